@@ -1,0 +1,36 @@
+#pragma once
+// The program's shared state: what every screen receives instead of free
+// globals. The g-names are the ones the screens have always used.
+#include "app/Prompt.h"
+#include "data/Database.h"
+#include "data/RecordLock.h"
+#include "data/Settings.h"
+
+#include <QString>
+#include <memory>
+
+namespace app {
+
+struct AppState {
+    std::shared_ptr<data::Database> gDatabase;
+    data::Identity identity;            // gComputerName, gWorkstationId
+    QString gNetworking;                // "" or "Disable"
+    QString gTaxRate = "0";
+    data::SettingsStore* settings = nullptr;
+    Prompt* prompt = nullptr;
+    QString programFolder;              // the executable's folder (or the user's data folder)
+
+    // Go-to hand-offs between screens.
+    QString gGoTo;
+    qint64 gGoToIndex = 0;
+    bool gPrintCancel = false;
+
+    const QString& gComputerName() const { return identity.computerName; }
+    const QString& gWorkstationId() const { return identity.workstationId; }
+    QString rowMark() const { return identity.rowMark(); }
+    bool networkingEnabled() const { return gNetworking.isEmpty(); }
+    data::RecordLocks locks() const { return data::RecordLocks(*gDatabase, identity); }
+    QString databasePath() const { return programFolder + "/Dictalyne.mdb"; }
+};
+
+} // namespace app

@@ -1,0 +1,136 @@
+#include "app/Prompt.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+
+namespace app {
+
+namespace {
+QMessageBox::StandardButton toStd(Answer a)
+{
+    switch (a) {
+    case Answer::Ok: return QMessageBox::Ok;
+    case Answer::Cancel: return QMessageBox::Cancel;
+    case Answer::Yes: return QMessageBox::Yes;
+    case Answer::No: return QMessageBox::No;
+    case Answer::Retry: return QMessageBox::Retry;
+    }
+    return QMessageBox::Ok;
+}
+} // namespace
+
+Answer QtPrompt::message(const Message& m)
+{
+    QMessageBox box(parent_ ? parent_ : QApplication::activeWindow());
+    box.setWindowTitle(m.title.isEmpty() ? kTitle : m.title);
+    box.setText(m.text);
+    switch (m.icon) {
+    case Icon::Information: box.setIcon(QMessageBox::Information); break;
+    case Icon::Warning: box.setIcon(QMessageBox::Warning); break;
+    case Icon::Critical: box.setIcon(QMessageBox::Critical); break;
+    case Icon::Question: box.setIcon(QMessageBox::Question); break;
+    case Icon::None: break;
+    }
+    QMessageBox::StandardButtons b;
+    switch (m.buttons) {
+    case Buttons::Ok: b = QMessageBox::Ok; break;
+    case Buttons::OkCancel: b = QMessageBox::Ok | QMessageBox::Cancel; break;
+    case Buttons::YesNo: b = QMessageBox::Yes | QMessageBox::No; break;
+    case Buttons::YesNoCancel: b = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel; break;
+    case Buttons::RetryCancel: b = QMessageBox::Retry | QMessageBox::Cancel; break;
+    }
+    box.setStandardButtons(b);
+    if (m.defaultAnswer) box.setDefaultButton(toStd(*m.defaultAnswer));
+    switch (box.exec()) {
+    case QMessageBox::Cancel: return Answer::Cancel;
+    case QMessageBox::Yes: return Answer::Yes;
+    case QMessageBox::No: return Answer::No;
+    case QMessageBox::Retry: return Answer::Retry;
+    default: return m.buttons == Buttons::Ok || m.buttons == Buttons::OkCancel ? Answer::Ok : Answer::Cancel;
+    }
+}
+
+std::optional<QString> QtPrompt::input(const QString& prompt, const QString& title, const QString& defaultText)
+{
+    bool ok = false;
+    const QString t = QInputDialog::getText(parent_, title, prompt, QLineEdit::Normal, defaultText, &ok);
+    if (!ok) return std::nullopt;
+    return t;
+}
+
+QString QtPrompt::openFile(const QString& title, const QString& dir, const QString& filter)
+{
+    return QFileDialog::getOpenFileName(parent_, title, dir, filter);
+}
+
+QString QtPrompt::saveFile(const QString& title, const QString& path, const QString& filter)
+{
+    return QFileDialog::getSaveFileName(parent_, title, path, filter);
+}
+
+QString QtPrompt::chooseFolder(const QString& title, const QString& dir)
+{
+    return QFileDialog::getExistingDirectory(parent_, title, dir);
+}
+
+Answer ScriptedPrompt::message(const Message& m)
+{
+    shown.push_back({"message", m.text, m.title, m.buttons});
+    if (!answers.empty()) {
+        const Answer a = answers.front();
+        answers.pop_front();
+        return a;
+    }
+    if (m.defaultAnswer) return *m.defaultAnswer;
+    switch (m.buttons) {
+    case Buttons::YesNo: case Buttons::YesNoCancel: return Answer::Yes;
+    case Buttons::RetryCancel: return Answer::Cancel;
+    default: return Answer::Ok;
+    }
+}
+
+std::optional<QString> ScriptedPrompt::input(const QString& prompt, const QString& title, const QString& defaultText)
+{
+    shown.push_back({"input", prompt, title, Buttons::OkCancel});
+    if (inputs.empty()) return defaultText;
+    auto v = inputs.front();
+    inputs.pop_front();
+    return v;
+}
+
+static QString nextFile(std::deque<QString>& files)
+{
+    if (files.empty()) return {};
+    QString f = files.front();
+    files.pop_front();
+    return f;
+}
+
+QString ScriptedPrompt::openFile(const QString& title, const QString&, const QString&)
+{
+    shown.push_back({"open", {}, title, Buttons::OkCancel});
+    return nextFile(files);
+}
+
+QString ScriptedPrompt::saveFile(const QString& title, const QString&, const QString&)
+{
+    shown.push_back({"save", {}, title, Buttons::OkCancel});
+    return nextFile(files);
+}
+
+QString ScriptedPrompt::chooseFolder(const QString& title, const QString&)
+{
+    shown.push_back({"folder", {}, title, Buttons::OkCancel});
+    return nextFile(files);
+}
+
+QStringList ScriptedPrompt::texts() const
+{
+    QStringList out;
+    for (const auto& s : shown) out << s.text;
+    return out;
+}
+
+} // namespace app

@@ -1,0 +1,185 @@
+#include "data/Catalogue.h"
+
+namespace data {
+
+const ColumnDef* TableDef::column(const QString& n) const
+{
+    const int i = columnIndex(n);
+    return i < 0 ? nullptr : &columns[i];
+}
+
+int TableDef::columnIndex(const QString& n) const
+{
+    for (int i = 0; i < columns.size(); ++i)
+        if (columns[i].name.compare(n, Qt::CaseInsensitive) == 0) return i;
+    return -1;
+}
+
+QStringList TableDef::columnNames() const
+{
+    QStringList out;
+    for (const auto& c : columns) out << c.name;
+    return out;
+}
+
+QString quoteName(const QString& name)
+{
+    QString n = name;
+    n.replace(']', "]]");
+    return "[" + n + "]";
+}
+
+namespace {
+
+ColumnDef text(const QString& n, int size = 0, bool zla = true) { return {n, Kind::Text, size, zla, false}; }
+ColumnDef memo(const QString& n) { return {n, Kind::Memo, 0, true, false}; }
+ColumnDef money(const QString& n) { return {n, Kind::Money, 0, true, false}; }
+ColumnDef date(const QString& n) { return {n, Kind::Date, 0, true, false}; }
+ColumnDef yesno(const QString& n) { return {n, Kind::YesNo, 0, true, false}; }
+ColumnDef lng(const QString& n) { return {n, Kind::Long, 0, true, false}; }
+ColumnDef dbl(const QString& n) { return {n, Kind::Double, 0, true, false}; }
+ColumnDef uniqueText(const QString& n) { return {n, Kind::Text, 0, true, true}; }
+
+QList<ColumnDef> head() { return {text("Select", 50), {"Index", Kind::AutoIndex, 0, true, false}}; }
+
+QList<ColumnDef> invoiceColumns()
+{
+    QList<ColumnDef> c = head();
+    c << uniqueText("Invoice Number") << date("Invoice Date") << lng("Client Index") << text("Client Name")
+      << memo("Comment");
+    for (auto n : {"Street", "City", "State", "Postal Code", "Phone", "Fax", "e-mail"}) c << text(n);
+    for (auto n : {"My Name", "My Street", "My City", "My State", "My Postal Code", "My Phone", "My Fax",
+                   "My e-mail", "My Web Site"})
+        c << text(n);
+    for (auto n : {"Previous Balance", "Payment", "SubTotal", "Tax", "Current Balance"}) c << money(n);
+    c << dbl("ToNumber");
+    return c;
+}
+
+QList<ColumnDef> itemColumns(bool temp)
+{
+    QList<ColumnDef> c = head();
+    c << lng("Invoice Index");
+    if (temp) c << lng("Original Index");
+    c << lng("Client Index") << text("Client Name") << text("Item ID") << text("Item Description")
+      << money("Unit Price") << dbl("Tx%") << money("Total Cost") << date("Date");
+    if (!temp) c << dbl("ToNumber");
+    return c;
+}
+
+QList<ColumnDef> paymentColumns()
+{
+    QList<ColumnDef> c = head();
+    c << lng("Client Index") << text("Invoice Number") << lng("Invoice Index") << date("Date")
+      << text("Client Name") << money("Payment") << money("Balance") << memo("Comments") << dbl("ToNumber");
+    return c;
+}
+
+QList<ColumnDef> expenditureColumns()
+{
+    QList<ColumnDef> c = head();
+    c << text("Category", 255) << date("Date") << text("Description", 255) << money("Cost") << text("Check No", 255, false)
+      << text("Receipt No", 255) << text("Paid To", 255) << memo("Remarks") << text("Item ID", 255)
+      << text("Account", 255) << money("Tax") << text("Posted", 255) << text("Time", 255)
+      << text("Destination", 255) << dbl("Distance")
+      << dbl("ToNumber");
+    return c;
+}
+
+} // namespace
+
+Catalogue::Catalogue()
+{
+    {
+        TableDef t{"Clients", head()};
+        t.columns << uniqueText("Client Name");
+        for (auto n : {"Street", "City", "State", "Postal Code", "Phone", "Fax", "e-mail"}) t.columns << text(n);
+        t.columns << money("Balance") << date("Last Payment Date") << money("Last Payment Amount")
+                  << money("Gross Cost") << money("Character Cost") << money("Hourly Cost")
+                  << text("Billing Method") << yesno("Blank Lines") << yesno("Blank Spaces")
+                  << lng("CharactersPerLine");
+        for (auto n : {"FontBold", "FontItalic", "FontUnderline", "FontName", "FontSize", "FontCaps", "FontSub",
+                       "FontSuper", "FontStrike"})
+            t.columns << yesno(n);
+        t.columns << lng("FontValue") << yesno("FootNote") << yesno("HeadFooter") << dbl("ToNumber");
+        tables_ << t;
+    }
+    {
+        TableDef t{"Options", {}};
+        for (auto n : {"Name", "Street", "City", "State", "Postal Code", "Phone", "Fax", "e-mail", "Web Site"})
+            t.columns << text(n);
+        tables_ << t;
+    }
+    tables_ << TableDef{"Invoices", invoiceColumns()} << TableDef{"InvoicesArchive", invoiceColumns()};
+    tables_ << TableDef{"InvoiceItems", itemColumns(false)} << TableDef{"InvoiceItemsArchive", itemColumns(false)};
+    tables_ << TableDef{"InvoiceItemsTemp", itemColumns(true)};
+    tables_ << TableDef{"Payments", paymentColumns()} << TableDef{"PaymentsArchive", paymentColumns()};
+    {
+        TableDef t{"Calendar", head()};
+        t.columns << date("Date") << memo("Schedule Item") << memo("Notes");
+        tables_ << t;
+    }
+    {
+        TableDef t{"Routines", head()};
+        t.columns << text("Event") << text("Time") << text("Duration") << text("Days") << memo("Exclusions")
+                  << dbl("ToNumber");
+        tables_ << t;
+    }
+    {
+        TableDef t{"Accounts", head()};
+        t.columns << text("Designation", 255) << text("Type", 255) << money("Balance") << money("Credit Line")
+                  << text("Expiration Date", 255) << text("Institution Name", 255) << text("Street", 255)
+                  << text("City", 255) << text("State/Prov", 255) << text("Postal Code", 255);
+        tables_ << t;
+    }
+    tables_ << TableDef{"Expenditures", expenditureColumns()} << TableDef{"ExpendituresArchive", expenditureColumns()};
+}
+
+const Catalogue& Catalogue::instance()
+{
+    static const Catalogue c;
+    return c;
+}
+
+const TableDef* Catalogue::table(const QString& name) const
+{
+    for (const auto& t : tables_)
+        if (t.name.compare(name, Qt::CaseInsensitive) == 0) return &t;
+    return nullptr;
+}
+
+QStringList Catalogue::createStatements(const TableDef& t)
+{
+    QStringList cols;
+    for (const auto& c : t.columns) {
+        const QString q = quoteName(c.name);
+        switch (c.kind) {
+        case Kind::AutoIndex: cols << q + " INTEGER PRIMARY KEY AUTOINCREMENT NOT NULL"; break;
+        case Kind::Text:
+            // Text compares as the desktop engine compared it: without regard to case.
+            // Named checks, so a refusal can be told apart by its name.
+            cols << q + " TEXT COLLATE NOCASE"
+                        + (c.size > 0 ? QString(" CONSTRAINT %1 CHECK (length(%2) <= %3)")
+                                            .arg(quoteName("TooLong " + c.name), q).arg(c.size)
+                                      : "")
+                        + (c.zeroLengthAllowed ? "" : QString(" CONSTRAINT %1 CHECK (%2 <> '')")
+                                                          .arg(quoteName("ZeroLength " + c.name), q));
+            break;
+        case Kind::Memo: cols << q + " TEXT COLLATE NOCASE"; break;
+        case Kind::Money: cols << q + " INTEGER"; break;       // ten-thousandths
+        case Kind::Date: cols << q + " TEXT"; break;           // ISO text
+        case Kind::YesNo: cols << q + " INTEGER"; break;
+        case Kind::Long: cols << q + " INTEGER"; break;
+        case Kind::Double: cols << q + " REAL"; break;
+        }
+    }
+    QStringList out;
+    out << QString("CREATE TABLE %1 (%2)").arg(quoteName(t.name), cols.join(", "));
+    for (const auto& c : t.columns)
+        if (c.unique)
+            out << QString("CREATE UNIQUE INDEX %1 ON %2 (%3 COLLATE NOCASE)")
+                       .arg(quoteName(t.name + " " + c.name), quoteName(t.name), quoteName(c.name));
+    return out;
+}
+
+} // namespace data

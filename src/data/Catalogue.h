@@ -1,0 +1,46 @@
+#pragma once
+// The fourteen tables and their columns, in the order the program relies on.
+// Every screen, the list browser and the report engine read kinds from here.
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace data {
+
+enum class Kind { AutoIndex, Text, Memo, Money, Date, YesNo, Long, Double };
+
+struct ColumnDef {
+    QString name;
+    Kind kind = Kind::Text;
+    int size = 255;                 // text width; 0 for other kinds
+    bool zeroLengthAllowed = true;  // text columns only
+    bool unique = false;            // case-insensitive unique index
+};
+
+struct TableDef {
+    QString name;
+    QList<ColumnDef> columns;
+
+    const ColumnDef* column(const QString& name) const;   // case-insensitive
+    int columnIndex(const QString& name) const;           // -1 if absent
+    QStringList columnNames() const;
+    bool has(const QString& name) const { return columnIndex(name) >= 0; }
+};
+
+class Catalogue {
+public:
+    static const Catalogue& instance();
+    const QList<TableDef>& tables() const { return tables_; }
+    const TableDef* table(const QString& name) const;    // case-insensitive
+    // CREATE TABLE and CREATE INDEX statements for one table.
+    static QStringList createStatements(const TableDef& t);
+
+private:
+    Catalogue();
+    QList<TableDef> tables_;
+};
+
+// Brackets a table or column name for query text: Client Name -> [Client Name].
+QString quoteName(const QString& name);
+
+} // namespace data

@@ -1,0 +1,295 @@
+#include "data/Database.h"
+
+#include "data/Catalogue.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QFileInfo>
+#include <sqlite3.h>
+
+namespace data {
+
+namespace {
+
+int numberFor(int code, const char* msg)
+{
+    const int primary = code & 0xff;
+    const QString m = QString::fromUtf8(msg ? msg : "");
+    switch (primary) {
+    case SQLITE_CONSTRAINT:
+        if (code == SQLITE_CONSTRAINT_UNIQUE || code == SQLITE_CONSTRAINT_PRIMARYKEY) return err::DuplicateKey;
+        if (code == SQLITE_CONSTRAINT_NOTNULL) return err::RequiredField;
+        if (code == SQLITE_CONSTRAINT_CHECK) return m.contains("ZeroLength") ? err::ZeroLengthText : 3163;
+        return err::Generic;
+    case SQLITE_BUSY: case SQLITE_LOCKED: return err::Locked;
+    case SQLITE_NOTADB: return err::NotADatabase;
+    case SQLITE_CORRUPT: return err::NotADatabase;
+    case SQLITE_CANTOPEN: return err::FileNotFound;
+    case SQLITE_PERM: case SQLITE_READONLY: case SQLITE_AUTH: return err::PermissionDenied;
+    case SQLITE_IOERR: return err::DeviceIoError;
+    case SQLITE_FULL: return err::DeviceIoError;
+    case SQLITE_ERROR:
+        if (m.startsWith("no such table")) return err::NotAnObject;
+        return err::SyntaxError;
+    default: return err::Generic;
+    }
+}
+
+} // namespace
+
+QVariant toStorage(const QVariant& v)
+{
+    if (!v.isValid() || v.isNull()) return {};
+    const int id = v.metaType().id();
+    if (v.metaType() == QMetaType::fromType<Currency>()) return QVariant(qlonglong(v.value<Currency>().raw()));
+    switch (id) {
+    case QMetaType::Bool: return QVariant(qlonglong(v.toBool() ? 1 : 0));
+    case QMetaType::QDate: return QVariant(v.toDate().toString(Qt::ISODate));
+    case QMetaType::QDateTime: return QVariant(v.toDateTime().toString("yyyy-MM-dd HH:mm:ss"));
+    default: return v;
+    }
+}
+
+Statement::Statement(sqlite3* db, const QString& sql) : db_(db)
+{
+    const QByteArray utf8 = sql.toUtf8();
+    const int rc = sqlite3_prepare_v2(db_, utf8.constData(), int(utf8.size()), &stmt_, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString msg = QString::fromUtf8(sqlite3_errmsg(db_));
+        sqlite3_finalize(stmt_);
+        stmt_ = nullptr;
+        throw DbError(numberFor(rc, sqlite3_errmsg(db_)), msg + " in: " + sql);
+    }
+}
+
+Statement::~Statement() { sqlite3_finalize(stmt_); }
+
+void Statement::bind(const QVariantList& params)
+{
+    sqlite3_reset(stmt_);
+    sqlite3_clear_bindings(stmt_);
+    const int n = sqlite3_bind_parameter_count(stmt_);
+    if (params.size() != n)
+        throw DbError(err::SyntaxError, QString("Expected %1 parameters, got %2").arg(n).arg(params.size()));
+    for (int i = 0; i < n; ++i) {
+        const QVariant v = toStorage(params[i]);
+        int rc;
+        if (!v.isValid() || v.isNull()) rc = sqlite3_bind_null(stmt_, i + 1);
+        else switch (v.metaType().id()) {
+            case QMetaType::Int: case QMetaType::LongLong: case QMetaType::UInt: case QMetaType::ULongLong:
+            case QMetaType::Short: case QMetaType::Long:
+                rc = sqlite3_bind_int64(stmt_, i + 1, v.toLongLong()); break;
+            case QMetaType::Double: case QMetaType::Float:
+                rc = sqlite3_bind_double(stmt_, i + 1, v.toDouble()); break;
+            case QMetaType::QByteArray: {
+                const QByteArray b = v.toByteArray();
+                rc = sqlite3_bind_blob(stmt_, i + 1, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+                break;
+            }
+            default: {
+                const QByteArray s = v.toString().toUtf8();
+                rc = sqlite3_bind_text(stmt_, i + 1, s.constData(), int(s.size()), SQLITE_TRANSIENT);
+            }
+        }
+        if (rc != SQLITE_OK) throw DbError(numberFor(rc, sqlite3_errmsg(db_)), QString::fromUtf8(sqlite3_errmsg(db_)));
+    }
+}
+
+bool Statement::step()
+{
+    const int rc = sqlite3_step(stmt_);
+    if (rc == SQLITE_ROW) return true;
+    if (rc == SQLITE_DONE) return false;
+    const QString msg = QString::fromUtf8(sqlite3_errmsg(db_));
+    const int ext = sqlite3_extended_errcode(db_);
+    sqlite3_reset(stmt_);
+    throw DbError(numberFor(ext, msg.toUtf8().constData()), msg);
+}
+
+void Statement::reset() { sqlite3_reset(stmt_); }
+int Statement::columnCount() const { return sqlite3_column_count(stmt_); }
+QString Statement::columnName(int i) const { return QString::fromUtf8(sqlite3_column_name(stmt_, i)); }
+qint64 Statement::int64(int i) const { return sqlite3_column_int64(stmt_, i); }
+
+QVariant Statement::value(int i) const
+{
+    switch (sqlite3_column_type(stmt_, i)) {
+    case SQLITE_INTEGER: return QVariant(qlonglong(sqlite3_column_int64(stmt_, i)));
+    case SQLITE_FLOAT: return QVariant(sqlite3_column_double(stmt_, i));
+    case SQLITE_TEXT:
+        return QVariant(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt_, i)),
+                                          sqlite3_column_bytes(stmt_, i)));
+    case SQLITE_BLOB:
+        return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt_, i)), sqlite3_column_bytes(stmt_, i)));
+    default: return QVariant();
+    }
+}
+
+std::shared_ptr<Database> Database::open(const QString& path, bool create)
+{
+    QFileInfo fi(path);
+    if (!fi.exists()) {
+        if (!create) throw DbError(err::FileNotFound, "File not found: " + path);
+        if (!QFileInfo(fi.absolutePath()).isWritable())
+            throw DbError(err::PermissionDenied, "Permission denied: " + fi.absolutePath());
+    } else if (!fi.isReadable()) {
+        throw DbError(err::PermissionDenied, "Permission denied: " + path);
+    }
+    sqlite3* db = nullptr;
+    const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0) | SQLITE_OPEN_FULLMUTEX;
+    int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString msg = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString("cannot open");
+        sqlite3_close(db);
+        throw DbError(numberFor(rc, nullptr), msg + ": " + path);
+    }
+    sqlite3_extended_result_codes(db, 1);
+    std::shared_ptr<Database> d(new Database(db, path));
+    // A file that is not a database fails on its first read: find that now.
+    try {
+        d->execute("PRAGMA busy_timeout = 10000");
+        d->scalar("SELECT count(*) FROM sqlite_master");
+        // Rollback journal, not WAL: WAL needs shared memory that network shares lack.
+        d->scalar("PRAGMA journal_mode = DELETE");
+        d->execute("PRAGMA foreign_keys = OFF");
+        if (d->tableNames().isEmpty()) d->createMissingTables();
+    } catch (const DbError& e) {
+        if (e.number() == err::NotADatabase || e.number() == err::SyntaxError)
+            throw DbError(err::NotADatabase, "Unrecognized database format: " + path);
+        throw;
+    }
+    return d;
+}
+
+Database::Database(sqlite3* db, QString path) : db_(db), path_(std::move(path)) {}
+
+Database::~Database()
+{
+    cache_.clear();
+    sqlite3_close_v2(db_);
+}
+
+void Database::throwLastError(int code, const QString& sql) const
+{
+    const QString msg = QString::fromUtf8(sqlite3_errmsg(db_));
+    throw DbError(numberFor(code, sqlite3_errmsg(db_)), sql.isEmpty() ? msg : msg + " in: " + sql);
+}
+
+Statement& Database::prepared(const QString& sql)
+{
+    const std::string key = sql.toStdString();
+    auto it = cache_.find(key);
+    if (it == cache_.end()) it = cache_.emplace(key, std::make_unique<Statement>(db_, sql)).first;
+    it->second->reset();
+    return *it->second;
+}
+
+int Database::execute(const QString& sql, const QVariantList& params)
+{
+    Statement st(db_, sql);
+    st.bind(params);
+    while (st.step()) {}
+    return sqlite3_changes(db_);
+}
+
+std::vector<Row> Database::rows(const QString& sql, const QVariantList& params, QStringList* columns)
+{
+    Statement st(db_, sql);
+    st.bind(params);
+    std::vector<Row> out;
+    const int n = st.columnCount();
+    if (columns) {
+        columns->clear();
+        for (int i = 0; i < n; ++i) *columns << st.columnName(i);
+    }
+    while (st.step()) {
+        Row r;
+        r.reserve(n);
+        for (int i = 0; i < n; ++i) r.push_back(st.value(i));
+        out.push_back(std::move(r));
+    }
+    return out;
+}
+
+QVariant Database::scalar(const QString& sql, const QVariantList& params)
+{
+    Statement st(db_, sql);
+    st.bind(params);
+    if (!st.step()) return {};
+    return st.value(0);
+}
+
+qint64 Database::lastInsertId() const { return sqlite3_last_insert_rowid(db_); }
+
+bool Database::tableExists(const QString& name) const
+{
+    return const_cast<Database*>(this)->tableNames().contains(name);
+}
+
+QStringList Database::tableNames() const
+{
+    QStringList out;
+    Statement st(db_, "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%'");
+    st.bind({});
+    while (st.step()) out << st.value(0).toString();
+    return out;
+}
+
+QStringList Database::columnNames(const QString& table) const
+{
+    QStringList out;
+    Statement st(db_, "SELECT name FROM pragma_table_info(?)");
+    st.bind({table});
+    while (st.step()) out << st.value(0).toString();
+    return out;
+}
+
+QStringList Database::createMissingTables()
+{
+    QStringList built;
+    for (const TableDef& t : Catalogue::instance().tables()) {
+        // Two workstations may find the same table missing at once: the check
+        // and the build share one write transaction, so only one builds it.
+        Transaction tx(*this);
+        bool exists = false;
+        for (const QString& n : tableNames())
+            if (n.compare(t.name, Qt::CaseInsensitive) == 0) exists = true;
+        if (exists) continue;
+        for (const QString& sql : Catalogue::createStatements(t)) execute(sql);
+        tx.commit();
+        built << t.name;
+    }
+    return built;
+}
+
+Database::Transaction::Transaction(Database& db) : db_(db), depth_(db.depth_)
+{
+    if (depth_ == 0) db_.execute("BEGIN IMMEDIATE");
+    else db_.execute(QString("SAVEPOINT sp%1").arg(depth_));
+    ++db_.depth_;
+}
+
+Database::Transaction::~Transaction()
+{
+    if (done_) return;
+    try {
+        if (depth_ == 0) db_.execute("ROLLBACK");
+        else {
+            db_.execute(QString("ROLLBACK TO sp%1").arg(depth_));
+            db_.execute(QString("RELEASE sp%1").arg(depth_));
+        }
+    } catch (...) {
+    }
+    --db_.depth_;
+}
+
+void Database::Transaction::commit()
+{
+    if (done_) return;
+    if (depth_ == 0) db_.execute("COMMIT");
+    else db_.execute(QString("RELEASE sp%1").arg(depth_));
+    done_ = true;
+    --db_.depth_;
+}
+
+} // namespace data

@@ -1,0 +1,108 @@
+#pragma once
+// The shared handle on the one database file. Several workstations open the
+// same file, each through its own Database; SQLite's file locking keeps their
+// writes apart and every change that spans rows runs in one transaction.
+#include "data/Currency.h"
+#include "data/DbError.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace data {
+
+using Row = std::vector<QVariant>;
+
+// A prepared statement with values bound by position. Values are taken from
+// QVariant: Currency -> ten-thousandths, bool -> 0/1, QDate/QDateTime -> ISO
+// text, invalid/null -> NULL.
+class Statement {
+public:
+    Statement(sqlite3* db, const QString& sql);
+    ~Statement();
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    void bind(const QVariantList& params);
+    bool step();                      // true while a row is available
+    void reset();
+    int columnCount() const;
+    QString columnName(int i) const;
+    QVariant value(int i) const;      // raw storage value
+    qint64 int64(int i) const;
+    sqlite3_stmt* handle() const { return stmt_; }
+
+private:
+    sqlite3* db_;
+    sqlite3_stmt* stmt_ = nullptr;
+};
+
+class Database : public std::enable_shared_from_this<Database> {
+public:
+    // Opens (and when `create` is set, creates) the file. A new or empty file
+    // gets every table of the catalogue. Throws DbError: 53 missing file, 70 no
+    // permission, 3343 not a database.
+    static std::shared_ptr<Database> open(const QString& path, bool create = true);
+    ~Database();
+
+    const QString& path() const { return path_; }
+    sqlite3* handle() const { return db_; }
+
+    // Runs one statement; returns the number of rows it changed.
+    int execute(const QString& sql, const QVariantList& params = {});
+    // All rows of a query (storage values; see Recordset for typed fields).
+    std::vector<Row> rows(const QString& sql, const QVariantList& params = {}, QStringList* columns = nullptr);
+    // First column of the first row, or an invalid QVariant when there is none.
+    QVariant scalar(const QString& sql, const QVariantList& params = {});
+    qint64 lastInsertId() const;
+
+    // A cached prepared statement (reset and ready to bind).
+    Statement& prepared(const QString& sql);
+
+    bool tableExists(const QString& name) const;       // exact name, letter case included
+    QStringList tableNames() const;                   // user tables
+    QStringList columnNames(const QString& table) const;
+
+    // Builds every catalogue table the file lacks, each inside its own
+    // transaction; returns the names built. A failure rolls that table back
+    // and is reported by the thrown DbError.
+    QStringList createMissingTables();
+
+    // One transaction around a change that spans rows: all or nothing.
+    // Nested transactions become savepoints.
+    class Transaction {
+    public:
+        explicit Transaction(Database& db);
+        ~Transaction();                 // rolls back unless committed
+        void commit();
+        Transaction(const Transaction&) = delete;
+        Transaction& operator=(const Transaction&) = delete;
+
+    private:
+        Database& db_;
+        int depth_;
+        bool done_ = false;
+    };
+    bool inTransaction() const { return depth_ > 0; }
+
+    // Maps the connection's last failure to the engine-style error number.
+    [[noreturn]] void throwLastError(int code, const QString& sql = {}) const;
+
+private:
+    Database(sqlite3* db, QString path);
+    sqlite3* db_;
+    QString path_;
+    int depth_ = 0;
+    std::unordered_map<std::string, std::unique_ptr<Statement>> cache_;
+};
+
+// Converts a value for binding (see Statement).
+QVariant toStorage(const QVariant& v);
+
+} // namespace data

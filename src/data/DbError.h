@@ -1,0 +1,39 @@
+#pragma once
+// Failures of the data layer carry the error numbers the screens test for.
+#include <QString>
+#include <stdexcept>
+
+namespace data {
+
+namespace err {
+constexpr int FileNotFound = 53;
+constexpr int DeviceIoError = 57;
+constexpr int DeviceUnavailable = 68;
+constexpr int PermissionDenied = 70;
+constexpr int TypeMismatch = 13;
+constexpr int UpdateWithoutEdit = 3020;
+constexpr int NoCurrentRecord = 3021;
+constexpr int DuplicateKey = 3022;
+constexpr int NotAnObject = 3078;       // table or query not found
+constexpr int RecordDeleted = 3167;
+constexpr int Locked = 3260;            // file busy beyond the wait
+constexpr int RequiredField = 3314;
+constexpr int ZeroLengthText = 3315;
+constexpr int NotADatabase = 3343;
+constexpr int SyntaxError = 3075;
+constexpr int Generic = 3146;
+}
+
+class DbError : public std::runtime_error {
+public:
+    DbError(int number, const QString& text)
+        : std::runtime_error(text.toStdString()), number_(number), text_(text) {}
+    int number() const { return number_; }
+    const QString& text() const { return text_; }
+
+private:
+    int number_;
+    QString text_;
+};
+
+} // namespace data

@@ -1,0 +1,84 @@
+#include "data/RecordLock.h"
+
+#include "data/Catalogue.h"
+
+namespace data {
+
+bool isHeldByAnother(const QString& s, const Identity& me)
+{
+    return !s.isEmpty() && s != me.computerName && s != me.rowMark();
+}
+
+bool isHeldByAnother(const QVariant& select, const Identity& me)
+{
+    if (!select.isValid() || select.isNull()) return false;
+    return isHeldByAnother(select.toString(), me);
+}
+
+QVariant RecordLocks::holder(const QString& table, qint64 index) const
+{
+    auto rows = db_.rows(QString("SELECT [Select] FROM %1 WHERE [Index] = ?").arg(quoteName(table)), {index});
+    if (rows.empty()) return {};
+    const QVariant v = rows.front().front();
+    return v.isNull() ? QVariant(QString()) : v;
+}
+
+bool RecordLocks::rowExists(const QString& table, qint64 index) const
+{
+    return db_.scalar(QString("SELECT 1 FROM %1 WHERE [Index] = ?").arg(quoteName(table)), {index}).isValid();
+}
+
+bool RecordLocks::takeLock(const QString& table, qint64 index)
+{
+    return db_.execute(QString("UPDATE %1 SET [Select] = ? WHERE [Index] = ? AND ([Select] IS NULL OR [Select] = '' "
+                               "OR [Select] = ? OR [Select] = ?)").arg(quoteName(table)),
+                       {me_.computerName, index, me_.computerName, me_.rowMark()}) == 1;
+}
+
+bool RecordLocks::releaseLock(const QString& table, qint64 index)
+{
+    return db_.execute(QString("UPDATE %1 SET [Select] = NULL WHERE [Index] = ? AND ([Select] = ? OR [Select] = ?)")
+                           .arg(quoteName(table)),
+                       {index, me_.computerName, me_.rowMark()}) == 1;
+}
+
+bool RecordLocks::mark(const QString& table, qint64 index)
+{
+    return db_.execute(QString("UPDATE %1 SET [Select] = ? WHERE [Index] = ? AND ([Select] IS NULL OR [Select] = '')")
+                           .arg(quoteName(table)),
+                       {me_.rowMark(), index}) == 1;
+}
+
+bool RecordLocks::unmark(const QString& table, qint64 index)
+{
+    return db_.execute(QString("UPDATE %1 SET [Select] = NULL WHERE [Index] = ? AND [Select] = ?").arg(quoteName(table)),
+                       {index, me_.rowMark()}) == 1;
+}
+
+int RecordLocks::clearMarks(const QString& table)
+{
+    return db_.execute(QString("UPDATE %1 SET [Select] = NULL WHERE [Select] = ?").arg(quoteName(table)), {me_.rowMark()});
+}
+
+int RecordLocks::markAll(const QString& table, const QString& indexQuery, const QVariantList& params)
+{
+    QVariantList p{me_.rowMark()};
+    p << params;
+    return db_.execute(QString("UPDATE %1 SET [Select] = ? WHERE ([Select] IS NULL OR [Select] = '') AND [Index] IN (%2)")
+                           .arg(quoteName(table), indexQuery),
+                       p);
+}
+
+int RecordLocks::unlockAll(Database& db)
+{
+    int n = 0;
+    Database::Transaction tx(db);
+    for (const TableDef& t : Catalogue::instance().tables()) {
+        if (!t.has("Select") || !db.tableExists(t.name)) continue;
+        n += db.execute(QString("UPDATE %1 SET [Select] = NULL WHERE [Select] IS NOT NULL").arg(quoteName(t.name)));
+    }
+    tx.commit();
+    return n;
+}
+
+} // namespace data

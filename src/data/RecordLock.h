@@ -1,0 +1,56 @@
+#pragma once
+// Record locks and row marks in the `Select` column. A computer name there
+// means the row is being edited on that computer; "x" and a workstation id
+// means the row is ticked in a list on that workstation. Taking either is one
+// conditional UPDATE, so two workstations can never both win.
+#include "data/Database.h"
+
+#include <QString>
+#include <QVariant>
+
+namespace data {
+
+struct Identity {
+    QString computerName;   // gComputerName
+    QString workstationId;  // gWorkstationId
+    QString rowMark() const { return "x" + workstationId; }
+};
+
+// Held by another: not empty, not this computer's name, not this workstation's mark.
+bool isHeldByAnother(const QVariant& select, const Identity& me);
+bool isHeldByAnother(const QString& select, const Identity& me);
+
+class RecordLocks {
+public:
+    RecordLocks(Database& db, Identity me) : db_(db), me_(std::move(me)) {}
+
+    // Current `Select` of a row; Null when free; invalid when the row is gone.
+    QVariant holder(const QString& table, qint64 index) const;
+    bool rowExists(const QString& table, qint64 index) const;
+
+    // Writes this computer's name when the row is free, already ours or
+    // carries our row mark. Returns false when another holds it (or the row is gone).
+    bool takeLock(const QString& table, qint64 index);
+    // Clears our lock (or our mark) on the row; a foreign holder is left alone.
+    bool releaseLock(const QString& table, qint64 index);
+
+    // Ticks a free row; false when anyone holds it.
+    bool mark(const QString& table, qint64 index);
+    // Unticks our own mark only.
+    bool unmark(const QString& table, qint64 index);
+    // Clears every mark of this workstation in the table (rows = those cleared).
+    int clearMarks(const QString& table);
+    // Marks every free row whose `Index` the query returns.
+    int markAll(const QString& table, const QString& indexQuery, const QVariantList& params = {});
+
+    // "Unlock All Records": every table's `Select` to Null. Returns rows cleared.
+    static int unlockAll(Database& db);
+
+    const Identity& identity() const { return me_; }
+
+private:
+    Database& db_;
+    Identity me_;
+};
+
+} // namespace data

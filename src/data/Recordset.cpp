@@ -1,0 +1,352 @@
+#include "data/Recordset.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QRegularExpression>
+#include <sqlite3.h>
+
+namespace data {
+
+namespace {
+// A source that is not a query is a table name, bracketed or not.
+bool isTableName(const QString& s)
+{
+    static const QRegularExpression select("^\\s*(SELECT|WITH)\\b", QRegularExpression::CaseInsensitiveOption);
+    return !select.match(s).hasMatch();
+}
+} // namespace
+
+QVariant Recordset::fromStorage(const QVariant& raw, Kind kind)
+{
+    if (!raw.isValid() || raw.isNull()) return {};
+    switch (kind) {
+    case Kind::Money:
+        if (raw.metaType().id() == QMetaType::LongLong) return Currency::fromRaw(raw.toLongLong()).toVariant();
+        if (auto c = Currency::fromVariant(raw)) return c->toVariant();
+        return {};
+    case Kind::YesNo: return QVariant(raw.toLongLong() != 0);
+    case Kind::Date: {
+        const QString s = raw.toString();
+        if (s.size() > 10) {
+            QDateTime dt = QDateTime::fromString(s, "yyyy-MM-dd HH:mm:ss");
+            if (dt.isValid()) return dt;
+        }
+        QDate d = QDate::fromString(s.left(10), Qt::ISODate);
+        return d.isValid() ? QVariant(d) : raw;
+    }
+    case Kind::AutoIndex: case Kind::Long: return QVariant(raw.toLongLong());
+    case Kind::Double: return QVariant(raw.toDouble());
+    case Kind::Text: case Kind::Memo: return QVariant(raw.toString());
+    }
+    return raw;
+}
+
+Recordset::Recordset(std::shared_ptr<Database> db, const QString& source, const QVariantList& params)
+    : db_(std::move(db)), params_(params)
+{
+    const QString s = source.trimmed();
+    sql_ = isTableName(s) ? "SELECT * FROM " + (s.startsWith('[') ? s : quoteName(s)) : s;
+
+    // Find out from the prepared statement whether every column comes from one
+    // table that has `Index`: then the set can be a dynaset.
+    Statement st(db_->handle(), sql_);
+    const int n = st.columnCount();
+    QString table;
+    bool oneTable = n > 0;
+    for (int i = 0; i < n; ++i) {
+        const char* t = sqlite3_column_table_name(st.handle(), i);
+        const char* o = sqlite3_column_origin_name(st.handle(), i);
+        Column c{st.columnName(i), o ? QString::fromUtf8(o) : QString(), Kind::Text, true};
+        if (!t) oneTable = false;
+        else if (table.isEmpty()) table = QString::fromUtf8(t);
+        else if (table != QString::fromUtf8(t)) oneTable = false;
+        columns_.push_back(c);
+    }
+    const TableDef* def = table.isEmpty() ? nullptr : Catalogue::instance().table(table);
+    bool hasIndex = false;
+    for (auto& c : columns_) {
+        const ColumnDef* cd = def && !c.origin.isEmpty() ? def->column(c.origin) : nullptr;
+        if (cd) { c.kind = cd->kind; c.raw = false; }
+        if (cd && cd->kind == Kind::AutoIndex) hasIndex = true;
+    }
+    for (int i = 0; i < int(columns_.size()); ++i)
+        if (!byName_.contains(columns_[i].name.toLower())) byName_.insert(columns_[i].name.toLower(), i);
+
+    dynaset_ = oneTable && def && hasIndex;
+    table_ = table;
+    if (dynaset_) {
+        QStringList cols;
+        for (const auto& c : columns_) cols << quoteName(c.origin);
+        readSql_ = QString("SELECT %1 FROM %2 WHERE [Index] = ?").arg(cols.join(", "), quoteName(table_));
+    }
+    load();
+}
+
+void Recordset::load()
+{
+    keys_.clear();
+    snapshot_.clear();
+    Statement st(db_->handle(), sql_);
+    st.bind(params_);
+    if (dynaset_) {
+        int idx = 0;
+        for (int i = 0; i < int(columns_.size()); ++i)
+            if (columns_[i].origin.compare("Index", Qt::CaseInsensitive) == 0) idx = i;
+        while (st.step()) keys_.push_back(st.int64(idx));
+    } else {
+        const int n = st.columnCount();
+        while (st.step()) {
+            Row r;
+            r.reserve(n);
+            for (int i = 0; i < n; ++i) r.push_back(st.value(i));
+            snapshot_.push_back(std::move(r));
+        }
+    }
+    pos_ = 0;
+    onDeleted_ = false;
+    mode_ = EditMode::None;
+    readCurrent();
+}
+
+void Recordset::readCurrent()
+{
+    current_.clear();
+    currentGone_ = false;
+    onDeleted_ = false;
+    if (bof() || eof()) return;
+    if (!dynaset_) {
+        current_ = snapshot_[pos_];
+        return;
+    }
+    Statement& st = db_->prepared(readSql_);
+    st.bind({keys_[pos_]});
+    if (st.step()) {
+        current_.reserve(columns_.size());
+        for (int i = 0; i < int(columns_.size()); ++i) current_.push_back(st.value(i));
+    } else {
+        currentGone_ = true;
+    }
+    st.reset();
+}
+
+void Recordset::checkCurrent() const
+{
+    if (bof() || eof()) throw DbError(err::NoCurrentRecord, "No current record.");
+    if (onDeleted_) throw DbError(err::NoCurrentRecord, "No current record.");
+    if (currentGone_) throw DbError(err::RecordDeleted, "Record is deleted.");
+}
+
+void Recordset::setAbsolutePosition(int pos)
+{
+    if (pos < 0 || pos >= count()) throw DbError(err::NoCurrentRecord, "No current record.");
+    pos_ = pos;
+    readCurrent();
+}
+
+void Recordset::moveFirst() { pos_ = 0; readCurrent(); }
+void Recordset::moveLast() { pos_ = count() - 1; if (pos_ < 0) pos_ = 0; readCurrent(); }
+
+void Recordset::moveNext()
+{
+    if (eof()) throw DbError(err::NoCurrentRecord, "No current record.");
+    // After a delete the next row has already slid into this position.
+    if (!onDeleted_) ++pos_;
+    readCurrent();
+}
+
+void Recordset::movePrevious()
+{
+    if (bof()) throw DbError(err::NoCurrentRecord, "No current record.");
+    --pos_;
+    readCurrent();
+}
+
+bool Recordset::find(const QString& criteria, const QVariantList& params, int from, int step)
+{
+    noMatch_ = true;
+    if (count() == 0) return false;
+    if (!dynaset_) {
+        // Snapshots are searched by loading the matching rows' positions.
+        throw DbError(err::Generic, "Find is only available on a table's rows.");
+    }
+    QSet<qint64> matches;
+    Statement st(db_->handle(), QString("SELECT [Index] FROM %1 WHERE %2").arg(quoteName(table_), criteria));
+    st.bind(params);
+    while (st.step()) matches.insert(st.int64(0));
+    for (int i = from; i >= 0 && i < count(); i += step) {
+        if (matches.contains(keys_[i])) {
+            pos_ = i;
+            noMatch_ = false;
+            readCurrent();
+            return true;
+        }
+    }
+    return false;
+}
+
+bool Recordset::findFirst(const QString& c, const QVariantList& p) { return find(c, p, 0, 1); }
+bool Recordset::findLast(const QString& c, const QVariantList& p) { return find(c, p, count() - 1, -1); }
+bool Recordset::findNext(const QString& c, const QVariantList& p)
+{
+    return find(c, p, onDeleted_ ? pos_ : pos_ + 1, 1);
+}
+bool Recordset::findPrevious(const QString& c, const QVariantList& p) { return find(c, p, pos_ - 1, -1); }
+
+qint64 Recordset::bookmark() const
+{
+    if (bof() || eof() || onDeleted_) throw DbError(err::NoCurrentRecord, "No current record.");
+    if (!dynaset_) return pos_;
+    return keys_[pos_];
+}
+
+bool Recordset::contains(qint64 index) const
+{
+    if (!dynaset_) return index >= 0 && index < count();
+    return std::find(keys_.begin(), keys_.end(), index) != keys_.end();
+}
+
+void Recordset::setBookmark(qint64 index)
+{
+    if (!dynaset_) { setAbsolutePosition(int(index)); return; }
+    auto it = std::find(keys_.begin(), keys_.end(), index);
+    if (it == keys_.end()) throw DbError(err::NoCurrentRecord, "No current record.");
+    pos_ = int(it - keys_.begin());
+    readCurrent();
+}
+
+void Recordset::addNew()
+{
+    if (!dynaset_) throw DbError(err::Generic, "Cannot update. Database or object is read-only.");
+    buffer_.assign(columns_.size(), QVariant());
+    dirty_.assign(columns_.size(), false);
+    mode_ = EditMode::Add;
+}
+
+void Recordset::edit()
+{
+    if (!dynaset_) throw DbError(err::Generic, "Cannot update. Database or object is read-only.");
+    checkCurrent();
+    // Edit from what the file holds now, not what was read earlier.
+    readCurrent();
+    checkCurrent();
+    buffer_ = current_;
+    dirty_.assign(columns_.size(), false);
+    mode_ = EditMode::Edit;
+}
+
+void Recordset::cancelUpdate()
+{
+    mode_ = EditMode::None;
+    buffer_.clear();
+    dirty_.clear();
+}
+
+void Recordset::update()
+{
+    if (mode_ == EditMode::None) throw DbError(err::UpdateWithoutEdit, "Update or CancelUpdate without AddNew or Edit.");
+    QStringList names;
+    QVariantList values;
+    for (int i = 0; i < int(columns_.size()); ++i) {
+        if (!dirty_[i]) continue;
+        names << quoteName(columns_[i].origin);
+        values << buffer_[i];
+    }
+    if (mode_ == EditMode::Add) {
+        QString sql;
+        if (names.isEmpty()) sql = QString("INSERT INTO %1 DEFAULT VALUES").arg(quoteName(table_));
+        else {
+            QStringList marks;
+            for (int i = 0; i < names.size(); ++i) marks << "?";
+            sql = QString("INSERT INTO %1 (%2) VALUES (%3)").arg(quoteName(table_), names.join(", "), marks.join(", "));
+        }
+        db_->execute(sql, values);
+        lastModified_ = db_->lastInsertId();
+        keys_.push_back(lastModified_);
+    } else {
+        const qint64 key = keys_[pos_];
+        if (!names.isEmpty()) {
+            QStringList sets;
+            for (const QString& n : names) sets << n + " = ?";
+            values << key;
+            const int changed = db_->execute(
+                QString("UPDATE %1 SET %2 WHERE [Index] = ?").arg(quoteName(table_), sets.join(", ")), values);
+            if (changed == 0) {
+                mode_ = EditMode::None;
+                currentGone_ = true;
+                throw DbError(err::RecordDeleted, "Record is deleted.");
+            }
+        } else if (!db_->scalar(QString("SELECT 1 FROM %1 WHERE [Index] = ?").arg(quoteName(table_)), {key}).isValid()) {
+            mode_ = EditMode::None;
+            currentGone_ = true;
+            throw DbError(err::RecordDeleted, "Record is deleted.");
+        }
+        lastModified_ = key;
+    }
+    mode_ = EditMode::None;
+    buffer_.clear();
+    dirty_.clear();
+    const bool keepOnDeleted = onDeleted_;
+    if (!keepOnDeleted) readCurrent();
+}
+
+void Recordset::remove()
+{
+    if (!dynaset_) throw DbError(err::Generic, "Cannot update. Database or object is read-only.");
+    checkCurrent();
+    const qint64 key = keys_[pos_];
+    const int changed = db_->execute(QString("DELETE FROM %1 WHERE [Index] = ?").arg(quoteName(table_)), {key});
+    keys_.erase(keys_.begin() + pos_);
+    current_.clear();
+    onDeleted_ = true;
+    if (changed == 0) throw DbError(err::RecordDeleted, "Record is deleted.");
+}
+
+void Recordset::requery(const QVariantList& params)
+{
+    params_ = params;
+    load();
+}
+
+void Recordset::refresh()
+{
+    if (!onDeleted_) readCurrent();
+}
+
+int Recordset::fieldIndex(const QString& name) const { return byName_.value(name.toLower(), -1); }
+
+QVariant Recordset::field(int i) const
+{
+    if (i < 0 || i >= int(columns_.size())) throw DbError(3265, "Item not found in this collection.");
+    const Column& c = columns_[i];
+    if (mode_ != EditMode::None) return c.raw ? buffer_[i] : fromStorage(buffer_[i], c.kind);
+    checkCurrent();
+    return c.raw ? current_[i] : fromStorage(current_[i], c.kind);
+}
+
+QVariant Recordset::field(const QString& name) const
+{
+    const int i = fieldIndex(name);
+    if (i < 0) throw DbError(3265, "Item not found in this collection: " + name);
+    return field(i);
+}
+
+void Recordset::setField(int i, const QVariant& value)
+{
+    if (mode_ == EditMode::None) throw DbError(err::UpdateWithoutEdit, "Update or CancelUpdate without AddNew or Edit.");
+    if (i < 0 || i >= int(columns_.size())) throw DbError(3265, "Item not found in this collection.");
+    if (columns_[i].kind == Kind::AutoIndex) throw DbError(3164, "Field cannot be updated.");
+    // An empty entry is stored as Null, never as a zero-length text.
+    QVariant v = value;
+    if (v.metaType().id() == QMetaType::QString && v.toString().isEmpty()) v = QVariant();
+    buffer_[i] = toStorage(v);
+    dirty_[i] = true;
+}
+
+void Recordset::setField(const QString& name, const QVariant& value)
+{
+    const int i = fieldIndex(name);
+    if (i < 0) throw DbError(3265, "Item not found in this collection: " + name);
+    setField(i, value);
+}
+
+} // namespace data

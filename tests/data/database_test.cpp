@@ -1,0 +1,219 @@
+#include "data/Catalogue.h"
+#include "data/Database.h"
+#include "data/RecordLock.h"
+#include "data/Recordset.h"
+#include "support/TestEnv.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace data;
+using testing_support::TestEnv;
+
+namespace {
+qint64 addClient(Database& db, const QString& name, const QString& balance = "0")
+{
+    Recordset rs(db.shared_from_this(), "Clients");
+    rs.addNew();
+    rs.setField("Client Name", name);
+    rs.setField("Balance", Currency::parse(balance)->toVariant());
+    rs.update();
+    return rs.lastModified();
+}
+} // namespace
+
+TEST(Catalogue, NewFileHasEveryTableWithColumnsInOrder)
+{
+    TestEnv env;
+    auto db = Database::open(env.dbPath());
+    for (const TableDef& t : Catalogue::instance().tables()) {
+        EXPECT_TRUE(db->tableExists(t.name)) << t.name.toStdString();
+        EXPECT_EQ(db->columnNames(t.name), t.columnNames()) << t.name.toStdString();
+    }
+    EXPECT_EQ(Catalogue::instance().tables().size(), 14);
+    // Positions the screens read by number.
+    struct Pos { const char* table; int pos; const char* column; };
+    for (auto p : {Pos{"Clients", 2, "Client Name"}, Pos{"Invoices", 2, "Invoice Number"},
+                   Pos{"InvoicesArchive", 2, "Invoice Number"}, Pos{"Routines", 2, "Event"},
+                   Pos{"Expenditures", 1, "Index"}, Pos{"Expenditures", 4, "Description"},
+                   Pos{"ExpendituresArchive", 4, "Description"}}) {
+        Recordset rs(db, p.table);
+        EXPECT_EQ(rs.fieldName(p.pos), p.column) << p.table;
+    }
+}
+
+TEST(Catalogue, MissingTablesAreBuiltAndExistingLeftAlone)
+{
+    TestEnv env;
+    {
+        auto db = Database::open(env.dbPath());
+        addClient(*db, "Keep Me");
+        for (auto t : {"Accounts", "Expenditures", "ExpendituresArchive"}) db->execute(QString("DROP TABLE [%1]").arg(t));
+    }
+    auto db = Database::open(env.dbPath());
+    EXPECT_FALSE(db->tableExists("Accounts"));
+    EXPECT_EQ(db->createMissingTables(), (QStringList{"Accounts", "Expenditures", "ExpendituresArchive"}));
+    EXPECT_TRUE(db->createMissingTables().isEmpty());
+    EXPECT_EQ(db->scalar("SELECT [Client Name] FROM Clients").toString(), "Keep Me");
+    // The built Expenditures refuses a zero-length Check No and takes long remarks.
+    try {
+        db->execute("INSERT INTO Expenditures ([Check No]) VALUES ('')");
+        FAIL() << "zero-length accepted";
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.number(), err::ZeroLengthText);
+    }
+    db->execute("INSERT INTO Expenditures ([Check No], Remarks, Distance) VALUES ('1', ?, 12.5)", {QString(300, 'r')});
+    EXPECT_EQ(db->scalar("SELECT length(Remarks) FROM Expenditures").toInt(), 300);
+}
+
+TEST(Database, BadFilesGiveClearErrors)
+{
+    QTemporaryDir dir;
+    const QString junk = dir.path() + "/Dictalyne.mdb";
+    {
+        QFile f(junk);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(4096, 'z'));
+    }
+    try {
+        Database::open(junk);
+        FAIL();
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.number(), err::NotADatabase);
+    }
+    try {
+        Database::open(dir.path() + "/missing.mdb", false);
+        FAIL();
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.number(), err::FileNotFound);
+    }
+}
+
+TEST(Recordset, TypedFieldsAndUniqueNamesIgnoreCase)
+{
+    TestEnv env;
+    auto db = Database::open(env.dbPath());
+    addClient(*db, "O´Brien", "12.3456");
+    Recordset rs(db, "SELECT * FROM Clients WHERE [Client Name] = ?", {"o´brien"});
+    ASSERT_EQ(rs.recordCount(), 1);
+    EXPECT_EQ(rs.field("Balance").value<Currency>().raw(), 123456);
+    EXPECT_FALSE(rs.field("Phone").isValid());
+    try {
+        addClient(*db, "O´BRIEN");
+        FAIL() << "duplicate accepted";
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.number(), err::DuplicateKey);
+    }
+    // Empty text is stored as Null.
+    rs.edit();
+    rs.setField("Phone", QString(""));
+    rs.update();
+    EXPECT_TRUE(db->scalar("SELECT [Phone] IS NULL FROM Clients").toBool());
+}
+
+TEST(Recordset, NavigationFindAndDelete)
+{
+    TestEnv env;
+    auto db = Database::open(env.dbPath());
+    for (auto n : {"Ann", "Bob", "Cy", "Dee"}) addClient(*db, n);
+    Recordset rs(db, "SELECT * FROM Clients ORDER BY [Client Name] DESC");
+    EXPECT_EQ(rs.text("Client Name"), "Dee");
+    rs.moveLast();
+    EXPECT_EQ(rs.text("Client Name"), "Ann");
+    rs.moveNext();
+    EXPECT_TRUE(rs.eof());
+    EXPECT_THROW(rs.field("Client Name"), DbError);
+    EXPECT_TRUE(rs.findFirst("[Client Name] LIKE ?", {"b%"}));
+    EXPECT_EQ(rs.absolutePosition(), 2);
+    EXPECT_FALSE(rs.findNext("[Client Name] LIKE ?", {"b%"}));
+    EXPECT_EQ(rs.absolutePosition(), 2);
+    const qint64 bob = rs.bookmark();
+    rs.moveFirst();
+    rs.setBookmark(bob);
+    EXPECT_EQ(rs.text("Client Name"), "Bob");
+    rs.remove();
+    try { rs.field("Client Name"); FAIL(); } catch (const DbError& e) { EXPECT_EQ(e.number(), err::NoCurrentRecord); }
+    rs.moveNext();
+    EXPECT_EQ(rs.text("Client Name"), "Ann");
+    EXPECT_EQ(rs.recordCount(), 3);
+}
+
+TEST(Recordset, TransactionsAreAllOrNothing)
+{
+    TestEnv env;
+    auto db = Database::open(env.dbPath());
+    addClient(*db, "Ann", "10");
+    try {
+        Database::Transaction tx(*db);
+        db->execute("UPDATE Clients SET Balance = Balance + ?", {Currency::fromUnits(5).toVariant()});
+        addClient(*db, "ann");   // duplicate: the whole change goes
+        tx.commit();
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.number(), err::DuplicateKey);
+    }
+    EXPECT_EQ(db->scalar("SELECT Balance FROM Clients").toLongLong(), 100000);
+    EXPECT_EQ(db->scalar("SELECT count(*) FROM Clients").toInt(), 1);
+}
+
+TEST(TwoWorkstations, ChangesAndDeletionsShowOnTheOtherHandle)
+{
+    TestEnv env;
+    auto a = env.workstation("ALPHA", "1111");
+    auto b = env.workstation("BETA", "-2222");
+    const qint64 ann = addClient(*a->state.gDatabase, "Ann");
+    addClient(*a->state.gDatabase, "Bob");
+
+    Recordset rsB(b->state.gDatabase, "SELECT * FROM Clients ORDER BY [Index]");
+    Recordset rsA(a->state.gDatabase, "Clients");
+    rsA.edit();
+    rsA.setField("City", "Leeds");
+    rsA.update();
+    rsB.refresh();
+    EXPECT_EQ(rsB.text("City"), "Leeds");
+
+    a->state.gDatabase->execute("DELETE FROM Clients WHERE [Index] = ?", {ann});
+    rsB.refresh();
+    try { rsB.field("Client Name"); FAIL(); } catch (const DbError& e) { EXPECT_EQ(e.number(), err::RecordDeleted); }
+    rsB.moveFirst();
+    try { rsB.edit(); FAIL(); } catch (const DbError& e) { EXPECT_EQ(e.number(), err::RecordDeleted); }
+    rsB.moveNext();
+    EXPECT_EQ(rsB.text("Client Name"), "Bob");
+}
+
+TEST(TwoWorkstations, LocksAndMarks)
+{
+    TestEnv env;
+    auto a = env.workstation("ALPHA", "1111");
+    auto b = env.workstation("BETA", "-2222");
+    auto& dbA = *a->state.gDatabase;
+    const qint64 row = addClient(dbA, "Ann");
+    const qint64 row2 = addClient(dbA, "Bob");
+    RecordLocks la = a->state.locks(), lb = b->state.locks();
+
+    // Only one of two takers wins.
+    EXPECT_TRUE(la.takeLock("Clients", row));
+    EXPECT_FALSE(lb.takeLock("Clients", row));
+    EXPECT_EQ(lb.holder("Clients", row).toString(), "ALPHA");
+    EXPECT_TRUE(isHeldByAnother(lb.holder("Clients", row), b->state.identity));
+    EXPECT_FALSE(isHeldByAnother(la.holder("Clients", row), a->state.identity));
+    EXPECT_FALSE(lb.releaseLock("Clients", row));   // a foreign lock is left alone
+    EXPECT_TRUE(la.releaseLock("Clients", row));
+    EXPECT_TRUE(lb.holder("Clients", row).toString().isEmpty());
+
+    // A mark holds the row against the other workstation, not against its owner.
+    EXPECT_TRUE(lb.mark("Clients", row));
+    EXPECT_EQ(la.holder("Clients", row).toString(), "x-2222");
+    EXPECT_FALSE(la.mark("Clients", row));
+    EXPECT_FALSE(la.takeLock("Clients", row));
+    EXPECT_TRUE(lb.takeLock("Clients", row));       // own mark turns into the lock
+    EXPECT_TRUE(lb.releaseLock("Clients", row));
+
+    EXPECT_EQ(la.markAll("Clients", "SELECT [Index] FROM Clients"), 2);
+    EXPECT_EQ(lb.clearMarks("Clients"), 0);
+    EXPECT_EQ(la.clearMarks("Clients"), 2);
+    EXPECT_TRUE(lb.mark("Clients", row2));
+    EXPECT_TRUE(la.takeLock("Clients", row));
+    EXPECT_EQ(RecordLocks::unlockAll(dbA), 2);
+    EXPECT_TRUE(lb.holder("Clients", row2).toString().isEmpty());
+}

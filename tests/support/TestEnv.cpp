@@ -1,0 +1,25 @@
+#include "support/TestEnv.h"
+
+#include <QDir>
+
+namespace testing_support {
+
+TestEnv::TestEnv() : folder_(dir_.path()) {}
+
+std::unique_ptr<TestEnv::Workstation> TestEnv::workstation(const QString& computerName, const QString& id)
+{
+    auto w = std::make_unique<Workstation>();
+    QDir().mkpath(folder_ + "/settings-" + computerName);
+    w->settings = std::make_unique<data::SettingsStore>(folder_ + "/settings-" + computerName + "/Dictalyne.ini");
+    w->prompt = std::make_unique<app::ScriptedPrompt>();
+    w->state.gDatabase = data::Database::open(dbPath());
+    w->state.identity = {computerName, id};
+    w->state.settings = w->settings.get();
+    w->state.prompt = w->prompt.get();
+    w->state.programFolder = folder_;
+    return w;
+}
+
+QString fixturePath(const QString& relative) { return QString(DICTALYNE_FIXTURES_DIR) + "/" + relative; }
+
+} // namespace testing_support

@@ -1,0 +1,37 @@
+#pragma once
+// A temporary program folder with its own database file, settings file and
+// scripted prompt. Two workstations are two AppStates on one file with
+// different identities.
+#include "app/AppState.h"
+
+#include <QString>
+#include <QTemporaryDir>
+#include <memory>
+
+namespace testing_support {
+
+class TestEnv {
+public:
+    TestEnv();
+    const QString& folder() const { return folder_; }
+    QString dbPath() const { return folder_ + "/Dictalyne.mdb"; }
+
+    // A workstation: its own handle on the shared file, settings and prompt.
+    struct Workstation {
+        app::AppState state;
+        std::unique_ptr<data::SettingsStore> settings;
+        std::unique_ptr<app::ScriptedPrompt> prompt;
+        app::AppState& operator*() { return state; }
+        app::AppState* operator->() { return &state; }
+    };
+    std::unique_ptr<Workstation> workstation(const QString& computerName = "ALPHA", const QString& id = "1111");
+
+private:
+    QTemporaryDir dir_;
+    QString folder_;
+};
+
+// Path of a fixture under tests/fixtures.
+QString fixturePath(const QString& relative);
+
+} // namespace testing_support
