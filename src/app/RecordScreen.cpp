@@ -1,0 +1,365 @@
+#include "app/RecordScreen.h"
+
+#include <QApplication>
+#include <QDate>
+#include <QKeyEvent>
+#include <QLineEdit>
+
+namespace app {
+
+using data::DbError;
+
+RecordScreen::RecordScreen(AppState& state, QString table, QWidget* parent)
+    : QWidget(parent), state_(state), table_(std::move(table))
+{
+    lblStatusBkgd_ = new QLabel(this);
+    lblStatusBkgd_->setObjectName("lblStatusBkgd");
+    lblStatusBkgd_->setStyleSheet("background-color: #800000;");
+    lblStatus_ = new QLabel(this);
+    lblStatus_->setObjectName("lblStatus");
+    lblStatus_->setAlignment(Qt::AlignCenter);
+    lblStatus_->setStyleSheet("background-color: #FF0000; color: white; font-weight: bold;");
+    lblStatus_->hide();
+    lblStatusBkgd_->hide();
+    timer_ = new QTimer(this);
+    timer_->setObjectName("Timer1");
+    timer_->setInterval(5000);
+    connect(timer_, &QTimer::timeout, this, &RecordScreen::TimerTick);
+    timer_->start();
+}
+
+RecordScreen::~RecordScreen() = default;
+
+bool RecordScreen::hasRows() const { return rs_ && rs_->recordCount() > 0; }
+
+void RecordScreen::reopen() { rs_ = OpenRecordset(); }
+
+bool RecordScreen::shownRowHeldByAnother(QString* holder) const
+{
+    if (!hasRows() || rs_->bof() || rs_->eof()) return false;
+    const QVariant h = state_.locks().holder(table_, rs_->bookmark());
+    if (holder) *holder = h.toString();
+    return data::isHeldByAnother(h, state_.identity);
+}
+
+void RecordScreen::showLockLabel(const QString& caption, int pointSize)
+{
+    QFont f = lblStatus_->font();
+    f.setPointSize(pointSize);
+    f.setBold(true);
+    lblStatus_->setFont(f);
+    lblStatus_->setText(caption);
+    lblStatusBkgd_->setGeometry(lblStatus_->geometry().translated(3, 3));
+    lblStatusBkgd_->show();
+    lblStatus_->show();
+    lblStatusBkgd_->stackUnder(lblStatus_);
+}
+
+void RecordScreen::hideLockLabel()
+{
+    lblStatus_->hide();
+    lblStatusBkgd_->hide();
+}
+
+void RecordScreen::ShowLockState()
+{
+    if (!hasRows() || rs_->bof() || rs_->eof()) return;
+    QVariant sel;
+    try {
+        sel = rs_->field("Select");
+    } catch (const DbError&) {
+        return;
+    }
+    const QString s = sel.toString();
+    const auto& me = state_.identity;
+    if (s.isEmpty()) {
+        hideLockLabel();
+    } else if (s != me.computerName && s != me.rowMark()) {
+        showLockLabel("Locked By:\r\n" + s, 8);
+    } else if (s == me.computerName) {
+        // No edit is under way while a row is being shown: the lock is stale.
+        try {
+            state_.gDatabase->execute(
+                QString("UPDATE %1 SET [Select] = NULL WHERE [Index] = ? AND [Select] = ?").arg(data::quoteName(table_)),
+                {rs_->bookmark(), me.computerName});
+            rs_->refresh();
+        } catch (const DbError&) {
+        }
+        hideLockLabel();
+    }
+}
+
+void RecordScreen::SetAddEditMode()
+{
+    if (mode == "Add" || mode == "Edit") return;
+    if (!hasRows()) {
+        mode = "Add";
+        showLockLabel("Add Record", 14);
+        ShowEditButtons();
+        return;
+    }
+    QString holder;
+    const qint64 key = rs_->bookmark();
+    // Taking the lock is one conditional update: two workstations cannot both win.
+    bool taken = false;
+    try {
+        taken = state_.locks().takeLock(table_, key);
+        if (!taken) {
+            const QVariant h = state_.locks().holder(table_, key);
+            if (!h.isValid()) throw DbError(data::err::RecordDeleted, "Record is deleted.");
+            holder = h.toString();
+        }
+    } catch (const DbError& e) {
+        state_.prompt->error("Error: " + e.text());
+        return;
+    }
+    if (!taken) {
+        state_.prompt->info("Record is currently locked by Computer: " + holder + ".");
+        const QString keep = mode;
+        mode = restoreWord();
+        rs_->refresh();
+        FillTxtBoxes();
+        mode = keep;
+        RestoreButtons();
+        mode = "";
+        return;
+    }
+    rs_->refresh();
+    mode = "Edit";
+    showLockLabel("Edit Record", 14);
+    ShowEditButtons();
+}
+
+void RecordScreen::SetAddEditLookupMode()
+{
+    if (mode == "Add" || mode == "Edit") return;
+    if (!hasRows()) {
+        SetAddEditMode();
+        return;
+    }
+    mode = "Lookup";
+    if (shownRowHeldByAnother()) showLockLabel("Lookup", 14);
+    else showLockLabel("Edit/Lookup", 14);
+    ShowLookupButtons();
+}
+
+void RecordScreen::BeginAdd()
+{
+    kept_.reset();
+    if (hasRows() && !rs_->bof() && !rs_->eof()) kept_ = rs_->bookmark();
+    mode = "Add";
+    ClearTxtBoxes();
+    showLockLabel("Add Record", 14);
+    ShowEditButtons();
+}
+
+bool RecordScreen::SaveRecord()
+{
+    if (mode != "Add" && hasRows()) {
+        QVariant sel;
+        try {
+            sel = state_.locks().holder(table_, rs_->bookmark());
+        } catch (const DbError&) {
+        }
+        const QString s = sel.toString();
+        if (data::isHeldByAnother(s, state_.identity)) {
+            state_.prompt->info("Record is currently locked by Computer: " + s +
+                                ".  You did not initially receive a red 'Locked By' flag because you both edited "
+                                "the record at about the same time.");
+            CancelRecord();
+            return false;
+        }
+        if (s.isEmpty() && mode == "Edit") {
+            state_.prompt->info("Record has recently been edited by another user. You did not initially receive a red "
+                                "'Locked By' flag because you both edited the record at about the same time.");
+            CancelRecord();
+            return false;
+        }
+    }
+    CheckFields();
+    if (validation == "Hold") {
+        validation = "";
+        return false;
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    qint64 index = 0;
+    try {
+        data::Database::Transaction tx(*state_.gDatabase);
+        if (mode == "Add") rs_->addNew();
+        else rs_->edit();
+        BeforeUpdate(*rs_);
+        FillFields(*rs_);
+        rs_->setField("Select", QVariant());
+        rs_->update();
+        index = rs_->lastModified();
+        tx.commit();
+    } catch (const DbError& e) {
+        rs_->cancelUpdate();
+        QApplication::restoreOverrideCursor();
+        state_.prompt->error("Error: " + e.text());
+        validation = "";
+        CancelRecord();
+        return false;
+    }
+    AfterSave(index);
+    QApplication::restoreOverrideCursor();
+    return true;
+}
+
+void RecordScreen::AfterSave(qint64 index)
+{
+    reopen();
+    try {
+        if (rs_->contains(index)) rs_->setBookmark(index);
+    } catch (const DbError&) {
+    }
+    mode = restoreWord();
+    if (hasRows()) FillTxtBoxes();
+    RestoreButtons();
+    mode = "";
+    hideLockLabel();
+}
+
+void RecordScreen::CancelRecord()
+{
+    try {
+        if (rs_ && rs_->editMode() != data::Recordset::EditMode::None) rs_->cancelUpdate();
+        if (mode == "Add" && hasRows() && kept_) {
+            if (rs_->contains(*kept_)) rs_->setBookmark(*kept_);
+        }
+        if (hasRows()) {
+            if (mode == "Edit" && !rs_->bof() && !rs_->eof()) state_.locks().releaseLock(table_, rs_->bookmark());
+            mode = restoreWord();
+            ClearTxtBoxes();
+            rs_->refresh();
+            FillTxtBoxes();
+        } else {
+            mode = restoreWord();
+            ClearTxtBoxes();
+            hideLockLabel();
+        }
+        RestoreButtons();
+        mode = "";
+        hideLockLabel();
+        if (hasRows()) ShowLockState();
+    } catch (const DbError&) {
+        mode = "";
+        state_.prompt->error("Cannot Complete This Action");
+    }
+}
+
+bool RecordScreen::DeleteRecord(const QString& question)
+{
+    if (!hasRows()) return false;
+    QString holder;
+    if (shownRowHeldByAnother(&holder)) {
+        state_.prompt->info("Record is currently locked by Computer: " + holder + ".");
+        return false;
+    }
+    if (!state_.prompt->confirm(question, "Dictalyne Record Deletion Check")) {
+        state_.prompt->info("Deletion Canceled");
+        return false;
+    }
+    try {
+        rs_->remove();
+    } catch (const DbError& e) {
+        if (e.number() != data::err::RecordDeleted) {
+            state_.prompt->error("Error: " + e.text());
+            return false;
+        }
+    }
+    AfterDelete();
+    return true;
+}
+
+void RecordScreen::AfterDelete()
+{
+    reopen();
+    mode = restoreWord();
+    ClearTxtBoxes();
+    if (hasRows()) {
+        rs_->moveFirst();
+        FillTxtBoxes();
+    } else {
+        hideLockLabel();
+    }
+    RestoreButtons();
+    mode = "";
+}
+
+void RecordScreen::TimerTick()
+{
+    if (!mode.isEmpty() || !state_.networkingEnabled()) return;
+    if (!rs_) return;
+    if (!hasRows()) {
+        ClearTxtBoxes();
+        RestoreButtons();
+        return;
+    }
+    mode = refreshWord();
+    rs_->refresh();
+    RefreshTxtBoxes();
+    mode = "";
+}
+
+bool RecordScreen::differsFromStored(const QString& column, const QString& text) const
+{
+    if (!hasRows() || rs_->bof() || rs_->eof()) return !text.isEmpty();
+    QVariant v;
+    try {
+        v = rs_->field(column);
+    } catch (const DbError&) {
+        return true;
+    }
+    if (!v.isValid() || v.isNull()) return !text.isEmpty();
+    const int i = rs_->fieldIndex(column);
+    switch (rs_->fieldKind(i)) {
+    case data::Kind::Money: {
+        auto typed = data::Currency::parse(text);
+        return !typed || typed->format() != v.value<data::Currency>().format();
+    }
+    case data::Kind::Date: return v.toDate().toString("M/d/yyyy") != text;
+    default: return v.toString() != text;
+    }
+}
+
+void RecordScreen::FieldChanged(const QString& column, const QString& text, bool isNameField)
+{
+    if (mode != "" && mode != "Lookup") return;
+    if (!hasRows()) {
+        if (!text.isEmpty()) SetAddEditMode();
+        return;
+    }
+    if (!differsFromStored(column, text)) return;
+    if (isNameField && mode == "") SetAddEditLookupMode();
+    else SetAddEditMode();
+}
+
+void RecordScreen::installFieldBehaviour(QLineEdit* edit, bool replaceApostrophes)
+{
+    edit->installEventFilter(this);
+    edit->setProperty("replaceApostrophes", replaceApostrophes);
+}
+
+bool RecordScreen::eventFilter(QObject* o, QEvent* e)
+{
+    if (auto* edit = qobject_cast<QLineEdit*>(o)) {
+        if (e->type() == QEvent::KeyPress) {
+            auto* k = static_cast<QKeyEvent*>(e);
+            if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+                // Enter moves to the next field.
+                focusNextChild();
+                return true;
+            }
+        } else if (e->type() == QEvent::FocusOut && edit->property("replaceApostrophes").toBool()) {
+            if (edit->text().contains('\'')) {
+                QString t = edit->text();
+                t.replace('\'', QChar(0x00B4));
+                edit->setText(t);
+            }
+        }
+    }
+    return QWidget::eventFilter(o, e);
+}
+
+} // namespace app

@@ -1,0 +1,212 @@
+// The record-screen protocol on a small screen over Clients, driven as a user
+// would, with two workstations on one file.
+#include "app/RecordScreen.h"
+#include "support/TestEnv.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace app;
+using testing_support::TestEnv;
+
+namespace {
+
+class ClientCard : public RecordScreen {
+public:
+    explicit ClientCard(AppState& st) : RecordScreen(st, "Clients")
+    {
+        txtName = new QLineEdit(this);
+        txtCity = new QLineEdit(this);
+        cmdSave = new QPushButton("Save", this);
+        installFieldBehaviour(txtName);
+        installFieldBehaviour(txtCity);
+        connect(txtName, &QLineEdit::textChanged, this, [this](const QString& t) { FieldChanged("Client Name", t, true); });
+        connect(txtCity, &QLineEdit::textChanged, this, [this](const QString& t) { FieldChanged("City", t); });
+        reopen();
+        mode = "Load";
+        if (hasRows()) FillTxtBoxes();
+        mode = "";
+    }
+    QLineEdit* txtName;
+    QLineEdit* txtCity;
+    QPushButton* cmdSave;
+
+protected:
+    std::unique_ptr<data::Recordset> OpenRecordset() override
+    {
+        return std::make_unique<data::Recordset>(state_.gDatabase, "SELECT * FROM Clients ORDER BY [Client Name]");
+    }
+    void FillTxtBoxes() override
+    {
+        auto* rs = recordset();
+        if (txtName->text() != rs->text("Client Name")) txtName->setText(rs->text("Client Name"));
+        if (txtCity->text() != rs->text("City")) txtCity->setText(rs->text("City"));
+        ShowLockState();
+    }
+    void ClearTxtBoxes() override { txtName->clear(); txtCity->clear(); }
+    void CheckFields() override
+    {
+        if (txtName->text().trimmed().isEmpty()) {
+            state_.prompt->info("Client Name is required.");
+            validation = "Hold";
+        }
+    }
+    void FillFields(data::Recordset& rs) override
+    {
+        rs.setField("Client Name", txtName->text());
+        rs.setField("City", txtCity->text());
+    }
+    void RestoreButtons() override { cmdSave->hide(); }
+    void ShowEditButtons() override { cmdSave->show(); }
+};
+
+qint64 addClient(app::AppState& st, const QString& name)
+{
+    st.gDatabase->execute("INSERT INTO Clients ([Client Name]) VALUES (?)", {name});
+    return st.gDatabase->lastInsertId();
+}
+
+QString selectOf(app::AppState& st, qint64 row)
+{
+    return st.gDatabase->scalar("SELECT [Select] FROM Clients WHERE [Index] = ?", {row}).toString();
+}
+
+} // namespace
+
+TEST(RecordScreen, TypingTakesTheLockAndTheOtherWorkstationIsRefused)
+{
+    TestEnv env;
+    auto a = env.workstation("ALPHA", "1111");
+    auto b = env.workstation("BETA", "2222");
+    const qint64 ann = addClient(**a, "Ann");
+    ClientCard cardA(**a), cardB(**b);
+
+    QTest::keyClicks(cardA.txtCity, "Leeds");
+    EXPECT_EQ(cardA.mode, "Edit");
+    EXPECT_EQ(selectOf(**a, ann), "ALPHA");
+    EXPECT_EQ(cardA.lblStatus()->text(), "Edit Record");
+
+    // The other workstation sees the lock after its refresh and is refused.
+    cardB.TimerTick();
+    EXPECT_FALSE(cardB.lblStatus()->isHidden());
+    EXPECT_EQ(cardB.lblStatus()->text(), "Locked By:\r\nALPHA");
+    QTest::keyClicks(cardB.txtCity, "X");
+    EXPECT_EQ(cardB.mode, "");
+    EXPECT_EQ(b->prompt->lastText(), "Record is currently locked by Computer: ALPHA.");
+    EXPECT_EQ(cardB.txtCity->text(), "");       // the typed change is undone
+
+    ASSERT_TRUE(cardA.SaveRecord());
+    EXPECT_EQ(selectOf(**a, ann), "");
+    EXPECT_EQ(cardA.mode, "");
+    cardB.TimerTick();
+    EXPECT_EQ(cardB.txtCity->text(), "Leeds");
+    EXPECT_TRUE(cardB.lblStatus()->isHidden());
+}
+
+TEST(RecordScreen, CancelReleasesTheLockAndRestoresValues)
+{
+    TestEnv env;
+    auto a = env.workstation();
+    const qint64 ann = addClient(**a, "Ann");
+    ClientCard card(**a);
+    QTest::keyClicks(card.txtCity, "York");
+    EXPECT_EQ(selectOf(**a, ann), "ALPHA");
+    card.CancelRecord();
+    EXPECT_EQ(selectOf(**a, ann), "");
+    EXPECT_EQ(card.txtCity->text(), "");
+    EXPECT_EQ(card.mode, "");
+}
+
+TEST(RecordScreen, OwnMarkGivesWayToTheLockAndAForeignMarkHolds)
+{
+    TestEnv env;
+    auto a = env.workstation("ALPHA", "1111");
+    auto b = env.workstation("BETA", "2222");
+    const qint64 ann = addClient(**a, "Ann");
+    ASSERT_TRUE(b->state.locks().mark("Clients", ann));
+    ClientCard cardA(**a);
+    EXPECT_EQ(cardA.lblStatus()->text(), "Locked By:\r\nx2222");
+    QTest::keyClicks(cardA.txtCity, "Q");
+    EXPECT_EQ(a->prompt->lastText(), "Record is currently locked by Computer: x2222.");
+
+    ClientCard cardB(**b);
+    QTest::keyClicks(cardB.txtCity, "Hull");
+    EXPECT_EQ(cardB.mode, "Edit");
+    ASSERT_TRUE(cardB.SaveRecord());
+    EXPECT_EQ(selectOf(**b, ann), "");
+}
+
+TEST(RecordScreen, StaleLockOfThisComputerIsClearedWhenShown)
+{
+    TestEnv env;
+    auto a = env.workstation();
+    const qint64 ann = addClient(**a, "Ann");
+    a->state.gDatabase->execute("UPDATE Clients SET [Select] = 'ALPHA'");
+    ClientCard card(**a);
+    EXPECT_EQ(selectOf(**a, ann), "");
+    EXPECT_TRUE(card.lblStatus()->isHidden());
+}
+
+TEST(RecordScreen, SaveRechecksTheLock)
+{
+    TestEnv env;
+    auto a = env.workstation("ALPHA", "1111");
+    auto b = env.workstation("BETA", "2222");
+    const qint64 ann = addClient(**a, "Ann");
+    ClientCard card(**a);
+    QTest::keyClicks(card.txtCity, "Bath");
+    // Another workstation cleared everything and took the row meanwhile.
+    a->state.gDatabase->execute("UPDATE Clients SET [Select] = 'BETA'");
+    EXPECT_FALSE(card.SaveRecord());
+    EXPECT_TRUE(a->prompt->lastText().startsWith("Record is currently locked by Computer: BETA."));
+    EXPECT_EQ(selectOf(**a, ann), "BETA");
+    EXPECT_EQ(a->state.gDatabase->scalar("SELECT City FROM Clients").toString(), "");
+
+    a->state.gDatabase->execute("UPDATE Clients SET [Select] = NULL");
+    QTest::keyClicks(card.txtCity, "Bath");
+    a->state.gDatabase->execute("UPDATE Clients SET [Select] = NULL");
+    EXPECT_FALSE(card.SaveRecord());
+    EXPECT_TRUE(a->prompt->lastText().startsWith("Record has recently been edited by another user."));
+}
+
+TEST(RecordScreen, ValidationHoldKeepsTheTypedValues)
+{
+    TestEnv env;
+    auto a = env.workstation();
+    ClientCard card(**a);
+    QTest::keyClicks(card.txtCity, "Ely");   // empty table: typing enters Add
+    EXPECT_EQ(card.mode, "Add");
+    EXPECT_FALSE(card.SaveRecord());
+    EXPECT_EQ(card.mode, "Add");
+    EXPECT_EQ(card.txtCity->text(), "Ely");
+    QTest::keyClicks(card.txtName, "Ely Ltd");
+    ASSERT_TRUE(card.SaveRecord());
+    EXPECT_EQ(a->state.gDatabase->scalar("SELECT count(*) FROM Clients").toInt(), 1);
+}
+
+TEST(RecordScreen, DeletedElsewhereIsReportedOnSave)
+{
+    TestEnv env;
+    auto a = env.workstation();
+    addClient(**a, "Ann");
+    ClientCard card(**a);
+    QTest::keyClicks(card.txtName, "Z");
+    EXPECT_EQ(card.mode, "Lookup");
+    a->state.gDatabase->execute("DELETE FROM Clients");
+    EXPECT_FALSE(card.SaveRecord());
+    EXPECT_TRUE(a->prompt->texts().join("|").contains("Error: Record is deleted."));
+    EXPECT_EQ(a->state.gDatabase->scalar("SELECT count(*) FROM Clients").toInt(), 0);
+}
+
+TEST(RecordScreen, ApostropheBecomesAcuteOnFocusLoss)
+{
+    TestEnv env;
+    auto a = env.workstation();
+    ClientCard card(**a);
+    QTest::keyClicks(card.txtCity, "O'Hare");
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(card.txtCity, &out);
+    EXPECT_EQ(card.txtCity->text(), QString("O") + QChar(0x00B4) + "Hare");
+}
