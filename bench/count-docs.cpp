@@ -1,0 +1,67 @@
+// count-docs FILE...
+// Counts each document with the document engine and prints one line of JSON
+// per file, then "N documents in S s (D docs/s)".
+#include "platform/wordproc/Document.h"
+#include "platform/wordproc/FontChanges.h"
+
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <cstdio>
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    const QStringList files = app.arguments().mid(1);
+    if (files.isEmpty()) {
+        std::fprintf(stderr, "usage: count-docs FILE...\n");
+        return 2;
+    }
+    QElapsedTimer timer;
+    timer.start();
+    for (const QString &file : files) {
+        QJsonObject o;
+        o.insert(QStringLiteral("file"), file);
+        try {
+            const wordproc::Document doc = wordproc::Document::open(file);
+            using wordproc::Statistic;
+            o.insert(QStringLiteral("ok"), true);
+            o.insert(QStringLiteral("lines"), doc.statistics(Statistic::Lines, false));
+            o.insert(QStringLiteral("lines_with_notes"), doc.statistics(Statistic::Lines, true));
+            o.insert(QStringLiteral("characters"), doc.statistics(Statistic::Characters, false));
+            o.insert(QStringLiteral("characters_with_spaces"), doc.statistics(Statistic::CharactersWithSpaces, false));
+            o.insert(QStringLiteral("words"), doc.statistics(Statistic::Words, false));
+            o.insert(QStringLiteral("paragraphs"), doc.statistics(Statistic::Paragraphs, false));
+            o.insert(QStringLiteral("pages"), doc.statistics(Statistic::Pages, false));
+            o.insert(QStringLiteral("blank_lines"), doc.blankLines());
+            QJsonArray perParagraph;
+            for (const wordproc::ParagraphInfo &p : doc.paragraphs())
+                perParagraph.append(p.lines);
+            o.insert(QStringLiteral("paragraph_lines"), perParagraph);
+            wordproc::FontChangeSelection all;
+            all.fill(true);
+            wordproc::FontChangeCounters counters{};
+            wordproc::countFontChanges(doc, all, 1, counters);
+            QJsonObject changes;
+            for (int a = 0; a < wordproc::kFontAttributeCount; ++a) {
+                static const char *const names[] = {"Name",      "Bold",        "Italic",        "Size",     "SmallCaps",
+                                                    "Subscript", "Superscript", "StrikeThrough", "Underline"};
+                changes.insert(QLatin1String(names[a]), counters[size_t(a)]);
+            }
+            o.insert(QStringLiteral("font_changes"), changes);
+        } catch (const wordproc::DocumentError &e) {
+            o.insert(QStringLiteral("ok"), false);
+            o.insert(QStringLiteral("error"), e.message());
+        }
+        std::printf("%s\n", QJsonDocument(o).toJson(QJsonDocument::Compact).constData());
+    }
+    const double seconds = double(timer.nsecsElapsed()) / 1e9;
+    std::printf("%lld documents in %.3f s (%.1f docs/s)\n", (long long)files.size(), seconds,
+                seconds > 0 ? double(files.size()) / seconds : 0.0);
+    return 0;
+}

@@ -1,0 +1,595 @@
+#include "platform/wordproc/Document.h"
+
+#include "platform/wordproc/LineLayout.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace wordproc {
+
+namespace {
+
+constexpr int kDefaultCellPadding = 108;   // a word processor's default, 0.075 inch a side
+
+bool isSpaceChar(QChar c)
+{
+    const char16_t u = c.unicode();
+    return u == ' ' || u == 0x00A0 || u == 0x3000 || u == '\t';
+}
+
+bool isBreakChar(QChar c)
+{
+    return c.unicode() == 0x2028;
+}
+
+bool isUncounted(QChar c)
+{
+    const char16_t u = c.unicode();
+    return u == 0x2028 || u == 0x00AD || u < 0x20 || c.isLowSurrogate();
+}
+
+struct TextCounts {
+    qint64 characters = 0;
+    qint64 charactersWithSpaces = 0;
+    qint64 words = 0;
+    qint64 paragraphs = 0;
+    qint64 lines = 0;
+
+    TextCounts &operator+=(const TextCounts &o)
+    {
+        characters += o.characters;
+        charactersWithSpaces += o.charactersWithSpaces;
+        words += o.words;
+        paragraphs += o.paragraphs;
+        lines += o.lines;
+        return *this;
+    }
+};
+
+// Counts one paragraph's characters and words; returns its Words-collection
+// count (its words, leading whitespace as one more, and the mark).
+int countParagraph(const Paragraph &p, TextCounts &counts, QString *visible)
+{
+    bool inWord = false;        // inside a word of the statistics
+    bool inItem = false;        // inside an item of the Words collection
+    bool any = false;
+    bool leadingSpace = false;
+    bool seenContent = false;
+    int items = 0;
+    for (const Run &r : p.runs) {
+        if (r.format.hidden)
+            continue;
+        if (visible)
+            visible->append(r.text);
+        if (r.kind == Run::Kind::NoteReference) {
+            // The mark is an item for the Words collection but no character.
+            if (!inItem)
+                items++;
+            inItem = true;
+            seenContent = true;
+            continue;
+        }
+        for (QChar c : r.text) {
+            if (isBreakChar(c)) {
+                inWord = inItem = false;
+                continue;
+            }
+            if (isSpaceChar(c)) {
+                counts.charactersWithSpaces++;
+                any = true;
+                if (!seenContent)
+                    leadingSpace = true;
+                inWord = inItem = false;
+                continue;
+            }
+            if (isUncounted(c))
+                continue;
+            counts.characters++;
+            counts.charactersWithSpaces++;
+            any = true;
+            seenContent = true;
+            if (!inWord)
+                counts.words++;
+            if (!inItem)
+                items++;
+            inWord = inItem = true;
+        }
+    }
+    if (any)
+        counts.paragraphs++;
+    return items + (leadingSpace ? 1 : 0) + 1;
+}
+
+int cellTextWidth(const Row &row, size_t cellIndex, int sectionWidth)
+{
+    const Cell &c = row.cells[cellIndex];
+    if (c.width > 0)
+        return c.width;
+    const int n = std::max<int>(1, int(row.cells.size()));
+    return std::max(144, sectionWidth / n - 2 * kDefaultCellPadding);
+}
+
+// Pours lines into pages.
+class Pager {
+public:
+    int pages = 1;
+
+    void setPageHeight(int h) { m_height = std::max(720, h); }
+    void newPage()
+    {
+        pages++;
+        m_used = 0;
+    }
+
+    void placeParagraph(const std::vector<int> &lines, int before, int after, bool pageBreakBefore, int notes)
+    {
+        if (pageBreakBefore && m_used > 0)
+            newPage();
+        if (m_used > 0)
+            m_used += before;
+        int total = 0;
+        for (int h : lines)
+            total += h;
+        if (m_used + total + notes <= m_height) {
+            m_used += total + notes + after;
+            return;
+        }
+        const int n = int(lines.size());
+        int k = 0;                      // lines that stay on this page
+        int acc = m_used;
+        while (k < n && acc + lines[size_t(k)] <= m_height) {
+            acc += lines[size_t(k)];
+            k++;
+        }
+        if (n - k < 2)
+            k = n - 2;
+        if (k < 2)
+            k = 0;
+        if (k > 0)
+            m_used = acc;               // (the note room moves on with the rest)
+        if (m_used > 0 || k > 0)
+            newPage();
+        for (int i = k; i < n; ++i) {
+            if (m_used > 0 && m_used + lines[size_t(i)] > m_height)
+                newPage();
+            m_used += lines[size_t(i)];
+        }
+        m_used += notes;
+        while (m_used > m_height) {
+            m_used -= m_height;
+            newPage();
+        }
+        m_used += after;
+    }
+
+    void placeBlock(int height)
+    {
+        if (m_used > 0 && m_used + height > m_height)
+            newPage();
+        m_used += height;
+        while (m_used > m_height) {
+            m_used -= m_height;
+            newPage();
+        }
+    }
+
+private:
+    int m_height = 12960;
+    int m_used = 0;
+};
+
+int noteReferences(const Paragraph &p)
+{
+    int n = 0;
+    for (const Run &r : p.runs)
+        if (r.kind == Run::Kind::NoteReference)
+            n++;
+    return n;
+}
+
+void sanitize(DocumentModel &m)
+{
+    if (m.sections.empty())
+        m.sections.push_back(Section{});
+    for (Section &s : m.sections) {
+        s.pageWidth = std::clamp(s.pageWidth, 1440, 63360);
+        s.pageHeight = std::clamp(s.pageHeight, 1440, 63360);
+        if (s.textWidth() < 720)
+            s.marginLeft = s.marginRight = (s.pageWidth - 720) / 2;
+        if (s.textHeight() < 720)
+            s.marginTop = s.marginBottom = (s.pageHeight - 720) / 2;
+    }
+    if (m.defaultTabWidth < 36 || m.defaultTabWidth > 14400)
+        m.defaultTabWidth = 720;
+    const int lastSection = int(m.sections.size()) - 1;
+    auto fix = [&](Paragraph &p) {
+        p.section = std::clamp(p.section, 0, lastSection);
+        ParagraphFormat &f = p.format;
+        const int w = m.sections[size_t(p.section)].textWidth();
+        f.leftIndent = std::clamp(f.leftIndent, -w, w);
+        f.rightIndent = std::clamp(f.rightIndent, -w, w);
+        f.firstLineIndent = std::clamp(f.firstLineIndent, -2 * w, 2 * w);
+        if (!std::isfinite(p.markFormat.size) || p.markFormat.size <= 0 || p.markFormat.size > 1638)
+            p.markFormat.size = 12;
+        for (Run &r : p.runs)
+            if (!std::isfinite(r.format.size) || r.format.size <= 0 || r.format.size > 1638)
+                r.format.size = 12;
+    };
+    auto fixBlocks = [&](std::vector<Block> &blocks) {
+        for (Block &b : blocks) {
+            if (b.kind == Block::Kind::Paragraph) {
+                fix(b.paragraph);
+                continue;
+            }
+            std::erase_if(b.table.rows, [](const Row &r) { return r.cells.empty(); });
+            for (Row &row : b.table.rows)
+                for (Cell &c : row.cells) {
+                    c.width = std::clamp(c.width, 0, 63360);
+                    if (c.paragraphs.empty())
+                        c.paragraphs.emplace_back();
+                    for (Paragraph &p : c.paragraphs)
+                        fix(p);
+                }
+        }
+        std::erase_if(blocks, [](const Block &b) { return b.kind == Block::Kind::Table && b.table.rows.empty(); });
+    };
+    fixBlocks(m.body);
+    if (m.body.empty())
+        m.body.emplace_back();
+    for (auto *notes : {&m.footnotes, &m.endnotes})
+        for (Note &n : *notes) {
+            fixBlocks(n.blocks);
+            if (n.blocks.empty())
+                n.blocks.emplace_back();
+        }
+}
+
+} // namespace
+
+struct Document::Cache {
+    bool laidOut = false;
+    std::vector<ParagraphInfo> paragraphs;
+    int blankLines = 0;
+    TextCounts main, notes;
+    int pages = 1;
+
+    bool haveStretches = false;
+    std::vector<qint64> starts;             // start position of each stretch
+    std::vector<const CharFormat *> formats;
+    qint64 end = 0;
+};
+
+Document::Document(DocumentModel model)
+{
+    sanitize(model);
+    m_model = std::make_shared<const DocumentModel>(std::move(model));
+}
+
+Document Document::open(const QString &path)
+{
+    return Document(readDocument(path));
+}
+
+Document Document::fromModel(DocumentModel model)
+{
+    return Document(std::move(model));
+}
+
+Document::Cache &Document::cache() const
+{
+    if (!m_cache)
+        m_cache = std::make_shared<Cache>();
+    Cache &c = *m_cache;
+    if (c.laidOut)
+        return c;
+    c.laidOut = true;
+    const DocumentModel &m = *m_model;
+    const int tab = m.defaultTabWidth;
+
+    // Notes first: their heights go onto the pages that refer to them.
+    std::vector<int> footnoteHeights;
+    int endnoteHeight = 0;
+    auto layoutNote = [&](const Note &note, int &height) {
+        for (const Block &b : note.blocks) {
+            auto doPara = [&](const Paragraph &p, int width) {
+                const LaidOutParagraph l = layoutParagraph(p, width, tab);
+                c.notes.lines += l.lines();
+                height += l.height() + p.format.spaceBefore + p.format.spaceAfter;
+                countParagraph(p, c.notes, nullptr);
+            };
+            const int width = m.sections[size_t(b.kind == Block::Kind::Paragraph ? b.paragraph.section : 0)].textWidth();
+            if (b.kind == Block::Kind::Paragraph) {
+                doPara(b.paragraph, width);
+            } else {
+                for (const Row &row : b.table.rows)
+                    for (size_t ci = 0; ci < row.cells.size(); ++ci)
+                        for (const Paragraph &p : row.cells[ci].paragraphs)
+                            doPara(p, cellTextWidth(row, ci, width));
+            }
+        }
+    };
+    for (const Note &n : m.footnotes) {
+        int h = 0;
+        layoutNote(n, h);
+        footnoteHeights.push_back(h);
+    }
+    for (const Note &n : m.endnotes)
+        layoutNote(n, endnoteHeight);
+
+    Pager pager;
+    size_t nextFootnote = 0;
+    int currentSection = -1;
+    int tableNo = -1;
+    for (const Block &b : m.body) {
+        if (b.kind == Block::Kind::Paragraph) {
+            const Paragraph &p = b.paragraph;
+            const Section &sec = m.sections[size_t(p.section)];
+            if (p.section != currentSection) {
+                if (currentSection >= 0)
+                    pager.newPage();
+                currentSection = p.section;
+                pager.setPageHeight(sec.textHeight());
+            }
+            const LaidOutParagraph l = layoutParagraph(p, sec.textWidth(), tab);
+            ParagraphInfo info;
+            info.lines = l.lines();
+            info.words = countParagraph(p, c.main, &info.text);
+            c.main.lines += info.lines;
+            if (info.words <= 1)
+                c.blankLines += info.lines;
+            int notes = 0;
+            for (int k = noteReferences(p); k > 0 && nextFootnote < footnoteHeights.size(); --k)
+                notes += footnoteHeights[nextFootnote++];
+            pager.placeParagraph(l.lineHeights, p.format.spaceBefore, p.format.spaceAfter, p.format.pageBreakBefore,
+                                 notes);
+            c.paragraphs.push_back(std::move(info));
+            continue;
+        }
+        tableNo++;
+        const Table &t = b.table;
+        const Paragraph &firstPara = t.rows.front().cells.front().paragraphs.front();
+        const Section &sec = m.sections[size_t(firstPara.section)];
+        if (currentSection < 0) {
+            currentSection = firstPara.section;
+            pager.setPageHeight(sec.textHeight());
+        }
+        for (size_t ri = 0; ri < t.rows.size(); ++ri) {
+            const Row &row = t.rows[ri];
+            int rowHeight = 0;
+            int notes = 0;
+            for (size_t ci = 0; ci < row.cells.size(); ++ci) {
+                int cellHeight = 0;
+                for (const Paragraph &p : row.cells[ci].paragraphs) {
+                    const LaidOutParagraph l = layoutParagraph(p, cellTextWidth(row, ci, sec.textWidth()), tab);
+                    ParagraphInfo info;
+                    info.lines = l.lines();
+                    info.words = countParagraph(p, c.main, &info.text);
+                    info.table = tableNo;
+                    info.row = int(ri);
+                    info.cell = int(ci);
+                    c.main.lines += info.lines;
+                    if (info.words <= 1)
+                        c.blankLines += info.lines;
+                    cellHeight += l.height() + p.format.spaceBefore + p.format.spaceAfter;
+                    for (int k = noteReferences(p); k > 0 && nextFootnote < footnoteHeights.size(); --k)
+                        notes += footnoteHeights[nextFootnote++];
+                    c.paragraphs.push_back(std::move(info));
+                }
+                rowHeight = std::max(rowHeight, cellHeight);
+            }
+            pager.placeBlock(rowHeight + 20 + notes);
+        }
+    }
+    if (endnoteHeight > 0)
+        pager.placeBlock(endnoteHeight);
+    c.pages = pager.pages;
+    return c;
+}
+
+void Document::invalidate()
+{
+    m_cache.reset();
+}
+
+int Document::statistics(Statistic which, bool includeNotes) const
+{
+    const Cache &c = cache();
+    TextCounts t = c.main;
+    if (includeNotes)
+        t += c.notes;
+    qint64 v = 0;
+    switch (which) {
+    case Statistic::Words: v = t.words; break;
+    case Statistic::Lines: v = t.lines; break;
+    case Statistic::Pages: v = c.pages; break;
+    case Statistic::Characters: v = t.characters; break;
+    case Statistic::Paragraphs: v = t.paragraphs; break;
+    case Statistic::CharactersWithSpaces: v = t.charactersWithSpaces; break;
+    }
+    return int(std::min<qint64>(v, 2147483647));
+}
+
+const std::vector<ParagraphInfo> &Document::paragraphs() const
+{
+    return cache().paragraphs;
+}
+
+int Document::blankLines() const
+{
+    return cache().blankLines;
+}
+
+int Document::tableCount() const
+{
+    int n = 0;
+    for (const Block &b : m_model->body)
+        if (b.kind == Block::Kind::Table)
+            n++;
+    return n;
+}
+
+void Document::convertTablesToText()
+{
+    if (tableCount() == 0)
+        return;
+    DocumentModel m = *m_model;
+    std::vector<Block> body;
+    body.reserve(m.body.size());
+    for (Block &b : m.body) {
+        if (b.kind == Block::Kind::Paragraph) {
+            body.push_back(std::move(b));
+            continue;
+        }
+        for (Row &row : b.table.rows) {
+            Paragraph line;
+            bool started = false;
+            for (size_t ci = 0; ci < row.cells.size(); ++ci) {
+                auto &paras = row.cells[ci].paragraphs;
+                for (size_t pi = 0; pi < paras.size(); ++pi) {
+                    Paragraph &p = paras[pi];
+                    if (!started) {
+                        line.format = p.format;
+                        line.section = p.section;
+                        line.label = p.label;
+                        started = true;
+                    }
+                    for (Run &r : p.runs)
+                        line.runs.push_back(std::move(r));
+                    const bool lastInCell = pi + 1 == paras.size();
+                    if (!lastInCell) {
+                        // A paragraph inside the cell stays a paragraph.
+                        line.markFormat = p.markFormat;
+                        Block pb;
+                        pb.paragraph = std::move(line);
+                        body.push_back(std::move(pb));
+                        line = Paragraph();
+                        line.format = p.format;
+                        line.section = p.section;
+                        continue;
+                    }
+                    if (ci + 1 < row.cells.size())
+                        line.runs.push_back(Run{QStringLiteral(","), p.markFormat, Run::Kind::Text});
+                }
+            }
+            line.markFormat = row.endFormat;
+            Block pb;
+            pb.paragraph = std::move(line);
+            body.push_back(std::move(pb));
+        }
+    }
+    m.body = std::move(body);
+    m_model = std::make_shared<const DocumentModel>(std::move(m));
+    invalidate();
+}
+
+AttributeValue attributeValue(const CharFormat &f, FontAttribute attribute)
+{
+    AttributeValue v;
+    auto flag = [](bool on) { return on ? -1.0 : 0.0; };
+    switch (attribute) {
+    case FontAttribute::Name: v.text = f.font; break;
+    case FontAttribute::Bold: v.number = flag(f.bold); break;
+    case FontAttribute::Italic: v.number = flag(f.italic); break;
+    case FontAttribute::Size: v.number = f.size; break;
+    case FontAttribute::SmallCaps: v.number = flag(f.smallCaps); break;
+    case FontAttribute::Subscript: v.number = flag(f.position == VerticalPosition::Subscript); break;
+    case FontAttribute::Superscript: v.number = flag(f.position == VerticalPosition::Superscript); break;
+    case FontAttribute::StrikeThrough: v.number = flag(f.strike); break;
+    case FontAttribute::Underline: v.number = f.underline; break;
+    }
+    return v;
+}
+
+namespace {
+
+void addStretch(std::vector<qint64> &starts, std::vector<const CharFormat *> &formats, qint64 &pos,
+                const CharFormat *f, qint64 length)
+{
+    if (length <= 0)
+        return;
+    if (formats.empty() || !(*formats.back() == *f)) {
+        starts.push_back(pos);
+        formats.push_back(f);
+    }
+    pos += length;
+}
+
+void addParagraphStretches(std::vector<qint64> &starts, std::vector<const CharFormat *> &formats, qint64 &pos,
+                           const Paragraph &p)
+{
+    for (const Run &r : p.runs)
+        addStretch(starts, formats, pos, &r.format, r.kind == Run::Kind::NoteReference ? 1 : r.text.size());
+    addStretch(starts, formats, pos, &p.markFormat, 1);
+}
+
+} // namespace
+
+qint64 Document::contentEnd() const
+{
+    Cache &c = cache();
+    if (!c.haveStretches) {
+        c.haveStretches = true;
+        qint64 pos = 0;
+        for (const Block &b : m_model->body) {
+            if (b.kind == Block::Kind::Paragraph) {
+                addParagraphStretches(c.starts, c.formats, pos, b.paragraph);
+                continue;
+            }
+            for (const Row &row : b.table.rows) {
+                for (const Cell &cell : row.cells)
+                    for (const Paragraph &p : cell.paragraphs)
+                        addParagraphStretches(c.starts, c.formats, pos, p);
+                addStretch(c.starts, c.formats, pos, &row.endFormat, 1);
+            }
+        }
+        c.end = pos;
+    }
+    return c.end;
+}
+
+AttributeValue Document::attributeAt(qint64 position, FontAttribute attribute) const
+{
+    const qint64 end = contentEnd();
+    const Cache &c = *m_cache;
+    if (c.formats.empty())
+        return attributeValue(CharFormat{}, attribute);
+    position = std::clamp<qint64>(position, 0, std::max<qint64>(0, end - 1));
+    const auto it = std::upper_bound(c.starts.begin(), c.starts.end(), position);
+    const size_t idx = it == c.starts.begin() ? 0 : size_t(it - c.starts.begin()) - 1;
+    return attributeValue(*c.formats[idx], attribute);
+}
+
+std::optional<TextRange> Document::findFormat(qint64 from, qint64 to, FontAttribute attribute,
+                                              const AttributeValue &value) const
+{
+    const qint64 end = contentEnd();
+    const Cache &c = *m_cache;
+    to = std::min(to, end);
+    from = std::max<qint64>(from, 0);
+    if (from >= to || c.formats.empty())
+        return std::nullopt;
+    const auto it = std::upper_bound(c.starts.begin(), c.starts.end(), from);
+    size_t i = it == c.starts.begin() ? 0 : size_t(it - c.starts.begin()) - 1;
+    auto stretchEnd = [&](size_t k) { return k + 1 < c.starts.size() ? c.starts[k + 1] : end; };
+    for (; i < c.formats.size() && c.starts[i] < to; ++i) {
+        if (!(attributeValue(*c.formats[i], attribute) == value))
+            continue;
+        TextRange r;
+        r.start = std::max(from, c.starts[i]);
+        size_t k = i;
+        while (k + 1 < c.formats.size() && c.starts[k + 1] < to
+               && attributeValue(*c.formats[k + 1], attribute) == value)
+            ++k;
+        r.end = std::min(to, stretchEnd(k));
+        return r;
+    }
+    return std::nullopt;
+}
+
+qint64 Document::findFormatStretchEnd(qint64 position, FontAttribute attribute, const AttributeValue &value) const
+{
+    const auto r = findFormat(position, contentEnd(), attribute, value);
+    return r ? r->end : -1;
+}
+
+} // namespace wordproc

@@ -1,0 +1,255 @@
+#include "platform/wordproc/FontMetrics.h"
+
+#include <QFont>
+#include <QFontDatabase>
+#include <QHash>
+#include <QRawFont>
+#include <QRegularExpression>
+#include <QVector>
+
+#include <cmath>
+#include <vector>
+
+namespace wordproc {
+
+namespace {
+
+// Families known by name, lower case, and their metric-compatible stand-ins.
+const QHash<QString, QString> &knownFamilies()
+{
+    static const QHash<QString, QString> map = {
+        {"times new roman", "Liberation Serif"}, {"times", "Liberation Serif"}, {"times roman", "Liberation Serif"},
+        {"tms rmn", "Liberation Serif"}, {"cg times", "Liberation Serif"}, {"dutch", "Liberation Serif"},
+        {"roman", "Liberation Serif"}, {"times new roman ps", "Liberation Serif"}, {"nimbus roman", "Nimbus Roman"},
+        {"arial", "Liberation Sans"}, {"helvetica", "Liberation Sans"}, {"helv", "Liberation Sans"},
+        {"swiss", "Liberation Sans"}, {"univers", "Liberation Sans"}, {"cg univers", "Liberation Sans"},
+        {"arial narrow", "Liberation Sans Narrow"}, {"helvetica narrow", "Liberation Sans Narrow"},
+        {"swiss narrow", "Liberation Sans Narrow"},
+        {"courier new", "Liberation Mono"}, {"courier", "Liberation Mono"}, {"letter gothic", "Liberation Mono"},
+        {"prestige elite", "Liberation Mono"}, {"pica", "Liberation Mono"}, {"elite", "Liberation Mono"},
+        {"line printer", "Liberation Mono"}, {"lineprinter", "Liberation Mono"}, {"orator", "Liberation Mono"},
+        {"calibri", "Carlito"}, {"cambria", "Caladea"},
+        {"palatino", "P052"}, {"palatino linotype", "P052"}, {"book antiqua", "P052"}, {"zapf calligraphic", "P052"},
+        {"bookman", "URW Bookman"}, {"bookman old style", "URW Bookman"}, {"itc bookman", "URW Bookman"},
+        {"century schoolbook", "C059"}, {"new century schoolbook", "C059"}, {"century", "C059"},
+        {"avant garde", "URW Gothic"}, {"itc avant garde gothic", "URW Gothic"}, {"century gothic", "URW Gothic"},
+        {"zapf chancery", "Z003"}, {"itc zapf chancery", "Z003"},
+        {"symbol", "Standard Symbols PS"}, {"zapf dingbats", "D050000L"},
+    };
+    return map;
+}
+
+// Pitch fonts with no "cpi" in the name, and their pitch.
+double impliedPitch(const QString &base)
+{
+    if (base == "pica" || base == "courier" || base == "courier new")
+        return 0;                       // Courier keeps the document size
+    if (base == "elite" || base == "prestige elite")
+        return 12;
+    if (base == "line printer" || base == "lineprinter")
+        return 16.67;
+    return 0;
+}
+
+bool installed(const QString &family)
+{
+    static thread_local QHash<QString, bool> cache;
+    auto it = cache.constFind(family);
+    if (it != cache.constEnd())
+        return *it;
+    const bool has = QFontDatabase::hasFamily(family);
+    cache.insert(family, has);
+    return has;
+}
+
+QString genericFor(const QString &lower)
+{
+    static const QStringList mono = {"mono", "courier", "cpi", "typewriter", "gothic", "console", "consolas",
+                                     "lucida console", "fixed", "terminal", "pitch", "ocr"};
+    static const QStringList sans = {"sans", "arial", "helv", "swiss", "univers", "verdana", "tahoma", "segoe",
+                                     "trebuchet", "futura", "optima", "gill", "franklin", "frutiger", "lucida",
+                                     "geneva", "chicago", "myriad", "avenir", "calibri", "candara", "corbel"};
+    for (const QString &m : mono)
+        if (lower.contains(m) && !lower.contains("century gothic") && !lower.contains("avant garde"))
+            return QStringLiteral("Liberation Mono");
+    for (const QString &s : sans)
+        if (lower.contains(s))
+            return QStringLiteral("Liberation Sans");
+    return QStringLiteral("Liberation Serif");
+}
+
+} // namespace
+
+FontChoice chooseFont(const QString &documentFontName)
+{
+    FontChoice c;
+    QString name = documentFontName.trimmed();
+    if (name.isEmpty())
+        name = QStringLiteral("Times New Roman");
+    // A font that is installed under its own name is used as it is, unless a
+    // metric-compatible stand-in is known for it.
+    QString lower = name.toLower();
+    auto it = knownFamilies().constFind(lower);
+    if (it != knownFamilies().constEnd() && installed(*it)) {
+        c.family = *it;
+        const double p = impliedPitch(lower);
+        if (p > 0)
+            c.pitchSize = 120.0 / p;
+        return c;
+    }
+    if (installed(name)) {
+        c.family = name;
+        return c;
+    }
+    // WordPerfect printer fonts: "Courier 10cpi", "Roman 10cpi Bold",
+    // "Dutch 801 Roman", "Swiss 721 Bold Italic", "Helvetica (W1)".
+    static const QRegularExpression cpi(QStringLiteral("(\\d+(?:\\.\\d+)?)\\s*cpi"));
+    static const QRegularExpression noise(QStringLiteral(
+        "\\(.*?\\)|\\b\\d+(\\.\\d+)?\\s*(cpi|pt|point)\\b|\\b(bold|italic|oblique|regular|roman|medium|normal|"
+        "light|book|demi|heavy|black|condensed|extended|wide|portrait|landscape|ps|ttf|tt|w1|w2|\\d+)\\b|[-,]"));
+    if (const auto m = cpi.match(lower); m.hasMatch()) {
+        const double pitch = m.captured(1).toDouble();
+        if (pitch >= 4 && pitch <= 30)
+            c.pitchSize = 120.0 / pitch;   // a monospaced face is 0.6 em wide
+        c.family = QStringLiteral("Liberation Mono");
+    }
+    c.bold = lower.contains(QStringLiteral("bold")) || lower.contains(QStringLiteral("heavy"))
+             || lower.contains(QStringLiteral("black")) || lower.contains(QStringLiteral("demi"));
+    c.italic = lower.contains(QStringLiteral("italic")) || lower.contains(QStringLiteral("oblique"));
+    if (!c.family.isEmpty())
+        return c;
+    QString base = lower;
+    const bool romanAlone = base.trimmed() == QLatin1String("roman");
+    base.replace(noise, QStringLiteral(" "));
+    base = base.simplified();
+    if (romanAlone)
+        base = QStringLiteral("roman");
+    if (base.isEmpty() && lower.contains(QStringLiteral("roman")))
+        base = QStringLiteral("roman");
+    it = knownFamilies().constFind(base);
+    if (it != knownFamilies().constEnd() && installed(*it)) {
+        c.family = *it;
+        const double p = impliedPitch(base);
+        if (p > 0)
+            c.pitchSize = 120.0 / p;
+        return c;
+    }
+    // First word alone ("Dutch 801 SWA" -> "dutch").
+    const QString first = base.section(QLatin1Char(' '), 0, 0);
+    it = knownFamilies().constFind(first);
+    if (it != knownFamilies().constEnd() && installed(*it)) {
+        c.family = *it;
+        return c;
+    }
+    c.family = genericFor(lower);
+    return c;
+}
+
+namespace {
+
+class RawFace final : public FontFace {
+public:
+    explicit RawFace(const QRawFont &raw) : m_raw(raw)
+    {
+        m_upem = m_raw.unitsPerEm() > 0 ? m_raw.unitsPerEm() : 2048;
+        m_raw.setPixelSize(m_upem);     // advances come back in design units
+        m_line = m_raw.ascent() + m_raw.descent() + m_raw.leading();
+        m_design.assign(0x10000, -1.0f);
+    }
+
+    int advance(char32_t ch, int sizeTwips) override
+    {
+        const float d = design(ch);
+        return int(std::lround(double(d) * sizeTwips / m_upem));
+    }
+
+    int lineHeight(int sizeTwips) const override { return int(std::lround(m_line * sizeTwips / m_upem)); }
+
+    bool hasGlyph(char32_t ch) override
+    {
+        design(ch);
+        return !m_missing.contains(ch);
+    }
+
+private:
+    float design(char32_t ch)
+    {
+        if (ch < 0x10000) {
+            float &slot = m_design[ch];
+            if (slot < 0)
+                slot = lookup(ch);
+            return slot;
+        }
+        auto it = m_high.constFind(ch);
+        if (it != m_high.constEnd())
+            return *it;
+        const float v = lookup(ch);
+        m_high.insert(ch, v);
+        return v;
+    }
+
+    float lookup(char32_t ch)
+    {
+        const QString s = QString::fromUcs4(&ch, 1);
+        const QList<quint32> glyphs = m_raw.glyphIndexesForString(s);
+        if (glyphs.isEmpty() || glyphs.first() == 0) {
+            m_missing.insert(ch, true);
+            if (glyphs.isEmpty())
+                return 0.0f;
+        }
+        const QList<QPointF> adv = m_raw.advancesForGlyphIndexes(glyphs, QRawFont::UseDesignMetrics);
+        return adv.isEmpty() ? 0.0f : float(adv.first().x());
+    }
+
+    QRawFont m_raw;
+    double m_upem = 2048;
+    double m_line = 0;
+    std::vector<float> m_design;
+    QHash<char32_t, float> m_high;
+    QHash<char32_t, bool> m_missing;
+};
+
+// Used only when no font at all can be loaded: an average width.
+class NullFace final : public FontFace {
+public:
+    int advance(char32_t ch, int sizeTwips) override { return ch == ' ' ? sizeTwips / 4 : sizeTwips / 2; }
+    int lineHeight(int sizeTwips) const override { return sizeTwips * 115 / 100; }
+    bool hasGlyph(char32_t) override { return true; }
+};
+
+struct FaceCacheEntry {
+    std::unique_ptr<FontFace> face;
+    double pitchSize = 0;
+};
+
+} // namespace
+
+FontFace &fontFace(const QString &documentFontName, bool bold, bool italic, double *pitchSize)
+{
+    static thread_local QHash<QString, FaceCacheEntry *> cache;
+    const QString key = documentFontName + QLatin1Char('\x1f') + QLatin1Char(bold ? 'b' : '-')
+                        + QLatin1Char(italic ? 'i' : '-');
+    auto it = cache.constFind(key);
+    if (it == cache.constEnd()) {
+        const FontChoice choice = chooseFont(documentFontName);
+        QFont f(choice.family);
+        f.setBold(bold || choice.bold);
+        f.setItalic(italic || choice.italic);
+        f.setKerning(false);
+        f.setStyleStrategy(QFont::StyleStrategy(QFont::PreferOutline | QFont::NoFontMerging));
+        f.setPixelSize(100);
+        QRawFont raw = QRawFont::fromFont(f);
+        auto *entry = new FaceCacheEntry;
+        if (raw.isValid())
+            entry->face = std::make_unique<RawFace>(raw);
+        else
+            entry->face = std::make_unique<NullFace>();
+        entry->pitchSize = choice.pitchSize;
+        it = cache.insert(key, entry);
+    }
+    if (pitchSize)
+        *pitchSize = (*it)->pitchSize;
+    return *(*it)->face;
+}
+
+} // namespace wordproc

@@ -1,0 +1,245 @@
+#include "platform/wordproc/LineLayout.h"
+
+#include "platform/wordproc/FontMetrics.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace wordproc {
+
+int LaidOutParagraph::height() const
+{
+    int h = 0;
+    for (int v : lineHeights)
+        h += v;
+    return h;
+}
+
+namespace {
+
+constexpr char32_t kTab = 0x09;
+constexpr char32_t kLineBreak = 0x2028;
+constexpr char32_t kSoftHyphen = 0x00AD;
+constexpr char32_t kNbHyphen = 0x2011;
+
+struct Glyph {
+    char32_t ch;
+    int advance;        // twips; 0 for tabs (worked out when placed) and breaks
+    int height;         // line height of the character's font at its full size
+};
+
+int sizeTwips(double points)
+{
+    return int(std::lround(points * 20.0));
+}
+
+bool isSpace(char32_t c)
+{
+    return c == ' ' || c == 0x3000;
+}
+
+bool isDigit(char32_t c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// Appends the glyphs of one piece of text in one format.
+void appendText(std::vector<Glyph> &out, const QString &text, const CharFormat &f)
+{
+    if (text.isEmpty())
+        return;
+    double pitch = 0;
+    FontFace &face = fontFace(f.font, f.bold, f.italic, &pitch);
+    const double pts = pitch > 0 ? pitch : f.size;
+    int size = sizeTwips(pts);
+    const int fullHeight = face.lineHeight(sizeTwips(pts));
+    if (f.position != VerticalPosition::Normal)
+        size = size * 58 / 100;
+    const int smallSize = size * 80 / 100;
+    for (auto it = text.cbegin(); it != text.cend(); ++it) {
+        char32_t c = it->unicode();
+        if (it->isHighSurrogate() && it + 1 != text.cend() && (it + 1)->isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(*it, *(it + 1));
+            ++it;
+        }
+        if (c == kTab || c == kLineBreak) {
+            out.push_back({c, 0, fullHeight});
+            continue;
+        }
+        if (c == kSoftHyphen) {
+            out.push_back({c, 0, fullHeight});
+            continue;
+        }
+        if (c < 0x20)
+            continue;
+        char32_t shown = c == kNbHyphen ? char32_t('-') : c == 0xA0 ? char32_t(' ') : c;
+        int s = size;
+        if (f.caps) {
+            shown = QChar::toUpper(shown);
+        } else if (f.smallCaps && QChar::isLower(shown)) {
+            shown = QChar::toUpper(shown);
+            s = smallSize;
+        }
+        int adv = face.advance(shown, s);
+        if (adv == 0 && !face.hasGlyph(shown))
+            adv = fontFace(QStringLiteral("DejaVu Sans"), f.bold, f.italic).advance(shown, s);
+        out.push_back({c, adv, fullHeight});
+    }
+}
+
+bool breakAfter(const std::vector<Glyph> &g, int i)
+{
+    const char32_t c = g[i].ch;
+    if (c == 0x2013 || c == 0x2014 || c == kSoftHyphen || c == kTab)
+        return true;
+    if (c == '-') {
+        const bool afterText = i > 0 && !isSpace(g[i - 1].ch) && g[i - 1].ch != kTab;
+        const bool beforeDigit = i + 1 < int(g.size()) && isDigit(g[i + 1].ch);
+        return afterText && !beforeDigit;
+    }
+    return false;
+}
+
+bool breakBefore(const std::vector<Glyph> &g, int i)
+{
+    return g[i].ch == 0x2014 && i > 0 && !isSpace(g[i - 1].ch);
+}
+
+} // namespace
+
+LaidOutParagraph layoutParagraph(const Paragraph &p, int textWidth, int defaultTab)
+{
+    static thread_local std::vector<Glyph> glyphs;
+    glyphs.clear();
+    if (!p.label.text.isEmpty()) {
+        appendText(glyphs, p.label.text, p.label.format);
+        if (p.label.follow == ListLabel::Follow::Tab)
+            appendText(glyphs, QStringLiteral("\t"), p.label.format);
+        else if (p.label.follow == ListLabel::Follow::Space)
+            appendText(glyphs, QStringLiteral(" "), p.label.format);
+    }
+    for (const Run &r : p.runs)
+        if (!r.format.hidden)
+            appendText(glyphs, r.text, r.format);
+
+    const ParagraphFormat &pf = p.format;
+    double markPitch = 0;
+    FontFace &markFace = fontFace(p.markFormat.font, p.markFormat.bold, p.markFormat.italic, &markPitch);
+    const int markHeight = markFace.lineHeight(sizeTwips(markPitch > 0 ? markPitch : p.markFormat.size));
+
+    if (defaultTab <= 0)
+        defaultTab = 720;
+    const int limit = textWidth - pf.rightIndent;
+    auto nextStop = [&](int x, TabStop::Kind &kind) {
+        for (const TabStop &t : pf.tabs)
+            if (t.position > x && t.kind != TabStop::Kind::Bar) {
+                kind = t.kind;
+                return t.position;
+            }
+        kind = TabStop::Kind::Left;
+        if (pf.firstLineIndent < 0 && x < pf.leftIndent)
+            return pf.leftIndent;
+        return (x / defaultTab + 1) * defaultTab;
+    };
+    // Width of the text after a tab, up to the next tab or break (for right,
+    // centre and decimal stops).
+    auto segmentWidth = [&](int from, bool decimal) {
+        int w = 0;
+        for (int k = from; k < int(glyphs.size()); ++k) {
+            const char32_t c = glyphs[k].ch;
+            if (c == kTab || c == kLineBreak)
+                break;
+            if (decimal && (c == '.' || c == ','))
+                break;
+            w += glyphs[k].advance;
+        }
+        return w;
+    };
+
+    LaidOutParagraph out;
+    auto lineHeight = [&](int from, int to) {
+        int h = 0;
+        for (int k = from; k < to; ++k)
+            h = std::max(h, glyphs[k].height);
+        if (h == 0)
+            h = markHeight;
+        switch (pf.lineSpacing.rule) {
+        case LineSpacing::Rule::Exact:
+            return std::max(1, std::abs(pf.lineSpacing.value));
+        case LineSpacing::Rule::AtLeast:
+            return std::max(h, pf.lineSpacing.value);
+        case LineSpacing::Rule::Multiple:
+        default: {
+            const int v = pf.lineSpacing.value > 0 ? pf.lineSpacing.value : 240;
+            return std::max(1, int(std::lround(double(h) * v / 240.0)));
+        }
+        }
+    };
+
+    const int n = int(glyphs.size());
+    int start = 0;
+    bool first = true;
+    while (true) {
+        const int x0 = pf.leftIndent + (first ? pf.firstLineIndent : 0);
+        int x = x0;
+        int lastBreak = -1;     // the line may end before this index
+        int end = n;
+        bool forced = false;
+        int i = start;
+        for (; i < n; ++i) {
+            Glyph &g = glyphs[i];
+            if (g.ch == kLineBreak) {
+                end = i + 1;
+                forced = true;
+                break;
+            }
+            if (isSpace(g.ch)) {
+                x += g.advance;
+                lastBreak = i + 1;
+                continue;
+            }
+            int a = g.advance;
+            if (g.ch == kTab) {
+                TabStop::Kind kind;
+                const int stop = nextStop(x, kind);
+                int target = stop;
+                if (kind == TabStop::Kind::Right)
+                    target = stop - segmentWidth(i + 1, false);
+                else if (kind == TabStop::Kind::Center)
+                    target = stop - segmentWidth(i + 1, false) / 2;
+                else if (kind == TabStop::Kind::Decimal)
+                    target = stop - segmentWidth(i + 1, true);
+                a = std::max(0, target - x);
+                g.advance = a;
+                if (x + a > limit && i > start) {
+                    end = lastBreak > start ? lastBreak : i;
+                    break;
+                }
+                x += a;
+                lastBreak = i + 1;
+                continue;
+            }
+            if (breakBefore(glyphs, i) && i > start)
+                lastBreak = i;
+            if (x + a > limit && i > start) {
+                end = lastBreak > start ? lastBreak : i;
+                break;
+            }
+            x += a;
+            if (breakAfter(glyphs, i))
+                lastBreak = i + 1;
+        }
+        out.lineHeights.push_back(lineHeight(start, end));
+        first = false;
+        if (forced && end == n) {
+            out.lineHeights.push_back(markHeight > 0 ? lineHeight(n, n) : 1);
+            break;
+        }
+        if (end >= n)
+            break;
+        start = end;
+    }
+    return out;
+}
+
+} // namespace wordproc

@@ -1,0 +1,48 @@
+#pragma once
+// Breaks a paragraph into lines the way a word processor does.
+//
+// Rules:
+// - Widths are whole twips: each character's advance is the font's design
+//   advance at the character's size, rounded to a whole twip (no kerning).
+// - A line holds what fits between the paragraph's indents (first line:
+//   left indent plus first-line indent). A character fits when the line's
+//   width with it is at most the limit.
+// - Spaces at the end of a line hang past the margin; they never push a
+//   word to the next line.
+// - A line may end after a run of spaces, after a tab, after a hyphen that
+//   follows a letter or digit and does not precede a digit, after an en
+//   dash, before or after an em dash, and after an optional hyphen. A word
+//   wider than a whole line is split at the character that does not fit.
+// - Tabs go to the next tab stop of the paragraph past the current position,
+//   else (with a hanging first line) to the left indent, else to the next
+//   default stop (every half inch unless the document says otherwise).
+//   Stops count from the text area's left edge. Right, centre and decimal
+//   stops place the text that follows them before, around or at the stop.
+//   A tab whose stop lies past the line's end moves to the next line with
+//   what follows it, unless it is the first thing on the line.
+// - A manual line break ends the line; a break at the very end of the
+//   paragraph leaves an empty last line (the paragraph mark's line).
+// - All caps and small caps are measured in capitals (small caps at 80 %
+//   of the size); superscript and subscript at 58 % of the size.
+// - Hidden text takes no room. A list label is laid out before the text.
+// - An empty paragraph has one line, as high as its mark's font.
+// - Line height: the tallest font on the line, times the paragraph's line
+//   spacing (or the exact / at-least height it sets).
+
+#include "platform/wordproc/DocumentModel.h"
+
+#include <vector>
+
+namespace wordproc {
+
+struct LaidOutParagraph {
+    std::vector<int> lineHeights;       // twips, one per line (never empty)
+    int lines() const { return int(lineHeights.size()); }
+    int height() const;                 // sum of the line heights
+};
+
+// Lays out `p` in a text area `textWidth` twips wide (the section's text
+// width, or a table cell's), with default tab stops every `defaultTab` twips.
+LaidOutParagraph layoutParagraph(const Paragraph &p, int textWidth, int defaultTab);
+
+} // namespace wordproc

@@ -1,0 +1,43 @@
+#pragma once
+// Reading .doc and .wpd files into the document model.
+//
+// The format is found from the file's content, never from its name: an OLE2
+// compound file is read as a Word 97-2003 document (Word 6/95 too), anything
+// that the WordPerfect library recognises as WordPerfect (4.2 to X-series)
+// as WordPerfect. Other content is refused.
+//
+// The Word library (libwv) is known to crash on some damaged files, so
+// readDocument() runs the reader in a child process that hands back the
+// serialized model, with a time limit. A crash, a hang, an encrypted, empty,
+// damaged or unsupported file gives a DocumentError with a message for that
+// one document; the caller never gets a partial or another document's model.
+
+#include "platform/wordproc/DocumentModel.h"
+
+#include <QString>
+
+#include <stdexcept>
+
+namespace wordproc {
+
+class DocumentError : public std::runtime_error {
+public:
+    explicit DocumentError(const QString &message) : std::runtime_error(message.toStdString()) {}
+    QString message() const { return QString::fromStdString(what()); }
+};
+
+enum class FileFormat { Unknown, Word, WordPerfect };
+
+// The format of the file's content; throws DocumentError when the file
+// cannot be read at all.
+FileFormat detectFormat(const QString &path);
+
+// In-process readers. They throw DocumentError for files they refuse; the
+// Word reader may crash on damaged input, so call it through readDocument().
+DocumentModel readWordFile(const QString &path);
+DocumentModel readWordPerfectFile(const QString &path);
+
+// Detects the format and reads the file in an isolated worker process.
+DocumentModel readDocument(const QString &path, int timeoutMs = 20000);
+
+} // namespace wordproc

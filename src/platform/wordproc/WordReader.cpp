@@ -1,0 +1,615 @@
+// Word 97-2003 (and Word 6/95) reader on libwv.
+//
+// libwv walks every story of the file through one set of callbacks: the
+// main text, then footnotes, headers and footers, comments, endnotes and text
+// boxes. The story a character belongs to is found by counting character
+// positions against the story lengths in the file header. Only the main
+// text, footnotes and endnotes are kept.
+//
+// What libwv does not give is read here from the file itself:
+// - the indents that Word 2000 and later store with newer property codes
+//   (libwv 1.2 only knows the Word 97 ones), read from the paragraph
+//   property pages;
+// - list labels (numbering and bullets), which Word keeps in the list
+//   tables and not in the text;
+// - which note references are footnotes and which endnotes.
+#include "platform/wordproc/Readers.h"
+
+extern "C" {
+#include <wv.h>
+}
+
+#include <QFile>
+
+#include <algorithm>
+#include <cstdlib>
+#include <array>
+#include <map>
+#include <set>
+
+namespace wordproc {
+
+namespace {
+
+enum class Story { Main, Footnote, Other, Endnote, After };
+
+struct IndentFix {
+    quint32 fcFirst, fcLim;
+    bool hasLeft = false, hasRight = false, hasFirst = false, hasJc = false;
+    int left = 0, right = 0, first = 0, jc = 0;
+};
+
+quint32 le32(const U8 *p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (quint32(p[3]) << 24); }
+quint16 le16(const U8 *p) { return quint16(p[0] | (p[1] << 8)); }
+
+// Reads the paragraph property pages (PAPX FKPs) for the Word 2000+
+// paragraph sprms that libwv ignores.
+std::vector<IndentFix> readNewParagraphSprms(wvParseStruct *ps)
+{
+    std::vector<IndentFix> out;
+    const FIB &fib = ps->fib;
+    if (fib.nFib < 101 || fib.lcbPlcfbtePapx < 12 || !ps->tablefd || !ps->mainfd)
+        return out;
+    const quint32 n = (fib.lcbPlcfbtePapx - 4) / 8;
+    if (n > 100000)
+        return out;
+    if (wvStream_goto(ps->tablefd, fib.fcPlcfbtePapx + (n + 1) * 4) < 0)
+        return out;
+    std::vector<quint32> pages;
+    for (quint32 i = 0; i < n; ++i)
+        pages.push_back(read_32ubit(ps->tablefd));
+    U8 page[512];
+    for (quint32 pn : pages) {
+        if (pn > 0x7FFFFF)
+            continue;
+        wvStream_goto(ps->mainfd, long(pn) * 512);
+        if (wvStream_read(page, 1, 512, ps->mainfd) != 512)
+            continue;
+        const int crun = page[511];
+        if (crun == 0 || 4 * (crun + 1) + 13 * crun > 511)
+            continue;
+        for (int i = 0; i < crun; ++i) {
+            const int off = page[4 * (crun + 1) + 13 * i] * 2;
+            if (off == 0 || off >= 510)
+                continue;
+            int cb = page[off];
+            const U8 *data;
+            int len;
+            if (cb == 0) {
+                cb = page[off + 1];
+                data = page + off + 2;
+                len = 2 * cb;
+            } else {
+                data = page + off + 1;
+                len = 2 * cb - 1;
+            }
+            if (data + len > page + 511 || len < 2)
+                continue;
+            IndentFix fx{le32(page + 4 * i), le32(page + 4 * (i + 1))};
+            for (int j = 2; j + 2 <= len;) {               // skip the istd
+                const quint16 sprm = le16(data + j);
+                j += 2;
+                const int spra = sprm >> 13;
+                static const int sizes[8] = {1, 1, 2, 4, 2, 2, -1, 3};
+                int size = sizes[spra];
+                if (spra == 6) {
+                    if (j >= len)
+                        break;
+                    size = (sprm == 0xD608 || sprm == 0xD606) && j + 2 <= len ? le16(data + j) + 2 : data[j] + 1;
+                }
+                if (j + size > len)
+                    break;
+                const int v = size >= 2 ? qint16(le16(data + j)) : data[j];
+                switch (sprm) {
+                case 0x845E: fx.hasLeft = true; fx.left = v; break;
+                case 0x845D: fx.hasRight = true; fx.right = v; break;
+                case 0x8460: fx.hasFirst = true; fx.first = v; break;
+                case 0x2461: fx.hasJc = true; fx.jc = v; break;
+                default: break;
+                }
+                j += size;
+            }
+            if (fx.hasLeft || fx.hasRight || fx.hasFirst || fx.hasJc)
+                out.push_back(fx);
+        }
+    }
+    return out;
+}
+
+quint32 cpToFc(wvParseStruct *ps, quint32 cp)
+{
+    const CLX &clx = ps->clx;
+    if (!clx.pos || !clx.pcd)
+        return 0xFFFFFFFF;
+    for (quint32 i = 0; i < clx.nopcd; ++i)
+        if (clx.pos[i] <= cp && cp < clx.pos[i + 1]) {
+            int compressed = 0;
+            const quint32 fc = wvNormFC(clx.pcd[i].fc, &compressed);
+            return fc + (cp - clx.pos[i]) * (compressed ? 1 : 2);
+        }
+    return 0xFFFFFFFF;
+}
+
+// Character positions of the footnote references in the main text.
+std::set<quint32> footnoteReferencePositions(wvParseStruct *ps)
+{
+    std::set<quint32> out;
+    const FIB &fib = ps->fib;
+    if (fib.lcbPlcffndRef < 6 || !ps->tablefd)
+        return out;
+    const quint32 n = (fib.lcbPlcffndRef - 4) / 6;
+    if (n > 100000 || wvStream_goto(ps->tablefd, fib.fcPlcffndRef) < 0)
+        return out;
+    for (quint32 i = 0; i < n; ++i)
+        out.insert(read_32ubit(ps->tablefd));
+    return out;
+}
+
+QString roman(int n, bool upper)
+{
+    static const std::pair<int, const char *> table[] = {{1000, "m"}, {900, "cm"}, {500, "d"}, {400, "cd"},
+                                                         {100, "c"},  {90, "xc"},  {50, "l"},  {40, "xl"},
+                                                         {10, "x"},   {9, "ix"},   {5, "v"},   {4, "iv"},
+                                                         {1, "i"}};
+    QString s;
+    if (n <= 0 || n > 3999)
+        return QString::number(n);
+    for (const auto &[v, t] : table)
+        while (n >= v) {
+            s += QLatin1String(t);
+            n -= v;
+        }
+    return upper ? s.toUpper() : s;
+}
+
+QString letters(int n, bool upper)
+{
+    if (n <= 0)
+        return QString::number(n);
+    const QChar c(QLatin1Char(char((upper ? 'A' : 'a') + (n - 1) % 26)));
+    return QString((n - 1) / 26 + 1, c);
+}
+
+QString formatNumber(int n, int nfc)
+{
+    switch (nfc) {
+    case 1: return roman(n, true);
+    case 2: return roman(n, false);
+    case 3: return letters(n, true);
+    case 4: return letters(n, false);
+    case 5: {
+        const int t = n % 100, u = n % 10;
+        const char *suf = (t >= 11 && t <= 13) ? "th" : u == 1 ? "st" : u == 2 ? "nd" : u == 3 ? "rd" : "th";
+        return QString::number(n) + QLatin1String(suf);
+    }
+    case 22: return n < 10 ? QStringLiteral("0") + QString::number(n) : QString::number(n);
+    case 23:
+    case 255: return QString();
+    default: return QString::number(n);
+    }
+}
+
+struct Reader {
+    DocumentModel *doc = nullptr;
+    wvParseStruct *ps = nullptr;
+    long cp = 0;                       // running character position
+    long limits[5] = {0, 0, 0, 0, 0};  // story ends: main, footnotes, headers+comments, endnotes, text boxes
+    std::vector<IndentFix> fixes;
+    std::set<quint32> footnoteRefs;
+    int footnoteNumber = 0, endnoteNumber = 0;
+
+    // the paragraph being read
+    Paragraph para;
+    bool inPara = false;
+    Story paraStory = Story::Main;
+    bool paraInTable = false, paraRowEnd = false, paraCellEnd = false;
+    int rowWidths[65] = {0};
+    int rowCells = 0, gapHalf = 0;
+    CharFormat cur;
+    std::vector<bool> fields;          // per open field: still in its code part
+
+    // the table being built in the main text
+    bool tableOpen = false;
+    Table table;
+    Row row;
+    Cell cell;
+
+    // list numbering: counters per list id and level
+    std::map<quint32, std::array<int, 9>> listCounters;
+
+    Story story() const
+    {
+        if (cp < limits[0]) return Story::Main;
+        if (cp < limits[1]) return Story::Footnote;
+        if (cp < limits[2]) return Story::Other;
+        if (cp < limits[3]) return Story::Endnote;
+        return Story::After;
+    }
+
+    bool inFieldCode() const
+    {
+        for (bool code : fields)
+            if (code)
+                return true;
+        return false;
+    }
+
+    void addText(const QString &s, Run::Kind kind = Run::Kind::Text, const CharFormat *fmt = nullptr)
+    {
+        if (!inPara || (kind == Run::Kind::Text && inFieldCode()))
+            return;
+        const CharFormat &f = fmt ? *fmt : cur;
+        if (para.runs.empty() || para.runs.back().kind != kind || kind == Run::Kind::NoteReference
+            || !(para.runs.back().format == f))
+            para.runs.push_back(Run{QString(), f, kind});
+        para.runs.back().text += s;
+    }
+
+    void closeTable()
+    {
+        if (!tableOpen)
+            return;
+        if (!cell.paragraphs.empty())
+            row.cells.push_back(std::move(cell));
+        if (!row.cells.empty())
+            table.rows.push_back(std::move(row));
+        if (!table.rows.empty()) {
+            Block b;
+            b.kind = Block::Kind::Table;
+            b.table = std::move(table);
+            doc->body.push_back(std::move(b));
+        }
+        table = Table();
+        row = Row();
+        cell = Cell();
+        tableOpen = false;
+    }
+
+    void finishParagraph()
+    {
+        if (!inPara)
+            return;
+        inPara = false;
+        Paragraph p = std::move(para);
+        para = Paragraph();
+        p.markFormat = cur;
+        if (!p.label.text.isEmpty())
+            p.label.format = p.markFormat;
+        std::erase_if(p.runs, [](const Run &r) { return r.text.isEmpty(); });
+        switch (paraStory) {
+        case Story::Main:
+            if (paraInTable) {
+                tableOpen = true;
+                if (paraRowEnd) {
+                    if (!cell.paragraphs.empty())
+                        row.cells.push_back(std::move(cell));
+                    cell = Cell();
+                    row.endFormat = p.markFormat;
+                    for (size_t i = 0; i < row.cells.size(); ++i)
+                        row.cells[i].width = int(i) < rowCells ? std::max(0, rowWidths[i] - 2 * gapHalf) : 0;
+                    table.rows.push_back(std::move(row));
+                    row = Row();
+                } else {
+                    cell.paragraphs.push_back(std::move(p));
+                    if (paraCellEnd) {
+                        row.cells.push_back(std::move(cell));
+                        cell = Cell();
+                    }
+                }
+            } else {
+                closeTable();
+                Block b;
+                b.paragraph = std::move(p);
+                doc->body.push_back(std::move(b));
+            }
+            break;
+        case Story::Footnote:
+        case Story::Endnote: {
+            auto &notes = paraStory == Story::Footnote ? doc->footnotes : doc->endnotes;
+            if (notes.empty())
+                notes.emplace_back();
+            Block b;
+            b.paragraph = std::move(p);
+            notes.back().blocks.push_back(std::move(b));
+            break;
+        }
+        default:
+            break;
+        }
+    }
+
+    void listLabel(const PAP *pap)
+    {
+        if (pap->ilfo <= 0 || !ps->lfo || quint32(pap->ilfo) > ps->nolfo || !ps->lst)
+            return;
+        const LFO &lfo = ps->lfo[pap->ilfo - 1];
+        LST *lst = wvSearchLST(lfo.lsid, ps->lst, ps->noofLST);
+        if (!lst || !lst->lvl)
+            return;
+        const int levels = lst->lstf.fSimpleList ? 1 : 9;
+        const int level = std::min<int>(pap->ilvl, levels - 1);
+        auto &counters = listCounters.try_emplace(lfo.lsid, std::array<int, 9>{0, 0, 0, 0, 0, 0, 0, 0, 0}).first->second;
+        const LVL &lvl = lst->lvl[level];
+        counters[level] = counters[level] == 0 ? int(lvl.lvlf.iStartAt) : counters[level] + 1;
+        for (int k = level + 1; k < 9; ++k)
+            counters[k] = 0;
+        const XCHAR *xst = lvl.numbertext;
+        if (!xst)
+            return;
+        const int len = xst[0];
+        if (len <= 0 || len > 64)
+            return;
+        QString label;
+        for (int i = 1; i <= len; ++i) {
+            const XCHAR ch = xst[i];
+            if (ch < 9) {
+                if (ch < levels) {
+                    const int n = counters[ch] == 0 ? int(lst->lvl[ch].lvlf.iStartAt) : counters[ch];
+                    label += formatNumber(n, lst->lvl[ch].lvlf.nfc);
+                }
+            } else if (ch >= 0xF000 && ch <= 0xF0FF) {
+                label += QChar(ch - 0xF000);
+            } else {
+                label += QChar(ch);
+            }
+        }
+        para.label.text = label;
+        para.label.follow = lvl.lvlf.ixchFollow == 0   ? ListLabel::Follow::Tab
+                            : lvl.lvlf.ixchFollow == 1 ? ListLabel::Follow::Space
+                                                       : ListLabel::Follow::Nothing;
+    }
+
+    void beginParagraph(const PAP *pap)
+    {
+        finishParagraph();
+        inPara = true;
+        paraStory = story();
+        para = Paragraph();
+        para.section = int(doc->sections.size()) - 1;
+        ParagraphFormat &f = para.format;
+        f.alignment = pap->jc <= 3 ? Alignment(pap->jc) : Alignment::Left;
+        f.leftIndent = pap->dxaLeft;
+        f.rightIndent = pap->dxaRight;
+        f.firstLineIndent = pap->dxaLeft1;
+        f.spaceBefore = int(std::min<U32>(pap->dyaBefore, 31680));
+        f.spaceAfter = int(std::min<U32>(pap->dyaAfter, 31680));
+        if (pap->lspd.fMultLinespace) {
+            f.lineSpacing = {LineSpacing::Rule::Multiple, pap->lspd.dyaLine > 0 ? pap->lspd.dyaLine : 240};
+        } else if (pap->lspd.dyaLine < 0) {
+            f.lineSpacing = {LineSpacing::Rule::Exact, -pap->lspd.dyaLine};
+        } else if (pap->lspd.dyaLine > 0) {
+            f.lineSpacing = {LineSpacing::Rule::AtLeast, pap->lspd.dyaLine};
+        }
+        f.pageBreakBefore = pap->fPageBreakBefore;
+        for (int i = 0; i < pap->itbdMac && i < itbdMax; ++i)
+            f.tabs.push_back(TabStop{pap->rgdxaTab[i], TabStop::Kind(std::min<unsigned>(pap->rgtbd[i].jc, 4))});
+        std::sort(f.tabs.begin(), f.tabs.end(), [](const TabStop &a, const TabStop &b) { return a.position < b.position; });
+        if (!fixes.empty()) {
+            const quint32 fc = cpToFc(ps, quint32(cp));
+            for (const IndentFix &fx : fixes)
+                if (fx.fcFirst <= fc && fc < fx.fcLim) {
+                    if (fx.hasLeft) f.leftIndent = fx.left;
+                    if (fx.hasRight) f.rightIndent = fx.right;
+                    if (fx.hasFirst) f.firstLineIndent = fx.first;
+                    if (fx.hasJc && fx.jc >= 0 && fx.jc <= 3) f.alignment = Alignment(fx.jc);
+                    break;
+                }
+        }
+        paraInTable = paraStory == Story::Main && pap->fInTable;
+        paraRowEnd = paraInTable && pap->fTtp;
+        paraCellEnd = false;
+        if (paraRowEnd) {
+            rowCells = std::clamp<int>(pap->ptap.itcMac, 0, std::min(itcMax, 64));
+            gapHalf = std::clamp<int>(pap->ptap.dxaGapHalf, 0, 1440);
+            for (int i = 0; i < rowCells; ++i)
+                rowWidths[i] = std::max(0, pap->ptap.rgdxaCenter[i + 1] - pap->ptap.rgdxaCenter[i]);
+        }
+        if (paraStory == Story::Main)
+            listLabel(pap);
+    }
+};
+
+CharFormat fromChp(wvParseStruct *ps, const CHP *chp)
+{
+    CharFormat c;
+    if (char *name = wvGetFontnameFromCode(&ps->fonts, chp->ftcAscii)) {
+        c.font = QString::fromUtf8(name);
+        free(name);
+    }
+    c.size = chp->hps / 2.0;
+    if (c.size <= 0)
+        c.size = 10;
+    c.bold = chp->fBold;
+    c.italic = chp->fItalic;
+    c.smallCaps = chp->fSmallCaps;
+    c.caps = chp->fCaps;
+    c.strike = chp->fStrike;
+    c.doubleStrike = chp->fDStrike;
+    c.hidden = chp->fVanish || chp->fRMarkDel;
+    c.position = chp->iss == 1 ? VerticalPosition::Superscript
+                 : chp->iss == 2 ? VerticalPosition::Subscript
+                                 : VerticalPosition::Normal;
+    c.underline = int(chp->kul);
+    return c;
+}
+
+int elementHandler(wvParseStruct *ps, wvTag tag, void *props, int)
+{
+    auto *r = static_cast<Reader *>(ps->userData);
+    switch (tag) {
+    case SECTIONBEGIN: {
+        const SEP *sep = static_cast<const SEP *>(props);
+        if (r->story() != Story::Main)
+            break;
+        Section s;
+        s.pageWidth = int(std::clamp<U32>(sep->xaPage, 1440, 31680 * 2));
+        s.pageHeight = int(std::clamp<U32>(sep->yaPage, 1440, 31680 * 2));
+        s.marginLeft = std::clamp(int(sep->dxaLeft), 0, s.pageWidth / 2 - 144);
+        s.marginRight = std::clamp(int(sep->dxaRight), 0, s.pageWidth / 2 - 144);
+        s.marginTop = std::clamp(std::abs(int(sep->dyaTop)), 0, s.pageHeight / 2 - 144);
+        s.marginBottom = std::clamp(std::abs(int(sep->dyaBottom)), 0, s.pageHeight / 2 - 144);
+        if (r->doc->body.empty() && !r->inPara && r->doc->sections.size() == 1)
+            r->doc->sections[0] = s;
+        else
+            r->doc->sections.push_back(s);
+        break;
+    }
+    case PARABEGIN:
+        r->beginParagraph(static_cast<const PAP *>(props));
+        break;
+    case PARAEND:
+        r->finishParagraph();
+        r->cp++;           // the paragraph, cell or row-end mark
+        break;
+    case CHARPROPBEGIN:
+        r->cur = fromChp(ps, static_cast<const CHP *>(props));
+        break;
+    default:
+        break;
+    }
+    return 0;
+}
+
+int charHandler(wvParseStruct *ps, U16 ch, U8 chartype, U16 lid)
+{
+    auto *r = static_cast<Reader *>(ps->userData);
+    if (chartype)
+        ch = wvHandleCodePage(ch, lid);
+    switch (ch) {
+    case 13:
+        return 0;                       // PARAEND counts the mark
+    case 7:
+        r->paraCellEnd = true;
+        return 0;                       // PARAEND counts the mark
+    case 19: r->fields.push_back(true); break;
+    case 20: if (!r->fields.empty()) r->fields.back() = false; break;
+    case 21: if (!r->fields.empty()) r->fields.pop_back(); break;
+    case 11: r->addText(QString(QChar(0x2028))); break;
+    case 12:
+        if (r->inPara && r->para.runs.empty())
+            r->para.format.pageBreakBefore = true;
+        else
+            r->addText(QString(QChar(0x2028)));
+        break;
+    case 14: break;                     // column break
+    case 30: r->addText(QString(QChar(0x2011))); break;
+    case 31: r->addText(QString(QChar(0x00AD))); break;
+    case 160: r->addText(QString(QChar(0x00A0))); break;
+    default:
+        if (ch == 9 || ch >= 32)
+            r->addText(QString(QChar(ch)));
+        break;
+    }
+    r->cp++;
+    return 0;
+}
+
+int specialCharHandler(wvParseStruct *ps, U16 ch, CHP *chp)
+{
+    auto *r = static_cast<Reader *>(ps->userData);
+    const Story s = r->story();
+    switch (ch) {
+    case 19: r->fields.push_back(true); break;
+    case 20: if (!r->fields.empty()) r->fields.back() = false; break;
+    case 21: if (!r->fields.empty()) r->fields.pop_back(); break;
+    case 2: {                           // automatically numbered note reference
+        const CharFormat f = chp ? fromChp(ps, chp) : r->cur;
+        if (s == Story::Main) {
+            const bool footnote = r->footnoteRefs.count(quint32(r->cp)) > 0;
+            const QString mark = footnote ? QString::number(++r->footnoteNumber) : roman(++r->endnoteNumber, false);
+            r->addText(mark, Run::Kind::NoteReference, &f);
+        } else if (s == Story::Footnote || s == Story::Endnote) {
+            auto &notes = s == Story::Footnote ? r->doc->footnotes : r->doc->endnotes;
+            notes.emplace_back();
+            const int n = int(notes.size());
+            r->addText(s == Story::Footnote ? QString::number(n) : roman(n, false), Run::Kind::NoteReference, &f);
+        }
+        break;
+    }
+    case 40:                            // symbol
+        if (chp) {
+            const XCHAR x = chp->xchSym;
+            r->addText(QString(QChar(x >= 0xF000 && x <= 0xF0FF ? x - 0xF000 : x)));
+        }
+        break;
+    default:
+        break;                          // pictures, objects, comment marks: no text
+    }
+    r->cp++;
+    return 0;
+}
+
+int documentHandler(wvParseStruct *, wvTag) { return 0; }
+
+} // namespace
+
+DocumentModel readWordFile(const QString &path)
+{
+    static const bool initialised = [] { wvInit(); return true; }();
+    (void)initialised;
+    QFile probe(path);
+    if (!probe.exists())
+        throw DocumentError(QStringLiteral("The file does not exist."));
+    if (probe.size() == 0)
+        throw DocumentError(QStringLiteral("The file is empty."));
+
+    wvParseStruct ps;
+    QByteArray encoded = QFile::encodeName(path);
+    const int ret = wvInitParser(&ps, encoded.data());
+    if (ret & 0x8000) {
+        wvOLEFree(&ps);
+        throw DocumentError(QStringLiteral("The document is password protected."));
+    }
+    if (ret) {
+        wvOLEFree(&ps);
+        throw DocumentError(QStringLiteral("The file is not a readable Word document (damaged or unsupported)."));
+    }
+    if (ps.fib.fEncrypted) {
+        wvOLEFree(&ps);
+        throw DocumentError(QStringLiteral("The document is password protected."));
+    }
+
+    DocumentModel doc;
+    doc.format = QStringLiteral("Word");
+    if (ps.dop.dxaTab >= 36 && ps.dop.dxaTab <= 14400)
+        doc.defaultTabWidth = ps.dop.dxaTab;
+
+    Reader r;
+    r.doc = &doc;
+    r.ps = &ps;
+    const FIB &f = ps.fib;
+    auto nonNeg = [](S32 v) { return long(std::max<S32>(0, v)); };
+    r.limits[0] = long(f.ccpText);
+    r.limits[1] = r.limits[0] + nonNeg(f.ccpFtn);
+    r.limits[2] = r.limits[1] + nonNeg(f.ccpHdr) + nonNeg(f.ccpMcr) + nonNeg(f.ccpAtn);
+    r.limits[3] = r.limits[2] + nonNeg(f.ccpEdn);
+    r.limits[4] = r.limits[3] + nonNeg(f.ccpTxbx) + nonNeg(f.ccpHdrTxbx);
+    r.fixes = readNewParagraphSprms(&ps);
+    r.footnoteRefs = footnoteReferencePositions(&ps);
+
+    ps.userData = &r;
+    wvSetElementHandler(&ps, elementHandler);
+    wvSetDocumentHandler(&ps, documentHandler);
+    wvSetCharHandler(&ps, charHandler);
+    wvSetSpecialCharHandler(&ps, specialCharHandler);
+    wvText(&ps);
+    r.finishParagraph();
+    r.closeTable();
+    wvOLEFree(&ps);
+
+    // Each note story ends with one extra empty paragraph.
+    for (auto *notes : {&doc.footnotes, &doc.endnotes}) {
+        if (notes->empty())
+            continue;
+        auto &blocks = notes->back().blocks;
+        if (blocks.size() > 1 && blocks.back().kind == Block::Kind::Paragraph && blocks.back().paragraph.runs.empty())
+            blocks.pop_back();
+    }
+    if (doc.body.empty()) {
+        Block b;
+        doc.body.push_back(b);          // a document always has its final paragraph mark
+    }
+    return doc;
+}
+
+} // namespace wordproc
