@@ -11,6 +11,8 @@
 
 namespace app {
 
+class MainMDI;
+
 struct AppState {
     std::shared_ptr<data::Database> gDatabase;
     data::Identity identity;            // gComputerName, gWorkstationId
@@ -24,6 +26,14 @@ struct AppState {
     QString gGoTo;
     qint64 gGoToIndex = 0;
     bool gPrintCancel = false;
+
+    // The date-entry check: the caller hands the text in gDateEntry,
+    // CheckDateEntry sets gDateCheck to "Hold" when it is not a date.
+    QString gDateEntry;
+    QString gDateCheck;
+
+    // The main window (status bar, screens); null while none is shown.
+    MainMDI* mainWindow = nullptr;
 
     const QString& gComputerName() const { return identity.computerName; }
     const QString& gWorkstationId() const { return identity.workstationId; }
