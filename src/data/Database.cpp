@@ -136,7 +136,9 @@ std::shared_ptr<Database> Database::open(const QString& path, bool create)
         throw DbError(err::PermissionDenied, "Permission denied: " + path);
     }
     sqlite3* db = nullptr;
-    const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0) | SQLITE_OPEN_FULLMUTEX;
+    // One connection per thread: the program touches a handle only from the
+    // thread that opened it, so the per-call mutexes are not needed.
+    const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0) | SQLITE_OPEN_NOMUTEX;
     int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, flags, nullptr);
     if (rc != SQLITE_OK) {
         const QString msg = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString("cannot open");

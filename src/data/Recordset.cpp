@@ -86,14 +86,19 @@ void Recordset::load()
 {
     keys_.clear();
     snapshot_.clear();
-    Statement st(db_->handle(), sql_);
-    st.bind(params_);
     if (dynaset_) {
-        int idx = 0;
-        for (int i = 0; i < int(columns_.size()); ++i)
-            if (columns_[i].origin.compare("Index", Qt::CaseInsensitive) == 0) idx = i;
-        while (st.step()) keys_.push_back(st.int64(idx));
+        // Only the keys are needed: asking for [Index] alone lets SQLite answer
+        // from an index without reading whole rows.
+        QString keyColumn;
+        for (const auto& c : columns_)
+            if (c.origin.compare("Index", Qt::CaseInsensitive) == 0) { keyColumn = c.name; break; }
+        Statement& st = db_->prepared(QString("SELECT %1 FROM (%2)").arg(quoteName(keyColumn), sql_));
+        st.bind(params_);
+        while (st.step()) keys_.push_back(st.int64(0));
+        st.reset();
     } else {
+        Statement st(db_->handle(), sql_);
+        st.bind(params_);
         const int n = st.columnCount();
         while (st.step()) {
             Row r;
