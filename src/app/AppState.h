@@ -13,6 +13,18 @@ namespace app {
 
 class MainMDI;
 
+// The shown client's counting settings: which font changes count, the weight
+// of each change and whether footnotes and endnotes count. The clients tab
+// fills it from the row, the counting settings dialog edits it, the client
+// save stores it and the invoice run reads it.
+struct ClientCountSettings {
+    bool FontBold = false, FontItalic = false, FontUnderline = false, FontName = false, FontSize = false,
+         FontCaps = false, FontSub = false, FontSuper = false, FontStrike = false;
+    int FontValue = 2;
+    bool FootNote = false;
+    bool operator==(const ClientCountSettings&) const = default;
+};
+
 struct AppState {
     std::shared_ptr<data::Database> gDatabase;
     data::Identity identity;            // gComputerName, gWorkstationId
@@ -31,6 +43,16 @@ struct AppState {
     // CheckDateEntry sets gDateCheck to "Hold" when it is not a date.
     QString gDateEntry;
     QString gDateCheck;
+
+    // The clients tab and its neighbours.
+    ClientCountSettings gClientCountSettings;
+    qint64 gClientIndex = 0;            // the client handed to the settings dialog and the payment screens
+    QString gClientName;                // the client whose payments the payments list shows
+    bool gGoToClientRequest = false;    // show gSelectedClientIndex when the Main Screen next activates
+    QString gSelectedClientIndex;       // a client's Index as text
+    QString gInvoiceNumberPart1, gInvoiceNumberPart2, gInvoiceNumberFormat;   // DefInvField1..3 in force
+    QString gAddBillingCaller;          // "Invoice" or "InvoiceArchive"
+    QString gMailLabelSelection, gMailLabelSort;   // for the one-label form
 
     // The main window (status bar, screens); null while none is shown.
     MainMDI* mainWindow = nullptr;
