@@ -12,12 +12,59 @@
 
 #include <cstdio>
 
+namespace {
+
+void dumpParagraph(const wordproc::Paragraph &p, const char *where)
+{
+    const auto fmt = [](const wordproc::CharFormat &f) {
+        return QStringLiteral("%1 %2%3%4%5%6 ul%7 pos%8").arg(f.font).arg(f.size).arg(f.bold ? " b" : "")
+            .arg(f.italic ? " i" : "").arg(f.smallCaps ? " sc" : "").arg(f.caps ? " caps" : "").arg(f.underline)
+            .arg(int(f.position));
+    };
+    std::fprintf(stderr, "%s para L%d R%d F%d al%d tabs%d sec%d label[%s] mark{%s}\n", where, p.format.leftIndent,
+                 p.format.rightIndent, p.format.firstLineIndent, int(p.format.alignment), int(p.format.tabs.size()),
+                 p.section, qPrintable(p.label.text), qPrintable(fmt(p.markFormat)));
+    for (const auto &r : p.runs)
+        std::fprintf(stderr, "    %s{%s} |%s|\n", r.kind == wordproc::Run::Kind::NoteReference ? "REF" : "",
+                     qPrintable(fmt(r.format)), qPrintable(r.text));
+}
+
+void dump(const wordproc::DocumentModel &m)
+{
+    for (const auto &s : m.sections)
+        std::fprintf(stderr, "section %dx%d margins %d %d %d %d\n", s.pageWidth, s.pageHeight, s.marginLeft,
+                     s.marginRight, s.marginTop, s.marginBottom);
+    auto blocks = [](const std::vector<wordproc::Block> &bs, const char *where) {
+        for (const auto &b : bs) {
+            if (b.kind == wordproc::Block::Kind::Paragraph) {
+                dumpParagraph(b.paragraph, where);
+                continue;
+            }
+            for (const auto &row : b.table.rows)
+                for (const auto &c : row.cells) {
+                    std::fprintf(stderr, "  cell width %d\n", c.width);
+                    for (const auto &p : c.paragraphs)
+                        dumpParagraph(p, where);
+                }
+        }
+    };
+    blocks(m.body, "main");
+    for (const auto &n : m.footnotes)
+        blocks(n.blocks, "footnote");
+    for (const auto &n : m.endnotes)
+        blocks(n.blocks, "endnote");
+}
+
+} // namespace
+
 int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    const QStringList files = app.arguments().mid(1);
+    QStringList files = app.arguments().mid(1);
+    // --runs: also print each paragraph's runs to stderr (for calibration).
+    const bool dumpRuns = files.removeAll(QStringLiteral("--runs")) > 0;
     if (files.isEmpty()) {
         std::fprintf(stderr, "usage: count-docs FILE...\n");
         return 2;
@@ -30,6 +77,8 @@ int main(int argc, char **argv)
         try {
             const wordproc::Document doc = wordproc::Document::open(file);
             using wordproc::Statistic;
+            if (dumpRuns)
+                dump(doc.model());
             o.insert(QStringLiteral("ok"), true);
             o.insert(QStringLiteral("lines"), doc.statistics(Statistic::Lines, false));
             o.insert(QStringLiteral("lines_with_notes"), doc.statistics(Statistic::Lines, true));

@@ -265,9 +265,9 @@ Document::Document(DocumentModel model)
     m_model = std::make_shared<const DocumentModel>(std::move(model));
 }
 
-Document Document::open(const QString &path)
+Document Document::open(const QString &path, int timeoutMs)
 {
-    return Document(readDocument(path));
+    return Document(readDocument(path, timeoutMs));
 }
 
 Document Document::fromModel(DocumentModel model)

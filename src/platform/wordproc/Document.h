@@ -119,8 +119,10 @@ struct TextRange {
 class Document {
 public:
     // Reads the file (format found from its content). Throws DocumentError
-    // for a file that is missing, empty, encrypted, damaged or unsupported.
-    static Document open(const QString &path);
+    // for a file that is missing, empty, encrypted, damaged or unsupported,
+    // or whose reading takes longer than `timeoutMs`.
+    static Document open(const QString &path, int timeoutMs = kDefaultReadTimeoutMs);
+    static constexpr int kDefaultReadTimeoutMs = 10000;
     // A document from a model already in memory (tests, generators).
     static Document fromModel(DocumentModel model);
 

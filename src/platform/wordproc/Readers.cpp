@@ -14,8 +14,10 @@ extern "C" {
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <mutex>
 
 #include <fcntl.h>
+#include <sys/socket.h>
 #include <poll.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -47,10 +49,18 @@ FileFormat detectFormat(const QString &path)
 
 namespace {
 
+// The reader runs in a worker process, forked once and reused: forking per
+// document would cost more than the reading. The worker answers one request
+// at a time over a socket pair. When it crashes (a damaged file) or takes too
+// long, it is killed and that one document gets an error; the next request
+// starts a fresh worker. It is also replaced every so many documents, so
+// whatever a reader library leaks cannot pile up.
+constexpr int kDocumentsPerWorker = 500;
+
 bool writeAll(int fd, const char *data, size_t size)
 {
     while (size > 0) {
-        const ssize_t n = ::write(fd, data, size);
+        const ssize_t n = ::send(fd, data, size, MSG_NOSIGNAL);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
@@ -61,28 +71,183 @@ bool writeAll(int fd, const char *data, size_t size)
     return true;
 }
 
-// The child's side: read, then write 'M' + model or 'E' + message.
-[[noreturn]] void childMain(int fd, const QString &path, FileFormat format)
+bool readAll(int fd, char *data, size_t size)
 {
-    // libwv talks on stderr about what it skips; that is not the caller's business.
+    while (size > 0) {
+        const ssize_t n = ::read(fd, data, size);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        data += n;
+        size -= size_t(n);
+    }
+    return true;
+}
+
+bool sendMessage(int fd, char kind, const QByteArray &payload)
+{
+    const quint32 len = quint32(payload.size());
+    char head[5] = {kind, char(len & 0xFF), char((len >> 8) & 0xFF), char((len >> 16) & 0xFF), char(len >> 24)};
+    return writeAll(fd, head, 5) && writeAll(fd, payload.constData(), size_t(payload.size()));
+}
+
+// The worker's loop: a request is 'W' or 'P' (the format) and the path; the
+// answer 'M' and the model, or 'E' and a message.
+[[noreturn]] void workerMain(int fd)
+{
     const int devnull = ::open("/dev/null", O_WRONLY);
     if (devnull >= 0) {
+        // The libraries talk on stderr about what they skip.
         ::dup2(devnull, STDERR_FILENO);
         ::dup2(devnull, STDOUT_FILENO);
     }
-    QByteArray out;
-    try {
-        const DocumentModel m = format == FileFormat::Word ? readWordFile(path) : readWordPerfectFile(path);
-        out = QByteArray(1, 'M') + m.serialize();
-    } catch (const DocumentError &e) {
-        out = QByteArray(1, 'E') + e.message().toUtf8();
-    } catch (const std::bad_alloc &) {
-        out = QByteArray(1, 'E') + QByteArray("The document is too large or damaged.");
-    } catch (...) {
-        out = QByteArray(1, 'E') + QByteArray("The document is damaged.");
+    // A backstop should the parent vanish while a reader spins.
+    struct rlimit cpu{rlim_t(600), rlim_t(610)};
+    ::setrlimit(RLIMIT_CPU, &cpu);
+    while (true) {
+        char head[5];
+        if (!readAll(fd, head, 5))
+            ::_exit(0);
+        const quint32 len = quint8(head[1]) | (quint32(quint8(head[2])) << 8) | (quint32(quint8(head[3])) << 16)
+                            | (quint32(quint8(head[4])) << 24);
+        if (len > 65536)
+            ::_exit(0);
+        QByteArray path(qsizetype(len), Qt::Uninitialized);
+        if (!readAll(fd, path.data(), len))
+            ::_exit(0);
+        char kind = 'E';
+        QByteArray out;
+        try {
+            const QString file = QString::fromUtf8(path);
+            const DocumentModel m = head[0] == 'W' ? readWordFile(file) : readWordPerfectFile(file);
+            out = m.serialize();
+            kind = 'M';
+        } catch (const DocumentError &e) {
+            out = e.message().toUtf8();
+        } catch (const std::bad_alloc &) {
+            out = QByteArray("The document is too large or damaged.");
+        } catch (...) {
+            out = QByteArray("The document is damaged.");
+        }
+        if (!sendMessage(fd, kind, out))
+            ::_exit(0);
     }
-    const bool ok = writeAll(fd, out.constData(), size_t(out.size()));
-    ::_exit(ok ? 0 : 3);
+}
+
+class Worker {
+public:
+    ~Worker() { stop(false); }
+
+    // Returns the answer ('M' or 'E' and payload); throws DocumentError when
+    // the worker died or timed out on this document.
+    std::pair<char, QByteArray> request(char kind, const QByteArray &path, int timeoutMs)
+    {
+        if (m_pid > 0 && m_served >= kDocumentsPerWorker)
+            stop(false);
+        if (m_pid <= 0)
+            start();
+        m_served++;
+        if (!sendMessage(m_fd, kind, path)) {
+            stop(true);
+            throw DocumentError(QStringLiteral("The document is damaged and cannot be read."));
+        }
+        QElapsedTimer timer;
+        timer.start();
+        QByteArray head;
+        QByteArray payload;
+        qint64 need = 5;
+        bool haveHead = false;
+        char buffer[65536];
+        while (true) {
+            const qint64 left = timeoutMs - timer.elapsed();
+            if (left <= 0) {
+                stop(true);
+                throw DocumentError(QStringLiteral("Reading the document took too long; it is probably damaged."));
+            }
+            pollfd p{m_fd, POLLIN, 0};
+            const int r = ::poll(&p, 1, int(left));
+            if (r < 0 && errno == EINTR)
+                continue;
+            if (r == 0)
+                continue;       // the deadline check above ends it
+            const ssize_t n = r < 0 ? -1 : ::read(m_fd, buffer, size_t(std::min<qint64>(need, qint64(sizeof buffer))));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0) {
+                stop(true);
+                throw DocumentError(QStringLiteral("The document is damaged and cannot be read."));
+            }
+            (haveHead ? payload : head).append(buffer, qsizetype(n));
+            need -= n;
+            if (need > 0)
+                continue;
+            if (haveHead)
+                break;
+            haveHead = true;
+            need = quint8(head[1]) | (qint64(quint8(head[2])) << 8) | (qint64(quint8(head[3])) << 16)
+                   | (qint64(quint8(head[4])) << 24);
+            if (need > (qint64(1) << 30)) {
+                stop(true);
+                throw DocumentError(QStringLiteral("The document is too large or damaged."));
+            }
+            if (need == 0)
+                break;
+            payload.reserve(qsizetype(need));
+        }
+        return {head[0], payload};
+    }
+
+private:
+    void start()
+    {
+        int fds[2];
+        if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) != 0)
+            throw DocumentError(QStringLiteral("The document reader could not be started."));
+        // Word's library keeps global state; set it up once, before forking.
+        static const bool initialised = [] { wvInit(); return true; }();
+        (void)initialised;
+        const pid_t pid = ::fork();
+        if (pid < 0) {
+            ::close(fds[0]);
+            ::close(fds[1]);
+            throw DocumentError(QStringLiteral("The document reader could not be started."));
+        }
+        if (pid == 0) {
+            ::close(fds[0]);
+            workerMain(fds[1]);
+        }
+        ::close(fds[1]);
+        m_fd = fds[0];
+        m_pid = pid;
+        m_served = 0;
+    }
+
+    void stop(bool kill)
+    {
+        if (m_pid <= 0)
+            return;
+        if (kill)
+            ::kill(m_pid, SIGKILL);
+        ::close(m_fd);          // a live worker sees the end of its requests and leaves
+        m_fd = -1;
+        int status = 0;
+        while (::waitpid(m_pid, &status, 0) < 0 && errno == EINTR) {
+        }
+        m_pid = -1;
+    }
+
+    pid_t m_pid = -1;
+    int m_fd = -1;
+    int m_served = 0;
+};
+
+std::mutex g_workerLock;
+
+Worker &worker()
+{
+    static Worker w;
+    return w;
 }
 
 } // namespace
@@ -92,75 +257,15 @@ DocumentModel readDocument(const QString &path, int timeoutMs)
     const FileFormat format = detectFormat(path);
     if (format == FileFormat::Unknown)
         throw DocumentError(QStringLiteral("The file is neither a Word 97-2003 nor a WordPerfect document."));
-    if (format == FileFormat::Word) {
-        static const bool initialised = [] { wvInit(); return true; }();
-        (void)initialised;
+    std::pair<char, QByteArray> answer;
+    {
+        const std::lock_guard<std::mutex> lock(g_workerLock);
+        answer = worker().request(format == FileFormat::Word ? 'W' : 'P', path.toUtf8(), timeoutMs);
     }
-
-    int fds[2];
-    if (::pipe2(fds, O_CLOEXEC) != 0)
-        throw DocumentError(QStringLiteral("The document reader could not be started."));
-    const pid_t pid = ::fork();
-    if (pid < 0) {
-        ::close(fds[0]);
-        ::close(fds[1]);
-        throw DocumentError(QStringLiteral("The document reader could not be started."));
-    }
-    if (pid == 0) {
-        ::close(fds[0]);
-        // A runaway reader is stopped by the CPU limit even if the parent dies.
-        struct rlimit cpu{rlim_t(timeoutMs / 1000 + 2), rlim_t(timeoutMs / 1000 + 3)};
-        ::setrlimit(RLIMIT_CPU, &cpu);
-        childMain(fds[1], path, format);
-    }
-    ::close(fds[1]);
-
-    QByteArray data;
-    QElapsedTimer timer;
-    timer.start();
-    bool timedOut = false;
-    char buffer[65536];
-    while (true) {
-        const qint64 left = timeoutMs - timer.elapsed();
-        if (left <= 0) {
-            timedOut = true;
-            break;
-        }
-        pollfd p{fds[0], POLLIN, 0};
-        const int r = ::poll(&p, 1, int(left));
-        if (r < 0 && errno == EINTR)
-            continue;
-        if (r <= 0) {
-            timedOut = r == 0;
-            break;
-        }
-        const ssize_t n = ::read(fds[0], buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        data.append(buffer, qsizetype(n));
-        if (data.size() > (qsizetype(1) << 30)) {
-            timedOut = false;
-            data.clear();
-            ::kill(pid, SIGKILL);
-            break;
-        }
-    }
-    ::close(fds[0]);
-    if (timedOut)
-        ::kill(pid, SIGKILL);
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    if (timedOut)
-        throw DocumentError(QStringLiteral("Reading the document took too long; it is probably damaged."));
-    if (WIFSIGNALED(status) || !WIFEXITED(status) || WEXITSTATUS(status) != 0 || data.isEmpty())
-        throw DocumentError(QStringLiteral("The document is damaged and cannot be read."));
-    if (data.at(0) == 'E')
-        throw DocumentError(QString::fromUtf8(data.constData() + 1, data.size() - 1));
+    if (answer.first == 'E')
+        throw DocumentError(QString::fromUtf8(answer.second));
     DocumentModel model;
-    if (data.at(0) != 'M' || !DocumentModel::deserialize(data.mid(1), model))
+    if (answer.first != 'M' || !DocumentModel::deserialize(answer.second, model))
         throw DocumentError(QStringLiteral("The document is damaged and cannot be read."));
     return model;
 }

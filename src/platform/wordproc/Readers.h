@@ -38,6 +38,6 @@ DocumentModel readWordFile(const QString &path);
 DocumentModel readWordPerfectFile(const QString &path);
 
 // Detects the format and reads the file in an isolated worker process.
-DocumentModel readDocument(const QString &path, int timeoutMs = 20000);
+DocumentModel readDocument(const QString &path, int timeoutMs = 10000);
 
 } // namespace wordproc

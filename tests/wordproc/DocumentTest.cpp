@@ -1,0 +1,182 @@
+// Reading fixture documents and asking for what the counting code uses.
+#include "platform/wordproc/Document.h"
+
+#include <gtest/gtest.h>
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QTemporaryDir>
+
+using namespace wordproc;
+
+namespace {
+
+QString fixture(const char *name)
+{
+    return QStringLiteral(DICTALYNE_FIXTURES_DIR "/wordproc/") + QLatin1String(name);
+}
+
+std::vector<int> paragraphLines(const Document &d)
+{
+    std::vector<int> out;
+    for (const ParagraphInfo &p : d.paragraphs())
+        out.push_back(p.lines);
+    return out;
+}
+
+QByteArray hashOf(const QString &path)
+{
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+}
+
+struct LinesCase {
+    const char *file;
+    std::vector<int> lines;
+};
+
+class ParagraphLines : public ::testing::TestWithParam<LinesCase> {};
+
+TEST_P(ParagraphLines, BreakAsAWordProcessorDoes)
+{
+    const LinesCase &c = GetParam();
+    const Document d = Document::open(fixture(c.file));
+    EXPECT_EQ(paragraphLines(d), c.lines) << c.file;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fixtures, ParagraphLines,
+    ::testing::Values(
+        // 65 monospaced characters fill 6.5 inches exactly; one more wraps the
+        // last word; 130 characters without a space split into two lines.
+        LinesCase{"mono_fit.doc", {1, 2, 2}},
+        // The same with a WordPerfect printer font, "Courier 10cpi".
+        LinesCase{"wp_mono_fit.wpd", {1, 2}},
+        LinesCase{"blank_paragraphs.doc", {1, 1, 1, 1, 1}},
+        LinesCase{"indents_tabs.doc", {2, 2, 1}},
+        // Table cell paragraphs row by row between the text before and after.
+        LinesCase{"table.doc", {1, 1, 1, 1, 1, 1, 1, 1}},
+        LinesCase{"wp_features.wpd", {1, 1, 1, 1, 1, 1, 1, 1, 1, 1}}));
+
+TEST(DocumentStatistics, CountsWordsCharactersAndParagraphs)
+{
+    const Document d = Document::open(fixture("bold_word.doc"));
+    // "plain text with one bold word in the middle"
+    EXPECT_EQ(d.statistics(Statistic::Words, false), 9);
+    EXPECT_EQ(d.statistics(Statistic::Characters, false), 35);
+    EXPECT_EQ(d.statistics(Statistic::CharactersWithSpaces, false), 43);
+    EXPECT_EQ(d.statistics(Statistic::Paragraphs, false), 1);
+    EXPECT_EQ(d.statistics(Statistic::Lines, false), 1);
+    EXPECT_EQ(d.statistics(Statistic::Pages, false), 1);
+}
+
+TEST(DocumentStatistics, BlankParagraphsHaveLinesButAreNoParagraphs)
+{
+    const Document d = Document::open(fixture("blank_paragraphs.doc"));
+    EXPECT_EQ(d.statistics(Statistic::Lines, false), 5);
+    // Two empty paragraphs are not counted; the one of spaces is.
+    EXPECT_EQ(d.statistics(Statistic::Paragraphs, false), 3);
+    // Blank lines: the paragraphs whose word count is the mark alone.
+    EXPECT_EQ(d.blankLines(), 2);
+    const auto &p = d.paragraphs();
+    ASSERT_EQ(p.size(), 5u);
+    EXPECT_EQ(p[1].words, 1);
+    EXPECT_EQ(p[3].words, 2);   // spaces, then the mark
+    EXPECT_EQ(p[0].words, 5);   // four words and the mark
+}
+
+TEST(DocumentStatistics, NotesCountOnlyWhenAskedFor)
+{
+    const Document d = Document::open(fixture("notes.doc"));
+    EXPECT_EQ(d.statistics(Statistic::Lines, false), 2);
+    EXPECT_EQ(d.statistics(Statistic::Lines, true), 2 + 1 + 1);   // one line of footnote, one of endnote
+    EXPECT_GT(d.statistics(Statistic::Words, true), d.statistics(Statistic::Words, false));
+    EXPECT_GT(d.statistics(Statistic::Characters, true), d.statistics(Statistic::Characters, false));
+    EXPECT_EQ(d.statistics(Statistic::Paragraphs, true), 4);
+    EXPECT_EQ(d.statistics(Statistic::Paragraphs, false), 2);
+    EXPECT_EQ(d.statistics(Statistic::Pages, true), d.statistics(Statistic::Pages, false));
+}
+
+TEST(DocumentTables, ConvertToTextWithCommasInMemoryOnly)
+{
+    const QString path = fixture("table.doc");
+    const QByteArray before = hashOf(path);
+    Document d = Document::open(path);
+    EXPECT_EQ(d.tableCount(), 1);
+    const qint64 endWithTable = d.contentEnd();
+    d.convertTablesToText();
+    EXPECT_EQ(d.tableCount(), 0);
+    const auto &p = d.paragraphs();
+    ASSERT_EQ(p.size(), 4u);
+    EXPECT_EQ(p[0].text, QStringLiteral("Before the table."));
+    EXPECT_EQ(p[1].text, QStringLiteral("a1,b1,c1"));
+    EXPECT_EQ(p[2].text, QStringLiteral("a2,b2,c2"));
+    EXPECT_EQ(p[3].text, QStringLiteral("After the table."));
+    // Each row's three cell marks and row-end mark became two commas and a
+    // paragraph mark.
+    EXPECT_EQ(d.contentEnd(), endWithTable - 2);
+    EXPECT_EQ(hashOf(path), before);
+}
+
+TEST(DocumentTables, WordPerfectTable)
+{
+    Document d = Document::open(fixture("wp_features.wpd"));
+    EXPECT_EQ(d.tableCount(), 1);
+    d.convertTablesToText();
+    EXPECT_EQ(d.paragraphs()[3].text, QStringLiteral("a1,b1,c1"));
+}
+
+TEST(DocumentContent, EndCountsTextAndMarks)
+{
+    const Document d = Document::open(fixture("bold_word.doc"));
+    // 43 characters and the final paragraph mark.
+    EXPECT_EQ(d.contentEnd(), 44);
+}
+
+struct BadFile {
+    const char *name;
+    QByteArray bytes;
+};
+
+TEST(DocumentErrors, UnreadableFilesGiveAnErrorNotACrash)
+{
+    QTemporaryDir dir;
+    QFile good(fixture("notes.doc"));
+    ASSERT_TRUE(good.open(QIODevice::ReadOnly));
+    const QByteArray doc = good.readAll();
+    const std::vector<BadFile> cases = {
+        {"empty.doc", QByteArray()},
+        {"text.doc", QByteArray("Just some plain text, not a document at all.\n")},
+        {"truncated.doc", doc.left(doc.size() / 3)},
+        {"header-only.doc", doc.left(512)},
+        {"random.wpd", QByteArray(4096, '\x5a')},
+    };
+    for (const BadFile &c : cases) {
+        const QString path = dir.filePath(QLatin1String(c.name));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(c.bytes);
+        f.close();
+        try {
+            const Document d = Document::open(path);
+            ADD_FAILURE() << c.name << " was read";
+        } catch (const DocumentError &e) {
+            EXPECT_FALSE(e.message().isEmpty()) << c.name;
+        }
+    }
+    EXPECT_THROW(Document::open(dir.filePath(QStringLiteral("missing.doc"))), DocumentError);
+}
+
+TEST(DocumentFormat, FoundFromContentNotName)
+{
+    QTemporaryDir dir;
+    const QString renamed = dir.filePath(QStringLiteral("letter.doc"));
+    ASSERT_TRUE(QFile::copy(fixture("wp_features.wpd"), renamed));
+    EXPECT_EQ(detectFormat(renamed), FileFormat::WordPerfect);
+    const Document d = Document::open(renamed);
+    EXPECT_EQ(d.model().format, QStringLiteral("WordPerfect"));
+    EXPECT_EQ(detectFormat(fixture("table.doc")), FileFormat::Word);
+}
+
+} // namespace

@@ -1,0 +1,80 @@
+// Line breaking on models whose widths can be worked out by hand:
+// Courier New (Liberation Mono) at 12 pt is 144 twips a character.
+#include "platform/wordproc/LineLayout.h"
+
+#include <gtest/gtest.h>
+
+using namespace wordproc;
+
+namespace {
+
+Paragraph mono(const QString &text)
+{
+    Paragraph p;
+    CharFormat f;
+    f.font = QStringLiteral("Courier New");
+    p.runs.push_back(Run{text, f, Run::Kind::Text});
+    p.markFormat = f;
+    return p;
+}
+
+int lines(const Paragraph &p, int width = 1440)
+{
+    return layoutParagraph(p, width, 720).lines();
+}
+
+TEST(LineLayout, HandCheckedBreaks)
+{
+    struct Case {
+        const char *what;
+        QString text;
+        int lines;
+    };
+    // 1440 twips hold exactly ten characters.
+    const std::vector<Case> cases = {
+        {"exactly ten", QStringLiteral("abcdefghij"), 1},
+        {"eleven without a space split", QStringLiteral("abcdefghijk"), 2},
+        {"trailing spaces hang", QStringLiteral("abcdefghij     "), 1},
+        {"a word moves down whole", QStringLiteral("abcd efghijk"), 2},
+        {"break after a hyphen", QStringLiteral("abcdefg-hijk"), 2},
+        {"a tab to the default stop", QStringLiteral("a\tbcdefghi"), 2},   // tab to 720, then 9 x 144 > 1440
+        {"manual line break", QStringLiteral("ab\u2028cd"), 2},
+        {"break at the end leaves the mark's line", QStringLiteral("ab\u2028"), 2},
+        {"empty paragraph", QString(), 1},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(lines(mono(c.text)), c.lines) << c.what;
+}
+
+TEST(LineLayout, IndentsNarrowTheLine)
+{
+    Paragraph p = mono(QStringLiteral("abcdefghij"));
+    p.format.leftIndent = 144;
+    EXPECT_EQ(lines(p), 2);
+    p.format.leftIndent = 0;
+    p.format.firstLineIndent = -144;         // hanging: the first line is wider
+    EXPECT_EQ(lines(mono(QStringLiteral("abcdefghijk"))), 2);
+    p.runs[0].text = QStringLiteral("abcdefghijk");
+    EXPECT_EQ(lines(p), 1);
+}
+
+TEST(LineLayout, HiddenTextTakesNoRoom)
+{
+    Paragraph p = mono(QStringLiteral("abcdefghij"));
+    CharFormat hidden = p.runs[0].format;
+    hidden.hidden = true;
+    p.runs.push_back(wordproc::Run{QStringLiteral("klmnop"), hidden, wordproc::Run::Kind::Text});
+    EXPECT_EQ(lines(p), 1);
+}
+
+TEST(LineLayout, LineHeightFollowsSpacing)
+{
+    Paragraph p = mono(QStringLiteral("abc"));
+    const int single = layoutParagraph(p, 1440, 720).height();
+    p.format.lineSpacing = {LineSpacing::Rule::Multiple, 480};
+    EXPECT_NEAR(layoutParagraph(p, 1440, 720).height(), 2 * single, 1);
+    p.format.lineSpacing = {LineSpacing::Rule::Exact, 300};
+    EXPECT_EQ(layoutParagraph(p, 1440, 720).height(), 300);
+}
+
+} // namespace
