@@ -1,0 +1,72 @@
+#include "grids/ColumnLayout.h"
+
+#include "data/Catalogue.h"
+
+#include <cmath>
+
+namespace grids {
+
+namespace {
+QString key(const ListDefinition& d, const QString& rest) { return d.layout.prefix + rest; }
+QString fieldKey(const ListDefinition& d, int i, const char* part)
+{
+    return d.layout.prefix + "Field" + QString::number(i) + part;
+}
+} // namespace
+
+std::optional<GridLayout> loadLayout(const data::SettingsStore& s, const ListDefinition& d)
+{
+    const auto& g = d.layout.group;
+    const auto& sec = d.layout.section;
+    const double count = data::tolerantNumber(s.read(g, sec, key(d, "NumFields"), "0"));
+    const int n = int(std::lround(count));
+    if (n <= 0) return std::nullopt;
+    if (n < d.leadingCount() + 1) return std::nullopt;   // not even the fixed columns
+    const data::TableDef* table = data::Catalogue::instance().table(d.table);
+    GridLayout out;
+    for (const QString& c : d.leadingColumns()) out << ColumnWidth{c, out.isEmpty() ? 600 : 0};
+    for (int i = d.leadingCount(); i <= n - 2; ++i) {
+        const QString name = s.read(g, sec, fieldKey(d, i, "Name"), "");
+        if (name.isEmpty()) return std::nullopt;
+        if (table && !table->has(name)) return std::nullopt;
+        if (name.compare("ToNumber", Qt::CaseInsensitive) == 0 || d.leadingColumns().contains(name, Qt::CaseInsensitive))
+            return std::nullopt;
+        out << ColumnWidth{name, 1500};
+    }
+    out << ColumnWidth{"ToNumber", 0};
+    for (int i = 0; i < n; ++i) {
+        if (!s.exists(g, sec, fieldKey(d, i, "Width"))) {
+            out[i].width = 0;   // a column without a stored width is hidden
+            continue;
+        }
+        bool ok = false;
+        const double w = s.read(g, sec, fieldKey(d, i, "Width")).trimmed().toDouble(&ok);
+        if (ok && std::isfinite(w)) out[i].width = std::max(0, int(std::lround(w)));
+        // a width that is not a number keeps the column's usual width
+    }
+    return out;
+}
+
+void saveLayout(data::SettingsStore& s, const ListDefinition& d, const GridLayout& grid)
+{
+    const auto& g = d.layout.group;
+    const auto& sec = d.layout.section;
+    const double stored = data::tolerantNumber(s.read(g, sec, key(d, "NumFields"), "0"));
+    if (std::lround(stored) > 0) s.deleteSection(g, sec);
+    s.write(g, sec, key(d, "NumFields"), QString::number(grid.size()));
+    for (int i = 0; i < grid.size(); ++i) {
+        if (grid[i].name.isEmpty()) continue;
+        s.write(g, sec, fieldKey(d, i, "Width"), QString::number(grid[i].width));
+        s.write(g, sec, fieldKey(d, i, "Name"), grid[i].name);
+    }
+    s.sync();
+}
+
+QStringList shownColumns(const GridLayout& grid, int leadingCount)
+{
+    QStringList out;
+    for (int i = leadingCount; i < grid.size() - 1; ++i) out << grid[i].name;
+    return out;
+}
+
+} // namespace grids

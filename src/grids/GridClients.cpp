@@ -1,0 +1,48 @@
+#include "grids/GridClients.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QTableWidget>
+
+namespace grids {
+
+GridClients::GridClients(app::AppState& state, ListServices* services, QWidget* parent)
+    : ListBrowser(clientsDefinition(), state, services, parent)
+{
+    setObjectName("GridClients");
+    cmdEmail = new QPushButton("E-mail", multiSelectFrame());
+    cmdEmail->setGeometry(1060 / 15 + 47, 20, 60, 30);
+    cmdEmail->setToolTip("E-mail the ticked clients");
+    cmdEmail->setAutoDefault(false);
+    cmdEmail->move(2060 / 15 + 5, 20);
+    connect(cmdEmail, &QPushButton::clicked, this, &GridClients::cmdEmail_Click);
+}
+
+void GridClients::cmdEmail_Click()
+{
+    if (!services()) return;
+    services()->mailClients("SELECT * FROM [Clients] WHERE [Select] = ? ORDER BY [e-mail]", {engine().rowMark()});
+}
+
+void GridClients::cmdGoTo_Click()
+{
+    const int row = currentRow();
+    const QString index = row >= 1 ? gridText(row, 1).trimmed() : QString();
+    if (row < 1 || row >= gridRows() || index.isEmpty() || index == "Index") {
+        state().prompt->info("You must highlight a record to view it on the Entry Screen");
+        return;
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    if (services()) services()->showClientEntry(index, true);
+    QApplication::restoreOverrideCursor();
+}
+
+void GridClients::cmdEntryForm_Click()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    if (services()) services()->showClientEntry(QString(), false);
+    cmdClose_Click();
+    QApplication::restoreOverrideCursor();
+}
+
+} // namespace grids

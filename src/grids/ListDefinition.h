@@ -1,0 +1,80 @@
+#pragma once
+// What one list screen is: its table, its columns and their kinds, its saved
+// layout, its reports and its window. The list engine and the list widget read
+// everything table-specific from here, so a new list screen is mostly one of
+// these descriptions.
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace grids {
+
+// How a shown column is searched, summed and sorted.
+enum class ColumnKind { Text, Date, Money, YesNo, Number };
+
+struct ColumnWidth {
+    QString name;
+    int width = 0;    // twips
+};
+
+struct LayoutKeys {
+    QString group = "Grid Settings";
+    QString section;              // "Clients Grid"
+    QString prefix;               // "GridClientense"
+};
+
+struct ReportList {
+    QStringList builtIns;         // picker entries that come first
+    QString labelsEntry;          // the built-in entry that opens the label sheets ("" = none)
+    QString folder;               // under the program folder: "Data Reports/Clients"
+    QString settingKey;           // group "Reports", section "Dictalyne"
+    QString defaultChoice;
+    QString labelSort;            // sort handed to the label sheets: "+{Clients.Client Name}"
+};
+
+struct WindowKeys {
+    QString prefix;               // "GridClientWindow"
+    int height = 7400, width = 11800, top = 0, left = 0;
+};
+
+struct ListDefinition {
+    QString word;                 // names the list to the column chooser: "Clients"
+    QString caption;              // window caption
+    QString table;                // "Clients"
+    // Hidden columns that lead the query after `Select` and `Index`
+    // (the payments lists carry `Client Index`).
+    QStringList extraKeyColumns;
+    QList<ColumnWidth> builtInLayout;   // shown columns and widths when nothing is stored
+    QStringList dateColumns, moneyColumns, yesNoColumns, numberColumns;
+    LayoutKeys layout;
+    ReportList reports;
+    WindowKeys window;
+    int helpContext = 0;
+    QString sheetName;            // spreadsheet export
+    int firstExportColumn = 2;
+
+    ColumnKind kindOf(const QString& column) const;
+    bool isMoney(const QString& column) const { return moneyColumns.contains(column); }
+    // "Select", "Index" and the extra keys: the columns before the shown ones.
+    QStringList leadingColumns() const;
+    int leadingCount() const { return 2 + int(extraKeyColumns.size()); }
+    QStringList builtInShown() const;
+};
+
+// The clients list.
+const ListDefinition& clientsDefinition();
+
+// The column chooser's view of every list it serves: the word a list screen
+// names itself by, the catalogue it offers, the chooser's own Default split
+// and the hidden leading columns it skips.
+struct ChooserCatalogue {
+    QString word;
+    QStringList catalogue;
+    QStringList defaultShown;     // in catalogue order
+    int leadingCount = 2;         // Select, Index (3 with Client Index)
+    bool itemsView = false;       // rebuilt by DoSqlItem rather than DoSql
+};
+const QList<ChooserCatalogue>& chooserCatalogues();
+const ChooserCatalogue* chooserCatalogue(const QString& word);   // exact, case-sensitive
+
+} // namespace grids

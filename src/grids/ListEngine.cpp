@@ -1,0 +1,320 @@
+#include "grids/ListEngine.h"
+
+#include "data/Catalogue.h"
+#include "data/RecordLock.h"
+
+#include <QGuiApplication>
+
+namespace grids {
+
+ListEngine::ListEngine(ListDefinition def, app::AppState& state) : def_(std::move(def)), state_(state)
+{
+    shown_ = def_.builtInShown();
+}
+
+QStringList ListEngine::headers() const
+{
+    QStringList h = def_.leadingColumns();
+    h << shown_ << "ToNumber";
+    return h;
+}
+
+void ListEngine::showMessage(const QString& text, const QString& title)
+{
+    if (state_.prompt) state_.prompt->info(text, title);
+}
+
+bool ListEngine::open(const QString& sql, const QVariantList& params)
+{
+    try {
+        auto rs = std::make_unique<data::Recordset>(state_.gDatabase, sql, params);
+        rs_ = std::move(rs);
+        return true;
+    } catch (const data::DbError&) {
+        return false;
+    }
+}
+
+bool ListEngine::run(const QStringList& shown)
+{
+    // Only columns the table has reach the query text.
+    const data::TableDef* t = data::Catalogue::instance().table(def_.table);
+    for (const QString& c : shown)
+        if (c.isEmpty() || (t && !t->has(c))) return false;
+    const QString sql = listQueryText(def_, shown, where_, order_);
+    if (!open(sql, where_.params())) return false;
+    shown_ = shown;
+    query_ = sql;
+    moneyFields_.clear();
+    const QStringList h = headers();
+    for (int i = 0; i < h.size(); ++i)
+        if (def_.isMoney(h[i])) moneyFields_.push_back(i);
+    top_ = clampTop(top_, count());
+    return true;
+}
+
+bool ListEngine::rerun()
+{
+    if (query_.isEmpty()) return run();
+    if (!open(query_, where_.params())) return false;
+    top_ = clampTop(top_, count());
+    return true;
+}
+
+QString ListEngine::markSymbol(const QVariant& select) const
+{
+    if (!select.isValid() || select.isNull()) return " ";
+    if (select.toString() == state_.rowMark()) return "x";
+    return "!";
+}
+
+QStringList ListEngine::rowCells(int position) const
+{
+    QStringList cells;
+    const int n = rs_ ? rs_->fieldCount() : 0;
+    try {
+        rs_->setAbsolutePosition(position);
+        cells << markSymbol(rs_->field(0));
+        for (int f = 1; f < n; ++f)
+            cells << cellText(rs_->field(f), std::find(moneyFields_.begin(), moneyFields_.end(), f) != moneyFields_.end());
+    } catch (const data::DbError&) {
+        cells.clear();
+        for (int f = 0; f < n; ++f) cells << " ";
+    }
+    return cells;
+}
+
+qint64 ListEngine::indexAt(int position) const
+{
+    if (!rs_ || position < 0 || position >= count()) return -1;
+    try {
+        rs_->setAbsolutePosition(position);
+        return rs_->bookmark();
+    } catch (const data::DbError&) {
+        return -1;
+    }
+}
+
+// --- row marks ---------------------------------------------------------------
+
+void ListEngine::clickMarkHeader()
+{
+    marksSet_ = true;
+    const QString listRows = "SELECT " + qualified(def_.table, "Index") + " FROM " + data::quoteName(def_.table)
+                             + where_.sql();
+    if (allMarked_) {
+        allMarked_ = false;
+        marksSet_ = false;
+        if (count() == 0) return;
+        QVariantList p{state_.rowMark()};
+        p << where_.params();
+        state_.gDatabase->execute("UPDATE " + data::quoteName(def_.table) + " SET [Select] = NULL WHERE [Select] = ? "
+                                  "AND [Index] IN (" + listRows + ")", p);
+    } else {
+        allMarked_ = true;
+        if (count() == 0) return;
+        state_.locks().markAll(def_.table, listRows, where_.params());
+    }
+}
+
+bool ListEngine::clickMarkRow(int position, const QString& shown)
+{
+    if (shown == "!") return false;   // held elsewhere: a click there does nothing at all
+    marksSet_ = true;
+    const qint64 index = indexAt(position);
+    if (index < 0) return false;
+    data::RecordLocks locks = state_.locks();
+    // Both are one conditional UPDATE: a row another workstation took since
+    // the page was drawn is never overwritten.
+    if (shown == "x") return locks.unmark(def_.table, index);
+    return locks.mark(def_.table, index);
+}
+
+void ListEngine::clearOwnMarksIfSet()
+{
+    if (!marksSet_) return;
+    marksSet_ = false;
+    allMarked_ = false;
+    state_.locks().clearMarks(def_.table);
+}
+
+QString ListEngine::markedRowsQuery() const
+{
+    return "SELECT * FROM " + data::quoteName(def_.table) + " WHERE [Select] = ?";
+}
+
+// --- search, sort, sum ------------------------------------------------------------
+
+ListEngine::SearchResult ListEngine::search(const QString& column, const QString& opEntry, const QString& value)
+{
+    const SearchTerm term = buildSearchTerm(def_, column, opEntry, value);
+    if (!term.condition) {
+        showMessage(term.message);
+        return term.refused ? SearchResult::Refused : SearchResult::Failed;
+    }
+    const SearchClause before = where_;
+    const int topBefore = top_;
+    where_.conditions << *term.condition;
+    top_ = 0;
+    if (!run(shown_)) {
+        where_ = before;
+        top_ = topBefore;
+        showMessage("Search effort was unsuccessful");
+        return SearchResult::Failed;
+    }
+    if (count() == 0) {
+        showMessage("Unable to find the entered value.");
+        where_ = before;
+        run(shown_);
+        return SearchResult::NotFound;
+    }
+    if (marksSet_) clearOwnMarksIfSet();
+    return SearchResult::Found;
+}
+
+void ListEngine::refresh()
+{
+    where_ = base_;
+    run(shown_);
+    clearOwnMarksIfSet();
+}
+
+SortType ListEngine::sortTypeOf(const QString& column) const
+{
+    switch (def_.kindOf(column)) {
+    case ColumnKind::Date: return SortType::Date;
+    case ColumnKind::Number: return SortType::Number;
+    default: return SortType::String;
+    }
+}
+
+ListEngine::SortResult ListEngine::sort(const QString& column, bool descending, bool numericChosen)
+{
+    if (column.isEmpty()) {
+        showMessage("Select a Column from the Drop Down List");
+        return SortResult::NoColumn;
+    }
+    top_ = 0;
+    sortColumn_ = column;
+    SortOrder next{column, descending, false};
+    if (numericChosen && sortTypeOf(column) == SortType::String) {
+        if (count() > 4000) {
+            const app::Message q{"Sorting the selected column as a numerical value may take several minutes to "
+                                 "complete.  Do you wish to proceed?",
+                                 "Dictalyne Check", app::Buttons::YesNo, app::Icon::Warning, app::Answer::No};
+            if (!state_.prompt || state_.prompt->message(q) != app::Answer::Yes) return SortResult::Declined;
+        }
+        if (count() > 0) writeNumbers(column);
+        next.byNumber = true;
+    }
+    const SortOrder before = order_;
+    order_ = next;
+    if (!run(shown_)) {
+        order_ = before;
+        return SortResult::Failed;
+    }
+    return SortResult::Sorted;
+}
+
+int ListEngine::writeNumbers(const QString& column)
+{
+    const data::TableDef* t = data::Catalogue::instance().table(def_.table);
+    const data::ColumnDef* cd = t ? t->column(column) : nullptr;
+    if (!cd) return 0;
+    auto& db = *state_.gDatabase;
+    const auto rows = db.rows(columnQueryText(def_, column, where_), where_.params());
+    int written = 0;
+    data::Database::Transaction tx(db);
+    const QString upd = "UPDATE " + data::quoteName(def_.table) + " SET [ToNumber] = ? WHERE [Index] = ?";
+    for (const auto& r : rows) {
+        if (r[1].isNull()) continue;   // a Null keeps whatever number it had
+        const auto number = digitsNumber(cellText(data::Recordset::fromStorage(r[1], cd->kind), false));
+        if (!number) continue;
+        try {
+            written += db.execute(upd, {*number, r[0]});
+        } catch (const data::DbError&) {
+            // a row that cannot be written keeps its old number
+        }
+    }
+    tx.commit();
+    return written;
+}
+
+QString ListEngine::sumText(const QString& column)
+{
+    const data::TableDef* t = data::Catalogue::instance().table(def_.table);
+    const data::ColumnDef* cd = t ? t->column(column) : nullptr;
+    double sum = 0;
+    data::Currency money;
+    const bool moneyColumn = def_.isMoney(column);
+    if (cd && count() > 0) {
+        const auto rows = state_.gDatabase->rows(columnQueryText(def_, column, where_), where_.params());
+        for (const auto& r : rows) {
+            const QVariant v = data::Recordset::fromStorage(r[1], cd->kind);
+            if (!v.isValid() || v.isNull()) continue;
+            switch (cd->kind) {
+            case data::Kind::Money: money += v.value<data::Currency>(); break;
+            case data::Kind::YesNo: sum += v.toBool() ? -1 : 0; break;
+            case data::Kind::Date: break;
+            case data::Kind::Long: case data::Kind::AutoIndex: case data::Kind::Double: sum += v.toDouble(); break;
+            case data::Kind::Text: case data::Kind::Memo:
+                if (auto d = parseUserNumber(v.toString())) sum += *d;
+                break;
+            }
+        }
+    }
+    if (moneyColumn) return "Sum = " + (money + data::Currency::fromDouble(sum)).format();
+    return "Sum = " + QString::number(sum + money.toDouble(), 'g', 15);
+}
+
+// --- multi-row commands ---------------------------------------------------------
+
+ListEngine::DeleteResult ListEngine::deleteMarked(const std::function<void(int)>& onRow)
+{
+    deleted_ = 0;
+    auto& db = *state_.gDatabase;
+    const QString table = data::quoteName(def_.table);
+    const auto marked = db.rows("SELECT [Index] FROM " + table + " WHERE [Select] = ?", {state_.rowMark()});
+    if (marked.empty()) {
+        rerun();
+        showMessage("No Row has been selected for Deletion. To Delete a Row, click the Check Box next to the Row "
+                    "you wish to Delete.");
+        return DeleteResult::NoneMarked;
+    }
+    const bool yes = state_.prompt && state_.prompt->confirm("Are you sure you want to delete the selected record(s)?",
+                                                             "Dictalyne Record Deletion Check");
+    if (!yes) {
+        rerun();
+        return DeleteResult::Declined;
+    }
+    top_ = 0;
+    int remaining = count();
+    {
+        data::Database::Transaction tx(db);
+        for (const auto& r : marked) {
+            // Only a row that still carries this workstation's tick goes.
+            deleted_ += db.execute("DELETE FROM " + table + " WHERE [Index] = ? AND [Select] = ?",
+                                   {r[0], state_.rowMark()});
+            if (onRow) onRow(--remaining);
+        }
+        tx.commit();
+    }
+    allMarked_ = false;
+    marksSet_ = false;
+    rerun();
+    return DeleteResult::Deleted;
+}
+
+void ListEngine::unload()
+{
+    if (marksSet_) {
+        marksSet_ = false;
+        allMarked_ = false;
+        if (state_.gDatabase->scalar("SELECT 1 FROM " + data::quoteName(def_.table) + " WHERE [Select] = ?",
+                                     {state_.rowMark()}).isValid())
+            state_.locks().clearMarks(def_.table);
+    }
+    rs_.reset();
+}
+
+} // namespace grids

@@ -1,0 +1,118 @@
+#pragma once
+// The list browser without its widgets: one list's query (shown columns, its
+// own search clause, its sort order), the recordset of its rows, the page,
+// this workstation's row marks, search, sort and sum. Every list screen owns
+// one, configured by its ListDefinition.
+#include "app/AppState.h"
+#include "data/Recordset.h"
+#include "grids/ListDefinition.h"
+#include "grids/ListPaging.h"
+#include "grids/ListQuery.h"
+
+#include <functional>
+#include <memory>
+
+namespace grids {
+
+class ListEngine {
+public:
+    ListEngine(ListDefinition def, app::AppState& state);
+
+    const ListDefinition& definition() const { return def_; }
+    app::AppState& state() const { return state_; }
+
+    // --- the query -------------------------------------------------------
+    const QStringList& shown() const { return shown_; }
+    // "Select", "Index", extra keys, the shown columns, "ToNumber".
+    QStringList headers() const;
+    // Builds the query from these shown columns with the list's search clause
+    // and sort order and runs it. A query the database refuses changes
+    // nothing and returns false.
+    bool run(const QStringList& shown);
+    bool run() { return run(shown_); }
+    // Runs the same query again (after rows were deleted).
+    bool rerun();
+    bool isOpen() const { return bool(rs_); }
+    int count() const { return rs_ ? rs_->recordCount() : 0; }
+    const QString& query() const { return query_; }
+    QVariantList params() const { return where_.params(); }
+    data::Recordset* recordset() { return rs_.get(); }
+
+    // --- the page ----------------------------------------------------------
+    int top() const { return top_; }
+    void setTop(int top) { top_ = top; }
+    void clampTopToCount() { top_ = clampTop(top_, count()); }
+    PageLayout page(bool hBar) const { return pageLayout(count(), top_, hBar); }
+    // The grid cells of one record: its mark symbol, then every field's text
+    // (money columns in the currency form). A row that cannot be read shows blanks.
+    QStringList rowCells(int position) const;
+    // " " free, "x" ticked here, "!" held by anyone else.
+    QString markSymbol(const QVariant& select) const;
+    qint64 indexAt(int position) const;   // -1 when there is no such row
+
+    // --- row marks ----------------------------------------------------------
+    bool marksSet() const { return marksSet_; }
+    bool allMarked() const { return allMarked_; }
+    // A click in the mark column's header: ticks every free row of the list,
+    // or on the next click clears this workstation's ticks on the list's rows.
+    void clickMarkHeader();
+    // A click on a record's mark cell showing `shown`; returns whether a row changed.
+    bool clickMarkRow(int position, const QString& shown);
+    // Clears this workstation's ticks in the whole table when a mark click
+    // happened since the last clearing.
+    void clearOwnMarksIfSet();
+    QString rowMark() const { return state_.rowMark(); }
+    // The rows of the table that carry this workstation's tick.
+    QString markedRowsQuery() const;
+
+    // --- search, sort, sum ----------------------------------------------------
+    const SearchClause& where() const { return where_; }
+    const SearchClause& baseWhere() const { return base_; }
+    void setBaseWhere(const SearchClause& base) { base_ = base; where_ = base; }
+    enum class SearchResult { Refused, Failed, NotFound, Found };
+    // Narrows the list by one more condition. Whatever goes wrong, the list
+    // stays as it was; messages go through the prompt service.
+    SearchResult search(const QString& column, const QString& opEntry, const QString& value);
+    // Back to the base clause (the sort stays); clears this workstation's ticks when set.
+    void refresh();
+
+    SortType sortTypeOf(const QString& column) const;
+    const QString& sortColumn() const { return sortColumn_; }
+    const SortOrder& order() const { return order_; }
+    enum class SortResult { Sorted, NoColumn, Declined, Failed };
+    // `numericChosen`: the "Numeric Sort" option. More than 4000 rows ask first.
+    SortResult sort(const QString& column, bool descending, bool numericChosen);
+    // Writes each row's digits-number of the column into ToNumber; returns rows written.
+    int writeNumbers(const QString& column);
+    // "Sum = ..." over every row of the list.
+    QString sumText(const QString& column);
+
+    // --- multi-row commands ------------------------------------------------------
+    enum class DeleteResult { NoneMarked, Declined, Deleted };
+    // Deletes the rows ticked here after the question; `onRow` sees the count fall.
+    DeleteResult deleteMarked(const std::function<void(int remaining)>& onRow = {});
+    int deletedCount() const { return deleted_; }
+
+    // The screen closes: this workstation's ticks go.
+    void unload();
+
+private:
+    void showMessage(const QString& text, const QString& title = app::kTitle);
+    bool open(const QString& sql, const QVariantList& params);
+
+    ListDefinition def_;
+    app::AppState& state_;
+    QStringList shown_;
+    SearchClause base_, where_;
+    SortOrder order_;
+    QString sortColumn_;
+    QString query_;
+    std::unique_ptr<data::Recordset> rs_;
+    int top_ = 0;
+    bool marksSet_ = false;
+    bool allMarked_ = false;
+    int deleted_ = 0;
+    std::vector<int> moneyFields_;   // field numbers shown in the currency form
+};
+
+} // namespace grids

@@ -1,0 +1,119 @@
+#include "grids/ListPrinter.h"
+
+#include "data/DbError.h"
+
+#include <QFont>
+#include <QPagedPaintDevice>
+#include <QPainter>
+#include <QPrinter>
+#include <stdexcept>
+
+namespace grids {
+
+namespace {
+
+constexpr int kRowTwips = 245;
+
+// One printed page's table: the header row and its records, drawn into the
+// target rectangle (squeezed across when wider than the page allows).
+void drawTable(QPainter& p, const QList<QStringList>& rows, const QList<int>& widths, const QStringList& headers,
+               const ListDefinition& def, const QRectF& target)
+{
+    double natural = 0;
+    for (int w : widths) natural += w;
+    if (natural <= 0 || rows.isEmpty()) return;
+    const double naturalHeight = double(rows.size()) * kRowTwips;
+    p.save();
+    p.translate(target.topLeft());
+    p.scale(target.width() / natural, target.height() / naturalHeight);
+    QFont f("Arial");
+    f.setPixelSize(int(kRowTwips * 0.65));
+    p.setFont(f);
+    double x = 0;
+    for (int c = 0; c < widths.size(); ++c) {
+        const double w = widths[c];
+        if (w <= 0) continue;
+        const bool money = def.isMoney(headers.value(c));
+        for (int r = 0; r < rows.size(); ++r) {
+            const QRectF cell(x, r * kRowTwips, w, kRowTwips);
+            p.drawRect(cell);
+            QFont cf = f;
+            cf.setBold(r == 0);
+            p.setFont(cf);
+            const Qt::Alignment a = (money && r > 0) ? (Qt::AlignRight | Qt::AlignVCenter) : (Qt::AlignLeft | Qt::AlignVCenter);
+            p.drawText(cell.adjusted(20, 0, -20, 0), a, rows[r].value(c));
+        }
+        x += w;
+    }
+    p.restore();
+}
+
+} // namespace
+
+PrintResult printList(ListEngine& engine, const ListPrintout& job, QPagedPaintDevice& device, ProgressBox* progress,
+                      bool& cancelled, const std::function<void()>& pump)
+{
+    const long long n = engine.count();
+    const PrintPlan plan = printPlan(n, job.landscape);
+    device.setPageOrientation(job.landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+
+    QList<int> widths = job.widths;
+    if (!widths.isEmpty()) widths[0] = 10;   // the mark column prints as a sliver
+    double w = 0;
+    for (int i = 1; i < job.widths.size(); ++i) w += job.widths[i];
+    const double tableWidth = std::min<double>(w, plan.tableWidthLimit);
+
+    const double dpi = device.logicalDpiX();
+    const double unit = dpi / 1440.0;   // device units per twip
+    QPainter painter;
+    bool started = false;
+    auto startPainter = [&] {
+        if (started) return;
+        if (!painter.begin(&device)) throw std::runtime_error("The printer could not be started.");
+        painter.scale(unit, device.logicalDpiY() / 1440.0);
+        started = true;
+    };
+
+    QList<QStringList> rows;
+    const long long pages = static_cast<long long>(plan.pages.size());
+    long long pageNo = 0;
+    for (const PrintPage& pg : plan.pages) {
+        ++pageNo;
+        rows.clear();
+        rows << job.headers;
+        for (int i = 0; i < pg.records; ++i) {
+            if (progress)
+                progress->setText(QString("Printing Page %1 of %2 Pages.").arg(pageNo).arg(pages));
+            if (pump) pump();
+            if (cancelled) {
+                cancelled = false;
+                if (started) {
+                    if (auto* printer = dynamic_cast<QPrinter*>(&device)) printer->abort();
+                    painter.end();
+                }
+                return PrintResult::Cancelled;
+            }
+            QStringList cells = engine.rowCells(int(pg.firstRecord + i));
+            // The row mark prints as its own text, not as a symbol.
+            if (auto* rs = engine.recordset()) {
+                const QVariant sel = rs->field(0);
+                cells[0] = sel.isNull() ? " " : sel.toString();
+            }
+            rows << cells;
+        }
+        startPainter();
+        if (pageNo > 1) device.newPage();
+        if (!job.caption.isEmpty()) {
+            QFont f("Arial");
+            f.setPixelSize(200);
+            painter.setFont(f);
+            painter.drawText(QRectF(100, 400, plan.captionWidth, 300), Qt::AlignLeft | Qt::AlignVCenter, job.caption);
+        }
+        drawTable(painter, rows, widths, job.headers, engine.definition(),
+                  QRectF(50, 800, tableWidth + 10, pg.drawnHeight));
+    }
+    if (started) painter.end();
+    return PrintResult::Printed;
+}
+
+} // namespace grids

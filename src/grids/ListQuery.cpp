@@ -1,0 +1,268 @@
+#include "grids/ListQuery.h"
+
+#include "data/Catalogue.h"
+#include "data/Currency.h"
+
+#include <QDateTime>
+#include <QLocale>
+#include <cmath>
+
+namespace grids {
+
+QString SearchClause::sql() const
+{
+    if (conditions.isEmpty()) return {};
+    QStringList parts;
+    for (const auto& c : conditions) parts << c.sql;
+    return " WHERE " + parts.join(" AND ");
+}
+
+QVariantList SearchClause::params() const
+{
+    QVariantList out;
+    for (const auto& c : conditions) out << c.params;
+    return out;
+}
+
+bool SearchClause::operator==(const SearchClause& o) const
+{
+    if (conditions.size() != o.conditions.size()) return false;
+    for (int i = 0; i < conditions.size(); ++i)
+        if (conditions[i].sql != o.conditions[i].sql || conditions[i].params != o.conditions[i].params) return false;
+    return true;
+}
+
+QString qualified(const QString& table, const QString& column)
+{
+    return data::quoteName(table) + "." + data::quoteName(column);
+}
+
+QString SortOrder::sql(const QString& table) const
+{
+    if (column.isEmpty()) return {};
+    return " ORDER BY " + qualified(table, byNumber ? QString("ToNumber") : column) + (descending ? " DESC" : "");
+}
+
+QString listQueryText(const ListDefinition& def, const QStringList& shown, const SearchClause& where,
+                      const SortOrder& order)
+{
+    QStringList cols;
+    for (const QString& c : def.leadingColumns()) cols << qualified(def.table, c);
+    for (const QString& c : shown) cols << qualified(def.table, c);
+    cols << qualified(def.table, "ToNumber");
+    return "SELECT " + cols.join(", ") + " FROM " + data::quoteName(def.table) + where.sql() + order.sql(def.table);
+}
+
+QString columnQueryText(const ListDefinition& def, const QString& column, const SearchClause& where,
+                        const SortOrder& order)
+{
+    return "SELECT " + qualified(def.table, "Index") + ", " + qualified(def.table, column) + " FROM "
+           + data::quoteName(def.table) + where.sql() + order.sql(def.table);
+}
+
+const QStringList& operatorEntries()
+{
+    static const QStringList e{"[=] Equals",
+                               "[<>] Not Equal to",
+                               "[>=] Equal to or greater than",
+                               "[<=] Equal to or less than",
+                               "[>] Greater than",
+                               "[<] Less than",
+                               "[Like]"};
+    return e;
+}
+
+std::optional<SearchOp> operatorFromEntry(const QString& entry)
+{
+    const int i = operatorEntries().indexOf(entry);
+    if (i < 0) return std::nullopt;
+    return SearchOp(i);
+}
+
+namespace {
+
+QString opText(SearchOp op)
+{
+    switch (op) {
+    case SearchOp::Equals: return "=";
+    case SearchOp::NotEqual: return "<>";
+    case SearchOp::GreaterOrEqual: return ">=";
+    case SearchOp::LessOrEqual: return "<=";
+    case SearchOp::Greater: return ">";
+    case SearchOp::Less: return "<";
+    case SearchOp::Like: return "LIKE";
+    }
+    return "=";
+}
+
+// Users' * and ? keep their wildcard meaning; SQL's own wildcards are literal.
+QString likePattern(const QString& typed)
+{
+    QString out = "%";
+    for (QChar ch : typed) {
+        if (ch == '\\' || ch == '%' || ch == '_') out += '\\', out += ch;
+        else if (ch == '*') out += '%';
+        else if (ch == '?') out += '_';
+        else out += ch;
+    }
+    return out + "%";
+}
+
+} // namespace
+
+SearchTerm buildSearchTerm(const ListDefinition& def, const QString& column, const QString& opEntry,
+                           const QString& value)
+{
+    SearchTerm t;
+    const ColumnKind kind = def.kindOf(column);
+    if (value.isEmpty()) {
+        t.message = "Enter a Value or Expression to search";
+        t.refused = true;
+        return t;
+    }
+    std::optional<QDate> date;
+    std::optional<data::Currency> money;
+    std::optional<double> number;
+    switch (kind) {
+    case ColumnKind::Date:
+        date = parseUserDate(value);
+        if (!date) t.message = "A valid Date format must be entered to search this date column.";
+        break;
+    case ColumnKind::Money:
+        money = data::Currency::parse(value);
+        if (!money) t.message = "A valid currency value must be entered to search this column.";
+        break;
+    case ColumnKind::YesNo:
+        if (value.toUpper() != "TRUE" && value.toUpper() != "FALSE")
+            t.message = "Enter 'True' or 'False' to search this column.";
+        break;
+    case ColumnKind::Number:
+        number = parseUserNumber(value);
+        if (!number) t.message = "A number must be entered to search this column.";
+        break;
+    case ColumnKind::Text: break;
+    }
+    if (!t.message.isEmpty()) {
+        t.refused = true;
+        return t;
+    }
+    const auto op = operatorFromEntry(opEntry);
+    if (!op) {
+        t.message = "Search effort was unsuccessful";
+        return t;
+    }
+    const QString col = qualified(def.table, column);
+    Condition c;
+    switch (kind) {
+    case ColumnKind::Text:
+        if (*op == SearchOp::Like) c = {col + " LIKE ? ESCAPE '\\'", {likePattern(value)}};
+        else c = {col + " " + opText(*op) + " ?", {value}};
+        break;
+    case ColumnKind::Date:
+        // Dates are stored as ISO text, so text order is date order.
+        c = {col + " " + opText(*op) + " ?", {date->toString(Qt::ISODate)}};
+        break;
+    case ColumnKind::Money:
+    case ColumnKind::Number:
+    case ColumnKind::YesNo:
+        if (*op == SearchOp::Like) {
+            // A starred pattern is neither an amount nor a truth value.
+            t.message = "Search effort was unsuccessful";
+            return t;
+        }
+        if (kind == ColumnKind::Money) c = {col + " " + opText(*op) + " ?", {qlonglong(money->raw())}};
+        else if (kind == ColumnKind::Number) c = {col + " " + opText(*op) + " ?", {*number}};
+        else {
+            const bool yes = value.toUpper() == "TRUE";
+            if (*op == SearchOp::Equals || *op == SearchOp::NotEqual)
+                c = {col + " " + opText(*op) + " ?", {yes ? 1 : 0}};
+            else  // orderings keep the old truth values: Yes (-1) sorts below No (0)
+                c = {"(0 - " + col + ") " + opText(*op) + " ?", {yes ? -1 : 0}};
+        }
+        break;
+    }
+    t.condition = c;
+    return t;
+}
+
+std::optional<QDate> parseUserDate(const QString& text)
+{
+    const QString s = text.trimmed();
+    if (s.isEmpty()) return std::nullopt;
+    static const char* formats[] = {"M/d/yyyy", "M/d/yy",   "M-d-yyyy",     "M-d-yy",      "yyyy-M-d",
+                                    "yyyy/M/d", "MMM d yyyy", "MMMM d yyyy", "d MMM yyyy", "d MMMM yyyy",
+                                    "d-MMM-yyyy", "d-MMM-yy", "M.d.yyyy"};
+    QString norm = s;
+    norm.replace(',', ' ');
+    norm = norm.simplified();
+    const QLocale c = QLocale::c();
+    for (const char* f : formats) {
+        QDate d = c.toDate(norm, QString::fromLatin1(f));
+        if (!d.isValid()) continue;
+        const QString fs = QString::fromLatin1(f);
+        if (fs.endsWith("yy") && !fs.endsWith("yyyy")) {
+            // Two-digit years: 00-29 are this century, 30-99 the last.
+            const int yy = d.year() % 100;
+            d = QDate(yy < 30 ? 2000 + yy : 1900 + yy, d.month(), d.day());
+        }
+        return d;
+    }
+    const QDateTime dt = QDateTime::fromString(s, Qt::ISODate);
+    if (dt.isValid()) return dt.date();
+    return std::nullopt;
+}
+
+std::optional<double> parseUserNumber(const QString& text)
+{
+    bool ok = false;
+    const double v = text.trimmed().toDouble(&ok);
+    if (ok && std::isfinite(v)) return v;
+    if (auto c = data::Currency::parse(text)) return c->toDouble();
+    return std::nullopt;
+}
+
+std::optional<double> digitsNumber(const QString& text)
+{
+    QString digits;
+    for (QChar ch : text)
+        if (ch >= '0' && ch <= '9') digits += ch;
+    if (digits.isEmpty()) return 0.0;
+    bool ok = false;
+    const double v = digits.toDouble(&ok);
+    if (!ok || !std::isfinite(v)) return std::nullopt;
+    return v;
+}
+
+QString shortDate(const QDate& d) { return d.toString("M/d/yyyy"); }
+
+QString cellText(const QVariant& v, bool moneyForm)
+{
+    if (!v.isValid() || v.isNull()) return " ";
+    if (v.canConvert<data::Currency>() && v.metaType() == QMetaType::fromType<data::Currency>()) {
+        const auto c = v.value<data::Currency>();
+        return moneyForm ? c.format() : QString::number(c.toDouble(), 'g', 15);
+    }
+    switch (v.metaType().id()) {
+    case QMetaType::Bool: return v.toBool() ? "True" : "False";
+    case QMetaType::QDate: return shortDate(v.toDate());
+    case QMetaType::QDateTime: {
+        const QDateTime dt = v.toDateTime();
+        if (dt.time() == QTime(0, 0)) return shortDate(dt.date());
+        return shortDate(dt.date()) + " " + dt.time().toString("h:mm:ss AP");
+    }
+    case QMetaType::Double: {
+        const double d = v.toDouble();
+        if (moneyForm) return data::Currency::fromDouble(d).format();
+        return QString::number(d, 'g', 15);
+    }
+    default: break;
+    }
+    const QString s = v.toString();
+    if (moneyForm && !s.trimmed().isEmpty())
+        if (auto c = data::Currency::parse(s)) return c->format();
+    return s;
+}
+
+QString acuteApostrophes(QString s) { return s.replace(QChar('\''), QChar(0x00B4)); }
+
+} // namespace grids

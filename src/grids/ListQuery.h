@@ -1,0 +1,79 @@
+#pragma once
+// Query text of a list: the shown columns, the search conditions and the sort
+// order. Everything a user types reaches the database as a bound value; only
+// column names checked against the table go into the text itself.
+#include "grids/ListDefinition.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <optional>
+
+namespace grids {
+
+struct Condition {
+    QString sql;            // "[Clients].[Balance] > ?"
+    QVariantList params;
+};
+
+// The conditions a list's rows must meet, joined by AND. Each list keeps its
+// own: one list's search never narrows another.
+struct SearchClause {
+    QList<Condition> conditions;
+    bool isEmpty() const { return conditions.isEmpty(); }
+    QString sql() const;               // "" or " WHERE a AND b"
+    QVariantList params() const;
+    bool operator==(const SearchClause& o) const;
+};
+
+enum class SortType { String, Date, Number };
+
+struct SortOrder {
+    QString column;         // empty: the table's own order
+    bool descending = false;
+    bool byNumber = false;  // ordered by the ToNumber column a numeric sort wrote
+    QString sql(const QString& table) const;   // "" or " ORDER BY ..."
+};
+
+QString qualified(const QString& table, const QString& column);   // [Clients].[Client Name]
+
+// SELECT Select, Index, extra keys, the shown columns, ToNumber FROM table ...
+QString listQueryText(const ListDefinition& def, const QStringList& shown, const SearchClause& where,
+                      const SortOrder& order);
+// The same rows with only `Index` and one column: for sums, numeric sorts and marks.
+QString columnQueryText(const ListDefinition& def, const QString& column, const SearchClause& where,
+                        const SortOrder& order = {});
+
+// The seven search operators, in the order the operator list shows them.
+enum class SearchOp { Equals, NotEqual, GreaterOrEqual, LessOrEqual, Greater, Less, Like };
+const QStringList& operatorEntries();
+std::optional<SearchOp> operatorFromEntry(const QString& entry);
+
+struct SearchTerm {
+    std::optional<Condition> condition;
+    QString message;        // why there is none (shown to the user)
+    bool refused = false;   // true: the value was checked and rejected before anything changed
+};
+// Checks the typed value for the column's kind and builds the condition.
+SearchTerm buildSearchTerm(const ListDefinition& def, const QString& column, const QString& opEntry,
+                           const QString& value);
+
+// A date the way users type them: 1/31/2005, 1/31/05, 2005-01-31, Jan 31, 2005 ...
+std::optional<QDate> parseUserDate(const QString& text);
+// A number the way users type them, currency signs and grouping allowed.
+std::optional<double> parseUserNumber(const QString& text);
+
+// The number a numeric sort gives a value: all its digits joined (A-12/3 -> 123,
+// $1,000 -> 1000, no digits -> 0). nullopt when the digits are too many to hold.
+std::optional<double> digitsNumber(const QString& text);
+
+// Text of a stored value in a list cell: dates in the short date form,
+// yes/no as True/False, money in the currency form when `moneyForm`.
+QString cellText(const QVariant& typed, bool moneyForm);
+QString shortDate(const QDate& d);
+
+// Replaces every apostrophe by an acute accent, as the text fields do.
+QString acuteApostrophes(QString s);
+
+} // namespace grids

@@ -1,0 +1,214 @@
+#include "grids/frmCustomize.h"
+
+#include <QApplication>
+#include <QFont>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+
+namespace grids {
+
+namespace {
+QRect twips(int l, int t, int w, int h) { return QRect(l / 15, t / 15, w / 15, h / 15); }
+
+void selectRow(QListWidget* l, int row)
+{
+    if (row >= 0 && row < l->count()) l->setCurrentRow(row);
+}
+} // namespace
+
+QList<int> chosenWidths(const QList<GridColumn>& oldGrid, const QStringList& displayed, int leadingCount)
+{
+    QList<int> w{600};
+    for (int i = 1; i < leadingCount; ++i) w << 0;
+    for (const QString& name : displayed) {
+        int width = 1500;
+        for (int c = leadingCount; c < oldGrid.size(); ++c)
+            if (oldGrid[c].header == name) {
+                width = oldGrid[c].width;
+                break;
+            }
+        w << width;
+    }
+    w << 0;
+    return w;
+}
+
+frmCustomize::frmCustomize(ColumnChooserHost& host, const QString& activeGrid, QWidget* parent)
+    : QDialog(parent), host_(host), word_(activeGrid), cat_(chooserCatalogue(activeGrid))
+{
+    setWindowTitle("Customize Grid");
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setFixedSize(6255 / 15, 4050 / 15);
+    QFont bold("MS Sans Serif");
+    bold.setPointSizeF(8.25);
+    bold.setBold(true);
+    Label2 = new QLabel("Available for Displaying on Grid", this);
+    Label2->setGeometry(twips(120, 240, 2895, 255));
+    Label2->setFont(bold);
+    Label1 = new QLabel("Currently Displayed on Grid", this);
+    Label1->setGeometry(twips(3480, 240, 2415, 255));
+    Label1->setFont(bold);
+    List1 = new QListWidget(this);
+    List1->setGeometry(twips(120, 480, 2655, 2595));
+    List2 = new QListWidget(this);
+    List2->setGeometry(twips(3480, 480, 2655, 2595));
+    QFont arrows("MS Sans Serif");
+    arrows.setPointSize(12);
+    auto button = [&](const QString& text, QRect r, const QString& tip) {
+        auto* b = new QPushButton(text, this);
+        b->setGeometry(r);
+        b->setAutoDefault(false);
+        b->setDefault(false);
+        if (!tip.isEmpty()) {
+            b->setToolTip(tip);
+            b->setFont(arrows);
+        }
+        return b;
+    };
+    Command1 = button(">", twips(2880, 720, 500, 400), "Move to Right");
+    Command2 = button("<", twips(2880, 1320, 500, 400), "Move to Left");
+    Command3 = button(">>", twips(2880, 1920, 500, 400), "Move All to Right");
+    Command4 = button("<<", twips(2880, 2520, 500, 400), "Move All to Left");
+    cmdDefault = button("&Default", twips(720, 3240, 1455, 495), {});
+    cmdEnter = button("&Enter", twips(2400, 3240, 1455, 495), {});
+    cmdCancel = button("&Cancel", twips(4080, 3240, 1455, 495), {});
+    connect(Command1, &QPushButton::clicked, this, &frmCustomize::Command1_Click);
+    connect(Command2, &QPushButton::clicked, this, &frmCustomize::Command2_Click);
+    connect(Command3, &QPushButton::clicked, this, &frmCustomize::Command3_Click);
+    connect(Command4, &QPushButton::clicked, this, &frmCustomize::Command4_Click);
+    connect(cmdDefault, &QPushButton::clicked, this, &frmCustomize::cmdDefault_Click);
+    connect(cmdEnter, &QPushButton::clicked, this, &frmCustomize::cmdEnter_Click);
+    connect(cmdCancel, &QPushButton::clicked, this, &frmCustomize::cmdCancel_Click);
+    Form_Load();
+}
+
+frmCustomize::~frmCustomize() { host_.setCustomizeOpen(false); }
+
+void frmCustomize::Form_Load()
+{
+    host_.setCustomizeOpen(true);
+    if (!cat_) return;
+    MoveAllToList1();
+    const QList<GridColumn> grid = host_.chooserGrid(word_);
+    QStringList skipped{"Select", "Index"};
+    if (cat_->leadingCount > 2) skipped << "Client Index";
+    // Every header but the last (ToNumber), less the hidden leading columns.
+    for (int c = 0; c + 1 < grid.size(); ++c) {
+        const QString h = grid[c].header;
+        if (skipped.contains(h)) continue;
+        List2->addItem(h);
+        for (int i = 0; i < List1->count(); ++i)
+            if (List1->item(i)->text() == h) {
+                delete List1->takeItem(i);
+                break;
+            }
+    }
+    selectRow(List1, 0);
+    selectRow(List2, 0);
+}
+
+void frmCustomize::MoveAllToList1()
+{
+    if (!cat_) return;
+    List1->addItems(cat_->catalogue);
+    selectRow(List1, 0);
+}
+
+void frmCustomize::MoveAllToList2()
+{
+    if (!cat_) return;
+    List2->addItems(cat_->catalogue);
+    selectRow(List2, 0);
+}
+
+void frmCustomize::SetDefault()
+{
+    if (!cat_) return;
+    for (const QString& c : cat_->catalogue) (cat_->defaultShown.contains(c) ? List2 : List1)->addItem(c);
+    selectRow(List1, 0);
+    selectRow(List2, 0);
+}
+
+void frmCustomize::Command1_Click()
+{
+    cmdEnter->setEnabled(true);
+    const int p = List1->currentRow();
+    if (p < 0 || List1->count() == 0) return;
+    List2->addItem(List1->item(p)->text());
+    List2->setCurrentRow(List2->count() - 1);
+    delete List1->takeItem(p);
+    if (List1->count() > 0) List1->setCurrentRow(std::min(p, List1->count() - 1));
+}
+
+void frmCustomize::Command2_Click()
+{
+    const int p = List2->currentRow();
+    if (p < 0 || List2->count() == 0) return;
+    List1->addItem(List2->item(p)->text());
+    List1->setCurrentRow(List1->count() - 1);
+    delete List2->takeItem(p);
+    if (List2->count() > 0) List2->setCurrentRow(std::min(p, List2->count() - 1));
+    else cmdEnter->setEnabled(false);
+}
+
+void frmCustomize::Command3_Click()
+{
+    List1->clear();
+    List2->clear();
+    MoveAllToList2();
+    cmdEnter->setEnabled(true);
+}
+
+void frmCustomize::Command4_Click()
+{
+    List1->clear();
+    List2->clear();
+    MoveAllToList1();
+    cmdEnter->setEnabled(false);
+}
+
+void frmCustomize::cmdDefault_Click()
+{
+    List1->clear();
+    List2->clear();
+    SetDefault();
+    cmdEnter->setEnabled(true);
+}
+
+void frmCustomize::EnterMember()
+{
+    if (!cat_) return;
+    const QStringList shown = displayed();
+    const QList<int> widths = chosenWidths(host_.chooserGrid(word_), shown, cat_->leadingCount);
+    host_.setChosenColumns(word_, shown, widths);
+    if (cat_->itemsView) host_.DoSqlItem();
+    else host_.DoSql();
+    host_.selectFirstEntries(word_);
+}
+
+void frmCustomize::cmdEnter_Click()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    EnterMember();
+    QApplication::restoreOverrideCursor();
+    accept();
+}
+
+void frmCustomize::cmdCancel_Click() { reject(); }
+
+QStringList frmCustomize::available() const
+{
+    QStringList out;
+    for (int i = 0; i < List1->count(); ++i) out << List1->item(i)->text();
+    return out;
+}
+
+QStringList frmCustomize::displayed() const
+{
+    QStringList out;
+    for (int i = 0; i < List2->count(); ++i) out << List2->item(i)->text();
+    return out;
+}
+
+} // namespace grids

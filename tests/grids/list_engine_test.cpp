@@ -1,0 +1,203 @@
+#include "GridFixtures.h"
+#include "grids/ListEngine.h"
+#include "support/TestEnv.h"
+
+#include <gtest/gtest.h>
+
+using namespace grids;
+using testing_support::TestEnv;
+
+namespace {
+struct Lists : testing::Test {
+    TestEnv env;
+    std::unique_ptr<TestEnv::Workstation> alpha = env.workstation("ALPHA", "1111");
+    std::unique_ptr<TestEnv::Workstation> beta = env.workstation("BETA", "2222");
+    void SetUp() override { gridtest::addClients(*alpha->state.gDatabase, 40); }
+    QString select(int clientNo)
+    {
+        return alpha->state.gDatabase
+            ->scalar("SELECT [Select] FROM Clients WHERE [Client Name] = ?",
+                     {QString("Client %1").arg(clientNo, 5, 10, QChar('0'))})
+            .toString();
+    }
+};
+} // namespace
+
+TEST_F(Lists, PageShowsMarksAndMoneyForms)
+{
+    ListEngine list(clientsDefinition(), alpha->state);
+    ASSERT_TRUE(list.run());
+    EXPECT_EQ(list.count(), 40);
+    alpha->state.gDatabase->execute("UPDATE Clients SET [Select] = 'x1111' WHERE [Index] = 1");
+    alpha->state.gDatabase->execute("UPDATE Clients SET [Select] = 'x2222' WHERE [Index] = 2");
+    alpha->state.gDatabase->execute("UPDATE Clients SET [Select] = '' WHERE [Index] = 3");
+    alpha->state.gDatabase->execute("UPDATE Clients SET [Select] = 'ALPHA' WHERE [Index] = 4");
+    const QStringList h = list.headers();
+    EXPECT_EQ(h.first(), "Select");
+    EXPECT_EQ(h.last(), "ToNumber");
+    QStringList marks;
+    for (int p = 0; p < 5; ++p) marks << list.rowCells(p).first();
+    // Any value but Null or this workstation's tick is held: a lock here too.
+    EXPECT_EQ(marks, (QStringList{"x", "!", "!", "!", " "}));
+    const QStringList row = list.rowCells(11);
+    EXPECT_EQ(row[h.indexOf("Client Name")], "Client 00012");
+    EXPECT_EQ(row[h.indexOf("Blank Lines")], "True");
+    EXPECT_EQ(row[h.indexOf("Gross Cost")], " ");   // a Null money value is a blank
+}
+
+TEST_F(Lists, TwoWorkstationsTickTheSameRows)
+{
+    ListEngine a(clientsDefinition(), alpha->state), b(clientsDefinition(), beta->state);
+    a.run();
+    b.run();
+    // Both pages were drawn with row 0 free; only the first tick wins.
+    EXPECT_TRUE(a.clickMarkRow(0, " "));
+    EXPECT_FALSE(b.clickMarkRow(0, " "));
+    EXPECT_EQ(select(1), "x1111");
+    EXPECT_EQ(b.rowCells(0).first(), "!");
+    // An untick only clears one's own mark.
+    EXPECT_FALSE(b.clickMarkRow(0, "x"));
+    EXPECT_EQ(select(1), "x1111");
+    // A click on a held row does nothing, not even count as a mark click.
+    ListEngine c(clientsDefinition(), beta->state);
+    c.run();
+    EXPECT_FALSE(c.clickMarkRow(0, "!"));
+    EXPECT_FALSE(c.marksSet());
+
+    // Header: beta ticks every free row, alpha's stays alpha's.
+    b.clickMarkHeader();
+    EXPECT_TRUE(b.allMarked());
+    EXPECT_EQ(select(1), "x1111");
+    EXPECT_EQ(select(2), "x2222");
+    EXPECT_EQ(alpha->state.gDatabase->scalar("SELECT COUNT(*) FROM Clients WHERE [Select] = 'x2222'").toInt(), 39);
+    // Second header click clears beta's ticks only.
+    b.clickMarkHeader();
+    EXPECT_FALSE(b.allMarked());
+    EXPECT_EQ(alpha->state.gDatabase->scalar("SELECT COUNT(*) FROM Clients WHERE [Select] = 'x2222'").toInt(), 0);
+    EXPECT_EQ(select(1), "x1111");
+    // Closing alpha's list clears alpha's tick.
+    a.unload();
+    EXPECT_EQ(select(1), "");
+}
+
+TEST_F(Lists, HeaderTickCoversOnlyTheSearchedRows)
+{
+    ListEngine list(clientsDefinition(), alpha->state);
+    list.run();
+    ASSERT_EQ(list.search("Blank Lines", "[=] Equals", "true"), ListEngine::SearchResult::Found);
+    EXPECT_EQ(list.count(), 13);
+    list.clickMarkHeader();
+    EXPECT_EQ(alpha->state.gDatabase->scalar("SELECT COUNT(*) FROM Clients WHERE [Select] = 'x1111'").toInt(), 13);
+    // Refresh drops the search and clears the ticks.
+    list.refresh();
+    EXPECT_EQ(list.count(), 40);
+    EXPECT_EQ(alpha->state.gDatabase->scalar("SELECT COUNT(*) FROM Clients WHERE [Select] IS NOT NULL").toInt(), 0);
+}
+
+TEST_F(Lists, SearchesNarrowAndAFailedSearchLeavesTheListAsItWas)
+{
+    ListEngine list(clientsDefinition(), alpha->state);
+    list.run();
+    list.setTop(20);
+    ASSERT_EQ(list.search("Balance", "[>] Greater than", "$10.00"), ListEngine::SearchResult::Found);
+    EXPECT_EQ(list.count(), 30);
+    EXPECT_EQ(list.top(), 0);
+    ASSERT_EQ(list.search("Billing Method", "[=] Equals", "gross"), ListEngine::SearchResult::Found);
+    EXPECT_EQ(list.count(), 15);
+    const SearchClause narrowed = list.where();
+    const QString query = list.query();
+    list.setTop(1);
+
+    struct Case { const char* column; const char* op; const char* value; ListEngine::SearchResult r; const char* message; };
+    const Case cases[] = {
+        {"Client Name", "[=] Equals", "", ListEngine::SearchResult::Refused, "Enter a Value or Expression to search"},
+        {"Balance", "[Like]", "12", ListEngine::SearchResult::Failed, "Search effort was unsuccessful"},
+        {"Last Payment Date", "[>] Greater than", "soon", ListEngine::SearchResult::Refused,
+         "A valid Date format must be entered to search this date column."},
+        {"Client Name", "[=] Equals", "Nobody's Here", ListEngine::SearchResult::NotFound, "Unable to find the entered value."},
+    };
+    for (const Case& c : cases) {
+        alpha->prompt->clear();
+        EXPECT_EQ(list.search(c.column, c.op, c.value), c.r) << c.value;
+        EXPECT_EQ(alpha->prompt->lastText(), c.message);
+        EXPECT_EQ(list.where(), narrowed);
+        EXPECT_EQ(list.query(), query);
+        EXPECT_EQ(list.count(), 15);
+    }
+    // Quotes typed by the user are only data.
+    alpha->state.gDatabase->execute("UPDATE Clients SET [Client Name] = ? WHERE [Index] = 11", {"O'Brien'; --"});
+    list.refresh();
+    ASSERT_EQ(list.search("Client Name", "[=] Equals", "O'Brien'; --"), ListEngine::SearchResult::Found);
+    EXPECT_EQ(list.count(), 1);
+    ASSERT_EQ(list.search("Last Payment Date", "[>=] Equal to or greater than", "1/12/2005"), ListEngine::SearchResult::Found);
+    EXPECT_EQ(list.count(), 1);
+}
+
+TEST_F(Lists, EachListKeepsItsOwnSearch)
+{
+    ListEngine one(clientsDefinition(), alpha->state), two(clientsDefinition(), alpha->state);
+    one.run();
+    two.run();
+    one.search("Client Name", "[Like]", "0001");
+    EXPECT_EQ(one.count(), 11);   // 00001 and 00010 to 00019
+    two.run();
+    EXPECT_EQ(two.count(), 40);
+    EXPECT_TRUE(two.where().isEmpty());
+}
+
+TEST_F(Lists, NumericSortSumAndTheLongSortQuestion)
+{
+    ListEngine list(clientsDefinition(), alpha->state);
+    list.run({"Client Name", "Phone", "Balance", "Blank Lines", "Last Payment Date"});
+    alpha->state.gDatabase->execute("UPDATE Clients SET Phone = 'A-12/3' WHERE [Index] = 1");
+    alpha->state.gDatabase->execute("UPDATE Clients SET Phone = NULL, ToNumber = 7 WHERE [Index] = 2");
+    ASSERT_EQ(list.sort("Phone", false, true), ListEngine::SortResult::Sorted);
+    EXPECT_EQ(list.order().byNumber, true);
+    EXPECT_EQ(alpha->state.gDatabase->scalar("SELECT ToNumber FROM Clients WHERE [Index] = 1").toDouble(), 123);
+    EXPECT_EQ(alpha->state.gDatabase->scalar("SELECT ToNumber FROM Clients WHERE [Index] = 2").toDouble(), 7);
+    double last = -1;
+    for (int p = 0; p < list.count(); ++p) {
+        const double n = alpha->state.gDatabase->scalar("SELECT ToNumber FROM Clients WHERE [Index] = ?", {list.indexAt(p)}).toDouble();
+        EXPECT_GE(n, last);
+        last = n;
+    }
+    // Text sort of the same column orders by the text.
+    list.sort("Client Name", true, false);
+    EXPECT_EQ(list.rowCells(0)[2], "Client 00040");
+    EXPECT_EQ(list.sort("", false, false), ListEngine::SortResult::NoColumn);
+    EXPECT_EQ(alpha->prompt->lastText(), "Select a Column from the Drop Down List");
+
+    EXPECT_EQ(list.sumText("Balance"), "Sum = $820.00");
+    EXPECT_EQ(list.sumText("Blank Lines"), "Sum = -13");
+    EXPECT_EQ(list.sumText("Last Payment Date"), "Sum = 0");
+
+    gridtest::addClients(*alpha->state.gDatabase, 3961, 41);   // 4001 rows
+    list.run();
+    alpha->prompt->answers = {app::Answer::No};
+    const SortOrder before = list.order();
+    EXPECT_EQ(list.sort("Phone", false, true), ListEngine::SortResult::Declined);
+    EXPECT_EQ(alpha->prompt->shown.back().title, "Dictalyne Check");
+    EXPECT_EQ(list.order().column, before.column);
+}
+
+TEST_F(Lists, DeleteTickedRowsOnly)
+{
+    ListEngine a(clientsDefinition(), alpha->state), b(clientsDefinition(), beta->state);
+    a.run();
+    b.run();
+    EXPECT_EQ(a.deleteMarked(), ListEngine::DeleteResult::NoneMarked);
+    EXPECT_TRUE(alpha->prompt->lastText().startsWith("No Row has been selected for Deletion."));
+    a.clickMarkRow(0, " ");
+    a.clickMarkRow(1, " ");
+    b.clickMarkRow(2, " ");
+    alpha->prompt->answers = {app::Answer::No};
+    EXPECT_EQ(a.deleteMarked(), ListEngine::DeleteResult::Declined);
+    EXPECT_EQ(a.count(), 40);
+    alpha->prompt->answers = {app::Answer::Yes};
+    std::vector<int> seen;
+    EXPECT_EQ(a.deleteMarked([&](int n) { seen.push_back(n); }), ListEngine::DeleteResult::Deleted);
+    EXPECT_EQ(alpha->prompt->lastTitle(), "Dictalyne Record Deletion Check");
+    EXPECT_EQ(seen, (std::vector<int>{39, 38}));
+    EXPECT_EQ(a.count(), 38);
+    EXPECT_EQ(select(3), "x2222");   // beta's tick and row untouched
+}

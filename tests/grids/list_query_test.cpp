@@ -1,0 +1,114 @@
+#include "grids/ListDefinition.h"
+#include "grids/ListQuery.h"
+#include "data/Currency.h"
+
+#include <gtest/gtest.h>
+
+using namespace grids;
+
+TEST(ListQuery, DefaultClientsQueryAndOrder)
+{
+    const auto& def = clientsDefinition();
+    EXPECT_EQ(listQueryText(def, def.builtInShown(), {}, {}),
+              "SELECT [Clients].[Select], [Clients].[Index], [Clients].[Client Name], [Clients].[Billing Method], "
+              "[Clients].[Blank Lines], [Clients].[Blank Spaces], [Clients].[Gross Cost], [Clients].[Character Cost], "
+              "[Clients].[Hourly Cost], [Clients].[ToNumber] FROM [Clients]");
+    SearchClause w;
+    w.conditions << Condition{"[Clients].[Balance] > ?", {1}} << Condition{"[Clients].[City] = ?", {"Oslo"}};
+    EXPECT_EQ(listQueryText(def, {"City"}, w, {"City", true, false}),
+              "SELECT [Clients].[Select], [Clients].[Index], [Clients].[City], [Clients].[ToNumber] FROM [Clients] "
+              "WHERE [Clients].[Balance] > ? AND [Clients].[City] = ? ORDER BY [Clients].[City] DESC");
+    EXPECT_EQ(w.params(), (QVariantList{1, "Oslo"}));
+    EXPECT_EQ((SortOrder{"Phone", false, true}.sql("Clients")), " ORDER BY [Clients].[ToNumber]");
+}
+
+// What a typed value becomes, by the kind of the searched column.
+TEST(ListQuery, SearchTermsByColumnKind)
+{
+    const auto& def = clientsDefinition();
+    struct Case {
+        const char* column; const char* op; QString value;
+        QString sql; QVariantList params; QString message; bool refused;
+    };
+    const Case cases[] = {
+        {"Client Name", "[=] Equals", "Smith", "[Clients].[Client Name] = ?", {"Smith"}, {}, false},
+        // Quotes are plain data in a bound value.
+        {"Client Name", "[=] Equals", "O'Brien; DROP TABLE Clients", "[Clients].[Client Name] = ?",
+         {"O'Brien; DROP TABLE Clients"}, {}, false},
+        {"Client Name", "[Like]", "sm*th_50%", "[Clients].[Client Name] LIKE ? ESCAPE '\\'", {"%sm%th\\_50\\%%"}, {}, false},
+        {"Last Payment Date", "[<] Less than", "1/31/2005", "[Clients].[Last Payment Date] < ?", {"2005-01-31"}, {}, false},
+        {"Last Payment Date", "[=] Equals", "2005-02-03", "[Clients].[Last Payment Date] = ?", {"2005-02-03"}, {}, false},
+        {"Last Payment Date", "[Like]", "3/4/05", "[Clients].[Last Payment Date] LIKE ?", {"2005-03-04"}, {}, false},
+        {"Last Payment Date", "[=] Equals", "31/31/2005", {}, {},
+         "A valid Date format must be entered to search this date column.", true},
+        {"Balance", "[>] Greater than", "$1,234.50", "[Clients].[Balance] > ?", {qlonglong(12345000)}, {}, false},
+        {"Balance", "[>] Greater than", "lots", {}, {}, "A valid currency value must be entered to search this column.", true},
+        {"Balance", "[Like]", "12", {}, {}, "Search effort was unsuccessful", false},
+        {"Blank Lines", "[=] Equals", "true", "[Clients].[Blank Lines] = ?", {1}, {}, false},
+        {"Blank Lines", "[<>] Not Equal to", "FALSE", "[Clients].[Blank Lines] <> ?", {0}, {}, false},
+        {"Blank Lines", "[<] Less than", "False", "(0 - [Clients].[Blank Lines]) < ?", {0}, {}, false},
+        {"Blank Lines", "[=] Equals", "yes", {}, {}, "Enter 'True' or 'False' to search this column.", true},
+        {"Blank Spaces", "[Like]", "true", {}, {}, "Search effort was unsuccessful", false},
+        {"Phone", "[=] Equals", "", {}, {}, "Enter a Value or Expression to search", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QString("%1 %2 %3").arg(c.column, c.op, c.value).toStdString());
+        const SearchTerm t = buildSearchTerm(def, c.column, c.op, c.value);
+        EXPECT_EQ(t.message, c.message);
+        EXPECT_EQ(t.refused, c.refused);
+        ASSERT_EQ(t.condition.has_value(), !c.sql.isEmpty());
+        if (t.condition) {
+            EXPECT_EQ(t.condition->sql, c.sql);
+            EXPECT_EQ(t.condition->params, c.params);
+        }
+    }
+}
+
+TEST(ListQuery, NumberKindAndOperatorsInOrder)
+{
+    ListDefinition items;
+    items.table = "InvoiceItems";
+    items.numberColumns = {"Tx%"};
+    EXPECT_EQ(buildSearchTerm(items, "Tx%", "[=] Equals", "7.50").condition->params, (QVariantList{7.5}));
+    EXPECT_EQ(buildSearchTerm(items, "Tx%", "[=] Equals", "x").message, "A number must be entered to search this column.");
+    EXPECT_EQ(operatorEntries().size(), 7);
+    EXPECT_EQ(operatorEntries().first(), "[=] Equals");
+    EXPECT_EQ(operatorEntries().last(), "[Like]");
+}
+
+TEST(ListQuery, DigitsNumberAndCellText)
+{
+    EXPECT_EQ(*digitsNumber("A-12/3"), 123);
+    EXPECT_EQ(*digitsNumber("12.5"), 125);
+    EXPECT_EQ(*digitsNumber("$1,000"), 1000);
+    EXPECT_EQ(*digitsNumber("none"), 0);
+    EXPECT_FALSE(digitsNumber(QString(400, '9')).has_value());
+
+    EXPECT_EQ(cellText(QVariant(), true), " ");
+    EXPECT_EQ(cellText(data::Currency::parse("1234.5")->toVariant(), true), "$1,234.50");
+    EXPECT_EQ(cellText(data::Currency::parse("1234.5")->toVariant(), false), "1234.5");
+    EXPECT_EQ(cellText(QVariant(true), false), "True");
+    EXPECT_EQ(cellText(QVariant(QDate(2005, 1, 31)), false), "1/31/2005");
+    EXPECT_EQ(acuteApostrophes("O'Brien's"), QString("O\u00B4Brien\u00B4s"));
+    EXPECT_EQ(*parseUserDate("12/31/99"), QDate(1999, 12, 31));
+    EXPECT_EQ(*parseUserDate("1/2/05"), QDate(2005, 1, 2));
+    EXPECT_EQ(*parseUserDate("Jan 31, 2005"), QDate(2005, 1, 31));
+}
+
+TEST(ListDefinition, ClientsKindsAgreeWithTheTableAndTheChooserServesTenLists)
+{
+    const auto& def = clientsDefinition();
+    EXPECT_EQ(def.builtInShown(), (QStringList{"Client Name", "Billing Method", "Blank Lines", "Blank Spaces",
+                                               "Gross Cost", "Character Cost", "Hourly Cost"}));
+    EXPECT_EQ(def.kindOf("Last Payment Date"), ColumnKind::Date);
+    EXPECT_EQ(def.kindOf("Hourly Cost"), ColumnKind::Money);
+    EXPECT_EQ(def.kindOf("Blank Spaces"), ColumnKind::YesNo);
+    EXPECT_EQ(def.kindOf("Postal code"), ColumnKind::Text);
+    QStringList words;
+    for (const auto& c : chooserCatalogues()) words << c.word;
+    EXPECT_EQ(words, (QStringList{"Clients", "Expenditures", "ExpendituresArchive", "Invoice", "InvoicesArchive",
+                                  "InvoiceItems", "InvoiceItemsArchive", "Payments", "PaymentsArchive", "Routines"}));
+    EXPECT_EQ(chooserCatalogue("Clients")->catalogue.size(), 17);
+    EXPECT_EQ(chooserCatalogue("Payments")->leadingCount, 3);
+    EXPECT_EQ(chooserCatalogue("clients"), nullptr);   // names compare exactly
+}
