@@ -196,6 +196,10 @@ bool RecordScreen::SaveRecord()
     } catch (const DbError& e) {
         rs_->cancelUpdate();
         QApplication::restoreOverrideCursor();
+        if (SaveFailed(e)) {
+            validation = "";
+            return false;
+        }
         state_.prompt->error("Error: " + e.text());
         validation = "";
         CancelRecord();

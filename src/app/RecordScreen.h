@@ -85,6 +85,10 @@ protected:
     // Work that must precede the update, inside the save's transaction
     // (a rename cascade). Throwing aborts the whole save.
     virtual void BeforeUpdate(data::Recordset&) {}
+    // A save that failed after the row was opened for writing (everything of
+    // it rolled back). Return true to keep the mode and the typed values after
+    // the screen's own message; false gives "Error: ..." and Cancel.
+    virtual bool SaveFailed(const data::DbError&) { return false; }
     // After a save: re-run the query, refill lists, show the row `index`.
     virtual void AfterSave(qint64 index);
     // Opens (or re-opens) the screen's recordset.

@@ -1,0 +1,160 @@
+#include "clients/ClientLogic.h"
+
+#include "data/Catalogue.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace clients {
+
+QString replaceApostrophes(QString text)
+{
+    text.replace('\'', kAcute);
+    return text;
+}
+
+std::optional<data::Currency> readMoney(const QString& text) { return data::Currency::parse(text); }
+
+bool isNumeric(const QString& text) { return readMoney(text).has_value(); }
+
+std::optional<double> readNumber(const QString& text)
+{
+    if (auto c = readMoney(text)) return c->toDouble();
+    return std::nullopt;
+}
+
+QString currencyText(const data::Currency& c) { return c.format(); }
+
+const QStringList& renameCascadeTables()
+{
+    static const QStringList t{"Invoices", "InvoicesArchive", "Payments", "PaymentsArchive"};
+    return t;
+}
+
+int renameClientCascade(data::Database& db, const QString& oldName, const QString& newName)
+{
+    // Names compare as the Clients table compares them (without regard to
+    // letter case), so every row that belongs to the client follows it.
+    data::Database::Transaction tx(db);
+    int n = 0;
+    for (const QString& table : renameCascadeTables())
+        n += db.execute(QString("UPDATE %1 SET [Client Name] = ? WHERE [Client Name] = ?")
+                            .arg(data::quoteName(table)),
+                        {newName, oldName});
+    tx.commit();
+    return n;
+}
+
+bool applyPaymentToBalance(data::Database& db, const data::Identity& me, qint64 clientIndex,
+                           const data::Currency& payment)
+{
+    return db.execute("UPDATE Clients SET [Balance] = COALESCE([Balance], 0) - ? WHERE [Index] = ? AND "
+                      "([Select] IS NULL OR [Select] = '' OR [Select] = ? OR [Select] = ?)",
+                      {qint64(payment.raw()), clientIndex, me.computerName, me.rowMark()}) == 1;
+}
+
+data::Currency correctedBalance(const data::Currency& stored, const data::Currency& shown, const data::Currency& typed)
+{
+    return stored + (typed - shown);
+}
+
+bool clientNameTaken(data::Database& db, const QString& name, qint64 except)
+{
+    for (const data::Row& r : db.rows("SELECT [Index] FROM Clients WHERE [Client Name] = ?", {name}))
+        if (r.front().toLongLong() != except) return true;
+    return false;
+}
+
+const QStringList& BusinessDetails::columns()
+{
+    static const QStringList c{"Name", "Street", "City", "State", "Postal Code", "Phone", "Fax", "e-mail", "Web Site"};
+    return c;
+}
+
+QString BusinessDetails::value(const QString& column) const
+{
+    const int i = int(columns().indexOf(column));
+    return i >= 0 && i < values.size() ? values[i] : QString();
+}
+
+namespace {
+QString optionsColumnList()
+{
+    QStringList q;
+    for (const QString& c : BusinessDetails::columns()) q << data::quoteName(c);
+    return q.join(", ");
+}
+} // namespace
+
+std::optional<BusinessDetails> readBusinessDetails(data::Database& db)
+{
+    // The table has no key of its own: its first row in storage order is the one in use.
+    const auto rows = db.rows(QString("SELECT %1 FROM Options ORDER BY rowid LIMIT 1").arg(optionsColumnList()));
+    if (rows.empty()) return std::nullopt;
+    BusinessDetails d;
+    for (const QVariant& v : rows.front()) d.values << (v.isNull() ? QString() : v.toString());
+    return d;
+}
+
+void writeBusinessDetails(data::Database& db, const BusinessDetails& d)
+{
+    QVariantList values;
+    for (int i = 0; i < BusinessDetails::columns().size(); ++i) {
+        const QString v = i < d.values.size() ? d.values[i] : QString();
+        values << (v.isEmpty() ? QVariant() : QVariant(v));
+    }
+    data::Database::Transaction tx(db);
+    const QVariant first = db.scalar("SELECT rowid FROM Options ORDER BY rowid LIMIT 1");
+    if (first.isValid()) {
+        QStringList sets;
+        for (const QString& c : BusinessDetails::columns()) sets << data::quoteName(c) + " = ?";
+        values << first;
+        db.execute(QString("UPDATE Options SET %1 WHERE rowid = ?").arg(sets.join(", ")), values);
+    } else {
+        QStringList marks;
+        for (int i = 0; i < BusinessDetails::columns().size(); ++i) marks << "?";
+        db.execute(QString("INSERT INTO Options (%1) VALUES (%2)").arg(optionsColumnList(), marks.join(", ")), values);
+    }
+    tx.commit();
+}
+
+const QStringList& invoicePartEntries()
+{
+    static const QStringList e{"", "Client Name", "Phone", "Fax", "Year"};
+    return e;
+}
+
+const QStringList& invoiceIndexEntries()
+{
+    static const QStringList e{"No leading Zeros",    "Minimum of 3 Digits", "Minimum of 4 Digits",
+                               "Minimum of 5 Digits", "Minimum of 6 Digits", "Minimum of 7 Digits",
+                               "Minimum of 8 Digits", "Minimum of 9 Digits"};
+    return e;
+}
+
+QSize reducePicture(QSize s)
+{
+    constexpr int kInch = 1440;
+    if (s.height() > kInch) s = QSize(int(qint64(s.width()) * kInch / s.height()), kInch);
+    if (s.width() > kInch) s = QSize(kInch, int(qint64(s.height()) * kInch / s.width()));
+    return s;
+}
+
+const QStringList& builtInClientReports()
+{
+    static const QStringList r{"Client_Details.rpt", "Client_Summary.rpt", "Client_Agreement.rpt", "Mailing Label",
+                               "AccountHistory.rpt"};
+    return r;
+}
+
+QStringList clientReportEntries(const QString& folder)
+{
+    QStringList out = builtInClientReports();
+    QDir dir(folder);
+    if (folder.isEmpty() || !dir.exists()) return out;
+    for (const QString& f : dir.entryList(QDir::Files, QDir::Name))
+        if (f.right(4) == ".rpt" || f.right(4) == ".txt") out << f;
+    return out;
+}
+
+} // namespace clients

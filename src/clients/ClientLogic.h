@@ -1,0 +1,76 @@
+#pragma once
+// What the clients tab and the My Settings tab do with data, apart from the
+// widgets: the rename cascade, the balance arithmetic, the business-details
+// row, number reading and the logo fitting.
+#include "app/AppState.h"
+#include "data/Currency.h"
+#include "data/Database.h"
+#include "data/RecordLock.h"
+
+#include <QSize>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace clients {
+
+// The acute accent that stands for an apostrophe in names and addresses.
+inline constexpr QChar kAcute = QChar(0x00B4);
+QString replaceApostrophes(QString text);
+
+// Numbers as the user types them in the regional format: a sign, a currency
+// symbol, digit grouping, parentheses for a negative amount are allowed.
+bool isNumeric(const QString& text);
+std::optional<double> readNumber(const QString& text);
+// The amount a money box holds; nullopt when it is empty or not an amount.
+std::optional<data::Currency> readMoney(const QString& text);
+// The money box's text once it is left: the currency format.
+QString currencyText(const data::Currency& c);
+
+// The tables whose rows carry a client's name by value and follow a rename.
+const QStringList& renameCascadeTables();
+// Writes the new name into every row of those tables that holds the old one,
+// whatever their `Select` holds. Runs inside the caller's transaction when
+// there is one (the client save), otherwise in its own. Returns rows changed.
+int renameClientCascade(data::Database& db, const QString& oldName, const QString& newName);
+
+// The stored balance moved by an amount: Balance = Balance - payment, applied
+// to what the file holds, never to a number read earlier. Refused (false) when
+// another workstation holds the row or the row is gone.
+bool applyPaymentToBalance(data::Database& db, const data::Identity& me, qint64 clientIndex,
+                           const data::Currency& payment);
+
+// A hand correction of the balance typed on the clients tab: the change the
+// user made to the shown amount, carried onto the stored amount.
+data::Currency correctedBalance(const data::Currency& stored, const data::Currency& shown,
+                                const data::Currency& typed);
+
+// Whether a client of that name exists, other than `except` (0: none).
+// The database compares names without regard to letter case.
+bool clientNameTaken(data::Database& db, const QString& name, qint64 except);
+
+// The one row of `Options`: the user's own business details.
+struct BusinessDetails {
+    static const QStringList& columns();     // Name, Street, ... Web Site
+    QStringList values;                      // in the order of columns(); "" for Null
+    QString value(const QString& column) const;
+};
+std::optional<BusinessDetails> readBusinessDetails(data::Database& db);
+// Updates the first row, or adds it when the table has none. Empty values are stored as Null.
+void writeBusinessDetails(data::Database& db, const BusinessDetails& d);
+
+// The invoice-numbering lists.
+const QStringList& invoicePartEntries();     // "", "Client Name", "Phone", "Fax", "Year"
+const QStringList& invoiceIndexEntries();    // "No leading Zeros" ... "Minimum of 9 Digits"
+
+// Fits a picture into one inch square (1440 x 1440 twips), never enlarging it:
+// first the height, then the width, whole twips, remainders dropped.
+QSize reducePicture(QSize twips);
+
+// The built-in entries of the client report picker, in their order.
+const QStringList& builtInClientReports();
+// The picker's rows: the built-in entries, then the .rpt and .txt files of
+// the folder (names compared exactly at their last four characters).
+QStringList clientReportEntries(const QString& dataReportsFolder);
+
+} // namespace clients

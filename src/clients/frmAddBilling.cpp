@@ -1,0 +1,194 @@
+#include "clients/frmAddBilling.h"
+
+#include "clients/ClientLogic.h"
+#include "data/Recordset.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+#include <cmath>
+
+namespace clients {
+
+namespace {
+QLineEdit* box(const char* name, QWidget* parent, int x, int y, int w)
+{
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(name);
+    e->setGeometry(x, y, w, 21);
+    return e;
+}
+QLabel* label(const QString& text, QWidget* parent, int x, int y, int w)
+{
+    auto* l = new QLabel(text, parent);
+    l->setGeometry(x, y, w, 20);
+    return l;
+}
+} // namespace
+
+frmAddBilling::frmAddBilling(app::AppState& state, const QString& clientName, QWidget* parent)
+    : QDialog(parent), state_(state)
+{
+    setObjectName("frmAddBilling");
+    setWindowTitle("Add Billing");
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setModal(true);
+    setFixedSize(490, 212);
+
+    auto* method = new QGroupBox("Count/Billing Method", this);
+    method->setGeometry(8, 8, 474, 160);
+    auto* gross = new QGroupBox("    Gross Line Method", method);
+    gross->setGeometry(8, 20, 148, 128);
+    auto* chars = new QGroupBox("    Characters Per Line Method", method);
+    chars->setGeometry(162, 20, 160, 128);
+    auto* hourly = new QGroupBox("    Hourly Rate", method);
+    hourly->setGeometry(328, 20, 138, 84);
+
+    optGross = new QRadioButton(gross);
+    optCharacters = new QRadioButton(chars);
+    optHourly = new QRadioButton(hourly);
+    optGross->setObjectName("optGross");
+    optCharacters->setObjectName("optCharacters");
+    optHourly->setObjectName("optHourly");
+    methods_ = new QButtonGroup(this);
+    for (QRadioButton* o : {optGross, optCharacters, optHourly}) {
+        o->setGeometry(8, 0, 18, 16);
+        methods_->addButton(o);
+    }
+    chkBlankLines = new QCheckBox("Count Blank Lines", gross);
+    chkBlankLines->setObjectName("chkBlankLines");
+    chkBlankLines->setGeometry(8, 22, 134, 20);
+    label("Cost per Line:", gross, 8, 50, 120);
+    txtGrossCost = box("txtGrossCost", gross, 8, 70, 130);
+    chkCountSpaces = new QCheckBox("Count Blank Spaces", chars);
+    chkCountSpaces->setObjectName("chkCountSpaces");
+    chkCountSpaces->setGeometry(8, 22, 146, 20);
+    label("Characters per Line:", chars, 8, 44, 120);
+    txtChar = box("txtChar", chars, 122, 43, 32);
+    label("Cost per Line:", chars, 8, 74, 120);
+    txtCharacterCost = box("txtCharacterCost", chars, 8, 94, 144);
+    label("Cost per Hour", hourly, 8, 24, 120);
+    txtHourlyCost = box("txtHourlyCost", hourly, 8, 46, 122);
+
+    cmdOK = new QPushButton("&OK", this);
+    cmdOK->setObjectName("cmdOK");
+    cmdOK->setGeometry(390, 176, 92, 28);
+    cmdOK->setAutoDefault(false);
+    connect(cmdOK, &QPushButton::clicked, this, &frmAddBilling::cmdOK_Click);
+
+    QWidget* order[] = {cmdOK, txtGrossCost, txtHourlyCost, txtChar, txtCharacterCost, optGross, optHourly,
+                        optCharacters, chkBlankLines, chkCountSpaces};
+    for (size_t i = 0; i + 1 < std::size(order); ++i) QWidget::setTabOrder(order[i], order[i + 1]);
+    for (QLineEdit* e : {txtGrossCost, txtHourlyCost, txtChar, txtCharacterCost}) e->installEventFilter(this);
+    cmdOK->setFocus();
+
+    Form_Load(clientName);
+}
+
+void frmAddBilling::Form_Load(const QString& name)
+{
+    try {
+        data::Recordset rs(state_.gDatabase, "SELECT * FROM Clients WHERE [Client Name] = ?", {name});
+        if (rs.recordCount() == 0) return;
+        index_ = rs.bookmark();
+        auto money = [&](const char* column) {
+            const auto c = data::Currency::fromVariant(rs.field(column));
+            return c ? c->format() : QString();
+        };
+        txtGrossCost->setText(money("Gross Cost"));
+        txtCharacterCost->setText(money("Character Cost"));
+        txtHourlyCost->setText(money("Hourly Cost"));
+        const QString m = rs.text("Billing Method");
+        if (!m.isEmpty()) (m == "Character" ? optCharacters : m == "Hourly" ? optHourly : optGross)->setChecked(true);
+        const QVariant lines = rs.field("Blank Lines"), spaces = rs.field("Blank Spaces");
+        chkBlankLines->setChecked(lines.isValid() && !lines.isNull() && lines.toBool());
+        chkCountSpaces->setChecked(spaces.isValid() && !spaces.isNull() && spaces.toBool());
+        const QVariant cpl = rs.field("CharactersPerLine");
+        txtChar->setText(cpl.isValid() && !cpl.isNull() ? cpl.toString() : QString());
+    } catch (const data::DbError&) {
+    }
+}
+
+bool frmAddBilling::leaveBox(QLineEdit* b, bool showMessage)
+{
+    if (b->text().contains('\'')) b->setText(replaceApostrophes(b->text()));
+    const QString t = b->text();
+    if (t.isEmpty()) return true;
+    if (b == txtChar) {
+        const auto n = readNumber(t);
+        if (n && *n >= 0 && *n <= 2147483647.0) return true;
+        if (showMessage) state_.prompt->error("The value of '" + t + "' is not a valid number.");
+        return false;
+    }
+    if (auto c = readMoney(t)) {
+        if (c->format() != t) b->setText(c->format());
+        return true;
+    }
+    if (showMessage) state_.prompt->error("The value of '" + t + "' is not a valid currency format.");
+    return false;
+}
+
+bool frmAddBilling::eventFilter(QObject* o, QEvent* e)
+{
+    if (e->type() == QEvent::FocusOut) {
+        if (auto* b = qobject_cast<QLineEdit*>(o)) {
+            QTimer::singleShot(0, this, [this, b] {
+                if (!leaveBox(b)) b->setFocus();
+            });
+        }
+    }
+    return QDialog::eventFilter(o, e);
+}
+
+void frmAddBilling::cmdOK_Click()
+{
+    if (!index_) {
+        accept();
+        return;
+    }
+    // A rate the table would not take is refused here with the box's message,
+    // instead of leaving the client half written.
+    for (QLineEdit* b : {txtGrossCost, txtCharacterCost, txtHourlyCost, txtChar}) {
+        if (!leaveBox(b)) {
+            b->setFocus();
+            return;
+        }
+    }
+    auto money = [](QLineEdit* b) {
+        const auto c = readMoney(b->text());
+        return c ? QVariant(qint64(c->raw())) : QVariant();
+    };
+    const QString method = optGross->isChecked()        ? "Gross"
+                           : optCharacters->isChecked() ? "Character"
+                           : optHourly->isChecked()     ? "Hourly"
+                                                        : "Gross";
+    QVariant cpl;
+    if (auto n = readNumber(txtChar->text()); n && !txtChar->text().isEmpty()) cpl = qint64(std::llround(*n));
+    try {
+        // Written only while no other workstation holds the client.
+        const int changed = state_.gDatabase->execute(
+            "UPDATE Clients SET [Gross Cost] = ?, [Character Cost] = ?, [Hourly Cost] = ?, [Billing Method] = ?, "
+            "[Blank Lines] = ?, [Blank Spaces] = ?, [CharactersPerLine] = ? WHERE [Index] = ? AND "
+            "([Select] IS NULL OR [Select] = '' OR [Select] = ? OR [Select] = ?)",
+            {money(txtGrossCost), money(txtCharacterCost), money(txtHourlyCost), method,
+             chkBlankLines->isChecked() ? 1 : 0, chkCountSpaces->isChecked() ? 1 : 0, cpl, *index_,
+             state_.identity.computerName, state_.identity.rowMark()});
+        if (changed == 0) {
+            const QVariant holder = state_.locks().holder("Clients", *index_);
+            if (holder.isValid()) {
+                state_.prompt->info("Record is currently locked by Computer: " + holder.toString() + ".");
+                return;
+            }
+        }
+    } catch (const data::DbError&) {
+    }
+    accept();
+}
+
+} // namespace clients

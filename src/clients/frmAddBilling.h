@@ -1,0 +1,49 @@
+#pragma once
+// The billing-rate pop-up: after an invoice screen has copied its client into
+// the client records, the user gives that client its billing method, counting
+// options, characters per line and rates.
+#include "app/AppState.h"
+
+#include <QDialog>
+#include <optional>
+
+class QButtonGroup;
+class QCheckBox;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+
+namespace clients {
+
+class frmAddBilling : public QDialog {
+    Q_OBJECT
+public:
+    // `clientName` is the text of the opener's client-name box (`txtClient` of
+    // the invoice screen, or of the archive screen when gAddBillingCaller is
+    // not "Invoice"); the client of that exact name is the one shown.
+    frmAddBilling(app::AppState& state, const QString& clientName, QWidget* parent = nullptr);
+
+    // The found client's Index; nullopt when no client has the name.
+    std::optional<qint64> clientIndex() const { return index_; }
+
+    void cmdOK_Click();
+
+    QRadioButton *optGross, *optCharacters, *optHourly;
+    QCheckBox *chkBlankLines, *chkCountSpaces;
+    QLineEdit *txtGrossCost, *txtChar, *txtCharacterCost, *txtHourlyCost;
+    QPushButton* cmdOK;
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override;
+
+private:
+    void Form_Load(const QString& name);
+    // The leaving rules of the four boxes; false when the text is refused.
+    bool leaveBox(QLineEdit* box, bool showMessage = true);
+
+    app::AppState& state_;
+    QButtonGroup* methods_;
+    std::optional<qint64> index_;
+};
+
+} // namespace clients

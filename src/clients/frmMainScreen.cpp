@@ -1,0 +1,1684 @@
+#include "clients/frmMainScreen.h"
+
+#include "app/WindowPlacement.h"
+#include "data/Settings.h"
+
+#include <QApplication>
+#include <QResizeEvent>
+#include <algorithm>
+#include <cmath>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPainter>
+#include <QPixmap>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTimer>
+
+namespace clients {
+
+using data::Currency;
+using data::DbError;
+
+namespace {
+
+const QString kClientsQuery = "SELECT * FROM Clients ORDER BY [Client Name]";
+constexpr int kHelpContext = 1050;
+
+QString dateText(const QVariant& v)
+{
+    if (v.metaType().id() == QMetaType::QDateTime) return v.toDateTime().date().toString("M/d/yyyy");
+    if (v.metaType().id() == QMetaType::QDate) return v.toDate().toString("M/d/yyyy");
+    return v.toString();
+}
+
+QString moneyText(const QVariant& v)
+{
+    if (!v.isValid() || v.isNull()) return {};
+    if (auto c = Currency::fromVariant(v)) return c->format();
+    throw DbError(data::err::TypeMismatch, "Type mismatch.");
+}
+
+bool flagOf(const QVariant& v) { return v.isValid() && !v.isNull() && v.toBool(); }
+
+QLabel* label(const QString& text, QWidget* parent, int x, int y, int w = 80, int h = 20)
+{
+    auto* l = new QLabel(text, parent);
+    l->setGeometry(x, y, w, h);
+    return l;
+}
+
+QLineEdit* box(const char* name, QWidget* parent, int x, int y, int w, int maxLength = 0)
+{
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(name);
+    e->setGeometry(x, y, w, 21);
+    if (maxLength > 0) e->setMaxLength(maxLength);
+    return e;
+}
+
+QPushButton* button(const char* name, const QString& caption, QWidget* parent, QRect r)
+{
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(name);
+    b->setGeometry(r);
+    b->setAutoDefault(false);
+    return b;
+}
+
+QGroupBox* frame(const QString& title, QWidget* parent, QRect r)
+{
+    auto* g = new QGroupBox(title, parent);
+    g->setGeometry(r);
+    return g;
+}
+
+// The print button's picture: a small printer.
+QIcon printerIcon()
+{
+    QPixmap pm(20, 18);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setPen(Qt::black);
+    p.setBrush(Qt::white);
+    p.drawRect(5, 1, 10, 6);
+    p.setBrush(QColor(0xC0, 0xC0, 0xC0));
+    p.drawRect(1, 7, 18, 7);
+    p.setBrush(Qt::white);
+    p.drawRect(5, 11, 10, 6);
+    p.setPen(QColor(0, 0xA0, 0));
+    p.drawPoint(16, 9);
+    return QIcon(pm);
+}
+
+} // namespace
+
+// Routes the filtered events of the screen's controls to the screen.
+class ScreenFilter : public QObject {
+public:
+    explicit ScreenFilter(frmMainScreen* s) : QObject(s), s_(s) {}
+    bool eventFilter(QObject* o, QEvent* e) override { return s_->filterEvent(o, e); }
+
+private:
+    frmMainScreen* s_;
+};
+
+frmMainScreen::frmMainScreen(app::AppState& state, QWidget* parent, MainScreenLinks links)
+    : RecordScreen(state, "Clients", parent), links_(std::move(links))
+{
+    setObjectName("frmMainScreen");
+    setWindowTitle("Main Screen");
+    filter_ = new ScreenFilter(this);
+    buildUi();
+    Form_Load();
+}
+
+frmMainScreen::~frmMainScreen()
+{
+    if (!unloaded_) {
+        // Closing without the close event (the program ends): a pending edit
+        // still gives its lock back.
+        if (!mode.isEmpty() && mode != restoreWord() && recordset()) CancelRecord();
+    }
+}
+
+void frmMainScreen::setLinks(MainScreenLinks links)
+{
+    links_ = std::move(links);
+    if (mode.isEmpty()) RestoreButtons();
+}
+
+// ---------------------------------------------------------------- layout
+
+void frmMainScreen::buildUi()
+{
+    SSTab1 = new QTabWidget(this);
+    SSTab1->setObjectName("SSTab1");
+    tabRunInvoice = new QWidget;
+    tabRunInvoice->setObjectName("tabRunInvoice");
+    tabCheckDocument = new QWidget;
+    tabCheckDocument->setObjectName("tabCheckDocument");
+    tabClients = new QWidget;
+    tabClients->setObjectName("tabClients");
+    tabMySettings = new QWidget;
+    tabMySettings->setObjectName("tabMySettings");
+    SSTab1->addTab(tabRunInvoice, "Run Invoice");
+    SSTab1->addTab(tabCheckDocument, "Check Document");
+    SSTab1->addTab(tabClients, "Client Settings");
+    SSTab1->addTab(tabMySettings, "My Settings");
+    buildClientsTab();
+    buildMySettingsTab();
+
+    // The screen is 7440 by 7305 twips when nothing is stored.
+    resize(app::twipsToPixels(7440) - 8, app::twipsToPixels(7305) - 30);
+    SSTab1->setGeometry(rect());
+    SSTab1->setCurrentIndex(0);
+    connect(SSTab1, &QTabWidget::currentChanged, this, [this](int) {
+        const int previous = lastTab_;
+        lastTab_ = SSTab1->currentIndex();
+        SSTab1_Click(previous);
+    });
+
+    // Key preview: the screen sees every key before the control with the focus.
+    for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(filter_);
+
+    // The clients tab's Enter rule and apostrophe rule (after the screen's own
+    // filter above, so the apostrophe is replaced before a number is tested).
+    for (QLineEdit* e : {txtStreet, txtCity, txtState, txtZip, txtPhone, txtFax, txtemail, txtGrossCost,
+                         txtCharacterCost, txtHourlyCost, txtChar})
+        installFieldBehaviour(e, true);
+    installFieldBehaviour(txtBalance, false);
+    installFieldBehaviour(cboClientName->lineEdit(), true);
+}
+
+void frmMainScreen::buildClientsTab()
+{
+    QWidget* t = tabClients;
+    label("Name:", t, 10, 12, 40);
+    cboClientName = new QComboBox(t);
+    cboClientName->setObjectName("cboClientName");
+    cboClientName->setEditable(true);
+    cboClientName->setInsertPolicy(QComboBox::NoInsert);
+    cboClientName->setCompleter(nullptr);
+    cboClientName->setMaxVisibleItems(12);
+    cboClientName->setGeometry(52, 10, 236, 22);
+    cmdLookup = button("cmdLookup", "&Lookup", t, {294, 9, 70, 24});
+
+    // The lock label sits at the top right of the tab.
+    lblStatusBkgd()->setParent(t);
+    lblStatus()->setParent(t);
+    lblStatus()->setGeometry(372, 4, 110, 36);
+    lblStatus()->setWordWrap(false);
+    lblStatusBkgd()->setGeometry(375, 7, 110, 36);
+    hideLockLabel();
+
+    auto* address = frame("Client Address", t, {8, 42, 232, 206});
+    const struct { const char* caption; QLineEdit** box; const char* name; int max; } rows[] = {
+        {"Street:", &txtStreet, "txtStreet", 100}, {"City:", &txtCity, "txtCity", 50},
+        {"State:", &txtState, "txtState", 50},     {"Zip:", &txtZip, "txtZip", 20},
+        {"Phone:", &txtPhone, "txtPhone", 20},     {"Fax:", &txtFax, "txtFax", 20},
+        {"e-mail:", &txtemail, "txtemail", 100},
+    };
+    int y = 22;
+    for (const auto& r : rows) {
+        label(r.caption, address, 10, y + 1, 50);
+        *r.box = box(r.name, address, 62, y, 160, r.max);
+        y += 26;
+    }
+
+    auto* account = frame("Account Information", t, {248, 42, 234, 206});
+    cmdPayment = button("cmdPayment", "Add Payment", account, {10, 22, 104, 26});
+    cmdViewPayments = button("cmdViewPayments", "View Payments", account, {120, 22, 104, 26});
+    label("Balance:", account, 10, 61, 56);
+    txtBalance = box("txtBalance", account, 70, 60, 150);
+    auto* last = frame("Last Payment", account, {10, 94, 214, 100});
+    label("Date:", last, 10, 27, 50);
+    txtPaymentDate = box("txtPaymentDate", last, 64, 26, 136);
+    label("Amount:", last, 10, 59, 54);
+    txtPaymentAmount = box("txtPaymentAmount", last, 64, 58, 136);
+    for (QLineEdit* e : {txtPaymentDate, txtPaymentAmount}) {
+        e->setReadOnly(true);
+        e->setFocusPolicy(Qt::NoFocus);
+        e->setStyleSheet("background-color: #C0C0C0;");
+    }
+
+    auto* method = frame("Count/Billing Method", t, {8, 254, 474, 152});
+    // Each method's frame is headed by its option button at the caption's left end.
+    auto* gross = frame("    Gross Line Method", method, {8, 20, 148, 124});
+    auto* chars = frame("    Characters Per Line Method", method, {162, 20, 160, 124});
+    auto* hourly = frame("    Hourly Rate", method, {328, 20, 138, 84});
+    optGross = new QRadioButton(gross);
+    optCharacters = new QRadioButton(chars);
+    optHourly = new QRadioButton(hourly);
+    optGross->setObjectName("optGross");
+    optCharacters->setObjectName("optCharacters");
+    optHourly->setObjectName("optHourly");
+    // The three frames are separate parents: one explicit group keeps them exclusive.
+    for (QRadioButton* o : {optGross, optCharacters, optHourly}) {
+        o->setGeometry(8, 0, 18, 16);
+        o->setAutoExclusive(false);
+    }
+    chkBlankLines = new QCheckBox("Count Blank Lines", gross);
+    chkBlankLines->setObjectName("chkBlankLines");
+    chkBlankLines->setGeometry(8, 22, 134, 20);
+    label("Cost per Line:", gross, 8, 50, 120);
+    txtGrossCost = box("txtGrossCost", gross, 8, 70, 130);
+
+    chkCountSpaces = new QCheckBox("Count Blank Spaces", chars);
+    chkCountSpaces->setObjectName("chkCountSpaces");
+    chkCountSpaces->setGeometry(8, 22, 146, 20);
+    label("Characters per Line:", chars, 8, 44, 120);
+    txtChar = box("txtChar", chars, 122, 43, 32);
+    label("Cost per Line:", chars, 8, 74, 120);
+    txtCharacterCost = box("txtCharacterCost", chars, 8, 94, 144);
+
+    label("Cost per Hour:", hourly, 8, 24, 120);
+    txtHourlyCost = box("txtHourlyCost", hourly, 8, 46, 122);
+    cmdAddSettings = button("cmdAddSettings", "Additional Settings", method, {328, 112, 138, 28});
+
+    cmdFindPrev = button("cmdFindPrev", "Previous", t, {8, 414, 62, 28});
+    cmdFindNext = button("cmdFindNext", "Next", t, {74, 414, 62, 28});
+    cmdAdd = button("cmdAdd", "Add", t, {140, 414, 62, 28});
+    cmdSave = button("cmdSave", "Save", t, {140, 414, 62, 28});
+    cmdDelete = button("cmdDelete", "Delete", t, {206, 414, 62, 28});
+    cmdCancel = button("cmdCancel", "Cancel", t, {206, 414, 62, 28});
+    cmdPrint = button("cmdPrint", "", t, {272, 414, 40, 28});
+    cmdPrint->setIcon(printerIcon());
+    cmdPrint->setIconSize({20, 18});
+    cmdPrintPopup = button("cmdPrintPopup", QString(QChar(0x25B2)), t, {312, 414, 18, 28});
+    cmdGrid = button("cmdGrid", "Grid", t, {336, 414, 70, 28});
+    cmdHelp = button("cmdHelp", "Help", t, {412, 414, 70, 28});
+
+    gridReports = new QListWidget(t);
+    gridReports->setObjectName("gridReports");
+    gridReports->setGeometry(app::twipsToPixels(4080), 200, app::twipsToPixels(2895), 100);
+    gridReports->hide();
+
+    // Tab order, which the Enter rule follows.
+    QWidget* order[] = {cboClientName, txtStreet, txtCity, txtState, txtZip, txtPhone, txtFax, txtemail,
+                        txtGrossCost, txtHourlyCost, txtChar, txtCharacterCost, cmdFindPrev, cmdFindNext, cmdAdd,
+                        cmdSave, cmdDelete, cmdCancel, cmdPrint, cmdGrid, cmdHelp, cmdLookup, optGross,
+                        optCharacters, optHourly, chkBlankLines, chkCountSpaces, txtBalance, cmdPayment,
+                        cmdViewPayments, cmdAddSettings};
+    for (size_t i = 0; i + 1 < std::size(order); ++i) QWidget::setTabOrder(order[i], order[i + 1]);
+
+    // Handlers.
+    connect(cboClientName->lineEdit(), &QLineEdit::textEdited, this, [this](const QString& s) { nameRule(s); });
+    connect(cboClientName, qOverload<int>(&QComboBox::activated), this, [this](int) { cboClientName_Click(); });
+    const struct { QLineEdit* box; const char* column; } texts[] = {
+        {txtStreet, "Street"}, {txtCity, "City"}, {txtState, "State"}, {txtZip, "Postal Code"},
+        {txtPhone, "Phone"}, {txtFax, "Fax"}, {txtemail, "e-mail"}, {txtChar, "CharactersPerLine"},
+        {txtGrossCost, "Gross Cost"}, {txtCharacterCost, "Character Cost"}, {txtHourlyCost, "Hourly Cost"},
+    };
+    for (const auto& x : texts) {
+        const QString column = x.column;
+        connect(x.box, &QLineEdit::textChanged, this, [this, column](const QString& s) { textRule(column, s); });
+    }
+    connect(txtBalance, &QLineEdit::textChanged, this, [this](const QString& s) { balanceRule(s); });
+    connect(chkBlankLines, &QCheckBox::toggled, this, [this](bool on) { flagRule("Blank Lines", on); });
+    connect(chkCountSpaces, &QCheckBox::toggled, this, [this](bool on) { flagRule("Blank Spaces", on); });
+    for (QRadioButton* o : {optGross, optCharacters, optHourly})
+        connect(o, &QRadioButton::toggled, this, [this, o](bool on) {
+            if (!on) return;
+            for (QRadioButton* other : {optGross, optCharacters, optHourly})
+                if (other != o) other->setChecked(false);
+        });
+
+    connect(cmdAdd, &QPushButton::clicked, this, &frmMainScreen::cmdAdd_Click);
+    connect(cmdSave, &QPushButton::clicked, this, &frmMainScreen::cmdSave_Click);
+    connect(cmdCancel, &QPushButton::clicked, this, &frmMainScreen::cmdCancel_Click);
+    connect(cmdDelete, &QPushButton::clicked, this, &frmMainScreen::cmdDelete_Click);
+    connect(cmdLookup, &QPushButton::clicked, this, &frmMainScreen::cmdLookup_Click);
+    connect(cmdFindNext, &QPushButton::clicked, this, &frmMainScreen::cmdFindNext_Click);
+    connect(cmdFindPrev, &QPushButton::clicked, this, &frmMainScreen::cmdFindPrev_Click);
+    connect(cmdGrid, &QPushButton::clicked, this, &frmMainScreen::cmdGrid_Click);
+    connect(cmdHelp, &QPushButton::clicked, this, &frmMainScreen::cmdHelp_Click);
+    connect(cmdPrint, &QPushButton::clicked, this, &frmMainScreen::cmdPrint_Click);
+    connect(cmdPrintPopup, &QPushButton::clicked, this, &frmMainScreen::cmdPrintPopup_Click);
+    connect(gridReports, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem* it) { gridReports_Click(gridReports->row(it)); });
+    connect(cmdPayment, &QPushButton::clicked, this, &frmMainScreen::cmdPayment_Click);
+    connect(cmdViewPayments, &QPushButton::clicked, this, &frmMainScreen::cmdViewPayments_Click);
+    connect(cmdAddSettings, &QPushButton::clicked, this, &frmMainScreen::cmdAddSettings_Click);
+}
+
+void frmMainScreen::buildMySettingsTab()
+{
+    QWidget* t = tabMySettings;
+    auto* mine = frame("My Information", t, {8, 8, 250, 266});
+    const struct { const char* caption; QLineEdit** box; const char* name; int max; } rows[] = {
+        {"Name:", &txtMyName, "txtMyName", 100},       {"Street:", &txtMyStreet, "txtMyStreet", 100},
+        {"City:", &txtMyCity, "txtMyCity", 50},        {"State:", &txtMyState, "txtMyState", 50},
+        {"Postal Code:", &txtMyPostal, "txtMyPostal", 20}, {"Phone:", &txtMyPhone, "txtMyPhone", 20},
+        {"Fax:", &txtMyFax, "txtMyFax", 20},           {"e-mail:", &txtMyemail, "txtMyemail", 100},
+        {"Web Site:", &txtWeb, "txtWeb", 100},
+    };
+    int y = 22;
+    for (const auto& r : rows) {
+        label(r.caption, mine, 10, y + 1, 76);
+        *r.box = box(r.name, mine, 88, y, 152, r.max);
+        y += 26;
+    }
+
+    auto* logo = frame("Invoice Logo", t, {266, 8, 216, 148});
+    Image1 = new QLabel(logo);
+    Image1->setObjectName("Image1");
+    Image1->setFrameShape(QFrame::Box);
+    Image1->setGeometry(8, 22, app::twipsToPixels(1440), app::twipsToPixels(1440));
+    label("File Name:", logo, 112, 22, 96);
+    lblFileName = label("", logo, 112, 40, 96, 34);
+    lblFileName->setObjectName("lblFileName");
+    lblFileName->setWordWrap(true);
+    lblFileName->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    cmdSelectLogo = button("cmdSelectLogo", "Select Logo", logo, {112, 80, 96, 26});
+    cmdClearLogo = button("cmdClearLogo", "Clear Logo", logo, {112, 110, 96, 26});
+
+    auto* numbering = frame("Invoice Numbering", t, {266, 162, 216, 152});
+    label("1st Part:", numbering, 10, 25, 66);
+    cboInv1 = new QComboBox(numbering);
+    cboInv1->setObjectName("cboInv1");
+    cboInv1->setGeometry(78, 22, 128, 22);
+    label("2nd Part:", numbering, 10, 53, 66);
+    cboInv2 = new QComboBox(numbering);
+    cboInv2->setObjectName("cboInv2");
+    cboInv2->setGeometry(78, 50, 128, 22);
+    label("Index No.:", numbering, 10, 81, 66);
+    cboInv3 = new QComboBox(numbering);
+    cboInv3->setObjectName("cboInv3");
+    cboInv3->setGeometry(78, 78, 128, 22);
+    auto* note = label("NOTE: Only the Index No. will Display on the Invoice Reports.", numbering, 10, 106, 198, 36);
+    note->setWordWrap(true);
+    note->setStyleSheet("color: #FF0000; font-weight: bold;");
+
+    label("Default Tax Rate:", t, 10, 287, 100);
+    txtTax = box("txtTax", t, 112, 286, 60);
+    label("%", t, 176, 287, 16);
+    chkNetworking = new QCheckBox("Disable Networking", t);
+    chkNetworking->setObjectName("chkNetworking");
+    chkNetworking->setGeometry(10, 318, 160, 20);
+    cmdApply = button("cmdApply", "Apply", t, {266, 326, 104, 28});
+    cmdCancelMy = button("cmdCancelMy", "Cancel", t, {378, 326, 104, 28});
+    cmdApply->setEnabled(false);
+    cmdCancelMy->setEnabled(false);
+
+    QWidget* order[] = {txtMyName, txtMyStreet, txtMyCity, txtMyState, txtMyPostal, txtMyPhone, txtMyFax,
+                        txtMyemail, txtWeb, txtTax, chkNetworking, cboInv1, cboInv2, cboInv3, cmdSelectLogo,
+                        cmdClearLogo, cmdApply, cmdCancelMy};
+    for (size_t i = 0; i + 1 < std::size(order); ++i) QWidget::setTabOrder(order[i], order[i + 1]);
+
+    QLineEdit* boxes[] = {txtMyName, txtMyStreet, txtMyCity, txtMyState, txtMyPostal, txtMyPhone, txtMyFax,
+                          txtMyemail, txtWeb};
+    const QStringList columns = BusinessDetails::columns();
+    for (int i = 0; i < 9; ++i) {
+        // The Web Site box stands last in the panel but its column is the ninth.
+        const int column = int(columns.indexOf(boxes[i] == txtWeb ? "Web Site" : columns[i]));
+        connect(boxes[i], &QLineEdit::textChanged, this, [this, column](const QString& s) { myBoxChanged(column, s); });
+    }
+    connect(txtTax, &QLineEdit::textChanged, this, [this](const QString& s) { taxChanged(s); });
+    const std::pair<QComboBox*, QString app::AppState::*> parts[] = {
+        {cboInv1, &app::AppState::gInvoiceNumberPart1},
+        {cboInv2, &app::AppState::gInvoiceNumberPart2},
+        {cboInv3, &app::AppState::gInvoiceNumberFormat},
+    };
+    for (const auto& [list, inForce] : parts) {
+        QComboBox* l = list;
+        auto member = inForce;
+        connect(l, qOverload<int>(&QComboBox::activated), this, [this, l, member](int) {
+            if (mode == "Load") return;
+            if (l->currentText() != state_.*member) enableApply();
+        });
+    }
+    connect(chkNetworking, &QCheckBox::toggled, this, [this](bool) {
+        if (mode == "Load" || filling_) return;
+        enableApply();
+    });
+    connect(cmdApply, &QPushButton::clicked, this, &frmMainScreen::cmdApply_Click);
+    connect(cmdCancelMy, &QPushButton::clicked, this, &frmMainScreen::cmdCancelMy_Click);
+    connect(cmdSelectLogo, &QPushButton::clicked, this, &frmMainScreen::cmdSelectLogo_Click);
+    connect(cmdClearLogo, &QPushButton::clicked, this, &frmMainScreen::cmdClearLogo_Click);
+}
+
+void frmMainScreen::watch(QWidget* w) { w->installEventFilter(filter_); }
+
+// ---------------------------------------------------------------- lifecycle
+
+std::unique_ptr<data::Recordset> frmMainScreen::OpenRecordset()
+{
+    return std::make_unique<data::Recordset>(state_.gDatabase, kClientsQuery);
+}
+
+void frmMainScreen::Form_Load()
+{
+    mode = "Load";
+    if (!state_.gDatabase) {
+        try {
+            state_.gDatabase = data::Database::open(state_.databasePath());
+        } catch (const DbError&) {
+        }
+    }
+    if (state_.gDatabase) {
+        try {
+            reopen();
+        } catch (const DbError&) {
+        }
+        try {
+            options_ = readBusinessDetails(*state_.gDatabase);
+            optionsOpen_ = true;
+        } catch (const DbError&) {
+        }
+    }
+    cboClientName->lineEdit()->setMaxLength(100);
+    optGross->setChecked(true);
+    countCancelled = false;
+    LoadcboClient();
+    cboInv1->addItems(invoicePartEntries());
+    cboInv2->addItems(invoicePartEntries());
+    cboInv3->addItems(invoiceIndexEntries());
+    if (hasRows()) FillTxtBoxes();
+    else hideLockLabel();
+    RestoreButtons();
+    loadInvoiceNumberSettings();
+    txtTax->setText(QString::number(data::tolerantNumber(state_.gTaxRate)));
+    chkNetworking->setChecked(state_.gNetworking == "Disable");
+    mode = "";
+    logoFileName_.clear();
+    ShowStoredLogo(false);
+    FillOptionsTxtBoxes();
+    cmdApply->setEnabled(false);
+    cmdCancelMy->setEnabled(false);
+}
+
+void frmMainScreen::loadInvoiceNumberSettings()
+{
+    const auto& st = *state_.settings;
+    const struct { QComboBox* list; const char* key; const char* def; QString app::AppState::*var; } parts[] = {
+        {cboInv1, "DefInvField1", "Client Name", &app::AppState::gInvoiceNumberPart1},
+        {cboInv2, "DefInvField2", "Phone", &app::AppState::gInvoiceNumberPart2},
+        {cboInv3, "DefInvField3", "Minimum of 5 Digits", &app::AppState::gInvoiceNumberFormat},
+    };
+    for (const auto& p : parts) {
+        const QString stored = st.read(data::keys::kReports, data::keys::kProgramSection, p.key, p.def);
+        if (stored.isEmpty()) {
+            p.list->setCurrentIndex(0);
+            state_.*p.var = "";
+        } else {
+            p.list->setCurrentIndex(p.list->findText(stored, Qt::MatchExactly));
+            state_.*p.var = stored;
+        }
+    }
+}
+
+QWidget* frmMainScreen::placementWindow()
+{
+    if (auto* sw = qobject_cast<QMdiSubWindow*>(parentWidget())) return sw;
+    return window();
+}
+
+void frmMainScreen::showEvent(QShowEvent* e)
+{
+    RecordScreen::showEvent(e);
+    if (placed_) return;
+    placed_ = true;
+    app::restorePlacement(placementWindow(), *state_.settings, "ClientWindow");
+    if (auto* sw = qobject_cast<QMdiSubWindow*>(parentWidget())) {
+        if (QMdiArea* area = sw->mdiArea()) {
+            // Another child window becoming the active one deactivates this
+            // screen; a dialog or message box over it does not.
+            connect(area, &QMdiArea::subWindowActivated, this, [this, sw](QMdiSubWindow* w) {
+                if (!w) return;
+                if (w == sw) {
+                    if (!active_) {
+                        active_ = true;
+                        Form_Activate();
+                    }
+                } else if (active_) {
+                    active_ = false;
+                    Form_Deactivate();
+                }
+            });
+            if (area->activeSubWindow() == sw && !active_) {
+                active_ = true;
+                Form_Activate();
+            }
+        }
+    }
+}
+
+void frmMainScreen::resizeEvent(QResizeEvent* e)
+{
+    RecordScreen::resizeEvent(e);
+    SSTab1->setGeometry(rect());
+}
+
+void frmMainScreen::Form_Activate()
+{
+    refillReportPicker();
+    try {
+        reopen();
+    } catch (const DbError&) {
+    }
+    if (hasRows()) {
+        try {
+            recordset()->moveLast();
+            recordset()->moveFirst();
+        } catch (const DbError&) {
+        }
+        LoadcboClient();
+        const QString keep = mode;
+        mode = "Load";
+        FillTxtBoxes();
+        mode = keep;
+    } else {
+        LoadcboClient();
+        mode = "Load";
+        ClearTxtBoxes();
+        hideLockLabel();
+    }
+    RestoreButtons();
+    mode = "";
+    if (state_.gGoToClientRequest) {
+        state_.gGoToClientRequest = false;
+        if (state_.gSelectedClientIndex != "Index" && recordset()) {
+            bool ok = false;
+            const qint64 idx = state_.gSelectedClientIndex.toLongLong(&ok);
+            bool found = false;
+            try {
+                found = ok && hasRows() && recordset()->findFirst("[Index] = ?", {idx});
+            } catch (const DbError&) {
+            }
+            if (!found) {
+                state_.prompt->info("Unable to Find Record");
+                if (hasRows()) recordset()->moveFirst();
+            }
+            if (hasRows()) FillTxtBoxes();
+        }
+    }
+}
+
+void frmMainScreen::Form_Deactivate()
+{
+    if (!mode.isEmpty() && mode != restoreWord()) cmdCancel_Click();
+}
+
+void frmMainScreen::SSTab1_Click(int)
+{
+    if (!mode.isEmpty() && mode != restoreWord() && mode != "Load") cmdCancel_Click();
+    gridReports->hide();
+}
+
+void frmMainScreen::Form_Unload()
+{
+    if (unloaded_) return;
+    if (!mode.isEmpty() && mode != restoreWord()) cmdCancel_Click();
+    setRecordset(nullptr);
+    options_.reset();
+    optionsOpen_ = false;
+    app::savePlacement(placementWindow(), *state_.settings, "ClientWindow");
+    unloaded_ = true;
+}
+
+void frmMainScreen::closeEvent(QCloseEvent* e)
+{
+    Form_Unload();
+    e->accept();
+}
+
+void frmMainScreen::UnloadMyDB()
+{
+    if (!mode.isEmpty() && mode != restoreWord()) cmdCancel_Click();
+    mode = restoreWord();
+    try {
+        state_.gSelectedClientIndex = hasRows() ? QString::number(recordset()->bookmark()) : "0";
+    } catch (const DbError&) {
+        state_.gSelectedClientIndex = "0";
+    }
+    setRecordset(nullptr);
+    options_.reset();
+    optionsOpen_ = false;
+    state_.gDatabase.reset();
+}
+
+void frmMainScreen::LoadMyDB()
+{
+    state_.gDatabase = data::Database::open(state_.databasePath(), false);
+    reopen();
+    options_ = readBusinessDetails(*state_.gDatabase);
+    optionsOpen_ = true;
+    LoadcboClient();
+    if (options_) {
+        FillOptionsTxtBoxes();
+    } else {
+        ++filling_;
+        for (QLineEdit* e : {txtMyName, txtMyStreet, txtMyCity, txtMyState, txtMyPostal, txtMyPhone, txtMyFax, txtWeb,
+                             txtMyemail})
+            e->clear();
+        --filling_;
+    }
+    if (hasRows()) {
+        bool ok = false;
+        const qint64 idx = state_.gSelectedClientIndex.toLongLong(&ok);
+        if (!ok || !recordset()->findFirst("[Index] = ?", {idx})) recordset()->moveFirst();
+        FillTxtBoxes();
+    }
+    ShowStoredLogo(false);
+    RestoreButtons();
+    mode = "";
+}
+
+// ---------------------------------------------------------------- keys and filtered events
+
+bool frmMainScreen::Form_KeyDown(int key, Qt::KeyboardModifiers mods)
+{
+    if (!(mods & Qt::AltModifier)) return false;
+    if (mode.isEmpty()) {
+        const bool rows = hasRows();
+        switch (key) {
+        case Qt::Key_A: cmdAdd_Click(); return true;
+        case Qt::Key_G: cmdGrid_Click(); return true;
+        case Qt::Key_H: cmdHelp_Click(); return true;
+        default: break;
+        }
+        if (!rows) return false;
+        switch (key) {
+        case Qt::Key_D: cmdDelete_Click(); return true;
+        case Qt::Key_T: cmdPrint_Click(); return true;
+        case Qt::Key_V: cmdFindPrev_Click(); return true;
+        case Qt::Key_X: cmdFindNext_Click(); return true;
+        default: return false;
+        }
+    }
+    switch (key) {
+    case Qt::Key_N: cmdCancel_Click(); return true;
+    case Qt::Key_S: cmdSave_Click(); return true;
+    case Qt::Key_G: cmdGrid_Click(); return true;
+    case Qt::Key_H: cmdHelp_Click(); return true;
+    default: return false;
+    }
+}
+
+void frmMainScreen::keyPressEvent(QKeyEvent* e)
+{
+    if (Form_KeyDown(e->key(), e->modifiers())) return;
+    RecordScreen::keyPressEvent(e);
+}
+
+bool frmMainScreen::filterEvent(QObject* o, QEvent* e)
+{
+    if (e->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(e);
+        if ((k->modifiers() & Qt::AltModifier) && Form_KeyDown(k->key(), k->modifiers())) return true;
+        // The My Settings boxes: Enter moves on, every typed character and
+        // the Delete key count as a change.
+        QLineEdit* mine[] = {txtMyName, txtMyStreet, txtMyCity, txtMyState, txtMyPostal, txtMyPhone, txtMyFax,
+                             txtMyemail, txtWeb, txtTax};
+        if (std::find(std::begin(mine), std::end(mine), o) != std::end(mine)) {
+            if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+                focusNextChild();
+                return true;
+            }
+            if (k->key() == Qt::Key_Delete || (!k->text().isEmpty() && !(k->modifiers() & Qt::ControlModifier)))
+                enableApply();
+        }
+    } else if (e->type() == QEvent::MouseButtonPress) {
+        // A press on a billing option that is not selected starts an edit; a
+        // refused edit keeps the option as it was.
+        if (auto* opt = qobject_cast<QRadioButton*>(o); opt && (opt == optGross || opt == optCharacters || opt == optHourly)) {
+            if (!opt->isChecked() && opt->isEnabled()) {
+                SetAddEditMode();
+                if (mode != "Add" && mode != "Edit") return true;
+            }
+        }
+    } else if (e->type() == QEvent::FocusOut) {
+        if (o == txtChar || o == txtGrossCost || o == txtCharacterCost || o == txtHourlyCost || o == txtBalance) {
+            // The apostrophe rule runs first (record-screen filter); this one queues behind it.
+            auto* edit = static_cast<QLineEdit*>(o);
+            QTimer::singleShot(0, this, [this, edit] { leaveNumberBox(edit); });
+        } else if (o == txtTax) {
+            QTimer::singleShot(0, this, [this] { taxLostFocus(); });
+        }
+    }
+    return false;
+}
+
+void frmMainScreen::focusLater(QWidget* w)
+{
+    QTimer::singleShot(0, w, [w] { w->setFocus(Qt::OtherFocusReason); });
+}
+
+// ---------------------------------------------------------------- record display
+
+void frmMainScreen::FillTxtBoxes() { showRow(false); }
+void frmMainScreen::RefreshTxtBoxes() { showRow(true); }
+
+void frmMainScreen::showRow(bool refresh)
+{
+    data::Recordset* rs = recordset();
+    if (!rs) return;
+    int failure = 0;
+    ++filling_;
+    auto put = [&](QLineEdit* box, const QString& column, auto toText) {
+        try {
+            const QString t = toText(rs->field(column));
+            if (!refresh || box->text() != t) box->setText(t);
+        } catch (const DbError& e) {
+            failure = e.number();
+        }
+    };
+    try {
+        const QString name = rs->text("Client Name");
+        if (!refresh || cboClientName->currentText() != name) cboClientName->setEditText(name);
+    } catch (const DbError& e) {
+        failure = e.number();
+    }
+    auto plain = [](const QVariant& v) { return v.isNull() ? QString() : v.toString(); };
+    put(txtStreet, "Street", plain);
+    put(txtCity, "City", plain);
+    put(txtState, "State", plain);
+    put(txtZip, "Postal Code", plain);
+    put(txtPhone, "Phone", plain);
+    put(txtFax, "Fax", plain);
+    put(txtemail, "e-mail", plain);
+    try {
+        // The balance box is rewritten on every display.
+        const auto c = Currency::fromVariant(rs->field("Balance"));
+        shownBalance_ = c.value_or(Currency());
+        txtBalance->setText(shownBalance_.format());
+    } catch (const DbError& e) {
+        failure = e.number();
+    }
+    put(txtPaymentDate, "Last Payment Date", [](const QVariant& v) { return v.isNull() ? QString() : dateText(v); });
+    put(txtPaymentAmount, "Last Payment Amount", moneyText);
+    put(txtGrossCost, "Gross Cost", moneyText);
+    put(txtCharacterCost, "Character Cost", moneyText);
+    put(txtHourlyCost, "Hourly Cost", moneyText);
+    try {
+        const QString m = rs->text("Billing Method");
+        if (!m.isEmpty()) {
+            QRadioButton* o = m == "Character" ? optCharacters : m == "Hourly" ? optHourly : optGross;
+            o->setChecked(true);
+        }
+    } catch (const DbError& e) {
+        failure = e.number();
+    }
+    try {
+        chkBlankLines->setChecked(flagOf(rs->field("Blank Lines")));
+    } catch (const DbError& e) {
+        failure = e.number();
+    }
+    try {
+        chkCountSpaces->setChecked(flagOf(rs->field("Blank Spaces")));
+    } catch (const DbError& e) {
+        failure = e.number();
+    }
+    put(txtChar, "CharactersPerLine", plain);
+    try {
+        auto& s = state_.gClientCountSettings;
+        s.FontBold = flagOf(rs->field("FontBold"));
+        s.FontItalic = flagOf(rs->field("FontItalic"));
+        s.FontUnderline = flagOf(rs->field("FontUnderline"));
+        s.FontName = flagOf(rs->field("FontName"));
+        s.FontSize = flagOf(rs->field("FontSize"));
+        s.FontCaps = flagOf(rs->field("FontCaps"));
+        s.FontSub = flagOf(rs->field("FontSub"));
+        s.FontSuper = flagOf(rs->field("FontSuper"));
+        s.FontStrike = flagOf(rs->field("FontStrike"));
+        const QVariant v = rs->field("FontValue");
+        s.FontValue = v.isNull() || !v.isValid() ? 2 : int(v.toLongLong());
+        s.FootNote = flagOf(rs->field("FootNote"));
+    } catch (const DbError& e) {
+        failure = e.number();
+    }
+    --filling_;
+    if (failure == data::err::RecordDeleted || failure == data::err::TypeMismatch) {
+        deletedRowRecovery();
+        return;
+    }
+    ShowLockState();
+}
+
+void frmMainScreen::deletedRowRecovery()
+{
+    state_.prompt->info("Record has been deleted by another screen or user.");
+    try {
+        recordset()->requery();
+    } catch (const DbError&) {
+    }
+    if (hasRows()) {
+        FillTxtBoxes();
+        return;
+    }
+    mode = refreshWord();
+    ClearTxtBoxes();
+    mode = "";
+    hideLockLabel();
+    RestoreButtons();
+}
+
+void frmMainScreen::ClearTxtBoxes()
+{
+    ++filling_;
+    cboClientName->setEditText("");
+    txtGrossCost->clear();
+    txtCharacterCost->clear();
+    txtHourlyCost->clear();
+    chkBlankLines->setChecked(false);
+    chkCountSpaces->setChecked(false);
+    optGross->setChecked(true);
+    for (QLineEdit* e : {txtStreet, txtCity, txtState, txtZip, txtPhone, txtFax, txtemail, txtBalance, txtChar,
+                         txtPaymentDate, txtPaymentAmount})
+        e->clear();
+    state_.gClientCountSettings = app::ClientCountSettings{};
+    shownBalance_ = Currency();
+    --filling_;
+}
+
+void frmMainScreen::LoadcboClient()
+{
+    // Refilling a list must not change the name shown in its box.
+    const QString shown = cboClientName->currentText();
+    QSignalBlocker block(cboClientName);
+    ++filling_;
+    cboClientName->clear();
+    if (cboBilling_) cboBilling_->clear();
+    if (hasRows()) {
+        try {
+            for (const data::Row& r : state_.gDatabase->rows(
+                     "SELECT [Client Name] FROM Clients ORDER BY [Client Name]")) {
+                const QString name = r.front().toString();
+                if (name.trimmed().isEmpty()) continue;
+                cboClientName->addItem(name);
+                if (cboBilling_) cboBilling_->addItem(name);
+            }
+        } catch (const DbError&) {
+        }
+    }
+    cboClientName->setCurrentIndex(-1);
+    cboClientName->setEditText(shown);
+    if (cboBilling_) cboBilling_->setCurrentIndex(-1);
+    --filling_;
+}
+
+void frmMainScreen::setBillToList(QComboBox* list)
+{
+    cboBilling_ = list;
+    LoadcboClient();
+}
+
+bool frmMainScreen::ShowClient(qint64 index)
+{
+    if (!hasRows() || !recordset()->contains(index)) return false;
+    recordset()->setBookmark(index);
+    FillTxtBoxes();
+    return true;
+}
+
+QString frmMainScreen::holderOfShownRow() const
+{
+    QString h;
+    return shownRowHeldByAnother(&h) ? h : QString();
+}
+
+// ---------------------------------------------------------------- field rules
+
+void frmMainScreen::nameRule(const QString& text)
+{
+    if (filling_ || (mode != "" && mode != "Lookup")) return;
+    if (!hasRows()) {
+        if (!text.isEmpty()) SetAddEditLookupMode();
+        return;
+    }
+    if (differsFromStored("Client Name", text)) SetAddEditLookupMode();
+}
+
+void frmMainScreen::balanceRule(const QString& text)
+{
+    if (filling_ || mode != "") return;
+    if (!hasRows()) {
+        if (!text.isEmpty()) SetAddEditMode();
+        return;
+    }
+    if (text.isEmpty()) {
+        SetAddEditMode();
+        return;
+    }
+    QVariant stored;
+    try {
+        stored = recordset()->field("Balance");
+    } catch (const DbError&) {
+        SetAddEditMode();
+        return;
+    }
+    const auto typed = readMoney(text);
+    if (!typed) {
+        SetAddEditMode();
+        return;
+    }
+    const bool storedEmpty = !stored.isValid() || stored.isNull();
+    // The display shows an empty balance as a zero amount; that, or a typed
+    // zero, is no change.
+    if (storedEmpty && data::tolerantNumber(text) == 0) return;
+    if (storedEmpty || typed->format() != Currency::fromVariant(stored).value_or(Currency()).format()) SetAddEditMode();
+}
+
+void frmMainScreen::flagRule(const QString& column, bool ticked)
+{
+    if (filling_ || (mode != "" && mode != "Lookup")) return;
+    if (!hasRows()) {
+        SetAddEditMode();
+        return;
+    }
+    bool stored = false;
+    try {
+        stored = flagOf(recordset()->field(column));
+    } catch (const DbError&) {
+        SetAddEditMode();
+        return;
+    }
+    if (ticked != stored) SetAddEditMode();
+}
+
+void frmMainScreen::leaveNumberBox(QLineEdit* b)
+{
+    const QString t = b->text();
+    if (t.isEmpty()) return;
+    if (b == txtChar) {
+        if (isNumeric(t)) return;
+        state_.prompt->error("The value of '" + t + "' is not a valid number.");
+        focusLater(b);
+        return;
+    }
+    if (b == txtBalance) {
+        if (auto c = readMoney(t)) {
+            if (c->format() != t) b->setText(c->format());
+            return;
+        }
+        state_.prompt->error("The value of '" + t + "' is not a valid numerical value.");
+        ++filling_;
+        if (mode == "Add" || !hasRows()) {
+            b->clear();
+        } else {
+            try {
+                b->setText(Currency::fromVariant(recordset()->field("Balance")).value_or(Currency()).format());
+            } catch (const DbError&) {
+                b->clear();
+            }
+        }
+        --filling_;
+        focusLater(b);
+        return;
+    }
+    if (auto c = readMoney(t)) {
+        if (c->format() != t) b->setText(c->format());
+        return;
+    }
+    state_.prompt->error("The value of '" + t + "' is not a valid currency format.");
+    focusLater(b);
+}
+
+// ---------------------------------------------------------------- buttons
+
+void frmMainScreen::RestoreButtons()
+{
+    const bool rows = hasRows();
+    cmdLookup->hide();
+    cmdAdd->show();
+    cmdDelete->show();
+    cmdDelete->setEnabled(rows);
+    cmdSave->hide();
+    cmdCancel->hide();
+    cmdFindNext->setEnabled(rows);
+    cmdFindPrev->setEnabled(rows);
+    cmdPrint->setEnabled(rows && (links_.previewReport || links_.showMailLabel));
+    cmdGrid->setEnabled(bool(links_.showClientsGrid));
+    cmdHelp->setEnabled(true);
+    cmdPayment->setEnabled(rows && bool(links_.addPayment));
+    cmdViewPayments->setEnabled(rows && bool(links_.viewPayments));
+    cmdAddSettings->setEnabled(rows && bool(links_.showCountSettings));
+}
+
+void frmMainScreen::ShowEditButtons()
+{
+    cmdLookup->hide();
+    cmdAdd->hide();
+    cmdDelete->setEnabled(false);
+    cmdDelete->hide();
+    cmdSave->show();
+    cmdCancel->show();
+    for (QPushButton* b : {cmdFindNext, cmdFindPrev, cmdPrint, cmdGrid, cmdPayment, cmdViewPayments}) b->setEnabled(false);
+    cmdHelp->setEnabled(true);
+    cmdAddSettings->setEnabled(bool(links_.showCountSettings));
+    gridReports->hide();
+}
+
+void frmMainScreen::ShowLookupButtons()
+{
+    cmdLookup->show();
+    cmdAdd->hide();
+    cmdDelete->setEnabled(false);
+    cmdDelete->hide();
+    cmdSave->setVisible(!shownRowHeldByAnother());
+    cmdCancel->show();
+    for (QPushButton* b : {cmdFindNext, cmdFindPrev, cmdPrint, cmdGrid, cmdPayment, cmdViewPayments}) b->setEnabled(false);
+    cmdHelp->setEnabled(true);
+    gridReports->hide();
+}
+
+void frmMainScreen::cmdAdd_Click()
+{
+    BeginAdd();
+    cboClientName->setFocus();
+}
+
+void frmMainScreen::cmdSave_Click()
+{
+    if (mode != "Add" && mode != "Edit" && mode != "Lookup") return;
+    if (mode == "Lookup" && shownRowHeldByAnother()) return;
+    SaveRecord();
+}
+
+void frmMainScreen::cmdCancel_Click()
+{
+    if (!recordset()) {
+        mode = "";
+        return;
+    }
+    CancelRecord();
+}
+
+void frmMainScreen::cmdDelete_Click()
+{
+    if (!mode.isEmpty() || !hasRows()) return;
+    DeleteRecord("Are you sure you want to delete this record?");
+}
+
+void frmMainScreen::AfterDelete()
+{
+    RecordScreen::AfterDelete();
+    LoadcboClient();
+}
+
+void frmMainScreen::CheckFields()
+{
+    // Whatever was typed last counts as left: apostrophes become accents, so
+    // a name saved before its box lost the focus is stored as any other.
+    ++filling_;
+    for (QLineEdit* e : {cboClientName->lineEdit(), txtStreet, txtCity, txtState, txtZip, txtPhone, txtFax, txtemail})
+        if (e->text().contains('\'')) e->setText(replaceApostrophes(e->text()));
+    --filling_;
+
+    auto hold = [this](const QString& message, QWidget* focus) {
+        state_.prompt->info(message);
+        validation = "Hold";
+        focus->setFocus();
+    };
+    const QString name = cboClientName->currentText();
+    if (name.isEmpty()) {
+        hold("The Client Name Text Box cannot be left blank. Enter the required information or press Cancel",
+             cboClientName);
+        return;
+    }
+    if (optCharacters->isChecked() && (txtChar->text().isEmpty() || (isNumeric(txtChar->text()) && readNumber(txtChar->text()) == 0.0))) {
+        hold("Characters per Line cannot be blank or a value of 0. Enter the required information or press Cancel",
+             txtChar);
+        return;
+    }
+    // Values the table would not take are refused here, with the box's own
+    // message, instead of being dropped while the rest is written.
+    if (!txtChar->text().isEmpty()) {
+        const auto n = readNumber(txtChar->text());
+        if (!n || *n < 0 || *n > 2147483647.0) {
+            validation = "Hold";
+            state_.prompt->error("The value of '" + txtChar->text() + "' is not a valid number.");
+            txtChar->setFocus();
+            return;
+        }
+    }
+    for (QLineEdit* e : {txtGrossCost, txtCharacterCost, txtHourlyCost}) {
+        if (!e->text().isEmpty() && !readMoney(e->text())) {
+            validation = "Hold";
+            state_.prompt->error("The value of '" + e->text() + "' is not a valid currency format.");
+            e->setFocus();
+            return;
+        }
+    }
+    if (!txtBalance->text().isEmpty() && !readMoney(txtBalance->text())) {
+        validation = "Hold";
+        state_.prompt->error("The value of '" + txtBalance->text() + "' is not a valid numerical value.");
+        txtBalance->setFocus();
+        return;
+    }
+    try {
+        qint64 self = 0;
+        if (mode != "Add" && hasRows()) self = recordset()->bookmark();
+        if (clientNameTaken(*state_.gDatabase, name, self)) {
+            hold("The Client Name already exists in the database. Enter a unique name or press Cancel.", cboClientName);
+            return;
+        }
+    } catch (const DbError&) {
+        validation = "Hold";
+        state_.prompt->error("An Error has been encountered.  Please try again.");
+    }
+}
+
+void frmMainScreen::BeforeUpdate(data::Recordset& rs)
+{
+    if (mode == "Add") return;
+    const QString oldName = rs.text("Client Name");
+    const QString newName = cboClientName->currentText();
+    // A change of letter case only is a rename as well.
+    if (oldName != newName) renameClientCascade(*state_.gDatabase, oldName, newName);
+}
+
+void frmMainScreen::FillFields(data::Recordset& rs)
+{
+    auto text = [](QLineEdit* e) { return e->text().isEmpty() ? QVariant() : QVariant(e->text()); };
+    auto money = [](QLineEdit* e) {
+        const auto c = readMoney(e->text());
+        return c ? c->toVariant() : QVariant();
+    };
+    rs.setField("Client Name", cboClientName->currentText());
+    rs.setField("Street", text(txtStreet));
+    rs.setField("City", text(txtCity));
+    rs.setField("State", text(txtState));
+    rs.setField("Postal Code", text(txtZip));
+    rs.setField("Phone", text(txtPhone));
+    rs.setField("Fax", text(txtFax));
+    rs.setField("e-mail", text(txtemail));
+    // The balance moves with invoices and payments while the client is shown:
+    // a hand correction is carried onto what the file holds now, and an
+    // untouched box writes nothing.
+    const Currency typed = readMoney(txtBalance->text()).value_or(Currency());
+    if (mode == "Add") {
+        rs.setField("Balance", typed.toVariant());
+    } else if (typed != shownBalance_) {
+        const Currency stored = Currency::fromVariant(rs.field("Balance")).value_or(Currency());
+        rs.setField("Balance", correctedBalance(stored, shownBalance_, typed).toVariant());
+    }
+    // The last payment is written by the payments alone; its boxes are read-only here.
+    rs.setField("Gross Cost", money(txtGrossCost));
+    rs.setField("Character Cost", money(txtCharacterCost));
+    rs.setField("Hourly Cost", money(txtHourlyCost));
+    rs.setField("Billing Method", optGross->isChecked()        ? "Gross"
+                                  : optCharacters->isChecked() ? "Character"
+                                  : optHourly->isChecked()     ? "Hourly"
+                                                               : "Gross");
+    rs.setField("Blank Lines", chkBlankLines->isChecked());
+    rs.setField("Blank Spaces", chkCountSpaces->isChecked());
+    if (auto n = readNumber(txtChar->text()); n && !txtChar->text().isEmpty())
+        rs.setField("CharactersPerLine", qint64(std::llround(*n)));
+    else
+        rs.setField("CharactersPerLine", QVariant());
+    const auto& s = state_.gClientCountSettings;
+    rs.setField("FontBold", s.FontBold);
+    rs.setField("FontItalic", s.FontItalic);
+    rs.setField("FontUnderline", s.FontUnderline);
+    rs.setField("FontName", s.FontName);
+    rs.setField("FontSize", s.FontSize);
+    rs.setField("FontCaps", s.FontCaps);
+    rs.setField("FontSub", s.FontSub);
+    rs.setField("FontSuper", s.FontSuper);
+    rs.setField("FontStrike", s.FontStrike);
+    rs.setField("FontValue", qint64(s.FontValue));
+    rs.setField("FootNote", s.FootNote);
+}
+
+bool frmMainScreen::SaveFailed(const DbError& e)
+{
+    // The row could not be opened: the usual report and Cancel.
+    if (e.number() == data::err::RecordDeleted || e.number() == data::err::NoCurrentRecord) return false;
+    // Anything later (the cascade, the update): nothing of the save stands,
+    // and the typed values stay on the screen to be saved again.
+    state_.prompt->error("An Error has been encountered.  Please try again.");
+    return true;
+}
+
+void frmMainScreen::AfterSave(qint64 index)
+{
+    try {
+        reopen();
+        if (hasRows()) {
+            recordset()->moveLast();
+            recordset()->moveFirst();
+        }
+    } catch (const DbError&) {
+    }
+    LoadcboClient();
+    try {
+        if (index && hasRows()) {
+            recordset()->moveFirst();
+            recordset()->findFirst("[Index] = ?", {index});
+        }
+    } catch (const DbError&) {
+    }
+    mode = restoreWord();
+    if (hasRows()) FillTxtBoxes();
+    RestoreButtons();
+    mode = "";
+    if (!hasRows()) ClearTxtBoxes();
+    hideLockLabel();
+    validation = "";
+}
+
+void frmMainScreen::cmdLookup_Click()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const QString name = cboClientName->currentText();
+    bool found = false;
+    try {
+        // A separate set, so a search without a match leaves the shown client in place.
+        data::Recordset search(state_.gDatabase, kClientsQuery);
+        if (search.recordCount() == 0) {
+            QApplication::restoreOverrideCursor();
+            state_.prompt->info("Enter a Client Name to be searched");
+            return;
+        }
+        found = search.findFirst("[Client Name] = ?", {name});
+        if (found) {
+            recordset()->findFirst("[Client Name] = ?", {name});
+            FillTxtBoxes();
+            cboClientName->setFocus();
+        }
+    } catch (const DbError&) {
+        QApplication::restoreOverrideCursor();
+        state_.prompt->error("Unable to find the entered Client Name.");
+        return;
+    }
+    QApplication::restoreOverrideCursor();
+    if (!found) {
+        const auto a = state_.prompt->message({"Unable to find the selected Client Name.", app::kErrorTitle,
+                                               app::Buttons::RetryCancel, app::Icon::None, {}});
+        cboClientName->setFocus();
+        if (a == app::Answer::Retry) return;
+        // Back to browsing on the client shown before: its own name goes back
+        // into the box, so a later edit cannot rename it by accident.
+        const QString keep = mode;
+        mode = restoreWord();
+        if (hasRows()) {
+            recordset()->refresh();
+            FillTxtBoxes();
+        }
+        mode = keep;
+    }
+    RestoreButtons();
+    mode = "";
+    if (!lblStatus()->text().contains("Locked By")) hideLockLabel();
+}
+
+void frmMainScreen::cmdFindNext_Click()
+{
+    if (!hasRows()) return;
+    try {
+        recordset()->moveNext();
+        if (recordset()->eof()) {
+            QApplication::beep();
+            recordset()->moveLast();
+        }
+        FillTxtBoxes();
+    } catch (const DbError& e) {
+        if (e.number() == data::err::NoCurrentRecord) QApplication::beep();
+        else state_.prompt->error("Error Locating Record");
+    }
+}
+
+void frmMainScreen::cmdFindPrev_Click()
+{
+    if (!hasRows()) return;
+    try {
+        recordset()->movePrevious();
+        if (recordset()->bof()) {
+            QApplication::beep();
+            recordset()->moveFirst();
+        }
+        FillTxtBoxes();
+    } catch (const DbError& e) {
+        if (e.number() == data::err::NoCurrentRecord) QApplication::beep();
+        else state_.prompt->error("Error Locating Record");
+    }
+}
+
+void frmMainScreen::cboClientName_Click()
+{
+    if (!hasRows() || mode == "Edit" || mode == "Add" || mode == "Lookup") return;
+    const QString name = cboClientName->currentText();
+    if (name.isEmpty()) return;
+    try {
+        recordset()->moveFirst();
+        if (!recordset()->findFirst("[Client Name] = ?", {name})) recordset()->moveFirst();
+        FillTxtBoxes();
+    } catch (const DbError&) {
+        state_.prompt->error("Unable to find the selected Client.");
+    }
+}
+
+void frmMainScreen::cmdGrid_Click()
+{
+    if (links_.showClientsGrid) links_.showClientsGrid();
+}
+
+void frmMainScreen::cmdHelp_Click()
+{
+    bool shown = false;
+    try {
+        shown = links_.showHelp && links_.showHelp(kHelpContext);
+    } catch (...) {
+        shown = false;
+    }
+    if (!shown)
+        state_.prompt->error("Unable to find the Help Topic. If the problem persists, then copy the Dictalyne.chm file "
+                             "from the Dictalyne CD to the Dictalyne application folder on your hard drive.");
+}
+
+void frmMainScreen::cmdAddSettings_Click()
+{
+    try {
+        state_.gClientIndex = mode == "Add" || !hasRows() ? 0 : recordset()->bookmark();
+    } catch (const DbError&) {
+        state_.gClientIndex = 0;
+    }
+    if (links_.showCountSettings) links_.showCountSettings();
+}
+
+// ---------------------------------------------------------------- reports and payments
+
+QString frmMainScreen::reportChoice() const
+{
+    return state_.settings->read(data::keys::kReports, data::keys::kProgramSection, "DataReportsClients",
+                                 "Client_Details.rpt");
+}
+
+void frmMainScreen::refillReportPicker()
+{
+    gridReports->clear();
+    gridReports->addItems(clientReportEntries(state_.programFolder + "/Data Reports/Clients"));
+    const QString stored = reportChoice();
+    const auto match = gridReports->findItems(stored, Qt::MatchExactly);
+    if (!match.isEmpty()) {
+        gridReports->setCurrentItem(match.front());
+    } else if (gridReports->count() > 0) {
+        state_.settings->write(data::keys::kReports, data::keys::kProgramSection, "DataReportsClients",
+                               gridReports->item(0)->text());
+        gridReports->setCurrentRow(0);
+    }
+    const int n = gridReports->count();
+    const int rowHeight = gridReports->count() ? gridReports->sizeHintForRow(0) : 16;
+    const int height = std::min(n, 9) * rowHeight + app::twipsToPixels(60);
+    gridReports->setGeometry(cmdPrint->x(), cmdPrintPopup->y() - height - app::twipsToPixels(100),
+                             app::twipsToPixels(2895), height);
+    cmdPrint->setToolTip("Print " + reportChoice());
+}
+
+void frmMainScreen::cmdPrintPopup_Click()
+{
+    if (gridReports->isVisible()) {
+        gridReports->hide();
+        return;
+    }
+    const auto match = gridReports->findItems(reportChoice(), Qt::MatchExactly);
+    if (!match.isEmpty()) gridReports->setCurrentItem(match.front());
+    gridReports->show();
+    gridReports->raise();
+}
+
+void frmMainScreen::gridReports_Click(int row)
+{
+    QListWidgetItem* it = gridReports->item(row);
+    const QString text = it ? it->text() : QString();
+    if (!text.isEmpty())
+        state_.settings->write(data::keys::kReports, data::keys::kProgramSection, "DataReportsClients", text);
+    cmdPrint->setToolTip("Print " + text);
+    gridReports->hide();
+}
+
+void frmMainScreen::cmdPrint_Click()
+{
+    const QString choice = reportChoice();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    bool failed = false;
+    try {
+        const QString index = QString::number(recordset()->bookmark());
+        if (choice == "Mailing Label") {
+            state_.gMailLabelSelection = "{Clients.Index} = " + index;
+            state_.gMailLabelSort = "";
+            QApplication::restoreOverrideCursor();
+            if (!links_.showMailLabel) throw DbError(data::err::FileNotFound, "No label form.");
+            links_.showMailLabel();
+            return;
+        }
+        if (choice.right(4) == ".rpt") {
+            const QString file = state_.programFolder + "/" + choice;
+            failed = !links_.previewReport || !QFileInfo::exists(file) ||
+                     !links_.previewReport(file, "{Clients.Index} = " + index);
+        }
+    } catch (...) {
+        failed = true;
+    }
+    QApplication::restoreOverrideCursor();
+    if (failed) state_.prompt->error("Error Printing Report.");
+}
+
+void frmMainScreen::cmdPayment_Click()
+{
+    if (!hasRows()) return;
+    QString holder;
+    if (shownRowHeldByAnother(&holder)) {
+        state_.prompt->info("Record is currently locked by Computer: " + holder + ".");
+        return;
+    }
+    PaymentRequest r;
+    try {
+        r.clientIndex = recordset()->bookmark();
+        r.clientName = recordset()->text("Client Name");
+    } catch (const DbError&) {
+        return;
+    }
+    state_.gClientIndex = r.clientIndex;
+    state_.gGoToClientRequest = true;
+    state_.gSelectedClientIndex = QString::number(r.clientIndex);
+    r.date = QDate::currentDate().toString("M/d/yyyy");
+    if (txtBalance->text().isEmpty()) r.balanceText = Currency().format();
+    else if (auto c = readMoney(txtBalance->text())) r.balanceText = c->format();
+    if (!links_.addPayment) return;
+    links_.addPayment(r);
+    // Show what the payment left in the file, so the balance box agrees with
+    // the stored balance and starts no edit.
+    if (mode.isEmpty() && hasRows()) {
+        mode = refreshWord();
+        recordset()->refresh();
+        RefreshTxtBoxes();
+        mode = "";
+    }
+}
+
+void frmMainScreen::cmdViewPayments_Click()
+{
+    if (!hasRows()) return;
+    try {
+        state_.gClientIndex = recordset()->bookmark();
+        state_.gClientName = recordset()->text("Client Name");
+    } catch (const DbError&) {
+        return;
+    }
+    state_.gGoToClientRequest = true;
+    state_.gSelectedClientIndex = QString::number(state_.gClientIndex);
+    if (links_.viewPayments) links_.viewPayments();
+}
+
+// ---------------------------------------------------------------- My Settings
+
+void frmMainScreen::enableApply()
+{
+    cmdApply->setEnabled(true);
+    cmdCancelMy->setEnabled(true);
+}
+
+void frmMainScreen::myBoxChanged(int column, const QString& text)
+{
+    if (filling_ || mode == "Load") return;
+    if (!options_) {
+        enableApply();
+        return;
+    }
+    if (!text.isEmpty() && text != options_->value(BusinessDetails::columns()[column])) enableApply();
+}
+
+void frmMainScreen::FillOptionsTxtBoxes()
+{
+    if (!options_) return;
+    ++filling_;
+    txtMyName->setText(options_->value("Name"));
+    txtMyStreet->setText(options_->value("Street"));
+    txtMyCity->setText(options_->value("City"));
+    txtMyState->setText(options_->value("State"));
+    txtMyPostal->setText(options_->value("Postal Code"));
+    txtMyPhone->setText(options_->value("Phone"));
+    txtMyFax->setText(options_->value("Fax"));
+    txtMyemail->setText(options_->value("e-mail"));
+    txtWeb->setText(options_->value("Web Site"));
+    --filling_;
+}
+
+void frmMainScreen::taxChanged(const QString& text)
+{
+    if (filling_ || mode == "Load" || text.isEmpty()) return;
+    if (auto n = readNumber(text)) {
+        if (*n != data::tolerantNumber(state_.gTaxRate)) enableApply();
+        return;
+    }
+    state_.prompt->error("The value of '" + text + "' is not a valid numerical value.");
+    txtTax->setText("0");
+    focusLater(txtTax);
+}
+
+bool frmMainScreen::taxLostFocus()
+{
+    if (isNumeric(txtTax->text())) return true;
+    state_.prompt->error("A number must be entered into the Tax Rate Text Box.");
+    focusLater(txtTax);
+    return false;
+}
+
+void frmMainScreen::cmdApply_Click()
+{
+    // Nothing is stored while the tax rate is not a number.
+    const auto tax = readNumber(txtTax->text());
+    if (!tax) {
+        state_.prompt->error("A number must be entered into the Tax Rate Text Box.");
+        focusLater(txtTax);
+        return;
+    }
+    auto& st = *state_.settings;
+    const QString section = data::keys::kProgramSection;
+    try {
+        BusinessDetails d;
+        for (QLineEdit* e : {txtMyName, txtMyStreet, txtMyCity, txtMyState, txtMyPostal, txtMyPhone, txtMyFax,
+                             txtMyemail, txtWeb})
+            d.values << e->text();
+        writeBusinessDetails(*state_.gDatabase, d);
+        options_ = readBusinessDetails(*state_.gDatabase);
+    } catch (const DbError&) {
+    }
+    st.write(data::keys::kReports, section, "DefInvField1", cboInv1->currentText());
+    st.write(data::keys::kReports, section, "DefInvField2", cboInv2->currentText());
+    st.write(data::keys::kReports, section, "DefInvField3", cboInv3->currentText());
+    state_.gInvoiceNumberPart1 = st.read(data::keys::kReports, section, "DefInvField1", "Client Name");
+    state_.gInvoiceNumberPart2 = st.read(data::keys::kReports, section, "DefInvField2", "Phone");
+    state_.gInvoiceNumberFormat = st.read(data::keys::kReports, section, "DefInvField3", "Minimum of 5 Digits");
+    state_.gNetworking = chkNetworking->isChecked() ? "Disable" : "";
+    st.write(data::keys::kOptions, section, "Networking", state_.gNetworking);
+    // Stored as plain number text, which every reader of the setting can parse.
+    state_.gTaxRate = QString::number(*tax);
+    st.write(data::keys::kOptions, section, "TaxRate", state_.gTaxRate);
+    st.write(data::keys::kWindowSizing, section, "Logo", lblFileName->text());
+    if (!pendingLogo_.isEmpty() && !lblFileName->text().isEmpty()) {
+        const QString folder = state_.programFolder + "/Logo";
+        QDir().mkpath(folder);
+        const QString destination = folder + "/" + lblFileName->text();
+        if (destination != pendingLogo_) {
+            QFile::remove(destination);
+            QFile::copy(pendingLogo_, destination);
+        }
+    }
+    pendingLogo_.clear();
+    st.sync();
+    cmdApply->setEnabled(false);
+    cmdCancelMy->setEnabled(false);
+}
+
+void frmMainScreen::cmdCancelMy_Click()
+{
+    cmdCancelMy->setEnabled(false);
+    cmdApply->setEnabled(false);
+    pendingLogo_.clear();
+    ShowStoredLogo(true);
+    FillOptionsTxtBoxes();
+}
+
+QSize frmMainScreen::logoBoxTwips() const { return Image1->size() * app::kTwipsPerPixel; }
+
+void frmMainScreen::ReducePicture()
+{
+    const QSize now = logoBoxTwips();
+    const QSize fitted = reducePicture(now);
+    if (fitted == now) return;
+    Image1->resize(app::twipsToPixels(fitted.width()), app::twipsToPixels(fitted.height()));
+    Image1->setScaledContents(true);
+}
+
+bool frmMainScreen::loadLogoFile(const QString& path)
+{
+    QPixmap pm(path);
+    if (pm.isNull()) return false;
+    Image1->setScaledContents(false);
+    Image1->setPixmap(pm);
+    Image1->resize(pm.size());
+    return true;
+}
+
+void frmMainScreen::setLogoEmpty()
+{
+    Image1->clear();
+    Image1->setScaledContents(false);
+    Image1->resize(app::twipsToPixels(1440), app::twipsToPixels(1440));
+    Image1->show();
+}
+
+void frmMainScreen::ShowStoredLogo(bool clearNameWhenMissing)
+{
+    logoFileName_ = state_.settings->read(data::keys::kWindowSizing, data::keys::kProgramSection, "Logo", "");
+    const QString path = state_.programFolder + "/Logo/" + logoFileName_;
+    if (!logoFileName_.isEmpty() && QFileInfo(path).isFile()) {
+        Image1->hide();
+        if (loadLogoFile(path)) ReducePicture();
+        Image1->show();
+        lblFileName->setText(logoFileName_);
+        return;
+    }
+    setLogoEmpty();
+    if (clearNameWhenMissing) lblFileName->clear();
+}
+
+void frmMainScreen::cmdSelectLogo_Click()
+{
+    const QString filter =
+        "All Files (*.bmp,*.wmf,*.gif,*.ico,*.cur,*.jpg) (*.bmp *.gif *.wmf *.ico *.cur *.jpg);;"
+        "Bitmap File (*.bmp) (*.bmp);;Windows Meta File (*.wmf) (*.wmf);;Icon File (*.ico) (*.ico);;"
+        "Cursor File (*.cur) (*.cur);;JPEG File (*.jpg) (*.jpg);;CompuServe Graphics Interchange (*.gif) (*.gif)";
+    const QString path = state_.prompt->openFile("", state_.programFolder, filter);
+    if (path.isEmpty()) return;
+    pendingLogo_ = path;
+    lblFileName->setText(QFileInfo(path).fileName());
+    if (!QFileInfo(path).isFile()) {
+        state_.prompt->error("Unable to Load File.", "Error Loading File");
+        return;
+    }
+    Image1->hide();
+    if (!loadLogoFile(path)) {
+        state_.prompt->error("Error Selecting File.");
+        return;
+    }
+    ReducePicture();
+    Image1->show();
+    enableApply();
+}
+
+void frmMainScreen::cmdClearLogo_Click()
+{
+    lblFileName->clear();
+    setLogoEmpty();
+    enableApply();
+}
+
+} // namespace clients

@@ -1,0 +1,208 @@
+#pragma once
+// The Main Screen: one child window with four tabs. "Run Invoice" and
+// "Check Document" belong to the counting side, which fills the two pages this
+// screen hands out; "Client Settings" is the record screen over Clients and
+// "My Settings" the user's own business details, numbering, tax rate,
+// networking switch and logo.
+#include "app/RecordScreen.h"
+#include "clients/ClientLogic.h"
+
+#include <QString>
+#include <functional>
+#include <optional>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QRadioButton;
+class QTabWidget;
+
+namespace clients {
+
+// What Add Payment hands the payment pop-up.
+struct PaymentRequest {
+    qint64 clientIndex = 0;
+    QString clientName;
+    QString date;          // today, as text
+    QString balanceText;   // the balance box in the currency format ("$0.00" when empty)
+};
+
+// The neighbours the Main Screen calls on. Whoever builds the program fills
+// these in; a button whose neighbour is missing stays disabled.
+struct MainScreenLinks {
+    std::function<void()> showClientsGrid;                 // GridClients, shown and focused
+    std::function<bool(int contextId)> showHelp;           // false: the topic could not be opened
+    // Runs a report file in a maximised preview window; throws or returns
+    // false when it cannot.
+    std::function<bool(const QString& reportFile, const QString& selection)> previewReport;
+    std::function<void()> showMailLabel;                   // frmMailLblClient, modal
+    std::function<void(const PaymentRequest&)> addPayment; // frmPopupPayment, modal
+    std::function<void()> viewPayments;                    // GridPayment, then its LookupClient
+    std::function<void()> showCountSettings;               // frmSettings, modal
+};
+
+class frmMainScreen : public app::RecordScreen {
+    Q_OBJECT
+public:
+    explicit frmMainScreen(app::AppState& state, QWidget* parent = nullptr, MainScreenLinks links = {});
+    ~frmMainScreen() override;
+
+    void setLinks(MainScreenLinks links);
+    const MainScreenLinks& links() const { return links_; }
+
+    // ---- What other screens call ----
+    // The database maintenance dialogs take the database away and give it back.
+    void UnloadMyDB();
+    void LoadMyDB();                      // throws data::DbError; the caller reports it
+    // The tab pages the counting side fills, and the tab strip.
+    QWidget* runInvoiceTab() const { return tabRunInvoice; }
+    QWidget* checkDocumentTab() const { return tabCheckDocument; }
+    // The "Bill To:" list of the Run Invoice tab, filled with the client names
+    // together with cboClientName.
+    void setBillToList(QComboBox* list);
+    // Moves the Clients recordset to the client and shows it (the "Bill To:"
+    // pick). Returns false when the client is not in the recordset.
+    bool ShowClient(qint64 index);
+    // The Clients recordset (its current row is the shown client) and the
+    // business details in force (the Options row as last read).
+    data::Recordset* clientsRecordset() const { return recordset(); }
+    const std::optional<BusinessDetails>& businessDetails() const { return options_; }
+    // The counting side keeps its own state here.
+    bool countCancelled = false;
+
+    // Window events.
+    void Form_Activate();
+    void Form_Deactivate();
+    bool Form_KeyDown(int key, Qt::KeyboardModifiers mods);
+    void Form_Unload();
+    void SSTab1_Click(int previousTab);
+
+    // Record display and editing.
+    void FillTxtBoxes() override;
+    void RefreshTxtBoxes() override;
+    void ClearTxtBoxes() override;
+    void LoadcboClient();
+    void FillOptionsTxtBoxes();
+    void ShowStoredLogo(bool clearNameWhenMissing);
+    void ReducePicture();
+
+    // Handlers, named after their controls.
+    void cmdAdd_Click();
+    void cmdSave_Click();
+    void cmdCancel_Click();
+    void cmdDelete_Click();
+    void cmdLookup_Click();
+    void cmdFindNext_Click();
+    void cmdFindPrev_Click();
+    void cmdGrid_Click();
+    void cmdHelp_Click();
+    void cmdPrint_Click();
+    void cmdPrintPopup_Click();
+    void gridReports_Click(int row);
+    void cmdPayment_Click();
+    void cmdViewPayments_Click();
+    void cmdAddSettings_Click();
+    void cboClientName_Click();
+    void cmdApply_Click();
+    void cmdCancelMy_Click();
+    void cmdSelectLogo_Click();
+    void cmdClearLogo_Click();
+
+    // ---- Controls (object names as the program knows them) ----
+    QTabWidget* SSTab1;
+    QWidget *tabRunInvoice, *tabCheckDocument, *tabClients, *tabMySettings;
+
+    QComboBox* cboClientName;
+    QPushButton* cmdLookup;
+    QLineEdit *txtStreet, *txtCity, *txtState, *txtZip, *txtPhone, *txtFax, *txtemail;
+    QPushButton *cmdPayment, *cmdViewPayments;
+    QLineEdit *txtBalance, *txtPaymentDate, *txtPaymentAmount;
+    QRadioButton *optGross, *optCharacters, *optHourly;
+    QCheckBox *chkBlankLines, *chkCountSpaces;
+    QLineEdit *txtGrossCost, *txtChar, *txtCharacterCost, *txtHourlyCost;
+    QPushButton* cmdAddSettings;
+    QPushButton *cmdFindPrev, *cmdFindNext, *cmdAdd, *cmdSave, *cmdDelete, *cmdCancel, *cmdPrint, *cmdPrintPopup,
+        *cmdGrid, *cmdHelp;
+    QListWidget* gridReports;
+
+    QLineEdit *txtMyName, *txtMyStreet, *txtMyCity, *txtMyState, *txtMyPostal, *txtMyPhone, *txtMyFax, *txtMyemail,
+        *txtWeb;
+    QComboBox *cboInv1, *cboInv2, *cboInv3;
+    QLabel *Image1, *lblFileName;
+    QPushButton *cmdSelectLogo, *cmdClearLogo;
+    QLineEdit* txtTax;
+    QCheckBox* chkNetworking;
+    QPushButton *cmdApply, *cmdCancelMy;
+
+    // The logo picked with Select Logo and not yet copied by Apply.
+    const QString& pendingLogo() const { return pendingLogo_; }
+    // Image1's size in twips (the picture box of the logo panel).
+    QSize logoBoxTwips() const;
+
+protected:
+    void CheckFields() override;
+    void FillFields(data::Recordset& rs) override;
+    void RestoreButtons() override;
+    void ShowEditButtons() override;
+    void ShowLookupButtons() override;
+    void BeforeUpdate(data::Recordset& rs) override;
+    bool SaveFailed(const data::DbError& e) override;
+    void AfterSave(qint64 index) override;
+    void AfterDelete() override;
+    std::unique_ptr<data::Recordset> OpenRecordset() override;
+
+    void keyPressEvent(QKeyEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+
+private:
+    friend class ScreenFilter;
+    // Key preview, the option buttons' mouse press, the My Settings boxes'
+    // keys and the number boxes' leaving rules (after the apostrophe rule).
+    bool filterEvent(QObject* o, QEvent* e);
+    void watch(QWidget* w);
+    QObject* filter_ = nullptr;
+    void buildUi();
+    void buildClientsTab();
+    void buildMySettingsTab();
+    void Form_Load();
+    void showRow(bool refresh);
+    void deletedRowRecovery();
+    void textRule(const QString& column, const QString& text) { if (!filling_) FieldChanged(column, text); }
+    void nameRule(const QString& text);
+    void balanceRule(const QString& text);
+    void flagRule(const QString& column, bool ticked);
+    void leaveNumberBox(QLineEdit* box);
+    void enableApply();
+    void myBoxChanged(int column, const QString& text);
+    void taxChanged(const QString& text);
+    bool taxLostFocus();
+    void refillReportPicker();
+    QString reportChoice() const;
+    void loadInvoiceNumberSettings();
+    bool loadLogoFile(const QString& path);
+    void setLogoEmpty();
+    void focusLater(QWidget* w);
+    QWidget* placementWindow();
+    QString holderOfShownRow() const;
+
+    MainScreenLinks links_;
+    std::optional<BusinessDetails> options_;
+    bool optionsOpen_ = false;
+    QComboBox* cboBilling_ = nullptr;
+    int filling_ = 0;
+    data::Currency shownBalance_;
+    QString pendingLogo_;
+    QString logoFileName_;
+    bool placed_ = false;
+    bool unloaded_ = false;
+    bool active_ = false;
+    int lastTab_ = 0;
+};
+
+} // namespace clients
