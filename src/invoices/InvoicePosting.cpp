@@ -1,0 +1,528 @@
+#include "invoices/InvoicePosting.h"
+
+#include "data/Catalogue.h"
+
+namespace invoices {
+
+using data::Database;
+using data::DbError;
+using data::quoteName;
+
+namespace {
+
+QVariant textOrNull(const QString& s) { return s.isEmpty() ? QVariant() : QVariant(s); }
+QVariant money(Currency c) { return QVariant::fromValue(c); }
+QVariant moneyOrNull(const std::optional<Currency>& c) { return c ? money(*c) : QVariant(); }
+Currency orZero(const std::optional<Currency>& c) { return c ? *c : Currency{}; }
+
+} // namespace
+
+std::optional<Currency> storedMoney(const QVariant& raw)
+{
+    if (!raw.isValid() || raw.isNull()) return std::nullopt;
+    return Currency::fromRaw(raw.toLongLong());
+}
+
+const QStringList& InvoiceHeader::addressColumns()
+{
+    static const QStringList cols = {"Street", "City", "State", "Postal Code", "Phone", "Fax", "e-mail",
+                                     "My Name", "My Street", "My City", "My State", "My Postal Code",
+                                     "My Phone", "My Fax", "My e-mail", "My Web Site"};
+    return cols;
+}
+
+InvoicePosting::InvoicePosting(std::shared_ptr<Database> db, data::Identity me, InvoiceTables tables)
+    : db_(std::move(db)), me_(std::move(me)), tables_(std::move(tables))
+{
+}
+
+void InvoicePosting::step(const char* name) const
+{
+    if (checkpoint) checkpoint(name);
+}
+
+PostingResult InvoicePosting::failure(const DbError& e) const
+{
+    PostingResult r;
+    r.outcome = e.number() == data::err::DuplicateKey ? Outcome::DuplicateNumber : Outcome::Failed;
+    r.error = e.text();
+    r.errorNumber = e.number();
+    return r;
+}
+
+// ---------------------------------------------------------------- numbers
+
+InvoicePosting::NewInvoice InvoicePosting::addInvoice(const NumberSettings& settings, int year)
+{
+    const QString inv = quoteName(tables_.invoices);
+    Database::Transaction tx(*db_);
+    step("add: new row");
+    db_->execute(QString("INSERT INTO %1 DEFAULT VALUES").arg(inv));
+    NewInvoice out;
+    out.index = db_->lastInsertId();
+    const QString base = formatInvoiceNumber(out.index, settings.part1, settings.part2, settings.digitFormat, year);
+    auto taken = [&](const QString& n) {
+        return db_->scalar(QString("SELECT [Index] FROM %1 WHERE [Invoice Number] = ?").arg(inv), {n}).isValid();
+    };
+    QString number = base;
+    if (taken(number)) {
+        int k = 2;
+        for (; k < 100; ++k) {
+            number = base + QString(" [#%1]").arg(k);
+            if (!taken(number)) break;
+        }
+        if (k == 100) number = base + " [#100]";
+    }
+    step("add: number");
+    db_->execute(QString("UPDATE %1 SET [Invoice Number] = ? WHERE [Index] = ?").arg(inv), {number, out.index});
+    tx.commit();
+    out.number = number;
+    return out;
+}
+
+PostingResult InvoicePosting::checkNumber(qint64 index, const QString& number) const
+{
+    PostingResult r;
+    r.index = index;
+    if (number.isEmpty()) {
+        r.outcome = Outcome::NumberEmpty;
+        return r;
+    }
+    const QVariant other = db_->scalar(
+        QString("SELECT [Index] FROM %1 WHERE [Invoice Number] = ? AND [Index] <> ?").arg(quoteName(tables_.invoices)),
+        {number, index});
+    if (other.isValid()) {
+        r.outcome = Outcome::NumberTaken;
+        return r;
+    }
+    if (tables_.hasArchiveMove()) {
+        const QVariant archived = db_->scalar(
+            QString("SELECT [Index] FROM %1 WHERE [Invoice Number] = ?").arg(quoteName(tables_.archiveInvoices)),
+            {number});
+        if (archived.isValid()) r.outcome = Outcome::NumberArchived;
+    }
+    return r;
+}
+
+// ---------------------------------------------------------------- chain
+
+void InvoicePosting::carryIntoLaterInvoices(const QString& clientName, qint64 afterIndex, Currency delta)
+{
+    if (clientName.isEmpty() || delta == Currency{}) return;
+    step("chain: later invoices");
+    db_->execute(QString("UPDATE %1 SET [Previous Balance] = [Previous Balance] + ?, "
+                         "[Current Balance] = [Current Balance] + ? WHERE [Client Name] = ? AND [Index] > ?")
+                     .arg(quoteName(tables_.invoices)),
+                 {money(delta), money(delta), clientName, afterIndex});
+}
+
+bool InvoicePosting::postToClient(const QString& clientName, Currency delta)
+{
+    if (clientName.isEmpty()) return false;
+    const auto rows = db_->rows("SELECT [Index], [Select] FROM Clients WHERE [Client Name] = ?", {clientName});
+    if (rows.empty()) return false;
+    const QVariant select = rows.front()[1];
+    if (data::isHeldByAnother(select, me_)) throw ClientHeldError{select.toString()};
+    step("client: balance");
+    db_->execute("UPDATE Clients SET Balance = Balance + ? WHERE [Index] = ?", {money(delta), rows.front()[0]});
+    refreshLastPayment(clientName);
+    return true;
+}
+
+void InvoicePosting::refreshLastPayment(const QString& clientName)
+{
+    if (clientName.isEmpty() || tables_.payments.isEmpty()) return;
+    step("client: last payment");
+    const auto last = db_->rows(QString("SELECT [Date], Payment FROM %1 WHERE [Client Name] = ? AND Payment > 0 "
+                                        "ORDER BY [Date] DESC, [Index] DESC LIMIT 1")
+                                    .arg(quoteName(tables_.payments)),
+                                {clientName});
+    if (last.empty())
+        db_->execute("UPDATE Clients SET [Last Payment Date] = NULL, [Last Payment Amount] = 0 WHERE [Client Name] = ?",
+                     {clientName});
+    else
+        db_->execute("UPDATE Clients SET [Last Payment Date] = ?, [Last Payment Amount] = ? WHERE [Client Name] = ?",
+                     {last.front()[0], last.front()[1], clientName});
+}
+
+Currency InvoicePosting::chainBalanceAt(const QString& clientName, qint64 index) const
+{
+    if (clientName.isEmpty()) return {};
+    const QString inv = quoteName(tables_.invoices);
+    const auto next = db_->rows(
+        QString("SELECT [Previous Balance] FROM %1 WHERE [Client Name] = ? AND [Index] > ? ORDER BY [Index] LIMIT 1")
+            .arg(inv),
+        {clientName, index});
+    if (!next.empty()) return orZero(storedMoney(next.front()[0]));
+    const auto client = db_->rows("SELECT Balance FROM Clients WHERE [Client Name] = ?", {clientName});
+    if (!client.empty() && storedMoney(client.front()[0])) return *storedMoney(client.front()[0]);
+    const auto earlier = db_->rows(
+        QString("SELECT [Current Balance] FROM %1 WHERE [Client Name] = ? AND [Index] < ? ORDER BY [Index] DESC LIMIT 1")
+            .arg(inv),
+        {clientName, index});
+    if (!earlier.empty()) return orZero(storedMoney(earlier.front()[0]));
+    return {};
+}
+
+// ---------------------------------------------------------------- rows
+
+void InvoicePosting::storeInvoiceRow(qint64 index, const InvoiceHeader& h, const Totals& t, bool clearSelect)
+{
+    QStringList sets;
+    QVariantList values;
+    auto set = [&](const QString& col, const QVariant& v) {
+        sets << quoteName(col) + " = ?";
+        values << v;
+    };
+    set("Invoice Number", textOrNull(h.number));
+    if (!h.keepStoredDate) set("Invoice Date", h.date ? QVariant(*h.date) : QVariant());
+    set("Client Index", h.clientIndex);
+    set("Client Name", textOrNull(h.clientName));
+    set("Comment", textOrNull(h.comment));
+    for (const QString& c : InvoiceHeader::addressColumns()) set(c, textOrNull(h.texts.value(c)));
+    set("Previous Balance", h.previousBalance ? money(toCents(*h.previousBalance)) : QVariant());
+    set("Payment", money(toCents(h.payment)));
+    set("SubTotal", money(t.subTotal));
+    set("Tax", money(t.tax));
+    set("Current Balance", money(t.currentBalance));
+    if (clearSelect) sets << "[Select] = NULL";
+    values << index;
+    step("store: invoice row");
+    db_->execute(QString("UPDATE %1 SET %2 WHERE [Index] = ?").arg(quoteName(tables_.invoices), sets.join(", ")),
+                 values);
+}
+
+void InvoicePosting::writeItemRows(qint64 invoiceIndex, const std::vector<ItemLine>& lines, qint64 clientIndex,
+                                   const QVariant& clientName, const QVariant& date, bool removeEmpty)
+{
+    const QString items = quoteName(tables_.items);
+    const auto rows =
+        db_->rows(QString("SELECT [Index] FROM %1 WHERE [Invoice Index] = ? ORDER BY [Index]").arg(items), {invoiceIndex});
+    for (const auto& r : rows) {
+        const qint64 key = r[0].toLongLong();
+        const ItemLine* line = nullptr;
+        for (const ItemLine& l : lines)
+            if (l.index == key) {
+                line = &l;
+                break;
+            }
+        step("items: row");
+        if (!line) {
+            db_->execute(QString("DELETE FROM %1 WHERE [Index] = ?").arg(items), {key});
+            continue;
+        }
+        QStringList sets = {"[Select] = NULL", "[Invoice Index] = ?", "[Client Index] = ?", "[Client Name] = ?",
+                            "[Item ID] = ?", "[Item Description] = ?", "[Date] = ?"};
+        QVariantList values = {invoiceIndex, clientIndex, clientName, line->itemId, line->description, date};
+        // A cell its column cannot take leaves that column as it was.
+        std::optional<Currency> price =
+            line->unitPrice.trimmed().isEmpty() ? std::optional<Currency>(Currency{}) : parseMoney(line->unitPrice);
+        if (price) {
+            sets << "[Unit Price] = ?";
+            values << money(toCents(*price));
+        }
+        std::optional<double> pct = line->taxPercent.trimmed().isEmpty() ? std::optional<double>(0.0)
+                                                                         : parsePercent(line->taxPercent);
+        if (pct) {
+            sets << "[Tx%] = ?";
+            values << *pct;
+        }
+        if (const auto total = itemTotalCost(line->unitPrice, line->taxPercent)) {
+            sets << "[Total Cost] = ?";
+            values << money(*total);
+        }
+        values << key;
+        // Item ID and description keep the grid's text, an empty cell as empty text.
+        db_->execute(QString("UPDATE %1 SET %2 WHERE [Index] = ?").arg(items, sets.join(", ")), values);
+    }
+    if (removeEmpty) {
+        step("items: remove empty");
+        db_->execute(QString("DELETE FROM %1 WHERE [Invoice Index] = ? AND [Item ID] = '' AND "
+                             "[Item Description] = '' AND [Unit Price] = 0")
+                         .arg(items),
+                     {invoiceIndex});
+    }
+}
+
+void InvoicePosting::writeItems(qint64 invoiceIndex, const std::vector<ItemLine>& lines, qint64 clientIndex)
+{
+    Database::Transaction tx(*db_);
+    const auto inv = db_->rows(
+        QString("SELECT [Client Name], [Invoice Date] FROM %1 WHERE [Index] = ?").arg(quoteName(tables_.invoices)),
+        {invoiceIndex});
+    const QVariant name = inv.empty() ? QVariant() : inv.front()[0];
+    const QVariant date = inv.empty() ? QVariant() : inv.front()[1];
+    writeItemRows(invoiceIndex, lines, clientIndex, name, date, false);
+    tx.commit();
+}
+
+qint64 InvoicePosting::addItem(qint64 invoiceIndex, double taxPercent)
+{
+    db_->execute(QString("INSERT INTO %1 ([Invoice Index], [Tx%], [Unit Price]) VALUES (?, ?, ?)")
+                     .arg(quoteName(tables_.items)),
+                 {invoiceIndex, taxPercent, money(Currency{})});
+    return db_->lastInsertId();
+}
+
+int InvoicePosting::removeItems(qint64 invoiceIndex, const std::vector<qint64>& itemIndexes)
+{
+    Database::Transaction tx(*db_);
+    int n = 0;
+    for (qint64 key : itemIndexes)
+        n += db_->execute(QString("DELETE FROM %1 WHERE [Index] = ? AND [Invoice Index] = ?").arg(quoteName(tables_.items)),
+                          {key, invoiceIndex});
+    tx.commit();
+    return n;
+}
+
+void InvoicePosting::writePaymentRow(qint64 index, bool replaceAll, Currency paymentDifference)
+{
+    const QString pay = quoteName(tables_.payments);
+    const auto inv = db_->rows(QString("SELECT [Client Index], [Invoice Number], [Invoice Date], [Client Name], "
+                                       "[Current Balance], Comment, Payment FROM %1 WHERE [Index] = ?")
+                                   .arg(quoteName(tables_.invoices)),
+                               {index});
+    if (inv.empty()) return;
+    const data::Row& r = inv.front();
+    step("payments: invoice payment row");
+    if (replaceAll) db_->execute(QString("DELETE FROM %1 WHERE [Invoice Index] = ?").arg(pay), {index});
+    const QVariant first =
+        db_->scalar(QString("SELECT [Index] FROM %1 WHERE [Invoice Index] = ? ORDER BY [Index] LIMIT 1").arg(pay), {index});
+    if (!first.isValid()) {
+        db_->execute(QString("INSERT INTO %1 ([Payment], [Client Index], [Invoice Number], [Invoice Index], [Date], "
+                             "[Client Name], [Balance], [Comments]) VALUES (?, ?, ?, ?, ?, ?, ?, ?)")
+                         .arg(pay),
+                     {r[6], r[0], r[1], index, r[2], r[3], r[4], r[5]});
+    } else {
+        db_->execute(QString("UPDATE %1 SET Payment = Payment - ?, [Client Index] = ?, [Invoice Number] = ?, "
+                             "[Invoice Index] = ?, [Date] = ?, [Client Name] = ?, [Balance] = ?, [Comments] = ? "
+                             "WHERE [Index] = ?")
+                         .arg(pay),
+                     {money(paymentDifference), r[0], r[1], index, r[2], r[3], r[4], r[5], first});
+    }
+}
+
+// ---------------------------------------------------------------- save
+
+PostingResult InvoicePosting::save(qint64 index, bool asAdd, const InvoiceHeader& header,
+                                   const std::vector<ItemLine>& lines)
+{
+    PostingResult result;
+    result.index = index;
+    const QString inv = quoteName(tables_.invoices);
+    try {
+        Database::Transaction tx(*db_);
+        const auto stored = db_->rows(QString("SELECT [Select], [Client Name], [Previous Balance], SubTotal, Tax, "
+                                              "Payment FROM %1 WHERE [Index] = ?")
+                                          .arg(inv),
+                                      {index});
+        if (stored.empty()) {
+            result.outcome = Outcome::RowGone;
+            return result;
+        }
+        const data::Row& s = stored.front();
+        if (!asAdd) {
+            const QString holder = s[0].toString();
+            if (holder.isEmpty()) {
+                result.outcome = Outcome::LockLost;
+                return result;
+            }
+            if (data::isHeldByAnother(holder, me_)) {
+                result.outcome = Outcome::HeldByAnother;
+                result.holder = holder;
+                return result;
+            }
+        }
+        if (PostingResult check = checkNumber(index, header.number); !check.ok()) return check;
+
+        const QString pay = quoteName(tables_.payments);
+        const bool posted =
+            tables_.postsBalances() &&
+            db_->scalar(QString("SELECT [Index] FROM %1 WHERE [Invoice Index] = ? LIMIT 1").arg(pay), {index}).isValid();
+        const bool firstPosting = asAdd && !posted;
+
+        InvoiceHeader h = header;
+        h.payment = toCents(h.payment);
+        Totals totals = computeTotals(lines, orZero(h.previousBalance), h.payment);
+
+        const QString storedName = s[1].toString();
+        const QString newName = h.clientName;
+        const Currency storedPrev = orZero(storedMoney(s[2]));
+        const Currency storedSub = orZero(storedMoney(s[3]));
+        const Currency storedTax = orZero(storedMoney(s[4]));
+        const Currency storedPay = orZero(storedMoney(s[5]));
+        const Currency S = storedSub + storedTax - storedPay;
+        bool clientChange = false;
+        Currency P;   // payment difference: stored - shown
+        Currency D;   // what the client's later invoices and Balance are lowered by
+
+        if (tables_.postsBalances() && !firstPosting) {
+            P = storedPay - h.payment;
+            D = (storedPrev + S) - (totals.currentBalance);
+            clientChange = storedName != newName && !(storedName.isEmpty() && newName.isEmpty());
+            if (clientChange) {
+                // The invoice leaves the old client's chain and account...
+                if (!storedName.isEmpty()) {
+                    carryIntoLaterInvoices(storedName, index, -S);
+                    postToClient(storedName, -S);
+                }
+                // ...and enters the new client's where its Index places it.
+                h.previousBalance = chainBalanceAt(newName, index);
+                totals = computeTotals(lines, *h.previousBalance, h.payment);
+            }
+        }
+
+        storeInvoiceRow(index, h, totals, true);
+        step("store: items");
+        const auto savedRow =
+            db_->rows(QString("SELECT [Client Name], [Invoice Date] FROM %1 WHERE [Index] = ?").arg(inv), {index});
+        writeItemRows(index, lines, h.clientIndex, savedRow.front()[0], savedRow.front()[1], true);
+
+        if (tables_.postsBalances()) {
+            const Currency N = totals.subTotal + totals.tax - h.payment;
+            writePaymentRow(index, clientChange, firstPosting ? Currency{} : P);
+            if (firstPosting) {
+                if (!newName.isEmpty()) {
+                    // A new invoice adds its amount to what the client owes now.
+                    carryIntoLaterInvoices(newName, index, N);
+                    const auto client =
+                        db_->rows("SELECT [Index], [Select], Balance FROM Clients WHERE [Client Name] = ?", {newName});
+                    if (!client.empty()) {
+                        if (data::isHeldByAnother(client.front()[1], me_))
+                            throw ClientHeldError{client.front()[1].toString()};
+                        step("client: balance");
+                        if (storedMoney(client.front()[2]))
+                            db_->execute("UPDATE Clients SET Balance = Balance + ? WHERE [Index] = ?",
+                                         {money(N), client.front()[0]});
+                        else
+                            db_->execute("UPDATE Clients SET Balance = ? WHERE [Index] = ?",
+                                         {money(totals.currentBalance), client.front()[0]});
+                        refreshLastPayment(newName);
+                    }
+                }
+            } else {
+                if (clientChange) D = -N;
+                if (!newName.isEmpty()) {
+                    carryIntoLaterInvoices(newName, index, -D);
+                    postToClient(newName, -D);
+                }
+                if (clientChange) refreshLastPayment(storedName);
+            }
+        }
+        step("commit");
+        tx.commit();
+    } catch (const ClientHeldError& e) {
+        result.outcome = Outcome::ClientHeld;
+        result.holder = e.holder;
+    } catch (const DbError& e) {
+        PostingResult f = failure(e);
+        f.index = index;
+        return f;
+    }
+    return result;
+}
+
+// ---------------------------------------------------------------- delete
+
+PostingResult InvoicePosting::remove(qint64 index)
+{
+    PostingResult result;
+    result.index = index;
+    const QString inv = quoteName(tables_.invoices);
+    try {
+        Database::Transaction tx(*db_);
+        const auto stored = db_->rows(
+            QString("SELECT [Select], [Client Name], SubTotal, Tax, Payment FROM %1 WHERE [Index] = ?").arg(inv), {index});
+        if (stored.empty()) {
+            result.outcome = Outcome::RowGone;
+            return result;
+        }
+        const data::Row& s = stored.front();
+        if (data::isHeldByAnother(s[0], me_)) {
+            result.outcome = Outcome::HeldByAnother;
+            result.holder = s[0].toString();
+            return result;
+        }
+        step("delete: items");
+        db_->execute(QString("DELETE FROM %1 WHERE [Invoice Index] = ?").arg(quoteName(tables_.items)), {index});
+        if (tables_.postsBalances()) {
+            step("delete: payments");
+            db_->execute(QString("DELETE FROM %1 WHERE [Invoice Index] = ?").arg(quoteName(tables_.payments)), {index});
+            const QString name = s[1].toString();
+            const Currency D = orZero(storedMoney(s[2])) + orZero(storedMoney(s[3])) - orZero(storedMoney(s[4]));
+            if (!name.isEmpty()) {
+                postToClient(name, -D);
+                carryIntoLaterInvoices(name, index, -D);
+            }
+        }
+        step("delete: invoice row");
+        db_->execute(QString("DELETE FROM %1 WHERE [Index] = ?").arg(inv), {index});
+        step("commit");
+        tx.commit();
+    } catch (const ClientHeldError& e) {
+        result.outcome = Outcome::ClientHeld;
+        result.holder = e.holder;
+    } catch (const DbError& e) {
+        PostingResult f = failure(e);
+        if (f.outcome == Outcome::DuplicateNumber) f.outcome = Outcome::Failed;
+        f.index = index;
+        return f;
+    }
+    return result;
+}
+
+// ---------------------------------------------------------------- archive
+
+PostingResult InvoicePosting::archive(qint64 index)
+{
+    PostingResult result;
+    if (!tables_.hasArchiveMove()) {
+        result.outcome = Outcome::Failed;
+        result.error = "This screen has no archive.";
+        return result;
+    }
+    const QString inv = quoteName(tables_.invoices);
+    const QString items = quoteName(tables_.items);
+    try {
+        Database::Transaction tx(*db_);
+        const QVariant holder = db_->scalar(QString("SELECT [Select] FROM %1 WHERE [Index] = ?").arg(inv), {index});
+        if (!db_->scalar(QString("SELECT [Index] FROM %1 WHERE [Index] = ?").arg(inv), {index}).isValid()) {
+            result.outcome = Outcome::RowGone;
+            return result;
+        }
+        if (data::isHeldByAnother(holder, me_)) {
+            result.outcome = Outcome::HeldByAnother;
+            result.holder = holder.toString();
+            return result;
+        }
+        // The columns both tables share, copied as stored (Null stays Null);
+        // the archive row gets its own Index and no lock.
+        QStringList cols;
+        for (const auto& c : data::Catalogue::instance().table(tables_.invoices)->columns)
+            if (c.name != "Index" && c.name != "Select" && c.name != "ToNumber") cols << quoteName(c.name);
+        step("archive: invoice row");
+        db_->execute(QString("INSERT INTO %1 (%2) SELECT %2 FROM %3 WHERE [Index] = ?")
+                         .arg(quoteName(tables_.archiveInvoices), cols.join(", "), inv),
+                     {index});
+        result.index = db_->lastInsertId();
+        step("archive: items");
+        db_->execute(QString("INSERT INTO %1 ([Invoice Index], [Client Index], [Client Name], [Item ID], "
+                             "[Item Description], [Unit Price], [Tx%], [Total Cost], [Date]) "
+                             "SELECT ?, [Client Index], [Client Name], [Item ID], [Item Description], [Unit Price], "
+                             "[Tx%], [Total Cost], [Date] FROM %2 WHERE [Invoice Index] = ? ORDER BY [Index]")
+                         .arg(quoteName(tables_.archiveItems), items),
+                     {result.index, index});
+        db_->execute(QString("DELETE FROM %1 WHERE [Invoice Index] = ?").arg(items), {index});
+        step("archive: remove invoice");
+        db_->execute(QString("DELETE FROM %1 WHERE [Index] = ?").arg(inv), {index});
+        step("commit");
+        tx.commit();
+    } catch (const DbError& e) {
+        PostingResult f = failure(e);
+        if (e.number() == data::err::DuplicateKey) f.outcome = Outcome::DuplicateInArchive;
+        return f;
+    }
+    return result;
+}
+
+} // namespace invoices

@@ -1,0 +1,156 @@
+#pragma once
+// What an invoice does to the money: adding one with its number, saving it
+// with the balance posting along the client's chain, deleting it with the
+// reverse posting, moving it to the archive, and writing its item rows.
+//
+// Every operation that changes more than one row runs in one transaction:
+// all rows change or none, so a failure half-way leaves the file as it was
+// and a retried save posts once. The amounts posted are always worked out
+// from the stored rows inside that transaction, never from what a screen
+// read earlier, so a payment recorded meanwhile on another workstation is
+// carried, not overwritten.
+#include "data/Database.h"
+#include "data/RecordLock.h"
+#include "invoices/InvoiceMath.h"
+#include "invoices/InvoiceTables.h"
+
+#include <QDate>
+#include <QMap>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace invoices {
+
+// What the screen shows of one invoice, as values.
+struct InvoiceHeader {
+    QString number;
+    std::optional<QDate> date;      // nullopt: no date (stored as Null)
+    bool keepStoredDate = false;    // the date box held no date: leave the stored one
+    qint64 clientIndex = 0;
+    QString clientName;
+    QString comment;
+    QMap<QString, QString> texts;   // Street .. My Web Site by column name; absent or empty: Null
+    std::optional<Currency> previousBalance;   // empty box: Null
+    Currency payment;               // an empty box is 0
+
+    // The sixteen address columns that `texts` may carry, in table order.
+    static const QStringList& addressColumns();
+};
+
+enum class Outcome {
+    Done,
+    RowGone,           // the invoice is no longer in the table
+    LockLost,          // the edit's lock was released elsewhere
+    HeldByAnother,     // another computer (or another workstation's row mark) holds the invoice
+    NumberEmpty,
+    NumberTaken,       // another invoice has the number (found by the check)
+    NumberArchived,    // the archive holds the number
+    DuplicateNumber,   // the store met the unique number (taken since the check)
+    ClientHeld,        // the client row is held by another: nothing was posted
+    DuplicateInArchive,
+    Failed,            // any other database failure: nothing was changed
+};
+
+struct PostingResult {
+    Outcome outcome = Outcome::Done;
+    QString holder;          // HeldByAnother, ClientHeld
+    QString error;           // Failed: the database's text
+    int errorNumber = 0;
+    qint64 index = 0;        // the invoice; for the archive move the new archive row
+    bool ok() const { return outcome == Outcome::Done; }
+};
+
+struct NumberSettings {
+    QString part1 = "Client Name";   // DefInvField1
+    QString part2 = "Phone";         // DefInvField2
+    QString digitFormat = "Minimum of 5 Digits";   // DefInvField3
+};
+
+class InvoicePosting {
+public:
+    InvoicePosting(std::shared_ptr<data::Database> db, data::Identity me,
+                   InvoiceTables tables = InvoiceTables::current());
+
+    const InvoiceTables& tables() const { return tables_; }
+    data::Database& database() const { return *db_; }
+
+    // Called with the name of each step of a change before it runs; a test
+    // throws from it to see that the whole change is rolled back.
+    std::function<void(const char* step)> checkpoint;
+
+    // A new invoice row carrying only its automatic number, made unique
+    // among the invoices (" [#2]" .. " [#99]", then " [#100]" unchecked).
+    struct NewInvoice {
+        qint64 index = 0;
+        QString number;
+    };
+    NewInvoice addInvoice(const NumberSettings& settings, int year);   // throws data::DbError
+
+    // The number checks of a save: not empty, no other invoice with it, not archived.
+    PostingResult checkNumber(qint64 index, const QString& number) const;
+
+    // Saves the invoice `index` from the screen's values and grid and posts
+    // it. `asAdd`: the invoice is new (made by the Add command or the
+    // counting run) and has never been posted; an add whose invoice already
+    // has its payment row was posted before and is saved as an edit, so a
+    // repeated save never posts twice. An edit must hold the lock.
+    PostingResult save(qint64 index, bool asAdd, const InvoiceHeader& header, const std::vector<ItemLine>& lines);
+
+    // Deletes the invoice with its items and payments and takes its amount
+    // (SubTotal + Tax - Payment, an empty amount counting as 0) back out of
+    // the client's balance and later invoices.
+    PostingResult remove(qint64 index);
+
+    // Moves the invoice and its items to the archive tables.
+    PostingResult archive(qint64 index);
+
+    // Writes the grid into the invoice's item rows while it is being edited
+    // (rows no grid row matches are removed; empty rows stay). One transaction.
+    void writeItems(qint64 invoiceIndex, const std::vector<ItemLine>& lines, qint64 clientIndex);
+    // A new empty item row for the "+" button; returns its `Index`.
+    qint64 addItem(qint64 invoiceIndex, double taxPercent);
+    // Deletes item rows by `Index` (the "-" button); returns how many went.
+    int removeItems(qint64 invoiceIndex, const std::vector<qint64>& itemIndexes);
+
+    // The building blocks of the balance chain, for every screen that moves
+    // money along it (payments, the invoices list). Each runs inside the
+    // caller's transaction when there is one.
+    //
+    // Adds `delta` to Previous and Current Balance of the client's invoices
+    // after `afterIndex` (an empty amount stays empty).
+    void carryIntoLaterInvoices(const QString& clientName, qint64 afterIndex, Currency delta);
+    // Adds `delta` to the client's Balance (an empty Balance stays empty) and
+    // takes the last payment again. Returns false when the client has no row;
+    // throws ClientHeldError when another holds the row.
+    bool postToClient(const QString& clientName, Currency delta);
+    // Takes the client's last payment again from its payments above 0.
+    void refreshLastPayment(const QString& clientName);
+    // Where a new link of the client's chain at `index` starts: the Previous
+    // Balance of the client's next invoice, else the client's Balance, else
+    // the Current Balance of its latest earlier invoice, else 0.
+    Currency chainBalanceAt(const QString& clientName, qint64 index) const;
+
+    struct ClientHeldError {
+        QString holder;
+    };
+
+private:
+    void step(const char* name) const;
+    PostingResult failure(const data::DbError& e) const;
+    void storeInvoiceRow(qint64 index, const InvoiceHeader& h, const Totals& t, bool clearSelect);
+    void writeItemRows(qint64 invoiceIndex, const std::vector<ItemLine>& lines, qint64 clientIndex,
+                       const QVariant& clientName, const QVariant& date, bool removeEmpty);
+    void writePaymentRow(qint64 index, bool replaceAll, Currency paymentDifference);
+
+    std::shared_ptr<data::Database> db_;
+    data::Identity me_;
+    InvoiceTables tables_;
+};
+
+// Money column value from storage: nullopt for Null.
+std::optional<Currency> storedMoney(const QVariant& raw);
+
+} // namespace invoices

@@ -1,0 +1,112 @@
+#pragma once
+// Small helpers shared by the invoice tests: rows written straight into the
+// file, amounts read back, the whole file as text for before/after checks.
+#include "invoices/InvoicePosting.h"
+#include "support/TestEnv.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace invoice_test {
+
+using data::Currency;
+
+inline Currency cur(const char* text) { return *Currency::parse(text); }
+inline QVariant m(const char* text) { return QVariant::fromValue(cur(text)); }
+
+inline qint64 addClient(data::Database& db, const QString& name, const QVariant& balance)
+{
+    db.execute("INSERT INTO Clients ([Client Name], Balance) VALUES (?, ?)", {name, balance});
+    return db.lastInsertId();
+}
+
+// An invoice already posted: its row and its invoice payment row.
+inline qint64 insertInvoice(data::Database& db, const QString& number, const QString& client, const QVariant& prev,
+                            const QVariant& sub, const QVariant& tax, const QVariant& pay, const QVariant& current,
+                            const QString& date = "2024-03-01")
+{
+    db.execute("INSERT INTO Invoices ([Invoice Number], [Invoice Date], [Client Name], [Previous Balance], SubTotal, "
+               "Tax, Payment, [Current Balance]) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
+               {number, date, client.isEmpty() ? QVariant() : QVariant(client), prev, sub, tax, pay, current});
+    const qint64 idx = db.lastInsertId();
+    db.execute("INSERT INTO Payments ([Invoice Index], [Invoice Number], [Client Name], [Date], Payment, Balance) "
+               "VALUES (?, ?, ?, ?, ?, ?)",
+               {idx, number, client.isEmpty() ? QVariant() : QVariant(client), date, pay.isValid() ? pay : m("0"),
+                current});
+    return idx;
+}
+
+inline qint64 insertItem(data::Database& db, qint64 invoice, const QString& id, const QString& price,
+                         const QString& pct)
+{
+    db.execute("INSERT INTO InvoiceItems ([Invoice Index], [Item ID], [Item Description], [Unit Price], [Tx%]) "
+               "VALUES (?, ?, ?, ?, ?)",
+               {invoice, id, "desc " + id, QVariant::fromValue(*Currency::parse(price)), pct.toDouble()});
+    return db.lastInsertId();
+}
+
+inline std::optional<Currency> money(data::Database& db, const QString& sql, const QVariantList& params)
+{
+    return invoices::storedMoney(db.scalar(sql, params));
+}
+inline Currency invoiceMoney(data::Database& db, qint64 idx, const QString& column)
+{
+    return money(db, "SELECT [" + column + "] FROM Invoices WHERE [Index] = ?", {idx}).value_or(Currency::fromRaw(-1));
+}
+inline std::optional<Currency> clientBalance(data::Database& db, const QString& name)
+{
+    return money(db, "SELECT Balance FROM Clients WHERE [Client Name] = ?", {name});
+}
+
+// Every row of every table, as text: two dumps are equal when nothing changed.
+inline QString dump(data::Database& db)
+{
+    QString out;
+    for (const QString& t : db.tableNames()) {
+        out += "## " + t + "\n";
+        for (const auto& row : db.rows("SELECT * FROM [" + t + "] ORDER BY 1, 2")) {
+            QStringList cells;
+            for (const QVariant& v : row) cells << (v.isNull() ? "NULL" : v.toString());
+            out += cells.join("|") + "\n";
+        }
+    }
+    return out;
+}
+
+// An invoice header as the screen would hand it over.
+inline invoices::InvoiceHeader header(const QString& number, const QString& client,
+                                      std::optional<Currency> prev, Currency payment)
+{
+    invoices::InvoiceHeader h;
+    h.number = number;
+    h.date = QDate(2024, 3, 15);
+    h.clientName = client;
+    h.previousBalance = prev;
+    h.payment = payment;
+    return h;
+}
+
+// The grid rows of an invoice as they stand in the file.
+inline std::vector<invoices::ItemLine> gridOf(data::Database& db, qint64 invoice)
+{
+    std::vector<invoices::ItemLine> out;
+    for (const auto& r : db.rows("SELECT [Index], [Item ID], [Item Description], [Unit Price], [Tx%] FROM InvoiceItems "
+                                 "WHERE [Invoice Index] = ? ORDER BY [Index]",
+                                 {invoice})) {
+        invoices::ItemLine l;
+        l.index = r[0].toLongLong();
+        l.itemId = r[1].toString();
+        l.description = r[2].toString();
+        l.unitPrice = r[3].isNull() ? QString() : Currency::fromRaw(r[3].toLongLong()).format();
+        l.taxPercent = r[4].isNull() ? QString() : QString::number(r[4].toDouble());
+        out.push_back(l);
+    }
+    return out;
+}
+
+inline void lockInvoice(data::Database& db, qint64 invoice, const QString& holder)
+{
+    db.execute("UPDATE Invoices SET [Select] = ? WHERE [Index] = ?", {holder, invoice});
+}
+
+} // namespace invoice_test

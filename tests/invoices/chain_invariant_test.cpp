@@ -1,0 +1,252 @@
+// The balance chain holds whatever happens to the invoices: random runs of
+// adds, edits, client moves, deletes and payments applied to no invoice, and
+// failures injected at every step of a posting.
+#include "InvoiceFixture.h"
+#include "invoices/InvoicePosting.h"
+
+#include <gtest/gtest.h>
+#include <algorithm>
+#include <map>
+#include <random>
+
+using namespace invoices;
+using namespace invoice_test;
+using testing_support::TestEnv;
+
+namespace {
+
+const QStringList kClients = {"Acme", "Birch", "Cole"};
+
+class ChainRun {
+public:
+    explicit ChainRun(unsigned seed) : rng(seed)
+    {
+        opening = {{"Acme", cur("0")}, {"Birch", cur("120")}, {"Cole", cur("35.50")}};
+        for (auto it = opening.begin(); it != opening.end(); ++it) addClient(db, it->first, QVariant::fromValue(it->second));
+    }
+
+    TestEnv env;
+    std::unique_ptr<TestEnv::Workstation> ws = env.workstation("ALPHA", "1111");
+    data::Database& db = *ws->state.gDatabase;
+    InvoicePosting engine{ws->state.gDatabase, ws->state.identity};
+    std::mt19937 rng;
+    std::map<QString, Currency> opening;
+    std::map<QString, Currency> tail;   // payments applied to no invoice since the client's last invoice
+    std::map<qint64, Currency> gap;     // payments applied to no invoice just before an invoice
+    int failures = 0;
+
+    int pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); }
+    Currency amount(int maxCents) { return Currency::fromRaw(qint64(pick(maxCents) + 1) * 100); }
+
+    std::vector<qint64> invoicesOf(const QString& client)
+    {
+        std::vector<qint64> out;
+        for (const auto& r : db.rows("SELECT [Index] FROM Invoices WHERE [Client Name] = ? ORDER BY [Index]", {client}))
+            out.push_back(r[0].toLongLong());
+        return out;
+    }
+    std::vector<qint64> allInvoices()
+    {
+        std::vector<qint64> out;
+        for (const auto& r : db.rows("SELECT [Index] FROM Invoices ORDER BY [Index]")) out.push_back(r[0].toLongLong());
+        return out;
+    }
+    QString clientOf(qint64 inv) { return db.scalar("SELECT [Client Name] FROM Invoices WHERE [Index] = ?", {inv}).toString(); }
+
+    std::vector<ItemLine> randomGrid(std::vector<ItemLine> grid)
+    {
+        static const char* pcts[] = {"", "5", "8.25", "10"};
+        for (ItemLine& l : grid) {
+            if (pick(2)) l.unitPrice = amount(40000).rounded(2).format();
+            if (pick(3) == 0) l.taxPercent = pcts[pick(4)];
+            l.itemId = "T";
+        }
+        return grid;
+    }
+
+    // Leaving a chain: the payments that stood before the invoice now stand before the next one.
+    void leaveChain(const QString& client, qint64 inv)
+    {
+        if (client.isEmpty()) return;
+        const auto list = invoicesOf(client);
+        auto it = std::find(list.begin(), list.end(), inv);
+        ASSERT_NE(it, list.end());
+        if (std::next(it) != list.end()) gap[*std::next(it)] += gap[inv];
+        else tail[client] += gap[inv];
+        gap.erase(inv);
+    }
+    // Entering a chain where the Index places the invoice.
+    void enterChain(const QString& client, qint64 inv)
+    {
+        gap[inv] = Currency{};
+        if (client.isEmpty()) return;
+        for (qint64 other : invoicesOf(client))
+            if (other > inv) {
+                gap[inv] = gap[other];
+                gap[other] = Currency{};
+                return;
+            }
+        gap[inv] = tail[client];
+        tail[client] = Currency{};
+    }
+
+    void add()
+    {
+        const QString client = kClients[pick(3)];
+        const auto inv = engine.addInvoice({}, 2024);
+        const int n = pick(3) + 1;
+        for (int i = 0; i < n; ++i) engine.addItem(inv.index, pick(2) ? 8.25 : 0);
+        const auto grid = randomGrid(gridOf(db, inv.index));
+        const Currency prev = clientBalance(db, client).value_or(Currency{});
+        const Currency pay = pick(2) ? amount(10000) : Currency{};
+        const auto r = engine.save(inv.index, true, header(inv.number, client, prev, pay), grid);
+        ASSERT_TRUE(r.ok()) << r.error.toStdString();
+        enterChain(client, inv.index);
+    }
+    void edit(bool move)
+    {
+        const auto all = allInvoices();
+        if (all.empty()) return;
+        const qint64 inv = all[pick(int(all.size()))];
+        const QString from = clientOf(inv);
+        QString to = from;
+        if (move) {
+            QStringList targets = kClients;
+            targets << "";
+            targets.removeAll(from);
+            to = targets[pick(int(targets.size()))];
+        }
+        auto grid = randomGrid(gridOf(db, inv));
+        if (pick(4) == 0 && !grid.empty()) grid.erase(grid.begin());
+        InvoiceHeader h = header(db.scalar("SELECT [Invoice Number] FROM Invoices WHERE [Index] = ?", {inv}).toString(), to,
+                                 invoiceMoney(db, inv, "Previous Balance"), pick(2) ? amount(10000) : Currency{});
+        if (move) leaveChain(from, inv);
+        lockInvoice(db, inv, "ALPHA");
+        const auto r = engine.save(inv, false, h, grid);
+        ASSERT_TRUE(r.ok()) << r.error.toStdString();
+        if (move) enterChain(to, inv);
+    }
+    void remove()
+    {
+        const auto all = allInvoices();
+        if (all.empty()) return;
+        const qint64 inv = all[pick(int(all.size()))];
+        leaveChain(clientOf(inv), inv);
+        ASSERT_TRUE(engine.remove(inv).ok());
+    }
+    void paymentToNoInvoice()
+    {
+        const QString client = kClients[pick(3)];
+        const Currency x = amount(5000);
+        db.execute("INSERT INTO Payments ([Client Name], [Date], Payment) VALUES (?, '2024-04-01', ?)",
+                   {client, QVariant::fromValue(x)});
+        db.execute("UPDATE Clients SET Balance = Balance - ? WHERE [Client Name] = ?", {QVariant::fromValue(x), client});
+        tail[client] += x;
+    }
+
+    void checkInvariant()
+    {
+        for (qint64 inv : allInvoices()) {
+            const Currency expect = invoiceMoney(db, inv, "Previous Balance") + invoiceMoney(db, inv, "SubTotal") +
+                                    invoiceMoney(db, inv, "Tax") - invoiceMoney(db, inv, "Payment");
+            ASSERT_EQ(invoiceMoney(db, inv, "Current Balance"), expect) << "invoice " << inv;
+        }
+        for (const QString& c : kClients) {
+            Currency running = opening[c];
+            for (qint64 inv : invoicesOf(c)) {
+                ASSERT_EQ(invoiceMoney(db, inv, "Previous Balance"), running - gap[inv])
+                    << c.toStdString() << " invoice " << inv;
+                running = invoiceMoney(db, inv, "Current Balance");
+            }
+            ASSERT_EQ(clientBalance(db, c), running - tail[c]) << c.toStdString();
+        }
+    }
+};
+
+} // namespace
+
+TEST(BalanceChain, HoldsThroughRandomRuns)
+{
+    for (unsigned seed : {1u, 7u, 42u, 2024u}) {
+        SCOPED_TRACE(seed);
+        ChainRun run(seed);
+        for (int i = 0; i < 70; ++i) {
+            switch (run.pick(7)) {
+            case 0: case 1: run.add(); break;
+            case 2: case 3: run.edit(false); break;
+            case 4: run.edit(true); break;
+            case 5: run.remove(); break;
+            default: run.paymentToNoInvoice(); break;
+            }
+            ASSERT_NO_FATAL_FAILURE(run.checkInvariant()) << "after step " << i;
+        }
+    }
+}
+
+TEST(BalanceChain, FailureAtAnyStepLeavesTheFileAsItWas)
+{
+    ChainRun run(5);
+    for (int i = 0; i < 6; ++i) run.add();
+    run.paymentToNoInvoice();
+    InvoicePosting& e = run.engine;
+    data::Database& db = run.db;
+
+    const auto all = run.allInvoices();
+    const qint64 victim = all[2];
+    const QString victimClient = run.clientOf(victim);
+    const QString other = victimClient == "Acme" ? "Birch" : "Acme";
+    lockInvoice(db, victim, "ALPHA");
+    const qint64 fresh = e.addInvoice({}, 2024).index;
+    e.addItem(fresh, 5);
+
+    struct Op {
+        const char* name;
+        std::function<PostingResult()> run;
+    };
+    auto hdr = [&](qint64 inv, const QString& client, Currency pay) {
+        return header(db.scalar("SELECT [Invoice Number] FROM Invoices WHERE [Index] = ?", {inv}).toString(), client,
+                      invoiceMoney(db, inv, "Previous Balance"), pay);
+    };
+    auto grid = [&](qint64 inv) {
+        auto g = gridOf(db, inv);
+        for (auto& l : g) l.unitPrice = "$77.77";
+        return g;
+    };
+    const Op ops[] = {
+        {"save of a new invoice", [&] { return e.save(fresh, true, header("NEW", "Cole", cur("10"), cur("1")), grid(fresh)); }},
+        {"save of an edit", [&] { return e.save(victim, false, hdr(victim, victimClient, cur("3")), grid(victim)); }},
+        {"save moving the client", [&] { return e.save(victim, false, hdr(victim, other, cur("3")), grid(victim)); }},
+        {"delete", [&] { return e.remove(victim); }},
+        {"archive move", [&] { return e.archive(victim); }},
+    };
+    for (const Op& op : ops) {
+        SCOPED_TRACE(op.name);
+        const QString before = dump(db);
+        int steps = 0;
+        e.checkpoint = [&](const char*) { ++steps; };
+        {
+            // Count the steps on a copy of the state: run it and roll it back.
+            data::Database::Transaction probe(db);
+            ASSERT_TRUE(op.run().ok());
+        }
+        ASSERT_EQ(dump(db), before);
+        ASSERT_GT(steps, 2);
+        for (int failAt = 1; failAt <= steps; ++failAt) {
+            int seen = 0;
+            e.checkpoint = [&](const char* step) {
+                if (++seen == failAt) throw data::DbError(data::err::Generic, QString("injected at ") + step);
+            };
+            const PostingResult r = op.run();
+            EXPECT_EQ(r.outcome, Outcome::Failed) << "step " << failAt;
+            ASSERT_EQ(dump(db), before) << "failure at step " << failAt;
+        }
+        e.checkpoint = nullptr;
+    }
+    // The add itself is one change too.
+    const QString before = dump(db);
+    e.checkpoint = [](const char* step) {
+        if (QString(step) == "add: number") throw data::DbError(data::err::Generic, "injected");
+    };
+    EXPECT_THROW(e.addInvoice({}, 2024), data::DbError);
+    EXPECT_EQ(dump(db), before);
+}

@@ -1,0 +1,414 @@
+// The money rules of an invoice, on the worked examples: totals, item totals,
+// numbers, the posting of a save, the reverse posting of a delete, the
+// archive move and the undo copy.
+#include "InvoiceFixture.h"
+#include "invoices/InvoiceMath.h"
+#include "invoices/InvoicePosting.h"
+#include "invoices/UndoCopy.h"
+
+#include <gtest/gtest.h>
+
+using namespace invoices;
+using namespace invoice_test;
+using testing_support::TestEnv;
+
+namespace {
+
+ItemLine line(const QString& price, const QString& pct, qint64 index = 0)
+{
+    return ItemLine{index, "A1", "Typing", price, pct};
+}
+
+struct TotalsCase {
+    const char* name;
+    std::vector<ItemLine> lines;
+    const char* prev;
+    const char* pay;
+    const char* sub;
+    const char* tax;
+    const char* current;
+};
+
+} // namespace
+
+TEST(InvoiceTotals, WorkedExamples)
+{
+    const TotalsCase cases[] = {
+        {"two taxed items", {line("$100.00", "5"), line("$50.00", "10")}, "20", "30", "150", "10", "150"},
+        {"negative item without tax", {line("$100.00", "10"), line("($100.00)", ""), line("$50.00", "10")}, "0", "0",
+         "50", "15", "65"},
+        {"tax rounded once to cents", {line("$3.33", "7")}, "0", "0", "3.33", "0.23", "3.56"},
+        {"no items", {}, "20", "5", "0", "0", "15"},
+        {"price without percent, percent without price", {line("$10.00", ""), line("", "8")}, "0", "0", "10", "0",
+         "10"},
+        {"half a cent of tax goes to the even cent", {line("$0.50", "5")}, "0", "0", "0.50", "0.02", "0.52"},
+        {"bad cells add nothing", {line("abc", "5"), line("$2.00", "x")}, "0", "0", "2", "0", "2"},
+        {"payment larger than the amounts", {line("$10.00", "")}, "0", "25", "10", "0", "-15"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Totals t = computeTotals(c.lines, cur(c.prev), cur(c.pay));
+        EXPECT_EQ(t.subTotal, cur(c.sub));
+        EXPECT_EQ(t.tax, cur(c.tax));
+        EXPECT_EQ(t.currentBalance, cur(c.current));
+    }
+    EXPECT_EQ(moneyText(cur("-15")), "($15.00)");
+}
+
+TEST(InvoiceTotals, ItemTotalCost)
+{
+    struct {
+        const char* price;
+        const char* pct;
+        const char* total;
+    } cases[] = {{"$10.00", "8.25", "10.825"}, {"$10.00", "", "10"}, {"", "8.25", "0"}, {"$1,234.50", "0", "1234.5"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.price);
+        EXPECT_EQ(itemTotalCost(c.price, c.pct), cur(c.total));
+    }
+    EXPECT_FALSE(itemTotalCost("ten", "5").has_value());
+}
+
+TEST(InvoiceNumbers, DigitFormatsAndYearParts)
+{
+    struct {
+        qint64 index;
+        const char* p1;
+        const char* p2;
+        const char* format;
+        const char* number;
+    } cases[] = {
+        {7, "", "", "No leading Zeros", "7"},
+        {7, "", "", "Minimum of 3 Digits", "007"},
+        {7, "", "", "Minimum of 9 Digits", "000000007"},
+        {7, "", "", "", "7"},
+        {1000, "", "", "Minimum of 3 Digits", "1000"},
+        {12, "Client Name", "Phone", "Minimum of 5 Digits", "00012"},
+        {12, "Year", "Phone", "Minimum of 5 Digits", "2024 00012"},
+        {12, "Year", "Year", "Minimum of 5 Digits", "2024 2024 00012"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.number);
+        EXPECT_EQ(formatInvoiceNumber(c.index, c.p1, c.p2, c.format, 2024), c.number);
+    }
+}
+
+class Posting : public ::testing::Test {
+protected:
+    TestEnv env;
+    std::unique_ptr<TestEnv::Workstation> ws = env.workstation("ALPHA", "1111");
+    data::Database& db = *ws->state.gDatabase;
+    InvoicePosting engine{ws->state.gDatabase, ws->state.identity};
+
+    // Saves an edit of invoice `idx` under this computer's lock with the grid as stored.
+    PostingResult saveEdit(qint64 idx, const InvoiceHeader& h)
+    {
+        lockInvoice(db, idx, "ALPHA");
+        return engine.save(idx, false, h, gridOf(db, idx));
+    }
+};
+
+TEST_F(Posting, AddedInvoiceGetsUniqueNumberAndPostsOnce)
+{
+    NumberSettings ns;
+    db.execute("INSERT INTO Invoices ([Invoice Number]) VALUES ('00002')");   // typed by hand
+    const auto first = engine.addInvoice(ns, 2024);
+    EXPECT_EQ(first.index, 2);
+    EXPECT_EQ(first.number, "00002 [#2]");
+    EXPECT_EQ(db.scalar("SELECT [Select] FROM Invoices WHERE [Index] = 2").isNull(), true);
+
+    addClient(db, "Acme", m("200"));
+    engine.addItem(first.index, 8.25);
+    auto lines = gridOf(db, first.index);
+    lines[0].unitPrice = "$100.00";
+    lines[0].itemId = "T1";
+    InvoiceHeader h = header(first.number, "Acme", cur("200"), cur("20"));
+    ASSERT_TRUE(engine.save(first.index, true, h, lines).ok());
+    EXPECT_EQ(invoiceMoney(db, first.index, "Tax"), cur("8.25"));
+    EXPECT_EQ(invoiceMoney(db, first.index, "Current Balance"), cur("288.25"));
+    EXPECT_EQ(clientBalance(db, "Acme"), cur("288.25"));
+    EXPECT_EQ(db.scalar("SELECT [Last Payment Amount] FROM Clients").toLongLong(), cur("20").raw());
+    EXPECT_EQ(db.scalar("SELECT [Total Cost] FROM InvoiceItems").toLongLong(), cur("108.25").raw());
+
+    // The same save once more (a retry after a lost answer) posts nothing again.
+    ASSERT_TRUE(engine.save(first.index, true, h, lines).ok());
+    EXPECT_EQ(clientBalance(db, "Acme"), cur("288.25"));
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM Payments").toInt(), 1);
+}
+
+TEST_F(Posting, NewInvoiceAddsToTheBalanceAsItStandsAtTheSave)
+{
+    addClient(db, "Acme", m("200"));
+    const auto inv = engine.addInvoice({}, 2024);
+    // Meanwhile another workstation records a payment of 50 applied to no invoice.
+    db.execute("UPDATE Clients SET Balance = Balance - ?", {m("50")});
+    auto h = header(inv.number, "Acme", cur("200"), cur("0"));
+    ASSERT_TRUE(engine.save(inv.index, true, h, {line("$100.00", "")}).ok());
+    EXPECT_EQ(clientBalance(db, "Acme"), cur("250"));   // 200 - 50 + 100, the payment kept
+}
+
+TEST_F(Posting, EditExamples)
+{
+    struct Case {
+        const char* name;
+        const char* newPayment;
+        const char* newPrice;     // the one item's price after the edit
+        const char* laterPrev;    // expected on both later invoices
+        const char* laterCur;
+        const char* balance;
+        const char* paymentRow;
+    } cases[] = {
+        {"nothing changed", "0", "$100.00", "100", "150", "200", "0"},
+        {"payment raised from 0 to 50", "50", "$100.00", "50", "100", "150", "50"},
+        {"subtotal raised by 10", "0", "$110.00", "110", "160", "210", "0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestEnv e;
+        auto w = e.workstation("ALPHA", "1111");
+        data::Database& d = *w->state.gDatabase;
+        InvoicePosting eng{w->state.gDatabase, w->state.identity};
+        addClient(d, "Acme", m("200"));
+        const qint64 inv = insertInvoice(d, "1", "Acme", m("0"), m("100"), m("0"), m("0"), m("100"), "2024-03-01");
+        insertItem(d, inv, "A", "100", "0");
+        const qint64 l1 = insertInvoice(d, "2", "Acme", m("100"), m("50"), m("0"), m("0"), m("150"), "2024-02-01");
+        const qint64 l2 = insertInvoice(d, "3", "Acme", m("100"), m("50"), m("0"), m("0"), m("150"), "2024-02-01");
+        d.execute("UPDATE Invoices SET [Previous Balance] = ?, [Current Balance] = ? WHERE [Index] = ?",
+                  {m("150"), m("200"), l2});
+        auto lines = gridOf(d, inv);
+        lines[0].unitPrice = c.newPrice;
+        lockInvoice(d, inv, "ALPHA");
+        ASSERT_TRUE(eng.save(inv, false, header("1", "Acme", cur("0"), cur(c.newPayment)), lines).ok());
+        const Currency delta = cur(c.laterPrev) - cur("100");
+        EXPECT_EQ(invoiceMoney(d, l1, "Previous Balance"), cur(c.laterPrev));
+        EXPECT_EQ(invoiceMoney(d, l1, "Current Balance"), cur(c.laterCur));
+        EXPECT_EQ(invoiceMoney(d, l2, "Previous Balance"), cur("150") + delta);
+        EXPECT_EQ(invoiceMoney(d, l2, "Current Balance"), cur("200") + delta);
+        EXPECT_EQ(clientBalance(d, "Acme"), cur(c.balance));
+        EXPECT_EQ(money(d, "SELECT Payment FROM Payments WHERE [Invoice Index] = ?", {inv}), cur(c.paymentRow));
+        EXPECT_TRUE(d.scalar("SELECT [Select] FROM Invoices WHERE [Index] = ?", {inv}).isNull());
+        if (QString(c.newPayment) == "50") {
+            EXPECT_EQ(d.scalar("SELECT [Last Payment Date] FROM Clients").toString(), "2024-03-15");
+            EXPECT_EQ(d.scalar("SELECT [Last Payment Amount] FROM Clients").toLongLong(), cur("50").raw());
+        }
+    }
+}
+
+TEST_F(Posting, MovingAnInvoiceToAnotherClient)
+{
+    addClient(db, "A", m("1000"));
+    addClient(db, "B", m("40"));
+    insertInvoice(db, "B1", "B", m("0"), m("40"), m("0"), m("0"), m("40"));
+    const qint64 inv = insertInvoice(db, "X", "A", m("500"), m("100"), m("5"), m("0"), m("605"));
+    insertItem(db, inv, "I", "100", "5");
+    const qint64 aLater = insertInvoice(db, "A2", "A", m("605"), m("395"), m("0"), m("0"), m("1000"));
+    db.execute("INSERT INTO Payments ([Invoice Index], [Client Name], Payment) VALUES (?, 'A', ?)", {inv, m("0")});
+
+    ASSERT_TRUE(saveEdit(inv, header("X", "B", cur("500"), cur("0"))).ok());
+    EXPECT_EQ(invoiceMoney(db, aLater, "Previous Balance"), cur("500"));
+    EXPECT_EQ(invoiceMoney(db, aLater, "Current Balance"), cur("895"));
+    EXPECT_EQ(clientBalance(db, "A"), cur("895"));
+    EXPECT_EQ(invoiceMoney(db, inv, "Previous Balance"), cur("40"));
+    EXPECT_EQ(invoiceMoney(db, inv, "Current Balance"), cur("145"));
+    EXPECT_EQ(clientBalance(db, "B"), cur("145"));
+    const auto rows = db.rows("SELECT [Client Name], Payment, Balance FROM Payments WHERE [Invoice Index] = ?", {inv});
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0][0].toString(), "B");
+    EXPECT_EQ(rows[0][1].toLongLong(), 0);
+    EXPECT_EQ(rows[0][2].toLongLong(), cur("145").raw());
+}
+
+TEST_F(Posting, ClientWithoutRowStillCarriesTheChain)
+{
+    const qint64 inv = insertInvoice(db, "1", "Ghost", m("0"), m("100"), m("0"), m("0"), m("100"));
+    insertItem(db, inv, "I", "100", "0");
+    const qint64 later = insertInvoice(db, "2", "Ghost", m("100"), m("10"), m("0"), m("0"), m("110"));
+    ASSERT_TRUE(saveEdit(inv, header("1", "Ghost", cur("0"), cur("30"))).ok());
+    EXPECT_EQ(money(db, "SELECT Payment FROM Payments WHERE [Invoice Index] = ?", {inv}), cur("30"));
+    EXPECT_EQ(invoiceMoney(db, later, "Previous Balance"), cur("70"));
+    EXPECT_EQ(invoiceMoney(db, later, "Current Balance"), cur("80"));
+}
+
+TEST_F(Posting, OnlyTheFirstPaymentRowTakesThePaymentDifference)
+{
+    addClient(db, "Acme", m("60"));
+    const qint64 inv = insertInvoice(db, "1", "Acme", m("0"), m("100"), m("0"), m("40"), m("60"));
+    insertItem(db, inv, "I", "100", "0");
+    db.execute("INSERT INTO Payments ([Invoice Index], [Client Name], Payment) VALUES (?, 'Acme', ?)", {inv, m("25")});
+    ASSERT_TRUE(saveEdit(inv, header("1", "Acme", cur("0"), cur("50"))).ok());
+    const auto rows = db.rows("SELECT Payment FROM Payments WHERE [Invoice Index] = ? ORDER BY [Index]", {inv});
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0][0].toLongLong(), cur("50").raw());
+    EXPECT_EQ(rows[1][0].toLongLong(), cur("25").raw());
+    EXPECT_EQ(clientBalance(db, "Acme"), cur("50"));
+}
+
+TEST_F(Posting, RefusalsChangeNothing)
+{
+    addClient(db, "Acme", m("100"));
+    const qint64 inv = insertInvoice(db, "1", "Acme", m("0"), m("100"), m("0"), m("0"), m("100"));
+    insertInvoice(db, "2", "Acme", m("100"), m("1"), m("0"), m("0"), m("101"));
+    db.execute("INSERT INTO InvoicesArchive ([Invoice Number]) VALUES ('OLD')");
+    const QString before = dump(db);
+    struct {
+        const char* name;
+        const char* holder;     // the invoice's Select before the save
+        const char* number;
+        const char* clientHolder;
+        Outcome outcome;
+    } cases[] = {
+        {"lock released elsewhere", "", "1", "", Outcome::LockLost},
+        {"held by another computer", "BETA", "1", "", Outcome::HeldByAnother},
+        {"held by another workstation's mark", "x2222", "1", "", Outcome::HeldByAnother},
+        {"number empty", "ALPHA", "", "", Outcome::NumberEmpty},
+        {"number of another invoice", "ALPHA", "2", "", Outcome::NumberTaken},
+        {"number in the archive", "ALPHA", "OLD", "", Outcome::NumberArchived},
+        {"client held by another", "ALPHA", "1", "BETA", Outcome::ClientHeld},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        lockInvoice(db, inv, c.holder);
+        if (QString(c.holder).isEmpty()) db.execute("UPDATE Invoices SET [Select] = NULL WHERE [Index] = ?", {inv});
+        db.execute("UPDATE Clients SET [Select] = ?", {QString(c.clientHolder).isEmpty() ? QVariant() : c.clientHolder});
+        const auto r = engine.save(inv, false, header(c.number, "Acme", cur("0"), cur("10")), {});
+        EXPECT_EQ(r.outcome, c.outcome);
+        db.execute("UPDATE Invoices SET [Select] = NULL");
+        db.execute("UPDATE Clients SET [Select] = NULL");
+        EXPECT_EQ(dump(db), before);
+    }
+    // This workstation's own row mark counts as free.
+    lockInvoice(db, inv, "x1111");
+    EXPECT_TRUE(engine.save(inv, false, header("1", "Acme", cur("0"), cur("0")), {}).ok());
+}
+
+TEST_F(Posting, DeleteExamples)
+{
+    struct {
+        const char* name;
+        QVariant tax;
+        const char* balance;
+        const char* laterPrev;
+        const char* laterCur;
+    } cases[] = {
+        {"with tax", m("8"), "442", "242", "292"},
+        {"empty tax counts as 0", QVariant(), "450", "250", "300"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestEnv e;
+        auto w = e.workstation("ALPHA", "1111");
+        data::Database& d = *w->state.gDatabase;
+        InvoicePosting eng{w->state.gDatabase, w->state.identity};
+        addClient(d, "Acme", m("500"));
+        insertInvoice(d, "0", "Acme", m("0"), m("5"), m("0"), m("0"), m("5"), "2024-01-01");
+        d.execute("INSERT INTO Payments ([Client Name], [Date], Payment) VALUES ('Acme', '2024-01-02', ?)", {m("7")});
+        const qint64 inv = insertInvoice(d, "1", "Acme", m("0"), m("100"), c.tax, m("50"), m("0"), "2024-03-01");
+        insertItem(d, inv, "I", "100", "8");
+        const qint64 later = insertInvoice(d, "2", "Acme", m("300"), m("50"), m("0"), m("0"), m("350"));
+        ASSERT_TRUE(eng.remove(inv).ok());
+        EXPECT_EQ(clientBalance(d, "Acme"), cur(c.balance));
+        EXPECT_EQ(invoiceMoney(d, later, "Previous Balance"), cur(c.laterPrev));
+        EXPECT_EQ(invoiceMoney(d, later, "Current Balance"), cur(c.laterCur));
+        EXPECT_EQ(d.scalar("SELECT COUNT(*) FROM InvoiceItems").toInt(), 0);
+        EXPECT_EQ(d.scalar("SELECT COUNT(*) FROM Payments WHERE [Invoice Index] = ?", {inv}).toInt(), 0);
+        // The deleted invoice's payment was the latest: the one before it takes its place.
+        EXPECT_EQ(d.scalar("SELECT [Last Payment Date] FROM Clients").toString(), "2024-01-02");
+        EXPECT_EQ(d.scalar("SELECT [Last Payment Amount] FROM Clients").toLongLong(), cur("7").raw());
+    }
+}
+
+TEST_F(Posting, DeleteWithEmptyAmountsAndHeldRows)
+{
+    addClient(db, "Acme", m("100"));
+    const qint64 blank = insertInvoice(db, "1", "Acme", QVariant(), QVariant(), QVariant(), QVariant(), QVariant());
+    const qint64 later = insertInvoice(db, "2", "Acme", m("100"), m("0"), m("0"), m("0"), m("100"));
+    ASSERT_TRUE(engine.remove(blank).ok());   // empty amounts count as 0: nothing moves, nothing half-done
+    EXPECT_EQ(clientBalance(db, "Acme"), cur("100"));
+    EXPECT_EQ(invoiceMoney(db, later, "Current Balance"), cur("100"));
+
+    lockInvoice(db, later, "BETA");
+    QString before = dump(db);
+    EXPECT_EQ(engine.remove(later).outcome, Outcome::HeldByAnother);
+    EXPECT_EQ(dump(db), before);
+    lockInvoice(db, later, "ALPHA");
+    db.execute("UPDATE Clients SET [Select] = 'BETA'");
+    before = dump(db);
+    const auto r = engine.remove(later);
+    EXPECT_EQ(r.outcome, Outcome::ClientHeld);
+    EXPECT_EQ(r.holder, "BETA");
+    EXPECT_EQ(dump(db), before);
+}
+
+TEST_F(Posting, ArchiveMovesTheRowAndItsItems)
+{
+    const qint64 inv = insertInvoice(db, "A-1", "Acme", m("0"), m("30"), QVariant(), m("0"), m("30"));
+    insertItem(db, inv, "one", "10", "0");
+    insertItem(db, inv, "two", "20", "0");
+    const auto r = engine.archive(inv);
+    ASSERT_TRUE(r.ok());
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM Invoices").toInt(), 0);
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM InvoiceItems").toInt(), 0);
+    EXPECT_EQ(db.scalar("SELECT [Invoice Number] FROM InvoicesArchive WHERE [Index] = ?", {r.index}).toString(), "A-1");
+    EXPECT_TRUE(db.scalar("SELECT Tax FROM InvoicesArchive").isNull());
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM InvoiceItemsArchive WHERE [Invoice Index] = ?", {r.index}).toInt(), 2);
+
+    // A number the archive already holds: nothing moves, nothing stays half-moved.
+    const qint64 again = insertInvoice(db, "a-1", "Acme", m("0"), m("1"), m("0"), m("0"), m("1"));
+    insertItem(db, again, "x", "1", "0");
+    const QString before = dump(db);
+    EXPECT_EQ(engine.archive(again).outcome, Outcome::DuplicateInArchive);
+    EXPECT_EQ(dump(db), before);
+}
+
+TEST_F(Posting, UndoCopiesAreKeptApartPerWorkstationAndTable)
+{
+    const qint64 inv = insertInvoice(db, "1", "Acme", m("0"), m("30"), m("0"), m("0"), m("30"));
+    insertItem(db, inv, "one", "10", "0");
+    insertItem(db, inv, "two", "20", "0");
+    // The archive screen on another workstation edits an archived invoice with the same Index.
+    db.execute("INSERT INTO InvoiceItemsArchive ([Invoice Index], [Item ID]) VALUES (?, 'archived')", {inv});
+    auto other = env.workstation("BETA", "2222");
+    UndoCopy mine(ws->state.gDatabase, ws->state.identity);
+    UndoCopy archiveCopy(other->state.gDatabase, other->state.identity, InvoiceTables::archive());
+    EXPECT_EQ(archiveCopy.take(inv), 1);
+    EXPECT_EQ(mine.take(inv), 2);
+    EXPECT_EQ(archiveCopy.rows(inv), 1);   // not replaced by this screen's copy
+
+    // Change the items, then undo: the old items come back in their order, under new Indexes.
+    db.execute("DELETE FROM InvoiceItems WHERE [Item ID] = 'one'");
+    db.execute("UPDATE InvoiceItems SET [Unit Price] = ?", {m("99")});
+    insertItem(db, inv, "three", "5", "0");
+    ASSERT_TRUE(mine.restore(inv, false, 2));
+    const auto rows = db.rows("SELECT [Item ID], [Unit Price] FROM InvoiceItems WHERE [Invoice Index] = ? ORDER BY [Index]", {inv});
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0][0].toString(), "one");
+    EXPECT_EQ(rows[1][1].toLongLong(), cur("20").raw());
+    EXPECT_EQ(mine.rows(inv), 0);
+    EXPECT_EQ(archiveCopy.rows(inv), 1);
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM InvoiceItemsArchive").toInt(), 1);
+
+    // A copy that went missing (all locks cleared meanwhile) never costs the items.
+    mine.take(inv);
+    db.execute("UPDATE InvoiceItemsTemp SET [Select] = NULL");
+    EXPECT_FALSE(mine.restore(inv, false, 2));
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM InvoiceItems WHERE [Invoice Index] = ?", {inv}).toInt(), 2);
+}
+
+TEST_F(Posting, ItemRowsFromTheGrid)
+{
+    const auto inv = engine.addInvoice({}, 2024);
+    const qint64 a = engine.addItem(inv.index, 8.25);
+    const qint64 b = engine.addItem(inv.index, 0);
+    const qint64 c = engine.addItem(inv.index, 0);
+    insertItem(db, inv.index, "stray", "1", "0");   // written after the grid was loaded: no grid row
+    std::vector<ItemLine> grid = {{a, "ID1", "Letter", "$10.00", "8.25"}, {b, "", "", "", "5"}, {c, "", "Note", "", ""}};
+    engine.writeItems(inv.index, grid, 7);
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM InvoiceItems").toInt(), 3);   // the stray row went, empty rows stay
+    EXPECT_EQ(db.scalar("SELECT [Total Cost] FROM InvoiceItems WHERE [Index] = ?", {a}).toLongLong(), cur("10.825").raw());
+    EXPECT_EQ(db.scalar("SELECT [Client Index] FROM InvoiceItems WHERE [Index] = ?", {a}).toInt(), 7);
+    // At the save the empty row goes and the described one stays with a price of 0.
+    ASSERT_TRUE(engine.save(inv.index, true, header(inv.number, "", std::nullopt, Currency{}), grid).ok());
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM InvoiceItems").toInt(), 2);
+    EXPECT_EQ(db.scalar("SELECT [Unit Price] FROM InvoiceItems WHERE [Index] = ?", {c}).toLongLong(), 0);
+    EXPECT_EQ(db.scalar("SELECT [Date] FROM InvoiceItems WHERE [Index] = ?", {c}).toString(), "2024-03-15");
+}
