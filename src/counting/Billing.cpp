@@ -1,0 +1,266 @@
+#include "counting/Billing.h"
+
+#include "data/Database.h"
+#include "data/Recordset.h"
+#include "data/Settings.h"
+
+#include <QRegularExpression>
+#include <cmath>
+
+namespace counting {
+
+using data::Currency;
+
+BillingMethod billingMethodOf(const QString& text)
+{
+    if (text == QLatin1String("Gross")) return BillingMethod::Gross;
+    if (text == QLatin1String("Character")) return BillingMethod::Character;
+    return BillingMethod::Hourly;
+}
+
+const std::array<const char*, wordproc::kFontAttributeCount>& fontColumnNames()
+{
+    static const std::array<const char*, wordproc::kFontAttributeCount> names = {
+        "FontName", "FontBold", "FontItalic", "FontSize", "FontCaps",
+        "FontSub", "FontSuper", "FontStrike", "FontUnderline"};
+    return names;
+}
+
+wordproc::FontChangeSelection ClientTerms::fontSelection() const
+{
+    wordproc::FontChangeSelection s{};
+    for (size_t i = 0; i < s.size(); ++i) s[i] = fontFlags[i].value_or(false);
+    return s;
+}
+
+bool ClientTerms::anyFontSelected() const
+{
+    for (const auto& f : fontFlags)
+        if (f.value_or(false)) return true;
+    return false;
+}
+
+int ClientTerms::fontWeight() const
+{
+    return fontValue ? int(*fontValue) : 2;
+}
+
+namespace {
+
+QString textOf(const QVariant& v)
+{
+    if (!v.isValid() || v.isNull()) return QString();
+    const QString s = v.toString();
+    return s.isNull() ? QString("") : s;
+}
+
+std::optional<bool> flagOf(const QVariant& v)
+{
+    if (!v.isValid() || v.isNull()) return std::nullopt;
+    return v.toBool();
+}
+
+std::optional<qint64> numberOf(const QVariant& v)
+{
+    if (!v.isValid() || v.isNull()) return std::nullopt;
+    bool ok = false;
+    const qint64 n = v.toLongLong(&ok);
+    if (ok) return n;
+    const double d = v.toDouble(&ok);
+    if (ok) return qint64(std::llround(d));
+    return std::nullopt;
+}
+
+} // namespace
+
+ClientTerms ClientTerms::fromRecord(const data::Recordset& rs)
+{
+    ClientTerms c;
+    c.index = rs.field("Index").toLongLong();
+    c.name = textOf(rs.field("Client Name"));
+    c.street = textOf(rs.field("Street"));
+    c.city = textOf(rs.field("City"));
+    c.state = textOf(rs.field("State"));
+    c.postalCode = textOf(rs.field("Postal Code"));
+    c.phone = textOf(rs.field("Phone"));
+    c.fax = textOf(rs.field("Fax"));
+    c.email = textOf(rs.field("e-mail"));
+    c.balance = Currency::fromVariant(rs.field("Balance"));
+    c.billingMethod = textOf(rs.field("Billing Method"));
+    c.grossCost = Currency::fromVariant(rs.field("Gross Cost"));
+    c.characterCost = Currency::fromVariant(rs.field("Character Cost"));
+    c.hourlyCost = Currency::fromVariant(rs.field("Hourly Cost"));
+    c.charactersPerLine = numberOf(rs.field("CharactersPerLine"));
+    c.blankLines = flagOf(rs.field("Blank Lines"));
+    c.blankSpaces = flagOf(rs.field("Blank Spaces"));
+    c.footNote = flagOf(rs.field("FootNote"));
+    for (size_t i = 0; i < c.fontFlags.size(); ++i) c.fontFlags[i] = flagOf(rs.field(fontColumnNames()[i]));
+    c.fontValue = numberOf(rs.field("FontValue"));
+    return c;
+}
+
+std::optional<ClientTerms> ClientTerms::load(data::Database& db, qint64 index)
+{
+    data::Recordset rs(db.shared_from_this(), "SELECT * FROM Clients WHERE [Index] = ?", {index});
+    if (rs.recordCount() == 0) return std::nullopt;
+    rs.moveFirst();
+    return fromRecord(rs);
+}
+
+RunRate runRate(const ClientTerms& client)
+{
+    RunRate r;
+    r.method = client.method();
+    auto through = [](const std::optional<Currency>& c) { return c ? c->rounded(2) : Currency{}; };
+    switch (r.method) {
+    case BillingMethod::Gross:
+        r.rate = through(client.grossCost);
+        r.unitWord = "Lines";
+        break;
+    case BillingMethod::Character:
+        r.rate = through(client.characterCost);
+        r.unitWord = (client.charactersPerLine ? QString::number(*client.charactersPerLine) : QString())
+                     + " Characters";
+        break;
+    case BillingMethod::Hourly:
+        r.rate = through(client.hourlyCost);
+        r.unitWord = "Hour";
+        break;
+    }
+    return r;
+}
+
+int DocumentCounts::fontChangeTotal() const
+{
+    int total = 0;
+    for (int c : fontChanges) total += c;
+    return total;
+}
+
+int linesWithFontChanges(int lines, int fontChangeTotal, std::optional<qint64> charactersPerLine)
+{
+    const qint64 perLine = (charactersPerLine && *charactersPerLine > 0) ? *charactersPerLine : 65;
+    return int(data::divideRoundHalfEven(qint64(lines) * perLine + fontChangeTotal, perLine));
+}
+
+QString fontChangeNote(int fontChangeTotal)
+{
+    if (fontChangeTotal < 1) return QString("");
+    return " (w/" + QString::number(fontChangeTotal) + " font changes)";
+}
+
+std::optional<Currency> totalCost(const std::optional<Currency>& unitPrice, double taxPercent)
+{
+    if (!unitPrice) return std::nullopt;
+    return *unitPrice + unitPrice->times(taxPercent / 100.0);
+}
+
+ItemLine billDocument(const QString& documentName, const DocumentCounts& counts, const ClientTerms& client,
+                      const RunRate& rate, double taxPercent)
+{
+    ItemLine item;
+    item.taxPercent = taxPercent;
+    const int fontTotal = counts.fontChangeTotal();
+    int lines = linesWithFontChanges(counts.lines, fontTotal, client.charactersPerLine);
+    switch (rate.method) {
+    case BillingMethod::Gross: {
+        // Only an explicit No subtracts: with Yes or an empty column the walk never ran.
+        if (client.blankLines == false) lines -= counts.blankLines;
+        item.description = documentName + ":  " + QString::number(lines) + " Gross Lines at " + rate.rate.format()
+                           + "/" + rate.unitWord + fontChangeNote(fontTotal);
+        item.unitPrice = (rate.rate * lines).rounded(2);
+        break;
+    }
+    case BillingMethod::Character: {
+        const qint64 characters = qint64(client.blankSpaces == true ? counts.charactersWithSpaces : counts.characters)
+                                  + fontTotal;
+        item.description = documentName + ":  " + QString::number(characters) + " Characters at "
+                           + rate.rate.format() + "/" + rate.unitWord + fontChangeNote(fontTotal);
+        // A missing (or nonsensical) characters per line leaves the row unpriced.
+        if (client.charactersPerLine && *client.charactersPerLine > 0) {
+            const Currency exact =
+                Currency::fromRaw(data::divideRoundHalfEven(rate.rate.raw() * characters, *client.charactersPerLine));
+            item.unitPrice = exact.rounded(2);
+        }
+        break;
+    }
+    case BillingMethod::Hourly:
+        item.description = documentName + ":  " + QString::number(lines) + " Gross Lines";
+        break;
+    }
+    item.totalCost = totalCost(item.unitPrice, taxPercent);
+    return item;
+}
+
+ItemLine billHours(double hours, const RunRate& rate, double taxPercent)
+{
+    ItemLine item;
+    item.taxPercent = taxPercent;
+    item.description = formatHours(hours) + " Hours at " + rate.rate.format() + "/" + rate.unitWord;
+    item.unitPrice = rate.rate.times(hours).rounded(2);
+    item.totalCost = totalCost(item.unitPrice, taxPercent);
+    return item;
+}
+
+ItemLine unreadableDocument(const QString& documentName, const QString& reason, double taxPercent)
+{
+    ItemLine item;
+    item.taxPercent = taxPercent;
+    item.counted = false;
+    item.description = documentName + ":  not counted, the document could not be read";
+    if (!reason.isEmpty()) item.description += " (" + reason + ")";
+    return item;
+}
+
+std::optional<double> parseHours(const QString& text)
+{
+    static const QRegularExpression number(
+        R"(^\s*[+-]?\s*(\d{1,3}(,\d{3})+|\d+)?(\.\d*)?([eE][+-]?\d+)?\s*$)");
+    const auto m = number.match(text);
+    if (!m.hasMatch()) return std::nullopt;
+    if (!text.contains(QRegularExpression("\\d"))) return std::nullopt;
+    // The digits must come before any exponent.
+    if (m.captured(1).isEmpty() && m.captured(3).size() < 2) return std::nullopt;
+    QString plain = text;
+    plain.remove(',');
+    plain.remove(QRegularExpression("\\s"));
+    bool ok = false;
+    const double v = plain.toDouble(&ok);
+    if (!ok || !std::isfinite(v)) return std::nullopt;
+    return v;
+}
+
+QString formatHours(double hours)
+{
+    return QString::number(hours, 'g', 15);
+}
+
+InvoiceTotals invoiceTotals(const std::vector<std::optional<Currency>>& unitPrices, double taxPercent,
+                            const std::optional<Currency>& previousBalance)
+{
+    Currency sub, tax;
+    for (const auto& p : unitPrices) {
+        if (!p) continue;
+        sub += *p;
+        tax += p->times(taxPercent / 100.0);
+    }
+    InvoiceTotals t;
+    t.subTotal = sub.rounded(2);
+    t.tax = tax.rounded(2);
+    const Currency previous = previousBalance ? previousBalance->rounded(2) : Currency{};
+    if (t.subTotal > Currency{})
+        t.currentBalance = previous + t.subTotal + t.tax;
+    else
+        t.currentBalance = previous;
+    return t;
+}
+
+double taxRateOf(const QString& text)
+{
+    bool ok = false;
+    const double v = text.trimmed().toDouble(&ok);
+    if (ok && std::isfinite(v)) return v;
+    return data::tolerantNumber(text);
+}
+
+} // namespace counting

@@ -1,0 +1,236 @@
+// The invoice run end to end on small documents, one fixture client per
+// billing method: the rows it writes, cancel, failure and unreadable documents.
+#include "counting/InvoiceRun.h"
+#include "CountingFixtures.h"
+#include "support/TestEnv.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+using namespace counting;
+using counting_test::model;
+using data::Currency;
+using testing_support::TestEnv;
+
+namespace {
+
+Currency money(const char* t) { return *Currency::parse(t); }
+
+struct RunFixture : ::testing::Test {
+    TestEnv env;
+    std::unique_ptr<TestEnv::Workstation> ws = env.workstation("ALPHA", "1111");
+    data::Database& db = *ws->state.gDatabase;
+    counting_test::ModelLibrary docs;
+    QString folder = env.folder() + "/docs";
+    bool cancel = false;
+
+    void SetUp() override
+    {
+        // a.doc: 4 lines, 2 of them blank, one bold word (2 bold changes).
+        docs.byName["a.doc"] = model({"Hello world", "", "A *bold* word", ""});
+        docs.byName["b.doc"] = model({"Never billed"});
+        docs.byName["c.wpd"] = model({"One two three"});
+        for (const char* n : {"a.doc", "b.doc", "bad.doc", "c.wpd"}) counting_test::touch(folder + "/" + n);
+        db.execute("INSERT INTO Options ([Name], [Street], [Web Site]) VALUES ('Typing Co', '1 High St', NULL)");
+    }
+
+    qint64 addClient(const QString& name, const QString& method, const QVariantList& extra = {},
+                     const QStringList& extraCols = {})
+    {
+        QStringList cols{"[Client Name]", "[Billing Method]"};
+        QVariantList vals{name, method};
+        for (const QString& c : extraCols) cols << "[" + c + "]";
+        vals << extra;
+        QStringList marks;
+        for (int i = 0; i < vals.size(); ++i) marks << "?";
+        db.execute("INSERT INTO Clients (" + cols.join(",") + ") VALUES (" + marks.join(",") + ")", vals);
+        return db.lastInsertId();
+    }
+
+    InvoiceRunInput input(qint64 client, std::vector<RunEntry> entries)
+    {
+        InvoiceRunInput in;
+        in.client = *ClientTerms::load(db, client);
+        in.own = readOwnDetails(db);
+        in.entries = std::move(entries);
+        in.taxPercent = 8;
+        in.computerName = "ALPHA";
+        in.programFolder = env.folder();
+        in.today = QDate(2026, 12, 13);
+        return in;
+    }
+
+    std::vector<RunEntry> fourEntries()
+    {
+        return {{"a.doc", folder + "/a.doc", true},
+                {"b.doc", folder + "/b.doc", false},
+                {"bad.doc", folder + "/bad.doc", true},
+                {"c.wpd", folder + "/c.wpd", true}};
+    }
+
+    InvoiceRunResult run(InvoiceRunInput in, std::function<void()> pump = {})
+    {
+        InvoiceRun r(ws->state.gDatabase, std::move(in));
+        r.open = docs.opener();
+        r.control.countCancelled = &cancel;
+        r.control.letEventsRun = std::move(pump);
+        return r.run();
+    }
+
+    std::vector<data::Row> items(qint64 invoice)
+    {
+        return db.rows("SELECT [Item ID], [Item Description], [Unit Price], [Tx%], [Total Cost], [Client Index], "
+                       "[Client Name], [Date] FROM InvoiceItems WHERE [Invoice Index] = ? ORDER BY [Index]",
+                       {invoice});
+    }
+    QVariant invoiceField(qint64 invoice, const QString& column)
+    {
+        return db.scalar("SELECT [" + column + "] FROM Invoices WHERE [Index] = ?", {invoice});
+    }
+    Currency stored(const QVariant& raw) { return Currency::fromRaw(raw.toLongLong()); }
+    int count(const char* table) { return db.scalar(QString("SELECT COUNT(*) FROM ") + table).toInt(); }
+};
+
+} // namespace
+
+TEST_F(RunFixture, GrossInvoiceWithFontChangesBlankLinesAndAnUnreadableDocument)
+{
+    const qint64 acme = addClient("Acme Ltd", "Gross",
+                                  {money("1.25").toVariant(), 65, false, true, 3, money("100").toVariant(), "555 0100"},
+                                  {"Gross Cost", "CharactersPerLine", "Blank Lines", "FontBold", "FontValue", "Balance",
+                                   "Phone"});
+    InvoiceRunInput in = input(acme, fourEntries());
+    in.numbering = {"Client Name", "Phone", "Minimum of 5 Digits"};
+    const InvoiceRunResult r = run(in);
+    ASSERT_EQ(r.outcome, InvoiceRunResult::Outcome::Written) << r.error.toStdString();
+    EXPECT_EQ(r.invoiceNumber, QString("Acme Ltd 555 0100 %1").arg(r.invoiceIndex, 5, 10, QChar('0')));
+    ASSERT_EQ(r.unreadable.size(), 1);
+    EXPECT_TRUE(r.unreadable[0].startsWith("bad.doc: ")) << r.unreadable[0].toStdString();
+
+    const auto rows = items(r.invoiceIndex);
+    ASSERT_EQ(rows.size(), 3u);
+    // a.doc: 4 lines + 6/65 font-change lines, less 2 blank lines.
+    EXPECT_EQ(rows[0][0].toString(), "1");
+    EXPECT_EQ(rows[0][1].toString(), "a.doc:  2 Gross Lines at $1.25/Lines (w/6 font changes)");
+    EXPECT_EQ(stored(rows[0][2]), money("2.50"));
+    EXPECT_EQ(rows[0][3].toDouble(), 8.0);
+    EXPECT_EQ(stored(rows[0][4]), money("2.70"));
+    EXPECT_EQ(rows[0][5].toLongLong(), acme);
+    EXPECT_EQ(rows[0][6].toString(), "Acme Ltd");
+    EXPECT_EQ(rows[0][7].toString(), "2026-12-13");
+    // The unreadable document says so and bills nothing; numbering has no gap.
+    EXPECT_EQ(rows[1][0].toString(), "2");
+    EXPECT_EQ(rows[1][1].toString(), "bad.doc:  not counted, the document could not be read");
+    EXPECT_TRUE(rows[1][2].isNull());
+    EXPECT_TRUE(rows[1][4].isNull());
+    EXPECT_EQ(rows[2][0].toString(), "3");
+    EXPECT_EQ(rows[2][1].toString(), "c.wpd:  1 Gross Lines at $1.25/Lines");
+
+    EXPECT_EQ(stored(invoiceField(r.invoiceIndex, "SubTotal")), money("3.75"));
+    EXPECT_EQ(stored(invoiceField(r.invoiceIndex, "Tax")), money("0.30"));
+    EXPECT_EQ(stored(invoiceField(r.invoiceIndex, "Previous Balance")), money("100"));
+    EXPECT_EQ(stored(invoiceField(r.invoiceIndex, "Payment")), money("0"));
+    EXPECT_EQ(stored(invoiceField(r.invoiceIndex, "Current Balance")), money("104.05"));
+    EXPECT_EQ(invoiceField(r.invoiceIndex, "Select").toString(), "ALPHA");
+    EXPECT_EQ(invoiceField(r.invoiceIndex, "Client Index").toLongLong(), acme);
+    EXPECT_EQ(invoiceField(r.invoiceIndex, "Phone").toString(), "555 0100");
+    EXPECT_EQ(invoiceField(r.invoiceIndex, "My Name").toString(), "Typing Co");
+    EXPECT_EQ(invoiceField(r.invoiceIndex, "My Street").toString(), "1 High St");
+    EXPECT_TRUE(invoiceField(r.invoiceIndex, "My Web Site").isNull());
+    EXPECT_EQ(invoiceField(r.invoiceIndex, "Invoice Date").toString(), "2026-12-13");
+    // The client is not touched until the invoice is saved.
+    EXPECT_EQ(stored(db.scalar("SELECT Balance FROM Clients WHERE [Index] = ?", {acme})), money("100"));
+    // The ticked documents were copied beside the program; the documents stay where they are.
+    EXPECT_TRUE(QFile::exists(env.folder() + "/TempDocs/a.doc"));
+    EXPECT_FALSE(QFile::exists(env.folder() + "/TempDocs/b.doc"));
+    EXPECT_TRUE(QFile::exists(folder + "/a.doc"));
+}
+
+TEST_F(RunFixture, CharacterInvoice)
+{
+    const qint64 beta = addClient("Beta Co", "Character", {money("0.10").toVariant(), 10, true},
+                                  {"Character Cost", "CharactersPerLine", "Blank Spaces"});
+    const InvoiceRunResult r = run(input(beta, {{"a.doc", folder + "/a.doc", true}}));
+    ASSERT_EQ(r.outcome, InvoiceRunResult::Outcome::Written);
+    const auto rows = items(r.invoiceIndex);
+    ASSERT_EQ(rows.size(), 1u);
+    // "Hello world" and "A bold word": 22 characters with spaces.
+    EXPECT_EQ(rows[0][1].toString(), "a.doc:  22 Characters at $0.10/10 Characters");
+    EXPECT_EQ(stored(rows[0][2]), money("0.22"));
+    // No balance: Previous Balance empty, Current Balance SubTotal + Tax.
+    EXPECT_TRUE(invoiceField(r.invoiceIndex, "Previous Balance").isNull());
+    EXPECT_EQ(stored(invoiceField(r.invoiceIndex, "Current Balance")), money("0.24"));
+}
+
+TEST_F(RunFixture, HourlyInvoiceEndsWithTheHoursRow)
+{
+    const qint64 gamma = addClient("Gamma", "Hourly", {money("40").toVariant()}, {"Hourly Cost"});
+    InvoiceRunInput in = input(gamma, {{"a.doc", folder + "/a.doc", true}, {"b.doc", folder + "/b.doc", false}});
+    in.hours = 2.5;
+    const InvoiceRunResult r = run(in);
+    ASSERT_EQ(r.outcome, InvoiceRunResult::Outcome::Written);
+    const auto rows = items(r.invoiceIndex);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0][1].toString(), "a.doc:  4 Gross Lines");
+    EXPECT_TRUE(rows[0][2].isNull());
+    EXPECT_EQ(rows[1][0].toString(), "2");
+    EXPECT_EQ(rows[1][1].toString(), "2.5 Hours at $40.00/Hour");
+    EXPECT_EQ(stored(rows[1][2]), money("100"));
+    EXPECT_EQ(stored(rows[1][4]), money("108"));
+    EXPECT_EQ(stored(invoiceField(r.invoiceIndex, "SubTotal")), money("100"));
+    EXPECT_EQ(stored(invoiceField(r.invoiceIndex, "Tax")), money("8"));
+}
+
+TEST_F(RunFixture, CancelBeforeAndDuringCountingLeavesNoInvoice)
+{
+    const qint64 acme = addClient("Acme Ltd", "Gross", {money("1.25").toVariant(), true}, {"Gross Cost", "FontBold"});
+    // Cancel pressed while the second entry's turn waits.
+    int turns = 0;
+    InvoiceRunResult r = run(input(acme, fourEntries()), [&] {
+        if (++turns == 2) cancel = true;
+    });
+    EXPECT_EQ(r.outcome, InvoiceRunResult::Outcome::Cancelled);
+    EXPECT_FALSE(cancel);    // the run that acted on it resets it
+    EXPECT_EQ(count("Invoices"), 0);
+    EXPECT_EQ(count("InvoiceItems"), 0);
+
+    // Cancel pressed inside the font-change count of the first document.
+    InvoiceRun run2(ws->state.gDatabase, input(acme, fourEntries()));
+    run2.open = docs.opener();
+    run2.control.countCancelled = &cancel;
+    run2.control.statusText = [&](const QString& t) {
+        if (t.startsWith("Working Font Changes (Bold)")) cancel = true;
+    };
+    r = run2.run();
+    EXPECT_EQ(r.outcome, InvoiceRunResult::Outcome::Cancelled);
+    EXPECT_FALSE(cancel);
+    EXPECT_EQ(count("Invoices"), 0);
+    EXPECT_EQ(count("InvoiceItems"), 0);
+}
+
+TEST_F(RunFixture, AFailureWhileWritingLeavesNoHalfInvoice)
+{
+    const qint64 acme = addClient("Acme Ltd", "Gross", {money("1.25").toVariant()}, {"Gross Cost"});
+    db.execute("CREATE TRIGGER refuse BEFORE INSERT ON InvoiceItems WHEN NEW.[Item ID] = '2' "
+               "BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+    const InvoiceRunResult r = run(input(acme, fourEntries()));
+    EXPECT_EQ(r.outcome, InvoiceRunResult::Outcome::Failed);
+    EXPECT_FALSE(r.error.isEmpty());
+    EXPECT_EQ(count("Invoices"), 0);
+    EXPECT_EQ(count("InvoiceItems"), 0);
+}
+
+TEST_F(RunFixture, SecondRunForTheSameNumberGetsASuffix)
+{
+    const qint64 acme = addClient("Acme Ltd", "Gross", {money("1.25").toVariant()}, {"Gross Cost"});
+    InvoiceRunInput in = input(acme, {{"c.wpd", folder + "/c.wpd", true}});
+    in.numbering = {"Client Name", "", "Minimum of 3 Digits"};
+    // Another invoice already holds the number this run will make.
+    const qint64 next = db.scalar("SELECT COALESCE(MAX(seq), 0) + 1 FROM sqlite_sequence WHERE name = 'Invoices'")
+                            .toLongLong();
+    db.execute("INSERT INTO Invoices ([Invoice Number]) VALUES (?)",
+               {QString("Acme Ltd %1").arg(next + 1, 3, 10, QChar('0'))});
+    const InvoiceRunResult r = run(in);
+    ASSERT_EQ(r.outcome, InvoiceRunResult::Outcome::Written);
+    EXPECT_EQ(r.invoiceNumber, QString("Acme Ltd %1 [#2]").arg(r.invoiceIndex, 3, 10, QChar('0')));
+}
