@@ -1,11 +1,49 @@
+// Dictalyne: the program takes no arguments; everything starts from the main
+// window's start-up.
+#include "app/MainMDI.h"
+#include "app/Prompt.h"
+#include "app/ScreenCatalogue.h"
+#include "data/Settings.h"
+
 #include <QApplication>
-#include <QLabel>
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+namespace {
+
+// The executable's folder holds the database; when that folder cannot be
+// written (an installed copy), the user's own data folder does.
+QString programFolder()
+{
+    const QString exeDir = QCoreApplication::applicationDirPath();
+    const QFileInfo fi(exeDir);
+    if (fi.isDir() && fi.isWritable()) return exeDir;
+    const QString data = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    QDir().mkpath(data);
+    return data;
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
+    QApplication application(argc, argv);
     QApplication::setApplicationName("Dictalyne");
-    QLabel l("Dictalyne");
-    l.show();
-    return app.exec();
+    QApplication::setApplicationDisplayName("Dictalyne");
+
+    data::SettingsStore settings;
+    app::QtPrompt prompt;
+    app::AppState state;
+    state.settings = &settings;
+    state.prompt = &prompt;
+    state.programFolder = programFolder();
+
+    app::MainMDI mainWindow(state);
+    app::registerProgramScreens(mainWindow);
+    if (!mainWindow.Load()) return 1;
+    mainWindow.show();
+    const int rc = application.exec();
+    settings.sync();
+    return rc;
 }

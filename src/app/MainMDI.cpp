@@ -1,0 +1,385 @@
+#include "app/MainMDI.h"
+
+#include "app/Icons.h"
+#include "app/SharedRoutines.h"
+#include "app/UpgradeDatabase.h"
+#include "app/WindowPlacement.h"
+#include "app/frmAbout.h"
+#include "app/frmWelcome.h"
+#include "data/RecordLock.h"
+#include "platform/help/Help.h"
+#include "platform/system/Identity.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLocale>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTimer>
+#include <sqlite3.h>
+
+namespace app {
+
+namespace {
+
+using data::keys::kOptions;
+using data::keys::kProgramSection;
+
+// Why a database file could not be opened, in the user's words.
+QString describeOpenFailure(const data::DbError& e)
+{
+    switch (e.number()) {
+    case data::err::NotADatabase:
+        return "The file is not a Dictalyne database, or it is damaged.";
+    case data::err::PermissionDenied:
+        return "Permission to read and write the file was denied.";
+    case data::err::FileNotFound:
+        return "The file could not be found or created.";
+    case data::err::Locked:
+        return "The file is locked by another program.";
+    default:
+        return e.text();
+    }
+}
+
+} // namespace
+
+MainMDI::MainMDI(AppState& state, QWidget* parent) : QMainWindow(parent), state_(state)
+{
+    setObjectName("MainMDI");
+    setWindowTitle("Dictalyne");
+    setWindowIcon(icons::program());
+    state_.mainWindow = this;
+
+    mdiArea_ = new QMdiArea(this);
+    mdiArea_->setObjectName("MDIClient");
+    mdiArea_->setBackground(QColor(224, 224, 224));
+    mdiArea_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    mdiArea_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setCentralWidget(mdiArea_);
+
+    screens_ = new ScreenRegistry(*this, mdiArea_);
+    connect(screens_, &ScreenRegistry::registered, this, [this]() { updateCommands(); });
+
+    // The Selection Menu: borderless, fixed at the top left corner.
+    screens_->registerScreen({screens::frmWelcome, [](MainMDI& m) { return new frmWelcome(m); }, QString(),
+                              QRect(0, 0, twipsToPixels(2910), twipsToPixels(7300))});
+
+    buildMenus();
+    buildStatusBar();
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName("Timer1");
+    Timer1->setInterval(2000);
+    connect(Timer1, &QTimer::timeout, this, &MainMDI::Timer1_Timer);
+
+    resize(twipsToPixels(12000), twipsToPixels(8600));
+    updateCommands();
+}
+
+MainMDI::~MainMDI()
+{
+    if (state_.mainWindow == this) state_.mainWindow = nullptr;
+}
+
+void MainMDI::buildMenus()
+{
+    struct Item { const char* menu; const char* name; const char* caption; QString target; };
+    QMenuBar* bar = menuBar();
+    QMenu* file = bar->addMenu("&File");
+    file->setObjectName("mnuFile");
+    QMenu* util = bar->addMenu("&Utilities");
+    util->setObjectName("mnuUtil");
+    QMenu* scr = bar->addMenu("&Screens");
+    scr->setObjectName("mnuScreens");
+    QMenu* win = bar->addMenu("&Window");
+    win->setObjectName("mnuWindow");
+    QMenu* help = bar->addMenu("&Help");
+    help->setObjectName("mnuHelp");
+
+    auto add = [this](QMenu* menu, const QString& name, const QString& caption) {
+        QAction* a = menu->addAction(caption);
+        a->setObjectName(name);
+        actions_.insert(name, a);
+        return a;
+    };
+    auto screenItem = [&](QMenu* menu, const QString& name, const QString& caption, const QString& screen) {
+        QAction* a = add(menu, name, caption);
+        actionScreen_.insert(name, screen);
+        connect(a, &QAction::triggered, this, [this, screen]() { openFromMenu(screen); });
+    };
+    auto dialogItem = [&](QMenu* menu, const QString& name, const QString& caption, const QString& dialog) {
+        QAction* a = add(menu, name, caption);
+        actionScreen_.insert(name, dialog);
+        connect(a, &QAction::triggered, this, [this, dialog]() { screens_->execDialog(dialog); });
+    };
+
+    connect(add(file, "mnuExit", "&Exit"), &QAction::triggered, this, &MainMDI::mnuExit_Click);
+    file->addSeparator()->setObjectName("mnublank");
+    connect(add(file, "mnuSelectionMenu", "&Open Selection Menu"), &QAction::triggered, this,
+            &MainMDI::mnuSelectionMenu_Click);
+
+    dialogItem(util, "mnuDBCompact", "&Compact/Repair Database", screens::frmCompactRepair);
+    util->addSeparator()->setObjectName("mnuBreak");
+    dialogItem(util, "mnuDBBackup", "&Backup Database", screens::frmBackup);
+    dialogItem(util, "mnuRestore", "&Restore Database", screens::frmRestore);
+    util->addSeparator()->setObjectName("mnublanky");
+    connect(add(util, "mnuUnlock", "Unlock All Records"), &QAction::triggered, this, &MainMDI::mnuUnlock_Click);
+
+    screenItem(scr, "mnuMainLineCount", "&Main Screen", screens::frmMainScreen);
+    screenItem(scr, "mnuAccounts", "Accoun&ts", screens::frmAccounts);
+    screenItem(scr, "mnuCalendar", "Ca&lendar", screens::frmCalendar);
+    screenItem(scr, "mnuClientGrid", "&Client Grid", screens::GridClients);
+    screenItem(scr, "mnuExpenditures", "&Expenditures Entry", screens::frmExpenditures);
+    screenItem(scr, "mnuExpendituresArchive", "Expen&ditures Archive Entry", screens::frmExpendituresArchive);
+    screenItem(scr, "mnuInvoices", "&Invoices Entry", screens::frmInvoice);
+    screenItem(scr, "mnuInvoiceArchive", "I&nvoices Archive Entry", screens::frmInvoiceArchive);
+    screenItem(scr, "mnuPayments", "&Payments Grid", screens::GridPayment);
+    screenItem(scr, "mnuPaymentArchGrid", "P&ayments Archive Grid", screens::GridPaymentArch);
+    screenItem(scr, "mnuExpendituresGrid", "Expendit&ures Grid", screens::GridExpenditures);
+    screenItem(scr, "mnuExpendituresArchiveGrid", "Expenditure&s Archive Grid", screens::GridExpendituresArch);
+    screenItem(scr, "mnuInvoiceGrid", "In&voices Grid", screens::GridInvoice);
+    screenItem(scr, "mnuInvoiceArchGrid", "Inv&oices Archive Grid", screens::GridInvoiceArch);
+
+    connect(add(win, "mnuRestoreScreens", "&Restore Default Screen Sizes"), &QAction::triggered, this,
+            &MainMDI::mnuRestoreScreens_Click);
+
+    connect(add(help, "mnuHTopics", "&Topics"), &QAction::triggered, this, &MainMDI::mnuHTopics_Click);
+    help->addSeparator()->setObjectName("mnuBreak5");
+    connect(add(help, "mnuHAbout", "&About"), &QAction::triggered, this, &MainMDI::mnuHAbout_Click);
+}
+
+void MainMDI::buildStatusBar()
+{
+    QStatusBar* bar = statusBar();
+    bar->setObjectName("StatusBar1");
+    bar->setSizeGripEnabled(true);
+    const int widths[3] = {7339, 1500, 3001};
+    for (int i = 0; i < 3; ++i) {
+        auto* l = new QLabel(bar);
+        l->setObjectName(QString("StatusBar1Panel%1").arg(i + 1));
+        l->setFrameShape(QFrame::Panel);
+        l->setFrameShadow(QFrame::Sunken);
+        l->setMinimumWidth(twipsToPixels(widths[i]));
+        l->setContentsMargins(4, 0, 4, 0);
+        panels_[i] = l;
+        bar->addPermanentWidget(l, i == 0 ? 1 : 0);
+    }
+    bar->setFixedHeight(std::max(twipsToPixels(255) + 6, bar->sizeHint().height()));
+}
+
+void MainMDI::updateCommands()
+{
+    for (auto it = actionScreen_.cbegin(); it != actionScreen_.cend(); ++it)
+        actions_.value(it.key())->setEnabled(screens_->isRegistered(it.value()));
+    if (frmWelcome* w = selectionMenu()) w->updateButtons();
+}
+
+QAction* MainMDI::action(const QString& controlName) const { return actions_.value(controlName); }
+
+frmWelcome* MainMDI::selectionMenu() const { return qobject_cast<frmWelcome*>(screens_->screen(screens::frmWelcome)); }
+
+void MainMDI::setMainScreenTab(int tab)
+{
+    if (QWidget* main = screens_->screen(screens::frmMainScreen))
+        if (auto* tabs = main->findChild<QTabWidget*>("SSTab1")) tabs->setCurrentIndex(tab);
+}
+
+void MainMDI::showStatusMessage(const QString& text)
+{
+    setStatusPanel(1, text);
+    panels_[0]->repaint();
+}
+
+void MainMDI::setStatusPanel(int panel, const QString& text)
+{
+    if (panel >= 1 && panel <= 3) panels_[panel - 1]->setText(text);
+}
+
+QString MainMDI::statusPanel(int panel) const
+{
+    return panel >= 1 && panel <= 3 ? panels_[panel - 1]->text() : QString();
+}
+
+QString MainMDI::todaysDateText() const
+{
+    return "Today's Date is: " + QLocale().toString(QDate::currentDate(), QLocale::ShortFormat);
+}
+
+bool MainMDI::openDatabase(QString* why)
+{
+    const QString path = state_.databasePath();
+    try {
+        auto db = data::Database::open(path);
+        // A file the system keeps read-only opens for reading only; the
+        // program must be able to write, so that counts as a failure here.
+        if (sqlite3_db_readonly(db->handle(), "main") == 1
+            || (QFile::exists(path) && !(QFile::permissions(path) & QFileDevice::WriteOwner))) {
+            *why = "The file is read-only.";
+            return false;
+        }
+        state_.gDatabase = db;
+        return true;
+    } catch (const data::DbError& e) {
+        *why = describeOpenFailure(e);
+        return false;
+    }
+}
+
+bool MainMDI::Load()
+{
+    state_.mainWindow = this;
+    // 1-3: open the database; a failure is retried once after the file's
+    // read-only attribute is cleared.
+    QString why;
+    bool opened = openDatabase(&why);
+    setStatusPanel(3, todaysDateText());
+    if (!opened) {
+        state_.gDatabase.reset();
+        const QString path = state_.databasePath();
+        if (QFile::exists(path))
+            QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::WriteOwner | QFileDevice::WriteUser);
+        opened = openDatabase(&why);
+    }
+    if (!opened) {
+        if (state_.prompt)
+            state_.prompt->error("Dictalyne cannot open its database file\n" + QDir::toNativeSeparators(state_.databasePath())
+                                 + "\n\n" + why + "\n\nThe program will close.");
+        return false;
+    }
+
+    // 4: placement of the main window.
+    if (state_.settings) restorePlacement(this, *state_.settings, "MainMDIWindow");
+
+    // 5: the tables a shipped database may lack.
+    UpgradeDatabase(state_);
+
+    // 6-7: the program-wide options.
+    if (state_.settings) {
+        state_.gNetworking = state_.settings->read(kOptions, kProgramSection, "Networking", "");
+        const QString taxText = state_.settings->read(kOptions, kProgramSection, "TaxRate", "0");
+        bool ok = false;
+        double rate = QLocale().toDouble(taxText.trimmed(), &ok);
+        if (!ok) rate = QLocale::c().toDouble(taxText.trimmed(), &ok);
+        if (!ok) rate = 0;
+        if (rate == 0) {
+            state_.gTaxRate = "0";
+            state_.settings->write(kOptions, kProgramSection, "TaxRate", "0");
+        } else {
+            state_.gTaxRate = taxText.trimmed();
+        }
+    }
+
+    // 8-9: this workstation's identities, before any screen shows a row.
+    if (state_.identity.workstationId.isEmpty()) state_.identity.workstationId = platform::workstationId();
+    if (state_.identity.computerName.isEmpty()) state_.identity.computerName = platform::computerName();
+
+    // 10-11: the Selection Menu, then the Main Screen, which ends active.
+    screens_->open(screens::frmWelcome);
+    if (screens_->isRegistered(screens::frmMainScreen)) screens_->open(screens::frmMainScreen);
+
+    Timer1->start();
+    return true;
+}
+
+void MainMDI::Timer1_Timer() { setStatusPanel(3, todaysDateText()); }
+
+QWidget* MainMDI::openScreen(const QString& name)
+{
+    if (!screens_->isRegistered(name)) return nullptr;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    QWidget* w = screens_->open(name);
+    QApplication::restoreOverrideCursor();
+    return w;
+}
+
+void MainMDI::openFromMenu(const QString& screenName) { openScreen(screenName); }
+
+void MainMDI::mnuExit_Click() { close(); }
+
+void MainMDI::mnuSelectionMenu_Click() { screens_->open(screens::frmWelcome); }
+
+void MainMDI::mnuUnlock_Click()
+{
+    if (!state_.gDatabase) {
+        if (state_.prompt) state_.prompt->error("Unlock All Records could not be done: no database is open.");
+        return;
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    QString failure;
+    try {
+        data::RecordLocks::unlockAll(*state_.gDatabase);
+    } catch (const data::DbError& e) {
+        failure = e.text();
+    }
+    QApplication::restoreOverrideCursor();
+    if (!state_.prompt) return;
+    if (failure.isEmpty()) state_.prompt->info("Completed");
+    else state_.prompt->error("Unlock All Records could not be done:\n" + failure);
+}
+
+void MainMDI::mnuRestoreScreens_Click()
+{
+    // Other screens close first, so their own closing does not write over
+    // the defaults.
+    screens_->closeAll({screens::frmMainScreen, screens::frmWelcome});
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w != this && w->isVisible() && !qobject_cast<QDialog*>(w)) w->close();
+    if (state_.settings) writeDefaultPlacements(*state_.settings);
+    if (!(windowState() & Qt::WindowMaximized)) {
+        setWindowState(windowState() & ~(Qt::WindowMinimized | Qt::WindowFullScreen));
+        applyPlacement(this, defaultPlacement("MainMDIWindow"));
+    }
+    if (screens_->isRegistered(screens::frmMainScreen)) {
+        screens_->open(screens::frmMainScreen);
+        if (QMdiSubWindow* w = screens_->window(screens::frmMainScreen)) {
+            w->showNormal();
+            applyPlacement(w, defaultPlacement("ClientWindow"));
+        }
+    }
+}
+
+void MainMDI::mnuHTopics_Click() { platform::help::ShowHelp(state_, platform::help::kTopics); }
+
+void MainMDI::mnuHAbout_Click()
+{
+    frmAbout box(state_, this);
+    if (showModal) showModal(box);
+    else box.exec();
+}
+
+void MainMDI::closeEvent(QCloseEvent* e)
+{
+    if (unloaded_) {
+        e->accept();
+        return;
+    }
+    // Every screen closes first, newest first, while the database is open.
+    if (!screens_->closeAll()) {
+        e->ignore();
+        return;
+    }
+    // Windows outside the main window (a preview, a label sheet).
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w != this && w->isVisible()) w->close();
+    Unload();
+    e->accept();
+}
+
+void MainMDI::Unload()
+{
+    unloaded_ = true;
+    Timer1->stop();
+    if (state_.settings) savePlacement(this, *state_.settings, "MainMDIWindow");
+    state_.gDatabase.reset();
+}
+
+} // namespace app

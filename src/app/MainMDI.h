@@ -1,0 +1,106 @@
+#pragma once
+// The main window: the parent of every screen, with the menu bar, the status
+// bar of three panels and the date timer. Its start-up opens the database,
+// restores its placement, builds missing tables, reads the program-wide
+// options, takes the workstation's identities and shows the Selection Menu
+// and the Main Screen; closing it closes every screen newest first, saves
+// its placement and closes the database.
+//
+// Screens plug in by name:
+//   mdi.registerScreen({screens::GridClients,
+//                       [](MainMDI& m) { return new GridClients(m.state()); },
+//                       "GridClientWindow"});
+// after which the menu command and the Selection Menu button that open it
+// are enabled, and mdi.openScreen(screens::GridClients) opens or raises it.
+#include "app/AppState.h"
+#include "app/ScreenNames.h"
+#include "app/ScreenRegistry.h"
+
+#include <QMainWindow>
+#include <QMap>
+#include <QPointer>
+
+class QAction;
+class QLabel;
+class QMdiArea;
+class QTimer;
+
+namespace app {
+
+class frmWelcome;
+
+class MainMDI : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit MainMDI(AppState& state, QWidget* parent = nullptr);
+    ~MainMDI() override;
+
+    AppState& state() { return state_; }
+    const AppState& state() const { return state_; }
+
+    // The start-up steps. Returns false, after telling the user why, when the
+    // database file cannot be opened; the program must not run on then.
+    bool Load();
+
+    // --- screens ---
+    void registerScreen(const ScreenSpec& spec) { screens_->registerScreen(spec); }
+    void registerScreen(const QString& name, ScreenFactory create, const QString& placementPrefix = {})
+    {
+        screens_->registerScreen({name, std::move(create), placementPrefix, std::nullopt});
+    }
+    void registerDialog(const QString& name, DialogFactory create) { screens_->registerDialog(name, std::move(create)); }
+    // Opens a screen as the Screens menu does: hourglass, open or raise,
+    // normal state when minimised. nullptr when it is not registered.
+    QWidget* openScreen(const QString& name);
+    QWidget* screen(const QString& name) const { return screens_->screen(name); }
+    ScreenRegistry& screens() { return *screens_; }
+    QMdiArea* mdiArea() const { return mdiArea_; }
+    frmWelcome* selectionMenu() const;
+    // The Main Screen's tab strip SSTab1 (0 documents, 2 clients).
+    void setMainScreenTab(int tab);
+
+    // --- status bar (panels 1 to 3) ---
+    void showStatusMessage(const QString& text);     // panel 1, redrawn at once
+    void setStatusPanel(int panel, const QString& text);
+    QString statusPanel(int panel) const;
+    QString todaysDateText() const;
+
+    // Menu commands by their control names ("mnuExit", "mnuUnlock", ...).
+    QAction* action(const QString& controlName) const;
+
+    QTimer* Timer1;
+
+    // --- handlers ---
+    void Timer1_Timer();
+    void mnuExit_Click();
+    void mnuSelectionMenu_Click();
+    void mnuUnlock_Click();
+    void mnuRestoreScreens_Click();
+    void mnuHTopics_Click();
+    void mnuHAbout_Click();
+    // Every screen-opening command of the Screens menu.
+    void openFromMenu(const QString& screenName);
+
+    // The About box is modal; tests replace how it is shown.
+    std::function<void(QDialog&)> showModal;
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    void buildMenus();
+    void buildStatusBar();
+    void updateCommands();
+    void Unload();
+    bool openDatabase(QString* why);
+
+    AppState& state_;
+    QMdiArea* mdiArea_;
+    ScreenRegistry* screens_;
+    QLabel* panels_[3] = {nullptr, nullptr, nullptr};
+    QMap<QString, QAction*> actions_;
+    QMap<QString, QString> actionScreen_;   // control name -> screen or dialog
+    bool unloaded_ = false;
+};
+
+} // namespace app

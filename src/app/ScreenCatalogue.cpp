@@ -1,0 +1,17 @@
+#include "app/ScreenCatalogue.h"
+
+#include "app/MainMDI.h"
+
+namespace app {
+
+void registerProgramScreens(MainMDI& mdi)
+{
+    // One line per screen, with its placement key prefix when it is a
+    // resizable screen, e.g.
+    //   mdi.registerScreen(screens::GridClients, [](MainMDI& m) { return new GridClients(m); }, "GridClientWindow");
+    //   mdi.registerDialog(screens::frmBackup, [](MainMDI& m) { return new frmBackup(m.state(), &m); });
+    // A command whose screen is not registered stays disabled.
+    Q_UNUSED(mdi);
+}
+
+} // namespace app

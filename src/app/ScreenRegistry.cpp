@@ -1,0 +1,200 @@
+#include "app/ScreenRegistry.h"
+
+#include "app/MainMDI.h"
+#include "app/WindowPlacement.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDialog>
+#include <QMdiArea>
+#include <algorithm>
+#include <exception>
+#include <memory>
+
+namespace app {
+
+ScreenWindow::ScreenWindow(QString name, QString placementPrefix, MainMDI& mdi)
+    : name_(std::move(name)), prefix_(std::move(placementPrefix)), mdi_(mdi)
+{
+    setObjectName(name_ + "Window");
+    setAttribute(Qt::WA_DeleteOnClose);
+}
+
+void ScreenWindow::closeEvent(QCloseEvent* e)
+{
+    if (finished_) return;
+    inClose_ = true;
+    QMdiSubWindow::closeEvent(e);
+    inClose_ = false;
+    if (!e->isAccepted()) return;
+    finishClose();
+}
+
+void ScreenWindow::finishClose()
+{
+    if (finished_) return;
+    finished_ = true;
+    if (!prefix_.isEmpty() && mdi_.state().settings) savePlacement(this, *mdi_.state().settings, prefix_);
+    emit closing(name_);
+}
+
+bool ScreenWindow::eventFilter(QObject* o, QEvent* e)
+{
+    const bool handled = QMdiSubWindow::eventFilter(o, e);
+    if (e->type() == QEvent::Close && o == widget() && !inClose_ && !finished_) {
+        QPointer<QWidget> content = widget();
+        QMetaObject::invokeMethod(this, [this, content]() {
+            if (finished_) return;
+            if (!content || !content->isVisible()) {
+                finishClose();
+                hide();
+                deleteLater();
+            }
+        }, Qt::QueuedConnection);
+    }
+    return handled;
+}
+
+ScreenRegistry::ScreenRegistry(MainMDI& mdi, QMdiArea* area) : QObject(&mdi), mdi_(mdi), area_(area) {}
+
+void ScreenRegistry::registerScreen(const ScreenSpec& spec)
+{
+    specs_[spec.name] = spec;
+    emit registered(spec.name);
+}
+
+void ScreenRegistry::registerDialog(const QString& name, DialogFactory create)
+{
+    dialogs_[name] = std::move(create);
+    emit registered(name);
+}
+
+bool ScreenRegistry::isRegistered(const QString& name) const
+{
+    return specs_.count(name) > 0 || dialogs_.count(name) > 0;
+}
+
+QMdiSubWindow* ScreenRegistry::window(const QString& name) const
+{
+    for (const Open& o : open_)
+        if (o.name == name && o.window) return o.window;
+    return nullptr;
+}
+
+QWidget* ScreenRegistry::screen(const QString& name) const
+{
+    QMdiSubWindow* w = window(name);
+    return w ? w->widget() : nullptr;
+}
+
+QStringList ScreenRegistry::openScreens() const
+{
+    QStringList out;
+    for (const Open& o : open_)
+        if (o.window) out << o.name;
+    return out;
+}
+
+void ScreenRegistry::forget(const QString& name)
+{
+    std::erase_if(open_, [&](const Open& o) { return o.name == name; });
+}
+
+QWidget* ScreenRegistry::open(const QString& name)
+{
+    if (QMdiSubWindow* w = window(name)) {
+        if (w->isMinimized()) w->showNormal();
+        w->show();
+        area_->setActiveSubWindow(w);
+        w->raise();
+        return w->widget();
+    }
+    auto it = specs_.find(name);
+    if (it == specs_.end()) return nullptr;
+    const ScreenSpec& spec = it->second;
+
+    QWidget* content = nullptr;
+    QString failure;
+    try {
+        content = spec.create(mdi_);
+    } catch (const data::DbError& e) {
+        failure = e.text();
+    } catch (const std::exception& e) {
+        failure = QString::fromLocal8Bit(e.what());
+    }
+    if (!content) {
+        if (!failure.isEmpty() && mdi_.state().prompt) mdi_.state().prompt->error(failure);
+        return nullptr;
+    }
+
+    auto* sub = new ScreenWindow(name, spec.placementPrefix, mdi_);
+    sub->setWidget(content);
+    if (spec.fixedGeometry) {
+        sub->setWindowFlags(Qt::FramelessWindowHint);
+        sub->setOption(QMdiSubWindow::RubberBandResize, false);
+        sub->setOption(QMdiSubWindow::RubberBandMove, false);
+    }
+    if (!content->windowIcon().isNull()) sub->setWindowIcon(content->windowIcon());
+    area_->addSubWindow(sub);
+    if (spec.fixedGeometry) {
+        sub->setGeometry(*spec.fixedGeometry);
+        sub->setFixedSize(spec.fixedGeometry->size());
+    } else if (!spec.placementPrefix.isEmpty() && mdi_.state().settings) {
+        restorePlacement(sub, *mdi_.state().settings, spec.placementPrefix);
+    } else if (content->testAttribute(Qt::WA_Resized)) {
+        sub->resize(sub->sizeHint().expandedTo(content->size()));
+    }
+    open_.push_back({name, sub});
+    connect(sub, &ScreenWindow::closing, this, [this](const QString& n) {
+        forget(n);
+        emit closed(n);
+    });
+    connect(sub, &QObject::destroyed, this, [this, name]() {
+        const bool wasOpen = std::any_of(open_.begin(), open_.end(), [&](const Open& o) { return o.name == name; });
+        forget(name);
+        if (wasOpen) emit closed(name);
+    });
+    sub->show();
+    area_->setActiveSubWindow(sub);
+    emit opened(name);
+    return content;
+}
+
+bool ScreenRegistry::close(const QString& name)
+{
+    QMdiSubWindow* w = window(name);
+    if (!w) return true;
+    return w->close();
+}
+
+bool ScreenRegistry::closeAll(const QStringList& keep)
+{
+    // Take the list once and go from the most recently opened to the first.
+    const QStringList names = openScreens();
+    bool all = true;
+    for (auto it = names.rbegin(); it != names.rend(); ++it) {
+        if (keep.contains(*it)) continue;
+        if (!close(*it)) all = false;
+    }
+    return all;
+}
+
+int ScreenRegistry::execDialog(const QString& name)
+{
+    auto it = dialogs_.find(name);
+    if (it == dialogs_.end()) return -1;
+    std::unique_ptr<QDialog> d;
+    try {
+        d.reset(it->second(mdi_));
+    } catch (const data::DbError& e) {
+        if (mdi_.state().prompt) mdi_.state().prompt->error(e.text());
+        return -1;
+    } catch (const std::exception& e) {
+        if (mdi_.state().prompt) mdi_.state().prompt->error(QString::fromLocal8Bit(e.what()));
+        return -1;
+    }
+    if (!d) return -1;
+    return d->exec();
+}
+
+} // namespace app

@@ -1,0 +1,104 @@
+#pragma once
+// The one registry of the main window's screens. A screen is registered once
+// by name with a factory; opening it creates it inside the main window when
+// it is closed and brings the open one to the front otherwise, so each
+// screen exists at most once. Screens close newest first.
+#include <QMdiSubWindow>
+#include <QObject>
+#include <QPointer>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <map>
+#include <optional>
+#include <vector>
+
+class QDialog;
+class QMdiArea;
+
+namespace app {
+
+class MainMDI;
+
+using ScreenFactory = std::function<QWidget*(MainMDI&)>;
+using DialogFactory = std::function<QDialog*(MainMDI&)>;
+
+struct ScreenSpec {
+    QString name;                     // "GridClients"
+    ScreenFactory create;
+    // Key prefix of the stored placement ("GridClientWindow"): restored when
+    // the screen opens, saved when it closes in the normal state. Empty: the
+    // screen keeps the size it gives itself.
+    QString placementPrefix;
+    // A fixed frameless place in pixels (the Selection Menu).
+    std::optional<QRect> fixedGeometry;
+};
+
+// The frame of one screen inside the main window.
+class ScreenWindow : public QMdiSubWindow {
+    Q_OBJECT
+public:
+    ScreenWindow(QString name, QString placementPrefix, MainMDI& mdi);
+    const QString& name() const { return name_; }
+signals:
+    void closing(const QString& name);
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+    // A screen that closes itself (its own Close button) takes its frame along.
+    bool eventFilter(QObject* o, QEvent* e) override;
+
+private:
+    void finishClose();
+    bool inClose_ = false;
+    bool finished_ = false;
+    QString name_;
+    QString prefix_;
+    MainMDI& mdi_;
+};
+
+class ScreenRegistry : public QObject {
+    Q_OBJECT
+public:
+    ScreenRegistry(MainMDI& mdi, QMdiArea* area);
+
+    void registerScreen(const ScreenSpec& spec);
+    void registerDialog(const QString& name, DialogFactory create);
+    bool isRegistered(const QString& name) const;
+
+    // Opens or raises; a minimised screen comes back to the normal state (a
+    // maximised one stays maximised). Returns the screen, or nullptr when
+    // the name is not registered or the screen failed to load.
+    QWidget* open(const QString& name);
+    QWidget* screen(const QString& name) const;
+    QMdiSubWindow* window(const QString& name) const;
+    bool isOpen(const QString& name) const { return window(name) != nullptr; }
+    // Open screens in the order they were opened.
+    QStringList openScreens() const;
+
+    // Closes one screen (its own close step runs); false when it refused.
+    bool close(const QString& name);
+    // Closes every open screen but those kept, newest first; false when a
+    // screen refused to close.
+    bool closeAll(const QStringList& keep = {});
+
+    // Shows a registered dialog modally; returns its result (-1: unknown).
+    int execDialog(const QString& name);
+
+signals:
+    void registered(const QString& name);
+    void opened(const QString& name);
+    void closed(const QString& name);
+
+private:
+    struct Open { QString name; QPointer<ScreenWindow> window; };
+    MainMDI& mdi_;
+    QMdiArea* area_;
+    std::map<QString, ScreenSpec> specs_;
+    std::map<QString, DialogFactory> dialogs_;
+    std::vector<Open> open_;
+    void forget(const QString& name);
+};
+
+} // namespace app

@@ -1,0 +1,39 @@
+#pragma once
+// Small services every screen shares: the date-entry check, the status-bar
+// message line and the printing of a rich-text document inside margins.
+#include "app/AppState.h"
+
+#include <QDate>
+#include <QString>
+
+class QPrinter;
+class QTextDocument;
+
+namespace app {
+
+// The user's date (or time of day) under the regional settings: the short
+// and long date forms, with two- or four-digit years, ISO dates, and a time
+// alone. An invalid QDateTime when the text is none of these; a time alone
+// gives a valid time with a null date.
+struct DateEntry {
+    bool ok = false;
+    QDate date;      // null for a time alone
+    QTime time;      // null when no time was given
+};
+DateEntry parseDateEntry(const QString& text);
+
+// Reads state.gDateEntry; sets state.gDateCheck to "Hold" when it is neither
+// empty nor a date or time. Never clears gDateCheck.
+void CheckDateEntry(AppState& state);
+
+// Writes the text into the first panel of the main window's status bar and
+// redraws it at once. Does nothing while there is no main window.
+void ShowStatusMessage(AppState& state, const QString& text);
+
+// Prints the whole document on the printer, page by page, inside margins
+// given in twips from the paper's edges. A document without text prints one
+// blank page. Returns the number of pages printed (0 when the printer could
+// not be started).
+int PrintRichText(const QTextDocument& document, QPrinter& printer, int left, int top, int right, int bottom);
+
+} // namespace app

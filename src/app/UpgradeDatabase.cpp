@@ -1,0 +1,47 @@
+#include "app/UpgradeDatabase.h"
+
+#include "app/frmUpdating.h"
+#include "data/Catalogue.h"
+
+#include <QCoreApplication>
+#include <memory>
+
+namespace app {
+
+UpgradeResult UpgradeDatabase(AppState& state)
+{
+    UpgradeResult r;
+    // A new connection replaces the one held; when the file cannot be opened
+    // the handle keeps what it had.
+    try {
+        state.gDatabase = data::Database::open(state.databasePath());
+    } catch (const data::DbError& e) {
+        r.error = e.text();
+    }
+    if (!state.gDatabase) return r;
+    r.opened = r.error.isEmpty();
+
+    std::unique_ptr<frmUpdating> box;
+    try {
+        const QStringList present = state.gDatabase->tableNames();
+        bool missing = false;
+        for (const data::TableDef& t : data::Catalogue::instance().tables()) {
+            bool found = false;
+            for (const QString& n : present)
+                if (n.compare(t.name, Qt::CaseInsensitive) == 0) found = true;
+            if (!found) missing = true;
+        }
+        if (missing) {
+            box = std::make_unique<frmUpdating>();
+            box->show();
+            box->repaint();
+            QCoreApplication::processEvents();
+            r.built = state.gDatabase->createMissingTables();
+        }
+    } catch (const data::DbError& e) {
+        r.error = e.text();
+    }
+    return r;
+}
+
+} // namespace app

@@ -1,0 +1,49 @@
+#pragma once
+// Window placement: every resizable window restores its height, width, top
+// and left from the WindowSizing group when it loads and writes them back
+// when it closes in the normal state. Values are twips, 15 to a pixel.
+#include "data/Settings.h"
+
+#include <QRect>
+#include <QString>
+
+class QWidget;
+
+namespace app {
+
+constexpr int kTwipsPerPixel = 15;
+inline int twipsToPixels(double twips) { return int(twips >= 0 ? twips / kTwipsPerPixel + 0.5 : twips / kTwipsPerPixel - 0.5); }
+inline int pixelsToTwips(int pixels) { return pixels * kTwipsPerPixel; }
+inline QRect twipsRect(int left, int top, int width, int height)
+{
+    return QRect(twipsToPixels(left), twipsToPixels(top), twipsToPixels(width), twipsToPixels(height));
+}
+
+struct Placement {
+    double height = 0, width = 0, top = 0, left = 0;   // twips
+    QRect pixels() const { return QRect(twipsToPixels(left), twipsToPixels(top), twipsToPixels(width), twipsToPixels(height)); }
+};
+
+// Reads the four keys of `prefix` ("MainMDIWindow", "GridClientWindow", ...)
+// with the defaults of the placement table; a prefix outside the table
+// uses `fallback`.
+Placement readPlacement(const data::SettingsStore& store, const QString& prefix, const Placement& fallback = {});
+// Writes top, left, width and height (in this order) as decimal text.
+void writePlacement(data::SettingsStore& store, const QString& prefix, const Placement& p);
+// The defaults of one prefix of the table.
+Placement defaultPlacement(const QString& prefix);
+
+// Applies the stored placement to a window: a top-level window is moved by
+// its frame and sized by its client area, a child window inside the main
+// window takes the rectangle as its frame.
+void restorePlacement(QWidget* window, const data::SettingsStore& store, const QString& prefix);
+void applyPlacement(QWidget* window, const Placement& p);
+// Saves the placement when the window is in the normal state (neither
+// minimised nor maximised); returns whether it wrote.
+bool savePlacement(const QWidget* window, data::SettingsStore& store, const QString& prefix);
+Placement currentPlacement(const QWidget* window);
+
+// "Restore Default Screen Sizes": every default of the table, 64 values.
+void writeDefaultPlacements(data::SettingsStore& store);
+
+} // namespace app

@@ -1,0 +1,56 @@
+#include "app/frmProgress.h"
+
+#include "app/WindowPlacement.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+
+namespace app {
+
+frmProgress::frmProgress(AppState& state, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), state_(state)
+{
+    setObjectName("frmProgress");
+    setWindowTitle("Print Screen");
+    setFixedSize(twipsToPixels(3855), twipsToPixels(1530));
+    setModal(false);
+
+    lblProgress = new QLabel("Label1", this);
+    lblProgress->setObjectName("lblProgress");
+    lblProgress->setGeometry(twipsRect(120, 240, 3615, 375));
+
+    cmdCancel = new QPushButton("&Cancel", this);
+    cmdCancel->setObjectName("cmdCancel");
+    cmdCancel->setGeometry(twipsRect(1200, 840, 1575, 495));
+    cmdCancel->setAutoDefault(false);
+    connect(cmdCancel, &QPushButton::clicked, this, &frmProgress::cmdCancel_Click);
+}
+
+void frmProgress::cmdCancel_Click() { state_.gPrintCancel = true; }
+
+bool frmProgress::showPage(int page, int pages)
+{
+    lblProgress->setText(QString("Printing Page %1 of %2 Pages.").arg(page).arg(pages));
+    lblProgress->repaint();
+    QCoreApplication::processEvents();
+    if (state_.gPrintCancel) {
+        state_.gPrintCancel = false;
+        return true;
+    }
+    return false;
+}
+
+void frmProgress::showCentred()
+{
+    if (QScreen* s = screen() ? screen() : QApplication::primaryScreen()) {
+        const QRect g = s->availableGeometry();
+        move(g.center() - QPoint(width() / 2, height() / 2));
+    }
+    show();
+    raise();
+}
+
+} // namespace app

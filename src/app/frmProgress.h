@@ -1,0 +1,38 @@
+#pragma once
+// The print-progress box of the list printouts: "Print Screen", a progress
+// line and a Cancel button that raises the shared print-cancel flag. The
+// printing caller shows it without waiting, writes its progress line before
+// each page and deletes the box when it has finished or been cancelled.
+#include "app/AppState.h"
+
+#include <QDialog>
+
+class QLabel;
+class QPushButton;
+
+namespace app {
+
+class frmProgress : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmProgress(AppState& state, QWidget* parent = nullptr);
+
+    QLabel* lblProgress;
+    QPushButton* cmdCancel;
+
+    // Only raises the flag; the box stays open until the caller ends.
+    void cmdCancel_Click();
+
+    // The caller's step before each page: writes "Printing Page n of m
+    // Pages.", lets pending events run (so Cancel can be clicked) and tells
+    // whether the printout must stop, clearing the flag when it must.
+    bool showPage(int page, int pages);
+
+    // Shown without waiting, centred on the screen.
+    void showCentred();
+
+private:
+    AppState& state_;
+};
+
+} // namespace app

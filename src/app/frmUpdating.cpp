@@ -1,0 +1,49 @@
+#include "app/frmUpdating.h"
+
+#include "app/WindowPlacement.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QScreen>
+#include <QTimer>
+
+namespace app {
+
+namespace {
+const QString kBase = "Updating Records";
+}
+
+frmUpdating::frmUpdating(QWidget* parent)
+    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
+{
+    setObjectName("frmUpdating");
+    setFixedSize(twipsToPixels(3480), twipsToPixels(960));
+    setAutoFillBackground(true);
+    setStyleSheet("#frmUpdating { border: 2px outset palette(mid); }");
+
+    lblStatus = new QLabel(kBase, this);
+    lblStatus->setObjectName("lblStatus");
+    QFont f = lblStatus->font();
+    f.setBold(true);
+    lblStatus->setFont(f);
+    lblStatus->setGeometry(twipsRect(240, 360, 3255, 255));
+
+    Timer1 = new QTimer(this);
+    Timer1->setInterval(500);
+    connect(Timer1, &QTimer::timeout, this, &frmUpdating::Timer1_Timer);
+    Timer1->start();
+
+    if (QScreen* s = QApplication::primaryScreen()) {
+        const QRect g = s->availableGeometry();
+        move(g.center() - QPoint(width() / 2, height() / 2));
+    }
+}
+
+void frmUpdating::Timer1_Timer()
+{
+    const QString full = kBase + QString(20, '.');
+    if (lblStatus->text() != full) lblStatus->setText(lblStatus->text() + ".");
+    else lblStatus->setText(kBase + ".");
+}
+
+} // namespace app

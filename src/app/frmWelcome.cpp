@@ -1,0 +1,321 @@
+#include "app/frmWelcome.h"
+
+#include "app/Icons.h"
+#include "app/MainMDI.h"
+#include "app/ScreenNames.h"
+#include "app/SharedRoutines.h"
+#include "app/WindowPlacement.h"
+#include "platform/help/Help.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QEvent>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QRadioButton>
+#include <exception>
+
+namespace app {
+
+namespace {
+
+QPushButton* pictureButton(QWidget* parent, const char* name, const QPixmap& picture, const QRect& place)
+{
+    auto* b = new QPushButton(parent);
+    b->setObjectName(name);
+    b->setIcon(QIcon(picture));
+    b->setIconSize(picture.size());
+    b->setGeometry(place);
+    b->setFocusPolicy(Qt::TabFocus);
+    return b;
+}
+
+QRadioButton* option(QWidget* parent, const char* name, const QString& caption, const QRect& place)
+{
+    auto* o = new QRadioButton(caption, parent);
+    o->setObjectName(name);
+    o->setGeometry(place);
+    return o;
+}
+
+QFrame* frame(QWidget* parent, const QRect& place)
+{
+    auto* f = new QFrame(parent);
+    f->setFrameShape(QFrame::StyledPanel);
+    f->setFrameShadow(QFrame::Sunken);
+    f->setGeometry(place);
+    return f;
+}
+
+} // namespace
+
+frmWelcome::frmWelcome(MainMDI& mdi, QWidget* parent) : QWidget(parent), mdi_(mdi)
+{
+    setObjectName("frmWelcome");
+    setWindowTitle("Selection Menu");
+    setFixedSize(twipsToPixels(2910), twipsToPixels(7300));
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, QColor(192, 192, 192));
+    pal.setColor(QPalette::Button, QColor(212, 212, 212));
+    setPalette(pal);
+
+    // Text2 sits under the X button and only holds the focus.
+    Text2 = new QLineEdit(this);
+    Text2->setObjectName("Text2");
+    Text2->setGeometry(twipsRect(2640, 0, 240, 240));
+
+    Text1 = new QLineEdit("  Selection Menu", this);
+    Text1->setObjectName("Text1");
+    Text1->setReadOnly(true);
+    Text1->setFrame(false);
+    Text1->setGeometry(0, 0, width(), twipsToPixels(255) + 3);
+    Text1->setStyleSheet("QLineEdit { background: rgb(192,0,0); color: white; font-weight: bold; border: none; }");
+    Text1->installEventFilter(this);
+
+    cmdCloseMe = new QPushButton("X", this);
+    cmdCloseMe->setObjectName("cmdCloseMe");
+    cmdCloseMe->setGeometry(width() - twipsToPixels(255) - 2, 1, twipsToPixels(255), twipsToPixels(255));
+    cmdCloseMe->setToolTip("Close the Selection Menu");
+    cmdCloseMe->setStyleSheet("QPushButton { font-weight: bold; padding: 0; }");
+
+    auto* panel = new QWidget(this);
+    panel->setGeometry(0, twipsToPixels(255) + 3, width(), height() - twipsToPixels(255) - 3);
+    const int panelTop = twipsToPixels(140);
+    Q_UNUSED(panelTop);
+
+    QFrame* upper = frame(panel, twipsRect(60, 120, 2775, 3975));
+    cmdMainScreen = pictureButton(upper, "cmdMainScreen", icons::mainScreen(28), twipsRect(120, 240, 2535, 495));
+    cmdMainScreen->setText(" Main Screen");
+    cmdMainScreen->setToolTip("Main Screen (Alt+M)");
+
+    QFrame* invoiceGroup = frame(upper, twipsRect(120, 660, 2535, 795));
+    cmdInvoice = pictureButton(invoiceGroup, "cmdInvoice", icons::paidStamp(34), twipsRect(40, 100, 1575, 615));
+    cmdInvoice->setText(" Invoices");
+    cmdInvoice->setToolTip("Invoices (Alt+V)");
+    Option3 = option(invoiceGroup, "Option3", "Current", twipsRect(1680, 150, 840, 240));
+    Option4 = option(invoiceGroup, "Option4", "Archive", twipsRect(1680, 450, 840, 240));
+
+    QFrame* expenditureGroup = frame(upper, twipsRect(120, 1395, 2535, 800));
+    cmdExpenditures = pictureButton(expenditureGroup, "cmdExpenditures", icons::currency(34), twipsRect(40, 100, 1575, 615));
+    cmdExpenditures->setText(" Expenses");
+    cmdExpenditures->setToolTip("Expenditures (Alt+D)");
+    Option5 = option(expenditureGroup, "Option5", "Current", twipsRect(1680, 150, 840, 240));
+    Option6 = option(expenditureGroup, "Option6", "Archive", twipsRect(1680, 450, 840, 240));
+
+    cmdClients = pictureButton(upper, "cmdClients", icons::clients(26), twipsRect(720, 2340, 1575, 495));
+    cmdClients->setText(" Clients");
+    cmdClients->setToolTip("Clients (Alt+C)");
+    cmdPayments = new QPushButton("Client &Payments", upper);
+    cmdPayments->setObjectName("cmdPayments");
+    cmdPayments->setGeometry(twipsRect(720, 2820, 1575, 375));
+    cmdPayments->setFocusPolicy(Qt::TabFocus);
+
+    auto* display = new QFrame(upper);
+    display->setGeometry(twipsRect(240, 3300, 2295, 615));
+    display->setFrameShape(QFrame::StyledPanel);
+    auto* displayCaption = new QLabel("Display Type", upper);
+    displayCaption->setGeometry(twipsRect(360, 3210, 1100, 200));
+    displayCaption->setAutoFillBackground(true);
+    QFont small = displayCaption->font();
+    small.setPointSizeF(small.pointSizeF() * 0.9);
+    displayCaption->setFont(small);
+    auto* entryPic = new QLabel(display);
+    entryPic->setPixmap(icons::entryForm(16));
+    entryPic->setGeometry(twipsRect(90, 220, 270, 270));
+    Option1 = option(display, "Option1", "Entry", twipsRect(390, 200, 780, 300));
+    auto* gridPic = new QLabel(display);
+    gridPic->setPixmap(icons::grid(16));
+    gridPic->setGeometry(twipsRect(1200, 220, 270, 270));
+    Option2 = option(display, "Option2", "Grid", twipsRect(1500, 200, 720, 300));
+
+    cmdScheduler = pictureButton(panel, "cmdScheduler", icons::calendar(26), twipsRect(720, 4320, 1575, 495));
+    cmdScheduler->setText(" Calendar");
+    cmdScheduler->setToolTip("Calendar (Alt+A)");
+    cmdAccounts = pictureButton(panel, "cmdAccounts", icons::cards(26), twipsRect(720, 4920, 1575, 495));
+    cmdAccounts->setText(" Accounts");
+    cmdAccounts->setToolTip("Accounts (Alt+O)");
+    cmdHelp = pictureButton(panel, "cmdHelp", icons::help(26), twipsRect(720, 5520, 1575, 495));
+    cmdHelp->setText(" Help");
+    cmdClose = pictureButton(panel, "cmdClose", icons::exitSign(76, 38), twipsRect(840, 6240, 1335, 735));
+    cmdClose->setToolTip("End the program (Alt+X)");
+    cmdClose->setFlat(true);
+
+    // Three independent choices.
+    for (auto pair : {std::pair{Option1, Option2}, std::pair{Option3, Option4}, std::pair{Option5, Option6}}) {
+        auto* g = new QButtonGroup(this);
+        g->addButton(pair.first);
+        g->addButton(pair.second);
+    }
+    Option1->setChecked(true);
+    Option3->setChecked(true);
+    Option5->setChecked(true);
+    for (QRadioButton* o : {Option1, Option2, Option3, Option4, Option5, Option6})
+        connect(o, &QRadioButton::toggled, this, &frmWelcome::updateButtons);
+
+    connect(cmdCloseMe, &QPushButton::clicked, this, &frmWelcome::cmdCloseMe_Click);
+    connect(cmdMainScreen, &QPushButton::clicked, this, &frmWelcome::cmdMainScreen_Click);
+    connect(cmdInvoice, &QPushButton::clicked, this, &frmWelcome::cmdInvoice_Click);
+    connect(cmdExpenditures, &QPushButton::clicked, this, &frmWelcome::cmdExpenditures_Click);
+    connect(cmdClients, &QPushButton::clicked, this, &frmWelcome::cmdClients_Click);
+    connect(cmdPayments, &QPushButton::clicked, this, &frmWelcome::cmdPayments_Click);
+    connect(cmdScheduler, &QPushButton::clicked, this, &frmWelcome::cmdScheduler_Click);
+    connect(cmdAccounts, &QPushButton::clicked, this, &frmWelcome::cmdAccounts_Click);
+    connect(cmdHelp, &QPushButton::clicked, this, &frmWelcome::cmdHelp_Click);
+    connect(cmdClose, &QPushButton::clicked, this, &frmWelcome::cmdClose_Click);
+    connect(&mdi_.screens(), &ScreenRegistry::registered, this, &frmWelcome::updateButtons);
+
+    // Key preview: the strip sees every key before its controls.
+    for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);
+    installEventFilter(this);
+    setTabOrder(Text2, cmdMainScreen);
+    updateButtons();
+}
+
+QString frmWelcome::invoiceTarget() const
+{
+    if (Option1->isChecked()) return Option3->isChecked() ? screens::frmInvoice : screens::frmInvoiceArchive;
+    return Option3->isChecked() ? screens::GridInvoice : screens::GridInvoiceArch;
+}
+
+QString frmWelcome::expenditureTarget() const
+{
+    if (Option1->isChecked()) return Option5->isChecked() ? screens::frmExpenditures : screens::frmExpendituresArchive;
+    return Option5->isChecked() ? screens::GridExpenditures : screens::GridExpendituresArch;
+}
+
+QString frmWelcome::clientTarget() const
+{
+    return Option1->isChecked() ? screens::frmMainScreen : screens::GridClients;
+}
+
+void frmWelcome::updateButtons()
+{
+    const ScreenRegistry& r = mdi_.screens();
+    cmdMainScreen->setEnabled(r.isRegistered(screens::frmMainScreen));
+    cmdInvoice->setEnabled(r.isRegistered(invoiceTarget()));
+    cmdExpenditures->setEnabled(r.isRegistered(expenditureTarget()));
+    cmdClients->setEnabled(r.isRegistered(clientTarget()));
+    cmdPayments->setEnabled(r.isRegistered(screens::GridPayment));
+    cmdScheduler->setEnabled(r.isRegistered(screens::frmCalendar));
+    cmdAccounts->setEnabled(r.isRegistered(screens::frmAccounts));
+}
+
+void frmWelcome::openChosen(const QString& screen, const QString& statusText, int mainScreenTab)
+{
+    if (!mdi_.screens().isRegistered(screen)) return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    ShowStatusMessage(mdi_.state(), statusText);
+    mdi_.screens().open(screen);
+    if (mainScreenTab >= 0) mdi_.setMainScreenTab(mainScreenTab);
+    ShowStatusMessage(mdi_.state(), "");
+    QApplication::restoreOverrideCursor();
+}
+
+void frmWelcome::cmdMainScreen_Click() { openChosen(screens::frmMainScreen, "Opening Main Screen", 0); }
+
+void frmWelcome::cmdInvoice_Click()
+{
+    const QString target = invoiceTarget();
+    QString text;
+    if (target == screens::frmInvoice) text = "Opening Invoice Record Entry Screen";
+    else if (target == screens::frmInvoiceArchive) text = "Opening Invoice Record Archive Entry Screen";
+    else if (target == screens::GridInvoice) text = "Opening Invoice Record Grid View";
+    else text = "Opening Invoice Record Archive Grid View";
+    openChosen(target, text);
+}
+
+void frmWelcome::cmdExpenditures_Click()
+{
+    const QString target = expenditureTarget();
+    QString text;
+    if (target == screens::frmExpenditures) text = "Opening Expenditures Record Entry Screen";
+    else if (target == screens::frmExpendituresArchive) text = "Opening Expenditures Archive Record Entry Screen";
+    else if (target == screens::GridExpenditures) text = "Opening Expenditures Record Grid View";
+    else text = "Opening Expenditures Record Archive Grid View";
+    openChosen(target, text);
+}
+
+void frmWelcome::cmdClients_Click()
+{
+    if (Option1->isChecked()) openChosen(screens::frmMainScreen, "Opening Clients Entry Screen", 2);
+    else openChosen(screens::GridClients, "Opening Clients Grid View");
+}
+
+void frmWelcome::cmdPayments_Click() { openChosen(screens::GridPayment, "Opening Clients Payment Grid View"); }
+
+void frmWelcome::cmdScheduler_Click()
+{
+    // The calendar's own load failures are caught here and end quietly.
+    try {
+        openChosen(screens::frmCalendar, "Opening Calendar Screen");
+    } catch (...) {
+        ShowStatusMessage(mdi_.state(), "");
+        while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
+    }
+}
+
+void frmWelcome::cmdAccounts_Click() { openChosen(screens::frmAccounts, "Opening Account Records Screen"); }
+
+void frmWelcome::cmdHelp_Click()
+{
+    ShowStatusMessage(mdi_.state(), "Opening Dictalyne Help");
+    platform::help::ShowHelp(mdi_.state(), platform::help::kTopics);
+    ShowStatusMessage(mdi_.state(), "");
+}
+
+void frmWelcome::cmdClose_Click() { mdi_.mnuExit_Click(); }
+
+void frmWelcome::cmdCloseMe_Click()
+{
+    if (QMdiSubWindow* w = mdi_.screens().window(screens::frmWelcome)) w->close();
+    else close();
+}
+
+bool frmWelcome::Form_KeyDown(int key, Qt::KeyboardModifiers modifiers)
+{
+    if (!(modifiers & Qt::AltModifier)) return false;
+    QPushButton* b = nullptr;
+    switch (key) {
+    case Qt::Key_A: b = cmdScheduler; break;
+    case Qt::Key_C: b = cmdClients; break;
+    case Qt::Key_D: b = cmdExpenditures; break;
+    case Qt::Key_M: b = cmdMainScreen; break;
+    case Qt::Key_O: b = cmdAccounts; break;
+    case Qt::Key_P: b = cmdPayments; break;
+    case Qt::Key_V: b = cmdInvoice; break;
+    case Qt::Key_X: b = cmdClose; break;
+    default: return false;
+    }
+    if (b->isEnabled()) b->click();
+    return true;
+}
+
+bool frmWelcome::eventFilter(QObject* o, QEvent* e)
+{
+    if (o == Text1 && e->type() == QEvent::FocusIn) {
+        // The title strip is never edited: the focus moves on.
+        Text2->setFocus();
+        return false;
+    }
+    if (e->type() == QEvent::ShortcutOverride || e->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(e);
+        if ((k->modifiers() & Qt::AltModifier) && k->key() >= Qt::Key_A && k->key() <= Qt::Key_Z) {
+            static const QString letters = "ACDMOPVX";
+            if (!letters.contains(QChar(k->key()))) return false;
+            if (e->type() == QEvent::ShortcutOverride) {
+                // Take the key before the menu bar's and buttons' shortcuts.
+                e->accept();
+                return true;
+            }
+            return Form_KeyDown(k->key(), k->modifiers());
+        }
+    }
+    return QWidget::eventFilter(o, e);
+}
+
+} // namespace app

@@ -1,0 +1,51 @@
+#pragma once
+// Help pages and the desktop's opener. The help is a folder of HTML pages
+// beside the program, one page per context number ("1020.html"), shown in
+// the desktop's browser. The opener is replaceable, so tests record what
+// would have been opened instead of starting a browser.
+#include <QString>
+#include <QUrl>
+#include <functional>
+
+namespace app { struct AppState; }
+
+namespace platform::desktop {
+
+using Opener = std::function<bool(const QUrl&)>;
+// Replaces the opener for the whole program; an empty function restores the
+// desktop's own (QDesktopServices).
+void setOpener(Opener opener);
+// Opens a file or web address with the desktop's default program.
+bool open(const QUrl& url);
+
+} // namespace platform::desktop
+
+namespace platform::help {
+
+// Context numbers of the screens.
+constexpr int kListScreens = 1010;
+constexpr int kTopics = 1020;            // Help Topics and the Selection Menu
+constexpr int kInvoice = 1030;
+constexpr int kCalendar = 1040;
+constexpr int kMainScreen = 1050;
+constexpr int kBackupRestore = 1080;
+constexpr int kExpenditures = 1090;
+constexpr int kRoutine = 1100;
+constexpr int kAccounts = 1110;
+constexpr int kInvoiceArchive = 1120;
+constexpr int kExpendituresArchive = 1130;
+
+inline const QString kHelpFailure =
+    "Unable to find the Help Topic. If the problem persists, then copy the Dictalyne.chm file from the "
+    "Dictalyne CD to the Dictalyne application folder on your hard drive.";
+
+// The page of a context number under the program folder's "help" folder
+// (or beside the executable when the program folder is elsewhere); empty
+// when neither holds it.
+QString pagePath(const QString& programFolder, int context);
+
+// Opens the page of the context number. When the page is missing or cannot
+// be shown, tells the user (title "Dictalyne Error Message") and returns false.
+bool ShowHelp(app::AppState& state, int context);
+
+} // namespace platform::help

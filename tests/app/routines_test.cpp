@@ -1,0 +1,200 @@
+#include "AppFixture.h"
+
+#include "app/MainMDI.h"
+#include "app/SharedRoutines.h"
+#include "app/UpgradeDatabase.h"
+#include "app/frmProgress.h"
+#include "app/frmUpdating.h"
+
+#include <QLabel>
+#include <QRegularExpression>
+#include <QPrinter>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTextDocument>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using apptest::Frame;
+
+TEST(CheckDateEntry, MarksHoldOnlyForTextThatIsNeitherEmptyNorADate)
+{
+    Frame f;   // month-first (en_US) regional settings
+    struct Case { const char* text; bool hold; };
+    for (const Case c : {Case{"12/25/2004", false}, Case{"1/2/04", false}, Case{"2004-12-25", false},
+                         Case{"Saturday, December 25, 2004", false}, Case{"10:30 AM", false}, Case{"14:05", false},
+                         Case{"12/25/2004 9:15 AM", false}, Case{"13/45/2004", true}, Case{"31/12/2004", true},
+                         Case{"hello", true}, Case{"12/25", true}}) {
+        f.state.gDateCheck = "";
+        f.state.gDateEntry = c.text;
+        app::CheckDateEntry(f.state);
+        EXPECT_EQ(f.state.gDateCheck, c.hold ? "Hold" : "") << c.text;
+    }
+    // An empty text never changes the flag, not even a Hold left over.
+    f.state.gDateCheck = "Hold";
+    f.state.gDateEntry = "";
+    app::CheckDateEntry(f.state);
+    EXPECT_EQ(f.state.gDateCheck, "Hold");
+    f.state.gDateCheck = "";
+    app::CheckDateEntry(f.state);
+    EXPECT_EQ(f.state.gDateCheck, "");
+}
+
+TEST(CheckDateEntry, FollowsTheRegionalDateOrder)
+{
+    Frame f;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
+    f.state.gDateEntry = "31/12/2004";
+    app::CheckDateEntry(f.state);
+    EXPECT_EQ(f.state.gDateCheck, "");
+    f.state.gDateEntry = "12/31/2004";
+    app::CheckDateEntry(f.state);
+    EXPECT_EQ(f.state.gDateCheck, "Hold");
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+}
+
+TEST(ShowStatusMessage, WritesTheFirstPanel)
+{
+    Frame f;
+    app::ShowStatusMessage(f.state, "nothing happens without a main window");
+    app::MainMDI mdi(f.state);
+    app::ShowStatusMessage(f.state, "Opening Calendar Screen");
+    EXPECT_EQ(mdi.statusPanel(1), "Opening Calendar Screen");
+    app::ShowStatusMessage(f.state, "");
+    EXPECT_EQ(mdi.statusPanel(1), "");
+}
+
+TEST(PrintProgress, CancelRaisesTheFlagWhichTheNextPageConsumes)
+{
+    Frame f;
+    app::frmProgress box(f.state);
+    EXPECT_EQ(box.windowTitle(), "Print Screen");
+    EXPECT_EQ(box.lblProgress->text(), "Label1");
+    box.showCentred();
+
+    EXPECT_FALSE(box.showPage(1, 3));
+    EXPECT_EQ(box.lblProgress->text(), "Printing Page 1 of 3 Pages.");
+    QTest::mouseClick(box.cmdCancel, Qt::LeftButton);
+    QTest::mouseClick(box.cmdCancel, Qt::LeftButton);   // twice is once
+    EXPECT_TRUE(f.state.gPrintCancel);
+    EXPECT_TRUE(box.isVisible());                        // Cancel does not close the box
+    EXPECT_TRUE(box.showPage(2, 3));
+    EXPECT_FALSE(f.state.gPrintCancel);
+    EXPECT_EQ(box.lblProgress->text(), "Printing Page 2 of 3 Pages.");
+
+    // Closing through the title bar does not cancel.
+    box.close();
+    EXPECT_FALSE(f.state.gPrintCancel);
+}
+
+TEST(UpdatingBox, DotsGrowToTwentyAndStartAgain)
+{
+    app::frmUpdating box;
+    EXPECT_EQ(box.lblStatus->text(), "Updating Records");
+    EXPECT_EQ(box.Timer1->interval(), 500);
+    box.Timer1_Timer();
+    EXPECT_EQ(box.lblStatus->text(), "Updating Records.");
+    for (int i = 1; i < 20; ++i) box.Timer1_Timer();
+    EXPECT_EQ(box.lblStatus->text(), "Updating Records" + QString(20, '.'));
+    box.Timer1_Timer();
+    EXPECT_EQ(box.lblStatus->text(), "Updating Records.");
+}
+
+TEST(UpgradeDatabase, BuildsOnlyTheMissingTablesAndPointsTheHandleAtTheFile)
+{
+    Frame f;
+    {
+        auto db = data::Database::open(f.env.dbPath());
+        db->execute("INSERT INTO Accounts ([Designation]) VALUES ('Checking')");
+        db->execute("DROP TABLE ExpendituresArchive");
+    }
+    app::UpgradeResult r = app::UpgradeDatabase(f.state);
+    EXPECT_TRUE(r.opened);
+    EXPECT_EQ(r.built, QStringList({"ExpendituresArchive"}));
+    ASSERT_TRUE(f.state.gDatabase);
+    EXPECT_TRUE(f.state.gDatabase->tableExists("ExpendituresArchive"));
+    EXPECT_EQ(f.state.gDatabase->scalar("SELECT count(*) FROM Accounts").toInt(), 1);
+
+    // Nothing missing: nothing built.
+    r = app::UpgradeDatabase(f.state);
+    EXPECT_TRUE(r.built.isEmpty());
+}
+
+TEST(UpgradeDatabase, AFileThatCannotBeOpenedKeepsThePreviousHandle)
+{
+    Frame f;
+    auto before = data::Database::open(f.env.dbPath());
+    f.state.gDatabase = before;
+    f.state.programFolder = f.env.folder() + "/no/such/folder";
+    app::UpgradeResult r = app::UpgradeDatabase(f.state);
+    EXPECT_FALSE(r.opened);
+    EXPECT_FALSE(r.error.isEmpty());
+    EXPECT_EQ(f.state.gDatabase, before);
+}
+
+namespace {
+
+int pdfPages(const QString& pdf)
+{
+    QProcess p;
+    p.start("pdfinfo", {pdf});
+    p.waitForFinished();
+    for (const QString& line : QString::fromUtf8(p.readAllStandardOutput()).split('\n'))
+        if (line.startsWith("Pages:")) return line.mid(6).trimmed().toInt();
+    return -1;
+}
+
+// Left and top edge (points) of the first word on the first page.
+QPointF firstWord(const QString& pdf)
+{
+    QProcess p;
+    p.start("pdftotext", {"-bbox", "-f", "1", "-l", "1", pdf, "-"});
+    p.waitForFinished();
+    const QString out = QString::fromUtf8(p.readAllStandardOutput());
+    const QRegularExpression re("<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\"");
+    const auto m = re.match(out);
+    if (!m.hasMatch()) return {-1, -1};
+    return {m.captured(1).toDouble(), m.captured(2).toDouble()};
+}
+
+} // namespace
+
+TEST(PrintRichText, PrintsPageByPageInsideTheMargins)
+{
+    QTemporaryDir dir;
+    QTextDocument doc;
+    QString html;
+    for (int i = 1; i <= 150; ++i) html += QString("<p>Appointment line %1 of the calendar printout.</p>").arg(i);
+    doc.setHtml(html);
+
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setPageSize(QPageSize(QPageSize::Letter));
+    printer.setOutputFileName(dir.filePath("calendar.pdf"));
+    const int pages = app::PrintRichText(doc, printer, 1440, 1440, 1440, 1440);
+    EXPECT_GE(pages, 2);
+    EXPECT_EQ(pdfPages(dir.filePath("calendar.pdf")), pages);
+    // One inch (72 points) from the paper's left and top edges.
+    const QPointF at = firstWord(dir.filePath("calendar.pdf"));
+    EXPECT_NEAR(at.x(), 72.0, 1.5);
+    EXPECT_NEAR(at.y(), 72.0, 4.0);
+
+    // Wider margins, more pages.
+    QPrinter narrow(QPrinter::HighResolution);
+    narrow.setOutputFormat(QPrinter::PdfFormat);
+    narrow.setPageSize(QPageSize(QPageSize::Letter));
+    narrow.setOutputFileName(dir.filePath("narrow.pdf"));
+    EXPECT_GT(app::PrintRichText(doc, narrow, 2880, 4320, 2880, 4320), pages);
+}
+
+TEST(PrintRichText, AnEmptyDocumentPrintsOneBlankPage)
+{
+    QTemporaryDir dir;
+    QTextDocument doc;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir.filePath("empty.pdf"));
+    EXPECT_EQ(app::PrintRichText(doc, printer, 1440, 1440, 1440, 1440), 1);
+    EXPECT_EQ(pdfPages(dir.filePath("empty.pdf")), 1);
+}

@@ -1,0 +1,247 @@
+#include "AppFixture.h"
+
+#include "app/MainMDI.h"
+#include "app/WindowPlacement.h"
+#include "app/frmWelcome.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <gtest/gtest.h>
+
+using apptest::FakeScreen;
+using apptest::Frame;
+
+namespace {
+
+// Registers fake screens that log their closing and whether the database
+// was still open at that moment.
+struct Logged {
+    QStringList closed;
+    QList<bool> dbOpen;
+};
+
+void registerFake(app::MainMDI& mdi, const QString& name, const QString& prefix, Logged& log)
+{
+    mdi.registerScreen(name, [&log, name](app::MainMDI& m) {
+        return new FakeScreen(name, [&log, &m](const QString& n) {
+            log.closed << n;
+            log.dbOpen << bool(m.state().gDatabase);
+        });
+    }, prefix);
+}
+
+} // namespace
+
+TEST(Screens, EachScreenExistsOnceAndIsRaisedWhenOpenedAgain)
+{
+    Frame f;
+    Logged log;
+    app::MainMDI mdi(f.state);
+    ASSERT_FALSE(mdi.action("mnuClientGrid")->isEnabled());
+    registerFake(mdi, app::screens::GridClients, "GridClientWindow", log);
+    registerFake(mdi, app::screens::GridInvoice, "GridInvoiceWindow", log);
+    EXPECT_TRUE(mdi.action("mnuClientGrid")->isEnabled());
+    ASSERT_TRUE(mdi.Load());
+    mdi.show();
+
+    QWidget* first = mdi.openScreen(app::screens::GridClients);
+    ASSERT_NE(first, nullptr);
+    mdi.openScreen(app::screens::GridInvoice);
+    mdi.screens().window(app::screens::GridClients)->showMinimized();
+
+    mdi.action("mnuClientGrid")->trigger();
+    EXPECT_EQ(mdi.screen(app::screens::GridClients), first);
+    QMdiSubWindow* w = mdi.screens().window(app::screens::GridClients);
+    EXPECT_FALSE(w->isMinimized());
+    EXPECT_EQ(mdi.mdiArea()->activeSubWindow(), w);
+    EXPECT_EQ(mdi.mdiArea()->subWindowList().size(), 3);   // Selection Menu, clients, invoices
+
+    // A maximised screen stays maximised when opened again.
+    w->showMaximized();
+    mdi.openScreen(app::screens::GridClients);
+    EXPECT_TRUE(w->isMaximized());
+
+    // Unknown screens open nothing.
+    EXPECT_EQ(mdi.openScreen("frmNoSuchScreen"), nullptr);
+}
+
+TEST(Screens, PlacementIsRestoredOnOpenAndSavedOnlyInTheNormalState)
+{
+    Frame f;
+    Logged log;
+    f.settings->write("WindowSizing", "Dictalyne", "GridClientWindowHeight", "3000");
+    f.settings->write("WindowSizing", "Dictalyne", "GridClientWindowWidth", "4 500");
+    f.settings->write("WindowSizing", "Dictalyne", "GridClientWindowTop", "150");
+    f.settings->write("WindowSizing", "Dictalyne", "GridClientWindowLeft", "abc");
+    app::MainMDI mdi(f.state);
+    registerFake(mdi, app::screens::GridClients, "GridClientWindow", log);
+    ASSERT_TRUE(mdi.Load());
+    mdi.show();
+
+    mdi.openScreen(app::screens::GridClients);
+    QMdiSubWindow* w = mdi.screens().window(app::screens::GridClients);
+    EXPECT_EQ(w->geometry(), QRect(0, 10, 300, 200));
+
+    w->setGeometry(30, 45, 600, 400);
+    ASSERT_TRUE(mdi.screens().close(app::screens::GridClients));
+    EXPECT_EQ(f.setting("WindowSizing", "GridClientWindowLeft"), "450");
+    EXPECT_EQ(f.setting("WindowSizing", "GridClientWindowTop"), "675");
+    EXPECT_EQ(f.setting("WindowSizing", "GridClientWindowWidth"), "9000");
+    EXPECT_EQ(f.setting("WindowSizing", "GridClientWindowHeight"), "6000");
+
+    // Closed while maximised: the last normal placement stays.
+    mdi.openScreen(app::screens::GridClients);
+    w = mdi.screens().window(app::screens::GridClients);
+    EXPECT_EQ(w->geometry(), QRect(30, 45, 600, 400));
+    w->showMaximized();
+    ASSERT_TRUE(mdi.screens().close(app::screens::GridClients));
+    EXPECT_EQ(f.setting("WindowSizing", "GridClientWindowWidth"), "9000");
+    EXPECT_EQ(log.closed, QStringList({"GridClients", "GridClients"}));
+}
+
+TEST(Screens, AScreenThatClosesItselfLeavesTheRegistry)
+{
+    Frame f;
+    Logged log;
+    app::MainMDI mdi(f.state);
+    registerFake(mdi, app::screens::GridPayment, "GridPaymentWindow", log);
+    ASSERT_TRUE(mdi.Load());
+    mdi.show();
+    QPointer<QWidget> s = mdi.openScreen(app::screens::GridPayment);
+    QPointer<QMdiSubWindow> frame = mdi.screens().window(app::screens::GridPayment);
+    ASSERT_TRUE(s);
+    s->close();                              // its own Close button
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(frame);
+    EXPECT_FALSE(mdi.screens().isOpen(app::screens::GridPayment));
+    EXPECT_EQ(log.closed, QStringList({"GridPayment"}));
+    EXPECT_EQ(f.setting("WindowSizing", "GridPaymentWindowHeight"), "7395");
+    // Opening again makes a new one.
+    EXPECT_NE(mdi.openScreen(app::screens::GridPayment), nullptr);
+}
+
+TEST(Shutdown, ExitClosesScreensNewestFirstThenSavesPlacementAndClosesTheDatabase)
+{
+    Frame f;
+    Logged log;
+    app::MainMDI mdi(f.state);
+    for (auto [name, prefix] : {std::pair{app::screens::GridClients, "GridClientWindow"},
+                                std::pair{app::screens::frmCalendar, "CalendarWindow"},
+                                std::pair{app::screens::GridInvoice, "GridInvoiceWindow"}})
+        registerFake(mdi, name, prefix, log);
+    ASSERT_TRUE(mdi.Load());
+    mdi.show();
+    mdi.openScreen(app::screens::GridInvoice);
+    mdi.openScreen(app::screens::GridClients);
+    mdi.openScreen(app::screens::frmCalendar);
+    mdi.move(45, 30);
+    mdi.resize(900, 600);
+
+    mdi.mnuExit_Click();
+    EXPECT_FALSE(mdi.isVisible());
+    EXPECT_EQ(log.closed, QStringList({"frmCalendar", "GridClients", "GridInvoice"}));
+    EXPECT_EQ(log.dbOpen, QList<bool>({true, true, true}));
+    EXPECT_FALSE(f.state.gDatabase);
+    EXPECT_EQ(f.setting("WindowSizing", "MainMDIWindowLeft"), "675");
+    EXPECT_EQ(f.setting("WindowSizing", "MainMDIWindowTop"), "450");
+    EXPECT_EQ(f.setting("WindowSizing", "MainMDIWindowWidth"), "13500");
+    EXPECT_EQ(f.setting("WindowSizing", "MainMDIWindowHeight"), "9000");
+
+    // The next start takes that placement.
+    Frame& g = f;
+    g.state.mainWindow = nullptr;
+    app::MainMDI again(g.state);
+    ASSERT_TRUE(again.Load());
+    EXPECT_EQ(again.pos(), QPoint(45, 30));
+    EXPECT_EQ(again.size(), QSize(900, 600));
+}
+
+TEST(Shutdown, AMaximisedMainWindowKeepsTheLastNormalPlacement)
+{
+    Frame f;
+    f.settings->write("WindowSizing", "Dictalyne", "MainMDIWindowWidth", "9000");
+    app::MainMDI mdi(f.state);
+    ASSERT_TRUE(mdi.Load());
+    mdi.showMaximized();
+    mdi.close();
+    EXPECT_EQ(f.setting("WindowSizing", "MainMDIWindowWidth"), "9000");
+    EXPECT_EQ(f.setting("WindowSizing", "MainMDIWindowHeight"), "<absent>");
+}
+
+TEST(Shutdown, AScreenThatRefusesToCloseKeepsTheProgramRunning)
+{
+    Frame f;
+    app::MainMDI mdi(f.state);
+    FakeScreen* stubborn = nullptr;
+    mdi.registerScreen(app::screens::frmAccounts, [&stubborn](app::MainMDI&) {
+        stubborn = new FakeScreen("frmAccounts");
+        stubborn->refuse = true;
+        return stubborn;
+    }, "AccountWindow");
+    ASSERT_TRUE(mdi.Load());
+    mdi.show();
+    mdi.openScreen(app::screens::frmAccounts);
+    mdi.mnuExit_Click();
+    EXPECT_TRUE(mdi.isVisible());
+    EXPECT_TRUE(f.state.gDatabase);
+    stubborn->refuse = false;
+    mdi.mnuExit_Click();
+    EXPECT_FALSE(mdi.isVisible());
+    EXPECT_FALSE(f.state.gDatabase);
+}
+
+TEST(RestoreDefaultScreenSizes, ClosesOtherScreensThenWritesEveryDefault)
+{
+    Frame f;
+    Logged log;
+    app::MainMDI mdi(f.state);
+    registerFake(mdi, app::screens::GridExpenditures, "GridExpWindow", log);
+    registerFake(mdi, app::screens::frmMainScreen, "ClientWindow", log);
+    ASSERT_TRUE(mdi.Load());
+    mdi.show();
+    mdi.openScreen(app::screens::GridExpenditures);
+    mdi.screens().window(app::screens::GridExpenditures)->setGeometry(10, 10, 300, 200);
+    mdi.screens().window(app::screens::frmMainScreen)->setGeometry(100, 100, 300, 200);
+    mdi.resize(700, 500);
+    mdi.move(40, 40);
+    f.settings->write("WindowSizing", "Dictalyne", "invoiceWindowTop", "999");
+
+    mdi.mnuRestoreScreens_Click();
+
+    EXPECT_EQ(log.closed, QStringList({"GridExpenditures"}));
+    EXPECT_EQ(mdi.screens().openScreens(), QStringList({"frmWelcome", "frmMainScreen"}));
+    int written = 0;
+    for (const data::PlacementDefault& d : data::placementDefaults()) {
+        const QString p = QString::fromLatin1(d.prefix);
+        EXPECT_EQ(f.setting("WindowSizing", p + "Height"), QString::number(d.height)) << d.prefix;
+        EXPECT_EQ(f.setting("WindowSizing", p + "Width"), QString::number(d.width)) << d.prefix;
+        EXPECT_EQ(f.setting("WindowSizing", p + "Top"), QString::number(d.top)) << d.prefix;
+        EXPECT_EQ(f.setting("WindowSizing", p + "Left"), QString::number(d.left)) << d.prefix;
+        written += 4;
+    }
+    EXPECT_EQ(written, 64);
+    EXPECT_EQ(mdi.size(), QSize(800, 573));
+    EXPECT_EQ(mdi.pos(), QPoint(0, 0));
+    EXPECT_EQ(mdi.screens().window(app::screens::frmMainScreen)->geometry(), QRect(213, 0, 496, 487));
+    EXPECT_EQ(mdi.screens().window(app::screens::frmWelcome)->geometry(), QRect(0, 0, 194, 487));
+}
+
+TEST(RestoreDefaultScreenSizes, AClosedMainScreenIsOpenedAgainAndAMaximisedMainWindowStaysMaximised)
+{
+    Frame f;
+    Logged log;
+    app::MainMDI mdi(f.state);
+    registerFake(mdi, app::screens::frmMainScreen, "ClientWindow", log);
+    ASSERT_TRUE(mdi.Load());
+    mdi.showMaximized();
+    mdi.screens().close(app::screens::frmMainScreen);
+    EXPECT_FALSE(mdi.screens().isOpen(app::screens::frmMainScreen));
+    mdi.mnuRestoreScreens_Click();
+    EXPECT_TRUE(mdi.isMaximized());
+    ASSERT_TRUE(mdi.screens().isOpen(app::screens::frmMainScreen));
+    EXPECT_EQ(mdi.screens().window(app::screens::frmMainScreen)->geometry(), QRect(213, 0, 496, 487));
+}

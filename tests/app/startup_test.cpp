@@ -1,0 +1,155 @@
+#include "AppFixture.h"
+
+#include "app/MainMDI.h"
+#include "app/frmWelcome.h"
+
+#include <QAction>
+#include <QFile>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTabWidget>
+#include <gtest/gtest.h>
+
+using apptest::FakeScreen;
+using apptest::Frame;
+
+TEST(StartUp, FreshFolderCreatesTheDatabaseAndShowsTheMainWindow)
+{
+    Frame f;
+    app::MainMDI mdi(f.state);
+    ASSERT_TRUE(mdi.Load());
+    mdi.show();
+
+    EXPECT_TRUE(QFile::exists(f.env.dbPath()));
+    ASSERT_TRUE(f.state.gDatabase);
+    for (const char* t : {"Clients", "Invoices", "Accounts", "Expenditures", "ExpendituresArchive", "Options"})
+        EXPECT_TRUE(f.state.gDatabase->tableExists(t)) << t;
+    EXPECT_TRUE(f.prompt.shown.empty());
+    EXPECT_EQ(mdi.windowTitle(), "Dictalyne");
+
+    // First start: TaxRate written as "0", Networking left unwritten.
+    EXPECT_EQ(f.setting("Options", "TaxRate"), "0");
+    EXPECT_EQ(f.setting("Options", "Networking"), "<absent>");
+    EXPECT_EQ(f.state.gTaxRate, "0");
+    EXPECT_EQ(f.state.gNetworking, "");
+
+    // 12000 by 8600 twips at 0, 0.
+    EXPECT_EQ(mdi.size(), QSize(800, 573));
+    EXPECT_EQ(mdi.pos(), QPoint(0, 0));
+
+    EXPECT_TRUE(mdi.statusPanel(3).startsWith("Today's Date is: "));
+    EXPECT_EQ(mdi.statusPanel(1), "");
+    EXPECT_TRUE(mdi.Timer1->isActive());
+    EXPECT_EQ(mdi.Timer1->interval(), 2000);
+
+    // The Selection Menu sits borderless in the top left corner.
+    QMdiSubWindow* menu = mdi.screens().window(app::screens::frmWelcome);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->geometry(), QRect(0, 0, 194, 487));
+    EXPECT_TRUE(menu->windowFlags() & Qt::FramelessWindowHint);
+
+    // Commands whose screens are not built are present and disabled.
+    ASSERT_NE(mdi.action("mnuMainLineCount"), nullptr);
+    EXPECT_FALSE(mdi.action("mnuMainLineCount")->isEnabled());
+    EXPECT_FALSE(mdi.action("mnuDBBackup")->isEnabled());
+    EXPECT_TRUE(mdi.action("mnuUnlock")->isEnabled());
+    EXPECT_FALSE(mdi.selectionMenu()->cmdMainScreen->isEnabled());
+}
+
+TEST(StartUp, IdentitiesAreTakenWhenNoneAreGiven)
+{
+    Frame f("", "");
+    app::MainMDI mdi(f.state);
+    ASSERT_TRUE(mdi.Load());
+    EXPECT_FALSE(f.state.gComputerName().isEmpty());
+    bool ok = false;
+    f.state.gWorkstationId().toInt(&ok);
+    EXPECT_TRUE(ok) << f.state.gWorkstationId().toStdString();
+}
+
+TEST(StartUp, AFileThatIsNotADatabaseIsToldAndTheProgramStops)
+{
+    Frame f;
+    {
+        QFile junk(f.env.dbPath());
+        ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+        junk.write(QByteArray("These are the minutes of the meeting, not a database.\n").repeated(200));
+    }
+    app::MainMDI mdi(f.state);
+    EXPECT_FALSE(mdi.Load());
+    EXPECT_FALSE(mdi.isVisible());
+    EXPECT_FALSE(f.state.gDatabase);
+    ASSERT_EQ(f.prompt.shown.size(), 1u);
+    EXPECT_EQ(f.prompt.lastTitle(), "Dictalyne Error Message");
+    EXPECT_TRUE(f.prompt.lastText().contains("not a Dictalyne database")) << f.prompt.lastText().toStdString();
+    EXPECT_TRUE(f.prompt.lastText().contains("Dictalyne.mdb"));
+    // Nothing of the junk file was touched.
+    QFile junk(f.env.dbPath());
+    ASSERT_TRUE(junk.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(junk.readAll().startsWith("These are the minutes"));
+}
+
+TEST(StartUp, AReadOnlyDatabaseFileOpensAndLosesItsReadOnlyAttribute)
+{
+    Frame f;
+    data::Database::open(f.env.dbPath());
+    QFile::setPermissions(f.env.dbPath(), QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    app::MainMDI mdi(f.state);
+    ASSERT_TRUE(mdi.Load());
+    EXPECT_TRUE(f.prompt.shown.empty());
+    EXPECT_TRUE(QFile::permissions(f.env.dbPath()) & QFileDevice::WriteOwner);
+    EXPECT_NO_THROW(f.state.gDatabase->execute("INSERT INTO Clients ([Client Name]) VALUES ('Acme')"));
+}
+
+TEST(StartUp, TaxRateIsReadAndAnUnusableOneIsWrittenBackAsZero)
+{
+    struct Case { const char* stored; const char* rate; const char* after; };
+    for (const Case c : {Case{"7.5", "7.5", "7.5"}, Case{"abc", "0", "0"}, Case{"", "0", "0"}, Case{"-2", "-2", "-2"}}) {
+        Frame f;
+        f.settings->write("Options", "Dictalyne", "TaxRate", c.stored);
+        f.settings->write("Options", "Dictalyne", "Networking", "Disable");
+        app::MainMDI mdi(f.state);
+        ASSERT_TRUE(mdi.Load());
+        EXPECT_EQ(f.state.gTaxRate, c.rate) << c.stored;
+        EXPECT_EQ(f.setting("Options", "TaxRate"), c.after) << c.stored;
+        EXPECT_EQ(f.state.gNetworking, "Disable");
+        EXPECT_FALSE(f.state.networkingEnabled());
+    }
+}
+
+TEST(StartUp, DateTimerWritesTodaysDate)
+{
+    Frame f;
+    app::MainMDI mdi(f.state);
+    ASSERT_TRUE(mdi.Load());
+    mdi.setStatusPanel(3, "");
+    mdi.Timer1_Timer();
+    EXPECT_EQ(mdi.statusPanel(3), "Today's Date is: " + QLocale().toString(QDate::currentDate(), QLocale::ShortFormat));
+}
+
+TEST(StartUp, TheMainScreenOpensLastAndActiveWhenItIsRegistered)
+{
+    Frame f;
+    app::MainMDI mdi(f.state);
+    mdi.registerScreen(app::screens::frmMainScreen, [](app::MainMDI&) {
+        auto* w = new QWidget;
+        auto* tabs = new QTabWidget(w);
+        tabs->setObjectName("SSTab1");
+        for (const char* t : {"Run Invoice", "Check Document", "Client Settings", "My Settings"}) tabs->addTab(new QWidget, t);
+        return w;
+    }, "ClientWindow");
+    ASSERT_TRUE(mdi.Load());
+    mdi.show();
+    EXPECT_EQ(mdi.screens().openScreens(), QStringList({"frmWelcome", "frmMainScreen"}));
+    EXPECT_EQ(mdi.mdiArea()->activeSubWindow(), mdi.screens().window(app::screens::frmMainScreen));
+    // Default placement: left 3200, top 0, 7440 by 7305 twips.
+    EXPECT_EQ(mdi.screens().window(app::screens::frmMainScreen)->geometry(), QRect(213, 0, 496, 487));
+    EXPECT_TRUE(mdi.action("mnuMainLineCount")->isEnabled());
+    EXPECT_TRUE(mdi.selectionMenu()->cmdMainScreen->isEnabled());
+
+    // The clients button with "Entry" shows the clients tab.
+    mdi.selectionMenu()->cmdClients_Click();
+    EXPECT_EQ(mdi.screen(app::screens::frmMainScreen)->findChild<QTabWidget*>("SSTab1")->currentIndex(), 2);
+    mdi.selectionMenu()->cmdMainScreen_Click();
+    EXPECT_EQ(mdi.screen(app::screens::frmMainScreen)->findChild<QTabWidget*>("SSTab1")->currentIndex(), 0);
+}
