@@ -1,0 +1,329 @@
+#include "platform/spreadsheet/ExportGridToExcel.h"
+
+#include "app/AppState.h"
+#include "data/Currency.h"
+#include "data/Recordset.h"
+#include "platform/help/Help.h"
+
+#include <QApplication>
+#include <QDate>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QStandardPaths>
+#include <QUrl>
+#include <algorithm>
+#include <sqlite3.h>
+#include <xlsxwriter.h>
+
+namespace platform::spreadsheet {
+
+namespace {
+
+constexpr int kMaxCellText = 32767;   // the spreadsheet's own limit
+
+const QStringList& moneyHeaders()
+{
+    static const QStringList names = {"Balance", "Credit Line", "Cost", "Tax", "Payment", "Previous Balance",
+                                      "SubTotal", "Current Balance", "Gross Cost", "Character Cost", "Hourly Cost",
+                                      "Unit Price", "Total Cost", "Last Payment Amount"};
+    return names;
+}
+
+// The regional short date as a spreadsheet number format, with a
+// four-digit year.
+QByteArray dateFormat()
+{
+    QString f = QLocale().dateFormat(QLocale::ShortFormat);
+    if (!f.contains("yyyy")) f.replace("yy", "yyyy");
+    QString out;
+    bool quoted = false;
+    for (QChar ch : f) {
+        if (ch == '\'') {
+            quoted = !quoted;
+            out += '"';
+            continue;
+        }
+        if (quoted) out += ch;
+        else if (ch == 'M') out += 'm';
+        else if (ch == 'd' || ch == 'y' || ch == '/' || ch == '-' || ch == '.' || ch == ' ' || ch == ',') out += ch;
+        else out += QString("\\") + ch;
+    }
+    if (!out.contains('d') || !out.contains('m') || !out.contains('y')) out = "yyyy-mm-dd";
+    return out.toUtf8();
+}
+
+QString textOf(const QVariant& v)
+{
+    QString s = v.toString();
+    // A memo's line breaks become commas, so the sheet keeps one line a row.
+    s.replace("\r\n", ",");
+    s.replace('\n', ',');
+    s.replace('\r', ',');
+    if (s.size() > kMaxCellText) s.truncate(kMaxCellText);
+    return s;
+}
+
+bool isNumeric(const QVariant& v)
+{
+    const int t = v.metaType().id();
+    return t == QMetaType::LongLong || t == QMetaType::Int || t == QMetaType::Double || t == QMetaType::ULongLong
+        || t == QMetaType::UInt || t == QMetaType::Float;
+}
+
+struct Writer {
+    lxw_workbook* wb = nullptr;
+    lxw_worksheet* ws = nullptr;
+    lxw_format* header = nullptr;
+    lxw_format* money = nullptr;
+    lxw_format* date = nullptr;
+    lxw_format* dateTime = nullptr;
+    std::vector<double> widths;
+};
+
+void note(Writer& w, int col, double chars) { w.widths[col] = std::max(w.widths[col], chars); }
+
+lxw_datetime toLxw(const QDate& d, const QTime& t = QTime(0, 0))
+{
+    lxw_datetime x{};
+    x.year = d.year();
+    x.month = d.month();
+    x.day = d.day();
+    x.hour = t.hour();
+    x.min = t.minute();
+    x.sec = t.second();
+    return x;
+}
+
+lxw_error writeCell(Writer& w, int row, int col, const SheetColumn& c, const QVariant& raw)
+{
+    if (!raw.isValid() || raw.isNull()) return LXW_NO_ERROR;
+    if (raw.metaType().id() == QMetaType::QString && raw.toString().isEmpty()) return LXW_NO_ERROR;
+
+    CellKind kind = c.kind;
+    if (c.header == "Invoice Number") kind = CellKind::Text;   // numbers like 00123 keep their zeros
+    if (kind == CellKind::Auto) {
+        if (raw.metaType() == QMetaType::fromType<data::Currency>()) kind = CellKind::Money;
+        else if (raw.metaType().id() == QMetaType::QDate || raw.metaType().id() == QMetaType::QDateTime) kind = CellKind::Date;
+        else if (raw.metaType().id() == QMetaType::Bool) kind = CellKind::YesNo;
+        else if (isNumeric(raw)) kind = isMoneyHeader(c.header) ? CellKind::Money : CellKind::Number;
+        else kind = CellKind::Text;
+    }
+
+    switch (kind) {
+    case CellKind::Money: {
+        std::optional<data::Currency> m;
+        if (raw.metaType() == QMetaType::fromType<data::Currency>()) m = raw.value<data::Currency>();
+        else if (raw.metaType().id() == QMetaType::LongLong && c.kind == CellKind::Money) m = data::Currency::fromRaw(raw.toLongLong());
+        else m = data::Currency::fromVariant(raw);
+        if (!m) break;   // not an amount: written as text below
+        note(w, col, m->format().size());
+        return worksheet_write_number(w.ws, row, col, m->toDouble(), w.money);
+    }
+    case CellKind::Date: {
+        QVariant v = raw;
+        if (v.metaType().id() == QMetaType::QString) v = data::Recordset::fromStorage(raw, data::Kind::Date);
+        if (v.metaType().id() == QMetaType::QDateTime) {
+            const QDateTime dt = v.toDateTime();
+            lxw_datetime x = toLxw(dt.date(), dt.time());
+            const bool withTime = dt.time() != QTime(0, 0);
+            note(w, col, withTime ? 19 : 10);
+            return worksheet_write_datetime(w.ws, row, col, &x, withTime ? w.dateTime : w.date);
+        }
+        if (v.metaType().id() == QMetaType::QDate && v.toDate().isValid()) {
+            lxw_datetime x = toLxw(v.toDate());
+            note(w, col, 10);
+            return worksheet_write_datetime(w.ws, row, col, &x, w.date);
+        }
+        break;   // a date column holding other text: kept as text
+    }
+    case CellKind::Number:
+        if (isNumeric(raw)) {
+            note(w, col, QString::number(raw.toDouble(), 'g', 15).size());
+            return worksheet_write_number(w.ws, row, col, raw.toDouble(), nullptr);
+        }
+        break;
+    case CellKind::YesNo: {
+        const bool yes = raw.metaType().id() == QMetaType::Bool ? raw.toBool() : raw.toLongLong() != 0;
+        note(w, col, 3);
+        return worksheet_write_string(w.ws, row, col, yes ? "Yes" : "No", nullptr);
+    }
+    case CellKind::Text: case CellKind::Auto:
+        break;
+    }
+    const QString s = textOf(raw);
+    if (s.isEmpty()) return LXW_NO_ERROR;
+    note(w, col, std::min<qsizetype>(s.size(), 60));
+    return worksheet_write_string(w.ws, row, col, s.toUtf8().constData(), nullptr);
+}
+
+QString defaultFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::TempLocation) + "/Dictalyne Exports";
+}
+
+QString fileNameFor(const QString& folder, const QString& sheet)
+{
+    QString base = sheet;
+    for (QChar& ch : base)
+        if (!(ch.isLetterOrNumber() || ch == ' ' || ch == '-' || ch == '_')) ch = '_';
+    base = base.trimmed();
+    if (base.isEmpty()) base = "Export";
+    base += " " + QDateTime::currentDateTime().toString("yyyy-MM-dd hh.mm.ss");
+    QString path = folder + "/" + base + ".xlsx";
+    for (int n = 2; QFileInfo::exists(path); ++n) path = folder + "/" + base + QString(" (%1).xlsx").arg(n);
+    return path;
+}
+
+} // namespace
+
+CellKind kindFor(data::Kind kind)
+{
+    switch (kind) {
+    case data::Kind::Money: return CellKind::Money;
+    case data::Kind::Date: return CellKind::Date;
+    case data::Kind::YesNo: return CellKind::YesNo;
+    case data::Kind::AutoIndex: case data::Kind::Long: case data::Kind::Double: return CellKind::Number;
+    case data::Kind::Text: case data::Kind::Memo: return CellKind::Text;
+    }
+    return CellKind::Auto;
+}
+
+bool isMoneyHeader(const QString& header) { return moneyHeaders().contains(header); }
+
+QString sheetNameFor(const QString& name)
+{
+    QString s = name.left(30);
+    for (QChar& ch : s)
+        if (QString("[]:*?/\\").contains(ch)) ch = '_';
+    while (s.startsWith('\'')) s.remove(0, 1);
+    while (s.endsWith('\'')) s.chop(1);
+    if (s.trimmed().isEmpty()) s = "Sheet1";
+    return s;
+}
+
+ExportResult writeWorkbook(const QString& path, const QString& sheetName, const QList<SheetColumn>& columns,
+                           const std::vector<data::Row>& rows)
+{
+    ExportResult r;
+    r.path = path;
+    const QByteArray file = QFile::encodeName(path);
+    lxw_workbook_options opts{};
+    opts.constant_memory = LXW_FALSE;
+    Writer w;
+    w.wb = workbook_new_opt(file.constData(), &opts);
+    if (!w.wb) {
+        r.error = "The workbook could not be created: " + path;
+        return r;
+    }
+    const QByteArray name = sheetNameFor(sheetName).toUtf8();
+    w.ws = workbook_add_worksheet(w.wb, name.constData());
+    w.header = workbook_add_format(w.wb);
+    format_set_bold(w.header);
+    w.money = workbook_add_format(w.wb);
+    format_set_num_format(w.money, "$#,##0.00_);($#,##0.00)");
+    const QByteArray df = dateFormat();
+    w.date = workbook_add_format(w.wb);
+    format_set_num_format(w.date, df.constData());
+    w.dateTime = workbook_add_format(w.wb);
+    const QByteArray dtf = df + " hh:mm:ss";
+    format_set_num_format(w.dateTime, dtf.constData());
+    w.widths.assign(columns.size(), 8.0);
+
+    lxw_error err = LXW_NO_ERROR;
+    for (int c = 0; c < columns.size() && err == LXW_NO_ERROR; ++c) {
+        const QByteArray h = columns[c].header.left(kMaxCellText).toUtf8();
+        err = worksheet_write_string(w.ws, 0, c, h.constData(), w.header);
+        note(w, c, columns[c].header.size() + 1);
+    }
+    int row = 0;
+    for (const data::Row& values : rows) {
+        if (err != LXW_NO_ERROR) break;
+        ++row;
+        if (row >= 1048576) {
+            err = LXW_ERROR_WORKSHEET_INDEX_OUT_OF_RANGE;
+            break;
+        }
+        for (int c = 0; c < columns.size() && c < int(values.size()) && err == LXW_NO_ERROR; ++c)
+            err = writeCell(w, row, c, columns[c], values[c]);
+    }
+    // Fit each column to its content.
+    for (int c = 0; c < columns.size(); ++c) worksheet_set_column(w.ws, c, c, std::min(w.widths[c] + 2, 62.0), nullptr);
+    if (!columns.isEmpty()) worksheet_freeze_panes(w.ws, 1, 0);
+
+    const lxw_error closed = workbook_close(w.wb);
+    if (err == LXW_NO_ERROR) err = closed;
+    if (err != LXW_NO_ERROR) {
+        r.error = QString("The workbook could not be written (%1): %2").arg(QString::fromUtf8(lxw_strerror(err)), path);
+        return r;
+    }
+    r.ok = true;
+    r.rows = row;
+    r.columns = int(columns.size());
+    return r;
+}
+
+ExportResult ExportGridToExcel(app::AppState& state, const QStringList& headers, const QString& sheetName,
+                               int firstColumn, const QString& sql, const QVariantList& params,
+                               const ExportOptions& options)
+{
+    ExportResult r;
+    auto fail = [&](const QString& text) {
+        r.ok = false;
+        r.error = text;
+        if (state.prompt) state.prompt->error(text);
+        return r;
+    };
+    if (!state.gDatabase) return fail("No database is open.");
+
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    QList<SheetColumn> columns;
+    std::vector<data::Row> rows;
+    QString failure;
+    try {
+        data::Statement st(state.gDatabase->handle(), sql);
+        st.bind(params);
+        const int fields = st.columnCount();
+        // Every grid column but the last (ToNumber), from the first asked for.
+        const int last = std::min<int>(int(headers.size()) - 2, fields - 1);
+        QList<int> fieldOf;
+        for (int c = std::max(0, firstColumn); c <= last; ++c) {
+            SheetColumn col{headers[c], CellKind::Auto};
+            const char* table = sqlite3_column_table_name(st.handle(), c);
+            const char* origin = sqlite3_column_origin_name(st.handle(), c);
+            if (table && origin)
+                if (const data::TableDef* t = data::Catalogue::instance().table(QString::fromUtf8(table)))
+                    if (const data::ColumnDef* cd = t->column(QString::fromUtf8(origin))) col.kind = kindFor(cd->kind);
+            columns << col;
+            fieldOf << c;
+        }
+        while (st.step()) {
+            data::Row row;
+            row.reserve(fieldOf.size());
+            for (int c : fieldOf) row.push_back(st.value(c));
+            rows.push_back(std::move(row));
+        }
+    } catch (const data::DbError& e) {
+        failure = e.text();
+    }
+    if (!failure.isEmpty()) {
+        QApplication::restoreOverrideCursor();
+        return fail(failure);
+    }
+
+    const QString folder = options.folder.isEmpty() ? defaultFolder() : options.folder;
+    QDir().mkpath(folder);
+    r = writeWorkbook(fileNameFor(folder, sheetNameFor(sheetName)), sheetName, columns, rows);
+    QApplication::restoreOverrideCursor();
+    if (!r.ok) return fail(r.error);
+
+    if (options.open && !platform::desktop::open(QUrl::fromLocalFile(r.path))) {
+        if (state.prompt)
+            state.prompt->error("MS Excel program not found.\n\nThe workbook was saved as:\n" + QDir::toNativeSeparators(r.path));
+    }
+    return r;
+}
+
+} // namespace platform::spreadsheet

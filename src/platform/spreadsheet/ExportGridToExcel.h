@@ -1,0 +1,67 @@
+#pragma once
+// Export of a list to a spreadsheet workbook: the list's headers and every
+// row of its query go into a new .xlsx file, which is then opened with the
+// desktop's default program for the user to go on with.
+//
+// Cells keep their kinds: text stays text (postal codes and phone numbers
+// keep their leading zeros, and an invoice number is always text), money is
+// a number in the currency format, dates are dates, whole and decimal
+// numbers are numbers, yes/no is "Yes" or "No".
+#include "data/Catalogue.h"
+#include "data/Database.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <vector>
+
+namespace app { struct AppState; }
+
+namespace platform::spreadsheet {
+
+struct ExportOptions {
+    // Folder that receives the workbook; empty: "Dictalyne Exports" in the
+    // system's temporary folder.
+    QString folder;
+    // Open the workbook with the desktop's default program (through
+    // platform::desktop::open, which tests replace).
+    bool open = true;
+};
+
+struct ExportResult {
+    bool ok = false;
+    QString path;        // the workbook written
+    int rows = 0;        // data rows written
+    int columns = 0;     // sheet columns written
+    QString error;       // what went wrong (already shown to the user)
+};
+
+// The list screens' export. `headers` are the grid's column headers (row 0),
+// grid column c showing field c of the query; columns from `firstColumn` up
+// to the last but one are exported (the last, ToNumber, never is). The
+// sheet takes the first 30 characters of `sheetName`. Failures are shown
+// through the state's prompt with the title "Dictalyne Error Message".
+ExportResult ExportGridToExcel(app::AppState& state, const QStringList& headers, const QString& sheetName,
+                               int firstColumn, const QString& sql, const QVariantList& params = {},
+                               const ExportOptions& options = {});
+
+// The workbook itself, for callers that already hold their rows.
+enum class CellKind { Text, Money, Date, Number, YesNo, Auto };
+struct SheetColumn {
+    QString header;
+    CellKind kind = CellKind::Auto;
+};
+// Values are storage values (as data::Database::rows gives them) or typed
+// values (Currency, QDate, bool). Throws nothing; returns the failure text.
+ExportResult writeWorkbook(const QString& path, const QString& sheetName, const QList<SheetColumn>& columns,
+                           const std::vector<data::Row>& rows);
+
+// The kind a catalogue column exports as; money also by the list headers
+// that name the money columns.
+CellKind kindFor(data::Kind kind);
+bool isMoneyHeader(const QString& header);
+// The sheet name: its first 30 characters, without the characters a
+// worksheet name cannot hold.
+QString sheetNameFor(const QString& name);
+
+} // namespace platform::spreadsheet

@@ -1,0 +1,284 @@
+#include "app/AppState.h"
+#include "platform/help/Help.h"
+#include "platform/spreadsheet/ExportGridToExcel.h"
+#include "support/TestEnv.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QMap>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QXmlStreamReader>
+#include <gtest/gtest.h>
+
+namespace xl = platform::spreadsheet;
+
+namespace {
+
+// One cell read back from the workbook: its type ("s" shared text, "n"
+// number), its value and its number format.
+struct Cell {
+    QString type;
+    QString value;
+    QString format;
+};
+
+QByteArray part(const QString& xlsx, const QString& name)
+{
+    QProcess p;
+    p.start("unzip", {"-p", xlsx, name});
+    p.waitForFinished();
+    return p.readAllStandardOutput();
+}
+
+struct Workbook {
+    QMap<QString, Cell> cells;
+    QStringList sheetNames;
+    QMap<int, double> widths;   // column (1-based) -> width
+};
+
+Workbook readBack(const QString& xlsx)
+{
+    Workbook wb;
+    QStringList shared;
+    {
+        QXmlStreamReader r(part(xlsx, "xl/sharedStrings.xml"));
+        QString current;
+        bool inSi = false;
+        while (!r.atEnd()) {
+            r.readNext();
+            if (r.isStartElement() && r.name() == u"si") { inSi = true; current.clear(); }
+            else if (r.isStartElement() && r.name() == u"t" && inSi) current += r.readElementText();
+            else if (r.isEndElement() && r.name() == u"si") { shared << current; inSi = false; }
+        }
+    }
+    QMap<int, QString> numFmts = {{14, "m/d/yyyy"}};
+    QList<int> xfFormats;
+    {
+        QXmlStreamReader r(part(xlsx, "xl/styles.xml"));
+        bool inXfs = false;
+        while (!r.atEnd()) {
+            r.readNext();
+            if (r.isStartElement() && r.name() == u"numFmt")
+                numFmts[r.attributes().value("numFmtId").toInt()] = r.attributes().value("formatCode").toString();
+            if (r.isStartElement() && r.name() == u"cellXfs") inXfs = true;
+            if (r.isEndElement() && r.name() == u"cellXfs") inXfs = false;
+            if (inXfs && r.isStartElement() && r.name() == u"xf") xfFormats << r.attributes().value("numFmtId").toInt();
+        }
+    }
+    {
+        QXmlStreamReader r(part(xlsx, "xl/worksheets/sheet1.xml"));
+        while (!r.atEnd()) {
+            r.readNext();
+            if (r.isStartElement() && r.name() == u"col") {
+                const int min = r.attributes().value("min").toInt();
+                wb.widths[min] = r.attributes().value("width").toDouble();
+            }
+            if (!r.isStartElement() || r.name() != u"c") continue;
+            Cell c;
+            const QString ref = r.attributes().value("r").toString();
+            c.type = r.attributes().hasAttribute("t") ? r.attributes().value("t").toString() : "n";
+            const int style = r.attributes().value("s").toInt();
+            if (style < xfFormats.size()) c.format = numFmts.value(xfFormats[style]);
+            while (!(r.isEndElement() && r.name() == u"c")) {
+                r.readNext();
+                if (r.isStartElement() && r.name() == u"v") c.value = r.readElementText();
+            }
+            if (c.type == "s") c.value = shared.value(c.value.toInt());
+            wb.cells[ref] = c;
+        }
+    }
+    {
+        QXmlStreamReader r(part(xlsx, "xl/workbook.xml"));
+        while (!r.atEnd()) {
+            r.readNext();
+            if (r.isStartElement() && r.name() == u"sheet") wb.sheetNames << r.attributes().value("name").toString();
+        }
+    }
+    return wb;
+}
+
+struct Opener {
+    QList<QUrl> opened;
+    bool succeed = true;
+    Opener()
+    {
+        platform::desktop::setOpener([this](const QUrl& u) {
+            opened << u;
+            return succeed;
+        });
+    }
+    ~Opener() { platform::desktop::setOpener({}); }
+};
+
+const QString kClientsQuery =
+    "SELECT [Select], [Index], [Client Name], [Postal Code], [Phone], [Balance], [Last Payment Date], [Blank Lines], "
+    "[CharactersPerLine], [Street], [ToNumber] FROM Clients ORDER BY [Client Name]";
+const QStringList kClientsHeaders = {"Select", "Index", "Client Name", "Postal Code", "Phone", "Balance",
+                                     "Last Payment Date", "Blank Lines", "CharactersPerLine", "Street", "ToNumber"};
+
+} // namespace
+
+class Export : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        ws = env.workstation();
+        auto& db = *ws->state.gDatabase;
+        db.execute("INSERT INTO Clients ([Client Name], [Postal Code], [Phone], [Balance], [Last Payment Date], "
+                   "[Blank Lines], [CharactersPerLine], [Street], [ToNumber]) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                   {"Acme Ltd", "01234", "0161 555 0100", QVariant::fromValue(data::Currency::parse("1234.5").value()),
+                    QDate(2004, 12, 25), true, 65, "12 Mill Lane\r\nUnit 4", 7.0});
+        db.execute("INSERT INTO Clients ([Client Name], [Postal Code], [Balance], [Blank Lines]) VALUES (?, ?, ?, ?)",
+                   {"Bell & Sons", "90210", QVariant::fromValue(data::Currency::parse("-20.25").value()), false});
+        db.execute("INSERT INTO Clients ([Client Name]) VALUES ('Cole')");
+    }
+    testing_support::TestEnv env;
+    std::unique_ptr<testing_support::TestEnv::Workstation> ws;
+    QTemporaryDir out;
+};
+
+TEST_F(Export, TheWorkbookHoldsTheHeaderAndEveryRowWithTheirKinds)
+{
+    Opener opener;
+    const xl::ExportResult r =
+        xl::ExportGridToExcel(ws->state, kClientsHeaders, "Clients", 2, kClientsQuery, {}, {out.path(), true});
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    EXPECT_TRUE(ws->prompt->shown.empty());
+    EXPECT_EQ(r.rows, 3);
+    EXPECT_EQ(r.columns, 8);
+    ASSERT_EQ(opener.opened.size(), 1);
+    EXPECT_EQ(opener.opened[0].toLocalFile(), r.path);
+    EXPECT_TRUE(r.path.startsWith(out.path()));
+    EXPECT_TRUE(r.path.endsWith(".xlsx"));
+
+    const Workbook wb = readBack(r.path);
+    EXPECT_EQ(wb.sheetNames, QStringList({"Clients"}));
+    auto cell = [&](const char* ref) { return wb.cells.value(ref); };
+
+    // Header row: text.
+    const QStringList expectedHeaders = {"Client Name", "Postal Code", "Phone", "Balance", "Last Payment Date",
+                                         "Blank Lines", "CharactersPerLine", "Street"};
+    for (int c = 0; c < expectedHeaders.size(); ++c) {
+        const QString ref = QString(QChar('A' + c)) + "1";
+        EXPECT_EQ(wb.cells.value(ref).type, "s") << ref.toStdString();
+        EXPECT_EQ(wb.cells.value(ref).value, expectedHeaders[c]);
+    }
+    EXPECT_FALSE(wb.cells.contains("I1"));   // ToNumber is never exported
+
+    EXPECT_EQ(cell("A2").type, "s");
+    EXPECT_EQ(cell("A2").value, "Acme Ltd");
+    // Codes stay text with their leading zeros.
+    EXPECT_EQ(cell("B2").type, "s");
+    EXPECT_EQ(cell("B2").value, "01234");
+    EXPECT_EQ(cell("C2").type, "s");
+    EXPECT_EQ(cell("C2").value, "0161 555 0100");
+    EXPECT_EQ(cell("B3").type, "s");
+    EXPECT_EQ(cell("B3").value, "90210");
+    // Money: a number in the currency format.
+    EXPECT_EQ(cell("D2").type, "n");
+    EXPECT_DOUBLE_EQ(cell("D2").value.toDouble(), 1234.5);
+    EXPECT_TRUE(cell("D2").format.contains("$#,##0.00")) << cell("D2").format.toStdString();
+    EXPECT_DOUBLE_EQ(cell("D3").value.toDouble(), -20.25);
+    // A date: the spreadsheet's day number with a date format.
+    EXPECT_EQ(cell("E2").type, "n");
+    EXPECT_EQ(cell("E2").value.toDouble(), 38346.0);   // 25 December 2004
+    EXPECT_TRUE(cell("E2").format.contains("yyyy")) << cell("E2").format.toStdString();
+    // An empty date leaves its cell empty; the next row goes on.
+    EXPECT_FALSE(wb.cells.contains("E3"));
+    EXPECT_EQ(cell("F2").value, "Yes");
+    EXPECT_EQ(cell("F3").value, "No");
+    EXPECT_EQ(cell("G2").type, "n");
+    EXPECT_EQ(cell("G2").value, "65");
+    // Two lines joined by a comma.
+    EXPECT_EQ(cell("H2").value, "12 Mill Lane,Unit 4");
+    EXPECT_EQ(cell("A4").value, "Cole");
+    EXPECT_FALSE(wb.cells.contains("D4"));
+    // Columns fitted to their content.
+    EXPECT_GE(wb.widths.value(8), 19.0);
+}
+
+TEST_F(Export, AnInvoiceNumberStaysTextAndAnAllDigitNumberColumnIsANumber)
+{
+    auto& db = *ws->state.gDatabase;
+    db.execute("INSERT INTO Invoices ([Invoice Number], [Invoice Date], [Client Name], [SubTotal], [Tax], [Comment]) "
+               "VALUES ('00123', '2026-03-01', 'Acme Ltd', 1000000, 80000, ?)",
+               {"line one\nline two"});
+    const QString sql = "SELECT [Select], [Index], [Invoice Number], [Invoice Date], [SubTotal], [Tax], [Comment], "
+                        "[SubTotal] + [Tax] AS [Total], [ToNumber] FROM Invoices";
+    const QStringList headers = {"Select", "Index", "Invoice Number", "Invoice Date", "SubTotal", "Tax", "Comment",
+                                 "Total", "ToNumber"};
+    const xl::ExportResult r =
+        xl::ExportGridToExcel(ws->state, headers, "Invoices", 2, sql, {}, {out.path(), false});
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    const Workbook wb = readBack(r.path);
+    EXPECT_EQ(wb.cells.value("A2").type, "s");
+    EXPECT_EQ(wb.cells.value("A2").value, "00123");
+    EXPECT_DOUBLE_EQ(wb.cells.value("C2").value.toDouble(), 100.0);
+    EXPECT_DOUBLE_EQ(wb.cells.value("D2").value.toDouble(), 8.0);
+    EXPECT_TRUE(wb.cells.value("D2").format.contains("$"));
+    EXPECT_EQ(wb.cells.value("E2").value, "line one,line two");
+    // A computed column is a number (in ten-thousandths, as the query gives it).
+    EXPECT_EQ(wb.cells.value("F2").type, "n");
+}
+
+TEST_F(Export, SheetNameIsCutToThirtyCharacters)
+{
+    const QString name = "Expenditures Archive Of The Year";   // 32 characters
+    const xl::ExportResult r = xl::ExportGridToExcel(ws->state, kClientsHeaders, name, 2, kClientsQuery, {},
+                                                     {out.path(), false});
+    ASSERT_TRUE(r.ok);
+    EXPECT_EQ(readBack(r.path).sheetNames, QStringList({name.left(30)}));
+    EXPECT_EQ(xl::sheetNameFor("Q1/Q2 [draft]"), "Q1_Q2 _draft_");
+}
+
+TEST_F(Export, AnEmptyListGivesTheHeadersAlone)
+{
+    const xl::ExportResult r = xl::ExportGridToExcel(ws->state, kClientsHeaders, "Clients", 2,
+                                                     kClientsQuery + QString(" LIMIT 0"), {}, {out.path(), false});
+    // ORDER BY ... LIMIT 0 is valid SQL.
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    EXPECT_EQ(r.rows, 0);
+    const Workbook wb = readBack(r.path);
+    EXPECT_EQ(wb.cells.value("A1").value, "Client Name");
+    EXPECT_FALSE(wb.cells.contains("A2"));
+    EXPECT_TRUE(ws->prompt->shown.empty());
+}
+
+TEST_F(Export, ParametersAreBoundNotPasted)
+{
+    const QString sql = "SELECT [Select], [Index], [Client Name], [ToNumber] FROM Clients WHERE [Client Name] = ?";
+    const xl::ExportResult r = xl::ExportGridToExcel(ws->state, {"Select", "Index", "Client Name", "ToNumber"},
+                                                     "Clients", 2, sql, {"Bell & Sons' Ltd"}, {out.path(), false});
+    ASSERT_TRUE(r.ok);
+    EXPECT_EQ(r.rows, 0);
+    const xl::ExportResult r2 = xl::ExportGridToExcel(ws->state, {"Select", "Index", "Client Name", "ToNumber"},
+                                                      "Clients", 2, sql, {"Bell & Sons"}, {out.path(), false});
+    EXPECT_EQ(r2.rows, 1);
+}
+
+TEST_F(Export, FailuresAreToldAsFailures)
+{
+    Opener opener;
+    // A query the database refuses.
+    xl::ExportResult r = xl::ExportGridToExcel(ws->state, kClientsHeaders, "Clients", 2,
+                                               "SELECT * FROM NoSuchTable", {}, {out.path(), true});
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(ws->prompt->lastTitle(), "Dictalyne Error Message");
+    EXPECT_TRUE(opener.opened.isEmpty());
+
+    // No program to open the workbook: told, with where the workbook is.
+    ws->prompt->clear();
+    opener.succeed = false;
+    r = xl::ExportGridToExcel(ws->state, kClientsHeaders, "Clients", 2, kClientsQuery, {}, {out.path(), true});
+    EXPECT_TRUE(r.ok);
+    EXPECT_TRUE(ws->prompt->lastText().startsWith("MS Excel program not found."));
+    EXPECT_TRUE(ws->prompt->lastText().contains(QDir::toNativeSeparators(r.path)));
+
+    // A folder that cannot be written.
+    ws->prompt->clear();
+    r = xl::ExportGridToExcel(ws->state, kClientsHeaders, "Clients", 2, kClientsQuery, {}, {"/proc/no-such", false});
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(ws->prompt->lastTitle(), "Dictalyne Error Message");
+}
