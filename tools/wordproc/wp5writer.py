@@ -139,8 +139,10 @@ def fixtures():
 
 def corpus_doc(seed):
     rng = random.Random(seed)
-    base = rng.choice([('Times New Roman', 12), ('Courier 10cpi', 12), ('Dutch 801 Roman', 12), ('Swiss 721', 11),
-                       ('Roman 10cpi', 12), ('Courier New', 12)])
+    # Fonts the reference word processor has metrics for (it substitutes
+    # printer fonts such as "Courier 10cpi" by look, not by pitch).
+    base = rng.choice([('Times New Roman', 12), ('Courier New', 12), ('Arial', 12), ('Times New Roman', 11),
+                       ('Arial', 10)])
     d = WP5([base, ('Arial', 12), ('Courier New', 12)])
     for _ in range(rng.randint(8, 60)):
         if rng.random() < 0.15:

@@ -33,14 +33,17 @@ int sizeTwips(double points)
     return int(std::lround(points * 20.0));
 }
 
+// Layout units: half twips. Each glyph's advance is rounded to this unit,
+// which reproduces where the reference word processor breaks lines more
+// closely than whole twips do (measured on the generated corpus), while a
+// monospaced 10-pitch line of 65 characters still fills 6.5 inches exactly.
+constexpr int kUnitsPerTwip = 2;
+int toUnits(int twips) { return twips * kUnitsPerTwip; }
+int sizeUnits(double points) { return int(std::lround(points * 20.0 * kUnitsPerTwip)); }
+
 bool isSpace(char32_t c)
 {
     return c == ' ' || c == 0x3000;
-}
-
-bool isDigit(char32_t c)
-{
-    return c >= '0' && c <= '9';
 }
 
 // Appends the glyphs of one piece of text in one format.
@@ -51,7 +54,7 @@ void appendText(std::vector<Glyph> &out, const QString &text, const CharFormat &
     double pitch = 0;
     FontFace &face = fontFace(f.font, f.bold, f.italic, &pitch);
     const double pts = pitch > 0 ? pitch : f.size;
-    int size = sizeTwips(pts);
+    int size = sizeUnits(pts);
     const int fullHeight = face.lineHeight(sizeTwips(pts));
     if (f.position != VerticalPosition::Normal)
         size = size * 58 / 100;
@@ -92,11 +95,8 @@ bool breakAfter(const std::vector<Glyph> &g, int i)
     const char32_t c = g[i].ch;
     if (c == 0x2013 || c == 0x2014 || c == kSoftHyphen || c == kTab)
         return true;
-    if (c == '-') {
-        const bool afterText = i > 0 && !isSpace(g[i - 1].ch) && g[i - 1].ch != kTab;
-        const bool beforeDigit = i + 1 < int(g.size()) && isDigit(g[i + 1].ch);
-        return afterText && !beforeDigit;
-    }
+    if (c == '-')
+        return i > 0 && !isSpace(g[i - 1].ch) && g[i - 1].ch != kTab;
     return false;
 }
 
@@ -129,17 +129,18 @@ LaidOutParagraph layoutParagraph(const Paragraph &p, int textWidth, int defaultT
 
     if (defaultTab <= 0)
         defaultTab = 720;
-    const int limit = textWidth - pf.rightIndent;
+    const int limit = toUnits(textWidth - pf.rightIndent);
     auto nextStop = [&](int x, TabStop::Kind &kind) {
         for (const TabStop &t : pf.tabs)
-            if (t.position > x && t.kind != TabStop::Kind::Bar) {
+            if (toUnits(t.position) > x && t.kind != TabStop::Kind::Bar) {
                 kind = t.kind;
-                return t.position;
+                return toUnits(t.position);
             }
         kind = TabStop::Kind::Left;
-        if (pf.firstLineIndent < 0 && x < pf.leftIndent)
-            return pf.leftIndent;
-        return (x / defaultTab + 1) * defaultTab;
+        if (pf.firstLineIndent < 0 && x < toUnits(pf.leftIndent))
+            return toUnits(pf.leftIndent);
+        const int d = toUnits(defaultTab);
+        return (x / d + 1) * d;
     };
     // Width of the text after a tab, up to the next tab or break (for right,
     // centre and decimal stops).
@@ -180,7 +181,7 @@ LaidOutParagraph layoutParagraph(const Paragraph &p, int textWidth, int defaultT
     int start = 0;
     bool first = true;
     while (true) {
-        const int x0 = pf.leftIndent + (first ? pf.firstLineIndent : 0);
+        const int x0 = toUnits(pf.leftIndent + (first ? pf.firstLineIndent : 0));
         int x = x0;
         int lastBreak = -1;     // the line may end before this index
         int end = n;

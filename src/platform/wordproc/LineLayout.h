@@ -2,15 +2,16 @@
 // Breaks a paragraph into lines the way a word processor does.
 //
 // Rules:
-// - Widths are whole twips: each character's advance is the font's design
-//   advance at the character's size, rounded to a whole twip (no kerning).
+// - Widths are counted in half twips: each character's advance is the
+//   font's design advance at the character's size, rounded to a half twip
+//   (no kerning); indents, tab stops and the line's width are whole twips.
 // - A line holds what fits between the paragraph's indents (first line:
 //   left indent plus first-line indent). A character fits when the line's
 //   width with it is at most the limit.
 // - Spaces at the end of a line hang past the margin; they never push a
 //   word to the next line.
 // - A line may end after a run of spaces, after a tab, after a hyphen that
-//   follows a letter or digit and does not precede a digit, after an en
+//   follows a letter or digit, after an en
 //   dash, before or after an em dash, and after an optional hyphen. A word
 //   wider than a whole line is split at the character that does not fit.
 // - Tabs go to the next tab stop of the paragraph past the current position,

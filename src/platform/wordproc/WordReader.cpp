@@ -33,14 +33,41 @@ namespace {
 
 enum class Story { Main, Footnote, Other, Endnote, After };
 
+quint32 le32(const U8 *p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (quint32(p[3]) << 24); }
+quint16 le16(const U8 *p) { return quint16(p[0] | (p[1] << 8)); }
+
+struct CellPadding {
+    int first = 0, lim = 0;     // cells [first, lim)
+    int left = -1, right = -1;  // twips; -1: not given
+};
+
 struct IndentFix {
     quint32 fcFirst, fcLim;
     bool hasLeft = false, hasRight = false, hasFirst = false, hasJc = false;
     int left = 0, right = 0, first = 0, jc = 0;
+    // Table rows (Word 2000+): default and per-cell padding.
+    CellPadding defaultPadding;
+    std::vector<CellPadding> cellPadding;
 };
 
-quint32 le32(const U8 *p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (quint32(p[3]) << 24); }
-quint16 le16(const U8 *p) { return quint16(p[0] | (p[1] << 8)); }
+// sprmTCellPadding / sprmTCellPaddingDefault operand: cb, itcFirst, itcLim,
+// grfbrc (1 top, 2 left, 4 bottom, 8 right), ftsWidth (3: twips), wWidth.
+void readPadding(const U8 *op, int size, CellPadding &into, bool useRange)
+{
+    if (size < 7 || op[0] < 6)
+        return;
+    const int sides = op[3];
+    const int width = op[4] == 3 ? int(le16(op + 5)) : 0;
+    if (useRange) {
+        into.first = op[1];
+        into.lim = op[2];
+    }
+    if (sides & 2)
+        into.left = width;
+    if (sides & 8)
+        into.right = width;
+}
+
 
 // Reads the paragraph property pages (PAPX FKPs) for the Word 2000+
 // paragraph sprms that libwv ignores.
@@ -95,7 +122,7 @@ std::vector<IndentFix> readNewParagraphSprms(wvParseStruct *ps)
                 if (spra == 6) {
                     if (j >= len)
                         break;
-                    size = (sprm == 0xD608 || sprm == 0xD606) && j + 2 <= len ? le16(data + j) + 2 : data[j] + 1;
+                    size = (sprm == 0xD608 || sprm == 0xD606) && j + 2 <= len ? le16(data + j) + 1 : data[j] + 1;
                 }
                 if (j + size > len)
                     break;
@@ -105,11 +132,19 @@ std::vector<IndentFix> readNewParagraphSprms(wvParseStruct *ps)
                 case 0x845D: fx.hasRight = true; fx.right = v; break;
                 case 0x8460: fx.hasFirst = true; fx.first = v; break;
                 case 0x2461: fx.hasJc = true; fx.jc = v; break;
+                case 0xD634: readPadding(data + j, size, fx.defaultPadding, false); break;
+                case 0xD632: {
+                    CellPadding cp;
+                    readPadding(data + j, size, cp, true);
+                    fx.cellPadding.push_back(cp);
+                    break;
+                }
                 default: break;
                 }
                 j += size;
             }
-            if (fx.hasLeft || fx.hasRight || fx.hasFirst || fx.hasJc)
+            if (fx.hasLeft || fx.hasRight || fx.hasFirst || fx.hasJc || fx.defaultPadding.left >= 0
+                || fx.defaultPadding.right >= 0 || !fx.cellPadding.empty())
                 out.push_back(fx);
         }
     }
@@ -204,7 +239,8 @@ struct Reader {
     Story paraStory = Story::Main;
     bool paraInTable = false, paraRowEnd = false, paraCellEnd = false;
     int rowWidths[65] = {0};
-    int rowCells = 0, gapHalf = 0;
+    int rowPadding[65] = {0};   // left + right padding of each cell
+    int rowCells = 0;
     CharFormat cur;
     std::vector<bool> fields;          // per open field: still in its code part
 
@@ -286,7 +322,7 @@ struct Reader {
                     cell = Cell();
                     row.endFormat = p.markFormat;
                     for (size_t i = 0; i < row.cells.size(); ++i)
-                        row.cells[i].width = int(i) < rowCells ? std::max(0, rowWidths[i] - 2 * gapHalf) : 0;
+                        row.cells[i].width = int(i) < rowCells ? std::max(0, rowWidths[i] - rowPadding[i]) : 0;
                     table.rows.push_back(std::move(row));
                     row = Row();
                 } else {
@@ -384,10 +420,12 @@ struct Reader {
         for (int i = 0; i < pap->itbdMac && i < itbdMax; ++i)
             f.tabs.push_back(TabStop{pap->rgdxaTab[i], TabStop::Kind(std::min<unsigned>(pap->rgtbd[i].jc, 4))});
         std::sort(f.tabs.begin(), f.tabs.end(), [](const TabStop &a, const TabStop &b) { return a.position < b.position; });
+        const IndentFix *fix = nullptr;
         if (!fixes.empty()) {
             const quint32 fc = cpToFc(ps, quint32(cp));
             for (const IndentFix &fx : fixes)
                 if (fx.fcFirst <= fc && fc < fx.fcLim) {
+                    fix = &fx;
                     if (fx.hasLeft) f.leftIndent = fx.left;
                     if (fx.hasRight) f.rightIndent = fx.right;
                     if (fx.hasFirst) f.firstLineIndent = fx.first;
@@ -400,9 +438,22 @@ struct Reader {
         paraCellEnd = false;
         if (paraRowEnd) {
             rowCells = std::clamp<int>(pap->ptap.itcMac, 0, std::min(itcMax, 64));
-            gapHalf = std::clamp<int>(pap->ptap.dxaGapHalf, 0, 1440);
-            for (int i = 0; i < rowCells; ++i)
+            const int gapHalf = std::clamp<int>(pap->ptap.dxaGapHalf, 0, 1440);
+            for (int i = 0; i < rowCells; ++i) {
                 rowWidths[i] = std::max(0, pap->ptap.rgdxaCenter[i + 1] - pap->ptap.rgdxaCenter[i]);
+                // Word 97 has one gap for all cells; later versions give padding per side and cell.
+                int left = gapHalf, right = gapHalf;
+                if (fix) {
+                    if (fix->defaultPadding.left >= 0) left = fix->defaultPadding.left;
+                    if (fix->defaultPadding.right >= 0) right = fix->defaultPadding.right;
+                    for (const CellPadding &cp : fix->cellPadding)
+                        if (i >= cp.first && i < cp.lim) {
+                            if (cp.left >= 0) left = cp.left;
+                            if (cp.right >= 0) right = cp.right;
+                        }
+                }
+                rowPadding[i] = std::clamp(left, 0, 1440) + std::clamp(right, 0, 1440);
+            }
         }
         if (paraStory == Story::Main)
             listLabel(pap);
