@@ -1,0 +1,373 @@
+#include "counting/InvoiceRunTab.h"
+
+#include "data/Recordset.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFileSystemModel>
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStorageInfo>
+#include <QStyle>
+#include <QTreeView>
+#include <set>
+
+namespace counting {
+
+namespace {
+
+// Positions are kept in twips, as the screen has always been laid out.
+void place(QWidget* w, int left, int top, int width, int height)
+{
+    w->setGeometry(left / 15, top / 15, width / 15, height / 15);
+}
+
+} // namespace
+
+InvoiceRunTab::InvoiceRunTab(app::AppState& state, CountingState& counting, MainScreenAccess access, QWidget* parent)
+    : QWidget(parent), state_(state), counting_(counting), access_(std::move(access))
+{
+    Drive1 = new QComboBox(this);
+    Drive1->setObjectName("Drive1");
+    place(Drive1, 240, 540, 2535, 315);
+    std::set<QString> roots{QDir::rootPath()};
+    for (const QStorageInfo& v : QStorageInfo::mountedVolumes())
+        if (v.isValid()) roots.insert(v.rootPath());
+    for (const QString& r : roots) Drive1->addItem(r);
+
+    dirModel_ = new QFileSystemModel(this);
+    dirModel_->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
+    dirModel_->setRootPath(QDir::rootPath());
+    Dir1 = new QTreeView(this);
+    Dir1->setObjectName("Dir1");
+    Dir1->setModel(dirModel_);
+    for (int c = 1; c < dirModel_->columnCount(); ++c) Dir1->hideColumn(c);
+    Dir1->header()->hide();
+    place(Dir1, 240, 960, 2535, 3915);
+
+    lstFiles = new QListWidget(this);
+    lstFiles->setObjectName("lstFiles");
+    lstFiles->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    place(lstFiles, 2880, 840, 4095, 4110);
+
+    cmdAll = new QPushButton("Select All", this);
+    cmdAll->setObjectName("cmdAll");
+    place(cmdAll, 2880, 600, 975, 255);
+    cmdClear = new QPushButton("Clear", this);
+    cmdClear->setObjectName("cmdClear");
+    place(cmdClear, 3960, 600, 735, 255);
+    cmdSubfolders = new QPushButton("Display SubFolders", this);
+    cmdSubfolders->setObjectName("cmdSubfolders");
+    place(cmdSubfolders, 4800, 600, 1575, 255);
+    cmdExpand = new QPushButton("< >", this);
+    cmdExpand->setObjectName("cmdExpand");
+    cmdExpand->setToolTip("Expand File List");
+    place(cmdExpand, 6540, 600, 420, 255);
+
+    fraBilling = new QGroupBox("Bill To:", this);
+    place(fraBilling, 240, 5280, 3855, 735);
+    cboBilling = new QComboBox(fraBilling);
+    cboBilling->setObjectName("cboBilling");
+    cboBilling->setEditable(false);
+    place(cboBilling, 120, 240, 3615, 315);
+
+    cmdRunInvoice = new QPushButton("Count and Preview Invoice", this);
+    cmdRunInvoice->setObjectName("cmdRunInvoice");
+    place(cmdRunInvoice, 4320, 5520, 2295, 375);
+    cmdCancelCount = new QPushButton(this);
+    cmdCancelCount->setObjectName("cmdCancelCount");
+    cmdCancelCount->setIcon(style()->standardIcon(QStyle::SP_BrowserStop));
+    cmdCancelCount->setToolTip("Cancel");
+    place(cmdCancelCount, 4320, 5520, 2295, 375);
+    cmdCancelCount->hide();
+    ProgressBar1 = new QProgressBar(this);
+    ProgressBar1->setObjectName("ProgressBar1");
+    ProgressBar1->setRange(0, 100);
+    place(ProgressBar1, 240, 6120, 6735, 255);
+    ProgressBar1->hide();
+
+    connect(Drive1, &QComboBox::activated, this, [this](int) { Drive1_Change(); });
+    connect(Dir1->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& idx) {
+        if (settingPath_ || !idx.isValid()) return;
+        dirPath_ = dirModel_->filePath(idx);
+        Dir1_Change();
+    });
+    connect(cmdAll, &QPushButton::clicked, this, [this] { cmdAll_Click(); });
+    connect(cmdClear, &QPushButton::clicked, this, [this] { cmdClear_Click(); });
+    connect(cmdSubfolders, &QPushButton::clicked, this, [this] { cmdSubfolders_Click(); });
+    connect(cmdExpand, &QPushButton::clicked, this, [this] { cmdExpand_Click(); });
+    connect(cboBilling, &QComboBox::activated, this, [this](int) { cboBilling_Click(); });
+    connect(cmdRunInvoice, &QPushButton::clicked, this, [this] { cmdRunInvoice_Click(); });
+    connect(cmdCancelCount, &QPushButton::clicked, this, [this] { cmdCancelCount_Click(); });
+    // One count at a time: the word-count tab's count keeps this run from starting.
+    connect(&counting_, &CountingState::busyChanged, this, [this](bool busy) { cmdRunInvoice->setEnabled(!busy); });
+}
+
+InvoiceRunTab::~InvoiceRunTab() = default;
+
+void InvoiceRunTab::status(int panel, const QString& text)
+{
+    if (access_.statusText) access_.statusText(panel, text);
+}
+
+void InvoiceRunTab::setDirPath(const QString& path)
+{
+    dirPath_ = path;
+    settingPath_ = true;
+    const QModelIndex idx = dirModel_->index(path);
+    if (idx.isValid()) {
+        Dir1->setCurrentIndex(idx);
+        Dir1->scrollTo(idx);
+    }
+    settingPath_ = false;
+    Dir1_Change();
+}
+
+bool InvoiceRunTab::isTicked(int row) const
+{
+    const QListWidgetItem* it = lstFiles->item(row);
+    return it && it->checkState() == Qt::Checked;
+}
+
+void InvoiceRunTab::setTicked(int row, bool ticked)
+{
+    if (QListWidgetItem* it = lstFiles->item(row)) it->setCheckState(ticked ? Qt::Checked : Qt::Unchecked);
+}
+
+void InvoiceRunTab::showEntries(int currentRow)
+{
+    lstFiles->clear();
+    for (size_t i = 0; i < entries_.size(); ++i) {
+        auto* it = new QListWidgetItem(entries_[i].text, lstFiles);
+        it->setFlags(it->flags() | Qt::ItemIsUserCheckable);
+        it->setCheckState(Qt::Checked);
+        it->setData(Qt::UserRole, int(i));
+    }
+    if (currentRow >= 0 && currentRow < lstFiles->count()) lstFiles->setCurrentRow(currentRow);
+}
+
+void InvoiceRunTab::setHorizontalExtent()
+{
+    // The list scrolls sideways far enough to show its longest entry with a margin of five blanks.
+    const QFontMetrics fm(font());
+    int widest = 0;
+    for (const DocumentEntry& e : entries_) widest = std::max(widest, fm.horizontalAdvance(e.text + "     "));
+    lstFiles->setProperty("horizontalExtent", widest);
+}
+
+void InvoiceRunTab::afterListing()
+{
+    setHorizontalExtent();
+    status(1, QString::number(lstFiles->count()) + " Files");
+}
+
+void InvoiceRunTab::Dir1_Change()
+{
+    entries_.clear();
+    listedFolder_ = QDir::cleanPath(dirPath_);
+    entries_ = listFolderDocuments(listedFolder_);
+    showEntries(0);
+    afterListing();
+}
+
+void InvoiceRunTab::Drive1_Change()
+{
+    const QString root = Drive1->currentText();
+    const QStorageInfo volume(root);
+    if (!volume.isValid() || !volume.isReady()) {
+        state_.prompt->message({"Please Check Disk Loaded in Drive.", "Disk Not Ready", app::Buttons::Ok,
+                                app::Icon::None, {}});
+        return;
+    }
+    setDirPath(root);
+}
+
+void InvoiceRunTab::cmdSubfolders_Click()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    std::vector<DocumentEntry> found;
+    listSubfolderDocuments(listedFolder_, listedFolder_, found);
+    // A second press adds nothing twice.
+    std::set<QString> listed;
+    for (const DocumentEntry& e : entries_) listed.insert(e.path);
+    for (DocumentEntry& e : found)
+        if (listed.insert(e.path).second) entries_.push_back(std::move(e));
+    sortEntries(entries_);
+    showEntries(0);
+    if (lstFiles->count() > 0) lstFiles->setFocus();
+    afterListing();
+    QApplication::restoreOverrideCursor();
+}
+
+void InvoiceRunTab::cmdAll_Click()
+{
+    if (lstFiles->count() == 0) return;
+    for (int i = 0; i < lstFiles->count(); ++i) setTicked(i, true);
+    lstFiles->setCurrentRow(0);
+    lstFiles->setFocus();
+}
+
+void InvoiceRunTab::cmdClear_Click()
+{
+    if (lstFiles->count() == 0) return;
+    for (int i = 0; i < lstFiles->count(); ++i) setTicked(i, false);
+    lstFiles->setFocus();
+}
+
+void InvoiceRunTab::cmdExpand_Click()
+{
+    if (lstFiles->width() == 4095 / 15) {
+        lstFiles->setGeometry(120 / 15, lstFiles->y(), 6855 / 15, lstFiles->height());
+        cmdExpand->setText(">|<");
+        cmdExpand->setToolTip("Collapse File List");
+    } else {
+        lstFiles->setGeometry(2880 / 15, lstFiles->y(), 4095 / 15, lstFiles->height());
+        cmdExpand->setText("<>");
+        cmdExpand->setToolTip("Expand File List");
+    }
+    lstFiles->setFocus();
+}
+
+void InvoiceRunTab::cboBilling_Click()
+{
+    data::Recordset* rs = access_.clientsRecordset ? access_.clientsRecordset() : nullptr;
+    if (!rs || rs->recordCount() == 0) return;
+    const QString mode = access_.mode ? access_.mode() : QString();
+    if (mode == "Edit" || mode == "Add" || mode == "Lookup" || cboBilling->currentText().isEmpty()) return;
+    try {
+        rs->moveFirst();
+        if (!rs->findFirst("[Client Name] = ?", {cboBilling->currentText()})) rs->moveFirst();
+        if (access_.showCurrentClient) access_.showCurrentClient();
+    } catch (const data::DbError&) {
+        state_.prompt->error("Unable to find the selected Client.");
+    }
+}
+
+void InvoiceRunTab::cmdCancelCount_Click()
+{
+    counting_.countCancelled = true;
+}
+
+void InvoiceRunTab::restoreIdle()
+{
+    ProgressBar1->hide();
+    cmdCancelCount->hide();
+    cmdRunInvoice->show();
+    QApplication::restoreOverrideCursor();
+}
+
+void InvoiceRunTab::cmdRunInvoice_Click()
+{
+    app::Prompt& prompt = *state_.prompt;
+    if (cboBilling->currentText().isEmpty()) {
+        prompt.info("A Client Name must be selected before an Invoice can be generated.");
+        return;
+    }
+    data::Recordset* rs = access_.clientsRecordset ? access_.clientsRecordset() : nullptr;
+    if (!rs || rs->recordCount() == 0) {
+        prompt.info("No Client records exist in your database. Enter Client records and try again.");
+        return;
+    }
+    if (lstFiles->count() == 0) {
+        prompt.info("No Files are Listed");
+        return;
+    }
+    bool anyTicked = false;
+    for (int i = 0; i < lstFiles->count() && !anyTicked; ++i) anyTicked = isTicked(i);
+    if (!anyTicked) {
+        prompt.info("No Files are Selected");
+        return;
+    }
+    if (!counting_.begin()) return;   // the other tab is counting
+
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    struct EndCount {
+        CountingState& c;
+        ~EndCount() { c.end(); }
+    } endCount{counting_};
+
+    // Who is billed and what is counted are fixed now: browsing the clients
+    // or the folders while the run lets events run changes neither.
+    InvoiceRunInput in;
+    std::optional<ClientTerms> client;
+    try {
+        client = ClientTerms::load(*state_.gDatabase, rs->bookmark());
+    } catch (const data::DbError&) {
+    }
+    if (!client) {
+        QApplication::restoreOverrideCursor();
+        prompt.error("Unable to find the selected Client.");
+        return;
+    }
+    in.client = *client;
+    if (in.client.method() == BillingMethod::Hourly) {
+        const std::optional<QString> typed =
+            prompt.input("Enter the total number of hours work for the selected client.", "Hours", QString());
+        if (!typed || typed->isEmpty()) {
+            QApplication::restoreOverrideCursor();
+            return;
+        }
+        in.hours = parseHours(*typed);
+        if (!in.hours) {
+            QApplication::restoreOverrideCursor();
+            prompt.info("Enter a valid number for hours worked.");
+            return;
+        }
+    }
+    for (int i = 0; i < lstFiles->count(); ++i) {
+        const int e = lstFiles->item(i)->data(Qt::UserRole).toInt();
+        in.entries.push_back({entries_[size_t(e)].name, entries_[size_t(e)].path, isTicked(i)});
+    }
+    try {
+        in.own = access_.ownDetails ? access_.ownDetails() : readOwnDetails(*state_.gDatabase);
+    } catch (const data::DbError&) {
+    }
+    in.taxPercent = taxRateOf(state_.gTaxRate);
+    in.computerName = state_.gComputerName();
+    in.programFolder = state_.programFolder;
+    in.numbering = {state_.gInvoiceNumberPart1, state_.gInvoiceNumberPart2, state_.gInvoiceNumberFormat};
+    in.today = QDate::currentDate();
+
+    ProgressBar1->setValue(0);
+    ProgressBar1->show();
+    cmdCancelCount->show();
+    cmdRunInvoice->hide();
+
+    InvoiceRun run(state_.gDatabase, in);
+    run.open = open_;
+    run.control.countCancelled = &counting_.countCancelled;
+    run.control.letEventsRun = [] { QCoreApplication::processEvents(); };
+    run.control.statusText = [this](const QString& t) { status(0, t); };
+    run.progress = [this](int p) { ProgressBar1->setValue(p); };
+    run.entryStarted = [this](int row) { lstFiles->setCurrentRow(row); };
+    const InvoiceRunResult r = run.run();
+
+    switch (r.outcome) {
+    case InvoiceRunResult::Outcome::Cancelled:
+        restoreIdle();
+        return;
+    case InvoiceRunResult::Outcome::Failed:
+        restoreIdle();
+        prompt.error("The invoice could not be written, nothing was saved: " + r.error);
+        return;
+    case InvoiceRunResult::Outcome::Written:
+        break;
+    }
+    if (!r.unreadable.isEmpty()) {
+        QApplication::restoreOverrideCursor();
+        prompt.info("These documents could not be read. Their items on invoice " + r.invoiceNumber
+                    + " bill nothing:\n\n" + r.unreadable.join("\n"));
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    }
+    state_.gGoToClientRequest = true;
+    state_.gSelectedClientIndex = QString::number(in.client.index);
+    if (access_.showNewInvoice) access_.showNewInvoice(r.invoiceIndex);
+    restoreIdle();
+}
+
+} // namespace counting

@@ -1,0 +1,106 @@
+#pragma once
+// The "Run Invoice" tab of the Main Screen: the drive and folder lists, the
+// document list with its ticks, "Bill To:", and "Count and Preview Invoice"
+// with its cancel and progress. It is a widget of its own so that the Main
+// Screen places it on its tab page and the tests drive it without the screen.
+#include "app/AppState.h"
+#include "counting/DocumentCount.h"
+#include "counting/DocumentList.h"
+#include "counting/InvoiceRun.h"
+
+#include <QWidget>
+#include <functional>
+#include <optional>
+#include <vector>
+
+class QComboBox;
+class QFileSystemModel;
+class QGroupBox;
+class QListWidget;
+class QProgressBar;
+class QPushButton;
+class QTreeView;
+
+namespace data {
+class Recordset;
+}
+
+namespace counting {
+
+// What the counting tabs need of the Main Screen. Every member may be left
+// empty; the tab then does without it.
+struct MainScreenAccess {
+    // The Clients recordset; its current row is the client the run bills.
+    std::function<data::Recordset*()> clientsRecordset;
+    // The Main Screen's mode word ("", "Add", "Edit", "Lookup", ...).
+    std::function<QString()> mode;
+    // Shows the current client on the clients tab (FillTxtBoxes).
+    std::function<void()> showCurrentClient;
+    // The user's own business details; empty: read from the Options table.
+    std::function<std::optional<OwnDetails>()> ownDetails;
+    // A panel of the main window's status bar (0: progress texts, 1: the file count).
+    std::function<void(int panel, const QString& text)> statusText;
+    // Shows the invoice screen on the invoice just written, in Add mode.
+    std::function<void(qint64 invoiceIndex)> showNewInvoice;
+};
+
+class InvoiceRunTab : public QWidget {
+    Q_OBJECT
+public:
+    InvoiceRunTab(app::AppState& state, CountingState& counting, MainScreenAccess access = {},
+                  QWidget* parent = nullptr);
+    ~InvoiceRunTab() override;
+
+    void setAccess(MainScreenAccess access) { access_ = std::move(access); }
+    // Opens documents for counting (tests hand in their own).
+    void setOpener(DocumentOpener open) { open_ = std::move(open); }
+
+    // The folder the folder list shows; setting it lists its documents.
+    QString dirPath() const { return dirPath_; }
+    void setDirPath(const QString& path);
+    const QString& listedFolder() const { return listedFolder_; }
+    // The entries in their shown order.
+    const std::vector<DocumentEntry>& entries() const { return entries_; }
+    bool isTicked(int row) const;
+    void setTicked(int row, bool ticked);
+
+    // Handlers, by their control names.
+    void Dir1_Change();
+    void Drive1_Change();
+    void cmdSubfolders_Click();
+    void cmdAll_Click();
+    void cmdClear_Click();
+    void cmdExpand_Click();
+    void cboBilling_Click();
+    void cmdRunInvoice_Click();
+    void cmdCancelCount_Click();
+
+    // Controls.
+    QComboBox* Drive1;
+    QTreeView* Dir1;
+    QListWidget* lstFiles;
+    QPushButton *cmdAll, *cmdClear, *cmdSubfolders, *cmdExpand;
+    QGroupBox* fraBilling;
+    QComboBox* cboBilling;      // filled by the Main Screen with the client names
+    QPushButton *cmdRunInvoice, *cmdCancelCount;
+    QProgressBar* ProgressBar1;
+
+private:
+    void showEntries(int currentRow);
+    void afterListing();
+    void status(int panel, const QString& text);
+    void setHorizontalExtent();
+    void restoreIdle();
+
+    app::AppState& state_;
+    CountingState& counting_;
+    MainScreenAccess access_;
+    DocumentOpener open_ = defaultOpener();
+    QFileSystemModel* dirModel_ = nullptr;
+    QString dirPath_;
+    QString listedFolder_;
+    std::vector<DocumentEntry> entries_;
+    bool settingPath_ = false;
+};
+
+} // namespace counting

@@ -1,0 +1,57 @@
+#pragma once
+// The arithmetic of the word-count tab: which program-wide defaults are on,
+// and the two line methods worked out side by side from one document's
+// statistics. Nothing here is stored.
+#include "platform/wordproc/FontChanges.h"
+
+#include <QString>
+#include <optional>
+
+namespace data {
+class SettingsStore;
+}
+
+namespace counting {
+
+// The program-wide count defaults (group Options, section Dictalyne); a key
+// is on when its text reads as the number 1.
+struct CountDefaults {
+    bool footNotes = false;
+    wordproc::FontChangeSelection fontSelection{};   // in walk order
+    bool anyFont() const;
+    static CountDefaults fromStore(const data::SettingsStore& store);
+};
+
+// The settings key of each font attribute, in walk order.
+const char* fontSettingKey(wordproc::FontAttribute attribute);
+
+struct WordCountStatistics {
+    int characters = 0;
+    int charactersWithSpaces = 0;
+    int lines = 0;
+    int paragraphs = 0;
+    int words = 0;
+    int pages = 0;
+    int blankLines = 0;
+    wordproc::FontChangeCounters fontChanges{};
+};
+
+// A count written with the pattern "##": plain digits, nothing for 0.
+QString countText(qint64 n);
+
+// The platform's numeric test for a typed number: signs, one decimal point
+// and thousands commas are taken.
+bool isNumericText(const QString& text);
+
+struct MethodResult {
+    QString count;                 // the count label
+    std::optional<QString> cost;   // the price label; nullopt: leave it as it was
+};
+
+// Character-line method: the counted characters and N / C x P.
+MethodResult characterMethod(const WordCountStatistics& s, const QString& charactersPerLine, const QString& costPerLine,
+                             bool countSpaces);
+// Gross-line method: the lines (less the blank ones unless they count) and N x P.
+MethodResult grossMethod(const WordCountStatistics& s, const QString& costPerLine, bool countBlankLines);
+
+} // namespace counting

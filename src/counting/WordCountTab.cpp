@@ -1,0 +1,299 @@
+#include "counting/WordCountTab.h"
+
+#include "counting/frmSettings2.h"
+#include "platform/system/FileSystem.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStyle>
+#include <QTimer>
+
+namespace counting {
+
+namespace {
+
+void place(QWidget* w, int left, int top, int width, int height)
+{
+    w->setGeometry(left / 15, top / 15, width / 15, height / 15);
+}
+
+QLabel* label(QWidget* parent, const QString& text, int left, int top, int width = 1800, int height = 240)
+{
+    auto* l = new QLabel(text, parent);
+    place(l, left, top, width, height);
+    return l;
+}
+
+QLabel* result(QWidget* parent, const char* name, int left, int top, const char* color)
+{
+    auto* l = label(parent, QString(), left, top, 1100);
+    l->setObjectName(name);
+    l->setStyleSheet(QString("font-weight: bold; color: %1;").arg(color));
+    return l;
+}
+
+const char* const kStatCaptions[16] = {
+    "Characters (no Spaces):..", "Characters (with Spaces):", "Lines (including blanks):..",
+    "Lines (with Text):.............", "Paragraphs:.....................", "Words:.............................",
+    "Pages:.............................", "Bold Changes:.................", "Italic Changes:.................",
+    "Underline Changes:.........", "Font Name Changes:.......", "Font Size Changes:.........",
+    "Small Caps Changes:......", "Subscript Changes:........", "Superscript Changes:.....",
+    "Strike-through Changes:"};
+
+// The attribute each of lblstat8 .. lblstat16 shows.
+const wordproc::FontAttribute kStatAttributes[9] = {
+    wordproc::FontAttribute::Bold,      wordproc::FontAttribute::Italic,      wordproc::FontAttribute::Underline,
+    wordproc::FontAttribute::Name,      wordproc::FontAttribute::Size,        wordproc::FontAttribute::SmallCaps,
+    wordproc::FontAttribute::Subscript, wordproc::FontAttribute::Superscript, wordproc::FontAttribute::StrikeThrough};
+
+} // namespace
+
+WordCountTab::WordCountTab(app::AppState& state, CountingState& counting, QWidget* parent)
+    : QWidget(parent), state_(state), counting_(counting)
+{
+    cmdSelect = new QPushButton("Selected File:", this);
+    cmdSelect->setObjectName("cmdSelect");
+    place(cmdSelect, 360, 480, 1335, 300);
+    txtFilePath = new QLineEdit(this);
+    txtFilePath->setObjectName("txtFilePath");
+    place(txtFilePath, 1680, 480, 5055, 285);
+
+    auto* fraChar = new QGroupBox("Character Line Method", this);
+    place(fraChar, 480, 840, 2775, 2415);
+    label(fraChar, "Characters per Line:", 120, 360);
+    txtCharacters = new QLineEdit(fraChar);
+    txtCharacters->setObjectName("txtCharacters");
+    place(txtCharacters, 1800, 320, 855, 285);
+    label(fraChar, "Cost per Line:", 120, 720);
+    txtCostCharacter = new QLineEdit(fraChar);
+    txtCostCharacter->setObjectName("txtCostCharacter");
+    place(txtCostCharacter, 1800, 680, 855, 285);
+    chkspace = new QCheckBox("Count Blank Spaces", fraChar);
+    chkspace->setObjectName("chkspace");
+    place(chkspace, 120, 1060, 2400, 255);
+    auto* resChar = new QGroupBox("Count Results", fraChar);
+    place(resChar, 60, 1440, 2655, 915);
+    label(resChar, "Character Lines:", 120, 300, 1300);
+    lblCharacterCount = result(resChar, "lblCharacterCount", 1440, 300, "#0000c0");
+    label(resChar, "Cost:", 120, 600, 1300);
+    lblCharacterCost = result(resChar, "lblCharacterCost", 1440, 600, "#c00000");
+
+    auto* fraGross = new QGroupBox("Gross Line Method", this);
+    place(fraGross, 480, 3480, 2775, 2415);
+    label(fraGross, "Characters per Line:", 120, 360);
+    label(fraGross, "N/A", 1800, 360, 855);
+    label(fraGross, "Cost per Line:", 120, 720);
+    txtCostGross = new QLineEdit(fraGross);
+    txtCostGross->setObjectName("txtCostGross");
+    place(txtCostGross, 1800, 680, 855, 285);
+    chkLine = new QCheckBox("Count Blank Lines", fraGross);
+    chkLine->setObjectName("chkLine");
+    place(chkLine, 120, 1060, 2400, 255);
+    auto* resGross = new QGroupBox("Count Results", fraGross);
+    place(resGross, 60, 1440, 2655, 915);
+    label(resGross, "Gross Lines:", 120, 300, 1300);
+    lblGrossCount = result(resGross, "lblGrossCount", 1440, 300, "#0000c0");
+    label(resGross, "Cost:", 120, 600, 1300);
+    lblGrossCost = result(resGross, "lblGrossCost", 1440, 600, "#c00000");
+
+    auto* fraStats = new QGroupBox("Document Statistics", this);
+    place(fraStats, 3600, 840, 3015, 4335);
+    for (int i = 0; i < 16; ++i) {
+        const int top = 300 + i * 240 + (i >= 7 ? 240 : 0);
+        label(fraStats, kStatCaptions[i], 120, top, 1900);
+        lblstat[size_t(i)] = label(fraStats, QString(), 2040, top, 900);
+        lblstat[size_t(i)]->setObjectName(QString("lblstat%1").arg(i + 1));
+    }
+
+    cmdSettings2 = new QPushButton("Additional Settings", this);
+    cmdSettings2->setObjectName("cmdSettings2");
+    place(cmdSettings2, 3360, 5400, 1575, 375);
+    cmdCount = new QPushButton("Count", this);
+    cmdCount->setObjectName("cmdCount");
+    place(cmdCount, 5040, 5400, 1215, 375);
+    cmdCancelCount2 = new QPushButton(this);
+    cmdCancelCount2->setObjectName("cmdCancelCount2");
+    cmdCancelCount2->setIcon(style()->standardIcon(QStyle::SP_BrowserStop));
+    cmdCancelCount2->setToolTip("Cancel");
+    place(cmdCancelCount2, 5160, 5400, 975, 375);
+    cmdCancelCount2->hide();
+    ProgressBar2 = new QProgressBar(this);
+    ProgressBar2->setObjectName("ProgressBar2");
+    ProgressBar2->setRange(0, 100);
+    place(ProgressBar2, 480, 5880, 6375, 255);
+    ProgressBar2->hide();
+
+    for (QLineEdit* box : {txtCharacters, txtCostCharacter, txtCostGross}) box->installEventFilter(this);
+
+    showSettings = [this] {
+        frmSettings2 dlg(state_, this);
+        dlg.exec();
+    };
+    connect(cmdSelect, &QPushButton::clicked, this, [this] { cmdSelect_Click(); });
+    connect(cmdCount, &QPushButton::clicked, this, [this] { cmdCount_Click(); });
+    connect(cmdCancelCount2, &QPushButton::clicked, this, [this] { cmdCancelCount2_Click(); });
+    connect(cmdSettings2, &QPushButton::clicked, this, [this] { cmdSettings2_Click(); });
+    // One count at a time: while the invoice run counts, this tab cannot start or change its settings.
+    connect(&counting_, &CountingState::busyChanged, this, [this](bool busy) {
+        cmdCount->setEnabled(!busy);
+        cmdSelect->setEnabled(!busy);
+        cmdSettings2->setEnabled(!busy);
+    });
+}
+
+WordCountTab::~WordCountTab() = default;
+
+bool WordCountTab::eventFilter(QObject* o, QEvent* e)
+{
+    if (e->type() == QEvent::FocusOut && !checking_) {
+        if (auto* box = qobject_cast<QLineEdit*>(o)) NumberCheck(box);
+    }
+    return QWidget::eventFilter(o, e);
+}
+
+bool WordCountTab::NumberCheck(QLineEdit* box)
+{
+    const QString text = box->text();
+    if (text.isEmpty() || isNumericText(text)) return true;
+    checking_ = true;
+    state_.prompt->info("The entry of '" + text + "' is not a valid number.", "Error Message");
+    checking_ = false;
+    QTimer::singleShot(0, box, [box] { box->setFocus(); });
+    return false;
+}
+
+void WordCountTab::cmdSelect_Click()
+{
+    const QString path = state_.prompt->openFile(
+        QString(), QString(), "All Documents (*.doc *.wpd);;Word Files (*.doc);;Word Perfect Files (*.wpd)");
+    if (path.isEmpty()) return;
+    txtFilePath->setText(path);
+    cmdCount_Click();
+}
+
+void WordCountTab::cmdCancelCount2_Click()
+{
+    counting_.countCancelled = true;
+}
+
+void WordCountTab::cmdSettings2_Click()
+{
+    if (showSettings) showSettings();
+}
+
+void WordCountTab::idle()
+{
+    ProgressBar2->hide();
+    cmdCancelCount2->hide();
+    cmdCount->show();
+    QApplication::restoreOverrideCursor();
+}
+
+void WordCountTab::cmdCount_Click()
+{
+    app::Prompt& prompt = *state_.prompt;
+    const QString path = txtFilePath->text();
+    if (path.isEmpty()) {
+        prompt.info("Select a file name.", "Error Message");
+        return;
+    }
+    if (!platform::FileSystem::fileExists(path)) {
+        prompt.info("Selected File does not exist at displayed location.", "Error Mesage");
+        return;
+    }
+    if (!counting_.begin()) return;   // the invoice run is counting
+    struct EndCount {
+        CountingState& c;
+        ~EndCount() { c.end(); }
+    } endCount{counting_};
+
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    ProgressBar2->show();
+    cmdCancelCount2->show();
+    cmdCount->hide();
+    ProgressBar2->setValue(10);
+
+    // The copy beside the program, as every count makes it; the count itself reads the document where it is.
+    const QString temp = state_.programFolder + "/TempDocs";
+    const int slash = std::max(path.lastIndexOf('/'), path.lastIndexOf('\\'));
+    const QString fileName = slash >= 0 ? path.mid(slash + 1) : path;
+    try {
+        if (!platform::FileSystem::folderExists(temp)) platform::FileSystem::makeFolder(temp);
+        platform::FileSystem::copyFile(path, temp + "/" + fileName, true);
+    } catch (const platform::FileSystemError& e) {
+        idle();
+        prompt.info("Error " + e.message(), app::kTitle);
+        return;
+    }
+
+    ProgressBar2->setValue(20);
+    std::optional<wordproc::Document> doc;
+    try {
+        doc.emplace(open_(path));
+    } catch (const std::exception& e) {
+        // Zeros would pass for a count of an empty document: say that it could not be read instead.
+        idle();
+        prompt.info("Error " + QString::fromLocal8Bit(e.what()), app::kTitle);
+        return;
+    }
+    ProgressBar2->setValue(30);
+
+    const CountDefaults defaults = CountDefaults::fromStore(*state_.settings);
+    WordCountStatistics s;
+    using wordproc::Statistic;
+    s.characters = doc->statistics(Statistic::Characters, defaults.footNotes);
+    s.charactersWithSpaces = doc->statistics(Statistic::CharactersWithSpaces, defaults.footNotes);
+    s.lines = doc->statistics(Statistic::Lines, defaults.footNotes);
+    s.paragraphs = doc->statistics(Statistic::Paragraphs, defaults.footNotes);
+    s.words = doc->statistics(Statistic::Words, defaults.footNotes);
+    s.pages = doc->statistics(Statistic::Pages, defaults.footNotes);
+    ProgressBar2->setValue(40);
+
+    if (defaults.anyFont()) {
+        CountControl control;
+        control.countCancelled = &counting_.countCancelled;
+        control.letEventsRun = [] { QCoreApplication::processEvents(); };
+        control.statusText = [this](const QString& t) { status(t); };
+        if (!GetFontChange(*doc, defaults.fontSelection, 1, s.fontChanges, control)) {
+            counting_.countCancelled = false;
+            idle();
+            return;
+        }
+    }
+    for (int i = 0; i < 9; ++i) {
+        const auto a = size_t(kStatAttributes[i]);
+        lblstat[size_t(7 + i)]->setText(defaults.fontSelection[a] ? QString::number(s.fontChanges[a]) : "N/A");
+    }
+    status(QString(""));
+    ProgressBar2->setValue(90);
+    s.blankLines = doc->blankLines();
+    doc.reset();
+
+    const MethodResult c = characterMethod(s, txtCharacters->text(), txtCostCharacter->text(), chkspace->isChecked());
+    lblCharacterCount->setText(c.count);
+    if (c.cost) lblCharacterCost->setText(*c.cost);
+    const MethodResult g = grossMethod(s, txtCostGross->text(), chkLine->isChecked());
+    lblGrossCount->setText(g.count);
+    if (g.cost) lblGrossCost->setText(*g.cost);
+
+    const int values[7] = {s.characters, s.charactersWithSpaces, s.lines, s.lines - s.blankLines,
+                           s.paragraphs, s.words, s.pages};
+    for (int i = 0; i < 7; ++i) lblstat[size_t(i)]->setText(QString::number(values[i]));
+
+    if (platform::FileSystem::folderExists(temp)) {
+        try {
+            platform::FileSystem::deleteFolder(temp, true);
+        } catch (const platform::FileSystemError&) {
+        }
+    }
+    ProgressBar2->setValue(100);
+    idle();
+}
+
+} // namespace counting

@@ -1,0 +1,154 @@
+#include "counting/frmSettings.h"
+
+#include "data/Catalogue.h"
+#include "data/Database.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+
+namespace counting {
+
+namespace {
+
+void place(QWidget* w, int left, int top, int width, int height)
+{
+    w->setGeometry(left / 15, top / 15, width / 15, height / 15);
+}
+
+QCheckBox* box(QWidget* parent, const char* name, const QString& caption, int left, int top)
+{
+    auto* c = new QCheckBox(caption, parent);
+    c->setObjectName(name);
+    place(c, left, top, 2400, 255);
+    return c;
+}
+
+bool yes(const QVariant& v) { return v.isValid() && !v.isNull() && v.toLongLong() != 0; }
+
+} // namespace
+
+frmSettings::frmSettings(app::AppState& state, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), state_(state)
+{
+    setWindowTitle("Additional Settings");
+    setModal(true);
+    setFixedSize(6150 / 15, 4425 / 15);
+
+    auto* fra = new QGroupBox("Font Changes", this);
+    place(fra, 120, 120, 5775, 2535);
+    place(new QLabel("Apply a Count of ", fra), 120, 360, 1260, 255);
+    cboValue = new QComboBox(fra);
+    cboValue->setObjectName("cboValue");
+    cboValue->setEditable(false);
+    place(cboValue, 1380, 320, 855, 315);
+    place(new QLabel("to the following checked items.", fra), 2300, 360, 3300, 255);
+    chkBold = box(fra, "chkBold", "Bold Changes", 600, 720);
+    chkItalic = box(fra, "chkItalic", "Italic Changes", 600, 1080);
+    chkUnderline = box(fra, "chkUnderline", "Underline Changes", 600, 1440);
+    chkName = box(fra, "chkName", "Font Name Changes", 600, 1800);
+    chkSize = box(fra, "chkSize", "Font Size Changes", 600, 2160);
+    chkCaps = box(fra, "chkCaps", "Small Caps Changes", 3120, 720);
+    chkSub = box(fra, "chkSub", "Subscript Changes", 3120, 1080);
+    chkSuper = box(fra, "chkSuper", "Superscript Changes", 3120, 1440);
+    chkStrike = box(fra, "chkStrike", "Strike-through Changes", 3120, 1800);
+    auto* other = new QGroupBox("Other Settings", this);
+    place(other, 120, 2880, 5775, 735);
+    chkNotes = box(other, "chkNotes", "Count Footnotes and Endnotes", 240, 360);
+    cmdApply = new QPushButton("Apply", this);
+    cmdApply->setObjectName("cmdApply");
+    place(cmdApply, 1680, 3840, 975, 375);
+    cmdCancel = new QPushButton("Cancel", this);
+    cmdCancel->setObjectName("cmdCancel");
+    place(cmdCancel, 3360, 3840, 975, 375);
+
+    connect(cmdApply, &QPushButton::clicked, this, [this] { cmdApply_Click(); });
+    connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
+    Form_Load();
+}
+
+void frmSettings::Form_Load()
+{
+    for (int i = 1; i <= 10; ++i) cboValue->addItem(QString::number(i));
+    std::vector<data::Row> rows;
+    try {
+        rows = state_.gDatabase->rows(
+            "SELECT FontBold, FontItalic, FontUnderline, FontName, FontSize, FontCaps, FontSub, FontSuper, "
+            "FontStrike, FontValue, FootNote FROM Clients WHERE [Index] = ?",
+            {state_.gClientIndex});
+    } catch (const data::DbError&) {
+    }
+    QCheckBox* const boxes[9] = {chkBold, chkItalic, chkUnderline, chkName, chkSize, chkCaps, chkSub, chkSuper,
+                                 chkStrike};
+    hasRow_ = !rows.empty();
+    if (!hasRow_) {
+        const app::ClientCountSettings& s = state_.gClientCountSettings;
+        const bool flags[9] = {s.FontBold, s.FontItalic, s.FontUnderline, s.FontName, s.FontSize,
+                               s.FontCaps, s.FontSub,    s.FontSuper,     s.FontStrike};
+        for (int i = 0; i < 9; ++i) boxes[i]->setChecked(flags[i]);
+        cboValue->setCurrentIndex(cboValue->findText(QString::number(s.FontValue)));
+        chkNotes->setChecked(s.FootNote);
+        return;
+    }
+    const data::Row& r = rows.front();
+    for (int i = 0; i < 9; ++i) boxes[i]->setChecked(yes(r[size_t(i)]));
+    const QVariant value = r[9];
+    const QString text = (value.isValid() && !value.isNull()) ? QString::number(value.toLongLong()) : "2";
+    // A stored weight outside 1 to 10 leaves the list without a choice.
+    cboValue->setCurrentIndex(cboValue->findText(text));
+    chkNotes->setChecked(yes(r[10]));
+}
+
+void frmSettings::cmdApply_Click()
+{
+    const bool chosen = cboValue->currentIndex() >= 0;
+    const int weight = chosen ? cboValue->currentText().toInt() : state_.gClientCountSettings.FontValue;
+    if (hasRow_) {
+        // One statement: the row takes all eleven values or none. Without a
+        // chosen weight the stored one is kept.
+        QString sql = "UPDATE Clients SET FontName = ?, FontBold = ?, FontItalic = ?, FontSize = ?, FontCaps = ?, "
+                      "FontSub = ?, FontSuper = ?, FontStrike = ?, FontUnderline = ?, FootNote = ?";
+        QVariantList params{chkName->isChecked(), chkBold->isChecked(),   chkItalic->isChecked(),
+                            chkSize->isChecked(), chkCaps->isChecked(),   chkSub->isChecked(),
+                            chkSuper->isChecked(), chkStrike->isChecked(), chkUnderline->isChecked(),
+                            chkNotes->isChecked()};
+        if (chosen) {
+            sql += ", FontValue = ?";
+            params << weight;
+        }
+        sql += " WHERE [Index] = ?";
+        params << state_.gClientIndex;
+        try {
+            if (state_.gDatabase->execute(sql, params) == 0) {
+                state_.prompt->error("The client's settings could not be saved: the client has been deleted by "
+                                     "another workstation.");
+                return;
+            }
+        } catch (const data::DbError& e) {
+            state_.prompt->error("The client's settings could not be saved: " + e.text());
+            return;
+        }
+    }
+    app::ClientCountSettings& s = state_.gClientCountSettings;
+    s.FontBold = chkBold->isChecked();
+    s.FontItalic = chkItalic->isChecked();
+    s.FontUnderline = chkUnderline->isChecked();
+    s.FontName = chkName->isChecked();
+    s.FontSize = chkSize->isChecked();
+    s.FontCaps = chkCaps->isChecked();
+    s.FontSub = chkSub->isChecked();
+    s.FontSuper = chkSuper->isChecked();
+    s.FontStrike = chkStrike->isChecked();
+    s.FontValue = weight;
+    s.FootNote = chkNotes->isChecked();
+    accept();
+}
+
+void frmSettings::cmdCancel_Click()
+{
+    reject();
+}
+
+} // namespace counting

@@ -1,0 +1,36 @@
+#pragma once
+// "Additional Settings" of the clients tab: which font changes count for
+// the client, how much each weighs and whether footnotes and endnotes count.
+// For a stored client Apply writes the row at once; in every case it copies
+// the choices into the shared record gClientCountSettings.
+#include "app/AppState.h"
+
+#include <QDialog>
+#include <optional>
+
+class QCheckBox;
+class QComboBox;
+class QPushButton;
+
+namespace counting {
+
+class frmSettings : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmSettings(app::AppState& state, QWidget* parent = nullptr);
+
+    void Form_Load();
+    void cmdApply_Click();
+    void cmdCancel_Click();
+
+    QComboBox* cboValue;
+    QCheckBox *chkBold, *chkItalic, *chkUnderline, *chkName, *chkSize, *chkCaps, *chkSub, *chkSuper, *chkStrike,
+        *chkNotes;
+    QPushButton *cmdApply, *cmdCancel;
+
+private:
+    app::AppState& state_;
+    bool hasRow_ = false;
+};
+
+} // namespace counting

@@ -1,0 +1,446 @@
+// The counting tabs and dialogs driven as a user would: the document list,
+// the run's checks and prompts, the snapshot taken when it starts, cancel,
+// the word-count tab and the two settings dialogs.
+#include "counting/InvoiceRunTab.h"
+#include "counting/WordCountTab.h"
+#include "counting/frmSettings.h"
+#include "counting/frmSettings2.h"
+#include "CountingFixtures.h"
+#include "data/Recordset.h"
+#include "support/TestEnv.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+using namespace counting;
+using counting_test::model;
+using data::Currency;
+using testing_support::TestEnv;
+
+namespace {
+
+struct TabFixture : ::testing::Test {
+    TestEnv env;
+    std::unique_ptr<TestEnv::Workstation> ws = env.workstation("ALPHA", "1111");
+    app::AppState& st = ws->state;
+    data::Database& db = *st.gDatabase;
+    counting_test::ModelLibrary docs;
+    QString folder = env.folder() + "/docs";
+    CountingState counting;
+    std::unique_ptr<data::Recordset> clients;
+    QStringList status0, status1;
+    QString mode;
+    std::vector<qint64> shownInvoices;
+    std::unique_ptr<InvoiceRunTab> tab;
+
+    void SetUp() override
+    {
+        docs.byName["a.doc"] = model({"Hello world", "", "A *bold* word", ""});
+        docs.byName["b.doc"] = model({"One two three"});
+        docs.byName["c.doc"] = model({"Four *five* six"});
+        for (const char* n : {"a.doc", "b.doc", "notes.txt", "Letters/c.doc"}) counting_test::touch(folder + "/" + n);
+        st.gTaxRate = "8";
+        st.gInvoiceNumberFormat = "No leading Zeros";
+    }
+
+    qint64 addClient(const QString& name, const QString& method, const QString& extra = {})
+    {
+        db.execute("INSERT INTO Clients ([Client Name], [Billing Method], [Gross Cost], [Hourly Cost]) "
+                   "VALUES (?, ?, ?, ?)",
+                   {name, method, Currency::fromUnits(2).toVariant(), Currency::fromUnits(40).toVariant()});
+        const qint64 id = db.lastInsertId();
+        if (!extra.isEmpty()) db.execute("UPDATE Clients SET " + extra + " WHERE [Index] = ?", {id});
+        return id;
+    }
+
+    void makeTab()
+    {
+        clients = std::make_unique<data::Recordset>(st.gDatabase, "SELECT * FROM Clients ORDER BY [Client Name]");
+        MainScreenAccess access;
+        access.clientsRecordset = [this] { return clients.get(); };
+        access.mode = [this] { return mode; };
+        access.statusText = [this](int panel, const QString& t) { (panel == 0 ? status0 : status1) << t; };
+        access.showNewInvoice = [this](qint64 i) { shownInvoices.push_back(i); };
+        tab = std::make_unique<InvoiceRunTab>(st, counting, access);
+        tab->setOpener(docs.opener());
+        for (int i = 0; i < clients->recordCount(); ++i) {
+            clients->setAbsolutePosition(i);
+            tab->cboBilling->addItem(clients->text("Client Name"));
+        }
+        if (clients->recordCount() > 0) clients->moveFirst();
+        tab->setDirPath(folder);
+    }
+
+    void pick(const QString& name)
+    {
+        tab->cboBilling->setCurrentText(name);
+        tab->cboBilling_Click();
+    }
+
+    QStringList listed() const
+    {
+        QStringList out;
+        for (const auto& e : tab->entries()) out << e.name;
+        return out;
+    }
+    int count(const char* table) { return db.scalar(QString("SELECT COUNT(*) FROM ") + table).toInt(); }
+    QStringList descriptions()
+    {
+        QStringList out;
+        for (const auto& r : db.rows("SELECT [Item Description] FROM InvoiceItems ORDER BY [Index]")) out << r[0].toString();
+        return out;
+    }
+};
+
+} // namespace
+
+TEST_F(TabFixture, DocumentListTicksAndSubfolders)
+{
+    makeTab();
+    EXPECT_EQ(listed(), (QStringList{"a.doc", "b.doc"}));
+    EXPECT_EQ(status1.last(), "2 Files");
+    EXPECT_TRUE(tab->isTicked(0) && tab->isTicked(1));
+    EXPECT_TRUE(tab->lstFiles->item(0)->text().startsWith("a.doc    1KB    "));
+
+    tab->cmdClear_Click();
+    EXPECT_FALSE(tab->isTicked(0) || tab->isTicked(1));
+    tab->cmdAll_Click();
+    EXPECT_TRUE(tab->isTicked(0) && tab->isTicked(1));
+
+    tab->setTicked(0, false);
+    tab->cmdSubfolders_Click();
+    tab->cmdSubfolders_Click();   // a second press adds nothing twice
+    EXPECT_EQ(listed(), (QStringList{"a.doc", "b.doc", "Letters/c.doc"}));
+    EXPECT_TRUE(tab->isTicked(0) && tab->isTicked(2));
+    EXPECT_EQ(status1.last(), "3 Files");
+
+    tab->setDirPath(folder + "/missing");
+    EXPECT_EQ(tab->lstFiles->count(), 0);
+    EXPECT_EQ(status1.last(), "0 Files");
+
+    EXPECT_EQ(tab->lstFiles->width(), 4095 / 15);
+    tab->cmdExpand_Click();
+    EXPECT_EQ(tab->lstFiles->geometry(), QRect(8, 56, 457, 274));
+    EXPECT_EQ(tab->cmdExpand->text(), ">|<");
+    tab->cmdExpand_Click();
+    EXPECT_EQ(tab->lstFiles->x(), 192);
+    EXPECT_EQ(tab->cmdExpand->text(), "<>");
+    EXPECT_EQ(tab->cmdExpand->toolTip(), "Expand File List");
+}
+
+TEST_F(TabFixture, RunChecksComeBeforeAnythingIsWritten)
+{
+    makeTab();
+    tab->cmdRunInvoice_Click();
+    EXPECT_EQ(ws->prompt->lastText(), "A Client Name must be selected before an Invoice can be generated.");
+    tab->cboBilling->addItem("Ghost");
+    tab->cboBilling->setCurrentText("Ghost");
+    tab->cmdRunInvoice_Click();
+    EXPECT_EQ(ws->prompt->lastText(), "No Client records exist in your database. Enter Client records and try again.");
+
+    addClient("Acme", "Gross");
+    makeTab();
+    pick("Acme");
+    tab->cmdClear_Click();
+    tab->cmdRunInvoice_Click();
+    EXPECT_EQ(ws->prompt->lastText(), "No Files are Selected");
+    tab->setDirPath(folder + "/missing");
+    tab->cmdRunInvoice_Click();
+    EXPECT_EQ(ws->prompt->lastText(), "No Files are Listed");
+    EXPECT_EQ(ws->prompt->lastTitle(), "Dictalyne");
+    EXPECT_EQ(count("Invoices"), 0);
+}
+
+TEST_F(TabFixture, HourlyRunAsksForTheHours)
+{
+    const qint64 gamma = addClient("Gamma", "Hourly");
+    makeTab();
+    pick("Gamma");
+    ws->prompt->inputs = {QString(""), std::nullopt, QString("abc"), QString("2.5")};
+    tab->cmdRunInvoice_Click();   // empty answer: ends silently
+    tab->cmdRunInvoice_Click();   // Cancel: the same
+    EXPECT_TRUE(ws->prompt->texts().filter("valid number").isEmpty());
+    tab->cmdRunInvoice_Click();
+    EXPECT_EQ(ws->prompt->lastText(), "Enter a valid number for hours worked.");
+    EXPECT_EQ(count("Invoices"), 0);
+
+    tab->cmdRunInvoice_Click();
+    ASSERT_EQ(shownInvoices.size(), 1u);
+    EXPECT_EQ(ws->prompt->shown.back().kind, "input");
+    EXPECT_EQ(ws->prompt->shown.back().text, "Enter the total number of hours work for the selected client.");
+    EXPECT_EQ(ws->prompt->shown.back().title, "Hours");
+    EXPECT_EQ(descriptions(), (QStringList{"a.doc:  4 Gross Lines", "b.doc:  1 Gross Lines", "2.5 Hours at $40.00/Hour"}));
+    EXPECT_EQ(db.scalar("SELECT [Invoice Number] FROM Invoices WHERE [Index] = ?", {shownInvoices[0]}).toString(),
+              QString::number(shownInvoices[0]));
+    EXPECT_TRUE(st.gGoToClientRequest);
+    EXPECT_EQ(st.gSelectedClientIndex, QString::number(gamma));
+    // Back to idle.
+    EXPECT_FALSE(tab->cmdRunInvoice->isHidden());
+    EXPECT_TRUE(tab->cmdCancelCount->isHidden());
+    EXPECT_TRUE(tab->ProgressBar1->isHidden());
+    EXPECT_FALSE(counting.busy());
+}
+
+TEST_F(TabFixture, BrowsingDuringTheRunChangesNeitherClientNorDocuments)
+{
+    const qint64 acme = addClient("Acme", "Gross", "FontBold = 1");
+    addClient("Zed", "Gross");
+    makeTab();
+    pick("Acme");
+    // While the run lets events run, the user moves to another client and unticks everything.
+    MainScreenAccess access;
+    access.clientsRecordset = [this] { return clients.get(); };
+    access.showNewInvoice = [this](qint64 i) { shownInvoices.push_back(i); };
+    access.statusText = [this](int, const QString& t) {
+        if (!t.startsWith("Working")) return;
+        clients->moveLast();
+        tab->cmdClear_Click();
+    };
+    tab->setAccess(access);
+    tab->cmdRunInvoice_Click();
+    ASSERT_EQ(shownInvoices.size(), 1u);
+    EXPECT_EQ(db.scalar("SELECT [Client Index] FROM Invoices").toLongLong(), acme);
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM InvoiceItems WHERE [Client Name] = 'Acme'").toInt(), 2);
+    EXPECT_EQ(descriptions(), (QStringList{"a.doc:  4 Gross Lines at $2.00/Lines (w/4 font changes)",
+                                           "b.doc:  1 Gross Lines at $2.00/Lines"}));
+}
+
+TEST_F(TabFixture, CancelDuringTheRunLeavesNoInvoice)
+{
+    addClient("Acme", "Gross", "FontBold = 1");
+    makeTab();
+    pick("Acme");
+    MainScreenAccess access;
+    access.clientsRecordset = [this] { return clients.get(); };
+    access.showNewInvoice = [this](qint64 i) { shownInvoices.push_back(i); };
+    access.statusText = [this](int, const QString& t) {
+        if (t.startsWith("Working")) {
+            EXPECT_FALSE(tab->cmdCancelCount->isHidden());
+            EXPECT_TRUE(tab->cmdRunInvoice->isHidden());
+            tab->cmdCancelCount->click();
+        }
+    };
+    tab->setAccess(access);
+    tab->cmdRunInvoice_Click();
+    EXPECT_TRUE(shownInvoices.empty());
+    EXPECT_EQ(count("Invoices"), 0);
+    EXPECT_EQ(count("InvoiceItems"), 0);
+    EXPECT_FALSE(counting.countCancelled);
+    EXPECT_FALSE(tab->cmdRunInvoice->isHidden());
+    EXPECT_TRUE(ws->prompt->shown.empty());
+}
+
+TEST_F(TabFixture, UnreadableDocumentIsReportedByName)
+{
+    addClient("Acme", "Gross");
+    docs.byName.remove("b.doc");
+    makeTab();
+    pick("Acme");
+    tab->cmdRunInvoice_Click();
+    ASSERT_EQ(shownInvoices.size(), 1u);
+    EXPECT_TRUE(ws->prompt->lastText().contains("b.doc: The file is damaged.")) << ws->prompt->lastText().toStdString();
+    EXPECT_EQ(descriptions()[1], "b.doc:  not counted, the document could not be read");
+}
+
+TEST_F(TabFixture, BillToPickMovesTheClientUnlessTheClientsTabIsEditing)
+{
+    addClient("Acme", "Gross");
+    addClient("Zed", "Gross");
+    makeTab();
+    int shown = 0;
+    MainScreenAccess access;
+    access.clientsRecordset = [this] { return clients.get(); };
+    access.mode = [this] { return mode; };
+    access.showCurrentClient = [&shown] { ++shown; };
+    tab->setAccess(access);
+    pick("Zed");
+    EXPECT_EQ(clients->text("Client Name"), "Zed");
+    EXPECT_EQ(shown, 1);
+    mode = "Edit";
+    pick("Acme");
+    EXPECT_EQ(clients->text("Client Name"), "Zed");
+    EXPECT_EQ(shown, 1);
+}
+
+namespace {
+
+struct WordCountFixture : ::testing::Test {
+    TestEnv env;
+    std::unique_ptr<TestEnv::Workstation> ws = env.workstation();
+    app::AppState& st = ws->state;
+    counting_test::ModelLibrary docs;
+    CountingState counting;
+    QStringList status;
+    std::unique_ptr<WordCountTab> tab;
+    QString doc = env.folder() + "/docs/a.doc";
+
+    void SetUp() override
+    {
+        docs.byName["a.doc"] = model({"Hello world", "", "A *bold* word", ""});
+        counting_test::touch(doc);
+        tab = std::make_unique<WordCountTab>(st, counting);
+        tab->setOpener(docs.opener());
+        tab->setStatusText([this](const QString& t) { status << t; });
+    }
+    QString stat(int n) const { return tab->lblstat[size_t(n - 1)]->text(); }
+};
+
+} // namespace
+
+TEST_F(WordCountFixture, ChecksBeforeCounting)
+{
+    tab->cmdCount_Click();
+    EXPECT_EQ(ws->prompt->lastText(), "Select a file name.");
+    EXPECT_EQ(ws->prompt->lastTitle(), "Error Message");
+    tab->txtFilePath->setText(env.folder() + "/none.doc");
+    tab->cmdCount_Click();
+    EXPECT_EQ(ws->prompt->lastText(), "Selected File does not exist at displayed location.");
+    EXPECT_EQ(ws->prompt->lastTitle(), "Error Mesage");
+    EXPECT_FALSE(QFile::exists(env.folder() + "/TempDocs"));
+    EXPECT_EQ(stat(1), "");
+
+    ws->prompt->files = {QString()};
+    tab->cmdSelect_Click();   // cancelled dialog: nothing
+    EXPECT_EQ(tab->txtFilePath->text(), env.folder() + "/none.doc");
+}
+
+TEST_F(WordCountFixture, CountsOneDocument)
+{
+    st.settings->write("Options", "Dictalyne", "FontBold", "1");
+    tab->txtCharacters->setText("10");
+    tab->txtCostCharacter->setText("0.10");
+    tab->txtCostGross->setText("0.5");
+    ws->prompt->files = {doc};
+    tab->cmdSelect_Click();
+    EXPECT_EQ(tab->txtFilePath->text(), doc);
+    EXPECT_EQ(stat(1), "19");
+    EXPECT_EQ(stat(2), "22");
+    EXPECT_EQ(stat(3), "4");
+    EXPECT_EQ(stat(4), "2");
+    EXPECT_EQ(stat(5), "2");
+    EXPECT_EQ(stat(6), "5");
+    EXPECT_EQ(stat(7), "1");
+    EXPECT_EQ(stat(8), "2");      // bold changes, one each
+    for (int n = 9; n <= 16; ++n) EXPECT_EQ(stat(n), "N/A") << n;
+    EXPECT_EQ(tab->lblCharacterCount->text(), "19");
+    EXPECT_EQ(tab->lblCharacterCost->text(), "$0.19");
+    EXPECT_EQ(tab->lblGrossCount->text(), "2");
+    EXPECT_EQ(tab->lblGrossCost->text(), "$1.00");
+    EXPECT_FALSE(QFile::exists(env.folder() + "/TempDocs"));
+    EXPECT_EQ(status.last(), "");
+    EXPECT_FALSE(tab->cmdCount->isHidden());
+    EXPECT_TRUE(tab->ProgressBar2->isHidden());
+}
+
+TEST_F(WordCountFixture, CancelDuringTheFontCountChangesNoLabel)
+{
+    st.settings->write("Options", "Dictalyne", "FontBold", "1");
+    tab->txtFilePath->setText(doc);
+    tab->setStatusText([this](const QString& t) {
+        if (t.startsWith("Working")) tab->cmdCancelCount2->click();
+    });
+    tab->cmdCount_Click();
+    EXPECT_EQ(stat(1), "");
+    EXPECT_FALSE(counting.countCancelled);
+    EXPECT_FALSE(tab->cmdCount->isHidden());
+    EXPECT_TRUE(QFile::exists(env.folder() + "/TempDocs/a.doc"));
+}
+
+TEST_F(WordCountFixture, UnreadableDocumentSaysSo)
+{
+    docs.byName.clear();
+    tab->txtFilePath->setText(doc);
+    tab->cmdCount_Click();
+    EXPECT_EQ(ws->prompt->lastText(), "Error The file is damaged.");
+    EXPECT_EQ(stat(1), "");
+    EXPECT_FALSE(tab->cmdCount->isHidden());
+}
+
+TEST_F(WordCountFixture, NumberCheckAndOneCountAtATime)
+{
+    tab->txtCostGross->setText("abc");
+    EXPECT_FALSE(tab->NumberCheck(tab->txtCostGross));
+    EXPECT_EQ(ws->prompt->lastText(), "The entry of 'abc' is not a valid number.");
+    EXPECT_EQ(tab->txtCostGross->text(), "abc");
+    tab->txtCostGross->setText("1,500");
+    EXPECT_TRUE(tab->NumberCheck(tab->txtCostGross));
+
+    ASSERT_TRUE(counting.begin());
+    EXPECT_FALSE(tab->cmdCount->isEnabled());
+    EXPECT_FALSE(tab->cmdSelect->isEnabled());
+    counting.end();
+    EXPECT_TRUE(tab->cmdCount->isEnabled());
+}
+
+TEST(CountSettings, ClientDialog)
+{
+    TestEnv env;
+    auto ws = env.workstation();
+    app::AppState& st = ws->state;
+    st.gDatabase->execute("INSERT INTO Clients ([Client Name], FontItalic) VALUES ('Acme', 1)");
+    st.gClientIndex = st.gDatabase->lastInsertId();
+    {
+        frmSettings dlg(st);
+        EXPECT_EQ(dlg.windowTitle(), "Additional Settings");
+        EXPECT_TRUE(dlg.chkItalic->isChecked());
+        EXPECT_FALSE(dlg.chkBold->isChecked());
+        EXPECT_EQ(dlg.cboValue->currentText(), "2");    // empty weight shows 2
+        dlg.chkBold->setChecked(true);
+        dlg.chkNotes->setChecked(true);
+        dlg.cboValue->setCurrentText("5");
+        dlg.cmdApply_Click();
+    }
+    const auto row = st.gDatabase->rows("SELECT FontBold, FontItalic, FontValue, FootNote, HeadFooter FROM Clients")[0];
+    EXPECT_EQ(row[0].toInt(), 1);
+    EXPECT_EQ(row[1].toInt(), 1);
+    EXPECT_EQ(row[2].toInt(), 5);
+    EXPECT_EQ(row[3].toInt(), 1);          // the column the invoice run reads
+    EXPECT_TRUE(row[4].isNull());
+    EXPECT_TRUE(st.gClientCountSettings.FontBold);
+    EXPECT_EQ(st.gClientCountSettings.FontValue, 5);
+    EXPECT_TRUE(st.gClientCountSettings.FootNote);
+
+    {
+        frmSettings dlg(st);
+        dlg.chkBold->setChecked(false);
+        dlg.cmdCancel_Click();
+    }
+    EXPECT_EQ(st.gDatabase->scalar("SELECT FontBold FROM Clients").toInt(), 1);
+
+    // A client being added: the shared record only.
+    st.gClientIndex = 0;
+    st.gClientCountSettings = {};
+    {
+        frmSettings dlg(st);
+        EXPECT_FALSE(dlg.chkBold->isChecked());
+        EXPECT_EQ(dlg.cboValue->currentText(), "2");
+        dlg.chkSize->setChecked(true);
+        dlg.cmdApply_Click();
+    }
+    EXPECT_TRUE(st.gClientCountSettings.FontSize);
+    EXPECT_EQ(st.gDatabase->scalar("SELECT COUNT(*) FROM Clients WHERE FontSize = 1").toInt(), 0);
+}
+
+TEST(CountSettings, ProgramWideDialogStoresEachClick)
+{
+    TestEnv env;
+    auto ws = env.workstation();
+    frmSettings2 dlg(ws->state);
+    EXPECT_FALSE(dlg.chkBold->isChecked());
+    EXPECT_FALSE(ws->settings->exists("Options", "Dictalyne", "FontBold"));
+    dlg.chkBold->click();
+    EXPECT_EQ(ws->settings->read("Options", "Dictalyne", "FontBold"), "1");
+    dlg.chkBold->click();
+    EXPECT_EQ(ws->settings->read("Options", "Dictalyne", "FontBold"), "0");
+    dlg.chkNotes->click();
+    EXPECT_EQ(ws->settings->read("Options", "Dictalyne", "FootNotes"), "1");
+    frmSettings2 again(ws->state);
+    EXPECT_TRUE(again.chkNotes->isChecked());
+}
