@@ -1,0 +1,170 @@
+#include "platform/mail/ClientMailing.h"
+
+#include "app/AppState.h"
+
+#include <QApplication>
+#include <QProgressBar>
+
+namespace platform::mail {
+
+namespace {
+
+int columnOf(const QStringList& columns, const QString& name)
+{
+    for (int i = 0; i < columns.size(); ++i)
+        if (columns[i].compare(name, Qt::CaseInsensitive) == 0) return i;
+    return -1;
+}
+
+// The sender of individual messages: the user's own business address when
+// it is a usable one, else the system's default.
+Address ownAddress(data::Database& db)
+{
+    try {
+        const auto rows = db.rows("SELECT [Name], [e-mail] FROM Options LIMIT 1");
+        if (!rows.empty()) {
+            Address a{rows[0][1].toString().trimmed(), rows[0][0].toString().trimmed()};
+            if (isValidAddress(a.email) && isSafeHeaderText(a.name)) return a;
+        }
+    } catch (const data::DbError&) {
+    }
+    return {};
+}
+
+struct Cursor {
+    Cursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~Cursor() { QApplication::restoreOverrideCursor(); }
+};
+
+} // namespace
+
+QString greetingFor(const QString& salutation, const QString& clientName)
+{
+    if (salutation == "{Client Name},") return clientName + ",";
+    if (salutation == "Dear {Client Name},") return "Dear " + clientName + ",";
+    if (salutation == "Hi {Client Name},") return "Hi " + clientName + ",";
+    return {};
+}
+
+MailingResult SendOutlookMail(app::AppState& state, const QString& mode, const QString& sql, const QVariantList& params,
+                              const IndividualMail& fields, QProgressBar* progress, MailServices services)
+{
+    MailingResult r;
+    auto tell = [&](const QString& text, const QString& title) {
+        if (state.prompt) state.prompt->message({text, title, app::Buttons::Ok, app::Icon::None, {}});
+    };
+    if (!state.gDatabase) {
+        tell("No database is open.", app::kErrorTitle);
+        r.stopped = true;
+        return r;
+    }
+
+    std::vector<data::Row> rows;
+    QStringList columns;
+    try {
+        rows = state.gDatabase->rows(sql, params, &columns);
+    } catch (const data::DbError& e) {
+        tell(e.text(), app::kErrorTitle);
+        r.stopped = true;
+        return r;
+    }
+    r.clients = int(rows.size());
+    if (rows.empty()) {
+        tell(kNoRecordSelected, app::kTitle);
+        return r;
+    }
+    const int emailCol = columnOf(columns, "e-mail");
+    const int nameCol = columnOf(columns, "Client Name");
+    auto emailOf = [&](const data::Row& row) { return emailCol < 0 ? QString() : row[emailCol].toString().trimmed(); };
+    auto nameOf = [&](const data::Row& row) { return nameCol < 0 ? QString() : row[nameCol].toString(); };
+
+    std::unique_ptr<MailSender> ownSender;
+    std::unique_ptr<MailComposer> ownComposer;
+
+    if (mode == "Group") {
+        Message m;
+        QStringList missing;
+        QString previous;
+        for (const data::Row& row : rows) {
+            const QString email = emailOf(row);
+            if (email.isEmpty() || !isValidAddress(email)) {
+                // Without a usable address the client is named in the text instead.
+                missing << nameOf(row);
+                continue;
+            }
+            if (email == previous) continue;   // the same address once, when it comes twice in a row
+            m.to << Address{email, {}};
+            previous = email;
+        }
+        if (!missing.isEmpty()) m.body = kMissingAddresses + missing.join(",  ");
+        if (!services.composer) {
+            ownComposer = composerFromSettings(state.settings);
+            services.composer = ownComposer.get();
+        }
+        Cursor busy;
+        const SendResult s = services.composer->compose(m);
+        if (s.status == Status::CannotStart) {
+            tell(kCannotOpenMailProgram, app::kTitle);
+            r.stopped = true;
+        } else if (!s.ok()) {
+            tell("The message could not be opened in the mail program:\n" + s.detail, app::kErrorTitle);
+            r.notMailed << s.detail;
+        } else {
+            r.handedOver = 1;
+        }
+        return r;
+    }
+
+    // One message per client, sent at once.
+    if (!isSafeHeaderText(fields.subject)) {
+        tell("The subject contains a line break or a control character. Nothing was sent.", app::kErrorTitle);
+        r.refused = true;
+        return r;
+    }
+    if (!services.sender) {
+        ownSender = senderFromSettings(state.settings);
+        services.sender = ownSender.get();
+    }
+    const Address from = ownAddress(*state.gDatabase);
+    if (progress) {
+        progress->setRange(0, 100);
+        progress->setValue(0);
+        progress->setVisible(true);
+    }
+    Cursor busy;
+    const int n = int(rows.size());
+    for (int i = 0; i < n; ++i) {
+        const data::Row& row = rows[size_t(i)];
+        if (progress) {
+            progress->setValue(i * 100 / n);
+            progress->repaint();
+        }
+        const QString email = emailOf(row);
+        if (email.isEmpty()) continue;
+        const QString name = nameOf(row);
+        const QString greeting = greetingFor(fields.salutation, name);
+        Message m;
+        m.from = from;
+        m.to << Address{email, {}};
+        m.subject = fields.subject;
+        m.body = greeting.isEmpty() ? fields.message : greeting + "\r\n\r\n" + fields.message;
+        const SendResult s = services.sender->send(m);
+        if (s.ok()) {
+            ++r.handedOver;
+        } else if (s.status == Status::CannotStart) {
+            tell(kCannotOpenMailProgram, app::kTitle);
+            r.stopped = true;
+            return r;   // the messages already sent stay sent
+        } else {
+            r.notMailed << name + ": " + s.detail;
+        }
+    }
+    if (progress) progress->setVisible(false);
+    if (!r.notMailed.isEmpty())
+        tell(QString("%1 of %2 messages could not be sent:\n\n").arg(r.notMailed.size()).arg(r.notMailed.size() + r.handedOver)
+                 + r.notMailed.join("\n"),
+             app::kErrorTitle);
+    return r;
+}
+
+} // namespace platform::mail

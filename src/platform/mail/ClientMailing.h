@@ -1,0 +1,56 @@
+#pragma once
+// Client mailings: the clients of a query are written to either as one group
+// message, opened in the user's mail program with every address on its To
+// line (and, in its text, the clients that have no address), or as one
+// message per client with an optional greeting, sent at once.
+#include "platform/mail/Mail.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+class QProgressBar;
+
+namespace app { struct AppState; }
+
+namespace platform::mail {
+
+// The chooser's individual panel: salutation, subject and message.
+struct IndividualMail {
+    QString salutation;   // "{Client Name},", "Dear {Client Name},", "Hi {Client Name}," or anything else (no greeting)
+    QString subject;
+    QString message;
+};
+
+struct MailingResult {
+    int clients = 0;             // rows of the query
+    int handedOver = 0;          // messages sent (individual) or group messages opened (0 or 1)
+    QStringList notMailed;       // "client: reason" for messages that could not be sent
+    bool stopped = false;        // the mail program could not be started; the rest was not tried
+    bool refused = false;        // nothing was tried: the subject was unsafe
+    bool ok() const { return clients > 0 && !stopped && !refused && notMailed.isEmpty(); }
+};
+
+// Where the mail goes; null members use the workstation's settings.
+struct MailServices {
+    MailSender* sender = nullptr;
+    MailComposer* composer = nullptr;
+};
+
+// mode "Group" composes one message; any other mode sends one per client.
+// `sql` selects rows of Clients (read: `e-mail` and `Client Name`), values
+// bound from `params`. `progress`, when given, is shown while individual
+// messages go out and hidden at the end. What goes wrong is told through the
+// state's prompt; completion is the caller's to announce, when ok().
+MailingResult SendOutlookMail(app::AppState& state, const QString& mode, const QString& sql,
+                              const QVariantList& params = {}, const IndividualMail& fields = {},
+                              QProgressBar* progress = nullptr, MailServices services = {});
+
+// The greeting of a salutation for a client ("" when it is not one of the three).
+QString greetingFor(const QString& salutation, const QString& clientName);
+
+inline const QString kNoRecordSelected = "No record has been selected for e-mailing.";
+inline const QString kCannotOpenMailProgram = "An Error was encountered trying to open Outlook Application.";
+inline const QString kMissingAddresses = "E-Mail address not found for the following Clients:  ";
+
+} // namespace platform::mail

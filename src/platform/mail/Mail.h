@@ -1,0 +1,115 @@
+#pragma once
+// Mail as a Linux desktop offers it: a message is either composed in the
+// user's mail program (xdg-email with a mailto: address, for the user to
+// finish and send) or sent at once through the system's sendmail interface
+// ("sendmail -t -i", which reads the recipients from the message itself).
+// Both commands are settings (group Options, section Dictalyne), so a
+// workstation can name its own and tests can use recording stand-ins.
+//
+// Every message is a proper MIME message. Names, addresses and subjects
+// never carry a line break or another control character into a header: such
+// a message is refused, never sent.
+#include <QByteArray>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+namespace data { class SettingsStore; }
+
+namespace platform::mail {
+
+struct Address {
+    QString email;
+    QString name;      // optional display name
+};
+
+struct Attachment {
+    QString path;      // the file to attach
+    QString fileName;  // name shown to the recipient; empty: the file's own name
+    QString mimeType;  // empty: guessed from the file
+};
+
+struct Message {
+    Address from;                 // empty: the system's default sender
+    QList<Address> to, cc, bcc;
+    QString subject;
+    QString body;                 // plain text
+    QList<Attachment> attachments;
+};
+
+// A plain address: local part, "@", domain; nothing else.
+bool isValidAddress(const QString& email);
+// Whether a text may go into a header: no line break, no control character.
+bool isSafeHeaderText(const QString& text);
+// Empty when the message can be sent; otherwise what is wrong with it.
+QString checkMessage(const Message& m);
+
+// The message as RFC 5322 / MIME text with "\n" line ends (what the
+// sendmail interface reads). Empty with `error` set when the message is refused.
+QByteArray buildMime(const Message& m, QString* error = nullptr,
+                     const QDateTime& date = QDateTime::currentDateTime());
+// The mailto: address that opens the message in a mail program.
+QString mailtoUrl(const Message& m);
+
+enum class Status {
+    Sent,          // handed over (sent, or opened in the mail program)
+    CannotStart,   // the mail program or sendmail could not be started
+    Refused,       // the message itself was refused (bad address, header text)
+    Failed,        // started, but it reported a failure
+};
+
+struct SendResult {
+    Status status = Status::Failed;
+    QString detail;
+    bool ok() const { return status == Status::Sent; }
+};
+
+// Sends one message at once, without preview.
+class MailSender {
+public:
+    virtual ~MailSender() = default;
+    virtual SendResult send(const Message& m) = 0;
+};
+
+// Opens one message in the user's mail program for the user to finish.
+class MailComposer {
+public:
+    virtual ~MailComposer() = default;
+    virtual SendResult compose(const Message& m) = 0;
+};
+
+// Settings keys and their defaults.
+inline const QString kSendCommandKey = "MailSendCommand";
+inline const QString kSendCommandDefault = "sendmail -t -i";
+inline const QString kComposeCommandKey = "MailComposeCommand";
+inline const QString kComposeCommandDefault = "xdg-email";
+
+// Pipes the message into the sendmail command; a non-zero exit is a failure.
+class SendmailSender : public MailSender {
+public:
+    explicit SendmailSender(QString command = kSendCommandDefault, int timeoutMs = 60000);
+    SendResult send(const Message& m) override;
+
+private:
+    QString command_;
+    int timeoutMs_;
+};
+
+// Starts the compose command with the attachments and one mailto: address
+// as its arguments (never through a shell).
+class DesktopComposer : public MailComposer {
+public:
+    explicit DesktopComposer(QString command = kComposeCommandDefault);
+    SendResult compose(const Message& m) override;
+
+private:
+    QString command_;
+};
+
+// The sender and composer this workstation's settings name.
+std::unique_ptr<MailSender> senderFromSettings(const data::SettingsStore* store);
+std::unique_ptr<MailComposer> composerFromSettings(const data::SettingsStore* store);
+
+} // namespace platform::mail

@@ -1,0 +1,307 @@
+#include "app/AppState.h"
+#include "platform/mail/ClientMailing.h"
+#include "platform/mail/Mail.h"
+#include "support/TestEnv.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QProgressBar>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QUrl>
+#include <QUrlQuery>
+#include <gtest/gtest.h>
+
+namespace mail = platform::mail;
+
+namespace {
+
+// Parses a recorded message with an independent MIME parser (Python's
+// email package) and returns what it found, defects included.
+QJsonObject parse(const QString& file)
+{
+    static const char* script = R"PY(
+import sys, json, base64, email
+from email import policy
+with open(sys.argv[1], 'rb') as f:
+    m = email.message_from_binary_file(f, policy=policy.default)
+defects = [str(d) for d in m.defects]
+for p in m.walk():
+    defects += [str(d) for d in p.defects]
+body = m.get_body(preferencelist=('plain',))
+out = {
+  'headers': [k for k in m.keys()],
+  'to': str(m.get('To', '')), 'from': str(m.get('From', '')), 'subject': str(m.get('Subject', '')),
+  'bcc': str(m.get('Bcc', '')), 'cc': str(m.get('Cc', '')),
+  'body': body.get_content() if body is not None else None,
+  'attachments': [{'filename': a.get_filename(), 'type': a.get_content_type(),
+                   'data': base64.b64encode(a.get_payload(decode=True)).decode()} for a in m.iter_attachments()],
+  'defects': defects,
+}
+print(json.dumps(out))
+)PY";
+    QProcess p;
+    // The system's own interpreter starts fastest.
+    p.start(QFile::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3", {"-c", script, file});
+    p.waitForFinished(20000);
+    return QJsonDocument::fromJson(p.readAllStandardOutput()).object();
+}
+
+class MailEnv : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ws = env.workstation();
+        spool = env.folder() + "/spool";
+        QDir().mkpath(spool);
+        // A recording stand-in for sendmail: keeps each message and its arguments.
+        writeScript("fake-sendmail",
+                    "#!/bin/sh\n"
+                    "d='" + spool + "'\n"
+                    "n=$(ls \"$d\" | grep -c '\\.eml$')\n"
+                    "cat > \"$d/msg-$n.eml\"\n"
+                    "printf '%s\\n' \"$@\" > \"$d/args-$n.txt\"\n");
+        writeScript("fake-xdg-email",
+                    "#!/bin/sh\n"
+                    "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + spool + "/compose.tmp'\n"
+                    "mv '" + spool + "/compose.tmp' '" + spool + "/compose.txt'\n");
+        writeScript("failing-sendmail", "#!/bin/sh\ncat > /dev/null\necho 'relay refused' >&2\nexit 75\n");
+        ws->settings->write("Options", "Dictalyne", mail::kSendCommandKey, env.folder() + "/fake-sendmail -t -i");
+        ws->settings->write("Options", "Dictalyne", mail::kComposeCommandKey, env.folder() + "/fake-xdg-email");
+    }
+    void writeScript(const QString& name, const QString& text)
+    {
+        QFile f(env.folder() + "/" + name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text.toUtf8());
+        f.close();
+        f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
+    }
+    QStringList messages() const
+    {
+        QStringList out;
+        for (const QString& f : QDir(spool).entryList({"msg-*.eml"}, QDir::Files, QDir::Name)) out << spool + "/" + f;
+        return out;
+    }
+    void addClient(const QString& name, const QVariant& email)
+    {
+        ws->state.gDatabase->execute("INSERT INTO Clients ([Client Name], [e-mail]) VALUES (?, ?)", {name, email});
+    }
+    static const QString kQuery;
+
+    testing_support::TestEnv env;
+    std::unique_ptr<testing_support::TestEnv::Workstation> ws;
+    QString spool;
+};
+
+const QString MailEnv::kQuery = "SELECT * FROM Clients ORDER BY [e-mail], [Client Name]";
+
+} // namespace
+
+TEST_F(MailEnv, IndividualMailingSendsOneWellFormedMessagePerClientWithItsSalutation)
+{
+    addClient("Acme Ltd", "office@acme.example");
+    addClient("Bell & Sons", "office@acme.example");     // shares the address: still its own message
+    addClient("Cole", QVariant());                        // no address: skipped
+    addClient("Dürer´s Bindery", "info@duerer.example");
+    ws->state.gDatabase->execute("INSERT INTO Options ([Name], [e-mail]) VALUES ('Pat Typist', 'pat@typing.example')");
+
+    QProgressBar bar;
+    bar.setVisible(false);
+    const mail::MailingResult r = mail::SendOutlookMail(
+        ws->state, "Single", kQuery, {}, {"Dear {Client Name},", "Your transcripts — March", "They are ready.\nRegards"},
+        &bar);
+    EXPECT_TRUE(r.ok());
+    EXPECT_EQ(r.clients, 4);
+    EXPECT_EQ(r.handedOver, 3);
+    EXPECT_TRUE(ws->prompt->shown.empty()) << ws->prompt->lastText().toStdString();
+    EXPECT_FALSE(bar.isVisible());
+
+    const QStringList files = messages();
+    ASSERT_EQ(files.size(), 3);
+    QFile args(spool + "/args-0.txt");
+    ASSERT_TRUE(args.open(QIODevice::ReadOnly));
+    EXPECT_EQ(args.readAll(), "-t\n-i\n");
+
+    QStringList greetings;
+    for (const QString& f : files) {
+        const QJsonObject m = parse(f);
+        ASSERT_FALSE(m.isEmpty()) << f.toStdString();
+        EXPECT_TRUE(m["defects"].toArray().isEmpty()) << f.toStdString();
+        EXPECT_EQ(m["subject"].toString(), "Your transcripts — March");
+        EXPECT_EQ(m["from"].toString(), "Pat Typist <pat@typing.example>");
+        const QString body = m["body"].toString();
+        greetings << body.section('\n', 0, 0);
+        EXPECT_TRUE(body.endsWith("They are ready.\nRegards\n")) << body.toStdString();
+        EXPECT_EQ(body.section('\n', 1, 1), "");
+        if (body.startsWith("Dear D")) EXPECT_EQ(m["to"].toString(), "info@duerer.example");
+        else EXPECT_EQ(m["to"].toString(), "office@acme.example");
+    }
+    greetings.sort();
+    EXPECT_EQ(greetings, QStringList({"Dear Acme Ltd,", "Dear Bell & Sons,", "Dear Dürer´s Bindery,"}));
+}
+
+TEST(Greeting, OnlyTheThreeTemplatesGiveAGreeting)
+{
+    struct Case { const char* salutation; const char* greeting; };
+    for (const Case c : {Case{"{Client Name},", "Acme Ltd,"}, Case{"Dear {Client Name},", "Dear Acme Ltd,"},
+                         Case{"Hi {Client Name},", "Hi Acme Ltd,"}, Case{"", ""},
+                         Case{"Hello {Client Name},", ""}, Case{"Dear {Client Name}", ""}})
+        EXPECT_EQ(mail::greetingFor(c.salutation, "Acme Ltd"), c.greeting) << c.salutation;
+}
+
+TEST_F(MailEnv, AnEmptySalutationGivesTheMessageAlone)
+{
+    addClient("Acme Ltd", "office@acme.example");
+    const mail::MailingResult r = mail::SendOutlookMail(ws->state, "Single", kQuery, {}, {"", "Hello", "Just the text."});
+    ASSERT_TRUE(r.ok());
+    ASSERT_EQ(messages().size(), 1);
+    EXPECT_EQ(parse(messages()[0])["body"].toString(), "Just the text.\n");
+}
+
+TEST_F(MailEnv, AnInjectedHeaderIsRefusedAndNeverReachesSendmail)
+{
+    addClient("Acme Ltd", "office@acme.example");
+    addClient("Mallory", "mallory@evil.example\nBcc: everyone@victim.example");
+    addClient("Zed", "zed@example.org");
+
+    // A subject with a line break: nothing at all is sent.
+    mail::MailingResult r = mail::SendOutlookMail(ws->state, "Single", kQuery, {},
+                                                  {"", "Invoice\r\nBcc: everyone@victim.example", "Hi"});
+    EXPECT_TRUE(r.refused);
+    EXPECT_FALSE(r.ok());
+    EXPECT_TRUE(messages().isEmpty());
+    EXPECT_EQ(ws->prompt->lastTitle(), "Dictalyne Error Message");
+
+    // An address with a header in it: that client is not mailed, and told.
+    ws->prompt->clear();
+    r = mail::SendOutlookMail(ws->state, "Single", kQuery, {}, {"Hi {Client Name},", "News", "Hello"});
+    EXPECT_FALSE(r.ok());
+    EXPECT_EQ(r.handedOver, 2);
+    ASSERT_EQ(r.notMailed.size(), 1);
+    EXPECT_TRUE(r.notMailed[0].startsWith("Mallory: "));
+    EXPECT_EQ(ws->prompt->lastTitle(), "Dictalyne Error Message");
+    EXPECT_TRUE(ws->prompt->lastText().contains("Mallory"));
+    for (const QString& f : messages()) {
+        const QJsonObject m = parse(f);
+        EXPECT_EQ(m["bcc"].toString(), "");
+        EXPECT_FALSE(m["to"].toString().contains("victim"));
+        EXPECT_FALSE(m["headers"].toArray().contains(QJsonValue("Bcc")));
+    }
+
+    // The message builder itself refuses header text with line breaks.
+    QString why;
+    mail::Message m;
+    m.to << mail::Address{"a@example.org", "Eve\nX-Evil: 1"};
+    EXPECT_TRUE(mail::buildMime(m, &why).isEmpty());
+    EXPECT_FALSE(why.isEmpty());
+    for (const char* bad : {"a@b.example\r\n", "-oQ/tmp@x.example ", "a b@example.org", "a@b@example.org", "<a@b.example>",
+                            "a@example.org,b@example.org", ""})
+        EXPECT_FALSE(mail::isValidAddress(bad)) << bad;
+    EXPECT_TRUE(mail::isValidAddress("o'brien+invoices@mail.example.co.uk"));
+}
+
+TEST_F(MailEnv, FailuresAreReportedAsFailures)
+{
+    addClient("Acme Ltd", "office@acme.example");
+    addClient("Zed", "zed@example.org");
+
+    // sendmail refuses each message.
+    ws->settings->write("Options", "Dictalyne", mail::kSendCommandKey, env.folder() + "/failing-sendmail -t -i");
+    mail::MailingResult r = mail::SendOutlookMail(ws->state, "Single", kQuery, {}, {"", "News", "Hello"});
+    EXPECT_FALSE(r.ok());
+    EXPECT_EQ(r.handedOver, 0);
+    EXPECT_EQ(r.notMailed.size(), 2);
+    EXPECT_TRUE(ws->prompt->lastText().contains("relay refused"));
+
+    // No sendmail at all: the mail program cannot be started, the run stops.
+    ws->prompt->clear();
+    ws->settings->write("Options", "Dictalyne", mail::kSendCommandKey, env.folder() + "/no-such-sendmail -t");
+    QProgressBar bar;
+    r = mail::SendOutlookMail(ws->state, "Single", kQuery, {}, {"", "News", "Hello"}, &bar);
+    EXPECT_TRUE(r.stopped);
+    EXPECT_EQ(ws->prompt->lastText(), mail::kCannotOpenMailProgram);
+    EXPECT_EQ(ws->prompt->lastTitle(), "Dictalyne");
+
+    // No rows.
+    ws->prompt->clear();
+    r = mail::SendOutlookMail(ws->state, "Group", "SELECT * FROM Clients WHERE [Client Name] = ?", {"Nobody"});
+    EXPECT_EQ(r.clients, 0);
+    EXPECT_FALSE(r.ok());
+    EXPECT_EQ(ws->prompt->lastText(), "No record has been selected for e-mailing.");
+    EXPECT_FALSE(QFile::exists(spool + "/compose.txt"));
+}
+
+TEST_F(MailEnv, GroupMailingOpensOneMessageWithEveryAddressOnceAndNamesTheClientsWithout)
+{
+    addClient("Acme Ltd", "office@acme.example");
+    addClient("Bell & Sons", "office@acme.example");
+    addClient("Case Study", "Office@acme.example");
+    addClient("Cole", QVariant());
+    addClient("Dunn", "");
+
+    const mail::MailingResult r = mail::SendOutlookMail(ws->state, "Group", kQuery);
+    EXPECT_TRUE(r.ok());
+    EXPECT_EQ(r.handedOver, 1);
+
+    QElapsedTimer t;
+    t.start();
+    while (!QFile::exists(spool + "/compose.txt") && t.elapsed() < 10000) QThread::msleep(20);
+    QFile f(spool + "/compose.txt");
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QStringList args = QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(args.size(), 2);
+    EXPECT_EQ(args[0], "--utf8");
+    const QUrl url(args[1]);
+    EXPECT_EQ(url.scheme(), "mailto");
+    // Equal addresses one after another come once; a different letter case is another address.
+    EXPECT_EQ(url.path().toStdString(), "office@acme.example,Office@acme.example");
+    const QUrlQuery q(url);
+    EXPECT_EQ(q.queryItemValue("body", QUrl::FullyDecoded),
+              "E-Mail address not found for the following Clients:  Cole,  Dunn");
+}
+
+TEST_F(MailEnv, OneMessageWithAttachmentsThroughTheMailApi)
+{
+    QFile pdf(env.folder() + "/Invoice 00123.pdf");
+    ASSERT_TRUE(pdf.open(QIODevice::WriteOnly));
+    QByteArray content("%PDF-1.4\n");
+    for (int i = 0; i < 3000; ++i) content += char(i % 256);
+    pdf.write(content);
+    pdf.close();
+
+    mail::Message m;
+    m.from = {"pat@typing.example", "Pat \"The Typist\" O'Neil"};
+    m.to << mail::Address{"office@acme.example", "Acme Ltd"};
+    m.cc << mail::Address{"books@acme.example", {}};
+    m.subject = "Invoice 00123 " + QString(100, QChar(0x00E9));   // long and not ASCII: encoded words
+    m.body = ".leading dot\nFrom the desk of Pat\n" + QString(200, 'x') + "\ntrailing space \n= sign";
+    m.attachments << mail::Attachment{pdf.fileName(), {}, {}};
+
+    auto sender = mail::senderFromSettings(ws->settings.get());
+    const mail::SendResult s = sender->send(m);
+    ASSERT_TRUE(s.ok()) << s.detail.toStdString();
+    ASSERT_EQ(messages().size(), 1);
+    const QJsonObject got = parse(messages()[0]);
+    EXPECT_TRUE(got["defects"].toArray().isEmpty());
+    EXPECT_EQ(got["to"].toString(), "Acme Ltd <office@acme.example>");
+    EXPECT_EQ(got["cc"].toString(), "books@acme.example");
+    EXPECT_EQ(got["from"].toString(), "\"Pat \\\"The Typist\\\" O'Neil\" <pat@typing.example>");
+    EXPECT_EQ(got["subject"].toString(), m.subject);
+    EXPECT_EQ(got["body"].toString().toStdString(), (m.body + "\n").toStdString());
+    const QJsonArray att = got["attachments"].toArray();
+    ASSERT_EQ(att.size(), 1);
+    EXPECT_EQ(att[0].toObject()["filename"].toString(), "Invoice 00123.pdf");
+    EXPECT_EQ(att[0].toObject()["type"].toString(), "application/pdf");
+    EXPECT_EQ(QByteArray::fromBase64(att[0].toObject()["data"].toString().toLatin1()), content);
+
+    // A missing attachment is refused before anything runs.
+    m.attachments << mail::Attachment{env.folder() + "/gone.pdf", {}, {}};
+    EXPECT_EQ(sender->send(m).status, mail::Status::Refused);
+    EXPECT_EQ(messages().size(), 1);
+}
