@@ -1,0 +1,80 @@
+#pragma once
+// The preview window of a report run: the laid-out pages one at a time, with
+// page navigation, zoom, printing and export. A plain QWidget, so the main
+// window can put it into a child window (QMdiSubWindow) of its own.
+#include "platform/reports/ReportDocument.h"
+#include "platform/reports/ReportRequest.h"
+
+#include <QWidget>
+#include <memory>
+
+class QComboBox;
+class QLabel;
+class QPrinter;
+class QScrollArea;
+class QToolButton;
+
+namespace app { class Prompt; }
+
+namespace reports {
+
+class PageView;
+
+class PreviewWidget : public QWidget {
+    Q_OBJECT
+public:
+    explicit PreviewWidget(std::shared_ptr<const ReportDocument> doc, QWidget* parent = nullptr);
+    ~PreviewWidget() override;
+
+    const ReportDocument& document() const { return *doc_; }
+    int pageCount() const { return int(doc_->pages.size()); }
+    int currentPage() const { return page_; }          // 0-based
+    QString pageText() const;                          // "Page 1 of 3"
+
+    void showPage(int index);
+    void firstPage() { showPage(0); }
+    void previousPage() { showPage(page_ - 1); }
+    void nextPage() { showPage(page_ + 1); }
+    void lastPage() { showPage(pageCount() - 1); }
+
+    enum class Zoom { FitWidth, WholePage, Percent };
+    void setZoom(Zoom mode, int percent = 100);
+    Zoom zoomMode() const { return zoom_; }
+    // Screen pixels per twip at the current zoom.
+    qreal scale() const;
+
+    // Message boxes and the export file dialog go through this service when set.
+    void setPrompt(app::Prompt* prompt) { prompt_ = prompt; }
+
+    // Throw ReportError on failure.
+    void printTo(QPrinter& printer);
+    void exportTo(ExportType type, const QString& path);
+
+public slots:
+    void cmdPrint_Click();
+    void cmdExport_Click();
+
+protected:
+    void resizeEvent(QResizeEvent* e) override;
+
+private:
+    void updateControls();
+    void applyZoom();
+    void showError(const QString& text);
+
+    std::shared_ptr<const ReportDocument> doc_;
+    int page_ = 0;
+    Zoom zoom_ = Zoom::FitWidth;
+    int percent_ = 100;
+    app::Prompt* prompt_ = nullptr;
+    QToolButton* cmdFirst_ = nullptr;
+    QToolButton* cmdPrevious_ = nullptr;
+    QToolButton* cmdNext_ = nullptr;
+    QToolButton* cmdLast_ = nullptr;
+    QLabel* lblPage_ = nullptr;
+    QComboBox* cboZoom_ = nullptr;
+    QScrollArea* scroll_ = nullptr;
+    PageView* view_ = nullptr;
+};
+
+} // namespace reports

@@ -1,0 +1,623 @@
+#include "platform/reports/ReportEngine.h"
+
+#include "data/Currency.h"
+
+#include <QFontMetricsF>
+#include <QHash>
+#include <QLocale>
+#include <cmath>
+#include <memory>
+
+namespace reports {
+
+QList<const PageItem*> ReportDocument::itemsOf(int page, const QString& object) const
+{
+    QList<const PageItem*> out;
+    if (page < 0 || page >= pages.size()) return out;
+    for (const PageItem& i : pages[page].items)
+        if (i.object.compare(object, Qt::CaseInsensitive) == 0) out << &i;
+    return out;
+}
+
+QVariant SectionFormat::value(const QString& field) const
+{
+    if (record < 0 || record >= int(records.rows.size())) return {};
+    QString t, c;
+    if (!splitFieldName(field, &t, &c)) return {};
+    const int i = records.fieldIndex(t + "." + c);
+    return i < 0 ? QVariant() : records.rows[record][i];
+}
+
+QFont toQFont(const FontSpec& spec)
+{
+    QFont f(spec.family);
+    f.setPixelSize(std::max(1, int(std::lround(spec.size * 20))));
+    f.setBold(spec.bold);
+    f.setItalic(spec.italic);
+    f.setUnderline(spec.underline);
+    f.setHintingPreference(QFont::PreferNoHinting);
+    return f;
+}
+
+namespace {
+
+const QLocale& numberLocale()
+{
+    static const QLocale l(QLocale::English, QLocale::UnitedStates);
+    return l;
+}
+
+bool isZero(const QVariant& v)
+{
+    if (!v.isValid() || v.isNull()) return false;
+    if (v.canConvert<data::Currency>() && v.metaType() == QMetaType::fromType<data::Currency>())
+        return v.value<data::Currency>().raw() == 0;
+    bool ok = false;
+    const double d = v.toDouble(&ok);
+    return ok && d == 0;
+}
+
+} // namespace
+
+QString formatValue(const QVariant& v, data::Kind kind, const ReportObject& o, const QString& layoutDateFormat)
+{
+    if (!v.isValid() || v.isNull()) return {};
+    if (o.hideIfZero && isZero(v)) return {};
+    const QString dateFmt = o.dateFormat.isEmpty() ? layoutDateFormat : o.dateFormat;
+    ValueFormat f = o.format;
+    if (f == ValueFormat::Auto) {
+        switch (kind) {
+        case data::Kind::Money: f = ValueFormat::Money; break;
+        case data::Kind::Date: f = ValueFormat::Date; break;
+        case data::Kind::YesNo: f = ValueFormat::YesNo; break;
+        case data::Kind::Double: f = ValueFormat::Number; break;
+        case data::Kind::AutoIndex: case data::Kind::Long: f = ValueFormat::Integer; break;
+        default: f = ValueFormat::Text; break;
+        }
+    }
+    switch (f) {
+    case ValueFormat::Money: {
+        auto c = data::Currency::fromVariant(v);
+        return c ? c->format() : v.toString();
+    }
+    case ValueFormat::Date:
+        if (v.metaType().id() == QMetaType::QDate) return v.toDate().toString(dateFmt);
+        if (v.metaType().id() == QMetaType::QDateTime) return v.toDateTime().date().toString(dateFmt);
+        return v.toString();
+    case ValueFormat::YesNo: return v.toBool() ? "Yes" : "No";
+    case ValueFormat::Integer: {
+        bool ok = false;
+        const double d = v.toDouble(&ok);
+        return ok ? QString::number(qlonglong(std::llround(d))) : v.toString();
+    }
+    case ValueFormat::Number: {
+        bool ok = false;
+        double d = v.toDouble(&ok);
+        if (v.metaType() == QMetaType::fromType<data::Currency>()) { d = v.value<data::Currency>().toDouble(); ok = true; }
+        if (!ok) return v.toString();
+        if (o.decimals >= 0) return numberLocale().toString(d, 'f', o.decimals);
+        return QString::number(d, 'g', 15);
+    }
+    default: break;
+    }
+    if (v.metaType().id() == QMetaType::QDate) return v.toDate().toString(dateFmt);
+    if (v.metaType() == QMetaType::fromType<data::Currency>()) return v.value<data::Currency>().format();
+    return v.toString();
+}
+
+namespace {
+
+struct Metrics {
+    QFont font;
+    QFontMetricsF fm;
+    explicit Metrics(const FontSpec& s) : font(toQFont(s)), fm(font) {}
+};
+
+class MetricsCache {
+public:
+    const Metrics& get(const FontSpec& s)
+    {
+        const QString key = QString("%1|%2|%3%4%5").arg(s.family).arg(s.size).arg(s.bold).arg(s.italic).arg(s.underline);
+        auto it = cache_.find(key);
+        if (it == cache_.end()) it = cache_.insert(key, std::make_shared<Metrics>(s));
+        return **it;
+    }
+
+private:
+    QHash<QString, std::shared_ptr<Metrics>> cache_;
+};
+
+// Running sum or count of one field.
+struct Acc {
+    bool money = true;
+    data::Currency c;
+    double d = 0;
+    qint64 count = 0;
+    void add(const QVariant& v)
+    {
+        if (!v.isValid() || v.isNull()) return;
+        ++count;
+        if (v.metaType() == QMetaType::fromType<data::Currency>()) {
+            c += v.value<data::Currency>();
+            d += v.value<data::Currency>().toDouble();
+        } else {
+            money = false;
+            d += v.toDouble();
+        }
+    }
+};
+
+class Engine {
+public:
+    Engine(const Layout& l, const ReportRecords& r, const EngineOptions& o)
+        : layout_(l), records_(r), options_(o)
+    {
+        left_ = o.marginLeft >= 0 ? o.marginLeft : l.marginLeft;
+        top_ = o.marginTop >= 0 ? o.marginTop : l.marginTop;
+        printDate_ = o.printDate.isValid() ? o.printDate : QDate::currentDate();
+        groupAcc_.resize(l.groups.size());
+        groupFieldIdx_.reserve(l.groups.size());
+        for (const QString& g : l.groups) groupFieldIdx_ << records_.fieldIndex(g);
+        // Every field that some sum or count follows.
+        for (const Section& s : l.sections)
+            for (const ReportObject& ob : s.objects)
+                if (ob.type == ObjectType::Formula && !ob.field.isEmpty() && !accFields_.contains(ob.field.toLower()))
+                    accFields_.insert(ob.field.toLower(), records_.fieldIndex(ob.field));
+    }
+
+    ReportDocument run()
+    {
+        doc_.title = layout_.title;
+        doc_.pageSize = layout_.pageSize;
+        doc_.marginTop = top_;
+        doc_.marginBottom = layout_.marginBottom;
+        doc_.recordCount = int(records_.rows.size());
+        const int n = int(records_.rows.size());
+        const int groups = int(layout_.groups.size());
+
+        startPage(n > 0 ? 0 : -1, true);
+        for (int r = 0; r < n; ++r) {
+            int changed = groups;   // outermost group level whose value changed
+            if (r == 0) changed = 0;
+            else
+                for (int g = 0; g < groups; ++g)
+                    if (groupValue(r, g) != groupValue(r - 1, g)) { changed = g; break; }
+            if (r > 0)
+                for (int g = groups - 1; g >= changed; --g) groupFooters(g, r - 1);
+            for (int g = changed; g < groups; ++g) {
+                groupAcc_[g].clear();
+                current_ = r;
+                placingGroup_ = g;
+                for (const Section* s : layout_.sectionsOf(SectionKind::GroupHeader, g)) place(*s, r);
+                placingGroup_ = -1;
+            }
+            current_ = r;
+            accumulate(r);
+            placingDetails_ = true;
+            for (const Section* s : layout_.sectionsOf(SectionKind::Details))
+                if (s->requiredField.isEmpty() || present(r, s->requiredField)) place(*s, r);
+            placingDetails_ = false;
+        }
+        if (n > 0)
+            for (int g = groups - 1; g >= 0; --g) groupFooters(g, n - 1);
+        endColumns();
+        for (const Section* s : layout_.sectionsOf(SectionKind::ReportFooter)) place(*s, n > 0 ? n - 1 : -1);
+        closePage();
+
+        const int total = int(doc_.pages.size());
+        for (const Deferred& d : deferred_) {
+            PageItem& it = doc_.pages[d.page].items[d.item];
+            it.text = d.prefix
+                      + (d.kind == FormulaKind::PageCount ? QString::number(total)
+                                                          : QString("Page %1 of %2").arg(d.page + 1).arg(total))
+                      + d.suffix;
+        }
+        return std::move(doc_);
+    }
+
+private:
+    struct Deferred { int page; int item; FormulaKind kind; QString prefix, suffix; };
+
+    QString groupValue(int r, int g) const
+    {
+        const int i = groupFieldIdx_[g];
+        return i < 0 ? QString() : records_.rows[r][i].toString();
+    }
+
+    bool present(int r, const QString& field) const
+    {
+        const int i = records_.fieldIndex(field);
+        return i >= 0 && records_.rows[r][i].isValid() && !records_.rows[r][i].isNull();
+    }
+
+    void accumulate(int r)
+    {
+        for (auto it = accFields_.begin(); it != accFields_.end(); ++it) {
+            const QVariant v = it.value() >= 0 ? records_.rows[r][it.value()] : QVariant();
+            reportAcc_[it.key()].add(v);
+            for (auto& g : groupAcc_) g[it.key()].add(v);
+        }
+        ++reportRecords_;
+        for (int g = 0; g < int(groupAcc_.size()); ++g) groupAcc_[g]["\x01records"].count++;
+    }
+
+    void groupFooters(int g, int r)
+    {
+        endColumns();
+        placingGroup_ = g;
+        for (const Section* s : layout_.sectionsOf(SectionKind::GroupFooter, g)) place(*s, r);
+        placingGroup_ = -1;
+    }
+
+    Twips footerHeight(bool first) const
+    {
+        Twips h = 0;
+        for (const Section* s : layout_.sectionsOf(SectionKind::PageFooter))
+            if (first ? s->onFirstPage : true) h += s->height;
+        return h;
+    }
+
+    void startPage(int record, bool first)
+    {
+        Page p;
+        p.size = layout_.pageSize;
+        doc_.pages << p;
+        y_ = top_;
+        col_ = 0;
+        bodyPlaced_ = false;
+        bottom_ = layout_.pageSize.height() - layout_.marginBottom - footerHeight(first);
+        if (first)
+            for (const Section* s : layout_.sectionsOf(SectionKind::ReportHeader)) put(*s, record);
+        for (const Section* s : layout_.sectionsOf(SectionKind::PageHeader))
+            if (!first || s->onFirstPage) put(*s, record);
+        if (!first) {
+            // A group that goes on over the page break shows its heading again.
+            for (int g = 0; g < int(layout_.groups.size()); ++g)
+                for (const Section* s : layout_.sectionsOf(SectionKind::GroupHeader, g))
+                    if (s->repeatOnNewPage && placingDetails_ && current_ >= 0) put(*s, current_);
+        }
+        bodyPlaced_ = false;
+    }
+
+    void closePage()
+    {
+        const bool first = doc_.pages.size() == 1;
+        Twips y = layout_.pageSize.height() - layout_.marginBottom - footerHeight(first);
+        for (const Section* s : layout_.sectionsOf(SectionKind::PageFooter)) {
+            if (first && !s->onFirstPage) continue;
+            y += emitSection(*s, current_, QPointF(left_, y));
+        }
+    }
+
+    void newPage()
+    {
+        closePage();
+        startPage(current_, false);
+    }
+
+    void endColumns()
+    {
+        if (col_ > 0) { y_ += rowHeight_; col_ = 0; }
+    }
+
+    // Places a section in the flow of the page, breaking pages as needed.
+    void place(const Section& s, int record)
+    {
+        if (pendingBreak_ && bodyPlaced_) newPage();
+        pendingBreak_ = false;
+        if (s.newPageBefore && bodyPlaced_) newPage();
+        const bool across = s.kind == SectionKind::Details && layout_.columns > 1;
+        if (!across) endColumns();
+        Section inst = s;
+        Twips h = prepare(inst, record);
+        if (h < 0) return;     // suppressed by its hook
+        if (across) {
+            if (col_ == 0 && y_ + h > bottom_ + 0.5 && bodyPlaced_) newPage();
+            const Twips pitch = layout_.columnPitch > 0 ? layout_.columnPitch : layout_.printableWidth() / layout_.columns;
+            emitPrepared(inst, h, record, QPointF(left_ + col_ * pitch, y_), pitch);
+            rowHeight_ = col_ == 0 ? h : std::max(rowHeight_, h);
+            if (++col_ >= layout_.columns) { y_ += rowHeight_; col_ = 0; }
+        } else {
+            if (y_ + h > bottom_ + 0.5 && bodyPlaced_) newPage();
+            emitPrepared(inst, h, record, QPointF(left_, y_), layout_.printableWidth());
+            y_ += h;
+        }
+        bodyPlaced_ = true;
+        if (s.newPageAfter) pendingBreak_ = true;
+    }
+
+    // Places a header section at the current position without page logic.
+    void put(const Section& s, int record)
+    {
+        Section inst = s;
+        const Twips h = prepare(inst, record);
+        if (h < 0) return;
+        emitPrepared(inst, h, record, QPointF(left_, y_), layout_.printableWidth());
+        y_ += h;
+    }
+
+    Twips emitSection(const Section& s, int record, QPointF at)
+    {
+        Section inst = s;
+        const Twips h = prepare(inst, record);
+        if (h < 0) return 0;
+        emitPrepared(inst, h, record, at, layout_.printableWidth());
+        return h;
+    }
+
+    // Runs the section's hook and works out its height with growing fields;
+    // -1 when the hook suppresses it.
+    Twips prepare(Section& inst, int record)
+    {
+        pending_.clear();
+        for (auto it = options_.hooks.begin(); it != options_.hooks.end(); ++it) {
+            if (it.key().compare(inst.name, Qt::CaseInsensitive) != 0 || !it.value()) continue;
+            SectionFormat f{layout_, inst, records_, record};
+            it.value()(f);
+            if (f.suppress) return -1;
+        }
+        // Text of every text-bearing object, wrapped where it grows or has room for several lines.
+        Twips extraMax = 0;
+        struct Grow { QRectF rect; Twips extra; };
+        QList<Grow> grows;
+        for (int i = 0; i < inst.objects.size(); ++i) {
+            const ReportObject& o = inst.objects[i];
+            Prepared p;
+            switch (o.type) {
+            case ObjectType::Text: p.lines = wrapIfNeeded(o, o.text); break;
+            case ObjectType::Field: {
+                QString v = affix(o, expand(o, o.text, record));
+                if (v.isEmpty()) v = o.emptyText;
+                p.lines = wrapIfNeeded(o, v);
+                break;
+            }
+            case ObjectType::Formula: p.lines = {formula(o, &p.deferred)}; break;
+            case ObjectType::Block:
+                for (const QString& l : o.lines) {
+                    bool any = false;
+                    const QString t = expand(o, l, record, &any);
+                    if (!any) continue;
+                    p.lines << t;
+                }
+                break;
+            default: break;
+            }
+            if (o.type == ObjectType::Text || o.type == ObjectType::Field || o.type == ObjectType::Block) {
+                const Metrics& m = metrics_.get(o.font);
+                p.lineHeight = o.type == ObjectType::Block && o.lineHeight > 0 ? o.lineHeight : m.fm.lineSpacing();
+                const Twips need = p.lines.size() * p.lineHeight;
+                if (o.canGrow && need > o.rect.height()) {
+                    p.extra = need - o.rect.height();
+                    grows << Grow{o.rect, p.extra};
+                }
+            }
+            pending_ << p;
+        }
+        // Objects below a growing one (sharing some of its width) move down with it.
+        for (int i = 0; i < inst.objects.size(); ++i) {
+            ReportObject& o = inst.objects[i];
+            const QRectF r = o.rect.normalized();
+            Twips shift = 0;
+            for (const Grow& g : grows)
+                if (r.top() >= g.rect.bottom() - 0.5 && r.left() < g.rect.right() && r.right() > g.rect.left())
+                    shift = std::max(shift, g.extra);
+            pending_[i].shift = shift;
+            extraMax = std::max(extraMax, shift + pending_[i].extra);
+        }
+        return inst.height + extraMax;
+    }
+
+    void emitPrepared(const Section& inst, Twips h, int record, QPointF at, Twips width)
+    {
+        Page& page = doc_.pages.last();
+        page.bands << Band{inst.kind, inst.name, QRectF(at, QSizeF(width, h)), record};
+        for (int i = 0; i < inst.objects.size() && i < pending_.size(); ++i) {
+            const ReportObject& o = inst.objects[i];
+            const Prepared& p = pending_[i];
+            QRectF r = o.rect.translated(at + QPointF(0, p.shift));
+            PageItem base;
+            base.object = o.name;
+            base.section = inst.name;
+            base.font = o.font;
+            base.align = o.align;
+            base.color = o.color;
+            switch (o.type) {
+            case ObjectType::Line:
+                base.kind = PageItem::Kind::Line;
+                base.rect = r;
+                base.penWidth = o.penWidth;
+                page.items << base;
+                break;
+            case ObjectType::Box:
+                base.kind = PageItem::Kind::Box;
+                base.rect = r;
+                base.penWidth = o.penWidth;
+                base.fill = o.fill;
+                page.items << base;
+                break;
+            case ObjectType::Picture: {
+                if (o.image.isNull() || r.width() <= 0 || r.height() <= 0) break;
+                base.kind = PageItem::Kind::Picture;
+                base.image = o.image;
+                QRectF target = r;
+                if (o.keepAspect) {
+                    QSizeF s = QSizeF(o.image.size()).scaled(r.size(), Qt::KeepAspectRatio);
+                    Twips x = r.left();
+                    if (o.align == Align::Center) x += (r.width() - s.width()) / 2;
+                    else if (o.align == Align::Right) x += r.width() - s.width();
+                    target = QRectF(QPointF(x, r.top()), s);
+                }
+                base.rect = target;
+                page.items << base;
+                break;
+            }
+            default: {
+                if (p.lines.isEmpty()) break;
+                const Twips lh = p.lineHeight > 0 ? p.lineHeight : metrics_.get(o.font).fm.lineSpacing();
+                const Twips boxH = std::max(r.height() + p.extra, lh);
+                Twips y = r.top();
+                const Twips textH = p.lines.size() * lh;
+                if (o.valign == VAlign::Center) y += std::max<Twips>(0, (boxH - textH) / 2);
+                else if (o.valign == VAlign::Bottom) y += std::max<Twips>(0, boxH - textH);
+                const int maxLines = o.canGrow ? int(p.lines.size()) : std::max(1, int(std::floor((boxH + 0.5) / lh)));
+                for (int k = 0; k < p.lines.size() && k < maxLines; ++k) {
+                    if (p.lines[k].isEmpty()) continue;
+                    PageItem t = base;
+                    t.kind = PageItem::Kind::Text;
+                    t.text = p.lines[k];
+                    t.rect = QRectF(r.left(), y + k * lh, r.width(), lh);
+                    page.items << t;
+                    if (p.deferred)
+                        deferred_ << Deferred{int(doc_.pages.size()) - 1, int(page.items.size()) - 1, o.formula, o.prefix, o.suffix};
+                }
+                break;
+            }
+            }
+        }
+        pending_.clear();
+    }
+
+    QString affix(const ReportObject& o, const QString& v) const { return v.isEmpty() ? v : o.prefix + v + o.suffix; }
+
+    // Replaces every {Alias.Column} of a template by the record's value.
+    QString expand(const ReportObject& o, const QString& tpl, int record, bool* anyValue = nullptr)
+    {
+        QString out;
+        bool hasField = false, any = false;
+        int from = 0;
+        while (true) {
+            const int a = tpl.indexOf('{', from);
+            if (a < 0) { out += tpl.mid(from); break; }
+            const int b = tpl.indexOf('}', a);
+            if (b < 0) { out += tpl.mid(from); break; }
+            out += tpl.mid(from, a - from);
+            hasField = true;
+            const int idx = fieldIndex(tpl.mid(a + 1, b - a - 1));
+            if (idx >= 0 && record >= 0) {
+                const QString v = formatValue(records_.rows[record][idx], records_.kinds[idx], o, layout_.dateFormat);
+                if (!v.trimmed().isEmpty()) any = true;
+                out += v;
+            }
+            from = b + 1;
+        }
+        if (anyValue) *anyValue = hasField ? any : !out.trimmed().isEmpty();
+        if (hasField) {
+            // An address line whose first or last part is empty leaves no stray comma.
+            out = out.trimmed();
+            while (out.startsWith(',')) out = out.mid(1).trimmed();
+            while (out.endsWith(',')) out = out.chopped(1).trimmed();
+        }
+        return out;
+    }
+
+    int fieldIndex(const QString& inner)
+    {
+        auto it = fieldCache_.find(inner);
+        if (it != fieldCache_.end()) return *it;
+        QString t, c;
+        const int i = splitFieldName(inner, &t, &c) ? records_.fieldIndex(t + "." + c) : -1;
+        fieldCache_.insert(inner, i);
+        return i;
+    }
+
+    QString formula(const ReportObject& o, bool* deferred)
+    {
+        switch (o.formula) {
+        case FormulaKind::PageNumber: return o.prefix + QString::number(doc_.pages.size()) + o.suffix;
+        case FormulaKind::PageCount:
+        case FormulaKind::PageNofM: *deferred = true; return "#";
+        case FormulaKind::PrintDate:
+            return o.prefix + printDate_.toString(o.dateFormat.isEmpty() ? layout_.dateFormat : o.dateFormat) + o.suffix;
+        case FormulaKind::Sum:
+        case FormulaKind::Count: {
+            static const Acc none;
+            const Acc* a = &none;
+            const QString key = o.field.isEmpty() ? QString("\x01records") : o.field.toLower();
+            if (o.scope == "group" && !groupAcc_.empty()) {
+                const int g = placingGroup_ >= 0 ? placingGroup_ : int(groupAcc_.size()) - 1;
+                auto it = groupAcc_[g].constFind(key);
+                if (it != groupAcc_[g].constEnd()) a = &*it;
+            } else if (o.field.isEmpty()) {
+                return affix(o, QString::number(reportRecords_));
+            } else {
+                auto it = reportAcc_.constFind(key);
+                if (it != reportAcc_.constEnd()) a = &*it;
+            }
+            if (o.formula == FormulaKind::Count) return affix(o, QString::number(a->count));
+            if (a->money && o.format != ValueFormat::Number && o.format != ValueFormat::Integer)
+                return affix(o, formatValue(a->c.toVariant(), data::Kind::Money, o, layout_.dateFormat));
+            return affix(o, formatValue(a->d, data::Kind::Double, o, layout_.dateFormat));
+        }
+        }
+        return {};
+    }
+
+    QStringList wrapIfNeeded(const ReportObject& o, const QString& text)
+    {
+        const QStringList paras = text.split('\n');
+        const Metrics& m = metrics_.get(o.font);
+        const Twips lh = m.fm.lineSpacing();
+        const bool roomForMore = o.canGrow || o.rect.height() >= 2 * lh - 0.5;
+        if (!roomForMore) return {QString(paras.value(0)).remove('\r')};
+        QStringList out;
+        for (QString p : paras) {
+            p.remove('\r');
+            if (o.rect.width() <= 0 || m.fm.horizontalAdvance(p) <= o.rect.width()) { out << p; continue; }
+            // Greedy word wrap; a word longer than the line is cut by characters.
+            QString line;
+            const QStringList words = p.split(' ');
+            for (const QString& w : words) {
+                const QString cand = line.isEmpty() ? w : line + " " + w;
+                if (m.fm.horizontalAdvance(cand) <= o.rect.width()) { line = cand; continue; }
+                if (!line.isEmpty()) out << line;
+                line = w;
+                while (m.fm.horizontalAdvance(line) > o.rect.width() && line.size() > 1) {
+                    int k = int(line.size()) - 1;
+                    while (k > 1 && m.fm.horizontalAdvance(line.left(k)) > o.rect.width()) --k;
+                    out << line.left(k);
+                    line = line.mid(k);
+                }
+            }
+            out << line;
+        }
+        return out;
+    }
+
+    struct Prepared {
+        QStringList lines;
+        Twips lineHeight = 0;
+        Twips extra = 0;
+        Twips shift = 0;
+        bool deferred = false;
+    };
+    const Layout& layout_;
+    const ReportRecords& records_;
+    const EngineOptions& options_;
+    ReportDocument doc_;
+    MetricsCache metrics_;
+    QDate printDate_;
+    Twips left_ = 0, top_ = 0, y_ = 0, bottom_ = 0, rowHeight_ = 0;
+    int col_ = 0;
+    int current_ = -1;
+    int placingGroup_ = -1;
+    bool bodyPlaced_ = false;
+    bool placingDetails_ = false;
+    bool pendingBreak_ = false;
+    QList<Prepared> pending_;
+    QList<Deferred> deferred_;
+    QList<int> groupFieldIdx_;
+    QHash<QString, int> accFields_;
+    QHash<QString, Acc> reportAcc_;
+    std::vector<QHash<QString, Acc>> groupAcc_;
+    qint64 reportRecords_ = 0;
+    QHash<QString, int> fieldCache_;
+};
+
+} // namespace
+
+ReportDocument layoutReport(const Layout& layout, const ReportRecords& records, const EngineOptions& options)
+{
+    return Engine(layout, records, options).run();
+}
+
+} // namespace reports

@@ -1,0 +1,602 @@
+#include "platform/reports/ReportExport.h"
+
+#include "platform/reports/ReportEngine.h"
+#include "platform/reports/ReportError.h"
+#include "platform/reports/ReportRender.h"
+
+#include <QBuffer>
+#include <QDateTime>
+#include <QDir>
+#include <QFontMetricsF>
+#include <QHash>
+#include <QFile>
+#include <QSaveFile>
+#include <QRegularExpression>
+#include <QSet>
+#include <QtEndian>
+#include <algorithm>
+#include <cmath>
+
+namespace reports {
+
+QString extensionFor(ExportType type)
+{
+    switch (type) {
+    case ExportType::Text: return "txt";
+    case ExportType::RichText: return "rtf";
+    case ExportType::WordDocument: return "docx";
+    case ExportType::Html: return "html";
+    case ExportType::Pdf: return "pdf";
+    }
+    return "txt";
+}
+
+bool exportTypeFromCode(int code, ExportType* type)
+{
+    for (ExportType t : {ExportType::Text, ExportType::RichText, ExportType::WordDocument, ExportType::Html, ExportType::Pdf})
+        if (int(t) == code) { *type = t; return true; }
+    return false;
+}
+
+namespace {
+
+bool isHorizontalRule(const PageItem& it)
+{
+    return it.kind == PageItem::Kind::Line && std::abs(it.rect.height()) < 1 && std::abs(it.rect.width()) > 200;
+}
+
+// Items that share one line of the page.
+struct FlowRow {
+    Twips top = 0;
+    Twips height = 0;
+    QList<const PageItem*> items;   // text and pictures, left to right
+    const PageItem* rule = nullptr; // a horizontal line on its own row
+};
+
+QList<FlowRow> flowRows(const Page& page)
+{
+    QList<const PageItem*> items;
+    for (const PageItem& it : page.items)
+        if (it.kind == PageItem::Kind::Text || it.kind == PageItem::Kind::Picture || isHorizontalRule(it)) items << &it;
+    std::stable_sort(items.begin(), items.end(), [](const PageItem* a, const PageItem* b) {
+        const Twips ta = std::min(a->rect.top(), a->rect.bottom()), tb = std::min(b->rect.top(), b->rect.bottom());
+        if (std::abs(ta - tb) > 0.5) return ta < tb;
+        return a->rect.left() < b->rect.left();
+    });
+    QList<FlowRow> rows;
+    for (const PageItem* it : items) {
+        const Twips top = std::min(it->rect.top(), it->rect.bottom());
+        if (isHorizontalRule(*it)) {
+            FlowRow r;
+            r.top = top;
+            r.rule = it;
+            rows << r;
+            continue;
+        }
+        if (!rows.isEmpty() && !rows.last().rule && std::abs(top - rows.last().top) < 90) {
+            rows.last().items << it;
+            rows.last().height = std::max(rows.last().height, it->rect.height());
+            continue;
+        }
+        FlowRow r;
+        r.top = top;
+        r.height = it->rect.height();
+        r.items << it;
+        rows << r;
+    }
+    for (FlowRow& r : rows)
+        std::stable_sort(r.items.begin(), r.items.end(), [](const PageItem* a, const PageItem* b) { return a->rect.left() < b->rect.left(); });
+    return rows;
+}
+
+struct Extent {
+    Twips left = 0, right = 0;
+};
+
+Extent horizontalExtent(const ReportDocument& doc)
+{
+    Twips l = doc.pageSize.width(), r = 0;
+    for (const Page& p : doc.pages)
+        for (const PageItem& it : p.items) {
+            l = std::min(l, std::min(it.rect.left(), it.rect.right()));
+            r = std::max(r, std::max(it.rect.left(), it.rect.right()));
+        }
+    if (r <= l) { l = 1440; r = doc.pageSize.width() - 1440; }
+    return {std::max<Twips>(0, l), std::min(doc.pageSize.width(), r)};
+}
+
+// ---------------------------------------------------------------- text
+
+constexpr Twips kLineHeight = 240;
+
+// Twips per character column: the typical advance of the document's text, so a
+// proportional layout keeps its columns and a fixed-pitch one maps one to one.
+Twips characterWidth(const ReportDocument& doc)
+{
+    QList<Twips> widths;
+    QHash<QString, QFontMetricsF*> cache;
+    for (const Page& p : doc.pages) {
+        for (const PageItem& it : p.items) {
+            if (it.kind != PageItem::Kind::Text || it.text.size() < 3) continue;
+            const QString key = QString("%1|%2|%3|%4").arg(it.font.family).arg(it.font.size).arg(it.font.bold).arg(it.font.italic);
+            QFontMetricsF*& fm = cache[key];
+            if (!fm) fm = new QFontMetricsF(toQFont(it.font));
+            widths << fm->horizontalAdvance(it.text) / it.text.size();
+            if (widths.size() > 2000) break;
+        }
+        if (widths.size() > 2000) break;
+    }
+    qDeleteAll(cache);
+    if (widths.isEmpty()) return 120;
+    std::sort(widths.begin(), widths.end());
+    return std::clamp<Twips>(std::round(widths[widths.size() / 2]), 72, 144);
+}
+
+} // namespace
+
+QString exportText(const ReportDocument& doc)
+{
+    const Extent ext = horizontalExtent(doc);
+    const Twips kCharWidth = characterWidth(doc);
+    QStringList pages;
+    for (const Page& page : doc.pages) {
+        QStringList lines;
+        Twips prevBottom = -1;
+        for (const FlowRow& row : flowRows(page)) {
+            if (prevBottom >= 0) {
+                const int blanks = std::clamp(int(std::lround((row.top - prevBottom) / kLineHeight)), 0, 2);
+                for (int i = 0; i < blanks; ++i) lines << QString();
+            }
+            QString line;
+            if (row.rule) {
+                // Hairlines between table rows would only clutter plain text.
+                if (row.rule->penWidth < 10) continue;
+                const Twips a = std::min(row.rule->rect.left(), row.rule->rect.right());
+                const Twips b = std::max(row.rule->rect.left(), row.rule->rect.right());
+                const int c0 = std::max(0, int(std::lround((a - ext.left) / kCharWidth)));
+                const int c1 = std::max(c0 + 1, int(std::lround((b - ext.left) / kCharWidth)));
+                line = QString(c0, ' ') + QString(c1 - c0, '-');
+                prevBottom = row.top;
+            } else {
+                for (const PageItem* it : row.items) {
+                    if (it->kind != PageItem::Kind::Text) continue;
+                    const QString t = it->text;
+                    const int n = int(t.size());
+                    int start = int(std::lround((it->rect.left() - ext.left) / kCharWidth));
+                    if (it->align == Align::Right) start = int(std::lround((it->rect.right() - ext.left) / kCharWidth)) - n;
+                    else if (it->align == Align::Center) start = int(std::lround((it->rect.center().x() - ext.left) / kCharWidth)) - n / 2;
+                    start = std::max(0, start);
+                    // Never write over text already on the line.
+                    const QString trimmed = QString(line).remove(QRegularExpression("\\s+$"));
+                    if (!trimmed.isEmpty() && start < trimmed.size() + 1) start = int(trimmed.size()) + 1;
+                    if (line.size() < start) line += QString(start - line.size(), ' ');
+                    line = line.left(start) + t;
+                }
+                prevBottom = row.top + row.height;
+            }
+            while (line.endsWith(' ')) line.chop(1);
+            lines << line;
+        }
+        pages << lines.join('\n');
+    }
+    QString out = pages.join("\n\n\n");
+    if (!out.isEmpty()) out += '\n';
+    return out;
+}
+
+// ---------------------------------------------------------------- HTML
+
+namespace {
+
+QString pt(Twips t) { return QString::number(t / 20.0, 'f', 2) + "pt"; }
+
+QString htmlEscape(const QString& s) { return s.toHtmlEscaped(); }
+
+QByteArray pngOf(const QImage& img)
+{
+    QByteArray png;
+    QBuffer buf(&png);
+    buf.open(QIODevice::WriteOnly);
+    img.save(&buf, "PNG");
+    return png;
+}
+
+QString cssFont(const FontSpec& f)
+{
+    return QString("font-family:'%1';font-size:%2pt;%3%4%5")
+        .arg(f.family)
+        .arg(f.size)
+        .arg(f.bold ? "font-weight:bold;" : "")
+        .arg(f.italic ? "font-style:italic;" : "")
+        .arg(f.underline ? "text-decoration:underline;" : "");
+}
+
+} // namespace
+
+QString exportHtml(const ReportDocument& doc)
+{
+    QString h;
+    h += "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>" + htmlEscape(doc.title) + "</title>\n";
+    h += "<style>\nbody{background:#e8e8e8;margin:0;padding:12pt}\n"
+         ".page{position:relative;background:#fff;margin:0 auto 12pt auto;box-shadow:0 0 4pt #999;overflow:hidden;"
+         "page-break-after:always}\n"
+         ".t{position:absolute;white-space:pre;overflow:hidden;line-height:1.15}\n"
+         "@media print{body{background:none;padding:0}.page{box-shadow:none;margin:0}}\n</style>\n</head>\n<body>\n";
+    for (const Page& page : doc.pages) {
+        h += QString("<div class=\"page\" style=\"width:%1;height:%2\">\n").arg(pt(page.size.width()), pt(page.size.height()));
+        for (const PageItem& it : page.items) {
+            const QRectF r = it.rect.normalized();
+            switch (it.kind) {
+            case PageItem::Kind::Text:
+                h += QString("<div class=\"t\" style=\"left:%1;top:%2;width:%3;height:%4;text-align:%5;color:%6;%7\">%8</div>\n")
+                         .arg(pt(r.left()), pt(r.top()), pt(r.width()), pt(r.height()),
+                              it.align == Align::Right ? "right" : it.align == Align::Center ? "center" : "left",
+                              it.color.name(), cssFont(it.font), htmlEscape(it.text));
+                break;
+            case PageItem::Kind::Line: {
+                const bool horizontal = std::abs(it.rect.height()) < std::abs(it.rect.width());
+                if (horizontal)
+                    h += QString("<div style=\"position:absolute;left:%1;top:%2;width:%3;border-top:%4 solid %5\"></div>\n")
+                             .arg(pt(r.left()), pt(r.top() - it.penWidth / 2), pt(r.width()), pt(it.penWidth), it.color.name());
+                else
+                    h += QString("<div style=\"position:absolute;left:%1;top:%2;height:%3;border-left:%4 solid %5\"></div>\n")
+                             .arg(pt(r.left() - it.penWidth / 2), pt(r.top()), pt(r.height()), pt(it.penWidth), it.color.name());
+                break;
+            }
+            case PageItem::Kind::Box:
+                h += QString("<div style=\"position:absolute;box-sizing:border-box;left:%1;top:%2;width:%3;height:%4;%5%6\"></div>\n")
+                         .arg(pt(r.left()), pt(r.top()), pt(r.width()), pt(r.height()),
+                              it.penWidth > 0 ? QString("border:%1 solid %2;").arg(pt(it.penWidth), it.color.name()) : QString(),
+                              it.fill.isValid() ? QString("background:%1;").arg(it.fill.name()) : QString());
+                break;
+            case PageItem::Kind::Picture:
+                h += QString("<img alt=\"\" style=\"position:absolute;left:%1;top:%2;width:%3;height:%4\" src=\"data:image/png;base64,%5\">\n")
+                         .arg(pt(r.left()), pt(r.top()), pt(r.width()), pt(r.height()), QString::fromLatin1(pngOf(it.image).toBase64()));
+                break;
+            }
+        }
+        h += "</div>\n";
+    }
+    h += "</body>\n</html>\n";
+    return h;
+}
+
+// ---------------------------------------------------------------- flow documents (RTF, DOCX)
+
+namespace {
+
+struct TabStop {
+    Twips pos;
+    Align align;
+};
+
+// Tab stops of a row relative to the left edge of the text, each item after a tab.
+QList<TabStop> tabStops(const FlowRow& row, Twips left, QList<bool>* tabBefore)
+{
+    QList<TabStop> stops;
+    Twips last = -1;
+    for (const PageItem* it : row.items) {
+        Twips pos = it->rect.left() - left;
+        Align a = it->align;
+        if (it->kind == PageItem::Kind::Picture) a = Align::Left;
+        if (a == Align::Right) pos = it->rect.right() - left;
+        else if (a == Align::Center) pos = it->rect.center().x() - left;
+        if (stops.isEmpty() && a == Align::Left && pos <= 10) {
+            *tabBefore << false;
+            last = 0;
+            continue;
+        }
+        pos = std::max(pos, last + 20);
+        stops << TabStop{std::round(pos), a};
+        *tabBefore << true;
+        last = pos;
+    }
+    return stops;
+}
+
+QString rtfEscape(const QString& s)
+{
+    QString o;
+    for (QChar c : s) {
+        const ushort u = c.unicode();
+        if (c == '\\' || c == '{' || c == '}') { o += '\\'; o += c; }
+        else if (u == '\t') o += "\\tab ";
+        else if (u < 0x80) o += c;
+        else o += QString("\\u%1?").arg(qint16(u));
+    }
+    return o;
+}
+
+} // namespace
+
+QByteArray exportRtf(const ReportDocument& doc)
+{
+    const Extent ext = horizontalExtent(doc);
+    QStringList fonts;
+    for (const Page& p : doc.pages)
+        for (const PageItem& it : p.items)
+            if (it.kind == PageItem::Kind::Text && !fonts.contains(it.font.family)) fonts << it.font.family;
+    if (fonts.isEmpty()) fonts << "Liberation Sans";
+    const bool landscape = doc.pageSize.width() > doc.pageSize.height();
+    QString r = "{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1\n{\\fonttbl";
+    for (int i = 0; i < fonts.size(); ++i) r += QString("{\\f%1\\fswiss %2;}").arg(i).arg(rtfEscape(fonts[i]));
+    r += "}\n{\\colortbl;\\red0\\green0\\blue0;}\n";
+    r += QString("\\paperw%1\\paperh%2\\margl%3\\margr%4\\margt%5\\margb%6%7\n")
+             .arg(qRound(doc.pageSize.width()))
+             .arg(qRound(doc.pageSize.height()))
+             .arg(qRound(ext.left))
+             .arg(qRound(std::max<Twips>(0, doc.pageSize.width() - ext.right)))
+             .arg(qRound(doc.marginTop))
+             .arg(qRound(std::min<Twips>(doc.marginBottom, 360)))
+             .arg(landscape ? "\\landscape" : "");
+    for (int pi = 0; pi < doc.pages.size(); ++pi) {
+        Twips prevBottom = doc.marginTop;
+        bool firstOnPage = true;
+        for (const FlowRow& row : flowRows(doc.pages[pi])) {
+            const Twips before = std::max<Twips>(0, row.top - prevBottom);
+            r += QString("\\pard\\plain%1\\sb%2\\sa0").arg(firstOnPage && pi > 0 ? "\\pagebb" : "").arg(qRound(before));
+            firstOnPage = false;
+            if (row.rule) {
+                const Twips a = std::min(row.rule->rect.left(), row.rule->rect.right()) - ext.left;
+                const Twips b = std::max(row.rule->rect.left(), row.rule->rect.right()) - ext.left;
+                r += QString("\\li%1\\ri%2\\sl-20\\slmult0\\brdrb\\brdrs\\brdrw%3\\brsp0\\fs2 \\par\n")
+                         .arg(qRound(std::max<Twips>(0, a)))
+                         .arg(qRound(std::max<Twips>(0, (ext.right - ext.left) - b)))
+                         .arg(std::clamp(qRound(row.rule->penWidth), 2, 75));
+                prevBottom = row.top + 20;
+                continue;
+            }
+            const bool hasPicture = std::any_of(row.items.begin(), row.items.end(), [](const PageItem* i) { return i->kind == PageItem::Kind::Picture; });
+            if (!hasPicture) r += QString("\\sl-%1\\slmult0").arg(qRound(row.height));
+            QList<bool> tabBefore;
+            const QList<TabStop> stops = tabStops(row, ext.left, &tabBefore);
+            for (const TabStop& s : stops)
+                r += QString("%1\\tx%2").arg(s.align == Align::Right ? "\\tqr" : s.align == Align::Center ? "\\tqc" : "").arg(qRound(s.pos));
+            r += ' ';
+            for (int i = 0; i < row.items.size(); ++i) {
+                const PageItem* it = row.items[i];
+                if (tabBefore.value(i)) r += "\\tab ";
+                if (it->kind == PageItem::Kind::Picture) {
+                    const QByteArray png = pngOf(it->image);
+                    r += QString("{\\pict\\pngblip\\picw%1\\pich%2\\picwgoal%3\\pichgoal%4\n")
+                             .arg(it->image.width())
+                             .arg(it->image.height())
+                             .arg(qRound(it->rect.width()))
+                             .arg(qRound(it->rect.height()));
+                    r += QString::fromLatin1(png.toHex()) + "}";
+                    continue;
+                }
+                r += QString("{\\f%1\\fs%2%3%4%5 %6}")
+                         .arg(fonts.indexOf(it->font.family))
+                         .arg(qRound(it->font.size * 2))
+                         .arg(it->font.bold ? "\\b" : "")
+                         .arg(it->font.italic ? "\\i" : "")
+                         .arg(it->font.underline ? "\\ul" : "")
+                         .arg(rtfEscape(it->text));
+            }
+            r += "\\par\n";
+            prevBottom = row.top + row.height;
+        }
+        if (firstOnPage && pi > 0) r += "\\pard\\plain\\pagebb\\par\n";
+    }
+    r += "}\n";
+    return r.toLatin1();
+}
+
+// ---------------------------------------------------------------- DOCX
+
+namespace {
+
+quint32 crc32(const QByteArray& data)
+{
+    static quint32 table[256];
+    static bool ready = false;
+    if (!ready) {
+        for (quint32 i = 0; i < 256; ++i) {
+            quint32 c = i;
+            for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+            table[i] = c;
+        }
+        ready = true;
+    }
+    quint32 c = 0xFFFFFFFFu;
+    for (char ch : data) c = table[(c ^ quint8(ch)) & 0xFF] ^ (c >> 8);
+    return c ^ 0xFFFFFFFFu;
+}
+
+// A zip archive with stored (uncompressed) entries: what a .docx package needs.
+class ZipWriter {
+public:
+    void add(const QString& name, const QByteArray& data)
+    {
+        Entry e{name.toUtf8(), crc32(data), quint32(data.size()), quint32(out_.size())};
+        le32(0x04034b50); le16(20); le16(0x0800); le16(0); le16(dosTime_); le16(dosDate_);
+        le32(e.crc); le32(e.size); le32(e.size); le16(quint16(e.name.size())); le16(0);
+        out_ += e.name;
+        out_ += data;
+        entries_ << e;
+    }
+    QByteArray finish()
+    {
+        const quint32 cdStart = quint32(out_.size());
+        for (const Entry& e : entries_) {
+            le32(0x02014b50); le16(20); le16(20); le16(0x0800); le16(0); le16(dosTime_); le16(dosDate_);
+            le32(e.crc); le32(e.size); le32(e.size); le16(quint16(e.name.size())); le16(0); le16(0); le16(0); le16(0);
+            le32(0); le32(e.offset);
+            out_ += e.name;
+        }
+        const quint32 cdSize = quint32(out_.size()) - cdStart;
+        le32(0x06054b50); le16(0); le16(0); le16(quint16(entries_.size())); le16(quint16(entries_.size()));
+        le32(cdSize); le32(cdStart); le16(0);
+        return out_;
+    }
+
+private:
+    struct Entry { QByteArray name; quint32 crc; quint32 size; quint32 offset; };
+    void le16(quint16 v) { char b[2]; qToLittleEndian(v, b); out_.append(b, 2); }
+    void le32(quint32 v) { char b[4]; qToLittleEndian(v, b); out_.append(b, 4); }
+    QByteArray out_;
+    QList<Entry> entries_;
+    quint16 dosTime_ = 0;
+    quint16 dosDate_ = (2000 - 1980) << 9 | 1 << 5 | 1;
+};
+
+QString xmlEscape(const QString& s) { return s.toHtmlEscaped(); }
+
+} // namespace
+
+QByteArray exportDocx(const ReportDocument& doc)
+{
+    const Extent ext = horizontalExtent(doc);
+    const bool landscape = doc.pageSize.width() > doc.pageSize.height();
+    QString body;
+    QList<QByteArray> images;
+    for (int pi = 0; pi < doc.pages.size(); ++pi) {
+        Twips prevBottom = doc.marginTop;
+        bool firstOnPage = true;
+        for (const FlowRow& row : flowRows(doc.pages[pi])) {
+            const Twips before = std::max<Twips>(0, row.top - prevBottom);
+            QString ppr = firstOnPage && pi > 0 ? "<w:pageBreakBefore/>" : "";
+            firstOnPage = false;
+            if (row.rule) {
+                const Twips a = std::min(row.rule->rect.left(), row.rule->rect.right()) - ext.left;
+                const Twips b = std::max(row.rule->rect.left(), row.rule->rect.right()) - ext.left;
+                ppr += QString("<w:pBdr><w:bottom w:val=\"single\" w:sz=\"%1\" w:space=\"0\" w:color=\"000000\"/></w:pBdr>"
+                               "<w:spacing w:before=\"%2\" w:after=\"0\" w:line=\"20\" w:lineRule=\"exact\"/>"
+                               "<w:ind w:left=\"%3\" w:right=\"%4\"/>")
+                           .arg(std::clamp(qRound(row.rule->penWidth * 8 / 20.0), 2, 96))
+                           .arg(qRound(before))
+                           .arg(qRound(std::max<Twips>(0, a)))
+                           .arg(qRound(std::max<Twips>(0, (ext.right - ext.left) - b)));
+                body += "<w:p><w:pPr>" + ppr + "<w:rPr><w:sz w:val=\"2\"/></w:rPr></w:pPr></w:p>\n";
+                prevBottom = row.top + 20;
+                continue;
+            }
+            QList<bool> tabBefore;
+            const QList<TabStop> stops = tabStops(row, ext.left, &tabBefore);
+            if (!stops.isEmpty()) {
+                ppr += "<w:tabs>";
+                for (const TabStop& s : stops)
+                    ppr += QString("<w:tab w:val=\"%1\" w:pos=\"%2\"/>")
+                               .arg(s.align == Align::Right ? "right" : s.align == Align::Center ? "center" : "left")
+                               .arg(qRound(s.pos));
+                ppr += "</w:tabs>";
+            }
+            const bool hasPicture = std::any_of(row.items.begin(), row.items.end(), [](const PageItem* i) { return i->kind == PageItem::Kind::Picture; });
+            ppr += QString("<w:spacing w:before=\"%1\" w:after=\"0\" w:line=\"%2\" w:lineRule=\"%3\"/>")
+                       .arg(qRound(before))
+                       .arg(hasPicture ? 240 : qRound(row.height))
+                       .arg(hasPicture ? "auto" : "exact");
+            QString runs;
+            for (int i = 0; i < row.items.size(); ++i) {
+                const PageItem* it = row.items[i];
+                if (tabBefore.value(i)) runs += "<w:r><w:tab/></w:r>";
+                if (it->kind == PageItem::Kind::Picture) {
+                    images << pngOf(it->image);
+                    const int n = int(images.size());
+                    const qint64 cx = qint64(it->rect.width() * 635), cy = qint64(it->rect.height() * 635);
+                    runs += QString("<w:r><w:drawing><wp:inline distT=\"0\" distB=\"0\" distL=\"0\" distR=\"0\">"
+                                    "<wp:extent cx=\"%1\" cy=\"%2\"/><wp:docPr id=\"%3\" name=\"Picture %3\"/>"
+                                    "<a:graphic><a:graphicData uri=\"http://schemas.openxmlformats.org/drawingml/2006/picture\">"
+                                    "<pic:pic><pic:nvPicPr><pic:cNvPr id=\"%3\" name=\"image%3.png\"/><pic:cNvPicPr/></pic:nvPicPr>"
+                                    "<pic:blipFill><a:blip r:embed=\"rIdImage%3\"/><a:stretch><a:fillRect/></a:stretch></pic:blipFill>"
+                                    "<pic:spPr><a:xfrm><a:off x=\"0\" y=\"0\"/><a:ext cx=\"%1\" cy=\"%2\"/></a:xfrm>"
+                                    "<a:prstGeom prst=\"rect\"><a:avLst/></a:prstGeom></pic:spPr></pic:pic>"
+                                    "</a:graphicData></a:graphic></wp:inline></w:drawing></w:r>")
+                                .arg(cx)
+                                .arg(cy)
+                                .arg(n);
+                    continue;
+                }
+                runs += QString("<w:r><w:rPr><w:rFonts w:ascii=\"%1\" w:hAnsi=\"%1\" w:cs=\"%1\"/>%2%3%4<w:sz w:val=\"%5\"/></w:rPr>"
+                                "<w:t xml:space=\"preserve\">%6</w:t></w:r>")
+                            .arg(xmlEscape(it->font.family), it->font.bold ? "<w:b/>" : "", it->font.italic ? "<w:i/>" : "",
+                                 it->font.underline ? "<w:u w:val=\"single\"/>" : "")
+                            .arg(qRound(it->font.size * 2))
+                            .arg(xmlEscape(it->text));
+            }
+            body += "<w:p><w:pPr>" + ppr + "</w:pPr>" + runs + "</w:p>\n";
+            prevBottom = row.top + row.height;
+        }
+        if (firstOnPage && pi > 0) body += "<w:p><w:pPr><w:pageBreakBefore/></w:pPr></w:p>\n";
+    }
+    const QString sect = QString("<w:sectPr><w:pgSz w:w=\"%1\" w:h=\"%2\"%3/>"
+                                 "<w:pgMar w:top=\"%4\" w:right=\"%5\" w:bottom=\"%6\" w:left=\"%7\" w:header=\"0\" w:footer=\"0\" w:gutter=\"0\"/>"
+                                 "</w:sectPr>")
+                             .arg(qRound(doc.pageSize.width()))
+                             .arg(qRound(doc.pageSize.height()))
+                             .arg(landscape ? " w:orient=\"landscape\"" : "")
+                             .arg(qRound(doc.marginTop))
+                             .arg(qRound(std::max<Twips>(0, doc.pageSize.width() - ext.right)))
+                             .arg(qRound(std::min<Twips>(doc.marginBottom, 360)))
+                             .arg(qRound(ext.left));
+    const QString document =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+        "<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\" "
+        "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\" "
+        "xmlns:wp=\"http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing\" "
+        "xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\" "
+        "xmlns:pic=\"http://schemas.openxmlformats.org/drawingml/2006/picture\">\n<w:body>\n"
+        + body + sect + "</w:body>\n</w:document>\n";
+
+    QString rels = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+                   "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">";
+    for (int i = 1; i <= images.size(); ++i)
+        rels += QString("<Relationship Id=\"rIdImage%1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/image\" "
+                        "Target=\"media/image%1.png\"/>").arg(i);
+    rels += "</Relationships>\n";
+
+    ZipWriter zip;
+    zip.add("[Content_Types].xml",
+            "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+            "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+            "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+            "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
+            "<Default Extension=\"png\" ContentType=\"image/png\"/>"
+            "<Override PartName=\"/word/document.xml\" "
+            "ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml\"/>"
+            "<Override PartName=\"/docProps/core.xml\" ContentType=\"application/vnd.openxmlformats-package.core-properties+xml\"/>"
+            "</Types>\n");
+    zip.add("_rels/.rels",
+            "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+            "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+            "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument\" "
+            "Target=\"word/document.xml\"/>"
+            "<Relationship Id=\"rId2\" Type=\"http://schemas.openxmlformats.org/package/2006/relationships/metadata/core-properties\" "
+            "Target=\"docProps/core.xml\"/>"
+            "</Relationships>\n");
+    zip.add("docProps/core.xml",
+            ("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+             "<cp:coreProperties xmlns:cp=\"http://schemas.openxmlformats.org/package/2006/metadata/core-properties\" "
+             "xmlns:dc=\"http://purl.org/dc/elements/1.1/\"><dc:title>"
+             + xmlEscape(doc.title) + "</dc:title><dc:creator>Dictalyne</dc:creator></cp:coreProperties>\n").toUtf8());
+    zip.add("word/document.xml", document.toUtf8());
+    zip.add("word/_rels/document.xml.rels", rels.toUtf8());
+    for (int i = 0; i < images.size(); ++i) zip.add(QString("word/media/image%1.png").arg(i + 1), images[i]);
+    return zip.finish();
+}
+
+// ---------------------------------------------------------------- files
+
+void exportDocument(const ReportDocument& doc, ExportType type, const QString& path)
+{
+    const QString shown = QDir::toNativeSeparators(path);
+    if (path.trimmed().isEmpty()) throw ReportError(err::ExportFailed, "No export file has been named.");
+    if (type == ExportType::Pdf) {
+        writePdf(doc, path);
+        return;
+    }
+    QByteArray bytes;
+    switch (type) {
+    case ExportType::Text: bytes = exportText(doc).toUtf8(); break;
+    case ExportType::RichText: bytes = exportRtf(doc); break;
+    case ExportType::WordDocument: bytes = exportDocx(doc); break;
+    case ExportType::Html: bytes = exportHtml(doc).toUtf8(); break;
+    case ExportType::Pdf: break;
+    }
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
+        throw ReportError(err::ExportFailed, QString("The file %1 cannot be written: %2").arg(shown, f.errorString()));
+}
+
+} // namespace reports

@@ -1,0 +1,144 @@
+#include "platform/reports/ReportRender.h"
+
+#include "platform/reports/ReportEngine.h"
+#include "platform/reports/ReportError.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrinter>
+#include <QPrinterInfo>
+
+namespace reports {
+
+void paintPage(QPainter& p, const Page& page)
+{
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setRenderHint(QPainter::TextAntialiasing, true);
+    p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    for (const PageItem& it : page.items) {
+        switch (it.kind) {
+        case PageItem::Kind::Text: {
+            p.setFont(toQFont(it.font));
+            p.setPen(it.color);
+            int flags = Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip;
+            flags |= it.align == Align::Right ? Qt::AlignRight : it.align == Align::Center ? Qt::AlignHCenter : Qt::AlignLeft;
+            // A text wider than its object is cut at the object's edges, like a field on paper.
+            p.save();
+            p.setClipRect(it.rect.adjusted(-20, -40, 20, 40));
+            p.drawText(it.rect, flags, it.text);
+            p.restore();
+            break;
+        }
+        case PageItem::Kind::Line: {
+            QPen pen(it.color, it.penWidth);
+            pen.setCapStyle(Qt::FlatCap);
+            p.setPen(pen);
+            p.drawLine(it.rect.topLeft(), it.rect.bottomRight());
+            break;
+        }
+        case PageItem::Kind::Box: {
+            if (it.penWidth > 0) {
+                QPen pen(it.color, it.penWidth);
+                pen.setJoinStyle(Qt::MiterJoin);
+                p.setPen(pen);
+            } else {
+                p.setPen(Qt::NoPen);
+            }
+            p.setBrush(it.fill.isValid() ? QBrush(it.fill) : QBrush(Qt::NoBrush));
+            p.drawRect(it.rect);
+            p.setBrush(Qt::NoBrush);
+            break;
+        }
+        case PageItem::Kind::Picture:
+            p.drawImage(it.rect, it.image);
+            break;
+        }
+    }
+    p.restore();
+}
+
+void preparePagedDevice(QPagedPaintDevice& device, const QSizeF& t)
+{
+    // Paper sizes are given portrait with an orientation, so a landscape sheet
+    // is recognised as the standard paper it is.
+    const bool landscape = t.width() > t.height();
+    const QSizeF pts = landscape ? QSizeF(t.height() / 20.0, t.width() / 20.0) : QSizeF(t.width() / 20.0, t.height() / 20.0);
+    const QPageSize size(pts, QPageSize::Point, QString(), QPageSize::FuzzyMatch);
+    device.setPageLayout(QPageLayout(size, landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+}
+
+namespace {
+
+// Draws pages on a device whose resolution is `dpi`, with the paper's top
+// left corner at the device's origin.
+void drawPages(QPainter& painter, QPagedPaintDevice& device, const ReportDocument& doc, qreal dpi, int from, int to,
+               const QPointF& offsetTwips = {})
+{
+    const int first = from > 0 ? from - 1 : 0;
+    const int last = to > 0 ? std::min<int>(to, doc.pages.size()) - 1 : int(doc.pages.size()) - 1;
+    for (int i = first; i <= last; ++i) {
+        if (i > first) device.newPage();
+        painter.save();
+        painter.scale(dpi / 1440.0, dpi / 1440.0);
+        painter.translate(-offsetTwips);
+        paintPage(painter, doc.pages[i]);
+        painter.restore();
+    }
+}
+
+} // namespace
+
+void printDocument(const ReportDocument& doc, QPrinter& printer, int fromPage, int toPage)
+{
+    if (!printer.isValid())
+        throw ReportError(err::PrinterFailed, "No printer is available to print the report.");
+    printer.setFullPage(true);
+    printer.setDocName(doc.title);
+    preparePagedDevice(printer, doc.pageSize);
+    printer.setFullPage(true);
+    QPainter painter;
+    if (!painter.begin(&printer))
+        throw ReportError(err::PrinterFailed, QString("The printer %1 cannot print the report.").arg(printer.printerName()));
+    // With the full page, the device's origin is the paper's corner.
+    drawPages(painter, printer, doc, printer.resolution(), fromPage, toPage);
+    if (!painter.end())
+        throw ReportError(err::PrinterFailed, QString("The printer %1 did not finish the report.").arg(printer.printerName()));
+}
+
+void writePdf(const ReportDocument& doc, const QString& path)
+{
+    {
+        QFile probe(path);
+        if (!probe.open(QIODevice::WriteOnly))
+            throw ReportError(err::ExportFailed, QString("The file %1 cannot be written: %2").arg(QDir::toNativeSeparators(path), probe.errorString()));
+    }
+    QPdfWriter writer(path);
+    writer.setResolution(1200);
+    writer.setTitle(doc.title);
+    writer.setCreator("Dictalyne");
+    preparePagedDevice(writer, doc.pageSize);
+    QPainter painter;
+    if (!painter.begin(&writer))
+        throw ReportError(err::ExportFailed, QString("The file %1 cannot be written.").arg(QDir::toNativeSeparators(path)));
+    drawPages(painter, writer, doc, writer.resolution(), 0, 0);
+    painter.end();
+}
+
+QImage renderPage(const Page& page, qreal dpi)
+{
+    const QSize px(int(page.size.width() * dpi / 1440.0 + 0.5), int(page.size.height() * dpi / 1440.0 + 0.5));
+    QImage img(px, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    QPainter p(&img);
+    p.scale(dpi / 1440.0, dpi / 1440.0);
+    paintPage(p, page);
+    p.end();
+    return img;
+}
+
+} // namespace reports

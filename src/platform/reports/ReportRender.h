@@ -1,0 +1,30 @@
+#pragma once
+// Drawing laid-out pages with QPainter: the same code draws the preview, the
+// printer's pages and PDF files.
+#include "platform/reports/ReportDocument.h"
+
+#include <QImage>
+
+class QPainter;
+class QPrinter;
+class QPagedPaintDevice;
+
+namespace reports {
+
+// Draws one page; the painter's coordinates must be twips of the paper.
+void paintPage(QPainter& painter, const Page& page);
+
+// Sets the device's paper to the document's page size with no margins.
+void preparePagedDevice(QPagedPaintDevice& device, const QSizeF& pageTwips);
+
+// Prints every page (or pages from..to, 1-based, 0 = all) on the printer.
+// Throws ReportError(PrinterFailed) when the printer cannot take the job.
+void printDocument(const ReportDocument& doc, QPrinter& printer, int fromPage = 0, int toPage = 0);
+
+// Writes the pages as a PDF file. Throws ReportError(ExportFailed).
+void writePdf(const ReportDocument& doc, const QString& path);
+
+// One page as an image at the given resolution (white paper).
+QImage renderPage(const Page& page, qreal dpi);
+
+} // namespace reports

@@ -1,0 +1,123 @@
+#include "platform/reports/ReportRunner.h"
+
+#include "platform/reports/PreviewWidget.h"
+#include "platform/reports/ReportError.h"
+#include "platform/reports/ReportExport.h"
+#include "platform/reports/ReportRender.h"
+
+#include <QDir>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+namespace reports {
+
+ReportRunner::ReportRunner(std::shared_ptr<data::Database> db, QObject* parent) : QObject(parent), db_(std::move(db)) {}
+
+ReportRunner::~ReportRunner() = default;
+
+void ReportRunner::setAction(int action)
+{
+    if (action == 1) run();
+}
+
+void ReportRunner::setSectionFormatHook(const QString& sectionName, SectionFormatHook hook)
+{
+    hooks_[sectionName] = std::move(hook);
+}
+
+void ReportRunner::clearSectionFormatHook(const QString& sectionName)
+{
+    hooks_.remove(sectionName);
+}
+
+ReportDocument ReportRunner::render(const ReportRequest& request) const
+{
+    const Layout layout = readLayout(request.reportFile);
+    if (!db_) throw ReportError(err::NoDatabase, "The report cannot be made: no database is open.");
+    const ReportRecords records = loadRecords(*db_, layout, request);
+    EngineOptions options;
+    options.printDate = request.printDate;
+    options.marginLeft = request.marginLeft;
+    options.marginTop = request.marginTop;
+    options.hooks = hooks_;
+    return layoutReport(layout, records, options);
+}
+
+namespace {
+
+QString attachmentBaseName(const QString& title)
+{
+    QString n = title;
+    n.replace(QRegularExpression("[^A-Za-z0-9 _.-]"), "");
+    n = n.trimmed();
+    return n.isEmpty() ? QString("Report") : n;
+}
+
+} // namespace
+
+void ReportRunner::run(const ReportRequest& request)
+{
+    ReportDocument doc = render(request);
+    switch (request.destination) {
+    case Destination::Window: {
+        auto* preview = new PreviewWidget(std::make_shared<const ReportDocument>(std::move(doc)));
+        preview->setWindowTitle(preview->document().title);
+        lastPreview_ = preview;
+        if (host_) {
+            host_(preview, request);
+        } else {
+            preview->setAttribute(Qt::WA_DeleteOnClose);
+            switch (request.windowState) {
+            case WindowState::Maximized: preview->showMaximized(); break;
+            case WindowState::Minimized: preview->showMinimized(); break;
+            case WindowState::Normal: preview->resize(900, 1000); preview->show(); break;
+            }
+        }
+        emit previewCreated(preview);
+        break;
+    }
+    case Destination::Printer: {
+        std::unique_ptr<QPrinter> printer;
+        if (printerFactory_) {
+            printer = printerFactory_();
+        } else {
+            if (QPrinterInfo::availablePrinters().isEmpty())
+                throw ReportError(err::PrinterFailed, "No printer is installed to print the report.");
+            printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        }
+        if (!printer) throw ReportError(err::PrinterFailed, "No printer is available to print the report.");
+        printDocument(doc, *printer);
+        break;
+    }
+    case Destination::File:
+        if (request.exportFile.trimmed().isEmpty())
+            throw ReportError(err::ExportFailed, "No export file has been named for the report.");
+        exportDocument(doc, request.exportType, request.exportFile);
+        break;
+    case Destination::Mail: {
+        if (!mail_) throw ReportError(err::MailFailed, "No e-mail program is set up to send the report.");
+        QTemporaryDir dir;
+        if (!dir.isValid()) throw ReportError(err::ExportFailed, "No temporary folder is available for the e-mail attachment.");
+        MailMessage m;
+        m.to = request.emailTo;
+        m.cc = request.emailCc;
+        m.subject = request.emailSubject;
+        m.body = request.emailMessage;
+        m.attachmentName = attachmentBaseName(doc.title) + "." + extensionFor(request.exportType);
+        m.attachmentPath = dir.filePath(m.attachmentName);
+        exportDocument(doc, request.exportType, m.attachmentPath);
+        try {
+            mail_->send(m);
+        } catch (const ReportError&) {
+            throw;
+        } catch (const std::exception& e) {
+            throw ReportError(err::MailFailed, QString("The report could not be sent by e-mail: %1").arg(QString::fromUtf8(e.what())));
+        }
+        break;
+    }
+    }
+}
+
+} // namespace reports

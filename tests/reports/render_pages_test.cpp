@@ -1,0 +1,37 @@
+// Renders every built-in layout on the fixture into PDF and PNG files when
+// DICTALYNE_REPORT_OUT names a folder, for looking at the pages by eye.
+#include "ReportFixture.h"
+#include "platform/reports/ReportExport.h"
+#include "platform/reports/ReportRender.h"
+
+#include <gtest/gtest.h>
+
+using namespace reports;
+using namespace reports_test;
+
+TEST(ReportPages, RenderBuiltInLayoutsForInspection)
+{
+    const QString out = qEnvironmentVariable("DICTALYNE_REPORT_OUT");
+    if (out.isEmpty()) GTEST_SKIP() << "set DICTALYNE_REPORT_OUT to a folder to write the pages";
+    QDir().mkpath(out);
+    Fixture f;
+    ReportRunner runner(f.db);
+    const QImage logo = testLogo();
+    runner.setSectionFormatHook("Section3", [&](SectionFormat& s) {
+        if (ReportObject* o = s.object("Logo")) {
+            o->image = logo;
+            o->rect.setSize(QSizeF(1440, 720));
+        }
+    });
+    for (const QString& name : QDir(layoutFolder()).entryList({"*.rpt", "*.dsr"})) {
+        const ReportDocument doc = runner.render(f.request(name));
+        const QString base = out + "/" + QFileInfo(name).completeBaseName();
+        writePdf(doc, base + ".pdf");
+        exportDocument(doc, ExportType::Text, base + ".txt");
+        exportDocument(doc, ExportType::RichText, base + ".rtf");
+        exportDocument(doc, ExportType::Html, base + ".html");
+        exportDocument(doc, ExportType::WordDocument, base + ".docx");
+        for (int i = 0; i < doc.pages.size() && i < 2; ++i)
+            renderPage(doc.pages[i], 100).save(QString("%1-%2.png").arg(base).arg(i + 1));
+    }
+}

@@ -1,0 +1,551 @@
+#include "ReportFixture.h"
+#include "app/Prompt.h"
+#include "platform/reports/PreviewWidget.h"
+#include "platform/reports/ReportError.h"
+#include "platform/reports/ReportExport.h"
+#include "platform/reports/ReportRender.h"
+#include "platform/reports/ReportRunner.h"
+
+#include <QPrinter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QXmlStreamReader>
+#include <gtest/gtest.h>
+
+using namespace reports;
+using namespace reports_test;
+
+namespace {
+
+int errorNumberOf(const std::function<void()>& f)
+{
+    try {
+        f();
+    } catch (const ReportError& e) {
+        return e.number();
+    }
+    return 0;
+}
+
+QStringList texts(const ReportDocument& doc, int page, const QString& object)
+{
+    QStringList out;
+    for (const PageItem* i : doc.itemsOf(page, object)) out << i->text;
+    return out;
+}
+
+QList<const Band*> bandsOf(const Page& page, const QString& section)
+{
+    QList<const Band*> out;
+    for (const Band& b : page.bands)
+        if (b.section == section) out << &b;
+    return out;
+}
+
+class RecordingMail : public MailSender {
+public:
+    void send(const MailMessage& m) override
+    {
+        sent << m;
+        QFile f(m.attachmentPath);
+        existed = f.open(QIODevice::ReadOnly);
+        attachment = f.readAll();
+        if (fail) throw std::runtime_error("the mail program is not running");
+    }
+    QList<MailMessage> sent;
+    QByteArray attachment;
+    bool existed = false;
+    bool fail = false;
+};
+
+} // namespace
+
+// ---------------------------------------------------------------- golden text of every shipped layout
+
+class ShippedLayout : public ::testing::TestWithParam<QString> {};
+
+TEST_P(ShippedLayout, TextExportMatchesGolden)
+{
+    Fixture f;
+    ReportRunner runner(f.db);
+    const QString name = GetParam();
+    const QString text = exportText(runner.render(f.request(name)));
+    const QString golden = QString(DICTALYNE_SOURCE_DIR) + "/tests/reports/golden/" + QFileInfo(name).completeBaseName() + ".txt";
+    if (qEnvironmentVariableIsSet("DICTALYNE_UPDATE_GOLDEN")) {
+        QFile out(golden);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(text.toUtf8());
+    }
+    QFile in(golden);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly)) << golden.toStdString();
+    EXPECT_EQ(text.toStdString(), QString::fromUtf8(in.readAll()).toStdString());
+}
+
+INSTANTIATE_TEST_SUITE_P(Reports, ShippedLayout,
+                         ::testing::ValuesIn([] {
+                             std::vector<QString> v;
+                             for (const QString& n : QDir(layoutFolder()).entryList({"*.rpt", "*.dsr"}, QDir::Files, QDir::Name))
+                                 v.push_back(n);
+                             return v;
+                         }()),
+                         [](const ::testing::TestParamInfo<QString>& i) {
+                             QString n = QFileInfo(i.param).completeBaseName();
+                             n.replace('-', '_');
+                             return n.toStdString();
+                         });
+
+TEST(ShippedLayouts, AllTwelveLabelSheetsOfBothKindsAndTheNamedReportsShip)
+{
+    QStringList expected{"Client_Details.rpt", "Client_Summary.rpt", "Client_Agreement.rpt", "AccountHistory.rpt",
+                         "Invoices.dsr", "InvoicesSummary.rpt", "e-Invoice.rpt", "m-Invoice.rpt"};
+    for (const char* code : {"5160", "5161", "5162", "5163", "5260", "5261", "5262", "5267", "5660", "5662", "5663", "J8159"})
+        expected << QString("Avery%1.rpt").arg(code) << QString("AveryInv%1.rpt").arg(code);
+    for (const QString& n : expected) EXPECT_NO_THROW(readLayout(layout(n))) << n.toStdString();
+}
+
+// ---------------------------------------------------------------- label sheets
+
+TEST(LabelSheets, BatchLabelsFillTheSheetAtTheCatalogueGeometryAndRenderToPdf)
+{
+    Fixture f;
+    for (int i = 0; i < 37; ++i)
+        insert(*f.db, "Clients", {{"Client Name", QString("Client %1").arg(i, 2, 10, QChar('0'))}, {"Street", "1 Main St"},
+                                  {"City", "Portland"}, {"State", "ME"}, {"Postal Code", "04101"}});
+    ReportRunner runner(f.db);
+    struct Sheet { const char* file; double top, left, height, pitch; int across, perPage; QSizeF paper; };
+    for (const Sheet& s : {Sheet{"Avery5160.rpt", 0.5, 0.188, 1.0, 2.75, 3, 30, {12240, 15840}},
+                           Sheet{"AveryJ8159.rpt", 0.54, 0.25, 1.33, 2.63, 3, 24, {11906, 16838}},
+                           Sheet{"Avery5267.rpt", 0.5, 0.281, 0.5, 2.063, 4, 80, {12240, 15840}}}) {
+        SCOPED_TRACE(s.file);
+        const ReportDocument doc = runner.render(f.request(s.file));
+        ASSERT_EQ(doc.recordCount, 40);
+        EXPECT_EQ(doc.pageSize, s.paper);
+        EXPECT_EQ(doc.pages.size(), (40 + s.perPage - 1) / s.perPage);
+        const auto labels = bandsOf(doc.pages[0], "Label");
+        ASSERT_EQ(labels.size(), std::min(40, s.perPage));
+        for (int i = 0; i < labels.size(); ++i) {
+            const int row = i / s.across, col = i % s.across;
+            EXPECT_NEAR(labels[i]->rect.left(), 1440 * (s.left + col * s.pitch), 1.0) << i;
+            EXPECT_NEAR(labels[i]->rect.top(), 1440 * (s.top + row * s.height), 1.0) << i;
+        }
+        // Sorted by client name, across then down.
+        EXPECT_EQ(texts(doc, 0, "Address").first(), "Adams Medical Group");
+    }
+
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath("labels.pdf");
+    writePdf(runner.render(f.request("Avery5160.rpt")), pdf);
+    QFile file(pdf);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.read(5).startsWith("%PDF"));
+    if (!QStandardPaths::findExecutable("pdftoppm").isEmpty()) {
+        ASSERT_EQ(QProcess::execute("pdftoppm", {"-r", "30", "-png", pdf, dir.filePath("page")}), 0);
+        const QImage first(dir.filePath("page-1.png"));
+        ASSERT_FALSE(first.isNull());
+        EXPECT_NEAR(double(first.width()) / first.height(), 8.5 / 11, 0.01);
+        EXPECT_TRUE(QFile::exists(dir.filePath("page-2.png")));
+    }
+}
+
+TEST(LabelSheets, OneLabelLandsOnTheChosenBoxThroughTheRunMargins)
+{
+    Fixture f;
+    ReportRunner runner(f.db);
+    struct Case { const char* file; int top, left; };
+    // The margins the single-label dialog hands over for a chosen box.
+    for (const Case& c : {Case{"Avery5160.rpt", 720, 271}, Case{"Avery5160.rpt", 2160, 4231},
+                          Case{"Avery5267.rpt", 14400, 9317}, Case{"AveryJ8159.rpt", 14184, 7934},
+                          Case{"Avery5660.rpt", 720, 225}}) {
+        SCOPED_TRACE(c.file);
+        ReportRequest r = f.request(c.file, QString("{Clients.Index} = %1").arg(f.adams));
+        r.marginLeft = c.left;
+        r.marginTop = c.top;
+        const ReportDocument doc = runner.render(r);
+        ASSERT_EQ(doc.pages.size(), 1);
+        const auto labels = bandsOf(doc.pages[0], "Label");
+        ASSERT_EQ(labels.size(), 1);
+        EXPECT_EQ(labels[0]->rect.topLeft(), QPointF(c.left, c.top));
+        const auto lines = doc.itemsOf(0, "Address");
+        ASSERT_EQ(lines.size(), 3);
+        for (const PageItem* l : lines) EXPECT_TRUE(labels[0]->rect.contains(l->rect)) << l->text.toStdString();
+    }
+}
+
+// ---------------------------------------------------------------- selection, sort and safety
+
+TEST(Selection, FormulasSelectTheRightRowsWithEveryValueBound)
+{
+    Fixture f;
+    ReportRunner runner(f.db);
+    struct Case { QString formula; QStringList names; };
+    const QList<Case> cases = {
+        {"{Clients.Client Name} = 'O''Brien & Sons Legal'", {"O'Brien & Sons Legal"}},
+        {"{Clients.Client Name} = \"O'Brien & Sons Legal\"", {"O'Brien & Sons Legal"}},
+        {"{Clients.Client Name} = 'x'' OR ''1''=''1'", {}},
+        {"{Clients.Client Name} = 'x''); DROP TABLE Clients; --'", {}},
+        {QString("{Clients.Index} = %1").arg(f.adams), {"Adams Medical Group"}},
+        {"{Clients.Balance} = 1234.56", {"Adams Medical Group"}},
+        {"{Clients.Billing Method} = 'Gross' Or {Clients.Billing Method} = 'Hourly'", {"Adams Medical Group", "Baker Family Clinic"}},
+        {"{Clients.State} = 'ME' and not ({Clients.City} = 'Portland')", {"Baker Family Clinic", "O'Brien & Sons Legal"}},
+        {"{Clients.Select} = Null AND {Clients.Balance} <> 0", {"Adams Medical Group", "Baker Family Clinic"}},
+        {"", {"Adams Medical Group", "Baker Family Clinic", "O'Brien & Sons Legal"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.formula.toStdString());
+        ReportRequest r = f.request("Client_Summary.rpt", c.formula);
+        const ReportDocument doc = runner.render(r);
+        EXPECT_EQ(texts(doc, 0, QString()).filter(QRegularExpression("^(Adams|Baker|O'Brien)")), c.names);
+        Layout l = readLayout(r.reportFile);
+        ReportRecords shape;
+        const ReportQuery q = buildQuery(*f.db, l, r, &shape);
+        EXPECT_FALSE(q.sql.contains("Brien")) << q.sql.toStdString();
+        EXPECT_FALSE(q.sql.contains("DROP")) << q.sql.toStdString();
+    }
+    EXPECT_EQ(f.db->scalar("SELECT COUNT(*) FROM Clients").toInt(), 3);
+
+    struct Bad { QString formula; int number; };
+    for (const Bad& b : {Bad{"{Clients.Client Name} = 'O'Brien'", err::BadFormula},
+                         Bad{"{Clients.Client Name} = 'open", err::BadFormula},
+                         Bad{"{Invoices.Index} = 1", err::BadFormula},
+                         Bad{"{Clients.Nothing} = 1", err::BadFormula},
+                         Bad{"{Clients.Index} = 1 Or", err::BadFormula},
+                         Bad{"{Clients.Index} = 1; DELETE FROM Clients", err::BadFormula}}) {
+        EXPECT_EQ(errorNumberOf([&] { runner.render(f.request("Client_Summary.rpt", b.formula)); }), b.number)
+            << b.formula.toStdString();
+    }
+    EXPECT_EQ(f.db->scalar("SELECT COUNT(*) FROM Clients").toInt(), 3);
+}
+
+TEST(Selection, SecondFormulaNarrowsTheFirstAndSortFieldOrders)
+{
+    Fixture f;
+    ReportRunner runner(f.db);
+    ReportRequest r = f.request("Client_Summary.rpt", "{Clients.State} = 'ME'");
+    r.selectionFormula2 = QString("{Clients.Index} = %1").arg(f.baker);
+    EXPECT_EQ(runner.render(r).recordCount, 1);
+
+    r.selectionFormula2.clear();
+    r.sortField = "-{Clients.Client Name}";
+    QStringList names = texts(runner.render(r), 0, QString()).filter(QRegularExpression("^(Adams|Baker|O'Brien)"));
+    EXPECT_EQ(names, (QStringList{"O'Brien & Sons Legal", "Baker Family Clinic", "Adams Medical Group"}));
+    r.sortField = "+{Clients.Balance}";
+    names = texts(runner.render(r), 0, QString()).filter(QRegularExpression("^(Adams|Baker|O'Brien)"));
+    EXPECT_EQ(names, (QStringList{"Baker Family Clinic", "O'Brien & Sons Legal", "Adams Medical Group"}));
+    for (const char* bad : {"Clients.Balance", "+{Clients.Nope}", "+{Payments.Date}"}) {
+        r.sortField = bad;
+        EXPECT_EQ(errorNumberOf([&] { runner.render(r); }), err::BadSortField) << bad;
+    }
+}
+
+TEST(Selection, ArchiveRunReadsTheArchiveTablesThroughTheSameLayout)
+{
+    Fixture f;
+    const qint64 archived = insert(*f.db, "InvoicesArchive", {{"Invoice Number", "2023-0099"}, {"Client Name", "Old Client"},
+                                                              {"Current Balance", money("12.5")}});
+    insert(*f.db, "InvoiceItemsArchive", {{"Invoice Index", archived}, {"Item Description", "Archived item"},
+                                          {"Total Cost", money("12.5")}});
+    ReportRunner runner(f.db);
+    ReportRequest r = f.request("Invoices.dsr", QString("{InvoicesArchive.Index} = %1").arg(archived));
+    r.tableLocations = {{"Invoices", "InvoicesArchive"}, {"InvoiceItems", "InvoiceItemsArchive"}};
+    const QString text = exportText(runner.render(r));
+    EXPECT_TRUE(text.contains("2023-0099"));
+    EXPECT_TRUE(text.contains("Archived item"));
+    EXPECT_FALSE(text.contains("2024-0001"));
+}
+
+// ---------------------------------------------------------------- errors and margins
+
+TEST(Runner, ARunThatCannotBeMadeRaisesANumberedError)
+{
+    Fixture f;
+    ReportRunner runner(f.db);
+    runner.setReportFileName(f.env.folder() + "/NoSuchReport.rpt");
+    try {
+        runner.setAction(1);
+        FAIL() << "no error";
+    } catch (const ReportError& e) {
+        EXPECT_EQ(e.number(), err::FileNotFound);
+        EXPECT_TRUE(e.text().contains("NoSuchReport.rpt"));
+    }
+    QFile bad(f.env.folder() + "/Broken.rpt");
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write("<report><data table=\"Clients\"/><details height=\"x\"/></report>");
+    bad.close();
+    runner.setReportFileName(bad.fileName());
+    EXPECT_EQ(errorNumberOf([&] { runner.run(); }), err::BadLayout);
+    runner.setReportFileName(layout("Client_Summary.rpt"));
+    runner.setDestination(Destination::File);
+    runner.setExportFileName(f.env.folder() + "/no/such/folder/out.txt");
+    EXPECT_EQ(errorNumberOf([&] { runner.run(); }), err::ExportFailed);
+    ReportRunner noDb;
+    noDb.setReportFileName(layout("Client_Summary.rpt"));
+    EXPECT_EQ(errorNumberOf([&] { noDb.run(); }), err::NoDatabase);
+}
+
+TEST(Runner, MarginsOverrideMovesEveryItemAndMinusOneKeepsTheLayouts)
+{
+    Fixture f;
+    ReportRunner runner(f.db);
+    ReportRequest r = f.request("Client_Summary.rpt");
+    const ReportDocument own = runner.render(r);
+    r.marginLeft = 2000;
+    r.marginTop = 3000;
+    const ReportDocument moved = runner.render(r);
+    ASSERT_EQ(own.pages[0].items.size(), moved.pages[0].items.size());
+    const QPointF delta(2000 - 0.6 * 1440, 3000 - 0.6 * 1440);
+    for (int i = 0; i < own.pages[0].items.size(); ++i) {
+        const QPointF d = moved.pages[0].items[i].rect.topLeft() - own.pages[0].items[i].rect.topLeft();
+        if (own.pages[0].items[i].section == "PageFooter") EXPECT_NEAR(d.x(), delta.x(), 0.01);   // the footer keeps to the bottom
+        else EXPECT_LT((d - delta).manhattanLength(), 0.01) << i;
+    }
+    r.marginLeft = r.marginTop = -1;
+    EXPECT_EQ(runner.render(r).pages[0].items[0].rect, own.pages[0].items[0].rect);
+}
+
+// ---------------------------------------------------------------- runner roles and destinations
+
+TEST(Runner, EachRunKeepsTheRolesItStartedWith)
+{
+    Fixture f;
+    ReportRunner runner(f.db);
+    QList<PreviewWidget*> shown;
+    QList<WindowState> states;
+    runner.setPreviewHost([&](PreviewWidget* w, const ReportRequest& r) { shown << w; states << r.windowState; });
+    runner.setReportFileName(layout("Client_Details.rpt"));
+    runner.setSelectionFormula(QString("{Clients.Index} = %1").arg(f.adams));
+    runner.setWindowState(WindowState::Maximized);
+    runner.setDestination(Destination::Window);
+    const ReportRequest before = runner.request();
+    runner.setAction(1);
+    runner.setSelectionFormula(QString("{Clients.Index} = %1").arg(f.obrien));
+    runner.setReportFileName(layout("Client_Summary.rpt"));
+    EXPECT_EQ(before.selectionFormula, QString("{Clients.Index} = %1").arg(f.adams));
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(states[0], WindowState::Maximized);
+    EXPECT_EQ(runner.lastPreview(), shown[0]);
+    const QString first = exportText(shown[0]->document());
+    EXPECT_TRUE(first.contains("Adams Medical Group"));
+    EXPECT_FALSE(first.contains("O'Brien"));
+    runner.run();
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_EQ(exportText(shown[0]->document()), first);   // the first window is untouched by the second run
+    EXPECT_TRUE(exportText(shown[1]->document()).contains("O'Brien & Sons Legal"));
+    // Roles stay set until changed; other action values do nothing.
+    EXPECT_EQ(runner.reportFileName(), layout("Client_Summary.rpt"));
+    runner.setAction(0);
+    EXPECT_EQ(shown.size(), 2);
+    qDeleteAll(shown);
+}
+
+TEST(Runner, FileDestinationWritesEveryExportType)
+{
+    Fixture f;
+    ReportRunner runner(f.db);
+    runner.setReportFileName(layout("Invoices.dsr"));
+    runner.setSelectionFormula(QString("{Invoices.Index} = %1").arg(f.invoice1));
+    runner.setDestination(Destination::File);
+    struct Case { ExportType type; const char* ext; QByteArray start; };
+    for (const Case& c : {Case{ExportType::Text, "txt", "Clearline"}, Case{ExportType::RichText, "rtf", "{\\rtf1"},
+                          Case{ExportType::WordDocument, "docx", "PK\x03\x04"}, Case{ExportType::Html, "html", "<!DOCTYPE html>"},
+                          Case{ExportType::Pdf, "pdf", "%PDF"}}) {
+        SCOPED_TRACE(c.ext);
+        const QString path = f.env.folder() + "/Invoice." + c.ext;
+        runner.setExportType(c.type);
+        runner.setExportFileName(path);
+        runner.setAction(1);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        EXPECT_TRUE(bytes.startsWith(c.start));
+        if (c.type != ExportType::Pdf && c.type != ExportType::WordDocument) {
+            EXPECT_TRUE(bytes.contains("2024-0001"));
+            EXPECT_TRUE(bytes.contains("$1,234.56"));
+        }
+        if (c.type == ExportType::WordDocument) {
+            // The main part is well-formed WordprocessingML holding the invoice.
+            const int a = int(bytes.indexOf("word/document.xml<?xml")) + 17;   // the entry's name, then its data
+            const int b = int(bytes.indexOf("</w:document>", a));
+            ASSERT_GT(a, 17);
+            ASSERT_GT(b, a);
+            const QByteArray xml = bytes.mid(a, b - a + 13);
+            QXmlStreamReader rd(xml);
+            while (!rd.atEnd()) rd.readNext();
+            EXPECT_FALSE(rd.hasError()) << rd.errorString().toStdString();
+            EXPECT_TRUE(xml.contains("$1,234.56"));
+            EXPECT_TRUE(bytes.contains("[Content_Types].xml"));
+        }
+    }
+}
+
+TEST(Runner, MailDestinationHandsTheExportedInvoiceToTheMailInterface)
+{
+    Fixture f;
+    ReportRunner runner(f.db);
+    RecordingMail mail;
+    runner.setReportFileName(layout("e-Invoice.rpt"));
+    runner.setSelectionFormula2(QString("{Invoices.Index} = %1").arg(f.invoice2));
+    runner.setDestination(Destination::Mail);
+    runner.setExportType(ExportType::Html);
+    runner.setEmailTo("accounts@obrien.example");
+    runner.setEmailCc("");
+    runner.setEmailSubject("Invoice #: 2024-0002");
+    runner.setEmailMessage("Attached you will find the subject invoice.");
+    EXPECT_EQ(errorNumberOf([&] { runner.run(); }), err::MailFailed);   // no mail interface yet
+    runner.setMailSender(&mail);
+    runner.setAction(1);
+    ASSERT_EQ(mail.sent.size(), 1);
+    const MailMessage& m = mail.sent[0];
+    EXPECT_EQ(m.to, "accounts@obrien.example");
+    EXPECT_EQ(m.cc, "");
+    EXPECT_EQ(m.subject, "Invoice #: 2024-0002");
+    EXPECT_EQ(m.body, "Attached you will find the subject invoice.");
+    EXPECT_EQ(m.attachmentName, "Invoice.html");
+    EXPECT_TRUE(mail.existed);
+    EXPECT_TRUE(mail.attachment.contains("2024-0002"));
+    EXPECT_FALSE(mail.attachment.contains("2024-0001"));
+    EXPECT_FALSE(QFile::exists(m.attachmentPath));   // the attachment is cleaned up after the hand-off
+
+    runner.setExportType(ExportType::RichText);
+    mail.fail = true;
+    try {
+        runner.run();
+        FAIL() << "no error";
+    } catch (const ReportError& e) {
+        EXPECT_EQ(e.number(), err::MailFailed);
+        EXPECT_TRUE(e.text().contains("the mail program is not running"));
+    }
+    EXPECT_EQ(mail.sent.last().attachmentName, "Invoice.rtf");
+}
+
+TEST(Runner, PrinterDestinationPrintsThroughTheGivenPrinter)
+{
+    Fixture f;
+    ReportRunner runner(f.db);
+    const QString pdf = f.env.folder() + "/printed.pdf";
+    runner.setPrinterFactory([&] {
+        auto p = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        p->setOutputFormat(QPrinter::PdfFormat);
+        p->setOutputFileName(pdf);
+        return p;
+    });
+    runner.setReportFileName(layout("Client_Details.rpt"));
+    runner.setDestination(Destination::Printer);
+    runner.setAction(1);
+    QFile file(pdf);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    EXPECT_TRUE(bytes.startsWith("%PDF"));
+    EXPECT_EQ(bytes.count("/Type /Page\n") + bytes.count("/Type /Page\r") + bytes.count("/Type /Page "), 2);
+}
+
+// ---------------------------------------------------------------- engine behaviour
+
+TEST(Engine, SectionHookSetsTheLogoPictureAndSize)
+{
+    Fixture f;
+    ReportRunner runner(f.db);
+    const ReportRequest r = f.request("Invoices.dsr", QString("{Invoices.Index} = %1").arg(f.invoice1));
+    EXPECT_TRUE(runner.render(r).itemsOf(0, "Logo").isEmpty());   // no picture until the hook gives one
+    int calls = 0;
+    runner.setSectionFormatHook("Section3", [&](SectionFormat& s) {
+        ++calls;
+        EXPECT_EQ(s.value("Invoices.Invoice Number").toString(), "2024-0001");
+        ReportObject* logo = s.object("Logo");
+        ASSERT_NE(logo, nullptr);
+        logo->image = testLogo();
+        logo->rect.setSize(QSizeF(1440, 720));
+    });
+    const ReportDocument doc = runner.render(r);
+    EXPECT_EQ(calls, 1);
+    const auto logo = doc.itemsOf(0, "Logo");
+    ASSERT_EQ(logo.size(), 1);
+    EXPECT_EQ(logo[0]->kind, PageItem::Kind::Picture);
+    EXPECT_EQ(logo[0]->rect, QRectF(0.75 * 1440 + 8640, 0.6 * 1440, 1440, 720));
+    runner.setSectionFormatHook("Section3", [](SectionFormat& s) { s.suppress = true; });
+    EXPECT_FALSE(exportText(runner.render(r)).contains("INVOICE"));
+}
+
+TEST(Engine, LongInvoiceRunsOnWithItsHeadingAndEndsWithTotalsAndPageNumbers)
+{
+    Fixture f;
+    for (int i = 0; i < 70; ++i)
+        insert(*f.db, "InvoiceItems", {{"Invoice Index", f.invoice1}, {"Item ID", QString("X-%1").arg(i)},
+                                       {"Item Description", "Transcript"}, {"Total Cost", money("1.25")}});
+    ReportRunner runner(f.db);
+    const ReportDocument doc = runner.render(f.request("Invoices.dsr", QString("{Invoices.Index} = %1").arg(f.invoice1)));
+    ASSERT_GE(doc.pages.size(), 2);
+    int items = 0;
+    for (int p = 0; p < doc.pages.size(); ++p) {
+        EXPECT_EQ(bandsOf(doc.pages[p], "Section3").size(), 1) << p;     // the heading on every page
+        items += int(bandsOf(doc.pages[p], "Item").size());
+        for (const Band& b : doc.pages[p].bands)
+            EXPECT_LE(b.rect.bottom(), 15840 - 0.6 * 1440 + 0.5) << p;  // nothing runs into the bottom margin
+        EXPECT_EQ(texts(doc, p, QString()).filter(QRegularExpression("^Page \\d+ of")).value(0),
+                  QString("Page %1 of %2").arg(p + 1).arg(doc.pages.size()));
+    }
+    EXPECT_EQ(items, 73);
+    EXPECT_TRUE(bandsOf(doc.pages.last(), "Totals").size() == 1);
+    EXPECT_TRUE(bandsOf(doc.pages.first(), "Totals").isEmpty());
+}
+
+TEST(Engine, SumsCountsAndEmptyReports)
+{
+    Fixture f;
+    ReportRunner runner(f.db);
+    const QString all = exportText(runner.render(f.request("Client_Summary.rpt")));
+    EXPECT_TRUE(all.contains("Clients: 3"));
+    EXPECT_TRUE(all.contains("$1,209.06"));      // 1234.56 + 0 - 25.50
+    const ReportDocument none = runner.render(f.request("Client_Summary.rpt", "{Clients.Index} = -1"));
+    ASSERT_EQ(none.pages.size(), 1);
+    const QString empty = exportText(none);
+    EXPECT_TRUE(empty.contains("Clients: 0"));
+    EXPECT_TRUE(empty.contains("$0.00"));
+    const ReportDocument noLabels = runner.render(f.request("Avery5160.rpt", "{Clients.Index} = -1"));
+    EXPECT_EQ(noLabels.pages.size(), 1);
+    EXPECT_TRUE(noLabels.pages[0].items.isEmpty());
+}
+
+// ---------------------------------------------------------------- preview window
+
+TEST(Preview, NavigatesZoomsAndExportsTheSamePages)
+{
+    Fixture f;
+    ReportRunner runner(f.db);
+    auto doc = std::make_shared<const ReportDocument>(runner.render(f.request("Invoices.dsr")));
+    PreviewWidget w(doc);
+    w.resize(800, 900);
+    w.show();
+    EXPECT_EQ(w.pageCount(), 2);
+    EXPECT_EQ(w.pageText(), "Page 1 of 2");
+    w.nextPage();
+    EXPECT_EQ(w.pageText(), "Page 2 of 2");
+    w.nextPage();
+    EXPECT_EQ(w.currentPage(), 1);
+    w.firstPage();
+    EXPECT_EQ(w.currentPage(), 0);
+    w.setZoom(PreviewWidget::Zoom::Percent, 100);
+    const qreal at100 = w.scale();
+    w.setZoom(PreviewWidget::Zoom::Percent, 200);
+    EXPECT_NEAR(w.scale(), 2 * at100, 1e-9);
+    w.setZoom(PreviewWidget::Zoom::WholePage);
+    EXPECT_GT(w.scale(), 0);
+
+    QTemporaryDir dir;
+    w.exportTo(ExportType::Text, dir.filePath("p.txt"));
+    QFile t(dir.filePath("p.txt"));
+    ASSERT_TRUE(t.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(t.readAll()), exportText(*doc));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir.filePath("p.pdf"));
+    w.printTo(printer);
+    EXPECT_TRUE(QFile(dir.filePath("p.pdf")).size() > 1000);
+
+    app::ScriptedPrompt prompt;
+    w.setPrompt(&prompt);
+    prompt.files.push_back(dir.filePath("chosen.rtf"));
+    w.cmdExport_Click();
+    EXPECT_TRUE(QFile::exists(dir.filePath("chosen.rtf")));
+}
