@@ -32,6 +32,9 @@ void place(QWidget* w, int left, int top, int width, int height)
 InvoiceRunTab::InvoiceRunTab(app::AppState& state, CountingState& counting, MainScreenAccess access, QWidget* parent)
     : QWidget(parent), state_(state), counting_(counting), access_(std::move(access))
 {
+    setMinimumSize(7200 / 15, 6600 / 15);
+    // The folder list starts in the program's working folder, as a folder list does.
+    dirPath_ = QDir::currentPath();
     Drive1 = new QComboBox(this);
     Drive1->setObjectName("Drive1");
     place(Drive1, 240, 540, 2535, 315);
@@ -153,11 +156,12 @@ void InvoiceRunTab::showEntries(int currentRow)
 
 void InvoiceRunTab::setHorizontalExtent()
 {
-    // The list scrolls sideways far enough to show its longest entry with a margin of five blanks.
-    const QFontMetrics fm(font());
+    // The list scrolls sideways far enough to show its longest entry with a
+    // margin of five blanks (the list widget scrolls by its items' widths).
+    const QFontMetrics fm(lstFiles->font());
     int widest = 0;
     for (const DocumentEntry& e : entries_) widest = std::max(widest, fm.horizontalAdvance(e.text + "     "));
-    lstFiles->setProperty("horizontalExtent", widest);
+    horizontalExtent_ = widest;
 }
 
 void InvoiceRunTab::afterListing()

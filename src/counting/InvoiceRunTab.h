@@ -62,6 +62,8 @@ public:
     // The entries in their shown order.
     const std::vector<DocumentEntry>& entries() const { return entries_; }
     bool isTicked(int row) const;
+    // Pixel width the list scrolls to: its widest entry and five blanks; 0 when empty.
+    int horizontalExtent() const { return horizontalExtent_; }
     void setTicked(int row, bool ticked);
 
     // Handlers, by their control names.
@@ -101,6 +103,7 @@ private:
     QString listedFolder_;
     std::vector<DocumentEntry> entries_;
     bool settingPath_ = false;
+    int horizontalExtent_ = 0;
 };
 
 } // namespace counting

@@ -57,6 +57,7 @@ const wordproc::FontAttribute kStatAttributes[9] = {
 WordCountTab::WordCountTab(app::AppState& state, CountingState& counting, QWidget* parent)
     : QWidget(parent), state_(state), counting_(counting)
 {
+    setMinimumSize(7200 / 15, 6300 / 15);
     cmdSelect = new QPushButton("Selected File:", this);
     cmdSelect->setObjectName("cmdSelect");
     place(cmdSelect, 360, 480, 1335, 300);

@@ -1,0 +1,52 @@
+#include "counting/MainScreenTabs.h"
+
+#include "app/MainMDI.h"
+#include "clients/frmMainScreen.h"
+#include "counting/InvoiceRunTab.h"
+#include "counting/WordCountTab.h"
+
+#include <QVBoxLayout>
+
+namespace counting {
+
+CountingTabs attachCountingTabs(clients::frmMainScreen& screen, app::AppState& state,
+                                std::function<void(qint64)> showNewInvoice)
+{
+    CountingTabs tabs;
+    tabs.state = new CountingState(&screen);
+
+    auto status = [&state](int panel, const QString& text) {
+        if (state.mainWindow) state.mainWindow->setStatusPanel(panel + 1, text);
+    };
+    MainScreenAccess access;
+    access.clientsRecordset = [&screen] { return screen.clientsRecordset(); };
+    access.mode = [&screen] { return screen.mode; };
+    access.showCurrentClient = [&screen] { screen.FillTxtBoxes(); };
+    access.ownDetails = [&screen]() -> std::optional<OwnDetails> {
+        const auto& d = screen.businessDetails();
+        if (!d) return std::nullopt;
+        OwnDetails own;
+        for (size_t i = 0; i < own.size() && int(i) < d->values.size(); ++i)
+            own[i] = d->values[int(i)].isEmpty() ? QString() : d->values[int(i)];
+        return own;
+    };
+    access.statusText = status;
+    access.showNewInvoice = std::move(showNewInvoice);
+
+    tabs.invoiceTab = new InvoiceRunTab(state, *tabs.state, access, screen.runInvoiceTab());
+    tabs.wordCountTab = new WordCountTab(state, *tabs.state, screen.checkDocumentTab());
+    tabs.wordCountTab->setStatusText([status](const QString& t) { status(0, t); });
+    for (QWidget* page : {screen.runInvoiceTab(), screen.checkDocumentTab()}) {
+        if (page->layout()) continue;
+        auto* layout = new QVBoxLayout(page);
+        layout->setContentsMargins(0, 0, 0, 0);
+    }
+    screen.runInvoiceTab()->layout()->addWidget(tabs.invoiceTab);
+    screen.checkDocumentTab()->layout()->addWidget(tabs.wordCountTab);
+    screen.setBillToList(tabs.invoiceTab->cboBilling);
+    // The tab opens on the documents of the folder list's starting folder.
+    tabs.invoiceTab->Dir1_Change();
+    return tabs;
+}
+
+} // namespace counting
