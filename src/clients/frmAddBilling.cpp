@@ -39,16 +39,19 @@ frmAddBilling::frmAddBilling(app::AppState& state, const QString& clientName, QW
     setWindowTitle("Add Billing");
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setModal(true);
+    QFont f = font();
+    f.setPointSize(8);
+    setFont(f);
     setFixedSize(490, 212);
 
     auto* method = new QGroupBox("Count/Billing Method", this);
     method->setGeometry(8, 8, 474, 160);
     auto* gross = new QGroupBox("    Gross Line Method", method);
-    gross->setGeometry(8, 20, 148, 128);
+    gross->setGeometry(8, 20, 144, 128);
     auto* chars = new QGroupBox("    Characters Per Line Method", method);
-    chars->setGeometry(162, 20, 160, 128);
+    chars->setGeometry(158, 20, 172, 128);
     auto* hourly = new QGroupBox("    Hourly Rate", method);
-    hourly->setGeometry(328, 20, 138, 84);
+    hourly->setGeometry(336, 20, 130, 84);
 
     optGross = new QRadioButton(gross);
     optCharacters = new QRadioButton(chars);
@@ -58,7 +61,7 @@ frmAddBilling::frmAddBilling(app::AppState& state, const QString& clientName, QW
     optHourly->setObjectName("optHourly");
     methods_ = new QButtonGroup(this);
     for (QRadioButton* o : {optGross, optCharacters, optHourly}) {
-        o->setGeometry(8, 0, 18, 16);
+        o->setGeometry(0, 0, 16, 16);
         methods_->addButton(o);
     }
     chkBlankLines = new QCheckBox("Count Blank Lines", gross);
@@ -70,11 +73,11 @@ frmAddBilling::frmAddBilling(app::AppState& state, const QString& clientName, QW
     chkCountSpaces->setObjectName("chkCountSpaces");
     chkCountSpaces->setGeometry(8, 22, 146, 20);
     label("Characters per Line:", chars, 8, 44, 120);
-    txtChar = box("txtChar", chars, 122, 43, 32);
+    txtChar = box("txtChar", chars, 122, 43, 40);
     label("Cost per Line:", chars, 8, 74, 120);
-    txtCharacterCost = box("txtCharacterCost", chars, 8, 94, 144);
+    txtCharacterCost = box("txtCharacterCost", chars, 8, 94, 154);
     label("Cost per Hour", hourly, 8, 24, 120);
-    txtHourlyCost = box("txtHourlyCost", hourly, 8, 46, 122);
+    txtHourlyCost = box("txtHourlyCost", hourly, 8, 46, 114);
 
     cmdOK = new QPushButton("&OK", this);
     cmdOK->setObjectName("cmdOK");

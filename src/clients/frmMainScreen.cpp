@@ -1,6 +1,5 @@
 #include "clients/frmMainScreen.h"
 
-#include "app/WindowPlacement.h"
 #include "data/Settings.h"
 
 #include <QApplication>
@@ -121,6 +120,10 @@ frmMainScreen::frmMainScreen(app::AppState& state, QWidget* parent, MainScreenLi
 {
     setObjectName("frmMainScreen");
     setWindowTitle("Main Screen");
+    // The screen's controls are laid out for a small (8 point) font.
+    QFont f = font();
+    f.setPointSize(8);
+    setFont(f);
     filter_ = new ScreenFilter(this);
     buildUi();
     Form_Load();
@@ -162,8 +165,9 @@ void frmMainScreen::buildUi()
     buildClientsTab();
     buildMySettingsTab();
 
-    // The screen is 7440 by 7305 twips when nothing is stored.
-    resize(app::twipsToPixels(7440) - 8, app::twipsToPixels(7305) - 30);
+    // The screen is 7440 by 7305 twips when nothing is stored (its frame,
+    // placed by the main window under the ClientWindow keys, takes the rest).
+    resize(app::tw(7440) - 8, app::tw(7305) - 30);
     SSTab1->setGeometry(rect());
     SSTab1->setCurrentIndex(0);
     connect(SSTab1, &QTabWidget::currentChanged, this, [this](int) {
@@ -194,18 +198,18 @@ void frmMainScreen::buildClientsTab()
     cboClientName->setInsertPolicy(QComboBox::NoInsert);
     cboClientName->setCompleter(nullptr);
     cboClientName->setMaxVisibleItems(12);
-    cboClientName->setGeometry(52, 10, 236, 22);
-    cmdLookup = button("cmdLookup", "&Lookup", t, {294, 9, 70, 24});
+    cboClientName->setGeometry(52, 10, 210, 22);
+    cmdLookup = button("cmdLookup", "&Lookup", t, {268, 9, 66, 24});
 
     // The lock label sits at the top right of the tab.
     lblStatusBkgd()->setParent(t);
     lblStatus()->setParent(t);
-    lblStatus()->setGeometry(372, 4, 110, 36);
+    lblStatus()->setGeometry(340, 4, 140, 36);
     lblStatus()->setWordWrap(false);
-    lblStatusBkgd()->setGeometry(375, 7, 110, 36);
+    lblStatusBkgd()->setGeometry(343, 7, 140, 36);
     hideLockLabel();
 
-    auto* address = frame("Client Address", t, {8, 42, 232, 206});
+    auto* address = frame("Client Address", t, {8, 38, 232, 190});
     const struct { const char* caption; QLineEdit** box; const char* name; int max; } rows[] = {
         {"Street:", &txtStreet, "txtStreet", 100}, {"City:", &txtCity, "txtCity", 50},
         {"State:", &txtState, "txtState", 50},     {"Zip:", &txtZip, "txtZip", 20},
@@ -216,30 +220,30 @@ void frmMainScreen::buildClientsTab()
     for (const auto& r : rows) {
         label(r.caption, address, 10, y + 1, 50);
         *r.box = box(r.name, address, 62, y, 160, r.max);
-        y += 26;
+        y += 23;
     }
 
-    auto* account = frame("Account Information", t, {248, 42, 234, 206});
+    auto* account = frame("Account Information", t, {248, 38, 234, 190});
     cmdPayment = button("cmdPayment", "Add Payment", account, {10, 22, 104, 26});
     cmdViewPayments = button("cmdViewPayments", "View Payments", account, {120, 22, 104, 26});
     label("Balance:", account, 10, 61, 56);
     txtBalance = box("txtBalance", account, 70, 60, 150);
-    auto* last = frame("Last Payment", account, {10, 94, 214, 100});
-    label("Date:", last, 10, 27, 50);
-    txtPaymentDate = box("txtPaymentDate", last, 64, 26, 136);
-    label("Amount:", last, 10, 59, 54);
-    txtPaymentAmount = box("txtPaymentAmount", last, 64, 58, 136);
+    auto* last = frame("Last Payment", account, {10, 92, 214, 88});
+    label("Date:", last, 10, 25, 50);
+    txtPaymentDate = box("txtPaymentDate", last, 64, 24, 136);
+    label("Amount:", last, 10, 53, 54);
+    txtPaymentAmount = box("txtPaymentAmount", last, 64, 52, 136);
     for (QLineEdit* e : {txtPaymentDate, txtPaymentAmount}) {
         e->setReadOnly(true);
         e->setFocusPolicy(Qt::NoFocus);
         e->setStyleSheet("background-color: #C0C0C0;");
     }
 
-    auto* method = frame("Count/Billing Method", t, {8, 254, 474, 152});
+    auto* method = frame("Count/Billing Method", t, {8, 232, 474, 148});
     // Each method's frame is headed by its option button at the caption's left end.
-    auto* gross = frame("    Gross Line Method", method, {8, 20, 148, 124});
-    auto* chars = frame("    Characters Per Line Method", method, {162, 20, 160, 124});
-    auto* hourly = frame("    Hourly Rate", method, {328, 20, 138, 84});
+    auto* gross = frame("    Gross Line Method", method, {8, 20, 144, 122});
+    auto* chars = frame("    Characters Per Line Method", method, {158, 20, 172, 122});
+    auto* hourly = frame("    Hourly Rate", method, {336, 20, 130, 84});
     optGross = new QRadioButton(gross);
     optCharacters = new QRadioButton(chars);
     optHourly = new QRadioButton(hourly);
@@ -248,43 +252,43 @@ void frmMainScreen::buildClientsTab()
     optHourly->setObjectName("optHourly");
     // The three frames are separate parents: one explicit group keeps them exclusive.
     for (QRadioButton* o : {optGross, optCharacters, optHourly}) {
-        o->setGeometry(8, 0, 18, 16);
+        o->setGeometry(0, 0, 16, 16);
         o->setAutoExclusive(false);
     }
     chkBlankLines = new QCheckBox("Count Blank Lines", gross);
     chkBlankLines->setObjectName("chkBlankLines");
     chkBlankLines->setGeometry(8, 22, 134, 20);
     label("Cost per Line:", gross, 8, 50, 120);
-    txtGrossCost = box("txtGrossCost", gross, 8, 70, 130);
+    txtGrossCost = box("txtGrossCost", gross, 8, 70, 126);
 
     chkCountSpaces = new QCheckBox("Count Blank Spaces", chars);
     chkCountSpaces->setObjectName("chkCountSpaces");
     chkCountSpaces->setGeometry(8, 22, 146, 20);
     label("Characters per Line:", chars, 8, 44, 120);
-    txtChar = box("txtChar", chars, 122, 43, 32);
+    txtChar = box("txtChar", chars, 122, 43, 40);
     label("Cost per Line:", chars, 8, 74, 120);
-    txtCharacterCost = box("txtCharacterCost", chars, 8, 94, 144);
+    txtCharacterCost = box("txtCharacterCost", chars, 8, 94, 154);
 
     label("Cost per Hour:", hourly, 8, 24, 120);
-    txtHourlyCost = box("txtHourlyCost", hourly, 8, 46, 122);
-    cmdAddSettings = button("cmdAddSettings", "Additional Settings", method, {328, 112, 138, 28});
+    txtHourlyCost = box("txtHourlyCost", hourly, 8, 46, 114);
+    cmdAddSettings = button("cmdAddSettings", "Additional Settings", method, {336, 112, 130, 28});
 
-    cmdFindPrev = button("cmdFindPrev", "Previous", t, {8, 414, 62, 28});
-    cmdFindNext = button("cmdFindNext", "Next", t, {74, 414, 62, 28});
-    cmdAdd = button("cmdAdd", "Add", t, {140, 414, 62, 28});
-    cmdSave = button("cmdSave", "Save", t, {140, 414, 62, 28});
-    cmdDelete = button("cmdDelete", "Delete", t, {206, 414, 62, 28});
-    cmdCancel = button("cmdCancel", "Cancel", t, {206, 414, 62, 28});
-    cmdPrint = button("cmdPrint", "", t, {272, 414, 40, 28});
+    cmdFindPrev = button("cmdFindPrev", "Previous", t, {8, 388, 62, 28});
+    cmdFindNext = button("cmdFindNext", "Next", t, {74, 388, 62, 28});
+    cmdAdd = button("cmdAdd", "Add", t, {140, 388, 62, 28});
+    cmdSave = button("cmdSave", "Save", t, {140, 388, 62, 28});
+    cmdDelete = button("cmdDelete", "Delete", t, {206, 388, 62, 28});
+    cmdCancel = button("cmdCancel", "Cancel", t, {206, 388, 62, 28});
+    cmdPrint = button("cmdPrint", "", t, {272, 388, 40, 28});
     cmdPrint->setIcon(printerIcon());
     cmdPrint->setIconSize({20, 18});
-    cmdPrintPopup = button("cmdPrintPopup", QString(QChar(0x25B2)), t, {312, 414, 18, 28});
-    cmdGrid = button("cmdGrid", "Grid", t, {336, 414, 70, 28});
-    cmdHelp = button("cmdHelp", "Help", t, {412, 414, 70, 28});
+    cmdPrintPopup = button("cmdPrintPopup", QString(QChar(0x25B2)), t, {312, 388, 18, 28});
+    cmdGrid = button("cmdGrid", "Grid", t, {336, 388, 70, 28});
+    cmdHelp = button("cmdHelp", "Help", t, {412, 388, 70, 28});
 
     gridReports = new QListWidget(t);
     gridReports->setObjectName("gridReports");
-    gridReports->setGeometry(app::twipsToPixels(4080), 200, app::twipsToPixels(2895), 100);
+    gridReports->setGeometry(app::tw(4080), 200, app::tw(2895), 100);
     gridReports->hide();
 
     // Tab order, which the Enter rule follows.
@@ -338,7 +342,7 @@ void frmMainScreen::buildClientsTab()
 void frmMainScreen::buildMySettingsTab()
 {
     QWidget* t = tabMySettings;
-    auto* mine = frame("My Information", t, {8, 8, 250, 266});
+    auto* mine = frame("My Information", t, {8, 8, 236, 266});
     const struct { const char* caption; QLineEdit** box; const char* name; int max; } rows[] = {
         {"Name:", &txtMyName, "txtMyName", 100},       {"Street:", &txtMyStreet, "txtMyStreet", 100},
         {"City:", &txtMyCity, "txtMyCity", 50},        {"State:", &txtMyState, "txtMyState", 50},
@@ -348,38 +352,38 @@ void frmMainScreen::buildMySettingsTab()
     };
     int y = 22;
     for (const auto& r : rows) {
-        label(r.caption, mine, 10, y + 1, 76);
-        *r.box = box(r.name, mine, 88, y, 152, r.max);
+        label(r.caption, mine, 8, y + 1, 76);
+        *r.box = box(r.name, mine, 84, y, 142, r.max);
         y += 26;
     }
 
-    auto* logo = frame("Invoice Logo", t, {266, 8, 216, 148});
+    auto* logo = frame("Invoice Logo", t, {252, 8, 230, 148});
     Image1 = new QLabel(logo);
     Image1->setObjectName("Image1");
     Image1->setFrameShape(QFrame::Box);
-    Image1->setGeometry(8, 22, app::twipsToPixels(1440), app::twipsToPixels(1440));
-    label("File Name:", logo, 112, 22, 96);
-    lblFileName = label("", logo, 112, 40, 96, 34);
+    Image1->setGeometry(8, 22, app::tw(1440), app::tw(1440));
+    label("File Name:", logo, 112, 22, 110);
+    lblFileName = label("", logo, 112, 40, 110, 34);
     lblFileName->setObjectName("lblFileName");
     lblFileName->setWordWrap(true);
     lblFileName->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    cmdSelectLogo = button("cmdSelectLogo", "Select Logo", logo, {112, 80, 96, 26});
-    cmdClearLogo = button("cmdClearLogo", "Clear Logo", logo, {112, 110, 96, 26});
+    cmdSelectLogo = button("cmdSelectLogo", "Select Logo", logo, {112, 80, 110, 26});
+    cmdClearLogo = button("cmdClearLogo", "Clear Logo", logo, {112, 110, 110, 26});
 
-    auto* numbering = frame("Invoice Numbering", t, {266, 162, 216, 152});
+    auto* numbering = frame("Invoice Numbering", t, {252, 162, 230, 152});
     label("1st Part:", numbering, 10, 25, 66);
     cboInv1 = new QComboBox(numbering);
     cboInv1->setObjectName("cboInv1");
-    cboInv1->setGeometry(78, 22, 128, 22);
+    cboInv1->setGeometry(72, 22, 150, 22);
     label("2nd Part:", numbering, 10, 53, 66);
     cboInv2 = new QComboBox(numbering);
     cboInv2->setObjectName("cboInv2");
-    cboInv2->setGeometry(78, 50, 128, 22);
+    cboInv2->setGeometry(72, 50, 150, 22);
     label("Index No.:", numbering, 10, 81, 66);
     cboInv3 = new QComboBox(numbering);
     cboInv3->setObjectName("cboInv3");
-    cboInv3->setGeometry(78, 78, 128, 22);
-    auto* note = label("NOTE: Only the Index No. will Display on the Invoice Reports.", numbering, 10, 106, 198, 36);
+    cboInv3->setGeometry(72, 78, 150, 22);
+    auto* note = label("NOTE: Only the Index No. will Display on the Invoice Reports.", numbering, 10, 106, 212, 36);
     note->setWordWrap(true);
     note->setStyleSheet("color: #FF0000; font-weight: bold;");
 
@@ -389,8 +393,8 @@ void frmMainScreen::buildMySettingsTab()
     chkNetworking = new QCheckBox("Disable Networking", t);
     chkNetworking->setObjectName("chkNetworking");
     chkNetworking->setGeometry(10, 318, 160, 20);
-    cmdApply = button("cmdApply", "Apply", t, {266, 326, 104, 28});
-    cmdCancelMy = button("cmdCancelMy", "Cancel", t, {378, 326, 104, 28});
+    cmdApply = button("cmdApply", "Apply", t, {252, 326, 110, 28});
+    cmdCancelMy = button("cmdCancelMy", "Cancel", t, {372, 326, 110, 28});
     cmdApply->setEnabled(false);
     cmdCancelMy->setEnabled(false);
 
@@ -501,18 +505,11 @@ void frmMainScreen::loadInvoiceNumberSettings()
     }
 }
 
-QWidget* frmMainScreen::placementWindow()
-{
-    if (auto* sw = qobject_cast<QMdiSubWindow*>(parentWidget())) return sw;
-    return window();
-}
-
 void frmMainScreen::showEvent(QShowEvent* e)
 {
     RecordScreen::showEvent(e);
     if (placed_) return;
     placed_ = true;
-    app::restorePlacement(placementWindow(), *state_.settings, "ClientWindow");
     if (auto* sw = qobject_cast<QMdiSubWindow*>(parentWidget())) {
         if (QMdiArea* area = sw->mdiArea()) {
             // Another child window becoming the active one deactivates this
@@ -606,7 +603,6 @@ void frmMainScreen::Form_Unload()
     setRecordset(nullptr);
     options_.reset();
     optionsOpen_ = false;
-    app::savePlacement(placementWindow(), *state_.settings, "ClientWindow");
     unloaded_ = true;
 }
 
@@ -1394,9 +1390,9 @@ void frmMainScreen::refillReportPicker()
     }
     const int n = gridReports->count();
     const int rowHeight = gridReports->count() ? gridReports->sizeHintForRow(0) : 16;
-    const int height = std::min(n, 9) * rowHeight + app::twipsToPixels(60);
-    gridReports->setGeometry(cmdPrint->x(), cmdPrintPopup->y() - height - app::twipsToPixels(100),
-                             app::twipsToPixels(2895), height);
+    const int height = std::min(n, 9) * rowHeight + app::tw(60);
+    gridReports->setGeometry(cmdPrint->x(), cmdPrintPopup->y() - height - app::tw(100),
+                             app::tw(2895), height);
     cmdPrint->setToolTip("Print " + reportChoice());
 }
 
@@ -1606,14 +1602,14 @@ void frmMainScreen::cmdCancelMy_Click()
     FillOptionsTxtBoxes();
 }
 
-QSize frmMainScreen::logoBoxTwips() const { return Image1->size() * app::kTwipsPerPixel; }
+QSize frmMainScreen::logoBoxTwips() const { return Image1->size() * 15; }
 
 void frmMainScreen::ReducePicture()
 {
     const QSize now = logoBoxTwips();
     const QSize fitted = reducePicture(now);
     if (fitted == now) return;
-    Image1->resize(app::twipsToPixels(fitted.width()), app::twipsToPixels(fitted.height()));
+    Image1->resize(app::tw(fitted.width()), app::tw(fitted.height()));
     Image1->setScaledContents(true);
 }
 
@@ -1631,7 +1627,7 @@ void frmMainScreen::setLogoEmpty()
 {
     Image1->clear();
     Image1->setScaledContents(false);
-    Image1->resize(app::twipsToPixels(1440), app::twipsToPixels(1440));
+    Image1->resize(app::tw(1440), app::tw(1440));
     Image1->show();
 }
 

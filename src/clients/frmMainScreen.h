@@ -188,7 +188,6 @@ private:
     bool loadLogoFile(const QString& path);
     void setLogoEmpty();
     void focusLater(QWidget* w);
-    QWidget* placementWindow();
     QString holderOfShownRow() const;
 
     MainScreenLinks links_;

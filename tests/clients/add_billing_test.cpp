@@ -1,0 +1,77 @@
+// The billing-rate pop-up over a client just copied from an invoice.
+#include "clients/frmAddBilling.h"
+#include "support/TestEnv.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace clients;
+using testing_support::TestEnv;
+
+namespace {
+qint64 addTermsClient(app::AppState& st)
+{
+    st.gDatabase->execute("INSERT INTO Clients ([Client Name], [Billing Method], [Gross Cost], [Blank Spaces], "
+                          "CharactersPerLine, Balance) VALUES (?, 'Character', 12500, 1, 65, 990000)",
+                          {QString("O") + QChar(0x00B4) + "Neil"});
+    return st.gDatabase->lastInsertId();
+}
+QVariant col(app::AppState& st, const QString& c)
+{
+    return st.gDatabase->scalar(QString("SELECT [%1] FROM Clients").arg(c));
+}
+} // namespace
+
+TEST(AddBilling, ShowsTheClientsTermsAndOkWritesThem)
+{
+    TestEnv env;
+    auto a = env.workstation();
+    addTermsClient(**a);
+    frmAddBilling dlg(**a, QString("O") + QChar(0x00B4) + "Neil");
+    EXPECT_EQ(dlg.windowTitle(), "Add Billing");
+    EXPECT_TRUE(dlg.optCharacters->isChecked());
+    EXPECT_EQ(dlg.txtGrossCost->text(), "$1.25");
+    EXPECT_EQ(dlg.txtHourlyCost->text(), "");
+    EXPECT_TRUE(dlg.chkCountSpaces->isChecked());
+    EXPECT_FALSE(dlg.chkBlankLines->isChecked());
+    EXPECT_EQ(dlg.txtChar->text(), "65");
+
+    QTest::mouseClick(dlg.optHourly, Qt::LeftButton);
+    QTest::keyClicks(dlg.txtHourlyCost, "20");
+    dlg.txtChar->clear();
+    QTest::mouseClick(dlg.cmdOK, Qt::LeftButton);
+    EXPECT_EQ(dlg.result(), QDialog::Accepted);
+    EXPECT_EQ(col(**a, "Billing Method").toString(), "Hourly");
+    EXPECT_EQ(col(**a, "Hourly Cost").toLongLong(), 200000);
+    EXPECT_TRUE(col(**a, "CharactersPerLine").isNull());
+    EXPECT_EQ(col(**a, "Balance").toLongLong(), 990000);     // nothing else is touched
+}
+
+TEST(AddBilling, RefusesBadValuesAndALockedClient)
+{
+    TestEnv env;
+    auto a = env.workstation("ALPHA", "1111");
+    addTermsClient(**a);
+    frmAddBilling dlg(**a, QString("O") + QChar(0x00B4) + "Neil");
+    QTest::keyClicks(dlg.txtCharacterCost, "abc");
+    QTest::mouseClick(dlg.cmdOK, Qt::LeftButton);
+    EXPECT_EQ(a->prompt->lastText(), "The value of 'abc' is not a valid currency format.");
+    EXPECT_TRUE(col(**a, "Character Cost").isNull());
+
+    dlg.txtCharacterCost->setText("2");
+    a->state.gDatabase->execute("UPDATE Clients SET [Select] = 'BETA'");
+    QTest::mouseClick(dlg.cmdOK, Qt::LeftButton);
+    EXPECT_EQ(a->prompt->lastText(), "Record is currently locked by Computer: BETA.");
+    EXPECT_TRUE(col(**a, "Character Cost").isNull());
+
+    // No client of that name: the pop-up is empty and OK writes nothing.
+    frmAddBilling none(**a, "Nobody");
+    EXPECT_FALSE(none.clientIndex());
+    EXPECT_FALSE(none.optGross->isChecked() || none.optCharacters->isChecked() || none.optHourly->isChecked());
+    QTest::mouseClick(none.cmdOK, Qt::LeftButton);
+    EXPECT_EQ(none.result(), QDialog::Accepted);
+}

@@ -1,0 +1,112 @@
+// The clients tab's data rules without widgets.
+#include "clients/ClientLogic.h"
+#include "support/TestEnv.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+using namespace clients;
+using testing_support::TestEnv;
+
+TEST(ClientLogic, ReducePictureFitsIntoOneInchWithoutEnlarging)
+{
+    const struct { QSize in, out; } cases[] = {
+        {{3000, 2000}, {1440, 960}},
+        {{1000, 1000}, {1000, 1000}},
+        {{720, 2880}, {360, 1440}},
+        {{1440, 1440}, {1440, 1440}},
+        {{2000, 3000}, {960, 1440}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(reducePicture(c.in), c.out) << c.in.width() << "x" << c.in.height();
+}
+
+TEST(ClientLogic, NumbersAsUsersTypeThem)
+{
+    for (const char* yes : {"12", "12.5", "$12.50", "1,234.56", "(3.00)", "-4", "0"}) EXPECT_TRUE(isNumeric(yes)) << yes;
+    for (const char* no : {"", "abc", "12a", "5x", "1.2.3", "$"}) EXPECT_FALSE(isNumeric(no)) << no;
+    EXPECT_EQ(readMoney("12.5")->format(), "$12.50");
+    EXPECT_EQ(replaceApostrophes("O'Hare's"), QString("O") + kAcute + "Hare" + kAcute + "s");
+}
+
+TEST(ClientLogic, RenameCascadeReachesInvoicesAndPaymentsOnly)
+{
+    TestEnv env;
+    auto a = env.workstation();
+    auto& db = *a->state.gDatabase;
+    for (const char* t : {"Invoices", "InvoicesArchive"}) {
+        db.execute(QString("INSERT INTO %1 ([Invoice Number], [Client Name]) VALUES (?, ?)").arg(t), {QString(t) + "1", "Ann"});
+        db.execute(QString("INSERT INTO %1 ([Invoice Number], [Client Name]) VALUES (?, ?)").arg(t), {QString(t) + "2", "Bob"});
+    }
+    for (const char* t : {"Payments", "PaymentsArchive", "InvoiceItems", "InvoiceItemsArchive", "InvoiceItemsTemp"}) {
+        db.execute(QString("INSERT INTO %1 ([Client Name]) VALUES (?)").arg(t), {"Ann"});
+        db.execute(QString("INSERT INTO %1 ([Client Name]) VALUES (?)").arg(t), {"Bob"});
+    }
+    EXPECT_EQ(renameClientCascade(db, "Ann", "Annie"), 4);
+    for (const char* t : {"Invoices", "InvoicesArchive", "Payments", "PaymentsArchive"}) {
+        EXPECT_EQ(db.scalar(QString("SELECT count(*) FROM %1 WHERE [Client Name] = 'Annie'").arg(t)).toInt(), 1) << t;
+        EXPECT_EQ(db.scalar(QString("SELECT count(*) FROM %1 WHERE [Client Name] = 'Bob'").arg(t)).toInt(), 1) << t;
+    }
+    for (const char* t : {"InvoiceItems", "InvoiceItemsArchive", "InvoiceItemsTemp"})
+        EXPECT_EQ(db.scalar(QString("SELECT count(*) FROM %1 WHERE [Client Name] = 'Ann'").arg(t)).toInt(), 1) << t;
+}
+
+TEST(ClientLogic, PaymentMovesTheStoredBalanceAndRespectsLocks)
+{
+    TestEnv env;
+    auto a = env.workstation("ALPHA", "1111");
+    auto& db = *a->state.gDatabase;
+    db.execute("INSERT INTO Clients ([Client Name], Balance) VALUES ('Ann', ?)", {qint64(1000000)});   // $100
+    const qint64 ann = db.lastInsertId();
+    // Something else moved the balance since any screen showed it.
+    db.execute("UPDATE Clients SET Balance = Balance + 500000 WHERE [Index] = ?", {ann});
+    ASSERT_TRUE(applyPaymentToBalance(db, a->state.identity, ann, *data::Currency::parse("30")));
+    EXPECT_EQ(db.scalar("SELECT Balance FROM Clients").toLongLong(), 1200000);   // 150 - 30
+
+    db.execute("UPDATE Clients SET [Select] = 'BETA'");
+    EXPECT_FALSE(applyPaymentToBalance(db, a->state.identity, ann, *data::Currency::parse("30")));
+    EXPECT_EQ(db.scalar("SELECT Balance FROM Clients").toLongLong(), 1200000);
+    db.execute("UPDATE Clients SET [Select] = 'x1111'");   // this workstation's own mark does not block
+    EXPECT_TRUE(applyPaymentToBalance(db, a->state.identity, ann, *data::Currency::parse("20")));
+    EXPECT_EQ(db.scalar("SELECT Balance FROM Clients").toLongLong(), 1000000);
+
+    EXPECT_EQ(correctedBalance(*data::Currency::parse("150"), *data::Currency::parse("100"),
+                               *data::Currency::parse("80")).format(),
+              "$130.00");
+}
+
+TEST(ClientLogic, BusinessDetailsUseTheFirstRow)
+{
+    TestEnv env;
+    auto a = env.workstation();
+    auto& db = *a->state.gDatabase;
+    EXPECT_FALSE(readBusinessDetails(db));
+    BusinessDetails d;
+    d.values = QStringList{"Ann's Typing", "", "Leeds", "", "", "", "", "", "www.example.org"};
+    writeBusinessDetails(db, d);
+    writeBusinessDetails(db, d);
+    EXPECT_EQ(db.scalar("SELECT count(*) FROM Options").toInt(), 1);
+    EXPECT_TRUE(db.scalar("SELECT Street FROM Options").isNull());
+    const auto back = readBusinessDetails(db);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->value("Name"), "Ann's Typing");      // stored as typed
+    EXPECT_EQ(back->value("Web Site"), "www.example.org");
+}
+
+TEST(ClientLogic, ReportEntriesAddTheFolderFiles)
+{
+    TestEnv env;
+    const QString folder = env.folder() + "/Data Reports/Clients";
+    EXPECT_EQ(clientReportEntries(folder), builtInClientReports());
+    QDir().mkpath(folder);
+    for (const char* f : {"Mine.rpt", "Notes.txt", "Other.RPT", "Client_Details.rpt"}) {
+        QFile file(folder + "/" + f);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    const QStringList e = clientReportEntries(folder);
+    EXPECT_EQ(e.size(), 8);
+    EXPECT_TRUE(e.contains("Mine.rpt"));
+    EXPECT_TRUE(e.contains("Notes.txt"));
+    EXPECT_FALSE(e.contains("Other.RPT"));
+    EXPECT_EQ(e.count("Client_Details.rpt"), 2);
+}

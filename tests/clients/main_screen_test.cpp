@@ -1,0 +1,633 @@
+// The Main Screen's clients tab driven as a user would, offscreen, with
+// scripted message boxes and two workstations on one database file.
+#include "clients/frmMainScreen.h"
+#include "support/TestEnv.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace clients;
+using testing_support::TestEnv;
+
+namespace {
+
+qint64 addClient(app::AppState& st, const QString& name, const QString& city = {}, qint64 balanceRaw = 0)
+{
+    st.gDatabase->execute("INSERT INTO Clients ([Client Name], City, Balance, [Billing Method]) VALUES (?, ?, ?, 'Gross')",
+                          {name, city.isEmpty() ? QVariant() : QVariant(city), balanceRaw});
+    return st.gDatabase->lastInsertId();
+}
+
+QVariant column(app::AppState& st, qint64 row, const QString& col)
+{
+    return st.gDatabase->scalar(QString("SELECT [%1] FROM Clients WHERE [Index] = ?").arg(col), {row});
+}
+
+void leave(QWidget* w)
+{
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(w, &out);
+    QCoreApplication::processEvents();
+}
+
+void typeName(frmMainScreen& s, const QString& text) { QTest::keyClicks(s.cboClientName->lineEdit(), text); }
+
+void setName(frmMainScreen& s, const QString& text)
+{
+    s.cboClientName->lineEdit()->selectAll();
+    QTest::keyClick(s.cboClientName->lineEdit(), Qt::Key_Delete);
+    typeName(s, text);
+}
+
+void retype(QLineEdit* e, const QString& text)
+{
+    e->selectAll();
+    QTest::keyClick(e, Qt::Key_Delete);
+    QTest::keyClicks(e, text);
+}
+
+struct Screen {
+    std::unique_ptr<frmMainScreen> w;
+    explicit Screen(app::AppState& st, MainScreenLinks links = {})
+        : w(std::make_unique<frmMainScreen>(st, nullptr, std::move(links)))
+    {
+        w->show();
+        w->SSTab1->setCurrentIndex(2);
+    }
+    frmMainScreen* operator->() { return w.get(); }
+    frmMainScreen& operator*() { return *w; }
+};
+
+} // namespace
+
+TEST(MainScreen, AddSavesANewClientWithItsDefaults)
+{
+    TestEnv env;
+    auto a = env.workstation();
+    Screen s(**a);
+    EXPECT_EQ(s->windowTitle(), "Main Screen");
+    EXPECT_EQ(s->SSTab1->tabText(2), "Client Settings");
+    EXPECT_FALSE(s->cmdDelete->isEnabled());
+    EXPECT_FALSE(s->cmdFindNext->isEnabled());
+
+    QTest::mouseClick(s->cmdAdd, Qt::LeftButton);
+    EXPECT_EQ(s->mode, "Add");
+    EXPECT_EQ(s->lblStatus()->text(), "Add Record");
+    EXPECT_FALSE(s->cmdSave->isHidden());
+    typeName(*s, "Acme Legal");
+    QTest::keyClicks(s->txtStreet, "1 High St");
+    QTest::keyClicks(s->txtGrossCost, "1.25");
+    leave(s->txtGrossCost);
+    EXPECT_EQ(s->txtGrossCost->text(), "$1.25");
+    QTest::mouseClick(s->cmdSave, Qt::LeftButton);
+
+    EXPECT_EQ(s->mode, "");
+    EXPECT_TRUE(s->lblStatus()->isHidden());
+    auto rows = a->state.gDatabase->rows(
+        "SELECT [Client Name], Street, Balance, [Gross Cost], FontValue, FontBold, [Blank Lines], [Billing Method], "
+        "[Select] FROM Clients");
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0][0].toString(), "Acme Legal");
+    EXPECT_EQ(rows[0][1].toString(), "1 High St");
+    EXPECT_EQ(rows[0][2].toLongLong(), 0);           // an empty balance is stored as 0
+    EXPECT_EQ(rows[0][3].toLongLong(), 12500);
+    EXPECT_EQ(rows[0][4].toInt(), 2);
+    EXPECT_EQ(rows[0][5].toInt(), 0);
+    EXPECT_EQ(rows[0][6].toInt(), 0);
+    EXPECT_EQ(rows[0][7].toString(), "Gross");
+    EXPECT_TRUE(rows[0][8].isNull());
+    EXPECT_EQ(s->cboClientName->findText("Acme Legal"), 0);
+    EXPECT_TRUE(s->cmdDelete->isEnabled());
+}
+
+TEST(MainScreen, RequiredFieldsAndBadValuesAreRefusedWithAMessage)
+{
+    TestEnv env;
+    auto a = env.workstation();
+    const qint64 ann = addClient(**a, "Ann");
+    Screen s(**a);
+
+    // Characters per line under the character method.
+    QTest::mouseClick(s->optCharacters, Qt::LeftButton);
+    EXPECT_EQ(s->mode, "Edit");
+    EXPECT_TRUE(s->optCharacters->isChecked());
+    QTest::keyClick(s.w.get(), Qt::Key_S, Qt::AltModifier);
+    EXPECT_EQ(a->prompt->lastText(),
+              "Characters per Line cannot be blank or a value of 0. Enter the required information or press Cancel");
+    EXPECT_EQ(s->mode, "Edit");
+
+    // An amount the table would not take, saved before its box was left.
+    QTest::keyClicks(s->txtChar, "65");
+    QTest::keyClicks(s->txtHourlyCost, "abc");
+    QTest::keyClick(s.w.get(), Qt::Key_S, Qt::AltModifier);
+    EXPECT_EQ(a->prompt->lastText(), "The value of 'abc' is not a valid currency format.");
+    EXPECT_EQ(s->mode, "Edit");
+    EXPECT_EQ(column(**a, ann, "Billing Method").toString(), "Gross");
+
+    retype(s->txtHourlyCost, "20");
+    QTest::keyClick(s.w.get(), Qt::Key_S, Qt::AltModifier);
+    EXPECT_EQ(s->mode, "");
+    EXPECT_EQ(column(**a, ann, "Billing Method").toString(), "Character");
+    EXPECT_EQ(column(**a, ann, "CharactersPerLine").toInt(), 65);
+    EXPECT_EQ(column(**a, ann, "Hourly Cost").toLongLong(), 200000);
+}
+
+TEST(MainScreen, NamesAreUniqueWhateverTheLetterCase)
+{
+    TestEnv env;
+    auto a = env.workstation();
+    addClient(**a, "Ann");
+    const qint64 bob = addClient(**a, "Bob");
+    Screen s(**a);
+
+    QTest::mouseClick(s->cmdAdd, Qt::LeftButton);
+    typeName(*s, "ANN");
+    QTest::mouseClick(s->cmdSave, Qt::LeftButton);
+    EXPECT_EQ(a->prompt->lastText(), "The Client Name already exists in the database. Enter a unique name or press Cancel.");
+    EXPECT_EQ(s->mode, "Add");
+    QTest::mouseClick(s->cmdCancel, Qt::LeftButton);
+    EXPECT_EQ(a->state.gDatabase->scalar("SELECT count(*) FROM Clients").toInt(), 2);
+
+    // Editing a client and saving its own name is accepted.
+    QTest::mouseClick(s->cmdFindNext, Qt::LeftButton);
+    EXPECT_EQ(s->cboClientName->currentText(), "Bob");
+    QTest::keyClicks(s->txtCity, "York");
+    QTest::mouseClick(s->cmdSave, Qt::LeftButton);
+    EXPECT_EQ(column(**a, bob, "City").toString(), "York");
+
+    // Renaming onto another client's name is refused before anything runs.
+    typeName(*s, "x");
+    setName(*s, "ann");
+    EXPECT_EQ(s->mode, "Lookup");
+    QTest::mouseClick(s->cmdSave, Qt::LeftButton);
+    EXPECT_EQ(a->prompt->lastText(), "The Client Name already exists in the database. Enter a unique name or press Cancel.");
+    EXPECT_EQ(column(**a, bob, "Client Name").toString(), "Bob");
+}
+
+TEST(MainScreen, SecondWorkstationSeesTheLockIsRefusedAndSeesTheChangeAfterRefresh)
+{
+    TestEnv env;
+    auto a = env.workstation("ALPHA", "1111");
+    auto b = env.workstation("BETA", "2222");
+    const qint64 ann = addClient(**a, "Ann", "Leeds");
+    Screen sa(**a), sb(**b);
+
+    QTest::keyClicks(sa->txtCity, "-on-Sea");
+    EXPECT_EQ(sa->mode, "Edit");
+    EXPECT_EQ(column(**a, ann, "Select").toString(), "ALPHA");
+    EXPECT_FALSE(sa->cmdSave->isHidden());
+    EXPECT_TRUE(sa->cmdAdd->isHidden());
+    EXPECT_FALSE(sa->cmdGrid->isEnabled());
+
+    sb->TimerTick();
+    EXPECT_FALSE(sb->lblStatus()->isHidden());
+    EXPECT_EQ(sb->lblStatus()->text(), "Locked By:\r\nALPHA");
+    EXPECT_EQ(sb->lblStatus()->font().pointSize(), 8);
+    QTest::keyClicks(sb->txtStreet, "Q");
+    EXPECT_EQ(b->prompt->lastText(), "Record is currently locked by Computer: ALPHA.");
+    EXPECT_EQ(sb->txtStreet->text(), "");
+    EXPECT_EQ(sb->mode, "");
+    // Neither may B delete it.
+    QTest::mouseClick(sb->cmdDelete, Qt::LeftButton);
+    EXPECT_EQ(b->prompt->lastText(), "Record is currently locked by Computer: ALPHA.");
+
+    QTest::mouseClick(sa->cmdSave, Qt::LeftButton);
+    EXPECT_TRUE(column(**a, ann, "Select").isNull());
+    sb->TimerTick();
+    EXPECT_EQ(sb->txtCity->text(), "Leeds-on-Sea");
+    EXPECT_TRUE(sb->lblStatus()->isHidden());
+
+    // With networking disabled the refresh does nothing.
+    b->state.gNetworking = "Disable";
+    a->state.gDatabase->execute("UPDATE Clients SET City = 'Hull'");
+    sb->TimerTick();
+    EXPECT_EQ(sb->txtCity->text(), "Leeds-on-Sea");
+}
+
+TEST(MainScreen, CancelReleasesTheLockAndShowsTheStoredValues)
+{
+    TestEnv env;
+    auto a = env.workstation();
+    const qint64 ann = addClient(**a, "Ann", "Leeds");
+    Screen s(**a);
+    QTest::keyClicks(s->txtCity, "X");
+    QTest::mouseClick(s->chkBlankLines, Qt::LeftButton);
+    EXPECT_EQ(column(**a, ann, "Select").toString(), "ALPHA");
+    QTest::keyClick(s.w.get(), Qt::Key_N, Qt::AltModifier);
+    EXPECT_EQ(s->mode, "");
+    EXPECT_TRUE(column(**a, ann, "Select").isNull());
+    EXPECT_EQ(s->txtCity->text(), "Leeds");
+    EXPECT_FALSE(s->chkBlankLines->isChecked());
+
+    // Leaving the tab abandons an edit as well.
+    QTest::keyClicks(s->txtCity, "Y");
+    EXPECT_EQ(s->mode, "Edit");
+    s->SSTab1->setCurrentIndex(3);
+    EXPECT_EQ(s->mode, "");
+    EXPECT_TRUE(column(**a, ann, "Select").isNull());
+}
+
+TEST(MainScreen, DeleteAsksAndShowsTheFirstClient)
+{
+    TestEnv env;
+    auto a = env.workstation();
+    addClient(**a, "Ann");
+    const qint64 bob = addClient(**a, "Bob");
+    a->state.gDatabase->execute("INSERT INTO Invoices ([Invoice Number], [Client Name]) VALUES ('1', 'Bob')");
+    Screen s(**a);
+    QTest::keyClick(s.w.get(), Qt::Key_X, Qt::AltModifier);
+    EXPECT_EQ(s->cboClientName->currentText(), "Bob");
+
+    a->prompt->answers.push_back(app::Answer::No);
+    QTest::mouseClick(s->cmdDelete, Qt::LeftButton);
+    EXPECT_EQ(a->prompt->lastText(), "Deletion Canceled");
+    EXPECT_EQ(a->prompt->shown[a->prompt->shown.size() - 2].title, "Dictalyne Record Deletion Check");
+    EXPECT_TRUE(column(**a, bob, "Index").isValid());
+
+    a->prompt->answers.push_back(app::Answer::Yes);
+    QTest::mouseClick(s->cmdDelete, Qt::LeftButton);
+    EXPECT_FALSE(column(**a, bob, "Index").isValid());
+    EXPECT_EQ(s->cboClientName->currentText(), "Ann");
+    EXPECT_EQ(s->cboClientName->findText("Bob"), -1);
+    EXPECT_EQ(a->state.gDatabase->scalar("SELECT count(*) FROM Invoices WHERE [Client Name] = 'Bob'").toInt(), 1);
+
+    a->prompt->answers.push_back(app::Answer::Yes);
+    QTest::mouseClick(s->cmdDelete, Qt::LeftButton);
+    EXPECT_EQ(s->cboClientName->currentText(), "");
+    EXPECT_FALSE(s->cmdDelete->isEnabled());
+    EXPECT_FALSE(s->cmdPrint->isEnabled());
+}
+
+TEST(MainScreen, RenameCascadeReachesTheClientsInvoicesAndPaymentsOnly)
+{
+    TestEnv env;
+    auto a = env.workstation();
+    auto& db = *a->state.gDatabase;
+    const qint64 ann = addClient(**a, "Ann");
+    addClient(**a, "Bob");
+    int n = 0;
+    for (const char* t : {"Invoices", "InvoicesArchive"})
+        for (const char* who : {"Ann", "Bob", "Ann"})
+            db.execute(QString("INSERT INTO %1 ([Invoice Number], [Client Name]) VALUES (?, ?)").arg(t),
+                       {QString::number(++n), who});
+    for (const char* t : {"Payments", "PaymentsArchive", "InvoiceItems"})
+        for (const char* who : {"Ann", "Bob"}) db.execute(QString("INSERT INTO %1 ([Client Name]) VALUES (?)").arg(t), {who});
+
+    Screen s(**a);
+    ASSERT_EQ(s->cboClientName->currentText(), "Ann");
+    setName(*s, "Annabel");
+    EXPECT_EQ(s->mode, "Lookup");
+    QTest::keyClicks(s->txtCity, "Ely");          // any other field turns the lookup into an edit
+    EXPECT_EQ(s->mode, "Edit");
+    QTest::mouseClick(s->cmdSave, Qt::LeftButton);
+
+    EXPECT_EQ(column(**a, ann, "Client Name").toString(), "Annabel");
+    for (const char* t : {"Invoices", "InvoicesArchive", "Payments", "PaymentsArchive"}) {
+        EXPECT_EQ(db.scalar(QString("SELECT count(*) FROM %1 WHERE [Client Name] = 'Ann'").arg(t)).toInt(), 0) << t;
+        EXPECT_GE(db.scalar(QString("SELECT count(*) FROM %1 WHERE [Client Name] = 'Annabel'").arg(t)).toInt(), 1) << t;
+        EXPECT_EQ(db.scalar(QString("SELECT count(*) FROM %1 WHERE [Client Name] = 'Bob'").arg(t)).toInt(), 1) << t;
+    }
+    EXPECT_EQ(db.scalar("SELECT count(*) FROM Invoices WHERE [Client Name] = 'Annabel'").toInt(), 2);
+    EXPECT_EQ(db.scalar("SELECT count(*) FROM InvoiceItems WHERE [Client Name] = 'Ann'").toInt(), 1);
+    EXPECT_EQ(s->cboClientName->findText("Annabel"), 0);
+    EXPECT_EQ(s->cboClientName->findText("Ann"), -1);
+
+    // A change of letter case only is carried along as well.
+    setName(*s, "ANNABEL");
+    QTest::mouseClick(s->cmdSave, Qt::LeftButton);
+    EXPECT_EQ(db.scalar("SELECT count(*) FROM Payments WHERE [Client Name] = 'ANNABEL' COLLATE BINARY").toInt(), 1);
+}
+
+TEST(MainScreen, RenameCascadeRollsBackAsAWholeAndKeepsTheTypedValues)
+{
+    TestEnv env;
+    auto a = env.workstation();
+    auto& db = *a->state.gDatabase;
+    const qint64 ann = addClient(**a, "Ann");
+    db.execute("INSERT INTO Invoices ([Invoice Number], [Client Name]) VALUES ('1', 'Ann')");
+    db.execute("INSERT INTO Payments ([Client Name]) VALUES ('Ann')");
+    db.execute("INSERT INTO PaymentsArchive ([Client Name]) VALUES ('Ann')");
+    // The last table of the cascade refuses the change.
+    db.execute("CREATE TRIGGER refuse BEFORE UPDATE ON PaymentsArchive BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+
+    Screen s(**a);
+    QTest::keyClicks(s->txtCity, "Ely");
+    setName(*s, "Annie");
+    QTest::mouseClick(s->cmdSave, Qt::LeftButton);
+    EXPECT_EQ(a->prompt->lastText(), "An Error has been encountered.  Please try again.");
+    EXPECT_EQ(a->prompt->lastTitle(), "Dictalyne Error Message");
+    for (const char* t : {"Clients", "Invoices", "Payments", "PaymentsArchive"})
+        EXPECT_EQ(db.scalar(QString("SELECT count(*) FROM %1 WHERE [Client Name] = 'Ann'").arg(t)).toInt(), 1) << t;
+    EXPECT_TRUE(column(**a, ann, "City").isNull());
+    EXPECT_EQ(s->mode, "Edit");
+    EXPECT_EQ(s->cboClientName->currentText(), "Annie");
+    EXPECT_EQ(column(**a, ann, "Select").toString(), "ALPHA");
+
+    db.execute("DROP TRIGGER refuse");
+    QTest::mouseClick(s->cmdSave, Qt::LeftButton);
+    EXPECT_EQ(db.scalar("SELECT count(*) FROM PaymentsArchive WHERE [Client Name] = 'Annie'").toInt(), 1);
+    EXPECT_EQ(column(**a, ann, "City").toString(), "Ely");
+}
+
+TEST(MainScreen, FailedLookupRestoresTheShownName)
+{
+    TestEnv env;
+    auto a = env.workstation();
+    const qint64 ann = addClient(**a, "Ann");
+    addClient(**a, "Bob", "Bath");
+    Screen s(**a);
+
+    typeName(*s, "ie");
+    EXPECT_EQ(s->mode, "Lookup");
+    EXPECT_EQ(s->lblStatus()->text(), "Edit/Lookup");
+    EXPECT_FALSE(s->cmdLookup->isHidden());
+    EXPECT_TRUE(column(**a, ann, "Select").isNull());     // no lock for a lookup
+
+    a->prompt->answers.push_back(app::Answer::Retry);
+    QTest::mouseClick(s->cmdLookup, Qt::LeftButton);
+    EXPECT_EQ(a->prompt->lastText(), "Unable to find the selected Client Name.");
+    EXPECT_EQ(s->mode, "Lookup");
+    EXPECT_EQ(s->cboClientName->currentText(), "Annie");
+
+    a->prompt->answers.push_back(app::Answer::Cancel);
+    QTest::mouseClick(s->cmdLookup, Qt::LeftButton);
+    EXPECT_EQ(s->mode, "");
+    EXPECT_EQ(s->cboClientName->currentText(), "Ann");
+    // A later edit of the shown client keeps its name.
+    QTest::keyClicks(s->txtCity, "Ely");
+    QTest::mouseClick(s->cmdSave, Qt::LeftButton);
+    EXPECT_EQ(column(**a, ann, "Client Name").toString(), "Ann");
+    EXPECT_EQ(column(**a, ann, "City").toString(), "Ely");
+
+    // A name in other letters' case is found; a partial one is not.
+    setName(*s, "BOB");
+    QTest::mouseClick(s->cmdLookup, Qt::LeftButton);
+    EXPECT_EQ(s->cboClientName->currentText(), "Bob");
+    EXPECT_EQ(s->txtCity->text(), "Bath");
+    EXPECT_EQ(s->mode, "");
+}
+
+TEST(MainScreen, ApostrophesBecomeAccentsOnLeavingAFieldButNotTheBalance)
+{
+    TestEnv env;
+    auto a = env.workstation();
+    addClient(**a, "Ann");
+    Screen s(**a);
+    QTest::keyClicks(s->txtCity, "O'Fallon");
+    leave(s->txtCity);
+    EXPECT_EQ(s->txtCity->text(), QString("O") + QChar(0x00B4) + "Fallon");
+    typeName(*s, "'s");
+    leave(s->cboClientName->lineEdit());
+    EXPECT_EQ(s->cboClientName->currentText(), QString("Ann") + QChar(0x00B4) + "s");
+
+    retype(s->txtBalance, "1'0");
+    leave(s->txtBalance);
+    EXPECT_EQ(a->prompt->lastText(), "The value of '1'0' is not a valid numerical value.");
+    EXPECT_EQ(s->txtBalance->text(), "$0.00");     // set back to the stored balance
+}
+
+TEST(MainScreen, BalanceCorrectionIsAppliedToTheStoredBalance)
+{
+    TestEnv env;
+    auto a = env.workstation();
+    const qint64 ann = addClient(**a, "Ann", "", 1000000);   // $100
+    Screen s(**a);
+    EXPECT_EQ(s->txtBalance->text(), "$100.00");
+
+    // An untouched balance box writes nothing over what others posted meanwhile.
+    QTest::keyClicks(s->txtCity, "Ely");
+    a->state.gDatabase->execute("UPDATE Clients SET Balance = Balance + 500000");   // an invoice posted
+    QTest::mouseClick(s->cmdSave, Qt::LeftButton);
+    EXPECT_EQ(column(**a, ann, "Balance").toLongLong(), 1500000);
+    EXPECT_EQ(s->txtBalance->text(), "$150.00");
+
+    // A hand correction moves the stored balance by the change typed.
+    retype(s->txtBalance, "140");
+    EXPECT_EQ(s->mode, "Edit");
+    a->state.gDatabase->execute("UPDATE Clients SET Balance = Balance + 100000");   // another $10 posted
+    QTest::mouseClick(s->cmdSave, Qt::LeftButton);
+    EXPECT_EQ(column(**a, ann, "Balance").toLongLong(), 1500000);   // 160 - 10
+
+    // Typing the shown amount in another form starts nothing.
+    retype(s->txtGrossCost, "");
+    EXPECT_EQ(s->mode, "");
+}
+
+TEST(MainScreen, ClientDeletedElsewhereIsReportedByTheRefresh)
+{
+    TestEnv env;
+    auto a = env.workstation("ALPHA", "1111");
+    auto b = env.workstation("BETA", "2222");
+    addClient(**a, "Ann");
+    const qint64 bob = addClient(**a, "Bob");
+    Screen s(**a);
+    QTest::mouseClick(s->cmdFindNext, Qt::LeftButton);
+    b->state.gDatabase->execute("DELETE FROM Clients WHERE [Index] = ?", {bob});
+    s->TimerTick();
+    EXPECT_EQ(a->prompt->lastText(), "Record has been deleted by another screen or user.");
+    EXPECT_EQ(s->cboClientName->currentText(), "Ann");
+    b->state.gDatabase->execute("DELETE FROM Clients");
+    s->TimerTick();
+    EXPECT_EQ(s->cboClientName->currentText(), "");
+    EXPECT_FALSE(s->cmdDelete->isEnabled());
+    EXPECT_EQ(s->mode, "");
+}
+
+TEST(MainScreen, KeysGoToRequestsAndTheMaintenanceHandOff)
+{
+    TestEnv env;
+    auto a = env.workstation();
+    addClient(**a, "Ann");
+    const qint64 bob = addClient(**a, "Bob");
+    addClient(**a, "Cy");
+    Screen s(**a);
+
+    QTest::keyClick(s->txtCity, Qt::Key_X, Qt::AltModifier);
+    QTest::keyClick(s->txtCity, Qt::Key_X, Qt::AltModifier);
+    EXPECT_EQ(s->cboClientName->currentText(), "Cy");
+    QTest::keyClick(s->txtCity, Qt::Key_X, Qt::AltModifier);     // past the last: stays
+    EXPECT_EQ(s->cboClientName->currentText(), "Cy");
+    QTest::keyClick(s->txtCity, Qt::Key_V, Qt::AltModifier);
+    EXPECT_EQ(s->cboClientName->currentText(), "Bob");
+
+    // Enter moves on and inserts nothing.
+    s->txtCity->setFocus();
+    QTest::keyClick(s->txtCity, Qt::Key_Return);
+    EXPECT_EQ(s->mode, "");
+
+    a->state.gGoToClientRequest = true;
+    a->state.gSelectedClientIndex = QString::number(bob);
+    s->Form_Activate();
+    EXPECT_FALSE(a->state.gGoToClientRequest);
+    EXPECT_EQ(s->cboClientName->currentText(), "Bob");
+    a->state.gGoToClientRequest = true;
+    a->state.gSelectedClientIndex = "999";
+    s->Form_Activate();
+    EXPECT_EQ(a->prompt->lastText(), "Unable to Find Record");
+    EXPECT_EQ(s->cboClientName->currentText(), "Ann");
+
+    QTest::keyClick(s->txtCity, Qt::Key_X, Qt::AltModifier);
+    s->UnloadMyDB();
+    EXPECT_EQ(s->mode, "Restore");
+    EXPECT_EQ(a->state.gSelectedClientIndex, QString::number(bob));
+    EXPECT_FALSE(a->state.gDatabase);
+    s->TimerTick();                               // idle while the database is away
+    s->LoadMyDB();
+    EXPECT_EQ(s->mode, "");
+    EXPECT_EQ(s->cboClientName->currentText(), "Bob");
+    EXPECT_EQ(s->cboClientName->count(), 3);
+}
+
+TEST(MainScreen, PrintRunsTheChosenReportForTheShownClient)
+{
+    TestEnv env;
+    auto a = env.workstation();
+    const qint64 ann = addClient(**a, "Ann");
+    QString ranFile, ranSelection;
+    MainScreenLinks links;
+    links.previewReport = [&](const QString& f, const QString& sel) {
+        ranFile = f;
+        ranSelection = sel;
+        return true;
+    };
+    int labels = 0;
+    links.showMailLabel = [&] { ++labels; };
+    Screen s(**a, links);
+    s->Form_Activate();
+    EXPECT_EQ(s->cmdPrint->toolTip(), "Print Client_Details.rpt");
+    EXPECT_EQ(s->gridReports->count(), 5);
+
+    // The report file is missing from the program folder.
+    QTest::mouseClick(s->cmdPrint, Qt::LeftButton);
+    EXPECT_EQ(a->prompt->lastText(), "Error Printing Report.");
+    QFile f(env.folder() + "/Client_Details.rpt");
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    QTest::mouseClick(s->cmdPrint, Qt::LeftButton);
+    EXPECT_EQ(ranFile, env.folder() + "/Client_Details.rpt");
+    EXPECT_EQ(ranSelection, "{Clients.Index} = " + QString::number(ann));
+
+    QTest::mouseClick(s->cmdPrintPopup, Qt::LeftButton);
+    EXPECT_TRUE(s->gridReports->isVisible());
+    s->gridReports_Click(3);
+    EXPECT_FALSE(s->gridReports->isVisible());
+    EXPECT_EQ(s->cmdPrint->toolTip(), "Print Mailing Label");
+    QTest::keyClick(s.w.get(), Qt::Key_T, Qt::AltModifier);
+    EXPECT_EQ(labels, 1);
+    EXPECT_EQ(a->state.gMailLabelSelection, "{Clients.Index} = " + QString::number(ann));
+}
+
+TEST(MainScreen, PaymentButtonsWaitForThePaymentScreensAndRefuseALockedClient)
+{
+    TestEnv env;
+    auto a = env.workstation("ALPHA", "1111");
+    const qint64 ann = addClient(**a, "Ann", "", 1000000);
+    {
+        Screen s(**a);
+        EXPECT_FALSE(s->cmdPayment->isEnabled());
+        EXPECT_FALSE(s->cmdViewPayments->isEnabled());
+    }
+    PaymentRequest seen;
+    MainScreenLinks links;
+    links.addPayment = [&](const PaymentRequest& r) {
+        seen = r;
+        // The pop-up books $30 against the stored balance.
+        applyPaymentToBalance(*a->state.gDatabase, a->state.identity, r.clientIndex, *data::Currency::parse("30"));
+    };
+    Screen s(**a, links);
+    EXPECT_TRUE(s->cmdPayment->isEnabled());
+    QTest::mouseClick(s->cmdPayment, Qt::LeftButton);
+    EXPECT_EQ(seen.clientIndex, ann);
+    EXPECT_EQ(seen.clientName, "Ann");
+    EXPECT_EQ(seen.balanceText, "$100.00");
+    EXPECT_TRUE(a->state.gGoToClientRequest);
+    EXPECT_EQ(s->txtBalance->text(), "$70.00");
+    EXPECT_EQ(s->mode, "");
+
+    a->state.gDatabase->execute("UPDATE Clients SET [Select] = 'x2222'");
+    seen = {};
+    QTest::mouseClick(s->cmdPayment, Qt::LeftButton);
+    EXPECT_EQ(a->prompt->lastText(), "Record is currently locked by Computer: x2222.");
+    EXPECT_EQ(seen.clientIndex, 0);
+}
+
+TEST(MainScreen, MyInformationApplyChecksTheTaxRateFirst)
+{
+    TestEnv env;
+    auto a = env.workstation();
+    Screen s(**a);
+    s->SSTab1->setCurrentIndex(3);
+    EXPECT_EQ(s->cboInv1->currentText(), "Client Name");
+    EXPECT_EQ(s->cboInv2->currentText(), "Phone");
+    EXPECT_EQ(s->cboInv3->currentText(), "Minimum of 5 Digits");
+    EXPECT_EQ(a->state.gInvoiceNumberFormat, "Minimum of 5 Digits");
+    EXPECT_FALSE(s->cmdApply->isEnabled());
+
+    QTest::keyClicks(s->txtMyName, "Ann's Typing");
+    EXPECT_TRUE(s->cmdApply->isEnabled());
+    // A letter after a digit: the message quotes both and the box shows 0.
+    retype(s->txtTax, "5x");
+    EXPECT_EQ(a->prompt->lastText(), "The value of '5x' is not a valid numerical value.");
+    EXPECT_EQ(s->txtTax->text(), "0");
+
+    // An empty rate is refused at Apply and nothing is stored.
+    s->txtTax->clear();
+    QTest::mouseClick(s->cmdApply, Qt::LeftButton);
+    EXPECT_EQ(a->prompt->lastText(), "A number must be entered into the Tax Rate Text Box.");
+    EXPECT_EQ(a->state.gDatabase->scalar("SELECT count(*) FROM Options").toInt(), 0);
+    EXPECT_FALSE(a->settings->exists("Options", "Dictalyne", "TaxRate"));
+    EXPECT_TRUE(s->cmdApply->isEnabled());
+
+    QTest::keyClicks(s->txtTax, "7.5");
+    s->cboInv1->setCurrentIndex(0);
+    QTest::mouseClick(s->chkNetworking, Qt::LeftButton);
+    QTest::mouseClick(s->cmdApply, Qt::LeftButton);
+    EXPECT_FALSE(s->cmdApply->isEnabled());
+    EXPECT_EQ(a->state.gDatabase->scalar("SELECT Name FROM Options").toString(), "Ann's Typing");
+    EXPECT_EQ(a->settings->read("Options", "Dictalyne", "TaxRate"), "7.5");
+    EXPECT_EQ(a->state.gTaxRate, "7.5");
+    EXPECT_EQ(a->settings->read("Options", "Dictalyne", "Networking"), "Disable");
+    EXPECT_EQ(a->state.gNetworking, "Disable");
+    EXPECT_EQ(a->settings->read("Reports", "Dictalyne", "DefInvField1", "x"), "");
+    EXPECT_EQ(a->state.gInvoiceNumberPart1, "");
+
+    // Cancel shows the stored details again.
+    QTest::keyClicks(s->txtMyCity, "Leeds");
+    QTest::mouseClick(s->cmdCancelMy, Qt::LeftButton);
+    EXPECT_EQ(s->txtMyCity->text(), "");
+    EXPECT_FALSE(s->cmdApply->isEnabled());
+}
+
+TEST(MainScreen, LogoIsFittedAndCopiedIntoTheLogoFolderOnApply)
+{
+    TestEnv env;
+    auto a = env.workstation();
+    const QString picture = env.folder() + "/wide.png";
+    QImage img(200, 133, QImage::Format_RGB32);   // 3000 x 1995 twips
+    img.fill(Qt::blue);
+    ASSERT_TRUE(img.save(picture));
+    Screen s(**a);
+    a->prompt->files.push_back(picture);
+    QTest::mouseClick(s->cmdSelectLogo, Qt::LeftButton);
+    EXPECT_EQ(s->lblFileName->text(), "wide.png");
+    EXPECT_EQ(s->logoBoxTwips(), QSize(1440, 945));
+    EXPECT_TRUE(s->cmdApply->isEnabled());
+    QTest::mouseClick(s->cmdApply, Qt::LeftButton);
+    EXPECT_TRUE(QFile::exists(env.folder() + "/Logo/wide.png"));
+    EXPECT_EQ(a->settings->read("WindowSizing", "Dictalyne", "Logo"), "wide.png");
+
+    QTest::mouseClick(s->cmdClearLogo, Qt::LeftButton);
+    QTest::mouseClick(s->cmdApply, Qt::LeftButton);
+    EXPECT_EQ(a->settings->read("WindowSizing", "Dictalyne", "Logo", "x"), "");
+    EXPECT_TRUE(QFile::exists(env.folder() + "/Logo/wide.png"));
+}
