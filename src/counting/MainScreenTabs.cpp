@@ -5,15 +5,39 @@
 #include "counting/InvoiceRunTab.h"
 #include "counting/WordCountTab.h"
 
+#include <QEvent>
 #include <QVBoxLayout>
 
 namespace counting {
+
+namespace {
+
+// The Main Screen cannot close under a running count: the count runs inside
+// its tab and lets window events run between its steps.
+class CloseGuard : public QObject {
+public:
+    CloseGuard(CountingState* state, QObject* parent) : QObject(parent), state_(state) {}
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() == QEvent::Close && state_->busy()) {
+            e->ignore();
+            return true;
+        }
+        return QObject::eventFilter(o, e);
+    }
+
+private:
+    CountingState* state_;
+};
+
+} // namespace
 
 CountingTabs attachCountingTabs(clients::frmMainScreen& screen, app::AppState& state,
                                 std::function<void(qint64)> showNewInvoice)
 {
     CountingTabs tabs;
     tabs.state = new CountingState(&screen);
+    screen.installEventFilter(new CloseGuard(tabs.state, &screen));
 
     auto status = [&state](int panel, const QString& text) {
         if (state.mainWindow) state.mainWindow->setStatusPanel(panel + 1, text);

@@ -36,6 +36,11 @@ TEST(MainScreenTabs, PlugIntoTheMainScreen)
     tabs.invoiceTab->setOpener(docs.opener());
     tabs.invoiceTab->setDirPath(folder);
     EXPECT_GT(tabs.invoiceTab->horizontalExtent(), 0);
+    // No closing while a count runs.
+    tabs.state->begin();
+    EXPECT_FALSE(screen.close());
+    tabs.state->end();
+
     tabs.invoiceTab->cboBilling->setCurrentText("Zed");
     tabs.invoiceTab->cboBilling_Click();
     EXPECT_EQ(screen.clientsRecordset()->text("Client Name"), "Zed");
