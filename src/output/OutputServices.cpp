@@ -1,0 +1,77 @@
+#include "output/OutputServices.h"
+
+#include "output/LabelDialogs.h"
+#include "output/frmPopupEmail.h"
+#include "output/frmPrintPopup.h"
+#include "platform/reports/PreviewWidget.h"  // ReportRunner.h needs it complete
+#include "platform/reports/ReportRunner.h"
+
+#include <QLineEdit>
+#include <QTextEdit>
+
+namespace output {
+
+void RunnerAdapter::run(const reports::ReportRequest& request) { runner_.run(request); }
+
+LabelKind labelKindOf(const QString& selection)
+{
+    return selection.trimmed().startsWith("{Invoices.", Qt::CaseInsensitive) ? LabelKind::Invoice : LabelKind::Client;
+}
+
+OutputServices::OutputServices(app::AppState& state, reports::ReportRunner& runner, ClientMailing* mailing,
+                               QWidget* dialogParent)
+    : state_(state), adapter_(runner), mailing_(mailing), parent_(dialogParent),
+      previews_(std::make_unique<InvoicePreviews>(state))
+{
+}
+
+OutputServices::~OutputServices() = default;
+
+void OutputServices::showInvoicePreview(InvoiceTables tables, const QString& selection)
+{
+    previews_->show(tables, selection);
+}
+
+void OutputServices::showMailingLabels(const QString& selection, const QString& sort)
+{
+    showBatchLabels(state_, adapter_, labelKindOf(selection), selection, sort, parent_);
+}
+
+void OutputServices::showMailLblClient()
+{
+    frmMailLblClient dialog(state_, adapter_, state_.gMailLabelSelection, state_.gMailLabelSort, parent_);
+    dialog.exec();
+}
+
+void OutputServices::emailInvoice(const QString& selectedRecord, const QString& to, const QString& subject,
+                                  const QString& message)
+{
+    frmPopupEmail dialog(state_, adapter_, parent_);
+    dialog.selectedRecord = selectedRecord;
+    dialog.txtTo->setText(to);
+    dialog.txtSubject->setText(subject);
+    dialog.RichTextBox1->setPlainText(message);
+    dialog.exec();
+}
+
+void OutputServices::mailClients(const QString& query, const QVariantList& params)
+{
+    if (!mailing_) {
+        state_.prompt->error("No e-mail program is set up to send the mailing.");
+        return;
+    }
+    frmOutlook dialog(state_, *mailing_, parent_);
+    dialog.myQuery = query;
+    dialog.myParams = params;
+    dialog.exec();
+}
+
+PrintResult OutputServices::printText(const QString& text)
+{
+    frmPrintPopup dialog(state_, parent_);
+    dialog.RichTextBox1->setPlainText(text);
+    if (dialog.exec() != QDialog::Accepted) return PrintResult::Cancelled;
+    return dialog.printerMissing() ? PrintResult::NoPrinter : PrintResult::Printed;
+}
+
+} // namespace output

@@ -1,0 +1,78 @@
+#pragma once
+// What the rest of the program opens of the invoice reports, mailing labels,
+// e-mail and print options: one object for the running program, made by the
+// main window with the shared report runner and the mail layer.
+//
+//   invoice screens, invoices lists, payment pop-up -> showInvoicePreview
+//   clients list, invoices list (print "Mailing Labels") -> showMailingLabels
+//   Main Screen (print "Mailing Label")              -> showMailLblClient
+//   invoice screen (Send)                             -> emailInvoice
+//   clients list (e-mail)                             -> mailClients
+//   calendar (print)                                  -> printText
+#include "app/AppState.h"
+#include "output/LabelSheets.h"
+#include "output/ReportRunning.h"
+#include "output/frmInvRpt.h"
+#include "output/frmOutlook.h"
+
+#include <QVariantList>
+#include <memory>
+
+class QWidget;
+
+namespace reports {
+class ReportRunner;
+}
+
+namespace output {
+
+// The shared report runner seen through the dialogs' interface.
+class RunnerAdapter : public ReportRunning {
+public:
+    explicit RunnerAdapter(reports::ReportRunner& runner) : runner_(runner) {}
+    void run(const reports::ReportRequest& request) override;
+
+private:
+    reports::ReportRunner& runner_;
+};
+
+// The kind of labels a selection formula asks for, by the table it names.
+LabelKind labelKindOf(const QString& selection);
+
+enum class PrintResult { Printed, Cancelled, NoPrinter };
+
+class OutputServices {
+public:
+    OutputServices(app::AppState& state, reports::ReportRunner& runner, ClientMailing* mailing = nullptr,
+                   QWidget* dialogParent = nullptr);
+    ~OutputServices();
+
+    ReportRunning& runner() { return adapter_; }
+    InvoicePreviews& previews() { return *previews_; }
+    void setClientMailing(ClientMailing* mailing) { mailing_ = mailing; }
+
+    // The invoice preview of the current ("{Invoices.Index} = 12") or the
+    // archived ("{InvoicesArchive.Index} = 12") invoices, shown without blocking.
+    void showInvoicePreview(InvoiceTables tables, const QString& selection);
+    // The batch label form of the list that asks (clients or invoices), shown
+    // without blocking, with the selection and sort of that list.
+    void showMailingLabels(const QString& selection, const QString& sort);
+    // The one-label form for gMailLabelSelection and gMailLabelSort, modal.
+    void showMailLblClient();
+    // "Email Settings" for one invoice, modal.
+    void emailInvoice(const QString& selectedRecord, const QString& to, const QString& subject,
+                      const QString& message);
+    // "Email" for the clients the query yields, modal.
+    void mailClients(const QString& query, const QVariantList& params);
+    // "Print Options" for a text, modal.
+    PrintResult printText(const QString& text);
+
+private:
+    app::AppState& state_;
+    RunnerAdapter adapter_;
+    ClientMailing* mailing_;
+    QWidget* parent_;
+    std::unique_ptr<InvoicePreviews> previews_;
+};
+
+} // namespace output

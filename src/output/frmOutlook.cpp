@@ -1,0 +1,158 @@
+#include "output/frmOutlook.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTextEdit>
+
+namespace output {
+
+namespace {
+int px(int twips) { return twips / 15; }
+QRect pxRect(int x, int y, int w, int h) { return QRect(px(x), px(y), px(w), px(h)); }
+
+QLabel* boldText(const QString& text, QWidget* parent, const QRect& r)
+{
+    auto* l = new QLabel(text, parent);
+    l->setWordWrap(true);
+    QFont f = l->font();
+    f.setBold(true);
+    l->setFont(f);
+    l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    l->setGeometry(r);
+    return l;
+}
+} // namespace
+
+const QStringList& frmOutlook::salutations()
+{
+    static const QStringList s{"{Client Name},", "Dear {Client Name},", "Hi {Client Name},", ""};
+    return s;
+}
+
+frmOutlook::frmOutlook(app::AppState& state, ClientMailing& mailing, QWidget* parent)
+    : QDialog(parent), state_(state), mailing_(mailing)
+{
+    setObjectName("frmOutlook");
+    setWindowTitle("Email");
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    QFont dialogFont = font();
+    dialogFont.setPointSizeF(8.25);
+    setFont(dialogFont);
+    setFixedSize(px(4680), px(3885));
+
+    Frame1 = new QGroupBox(this);
+    Frame1->setObjectName("Frame1");
+    Frame1->setGeometry(pxRect(120, 120, 4455, 1095));
+    cmdGroup = new QPushButton("Group E-mailing", Frame1);
+    cmdGroup->setObjectName("cmdGroup");
+    cmdGroup->setGeometry(pxRect(240, 300, 1875, 555));
+    cmdSingle = new QPushButton("Individual E-mailing", Frame1);
+    cmdSingle->setObjectName("cmdSingle");
+    cmdSingle->setGeometry(pxRect(2340, 300, 1875, 555));
+
+    Frame3 = new QGroupBox(this);
+    Frame3->setObjectName("Frame3");
+    Frame3->setGeometry(pxRect(120, 1320, 4455, 2295));
+    boldText("If you select Group E-mailing, all selected mail recepients will be added to the 'To:' box and the "
+             "email message will open for you to enter Subject line and Message text.",
+             Frame3, pxRect(120, 180, 4215, 900));
+    boldText("If you select Individual E-mailng, you will be prompted to enter the Subject line and Message text to "
+             "be added to each individual e-mail.  The e-mails will go straight to your Outlook Outbox without any "
+             "previewing.",
+             Frame3, pxRect(120, 1140, 4215, 1080));
+
+    Frame2 = new QGroupBox(this);
+    Frame2->setObjectName("Frame2");
+    Frame2->setGeometry(pxRect(120, 120, 4455, 3495));
+    auto caption = [this](const QString& text, int y) {
+        auto* l = new QLabel(text, Frame2);
+        l->setGeometry(pxRect(120, y, 1000, 300));
+    };
+    caption("Subject:", 330);
+    txtSubject = new QLineEdit(Frame2);
+    txtSubject->setObjectName("txtSubject");
+    txtSubject->setGeometry(pxRect(1140, 300, 3195, 330));
+    caption("Salutation:", 750);
+    cboSalutation = new QComboBox(Frame2);
+    cboSalutation->setObjectName("cboSalutation");
+    cboSalutation->setEditable(true);
+    cboSalutation->setInsertPolicy(QComboBox::NoInsert);
+    cboSalutation->setGeometry(pxRect(1140, 720, 3195, 330));
+    caption("Message:", 1170);
+    txtMessage = new QTextEdit(Frame2);
+    txtMessage->setObjectName("txtMessage");
+    txtMessage->setAcceptRichText(false);
+    txtMessage->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    txtMessage->setGeometry(pxRect(120, 1440, 4215, 1440));
+    cmdSend = new QPushButton("Send", Frame2);
+    cmdSend->setObjectName("cmdSend");
+    cmdSend->setGeometry(pxRect(3000, 2970, 1335, 405));
+    Frame2->hide();
+
+    ProgressBar1 = new QProgressBar(this);
+    ProgressBar1->setObjectName("ProgressBar1");
+    ProgressBar1->setRange(0, 100);
+    ProgressBar1->setGeometry(pxRect(120, 80, 4455, 255));
+    ProgressBar1->hide();
+
+    for (auto* b : {cmdGroup, cmdSingle, cmdSend}) b->setAutoDefault(false);
+    connect(cmdGroup, &QPushButton::clicked, this, [this] { cmdGroup_Click(); });
+    connect(cmdSingle, &QPushButton::clicked, this, [this] { cmdSingle_Click(); });
+    connect(cmdSend, &QPushButton::clicked, this, [this] { cmdSend_Click(); });
+
+    // Load: the salutation templates, the first chosen.
+    cboSalutation->addItems(salutations());
+    cboSalutation->setCurrentIndex(0);
+}
+
+MailingForm frmOutlook::form()
+{
+    MailingForm f;
+    f.subject = txtSubject->text();
+    f.salutation = cboSalutation->currentText();
+    f.message = txtMessage->toPlainText();
+    f.showProgress = [this](bool visible) {
+        ProgressBar1->setVisible(visible);
+        ProgressBar1->raise();
+    };
+    f.setProgress = [this](double percent) {
+        ProgressBar1->setValue(int(percent));
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    };
+    return f;
+}
+
+void frmOutlook::cmdGroup_Click()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    MailingForm f = form();
+    mailing_.SendOutlookMail("Group", myQuery, myParams, f);
+    QApplication::restoreOverrideCursor();
+    accept();
+}
+
+void frmOutlook::cmdSingle_Click()
+{
+    Frame1->hide();
+    Frame3->hide();
+    Frame2->show();
+}
+
+void frmOutlook::cmdSend_Click()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    MailingForm f = form();
+    const bool ok = mailing_.SendOutlookMail("Single", myQuery, myParams, f);
+    QApplication::restoreOverrideCursor();
+    // The mailing has told the user what failed; a failed mailing is never
+    // reported as completed.
+    if (ok) state_.prompt->info("E-mailing Completed");
+    accept();
+}
+
+} // namespace output

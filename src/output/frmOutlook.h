@@ -1,0 +1,72 @@
+#pragma once
+// "Email": mails the clients ticked in the clients list, either as one group
+// message opened in the mail program for the user to finish, or as one
+// message per client with a salutation, sent at once.
+#include "app/AppState.h"
+
+#include <QDialog>
+#include <QVariantList>
+#include <functional>
+
+class QComboBox;
+class QGroupBox;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QTextEdit;
+
+namespace output {
+
+// What an individual mailing takes from the chooser while it runs.
+struct MailingForm {
+    QString subject;
+    QString salutation;         // one of the templates or what the user typed
+    QString message;
+    std::function<void(bool visible)> showProgress;
+    std::function<void(double percent)> setProgress;
+};
+
+// The client mailing routine of the mail layer.
+class ClientMailing {
+public:
+    virtual ~ClientMailing() = default;
+    // Mode "Group" or "Single"; the query yields the clients (columns
+    // e-mail and Client Name) with its values bound. Tells the user about a
+    // failure itself and returns false; true when the mailing was made.
+    virtual bool SendOutlookMail(const QString& mode, const QString& query, const QVariantList& params,
+                                 MailingForm& form) = 0;
+};
+
+class frmOutlook : public QDialog {
+    Q_OBJECT
+public:
+    frmOutlook(app::AppState& state, ClientMailing& mailing, QWidget* parent = nullptr);
+
+    // The clients to mail and the values bound into the query.
+    QString myQuery;
+    QVariantList myParams;
+
+    QGroupBox* Frame1;
+    QGroupBox* Frame2;
+    QGroupBox* Frame3;
+    QPushButton* cmdGroup;
+    QPushButton* cmdSingle;
+    QLineEdit* txtSubject;
+    QComboBox* cboSalutation;
+    QTextEdit* txtMessage;
+    QPushButton* cmdSend;
+    QProgressBar* ProgressBar1;
+
+    void cmdGroup_Click();
+    void cmdSingle_Click();
+    void cmdSend_Click();
+
+    static const QStringList& salutations();
+
+private:
+    MailingForm form();
+    app::AppState& state_;
+    ClientMailing& mailing_;
+};
+
+} // namespace output

@@ -1,0 +1,191 @@
+#include "output/frmPopupEmail.h"
+
+#include "platform/reports/ReportError.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTextEdit>
+
+namespace output {
+
+namespace {
+int px(int twips) { return twips / 15; }
+QRect pxRect(int x, int y, int w, int h) { return QRect(px(x), px(y), px(w), px(h)); }
+
+reports::ExportType exportTypeOf(AttachmentType type)
+{
+    switch (type) {
+    case AttachmentType::RichText: return reports::ExportType::RichText;
+    case AttachmentType::Word: return reports::ExportType::WordDocument;
+    case AttachmentType::Html: return reports::ExportType::Html;
+    }
+    return reports::ExportType::RichText;
+}
+} // namespace
+
+const QStringList& attachmentTypeNames()
+{
+    static const QStringList names{"Rich Text Format", "Word for Windows", "HTML"};
+    return names;
+}
+
+InvoiceEmailSender::InvoiceEmailSender(ReportRunning& runner, QString programFolder)
+    : runner_(runner), folder_(std::move(programFolder))
+{
+}
+
+QString InvoiceEmailSender::LoadInvoiceAsText(const QString& selectedRecord)
+{
+    reports::ReportRequest request;
+    request.reportFile = folder_ + "/m-Invoice.rpt";
+    request.selectionFormula = selectedRecord;
+    request.destination = reports::Destination::File;
+    request.exportType = reports::ExportType::Text;
+    request.exportFile = textFile();
+    QString text;
+    try {
+        runner_.run(request);
+        QFile file(textFile());
+        if (file.open(QIODevice::ReadOnly)) text = QString::fromUtf8(file.readAll());
+    } catch (const reports::ReportError&) {
+        // The body then holds the message alone; the attachment still goes.
+    }
+    QFile::remove(textFile());
+    return text;
+}
+
+bool InvoiceEmailSender::send(const InvoiceEmail& email, QString* why)
+{
+    QString body = email.message;
+    if (email.includeBody) body += "\r\n\r\n" + LoadInvoiceAsText(email.selectedRecord);
+
+    reports::ReportRequest request;
+    request.reportFile = folder_ + "/e-Invoice.rpt";
+    request.selectionFormula = email.selectedRecord;
+    request.destination = reports::Destination::Mail;
+    request.exportType = exportTypeOf(email.type);
+    if (email.type == AttachmentType::Html) request.exportFile = htmlFile();
+    request.emailTo = email.to;
+    request.emailCc = email.cc;
+    request.emailSubject = email.subject;
+    request.emailMessage = body;
+
+    bool ok = true;
+    try {
+        runner_.run(request);
+    } catch (const reports::ReportError& e) {
+        ok = false;
+        if (why) *why = e.text();
+    }
+    if (email.type == AttachmentType::Html) QFile::remove(htmlFile());
+    return ok;
+}
+
+frmPopupEmail::frmPopupEmail(app::AppState& state, ReportRunning& runner, QWidget* parent)
+    : QDialog(parent), state_(state), runner_(runner)
+{
+    setObjectName("frmPopupEmail");
+    setWindowTitle("Email Settings");
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    QFont dialogFont = font();
+    dialogFont.setPointSizeF(8.25);
+    setFont(dialogFont);
+    setFixedSize(px(7200), px(6240));
+
+    auto label = [this](const QString& text, int y) {
+        auto* l = new QLabel(text, this);
+        l->setGeometry(pxRect(120, y, 1000, 300));
+    };
+    label("To:", 150);
+    txtTo = new QLineEdit(this);
+    txtTo->setObjectName("txtTo");
+    txtTo->setGeometry(pxRect(1140, 120, 5940, 315));
+    label("CC:", 570);
+    txtCC = new QLineEdit(this);
+    txtCC->setObjectName("txtCC");
+    txtCC->setGeometry(pxRect(1140, 540, 5940, 315));
+    label("Subject:", 990);
+    txtSubject = new QLineEdit(this);
+    txtSubject->setObjectName("txtSubject");
+    txtSubject->setGeometry(pxRect(1140, 960, 5940, 315));
+    label("Message:", 1410);
+    RichTextBox1 = new QTextEdit(this);
+    RichTextBox1->setObjectName("RichTextBox1");
+    RichTextBox1->setAcceptRichText(false);
+    RichTextBox1->setGeometry(pxRect(1140, 1380, 5940, 2640));
+    RichTextBox2 = new QTextEdit(this);
+    RichTextBox2->setObjectName("RichTextBox2");
+    RichTextBox2->setAcceptRichText(false);
+    RichTextBox2->setGeometry(RichTextBox1->geometry());
+    RichTextBox2->hide();
+
+    auto* frame = new QGroupBox("File Attachment Type for Invoice", this);
+    frame->setGeometry(pxRect(120, 4140, 3600, 780));
+    cboFileType = new QComboBox(frame);
+    cboFileType->setObjectName("cboFileType");
+    cboFileType->setEditable(false);
+    cboFileType->setGeometry(pxRect(120, 330, 3360, 330));
+
+    chkBody = new QCheckBox("Include Invoice in Message Body", this);
+    chkBody->setObjectName("chkBody");
+    chkBody->setGeometry(pxRect(3900, 4470, 3180, 330));
+
+    cmdSend = new QPushButton("Send", this);
+    cmdSend->setObjectName("cmdSend");
+    cmdSend->setGeometry(pxRect(4200, 5220, 1335, 420));
+    cmdCancel = new QPushButton("Cancel", this);
+    cmdCancel->setObjectName("cmdCancel");
+    cmdCancel->setGeometry(pxRect(5745, 5220, 1335, 420));
+    cmdSend->setAutoDefault(false);
+    cmdCancel->setAutoDefault(false);
+    connect(cmdSend, &QPushButton::clicked, this, [this] { cmdSend_Click(); });
+    connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
+
+    // Load: only the attachment list, so what the opener put in stays.
+    cboFileType->addItems(attachmentTypeNames());
+    cboFileType->setCurrentIndex(0);
+}
+
+void frmPopupEmail::cmdSend_Click()
+{
+    if (txtTo->text().isEmpty()) {
+        state_.prompt->error("An e-mail address must be specified in to 'To:' text box.");
+        return;
+    }
+    InvoiceEmail email;
+    email.selectedRecord = selectedRecord;
+    email.to = txtTo->text();
+    email.cc = txtCC->text();
+    email.subject = txtSubject->text();
+    email.message = RichTextBox1->toPlainText();
+    email.type = AttachmentType(qMax(0, cboFileType->currentIndex()));
+    email.includeBody = chkBody->isChecked();
+
+    InvoiceEmailSender sender(runner_, state_.programFolder);
+    bool ok = false;
+    {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        if (email.includeBody) RichTextBox2->setPlainText(sender.LoadInvoiceAsText(email.selectedRecord));
+        InvoiceEmail mail = email;
+        if (email.includeBody) {
+            // The body text is already in hand; the send does not make it again.
+            mail.includeBody = false;
+            mail.message = email.message + "\r\n\r\n" + RichTextBox2->toPlainText();
+        }
+        ok = sender.send(mail);
+        QApplication::restoreOverrideCursor();
+    }
+    if (!ok) state_.prompt->error("Unable to create email. Open your Microsoft e-mail application and try again.");
+    sent_ = ok;
+    accept();
+}
+
+void frmPopupEmail::cmdCancel_Click() { reject(); }
+
+} // namespace output

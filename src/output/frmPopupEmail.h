@@ -1,0 +1,78 @@
+#pragma once
+// "Email Settings": sends one invoice by e-mail. The report engine renders the
+// invoice as an attachment (rich text, word-processor document or HTML) and
+// hands the message to the mail interface; on request the invoice also goes
+// into the message body as plain text.
+#include "app/AppState.h"
+#include "output/ReportRunning.h"
+
+#include <QDialog>
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+class QTextEdit;
+
+namespace output {
+
+// The attachment types in list order.
+enum class AttachmentType { RichText = 0, Word = 1, Html = 2 };
+const QStringList& attachmentTypeNames();
+
+struct InvoiceEmail {
+    QString selectedRecord;     // the invoice's selection formula
+    QString to, cc, subject, message;
+    AttachmentType type = AttachmentType::RichText;
+    bool includeBody = false;
+};
+
+// The runs of one send, each its own request: the body text first when asked
+// for, then the e-mail. The files made in the program folder are removed
+// whatever the outcome.
+class InvoiceEmailSender {
+public:
+    InvoiceEmailSender(ReportRunning& runner, QString programFolder);
+
+    // The invoice as plain text through the text layout; "" when it cannot be made.
+    QString LoadInvoiceAsText(const QString& selectedRecord);
+    // Makes the e-mail run; false with the engine's reason when it fails.
+    bool send(const InvoiceEmail& email, QString* why = nullptr);
+
+    QString textFile() const { return folder_ + "/Invoice.txt"; }
+    QString htmlFile() const { return folder_ + "/Invoice.html"; }
+
+private:
+    ReportRunning& runner_;
+    QString folder_;
+};
+
+class frmPopupEmail : public QDialog {
+    Q_OBJECT
+public:
+    frmPopupEmail(app::AppState& state, ReportRunning& runner, QWidget* parent = nullptr);
+
+    QString selectedRecord;
+
+    QLineEdit* txtTo;
+    QLineEdit* txtCC;
+    QLineEdit* txtSubject;
+    QTextEdit* RichTextBox1;
+    QTextEdit* RichTextBox2;
+    QComboBox* cboFileType;
+    QCheckBox* chkBody;
+    QPushButton* cmdSend;
+    QPushButton* cmdCancel;
+
+    void cmdSend_Click();
+    void cmdCancel_Click();
+    // True once a send has reached the mail interface.
+    bool sent() const { return sent_; }
+
+private:
+    app::AppState& state_;
+    ReportRunning& runner_;
+    bool sent_ = false;
+};
+
+} // namespace output

@@ -1,0 +1,196 @@
+// Sending an invoice by e-mail: the report engine renders the attachment and
+// hands the message to a recording mail stand-in.
+#include "output/frmPopupEmail.h"
+#include "platform/reports/PreviewWidget.h"
+#include "platform/reports/ReportRunner.h"
+#include "output/OutputServices.h"
+#include "support/TestEnv.h"
+#include "OutputTestSupport.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTextEdit>
+#include <gtest/gtest.h>
+
+using namespace output;
+using testing_support::TestEnv;
+
+namespace {
+
+class RecordingMail : public reports::MailSender {
+public:
+    struct Sent {
+        reports::MailMessage message;
+        QByteArray attachment;
+        bool attachmentExisted = false;
+    };
+    std::vector<Sent> sent;
+    std::vector<QString> attachmentPaths;
+    bool fail = false;
+    void send(const reports::MailMessage& m) override
+    {
+        if (fail) throw std::runtime_error("the mail program is not running");
+        Sent s{m, {}, QFileInfo::exists(m.attachmentPath)};
+        QFile f(m.attachmentPath);
+        if (f.open(QIODevice::ReadOnly)) s.attachment = f.readAll();
+        attachmentPaths.push_back(m.attachmentPath);
+        sent.push_back(s);
+    }
+};
+
+class InvoiceEmailTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ws = env.workstation();
+        for (const QString& layout : {"e-Invoice.rpt", "m-Invoice.rpt"}) output_tests::copyLayout(env.folder(), layout);
+        invoice = output_tests::addInvoice(*ws->state.gDatabase, "2026-0042", "Acme Legal", "billing@acme.example");
+        output_tests::addInvoice(*ws->state.gDatabase, "2026-0043", "Baker Clinic", "office@baker.example");
+        engine = std::make_unique<reports::ReportRunner>(ws->state.gDatabase);
+        engine->setMailSender(&mail);
+        adapter = std::make_unique<RunnerAdapter>(*engine);
+    }
+    // As the invoice screen's Send opens it.
+    std::unique_ptr<frmPopupEmail> open()
+    {
+        auto d = std::make_unique<frmPopupEmail>(ws->state, *adapter);
+        d->selectedRecord = "{Invoices.Index} = " + QString::number(invoice);
+        d->txtTo->setText("billing@acme.example");
+        d->txtSubject->setText("Invoice #: 2026-0042");
+        d->RichTextBox1->setPlainText("Attached you will find the subject invoice.");
+        return d;
+    }
+    bool leftovers() const
+    {
+        return QFileInfo::exists(env.folder() + "/Invoice.txt") || QFileInfo::exists(env.folder() + "/Invoice.html");
+    }
+
+    TestEnv env;
+    std::unique_ptr<TestEnv::Workstation> ws;
+    RecordingMail mail;
+    std::unique_ptr<reports::ReportRunner> engine;
+    std::unique_ptr<RunnerAdapter> adapter;
+    qint64 invoice = 0;
+};
+
+struct TypeCase {
+    int entry;
+    const char* name;
+    const char* extension;
+    QByteArray startsWith;
+};
+
+class AttachmentTypes : public InvoiceEmailTest, public ::testing::WithParamInterface<TypeCase> {};
+
+TEST_P(AttachmentTypes, AttachesTheInvoiceInTheChosenType)
+{
+    const TypeCase c = GetParam();
+    auto d = open();
+    EXPECT_EQ(d->windowTitle(), "Email Settings");
+    ASSERT_EQ(d->cboFileType->count(), 3);
+    EXPECT_EQ(d->cboFileType->currentText(), "Rich Text Format");
+    d->cboFileType->setCurrentIndex(c.entry);
+    EXPECT_EQ(d->cboFileType->currentText(), c.name);
+    d->cmdSend_Click();
+
+    EXPECT_TRUE(ws->prompt->shown.empty()) << ws->prompt->lastText().toStdString();
+    ASSERT_EQ(mail.sent.size(), 1u);
+    const auto& s = mail.sent[0];
+    EXPECT_EQ(s.message.to, "billing@acme.example");
+    EXPECT_EQ(s.message.cc, "");
+    EXPECT_EQ(s.message.subject, "Invoice #: 2026-0042");
+    EXPECT_EQ(s.message.body, "Attached you will find the subject invoice.");
+    EXPECT_TRUE(s.message.attachmentName.endsWith(QString(".") + c.extension)) << s.message.attachmentName.toStdString();
+    EXPECT_TRUE(s.attachmentExisted);
+    EXPECT_TRUE(s.attachment.startsWith(c.startsWith)) << s.attachment.left(40).toStdString();
+    if (c.entry != 1) {     // the .docx is zipped
+        EXPECT_TRUE(s.attachment.contains("2026-0042"));
+        EXPECT_FALSE(s.attachment.contains("2026-0043")) << "only the selected invoice";
+    }
+    EXPECT_FALSE(leftovers());
+    EXPECT_FALSE(QFileInfo::exists(mail.attachmentPaths[0])) << "the attachment goes after the send";
+    EXPECT_TRUE(d->sent());
+}
+
+INSTANTIATE_TEST_SUITE_P(ThreeTypes, AttachmentTypes,
+                         ::testing::Values(TypeCase{0, "Rich Text Format", "rtf", "{\\rtf"},
+                                           TypeCase{1, "Word for Windows", "docx", "PK"},
+                                           TypeCase{2, "HTML", "html", ""}));
+
+TEST_F(InvoiceEmailTest, InvoiceInTheBodyFollowsTheMessage)
+{
+    auto d = open();
+    d->cboFileType->setCurrentIndex(2);
+    d->chkBody->setChecked(true);
+    d->txtCC->setText("me@keys.example");
+    d->cmdSend_Click();
+    ASSERT_EQ(mail.sent.size(), 1u);
+    const QString body = mail.sent[0].message.body;
+    EXPECT_TRUE(body.startsWith("Attached you will find the subject invoice.\r\n\r\n")) << body.toStdString();
+    EXPECT_TRUE(body.contains("INVOICE 2026-0042")) << body.toStdString();
+    EXPECT_TRUE(body.contains("Deposition of J. Smith"));
+    EXPECT_FALSE(body.contains("2026-0043"));
+    EXPECT_EQ(mail.sent[0].message.cc, "me@keys.example");
+    EXPECT_FALSE(leftovers()) << "neither Invoice.txt nor Invoice.html stays behind";
+}
+
+TEST_F(InvoiceEmailTest, EmptyToIsRefusedAndTheDialogStays)
+{
+    auto d = open();
+    d->txtTo->clear();
+    d->cmdSend_Click();
+    EXPECT_EQ(ws->prompt->lastText(), "An e-mail address must be specified in to 'To:' text box.");
+    EXPECT_EQ(ws->prompt->lastTitle(), "Dictalyne Error Message");
+    EXPECT_TRUE(mail.sent.empty());
+    EXPECT_EQ(d->result(), 0);
+
+    d->txtTo->setText("   ");     // blanks are not empty
+    d->cmdSend_Click();
+    EXPECT_EQ(mail.sent.size(), 1u);
+}
+
+TEST_F(InvoiceEmailTest, FailedSendIsReportedAndLeavesNoFiles)
+{
+    mail.fail = true;
+    auto d = open();
+    d->cboFileType->setCurrentIndex(2);
+    d->chkBody->setChecked(true);
+    d->cmdSend_Click();
+    EXPECT_EQ(ws->prompt->lastText(), "Unable to create email. Open your Microsoft e-mail application and try again.");
+    EXPECT_EQ(ws->prompt->lastTitle(), "Dictalyne Error Message");
+    EXPECT_FALSE(d->sent());
+    EXPECT_FALSE(leftovers());
+}
+
+TEST_F(InvoiceEmailTest, EachRunIsItsOwnRequest)
+{
+    // Another screen's run leaves a selection and a sort on the shared runner.
+    engine->setSelectionFormula("{Invoices.Index} = 99999");
+    engine->setSortField("+{Clients.Client Name}");
+    auto d = open();
+    d->cmdSend_Click();
+    ASSERT_EQ(mail.sent.size(), 1u);
+    EXPECT_TRUE(mail.sent[0].attachment.contains("2026-0042"));
+}
+
+TEST_F(InvoiceEmailTest, CancelSendsNothing)
+{
+    auto d = open();
+    d->chkBody->setChecked(true);
+    d->cmdCancel->click();
+    EXPECT_TRUE(mail.sent.empty());
+    EXPECT_FALSE(leftovers());
+}
+
+TEST_F(InvoiceEmailTest, Screenshot)
+{
+    auto d = open();
+    d->show();
+    EXPECT_TRUE(d->grab().save(QString(DICTALYNE_BIN_DIR) + "/../frmPopupEmail.png"));
+}
+
+} // namespace
