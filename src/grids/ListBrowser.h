@@ -30,6 +30,12 @@ public:
     ~ListBrowser() override;
 
     ListEngine& engine() { return engine_; }
+    // The screen keeps the services it was given (the program's, made for it).
+    void adoptServices(std::unique_ptr<ListServices> s)
+    {
+        owned_ = std::move(s);
+        services_ = owned_.get();
+    }
     const ListDefinition& definition() const { return engine_.definition(); }
 
     // Controls, under the names the screens have always given them.
@@ -150,6 +156,7 @@ private:
     void keepSortListOnSortColumn();
 
     ListEngine engine_;
+    std::unique_ptr<ListServices> owned_;
     ListServices* services_;
     QWidget* multiFrame_ = nullptr;
     QList<int> widths_;             // twips, one per grid column

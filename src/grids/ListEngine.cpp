@@ -3,7 +3,7 @@
 #include "data/Catalogue.h"
 #include "data/RecordLock.h"
 
-#include <QGuiApplication>
+#include <sqlite3.h>
 
 namespace grids {
 
@@ -231,7 +231,12 @@ int ListEngine::writeNumbers(const QString& column)
         const auto number = digitsNumber(cellText(data::Recordset::fromStorage(r[1], cd->kind), false));
         if (!number) continue;
         try {
-            written += db.execute(upd, {*number, r[0]});
+            // One prepared statement for every row: a list can hold many thousands.
+            data::Statement& st = db.prepared(upd);
+            st.bind({*number, r[0]});
+            st.step();
+            st.reset();
+            written += sqlite3_changes(db.handle());
         } catch (const data::DbError&) {
             // a row that cannot be written keeps its old number
         }

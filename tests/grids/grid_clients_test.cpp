@@ -1,0 +1,367 @@
+// The clients list driven as a user drives it, on the offscreen platform.
+#include "GridFixtures.h"
+#include "grids/GridClients.h"
+#include "grids/frmCustomize.h"
+#include "support/TestEnv.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QTableWidget>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace grids;
+using testing_support::TestEnv;
+
+namespace {
+
+struct ClientsList : testing::Test {
+    TestEnv env;
+    std::unique_ptr<TestEnv::Workstation> ws = env.workstation("ALPHA", "1111");
+    gridtest::FakeServices services;
+    std::unique_ptr<GridClients> list;
+
+    void SetUp() override { gridtest::addClients(*ws->state.gDatabase, 40); }
+    GridClients& open()
+    {
+        list = std::make_unique<GridClients>(ws->state, &services);
+        list->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(list.get()));
+        return *list;
+    }
+    void clickCell(int gridRow, int col)
+    {
+        QTableWidget* g = list->MSFlexGrid1;
+        const QRect r = g->visualRect(g->model()->index(gridRow - 1, col));
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, r.center());
+    }
+    void clickHeader(int col)
+    {
+        QHeaderView* h = list->MSFlexGrid1->horizontalHeader();
+        QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, QPoint(h->sectionViewportPosition(col) + 5, 5));
+    }
+    QString select(qint64 index)
+    {
+        return ws->state.gDatabase->scalar("SELECT [Select] FROM Clients WHERE [Index] = ?", {index}).toString();
+    }
+    int marked()
+    {
+        return ws->state.gDatabase->scalar("SELECT COUNT(*) FROM Clients WHERE [Select] = 'x1111'").toInt();
+    }
+};
+
+} // namespace
+
+TEST_F(ClientsList, OpensOnTheBuiltInLayoutWithTheFirstPage)
+{
+    auto& l = open();
+    EXPECT_EQ(l.windowTitle(), "Clients");
+    EXPECT_EQ(l.headerTexts(), (QStringList{"Select", "Index", "Client Name", "Billing Method", "Blank Lines",
+                                            "Blank Spaces", "Gross Cost", "Character Cost", "Hourly Cost", "ToNumber"}));
+    EXPECT_EQ(l.columnWidths(), (QList<int>{600, 0, 2000, 1500, 1000, 1000, 1000, 1000, 1500, 0}));
+    EXPECT_EQ(l.Label8->text(), "40");
+    EXPECT_FALSE(l.gridShowsHBar());
+    EXPECT_EQ(l.gridRows(), 18);            // spacer, fifteen records, spacer
+    EXPECT_EQ(l.topRow(), 2);
+    EXPECT_EQ(l.currentRow(), 2);
+    EXPECT_EQ(l.gridText(2, 2), "Client 00001");
+    EXPECT_TRUE(l.VScroll1->isEnabled());
+    EXPECT_EQ(l.VScroll1->maximum(), 26);
+    EXPECT_EQ(l.cboOperator->count(), 7);
+    EXPECT_EQ(l.Combo1->currentText(), "Select");
+    EXPECT_TRUE(l.optPortrait->isChecked());
+}
+
+TEST_F(ClientsList, TicksInTheMarkColumnAndTheHeader)
+{
+    auto& l = open();
+    clickCell(3, 2);                         // not the mark column: nothing
+    EXPECT_EQ(marked(), 0);
+    EXPECT_EQ(l.currentRow(), 3);
+    clickCell(3, 0);
+    EXPECT_EQ(select(2), "x1111");
+    EXPECT_EQ(l.gridText(3, 0), "x");
+    EXPECT_EQ(l.currentRow(), 3);
+    clickCell(3, 0);                         // untick
+    EXPECT_EQ(select(2), "");
+    // Another workstation takes a row after the page was drawn: the click writes nothing.
+    auto beta = env.workstation("BETA", "2222");
+    beta->state.gDatabase->execute("UPDATE Clients SET [Select] = 'x2222' WHERE [Index] = 4");
+    clickCell(5, 0);
+    EXPECT_EQ(select(4), "x2222");
+    EXPECT_EQ(l.gridText(5, 0), "!");
+    clickCell(5, 0);                         // a held row: nothing at all
+    EXPECT_EQ(select(4), "x2222");
+    clickHeader(0);
+    EXPECT_EQ(marked(), 39);
+    clickHeader(0);
+    EXPECT_EQ(marked(), 0);
+    EXPECT_EQ(select(4), "x2222");
+    // Refresh after a tick clears this workstation's ticks everywhere.
+    clickCell(2, 0);
+    QTest::mouseClick(l.cmdRefGrid, Qt::LeftButton);
+    EXPECT_EQ(marked(), 0);
+}
+
+TEST_F(ClientsList, SearchSortSumThroughTheControls)
+{
+    auto& l = open();
+    l.cboField->setCurrentText("Gross Cost");
+    ws->state.gDatabase->execute("UPDATE Clients SET [Gross Cost] = [Index] * 10000");
+    l.cboField->setCurrentIndex(l.cboField->findText("Gross Cost"));
+    l.cboOperator->setCurrentIndex(l.cboOperator->findText("[>] Greater than"));
+    l.txtValue->setText("$30");
+    QTest::mouseClick(l.cmdSearch, Qt::LeftButton);
+    EXPECT_EQ(l.Label8->text(), "10");
+    EXPECT_EQ(l.gridRows(), 11);             // no spacer rows for ten
+    EXPECT_EQ(l.gridText(1, 6), "$31.00");
+    EXPECT_EQ(l.cboField->currentText(), "Gross Cost");
+    QTest::mouseClick(l.cmdSum, Qt::LeftButton);
+    EXPECT_EQ(l.txtValue->text(), "Sum = $355.00");
+    // A search that finds nothing: the message, the list as it was.
+    l.txtValue->setText("$1000");
+    QTest::mouseClick(l.cmdSearch, Qt::LeftButton);
+    EXPECT_EQ(ws->prompt->lastText(), "Unable to find the entered value.");
+    EXPECT_EQ(l.Label8->text(), "10");
+    // Sort descending by client name.
+    l.Combo1->setCurrentIndex(l.Combo1->findText("Client Name"));
+    l.Combo1_Click();
+    QTest::mouseClick(l.cmdSort2, Qt::LeftButton);
+    EXPECT_EQ(l.gridText(1, 2), "Client 00040");
+    EXPECT_EQ(l.Combo1->currentText(), "Client Name");
+    // Refresh: the search goes, the order stays.
+    QTest::mouseClick(l.cmdRefGrid, Qt::LeftButton);
+    EXPECT_EQ(l.Label8->text(), "40");
+    EXPECT_EQ(l.gridText(2, 2), "Client 00040");
+    // An apostrophe typed into the value becomes an acute accent.
+    l.txtValue->setText("O'Brien");
+    l.txtValue_LostFocus();
+    EXPECT_EQ(l.txtValue->text(), QString("O\u00B4Brien"));
+}
+
+TEST_F(ClientsList, EmptyResultDisablesRowCommandsButNotRefresh)
+{
+    ws->state.gDatabase->execute("DELETE FROM Clients");
+    auto& l = open();
+    EXPECT_EQ(l.Label8->text(), "0");
+    EXPECT_EQ(l.gridRows(), 1);
+    for (QWidget* w : std::initializer_list<QWidget*>{l.cmdSort1, l.cmdSearch, l.cmdSum, l.cmdDelete, l.cmdXLS})
+        EXPECT_FALSE(w->isEnabled());
+    EXPECT_TRUE(l.cmdRefGrid->isEnabled());
+    EXPECT_FALSE(l.VScroll1->isEnabled());
+}
+
+TEST_F(ClientsList, DeletesTheTickedClientsAfterTheQuestion)
+{
+    auto& l = open();
+    QTest::keyClick(l.MSFlexGrid1, Qt::Key_D, Qt::AltModifier);   // nothing ticked
+    EXPECT_TRUE(ws->prompt->lastText().startsWith("No Row has been selected for Deletion."));
+    clickCell(2, 0);
+    clickCell(4, 0);
+    clickCell(6, 0);
+    ws->prompt->answers = {app::Answer::No};
+    QTest::mouseClick(l.cmdDelete, Qt::LeftButton);
+    EXPECT_EQ(l.Label8->text(), "40");
+    EXPECT_EQ(marked(), 3);
+    ws->prompt->answers = {app::Answer::Yes};
+    QTest::mouseClick(l.cmdDelete, Qt::LeftButton);
+    EXPECT_EQ(ws->prompt->lastText(), "Are you sure you want to delete the selected record(s)?");
+    EXPECT_EQ(l.Label8->text(), "37");
+    EXPECT_EQ(ws->state.gDatabase->scalar("SELECT COUNT(*) FROM Clients").toInt(), 37);
+    EXPECT_EQ(l.gridText(2, 2), "Client 00002");
+}
+
+TEST_F(ClientsList, GoToEntryFormEmailAndExport)
+{
+    auto& l = open();
+    clickCell(4, 3);
+    QTest::mouseClick(l.cmdGoTo, Qt::LeftButton);
+    ASSERT_EQ(services.entries.size(), 1u);
+    EXPECT_EQ(services.entries[0], std::make_pair(QString("3"), true));
+    clickHeader(2);                               // the header row is no record
+    QTest::mouseClick(l.cmdGoTo, Qt::LeftButton);
+    EXPECT_EQ(ws->prompt->lastText(), "You must highlight a record to view it on the Entry Screen");
+    EXPECT_EQ(services.entries.size(), 1u);
+
+    clickCell(2, 0);
+    QTest::mouseClick(l.cmdEmail, Qt::LeftButton);
+    ASSERT_EQ(services.mailings.size(), 1u);
+    EXPECT_EQ(services.mailings[0].second, QVariantList{"x1111"});
+    QTest::mouseClick(l.cmdXLS, Qt::LeftButton);
+    ASSERT_EQ(services.exports.size(), 1u);
+    EXPECT_EQ(services.exports[0].sheetName, "Clients");
+    EXPECT_EQ(services.exports[0].firstColumn, 2);
+    EXPECT_EQ(services.exports[0].query, l.engine().query());
+
+    QTest::mouseClick(l.cmdEntryForm, Qt::LeftButton);
+    EXPECT_EQ(services.entries.back(), std::make_pair(QString(), false));
+    EXPECT_TRUE(l.unloaded());
+    EXPECT_EQ(marked(), 0);                       // closing cleared the tick
+}
+
+TEST_F(ClientsList, KeysPageThroughTheList)
+{
+    auto& l = open();
+    // The last record row in view is 16 without the horizontal bar.
+    l.MSFlexGrid1->setCurrentCell(15, 1);
+    clickCell(16, 2);
+    QTest::keyClick(l.MSFlexGrid1, Qt::Key_Down);
+    EXPECT_EQ(l.engine().top(), 1);
+    EXPECT_EQ(l.currentRow(), 16);
+    EXPECT_EQ(l.gridText(2, 2), "Client 00002");
+    QTest::keyClick(l.MSFlexGrid1, Qt::Key_PageDown);
+    EXPECT_EQ(l.engine().top(), 15);
+    QTest::keyClick(l.MSFlexGrid1, Qt::Key_PageDown);
+    EXPECT_EQ(l.engine().top(), 25);              // the last full page: 40 - 15
+    EXPECT_EQ(l.gridText(16, 2), "Client 00040");
+    QTest::keyClick(l.MSFlexGrid1, Qt::Key_PageUp);
+    EXPECT_EQ(l.engine().top(), 11);
+    EXPECT_EQ(l.VScroll1->value(), 11);
+    l.VScroll1->setValue(0);
+    EXPECT_EQ(l.engine().top(), 0);
+    EXPECT_EQ(l.gridText(2, 2), "Client 00001");
+}
+
+TEST_F(ClientsList, ColumnMovesChooserAndLayoutSurviveReopening)
+{
+    auto& l = open();
+    // Drag Billing Method (column 3) onto Gross Cost (column 6).
+    l.MSFlexGrid1->horizontalHeader()->moveSection(3, 6);
+    EXPECT_EQ(l.headerTexts().mid(2, 7), (QStringList{"Client Name", "Blank Lines", "Blank Spaces", "Gross Cost",
+                                                      "Billing Method", "Character Cost", "Hourly Cost"}));
+    EXPECT_EQ(l.Combo1->itemText(5), "Billing Method");
+    l.MSFlexGrid1->horizontalHeader()->moveSection(1, 4);   // Index stays where it is
+    EXPECT_EQ(l.headerTexts()[1], "Index");
+
+    {
+        frmCustomize dlg(l, "Clients", &l);
+        EXPECT_EQ(dlg.displayed(), l.headerTexts().mid(2, 7));
+        EXPECT_EQ(dlg.available(), (QStringList{"Street", "City", "State", "Postal code", "Phone", "Fax", "e-mail",
+                                                "Balance", "Last Payment Amount", "Last Payment Date"}));
+        dlg.List2->setCurrentRow(1);                       // Blank Lines out
+        dlg.Command2_Click();
+        dlg.List1->setCurrentRow(1);                       // City in
+        dlg.Command1_Click();
+        dlg.cmdEnter_Click();
+    }
+    EXPECT_EQ(l.headerTexts(), (QStringList{"Select", "Index", "Client Name", "Blank Spaces", "Gross Cost",
+                                            "Billing Method", "Character Cost", "Hourly Cost", "City", "ToNumber"}));
+    EXPECT_EQ(l.columnWidths(), (QList<int>{600, 0, 2000, 1000, 1000, 1500, 1000, 1500, 1500, 0}));
+    EXPECT_EQ(l.cboField->count(), 7);
+    l.setColumnWidth(2, 2600);
+    l.cmdClose_Click();
+    EXPECT_EQ(ws->state.settings->read("Grid Settings", "Clients Grid", "GridClientenseNumFields"), "10");
+
+    auto& again = open();
+    EXPECT_EQ(again.headerTexts()[8], "City");
+    EXPECT_EQ(again.columnWidths()[2], 2600);
+
+    // A damaged layout opens on the built-in one.
+    again.cmdClose_Click();
+    ws->state.settings->write("Grid Settings", "Clients Grid", "GridClientenseField3Name", "");
+    auto& third = open();
+    EXPECT_EQ(third.headerTexts()[3], "Billing Method");
+}
+
+TEST_F(ClientsList, ChooserButtonsAndOtherLists)
+{
+    auto& l = open();
+    frmCustomize dlg(l, "Clients", &l);
+    dlg.Command4_Click();                                  // << : nothing displayed
+    EXPECT_FALSE(dlg.cmdEnter->isEnabled());
+    EXPECT_EQ(dlg.available().size(), 17);
+    dlg.Command1_Click();
+    EXPECT_TRUE(dlg.cmdEnter->isEnabled());
+    EXPECT_EQ(dlg.displayed(), QStringList{"Client Name"});
+    dlg.Command2_Click();
+    EXPECT_FALSE(dlg.cmdEnter->isEnabled());
+    dlg.cmdDefault_Click();
+    EXPECT_EQ(dlg.displayed().size(), 8);
+    EXPECT_TRUE(dlg.displayed().contains("Balance"));
+    dlg.Command3_Click();
+    EXPECT_EQ(dlg.displayed().size(), 17);
+    dlg.cmdCancel_Click();
+    EXPECT_EQ(l.headerTexts().size(), 10);                 // Cancel changes nothing
+
+    frmCustomize payments(l, "Payments", &l);              // a word this grid does not serve reads its grid
+    payments.cmdDefault_Click();
+    EXPECT_TRUE(payments.available().isEmpty());
+    EXPECT_EQ(payments.displayed().size(), 5);
+    frmCustomize none(l, "Nonsense", &l);
+    EXPECT_TRUE(none.available().isEmpty() && none.displayed().isEmpty());
+
+    EXPECT_EQ(chosenWidths({{"Select", 600}, {"Index", 0}, {"Client Index", 0}, {"Date", 900}, {"ToNumber", 0}},
+                           {"Payment", "Date"}, 3),
+              (QList<int>{600, 0, 0, 1500, 900, 0}));
+}
+
+TEST_F(ClientsList, ReportsForTheTickedRows)
+{
+    QDir().mkpath(env.folder() + "/Data Reports/Clients");
+    QFile f(env.folder() + "/Data Reports/Clients/Overdue.rpt");
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    QFile(env.folder() + "/Data Reports/Clients/notes.TXT").open(QIODevice::WriteOnly);
+    auto& l = open();
+    EXPECT_EQ(l.gridReports->count(), 5);                  // four built in and Overdue.rpt, not notes.TXT
+    EXPECT_EQ(l.cmdPrint->toolTip(), "Print Client_Details.rpt");
+
+    QTest::keyClick(l.MSFlexGrid1, Qt::Key_I, Qt::AltModifier);
+    EXPECT_TRUE(ws->prompt->lastText().startsWith("No Record has been selected for Printing."));
+    clickCell(2, 0);
+    QTest::mouseClick(l.cmdPrint, Qt::LeftButton);
+    ASSERT_EQ(services.reports.size(), 1u);
+    EXPECT_EQ(services.reports[0].layoutPath, env.folder() + "/Client_Details.rpt");
+    EXPECT_EQ(services.reports[0].selection, "{Clients.Select} = 'x1111'");
+
+    l.cmdPrintPopup_Click();
+    EXPECT_TRUE(l.gridReports->isVisible());
+    l.gridReports_Click(4);
+    EXPECT_FALSE(l.gridReports->isVisible());
+    QTest::mouseClick(l.cmdPrint, Qt::LeftButton);
+    EXPECT_EQ(services.reports.back().layoutPath, env.folder() + "/Data Reports/Clients/Overdue.rpt");
+
+    l.gridReports_Click(3);
+    QTest::mouseClick(l.cmdPrint, Qt::LeftButton);
+    ASSERT_EQ(services.labels.size(), 1u);
+    EXPECT_EQ(services.labels[0].second, "+{Clients.Client Name}");
+
+    services.reportFails = true;
+    l.gridReports_Click(1);
+    QTest::mouseClick(l.cmdPrint, Qt::LeftButton);
+    EXPECT_EQ(ws->prompt->lastText(), "Error Printing Report.");
+    EXPECT_EQ(ws->prompt->lastTitle(), "Dictalyne Error Message");
+}
+
+TEST_F(ClientsList, ListPrintoutWithProgressAndCancel)
+{
+    gridtest::addClients(*ws->state.gDatabase, 20, 41);   // 60: two portrait pages
+    services.pdfPath = env.folder() + "/list.pdf";
+    auto& l = open();
+    l.txtCaption->setText("All clients");
+    QTest::mouseClick(l.cmdPrintScreen, Qt::LeftButton);
+    EXPECT_EQ(services.progress.size(), 60u);
+    EXPECT_EQ(services.progress.front(), "Printing Page 1 of 2 Pages.");
+    EXPECT_EQ(services.progress.back(), "Printing Page 2 of 2 Pages.");
+    EXPECT_GT(QFileInfo(services.pdfPath).size(), 0);
+
+    services.progress.clear();
+    services.cancelAfterFirst = true;
+    services.cancelFlag = &ws->state.gPrintCancel;
+    l.optLandscape->setChecked(true);
+    QTest::mouseClick(l.cmdPrintScreen, Qt::LeftButton);
+    EXPECT_EQ(services.progress.size(), 3u);
+    EXPECT_FALSE(ws->state.gPrintCancel);                  // the next printout is not cancelled
+
+    services.pdfPath.clear();
+    QTest::mouseClick(l.cmdPrintScreen, Qt::LeftButton);
+    EXPECT_TRUE(ws->prompt->lastText().startsWith("An Error has been encountered. "));
+}
