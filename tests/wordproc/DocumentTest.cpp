@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <cctype>
+
 using namespace wordproc;
 
 namespace {
@@ -57,7 +59,29 @@ INSTANTIATE_TEST_SUITE_P(
         LinesCase{"indents_tabs.doc", {2, 2, 1}},
         // Table cell paragraphs row by row between the text before and after.
         LinesCase{"table.doc", {1, 1, 1, 1, 1, 1, 1, 1}},
-        LinesCase{"wp_features.wpd", {1, 1, 1, 1, 1, 1, 1, 1, 1, 1}}));
+        LinesCase{"wp_features.wpd", {1, 1, 1, 1, 1, 1, 1, 1, 1, 1}},
+        // The list numbers stand before the text, the tab reaching the indent.
+        LinesCase{"numbered_list.doc", {1, 1, 2, 1}}),
+    [](const ::testing::TestParamInfo<LinesCase> &info) {
+        std::string name = info.param.file;
+        for (char &c : name)
+            if (!std::isalnum(static_cast<unsigned char>(c)))
+                c = '_';
+        return name;
+    });
+
+TEST(DocumentLists, LabelsComeFromTheListTablesAndAreNoText)
+{
+    const Document d = Document::open(fixture("numbered_list.doc"));
+    const auto &body = d.model().body;
+    ASSERT_EQ(body.size(), 4u);
+    EXPECT_EQ(body[1].paragraph.label.text, QStringLiteral("1."));
+    EXPECT_EQ(body[3].paragraph.label.text, QStringLiteral("3."));
+    EXPECT_EQ(body[2].paragraph.format.leftIndent, 720);
+    EXPECT_EQ(body[2].paragraph.format.firstLineIndent, -360);
+    // "First item." has two words and its mark; the number adds none.
+    EXPECT_EQ(d.paragraphs()[1].words, 3);
+}
 
 TEST(DocumentStatistics, CountsWordsCharactersAndParagraphs)
 {

@@ -59,6 +59,7 @@ class Doc:
     def __init__(self, font='Times New Roman', size=12, margins=(1.0, 1.0, 1.0, 1.0)):
         self.font, self.size, self.margins = font, size, margins
         self.tstyles, self.pstyles, self.body, self.notes = {}, {}, [], 0
+        self.lists = False
 
     def _tstyle(self, props):
         key = tuple(sorted(props.items()))
@@ -87,6 +88,14 @@ class Doc:
     def para(self, content='', mark=None, **pprops):
         self.body.append('<text:p text:style-name="%s">%s</text:p>' % (self._pstyle(pprops, mark or {}), content))
 
+    def numbered(self, items, bullet=False):
+        """A list whose labels the word processor keeps outside the text."""
+        self.lists = True
+        self.body.append('<text:list text:style-name="%s">%s</text:list>' % (
+            'LB' if bullet else 'LN',
+            ''.join('<text:list-item><text:p text:style-name="Standard">%s</text:p></text:list-item>' % escape(t)
+                    for t in items)))
+
     def table(self, rows, widths=None):
         n = len(rows[0])
         out = ['<table:table table:name="Table%d" table:style-name="Tbl">' % len(self.body)]
@@ -111,6 +120,16 @@ class Doc:
                 'table:align="margins"/></style:style>' % (8.5 - l - r),
                 '<style:style style:name="Cell" style:family="table-cell"><style:table-cell-properties '
                 'fo:padding="0.075in" fo:border="0.5pt solid #000000"/></style:style>']
+        if self.lists:
+            level = ('<style:list-level-properties text:list-level-position-and-space-mode="label-alignment">'
+                     '<style:list-level-label-alignment text:label-followed-by="listtab" '
+                     'text:list-tab-stop-position="0.5in" fo:text-indent="-0.25in" fo:margin-left="0.5in"/>'
+                     '</style:list-level-properties>')
+            auto.append('<text:list-style style:name="LN"><text:list-level-style-number text:level="1" '
+                        'style:num-suffix="." style:num-format="1">%s</text:list-level-style-number></text:list-style>'
+                        % level)
+            auto.append('<text:list-style style:name="LB"><text:list-level-style-bullet text:level="1" '
+                        'text:bullet-char="\u2022">%s</text:list-level-style-bullet></text:list-style>' % level)
         for key, name in self.tstyles.items():
             auto.append('<style:style style:name="%s" style:family="text"><style:text-properties %s/></style:style>'
                         % (name, text_attrs(dict(key))))
@@ -201,6 +220,12 @@ def fixtures():
                  'and beyond.'))
     d.para(d.run('Centered line.'), align='center')
     docs['indents_tabs'] = d
+
+    d = Doc()
+    d.para(d.run('Before the list.'))
+    d.numbered(['First item.', 'Second item, with enough words to wrap onto a second line of the page when it is '
+                'laid out after its number and the tab.', 'Third item.'])
+    docs['numbered_list'] = d
     return docs
 
 

@@ -36,10 +36,15 @@ void get(QDataStream &s, CharFormat &f)
     f.underline = ul;
 }
 
+// Every element takes at least one byte, so a count larger than what is
+// left of the stream is damage, not a reason to allocate.
 bool getCount(QDataStream &s, quint32 &n)
 {
     s >> n;
-    return s.status() == QDataStream::Ok && n <= kMaxCount;
+    if (s.status() != QDataStream::Ok || n > kMaxCount)
+        return false;
+    const QIODevice *d = s.device();
+    return !d || qint64(n) <= d->bytesAvailable();
 }
 
 void put(QDataStream &s, const Paragraph &p)

@@ -8,6 +8,7 @@
 #include <QVector>
 
 #include <cmath>
+#include <unordered_map>
 #include <vector>
 
 namespace wordproc {
@@ -58,6 +59,8 @@ bool installed(const QString &family)
     if (it != cache.constEnd())
         return *it;
     const bool has = QFontDatabase::hasFamily(family);
+    if (cache.size() > 4096)
+        cache.clear();
     cache.insert(family, has);
     return has;
 }
@@ -217,8 +220,8 @@ public:
     bool hasGlyph(char32_t) override { return true; }
 };
 
-struct FaceCacheEntry {
-    std::unique_ptr<FontFace> face;
+struct NameEntry {
+    FontFace *face = nullptr;
     double pitchSize = 0;
 };
 
@@ -226,30 +229,42 @@ struct FaceCacheEntry {
 
 FontFace &fontFace(const QString &documentFontName, bool bold, bool italic, double *pitchSize)
 {
-    static thread_local QHash<QString, FaceCacheEntry *> cache;
+    // Faces are kept per installed family and style (a handful); document
+    // font names map onto them. The name map is bounded, so a stream of
+    // documents with ever new font names cannot grow it without end.
+    static thread_local std::unordered_map<QString, std::unique_ptr<FontFace>> faces;
+    static thread_local std::unordered_map<QString, NameEntry> names;
     const QString key = documentFontName + QLatin1Char('\x1f') + QLatin1Char(bold ? 'b' : '-')
                         + QLatin1Char(italic ? 'i' : '-');
-    auto it = cache.constFind(key);
-    if (it == cache.constEnd()) {
+    auto it = names.find(key);
+    if (it == names.end()) {
+        if (names.size() > 4096)
+            names.clear();
         const FontChoice choice = chooseFont(documentFontName);
-        QFont f(choice.family);
-        f.setBold(bold || choice.bold);
-        f.setItalic(italic || choice.italic);
-        f.setKerning(false);
-        f.setStyleStrategy(QFont::StyleStrategy(QFont::PreferOutline | QFont::NoFontMerging));
-        f.setPixelSize(100);
-        QRawFont raw = QRawFont::fromFont(f);
-        auto *entry = new FaceCacheEntry;
-        if (raw.isValid())
-            entry->face = std::make_unique<RawFace>(raw);
-        else
-            entry->face = std::make_unique<NullFace>();
-        entry->pitchSize = choice.pitchSize;
-        it = cache.insert(key, entry);
+        const bool b = bold || choice.bold, i = italic || choice.italic;
+        const QString faceKey = choice.family + QLatin1Char('\x1f') + QLatin1Char(b ? 'b' : '-')
+                                + QLatin1Char(i ? 'i' : '-');
+        auto fit = faces.find(faceKey);
+        if (fit == faces.end()) {
+            QFont f(choice.family);
+            f.setBold(b);
+            f.setItalic(i);
+            f.setKerning(false);
+            f.setStyleStrategy(QFont::StyleStrategy(QFont::PreferOutline | QFont::NoFontMerging));
+            f.setPixelSize(100);
+            const QRawFont raw = QRawFont::fromFont(f);
+            std::unique_ptr<FontFace> face;
+            if (raw.isValid())
+                face = std::make_unique<RawFace>(raw);
+            else
+                face = std::make_unique<NullFace>();
+            fit = faces.emplace(faceKey, std::move(face)).first;
+        }
+        it = names.emplace(key, NameEntry{fit->second.get(), choice.pitchSize}).first;
     }
     if (pitchSize)
-        *pitchSize = (*it)->pitchSize;
-    return *(*it)->face;
+        *pitchSize = it->second.pitchSize;
+    return *it->second.face;
 }
 
 } // namespace wordproc

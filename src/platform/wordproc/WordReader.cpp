@@ -42,7 +42,7 @@ struct CellPadding {
 };
 
 struct IndentFix {
-    quint32 fcFirst, fcLim;
+    quint32 fcFirst = 0, fcLim = 0;
     bool hasLeft = false, hasRight = false, hasFirst = false, hasJc = false;
     int left = 0, right = 0, first = 0, jc = 0;
     // Table rows (Word 2000+): default and per-cell padding.
@@ -69,6 +69,28 @@ void readPadding(const U8 *op, int size, CellPadding &into, bool useRange)
 }
 
 
+// Calls f(sprm, operand, size) for each property modifier in a grpprl.
+template<typename F>
+void forEachSprm(const U8 *data, int len, F f)
+{
+    for (int j = 0; j + 2 <= len;) {
+        const quint16 sprm = le16(data + j);
+        j += 2;
+        const int spra = sprm >> 13;
+        static const int sizes[8] = {1, 1, 2, 4, 2, 2, -1, 3};
+        int size = sizes[spra];
+        if (spra == 6) {
+            if (j >= len)
+                break;
+            size = (sprm == 0xD608 || sprm == 0xD606) && j + 2 <= len ? le16(data + j) + 1 : data[j] + 1;
+        }
+        if (j + size > len)
+            break;
+        f(sprm, data + j, size);
+        j += size;
+    }
+}
+
 // Reads the paragraph property pages (PAPX FKPs) for the Word 2000+
 // paragraph sprms that libwv ignores.
 std::vector<IndentFix> readNewParagraphSprms(wvParseStruct *ps)
@@ -80,8 +102,7 @@ std::vector<IndentFix> readNewParagraphSprms(wvParseStruct *ps)
     const quint32 n = (fib.lcbPlcfbtePapx - 4) / 8;
     if (n > 100000)
         return out;
-    if (wvStream_goto(ps->tablefd, fib.fcPlcfbtePapx + (n + 1) * 4) < 0)
-        return out;
+    wvStream_goto(ps->tablefd, fib.fcPlcfbtePapx + (n + 1) * 4);
     std::vector<quint32> pages;
     for (quint32 i = 0; i < n; ++i)
         pages.push_back(read_32ubit(ps->tablefd));
@@ -112,37 +133,27 @@ std::vector<IndentFix> readNewParagraphSprms(wvParseStruct *ps)
             }
             if (data + len > page + 511 || len < 2)
                 continue;
-            IndentFix fx{le32(page + 4 * i), le32(page + 4 * (i + 1))};
-            for (int j = 2; j + 2 <= len;) {               // skip the istd
-                const quint16 sprm = le16(data + j);
-                j += 2;
-                const int spra = sprm >> 13;
-                static const int sizes[8] = {1, 1, 2, 4, 2, 2, -1, 3};
-                int size = sizes[spra];
-                if (spra == 6) {
-                    if (j >= len)
-                        break;
-                    size = (sprm == 0xD608 || sprm == 0xD606) && j + 2 <= len ? le16(data + j) + 1 : data[j] + 1;
-                }
-                if (j + size > len)
-                    break;
-                const int v = size >= 2 ? qint16(le16(data + j)) : data[j];
+            IndentFix fx;
+            fx.fcFirst = le32(page + 4 * i);
+            fx.fcLim = le32(page + 4 * (i + 1));
+            // (the first two bytes are the style index)
+            forEachSprm(data + 2, len - 2, [&](quint16 sprm, const U8 *op, int size) {
+                const int v = size >= 2 ? qint16(le16(op)) : op[0];
                 switch (sprm) {
                 case 0x845E: fx.hasLeft = true; fx.left = v; break;
                 case 0x845D: fx.hasRight = true; fx.right = v; break;
                 case 0x8460: fx.hasFirst = true; fx.first = v; break;
                 case 0x2461: fx.hasJc = true; fx.jc = v; break;
-                case 0xD634: readPadding(data + j, size, fx.defaultPadding, false); break;
+                case 0xD634: readPadding(op, size, fx.defaultPadding, false); break;
                 case 0xD632: {
                     CellPadding cp;
-                    readPadding(data + j, size, cp, true);
+                    readPadding(op, size, cp, true);
                     fx.cellPadding.push_back(cp);
                     break;
                 }
                 default: break;
                 }
-                j += size;
-            }
+            });
             if (fx.hasLeft || fx.hasRight || fx.hasFirst || fx.hasJc || fx.defaultPadding.left >= 0
                 || fx.defaultPadding.right >= 0 || !fx.cellPadding.empty())
                 out.push_back(fx);
@@ -173,8 +184,9 @@ std::set<quint32> footnoteReferencePositions(wvParseStruct *ps)
     if (fib.lcbPlcffndRef < 6 || !ps->tablefd)
         return out;
     const quint32 n = (fib.lcbPlcffndRef - 4) / 6;
-    if (n > 100000 || wvStream_goto(ps->tablefd, fib.fcPlcffndRef) < 0)
+    if (n > 100000)
         return out;
+    wvStream_goto(ps->tablefd, fib.fcPlcffndRef);
     for (quint32 i = 0; i < n; ++i)
         out.insert(read_32ubit(ps->tablefd));
     return out;
@@ -390,6 +402,20 @@ struct Reader {
             }
         }
         para.label.text = label;
+        // The level's own paragraph properties hold the list's indents; they
+        // apply unless the paragraph sets its own.
+        if (lvl.grpprlPapx && lvl.lvlf.cbGrpprlPapx > 0 && para.format.leftIndent == 0
+            && para.format.firstLineIndent == 0) {
+            forEachSprm(lvl.grpprlPapx, lvl.lvlf.cbGrpprlPapx, [&](quint16 sprm, const U8 *op, int size) {
+                if (size < 2)
+                    return;
+                const int v = qint16(le16(op));
+                if (sprm == 0x840F || sprm == 0x845E)
+                    para.format.leftIndent = v;
+                else if (sprm == 0x8411 || sprm == 0x8460)
+                    para.format.firstLineIndent = v;
+            });
+        }
         para.label.follow = lvl.lvlf.ixchFollow == 0   ? ListLabel::Follow::Tab
                             : lvl.lvlf.ixchFollow == 1 ? ListLabel::Follow::Space
                                                        : ListLabel::Follow::Nothing;

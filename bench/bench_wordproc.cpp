@@ -1,0 +1,88 @@
+// Speed and memory of the document engine on the generated corpus: each
+// round opens a document and does what counting does with it (statistics
+// with and without notes, the paragraph walk, font changes of all nine
+// attributes). Prints documents per second on one core and the resident
+// memory as it goes, to show that it stays flat.
+//
+//   bench_wordproc [ROUNDS] [FOLDER]
+#include "platform/wordproc/Document.h"
+#include "platform/wordproc/FontChanges.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+
+#include <cstdio>
+
+namespace {
+
+long residentKb()
+{
+    QFile f(QStringLiteral("/proc/self/statm"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    const QList<QByteArray> parts = f.readAll().split(' ');
+    return parts.size() > 1 ? parts[1].toLong() * 4 : -1;
+}
+
+int countOnce(const QString &path)
+{
+    const wordproc::Document d = wordproc::Document::open(path);
+    int sink = 0;
+    for (int s = 0; s <= 5; ++s) {
+        sink += d.statistics(wordproc::Statistic(s), false);
+        sink += d.statistics(wordproc::Statistic(s), true);
+    }
+    sink += d.blankLines();
+    wordproc::FontChangeSelection all;
+    all.fill(true);
+    wordproc::FontChangeCounters c{};
+    wordproc::countFontChanges(d, all, 1, c);
+    for (int v : c)
+        sink += v;
+    return sink;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    const int rounds = args.size() > 1 ? args[1].toInt() : 3000;
+    const QString folder = args.size() > 2
+                               ? args[2]
+                               : QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/../tools/wordproc/corpus");
+    // Documents of about three pages (two to four).
+    QStringList docs;
+    for (const QFileInfo &fi : QDir(folder).entryInfoList({QStringLiteral("*.doc"), QStringLiteral("*.wpd")}, QDir::Files)) {
+        try {
+            const wordproc::Document d = wordproc::Document::open(fi.absoluteFilePath());
+            const int pages = d.statistics(wordproc::Statistic::Pages, false);
+            if (pages >= 2 && pages <= 4)
+                docs << fi.absoluteFilePath();
+        } catch (const wordproc::DocumentError &) {
+        }
+    }
+    if (docs.isEmpty()) {
+        std::fprintf(stderr, "no documents of two to four pages in %s\n", qPrintable(folder));
+        return 1;
+    }
+    std::printf("%lld documents of 2-4 pages in %s; %d rounds\n", (long long)docs.size(), qPrintable(folder), rounds);
+    QElapsedTimer timer;
+    timer.start();
+    long long sink = 0;
+    for (int i = 0; i < rounds; ++i) {
+        sink += countOnce(docs[i % docs.size()]);
+        if ((i + 1) % 500 == 0 || i == 99)
+            std::printf("  after %5d documents: %.1f docs/s, resident memory %ld kB\n", i + 1,
+                        (i + 1) / (double(timer.nsecsElapsed()) / 1e9), residentKb());
+    }
+    const double seconds = double(timer.nsecsElapsed()) / 1e9;
+    std::printf("%d documents in %.2f s: %.1f docs/s (checksum %lld)\n", rounds, seconds, rounds / seconds, sink);
+    return 0;
+}
