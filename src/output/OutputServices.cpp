@@ -20,9 +20,11 @@ LabelKind labelKindOf(const QString& selection)
 
 OutputServices::OutputServices(app::AppState& state, reports::ReportRunner& runner, ClientMailing* mailing,
                                QWidget* dialogParent)
-    : state_(state), adapter_(runner), mailing_(mailing), parent_(dialogParent),
+    : state_(state), adapter_(runner), invoiceMail_(state.settings), mailLayer_(state),
+      mailing_(mailing ? mailing : &mailLayer_), parent_(dialogParent),
       previews_(std::make_unique<InvoicePreviews>(state))
 {
+    runner.setMailSender(&invoiceMail_);
 }
 
 OutputServices::~OutputServices() = default;
@@ -56,10 +58,6 @@ void OutputServices::emailInvoice(const QString& selectedRecord, const QString& 
 
 void OutputServices::mailClients(const QString& query, const QVariantList& params)
 {
-    if (!mailing_) {
-        state_.prompt->error("No e-mail program is set up to send the mailing.");
-        return;
-    }
     frmOutlook dialog(state_, *mailing_, parent_);
     dialog.myQuery = query;
     dialog.myParams = params;

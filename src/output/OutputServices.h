@@ -10,6 +10,7 @@
 //   clients list (e-mail)                             -> mailClients
 //   calendar (print)                                  -> printText
 #include "app/AppState.h"
+#include "output/InvoiceMail.h"
 #include "output/LabelSheets.h"
 #include "output/ReportRunning.h"
 #include "output/frmInvRpt.h"
@@ -43,6 +44,8 @@ enum class PrintResult { Printed, Cancelled, NoPrinter };
 
 class OutputServices {
 public:
+    // Sets the runner's e-mail destination to the mail layer. Without a
+    // mailing of its own, client mailings go through the mail layer too.
     OutputServices(app::AppState& state, reports::ReportRunner& runner, ClientMailing* mailing = nullptr,
                    QWidget* dialogParent = nullptr);
     ~OutputServices();
@@ -70,6 +73,8 @@ public:
 private:
     app::AppState& state_;
     RunnerAdapter adapter_;
+    InvoiceMailSender invoiceMail_;
+    MailLayerMailing mailLayer_;
     ClientMailing* mailing_;
     QWidget* parent_;
     std::unique_ptr<InvoicePreviews> previews_;

@@ -1,5 +1,7 @@
 #include "output/frmOutlook.h"
 
+#include "platform/mail/ClientMailing.h"
+
 #include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
@@ -110,20 +112,20 @@ frmOutlook::frmOutlook(app::AppState& state, ClientMailing& mailing, QWidget* pa
     cboSalutation->setCurrentIndex(0);
 }
 
+bool MailLayerMailing::SendOutlookMail(const QString& mode, const QString& query, const QVariantList& params,
+                                       const MailingForm& form)
+{
+    const platform::mail::IndividualMail fields{form.salutation, form.subject, form.message};
+    return platform::mail::SendOutlookMail(state_, mode, query, params, fields, form.progress).ok();
+}
+
 MailingForm frmOutlook::form()
 {
     MailingForm f;
     f.subject = txtSubject->text();
     f.salutation = cboSalutation->currentText();
     f.message = txtMessage->toPlainText();
-    f.showProgress = [this](bool visible) {
-        ProgressBar1->setVisible(visible);
-        ProgressBar1->raise();
-    };
-    f.setProgress = [this](double percent) {
-        ProgressBar1->setValue(int(percent));
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    };
+    f.progress = ProgressBar1;
     return f;
 }
 

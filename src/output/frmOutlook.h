@@ -6,7 +6,6 @@
 
 #include <QDialog>
 #include <QVariantList>
-#include <functional>
 
 class QComboBox;
 class QGroupBox;
@@ -22,11 +21,10 @@ struct MailingForm {
     QString subject;
     QString salutation;         // one of the templates or what the user typed
     QString message;
-    std::function<void(bool visible)> showProgress;
-    std::function<void(double percent)> setProgress;
+    QProgressBar* progress = nullptr;
 };
 
-// The client mailing routine of the mail layer.
+// The client mailing routine.
 class ClientMailing {
 public:
     virtual ~ClientMailing() = default;
@@ -34,7 +32,19 @@ public:
     // e-mail and Client Name) with its values bound. Tells the user about a
     // failure itself and returns false; true when the mailing was made.
     virtual bool SendOutlookMail(const QString& mode, const QString& query, const QVariantList& params,
-                                 MailingForm& form) = 0;
+                                 const MailingForm& form) = 0;
+};
+
+// The mail layer's mailing: group messages open in the user's mail program,
+// individual ones go out through the workstation's sendmail command.
+class MailLayerMailing : public ClientMailing {
+public:
+    explicit MailLayerMailing(app::AppState& state) : state_(state) {}
+    bool SendOutlookMail(const QString& mode, const QString& query, const QVariantList& params,
+                         const MailingForm& form) override;
+
+private:
+    app::AppState& state_;
 };
 
 class frmOutlook : public QDialog {

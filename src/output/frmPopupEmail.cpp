@@ -169,6 +169,7 @@ void frmPopupEmail::cmdSend_Click()
 
     InvoiceEmailSender sender(runner_, state_.programFolder);
     bool ok = false;
+    QString why;
     {
         QApplication::setOverrideCursor(Qt::WaitCursor);
         if (email.includeBody) RichTextBox2->setPlainText(sender.LoadInvoiceAsText(email.selectedRecord));
@@ -178,10 +179,13 @@ void frmPopupEmail::cmdSend_Click()
             mail.includeBody = false;
             mail.message = email.message + "\r\n\r\n" + RichTextBox2->toPlainText();
         }
-        ok = sender.send(mail);
+        ok = sender.send(mail, &why);
         QApplication::restoreOverrideCursor();
     }
-    if (!ok) state_.prompt->error("Unable to create email. Open your Microsoft e-mail application and try again.");
+    // The reason follows the message, so a mistyped address can be put right.
+    if (!ok)
+        state_.prompt->error("Unable to create email. Open your Microsoft e-mail application and try again." +
+                             (why.isEmpty() ? QString() : "\n\n" + why));
     sent_ = ok;
     accept();
 }

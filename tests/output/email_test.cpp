@@ -160,7 +160,8 @@ TEST_F(InvoiceEmailTest, FailedSendIsReportedAndLeavesNoFiles)
     d->cboFileType->setCurrentIndex(2);
     d->chkBody->setChecked(true);
     d->cmdSend_Click();
-    EXPECT_EQ(ws->prompt->lastText(), "Unable to create email. Open your Microsoft e-mail application and try again.");
+    EXPECT_TRUE(ws->prompt->lastText().startsWith("Unable to create email. Open your Microsoft e-mail application and try again."));
+    EXPECT_TRUE(ws->prompt->lastText().contains("the mail program is not running"));
     EXPECT_EQ(ws->prompt->lastTitle(), "Dictalyne Error Message");
     EXPECT_FALSE(d->sent());
     EXPECT_FALSE(leftovers());
@@ -183,6 +184,56 @@ TEST_F(InvoiceEmailTest, CancelSendsNothing)
     d->chkBody->setChecked(true);
     d->cmdCancel->click();
     EXPECT_TRUE(mail.sent.empty());
+    EXPECT_FALSE(leftovers());
+}
+
+// Through the mail layer to the workstation's sendmail command: a stand-in
+// script that keeps the message it is handed.
+class ThroughTheMailLayer : public InvoiceEmailTest {
+protected:
+    void SetUp() override
+    {
+        InvoiceEmailTest::SetUp();
+        spool = env.folder() + "/sent.eml";
+        const QString script = env.folder() + "/fake-sendmail.sh";
+        QFile f(script);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QString("#!/bin/sh\ncat > '%1'\n").arg(spool).toUtf8());
+        f.close();
+        f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
+        ws->settings->write("Options", "Dictalyne", "MailSendCommand", script + " -t -i");
+        services = std::make_unique<OutputServices>(ws->state, *engine);   // puts the mail layer on the runner
+    }
+    QString sentMessage() const
+    {
+        QFile f(spool);
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
+    QString spool;
+    std::unique_ptr<OutputServices> services;
+};
+
+TEST_F(ThroughTheMailLayer, InvoiceGoesOutAsAMimeMessageWithItsAttachment)
+{
+    auto d = open();
+    d->txtCC->setText("me@keys.example; office@keys.example");
+    d->cmdSend_Click();
+    EXPECT_TRUE(ws->prompt->shown.empty()) << ws->prompt->lastText().toStdString();
+    const QString mime = sentMessage();
+    EXPECT_TRUE(mime.contains("Subject: Invoice #: 2026-0042")) << mime.left(600).toStdString();
+    EXPECT_TRUE(mime.contains("billing@acme.example"));
+    EXPECT_TRUE(mime.contains("office@keys.example"));
+    EXPECT_TRUE(mime.contains(".rtf")) << "the attachment's name";
+    EXPECT_FALSE(leftovers());
+}
+
+TEST_F(ThroughTheMailLayer, BadAddressIsRefusedWithTheReason)
+{
+    auto d = open();
+    d->txtTo->setText("billing@acme.example\nBcc: everyone@example.com");
+    d->cmdSend_Click();
+    EXPECT_TRUE(sentMessage().isEmpty()) << "nothing reaches sendmail";
+    EXPECT_TRUE(ws->prompt->lastText().startsWith("Unable to create email."));
     EXPECT_FALSE(leftovers());
 }
 

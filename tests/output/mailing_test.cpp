@@ -4,6 +4,8 @@
 #include "support/TestEnv.h"
 
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -25,14 +27,13 @@ public:
     };
     std::vector<Call> calls;
     bool result = true;
+    bool progressGiven = false;
     app::Prompt* prompt = nullptr;
     bool SendOutlookMail(const QString& mode, const QString& query, const QVariantList& params,
-                         MailingForm& form) override
+                         const MailingForm& form) override
     {
         calls.push_back({mode, query, params, form.subject, form.salutation, form.message});
-        if (form.showProgress) form.showProgress(true);
-        if (form.setProgress) form.setProgress(50);
-        if (form.showProgress) form.showProgress(false);
+        progressGiven = form.progress != nullptr;
         if (!result && prompt) prompt->info("An Error was encountered trying to open Outlook Application.");
         return result;
     }
@@ -97,7 +98,7 @@ TEST_F(MailingChooser, IndividualMailingTakesTheFormAndReportsCompletion)
     EXPECT_EQ(mailing.calls[0].message, "We close on the 24th.");
     EXPECT_EQ(ws->prompt->lastText(), "E-mailing Completed");
     EXPECT_EQ(ws->prompt->lastTitle(), "Dictalyne");
-    EXPECT_TRUE(dialog->ProgressBar1->isHidden());
+    EXPECT_TRUE(mailing.progressGiven);
 }
 
 TEST_F(MailingChooser, FailedMailingIsNeverReportedAsCompleted)
@@ -110,6 +111,49 @@ TEST_F(MailingChooser, FailedMailingIsNeverReportedAsCompleted)
     EXPECT_EQ(mailing.calls[0].salutation, "Greetings,");
     EXPECT_FALSE(ws->prompt->texts().contains("E-mailing Completed"));
     EXPECT_EQ(ws->prompt->lastText(), "An Error was encountered trying to open Outlook Application.");
+}
+
+// The chooser on the mail layer, with a sendmail stand-in that keeps every
+// message it is handed.
+TEST(MailingThroughTheMailLayer, IndividualMessagesGreetEachMarkedClient)
+{
+    TestEnv env;
+    auto ws = env.workstation("ALPHA", "1111");
+    auto& db = *ws->state.gDatabase;
+    db.execute("INSERT INTO Clients ([Client Name], [e-mail], [Select]) VALUES ('Acme Legal', 'a@acme.example', 'x1111')");
+    db.execute("INSERT INTO Clients ([Client Name], [e-mail], [Select]) VALUES ('Baker Clinic', 'b@baker.example', 'x1111')");
+    db.execute("INSERT INTO Clients ([Client Name], [e-mail], [Select]) VALUES ('Cole & Co', 'c@cole.example', NULL)");
+    const QString spool = env.folder() + "/spool";
+    QDir().mkpath(spool);
+    const QString script = env.folder() + "/fake-sendmail.sh";
+    QFile f(script);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QString("#!/bin/sh\ncat > \"$(mktemp '%1/msg.XXXXXX')\"\n").arg(spool).toUtf8());
+    f.close();
+    f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
+    ws->settings->write("Options", "Dictalyne", "MailSendCommand", script);
+
+    MailLayerMailing mailing(ws->state);
+    frmOutlook dialog(ws->state, mailing);
+    dialog.myQuery = kQuery;
+    dialog.myParams = {"x1111"};
+    dialog.cmdSingle->click();
+    dialog.txtSubject->setText("Holiday hours");
+    dialog.cboSalutation->setCurrentIndex(1);
+    dialog.txtMessage->setPlainText("We close on the 24th.");
+    dialog.cmdSend->click();
+
+    EXPECT_EQ(ws->prompt->lastText(), "E-mailing Completed");
+    QStringList bodies;
+    for (const QString& name : QDir(spool).entryList(QDir::Files)) {
+        QFile m(spool + "/" + name);
+        ASSERT_TRUE(m.open(QIODevice::ReadOnly));
+        bodies << QString::fromUtf8(m.readAll());
+    }
+    ASSERT_EQ(bodies.size(), 2) << "only the marked clients";
+    EXPECT_TRUE(bodies.join("\n").contains("Dear Acme Legal,"));
+    EXPECT_TRUE(bodies.join("\n").contains("Dear Baker Clinic,"));
+    EXPECT_FALSE(bodies.join("\n").contains("Cole"));
 }
 
 } // namespace
