@@ -725,6 +725,10 @@ bool ListBrowser::eventFilter(QObject* o, QEvent* e)
         if ((k->modifiers() & Qt::AltModifier) && k->key() >= Qt::Key_A && k->key() <= Qt::Key_Z)
             if (altKey(QChar('A' + (k->key() - Qt::Key_A)))) return true;
         if (o == MSFlexGrid1 && k->modifiers() == Qt::NoModifier && gridKey(k->key())) return true;
+        if (k->key() == Qt::Key_Escape && k->modifiers() == Qt::NoModifier) {   // Close is the cancel button
+            cmdClose_Click();
+            return true;
+        }
     }
     if (e->type() == QEvent::FocusOut && o == txtValue) txtValue_LostFocus();
     if (e->type() == QEvent::FocusIn && o == Combo1) lastSortChoice_ = Combo1->currentText();

@@ -365,3 +365,48 @@ TEST_F(ClientsList, ListPrintoutWithProgressAndCancel)
     QTest::mouseClick(l.cmdPrintScreen, Qt::LeftButton);
     EXPECT_TRUE(ws->prompt->lastText().startsWith("An Error has been encountered. "));
 }
+
+TEST_F(ClientsList, HorizontalBarMovesTheScrollThresholdAndThePollerKeepsToNumberHidden)
+{
+    ws->state.gDatabase->execute("DELETE FROM Clients WHERE [Index] > 15");
+    auto& l = open();
+    EXPECT_FALSE(l.gridShowsHBar());
+    EXPECT_EQ(l.gridRows(), 16);               // fifteen records fit: no spacers
+    EXPECT_FALSE(l.VScroll1->isVisible() && l.VScroll1->isEnabled() && l.VScroll1->maximum() > 1);
+    l.setColumnWidth(2, 20000);                // the grid now needs its own horizontal bar
+    l.Timer1_Timer();
+    EXPECT_TRUE(l.gridShowsHBar());
+    EXPECT_EQ(l.gridRows(), 18);               // fourteen rows in view: the list scrolls
+    EXPECT_TRUE(l.VScroll1->isVisible());
+    EXPECT_EQ(l.VScroll1->maximum(), 1);
+    l.setColumnWidth(2, 2000);
+    l.Timer1_Timer();
+    EXPECT_EQ(l.gridRows(), 16);
+
+    // A width dragged onto ToNumber goes to the column before it.
+    const int last = l.headerTexts().size() - 1;
+    l.setColumnWidth(last, 700);
+    l.Timer1_Timer();
+    EXPECT_EQ(l.columnWidths()[last], 0);
+    EXPECT_EQ(l.columnWidths()[last - 1], 2200);
+}
+
+TEST_F(ClientsList, ComesBackAtTheSamePlaceAndEscCloses)
+{
+    auto& l = open();
+    l.VScroll1->setValue(20);
+    EXPECT_EQ(l.engine().top(), 19);           // without the horizontal bar: 20 / 26 x 25
+    l.Form_Deactivate();
+    ws->state.gDatabase->execute("DELETE FROM Clients WHERE [Index] > 30");   // the table shrank meanwhile
+    l.Form_Activate();
+    EXPECT_EQ(l.engine().top(), 16);           // the page ends at the last record
+    EXPECT_EQ(l.Label8->text(), "30");
+    // A stored report choice whose file is gone is replaced by the first entry.
+    ws->state.settings->write("Reports", "Dictalyne", "DataReportsClientsGrid", "Gone.rpt");
+    l.Form_Activate();
+    EXPECT_EQ(ws->state.settings->read("Reports", "Dictalyne", "DataReportsClientsGrid"), "Client_Details.rpt");
+    clickCell(2, 0);
+    QTest::keyClick(l.MSFlexGrid1, Qt::Key_Escape);
+    EXPECT_TRUE(l.unloaded());
+    EXPECT_EQ(marked(), 0);
+}
