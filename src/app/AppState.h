@@ -52,6 +52,11 @@ struct AppState {
     QString gSelectedClientIndex;       // a client's Index as text
     QString gInvoiceNumberPart1, gInvoiceNumberPart2, gInvoiceNumberFormat;   // DefInvField1..3 in force
     QString gAddBillingCaller;          // "Invoice" or "InvoiceArchive"
+    // The invoice go-to request (show gSelectedInvoiceIndex when the invoice
+    // screen next activates) and the counting run's new-invoice request.
+    bool gGoToInvoiceRequest = false;
+    QString gSelectedInvoiceIndex;
+    bool gNewInvoiceRequest = false;
     QString gMailLabelSelection, gMailLabelSort;   // for the one-label form
 
     // The main window (status bar, screens); null while none is shown.

@@ -471,6 +471,20 @@ PostingResult InvoicePosting::remove(qint64 index)
     return result;
 }
 
+bool InvoicePosting::discardNew(qint64 index)
+{
+    Database::Transaction tx(*db_);
+    if (tables_.postsBalances() &&
+        db_->scalar(QString("SELECT [Index] FROM %1 WHERE [Invoice Index] = ? LIMIT 1").arg(quoteName(tables_.payments)),
+                    {index})
+            .isValid())
+        return false;
+    db_->execute(QString("DELETE FROM %1 WHERE [Invoice Index] = ?").arg(quoteName(tables_.items)), {index});
+    db_->execute(QString("DELETE FROM %1 WHERE [Index] = ?").arg(quoteName(tables_.invoices)), {index});
+    tx.commit();
+    return true;
+}
+
 // ---------------------------------------------------------------- archive
 
 PostingResult InvoicePosting::archive(qint64 index)

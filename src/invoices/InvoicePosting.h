@@ -104,6 +104,12 @@ public:
     // the client's balance and later invoices.
     PostingResult remove(qint64 index);
 
+    // Removes an invoice that was never saved (a cancelled add, the counting
+    // run's invoice given up): its items and its row, nothing reversed since
+    // nothing was posted. An invoice that was posted (it has its payment
+    // row) is left alone and false is returned.
+    bool discardNew(qint64 index);
+
     // Moves the invoice and its items to the archive tables.
     PostingResult archive(qint64 index);
 

@@ -1,0 +1,1785 @@
+#include "invoices/frmInvoice.h"
+
+#include "data/Catalogue.h"
+#include "platform/reports/ReportRunner.h"
+
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QDir>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTableWidget>
+#include <QTextEdit>
+#include <QTimer>
+
+namespace invoices {
+
+using app::tw;
+using data::DbError;
+
+namespace {
+
+const QString kReportKey = "DataReportsInvoices";
+const QString kLockedSuffix =
+    ".  You did not initially receive a red 'Locked By' flag because you both edited the record at about the same time.";
+const QString kRecentlyEdited = "Record has recently been edited by another user. You did not initially receive a red "
+                                "'Locked By' flag because you both edited the record at about the same time.";
+const QString kRowGone = "Record has been deleted or archived by another user.";
+const QString kSelectRow = "Select a row for Deletion by clicking the Grey Cell to the left of the desired row.";
+const QString kNumberFirst = "The Invoice Number Text Box must contain a number before you can enter an Item.";
+
+// Grid columns: 0 the grey selector, 1..12 the item columns in table order.
+enum GridCol { cSelect = 1, cIndex = 2, cItemId = 6, cDescription = 7, cUnitPrice = 8, cTax = 9, cColumns = 13 };
+
+QLineEdit* box(QWidget* parent, const char* name, int left, int top, int width, int limit, int height = 285)
+{
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(name);
+    e->setGeometry(tw(left), tw(top), tw(width), tw(height));
+    if (limit > 0) e->setMaxLength(limit);
+    return e;
+}
+
+QLabel* caption(QWidget* parent, const QString& text, int left, int top, int width = 1000)
+{
+    auto* l = new QLabel(text, parent);
+    l->setGeometry(tw(left), tw(top), tw(width), tw(285));
+    return l;
+}
+
+QPushButton* button(QWidget* parent, const char* name, const QString& text, int left, int top, int width, int height)
+{
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(name);
+    b->setGeometry(tw(left), tw(top), tw(width), tw(height));
+    return b;
+}
+
+QGroupBox* frame(QWidget* parent, const char* name, const QString& title, int left, int top, int width, int height)
+{
+    auto* g = new QGroupBox(title, parent);
+    g->setObjectName(name);
+    g->setGeometry(tw(left), tw(top), tw(width), tw(height));
+    return g;
+}
+
+QString cellText(const QTableWidget* g, int row, int col)
+{
+    const QTableWidgetItem* it = g->item(row, col);
+    return it ? it->text() : QString();
+}
+
+} // namespace
+
+// ====================================================================== building
+
+frmInvoice::frmInvoice(app::AppState& state, InvoiceTables tables, QWidget* parent)
+    : RecordScreen(state, tables.invoices, parent),
+      tables_(tables),
+      posting_(state.gDatabase, state.identity, tables),
+      undo_(state.gDatabase, state.identity, tables)
+{
+    setObjectName(tables_.invoices == "Invoices" ? "frmInvoice" : "frmInvoiceArchive");
+    setWindowTitle(tables_.invoices == "Invoices" ? "Invoice" : "Invoice Archive");
+    buildControls();
+    wireFields();
+
+    // Load step.
+    mode = "Load";
+    reopen();
+    UpdateGrid();
+    if (hasRows()) {
+        recordset()->moveFirst();
+        FillTxtBoxes();
+        UpdateGrid();
+    } else {
+        hideLockLabel();
+    }
+    RestoreButtons();
+    mode = "";
+    if (state_.settings) {
+        const auto num = [&](const QString& key, const QString& def) {
+            return int(data::tolerantNumber(data::GetWindowSetting(*state_.settings, key, def)));
+        };
+        resize(tw(num("invoiceWindowWidth", "9675")), tw(num("invoiceWindowHeight", "7400")));
+    }
+}
+
+frmInvoice::~frmInvoice() = default;
+
+void frmInvoice::buildControls()
+{
+    auto* picScreen = new QScrollArea(this);
+    picScreen->setObjectName("picScreen");
+    picScreen->setGeometry(0, 0, tw(9550), tw(6015));
+    auto* Picture2 = new QWidget;
+    Picture2->setObjectName("Picture2");
+    Picture2->setFixedSize(tw(9300), tw(11300));
+    picScreen->setWidget(Picture2);
+    picScreen->setWidgetResizable(false);
+    picScreen->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    picScreen->verticalScrollBar()->setSingleStep(tw(1000));
+
+    auto* fmInvoice = frame(Picture2, "fmInvoice", "", 120, 120, 8895, 735);
+    caption(fmInvoice, "Invoice #:", 120, 280, 1100);
+    txtInvoice = box(fmInvoice, "txtInvoice", 1320, 240, 3255, 50);
+    cmdOpenGrid = button(fmInvoice, "cmdOpenGrid", "v", 4320, 270, 260, 230);
+    auto* dateLabel = caption(fmInvoice, "Date:", 4800, 280, 600);
+    QFont bold = dateLabel->font();
+    bold.setBold(true);
+    dateLabel->setFont(bold);
+    txtDate = box(fmInvoice, "txtDate", 5400, 240, 1400, 0);
+    cmdDateOpen = button(fmInvoice, "cmdDateOpen", "...", 6510, 270, 260, 230);
+    // The status flag sits on the invoice frame.
+    lblStatus()->setParent(fmInvoice);
+    lblStatusBkgd()->setParent(fmInvoice);
+    lblStatus()->setGeometry(tw(6960), tw(150), tw(1815), tw(405));
+    lblStatusBkgd()->setGeometry(tw(7005), tw(270), tw(1815), tw(375));
+    lblStatusBkgd()->stackUnder(lblStatus());
+
+    auto* fmMyInfo = frame(Picture2, "fmMyInfo", "My Information", 120, 1080, 8895, 2055);
+    caption(fmMyInfo, "Name:", 120, 300);
+    txtMyName = box(fmMyInfo, "txtMyName", 1080, 270, 3615, 100);
+    caption(fmMyInfo, "Street:", 120, 630);
+    txtMyStreet = box(fmMyInfo, "txtMyStreet", 1080, 600, 3615, 100);
+    caption(fmMyInfo, "City:", 120, 990);
+    txtMyCity = box(fmMyInfo, "txtMyCity", 1080, 960, 2535, 50);
+    caption(fmMyInfo, "State:", 3720, 990, 700);
+    txtMyState = box(fmMyInfo, "txtMyState", 4440, 960, 1695, 50);
+    caption(fmMyInfo, "Postal Code:", 6240, 990, 1080);
+    txtMyPostalCode = box(fmMyInfo, "txtMyPostalCode", 7320, 960, 1335, 20);
+    caption(fmMyInfo, "Phone:", 120, 1350);
+    txtMyPhone = box(fmMyInfo, "txtMyPhone", 1080, 1320, 2055, 20);
+    caption(fmMyInfo, "Fax:", 3240, 1350, 480);
+    txtMyFax = box(fmMyInfo, "txtMyFax", 3720, 1320, 2055, 20);
+    caption(fmMyInfo, "e-mail:", 5880, 1350, 600);
+    txtMyemail = box(fmMyInfo, "txtMyemail", 6480, 1320, 2175, 100);
+    caption(fmMyInfo, "Web Site:", 120, 1710);
+    txtMyWeb = box(fmMyInfo, "txtMyWeb", 1080, 1680, 3615, 100);
+
+    auto* fmClientInfo = frame(Picture2, "fmClientInfo", "Client Information", 120, 3360, 8895, 1695);
+    caption(fmClientInfo, "Name:", 120, 270);
+    txtClient = box(fmClientInfo, "txtClient", 1080, 240, 3280, 100);
+    cmdOpenGrid2 = button(fmClientInfo, "cmdOpenGrid2", "v", 4360, 270, 260, 230);
+    caption(fmClientInfo, "Street:", 120, 630);
+    txtStreet = box(fmClientInfo, "txtStreet", 1080, 600, 3615, 100);
+    caption(fmClientInfo, "City:", 120, 990);
+    txtCity = box(fmClientInfo, "txtCity", 1080, 960, 2535, 50);
+    caption(fmClientInfo, "State:", 3720, 990, 700);
+    txtState = box(fmClientInfo, "txtState", 4440, 960, 1695, 50);
+    caption(fmClientInfo, "Postal Code:", 6240, 990, 1080);
+    txtZip = box(fmClientInfo, "txtZip", 7320, 960, 1335, 20);
+    caption(fmClientInfo, "Phone:", 120, 1350);
+    txtPhone = box(fmClientInfo, "txtPhone", 1080, 1320, 2055, 20);
+    caption(fmClientInfo, "Fax:", 3240, 1350, 480);
+    txtFax = box(fmClientInfo, "txtFax", 3720, 1320, 2055, 20);
+    caption(fmClientInfo, "e-mail:", 5880, 1350, 600);
+    txtemail = box(fmClientInfo, "txtemail", 6480, 1320, 1935, 100);
+    cmdEmail = button(fmClientInfo, "cmdEmail", "@", 8430, 1320, 300, 285);
+    cmdEmail->setToolTip("Send email to address");
+    cmdClients = button(fmClientInfo, "cmdClients", "Add Information to Clients Database", 4800, 240, 3900, 330);
+
+    auto* fmGrid = frame(Picture2, "fmGrid", "", 120, 5160, 8895, 3975);
+    cmdInsert = button(fmGrid, "cmdInsert", "+", 0, 90, 255, 1965);
+    cmdInsert->setToolTip("Add Item");
+    cmdDeleteItem = button(fmGrid, "cmdDeleteItem", "-", 0, 2055, 255, 1900);
+    cmdDeleteItem->setToolTip("Remove Selected Item");
+    QFont big = cmdInsert->font();
+    big.setBold(true);
+    big.setPointSizeF(13.5);
+    cmdInsert->setFont(big);
+    cmdDeleteItem->setFont(big);
+    MSFlexGrid1 = new QTableWidget(0, cColumns, fmGrid);
+    MSFlexGrid1->setObjectName("MSFlexGrid1");
+    MSFlexGrid1->setGeometry(tw(255), tw(90), tw(8660), tw(3855));
+    MSFlexGrid1->verticalHeader()->hide();
+    MSFlexGrid1->setSelectionMode(QAbstractItemView::ContiguousSelection);
+    MSFlexGrid1->setEditTriggers(QAbstractItemView::AllEditTriggers);
+    QStringList headers = {""};
+    for (const auto& c : data::Catalogue::instance().table(tables_.items)->columns) headers << c.name;
+    while (headers.size() < cColumns) headers << "";
+    MSFlexGrid1->setHorizontalHeaderLabels(headers.mid(0, cColumns));
+
+    auto* fmComments = frame(Picture2, "fmComments", "Comments to be included on Invoice Statement", 120, 9280, 5175, 1815);
+    txtComments = new QTextEdit(fmComments);
+    txtComments->setObjectName("txtComments");
+    txtComments->setAcceptRichText(false);
+    txtComments->setGeometry(tw(120), tw(240), tw(4935), tw(1515));
+
+    auto* fmTotals = frame(Picture2, "fmTotals", "", 5640, 9280, 3375, 1815);
+    auto moneyLabel = [&](const char* name, int top) {
+        auto* l = new QLabel(fmTotals);
+        l->setObjectName(name);
+        l->setFrameShape(QFrame::Box);
+        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        l->setGeometry(tw(1560), tw(top), tw(1695), tw(285));
+        return l;
+    };
+    caption(fmTotals, "SubTotal:", 120, 135, 1400);
+    lblSubTotal = moneyLabel("lblSubTotal", 135);
+    caption(fmTotals, "Tax:", 120, 465, 1400);
+    lblTax = moneyLabel("lblTax", 465);
+    caption(fmTotals, "Previous Balance:", 120, 795, 1440);
+    txtPrevBalance = box(fmTotals, "txtPrevBalance", 1560, 795, 1695, 15);
+    txtPrevBalance->setAlignment(Qt::AlignRight);
+    caption(fmTotals, "Payment:", 120, 1125, 1400);
+    txtPayment = box(fmTotals, "txtPayment", 1560, 1125, 1695, 20);
+    txtPayment->setAlignment(Qt::AlignRight);
+    caption(fmTotals, "Current Balance:", 120, 1455, 1440);
+    lblCurrentBalance = moneyLabel("lblCurrentBalance", 1455);
+
+    // The pickers and the calendar lie on the inner panel above the frames.
+    gridDropDown = new QTableWidget(0, 2, Picture2);
+    gridDropDown->setObjectName("gridDropDown");
+    gridDropDown2 = new QTableWidget(0, 2, Picture2);
+    gridDropDown2->setObjectName("gridDropDown2");
+    for (QTableWidget* g : {gridDropDown, gridDropDown2}) {
+        g->horizontalHeader()->hide();
+        g->verticalHeader()->hide();
+        g->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        g->setSelectionBehavior(QAbstractItemView::SelectRows);
+        g->setColumnWidth(0, 0);
+        g->hide();
+    }
+    VScroll1 = new QScrollBar(Qt::Vertical, Picture2);
+    VScroll1->setObjectName("VScroll1");
+    VScroll2 = new QScrollBar(Qt::Vertical, Picture2);
+    VScroll2->setObjectName("VScroll2");
+    VScroll1->hide();
+    VScroll2->hide();
+    mvwDate = new QCalendarWidget(Picture2);
+    mvwDate->setObjectName("mvwDate");
+    mvwDate->setGeometry(tw(5040), tw(720), tw(2700), tw(2370));
+    mvwDate->hide();
+
+    // The button row.
+    const int top = 6240, h = 495;
+    cmdFindPrev = button(this, "cmdFindPrev", "<", 0, top, 615, h);
+    cmdFindNext = button(this, "cmdFindNext", ">", 600, top, 615, h);
+    cmdSend = button(this, "cmdSend", "Send", 1320, top, 855, h);
+    cmdAdd = button(this, "cmdAdd", "Add", 2280, top, 915, h);
+    cmdSave = button(this, "cmdSave", "Save", 2280, top, 855, h);
+    cmdDelete = button(this, "cmdDelete", "Delete", 3240, top, 855, h);
+    cmdArchive = button(this, "cmdArchive", "Archive", 4200, top, 975, h);
+    cmdGrid = button(this, "cmdGrid", "Grid", 5240, top, 855, h);
+    cmdPrint = button(this, "cmdPrint", "Print", 6120, top, 975, h);
+    cmdPrintPopup = button(this, "cmdPrintPopup", "^", 7080, top, 255, h);
+    cmdHelp = button(this, "cmdHelp", "Help", 7400, top, 735, h);
+    cmdClose = button(this, "cmdClose", "Close", 8160, top, 1335, h);
+    cmdCancel = button(this, "cmdCancel", "Cancel", 8160, top, 1335, h);
+    gridReports = new QTableWidget(0, 1, this);
+    gridReports->setObjectName("gridReports");
+    gridReports->horizontalHeader()->hide();
+    gridReports->verticalHeader()->hide();
+    gridReports->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    gridReports->hide();
+    if (!tables_.hasArchiveMove()) cmdArchive->hide();
+}
+
+void frmInvoice::wireFields()
+{
+    for (QLineEdit* e : {txtInvoice, txtDate, txtClient, txtStreet, txtCity, txtState, txtZip, txtPhone, txtFax, txtemail,
+                         txtMyName, txtMyStreet, txtMyCity, txtMyState, txtMyPostalCode, txtMyPhone, txtMyFax, txtMyemail,
+                         txtMyWeb, txtPrevBalance, txtPayment})
+        installFieldBehaviour(e, e != txtDate && e != txtPrevBalance && e != txtPayment);
+
+    const std::pair<QLineEdit*, const char*> texts[] = {
+        {txtStreet, "Street"}, {txtCity, "City"}, {txtState, "State"}, {txtZip, "Postal Code"}, {txtPhone, "Phone"},
+        {txtFax, "Fax"}, {txtemail, "e-mail"}, {txtMyName, "My Name"}, {txtMyStreet, "My Street"},
+        {txtMyCity, "My City"}, {txtMyState, "My State"}, {txtMyPostalCode, "My Postal Code"},
+        {txtMyPhone, "My Phone"}, {txtMyFax, "My Fax"}, {txtMyemail, "My e-mail"}, {txtMyWeb, "My Web Site"}};
+    for (const auto& [b, col] : texts) {
+        const QString column = col;
+        QLineEdit* e = b;
+        connect(e, &QLineEdit::textChanged, this, [this, e, column] { textRule(e, column); });
+    }
+    connect(txtClient, &QLineEdit::textChanged, this, [this] {
+        if (skipNextChange_) {
+            skipNextChange_ = false;
+            return;
+        }
+        textRule(txtClient, "Client Name");
+    });
+    connect(txtInvoice, &QLineEdit::textChanged, this, [this] {
+        if (skipNextChange_) {
+            skipNextChange_ = false;
+            return;
+        }
+        textRule(txtInvoice, "Invoice Number");
+    });
+    connect(txtComments, &QTextEdit::textChanged, this, [this] {
+        if (filling_ || mode != "") return;
+        if (!hasRows()) {
+            if (!txtComments->toPlainText().isEmpty()) SetAddEditMode();
+            return;
+        }
+        if (txtComments->toPlainText() != recordset()->text("Comment")) SetAddEditMode();
+    });
+    connect(txtDate, &QLineEdit::textChanged, this, [this] {
+        if (filling_) return;
+        if (mode == "") {
+            if (!hasRows()) {
+                if (!txtDate->text().isEmpty()) SetAddEditMode();
+            } else if (differsFromStored("Invoice Date", txtDate->text())) {
+                SetAddEditMode();
+            } else {
+                return;
+            }
+        }
+        if (datePicked_) {
+            datePicked_ = false;
+            SetAddEditMode();
+            txtDate->setFocus();
+        }
+    });
+    connect(txtPrevBalance, &QLineEdit::textChanged, this, [this] { moneyRule(txtPrevBalance, "Previous Balance"); });
+    connect(txtPayment, &QLineEdit::textChanged, this, [this] { moneyRule(txtPayment, "Payment"); });
+    connect(txtPrevBalance, &QLineEdit::editingFinished, this, [this] { amountCheck(txtPrevBalance, "Previous Balance"); });
+    connect(txtPayment, &QLineEdit::editingFinished, this, [this] { amountCheck(txtPayment, "Payment"); });
+    connect(txtDate, &QLineEdit::editingFinished, this, [this] { dateCheck(); });
+    connect(txtInvoice, &QLineEdit::returnPressed, this, [this] { hidePickers(); });
+
+    connect(MSFlexGrid1, &QTableWidget::cellChanged, this, &frmInvoice::gridCellChanged);
+    connect(MSFlexGrid1, &QTableWidget::cellClicked, this, [this](int row, int col) {
+        if (col == 0) MSFlexGrid1->selectRow(row);   // the grey cell selects the whole row
+    });
+
+    connect(cmdAdd, &QPushButton::clicked, this, &frmInvoice::cmdAdd_Click);
+    connect(cmdSave, &QPushButton::clicked, this, &frmInvoice::cmdSave_Click);
+    connect(cmdCancel, &QPushButton::clicked, this, &frmInvoice::cmdCancel_Click);
+    connect(cmdDelete, &QPushButton::clicked, this, &frmInvoice::cmdDelete_Click);
+    connect(cmdArchive, &QPushButton::clicked, this, &frmInvoice::cmdArchive_Click);
+    connect(cmdFindNext, &QPushButton::clicked, this, &frmInvoice::cmdFindNext_Click);
+    connect(cmdFindPrev, &QPushButton::clicked, this, &frmInvoice::cmdFindPrev_Click);
+    connect(cmdPrint, &QPushButton::clicked, this, &frmInvoice::cmdPrint_Click);
+    connect(cmdSend, &QPushButton::clicked, this, &frmInvoice::cmdSend_Click);
+    connect(cmdEmail, &QPushButton::clicked, this, &frmInvoice::cmdEmail_Click);
+    connect(cmdClients, &QPushButton::clicked, this, &frmInvoice::cmdClients_Click);
+    connect(cmdInsert, &QPushButton::clicked, this, &frmInvoice::cmdInsert_Click);
+    connect(cmdDeleteItem, &QPushButton::clicked, this, &frmInvoice::cmdDeleteItem_Click);
+    connect(cmdOpenGrid, &QPushButton::clicked, this, &frmInvoice::cmdOpenGrid_Click);
+    connect(cmdOpenGrid2, &QPushButton::clicked, this, &frmInvoice::cmdOpenGrid2_Click);
+    connect(cmdClose, &QPushButton::clicked, this, [this] { close(); });
+    connect(cmdGrid, &QPushButton::clicked, this, [this] {
+        if (hooks.showGrid) hooks.showGrid();
+    });
+    connect(cmdHelp, &QPushButton::clicked, this, [this] {
+        if (hooks.showHelp) hooks.showHelp();
+    });
+    connect(cmdDateOpen, &QPushButton::clicked, this, [this] {
+        if (mvwDate->isVisible()) {
+            mvwDate->hide();
+            txtDate->setFocus();
+        } else {
+            mvwDate->setSelectedDate(QDate::currentDate());
+            mvwDate->show();
+            mvwDate->raise();
+        }
+    });
+    connect(mvwDate, &QCalendarWidget::clicked, this, [this](const QDate& d) {
+        datePicked_ = true;
+        txtDate->setText(dateText(d));
+        txtDate->setFocus();
+        mvwDate->hide();
+    });
+    connect(gridDropDown, &QTableWidget::cellClicked, this, [this](int row, int) { gridDropDown_Click(row); });
+    connect(gridDropDown2, &QTableWidget::cellClicked, this, [this](int row, int) { gridDropDown2_Click(row); });
+    connect(VScroll1, &QScrollBar::valueChanged, this, [this](int v) {
+        if (settingPickerBar_) return;
+        picker_.fromBar(v);
+        fillPicker(gridDropDown, *recordset(), "Invoice Number");
+    });
+    connect(VScroll2, &QScrollBar::valueChanged, this, [this](int v) {
+        if (settingPickerBar_ || !rsClientList_) return;
+        picker_.fromBar(v);
+        fillPicker(gridDropDown2, *rsClientList_, "Client Name");
+    });
+    connect(cmdPrintPopup, &QPushButton::clicked, this, [this] {
+        if (gridReports->isVisible()) {
+            gridReports->hide();
+            return;
+        }
+        gridReports->setColumnWidth(0, gridReports->width());
+        gridReports->show();
+        gridReports->raise();
+    });
+    connect(gridReports, &QTableWidget::cellClicked, this, [this](int row, int) {
+        const QString choice = cellText(gridReports, row, 0);
+        if (!choice.isEmpty() && state_.settings)
+            state_.settings->write(data::keys::kReports, data::keys::kProgramSection, kReportKey, choice);
+        cmdPrint->setToolTip("Print " + choice);
+        gridReports->hide();
+    });
+    // Entering another control closes an open picker.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (!now || !isAncestorOf(now)) return;
+        if (now == gridDropDown || now == gridDropDown2 || now == VScroll1 || now == VScroll2) return;
+        if (now == cmdOpenGrid || now == cmdOpenGrid2) return;
+        hidePickers();
+        if (now == txtPrevBalance || now == txtPayment) QTimer::singleShot(0, static_cast<QLineEdit*>(now), &QLineEdit::selectAll);
+    });
+}
+
+// ====================================================================== recordset and display
+
+std::unique_ptr<data::Recordset> frmInvoice::OpenRecordset()
+{
+    return std::make_unique<data::Recordset>(
+        state_.gDatabase, QString("SELECT * FROM %1 ORDER BY [Invoice Number]").arg(data::quoteName(tables_.invoices)));
+}
+
+void frmInvoice::setText(QLineEdit* b, const QString& text)
+{
+    if (b->text() != text) b->setText(text);
+}
+
+void frmInvoice::FillTxtBoxes()
+{
+    auto* rs = recordset();
+    if (!hasRows()) return;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        rs->refresh();
+        bool gone = false;
+        try {
+            rs->field("Index");
+        } catch (const DbError& e) {
+            gone = e.number() == data::err::RecordDeleted || e.number() == data::err::NoCurrentRecord;
+        }
+        if (!gone) break;
+        state_.prompt->info(kRowGone);
+        reopen();
+        if (!hasRows()) {
+            const QString keep = mode;
+            mode = "Refresh";
+            ClearTxtBoxes();
+            mode = keep == "Update" ? "Update" : "";
+            UpdateGrid();
+            RestoreButtons();
+            return;
+        }
+        recordset()->moveFirst();
+        rs = recordset();
+    }
+    filling_ = true;
+    shownIndex_ = rs->bookmark();
+    const QVariant ci = rs->field("Client Index");
+    if (ci.isValid() && !ci.isNull()) clientIndex_ = ci.toLongLong();
+    setText(txtClient, rs->text("Client Name"));
+    setText(txtInvoice, rs->text("Invoice Number"));
+    setText(txtDate, dateText(rs->field("Invoice Date").toDate()));
+    if (txtComments->toPlainText() != rs->text("Comment")) txtComments->setPlainText(rs->text("Comment"));
+    const std::pair<QLineEdit*, const char*> texts[] = {
+        {txtStreet, "Street"}, {txtCity, "City"}, {txtState, "State"}, {txtZip, "Postal Code"}, {txtPhone, "Phone"},
+        {txtFax, "Fax"}, {txtemail, "e-mail"}, {txtMyName, "My Name"}, {txtMyStreet, "My Street"},
+        {txtMyCity, "My City"}, {txtMyState, "My State"}, {txtMyPostalCode, "My Postal Code"},
+        {txtMyPhone, "My Phone"}, {txtMyFax, "My Fax"}, {txtMyemail, "My e-mail"}, {txtMyWeb, "My Web Site"}};
+    for (const auto& [b, col] : texts) setText(b, rs->text(col));
+    auto moneyBox = [&](const char* col) {
+        const auto v = Currency::fromVariant(rs->field(col));
+        return v ? moneyText(*v) : moneyText(Currency{});
+    };
+    auto moneyLabel = [&](const char* col) {
+        const auto v = Currency::fromVariant(rs->field(col));
+        return v ? moneyText(*v) : QString("0");
+    };
+    setText(txtPrevBalance, moneyBox("Previous Balance"));
+    setText(txtPayment, moneyBox("Payment"));
+    lblSubTotal->setText(moneyLabel("SubTotal"));
+    lblTax->setText(moneyLabel("Tax"));
+    lblCurrentBalance->setText(moneyLabel("Current Balance"));
+    filling_ = false;
+    ShowLockState();
+}
+
+void frmInvoice::RefreshTxtBoxes()
+{
+    // The same display; a control whose text already matches is not rewritten
+    // (FillTxtBoxes only writes what differs), and the client index stays.
+    const qint64 keepClient = clientIndex_;
+    FillTxtBoxes();
+    clientIndex_ = keepClient;
+}
+
+void frmInvoice::ClearTxtBoxes()
+{
+    filling_ = true;
+    clientIndex_ = 0;
+    shownIndex_ = 0;
+    for (QLineEdit* e : {txtInvoice, txtClient, txtDate, txtStreet, txtCity, txtState, txtZip, txtPhone, txtFax, txtemail,
+                         txtMyName, txtMyStreet, txtMyCity, txtMyState, txtMyPostalCode, txtMyPhone, txtMyFax, txtMyemail,
+                         txtMyWeb, txtPayment})
+        e->clear();
+    txtComments->clear();
+    txtPrevBalance->setText(moneyText(Currency{}));
+    lblSubTotal->clear();
+    lblTax->clear();
+    lblCurrentBalance->clear();
+    filling_ = false;
+    UpdateGrid();
+}
+
+void frmInvoice::RestoreButtons()
+{
+    const bool rows = hasRows();
+    cmdAdd->show();
+    cmdClose->show();
+    cmdSave->hide();
+    cmdCancel->hide();
+    for (QPushButton* b : {cmdDelete, cmdArchive, cmdFindNext, cmdFindPrev, cmdPrint, cmdSend, cmdInsert, cmdDeleteItem})
+        b->setEnabled(rows);
+    cmdGrid->setEnabled(true);
+    cmdHelp->setEnabled(true);
+}
+
+void frmInvoice::ShowEditButtons()
+{
+    cmdAdd->hide();
+    cmdClose->hide();
+    cmdSave->show();
+    cmdCancel->show();
+    for (QPushButton* b : {cmdDelete, cmdFindNext, cmdFindPrev, cmdArchive, cmdPrint, cmdGrid, cmdSend})
+        b->setEnabled(false);
+    cmdHelp->setEnabled(true);
+}
+
+void frmInvoice::applyAddButtons()
+{
+    ShowEditButtons();
+    cmdHelp->setEnabled(false);
+    cmdInsert->setEnabled(true);
+    cmdDeleteItem->setEnabled(true);
+}
+
+bool frmInvoice::rowHeldByAnother(QString* holder) const
+{
+    if (shownIndex_ == 0) return false;
+    const QVariant h = state_.locks().holder(tables_.invoices, shownIndex_);
+    if (holder) *holder = h.toString();
+    return data::isHeldByAnother(h, state_.identity);
+}
+
+void frmInvoice::reloadInvoices(std::optional<qint64> keep)
+{
+    const QString word = mode;
+    if (mode.isEmpty()) mode = "Refresh";
+    reopen();
+    if (hasRows()) {
+        auto* rs = recordset();
+        if (keep && rs->contains(*keep)) rs->setBookmark(*keep);
+        else rs->moveFirst();
+        FillTxtBoxes();
+    } else {
+        ClearTxtBoxes();
+        hideLockLabel();
+    }
+    UpdateGrid();
+    RestoreButtons();
+    mode = word;
+}
+
+void frmInvoice::showRow(qint64 index)
+{
+    auto* rs = recordset();
+    if (!rs || !rs->contains(index)) return;
+    rs->setBookmark(index);
+    const QString word = mode;
+    mode = "Refresh";
+    FillTxtBoxes();
+    UpdateGrid();
+    mode = word;
+}
+
+void frmInvoice::showFirstOrClear() { reloadInvoices(std::nullopt); }
+
+// ====================================================================== header fields
+
+void frmInvoice::textRule(QLineEdit* b, const QString& column)
+{
+    if (filling_ || mode != "") return;
+    if (!hasRows()) {
+        if (b->text().isEmpty()) return;
+        SetAddEditMode();
+        b->setFocus();
+        return;
+    }
+    if (recordset()->text(column) != b->text()) SetAddEditMode();
+}
+
+void frmInvoice::moneyRule(QLineEdit* b, const QString& column)
+{
+    if (filling_ || mode != "") return;
+    if (!hasRows()) {
+        if (!b->text().isEmpty()) SetAddEditMode();
+        return;
+    }
+    if (differsFromStored(column, b->text())) SetAddEditMode();
+}
+
+void frmInvoice::amountCheck(QLineEdit* b, const QString& column)
+{
+    if (filling_ || b->text().isEmpty()) return;
+    if (const auto v = parseMoney(b->text())) {
+        filling_ = mode.isEmpty();   // reformatting a browsed value is no change
+        setText(b, moneyText(*v));
+        filling_ = false;
+        ComputeTotals();
+        return;
+    }
+    const QString typed = b->text();
+    state_.prompt->error("The value of '" + typed + "' is not a valid numerical value.");
+    filling_ = true;
+    if (mode != "Add" && hasRows()) {
+        const auto stored = Currency::fromVariant(recordset()->field(column));
+        b->setText(stored ? moneyText(*stored) : QString());
+    } else {
+        b->clear();
+    }
+    filling_ = false;
+    b->setFocus();
+}
+
+void frmInvoice::dateCheck()
+{
+    if (filling_) return;
+    const QString t = txtDate->text();
+    if (t.isEmpty() || parseDate(t)) return;
+    state_.prompt->error("Date entry of '" + t + "' is not a valid date format.");
+    filling_ = true;
+    QString back;
+    if (mode != "Add" && hasRows()) back = dateText(recordset()->field("Invoice Date").toDate());
+    txtDate->setText(back);
+    filling_ = false;
+    txtDate->setFocus();
+}
+
+void frmInvoice::LoadMyInfo()
+{
+    try {
+        const auto rows = state_.gDatabase->rows("SELECT [Name], Street, City, State, [Postal Code], Phone, Fax, "
+                                                 "[e-mail], [Web Site] FROM Options LIMIT 1");
+        if (rows.empty()) return;
+        QLineEdit* boxes[] = {txtMyName, txtMyStreet, txtMyCity, txtMyState, txtMyPostalCode,
+                              txtMyPhone, txtMyFax, txtMyemail, txtMyWeb};
+        for (int i = 0; i < 9; ++i) boxes[i]->setText(rows.front()[i].toString());
+    } catch (const DbError&) {
+        state_.prompt->error("Unable to find My Information.");
+    }
+}
+
+InvoiceHeader frmInvoice::headerFromScreen(bool* ok)
+{
+    *ok = true;
+    InvoiceHeader h;
+    h.number = txtInvoice->text();
+    const QString d = txtDate->text();
+    if (const auto date = parseDate(d)) h.date = *date;
+    else if (!d.isEmpty()) h.keepStoredDate = true;
+    h.clientIndex = clientIndex_;
+    h.clientName = txtClient->text();
+    h.comment = txtComments->toPlainText();
+    const std::pair<QLineEdit*, const char*> texts[] = {
+        {txtStreet, "Street"}, {txtCity, "City"}, {txtState, "State"}, {txtZip, "Postal Code"}, {txtPhone, "Phone"},
+        {txtFax, "Fax"}, {txtemail, "e-mail"}, {txtMyName, "My Name"}, {txtMyStreet, "My Street"},
+        {txtMyCity, "My City"}, {txtMyState, "My State"}, {txtMyPostalCode, "My Postal Code"},
+        {txtMyPhone, "My Phone"}, {txtMyFax, "My Fax"}, {txtMyemail, "My e-mail"}, {txtMyWeb, "My Web Site"}};
+    for (const auto& [b, col] : texts) h.texts[col] = b->text();
+    for (QLineEdit* b : {txtPrevBalance, txtPayment}) {
+        if (b->text().isEmpty()) continue;
+        if (!parseMoney(b->text())) {
+            state_.prompt->error("The value of '" + b->text() + "' is not a valid numerical value.");
+            b->setFocus();
+            *ok = false;
+            return h;
+        }
+    }
+    if (!txtPrevBalance->text().isEmpty()) h.previousBalance = parseMoney(txtPrevBalance->text());
+    h.payment = parseMoney(txtPayment->text()).value_or(Currency{});
+    return h;
+}
+
+// ====================================================================== totals and grid
+
+std::vector<ItemLine> frmInvoice::gridLines() const
+{
+    std::vector<ItemLine> out;
+    for (int r = 0; r < MSFlexGrid1->rowCount(); ++r) {
+        ItemLine l;
+        l.index = cellText(MSFlexGrid1, r, cIndex).toLongLong();
+        l.itemId = cellText(MSFlexGrid1, r, cItemId);
+        l.description = cellText(MSFlexGrid1, r, cDescription);
+        l.unitPrice = cellText(MSFlexGrid1, r, cUnitPrice);
+        l.taxPercent = cellText(MSFlexGrid1, r, cTax);
+        out.push_back(l);
+    }
+    return out;
+}
+
+void frmInvoice::ComputeTotals()
+{
+    const bool wasFilling = filling_;
+    filling_ = true;
+    if (txtPrevBalance->text().isEmpty()) txtPrevBalance->setText(moneyText(Currency{}));
+    if (txtPayment->text().isEmpty()) txtPayment->setText(moneyText(Currency{}));
+    filling_ = wasFilling;
+    const auto prev = parseMoney(txtPrevBalance->text());
+    const auto pay = parseMoney(txtPayment->text());
+    const Totals t = computeTotals(gridLines(), prev.value_or(Currency{}), pay.value_or(Currency{}));
+    lblSubTotal->setText(moneyText(t.subTotal));
+    lblTax->setText(moneyText(t.tax));
+    if (prev && pay) lblCurrentBalance->setText(moneyText(t.currentBalance));
+}
+
+void frmInvoice::UpdateGrid()
+{
+    gridLoading_ = true;
+    MSFlexGrid1->setRowCount(0);
+    if (shownIndex_ != 0) {
+        try {
+            QStringList cols;
+            const auto* def = data::Catalogue::instance().table(tables_.items);
+            for (const auto& c : def->columns) cols << data::quoteName(c.name);
+            const auto rows = state_.gDatabase->rows(
+                QString("SELECT %1 FROM %2 WHERE [Invoice Index] = ? ORDER BY [Index]")
+                    .arg(cols.join(", "), data::quoteName(tables_.items)),
+                {shownIndex_});
+            MSFlexGrid1->setRowCount(int(rows.size()));
+            for (int r = 0; r < int(rows.size()); ++r) {
+                auto* sel = new QTableWidgetItem;
+                sel->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+                sel->setBackground(QColor(192, 192, 192));
+                MSFlexGrid1->setItem(r, 0, sel);
+                for (int c = 0; c < int(def->columns.size()) && c + 1 < cColumns; ++c) {
+                    const QVariant v = data::Recordset::fromStorage(rows[r][c], def->columns[c].kind);
+                    QString text;
+                    if (v.isValid() && !v.isNull()) {
+                        if (def->columns[c].kind == data::Kind::Money) text = v.value<Currency>().toPlainString();
+                        else if (def->columns[c].kind == data::Kind::Date) text = dateText(v.toDate());
+                        else text = v.toString();
+                    }
+                    auto* it = new QTableWidgetItem(text);
+                    const int col = c + 1;
+                    if (col >= cItemId && col <= cTax) it->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable);
+                    else it->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+                    it->setData(Qt::UserRole, text);
+                    MSFlexGrid1->setItem(r, col, it);
+                }
+            }
+        } catch (const DbError&) {
+        }
+    }
+    gridLoading_ = false;
+    SetColumns();
+}
+
+void frmInvoice::SetColumns()
+{
+    gridLoading_ = true;
+    MSFlexGrid1->setColumnWidth(0, tw(300));
+    for (int c = 1; c < cColumns; ++c) MSFlexGrid1->setColumnHidden(c, !(c >= cItemId && c <= cTax));
+    MSFlexGrid1->setColumnWidth(cItemId, tw(900));
+    MSFlexGrid1->setColumnWidth(cDescription, tw(5020));
+    MSFlexGrid1->setColumnWidth(cUnitPrice, tw(MSFlexGrid1->rowCount() + 1 > 15 ? 1240 : 1500));
+    MSFlexGrid1->setColumnWidth(cTax, tw(860));
+    for (int r = 0; r < MSFlexGrid1->rowCount(); ++r) {
+        QTableWidgetItem* it = MSFlexGrid1->item(r, cUnitPrice);
+        if (it && !it->text().isEmpty())
+            if (const auto v = parseMoney(it->text())) {
+                it->setText(moneyText(*v));
+                it->setData(Qt::UserRole, it->text());
+            }
+    }
+    gridLoading_ = false;
+}
+
+void frmInvoice::gridCellChanged(int row, int col)
+{
+    if (gridLoading_ || filling_) return;
+    QTableWidgetItem* it = MSFlexGrid1->item(row, col);
+    if (!it) return;
+    const QString before = it->data(Qt::UserRole).toString();
+    if (it->text() == before) return;
+    if (mode == "") {
+        // Typing into a browsed invoice starts its edit (or is refused with the lock message).
+        const QString typed = it->text();
+        SetAddEditMode();
+        if (mode != "Edit" && mode != "Add") {
+            UpdateGrid();
+            return;
+        }
+        it = MSFlexGrid1->item(row, col);
+        if (!it) return;
+        gridLoading_ = true;
+        it->setText(typed);
+        gridLoading_ = false;
+    }
+    if (mode != "Edit" && mode != "Add") return;
+    itemsChanged_ = true;
+    gridLoading_ = true;
+    QString t = it->text();
+    if (col == cItemId || col == cDescription) {
+        t.replace('\'', QChar(0x00B4));
+        it->setText(t);
+    } else if (col == cUnitPrice || col == cTax) {
+        const bool bad = !t.isEmpty() && (col == cUnitPrice ? !parseMoney(t) : !parsePercent(t));
+        if (bad) {
+            it->setText(before);
+            gridLoading_ = false;
+            state_.prompt->error("The value of '" + t + "' is not a valid " +
+                                 (col == cUnitPrice ? "currency format." : "numerical value."));
+            MSFlexGrid1->setCurrentCell(row, col);
+            return;
+        }
+        if (col == cUnitPrice && !t.isEmpty()) it->setText(moneyText(*parseMoney(t)));
+        it->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    }
+    it->setData(Qt::UserRole, it->text());
+    gridLoading_ = false;
+    if (col == cUnitPrice) ComputeTotals();
+}
+
+bool frmInvoice::UpdateRecordset()
+{
+    if (txtInvoice->text().isEmpty()) {
+        state_.prompt->info(kNumberFirst);
+        txtInvoice->setFocus();
+        checkResult_ = "Hold";
+        return false;
+    }
+    try {
+        posting_.writeItems(shownIndex_, gridLines(), clientIndex_);
+    } catch (const DbError&) {
+    }
+    return true;
+}
+
+// ====================================================================== modes
+
+void frmInvoice::SetAddEditMode()
+{
+    if (mode == "Update" || mode == "Add" || mode == "Edit") return;
+    if (!hasRows()) {
+        mode = "Add";
+        cmdAdd_Click();
+        return;
+    }
+    bool taken = false;
+    QVariant holder;
+    try {
+        taken = state_.locks().takeLock(tables_.invoices, shownIndex_);
+        if (!taken) holder = state_.locks().holder(tables_.invoices, shownIndex_);
+    } catch (const DbError& e) {
+        state_.prompt->error("Error: " + e.text());
+        return;
+    }
+    if (!taken) {
+        if (!holder.isValid()) {
+            state_.prompt->info(kRowGone);
+            itemsChanged_ = false;
+            mode = "";
+            showFirstOrClear();
+            return;
+        }
+        state_.prompt->info("Record is currently locked by Computer: " + holder.toString() + ".");
+        itemsChanged_ = false;
+        mode = "Refresh";
+        recordset()->refresh();
+        FillTxtBoxes();
+        UpdateGrid();
+        RestoreButtons();
+        mode = "";
+        return;
+    }
+    try {
+        undoRows_ = undo_.take(shownIndex_);
+    } catch (const DbError&) {
+        undoRows_ = 0;
+    }
+    mode = "Edit";
+    showLockLabel("Edit Record", 14);
+    ShowEditButtons();
+}
+
+void frmInvoice::cmdAdd_Click()
+{
+    if (hasRows() && shownIndex_ != 0) bookmarkBeforeAdd_ = shownIndex_;
+    hidePickers();
+    applyAddButtons();
+    if (mode != "Add") {
+        mode = "Add";
+        ClearTxtBoxes();
+    }
+    filling_ = true;
+    txtDate->setText(dateText(QDate::currentDate()));
+    filling_ = false;
+    LoadMyInfo();
+    NumberSettings ns;
+    if (state_.settings) {
+        ns.part1 = state_.settings->read(data::keys::kReports, data::keys::kProgramSection, "DefInvField1", "Client Name");
+        ns.part2 = state_.settings->read(data::keys::kReports, data::keys::kProgramSection, "DefInvField2", "Phone");
+        ns.digitFormat = state_.settings->read(data::keys::kReports, data::keys::kProgramSection, "DefInvField3",
+                                               "Minimum of 5 Digits");
+    }
+    InvoicePosting::NewInvoice inv;
+    try {
+        inv = posting_.addInvoice(ns, QDate::currentDate().year());
+    } catch (const DbError&) {
+        // No row was stored: go back to browsing, so no cancel can touch the invoice shown before.
+        state_.prompt->error("An error has been encountered, please try again");
+        mode = "";
+        hideLockLabel();
+        reloadInvoices(bookmarkBeforeAdd_);
+        return;
+    }
+    addedIndex_ = inv.index;
+    countedInvoice_ = false;
+    reopen();
+    if (recordset()->contains(inv.index)) recordset()->setBookmark(inv.index);
+    shownIndex_ = inv.index;
+    filling_ = true;
+    txtInvoice->setText(inv.number);
+    filling_ = false;
+    UpdateGrid();
+    cmdInsert_Click();
+    showLockLabel("Add Record", 14);
+    cmdDeleteItem->setEnabled(true);
+    cmdInsert->setEnabled(true);
+}
+
+bool frmInvoice::ShowCountedInvoice(qint64 index)
+{
+    state_.gGoToInvoiceRequest = true;
+    state_.gSelectedInvoiceIndex = QString::number(index);
+    state_.gNewInvoiceRequest = true;
+    if (mode == "Add" || mode == "Edit") return true;   // taken over when the pending work ends
+    keepOnActivate_ = false;
+    skipDeactivate = false;
+    Activate();
+    return shownIndex_ == index && mode == "Add";
+}
+
+// ====================================================================== activation
+
+void frmInvoice::FillReportList()
+{
+    gridReports->clearContents();
+    gridReports->setRowCount(0);
+    QStringList rows = {"Invoices.dsr", "InvoicesSummary.rpt"};
+    const QDir dir(state_.programFolder + "/Data Reports/Invoices");
+    if (dir.exists())
+        for (const QString& f : dir.entryList(QDir::Files, QDir::NoSort))
+            if (f.endsWith(".rpt") || f.endsWith(".txt")) rows << f;
+    gridReports->setRowCount(int(rows.size()));
+    for (int i = 0; i < rows.size(); ++i) gridReports->setItem(i, 0, new QTableWidgetItem(rows[i]));
+    QString choice = state_.settings
+                         ? state_.settings->read(data::keys::kReports, data::keys::kProgramSection, kReportKey, "Invoices.dsr")
+                         : QString("Invoices.dsr");
+    const int at = int(rows.indexOf(choice));
+    if (at >= 0) gridReports->setCurrentCell(at, 0);
+    else if (state_.settings) {
+        state_.settings->write(data::keys::kReports, data::keys::kProgramSection, kReportKey, rows.front());
+        choice = rows.front();
+    }
+    const int rowH = gridReports->rowHeight(0) > 0 ? gridReports->rowHeight(0) : 18;
+    const int h = rowH * std::min<int>(int(rows.size()), 9) + tw(60);
+    gridReports->setGeometry(tw(4560), cmdPrintPopup->y() - h - tw(100), tw(2895), h);
+    cmdPrint->setToolTip("Print " + choice);
+}
+
+void frmInvoice::Activate()
+{
+    if (skipDeactivate) {
+        skipDeactivate = false;
+        return;
+    }
+    FillReportList();
+    const bool requests = state_.gGoToInvoiceRequest || state_.gNewInvoiceRequest;
+    if (keepOnActivate_ && !requests) {
+        keepOnActivate_ = false;
+        return;
+    }
+    keepOnActivate_ = false;
+    // Pending work is never replaced by another invoice: requests wait for the save or cancel.
+    if (mode == "Add" || mode == "Edit") return;
+    mode = "Activate";
+    reloadInvoices(std::nullopt);
+    mode = "";
+    if (state_.gGoToInvoiceRequest) {
+        state_.gGoToInvoiceRequest = false;
+        if (state_.gSelectedInvoiceIndex == "Index") return;
+        const qint64 idx = state_.gSelectedInvoiceIndex.toLongLong();
+        if (hasRows() && recordset()->contains(idx)) {
+            showRow(idx);
+        } else {
+            state_.prompt->info("Unable to Find Record");
+            state_.gNewInvoiceRequest = false;   // never put another invoice into Add mode
+            return;
+        }
+    }
+    if (state_.gNewInvoiceRequest) {
+        state_.gNewInvoiceRequest = false;
+        if (!hasRows()) return;
+        // AddClientInvoice: the counting run's invoice enters Add mode as it stands.
+        applyAddButtons();
+        mode = "Add";
+        itemsChanged_ = true;
+        addedIndex_ = shownIndex_;
+        countedInvoice_ = true;
+        showLockLabel("Add Record", 14);
+    }
+}
+
+void frmInvoice::Deactivate()
+{
+    if (skipDeactivate) return;
+    // A message box or dialog over the screen is not the user leaving it.
+    if (QApplication::activeModalWidget()) {
+        keepOnActivate_ = true;
+        return;
+    }
+    if (mode.isEmpty()) return;
+    // The counting run's invoice waits for its save; leaving the window does not discard it.
+    if (mode == "Add" && countedInvoice_) {
+        keepOnActivate_ = true;
+        return;
+    }
+    if (mode == "Add" || mode == "Edit") cmdCancel_Click();
+}
+
+void frmInvoice::showEvent(QShowEvent* e)
+{
+    RecordScreen::showEvent(e);
+    auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
+    if (sub && frame_ != sub) {
+        frame_ = sub;
+        connect(sub, &QMdiSubWindow::windowStateChanged, this, [this](Qt::WindowStates was, Qt::WindowStates now) {
+            if (!(was & Qt::WindowActive) && (now & Qt::WindowActive))
+                QTimer::singleShot(0, this, &frmInvoice::Activate);   // after the opener's handler has set its requests
+            else if ((was & Qt::WindowActive) && !(now & Qt::WindowActive))
+                Deactivate();
+        });
+    }
+    if (!activatedOnce_ && !sub) {
+        activatedOnce_ = true;
+        QTimer::singleShot(0, this, &frmInvoice::Activate);
+    }
+}
+
+void frmInvoice::Unload()
+{
+    if (!mode.isEmpty()) cmdCancel_Click();
+    try {
+        if (itemsChanged_) {
+            itemsChanged_ = false;
+            if (shownIndex_) undo_.restore(shownIndex_, false, undoRows_);
+        } else if (shownIndex_) {
+            undo_.clear(shownIndex_);
+        }
+    } catch (const DbError&) {
+    }
+    if (state_.settings && !isMinimized() && !isMaximized()) {
+        const auto put = [&](const QString& k, int px) {
+            state_.settings->write(data::keys::kWindowSizing, data::keys::kProgramSection, k, QString::number(px * 15));
+        };
+        put("invoiceWindowTop", y());
+        put("invoiceWindowLeft", x());
+        put("invoiceWindowWidth", width());
+        put("invoiceWindowHeight", height());
+    }
+}
+
+void frmInvoice::closeEvent(QCloseEvent* e)
+{
+    Unload();
+    RecordScreen::closeEvent(e);
+}
+
+void frmInvoice::keyPressEvent(QKeyEvent* e)
+{
+    if (!(e->modifiers() & Qt::AltModifier)) {
+        RecordScreen::keyPressEvent(e);
+        return;
+    }
+    const bool browsing = mode.isEmpty();
+    const bool rows = hasRows();
+    switch (e->key()) {
+    case Qt::Key_A: if (browsing) cmdAdd_Click(); break;
+    case Qt::Key_C: if (browsing) close(); break;
+    case Qt::Key_D: if (browsing && rows) cmdDelete_Click(); break;
+    case Qt::Key_G: if (hooks.showGrid) hooks.showGrid(); break;
+    case Qt::Key_H: if (hooks.showHelp) hooks.showHelp(); break;
+    case Qt::Key_N: if (!browsing) cmdCancel_Click(); break;
+    case Qt::Key_R: if (browsing && rows) cmdArchive_Click(); break;
+    case Qt::Key_S: if (!browsing) cmdSave_Click(); break;
+    case Qt::Key_T: if (browsing && rows) cmdPrint_Click(); break;
+    case Qt::Key_V: if (browsing && rows) cmdFindPrev_Click(); break;
+    case Qt::Key_X: if (browsing && rows) cmdFindNext_Click(); break;
+    default: RecordScreen::keyPressEvent(e); return;
+    }
+}
+
+// ====================================================================== save, cancel, delete, archive
+
+void frmInvoice::cmdSave_Click()
+{
+    if (mode != "Add" && mode != "Edit") return;
+    const bool isAdd = mode == "Add";
+    bool ok = false;
+    const InvoiceHeader h = headerFromScreen(&ok);
+    if (!ok) return;
+    ComputeTotals();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const PostingResult r = posting_.save(shownIndex_, isAdd, h, gridLines());
+    QApplication::restoreOverrideCursor();
+    switch (r.outcome) {
+    case Outcome::Done: break;
+    case Outcome::LockLost:
+        state_.prompt->info(kRecentlyEdited);
+        itemsChanged_ = false;
+        cmdCancel_Click();
+        return;
+    case Outcome::HeldByAnother:
+        state_.prompt->info("Record is currently locked by Computer: " + r.holder + kLockedSuffix);
+        itemsChanged_ = false;
+        cmdCancel_Click();
+        return;
+    case Outcome::RowGone:
+        state_.prompt->info(kRowGone);
+        itemsChanged_ = false;
+        addedIndex_ = 0;
+        cmdCancel_Click();
+        return;
+    case Outcome::NumberEmpty:
+        state_.prompt->info("The Invoice Number Text Box cannot be left blank. Enter the required information or press Cancel");
+        txtInvoice->setFocus();
+        return;
+    case Outcome::NumberTaken:
+        state_.prompt->error("The Invoice Number already exists in the database.  Enter a unique number or press Cancel.");
+        txtInvoice->setFocus();
+        return;
+    case Outcome::NumberArchived:
+        state_.prompt->info(
+            "The entered Invoice Number already exists in your Archive database.  Select a different Invoice Number.");
+        txtInvoice->setFocus();
+        return;
+    case Outcome::DuplicateNumber:
+        state_.prompt->info("The Invoice Number you have entered already exists in the Current database. Please enter a "
+                            "unique Invoice Number.");
+        return;
+    case Outcome::ClientHeld:
+        // Nothing was stored: the user saves again once the client row is free.
+        state_.prompt->error("Unable to Update Client Account Information on Client Screen. ");
+        return;
+    default:
+        state_.prompt->error("An error has been encountered. Please try again.");
+        return;
+    }
+    try {
+        undo_.clear(r.index);
+    } catch (const DbError&) {
+    }
+    itemsChanged_ = false;
+    addedIndex_ = 0;
+    countedInvoice_ = false;
+    mode = "Refresh";
+    hideLockLabel();
+    reloadInvoices(r.index);
+    mode = "";
+    if (state_.gGoToInvoiceRequest || state_.gNewInvoiceRequest) Activate();
+}
+
+void frmInvoice::cmdCancel_Click()
+{
+    const QString was = mode;
+    if (was != "Add" && was != "Edit" && was != "Lookup") return;
+    try {
+        const QVariant sel = shownIndex_ ? state_.locks().holder(tables_.invoices, shownIndex_) : QVariant();
+        const bool held = data::isHeldByAnother(sel, state_.identity);
+        if (held || (was == "Edit" && sel.toString().isEmpty())) itemsChanged_ = false;
+        if (was == "Add") {
+            // Only the row this add stored (or the counting run's row) is ever removed.
+            if (addedIndex_ != 0 && addedIndex_ == shownIndex_) posting_.discardNew(addedIndex_);
+            itemsChanged_ = false;
+        } else if (was == "Edit") {
+            if (itemsChanged_) undo_.restore(shownIndex_, false, undoRows_);
+            itemsChanged_ = false;
+            if (!held) state_.locks().releaseLock(tables_.invoices, shownIndex_);
+        }
+    } catch (const DbError&) {
+        state_.prompt->error("Cannot Complete This Action");
+    }
+    const std::optional<qint64> back = was == "Add" ? bookmarkBeforeAdd_ : std::optional<qint64>(shownIndex_);
+    addedIndex_ = 0;
+    countedInvoice_ = false;
+    mode = "Cancel";
+    hideLockLabel();
+    reloadInvoices(back);
+    mode = "";
+    txtInvoice->setFocus();
+    if (state_.gGoToInvoiceRequest || state_.gNewInvoiceRequest) Activate();
+}
+
+void frmInvoice::cmdDelete_Click()
+{
+    if (!mode.isEmpty() || !hasRows() || shownIndex_ == 0) return;
+    QString holder;
+    if (rowHeldByAnother(&holder)) {
+        state_.prompt->info("Record is currently locked by Computer: " + holder + ".");
+        return;
+    }
+    if (!state_.prompt->confirm("Are you sure you want to delete this record and associated payments?",
+                                "Dictalyne Record Deletion Check")) {
+        state_.prompt->message({"Deletion Canceled", app::kTitle, app::Buttons::Ok, app::Icon::Information, {}});
+        return;
+    }
+    // The invoice that follows in number order is shown afterwards.
+    std::optional<qint64> next;
+    auto* rs = recordset();
+    const int pos = rs->absolutePosition();
+    if (pos + 1 < rs->recordCount()) {
+        rs->setAbsolutePosition(pos + 1);
+        next = rs->bookmark();
+    } else if (pos > 0) {
+        rs->setAbsolutePosition(pos - 1);
+        next = rs->bookmark();
+    }
+    rs->setBookmark(shownIndex_);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const PostingResult r = posting_.remove(shownIndex_);
+    QApplication::restoreOverrideCursor();
+    switch (r.outcome) {
+    case Outcome::Done:
+    case Outcome::RowGone: break;
+    case Outcome::HeldByAnother: state_.prompt->info("Record is currently locked by Computer: " + r.holder + "."); return;
+    case Outcome::ClientHeld:
+        state_.prompt->error("Unable to Update Client Account Information on Client Screen. ");
+        return;
+    default: state_.prompt->error("Unable to execute record deletion. Try again."); return;
+    }
+    mode = "Delete";
+    reloadInvoices(next);
+    mode = "";
+}
+
+void frmInvoice::cmdArchive_Click()
+{
+    if (!mode.isEmpty() || !hasRows() || shownIndex_ == 0 || !tables_.hasArchiveMove()) return;
+    QString holder;
+    if (rowHeldByAnother(&holder)) {
+        state_.prompt->info("Record is currently locked by Computer: " + holder + ".");
+        return;
+    }
+    if (!state_.prompt->confirm("You have selected the Archive command button, which will move the current record to a "
+                                "different database location and remove the record from the current database location.  "
+                                "Are you sure you want to Archive this record?",
+                                app::kTitle)) {
+        state_.prompt->message({"Archive Canceled", app::kTitle, app::Buttons::Ok, app::Icon::Information, {}});
+        return;
+    }
+    std::optional<qint64> next;
+    auto* rs = recordset();
+    const int pos = rs->absolutePosition();
+    if (pos + 1 < rs->recordCount()) {
+        rs->setAbsolutePosition(pos + 1);
+        next = rs->bookmark();
+    }
+    rs->setBookmark(shownIndex_);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const PostingResult r = posting_.archive(shownIndex_);
+    QApplication::restoreOverrideCursor();
+    switch (r.outcome) {
+    case Outcome::Done: break;
+    case Outcome::HeldByAnother: state_.prompt->info("Record is currently locked by Computer: " + r.holder + "."); return;
+    case Outcome::DuplicateInArchive: state_.prompt->info("File Already Exists in Archive Records"); return;
+    default: state_.prompt->error("An error has been encountered, please try again"); return;
+    }
+    try {
+        undo_.clear(shownIndex_);
+    } catch (const DbError&) {
+    }
+    mode = "Archive";
+    reloadInvoices(next);
+    mode = "";
+}
+
+// ====================================================================== navigation
+
+void frmInvoice::cmdFindNext_Click()
+{
+    if (!hasRows() || !mode.isEmpty()) return;
+    auto* rs = recordset();
+    if (rs->contains(shownIndex_)) rs->setBookmark(shownIndex_);   // navigation starts from the invoice shown
+    rs->moveNext();
+    if (rs->eof()) {
+        QApplication::beep();
+        rs->moveLast();
+        return;
+    }
+    hidePickers();
+    showRow(rs->bookmark());
+}
+
+void frmInvoice::cmdFindPrev_Click()
+{
+    if (!hasRows() || !mode.isEmpty()) return;
+    auto* rs = recordset();
+    if (rs->contains(shownIndex_)) rs->setBookmark(shownIndex_);
+    rs->movePrevious();
+    if (rs->bof()) {
+        QApplication::beep();
+        rs->moveFirst();
+        return;
+    }
+    hidePickers();
+    showRow(rs->bookmark());
+}
+
+void frmInvoice::TimerTick()
+{
+    if (!mode.isEmpty() || !state_.networkingEnabled()) return;
+    if (!hasRows()) {
+        mode = "Update";
+        ClearTxtBoxes();
+        RestoreButtons();
+        mode = "";
+        return;
+    }
+    mode = "Update";
+    const int row = MSFlexGrid1->currentRow(), col = MSFlexGrid1->currentColumn();
+    const int top = MSFlexGrid1->verticalScrollBar()->value();
+    if (recordset()->contains(shownIndex_)) recordset()->setBookmark(shownIndex_);
+    RefreshTxtBoxes();
+    // A cell being typed into is not redrawn under the user's hands.
+    QWidget* focus = QApplication::focusWidget();
+    const bool editing = focus && focus != MSFlexGrid1 && MSFlexGrid1->isAncestorOf(focus);
+    if (!editing) {
+        UpdateGrid();
+        if (row >= 0 && row < MSFlexGrid1->rowCount()) MSFlexGrid1->setCurrentCell(row, col);
+        MSFlexGrid1->verticalScrollBar()->setValue(top);
+    }
+    RestoreButtons();
+    mode = "";
+}
+
+// ====================================================================== items
+
+void frmInvoice::cmdInsert_Click()
+{
+    if (shownIndex_ == 0) return;
+    QString holder;
+    if (rowHeldByAnother(&holder)) {
+        state_.prompt->info("Record is currently locked by Computer: " + holder + ".");
+        return;
+    }
+    if (mode == "Add") {
+        if (txtInvoice->text().isEmpty()) {
+            state_.prompt->info(kNumberFirst);
+            txtInvoice->setFocus();
+            return;
+        }
+        UpdateRecordset();
+        itemsChanged_ = true;
+    } else if (mode == "Edit") {
+        if (!UpdateRecordset()) {
+            checkResult_.clear();
+            return;
+        }
+        itemsChanged_ = true;
+    } else {
+        itemsChanged_ = true;
+        SetAddEditMode();
+        if (mode != "Edit" && mode != "Add") {
+            itemsChanged_ = false;
+            return;
+        }
+    }
+    double pct = 0;
+    if (state_.settings)
+        pct = data::tolerantNumber(state_.settings->read(data::keys::kOptions, data::keys::kProgramSection, "TaxRate", "0"));
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        try {
+            posting_.addItem(shownIndex_, pct);
+            break;
+        } catch (const DbError&) {
+        }
+    }
+    UpdateGrid();
+    const int n = MSFlexGrid1->rowCount();
+    if (n > 0) {
+        MSFlexGrid1->setCurrentCell(n - 1, cItemId);
+        MSFlexGrid1->scrollToItem(MSFlexGrid1->item(n - 1, cItemId));
+    }
+}
+
+void frmInvoice::cmdDeleteItem_Click()
+{
+    if (MSFlexGrid1->rowCount() == 0) {
+        state_.prompt->info("No records are available for deletion");
+        return;
+    }
+    std::vector<qint64> chosen;
+    for (int r = 0; r < MSFlexGrid1->rowCount(); ++r)
+        if (MSFlexGrid1->selectionModel()->isRowSelected(r, QModelIndex()))
+            chosen.push_back(cellText(MSFlexGrid1, r, cIndex).toLongLong());
+    if (chosen.empty()) {
+        state_.prompt->info(kSelectRow);
+        return;
+    }
+    QString holder;
+    if (rowHeldByAnother(&holder)) {
+        state_.prompt->info("Record is currently locked by Computer: " + holder + ".");
+        return;
+    }
+    const bool wasBrowsing = mode.isEmpty();
+    SetAddEditMode();
+    if (mode != "Edit" && mode != "Add") return;
+    if (!UpdateRecordset()) {
+        checkResult_.clear();
+        return;
+    }
+    int n = 0;
+    try {
+        n = posting_.removeItems(shownIndex_, chosen);
+    } catch (const DbError&) {
+    }
+    if (n > 0) itemsChanged_ = true;
+    UpdateGrid();
+    ComputeTotals();
+    if (n == 0) {
+        if (wasBrowsing) cmdCancel_Click();
+        state_.prompt->info(kSelectRow);
+    }
+}
+
+// ====================================================================== pickers
+
+void frmInvoice::hidePickers()
+{
+    for (QWidget* w : {static_cast<QWidget*>(gridDropDown), static_cast<QWidget*>(gridDropDown2),
+                       static_cast<QWidget*>(VScroll1), static_cast<QWidget*>(VScroll2)})
+        w->hide();
+}
+
+void frmInvoice::fillPicker(QTableWidget* grid, data::Recordset& rs, const QString& column)
+{
+    grid->hide();
+    grid->clearContents();
+    grid->setRowCount(0);
+    grid->setColumnCount(2);
+    grid->setColumnWidth(0, 0);
+    if (picker_.count() == 0) {
+        grid->setRowCount(1);
+        return;
+    }
+    const qint64 keep = (&rs == recordset() && rs.contains(shownIndex_)) ? shownIndex_ : 0;
+    auto addRow = [&](const QString& text, qint64 key) {
+        const int r = grid->rowCount();
+        grid->insertRow(r);
+        grid->setItem(r, 0, new QTableWidgetItem(" "));
+        auto* it = new QTableWidgetItem(text);
+        it->setData(Qt::UserRole, key);
+        grid->setItem(r, 1, it);
+    };
+    if (picker_.topSpacer()) addRow("", 0);
+    for (int p : picker_.pagePositions()) {
+        rs.setAbsolutePosition(p);
+        const QString v = rs.text(column);
+        addRow(v.isEmpty() ? " " : v, rs.bookmark());
+    }
+    if (picker_.bottomSpacer()) addRow("", 0);
+    // The invoice list is the screen's own recordset: it goes back to the invoice shown.
+    if (keep) rs.setBookmark(keep);
+    grid->setFixedHeight(tw(picker_.heightTwips()));
+    for (int r = 0; r < grid->rowCount(); ++r) grid->setRowHeight(r, tw(243));
+    grid->show();
+    grid->raise();
+    grid->scrollToTop();
+}
+
+void frmInvoice::cmdOpenGrid_Click()
+{
+    if (gridDropDown2->isVisible()) {
+        gridDropDown2->hide();
+        VScroll2->hide();
+    }
+    if (gridDropDown->isVisible()) {
+        gridDropDown->hide();
+        VScroll1->hide();
+        txtInvoice->setFocus();
+        return;
+    }
+    gridDropDown->setGeometry(tw(1320), tw(640), tw(3615), tw(250));
+    VScroll1->setGeometry(tw(4680), tw(650), tw(255), tw(3385));
+    auto* rs = recordset();
+    if (!hasRows()) {
+        picker_.open(0, 0);
+        fillPicker(gridDropDown, *rs, "Invoice Number");
+        gridDropDown->setColumnWidth(1, tw(3615));
+        gridDropDown->show();
+        return;
+    }
+    if (rs->contains(shownIndex_)) rs->setBookmark(shownIndex_);
+    const int select = picker_.open(rs->recordCount(), std::max(0, rs->absolutePosition()));
+    gridDropDown->setColumnWidth(1, tw(picker_.barShown() ? 3365 : 3615));
+    fillPicker(gridDropDown, *rs, "Invoice Number");
+    settingPickerBar_ = true;
+    VScroll1->setRange(0, picker_.barMax());
+    VScroll1->setPageStep(picker_.largeChange());
+    VScroll1->setValue(picker_.barValue());
+    settingPickerBar_ = false;
+    VScroll1->setVisible(picker_.barShown());
+    VScroll1->raise();
+    gridDropDown->setCurrentCell(select, 1);
+    gridDropDown->setFocus();
+}
+
+void frmInvoice::cmdOpenGrid2_Click()
+{
+    if (gridDropDown->isVisible()) {
+        gridDropDown->hide();
+        VScroll1->hide();
+    }
+    if (gridDropDown2->isVisible()) {
+        gridDropDown2->hide();
+        VScroll2->hide();
+        txtInvoice->setFocus();
+        return;
+    }
+    try {
+        rsClientList_ = std::make_unique<data::Recordset>(state_.gDatabase,
+                                                          "SELECT * FROM Clients ORDER BY [Client Name]");
+    } catch (const DbError&) {
+        return;
+    }
+    gridDropDown2->setGeometry(tw(1200), tw(3880), tw(3555), tw(250));
+    VScroll2->setGeometry(tw(4500), tw(3890), tw(255), tw(3385));
+    int p = 0;
+    if (rsClientList_->recordCount() > 0 && rsClientList_->findFirst("[Client Name] = ?", {txtClient->text()}))
+        p = rsClientList_->absolutePosition();
+    const int select = picker_.open(rsClientList_->recordCount(), p);
+    gridDropDown2->setColumnWidth(1, tw(picker_.barShown() ? 3305 : 3555));
+    fillPicker(gridDropDown2, *rsClientList_, "Client Name");
+    settingPickerBar_ = true;
+    VScroll2->setRange(0, picker_.barMax());
+    VScroll2->setPageStep(picker_.largeChange());
+    VScroll2->setValue(picker_.barValue());
+    settingPickerBar_ = false;
+    VScroll2->setVisible(picker_.barShown());
+    VScroll2->raise();
+    gridDropDown2->setCurrentCell(select, 1);
+    gridDropDown2->setFocus();
+}
+
+void frmInvoice::gridDropDown_Click(int row)
+{
+    if (!hasRows()) {
+        hidePickers();
+        txtInvoice->setFocus();
+        return;
+    }
+    const QString v = cellText(gridDropDown, row, 1).trimmed();
+    if (txtInvoice->text() == v) {
+        hidePickers();
+        return;
+    }
+    skipNextChange_ = true;
+    txtInvoice->setText(v);
+    skipNextChange_ = false;
+    if (txtInvoice->text().isEmpty()) {
+        hidePickers();
+        return;
+    }
+    LoadInvoiceBox();
+    hidePickers();
+    txtInvoice->setFocus();
+}
+
+void frmInvoice::gridDropDown2_Click(int row)
+{
+    const int clients = state_.gDatabase->scalar("SELECT COUNT(*) FROM Clients").toInt();
+    if (clients == 0) {
+        hidePickers();
+        txtClient->setFocus();
+        return;
+    }
+    const QString v = cellText(gridDropDown2, row, 1).trimmed();
+    if (txtClient->text() == v) {
+        hidePickers();
+        return;
+    }
+    txtClient->setText(v);   // while browsing this starts an edit of the shown invoice
+    if (txtClient->text().isEmpty()) {
+        hidePickers();
+        return;
+    }
+    LoadClientBox();
+    hidePickers();
+    txtClient->setFocus();
+}
+
+void frmInvoice::LoadInvoiceBox()
+{
+    if (!hasRows() || mode == "Edit" || mode == "Add" || mode == "Lookup" || txtInvoice->text().isEmpty()) return;
+    auto* rs = recordset();
+    const qint64 keep = shownIndex_;
+    if (rs->findFirst("[Invoice Number] = ?", {txtInvoice->text()})) {
+        hidePickers();
+        showRow(rs->bookmark());
+        return;
+    }
+    // Not found: the shown invoice stays, and so does the recordset's place.
+    if (rs->contains(keep)) rs->setBookmark(keep);
+    const QString word = mode;
+    mode = "Refresh";
+    FillTxtBoxes();
+    mode = word;
+}
+
+void frmInvoice::LoadClientBox()
+{
+    if (txtClient->text().isEmpty()) return;
+    std::vector<data::Row> rows;
+    try {
+        rows = state_.gDatabase->rows("SELECT [Index], [Client Name], Street, City, State, [Postal Code], Phone, Fax, "
+                                      "[e-mail], Balance FROM Clients WHERE [Client Name] = ?",
+                                      {txtClient->text()});
+    } catch (const DbError&) {
+        state_.prompt->error("Unable to find the selected Client.");
+        return;
+    }
+    if (rows.empty()) {
+        state_.prompt->error("Unable to locate the Client record.");
+        return;
+    }
+    const data::Row& c = rows.front();
+    clientIndex_ = c[0].toLongLong();
+    QLineEdit* boxes[] = {txtClient, txtStreet, txtCity, txtState, txtZip, txtPhone, txtFax, txtemail};
+    for (int i = 0; i < 8; ++i) setText(boxes[i], c[i + 1].toString());
+    setText(txtPrevBalance, moneyText(storedMoney(c[9]).value_or(Currency{})));
+    ComputeTotals();
+}
+
+// ====================================================================== output
+
+QString frmInvoice::selectionText() const
+{
+    return QString("{%1.Index} = %2").arg(tables_.invoices).arg(shownIndex_);
+}
+
+void frmInvoice::cmdPrint_Click()
+{
+    if (shownIndex_ == 0) return;
+    const QString choice = state_.settings
+                               ? state_.settings->read(data::keys::kReports, data::keys::kProgramSection, kReportKey,
+                                                       "Invoices.dsr")
+                               : QString("Invoices.dsr");
+    if (choice != "Invoices.dsr" && !choice.endsWith(".rpt")) return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+        if (hooks.print) {
+            hooks.print(choice, selectionText());
+        } else {
+            if (!runner_) runner_ = std::make_unique<reports::ReportRunner>(state_.gDatabase);
+            runner_->setReportFileName(state_.programFolder + "/" + choice);
+            runner_->setSelectionFormula(selectionText());
+            runner_->setWindowState(reports::WindowState::Maximized);
+            runner_->setDestination(reports::Destination::Window);
+            runner_->run();
+        }
+    } catch (...) {
+        QApplication::restoreOverrideCursor();
+        state_.prompt->error("Error Printing Report.");
+        return;
+    }
+    QApplication::restoreOverrideCursor();
+}
+
+void frmInvoice::cmdSend_Click()
+{
+    if (shownIndex_ == 0 || !hooks.sendInvoice) return;
+    QString number;
+    try {
+        number = state_.gDatabase
+                     ->scalar(QString("SELECT [Invoice Number] FROM %1 WHERE [Index] = ?").arg(data::quoteName(tables_.invoices)),
+                              {shownIndex_})
+                     .toString();
+    } catch (const DbError&) {
+    }
+    hooks.sendInvoice(selectionText(), txtemail->text(), "Invoice #: " + number,
+                      "Attached you will find the subject invoice.");
+}
+
+void frmInvoice::cmdEmail_Click()
+{
+    QUrl url;
+    url.setScheme("mailto");
+    url.setPath(txtemail->text());
+    if (hooks.openUrl) hooks.openUrl(url);
+    else QDesktopServices::openUrl(url);
+}
+
+void frmInvoice::cmdClients_Click()
+{
+    const QString name = txtClient->text();
+    if (name.isEmpty()) {
+        state_.prompt->info("Cannot Copy information to Client Records with Name left blank.");
+        return;
+    }
+    QVariantList values = {name};
+    for (QLineEdit* b : {txtStreet, txtCity, txtState, txtZip, txtPhone, txtFax, txtemail})
+        values << (b->text().isEmpty() ? QVariant() : QVariant(b->text()));
+    bool added = false;
+    try {
+        const auto found = state_.gDatabase->rows("SELECT [Index], [Select] FROM Clients WHERE [Client Name] = ?", {name});
+        if (found.empty()) {
+            state_.gDatabase->execute("INSERT INTO Clients ([Client Name], Street, City, State, [Postal Code], Phone, "
+                                      "Fax, [e-mail]) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
+                                      values);
+            added = true;
+        } else {
+            if (state_.prompt->message({"The Name currently exists in your Client Records.  Do you wish to over-write "
+                                        "the previous record?",
+                                        app::kTitle, app::Buttons::OkCancel, app::Icon::None, app::Answer::Ok}) !=
+                app::Answer::Ok)
+                return;
+            const QString holder = found.front()[1].toString();
+            if (!holder.isEmpty()) {
+                state_.prompt->info("Unable to update Client information. Record is currently locked by Computer: " +
+                                    holder + ".");
+                return;
+            }
+            values << found.front()[0];
+            // The write holds only while the row is still free.
+            const int n = state_.gDatabase->execute(
+                "UPDATE Clients SET [Client Name] = ?, Street = ?, City = ?, State = ?, [Postal Code] = ?, Phone = ?, "
+                "Fax = ?, [e-mail] = ? WHERE [Index] = ? AND ([Select] IS NULL OR [Select] = '')",
+                values);
+            if (n == 0) {
+                state_.prompt->error(
+                    "Unable to copy this record. You will need to make a manual entry of this record on the Client Screen.");
+                return;
+            }
+        }
+        skipDeactivate = true;
+        state_.gAddBillingCaller = "Invoice";
+        if (hooks.showBilling) hooks.showBilling(name);
+        if (added) state_.prompt->info("Record Successfully Copied");
+    } catch (const DbError& e) {
+        if (e.number() == data::err::DuplicateKey)
+            state_.prompt->error("You are trying to add a new record that has a Name that already exists in the "
+                                 "database. Try again with a different Name.");
+        else
+            state_.prompt->error(
+                "Unable to copy this record. You will need to make a manual entry of this record on the Client Screen.");
+    }
+}
+
+} // namespace invoices

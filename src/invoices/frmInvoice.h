@@ -1,0 +1,178 @@
+#pragma once
+// The invoice entry screen: one invoice at a time with its items, added,
+// edited under its record lock, saved with its balance posted, deleted with
+// the posting reversed, printed, mailed and moved to the archive. The
+// archive screen is this same class configured for the archive tables.
+#include "app/RecordScreen.h"
+#include "invoices/InvoicePosting.h"
+#include "invoices/PickerPaging.h"
+#include "invoices/UndoCopy.h"
+
+#include <QPointer>
+#include <QUrl>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QMdiSubWindow;
+class QPushButton;
+class QScrollArea;
+class QScrollBar;
+class QTableWidget;
+class QTextEdit;
+class QCalendarWidget;
+
+namespace reports {
+class ReportRunner;
+}
+
+namespace invoices {
+
+// What the screen hands to the rest of the program; each can be replaced (tests record them).
+struct InvoiceScreenHooks {
+    // Prints the chosen report ("Invoices.dsr" or a ".rpt" file) for the selection "{Invoices.Index} = n".
+    std::function<void(const QString& choice, const QString& selection)> print;
+    // The e-mail dialog for one invoice (Send).
+    std::function<void(const QString& selection, const QString& to, const QString& subject, const QString& message)>
+        sendInvoice;
+    // The desktop's handler of a "mailto:" address.
+    std::function<bool(const QUrl&)> openUrl;
+    // The modal billing pop-up on the client just copied.
+    std::function<void(const QString& clientName)> showBilling;
+    std::function<void()> showGrid;   // the invoices list
+    std::function<void()> showHelp;   // the screen's help topic
+};
+
+class frmInvoice : public app::RecordScreen {
+    Q_OBJECT
+public:
+    explicit frmInvoice(app::AppState& state, InvoiceTables tables = InvoiceTables::current(),
+                        QWidget* parent = nullptr);
+    ~frmInvoice() override;
+
+    // The counting run's hand-off: show the invoice it has just written and
+    // take it over in Add mode (the same as the go-to request followed by
+    // the new-invoice request). Returns false when the invoice is not found.
+    bool ShowCountedInvoice(qint64 index);
+
+    InvoiceScreenHooks hooks;
+    bool skipDeactivate = false;
+
+    // The form's activation and deactivation (called by the window frame; public for tests).
+    void Activate();
+    void Deactivate();
+    // Closing: abandons a pending add or edit and puts back the items.
+    void Unload();
+
+    // Handlers and operations by their screen names.
+    void cmdAdd_Click();
+    void cmdSave_Click();
+    void cmdCancel_Click();
+    void cmdDelete_Click();
+    void cmdArchive_Click();
+    void cmdFindNext_Click();
+    void cmdFindPrev_Click();
+    void cmdPrint_Click();
+    void cmdSend_Click();
+    void cmdEmail_Click();
+    void cmdClients_Click();
+    void cmdInsert_Click();
+    void cmdDeleteItem_Click();
+    void cmdOpenGrid_Click();
+    void cmdOpenGrid2_Click();
+    void gridDropDown_Click(int row);
+    void gridDropDown2_Click(int row);
+    void LoadInvoiceBox();
+    void LoadClientBox();
+    void LoadMyInfo();
+    void ComputeTotals();
+    void SetAddEditMode() override;
+    void TimerTick() override;
+    QString refreshWord() const override { return "Update"; }
+
+    // The invoice the screen shows: Save, Delete, Print and the archive move act on it.
+    qint64 shownIndex() const { return shownIndex_; }
+    bool itemsChanged() const { return itemsChanged_; }
+    const InvoicePosting& posting() const { return posting_; }
+    std::vector<ItemLine> gridLines() const;
+
+    // Controls.
+    QLineEdit *txtInvoice, *txtDate, *txtClient, *txtStreet, *txtCity, *txtState, *txtZip, *txtPhone, *txtFax,
+        *txtemail;
+    QLineEdit *txtMyName, *txtMyStreet, *txtMyCity, *txtMyState, *txtMyPostalCode, *txtMyPhone, *txtMyFax,
+        *txtMyemail, *txtMyWeb;
+    QTextEdit* txtComments;
+    QLineEdit *txtPrevBalance, *txtPayment;
+    QLabel *lblSubTotal, *lblTax, *lblCurrentBalance;
+    QPushButton *cmdFindPrev, *cmdFindNext, *cmdSend, *cmdAdd, *cmdSave, *cmdDelete, *cmdArchive, *cmdGrid, *cmdPrint,
+        *cmdPrintPopup, *cmdHelp, *cmdClose, *cmdCancel, *cmdInsert, *cmdDeleteItem, *cmdClients, *cmdEmail,
+        *cmdOpenGrid, *cmdOpenGrid2, *cmdDateOpen;
+    QTableWidget* MSFlexGrid1;
+    QTableWidget *gridDropDown, *gridDropDown2, *gridReports;
+    QScrollBar *VScroll1, *VScroll2;
+    QCalendarWidget* mvwDate;
+
+protected:
+    void FillTxtBoxes() override;
+    void RefreshTxtBoxes() override;
+    void ClearTxtBoxes() override;
+    void CheckFields() override {}
+    void FillFields(data::Recordset&) override {}
+    void RestoreButtons() override;
+    void ShowEditButtons() override;
+    std::unique_ptr<data::Recordset> OpenRecordset() override;
+    void closeEvent(QCloseEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+
+private:
+    void buildControls();
+    void wireFields();
+    void textRule(QLineEdit* box, const QString& column);
+    void moneyRule(QLineEdit* box, const QString& column);
+    void amountCheck(QLineEdit* box, const QString& column);
+    void dateCheck();
+    void UpdateGrid();
+    void SetColumns();
+    void gridCellChanged(int row, int col);
+    bool UpdateRecordset();
+    void showRow(qint64 index);          // makes `index` current and shows it
+    void showFirstOrClear();
+    void reloadInvoices(std::optional<qint64> keep);
+    void applyAddButtons();
+    void hidePickers();
+    void FillReportList();
+    QString selectionText() const;
+    bool rowHeldByAnother(QString* holder = nullptr) const;
+    InvoiceHeader headerFromScreen(bool* ok);
+    void setText(QLineEdit* box, const QString& text);
+    void fillPicker(QTableWidget* grid, data::Recordset& rs, const QString& column);
+
+    InvoiceTables tables_;
+    InvoicePosting posting_;
+    UndoCopy undo_;
+    std::unique_ptr<data::Recordset> rsClientList_;
+    std::unique_ptr<reports::ReportRunner> runner_;
+    qint64 shownIndex_ = 0;
+    qint64 clientIndex_ = 0;
+    std::optional<qint64> bookmarkBeforeAdd_;
+    qint64 addedIndex_ = 0;       // the row this add stored (or the counting run's): the only row a cancel may discard
+    bool countedInvoice_ = false; // the add is the counting run's invoice
+    bool itemsChanged_ = false;
+    int undoRows_ = 0;
+    bool filling_ = false;        // the screen is writing its own controls
+    bool gridLoading_ = false;
+    bool skipNextChange_ = false;
+    bool datePicked_ = false;
+    bool activatedOnce_ = false;
+    bool keepOnActivate_ = false; // the last deactivation was only a modal box or dialog
+    QString checkResult_;
+    PickerPaging picker_;
+    bool settingPickerBar_ = false;
+    QPointer<QMdiSubWindow> frame_;
+};
+
+} // namespace invoices

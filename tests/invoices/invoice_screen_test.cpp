@@ -1,0 +1,273 @@
+// The invoice screen driven as a user would, offscreen, with two
+// workstations on one file.
+#include "InvoiceFixture.h"
+#include "invoices/frmInvoice.h"
+
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+#include <QTextEdit>
+#include <gtest/gtest.h>
+
+using namespace invoices;
+using namespace invoice_test;
+using testing_support::TestEnv;
+
+namespace {
+
+class InvoiceScreen : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        db.execute("INSERT INTO Options ([Name], City) VALUES ('Dictation Pros', 'Springfield')");
+        addClient(db, "Acme", m("100"));
+        addClient(db, "Birch", m("0"));
+        first = insertInvoice(db, "00001", "Acme", m("0"), m("100"), m("0"), m("0"), m("100"));
+        insertItem(db, first, "A1", "100", "0");
+        second = insertInvoice(db, "00002", "Birch", m("0"), m("20"), m("0"), m("0"), m("20"));
+        insertItem(db, second, "B1", "20", "0");
+        third = insertInvoice(db, "00003", "Acme", m("100"), m("0"), m("0"), m("0"), m("100"));
+    }
+
+    std::unique_ptr<frmInvoice> open(TestEnv::Workstation& w)
+    {
+        auto s = std::make_unique<frmInvoice>(w.state);
+        s->hooks.showBilling = [this](const QString& name) { billed << name; };
+        s->hooks.print = [this](const QString& choice, const QString& sel) { printed << choice + " " + sel; };
+        s->hooks.openUrl = [this](const QUrl& u) {
+            opened << u.toString();
+            return true;
+        };
+        s->show();
+        s->Activate();
+        return s;
+    }
+    QString lockLabel(frmInvoice& s) { return s.lblStatus()->isVisible() ? s.lblStatus()->text() : QString(); }
+
+    TestEnv env;
+    std::unique_ptr<TestEnv::Workstation> alpha = env.workstation("ALPHA", "1111");
+    std::unique_ptr<TestEnv::Workstation> beta = env.workstation("BETA", "2222");
+    data::Database& db = *alpha->state.gDatabase;
+    qint64 first = 0, second = 0, third = 0;
+    QStringList billed, printed, opened;
+};
+
+} // namespace
+
+TEST_F(InvoiceScreen, BrowsesInNumberOrderAndPrintsTheShownInvoice)
+{
+    auto s = open(*alpha);
+    EXPECT_EQ(s->txtInvoice->text(), "00001");
+    EXPECT_EQ(s->txtClient->text(), "Acme");
+    EXPECT_EQ(s->lblCurrentBalance->text(), "$100.00");
+    EXPECT_EQ(s->MSFlexGrid1->rowCount(), 1);
+    EXPECT_EQ(s->MSFlexGrid1->item(0, 8)->text(), "$100.00");
+    s->cmdFindNext_Click();
+    EXPECT_EQ(s->txtInvoice->text(), "00002");
+    s->cmdFindNext_Click();
+    s->cmdFindNext_Click();   // past the end: stays on the last
+    EXPECT_EQ(s->txtInvoice->text(), "00003");
+    s->cmdFindPrev_Click();
+    EXPECT_EQ(s->shownIndex(), second);
+    s->cmdPrint_Click();
+    EXPECT_EQ(printed, QStringList{"Invoices.dsr {Invoices.Index} = " + QString::number(second)});
+    s->txtemail->setText("bill@example.com");
+    s->cmdEmail_Click();
+    EXPECT_EQ(opened, QStringList{"mailto:bill@example.com"});
+    EXPECT_EQ(s->mode, "Edit");   // typing into the e-mail box started an edit
+}
+
+TEST_F(InvoiceScreen, TwoWorkstationsSeeEachOthersLockAndDeletion)
+{
+    auto a = open(*alpha);
+    auto b = open(*beta);
+    QTest::keyClicks(a->txtCity, "x");
+    EXPECT_EQ(a->mode, "Edit");
+    EXPECT_EQ(lockLabel(*a), "Edit Record");
+    EXPECT_EQ(db.scalar("SELECT [Select] FROM Invoices WHERE [Index] = ?", {first}).toString(), "ALPHA");
+
+    b->TimerTick();
+    EXPECT_EQ(lockLabel(*b), "Locked By:\r\nALPHA");
+    QTest::keyClicks(b->txtCity, "y");
+    EXPECT_EQ(beta->prompt->lastText(), "Record is currently locked by Computer: ALPHA.");
+    EXPECT_EQ(b->mode, "");
+    EXPECT_EQ(b->txtCity->text(), "");
+
+    a->cmdCancel_Click();
+    EXPECT_TRUE(db.scalar("SELECT [Select] FROM Invoices WHERE [Index] = ?", {first}).isNull());
+    b->TimerTick();
+    EXPECT_EQ(lockLabel(*b), "");
+
+    // Beta deletes the invoice Alpha shows; Alpha's next tick moves on.
+    ASSERT_TRUE(b->posting().database().scalar("SELECT 1").isValid());
+    beta->prompt->answers.push_back(app::Answer::Yes);
+    b->cmdDelete_Click();
+    EXPECT_EQ(b->txtInvoice->text(), "00002");
+    a->TimerTick();
+    EXPECT_EQ(alpha->prompt->lastText(), "Record has been deleted or archived by another user.");
+    EXPECT_EQ(a->txtInvoice->text(), "00002");
+    EXPECT_EQ(clientBalance(db, "Acme"), cur("0"));   // the deleted 100 came off the balance
+}
+
+TEST_F(InvoiceScreen, AddPickClientTypeItemAndSave)
+{
+    auto s = open(*alpha);
+    s->cmdAdd_Click();
+    ASSERT_EQ(s->mode, "Add");
+    EXPECT_EQ(s->txtInvoice->text(), "00004");
+    EXPECT_EQ(s->txtMyName->text(), "Dictation Pros");
+    EXPECT_EQ(s->MSFlexGrid1->rowCount(), 1);   // the first, empty item row
+
+    s->cmdOpenGrid2_Click();
+    ASSERT_TRUE(s->gridDropDown2->isVisible());
+    ASSERT_EQ(s->gridDropDown2->rowCount(), 2);
+    s->gridDropDown2_Click(0);   // Acme
+    EXPECT_EQ(s->txtClient->text(), "Acme");
+    EXPECT_EQ(s->txtPrevBalance->text(), "$100.00");   // Acme's balance
+
+    s->MSFlexGrid1->item(0, 6)->setText("T1");
+    s->MSFlexGrid1->item(0, 7)->setText("Letter to O'Neil");
+    s->MSFlexGrid1->item(0, 8)->setText("50");
+    s->MSFlexGrid1->item(0, 9)->setText("10");
+    EXPECT_EQ(s->MSFlexGrid1->item(0, 8)->text(), "$50.00");
+    EXPECT_EQ(s->MSFlexGrid1->item(0, 7)->text(), QString("Letter to O") + QChar(0x00B4) + "Neil");
+    s->txtPayment->setText("5");
+    s->cmdSave_Click();
+    ASSERT_EQ(s->mode, "");
+    EXPECT_EQ(s->txtInvoice->text(), "00004");
+    EXPECT_EQ(s->lblTax->text(), "$5.00");
+    EXPECT_EQ(s->lblCurrentBalance->text(), "$150.00");
+    EXPECT_EQ(clientBalance(db, "Acme"), cur("150"));
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM Payments WHERE [Invoice Index] = ?", {s->shownIndex()}).toInt(), 1);
+}
+
+TEST_F(InvoiceScreen, CancelledAddRemovesOnlyItsOwnRow)
+{
+    auto s = open(*alpha);
+    s->cmdFindNext_Click();
+    s->cmdAdd_Click();
+    const qint64 added = s->shownIndex();
+    s->cmdCancel_Click();
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM Invoices WHERE [Index] = ?", {added}).toInt(), 0);
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM InvoiceItems WHERE [Invoice Index] = ?", {added}).toInt(), 0);
+    EXPECT_EQ(s->shownIndex(), second);   // back on the invoice shown before the add
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM Invoices").toInt(), 3);
+}
+
+TEST_F(InvoiceScreen, PickByNumberKeepsSaveAndDeleteOnTheShownInvoice)
+{
+    auto s = open(*alpha);
+    s->cmdOpenGrid_Click();
+    ASSERT_TRUE(s->gridDropDown->isVisible());
+    ASSERT_EQ(s->gridDropDown->rowCount(), 3);
+    s->gridDropDown_Click(2);
+    EXPECT_EQ(s->shownIndex(), third);
+    EXPECT_EQ(s->txtInvoice->text(), "00003");
+    EXPECT_EQ(s->recordset()->bookmark(), third);
+
+    // Navigation while the picker is open, then a fill of the picker: the recordset stays on the shown invoice.
+    s->cmdOpenGrid_Click();
+    s->cmdFindPrev_Click();
+    s->cmdOpenGrid_Click();
+    EXPECT_EQ(s->recordset()->bookmark(), s->shownIndex());
+    alpha->prompt->answers.push_back(app::Answer::Yes);
+    const qint64 shown = s->shownIndex();
+    s->cmdDelete_Click();
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM Invoices WHERE [Index] = ?", {shown}).toInt(), 0);
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM Invoices").toInt(), 2);
+}
+
+TEST_F(InvoiceScreen, ModalBoxIsNotLeavingButSwitchingWindowsCancels)
+{
+    auto s = open(*alpha);
+    QTest::keyClicks(s->txtStreet, "Main St");
+    ASSERT_EQ(s->mode, "Edit");
+    QDialog modal;
+    modal.setModal(true);
+    modal.show();
+    ASSERT_TRUE(QApplication::activeModalWidget());
+    s->Deactivate();
+    modal.close();
+    s->Activate();
+    EXPECT_EQ(s->mode, "Edit");
+    EXPECT_EQ(s->txtStreet->text(), "Main St");
+
+    s->Deactivate();   // the user went to another window
+    EXPECT_EQ(s->mode, "");
+    EXPECT_TRUE(db.scalar("SELECT [Select] FROM Invoices WHERE [Index] = ?", {first}).isNull());
+}
+
+TEST_F(InvoiceScreen, CountedInvoiceSurvivesSwitchingWindowsAndPostsOnSave)
+{
+    // The counting run has written an invoice with its items.
+    db.execute("INSERT INTO Invoices ([Invoice Number], [Invoice Date], [Client Name], [Previous Balance], SubTotal, "
+               "Tax, Payment, [Current Balance]) VALUES ('00009', '2024-05-01', 'Birch', ?, ?, ?, ?, ?)",
+               {m("0"), m("30"), m("0"), m("0"), m("30")});
+    const qint64 counted = db.lastInsertId();
+    insertItem(db, counted, "doc1.doc", "30", "0");
+    auto s = open(*alpha);
+    ASSERT_TRUE(s->ShowCountedInvoice(counted));
+    EXPECT_EQ(s->mode, "Add");
+    EXPECT_EQ(s->txtInvoice->text(), "00009");
+    s->Deactivate();
+    s->Activate();
+    EXPECT_EQ(s->mode, "Add");
+    EXPECT_EQ(s->shownIndex(), counted);
+    s->cmdSave_Click();
+    EXPECT_EQ(s->mode, "");
+    EXPECT_EQ(clientBalance(db, "Birch"), cur("30"));
+}
+
+TEST_F(InvoiceScreen, CopiesTheClientAndArchivesTheInvoice)
+{
+    auto s = open(*alpha);
+    s->cmdFindNext_Click();
+    QTest::keyClicks(s->txtClient, "x");   // Birchx: a client not yet in the records
+    ASSERT_EQ(s->mode, "Edit");
+    s->txtPhone->setText("555-0100");
+    s->cmdClients_Click();
+    EXPECT_EQ(billed, QStringList{"Birchx"});
+    EXPECT_EQ(alpha->prompt->lastText(), "Record Successfully Copied");
+    EXPECT_EQ(db.scalar("SELECT Phone FROM Clients WHERE [Client Name] = 'Birchx'").toString(), "555-0100");
+    EXPECT_EQ(s->mode, "Edit");   // the pop-up did not cancel the edit
+    s->cmdCancel_Click();
+
+    alpha->prompt->answers.push_back(app::Answer::Yes);
+    s->cmdArchive_Click();
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM Invoices WHERE [Index] = ?", {second}).toInt(), 0);
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM InvoiceItems WHERE [Invoice Index] = ?", {second}).toInt(), 0);
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM InvoicesArchive WHERE [Invoice Number] = '00002'").toInt(), 1);
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM InvoiceItemsArchive").toInt(), 1);
+    EXPECT_EQ(s->txtInvoice->text(), "00003");
+}
+
+TEST_F(InvoiceScreen, EditWithItemChangesUndoneByCancel)
+{
+    auto s = open(*alpha);
+    s->cmdInsert_Click();   // starts the edit and adds a row
+    ASSERT_EQ(s->mode, "Edit");
+    ASSERT_EQ(s->MSFlexGrid1->rowCount(), 2);
+    s->MSFlexGrid1->item(0, 8)->setText("abc");
+    EXPECT_EQ(alpha->prompt->lastText(), "The value of 'abc' is not a valid currency format.");
+    EXPECT_EQ(s->MSFlexGrid1->item(0, 8)->text(), "$100.00");
+    s->MSFlexGrid1->selectRow(0);
+    s->cmdDeleteItem_Click();
+    EXPECT_EQ(s->MSFlexGrid1->rowCount(), 1);
+    EXPECT_EQ(s->lblSubTotal->text(), "$0.00");
+    s->cmdCancel_Click();
+    const auto rows = db.rows("SELECT [Item ID], [Unit Price] FROM InvoiceItems WHERE [Invoice Index] = ?", {first});
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0][0].toString(), "A1");
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM InvoiceItemsTemp").toInt(), 0);
+}
+
+TEST_F(InvoiceScreen, Screenshot)
+{
+    auto s = open(*alpha);
+    s->resize(app::tw(9675), app::tw(7400));
+    const QString path = QString(DICTALYNE_BIN_DIR) + "/../frmInvoice.png";
+    ASSERT_TRUE(s->grab().save(path));
+}
