@@ -34,4 +34,20 @@ TEST(ReportPages, RenderBuiltInLayoutsForInspection)
         for (int i = 0; i < doc.pages.size() && i < 2; ++i)
             renderPage(doc.pages[i], 100).save(QString("%1-%2.png").arg(base).arg(i + 1));
     }
+    // Full label sheets with each label's box outlined, to check them against the sheet.
+    for (int i = 0; i < 40; ++i)
+        insert(*f.db, "Clients", {{"Client Name", QString("Client %1").arg(i, 2, 10, QChar('0'))}, {"Street", "1 Main Street"},
+                                  {"City", "Portland"}, {"State", "ME"}, {"Postal Code", "04101"}});
+    for (const QString name : {"Avery5160.rpt", "AveryJ8159.rpt", "Avery5267.rpt", "Avery5663.rpt"}) {
+        ReportDocument doc = runner.render(f.request(name));
+        for (Band& b : doc.pages[0].bands) {
+            PageItem box;
+            box.kind = PageItem::Kind::Box;
+            box.rect = b.rect;
+            box.penWidth = 5;
+            box.color = Qt::red;
+            doc.pages[0].items << box;
+        }
+        renderPage(doc.pages[0], 60).save(out + "/sheet-" + QFileInfo(name).completeBaseName() + ".png");
+    }
 }

@@ -1,5 +1,6 @@
 #include "ReportFixture.h"
 #include "app/Prompt.h"
+#include "platform/reports/MailAdapter.h"
 #include "platform/reports/PreviewWidget.h"
 #include "platform/reports/ReportError.h"
 #include "platform/reports/ReportExport.h"
@@ -13,6 +14,9 @@
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 #include <gtest/gtest.h>
+
+// Test names and failures show a layout's name as text.
+void PrintTo(const QString& s, std::ostream* os) { *os << s.toStdString(); }
 
 using namespace reports;
 using namespace reports_test;
@@ -548,4 +552,55 @@ TEST(Preview, NavigatesZoomsAndExportsTheSamePages)
     prompt.files.push_back(dir.filePath("chosen.rtf"));
     w.cmdExport_Click();
     EXPECT_TRUE(QFile::exists(dir.filePath("chosen.rtf")));
+}
+
+// ---------------------------------------------------------------- the mail layer behind the e-mail destination
+
+
+namespace {
+class RecordingLayer : public platform::mail::MailSender {
+public:
+    platform::mail::SendResult send(const platform::mail::Message& m) override
+    {
+        sent << m;
+        attachmentThere = !m.attachments.isEmpty() && QFile::exists(m.attachments[0].path);
+        return result;
+    }
+    QList<platform::mail::Message> sent;
+    bool attachmentThere = false;
+    platform::mail::SendResult result{platform::mail::Status::Sent, {}};
+};
+} // namespace
+
+TEST(Runner, MailLayerSendsTheAttachmentToEveryRecipient)
+{
+    Fixture f;
+    ReportRunner runner(f.db);
+    RecordingLayer layer;
+    MailLayerSender sender(layer);
+    runner.setMailSender(&sender);
+    runner.setReportFileName(layout("e-Invoice.rpt"));
+    runner.setSelectionFormula2(QString("{Invoices.Index} = %1").arg(f.invoice1));
+    runner.setDestination(Destination::Mail);
+    runner.setExportType(ExportType::WordDocument);
+    runner.setEmailTo("billing@adamsmed.example; office@adamsmed.example");
+    runner.setEmailCc(" ");
+    runner.setEmailSubject("Invoice #: 2024-0001");
+    runner.run();
+    ASSERT_EQ(layer.sent.size(), 1);
+    const platform::mail::Message& m = layer.sent[0];
+    ASSERT_EQ(m.to.size(), 2);
+    EXPECT_EQ(m.to[1].email, "office@adamsmed.example");
+    EXPECT_TRUE(m.cc.isEmpty());
+    ASSERT_EQ(m.attachments.size(), 1);
+    EXPECT_EQ(m.attachments[0].fileName, "Invoice.docx");
+    EXPECT_TRUE(layer.attachmentThere);
+    layer.result = {platform::mail::Status::CannotStart, "sendmail could not be started"};
+    try {
+        runner.run();
+        FAIL() << "no error";
+    } catch (const ReportError& e) {
+        EXPECT_EQ(e.number(), err::MailFailed);
+        EXPECT_TRUE(e.text().contains("sendmail could not be started"));
+    }
 }

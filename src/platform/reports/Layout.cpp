@@ -263,7 +263,6 @@ private:
         s.height = length("height", 0);
         s.newPageBefore = boolean("newPageBefore", false);
         s.newPageAfter = boolean("newPageAfter", false);
-        s.keepTogether = boolean("keepTogether", true);
         s.repeatOnNewPage = boolean("repeat", false);
         s.onFirstPage = boolean("onFirstPage", true);
         if (has("requires")) s.requiredField = fieldAttr("requires");

@@ -77,7 +77,6 @@ struct Section {
     int group = -1;             // GroupHeader/GroupFooter: index into Layout::groups
     bool newPageBefore = false;
     bool newPageAfter = false;
-    bool keepTogether = true;
     bool repeatOnNewPage = false;   // GroupHeader: printed again at the top of a continued page
     bool onFirstPage = true;        // PageHeader/PageFooter
     QString requiredField;           // "Alias.Column": the section prints only where it is not Null

@@ -245,7 +245,9 @@ private:
     {
         endColumns();
         placingGroup_ = g;
+        placingDetails_ = true;     // a footer that runs onto a new page shows its group's heading there
         for (const Section* s : layout_.sectionsOf(SectionKind::GroupFooter, g)) place(*s, r);
+        placingDetails_ = false;
         placingGroup_ = -1;
     }
 
@@ -318,7 +320,11 @@ private:
             rowHeight_ = col_ == 0 ? h : std::max(rowHeight_, h);
             if (++col_ >= layout_.columns) { y_ += rowHeight_; col_ = 0; }
         } else {
-            if (y_ + h > bottom_ + 0.5 && bodyPlaced_) newPage();
+            // A group heading keeps the first line of its group with it.
+            Twips next = 0;
+            if (s.kind == SectionKind::GroupHeader)
+                for (const Section* d : layout_.sectionsOf(SectionKind::Details)) next = std::max(next, d->height);
+            if (y_ + h + next > bottom_ + 0.5 && bodyPlaced_) newPage();
             emitPrepared(inst, h, record, QPointF(left_, y_), layout_.printableWidth());
             y_ += h;
         }
