@@ -345,6 +345,9 @@ void frmMailLblClient::buildPictures()
             connect(box, &LabelBox::clicked, this, [this, p](int index) { Box_Click(p, index); });
             boxes << box;
         }
+        // Shown once a sheet type from the list is chosen; a stored default
+        // that names no sheet shows none.
+        frame->hide();
         pictures_ << frame;
         boxes_ << boxes;
     }

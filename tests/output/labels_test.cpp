@@ -169,6 +169,10 @@ TEST_F(LabelDialogs, UnknownSheetTextIsRefusedWithAMessage)
     frmMailingLabel stored(ws->state, runner, "", "");
     EXPECT_EQ(stored.cboLabelType->currentText(), "My own sheet");
     EXPECT_EQ(stored.lblWidth->text(), "");
+    frmMailLblClient single(ws->state, runner, "{Clients.Index} = 7", "");
+    EXPECT_EQ(single.shownPicture(), -1);
+    single.cmdOK_Click();
+    EXPECT_TRUE(runner.runs.empty());
 }
 
 TEST_F(LabelDialogs, SingleLabelStartsOnBoxZeroAndPrintsAtTheChosenBox)
