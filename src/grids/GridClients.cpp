@@ -11,10 +11,9 @@ GridClients::GridClients(app::AppState& state, ListServices* services, QWidget* 
 {
     setObjectName("GridClients");
     cmdEmail = new QPushButton("E-mail", multiSelectFrame());
-    cmdEmail->setGeometry(1060 / 15 + 47, 20, 60, 30);
+    cmdEmail->setGeometry(2100 / 15, 300 / 15, 800 / 15, 450 / 15);
     cmdEmail->setToolTip("E-mail the ticked clients");
     cmdEmail->setAutoDefault(false);
-    cmdEmail->move(2060 / 15 + 5, 20);
     connect(cmdEmail, &QPushButton::clicked, this, &GridClients::cmdEmail_Click);
 }
 

@@ -92,7 +92,7 @@ public:
     void Combo1_Click();
     void txtValue_LostFocus();
     virtual void cmdDelete_Click();
-    void cmdPrint_Click();
+    virtual void cmdPrint_Click();
     void cmdPrintPopup_Click();
     void gridReports_Click(int row);
     void cmdPrintScreen_Click();

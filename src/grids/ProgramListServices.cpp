@@ -4,6 +4,7 @@
 #include "app/MainMDI.h"
 #include "app/ScreenNames.h"
 #include "app/frmProgress.h"
+#include "grids/GridClients.h"
 #include "output/OutputServices.h"
 #include "platform/reports/ReportError.h"
 #include "platform/reports/ReportRunner.h"
@@ -113,6 +114,14 @@ bool ProgramListServices::showHelp(int context)
     const QString page = state_.programFolder + "/help/" + QString::number(context) + ".html";
     if (!QFileInfo(page).isFile()) return false;
     return QDesktopServices::openUrl(QUrl::fromLocalFile(page));
+}
+
+GridClients* createGridClients(app::AppState& state, reports::ReportRunner* runner, output::OutputServices* output,
+                               ProgramListServices::ExportFn exportList)
+{
+    auto* g = new GridClients(state, nullptr);
+    g->adoptServices(std::make_unique<ProgramListServices>(state, runner, output, std::move(exportList)));
+    return g;
 }
 
 } // namespace grids

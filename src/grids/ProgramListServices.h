@@ -43,4 +43,11 @@ private:
     ExportFn export_;
 };
 
+class GridClients;
+// The clients list with the program's services, for the main window's screen registry:
+//   mdi.registerScreen(screens::GridClients, [&](MainMDI& m) {
+//       return grids::createGridClients(m.state(), runner, outputs, exportFn); }, "GridClientWindow");
+GridClients* createGridClients(app::AppState& state, reports::ReportRunner* runner, output::OutputServices* output,
+                               ProgramListServices::ExportFn exportList = {});
+
 } // namespace grids
