@@ -106,12 +106,8 @@ frmInvoice::frmInvoice(app::AppState& state, InvoiceTables tables, QWidget* pare
     }
     RestoreButtons();
     mode = "";
-    if (state_.settings) {
-        const auto num = [&](const QString& key, const QString& def) {
-            return int(data::tolerantNumber(data::GetWindowSetting(*state_.settings, key, def)));
-        };
-        resize(tw(num("invoiceWindowWidth", "9675")), tw(num("invoiceWindowHeight", "7400")));
-    }
+    // The window frame restores and saves the placement (keys "invoiceWindow..." and "invoicearchWindow...").
+    resize(tw(9675), tw(7400));
 }
 
 frmInvoice::~frmInvoice() = default;
@@ -1062,15 +1058,25 @@ void frmInvoice::showEvent(QShowEvent* e)
         frame_ = sub;
         connect(sub, &QMdiSubWindow::windowStateChanged, this, [this](Qt::WindowStates was, Qt::WindowStates now) {
             if (!(was & Qt::WindowActive) && (now & Qt::WindowActive))
-                QTimer::singleShot(0, this, &frmInvoice::Activate);   // after the opener's handler has set its requests
+                queueActivate();   // after the opener's handler has set its requests
             else if ((was & Qt::WindowActive) && !(now & Qt::WindowActive))
                 Deactivate();
         });
     }
-    if (!activatedOnce_ && !sub) {
+    if (!activatedOnce_) {
         activatedOnce_ = true;
-        QTimer::singleShot(0, this, &frmInvoice::Activate);
+        queueActivate();
     }
+}
+
+void frmInvoice::queueActivate()
+{
+    if (activationQueued_) return;
+    activationQueued_ = true;
+    QTimer::singleShot(0, this, [this] {
+        activationQueued_ = false;
+        Activate();
+    });
 }
 
 void frmInvoice::Unload()
@@ -1084,15 +1090,6 @@ void frmInvoice::Unload()
             undo_.clear(shownIndex_);
         }
     } catch (const DbError&) {
-    }
-    if (state_.settings && !isMinimized() && !isMaximized()) {
-        const auto put = [&](const QString& k, int px) {
-            state_.settings->write(data::keys::kWindowSizing, data::keys::kProgramSection, k, QString::number(px * 15));
-        };
-        put("invoiceWindowTop", y());
-        put("invoiceWindowLeft", x());
-        put("invoiceWindowWidth", width());
-        put("invoiceWindowHeight", height());
     }
 }
 

@@ -145,6 +145,7 @@ private:
     void applyAddButtons();
     void hidePickers();
     void FillReportList();
+    void queueActivate();
     QString selectionText() const;
     bool rowHeldByAnother(QString* holder = nullptr) const;
     InvoiceHeader headerFromScreen(bool* ok);
@@ -168,6 +169,7 @@ private:
     bool skipNextChange_ = false;
     bool datePicked_ = false;
     bool activatedOnce_ = false;
+    bool activationQueued_ = false;
     bool keepOnActivate_ = false; // the last deactivation was only a modal box or dialog
     QString checkResult_;
     PickerPaging picker_;

@@ -42,7 +42,7 @@ protected:
             return true;
         };
         s->show();
-        s->Activate();
+        QCoreApplication::processEvents();   // the activation runs from the event loop
         return s;
     }
     QString lockLabel(frmInvoice& s) { return s.lblStatus()->isVisible() ? s.lblStatus()->text() : QString(); }
