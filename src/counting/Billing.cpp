@@ -247,11 +247,11 @@ InvoiceTotals invoiceTotals(const std::vector<std::optional<Currency>>& unitPric
     InvoiceTotals t;
     t.subTotal = sub.rounded(2);
     t.tax = tax.rounded(2);
-    const Currency previous = previousBalance ? previousBalance->rounded(2) : Currency{};
+    const Currency previous = previousBalance.value_or(Currency{});
     if (t.subTotal > Currency{})
-        t.currentBalance = previous + t.subTotal + t.tax;
+        t.currentBalance = (previous + t.subTotal + t.tax).rounded(2);
     else
-        t.currentBalance = previous;
+        t.currentBalance = previous.rounded(2);
     return t;
 }
 

@@ -130,8 +130,9 @@ void InvoiceRun::write(InvoiceRunResult& result)
 
     std::vector<std::optional<data::Currency>> prices;
     for (const ItemLine& item : items_) prices.push_back(item.unitPrice);
-    const std::optional<data::Currency> previous =
-        c.balance ? std::optional<data::Currency>(c.balance->rounded(2)) : std::nullopt;
+    // The previous balance is the client's balance as it stands; the amounts
+    // worked out here are stored as the currency format shows them.
+    const std::optional<data::Currency> previous = c.balance;
     const InvoiceTotals totals = invoiceTotals(prices, in_.taxPercent, previous);
 
     data::Database::Transaction tx(db);
