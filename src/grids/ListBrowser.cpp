@@ -33,7 +33,8 @@ constexpr int kTwips = 15;
 int px(int twips) { return twips / kTwips; }
 QRect tw(int l, int t, int w, int h) { return QRect(px(l), px(t), px(w), px(h)); }
 
-constexpr int kGridWidth = 11695;
+// The grid leaves room at its right for the list's own vertical bar.
+constexpr int kGridWidth = 11695 - 255;
 constexpr int kGridHeight = 3940;
 
 struct Hourglass {
@@ -109,8 +110,21 @@ void ListBrowser::buildControls()
     MSFlexGrid1->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
     MSFlexGrid1->setHorizontalScrollMode(QAbstractItemView::ScrollPerItem);   // sideways by whole columns
     MSFlexGrid1->verticalHeader()->hide();
-    MSFlexGrid1->verticalHeader()->setDefaultSectionSize(16);
-    MSFlexGrid1->verticalHeader()->setMinimumSectionSize(10);
+    {
+        // Fifteen record rows under the header fill the grid; its own
+        // horizontal bar, when it shows, takes the place of one.
+        QFont f = MSFlexGrid1->font();
+        f.setPixelSize(11);
+        MSFlexGrid1->setFont(f);
+        MSFlexGrid1->horizontalHeader()->setFont(f);
+        const int headerH = 18;
+        MSFlexGrid1->horizontalHeader()->setFixedHeight(headerH);
+        const int rowH = (px(kGridHeight) - 2 * MSFlexGrid1->frameWidth() - headerH) / 15;
+        MSFlexGrid1->verticalHeader()->setMinimumSectionSize(8);
+        MSFlexGrid1->verticalHeader()->setDefaultSectionSize(rowH);
+        MSFlexGrid1->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+        MSFlexGrid1->horizontalScrollBar()->setFixedHeight(rowH);
+    }
     MSFlexGrid1->horizontalHeader()->setMinimumSectionSize(0);
     MSFlexGrid1->horizontalHeader()->setSectionsMovable(true);
     MSFlexGrid1->horizontalHeader()->setHighlightSections(false);
@@ -136,7 +150,7 @@ void ListBrowser::buildControls()
     });
 
     VScroll1 = new QScrollBar(Qt::Vertical, this);
-    VScroll1->setGeometry(px(kGridWidth) + 1, 0, 17, px(kGridHeight));
+    VScroll1->setGeometry(px(kGridWidth), 0, px(255), px(kGridHeight));
     connect(VScroll1, &QScrollBar::valueChanged, this, &ListBrowser::VScroll1_Change);
 
     // "Column Sort"
@@ -151,9 +165,9 @@ void ListBrowser::buildControls()
     auto* optionsFrame = new QGroupBox("Sort Options", sortFrame);
     optionsFrame->setGeometry(tw(120, 1740, 2960, 500));
     optText = new QRadioButton("Text Sort", optionsFrame);
-    optText->setGeometry(tw(100, 200, 1300, 255));
+    optText->setGeometry(tw(80, 200, 1200, 255));
     optNumeric = new QRadioButton("Numeric Sort", optionsFrame);
-    optNumeric->setGeometry(tw(1450, 200, 1450, 255));
+    optNumeric->setGeometry(tw(1300, 200, 1600, 255));
     connect(cmdSort1, &QPushButton::clicked, this, &ListBrowser::cmdSort1_Click);
     connect(cmdSort2, &QPushButton::clicked, this, &ListBrowser::cmdSort2_Click);
     connect(Combo1, &QComboBox::activated, this, [this] { Combo1_Click(); });
@@ -211,16 +225,16 @@ void ListBrowser::buildControls()
             [this](QListWidgetItem* it) { gridReports_Click(gridReports->row(it)); });
 
     // Right-hand column.
-    cmdCustomize = button(this, "Customize", tw(9960, 4080, 1700, 400), "Choose the columns");
-    cmdHelp = button(this, "Help", tw(9960, 4540, 1700, 400));
+    cmdCustomize = button(this, "Customize", tw(9960, 4080, 1740, 380), "Choose the columns");
+    cmdHelp = button(this, "Help", tw(9960, 4500, 1740, 380));
     auto* total = new QLabel("Total Records:", this);
-    total->setGeometry(tw(9960, 5000, 1000, 255));
+    total->setGeometry(tw(9960, 4940, 1300, 255));
     Label8 = new QLabel("0", this);
-    Label8->setGeometry(tw(10960, 5000, 700, 255));
-    cmdGoTo = button(this, "Go To", tw(9960, 5300, 820, 400), "Show the highlighted record on its entry screen");
-    cmdEntryForm = button(this, "Entry Form", tw(10840, 5300, 820, 400), "Open the entry screen");
-    cmdXLS = button(this, "Excel", tw(9960, 5760, 820, 400), "Export to Excel");
-    cmdClose = button(this, "&Close", tw(10840, 5760, 820, 400));
+    Label8->setGeometry(tw(11260, 4940, 600, 255));
+    cmdGoTo = button(this, "Go To", tw(9960, 5260, 1740, 380), "Show the highlighted record on its entry screen");
+    cmdEntryForm = button(this, "Entry Form", tw(9960, 5680, 1740, 380), "Open the entry screen");
+    cmdXLS = button(this, "Excel", tw(9960, 6100, 850, 380), "Export to Excel");
+    cmdClose = button(this, "&Close", tw(10850, 6100, 850, 380));
     connect(cmdCustomize, &QPushButton::clicked, this, &ListBrowser::cmdCustomize_Click);
     connect(cmdHelp, &QPushButton::clicked, this, &ListBrowser::cmdHelp_Click);
     connect(cmdGoTo, &QPushButton::clicked, this, [this] { cmdGoTo_Click(); });
@@ -229,9 +243,9 @@ void ListBrowser::buildControls()
     connect(cmdClose, &QPushButton::clicked, this, &ListBrowser::cmdClose_Click);
 
     auto* legend1 = new QLabel("If Grid Check Box is Grey with", this);
-    legend1->setGeometry(tw(60, 6400, 2600, 255));
+    legend1->setGeometry(tw(60, 6400, 2900, 255));
     auto* legend2 = new QLabel("exclamation mark then another workstation has selected the record.", this);
-    legend2->setGeometry(tw(2700, 6400, 6000, 255));
+    legend2->setGeometry(tw(3000, 6400, 6900, 255));
 
     Timer1 = new QTimer(this);
     Timer1->setInterval(100);
