@@ -134,7 +134,7 @@ QWidget* ScreenRegistry::open(const QString& name)
         sub->setOption(QMdiSubWindow::RubberBandResize, false);
         sub->setOption(QMdiSubWindow::RubberBandMove, false);
     }
-    if (!content->windowIcon().isNull()) sub->setWindowIcon(content->windowIcon());
+    sub->setWindowIcon(content->testAttribute(Qt::WA_SetWindowIcon) ? content->windowIcon() : mdi_.windowIcon());
     area_->addSubWindow(sub);
     if (spec.fixedGeometry) {
         sub->setGeometry(*spec.fixedGeometry);

@@ -94,18 +94,25 @@ frmWelcome::frmWelcome(MainMDI& mdi, QWidget* parent) : QWidget(parent), mdi_(md
     cmdMainScreen->setToolTip("Main Screen (Alt+M)");
 
     QFrame* invoiceGroup = frame(upper, twipsRect(120, 660, 2535, 795));
-    cmdInvoice = pictureButton(invoiceGroup, "cmdInvoice", icons::paidStamp(34), twipsRect(40, 100, 1575, 615));
+    cmdInvoice = pictureButton(invoiceGroup, "cmdInvoice", icons::paidStamp(28), twipsRect(40, 100, 1335, 615));
     cmdInvoice->setText(" Invoices");
     cmdInvoice->setToolTip("Invoices (Alt+V)");
-    Option3 = option(invoiceGroup, "Option3", "Current", twipsRect(1680, 150, 840, 240));
-    Option4 = option(invoiceGroup, "Option4", "Archive", twipsRect(1680, 450, 840, 240));
+    Option3 = option(invoiceGroup, "Option3", "Current", twipsRect(1430, 150, 1060, 240));
+    Option4 = option(invoiceGroup, "Option4", "Archive", twipsRect(1430, 450, 1060, 240));
 
     QFrame* expenditureGroup = frame(upper, twipsRect(120, 1395, 2535, 800));
-    cmdExpenditures = pictureButton(expenditureGroup, "cmdExpenditures", icons::currency(34), twipsRect(40, 100, 1575, 615));
+    cmdExpenditures = pictureButton(expenditureGroup, "cmdExpenditures", icons::currency(28), twipsRect(40, 100, 1335, 615));
     cmdExpenditures->setText(" Expenses");
     cmdExpenditures->setToolTip("Expenditures (Alt+D)");
-    Option5 = option(expenditureGroup, "Option5", "Current", twipsRect(1680, 150, 840, 240));
-    Option6 = option(expenditureGroup, "Option6", "Archive", twipsRect(1680, 450, 840, 240));
+    Option5 = option(expenditureGroup, "Option5", "Current", twipsRect(1430, 150, 1060, 240));
+    Option6 = option(expenditureGroup, "Option6", "Archive", twipsRect(1430, 450, 1060, 240));
+    for (QWidget* o : std::initializer_list<QWidget*>{Option3, Option4, Option5, Option6, cmdInvoice, cmdExpenditures}) {
+        QFont f = o->font();
+        f.setPointSizeF(f.pointSizeF() * 0.9);
+        o->setFont(f);
+    }
+    cmdInvoice->setStyleSheet("QPushButton { padding-left: 2px; padding-right: 2px; }");
+    cmdExpenditures->setStyleSheet("QPushButton { padding-left: 2px; padding-right: 2px; }");
 
     cmdClients = pictureButton(upper, "cmdClients", icons::clients(26), twipsRect(720, 2340, 1575, 495));
     cmdClients->setText(" Clients");

@@ -1,5 +1,6 @@
 // Dictalyne: the program takes no arguments; everything starts from the main
 // window's start-up.
+#include "app/Icons.h"
 #include "app/MainMDI.h"
 #include "app/Prompt.h"
 #include "app/ScreenCatalogue.h"
@@ -30,7 +31,7 @@ int main(int argc, char** argv)
 {
     QApplication application(argc, argv);
     QApplication::setApplicationName("Dictalyne");
-    QApplication::setApplicationDisplayName("Dictalyne");
+    QApplication::setWindowIcon(app::icons::program());
 
     data::SettingsStore settings;
     app::QtPrompt prompt;
