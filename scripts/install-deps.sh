@@ -6,7 +6,7 @@ PACKAGES="cmake ninja-build g++ pkg-config
   libsqlite3-dev libwpd-dev librevenge-dev libwv-dev libgsf-1-dev libglib2.0-dev libxlsxwriter-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation fonts-liberation2 fonts-crosextra-carlito fonts-crosextra-caladea fonts-urw-base35
-  xdg-utils poppler-utils"
+  xdg-utils poppler-utils unzip python3"
 missing=""
 for p in $PACKAGES; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
