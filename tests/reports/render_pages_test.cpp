@@ -1,6 +1,7 @@
 // Renders every built-in layout on the fixture into PDF and PNG files when
 // DICTALYNE_REPORT_OUT names a folder, for looking at the pages by eye.
 #include "ReportFixture.h"
+#include "platform/reports/PreviewWidget.h"
 #include "platform/reports/ReportExport.h"
 #include "platform/reports/ReportRender.h"
 
@@ -50,4 +51,9 @@ TEST(ReportPages, RenderBuiltInLayoutsForInspection)
         }
         renderPage(doc.pages[0], 60).save(out + "/sheet-" + QFileInfo(name).completeBaseName() + ".png");
     }
+    // The preview window as the user sees it.
+    PreviewWidget preview(std::make_shared<const ReportDocument>(runner.render(f.request("Invoices.dsr"))));
+    preview.resize(900, 700);
+    preview.show();
+    preview.grab().save(out + "/preview.png");
 }

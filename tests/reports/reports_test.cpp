@@ -7,6 +7,10 @@
 #include "platform/reports/ReportRender.h"
 #include "platform/reports/ReportRunner.h"
 
+#include <QCoreApplication>
+#include <QEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
@@ -551,7 +555,45 @@ TEST(Preview, NavigatesZoomsAndExportsTheSamePages)
     w.setPrompt(&prompt);
     prompt.files.push_back(dir.filePath("chosen.rtf"));
     w.cmdExport_Click();
-    EXPECT_TRUE(QFile::exists(dir.filePath("chosen.rtf")));
+    QFile rtf(dir.filePath("chosen.rtf"));
+    ASSERT_TRUE(rtf.open(QIODevice::ReadOnly));
+    const QByteArray bytes = rtf.readAll();
+    EXPECT_TRUE(bytes.startsWith("{\\rtf1"));
+    int depth = 0, closedAt = -1;     // one outer group that closes at the very end
+    for (int i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] == '\\') { ++i; continue; }
+        depth += bytes[i] == '{' ? 1 : bytes[i] == '}' ? -1 : 0;
+        if (depth == 0 && closedAt < 0) closedAt = i;
+    }
+    EXPECT_EQ(depth, 0);
+    EXPECT_EQ(bytes.trimmed().size() - 1, closedAt);
+}
+
+TEST(Preview, LivesInAChildWindowOfTheMainWindow)
+{
+    Fixture f;
+    ReportRunner runner(f.db);
+    QMdiArea area;
+    area.resize(1000, 800);
+    area.show();
+    runner.setPreviewHost([&](PreviewWidget* w, const ReportRequest& r) {
+        QMdiSubWindow* sub = area.addSubWindow(w);
+        sub->setAttribute(Qt::WA_DeleteOnClose);
+        if (r.windowState == WindowState::Maximized) sub->showMaximized();
+        else sub->show();
+    });
+    runner.setReportFileName(layout("Client_Summary.rpt"));
+    runner.setWindowState(WindowState::Maximized);
+    runner.setAction(1);
+    ASSERT_EQ(area.subWindowList().size(), 1);
+    QMdiSubWindow* sub = area.subWindowList().first();
+    EXPECT_TRUE(sub->isMaximized());
+    EXPECT_EQ(sub->widget(), runner.lastPreview());
+    EXPECT_EQ(sub->windowTitle(), "Client Summary");
+    sub->close();
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(runner.lastPreview(), nullptr);
 }
 
 // ---------------------------------------------------------------- the mail layer behind the e-mail destination

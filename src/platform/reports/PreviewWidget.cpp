@@ -6,6 +6,7 @@
 #include "platform/reports/ReportRender.h"
 
 #include <QComboBox>
+#include <QEvent>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -37,7 +38,7 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter p(this);
-        p.fillRect(rect(), QColor(0x80, 0x80, 0x80));
+        p.fillRect(rect(), QColor(0x80, 0x80, 0x80));   // the desk around the paper
         if (!page_) return;
         const QRectF paper(kDesk, kDesk, page_->size.width() * scale_, page_->size.height() * scale_);
         p.fillRect(paper.translated(3, 3), QColor(0x40, 0x40, 0x40));
@@ -99,7 +100,11 @@ PreviewWidget::PreviewWidget(std::shared_ptr<const ReportDocument> doc, QWidget*
 
     scroll_ = new QScrollArea(this);
     scroll_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    scroll_->setBackgroundRole(QPalette::Dark);
+    QPalette desk = scroll_->palette();
+    desk.setColor(QPalette::Window, QColor(0x80, 0x80, 0x80));
+    scroll_->setPalette(desk);
+    scroll_->setBackgroundRole(QPalette::Window);
+    scroll_->installEventFilter(this);
     view_ = new PageView(scroll_);
     scroll_->setWidget(view_);
 
@@ -149,11 +154,14 @@ qreal PreviewWidget::scale() const
 {
     const QSizeF paper = doc_->pageSize.isEmpty() ? QSizeF(12240, 15840) : doc_->pageSize;
     const qreal screen = logicalDpiX() / 1440.0;    // pixels per twip at 100 %
-    const QSize room = scroll_ ? scroll_->viewport()->size() - QSize(24 + scroll_->verticalScrollBar()->sizeHint().width(), 24)
+    // Measured on the whole scroll area less a scroll bar, so showing or hiding
+    // the bar does not change the zoom again.
+    const int bar = scroll_ ? scroll_->verticalScrollBar()->sizeHint().width() : 0;
+    const QSize room = scroll_ ? scroll_->size() - QSize(2 * scroll_->frameWidth() + bar + 24, 2 * scroll_->frameWidth() + 24)
                                : QSize(800, 1000);
     switch (zoom_) {
     case Zoom::FitWidth: return std::max<qreal>(0.01, room.width() / paper.width());
-    case Zoom::WholePage: return std::max<qreal>(0.01, std::min(room.width() / paper.width(), (room.height() + 24 - 24) / paper.height()));
+    case Zoom::WholePage: return std::max<qreal>(0.01, std::min(room.width() / paper.width(), room.height() / paper.height()));
     case Zoom::Percent: return screen * percent_ / 100.0;
     }
     return screen;
@@ -178,6 +186,12 @@ void PreviewWidget::resizeEvent(QResizeEvent* e)
 {
     QWidget::resizeEvent(e);
     if (zoom_ != Zoom::Percent) applyZoom();
+}
+
+bool PreviewWidget::eventFilter(QObject* watched, QEvent* e)
+{
+    if (watched == scroll_ && e->type() == QEvent::Resize && zoom_ != Zoom::Percent) applyZoom();
+    return QWidget::eventFilter(watched, e);
 }
 
 void PreviewWidget::printTo(QPrinter& printer)
