@@ -132,6 +132,10 @@ void ListBrowser::buildControls()
     MSFlexGrid1->installEventFilter(this);
     MSFlexGrid1->viewport()->installEventFilter(this);
     connect(MSFlexGrid1, &QTableWidget::cellClicked, this, [this](int r, int c) { MSFlexGrid1_Click(r + 1, c); });
+    // The highlight the user moves with the keys inside the page.
+    connect(MSFlexGrid1, &QTableWidget::currentCellChanged, this, [this](int r, int, int, int) {
+        if (!gridFilling_ && r >= 0) currentRow_ = r + 1;
+    });
     connect(MSFlexGrid1->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int logical) {
         MSFlexGrid1_Click(0, logical);
     });

@@ -410,3 +410,14 @@ TEST_F(ClientsList, ComesBackAtTheSamePlaceAndEscCloses)
     EXPECT_TRUE(l.unloaded());
     EXPECT_EQ(marked(), 0);
 }
+
+TEST_F(ClientsList, GoToFollowsTheHighlightMovedByKeys)
+{
+    auto& l = open();
+    QTest::keyClick(l.MSFlexGrid1, Qt::Key_Down);
+    QTest::keyClick(l.MSFlexGrid1, Qt::Key_Down);
+    EXPECT_EQ(l.currentRow(), 4);
+    QTest::keyClick(l.MSFlexGrid1, Qt::Key_T, Qt::AltModifier);
+    ASSERT_EQ(services.entries.size(), 1u);
+    EXPECT_EQ(services.entries[0].first, "3");
+}
