@@ -3,6 +3,8 @@
 #include "output/LabelDialogs.h"
 #include "output/frmPopupEmail.h"
 #include "output/frmPrintPopup.h"
+#include "platform/mail/Mail.h"
+#include "platform/reports/MailAdapter.h"
 #include "platform/reports/PreviewWidget.h"  // ReportRunner.h needs it complete
 #include "platform/reports/ReportRunner.h"
 
@@ -20,11 +22,14 @@ LabelKind labelKindOf(const QString& selection)
 
 OutputServices::OutputServices(app::AppState& state, reports::ReportRunner& runner, ClientMailing* mailing,
                                QWidget* dialogParent)
-    : state_(state), adapter_(runner), invoiceMail_(state.settings), mailLayer_(state),
-      mailing_(mailing ? mailing : &mailLayer_), parent_(dialogParent),
+    : state_(state), adapter_(runner), mailSender_(platform::mail::senderFromSettings(state.settings)),
+      mailLayer_(state), mailing_(mailing ? mailing : &mailLayer_), parent_(dialogParent),
       previews_(std::make_unique<InvoicePreviews>(state))
 {
-    runner.setMailSender(&invoiceMail_);
+    if (mailSender_) {
+        invoiceMail_ = std::make_unique<reports::MailLayerSender>(*mailSender_);
+        runner.setMailSender(invoiceMail_.get());
+    }
 }
 
 OutputServices::~OutputServices() = default;

@@ -10,7 +10,6 @@
 //   clients list (e-mail)                             -> mailClients
 //   calendar (print)                                  -> printText
 #include "app/AppState.h"
-#include "output/InvoiceMail.h"
 #include "output/LabelSheets.h"
 #include "output/ReportRunning.h"
 #include "output/frmInvRpt.h"
@@ -21,8 +20,12 @@
 
 class QWidget;
 
+namespace platform::mail {
+class MailSender;
+}
 namespace reports {
 class ReportRunner;
+class MailLayerSender;
 }
 
 namespace output {
@@ -44,7 +47,8 @@ enum class PrintResult { Printed, Cancelled, NoPrinter };
 
 class OutputServices {
 public:
-    // Sets the runner's e-mail destination to the mail layer. Without a
+    // Sets the runner's e-mail destination to the mail layer (the sendmail
+    // command this workstation's settings name). Without a
     // mailing of its own, client mailings go through the mail layer too.
     OutputServices(app::AppState& state, reports::ReportRunner& runner, ClientMailing* mailing = nullptr,
                    QWidget* dialogParent = nullptr);
@@ -73,7 +77,8 @@ public:
 private:
     app::AppState& state_;
     RunnerAdapter adapter_;
-    InvoiceMailSender invoiceMail_;
+    std::unique_ptr<platform::mail::MailSender> mailSender_;
+    std::unique_ptr<reports::MailLayerSender> invoiceMail_;
     MailLayerMailing mailLayer_;
     ClientMailing* mailing_;
     QWidget* parent_;
