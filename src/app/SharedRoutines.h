@@ -12,9 +12,9 @@ class QTextDocument;
 namespace app {
 
 // The user's date (or time of day) under the regional settings: the short
-// and long date forms, with two- or four-digit years, ISO dates, and a time
-// alone. An invalid QDateTime when the text is none of these; a time alone
-// gives a valid time with a null date.
+// and long date forms, with two- or four-digit years, ISO dates, a date with
+// a time, and a time alone. `ok` is false when the text is none of these; a
+// time alone gives a valid time with a null date.
 struct DateEntry {
     bool ok = false;
     QDate date;      // null for a time alone

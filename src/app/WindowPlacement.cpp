@@ -1,6 +1,5 @@
 #include "app/WindowPlacement.h"
 
-#include <QMdiSubWindow>
 #include <QWidget>
 
 namespace app {

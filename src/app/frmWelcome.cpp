@@ -85,8 +85,6 @@ frmWelcome::frmWelcome(MainMDI& mdi, QWidget* parent) : QWidget(parent), mdi_(md
 
     auto* panel = new QWidget(this);
     panel->setGeometry(0, twipsToPixels(255) + 3, width(), height() - twipsToPixels(255) - 3);
-    const int panelTop = twipsToPixels(140);
-    Q_UNUSED(panelTop);
 
     QFrame* upper = frame(panel, twipsRect(60, 120, 2775, 3975));
     cmdMainScreen = pictureButton(upper, "cmdMainScreen", icons::mainScreen(28), twipsRect(120, 240, 2535, 495));
