@@ -1,5 +1,6 @@
 #include "counting/InvoiceRunTab.h"
 
+#include "counting/Twips.h"
 #include "data/Recordset.h"
 
 #include <QApplication>
@@ -19,20 +20,11 @@
 
 namespace counting {
 
-namespace {
-
-// Positions are kept in twips, as the screen has always been laid out.
-void place(QWidget* w, int left, int top, int width, int height)
-{
-    w->setGeometry(left / 15, top / 15, width / 15, height / 15);
-}
-
-} // namespace
-
 InvoiceRunTab::InvoiceRunTab(app::AppState& state, CountingState& counting, MainScreenAccess access, QWidget* parent)
     : QWidget(parent), state_(state), counting_(counting), access_(std::move(access))
 {
     setMinimumSize(7200 / 15, 6600 / 15);
+    useScreenFont(this);
     // The folder list starts in the program's working folder, as a folder list does.
     dirPath_ = QDir::currentPath();
     Drive1 = new QComboBox(this);

@@ -1,5 +1,6 @@
 #include "counting/WordCountTab.h"
 
+#include "counting/Twips.h"
 #include "counting/frmSettings2.h"
 #include "platform/system/FileSystem.h"
 
@@ -18,10 +19,6 @@ namespace counting {
 
 namespace {
 
-void place(QWidget* w, int left, int top, int width, int height)
-{
-    w->setGeometry(left / 15, top / 15, width / 15, height / 15);
-}
 
 QLabel* label(QWidget* parent, const QString& text, int left, int top, int width = 1800, int height = 240)
 {
@@ -58,6 +55,7 @@ WordCountTab::WordCountTab(app::AppState& state, CountingState& counting, QWidge
     : QWidget(parent), state_(state), counting_(counting)
 {
     setMinimumSize(7200 / 15, 6300 / 15);
+    useScreenFont(this);
     cmdSelect = new QPushButton("Selected File:", this);
     cmdSelect->setObjectName("cmdSelect");
     place(cmdSelect, 360, 480, 1335, 300);
@@ -106,8 +104,8 @@ WordCountTab::WordCountTab(app::AppState& state, CountingState& counting, QWidge
     auto* fraStats = new QGroupBox("Document Statistics", this);
     place(fraStats, 3600, 840, 3015, 4335);
     for (int i = 0; i < 16; ++i) {
-        const int top = 300 + i * 240 + (i >= 7 ? 240 : 0);
-        label(fraStats, kStatCaptions[i], 120, top, 1900);
+        const int top = 240 + i * 240 + (i >= 7 ? 120 : 0);
+        label(fraStats, kStatCaptions[i], 120, top, 1920);
         lblstat[size_t(i)] = label(fraStats, QString(), 2040, top, 900);
         lblstat[size_t(i)]->setObjectName(QString("lblstat%1").arg(i + 1));
     }

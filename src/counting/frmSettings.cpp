@@ -1,5 +1,6 @@
 #include "counting/frmSettings.h"
 
+#include "counting/Twips.h"
 #include "data/Catalogue.h"
 #include "data/Database.h"
 
@@ -13,10 +14,6 @@ namespace counting {
 
 namespace {
 
-void place(QWidget* w, int left, int top, int width, int height)
-{
-    w->setGeometry(left / 15, top / 15, width / 15, height / 15);
-}
 
 QCheckBox* box(QWidget* parent, const char* name, const QString& caption, int left, int top)
 {
@@ -34,6 +31,7 @@ frmSettings::frmSettings(app::AppState& state, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), state_(state)
 {
     setWindowTitle("Additional Settings");
+    useScreenFont(this);
     setModal(true);
     setFixedSize(6150 / 15, 4425 / 15);
 
@@ -57,6 +55,7 @@ frmSettings::frmSettings(app::AppState& state, QWidget* parent)
     auto* other = new QGroupBox("Other Settings", this);
     place(other, 120, 2880, 5775, 735);
     chkNotes = box(other, "chkNotes", "Count Footnotes and Endnotes", 240, 360);
+    chkNotes->resize(4000 / 15, chkNotes->height());
     cmdApply = new QPushButton("Apply", this);
     cmdApply->setObjectName("cmdApply");
     place(cmdApply, 1680, 3840, 975, 375);

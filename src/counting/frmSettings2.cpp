@@ -1,5 +1,6 @@
 #include "counting/frmSettings2.h"
 
+#include "counting/Twips.h"
 #include "data/Settings.h"
 
 #include <QCheckBox>
@@ -11,10 +12,6 @@ namespace counting {
 
 namespace {
 
-void place(QWidget* w, int left, int top, int width, int height)
-{
-    w->setGeometry(left / 15, top / 15, width / 15, height / 15);
-}
 
 QCheckBox* box(QWidget* parent, const char* name, const char* key, const QString& caption, int left, int top)
 {
@@ -31,6 +28,7 @@ frmSettings2::frmSettings2(app::AppState& state, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), state_(state)
 {
     setWindowTitle("Additional Settings");
+    useScreenFont(this);
     setModal(true);
     setFixedSize(6150 / 15, 4755 / 15);
 
@@ -55,6 +53,7 @@ frmSettings2::frmSettings2(app::AppState& state, QWidget* parent)
     auto* other = new QGroupBox("Other Settings", this);
     place(other, 120, 3240, 5775, 735);
     chkNotes = box(other, "chkNotes", "FootNotes", "Count Footnotes and Endnotes", 240, 360);
+    chkNotes->resize(4000 / 15, chkNotes->height());
     cmdApply = new QPushButton("&OK", this);
     cmdApply->setObjectName("cmdApply");
     place(cmdApply, 2640, 4200, 975, 375);
