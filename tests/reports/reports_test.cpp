@@ -646,3 +646,39 @@ TEST(Runner, MailLayerSendsTheAttachmentToEveryRecipient)
         EXPECT_TRUE(e.text().contains("sendmail could not be started"));
     }
 }
+
+// ---------------------------------------------------------------- layout file errors
+
+TEST(LayoutFile, MalformedLayoutsAreRefusedWithTheReason)
+{
+    struct Case { const char* xml; const char* reason; };
+    const Case cases[] = {
+        {"<notareport/>", "first element must be <report>"},
+        {"<report><details height=\"100\"/></report>", "names no table"},
+        {"<report><data table=\"Clients\"/><details height=\"1 inch\"/></report>", "is not a length"},
+        {"<report><data table=\"Clients\"/><details height=\"100\"><field x=\"0\">{Invoices.Index}</field></details></report>",
+         "names a table the report does not read"},
+        {"<report><data table=\"Clients\"/><details height=\"100\"><sparkle/></details></report>", "unknown object <sparkle>"},
+        {"<report><data table=\"Clients\"/><details height=\"100\"><formula kind=\"median\"/></details></report>", "unknown formula kind"},
+        {"<report><data table=\"Clients\"/><details height=\"100\"><text align=\"justify\">x</text></details></report>", "unknown alignment"},
+        {"<report><data table=\"Clients\"/><details height=\"100\"><text>x</details></report>", "line 1"},
+    };
+    for (const Case& c : cases) {
+        try {
+            parseLayout(c.xml, "/program/Broken.rpt");
+            ADD_FAILURE() << "accepted: " << c.xml;
+        } catch (const ReportError& e) {
+            EXPECT_EQ(e.number(), err::BadLayout);
+            EXPECT_TRUE(e.text().contains(c.reason)) << e.text().toStdString();
+            EXPECT_TRUE(e.text().contains("Broken.rpt")) << e.text().toStdString();
+        }
+    }
+    const Layout l = parseLayout("<report title=\"T\"><page size=\"A4\" orientation=\"landscape\" left=\"1in\" top=\"36pt\"/>"
+                                 "<data table=\"Clients\"/><columns count=\"2\" pitch=\"2.54cm\"/></report>",
+                                 "/x/T.rpt");
+    EXPECT_EQ(l.pageSize, QSizeF(16838, 11906));
+    EXPECT_EQ(l.marginLeft, 1440);
+    EXPECT_EQ(l.marginTop, 720);
+    EXPECT_NEAR(l.columnPitch, 1440, 1e-9);
+    EXPECT_EQ(l.columns, 2);
+}

@@ -142,22 +142,29 @@ QString exportText(const ReportDocument& doc)
     for (const Page& page : doc.pages) {
         QStringList lines;
         Twips prevBottom = -1;
+        Twips lastRuleTop = -1;
         for (const FlowRow& row : flowRows(page)) {
-            if (prevBottom >= 0) {
-                const int blanks = std::clamp(int(std::lround((row.top - prevBottom) / kLineHeight)), 0, 2);
-                for (int i = 0; i < blanks; ++i) lines << QString();
-            }
+            // Hairlines between table rows would only clutter plain text.
+            if (row.rule && row.rule->penWidth < 10) continue;
             QString line;
             if (row.rule) {
-                // Hairlines between table rows would only clutter plain text.
-                if (row.rule->penWidth < 10) continue;
                 const Twips a = std::min(row.rule->rect.left(), row.rule->rect.right());
                 const Twips b = std::max(row.rule->rect.left(), row.rule->rect.right());
                 const int c0 = std::max(0, int(std::lround((a - ext.left) / kCharWidth)));
                 const int c1 = std::max(c0 + 1, int(std::lround((b - ext.left) / kCharWidth)));
-                line = QString(c0, ' ') + QString(c1 - c0, '-');
+                // Rules side by side at one height share a line.
+                const bool sameLine = lastRuleTop >= 0 && std::abs(row.top - lastRuleTop) < 1 && !lines.isEmpty();
+                if (sameLine) line = lines.takeLast();
+                else if (prevBottom >= 0)
+                    for (int i = std::clamp(int(std::lround((row.top - prevBottom) / kLineHeight)), 0, 2); i > 0; --i) lines << QString();
+                if (line.size() < c1) line += QString(c1 - line.size(), ' ');
+                line.replace(c0, c1 - c0, QString(c1 - c0, '-'));
                 prevBottom = row.top;
+                lastRuleTop = row.top;
             } else {
+                lastRuleTop = -1;
+                if (prevBottom >= 0)
+                    for (int i = std::clamp(int(std::lround((row.top - prevBottom) / kLineHeight)), 0, 2); i > 0; --i) lines << QString();
                 for (const PageItem* it : row.items) {
                     if (it->kind != PageItem::Kind::Text) continue;
                     const QString t = it->text;
