@@ -8,6 +8,7 @@
 #include "output/OutputServices.h"
 #include "platform/reports/ReportError.h"
 #include "platform/reports/ReportRunner.h"
+#include "platform/spreadsheet/ExportGridToExcel.h"
 
 #include <QDesktopServices>
 #include <QFileInfo>
@@ -80,8 +81,12 @@ void ProgramListServices::mailClients(const QString& query, const QVariantList& 
 
 void ProgramListServices::exportList(const ExportRequest& r)
 {
-    if (export_) export_(r);
-    else if (state_.prompt) state_.prompt->error("The spreadsheet export is not available.");
+    if (export_) {
+        export_(r);
+        return;
+    }
+    // The export reports its own failures.
+    platform::spreadsheet::ExportGridToExcel(state_, r.headers, r.sheetName, r.firstColumn, r.query, r.params);
 }
 
 std::unique_ptr<ProgressBox> ProgramListServices::showProgress()

@@ -23,6 +23,7 @@ namespace grids {
 
 class ProgramListServices : public ListServices {
 public:
+    // Without an export function the list goes to ExportGridToExcel.
     using ExportFn = std::function<void(const ExportRequest&)>;
     ProgramListServices(app::AppState& state, reports::ReportRunner* runner, output::OutputServices* output,
                         ExportFn exportList = {});
