@@ -389,6 +389,31 @@ void frmInvoice::wireFields()
     });
     connect(gridDropDown, &QTableWidget::cellClicked, this, [this](int row, int) { gridDropDown_Click(row); });
     connect(gridDropDown2, &QTableWidget::cellClicked, this, [this](int row, int) { gridDropDown2_Click(row); });
+    // Moving the selection past the rows in view pages the list by one record.
+    auto keyPaging = [this](QTableWidget* grid, QScrollBar* bar, bool invoices) {
+        connect(grid, &QTableWidget::currentCellChanged, this, [this, grid, bar, invoices](int row, int, int previous, int) {
+            if (fillingPicker_ || !grid->isVisible() || picker_.count() < PickerPaging::kPage + 1) return;
+            data::Recordset* rs = invoices ? recordset() : rsClientList_.get();
+            if (!rs) return;
+            const int position = picker_.positionOfRow(previous);
+            if (row == previous + 1 && row > PickerPaging::kPage && position >= 0 && picker_.topRow() < picker_.count() - PickerPaging::kPage)
+                picker_.down(false);
+            else if (row == previous - 1 && row == 0 && picker_.topRow() > 0)
+                picker_.up(false);
+            else
+                return;
+            fillingPicker_ = true;
+            fillPicker(grid, *rs, invoices ? "Invoice Number" : "Client Name");
+            const int target = picker_.rowOfPosition(position + (row > previous ? 1 : -1));
+            if (target >= 0) grid->setCurrentCell(target, 1);
+            settingPickerBar_ = true;
+            bar->setValue(picker_.barValue());
+            settingPickerBar_ = false;
+            fillingPicker_ = false;
+        });
+    };
+    keyPaging(gridDropDown, VScroll1, true);
+    keyPaging(gridDropDown2, VScroll2, false);
     connect(VScroll1, &QScrollBar::valueChanged, this, [this](int v) {
         if (settingPickerBar_) return;
         picker_.fromBar(v);

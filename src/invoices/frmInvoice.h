@@ -174,6 +174,7 @@ private:
     QString checkResult_;
     PickerPaging picker_;
     bool settingPickerBar_ = false;
+    bool fillingPicker_ = false;
     QPointer<QMdiSubWindow> frame_;
 };
 

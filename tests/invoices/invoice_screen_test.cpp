@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QTest>
 #include <QTextEdit>
@@ -270,4 +271,53 @@ TEST_F(InvoiceScreen, Screenshot)
     s->resize(app::tw(9675), app::tw(7400));
     const QString path = QString(DICTALYNE_BIN_DIR) + "/../frmInvoice.png";
     ASSERT_TRUE(s->grab().save(path));
+}
+
+TEST_F(InvoiceScreen, ArchiveTwinEditsArchivedInvoicesWithoutPosting)
+{
+    const qint64 archived = [&] {
+        db.execute("INSERT INTO InvoicesArchive ([Invoice Number], [Client Name], [Previous Balance], SubTotal, Tax, "
+                   "Payment, [Current Balance]) VALUES ('A-7', 'Acme', ?, ?, ?, ?, ?)",
+                   {m("0"), m("10"), m("0"), m("0"), m("10")});
+        return db.lastInsertId();
+    }();
+    db.execute("INSERT INTO InvoiceItemsArchive ([Invoice Index], [Item ID], [Unit Price], [Tx%]) VALUES (?, 'old', ?, 0)",
+               {archived, m("10")});
+    frmInvoice s(alpha->state, InvoiceTables::archive());
+    s.show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(s.objectName(), "frmInvoiceArchive");
+    EXPECT_EQ(s.txtInvoice->text(), "A-7");
+    ASSERT_EQ(s.MSFlexGrid1->rowCount(), 1);
+    s.MSFlexGrid1->item(0, 8)->setText("12");
+    ASSERT_EQ(s.mode, "Edit");
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM InvoiceItemsTemp WHERE [Select] = 'InvoiceItemsArchive:1111'").toInt(), 1);
+    s.cmdSave_Click();
+    EXPECT_EQ(s.mode, "");
+    EXPECT_EQ(money(db, "SELECT SubTotal FROM InvoicesArchive WHERE [Index] = ?", {archived}), cur("12"));
+    EXPECT_EQ(clientBalance(db, "Acme"), cur("100"));   // nothing posted from the archive
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM InvoiceItemsTemp").toInt(), 0);
+}
+
+TEST_F(InvoiceScreen, NumberPickerPagesThroughALongList)
+{
+    for (int i = 4; i <= 40; ++i)
+        insertInvoice(db, QString("%1").arg(i, 5, 10, QChar('0')), "Acme", m("0"), m("1"), m("0"), m("0"), m("1"));
+    auto s = open(*alpha);
+    s->cmdOpenGrid_Click();
+    ASSERT_TRUE(s->gridDropDown->isVisible());
+    EXPECT_TRUE(s->VScroll1->isVisible());
+    EXPECT_EQ(s->VScroll1->maximum(), 26);   // 40 invoices, 14 in view
+    EXPECT_EQ(s->gridDropDown->item(1, 1)->text(), "00001");
+    s->gridDropDown->setCurrentCell(14, 1);
+    s->gridDropDown->setCurrentCell(15, 1);   // Down from the lowest row in view moves the page by one
+    EXPECT_EQ(s->gridDropDown->item(1, 1)->text(), "00002");
+    EXPECT_EQ(s->gridDropDown->currentRow(), 14);
+    EXPECT_EQ(s->VScroll1->value(), 1);
+    s->VScroll1->setValue(26);   // the last page
+    EXPECT_EQ(s->gridDropDown->item(1, 1)->text(), "00027");
+    s->gridDropDown_Click(14);
+    EXPECT_EQ(s->txtInvoice->text(), "00040");
+    EXPECT_EQ(s->recordset()->bookmark(), s->shownIndex());
+    EXPECT_EQ(s->mode, "");
 }
