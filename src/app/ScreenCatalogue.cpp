@@ -1,6 +1,7 @@
 #include "app/ScreenCatalogue.h"
 
 #include "app/MainMDI.h"
+#include "clients/ClientScreens.h"
 #include "invoices/InvoiceScreens.h"
 
 namespace app {
@@ -12,6 +13,7 @@ void registerProgramScreens(MainMDI& mdi)
     //   mdi.registerScreen(screens::GridClients, [](MainMDI& m) { return new GridClients(m); }, "GridClientWindow");
     //   mdi.registerDialog(screens::frmBackup, [](MainMDI& m) { return new frmBackup(m.state(), &m); });
     // A command whose screen is not registered stays disabled.
+    clients::registerClientScreens(mdi);     // frmMainScreen
     invoices::registerInvoiceScreens(mdi);   // frmInvoice, frmInvoiceArchive
     Q_UNUSED(mdi);
 }

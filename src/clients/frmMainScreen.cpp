@@ -177,7 +177,10 @@ void frmMainScreen::buildUi()
     });
 
     // Key preview: the screen sees every key before the control with the focus.
-    for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(filter_);
+    for (QWidget* w : findChildren<QWidget*>()) {
+        w->setProperty("dlKeyPreview", true);
+        w->installEventFilter(filter_);
+    }
 
     // The clients tab's Enter rule and apostrophe rule (after the screen's own
     // filter above, so the apostrophe is replaced before a number is tested).
@@ -508,6 +511,12 @@ void frmMainScreen::loadInvoiceNumberSettings()
 void frmMainScreen::showEvent(QShowEvent* e)
 {
     RecordScreen::showEvent(e);
+    // Key preview reaches the controls that other parts put on the tab pages too.
+    for (QWidget* w : findChildren<QWidget*>()) {
+        if (w->property("dlKeyPreview").toBool()) continue;
+        w->setProperty("dlKeyPreview", true);
+        w->installEventFilter(filter_);
+    }
     if (placed_) return;
     placed_ = true;
     if (auto* sw = qobject_cast<QMdiSubWindow*>(parentWidget())) {
@@ -1077,7 +1086,39 @@ void frmMainScreen::cmdCancel_Click()
 void frmMainScreen::cmdDelete_Click()
 {
     if (!mode.isEmpty() || !hasRows()) return;
-    DeleteRecord("Are you sure you want to delete this record?");
+    QString holder;
+    if (shownRowHeldByAnother(&holder)) {
+        state_.prompt->info("Record is currently locked by Computer: " + holder + ".");
+        return;
+    }
+    if (!state_.prompt->confirm("Are you sure you want to delete this record?", "Dictalyne Record Deletion Check")) {
+        state_.prompt->message({"Deletion Canceled", app::kTitle, app::Buttons::Ok, app::Icon::Information, {}});
+        return;
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+        // One conditional statement: a lock another workstation took since
+        // the question keeps its row.
+        const qint64 key = recordset()->bookmark();
+        const int gone = state_.gDatabase->execute(
+            "DELETE FROM Clients WHERE [Index] = ? AND ([Select] IS NULL OR [Select] = '' OR [Select] = ? OR "
+            "[Select] = ?)",
+            {key, state_.identity.computerName, state_.identity.rowMark()});
+        if (gone == 0) {
+            const QVariant h = state_.locks().holder("Clients", key);
+            if (h.isValid()) {
+                QApplication::restoreOverrideCursor();
+                state_.prompt->info("Record is currently locked by Computer: " + h.toString() + ".");
+                return;
+            }
+        }
+    } catch (const DbError&) {
+        QApplication::restoreOverrideCursor();
+        state_.prompt->error("Unable to execute record deletion. Try again.");
+        return;
+    }
+    AfterDelete();
+    QApplication::restoreOverrideCursor();
 }
 
 void frmMainScreen::AfterDelete()
