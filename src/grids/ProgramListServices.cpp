@@ -8,10 +8,9 @@
 #include "output/OutputServices.h"
 #include "platform/reports/ReportError.h"
 #include "platform/reports/ReportRunner.h"
+#include "platform/help/Help.h"
 #include "platform/spreadsheet/ExportGridToExcel.h"
 
-#include <QDesktopServices>
-#include <QFileInfo>
 #include <QLabel>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -116,9 +115,10 @@ void ProgramListServices::showClientEntry(const QString& clientIndex, bool goTo)
 
 bool ProgramListServices::showHelp(int context)
 {
-    const QString page = state_.programFolder + "/help/" + QString::number(context) + ".html";
-    if (!QFileInfo(page).isFile()) return false;
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(page));
+    // The list shows the failure itself.
+    const QString page = platform::help::pagePath(state_.programFolder, context);
+    if (page.isEmpty()) return false;
+    return platform::desktop::open(QUrl::fromLocalFile(page));
 }
 
 GridClients* createGridClients(app::AppState& state, reports::ReportRunner* runner, output::OutputServices* output,

@@ -1,7 +1,11 @@
 // The program's services as the clients list uses them.
 #include "grids/GridClients.h"
 #include "grids/ProgramListServices.h"
+#include "platform/help/Help.h"
 #include "platform/reports/ReportRunner.h"
+
+#include <QDir>
+#include <QFile>
 #include "support/TestEnv.h"
 
 #include <gtest/gtest.h>
@@ -22,7 +26,17 @@ TEST(ProgramListServices, ReportFailureIsReportedAndGoToIsHandedOver)
     services.showClientEntry("17", true);
     EXPECT_TRUE(ws->state.gGoToClientRequest);
     EXPECT_EQ(ws->state.gSelectedClientIndex, "17");
-    EXPECT_FALSE(services.showHelp(1010));
+    QDir().mkpath(env.folder() + "/help");
+    QFile page(env.folder() + "/help/1010.html");
+    ASSERT_TRUE(page.open(QIODevice::WriteOnly));
+    page.close();
+    QList<QUrl> opened;
+    platform::desktop::setOpener([&](const QUrl& u) { opened << u; return true; });
+    EXPECT_TRUE(services.showHelp(1010));
+    EXPECT_FALSE(services.showHelp(987654));
+    platform::desktop::setOpener({});
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_TRUE(opened[0].toLocalFile().endsWith("/help/1010.html"));
 
     std::vector<ExportRequest> exported;
     std::unique_ptr<GridClients> list(
