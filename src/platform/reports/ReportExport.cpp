@@ -51,7 +51,16 @@ struct FlowRow {
     Twips height = 0;
     QList<const PageItem*> items;   // text and pictures, left to right
     const PageItem* rule = nullptr; // a horizontal line on its own row
+    QColor shade;                   // the fill of a band the row's text sits on
 };
+
+// Light text on a dark band: flow documents carry the band as paragraph
+// shading; light text without a band behind it would vanish on white paper.
+QColor flowTextColor(const FlowRow& row, const PageItem& it)
+{
+    if (row.shade.isValid() || it.color.lightness() < 200) return it.color;
+    return Qt::black;
+}
 
 QList<FlowRow> flowRows(const Page& page)
 {
@@ -84,8 +93,15 @@ QList<FlowRow> flowRows(const Page& page)
         r.items << it;
         rows << r;
     }
-    for (FlowRow& r : rows)
+    for (FlowRow& r : rows) {
         std::stable_sort(r.items.begin(), r.items.end(), [](const PageItem* a, const PageItem* b) { return a->rect.left() < b->rect.left(); });
+        if (r.rule) continue;
+        const qreal mid = r.top + r.height / 2;
+        for (const PageItem& b : page.items)
+            if (b.kind == PageItem::Kind::Box && b.fill.isValid() && b.rect.top() <= mid && b.rect.bottom() >= mid
+                && b.rect.width() >= page.size.width() / 2)
+                r.shade = b.fill;
+    }
     return rows;
 }
 
@@ -324,10 +340,26 @@ QByteArray exportRtf(const ReportDocument& doc)
         for (const PageItem& it : p.items)
             if (it.kind == PageItem::Kind::Text && !fonts.contains(it.font.family)) fonts << it.font.family;
     if (fonts.isEmpty()) fonts << "Liberation Sans";
+    QList<QRgb> colors{qRgb(0, 0, 0)};
+    auto colorIndex = [&colors](const QColor& c) {
+        const QRgb v = c.rgb() | 0xff000000;
+        if (!colors.contains(v)) colors << v;
+        return int(colors.indexOf(v)) + 1;
+    };
+    QList<QList<FlowRow>> pageRows;
+    for (const Page& p : doc.pages) {
+        pageRows << flowRows(p);
+        for (const FlowRow& row : pageRows.last()) {
+            if (row.shade.isValid()) colorIndex(row.shade);
+            for (const PageItem* it : row.items) colorIndex(flowTextColor(row, *it));
+        }
+    }
     const bool landscape = doc.pageSize.width() > doc.pageSize.height();
     QString r = "{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1\n{\\fonttbl";
     for (int i = 0; i < fonts.size(); ++i) r += QString("{\\f%1\\fswiss %2;}").arg(i).arg(rtfEscape(fonts[i]));
-    r += "}\n{\\colortbl;\\red0\\green0\\blue0;}\n";
+    r += "}\n{\\colortbl;";
+    for (QRgb c : colors) r += QString("\\red%1\\green%2\\blue%3;").arg(qRed(c)).arg(qGreen(c)).arg(qBlue(c));
+    r += "}\n";
     r += QString("\\paperw%1\\paperh%2\\margl%3\\margr%4\\margt%5\\margb%6%7\n")
              .arg(qRound(doc.pageSize.width()))
              .arg(qRound(doc.pageSize.height()))
@@ -339,9 +371,10 @@ QByteArray exportRtf(const ReportDocument& doc)
     for (int pi = 0; pi < doc.pages.size(); ++pi) {
         Twips prevBottom = doc.marginTop;
         bool firstOnPage = true;
-        for (const FlowRow& row : flowRows(doc.pages[pi])) {
+        for (const FlowRow& row : pageRows[pi]) {
             const Twips before = std::max<Twips>(0, row.top - prevBottom);
             r += QString("\\pard\\plain%1\\sb%2\\sa0").arg(firstOnPage && pi > 0 ? "\\pagebb" : "").arg(qRound(before));
+            if (row.shade.isValid()) r += QString("\\cbpat%1").arg(colorIndex(row.shade));
             firstOnPage = false;
             if (row.rule) {
                 const Twips a = std::min(row.rule->rect.left(), row.rule->rect.right()) - ext.left;
@@ -373,13 +406,14 @@ QByteArray exportRtf(const ReportDocument& doc)
                     r += QString::fromLatin1(png.toHex()) + "}";
                     continue;
                 }
-                r += QString("{\\f%1\\fs%2%3%4%5 %6}")
+                r += QString("{\\f%1\\cf%7\\fs%2%3%4%5 %6}")
                          .arg(fonts.indexOf(it->font.family))
                          .arg(qRound(it->font.size * 2))
                          .arg(it->font.bold ? "\\b" : "")
                          .arg(it->font.italic ? "\\i" : "")
                          .arg(it->font.underline ? "\\ul" : "")
-                         .arg(rtfEscape(it->text));
+                         .arg(rtfEscape(it->text))
+                         .arg(colorIndex(flowTextColor(row, *it)));
             }
             r += "\\par\n";
             prevBottom = row.top + row.height;
@@ -481,6 +515,8 @@ QByteArray exportDocx(const ReportDocument& doc)
             }
             QList<bool> tabBefore;
             const QList<TabStop> stops = tabStops(row, ext.left, &tabBefore);
+            if (row.shade.isValid())
+                ppr += QString("<w:shd w:val=\"clear\" w:color=\"auto\" w:fill=\"%1\"/>").arg(row.shade.name().mid(1).toUpper());
             if (!stops.isEmpty()) {
                 ppr += "<w:tabs>";
                 for (const TabStop& s : stops)
@@ -515,12 +551,13 @@ QByteArray exportDocx(const ReportDocument& doc)
                                 .arg(n);
                     continue;
                 }
-                runs += QString("<w:r><w:rPr><w:rFonts w:ascii=\"%1\" w:hAnsi=\"%1\" w:cs=\"%1\"/>%2%3%4<w:sz w:val=\"%5\"/></w:rPr>"
-                                "<w:t xml:space=\"preserve\">%6</w:t></w:r>")
+                // Run properties in the order the schema requires.
+                runs += QString("<w:r><w:rPr><w:rFonts w:ascii=\"%1\" w:hAnsi=\"%1\" w:cs=\"%1\"/>%2%3<w:color w:val=\"%4\"/>"
+                                "<w:sz w:val=\"%5\"/>%6</w:rPr><w:t xml:space=\"preserve\">%7</w:t></w:r>")
                             .arg(xmlEscape(it->font.family), it->font.bold ? "<w:b/>" : "", it->font.italic ? "<w:i/>" : "",
-                                 it->font.underline ? "<w:u w:val=\"single\"/>" : "")
+                                 flowTextColor(row, *it).name().mid(1).toUpper())
                             .arg(qRound(it->font.size * 2))
-                            .arg(xmlEscape(it->text));
+                            .arg(it->font.underline ? "<w:u w:val=\"single\"/>" : "", xmlEscape(it->text));
             }
             body += "<w:p><w:pPr>" + ppr + "</w:pPr>" + runs + "</w:p>\n";
             prevBottom = row.top + row.height;
