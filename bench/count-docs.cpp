@@ -8,7 +8,6 @@
 #include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QJsonObject>
 
 #include <cstdio>
 
@@ -72,42 +71,50 @@ int main(int argc, char **argv)
     QElapsedTimer timer;
     timer.start();
     for (const QString &file : files) {
-        QJsonObject o;
-        o.insert(QStringLiteral("file"), file);
+        // Written by hand to keep the keys in their documented order.
+        const QByteArray name = QJsonDocument(QJsonArray{file}).toJson(QJsonDocument::Compact).mid(1).chopped(1);
+        QByteArray line = "{\"file\":" + name;
         try {
             const wordproc::Document doc = wordproc::Document::open(file);
             using wordproc::Statistic;
             if (dumpRuns)
                 dump(doc.model());
-            o.insert(QStringLiteral("ok"), true);
-            o.insert(QStringLiteral("lines"), doc.statistics(Statistic::Lines, false));
-            o.insert(QStringLiteral("lines_with_notes"), doc.statistics(Statistic::Lines, true));
-            o.insert(QStringLiteral("characters"), doc.statistics(Statistic::Characters, false));
-            o.insert(QStringLiteral("characters_with_spaces"), doc.statistics(Statistic::CharactersWithSpaces, false));
-            o.insert(QStringLiteral("words"), doc.statistics(Statistic::Words, false));
-            o.insert(QStringLiteral("paragraphs"), doc.statistics(Statistic::Paragraphs, false));
-            o.insert(QStringLiteral("pages"), doc.statistics(Statistic::Pages, false));
-            o.insert(QStringLiteral("blank_lines"), doc.blankLines());
-            QJsonArray perParagraph;
-            for (const wordproc::ParagraphInfo &p : doc.paragraphs())
-                perParagraph.append(p.lines);
-            o.insert(QStringLiteral("paragraph_lines"), perParagraph);
+            auto field = [&line](const char *key, int value) {
+                line += ",\"" + QByteArray(key) + "\":" + QByteArray::number(value);
+            };
+            line += ",\"ok\":true";
+            field("lines", doc.statistics(Statistic::Lines, false));
+            field("lines_with_notes", doc.statistics(Statistic::Lines, true));
+            field("characters", doc.statistics(Statistic::Characters, false));
+            field("characters_with_spaces", doc.statistics(Statistic::CharactersWithSpaces, false));
+            field("words", doc.statistics(Statistic::Words, false));
+            field("paragraphs", doc.statistics(Statistic::Paragraphs, false));
+            field("pages", doc.statistics(Statistic::Pages, false));
+            field("blank_lines", doc.blankLines());
+            line += ",\"paragraph_lines\":[";
+            bool first = true;
+            for (const wordproc::ParagraphInfo &p : doc.paragraphs()) {
+                line += (first ? "" : ",") + QByteArray::number(p.lines);
+                first = false;
+            }
+            line += "]";
             wordproc::FontChangeSelection all;
             all.fill(true);
             wordproc::FontChangeCounters counters{};
             wordproc::countFontChanges(doc, all, 1, counters);
-            QJsonObject changes;
-            for (int a = 0; a < wordproc::kFontAttributeCount; ++a) {
-                static const char *const names[] = {"Name",      "Bold",        "Italic",        "Size",     "SmallCaps",
-                                                    "Subscript", "Superscript", "StrikeThrough", "Underline"};
-                changes.insert(QLatin1String(names[a]), counters[size_t(a)]);
-            }
-            o.insert(QStringLiteral("font_changes"), changes);
+            static const char *const names[] = {"Name",      "Bold",        "Italic",        "Size",     "SmallCaps",
+                                                "Subscript", "Superscript", "StrikeThrough", "Underline"};
+            line += ",\"font_changes\":{";
+            for (int a = 0; a < wordproc::kFontAttributeCount; ++a)
+                line += QByteArray(a ? "," : "") + "\"" + names[a] + "\":" + QByteArray::number(counters[size_t(a)]);
+            line += "}}";
         } catch (const wordproc::DocumentError &e) {
-            o.insert(QStringLiteral("ok"), false);
-            o.insert(QStringLiteral("error"), e.message());
+            const QByteArray message =
+                QJsonDocument(QJsonArray{e.message()}).toJson(QJsonDocument::Compact).mid(1).chopped(1);
+            line += ",\"ok\":false,\"error\":" + message + "}";
         }
-        std::printf("%s\n", QJsonDocument(o).toJson(QJsonDocument::Compact).constData());
+        std::printf("%s\n", line.constData());
+        std::fflush(stdout);
     }
     const double seconds = double(timer.nsecsElapsed()) / 1e9;
     std::printf("%lld documents in %.3f s (%.1f docs/s)\n", (long long)files.size(), seconds,

@@ -93,6 +93,10 @@ TEST(DocumentStatistics, CountsWordsCharactersAndParagraphs)
     EXPECT_EQ(d.statistics(Statistic::Paragraphs, false), 1);
     EXPECT_EQ(d.statistics(Statistic::Lines, false), 1);
     EXPECT_EQ(d.statistics(Statistic::Pages, false), 1);
+    // By number, as the counting code asks: 0 words ... 5 characters with spaces.
+    EXPECT_EQ(d.statistics(0, false), 9);
+    EXPECT_EQ(d.statistics(5, true), 43);
+    EXPECT_EQ(d.statistics(6, false), 0);
 }
 
 TEST(DocumentStatistics, BlankParagraphsHaveLinesButAreNoParagraphs)

@@ -26,7 +26,7 @@ for line in out:
     if line.startswith('{'):
         r = json.loads(line)
         ours[os.path.basename(r['file'])] = r
-paras = equal = docs = docs_ok = 0
+paras = equal = docs = docs_ok = pages_equal = notes_ok = 0
 for name, ref in sorted(reference.items()):
     mine = ours.get(name)
     if not mine or not mine.get('ok'):
@@ -41,12 +41,15 @@ for name, ref in sorted(reference.items()):
     ok = abs(total_us - total_ref) <= 0.005 * total_ref
     docs += 1
     docs_ok += ok
+    pages_equal += ref.get('pages') == mine.get('pages')
+    notes_ok += ref['lines_with_notes'] - ref['lines'] == mine['lines_with_notes'] - mine['lines']
     flag = '' if ok else '  TOTAL OFF'
     if len(a) != len(b):
         flag += '  paragraphs %d vs %d' % (len(a), len(b))
     print('%-18s ref %4d  us %4d  diff paras %s%s' % (name, total_ref, total_us, diffs[:6], flag))
 print('paragraphs equal: %d of %d (%.2f%%); documents within 0.5%%: %d of %d'
       % (equal, paras, 100.0 * equal / max(1, paras), docs_ok, docs))
+print('pages equal: %d of %d documents; note lines equal: %d of %d documents' % (pages_equal, docs, notes_ok, docs))
 if len(out) and not out[-1].startswith('{'):
     print(out[-1])
 sys.exit(0 if paras and equal >= 0.995 * paras and docs_ok == docs else 1)

@@ -409,6 +409,13 @@ int Document::statistics(Statistic which, bool includeNotes) const
     return int(std::min<qint64>(v, 2147483647));
 }
 
+int Document::statistics(int code, bool includeNotes) const
+{
+    if (code < 0 || code > 5)
+        return 0;
+    return statistics(Statistic(code), includeNotes);
+}
+
 const std::vector<ParagraphInfo> &Document::paragraphs() const
 {
     return cache().paragraphs;

@@ -129,6 +129,8 @@ public:
     const DocumentModel &model() const { return *m_model; }
 
     int statistics(Statistic which, bool includeNotes) const;
+    // The same by statistic number (0 to 5); another number gives 0.
+    int statistics(int code, bool includeNotes) const;
 
     // The main text's paragraphs in order (table cells row by row).
     const std::vector<ParagraphInfo> &paragraphs() const;
