@@ -17,7 +17,9 @@ frmMainScreen* createMainScreen(app::MainMDI& mdi)
     auto* screen = new frmMainScreen(state);
     // The screen's own report runner for the client reports: every run is
     // made with the roles set just before it.
-    auto* runner = new reports::ReportRunner(state.gDatabase, screen);
+    // It holds the database only while it runs, so the maintenance dialogs
+    // can take the file away (UnloadMyDB) while the screen stays open.
+    auto* runner = new reports::ReportRunner({}, screen);
 
     MainScreenLinks links;
     auto& screens = mdi.screens();
@@ -32,6 +34,10 @@ frmMainScreen* createMainScreen(app::MainMDI& mdi)
         return true;
     };
     links.previewReport = [runner, &state](const QString& file, const QString& selection) {
+        struct Release {
+            reports::ReportRunner* r;
+            ~Release() { r->setDatabase({}); }
+        } release{runner};
         runner->setDatabase(state.gDatabase);
         runner->setSelectionFormula(selection);
         runner->setReportFileName(file);

@@ -3,9 +3,12 @@
 #include "app/MainMDI.h"
 #include "clients/ClientScreens.h"
 #include "clients/frmMainScreen.h"
+#include "platform/reports/PreviewWidget.h"
 #include "support/TestEnv.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QFile>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QPushButton>
@@ -49,5 +52,20 @@ TEST(MainScreenInMainWindow, OpensAtStartUpAndCancelsAnEditWhenLeft)
     mdi.openScreen(app::screens::frmMainScreen);
     EXPECT_EQ(s->cboClientName->currentText(), "Bob");
     EXPECT_FALSE(a->state.gGoToClientRequest);
+
+    // Print runs the shipped client report for the shown client.
+    ASSERT_TRUE(QFile::copy(QString(DICTALYNE_SOURCE_DIR) + "/reports/Client_Details.rpt",
+                            env.folder() + "/Client_Details.rpt"));
+    a->prompt->clear();
+    QTest::mouseClick(s->cmdPrint, Qt::LeftButton);
+    EXPECT_TRUE(a->prompt->shown.empty()) << a->prompt->lastText().toStdString();
+    int previews = 0;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* p = qobject_cast<reports::PreviewWidget*>(w)) {
+            ++previews;
+            p->close();
+            p->deleteLater();
+        }
+    EXPECT_EQ(previews, 1);
     mdi.close();
 }
