@@ -102,18 +102,23 @@ void ListEngine::clickMarkHeader()
     marksSet_ = true;
     const QString listRows = "SELECT " + qualified(def_.table, "Index") + " FROM " + data::quoteName(def_.table)
                              + where_.sql();
-    if (allMarked_) {
-        allMarked_ = false;
-        marksSet_ = false;
-        if (count() == 0) return;
-        QVariantList p{state_.rowMark()};
-        p << where_.params();
-        state_.gDatabase->execute("UPDATE " + data::quoteName(def_.table) + " SET [Select] = NULL WHERE [Select] = ? "
-                                  "AND [Index] IN (" + listRows + ")", p);
-    } else {
-        allMarked_ = true;
-        if (count() == 0) return;
-        state_.locks().markAll(def_.table, listRows, where_.params());
+    // A write that fails leaves the rows as they were; the page shows their real state.
+    try {
+        if (allMarked_) {
+            allMarked_ = false;
+            marksSet_ = false;
+            if (count() == 0) return;
+            QVariantList p{state_.rowMark()};
+            p << where_.params();
+            state_.gDatabase->execute("UPDATE " + data::quoteName(def_.table)
+                                          + " SET [Select] = NULL WHERE [Select] = ? AND [Index] IN (" + listRows + ")",
+                                      p);
+        } else {
+            allMarked_ = true;
+            if (count() == 0) return;
+            state_.locks().markAll(def_.table, listRows, where_.params());
+        }
+    } catch (const data::DbError&) {
     }
 }
 
@@ -126,8 +131,12 @@ bool ListEngine::clickMarkRow(int position, const QString& shown)
     data::RecordLocks locks = state_.locks();
     // Both are one conditional UPDATE: a row another workstation took since
     // the page was drawn is never overwritten.
-    if (shown == "x") return locks.unmark(def_.table, index);
-    return locks.mark(def_.table, index);
+    try {
+        if (shown == "x") return locks.unmark(def_.table, index);
+        return locks.mark(def_.table, index);
+    } catch (const data::DbError&) {
+        return false;
+    }
 }
 
 void ListEngine::clearOwnMarksIfSet()
@@ -135,7 +144,11 @@ void ListEngine::clearOwnMarksIfSet()
     if (!marksSet_) return;
     marksSet_ = false;
     allMarked_ = false;
-    state_.locks().clearMarks(def_.table);
+    try {
+        state_.locks().clearMarks(def_.table);
+    } catch (const data::DbError&) {
+        // left for the next clearing or "Unlock All Records"
+    }
 }
 
 QString ListEngine::markedRowsQuery() const
@@ -222,13 +235,24 @@ int ListEngine::writeNumbers(const QString& column)
     const data::ColumnDef* cd = t ? t->column(column) : nullptr;
     if (!cd) return 0;
     auto& db = *state_.gDatabase;
-    const auto rows = db.rows(columnQueryText(def_, column, where_), where_.params());
     int written = 0;
+    try {
+        const auto rows = db.rows(columnQueryText(def_, column, where_), where_.params());
+        writeRows(rows, *cd, written);
+    } catch (const data::DbError&) {
+        return 0;   // the rows keep the numbers they had
+    }
+    return written;
+}
+
+void ListEngine::writeRows(const std::vector<data::Row>& rows, const data::ColumnDef& cd, int& written)
+{
+    auto& db = *state_.gDatabase;
     data::Database::Transaction tx(db);
     const QString upd = "UPDATE " + data::quoteName(def_.table) + " SET [ToNumber] = ? WHERE [Index] = ?";
     for (const auto& r : rows) {
         if (r[1].isNull()) continue;   // a Null keeps whatever number it had
-        const auto number = digitsNumber(cellText(data::Recordset::fromStorage(r[1], cd->kind), false));
+        const auto number = digitsNumber(cellText(data::Recordset::fromStorage(r[1], cd.kind), false));
         if (!number) continue;
         try {
             // One prepared statement for every row: a list can hold many thousands.
@@ -242,7 +266,6 @@ int ListEngine::writeNumbers(const QString& column)
         }
     }
     tx.commit();
-    return written;
 }
 
 QString ListEngine::sumText(const QString& column)
@@ -252,8 +275,12 @@ QString ListEngine::sumText(const QString& column)
     double sum = 0;
     data::Currency money;
     const bool moneyColumn = def_.isMoney(column);
+    std::vector<data::Row> rows;
     if (cd && count() > 0) {
-        const auto rows = state_.gDatabase->rows(columnQueryText(def_, column, where_), where_.params());
+        try {
+            rows = state_.gDatabase->rows(columnQueryText(def_, column, where_), where_.params());
+        } catch (const data::DbError&) {
+        }
         for (const auto& r : rows) {
             const QVariant v = data::Recordset::fromStorage(r[1], cd->kind);
             if (!v.isValid() || v.isNull()) continue;
@@ -279,7 +306,11 @@ ListEngine::DeleteResult ListEngine::deleteMarked(const std::function<void(int)>
     deleted_ = 0;
     auto& db = *state_.gDatabase;
     const QString table = data::quoteName(def_.table);
-    const auto marked = db.rows("SELECT [Index] FROM " + table + " WHERE [Select] = ?", {state_.rowMark()});
+    std::vector<data::Row> marked;
+    try {
+        marked = db.rows("SELECT [Index] FROM " + table + " WHERE [Select] = ?", {state_.rowMark()});
+    } catch (const data::DbError&) {
+    }
     if (marked.empty()) {
         rerun();
         showMessage("No Row has been selected for Deletion. To Delete a Row, click the Check Box next to the Row "
@@ -294,15 +325,21 @@ ListEngine::DeleteResult ListEngine::deleteMarked(const std::function<void(int)>
     }
     top_ = 0;
     int remaining = count();
-    {
+    try {
         data::Database::Transaction tx(db);
         for (const auto& r : marked) {
-            // Only a row that still carries this workstation's tick goes.
-            deleted_ += db.execute("DELETE FROM " + table + " WHERE [Index] = ? AND [Select] = ?",
-                                   {r[0], state_.rowMark()});
+            // Only a row that still carries this workstation's tick goes; a row
+            // that cannot be deleted stays and the others go on.
+            try {
+                deleted_ += db.execute("DELETE FROM " + table + " WHERE [Index] = ? AND [Select] = ?",
+                                       {r[0], state_.rowMark()});
+            } catch (const data::DbError&) {
+            }
             if (onRow) onRow(--remaining);
         }
         tx.commit();
+    } catch (const data::DbError&) {
+        deleted_ = 0;   // nothing was deleted; the list shows what is there
     }
     allMarked_ = false;
     marksSet_ = false;
@@ -315,9 +352,12 @@ void ListEngine::unload()
     if (marksSet_) {
         marksSet_ = false;
         allMarked_ = false;
-        if (state_.gDatabase->scalar("SELECT 1 FROM " + data::quoteName(def_.table) + " WHERE [Select] = ?",
-                                     {state_.rowMark()}).isValid())
-            state_.locks().clearMarks(def_.table);
+        try {
+            if (state_.gDatabase->scalar("SELECT 1 FROM " + data::quoteName(def_.table) + " WHERE [Select] = ?",
+                                         {state_.rowMark()}).isValid())
+                state_.locks().clearMarks(def_.table);
+        } catch (const data::DbError&) {
+        }
     }
     rs_.reset();
 }

@@ -99,6 +99,7 @@ public:
 private:
     void showMessage(const QString& text, const QString& title = app::kTitle);
     bool open(const QString& sql, const QVariantList& params);
+    void writeRows(const std::vector<data::Row>& rows, const data::ColumnDef& column, int& written);
 
     ListDefinition def_;
     app::AppState& state_;

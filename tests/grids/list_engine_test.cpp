@@ -201,3 +201,20 @@ TEST_F(Lists, DeleteTickedRowsOnly)
     EXPECT_EQ(a.count(), 38);
     EXPECT_EQ(select(3), "x2222");   // beta's tick and row untouched
 }
+
+TEST_F(Lists, ABusyFileLeavesRowsAsTheyWereWithoutThrowing)
+{
+    ListEngine list(clientsDefinition(), alpha->state);
+    list.run();
+    alpha->state.gDatabase->execute("PRAGMA busy_timeout = 20");
+    beta->state.gDatabase->execute("BEGIN EXCLUSIVE");
+    EXPECT_FALSE(list.clickMarkRow(0, " "));
+    EXPECT_NO_THROW(list.clickMarkHeader());
+    EXPECT_NO_THROW(list.sumText("Balance"));
+    EXPECT_EQ(list.writeNumbers("Phone"), 0);
+    EXPECT_NO_THROW(list.unload());
+    beta->state.gDatabase->execute("ROLLBACK");
+    list.run();
+    EXPECT_TRUE(list.clickMarkRow(0, " "));
+    EXPECT_EQ(select(1), "x1111");
+}
