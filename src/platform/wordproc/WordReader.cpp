@@ -16,6 +16,7 @@
 #include "platform/wordproc/Readers.h"
 
 extern "C" {
+#include <gsf/gsf-input-memory.h>
 #include <wv.h>
 }
 
@@ -630,9 +631,17 @@ DocumentModel readWordFile(const QString &path)
     if (probe.size() == 0)
         throw DocumentError(QStringLiteral("The file is empty."));
 
+    // The whole file in memory: libwv reads it a few bytes at a time.
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw DocumentError(QStringLiteral("The file cannot be opened."));
+    const QByteArray bytes = file.readAll();
+    file.close();
+    GsfInput *input = gsf_input_memory_new(reinterpret_cast<const guint8 *>(bytes.constData()), bytes.size(), FALSE);
+    if (!input)
+        throw DocumentError(QStringLiteral("The file cannot be read."));
     wvParseStruct ps;
-    QByteArray encoded = QFile::encodeName(path);
-    const int ret = wvInitParser(&ps, encoded.data());
+    const int ret = wvInitParser_gsf(&ps, input);
     if (ret & 0x8000) {
         wvOLEFree(&ps);
         throw DocumentError(QStringLiteral("The document is password protected."));
