@@ -4,6 +4,7 @@
 #include "clients/frmMainScreen.h"
 #include "counting/MainScreenTabs.h"
 #include "counting/frmSettings.h"
+#include "output/OutputServices.h"
 #include "platform/help/Help.h"
 #include "platform/reports/ReportRunner.h"
 
@@ -15,11 +16,10 @@ frmMainScreen* createMainScreen(app::MainMDI& mdi)
 {
     app::AppState& state = mdi.state();
     auto* screen = new frmMainScreen(state);
-    // The screen's own report runner for the client reports: every run is
-    // made with the roles set just before it.
-    // It holds the database only while it runs, so the maintenance dialogs
-    // can take the file away (UnloadMyDB) while the screen stays open.
-    auto* runner = new reports::ReportRunner({}, screen);
+    // The client reports and the label go through the main window's report
+    // runner, as every printout of the program does.
+    output::OutputServices& output = output::servicesFor(mdi);
+    auto* runner = mdi.findChild<reports::ReportRunner*>(QString(), Qt::FindDirectChildrenOnly);
 
     MainScreenLinks links;
     auto& screens = mdi.screens();
@@ -34,10 +34,8 @@ frmMainScreen* createMainScreen(app::MainMDI& mdi)
         return true;
     };
     links.previewReport = [runner, &state](const QString& file, const QString& selection) {
-        struct Release {
-            reports::ReportRunner* r;
-            ~Release() { r->setDatabase({}); }
-        } release{runner};
+        if (!runner) return false;
+        // The handle may have been opened anew since (LoadMyDB).
         runner->setDatabase(state.gDatabase);
         runner->setSelectionFormula(selection);
         runner->setReportFileName(file);
@@ -46,6 +44,7 @@ frmMainScreen* createMainScreen(app::MainMDI& mdi)
         runner->setAction(1);
         return true;
     };
+    links.showMailLabel = [&output] { output.showMailLblClient(); };
     links.showCountSettings = [&state, screen] {
         counting::frmSettings dlg(state, screen);
         dlg.exec();
