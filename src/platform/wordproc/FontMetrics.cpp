@@ -156,7 +156,7 @@ public:
     {
         m_upem = m_raw.unitsPerEm() > 0 ? m_raw.unitsPerEm() : 2048;
         m_raw.setPixelSize(m_upem);     // advances come back in design units
-        m_line = m_raw.ascent() + m_raw.descent() + m_raw.leading();
+        m_line = lineHeightUnits();
         m_design.assign(0x10000, -1.0f);
     }
 
@@ -175,6 +175,27 @@ public:
     }
 
 private:
+    // A single line: the font's horizontal-header ascent, descent and line
+    // gap (design units), which reproduces the reference word processor's
+    // line heights for the metric-compatible families.
+    double lineHeightUnits() const
+    {
+        const QByteArray hhea = m_raw.fontTable("hhea");
+        const QByteArray os2 = m_raw.fontTable("OS/2");
+        auto u16 = [](const QByteArray &t, int at) {
+            return int(quint8(t[at]) << 8 | quint8(t[at + 1]));
+        };
+        auto s16 = [&](const QByteArray &t, int at) { return int(qint16(quint16(u16(t, at)))); };
+        double line = 0;
+        if (hhea.size() >= 10)
+            line = s16(hhea, 4) - s16(hhea, 6) + s16(hhea, 8);
+        if (line <= 0 && os2.size() >= 78)
+            line = u16(os2, 74) + u16(os2, 76);
+        if (line <= 0)
+            line = m_raw.ascent() + m_raw.descent() + m_raw.leading();
+        return line;
+    }
+
     float design(char32_t ch)
     {
         if (ch < 0x10000) {
