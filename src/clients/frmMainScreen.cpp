@@ -444,6 +444,7 @@ void frmMainScreen::watch(QWidget* w) { w->installEventFilter(filter_); }
 
 std::unique_ptr<data::Recordset> frmMainScreen::OpenRecordset()
 {
+    if (!state_.gDatabase) throw DbError(data::err::FileNotFound, "The database is closed.");
     return std::make_unique<data::Recordset>(state_.gDatabase, kClientsQuery);
 }
 
@@ -552,6 +553,8 @@ void frmMainScreen::resizeEvent(QResizeEvent* e)
 void frmMainScreen::Form_Activate()
 {
     refillReportPicker();
+    // While the maintenance dialogs hold the database, there is nothing to show.
+    if (mode == restoreWord() || !state_.gDatabase) return;
     try {
         reopen();
     } catch (const DbError&) {
@@ -1076,6 +1079,7 @@ void frmMainScreen::cmdSave_Click()
 
 void frmMainScreen::cmdCancel_Click()
 {
+    if (mode == restoreWord() && !recordset()) return;
     if (!recordset()) {
         mode = "";
         return;

@@ -482,6 +482,9 @@ TEST(MainScreen, KeysGoToRequestsAndTheMaintenanceHandOff)
     EXPECT_EQ(a->state.gSelectedClientIndex, QString::number(bob));
     EXPECT_FALSE(a->state.gDatabase);
     s->TimerTick();                               // idle while the database is away
+    s->Form_Activate();
+    QTest::keyClick(s.w.get(), Qt::Key_N, Qt::AltModifier);
+    EXPECT_EQ(s->mode, "Restore");
     s->LoadMyDB();
     EXPECT_EQ(s->mode, "");
     EXPECT_EQ(s->cboClientName->currentText(), "Bob");
