@@ -194,6 +194,30 @@ TEST(DocumentErrors, UnreadableFilesGiveAnErrorNotACrash)
         }
     }
     EXPECT_THROW(Document::open(dir.filePath(QStringLiteral("missing.doc"))), DocumentError);
+    EXPECT_THROW(Document::open(dir.path()), DocumentError);
+}
+
+TEST(DocumentErrors, EncryptedWordDocumentIsRefusedWithItsReason)
+{
+    QFile good(fixture("bold_word.doc"));
+    ASSERT_TRUE(good.open(QIODevice::ReadOnly));
+    QByteArray doc = good.readAll();
+    // Set the "encrypted" flag in the file information block.
+    const qsizetype fib = doc.indexOf(QByteArray("\xEC\xA5", 2));
+    ASSERT_GT(fib, 0);
+    doc[fib + 0x0B] = char(doc[fib + 0x0B] | 0x01);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("locked.doc"));
+    QFile out(path);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(doc);
+    out.close();
+    try {
+        Document::open(path);
+        ADD_FAILURE() << "an encrypted document was read";
+    } catch (const DocumentError &e) {
+        EXPECT_EQ(e.message(), QStringLiteral("The document is password protected."));
+    }
 }
 
 TEST(DocumentFormat, FoundFromContentNotName)

@@ -65,6 +65,18 @@ TEST(Robustness, MutatedFixturesNeverCrashOrHang)
         }
     }
     EXPECT_EQ(read + refused, int(names.size()) * kPerFile);
+    // After all that, a sound document still gives its own counts.
+    const Document d = Document::open(fixtures.filePath(QStringLiteral("notes.doc")));
+    EXPECT_EQ(d.statistics(Statistic::Lines, true), 4);
+    EXPECT_EQ(d.statistics(Statistic::Words, false), 15);
+}
+
+TEST(Robustness, AReaderThatRunsOutOfTimeIsStoppedAndTheNextDocumentReadsNormally)
+{
+    const QString path = QStringLiteral(DICTALYNE_FIXTURES_DIR "/wordproc/bold_word.doc");
+    EXPECT_THROW(Document::open(path, 0), DocumentError);
+    const Document d = Document::open(path);
+    EXPECT_EQ(d.statistics(Statistic::Words, false), 9);
 }
 
 TEST(Robustness, RandomBytesAreRefused)
