@@ -6,6 +6,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -140,6 +141,9 @@ bool frmAddBilling::leaveBox(QLineEdit* b, bool showMessage)
 bool frmAddBilling::eventFilter(QObject* o, QEvent* e)
 {
     if (e->type() == QEvent::FocusOut) {
+        // A message box or another window taking the focus is no leaving of the box.
+        const auto reason = static_cast<QFocusEvent*>(e)->reason();
+        if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason) return QDialog::eventFilter(o, e);
         if (auto* b = qobject_cast<QLineEdit*>(o)) {
             QTimer::singleShot(0, this, [this, b] {
                 if (!leaveBox(b)) b->setFocus();

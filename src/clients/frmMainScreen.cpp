@@ -717,8 +717,9 @@ bool frmMainScreen::filterEvent(QObject* o, QEvent* e)
                 focusNextChild();
                 return true;
             }
-            if (k->key() == Qt::Key_Delete || (!k->text().isEmpty() && !(k->modifiers() & Qt::ControlModifier)))
-                enableApply();
+            const bool typed = !k->text().isEmpty() && k->key() != Qt::Key_Tab && k->key() != Qt::Key_Backtab &&
+                               !(k->modifiers() & Qt::ControlModifier);
+            if (k->key() == Qt::Key_Delete || typed) enableApply();
         }
     } else if (e->type() == QEvent::MouseButtonPress) {
         // A press on a billing option that is not selected starts an edit; a
@@ -730,6 +731,9 @@ bool frmMainScreen::filterEvent(QObject* o, QEvent* e)
             }
         }
     } else if (e->type() == QEvent::FocusOut) {
+        // A message box or another window taking the focus is no leaving of the box.
+        const auto reason = static_cast<QFocusEvent*>(e)->reason();
+        if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason) return false;
         if (o == txtChar || o == txtGrossCost || o == txtCharacterCost || o == txtHourlyCost || o == txtBalance) {
             // The apostrophe rule runs first (record-screen filter); this one queues behind it.
             auto* edit = static_cast<QLineEdit*>(o);
