@@ -1516,7 +1516,11 @@ void frmMainScreen::cmdPayment_Click()
     if (txtBalance->text().isEmpty()) r.balanceText = Currency().format();
     else if (auto c = readMoney(txtBalance->text())) r.balanceText = c->format();
     if (!links_.addPayment) return;
+    // The pop-up may write the new balance and last payment into this tab's
+    // boxes itself; those writes start no edit.
+    ++filling_;
     links_.addPayment(r);
+    --filling_;
     // Show what the payment left in the file, so the balance box agrees with
     // the stored balance and starts no edit.
     if (mode.isEmpty() && hasRows()) {

@@ -541,13 +541,18 @@ TEST(MainScreen, PaymentButtonsWaitForThePaymentScreensAndRefuseALockedClient)
         EXPECT_FALSE(s->cmdViewPayments->isEnabled());
     }
     PaymentRequest seen;
+    frmMainScreen* screen = nullptr;
     MainScreenLinks links;
     links.addPayment = [&](const PaymentRequest& r) {
         seen = r;
         // The pop-up books $30 against the stored balance.
         applyPaymentToBalance(*a->state.gDatabase, a->state.identity, r.clientIndex, *data::Currency::parse("30"));
+        // ... and writes the new figures into the tab's boxes.
+        screen->txtBalance->setText("$70.00");
+        screen->txtPaymentAmount->setText("$30.00");
     };
     Screen s(**a, links);
+    screen = s.w.get();
     EXPECT_TRUE(s->cmdPayment->isEnabled());
     QTest::mouseClick(s->cmdPayment, Qt::LeftButton);
     EXPECT_EQ(seen.clientIndex, ann);
@@ -556,6 +561,7 @@ TEST(MainScreen, PaymentButtonsWaitForThePaymentScreensAndRefuseALockedClient)
     EXPECT_TRUE(a->state.gGoToClientRequest);
     EXPECT_EQ(s->txtBalance->text(), "$70.00");
     EXPECT_EQ(s->mode, "");
+    EXPECT_TRUE(column(**a, ann, "Select").isNull());
 
     a->state.gDatabase->execute("UPDATE Clients SET [Select] = 'x2222'");
     seen = {};
