@@ -1,0 +1,83 @@
+// The clients list inside the main window: opened from its registry entry,
+// activated and deactivated as a child window, handing the go-to over to the
+// Main Screen and storing its layout and placement when it closes.
+#include "GridFixtures.h"
+#include "app/MainMDI.h"
+#include "grids/GridClients.h"
+#include "grids/ProgramListServices.h"
+#include "support/TestEnv.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QScrollBar>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+struct StandIn : QWidget {
+    explicit StandIn(const QString& title) { setWindowTitle(title); }
+};
+} // namespace
+
+TEST(ClientsListInTheMainWindow, OpensActivatesHandsOverAndStoresItsLayout)
+{
+    testing_support::TestEnv env;
+    QDir().mkpath(env.folder() + "/settings");
+    data::SettingsStore settings(env.folder() + "/settings/Dictalyne.ini");
+    app::ScriptedPrompt prompt;
+    app::AppState state;
+    state.settings = &settings;
+    state.prompt = &prompt;
+    state.programFolder = env.folder();
+    state.identity = {"ALPHA", "1111"};
+
+    app::MainMDI mdi(state);
+    mdi.registerScreen(app::screens::GridClients,
+                       [](app::MainMDI& m) { return grids::createGridClients(m.state(), nullptr, nullptr); },
+                       "GridClientWindow");
+    mdi.registerScreen(app::screens::frmCalendar, [](app::MainMDI&) { return new StandIn("Calendar"); });
+    mdi.registerScreen(app::screens::frmMainScreen, [](app::MainMDI&) { return new StandIn("Main Screen"); });
+    ASSERT_TRUE(mdi.Load());
+    mdi.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&mdi));
+    gridtest::addClients(*state.gDatabase, 60);
+
+    auto* list = qobject_cast<grids::GridClients*>(mdi.openScreen(app::screens::GridClients));
+    ASSERT_NE(list, nullptr);
+    EXPECT_NE(qobject_cast<QMdiSubWindow*>(list->parentWidget()), nullptr);
+    QTest::qWait(50);
+    EXPECT_EQ(list->Label8->text(), "60");
+    list->VScroll1->setValue(30);
+    const int top = list->engine().top();
+    EXPECT_GT(top, 0);
+
+    // Another child window comes to the front and goes again: the list is
+    // read again (another workstation's new client shows) at the same page.
+    mdi.openScreen(app::screens::frmCalendar);
+    QTest::qWait(50);
+    gridtest::addClients(*state.gDatabase, 1, 61);
+    mdi.openScreen(app::screens::GridClients);
+    QTest::qWait(50);
+    EXPECT_EQ(list->Label8->text(), "61");
+    EXPECT_EQ(list->engine().top(), top);
+
+    // Go To hands the highlighted client to the Main Screen.
+    list->MSFlexGrid1_Click(4, 2);
+    list->cmdGoTo_Click();
+    EXPECT_TRUE(mdi.screens().isOpen(app::screens::frmMainScreen));
+    EXPECT_TRUE(state.gGoToClientRequest);
+    EXPECT_EQ(state.gSelectedClientIndex, QString::number(top + 3));
+    mdi.openScreen(app::screens::GridClients);
+    QTest::qWait(50);
+
+    list->MSFlexGrid1_Click(3, 0);
+    EXPECT_EQ(state.gDatabase->scalar("SELECT COUNT(*) FROM Clients WHERE [Select] = 'x1111'").toInt(), 1);
+    list->cmdClose_Click();
+    QTest::qWait(50);
+    EXPECT_FALSE(mdi.screens().isOpen(app::screens::GridClients));
+    EXPECT_EQ(state.gDatabase->scalar("SELECT COUNT(*) FROM Clients WHERE [Select] IS NOT NULL").toInt(), 0);
+    EXPECT_EQ(settings.read("Grid Settings", "Clients Grid", "GridClientenseNumFields"), "10");
+    EXPECT_TRUE(settings.exists("WindowSizing", "Dictalyne", "GridClientWindowWidth"));
+}
