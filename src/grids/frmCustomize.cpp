@@ -40,14 +40,15 @@ frmCustomize::frmCustomize(ColumnChooserHost& host, const QString& activeGrid, Q
     setWindowTitle("Customize Grid");
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setFixedSize(6255 / 15, 4050 / 15);
+    // The small sans-serif face the captions were sized for.
     QFont bold("MS Sans Serif");
-    bold.setPointSizeF(8.25);
+    bold.setPixelSize(10);
     bold.setBold(true);
     Label2 = new QLabel("Available for Displaying on Grid", this);
-    Label2->setGeometry(twips(120, 240, 2895, 255));
+    Label2->setGeometry(twips(120, 240, 3300, 255));
     Label2->setFont(bold);
     Label1 = new QLabel("Currently Displayed on Grid", this);
-    Label1->setGeometry(twips(3480, 240, 2415, 255));
+    Label1->setGeometry(twips(3480, 240, 2700, 255));
     Label1->setFont(bold);
     List1 = new QListWidget(this);
     List1->setGeometry(twips(120, 480, 2655, 2595));
