@@ -1,6 +1,7 @@
-// count-docs FILE...
+// count-docs [--runs] FILE...
 // Counts each document with the document engine and prints one line of JSON
-// per file, then "N documents in S s (D docs/s)".
+// per file, then "N documents in S s (D docs/s)". With --runs, each
+// paragraph's formats and runs also go to stderr (for calibrating layout).
 #include "platform/wordproc/Document.h"
 #include "platform/wordproc/FontChanges.h"
 
