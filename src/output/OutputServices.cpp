@@ -1,5 +1,6 @@
 #include "output/OutputServices.h"
 
+#include "app/MainMDI.h"
 #include "output/LabelDialogs.h"
 #include "output/frmPopupEmail.h"
 #include "output/frmPrintPopup.h"
@@ -13,7 +14,11 @@
 
 namespace output {
 
-void RunnerAdapter::run(const reports::ReportRequest& request) { runner_.run(request); }
+void RunnerAdapter::run(const reports::ReportRequest& request)
+{
+    if (state_ && state_->gDatabase) runner_.setDatabase(state_->gDatabase);
+    runner_.run(request);
+}
 
 LabelKind labelKindOf(const QString& selection)
 {
@@ -22,7 +27,7 @@ LabelKind labelKindOf(const QString& selection)
 
 OutputServices::OutputServices(app::AppState& state, reports::ReportRunner& runner, ClientMailing* mailing,
                                QWidget* dialogParent)
-    : state_(state), adapter_(runner), mailSender_(platform::mail::senderFromSettings(state.settings)),
+    : state_(state), adapter_(runner, &state), mailSender_(platform::mail::senderFromSettings(state.settings)),
       mailLayer_(state), mailing_(mailing ? mailing : &mailLayer_), parent_(dialogParent),
       previews_(std::make_unique<InvoicePreviews>(state))
 {
@@ -77,4 +82,31 @@ PrintResult OutputServices::printText(const QString& text)
     return dialog.printerMissing() ? PrintResult::NoPrinter : PrintResult::Printed;
 }
 
+namespace {
+
+// Keeps the program's OutputServices alive as long as the main window.
+class OutputServicesHolder : public QObject {
+    Q_OBJECT
+public:
+    OutputServicesHolder(app::MainMDI& mdi, reports::ReportRunner& runner)
+        : QObject(&mdi), services(mdi.state(), runner, nullptr, &mdi)
+    {
+        setObjectName("OutputServicesHolder");
+    }
+    OutputServices services;
+};
+
+} // namespace
+
+OutputServices& servicesFor(app::MainMDI& mdi)
+{
+    if (auto* holder = mdi.findChild<OutputServicesHolder*>("OutputServicesHolder", Qt::FindDirectChildrenOnly))
+        return holder->services;
+    auto* runner = mdi.findChild<reports::ReportRunner*>(QString(), Qt::FindDirectChildrenOnly);
+    if (!runner) runner = new reports::ReportRunner(mdi.state().gDatabase, &mdi);
+    return (new OutputServicesHolder(mdi, *runner))->services;
+}
+
 } // namespace output
+
+#include "OutputServices.moc"

@@ -20,6 +20,9 @@
 
 class QWidget;
 
+namespace app {
+class MainMDI;
+}
 namespace platform::mail {
 class MailSender;
 }
@@ -31,13 +34,17 @@ class MailLayerSender;
 namespace output {
 
 // The shared report runner seen through the dialogs' interface.
+// With the program's state, every run reads the database the program has
+// open at that moment (restore and compact open it anew).
 class RunnerAdapter : public ReportRunning {
 public:
-    explicit RunnerAdapter(reports::ReportRunner& runner) : runner_(runner) {}
+    explicit RunnerAdapter(reports::ReportRunner& runner, const app::AppState* state = nullptr)
+        : runner_(runner), state_(state) {}
     void run(const reports::ReportRequest& request) override;
 
 private:
     reports::ReportRunner& runner_;
+    const app::AppState* state_;
 };
 
 // The kind of labels a selection formula asks for, by the table it names.
@@ -84,5 +91,10 @@ private:
     QWidget* parent_;
     std::unique_ptr<InvoicePreviews> previews_;
 };
+
+// The program's one OutputServices, made on first use and kept by the main
+// window, over the main window's report runner (a ReportRunner child of the
+// main window; one is made when it has none).
+OutputServices& servicesFor(app::MainMDI& mdi);
 
 } // namespace output
