@@ -96,6 +96,17 @@ bool sendMessage(int fd, char kind, const QByteArray &payload)
 // answer 'M' and the model, or 'E' and a message.
 [[noreturn]] void workerMain(int fd)
 {
+    // The worker is a copy of whatever process asked: it must not keep that
+    // process's files, sockets or database handles open, nor run its signal
+    // handlers (a crash here is an answer, not the program's crash).
+    for (int sig = 1; sig < NSIG; ++sig)
+        if (sig != SIGKILL && sig != SIGSTOP)
+            ::signal(sig, SIG_DFL);
+    if (fd != 3) {
+        ::dup2(fd, 3);
+        fd = 3;
+    }
+    ::close_range(4, ~0U, 0);
     const int devnull = ::open("/dev/null", O_WRONLY);
     if (devnull >= 0) {
         // The libraries talk on stderr about what they skip.
