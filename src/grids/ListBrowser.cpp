@@ -109,6 +109,7 @@ void ListBrowser::buildControls()
     MSFlexGrid1->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     MSFlexGrid1->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
     MSFlexGrid1->setHorizontalScrollMode(QAbstractItemView::ScrollPerItem);   // sideways by whole columns
+    HScroll1 = MSFlexGrid1->horizontalScrollBar();
     MSFlexGrid1->verticalHeader()->hide();
     {
         // Fifteen record rows under the header fill the grid; its own

@@ -41,6 +41,7 @@ public:
     // Controls, under the names the screens have always given them.
     QTableWidget* MSFlexGrid1;
     QScrollBar* VScroll1;
+    QScrollBar* HScroll1;        // the grid's own bar: it shifts by whole columns
     QComboBox* Combo1;           // sort list: "Select" and the shown columns
     QComboBox* cboField;         // search list: the shown columns
     QComboBox* cboOperator;

@@ -409,6 +409,10 @@ TEST_F(ClientsList, ComesBackAtTheSamePlaceAndEscCloses)
     QTest::keyClick(l.MSFlexGrid1, Qt::Key_Escape);
     EXPECT_TRUE(l.unloaded());
     EXPECT_EQ(marked(), 0);
+
+    auto& again = open();
+    QTest::keyClick(again.txtValue, Qt::Key_C, Qt::ControlModifier | Qt::AltModifier);
+    EXPECT_TRUE(again.unloaded());
 }
 
 TEST_F(ClientsList, GoToFollowsTheHighlightMovedByKeys)
