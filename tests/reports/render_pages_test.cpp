@@ -56,4 +56,15 @@ TEST(ReportPages, RenderBuiltInLayoutsForInspection)
     preview.resize(900, 700);
     preview.show();
     preview.grab().save(out + "/preview.png");
+    // An invoice that runs onto a second page.
+    for (int i = 0; i < 45; ++i)
+        insert(*f.db, "InvoiceItems", {{"Invoice Index", f.invoice2}, {"Item ID", QString("LGL-%1").arg(10 + i)},
+                                       {"Item Description", i == 3 ? QString("Hearing transcript with a description long enough to wrap "
+                                                                             "onto a second line of the item column")
+                                                                   : QString("Hearing transcript, day %1").arg(i + 1)},
+                                       {"Unit Price", money("0.14")}, {"Tx%", 5.0}, {"Total Cost", money("21.35")},
+                                       {"Date", "2024-04-08"}});
+    const ReportDocument longInvoice = runner.render(f.request("Invoices.dsr", QString("{Invoices.Index} = %1").arg(f.invoice2)));
+    for (int i = 0; i < longInvoice.pages.size(); ++i)
+        renderPage(longInvoice.pages[i], 70).save(QString("%1/long-invoice-%2.png").arg(out).arg(i + 1));
 }

@@ -494,8 +494,23 @@ TEST(Engine, LongInvoiceRunsOnWithItsHeadingAndEndsWithTotalsAndPageNumbers)
                   QString("Page %1 of %2").arg(p + 1).arg(doc.pages.size()));
     }
     EXPECT_EQ(items, 73);
+    // Every item prints once, also the ones that open a new page.
+    const QString text = exportText(doc);
+    for (int i = 0; i < 70; ++i) EXPECT_EQ(text.count(QRegularExpression(QString("\\bX-%1\\b").arg(i))), 1) << i;
+    for (const char* id : {"DOC-101", "DOC-102", "DOC-103"}) EXPECT_EQ(text.count(id), 1) << id;
     EXPECT_TRUE(bandsOf(doc.pages.last(), "Totals").size() == 1);
     EXPECT_TRUE(bandsOf(doc.pages.first(), "Totals").isEmpty());
+}
+
+TEST(Engine, EveryRecordPrintsOnceWhateverPageItFallsOn)
+{
+    Fixture f;
+    ReportRunner runner(f.db);
+    for (const char* file : {"Client_Details.rpt", "Client_Agreement.rpt", "AccountHistory.rpt", "Client_Summary.rpt", "Avery5163.rpt"}) {
+        const QString text = exportText(runner.render(f.request(file)));
+        for (const char* name : {"Adams Medical Group", "O'Brien & Sons Legal", "Baker Family Clinic"})
+            EXPECT_GE(text.count(name), 1) << file << " " << name;
+    }
 }
 
 TEST(Engine, SumsCountsAndEmptyReports)

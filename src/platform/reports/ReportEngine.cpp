@@ -216,6 +216,13 @@ public:
     }
 
 private:
+    struct Prepared {
+        QStringList lines;
+        Twips lineHeight = 0;
+        Twips extra = 0;
+        Twips shift = 0;
+        bool deferred = false;
+    };
     struct Deferred { int page; int item; FormulaKind kind; QString prefix, suffix; };
 
     QString groupValue(int r, int g) const
@@ -311,12 +318,13 @@ private:
         const bool across = s.kind == SectionKind::Details && layout_.columns > 1;
         if (!across) endColumns();
         Section inst = s;
-        Twips h = prepare(inst, record);
+        QList<Prepared> prep;
+        Twips h = prepare(inst, record, prep);
         if (h < 0) return;     // suppressed by its hook
         if (across) {
             if (col_ == 0 && y_ + h > bottom_ + 0.5 && bodyPlaced_) newPage();
             const Twips pitch = layout_.columnPitch > 0 ? layout_.columnPitch : layout_.printableWidth() / layout_.columns;
-            emitPrepared(inst, h, record, QPointF(left_ + col_ * pitch, y_), pitch);
+            emitPrepared(inst, prep, h, record, QPointF(left_ + col_ * pitch, y_), pitch);
             rowHeight_ = col_ == 0 ? h : std::max(rowHeight_, h);
             if (++col_ >= layout_.columns) { y_ += rowHeight_; col_ = 0; }
         } else {
@@ -325,7 +333,7 @@ private:
             if (s.kind == SectionKind::GroupHeader)
                 for (const Section* d : layout_.sectionsOf(SectionKind::Details)) next = std::max(next, d->height);
             if (y_ + h + next > bottom_ + 0.5 && bodyPlaced_) newPage();
-            emitPrepared(inst, h, record, QPointF(left_, y_), layout_.printableWidth());
+            emitPrepared(inst, prep, h, record, QPointF(left_, y_), layout_.printableWidth());
             y_ += h;
         }
         bodyPlaced_ = true;
@@ -336,26 +344,28 @@ private:
     void put(const Section& s, int record)
     {
         Section inst = s;
-        const Twips h = prepare(inst, record);
+        QList<Prepared> prep;
+        const Twips h = prepare(inst, record, prep);
         if (h < 0) return;
-        emitPrepared(inst, h, record, QPointF(left_, y_), layout_.printableWidth());
+        emitPrepared(inst, prep, h, record, QPointF(left_, y_), layout_.printableWidth());
         y_ += h;
     }
 
     Twips emitSection(const Section& s, int record, QPointF at)
     {
         Section inst = s;
-        const Twips h = prepare(inst, record);
+        QList<Prepared> prep;
+        const Twips h = prepare(inst, record, prep);
         if (h < 0) return 0;
-        emitPrepared(inst, h, record, at, layout_.printableWidth());
+        emitPrepared(inst, prep, h, record, at, layout_.printableWidth());
         return h;
     }
 
     // Runs the section's hook and works out its height with growing fields;
     // -1 when the hook suppresses it.
-    Twips prepare(Section& inst, int record)
+    Twips prepare(Section& inst, int record, QList<Prepared>& pending)
     {
-        pending_.clear();
+        pending.clear();
         for (auto it = options_.hooks.begin(); it != options_.hooks.end(); ++it) {
             if (it.key().compare(inst.name, Qt::CaseInsensitive) != 0 || !it.value()) continue;
             SectionFormat f{layout_, inst, records_, record};
@@ -397,7 +407,7 @@ private:
                     grows << Grow{o.rect, p.extra};
                 }
             }
-            pending_ << p;
+            pending << p;
         }
         // Objects below a growing one (sharing some of its width) move down with it.
         for (int i = 0; i < inst.objects.size(); ++i) {
@@ -407,19 +417,19 @@ private:
             for (const Grow& g : grows)
                 if (r.top() >= g.rect.bottom() - 0.5 && r.left() < g.rect.right() && r.right() > g.rect.left())
                     shift = std::max(shift, g.extra);
-            pending_[i].shift = shift;
-            extraMax = std::max(extraMax, shift + pending_[i].extra);
+            pending[i].shift = shift;
+            extraMax = std::max(extraMax, shift + pending[i].extra);
         }
         return inst.height + extraMax;
     }
 
-    void emitPrepared(const Section& inst, Twips h, int record, QPointF at, Twips width)
+    void emitPrepared(const Section& inst, const QList<Prepared>& pending, Twips h, int record, QPointF at, Twips width)
     {
         Page& page = doc_.pages.last();
         page.bands << Band{inst.kind, inst.name, QRectF(at, QSizeF(width, h)), record};
-        for (int i = 0; i < inst.objects.size() && i < pending_.size(); ++i) {
+        for (int i = 0; i < inst.objects.size() && i < pending.size(); ++i) {
             const ReportObject& o = inst.objects[i];
-            const Prepared& p = pending_[i];
+            const Prepared& p = pending[i];
             QRectF r = o.rect.translated(at + QPointF(0, p.shift));
             PageItem base;
             base.object = o.name;
@@ -480,7 +490,6 @@ private:
             }
             }
         }
-        pending_.clear();
     }
 
     QString affix(const ReportObject& o, const QString& v) const { return v.isEmpty() ? v : o.prefix + v + o.suffix; }
@@ -589,13 +598,6 @@ private:
         return out;
     }
 
-    struct Prepared {
-        QStringList lines;
-        Twips lineHeight = 0;
-        Twips extra = 0;
-        Twips shift = 0;
-        bool deferred = false;
-    };
     const Layout& layout_;
     const ReportRecords& records_;
     const EngineOptions& options_;
@@ -609,7 +611,6 @@ private:
     bool bodyPlaced_ = false;
     bool placingDetails_ = false;
     bool pendingBreak_ = false;
-    QList<Prepared> pending_;
     QList<Deferred> deferred_;
     QList<int> groupFieldIdx_;
     QHash<QString, int> accFields_;
