@@ -12,7 +12,6 @@ namespace {
 
 QVariant textOrNull(const QString& s) { return s.isEmpty() ? QVariant() : QVariant(s); }
 QVariant money(Currency c) { return QVariant::fromValue(c); }
-QVariant moneyOrNull(const std::optional<Currency>& c) { return c ? money(*c) : QVariant(); }
 Currency orZero(const std::optional<Currency>& c) { return c ? *c : Currency{}; }
 
 } // namespace

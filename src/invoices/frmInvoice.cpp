@@ -1127,6 +1127,11 @@ void frmInvoice::closeEvent(QCloseEvent* e)
 void frmInvoice::keyPressEvent(QKeyEvent* e)
 {
     if (!(e->modifiers() & Qt::AltModifier)) {
+        // Esc presses Close while it is shown and enabled.
+        if (e->key() == Qt::Key_Escape && cmdClose->isVisible() && cmdClose->isEnabled()) {
+            close();
+            return;
+        }
         RecordScreen::keyPressEvent(e);
         return;
     }

@@ -4,6 +4,8 @@
 #include "invoices/frmInvoice.h"
 
 #include <QDialog>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -320,4 +322,39 @@ TEST_F(InvoiceScreen, NumberPickerPagesThroughALongList)
     EXPECT_EQ(s->txtInvoice->text(), "00040");
     EXPECT_EQ(s->recordset()->bookmark(), s->shownIndex());
     EXPECT_EQ(s->mode, "");
+}
+
+TEST_F(InvoiceScreen, ReportChoiceAndTimedRefresh)
+{
+    QDir().mkpath(env.folder() + "/Data Reports/Invoices");
+    for (const char* f : {"Special.rpt", "Notes.txt", "Other.RPT", "readme.doc"}) {
+        QFile file(env.folder() + "/Data Reports/Invoices/" + f);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    alpha->settings->write("Reports", "Dictalyne", "DataReportsInvoices", "Gone.rpt");
+    auto a = open(*alpha);
+    ASSERT_EQ(a->gridReports->rowCount(), 4);
+    EXPECT_EQ(a->gridReports->item(0, 0)->text(), "Invoices.dsr");
+    EXPECT_EQ(alpha->settings->read("Reports", "Dictalyne", "DataReportsInvoices"), "Invoices.dsr");
+    EXPECT_EQ(a->cmdPrint->toolTip(), "Print Invoices.dsr");
+    int special = -1;
+    for (int r = 0; r < a->gridReports->rowCount(); ++r)
+        if (a->gridReports->item(r, 0)->text() == "Special.rpt") special = r;
+    ASSERT_GE(special, 2);
+    a->cmdPrintPopup->click();
+    QTest::mouseClick(a->gridReports->viewport(), Qt::LeftButton, {},
+                      a->gridReports->visualItemRect(a->gridReports->item(special, 0)).center());
+    EXPECT_EQ(a->cmdPrint->toolTip(), "Print Special.rpt");
+    a->cmdPrint_Click();
+    EXPECT_EQ(printed.last(), "Special.rpt {Invoices.Index} = " + QString::number(first));
+
+    // Another workstation changes the comment: the next tick shows it; with networking off nothing moves.
+    beta->state.gDatabase->execute("UPDATE Invoices SET Comment = 'Paid by cheque' WHERE [Index] = ?", {first});
+    alpha->state.gNetworking = "Disable";
+    a->TimerTick();
+    EXPECT_EQ(a->txtComments->toPlainText(), "");
+    alpha->state.gNetworking = "";
+    a->TimerTick();
+    EXPECT_EQ(a->txtComments->toPlainText(), "Paid by cheque");
+    EXPECT_EQ(a->mode, "");
 }
