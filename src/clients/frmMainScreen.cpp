@@ -1077,7 +1077,6 @@ void frmMainScreen::cmdAdd_Click()
 void frmMainScreen::cmdSave_Click()
 {
     if (mode != "Add" && mode != "Edit" && mode != "Lookup") return;
-    if (mode == "Lookup" && shownRowHeldByAnother()) return;
     SaveRecord();
 }
 
