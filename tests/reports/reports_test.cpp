@@ -697,3 +697,33 @@ TEST(LayoutFile, MalformedLayoutsAreRefusedWithTheReason)
     EXPECT_NEAR(l.columnPitch, 1440, 1e-9);
     EXPECT_EQ(l.columns, 2);
 }
+
+TEST(Runner, AUserLayoutRunsFromWhereItWasFoundAndLandscapeStaysLandscape)
+{
+    Fixture f;
+    const QString folder = f.env.folder() + "/Data Reports/Clients";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QFile file(folder + "/Phone List.rpt");
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(R"xml(<report title="Phone List"><page size="Letter" orientation="landscape" left="1in" top="1in"/>
+                  <data table="Clients"><sort field="Clients.Client Name"/></data>
+                  <details height="300"><field x="0" y="0" w="5000" h="260">{Clients.Client Name}</field>
+                  <field x="5000" y="0" w="3000" h="260" empty="(no phone)">{Clients.Phone}</field></details></report>)xml");
+    file.close();
+    ReportRunner runner(f.db);
+    runner.setReportFileName(file.fileName());
+    runner.setDestination(Destination::File);
+    runner.setExportType(ExportType::Pdf);
+    runner.setExportFileName(f.env.folder() + "/phones.pdf");
+    runner.setAction(1);
+    const ReportDocument doc = runner.render(runner.request());
+    EXPECT_EQ(doc.pageSize, QSizeF(15840, 12240));
+    EXPECT_TRUE(exportText(doc).contains("Baker Family Clinic"));
+    EXPECT_TRUE(exportText(doc).contains("(no phone)"));
+    if (!QStandardPaths::findExecutable("pdfinfo").isEmpty()) {
+        QProcess info;
+        info.start("pdfinfo", {f.env.folder() + "/phones.pdf"});
+        ASSERT_TRUE(info.waitForFinished());
+        EXPECT_TRUE(QString::fromUtf8(info.readAllStandardOutput()).contains(QRegularExpression("Page size:\\s+792 x 612")));
+    }
+}

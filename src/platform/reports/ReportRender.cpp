@@ -69,7 +69,11 @@ void preparePagedDevice(QPagedPaintDevice& device, const QSizeF& t)
     const bool landscape = t.width() > t.height();
     const QSizeF pts = landscape ? QSizeF(t.height() / 20.0, t.width() / 20.0) : QSizeF(t.width() / 20.0, t.height() / 20.0);
     const QPageSize size(pts, QPageSize::Point, QString(), QPageSize::FuzzyMatch);
-    device.setPageLayout(QPageLayout(size, landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+    // Size and orientation first: a printer that refuses zero margins still
+    // takes the paper, and the pages are drawn from the paper's corner anyway.
+    device.setPageSize(size);
+    device.setPageOrientation(landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+    device.setPageMargins(QMarginsF(0, 0, 0, 0));
 }
 
 namespace {
