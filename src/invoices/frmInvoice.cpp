@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QTableWidget>
 #include <QTextEdit>
 #include <QTimer>
@@ -440,6 +441,14 @@ void frmInvoice::wireFields()
         cmdPrint->setToolTip("Print " + choice);
         gridReports->hide();
     });
+    // The Alt keys reach the screen before the focused control, with or without Shift and Ctrl.
+    for (int key : {Qt::Key_A, Qt::Key_C, Qt::Key_D, Qt::Key_G, Qt::Key_H, Qt::Key_N, Qt::Key_R, Qt::Key_S, Qt::Key_T,
+                    Qt::Key_V, Qt::Key_X})
+        for (int extra : {0, int(Qt::SHIFT), int(Qt::CTRL), int(Qt::SHIFT | Qt::CTRL)}) {
+            auto* sc = new QShortcut(QKeySequence(int(Qt::ALT) | extra | key), this);
+            sc->setContext(Qt::WidgetWithChildrenShortcut);
+            connect(sc, &QShortcut::activated, this, [this, key] { AltKey(key); });
+        }
     // Entering another control closes an open picker.
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
         if (!now || !isAncestorOf(now)) return;
@@ -1060,12 +1069,12 @@ void frmInvoice::Activate()
 
 void frmInvoice::Deactivate()
 {
-    if (skipDeactivate) return;
     // A message box or dialog over the screen is not the user leaving it.
     if (QApplication::activeModalWidget()) {
         keepOnActivate_ = true;
         return;
     }
+    if (skipDeactivate) return;
     if (mode.isEmpty()) return;
     // The counting run's invoice waits for its save; leaving the window does not discard it.
     if (mode == "Add" && countedInvoice_) {
@@ -1126,18 +1135,19 @@ void frmInvoice::closeEvent(QCloseEvent* e)
 
 void frmInvoice::keyPressEvent(QKeyEvent* e)
 {
-    if (!(e->modifiers() & Qt::AltModifier)) {
-        // Esc presses Close while it is shown and enabled.
-        if (e->key() == Qt::Key_Escape && cmdClose->isVisible() && cmdClose->isEnabled()) {
-            close();
-            return;
-        }
-        RecordScreen::keyPressEvent(e);
+    // Esc presses Close while it is shown and enabled.
+    if (e->key() == Qt::Key_Escape && cmdClose->isVisible() && cmdClose->isEnabled()) {
+        close();
         return;
     }
+    RecordScreen::keyPressEvent(e);
+}
+
+void frmInvoice::AltKey(int key)
+{
     const bool browsing = mode.isEmpty();
     const bool rows = hasRows();
-    switch (e->key()) {
+    switch (key) {
     case Qt::Key_A: if (browsing) cmdAdd_Click(); break;
     case Qt::Key_C: if (browsing) close(); break;
     case Qt::Key_D: if (browsing && rows) cmdDelete_Click(); break;
@@ -1149,7 +1159,7 @@ void frmInvoice::keyPressEvent(QKeyEvent* e)
     case Qt::Key_T: if (browsing && rows) cmdPrint_Click(); break;
     case Qt::Key_V: if (browsing && rows) cmdFindPrev_Click(); break;
     case Qt::Key_X: if (browsing && rows) cmdFindNext_Click(); break;
-    default: RecordScreen::keyPressEvent(e); return;
+    default: break;
     }
 }
 
@@ -1798,6 +1808,8 @@ void frmInvoice::cmdClients_Click()
         skipDeactivate = true;
         state_.gAddBillingCaller = "Invoice";
         if (hooks.showBilling) hooks.showBilling(name);
+        // The pop-up was modal: the deactivation it caused kept the screen as it was.
+        skipDeactivate = false;
         if (added) state_.prompt->info("Record Successfully Copied");
     } catch (const DbError& e) {
         if (e.number() == data::err::DuplicateKey)

@@ -85,6 +85,7 @@ public:
     void cmdOpenGrid2_Click();
     void gridDropDown_Click(int row);
     void gridDropDown2_Click(int row);
+    void AltKey(int key);   // the form's Alt-key commands
     void LoadInvoiceBox();
     void LoadClientBox();
     void LoadMyInfo();

@@ -358,3 +358,19 @@ TEST_F(InvoiceScreen, ReportChoiceAndTimedRefresh)
     EXPECT_EQ(a->txtComments->toPlainText(), "Paid by cheque");
     EXPECT_EQ(a->mode, "");
 }
+
+TEST_F(InvoiceScreen, AltKeysFollowTheMode)
+{
+    auto s = open(*alpha);
+    QTest::keyClick(s->txtCity, Qt::Key_S, Qt::AltModifier);   // browsing: nothing to save
+    EXPECT_EQ(s->mode, "");
+    QTest::keyClick(s->txtCity, Qt::Key_X, Qt::AltModifier);   // next invoice
+    EXPECT_EQ(s->shownIndex(), second);
+    QTest::keyClicks(s->txtCity, "Oslo");
+    ASSERT_EQ(s->mode, "Edit");
+    QTest::keyClick(s->txtCity, Qt::Key_D, Qt::AltModifier);   // no delete during an edit
+    QTest::keyClick(s->txtCity, Qt::Key_S, Qt::AltModifier);
+    EXPECT_EQ(s->mode, "");
+    EXPECT_EQ(db.scalar("SELECT City FROM Invoices WHERE [Index] = ?", {second}).toString(), "Oslo");
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM Invoices").toInt(), 3);
+}
