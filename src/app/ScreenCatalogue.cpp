@@ -2,6 +2,7 @@
 
 #include "app/MainMDI.h"
 #include "clients/ClientScreens.h"
+#include "grids/GridScreens.h"
 #include "invoices/InvoiceScreens.h"
 
 namespace app {
@@ -15,6 +16,7 @@ void registerProgramScreens(MainMDI& mdi)
     // A command whose screen is not registered stays disabled.
     clients::registerClientScreens(mdi);     // frmMainScreen
     invoices::registerInvoiceScreens(mdi);   // frmInvoice, frmInvoiceArchive
+    grids::registerGridScreens(mdi);         // GridClients
     Q_UNUSED(mdi);
 }
 

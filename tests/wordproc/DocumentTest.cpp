@@ -38,6 +38,9 @@ struct LinesCase {
     std::vector<int> lines;
 };
 
+// Test names show the fixture, not the bytes of the case.
+void PrintTo(const LinesCase &c, std::ostream *os) { *os << c.file; }
+
 class ParagraphLines : public ::testing::TestWithParam<LinesCase> {};
 
 TEST_P(ParagraphLines, BreakAsAWordProcessorDoes)
