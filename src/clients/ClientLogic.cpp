@@ -147,6 +147,12 @@ const QStringList& builtInClientReports()
     return r;
 }
 
+QString clientReportPath(const QString& programFolder, const QString& choice)
+{
+    if (builtInClientReports().contains(choice)) return programFolder + "/" + choice;
+    return programFolder + "/Data Reports/Clients/" + choice;
+}
+
 QStringList clientReportEntries(const QString& folder)
 {
     QStringList out = builtInClientReports();

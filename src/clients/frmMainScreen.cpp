@@ -1482,7 +1482,7 @@ void frmMainScreen::cmdPrint_Click()
             return;
         }
         if (choice.right(4) == ".rpt") {
-            const QString file = state_.programFolder + "/" + choice;
+            const QString file = clientReportPath(state_.programFolder, choice);
             failed = !links_.previewReport || !QFileInfo::exists(file) ||
                      !links_.previewReport(file, "{Clients.Index} = " + index);
         }

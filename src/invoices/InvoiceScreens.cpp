@@ -5,13 +5,9 @@
 #include "clients/frmAddBilling.h"
 #include "invoices/frmInvoice.h"
 #include "output/OutputServices.h"
-#include "output/frmPopupEmail.h"
 #include "platform/help/Help.h"
 #include "platform/reports/ReportRunner.h"
 
-#include <QLineEdit>
-#include <QTextEdit>
-#include <memory>
 
 namespace invoices {
 
@@ -21,7 +17,11 @@ frmInvoice* create(app::MainMDI& mdi, bool archive)
 {
     app::AppState& state = mdi.state();
     auto* screen = new frmInvoice(state, archive ? InvoiceTables::archive() : InvoiceTables::current());
-    auto* runner = new reports::ReportRunner(state.gDatabase, screen);
+    // Printouts, previews and e-mail go through the main window's one report
+    // runner and its output services, so the e-mail destination and the
+    // fitted logo are the same for every screen.
+    output::OutputServices& output = output::servicesFor(mdi);
+    auto* runner = mdi.findChild<reports::ReportRunner*>(QString(), Qt::FindDirectChildrenOnly);
     const QString grid = archive ? app::screens::GridInvoiceArch : app::screens::GridInvoice;
     screen->hooks.showGrid = [&mdi, grid] {
         if (!mdi.screens().isRegistered(grid)) return;
@@ -33,23 +33,18 @@ frmInvoice* create(app::MainMDI& mdi, bool archive)
         clients::frmAddBilling dlg(state, name, screen);
         dlg.exec();
     };
-    screen->hooks.sendInvoice = [&state, runner, screen](const QString& selection, const QString& to,
-                                                        const QString& subject, const QString& message) {
-        output::RunnerAdapter adapter(*runner);
-        output::frmPopupEmail dlg(state, adapter, screen);
-        dlg.selectedRecord = selection;
-        dlg.txtTo->setText(to);
-        dlg.txtSubject->setText(subject);
-        dlg.RichTextBox1->setPlainText(message);
-        dlg.exec();
+    screen->hooks.sendInvoice = [&output](const QString& selection, const QString& to, const QString& subject,
+                                          const QString& message) {
+        output.emailInvoice(selection, to, subject, message);
     };
-    auto previews = std::make_shared<output::InvoicePreviews>(state);
-    screen->hooks.print = [&state, runner, previews, archive](const QString& choice, const QString& selection) {
+    screen->hooks.print = [&state, &output, runner, archive](const QString& choice, const QString& selection) {
         if (choice == "Invoices.dsr") {
             // The built-in invoice layout with the fitted logo, in its own preview window.
-            previews->show(archive ? output::InvoiceTables::Archive : output::InvoiceTables::Current, selection);
+            output.showInvoicePreview(archive ? output::InvoiceTables::Archive : output::InvoiceTables::Current,
+                                      selection);
             return;
         }
+        if (!runner) return;
         runner->setDatabase(state.gDatabase);
         runner->setSelectionFormula(selection);
         runner->setReportFileName(state.programFolder + "/" + choice);

@@ -109,4 +109,7 @@ TEST(ClientLogic, ReportEntriesAddTheFolderFiles)
     EXPECT_TRUE(e.contains("Notes.txt"));
     EXPECT_FALSE(e.contains("Other.RPT"));
     EXPECT_EQ(e.count("Client_Details.rpt"), 2);
+    // A dropped-in layout runs from where it was found; built-in ones from the program folder.
+    EXPECT_EQ(clientReportPath(env.folder(), "Mine.rpt"), folder + "/Mine.rpt");
+    EXPECT_EQ(clientReportPath(env.folder(), "Client_Summary.rpt"), env.folder() + "/Client_Summary.rpt");
 }
