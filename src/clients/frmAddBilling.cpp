@@ -1,5 +1,6 @@
 #include "clients/frmAddBilling.h"
 
+#include "clients/BillingTerms.h"
 #include "clients/ClientLogic.h"
 #include "data/Recordset.h"
 
@@ -16,22 +17,6 @@
 #include <cmath>
 
 namespace clients {
-
-namespace {
-QLineEdit* box(const char* name, QWidget* parent, int x, int y, int w)
-{
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(name);
-    e->setGeometry(x, y, w, 21);
-    return e;
-}
-QLabel* label(const QString& text, QWidget* parent, int x, int y, int w)
-{
-    auto* l = new QLabel(text, parent);
-    l->setGeometry(x, y, w, 20);
-    return l;
-}
-} // namespace
 
 frmAddBilling::frmAddBilling(app::AppState& state, const QString& clientName, QWidget* parent)
     : QDialog(parent), state_(state)
@@ -54,31 +39,9 @@ frmAddBilling::frmAddBilling(app::AppState& state, const QString& clientName, QW
     auto* hourly = new QGroupBox("    Hourly Rate", method);
     hourly->setGeometry(336, 20, 130, 84);
 
-    optGross = new QRadioButton(gross);
-    optCharacters = new QRadioButton(chars);
-    optHourly = new QRadioButton(hourly);
-    optGross->setObjectName("optGross");
-    optCharacters->setObjectName("optCharacters");
-    optHourly->setObjectName("optHourly");
+    buildBillingTerms(*this, gross, chars, hourly, {130, "Cost per Hour"});
     methods_ = new QButtonGroup(this);
-    for (QRadioButton* o : {optGross, optCharacters, optHourly}) {
-        o->setGeometry(0, 0, 16, 16);
-        methods_->addButton(o);
-    }
-    chkBlankLines = new QCheckBox("Count Blank Lines", gross);
-    chkBlankLines->setObjectName("chkBlankLines");
-    chkBlankLines->setGeometry(8, 22, 134, 20);
-    label("Cost per Line:", gross, 8, 50, 120);
-    txtGrossCost = box("txtGrossCost", gross, 8, 70, 130);
-    chkCountSpaces = new QCheckBox("Count Blank Spaces", chars);
-    chkCountSpaces->setObjectName("chkCountSpaces");
-    chkCountSpaces->setGeometry(8, 22, 146, 20);
-    label("Characters per Line:", chars, 8, 44, 120);
-    txtChar = box("txtChar", chars, 122, 43, 40);
-    label("Cost per Line:", chars, 8, 74, 120);
-    txtCharacterCost = box("txtCharacterCost", chars, 8, 94, 154);
-    label("Cost per Hour", hourly, 8, 24, 120);
-    txtHourlyCost = box("txtHourlyCost", hourly, 8, 46, 114);
+    for (QRadioButton* o : {optGross, optCharacters, optHourly}) methods_->addButton(o);
 
     cmdOK = new QPushButton("&OK", this);
     cmdOK->setObjectName("cmdOK");

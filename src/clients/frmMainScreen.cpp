@@ -1,5 +1,6 @@
 #include "clients/frmMainScreen.h"
 
+#include "clients/BillingTerms.h"
 #include "data/Settings.h"
 
 #include <QApplication>
@@ -247,33 +248,9 @@ void frmMainScreen::buildClientsTab()
     auto* gross = frame("    Gross Line Method", method, {8, 20, 144, 122});
     auto* chars = frame("    Characters Per Line Method", method, {158, 20, 172, 122});
     auto* hourly = frame("    Hourly Rate", method, {336, 20, 130, 84});
-    optGross = new QRadioButton(gross);
-    optCharacters = new QRadioButton(chars);
-    optHourly = new QRadioButton(hourly);
-    optGross->setObjectName("optGross");
-    optCharacters->setObjectName("optCharacters");
-    optHourly->setObjectName("optHourly");
+    buildBillingTerms(*this, gross, chars, hourly, {126, "Cost per Hour:"});
     // The three frames are separate parents: one explicit group keeps them exclusive.
-    for (QRadioButton* o : {optGross, optCharacters, optHourly}) {
-        o->setGeometry(0, 0, 16, 16);
-        o->setAutoExclusive(false);
-    }
-    chkBlankLines = new QCheckBox("Count Blank Lines", gross);
-    chkBlankLines->setObjectName("chkBlankLines");
-    chkBlankLines->setGeometry(8, 22, 134, 20);
-    label("Cost per Line:", gross, 8, 50, 120);
-    txtGrossCost = box("txtGrossCost", gross, 8, 70, 126);
-
-    chkCountSpaces = new QCheckBox("Count Blank Spaces", chars);
-    chkCountSpaces->setObjectName("chkCountSpaces");
-    chkCountSpaces->setGeometry(8, 22, 146, 20);
-    label("Characters per Line:", chars, 8, 44, 120);
-    txtChar = box("txtChar", chars, 122, 43, 40);
-    label("Cost per Line:", chars, 8, 74, 120);
-    txtCharacterCost = box("txtCharacterCost", chars, 8, 94, 154);
-
-    label("Cost per Hour:", hourly, 8, 24, 120);
-    txtHourlyCost = box("txtHourlyCost", hourly, 8, 46, 114);
+    for (QRadioButton* o : {optGross, optCharacters, optHourly}) o->setAutoExclusive(false);
     cmdAddSettings = button("cmdAddSettings", "Additional Settings", method, {336, 112, 130, 28});
 
     cmdFindPrev = button("cmdFindPrev", "Previous", t, {8, 388, 62, 28});
