@@ -73,6 +73,36 @@ QGroupBox* frame(QWidget* parent, const char* name, const QString& title, int le
     return g;
 }
 
+// One captioned line of an information frame; the caption sits 30 twips below the box's top.
+struct AddressLine {
+    const char* caption;
+    int captionLeft, captionWidth, left, top, width, limit;
+};
+
+// Street to e-mail: the lines "My Information" and "Client Information" lay out alike. The e-mail box's width is
+// the frame's own (the client's leaves room for its mail button).
+constexpr AddressLine kAddressLines[] = {
+    {"Street:", 120, 1000, 1080, 600, 3615, 100},     {"City:", 120, 1000, 1080, 960, 2535, 50},
+    {"State:", 3720, 700, 4440, 960, 1695, 50},       {"Postal Code:", 6240, 1080, 7320, 960, 1335, 20},
+    {"Phone:", 120, 1000, 1080, 1320, 2055, 20},      {"Fax:", 3240, 480, 3720, 1320, 2055, 20},
+    {"e-mail:", 5880, 600, 6480, 1320, 0, 100},
+};
+
+struct AddressBox {
+    QLineEdit** box;
+    const char* name;
+};
+
+// Builds the street-to-e-mail boxes of one information frame, in the order of kAddressLines.
+void addressLines(QGroupBox* frame, const AddressBox (&boxes)[std::size(kAddressLines)], int emailWidth)
+{
+    for (size_t i = 0; i < std::size(kAddressLines); ++i) {
+        const AddressLine& l = kAddressLines[i];
+        caption(frame, l.caption, l.captionLeft, l.top + 30, l.captionWidth);
+        *boxes[i].box = box(frame, boxes[i].name, l.left, l.top, l.width > 0 ? l.width : emailWidth, l.limit);
+    }
+}
+
 QString cellText(const QTableWidget* g, int row, int col)
 {
     const QTableWidgetItem* it = g->item(row, col);
@@ -146,20 +176,11 @@ void frmInvoice::buildControls()
     auto* fmMyInfo = frame(Picture2, "fmMyInfo", "My Information", 120, 1080, 8895, 2055);
     caption(fmMyInfo, "Name:", 120, 300);
     txtMyName = box(fmMyInfo, "txtMyName", 1080, 270, 3615, 100);
-    caption(fmMyInfo, "Street:", 120, 630);
-    txtMyStreet = box(fmMyInfo, "txtMyStreet", 1080, 600, 3615, 100);
-    caption(fmMyInfo, "City:", 120, 990);
-    txtMyCity = box(fmMyInfo, "txtMyCity", 1080, 960, 2535, 50);
-    caption(fmMyInfo, "State:", 3720, 990, 700);
-    txtMyState = box(fmMyInfo, "txtMyState", 4440, 960, 1695, 50);
-    caption(fmMyInfo, "Postal Code:", 6240, 990, 1080);
-    txtMyPostalCode = box(fmMyInfo, "txtMyPostalCode", 7320, 960, 1335, 20);
-    caption(fmMyInfo, "Phone:", 120, 1350);
-    txtMyPhone = box(fmMyInfo, "txtMyPhone", 1080, 1320, 2055, 20);
-    caption(fmMyInfo, "Fax:", 3240, 1350, 480);
-    txtMyFax = box(fmMyInfo, "txtMyFax", 3720, 1320, 2055, 20);
-    caption(fmMyInfo, "e-mail:", 5880, 1350, 600);
-    txtMyemail = box(fmMyInfo, "txtMyemail", 6480, 1320, 2175, 100);
+    addressLines(fmMyInfo,
+                 {{&txtMyStreet, "txtMyStreet"}, {&txtMyCity, "txtMyCity"}, {&txtMyState, "txtMyState"},
+                  {&txtMyPostalCode, "txtMyPostalCode"}, {&txtMyPhone, "txtMyPhone"}, {&txtMyFax, "txtMyFax"},
+                  {&txtMyemail, "txtMyemail"}},
+                 2175);
     caption(fmMyInfo, "Web Site:", 120, 1710);
     txtMyWeb = box(fmMyInfo, "txtMyWeb", 1080, 1680, 3615, 100);
 
@@ -167,20 +188,10 @@ void frmInvoice::buildControls()
     caption(fmClientInfo, "Name:", 120, 270);
     txtClient = box(fmClientInfo, "txtClient", 1080, 240, 3280, 100);
     cmdOpenGrid2 = button(fmClientInfo, "cmdOpenGrid2", "v", 4360, 270, 260, 230);
-    caption(fmClientInfo, "Street:", 120, 630);
-    txtStreet = box(fmClientInfo, "txtStreet", 1080, 600, 3615, 100);
-    caption(fmClientInfo, "City:", 120, 990);
-    txtCity = box(fmClientInfo, "txtCity", 1080, 960, 2535, 50);
-    caption(fmClientInfo, "State:", 3720, 990, 700);
-    txtState = box(fmClientInfo, "txtState", 4440, 960, 1695, 50);
-    caption(fmClientInfo, "Postal Code:", 6240, 990, 1080);
-    txtZip = box(fmClientInfo, "txtZip", 7320, 960, 1335, 20);
-    caption(fmClientInfo, "Phone:", 120, 1350);
-    txtPhone = box(fmClientInfo, "txtPhone", 1080, 1320, 2055, 20);
-    caption(fmClientInfo, "Fax:", 3240, 1350, 480);
-    txtFax = box(fmClientInfo, "txtFax", 3720, 1320, 2055, 20);
-    caption(fmClientInfo, "e-mail:", 5880, 1350, 600);
-    txtemail = box(fmClientInfo, "txtemail", 6480, 1320, 1935, 100);
+    addressLines(fmClientInfo,
+                 {{&txtStreet, "txtStreet"}, {&txtCity, "txtCity"}, {&txtState, "txtState"}, {&txtZip, "txtZip"},
+                  {&txtPhone, "txtPhone"}, {&txtFax, "txtFax"}, {&txtemail, "txtemail"}},
+                 1935);
     cmdEmail = button(fmClientInfo, "cmdEmail", "@", 8430, 1320, 300, 285);
     cmdEmail->setToolTip("Send email to address");
     cmdClients = button(fmClientInfo, "cmdClients", "Add Information to Clients Database", 4800, 240, 3900, 330);
