@@ -226,16 +226,18 @@ BatchLabelDialog::BatchLabelDialog(app::AppState& state, ReportRunning& runner, 
     loadSheetTypes();
 }
 
-void BatchLabelDialog::cmdOK_Click()
+reports::ReportRequest LabelDialogBase::labelRequest(const LabelSheet& sheet, LabelKind kind) const
 {
-    const LabelSheet* sheet = chosenSheet();
-    if (!sheet) return;
     reports::ReportRequest request;
-    request.reportFile = labelReportPath(state_.programFolder, *sheet, kind_);
+    request.reportFile = labelReportPath(state_.programFolder, sheet, kind);
     request.selectionFormula = selection_;
     request.sortField = sort_;
     request.windowState = reports::WindowState::Maximized;
-    request.destination = reports::Destination::Window;
+    return request;
+}
+
+void LabelDialogBase::runAndClose(const reports::ReportRequest& request)
+{
     {
         OverrideCursor wait;
         try {
@@ -245,6 +247,15 @@ void BatchLabelDialog::cmdOK_Click()
         }
     }
     close();
+}
+
+void BatchLabelDialog::cmdOK_Click()
+{
+    const LabelSheet* sheet = chosenSheet();
+    if (!sheet) return;
+    reports::ReportRequest request = labelRequest(*sheet, kind_);
+    request.destination = reports::Destination::Window;
+    runAndClose(request);
 }
 
 BatchLabelDialog* showBatchLabels(app::AppState& state, ReportRunning& runner, LabelKind kind,
@@ -418,23 +429,11 @@ void frmMailLblClient::cmdOK_Click()
         cboLabelType_Click();
         return;
     }
-    reports::ReportRequest request;
-    request.reportFile = labelReportPath(state_.programFolder, *sheet, LabelKind::Client);
-    request.selectionFormula = selection_;
-    request.sortField = sort_;
+    reports::ReportRequest request = labelRequest(*sheet, LabelKind::Client);
     request.marginLeft = wholeTwips(leftMargin_);
     request.marginTop = wholeTwips(topMargin_);
-    request.windowState = reports::WindowState::Maximized;
     request.destination = reports::Destination::Printer;
-    {
-        OverrideCursor wait;
-        try {
-            runner_.run(request);
-        } catch (const reports::ReportError& e) {
-            state_.prompt->error(e.text());
-        }
-    }
-    close();
+    runAndClose(request);
 }
 
 } // namespace output

@@ -59,6 +59,10 @@ protected:
     void loadSheetTypes();
     // The sheet the box names, or nullptr after telling the user to choose one.
     const LabelSheet* chosenSheet();
+    // The run of the sheet's label layout over this dialog's selection and sort, in a maximised window.
+    reports::ReportRequest labelRequest(const LabelSheet& sheet, LabelKind kind) const;
+    // Runs the request under the wait cursor, tells the user of a failed run, and closes the dialog either way.
+    void runAndClose(const reports::ReportRequest& request);
 
     app::AppState& state_;
     ReportRunning& runner_;
