@@ -35,6 +35,34 @@ QLabel* result(QWidget* parent, const char* name, int left, int top, const char*
     return l;
 }
 
+template <class W>
+struct Named {
+    W** widget;
+    const char* name;
+};
+
+// The foot both method frames share: the cost per line, the blank-counting check box, and the "Count Results"
+// frame with the method's line count in blue and its cost in red.
+void methodFoot(QGroupBox* method, Named<QLineEdit> costPerLine, Named<QCheckBox> check, const QString& checkCaption,
+                const QString& linesCaption, Named<QLabel> count, Named<QLabel> cost)
+{
+    label(method, "Cost per Line:", 120, 720);
+    auto* box = new QLineEdit(method);
+    box->setObjectName(costPerLine.name);
+    place(box, 1800, 680, 855, 285);
+    *costPerLine.widget = box;
+    auto* chk = new QCheckBox(checkCaption, method);
+    chk->setObjectName(check.name);
+    place(chk, 120, 1060, 2400, 255);
+    *check.widget = chk;
+    auto* results = new QGroupBox("Count Results", method);
+    place(results, 60, 1440, 2655, 915);
+    label(results, linesCaption, 120, 300, 1300);
+    *count.widget = result(results, count.name, 1440, 300, "#0000c0");
+    label(results, "Cost:", 120, 600, 1300);
+    *cost.widget = result(results, cost.name, 1440, 600, "#c00000");
+}
+
 const char* const kStatCaptions[16] = {
     "Characters (no Spaces):..", "Characters (with Spaces):", "Lines (including blanks):..",
     "Lines (with Text):.............", "Paragraphs:.....................", "Words:.............................",
@@ -69,37 +97,15 @@ WordCountTab::WordCountTab(app::AppState& state, CountingState& counting, QWidge
     txtCharacters = new QLineEdit(fraChar);
     txtCharacters->setObjectName("txtCharacters");
     place(txtCharacters, 1800, 320, 855, 285);
-    label(fraChar, "Cost per Line:", 120, 720);
-    txtCostCharacter = new QLineEdit(fraChar);
-    txtCostCharacter->setObjectName("txtCostCharacter");
-    place(txtCostCharacter, 1800, 680, 855, 285);
-    chkspace = new QCheckBox("Count Blank Spaces", fraChar);
-    chkspace->setObjectName("chkspace");
-    place(chkspace, 120, 1060, 2400, 255);
-    auto* resChar = new QGroupBox("Count Results", fraChar);
-    place(resChar, 60, 1440, 2655, 915);
-    label(resChar, "Character Lines:", 120, 300, 1300);
-    lblCharacterCount = result(resChar, "lblCharacterCount", 1440, 300, "#0000c0");
-    label(resChar, "Cost:", 120, 600, 1300);
-    lblCharacterCost = result(resChar, "lblCharacterCost", 1440, 600, "#c00000");
+    methodFoot(fraChar, {&txtCostCharacter, "txtCostCharacter"}, {&chkspace, "chkspace"}, "Count Blank Spaces",
+               "Character Lines:", {&lblCharacterCount, "lblCharacterCount"}, {&lblCharacterCost, "lblCharacterCost"});
 
     auto* fraGross = new QGroupBox("Gross Line Method", this);
     place(fraGross, 480, 3480, 2775, 2415);
     label(fraGross, "Characters per Line:", 120, 360);
     label(fraGross, "N/A", 1800, 360, 855);
-    label(fraGross, "Cost per Line:", 120, 720);
-    txtCostGross = new QLineEdit(fraGross);
-    txtCostGross->setObjectName("txtCostGross");
-    place(txtCostGross, 1800, 680, 855, 285);
-    chkLine = new QCheckBox("Count Blank Lines", fraGross);
-    chkLine->setObjectName("chkLine");
-    place(chkLine, 120, 1060, 2400, 255);
-    auto* resGross = new QGroupBox("Count Results", fraGross);
-    place(resGross, 60, 1440, 2655, 915);
-    label(resGross, "Gross Lines:", 120, 300, 1300);
-    lblGrossCount = result(resGross, "lblGrossCount", 1440, 300, "#0000c0");
-    label(resGross, "Cost:", 120, 600, 1300);
-    lblGrossCost = result(resGross, "lblGrossCost", 1440, 600, "#c00000");
+    methodFoot(fraGross, {&txtCostGross, "txtCostGross"}, {&chkLine, "chkLine"}, "Count Blank Lines", "Gross Lines:",
+               {&lblGrossCount, "lblGrossCount"}, {&lblGrossCost, "lblGrossCost"});
 
     auto* fraStats = new QGroupBox("Document Statistics", this);
     place(fraStats, 3600, 840, 3015, 4335);
