@@ -357,6 +357,7 @@ void frmInvoice::wireFields()
     connect(txtInvoice, &QLineEdit::returnPressed, this, [this] { hidePickers(); });
 
     connect(MSFlexGrid1, &QTableWidget::cellChanged, this, &frmInvoice::gridCellChanged);
+    installItemKeys();
     connect(MSFlexGrid1, &QTableWidget::cellClicked, this, [this](int row, int col) {
         if (col == 0) MSFlexGrid1->selectRow(row);   // the grey cell selects the whole row
     });
@@ -872,6 +873,7 @@ void frmInvoice::gridCellChanged(int row, int col)
     } else if (col == cUnitPrice || col == cTax) {
         const bool bad = !t.isEmpty() && (col == cUnitPrice ? !parseMoney(t) : !parsePercent(t));
         if (bad) {
+            MSFlexGrid1->setProperty("cellRefused", true);   // the item editor stays on this cell
             it->setText(before);
             gridLoading_ = false;
             state_.prompt->error("The value of '" + t + "' is not a valid " +

@@ -85,6 +85,7 @@ public:
     void cmdOpenGrid2_Click();
     void gridDropDown_Click(int row);
     void gridDropDown2_Click(int row);
+    void txtInvoice_LostFocus();   // runs when the focus leaves the box (not for a message box over it)
     void AltKey(int key);   // the form's Alt-key commands
     void LoadInvoiceBox();
     void LoadClientBox();
@@ -152,6 +153,8 @@ private:
     InvoiceHeader headerFromScreen(bool* ok);
     void setText(QLineEdit* box, const QString& text);
     void fillPicker(QTableWidget* grid, data::Recordset& rs, const QString& column);
+    void installItemKeys();
+    void pickerHover(QTableWidget* grid, int row);
 
     InvoiceTables tables_;
     InvoicePosting posting_;

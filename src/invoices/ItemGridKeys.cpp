@@ -1,0 +1,167 @@
+#include "invoices/ItemGridKeys.h"
+
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTableWidget>
+
+namespace invoices {
+
+EditorKeyMove editorKey(int key, const EditorKeyState& s)
+{
+    EditorKeyMove m{false, s.row, s.column, false};
+    switch (key) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        m.consumed = true;
+        if (s.column < kTaxColumn) m.column = s.column + 1;
+        else m.leaveGrid = true;
+        return m;
+    case Qt::Key_Down:
+        m.consumed = true;
+        if (s.row < s.lastRow) m.row = s.row + 1;
+        return m;
+    case Qt::Key_Up:
+        m.consumed = true;
+        if (s.row > 0) m.row = s.row - 1;
+        return m;
+    case Qt::Key_Right:
+    case Qt::Key_Left:
+        break;
+    default:
+        return m;
+    }
+    const bool right = key == Qt::Key_Right;
+    const bool empty = s.textLength == 0;
+    auto step = [&] {
+        m.consumed = true;
+        if (right && s.column < kTaxColumn) m.column = s.column + 1;
+        if (!right && s.column > kItemIdColumn) m.column = s.column - 1;
+    };
+    if (!empty && s.selectionStart == s.textLength) {
+        // Caret at the end: only Right crosses over; Left moves the caret.
+        if (right) step();
+    } else if (!empty && s.selectionStart == 0 && s.selectionLength == 0) {
+        if (!right) step();
+    } else if (empty || s.selectionLength == s.textLength) {
+        step();
+    }
+    return m;
+}
+
+int typingLimit(int column)
+{
+    switch (column) {
+    case kItemIdColumn: return 50;
+    case kDescriptionColumn: return 250;
+    case kUnitPriceColumn:
+    case kTaxColumn: return 8;
+    default: return 32767;
+    }
+}
+
+Qt::Alignment editorAlignment(int column)
+{
+    return (column == kUnitPriceColumn || column == kTaxColumn) ? (Qt::AlignRight | Qt::AlignVCenter)
+                                                                : (Qt::AlignLeft | Qt::AlignVCenter);
+}
+
+ItemGridKeys::ItemGridKeys(QTableWidget* grid) : QStyledItemDelegate(grid), grid_(grid) {}
+
+QWidget* ItemGridKeys::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                                    const QModelIndex& index) const
+{
+    QWidget* w = QStyledItemDelegate::createEditor(parent, option, index);
+    if (auto* e = qobject_cast<QLineEdit*>(w)) e->setAlignment(editorAlignment(index.column()));
+    return w;
+}
+
+void ItemGridKeys::setEditorData(QWidget* editor, const QModelIndex& index) const
+{
+    QStyledItemDelegate::setEditorData(editor, index);
+    if (auto* e = qobject_cast<QLineEdit*>(editor)) {
+        // A limit never cuts text the cell already holds; it only refuses more.
+        e->setMaxLength(std::max(typingLimit(index.column()), int(e->text().size())));
+        e->selectAll();
+    }
+}
+
+bool ItemGridKeys::eventFilter(QObject* o, QEvent* e)
+{
+    auto* editor = qobject_cast<QLineEdit*>(o);
+    if (editor && e->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(e);
+        const Qt::KeyboardModifiers mods = k->modifiers() & ~Qt::KeypadModifier;
+        const QModelIndex cur = grid_->currentIndex();
+        if (mods == Qt::NoModifier && cur.isValid()) {
+            EditorKeyState s;
+            s.row = cur.row();
+            s.column = cur.column();
+            s.lastRow = grid_->rowCount() - 1;
+            s.textLength = int(editor->text().size());
+            s.selectionStart = editor->hasSelectedText() ? editor->selectionStart() : editor->cursorPosition();
+            s.selectionLength = int(editor->selectedText().size());
+            const EditorKeyMove m = editorKey(k->key(), s);
+            if (m.consumed) {
+                apply(editor, m);
+                return true;
+            }
+            if (!k->text().isEmpty() && k->text().at(0).isPrint()) {
+                // Changing the limit puts the caret at the end: the selection the key types over is kept.
+                const int limit = std::max(typingLimit(s.column), s.textLength);
+                if (editor->maxLength() != limit) {
+                    const int start = editor->selectionStart(), length = s.selectionLength;
+                    const int caret = editor->cursorPosition();
+                    editor->setMaxLength(limit);
+                    if (length > 0) editor->setSelection(start, length);
+                    else editor->setCursorPosition(caret);
+                }
+            }
+        }
+    }
+    return QStyledItemDelegate::eventFilter(o, e);
+}
+
+void ItemGridKeys::apply(QLineEdit* editor, const EditorKeyMove& m)
+{
+    const QModelIndex cur = grid_->currentIndex();
+    const bool move = m.leaveGrid || m.row != cur.row() || m.column != cur.column();
+    if (!move) return;
+    QPointer<QLineEdit> guard(editor);
+    grid_->setProperty("cellRefused", false);
+    emit commitData(editor);
+    if (grid_->property("cellRefused").toBool()) {
+        // The refused text is gone: the editor shows the cell's own text again, all selected.
+        grid_->setProperty("cellRefused", false);
+        if (guard) {
+            const QTableWidgetItem* it = grid_->item(cur.row(), cur.column());
+            guard->setText(it ? it->text() : QString());
+            guard->selectAll();
+            guard->setFocus();
+        }
+        return;
+    }
+    if (guard) emit closeEditor(guard, QAbstractItemDelegate::NoHint);
+    if (m.leaveGrid) {
+        focusNextControl();
+        return;
+    }
+    // Committing can reload the grid (a refused lock shows the stored items again).
+    if (m.row >= 0 && m.row < grid_->rowCount() && m.column < grid_->columnCount()) {
+        grid_->setCurrentCell(m.row, m.column);   // opens the editor there
+    }
+}
+
+void ItemGridKeys::focusNextControl()
+{
+    QWidget* w = grid_->nextInFocusChain();
+    for (int guard = 0; w && w != grid_ && guard < 1000; ++guard, w = w->nextInFocusChain()) {
+        if (grid_->isAncestorOf(w) || !(w->focusPolicy() & Qt::TabFocus) || !w->isVisible() || !w->isEnabled())
+            continue;
+        w->setFocus(Qt::TabFocusReason);
+        return;
+    }
+    grid_->setFocus(Qt::TabFocusReason);
+}
+
+} // namespace invoices

@@ -1,0 +1,61 @@
+#pragma once
+// Keyboard rules of the item grid's in-cell editor: Enter walks the row's
+// columns and leaves the grid from the Tx% column, Up and Down move between
+// item rows in the same column, and Left and Right cross to the neighbouring
+// column only when the caret has nowhere left to go inside the text.
+#include <QStyledItemDelegate>
+
+class QLineEdit;
+class QTableWidget;
+
+namespace invoices {
+
+// The grid's editable columns (column 0 is the grey selector cell).
+enum ItemColumn { kItemIdColumn = 6, kDescriptionColumn = 7, kUnitPriceColumn = 8, kTaxColumn = 9 };
+
+// What the editor holds when a key arrives. Rows are item rows counted from 0.
+struct EditorKeyState {
+    int row = 0;
+    int column = kItemIdColumn;
+    int lastRow = 0;          // the last item row
+    int textLength = 0;
+    int selectionStart = 0;   // the caret when nothing is selected
+    int selectionLength = 0;
+};
+
+struct EditorKeyMove {
+    bool consumed = false;    // the key never reaches the editor
+    int row = 0;              // the cell to make current (the same cell: stay)
+    int column = 0;
+    bool leaveGrid = false;   // the focus goes on to the screen's next control
+};
+
+// The rule for one key (a Qt::Key value) pressed in the editor.
+EditorKeyMove editorKey(int key, const EditorKeyState& s);
+
+// The number of characters a cell of the column takes from typing, and its alignment.
+int typingLimit(int column);
+Qt::Alignment editorAlignment(int column);
+
+// The item grid's editor delegate: applies the rules above. Moving commits
+// the editor's text first; a value the grid refuses (it raises the grid's
+// "cellRefused" property) keeps the editor on its cell with the cell's own
+// text selected again.
+class ItemGridKeys : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    explicit ItemGridKeys(QTableWidget* grid);
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override;
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override;
+
+private:
+    void apply(QLineEdit* editor, const EditorKeyMove& move);
+    void focusNextControl();
+    QTableWidget* grid_;
+};
+
+} // namespace invoices
