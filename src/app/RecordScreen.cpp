@@ -183,10 +183,21 @@ bool RecordScreen::SaveRecord()
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
     qint64 index = 0;
+    QString takenMeanwhile;
     try {
         data::Database::Transaction tx(*state_.gDatabase);
         if (mode == "Add") rs_->addNew();
-        else rs_->edit();
+        else {
+            rs_->edit();
+            // The transaction holds the file's write lock from here on, so this
+            // last look at the holder cannot be overtaken: a save from Lookup
+            // (which takes no lock) never overwrites a lock taken meanwhile.
+            const QString holder = rs_->field("Select").toString();
+            if (data::isHeldByAnother(holder, state_.identity)) {
+                takenMeanwhile = holder;
+                throw DbError(data::err::Locked, holder);
+            }
+        }
         BeforeUpdate(*rs_);
         FillFields(*rs_);
         rs_->setField("Select", QVariant());
@@ -196,6 +207,14 @@ bool RecordScreen::SaveRecord()
     } catch (const DbError& e) {
         rs_->cancelUpdate();
         QApplication::restoreOverrideCursor();
+        if (!takenMeanwhile.isEmpty()) {
+            state_.prompt->info("Record is currently locked by Computer: " + takenMeanwhile +
+                                ".  You did not initially receive a red 'Locked By' flag because you both edited "
+                                "the record at about the same time.");
+            validation = "";
+            CancelRecord();
+            return false;
+        }
         if (SaveFailed(e)) {
             validation = "";
             return false;
@@ -335,8 +354,13 @@ void RecordScreen::FieldChanged(const QString& column, const QString& text, bool
         return;
     }
     if (!differsFromStored(column, text)) return;
-    if (isNameField && mode == "") SetAddEditLookupMode();
-    else SetAddEditMode();
+    // Typing on in the name field keeps looking up; any other field turns the
+    // lookup into an edit under the lock.
+    if (isNameField) {
+        if (mode == "") SetAddEditLookupMode();
+        return;
+    }
+    SetAddEditMode();
 }
 
 void RecordScreen::installFieldBehaviour(QLineEdit* edit, bool replaceApostrophes)

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace app;
@@ -32,6 +33,7 @@ public:
     QLineEdit* txtName;
     QLineEdit* txtCity;
     QPushButton* cmdSave;
+    std::function<void()> duringCheck;   // what another workstation does meanwhile
 
 protected:
     std::unique_ptr<data::Recordset> OpenRecordset() override
@@ -48,6 +50,7 @@ protected:
     void ClearTxtBoxes() override { txtName->clear(); txtCity->clear(); }
     void CheckFields() override
     {
+        if (duringCheck) duringCheck();
         if (txtName->text().trimmed().isEmpty()) {
             state_.prompt->info("Client Name is required.");
             validation = "Hold";
@@ -209,4 +212,22 @@ TEST(RecordScreen, ApostropheBecomesAcuteOnFocusLoss)
     QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
     QApplication::sendEvent(card.txtCity, &out);
     EXPECT_EQ(card.txtCity->text(), QString("O") + QChar(0x00B4) + "Hare");
+}
+
+TEST(RecordScreen, SaveFromLookupNeverOverwritesALockTakenMeanwhile)
+{
+    TestEnv env;
+    auto a = env.workstation("ALPHA", "1111");
+    auto b = env.workstation("BETA", "2222");
+    const qint64 ann = addClient(**a, "Ann");
+    ClientCard card(**a);
+    QTest::keyClicks(card.txtName, "Anne");
+    ASSERT_EQ(card.mode, "Lookup");
+    // The other workstation takes the row after the first look at its holder.
+    card.duringCheck = [&] { ASSERT_TRUE(b->state.locks().takeLock("Clients", ann)); };
+    EXPECT_FALSE(card.SaveRecord());
+    EXPECT_TRUE(a->prompt->lastText().startsWith("Record is currently locked by Computer: BETA."));
+    EXPECT_EQ(selectOf(**a, ann), "BETA");
+    EXPECT_EQ(a->state.gDatabase->scalar("SELECT [Client Name] FROM Clients").toString(), "Ann");
+    EXPECT_EQ(card.mode, "");
 }
