@@ -177,11 +177,11 @@ ItemLine billDocument(const QString& documentName, const DocumentCounts& counts,
         item.description = documentName + ":  " + QString::number(characters) + " Characters at "
                            + rate.rate.format() + "/" + rate.unitWord + fontChangeNote(fontTotal);
         // A missing (or nonsensical) characters per line leaves the row unpriced.
-        if (client.charactersPerLine && *client.charactersPerLine > 0) {
-            const Currency exact =
-                Currency::fromRaw(data::divideRoundHalfEven(rate.rate.raw() * characters, *client.charactersPerLine));
-            item.unitPrice = exact.rounded(2);
-        }
+        // Rounded once, straight to the cent: rounding to four decimals first
+        // would turn a price just under a half cent into a tie.
+        if (client.charactersPerLine && *client.charactersPerLine > 0)
+            item.unitPrice = Currency::fromRaw(
+                data::divideRoundHalfEven(rate.rate.raw() * characters, *client.charactersPerLine * 100) * 100);
         break;
     }
     case BillingMethod::Hourly:
@@ -197,7 +197,8 @@ ItemLine billHours(double hours, const RunRate& rate, double taxPercent)
     ItemLine item;
     item.taxPercent = taxPercent;
     item.description = formatHours(hours) + " Hours at " + rate.rate.format() + "/" + rate.unitWord;
-    item.unitPrice = rate.rate.times(hours).rounded(2);
+    // Rounded once, straight to the cent (the product counted in cents).
+    item.unitPrice = Currency::fromRaw(rate.rate.times(hours / 100.0).raw() * 100);
     item.totalCost = totalCost(item.unitPrice, taxPercent);
     return item;
 }
