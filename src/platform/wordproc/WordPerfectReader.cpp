@@ -431,6 +431,20 @@ DocumentModel readWordPerfectFile(const QString &path)
         throw DocumentError(QStringLiteral("The file does not exist."));
     if (probe.size() == 0)
         throw DocumentError(QStringLiteral("The file is empty."));
+    // A WordPerfect 5 or later file says at which offset its text starts. A
+    // copy cut off before that point has lost all of its text, and the
+    // library reads it as an empty document: refuse it rather than bill it
+    // as a blank page.
+    if (probe.open(QIODevice::ReadOnly)) {
+        const QByteArray head = probe.read(8);
+        probe.close();
+        if (head.size() == 8 && head.startsWith("\xFFWPC")) {
+            const quint32 textStart = quint8(head[4]) | (quint32(quint8(head[5])) << 8)
+                                      | (quint32(quint8(head[6])) << 16) | (quint32(quint8(head[7])) << 24);
+            if (qint64(textStart) > probe.size())
+                throw DocumentError(QStringLiteral("The WordPerfect document is damaged or cut short."));
+        }
+    }
     const QByteArray encoded = QFile::encodeName(path);
     librevenge::RVNGFileStream input(encoded.constData());
     const libwpd::WPDConfidence confidence = libwpd::WPDocument::isFileFormatSupported(&input);
