@@ -356,6 +356,12 @@ PostingResult InvoicePosting::save(qint64 index, bool asAdd, const InvoiceHeader
         Currency D;   // what the client's later invoices and Balance are lowered by
 
         if (tables_.postsBalances() && !firstPosting) {
+            const std::optional<Currency> storedPrevRaw = storedMoney(s[2]);
+            if (storedPrevRaw && h.previousBalanceFilled && h.previousBalance &&
+                toCents(*h.previousBalance) == toCents(*h.previousBalanceFilled)) {
+                h.previousBalance = storedPrevRaw;
+                totals = computeTotals(lines, *h.previousBalance, h.payment);
+            }
             P = storedPay - h.payment;
             D = (storedPrev + S) - (totals.currentBalance);
             clientChange = storedName != newName && !(storedName.isEmpty() && newName.isEmpty());

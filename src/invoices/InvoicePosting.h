@@ -34,6 +34,10 @@ struct InvoiceHeader {
     QString comment;
     QMap<QString, QString> texts;   // Street .. My Web Site by column name; absent or empty: Null
     std::optional<Currency> previousBalance;   // empty box: Null
+    // An edit: what the box was filled with from the row. While the box
+    // still holds it, the save keeps the stored Previous Balance, so a carry
+    // that another workstation made into this invoice meanwhile stands.
+    std::optional<Currency> previousBalanceFilled;
     Currency payment;               // an empty box is 0
 
     // The sixteen address columns that `texts` may carry, in table order.

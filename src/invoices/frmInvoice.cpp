@@ -534,6 +534,7 @@ void frmInvoice::FillTxtBoxes()
         return v ? moneyText(*v) : QString("0");
     };
     setText(txtPrevBalance, moneyBox("Previous Balance"));
+    prevBalanceFilled_ = Currency::fromVariant(rs->field("Previous Balance"));
     setText(txtPayment, moneyBox("Payment"));
     lblSubTotal->setText(moneyLabel("SubTotal"));
     lblTax->setText(moneyLabel("Tax"));
@@ -745,6 +746,7 @@ InvoiceHeader frmInvoice::headerFromScreen(bool* ok)
     }
     if (!txtPrevBalance->text().isEmpty()) h.previousBalance = parseMoney(txtPrevBalance->text());
     h.payment = parseMoney(txtPayment->text()).value_or(Currency{});
+    if (mode == "Edit") h.previousBalanceFilled = prevBalanceFilled_;
     return h;
 }
 

@@ -163,6 +163,8 @@ private:
     std::unique_ptr<reports::ReportRunner> runner_;
     qint64 shownIndex_ = 0;
     qint64 clientIndex_ = 0;
+    // The Previous Balance the box was last filled with from the row (nullopt: Null).
+    std::optional<Currency> prevBalanceFilled_;
     std::optional<qint64> bookmarkBeforeAdd_;
     qint64 addedIndex_ = 0;       // the row this add stored (or the counting run's): the only row a cancel may discard
     bool countedInvoice_ = false; // the add is the counting run's invoice
