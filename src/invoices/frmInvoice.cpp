@@ -1580,17 +1580,7 @@ void frmInvoice::cmdOpenGrid_Click()
     }
     if (rs->contains(shownIndex_)) rs->setBookmark(shownIndex_);
     const int select = picker_.open(rs->recordCount(), std::max(0, rs->absolutePosition()));
-    gridDropDown->setColumnWidth(1, tw(picker_.barShown() ? 3365 : 3615));
-    fillPicker(gridDropDown, *rs, "Invoice Number");
-    settingPickerBar_ = true;
-    VScroll1->setRange(0, picker_.barMax());
-    VScroll1->setPageStep(picker_.largeChange());
-    VScroll1->setValue(picker_.barValue());
-    settingPickerBar_ = false;
-    VScroll1->setVisible(picker_.barShown());
-    VScroll1->raise();
-    gridDropDown->setCurrentCell(select, 1);
-    gridDropDown->setFocus();
+    showPicker(gridDropDown, VScroll1, *rs, "Invoice Number", select, picker_.barShown() ? 3365 : 3615);
 }
 
 void frmInvoice::cmdOpenGrid2_Click()
@@ -1617,17 +1607,23 @@ void frmInvoice::cmdOpenGrid2_Click()
     if (rsClientList_->recordCount() > 0 && rsClientList_->findFirst("[Client Name] = ?", {txtClient->text()}))
         p = rsClientList_->absolutePosition();
     const int select = picker_.open(rsClientList_->recordCount(), p);
-    gridDropDown2->setColumnWidth(1, tw(picker_.barShown() ? 3305 : 3555));
-    fillPicker(gridDropDown2, *rsClientList_, "Client Name");
+    showPicker(gridDropDown2, VScroll2, *rsClientList_, "Client Name", select, picker_.barShown() ? 3305 : 3555);
+}
+
+void frmInvoice::showPicker(QTableWidget* grid, QScrollBar* bar, data::Recordset& rs, const QString& column,
+                            int select, int columnTwips)
+{
+    grid->setColumnWidth(1, tw(columnTwips));
+    fillPicker(grid, rs, column);
     settingPickerBar_ = true;
-    VScroll2->setRange(0, picker_.barMax());
-    VScroll2->setPageStep(picker_.largeChange());
-    VScroll2->setValue(picker_.barValue());
+    bar->setRange(0, picker_.barMax());
+    bar->setPageStep(picker_.largeChange());
+    bar->setValue(picker_.barValue());
     settingPickerBar_ = false;
-    VScroll2->setVisible(picker_.barShown());
-    VScroll2->raise();
-    gridDropDown2->setCurrentCell(select, 1);
-    gridDropDown2->setFocus();
+    bar->setVisible(picker_.barShown());
+    bar->raise();
+    grid->setCurrentCell(select, 1);
+    grid->setFocus();
 }
 
 void frmInvoice::gridDropDown_Click(int row)

@@ -153,6 +153,9 @@ private:
     InvoiceHeader headerFromScreen(bool* ok);
     void setText(QLineEdit* box, const QString& text);
     void fillPicker(QTableWidget* grid, data::Recordset& rs, const QString& column);
+    // Fills an opened picker from its place in the list and shows it with its bar.
+    void showPicker(QTableWidget* grid, QScrollBar* bar, data::Recordset& rs, const QString& column, int select,
+                    int columnTwips);
     void installItemKeys();
     void pickerHover(QTableWidget* grid, int row);
 
