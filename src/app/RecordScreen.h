@@ -4,6 +4,7 @@
 // cancel, delete and the 5000 ms refresh. Screens derive from this and fill
 // in their fields; the protocol itself is written once, here.
 #include "app/AppState.h"
+#include "app/Twips.h"
 #include "data/Recordset.h"
 
 #include <QLabel>
@@ -109,7 +110,5 @@ private:
     bool eventFilter(QObject* o, QEvent* e) override;
 };
 
-// Twips to pixels at 15 twips a pixel.
-constexpr int tw(int twips) { return twips / 15; }
 
 } // namespace app

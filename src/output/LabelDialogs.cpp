@@ -1,5 +1,6 @@
 #include "output/LabelDialogs.h"
 
+#include "app/Twips.h"
 #include "data/Settings.h"
 #include "platform/reports/ReportError.h"
 
@@ -18,8 +19,7 @@ namespace output {
 namespace {
 
 // Twips to pixels: the screens are laid out at 15 twips a pixel.
-int px(int twips) { return twips / 15; }
-QRect pxRect(int x, int y, int w, int h) { return QRect(px(x), px(y), px(w), px(h)); }
+QRect pxRect(int x, int y, int w, int h) { return QRect(app::tw(x), app::tw(y), app::tw(w), app::tw(h)); }
 
 class OverrideCursor {
 public:
@@ -217,7 +217,7 @@ BatchLabelDialog::BatchLabelDialog(app::AppState& state, ReportRunning& runner, 
                                    QString sort, QWidget* parent)
     : LabelDialogBase(state, runner, std::move(selection), std::move(sort), parent), kind_(kind)
 {
-    setFixedSize(px(6450), px(4950));
+    setFixedSize(app::tw(6450), app::tw(4950));
     buildTypeFrame(120, 120, 6090);
     buildSizeFrames(120, 960);
     buildMarginFrame(120, 2160);
@@ -309,7 +309,7 @@ frmMailLblClient::frmMailLblClient(app::AppState& state, ReportRunning& runner, 
     : LabelDialogBase(state, runner, std::move(selection), std::move(sort), parent)
 {
     setObjectName("frmMailLblClient");
-    setFixedSize(px(6450), px(5985));
+    setFixedSize(app::tw(6450), app::tw(5985));
     buildPictures();
     buildTypeFrame(2055, 120, 4155);
 

@@ -1,5 +1,6 @@
 #include "output/frmOutlook.h"
 
+#include "app/Twips.h"
 #include "platform/mail/ClientMailing.h"
 
 #include <QApplication>
@@ -14,8 +15,7 @@
 namespace output {
 
 namespace {
-int px(int twips) { return twips / 15; }
-QRect pxRect(int x, int y, int w, int h) { return QRect(px(x), px(y), px(w), px(h)); }
+QRect pxRect(int x, int y, int w, int h) { return QRect(app::tw(x), app::tw(y), app::tw(w), app::tw(h)); }
 
 QLabel* boldText(const QString& text, QWidget* parent, const QRect& r)
 {
@@ -45,7 +45,7 @@ frmOutlook::frmOutlook(app::AppState& state, ClientMailing& mailing, QWidget* pa
     QFont dialogFont = font();
     dialogFont.setPointSizeF(8.25);
     setFont(dialogFont);
-    setFixedSize(px(4680), px(3885));
+    setFixedSize(app::tw(4680), app::tw(3885));
 
     Frame1 = new QGroupBox(this);
     Frame1->setObjectName("Frame1");

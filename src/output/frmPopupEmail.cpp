@@ -1,5 +1,6 @@
 #include "output/frmPopupEmail.h"
 
+#include "app/Twips.h"
 #include "platform/reports/ReportError.h"
 
 #include <QApplication>
@@ -15,8 +16,7 @@
 namespace output {
 
 namespace {
-int px(int twips) { return twips / 15; }
-QRect pxRect(int x, int y, int w, int h) { return QRect(px(x), px(y), px(w), px(h)); }
+QRect pxRect(int x, int y, int w, int h) { return QRect(app::tw(x), app::tw(y), app::tw(w), app::tw(h)); }
 
 reports::ExportType exportTypeOf(AttachmentType type)
 {
@@ -96,7 +96,7 @@ frmPopupEmail::frmPopupEmail(app::AppState& state, ReportRunning& runner, QWidge
     QFont dialogFont = font();
     dialogFont.setPointSizeF(8.25);
     setFont(dialogFont);
-    setFixedSize(px(7200), px(6240));
+    setFixedSize(app::tw(7200), app::tw(6240));
 
     auto label = [this](const QString& text, int y) {
         auto* l = new QLabel(text, this);

@@ -1,5 +1,6 @@
 #include "output/frmPrintPopup.h"
 
+#include "app/Twips.h"
 #include "app/SharedRoutines.h"
 #include "data/Settings.h"
 
@@ -19,8 +20,7 @@
 namespace output {
 
 namespace {
-int px(int twips) { return twips / 15; }
-QRect pxRect(int x, int y, int w, int h) { return QRect(px(x), px(y), px(w), px(h)); }
+QRect pxRect(int x, int y, int w, int h) { return QRect(app::tw(x), app::tw(y), app::tw(w), app::tw(h)); }
 
 const QString& group() { return data::keys::kOptions; }
 const QString& section() { return data::keys::kProgramSection; }
@@ -81,7 +81,7 @@ frmPrintPopup::frmPrintPopup(app::AppState& state, QWidget* parent) : QDialog(pa
     QFont dialogFont = font();
     dialogFont.setPointSizeF(8.25);
     setFont(dialogFont);
-    setFixedSize(px(5400), px(3600));
+    setFixedSize(app::tw(5400), app::tw(3600));
     printerFactory = systemPrinter;
 
     auto combo = [this](const QString& caption, const QString& name, int x, int y, int w) {
