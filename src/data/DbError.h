@@ -24,9 +24,10 @@ constexpr int SyntaxError = 3075;
 constexpr int Generic = 3146;
 }
 
-class DbError : public std::runtime_error {
+// A failure with the number callers test for and a text to show.
+class NumberedError : public std::runtime_error {
 public:
-    DbError(int number, const QString& text)
+    NumberedError(int number, const QString& text)
         : std::runtime_error(text.toStdString()), number_(number), text_(text) {}
     int number() const { return number_; }
     const QString& text() const { return text_; }
@@ -34,6 +35,11 @@ public:
 private:
     int number_;
     QString text_;
+};
+
+class DbError : public NumberedError {
+public:
+    using NumberedError::NumberedError;
 };
 
 } // namespace data

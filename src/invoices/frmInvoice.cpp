@@ -1364,30 +1364,19 @@ void frmInvoice::cmdArchive_Click()
 
 // ====================================================================== navigation
 
-void frmInvoice::cmdFindNext_Click()
+void frmInvoice::cmdFindNext_Click() { stepInvoice(+1); }
+void frmInvoice::cmdFindPrev_Click() { stepInvoice(-1); }
+
+void frmInvoice::stepInvoice(int direction)
 {
     if (!hasRows() || !mode.isEmpty()) return;
     auto* rs = recordset();
     if (rs->contains(shownIndex_)) rs->setBookmark(shownIndex_);   // navigation starts from the invoice shown
-    rs->moveNext();
-    if (rs->eof()) {
+    direction > 0 ? rs->moveNext() : rs->movePrevious();
+    if (rs->eof() || rs->bof()) {
+        // Past either end: stay on the last (or first) invoice.
         QApplication::beep();
-        rs->moveLast();
-        return;
-    }
-    hidePickers();
-    showRow(rs->bookmark());
-}
-
-void frmInvoice::cmdFindPrev_Click()
-{
-    if (!hasRows() || !mode.isEmpty()) return;
-    auto* rs = recordset();
-    if (rs->contains(shownIndex_)) rs->setBookmark(shownIndex_);
-    rs->movePrevious();
-    if (rs->bof()) {
-        QApplication::beep();
-        rs->moveFirst();
+        direction > 0 ? rs->moveLast() : rs->moveFirst();
         return;
     }
     hidePickers();

@@ -153,6 +153,8 @@ private:
     InvoiceHeader headerFromScreen(bool* ok);
     void setText(QLineEdit* box, const QString& text);
     void fillPicker(QTableWidget* grid, data::Recordset& rs, const QString& column);
+    // Next (+1) or previous (-1) invoice from the one shown.
+    void stepInvoice(int direction);
     // Fills an opened picker from its place in the list and shows it with its bar.
     void showPicker(QTableWidget* grid, QScrollBar* bar, data::Recordset& rs, const QString& column, int select,
                     int columnTwips);

@@ -1,6 +1,8 @@
 #pragma once
 // A report run that cannot be made: the number says what failed, the text is
 // fit to show the user.
+#include "data/DbError.h"
+
 #include <QString>
 #include <stdexcept>
 
@@ -20,16 +22,9 @@ constexpr int MailFailed = 20530;       // no mail interface, or it refused the 
 constexpr int NoReportFile = 20540;     // the run names no layout file
 }
 
-class ReportError : public std::runtime_error {
+class ReportError : public data::NumberedError {
 public:
-    ReportError(int number, const QString& text)
-        : std::runtime_error(text.toStdString()), number_(number), text_(text) {}
-    int number() const { return number_; }
-    const QString& text() const { return text_; }
-
-private:
-    int number_;
-    QString text_;
+    using data::NumberedError::NumberedError;
 };
 
 } // namespace reports
