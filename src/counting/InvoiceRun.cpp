@@ -1,5 +1,7 @@
 #include "counting/InvoiceRun.h"
 
+#include "invoices/InvoicePosting.h"
+
 #include "data/Database.h"
 #include "data/Catalogue.h"
 #include "data/DbError.h"
@@ -165,6 +167,8 @@ void InvoiceRun::write(InvoiceRunResult& result)
     for (int i = 0; i < values.size(); ++i) marks << "?";
     db.execute("INSERT INTO Invoices (" + cols.join(", ") + ") VALUES (" + marks.join(", ") + ")", values);
     const qint64 index = db.lastInsertId();
+    // Its amount joins the client's balance when the invoice is first saved.
+    invoices::InvoicePosting::recordUnposted(db, index, in_.computerName);
 
     const QString number =
         makeInvoiceNumber(db, index, in_.numbering, NumberingClient{c.name, c.phone, c.fax}, in_.today);

@@ -113,6 +113,13 @@ Catalogue::Catalogue()
     tables_ << TableDef{"Invoices", invoiceColumns()} << TableDef{"InvoicesArchive", invoiceColumns()};
     tables_ << TableDef{"InvoiceItems", itemColumns(false)} << TableDef{"InvoiceItemsArchive", itemColumns(false)};
     tables_ << TableDef{"InvoiceItemsTemp", itemColumns(true)};
+    {
+        // The invoices made (by an Add or a counting run) and not yet saved:
+        // their amounts do not stand in the clients' balances yet.
+        TableDef t{"InvoicesUnposted", head()};
+        t.columns << lng("Invoice Index") << text("Computer Name", 255);
+        tables_ << t;
+    }
     tables_ << TableDef{"Payments", paymentColumns()} << TableDef{"PaymentsArchive", paymentColumns()};
     {
         TableDef t{"Calendar", head()};

@@ -59,6 +59,7 @@ InvoicePosting::NewInvoice InvoicePosting::addInvoice(const NumberSettings& sett
     db_->execute(QString("INSERT INTO %1 DEFAULT VALUES").arg(inv));
     NewInvoice out;
     out.index = db_->lastInsertId();
+    if (tables_.postsBalances()) recordUnposted(*db_, out.index, me_.computerName);
     const QString base = formatInvoiceNumber(out.index, settings.part1, settings.part2, settings.digitFormat, year);
     auto taken = [&](const QString& n) {
         return db_->scalar(QString("SELECT [Index] FROM %1 WHERE [Invoice Number] = ?").arg(inv), {n}).isValid();
@@ -148,16 +149,19 @@ Currency InvoicePosting::chainBalanceAt(const QString& clientName, qint64 index)
 {
     if (clientName.isEmpty()) return {};
     const QString inv = quoteName(tables_.invoices);
+    // An invoice not posted yet is no link of the chain: its stored balances
+    // are what its screen worked out, not what the client stood at.
+    const QString posted = QString(" AND [Index] NOT IN (SELECT [Invoice Index] FROM %1)").arg(quoteName(unpostedTable()));
     const auto next = db_->rows(
-        QString("SELECT [Previous Balance] FROM %1 WHERE [Client Name] = ? AND [Index] > ? ORDER BY [Index] LIMIT 1")
-            .arg(inv),
+        QString("SELECT [Previous Balance] FROM %1 WHERE [Client Name] = ? AND [Index] > ?%2 ORDER BY [Index] LIMIT 1")
+            .arg(inv, posted),
         {clientName, index});
     if (!next.empty()) return orZero(storedMoney(next.front()[0]));
     const auto client = db_->rows("SELECT Balance FROM Clients WHERE [Client Name] = ?", {clientName});
     if (!client.empty() && storedMoney(client.front()[0])) return *storedMoney(client.front()[0]);
     const auto earlier = db_->rows(
-        QString("SELECT [Current Balance] FROM %1 WHERE [Client Name] = ? AND [Index] < ? ORDER BY [Index] DESC LIMIT 1")
-            .arg(inv),
+        QString("SELECT [Current Balance] FROM %1 WHERE [Client Name] = ? AND [Index] < ?%2 ORDER BY [Index] DESC LIMIT 1")
+            .arg(inv, posted),
         {clientName, index});
     if (!earlier.empty()) return orZero(storedMoney(earlier.front()[0]));
     return {};
@@ -335,13 +339,23 @@ PostingResult InvoicePosting::save(qint64 index, bool asAdd, const InvoiceHeader
         if (PostingResult check = checkNumber(index, header.number); !check.ok()) return check;
 
         const QString pay = quoteName(tables_.payments);
-        const bool posted =
+        const bool recordedUnposted = tables_.postsBalances() && !isPosted(index);
+        const bool hasPaymentRow =
             tables_.postsBalances() &&
             db_->scalar(QString("SELECT [Index] FROM %1 WHERE [Invoice Index] = ? LIMIT 1").arg(pay), {index}).isValid();
-        const bool firstPosting = asAdd && !posted;
+        const bool firstPosting = recordedUnposted || (tables_.postsBalances() && asAdd && !hasPaymentRow);
 
         InvoiceHeader h = header;
         h.payment = toCents(h.payment);
+        if (firstPosting) {
+            // What the client stood at when the screen filled the box may have
+            // moved since (another workstation's invoice or payment): unless
+            // the user typed a balance, the invoice starts where the chain
+            // stands now.
+            const bool typed = h.previousBalance && !(h.previousBalanceFilled &&
+                                                      toCents(*h.previousBalance) == toCents(*h.previousBalanceFilled));
+            if (!typed && !h.clientName.isEmpty()) h.previousBalance = chainBalanceAt(h.clientName, index);
+        }
         Totals totals = computeTotals(lines, orZero(h.previousBalance), h.payment);
 
         const QString storedName = s[1].toString();
@@ -405,6 +419,9 @@ PostingResult InvoicePosting::save(qint64 index, bool asAdd, const InvoiceHeader
                         refreshLastPayment(newName);
                     }
                 }
+                step("posted: mark");
+                db_->execute(QString("DELETE FROM %1 WHERE [Invoice Index] = ?").arg(quoteName(unpostedTable())),
+                             {index});
             } else {
                 if (clientChange) D = -N;
                 if (!newName.isEmpty()) {
@@ -450,7 +467,11 @@ PostingResult InvoicePosting::remove(qint64 index)
         }
         step("delete: items");
         db_->execute(QString("DELETE FROM %1 WHERE [Invoice Index] = ?").arg(quoteName(tables_.items)), {index});
-        if (tables_.postsBalances()) {
+        if (tables_.postsBalances() && !isPosted(index)) {
+            // Never posted: nothing of it stands in the client's balance.
+            step("delete: unposted");
+            db_->execute(QString("DELETE FROM %1 WHERE [Invoice Index] = ?").arg(quoteName(unpostedTable())), {index});
+        } else if (tables_.postsBalances()) {
             step("delete: payments");
             db_->execute(QString("DELETE FROM %1 WHERE [Invoice Index] = ?").arg(quoteName(tables_.payments)), {index});
             const QString name = s[1].toString();
@@ -479,15 +500,53 @@ PostingResult InvoicePosting::remove(qint64 index)
 bool InvoicePosting::discardNew(qint64 index)
 {
     Database::Transaction tx(*db_);
-    if (tables_.postsBalances() &&
+    if (tables_.postsBalances() && isPosted(index) &&
         db_->scalar(QString("SELECT [Index] FROM %1 WHERE [Invoice Index] = ? LIMIT 1").arg(quoteName(tables_.payments)),
                     {index})
             .isValid())
         return false;
     db_->execute(QString("DELETE FROM %1 WHERE [Invoice Index] = ?").arg(quoteName(tables_.items)), {index});
     db_->execute(QString("DELETE FROM %1 WHERE [Index] = ?").arg(quoteName(tables_.invoices)), {index});
+    if (tables_.postsBalances())
+        db_->execute(QString("DELETE FROM %1 WHERE [Invoice Index] = ?").arg(quoteName(unpostedTable())), {index});
     tx.commit();
     return true;
+}
+
+bool InvoicePosting::isPosted(qint64 index) const
+{
+    if (!tables_.postsBalances()) return true;
+    return !db_->scalar(QString("SELECT [Index] FROM %1 WHERE [Invoice Index] = ? LIMIT 1").arg(quoteName(unpostedTable())),
+                        {index})
+                .isValid();
+}
+
+void InvoicePosting::recordUnposted(Database& db, qint64 index, const QString& computerName)
+{
+    db.execute(QString("INSERT INTO %1 ([Invoice Index], [Computer Name]) VALUES (?, ?)").arg(quoteName(unpostedTable())),
+               {index, computerName.isEmpty() ? QVariant() : QVariant(computerName)});
+}
+
+int InvoicePosting::clearCutOffAdds(Database& db, const QString& computerName)
+{
+    const InvoiceTables t = InvoiceTables::current();
+    const QString unposted = quoteName(unpostedTable());
+    Database::Transaction tx(db);
+    // Never saved: the row still has no client (a save always stores the
+    // screen's client; the counting run writes its client with the row).
+    const auto rows = db.rows(QString("SELECT u.[Invoice Index] FROM %1 u JOIN %2 i ON i.[Index] = u.[Invoice Index] "
+                                      "WHERE u.[Computer Name] = ? AND i.[Client Name] IS NULL")
+                                  .arg(unposted, quoteName(t.invoices)),
+                              {computerName});
+    for (const auto& r : rows) {
+        db.execute(QString("DELETE FROM %1 WHERE [Invoice Index] = ?").arg(quoteName(t.items)), {r[0]});
+        db.execute(QString("DELETE FROM %1 WHERE [Index] = ?").arg(quoteName(t.invoices)), {r[0]});
+    }
+    // Marks whose invoice is gone (deleted or archived by other means) mean nothing.
+    db.execute(QString("DELETE FROM %1 WHERE [Invoice Index] NOT IN (SELECT [Index] FROM %2)")
+                   .arg(unposted, quoteName(t.invoices)));
+    tx.commit();
+    return int(rows.size());
 }
 
 // ---------------------------------------------------------------- archive
@@ -534,6 +593,7 @@ PostingResult InvoicePosting::archive(qint64 index)
         db_->execute(QString("DELETE FROM %1 WHERE [Invoice Index] = ?").arg(items), {index});
         step("archive: remove invoice");
         db_->execute(QString("DELETE FROM %1 WHERE [Index] = ?").arg(inv), {index});
+        db_->execute(QString("DELETE FROM %1 WHERE [Invoice Index] = ?").arg(quoteName(unpostedTable())), {index});
         step("commit");
         tx.commit();
     } catch (const DbError& e) {

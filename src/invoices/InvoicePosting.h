@@ -87,6 +87,7 @@ public:
 
     // A new invoice row carrying only its automatic number, made unique
     // among the invoices (" [#2]" .. " [#99]", then " [#100]" unchecked).
+    // The row is recorded as not yet posted, under this computer's name.
     struct NewInvoice {
         qint64 index = 0;
         QString number;
@@ -97,10 +98,15 @@ public:
     PostingResult checkNumber(qint64 index, const QString& number) const;
 
     // Saves the invoice `index` from the screen's values and grid and posts
-    // it. `asAdd`: the invoice is new (made by the Add command or the
-    // counting run) and has never been posted; an add whose invoice already
-    // has its payment row was posted before and is saved as an edit, so a
-    // repeated save never posts twice. An edit must hold the lock.
+    // it. An invoice that was never posted (recorded so by the Add or the
+    // counting run) posts in full on its first save, whichever mode saves
+    // it: its Previous Balance is taken inside the save from its place in the
+    // client's chain as stored then, unless the box holds a value the user
+    // typed (a value other than `previousBalanceFilled`). Every later save
+    // posts only differences, so a repeated save never posts twice.
+    // `asAdd`: the screen was adding (no lock needed); an add of a row not
+    // recorded as unposted posts in full while it has no payment row yet.
+    // An edit must hold the lock.
     PostingResult save(qint64 index, bool asAdd, const InvoiceHeader& header, const std::vector<ItemLine>& lines);
 
     // Deletes the invoice with its items and payments and takes its amount
@@ -116,6 +122,20 @@ public:
 
     // Moves the invoice and its items to the archive tables.
     PostingResult archive(qint64 index);
+
+    // Whether the invoice's amount stands in its client's chain. False only
+    // for an invoice recorded as unposted (made by an Add or the counting
+    // run, not saved since).
+    bool isPosted(qint64 index) const;
+    // Records a new invoice row as not yet posted; `computerName` is the
+    // computer that made it. Runs inside the caller's transaction.
+    static void recordUnposted(data::Database& db, qint64 index, const QString& computerName);
+    // An Add cut off by a crash leaves its numbered, never-saved row: at the
+    // start of the program, this computer's such rows (with their items)
+    // are removed. A counting run's invoice carries its client and is kept
+    // for the user to save. Returns the rows removed.
+    static int clearCutOffAdds(data::Database& db, const QString& computerName);
+    static const char* unpostedTable() { return "InvoicesUnposted"; }
 
     // Writes the grid into the invoice's item rows while it is being edited
     // (rows no grid row matches are removed; empty rows stay). One transaction.

@@ -563,6 +563,7 @@ void frmInvoice::ClearTxtBoxes()
         e->clear();
     txtComments->clear();
     txtPrevBalance->setText(moneyText(Currency{}));
+    prevBalanceFilled_ = Currency{};
     lblSubTotal->clear();
     lblTax->clear();
     lblCurrentBalance->clear();
@@ -746,7 +747,7 @@ InvoiceHeader frmInvoice::headerFromScreen(bool* ok)
     }
     if (!txtPrevBalance->text().isEmpty()) h.previousBalance = parseMoney(txtPrevBalance->text());
     h.payment = parseMoney(txtPayment->text()).value_or(Currency{});
-    if (mode == "Edit") h.previousBalanceFilled = prevBalanceFilled_;
+    h.previousBalanceFilled = prevBalanceFilled_;
     return h;
 }
 
@@ -1701,6 +1702,7 @@ void frmInvoice::LoadClientBox()
     QLineEdit* boxes[] = {txtClient, txtStreet, txtCity, txtState, txtZip, txtPhone, txtFax, txtemail};
     for (int i = 0; i < 8; ++i) setText(boxes[i], c[i + 1].toString());
     setText(txtPrevBalance, moneyText(storedMoney(c[9]).value_or(Currency{})));
+    prevBalanceFilled_ = storedMoney(c[9]).value_or(Currency{});
     ComputeTotals();
 }
 

@@ -1,6 +1,7 @@
 // The invoice run end to end on small documents, one fixture client per
 // billing method: the rows it writes, cancel, failure and unreadable documents.
 #include "counting/InvoiceRun.h"
+#include "invoices/InvoicePosting.h"
 #include "CountingFixtures.h"
 #include "support/TestEnv.h"
 
@@ -208,6 +209,17 @@ TEST_F(RunFixture, CancelBeforeAndDuringCountingLeavesNoInvoice)
     EXPECT_EQ(count("InvoiceItems"), 0);
 }
 
+// The run's invoice is not yet in the client's balance: its first save posts
+// it, even when a crash leaves it to be opened again and saved as an edit.
+TEST_F(RunFixture, TheInvoiceIsRecordedAsNotYetPosted)
+{
+    const qint64 acme = addClient("Acme Ltd", "Gross", {money("1.25").toVariant()}, {"Gross Cost"});
+    const InvoiceRunResult r = run(input(acme, fourEntries()));
+    ASSERT_EQ(r.outcome, InvoiceRunResult::Outcome::Written);
+    invoices::InvoicePosting posting(ws->state.gDatabase, ws->state.identity);
+    EXPECT_FALSE(posting.isPosted(r.invoiceIndex));
+}
+
 TEST_F(RunFixture, AFailureWhileWritingLeavesNoHalfInvoice)
 {
     const qint64 acme = addClient("Acme Ltd", "Gross", {money("1.25").toVariant()}, {"Gross Cost"});
@@ -218,6 +230,7 @@ TEST_F(RunFixture, AFailureWhileWritingLeavesNoHalfInvoice)
     EXPECT_FALSE(r.error.isEmpty());
     EXPECT_EQ(count("Invoices"), 0);
     EXPECT_EQ(count("InvoiceItems"), 0);
+    EXPECT_EQ(count("InvoicesUnposted"), 0);
 }
 
 TEST_F(RunFixture, SecondRunForTheSameNumberGetsASuffix)

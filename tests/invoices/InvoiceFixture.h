@@ -104,6 +104,26 @@ inline std::vector<invoices::ItemLine> gridOf(data::Database& db, qint64 invoice
     return out;
 }
 
+// The invoice screen's Add of a one-item invoice: the numbered row when the
+// Add begins; later the save, with the Previous Balance box showing `shown`
+// as filled from the client, or `typed` when the user typed over it.
+inline invoices::InvoicePosting::NewInvoice beginOneItemAdd(invoices::InvoicePosting& e)
+{
+    const auto inv = e.addInvoice({}, 2024);
+    e.addItem(inv.index, 0);
+    return inv;
+}
+inline invoices::PostingResult saveOneItemAdd(invoices::InvoicePosting& e, data::Database& db,
+                                             const invoices::InvoicePosting::NewInvoice& inv, const QString& client,
+                                             const char* price, Currency shown, std::optional<Currency> typed = {})
+{
+    auto grid = gridOf(db, inv.index);
+    grid.front().unitPrice = price;
+    invoices::InvoiceHeader h = header(inv.number, client, typed ? *typed : shown, Currency{});
+    h.previousBalanceFilled = shown;
+    return e.save(inv.index, true, h, grid);
+}
+
 inline void lockInvoice(data::Database& db, qint64 invoice, const QString& holder)
 {
     db.execute("UPDATE Invoices SET [Select] = ? WHERE [Index] = ?", {holder, invoice});

@@ -1,12 +1,14 @@
 // The balance chain holds whatever happens to the invoices: random runs of
-// adds, edits, client moves, deletes and payments applied to no invoice, and
-// failures injected at every step of a posting.
+// adds, edits, client moves, deletes and payments applied to no invoice, on
+// one workstation or two interleaving, and failures injected at every step
+// of a posting.
 #include "InvoiceFixture.h"
 #include "invoices/InvoicePosting.h"
 
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <random>
 
 using namespace invoices;
@@ -29,6 +31,19 @@ public:
     std::unique_ptr<TestEnv::Workstation> ws = env.workstation("ALPHA", "1111");
     data::Database& db = *ws->state.gDatabase;
     InvoicePosting engine{ws->state.gDatabase, ws->state.identity};
+    // A second workstation on the same file.
+    std::unique_ptr<TestEnv::Workstation> ws2 = env.workstation("BETA", "2222");
+    InvoicePosting engine2{ws2->state.gDatabase, ws2->state.identity};
+    InvoicePosting& engineOf(int w) { return w ? engine2 : engine; }
+    static QString computerOf(int w) { return w ? "BETA" : "ALPHA"; }
+    // An Add begun on a workstation: its row, and the client and balance its screen shows.
+    struct PendingAdd {
+        qint64 index = 0;
+        QString number;
+        QString client;
+        Currency shown;
+    };
+    std::optional<PendingAdd> pending[2];
     std::mt19937 rng;
     std::map<QString, Currency> opening;
     std::map<QString, Currency> tail;   // payments applied to no invoice since the client's last invoice
@@ -48,7 +63,12 @@ public:
     std::vector<qint64> allInvoices()
     {
         std::vector<qint64> out;
-        for (const auto& r : db.rows("SELECT [Index] FROM Invoices ORDER BY [Index]")) out.push_back(r[0].toLongLong());
+        for (const auto& r : db.rows("SELECT [Index] FROM Invoices ORDER BY [Index]")) {
+            const qint64 inv = r[0].toLongLong();
+            bool inAdd = false;
+            for (const auto& p : pending) inAdd = inAdd || (p && p->index == inv);
+            if (!inAdd) out.push_back(inv);
+        }
         return out;
     }
     QString clientOf(qint64 inv) { return db.scalar("SELECT [Client Name] FROM Invoices WHERE [Index] = ?", {inv}).toString(); }
@@ -103,7 +123,29 @@ public:
         ASSERT_TRUE(r.ok()) << r.error.toStdString();
         enterChain(client, inv.index);
     }
-    void edit(bool move)
+    // The Add of a workstation's screen: the row is numbered when the Add
+    // begins, the client picked shows its balance, the save comes later.
+    void beginAdd(int w)
+    {
+        const auto inv = engineOf(w).addInvoice({}, 2024);
+        const int n = pick(3) + 1;
+        for (int i = 0; i < n; ++i) engineOf(w).addItem(inv.index, pick(2) ? 8.25 : 0);
+        const QString client = kClients[pick(3)];
+        pending[w] = PendingAdd{inv.index, inv.number, client, clientBalance(db, client).value_or(Currency{})};
+    }
+    void finishAdd(int w)
+    {
+        const PendingAdd p = *pending[w];
+        const auto grid = randomGrid(gridOf(db, p.index));
+        InvoiceHeader h = header(p.number, p.client, p.shown, pick(2) ? amount(10000) : Currency{});
+        h.previousBalanceFilled = p.shown;
+        const auto r = engineOf(w).save(p.index, true, h, grid);
+        ASSERT_TRUE(r.ok()) << r.error.toStdString();
+        pending[w].reset();
+        enterChain(p.client, p.index);
+    }
+
+    void edit(bool move, int w = 0)
     {
         const auto all = allInvoices();
         if (all.empty()) return;
@@ -121,18 +163,18 @@ public:
         InvoiceHeader h = header(db.scalar("SELECT [Invoice Number] FROM Invoices WHERE [Index] = ?", {inv}).toString(), to,
                                  invoiceMoney(db, inv, "Previous Balance"), pick(2) ? amount(10000) : Currency{});
         if (move) leaveChain(from, inv);
-        lockInvoice(db, inv, "ALPHA");
-        const auto r = engine.save(inv, false, h, grid);
+        lockInvoice(db, inv, computerOf(w));
+        const auto r = engineOf(w).save(inv, false, h, grid);
         ASSERT_TRUE(r.ok()) << r.error.toStdString();
         if (move) enterChain(to, inv);
     }
-    void remove()
+    void remove(int w = 0)
     {
         const auto all = allInvoices();
         if (all.empty()) return;
         const qint64 inv = all[pick(int(all.size()))];
         leaveChain(clientOf(inv), inv);
-        ASSERT_TRUE(engine.remove(inv).ok());
+        ASSERT_TRUE(engineOf(w).remove(inv).ok());
     }
     void paymentToNoInvoice()
     {
@@ -181,6 +223,79 @@ TEST(BalanceChain, HoldsThroughRandomRuns)
             ASSERT_NO_FATAL_FAILURE(run.checkInvariant()) << "after step " << i;
         }
     }
+}
+
+TEST(BalanceChain, HoldsWhenTwoWorkstationsInterleaveAddsEditsAndDeletes)
+{
+    for (unsigned seed : {3u, 99u, 4096u}) {
+        SCOPED_TRACE(seed);
+        ChainRun run(seed);
+        for (int i = 0; i < 120; ++i) {
+            const int w = run.pick(2);
+            switch (run.pick(8)) {
+            case 0: case 1: case 2:
+                if (run.pending[w]) run.finishAdd(w);
+                else run.beginAdd(w);
+                break;
+            case 3: case 4: run.edit(false, w); break;
+            case 5: run.edit(true, w); break;
+            case 6: run.remove(w); break;
+            default: run.paymentToNoInvoice(); break;
+            }
+            ASSERT_NO_FATAL_FAILURE(run.checkInvariant()) << "after step " << i;
+        }
+        for (int w : {0, 1})
+            if (run.pending[w]) run.finishAdd(w);
+        ASSERT_NO_FATAL_FAILURE(run.checkInvariant());
+    }
+}
+
+// Both workstations begin an Add for a client standing at $100.00; each
+// screen shows $100.00 as the Previous Balance; they save $30.00 and $50.00
+// in either order.
+TEST(BalanceChain, TwoAddsBegunTogetherChainInIndexOrder)
+{
+    struct Case {
+        bool firstSavesFirst;
+    };
+    for (const Case c : {Case{true}, Case{false}}) {
+        SCOPED_TRACE(c.firstSavesFirst);
+        TestEnv env;
+        auto a = env.workstation("ALPHA", "1111");
+        auto b = env.workstation("BETA", "2222");
+        data::Database& db = *a->state.gDatabase;
+        addClient(db, "Acme", m("100"));
+        InvoicePosting ea{a->state.gDatabase, a->state.identity}, eb{b->state.gDatabase, b->state.identity};
+        const auto ia = beginOneItemAdd(ea);
+        const auto ib = beginOneItemAdd(eb);
+        if (c.firstSavesFirst) {
+            ASSERT_TRUE(saveOneItemAdd(ea, db, ia, "Acme", "30", cur("100")).ok());
+            ASSERT_TRUE(saveOneItemAdd(eb, db, ib, "Acme", "50", cur("100")).ok());
+        } else {
+            ASSERT_TRUE(saveOneItemAdd(eb, db, ib, "Acme", "50", cur("100")).ok());
+            ASSERT_TRUE(saveOneItemAdd(ea, db, ia, "Acme", "30", cur("100")).ok());
+        }
+        EXPECT_EQ(invoiceMoney(db, ia.index, "Previous Balance"), cur("100"));
+        EXPECT_EQ(invoiceMoney(db, ia.index, "Current Balance"), cur("130"));
+        EXPECT_EQ(invoiceMoney(db, ib.index, "Previous Balance"), cur("130"));
+        EXPECT_EQ(invoiceMoney(db, ib.index, "Current Balance"), cur("180"));
+        EXPECT_EQ(clientBalance(db, "Acme"), cur("180"));
+    }
+}
+
+// A Previous Balance the user typed stands; the chain moves by the invoice's amount.
+TEST(BalanceChain, ATypedPreviousBalanceIsKept)
+{
+    TestEnv env;
+    auto a = env.workstation("ALPHA", "1111");
+    data::Database& db = *a->state.gDatabase;
+    addClient(db, "Acme", m("100"));
+    InvoicePosting e{a->state.gDatabase, a->state.identity};
+    const auto inv = beginOneItemAdd(e);
+    ASSERT_TRUE(saveOneItemAdd(e, db, inv, "Acme", "20", cur("100"), cur("90")).ok());
+    EXPECT_EQ(invoiceMoney(db, inv.index, "Previous Balance"), cur("90"));
+    EXPECT_EQ(invoiceMoney(db, inv.index, "Current Balance"), cur("110"));
+    EXPECT_EQ(clientBalance(db, "Acme"), cur("120"));
 }
 
 TEST(BalanceChain, FailureAtAnyStepLeavesTheFileAsItWas)

@@ -1,0 +1,140 @@
+// Invoices that were made but never saved: a counting run's invoice left by
+// a crash posts in full on its first save, whichever mode saves it; an Add
+// cut off by a crash leaves no row once the program starts again.
+#include "InvoiceFixture.h"
+#include "app/MainMDI.h"
+#include "invoices/InvoicePosting.h"
+
+#include <QDir>
+#include <gtest/gtest.h>
+
+using namespace invoices;
+using namespace invoice_test;
+using testing_support::TestEnv;
+
+namespace {
+
+// The counting run's invoice as it writes it (row with client, balances and
+// items, locked by this computer), recorded as not yet posted.
+qint64 countedInvoice(data::Database& db, const QString& client, const char* prev, const char* price)
+{
+    data::Database::Transaction tx(db);
+    db.execute("INSERT INTO Invoices ([Invoice Number], [Client Name], [Previous Balance], SubTotal, Tax, Payment, "
+               "[Current Balance], [Select]) VALUES ('C-1', ?, ?, ?, 0, 0, ?, 'ALPHA')",
+               {client, m(prev), m(price), QVariant::fromValue(cur(prev) + cur(price))});
+    const qint64 idx = db.lastInsertId();
+    InvoicePosting::recordUnposted(db, idx, "ALPHA");
+    insertItem(db, idx, "1", price, "0");
+    tx.commit();
+    return idx;
+}
+
+} // namespace
+
+TEST(UnpostedInvoice, ACountedInvoicePostsInFullOnItsFirstSaveInEitherMode)
+{
+    for (const bool asAdd : {true, false}) {
+        SCOPED_TRACE(asAdd ? "saved as an add" : "saved as an edit");
+        TestEnv env;
+        auto ws = env.workstation("ALPHA", "1111");
+        data::Database& db = *ws->state.gDatabase;
+        addClient(db, "Acme", m("100"));
+        const qint64 inv = countedInvoice(db, "Acme", "100", "50");
+        // Killed here. Meanwhile a payment to no invoice lowers the client to $80.00.
+        db.execute("UPDATE Clients SET Balance = Balance - ? WHERE [Client Name] = 'Acme'", {m("20")});
+
+        InvoicePosting e{ws->state.gDatabase, ws->state.identity};
+        EXPECT_FALSE(e.isPosted(inv));
+        // The screen shows the row as stored: Previous Balance $100.00.
+        InvoiceHeader h = header("C-1", "Acme", cur("100"), Currency{});
+        h.previousBalanceFilled = cur("100");
+        const auto r = e.save(inv, asAdd, h, gridOf(db, inv));
+        ASSERT_TRUE(r.ok()) << r.error.toStdString();
+        EXPECT_EQ(invoiceMoney(db, inv, "Previous Balance"), cur("80"));
+        EXPECT_EQ(invoiceMoney(db, inv, "Current Balance"), cur("130"));
+        EXPECT_EQ(clientBalance(db, "Acme"), cur("130"));
+        EXPECT_TRUE(e.isPosted(inv));
+
+        // A second save posts only differences: none.
+        lockInvoice(db, inv, "ALPHA");
+        h.previousBalance = cur("80");
+        h.previousBalanceFilled = cur("80");
+        ASSERT_TRUE(e.save(inv, false, h, gridOf(db, inv)).ok());
+        EXPECT_EQ(clientBalance(db, "Acme"), cur("130"));
+        EXPECT_EQ(invoiceMoney(db, inv, "Current Balance"), cur("130"));
+    }
+}
+
+TEST(UnpostedInvoice, DeletingOneNeverPostedTakesNothingBack)
+{
+    TestEnv env;
+    auto ws = env.workstation("ALPHA", "1111");
+    data::Database& db = *ws->state.gDatabase;
+    addClient(db, "Acme", m("100"));
+    const qint64 later = insertInvoice(db, "L-1", "Acme", m("100"), m("10"), m("0"), m("0"), m("110"));
+    db.execute("UPDATE Clients SET Balance = ? WHERE [Client Name] = 'Acme'", {m("110")});
+    const qint64 inv = countedInvoice(db, "Acme", "110", "50");
+    InvoicePosting e{ws->state.gDatabase, ws->state.identity};
+    ASSERT_TRUE(e.remove(inv).ok());
+    EXPECT_EQ(clientBalance(db, "Acme"), cur("110"));
+    EXPECT_EQ(invoiceMoney(db, later, "Current Balance"), cur("110"));
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM InvoicesUnposted").toInt(), 0);
+}
+
+// An invoice saved before, whose payment row the payments list deleted, is
+// still posted: its next save must not post it again.
+TEST(UnpostedInvoice, APostedInvoiceWithoutItsPaymentRowIsNotPostedAgain)
+{
+    TestEnv env;
+    auto ws = env.workstation("ALPHA", "1111");
+    data::Database& db = *ws->state.gDatabase;
+    addClient(db, "Acme", m("100"));
+    InvoicePosting e{ws->state.gDatabase, ws->state.identity};
+    const auto inv = beginOneItemAdd(e);
+    ASSERT_TRUE(saveOneItemAdd(e, db, inv, "Acme", "40", cur("100")).ok());
+    EXPECT_EQ(clientBalance(db, "Acme"), cur("140"));
+    db.execute("DELETE FROM Payments WHERE [Invoice Index] = ?", {inv.index});
+    lockInvoice(db, inv.index, "ALPHA");
+    InvoiceHeader h = header(inv.number, "Acme", cur("100"), Currency{});
+    h.previousBalanceFilled = cur("100");
+    ASSERT_TRUE(e.save(inv.index, false, h, gridOf(db, inv.index)).ok());
+    EXPECT_EQ(clientBalance(db, "Acme"), cur("140"));
+}
+
+TEST(UnpostedInvoice, AnAddCutOffByACrashIsClearedWhenTheProgramStartsAgain)
+{
+    TestEnv env;
+    qint64 cutOff = 0, othersAdd = 0, counted = 0;
+    {
+        auto alpha = env.workstation("ALPHA", "1111");
+        auto beta = env.workstation("BETA", "2222");
+        data::Database& db = *alpha->state.gDatabase;
+        addClient(db, "Acme", m("100"));
+        InvoicePosting ea{alpha->state.gDatabase, alpha->state.identity};
+        InvoicePosting eb{beta->state.gDatabase, beta->state.identity};
+        cutOff = ea.addInvoice({}, 2024).index;
+        ea.addItem(cutOff, 0);
+        othersAdd = eb.addInvoice({}, 2024).index;   // BETA is still adding
+        counted = countedInvoice(db, "Acme", "100", "50");
+    }   // ALPHA killed
+
+    // ALPHA starts again.
+    QDir().mkpath(env.folder() + "/settings-ALPHA");
+    data::SettingsStore settings(env.folder() + "/settings-ALPHA/Dictalyne.ini");
+    app::ScriptedPrompt prompt;
+    app::AppState state;
+    state.settings = &settings;
+    state.prompt = &prompt;
+    state.programFolder = env.folder();
+    state.identity = {"ALPHA", "1111"};
+    app::MainMDI mdi(state);
+    ASSERT_TRUE(mdi.Load());
+    data::Database& db = *state.gDatabase;
+    EXPECT_FALSE(db.scalar("SELECT [Index] FROM Invoices WHERE [Index] = ?", {cutOff}).isValid());
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM InvoiceItems WHERE [Invoice Index] = ?", {cutOff}).toInt(), 0);
+    EXPECT_TRUE(db.scalar("SELECT [Index] FROM Invoices WHERE [Index] = ?", {othersAdd}).isValid());
+    EXPECT_TRUE(db.scalar("SELECT [Index] FROM Invoices WHERE [Index] = ?", {counted}).isValid());
+    InvoicePosting e{state.gDatabase, state.identity};
+    EXPECT_FALSE(e.isPosted(counted));
+    EXPECT_FALSE(e.isPosted(othersAdd));
+}
