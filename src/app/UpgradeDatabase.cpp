@@ -1,6 +1,7 @@
 #include "app/UpgradeDatabase.h"
 
 #include "app/frmUpdating.h"
+#include "calendar/DayStore.h"
 #include "data/Catalogue.h"
 
 #include <QCoreApplication>
@@ -38,6 +39,8 @@ UpgradeResult UpgradeDatabase(AppState& state)
             QCoreApplication::processEvents();
             r.built = state.gDatabase->createMissingTables();
         }
+        // An older file may hold a day twice: fold it into one row per date.
+        calendar::DayStore::ensureOneRowPerDate(*state.gDatabase);
     } catch (const data::DbError& e) {
         r.error = e.text();
     }

@@ -123,7 +123,10 @@ Catalogue::Catalogue()
     tables_ << TableDef{"Payments", paymentColumns()} << TableDef{"PaymentsArchive", paymentColumns()};
     {
         TableDef t{"Calendar", head()};
-        t.columns << date("Date") << memo("Schedule Item") << memo("Notes");
+        // One row per day: two workstations can never add the same day twice.
+        ColumnDef day = date("Date");
+        day.unique = true;
+        t.columns << day << memo("Schedule Item") << memo("Notes");
         tables_ << t;
     }
     {

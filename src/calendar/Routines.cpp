@@ -1,0 +1,170 @@
+#include "calendar/Routines.h"
+
+#include "calendar/ScheduleText.h"
+#include "grids/ListQuery.h"
+
+#include <QStringList>
+#include <cmath>
+
+namespace calendar {
+
+namespace {
+const std::array<const char*, 7> Codes = {"Su", "M", "Tu", "W", "Th", "F", "Sa"};
+const QString HoursWord = QStringLiteral(" Hours");
+} // namespace
+
+int weekdayNumber(const QDate& d) { return d.dayOfWeek() % 7 + 1; }
+
+QString weekdayCode(int weekday)
+{
+    return weekday >= 1 && weekday <= 7 ? QString::fromLatin1(Codes[weekday - 1]) : QString();
+}
+
+bool daysHold(const QString& days, int weekday)
+{
+    const QString code = weekdayCode(weekday);
+    if (code.isEmpty()) return false;
+    for (const QString& part : days.split(QChar(',')))
+        if (part.trimmed() == code) return true;
+    return false;
+}
+
+QString daysText(const std::array<bool, 7>& ticked)
+{
+    QStringList parts;
+    for (int w = 1; w <= 7; ++w)
+        if (ticked[w - 1]) parts << weekdayCode(w);
+    return parts.join(QStringLiteral(", "));
+}
+
+std::array<bool, 7> daysTicked(const QString& days)
+{
+    std::array<bool, 7> out{};
+    for (int w = 1; w <= 7; ++w) out[w - 1] = daysHold(days, w);
+    return out;
+}
+
+QStringList startTimeTexts()
+{
+    QStringList out;
+    for (int s = 0; s < SlotCount; ++s) out << timeText(slotMinutes(s));
+    return out;
+}
+
+QStringList durationTexts()
+{
+    QStringList out;
+    for (int k = 1; k <= 48; ++k) out << QString::number(k * 0.5, 'f', 1) + HoursWord;
+    return out;
+}
+
+int durationMinutes(const QString& duration)
+{
+    QString number = duration;
+    number.remove(HoursWord);
+    number = number.trimmed();
+    // Written with one decimal in the regional number form: a point or a comma.
+    number.replace(QChar(','), QChar('.'));
+    bool ok = false;
+    const double hours = number.toDouble(&ok);
+    if (!ok || !std::isfinite(hours) || hours < 0 || hours > 24) return -1;
+    return int(std::lround(hours / 0.5) * 30);
+}
+
+QVariant exclusionsValue(QList<QDate> dates)
+{
+    std::sort(dates.begin(), dates.end());
+    QString out;
+    for (const QDate& d : dates)
+        if (d.isValid()) out += d.toString(Qt::ISODate) + QStringLiteral("; ");
+    out = out.trimmed();
+    return out.isEmpty() ? QVariant() : QVariant(out);
+}
+
+QList<QDate> readExclusions(const QVariant& stored)
+{
+    QList<QDate> out;
+    if (!stored.isValid() || stored.isNull()) return out;
+    for (const QString& part : stored.toString().split(QChar(';'))) {
+        if (part.trimmed().isEmpty()) continue;
+        if (const auto d = grids::parseUserDate(part)) out << *d;
+    }
+    return out;
+}
+
+Routine Routine::fromColumns(qint64 index, const QVariant& event, const QVariant& time, const QVariant& duration,
+                             const QVariant& days, const QVariant& exclusions)
+{
+    Routine r;
+    r.index = index;
+    r.event = event.toString();
+    r.time = time.toString();
+    r.duration = duration.toString();
+    r.days = days.toString();
+    r.exclusions = readExclusions(exclusions);
+    return r;
+}
+
+int Routine::startMinutes() const { return minutesOfTimeText(time); }
+
+QString Routine::endText() const
+{
+    const int start = startMinutes(), length = durationMinutes(duration);
+    return start < 0 || length < 0 ? QString() : timeText(start + length);
+}
+
+bool Routine::fallsOn(const QDate& d) const { return daysHold(days, weekdayNumber(d)) && !excludes(d); }
+
+QString Routine::entryText() const { return time + QStringLiteral(" - ") + endText() + QStringLiteral("  ") + event; }
+
+QList<ViewLine> orderedByStart(const QList<ViewLine>& lines)
+{
+    QList<ViewLine> mid, am, pm;
+    for (const ViewLine& l : lines) {
+        const int m = minutesOfTimeText(l.start);
+        const int h = m < 0 ? 0 : m / 60;
+        (h == 0 ? mid : h <= 12 ? am : pm).append(l);
+    }
+    const auto byText = [](const ViewLine& a, const ViewLine& b) {
+        return a.text.compare(b.text, Qt::CaseInsensitive) < 0;
+    };
+    std::stable_sort(am.begin(), am.end(), byText);
+    std::stable_sort(pm.begin(), pm.end(), byText);
+    return mid + am + pm;
+}
+
+std::array<QString, 48> dayRoutineBoxes(const QList<Routine>& routines, const QDate& date, const QDate& today)
+{
+    std::array<QString, 48> boxes;
+    if (!date.isValid() || date < today) return boxes;
+    for (const Routine& r : routines) {
+        if (!r.fallsOn(date)) continue;
+        // A start between the half hours goes to the box of the half hour it lies in.
+        const int start = r.startMinutes();
+        if (start < 0) continue;
+        QString& box = boxes[start / 30];
+        if (!box.isEmpty()) box += QChar('\n');
+        box += r.entryText();
+    }
+    return boxes;
+}
+
+QList<int> monthDaysOfWeekday(int firstWeekday, int weekday, int daysInMonth)
+{
+    QList<int> out;
+    if (firstWeekday < 1 || firstWeekday > 7 || weekday < 1 || weekday > 7) return out;
+    for (int d = 1 + (weekday - firstWeekday + 7) % 7; d <= daysInMonth; d += 7) out << d;
+    return out;
+}
+
+QList<int> placeOnMonth(const Routine& routine, int weekday, int year, int month)
+{
+    QList<int> out;
+    const QDate first(year, month, 1);
+    if (!first.isValid()) return out;
+    for (int d : monthDaysOfWeekday(weekdayNumber(first), weekday, first.daysInMonth()))
+        if (!routine.excludes(QDate(year, month, d))) out << d;
+    return out;
+}
+
+} // namespace calendar

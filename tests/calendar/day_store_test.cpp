@@ -1,0 +1,152 @@
+// The `Calendar` rows shared by two workstations: one row per date, the
+// day's lock, the save that gives it back, failures reported, no lost text.
+#include "calendar/DayStore.h"
+#include "support/TestEnv.h"
+
+#include <gtest/gtest.h>
+
+using namespace calendar;
+using testing_support::TestEnv;
+
+namespace {
+
+struct TwoWorkstations : ::testing::Test {
+    TestEnv env;
+    std::unique_ptr<TestEnv::Workstation> alpha = env.workstation("ALPHA", "1111");
+    std::unique_ptr<TestEnv::Workstation> beta = env.workstation("BETA", "2222");
+    DayStore a{*alpha->state.gDatabase, alpha->state.identity};
+    DayStore b{*beta->state.gDatabase, beta->state.identity};
+    const QDate day{2004, 3, 17};
+
+    data::Database& db() { return *alpha->state.gDatabase; }
+    qint64 rowsOf(const QDate& d)
+    {
+        return db().scalar("SELECT count(*) FROM Calendar WHERE [Date] = ?", {d.toString(Qt::ISODate)}).toLongLong();
+    }
+    static DayContent content(int slot, const QString& text, const QString& notes = {})
+    {
+        DayContent c;
+        c.boxes[slot] = {text, BoxHeight};
+        c.notes = notes;
+        return c;
+    }
+};
+
+} // namespace
+
+TEST_F(TwoWorkstations, ClaimAddsTheDayOnceAndHoldsIt)
+{
+    const auto claimed = a.claim(day);
+    ASSERT_TRUE(claimed);
+    EXPECT_TRUE(claimed.added);
+    EXPECT_EQ(rowsOf(day), 1);
+    EXPECT_EQ(db().scalar("SELECT [Date] FROM Calendar").toString(), "2004-03-17");
+    EXPECT_EQ(a.find(day)->select, "ALPHA");
+
+    const auto refused = b.claim(day);
+    EXPECT_EQ(refused.kind, DayStore::Outcome::HeldByAnother);
+    EXPECT_EQ(refused.holder, "ALPHA");
+    EXPECT_EQ(rowsOf(day), 1);
+    EXPECT_TRUE(a.claim(day));   // claiming again while holding it is fine
+
+    // The unique date refuses a second row whoever writes it.
+    EXPECT_THROW(db().execute("INSERT INTO Calendar ([Date]) VALUES ('2004-03-17')"), data::DbError);
+}
+
+TEST_F(TwoWorkstations, SaveWritesTheDayAndGivesTheLockBack)
+{
+    ASSERT_TRUE(a.claim(day));
+    const DayContent mine = content(18, "Dentist", "forms");
+    const auto saved = a.save(day, DayContent{}, mine);
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved.stored, mine);
+    const auto row = b.find(day);
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->select, "");
+    EXPECT_EQ(row->content, mine);
+    EXPECT_EQ(db().scalar("SELECT [Schedule Item] FROM Calendar").toString(),
+              "09:00 AM White Box - 09:30 AM  Dentist00540{%*%}\r\n");
+
+    // Emptied: both columns Null, the row stays.
+    ASSERT_TRUE(b.claim(day));
+    ASSERT_TRUE(b.save(day, mine, DayContent{}));
+    EXPECT_TRUE(db().scalar("SELECT [Schedule Item] IS NULL AND Notes IS NULL AND [Select] IS NULL FROM Calendar")
+                    .toBool());
+    EXPECT_EQ(rowsOf(day), 1);
+}
+
+TEST_F(TwoWorkstations, SaveRefusedWhileAnotherHoldsTheDay)
+{
+    ASSERT_TRUE(a.claim(day));
+    const auto refused = b.save(day, DayContent{}, content(3, "mine"));
+    EXPECT_EQ(refused.kind, DayStore::Outcome::HeldByAnother);
+    EXPECT_EQ(refused.holder, "ALPHA");
+    EXPECT_EQ(a.find(day)->content, DayContent{});
+}
+
+TEST_F(TwoWorkstations, NoTextLostWhenTheLockPassedMeanwhile)
+{
+    // ALPHA edits the 9 AM box; meanwhile its lock is cleared ("Unlock All
+    // Records") and BETA saves the 3 PM box and the notes.
+    ASSERT_TRUE(a.claim(day));
+    const DayContent shown;
+    data::RecordLocks::unlockAll(db());
+    ASSERT_TRUE(b.claim(day));
+    DayContent theirs = content(30, "Call back", "from BETA");
+    ASSERT_TRUE(b.save(day, shown, theirs));
+
+    const auto saved = a.save(day, shown, content(18, "Dentist"));
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved.stored.boxes[18].text, "Dentist");
+    EXPECT_EQ(saved.stored.boxes[30].text, "Call back");
+    EXPECT_EQ(saved.stored.notes, "from BETA");
+    EXPECT_EQ(b.find(day)->content, saved.stored);
+}
+
+TEST_F(TwoWorkstations, AFailedSaveIsReportedAndWritesNothing)
+{
+    ASSERT_TRUE(a.claim(day));
+    db().execute("CREATE TRIGGER refuse BEFORE UPDATE OF [Schedule Item] ON Calendar "
+                 "BEGIN SELECT RAISE(ABORT, 'the disk is full'); END");
+    const auto failed = a.save(day, DayContent{}, content(18, "Dentist"));
+    EXPECT_EQ(failed.kind, DayStore::Outcome::Failed);
+    EXPECT_TRUE(failed.error.contains("the disk is full")) << failed.error.toStdString();
+    EXPECT_EQ(a.find(day)->content, DayContent{});
+    EXPECT_EQ(a.find(day)->select, "ALPHA");   // still ours: the edit can be saved again
+}
+
+TEST_F(TwoWorkstations, BetweenGivesTheStoredDays)
+{
+    for (int d : {9, 10, 16, 17}) {
+        const QDate date(2004, 3, d);
+        ASSERT_TRUE(a.claim(date));
+        ASSERT_TRUE(a.save(date, {}, content(d, QString::number(d))));
+    }
+    const StoredDays week = b.between(QDate(2004, 3, 10), QDate(2004, 3, 16));
+    EXPECT_EQ(week.keys(), QList<QDate>({QDate(2004, 3, 10), QDate(2004, 3, 16)}));
+    EXPECT_EQ(week.value(QDate(2004, 3, 16)).boxes[16].text, "16");
+}
+
+TEST_F(TwoWorkstations, AnOlderFileWithDuplicateDatesIsFoldedIntoOneRowPerDate)
+{
+    db().execute("DROP INDEX [Calendar Date]");
+    const auto add = [&](const QString& date, const QVariant& schedule, const QVariant& notes) {
+        db().execute("INSERT INTO Calendar ([Date], [Schedule Item], Notes) VALUES (?, ?, ?)", {date, schedule, notes});
+    };
+    add("2004-03-17", "09:00 AM White Box - 09:30 AM  Dentist00540{%*%}\r\n", "first");
+    add("2004-03-17 00:00:00", "09:00 AM White Box - 10:00 AM  Other01060{%*%}\r\n"
+                               "03:00 PM White Box - 03:30 PM  Call00540{%*%}\r\n", "second");
+    add("3/17/2004", QVariant(), "first");
+    add("2004-03-18T00:00:00", QVariant(), "alone");
+
+    EXPECT_EQ(DayStore::ensureOneRowPerDate(db()), 2);
+    EXPECT_EQ(rowsOf(day), 1);
+    EXPECT_EQ(rowsOf(QDate(2004, 3, 18)), 1);
+    const auto row = a.find(day);
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->content.boxes[18], (SlotBox{"Dentist\nOther", 1060}));
+    EXPECT_EQ(row->content.boxes[30].text, "Call");
+    EXPECT_EQ(row->content.notes, "first\nsecond");
+    EXPECT_EQ(DayStore::ensureOneRowPerDate(db()), 0);
+    EXPECT_THROW(add("2004-03-18", {}, {}), data::DbError);
+}

@@ -1,0 +1,159 @@
+// Where the weekly routines fall: the Day tab's routine boxes, the Week tab
+// and the Month tab (one placement for every weekday), exclusion dates, the
+// start-time order of the views and the printout.
+#include "calendar/CalendarViews.h"
+#include "calendar/Routines.h"
+
+#include <gtest/gtest.h>
+
+using namespace calendar;
+
+namespace {
+
+Routine routine(const QString& event, const QString& time, const QString& duration, const QString& days,
+                const QVariant& exclusions = {})
+{
+    return Routine::fromColumns(1, event, time, duration, days, exclusions);
+}
+
+} // namespace
+
+TEST(MonthPlacement, March2004EveryWeekday)
+{
+    // 1 March 2004 is a Monday.
+    const QList<int> expected[8] = {{},
+                                    {7, 14, 21, 28},
+                                    {1, 8, 15, 22, 29},
+                                    {2, 9, 16, 23, 30},
+                                    {3, 10, 17, 24, 31},
+                                    {4, 11, 18, 25},
+                                    {5, 12, 19, 26},
+                                    {6, 13, 20, 27}};
+    for (int w = 1; w <= 7; ++w) {
+        SCOPED_TRACE(weekdayCode(w).toStdString());
+        const Routine r = routine("Walk", "07:00 AM", "1.0 Hours", weekdayCode(w));
+        EXPECT_EQ(placeOnMonth(r, w, 2004, 3), expected[w]);
+        // The second of them excluded: only that day goes.
+        QList<int> without = expected[w];
+        const int excluded = without.takeAt(1);
+        const Routine ex = routine("Walk", "07:00 AM", "1.0 Hours", weekdayCode(w),
+                                   QDate(2004, 3, excluded).toString(Qt::ISODate) + ";");
+        EXPECT_EQ(placeOnMonth(ex, w, 2004, 3), without);
+        // The same date in the short date form earlier versions stored.
+        const Routine legacy = routine("Walk", "07:00 AM", "1.0 Hours", weekdayCode(w),
+                                       QString("3/%1/2004; 4/%1/2004;").arg(excluded));
+        EXPECT_EQ(placeOnMonth(legacy, w, 2004, 3), without);
+        // A date of another month changes nothing.
+        const Routine other = routine("Walk", "07:00 AM", "1.0 Hours", weekdayCode(w), "2004-04-07;");
+        EXPECT_EQ(placeOnMonth(other, w, 2004, 3), expected[w]);
+    }
+}
+
+TEST(MonthPlacement, MonthLengthsAndFirstWeekdays)
+{
+    struct Case { int year, month, weekday; QList<int> days; } cases[] = {
+        {2002, 4, 4, {3, 10, 17, 24}},         // 30 days: no 31st
+        {2006, 2, 4, {1, 8, 15, 22}},          // 28 days: no 29th
+        {2012, 2, 4, {1, 8, 15, 22, 29}},      // leap year
+        {2000, 2, 4, {2, 9, 16, 23}},
+        {2000, 2, 5, {3, 10, 17, 24}},
+        {2023, 1, 1, {1, 8, 15, 22, 29}},      // begins on a Sunday
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QString("%1-%2 w%3").arg(c.year).arg(c.month).arg(c.weekday).toStdString());
+        EXPECT_EQ(placeOnMonth(routine("x", "09:00 AM", "0.5 Hours", weekdayCode(c.weekday)), c.weekday, c.year,
+                               c.month),
+                  c.days);
+    }
+    EXPECT_TRUE(monthDaysOfWeekday(0, 3, 31).isEmpty());
+    EXPECT_TRUE(monthDaysOfWeekday(8, 3, 31).isEmpty());
+}
+
+TEST(RoutineRules, WeekdaysEndTimesAndDayBoxes)
+{
+    EXPECT_TRUE(daysHold("M, W, F", 2));
+    EXPECT_FALSE(daysHold("M, W, F", 3));
+    EXPECT_TRUE(daysHold("Su, Sa", 7));
+    EXPECT_FALSE(daysHold("Th", 3));
+    EXPECT_EQ(daysText({true, false, false, false, false, false, true}), "Su, Sa");
+    EXPECT_EQ(daysText({true, true, true, true, true, true, true}), "Su, M, Tu, W, Th, F, Sa");
+
+    struct End { const char* time; const char* duration; const char* end; } ends[] = {
+        {"11:30 PM", "1.0 Hours", "12:30 AM"}, {"09:00 AM", "1.5 Hours", "10:30 AM"},
+        {"11:00 PM", "2.0 Hours", "01:00 AM"}, {"07:30 AM", "24.0 Hours", "07:30 AM"},
+        {"12:00 PM", "0,5 Hours", "12:30 PM"},
+    };
+    for (const End& e : ends) EXPECT_EQ(routine("t", e.time, e.duration, "M").endText(), e.end) << e.time;
+    EXPECT_EQ(durationTexts().first(), "0.5 Hours");
+    EXPECT_EQ(durationTexts().last(), "24.0 Hours");
+    EXPECT_EQ(startTimeTexts().size(), 48);
+    EXPECT_EQ(startTimeTexts().last(), "11:30 PM");
+
+    const QList<Routine> rs = {routine("Late call", "11:30 PM", "1.0 Hours", "M, W, F"),
+                               routine("Lunch", "12:00 PM", "1.0 Hours", "W"),
+                               routine("Stretch", "12:00 PM", "0.5 Hours", "W", "2004-03-17;"),
+                               routine("Night", "12:30 AM", "0.5 Hours", "W")};
+    const QDate wed(2004, 3, 10), today(2004, 3, 10);
+    const auto boxes = dayRoutineBoxes(rs, wed, today);
+    EXPECT_EQ(boxes[47], "11:30 PM - 12:30 AM  Late call");
+    EXPECT_EQ(boxes[24], "12:00 PM - 01:00 PM  Lunch\n12:00 PM - 12:30 PM  Stretch");
+    EXPECT_EQ(boxes[1], "12:30 AM - 01:00 AM  Night");
+    EXPECT_EQ(dayRoutineBoxes(rs, QDate(2004, 3, 17), today)[24], "12:00 PM - 01:00 PM  Lunch");
+    EXPECT_EQ(dayRoutineBoxes(rs, QDate(2004, 3, 9), today)[47], "");   // a Tuesday
+    EXPECT_EQ(dayRoutineBoxes(rs, QDate(2004, 3, 3), today)[47], "");   // before today
+}
+
+TEST(CalendarViews, StartTimeOrder)
+{
+    const QList<ViewLine> lines = {{"01:00 PM", "01:00 PM - 01:30 PM  c"}, {"12:30 AM", "12:30 AM - 01:00 AM  a"},
+                                   {"12:00 PM", "12:00 PM - 12:30 PM  b"}, {"12:00 AM", "12:00 AM - 12:30 AM  r"},
+                                   {"09:00 AM", "09:00 AM - 10:00 AM  x"}, {"09:00 AM", "09:00 AM - 09:30 AM  y"}};
+    QStringList order;
+    for (const ViewLine& l : orderedByStart(lines)) order << l.text.right(1);
+    EXPECT_EQ(order, QStringList({"a", "r", "y", "x", "b", "c"}));
+}
+
+TEST(CalendarViews, WeekMonthAndPrintout)
+{
+    StoredDays days;
+    DayContent wed;
+    wed.boxes[18] = {"Dentist", 1060};
+    wed.boxes[1] = {"Early", 540};
+    wed.notes = "Bring the forms";
+    days.insert(QDate(2004, 3, 10), wed);
+    DayContent fri;
+    fri.notes = "Pay day";
+    days.insert(QDate(2004, 3, 12), fri);
+    const QList<Routine> rs = {routine("Walk", "12:00 AM", "0.5 Hours", "M, W"),
+                               routine("Staff", "09:00 AM", "0.5 Hours", "W", "3/31/2004;")};
+
+    const WeekView w = buildWeekView(QDate(2004, 3, 10), days, rs);
+    EXPECT_EQ(w.captions[0], "Wednesday\n3/10/2004");
+    EXPECT_EQ(w.captions[6], "Tuesday\n3/16/2004");
+    EXPECT_EQ(w.boxes[0], "12:30 AM - 01:00 AM  Early\n12:00 AM - 12:30 AM  Walk\n"
+                          "09:00 AM - 09:30 AM  Staff\n09:00 AM - 10:00 AM  Dentist");
+    EXPECT_EQ(w.boxes[5], "12:00 AM - 12:30 AM  Walk");   // Monday
+    EXPECT_EQ(w.boxes[1], "");
+
+    const MonthView m = buildMonthView(QDate(2004, 3, 10), days, rs);
+    EXPECT_EQ(m.caption, "March-2004");
+    EXPECT_EQ(m.boxes[9], w.boxes[0]);
+    EXPECT_EQ(m.boxes[30], "12:00 AM - 12:30 AM  Walk");   // 31 March is excluded for Staff
+    const MonthView april = buildMonthView(QDate(2002, 4, 1), {}, {routine("W", "09:00 AM", "0.5 Hours", "W")});
+    EXPECT_EQ(april.daysInMonth, 30);
+    EXPECT_EQ(april.boxes[30], "");
+
+    // Without any routine the appointments keep their slot order.
+    EXPECT_EQ(buildWeekView(QDate(2004, 3, 10), days, {}).boxes[0],
+              "12:30 AM - 01:00 AM  Early\n09:00 AM - 10:00 AM  Dentist");
+
+    EXPECT_EQ(compiledNotes(days, QDate(2004, 3, 10), QDate(2004, 3, 16)),
+              "3/10/2004: Bring the forms\n3/12/2004: Pay day");
+
+    EXPECT_EQ(printoutText(PrintChoice::Day, w, m, "n"),
+              "Wednesday 3/10/2004\n\n" + w.boxes[0] + "\n\n\nNotes: n");
+    EXPECT_EQ(printoutText(PrintChoice::Week, buildWeekView(QDate(2004, 3, 16), {}, {}), m, ""), "\nNotes: ");
+    const QString month = printoutText(PrintChoice::Month, w, april, "");
+    EXPECT_TRUE(month.startsWith("April-2002\n\nDay 3:  09:00 AM - 09:30 AM  W\nDay 10:  "));
+    EXPECT_FALSE(month.contains("Day 31"));
+}
