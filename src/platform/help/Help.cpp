@@ -3,8 +3,10 @@
 #include "app/AppState.h"
 
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QFileInfo>
+#include <QMimeDatabase>
+#include <QProcess>
+#include <QStandardPaths>
 
 namespace platform::desktop {
 
@@ -18,10 +20,40 @@ Opener& current()
 
 void setOpener(Opener opener) { current() = std::move(opener); }
 
+QString handlerType(const QUrl& url)
+{
+    if (url.isLocalFile()) return QMimeDatabase().mimeTypeForFile(url.toLocalFile()).name();
+    if (url.scheme().isEmpty()) return {};
+    return "x-scheme-handler/" + url.scheme().toLower();
+}
+
+bool hasHandler(const QUrl& url)
+{
+    // Starting the opener succeeds even when nothing is set up to show the
+    // file, and the user would be left waiting for a window that never
+    // comes; so ask the desktop's registry first.
+    const QString type = handlerType(url);
+    if (type.isEmpty()) return false;
+    const QString query = QStandardPaths::findExecutable("xdg-mime");
+    if (query.isEmpty()) return false;
+    QProcess p;
+    p.start(query, {"query", "default", type});
+    if (!p.waitForFinished(5000)) {
+        p.kill();
+        p.waitForFinished(1000);
+        return false;
+    }
+    return p.exitCode() == 0 && !p.readAllStandardOutput().trimmed().isEmpty();
+}
+
 bool open(const QUrl& url)
 {
     if (current()) return current()(url);
-    return QDesktopServices::openUrl(url);
+    if (url.isLocalFile() && !QFileInfo(url.toLocalFile()).exists()) return false;
+    if (!hasHandler(url)) return false;
+    const QString opener = QStandardPaths::findExecutable("xdg-open");
+    const QString target = url.isLocalFile() ? url.toLocalFile() : url.toString(QUrl::FullyEncoded);
+    return !opener.isEmpty() && QProcess::startDetached(opener, {target});
 }
 
 } // namespace platform::desktop

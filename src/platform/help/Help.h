@@ -15,8 +15,14 @@ using Opener = std::function<bool(const QUrl&)>;
 // Replaces the opener for the whole program; an empty function restores the
 // desktop's own (QDesktopServices).
 void setOpener(Opener opener);
-// Opens a file or web address with the desktop's default program.
+// Opens a file or web address with the desktop's default program. Returns
+// false, opening nothing, when the desktop has no program for its type
+// (xdg-mime knows none) or the opener cannot be started.
 bool open(const QUrl& url);
+// The type the desktop looks a handler up by: a file's MIME type, or
+// "x-scheme-handler/<scheme>" for an address.
+QString handlerType(const QUrl& url);
+bool hasHandler(const QUrl& url);
 
 } // namespace platform::desktop
 
