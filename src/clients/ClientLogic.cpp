@@ -3,6 +3,7 @@
 #include "data/Catalogue.h"
 
 #include <QDir>
+#include <QImageReader>
 #include <QFileInfo>
 
 namespace clients {
@@ -130,6 +131,27 @@ const QStringList& invoiceIndexEntries()
                                "Minimum of 5 Digits", "Minimum of 6 Digits", "Minimum of 7 Digits",
                                "Minimum of 8 Digits", "Minimum of 9 Digits"};
     return e;
+}
+
+QString logoFileFilter()
+{
+    struct Kind {
+        const char* caption;
+        const char* extension;
+    };
+    static const Kind kinds[] = {{"Bitmap File", "bmp"},      {"Portable Network Graphics", "png"},
+                                 {"Windows Meta File", "wmf"}, {"Icon File", "ico"},
+                                 {"Cursor File", "cur"},       {"JPEG File", "jpg"},
+                                 {"CompuServe Graphics Interchange", "gif"}};
+    const QList<QByteArray> readable = QImageReader::supportedImageFormats();
+    QStringList all, each;
+    for (const Kind& k : kinds) {
+        if (!readable.contains(QByteArray(k.extension))) continue;
+        const QString pattern = QString("*.") + k.extension;
+        all << pattern;
+        each << QString("%1 (%2) (%2)").arg(k.caption, pattern);
+    }
+    return QString("All Files (%1) (%2);;").arg(all.join(','), all.join(' ')) + each.join(";;");
 }
 
 QSize reducePicture(QSize s)

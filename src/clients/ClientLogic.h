@@ -67,6 +67,11 @@ const QStringList& invoiceIndexEntries();    // "No leading Zeros" ... "Minimum 
 // first the height, then the width, whole twips, remainders dropped.
 QSize reducePicture(QSize twips);
 
+// The logo dialog's file filter: the picture kinds users know, each offered
+// only when this system can read it (a kind it cannot read would only end in
+// "Error Selecting File."), with PNG, the common picture format here.
+QString logoFileFilter();
+
 // The built-in entries of the client report picker, in their order.
 const QStringList& builtInClientReports();
 // The picker's rows: the built-in entries, then the .rpt and .txt files of

@@ -1677,11 +1677,7 @@ void frmMainScreen::ShowStoredLogo(bool clearNameWhenMissing)
 
 void frmMainScreen::cmdSelectLogo_Click()
 {
-    const QString filter =
-        "All Files (*.bmp,*.wmf,*.gif,*.ico,*.cur,*.jpg) (*.bmp *.gif *.wmf *.ico *.cur *.jpg);;"
-        "Bitmap File (*.bmp) (*.bmp);;Windows Meta File (*.wmf) (*.wmf);;Icon File (*.ico) (*.ico);;"
-        "Cursor File (*.cur) (*.cur);;JPEG File (*.jpg) (*.jpg);;CompuServe Graphics Interchange (*.gif) (*.gif)";
-    const QString path = state_.prompt->openFile("", state_.programFolder, filter);
+    const QString path = state_.prompt->openFile("", state_.programFolder, logoFileFilter());
     if (path.isEmpty()) return;
     pendingLogo_ = path;
     lblFileName->setText(QFileInfo(path).fileName());

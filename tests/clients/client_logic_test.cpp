@@ -4,6 +4,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImageReader>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 using namespace clients;
@@ -112,4 +114,21 @@ TEST(ClientLogic, ReportEntriesAddTheFolderFiles)
     // A dropped-in layout runs from where it was found; built-in ones from the program folder.
     EXPECT_EQ(clientReportPath(env.folder(), "Mine.rpt"), folder + "/Mine.rpt");
     EXPECT_EQ(clientReportPath(env.folder(), "Client_Summary.rpt"), env.folder() + "/Client_Summary.rpt");
+}
+
+TEST(LogoFilter, OffersOnlyPictureKindsThisSystemCanReadWithPngAmongThem)
+{
+    const QString filter = clients::logoFileFilter();
+    const QStringList entries = filter.split(";;");
+    ASSERT_GE(entries.size(), 2);
+    EXPECT_TRUE(entries.front().startsWith("All Files ("));
+    EXPECT_TRUE(filter.contains("Portable Network Graphics (*.png) (*.png)"));
+    const QList<QByteArray> readable = QImageReader::supportedImageFormats();
+    // Every pattern offered, in "All Files" and in its own entry, is readable.
+    static const QRegularExpression pattern(R"(\*\.([a-z]+))");
+    for (auto it = pattern.globalMatch(filter); it.hasNext();) {
+        const QString ext = it.next().captured(1);
+        EXPECT_TRUE(readable.contains(ext.toLatin1())) << ext.toStdString();
+    }
+    if (!readable.contains("wmf")) EXPECT_FALSE(filter.contains("wmf"));
 }
