@@ -21,6 +21,7 @@
 #include <QLocale>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QShowEvent>
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -192,6 +193,15 @@ void MainMDI::setMainScreenTab(int tab)
 {
     if (QWidget* main = screens_->screen(screens::frmMainScreen))
         if (auto* tabs = main->findChild<QTabWidget*>("SSTab1")) tabs->setCurrentIndex(tab);
+}
+
+void MainMDI::showEvent(QShowEvent* e)
+{
+    QMainWindow::showEvent(e);
+    // Screens opened while loading were placed before the working area had
+    // its size; bring any stored out of reach back into view now.
+    if (e->spontaneous()) return;
+    for (QMdiSubWindow* w : mdiArea()->subWindowList()) fitIntoView(w);
 }
 
 void MainMDI::showStatusMessage(const QString& text)

@@ -1,6 +1,11 @@
 #include "app/WindowPlacement.h"
 
+#include <QGuiApplication>
+#include <QMdiArea>
+#include <QScreen>
 #include <QWidget>
+
+#include <algorithm>
 
 namespace app {
 
@@ -36,6 +41,54 @@ void writePlacement(data::SettingsStore& store, const QString& prefix, const Pla
     put("Height", p.height);
 }
 
+QRect fitIntoArea(const QRect& wanted, const QRect& area)
+{
+    if (!area.isValid() || area.isEmpty()) return wanted;
+    const int w = std::min(wanted.width(), area.width());
+    const int h = std::min(wanted.height(), area.height());
+    const int x = std::clamp(wanted.left(), area.left(), area.left() + area.width() - w);
+    const int y = std::clamp(wanted.top(), area.top(), area.top() + area.height() - h);
+    return QRect(x, y, w, h);
+}
+
+namespace {
+
+// Where a window can be seen whole: a top-level window on the screen that
+// holds the wanted spot (its work area, without panels), a window inside the
+// main window within the main window's working area.
+QRect visibleArea(const QWidget* window, const QRect& wanted)
+{
+    if (window->isWindow()) {
+        QScreen* screen = QGuiApplication::screenAt(wanted.center());
+        if (!screen) screen = QGuiApplication::primaryScreen();
+        return screen ? screen->availableGeometry() : QRect();
+    }
+    // Inside the main window: only once its area is shown and laid out (the
+    // Main Screen is placed before the main window shows; fitIntoView runs
+    // again for it then).
+    const QWidget* parent = window->parentWidget();
+    if (!parent || !parent->isVisible()) return {};
+    if (const auto* area = qobject_cast<const QMdiArea*>(parent->parentWidget())) return area->viewport()->rect();
+    return parent->rect();
+}
+
+} // namespace
+
+void fitIntoView(QWidget* window)
+{
+    if (window->minimumSize() == window->maximumSize()) return;   // fixed windows keep their place
+    if (window->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)) return;
+    const QRect now = window->isWindow() ? QRect(window->pos(), window->size()) : window->geometry();
+    const QRect fitted = fitIntoArea(now, visibleArea(window, now));
+    if (fitted == now) return;
+    if (window->isWindow()) {
+        window->resize(fitted.size());
+        window->move(fitted.topLeft());
+    } else {
+        window->setGeometry(fitted);
+    }
+}
+
 void applyPlacement(QWidget* window, const Placement& p)
 {
     const QRect r = p.pixels();
@@ -47,6 +100,9 @@ void applyPlacement(QWidget* window, const Placement& p)
     } else {
         window->setGeometry(QRect(r.topLeft(), size));
     }
+    // A placement saved on a larger screen, or damaged by hand, must never
+    // leave a title bar out of reach.
+    fitIntoView(window);
 }
 
 void restorePlacement(QWidget* window, const data::SettingsStore& store, const QString& prefix)

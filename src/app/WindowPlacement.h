@@ -36,8 +36,17 @@ Placement defaultPlacement(const QString& prefix);
 // Applies the stored placement to a window: a top-level window is moved by
 // its frame and sized by its client area, a child window inside the main
 // window takes the rectangle as its frame.
+// The restored rectangle is fitted into the visible work area (see
+// fitIntoArea).
 void restorePlacement(QWidget* window, const data::SettingsStore& store, const QString& prefix);
 void applyPlacement(QWidget* window, const Placement& p);
+// `wanted` moved (and, when larger, shrunk) so that it lies wholly inside
+// `area`; an empty area leaves it as it is.
+QRect fitIntoArea(const QRect& wanted, const QRect& area);
+// Fits a window where it stands into its visible area: a top-level window
+// into its screen's work area, a screen into the main window's area once that
+// is shown. Fixed-size, minimised and maximised windows are left alone.
+void fitIntoView(QWidget* window);
 // Saves the placement when the window is in the normal state (neither
 // minimised nor maximised); returns whether it wrote.
 bool savePlacement(const QWidget* window, data::SettingsStore& store, const QString& prefix);

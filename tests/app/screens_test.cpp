@@ -102,6 +102,41 @@ TEST(Screens, PlacementIsRestoredOnOpenAndSavedOnlyInTheNormalState)
     EXPECT_EQ(log.closed, QStringList({"GridClients", "GridClients"}));
 }
 
+TEST(Screens, APlacementOutOfReachIsFittedIntoTheVisibleArea)
+{
+    const struct { QRect wanted, area, fitted; } cases[] = {
+        {{10, 20, 300, 200}, {0, 0, 800, 600}, {10, 20, 300, 200}},      // inside: as stored
+        {{-500, -90, 300, 200}, {0, 0, 800, 600}, {0, 0, 300, 200}},      // title bar above the top
+        {{700, 550, 300, 200}, {0, 0, 800, 600}, {500, 400, 300, 200}},   // hanging off the bottom right
+        {{50, 50, 3000, 2000}, {0, 0, 800, 600}, {0, 0, 800, 600}},       // larger than the screen
+        {{50, 50, 300, 200}, {100, 30, 800, 600}, {100, 50, 300, 200}},   // work area beside a panel
+        {{-500, -90, 300, 200}, {}, {-500, -90, 300, 200}},               // no area known: untouched
+    };
+    for (const auto& c : cases) EXPECT_EQ(app::fitIntoArea(c.wanted, c.area), c.fitted) << c.wanted.x() << "," << c.wanted.y();
+
+    // Inside the main window: a screen stored far off the working area comes
+    // back whole and within reach.
+    Frame f;
+    Logged log;
+    f.settings->write("WindowSizing", "Dictalyne", "GridClientWindowHeight", "90000");
+    f.settings->write("WindowSizing", "Dictalyne", "GridClientWindowWidth", "4500");
+    f.settings->write("WindowSizing", "Dictalyne", "GridClientWindowTop", "-3000");
+    f.settings->write("WindowSizing", "Dictalyne", "GridClientWindowLeft", "60000");
+    f.settings->write("WindowSizing", "Dictalyne", "MainMDIWindowTop", "-5000");
+    f.settings->write("WindowSizing", "Dictalyne", "MainMDIWindowLeft", "-90000");
+    app::MainMDI mdi(f.state);
+    registerFake(mdi, app::screens::GridClients, "GridClientWindow", log);
+    ASSERT_TRUE(mdi.Load());
+    EXPECT_GE(mdi.pos().y(), 0);
+    EXPECT_GE(mdi.pos().x(), 0);
+    mdi.show();
+    mdi.openScreen(app::screens::GridClients);
+    const QRect area = mdi.mdiArea()->viewport()->rect();
+    const QRect g = mdi.screens().window(app::screens::GridClients)->geometry();
+    EXPECT_TRUE(area.contains(g)) << g.x() << "," << g.y() << " " << g.width() << "x" << g.height();
+    EXPECT_EQ(g.width(), 300);
+}
+
 TEST(Screens, AScreenThatClosesItselfLeavesTheRegistry)
 {
     Frame f;
@@ -139,7 +174,7 @@ TEST(Shutdown, ExitClosesScreensNewestFirstThenSavesPlacementAndClosesTheDatabas
     mdi.openScreen(app::screens::GridClients);
     mdi.openScreen(app::screens::frmCalendar);
     mdi.move(45, 30);
-    mdi.resize(900, 600);
+    mdi.resize(700, 500);   // within the 800 x 600 test screen, so the next start keeps it
 
     mdi.mnuExit_Click();
     EXPECT_FALSE(mdi.isVisible());
@@ -148,8 +183,8 @@ TEST(Shutdown, ExitClosesScreensNewestFirstThenSavesPlacementAndClosesTheDatabas
     EXPECT_FALSE(f.state.gDatabase);
     EXPECT_EQ(f.setting("WindowSizing", "MainMDIWindowLeft"), "675");
     EXPECT_EQ(f.setting("WindowSizing", "MainMDIWindowTop"), "450");
-    EXPECT_EQ(f.setting("WindowSizing", "MainMDIWindowWidth"), "13500");
-    EXPECT_EQ(f.setting("WindowSizing", "MainMDIWindowHeight"), "9000");
+    EXPECT_EQ(f.setting("WindowSizing", "MainMDIWindowWidth"), "10500");
+    EXPECT_EQ(f.setting("WindowSizing", "MainMDIWindowHeight"), "7500");
 
     // The next start takes that placement.
     Frame& g = f;
@@ -157,7 +192,7 @@ TEST(Shutdown, ExitClosesScreensNewestFirstThenSavesPlacementAndClosesTheDatabas
     app::MainMDI again(g.state);
     ASSERT_TRUE(again.Load());
     EXPECT_EQ(again.pos(), QPoint(45, 30));
-    EXPECT_EQ(again.size(), QSize(900, 600));
+    EXPECT_EQ(again.size(), QSize(700, 500));
 }
 
 TEST(Shutdown, AMaximisedMainWindowKeepsTheLastNormalPlacement)
