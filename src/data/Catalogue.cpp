@@ -122,6 +122,14 @@ Catalogue::Catalogue()
     }
     tables_ << TableDef{"Payments", paymentColumns()} << TableDef{"PaymentsArchive", paymentColumns()};
     {
+        // What each payment booked with the payment pop-up moved, so that
+        // deleting it takes back exactly that: where it stands in the
+        // client's invoice chain and whether it lowered the client's Balance.
+        TableDef t{"PaymentBookings", head()};
+        t.columns << lng("Payment Index") << lng("Chain Index") << yesno("Balance Moved");
+        tables_ << t;
+    }
+    {
         TableDef t{"Calendar", head()};
         // One row per day: two workstations can never add the same day twice.
         ColumnDef day = date("Date");

@@ -292,10 +292,20 @@ void InvoicePosting::writePaymentRow(qint64 index, bool replaceAll, Currency pay
     const QVariant first =
         db_->scalar(QString("SELECT [Index] FROM %1 WHERE [Invoice Index] = ? ORDER BY [Index] LIMIT 1").arg(pay), {index});
     if (!first.isValid()) {
+        // The invoice's Payment holds the payments booked to it separately
+        // too; its own row carries only the rest, so deleting every row
+        // takes the Payment back once.
+        const QVariant separate = db_->scalar(
+            QString("SELECT SUM(p.Payment) FROM %1 p JOIN %2 b ON b.[Payment Index] = p.[Index] WHERE p.[Invoice Index] = ?")
+                .arg(pay, quoteName(paymentBookingsTable())),
+            {index});
+        const QVariant own = r[6].isNull() || separate.isNull()
+                                 ? r[6]
+                                 : money(Currency::fromRaw(r[6].toLongLong() - separate.toLongLong()));
         db_->execute(QString("INSERT INTO %1 ([Payment], [Client Index], [Invoice Number], [Invoice Index], [Date], "
                              "[Client Name], [Balance], [Comments]) VALUES (?, ?, ?, ?, ?, ?, ?, ?)")
                          .arg(pay),
-                     {r[6], r[0], r[1], index, r[2], r[3], r[4], r[5]});
+                     {own, r[0], r[1], index, r[2], r[3], r[4], r[5]});
     } else {
         db_->execute(QString("UPDATE %1 SET Payment = Payment - ?, [Client Index] = ?, [Invoice Number] = ?, "
                              "[Invoice Index] = ?, [Date] = ?, [Client Name] = ?, [Balance] = ?, [Comments] = ? "

@@ -136,6 +136,8 @@ public:
     // for the user to save. Returns the rows removed.
     static int clearCutOffAdds(data::Database& db, const QString& computerName);
     static const char* unpostedTable() { return "InvoicesUnposted"; }
+    // What each payment booked with the payment pop-up moved (see payments::PaymentPosting).
+    static const char* paymentBookingsTable() { return "PaymentBookings"; }
 
     // Writes the grid into the invoice's item rows while it is being edited
     // (rows no grid row matches are removed; empty rows stay). One transaction.

@@ -31,7 +31,7 @@ TEST(Catalogue, NewFileHasEveryTableWithColumnsInOrder)
         EXPECT_TRUE(db->tableExists(t.name)) << t.name.toStdString();
         EXPECT_EQ(db->columnNames(t.name), t.columnNames()) << t.name.toStdString();
     }
-    EXPECT_EQ(Catalogue::instance().tables().size(), 15);
+    EXPECT_EQ(Catalogue::instance().tables().size(), 16);
     // Positions the screens read by number.
     struct Pos { const char* table; int pos; const char* column; };
     for (auto p : {Pos{"Clients", 2, "Client Name"}, Pos{"Invoices", 2, "Invoice Number"},

@@ -4,6 +4,7 @@
 // of a posting.
 #include "InvoiceFixture.h"
 #include "invoices/InvoicePosting.h"
+#include "payments/PaymentPosting.h"
 
 #include <gtest/gtest.h>
 #include <algorithm>
@@ -35,6 +36,9 @@ public:
     std::unique_ptr<TestEnv::Workstation> ws2 = env.workstation("BETA", "2222");
     InvoicePosting engine2{ws2->state.gDatabase, ws2->state.identity};
     InvoicePosting& engineOf(int w) { return w ? engine2 : engine; }
+    payments::PaymentPosting payer{ws->state.gDatabase, ws->state.identity};
+    payments::PaymentPosting payer2{ws2->state.gDatabase, ws2->state.identity};
+    payments::PaymentPosting& payerOf(int w) { return w ? payer2 : payer; }
     static QString computerOf(int w) { return w ? "BETA" : "ALPHA"; }
     // An Add begun on a workstation: its row, and the client and balance its screen shows.
     struct PendingAdd {
@@ -186,6 +190,48 @@ public:
         tail[client] += x;
     }
 
+    // A payment booked with the pop-up, to one of the client's invoices or to none.
+    void applyPayment(int w)
+    {
+        const QString client = kClients[pick(3)];
+        const auto list = invoicesOf(client);
+        payments::NewPayment p;
+        p.clientIndex = db.scalar("SELECT [Index] FROM Clients WHERE [Client Name] = ?", {client}).toLongLong();
+        p.invoiceIndex = !list.empty() && pick(3) ? list[pick(int(list.size()))] : 0;
+        p.date = QDate(2024, 5, 1 + pick(28));
+        p.dateText = p.date.toString("M/d/yyyy");
+        p.amount = amount(6000);
+        const auto r = payerOf(w).apply(p);
+        ASSERT_TRUE(r.ok()) << r.error.toStdString();
+        if (!p.invoiceIndex) tail[client] += p.amount;
+    }
+    // Deletes one payment row that the pop-up booked or an invoice saved.
+    void deletePayment(int w)
+    {
+        const auto rows = db.rows("SELECT p.[Index], p.[Client Name], p.Payment, p.[Invoice Index], b.[Chain Index] "
+                                  "FROM Payments p LEFT JOIN PaymentBookings b ON b.[Payment Index] = p.[Index] "
+                                  "WHERE p.[Invoice Index] > 0 OR b.[Index] IS NOT NULL ORDER BY p.[Index]");
+        if (rows.empty()) return;
+        const data::Row& row = rows[pick(int(rows.size()))];
+        if (row[3].toLongLong() <= 0) {
+            // A payment to no invoice stood before the first invoice entered after it.
+            const QString client = row[1].toString();
+            const Currency x = *invoices::storedMoney(row[2]);
+            bool inGap = false;
+            for (qint64 inv : invoicesOf(client))
+                if (inv > row[4].toLongLong()) {
+                    gap[inv] -= x;
+                    inGap = true;
+                    break;
+                }
+            if (!inGap) tail[client] -= x;
+        }
+        db.execute("UPDATE Payments SET [Select] = ? WHERE [Index] = ?", {w ? "x2222" : "x1111", row[0]});
+        const auto r = payerOf(w).removeMarked();
+        ASSERT_TRUE(r.ok()) << r.error.toStdString();
+        ASSERT_EQ(r.rows, 1);
+    }
+
     void checkInvariant()
     {
         for (qint64 inv : allInvoices()) {
@@ -225,14 +271,14 @@ TEST(BalanceChain, HoldsThroughRandomRuns)
     }
 }
 
-TEST(BalanceChain, HoldsWhenTwoWorkstationsInterleaveAddsEditsAndDeletes)
+TEST(BalanceChain, HoldsWhenTwoWorkstationsInterleaveAddsEditsDeletesAndPayments)
 {
     for (unsigned seed : {3u, 99u, 4096u}) {
         SCOPED_TRACE(seed);
         ChainRun run(seed);
         for (int i = 0; i < 120; ++i) {
             const int w = run.pick(2);
-            switch (run.pick(8)) {
+            switch (run.pick(10)) {
             case 0: case 1: case 2:
                 if (run.pending[w]) run.finishAdd(w);
                 else run.beginAdd(w);
@@ -240,6 +286,8 @@ TEST(BalanceChain, HoldsWhenTwoWorkstationsInterleaveAddsEditsAndDeletes)
             case 3: case 4: run.edit(false, w); break;
             case 5: run.edit(true, w); break;
             case 6: run.remove(w); break;
+            case 7: run.applyPayment(w); break;
+            case 8: run.deletePayment(w); break;
             default: run.paymentToNoInvoice(); break;
             }
             ASSERT_NO_FATAL_FAILURE(run.checkInvariant()) << "after step " << i;

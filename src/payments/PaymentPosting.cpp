@@ -1,0 +1,284 @@
+#include "payments/PaymentPosting.h"
+
+#include "data/Catalogue.h"
+#include "data/DbError.h"
+
+#include <QLocale>
+
+namespace payments {
+
+using data::Database;
+using data::DbError;
+using data::quoteName;
+using invoices::storedMoney;
+
+namespace {
+
+QVariant money(Currency c) { return QVariant::fromValue(c); }
+
+} // namespace
+
+std::optional<Currency> parseAmount(const QString& text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty()) return std::nullopt;
+    // Currency keeps four decimals: a fifth would be rounded away unseen.
+    const QChar point = QLocale().decimalPoint().isEmpty() ? QChar('.') : QLocale().decimalPoint().at(0);
+    const qsizetype at = t.lastIndexOf(point);
+    if (at >= 0) {
+        int decimals = 0;
+        for (qsizetype i = at + 1; i < t.size() && t[i].isDigit(); ++i) ++decimals;
+        if (decimals > 4) return std::nullopt;
+    }
+    return Currency::parse(t);
+}
+
+PaymentPosting::PaymentPosting(std::shared_ptr<Database> db, data::Identity me)
+    : db_(std::move(db)), me_(std::move(me)), chain_(db_, me_)
+{
+    chain_.checkpoint = [this](const char* name) { step(name); };
+}
+
+void PaymentPosting::step(const char* name) const
+{
+    if (checkpoint) checkpoint(name);
+}
+
+PaymentResult PaymentPosting::failure(const DbError& e) const
+{
+    PaymentResult r;
+    r.outcome = Outcome::Failed;
+    r.error = e.text();
+    return r;
+}
+
+// An invoice counts as held while any computer edits it (this one too: its
+// invoice screen would write its own Payment back) or another workstation
+// has it marked.
+bool PaymentPosting::heldInvoice(const QVariant& select) const
+{
+    const QString s = select.toString();
+    return !s.isEmpty() && s != me_.rowMark();
+}
+
+QString PaymentPosting::commentNote(const QString& comment, const QString& dateText, const QString& amountText)
+{
+    const QString note = "Payment Received " + dateText + " for " + amountText;
+    return comment.isEmpty() ? note : comment + "  " + note;
+}
+
+void PaymentPosting::readClient(qint64 clientIndex, PaymentResult& r) const
+{
+    const auto c =
+        db_->rows("SELECT Balance, [Last Payment Date], [Last Payment Amount] FROM Clients WHERE [Index] = ?", {clientIndex});
+    if (c.empty()) return;
+    r.balance = storedMoney(c.front()[0]);
+    if (!c.front()[1].isNull()) r.lastPaymentDate = QDate::fromString(c.front()[1].toString(), Qt::ISODate);
+    r.lastPaymentAmount = storedMoney(c.front()[2]);
+}
+
+// ---------------------------------------------------------------- apply
+
+PaymentResult PaymentPosting::apply(const NewPayment& p)
+{
+    PaymentResult r;
+    const Currency a = p.amount;
+    try {
+        Database::Transaction tx(*db_);
+        const auto client =
+            db_->rows("SELECT [Select], [Client Name], Balance FROM Clients WHERE [Index] = ?", {p.clientIndex});
+        if (client.empty()) {
+            r.outcome = Outcome::ClientGone;
+            return r;
+        }
+        if (data::isHeldByAnother(client.front()[0], me_)) {
+            r.outcome = Outcome::ClientHeld;
+            r.holder = client.front()[0].toString();
+            return r;
+        }
+        const QString name = client.front()[1].toString();
+        const Currency oldBalance = storedMoney(client.front()[2]).value_or(Currency{});
+
+        QVariant invoiceNumber;
+        QVariant invoiceIndex;
+        qint64 chainIndex = 0;
+        if (p.invoiceIndex > 0) {
+            const auto inv = db_->rows("SELECT [Select], [Client Name], [Invoice Number], Comment FROM Invoices "
+                                       "WHERE [Index] = ?",
+                                       {p.invoiceIndex});
+            if (inv.empty()) {
+                r.outcome = Outcome::InvoiceGone;
+                return r;
+            }
+            if (heldInvoice(inv.front()[0])) {
+                r.outcome = Outcome::InvoiceHeld;
+                r.holder = inv.front()[0].toString();
+                return r;
+            }
+            if (!chain_.isPosted(p.invoiceIndex)) {
+                r.outcome = Outcome::InvoiceNotSaved;
+                return r;
+            }
+            step("apply: invoice");
+            db_->execute("UPDATE Invoices SET Payment = Payment + ?, [Current Balance] = [Current Balance] - ?, "
+                         "Comment = ? WHERE [Index] = ?",
+                         {money(a), money(a),
+                          commentNote(inv.front()[3].toString(), p.dateText, a.rounded(2).format()), p.invoiceIndex});
+            chain_.carryIntoLaterInvoices(inv.front()[1].toString(), p.invoiceIndex, -a);
+            invoiceNumber = inv.front()[2];
+            invoiceIndex = p.invoiceIndex;
+            chainIndex = p.invoiceIndex;
+            r.appliedInvoiceIndex = p.invoiceIndex;
+        } else if (!name.isEmpty()) {
+            // A payment to no invoice stands after the client's latest posted
+            // invoice: the invoices added after it start from the lowered
+            // balance, and its delete raises them again.
+            chainIndex = db_->scalar(QString("SELECT MAX([Index]) FROM Invoices WHERE [Client Name] = ? AND [Index] NOT IN "
+                                             "(SELECT [Invoice Index] FROM %1)")
+                                         .arg(quoteName(invoices::InvoicePosting::unpostedTable())),
+                                     {name})
+                             .toLongLong();
+        }
+
+        Currency newBalance = oldBalance;
+        if (p.updateClientBalance) {
+            step("apply: client balance");
+            db_->execute("UPDATE Clients SET Balance = COALESCE(Balance, 0) - ? WHERE [Index] = ?", {money(a), p.clientIndex});
+            newBalance = storedMoney(db_->scalar("SELECT Balance FROM Clients WHERE [Index] = ?", {p.clientIndex}))
+                             .value_or(Currency{});
+        }
+        step("apply: last payment");
+        db_->execute("UPDATE Clients SET [Last Payment Date] = ?, [Last Payment Amount] = ? WHERE [Index] = ? AND "
+                     "([Last Payment Date] IS NULL OR [Last Payment Date] <= ?)",
+                     {p.date, money(a), p.clientIndex, p.date});
+
+        step("apply: payment row");
+        db_->execute("INSERT INTO Payments ([Select], [Invoice Number], [Invoice Index], [Client Name], [Client Index], "
+                     "Balance, [Date], Payment) VALUES (NULL, ?, ?, ?, ?, ?, ?, ?)",
+                     {invoiceNumber, invoiceIndex, name.isEmpty() ? QVariant() : QVariant(name), p.clientIndex,
+                      money(newBalance), p.date, money(a)});
+        r.paymentIndex = db_->lastInsertId();
+        step("apply: booking");
+        db_->execute(QString("INSERT INTO %1 ([Payment Index], [Chain Index], [Balance Moved]) VALUES (?, ?, ?)")
+                         .arg(quoteName(bookingTable())),
+                     {r.paymentIndex, chainIndex, p.updateClientBalance ? 1 : 0});
+        step("commit");
+        tx.commit();
+        readClient(p.clientIndex, r);
+    } catch (const DbError& e) {
+        return failure(e);
+    }
+    return r;
+}
+
+// ---------------------------------------------------------------- delete
+
+PaymentResult PaymentPosting::removeMarked()
+{
+    PaymentResult r;
+    const QString bookings = quoteName(bookingTable());
+    try {
+        Database::Transaction tx(*db_);
+        const auto marked = db_->rows(QString("SELECT p.[Index], p.[Invoice Index], p.[Client Name], p.Payment, "
+                                              "b.[Payment Index], b.[Chain Index], b.[Balance Moved] FROM Payments p "
+                                              "LEFT JOIN %1 b ON b.[Payment Index] = p.[Index] WHERE p.[Select] = ? "
+                                              "ORDER BY p.[Index]")
+                                          .arg(bookings),
+                                      {me_.rowMark()});
+        if (marked.empty()) {
+            r.outcome = Outcome::NothingMarked;
+            return r;
+        }
+        // Refuse the whole delete before anything moves.
+        for (const data::Row& row : marked) {
+            const qint64 inv = row[1].toLongLong();
+            if (inv > 0) {
+                const QVariant sel = db_->scalar("SELECT [Select] FROM Invoices WHERE [Index] = ?", {inv});
+                if (heldInvoice(sel)) {
+                    r.outcome = Outcome::InvoiceHeld;
+                    r.holder = sel.toString();
+                    return r;
+                }
+            }
+            const QString name = row[2].toString();
+            if (!name.isEmpty()) {
+                const QVariant sel = db_->scalar("SELECT [Select] FROM Clients WHERE [Client Name] = ?", {name});
+                if (data::isHeldByAnother(sel, me_)) {
+                    r.outcome = Outcome::ClientHeld;
+                    r.holder = sel.toString();
+                    return r;
+                }
+            }
+        }
+        for (const data::Row& row : marked) {
+            const qint64 index = row[0].toLongLong();
+            const qint64 inv = row[1].toLongLong();
+            const QString name = row[2].toString();
+            const Currency p = storedMoney(row[3]).value_or(Currency{});
+            const bool booked = !row[4].isNull();
+            // A row the pop-up did not book (an invoice's own payment row, or
+            // one from before) lowered the client's balance with it.
+            const bool movedClient = !booked || row[6].toInt() != 0;
+            if (inv > 0) {
+                step("delete: invoice");
+                db_->execute("UPDATE Invoices SET Payment = Payment - ?, [Current Balance] = [Current Balance] + ? "
+                             "WHERE [Index] = ?",
+                             {money(p), money(p), inv});
+                chain_.carryIntoLaterInvoices(name, inv, p);
+            } else if (booked && movedClient) {
+                chain_.carryIntoLaterInvoices(name, row[5].toLongLong(), p);
+            }
+            step("delete: payment row");
+            db_->execute("DELETE FROM Payments WHERE [Index] = ?", {index});
+            db_->execute(QString("DELETE FROM %1 WHERE [Payment Index] = ?").arg(bookings), {index});
+            if (!name.isEmpty() &&
+                db_->scalar("SELECT [Index] FROM Clients WHERE [Client Name] = ?", {name}).isValid()) {
+                if (movedClient) {
+                    step("delete: client balance");
+                    db_->execute("UPDATE Clients SET Balance = Balance + ? WHERE [Client Name] = ?", {money(p), name});
+                }
+                chain_.refreshLastPayment(name);
+            }
+            ++r.rows;
+        }
+        step("commit");
+        tx.commit();
+    } catch (const DbError& e) {
+        return failure(e);
+    }
+    return r;
+}
+
+// ---------------------------------------------------------------- archive
+
+PaymentResult PaymentPosting::archiveMarked()
+{
+    PaymentResult r;
+    try {
+        Database::Transaction tx(*db_);
+        r.rows = db_->scalar("SELECT COUNT(*) FROM Payments WHERE [Select] = ?", {me_.rowMark()}).toInt();
+        if (r.rows == 0) {
+            r.outcome = Outcome::NothingMarked;
+            return r;
+        }
+        step("archive: copy");
+        db_->execute("INSERT INTO PaymentsArchive ([Select], [Client Index], [Invoice Number], [Invoice Index], [Date], "
+                     "[Client Name], Payment, Balance, Comments) SELECT NULL, [Client Index], [Invoice Number], "
+                     "[Invoice Index], [Date], [Client Name], Payment, Balance, Comments FROM Payments "
+                     "WHERE [Select] = ? ORDER BY [Index]",
+                     {me_.rowMark()});
+        step("archive: bookings");
+        db_->execute(QString("DELETE FROM %1 WHERE [Payment Index] IN (SELECT [Index] FROM Payments WHERE [Select] = ?)")
+                         .arg(quoteName(bookingTable())),
+                     {me_.rowMark()});
+        step("archive: remove");
+        db_->execute("DELETE FROM Payments WHERE [Select] = ?", {me_.rowMark()});
+        step("commit");
+        tx.commit();
+    } catch (const DbError& e) {
+        return failure(e);
+    }
+    return r;
+}
+
+} // namespace payments

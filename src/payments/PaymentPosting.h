@@ -1,0 +1,106 @@
+#pragma once
+// What a client's payment does to the money: booking it (applied to one of
+// the client's invoices and carried through the later ones, or to no
+// invoice), reversing it when its row is deleted, and moving rows to the
+// payments archive.
+//
+// Each operation is one transaction: a failure or a refusal leaves every
+// table as it was. Balances move relative to the stored values, so a payment
+// or invoice saved meanwhile on another workstation is never lost. What a
+// booking moved is recorded beside its row, so the delete takes back exactly
+// that: a payment booked without updating the client's balance does not
+// raise it when deleted.
+#include "data/Currency.h"
+#include "data/Database.h"
+#include "data/RecordLock.h"
+#include "invoices/InvoicePosting.h"
+
+#include <QDate>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace payments {
+
+using data::Currency;
+
+enum class Outcome {
+    Done,
+    NothingMarked,     // no payment row carries this workstation's mark
+    ClientGone,        // the client row is no longer there
+    ClientHeld,        // another computer holds the client row: nothing written
+    InvoiceGone,       // the ticked invoice is no longer there: nothing written
+    InvoiceHeld,       // the invoice is being edited or is marked elsewhere: nothing written
+    InvoiceNotSaved,   // the invoice was never saved, so it has no balance yet
+    Failed,            // any other database failure: nothing written
+};
+
+struct PaymentResult {
+    Outcome outcome = Outcome::Done;
+    QString holder;          // ClientHeld, InvoiceHeld
+    QString error;           // Failed: the database's text
+    int rows = 0;            // delete and archive: the rows that went
+    qint64 paymentIndex = 0;
+    qint64 appliedInvoiceIndex = 0;
+    // The client as stored after an apply (for the Main Screen's account boxes).
+    std::optional<Currency> balance;
+    std::optional<QDate> lastPaymentDate;
+    std::optional<Currency> lastPaymentAmount;
+    bool ok() const { return outcome == Outcome::Done; }
+};
+
+// One payment as the payment pop-up hands it over.
+struct NewPayment {
+    qint64 clientIndex = 0;
+    qint64 invoiceIndex = 0;      // the ticked invoice; 0: none
+    QDate date;
+    QString dateText;             // as shown, for the invoice's comment
+    Currency amount;
+    bool updateClientBalance = true;
+};
+
+// An amount box's text: a number or a currency text with at most four
+// decimals. nullopt for anything else (empty included).
+std::optional<Currency> parseAmount(const QString& text);
+
+class PaymentPosting {
+public:
+    PaymentPosting(std::shared_ptr<data::Database> db, data::Identity me);
+
+    // Called with the name of each step before it runs; a test throws from
+    // it to see that the whole change is rolled back.
+    std::function<void(const char* step)> checkpoint;
+
+    // Books the payment. The ticked invoice's Payment rises and its Current
+    // Balance falls by the amount, with a note in its Comment; the client's
+    // later invoices fall with it; the client's Balance falls when asked;
+    // the last payment is replaced unless this payment is older.
+    PaymentResult apply(const NewPayment& p);
+
+    // Deletes every payment row this workstation has marked, each with the
+    // exact reverse of its booking. A row whose invoice or client another
+    // holds refuses the whole delete.
+    PaymentResult removeMarked();
+
+    // Moves every payment row this workstation has marked to the archive,
+    // keeping its columns (its client link included). No balance moves.
+    PaymentResult archiveMarked();
+
+    // The comment note of a payment: "Payment Received <date> for <amount>".
+    static QString commentNote(const QString& comment, const QString& dateText, const QString& amountText);
+
+    static const char* bookingTable() { return invoices::InvoicePosting::paymentBookingsTable(); }
+
+private:
+    void step(const char* name) const;
+    PaymentResult failure(const data::DbError& e) const;
+    bool heldInvoice(const QVariant& select) const;
+    void readClient(qint64 clientIndex, PaymentResult& r) const;
+
+    std::shared_ptr<data::Database> db_;
+    data::Identity me_;
+    invoices::InvoicePosting chain_;
+};
+
+} // namespace payments

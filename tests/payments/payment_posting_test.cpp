@@ -1,0 +1,426 @@
+// Booking, deleting and archiving client payments: the worked examples, the
+// exact reversal, held rows, two workstations, and a failure at every step.
+#include "invoices/InvoiceFixture.h"
+#include "payments/PaymentPosting.h"
+
+#include <gtest/gtest.h>
+
+using namespace payments;
+using namespace invoice_test;
+using invoices::storedMoney;
+using testing_support::TestEnv;
+
+namespace {
+
+struct Ledger {
+    TestEnv env;
+    std::unique_ptr<TestEnv::Workstation> ws = env.workstation("ALPHA", "1111");
+    data::Database& db = *ws->state.gDatabase;
+    PaymentPosting engine{ws->state.gDatabase, ws->state.identity};
+    qint64 acme = 0, inv39 = 0, inv40 = 0, inv41 = 0, inv42 = 0;
+
+    // Acme owes $400.00 over four posted invoices; Birch's invoice sits between.
+    Ledger()
+    {
+        acme = addClient(db, "Acme", m("400"));
+        db.execute("UPDATE Clients SET [Last Payment Amount] = 0");
+        addClient(db, "Birch", m("10"));
+        inv39 = insertInvoice(db, "39", "Acme", m("0"), m("100"), m("0"), m("0"), m("100"));
+        inv40 = insertInvoice(db, "40", "Acme", m("100"), m("100"), m("0"), m("0"), m("200"));
+        insertInvoice(db, "B1", "Birch", m("0"), m("10"), m("0"), m("0"), m("10"));
+        inv41 = insertInvoice(db, "41", "Acme", m("200"), m("100"), m("0"), m("0"), m("300"));
+        inv42 = insertInvoice(db, "42", "Acme", m("300"), m("100"), m("0"), m("0"), m("400"));
+    }
+
+    NewPayment payment(qint64 invoice, const char* amount, bool update = true, QDate date = QDate(2024, 5, 2))
+    {
+        NewPayment p;
+        p.clientIndex = acme;
+        p.invoiceIndex = invoice;
+        p.date = date;
+        p.dateText = date.toString("M/d/yyyy");
+        p.amount = cur(amount);
+        p.updateClientBalance = update;
+        return p;
+    }
+    void markPayment(qint64 payment, const QString& mark = "x1111")
+    {
+        db.execute("UPDATE Payments SET [Select] = ? WHERE [Index] = ?", {mark, payment});
+    }
+    QVariant client(const char* column) { return db.scalar(QString("SELECT [%1] FROM Clients WHERE [Index] = ?").arg(column), {acme}); }
+    // Every amount a payment may move, as text.
+    QString moneyState()
+    {
+        QString out;
+        for (const auto& r : db.rows("SELECT [Index], Payment, [Previous Balance], [Current Balance] FROM Invoices ORDER BY [Index]"))
+            out += QString("inv %1: %2 %3 %4\n").arg(r[0].toString(), r[1].toString(), r[2].toString(), r[3].toString());
+        for (const auto& r : db.rows("SELECT [Client Name], Balance, [Last Payment Date], [Last Payment Amount] FROM Clients"))
+            out += QString("client %1: %2 %3 %4\n").arg(r[0].toString(), r[1].toString(), r[2].toString(), r[3].toString());
+        return out;
+    }
+};
+
+struct Payments : ::testing::Test, Ledger {};
+
+} // namespace
+
+// Applying a payment: the worked examples.
+TEST_F(Payments, ApplyWorkedExamples)
+{
+    struct Case {
+        const char* name;
+        bool toInvoice40;
+        const char* amount;
+        bool update;
+        const char* comment;           // Comment of invoice 40 before
+        const char* storedLastDate;    // client's Last Payment Date before ("" Null)
+        // after
+        const char* payment40;
+        const char* current40;
+        const char* current42;
+        const char* balance;
+        const char* rowBalance;
+        const char* lastDate;
+        const char* lastAmount;
+        const char* comment40;
+    };
+    const Case cases[] = {
+        {"to invoice 40", true, "25", true, "", "", "25", "175", "375", "375", "375", "2024-05-02", "25",
+         "Payment Received 5/2/2024 for $25.00"},
+        {"comment kept before the note", true, "25", true, "Net 30", "", "25", "175", "375", "375", "375", "2024-05-02",
+         "25", "Net 30  Payment Received 5/2/2024 for $25.00"},
+        {"client balance not updated", true, "25", false, "", "", "25", "175", "375", "400", "400", "2024-05-02", "25",
+         "Payment Received 5/2/2024 for $25.00"},
+        {"to no invoice", false, "25", true, "", "", "0", "200", "400", "375", "375", "2024-05-02", "25", ""},
+        {"more than the invoice owes", true, "250", true, "", "", "250", "-50", "150", "150", "150", "2024-05-02", "250",
+         "Payment Received 5/2/2024 for $250.00"},
+        {"negative", true, "-50", true, "", "", "-50", "250", "450", "450", "450", "2024-05-02", "-50",
+         "Payment Received 5/2/2024 for ($50.00)"},
+        {"zero", true, "0", true, "", "", "0", "200", "400", "400", "400", "2024-05-02", "0",
+         "Payment Received 5/2/2024 for $0.00"},
+        {"same date as the stored last payment", false, "25", true, "", "2024-05-02", "0", "200", "400", "375", "375",
+         "2024-05-02", "25", ""},
+        {"older than the stored last payment", false, "25", true, "", "2024-06-01", "0", "200", "400", "375", "375",
+         "2024-06-01", "9", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Ledger fresh;
+        data::Database& d = fresh.db;
+        d.execute("UPDATE Invoices SET Comment = ? WHERE [Index] = ?", {QString(c.comment), fresh.inv40});
+        if (*c.storedLastDate)
+            d.execute("UPDATE Clients SET [Last Payment Date] = ?, [Last Payment Amount] = ? WHERE [Index] = ?",
+                      {QString(c.storedLastDate), m("9"), fresh.acme});
+        const PaymentResult r = fresh.engine.apply(fresh.payment(c.toInvoice40 ? fresh.inv40 : 0, c.amount, c.update));
+        ASSERT_TRUE(r.ok()) << r.error.toStdString();
+        EXPECT_EQ(r.appliedInvoiceIndex, c.toInvoice40 ? fresh.inv40 : 0);
+        EXPECT_EQ(invoiceMoney(d, fresh.inv39, "Current Balance"), cur("100"));
+        EXPECT_EQ(invoiceMoney(d, fresh.inv40, "Payment"), cur(c.payment40));
+        EXPECT_EQ(invoiceMoney(d, fresh.inv40, "Current Balance"), cur(c.current40));
+        EXPECT_EQ(invoiceMoney(d, fresh.inv41, "Previous Balance"), cur(c.current40));
+        EXPECT_EQ(invoiceMoney(d, fresh.inv42, "Current Balance"), cur(c.current42));
+        EXPECT_EQ(d.scalar("SELECT Comment FROM Invoices WHERE [Index] = ?", {fresh.inv40}).toString(), c.comment40);
+        EXPECT_EQ(clientBalance(d, "Acme"), cur(c.balance));
+        EXPECT_EQ(clientBalance(d, "Birch"), cur("10"));
+        EXPECT_EQ(r.balance, cur(c.balance));
+        EXPECT_EQ(fresh.client("Last Payment Date").toString(), c.lastDate);
+        EXPECT_EQ(storedMoney(fresh.client("Last Payment Amount")), cur(c.lastAmount));
+        EXPECT_EQ(r.lastPaymentAmount, cur(c.lastAmount));
+
+        // The separate payment row.
+        const auto row = d.rows("SELECT [Select], [Invoice Number], [Invoice Index], [Client Name], [Client Index], "
+                                "Balance, [Date], Payment FROM Payments WHERE [Index] = ?",
+                                {r.paymentIndex});
+        ASSERT_EQ(row.size(), 1u);
+        EXPECT_TRUE(row[0][0].isNull());
+        EXPECT_EQ(row[0][1].isNull(), !c.toInvoice40);
+        if (c.toInvoice40) EXPECT_EQ(row[0][1].toString(), "40");
+        EXPECT_EQ(row[0][2].toLongLong() > 0, c.toInvoice40);
+        EXPECT_EQ(row[0][3].toString(), "Acme");
+        EXPECT_EQ(row[0][4].toLongLong(), fresh.acme);
+        EXPECT_EQ(storedMoney(row[0][5]), cur(c.rowBalance));
+        EXPECT_EQ(row[0][6].toString(), "2024-05-02");
+        EXPECT_EQ(storedMoney(row[0][7]), cur(c.amount));
+    }
+}
+
+// Deleting marked payments: the worked examples.
+TEST_F(Payments, DeleteWorkedExamples)
+{
+    // 25.00 applied to invoice 40 of a client with later invoices 41 and 42.
+    const QString before = moneyState();
+    const qint64 pay = engine.apply(payment(inv40, "25")).paymentIndex;
+    markPayment(pay);
+    PaymentResult r = engine.removeMarked();
+    ASSERT_TRUE(r.ok()) << r.error.toStdString();
+    EXPECT_EQ(r.rows, 1);
+    EXPECT_EQ(moneyState().toStdString(), before.toStdString());
+    EXPECT_EQ(db.scalar("SELECT Comment FROM Invoices WHERE [Index] = ?", {inv40}).toString(),
+              "Payment Received 5/2/2024 for $25.00");
+
+    // The same after invoice 40 went to the archive: 41, 42 and the client rise; the archived one keeps its values.
+    const qint64 pay2 = engine.apply(payment(inv40, "25")).paymentIndex;
+    invoices::InvoicePosting(ws->state.gDatabase, ws->state.identity).archive(inv40);
+    markPayment(pay2);
+    ASSERT_TRUE(engine.removeMarked().ok());
+    EXPECT_EQ(invoiceMoney(db, inv41, "Previous Balance"), cur("200"));
+    EXPECT_EQ(invoiceMoney(db, inv42, "Current Balance"), cur("400"));
+    EXPECT_EQ(clientBalance(db, "Acme"), cur("400"));
+    EXPECT_EQ(money(db, "SELECT Payment FROM InvoicesArchive WHERE [Invoice Number] = '40'", {}), cur("25"));
+
+    // Nothing marked.
+    EXPECT_EQ(engine.removeMarked().outcome, Outcome::NothingMarked);
+}
+
+TEST(PaymentDelete, RowsNotBookedByThePopUp)
+{
+    struct Case {
+        const char* name;
+        const char* clientName;   // of the payment row
+        bool linked;
+        const char* current41;    // after
+        const char* acmeBalance;
+    };
+    const Case cases[] = {
+        {"an invoice's own payment row", "Acme", true, "325", "425"},
+        {"a row with no client name", "", true, "300", "400"},
+        {"a row whose client is gone", "Zed", true, "300", "400"},
+        {"a payment to no invoice from before", "Acme", false, "300", "425"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Ledger l;
+        l.db.execute("INSERT INTO Payments ([Select], [Invoice Index], [Client Name], Payment, [Date]) "
+                     "VALUES ('x1111', ?, ?, ?, '2024-01-01')",
+                     {c.linked ? QVariant(l.inv40) : QVariant(), *c.clientName ? QVariant(c.clientName) : QVariant(),
+                      m("25")});
+        ASSERT_TRUE(l.engine.removeMarked().ok());
+        if (c.linked) {
+            EXPECT_EQ(invoiceMoney(l.db, l.inv40, "Payment"), cur("-25"));
+            EXPECT_EQ(invoiceMoney(l.db, l.inv40, "Current Balance"), cur("225"));
+        }
+        EXPECT_EQ(invoiceMoney(l.db, l.inv41, "Current Balance"), cur(c.current41));
+        EXPECT_EQ(clientBalance(l.db, "Acme"), cur(c.acmeBalance));
+        EXPECT_EQ(invoiceMoney(l.db, l.inv39, "Current Balance"), cur("100"));
+    }
+}
+
+// Deleting takes back exactly what the booking moved, for every kind of booking.
+TEST_F(Payments, ApplyThenDeleteReturnsEveryAmount)
+{
+    db.execute("UPDATE Clients SET [Last Payment Date] = '2024-04-01', [Last Payment Amount] = ? WHERE [Index] = ?",
+               {m("7"), acme});
+    db.execute("INSERT INTO Payments ([Client Name], [Date], Payment) VALUES ('Acme', '2024-04-01', ?)", {m("7")});
+    struct Case {
+        bool toInvoice;
+        bool update;
+    };
+    for (const Case c : {Case{true, true}, Case{true, false}, Case{false, true}, Case{false, false}}) {
+        SCOPED_TRACE(testing::Message() << "invoice " << c.toInvoice << " update " << c.update);
+        const QString before = moneyState();
+        const PaymentResult r = engine.apply(payment(c.toInvoice ? inv41 : 0, "33.3333", c.update));
+        ASSERT_TRUE(r.ok());
+        EXPECT_NE(moneyState(), before);
+        markPayment(r.paymentIndex);
+        ASSERT_TRUE(engine.removeMarked().ok());
+        EXPECT_EQ(moneyState().toStdString(), before.toStdString());
+        EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM PaymentBookings").toInt(), 0);
+    }
+    // A payment to no invoice, with an invoice saved after it: the invoice
+    // started from the lowered balance and rises with the client.
+    const QString before = moneyState();
+    const qint64 pay = engine.apply(payment(0, "50")).paymentIndex;
+    invoices::InvoicePosting posting(ws->state.gDatabase, ws->state.identity);
+    const auto added = beginOneItemAdd(posting);
+    ASSERT_TRUE(saveOneItemAdd(posting, db, added, "Acme", "20", cur("350")).ok());
+    EXPECT_EQ(invoiceMoney(db, added.index, "Previous Balance"), cur("350"));
+    markPayment(pay);
+    ASSERT_TRUE(engine.removeMarked().ok());
+    EXPECT_EQ(invoiceMoney(db, added.index, "Previous Balance"), cur("400"));
+    EXPECT_EQ(invoiceMoney(db, added.index, "Current Balance"), cur("420"));
+    EXPECT_EQ(clientBalance(db, "Acme"), cur("420"));
+    (void)before;
+}
+
+TEST_F(Payments, LastPaymentIsTakenAgainFromTheRowsThatRemain)
+{
+    const qint64 a = engine.apply(payment(0, "10", true, QDate(2024, 5, 1))).paymentIndex;
+    const qint64 b = engine.apply(payment(0, "20", true, QDate(2024, 5, 3))).paymentIndex;
+    const qint64 c = engine.apply(payment(0, "30", true, QDate(2024, 5, 3))).paymentIndex;
+    const qint64 held = engine.apply(payment(0, "40", true, QDate(2024, 5, 2))).paymentIndex;
+    EXPECT_EQ(storedMoney(client("Last Payment Amount")), cur("30"));
+    // Two on the latest date: the higher Index is the last payment.
+    markPayment(c);
+    ASSERT_TRUE(engine.removeMarked().ok());
+    EXPECT_EQ(client("Last Payment Date").toString(), "2024-05-03");
+    EXPECT_EQ(storedMoney(client("Last Payment Amount")), cur("20"));
+    // A row another workstation has marked still counts.
+    markPayment(held, "x2222");
+    markPayment(b);
+    ASSERT_TRUE(engine.removeMarked().ok());
+    EXPECT_EQ(client("Last Payment Date").toString(), "2024-05-02");
+    EXPECT_EQ(storedMoney(client("Last Payment Amount")), cur("40"));
+    // Deleting all the rest in one go leaves no last payment.
+    db.execute("UPDATE Payments SET [Select] = 'x1111'");
+    ASSERT_TRUE(engine.removeMarked().ok());
+    EXPECT_TRUE(client("Last Payment Date").isNull());
+    EXPECT_EQ(storedMoney(client("Last Payment Amount")), cur("0"));
+    EXPECT_EQ(clientBalance(db, "Acme"), cur("400"));
+    (void)a;
+}
+
+TEST_F(Payments, HeldRowsRefuseTheWholeChange)
+{
+    const qint64 first = engine.apply(payment(inv40, "5")).paymentIndex;
+    const qint64 second = engine.apply(payment(inv41, "5")).paymentIndex;
+    markPayment(first);
+    markPayment(second);
+    struct Case {
+        const char* name;
+        const char* sql;
+        Outcome apply;
+        Outcome remove;
+    };
+    const Case cases[] = {
+        {"client edited on another computer", "UPDATE Clients SET [Select] = 'BETA' WHERE [Client Name] = 'Acme'",
+         Outcome::ClientHeld, Outcome::ClientHeld},
+        {"invoice edited on another computer", "UPDATE Invoices SET [Select] = 'BETA' WHERE [Invoice Number] = '41'",
+         Outcome::InvoiceHeld, Outcome::InvoiceHeld},
+        {"invoice edited on this computer", "UPDATE Invoices SET [Select] = 'ALPHA' WHERE [Invoice Number] = '41'",
+         Outcome::InvoiceHeld, Outcome::InvoiceHeld},
+        {"invoice marked on another workstation", "UPDATE Invoices SET [Select] = 'x2222' WHERE [Invoice Number] = '41'",
+         Outcome::InvoiceHeld, Outcome::InvoiceHeld},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        db.execute(c.sql);
+        const QString before = dump(db);
+        const PaymentResult a = engine.apply(payment(inv41, "5"));
+        EXPECT_EQ(a.outcome, c.apply);
+        if (c.apply == Outcome::ClientHeld) EXPECT_EQ(a.holder, "BETA");
+        EXPECT_EQ(engine.removeMarked().outcome, c.remove);
+        EXPECT_EQ(dump(db), before);
+        db.execute("UPDATE Clients SET [Select] = NULL");
+        db.execute("UPDATE Invoices SET [Select] = NULL");
+    }
+    // Gone and never-saved invoices are refused too.
+    const QString before = dump(db);
+    EXPECT_EQ(engine.apply(payment(9999, "5")).outcome, Outcome::InvoiceGone);
+    invoices::InvoicePosting::recordUnposted(db, inv42, "ALPHA");
+    const QString unposted = dump(db);
+    EXPECT_EQ(engine.apply(payment(inv42, "5")).outcome, Outcome::InvoiceNotSaved);
+    EXPECT_EQ(dump(db), unposted);
+    (void)before;
+}
+
+TEST_F(Payments, TwoWorkstationsPayingAtOnceLoseNeither)
+{
+    auto beta = env.workstation("BETA", "2222");
+    PaymentPosting other{beta->state.gDatabase, beta->state.identity};
+    // Both pop-ups were opened on the client at $400.00.
+    ASSERT_TRUE(engine.apply(payment(inv40, "30")).ok());
+    NewPayment p = payment(inv40, "20");
+    ASSERT_TRUE(other.apply(p).ok());
+    EXPECT_EQ(clientBalance(db, "Acme"), cur("350"));
+    EXPECT_EQ(invoiceMoney(db, inv40, "Payment"), cur("50"));
+    EXPECT_EQ(invoiceMoney(db, inv42, "Current Balance"), cur("350"));
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM Payments WHERE [Client Name] = 'Acme' AND [Invoice Index] = ? AND "
+                        "Payment > 0 AND [Index] IN (SELECT [Payment Index] FROM PaymentBookings)",
+                        {inv40})
+                  .toInt(),
+              2);
+}
+
+TEST_F(Payments, ArchiveKeepsTheRowsAndMovesNoMoney)
+{
+    const qint64 a = engine.apply(payment(inv40, "10")).paymentIndex;
+    const qint64 b = engine.apply(payment(0, "20")).paymentIndex;
+    engine.apply(payment(0, "30"));
+    markPayment(a);
+    markPayment(b);
+    const QString money = moneyState();
+    const PaymentResult r = engine.archiveMarked();
+    ASSERT_TRUE(r.ok());
+    EXPECT_EQ(r.rows, 2);
+    EXPECT_EQ(moneyState(), money);
+    const auto rows = db.rows("SELECT [Select], [Client Index], [Invoice Number], [Invoice Index], [Client Name], Payment "
+                              "FROM PaymentsArchive ORDER BY [Index]");
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_TRUE(rows[0][0].isNull());
+    EXPECT_EQ(rows[0][1].toLongLong(), acme);
+    EXPECT_EQ(rows[0][2].toString(), "40");
+    EXPECT_EQ(rows[0][3].toLongLong(), inv40);
+    EXPECT_TRUE(rows[1][2].isNull());
+    EXPECT_EQ(storedMoney(rows[1][5]), cur("20"));
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM Payments WHERE [Select] = 'x1111'").toInt(), 0);
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM PaymentBookings").toInt(), 1);
+    EXPECT_EQ(engine.archiveMarked().outcome, Outcome::NothingMarked);
+}
+
+TEST_F(Payments, AFailureAtAnyStepLeavesTheFileAsItWas)
+{
+    const qint64 old = engine.apply(payment(inv40, "15")).paymentIndex;
+    const qint64 toNone = engine.apply(payment(0, "15")).paymentIndex;
+    struct Op {
+        const char* name;
+        std::function<PaymentResult()> run;
+    };
+    const Op ops[] = {
+        {"apply to an invoice", [&] { return engine.apply(payment(inv40, "12.5")); }},
+        {"apply to no invoice", [&] { return engine.apply(payment(0, "12.5", false)); }},
+        {"delete", [&] {
+             markPayment(old);
+             markPayment(toNone);
+             return engine.removeMarked();
+         }},
+        {"archive", [&] {
+             markPayment(old);
+             return engine.archiveMarked();
+         }},
+    };
+    for (const Op& op : ops) {
+        SCOPED_TRACE(op.name);
+        db.execute("UPDATE Payments SET [Select] = NULL");
+        const QString before = dump(db);
+        int steps = 0;
+        engine.checkpoint = [&](const char*) { ++steps; };
+        {
+            data::Database::Transaction probe(db);
+            ASSERT_TRUE(op.run().ok());
+        }
+        db.execute("UPDATE Payments SET [Select] = NULL");
+        ASSERT_EQ(dump(db), before);
+        ASSERT_GT(steps, 2);
+        for (int failAt = 1; failAt <= steps; ++failAt) {
+            int seen = 0;
+            engine.checkpoint = [&](const char* step) {
+                if (++seen == failAt) throw data::DbError(data::err::Generic, QString("injected at ") + step);
+            };
+            EXPECT_EQ(op.run().outcome, Outcome::Failed) << "step " << failAt;
+            db.execute("UPDATE Payments SET [Select] = NULL");
+            ASSERT_EQ(dump(db), before) << "failure at step " << failAt;
+        }
+        engine.checkpoint = nullptr;
+    }
+}
+
+TEST(PaymentAmount, ReadsNumbersWithAtMostFourDecimals)
+{
+    struct Case {
+        const char* text;
+        const char* value;   // nullptr: refused
+    };
+    const Case cases[] = {{"25", "25"},        {"$1,234.50", "1234.50"}, {"-50", "-50"},  {"($12.00)", "-12"},
+                          {"0", "0"},          {"12.3456", "12.3456"},   {"12.34567", nullptr}, {"abc", nullptr},
+                          {"", nullptr},       {"1.2.3", nullptr}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const auto v = parseAmount(c.text);
+        if (c.value) {
+            ASSERT_TRUE(v.has_value());
+            EXPECT_EQ(*v, cur(c.value));
+        } else {
+            EXPECT_FALSE(v.has_value());
+        }
+    }
+}
