@@ -1,0 +1,94 @@
+#include "calendar/DaySession.h"
+
+namespace calendar {
+
+namespace {
+const QString Title = QStringLiteral("Dictalyne");
+const QString ErrorTitle = QStringLiteral("Dictalyne Error Message");
+} // namespace
+
+QString lockedMessage(const QString& holder)
+{
+    return QStringLiteral("Record is currently locked by Computer: ") + holder + QChar('.');
+}
+
+void DaySession::read()
+{
+    const auto row = store_.find(date_);
+    rowExists_ = row.has_value();
+    holder_ = row ? row->select : QString();
+    if (!edited_) stored_ = row ? row->content : DayContent{};
+}
+
+void DaySession::load(const QDate& date)
+{
+    date_ = date;
+    edited_ = refused_ = false;
+    autoSave_.editEnded();
+    read();
+}
+
+bool DaySession::heldByAnother() const { return data::isHeldByAnother(holder_, store_.identity()); }
+
+DaySession::Result DaySession::beginEdit()
+{
+    if (heldByAnother()) return {false, lockedMessage(holder_), Title};
+    if (edited_) return {};
+    const auto claimed = store_.claim(date_);
+    if (claimed.kind == DayStore::Outcome::HeldByAnother) {
+        holder_ = claimed.holder;
+        return {false, lockedMessage(holder_), Title};
+    }
+    if (!claimed) return {false, QStringLiteral("Error: ") + claimed.error, ErrorTitle};
+    holder_ = store_.identity().computerName;
+    rowExists_ = true;
+    base_ = stored_;
+    edited_ = true;
+    refused_ = false;
+    autoSave_.editBegan();
+    return {};
+}
+
+DaySession::Result DaySession::save(const DayContent& mine)
+{
+    if (!edited_) return {};
+    const auto saved = store_.save(date_, base_, mine);
+    if (saved.kind == DayStore::Outcome::HeldByAnother) {
+        holder_ = saved.holder;
+        refused_ = true;
+        return {false,
+                lockedMessage(holder_) + QStringLiteral("  You did not initially receive a red 'Locked By' flag because "
+                                                        "you both edited the record at about the same time."),
+                Title};
+    }
+    if (!saved) {
+        refused_ = true;
+        return {false, QStringLiteral("Error: ") + saved.error, ErrorTitle};
+    }
+    stored_ = saved.stored;
+    holder_.clear();
+    rowExists_ = true;
+    edited_ = refused_ = false;
+    autoSave_.editEnded();
+    return {};
+}
+
+DaySession::Tick DaySession::tick()
+{
+    Tick t;
+    const DayContent before = stored_;
+    const QString holderBefore = holder_;
+    read();
+    if (!edited_) {
+        autoSave_.tick();
+        t.refill = rowExists_ && (stored_ != before || holder_ != holderBefore);
+        return t;
+    }
+    // A refused save is tried again once the day is free; a lock that passed to
+    // another computer keeps the edit on the screen until then.
+    if (heldByAnother()) return t;
+    t.save = autoSave_.tick() || refused_;
+    return t;
+}
+
+} // namespace calendar

@@ -1,0 +1,68 @@
+#pragma once
+// The day shown on the calendar's Day tab and its edit: the lock test before
+// a key, the claim of the day at the first change, the save, and what each
+// 3000 ms tick does. The screen shows what this says and asks nothing of the
+// database itself.
+//
+// A save that another computer's lock refuses, or that fails, keeps the edit:
+// the typed text stays on the screen and is saved once the day is free again.
+#include "calendar/AutoSave.h"
+#include "calendar/DayStore.h"
+
+namespace calendar {
+
+class DaySession {
+public:
+    DaySession(DayStore& store, AutoSave::Clock clock) : store_(store), autoSave_(std::move(clock)) {}
+
+    // Reads the picked day (a pending edit must have been saved first).
+    void load(const QDate& date);
+    const QDate& date() const { return date_; }
+    const DayContent& stored() const { return stored_; }   // as last read
+    const QString& holder() const { return holder_; }      // "" while free
+    bool heldByAnother() const;
+    bool rowExists() const { return rowExists_; }
+    bool edited() const { return edited_; }
+    // A save was refused or failed and the edit waits on the screen.
+    bool savePending() const { return edited_ && refused_; }
+
+    struct Result {
+        bool ok = true;
+        QString message, title;     // what to tell the user when not ok
+    };
+
+    // Before a key or change in a box of the day: refused while another
+    // computer holds the day. The first change of an edit takes the lock.
+    Result beginEdit();
+    // A further key of the edit (keeps the auto-save off while typing).
+    void typed() { autoSave_.typed(); }
+
+    // Saves the edit (`mine` is what the Day tab shows now); nothing to do
+    // when the day is not being edited. On success `stored()` is what the
+    // row holds and the boxes are refilled from it.
+    Result save(const DayContent& mine);
+
+    struct Tick {
+        bool refill = false;    // show stored() again (the day is only browsed and changed)
+        bool save = false;      // save the edit now
+    };
+    // One timer tick while networking is enabled: re-reads the day.
+    Tick tick();
+
+private:
+    void read();
+
+    DayStore& store_;
+    AutoSave autoSave_;
+    QDate date_;
+    DayContent stored_, base_;
+    QString holder_;
+    bool rowExists_ = false;
+    bool edited_ = false;
+    bool refused_ = false;
+};
+
+// "Record is currently locked by Computer: NAME."
+QString lockedMessage(const QString& holder);
+
+} // namespace calendar
