@@ -1,7 +1,6 @@
 #include "app/UpgradeDatabase.h"
 
 #include "app/frmUpdating.h"
-#include "calendar/DayStore.h"
 #include "data/Catalogue.h"
 
 #include <QCoreApplication>
@@ -39,8 +38,6 @@ UpgradeResult UpgradeDatabase(AppState& state)
             QCoreApplication::processEvents();
             r.built = state.gDatabase->createMissingTables();
         }
-        // An older file may hold a day twice: fold it into one row per date.
-        calendar::DayStore::ensureOneRowPerDate(*state.gDatabase);
     } catch (const data::DbError& e) {
         r.error = e.text();
     }
