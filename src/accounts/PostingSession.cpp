@@ -1,0 +1,116 @@
+#include "accounts/PostingSession.h"
+
+namespace accounts {
+
+namespace {
+bool isPosted(const QString& stored) { return stored == QLatin1String("YES"); }
+} // namespace
+
+void PostingSession::start(const std::vector<qint64>& activityRows)
+{
+    rows_.clear();
+    order_.clear();
+    for (qint64 idx : activityRows) {
+        const auto r = db_.rows("SELECT Posted, [Select] FROM Expenditures WHERE [Index] = ?", {idx});
+        if (r.empty()) continue;
+        RowState s;
+        s.storedPosted = r.front()[0].toString();
+        s.ticked = isPosted(s.storedPosted);
+        s.available = !data::isHeldByAnother(r.front()[1], me_);
+        rows_[idx] = s;
+        order_.push_back(idx);
+    }
+    active_ = true;
+}
+
+QString PostingSession::cell(qint64 index) const
+{
+    const auto it = rows_.find(index);
+    if (it == rows_.end() || !it->second.available) return "!";
+    return it->second.ticked ? "x" : " ";
+}
+
+bool PostingSession::ticked(qint64 index) const
+{
+    const auto it = rows_.find(index);
+    return it != rows_.end() && it->second.ticked;
+}
+
+bool PostingSession::available(qint64 index) const
+{
+    const auto it = rows_.find(index);
+    return it != rows_.end() && it->second.available;
+}
+
+bool PostingSession::toggle(qint64 index)
+{
+    auto it = rows_.find(index);
+    if (!active_ || it == rows_.end() || !it->second.available) return false;
+    const QVariant select = data::RecordLocks(db_, me_).holder("Expenditures", index);
+    if (!select.isValid() || data::isHeldByAnother(select, me_)) {
+        it->second.available = false;
+        return false;
+    }
+    it->second.ticked = !it->second.ticked;
+    return true;
+}
+
+void PostingSession::toggleAll()
+{
+    if (!active_) return;
+    markAllToggle_ = !markAllToggle_;
+    for (auto& [idx, s] : rows_)
+        if (s.available) s.ticked = markAllToggle_;
+}
+
+std::vector<qint64> PostingSession::pendingRows() const
+{
+    std::vector<qint64> out;
+    for (qint64 idx : order_) {
+        const RowState& s = rows_.at(idx);
+        if (s.available && s.ticked != isPosted(s.storedPosted)) out.push_back(idx);
+    }
+    return out;
+}
+
+PostingSession::SaveResult PostingSession::save()
+{
+    SaveResult result;
+    try {
+        data::Database::Transaction tx(db_);
+        for (qint64 idx : pendingRows()) {
+            const RowState& s = rows_.at(idx);
+            step("posting: row");
+            const auto now = db_.rows("SELECT Posted, [Select] FROM Expenditures WHERE [Index] = ?", {idx});
+            if (now.empty()) continue;
+            if (data::isHeldByAnother(now.front()[1], me_)) {
+                result.held.push_back(idx);
+                continue;
+            }
+            if (now.front()[0].toString() != s.storedPosted) {
+                result.changed.push_back(idx);
+                continue;
+            }
+            result.written += db_.execute("UPDATE Expenditures SET Posted = ? WHERE [Index] = ?",
+                                          {QString(s.ticked ? "YES" : "NO"), idx});
+        }
+        step("posting: commit");
+        tx.commit();
+    } catch (const data::DbError& e) {
+        SaveResult failed;
+        failed.failed = true;
+        failed.error = e.text();
+        return failed;
+    }
+    cancel();
+    return result;
+}
+
+void PostingSession::cancel()
+{
+    rows_.clear();
+    order_.clear();
+    active_ = false;
+}
+
+} // namespace accounts

@@ -1,0 +1,78 @@
+#pragma once
+// Posting mode of the accounts screen: the user ticks which expenditures of
+// the shown account have cleared, and the save stores the ticks as `Posted`.
+//
+// The ticks live here, in memory, apart from the rows' `Select` column: no
+// other workstation's lock or row mark is ever written over, nothing is left
+// in the table when the session is cancelled or the screen closes, and the
+// save writes only the rows whose posted state the user changed, in one
+// transaction, each only while no other workstation holds it and its
+// `Posted` is still what the session read (a row posted elsewhere meanwhile
+// keeps that).
+#include "data/Database.h"
+#include "data/RecordLock.h"
+
+#include <QString>
+#include <functional>
+#include <map>
+#include <vector>
+
+namespace accounts {
+
+class PostingSession {
+public:
+    PostingSession(data::Database& db, data::Identity me) : db_(db), me_(std::move(me)) {}
+
+    std::function<void(const char* step)> checkpoint;
+
+    // Starts on the rows the activity grid shows (its query's Index values,
+    // which are the shown account's rows). Posted "YES" starts ticked.
+    void start(const std::vector<qint64>& activityRows);
+    bool active() const { return active_; }
+
+    // The posting column's text for a row: " " free, "x" ticked, "!" held by another.
+    QString cell(qint64 index) const;
+    bool ticked(qint64 index) const;
+    bool available(qint64 index) const;
+
+    // Ticks a free row or unticks a ticked one; re-reads the holder first, so
+    // a row taken meanwhile turns unavailable and is left alone. False when
+    // nothing changed.
+    bool toggle(qint64 index);
+    // The header click: alternately ticks every available row and clears every tick.
+    void toggleAll();
+
+    struct SaveResult {
+        int written = 0;
+        std::vector<qint64> held;       // the user changed them, but another workstation holds them
+        std::vector<qint64> changed;    // their Posted was changed elsewhere meanwhile; kept
+        bool failed = false;            // nothing was written
+        QString error;
+    };
+    // Writes the changed rows in one transaction and ends the session (unless it failed).
+    SaveResult save();
+    // Ends the session; nothing was ever written.
+    void cancel();
+
+    // The rows whose tick differs from what was read.
+    std::vector<qint64> pendingRows() const;
+
+private:
+    struct RowState {
+        QString storedPosted;   // as read, Null as ""
+        bool ticked = false;
+        bool available = true;
+    };
+    void step(const char* name) const
+    {
+        if (checkpoint) checkpoint(name);
+    }
+    data::Database& db_;
+    data::Identity me_;
+    std::vector<qint64> order_;
+    std::map<qint64, RowState> rows_;
+    bool active_ = false;
+    bool markAllToggle_ = false;
+};
+
+} // namespace accounts

@@ -1,0 +1,101 @@
+#include "expenditures/EntryChecks.h"
+
+#include "app/SharedRoutines.h"
+#include "expenditures/Categories.h"
+
+namespace expenditures {
+
+QString currencyFormatMessage(const QString& text)
+{
+    return "The value of '" + text + "' is not a valid currency format.";
+}
+QString numberFormatMessage(const QString& text) { return "The value of '" + text + "' is not a valid number format."; }
+QString dateFormatMessage(const QString& text) { return "Date entry of '" + text + "' is not a valid date format."; }
+
+namespace {
+EntryCheck refuse(EntryField f, const QString& message, const QString& title = "Dictalyne Error Message")
+{
+    return {f, message, title};
+}
+} // namespace
+
+EntryCheck checkEntry(const EntryTexts& in, Expenditure& out)
+{
+    const bool travel = in.option == QLatin1String("optAutoTravel");
+    if (in.date.isEmpty())
+        return refuse(EntryField::Date,
+                      "The Date Text Box cannot be left blank. Enter the required information or press Cancel",
+                      "Dictalyne");
+    QString description = in.description;
+    if (travel) {
+        if (description.isEmpty()) description = kInTownTravel;
+    } else {
+        if (description.isEmpty())
+            return refuse(EntryField::Description,
+                          "The Description Text Box cannot be left blank. Enter the required information or press "
+                          "Cancel",
+                          "Dictalyne");
+        if (in.cost.isEmpty())
+            return refuse(EntryField::Cost,
+                          "The Total Cost Text Box cannot be left blank. Enter the required information or press Cancel",
+                          "Dictalyne");
+    }
+    if (in.option.isEmpty())
+        return refuse(EntryField::Category,
+                      "An Expenditure Category must be selected before the record can be saved. Select an Expenditure "
+                      "Category or press Cancel",
+                      "Dictalyne");
+
+    // Values that cannot be read are refused here, before anything is written.
+    const app::DateEntry date = app::parseDateEntry(in.date);
+    if (!date.ok || !date.date.isValid()) return refuse(EntryField::Date, dateFormatMessage(in.date));
+    std::optional<Currency> cost, tax;
+    if (!in.cost.isEmpty()) {
+        cost = Currency::parse(in.cost);
+        if (!cost) return refuse(EntryField::Cost, currencyFormatMessage(in.cost));
+    }
+    if (!in.tax.isEmpty()) {
+        tax = Currency::parse(in.tax);
+        if (!tax) return refuse(EntryField::Tax, currencyFormatMessage(in.tax));
+    }
+    std::optional<double> distance;
+    if (!in.distance.isEmpty()) {
+        bool ok = false;
+        const double d = in.distance.trimmed().toDouble(&ok);
+        if (!ok) return refuse(EntryField::Distance, numberFormatMessage(in.distance));
+        distance = d;
+    }
+
+    out = {};
+    out.category = storedForOption(in.option, in.otherText);
+    out.date = date.date;
+    out.time = in.time;
+    out.account = in.account;
+    out.description = description;
+    out.cost = cost;
+    out.tax = tax;
+    out.checkNo = in.checkNo;
+    out.receiptNo = in.receiptNo;
+    out.paidTo = in.paidTo;
+    out.remarks = in.remarks;
+    out.posted = in.posted;
+    out.destination = in.destination;
+    out.distance = distance;
+    return {};
+}
+
+bool asksDepositQuestion(const EntryTexts& in)
+{
+    if (in.otherText.toUpper() != QLatin1String("DEPOSIT")) return false;
+    const auto cost = Currency::parse(in.cost);
+    return cost && cost->raw() > 0;
+}
+
+std::optional<QString> currencyBoxText(const QString& text)
+{
+    const auto c = Currency::parse(text);
+    if (!c) return std::nullopt;
+    return c->rounded(2).format();
+}
+
+} // namespace expenditures

@@ -1,0 +1,48 @@
+#pragma once
+// The entry checks of an expenditure: the texts of the boxes turned into the
+// values a save writes, or the first refusal with its message. Nothing is
+// written while any box fails its check.
+#include "expenditures/ExpenditurePosting.h"
+
+#include <QString>
+
+namespace expenditures {
+
+// The boxes of the entry screen as typed.
+struct EntryTexts {
+    QString date, time, account, description, cost, tax, checkNo, receiptNo, paidTo, remarks;
+    bool posted = false;
+    QString option;        // the chosen category option's control name; empty: none
+    QString otherText;     // the Other box
+    QString destination, distance;
+};
+
+enum class EntryField { None, Date, Description, Cost, Tax, Distance, Category };
+
+struct EntryCheck {
+    EntryField field = EntryField::None;
+    QString message;           // the refusal's text; empty when the entry passes
+    QString title = "Dictalyne";
+    bool ok() const { return field == EntryField::None; }
+};
+
+QString currencyFormatMessage(const QString& text);
+QString numberFormatMessage(const QString& text);
+QString dateFormatMessage(const QString& text);
+
+// The save's checks in order (date, description and cost unless In-Town
+// Travel, category), then the values: a date that is not a date, a cost or
+// tax that is no amount, a distance that is no number is refused with the
+// box's own message. On success `out` holds the values; In-Town Travel with
+// no description takes "In-Town Travel".
+EntryCheck checkEntry(const EntryTexts& in, Expenditure& out);
+
+// A cost above zero entered as a deposit (the Other text reads "Deposit" in
+// any letter case) asks whether to save it as it stands.
+bool asksDepositQuestion(const EntryTexts& in);
+
+// The amount a box holds, shown in the currency form the box shows after it
+// is left; nullopt when empty or not an amount.
+std::optional<QString> currencyBoxText(const QString& text);
+
+} // namespace expenditures

@@ -1,0 +1,137 @@
+#pragma once
+// What an expenditure does to the money: saving one (new or edited) with the
+// balance of the account it is charged to, deleting one or a list's ticked
+// rows with the charge taken back, and the archive move, which changes no
+// balance.
+//
+// Each change of one expenditure is one transaction holding the row and every
+// account balance it moves: both are written or neither. Balances move by the
+// difference between what the row charged before and what it charges now, so
+// at any time an account's balance is its opening balance plus the charges of
+// its rows (unless the user asked to leave the balance alone).
+#include "accounts/AccountBalance.h"
+#include "data/Database.h"
+#include "data/RecordLock.h"
+#include "expenditures/ExpenditureTables.h"
+
+#include <QDate>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace expenditures {
+
+using data::Currency;
+
+// One expenditure as the entry screen hands it over: checked values.
+struct Expenditure {
+    QString category;                   // the stored text; empty: not written
+    std::optional<QDate> date;
+    QString time;
+    QString account;
+    QString description;
+    std::optional<Currency> cost;       // an empty box: Null
+    std::optional<Currency> tax;
+    QString checkNo;
+    QString receiptNo;
+    QString paidTo;
+    QString remarks;
+    bool posted = false;
+    QString destination;                // stored only for In-Town Travel
+    std::optional<double> distance;
+};
+
+enum class Outcome {
+    Done,
+    RowGone,          // the expenditure is no longer in the table
+    LockLost,         // an edit whose lock was released elsewhere
+    HeldByAnother,    // another computer or another workstation's row mark holds the expenditure
+    AccountHeld,      // an account the change would move is held by another: nothing was written
+    DuplicateInArchive,
+    Failed,           // any other database failure: nothing was changed
+};
+
+struct Result {
+    Outcome outcome = Outcome::Done;
+    QString holder;        // HeldByAnother, AccountHeld
+    QString account;       // AccountHeld
+    QString error;         // Failed
+    qint64 index = 0;      // the saved row; for the archive move the new archive row
+    bool ok() const { return outcome == Outcome::Done; }
+};
+
+// How the save found the row it edits.
+enum class SaveMode { Add, Edit, Lookup };
+
+// The list delete's account of each ticked row.
+struct RowReport {
+    qint64 index = 0;
+    Outcome outcome = Outcome::Done;
+    QString holder;
+    QString account;
+};
+struct BatchResult {
+    bool queryFailed = false;            // the ticked rows could not be read: nothing was done
+    QString error;
+    std::vector<RowReport> rows;         // one per ticked row, in the order handled
+    int done() const;
+    std::vector<RowReport> skipped() const;
+};
+
+class ExpenditurePosting {
+public:
+    ExpenditurePosting(std::shared_ptr<data::Database> db, data::Identity me,
+                       ExpenditureTables tables = ExpenditureTables::current());
+
+    const ExpenditureTables& tables() const { return tables_; }
+    data::Database& database() const { return *db_; }
+
+    // Called with the name of each step of a change before it runs; a test
+    // throws from it to see that the whole change is rolled back.
+    std::function<void(const char* step)> checkpoint;
+
+    // Saves a new expenditure (index ignored) or the edited row `index`.
+    // An Edit must still find this computer's lock (or this workstation's
+    // mark) on the row; a Lookup finds it free or ours. `moveBalance` false
+    // (the "DO NOT Update Account Balance" tick) leaves every account alone.
+    Result save(SaveMode mode, qint64 index, const Expenditure& e, bool moveBalance);
+
+    // Deletes one expenditure; with `moveBalance` the stored cost is taken
+    // back from the stored account.
+    Result remove(qint64 index, bool moveBalance);
+
+    // Copies the row into the archive table and deletes it; no balance moves.
+    Result archive(qint64 index);
+
+    // The list's delete and archive move of every row this workstation
+    // ticked: each row its own transaction; a row no longer ticked by this
+    // workstation, or whose account is held, is skipped and reported.
+    BatchResult removeMarked(bool moveBalances);
+    BatchResult archiveMarked();
+
+    // The rows that carry this workstation's tick, by Index. Throws DbError.
+    std::vector<qint64> markedRows() const;
+
+    // What one stored row charges to its account right now: (account, effect).
+    struct Charge {
+        std::optional<accounts::AccountRow> account;
+        Currency effect;
+    };
+
+private:
+    void step(const char* name) const;
+    Charge chargeOf(const QString& account, const std::optional<Currency>& cost) const;
+    void writeRow(SaveMode mode, qint64& index, const Expenditure& e);
+    qint64 copyToArchive(qint64 index);
+    RowReport removeOneMarked(qint64 index, bool moveBalances);
+    RowReport archiveOneMarked(qint64 index);
+
+    std::shared_ptr<data::Database> db_;
+    data::Identity me_;
+    ExpenditureTables tables_;
+    accounts::AccountLedger ledger_;
+};
+
+} // namespace expenditures
