@@ -1,0 +1,319 @@
+// Money accounts: the reconciliation figures, the summary printout's pages,
+// the designation rename carried into both expenditure tables, and posting
+// mode with a second workstation at work meanwhile.
+#include "../expenditures/ExpenditureFixture.h"
+#include "accounts/AccountBook.h"
+#include "accounts/PostingSession.h"
+#include "accounts/Reconciliation.h"
+#include "accounts/SummaryPages.h"
+
+#include <gtest/gtest.h>
+
+using namespace accounts;
+using namespace expenditure_test;
+using testing_support::TestEnv;
+
+namespace {
+
+struct ReconcileCase {
+    const char* name;
+    const char* type;
+    const char* balance;
+    std::vector<const char*> unposted;   // nullptr: a Null cost
+    bool card;
+    const char* a;
+    const char* b;
+    const char* activity;
+    const char* statement;               // nullptr: empty
+};
+
+TEST(Reconciliation, WorkedCases)
+{
+    const ReconcileCase cases[] = {
+        {"checking", "Checking", "1000", {"40", "-100"}, false, "40", "100", "-60", "940"},
+        {"credit", "Credit", "500", {"40", "-100"}, true, "40", "100", "60", "560"},
+        {"cash takes the bank kind", "Cash", "1000", {"40", "-100"}, false, "40", "100", "-60", "940"},
+        {"unknown type takes the bank kind", "Savings", "1000", {"40", "-100"}, false, "40", "100", "-60", "940"},
+        {"no type takes the bank kind", "", "1000", {"40", "-100"}, false, "40", "100", "-60", "940"},
+        {"nothing unposted", "Checking", "250", {}, false, "0", "0", "0", "250"},
+        {"a Null cost counts nowhere, a zero adds nothing", "Checking", "100", {nullptr, "0", "10"}, false, "10", "0", "10", "110"},
+        {"an empty balance leaves the statement empty", "Checking", nullptr, {"10"}, false, "10", "0", "10", nullptr},
+        {"fractions of a cent: the statement adds the activity as shown", "Checking", "100", {"10.004", "10.004"}, false,
+         "20.008", "0", "20.008", "120.01"},
+    };
+    for (const ReconcileCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::optional<Currency>> costs;
+        for (const char* u : c.unposted) costs.push_back(opt(u));
+        const Reconciliation r = reconcile(c.type, opt(c.balance), costs);
+        EXPECT_EQ(r.cardKind, c.card);
+        EXPECT_EQ(r.a, cur(c.a));
+        EXPECT_EQ(r.b, cur(c.b));
+        EXPECT_EQ(r.activity, cur(c.activity));
+        EXPECT_EQ(show(r.statement), show(opt(c.statement)));
+        EXPECT_EQ(r.captions().at(3), c.card ? "Activity not posted to Account (b - a):"
+                                             : "Activity not posted to Account (a - b):");
+    }
+}
+
+TEST(Reconciliation, ReadsOnlyTheAccountsUnpostedRows)
+{
+    TestEnv env;
+    auto ws = env.workstation();
+    data::Database& db = *ws->state.gDatabase;
+    addAccount(db, "Visa", "Credit", cur("500"));
+    addRow(db, "Visa", cur("40"));
+    addRow(db, "Visa", cur("-100"));
+    addRow(db, "Visa", cur("999"), "Paper", "Expenditures", "YES");
+    addRow(db, "Other", cur("999"));
+    const Reconciliation r = reconcileAccount(db, "Visa", cur("500"));
+    EXPECT_TRUE(r.cardKind);
+    EXPECT_EQ(show(r.statement), "560.00");
+    EXPECT_EQ(r.captions().at(4), "Bank Statement should show (c + (b - a)):");
+    // An account that is no longer there takes the bank kind.
+    EXPECT_FALSE(reconcileAccount(db, "Other", cur("0")).cardKind);
+}
+
+TEST(SummaryPages, PortraitAndLandscape)
+{
+    struct PageCase {
+        int rows;
+        bool landscape;
+        std::vector<std::pair<int, int>> spans;
+        std::vector<int> heights;
+    };
+    const PageCase cases[] = {
+        {120, false, {{1, 49}, {50, 105}, {106, 120}}, {12250, 13950, 3920}},
+        {0, false, {{1, 0}}, {0}},
+        {49, false, {{1, 49}}, {12250}},
+        {50, false, {{1, 49}, {50, 50}}, {12250, 490}},
+        {105, false, {{1, 49}, {50, 105}}, {12250, 13950}},
+        {10, false, {{1, 10}}, {2695}},
+        {36, true, {{1, 36}}, {9065}},
+        {37, true, {{1, 36}, {37, 37}}, {9065, 490}},
+        {122, true, {{1, 36}, {37, 79}, {80, 122}}, {9065, 10350, 10350}},
+        {123, true, {{1, 36}, {37, 79}, {80, 122}, {123, 123}}, {9065, 10350, 10350, 490}},
+    };
+    for (const PageCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.rows << (c.landscape ? " landscape" : " portrait"));
+        const SummaryLayout l = c.landscape ? SummaryLayout::landscape() : SummaryLayout::portrait();
+        const auto pages = summaryPages(c.rows, l);
+        ASSERT_EQ(pages.size(), c.spans.size());
+        EXPECT_EQ(summaryPageCount(c.rows, l), int(pages.size()));
+        for (size_t i = 0; i < pages.size(); ++i) {
+            EXPECT_EQ(pages[i].firstRow, c.spans[i].first);
+            EXPECT_EQ(pages[i].lastRow, c.spans[i].second);
+            EXPECT_EQ(pages[i].gridHeightTwips, c.heights[i]);
+            EXPECT_EQ(pages[i].gridTopTwips, i == 0 ? 2510 : 550);
+        }
+    }
+    EXPECT_EQ(summaryPrintedWidth(12000, SummaryLayout::portrait()), 11400);
+    EXPECT_EQ(summaryPrintedWidth(12000, SummaryLayout::landscape()), 12000);
+}
+
+struct Accounts : ::testing::Test {
+    TestEnv env;
+    std::unique_ptr<TestEnv::Workstation> one = env.workstation("ALPHA", "1111");
+    std::unique_ptr<TestEnv::Workstation> two = env.workstation("BETA", "2222");
+    data::Database& db = *one->state.gDatabase;
+    AccountBook book{one->state.gDatabase, one->state.identity};
+    AccountFields fields(const QString& name, const char* balance = "100")
+    {
+        AccountFields f;
+        f.designation = name;
+        f.balance = opt(balance);
+        return f;
+    }
+    int countOf(const QString& table, const QString& account)
+    {
+        return db.scalar(QString("SELECT COUNT(*) FROM %1 WHERE Account = ? COLLATE BINARY").arg(table), {account}).toInt();
+    }
+};
+
+using Rename = Accounts;
+
+TEST_F(Rename, CarriedIntoBothExpenditureTables)
+{
+    const qint64 card = addAccount(db, "Card", "Credit", cur("100"));
+    addRow(db, "Card", cur("1"));
+    addRow(db, "Card", cur("2"));
+    addRow(db, "Card", cur("3"), "Paper", "ExpendituresArchive");
+    addRow(db, "Other", cur("4"));
+    const qint64 held = addRow(db, "Card", cur("5"));
+    ASSERT_TRUE(two->state.locks().takeLock("Expenditures", held));   // renamed all the same: a name, not a change of money
+
+    ASSERT_TRUE(one->state.locks().takeLock("Accounts", card));
+    const AccountResult r = book.save(AccountMode::Edit, card, fields("Visa"));
+    ASSERT_TRUE(r.ok()) << r.error.toStdString();
+    EXPECT_EQ(r.renamedRows, 4);
+    EXPECT_EQ(countOf("Expenditures", "Visa"), 3);
+    EXPECT_EQ(countOf("ExpendituresArchive", "Visa"), 1);
+    EXPECT_EQ(countOf("Expenditures", "Card"), 0);
+    EXPECT_EQ(countOf("Expenditures", "Other"), 1);
+    EXPECT_TRUE(db.scalar("SELECT [Select] FROM Accounts WHERE [Index] = ?", {card}).isNull());
+
+    // A change of letter case alone is a rename too.
+    ASSERT_TRUE(one->state.locks().takeLock("Accounts", card));
+    EXPECT_EQ(book.save(AccountMode::Edit, card, fields("VISA")).renamedRows, 4);
+    EXPECT_EQ(countOf("Expenditures", "VISA"), 3);
+    // A new account renames nothing; an unchanged one neither.
+    EXPECT_EQ(book.save(AccountMode::Add, 0, fields("Other")).renamedRows, 0);
+    ASSERT_TRUE(one->state.locks().takeLock("Accounts", card));
+    EXPECT_EQ(book.save(AccountMode::Edit, card, fields("VISA")).renamedRows, 0);
+}
+
+TEST_F(Rename, RolledBackWholeOnAnInjectedFailure)
+{
+    const qint64 card = addAccount(db, "Card", "Credit", cur("100"));
+    addRow(db, "Card", cur("1"));
+    addRow(db, "Card", cur("3"), "Paper", "ExpendituresArchive");
+    ASSERT_TRUE(one->state.locks().takeLock("Accounts", card));
+    int steps = 0;
+    book.checkpoint = [&](const char*) { ++steps; };
+    {
+        data::Database::Transaction probe(db);
+        ASSERT_TRUE(book.save(AccountMode::Edit, card, fields("Visa")).ok());
+    }
+    const QByteArray before = fileBytes(env.dbPath());
+    ASSERT_GE(steps, 4);
+    for (int failAt = 1; failAt <= steps; ++failAt) {
+        int seen = 0;
+        book.checkpoint = [&](const char* step) {
+            if (++seen == failAt) throw data::DbError(data::err::Generic, QString("injected at ") + step);
+        };
+        EXPECT_EQ(book.save(AccountMode::Edit, card, fields("Visa")).outcome, AccountOutcome::Failed);
+        ASSERT_EQ(fileBytes(env.dbPath()), before) << "failure at step " << failAt;
+    }
+}
+
+TEST_F(Accounts, SaveChecksAndTheBalanceChargedMeanwhile)
+{
+    const qint64 a = addAccount(db, "A", "Checking", cur("100"));
+    addAccount(db, "B", "Checking", cur("5"));
+    EXPECT_EQ(book.save(AccountMode::Add, 0, fields("")).outcome, AccountOutcome::DesignationEmpty);
+    EXPECT_EQ(book.save(AccountMode::Add, 0, fields("b")).outcome, AccountOutcome::DesignationTaken);
+    EXPECT_EQ(book.save(AccountMode::Edit, a, fields("A")).outcome, AccountOutcome::LockLost);
+    ASSERT_TRUE(two->state.locks().takeLock("Accounts", a));
+    EXPECT_EQ(book.save(AccountMode::Edit, a, fields("A")).outcome, AccountOutcome::HeldByAnother);
+    two->state.locks().releaseLock("Accounts", a);
+
+    // ALPHA shows A at 100 and starts editing its street; BETA had charged 30
+    // just before the lock was taken. The balance box still shows what it was
+    // filled with, so the stored balance stands.
+    db.execute("UPDATE Accounts SET Balance = Balance - ? WHERE [Index] = ?", {cur("30").toVariant(), a});
+    ASSERT_TRUE(one->state.locks().takeLock("Accounts", a));
+    AccountFields f = fields("A", "100");
+    f.balanceFilled = cur("100");
+    f.balanceWasFilled = true;
+    f.street = "Main St";
+    ASSERT_TRUE(book.save(AccountMode::Edit, a, f).ok());
+    EXPECT_EQ(show(balance(db, "A")), "70.00");
+    // A balance the user typed is stored as typed.
+    ASSERT_TRUE(one->state.locks().takeLock("Accounts", a));
+    f.balance = cur("55");
+    ASSERT_TRUE(book.save(AccountMode::Edit, a, f).ok());
+    EXPECT_EQ(show(balance(db, "A")), "55.00");
+    // Delete refuses a held account and leaves its expenditures' designation.
+    addRow(db, "A", cur("1"));
+    ASSERT_TRUE(two->state.locks().takeLock("Accounts", a));
+    EXPECT_EQ(book.remove(a).outcome, AccountOutcome::HeldByAnother);
+    two->state.locks().releaseLock("Accounts", a);
+    EXPECT_TRUE(book.remove(a).ok());
+    EXPECT_EQ(countOf("Expenditures", "A"), 1);
+}
+
+using Posting = Accounts;
+
+TEST_F(Posting, TicksStayApartAndOnlyChangedRowsAreWritten)
+{
+    addAccount(db, "A", "Checking", cur("100"));
+    const qint64 posted = addRow(db, "A", cur("1"), "p", "Expenditures", "YES");
+    const qint64 unposted = addRow(db, "A", cur("2"));
+    const qint64 lockedElsewhere = addRow(db, "A", cur("3"));
+    const qint64 tickedElsewhere = addRow(db, "A", cur("4"), "p", "Expenditures", "YES");
+    const qint64 postedMeanwhile = addRow(db, "A", cur("5"));
+    const qint64 otherAccount = addRow(db, "B", cur("6"), "p", "Expenditures", "YES");
+    const qint64 myListTick = addRow(db, "A", cur("7"));
+    ASSERT_TRUE(two->state.locks().takeLock("Expenditures", lockedElsewhere));
+    ASSERT_TRUE(two->state.locks().mark("Expenditures", tickedElsewhere));
+    ASSERT_TRUE(one->state.locks().mark("Expenditures", myListTick));
+    const QByteArray before = fileBytes(env.dbPath());
+
+    PostingSession session(db, one->state.identity);
+    const std::vector<qint64> shown = {posted, unposted, lockedElsewhere, tickedElsewhere, postedMeanwhile, myListTick};
+    session.start(shown);
+    EXPECT_EQ(session.cell(posted), "x");
+    EXPECT_EQ(session.cell(unposted), " ");
+    EXPECT_EQ(session.cell(lockedElsewhere), "!");
+    EXPECT_EQ(session.cell(tickedElsewhere), "!");
+    EXPECT_EQ(session.cell(myListTick), " ");
+    EXPECT_EQ(session.cell(otherAccount), "!");   // not the shown account's
+    EXPECT_FALSE(session.toggle(lockedElsewhere));
+    EXPECT_FALSE(session.toggle(otherAccount));
+
+    // Ticking and unticking write nothing; cancel leaves nothing behind.
+    EXPECT_TRUE(session.toggle(posted));
+    EXPECT_TRUE(session.toggle(unposted));
+    session.toggleAll();
+    session.toggleAll();
+    EXPECT_EQ(fileBytes(env.dbPath()), before);
+    session.cancel();
+    EXPECT_FALSE(session.active());
+    EXPECT_EQ(fileBytes(env.dbPath()), before);
+
+    // Again, and save: meanwhile BETA posts a row and takes another.
+    session.start(shown);
+    EXPECT_TRUE(session.toggle(posted));            // YES -> NO
+    EXPECT_TRUE(session.toggle(unposted));          // NO -> YES
+    EXPECT_TRUE(session.toggle(postedMeanwhile));   // NO -> YES here...
+    EXPECT_TRUE(session.toggle(myListTick));        // NO -> YES
+    two->state.gDatabase->execute("UPDATE Expenditures SET Posted = 'YES' WHERE [Index] = ?", {postedMeanwhile});
+    two->state.gDatabase->execute("UPDATE Expenditures SET Posted = 'NO' WHERE [Index] = ?", {postedMeanwhile});
+    data::RecordLocks::unlockAll(*two->state.gDatabase);
+    ASSERT_TRUE(two->state.locks().takeLock("Expenditures", unposted));
+    ASSERT_TRUE(two->state.locks().takeLock("Expenditures", lockedElsewhere));
+    ASSERT_TRUE(two->state.locks().mark("Expenditures", tickedElsewhere));
+    two->state.gDatabase->execute("UPDATE Expenditures SET Posted = 'YES' WHERE [Index] = ?", {postedMeanwhile});
+
+    const PostingSession::SaveResult r = session.save();
+    EXPECT_FALSE(r.failed);
+    EXPECT_EQ(r.written, 2);   // posted and myListTick
+    EXPECT_EQ(r.held, std::vector<qint64>{unposted});
+    EXPECT_EQ(r.changed, std::vector<qint64>{postedMeanwhile});
+    EXPECT_FALSE(session.active());
+    auto postedOf = [&](qint64 i) { return db.scalar("SELECT Posted FROM Expenditures WHERE [Index] = ?", {i}).toString(); };
+    auto selectOf = [&](qint64 i) { return db.scalar("SELECT [Select] FROM Expenditures WHERE [Index] = ?", {i}).toString(); };
+    EXPECT_EQ(postedOf(posted), "NO");
+    EXPECT_EQ(postedOf(unposted), "NO");            // BETA holds it: not written
+    EXPECT_EQ(postedOf(postedMeanwhile), "YES");    // as BETA left it
+    EXPECT_EQ(postedOf(myListTick), "YES");
+    EXPECT_EQ(postedOf(tickedElsewhere), "YES");
+    EXPECT_EQ(postedOf(otherAccount), "YES");
+    EXPECT_EQ(selectOf(unposted), "BETA");
+    EXPECT_EQ(selectOf(lockedElsewhere), "BETA");
+    EXPECT_EQ(selectOf(tickedElsewhere), "x2222");
+    EXPECT_EQ(selectOf(myListTick), "");            // my list's tick was cleared by BETA's unlock, not by posting
+}
+
+TEST_F(Posting, AFailedSaveWritesNothingAndKeepsTheTicks)
+{
+    addAccount(db, "A", "Checking", cur("100"));
+    const qint64 r1 = addRow(db, "A", cur("1"));
+    const qint64 r2 = addRow(db, "A", cur("2"), "p", "Expenditures", "YES");
+    PostingSession session(db, one->state.identity);
+    session.start({r1, r2});
+    session.toggle(r1);
+    session.toggle(r2);
+    const QByteArray before = fileBytes(env.dbPath());
+    int calls = 0;
+    session.checkpoint = [&](const char*) {
+        if (++calls == 2) throw data::DbError(data::err::Generic, "injected");
+    };
+    EXPECT_TRUE(session.save().failed);
+    EXPECT_EQ(fileBytes(env.dbPath()), before);
+    EXPECT_TRUE(session.active());
+    session.checkpoint = nullptr;
+    EXPECT_EQ(session.save().written, 2);
+}
+
+} // namespace
