@@ -31,6 +31,9 @@ Currency chargeEffect(const QString& type, Currency cost);
 
 // A stored money value (ten-thousandths) or nullopt for Null.
 std::optional<Currency> storedMoney(const QVariant& raw);
+// What an empty box stores: Null.
+inline QVariant textOrNull(const QString& s) { return s.isEmpty() ? QVariant() : QVariant(s); }
+inline QVariant moneyOrNull(const std::optional<Currency>& c) { return c ? c->toVariant() : QVariant(); }
 
 // Another workstation holds the account row: nothing may be written to it.
 struct AccountHeldError : std::runtime_error {

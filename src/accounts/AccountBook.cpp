@@ -6,8 +6,6 @@ using data::Database;
 using data::DbError;
 
 namespace {
-QVariant textOrNull(const QString& s) { return s.isEmpty() ? QVariant() : QVariant(s); }
-QVariant moneyOrNull(const std::optional<Currency>& c) { return c ? c->toVariant() : QVariant(); }
 AccountResult result(AccountOutcome o, const QString& holder = {}, const QString& error = {})
 {
     AccountResult r;

@@ -12,8 +12,9 @@ using data::DbError;
 
 namespace {
 
-QVariant textOrNull(const QString& s) { return s.isEmpty() ? QVariant() : QVariant(s); }
-QVariant moneyOrNull(const std::optional<Currency>& c) { return c ? c->toVariant() : QVariant(); }
+using accounts::moneyOrNull;
+using accounts::textOrNull;
+
 
 // The columns an archive move copies, value for value.
 const char* kArchiveColumns = "Category, [Date], [Time], Account, Description, Cost, Tax, [Check No], [Receipt No], "
@@ -27,21 +28,30 @@ Result outcome(Outcome o, const QString& holder = {})
     return r;
 }
 
-RowReport report(qint64 index, Outcome o, const QString& holder = {})
-{
-    RowReport r;
-    r.index = index;
-    r.outcome = o;
-    r.holder = holder;
-    return r;
-}
-
 Result failed(const DbError& e)
 {
     Result r;
     r.outcome = e.number() == data::err::DuplicateKey ? Outcome::DuplicateInArchive : Outcome::Failed;
     r.error = e.text();
     return r;
+}
+
+// Runs one change: a held account or a database failure ends it with
+// nothing written (the change's transaction rolls back as it unwinds).
+template <class Body>
+Result guarded(Body&& body)
+{
+    try {
+        return body();
+    } catch (const accounts::AccountHeldError& held) {
+        Result r;
+        r.outcome = Outcome::AccountHeld;
+        r.account = held.account;
+        r.holder = held.holder;
+        return r;
+    } catch (const DbError& err) {
+        return failed(err);
+    }
 }
 
 } // namespace
@@ -114,132 +124,104 @@ void ExpenditurePosting::writeRow(SaveMode mode, qint64& index, const Expenditur
 
 Result ExpenditurePosting::save(SaveMode mode, qint64 index, const Expenditure& e, bool moveBalance)
 {
-    Result r;
-    try {
+    return guarded([&] {
         Database::Transaction tx(*db_);
-        std::optional<Charge> before;
+        const bool moves = moveBalance && tables_.movesBalances;
+        // What the row charged is taken back and what it charges now is
+        // applied: one net move per account, relative to its stored balance.
+        std::map<qint64, std::pair<accounts::AccountRow, Currency>> balanceMoves;
+        auto add = [&](const Charge& c, int sign) {
+            if (!c.account) return;
+            auto& m = balanceMoves[c.account->index];
+            m.first = *c.account;
+            m.second += sign > 0 ? c.effect : -c.effect;
+        };
         if (mode != SaveMode::Add) {
             step("save: lock check");
-            const auto rows = db_->rows(QString("SELECT [Select], Account, Cost FROM %1 WHERE [Index] = ?")
-                                            .arg(data::quoteName(tables_.table)),
-                                        {index});
-            if (rows.empty()) return outcome(Outcome::RowGone);
-            const QVariant select = rows.front()[0];
-            if (data::isHeldByAnother(select, me_)) {
-                r.outcome = Outcome::HeldByAnother;
-                r.holder = select.toString();
-                return r;
-            }
-            if (mode == SaveMode::Edit && (select.isNull() || select.toString().isEmpty()))
-                return outcome(Outcome::LockLost);
-            if (moveBalance && tables_.movesBalances)
-                before = chargeOf(rows.front()[1].toString(), accounts::storedMoney(rows.front()[2]));
+            const auto stored = readStored(index);
+            if (!stored) return outcome(Outcome::RowGone);
+            if (data::isHeldByAnother(stored->select, me_)) return outcome(Outcome::HeldByAnother, stored->select.toString());
+            if (mode == SaveMode::Edit && stored->select.toString().isEmpty()) return outcome(Outcome::LockLost);
+            if (moves) add(chargeOf(stored->account, stored->cost), -1);
         }
-        if (moveBalance && tables_.movesBalances) {
-            // What the row charged is taken back and what it charges now is
-            // applied: one net move per account, relative to its stored balance.
-            std::map<qint64, std::pair<accounts::AccountRow, Currency>> moves;
-            if (before && before->account) {
-                auto& m = moves[before->account->index];
-                m.first = *before->account;
-                m.second -= before->effect;
-            }
-            const Charge after = chargeOf(e.account, e.cost);
-            if (after.account) {
-                auto& m = moves[after.account->index];
-                m.first = *after.account;
-                m.second += after.effect;
-            }
-            for (const auto& [idx, m] : moves) {
-                step("save: balance");
-                ledger_.move(m.first, m.second);
-            }
+        if (moves) add(chargeOf(e.account, e.cost), +1);
+        for (const auto& [idx, m] : balanceMoves) {
+            step("save: balance");
+            ledger_.move(m.first, m.second);
         }
         step("save: row");
         writeRow(mode, index, e);
         step("save: commit");
         tx.commit();
+        Result r;
         r.index = index;
-    } catch (const accounts::AccountHeldError& held) {
-        r.outcome = Outcome::AccountHeld;
-        r.account = held.account;
-        r.holder = held.holder;
-    } catch (const DbError& err) {
-        return failed(err);
-    }
-    return r;
+        return r;
+    });
 }
 
-Result ExpenditurePosting::remove(qint64 index, bool moveBalance)
+std::optional<ExpenditurePosting::Stored> ExpenditurePosting::readStored(qint64 index) const
 {
-    Result r;
-    try {
+    const auto rows = db_->rows(
+        QString("SELECT [Select], Account, Cost FROM %1 WHERE [Index] = ?").arg(data::quoteName(tables_.table)), {index});
+    if (rows.empty()) return std::nullopt;
+    const QVariant select = rows.front()[0].isNull() ? QVariant(QString()) : rows.front()[0];
+    return Stored{select, rows.front()[1].toString(), accounts::storedMoney(rows.front()[2])};
+}
+
+std::optional<Result> ExpenditurePosting::refusal(const std::optional<Stored>& stored, const QString& requiredHolder) const
+{
+    if (!stored) return outcome(Outcome::RowGone);
+    const QString holder = stored->select.toString();
+    // A list acts only on rows that still carry its tick; the screen on any row no other holds.
+    if (requiredHolder.isEmpty() ? data::isHeldByAnother(stored->select, me_) : holder != requiredHolder)
+        return outcome(Outcome::HeldByAnother, holder);
+    return std::nullopt;
+}
+
+Result ExpenditurePosting::remove(qint64 index, bool moveBalance, const QString& requiredHolder)
+{
+    return guarded([&] {
+        step("delete: start");
         Database::Transaction tx(*db_);
-        step("delete: lock check");
-        const QString table = data::quoteName(tables_.table);
-        const auto rows = db_->rows(QString("SELECT [Select], Account, Cost FROM %1 WHERE [Index] = ?").arg(table), {index});
-        if (rows.empty()) return outcome(Outcome::RowGone);
-        if (data::isHeldByAnother(rows.front()[0], me_)) {
-            r.outcome = Outcome::HeldByAnother;
-            r.holder = rows.front()[0].toString();
-            return r;
-        }
+        const auto stored = readStored(index);
+        if (auto refused = refusal(stored, requiredHolder)) return *refused;
         if (moveBalance && tables_.movesBalances) {
             // Only what the stored row charged is taken back.
-            const Charge c = chargeOf(rows.front()[1].toString(), accounts::storedMoney(rows.front()[2]));
+            const Charge c = chargeOf(stored->account, stored->cost);
             if (c.account) {
                 step("delete: balance");
                 ledger_.move(*c.account, -c.effect);
             }
         }
         step("delete: row");
-        db_->execute(QString("DELETE FROM %1 WHERE [Index] = ?").arg(table), {index});
+        db_->execute(QString("DELETE FROM %1 WHERE [Index] = ?").arg(data::quoteName(tables_.table)), {index});
         step("delete: commit");
         tx.commit();
+        Result r;
         r.index = index;
-    } catch (const accounts::AccountHeldError& held) {
-        r.outcome = Outcome::AccountHeld;
-        r.account = held.account;
-        r.holder = held.holder;
-    } catch (const DbError& err) {
-        return failed(err);
-    }
-    return r;
+        return r;
+    });
 }
 
-qint64 ExpenditurePosting::copyToArchive(qint64 index)
+Result ExpenditurePosting::archive(qint64 index, const QString& requiredHolder)
 {
-    step("archive: copy");
-    db_->execute(QString("INSERT INTO %1 (%3) SELECT %3 FROM %2 WHERE [Index] = ?")
-                     .arg(data::quoteName(tables_.archiveTable), data::quoteName(tables_.table), kArchiveColumns),
-                 {index});
-    const qint64 archived = db_->lastInsertId();
-    step("archive: delete");
-    db_->execute(QString("DELETE FROM %1 WHERE [Index] = ?").arg(data::quoteName(tables_.table)), {index});
-    return archived;
-}
-
-Result ExpenditurePosting::archive(qint64 index)
-{
-    Result r;
     if (!tables_.hasArchiveMove()) return outcome(Outcome::Failed);
-    try {
+    return guarded([&] {
+        step("archive: start");
         Database::Transaction tx(*db_);
-        step("archive: lock check");
-        const QVariant select = data::RecordLocks(*db_, me_).holder(tables_.table, index);
-        if (!select.isValid()) return outcome(Outcome::RowGone);
-        if (data::isHeldByAnother(select, me_)) {
-            r.outcome = Outcome::HeldByAnother;
-            r.holder = select.toString();
-            return r;
-        }
-        r.index = copyToArchive(index);
+        if (auto refused = refusal(readStored(index), requiredHolder)) return *refused;
+        step("archive: copy");
+        db_->execute(QString("INSERT INTO %1 (%3) SELECT %3 FROM %2 WHERE [Index] = ?")
+                         .arg(data::quoteName(tables_.archiveTable), data::quoteName(tables_.table), kArchiveColumns),
+                     {index});
+        Result r;
+        r.index = db_->lastInsertId();
+        step("archive: delete");
+        db_->execute(QString("DELETE FROM %1 WHERE [Index] = ?").arg(data::quoteName(tables_.table)), {index});
         step("archive: commit");
         tx.commit();
-    } catch (const DbError& err) {
-        return failed(err);
-    }
-    return r;
+        return r;
+    });
 }
 
 std::vector<qint64> ExpenditurePosting::markedRows() const
@@ -253,93 +235,43 @@ std::vector<qint64> ExpenditurePosting::markedRows() const
     return out;
 }
 
-RowReport ExpenditurePosting::removeOneMarked(qint64 index, bool moveBalances)
+BatchResult ExpenditurePosting::forEachMarked(const std::function<Result(qint64)>& change)
 {
-    RowReport rep = report(index, Outcome::Done);
+    BatchResult out;
+    std::vector<qint64> marked;
     try {
-        step("delete marked: next row");
-        Database::Transaction tx(*db_);
-        step("delete marked: check");
-        const QString table = data::quoteName(tables_.table);
-        const auto rows = db_->rows(QString("SELECT [Select], Account, Cost FROM %1 WHERE [Index] = ?").arg(table), {index});
-        if (rows.empty()) return report(index, Outcome::RowGone);
-        // Only a row that still carries this workstation's tick goes.
-        if (rows.front()[0].toString() != me_.rowMark()) return report(index, Outcome::HeldByAnother, rows.front()[0].toString());
-        if (moveBalances && tables_.movesBalances) {
-            const Charge c = chargeOf(rows.front()[1].toString(), accounts::storedMoney(rows.front()[2]));
-            if (c.account) {
-                step("delete marked: balance");
-                ledger_.move(*c.account, -c.effect);
-            }
-        }
-        step("delete marked: row");
-        db_->execute(QString("DELETE FROM %1 WHERE [Index] = ? AND [Select] = ?").arg(table), {index, me_.rowMark()});
-        step("delete marked: commit");
-        tx.commit();
-    } catch (const accounts::AccountHeldError& held) {
-        rep.outcome = Outcome::AccountHeld;
-        rep.account = held.account;
-        rep.holder = held.holder;
+        marked = markedRows();
     } catch (const DbError& err) {
-        rep.outcome = Outcome::Failed;
-        rep.holder = err.text();
+        out.queryFailed = true;
+        out.error = err.text();
+        return out;
     }
-    return rep;
-}
-
-RowReport ExpenditurePosting::archiveOneMarked(qint64 index)
-{
-    RowReport rep = report(index, Outcome::Done);
-    try {
-        step("archive marked: next row");
-        Database::Transaction tx(*db_);
-        step("archive marked: check");
-        const QVariant select = data::RecordLocks(*db_, me_).holder(tables_.table, index);
-        if (!select.isValid()) return report(index, Outcome::RowGone);
-        if (select.toString() != me_.rowMark()) return report(index, Outcome::HeldByAnother, select.toString());
-        copyToArchive(index);
-        step("archive marked: commit");
-        tx.commit();
-    } catch (const DbError& err) {
-        rep.outcome = err.number() == data::err::DuplicateKey ? Outcome::DuplicateInArchive : Outcome::Failed;
-        rep.holder = err.text();
+    for (qint64 idx : marked) {
+        const Result r = change(idx);
+        RowReport rep;
+        rep.index = idx;
+        rep.outcome = r.outcome;
+        rep.holder = r.outcome == Outcome::Failed || r.outcome == Outcome::DuplicateInArchive ? r.error : r.holder;
+        rep.account = r.account;
+        out.rows.push_back(rep);
     }
-    return rep;
+    return out;
 }
 
 BatchResult ExpenditurePosting::removeMarked(bool moveBalances)
 {
-    BatchResult out;
-    std::vector<qint64> marked;
-    try {
-        marked = markedRows();
-    } catch (const DbError& err) {
-        out.queryFailed = true;
-        out.error = err.text();
-        return out;
-    }
-    for (qint64 idx : marked) out.rows.push_back(removeOneMarked(idx, moveBalances));
-    return out;
+    return forEachMarked([&](qint64 idx) { return remove(idx, moveBalances, me_.rowMark()); });
 }
 
 BatchResult ExpenditurePosting::archiveMarked()
 {
-    BatchResult out;
     if (!tables_.hasArchiveMove()) {
+        BatchResult out;
         out.queryFailed = true;
         out.error = "no archive move";
         return out;
     }
-    std::vector<qint64> marked;
-    try {
-        marked = markedRows();
-    } catch (const DbError& err) {
-        out.queryFailed = true;
-        out.error = err.text();
-        return out;
-    }
-    for (qint64 idx : marked) out.rows.push_back(archiveOneMarked(idx));
-    return out;
+    return forEachMarked([&](qint64 idx) { return archive(idx, me_.rowMark()); });
 }
 
 } // namespace expenditures

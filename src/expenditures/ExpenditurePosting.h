@@ -99,11 +99,12 @@ public:
     Result save(SaveMode mode, qint64 index, const Expenditure& e, bool moveBalance);
 
     // Deletes one expenditure; with `moveBalance` the stored cost is taken
-    // back from the stored account.
-    Result remove(qint64 index, bool moveBalance);
+    // back from the stored account. With `requiredHolder` the row goes only
+    // while its `Select` still holds exactly that (a list's tick).
+    Result remove(qint64 index, bool moveBalance, const QString& requiredHolder = {});
 
     // Copies the row into the archive table and deletes it; no balance moves.
-    Result archive(qint64 index);
+    Result archive(qint64 index, const QString& requiredHolder = {});
 
     // The list's delete and archive move of every row this workstation
     // ticked: each row its own transaction; a row no longer ticked by this
@@ -121,12 +122,18 @@ public:
     };
 
 private:
+    struct Stored {
+        QVariant select;     // "" when free
+        QString account;
+        std::optional<Currency> cost;
+    };
     void step(const char* name) const;
     Charge chargeOf(const QString& account, const std::optional<Currency>& cost) const;
+    std::optional<Stored> readStored(qint64 index) const;
     void writeRow(SaveMode mode, qint64& index, const Expenditure& e);
-    qint64 copyToArchive(qint64 index);
-    RowReport removeOneMarked(qint64 index, bool moveBalances);
-    RowReport archiveOneMarked(qint64 index);
+    // Why a delete or archive move may not touch the row, if it may not.
+    std::optional<Result> refusal(const std::optional<Stored>& stored, const QString& requiredHolder) const;
+    BatchResult forEachMarked(const std::function<Result(qint64)>& change);
 
     std::shared_ptr<data::Database> db_;
     data::Identity me_;

@@ -111,11 +111,7 @@ TEST(SummaryPages, PortraitAndLandscape)
     EXPECT_EQ(summaryPrintedWidth(12000, SummaryLayout::landscape()), 12000);
 }
 
-struct Accounts : ::testing::Test {
-    TestEnv env;
-    std::unique_ptr<TestEnv::Workstation> one = env.workstation("ALPHA", "1111");
-    std::unique_ptr<TestEnv::Workstation> two = env.workstation("BETA", "2222");
-    data::Database& db = *one->state.gDatabase;
+struct Accounts : TwoWorkstations {
     AccountBook book{one->state.gDatabase, one->state.identity};
     AccountFields fields(const QString& name, const char* balance = "100")
     {

@@ -5,6 +5,8 @@
 #include "expenditures/ExpenditurePosting.h"
 #include "support/TestEnv.h"
 
+#include <gtest/gtest.h>
+
 #include <QByteArray>
 #include <QFile>
 #include <optional>
@@ -63,5 +65,13 @@ inline expenditures::Expenditure entry(const QString& account, const std::option
     e.cost = cost;
     return e;
 }
+
+// Two workstations on one file: ALPHA (the one under test) and BETA.
+struct TwoWorkstations : ::testing::Test {
+    testing_support::TestEnv env;
+    std::unique_ptr<testing_support::TestEnv::Workstation> one = env.workstation("ALPHA", "1111");
+    std::unique_ptr<testing_support::TestEnv::Workstation> two = env.workstation("BETA", "2222");
+    data::Database& db = *one->state.gDatabase;
+};
 
 } // namespace expenditure_test

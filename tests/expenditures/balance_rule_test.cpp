@@ -126,11 +126,7 @@ std::string caseName(const ::testing::TestParamInfo<Case>& info)
 
 INSTANTIATE_TEST_SUITE_P(Expenditures, BalanceRule, ::testing::ValuesIn(kCases), caseName);
 
-struct Ws2Fixture : ::testing::Test {
-    TestEnv env;
-    std::unique_ptr<TestEnv::Workstation> one = env.workstation("ALPHA", "1111");
-    std::unique_ptr<TestEnv::Workstation> two = env.workstation("BETA", "2222");
-    data::Database& db = *one->state.gDatabase;
+struct Ws2Fixture : TwoWorkstations {
     ExpenditurePosting posting{one->state.gDatabase, one->state.identity};
 };
 

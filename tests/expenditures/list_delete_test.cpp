@@ -13,11 +13,7 @@ using testing_support::TestEnv;
 
 namespace {
 
-struct Fixture : ::testing::Test {
-    TestEnv env;
-    std::unique_ptr<TestEnv::Workstation> one = env.workstation("ALPHA", "1111");
-    std::unique_ptr<TestEnv::Workstation> two = env.workstation("BETA", "2222");
-    data::Database& db = *one->state.gDatabase;
+struct Fixture : TwoWorkstations {
     ExpenditurePosting list{one->state.gDatabase, one->state.identity};
     qint64 ticked(const QString& account, const std::optional<Currency>& cost, const QString& table = "Expenditures")
     {
@@ -130,7 +126,7 @@ TEST_F(ListDelete, TwoWorkstationsTickingAndDeletingAtOnce)
 
     // While ALPHA deletes, BETA clears every mark and opens mine2 for editing.
     list.checkpoint = [&, fired = false](const char* step) mutable {
-        if (!fired && QString(step) == "delete marked: next row") {
+        if (!fired && QString(step) == "delete: start") {
             fired = true;
             data::RecordLocks::unlockAll(*two->state.gDatabase);
             ASSERT_TRUE(two->state.locks().takeLock("Expenditures", mine2));
