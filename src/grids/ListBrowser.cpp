@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QTimer>
@@ -33,42 +34,13 @@ constexpr int kTwips = 15;
 int px(int twips) { return twips / kTwips; }
 QRect tw(int l, int t, int w, int h) { return QRect(px(l), px(t), px(w), px(h)); }
 
-// The grid leaves room at its right for the list's own vertical bar.
-constexpr int kGridWidth = 11695 - 255;
-constexpr int kGridHeight = 3940;
+// The list, with its own vertical bar at its right, above the frames.
+constexpr int kListWidth = 11695;
+constexpr int kListHeight = 3940;
 
 struct Hourglass {
     Hourglass() { QApplication::setOverrideCursor(Qt::WaitCursor); }
     ~Hourglass() { QApplication::restoreOverrideCursor(); }
-};
-
-// The mark column: an empty box, or a grey one for a row held elsewhere, with
-// the mark letter drawn bold over it.
-class MarkDelegate : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    void paint(QPainter* p, const QStyleOptionViewItem& opt, const QModelIndex& idx) const override
-    {
-        QStyleOptionViewItem o = opt;
-        initStyleOption(&o, idx);
-        const QString text = idx.data().toString();
-        o.text.clear();
-        QStyledItemDelegate::paint(p, o, idx);
-        if (text.trimmed().isEmpty() && text.isEmpty()) return;   // a spacer row
-        const int side = std::min(o.rect.height(), 17) - 2;
-        const QRect box(o.rect.center().x() - side / 2, o.rect.center().y() - side / 2, side, side);
-        p->save();
-        p->setPen(Qt::darkGray);
-        p->setBrush(text == "!" ? QColor(200, 200, 200) : QColor(Qt::white));
-        p->drawRect(box);
-        QFont f = o.font;
-        f.setBold(true);
-        f.setPointSize(12);
-        p->setFont(f);
-        p->setPen(Qt::black);
-        p->drawText(box.adjusted(0, 0, 0, 2), Qt::AlignHCenter | Qt::AlignBottom, text.trimmed());
-        p->restore();
-    }
 };
 
 QPushButton* button(QWidget* parent, const QString& text, QRect r, const QString& tip = {})
@@ -83,80 +55,75 @@ QPushButton* button(QWidget* parent, const QString& text, QRect r, const QString
 } // namespace
 
 ListBrowser::ListBrowser(ListDefinition def, app::AppState& state, ListServices* services, QWidget* parent)
-    : QWidget(parent), engine_(std::move(def), state), services_(services)
+    : ListBrowser(QList<ListDefinition>{std::move(def)}, state, services, parent)
 {
-    setWindowTitle(definition().caption);
+}
+
+ListBrowser::ListBrowser(QList<ListDefinition> views, app::AppState& state, ListServices* services, QWidget* parent)
+    : QWidget(parent), state_(state), services_(services)
+{
+    Q_ASSERT(!views.isEmpty());
+    setWindowTitle(views.first().caption);
+    for (auto& d : views) addView(std::move(d));
+    bindView();
     buildControls();
+    // The screen sees every key before its controls.
+    qApp->installEventFilter(this);
     load();
 }
 
 ListBrowser::~ListBrowser()
 {
+    qApp->removeEventFilter(this);
     if (!unloaded_) Form_Unload();
+}
+
+void ListBrowser::addView(ListDefinition def)
+{
+    auto* v = new ListView(std::move(def), state_, this);
+    v->place(tw(0, 0, kListWidth, kListHeight));
+    v->setVisible(views_.empty());
+    connect(v, &ListView::queried, this, [this, v](bool enable) {
+        if (v == views_[active_]) afterQuery(enable);
+    });
+    connect(v, &ListView::columnsMoved, this, [this, v] {
+        if (v == views_[active_]) DoSqlAgain();
+    });
+    views_.push_back(v);
+}
+
+void ListBrowser::bindView()
+{
+    MSFlexGrid1 = view().MSFlexGrid1;
+    VScroll1 = view().VScroll1;
+    HScroll1 = view().HScroll1;
+    Timer1 = view().Timer1;
+}
+
+ListView* ListBrowser::viewFor(const QString& word)
+{
+    for (ListView* v : views_)
+        if (v->definition().word == word) return v;
+    return &view();
+}
+
+void ListBrowser::showView(int i)
+{
+    if (i < 0 || i >= viewCount() || i == active_ || unloaded_) return;
+    SaveSettingsToRegistry();
+    view().Timer1->stop();
+    view().hide();
+    active_ = i;
+    bindView();
+    view().show();
+    RetrieveRegistrySettings();
+    refillReportPicker();
+    view().Timer1->start();
 }
 
 void ListBrowser::buildControls()
 {
     resize(px(11800), px(7400) - 30);
-
-    MSFlexGrid1 = new QTableWidget(this);
-    MSFlexGrid1->setObjectName("MSFlexGrid1");
-    MSFlexGrid1->setGeometry(tw(0, 0, kGridWidth, kGridHeight));
-    MSFlexGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    MSFlexGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
-    MSFlexGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    MSFlexGrid1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    MSFlexGrid1->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    MSFlexGrid1->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
-    MSFlexGrid1->setHorizontalScrollMode(QAbstractItemView::ScrollPerItem);   // sideways by whole columns
-    HScroll1 = MSFlexGrid1->horizontalScrollBar();
-    MSFlexGrid1->verticalHeader()->hide();
-    {
-        // Fifteen record rows under the header fill the grid; its own
-        // horizontal bar, when it shows, takes the place of one.
-        QFont f = MSFlexGrid1->font();
-        f.setPixelSize(11);
-        MSFlexGrid1->setFont(f);
-        MSFlexGrid1->horizontalHeader()->setFont(f);
-        const int headerH = 18;
-        MSFlexGrid1->horizontalHeader()->setFixedHeight(headerH);
-        const int rowH = (px(kGridHeight) - 2 * MSFlexGrid1->frameWidth() - headerH) / 15;
-        MSFlexGrid1->verticalHeader()->setMinimumSectionSize(8);
-        MSFlexGrid1->verticalHeader()->setDefaultSectionSize(rowH);
-        MSFlexGrid1->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-        MSFlexGrid1->horizontalScrollBar()->setFixedHeight(rowH);
-    }
-    MSFlexGrid1->horizontalHeader()->setMinimumSectionSize(0);
-    MSFlexGrid1->horizontalHeader()->setSectionsMovable(true);
-    MSFlexGrid1->horizontalHeader()->setHighlightSections(false);
-    MSFlexGrid1->setItemDelegateForColumn(0, new MarkDelegate(MSFlexGrid1));
-    MSFlexGrid1->installEventFilter(this);
-    MSFlexGrid1->viewport()->installEventFilter(this);
-    connect(MSFlexGrid1, &QTableWidget::cellClicked, this, [this](int r, int c) { MSFlexGrid1_Click(r + 1, c); });
-    // The highlight the user moves with the keys inside the page.
-    connect(MSFlexGrid1, &QTableWidget::currentCellChanged, this, [this](int r, int, int, int) {
-        if (!gridFilling_ && r >= 0) currentRow_ = r + 1;
-    });
-    connect(MSFlexGrid1->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int logical) {
-        MSFlexGrid1_Click(0, logical);
-    });
-    connect(MSFlexGrid1->horizontalHeader(), &QHeaderView::sectionMoved, this,
-            [this](int, int oldVisual, int newVisual) {
-                // Put the header back at once; the list rebuilds in the new order.
-                QHeaderView* h = MSFlexGrid1->horizontalHeader();
-                h->blockSignals(true);
-                h->moveSection(newVisual, oldVisual);
-                h->blockSignals(false);
-                moveColumn(oldVisual, newVisual);
-            });
-    connect(MSFlexGrid1->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int logical, int, int size) {
-        if (settingWidths_ || logical < 0 || logical >= widths_.size()) return;
-        widths_[logical] = size * kTwips;
-    });
-
-    VScroll1 = new QScrollBar(Qt::Vertical, this);
-    VScroll1->setGeometry(px(kGridWidth), 0, px(255), px(kGridHeight));
-    connect(VScroll1, &QScrollBar::valueChanged, this, &ListBrowser::VScroll1_Change);
 
     // "Column Sort"
     auto* sortFrame = new QGroupBox("Column Sort", this);
@@ -176,7 +143,6 @@ void ListBrowser::buildControls()
     connect(cmdSort1, &QPushButton::clicked, this, &ListBrowser::cmdSort1_Click);
     connect(cmdSort2, &QPushButton::clicked, this, &ListBrowser::cmdSort2_Click);
     connect(Combo1, &QComboBox::activated, this, [this] { Combo1_Click(); });
-    Combo1->installEventFilter(this);
 
     // "Column Search"
     auto* searchFrame = new QGroupBox("Column Search", this);
@@ -193,7 +159,6 @@ void ListBrowser::buildControls()
     l3->setGeometry(tw(120, 1400, 3100, 255));
     txtValue = new QLineEdit(searchFrame);
     txtValue->setGeometry(tw(120, 1640, 3100, 315));
-    txtValue->installEventFilter(this);
     cmdSearch = button(searchFrame, "&Find", tw(120, 1980, 900, 300));
     cmdSum = button(searchFrame, "Su&m", tw(1080, 1980, 900, 300));
     cmdRefGrid = button(searchFrame, "R&efresh Grid", tw(2040, 1980, 1200, 300));
@@ -251,23 +216,19 @@ void ListBrowser::buildControls()
     legend1->setGeometry(tw(60, 6400, 2900, 255));
     auto* legend2 = new QLabel("exclamation mark then another workstation has selected the record.", this);
     legend2->setGeometry(tw(3000, 6400, 6900, 255));
-
-    Timer1 = new QTimer(this);
-    Timer1->setInterval(100);
-    connect(Timer1, &QTimer::timeout, this, &ListBrowser::Timer1_Timer);
 }
 
 void ListBrowser::load()
 {
-    engine_.setTop(0);
-    keptTop_ = 0;
+    engine().setTop(0);
+    view().keepTop();
     gridMode_ = "Load";
     RetrieveRegistrySettings();
     GetSortType();
     cboOperator->addItems(operatorEntries());
     cboOperator->setCurrentIndex(0);
     optPortrait->setChecked(true);
-    Timer1->start();
+    view().Timer1->start();
 }
 
 // --- the query and the page ---------------------------------------------------------
@@ -280,86 +241,24 @@ QStringList ListBrowser::shownFromCombo1() const
     return shown;
 }
 
-QStringList ListBrowser::headerTexts() const
-{
-    QStringList out;
-    for (int c = 0; c < MSFlexGrid1->columnCount(); ++c) {
-        auto* it = MSFlexGrid1->horizontalHeaderItem(c);
-        out << (it ? it->text() : QString());
-    }
-    return out;
-}
-
-void ListBrowser::applyWidths()
-{
-    settingWidths_ = true;
-    for (int c = 0; c < MSFlexGrid1->columnCount() && c < widths_.size(); ++c)
-        MSFlexGrid1->setColumnWidth(c, widths_[c] / kTwips);
-    settingWidths_ = false;
-}
-
-void ListBrowser::setColumnWidth(int col, int twips)
-{
-    if (col < 0 || col >= widths_.size()) return;
-    widths_[col] = twips;
-    applyWidths();
-}
-
-void ListBrowser::DoSql()
-{
-    // A query the database refuses leaves the list as it was.
-    engine_.run(shownFromCombo1());
-    const QStringList h = engine_.headers();
-    MSFlexGrid1->clearContents();
-    MSFlexGrid1->setColumnCount(h.size());
-    MSFlexGrid1->setHorizontalHeaderLabels(h);
-    while (widths_.size() < h.size()) widths_ << 1500;
-    while (widths_.size() > h.size()) widths_.removeLast();
-    applyWidths();
-    afterQuery(true);
-}
-
-void ListBrowser::DoPartialSql()
-{
-    engine_.rerun();
-    afterQuery(false);
-}
+void ListBrowser::DoSql() { view().DoSql(shownFromCombo1()); }
 
 void ListBrowser::afterQuery(bool enableButtons)
 {
-    const int n = engine_.count();
+    const int n = engine().count();
     Label8->setText(QString::number(n));
     if (n > 0) {
-        VScroll1->setEnabled(n >= 15);
         keepSortListOnSortColumn();
         if (enableButtons) EnableButtons();
     } else {
         DisableButtons();
-        VScroll1->setEnabled(false);
     }
-    showResult(enableButtons);
-}
-
-void ListBrowser::showResult(bool)
-{
-    const int n = engine_.count();
-    const ScrollRange r = scrollRange(n);
-    vScrollMax_ = r.max;
-    scrollScale_ = r.scale;
-    engine_.clampTopToCount();
-    settingScroll_ = true;
-    VScroll1->setRange(0, std::max(0, r.max));
-    VScroll1->setPageStep(r.largeChange);
-    VScroll1->setValue(scrollValueForTop(engine_.top(), n, r));
-    settingScroll_ = false;
-    Label8->setText(QString::number(n));
-    FillGrid();
 }
 
 void ListBrowser::keepSortListOnSortColumn()
 {
-    const int i = Combo1->findText(engine_.sortColumn(), Qt::MatchExactly);
-    Combo1->setCurrentIndex(i >= 0 && !engine_.sortColumn().isEmpty() ? i : 0);
+    const int i = Combo1->findText(engine().sortColumn(), Qt::MatchExactly);
+    Combo1->setCurrentIndex(i >= 0 && !engine().sortColumn().isEmpty() ? i : 0);
     GetSortType();
     lastSortChoice_ = Combo1->currentText();
 }
@@ -380,73 +279,6 @@ void ListBrowser::DoSqlAgain()
     DoSql();
 }
 
-bool ListBrowser::gridShowsHBar() const
-{
-    int total = 0;
-    for (int c = 0; c < MSFlexGrid1->columnCount(); ++c) total += MSFlexGrid1->columnWidth(c);
-    return total > MSFlexGrid1->width() - 2 * MSFlexGrid1->frameWidth();
-}
-
-int ListBrowser::gridRows() const { return MSFlexGrid1->rowCount() + 1; }
-
-QString ListBrowser::gridText(int row, int col) const
-{
-    if (row == 0) {
-        auto* it = MSFlexGrid1->horizontalHeaderItem(col);
-        return it ? it->text() : QString();
-    }
-    auto* it = MSFlexGrid1->item(row - 1, col);
-    return it ? it->text() : QString();
-}
-
-int ListBrowser::topRow() const { return MSFlexGrid1->verticalScrollBar()->value() + 1; }
-
-void ListBrowser::highlight(int row)
-{
-    currentRow_ = row;
-    if (row < 1 || row > MSFlexGrid1->rowCount()) return;
-    gridFilling_ = true;
-    MSFlexGrid1->setCurrentCell(row - 1, std::min(1, MSFlexGrid1->columnCount() - 1));
-    MSFlexGrid1->selectRow(row - 1);
-    gridFilling_ = false;
-}
-
-void ListBrowser::FillGrid()
-{
-    if (engine_.top() < 1) engine_.setTop(0);
-    const int n = engine_.count();
-    if (n == 0) {
-        MSFlexGrid1->setRowCount(0);
-        layout_ = PageLayout{};
-        return;
-    }
-    MSFlexGrid1->setUpdatesEnabled(false);
-    const bool hBar = gridShowsHBar();
-    hBarAtFill_ = hBar;
-    layout_ = engine_.page(hBar);
-    const int cols = MSFlexGrid1->columnCount();
-    MSFlexGrid1->setRowCount(layout_.rows - 1);
-    const QStringList h = headerTexts();
-    for (int r = 1; r < layout_.rows; ++r) {
-        const int p = layout_.positionOf(r);
-        const QStringList cells = p >= 0 ? engine_.rowCells(p) : QStringList();
-        for (int c = 0; c < cols; ++c) {
-            auto* it = new QTableWidgetItem(p >= 0 ? cells.value(c, " ") : QString());
-            if (c == 0) it->setTextAlignment(Qt::AlignCenter);
-            else if (definition().isMoney(h.value(c)) && !it->text().trimmed().isEmpty())
-                it->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            MSFlexGrid1->setItem(r - 1, c, it);
-        }
-    }
-    gridFilling_ = true;
-    highlight(highlightRow(currentRow_, layout_.rows, n, hBar));
-    gridFilling_ = true;
-    MSFlexGrid1->verticalScrollBar()->setValue(layout_.topRow - 1);
-    gridFilling_ = false;
-    MSFlexGrid1->setUpdatesEnabled(true);
-    if (MSFlexGrid1->isVisible() && !customizeOpen_) MSFlexGrid1->setFocus();
-}
-
 void ListBrowser::EnableButtons()
 {
     for (QWidget* w : std::initializer_list<QWidget*>{cmdSort1, cmdSort2, cmdSearch, cmdCustomize, cmdDelete, cmdPrint,
@@ -463,7 +295,7 @@ void ListBrowser::DisableButtons()
 
 void ListBrowser::GetSortType()
 {
-    switch (engine_.sortTypeOf(Combo1->currentText())) {
+    switch (engine().sortTypeOf(Combo1->currentText())) {
     case SortType::Date:
         optText->setAutoExclusive(false);
         optText->setChecked(false);
@@ -485,44 +317,23 @@ void ListBrowser::GetSortType()
     }
 }
 
-void ListBrowser::VScroll1_Change(int value)
-{
-    if (settingScroll_) return;
-    engine_.setTop(topForScrollValue(value, engine_.count(), VScroll1->maximum(), gridShowsHBar()));
-    FillGrid();
-}
-
 // --- layouts ---------------------------------------------------------------------------
 
 void ListBrowser::RetrieveRegistrySettings()
 {
-    auto* store = state().settings;
-    std::optional<GridLayout> stored;
-    if (store) stored = loadLayout(*store, definition());
-    const GridLayout layout = stored ? *stored : definition().builtInLayout;
-    const QStringList shown = shownColumns(layout, definition().leadingCount());
+    const QStringList shown = view().readLayout();
     Combo1->clear();
     cboField->clear();
     Combo1->addItem("Select");
     Combo1->addItems(shown);
     cboField->addItems(shown);
-    widths_.clear();
-    for (const auto& c : layout) widths_ << c.width;
     DoSql();
     Combo1->setCurrentIndex(0);
     cboField->setCurrentIndex(0);
     lastSortChoice_ = Combo1->currentText();
 }
 
-void ListBrowser::SaveSettingsToRegistry()
-{
-    auto* store = state().settings;
-    if (!store) return;
-    GridLayout g;
-    const QStringList h = headerTexts();
-    for (int c = 0; c < h.size(); ++c) g << ColumnWidth{h[c], widths_.value(c)};
-    saveLayout(*store, definition(), g);
-}
+void ListBrowser::SaveSettingsToRegistry() { view().SaveSettingsToRegistry(); }
 
 // --- lifecycle ---------------------------------------------------------------------------
 
@@ -546,24 +357,23 @@ void ListBrowser::Form_Activate()
     if (unloaded_) return;
     refillReportPicker();
     if (gridMode_ != "Load") {
-        engine_.setTop(keptTop_);
+        view().restoreTop();
         DoSqlAgain();
-        if (currentRow_ < gridRows()) highlight(currentRow_);
+        if (currentRow() < gridRows()) view().highlight(currentRow());
     } else {
         gridMode_.clear();
         FillGrid();
     }
 }
 
-void ListBrowser::Form_Deactivate() { keptTop_ = engine_.top(); }
+void ListBrowser::Form_Deactivate() { view().keepTop(); }
 
 void ListBrowser::Form_Unload()
 {
     if (unloaded_) return;
     unloaded_ = true;
-    Timer1->stop();
     Hourglass h;
-    engine_.unload();
+    for (ListView* v : views_) v->unload();
     SaveSettingsToRegistry();
 }
 
@@ -582,9 +392,9 @@ void ListBrowser::cmdClose_Click()
 void ListBrowser::cmdRefGrid_Click()
 {
     Hourglass h;
-    engine_.refresh();
+    engine().refresh();
     DoSqlAgain();
-    if (gridRows() >= 2) highlight(currentRow_);
+    if (gridRows() >= 2) view().highlight(currentRow());
 }
 
 // --- search, sort, sum ---------------------------------------------------------------------
@@ -598,7 +408,7 @@ void ListBrowser::cmdSearch_Click()
     ListEngine::SearchResult r;
     {
         Hourglass h;
-        r = engine_.search(column, cboOperator->currentText(), txtValue->text());
+        r = engine().search(column, cboOperator->currentText(), txtValue->text());
     }
     if (r == ListEngine::SearchResult::Refused || r == ListEngine::SearchResult::Failed) return;
     DoSqlAgain();
@@ -612,12 +422,13 @@ void ListBrowser::sortClicked(bool descending)
     ListEngine::SortResult r;
     {
         Hourglass h;
-        r = engine_.sort(column, descending, optNumeric->isChecked() && optNumeric->isEnabled());
+        r = engine().sort(column, descending, optNumeric->isChecked() && optNumeric->isEnabled());
     }
     if (r != ListEngine::SortResult::Sorted) return;
-    settingScroll_ = true;
-    VScroll1->setValue(0);
-    settingScroll_ = false;
+    {
+        const QSignalBlocker quiet(VScroll1);
+        VScroll1->setValue(0);
+    }
     DoSqlAgain();
     const int i = Combo1->findText(column, Qt::MatchExactly);
     if (i >= 0) Combo1->setCurrentIndex(i);
@@ -633,133 +444,54 @@ void ListBrowser::Combo1_Click()
 void ListBrowser::cmdSum_Click()
 {
     Hourglass h;
-    txtValue->setText(engine_.sumText(cboField->currentText()));
+    txtValue->setText(engine().sumText(cboField->currentText()));
 }
 
-// --- marks and grid movement -----------------------------------------------------------------
-
-void ListBrowser::MSFlexGrid1_Click(int row, int col)
+bool ListBrowser::screenKey(QKeyEvent* k)
 {
-    currentRow_ = row;
-    if (col != 0) return;
-    if (row == 0) {
-        {
-            Hourglass h;
-            engine_.clickMarkHeader();
-        }
-        const int keep = currentRow_;
-        FillGrid();
-        highlight(std::min(keep, gridRows() - 1));
-        return;
+    if ((k->modifiers() & Qt::AltModifier) && k->key() >= Qt::Key_A && k->key() <= Qt::Key_Z) {
+        const QChar letter('A' + (k->key() - Qt::Key_A));
+        if (k->type() == QEvent::ShortcutOverride) return altLetters().contains(letter);
+        return altKey(letter);
     }
-    const QString shown = gridText(row, 0);
-    if (shown == "!") return;
-    const int position = layout_.positionOf(row);
-    if (position < 0) return;   // a spacer row stands for no record
-    {
-        Hourglass h;
-        engine_.clickMarkRow(position, shown);
+    if (k->key() == Qt::Key_Escape && k->modifiers() == Qt::NoModifier) {   // Close is the cancel button
+        if (k->type() == QEvent::KeyPress) cmdClose_Click();
+        return true;
     }
-    FillGrid();
-    highlight(row);
-}
-
-bool ListBrowser::gridKey(int key)
-{
-    const int n = engine_.count();
-    if (!hasSpacers(n, gridShowsHBar())) return false;   // a short list moves inside the grid
-    const int cur = currentRow_ > 0 ? currentRow_ : layout_.topRow;
-    const int rows = layout_.rows;
-    const bool hBar = gridShowsHBar();
-    // The last record row in view: 15 with the horizontal bar, 16 without.
-    const int lastInView = hBar ? 15 : 16;
-    int target = cur;
-    bool down = false, up = false;
-    switch (key) {
-    case Qt::Key_Down: target = cur + 1; if (cur < lastInView && cur + 1 < rows - 1) return false; break;
-    case Qt::Key_Up: target = cur - 1; if (cur > 2) return false; break;
-    case Qt::Key_PageDown: target = rows - 1; down = true; break;
-    case Qt::Key_PageUp: target = 1; up = true; break;
-    default: return false;
-    }
-    const PageStep s = pageStep(target, rows, engine_.top(), n, hBar, down, up);
-    if (s.refill) {
-        engine_.setTop(s.top);
-        currentRow_ = s.currentRow;
-        FillGrid();
-    }
-    highlight(s.currentRow);
-    settingScroll_ = true;
-    VScroll1->setValue(std::min(VScroll1->maximum(), roundHalfEven(engine_.top() * scrollScale_)));
-    settingScroll_ = false;
-    return true;
-}
-
-void ListBrowser::Timer1_Timer()
-{
-    // The last column (ToNumber) stays hidden: a width given to it goes to the one before.
-    const int last = MSFlexGrid1->columnCount() - 1;
-    if (last >= 1 && widths_.value(last) != 0) {
-        widths_[last - 1] += widths_[last];
-        widths_[last] = 0;
-        applyWidths();
-    }
-    const int n = engine_.count();
-    const bool hBar = gridShowsHBar();
-    VScroll1->setVisible(hasSpacers(n, hBar));
-    if (!hBar && n >= 15 && engine_.top() == n - kPageRows) {
-        // Without the horizontal bar fifteen records are in view: show them all.
-        engine_.setTop(engine_.top() - 1);
-        FillGrid();
-    } else if (hBar != hBarAtFill_ && n > 0) {
-        FillGrid();
-    }
-    settingScroll_ = true;
-    VScroll1->setMaximum(std::max(0, (!hBar && n >= 16) ? vScrollMax_ - 1 : vScrollMax_));
-    settingScroll_ = false;
-}
-
-void ListBrowser::moveColumn(int from, int to)
-{
-    const int cols = MSFlexGrid1->columnCount();
-    const int lead = definition().leadingCount();
-    if (from < lead || to < lead || from >= cols - 1 || to >= cols - 1) return;
-    Hourglass h;
-    QStringList headers = headerTexts();
-    headers.move(from, to);
-    widths_.move(from, to);
-    QStringList shown;
-    for (int c = lead; c < cols - 1; ++c) shown << headers[c];
-    Combo1->clear();
-    Combo1->addItem("Select");
-    Combo1->addItems(shown);
-    DoSql();
-    DoSqlAgain();
+    return false;
 }
 
 bool ListBrowser::eventFilter(QObject* o, QEvent* e)
 {
-    if (e->type() == QEvent::KeyPress) {
-        auto* k = static_cast<QKeyEvent*>(e);
-        if ((k->modifiers() & Qt::AltModifier) && k->key() >= Qt::Key_A && k->key() <= Qt::Key_Z)
-            if (altKey(QChar('A' + (k->key() - Qt::Key_A)))) return true;
-        if (o == MSFlexGrid1 && k->modifiers() == Qt::NoModifier && gridKey(k->key())) return true;
-        if (k->key() == Qt::Key_Escape && k->modifiers() == Qt::NoModifier) {   // Close is the cancel button
-            cmdClose_Click();
+    const QEvent::Type t = e->type();
+    if ((t == QEvent::KeyPress || t == QEvent::ShortcutOverride) && o->isWidgetType() && !unloaded_) {
+        // Every key of a control of this screen comes here first (a dialog
+        // opened over the screen is a window of its own and keeps its keys).
+        auto* w = static_cast<QWidget*>(o);
+        if ((w == this || isAncestorOf(w)) && screenKey(static_cast<QKeyEvent*>(e))) {
+            e->accept();
             return true;
         }
+        return false;
     }
-    if (e->type() == QEvent::FocusOut && o == txtValue) txtValue_LostFocus();
-    if (e->type() == QEvent::FocusIn && o == Combo1) lastSortChoice_ = Combo1->currentText();
-    if (e->type() == QEvent::Wheel && o == MSFlexGrid1->viewport()) {
-        QApplication::sendEvent(VScroll1, e);
-        return true;
-    }
-    return QWidget::eventFilter(o, e);
+    if (t == QEvent::FocusOut && o == txtValue) txtValue_LostFocus();
+    if (t == QEvent::FocusIn && o == Combo1) lastSortChoice_ = Combo1->currentText();
+    return false;
+}
+
+QString ListBrowser::altLetters() const
+{
+    // The commands' letters, then the buttons' own caption letters.
+    return "DINUHTGC" "ASFME";
 }
 
 bool ListBrowser::altKey(QChar letter)
 {
+    // A caption letter works as a click, and only while its button is enabled.
+    const auto press = [](QPushButton* b) {
+        if (b->isEnabled()) b->click();
+        return true;
+    };
     switch (letter.toUpper().unicode()) {
     case 'D': cmdDelete_Click(); return true;
     case 'I': cmdPrint_Click(); return true;
@@ -769,6 +501,11 @@ bool ListBrowser::altKey(QChar letter)
     case 'T': cmdGoTo_Click(); return true;
     case 'G': cmdEntryForm_Click(); return true;
     case 'C': cmdClose_Click(); return true;
+    case 'A': return press(cmdSort1);
+    case 'S': return press(cmdSort2);
+    case 'F': return press(cmdSearch);
+    case 'M': return press(cmdSum);
+    case 'E': return press(cmdRefGrid);
     default: return false;
     }
 }
@@ -777,18 +514,18 @@ bool ListBrowser::altKey(QChar letter)
 
 void ListBrowser::cmdDelete_Click()
 {
-    const auto r = engine_.deleteMarked([this](int remaining) {
+    const auto r = engine().deleteMarked([this](int remaining) {
         Label8->setText(QString::number(remaining));
         Label8->repaint();
     });
     Q_UNUSED(r);
-    afterQuery(false);
+    view().showQueryResult(false);
 }
 
 QString ListBrowser::reportChoice() const
 {
     const auto& rep = definition().reports;
-    auto* store = engine_.state().settings;
+    auto* store = state_.settings;
     if (!store) return rep.defaultChoice;
     return store->read(data::keys::kReports, data::keys::kProgramSection, rep.settingKey, rep.defaultChoice);
 }
@@ -840,13 +577,13 @@ void ListBrowser::gridReports_Click(int row)
 void ListBrowser::cmdPrint_Click()
 {
     Hourglass h;
-    if (engine_.count() == 0) return;
+    if (engine().count() == 0) return;
     const auto& def = definition();
     // Only this workstation's ticks on the list's rows are printed.
-    QVariantList p{engine_.rowMark()};
-    p << engine_.where().params();
+    QVariantList p{engine().rowMark()};
+    p << engine().where().params();
     const QString listRows = "SELECT " + qualified(def.table, "Index") + " FROM " + data::quoteName(def.table)
-                             + engine_.where().sql();
+                             + engine().where().sql();
     bool any = false;
     try {
         any = state()
@@ -863,7 +600,7 @@ void ListBrowser::cmdPrint_Click()
         return;
     }
     const QString choice = reportChoice();
-    const QString selection = markSelection(def.table, engine_.rowMark());
+    const QString selection = markSelection(def.table, engine().rowMark());
     if (!def.reports.labelsEntry.isEmpty() && choice == def.reports.labelsEntry) {
         if (services_) services_->showMailingLabels(selection, def.reports.labelSort);
         return;
@@ -881,7 +618,7 @@ void ListBrowser::PrintGrid(bool landscape)
 {
     ListPrintout job;
     job.headers = headerTexts();
-    job.widths = widths_;
+    job.widths = columnWidths();
     job.caption = txtCaption->text();
     job.landscape = landscape;
     std::unique_ptr<ProgressBox> progress;
@@ -891,7 +628,7 @@ void ListBrowser::PrintGrid(bool landscape)
         auto printer = services_->printer(landscape);
         if (!printer) throw std::runtime_error("No printer is available.");
         progress = services_->showProgress();
-        printList(engine_, job, *printer, progress.get(), state().gPrintCancel,
+        printList(engine(), job, *printer, progress.get(), state().gPrintCancel,
                   [] { QCoreApplication::processEvents(); });
         progress.reset();
     } catch (const std::exception& e) {
@@ -918,34 +655,35 @@ void ListBrowser::cmdXLS_Click()
     if (!services_) return;
     ExportRequest r;
     r.headers = headerTexts();
-    r.widths = widths_;
+    r.widths = columnWidths();
     r.firstColumn = definition().firstExportColumn;
     r.sheetName = definition().sheetName;
-    r.query = engine_.query();
-    r.params = engine_.params();
+    r.query = engine().query();
+    r.params = engine().params();
     services_->exportList(r);
 }
 
 // --- the column chooser's view of this list ---------------------------------------------------
 
-QList<GridColumn> ListBrowser::chooserGrid(const QString&) const
+QList<GridColumn> ListBrowser::chooserGrid(const QString& word) const
 {
-    QList<GridColumn> out;
-    const QStringList h = headerTexts();
-    for (int c = 0; c < h.size(); ++c) out << GridColumn{h[c], widths_.value(c)};
-    return out;
+    return const_cast<ListBrowser*>(this)->viewFor(word)->columns();
 }
 
-void ListBrowser::setChosenColumns(const QString&, const QStringList& shown, const QList<int>& widths)
+void ListBrowser::setChosenColumns(const QString& word, const QStringList& shown, const QList<int>& widths)
 {
     Combo1->clear();
     cboField->clear();
     Combo1->addItem("Select");
     Combo1->addItems(shown);
     cboField->addItems(shown);
-    widths_ = widths;
-    MSFlexGrid1->setColumnCount(widths.size());
-    applyWidths();
+    viewFor(word)->setColumns(widths);
+}
+
+void ListBrowser::setCustomizeOpen(bool open)
+{
+    customizeOpen_ = open;
+    for (ListView* v : views_) v->setCustomizeOpen(open);
 }
 
 void ListBrowser::selectFirstEntries(const QString&)

@@ -1,17 +1,23 @@
 #pragma once
-// The list screen every table's list is built on: a grid that holds one page
-// of the list with its own scroll bars, the "Column Sort" and "Column Search"
-// frames, the "Multiple Select Functions" frame (delete, reports, printout),
-// the column chooser, the spreadsheet export and the 100 ms scroll poller.
-// A list screen is this widget with its ListDefinition, plus its own commands.
-#include "grids/ListEngine.h"
+// The list screen every table's list is built on: one or more lists (ListView:
+// the grid holding one page, its scroll bars and its poller) under the
+// "Column Sort" and "Column Search" frames, the "Multiple Select Functions"
+// frame (delete, reports, printout), the column chooser, the spreadsheet
+// export, the caption and the closing. A list screen is this widget with its
+// ListDefinition (or one per view, for a screen that switches between two
+// lists on one window), plus its own commands.
+//
+// The screen sees every key before its controls: its Alt letters and Esc work
+// from whichever of its controls has the focus, and win over the main
+// window's menu bar while the screen is active.
 #include "grids/ListServices.h"
-#include "grids/frmCustomize.h"
+#include "grids/ListView.h"
 
 #include <QWidget>
 
 class QComboBox;
 class QFrame;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -27,21 +33,38 @@ class ListBrowser : public QWidget, public ColumnChooserHost {
     Q_OBJECT
 public:
     ListBrowser(ListDefinition def, app::AppState& state, ListServices* services, QWidget* parent = nullptr);
+    // A screen with several views, each its own list (its query, search clause,
+    // sort, marks and saved layout); the first is shown, and its caption is the screen's.
+    ListBrowser(QList<ListDefinition> views, app::AppState& state, ListServices* services, QWidget* parent = nullptr);
     ~ListBrowser() override;
 
-    ListEngine& engine() { return engine_; }
+    // The view in use and the others.
+    ListView& view() { return *views_[active_]; }
+    const ListView& view() const { return *views_[active_]; }
+    ListView& view(int i) { return *views_.at(i); }
+    int viewCount() const { return int(views_.size()); }
+    int activeView() const { return active_; }
+    // Shows view `i` in place of the one in use: the layout of the list left is
+    // stored, the one of the list shown read, and that list runs again with
+    // its own search clause and sort.
+    void showView(int i);
+
+    ListEngine& engine() { return view().engine(); }
     // The screen keeps the services it was given (the program's, made for it).
     void adoptServices(std::unique_ptr<ListServices> s)
     {
         owned_ = std::move(s);
         services_ = owned_.get();
     }
-    const ListDefinition& definition() const { return engine_.definition(); }
+    // The definition of the view in use.
+    const ListDefinition& definition() const { return view().definition(); }
 
-    // Controls, under the names the screens have always given them.
+    // Controls, under the names the screens have always given them. The grid,
+    // its bars and its poller are those of the view in use.
     QTableWidget* MSFlexGrid1;
     QScrollBar* VScroll1;
-    QScrollBar* HScroll1;        // the grid's own bar: it shifts by whole columns
+    QScrollBar* HScroll1;
+    QTimer* Timer1;
     QComboBox* Combo1;           // sort list: "Select" and the shown columns
     QComboBox* cboField;         // search list: the shown columns
     QComboBox* cboOperator;
@@ -68,13 +91,12 @@ public:
     QPushButton* cmdEntryForm;
     QPushButton* cmdXLS;
     QPushButton* cmdClose;
-    QTimer* Timer1;
 
     // The list browser's operations.
     void DoSql() override;
-    void DoPartialSql();
+    void DoPartialSql() { view().DoPartialSql(); }
     void DoSqlAgain();
-    void FillGrid();
+    void FillGrid() { view().FillGrid(); }
     void EnableButtons();
     void DisableButtons();
     void GetSortType();
@@ -104,26 +126,27 @@ public:
     void cmdClose_Click();
     virtual void cmdGoTo_Click() {}
     virtual void cmdEntryForm_Click() {}
-    // A click in the grid; rows as the grid counts them (0 = the header row).
-    void MSFlexGrid1_Click(int row, int col);
-    // A column dragged by its header from one grid column onto another.
-    void moveColumn(int from, int to);
-    void VScroll1_Change(int value);
-    void Timer1_Timer();
-    // Down/Up/Page Down/Page Up in the grid; returns whether the page moved.
-    bool gridKey(int key);
+    // The view in use: a click in the grid (rows as the grid counts them,
+    // 0 = the header row), a column move, the scroll bar, the poller, the keys.
+    void MSFlexGrid1_Click(int row, int col) { view().MSFlexGrid1_Click(row, col); }
+    void moveColumn(int from, int to) { view().moveColumn(from, to); }
+    void VScroll1_Change(int value) { view().VScroll1_Change(value); }
+    void Timer1_Timer() { view().Timer1_Timer(); }
+    bool gridKey(int key) { return view().gridKey(key); }
     // Alt + letter; returns whether a command ran.
     virtual bool altKey(QChar letter);
+    // The letters altKey acts on: these win over the menu bar's.
+    virtual QString altLetters() const;
 
-    // The grid as the screens count it: row 0 is the header row.
-    int gridRows() const;
-    QString gridText(int row, int col) const;
-    int currentRow() const { return currentRow_; }
-    int topRow() const;
-    bool gridShowsHBar() const;
-    QList<int> columnWidths() const { return widths_; }
-    void setColumnWidth(int col, int twips);
-    QStringList headerTexts() const;
+    // The grid of the view in use as the screens count it: row 0 is the header row.
+    int gridRows() const { return view().gridRows(); }
+    QString gridText(int row, int col) const { return view().gridText(row, col); }
+    int currentRow() const { return view().currentRow(); }
+    int topRow() const { return view().topRow(); }
+    bool gridShowsHBar() const { return view().gridShowsHBar(); }
+    QList<int> columnWidths() const { return view().columnWidths(); }
+    void setColumnWidth(int col, int twips) { view().setColumnWidth(col, twips); }
+    QStringList headerTexts() const { return view().headerTexts(); }
     QString reportChoice() const;
     // The screen is closed for good (unload ran).
     bool unloaded() const { return unloaded_; }
@@ -132,11 +155,11 @@ public:
     QList<GridColumn> chooserGrid(const QString& word) const override;
     void setChosenColumns(const QString& word, const QStringList& shown, const QList<int>& widths) override;
     void selectFirstEntries(const QString& word) override;
-    void setCustomizeOpen(bool open) override { customizeOpen_ = open; }
+    void setCustomizeOpen(bool open) override;
 
 protected:
     ListServices* services() { return services_; }
-    app::AppState& state() { return engine_.state(); }
+    app::AppState& state() { return state_; }
     // Where a list screen adds its own buttons.
     QWidget* multiSelectFrame() { return multiFrame_; }
     // A finished load: the layout is read and the first page filled.
@@ -147,34 +170,28 @@ protected:
 
 private:
     void buildControls();
-    void showResult(bool enableButtons);
+    void addView(ListDefinition def);
+    void bindView();
+    ListView* viewFor(const QString& word);
     void afterQuery(bool enableButtons);
     void sortClicked(bool descending);
-    void applyWidths();
-    void highlight(int row);
     void refillReportPicker();
     QStringList shownFromCombo1() const;
     void keepSortListOnSortColumn();
+    // The screen's key preview; returns whether the key was used.
+    bool screenKey(QKeyEvent* k);
 
-    ListEngine engine_;
+    app::AppState& state_;
+    std::vector<ListView*> views_;
+    int active_ = 0;
     std::unique_ptr<ListServices> owned_;
     ListServices* services_;
     QWidget* multiFrame_ = nullptr;
-    QList<int> widths_;             // twips, one per grid column
-    PageLayout layout_;
-    bool hBarAtFill_ = false;
-    int currentRow_ = 0;
-    int keptTop_ = 0;
     QString gridMode_ = "Load";
     QString lastSortChoice_;
-    bool settingScroll_ = false;
-    bool gridFilling_ = false;
-    bool settingWidths_ = false;
     bool customizeOpen_ = false;
     bool unloaded_ = false;
     bool activeHooked_ = false;
-    int vScrollMax_ = 0;
-    double scrollScale_ = 1.0;
 };
 
 } // namespace grids

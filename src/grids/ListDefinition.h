@@ -52,6 +52,9 @@ struct ListDefinition {
     int helpContext = 0;
     QString sheetName;            // spreadsheet export
     int firstExportColumn = 2;
+    // Records a page moves by: the list screens show 14 (+1); a list inside a
+    // record screen, such as an account's activity, pages by fewer.
+    int pageRows = 14;
 
     ColumnKind kindOf(const QString& column) const;
     bool isMoney(const QString& column) const { return moneyColumns.contains(column); }

@@ -49,7 +49,7 @@ bool ListEngine::run(const QStringList& shown)
     const QStringList h = headers();
     for (int i = 0; i < h.size(); ++i)
         if (def_.isMoney(h[i])) moneyFields_.push_back(i);
-    top_ = clampTop(top_, count());
+    top_ = clampTop(top_, count(), def_.pageRows);
     return true;
 }
 
@@ -57,7 +57,7 @@ bool ListEngine::rerun()
 {
     if (query_.isEmpty()) return run();
     if (!open(query_, where_.params())) return false;
-    top_ = clampTop(top_, count());
+    top_ = clampTop(top_, count(), def_.pageRows);
     return true;
 }
 

@@ -41,8 +41,8 @@ public:
     // --- the page ----------------------------------------------------------
     int top() const { return top_; }
     void setTop(int top) { top_ = top; }
-    void clampTopToCount() { top_ = clampTop(top_, count()); }
-    PageLayout page(bool hBar) const { return pageLayout(count(), top_, hBar); }
+    void clampTopToCount() { top_ = clampTop(top_, count(), def_.pageRows); }
+    PageLayout page(bool hBar) const { return pageLayout(count(), top_, hBar, def_.pageRows); }
     // The grid cells of one record: its mark symbol, then every field's text
     // (money columns in the currency form). A row that cannot be read shows blanks.
     QStringList rowCells(int position) const;

@@ -13,14 +13,14 @@ int PageLayout::positionOf(int gridRow) const
     return positions[gridRow - 1];
 }
 
-bool hasSpacers(int n, bool hBar) { return hBar ? n >= 15 : n >= 16; }
+bool hasSpacers(int n, bool hBar, int P) { return hBar ? n >= P + 1 : n >= P + 2; }
 
 PageLayout pageLayout(int n, int start, bool hBar, int pageRows)
 {
     PageLayout l;
     if (start < 1) start = 0;
     if (n <= 0) return l;
-    l.spacers = hasSpacers(n, hBar);
+    l.spacers = hasSpacers(n, hBar, pageRows);
     if (l.spacers) l.positions.push_back(-1);
     for (int p = start; p <= start + pageRows; ++p)
         if (p <= n - 1) l.positions.push_back(p);
@@ -30,76 +30,78 @@ PageLayout pageLayout(int n, int start, bool hBar, int pageRows)
     return l;
 }
 
-int highlightRow(int cur, int rows, int n, bool hBar)
+int highlightRow(int cur, int rows, int n, bool hBar, int P)
 {
+    // A full page has P + 4 grid rows: header, spacer, P + 1 records, spacer.
     if (rows < 1) return 0;
-    if (cur <= 0) return n >= 15 ? 2 : 1;
-    if (cur >= rows) return rows == 18 ? rows - 3 : rows == 17 ? rows - 2 : rows - 1;
+    if (cur <= 0) return n >= P + 1 ? 2 : 1;
+    if (cur >= rows) return rows == P + 4 ? rows - 3 : rows == P + 3 ? rows - 2 : rows - 1;
     if (hBar) {
         if (cur == rows - 1) {
             if (rows == 2) return cur;
-            return n >= 15 ? rows - 2 : rows - 1;
+            return n >= P + 1 ? rows - 2 : rows - 1;
         }
-        if (cur == 1) return n >= 15 ? 2 : 1;
+        if (cur == 1) return n >= P + 1 ? 2 : 1;
         return cur;
     }
-    if (cur == 1) return n >= 16 ? 2 : 1;
+    if (cur == 1) return n >= P + 2 ? 2 : 1;
     return cur;
 }
 
-int clampTop(int top, int n)
+int clampTop(int top, int n, int P)
 {
-    if (top > n - kPageRows) top = n - kPageRows;
+    if (top > n - P) top = n - P;
     if (top < 0) top = 0;
     return top;
 }
 
-ScrollRange scrollRange(int n)
+ScrollRange scrollRange(int n, int P)
 {
     ScrollRange r;
+    r.pageRows = P;
     if (n >= kScrollLimit) {
         r.max = kScrollLimit;
-        r.scale = double(kScrollLimit) / double(n - kPageRows);
-        r.largeChange = roundHalfEven(r.scale * kPageRows);
+        r.scale = double(kScrollLimit) / double(n - P);
+        r.largeChange = roundHalfEven(r.scale * P);
     } else {
-        r.max = n - kPageRows;
+        r.max = n - P;
         r.scale = 1.0;
-        r.largeChange = kPageRows;
+        r.largeChange = P;
     }
     return r;
 }
 
 int scrollValueForTop(int top, int n, const ScrollRange& r)
 {
-    if (top == 0 || n - kPageRows <= 0) return 0;
-    return std::min(r.max, roundHalfEven(double(top) / double(n - kPageRows) * r.max));
+    if (top == 0 || n - r.pageRows <= 0) return 0;
+    return std::min(r.max, roundHalfEven(double(top) / double(n - r.pageRows) * r.max));
 }
 
-int topForScrollValue(int value, int n, int max, bool hBar)
+int topForScrollValue(int value, int n, int max, bool hBar, int P)
 {
     int top = 0;
-    if (value != 0 && max > 0) top = roundHalfEven(double(value) / double(max) * double(n - (hBar ? 14 : 15)));
-    return clampTop(top, n);
+    if (value != 0 && max > 0) top = roundHalfEven(double(value) / double(max) * double(n - (hBar ? P : P + 1)));
+    return clampTop(top, n, P);
 }
 
-PageStep pageStep(int target, int rows, int top, int n, bool hBar, bool pageDown, bool pageUp)
+PageStep pageStep(int target, int rows, int top, int n, bool hBar, bool pageDown, bool pageUp, int P)
 {
     PageStep s;
     s.top = top;
     s.currentRow = target;
     if (target >= rows - 3) {
-        s.top = top + (pageDown ? kPageRows : 1);
-        s.top = std::min(s.top, n - (hBar ? 14 : 15));
+        s.top = top + (pageDown ? P : 1);
+        s.top = std::min(s.top, n - (hBar ? P : P + 1));
         if (s.top < 0) s.top = 0;
         s.refill = true;
-        const int after = pageLayout(n, s.top, hBar).rows;
-        if (hBar) s.currentRow = after == 18 ? after - 3 : after == 17 ? after - 2 : after - 1;
-        else s.currentRow = after == 18 ? after - 2 : after - 1;
+        const int after = pageLayout(n, s.top, hBar, P).rows;
+        if (hBar) s.currentRow = after == P + 4 ? after - 3 : after == P + 3 ? after - 2 : after - 1;
+        else s.currentRow = after == P + 4 ? after - 2 : after - 1;
         return s;
     }
     if (target <= 2) {
         if (top != 0) {
-            s.top = std::max(0, top - (pageUp ? kPageRows : 1));
+            s.top = std::max(0, top - (pageUp ? P : 1));
             s.refill = true;
             s.currentRow = 2;
         } else {

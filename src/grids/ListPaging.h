@@ -23,28 +23,32 @@ struct PageLayout {
     int positionOf(int gridRow) const;
 };
 
-// Spacer rows are present from 15 records with the horizontal bar, from 16 without.
-bool hasSpacers(int recordCount, bool hBar);
+// Every function takes the page size P (14 on the list screens; a list embedded
+// in a record screen may page by fewer). A page shows records start .. start + P.
+//
+// Spacer rows are present from P + 1 records with the horizontal bar, from P + 2 without.
+bool hasSpacers(int recordCount, bool hBar, int pageRows = kPageRows);
 // The page that starts at `start` (a start below 1 becomes 0): records start to
 // start + pageRows, both included, those past the end left out.
 PageLayout pageLayout(int recordCount, int start, bool hBar, int pageRows = kPageRows);
 
 // Where the highlight goes after a page fill, from where it was.
-int highlightRow(int currentRow, int rows, int recordCount, bool hBar);
+int highlightRow(int currentRow, int rows, int recordCount, bool hBar, int pageRows = kPageRows);
 
-// Lowers the first shown record to count - 14, then raises it to 0.
-int clampTop(int top, int recordCount);
+// Lowers the first shown record to count - P, then raises it to 0.
+int clampTop(int top, int recordCount, int pageRows = kPageRows);
 
 struct ScrollRange {
     int max = 0;
     double scale = 1.0;           // scroll units per record
     int largeChange = kPageRows;
+    int pageRows = kPageRows;
 };
-ScrollRange scrollRange(int recordCount);
+ScrollRange scrollRange(int recordCount, int pageRows = kPageRows);
 // The bar's value for a first shown record (what the list sets itself).
 int scrollValueForTop(int top, int recordCount, const ScrollRange& r);
 // The first shown record for a value the user dragged the bar to.
-int topForScrollValue(int value, int recordCount, int max, bool hBar);
+int topForScrollValue(int value, int recordCount, int max, bool hBar, int pageRows = kPageRows);
 
 // A move of the highlight past the page's edge, as the grid would make it
 // (`targetRow`: the row the key or scroll would make current).
@@ -54,7 +58,8 @@ struct PageStep {
     int currentRow = 0;           // the row to highlight after the step
     bool setTopRow = false;       // only put the top row back (first page, moving up)
 };
-PageStep pageStep(int targetRow, int rows, int top, int recordCount, bool hBar, bool pageDown, bool pageUp);
+PageStep pageStep(int targetRow, int rows, int top, int recordCount, bool hBar, bool pageDown, bool pageUp,
+                  int pageRows = kPageRows);
 
 // The list printout: 56 records a printed page in portrait, 43 in landscape,
 // each page under a copy of the header row. Counts are 64-bit: a list of any

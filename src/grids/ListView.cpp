@@ -1,0 +1,444 @@
+#include "grids/ListView.h"
+
+#include "grids/ColumnLayout.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStyledItemDelegate>
+#include <QTableWidget>
+#include <QTimer>
+
+namespace grids {
+
+namespace {
+
+constexpr int kTwips = 15;
+constexpr int kBarTwips = 255;
+constexpr int kHeaderHeight = 18;
+
+struct Hourglass {
+    Hourglass() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~Hourglass() { QApplication::restoreOverrideCursor(); }
+};
+
+// The mark column: an empty box, or a grey one for a row held elsewhere, with
+// the mark letter drawn bold over it.
+class MarkDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* p, const QStyleOptionViewItem& opt, const QModelIndex& idx) const override
+    {
+        QStyleOptionViewItem o = opt;
+        initStyleOption(&o, idx);
+        const QString text = idx.data().toString();
+        o.text.clear();
+        QStyledItemDelegate::paint(p, o, idx);
+        if (text.trimmed().isEmpty() && text.isEmpty()) return;   // a spacer row
+        const int side = std::min(o.rect.height(), 17) - 2;
+        const QRect box(o.rect.center().x() - side / 2, o.rect.center().y() - side / 2, side, side);
+        p->save();
+        p->setPen(Qt::darkGray);
+        p->setBrush(text == "!" ? QColor(200, 200, 200) : QColor(Qt::white));
+        p->drawRect(box);
+        QFont f = o.font;
+        f.setBold(true);
+        f.setPointSize(12);
+        p->setFont(f);
+        p->setPen(Qt::black);
+        p->drawText(box.adjusted(0, 0, 0, 2), Qt::AlignHCenter | Qt::AlignBottom, text.trimmed());
+        p->restore();
+    }
+};
+
+} // namespace
+
+ListView::ListView(ListDefinition def, app::AppState& state, QWidget* parent)
+    : QWidget(parent), engine_(std::move(def), state)
+{
+    buildControls();
+}
+
+ListView::~ListView() = default;
+
+void ListView::buildControls()
+{
+    MSFlexGrid1 = new QTableWidget(this);
+    MSFlexGrid1->setObjectName("MSFlexGrid1");
+    MSFlexGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    MSFlexGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
+    MSFlexGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    MSFlexGrid1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    MSFlexGrid1->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    MSFlexGrid1->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    MSFlexGrid1->setHorizontalScrollMode(QAbstractItemView::ScrollPerItem);   // sideways by whole columns
+    HScroll1 = MSFlexGrid1->horizontalScrollBar();
+    MSFlexGrid1->verticalHeader()->hide();
+    QFont f = MSFlexGrid1->font();
+    f.setPixelSize(11);
+    MSFlexGrid1->setFont(f);
+    MSFlexGrid1->horizontalHeader()->setFont(f);
+    MSFlexGrid1->horizontalHeader()->setFixedHeight(kHeaderHeight);
+    MSFlexGrid1->verticalHeader()->setMinimumSectionSize(8);
+    MSFlexGrid1->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    MSFlexGrid1->horizontalHeader()->setMinimumSectionSize(0);
+    MSFlexGrid1->horizontalHeader()->setSectionsMovable(true);
+    MSFlexGrid1->horizontalHeader()->setHighlightSections(false);
+    MSFlexGrid1->setItemDelegateForColumn(0, new MarkDelegate(MSFlexGrid1));
+    MSFlexGrid1->installEventFilter(this);
+    MSFlexGrid1->viewport()->installEventFilter(this);
+    connect(MSFlexGrid1, &QTableWidget::cellClicked, this, [this](int r, int c) { MSFlexGrid1_Click(r + 1, c); });
+    // The highlight the user moves with the keys inside the page.
+    connect(MSFlexGrid1, &QTableWidget::currentCellChanged, this, [this](int r, int, int, int) {
+        if (!gridFilling_ && r >= 0) currentRow_ = r + 1;
+    });
+    connect(MSFlexGrid1->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int logical) {
+        MSFlexGrid1_Click(0, logical);
+    });
+    connect(MSFlexGrid1->horizontalHeader(), &QHeaderView::sectionMoved, this,
+            [this](int, int oldVisual, int newVisual) {
+                // Put the header back at once; the list rebuilds in the new order.
+                QHeaderView* h = MSFlexGrid1->horizontalHeader();
+                h->blockSignals(true);
+                h->moveSection(newVisual, oldVisual);
+                h->blockSignals(false);
+                moveColumn(oldVisual, newVisual);
+            });
+    connect(MSFlexGrid1->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int logical, int, int size) {
+        if (settingWidths_ || logical < 0 || logical >= widths_.size()) return;
+        widths_[logical] = size * kTwips;
+    });
+
+    VScroll1 = new QScrollBar(Qt::Vertical, this);
+    connect(VScroll1, &QScrollBar::valueChanged, this, &ListView::VScroll1_Change);
+
+    Timer1 = new QTimer(this);
+    Timer1->setInterval(100);
+    connect(Timer1, &QTimer::timeout, this, &ListView::Timer1_Timer);
+}
+
+void ListView::place(const QRect& r)
+{
+    setGeometry(r);
+    layoutControls();
+}
+
+void ListView::resizeEvent(QResizeEvent* e)
+{
+    QWidget::resizeEvent(e);
+    layoutControls();
+}
+
+void ListView::layoutControls()
+{
+    // The grid leaves room at its right for the list's own vertical bar.
+    const int bar = kBarTwips / kTwips;
+    MSFlexGrid1->setGeometry(0, 0, std::max(0, width() - bar), height());
+    VScroll1->setGeometry(width() - bar, 0, bar, height());
+    // A page of records under the header fills the grid; its own horizontal
+    // bar, when it shows, takes the place of one.
+    const int rowH = std::max(8, (height() - 2 * MSFlexGrid1->frameWidth() - kHeaderHeight) / (pageRows() + 1));
+    MSFlexGrid1->verticalHeader()->setDefaultSectionSize(rowH);
+    MSFlexGrid1->horizontalScrollBar()->setFixedHeight(rowH);
+}
+
+// --- the query and the page ---------------------------------------------------------
+
+QStringList ListView::headerTexts() const
+{
+    QStringList out;
+    for (int c = 0; c < MSFlexGrid1->columnCount(); ++c) {
+        auto* it = MSFlexGrid1->horizontalHeaderItem(c);
+        out << (it ? it->text() : QString());
+    }
+    return out;
+}
+
+void ListView::applyWidths()
+{
+    settingWidths_ = true;
+    for (int c = 0; c < MSFlexGrid1->columnCount() && c < widths_.size(); ++c)
+        MSFlexGrid1->setColumnWidth(c, widths_[c] / kTwips);
+    settingWidths_ = false;
+}
+
+void ListView::setColumnWidth(int col, int twips)
+{
+    if (col < 0 || col >= widths_.size()) return;
+    widths_[col] = twips;
+    applyWidths();
+}
+
+void ListView::DoSql(const QStringList& shown)
+{
+    engine_.run(shown);
+    const QStringList h = engine_.headers();
+    MSFlexGrid1->clearContents();
+    MSFlexGrid1->setColumnCount(h.size());
+    MSFlexGrid1->setHorizontalHeaderLabels(h);
+    while (widths_.size() < h.size()) widths_ << 1500;
+    while (widths_.size() > h.size()) widths_.removeLast();
+    applyWidths();
+    showQueryResult(true);
+}
+
+void ListView::DoPartialSql()
+{
+    engine_.rerun();
+    showQueryResult(false);
+}
+
+void ListView::showQueryResult(bool enableButtons)
+{
+    const int n = engine_.count();
+    VScroll1->setEnabled(n >= pageRows() + 1);
+    emit queried(enableButtons);
+    const ScrollRange r = scrollRange(n, pageRows());
+    vScrollMax_ = r.max;
+    scrollScale_ = r.scale;
+    engine_.clampTopToCount();
+    settingScroll_ = true;
+    VScroll1->setRange(0, std::max(0, r.max));
+    VScroll1->setPageStep(r.largeChange);
+    VScroll1->setValue(scrollValueForTop(engine_.top(), n, r));
+    settingScroll_ = false;
+    FillGrid();
+}
+
+bool ListView::gridShowsHBar() const
+{
+    int total = 0;
+    for (int c = 0; c < MSFlexGrid1->columnCount(); ++c) total += MSFlexGrid1->columnWidth(c);
+    return total > MSFlexGrid1->width() - 2 * MSFlexGrid1->frameWidth();
+}
+
+int ListView::gridRows() const { return MSFlexGrid1->rowCount() + 1; }
+
+QString ListView::gridText(int row, int col) const
+{
+    if (row == 0) {
+        auto* it = MSFlexGrid1->horizontalHeaderItem(col);
+        return it ? it->text() : QString();
+    }
+    auto* it = MSFlexGrid1->item(row - 1, col);
+    return it ? it->text() : QString();
+}
+
+int ListView::topRow() const { return MSFlexGrid1->verticalScrollBar()->value() + 1; }
+
+void ListView::highlight(int row)
+{
+    currentRow_ = row;
+    if (row < 1 || row > MSFlexGrid1->rowCount()) return;
+    gridFilling_ = true;
+    MSFlexGrid1->setCurrentCell(row - 1, std::min(1, MSFlexGrid1->columnCount() - 1));
+    MSFlexGrid1->selectRow(row - 1);
+    gridFilling_ = false;
+}
+
+void ListView::FillGrid()
+{
+    if (engine_.top() < 1) engine_.setTop(0);
+    const int n = engine_.count();
+    if (n == 0) {
+        MSFlexGrid1->setRowCount(0);
+        layout_ = PageLayout{};
+        return;
+    }
+    MSFlexGrid1->setUpdatesEnabled(false);
+    const bool hBar = gridShowsHBar();
+    hBarAtFill_ = hBar;
+    layout_ = engine_.page(hBar);
+    const int cols = MSFlexGrid1->columnCount();
+    MSFlexGrid1->setRowCount(layout_.rows - 1);
+    const QStringList h = headerTexts();
+    for (int r = 1; r < layout_.rows; ++r) {
+        const int p = layout_.positionOf(r);
+        const QStringList cells = p >= 0 ? engine_.rowCells(p) : QStringList();
+        for (int c = 0; c < cols; ++c) {
+            auto* it = new QTableWidgetItem(p >= 0 ? cells.value(c, " ") : QString());
+            if (c == 0) it->setTextAlignment(Qt::AlignCenter);
+            else if (definition().isMoney(h.value(c)) && !it->text().trimmed().isEmpty())
+                it->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            MSFlexGrid1->setItem(r - 1, c, it);
+        }
+    }
+    gridFilling_ = true;
+    highlight(highlightRow(currentRow_, layout_.rows, n, hBar, pageRows()));
+    gridFilling_ = true;
+    MSFlexGrid1->verticalScrollBar()->setValue(layout_.topRow - 1);
+    gridFilling_ = false;
+    MSFlexGrid1->setUpdatesEnabled(true);
+    if (MSFlexGrid1->isVisible() && !customizeOpen_) MSFlexGrid1->setFocus();
+}
+
+void ListView::VScroll1_Change(int value)
+{
+    if (settingScroll_) return;
+    engine_.setTop(topForScrollValue(value, engine_.count(), VScroll1->maximum(), gridShowsHBar(), pageRows()));
+    FillGrid();
+}
+
+// --- layouts -----------------------------------------------------------------------------
+
+QStringList ListView::readLayout()
+{
+    auto* store = engine_.state().settings;
+    std::optional<GridLayout> stored;
+    if (store) stored = loadLayout(*store, definition());
+    const GridLayout layout = stored ? *stored : definition().builtInLayout;
+    const QStringList shown = shownColumns(layout, definition().leadingCount());
+    widths_.clear();
+    for (const auto& c : layout) widths_ << c.width;
+    return shown;
+}
+
+void ListView::SaveSettingsToRegistry()
+{
+    auto* store = engine_.state().settings;
+    if (!store || MSFlexGrid1->columnCount() == 0) return;   // a list never shown keeps what is stored
+    GridLayout g;
+    const QStringList h = headerTexts();
+    for (int c = 0; c < h.size(); ++c) g << ColumnWidth{h[c], widths_.value(c)};
+    saveLayout(*store, definition(), g);
+}
+
+QList<GridColumn> ListView::columns() const
+{
+    QList<GridColumn> out;
+    const QStringList h = headerTexts();
+    for (int c = 0; c < h.size(); ++c) out << GridColumn{h[c], widths_.value(c)};
+    return out;
+}
+
+void ListView::setColumns(const QList<int>& widths)
+{
+    widths_ = widths;
+    MSFlexGrid1->setColumnCount(widths.size());
+    applyWidths();
+}
+
+void ListView::unload()
+{
+    if (unloaded_) return;
+    unloaded_ = true;
+    Timer1->stop();
+    engine_.unload();
+}
+
+// --- marks and grid movement -----------------------------------------------------------------
+
+void ListView::MSFlexGrid1_Click(int row, int col)
+{
+    currentRow_ = row;
+    if (col != 0) return;
+    if (row == 0) {
+        {
+            Hourglass h;
+            engine_.clickMarkHeader();
+        }
+        const int keep = currentRow_;
+        FillGrid();
+        highlight(std::min(keep, gridRows() - 1));
+        return;
+    }
+    const QString shown = gridText(row, 0);
+    if (shown == "!") return;
+    const int position = layout_.positionOf(row);
+    if (position < 0) return;   // a spacer row stands for no record
+    {
+        Hourglass h;
+        engine_.clickMarkRow(position, shown);
+    }
+    FillGrid();
+    highlight(row);
+}
+
+bool ListView::gridKey(int key)
+{
+    const int n = engine_.count();
+    const int P = pageRows();
+    if (!hasSpacers(n, gridShowsHBar(), P)) return false;   // a short list moves inside the grid
+    const int cur = currentRow_ > 0 ? currentRow_ : layout_.topRow;
+    const int rows = layout_.rows;
+    const bool hBar = gridShowsHBar();
+    // The last record row in view: P + 1 with the horizontal bar, P + 2 without.
+    const int lastInView = hBar ? P + 1 : P + 2;
+    int target = cur;
+    bool down = false, up = false;
+    switch (key) {
+    case Qt::Key_Down: target = cur + 1; if (cur < lastInView && cur + 1 < rows - 1) return false; break;
+    case Qt::Key_Up: target = cur - 1; if (cur > 2) return false; break;
+    case Qt::Key_PageDown: target = rows - 1; down = true; break;
+    case Qt::Key_PageUp: target = 1; up = true; break;
+    default: return false;
+    }
+    const PageStep s = pageStep(target, rows, engine_.top(), n, hBar, down, up, P);
+    if (s.refill) {
+        engine_.setTop(s.top);
+        currentRow_ = s.currentRow;
+        FillGrid();
+    }
+    highlight(s.currentRow);
+    settingScroll_ = true;
+    VScroll1->setValue(std::min(VScroll1->maximum(), roundHalfEven(engine_.top() * scrollScale_)));
+    settingScroll_ = false;
+    return true;
+}
+
+void ListView::Timer1_Timer()
+{
+    // The last column (ToNumber) stays hidden: a width given to it goes to the one before.
+    const int last = MSFlexGrid1->columnCount() - 1;
+    if (last >= 1 && widths_.value(last) != 0) {
+        widths_[last - 1] += widths_[last];
+        widths_[last] = 0;
+        applyWidths();
+    }
+    const int n = engine_.count();
+    const int P = pageRows();
+    const bool hBar = gridShowsHBar();
+    VScroll1->setVisible(hasSpacers(n, hBar, P));
+    if (!hBar && n >= P + 1 && engine_.top() == n - P) {
+        // Without the horizontal bar one more record is in view: show them all.
+        engine_.setTop(engine_.top() - 1);
+        FillGrid();
+    } else if (hBar != hBarAtFill_ && n > 0) {
+        FillGrid();
+    }
+    settingScroll_ = true;
+    VScroll1->setMaximum(std::max(0, (!hBar && n >= P + 2) ? vScrollMax_ - 1 : vScrollMax_));
+    settingScroll_ = false;
+}
+
+void ListView::moveColumn(int from, int to)
+{
+    const int cols = MSFlexGrid1->columnCount();
+    const int lead = definition().leadingCount();
+    if (from < lead || to < lead || from >= cols - 1 || to >= cols - 1) return;
+    Hourglass h;
+    QStringList headers = headerTexts();
+    headers.move(from, to);
+    widths_.move(from, to);
+    QStringList shown;
+    for (int c = lead; c < cols - 1; ++c) shown << headers[c];
+    DoSql(shown);
+    emit columnsMoved();
+}
+
+bool ListView::eventFilter(QObject* o, QEvent* e)
+{
+    if (e->type() == QEvent::KeyPress && o == MSFlexGrid1) {
+        auto* k = static_cast<QKeyEvent*>(e);
+        if (k->modifiers() == Qt::NoModifier && gridKey(k->key())) return true;
+    }
+    if (e->type() == QEvent::Wheel && o == MSFlexGrid1->viewport()) {
+        QApplication::sendEvent(VScroll1, e);
+        return true;
+    }
+    return QWidget::eventFilter(o, e);
+}
+
+} // namespace grids

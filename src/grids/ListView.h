@@ -1,0 +1,116 @@
+#pragma once
+// One list as a component: its engine, the grid that holds one page of it,
+// the list's own vertical scroll bar over the whole result, the row marks,
+// column moves by dragging a header, the paging keys and the 100 ms poller
+// that keeps the bars and the hidden last column right. It owns no buttons:
+// a list screen (ListBrowser) puts one or more of these under its search,
+// sort and print frames, and a record screen can hold one as a part of itself.
+#include "grids/ListEngine.h"
+#include "grids/frmCustomize.h"
+
+#include <QWidget>
+
+class QScrollBar;
+class QTableWidget;
+class QTimer;
+
+namespace grids {
+
+class ListView : public QWidget {
+    Q_OBJECT
+public:
+    ListView(ListDefinition def, app::AppState& state, QWidget* parent = nullptr);
+    ~ListView() override;
+
+    // Puts the list at `r` in its parent: the grid and its bar fill it, and
+    // the rows are sized so that a page of records fills the grid.
+    void place(const QRect& r);
+
+    ListEngine& engine() { return engine_; }
+    const ListEngine& engine() const { return engine_; }
+    const ListDefinition& definition() const { return engine_.definition(); }
+
+    QTableWidget* MSFlexGrid1;
+    QScrollBar* VScroll1;
+    QScrollBar* HScroll1;        // the grid's own bar: it shifts by whole columns
+    QTimer* Timer1;
+
+    // --- the query and the page ----------------------------------------------
+    // Reads the saved layout (the built-in one when none is stored or it is
+    // damaged) into the column widths and returns its shown columns.
+    QStringList readLayout();
+    // The saved layout read and the list run over it.
+    void RetrieveRegistrySettings() { DoSql(readLayout()); }
+    void SaveSettingsToRegistry();
+    // The header row and the query from these shown columns, then the page.
+    // A query the database refuses leaves the list as it was.
+    void DoSql(const QStringList& shown);
+    void DoPartialSql();
+    // After a query or a delete: the count, the bars and the page.
+    void showQueryResult(bool enableButtons);
+    void FillGrid();
+    void VScroll1_Change(int value);
+    void Timer1_Timer();
+    // Down/Up/Page Down/Page Up in the grid; returns whether the page moved.
+    bool gridKey(int key);
+    // A click in the grid; rows as the grid counts them (0 = the header row).
+    void MSFlexGrid1_Click(int row, int col);
+    // A column dragged by its header from one grid column onto another.
+    void moveColumn(int from, int to);
+    void highlight(int row);
+    // The screen is left and comes back: the first shown record is kept meanwhile.
+    void keepTop() { keptTop_ = engine_.top(); }
+    void restoreTop() { engine_.setTop(keptTop_); }
+    // The screen closes: this workstation's ticks go.
+    void unload();
+
+    // --- the grid as the screens count it: row 0 is the header row ------------
+    int gridRows() const;
+    QString gridText(int row, int col) const;
+    int currentRow() const { return currentRow_; }
+    int topRow() const;
+    bool gridShowsHBar() const;
+    QList<int> columnWidths() const { return widths_; }
+    void setColumnWidth(int col, int twips);
+    QStringList headerTexts() const;
+    // The column chooser's view: every column with its width; and its answer,
+    // the new column count and widths (the header row follows with DoSql).
+    QList<GridColumn> columns() const;
+    void setColumns(const QList<int>& widths);
+    // While the column chooser is open the grid does not take the focus.
+    void setCustomizeOpen(bool open) { customizeOpen_ = open; }
+
+signals:
+    // A query ran (or rows went): the host shows the count, its sort list and
+    // its buttons. Sent before the page is filled.
+    void queried(bool enableButtons);
+    // A column was dragged to another place and the list ran in the new order:
+    // the host rebuilds its sort and search lists from the header row.
+    void columnsMoved();
+
+protected:
+    void resizeEvent(QResizeEvent* e) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
+
+private:
+    void buildControls();
+    void layoutControls();
+    void applyWidths();
+    int pageRows() const { return definition().pageRows; }
+
+    ListEngine engine_;
+    QList<int> widths_;             // twips, one per grid column
+    PageLayout layout_;
+    bool hBarAtFill_ = false;
+    int currentRow_ = 0;
+    int keptTop_ = 0;
+    bool settingScroll_ = false;
+    bool gridFilling_ = false;
+    bool settingWidths_ = false;
+    bool customizeOpen_ = false;
+    bool unloaded_ = false;
+    int vScrollMax_ = 0;
+    double scrollScale_ = 1.0;
+};
+
+} // namespace grids
