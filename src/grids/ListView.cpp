@@ -131,6 +131,15 @@ void ListView::resizeEvent(QResizeEvent* e)
     layoutControls();
 }
 
+void ListView::showEvent(QShowEvent* e)
+{
+    QWidget::showEvent(e);
+    // A page filled while hidden could not scroll its top spacer out of view yet.
+    gridFilling_ = true;
+    MSFlexGrid1->verticalScrollBar()->setValue(layout_.topRow - 1);
+    gridFilling_ = false;
+}
+
 void ListView::layoutControls()
 {
     // The grid leaves room at its right for the list's own vertical bar.

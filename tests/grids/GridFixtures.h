@@ -33,6 +33,7 @@ struct FakeServices : grids::ListServices {
     std::vector<grids::ExportRequest> exports;
     std::vector<std::pair<QString, bool>> entries;
     std::vector<QString> progress;
+    std::vector<int> helpAsked;
     QString pdfPath;
     bool reportFails = false;
     bool cancelAfterFirst = false;
@@ -64,7 +65,11 @@ struct FakeServices : grids::ListServices {
         return std::make_unique<QPdfWriter>(pdfPath);
     }
     void showClientEntry(const QString& index, bool goTo) override { entries.emplace_back(index, goTo); }
-    bool showHelp(int) override { return false; }
+    bool showHelp(int context) override
+    {
+        helpAsked.push_back(context);
+        return false;
+    }
 };
 
 } // namespace gridtest

@@ -7,7 +7,11 @@
 #include "grids/ProgramListServices.h"
 #include "support/TestEnv.h"
 
+#include <QApplication>
+#include <QComboBox>
 #include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -80,4 +84,60 @@ TEST(ClientsListInTheMainWindow, OpensActivatesHandsOverAndStoresItsLayout)
     EXPECT_EQ(state.gDatabase->scalar("SELECT COUNT(*) FROM Clients WHERE [Select] IS NOT NULL").toInt(), 0);
     EXPECT_EQ(settings.read("Grid Settings", "Clients Grid", "GridClientenseNumFields"), "10");
     EXPECT_TRUE(settings.exists("WindowSizing", "Dictalyne", "GridClientWindowWidth"));
+}
+
+// Inside the main window the list screen sees every key first: its Alt letters
+// and Esc work from any of its controls, and win over the menu bar's letters
+// ("&Help", "&Screens", "&File").
+TEST(ClientsListInTheMainWindow, AltKeysAndEscWorkFromEveryControl)
+{
+    testing_support::TestEnv env;
+    QDir().mkpath(env.folder() + "/settings");
+    data::SettingsStore settings(env.folder() + "/settings/Dictalyne.ini");
+    app::ScriptedPrompt prompt;
+    app::AppState state;
+    state.settings = &settings;
+    state.prompt = &prompt;
+    state.programFolder = env.folder();
+    state.identity = {"ALPHA", "1111"};
+    gridtest::FakeServices services;
+
+    app::MainMDI mdi(state);
+    mdi.registerScreen(app::screens::GridClients,
+                       [&services](app::MainMDI& m) { return new grids::GridClients(m.state(), &services); },
+                       "GridClientWindow");
+    ASSERT_TRUE(mdi.Load());
+    mdi.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&mdi));
+    gridtest::addClients(*state.gDatabase, 40);
+    auto* list = qobject_cast<grids::GridClients*>(mdi.openScreen(app::screens::GridClients));
+    ASSERT_NE(list, nullptr);
+    QTest::qWait(50);
+
+    // Alt+H from the caption box: the list's help, not the menu bar's Help menu.
+    list->txtCaption->setFocus();
+    QTest::keyClick(list->txtCaption, Qt::Key_H, Qt::AltModifier);
+    EXPECT_EQ(services.helpAsked.size(), 1u);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+
+    // Alt+F (Find) from the operator list and Alt+S (Descending) from a button.
+    list->cboField->setCurrentIndex(list->cboField->findText("Client Name"));
+    list->cboOperator->setCurrentIndex(list->cboOperator->findText("[Like]"));
+    list->txtValue->setText("0001");
+    list->cboOperator->setFocus();
+    QTest::keyClick(list->cboOperator, Qt::Key_F, Qt::AltModifier);
+    EXPECT_EQ(list->Label8->text(), "11");
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    list->Combo1->setCurrentIndex(list->Combo1->findText("Client Name"));
+    list->Combo1_Click();
+    list->cmdHelp->setFocus();
+    QTest::keyClick(list->cmdHelp, Qt::Key_S, Qt::AltModifier);
+    EXPECT_EQ(list->gridText(1, 2), "Client 00019");
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+
+    // Esc from the Entry Form button closes the screen.
+    list->cmdEntryForm->setFocus();
+    QTest::keyClick(list->cmdEntryForm, Qt::Key_Escape);
+    QTest::qWait(50);
+    EXPECT_FALSE(mdi.screens().isOpen(app::screens::GridClients));
 }
