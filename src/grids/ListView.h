@@ -68,6 +68,8 @@ public:
     int gridRows() const;
     QString gridText(int row, int col) const;
     int currentRow() const { return currentRow_; }
+    // The record position of the highlighted row; -1 on a spacer or the header.
+    int currentPosition() const { return layout_.positionOf(currentRow_); }
     int topRow() const;
     bool gridShowsHBar() const;
     QList<int> columnWidths() const { return widths_; }
