@@ -23,19 +23,28 @@ namespace {
 struct StandIn : QWidget {
     explicit StandIn(const QString& title) { setWindowTitle(title); }
 };
+
+// One workstation's program state on a fresh program folder, for a main window.
+struct Program {
+    testing_support::TestEnv env;
+    data::SettingsStore settings{(QDir().mkpath(env.folder() + "/settings"), env.folder() + "/settings/Dictalyne.ini")};
+    app::ScriptedPrompt prompt;
+    app::AppState state;
+    Program()
+    {
+        state.settings = &settings;
+        state.prompt = &prompt;
+        state.programFolder = env.folder();
+        state.identity = {"ALPHA", "1111"};
+    }
+};
 } // namespace
 
 TEST(ClientsListInTheMainWindow, OpensActivatesHandsOverAndStoresItsLayout)
 {
-    testing_support::TestEnv env;
-    QDir().mkpath(env.folder() + "/settings");
-    data::SettingsStore settings(env.folder() + "/settings/Dictalyne.ini");
-    app::ScriptedPrompt prompt;
-    app::AppState state;
-    state.settings = &settings;
-    state.prompt = &prompt;
-    state.programFolder = env.folder();
-    state.identity = {"ALPHA", "1111"};
+    Program program;
+    app::AppState& state = program.state;
+    data::SettingsStore& settings = program.settings;
 
     app::MainMDI mdi(state);
     mdi.registerScreen(app::screens::GridClients,
@@ -91,15 +100,8 @@ TEST(ClientsListInTheMainWindow, OpensActivatesHandsOverAndStoresItsLayout)
 // ("&Help", "&Screens", "&File").
 TEST(ClientsListInTheMainWindow, AltKeysAndEscWorkFromEveryControl)
 {
-    testing_support::TestEnv env;
-    QDir().mkpath(env.folder() + "/settings");
-    data::SettingsStore settings(env.folder() + "/settings/Dictalyne.ini");
-    app::ScriptedPrompt prompt;
-    app::AppState state;
-    state.settings = &settings;
-    state.prompt = &prompt;
-    state.programFolder = env.folder();
-    state.identity = {"ALPHA", "1111"};
+    Program program;
+    app::AppState& state = program.state;
     gridtest::FakeServices services;
 
     app::MainMDI mdi(state);
