@@ -1,5 +1,6 @@
 #include "app/MainMDI.h"
 
+#include "app/ButtonKeys.h"
 #include "app/Icons.h"
 #include "app/SharedRoutines.h"
 #include "app/UpgradeDatabase.h"
@@ -57,6 +58,7 @@ QString describeOpenFailure(const data::DbError& e)
 MainMDI::MainMDI(AppState& state, QWidget* parent) : QMainWindow(parent), state_(state)
 {
     setObjectName("MainMDI");
+    ButtonKeys::install();
     setWindowTitle("Dictalyne");
     setWindowIcon(icons::program());
     state_.mainWindow = this;

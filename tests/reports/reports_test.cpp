@@ -14,8 +14,10 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScrollArea>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QXmlStreamReader>
 #include <gtest/gtest.h>
 
@@ -605,10 +607,17 @@ TEST(Preview, LivesInAChildWindowOfTheMainWindow)
     EXPECT_TRUE(sub->isMaximized());
     EXPECT_EQ(sub->widget(), runner.lastPreview());
     EXPECT_EQ(sub->windowTitle(), "Client Summary");
-    sub->close();
+    // Esc from inside the preview closes its window.
+    area.activateWindow();
+    area.setActiveSubWindow(sub);
+    QWidget* inside = runner.lastPreview()->findChild<QScrollArea*>();
+    ASSERT_NE(inside, nullptr);
+    inside->setFocus();
+    QTest::keyClick(inside, Qt::Key_Escape);
     QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(runner.lastPreview(), nullptr);
+    EXPECT_TRUE(area.subWindowList().isEmpty());
 }
 
 // ---------------------------------------------------------------- the mail layer behind the e-mail destination

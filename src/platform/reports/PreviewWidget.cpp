@@ -10,12 +10,14 @@
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QKeyEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -131,6 +133,19 @@ PreviewWidget::PreviewWidget(std::shared_ptr<const ReportDocument> doc, QWidget*
 
 PreviewWidget::~PreviewWidget() = default;
 
+void PreviewWidget::keyPressEvent(QKeyEvent* e)
+{
+    // Esc closes the preview, as it leaves every other window of the program
+    // (the keys its controls leave unused come up to here).
+    if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
+        QWidget* frame = this;
+        while (frame && !frame->isWindow() && !qobject_cast<QMdiSubWindow*>(frame)) frame = frame->parentWidget();
+        if (frame) frame->close();
+        return;
+    }
+    QWidget::keyPressEvent(e);
+}
+
 QString PreviewWidget::pageText() const
 {
     return QString("Page %1 of %2").arg(pageCount() == 0 ? 0 : page_ + 1).arg(pageCount());
@@ -227,8 +242,8 @@ void PreviewWidget::cmdPrint_Click()
 void PreviewWidget::cmdExport_Click()
 {
     static const char* filter =
-        "Rich Text (*.rtf);;Word Document (*.docx);;HTML (*.html);;PDF (*.pdf);;Text (*.txt)";
-    const QString suggested = doc_->title + ".pdf";
+        "PDF (*.pdf);;Rich Text (*.rtf);;Word Document (*.docx);;HTML (*.html);;Text (*.txt)";
+    const QString suggested = doc_->title + ".pdf";   // the first kind of the filter
     const QString path = prompt_ ? prompt_->saveFile("Export Report", suggested, filter)
                                  : QFileDialog::getSaveFileName(this, "Export Report", suggested, filter);
     if (path.isEmpty()) return;
