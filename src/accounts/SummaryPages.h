@@ -11,8 +11,9 @@ struct SummaryLayout {
     int laterPageRows;     // activity rows on a later page (56, 43)
     int maxWidthTwips;     // widest printed header and grid (11400, 15000)
     int fullPageTwips;     // a full later page's grid picture (13950, 10350)
-    static SummaryLayout portrait() { return {49, 56, 11400, 13950}; }
-    static SummaryLayout landscape() { return {36, 43, 15000, 10350}; }
+    bool isLandscape;
+    static SummaryLayout portrait() { return {49, 56, 11400, 13950, false}; }
+    static SummaryLayout landscape() { return {36, 43, 15000, 10350, true}; }
 };
 
 struct SummaryPage {

@@ -313,3 +313,61 @@ TEST_F(Posting, AFailedSaveWritesNothingAndKeepsTheTicks)
 }
 
 } // namespace
+
+#include "accounts/SummaryPrintout.h"
+#include <QImage>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QTemporaryDir>
+
+namespace {
+
+accounts::SummaryInput summaryOf(int rows)
+{
+    accounts::SummaryInput in;
+    in.header = accounts::summaryHeader("Checking", accounts::summaryFilterText(
+                                                        " Where [Account] = 'Checking' And [Category] = 'Supplies' And "
+                                                        "[Cost] > 100",
+                                                        "Checking"),
+                                        "Checking", cur("1000"), std::nullopt, "");
+    in.captions = {"Posted", "Date", "Category", "Description", "Cost", "ToNumber", "Select", "Index"};
+    in.widths = {600, 1200, 1800, 3000, 1200, 0, 0, 0};
+    for (int i = 1; i <= rows; ++i)
+        in.rows.push_back({"NO", "5/1/2024", "Supplies", QString("Row %1").arg(i), i % 7 ? QString::number(i * 1.5) : " ",
+                           " ", " ", QString::number(i)});
+    return in;
+}
+
+TEST(SummaryPrintout, HeaderLinesAndPagesOnAPdf)
+{
+    const auto in = summaryOf(120);
+    EXPECT_EQ(in.header.at(2), "Filtered for:  Category = Supplies And Cost > 100");
+    EXPECT_EQ(in.header.at(4), "Balance: $1,000.00");
+    EXPECT_EQ(in.header.at(5), "Credit Line: ");
+    EXPECT_EQ(accounts::summaryFilterText(" Where [Account] = 'Checking'", "Checking"), "");
+    QTemporaryDir dir;
+    for (const auto& l : {accounts::SummaryLayout::portrait(), accounts::SummaryLayout::landscape()}) {
+        QPdfWriter pdf(dir.path() + "/summary.pdf");
+        std::vector<int> seen;
+        EXPECT_EQ(accounts::printSummary(in, pdf, l, [&](int page, int) { seen.push_back(page); return true; }),
+                  3);
+        EXPECT_EQ(seen.size(), 3u);
+        QPdfWriter again(dir.path() + "/cancelled.pdf");
+        EXPECT_EQ(accounts::printSummary(in, again, l, [](int page, int) { return page < 2; }), -1);
+    }
+    // Pages drawn to pictures, to look at.
+    const QString out = qEnvironmentVariable("DICTALYNE_REPORT_OUT");
+    if (out.isEmpty()) return;
+    for (const auto& l : {accounts::SummaryLayout::portrait(), accounts::SummaryLayout::landscape()})
+        for (int page = 0; page < 3; ++page) {
+            QImage img(l.isLandscape ? 1100 : 850, l.isLandscape ? 850 : 1100, QImage::Format_RGB32);
+            img.fill(Qt::white);
+            QPainter p(&img);
+            p.scale(100.0 / 1440, 100.0 / 1440);
+            accounts::drawSummaryPage(p, in, l, page);
+            p.end();
+            img.save(QString("%1/summary-%2-%3.png").arg(out, l.isLandscape ? "landscape" : "portrait").arg(page + 1));
+        }
+}
+
+} // namespace

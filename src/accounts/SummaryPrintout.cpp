@@ -1,0 +1,125 @@
+#include "accounts/SummaryPrintout.h"
+
+#include <QFont>
+#include <QPageLayout>
+#include <QPagedPaintDevice>
+#include <QPainter>
+#include <numeric>
+
+namespace accounts {
+
+QStringList summaryHeader(const QString& designation, const QString& filterText, const QString& type,
+                          const std::optional<data::Currency>& balance, const std::optional<data::Currency>& creditLine,
+                          const QString& expiration)
+{
+    return {"Account Summary Report",
+            "Account Designation: " + designation,
+            "Filtered for: " + filterText,
+            "Account Type: " + type,
+            "Balance: " + (balance ? balance->format() : QString()),
+            "Credit Line: " + (creditLine ? creditLine->format() : QString()),
+            "Expiration Date: " + expiration};
+}
+
+QString summaryFilterText(const QString& where, const QString& designation)
+{
+    QString s = where;
+    for (const QString& gone : {QString(" Where [Account] = "), designation, QString("["), QString("]"),
+                                QString("Expenditures."), QString("DateValue"), QString("("), QString(")"), QString("'")})
+        if (!gone.isEmpty()) s.remove(gone);
+    if (s.startsWith(" And")) s = s.mid(4);
+    return s;
+}
+
+namespace {
+
+int columnOf(const QStringList& captions, const QString& name) { return int(captions.indexOf(name)); }
+
+// One grid of `rows` activity rows (plus the caption row) into the rectangle,
+// squeezed sideways to the printed width.
+void drawGrid(QPainter& p, const SummaryInput& in, const SummaryLayout& l, const SummaryPage& page)
+{
+    const int total = std::accumulate(in.widths.begin(), in.widths.end(), 0);
+    if (total <= 0 || page.gridRows <= 0) return;
+    const double sx = double(summaryPrintedWidth(total, l)) / total;
+    const double rowH = double(page.gridHeightTwips) / page.gridRows;
+    const int cost = columnOf(in.captions, "Cost");
+    p.save();
+    QFont f("Liberation Sans");
+    f.setPixelSize(int(8.25 * 20));   // points to twips
+    p.setFont(f);
+    for (int r = 0; r < page.gridRows; ++r) {
+        const double y = page.gridTopTwips + r * rowH;
+        double x = 50;
+        if (r == 0) p.fillRect(QRectF(x, y, total * sx, rowH), QColor(224, 224, 224));
+        for (int c = 0; c < int(in.widths.size()); ++c) {
+            const double w = in.widths[c] * sx;
+            if (w <= 0) continue;
+            QString text;
+            Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter;
+            if (r == 0) text = in.captions.value(c);
+            else {
+                const int row = page.firstRow - 1 + r - 1;
+                text = row < int(in.rows.size()) ? in.rows[row].value(c) : QString();
+                if (c == cost && !text.trimmed().isEmpty()) {
+                    // Only the cost column is shown as money.
+                    if (const auto m = data::Currency::parse(text)) text = m->format();
+                    align = Qt::AlignRight | Qt::AlignVCenter;
+                }
+            }
+            const QRectF cell(x, y, w, rowH);
+            p.setPen(QColor(192, 192, 192));
+            p.drawRect(cell);
+            p.setPen(Qt::black);
+            p.drawText(cell.adjusted(30, 0, -30, 0), align, text);
+            x += w;
+        }
+    }
+    p.restore();
+}
+
+} // namespace
+
+void drawSummaryPage(QPainter& p, const SummaryInput& in, const SummaryLayout& l, int page)
+{
+    const auto pages = summaryPages(int(in.rows.size()), l);
+    if (page < 0 || page >= int(pages.size())) return;
+    if (page == 0) {
+        p.save();
+        QFont f("Liberation Sans");
+        f.setPixelSize(int(9.75 * 20));
+        f.setBold(true);
+        p.setFont(f);
+        for (int i = 0; i < in.header.size(); ++i)
+            p.drawText(QRectF(50, kSummaryHeaderTopTwips + i * kSummaryRowTwips, l.maxWidthTwips, kSummaryRowTwips),
+                       Qt::AlignLeft | Qt::AlignVCenter, in.header[i]);
+        p.restore();
+    }
+    drawGrid(p, in, l, pages[page]);
+}
+
+int printSummary(const SummaryInput& in, QPagedPaintDevice& device, const SummaryLayout& l,
+                 const std::function<bool(int, int)>& progress)
+{
+    const auto pages = summaryPages(int(in.rows.size()), l);
+    device.setPageOrientation(l.isLandscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+    device.setPageMargins(QMarginsF(0, 0, 0, 0));
+    QPainter p;
+    if (!p.begin(&device)) return 0;
+    // Twips on the page, from its paper corner.
+    const double scale = device.logicalDpiX() / 1440.0;
+    for (int i = 0; i < int(pages.size()); ++i) {
+        if (progress && !progress(i + 1, int(pages.size()))) {
+            p.end();
+            return -1;
+        }
+        if (i > 0) device.newPage();
+        p.resetTransform();
+        p.scale(scale, device.logicalDpiY() / 1440.0);
+        drawSummaryPage(p, in, l, i);
+    }
+    p.end();
+    return int(pages.size());
+}
+
+} // namespace accounts

@@ -1,0 +1,44 @@
+#pragma once
+// The built-in account summary printout: seven header lines about the
+// account, then every row of the activity query in a grid with a shaded
+// caption row, page by page (see SummaryPages for the arithmetic).
+#include "accounts/SummaryPages.h"
+#include "data/Currency.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+#include <vector>
+
+class QPainter;
+class QPagedPaintDevice;
+
+namespace accounts {
+
+struct SummaryInput {
+    QStringList header;               // the seven lines
+    QStringList captions;             // the activity grid's column captions
+    std::vector<int> widths;          // twips; 0 keeps a column hidden
+    std::vector<QStringList> rows;    // every activity row, the cells as plain text (" " for Null)
+};
+
+// The header lines of the shown account.
+QStringList summaryHeader(const QString& designation, const QString& filterText, const QString& type,
+                          const std::optional<data::Currency>& balance, const std::optional<data::Currency>& creditLine,
+                          const QString& expiration);
+
+// The "Filtered for:" text from the activity's search description: the
+// account's own clause taken away, brackets, table names, quotes and
+// parentheses dropped, and a leading " And" removed.
+QString summaryFilterText(const QString& where, const QString& designation);
+
+// Draws one page (0-based) of the printout with the painter set up in twips.
+void drawSummaryPage(QPainter& p, const SummaryInput& in, const SummaryLayout& layout, int page);
+
+// Prints every page on the device. `progress(page, pages)` runs before each
+// page; returning false cancels. Returns the pages printed, or -1 when cancelled.
+int printSummary(const SummaryInput& in, QPagedPaintDevice& device, const SummaryLayout& layout,
+                 const std::function<bool(int page, int pages)>& progress = {});
+
+} // namespace accounts
