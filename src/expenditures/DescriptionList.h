@@ -5,7 +5,7 @@
 // while entering it lists the distinct descriptions (a pick copies one).
 // Only the rows of one page are ever read.
 #include "data/Database.h"
-#include "invoices/PickerPaging.h"
+#include "grids/PickerPaging.h"
 
 #include <QString>
 #include <vector>
@@ -32,8 +32,8 @@ public:
 
     bool browsing() const { return browsing_; }
     int count() const { return paging_.count(); }
-    invoices::PickerPaging& paging() { return paging_; }
-    const invoices::PickerPaging& paging() const { return paging_; }
+    grids::PickerPaging& paging() { return paging_; }
+    const grids::PickerPaging& paging() const { return paging_; }
     int heightTwips() const { return descriptionListHeightTwips(count()); }
 
     // The grid rows of the present page, spacers included.
@@ -44,7 +44,7 @@ private:
     data::Database& db_;
     QString table_;
     bool browsing_ = true;
-    invoices::PickerPaging paging_;
+    grids::PickerPaging paging_;
 };
 
 } // namespace expenditures

@@ -405,11 +405,11 @@ void frmInvoice::wireFields()
     // Moving the selection past the rows in view pages the list by one record.
     auto keyPaging = [this](QTableWidget* grid, QScrollBar* bar, bool invoices) {
         connect(grid, &QTableWidget::currentCellChanged, this, [this, grid, bar, invoices](int row, int, int previous, int) {
-            if (fillingPicker_ || !grid->isVisible() || picker_.count() < PickerPaging::kPage + 1) return;
+            if (fillingPicker_ || !grid->isVisible() || picker_.count() < grids::PickerPaging::kPage + 1) return;
             data::Recordset* rs = invoices ? recordset() : rsClientList_.get();
             if (!rs) return;
             const int position = picker_.positionOfRow(previous);
-            if (row == previous + 1 && row > PickerPaging::kPage && position >= 0 && picker_.topRow() < picker_.count() - PickerPaging::kPage)
+            if (row == previous + 1 && row > grids::PickerPaging::kPage && position >= 0 && picker_.topRow() < picker_.count() - grids::PickerPaging::kPage)
                 picker_.down(false);
             else if (row == previous - 1 && row == 0 && picker_.topRow() > 0)
                 picker_.up(false);

@@ -5,7 +5,7 @@
 // archive screen is this same class configured for the archive tables.
 #include "app/RecordScreen.h"
 #include "invoices/InvoicePosting.h"
-#include "invoices/PickerPaging.h"
+#include "grids/PickerPaging.h"
 #include "invoices/UndoCopy.h"
 
 #include <QPointer>
@@ -183,7 +183,7 @@ private:
     bool activationQueued_ = false;
     bool keepOnActivate_ = false; // the last deactivation was only a modal box or dialog
     QString checkResult_;
-    PickerPaging picker_;
+    grids::PickerPaging picker_;
     bool settingPickerBar_ = false;
     bool fillingPicker_ = false;
     QPointer<QMdiSubWindow> frame_;

@@ -1,7 +1,7 @@
 // The invoice screen's keyboard and mouse helpers: the item editor's keys,
 // the pickers' hover and the invoice-number box's leave step.
 #include "invoices/ItemGridKeys.h"
-#include "invoices/PickerHover.h"
+#include "grids/PickerHover.h"
 #include "invoices/frmInvoice.h"
 
 #include "data/Catalogue.h"
@@ -44,8 +44,8 @@ private:
 void frmInvoice::installItemKeys()
 {
     MSFlexGrid1->setItemDelegate(new ItemGridKeys(MSFlexGrid1));
-    new PickerHover(gridDropDown, [this](int row) { pickerHover(gridDropDown, row); });
-    new PickerHover(gridDropDown2, [this](int row) { pickerHover(gridDropDown2, row); });
+    new grids::PickerHover(gridDropDown, [this](int row) { pickerHover(gridDropDown, row); });
+    new grids::PickerHover(gridDropDown2, [this](int row) { pickerHover(gridDropDown2, row); });
     new FocusOutWatch(txtInvoice, [this] { txtInvoice_LostFocus(); });
 }
 

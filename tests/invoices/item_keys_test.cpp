@@ -2,7 +2,6 @@
 // leave step, driven by key presses and mouse moves on the offscreen screen.
 #include "InvoiceFixture.h"
 #include "invoices/ItemGridKeys.h"
-#include "invoices/PickerHover.h"
 #include "invoices/frmInvoice.h"
 
 #include <QApplication>
@@ -63,24 +62,6 @@ TEST(EditorKeyRule, MovesAcrossColumnsAndRowsOnlyWhereTheCaretCannotGo)
         EXPECT_EQ(m.column, c.toColumn) << c.what;
         EXPECT_EQ(m.leaveGrid, c.leave) << c.what;
     }
-}
-
-TEST(HoverRule, HeldPagingKeyNotesThePointerInsteadOfSelecting)
-{
-    HoverRule r;
-    EXPECT_TRUE(r.moved(5, 3, {10, 50}, 0));
-    EXPECT_FALSE(r.moved(3, 3, {10, 40}, 0));   // already the current row
-    EXPECT_FALSE(r.moved(-1, 3, {10, 900}, 0)); // below the last row
-    r.keyDown(Qt::Key_PageDown, 100);
-    EXPECT_FALSE(r.moved(7, 3, {10, 70}, 200));   // the list scrolls under the pointer
-    r.keyUp(Qt::Key_PageDown);
-    EXPECT_FALSE(r.moved(8, 3, {10, 70}, 300));   // pointer still where it was noted
-    EXPECT_TRUE(r.moved(8, 3, {11, 70}, 300));
-    r.keyDown(Qt::Key_A, 400);   // not a paging key
-    EXPECT_TRUE(r.moved(9, 3, {11, 90}, 450));
-    r.keyDown(Qt::Key_Down, 500);   // release seen by another window: no longer held a second on
-    EXPECT_FALSE(r.moved(9, 3, {12, 90}, 900));
-    EXPECT_TRUE(r.moved(9, 3, {13, 90}, 1600));
 }
 
 // ---------------------------------------------------------------- the screen

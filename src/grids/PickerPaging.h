@@ -1,10 +1,10 @@
 #pragma once
-// The paging of the invoice-number and client pickers: a list of any length
+// The paging of a drop-down picker (PagedPicker): a list of any length
 // shown 14 rows at a time, with only one page of records (15) loaded into
 // the grid and a scroll bar whose range is scaled for very long lists.
 #include <vector>
 
-namespace invoices {
+namespace grids {
 
 class PickerPaging {
 public:
@@ -35,6 +35,11 @@ public:
     void fromBar(int value);
     void down(bool page);
     void up(bool page);
+    // Page Down and Page Up from the chosen record at `position`: the choice
+    // moves fourteen records (no further than the first or last) and the page
+    // with it, so that the chosen record is on the page. Returns the new choice.
+    int pageDownFrom(int position);
+    int pageUpFrom(int position);
     // The record position of a grid row on the present page; -1 for a spacer.
     int positionOfRow(int gridRow) const;
     // The grid row that shows a record position; -1 when it is not on the page.
@@ -49,4 +54,4 @@ private:
     int largeChange_ = kPage;
 };
 
-} // namespace invoices
+} // namespace grids

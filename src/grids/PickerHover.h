@@ -9,7 +9,7 @@
 
 class QTableWidget;
 
-namespace invoices {
+namespace grids {
 
 class HoverRule {
 public:
@@ -46,4 +46,4 @@ private:
     QElapsedTimer clock_;
 };
 
-} // namespace invoices
+} // namespace grids

@@ -1,9 +1,9 @@
-// Paging of the invoice-number and client pickers.
-#include "invoices/PickerPaging.h"
+// Paging of the drop-down pickers.
+#include "grids/PickerPaging.h"
 
 #include <gtest/gtest.h>
 
-using invoices::PickerPaging;
+using grids::PickerPaging;
 
 TEST(PickerPaging, OpeningPlacesTheShownRecord)
 {

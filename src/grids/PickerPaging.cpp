@@ -1,9 +1,9 @@
-#include "invoices/PickerPaging.h"
+#include "grids/PickerPaging.h"
 
 #include <algorithm>
 #include <cmath>
 
-namespace invoices {
+namespace grids {
 
 namespace {
 int roundEven(double v) { return int(std::nearbyint(v)); }   // the default rounding mode: half to even
@@ -86,6 +86,23 @@ void PickerPaging::up(bool page)
     clamp();
 }
 
+int PickerPaging::pageDownFrom(int position)
+{
+    const int chosen = std::clamp(position + kPage, 0, std::max(0, count_ - 1));
+    down(true);
+    if (chosen > top_ + kPage) top_ = chosen - kPage;
+    clamp();
+    return chosen;
+}
+
+int PickerPaging::pageUpFrom(int position)
+{
+    const int chosen = std::clamp(position - kPage, 0, std::max(0, count_ - 1));
+    up(true);
+    if (chosen < top_) top_ = chosen;
+    return chosen;
+}
+
 int PickerPaging::positionOfRow(int gridRow) const
 {
     const int first = topSpacer() ? 1 : 0;
@@ -103,4 +120,4 @@ int PickerPaging::rowOfPosition(int position) const
     return -1;
 }
 
-} // namespace invoices
+} // namespace grids

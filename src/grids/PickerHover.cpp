@@ -1,10 +1,10 @@
-#include "invoices/PickerHover.h"
+#include "grids/PickerHover.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTableWidget>
 
-namespace invoices {
+namespace grids {
 
 int HoverRule::bit(int key)
 {
@@ -70,4 +70,4 @@ bool PickerHover::eventFilter(QObject* o, QEvent* e)
     return QObject::eventFilter(o, e);
 }
 
-} // namespace invoices
+} // namespace grids

@@ -1,0 +1,228 @@
+#include "grids/PagedPicker.h"
+
+#include "app/Twips.h"
+#include "grids/PickerHover.h"
+
+#include <QEvent>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QScrollBar>
+#include <QTableWidget>
+
+namespace grids {
+
+namespace {
+
+using app::tw;
+constexpr int kRowTwips = 243;
+constexpr int kBarTwips = 250;   // the column gives up this much to the bar
+
+// The picker's own keys reach it before the list moves its highlight.
+class KeyWatch : public QObject {
+public:
+    KeyWatch(QTableWidget* grid, std::function<bool(int)> onKey) : QObject(grid), onKey_(std::move(onKey))
+    {
+        grid->installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() != QEvent::KeyPress) return false;
+        auto* k = static_cast<QKeyEvent*>(e);
+        return k->modifiers() == Qt::NoModifier && onKey_(k->key());
+    }
+
+private:
+    std::function<bool(int)> onKey_;
+};
+
+} // namespace
+
+PagedPicker::PagedPicker(QWidget* panel, const QString& gridName, const QString& barName)
+    : QObject(panel), grid_(new QTableWidget(0, 2, panel)), bar_(new QScrollBar(Qt::Vertical, panel))
+{
+    grid_->setObjectName(gridName);
+    grid_->horizontalHeader()->hide();
+    grid_->verticalHeader()->hide();
+    grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid_->setColumnWidth(0, 0);
+    grid_->hide();
+    bar_->setObjectName(barName);
+    bar_->hide();
+    // Moving the highlight past the rows in view pages the list by one record.
+    connect(grid_, &QTableWidget::currentCellChanged, this,
+            [this](int row, int, int previous, int) { rowChanged(row, previous); });
+    connect(bar_, &QScrollBar::valueChanged, this, [this](int v) {
+        if (settingBar_) return;
+        paging_.fromBar(v);
+        fill();
+    });
+    // PickerHover watches the keys too, so it is installed after the key watch and sees them first.
+    new KeyWatch(grid_, [this](int key) { return pageKey(key); });
+    new PickerHover(grid_, [this](int row) {
+        // Hovering selects a row in view; it never pages the list.
+        const bool was = filling_;
+        filling_ = true;
+        grid_->setCurrentCell(row, 1);
+        filling_ = was;
+        grid_->setFocus();
+    });
+}
+
+bool PagedPicker::isOpen() const { return grid_->isVisible(); }
+
+bool PagedPicker::owns(const QWidget* w) const { return w && (w == grid_ || w == bar_); }
+
+void PagedPicker::close()
+{
+    grid_->hide();
+    bar_->hide();
+}
+
+void PagedPicker::open(const PickerPlace& at, int count, int position, RowSource rows)
+{
+    rows_ = std::move(rows);
+    grid_->setGeometry(tw(at.left), tw(at.top), tw(at.width), tw(250));
+    if (count <= 0) {
+        paging_.open(0, 0);
+        fill();
+        grid_->setColumnWidth(1, tw(at.width));
+        bar_->hide();
+        grid_->show();
+        return;
+    }
+    bar_->setGeometry(tw(at.barLeft), tw(at.barTop), tw(255), tw(3385));
+    const int row = paging_.open(count, position);
+    grid_->setColumnWidth(1, tw(paging_.barShown() ? at.width - kBarTwips : at.width));
+    fill();
+    syncBar();
+    bar_->setVisible(paging_.barShown());
+    bar_->raise();
+    grid_->setCurrentCell(row, 1);
+    grid_->setFocus();
+}
+
+void PagedPicker::fill()
+{
+    const bool was = filling_;
+    filling_ = true;
+    grid_->hide();
+    grid_->clearContents();
+    grid_->setRowCount(0);
+    grid_->setColumnCount(2);
+    grid_->setColumnWidth(0, 0);
+    if (paging_.count() == 0) {
+        grid_->setRowCount(1);
+        filling_ = was;
+        return;
+    }
+    auto addRow = [this](const QString& text, qint64 key) {
+        const int r = grid_->rowCount();
+        grid_->insertRow(r);
+        grid_->setItem(r, 0, new QTableWidgetItem(" "));
+        auto* it = new QTableWidgetItem(text);
+        it->setData(Qt::UserRole, key);
+        grid_->setItem(r, 1, it);
+    };
+    if (paging_.topSpacer()) addRow("", 0);
+    const QList<PickerRow> page = rows_ ? rows_(paging_.pagePositions()) : QList<PickerRow>{};
+    for (const PickerRow& r : page) addRow(r.text.isEmpty() ? " " : r.text, r.key);
+    if (paging_.bottomSpacer()) addRow("", 0);
+    grid_->setFixedHeight(tw(paging_.heightTwips()));
+    for (int r = 0; r < grid_->rowCount(); ++r) grid_->setRowHeight(r, tw(kRowTwips));
+    grid_->show();
+    grid_->raise();
+    grid_->scrollToTop();
+    filling_ = was;
+}
+
+void PagedPicker::syncBar()
+{
+    settingBar_ = true;
+    bar_->setRange(0, paging_.barMax());
+    bar_->setPageStep(paging_.largeChange());
+    bar_->setValue(paging_.barValue());
+    settingBar_ = false;
+}
+
+int PagedPicker::selectedPosition() const { return paging_.positionOfRow(grid_->currentRow()); }
+
+QString PagedPicker::text(int row) const
+{
+    auto* it = grid_->item(row, 1);
+    return it ? it->text() : QString();
+}
+
+qint64 PagedPicker::key(int row) const
+{
+    auto* it = grid_->item(row, 1);
+    return it ? it->data(Qt::UserRole).toLongLong() : 0;
+}
+
+void PagedPicker::select(int position)
+{
+    const bool was = filling_;
+    filling_ = true;
+    const int row = paging_.rowOfPosition(position);
+    if (row >= 0) {
+        grid_->setCurrentCell(row, 1);
+        // The first record of the list shows at the top, without the spacer above it.
+        if (position == 0) grid_->verticalScrollBar()->setValue(row);
+    }
+    filling_ = was;
+}
+
+bool PagedPicker::pageKey(int key)
+{
+    if (!isOpen() || paging_.count() == 0) return false;
+    const int at = selectedPosition();
+    int target = -1;
+    switch (key) {
+    case Qt::Key_PageDown: target = paging_.pageDownFrom(at < 0 ? paging_.topRow() : at); break;
+    case Qt::Key_PageUp: target = paging_.pageUpFrom(at < 0 ? paging_.topRow() : at); break;
+    case Qt::Key_Up:
+        // The list moves, and pages by one at the top row in view; the spacer
+        // above the first record is never chosen.
+        if (at > 0 || (at < 0 && grid_->currentRow() != 0)) return false;
+        if (at < 0 && paging_.topRow() > 0) paging_.up(false);
+        target = at < 0 ? paging_.topRow() : 0;
+        break;
+    case Qt::Key_Down:
+        // Nor is the spacer below the last.
+        if ((at >= 0 && at < paging_.count() - 1) || (at < 0 && grid_->currentRow() == 0)) return false;
+        target = at < 0 ? paging_.pagePositions().back() : at;
+        break;
+    default: return false;
+    }
+    const bool was = filling_;
+    filling_ = true;
+    fill();
+    syncBar();
+    select(target);
+    filling_ = was;
+    grid_->setFocus();
+    return true;
+}
+
+void PagedPicker::rowChanged(int row, int previous)
+{
+    if (filling_ || !grid_->isVisible() || paging_.count() < PickerPaging::kPage + 1) return;
+    const int position = paging_.positionOfRow(previous);
+    if (row == previous + 1 && row > PickerPaging::kPage && position >= 0
+        && paging_.topRow() < paging_.count() - PickerPaging::kPage)
+        paging_.down(false);
+    else if (row == previous - 1 && row == 0 && paging_.topRow() > 0)
+        paging_.up(false);
+    else
+        return;
+    filling_ = true;
+    fill();
+    const int target = paging_.rowOfPosition(position + (row > previous ? 1 : -1));
+    if (target >= 0) grid_->setCurrentCell(target, 1);
+    settingBar_ = true;
+    bar_->setValue(paging_.barValue());
+    settingBar_ = false;
+    filling_ = false;
+}
+
+} // namespace grids

@@ -1,0 +1,77 @@
+#pragma once
+// The drop-down picker of a record screen (the invoice numbers, the clients,
+// descriptions, accounts): a list of any length shown fourteen rows at a time
+// under a box, with only one page of records loaded, its own scroll bar
+// scaled for very long lists, paging by the keys and the bar, and the row
+// under the mouse selected (PickerHover). The screen says where it opens and
+// how a page of records reads; it handles the choice itself (a click on a row).
+#include "grids/PickerPaging.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <vector>
+
+class QScrollBar;
+class QTableWidget;
+class QWidget;
+
+namespace grids {
+
+struct PickerRow {
+    QString text;
+    qint64 key = 0;
+};
+
+// Where a picker opens on its panel, in twips: the list's left, top and full
+// width (the column narrows by the bar's width when the bar shows) and the bar's left and top.
+struct PickerPlace {
+    int left = 0, top = 0, width = 0;
+    int barLeft = 0, barTop = 0;
+};
+
+class PagedPicker : public QObject {
+    Q_OBJECT
+public:
+    // The rows for these record positions, in order.
+    using RowSource = std::function<QList<PickerRow>(const std::vector<int>& positions)>;
+
+    // The list and its bar are made hidden on `panel`, under these object names.
+    PagedPicker(QWidget* panel, const QString& gridName, const QString& barName);
+
+    QTableWidget* grid() const { return grid_; }
+    QScrollBar* bar() const { return bar_; }
+    const PickerPaging& paging() const { return paging_; }
+
+    // Opens over `count` records with the one at `position` selected and the
+    // focus in the list; an empty list shows as one empty row.
+    void open(const PickerPlace& at, int count, int position, RowSource rows);
+    void close();
+    bool isOpen() const;
+    // The list or its bar.
+    bool owns(const QWidget* w) const;
+
+    // The record position of the highlighted row; -1 on a spacer.
+    int selectedPosition() const;
+    QString text(int row) const;
+    qint64 key(int row) const;
+
+    // The paging keys: Down, Up, Page Down, Page Up. Returns whether the key was used.
+    bool pageKey(int key);
+
+private:
+    void fill();
+    void syncBar();
+    void select(int position);
+    void rowChanged(int row, int previous);
+
+    QTableWidget* grid_;
+    QScrollBar* bar_;
+    PickerPaging paging_;
+    RowSource rows_;
+    bool filling_ = false;
+    bool settingBar_ = false;
+};
+
+} // namespace grids
