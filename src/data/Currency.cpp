@@ -3,6 +3,7 @@
 #include <QLocale>
 #include <QRegularExpression>
 #include <cmath>
+#include <limits>
 
 namespace data {
 
@@ -62,24 +63,29 @@ std::optional<Currency> Currency::parse(const QString& input)
     while (digits.size() > 1 && digits.startsWith('0')) digits.remove(0, 1);
     if (digits.isEmpty()) digits = "0";
     if (decimals < 0) { digits += QString(-decimals, '0'); decimals = 0; }
-    if (digits.size() - decimals > 14) return std::nullopt;    // beyond the money range
+    // The money range is what ten-thousandths in 64 bits hold:
+    // 922,337,203,685,477.5807 either way.
+    if (digits.size() - decimals > 15) return std::nullopt;
 
-    // Round to four decimals, half to even, on the digit text.
-    std::int64_t raw;
+    // Round to four decimals, half to even, on the digit text. At most 19
+    // digits remain, which an unsigned 64-bit number always holds.
+    std::uint64_t raw;
     if (decimals <= 4) {
-        raw = digits.toLongLong() ;
+        raw = digits.toULongLong();
         for (int i = decimals; i < 4; ++i) raw *= 10;
     } else {
         const int drop = decimals - 4;
         QString kept = digits.size() > drop ? digits.left(digits.size() - drop) : QString("0");
         QString gone = digits.right(std::min<int>(drop, int(digits.size())));
         gone = gone.rightJustified(drop, '0');
-        raw = kept.toLongLong();
+        raw = kept.toULongLong();
         const QChar first = gone.at(0);
         const bool restNonZero = gone.mid(1).contains(QRegularExpression("[1-9]"));
         if (first > '5' || (first == '5' && (restNonZero || raw % 2 != 0))) raw += 1;
     }
-    return fromRaw(negative ? -raw : raw);
+    if (raw > std::uint64_t(std::numeric_limits<std::int64_t>::max())) return std::nullopt;
+    const auto value = std::int64_t(raw);
+    return fromRaw(negative ? -value : value);
 }
 
 std::optional<Currency> Currency::fromVariant(const QVariant& v)

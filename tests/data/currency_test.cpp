@@ -11,13 +11,18 @@ TEST(Currency, ParsesPlainAndCurrencyTexts)
         {"12", 120000}, {"-3.5", -35000}, {"$1,234.56", 12345600}, {"($12.00)", -120000},
         {"0.00005", 0}, {"0.00015", 2}, {"0.000251", 3}, {"1.23455", 12346}, {"1.23445", 12344},
         {".5", 5000}, {"1e2", 1000000}, {"  7 ", 70000},
+        // The whole range ten-thousandths in 64 bits hold.
+        {"922337203685477", 9223372036854770000}, {"$922,337,203,685,477.5807", 9223372036854775807},
+        {"-922337203685477.5807", -9223372036854775807}, {"99999999999999.99999", 999999999999999999 + 1},
     };
     for (const auto& c : cases) {
         auto v = Currency::parse(c.text);
         ASSERT_TRUE(v.has_value()) << c.text;
         EXPECT_EQ(v->raw(), c.raw) << c.text;
     }
-    for (const char* bad : {"", "abc", "1.2.3", "$", "12a"}) EXPECT_FALSE(Currency::parse(bad).has_value()) << bad;
+    for (const char* bad : {"", "abc", "1.2.3", "$", "12a", "922337203685477.5808", "922337203685477.58075",
+                            "1000000000000000", "9999999999999999999999"})
+        EXPECT_FALSE(Currency::parse(bad).has_value()) << bad;
 }
 
 TEST(Currency, RoundsHalfToEven)

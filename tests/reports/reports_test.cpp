@@ -504,6 +504,35 @@ TEST(Engine, LongInvoiceRunsOnWithItsHeadingAndEndsWithTotalsAndPageNumbers)
     EXPECT_TRUE(bandsOf(doc.pages.first(), "Totals").isEmpty());
 }
 
+TEST(Engine, LargeAmountsPrintWholeInASmallerSizeWithinTheirColumn)
+{
+    Fixture f;
+    insert(*f.db, "InvoiceItems", {{"Invoice Index", f.invoice2}, {"Item ID", "BIG"}, {"Item Description", "Archive"},
+                                   {"Unit Price", money("100000000")}, {"Total Cost", money("922337203685477")}});
+    f.db->execute("UPDATE Invoices SET [Current Balance] = ?, [Previous Balance] = ? WHERE [Index] = ?",
+                  {qlonglong(data::Currency::parse("123456789.5")->raw()), qlonglong(data::Currency::parse("-100000000")->raw()), f.invoice2});
+    ReportRunner runner(f.db);
+    const ReportDocument doc = runner.render(f.request("Invoices.dsr", QString("{Invoices.Index} = %1").arg(f.invoice2)));
+    ASSERT_EQ(doc.pages.size(), 1);
+    if (const QString out = qEnvironmentVariable("DICTALYNE_REPORT_OUT"); !out.isEmpty())
+        renderPage(doc.pages[0], 100).save(out + "/Invoice-large-amounts.png");
+    const struct { const char* text; qreal size; bool smaller; } cases[] = {
+        {"$922,337,203,685,477.00", 9, true},   // Total column, 1300 twips
+        {"$100,000,000.00", 9, true},           // Unit Price column, 1250 twips
+        {"$123,456,789.50", 11, true},          // Current Balance, bold
+        {"($100,000,000.00)", 10, true},        // Previous Balance
+        {"$4.37", 10, false},                    // an ordinary amount keeps its size
+    };
+    for (const auto& c : cases) {
+        const PageItem* found = nullptr;
+        for (const PageItem& it : doc.pages[0].items)
+            if (it.kind == PageItem::Kind::Text && it.text == c.text) found = &it;
+        ASSERT_NE(found, nullptr) << c.text;   // printed whole, "$" and all, on one line
+        if (c.smaller) EXPECT_LT(found->font.size, c.size) << c.text;
+        else EXPECT_EQ(found->font.size, c.size) << c.text;
+    }
+}
+
 TEST(Engine, EveryRecordPrintsOnceWhateverPageItFallsOn)
 {
     Fixture f;

@@ -5,6 +5,7 @@
 #include <QFontMetricsF>
 #include <QHash>
 #include <QLocale>
+#include <QRegularExpression>
 #include <cmath>
 #include <memory>
 
@@ -106,6 +107,15 @@ QString formatValue(const QVariant& v, data::Kind kind, const ReportObject& o, c
 }
 
 namespace {
+
+// A printed figure: an amount, a number, a percentage. Figures are never
+// wrapped or clipped (a cut amount reads as another amount): one that is
+// wider than its box is printed in a smaller size instead.
+bool isFigure(const QString& text)
+{
+    static const QRegularExpression figure(R"(^\(?[-+]?\$?\s?[-+]?[0-9][0-9,]*(\.[0-9]+)?%?\)?$)");
+    return figure.match(text.trimmed()).hasMatch();
+}
 
 struct Metrics {
     QFont font;
@@ -482,6 +492,7 @@ private:
                     t.kind = PageItem::Kind::Text;
                     t.text = p.lines[k];
                     t.rect = QRectF(r.left(), y + k * lh, r.width(), lh);
+                    if (r.width() > 0 && isFigure(t.text)) fitFigure(t, r.width());
                     page.items << t;
                     if (p.deferred)
                         deferred_ << Deferred{int(doc_.pages.size()) - 1, int(page.items.size()) - 1, o.formula, o.prefix, o.suffix};
@@ -567,6 +578,12 @@ private:
         return {};
     }
 
+    // Shrinks a figure's size in half points until it fits its box's width.
+    void fitFigure(PageItem& t, Twips width)
+    {
+        while (t.font.size > 4 && metrics_.get(t.font).fm.horizontalAdvance(t.text) > width) t.font.size -= 0.5;
+    }
+
     QStringList wrapIfNeeded(const ReportObject& o, const QString& text)
     {
         const QStringList paras = text.split('\n');
@@ -577,7 +594,7 @@ private:
         QStringList out;
         for (QString p : paras) {
             p.remove('\r');
-            if (o.rect.width() <= 0 || m.fm.horizontalAdvance(p) <= o.rect.width()) { out << p; continue; }
+            if (o.rect.width() <= 0 || m.fm.horizontalAdvance(p) <= o.rect.width() || isFigure(p)) { out << p; continue; }
             // Greedy word wrap; a word longer than the line is cut by characters.
             QString line;
             const QStringList words = p.split(' ');
