@@ -249,7 +249,11 @@ void ListEngine::writeRows(const std::vector<data::Row>& rows, const data::Colum
 {
     auto& db = *state_.gDatabase;
     data::Database::Transaction tx(db);
-    const QString upd = "UPDATE " + data::quoteName(def_.table) + " SET [ToNumber] = ? WHERE [Index] = ?";
+    // A row another computer is editing or another workstation has ticked is
+    // left as it is: its holder owns it until it lets go.
+    const QString upd = "UPDATE " + data::quoteName(def_.table) +
+                        " SET [ToNumber] = ? WHERE [Index] = ? AND ([Select] IS NULL OR [Select] = '' OR "
+                        "[Select] = ? OR [Select] = ?)";
     for (const auto& r : rows) {
         if (r[1].isNull()) continue;   // a Null keeps whatever number it had
         const auto number = digitsNumber(cellText(data::Recordset::fromStorage(r[1], cd.kind), false));
@@ -257,7 +261,7 @@ void ListEngine::writeRows(const std::vector<data::Row>& rows, const data::Colum
         try {
             // One prepared statement for every row: a list can hold many thousands.
             data::Statement& st = db.prepared(upd);
-            st.bind({*number, r[0]});
+            st.bind({*number, r[0], state_.identity.computerName, state_.identity.rowMark()});
             st.step();
             st.reset();
             written += sqlite3_changes(db.handle());
