@@ -371,3 +371,32 @@ TEST(SummaryPrintout, HeaderLinesAndPagesOnAPdf)
 }
 
 } // namespace
+
+#include "accounts/ActivityList.h"
+#include "grids/ListPaging.h"
+
+namespace {
+
+TEST(ActivityList, CatalogueDefaultsSortTypesAndPagingByTen)
+{
+    const auto& d = accounts::activityDefinition();
+    EXPECT_EQ(d.pageRows, 10);
+    EXPECT_EQ(d.table, "Expenditures");
+    EXPECT_EQ(d.layout.section, "Accounts");
+    EXPECT_EQ(d.layout.prefix, "GridAccount");
+    EXPECT_EQ(d.builtInShown(), accounts::activityDefaults());
+    EXPECT_EQ(accounts::activityCatalogue().size(), 9);
+    for (const QString& c : accounts::activityCatalogue()) {
+        EXPECT_EQ(accounts::activitySortType(c), c == "Date" ? "Date" : "String") << c.toStdString();
+        EXPECT_EQ(accounts::activityNewColumnWidth(c), c == "Posted" ? 600 : 1500);
+    }
+    // The scroll bar: 25 records, maximum 15, value 15 -> 14 (15 beside the grid's own bar); 16 records,
+    // maximum 6, value 3 -> 2.5 -> 2; value 0 -> 0.
+    EXPECT_EQ(grids::scrollRange(25, 10).max, 15);
+    EXPECT_EQ(grids::topForScrollValue(15, 25, 15, false, 10), 14);
+    EXPECT_EQ(grids::topForScrollValue(15, 25, 15, true, 10), 15);
+    EXPECT_EQ(grids::topForScrollValue(3, 16, 6, false, 10), 2);
+    EXPECT_EQ(grids::topForScrollValue(0, 16, 6, false, 10), 0);
+}
+
+} // namespace

@@ -1,0 +1,46 @@
+#include "accounts/ActivityList.h"
+
+#include "platform/help/Help.h"
+
+namespace accounts {
+
+const QStringList& activityCatalogue()
+{
+    static const QStringList c{"Date",     "Category", "Item ID",    "Description", "Cost",
+                               "Check No", "Posted",   "Receipt No", "Paid To"};
+    return c;
+}
+
+const QStringList& activityDefaults()
+{
+    static const QStringList d{"Date", "Category", "Description", "Cost"};
+    return d;
+}
+
+int activityNewColumnWidth(const QString& column) { return column == QLatin1String("Posted") ? 600 : 1500; }
+
+QString activitySortType(const QString& column) { return column == QLatin1String("Date") ? "Date" : "String"; }
+
+const grids::ListDefinition& activityDefinition()
+{
+    static const grids::ListDefinition d = [] {
+        grids::ListDefinition a;
+        a.word = "Activity";
+        a.caption = "Activity for Displayed Account";
+        a.table = "Expenditures";
+        a.builtInLayout = {{"Select", 600}, {"Index", 0}, {"Date", 1000}, {"Category", 2000},
+                           {"Description", 2000}, {"Cost", 1000}, {"ToNumber", 0}};
+        a.dateColumns = {"Date"};
+        a.moneyColumns = {"Cost"};
+        a.layout = {"Grid Settings", "Accounts", "GridAccount"};
+        a.reports = {{"Account Summary Report - Portrait", "Account Summary Report - Landscape"}, "",
+                     "Data Reports/Accounts", "DataReportsAccounts", "Account Summary Report - Portrait", ""};
+        a.helpContext = platform::help::kAccounts;
+        a.sheetName = "Account Activity";
+        a.pageRows = 10;
+        return a;
+    }();
+    return d;
+}
+
+} // namespace accounts

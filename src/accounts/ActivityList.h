@@ -1,0 +1,23 @@
+#pragma once
+// The activity of the shown account: the expenditures charged to it, newest
+// first, as a list embedded in the accounts screen and paged by ten.
+#include "grids/ListDefinition.h"
+
+#include <QStringList>
+
+namespace accounts {
+
+// The list description (table Expenditures, layout section "Accounts").
+const grids::ListDefinition& activityDefinition();
+
+// The column chooser panel's catalogue and its default split.
+const QStringList& activityCatalogue();
+const QStringList& activityDefaults();
+// The width a column takes when it is newly displayed.
+int activityNewColumnWidth(const QString& column);
+
+// The sort type of a column: "Date" for the date, "String" for every other
+// (a numeric sort goes through ToNumber when the user asks for it).
+QString activitySortType(const QString& column);
+
+} // namespace accounts
