@@ -33,6 +33,32 @@ std::optional<Currency> parseAmount(const QString& text)
     return Currency::parse(t);
 }
 
+std::vector<InvoiceChoice> invoicesToPay(Database& db, const data::Identity& me, const QString& clientName)
+{
+    std::vector<InvoiceChoice> out;
+    if (clientName.isEmpty()) return out;
+    const auto rows = db.rows(QString("SELECT i.[Select], i.[Index], i.[Invoice Number], i.[Invoice Date], i.SubTotal, "
+                                      "i.Payment, i.[Current Balance], u.[Invoice Index] FROM Invoices i LEFT JOIN %1 u "
+                                      "ON u.[Invoice Index] = i.[Index] WHERE i.[Client Name] = ? "
+                                      "ORDER BY i.[Invoice Date] DESC, i.[Index] DESC")
+                                  .arg(quoteName(invoices::InvoicePosting::unpostedTable())),
+                              {clientName});
+    for (const data::Row& r : rows) {
+        InvoiceChoice c;
+        const QString select = r[0].toString();
+        c.index = r[1].toLongLong();
+        c.number = r[2].toString();
+        if (!r[3].isNull()) c.date = QDate::fromString(r[3].toString(), Qt::ISODate);
+        c.subTotal = storedMoney(r[4]);
+        c.payment = storedMoney(r[5]);
+        c.currentBalance = storedMoney(r[6]);
+        if (!r[7].isNull() || (!select.isEmpty() && select != me.rowMark())) c.tick = "!";
+        else if (select == me.rowMark()) c.tick = "x";
+        out.push_back(c);
+    }
+    return out;
+}
+
 PaymentPosting::PaymentPosting(std::shared_ptr<Database> db, data::Identity me)
     : db_(std::move(db)), me_(std::move(me)), chain_(db_, me_)
 {

@@ -20,6 +20,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace payments {
 
@@ -63,6 +64,20 @@ struct NewPayment {
 // An amount box's text: a number or a currency text with at most four
 // decimals. nullopt for anything else (empty included).
 std::optional<Currency> parseAmount(const QString& text);
+
+// One row of the payment pop-up's invoice list.
+struct InvoiceChoice {
+    qint64 index = 0;
+    QString number;
+    std::optional<QDate> date;
+    std::optional<Currency> subTotal, payment, currentBalance;
+    // "" free, "x" marked on this workstation, "!" held: edited on any
+    // computer, marked on another workstation, or not yet saved (its amount
+    // is not in the client's balance yet). Held rows cannot take a payment.
+    QString tick;
+};
+// The client's invoices, newest Invoice Date first. An empty name lists none.
+std::vector<InvoiceChoice> invoicesToPay(data::Database& db, const data::Identity& me, const QString& clientName);
 
 class PaymentPosting {
 public:

@@ -404,6 +404,28 @@ TEST_F(Payments, AFailureAtAnyStepLeavesTheFileAsItWas)
     }
 }
 
+TEST_F(Payments, ThePopUpListsTheClientsInvoicesNewestFirstWithTheirTicks)
+{
+    db.execute("UPDATE Invoices SET [Invoice Date] = '2024-01-0' || [Invoice Number] % 10 WHERE [Client Name] = 'Acme'");
+    db.execute("UPDATE Invoices SET [Select] = 'x1111' WHERE [Index] = ?", {inv39});
+    db.execute("UPDATE Invoices SET [Select] = 'BETA' WHERE [Index] = ?", {inv40});
+    db.execute("UPDATE Invoices SET [Select] = 'x2222' WHERE [Index] = ?", {inv41});
+    invoices::InvoicePosting::recordUnposted(db, inv42, "ALPHA");
+    const auto list = invoicesToPay(db, ws->state.identity, "Acme");
+    ASSERT_EQ(list.size(), 4u);
+    const std::pair<qint64, const char*> expect[] = {{inv42, "!"}, {inv41, "!"}, {inv40, "!"}, {inv39, "x"}};
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(list[i].index, expect[i].first) << i;
+        EXPECT_EQ(list[i].tick.toStdString(), expect[i].second) << i;
+    }
+    EXPECT_EQ(list[2].number, "40");
+    EXPECT_EQ(list[2].currentBalance, cur("200"));
+    db.execute("UPDATE Invoices SET [Select] = NULL");
+    EXPECT_EQ(invoicesToPay(db, ws->state.identity, "Acme")[1].tick, "");
+    EXPECT_TRUE(invoicesToPay(db, ws->state.identity, "").empty());
+    EXPECT_TRUE(invoicesToPay(db, ws->state.identity, "Nobody").empty());
+}
+
 TEST(PaymentAmount, ReadsNumbersWithAtMostFourDecimals)
 {
     struct Case {

@@ -40,6 +40,7 @@ constexpr int kRoutine = 1100;
 constexpr int kAccounts = 1110;
 constexpr int kInvoiceArchive = 1120;
 constexpr int kExpendituresArchive = 1130;
+constexpr int kPayments = 1140;          // the payment pop-up and what the payments list does to balances
 
 inline const QString kHelpFailure =
     "Unable to find the Help Topic. If the problem persists, then copy the Dictalyne.chm file from the "
