@@ -98,4 +98,39 @@ std::optional<QString> currencyBoxText(const QString& text)
     return c->rounded(2).format();
 }
 
+
+bool differsFromStoredValue(const QString& column, const QString& text, const QVariant& stored)
+{
+    const bool storedEmpty = !stored.isValid() || stored.isNull() || stored.toString().isEmpty();
+    if (storedEmpty) return !text.isEmpty();
+    if (column == QLatin1String("Cost") || column == QLatin1String("Tax")) {
+        if (text.isEmpty()) return true;
+        const auto typed = currencyBoxText(text);
+        if (!typed) return true;
+        const auto kept = stored.userType() == qMetaTypeId<Currency>()
+                              ? stored.value<Currency>()
+                              : Currency::fromRaw(stored.toLongLong());
+        return *typed != kept.rounded(2).format();
+    }
+    if (column == QLatin1String("Date")) {
+        const app::DateEntry d = app::parseDateEntry(text);
+        if (!d.ok || !d.date.isValid()) return true;
+        return d.date != QDate::fromString(stored.toString().left(10), Qt::ISODate);
+    }
+    if (column == QLatin1String("Distance")) {
+        bool ok = false;
+        const double v = text.trimmed().toDouble(&ok);
+        return !ok || v != stored.toDouble();
+    }
+    return text != stored.toString();
+}
+
+bool postedBoxDiffers(bool ticked, const QVariant& stored)
+{
+    const QString s = stored.isNull() ? QString() : stored.toString();
+    if (s == QLatin1String("YES")) return !ticked;
+    if (s == QLatin1String("NO") || s.isEmpty()) return ticked;
+    return false;
+}
+
 } // namespace expenditures

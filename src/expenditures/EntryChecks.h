@@ -45,4 +45,17 @@ bool asksDepositQuestion(const EntryTexts& in);
 // is left; nullopt when empty or not an amount.
 std::optional<QString> currencyBoxText(const QString& text);
 
+
+// Whether a box's text differs from the shown row's stored value, by the
+// column's kind, as the edit-start rule of a browsed expenditure compares:
+// money in the currency form the box shows (12, 12.00 and 12.001 equal a
+// stored 12), a date as a date, the distance as a number, other columns as
+// exact text. A stored Null differs from any non-empty text; a text that
+// cannot be read as the column's kind always differs.
+bool differsFromStoredValue(const QString& column, const QString& text, const QVariant& stored);
+
+// The posted box: ticked against "YES", cleared against "NO" or nothing.
+// A stored text other than these never starts an edit from the box.
+bool postedBoxDiffers(bool ticked, const QVariant& stored);
+
 } // namespace expenditures

@@ -275,3 +275,48 @@ TEST(EntryChecks, DepositQuestion)
 }
 
 } // namespace
+
+namespace {
+
+TEST(EntryChecks, WhatStartsAnEditOfABrowsedExpenditure)
+{
+    const QString day = QLocale().toString(QDate(2024, 5, 1), QLocale::ShortFormat);
+    const QVariant twelve = qint64(cur("12").raw());   // as the row stores it
+    const struct {
+        const char* column;
+        QString text;
+        QVariant stored;
+        bool differs;
+    } cases[] = {
+        {"Cost", "12", twelve, false},
+        {"Cost", "12.00", twelve, false},
+        {"Cost", "12.001", twelve, false},
+        {"Cost", "$12.00", twelve, false},
+        {"Cost", "12.01", twelve, true},
+        {"Cost", "", twelve, true},
+        {"Cost", "", QVariant(), false},
+        {"Cost", "abc", twelve, true},
+        {"Tax", "12.5", qint64(cur("12.50").raw()), false},
+        {"Date", day, QString("2024-05-01"), false},
+        {"Date", "not a date", QString("2024-05-01"), true},
+        {"Distance", "12", 12.0, false},
+        {"Distance", "ten", 12.0, true},
+        {"Check No", "101", QString("101"), false},
+        {"Check No", "1011", QString("101"), true},
+        {"Paid To", "staples", QString("Staples"), true},   // letter case counts
+        {"Remarks", "x", QVariant(), true},
+        {"Remarks", "", QVariant(), false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(differsFromStoredValue(c.column, c.text, c.stored), c.differs)
+            << c.column << " '" << c.text.toStdString() << "'";
+    EXPECT_TRUE(postedBoxDiffers(false, QString("YES")));
+    EXPECT_FALSE(postedBoxDiffers(true, QString("YES")));
+    EXPECT_TRUE(postedBoxDiffers(true, QString("NO")));
+    EXPECT_TRUE(postedBoxDiffers(true, QVariant()));
+    EXPECT_FALSE(postedBoxDiffers(false, QVariant()));
+    EXPECT_FALSE(postedBoxDiffers(true, QString("yes")));
+    EXPECT_FALSE(postedBoxDiffers(false, QString("yes")));
+}
+
+} // namespace
