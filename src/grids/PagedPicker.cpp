@@ -113,6 +113,7 @@ void PagedPicker::fill()
     grid_->setColumnWidth(0, 0);
     if (paging_.count() == 0) {
         grid_->setRowCount(1);
+        grid_->setFixedHeight(tw(paging_.heightTwips()));
         filling_ = was;
         return;
     }

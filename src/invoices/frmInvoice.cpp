@@ -1,6 +1,7 @@
 #include "invoices/frmInvoice.h"
 
 #include "data/Catalogue.h"
+#include "grids/PagedPicker.h"
 #include "platform/reports/ReportRunner.h"
 
 #include <QApplication>
@@ -246,24 +247,12 @@ void frmInvoice::buildControls()
     lblCurrentBalance = moneyLabel("lblCurrentBalance", 1455);
 
     // The pickers and the calendar lie on the inner panel above the frames.
-    gridDropDown = new QTableWidget(0, 2, Picture2);
-    gridDropDown->setObjectName("gridDropDown");
-    gridDropDown2 = new QTableWidget(0, 2, Picture2);
-    gridDropDown2->setObjectName("gridDropDown2");
-    for (QTableWidget* g : {gridDropDown, gridDropDown2}) {
-        g->horizontalHeader()->hide();
-        g->verticalHeader()->hide();
-        g->setEditTriggers(QAbstractItemView::NoEditTriggers);
-        g->setSelectionBehavior(QAbstractItemView::SelectRows);
-        g->setColumnWidth(0, 0);
-        g->hide();
-    }
-    VScroll1 = new QScrollBar(Qt::Vertical, Picture2);
-    VScroll1->setObjectName("VScroll1");
-    VScroll2 = new QScrollBar(Qt::Vertical, Picture2);
-    VScroll2->setObjectName("VScroll2");
-    VScroll1->hide();
-    VScroll2->hide();
+    invoicePicker_ = new grids::PagedPicker(Picture2, "gridDropDown", "VScroll1");
+    clientPicker_ = new grids::PagedPicker(Picture2, "gridDropDown2", "VScroll2");
+    gridDropDown = invoicePicker_->grid();
+    VScroll1 = invoicePicker_->bar();
+    gridDropDown2 = clientPicker_->grid();
+    VScroll2 = clientPicker_->bar();
     mvwDate = new QCalendarWidget(Picture2);
     mvwDate->setObjectName("mvwDate");
     mvwDate->setGeometry(tw(5040), tw(720), tw(2700), tw(2370));
@@ -402,41 +391,6 @@ void frmInvoice::wireFields()
     });
     connect(gridDropDown, &QTableWidget::cellClicked, this, [this](int row, int) { gridDropDown_Click(row); });
     connect(gridDropDown2, &QTableWidget::cellClicked, this, [this](int row, int) { gridDropDown2_Click(row); });
-    // Moving the selection past the rows in view pages the list by one record.
-    auto keyPaging = [this](QTableWidget* grid, QScrollBar* bar, bool invoices) {
-        connect(grid, &QTableWidget::currentCellChanged, this, [this, grid, bar, invoices](int row, int, int previous, int) {
-            if (fillingPicker_ || !grid->isVisible() || picker_.count() < grids::PickerPaging::kPage + 1) return;
-            data::Recordset* rs = invoices ? recordset() : rsClientList_.get();
-            if (!rs) return;
-            const int position = picker_.positionOfRow(previous);
-            if (row == previous + 1 && row > grids::PickerPaging::kPage && position >= 0 && picker_.topRow() < picker_.count() - grids::PickerPaging::kPage)
-                picker_.down(false);
-            else if (row == previous - 1 && row == 0 && picker_.topRow() > 0)
-                picker_.up(false);
-            else
-                return;
-            fillingPicker_ = true;
-            fillPicker(grid, *rs, invoices ? "Invoice Number" : "Client Name");
-            const int target = picker_.rowOfPosition(position + (row > previous ? 1 : -1));
-            if (target >= 0) grid->setCurrentCell(target, 1);
-            settingPickerBar_ = true;
-            bar->setValue(picker_.barValue());
-            settingPickerBar_ = false;
-            fillingPicker_ = false;
-        });
-    };
-    keyPaging(gridDropDown, VScroll1, true);
-    keyPaging(gridDropDown2, VScroll2, false);
-    connect(VScroll1, &QScrollBar::valueChanged, this, [this](int v) {
-        if (settingPickerBar_) return;
-        picker_.fromBar(v);
-        fillPicker(gridDropDown, *recordset(), "Invoice Number");
-    });
-    connect(VScroll2, &QScrollBar::valueChanged, this, [this](int v) {
-        if (settingPickerBar_ || !rsClientList_) return;
-        picker_.fromBar(v);
-        fillPicker(gridDropDown2, *rsClientList_, "Client Name");
-    });
     connect(cmdPrintPopup, &QPushButton::clicked, this, [this] {
         if (gridReports->isVisible()) {
             gridReports->hide();
@@ -1505,45 +1459,21 @@ void frmInvoice::cmdDeleteItem_Click()
 
 void frmInvoice::hidePickers()
 {
-    for (QWidget* w : {static_cast<QWidget*>(gridDropDown), static_cast<QWidget*>(gridDropDown2),
-                       static_cast<QWidget*>(VScroll1), static_cast<QWidget*>(VScroll2)})
-        w->hide();
+    invoicePicker_->close();
+    clientPicker_->close();
 }
 
-void frmInvoice::fillPicker(QTableWidget* grid, data::Recordset& rs, const QString& column)
+QList<grids::PickerRow> frmInvoice::pickerRows(data::Recordset& rs, const QString& column,
+                                               const std::vector<int>& positions)
 {
-    grid->hide();
-    grid->clearContents();
-    grid->setRowCount(0);
-    grid->setColumnCount(2);
-    grid->setColumnWidth(0, 0);
-    if (picker_.count() == 0) {
-        grid->setRowCount(1);
-        return;
-    }
     const qint64 keep = (&rs == recordset() && rs.contains(shownIndex_)) ? shownIndex_ : 0;
-    auto addRow = [&](const QString& text, qint64 key) {
-        const int r = grid->rowCount();
-        grid->insertRow(r);
-        grid->setItem(r, 0, new QTableWidgetItem(" "));
-        auto* it = new QTableWidgetItem(text);
-        it->setData(Qt::UserRole, key);
-        grid->setItem(r, 1, it);
-    };
-    if (picker_.topSpacer()) addRow("", 0);
-    for (int p : picker_.pagePositions()) {
+    QList<grids::PickerRow> out;
+    for (int p : positions) {
         rs.setAbsolutePosition(p);
-        const QString v = rs.text(column);
-        addRow(v.isEmpty() ? " " : v, rs.bookmark());
+        out.push_back({rs.text(column), rs.bookmark()});
     }
-    if (picker_.bottomSpacer()) addRow("", 0);
-    // The invoice list is the screen's own recordset: it goes back to the invoice shown.
     if (keep) rs.setBookmark(keep);
-    grid->setFixedHeight(tw(picker_.heightTwips()));
-    for (int r = 0; r < grid->rowCount(); ++r) grid->setRowHeight(r, tw(243));
-    grid->show();
-    grid->raise();
-    grid->scrollToTop();
+    return out;
 }
 
 void frmInvoice::cmdOpenGrid_Click()
@@ -1558,19 +1488,17 @@ void frmInvoice::cmdOpenGrid_Click()
         txtInvoice->setFocus();
         return;
     }
-    gridDropDown->setGeometry(tw(1320), tw(640), tw(3615), tw(250));
-    VScroll1->setGeometry(tw(4680), tw(650), tw(255), tw(3385));
+    const grids::PickerPlace at{1320, 640, 3615, 4680, 650};
     auto* rs = recordset();
     if (!hasRows()) {
-        picker_.open(0, 0);
-        fillPicker(gridDropDown, *rs, "Invoice Number");
-        gridDropDown->setColumnWidth(1, tw(3615));
-        gridDropDown->show();
+        invoicePicker_->open(at, 0, 0, {});
         return;
     }
     if (rs->contains(shownIndex_)) rs->setBookmark(shownIndex_);
-    const int select = picker_.open(rs->recordCount(), std::max(0, rs->absolutePosition()));
-    showPicker(gridDropDown, VScroll1, *rs, "Invoice Number", select, picker_.barShown() ? 3365 : 3615);
+    invoicePicker_->open(at, rs->recordCount(), std::max(0, rs->absolutePosition()),
+                         [this](const std::vector<int>& positions) {
+                             return pickerRows(*recordset(), "Invoice Number", positions);
+                         });
 }
 
 void frmInvoice::cmdOpenGrid2_Click()
@@ -1591,29 +1519,13 @@ void frmInvoice::cmdOpenGrid2_Click()
     } catch (const DbError&) {
         return;
     }
-    gridDropDown2->setGeometry(tw(1200), tw(3880), tw(3555), tw(250));
-    VScroll2->setGeometry(tw(4500), tw(3890), tw(255), tw(3385));
     int p = 0;
     if (rsClientList_->recordCount() > 0 && rsClientList_->findFirst("[Client Name] = ?", {txtClient->text()}))
         p = rsClientList_->absolutePosition();
-    const int select = picker_.open(rsClientList_->recordCount(), p);
-    showPicker(gridDropDown2, VScroll2, *rsClientList_, "Client Name", select, picker_.barShown() ? 3305 : 3555);
-}
-
-void frmInvoice::showPicker(QTableWidget* grid, QScrollBar* bar, data::Recordset& rs, const QString& column,
-                            int select, int columnTwips)
-{
-    grid->setColumnWidth(1, tw(columnTwips));
-    fillPicker(grid, rs, column);
-    settingPickerBar_ = true;
-    bar->setRange(0, picker_.barMax());
-    bar->setPageStep(picker_.largeChange());
-    bar->setValue(picker_.barValue());
-    settingPickerBar_ = false;
-    bar->setVisible(picker_.barShown());
-    bar->raise();
-    grid->setCurrentCell(select, 1);
-    grid->setFocus();
+    clientPicker_->open({1200, 3880, 3555, 4500, 3890}, rsClientList_->recordCount(), p,
+                        [this](const std::vector<int>& positions) {
+                            return pickerRows(*rsClientList_, "Client Name", positions);
+                        });
 }
 
 void frmInvoice::gridDropDown_Click(int row)

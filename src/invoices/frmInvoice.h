@@ -5,7 +5,6 @@
 // archive screen is this same class configured for the archive tables.
 #include "app/RecordScreen.h"
 #include "invoices/InvoicePosting.h"
-#include "grids/PickerPaging.h"
 #include "invoices/UndoCopy.h"
 
 #include <QPointer>
@@ -24,6 +23,11 @@ class QScrollBar;
 class QTableWidget;
 class QTextEdit;
 class QCalendarWidget;
+
+namespace grids {
+class PagedPicker;
+struct PickerRow;
+}
 
 namespace reports {
 class ReportRunner;
@@ -152,14 +156,11 @@ private:
     bool rowHeldByAnother(QString* holder = nullptr) const;
     InvoiceHeader headerFromScreen(bool* ok);
     void setText(QLineEdit* box, const QString& text);
-    void fillPicker(QTableWidget* grid, data::Recordset& rs, const QString& column);
+    // A page of a picker's rows read from `rs`; the invoice list goes back to the invoice shown.
+    QList<grids::PickerRow> pickerRows(data::Recordset& rs, const QString& column, const std::vector<int>& positions);
     // Next (+1) or previous (-1) invoice from the one shown.
     void stepInvoice(int direction);
-    // Fills an opened picker from its place in the list and shows it with its bar.
-    void showPicker(QTableWidget* grid, QScrollBar* bar, data::Recordset& rs, const QString& column, int select,
-                    int columnTwips);
     void installItemKeys();
-    void pickerHover(QTableWidget* grid, int row);
 
     InvoiceTables tables_;
     InvoicePosting posting_;
@@ -183,9 +184,8 @@ private:
     bool activationQueued_ = false;
     bool keepOnActivate_ = false; // the last deactivation was only a modal box or dialog
     QString checkResult_;
-    grids::PickerPaging picker_;
-    bool settingPickerBar_ = false;
-    bool fillingPicker_ = false;
+    grids::PagedPicker* invoicePicker_ = nullptr;   // gridDropDown, VScroll1
+    grids::PagedPicker* clientPicker_ = nullptr;    // gridDropDown2, VScroll2
     QPointer<QMdiSubWindow> frame_;
 };
 

@@ -1,7 +1,6 @@
 // The invoice screen's keyboard and mouse helpers: the item editor's keys,
 // the pickers' hover and the invoice-number box's leave step.
 #include "invoices/ItemGridKeys.h"
-#include "grids/PickerHover.h"
 #include "invoices/frmInvoice.h"
 
 #include "data/Catalogue.h"
@@ -44,19 +43,7 @@ private:
 void frmInvoice::installItemKeys()
 {
     MSFlexGrid1->setItemDelegate(new ItemGridKeys(MSFlexGrid1));
-    new grids::PickerHover(gridDropDown, [this](int row) { pickerHover(gridDropDown, row); });
-    new grids::PickerHover(gridDropDown2, [this](int row) { pickerHover(gridDropDown2, row); });
     new FocusOutWatch(txtInvoice, [this] { txtInvoice_LostFocus(); });
-}
-
-void frmInvoice::pickerHover(QTableWidget* grid, int row)
-{
-    // Hovering selects a row in view; it never pages the list.
-    const bool wasFilling = fillingPicker_;
-    fillingPicker_ = true;
-    grid->setCurrentCell(row, 1);
-    fillingPicker_ = wasFilling;
-    grid->setFocus();
 }
 
 void frmInvoice::txtInvoice_LostFocus()

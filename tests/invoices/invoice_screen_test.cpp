@@ -324,6 +324,36 @@ TEST_F(InvoiceScreen, NumberPickerPagesThroughALongList)
     EXPECT_EQ(s->mode, "");
 }
 
+TEST_F(InvoiceScreen, NumberPickerKeysPageByFourteenAndSkipTheSpacers)
+{
+    for (int i = 4; i <= 40; ++i)
+        insertInvoice(db, QString("%1").arg(i, 5, 10, QChar('0')), "Acme", m("0"), m("1"), m("0"), m("0"), m("1"));
+    auto s = open(*alpha);
+    s->show();
+    s->cmdOpenGrid_Click();
+    QTableWidget* g = s->gridDropDown;
+    ASSERT_TRUE(g->isVisible());
+    auto chosen = [g] { return g->item(g->currentRow(), 1)->text(); };
+    ASSERT_EQ(chosen(), "00001");
+    // Up from the first record of the first page: the spacer above it goes, the first record stays chosen.
+    QTest::keyClick(g, Qt::Key_Up);
+    EXPECT_EQ(chosen(), "00001");
+    EXPECT_EQ(g->item(g->rowAt(1), 1)->text(), "00001");
+    // Page Down: a page of fourteen at a time, to the last record, never onto the spacer below.
+    for (const char* expected : {"00015", "00029", "00040", "00040"}) {
+        QTest::keyClick(g, Qt::Key_PageDown);
+        EXPECT_EQ(chosen(), expected);
+    }
+    EXPECT_EQ(s->VScroll1->value(), s->VScroll1->maximum());
+    for (const char* expected : {"00026", "00012", "00001"}) {
+        QTest::keyClick(g, Qt::Key_PageUp);
+        EXPECT_EQ(chosen(), expected);
+    }
+    QTest::keyClick(g, Qt::Key_PageDown);
+    s->gridDropDown_Click(g->currentRow());
+    EXPECT_EQ(s->txtInvoice->text(), "00015");
+}
+
 TEST_F(InvoiceScreen, ReportChoiceAndTimedRefresh)
 {
     QDir().mkpath(env.folder() + "/Data Reports/Invoices");
