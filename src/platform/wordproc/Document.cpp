@@ -198,6 +198,10 @@ void sanitize(DocumentModel &m)
             s.marginLeft = s.marginRight = (s.pageWidth - 720) / 2;
         if (s.textHeight() < 720)
             s.marginTop = s.marginBottom = (s.pageHeight - 720) / 2;
+        s.columns = std::clamp(s.columns, 1, 45);
+        s.columnSpacing = std::clamp(s.columnSpacing, 0, s.textWidth());
+        if (s.columnWidth() < 360)
+            s.columns = 1;
     }
     if (m.defaultTabWidth < 36 || m.defaultTabWidth > 14400)
         m.defaultTabWidth = 720;
@@ -209,11 +213,14 @@ void sanitize(DocumentModel &m)
         f.leftIndent = std::clamp(f.leftIndent, -w, w);
         f.rightIndent = std::clamp(f.rightIndent, -w, w);
         f.firstLineIndent = std::clamp(f.firstLineIndent, -2 * w, 2 * w);
+        p.nestedWidth = std::clamp(p.nestedWidth, 0, 63360);
         if (!std::isfinite(p.markFormat.size) || p.markFormat.size <= 0 || p.markFormat.size > 1638)
             p.markFormat.size = 12;
-        for (Run &r : p.runs)
+        for (Run &r : p.runs) {
             if (!std::isfinite(r.format.size) || r.format.size <= 0 || r.format.size > 1638)
                 r.format.size = 12;
+            r.format.spacing = std::clamp(r.format.spacing, -1584, 1584);
+        }
     };
     auto fixBlocks = [&](std::vector<Block> &blocks) {
         for (Block &b : blocks) {
@@ -279,7 +286,19 @@ Document::Cache &Document::cache() const
 {
     if (!m_cache)
         m_cache = std::make_shared<Cache>();
-    Cache &c = *m_cache;
+    return *m_cache;
+}
+
+const DocumentModel &Document::model() const
+{
+    applyTableConversion();
+    return *m_model;
+}
+
+const Document::Cache &Document::laidOut() const
+{
+    applyTableConversion();
+    Cache &c = cache();
     if (c.laidOut)
         return c;
     c.laidOut = true;
@@ -297,14 +316,15 @@ Document::Cache &Document::cache() const
                 height += l.height() + p.format.spaceBefore + p.format.spaceAfter;
                 countParagraph(p, c.notes, nullptr);
             };
-            const int width = m.sections[size_t(b.kind == Block::Kind::Paragraph ? b.paragraph.section : 0)].textWidth();
+            const int width =
+                m.sections[size_t(b.kind == Block::Kind::Paragraph ? b.paragraph.section : 0)].columnWidth();
             if (b.kind == Block::Kind::Paragraph) {
                 doPara(b.paragraph, width);
             } else {
                 for (const Row &row : b.table.rows)
                     for (size_t ci = 0; ci < row.cells.size(); ++ci)
                         for (const Paragraph &p : row.cells[ci].paragraphs)
-                            doPara(p, cellTextWidth(row, ci, width));
+                            doPara(p, p.nestedWidth > 0 ? p.nestedWidth : cellTextWidth(row, ci, width));
             }
         }
     };
@@ -328,9 +348,9 @@ Document::Cache &Document::cache() const
                 if (currentSection >= 0)
                     pager.newPage();
                 currentSection = p.section;
-                pager.setPageHeight(sec.textHeight());
+                pager.setPageHeight(sec.textHeight() * sec.columns);
             }
-            const LaidOutParagraph l = layoutParagraph(p, sec.textWidth(), tab);
+            const LaidOutParagraph l = layoutParagraph(p, sec.columnWidth(), tab);
             ParagraphInfo info;
             info.lines = l.lines();
             info.words = countParagraph(p, c.main, &info.text);
@@ -351,7 +371,7 @@ Document::Cache &Document::cache() const
         const Section &sec = m.sections[size_t(firstPara.section)];
         if (currentSection < 0) {
             currentSection = firstPara.section;
-            pager.setPageHeight(sec.textHeight());
+            pager.setPageHeight(sec.textHeight() * sec.columns);
         }
         for (size_t ri = 0; ri < t.rows.size(); ++ri) {
             const Row &row = t.rows[ri];
@@ -360,7 +380,8 @@ Document::Cache &Document::cache() const
             for (size_t ci = 0; ci < row.cells.size(); ++ci) {
                 int cellHeight = 0;
                 for (const Paragraph &p : row.cells[ci].paragraphs) {
-                    const LaidOutParagraph l = layoutParagraph(p, cellTextWidth(row, ci, sec.textWidth()), tab);
+                    const int width = p.nestedWidth > 0 ? p.nestedWidth : cellTextWidth(row, ci, sec.columnWidth());
+                    const LaidOutParagraph l = layoutParagraph(p, width, tab);
                     ParagraphInfo info;
                     info.lines = l.lines();
                     info.words = countParagraph(p, c.main, &info.text);
@@ -393,7 +414,7 @@ void Document::invalidate()
 
 int Document::statistics(Statistic which, bool includeNotes) const
 {
-    const Cache &c = cache();
+    const Cache &c = laidOut();
     TextCounts t = c.main;
     if (includeNotes)
         t += c.notes;
@@ -418,16 +439,18 @@ int Document::statistics(int code, bool includeNotes) const
 
 const std::vector<ParagraphInfo> &Document::paragraphs() const
 {
-    return cache().paragraphs;
+    return laidOut().paragraphs;
 }
 
 int Document::blankLines() const
 {
-    return cache().blankLines;
+    return laidOut().blankLines;
 }
 
 int Document::tableCount() const
 {
+    if (m_tablesToConvert)
+        return 0;
     int n = 0;
     for (const Block &b : m_model->body)
         if (b.kind == Block::Kind::Table)
@@ -439,6 +462,17 @@ void Document::convertTablesToText()
 {
     if (tableCount() == 0)
         return;
+    // Positions and formats stay those of the converted text (see
+    // contentEnd()), so only the layout has to be redone.
+    m_tablesToConvert = true;
+    invalidate();
+}
+
+void Document::applyTableConversion() const
+{
+    if (!m_tablesToConvert)
+        return;
+    m_tablesToConvert = false;
     DocumentModel m = *m_model;
     std::vector<Block> body;
     body.reserve(m.body.size());
@@ -486,7 +520,7 @@ void Document::convertTablesToText()
     }
     m.body = std::move(body);
     m_model = std::make_shared<const DocumentModel>(std::move(m));
-    invalidate();
+    m_cache.reset();    // (its stretches point into the model replaced)
 }
 
 AttributeValue attributeValue(const CharFormat &f, FontAttribute attribute)
@@ -536,6 +570,10 @@ qint64 Document::contentEnd() const
     Cache &c = cache();
     if (!c.haveStretches) {
         c.haveStretches = true;
+        // Found from the model alone, without laying it out. Tables converted
+        // to text keep every position but the last cell's mark of each row
+        // (the other cell marks become the commas, in the marks' formats).
+        const bool asText = m_tablesToConvert;
         qint64 pos = 0;
         for (const Block &b : m_model->body) {
             if (b.kind == Block::Kind::Paragraph) {
@@ -543,9 +581,18 @@ qint64 Document::contentEnd() const
                 continue;
             }
             for (const Row &row : b.table.rows) {
-                for (const Cell &cell : row.cells)
-                    for (const Paragraph &p : cell.paragraphs)
-                        addParagraphStretches(c.starts, c.formats, pos, p);
+                for (size_t ci = 0; ci < row.cells.size(); ++ci) {
+                    const auto &paras = row.cells[ci].paragraphs;
+                    for (size_t pi = 0; pi < paras.size(); ++pi) {
+                        if (asText && ci + 1 == row.cells.size() && pi + 1 == paras.size()) {
+                            for (const Run &r : paras[pi].runs)
+                                addStretch(c.starts, c.formats, pos, &r.format,
+                                           r.kind == Run::Kind::NoteReference ? 1 : r.text.size());
+                            continue;
+                        }
+                        addParagraphStretches(c.starts, c.formats, pos, paras[pi]);
+                    }
+                }
                 addStretch(c.starts, c.formats, pos, &row.endFormat, 1);
             }
         }

@@ -126,7 +126,7 @@ public:
     // A document from a model already in memory (tests, generators).
     static Document fromModel(DocumentModel model);
 
-    const DocumentModel &model() const { return *m_model; }
+    const DocumentModel &model() const;
 
     int statistics(Statistic which, bool includeNotes) const;
     // The same by statistic number (0 to 5); another number gives 0.
@@ -138,7 +138,9 @@ public:
     int blankLines() const;
 
     int tableCount() const;
-    // Replaces every table by its text, cells separated by commas.
+    // Replaces every table by its text, cells separated by commas. The
+    // format search sees the converted text at once; the model itself is
+    // rebuilt only when something asks for it or for the layout.
     void convertTablesToText();
 
     // One past the last position of the main text.
@@ -156,10 +158,13 @@ public:
 private:
     struct Cache;
     explicit Document(DocumentModel model);
-    Cache &cache() const;
+    Cache &cache() const;                   // the caches, nothing computed yet
+    const Cache &laidOut() const;           // with the layout and statistics done
     void invalidate();
+    void applyTableConversion() const;
 
-    std::shared_ptr<const DocumentModel> m_model;
+    mutable std::shared_ptr<const DocumentModel> m_model;
+    mutable bool m_tablesToConvert = false; // convertTablesToText() asked, model not rebuilt yet
     mutable std::shared_ptr<Cache> m_cache;
 };
 

@@ -15,7 +15,7 @@ QString Paragraph::text() const
 
 namespace {
 
-constexpr quint32 kMagic = 0x57504D31; // "WPM1"
+constexpr quint32 kMagic = 0x57504D32; // "WPM2"
 // Sanity bounds for a model read back from a worker: a damaged stream must
 // not make the reader allocate without limit.
 constexpr quint32 kMaxCount = 50'000'000;
@@ -23,14 +23,16 @@ constexpr quint32 kMaxCount = 50'000'000;
 void put(QDataStream &s, const CharFormat &f)
 {
     s << f.font << f.size << quint8(f.bold) << quint8(f.italic) << quint8(f.smallCaps) << quint8(f.caps)
-      << quint8(f.strike) << quint8(f.doubleStrike) << quint8(f.hidden) << quint8(f.position) << qint32(f.underline);
+      << quint8(f.strike) << quint8(f.doubleStrike) << quint8(f.hidden) << quint8(f.position) << qint32(f.underline)
+      << qint32(f.spacing);
 }
 
 void get(QDataStream &s, CharFormat &f)
 {
     quint8 b, i, sc, c, st, ds, h, pos;
-    qint32 ul;
-    s >> f.font >> f.size >> b >> i >> sc >> c >> st >> ds >> h >> pos >> ul;
+    qint32 ul, sp;
+    s >> f.font >> f.size >> b >> i >> sc >> c >> st >> ds >> h >> pos >> ul >> sp;
+    f.spacing = sp;
     f.bold = b; f.italic = i; f.smallCaps = sc; f.caps = c; f.strike = st; f.doubleStrike = ds; f.hidden = h;
     f.position = pos <= 2 ? VerticalPosition(pos) : VerticalPosition::Normal;
     f.underline = ul;
@@ -63,7 +65,7 @@ void put(QDataStream &s, const Paragraph &p)
     put(s, p.markFormat);
     s << p.label.text << quint8(p.label.follow);
     put(s, p.label.format);
-    s << qint32(p.section);
+    s << qint32(p.section) << qint32(p.nestedWidth);
 }
 
 bool get(QDataStream &s, Paragraph &p)
@@ -102,9 +104,10 @@ bool get(QDataStream &s, Paragraph &p)
     s >> p.label.text >> follow;
     p.label.follow = follow <= 2 ? ListLabel::Follow(follow) : ListLabel::Follow::Nothing;
     get(s, p.label.format);
-    qint32 sec;
-    s >> sec;
+    qint32 sec, nested;
+    s >> sec >> nested;
     p.section = sec;
+    p.nestedWidth = nested;
     return s.status() == QDataStream::Ok;
 }
 
@@ -202,7 +205,7 @@ QByteArray DocumentModel::serialize() const
     s << kMagic << format << qint32(defaultTabWidth) << quint32(sections.size());
     for (const Section &sec : sections)
         s << qint32(sec.pageWidth) << qint32(sec.pageHeight) << qint32(sec.marginLeft) << qint32(sec.marginRight)
-          << qint32(sec.marginTop) << qint32(sec.marginBottom);
+          << qint32(sec.marginTop) << qint32(sec.marginBottom) << qint32(sec.columns) << qint32(sec.columnSpacing);
     put(s, body);
     put(s, footnotes);
     put(s, endnotes);
@@ -224,10 +227,10 @@ bool DocumentModel::deserialize(const QByteArray &data, DocumentModel &out)
         return false;
     out.sections.resize(nsec);
     for (Section &sec : out.sections) {
-        qint32 v[6];
+        qint32 v[8];
         for (qint32 &x : v)
             s >> x;
-        sec = Section{v[0], v[1], v[2], v[3], v[4], v[5]};
+        sec = Section{v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]};
     }
     if (!get(s, out.body) || !get(s, out.footnotes) || !get(s, out.endnotes))
         return false;

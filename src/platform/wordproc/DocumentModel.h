@@ -51,6 +51,7 @@ struct CharFormat {
     bool hidden = false;                // hidden text or a deleted revision
     VerticalPosition position = VerticalPosition::Normal;
     int underline = UnderlineNone;
+    int spacing = 0;                    // twips added after each character: expanded > 0, condensed < 0
 
     bool operator==(const CharFormat &) const = default;
 };
@@ -106,6 +107,9 @@ struct Paragraph {
     CharFormat markFormat;              // the paragraph mark's own character format
     ListLabel label;                    // empty text: none
     int section = 0;                    // index into DocumentModel::sections
+    // > 0: the paragraph sits in a cell of a table nested in a cell and is
+    // laid out in that inner cell's text width (twips) instead.
+    int nestedWidth = 0;
 
     QString text() const;               // runs' text, hidden runs included
 };
@@ -138,7 +142,16 @@ struct Section {
     int marginRight = 1440;
     int marginTop = 1440;
     int marginBottom = 1440;
+    // Newspaper columns: the text runs in `columns` columns of equal width
+    // with `columnSpacing` twips between them.
+    int columns = 1;
+    int columnSpacing = 0;
     int textWidth() const { return pageWidth - marginLeft - marginRight; }
+    // The width a body paragraph is laid out in: one column's.
+    int columnWidth() const
+    {
+        return columns > 1 ? (textWidth() - (columns - 1) * columnSpacing) / columns : textWidth();
+    }
     int textHeight() const { return pageHeight - marginTop - marginBottom; }
 };
 

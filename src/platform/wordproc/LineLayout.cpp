@@ -59,6 +59,7 @@ void appendText(std::vector<Glyph> &out, const QString &text, const CharFormat &
     if (f.position != VerticalPosition::Normal)
         size = size * 58 / 100;
     const int smallSize = size * 80 / 100;
+    const int spacing = toUnits(f.spacing);
     for (auto it = text.cbegin(); it != text.cend(); ++it) {
         char32_t c = it->unicode();
         if (it->isHighSurrogate() && it + 1 != text.cend() && (it + 1)->isLowSurrogate()) {
@@ -86,7 +87,7 @@ void appendText(std::vector<Glyph> &out, const QString &text, const CharFormat &
         int adv = face.advance(shown, s);
         if (adv == 0 && !face.hasGlyph(shown))
             adv = fontFace(QStringLiteral("DejaVu Sans"), f.bold, f.italic).advance(shown, s);
-        out.push_back({c, adv, fullHeight});
+        out.push_back({c, std::max(0, adv + spacing), fullHeight});
     }
 }
 

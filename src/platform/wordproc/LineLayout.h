@@ -23,6 +23,8 @@
 //   what follows it, unless it is the first thing on the line.
 // - A manual line break ends the line; a break at the very end of the
 //   paragraph leaves an empty last line (the paragraph mark's line).
+// - Expanded or condensed character spacing adds its amount to each
+//   character's advance (tabs and breaks excepted).
 // - All caps and small caps are measured in capitals (small caps at 80 %
 //   of the size); superscript and subscript at 58 % of the size.
 // - Hidden text takes no room. A list label is laid out before the text.

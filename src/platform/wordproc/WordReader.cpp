@@ -46,6 +46,10 @@ struct IndentFix {
     quint32 fcFirst = 0, fcLim = 0;
     bool hasLeft = false, hasRight = false, hasFirst = false, hasJc = false;
     int left = 0, right = 0, first = 0, jc = 0;
+    // Nested tables (Word 2000+): the table depth, and whether the paragraph
+    // mark ends a cell or a row of a table inside a cell.
+    int depth = 0;
+    bool innerCell = false, innerRowEnd = false;
     // Table rows (Word 2000+): default and per-cell padding.
     CellPadding defaultPadding;
     std::vector<CellPadding> cellPadding;
@@ -145,6 +149,9 @@ std::vector<IndentFix> readNewParagraphSprms(wvParseStruct *ps)
                 case 0x845D: fx.hasRight = true; fx.right = v; break;
                 case 0x8460: fx.hasFirst = true; fx.first = v; break;
                 case 0x2461: fx.hasJc = true; fx.jc = v; break;
+                case 0x6649: fx.depth = size >= 4 ? int(le32(op)) : v; break;
+                case 0x244B: fx.innerCell = op[0] != 0; break;
+                case 0x244C: fx.innerRowEnd = op[0] != 0; break;
                 case 0xD634: readPadding(op, size, fx.defaultPadding, false); break;
                 case 0xD632: {
                     CellPadding cp;
@@ -156,10 +163,12 @@ std::vector<IndentFix> readNewParagraphSprms(wvParseStruct *ps)
                 }
             });
             if (fx.hasLeft || fx.hasRight || fx.hasFirst || fx.hasJc || fx.defaultPadding.left >= 0
-                || fx.defaultPadding.right >= 0 || !fx.cellPadding.empty())
+                || fx.defaultPadding.right >= 0 || !fx.cellPadding.empty() || fx.depth > 1 || fx.innerCell
+                || fx.innerRowEnd)
                 out.push_back(fx);
         }
     }
+    std::sort(out.begin(), out.end(), [](const IndentFix &a, const IndentFix &b) { return a.fcFirst < b.fcFirst; });
     return out;
 }
 
@@ -251,17 +260,32 @@ struct Reader {
     bool inPara = false;
     Story paraStory = Story::Main;
     bool paraInTable = false, paraRowEnd = false, paraCellEnd = false;
+    bool paraMark = false;             // its paragraph or cell mark has been read
+    bool pendingBreak = false;         // a page break read, not yet known to be inside the text
+    bool paraNested = false, paraInnerCell = false, paraInnerRowEnd = false;
     int rowWidths[65] = {0};
     int rowPadding[65] = {0};   // left + right padding of each cell
     int rowCells = 0;
+    int innerWidths[65] = {0};  // text widths of the cells of a nested table's row
+    int innerCells = 0;
     CharFormat cur;
     std::vector<bool> fields;          // per open field: still in its code part
+
+    // Accounting of the main text against the file's own character count:
+    // text that reaches no paragraph, or paragraph marks that end none, mean
+    // the file's tables do not describe its text and the reading is wrong.
+    long lostCharacters = 0;
+    long mainMarks = 0, mainParagraphEnds = 0;
 
     // the table being built in the main text
     bool tableOpen = false;
     Table table;
     Row row;
     Cell cell;
+    // paragraphs of the current cell that sit in a nested table, with their
+    // inner cell number, waiting for the inner row's cell widths
+    std::vector<std::pair<size_t, int>> nestedPending;
+    int innerCell = 0;
 
     // list numbering: counters per list id and level
     std::map<quint32, std::array<int, 9>> listCounters;
@@ -283,15 +307,32 @@ struct Reader {
         return false;
     }
 
-    void addText(const QString &s, Run::Kind kind = Run::Kind::Text, const CharFormat *fmt = nullptr)
+    // Appends text to the paragraph's last run when the format is the same.
+    void addText(QStringView s, Run::Kind kind = Run::Kind::Text, const CharFormat *fmt = nullptr)
     {
-        if (!inPara || (kind == Run::Kind::Text && inFieldCode()))
+        if (!inPara) {
+            if (story() == Story::Main)
+                lostCharacters += s.size();
             return;
-        const CharFormat &f = fmt ? *fmt : cur;
+        }
+        if (kind == Run::Kind::Text && inFieldCode())
+            return;
+        if (pendingBreak) {
+            // A page break inside the text: the text goes on on a new line.
+            pendingBreak = false;
+            appendRun(QStringView(u"\u2028"), Run::Kind::Text, cur);
+        }
+        appendRun(s, kind, fmt ? *fmt : cur);
+    }
+
+    void addChar(char16_t c) { addText(QStringView(&c, 1)); }
+
+    void appendRun(QStringView s, Run::Kind kind, const CharFormat &f)
+    {
         if (para.runs.empty() || para.runs.back().kind != kind || kind == Run::Kind::NoteReference
             || !(para.runs.back().format == f))
             para.runs.push_back(Run{QString(), f, kind});
-        para.runs.back().text += s;
+        para.runs.back().text.append(s);
     }
 
     void closeTable()
@@ -319,6 +360,11 @@ struct Reader {
         if (!inPara)
             return;
         inPara = false;
+        // A page break right before the mark shows the mark on the next page
+        // (one more line); a section mark that ends the paragraph does not.
+        if (pendingBreak && paraMark)
+            appendRun(QStringView(u"\u2028"), Run::Kind::Text, cur);
+        pendingBreak = false;
         Paragraph p = std::move(para);
         para = Paragraph();
         p.markFormat = cur;
@@ -329,7 +375,15 @@ struct Reader {
         case Story::Main:
             if (paraInTable) {
                 tableOpen = true;
-                if (paraRowEnd) {
+                if (paraInnerRowEnd) {
+                    // The end of a nested table's row: not a paragraph; its
+                    // cells' widths are known now.
+                    for (const auto &[index, inner] : nestedPending)
+                        if (index < cell.paragraphs.size() && inner < innerCells)
+                            cell.paragraphs[index].nestedWidth = std::max(1, innerWidths[inner]);
+                    nestedPending.clear();
+                    innerCell = 0;
+                } else if (paraRowEnd) {
                     if (!cell.paragraphs.empty())
                         row.cells.push_back(std::move(cell));
                     cell = Cell();
@@ -339,10 +393,17 @@ struct Reader {
                     table.rows.push_back(std::move(row));
                     row = Row();
                 } else {
+                    if (paraNested) {
+                        nestedPending.emplace_back(cell.paragraphs.size(), innerCell);
+                        if (paraInnerCell)
+                            innerCell++;
+                    }
                     cell.paragraphs.push_back(std::move(p));
                     if (paraCellEnd) {
                         row.cells.push_back(std::move(cell));
                         cell = Cell();
+                        nestedPending.clear();
+                        innerCell = 0;
                     }
                 }
             } else {
@@ -365,6 +426,33 @@ struct Reader {
         default:
             break;
         }
+    }
+
+    // The library sometimes gives several paragraphs as one (its paragraph
+    // tables disagree with the marks in the text): a mark followed by more
+    // text ends a paragraph there, and the next one goes on in its format.
+    void splitAtMark()
+    {
+        if (!inPara || !paraMark || paraRowEnd)
+            return;
+        if (paraStory == Story::Main)
+            mainParagraphEnds++;
+        const ParagraphFormat format = para.format;
+        const int section = para.section;
+        const bool inTable = paraInTable, nested = paraNested, innerCellEnd = paraInnerCell;
+        const Story story = paraStory;
+        finishParagraph();
+        inPara = true;
+        paraMark = false;
+        paraCellEnd = false;
+        paraStory = story;
+        paraInTable = inTable;
+        paraNested = nested;
+        paraInnerCell = innerCellEnd;
+        para = Paragraph();
+        para.format = format;
+        para.format.pageBreakBefore = false;
+        para.section = section;
     }
 
     void listLabel(const PAP *pap)
@@ -426,6 +514,8 @@ struct Reader {
     {
         finishParagraph();
         inPara = true;
+        paraMark = false;
+        pendingBreak = false;
         paraStory = story();
         para = Paragraph();
         para.section = int(doc->sections.size()) - 1;
@@ -450,24 +540,38 @@ struct Reader {
         const IndentFix *fix = nullptr;
         if (!fixes.empty()) {
             const quint32 fc = cpToFc(ps, quint32(cp));
-            for (const IndentFix &fx : fixes)
-                if (fx.fcFirst <= fc && fc < fx.fcLim) {
-                    fix = &fx;
-                    if (fx.hasLeft) f.leftIndent = fx.left;
-                    if (fx.hasRight) f.rightIndent = fx.right;
-                    if (fx.hasFirst) f.firstLineIndent = fx.first;
-                    if (fx.hasJc && fx.jc >= 0 && fx.jc <= 3) f.alignment = Alignment(fx.jc);
-                    break;
-                }
+            auto it = std::upper_bound(fixes.begin(), fixes.end(), fc,
+                                       [](quint32 v, const IndentFix &fx) { return v < fx.fcFirst; });
+            if (it != fixes.begin() && fc < (it - 1)->fcLim) {
+                const IndentFix &fx = *(it - 1);
+                fix = &fx;
+                if (fx.hasLeft) f.leftIndent = fx.left;
+                if (fx.hasRight) f.rightIndent = fx.right;
+                if (fx.hasFirst) f.firstLineIndent = fx.first;
+                if (fx.hasJc && fx.jc >= 0 && fx.jc <= 3) f.alignment = Alignment(fx.jc);
+            }
         }
         paraInTable = paraStory == Story::Main && pap->fInTable;
-        paraRowEnd = paraInTable && pap->fTtp;
+        paraNested = paraInTable && fix && fix->depth > 1;
+        paraInnerCell = paraNested && fix->innerCell;
+        paraInnerRowEnd = paraNested && fix->innerRowEnd;
+        paraRowEnd = paraInTable && pap->fTtp && !paraInnerRowEnd;
         paraCellEnd = false;
+        if (paraInnerRowEnd) {
+            innerCells = std::clamp<int>(pap->ptap.itcMac, 0, std::min(itcMax, 64));
+            const int gap = 2 * std::clamp<int>(pap->ptap.dxaGapHalf, 0, 1440);
+            for (int i = 0; i < innerCells; ++i)
+                innerWidths[i] = std::max(0, pap->ptap.rgdxaCenter[i + 1] - pap->ptap.rgdxaCenter[i] - gap);
+        }
         if (paraRowEnd) {
             rowCells = std::clamp<int>(pap->ptap.itcMac, 0, std::min(itcMax, 64));
             const int gapHalf = std::clamp<int>(pap->ptap.dxaGapHalf, 0, 1440);
             for (int i = 0; i < rowCells; ++i) {
                 rowWidths[i] = std::max(0, pap->ptap.rgdxaCenter[i + 1] - pap->ptap.rgdxaCenter[i]);
+                // A horizontally merged cell spans the cells merged into it.
+                if (pap->ptap.rgtc[i].fFirstMerged)
+                    for (int k = i + 1; k < rowCells && pap->ptap.rgtc[k].fMerged; ++k)
+                        rowWidths[i] += std::max(0, pap->ptap.rgdxaCenter[k + 1] - pap->ptap.rgdxaCenter[k]);
                 // Word 97 has one gap for all cells; later versions give padding per side and cell.
                 int left = gapHalf, right = gapHalf;
                 if (fix) {
@@ -508,6 +612,7 @@ CharFormat fromChp(wvParseStruct *ps, const CHP *chp)
                  : chp->iss == 2 ? VerticalPosition::Subscript
                                  : VerticalPosition::Normal;
     c.underline = int(chp->kul);
+    c.spacing = std::clamp(int(chp->dxaSpace), -1584, 1584);
     return c;
 }
 
@@ -526,6 +631,13 @@ int elementHandler(wvParseStruct *ps, wvTag tag, void *props, int)
         s.marginRight = std::clamp(int(sep->dxaRight), 0, s.pageWidth / 2 - 144);
         s.marginTop = std::clamp(std::abs(int(sep->dyaTop)), 0, s.pageHeight / 2 - 144);
         s.marginBottom = std::clamp(std::abs(int(sep->dyaBottom)), 0, s.pageHeight / 2 - 144);
+        s.columns = std::clamp(int(sep->ccolM1) + 1, 1, 45);
+        if (s.columns > 1) {
+            // Columns of unequal width are counted as equal ones with the
+            // first gap between them.
+            const int gap = sep->fEvenlySpaced ? int(sep->dxaColumns) : int(sep->rgdxaColumnWidthSpacing[1]);
+            s.columnSpacing = std::clamp(gap, 0, s.textWidth() / s.columns);
+        }
         if (r->doc->body.empty() && !r->inPara && r->doc->sections.size() == 1)
             r->doc->sections[0] = s;
         else
@@ -536,8 +648,10 @@ int elementHandler(wvParseStruct *ps, wvTag tag, void *props, int)
         r->beginParagraph(static_cast<const PAP *>(props));
         break;
     case PARAEND:
+        // (the mark itself was counted when it was read)
+        if (r->inPara && r->paraStory == Story::Main && r->paraMark)
+            r->mainParagraphEnds++;
         r->finishParagraph();
-        r->cp++;           // the paragraph, cell or row-end mark
         break;
     case CHARPROPBEGIN:
         r->cur = fromChp(ps, static_cast<const CHP *>(props));
@@ -553,29 +667,40 @@ int charHandler(wvParseStruct *ps, U16 ch, U8 chartype, U16 lid)
     auto *r = static_cast<Reader *>(ps->userData);
     if (chartype)
         ch = wvHandleCodePage(ch, lid);
+    const bool main = r->story() == Story::Main;
+    r->splitAtMark();
     switch (ch) {
-    case 13:
-        return 0;                       // PARAEND counts the mark
     case 7:
         r->paraCellEnd = true;
-        return 0;                       // PARAEND counts the mark
+        [[fallthrough]];
+    case 13:
+        r->paraMark = true;
+        if (main)
+            r->mainMarks++;
+        break;
     case 19: r->fields.push_back(true); break;
     case 20: if (!r->fields.empty()) r->fields.back() = false; break;
     case 21: if (!r->fields.empty()) r->fields.pop_back(); break;
-    case 11: r->addText(QString(QChar(0x2028))); break;
+    case 11: r->addChar(0x2028); break;
     case 12:
-        if (r->inPara && r->para.runs.empty())
+        // A page break, or the mark of a section that ends here: which one
+        // shows when the paragraph goes on or ends.
+        if (!r->inPara) {
+            if (main)
+                r->lostCharacters++;
+        } else if (r->inFieldCode()) {
+        } else if (r->para.runs.empty() && !r->pendingBreak) {
             r->para.format.pageBreakBefore = true;
-        else
-            r->addText(QString(QChar(0x2028)));
+        } else {
+            r->pendingBreak = true;
+        }
         break;
     case 14: break;                     // column break
-    case 30: r->addText(QString(QChar(0x2011))); break;
-    case 31: r->addText(QString(QChar(0x00AD))); break;
-    case 160: r->addText(QString(QChar(0x00A0))); break;
+    case 30: r->addChar(0x2011); break;
+    case 31: r->addChar(0x00AD); break;
     default:
         if (ch == 9 || ch >= 32)
-            r->addText(QString(QChar(ch)));
+            r->addChar(char16_t(ch));
         break;
     }
     r->cp++;
@@ -586,6 +711,7 @@ int specialCharHandler(wvParseStruct *ps, U16 ch, CHP *chp)
 {
     auto *r = static_cast<Reader *>(ps->userData);
     const Story s = r->story();
+    r->splitAtMark();
     switch (ch) {
     case 19: r->fields.push_back(true); break;
     case 20: if (!r->fields.empty()) r->fields.back() = false; break;
@@ -607,7 +733,7 @@ int specialCharHandler(wvParseStruct *ps, U16 ch, CHP *chp)
     case 40:                            // symbol
         if (chp) {
             const XCHAR x = chp->xchSym;
-            r->addText(QString(QChar(x >= 0xF000 && x <= 0xF0FF ? x - 0xF000 : x)));
+            r->addChar(char16_t(x >= 0xF000 && x <= 0xF0FF ? x - 0xF000 : x));
         }
         break;
     default:
@@ -682,6 +808,12 @@ DocumentModel readWordFile(const QString &path)
     r.finishParagraph();
     r.closeTable();
     wvOLEFree(&ps);
+
+    // The main text read must be the main text the file says it holds.
+    if (r.cp < r.limits[0] || r.lostCharacters > 0 || r.mainMarks != r.mainParagraphEnds)
+        throw DocumentError(QStringLiteral(
+            "The document's text does not match its own character count and paragraph tables "
+            "(damaged or written by a program that left them inconsistent); it cannot be counted reliably."));
 
     // Each note story ends with one extra empty paragraph.
     for (auto *notes : {&doc.footnotes, &doc.endnotes}) {
