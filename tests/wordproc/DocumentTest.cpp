@@ -223,6 +223,82 @@ TEST(DocumentErrors, EncryptedWordDocumentIsRefusedWithItsReason)
     }
 }
 
+// A file whose own character count disagrees with the text read is an
+// error for that file, never a count of what happened to be read.
+TEST(DocumentErrors, TextThatDisagreesWithTheStoredCharacterCountIsAnError)
+{
+    QFile good(fixture("bold_word.doc"));
+    ASSERT_TRUE(good.open(QIODevice::ReadOnly));
+    const QByteArray doc = good.readAll();
+    const qsizetype fib = doc.indexOf(QByteArray("\xEC\xA5", 2));
+    ASSERT_GT(fib, 0);
+    auto stored = [&](const QByteArray &bytes) {
+        const auto *p = reinterpret_cast<const uchar *>(bytes.constData() + fib + 0x4C);
+        return qint32(p[0] | (p[1] << 8) | (p[2] << 16) | (quint32(p[3]) << 24));
+    };
+    ASSERT_EQ(stored(doc), 44);   // 43 characters and the final mark
+    QTemporaryDir dir;
+    for (const int delta : {-5, -1, 1, 5}) {
+        QByteArray bytes = doc;
+        const qint32 v = stored(doc) + delta;
+        for (int i = 0; i < 4; ++i)
+            bytes[fib + 0x4C + i] = char((quint32(v) >> (8 * i)) & 0xFF);
+        const QString path = dir.filePath(QStringLiteral("count%1.doc").arg(delta));
+        QFile out(path);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(bytes);
+        out.close();
+        EXPECT_THROW(Document::open(path), DocumentError) << "stored count off by " << delta;
+    }
+    // The sound file still reads.
+    EXPECT_EQ(Document::open(fixture("bold_word.doc")).contentEnd(), 44);
+}
+
+// Body text is laid out in its section's column; a paragraph of a table
+// nested in a cell in that inner cell's width.
+TEST(DocumentLayout, ColumnsAndNestedCellsNarrowTheText)
+{
+    CharFormat mono;
+    mono.font = QStringLiteral("Courier New");       // 144 twips a character at 12 pt
+    auto paragraph = [&](int characters) {
+        Paragraph p;
+        p.runs.push_back(wordproc::Run{QString(characters, QLatin1Char('x')), mono, wordproc::Run::Kind::Text});
+        p.markFormat = mono;
+        return p;
+    };
+    struct Case {
+        const char *what;
+        int columns, spacing, nestedWidth, characters, lines;
+    };
+    const std::vector<Case> cases = {
+        {"one column of 6.5 inches holds 65", 1, 0, 0, 65, 1},
+        {"two columns with a quarter inch between hold 31", 2, 360, 0, 31, 1},
+        {"two columns: 32 wrap", 2, 360, 0, 32, 2},
+        {"three columns hold 21 a line", 3, 0, 0, 43, 3},
+        {"a nested cell of 1440 twips holds 10", 1, 0, 1440, 11, 2},
+    };
+    for (const Case &c : cases) {
+        DocumentModel m;
+        m.sections[0].columns = c.columns;
+        m.sections[0].columnSpacing = c.spacing;
+        Block b;
+        b.paragraph = paragraph(c.characters);
+        if (c.nestedWidth > 0) {
+            b.kind = Block::Kind::Table;
+            Row row;
+            Cell cell;
+            b.paragraph.nestedWidth = c.nestedWidth;
+            cell.paragraphs.push_back(b.paragraph);
+            row.cells.push_back(cell);
+            b.table.rows.push_back(row);
+        }
+        m.body.push_back(b);
+        DocumentModel back;
+        ASSERT_TRUE(DocumentModel::deserialize(m.serialize(), back)) << c.what;
+        EXPECT_EQ(Document::fromModel(back).statistics(Statistic::Lines, false), c.lines) << c.what;
+    }
+}
+
 TEST(DocumentFormat, FoundFromContentNotName)
 {
     QTemporaryDir dir;

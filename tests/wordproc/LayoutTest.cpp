@@ -78,3 +78,14 @@ TEST(LineLayout, LineHeightFollowsSpacing)
 }
 
 } // namespace
+
+TEST(LineLayout, CharacterSpacingWidensOrNarrowsEachCharacter)
+{
+    Paragraph p = mono(QStringLiteral("abcdefghi"));    // 9 x 144 fits 1440
+    EXPECT_EQ(lines(p), 1);
+    p.runs[0].format.spacing = 20;                       // 9 x 164 does not
+    EXPECT_EQ(lines(p), 2);
+    p.runs[0].text = QStringLiteral("abcdefghijk");      // 11 x 124 fits when condensed
+    p.runs[0].format.spacing = -20;
+    EXPECT_EQ(lines(p), 1);
+}
