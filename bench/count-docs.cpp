@@ -1,9 +1,11 @@
 // count-docs [--runs] FILE...
 // Counts each document with the document engine and prints one line of JSON
-// per file, then "N documents in S s (D docs/s)". With --runs, each
+// per file, then "N documents in S s (D docs/s)". Each next file is read
+// ahead by the reader worker while the current one is laid out. With --runs, each
 // paragraph's formats and runs also go to stderr (for calibrating layout).
 #include "platform/wordproc/Document.h"
 #include "platform/wordproc/FontChanges.h"
+#include "platform/wordproc/Readers.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -71,12 +73,16 @@ int main(int argc, char **argv)
     }
     QElapsedTimer timer;
     timer.start();
-    for (const QString &file : files) {
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        const QString &file = files[i];
         // Written by hand to keep the keys in their documented order.
         const QByteArray name = QJsonDocument(QJsonArray{file}).toJson(QJsonDocument::Compact).mid(1).chopped(1);
         QByteArray line = "{\"file\":" + name;
         try {
             const wordproc::Document doc = wordproc::Document::open(file);
+            // The worker reads the next file while this one is laid out.
+            if (i + 1 < files.size())
+                wordproc::readAhead(files[i + 1]);
             using wordproc::Statistic;
             if (dumpRuns)
                 dump(doc.model());

@@ -6,6 +6,7 @@
 #include "data/Catalogue.h"
 #include "data/DbError.h"
 #include "platform/system/FileSystem.h"
+#include "platform/wordproc/Readers.h"
 
 #include <QDir>
 
@@ -101,7 +102,15 @@ bool InvoiceRun::countEntries(InvoiceRunResult& result)
         const RunEntry& e = in_.entries[size_t(i)];
         if (!e.ticked) continue;
         if (entryStarted) entryStarted(i);
-        const CountOutcome c = countDocument(e.path, request, open, control);
+        // The reader reads the next ticked document while this one is counted.
+        int next = i + 1;
+        while (next < n && !in_.entries[size_t(next)].ticked) ++next;
+        const DocumentOpener openAndReadAhead = [&](const QString& path) {
+            wordproc::Document d = open(path);
+            if (next < n) wordproc::readAhead(in_.entries[size_t(next)].path);
+            return d;
+        };
+        const CountOutcome c = countDocument(e.path, request, openAndReadAhead, control);
         switch (c.result) {
         case CountOutcome::Result::Cancelled:
             if (control.countCancelled) *control.countCancelled = false;

@@ -1,5 +1,6 @@
 #include "platform/wordproc/Document.h"
 
+#include "platform/wordproc/FontMetrics.h"
 #include "platform/wordproc/LineLayout.h"
 
 #include <algorithm>
@@ -303,6 +304,7 @@ const Document::Cache &Document::laidOut() const
         return c;
     c.laidOut = true;
     const DocumentModel &m = *m_model;
+    declareFonts(m.fonts);
     const int tab = m.defaultTabWidth;
 
     // Notes first: their heights go onto the pages that refer to them.
@@ -379,11 +381,12 @@ const Document::Cache &Document::laidOut() const
             int notes = 0;
             for (size_t ci = 0; ci < row.cells.size(); ++ci) {
                 int cellHeight = 0;
+                const bool shown = !row.cells[ci].merged;
                 for (const Paragraph &p : row.cells[ci].paragraphs) {
                     const int width = p.nestedWidth > 0 ? p.nestedWidth : cellTextWidth(row, ci, sec.columnWidth());
-                    const LaidOutParagraph l = layoutParagraph(p, width, tab);
+                    const LaidOutParagraph l = shown ? layoutParagraph(p, width, tab) : LaidOutParagraph{{0}};
                     ParagraphInfo info;
-                    info.lines = l.lines();
+                    info.lines = shown ? l.lines() : 0;
                     info.words = countParagraph(p, c.main, &info.text);
                     info.table = tableNo;
                     info.row = int(ri);

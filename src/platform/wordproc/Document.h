@@ -23,7 +23,9 @@
 // Paragraphs. The paragraphs statistic counts paragraphs (table cell
 // paragraphs included) that hold at least one character or space; empty
 // paragraphs are not counted.
-// Lines. Every paragraph has at least one line, an empty one too. In a table
+// Lines. Every paragraph has at least one line, an empty one too, but for
+// the paragraphs of a table cell merged into another, which is not shown
+// and has none. In a table
 // each cell paragraph's lines count, cell after cell, row by row (the lines
 // of text in the table, not the rows' heights). Row-end marks are not
 // paragraphs and have no lines.

@@ -125,7 +125,7 @@ void put(QDataStream &s, const std::vector<Block> &blocks)
             put(s, row.endFormat);
             s << quint32(row.cells.size());
             for (const Cell &c : row.cells) {
-                s << qint32(c.width) << quint32(c.paragraphs.size());
+                s << qint32(c.width) << quint8(c.merged) << quint32(c.paragraphs.size());
                 for (const Paragraph &p : c.paragraphs)
                     put(s, p);
             }
@@ -161,9 +161,11 @@ bool get(QDataStream &s, std::vector<Block> &blocks)
             row.cells.resize(cells);
             for (Cell &c : row.cells) {
                 qint32 w;
+                quint8 merged;
                 quint32 paras;
-                s >> w;
+                s >> w >> merged;
                 c.width = w;
+                c.merged = merged != 0;
                 if (!getCount(s, paras))
                     return false;
                 c.paragraphs.resize(paras);
@@ -209,6 +211,9 @@ QByteArray DocumentModel::serialize() const
     put(s, body);
     put(s, footnotes);
     put(s, endnotes);
+    s << quint32(fonts.size());
+    for (const FontDeclaration &f : fonts)
+        s << f.name << f.alternate << quint8(f.kind) << quint8(f.fixedPitch);
     return out;
 }
 
@@ -234,6 +239,16 @@ bool DocumentModel::deserialize(const QByteArray &data, DocumentModel &out)
     }
     if (!get(s, out.body) || !get(s, out.footnotes) || !get(s, out.endnotes))
         return false;
+    quint32 nfonts = 0;
+    if (!getCount(s, nfonts))
+        return false;
+    out.fonts.resize(nfonts);
+    for (FontDeclaration &f : out.fonts) {
+        quint8 kind, fixed;
+        s >> f.name >> f.alternate >> kind >> fixed;
+        f.kind = kind <= 5 ? FontDeclaration::Kind(kind) : FontDeclaration::Kind::Unknown;
+        f.fixedPitch = fixed != 0;
+    }
     if (out.sections.empty())
         out.sections.push_back(Section{});
     return s.status() == QDataStream::Ok && s.atEnd();

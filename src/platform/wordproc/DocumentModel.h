@@ -116,6 +116,9 @@ struct Paragraph {
 
 struct Cell {
     int width = 0;                      // twips, the cell's text width (padding taken off); 0: unknown
+    // Merged into the cell before it (horizontally) or above it
+    // (vertically): not shown, so its paragraphs take no lines.
+    bool merged = false;
     std::vector<Paragraph> paragraphs;  // the last one's mark is the cell mark
 };
 
@@ -159,6 +162,16 @@ struct Note {
     std::vector<Block> blocks;
 };
 
+// A font as the file's font table declares it: what a word processor falls
+// back on when the font itself is not installed.
+struct FontDeclaration {
+    enum class Kind : std::uint8_t { Unknown = 0, Roman = 1, Swiss = 2, Modern = 3, Script = 4, Decorative = 5 };
+    QString name;
+    QString alternate;                  // the file's own substitute name, if any
+    Kind kind = Kind::Unknown;
+    bool fixedPitch = false;
+};
+
 struct DocumentModel {
     QString format;                     // "Word 97-2003", "WordPerfect", ...
     std::vector<Section> sections{Section{}};
@@ -166,6 +179,7 @@ struct DocumentModel {
     std::vector<Block> body;            // the main text
     std::vector<Note> footnotes;
     std::vector<Note> endnotes;
+    std::vector<FontDeclaration> fonts; // the file's font table (may be empty)
 
     // A compact binary form, used to hand a model from the isolated reader
     // process back to the caller. deserialize() returns false on any damage.

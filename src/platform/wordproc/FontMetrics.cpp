@@ -30,6 +30,11 @@ const QHash<QString, QString> &knownFamilies()
         {"prestige elite", "Liberation Mono"}, {"pica", "Liberation Mono"}, {"elite", "Liberation Mono"},
         {"line printer", "Liberation Mono"}, {"lineprinter", "Liberation Mono"}, {"orator", "Liberation Mono"},
         {"calibri", "Carlito"}, {"cambria", "Caladea"},
+        {"nimbus sans narrow", "Nimbus Sans Narrow"},
+        {"verdana", "DejaVu Sans"}, {"bitstream vera sans", "DejaVu Sans"}, {"tahoma", "DejaVu Sans Condensed"},
+        {"ms sans serif", "Liberation Sans"}, {"ms serif", "Liberation Serif"}, {"new york", "Liberation Serif"},
+        {"timesnewromanpsmt", "Liberation Serif"}, {"times new (w1)", "Liberation Serif"},
+        {"monotype corsiva", "Z003"}, {"georgia", "DejaVu Serif"},
         {"palatino", "P052"}, {"palatino linotype", "P052"}, {"book antiqua", "P052"}, {"zapf calligraphic", "P052"},
         {"bookman", "URW Bookman"}, {"bookman old style", "URW Bookman"}, {"itc bookman", "URW Bookman"},
         {"century schoolbook", "C059"}, {"new century schoolbook", "C059"}, {"century", "C059"},
@@ -81,7 +86,47 @@ QString genericFor(const QString &lower)
     return QStringLiteral("Liberation Serif");
 }
 
+// Fonts declared by the document being laid out (its font table), by
+// lower-case name. A declaration changes what a name maps to, so the maps
+// built from names are emptied when one changes.
+struct Declared {
+    QString alternate;
+    FontDeclaration::Kind kind = FontDeclaration::Kind::Unknown;
+    bool fixedPitch = false;
+    bool operator==(const Declared &) const = default;
+};
+thread_local QHash<QString, Declared> t_declared;
+thread_local int t_declaredVersion = 0;
+
+QString byKind(const Declared &d, const QString &lower)
+{
+    if (d.fixedPitch || d.kind == FontDeclaration::Kind::Modern)
+        return QStringLiteral("Liberation Mono");
+    if (d.kind == FontDeclaration::Kind::Swiss)
+        return QStringLiteral("Liberation Sans");
+    if (d.kind == FontDeclaration::Kind::Roman)
+        return QStringLiteral("Liberation Serif");
+    return genericFor(lower);
+}
+
 } // namespace
+
+void declareFonts(const std::vector<FontDeclaration> &fonts)
+{
+    for (const FontDeclaration &f : fonts) {
+        const QString key = f.name.trimmed().toLower();
+        if (key.isEmpty())
+            continue;
+        const Declared d{f.alternate.trimmed(), f.kind, f.fixedPitch};
+        auto it = t_declared.find(key);
+        if (it != t_declared.end() && *it == d)
+            continue;
+        if (t_declared.size() > 4096)
+            t_declared.clear();
+        t_declared.insert(key, d);
+        t_declaredVersion++;
+    }
+}
 
 FontChoice chooseFont(const QString &documentFontName)
 {
@@ -142,6 +187,25 @@ FontChoice chooseFont(const QString &documentFontName)
     it = knownFamilies().constFind(first);
     if (it != knownFamilies().constEnd() && installed(*it)) {
         c.family = *it;
+        return c;
+    }
+    // What the document's font table says: its substitute name, else a
+    // family of the font's class and pitch.
+    const auto declared = t_declared.constFind(lower);
+    if (declared != t_declared.constEnd()) {
+        const QString alt = declared->alternate.toLower();
+        if (!alt.isEmpty() && alt != lower) {
+            auto a = knownFamilies().constFind(alt);
+            if (a != knownFamilies().constEnd() && installed(*a)) {
+                c.family = *a;
+                return c;
+            }
+            if (installed(declared->alternate)) {
+                c.family = declared->alternate;
+                return c;
+            }
+        }
+        c.family = byKind(*declared, lower);
         return c;
     }
     c.family = genericFor(lower);
@@ -255,6 +319,11 @@ FontFace &fontFace(const QString &documentFontName, bool bold, bool italic, doub
     // documents with ever new font names cannot grow it without end.
     static thread_local std::unordered_map<QString, std::unique_ptr<FontFace>> faces;
     static thread_local std::unordered_map<QString, NameEntry> names;
+    static thread_local int namesVersion = 0;
+    if (namesVersion != t_declaredVersion) {
+        names.clear();
+        namesVersion = t_declaredVersion;
+    }
     const QString key = documentFontName + QLatin1Char('\x1f') + QLatin1Char(bold ? 'b' : '-')
                         + QLatin1Char(italic ? 'i' : '-');
     auto it = names.find(key);

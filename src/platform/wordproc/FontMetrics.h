@@ -9,11 +9,31 @@
 // Fixed-pitch printer fonts named by their pitch ("12cpi") are laid out in a
 // monospaced family at the size that gives that pitch.
 //
+// Counted exactly (metric-compatible families, same advance for every
+// character): Times New Roman, Times, CG Times, Dutch (Liberation Serif);
+// Arial, Helvetica, Swiss, Univers (Liberation Sans); Arial Narrow,
+// Helvetica Narrow (Liberation Sans Narrow); Courier New, Courier and the
+// pitch fonts (Liberation Mono); Calibri (Carlito); Cambria (Caladea);
+// Palatino (P052), ITC Bookman (URW Bookman), New Century Schoolbook
+// (C059), ITC Avant Garde Gothic (URW Gothic), ITC Zapf Chancery (Z003),
+// Symbol, Zapf Dingbats (the URW core fonts).
+// Counted approximately (a family of similar, not equal, widths): Book
+// Antiqua and Palatino Linotype (P052), Bookman Old Style (URW Bookman),
+// Century (C059), Century Gothic (URW Gothic), Monotype Corsiva (Z003),
+// Verdana (DejaVu Sans), Tahoma (DejaVu Sans Condensed), Georgia (DejaVu
+// Serif), and every font not named here: when the font is not installed it
+// goes to the substitute its own document names in the font table, else to
+// Liberation Serif, Sans or Mono by the class and pitch the font table
+// gives (roman, swiss, modern or fixed pitch), else by words in its name.
+//
 // Needs a QGuiApplication (the font database). Caches are per thread.
+
+#include "platform/wordproc/DocumentModel.h"
 
 #include <QString>
 
 #include <memory>
+#include <vector>
 
 namespace wordproc {
 
@@ -26,6 +46,10 @@ struct FontChoice {
 
 // The installed family used for a document's font name.
 FontChoice chooseFont(const QString &documentFontName);
+
+// Makes a document's font table known to chooseFont() (for the fonts that
+// are not installed). Called before a document is laid out.
+void declareFonts(const std::vector<FontDeclaration> &fonts);
 
 class FontFace {
 public:

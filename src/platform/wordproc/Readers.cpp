@@ -154,6 +154,39 @@ public:
     // the worker died or timed out on this document.
     std::pair<char, QByteArray> request(char kind, const QByteArray &path, int timeoutMs)
     {
+        if (!m_ahead.isEmpty()) {
+            const bool same = m_ahead == path;
+            m_ahead.clear();
+            if (same)
+                return receive(timeoutMs);
+            try {
+                receive(timeoutMs);     // read ahead for nothing: the caller went elsewhere
+            } catch (const DocumentError &) {
+            }
+        }
+        send(kind, path);
+        return receive(timeoutMs);
+    }
+
+    // Sends the next document's request without waiting for it: the worker
+    // reads it while the caller lays out the one before. A later request()
+    // for the same path takes its answer.
+    void readAhead(char kind, const QByteArray &path)
+    {
+        if (!m_ahead.isEmpty())
+            return;
+        try {
+            send(kind, path);
+            m_ahead = path;
+        } catch (const DocumentError &) {
+        }
+    }
+
+private:
+    QByteArray m_ahead;                 // the path read ahead, answer not yet taken
+
+    void send(char kind, const QByteArray &path)
+    {
         if (m_pid > 0 && m_served >= kDocumentsPerWorker)
             stop(false);
         if (m_pid <= 0)
@@ -163,6 +196,10 @@ public:
             stop(true);
             throw DocumentError(QStringLiteral("The document is damaged and cannot be read."));
         }
+    }
+
+    std::pair<char, QByteArray> receive(int timeoutMs)
+    {
         QElapsedTimer timer;
         timer.start();
         QByteArray head;
@@ -209,7 +246,6 @@ public:
         return {head[0], payload};
     }
 
-private:
     void start()
     {
         int fds[2];
@@ -236,6 +272,7 @@ private:
 
     void stop(bool kill)
     {
+        m_ahead.clear();
         if (m_pid <= 0)
             return;
         if (kill)
@@ -262,6 +299,19 @@ Worker &worker()
 }
 
 } // namespace
+
+void readAhead(const QString &path)
+{
+    FileFormat format = FileFormat::Unknown;
+    try {
+        format = detectFormat(path);
+    } catch (const DocumentError &) {
+    }
+    if (format == FileFormat::Unknown)
+        return;
+    const std::lock_guard<std::mutex> lock(g_workerLock);
+    worker().readAhead(format == FileFormat::Word ? 'W' : 'P', path.toUtf8());
+}
 
 DocumentModel readDocument(const QString &path, int timeoutMs)
 {

@@ -40,4 +40,12 @@ DocumentModel readWordPerfectFile(const QString &path);
 // Detects the format and reads the file in an isolated worker process.
 DocumentModel readDocument(const QString &path, int timeoutMs = 10000);
 
+// Starts reading the document that will be asked for next, so that the
+// worker reads it while the caller lays out the current one. The next
+// readDocument() of the same path takes the result (errors included); a
+// readDocument() of another path first lets the worker finish and throws
+// that answer away. Does nothing when a read ahead is already pending or
+// the file is not a document.
+void readAhead(const QString &path);
+
 } // namespace wordproc

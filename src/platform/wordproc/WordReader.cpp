@@ -265,6 +265,7 @@ struct Reader {
     bool paraNested = false, paraInnerCell = false, paraInnerRowEnd = false;
     int rowWidths[65] = {0};
     int rowPadding[65] = {0};   // left + right padding of each cell
+    bool rowMerged[65] = {false};
     int rowCells = 0;
     int innerWidths[65] = {0};  // text widths of the cells of a nested table's row
     int innerCells = 0;
@@ -388,8 +389,10 @@ struct Reader {
                         row.cells.push_back(std::move(cell));
                     cell = Cell();
                     row.endFormat = p.markFormat;
-                    for (size_t i = 0; i < row.cells.size(); ++i)
+                    for (size_t i = 0; i < row.cells.size(); ++i) {
                         row.cells[i].width = int(i) < rowCells ? std::max(0, rowWidths[i] - rowPadding[i]) : 0;
+                        row.cells[i].merged = int(i) < rowCells && rowMerged[i];
+                    }
                     table.rows.push_back(std::move(row));
                     row = Row();
                 } else {
@@ -568,6 +571,8 @@ struct Reader {
             const int gapHalf = std::clamp<int>(pap->ptap.dxaGapHalf, 0, 1440);
             for (int i = 0; i < rowCells; ++i) {
                 rowWidths[i] = std::max(0, pap->ptap.rgdxaCenter[i + 1] - pap->ptap.rgdxaCenter[i]);
+                const TC &tc = pap->ptap.rgtc[i];
+                rowMerged[i] = tc.fMerged || (tc.fVertMerge && !tc.fVertRestart);
                 // A horizontally merged cell spans the cells merged into it.
                 if (pap->ptap.rgtc[i].fFirstMerged)
                     for (int k = i + 1; k < rowCells && pap->ptap.rgtc[k].fMerged; ++k)
@@ -745,6 +750,43 @@ int specialCharHandler(wvParseStruct *ps, U16 ch, CHP *chp)
 
 int documentHandler(wvParseStruct *, wvTag) { return 0; }
 
+// libwv reads its streams a byte or two at a time; through the structured
+// file library each read costs a type-checked call. The document's streams
+// are copied into memory streams of libwv's own kind once, which it then
+// reads directly (and frees with the rest in wvOLEFree).
+wvStream *inMemory(wvStream *s)
+{
+    if (!s || s->kind == MEMORY_STREAM)
+        return s;
+    const U32 size = wvStream_size(s);
+    if (size > (1u << 30))
+        return s;
+    char *buffer = static_cast<char *>(malloc(size ? size : 1));
+    if (!buffer)
+        return s;
+    wvStream_goto(s, 0);
+    const U32 read = wvStream_read(buffer, 1, size, s);
+    wvStream_goto(s, 0);
+    wvStream *out = nullptr;
+    wvStream_memory_create(&out, buffer, read);
+    if (!out) {
+        free(buffer);
+        return s;
+    }
+    return out;
+}
+
+void readStreamsFromMemory(wvParseStruct &ps)
+{
+    wvStream *const table = ps.tablefd;
+    wvStream *const table0 = ps.tablefd0, *const table1 = ps.tablefd1;
+    ps.mainfd = inMemory(ps.mainfd);
+    ps.tablefd0 = inMemory(table0);
+    ps.tablefd1 = table1 == table0 ? ps.tablefd0 : inMemory(table1);
+    ps.tablefd = table == table0 ? ps.tablefd0 : table == table1 ? ps.tablefd1 : inMemory(table);
+    ps.data = inMemory(ps.data);
+}
+
 } // namespace
 
 DocumentModel readWordFile(const QString &path)
@@ -781,8 +823,27 @@ DocumentModel readWordFile(const QString &path)
         throw DocumentError(QStringLiteral("The document is password protected."));
     }
 
+    readStreamsFromMemory(ps);
+
     DocumentModel doc;
     doc.format = QStringLiteral("Word");
+    for (int i = 0; i < int(ps.fonts.nostrings) && ps.fonts.ffn && i < 4096; ++i) {
+        const FFN &ffn = ps.fonts.ffn[i];
+        auto text = [&](int from) {
+            QString s;
+            for (int k = from; k < 65 && ffn.xszFfn[k]; ++k)
+                s += QChar(ffn.xszFfn[k]);
+            return s;
+        };
+        FontDeclaration f;
+        f.name = text(0);
+        if (ffn.ixchSzAlt > 0 && ffn.ixchSzAlt < 65)
+            f.alternate = text(ffn.ixchSzAlt);
+        f.kind = ffn.ff <= 5 ? FontDeclaration::Kind(ffn.ff) : FontDeclaration::Kind::Unknown;
+        f.fixedPitch = ffn.prq == 1;
+        if (!f.name.isEmpty())
+            doc.fonts.push_back(f);
+    }
     if (ps.dop.dxaTab >= 36 && ps.dop.dxaTab <= 14400)
         doc.defaultTabWidth = ps.dop.dxaTab;
 
