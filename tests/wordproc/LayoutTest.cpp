@@ -89,3 +89,21 @@ TEST(LineLayout, CharacterSpacingWidensOrNarrowsEachCharacter)
     p.runs[0].format.spacing = -20;
     EXPECT_EQ(lines(p), 1);
 }
+
+TEST(LineLayout, TabsWhoseStopLiesPastTheMargin)
+{
+    struct Case {
+        const char *what;
+        QString text;
+        int lines;
+    };
+    // 1300 twips: the default stop at 1440 lies past the margin.
+    const std::vector<Case> cases = {
+        {"a run of tabs reaches the margin and stays", QStringLiteral("a\t\t"), 1},
+        {"a tab starting at the margin begins the next line", QStringLiteral("a\t\t\t"), 2},
+        {"a tab after text moves down", QStringLiteral("abcdef\t"), 2},
+        {"text after a tab that stayed moves down", QStringLiteral("a\t\tb"), 2},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(lines(mono(c.text), 1300), c.lines) << c.what;
+}

@@ -212,11 +212,19 @@ LaidOutParagraph layoutParagraph(const Paragraph &p, int textWidth, int defaultT
                 else if (kind == TabStop::Kind::Decimal)
                     target = stop - segmentWidth(i + 1, true);
                 a = std::max(0, target - x);
-                g.advance = a;
                 if (x + a > limit && i > start) {
-                    end = lastBreak > start ? lastBreak : i;
-                    break;
+                    // A stop past the margin: a tab in a run of tabs reaches
+                    // the margin and stays, until one starts at the margin;
+                    // a tab after text moves to the next line with what
+                    // follows it.
+                    if (x < limit && glyphs[i - 1].ch == kTab) {
+                        a = limit - x;
+                    } else {
+                        end = x < limit && lastBreak > start ? lastBreak : i;
+                        break;
+                    }
                 }
+                g.advance = a;
                 x += a;
                 lastBreak = i + 1;
                 continue;

@@ -19,8 +19,10 @@
 //   default stop (every half inch unless the document says otherwise).
 //   Stops count from the text area's left edge. Right, centre and decimal
 //   stops place the text that follows them before, around or at the stop.
-//   A tab whose stop lies past the line's end moves to the next line with
-//   what follows it, unless it is the first thing on the line.
+//   A tab whose stop lies past the line's end reaches only the line's end
+//   and stays on the line (what follows it moves down if it does not fit);
+//   a tab that starts at or past the line's end begins the next line,
+//   unless it is the first thing on the line.
 // - A manual line break ends the line; a break at the very end of the
 //   paragraph leaves an empty last line (the paragraph mark's line).
 // - Expanded or condensed character spacing adds its amount to each
