@@ -5,6 +5,7 @@
 // within 1.5 times the counting), and the resident memory after each.
 //
 //   bench_invoicerun [N] [FOLDER]
+#include "BenchDocuments.h"
 #include "counting/InvoiceRun.h"
 #include "data/Database.h"
 #include "platform/wordproc/Document.h"
@@ -21,15 +22,6 @@
 #include <cstdio>
 
 namespace {
-
-long residentKb()
-{
-    QFile f(QStringLiteral("/proc/self/statm"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    const QList<QByteArray> parts = f.readAll().split(' ');
-    return parts.size() > 1 ? parts[1].toLong() * 4 : -1;
-}
 
 // What count-docs does with each document, reading the next one ahead.
 long long countAll(const QStringList &paths)
@@ -65,15 +57,7 @@ int main(int argc, char **argv)
     const QStringList args = app.arguments();
     const int n = args.size() > 1 ? args[1].toInt() : 300;
     const QString folder = args.size() > 2 ? args[2] : QStringLiteral("tools/wordproc/corpus");
-    QStringList docs;
-    for (const QFileInfo &fi : QDir(folder).entryInfoList({QStringLiteral("*.doc")}, QDir::Files)) {
-        try {
-            const int pages = wordproc::Document::open(fi.absoluteFilePath()).statistics(wordproc::Statistic::Pages, false);
-            if (pages >= 2 && pages <= 4)
-                docs << fi.absoluteFilePath();
-        } catch (const wordproc::DocumentError &) {
-        }
-    }
+    const QStringList docs = bench::threePageDocuments(folder, {QStringLiteral("*.doc")});
     if (docs.isEmpty() || n <= 0) {
         std::fprintf(stderr, "no documents of two to four pages in %s\n", qPrintable(folder));
         return 1;
@@ -106,7 +90,7 @@ int main(int argc, char **argv)
     const long long sink = countAll(paths);
     const double counted = double(t.nsecsElapsed()) / 1e9;
     std::printf("counting as count-docs: %.3f s (%.1f docs/s), resident memory %ld kB (checksum %lld)\n", counted,
-                n / counted, residentKb(), sink);
+                n / counted, bench::residentKb(), sink);
 
     t.restart();
     counting::InvoiceRun run(db, in);
@@ -114,7 +98,7 @@ int main(int argc, char **argv)
     const double invoiced = double(t.nsecsElapsed()) / 1e9;
     std::printf("invoice run: %.3f s (%.1f docs/s), %d items, %s, resident memory %ld kB\n", invoiced, n / invoiced,
                 r.items, r.outcome == counting::InvoiceRunResult::Outcome::Written ? "written" : "NOT WRITTEN",
-                residentKb());
+                bench::residentKb());
     const double ratio = invoiced / counted;
     std::printf("invoice run / counting = %.2f (goal: at most 1.50) %s\n", ratio, ratio <= 1.5 ? "met" : "NOT MET");
     return r.outcome == counting::InvoiceRunResult::Outcome::Written ? 0 : 1;

@@ -4,7 +4,8 @@
 // attributes). Prints documents per second on one core and the resident
 // memory as it goes, to show that it stays flat.
 //
-//   bench_wordproc [ROUNDS] [FOLDER]
+//   bench_wordproc [ROUNDS] [FOLDER]   (FOLDER: tools/wordproc/corpus from the source folder)
+#include "BenchDocuments.h"
 #include "platform/wordproc/Document.h"
 #include "platform/wordproc/FontChanges.h"
 
@@ -17,15 +18,6 @@
 #include <cstdio>
 
 namespace {
-
-long residentKb()
-{
-    QFile f(QStringLiteral("/proc/self/statm"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    const QList<QByteArray> parts = f.readAll().split(' ');
-    return parts.size() > 1 ? parts[1].toLong() * 4 : -1;
-}
 
 int countOnce(const QString &path)
 {
@@ -56,18 +48,9 @@ int main(int argc, char **argv)
     const int rounds = args.size() > 1 ? args[1].toInt() : 3000;
     const QString folder = args.size() > 2
                                ? args[2]
-                               : QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/../tools/wordproc/corpus");
+                               : QStringLiteral("tools/wordproc/corpus");
     // Documents of about three pages (two to four).
-    QStringList docs;
-    for (const QFileInfo &fi : QDir(folder).entryInfoList({QStringLiteral("*.doc"), QStringLiteral("*.wpd")}, QDir::Files)) {
-        try {
-            const wordproc::Document d = wordproc::Document::open(fi.absoluteFilePath());
-            const int pages = d.statistics(wordproc::Statistic::Pages, false);
-            if (pages >= 2 && pages <= 4)
-                docs << fi.absoluteFilePath();
-        } catch (const wordproc::DocumentError &) {
-        }
-    }
+    const QStringList docs = bench::threePageDocuments(folder, {QStringLiteral("*.doc"), QStringLiteral("*.wpd")});
     if (docs.isEmpty()) {
         std::fprintf(stderr, "no documents of two to four pages in %s\n", qPrintable(folder));
         return 1;
@@ -80,9 +63,12 @@ int main(int argc, char **argv)
         sink += countOnce(docs[i % docs.size()]);
         if ((i + 1) % 500 == 0 || i == 99)
             std::printf("  after %5d documents: %.1f docs/s, resident memory %ld kB\n", i + 1,
-                        (i + 1) / (double(timer.nsecsElapsed()) / 1e9), residentKb());
+                        (i + 1) / (double(timer.nsecsElapsed()) / 1e9), bench::residentKb());
     }
     const double seconds = double(timer.nsecsElapsed()) / 1e9;
     std::printf("%d documents in %.2f s: %.1f docs/s (checksum %lld)\n", rounds, seconds, rounds / seconds, sink);
+    // The reader worker and this process take turns (no read-ahead here), so
+    // this is the rate of one core.
+    std::printf("goal: at least 800 documents a second on one core: %s\n", rounds / seconds >= 800 ? "met" : "NOT MET");
     return 0;
 }
