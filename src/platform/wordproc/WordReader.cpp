@@ -50,6 +50,9 @@ struct IndentFix {
     // mark ends a cell or a row of a table inside a cell.
     int depth = 0;
     bool innerCell = false, innerRowEnd = false;
+    // A row's own cell boundaries and gap (libwv keeps only the outer table's).
+    std::vector<int> centers;
+    int gapHalf = -1;
     // Table rows (Word 2000+): default and per-cell padding.
     CellPadding defaultPadding;
     std::vector<CellPadding> cellPadding;
@@ -152,6 +155,16 @@ std::vector<IndentFix> readNewParagraphSprms(wvParseStruct *ps)
                 case 0x6649: fx.depth = size >= 4 ? int(le32(op)) : v; break;
                 case 0x244B: fx.innerCell = op[0] != 0; break;
                 case 0x244C: fx.innerRowEnd = op[0] != 0; break;
+                case 0x9602: fx.gapHalf = v; break;
+                case 0xD608:
+                    // cb (2 bytes), itcMac, then itcMac + 1 boundaries
+                    if (size >= 3) {
+                        const int cells = std::min<int>(op[2], 64);
+                        if (3 + 2 * (cells + 1) <= size)
+                            for (int k = 0; k <= cells; ++k)
+                                fx.centers.push_back(qint16(le16(op + 3 + 2 * k)));
+                    }
+                    break;
                 case 0xD634: readPadding(op, size, fx.defaultPadding, false); break;
                 case 0xD632: {
                     CellPadding cp;
@@ -164,7 +177,7 @@ std::vector<IndentFix> readNewParagraphSprms(wvParseStruct *ps)
             });
             if (fx.hasLeft || fx.hasRight || fx.hasFirst || fx.hasJc || fx.defaultPadding.left >= 0
                 || fx.defaultPadding.right >= 0 || !fx.cellPadding.empty() || fx.depth > 1 || fx.innerCell
-                || fx.innerRowEnd)
+                || fx.innerRowEnd || !fx.centers.empty())
                 out.push_back(fx);
         }
     }
@@ -561,10 +574,17 @@ struct Reader {
         paraRowEnd = paraInTable && pap->fTtp && !paraInnerRowEnd;
         paraCellEnd = false;
         if (paraInnerRowEnd) {
-            innerCells = std::clamp<int>(pap->ptap.itcMac, 0, std::min(itcMax, 64));
-            const int gap = 2 * std::clamp<int>(pap->ptap.dxaGapHalf, 0, 1440);
-            for (int i = 0; i < innerCells; ++i)
-                innerWidths[i] = std::max(0, pap->ptap.rgdxaCenter[i + 1] - pap->ptap.rgdxaCenter[i] - gap);
+            // The inner row's own boundaries, as its row-end mark stores them.
+            const int gap = 2 * std::clamp<int>(fix->gapHalf >= 0 ? fix->gapHalf : int(pap->ptap.dxaGapHalf), 0, 1440);
+            if (fix->centers.size() >= 2) {
+                innerCells = std::min<int>(int(fix->centers.size()) - 1, 64);
+                for (int i = 0; i < innerCells; ++i)
+                    innerWidths[i] = std::max(0, fix->centers[size_t(i) + 1] - fix->centers[size_t(i)] - gap);
+            } else {
+                innerCells = std::clamp<int>(pap->ptap.itcMac, 0, std::min(itcMax, 64));
+                for (int i = 0; i < innerCells; ++i)
+                    innerWidths[i] = std::max(0, pap->ptap.rgdxaCenter[i + 1] - pap->ptap.rgdxaCenter[i] - gap);
+            }
         }
         if (paraRowEnd) {
             rowCells = std::clamp<int>(pap->ptap.itcMac, 0, std::min(itcMax, 64));
