@@ -23,9 +23,13 @@ void dumpParagraph(const wordproc::Paragraph &p, const char *where)
             .arg(f.italic ? " i" : "").arg(f.smallCaps ? " sc" : "").arg(f.caps ? " caps" : "").arg(f.underline)
             .arg(int(f.position));
     };
-    std::fprintf(stderr, "%s para L%d R%d F%d al%d tabs%d sec%d nested%d label[%s] mark{%s}\n", where, p.format.leftIndent,
-                 p.format.rightIndent, p.format.firstLineIndent, int(p.format.alignment), int(p.format.tabs.size()),
-                 p.section, p.nestedWidth, qPrintable(p.label.text), qPrintable(fmt(p.markFormat)));
+    QString tabs;
+    for (const auto &t : p.format.tabs)
+        tabs += QStringLiteral(" %1%2").arg(t.position).arg(QLatin1Char("lcrdb"[int(t.kind)]));
+    std::fprintf(stderr, "%s para L%d R%d F%d al%d tabs[%s] sec%d nested%d label[%s] mark{%s}\n", where,
+                 p.format.leftIndent, p.format.rightIndent, p.format.firstLineIndent, int(p.format.alignment),
+                 qPrintable(tabs.trimmed()), p.section, p.nestedWidth, qPrintable(p.label.text),
+                 qPrintable(fmt(p.markFormat)));
     for (const auto &r : p.runs)
         std::fprintf(stderr, "    %s{%s} |%s|\n", r.kind == wordproc::Run::Kind::NoteReference ? "REF" : "",
                      qPrintable(fmt(r.format)), qPrintable(r.text));

@@ -53,6 +53,9 @@ struct IndentFix {
     // A row's own cell boundaries and gap (libwv keeps only the outer table's).
     std::vector<int> centers;
     int gapHalf = -1;
+    // Tab stops the paragraph adds, with their kinds (libwv gives every tab
+    // a property change adds the kind of the first).
+    std::vector<std::pair<int, int>> tabKinds;
     // Table rows (Word 2000+): default and per-cell padding.
     CellPadding defaultPadding;
     std::vector<CellPadding> cellPadding;
@@ -76,6 +79,24 @@ void readPadding(const U8 *op, int size, CellPadding &into, bool useRange)
         into.right = width;
 }
 
+
+// The tab stops a sprmPChgTabsPapx operand adds: (position, kind).
+void readAddedTabs(const U8 *op, int size, std::vector<std::pair<int, int>> &into)
+{
+    // cb, itbdDelMax, rgdxaDel[], itbdAddMax, rgdxaAdd[], rgtbdAdd[]
+    if (size < 2)
+        return;
+    int at = 1;
+    const int del = op[at++];
+    at += 2 * del;
+    if (at >= size)
+        return;
+    const int add = op[at++];
+    if (at + 3 * add > size)
+        return;
+    for (int k = 0; k < add; ++k)
+        into.emplace_back(qint16(le16(op + at + 2 * k)), op[at + 2 * add + k] & 0x07);
+}
 
 // Calls f(sprm, operand, size) for each property modifier in a grpprl.
 template<typename F>
@@ -156,6 +177,7 @@ std::vector<IndentFix> readNewParagraphSprms(wvParseStruct *ps)
                 case 0x244B: fx.innerCell = op[0] != 0; break;
                 case 0x244C: fx.innerRowEnd = op[0] != 0; break;
                 case 0x9602: fx.gapHalf = v; break;
+                case 0xC60D: readAddedTabs(op, size, fx.tabKinds); break;
                 case 0xD608:
                     // cb (2 bytes), itcMac, then itcMac + 1 boundaries
                     if (size >= 3) {
@@ -177,12 +199,77 @@ std::vector<IndentFix> readNewParagraphSprms(wvParseStruct *ps)
             });
             if (fx.hasLeft || fx.hasRight || fx.hasFirst || fx.hasJc || fx.defaultPadding.left >= 0
                 || fx.defaultPadding.right >= 0 || !fx.cellPadding.empty() || fx.depth > 1 || fx.innerCell
-                || fx.innerRowEnd || !fx.centers.empty())
+                || fx.innerRowEnd || !fx.centers.empty() || !fx.tabKinds.empty())
                 out.push_back(fx);
         }
     }
     std::sort(out.begin(), out.end(), [](const IndentFix &a, const IndentFix &b) { return a.fcFirst < b.fcFirst; });
     return out;
+}
+
+// The tab stops each paragraph style adds, with their kinds, its base
+// styles' included (see IndentFix::tabKinds).
+std::vector<std::vector<std::pair<int, int>>> readStyleTabs(wvParseStruct *ps)
+{
+    std::vector<std::vector<std::pair<int, int>>> out;
+    const FIB &fib = ps->fib;
+    if (fib.nFib < 101 || fib.lcbStshf < 4 || fib.lcbStshf > (1u << 20) || !ps->tablefd)
+        return out;
+    std::vector<U8> st(fib.lcbStshf);
+    wvStream_goto(ps->tablefd, fib.fcStshf);
+    if (wvStream_read(st.data(), 1, st.size(), ps->tablefd) != st.size())
+        return out;
+    const int size = int(st.size());
+    const int cbStshi = le16(st.data());
+    if (2 + cbStshi > size || cbStshi < 4)
+        return out;
+    const int cstd = std::min<int>(le16(st.data() + 2), 4096);
+    const int cbBase = le16(st.data() + 4);
+    std::vector<int> bases(size_t(cstd), 0xFFF);
+    out.resize(size_t(cstd));
+    int at = 2 + cbStshi;
+    for (int i = 0; i < cstd && at + 2 <= size; ++i) {
+        const int cbStd = le16(st.data() + at);
+        at += 2;
+        const int end = at + cbStd;
+        if (cbStd == 0)
+            continue;
+        if (end > size || cbBase < 8 || at + cbBase > end)
+            break;
+        const U8 *std_ = st.data() + at;
+        const int sgc = le16(std_ + 2) & 0x0F;
+        bases[size_t(i)] = le16(std_ + 2) >> 4;
+        int p = at + cbBase;
+        if (p + 2 <= end) {                         // the name: length, characters, a terminating zero
+            p += 2 + 2 * (le16(st.data() + p) + 1);
+        }
+        if (sgc == 1) {                             // paragraph style: its first UPX holds istd and the PAPX
+            if ((p - at) % 2)                       // UPXs start on an even offset of the style
+                ++p;
+            if (p + 2 <= end) {
+                const int cbUpx = le16(st.data() + p);
+                if (cbUpx >= 2 && p + 2 + cbUpx <= end)
+                    forEachSprm(st.data() + p + 4, cbUpx - 2, [&](quint16 sprm, const U8 *op, int sz) {
+                        if (sprm == 0xC60D)
+                            readAddedTabs(op, sz, out[size_t(i)]);
+                    });
+            }
+        }
+        at = end;
+    }
+    // Bases first: a style's own kinds win over what it is based on.
+    std::vector<std::vector<std::pair<int, int>>> chained(out.size());
+    for (int i = 0; i < cstd; ++i) {
+        int chain[16];
+        int n = 0;
+        for (int k = i; k >= 0 && k < cstd && n < 16; k = bases[size_t(k)])
+            chain[n++] = k;
+        while (n > 0) {
+            const auto &own = out[size_t(chain[--n])];
+            chained[size_t(i)].insert(chained[size_t(i)].end(), own.begin(), own.end());
+        }
+    }
+    return chained;
 }
 
 quint32 cpToFc(wvParseStruct *ps, quint32 cp)
@@ -265,6 +352,7 @@ struct Reader {
     long cp = 0;                       // running character position
     long limits[5] = {0, 0, 0, 0, 0};  // story ends: main, footnotes, headers+comments, endnotes, text boxes
     std::vector<IndentFix> fixes;
+    std::vector<std::vector<std::pair<int, int>>> styleTabs;
     std::set<quint32> footnoteRefs;
     int footnoteNumber = 0, endnoteNumber = 0;
 
@@ -567,6 +655,17 @@ struct Reader {
                 if (fx.hasJc && fx.jc >= 0 && fx.jc <= 3) f.alignment = Alignment(fx.jc);
             }
         }
+        // Tab kinds as the style and the paragraph give them, later ones winning.
+        auto setKinds = [&](const std::vector<std::pair<int, int>> &kinds) {
+            for (const auto &[position, kind] : kinds)
+                for (TabStop &t : f.tabs)
+                    if (t.position == position)
+                        t.kind = TabStop::Kind(std::min(kind, 4));
+        };
+        if (pap->istd < styleTabs.size())
+            setKinds(styleTabs[pap->istd]);
+        if (fix)
+            setKinds(fix->tabKinds);
         paraInTable = paraStory == Story::Main && pap->fInTable;
         paraNested = paraInTable && fix && fix->depth > 1;
         paraInnerCell = paraNested && fix->innerCell;
@@ -878,6 +977,7 @@ DocumentModel readWordFile(const QString &path)
     r.limits[3] = r.limits[2] + nonNeg(f.ccpEdn);
     r.limits[4] = r.limits[3] + nonNeg(f.ccpTxbx) + nonNeg(f.ccpHdrTxbx);
     r.fixes = readNewParagraphSprms(&ps);
+    r.styleTabs = readStyleTabs(&ps);
     r.footnoteRefs = footnoteReferencePositions(&ps);
 
     ps.userData = &r;
