@@ -107,3 +107,16 @@ TEST(LineLayout, TabsWhoseStopLiesPastTheMargin)
     for (const Case &c : cases)
         EXPECT_EQ(lines(mono(c.text), 1300), c.lines) << c.what;
 }
+
+TEST(LineLayout, AHangingIndentIsAStopBeforeASetStopPastIt)
+{
+    // Hanging at 288 with a set stop at 1152: "a" then a tab to 288, where
+    // seven characters still fit (288 + 7 x 144 = 1296); to 1152 they would not.
+    Paragraph p = mono(QStringLiteral("a\tbcdefgh"));
+    p.format.leftIndent = 288;
+    p.format.firstLineIndent = -288;
+    p.format.tabs.push_back(TabStop{1152, TabStop::Kind::Left});
+    EXPECT_EQ(lines(p, 1300), 1);
+    p.format.firstLineIndent = 0;            // no hanging line: the set stop
+    EXPECT_EQ(lines(p, 1300 + 288), 2);
+}

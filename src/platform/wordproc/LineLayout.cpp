@@ -132,13 +132,17 @@ LaidOutParagraph layoutParagraph(const Paragraph &p, int textWidth, int defaultT
         defaultTab = 720;
     const int limit = toUnits(textWidth - pf.rightIndent);
     auto nextStop = [&](int x, TabStop::Kind &kind) {
+        // A hanging indent is a stop of its own, before any set stop past it.
+        const bool hanging = pf.firstLineIndent < 0 && x < toUnits(pf.leftIndent);
         for (const TabStop &t : pf.tabs)
             if (toUnits(t.position) > x && t.kind != TabStop::Kind::Bar) {
+                if (hanging && toUnits(pf.leftIndent) < toUnits(t.position))
+                    break;
                 kind = t.kind;
                 return toUnits(t.position);
             }
         kind = TabStop::Kind::Left;
-        if (pf.firstLineIndent < 0 && x < toUnits(pf.leftIndent))
+        if (hanging)
             return toUnits(pf.leftIndent);
         const int d = toUnits(defaultTab);
         return (x / d + 1) * d;

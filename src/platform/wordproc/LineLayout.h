@@ -14,9 +14,10 @@
 //   follows a letter or digit, after an en
 //   dash, before or after an em dash, and after an optional hyphen. A word
 //   wider than a whole line is split at the character that does not fit.
-// - Tabs go to the next tab stop of the paragraph past the current position,
-//   else (with a hanging first line) to the left indent, else to the next
-//   default stop (every half inch unless the document says otherwise).
+// - Tabs go to the next tab stop of the paragraph past the current position;
+//   with a hanging first line the left indent is a stop too, before any set
+//   stop past it; else to the next default stop (every half inch unless
+//   the document says otherwise).
 //   Stops count from the text area's left edge. Right, centre and decimal
 //   stops place the text that follows them before, around or at the stop.
 //   A tab whose stop lies past the line's end reaches only the line's end
