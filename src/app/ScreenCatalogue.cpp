@@ -16,7 +16,7 @@ void registerProgramScreens(MainMDI& mdi)
     // A command whose screen is not registered stays disabled.
     clients::registerClientScreens(mdi);     // frmMainScreen
     invoices::registerInvoiceScreens(mdi);   // frmInvoice, frmInvoiceArchive
-    grids::registerGridScreens(mdi);         // GridClients
+    grids::registerGridScreens(mdi);         // GridClients, GridPayment
     Q_UNUSED(mdi);
 }
 

@@ -5,6 +5,7 @@
 #include "counting/MainScreenTabs.h"
 #include "counting/frmSettings.h"
 #include "output/OutputServices.h"
+#include "payments/GridPayment.h"
 #include "platform/help/Help.h"
 #include "platform/reports/ReportRunner.h"
 
@@ -26,6 +27,13 @@ frmMainScreen* createMainScreen(app::MainMDI& mdi)
     if (screens.isRegistered(app::screens::GridClients)) {
         links.showClientsGrid = [&mdi] {
             if (QWidget* grid = mdi.openScreen(app::screens::GridClients)) grid->setFocus();
+        };
+    }
+    if (screens.isRegistered(app::screens::GridPayment)) {
+        // The payments list, narrowed to the client the Main Screen shows.
+        links.viewPayments = [&mdi] {
+            if (auto* list = qobject_cast<payments::GridPayment*>(mdi.openScreen(app::screens::GridPayment)))
+                list->LookupClient();
         };
     }
     links.showHelp = [&state](int context) {

@@ -5,20 +5,34 @@
 #include "grids/GridClients.h"
 #include "grids/ProgramListServices.h"
 #include "output/OutputServices.h"
+#include "payments/GridPayment.h"
 #include "platform/reports/PreviewWidget.h"
 #include "platform/reports/ReportRunner.h"
 
 namespace grids {
 
-void registerGridScreens(app::MainMDI& mdi)
+namespace {
+
+// A list screen's printouts go through the main window's one report runner,
+// which servicesFor() makes when the main window has none yet.
+template <class Create>
+app::ScreenFactory withPrinting(Create create)
 {
-    mdi.registerScreen(app::screens::GridClients, [](app::MainMDI& m) -> QWidget* {
-        // Printouts go through the main window's one report runner, which
-        // servicesFor() makes when the main window has none yet.
+    return [create](app::MainMDI& m) -> QWidget* {
         output::OutputServices& output = output::servicesFor(m);
         auto* runner = m.findChild<reports::ReportRunner*>(QString(), Qt::FindDirectChildrenOnly);
-        return createGridClients(m.state(), runner, &output);
-    }, "GridClientWindow");
+        return create(m.state(), runner, &output);
+    };
+}
+
+} // namespace
+
+void registerGridScreens(app::MainMDI& mdi)
+{
+    mdi.registerScreen(app::screens::GridClients, withPrinting([](auto& s, auto* r, auto* o) {
+        return createGridClients(s, r, o);
+    }), "GridClientWindow");
+    mdi.registerScreen(app::screens::GridPayment, withPrinting(payments::createGridPayment), "GridPaymentWindow");
 }
 
 } // namespace grids

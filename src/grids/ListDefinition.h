@@ -55,6 +55,9 @@ struct ListDefinition {
     // Records a page moves by: the list screens show 14 (+1); a list inside a
     // record screen, such as an account's activity, pages by fewer.
     int pageRows = 14;
+    // The order the list opens in ("" = the table's own); a sort replaces it.
+    QString openingOrderColumn;
+    bool openingOrderDescending = false;
 
     ColumnKind kindOf(const QString& column) const;
     bool isMoney(const QString& column) const { return moneyColumns.contains(column); }

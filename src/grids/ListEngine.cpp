@@ -10,6 +10,8 @@ namespace grids {
 ListEngine::ListEngine(ListDefinition def, app::AppState& state) : def_(std::move(def)), state_(state)
 {
     shown_ = def_.builtInShown();
+    order_.column = def_.openingOrderColumn;
+    order_.descending = def_.openingOrderDescending;
 }
 
 QStringList ListEngine::headers() const
@@ -305,50 +307,59 @@ QString ListEngine::sumText(const QString& column)
 
 // --- multi-row commands ---------------------------------------------------------
 
-ListEngine::DeleteResult ListEngine::deleteMarked(const std::function<void(int)>& onRow)
+ListEngine::DeleteResult ListEngine::onMarked(const MarkedCommand& c)
 {
-    deleted_ = 0;
-    auto& db = *state_.gDatabase;
-    const QString table = data::quoteName(def_.table);
     std::vector<data::Row> marked;
     try {
-        marked = db.rows("SELECT [Index] FROM " + table + " WHERE [Select] = ?", {state_.rowMark()});
+        marked = state_.gDatabase->rows("SELECT [Index] FROM " + data::quoteName(def_.table) + " WHERE [Select] = ?",
+                                        {state_.rowMark()});
     } catch (const data::DbError&) {
     }
     if (marked.empty()) {
         rerun();
-        showMessage("No Row has been selected for Deletion. To Delete a Row, click the Check Box next to the Row "
-                    "you wish to Delete.");
+        showMessage(c.noneMarked);
         return DeleteResult::NoneMarked;
     }
-    const bool yes = state_.prompt && state_.prompt->confirm("Are you sure you want to delete the selected record(s)?",
-                                                             "Dictalyne Record Deletion Check");
+    const bool yes = state_.prompt && state_.prompt->confirm(c.question, c.questionTitle);
     if (!yes) {
         rerun();
         return DeleteResult::Declined;
     }
     top_ = 0;
-    int remaining = count();
-    try {
-        data::Database::Transaction tx(db);
-        for (const auto& r : marked) {
-            // Only a row that still carries this workstation's tick goes; a row
-            // that cannot be deleted stays and the others go on.
-            try {
-                deleted_ += db.execute("DELETE FROM " + table + " WHERE [Index] = ? AND [Select] = ?",
-                                       {r[0], state_.rowMark()});
-            } catch (const data::DbError&) {
-            }
-            if (onRow) onRow(--remaining);
-        }
-        tx.commit();
-    } catch (const data::DbError&) {
-        deleted_ = 0;   // nothing was deleted; the list shows what is there
-    }
+    c.act(marked);
     allMarked_ = false;
     marksSet_ = false;
     rerun();
     return DeleteResult::Deleted;
+}
+
+ListEngine::DeleteResult ListEngine::deleteMarked(const std::function<void(int)>& onRow)
+{
+    deleted_ = 0;
+    auto& db = *state_.gDatabase;
+    const QString table = data::quoteName(def_.table);
+    return onMarked({"No Row has been selected for Deletion. To Delete a Row, click the Check Box next to the Row "
+                     "you wish to Delete.",
+                     "Are you sure you want to delete the selected record(s)?", "Dictalyne Record Deletion Check",
+                     [&](const std::vector<data::Row>& marked) {
+                         int remaining = count();
+                         try {
+                             data::Database::Transaction tx(db);
+                             for (const auto& r : marked) {
+                                 // Only a row that still carries this workstation's tick goes; a row
+                                 // that cannot be deleted stays and the others go on.
+                                 try {
+                                     deleted_ += db.execute("DELETE FROM " + table + " WHERE [Index] = ? AND [Select] = ?",
+                                                            {r[0], state_.rowMark()});
+                                 } catch (const data::DbError&) {
+                                 }
+                                 if (onRow) onRow(--remaining);
+                             }
+                             tx.commit();
+                         } catch (const data::DbError&) {
+                             deleted_ = 0;   // nothing was deleted; the list shows what is there
+                         }
+                     }});
 }
 
 void ListEngine::unload()

@@ -69,6 +69,8 @@ public:
     const SearchClause& where() const { return where_; }
     const SearchClause& baseWhere() const { return base_; }
     void setBaseWhere(const SearchClause& base) { base_ = base; where_ = base; }
+    // Replaces the search clause (a lookup narrowing the list to one record's rows).
+    void setSearchClause(const SearchClause& where) { where_ = where; }
     enum class SearchResult { Refused, Failed, NotFound, Found };
     // Narrows the list by one more condition. Whatever goes wrong, the list
     // stays as it was; messages go through the prompt service.
@@ -91,6 +93,16 @@ public:
     enum class DeleteResult { NoneMarked, Declined, Deleted };
     // Deletes the rows ticked here after the question; `onRow` sees the count fall.
     DeleteResult deleteMarked(const std::function<void(int remaining)>& onRow = {});
+    // A command on the rows ticked here: with none, the list runs again and
+    // `noneMarked` is shown; after any answer but Yes to `question` the list
+    // runs again as it was; after Yes `act` runs, the list goes to its first
+    // page, the ticks are forgotten and the list runs again.
+    struct MarkedCommand {
+        QString noneMarked;
+        QString question, questionTitle;
+        std::function<void(const std::vector<data::Row>& markedIndexes)> act;
+    };
+    DeleteResult onMarked(const MarkedCommand& c);
     int deletedCount() const { return deleted_; }
 
     // The screen closes: this workstation's ticks go.

@@ -1,0 +1,39 @@
+#pragma once
+// The payments list: the list browser over Payments, newest payment first,
+// whose delete takes back what each payment moved, whose archive move keeps
+// the client link, and whose go-to shows the payment's client on the Main Screen.
+#include "grids/ListBrowser.h"
+#include "payments/PaymentPosting.h"
+
+namespace reports { class ReportRunner; }
+namespace output { class OutputServices; }
+
+namespace payments {
+
+const grids::ListDefinition& paymentsDefinition();
+
+class GridPayment : public grids::ListBrowser {
+    Q_OBJECT
+public:
+    GridPayment(app::AppState& state, grids::ListServices* services, QWidget* parent = nullptr);
+
+    QPushButton* cmdArchive;
+
+    // Narrows the list to the payments of the client named in gClientName.
+    void LookupClient();
+
+    void cmdDelete_Click() override;
+    void cmdArchive_Click();
+    void cmdGoTo_Click() override;
+    bool altKey(QChar letter) override;
+    QString altLetters() const override;
+
+private:
+    PaymentPosting posting();
+    // The message for a delete or archive move that wrote nothing.
+    void reportRefusal(const PaymentResult& r);
+};
+
+GridPayment* createGridPayment(app::AppState& state, reports::ReportRunner* runner, output::OutputServices* output);
+
+} // namespace payments

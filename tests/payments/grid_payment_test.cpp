@@ -1,0 +1,211 @@
+// The payments list in the main window, driven as a user drives it: opened
+// from the menu, rows ticked, the reversing delete, the archive move, the
+// client lookup and the go-to of the client.
+#include "app/MainMDI.h"
+#include "app/ScreenCatalogue.h"
+#include "app/ScreenNames.h"
+#include "invoices/InvoiceFixture.h"
+#include "payments/GridPayment.h"
+#include "payments/PaymentPosting.h"
+
+#include <QAction>
+#include <QDir>
+#include <QLabel>
+#include <QMdiArea>
+#include <QTableWidget>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace payments;
+using namespace invoice_test;
+using testing_support::TestEnv;
+
+namespace {
+
+struct PaymentsList : testing::Test {
+    TestEnv env;
+    std::unique_ptr<TestEnv::Workstation> ws = env.workstation("ALPHA", "1111");
+    data::Database& db = *ws->state.gDatabase;
+    qint64 acme = 0, birch = 0, inv40 = 0;
+    std::unique_ptr<app::MainMDI> mdi;
+
+    void SetUp() override
+    {
+        acme = addClient(db, "Acme", m("300"));
+        birch = addClient(db, "Birch", m("10"));
+        insertInvoice(db, "39", "Acme", m("0"), m("100"), m("0"), m("0"), m("100"));
+        inv40 = insertInvoice(db, "40", "Acme", m("100"), m("100"), m("0"), m("0"), m("200"));
+        insertInvoice(db, "41", "Acme", m("200"), m("100"), m("0"), m("0"), m("300"));
+        insertInvoice(db, "B1", "Birch", m("0"), m("10"), m("0"), m("0"), m("10"));
+        db.execute("UPDATE Clients SET [Last Payment Amount] = 0");
+        mdi = std::make_unique<app::MainMDI>(ws->state);
+        app::registerProgramScreens(*mdi);
+        mdi->show();
+    }
+    void TearDown() override
+    {
+        mdi->mdiArea()->closeAllSubWindows();
+        mdi.reset();
+    }
+    qint64 pay(qint64 client, qint64 invoice, const char* amount, QDate date, bool update = true)
+    {
+        NewPayment p;
+        p.clientIndex = client;
+        p.invoiceIndex = invoice;
+        p.date = date;
+        p.dateText = date.toString("M/d/yyyy");
+        p.amount = cur(amount);
+        p.updateClientBalance = update;
+        const PaymentResult r = PaymentPosting(ws->state.gDatabase, ws->state.identity).apply(p);
+        EXPECT_TRUE(r.ok());
+        return r.paymentIndex;
+    }
+    // Every amount a payment may move.
+    QString moneyState()
+    {
+        QString out;
+        for (const auto& r : db.rows("SELECT [Index], Payment, [Previous Balance], [Current Balance] FROM Invoices ORDER BY [Index]"))
+            out += QString("inv %1: %2 %3 %4\n").arg(r[0].toString(), r[1].toString(), r[2].toString(), r[3].toString());
+        for (const auto& r : db.rows("SELECT [Client Name], Balance, [Last Payment Date], [Last Payment Amount] FROM Clients ORDER BY [Index]"))
+            out += QString("client %1: %2 %3 %4\n").arg(r[0].toString(), r[1].toString(), r[2].toString(), r[3].toString());
+        return out;
+    }
+    GridPayment& openFromMenu()
+    {
+        QAction* a = mdi->action("mnuPayments");
+        EXPECT_TRUE(a && a->isEnabled());
+        a->trigger();
+        QCoreApplication::processEvents();
+        auto* list = qobject_cast<GridPayment*>(mdi->screen(app::screens::GridPayment));
+        EXPECT_NE(list, nullptr);
+        return *list;
+    }
+    int rowOf(GridPayment& l, qint64 payment)
+    {
+        for (int r = 1; r < l.gridRows(); ++r)
+            if (l.gridText(r, 1).trimmed() == QString::number(payment)) return r;
+        return -1;
+    }
+    void tick(GridPayment& l, qint64 payment)
+    {
+        const int r = rowOf(l, payment);
+        ASSERT_GT(r, 0);
+        l.MSFlexGrid1_Click(r, 0);
+    }
+    // Each invoice above keeps its own payment row (of no amount).
+    static constexpr int kInvoiceRows = 4;
+    int count(const char* table) { return db.scalar(QString("SELECT COUNT(*) FROM %1").arg(table)).toInt(); }
+};
+
+} // namespace
+
+TEST_F(PaymentsList, OpensFromTheMenuNewestFirstAndTheDeleteGivesEveryBalanceBack)
+{
+    const QString before = moneyState();
+    const qint64 p1 = pay(acme, inv40, "25", QDate(2024, 5, 2));
+    const qint64 p2 = pay(acme, 0, "10", QDate(2024, 6, 1), false);
+    const qint64 p3 = pay(birch, 0, "4", QDate(2024, 4, 1));
+    ASSERT_NE(moneyState(), before);
+
+    GridPayment& l = openFromMenu();
+    EXPECT_EQ(l.windowTitle(), "Payments");
+    EXPECT_EQ(l.headerTexts(), (QStringList{"Select", "Index", "Client Index", "Invoice Number", "Date", "Client Name",
+                                            "Payment", "Balance", "ToNumber"}));
+    EXPECT_EQ(l.Label8->text(), QString::number(kInvoiceRows + 3));
+    EXPECT_EQ(l.gridText(1, 1).trimmed(), QString::number(p2));   // newest payment first
+    EXPECT_EQ(l.gridText(3, 1).trimmed(), QString::number(p3));
+    EXPECT_TRUE(l.cmdArchive->isEnabled());
+    EXPECT_FALSE(l.cmdEntryForm->isVisible());
+
+    // Nothing ticked: the message, no question.
+    l.cmdDelete_Click();
+    EXPECT_EQ(ws->prompt->lastText(), "No Row has been selected for Deletion. To Delete a Row, click the Check Box "
+                                      "next to the Row you wish to Delete.");
+    // No keeps everything, ticks included.
+    tick(l, p1);
+    tick(l, p2);
+    tick(l, p3);
+    ws->prompt->answers = {app::Answer::No};
+    QTest::mouseClick(l.cmdDelete, Qt::LeftButton);
+    EXPECT_EQ(count("Payments"), kInvoiceRows + 3);
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM Payments WHERE [Select] = 'x1111'").toInt(), 3);
+    ws->prompt->answers = {app::Answer::Yes};
+    QTest::mouseClick(l.cmdDelete, Qt::LeftButton);
+    EXPECT_EQ(ws->prompt->lastText(), "Are you sure you want to delete the selected record(s)?");
+    EXPECT_EQ(count("Payments"), kInvoiceRows);
+    EXPECT_EQ(l.Label8->text(), QString::number(kInvoiceRows));
+    // The payment booked without updating the balance did not raise it either.
+    EXPECT_EQ(moneyState(), before);
+}
+
+TEST_F(PaymentsList, AnotherWorkstationHoldingTheInvoiceRefusesTheWholeDelete)
+{
+    const qint64 p1 = pay(acme, inv40, "25", QDate(2024, 5, 2));
+    const qint64 p2 = pay(birch, 0, "4", QDate(2024, 4, 1));
+    const QString booked = moneyState();
+    GridPayment& l = openFromMenu();
+    tick(l, p1);
+    tick(l, p2);
+    db.execute("UPDATE Invoices SET [Select] = 'BETA' WHERE [Index] = ?", {inv40});
+    ws->prompt->answers = {app::Answer::Yes};
+    l.cmdDelete_Click();
+    EXPECT_EQ(ws->prompt->lastText(), "Record is currently locked by Computer: BETA.");
+    EXPECT_EQ(count("Payments"), kInvoiceRows + 2);
+    EXPECT_EQ(moneyState(), booked);
+}
+
+TEST_F(PaymentsList, AltRArchivesTheTickedRowsKeepingTheClientLink)
+{
+    const qint64 p1 = pay(acme, inv40, "25", QDate(2024, 5, 2));
+    pay(birch, 0, "4", QDate(2024, 4, 1));
+    const QString booked = moneyState();
+    GridPayment& l = openFromMenu();
+    l.altKey('R');
+    EXPECT_EQ(ws->prompt->lastText(), "No Row has been selected for Archiving. To Archive a Row, click the Check Box "
+                                      "next to the Row you wish to Archive.");
+    tick(l, p1);
+    ws->prompt->answers = {app::Answer::Yes};
+    QTest::keyClick(l.MSFlexGrid1, Qt::Key_R, Qt::AltModifier);
+    EXPECT_EQ(ws->prompt->lastText(), "Are you sure you want to archive the selected record(s)?");
+    EXPECT_EQ(count("Payments"), kInvoiceRows + 1);
+    const auto archived = db.rows("SELECT [Client Index], [Client Name], [Invoice Index], [Select] FROM PaymentsArchive");
+    ASSERT_EQ(archived.size(), 1u);
+    EXPECT_EQ(archived[0][0].toLongLong(), acme);
+    EXPECT_EQ(archived[0][1].toString(), "Acme");
+    EXPECT_EQ(archived[0][2].toLongLong(), inv40);
+    EXPECT_TRUE(archived[0][3].isNull());
+    EXPECT_EQ(l.Label8->text(), QString::number(kInvoiceRows + 1));
+    EXPECT_EQ(moneyState(), booked);   // no balance moves
+}
+
+TEST_F(PaymentsList, ViewPaymentsNarrowsToTheClientAndGoToShowsThePaymentsClient)
+{
+    pay(acme, inv40, "25", QDate(2024, 5, 2));
+    pay(acme, 0, "10", QDate(2024, 6, 1));
+    const qint64 birchPay = pay(birch, 0, "4", QDate(2024, 4, 1));
+    GridPayment& l = openFromMenu();
+    EXPECT_EQ(l.Label8->text(), QString::number(kInvoiceRows + 3));
+    ws->state.gClientName = "Acme";
+    l.LookupClient();
+    EXPECT_EQ(l.Label8->text(), "5");   // three invoice rows and two payments
+    EXPECT_EQ(l.gridText(1, 5), "Acme");
+    QTest::mouseClick(l.cmdRefGrid, Qt::LeftButton);
+    EXPECT_EQ(l.Label8->text(), QString::number(kInvoiceRows + 3));
+
+    // Go To without a highlighted payment, then on Birch's payment.
+    l.MSFlexGrid1_Click(0, 3);
+    l.cmdGoTo_Click();
+    EXPECT_EQ(ws->prompt->lastText(), "You must highlight a record to view the Client Screen");
+    l.MSFlexGrid1_Click(rowOf(l, birchPay), 3);
+    l.cmdGoTo_Click();
+    EXPECT_TRUE(mdi->screens().isOpen(app::screens::frmMainScreen));
+    EXPECT_EQ(ws->state.gSelectedClientIndex, QString::number(birch));
+
+    // Seen once as the user sees it.
+    auto* list = qobject_cast<GridPayment*>(mdi->openScreen(app::screens::GridPayment));
+    ASSERT_EQ(list, &l);
+    QCoreApplication::processEvents();
+    const QString shot = QDir::tempPath() + "/GridPayment.png";
+    EXPECT_TRUE(l.grab().save(shot));
+}
