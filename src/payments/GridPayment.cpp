@@ -67,8 +67,6 @@ GridPayment::GridPayment(app::AppState& state, grids::ListServices* services, QW
     cmdGoTo->setToolTip("Show the payment's client on the Main Screen");
 }
 
-PaymentPosting GridPayment::posting() { return PaymentPosting(state().gDatabase, state().identity); }
-
 void GridPayment::reportRefusal(const PaymentResult& r)
 {
     switch (r.outcome) {
@@ -82,31 +80,25 @@ void GridPayment::reportRefusal(const PaymentResult& r)
     }
 }
 
-void GridPayment::cmdDelete_Click()
+void GridPayment::onMarked(const QString& noun, const QString& verb, const QString& checkWord,
+                           PaymentResult (PaymentPosting::*op)())
 {
-    // Each payment goes with the exact reverse of what its booking moved,
-    // all of them in one transaction or none.
-    engine().onMarked({"No Row has been selected for Deletion. To Delete a Row, click the Check Box next to the Row "
-                       "you wish to Delete.",
-                       "Are you sure you want to delete the selected record(s)?", "Dictalyne Record Deletion Check",
-                       [this](const std::vector<data::Row>&) {
+    engine().onMarked({"No Row has been selected for " + noun + ". To " + verb + " a Row, click the Check Box next to "
+                       "the Row you wish to " + verb + ".",
+                       "Are you sure you want to " + verb.toLower() + " the selected record(s)?",
+                       "Dictalyne Record " + checkWord + " Check", [this, op](const std::vector<data::Row>&) {
                            const auto h = hourglass();
-                           reportRefusal(posting().removeMarked());
+                           PaymentPosting posting(state().gDatabase, state().identity);
+                           reportRefusal((posting.*op)());
                        }});
     view().showQueryResult(false);
 }
 
-void GridPayment::cmdArchive_Click()
-{
-    engine().onMarked({"No Row has been selected for Archiving. To Archive a Row, click the Check Box next to the Row "
-                       "you wish to Archive.",
-                       "Are you sure you want to archive the selected record(s)?", "Dictalyne Record Archive Check",
-                       [this](const std::vector<data::Row>&) {
-                           const auto h = hourglass();
-                           reportRefusal(posting().archiveMarked());
-                       }});
-    view().showQueryResult(false);
-}
+// Each payment goes with the exact reverse of what its booking moved, all of
+// them in one transaction or none.
+void GridPayment::cmdDelete_Click() { onMarked("Deletion", "Delete", "Deletion", &PaymentPosting::removeMarked); }
+
+void GridPayment::cmdArchive_Click() { onMarked("Archiving", "Archive", "Archive", &PaymentPosting::archiveMarked); }
 
 void GridPayment::LookupClient()
 {

@@ -29,7 +29,8 @@ public:
     QString altLetters() const override;
 
 private:
-    PaymentPosting posting();
+    // The delete or the archive move of the ticked rows, with its messages.
+    void onMarked(const QString& noun, const QString& verb, const QString& checkWord, PaymentResult (PaymentPosting::*op)());
     // The message for a delete or archive move that wrote nothing.
     void reportRefusal(const PaymentResult& r);
 };

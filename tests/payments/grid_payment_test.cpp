@@ -4,7 +4,7 @@
 #include "app/MainMDI.h"
 #include "app/ScreenCatalogue.h"
 #include "app/ScreenNames.h"
-#include "invoices/InvoiceFixture.h"
+#include "PaymentFixture.h"
 #include "payments/GridPayment.h"
 #include "payments/PaymentPosting.h"
 
@@ -50,27 +50,12 @@ struct PaymentsList : testing::Test {
     }
     qint64 pay(qint64 client, qint64 invoice, const char* amount, QDate date, bool update = true)
     {
-        NewPayment p;
-        p.clientIndex = client;
-        p.invoiceIndex = invoice;
-        p.date = date;
-        p.dateText = date.toString("M/d/yyyy");
-        p.amount = cur(amount);
-        p.updateClientBalance = update;
-        const PaymentResult r = PaymentPosting(ws->state.gDatabase, ws->state.identity).apply(p);
+        const PaymentResult r = PaymentPosting(ws->state.gDatabase, ws->state.identity)
+                                    .apply(payment_test::newPayment(client, invoice, amount, date, update));
         EXPECT_TRUE(r.ok());
         return r.paymentIndex;
     }
-    // Every amount a payment may move.
-    QString moneyState()
-    {
-        QString out;
-        for (const auto& r : db.rows("SELECT [Index], Payment, [Previous Balance], [Current Balance] FROM Invoices ORDER BY [Index]"))
-            out += QString("inv %1: %2 %3 %4\n").arg(r[0].toString(), r[1].toString(), r[2].toString(), r[3].toString());
-        for (const auto& r : db.rows("SELECT [Client Name], Balance, [Last Payment Date], [Last Payment Amount] FROM Clients ORDER BY [Index]"))
-            out += QString("client %1: %2 %3 %4\n").arg(r[0].toString(), r[1].toString(), r[2].toString(), r[3].toString());
-        return out;
-    }
+    QString moneyState() { return payment_test::moneyState(db); }
     GridPayment& openFromMenu()
     {
         QAction* a = mdi->action("mnuPayments");

@@ -1,7 +1,6 @@
 // Booking, deleting and archiving client payments: the worked examples, the
 // exact reversal, held rows, two workstations, and a failure at every step.
-#include "invoices/InvoiceFixture.h"
-#include "payments/PaymentPosting.h"
+#include "PaymentFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -34,30 +33,14 @@ struct Ledger {
 
     NewPayment payment(qint64 invoice, const char* amount, bool update = true, QDate date = QDate(2024, 5, 2))
     {
-        NewPayment p;
-        p.clientIndex = acme;
-        p.invoiceIndex = invoice;
-        p.date = date;
-        p.dateText = date.toString("M/d/yyyy");
-        p.amount = cur(amount);
-        p.updateClientBalance = update;
-        return p;
+        return payment_test::newPayment(acme, invoice, amount, date, update);
     }
     void markPayment(qint64 payment, const QString& mark = "x1111")
     {
         db.execute("UPDATE Payments SET [Select] = ? WHERE [Index] = ?", {mark, payment});
     }
     QVariant client(const char* column) { return db.scalar(QString("SELECT [%1] FROM Clients WHERE [Index] = ?").arg(column), {acme}); }
-    // Every amount a payment may move, as text.
-    QString moneyState()
-    {
-        QString out;
-        for (const auto& r : db.rows("SELECT [Index], Payment, [Previous Balance], [Current Balance] FROM Invoices ORDER BY [Index]"))
-            out += QString("inv %1: %2 %3 %4\n").arg(r[0].toString(), r[1].toString(), r[2].toString(), r[3].toString());
-        for (const auto& r : db.rows("SELECT [Client Name], Balance, [Last Payment Date], [Last Payment Amount] FROM Clients"))
-            out += QString("client %1: %2 %3 %4\n").arg(r[0].toString(), r[1].toString(), r[2].toString(), r[3].toString());
-        return out;
-    }
+    QString moneyState() { return payment_test::moneyState(db); }
 };
 
 struct Payments : ::testing::Test, Ledger {};
