@@ -111,10 +111,26 @@ private:
         while (word("and")) { next(); s = "(" + s + " AND " + factor() + ")"; }
         return s;
     }
+    // Each Not and ( goes one level deeper into the translation.
+    struct Nesting {
+        explicit Nesting(Translator& t) : t_(t)
+        {
+            if (++t_.depth_ > kMaxFormulaNesting)
+                t_.fail(QString("it is nested too deeply (more than %1 levels of parentheses or Not)").arg(kMaxFormulaNesting));
+        }
+        ~Nesting() { --t_.depth_; }
+        Translator& t_;
+    };
+
     QString factor()
     {
-        if (word("not")) { next(); return "(NOT " + factor() + ")"; }
+        if (word("not")) {
+            const Nesting level(*this);
+            next();
+            return "(NOT " + factor() + ")";
+        }
         if (tok_.type == Token::Open) {
+            const Nesting level(*this);
             next();
             QString s = expr();
             if (tok_.type != Token::Close) fail("a ( has no closing )");
@@ -185,6 +201,7 @@ private:
     QString f_;
     const FieldResolver& resolve_;
     int pos_ = 0;
+    int depth_ = 0;
     Token tok_;
     QVariantList params_;
 };

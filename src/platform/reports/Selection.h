@@ -27,7 +27,13 @@ struct SqlCondition {
 // and its kind, or throws ReportError(BadFormula) for a field the report does not read.
 using FieldResolver = std::function<QString(const QString& table, const QString& column, data::Kind* kind)>;
 
-// Throws ReportError(BadFormula) for a malformed formula.
+// How deeply parentheses and Not may nest. Far past any formula a person
+// writes, and far short of what would exhaust the stack of the recursive
+// translation.
+constexpr int kMaxFormulaNesting = 100;
+
+// Throws ReportError(BadFormula) for a malformed formula, or one nested
+// deeper than kMaxFormulaNesting.
 SqlCondition translateSelection(const QString& formula, const FieldResolver& resolve);
 
 // A text value written as a formula literal: O'Brien -> 'O''Brien'.
