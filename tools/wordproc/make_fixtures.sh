@@ -12,4 +12,5 @@ python3 "$here/docgen.py" fixtures "$work"
 soffice --headless --convert-to doc --outdir "$work" "$work"/*.fodt >/dev/null
 cp "$work"/*.doc "$out"/
 python3 "$here/wp5writer.py" fixtures "$out"
+python3 "$here/wp6writer.py" fixtures "$out"
 ls -l "$out"

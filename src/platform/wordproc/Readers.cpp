@@ -1,5 +1,6 @@
 // Format detection and the isolated reader process.
 #include "platform/wordproc/Readers.h"
+#include "platform/wordproc/WordPerfectStructure.h"
 
 #include <librevenge-stream/librevenge-stream.h>
 #include <libwpd/libwpd.h>
@@ -35,26 +36,35 @@ FileFormat detectFormat(const QString &path)
     if (f.size() == 0)
         throw DocumentError(QStringLiteral("The file is empty."));
     const QByteArray head = f.read(8);
-    f.close();
     static const char ole[8] = {'\xD0', '\xCF', '\x11', '\xE0', '\xA1', '\xB1', '\x1A', '\xE1'};
     if (head.size() == 8 && std::memcmp(head.constData(), ole, 8) == 0)
         return FileFormat::Word;
+    // A file with the WordPerfect header is one, or a damaged one, which the
+    // reader then describes (cut short, damaged, not a document).
+    if (hasWordPerfectHeader(head))
+        return FileFormat::WordPerfect;
     const QByteArray encoded = QFile::encodeName(path);
     librevenge::RVNGFileStream input(encoded.constData());
     const libwpd::WPDConfidence c = libwpd::WPDocument::isFileFormatSupported(&input);
-    if (c != libwpd::WPD_CONFIDENCE_NONE)
-        return FileFormat::WordPerfect;
-    return FileFormat::Unknown;
+    if (c == libwpd::WPD_CONFIDENCE_NONE)
+        return FileFormat::Unknown;
+    // Without the header the library's guess is a loose one (any byte from
+    // 0x80 to 0xBF alone passes for a document): the file must look like one.
+    f.seek(0);
+    if (checkWordPerfectStructure(f.readAll()) == WordPerfectFault::NotWordPerfect)
+        return FileFormat::Unknown;
+    return FileFormat::WordPerfect;
 }
 
 namespace {
 
-// The reader runs in a worker process, forked once and reused: forking per
-// document would cost more than the reading. The worker answers one request
-// at a time over a socket pair. When it crashes (a damaged file) or takes too
-// long, it is killed and that one document gets an error; the next request
-// starts a fresh worker. It is also replaced every so many documents, so
-// whatever a reader library leaks cannot pile up.
+// The reader runs in a worker process, forked once and reused for documents
+// that read well: forking per document would cost more than the reading. The
+// worker answers one request at a time over a socket pair. When it crashes (a
+// damaged file), takes too long or refuses a document, it is replaced, and
+// the next request starts a fresh worker (see readDocument()). It is also
+// replaced every so many documents, so whatever a reader library leaks
+// cannot pile up.
 constexpr int kDocumentsPerWorker = 500;
 
 bool writeAll(int fd, const char *data, size_t size)
@@ -149,6 +159,12 @@ bool sendMessage(int fd, char kind, const QByteArray &payload)
 class Worker {
 public:
     ~Worker() { stop(false); }
+
+    // Whether the next request is the first document of a worker.
+    bool isFresh() const { return m_pid <= 0 || m_served == 0 || m_served >= kDocumentsPerWorker; }
+
+    // Ends the worker; the next request starts another.
+    void replace() { stop(true); }
 
     // Returns the answer ('M' or 'E' and payload); throws DocumentError when
     // the worker died or timed out on this document.
@@ -313,22 +329,53 @@ void readAhead(const QString &path)
     worker().readAhead(format == FileFormat::Word ? 'W' : 'P', path.toUtf8());
 }
 
-DocumentModel readDocument(const QString &path, int timeoutMs)
+namespace {
+
+// One reading of a document by the worker, as a model or the reason it was
+// refused or failed.
+DocumentModel readInWorker(Worker &w, char kind, const QByteArray &path, int timeoutMs)
 {
-    const FileFormat format = detectFormat(path);
-    if (format == FileFormat::Unknown)
-        throw DocumentError(QStringLiteral("The file is neither a Word 97-2003 nor a WordPerfect document."));
-    std::pair<char, QByteArray> answer;
-    {
-        const std::lock_guard<std::mutex> lock(g_workerLock);
-        answer = worker().request(format == FileFormat::Word ? 'W' : 'P', path.toUtf8(), timeoutMs);
-    }
+    const std::pair<char, QByteArray> answer = w.request(kind, path, timeoutMs);
     if (answer.first == 'E')
         throw DocumentError(QString::fromUtf8(answer.second));
     DocumentModel model;
     if (answer.first != 'M' || !DocumentModel::deserialize(answer.second, model))
         throw DocumentError(QStringLiteral("The document is damaged and cannot be read."));
     return model;
+}
+
+} // namespace
+
+DocumentModel readDocument(const QString &path, int timeoutMs)
+{
+    const FileFormat format = detectFormat(path);
+    if (format == FileFormat::Unknown)
+        throw DocumentError(QStringLiteral("The file is neither a Word 97-2003 nor a WordPerfect document."));
+    const char kind = format == FileFormat::Word ? 'W' : 'P';
+    const QByteArray encoded = path.toUtf8();
+    const std::lock_guard<std::mutex> lock(g_workerLock);
+    Worker &w = worker();
+    // A damaged file can leave the reader libraries' state (and memory) other
+    // than it was, and the Word library has been seen to read a damaged file
+    // differently after another document: the worker is replaced after every
+    // document it refuses or fails on, and a refusal by a worker that had
+    // read documents before is checked by a fresh one, whose verdict stands.
+    // So a refusal never depends on what was read before, and what follows a
+    // refusal is read as if nothing had gone before.
+    const bool fresh = w.isFresh();
+    try {
+        return readInWorker(w, kind, encoded, timeoutMs);
+    } catch (const DocumentError &) {
+        w.replace();
+        if (fresh)
+            throw;
+    }
+    try {
+        return readInWorker(w, kind, encoded, timeoutMs);
+    } catch (const DocumentError &) {
+        w.replace();
+        throw;
+    }
 }
 
 } // namespace wordproc

@@ -6,6 +6,7 @@
 // Tab stops arrive relative to the paragraph's left indent; the model keeps
 // them relative to the text area, as Word does.
 #include "platform/wordproc/Readers.h"
+#include "platform/wordproc/WordPerfectStructure.h"
 
 #include <librevenge-stream/librevenge-stream.h>
 #include <librevenge/librevenge.h>
@@ -429,22 +430,18 @@ DocumentModel readWordPerfectFile(const QString &path)
     QFile probe(path);
     if (!probe.exists())
         throw DocumentError(QStringLiteral("The file does not exist."));
-    if (probe.size() == 0)
+    if (!probe.open(QIODevice::ReadOnly))
+        throw DocumentError(QStringLiteral("The file cannot be opened."));
+    const QByteArray bytes = probe.readAll();
+    probe.close();
+    if (bytes.isEmpty())
         throw DocumentError(QStringLiteral("The file is empty."));
-    // A WordPerfect 5 or later file says at which offset its text starts. A
-    // copy cut off before that point has lost all of its text, and the
-    // library reads it as an empty document: refuse it rather than bill it
-    // as a blank page.
-    if (probe.open(QIODevice::ReadOnly)) {
-        const QByteArray head = probe.read(8);
-        probe.close();
-        if (head.size() == 8 && head.startsWith("\xFFWPC")) {
-            const quint32 textStart = quint8(head[4]) | (quint32(quint8(head[5])) << 8)
-                                      | (quint32(quint8(head[6])) << 16) | (quint32(quint8(head[7])) << 24);
-            if (qint64(textStart) > probe.size())
-                throw DocumentError(QStringLiteral("The WordPerfect document is damaged or cut short."));
-        }
-    }
+    // The library reads a copy cut off in its text as the shorter document it
+    // then is, and a stray byte as an empty document: check the file's own
+    // structure first.
+    const WordPerfectFault fault = checkWordPerfectStructure(bytes);
+    if (fault != WordPerfectFault::None)
+        throw DocumentError(describe(fault));
     const QByteArray encoded = QFile::encodeName(path);
     librevenge::RVNGFileStream input(encoded.constData());
     const libwpd::WPDConfidence confidence = libwpd::WPDocument::isFileFormatSupported(&input);

@@ -1,0 +1,232 @@
+// WordPerfect file structure checks (see WordPerfectStructure.h).
+#include "platform/wordproc/WordPerfectStructure.h"
+
+#include <cstring>
+
+namespace wordproc {
+
+namespace {
+
+constexpr qint64 kHeaderSize = 16;
+constexpr quint8 kMajorVersion5 = 0;       // WordPerfect 5.0 and 5.1
+constexpr quint8 kMajorVersion6 = 2;       // WordPerfect 6 and later, which share the format
+
+class Bytes {
+public:
+    explicit Bytes(const QByteArray &b) : m_b(b) {}
+    qint64 size() const { return m_b.size(); }
+    bool has(qint64 at, qint64 n) const { return at >= 0 && n >= 0 && at <= size() && n <= size() - at; }
+    quint8 u8(qint64 at) const { return quint8(m_b[qsizetype(at)]); }
+    quint16 u16(qint64 at) const { return quint16(u8(at) | (u8(at + 1) << 8)); }
+    quint32 u32(qint64 at) const { return quint32(u16(at)) | (quint32(u16(at + 2)) << 16); }
+
+private:
+    const QByteArray &m_b;
+};
+
+// A packet or index area [at, at + length) that the file does not hold.
+bool pastEnd(const Bytes &b, qint64 at, qint64 length)
+{
+    return length > 0 && !b.has(at, length);
+}
+
+// 5.x: a chain of index blocks from the end of the header, each a 10-byte
+// head (0xFFFB, number of entries counting the head, block size, offset of
+// the next block) and entries of packet type, length and offset.
+bool wp5IndexPastEnd(const Bytes &b)
+{
+    qint64 at = kHeaderSize;
+    for (int blocks = 0; blocks < 4096; ++blocks) {
+        if (!b.has(at, 10))
+            return true;
+        if (b.u16(at) != 0xFFFB)
+            return false;           // not an index the library would follow either
+        const qint64 entries = b.u16(at + 2);
+        if (entries > 0 && !b.has(at, entries * 10))
+            return true;
+        for (qint64 i = 1; i < entries; ++i) {
+            const qint64 e = at + i * 10;
+            if (pastEnd(b, b.u32(e + 6), b.u32(e + 2)))
+                return true;
+        }
+        const qint64 next = b.u32(at + 6);
+        if (next <= at)
+            return false;           // the last block (0), or a loop
+        at = next;
+    }
+    return false;
+}
+
+// 6.x: one index area at the offset the header gives, a 14-byte head with
+// the number of entries (counting the head), then 14-byte entries whose data
+// length and offset are at 6 and 10.
+bool wp6IndexPastEnd(const Bytes &b)
+{
+    const qint64 at = b.u16(14);
+    if (at < kHeaderSize)
+        return false;
+    if (!b.has(at, 14))
+        return true;
+    const qint64 entries = b.u16(at + 2);
+    if (entries > 0 && !b.has(at, entries * 14))
+        return true;
+    for (qint64 i = 1; i < entries; ++i) {
+        const qint64 e = at + i * 14;
+        if (pastEnd(b, b.u32(e + 10), b.u32(e + 6)))
+            return true;
+    }
+    return false;
+}
+
+struct TextWalk {
+    bool cutShort = false;          // the last function reaches past the end of the file
+    bool endsWithHardBreak = false; // the last function ends a paragraph or a page (6.x)
+};
+
+// 5.x text: characters and one-byte functions below 0xC0; fixed-length
+// functions 0xC0-0xCF ending with their own code; variable-length groups
+// 0xD0-0xFE: code, subgroup, a length n, n bytes ending with the code.
+TextWalk walkWp5Text(const Bytes &b, qint64 at)
+{
+    static const int fixed[16] = {4, 9, 11, 3, 3, 5, 6, 7, 4, 5, 6, 6, 8, 10, 10, 12};
+    TextWalk w;
+    while (at < b.size()) {
+        const quint8 c = b.u8(at);
+        qint64 length = 1;
+        if (c >= 0xC0 && c <= 0xCF) {
+            length = fixed[c - 0xC0];
+        } else if (c >= 0xD0 && c <= 0xFE) {
+            if (!b.has(at, 4))
+                return {true, false};
+            length = 4 + qint64(b.u16(at + 2));
+        }
+        if (!b.has(at, length))
+            return {true, false};
+        if (length > 1 && b.u8(at + length - 1) != c)
+            length = 1;             // not a function after all: the library reads on from the next byte
+        at += length;
+    }
+    return w;
+}
+
+// 6.x text: characters below 0x80; one-byte functions 0x80-0xCF;
+// variable-length groups 0xD0-0xEF whose size (at 2) counts the whole group,
+// which ends with the size again and the code; fixed-length functions
+// 0xF0-0xFE ending with their own code.
+TextWalk walkWp6Text(const Bytes &b, qint64 at)
+{
+    static const int fixed[15] = {4, 5, 3, 3, 3, 3, 4, 4, 4, 5, 5, 6, 6, 8, 8};
+    TextWalk w;
+    while (at < b.size()) {
+        const quint8 c = b.u8(at);
+        qint64 length = 1;
+        bool consistent = true;
+        if (c >= 0xD0 && c <= 0xEF) {
+            if (!b.has(at, 4))
+                return {true, false};
+            length = b.u16(at + 2);
+            if (length < 6) {
+                consistent = false;
+            } else {
+                if (!b.has(at, length))
+                    return {true, false};
+                consistent = b.u16(at + length - 3) == length && b.u8(at + length - 1) == c;
+            }
+        } else if (c >= 0xF0 && c <= 0xFE) {
+            length = fixed[c - 0xF0];
+            if (!b.has(at, length))
+                return {true, false};
+            consistent = b.u8(at + length - 1) == c;
+        }
+        if (!consistent)
+            length = 1;
+        // Hard returns and page or column ends, plain or deletable, as
+        // one-byte functions or in the end-of-line group.
+        const bool hardByte = c == 0x87 || (c >= 0xB4 && c <= 0xB9) || (c >= 0xC7 && c <= 0xCC);
+        const bool hardGroup = c == 0xD0 && length > 1 && ((b.u8(at + 1) >= 0x04 && b.u8(at + 1) <= 0x09)
+                                                           || (b.u8(at + 1) >= 0x17 && b.u8(at + 1) <= 0x1C));
+        w.endsWithHardBreak = (length == 1 && hardByte) || hardGroup;
+        at += length;
+    }
+    return w;
+}
+
+WordPerfectFault checkHeadered(const Bytes &b)
+{
+    if (b.size() < kHeaderSize)
+        return WordPerfectFault::CutShort;
+    const qint64 textStart = b.u32(4);
+    if (textStart > b.size())
+        return WordPerfectFault::CutShort;
+    if (textStart < kHeaderSize)
+        return WordPerfectFault::Damaged;
+    const quint8 major = b.u8(10);
+    const bool encrypted = b.u16(12) != 0;
+    if (major == kMajorVersion5) {
+        if (wp5IndexPastEnd(b))
+            return WordPerfectFault::CutShort;
+        if (!encrypted && walkWp5Text(b, textStart).cutShort)
+            return WordPerfectFault::CutShort;
+    } else if (major == kMajorVersion6) {
+        if (wp6IndexPastEnd(b))
+            return WordPerfectFault::CutShort;
+        if (encrypted)
+            return WordPerfectFault::None;
+        const TextWalk w = walkWp6Text(b, textStart);
+        if (w.cutShort)
+            return WordPerfectFault::CutShort;
+        // The recorded length. Some writers record more than they write
+        // (one public sample is 321 bytes short of it and complete): a file
+        // short of it is trusted only when its text ends a paragraph.
+        if (b.has(20, 4) && qint64(b.u32(20)) > b.size() && !w.endsWithHardBreak)
+            return WordPerfectFault::CutShort;
+    }
+    return WordPerfectFault::None;
+}
+
+// WordPerfect 4.2 and Macintosh 1.x files have no header. The library's own
+// test for them passes any run of bytes below 0xC0 (a single 0xB6 among
+// them); a real document holds at least one multi-byte function (its
+// formatting) and some text.
+WordPerfectFault checkHeaderless(const Bytes &b)
+{
+    if (b.size() >= 4 && b.u32(0) == 0x6161FFFEu)
+        return WordPerfectFault::None;      // the encrypted form; the library says so
+    bool function = false, text = false;
+    for (qint64 i = 0; i < b.size() && !(function && text); ++i) {
+        const quint8 c = b.u8(i);
+        function = function || (c >= 0xC0 && c < 0xFF);
+        text = text || (c > 0x20 && c < 0x7F);
+    }
+    return function && text ? WordPerfectFault::None : WordPerfectFault::NotWordPerfect;
+}
+
+} // namespace
+
+bool hasWordPerfectHeader(const QByteArray &bytes)
+{
+    return bytes.size() >= 4 && std::memcmp(bytes.constData(), "\xFFWPC", 4) == 0;
+}
+
+WordPerfectFault checkWordPerfectStructure(const QByteArray &bytes)
+{
+    const Bytes b(bytes);
+    return hasWordPerfectHeader(bytes) ? checkHeadered(b) : checkHeaderless(b);
+}
+
+QString describe(WordPerfectFault fault)
+{
+    switch (fault) {
+    case WordPerfectFault::None:
+        return QString();
+    case WordPerfectFault::NotWordPerfect:
+        return QStringLiteral("The file is not a WordPerfect document.");
+    case WordPerfectFault::Damaged:
+        return QStringLiteral("The WordPerfect document is damaged: its header does not describe a document.");
+    case WordPerfectFault::CutShort:
+        break;
+    }
+    return QStringLiteral("The WordPerfect document is cut short: the file ends before its text does.");
+}
+
+} // namespace wordproc

@@ -1,0 +1,188 @@
+// Damaged documents are refused with a message for that document, and every
+// document's result is its own, whatever was read before it. A client is
+// billed from what a document reads as.
+#include "platform/wordproc/Document.h"
+#include "platform/wordproc/Readers.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <map>
+#include <random>
+
+using namespace wordproc;
+
+namespace {
+
+const QString kFixtures = QStringLiteral(DICTALYNE_FIXTURES_DIR "/wordproc/");
+
+QByteArray fixture(const QString &name)
+{
+    QFile f(kFixtures + name);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name.toStdString();
+    return f.readAll();
+}
+
+QString write(const QTemporaryDir &dir, const QString &name, const QByteArray &bytes)
+{
+    const QString path = dir.filePath(name);
+    QFile out(path);
+    EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(bytes);
+    return path;
+}
+
+quint32 textStart(const QByteArray &wpd)
+{
+    return quint8(wpd[4]) | (quint32(quint8(wpd[5])) << 8) | (quint32(quint8(wpd[6])) << 16)
+           | (quint32(quint8(wpd[7])) << 24);
+}
+
+// What a reading gives, as compared between readings: the counts, or the message.
+QString result(const QString &path, int timeoutMs = 2000)
+{
+    try {
+        const Document d = Document::open(path, timeoutMs);
+        return QStringLiteral("ok %1 lines %2 words %3 characters")
+            .arg(d.statistics(Statistic::Lines, true))
+            .arg(d.statistics(Statistic::Words, false))
+            .arg(d.statistics(Statistic::Characters, false));
+    } catch (const DocumentError &e) {
+        return e.message();
+    }
+}
+
+bool saysCutShort(const QString &r) { return r.contains(QLatin1String("cut short")); }
+
+TEST(DamagedDocuments, AWordPerfect6FileCutAnywhereIsRefusedUnlessItEndsAParagraph)
+{
+    QTemporaryDir dir;
+    const QByteArray whole = fixture(QStringLiteral("wp6_paragraphs.wpd"));
+    const qsizetype text = qsizetype(textStart(whole));
+    ASSERT_GT(whole.size(), text + 40);
+    EXPECT_TRUE(result(write(dir, QStringLiteral("whole.wpd"), whole)).startsWith(QLatin1String("ok")));
+    int readShorter = 0;
+    // Every third byte, and each side of every hard return.
+    for (qsizetype n = 4; n < whole.size(); ++n) {
+        if (n % 3 != 0 && quint8(whole[n - 1]) != 0xCC && quint8(whole[n]) != 0xCC)
+            continue;
+        const QString r = result(write(dir, QStringLiteral("cut%1.wpd").arg(n), whole.left(n)));
+        SCOPED_TRACE(n);
+        // Cut just after a hard return, the text that is left is whole
+        // paragraphs: such a file is read (see the next test for why).
+        if (n > text && quint8(whole[n - 1]) == 0xCC) {
+            EXPECT_TRUE(r.startsWith(QLatin1String("ok"))) << r.toStdString();
+            ++readShorter;
+        } else {
+            EXPECT_TRUE(saysCutShort(r)) << r.toStdString();
+        }
+    }
+    EXPECT_EQ(readShorter, 3);      // after each of the first three paragraphs
+}
+
+TEST(DamagedDocuments, AWordPerfect6FileShortOfItsRecordedLengthButEndingAParagraphIsRead)
+{
+    // Public samples exist whose header records more bytes than the file
+    // holds and whose text is complete; they read as they are.
+    QTemporaryDir dir;
+    QByteArray bytes = fixture(QStringLiteral("wp6_paragraphs.wpd"));
+    const QString sound = result(write(dir, QStringLiteral("sound.wpd"), bytes));
+    const quint32 recorded = quint32(bytes.size()) + 321;
+    for (int i = 0; i < 4; ++i)
+        bytes[20 + i] = char((recorded >> (8 * i)) & 0xFF);
+    EXPECT_EQ(result(write(dir, QStringLiteral("longer.wpd"), bytes)), sound);
+    bytes.chop(1);                                      // and without its last hard return
+    EXPECT_TRUE(saysCutShort(result(write(dir, QStringLiteral("cut.wpd"), bytes))));
+}
+
+TEST(DamagedDocuments, AWordPerfect5FileCutBeforeItsTextOrInsideAFunctionIsRefused)
+{
+    QTemporaryDir dir;
+    for (const char *name : {"wp_features.wpd", "wp_mono_fit.wpd", "wp_underline.wpd"}) {
+        SCOPED_TRACE(name);
+        const QByteArray whole = fixture(QLatin1String(name));
+        const qsizetype text = qsizetype(textStart(whole));
+        // In the header, the index, its packets, or just short of the text.
+        for (qsizetype n = 4; n < text; n += n < text - 8 ? 7 : 1)
+            EXPECT_TRUE(saysCutShort(result(write(dir, QStringLiteral("p%1").arg(n), whole.left(n))))) << n;
+    }
+    // Inside the text's attribute, note and table functions.
+    const QByteArray features = fixture(QStringLiteral("wp_features.wpd"));
+    const qsizetype text = qsizetype(textStart(features));
+    struct Function { QByteArray code; qsizetype length; };
+    int cuts = 0;
+    for (const Function &f : {Function{QByteArray("\xC3\x0C"), 3}, Function{QByteArray("\xC4\x0C"), 3},
+                              Function{QByteArray("\xD6\x00", 2), 30}, Function{QByteArray("\xD2\x0B"), 40},
+                              Function{QByteArray("\xDC\x01"), 8}}) {
+        const qsizetype at = features.indexOf(f.code, text);
+        ASSERT_GT(at, 0) << f.code.toHex().toStdString();
+        for (const qsizetype n : {at + 1, at + 2, at + f.length - 1}) {
+            EXPECT_TRUE(saysCutShort(result(write(dir, QStringLiteral("f%1").arg(n), features.left(n))))) << n;
+            ++cuts;
+        }
+    }
+    EXPECT_EQ(cuts, 15);
+}
+
+TEST(DamagedDocuments, StrayBytesAndImpossibleHeadersAreNotReadAsWordPerfect)
+{
+    QTemporaryDir dir;
+    for (const char byte : {'\xB6', '\x83', '\xA2', '\xBF', '\x0A'}) {
+        const QString path = write(dir, QStringLiteral("one%1.wpd").arg(quint8(byte)), QByteArray(1, byte));
+        EXPECT_THROW(Document::open(path), DocumentError) << quint8(byte);
+        EXPECT_THROW(readWordPerfectFile(path), DocumentError) << quint8(byte);
+    }
+    // Text with a byte of a single-byte function in it, and no formatting.
+    EXPECT_THROW(Document::open(write(dir, QStringLiteral("text.wpd"), QByteArray("Dear Sir\x92s\r\n"))), DocumentError);
+    // A header that puts the text inside itself.
+    QByteArray header = fixture(QStringLiteral("wp_features.wpd"));
+    header[4] = char(8);
+    header[5] = header[6] = header[7] = char(0);
+    const QString r = result(write(dir, QStringLiteral("header.wpd"), header));
+    EXPECT_TRUE(r.contains(QLatin1String("damaged"))) << r.toStdString();
+}
+
+TEST(DamagedDocuments, EachDocumentReadsTheSameWhateverWasReadBeforeIt)
+{
+    QTemporaryDir dir;
+    QStringList files;
+    // The Word library crashes on this one in a fresh reader, and loops on it
+    // after reading blank_paragraphs.doc.
+    files << kFixtures + QStringLiteral("damaged/flipped_bytes.doc")
+          << kFixtures + QStringLiteral("blank_paragraphs.doc")
+          << kFixtures + QStringLiteral("notes.doc")
+          << kFixtures + QStringLiteral("wp6_paragraphs.wpd");
+    files << write(dir, QStringLiteral("one.wpd"), QByteArray(1, '\xB6'));
+    files << write(dir, QStringLiteral("cut.wpd"), fixture(QStringLiteral("wp6_paragraphs.wpd")).left(70));
+    std::mt19937 rng(15);
+    const QByteArray table = fixture(QStringLiteral("table.doc"));
+    for (int i = 0; i < 4; ++i) {
+        QByteArray bytes = table;
+        for (int k = 0; k < 8; ++k)
+            bytes[std::uniform_int_distribution<int>(0, int(bytes.size()) - 1)(rng)] = char(rng());
+        files << write(dir, QStringLiteral("flipped%1.doc").arg(i), bytes);
+    }
+
+    std::map<QString, QString> alone;
+    for (const QString &f : files)
+        alone[f] = result(f);
+    EXPECT_FALSE(alone[files[0]].startsWith(QLatin1String("ok")));
+    EXPECT_TRUE(alone[files[1]].startsWith(QLatin1String("ok")));
+
+    std::vector<QStringList> orders;
+    orders.push_back({files[1], files[0]});             // the sound document first
+    orders.push_back(files);
+    for (int i = 0; i < 2; ++i) {
+        QStringList shuffled = files;
+        std::shuffle(shuffled.begin(), shuffled.end(), rng);
+        orders.push_back(shuffled);
+    }
+    for (const QStringList &order : orders)
+        for (const QString &f : order)
+            EXPECT_EQ(result(f), alone[f]) << f.toStdString() << " in order " << order.join(' ').toStdString();
+}
+
+} // namespace
