@@ -24,31 +24,41 @@ private:
     const QByteArray &m_b;
 };
 
-// A packet or index area [at, at + length) that the file does not hold.
-bool pastEnd(const Bytes &b, qint64 at, qint64 length)
+// An index block at `at`: a head of `size` bytes whose u16 at 2 counts the
+// entries (the head among them), then entries of the same size, each giving
+// a packet's length and offset at the places named. Whether the block or a
+// packet it names reaches past the end of the file.
+struct IndexLayout {
+    qint64 size, lengthAt, offsetAt;
+};
+
+bool indexBlockPastEnd(const Bytes &b, qint64 at, const IndexLayout &l)
 {
-    return length > 0 && !b.has(at, length);
+    if (!b.has(at, l.size))
+        return true;
+    const qint64 entries = b.u16(at + 2);
+    if (entries > 0 && !b.has(at, entries * l.size))
+        return true;
+    for (qint64 i = 1; i < entries; ++i) {
+        const qint64 e = at + i * l.size;
+        const qint64 length = b.u32(e + l.lengthAt);
+        if (length > 0 && !b.has(b.u32(e + l.offsetAt), length))
+            return true;
+    }
+    return false;
 }
 
 // 5.x: a chain of index blocks from the end of the header, each a 10-byte
-// head (0xFFFB, number of entries counting the head, block size, offset of
-// the next block) and entries of packet type, length and offset.
+// head (0xFFFB, number of entries, block size, offset of the next block) and
+// 10-byte entries of packet type, length and offset.
 bool wp5IndexPastEnd(const Bytes &b)
 {
     qint64 at = kHeaderSize;
     for (int blocks = 0; blocks < 4096; ++blocks) {
-        if (!b.has(at, 10))
-            return true;
-        if (b.u16(at) != 0xFFFB)
+        if (b.has(at, 2) && b.u16(at) != 0xFFFB)
             return false;           // not an index the library would follow either
-        const qint64 entries = b.u16(at + 2);
-        if (entries > 0 && !b.has(at, entries * 10))
+        if (indexBlockPastEnd(b, at, {10, 2, 6}))
             return true;
-        for (qint64 i = 1; i < entries; ++i) {
-            const qint64 e = at + i * 10;
-            if (pastEnd(b, b.u32(e + 6), b.u32(e + 2)))
-                return true;
-        }
         const qint64 next = b.u32(at + 6);
         if (next <= at)
             return false;           // the last block (0), or a loop
@@ -57,25 +67,12 @@ bool wp5IndexPastEnd(const Bytes &b)
     return false;
 }
 
-// 6.x: one index area at the offset the header gives, a 14-byte head with
-// the number of entries (counting the head), then 14-byte entries whose data
-// length and offset are at 6 and 10.
+// 6.x: one index area at the offset the header gives (at 14), 14-byte head
+// and entries whose data length and offset are at 6 and 10.
 bool wp6IndexPastEnd(const Bytes &b)
 {
     const qint64 at = b.u16(14);
-    if (at < kHeaderSize)
-        return false;
-    if (!b.has(at, 14))
-        return true;
-    const qint64 entries = b.u16(at + 2);
-    if (entries > 0 && !b.has(at, entries * 14))
-        return true;
-    for (qint64 i = 1; i < entries; ++i) {
-        const qint64 e = at + i * 14;
-        if (pastEnd(b, b.u32(e + 10), b.u32(e + 6)))
-            return true;
-    }
-    return false;
+    return at >= kHeaderSize && indexBlockPastEnd(b, at, {14, 6, 10});
 }
 
 struct TextWalk {
