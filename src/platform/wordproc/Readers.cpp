@@ -360,8 +360,12 @@ DocumentModel readDocument(const QString &path, int timeoutMs)
     // differently after another document: the worker is replaced after every
     // document it refuses or fails on, and a refusal by a worker that had
     // read documents before is checked by a fresh one, whose verdict stands.
-    // So a refusal never depends on what was read before, and what follows a
-    // refusal is read as if nothing had gone before.
+    // So the message for a refused document is the one it gets alone, and
+    // what follows a refusal is read as if nothing had gone before. (Not
+    // caught here: a damaged file that the Word library reads without an
+    // error after other documents, though it refuses it alone. Reading every
+    // document in a process of its own would catch it, at several times the
+    // cost of the reading.)
     const bool fresh = w.isFresh();
     try {
         return readInWorker(w, kind, encoded, timeoutMs);

@@ -12,8 +12,8 @@
 // damaged or unsupported file gives a DocumentError with a message for that
 // one document; the caller never gets a partial or another document's model.
 // A refusal is always a fresh worker's verdict, and the worker is replaced
-// after it, so a damaged file's result does not depend on what was read
-// before it, nor the next document's on it.
+// after it, so a refused file's message does not depend on what was read
+// before it, nor the next document's result on it.
 //
 // A WordPerfect file is checked against its own header, index and text
 // before the library reads it (WordPerfectStructure.h): a copy cut short is
