@@ -2,6 +2,7 @@
 
 #include "app/MainMDI.h"
 #include "clients/ClientScreens.h"
+#include "expenditures/GridExpenditures.h"
 #include "grids/GridScreens.h"
 #include "invoices/InvoiceScreens.h"
 
@@ -17,6 +18,7 @@ void registerProgramScreens(MainMDI& mdi)
     clients::registerClientScreens(mdi);     // frmMainScreen
     invoices::registerInvoiceScreens(mdi);   // frmInvoice, frmInvoiceArchive
     grids::registerGridScreens(mdi);         // GridClients, GridPayment
+    expenditures::registerExpenditureLists(mdi);   // GridExpenditures, GridExpendituresArch
     Q_UNUSED(mdi);
 }
 

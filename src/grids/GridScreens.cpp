@@ -11,6 +11,13 @@
 
 namespace grids {
 
+std::unique_ptr<ListServices> programListServices(app::MainMDI& m)
+{
+    output::OutputServices& output = output::servicesFor(m);
+    auto* runner = m.findChild<reports::ReportRunner*>(QString(), Qt::FindDirectChildrenOnly);
+    return std::make_unique<ProgramListServices>(m.state(), runner, &output);
+}
+
 namespace {
 
 // A list screen's printouts go through the main window's one report runner,

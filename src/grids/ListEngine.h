@@ -104,6 +104,16 @@ public:
     };
     DeleteResult onMarked(const MarkedCommand& c);
     int deletedCount() const { return deleted_; }
+    // A screen's own command on the ticked rows (a delete with balance
+    // corrections, an archive move) has run: the list starts at its first
+    // row, and the ticks this workstation still holds (rows the command
+    // skipped) are cleared on closing.
+    void ticksHandled(bool ownTicksLeft)
+    {
+        top_ = 0;
+        allMarked_ = false;
+        marksSet_ = ownTicksLeft;
+    }
 
     // The screen closes: this workstation's ticks go.
     void unload();

@@ -1,0 +1,162 @@
+#include "expenditures/GridExpenditures.h"
+
+#include "app/MainMDI.h"
+#include "app/ScreenNames.h"
+#include "expenditures/ExpenditureLists.h"
+#include "grids/GridScreens.h"
+
+#include <QApplication>
+#include <QPushButton>
+
+namespace expenditures {
+
+namespace {
+
+const char* kErrorTitle = "Dictalyne Error Message";
+
+QString reason(const RowReport& r)
+{
+    switch (r.outcome) {
+    case Outcome::AccountHeld:
+        return QString("its account '%1' is currently locked by Computer: %2.").arg(r.account, r.holder);
+    case Outcome::HeldByAnother:
+        return r.holder.isEmpty() ? QString("its tick was cleared by another workstation.")
+                                  : QString("it is currently locked by Computer: %1.").arg(r.holder);
+    case Outcome::RowGone:
+        return "it has been deleted by another user.";
+    case Outcome::DuplicateInArchive:
+    case Outcome::Failed:
+        return QString("the database refused the change (%1).").arg(r.holder);
+    default:
+        return "it is currently locked.";
+    }
+}
+
+} // namespace
+
+QString skippedRowsText(const QString& heading, const std::vector<RowReport>& skipped)
+{
+    QStringList lines{heading};
+    for (const RowReport& r : skipped) lines << QString("Record %1: %2").arg(r.index).arg(reason(r));
+    lines << "These rows keep their tick; try again when they are free.";
+    return lines.join('\n');
+}
+
+GridExpenditures::GridExpenditures(bool archived, app::AppState& state, grids::ListServices* services, QWidget* parent)
+    : ListBrowser(archived ? expendituresArchiveListDefinition() : expendituresListDefinition(), state, services,
+                  parent),
+      tables_(archived ? ExpenditureTables::archive() : ExpenditureTables::current())
+{
+    setObjectName(archived ? app::screens::GridExpendituresArch : app::screens::GridExpenditures);
+    cmdDelete->setToolTip("Delete Selected Records");
+    if (!archived) {
+        cmdArchive = new QPushButton("Archive", multiSelectFrame());
+        cmdArchive->setGeometry(2100 / 15, 300 / 15, 800 / 15, 450 / 15);
+        cmdArchive->setToolTip("Archive Selected Records");
+        cmdArchive->setAutoDefault(false);
+        connect(cmdArchive, &QPushButton::clicked, this, &GridExpenditures::cmdArchive_Click);
+    }
+    // The expenditure entry screens are not in the program yet: nothing to go to.
+    cmdGoTo->setEnabled(false);
+    cmdEntryForm->setEnabled(false);
+}
+
+QString GridExpenditures::altLetters() const { return ListBrowser::altLetters() + (cmdArchive ? "R" : ""); }
+
+bool GridExpenditures::altKey(QChar letter)
+{
+    if (cmdArchive && letter.toUpper() == QLatin1Char('R')) {
+        cmdArchive_Click();
+        return true;
+    }
+    // Go To and Entry Form stay disabled while there is no entry screen.
+    const QChar up = letter.toUpper();
+    if ((up == QLatin1Char('T') && !cmdGoTo->isEnabled()) || (up == QLatin1Char('G') && !cmdEntryForm->isEnabled()))
+        return true;
+    return ListBrowser::altKey(letter);
+}
+
+void GridExpenditures::onTicked(const Texts& t, const std::function<BatchResult(ExpenditurePosting&)>& command)
+{
+    ExpenditurePosting posting(state().gDatabase, state().identity, tables_);
+    std::vector<qint64> ticked;
+    try {
+        ticked = posting.markedRows();
+    } catch (const data::DbError&) {
+        // Without the ticked rows nothing is touched: never the list's rows in their place.
+        state().prompt->error(t.queryFailed, kErrorTitle);
+        return;
+    }
+    if (ticked.empty()) {
+        DoPartialSql();
+        state().prompt->info(t.noneTicked);
+        return;
+    }
+    if (!state().prompt->confirm(t.question, t.questionTitle)) {
+        DoPartialSql();
+        return;
+    }
+    BatchResult r;
+    {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        r = command(posting);
+        QApplication::restoreOverrideCursor();
+    }
+    const auto skipped = r.skipped();
+    engine().ticksHandled(!skipped.empty());
+    engine().rerun();
+    view().showQueryResult(false);
+    if (r.queryFailed) state().prompt->error(t.queryFailed, kErrorTitle);
+    else if (!skipped.empty()) state().prompt->info(skippedRowsText(t.skippedHeading, skipped));
+}
+
+void GridExpenditures::cmdDelete_Click()
+{
+    const Texts texts{"No Row has been selected for Deletion. To Delete a Row, click the Check Box next to the Row "
+                      "you wish to Delete.",
+                      "Are you sure you want to delete the selected record(s)?", "Dictalyne Record Deletion Check",
+                      "Unable to execute record deletion. Try again.",
+                      "These ticked records were not deleted:"};
+    onTicked(texts, [this](ExpenditurePosting& posting) {
+        // The balance question is asked once for the whole delete, and only
+        // where deletes move balances and there is an account to move.
+        bool correct = false;
+        if (tables_.movesBalances) {
+            bool anyAccount = false;
+            try {
+                anyAccount = state().gDatabase->scalar("SELECT 1 FROM Accounts LIMIT 1").isValid();
+            } catch (const data::DbError&) {
+            }
+            correct = anyAccount && state().prompt->confirm("Update Account Balances?", app::kTitle);
+        }
+        return posting.removeMarked(correct);
+    });
+}
+
+void GridExpenditures::cmdArchive_Click()
+{
+    if (!cmdArchive) return;
+    const Texts texts{"No Row has been selected for Archiving. To Archive a Row, click the Check Box next to the Row "
+                      "you wish to Archive.",
+                      "Are you sure you want to archive the selected record(s)?", "Dictalyne Record Archive Check",
+                      "An error has been encountered, please try again",
+                      "These ticked records were not archived:"};
+    onTicked(texts, [](ExpenditurePosting& posting) { return posting.archiveMarked(); });
+}
+
+void registerExpenditureLists(app::MainMDI& mdi)
+{
+    for (const bool archived : {false, true}) {
+        const grids::ListDefinition& def =
+            archived ? expendituresArchiveListDefinition() : expendituresListDefinition();
+        mdi.registerScreen(archived ? app::screens::GridExpendituresArch : app::screens::GridExpenditures,
+                           [archived](app::MainMDI& m) -> QWidget* {
+                               auto* g = new GridExpenditures(archived, m.state(), nullptr);
+                               g->adoptServices(grids::programListServices(m));
+                               return g;
+                           },
+                           def.window.prefix);
+    }
+}
+
+} // namespace expenditures

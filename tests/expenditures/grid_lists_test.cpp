@@ -1,0 +1,233 @@
+// The expenditures list and the archived expenditures list inside the main
+// window: opened from the menu, the delete of ticked rows with the balance
+// corrections, a row whose account another computer holds skipped and
+// reported, the archive move, and the archived list's delete that moves no
+// balance.
+#include "ExpenditureFixture.h"
+#include "../grids/GridFixtures.h"
+#include "app/MainMDI.h"
+#include "app/ScreenCatalogue.h"
+#include "app/frmWelcome.h"
+#include "expenditures/GridExpenditures.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+using namespace expenditures;
+using namespace expenditure_test;
+
+namespace {
+
+struct InTheMainWindow : TwoWorkstations {
+    app::MainMDI mdi{one->state};
+    app::ScriptedPrompt& prompt = *one->prompt;
+
+    void SetUp() override
+    {
+        app::registerProgramScreens(mdi);
+        ASSERT_TRUE(mdi.Load());
+        mdi.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&mdi));
+    }
+    data::Database& file() { return *one->state.gDatabase; }
+    GridExpenditures* openFromMenu(const char* command)
+    {
+        mdi.action(command)->trigger();
+        QTest::qWait(30);
+        auto* list = mdi.findChild<GridExpenditures*>();
+        return list;
+    }
+    // Ticks the row showing `index` as a user clicks its check box.
+    void tick(GridExpenditures* list, qint64 index)
+    {
+        for (int r = 1; r < list->gridRows(); ++r)
+            if (list->gridText(r, 1).trimmed() == QString::number(index)) {
+                list->MSFlexGrid1_Click(r, 0);
+                return;
+            }
+        ADD_FAILURE() << "row " << index << " is not on the page";
+    }
+    int rows(const QString& table) { return file().scalar("SELECT COUNT(*) FROM " + table).toInt(); }
+};
+
+} // namespace
+
+TEST_F(InTheMainWindow, BothCommandsAreEnabledOnTheMenuAndTheSelectionMenu)
+{
+    EXPECT_TRUE(mdi.action("mnuExpendituresGrid")->isEnabled());
+    EXPECT_TRUE(mdi.action("mnuExpendituresArchiveGrid")->isEnabled());
+    app::frmWelcome* w = mdi.selectionMenu();
+    w->Option2->setChecked(true);
+    w->Option5->setChecked(true);
+    EXPECT_TRUE(w->cmdExpenditures->isEnabled());
+    w->Option6->setChecked(true);
+    EXPECT_TRUE(w->cmdExpenditures->isEnabled());
+    w->cmdExpenditures->click();
+    QTest::qWait(30);
+    auto* list = mdi.findChild<GridExpenditures*>();
+    ASSERT_NE(list, nullptr);
+    EXPECT_TRUE(list->archived());
+    // The entry screens are not in the program yet.
+    EXPECT_FALSE(list->cmdGoTo->isEnabled());
+    EXPECT_FALSE(list->cmdEntryForm->isEnabled());
+}
+
+// The worked example: costs 10 and 5 on Checking 100 give 115, on a Credit
+// account of 50 give 35; No to the balance question moves nothing.
+TEST_F(InTheMainWindow, DeleteGivesEachCostBackToItsAccount)
+{
+    struct Case {
+        bool correct;
+        const char* checking;
+        const char* credit;
+    };
+    for (const Case& c : {Case{true, "115", "35"}, Case{false, "100", "50"}}) {
+        SCOPED_TRACE(c.correct ? "balances updated" : "balances left");
+        file().execute("DELETE FROM Accounts");
+        file().execute("DELETE FROM Expenditures");
+        addAccount(file(), "Checking", "Checking", cur("100"));
+        addAccount(file(), "Visa", "Credit", cur("50"));
+        const qint64 rows4[] = {addRow(file(), "Checking", cur("10")), addRow(file(), "Checking", cur("5")),
+                                addRow(file(), "Visa", cur("10")), addRow(file(), "Visa", cur("5"))};
+        const qint64 kept = addRow(file(), "Checking", cur("7"));
+        GridExpenditures* list = openFromMenu("mnuExpendituresGrid");
+        ASSERT_NE(list, nullptr);
+        ASSERT_FALSE(list->archived());
+        list->cmdRefGrid_Click();
+        EXPECT_EQ(list->Label8->text(), "5");
+        for (qint64 i : rows4) tick(list, i);
+
+        prompt.clear();
+        prompt.answers = {app::Answer::Yes, c.correct ? app::Answer::Yes : app::Answer::No};
+        list->cmdDelete->click();
+        EXPECT_EQ(prompt.texts(), QStringList({"Are you sure you want to delete the selected record(s)?",
+                                               "Update Account Balances?"}));
+        EXPECT_EQ(show(balance(file(), "Checking")), show(opt(c.checking)));
+        EXPECT_EQ(show(balance(file(), "Visa")), show(opt(c.credit)));
+        EXPECT_EQ(rows("Expenditures"), 1);
+        EXPECT_EQ(file().scalar("SELECT [Index] FROM Expenditures").toLongLong(), kept);
+        EXPECT_EQ(list->Label8->text(), "1");
+        list->cmdClose_Click();
+        QTest::qWait(30);
+    }
+}
+
+// A ticked row whose account another computer holds keeps its row and its
+// tick and is named to the user; a row ticked on the other workstation is
+// never deleted here; the rest go with their corrections.
+TEST_F(InTheMainWindow, RowOnAHeldAccountIsSkippedAndReported)
+{
+    addAccount(file(), "Checking", "Checking", cur("100"));
+    addAccount(file(), "Visa", "Credit", cur("50"));
+    const qint64 held = addRow(file(), "Checking", cur("10"));
+    const qint64 free = addRow(file(), "Visa", cur("5"));
+    const qint64 theirs = addRow(file(), "Visa", cur("20"));
+    GridExpenditures* list = openFromMenu("mnuExpendituresGrid");
+    ASSERT_NE(list, nullptr);
+    tick(list, held);
+    tick(list, free);
+    ASSERT_TRUE(two->state.locks().mark("Expenditures", theirs));
+    file().execute("UPDATE Accounts SET [Select] = 'BETA' WHERE Designation = 'Checking'");
+
+    prompt.clear();
+    prompt.answers = {app::Answer::Yes, app::Answer::Yes};
+    list->cmdDelete->click();
+    EXPECT_EQ(show(balance(file(), "Checking")), show(opt("100")));
+    EXPECT_EQ(show(balance(file(), "Visa")), show(opt("45")));
+    EXPECT_EQ(file().scalar("SELECT [Select] FROM Expenditures WHERE [Index] = ?", {held}).toString(), "x1111");
+    EXPECT_EQ(file().scalar("SELECT [Select] FROM Expenditures WHERE [Index] = ?", {theirs}).toString(), "x2222");
+    EXPECT_EQ(rows("Expenditures"), 2);
+    EXPECT_EQ(prompt.lastText(), QString("These ticked records were not deleted:\nRecord %1: its account 'Checking' is "
+                                         "currently locked by Computer: BETA.\nThese rows keep their tick; try again "
+                                         "when they are free.")
+                                     .arg(held));
+
+    // Closing clears the tick this workstation kept.
+    list->cmdClose_Click();
+    QTest::qWait(30);
+    EXPECT_TRUE(file().scalar("SELECT [Select] FROM Expenditures WHERE [Index] = ?", {held}).toString().isEmpty());
+}
+
+TEST_F(InTheMainWindow, AltRMovesTheTickedRowsToTheArchiveWithoutTouchingBalances)
+{
+    addAccount(file(), "Checking", "Checking", cur("100"));
+    const qint64 a = addRow(file(), "Checking", cur("10"), "Toner");
+    const qint64 b = addRow(file(), "Checking", cur("5"), "Ribbons");
+    addRow(file(), "Checking", cur("7"));
+    GridExpenditures* list = openFromMenu("mnuExpendituresGrid");
+    ASSERT_NE(list, nullptr);
+    tick(list, a);
+    tick(list, b);
+    prompt.clear();
+    prompt.answers = {app::Answer::Yes};
+    list->txtCaption->setFocus();
+    QTest::keyClick(list->txtCaption, Qt::Key_R, Qt::AltModifier);
+    EXPECT_EQ(prompt.texts(), QStringList({"Are you sure you want to archive the selected record(s)?"}));
+    EXPECT_EQ(rows("Expenditures"), 1);
+    EXPECT_EQ(file().scalar("SELECT group_concat(Description, ',') FROM (SELECT Description FROM ExpendituresArchive "
+                            "ORDER BY Description)").toString(), "Ribbons,Toner");
+    EXPECT_EQ(rows("ExpendituresArchive WHERE [Select] IS NULL"), 2);
+    EXPECT_EQ(show(balance(file(), "Checking")), show(opt("100")));
+    EXPECT_EQ(list->Label8->text(), "1");
+}
+
+// What the archived list does differently is configuration only.
+TEST_F(InTheMainWindow, TheArchivedListDeletesWithoutTouchingBalances)
+{
+    addAccount(file(), "Checking", "Checking", cur("100"));
+    const qint64 a = addRow(file(), "Checking", cur("10"), "Paper", "ExpendituresArchive");
+    addRow(file(), "Checking", cur("5"), "Paper", "ExpendituresArchive");
+    GridExpenditures* list = openFromMenu("mnuExpendituresArchiveGrid");
+    ASSERT_NE(list, nullptr);
+    EXPECT_TRUE(list->archived());
+    EXPECT_EQ(list->cmdArchive, nullptr);
+    EXPECT_EQ(list->windowTitle(), "Archived Expenditures");
+    EXPECT_EQ(list->Label8->text(), "2");
+    tick(list, a);
+    prompt.clear();
+    prompt.answers = {app::Answer::Yes};
+    QTest::keyClick(list->txtCaption, Qt::Key_D, Qt::AltModifier);
+    EXPECT_EQ(prompt.texts(), QStringList({"Are you sure you want to delete the selected record(s)?"}));
+    EXPECT_EQ(rows("ExpendituresArchive"), 1);
+    EXPECT_EQ(show(balance(file(), "Checking")), show(opt("100")));
+    // Alt+R is no command here.
+    prompt.clear();
+    QTest::keyClick(list->txtCaption, Qt::Key_R, Qt::AltModifier);
+    EXPECT_TRUE(prompt.texts().isEmpty());
+
+    QDir().mkpath("/tmp/dictalyne-shots");
+    list->grab().save("/tmp/dictalyne-shots/archived-expenditures.png");
+}
+
+// Printing the ticked rows: each list with its own layout and table.
+TEST_F(InTheMainWindow, PrintRunsEachListsLayoutForTheTickedRows)
+{
+    struct Case {
+        bool archived;
+        const char* table;
+        const char* layout;
+    };
+    for (const Case& c : {Case{false, "Expenditures", "Expenditure.rpt"},
+                          Case{true, "ExpendituresArchive", "ExpenditureArch.rpt"}}) {
+        SCOPED_TRACE(c.table);
+        gridtest::FakeServices services;
+        const qint64 idx = addRow(file(), "Checking", cur("10"), "Paper", c.table);
+        GridExpenditures list(c.archived, one->state, &services);
+        list.show();
+        QTest::qWait(30);
+        tick(&list, idx);
+        list.cmdPrint->click();
+        ASSERT_EQ(services.reports.size(), 1u);
+        EXPECT_TRUE(services.reports[0].layoutPath.endsWith(c.layout)) << services.reports[0].layoutPath.toStdString();
+        EXPECT_EQ(services.reports[0].selection, QString("{%1.Select} = 'x1111'").arg(c.table));
+        if (!c.archived) {
+            QDir().mkpath("/tmp/dictalyne-shots");
+            list.grab().save("/tmp/dictalyne-shots/expenditures.png");
+        }
+        list.cmdClose_Click();
+    }
+}
