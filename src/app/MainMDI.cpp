@@ -4,6 +4,7 @@
 #include "app/Icons.h"
 #include "app/SharedRoutines.h"
 #include "app/UpgradeDatabase.h"
+#include "data/FileCheck.h"
 #include "app/WindowPlacement.h"
 #include "app/frmAbout.h"
 #include "app/frmWelcome.h"
@@ -272,8 +273,13 @@ bool MainMDI::Load()
     // 4: placement of the main window.
     if (state_.settings) restorePlacement(this, *state_.settings, "MainMDIWindow");
 
-    // 5: the tables a shipped database may lack.
-    UpgradeDatabase(state_);
+    // 5: the tables a shipped database may lack. A damaged file, a table
+    // built anew and a missing column are told now, before any screen shows
+    // what it could read as if it were everything.
+    const data::FileCheck check = data::checkFile(*state_.gDatabase);
+    const UpgradeResult upgrade = UpgradeDatabase(state_);
+    if (const QString told = check.describe(upgrade.built); !told.isEmpty() && state_.prompt)
+        state_.prompt->error(told);
 
     // 6-7: the program-wide options.
     if (state_.settings) {

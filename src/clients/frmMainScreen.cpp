@@ -1241,8 +1241,11 @@ bool frmMainScreen::SaveFailed(const DbError& e)
     // The row could not be opened: the usual report and Cancel.
     if (e.number() == data::err::RecordDeleted || e.number() == data::err::NoCurrentRecord) return false;
     // Anything later (the cascade, the update): nothing of the save stands,
-    // and the typed values stay on the screen to be saved again.
-    state_.prompt->error("An Error has been encountered.  Please try again.");
+    // and the typed values stay on the screen to be saved again. A column
+    // missing from the file is named, since trying again cannot help.
+    QString text = "An Error has been encountered.  Please try again.";
+    if (e.number() == data::err::FieldNotFound) text += "\n\n" + e.text();
+    state_.prompt->error(text);
     return true;
 }
 

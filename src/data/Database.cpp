@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <sqlite3.h>
 
 namespace data {
@@ -35,6 +36,31 @@ int numberFor(int code, const char* msg)
     }
 }
 
+// The engine's "no such column" names the column but, for an UPDATE or a
+// SELECT, not the table: the statement's own table is the first one it names.
+// Only a column the program's catalogue gives that table is reported as
+// missing from the file; anything else stays the engine's own text.
+QString missingColumnCause(const QString& msg, const QString& sql)
+{
+    static const QRegularExpression named("^table (\\S+) has no column named (.+)$");
+    static const QRegularExpression nosuch("^no such column: (.+)$");
+    QString table, column;
+    if (auto m = named.match(msg); m.hasMatch()) {
+        table = m.captured(1);
+        column = m.captured(2);
+    } else if (auto m2 = nosuch.match(msg); m2.hasMatch()) {
+        column = m2.captured(1);
+        static const QRegularExpression first("\\b(?:UPDATE|INTO|FROM)\\s+(\\[[^\\]]+\\]|\\w+)",
+                                              QRegularExpression::CaseInsensitiveOption);
+        if (auto t = first.match(sql); t.hasMatch()) table = t.captured(1);
+    }
+    if (table.startsWith('[')) table = table.mid(1, table.size() - 2);
+    if (column.startsWith('[')) column = column.mid(1, column.size() - 2);
+    const TableDef* def = table.isEmpty() ? nullptr : Catalogue::instance().table(table);
+    if (!def || !def->has(column)) return {};
+    return QString("The column \"%1\" is missing from the table %2 of the database file.").arg(column, def->name);
+}
+
 } // namespace
 
 QVariant toStorage(const QVariant& v)
@@ -58,7 +84,9 @@ Statement::Statement(sqlite3* db, const QString& sql) : db_(db)
         const QString msg = QString::fromUtf8(sqlite3_errmsg(db_));
         sqlite3_finalize(stmt_);
         stmt_ = nullptr;
-        throw DbError(numberFor(rc, sqlite3_errmsg(db_)), msg + " in: " + sql);
+        const QString missing = missingColumnCause(msg, sql);
+        if (!missing.isEmpty()) throw DbError(err::FieldNotFound, missing);
+        throw DbError(numberFor(rc, msg.toUtf8().constData()), msg + " in: " + sql);
     }
 }
 
@@ -135,6 +163,12 @@ std::shared_ptr<Database> Database::open(const QString& path, bool create)
     } else if (!fi.isReadable()) {
         throw DbError(err::PermissionDenied, "Permission denied: " + path);
     }
+    // While upkeep has the file (a restore or compaction replacing it) no
+    // handle may open it: it would write to a file about to be replaced.
+    std::unique_ptr<FileUse> use = FileUse::take(path, FileUse::Mode::Shared);
+    if (!use)
+        throw DbError(err::FileInUse, "The database file is being restored or compacted. Try again when that is done: "
+                                          + path);
     sqlite3* db = nullptr;
     // One connection per thread: the program touches a handle only from the
     // thread that opened it, so the per-call mutexes are not needed.
@@ -147,6 +181,7 @@ std::shared_ptr<Database> Database::open(const QString& path, bool create)
     }
     sqlite3_extended_result_codes(db, 1);
     std::shared_ptr<Database> d(new Database(db, path));
+    d->use_ = std::move(use);
     // A file that is not a database fails on its first read: find that now.
     try {
         d->execute("PRAGMA busy_timeout = 10000");

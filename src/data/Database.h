@@ -4,6 +4,7 @@
 // writes apart and every change that spans rows runs in one transaction.
 #include "data/Currency.h"
 #include "data/DbError.h"
+#include "data/FileUse.h"
 
 #include <QString>
 #include <QStringList>
@@ -47,7 +48,7 @@ class Database : public std::enable_shared_from_this<Database> {
 public:
     // Opens (and when `create` is set, creates) the file. A new or empty file
     // gets every table of the catalogue. Throws DbError: 53 missing file, 70 no
-    // permission, 3343 not a database.
+    // permission, 3343 not a database, 3045 taken for upkeep (restore, compact).
     static std::shared_ptr<Database> open(const QString& path, bool create = true);
     ~Database();
 
@@ -96,6 +97,7 @@ public:
 
 private:
     Database(sqlite3* db, QString path);
+    std::unique_ptr<FileUse> use_;      // held for as long as the handle is open
     sqlite3* db_;
     QString path_;
     int depth_ = 0;

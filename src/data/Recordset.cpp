@@ -328,10 +328,22 @@ QVariant Recordset::field(int i) const
     return c.raw ? current_[i] : fromStorage(current_[i], c.kind);
 }
 
+void Recordset::throwFieldNotFound(const QString& name) const
+{
+    // A column the program's table should have but the file's lacks: say so,
+    // since no retry will help.
+    const TableDef* def = table_.isEmpty() ? nullptr : Catalogue::instance().table(table_);
+    if (dynaset_ && def && def->has(name) && sql_.startsWith("SELECT * FROM", Qt::CaseInsensitive))
+        throw DbError(err::FieldNotFound,
+                      QString("The column \"%1\" is missing from the table %2 of the database file.")
+                          .arg(def->column(name)->name, def->name));
+    throw DbError(err::FieldNotFound, "Item not found in this collection: " + name);
+}
+
 QVariant Recordset::field(const QString& name) const
 {
     const int i = fieldIndex(name);
-    if (i < 0) throw DbError(3265, "Item not found in this collection: " + name);
+    if (i < 0) throwFieldNotFound(name);
     return field(i);
 }
 
@@ -350,7 +362,7 @@ void Recordset::setField(int i, const QVariant& value)
 void Recordset::setField(const QString& name, const QVariant& value)
 {
     const int i = fieldIndex(name);
-    if (i < 0) throw DbError(3265, "Item not found in this collection: " + name);
+    if (i < 0) throwFieldNotFound(name);
     setField(i, value);
 }
 

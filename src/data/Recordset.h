@@ -88,6 +88,7 @@ private:
     void load();
     void readCurrent();
     void checkCurrent() const;
+    [[noreturn]] void throwFieldNotFound(const QString& name) const;
     bool find(const QString& criteria, const QVariantList& params, int from, int step);
 
     std::shared_ptr<Database> db_;

@@ -1,0 +1,88 @@
+// A damaged or incomplete database file at start-up: the user is told what
+// could not be read, what was built anew and why a save fails.
+#include "app/MainMDI.h"
+#include "clients/ClientScreens.h"
+#include "clients/frmMainScreen.h"
+#include "support/DamagedFiles.h"
+#include "support/TestEnv.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using testing_support::TestEnv;
+
+namespace {
+struct Started {
+    app::MainMDI mdi;
+    bool loaded;
+    explicit Started(app::AppState& st) : mdi(st)
+    {
+        clients::registerClientScreens(mdi);
+        loaded = mdi.Load();
+    }
+    clients::frmMainScreen* main()
+    {
+        return qobject_cast<clients::frmMainScreen*>(mdi.screen(app::screens::frmMainScreen));
+    }
+};
+} // namespace
+
+TEST(DamagedFileAtStartUp, ADamagedPageOfClientsIsToldBeforeTheMainScreenShows)
+{
+    TestEnv env;
+    auto a = env.workstation();
+    a->state.gDatabase.reset();
+    testing_support::damageClientsPage(env.dbPath(), 300);
+
+    Started s(a->state);
+    ASSERT_TRUE(s.loaded);
+    ASSERT_EQ(a->prompt->shown.size(), 1u) << a->prompt->texts().join("|").toStdString();
+    EXPECT_EQ(a->prompt->lastTitle(), "Dictalyne Error Message");
+    EXPECT_TRUE(a->prompt->lastText().contains("damaged")) << a->prompt->lastText().toStdString();
+    EXPECT_TRUE(a->prompt->lastText().contains("    Clients"));
+    ASSERT_NE(s.main(), nullptr);
+}
+
+TEST(DamagedFileAtStartUp, AMissingTableIsBuiltAndSaid)
+{
+    TestEnv env;
+    auto a = env.workstation();
+    a->state.gDatabase->execute("DROP TABLE Routines");
+    a->state.gDatabase.reset();
+    Started s(a->state);
+    ASSERT_TRUE(s.loaded);
+    ASSERT_EQ(a->prompt->shown.size(), 1u);
+    EXPECT_EQ(a->prompt->lastText(),
+              "These tables were missing from the database file and have been created empty:\n    Routines");
+    EXPECT_TRUE(a->state.gDatabase->tableExists("Routines"));
+}
+
+TEST(DamagedFileAtStartUp, AMissingColumnIsToldAndTheSaveGivesTheCause)
+{
+    TestEnv env;
+    auto a = env.workstation();
+    a->state.gDatabase->execute("INSERT INTO Clients ([Client Name], City) VALUES ('Ann', 'Leeds')");
+    a->state.gDatabase.reset();
+    testing_support::dropColumnByRebuild(env.dbPath(), "Clients", "Fax");
+    Started s(a->state);
+    ASSERT_TRUE(s.loaded);
+    ASSERT_EQ(a->prompt->shown.size(), 1u);
+    EXPECT_TRUE(a->prompt->lastText().contains("Clients: Fax")) << a->prompt->lastText().toStdString();
+
+    s.mdi.show();
+    s.mdi.setMainScreenTab(2);
+    auto* m = s.main();
+    ASSERT_NE(m, nullptr);
+    ASSERT_EQ(m->cboClientName->currentText(), "Ann");
+    a->prompt->clear();
+    QTest::keyClicks(m->txtCity, "x");
+    QTest::mouseClick(m->cmdSave, Qt::LeftButton);
+    ASSERT_FALSE(a->prompt->shown.empty());
+    EXPECT_EQ(a->prompt->lastText(), "An Error has been encountered.  Please try again.\n\n"
+                                     "The column \"Fax\" is missing from the table Clients of the database file.");
+    EXPECT_EQ(a->state.gDatabase->scalar("SELECT City FROM Clients").toString(), "Leeds");
+}

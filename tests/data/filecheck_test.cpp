@@ -1,0 +1,101 @@
+// The look over a database file when it opens: damage, missing columns, and
+// the mark that tells upkeep who else holds the file.
+#include "data/Database.h"
+#include "data/FileCheck.h"
+#include "data/FileUse.h"
+#include "data/Recordset.h"
+#include "support/DamagedFiles.h"
+#include "support/TestEnv.h"
+
+#include <functional>
+#include <gtest/gtest.h>
+
+using namespace data;
+using testing_support::TestEnv;
+
+TEST(FileCheck, ASoundFileHasNothingToTell)
+{
+    TestEnv env;
+    auto db = Database::open(env.dbPath());
+    const FileCheck c = checkFile(*db, true);
+    EXPECT_TRUE(c.sound());
+    EXPECT_TRUE(c.describe().isEmpty());
+    EXPECT_EQ(c.describe({"Accounts"}), "These tables were missing from the database file and have been created empty:\n"
+                                        "    Accounts");
+}
+
+TEST(FileCheck, ADamagedPageOfClientsNamesClientsAndNothingElse)
+{
+    TestEnv env;
+    Database::open(env.dbPath())->execute("INSERT INTO Invoices ([Invoice Number]) VALUES ('A-1')");
+    testing_support::damageClientsPage(env.dbPath(), 300);
+
+    auto db = Database::open(env.dbPath());   // the schema page is whole: the file opens
+    for (bool thorough : {false, true}) {
+        const FileCheck c = checkFile(*db, thorough);
+        EXPECT_FALSE(c.sound());
+        EXPECT_FALSE(c.problems.isEmpty());
+        EXPECT_EQ(c.unreadableTables, QStringList{"Clients"});
+        EXPECT_TRUE(c.describe().contains("could not be read in full")) << c.describe().toStdString();
+        EXPECT_TRUE(c.describe().contains("Clients"));
+    }
+    EXPECT_EQ(db->scalar("SELECT [Invoice Number] FROM Invoices").toString(), "A-1");
+}
+
+TEST(FileCheck, AMissingColumnIsFoundAndEverySaveNamesIt)
+{
+    TestEnv env;
+    Database::open(env.dbPath())->execute("INSERT INTO Clients ([Client Name], Fax) VALUES ('Ann', '555')");
+    testing_support::dropColumnByRebuild(env.dbPath(), "Clients", "Fax");
+    auto db = Database::open(env.dbPath());
+    const FileCheck c = checkFile(*db);
+    EXPECT_EQ(c.missingColumns, QStringList{"Clients: Fax"});
+    EXPECT_TRUE(c.unreadableTables.isEmpty());
+    EXPECT_TRUE(c.describe().contains("Clients: Fax"));
+
+    const QString cause = "The column \"Fax\" is missing from the table Clients of the database file.";
+    auto expectCause = [&](const std::function<void()>& save) {
+        try {
+            save();
+            ADD_FAILURE() << "the save did not fail";
+        } catch (const DbError& e) {
+            EXPECT_EQ(e.number(), err::FieldNotFound);
+            EXPECT_EQ(e.text(), cause);
+        }
+    };
+    expectCause([&] {
+        Recordset rs(db, "Select * From Clients order by [Client Name]");
+        rs.edit();
+        rs.setField("Fax", "556");
+    });
+    expectCause([&] { db->execute("UPDATE Clients SET [Fax] = ? WHERE [Index] = 1", {"556"}); });
+    expectCause([&] { db->execute("INSERT INTO Clients ([Client Name], Fax) VALUES (?, ?)", {"Bob", "1"}); });
+    // A column the program never had keeps the engine's own words.
+    try {
+        db->execute("UPDATE Clients SET [Shoe Size] = 1");
+        ADD_FAILURE();
+    } catch (const DbError& e) {
+        EXPECT_NE(e.number(), err::FieldNotFound);
+    }
+}
+
+TEST(FileUse, UpkeepTakesTheFileOnlyWhenNoHandleHoldsItAndKeepsOthersOut)
+{
+    TestEnv env;
+    auto a = Database::open(env.dbPath());
+    auto b = Database::open(env.dbPath());
+    EXPECT_EQ(FileUse::take(env.dbPath(), FileUse::Mode::Exclusive), nullptr);
+    a.reset();
+    EXPECT_EQ(FileUse::take(env.dbPath(), FileUse::Mode::Exclusive), nullptr);
+    b.reset();
+    auto mine = FileUse::take(env.dbPath(), FileUse::Mode::Exclusive);
+    ASSERT_NE(mine, nullptr);
+    try {
+        Database::open(env.dbPath());
+        ADD_FAILURE() << "opened while taken for upkeep";
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.number(), err::FileInUse);
+    }
+    mine.reset();
+    EXPECT_NO_THROW(Database::open(env.dbPath()));
+}

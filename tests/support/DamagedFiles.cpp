@@ -1,0 +1,84 @@
+#include "support/DamagedFiles.h"
+
+#include "data/Catalogue.h"
+#include "data/Database.h"
+
+#include <QFile>
+#include <stdexcept>
+
+namespace testing_support {
+
+void addManyClients(const QString& dbPath, int count)
+{
+    auto db = data::Database::open(dbPath);
+    data::Database::Transaction tx(*db);
+    for (int i = 0; i < count; ++i)
+        db->execute("INSERT INTO Clients ([Client Name], Street, Balance) VALUES (?, ?, ?)",
+                    {QString("Client %1").arg(i, 4, 10, QChar('0')), QString(200, QChar('a' + i % 26)), i * 10000});
+    tx.commit();
+}
+
+int pageCount(const QString& dbPath)
+{
+    auto db = data::Database::open(dbPath, false);
+    return db->scalar("PRAGMA page_count").toInt();
+}
+
+void damagePage(const QString& dbPath, int page)
+{
+    int pageSize;
+    {
+        auto db = data::Database::open(dbPath, false);
+        pageSize = db->scalar("PRAGMA page_size").toInt();
+    }
+    QFile f(dbPath);
+    if (!f.open(QIODevice::ReadWrite) || !f.seek(qint64(page - 1) * pageSize))
+        throw std::runtime_error("cannot open the file to damage it");
+    f.write(QByteArray(pageSize, char(0xA5)));
+}
+
+int damageClientsPage(const QString& dbPath, int count)
+{
+    const int before = pageCount(dbPath);
+    addManyClients(dbPath, count);
+    const int after = pageCount(dbPath);
+    int pageSize;
+    {
+        auto db = data::Database::open(dbPath, false);
+        pageSize = db->scalar("PRAGMA page_size").toInt();
+    }
+    QFile f(dbPath);
+    if (!f.open(QIODevice::ReadOnly)) throw std::runtime_error("cannot read the file");
+    // Only Clients grew: of the pages added, the table's leaves (type 13)
+    // hold its rows, the others its name index and inner pages.
+    QList<int> leaves;
+    for (int p = before + 1; p <= after; ++p) {
+        f.seek(qint64(p - 1) * pageSize);
+        if (f.read(1) == QByteArray(1, char(13))) leaves << p;
+    }
+    f.close();
+    if (leaves.size() < 3) throw std::runtime_error("too few client pages to damage one");
+    const int page = leaves.at(leaves.size() / 2);
+    damagePage(dbPath, page);
+    return page;
+}
+
+void dropColumnByRebuild(const QString& dbPath, const QString& table, const QString& column)
+{
+    auto db = data::Database::open(dbPath, false);
+    data::TableDef def = *data::Catalogue::instance().table(table);
+    def.columns.removeAt(def.columnIndex(column));
+    QStringList cols;
+    for (const auto& c : def.columns) cols << data::quoteName(c.name);
+    data::Database::Transaction tx(*db);
+    for (const auto& row : db->rows("SELECT name FROM sqlite_master WHERE type = 'index' AND tbl_name = ? AND sql IS NOT NULL",
+                                    {table}))
+        db->execute("DROP INDEX " + data::quoteName(row[0].toString()));
+    db->execute(QString("ALTER TABLE %1 RENAME TO [Old Copy]").arg(data::quoteName(table)));
+    for (const QString& sql : data::Catalogue::createStatements(def)) db->execute(sql);
+    db->execute(QString("INSERT INTO %1 (%2) SELECT %2 FROM [Old Copy]").arg(data::quoteName(table), cols.join(", ")));
+    db->execute("DROP TABLE [Old Copy]");
+    tx.commit();
+}
+
+} // namespace testing_support

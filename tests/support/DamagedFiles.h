@@ -1,0 +1,22 @@
+#pragma once
+// Ways to damage a real database file written by a test: the damage a
+// crashed disk or a half-copied file leaves, built byte by byte.
+#include <QString>
+
+namespace testing_support {
+
+// Adds `count` clients with long addresses, so that the Clients table and its
+// name index fill pages of their own at the end of the file.
+void addManyClients(const QString& dbPath, int count);
+// Adds `count` clients, then damages one page that holds client rows (a
+// leaf of the Clients table, in the middle of those added). Returns the page.
+int damageClientsPage(const QString& dbPath, int count = 300);
+// Overwrites one whole page of the (closed) file with bytes no page can hold.
+void damagePage(const QString& dbPath, int page);
+// The number of pages of the (closed) file.
+int pageCount(const QString& dbPath);
+// Rebuilds a table of the (closed) file without one column, the way an old
+// or foreign copy of the file would lack it; the rows are kept.
+void dropColumnByRebuild(const QString& dbPath, const QString& table, const QString& column);
+
+} // namespace testing_support
