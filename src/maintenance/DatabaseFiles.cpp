@@ -1,0 +1,227 @@
+#include "maintenance/DatabaseFiles.h"
+
+#include "data/Catalogue.h"
+#include "data/FileCheck.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QThread>
+#include <filesystem>
+#include <sqlite3.h>
+#include <system_error>
+
+#if defined(Q_OS_UNIX)
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
+namespace maintenance {
+
+namespace {
+
+QString canonicalOrNearest(const QString& path)
+{
+    QFileInfo fi(QDir::cleanPath(QDir(path).absolutePath()));
+    QStringList tail;
+    while (!fi.exists()) {
+        const QString parent = fi.absolutePath();
+        if (parent == fi.absoluteFilePath()) break;
+        tail.prepend(fi.fileName());
+        fi = QFileInfo(parent);
+    }
+    QString base = fi.canonicalFilePath();
+    if (base.isEmpty()) base = fi.absoluteFilePath();
+    for (const QString& t : tail) base = QDir(base).filePath(t);
+    return base;
+}
+
+} // namespace
+
+FileConnection::FileConnection(const QString& path, int flags)
+{
+    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString why = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString("cannot open");
+        sqlite3_close(db);
+        db = nullptr;
+        throw FileWorkError{Problem::Failed, why + ": " + path};
+    }
+    sqlite3_extended_result_codes(db, 1);
+    sqlite3_busy_timeout(db, 10000);
+}
+
+FileConnection::~FileConnection() { sqlite3_close_v2(db); }
+
+QString FileConnection::lastError() const { return QString::fromUtf8(sqlite3_errmsg(db)); }
+
+int FileConnection::run(const char* sql, const QVariantList& params)
+{
+    sqlite3_stmt* st = nullptr;
+    int rc = sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
+    if (rc != SQLITE_OK) {
+        sqlite3_finalize(st);
+        return rc;
+    }
+    for (int i = 0; i < params.size(); ++i) {
+        const QByteArray t = params[i].toString().toUtf8();
+        sqlite3_bind_text(st, i + 1, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+    }
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {}
+    sqlite3_finalize(st);
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+QString joinPath(const QString& folder, const QString& name)
+{
+    if (folder.endsWith('/') || folder.endsWith('\\')) return folder + name;
+    return folder + "/" + name;
+}
+
+bool samePlace(const QString& a, const QString& b)
+{
+    const QString ca = canonicalOrNearest(a), cb = canonicalOrNearest(b);
+    if (ca == cb) return true;
+    // Where both exist the file system itself decides (a folder that ignores
+    // letter case, a second mount of one folder).
+    std::error_code ec;
+    const bool eq = std::filesystem::equivalent(std::filesystem::path(QFile::encodeName(a).toStdString()),
+                                                std::filesystem::path(QFile::encodeName(b).toStdString()), ec);
+    return !ec && eq;
+}
+
+QStringList allTables()
+{
+    QStringList out;
+    for (const data::TableDef& t : data::Catalogue::instance().tables()) out << t.name;
+    return out;
+}
+
+QStringList programTables()
+{
+    QStringList out = allTables();
+    for (const char* later : {"Accounts", "Expenditures", "ExpendituresArchive"}) out.removeAll(later);
+    return out;
+}
+
+Outcome inspectDatabase(const QString& path, const QStringList& requiredTables, bool thorough)
+{
+    QFileInfo fi(path);
+    if (!fi.isFile()) return {Problem::NotFound, path};
+    if (fi.size() == 0) return {Problem::NotADatabase, "The file is empty."};
+    try {
+        FileConnection c(path, SQLITE_OPEN_READONLY);
+        sqlite3_stmt* st = nullptr;
+        QStringList tables;
+        int rc = sqlite3_prepare_v2(c.db, "SELECT name FROM sqlite_master WHERE type = 'table'", -1, &st, nullptr);
+        if (rc == SQLITE_OK)
+            while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+                tables << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+        sqlite3_finalize(st);
+        if (rc != SQLITE_DONE) {
+            const int code = sqlite3_extended_errcode(c.db) & 0xff;
+            const QString why = QString::fromUtf8(sqlite3_errmsg(c.db));
+            return {code == SQLITE_CORRUPT ? Problem::Damaged : Problem::NotADatabase, why};
+        }
+        if (tables.isEmpty()) return {Problem::NotADatabase, "The file holds no tables."};
+        QStringList lacking;
+        for (const QString& need : requiredTables) {
+            bool found = false;
+            for (const QString& t : tables)
+                if (t.compare(need, Qt::CaseInsensitive) == 0) found = true;
+            if (!found) lacking << need;
+        }
+        if (!lacking.isEmpty()) return {Problem::NotOurs, "Tables missing: " + lacking.join(", ")};
+        const data::FileCheck check = data::checkFile(c.db, thorough);
+        if (!check.problems.isEmpty() || !check.unreadableTables.isEmpty())
+            return {Problem::Damaged, check.problems.isEmpty() ? check.unreadableTables.join(", ") : check.problems.first()};
+    } catch (const FileWorkError& e) {
+        return {Problem::NotADatabase, e.detail};
+    }
+    return {};
+}
+
+void copyOnline(const QString& source, const QString& target)
+{
+    QFile::remove(target);
+    FileConnection from(source, SQLITE_OPEN_READONLY);
+    FileConnection to(target, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    sqlite3_backup* b = sqlite3_backup_init(to.db, "main", from.db, "main");
+    if (!b) throw FileWorkError{Problem::Failed, QString::fromUtf8(sqlite3_errmsg(to.db))};
+    // All pages in one step: the source's read lock is held throughout, so
+    // the copy is one committed state of the file whatever others write.
+    int rc;
+    int busy = 0;
+    while ((rc = sqlite3_backup_step(b, -1)) == SQLITE_BUSY || rc == SQLITE_LOCKED) {
+        if (++busy > 100) break;
+        QThread::msleep(100);
+    }
+    sqlite3_backup_finish(b);
+    if (rc != SQLITE_DONE) {
+        const QString why = QString::fromUtf8(sqlite3_errstr(rc));
+        throw FileWorkError{(rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED ? Problem::InUse : Problem::Failed,
+                            why};
+    }
+    const int frc = sqlite3_errcode(to.db);
+    if (frc != SQLITE_OK && frc != SQLITE_DONE)
+        throw FileWorkError{Problem::Failed, QString::fromUtf8(sqlite3_errmsg(to.db))};
+}
+
+void flushToDisk(const QString& path)
+{
+#if defined(Q_OS_UNIX)
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) throw FileWorkError{Problem::Failed, "Cannot open " + path};
+    const int rc = ::fsync(fd);
+    ::close(fd);
+    if (rc != 0) throw FileWorkError{Problem::Failed, "Cannot write " + path + " through to the disk"};
+#else
+    Q_UNUSED(path);
+#endif
+}
+
+void replaceFile(const QString& from, const QString& to)
+{
+    std::error_code ec;
+    std::filesystem::rename(std::filesystem::path(QFile::encodeName(from).toStdString()),
+                            std::filesystem::path(QFile::encodeName(to).toStdString()), ec);
+    if (ec) throw FileWorkError{Problem::Failed, QString::fromStdString(ec.message()) + ": " + to};
+}
+
+void makeWritable(const QString& path)
+{
+    if (QFileInfo::exists(path))
+        QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::WriteOwner | QFileDevice::WriteUser);
+}
+
+QStringList mirrorFiles(const QString& source, const QString& target)
+{
+    const QStringList names = QDir(source).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::NoSort);
+    if (samePlace(source, target)) return names;
+    if (!QDir().mkpath(target)) throw FileWorkError{Problem::Failed, "Cannot make the folder " + target};
+    for (const QString& n : names) {
+        const QString to = QDir(target).filePath(n);
+        if (QFileInfo::exists(to)) {
+            makeWritable(to);
+            // Copied beside the old file and swapped in, so a failed copy
+            // keeps the file that stood there.
+            const QString part = to + ".part";
+            QFile::remove(part);
+            if (!QFile::copy(QDir(source).filePath(n), part))
+                throw FileWorkError{Problem::Failed, "Cannot copy " + n + " into " + target};
+            replaceFile(part, to);
+        } else if (!QFile::copy(QDir(source).filePath(n), to)) {
+            throw FileWorkError{Problem::Failed, "Cannot copy " + n + " into " + target};
+        }
+    }
+    // What the source does not hold goes; a file that cannot be removed stays.
+    for (const QString& n : QDir(target).entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        if (names.contains(n)) continue;
+        const QString p = QDir(target).filePath(n);
+        makeWritable(p);
+        QFile::remove(p);
+    }
+    return names;
+}
+
+} // namespace maintenance

@@ -1,0 +1,93 @@
+#pragma once
+// File work shared by backup, restore and compact: what a database file is,
+// a consistent copy of a file in use, the atomic swap of a new file into
+// place, and the copy of the logo folder's files.
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <functional>
+
+struct sqlite3;
+
+namespace maintenance {
+
+// Why a run stopped; the dialogs choose their boxes from it.
+enum class Problem {
+    None,
+    NothingChosen,        // neither the database nor the logo ticked
+    ProgramFolder,        // a backup into the program folder itself
+    NotFound,             // no database file where one was looked for
+    SameFile,             // a restore of the live file onto itself
+    NotADatabase,         // not a database file at all (or an empty one)
+    Damaged,              // the engine's integrity check failed
+    NotOurs,              // a database, but not one of this program
+    InUse,                // another handle or workstation holds the file
+    LogoFolderMissing,    // no logo folder to restore from
+    LogoFolderEmpty,      // a logo folder without a file
+    Failed,               // anything else: space, permission, a lost drive
+};
+
+struct Outcome {
+    Problem problem = Problem::None;
+    QString detail;       // the file system's or the engine's own words
+    bool ok() const { return problem == Problem::None; }
+};
+
+// A name inside a folder the user picked: a drive or file-system root, which
+// already ends in a separator, gets no second one (E:\Logo, /Logo).
+QString joinPath(const QString& folder, const QString& name);
+
+// Whether two paths name one file or folder on disk, through links,
+// letter case (where the file system ignores it) and trailing separators.
+// A path that does not exist is compared through its nearest existing folder.
+bool samePlace(const QString& a, const QString& b);
+
+// Opens the file for reading only and looks at it: a database, sound, and
+// holding every table of `requiredTables`. Changes nothing on disk.
+Outcome inspectDatabase(const QString& path, const QStringList& requiredTables, bool thorough = true);
+// The tables a file must hold to be this program's: every table of the
+// catalogue but those added in later versions, which a restore builds.
+QStringList programTables();
+QStringList allTables();
+
+// A consistent copy of `source` (which other handles may be writing) into a
+// new file `target`, through the engine's online backup: committed rows only,
+// never a half-written page.
+void copyOnline(const QString& source, const QString& target);
+// Writes the file's data through to the disk before it is swapped in.
+void flushToDisk(const QString& path);
+// Puts `from` in the place of `to` in one step: at every moment `to` is
+// either the old file or the new one.
+void replaceFile(const QString& from, const QString& to);
+
+// Clears a read-only attribute so the file can be replaced or removed.
+void makeWritable(const QString& path);
+
+// Makes `target` hold exactly the files of `source` (subfolders of target
+// stay; those of source are not copied). Files are copied first and extra
+// files removed after, so a failure never leaves the target emptier than
+// before. Source and target the same folder: nothing to do. Returns the
+// names copied, in the order the folder lists them.
+QStringList mirrorFiles(const QString& source, const QString& target);
+
+// Thrown by the helpers above; `problem` is Failed unless said otherwise.
+struct FileWorkError {
+    Problem problem;
+    QString detail;
+};
+
+// A plain engine connection on a file that closes itself; for the upkeep
+// work that must not go through the program's handle (which builds tables
+// in an empty file and marks itself a holder of the file).
+struct FileConnection {
+    sqlite3* db = nullptr;
+    FileConnection(const QString& path, int flags);   // throws FileWorkError
+    ~FileConnection();
+    FileConnection(const FileConnection&) = delete;
+    FileConnection& operator=(const FileConnection&) = delete;
+    // Runs one statement to its end; the engine's result code.
+    int run(const char* sql, const QVariantList& params = {});
+    QString lastError() const;
+};
+
+} // namespace maintenance

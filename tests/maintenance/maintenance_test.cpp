@@ -1,0 +1,359 @@
+// Backup, restore and compact on real files: a copy taken while another
+// handle writes, restores refused without a change, and compactions cut off
+// at every step.
+#include "data/Database.h"
+#include "data/FileCheck.h"
+#include "maintenance/Backup.h"
+#include "maintenance/CompactRepair.h"
+#include "maintenance/Restore.h"
+#include "support/DamagedFiles.h"
+#include "support/TestEnv.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <atomic>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <stdexcept>
+#include <thread>
+
+using namespace maintenance;
+using testing_support::TestEnv;
+
+namespace {
+
+QByteArray digest(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return "<missing>";
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+QStringList names(const QString& folder) { return QDir(folder).entryList(QDir::Files, QDir::Name); }
+
+QStringList clientNames(const QString& dbPath)
+{
+    auto db = data::Database::open(dbPath, false);
+    QStringList out;
+    for (const auto& r : db->rows("SELECT [Client Name] FROM Clients ORDER BY [Index]")) out << r[0].toString();
+    return out;
+}
+
+void addClients(const QString& dbPath, const QStringList& names)
+{
+    auto db = data::Database::open(dbPath);
+    for (const QString& n : names) db->execute("INSERT INTO Clients ([Client Name]) VALUES (?)", {n});
+}
+
+// A program folder with its database and logo, and a backup folder beside it.
+struct Folders {
+    TestEnv env;
+    QString program = env.folder() + "/program";
+    QString backup = env.folder() + "/backup";
+    QString live() const { return program + "/Dictalyne.mdb"; }
+    QString liveLogo() const { return program + "/Logo"; }
+    Folders()
+    {
+        QDir().mkpath(program);
+        QDir().mkpath(backup);
+        addClients(live(), {"Ann", "Bob"});
+        writeFile(liveLogo() + "/live.png", "live logo");
+    }
+};
+
+} // namespace
+
+// ---------------------------------------------------------------- backup
+
+TEST(Backup, ACopyTakenWhileAnotherHandleWritesHoldsEveryCommittedRow)
+{
+    Folders f;
+    testing_support::addManyClients(f.live(), 100);
+    std::atomic<int> committed{0};
+    std::atomic<bool> failed{false};
+    constexpr int kWrites = 150;
+    // Another workstation: each transaction writes a client and its invoice.
+    std::thread writer([&] {
+        try {
+            auto db = data::Database::open(f.live());
+            for (int i = 0; i < kWrites; ++i) {
+                data::Database::Transaction tx(*db);
+                db->execute("INSERT INTO Clients ([Client Name]) VALUES (?)", {QString("W%1").arg(i)});
+                db->execute("INSERT INTO Invoices ([Invoice Number], [Client Name]) VALUES (?, ?)",
+                            {QString("N%1").arg(i), QString("W%1").arg(i)});
+                tx.commit();
+                committed = i + 1;
+            }
+        } catch (...) {
+            failed = true;
+        }
+    });
+    while (committed < 20 && !failed) std::this_thread::yield();
+    const int before = committed;
+    // And a transaction of this workstation left open while the copy is taken.
+    auto mine = data::Database::open(f.live());
+    mine->execute("BEGIN");
+    mine->execute("INSERT INTO Clients ([Client Name]) VALUES ('Uncommitted')");
+    const Outcome o = runBackup({f.program, f.backup, true, false});
+    mine->execute("ROLLBACK");
+    writer.join();
+    ASSERT_FALSE(failed);
+    ASSERT_TRUE(o.ok()) << o.detail.toStdString();
+
+    auto copy = data::Database::open(f.backup + "/Dictalyne.mdb", false);
+    EXPECT_TRUE(data::checkFile(*copy, true).sound());
+    const int writes = copy->scalar("SELECT count(*) FROM Clients WHERE [Client Name] LIKE 'W%'").toInt();
+    EXPECT_GE(writes, before);
+    EXPECT_EQ(copy->scalar("SELECT count(*) FROM Invoices").toInt(), writes);   // never half a transaction
+    EXPECT_EQ(copy->scalar("SELECT count(*) FROM Clients").toInt(), 2 + 100 + writes);
+    EXPECT_EQ(copy->scalar("SELECT count(*) FROM Clients WHERE [Client Name] = 'Uncommitted'").toInt(), 0);
+    EXPECT_FALSE(QFile::exists(f.backup + "/Dictalyne.mdb.part"));
+}
+
+TEST(Backup, TheProgramFolderIsRefusedHoweverItIsWrittenAndTheLiveLogoStays)
+{
+    Folders f;
+    ASSERT_TRUE(QFile::link(f.program, f.env.folder() + "/alias"));
+    const QByteArray live = digest(f.live());
+    for (const QString& dest : {f.program, f.program + "/", f.program + "/../program", f.env.folder() + "/alias"}) {
+        for (auto [db, logo] : {std::pair{true, true}, std::pair{false, true}, std::pair{true, false}}) {
+            const Outcome o = runBackup({f.program, dest, db, logo});
+            EXPECT_EQ(o.problem, Problem::ProgramFolder) << dest.toStdString();
+        }
+    }
+    EXPECT_EQ(names(f.liveLogo()), QStringList{"live.png"});
+    EXPECT_EQ(digest(f.live()), live);
+    // The logo copy itself, asked to copy a folder onto itself, leaves it whole.
+    EXPECT_EQ(mirrorFiles(f.liveLogo(), f.env.folder() + "/alias/Logo"), QStringList{"live.png"});
+    EXPECT_EQ(names(f.liveLogo()), QStringList{"live.png"});
+    EXPECT_EQ(runBackup({f.program, f.backup, false, false}).problem, Problem::NothingChosen);
+}
+
+TEST(Backup, TheBackupLogoFolderEndsHoldingExactlyTheLiveFilesAndKeepsItsSubfolders)
+{
+    Folders f;
+    writeFile(f.liveLogo() + "/second.bmp", "second");
+    writeFile(f.backup + "/Logo/old.png", "old");
+    writeFile(f.backup + "/Logo/live.png", "stale");
+    writeFile(f.backup + "/Logo/keep/inner.txt", "inner");
+    QFile::setPermissions(f.backup + "/Logo/old.png", QFileDevice::ReadOwner);
+    QFile::setPermissions(f.backup + "/Logo/live.png", QFileDevice::ReadOwner);
+    ASSERT_TRUE(runBackup({f.program, f.backup, false, true}).ok());
+    EXPECT_EQ(names(f.backup + "/Logo"), (QStringList{"live.png", "second.bmp"}));
+    EXPECT_EQ(digest(f.backup + "/Logo/live.png"), digest(f.liveLogo() + "/live.png"));
+    EXPECT_TRUE(QFile::exists(f.backup + "/Logo/keep/inner.txt"));
+    EXPECT_FALSE(QFile::exists(f.backup + "/Dictalyne.mdb"));
+    EXPECT_EQ(joinPath("/", "Logo"), "/Logo");
+    EXPECT_EQ(joinPath("E:\\", "Logo"), "E:\\Logo");
+    EXPECT_EQ(joinPath("/backup", "Logo"), "/backup/Logo");
+}
+
+// ---------------------------------------------------------------- restore
+
+TEST(Restore, AFileThatIsNotASoundDatabaseOfThisProgramChangesNothing)
+{
+    Folders f;
+    const QString chosen = f.backup + "/Dictalyne.mdb";
+    struct Case { const char* name; Problem problem; std::function<void()> make; };
+    const std::vector<Case> cases = {
+        {"zero bytes", Problem::NotADatabase, [&] { writeFile(chosen, ""); }},
+        {"text", Problem::NotADatabase, [&] { writeFile(chosen, QByteArray("minutes of the meeting\n").repeated(300)); }},
+        {"empty database", Problem::NotADatabase, [&] {
+             sqlite3* db = nullptr;
+             sqlite3_open(chosen.toUtf8().constData(), &db);
+             sqlite3_exec(db, "PRAGMA user_version = 1", nullptr, nullptr, nullptr);
+             sqlite3_close(db);
+         }},
+        {"foreign database", Problem::NotOurs, [&] {
+             sqlite3* db = nullptr;
+             sqlite3_open(chosen.toUtf8().constData(), &db);
+             sqlite3_exec(db, "CREATE TABLE Recipes (Name TEXT); INSERT INTO Recipes VALUES ('Soup')", nullptr, nullptr,
+                          nullptr);
+             sqlite3_close(db);
+         }},
+        {"damaged database", Problem::Damaged, [&] {
+             addClients(chosen, {"Old"});
+             testing_support::damageClientsPage(chosen, 300);
+         }},
+        {"missing", Problem::NotFound, [] {}},
+    };
+    const QByteArray live = digest(f.live());
+    for (const Case& c : cases) {
+        QFile::remove(chosen);
+        c.make();
+        const QByteArray chosenBytes = digest(chosen);
+        EXPECT_EQ(checkRestoreSource(chosen, f.live()).problem, c.problem) << c.name;
+        DatabaseRestore r(chosen, f.live());
+        EXPECT_EQ(r.replace().problem, c.problem) << c.name;
+        EXPECT_EQ(digest(f.live()), live) << c.name;
+        EXPECT_EQ(digest(chosen), chosenBytes) << c.name;       // looking changes nothing either
+        EXPECT_FALSE(QFile::exists(r.stagingPath())) << c.name;
+        EXPECT_FALSE(QFile::exists(r.safetyPath())) << c.name;
+    }
+    EXPECT_EQ(clientNames(f.live()), (QStringList{"Ann", "Bob"}));
+    // The live file itself, by another name, is never copied onto itself.
+    ASSERT_TRUE(QFile::link(f.program, f.env.folder() + "/alias"));
+    EXPECT_EQ(checkRestoreSource(f.env.folder() + "/alias/Dictalyne.mdb", f.live()).problem, Problem::SameFile);
+}
+
+TEST(Restore, AGoodBackupBringsBackExactlyItsRowsAndLogo)
+{
+    Folders f;
+    ASSERT_TRUE(runBackup({f.program, f.backup, true, true}).ok());
+    // Work goes on after the backup: a client added, one renamed, a new logo.
+    addClients(f.live(), {"Cy"});
+    data::Database::open(f.live())->execute("UPDATE Clients SET [Client Name] = 'Robert' WHERE [Client Name] = 'Bob'");
+    QFile::remove(f.liveLogo() + "/live.png");
+    writeFile(f.liveLogo() + "/new.png", "new logo");
+
+    ASSERT_EQ(checkRestoreSource(backupDatabasePath(f.backup), f.live()).problem, Problem::None);
+    DatabaseRestore r(backupDatabasePath(f.backup), f.live());
+    ASSERT_TRUE(r.replace().ok());
+    EXPECT_TRUE(QFile::exists(r.safetyPath()));     // kept until the restored file has opened
+    EXPECT_EQ(clientNames(f.live()), (QStringList{"Ann", "Bob"}));
+    r.keep();
+    EXPECT_FALSE(QFile::exists(r.safetyPath()));
+
+    QString first;
+    ASSERT_TRUE(restoreLogo(backupLogoPath(f.backup), f.liveLogo(), &first).ok());
+    EXPECT_EQ(first, "live.png");
+    EXPECT_EQ(names(f.liveLogo()), QStringList{"live.png"});
+    EXPECT_EQ(digest(f.liveLogo() + "/live.png"), digest(f.backup + "/Logo/live.png"));
+
+    // Chosen as the backup's Logo folder itself, the logo is still found.
+    EXPECT_EQ(backupLogoPath(f.backup + "/Logo"), f.backup + "/Logo");
+    EXPECT_EQ(backupLogoPath(f.backup + "/logo"), f.backup + "/logo/Logo");
+    EXPECT_EQ(restoreLogo(f.env.folder() + "/nowhere/Logo", f.liveLogo(), &first).problem, Problem::LogoFolderMissing);
+    QDir().mkpath(f.env.folder() + "/empty/Logo");
+    EXPECT_EQ(restoreLogo(f.env.folder() + "/empty/Logo", f.liveLogo(), &first).problem, Problem::LogoFolderEmpty);
+    EXPECT_EQ(names(f.liveLogo()), QStringList{"live.png"});
+}
+
+TEST(Restore, HeldByAnotherHandleOrCutOffAtAnyStepTheLiveFileStaysAsItWas)
+{
+    Folders f;
+    ASSERT_TRUE(runBackup({f.program, f.backup, true, false}).ok());
+    addClients(f.live(), {"After Backup"});
+    const QStringList now = clientNames(f.live());
+    {
+        auto other = data::Database::open(f.live());
+        DatabaseRestore r(backupDatabasePath(f.backup), f.live());
+        EXPECT_EQ(r.replace().problem, Problem::InUse);
+        EXPECT_EQ(clientNames(f.live()), now);
+    }
+    for (const char* step : {"copied", "verified", "kept aside", "replaced"}) {
+        DatabaseRestore r(backupDatabasePath(f.backup), f.live());
+        r.afterStep = [step](const char* at) {
+            if (QString(at) == step) throw std::runtime_error("cut off");
+        };
+        EXPECT_EQ(r.replace().problem, Problem::Failed) << step;
+        EXPECT_EQ(clientNames(f.live()), now) << step;
+        EXPECT_FALSE(QFile::exists(r.stagingPath())) << step;
+        EXPECT_FALSE(QFile::exists(r.safetyPath())) << step;
+    }
+    // The restored file would not open: undo puts the live file back.
+    DatabaseRestore r(backupDatabasePath(f.backup), f.live());
+    ASSERT_TRUE(r.replace().ok());
+    EXPECT_EQ(clientNames(f.live()), (QStringList{"Ann", "Bob"}));
+    ASSERT_TRUE(r.undo().ok());
+    EXPECT_EQ(clientNames(f.live()), now);
+}
+
+TEST(Restore, AnOlderBackupWithoutTheLaterTablesIsAccepted)
+{
+    Folders f;
+    const QString old = f.backup + "/Dictalyne.mdb";
+    addClients(old, {"Old"});
+    {
+        auto db = data::Database::open(old);
+        for (auto t : {"Accounts", "Expenditures", "ExpendituresArchive"}) db->execute(QString("DROP TABLE [%1]").arg(t));
+    }
+    DatabaseRestore r(old, f.live());
+    ASSERT_TRUE(r.replace().ok());
+    auto db = data::Database::open(f.live());
+    EXPECT_EQ(db->createMissingTables(), (QStringList{"Accounts", "Expenditures", "ExpendituresArchive"}));
+}
+
+// ---------------------------------------------------------------- compact and repair
+
+TEST(CompactRepair, CutOffAtEachStepTheDatabaseOpensWithAllItsRows)
+{
+    Folders f;
+    testing_support::addManyClients(f.live(), 400);
+    data::Database::open(f.live())->execute("DELETE FROM Clients WHERE [Client Name] LIKE 'Client 01%'");
+    const QStringList rows = clientNames(f.live());
+    const qint64 before = QFileInfo(f.live()).size();
+    for (const char* step : {"taken", "copied", "verified", "replaced"}) {
+        CompactRepair c(f.live());
+        c.afterStep = [step](const char* at) {
+            if (QString(at) == step) throw std::runtime_error("cut off");
+        };
+        EXPECT_EQ(c.run().problem, Problem::Failed) << step;
+        EXPECT_EQ(clientNames(f.live()), rows) << step;
+        EXPECT_FALSE(QFile::exists(c.siblingPath())) << step;
+    }
+    // A sibling left by a run killed outright is no obstacle.
+    writeFile(f.program + "/Dictalyne.mdN", "half a file");
+    CompactRepair c(f.live());
+    EXPECT_EQ(c.siblingPath(), f.program + "/Dictalyne.mdN");
+    const Outcome o = c.run();
+    ASSERT_TRUE(o.ok()) << o.detail.toStdString();
+    EXPECT_FALSE(c.rebuilt());
+    EXPECT_EQ(clientNames(f.live()), rows);
+    EXPECT_LT(QFileInfo(f.live()).size(), before);
+    EXPECT_FALSE(QFile::exists(c.siblingPath()));
+}
+
+TEST(CompactRepair, ASourceGoneWithASoundSiblingIsTheSiblingPutInPlace)
+{
+    Folders f;
+    const QStringList rows = clientNames(f.live());
+    ASSERT_TRUE(QFile::rename(f.live(), f.program + "/Dictalyne.mdN"));
+    CompactRepair c(f.live());
+    ASSERT_TRUE(c.run().ok());
+    EXPECT_EQ(clientNames(f.live()), rows);
+    EXPECT_FALSE(QFile::exists(c.siblingPath()));
+}
+
+TEST(CompactRepair, AFileHeldElsewhereIsNotTouched)
+{
+    Folders f;
+    auto other = data::Database::open(f.live());
+    const QByteArray bytes = digest(f.live());
+    CompactRepair c(f.live());
+    EXPECT_EQ(c.run().problem, Problem::InUse);
+    EXPECT_EQ(digest(f.live()), bytes);
+    EXPECT_FALSE(QFile::exists(c.siblingPath()));
+}
+
+TEST(CompactRepair, ADamagedFileIsRebuiltFromWhatCanBeReadAndSaysWhatWasLost)
+{
+    Folders f;
+    data::Database::open(f.live())->execute("INSERT INTO Invoices ([Invoice Number]) VALUES ('A-1')");
+    testing_support::damageClientsPage(f.live(), 400);
+
+    CompactRepair c(f.live());
+    const Outcome o = c.run();
+    ASSERT_TRUE(o.ok()) << o.detail.toStdString();
+    EXPECT_TRUE(c.rebuilt());
+    EXPECT_EQ(c.tablesWithLostRows(), QStringList{"Clients"});
+    auto db = data::Database::open(f.live(), false);
+    EXPECT_TRUE(data::checkFile(*db, true).sound());
+    EXPECT_EQ(db->scalar("SELECT [Invoice Number] FROM Invoices").toString(), "A-1");
+    const int kept = db->scalar("SELECT count(*) FROM Clients").toInt();
+    EXPECT_GT(kept, 300);
+    EXPECT_LT(kept, 402);
+    EXPECT_EQ(db->scalar("SELECT count(*) FROM Clients WHERE [Client Name] = 'Ann'").toInt(), 1);
+    // Keys handed out before are not handed out again.
+    db->execute("INSERT INTO Clients ([Client Name]) VALUES ('New')");
+    EXPECT_GT(db->lastInsertId(), 402);
+}
