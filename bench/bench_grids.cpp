@@ -27,7 +27,7 @@ template <class F> double medianMs(int runs, F&& f)
     return t[t.size() / 2];
 }
 
-struct SilentPrompt : app::ScriptedPrompt {};
+struct SilentPrompt : ui::ScriptedPrompt {};
 
 int main(int argc, char** argv)
 {
@@ -47,7 +47,7 @@ int main(int argc, char** argv)
     }
     data::SettingsStore settings(dir.path() + "/Dictalyne.ini");
     SilentPrompt prompt;
-    prompt.answers.assign(100, app::Answer::Yes);
+    prompt.answers.assign(100, ui::Answer::Yes);
     app::AppState state;
     state.gDatabase = db;
     state.identity = {"BENCH", "4242"};

@@ -1,7 +1,7 @@
 #pragma once
 // The program's shared state: what every screen receives instead of free
 // globals. The g-names are the ones the screens have always used.
-#include "app/Prompt.h"
+#include "ui/Prompt.h"
 #include "data/Database.h"
 #include "data/RecordLock.h"
 #include "data/Settings.h"
@@ -31,7 +31,7 @@ struct AppState {
     QString gNetworking;                // "" or "Disable"
     QString gTaxRate = "0";
     data::SettingsStore* settings = nullptr;
-    Prompt* prompt = nullptr;
+    ui::Prompt* prompt = nullptr;
     QString programFolder;              // the executable's folder (or the user's data folder)
 
     // Go-to hand-offs between screens.

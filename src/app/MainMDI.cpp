@@ -372,7 +372,7 @@ void MainMDI::mnuRestoreScreens_Click()
     }
 }
 
-void MainMDI::mnuHTopics_Click() { platform::help::ShowHelp(state_, platform::help::kTopics); }
+void MainMDI::mnuHTopics_Click() { platform::help::ShowHelp(state_.programFolder, state_.prompt, platform::help::kTopics); }
 
 void MainMDI::mnuHAbout_Click()
 {

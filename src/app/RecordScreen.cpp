@@ -1,4 +1,5 @@
 #include "app/RecordScreen.h"
+#include "ui/DisplayText.h"
 
 #include <QApplication>
 #include <QDate>
@@ -91,9 +92,9 @@ void RecordScreen::ShowLockState()
 
 void RecordScreen::SetAddEditMode()
 {
-    if (mode == "Add" || mode == "Edit") return;
+    if (mode == Mode::Add || mode == Mode::Edit) return;
     if (!hasRows()) {
-        mode = "Add";
+        mode = Mode::Add;
         showLockLabel("Add Record", 14);
         ShowEditButtons();
         return;
@@ -115,29 +116,29 @@ void RecordScreen::SetAddEditMode()
     }
     if (!taken) {
         state_.prompt->info("Record is currently locked by Computer: " + holder + ".");
-        const QString keep = mode;
+        const Mode keep = mode;
         mode = restoreWord();
         rs_->refresh();
         FillTxtBoxes();
         mode = keep;
         RestoreButtons();
-        mode = "";
+        mode = Mode::Browse;
         return;
     }
     rs_->refresh();
-    mode = "Edit";
+    mode = Mode::Edit;
     showLockLabel("Edit Record", 14);
     ShowEditButtons();
 }
 
 void RecordScreen::SetAddEditLookupMode()
 {
-    if (mode == "Add" || mode == "Edit") return;
+    if (mode == Mode::Add || mode == Mode::Edit) return;
     if (!hasRows()) {
         SetAddEditMode();
         return;
     }
-    mode = "Lookup";
+    mode = Mode::Lookup;
     if (shownRowHeldByAnother()) showLockLabel("Lookup", 14);
     else showLockLabel("Edit/Lookup", 14);
     ShowLookupButtons();
@@ -147,7 +148,7 @@ void RecordScreen::BeginAdd()
 {
     kept_.reset();
     if (hasRows() && !rs_->bof() && !rs_->eof()) kept_ = rs_->bookmark();
-    mode = "Add";
+    mode = Mode::Add;
     ClearTxtBoxes();
     showLockLabel("Add Record", 14);
     ShowEditButtons();
@@ -155,7 +156,7 @@ void RecordScreen::BeginAdd()
 
 bool RecordScreen::SaveRecord()
 {
-    if (mode != "Add" && hasRows()) {
+    if (mode != Mode::Add && hasRows()) {
         QVariant sel;
         try {
             sel = state_.locks().holder(table_, rs_->bookmark());
@@ -169,24 +170,20 @@ bool RecordScreen::SaveRecord()
             CancelRecord();
             return false;
         }
-        if (s.isEmpty() && mode == "Edit") {
+        if (s.isEmpty() && mode == Mode::Edit) {
             state_.prompt->info("Record has recently been edited by another user. You did not initially receive a red "
                                 "'Locked By' flag because you both edited the record at about the same time.");
             CancelRecord();
             return false;
         }
     }
-    CheckFields();
-    if (validation == "Hold") {
-        validation = "";
-        return false;
-    }
+    if (!CheckFields()) return false;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     qint64 index = 0;
     QString takenMeanwhile;
     try {
         data::Database::Transaction tx(*state_.gDatabase);
-        if (mode == "Add") rs_->addNew();
+        if (mode == Mode::Add) rs_->addNew();
         else {
             rs_->edit();
             // The transaction holds the file's write lock from here on, so this
@@ -211,16 +208,13 @@ bool RecordScreen::SaveRecord()
             state_.prompt->info("Record is currently locked by Computer: " + takenMeanwhile +
                                 ".  You did not initially receive a red 'Locked By' flag because you both edited "
                                 "the record at about the same time.");
-            validation = "";
             CancelRecord();
             return false;
         }
         if (SaveFailed(e)) {
-            validation = "";
             return false;
         }
         state_.prompt->error("Error: " + e.text());
-        validation = "";
         CancelRecord();
         return false;
     }
@@ -239,7 +233,7 @@ void RecordScreen::AfterSave(qint64 index)
     mode = restoreWord();
     if (hasRows()) FillTxtBoxes();
     RestoreButtons();
-    mode = "";
+    mode = Mode::Browse;
     hideLockLabel();
 }
 
@@ -247,11 +241,11 @@ void RecordScreen::CancelRecord()
 {
     try {
         if (rs_ && rs_->editMode() != data::Recordset::EditMode::None) rs_->cancelUpdate();
-        if (mode == "Add" && hasRows() && kept_) {
+        if (mode == Mode::Add && hasRows() && kept_) {
             if (rs_->contains(*kept_)) rs_->setBookmark(*kept_);
         }
         if (hasRows()) {
-            if (mode == "Edit" && !rs_->bof() && !rs_->eof()) state_.locks().releaseLock(table_, rs_->bookmark());
+            if (mode == Mode::Edit && !rs_->bof() && !rs_->eof()) state_.locks().releaseLock(table_, rs_->bookmark());
             mode = restoreWord();
             ClearTxtBoxes();
             rs_->refresh();
@@ -262,11 +256,11 @@ void RecordScreen::CancelRecord()
             hideLockLabel();
         }
         RestoreButtons();
-        mode = "";
+        mode = Mode::Browse;
         hideLockLabel();
         if (hasRows()) ShowLockState();
     } catch (const DbError&) {
-        mode = "";
+        mode = Mode::Browse;
         state_.prompt->error("Cannot Complete This Action");
     }
 }
@@ -307,12 +301,12 @@ void RecordScreen::AfterDelete()
         hideLockLabel();
     }
     RestoreButtons();
-    mode = "";
+    mode = Mode::Browse;
 }
 
 void RecordScreen::TimerTick()
 {
-    if (!mode.isEmpty() || !state_.networkingEnabled()) return;
+    if (mode != Mode::Browse || !state_.networkingEnabled()) return;
     if (!rs_) return;
     if (!hasRows()) {
         ClearTxtBoxes();
@@ -322,7 +316,7 @@ void RecordScreen::TimerTick()
     mode = refreshWord();
     rs_->refresh();
     RefreshTxtBoxes();
-    mode = "";
+    mode = Mode::Browse;
 }
 
 bool RecordScreen::differsFromStored(const QString& column, const QString& text) const
@@ -341,14 +335,14 @@ bool RecordScreen::differsFromStored(const QString& column, const QString& text)
         auto typed = data::Currency::parse(text);
         return !typed || typed->format() != v.value<data::Currency>().format();
     }
-    case data::Kind::Date: return v.toDate().toString("M/d/yyyy") != text;
+    case data::Kind::Date: return v.toDate().toString(ui::kDateFormat) != text;
     default: return v.toString() != text;
     }
 }
 
 void RecordScreen::FieldChanged(const QString& column, const QString& text, bool isNameField)
 {
-    if (mode != "" && mode != "Lookup") return;
+    if (mode != Mode::Browse && mode != Mode::Lookup) return;
     if (!hasRows()) {
         if (!text.isEmpty()) SetAddEditMode();
         return;
@@ -357,7 +351,7 @@ void RecordScreen::FieldChanged(const QString& column, const QString& text, bool
     // Typing on in the name field keeps looking up; any other field turns the
     // lookup into an edit under the lock.
     if (isNameField) {
-        if (mode == "") SetAddEditLookupMode();
+        if (mode == Mode::Browse) SetAddEditLookupMode();
         return;
     }
     SetAddEditMode();

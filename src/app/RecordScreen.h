@@ -4,7 +4,7 @@
 // cancel, delete and the 5000 ms refresh. Screens derive from this and fill
 // in their fields; the protocol itself is written once, here.
 #include "app/AppState.h"
-#include "app/Twips.h"
+#include "ui/Twips.h"
 #include "data/Recordset.h"
 
 #include <QLabel>
@@ -18,17 +18,31 @@ class QLineEdit;
 
 namespace app {
 
+// What a record screen is doing. Browse, Add, Edit and Lookup are the user's
+// modes; the others are the transient steps during which the screen fills
+// itself, so its change handlers know not to start an edit.
+enum class Mode {
+    Browse,
+    Add,
+    Edit,
+    Lookup,
+    Load,       // building or re-reading its lists
+    Refresh,    // the timed re-read of the shown row
+    Restore,    // reshowing the stored row after a cancel or a refused lock
+    Update,     // the invoice screen's re-read
+    Activate,   // the screen coming to the front
+    Cancel,
+    Delete,
+    Archive,
+};
+
 class RecordScreen : public QWidget {
     Q_OBJECT
 public:
     RecordScreen(AppState& state, QString table, QWidget* parent = nullptr);
     ~RecordScreen() override;
 
-    // The mode word: "" browsing, "Add", "Edit", "Lookup", or a transient word
-    // ("Load", "Refresh", "Restore", "Update") while the screen fills itself.
-    QString mode;
-    // "" or "Hold" (a save must stop).
-    QString validation;
+    Mode mode = Mode::Browse;
 
     const QString& table() const { return table_; }
     data::Recordset* recordset() const { return rs_.get(); }
@@ -69,16 +83,18 @@ public:
     // After a row is shown: show a foreign holder, clear our stale lock.
     void ShowLockState();
 
-    // Refresh word used around timed re-reads.
-    virtual QString refreshWord() const { return "Refresh"; }
-    virtual QString restoreWord() const { return "Restore"; }
+    // The transient modes of a timed re-read and of a reshow.
+    virtual Mode refreshWord() const { return Mode::Refresh; }
+    virtual Mode restoreWord() const { return Mode::Restore; }
 
 protected:
     // What each screen supplies.
     virtual void FillTxtBoxes() = 0;        // row -> controls (call ShowLockState at the end)
     virtual void RefreshTxtBoxes() { FillTxtBoxes(); }
     virtual void ClearTxtBoxes() = 0;       // empty the controls, new-row defaults
-    virtual void CheckFields() = 0;         // sets validation = "Hold" on failure
+    // Whether the typed values may be saved; on refusal the screen has told the
+    // user why and put the focus on the box to mend.
+    virtual bool CheckFields() = 0;
     virtual void FillFields(data::Recordset& rs) = 0;   // controls -> row (never Select)
     virtual void RestoreButtons() = 0;      // the browsing button set
     virtual void ShowEditButtons() = 0;     // the editing button set

@@ -3,6 +3,7 @@
 // and left from the WindowSizing group when it loads and writes them back
 // when it closes in the normal state. Values are twips, 15 to a pixel.
 #include "data/Settings.h"
+#include "ui/Twips.h"
 
 #include <QRect>
 #include <QString>
@@ -11,13 +12,8 @@ class QWidget;
 
 namespace app {
 
-constexpr int kTwipsPerPixel = 15;
-inline int twipsToPixels(double twips) { return int(twips >= 0 ? twips / kTwipsPerPixel + 0.5 : twips / kTwipsPerPixel - 0.5); }
-inline int pixelsToTwips(int pixels) { return pixels * kTwipsPerPixel; }
-inline QRect twipsRect(int left, int top, int width, int height)
-{
-    return QRect(twipsToPixels(left), twipsToPixels(top), twipsToPixels(width), twipsToPixels(height));
-}
+using ui::pixelsToTwips;
+using ui::twipsToPixels;
 
 struct Placement {
     double height = 0, width = 0, top = 0, left = 0;   // twips

@@ -1,4 +1,5 @@
 #include "app/frmAbout.h"
+#include "ui/Twips.h"
 
 #include "app/Icons.h"
 #include "app/WindowPlacement.h"
@@ -19,7 +20,7 @@ frmAbout::frmAbout(AppState& state, QWidget* parent)
 {
     setObjectName("frmAbout");
     setWindowTitle("About Dictalyne");
-    setFixedSize(twipsToPixels(4590), twipsToPixels(3210));
+    setFixedSize(ui::tw(4590), ui::tw(3210));
     setModal(true);
     address_ = state_.settings
         ? state_.settings->read(data::keys::kOptions, data::keys::kProgramSection, kMakerWebSiteKey, kMakerWebSiteDefault)
@@ -29,7 +30,7 @@ frmAbout::frmAbout(AppState& state, QWidget* parent)
     const QColor purple(64, 0, 64);
     auto* logo = new QLabel(this);
     logo->setPixmap(icons::program().pixmap(48, 48));
-    logo->setGeometry(twipsRect(240, 240, 720, 720));
+    logo->setGeometry(ui::roundedTwipRect(240, 240, 720, 720));
 
     auto* product = new QLabel("Dictalyne", this);
     QFont big("Liberation Serif");
@@ -37,26 +38,26 @@ frmAbout::frmAbout(AppState& state, QWidget* parent)
     big.setBold(true);
     product->setFont(big);
     product->setStyleSheet(QString("color: %1;").arg(purple.name()));
-    product->setGeometry(twipsRect(1080, 120, 3300, 660));
+    product->setGeometry(ui::roundedTwipRect(1080, 120, 3300, 660));
 
     auto* platformLine = new QLabel("for Windows", this);
     QFont serif18("Liberation Serif");
     serif18.setPointSizeF(18);
     serif18.setBold(true);
     platformLine->setFont(serif18);
-    platformLine->setGeometry(twipsRect(1320, 760, 3000, 450));
+    platformLine->setGeometry(ui::roundedTwipRect(1320, 760, 3000, 450));
 
     auto* version = new QLabel("Version 1.003", this);
     version->setAlignment(Qt::AlignCenter);
     version->setStyleSheet(QString("color: %1;").arg(purple.name()));
-    version->setGeometry(twipsRect(0, 1260, 4590, 255));
+    version->setGeometry(ui::roundedTwipRect(0, 1260, 4590, 255));
 
     auto* credits1 = new QLabel("Client billing, line counting and bookkeeping", this);
     credits1->setAlignment(Qt::AlignCenter);
-    credits1->setGeometry(twipsRect(0, 1560, 4590, 240));
+    credits1->setGeometry(ui::roundedTwipRect(0, 1560, 4590, 240));
     auto* credits2 = new QLabel("for transcriptionists.", this);
     credits2->setAlignment(Qt::AlignCenter);
-    credits2->setGeometry(twipsRect(0, 1800, 4590, 240));
+    credits2->setGeometry(ui::roundedTwipRect(0, 1800, 4590, 240));
 
     Label4 = new QLabel(this);
     Label4->setObjectName("Label4");
@@ -69,13 +70,13 @@ frmAbout::frmAbout(AppState& state, QWidget* parent)
     Label4->setStyleSheet("color: blue;");
     Label4->setAlignment(Qt::AlignCenter);
     Label4->setCursor(Qt::PointingHandCursor);
-    Label4->setGeometry(twipsRect(0, 2100, 4590, 285));
+    Label4->setGeometry(ui::roundedTwipRect(0, 2100, 4590, 285));
     Label4->installEventFilter(this);
 
     cmdOk = new QPushButton("&OK", this);
     cmdOk->setObjectName("cmdOk");
     cmdOk->setDefault(true);
-    cmdOk->setGeometry(twipsRect(1800, 2520, 990, 375));
+    cmdOk->setGeometry(ui::roundedTwipRect(1800, 2520, 990, 375));
     cmdOk->installEventFilter(this);
     connect(cmdOk, &QPushButton::clicked, this, &frmAbout::cmdOk_Click);
 

@@ -1,4 +1,5 @@
 #include "app/frmProgress.h"
+#include "ui/Twips.h"
 
 #include "app/WindowPlacement.h"
 
@@ -15,16 +16,16 @@ frmProgress::frmProgress(AppState& state, QWidget* parent)
 {
     setObjectName("frmProgress");
     setWindowTitle("Print Screen");
-    setFixedSize(twipsToPixels(3855), twipsToPixels(1530));
+    setFixedSize(ui::tw(3855), ui::tw(1530));
     setModal(false);
 
     lblProgress = new QLabel("Label1", this);
     lblProgress->setObjectName("lblProgress");
-    lblProgress->setGeometry(twipsRect(120, 240, 3615, 375));
+    lblProgress->setGeometry(ui::twipRect(120, 240, 3615, 375));
 
     cmdCancel = new QPushButton("&Cancel", this);
     cmdCancel->setObjectName("cmdCancel");
-    cmdCancel->setGeometry(twipsRect(1200, 840, 1575, 495));
+    cmdCancel->setGeometry(ui::twipRect(1200, 840, 1575, 495));
     cmdCancel->setAutoDefault(false);
     connect(cmdCancel, &QPushButton::clicked, this, &frmProgress::cmdCancel_Click);
 }

@@ -1,4 +1,5 @@
 #include "app/frmUpdating.h"
+#include "ui/Twips.h"
 
 #include "app/WindowPlacement.h"
 
@@ -17,7 +18,7 @@ frmUpdating::frmUpdating(QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
 {
     setObjectName("frmUpdating");
-    setFixedSize(twipsToPixels(3480), twipsToPixels(960));
+    setFixedSize(ui::tw(3480), ui::tw(960));
     setAutoFillBackground(true);
     setStyleSheet("#frmUpdating { border: 2px outset palette(mid); }");
 
@@ -26,7 +27,7 @@ frmUpdating::frmUpdating(QWidget* parent)
     QFont f = lblStatus->font();
     f.setBold(true);
     lblStatus->setFont(f);
-    lblStatus->setGeometry(twipsRect(240, 360, 3255, 255));
+    lblStatus->setGeometry(ui::twipRect(240, 360, 3255, 255));
 
     Timer1 = new QTimer(this);
     Timer1->setInterval(500);

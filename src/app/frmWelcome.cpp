@@ -67,7 +67,7 @@ frmWelcome::frmWelcome(MainMDI& mdi, QWidget* parent) : QWidget(parent), mdi_(md
     // Text2 sits under the X button and only holds the focus.
     Text2 = new QLineEdit(this);
     Text2->setObjectName("Text2");
-    Text2->setGeometry(twipsRect(2640, 0, 240, 240));
+    Text2->setGeometry(ui::roundedTwipRect(2640, 0, 240, 240));
 
     Text1 = new QLineEdit("  Selection Menu", this);
     Text1->setObjectName("Text1");
@@ -86,24 +86,24 @@ frmWelcome::frmWelcome(MainMDI& mdi, QWidget* parent) : QWidget(parent), mdi_(md
     auto* panel = new QWidget(this);
     panel->setGeometry(0, twipsToPixels(255) + 3, width(), height() - twipsToPixels(255) - 3);
 
-    QFrame* upper = frame(panel, twipsRect(60, 120, 2775, 3975));
-    cmdMainScreen = pictureButton(upper, "cmdMainScreen", icons::mainScreen(28), twipsRect(120, 240, 2535, 495));
+    QFrame* upper = frame(panel, ui::roundedTwipRect(60, 120, 2775, 3975));
+    cmdMainScreen = pictureButton(upper, "cmdMainScreen", icons::mainScreen(28), ui::roundedTwipRect(120, 240, 2535, 495));
     cmdMainScreen->setText(" Main Screen");
     cmdMainScreen->setToolTip("Main Screen (Alt+M)");
 
-    QFrame* invoiceGroup = frame(upper, twipsRect(120, 660, 2535, 795));
-    cmdInvoice = pictureButton(invoiceGroup, "cmdInvoice", icons::paidStamp(28), twipsRect(40, 100, 1335, 615));
+    QFrame* invoiceGroup = frame(upper, ui::roundedTwipRect(120, 660, 2535, 795));
+    cmdInvoice = pictureButton(invoiceGroup, "cmdInvoice", icons::paidStamp(28), ui::roundedTwipRect(40, 100, 1335, 615));
     cmdInvoice->setText(" Invoices");
     cmdInvoice->setToolTip("Invoices (Alt+V)");
-    Option3 = option(invoiceGroup, "Option3", "Current", twipsRect(1430, 150, 1060, 240));
-    Option4 = option(invoiceGroup, "Option4", "Archive", twipsRect(1430, 450, 1060, 240));
+    Option3 = option(invoiceGroup, "Option3", "Current", ui::roundedTwipRect(1430, 150, 1060, 240));
+    Option4 = option(invoiceGroup, "Option4", "Archive", ui::roundedTwipRect(1430, 450, 1060, 240));
 
-    QFrame* expenditureGroup = frame(upper, twipsRect(120, 1395, 2535, 800));
-    cmdExpenditures = pictureButton(expenditureGroup, "cmdExpenditures", icons::currency(28), twipsRect(40, 100, 1335, 615));
+    QFrame* expenditureGroup = frame(upper, ui::roundedTwipRect(120, 1395, 2535, 800));
+    cmdExpenditures = pictureButton(expenditureGroup, "cmdExpenditures", icons::currency(28), ui::roundedTwipRect(40, 100, 1335, 615));
     cmdExpenditures->setText(" Expenses");
     cmdExpenditures->setToolTip("Expenditures (Alt+D)");
-    Option5 = option(expenditureGroup, "Option5", "Current", twipsRect(1430, 150, 1060, 240));
-    Option6 = option(expenditureGroup, "Option6", "Archive", twipsRect(1430, 450, 1060, 240));
+    Option5 = option(expenditureGroup, "Option5", "Current", ui::roundedTwipRect(1430, 150, 1060, 240));
+    Option6 = option(expenditureGroup, "Option6", "Archive", ui::roundedTwipRect(1430, 450, 1060, 240));
     for (QWidget* o : std::initializer_list<QWidget*>{Option3, Option4, Option5, Option6, cmdInvoice, cmdExpenditures}) {
         QFont f = o->font();
         f.setPointSizeF(f.pointSizeF() * 0.9);
@@ -112,41 +112,41 @@ frmWelcome::frmWelcome(MainMDI& mdi, QWidget* parent) : QWidget(parent), mdi_(md
     cmdInvoice->setStyleSheet("QPushButton { padding-left: 2px; padding-right: 2px; }");
     cmdExpenditures->setStyleSheet("QPushButton { padding-left: 2px; padding-right: 2px; }");
 
-    cmdClients = pictureButton(upper, "cmdClients", icons::clients(26), twipsRect(720, 2340, 1575, 495));
+    cmdClients = pictureButton(upper, "cmdClients", icons::clients(26), ui::roundedTwipRect(720, 2340, 1575, 495));
     cmdClients->setText(" Clients");
     cmdClients->setToolTip("Clients (Alt+C)");
     cmdPayments = new QPushButton("Client &Payments", upper);
     cmdPayments->setObjectName("cmdPayments");
-    cmdPayments->setGeometry(twipsRect(720, 2820, 1575, 375));
+    cmdPayments->setGeometry(ui::roundedTwipRect(720, 2820, 1575, 375));
     cmdPayments->setFocusPolicy(Qt::TabFocus);
 
     auto* display = new QFrame(upper);
-    display->setGeometry(twipsRect(240, 3300, 2295, 615));
+    display->setGeometry(ui::roundedTwipRect(240, 3300, 2295, 615));
     display->setFrameShape(QFrame::StyledPanel);
     auto* displayCaption = new QLabel("Display Type", upper);
-    displayCaption->setGeometry(twipsRect(360, 3210, 1100, 200));
+    displayCaption->setGeometry(ui::roundedTwipRect(360, 3210, 1100, 200));
     displayCaption->setAutoFillBackground(true);
     QFont small = displayCaption->font();
     small.setPointSizeF(small.pointSizeF() * 0.9);
     displayCaption->setFont(small);
     auto* entryPic = new QLabel(display);
     entryPic->setPixmap(icons::entryForm(16));
-    entryPic->setGeometry(twipsRect(90, 220, 270, 270));
-    Option1 = option(display, "Option1", "Entry", twipsRect(390, 200, 780, 300));
+    entryPic->setGeometry(ui::roundedTwipRect(90, 220, 270, 270));
+    Option1 = option(display, "Option1", "Entry", ui::roundedTwipRect(390, 200, 780, 300));
     auto* gridPic = new QLabel(display);
     gridPic->setPixmap(icons::grid(16));
-    gridPic->setGeometry(twipsRect(1200, 220, 270, 270));
-    Option2 = option(display, "Option2", "Grid", twipsRect(1500, 200, 720, 300));
+    gridPic->setGeometry(ui::roundedTwipRect(1200, 220, 270, 270));
+    Option2 = option(display, "Option2", "Grid", ui::roundedTwipRect(1500, 200, 720, 300));
 
-    cmdScheduler = pictureButton(panel, "cmdScheduler", icons::calendar(26), twipsRect(720, 4320, 1575, 495));
+    cmdScheduler = pictureButton(panel, "cmdScheduler", icons::calendar(26), ui::roundedTwipRect(720, 4320, 1575, 495));
     cmdScheduler->setText(" Calendar");
     cmdScheduler->setToolTip("Calendar (Alt+A)");
-    cmdAccounts = pictureButton(panel, "cmdAccounts", icons::cards(26), twipsRect(720, 4920, 1575, 495));
+    cmdAccounts = pictureButton(panel, "cmdAccounts", icons::cards(26), ui::roundedTwipRect(720, 4920, 1575, 495));
     cmdAccounts->setText(" Accounts");
     cmdAccounts->setToolTip("Accounts (Alt+O)");
-    cmdHelp = pictureButton(panel, "cmdHelp", icons::help(26), twipsRect(720, 5520, 1575, 495));
+    cmdHelp = pictureButton(panel, "cmdHelp", icons::help(26), ui::roundedTwipRect(720, 5520, 1575, 495));
     cmdHelp->setText(" Help");
-    cmdClose = pictureButton(panel, "cmdClose", icons::exitSign(76, 38), twipsRect(840, 6240, 1335, 735));
+    cmdClose = pictureButton(panel, "cmdClose", icons::exitSign(76, 38), ui::roundedTwipRect(840, 6240, 1335, 735));
     cmdClose->setToolTip("End the program (Alt+X)");
     cmdClose->setFlat(true);
 
@@ -269,7 +269,7 @@ void frmWelcome::cmdAccounts_Click() { openChosen(screens::frmAccounts, "Opening
 void frmWelcome::cmdHelp_Click()
 {
     ShowStatusMessage(mdi_.state(), "Opening Dictalyne Help");
-    platform::help::ShowHelp(mdi_.state(), platform::help::kTopics);
+    platform::help::ShowHelp(mdi_.state().programFolder, mdi_.state().prompt, platform::help::kTopics);
     ShowStatusMessage(mdi_.state(), "");
 }
 

@@ -24,7 +24,6 @@ std::optional<double> readNumber(const QString& text)
     return std::nullopt;
 }
 
-QString currencyText(const data::Currency& c) { return c.format(); }
 
 const QStringList& renameCascadeTables()
 {

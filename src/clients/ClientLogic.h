@@ -25,7 +25,6 @@ std::optional<double> readNumber(const QString& text);
 // The amount a money box holds; nullopt when it is empty or not an amount.
 std::optional<data::Currency> readMoney(const QString& text);
 // The money box's text once it is left: the currency format.
-QString currencyText(const data::Currency& c);
 
 // The tables whose rows carry a client's name by value and follow a rename.
 const QStringList& renameCascadeTables();

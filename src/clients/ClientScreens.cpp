@@ -38,7 +38,7 @@ frmMainScreen* createMainScreen(app::MainMDI& mdi)
     }
     links.showHelp = [&state](int context) {
         // The help service tells the user itself when the page cannot be shown.
-        platform::help::ShowHelp(state, context);
+        platform::help::ShowHelp(state.programFolder, state.prompt, context);
         return true;
     };
     links.previewReport = [runner, &state](const QString& file, const QString& selection) {

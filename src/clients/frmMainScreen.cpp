@@ -2,6 +2,8 @@
 
 #include "clients/BillingTerms.h"
 #include "data/Settings.h"
+#include "ui/Controls.h"
+#include "ui/DisplayText.h"
 
 #include <QApplication>
 #include <QResizeEvent>
@@ -31,6 +33,7 @@
 namespace clients {
 
 using data::Currency;
+using app::Mode;
 using data::DbError;
 
 namespace {
@@ -38,53 +41,10 @@ namespace {
 const QString kClientsQuery = "SELECT * FROM Clients ORDER BY [Client Name]";
 constexpr int kHelpContext = 1050;
 
-QString dateText(const QVariant& v)
-{
-    if (v.metaType().id() == QMetaType::QDateTime) return v.toDateTime().date().toString("M/d/yyyy");
-    if (v.metaType().id() == QMetaType::QDate) return v.toDate().toString("M/d/yyyy");
-    return v.toString();
-}
-
-QString moneyText(const QVariant& v)
-{
-    if (!v.isValid() || v.isNull()) return {};
-    if (auto c = Currency::fromVariant(v)) return c->format();
-    throw DbError(data::err::TypeMismatch, "Type mismatch.");
-}
+using ui::dateText;
+using ui::moneyText;
 
 bool flagOf(const QVariant& v) { return v.isValid() && !v.isNull() && v.toBool(); }
-
-QLabel* label(const QString& text, QWidget* parent, int x, int y, int w = 80, int h = 20)
-{
-    auto* l = new QLabel(text, parent);
-    l->setGeometry(x, y, w, h);
-    return l;
-}
-
-QLineEdit* box(const char* name, QWidget* parent, int x, int y, int w, int maxLength = 0)
-{
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(name);
-    e->setGeometry(x, y, w, 21);
-    if (maxLength > 0) e->setMaxLength(maxLength);
-    return e;
-}
-
-QPushButton* button(const char* name, const QString& caption, QWidget* parent, QRect r)
-{
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(name);
-    b->setGeometry(r);
-    b->setAutoDefault(false);
-    return b;
-}
-
-QGroupBox* frame(const QString& title, QWidget* parent, QRect r)
-{
-    auto* g = new QGroupBox(title, parent);
-    g->setGeometry(r);
-    return g;
-}
 
 // The print button's picture: a small printer.
 QIcon printerIcon()
@@ -135,14 +95,14 @@ frmMainScreen::~frmMainScreen()
     if (!unloaded_) {
         // Closing without the close event (the program ends): a pending edit
         // still gives its lock back.
-        if (!mode.isEmpty() && mode != restoreWord() && recordset()) CancelRecord();
+        if (mode != Mode::Browse && mode != restoreWord() && recordset()) CancelRecord();
     }
 }
 
 void frmMainScreen::setLinks(MainScreenLinks links)
 {
     links_ = std::move(links);
-    if (mode.isEmpty()) RestoreButtons();
+    if (mode == Mode::Browse) RestoreButtons();
 }
 
 // ---------------------------------------------------------------- layout
@@ -168,7 +128,7 @@ void frmMainScreen::buildUi()
 
     // The screen is 7440 by 7305 twips when nothing is stored (its frame,
     // placed by the main window under the ClientWindow keys, takes the rest).
-    resize(app::tw(7440) - 8, app::tw(7305) - 30);
+    resize(ui::tw(7440) - 8, ui::tw(7305) - 30);
     SSTab1->setGeometry(rect());
     SSTab1->setCurrentIndex(0);
     connect(SSTab1, &QTabWidget::currentChanged, this, [this](int) {
@@ -195,80 +155,80 @@ void frmMainScreen::buildUi()
 void frmMainScreen::buildClientsTab()
 {
     QWidget* t = tabClients;
-    label("Name:", t, 10, 12, 40);
+    ui::caption(t, "Name:", 150, 180, 600, 300);
     cboClientName = new QComboBox(t);
     cboClientName->setObjectName("cboClientName");
     cboClientName->setEditable(true);
     cboClientName->setInsertPolicy(QComboBox::NoInsert);
     cboClientName->setCompleter(nullptr);
     cboClientName->setMaxVisibleItems(12);
-    cboClientName->setGeometry(52, 10, 210, 22);
-    cmdLookup = button("cmdLookup", "&Lookup", t, {268, 9, 66, 24});
+    ui::place(cboClientName, 780, 150, 3150, 330);
+    cmdLookup = ui::button(t, "cmdLookup", "&Lookup", 4020, 135, 990, 360);
 
     // The lock label sits at the top right of the tab.
     lblStatusBkgd()->setParent(t);
     lblStatus()->setParent(t);
-    lblStatus()->setGeometry(340, 4, 140, 36);
+    ui::place(lblStatus(), 5100, 60, 2100, 540);
     lblStatus()->setWordWrap(false);
-    lblStatusBkgd()->setGeometry(343, 7, 140, 36);
+    ui::place(lblStatusBkgd(), 5145, 105, 2100, 540);
     hideLockLabel();
 
-    auto* address = frame("Client Address", t, {8, 38, 232, 190});
+    auto* address = ui::frame(t, nullptr, "Client Address", 120, 570, 3480, 2850);
     const struct { const char* caption; QLineEdit** box; const char* name; int max; } rows[] = {
         {"Street:", &txtStreet, "txtStreet", 100}, {"City:", &txtCity, "txtCity", 50},
         {"State:", &txtState, "txtState", 50},     {"Zip:", &txtZip, "txtZip", 20},
         {"Phone:", &txtPhone, "txtPhone", 20},     {"Fax:", &txtFax, "txtFax", 20},
         {"e-mail:", &txtemail, "txtemail", 100},
     };
-    int y = 22;
+    int y = 330;
     for (const auto& r : rows) {
-        label(r.caption, address, 10, y + 1, 50);
-        *r.box = box(r.name, address, 62, y, 160, r.max);
-        y += 23;
+        ui::caption(address, r.caption, 150, y + 15, 750, 300);
+        *r.box = ui::textBox(address, r.name, 930, y, 2400, 315, r.max);
+        y += 345;
     }
 
-    auto* account = frame("Account Information", t, {248, 38, 234, 190});
-    cmdPayment = button("cmdPayment", "Add Payment", account, {10, 22, 104, 26});
-    cmdViewPayments = button("cmdViewPayments", "View Payments", account, {120, 22, 104, 26});
-    label("Balance:", account, 10, 61, 56);
-    txtBalance = box("txtBalance", account, 70, 60, 150);
-    auto* last = frame("Last Payment", account, {10, 92, 214, 88});
-    label("Date:", last, 10, 25, 50);
-    txtPaymentDate = box("txtPaymentDate", last, 64, 24, 136);
-    label("Amount:", last, 10, 53, 54);
-    txtPaymentAmount = box("txtPaymentAmount", last, 64, 52, 136);
+    auto* account = ui::frame(t, nullptr, "Account Information", 3720, 570, 3510, 2850);
+    cmdPayment = ui::button(account, "cmdPayment", "Add Payment", 150, 330, 1560, 390);
+    cmdViewPayments = ui::button(account, "cmdViewPayments", "View Payments", 1800, 330, 1560, 390);
+    ui::caption(account, "Balance:", 150, 915, 840, 300);
+    txtBalance = ui::textBox(account, "txtBalance", 1050, 900, 2250, 315);
+    auto* last = ui::frame(account, nullptr, "Last Payment", 150, 1380, 3210, 1320);
+    ui::caption(last, "Date:", 150, 375, 750, 300);
+    txtPaymentDate = ui::textBox(last, "txtPaymentDate", 960, 360, 2040, 315);
+    ui::caption(last, "Amount:", 150, 795, 810, 300);
+    txtPaymentAmount = ui::textBox(last, "txtPaymentAmount", 960, 780, 2040, 315);
     for (QLineEdit* e : {txtPaymentDate, txtPaymentAmount}) {
         e->setReadOnly(true);
         e->setFocusPolicy(Qt::NoFocus);
         e->setStyleSheet("background-color: #C0C0C0;");
     }
 
-    auto* method = frame("Count/Billing Method", t, {8, 232, 474, 148});
+    auto* method = ui::frame(t, nullptr, "Count/Billing Method", 120, 3480, 7110, 2220);
     // Each method's frame is headed by its option button at the caption's left end.
-    auto* gross = frame("    Gross Line Method", method, {8, 20, 144, 122});
-    auto* chars = frame("    Characters Per Line Method", method, {158, 20, 172, 122});
-    auto* hourly = frame("    Hourly Rate", method, {336, 20, 130, 84});
+    auto* gross = ui::frame(method, nullptr, "    Gross Line Method", 120, 300, 2160, 1830);
+    auto* chars = ui::frame(method, nullptr, "    Characters Per Line Method", 2370, 300, 2580, 1830);
+    auto* hourly = ui::frame(method, nullptr, "    Hourly Rate", 5040, 300, 1950, 1260);
     buildBillingTerms(*this, gross, chars, hourly, {126, "Cost per Hour:"});
     // The three frames are separate parents: one explicit group keeps them exclusive.
     for (QRadioButton* o : {optGross, optCharacters, optHourly}) o->setAutoExclusive(false);
-    cmdAddSettings = button("cmdAddSettings", "Additional Settings", method, {336, 112, 130, 28});
+    cmdAddSettings = ui::button(method, "cmdAddSettings", "Additional Settings", 5040, 1680, 1950, 420);
 
-    cmdFindPrev = button("cmdFindPrev", "Previous", t, {8, 388, 62, 28});
-    cmdFindNext = button("cmdFindNext", "Next", t, {74, 388, 62, 28});
-    cmdAdd = button("cmdAdd", "Add", t, {140, 388, 62, 28});
-    cmdSave = button("cmdSave", "Save", t, {140, 388, 62, 28});
-    cmdDelete = button("cmdDelete", "Delete", t, {206, 388, 62, 28});
-    cmdCancel = button("cmdCancel", "Cancel", t, {206, 388, 62, 28});
-    cmdPrint = button("cmdPrint", "", t, {272, 388, 40, 28});
+    cmdFindPrev = ui::button(t, "cmdFindPrev", "Previous", 120, 5820, 930, 420);
+    cmdFindNext = ui::button(t, "cmdFindNext", "Next", 1110, 5820, 930, 420);
+    cmdAdd = ui::button(t, "cmdAdd", "Add", 2100, 5820, 930, 420);
+    cmdSave = ui::button(t, "cmdSave", "Save", 2100, 5820, 930, 420);
+    cmdDelete = ui::button(t, "cmdDelete", "Delete", 3090, 5820, 930, 420);
+    cmdCancel = ui::button(t, "cmdCancel", "Cancel", 3090, 5820, 930, 420);
+    cmdPrint = ui::button(t, "cmdPrint", "", 4080, 5820, 600, 420);
     cmdPrint->setIcon(printerIcon());
     cmdPrint->setIconSize({20, 18});
-    cmdPrintPopup = button("cmdPrintPopup", QString(QChar(0x25B2)), t, {312, 388, 18, 28});
-    cmdGrid = button("cmdGrid", "Grid", t, {336, 388, 70, 28});
-    cmdHelp = button("cmdHelp", "Help", t, {412, 388, 70, 28});
+    cmdPrintPopup = ui::button(t, "cmdPrintPopup", QString(QChar(0x25B2)), 4680, 5820, 270, 420);
+    cmdGrid = ui::button(t, "cmdGrid", "Grid", 5040, 5820, 1050, 420);
+    cmdHelp = ui::button(t, "cmdHelp", "Help", 6180, 5820, 1050, 420);
 
     gridReports = new QListWidget(t);
     gridReports->setObjectName("gridReports");
-    gridReports->setGeometry(app::tw(4080), 200, app::tw(2895), 100);
+    ui::place(gridReports, 4080, 3000, 2895, 1500);
     gridReports->hide();
 
     // Tab order, which the Enter rule follows.
@@ -322,7 +282,7 @@ void frmMainScreen::buildClientsTab()
 void frmMainScreen::buildMySettingsTab()
 {
     QWidget* t = tabMySettings;
-    auto* mine = frame("My Information", t, {8, 8, 236, 266});
+    auto* mine = ui::frame(t, nullptr, "My Information", 120, 120, 3540, 3990);
     const struct { const char* caption; QLineEdit** box; const char* name; int max; } rows[] = {
         {"Name:", &txtMyName, "txtMyName", 100},       {"Street:", &txtMyStreet, "txtMyStreet", 100},
         {"City:", &txtMyCity, "txtMyCity", 50},        {"State:", &txtMyState, "txtMyState", 50},
@@ -330,51 +290,51 @@ void frmMainScreen::buildMySettingsTab()
         {"Fax:", &txtMyFax, "txtMyFax", 20},           {"e-mail:", &txtMyemail, "txtMyemail", 100},
         {"Web Site:", &txtWeb, "txtWeb", 100},
     };
-    int y = 22;
+    int y = 330;
     for (const auto& r : rows) {
-        label(r.caption, mine, 8, y + 1, 76);
-        *r.box = box(r.name, mine, 84, y, 142, r.max);
-        y += 26;
+        ui::caption(mine, r.caption, 120, y + 15, 1140, 300);
+        *r.box = ui::textBox(mine, r.name, 1260, y, 2130, 315, r.max);
+        y += 390;
     }
 
-    auto* logo = frame("Invoice Logo", t, {252, 8, 230, 148});
+    auto* logo = ui::frame(t, nullptr, "Invoice Logo", 3780, 120, 3450, 2220);
     Image1 = new QLabel(logo);
     Image1->setObjectName("Image1");
     Image1->setFrameShape(QFrame::Box);
-    Image1->setGeometry(8, 22, app::tw(1440), app::tw(1440));
-    label("File Name:", logo, 112, 22, 110);
-    lblFileName = label("", logo, 112, 40, 110, 34);
+    ui::place(Image1, 120, 330, 1440, 1440);
+    ui::caption(logo, "File Name:", 1680, 330, 1650, 300);
+    lblFileName = ui::caption(logo, "", 1680, 600, 1650, 510);
     lblFileName->setObjectName("lblFileName");
     lblFileName->setWordWrap(true);
     lblFileName->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    cmdSelectLogo = button("cmdSelectLogo", "Select Logo", logo, {112, 80, 110, 26});
-    cmdClearLogo = button("cmdClearLogo", "Clear Logo", logo, {112, 110, 110, 26});
+    cmdSelectLogo = ui::button(logo, "cmdSelectLogo", "Select Logo", 1680, 1200, 1650, 390);
+    cmdClearLogo = ui::button(logo, "cmdClearLogo", "Clear Logo", 1680, 1650, 1650, 390);
 
-    auto* numbering = frame("Invoice Numbering", t, {252, 162, 230, 152});
-    label("1st Part:", numbering, 10, 25, 66);
+    auto* numbering = ui::frame(t, nullptr, "Invoice Numbering", 3780, 2430, 3450, 2280);
+    ui::caption(numbering, "1st Part:", 150, 375, 990, 300);
     cboInv1 = new QComboBox(numbering);
     cboInv1->setObjectName("cboInv1");
-    cboInv1->setGeometry(72, 22, 150, 22);
-    label("2nd Part:", numbering, 10, 53, 66);
+    ui::place(cboInv1, 1080, 330, 2250, 330);
+    ui::caption(numbering, "2nd Part:", 150, 795, 990, 300);
     cboInv2 = new QComboBox(numbering);
     cboInv2->setObjectName("cboInv2");
-    cboInv2->setGeometry(72, 50, 150, 22);
-    label("Index No.:", numbering, 10, 81, 66);
+    ui::place(cboInv2, 1080, 750, 2250, 330);
+    ui::caption(numbering, "Index No.:", 150, 1215, 990, 300);
     cboInv3 = new QComboBox(numbering);
     cboInv3->setObjectName("cboInv3");
-    cboInv3->setGeometry(72, 78, 150, 22);
-    auto* note = label("NOTE: Only the Index No. will Display on the Invoice Reports.", numbering, 10, 106, 212, 36);
+    ui::place(cboInv3, 1080, 1170, 2250, 330);
+    auto* note = ui::caption(numbering, "NOTE: Only the Index No. will Display on the Invoice Reports.", 150, 1590, 3180, 540);
     note->setWordWrap(true);
     note->setStyleSheet("color: #FF0000; font-weight: bold;");
 
-    label("Default Tax Rate:", t, 10, 287, 100);
-    txtTax = box("txtTax", t, 112, 286, 60);
-    label("%", t, 176, 287, 16);
+    ui::caption(t, "Default Tax Rate:", 150, 4305, 1500, 300);
+    txtTax = ui::textBox(t, "txtTax", 1680, 4290, 900, 315);
+    ui::caption(t, "%", 2640, 4305, 240, 300);
     chkNetworking = new QCheckBox("Disable Networking", t);
     chkNetworking->setObjectName("chkNetworking");
-    chkNetworking->setGeometry(10, 318, 160, 20);
-    cmdApply = button("cmdApply", "Apply", t, {252, 326, 110, 28});
-    cmdCancelMy = button("cmdCancelMy", "Cancel", t, {372, 326, 110, 28});
+    ui::place(chkNetworking, 150, 4770, 2400, 300);
+    cmdApply = ui::button(t, "cmdApply", "Apply", 3780, 4890, 1650, 420);
+    cmdCancelMy = ui::button(t, "cmdCancelMy", "Cancel", 5580, 4890, 1650, 420);
     cmdApply->setEnabled(false);
     cmdCancelMy->setEnabled(false);
 
@@ -401,12 +361,12 @@ void frmMainScreen::buildMySettingsTab()
         QComboBox* l = list;
         auto member = inForce;
         connect(l, qOverload<int>(&QComboBox::activated), this, [this, l, member](int) {
-            if (mode == "Load") return;
+            if (mode == Mode::Load) return;
             if (l->currentText() != state_.*member) enableApply();
         });
     }
     connect(chkNetworking, &QCheckBox::toggled, this, [this](bool) {
-        if (mode == "Load" || filling_) return;
+        if (mode == Mode::Load || filling_) return;
         enableApply();
     });
     connect(cmdApply, &QPushButton::clicked, this, &frmMainScreen::cmdApply_Click);
@@ -427,7 +387,7 @@ std::unique_ptr<data::Recordset> frmMainScreen::OpenRecordset()
 
 void frmMainScreen::Form_Load()
 {
-    mode = "Load";
+    mode = Mode::Load;
     if (!state_.gDatabase) {
         try {
             state_.gDatabase = data::Database::open(state_.databasePath());
@@ -458,7 +418,7 @@ void frmMainScreen::Form_Load()
     loadInvoiceNumberSettings();
     txtTax->setText(QString::number(data::tolerantNumber(state_.gTaxRate)));
     chkNetworking->setChecked(state_.gNetworking == "Disable");
-    mode = "";
+    mode = Mode::Browse;
     logoFileName_.clear();
     ShowStoredLogo(false);
     FillOptionsTxtBoxes();
@@ -543,18 +503,18 @@ void frmMainScreen::Form_Activate()
         } catch (const DbError&) {
         }
         LoadcboClient();
-        const QString keep = mode;
-        mode = "Load";
+        const Mode keep = mode;
+        mode = Mode::Load;
         FillTxtBoxes();
         mode = keep;
     } else {
         LoadcboClient();
-        mode = "Load";
+        mode = Mode::Load;
         ClearTxtBoxes();
         hideLockLabel();
     }
     RestoreButtons();
-    mode = "";
+    mode = Mode::Browse;
     if (state_.gGoToClientRequest) {
         state_.gGoToClientRequest = false;
         if (state_.gSelectedClientIndex != "Index" && recordset()) {
@@ -576,19 +536,19 @@ void frmMainScreen::Form_Activate()
 
 void frmMainScreen::Form_Deactivate()
 {
-    if (!mode.isEmpty() && mode != restoreWord()) cmdCancel_Click();
+    if (mode != Mode::Browse && mode != restoreWord()) cmdCancel_Click();
 }
 
 void frmMainScreen::SSTab1_Click(int)
 {
-    if (!mode.isEmpty() && mode != restoreWord() && mode != "Load") cmdCancel_Click();
+    if (mode != Mode::Browse && mode != restoreWord() && mode != Mode::Load) cmdCancel_Click();
     gridReports->hide();
 }
 
 void frmMainScreen::Form_Unload()
 {
     if (unloaded_) return;
-    if (!mode.isEmpty() && mode != restoreWord()) cmdCancel_Click();
+    if (mode != Mode::Browse && mode != restoreWord()) cmdCancel_Click();
     setRecordset(nullptr);
     options_.reset();
     optionsOpen_ = false;
@@ -603,7 +563,7 @@ void frmMainScreen::closeEvent(QCloseEvent* e)
 
 void frmMainScreen::UnloadMyDB()
 {
-    if (!mode.isEmpty() && mode != restoreWord()) cmdCancel_Click();
+    if (mode != Mode::Browse && mode != restoreWord()) cmdCancel_Click();
     mode = restoreWord();
     try {
         state_.gSelectedClientIndex = hasRows() ? QString::number(recordset()->bookmark()) : "0";
@@ -640,7 +600,7 @@ void frmMainScreen::LoadMyDB()
     }
     ShowStoredLogo(false);
     RestoreButtons();
-    mode = "";
+    mode = Mode::Browse;
 }
 
 // ---------------------------------------------------------------- keys and filtered events
@@ -648,7 +608,7 @@ void frmMainScreen::LoadMyDB()
 bool frmMainScreen::Form_KeyDown(int key, Qt::KeyboardModifiers mods)
 {
     if (!(mods & Qt::AltModifier)) return false;
-    if (mode.isEmpty()) {
+    if (mode == Mode::Browse) {
         const bool rows = hasRows();
         switch (key) {
         case Qt::Key_A: cmdAdd_Click(); return true;
@@ -704,7 +664,7 @@ bool frmMainScreen::filterEvent(QObject* o, QEvent* e)
         if (auto* opt = qobject_cast<QRadioButton*>(o); opt && (opt == optGross || opt == optCharacters || opt == optHourly)) {
             if (!opt->isChecked() && opt->isEnabled()) {
                 SetAddEditMode();
-                if (mode != "Add" && mode != "Edit") return true;
+                if (mode != Mode::Add && mode != Mode::Edit) return true;
             }
         }
     } else if (e->type() == QEvent::FocusOut) {
@@ -769,10 +729,10 @@ void frmMainScreen::showRow(bool refresh)
         failure = e.number();
     }
     put(txtPaymentDate, "Last Payment Date", [](const QVariant& v) { return v.isNull() ? QString() : dateText(v); });
-    put(txtPaymentAmount, "Last Payment Amount", moneyText);
-    put(txtGrossCost, "Gross Cost", moneyText);
-    put(txtCharacterCost, "Character Cost", moneyText);
-    put(txtHourlyCost, "Hourly Cost", moneyText);
+    put(txtPaymentAmount, "Last Payment Amount", qOverload<const QVariant&>(moneyText));
+    put(txtGrossCost, "Gross Cost", qOverload<const QVariant&>(moneyText));
+    put(txtCharacterCost, "Character Cost", qOverload<const QVariant&>(moneyText));
+    put(txtHourlyCost, "Hourly Cost", qOverload<const QVariant&>(moneyText));
     try {
         const QString m = rs->text("Billing Method");
         if (!m.isEmpty()) {
@@ -831,7 +791,7 @@ void frmMainScreen::deletedRowRecovery()
     }
     mode = refreshWord();
     ClearTxtBoxes();
-    mode = "";
+    mode = Mode::Browse;
     hideLockLabel();
     RestoreButtons();
 }
@@ -904,7 +864,7 @@ QString frmMainScreen::holderOfShownRow() const
 
 void frmMainScreen::nameRule(const QString& text)
 {
-    if (filling_ || (mode != "" && mode != "Lookup")) return;
+    if (filling_ || (mode != Mode::Browse && mode != Mode::Lookup)) return;
     if (!hasRows()) {
         if (!text.isEmpty()) SetAddEditLookupMode();
         return;
@@ -914,7 +874,7 @@ void frmMainScreen::nameRule(const QString& text)
 
 void frmMainScreen::balanceRule(const QString& text)
 {
-    if (filling_ || mode != "") return;
+    if (filling_ || mode != Mode::Browse) return;
     if (!hasRows()) {
         if (!text.isEmpty()) SetAddEditMode();
         return;
@@ -944,7 +904,7 @@ void frmMainScreen::balanceRule(const QString& text)
 
 void frmMainScreen::flagRule(const QString& column, bool ticked)
 {
-    if (filling_ || (mode != "" && mode != "Lookup")) return;
+    if (filling_ || (mode != Mode::Browse && mode != Mode::Lookup)) return;
     if (!hasRows()) {
         SetAddEditMode();
         return;
@@ -976,7 +936,7 @@ void frmMainScreen::leaveNumberBox(QLineEdit* b)
         }
         state_.prompt->error("The value of '" + t + "' is not a valid numerical value.");
         ++filling_;
-        if (mode == "Add" || !hasRows()) {
+        if (mode == Mode::Add || !hasRows()) {
             b->clear();
         } else {
             try {
@@ -1053,7 +1013,7 @@ void frmMainScreen::cmdAdd_Click()
 
 void frmMainScreen::cmdSave_Click()
 {
-    if (mode != "Add" && mode != "Edit" && mode != "Lookup") return;
+    if (mode != Mode::Add && mode != Mode::Edit && mode != Mode::Lookup) return;
     SaveRecord();
 }
 
@@ -1061,7 +1021,7 @@ void frmMainScreen::cmdCancel_Click()
 {
     if (mode == restoreWord() && !recordset()) return;
     if (!recordset()) {
-        mode = "";
+        mode = Mode::Browse;
         return;
     }
     CancelRecord();
@@ -1069,14 +1029,14 @@ void frmMainScreen::cmdCancel_Click()
 
 void frmMainScreen::cmdDelete_Click()
 {
-    if (!mode.isEmpty() || !hasRows()) return;
+    if (mode != Mode::Browse || !hasRows()) return;
     QString holder;
     if (shownRowHeldByAnother(&holder)) {
         state_.prompt->info("Record is currently locked by Computer: " + holder + ".");
         return;
     }
     if (!state_.prompt->confirm("Are you sure you want to delete this record?", "Dictalyne Record Deletion Check")) {
-        state_.prompt->message({"Deletion Canceled", app::kTitle, app::Buttons::Ok, app::Icon::Information, {}});
+        state_.prompt->message({"Deletion Canceled", ui::kTitle, ui::Buttons::Ok, ui::Icon::Information, {}});
         return;
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -1111,7 +1071,7 @@ void frmMainScreen::AfterDelete()
     LoadcboClient();
 }
 
-void frmMainScreen::CheckFields()
+bool frmMainScreen::CheckFields()
 {
     // Whatever was typed last counts as left: apostrophes become accents, so
     // a name saved before its box lost the focus is stored as any other.
@@ -1122,61 +1082,56 @@ void frmMainScreen::CheckFields()
 
     auto hold = [this](const QString& message, QWidget* focus) {
         state_.prompt->info(message);
-        validation = "Hold";
         focus->setFocus();
+        return false;
     };
     const QString name = cboClientName->currentText();
     if (name.isEmpty()) {
-        hold("The Client Name Text Box cannot be left blank. Enter the required information or press Cancel",
+        return hold("The Client Name Text Box cannot be left blank. Enter the required information or press Cancel",
              cboClientName);
-        return;
     }
     if (optCharacters->isChecked() && (txtChar->text().isEmpty() || (isNumeric(txtChar->text()) && readNumber(txtChar->text()) == 0.0))) {
-        hold("Characters per Line cannot be blank or a value of 0. Enter the required information or press Cancel",
+        return hold("Characters per Line cannot be blank or a value of 0. Enter the required information or press Cancel",
              txtChar);
-        return;
     }
     // Values the table would not take are refused here, with the box's own
     // message, instead of being dropped while the rest is written.
     if (!txtChar->text().isEmpty()) {
         const auto n = readNumber(txtChar->text());
         if (!n || *n < 0 || *n > 2147483647.0) {
-            validation = "Hold";
             state_.prompt->error("The value of '" + txtChar->text() + "' is not a valid number.");
             txtChar->setFocus();
-            return;
+            return false;
         }
     }
     for (QLineEdit* e : {txtGrossCost, txtCharacterCost, txtHourlyCost}) {
         if (!e->text().isEmpty() && !readMoney(e->text())) {
-            validation = "Hold";
             state_.prompt->error("The value of '" + e->text() + "' is not a valid currency format.");
             e->setFocus();
-            return;
+            return false;
         }
     }
     if (!txtBalance->text().isEmpty() && !readMoney(txtBalance->text())) {
-        validation = "Hold";
         state_.prompt->error("The value of '" + txtBalance->text() + "' is not a valid numerical value.");
         txtBalance->setFocus();
-        return;
+        return false;
     }
     try {
         qint64 self = 0;
-        if (mode != "Add" && hasRows()) self = recordset()->bookmark();
+        if (mode != Mode::Add && hasRows()) self = recordset()->bookmark();
         if (clientNameTaken(*state_.gDatabase, name, self)) {
-            hold("The Client Name already exists in the database. Enter a unique name or press Cancel.", cboClientName);
-            return;
+            return hold("The Client Name already exists in the database. Enter a unique name or press Cancel.", cboClientName);
         }
     } catch (const DbError&) {
-        validation = "Hold";
         state_.prompt->error("An Error has been encountered.  Please try again.");
+        return false;
     }
+    return true;
 }
 
 void frmMainScreen::BeforeUpdate(data::Recordset& rs)
 {
-    if (mode == "Add") return;
+    if (mode == Mode::Add) return;
     const QString oldName = rs.text("Client Name");
     const QString newName = cboClientName->currentText();
     // A change of letter case only is a rename as well.
@@ -1202,7 +1157,7 @@ void frmMainScreen::FillFields(data::Recordset& rs)
     // a hand correction is carried onto what the file holds now, and an
     // untouched box writes nothing.
     const Currency typed = readMoney(txtBalance->text()).value_or(Currency());
-    if (mode == "Add") {
+    if (mode == Mode::Add) {
         rs.setField("Balance", typed.toVariant());
     } else if (typed != shownBalance_) {
         const Currency stored = Currency::fromVariant(rs.field("Balance")).value_or(Currency());
@@ -1270,10 +1225,9 @@ void frmMainScreen::AfterSave(qint64 index)
     mode = restoreWord();
     if (hasRows()) FillTxtBoxes();
     RestoreButtons();
-    mode = "";
+    mode = Mode::Browse;
     if (!hasRows()) ClearTxtBoxes();
     hideLockLabel();
-    validation = "";
 }
 
 void frmMainScreen::cmdLookup_Click()
@@ -1302,13 +1256,13 @@ void frmMainScreen::cmdLookup_Click()
     }
     QApplication::restoreOverrideCursor();
     if (!found) {
-        const auto a = state_.prompt->message({"Unable to find the selected Client Name.", app::kErrorTitle,
-                                               app::Buttons::RetryCancel, app::Icon::None, {}});
+        const auto a = state_.prompt->message({"Unable to find the selected Client Name.", ui::kErrorTitle,
+                                               ui::Buttons::RetryCancel, ui::Icon::None, {}});
         cboClientName->setFocus();
-        if (a == app::Answer::Retry) return;
+        if (a == ui::Answer::Retry) return;
         // Back to browsing on the client shown before: its own name goes back
         // into the box, so a later edit cannot rename it by accident.
-        const QString keep = mode;
+        const Mode keep = mode;
         mode = restoreWord();
         if (hasRows()) {
             recordset()->refresh();
@@ -1317,7 +1271,7 @@ void frmMainScreen::cmdLookup_Click()
         mode = keep;
     }
     RestoreButtons();
-    mode = "";
+    mode = Mode::Browse;
     if (!lblStatus()->text().contains("Locked By")) hideLockLabel();
 }
 
@@ -1355,7 +1309,7 @@ void frmMainScreen::cmdFindPrev_Click()
 
 void frmMainScreen::cboClientName_Click()
 {
-    if (!hasRows() || mode == "Edit" || mode == "Add" || mode == "Lookup") return;
+    if (!hasRows() || mode == Mode::Edit || mode == Mode::Add || mode == Mode::Lookup) return;
     const QString name = cboClientName->currentText();
     if (name.isEmpty()) return;
     try {
@@ -1388,7 +1342,7 @@ void frmMainScreen::cmdHelp_Click()
 void frmMainScreen::cmdAddSettings_Click()
 {
     try {
-        state_.gClientIndex = mode == "Add" || !hasRows() ? 0 : recordset()->bookmark();
+        state_.gClientIndex = mode == Mode::Add || !hasRows() ? 0 : recordset()->bookmark();
     } catch (const DbError&) {
         state_.gClientIndex = 0;
     }
@@ -1418,9 +1372,9 @@ void frmMainScreen::refillReportPicker()
     }
     const int n = gridReports->count();
     const int rowHeight = gridReports->count() ? gridReports->sizeHintForRow(0) : 16;
-    const int height = std::min(n, 9) * rowHeight + app::tw(60);
-    gridReports->setGeometry(cmdPrint->x(), cmdPrintPopup->y() - height - app::tw(100),
-                             app::tw(2895), height);
+    const int height = std::min(n, 9) * rowHeight + ui::tw(60);
+    gridReports->setGeometry(cmdPrint->x(), cmdPrintPopup->y() - height - ui::tw(100),
+                             ui::tw(2895), height);
     cmdPrint->setToolTip("Print " + reportChoice());
 }
 
@@ -1491,7 +1445,7 @@ void frmMainScreen::cmdPayment_Click()
     state_.gClientIndex = r.clientIndex;
     state_.gGoToClientRequest = true;
     state_.gSelectedClientIndex = QString::number(r.clientIndex);
-    r.date = QDate::currentDate().toString("M/d/yyyy");
+    r.date = ui::dateText(QDate::currentDate());
     if (txtBalance->text().isEmpty()) r.balanceText = Currency().format();
     else if (auto c = readMoney(txtBalance->text())) r.balanceText = c->format();
     if (!links_.addPayment) return;
@@ -1502,11 +1456,11 @@ void frmMainScreen::cmdPayment_Click()
     --filling_;
     // Show what the payment left in the file, so the balance box agrees with
     // the stored balance and starts no edit.
-    if (mode.isEmpty() && hasRows()) {
+    if (mode == Mode::Browse && hasRows()) {
         mode = refreshWord();
         recordset()->refresh();
         RefreshTxtBoxes();
-        mode = "";
+        mode = Mode::Browse;
     }
 }
 
@@ -1534,7 +1488,7 @@ void frmMainScreen::enableApply()
 
 void frmMainScreen::myBoxChanged(int column, const QString& text)
 {
-    if (filling_ || mode == "Load") return;
+    if (filling_ || mode == Mode::Load) return;
     if (!options_) {
         enableApply();
         return;
@@ -1560,7 +1514,7 @@ void frmMainScreen::FillOptionsTxtBoxes()
 
 void frmMainScreen::taxChanged(const QString& text)
 {
-    if (filling_ || mode == "Load" || text.isEmpty()) return;
+    if (filling_ || mode == Mode::Load || text.isEmpty()) return;
     if (auto n = readNumber(text)) {
         if (*n != data::tolerantNumber(state_.gTaxRate)) enableApply();
         return;
@@ -1641,7 +1595,7 @@ void frmMainScreen::ReducePicture()
     const QSize now = logoBoxTwips();
     const QSize fitted = reducePicture(now);
     if (fitted == now) return;
-    Image1->resize(app::tw(fitted.width()), app::tw(fitted.height()));
+    Image1->resize(ui::tw(fitted.width()), ui::tw(fitted.height()));
     Image1->setScaledContents(true);
 }
 
@@ -1659,7 +1613,7 @@ void frmMainScreen::setLogoEmpty()
 {
     Image1->clear();
     Image1->setScaledContents(false);
-    Image1->resize(app::tw(1440), app::tw(1440));
+    Image1->resize(ui::tw(1440), ui::tw(1440));
     Image1->show();
 }
 

@@ -144,7 +144,7 @@ public:
     QSize logoBoxTwips() const;
 
 protected:
-    void CheckFields() override;
+    bool CheckFields() override;
     void FillFields(data::Recordset& rs) override;
     void RestoreButtons() override;
     void ShowEditButtons() override;

@@ -1,4 +1,5 @@
 #include "counting/DocumentList.h"
+#include "ui/DisplayText.h"
 
 #include "platform/system/FileSystem.h"
 
@@ -23,7 +24,7 @@ qint64 sizeFigure(qint64 bytes)
 QString generalDate(const QDateTime& when)
 {
     if (!when.isValid()) return QString();
-    const QString date = when.date().toString("M/d/yyyy");
+    const QString date = ui::dateText(when.date());
     if (when.time() == QTime(0, 0)) return date;
     return date + " " + when.time().toString("h:mm:ss AP");
 }

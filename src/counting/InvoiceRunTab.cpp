@@ -1,6 +1,6 @@
 #include "counting/InvoiceRunTab.h"
 
-#include "counting/Twips.h"
+#include "ui/Controls.h"
 #include "data/Recordset.h"
 
 #include <QApplication>
@@ -23,13 +23,13 @@ namespace counting {
 InvoiceRunTab::InvoiceRunTab(app::AppState& state, CountingState& counting, MainScreenAccess access, QWidget* parent)
     : QWidget(parent), state_(state), counting_(counting), access_(std::move(access))
 {
-    setMinimumSize(7200 / 15, 6600 / 15);
-    useScreenFont(this);
+    setMinimumSize(ui::tw(7200), ui::tw(6600));
+    ui::useScreenFont(this);
     // The folder list starts in the program's working folder, as a folder list does.
     dirPath_ = QDir::currentPath();
     Drive1 = new QComboBox(this);
     Drive1->setObjectName("Drive1");
-    place(Drive1, 240, 540, 2535, 315);
+    ui::place(Drive1, 240, 540, 2535, 315);
     std::set<QString> roots{QDir::rootPath()};
     for (const QStorageInfo& v : QStorageInfo::mountedVolumes())
         if (v.isValid()) roots.insert(v.rootPath());
@@ -43,47 +43,47 @@ InvoiceRunTab::InvoiceRunTab(app::AppState& state, CountingState& counting, Main
     Dir1->setModel(dirModel_);
     for (int c = 1; c < dirModel_->columnCount(); ++c) Dir1->hideColumn(c);
     Dir1->header()->hide();
-    place(Dir1, 240, 960, 2535, 3915);
+    ui::place(Dir1, 240, 960, 2535, 3915);
 
     lstFiles = new QListWidget(this);
     lstFiles->setObjectName("lstFiles");
     lstFiles->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    place(lstFiles, 2880, 840, 4095, 4110);
+    ui::place(lstFiles, 2880, 840, 4095, 4110);
 
     cmdAll = new QPushButton("Select All", this);
     cmdAll->setObjectName("cmdAll");
-    place(cmdAll, 2880, 600, 975, 255);
+    ui::place(cmdAll, 2880, 600, 975, 255);
     cmdClear = new QPushButton("Clear", this);
     cmdClear->setObjectName("cmdClear");
-    place(cmdClear, 3960, 600, 735, 255);
+    ui::place(cmdClear, 3960, 600, 735, 255);
     cmdSubfolders = new QPushButton("Display SubFolders", this);
     cmdSubfolders->setObjectName("cmdSubfolders");
-    place(cmdSubfolders, 4800, 600, 1575, 255);
+    ui::place(cmdSubfolders, 4800, 600, 1575, 255);
     cmdExpand = new QPushButton("< >", this);
     cmdExpand->setObjectName("cmdExpand");
     cmdExpand->setToolTip("Expand File List");
-    place(cmdExpand, 6540, 600, 420, 255);
+    ui::place(cmdExpand, 6540, 600, 420, 255);
 
     fraBilling = new QGroupBox("Bill To:", this);
-    place(fraBilling, 240, 5280, 3855, 735);
+    ui::place(fraBilling, 240, 5280, 3855, 735);
     cboBilling = new QComboBox(fraBilling);
     cboBilling->setObjectName("cboBilling");
     cboBilling->setEditable(false);
-    place(cboBilling, 120, 240, 3615, 315);
+    ui::place(cboBilling, 120, 240, 3615, 315);
 
     cmdRunInvoice = new QPushButton("Count and Preview Invoice", this);
     cmdRunInvoice->setObjectName("cmdRunInvoice");
-    place(cmdRunInvoice, 4320, 5520, 2295, 375);
+    ui::place(cmdRunInvoice, 4320, 5520, 2295, 375);
     cmdCancelCount = new QPushButton(this);
     cmdCancelCount->setObjectName("cmdCancelCount");
     cmdCancelCount->setIcon(style()->standardIcon(QStyle::SP_BrowserStop));
     cmdCancelCount->setToolTip("Cancel");
-    place(cmdCancelCount, 4320, 5520, 2295, 375);
+    ui::place(cmdCancelCount, 4320, 5520, 2295, 375);
     cmdCancelCount->hide();
     ProgressBar1 = new QProgressBar(this);
     ProgressBar1->setObjectName("ProgressBar1");
     ProgressBar1->setRange(0, 100);
-    place(ProgressBar1, 240, 6120, 6735, 255);
+    ui::place(ProgressBar1, 240, 6120, 6735, 255);
     ProgressBar1->hide();
 
     connect(Drive1, &QComboBox::activated, this, [this](int) { Drive1_Change(); });
@@ -176,8 +176,8 @@ void InvoiceRunTab::Drive1_Change()
     const QString root = Drive1->currentText();
     const QStorageInfo volume(root);
     if (!volume.isValid() || !volume.isReady()) {
-        state_.prompt->message({"Please Check Disk Loaded in Drive.", "Disk Not Ready", app::Buttons::Ok,
-                                app::Icon::None, {}});
+        state_.prompt->message({"Please Check Disk Loaded in Drive.", "Disk Not Ready", ui::Buttons::Ok,
+                                ui::Icon::None, {}});
         return;
     }
     setDirPath(root);
@@ -217,12 +217,12 @@ void InvoiceRunTab::cmdClear_Click()
 
 void InvoiceRunTab::cmdExpand_Click()
 {
-    if (lstFiles->width() == 4095 / 15) {
-        lstFiles->setGeometry(120 / 15, lstFiles->y(), 6855 / 15, lstFiles->height());
+    if (lstFiles->width() == ui::tw(4095)) {
+        lstFiles->setGeometry(ui::tw(120), lstFiles->y(), ui::tw(6855), lstFiles->height());
         cmdExpand->setText(">|<");
         cmdExpand->setToolTip("Collapse File List");
     } else {
-        lstFiles->setGeometry(2880 / 15, lstFiles->y(), 4095 / 15, lstFiles->height());
+        lstFiles->setGeometry(ui::tw(2880), lstFiles->y(), ui::tw(4095), lstFiles->height());
         cmdExpand->setText("<>");
         cmdExpand->setToolTip("Expand File List");
     }
@@ -233,8 +233,8 @@ void InvoiceRunTab::cboBilling_Click()
 {
     data::Recordset* rs = access_.clientsRecordset ? access_.clientsRecordset() : nullptr;
     if (!rs || rs->recordCount() == 0) return;
-    const QString mode = access_.mode ? access_.mode() : QString();
-    if (mode == "Edit" || mode == "Add" || mode == "Lookup" || cboBilling->currentText().isEmpty()) return;
+    const bool editing = access_.editing && access_.editing();
+    if (editing || cboBilling->currentText().isEmpty()) return;
     try {
         rs->moveFirst();
         if (!rs->findFirst("[Client Name] = ?", {cboBilling->currentText()})) rs->moveFirst();
@@ -259,7 +259,7 @@ void InvoiceRunTab::restoreIdle()
 
 void InvoiceRunTab::cmdRunInvoice_Click()
 {
-    app::Prompt& prompt = *state_.prompt;
+    ui::Prompt& prompt = *state_.prompt;
     if (cboBilling->currentText().isEmpty()) {
         prompt.info("A Client Name must be selected before an Invoice can be generated.");
         return;

@@ -32,8 +32,8 @@ namespace counting {
 struct MainScreenAccess {
     // The Clients recordset; its current row is the client the run bills.
     std::function<data::Recordset*()> clientsRecordset;
-    // The Main Screen's mode word ("", "Add", "Edit", "Lookup", ...).
-    std::function<QString()> mode;
+    // Whether the Main Screen is in Add, Edit or Lookup.
+    std::function<bool()> editing;
     // Shows the current client on the clients tab (FillTxtBoxes).
     std::function<void()> showCurrentClient;
     // The user's own business details; empty: read from the Options table.

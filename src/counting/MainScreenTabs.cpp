@@ -44,7 +44,9 @@ CountingTabs attachCountingTabs(clients::frmMainScreen& screen, app::AppState& s
     };
     MainScreenAccess access;
     access.clientsRecordset = [&screen] { return screen.clientsRecordset(); };
-    access.mode = [&screen] { return screen.mode; };
+    access.editing = [&screen] {
+        return screen.mode == app::Mode::Edit || screen.mode == app::Mode::Add || screen.mode == app::Mode::Lookup;
+    };
     access.showCurrentClient = [&screen] { screen.FillTxtBoxes(); };
     access.ownDetails = [&screen]() -> std::optional<OwnDetails> {
         const auto& d = screen.businessDetails();

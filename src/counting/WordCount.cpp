@@ -1,4 +1,5 @@
 #include "counting/WordCount.h"
+#include "ui/DisplayText.h"
 
 #include "data/Currency.h"
 #include "data/Settings.h"
@@ -51,10 +52,7 @@ bool isNumericText(const QString& text)
 
 namespace {
 
-QString currencyText(double value)
-{
-    return data::Currency::fromDouble(value).format();
-}
+QString currencyText(double value) { return ui::moneyText(data::Currency::fromDouble(value)); }
 
 } // namespace
 

@@ -1,6 +1,6 @@
 #include "counting/WordCountTab.h"
 
-#include "counting/Twips.h"
+#include "ui/Controls.h"
 #include "counting/frmSettings2.h"
 #include "platform/system/FileSystem.h"
 
@@ -23,7 +23,7 @@ namespace {
 QLabel* label(QWidget* parent, const QString& text, int left, int top, int width = 1800, int height = 240)
 {
     auto* l = new QLabel(text, parent);
-    place(l, left, top, width, height);
+    ui::place(l, left, top, width, height);
     return l;
 }
 
@@ -49,14 +49,14 @@ void methodFoot(QGroupBox* method, Named<QLineEdit> costPerLine, Named<QCheckBox
     label(method, "Cost per Line:", 120, 720);
     auto* box = new QLineEdit(method);
     box->setObjectName(costPerLine.name);
-    place(box, 1800, 680, 855, 285);
+    ui::place(box, 1800, 680, 855, 285);
     *costPerLine.widget = box;
     auto* chk = new QCheckBox(checkCaption, method);
     chk->setObjectName(check.name);
-    place(chk, 120, 1060, 2400, 255);
+    ui::place(chk, 120, 1060, 2400, 255);
     *check.widget = chk;
     auto* results = new QGroupBox("Count Results", method);
-    place(results, 60, 1440, 2655, 915);
+    ui::place(results, 60, 1440, 2655, 915);
     label(results, linesCaption, 120, 300, 1300);
     *count.widget = result(results, count.name, 1440, 300, "#0000c0");
     label(results, "Cost:", 120, 600, 1300);
@@ -82,33 +82,33 @@ const wordproc::FontAttribute kStatAttributes[9] = {
 WordCountTab::WordCountTab(app::AppState& state, CountingState& counting, QWidget* parent)
     : QWidget(parent), state_(state), counting_(counting)
 {
-    setMinimumSize(7200 / 15, 6300 / 15);
-    useScreenFont(this);
+    setMinimumSize(ui::tw(7200), ui::tw(6300));
+    ui::useScreenFont(this);
     cmdSelect = new QPushButton("Selected File:", this);
     cmdSelect->setObjectName("cmdSelect");
-    place(cmdSelect, 360, 480, 1335, 300);
+    ui::place(cmdSelect, 360, 480, 1335, 300);
     txtFilePath = new QLineEdit(this);
     txtFilePath->setObjectName("txtFilePath");
-    place(txtFilePath, 1680, 480, 5055, 285);
+    ui::place(txtFilePath, 1680, 480, 5055, 285);
 
     auto* fraChar = new QGroupBox("Character Line Method", this);
-    place(fraChar, 480, 840, 2775, 2415);
+    ui::place(fraChar, 480, 840, 2775, 2415);
     label(fraChar, "Characters per Line:", 120, 360);
     txtCharacters = new QLineEdit(fraChar);
     txtCharacters->setObjectName("txtCharacters");
-    place(txtCharacters, 1800, 320, 855, 285);
+    ui::place(txtCharacters, 1800, 320, 855, 285);
     methodFoot(fraChar, {&txtCostCharacter, "txtCostCharacter"}, {&chkspace, "chkspace"}, "Count Blank Spaces",
                "Character Lines:", {&lblCharacterCount, "lblCharacterCount"}, {&lblCharacterCost, "lblCharacterCost"});
 
     auto* fraGross = new QGroupBox("Gross Line Method", this);
-    place(fraGross, 480, 3480, 2775, 2415);
+    ui::place(fraGross, 480, 3480, 2775, 2415);
     label(fraGross, "Characters per Line:", 120, 360);
     label(fraGross, "N/A", 1800, 360, 855);
     methodFoot(fraGross, {&txtCostGross, "txtCostGross"}, {&chkLine, "chkLine"}, "Count Blank Lines", "Gross Lines:",
                {&lblGrossCount, "lblGrossCount"}, {&lblGrossCost, "lblGrossCost"});
 
     auto* fraStats = new QGroupBox("Document Statistics", this);
-    place(fraStats, 3600, 840, 3015, 4335);
+    ui::place(fraStats, 3600, 840, 3015, 4335);
     for (int i = 0; i < 16; ++i) {
         const int top = 240 + i * 240 + (i >= 7 ? 120 : 0);
         label(fraStats, kStatCaptions[i], 120, top, 1920);
@@ -118,20 +118,20 @@ WordCountTab::WordCountTab(app::AppState& state, CountingState& counting, QWidge
 
     cmdSettings2 = new QPushButton("Additional Settings", this);
     cmdSettings2->setObjectName("cmdSettings2");
-    place(cmdSettings2, 3360, 5400, 1575, 375);
+    ui::place(cmdSettings2, 3360, 5400, 1575, 375);
     cmdCount = new QPushButton("Count", this);
     cmdCount->setObjectName("cmdCount");
-    place(cmdCount, 5040, 5400, 1215, 375);
+    ui::place(cmdCount, 5040, 5400, 1215, 375);
     cmdCancelCount2 = new QPushButton(this);
     cmdCancelCount2->setObjectName("cmdCancelCount2");
     cmdCancelCount2->setIcon(style()->standardIcon(QStyle::SP_BrowserStop));
     cmdCancelCount2->setToolTip("Cancel");
-    place(cmdCancelCount2, 5160, 5400, 975, 375);
+    ui::place(cmdCancelCount2, 5160, 5400, 975, 375);
     cmdCancelCount2->hide();
     ProgressBar2 = new QProgressBar(this);
     ProgressBar2->setObjectName("ProgressBar2");
     ProgressBar2->setRange(0, 100);
-    place(ProgressBar2, 480, 5880, 6375, 255);
+    ui::place(ProgressBar2, 480, 5880, 6375, 255);
     ProgressBar2->hide();
 
     for (QLineEdit* box : {txtCharacters, txtCostCharacter, txtCostGross}) box->installEventFilter(this);
@@ -202,7 +202,7 @@ void WordCountTab::idle()
 
 void WordCountTab::cmdCount_Click()
 {
-    app::Prompt& prompt = *state_.prompt;
+    ui::Prompt& prompt = *state_.prompt;
     const QString path = txtFilePath->text();
     if (path.isEmpty()) {
         prompt.info("Select a file name.", "Error Message");
@@ -233,7 +233,7 @@ void WordCountTab::cmdCount_Click()
         platform::FileSystem::copyFile(path, temp + "/" + fileName, true);
     } catch (const platform::FileSystemError& e) {
         idle();
-        prompt.info("Error " + e.message(), app::kTitle);
+        prompt.info("Error " + e.message(), ui::kTitle);
         return;
     }
 
@@ -244,7 +244,7 @@ void WordCountTab::cmdCount_Click()
     } catch (const std::exception& e) {
         // Zeros would pass for a count of an empty document: say that it could not be read instead.
         idle();
-        prompt.info("Error " + QString::fromLocal8Bit(e.what()), app::kTitle);
+        prompt.info("Error " + QString::fromLocal8Bit(e.what()), ui::kTitle);
         return;
     }
     ProgressBar2->setValue(30);

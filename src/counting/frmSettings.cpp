@@ -1,6 +1,6 @@
 #include "counting/frmSettings.h"
 
-#include "counting/Twips.h"
+#include "ui/Controls.h"
 #include "data/Catalogue.h"
 #include "data/Database.h"
 
@@ -15,14 +15,6 @@ namespace counting {
 namespace {
 
 
-QCheckBox* box(QWidget* parent, const char* name, const QString& caption, int left, int top)
-{
-    auto* c = new QCheckBox(caption, parent);
-    c->setObjectName(name);
-    place(c, left, top, 2400, 255);
-    return c;
-}
-
 bool yes(const QVariant& v) { return v.isValid() && !v.isNull() && v.toLongLong() != 0; }
 
 } // namespace
@@ -31,37 +23,37 @@ frmSettings::frmSettings(app::AppState& state, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), state_(state)
 {
     setWindowTitle("Additional Settings");
-    useScreenFont(this);
+    ui::useScreenFont(this);
     setModal(true);
-    setFixedSize(6150 / 15, 4425 / 15);
+    setFixedSize(ui::tw(6150), ui::tw(4425));
 
     auto* fra = new QGroupBox("Font Changes", this);
-    place(fra, 120, 120, 5775, 2535);
-    place(new QLabel("Apply a Count of ", fra), 120, 360, 1260, 255);
+    ui::place(fra, 120, 120, 5775, 2535);
+    ui::place(new QLabel("Apply a Count of ", fra), 120, 360, 1260, 255);
     cboValue = new QComboBox(fra);
     cboValue->setObjectName("cboValue");
     cboValue->setEditable(false);
-    place(cboValue, 1380, 320, 855, 315);
-    place(new QLabel("to the following checked items.", fra), 2300, 360, 3300, 255);
-    chkBold = box(fra, "chkBold", "Bold Changes", 600, 720);
-    chkItalic = box(fra, "chkItalic", "Italic Changes", 600, 1080);
-    chkUnderline = box(fra, "chkUnderline", "Underline Changes", 600, 1440);
-    chkName = box(fra, "chkName", "Font Name Changes", 600, 1800);
-    chkSize = box(fra, "chkSize", "Font Size Changes", 600, 2160);
-    chkCaps = box(fra, "chkCaps", "Small Caps Changes", 3120, 720);
-    chkSub = box(fra, "chkSub", "Subscript Changes", 3120, 1080);
-    chkSuper = box(fra, "chkSuper", "Superscript Changes", 3120, 1440);
-    chkStrike = box(fra, "chkStrike", "Strike-through Changes", 3120, 1800);
+    ui::place(cboValue, 1380, 320, 855, 315);
+    ui::place(new QLabel("to the following checked items.", fra), 2300, 360, 3300, 255);
+    chkBold = ui::checkBox(fra, "chkBold", "Bold Changes", 600, 720, 2400, 255);
+    chkItalic = ui::checkBox(fra, "chkItalic", "Italic Changes", 600, 1080, 2400, 255);
+    chkUnderline = ui::checkBox(fra, "chkUnderline", "Underline Changes", 600, 1440, 2400, 255);
+    chkName = ui::checkBox(fra, "chkName", "Font Name Changes", 600, 1800, 2400, 255);
+    chkSize = ui::checkBox(fra, "chkSize", "Font Size Changes", 600, 2160, 2400, 255);
+    chkCaps = ui::checkBox(fra, "chkCaps", "Small Caps Changes", 3120, 720, 2400, 255);
+    chkSub = ui::checkBox(fra, "chkSub", "Subscript Changes", 3120, 1080, 2400, 255);
+    chkSuper = ui::checkBox(fra, "chkSuper", "Superscript Changes", 3120, 1440, 2400, 255);
+    chkStrike = ui::checkBox(fra, "chkStrike", "Strike-through Changes", 3120, 1800, 2400, 255);
     auto* other = new QGroupBox("Other Settings", this);
-    place(other, 120, 2880, 5775, 735);
-    chkNotes = box(other, "chkNotes", "Count Footnotes and Endnotes", 240, 360);
-    chkNotes->resize(4000 / 15, chkNotes->height());
+    ui::place(other, 120, 2880, 5775, 735);
+    chkNotes = ui::checkBox(other, "chkNotes", "Count Footnotes and Endnotes", 240, 360, 2400, 255);
+    chkNotes->resize(ui::tw(4000), chkNotes->height());
     cmdApply = new QPushButton("Apply", this);
     cmdApply->setObjectName("cmdApply");
-    place(cmdApply, 1680, 3840, 975, 375);
+    ui::place(cmdApply, 1680, 3840, 975, 375);
     cmdCancel = new QPushButton("Cancel", this);
     cmdCancel->setObjectName("cmdCancel");
-    place(cmdCancel, 3360, 3840, 975, 375);
+    ui::place(cmdCancel, 3360, 3840, 975, 375);
 
     connect(cmdApply, &QPushButton::clicked, this, [this] { cmdApply_Click(); });
     connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });

@@ -1,6 +1,6 @@
 #include "counting/frmSettings2.h"
 
-#include "counting/Twips.h"
+#include "ui/Controls.h"
 #include "data/Settings.h"
 
 #include <QCheckBox>
@@ -15,10 +15,8 @@ namespace {
 
 QCheckBox* box(QWidget* parent, const char* name, const char* key, const QString& caption, int left, int top)
 {
-    auto* c = new QCheckBox(caption, parent);
-    c->setObjectName(name);
+    auto* c = ui::checkBox(parent, name, caption, left, top, 2400, 255);
     c->setProperty("settingKey", QString(key));
-    place(c, left, top, 2400, 255);
     return c;
 }
 
@@ -28,19 +26,19 @@ frmSettings2::frmSettings2(app::AppState& state, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), state_(state)
 {
     setWindowTitle("Additional Settings");
-    useScreenFont(this);
+    ui::useScreenFont(this);
     setModal(true);
-    setFixedSize(6150 / 15, 4755 / 15);
+    setFixedSize(ui::tw(6150), ui::tw(4755));
 
     auto* fra = new QGroupBox("Font Changes", this);
-    place(fra, 120, 120, 5775, 3015);
+    ui::place(fra, 120, 120, 5775, 3015);
     auto* note = new QLabel("If checked, these setting will display in the Documents Statistics Box with a value of "
                             "'1' for each change.  These changes will not be factored into the Line Count or Cost of "
                             "the Count Results Box.",
                             fra);
     note->setWordWrap(true);
     note->setStyleSheet("font-weight: bold; color: #800000;");
-    place(note, 360, 280, 5055, 855);
+    ui::place(note, 360, 280, 5055, 855);
     chkBold = box(fra, "chkBold", "FontBold", "Bold Changes", 360, 1200);
     chkItalic = box(fra, "chkItalic", "FontItalic", "Italic Changes", 360, 1560);
     chkUnderline = box(fra, "chkUnderline", "FontUnderline", "Underline Changes", 360, 1920);
@@ -51,12 +49,12 @@ frmSettings2::frmSettings2(app::AppState& state, QWidget* parent)
     chkSuper = box(fra, "chkSuper", "FontSuper", "Superscript Changes", 2880, 1920);
     chkStrike = box(fra, "chkStrike", "FontStrike", "Strike-through Changes", 2880, 2280);
     auto* other = new QGroupBox("Other Settings", this);
-    place(other, 120, 3240, 5775, 735);
+    ui::place(other, 120, 3240, 5775, 735);
     chkNotes = box(other, "chkNotes", "FootNotes", "Count Footnotes and Endnotes", 240, 360);
-    chkNotes->resize(4000 / 15, chkNotes->height());
+    chkNotes->resize(ui::tw(4000), chkNotes->height());
     cmdApply = new QPushButton("&OK", this);
     cmdApply->setObjectName("cmdApply");
-    place(cmdApply, 2640, 4200, 975, 375);
+    ui::place(cmdApply, 2640, 4200, 975, 375);
 
     for (QCheckBox* c : {chkBold, chkItalic, chkUnderline, chkName, chkSize, chkCaps, chkSub, chkSuper, chkStrike,
                          chkNotes})

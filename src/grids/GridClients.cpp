@@ -1,4 +1,5 @@
 #include "grids/GridClients.h"
+#include "ui/Twips.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -11,7 +12,7 @@ GridClients::GridClients(app::AppState& state, ListServices* services, QWidget* 
 {
     setObjectName("GridClients");
     cmdEmail = new QPushButton("E-mail", multiSelectFrame());
-    cmdEmail->setGeometry(2100 / 15, 300 / 15, 800 / 15, 450 / 15);
+    ui::place(cmdEmail, 2100, 300, 800, 450);
     cmdEmail->setToolTip("E-mail the ticked clients");
     cmdEmail->setAutoDefault(false);
     connect(cmdEmail, &QPushButton::clicked, this, &GridClients::cmdEmail_Click);

@@ -1,6 +1,7 @@
 #include "grids/ListBrowser.h"
 
 #include "grids/ColumnLayout.h"
+#include "ui/Twips.h"
 #include "grids/ListPrinter.h"
 #include "grids/ListReports.h"
 
@@ -30,9 +31,6 @@ namespace grids {
 
 namespace {
 
-constexpr int kTwips = 15;
-int px(int twips) { return twips / kTwips; }
-QRect tw(int l, int t, int w, int h) { return QRect(px(l), px(t), px(w), px(h)); }
 
 // The list, with its own vertical bar at its right, above the frames.
 constexpr int kListWidth = 11695;
@@ -81,7 +79,7 @@ ListBrowser::~ListBrowser()
 void ListBrowser::addView(ListDefinition def)
 {
     auto* v = new ListView(std::move(def), state_, this);
-    v->place(tw(0, 0, kListWidth, kListHeight));
+    v->place(ui::twipRect(0, 0, kListWidth, kListHeight));
     v->setVisible(views_.empty());
     connect(v, &ListView::queried, this, [this, v](bool enable) {
         if (v == views_[active_]) afterQuery(enable);
@@ -123,45 +121,45 @@ void ListBrowser::showView(int i)
 
 void ListBrowser::buildControls()
 {
-    resize(px(11800), px(7400) - 30);
+    resize(ui::tw(11800), ui::tw(7400) - 30);
 
     // "Column Sort"
     auto* sortFrame = new QGroupBox("Column Sort", this);
-    sortFrame->setGeometry(tw(60, 4000, 3300, 2300));
-    cmdSort1 = button(sortFrame, "&Ascending", tw(120, 1320, 1400, 375));
-    cmdSort2 = button(sortFrame, "De&scending", tw(1680, 1320, 1400, 375));
+    sortFrame->setGeometry(ui::twipRect(60, 4000, 3300, 2300));
+    cmdSort1 = button(sortFrame, "&Ascending", ui::twipRect(120, 1320, 1400, 375));
+    cmdSort2 = button(sortFrame, "De&scending", ui::twipRect(1680, 1320, 1400, 375));
     Combo1 = new QComboBox(sortFrame);
-    Combo1->setGeometry(tw(120, 300, 2960, 315));
+    Combo1->setGeometry(ui::twipRect(120, 300, 2960, 315));
     auto* sortLabel = new QLabel("Select a Column Name to Sort", sortFrame);
-    sortLabel->setGeometry(tw(120, 640, 2960, 255));
+    sortLabel->setGeometry(ui::twipRect(120, 640, 2960, 255));
     auto* optionsFrame = new QGroupBox("Sort Options", sortFrame);
-    optionsFrame->setGeometry(tw(120, 1740, 2960, 500));
+    optionsFrame->setGeometry(ui::twipRect(120, 1740, 2960, 500));
     optText = new QRadioButton("Text Sort", optionsFrame);
-    optText->setGeometry(tw(80, 200, 1200, 255));
+    optText->setGeometry(ui::twipRect(80, 200, 1200, 255));
     optNumeric = new QRadioButton("Numeric Sort", optionsFrame);
-    optNumeric->setGeometry(tw(1300, 200, 1600, 255));
+    optNumeric->setGeometry(ui::twipRect(1300, 200, 1600, 255));
     connect(cmdSort1, &QPushButton::clicked, this, &ListBrowser::cmdSort1_Click);
     connect(cmdSort2, &QPushButton::clicked, this, &ListBrowser::cmdSort2_Click);
     connect(Combo1, &QComboBox::activated, this, [this] { Combo1_Click(); });
 
     // "Column Search"
     auto* searchFrame = new QGroupBox("Column Search", this);
-    searchFrame->setGeometry(tw(3420, 4000, 3400, 2300));
+    searchFrame->setGeometry(ui::twipRect(3420, 4000, 3400, 2300));
     auto* l1 = new QLabel("Column to be Searched", searchFrame);
-    l1->setGeometry(tw(120, 240, 3100, 255));
+    l1->setGeometry(ui::twipRect(120, 240, 3100, 255));
     cboField = new QComboBox(searchFrame);
-    cboField->setGeometry(tw(120, 480, 3100, 315));
+    cboField->setGeometry(ui::twipRect(120, 480, 3100, 315));
     auto* l2 = new QLabel("Search Criteria", searchFrame);
-    l2->setGeometry(tw(120, 820, 3100, 255));
+    l2->setGeometry(ui::twipRect(120, 820, 3100, 255));
     cboOperator = new QComboBox(searchFrame);
-    cboOperator->setGeometry(tw(120, 1060, 3100, 315));
+    cboOperator->setGeometry(ui::twipRect(120, 1060, 3100, 315));
     auto* l3 = new QLabel("Value or Expression", searchFrame);
-    l3->setGeometry(tw(120, 1400, 3100, 255));
+    l3->setGeometry(ui::twipRect(120, 1400, 3100, 255));
     txtValue = new QLineEdit(searchFrame);
-    txtValue->setGeometry(tw(120, 1640, 3100, 315));
-    cmdSearch = button(searchFrame, "&Find", tw(120, 1980, 900, 300));
-    cmdSum = button(searchFrame, "Su&m", tw(1080, 1980, 900, 300));
-    cmdRefGrid = button(searchFrame, "R&efresh Grid", tw(2040, 1980, 1200, 300));
+    txtValue->setGeometry(ui::twipRect(120, 1640, 3100, 315));
+    cmdSearch = button(searchFrame, "&Find", ui::twipRect(120, 1980, 900, 300));
+    cmdSum = button(searchFrame, "Su&m", ui::twipRect(1080, 1980, 900, 300));
+    cmdRefGrid = button(searchFrame, "R&efresh Grid", ui::twipRect(2040, 1980, 1200, 300));
     connect(cmdSearch, &QPushButton::clicked, this, &ListBrowser::cmdSearch_Click);
     connect(cmdSum, &QPushButton::clicked, this, &ListBrowser::cmdSum_Click);
     connect(cmdRefGrid, &QPushButton::clicked, this, &ListBrowser::cmdRefGrid_Click);
@@ -169,21 +167,21 @@ void ListBrowser::buildControls()
     // "Multiple Select Functions"
     auto* multi = new QGroupBox("Multiple Select Functions", this);
     multiFrame_ = multi;
-    multi->setGeometry(tw(6880, 4000, 3000, 2300));
-    cmdDelete = button(multi, "Delete", tw(120, 300, 850, 450), "Delete the ticked rows");
-    cmdPrint = button(multi, "Print", tw(1060, 300, 700, 450));
-    cmdPrintPopup = button(multi, "^", tw(1760, 300, 250, 450));
+    multi->setGeometry(ui::twipRect(6880, 4000, 3000, 2300));
+    cmdDelete = button(multi, "Delete", ui::twipRect(120, 300, 850, 450), "Delete the ticked rows");
+    cmdPrint = button(multi, "Print", ui::twipRect(1060, 300, 700, 450));
+    cmdPrintPopup = button(multi, "^", ui::twipRect(1760, 300, 250, 450));
     auto* printFrame = new QGroupBox(multi);
-    printFrame->setGeometry(tw(120, 900, 2760, 1300));
-    cmdPrintScreen = button(printFrame, "Print List", tw(100, 150, 1000, 450), "Print the list");
+    printFrame->setGeometry(ui::twipRect(120, 900, 2760, 1300));
+    cmdPrintScreen = button(printFrame, "Print List", ui::twipRect(100, 150, 1000, 450), "Print the list");
     optPortrait = new QRadioButton("Portrait", printFrame);
-    optPortrait->setGeometry(tw(1200, 120, 1400, 255));
+    optPortrait->setGeometry(ui::twipRect(1200, 120, 1400, 255));
     optLandscape = new QRadioButton("Landscape", printFrame);
-    optLandscape->setGeometry(tw(1200, 400, 1400, 255));
+    optLandscape->setGeometry(ui::twipRect(1200, 400, 1400, 255));
     auto* capLabel = new QLabel("Caption:", printFrame);
-    capLabel->setGeometry(tw(100, 760, 700, 255));
+    capLabel->setGeometry(ui::twipRect(100, 760, 700, 255));
     txtCaption = new QLineEdit(printFrame);
-    txtCaption->setGeometry(tw(800, 720, 1850, 315));
+    txtCaption->setGeometry(ui::twipRect(800, 720, 1850, 315));
     connect(cmdDelete, &QPushButton::clicked, this, &ListBrowser::cmdDelete_Click);
     connect(cmdPrint, &QPushButton::clicked, this, &ListBrowser::cmdPrint_Click);
     connect(cmdPrintPopup, &QPushButton::clicked, this, &ListBrowser::cmdPrintPopup_Click);
@@ -195,16 +193,16 @@ void ListBrowser::buildControls()
             [this](QListWidgetItem* it) { gridReports_Click(gridReports->row(it)); });
 
     // Right-hand column.
-    cmdCustomize = button(this, "Customize", tw(9960, 4080, 1740, 380), "Choose the columns");
-    cmdHelp = button(this, "Help", tw(9960, 4500, 1740, 380));
+    cmdCustomize = button(this, "Customize", ui::twipRect(9960, 4080, 1740, 380), "Choose the columns");
+    cmdHelp = button(this, "Help", ui::twipRect(9960, 4500, 1740, 380));
     auto* total = new QLabel("Total Records:", this);
-    total->setGeometry(tw(9960, 4940, 1300, 255));
+    total->setGeometry(ui::twipRect(9960, 4940, 1300, 255));
     Label8 = new QLabel("0", this);
-    Label8->setGeometry(tw(11260, 4940, 600, 255));
-    cmdGoTo = button(this, "Go To", tw(9960, 5260, 1740, 380), "Show the highlighted record on its entry screen");
-    cmdEntryForm = button(this, "Entry Form", tw(9960, 5680, 1740, 380), "Open the entry screen");
-    cmdXLS = button(this, "Excel", tw(9960, 6100, 850, 380), "Export to Excel");
-    cmdClose = button(this, "&Close", tw(10850, 6100, 850, 380));
+    Label8->setGeometry(ui::twipRect(11260, 4940, 600, 255));
+    cmdGoTo = button(this, "Go To", ui::twipRect(9960, 5260, 1740, 380), "Show the highlighted record on its entry screen");
+    cmdEntryForm = button(this, "Entry Form", ui::twipRect(9960, 5680, 1740, 380), "Open the entry screen");
+    cmdXLS = button(this, "Excel", ui::twipRect(9960, 6100, 850, 380), "Export to Excel");
+    cmdClose = button(this, "&Close", ui::twipRect(10850, 6100, 850, 380));
     connect(cmdCustomize, &QPushButton::clicked, this, &ListBrowser::cmdCustomize_Click);
     connect(cmdHelp, &QPushButton::clicked, this, &ListBrowser::cmdHelp_Click);
     connect(cmdGoTo, &QPushButton::clicked, this, [this] { cmdGoTo_Click(); });
@@ -213,9 +211,9 @@ void ListBrowser::buildControls()
     connect(cmdClose, &QPushButton::clicked, this, &ListBrowser::cmdClose_Click);
 
     auto* legend1 = new QLabel("If Grid Check Box is Grey with", this);
-    legend1->setGeometry(tw(60, 6400, 2900, 255));
+    legend1->setGeometry(ui::twipRect(60, 6400, 2900, 255));
     auto* legend2 = new QLabel("exclamation mark then another workstation has selected the record.", this);
-    legend2->setGeometry(tw(3000, 6400, 6900, 255));
+    legend2->setGeometry(ui::twipRect(3000, 6400, 6900, 255));
 }
 
 void ListBrowser::load()
@@ -546,7 +544,7 @@ void ListBrowser::refillReportPicker()
     const int shownRows = std::clamp(int(entries.size()), 1, 9);
     const int height = shownRows * rowH + 4;
     const QPoint at = cmdPrintPopup->mapTo(this, QPoint(0, 0));
-    gridReports->setGeometry(at.x() - px(2895) + cmdPrintPopup->width(), at.y() - height - 7, px(2895), height);
+    gridReports->setGeometry(at.x() - ui::tw(2895) + cmdPrintPopup->width(), at.y() - height - 7, ui::tw(2895), height);
     if (!entries.isEmpty()) cmdPrint->setToolTip("Print " + reportChoice());
 }
 

@@ -214,10 +214,10 @@ ListEngine::SortResult ListEngine::sort(const QString& column, bool descending, 
     SortOrder next{column, descending, false};
     if (numericChosen && sortTypeOf(column) == SortType::String) {
         if (count() > 4000) {
-            const app::Message q{"Sorting the selected column as a numerical value may take several minutes to "
+            const ui::Message q{"Sorting the selected column as a numerical value may take several minutes to "
                                  "complete.  Do you wish to proceed?",
-                                 "Dictalyne Check", app::Buttons::YesNo, app::Icon::Warning, app::Answer::No};
-            if (!state_.prompt || state_.prompt->message(q) != app::Answer::Yes) return SortResult::Declined;
+                                 "Dictalyne Check", ui::Buttons::YesNo, ui::Icon::Warning, ui::Answer::No};
+            if (!state_.prompt || state_.prompt->message(q) != ui::Answer::Yes) return SortResult::Declined;
         }
         if (count() > 0) writeNumbers(column);
         next.byNumber = true;

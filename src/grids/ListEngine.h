@@ -119,7 +119,7 @@ public:
     void unload();
 
 private:
-    void showMessage(const QString& text, const QString& title = app::kTitle);
+    void showMessage(const QString& text, const QString& title = ui::kTitle);
     bool open(const QString& sql, const QVariantList& params);
     void writeRows(const std::vector<data::Row>& rows, const data::ColumnDef& column, int& written);
 

@@ -1,4 +1,5 @@
 #include "grids/ListQuery.h"
+#include "ui/DisplayText.h"
 
 #include "data/Catalogue.h"
 #include "data/Currency.h"
@@ -233,7 +234,7 @@ std::optional<double> digitsNumber(const QString& text)
     return v;
 }
 
-QString shortDate(const QDate& d) { return d.toString("M/d/yyyy"); }
+QString shortDate(const QDate& d) { return ui::dateText(d); }
 
 QString cellText(const QVariant& v, bool moneyForm)
 {

@@ -1,6 +1,7 @@
 #include "grids/ListView.h"
 
 #include "grids/ColumnLayout.h"
+#include "ui/Twips.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -15,7 +16,6 @@ namespace grids {
 
 namespace {
 
-constexpr int kTwips = 15;
 constexpr int kBarTwips = 255;
 constexpr int kHeaderHeight = 18;
 
@@ -108,7 +108,7 @@ void ListView::buildControls()
             });
     connect(MSFlexGrid1->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int logical, int, int size) {
         if (settingWidths_ || logical < 0 || logical >= widths_.size()) return;
-        widths_[logical] = size * kTwips;
+        widths_[logical] = size * ui::kTwipsPerPixel;
     });
 
     VScroll1 = new QScrollBar(Qt::Vertical, this);
@@ -143,7 +143,7 @@ void ListView::showEvent(QShowEvent* e)
 void ListView::layoutControls()
 {
     // The grid leaves room at its right for the list's own vertical bar.
-    const int bar = kBarTwips / kTwips;
+    const int bar = kBarTwips / ui::kTwipsPerPixel;
     MSFlexGrid1->setGeometry(0, 0, std::max(0, width() - bar), height());
     VScroll1->setGeometry(width() - bar, 0, bar, height());
     // A page of records under the header fills the grid; its own horizontal
@@ -169,7 +169,7 @@ void ListView::applyWidths()
 {
     settingWidths_ = true;
     for (int c = 0; c < MSFlexGrid1->columnCount() && c < widths_.size(); ++c)
-        MSFlexGrid1->setColumnWidth(c, widths_[c] / kTwips);
+        MSFlexGrid1->setColumnWidth(c, widths_[c] / ui::kTwipsPerPixel);
     settingWidths_ = false;
 }
 

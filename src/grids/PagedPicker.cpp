@@ -1,6 +1,6 @@
 #include "grids/PagedPicker.h"
 
-#include "app/Twips.h"
+#include "ui/Twips.h"
 #include "grids/PickerHover.h"
 
 #include <QEvent>
@@ -13,7 +13,7 @@ namespace grids {
 
 namespace {
 
-using app::tw;
+using ui::tw;
 constexpr int kRowTwips = 243;
 constexpr int kBarTwips = 250;   // the column gives up this much to the bar
 

@@ -85,7 +85,7 @@ void ProgramListServices::exportList(const ExportRequest& r)
         return;
     }
     // The export reports its own failures.
-    platform::spreadsheet::ExportGridToExcel(state_, r.headers, r.sheetName, r.firstColumn, r.query, r.params);
+    platform::spreadsheet::ExportGridToExcel(state_.gDatabase.get(), state_.prompt, r.headers, r.sheetName, r.firstColumn, r.query, r.params);
 }
 
 std::unique_ptr<ProgressBox> ProgramListServices::showProgress()

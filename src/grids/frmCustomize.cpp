@@ -1,4 +1,5 @@
 #include "grids/frmCustomize.h"
+#include "ui/Twips.h"
 
 #include <QApplication>
 #include <QFont>
@@ -9,7 +10,6 @@
 namespace grids {
 
 namespace {
-QRect twips(int l, int t, int w, int h) { return QRect(l / 15, t / 15, w / 15, h / 15); }
 
 void selectRow(QListWidget* l, int row)
 {
@@ -39,21 +39,21 @@ frmCustomize::frmCustomize(ColumnChooserHost& host, const QString& activeGrid, Q
 {
     setWindowTitle("Customize Grid");
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setFixedSize(6255 / 15, 4050 / 15);
+    setFixedSize(ui::tw(6255), ui::tw(4050));
     // The small sans-serif face the captions were sized for.
     QFont bold("MS Sans Serif");
     bold.setPixelSize(10);
     bold.setBold(true);
     Label2 = new QLabel("Available for Displaying on Grid", this);
-    Label2->setGeometry(twips(120, 240, 3300, 255));
+    Label2->setGeometry(ui::twipRect(120, 240, 3300, 255));
     Label2->setFont(bold);
     Label1 = new QLabel("Currently Displayed on Grid", this);
-    Label1->setGeometry(twips(3480, 240, 2700, 255));
+    Label1->setGeometry(ui::twipRect(3480, 240, 2700, 255));
     Label1->setFont(bold);
     List1 = new QListWidget(this);
-    List1->setGeometry(twips(120, 480, 2655, 2595));
+    List1->setGeometry(ui::twipRect(120, 480, 2655, 2595));
     List2 = new QListWidget(this);
-    List2->setGeometry(twips(3480, 480, 2655, 2595));
+    List2->setGeometry(ui::twipRect(3480, 480, 2655, 2595));
     QFont arrows("MS Sans Serif");
     arrows.setPointSize(12);
     auto button = [&](const QString& text, QRect r, const QString& tip) {
@@ -67,13 +67,13 @@ frmCustomize::frmCustomize(ColumnChooserHost& host, const QString& activeGrid, Q
         }
         return b;
     };
-    Command1 = button(">", twips(2880, 720, 500, 400), "Move to Right");
-    Command2 = button("<", twips(2880, 1320, 500, 400), "Move to Left");
-    Command3 = button(">>", twips(2880, 1920, 500, 400), "Move All to Right");
-    Command4 = button("<<", twips(2880, 2520, 500, 400), "Move All to Left");
-    cmdDefault = button("&Default", twips(720, 3240, 1455, 495), {});
-    cmdEnter = button("&Enter", twips(2400, 3240, 1455, 495), {});
-    cmdCancel = button("&Cancel", twips(4080, 3240, 1455, 495), {});
+    Command1 = button(">", ui::twipRect(2880, 720, 500, 400), "Move to Right");
+    Command2 = button("<", ui::twipRect(2880, 1320, 500, 400), "Move to Left");
+    Command3 = button(">>", ui::twipRect(2880, 1920, 500, 400), "Move All to Right");
+    Command4 = button("<<", ui::twipRect(2880, 2520, 500, 400), "Move All to Left");
+    cmdDefault = button("&Default", ui::twipRect(720, 3240, 1455, 495), {});
+    cmdEnter = button("&Enter", ui::twipRect(2400, 3240, 1455, 495), {});
+    cmdCancel = button("&Cancel", ui::twipRect(4080, 3240, 1455, 495), {});
     connect(Command1, &QPushButton::clicked, this, &frmCustomize::Command1_Click);
     connect(Command2, &QPushButton::clicked, this, &frmCustomize::Command2_Click);
     connect(Command3, &QPushButton::clicked, this, &frmCustomize::Command3_Click);

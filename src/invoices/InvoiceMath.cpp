@@ -5,7 +5,6 @@
 
 namespace invoices {
 
-QString moneyText(Currency c) { return c.format(); }
 
 std::optional<Currency> parseMoney(const QString& text) { return Currency::parse(text); }
 
@@ -55,7 +54,6 @@ Totals computeTotals(const std::vector<ItemLine>& lines, Currency previousBalanc
     return out;
 }
 
-QString dateText(const QDate& d) { return d.isValid() ? d.toString("M/d/yyyy") : QString(); }
 
 std::optional<QDate> parseDate(const QString& text)
 {

@@ -7,6 +7,7 @@
 // half to even at the second decimal, the data layer's rule. A row's
 // Total Cost keeps the four decimals of the money type.
 #include "data/Currency.h"
+#include "ui/DisplayText.h"
 
 #include <QDate>
 #include <QString>
@@ -27,7 +28,7 @@ struct ItemLine {
 };
 
 // Money text as the screen shows and reads it.
-QString moneyText(Currency c);                       // "$1,234.56", negative "($1,234.56)"
+using ui::moneyText;                                 // "$1,234.56", negative "($1,234.56)"
 std::optional<Currency> parseMoney(const QString& text);   // currency or plain number; empty/bad: nullopt
 // An amount as it stands once it went through the currency text.
 Currency toCents(Currency c);
@@ -50,7 +51,7 @@ struct Totals {
 Totals computeTotals(const std::vector<ItemLine>& lines, Currency previousBalance, Currency payment);
 
 // Dates as the screen writes them (M/d/yyyy) and the forms it reads back.
-QString dateText(const QDate& d);
+using ui::dateText;
 std::optional<QDate> parseDate(const QString& text);   // nullopt: not a date (empty included)
 
 // The automatic number of an invoice added on the screen: the digit format

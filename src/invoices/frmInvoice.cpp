@@ -3,6 +3,7 @@
 #include "data/Catalogue.h"
 #include "grids/PagedPicker.h"
 #include "platform/reports/ReportRunner.h"
+#include "ui/Controls.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
@@ -25,7 +26,8 @@
 
 namespace invoices {
 
-using app::tw;
+using ui::tw;
+using app::Mode;
 using data::DbError;
 
 namespace {
@@ -41,38 +43,6 @@ const QString kNumberFirst = "The Invoice Number Text Box must contain a number 
 
 // Grid columns: 0 the grey selector, 1..12 the item columns in table order.
 enum GridCol { cSelect = 1, cIndex = 2, cItemId = 6, cDescription = 7, cUnitPrice = 8, cTax = 9, cColumns = 13 };
-
-QLineEdit* box(QWidget* parent, const char* name, int left, int top, int width, int limit, int height = 285)
-{
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(name);
-    e->setGeometry(tw(left), tw(top), tw(width), tw(height));
-    if (limit > 0) e->setMaxLength(limit);
-    return e;
-}
-
-QLabel* caption(QWidget* parent, const QString& text, int left, int top, int width = 1000)
-{
-    auto* l = new QLabel(text, parent);
-    l->setGeometry(tw(left), tw(top), tw(width), tw(285));
-    return l;
-}
-
-QPushButton* button(QWidget* parent, const char* name, const QString& text, int left, int top, int width, int height)
-{
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(name);
-    b->setGeometry(tw(left), tw(top), tw(width), tw(height));
-    return b;
-}
-
-QGroupBox* frame(QWidget* parent, const char* name, const QString& title, int left, int top, int width, int height)
-{
-    auto* g = new QGroupBox(title, parent);
-    g->setObjectName(name);
-    g->setGeometry(tw(left), tw(top), tw(width), tw(height));
-    return g;
-}
 
 // One captioned line of an information frame; the caption sits 30 twips below the box's top.
 struct AddressLine {
@@ -99,8 +69,8 @@ void addressLines(QGroupBox* frame, const AddressBox (&boxes)[std::size(kAddress
 {
     for (size_t i = 0; i < std::size(kAddressLines); ++i) {
         const AddressLine& l = kAddressLines[i];
-        caption(frame, l.caption, l.captionLeft, l.top + 30, l.captionWidth);
-        *boxes[i].box = box(frame, boxes[i].name, l.left, l.top, l.width > 0 ? l.width : emailWidth, l.limit);
+        ui::caption(frame, l.caption, l.captionLeft, l.top + 30, l.captionWidth, 285);
+        *boxes[i].box = ui::textBox(frame, boxes[i].name, l.left, l.top, l.width > 0 ? l.width : emailWidth, 285, l.limit);
     }
 }
 
@@ -126,7 +96,7 @@ frmInvoice::frmInvoice(app::AppState& state, InvoiceTables tables, QWidget* pare
     wireFields();
 
     // Load step.
-    mode = "Load";
+    mode = Mode::Load;
     reopen();
     UpdateGrid();
     if (hasRows()) {
@@ -137,7 +107,7 @@ frmInvoice::frmInvoice(app::AppState& state, InvoiceTables tables, QWidget* pare
         hideLockLabel();
     }
     RestoreButtons();
-    mode = "";
+    mode = Mode::Browse;
     // The window frame restores and saves the placement (keys "invoiceWindow..." and "invoicearchWindow...").
     resize(tw(9675), tw(7400));
 }
@@ -157,16 +127,16 @@ void frmInvoice::buildControls()
     picScreen->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     picScreen->verticalScrollBar()->setSingleStep(tw(1000));
 
-    auto* fmInvoice = frame(Picture2, "fmInvoice", "", 120, 120, 8895, 735);
-    caption(fmInvoice, "Invoice #:", 120, 280, 1100);
-    txtInvoice = box(fmInvoice, "txtInvoice", 1320, 240, 3255, 50);
-    cmdOpenGrid = button(fmInvoice, "cmdOpenGrid", "v", 4320, 270, 260, 230);
-    auto* dateLabel = caption(fmInvoice, "Date:", 4800, 280, 600);
+    auto* fmInvoice = ui::frame(Picture2, "fmInvoice", "", 120, 120, 8895, 735);
+    ui::caption(fmInvoice, "Invoice #:", 120, 280, 1100, 285);
+    txtInvoice = ui::textBox(fmInvoice, "txtInvoice", 1320, 240, 3255, 285, 50);
+    cmdOpenGrid = ui::button(fmInvoice, "cmdOpenGrid", "v", 4320, 270, 260, 230);
+    auto* dateLabel = ui::caption(fmInvoice, "Date:", 4800, 280, 600, 285);
     QFont bold = dateLabel->font();
     bold.setBold(true);
     dateLabel->setFont(bold);
-    txtDate = box(fmInvoice, "txtDate", 5400, 240, 1400, 0);
-    cmdDateOpen = button(fmInvoice, "cmdDateOpen", "...", 6510, 270, 260, 230);
+    txtDate = ui::textBox(fmInvoice, "txtDate", 5400, 240, 1400, 285, 0);
+    cmdDateOpen = ui::button(fmInvoice, "cmdDateOpen", "...", 6510, 270, 260, 230);
     // The status flag sits on the invoice frame.
     lblStatus()->setParent(fmInvoice);
     lblStatusBkgd()->setParent(fmInvoice);
@@ -174,33 +144,33 @@ void frmInvoice::buildControls()
     lblStatusBkgd()->setGeometry(tw(7005), tw(270), tw(1815), tw(375));
     lblStatusBkgd()->stackUnder(lblStatus());
 
-    auto* fmMyInfo = frame(Picture2, "fmMyInfo", "My Information", 120, 1080, 8895, 2055);
-    caption(fmMyInfo, "Name:", 120, 300);
-    txtMyName = box(fmMyInfo, "txtMyName", 1080, 270, 3615, 100);
+    auto* fmMyInfo = ui::frame(Picture2, "fmMyInfo", "My Information", 120, 1080, 8895, 2055);
+    ui::caption(fmMyInfo, "Name:", 120, 300, 1000, 285);
+    txtMyName = ui::textBox(fmMyInfo, "txtMyName", 1080, 270, 3615, 285, 100);
     addressLines(fmMyInfo,
                  {{&txtMyStreet, "txtMyStreet"}, {&txtMyCity, "txtMyCity"}, {&txtMyState, "txtMyState"},
                   {&txtMyPostalCode, "txtMyPostalCode"}, {&txtMyPhone, "txtMyPhone"}, {&txtMyFax, "txtMyFax"},
                   {&txtMyemail, "txtMyemail"}},
                  2175);
-    caption(fmMyInfo, "Web Site:", 120, 1710);
-    txtMyWeb = box(fmMyInfo, "txtMyWeb", 1080, 1680, 3615, 100);
+    ui::caption(fmMyInfo, "Web Site:", 120, 1710, 1000, 285);
+    txtMyWeb = ui::textBox(fmMyInfo, "txtMyWeb", 1080, 1680, 3615, 285, 100);
 
-    auto* fmClientInfo = frame(Picture2, "fmClientInfo", "Client Information", 120, 3360, 8895, 1695);
-    caption(fmClientInfo, "Name:", 120, 270);
-    txtClient = box(fmClientInfo, "txtClient", 1080, 240, 3280, 100);
-    cmdOpenGrid2 = button(fmClientInfo, "cmdOpenGrid2", "v", 4360, 270, 260, 230);
+    auto* fmClientInfo = ui::frame(Picture2, "fmClientInfo", "Client Information", 120, 3360, 8895, 1695);
+    ui::caption(fmClientInfo, "Name:", 120, 270, 1000, 285);
+    txtClient = ui::textBox(fmClientInfo, "txtClient", 1080, 240, 3280, 285, 100);
+    cmdOpenGrid2 = ui::button(fmClientInfo, "cmdOpenGrid2", "v", 4360, 270, 260, 230);
     addressLines(fmClientInfo,
                  {{&txtStreet, "txtStreet"}, {&txtCity, "txtCity"}, {&txtState, "txtState"}, {&txtZip, "txtZip"},
                   {&txtPhone, "txtPhone"}, {&txtFax, "txtFax"}, {&txtemail, "txtemail"}},
                  1935);
-    cmdEmail = button(fmClientInfo, "cmdEmail", "@", 8430, 1320, 300, 285);
+    cmdEmail = ui::button(fmClientInfo, "cmdEmail", "@", 8430, 1320, 300, 285);
     cmdEmail->setToolTip("Send email to address");
-    cmdClients = button(fmClientInfo, "cmdClients", "Add Information to Clients Database", 4800, 240, 3900, 330);
+    cmdClients = ui::button(fmClientInfo, "cmdClients", "Add Information to Clients Database", 4800, 240, 3900, 330);
 
-    auto* fmGrid = frame(Picture2, "fmGrid", "", 120, 5160, 8895, 3975);
-    cmdInsert = button(fmGrid, "cmdInsert", "+", 0, 90, 255, 1965);
+    auto* fmGrid = ui::frame(Picture2, "fmGrid", "", 120, 5160, 8895, 3975);
+    cmdInsert = ui::button(fmGrid, "cmdInsert", "+", 0, 90, 255, 1965);
     cmdInsert->setToolTip("Add Item");
-    cmdDeleteItem = button(fmGrid, "cmdDeleteItem", "-", 0, 2055, 255, 1900);
+    cmdDeleteItem = ui::button(fmGrid, "cmdDeleteItem", "-", 0, 2055, 255, 1900);
     cmdDeleteItem->setToolTip("Remove Selected Item");
     QFont big = cmdInsert->font();
     big.setBold(true);
@@ -218,13 +188,13 @@ void frmInvoice::buildControls()
     while (headers.size() < cColumns) headers << "";
     MSFlexGrid1->setHorizontalHeaderLabels(headers.mid(0, cColumns));
 
-    auto* fmComments = frame(Picture2, "fmComments", "Comments to be included on Invoice Statement", 120, 9280, 5175, 1815);
+    auto* fmComments = ui::frame(Picture2, "fmComments", "Comments to be included on Invoice Statement", 120, 9280, 5175, 1815);
     txtComments = new QTextEdit(fmComments);
     txtComments->setObjectName("txtComments");
     txtComments->setAcceptRichText(false);
     txtComments->setGeometry(tw(120), tw(240), tw(4935), tw(1515));
 
-    auto* fmTotals = frame(Picture2, "fmTotals", "", 5640, 9280, 3375, 1815);
+    auto* fmTotals = ui::frame(Picture2, "fmTotals", "", 5640, 9280, 3375, 1815);
     auto moneyLabel = [&](const char* name, int top) {
         auto* l = new QLabel(fmTotals);
         l->setObjectName(name);
@@ -233,17 +203,17 @@ void frmInvoice::buildControls()
         l->setGeometry(tw(1560), tw(top), tw(1695), tw(285));
         return l;
     };
-    caption(fmTotals, "SubTotal:", 120, 135, 1400);
+    ui::caption(fmTotals, "SubTotal:", 120, 135, 1400, 285);
     lblSubTotal = moneyLabel("lblSubTotal", 135);
-    caption(fmTotals, "Tax:", 120, 465, 1400);
+    ui::caption(fmTotals, "Tax:", 120, 465, 1400, 285);
     lblTax = moneyLabel("lblTax", 465);
-    caption(fmTotals, "Previous Balance:", 120, 795, 1440);
-    txtPrevBalance = box(fmTotals, "txtPrevBalance", 1560, 795, 1695, 15);
+    ui::caption(fmTotals, "Previous Balance:", 120, 795, 1440, 285);
+    txtPrevBalance = ui::textBox(fmTotals, "txtPrevBalance", 1560, 795, 1695, 285, 15);
     txtPrevBalance->setAlignment(Qt::AlignRight);
-    caption(fmTotals, "Payment:", 120, 1125, 1400);
-    txtPayment = box(fmTotals, "txtPayment", 1560, 1125, 1695, 20);
+    ui::caption(fmTotals, "Payment:", 120, 1125, 1400, 285);
+    txtPayment = ui::textBox(fmTotals, "txtPayment", 1560, 1125, 1695, 285, 20);
     txtPayment->setAlignment(Qt::AlignRight);
-    caption(fmTotals, "Current Balance:", 120, 1455, 1440);
+    ui::caption(fmTotals, "Current Balance:", 120, 1455, 1440, 285);
     lblCurrentBalance = moneyLabel("lblCurrentBalance", 1455);
 
     // The pickers and the calendar lie on the inner panel above the frames.
@@ -260,19 +230,19 @@ void frmInvoice::buildControls()
 
     // The button row.
     const int top = 6240, h = 495;
-    cmdFindPrev = button(this, "cmdFindPrev", "<", 0, top, 615, h);
-    cmdFindNext = button(this, "cmdFindNext", ">", 600, top, 615, h);
-    cmdSend = button(this, "cmdSend", "Send", 1320, top, 855, h);
-    cmdAdd = button(this, "cmdAdd", "Add", 2280, top, 915, h);
-    cmdSave = button(this, "cmdSave", "Save", 2280, top, 855, h);
-    cmdDelete = button(this, "cmdDelete", "Delete", 3240, top, 855, h);
-    cmdArchive = button(this, "cmdArchive", "Archive", 4200, top, 975, h);
-    cmdGrid = button(this, "cmdGrid", "Grid", 5240, top, 855, h);
-    cmdPrint = button(this, "cmdPrint", "Print", 6120, top, 975, h);
-    cmdPrintPopup = button(this, "cmdPrintPopup", "^", 7080, top, 255, h);
-    cmdHelp = button(this, "cmdHelp", "Help", 7400, top, 735, h);
-    cmdClose = button(this, "cmdClose", "Close", 8160, top, 1335, h);
-    cmdCancel = button(this, "cmdCancel", "Cancel", 8160, top, 1335, h);
+    cmdFindPrev = ui::button(this, "cmdFindPrev", "<", 0, top, 615, h);
+    cmdFindNext = ui::button(this, "cmdFindNext", ">", 600, top, 615, h);
+    cmdSend = ui::button(this, "cmdSend", "Send", 1320, top, 855, h);
+    cmdAdd = ui::button(this, "cmdAdd", "Add", 2280, top, 915, h);
+    cmdSave = ui::button(this, "cmdSave", "Save", 2280, top, 855, h);
+    cmdDelete = ui::button(this, "cmdDelete", "Delete", 3240, top, 855, h);
+    cmdArchive = ui::button(this, "cmdArchive", "Archive", 4200, top, 975, h);
+    cmdGrid = ui::button(this, "cmdGrid", "Grid", 5240, top, 855, h);
+    cmdPrint = ui::button(this, "cmdPrint", "Print", 6120, top, 975, h);
+    cmdPrintPopup = ui::button(this, "cmdPrintPopup", "^", 7080, top, 255, h);
+    cmdHelp = ui::button(this, "cmdHelp", "Help", 7400, top, 735, h);
+    cmdClose = ui::button(this, "cmdClose", "Close", 8160, top, 1335, h);
+    cmdCancel = ui::button(this, "cmdCancel", "Cancel", 8160, top, 1335, h);
     gridReports = new QTableWidget(0, 1, this);
     gridReports->setObjectName("gridReports");
     gridReports->horizontalHeader()->hide();
@@ -314,7 +284,7 @@ void frmInvoice::wireFields()
         textRule(txtInvoice, "Invoice Number");
     });
     connect(txtComments, &QTextEdit::textChanged, this, [this] {
-        if (filling_ || mode != "") return;
+        if (filling_ || mode != Mode::Browse) return;
         if (!hasRows()) {
             if (!txtComments->toPlainText().isEmpty()) SetAddEditMode();
             return;
@@ -323,7 +293,7 @@ void frmInvoice::wireFields()
     });
     connect(txtDate, &QLineEdit::textChanged, this, [this] {
         if (filling_) return;
-        if (mode == "") {
+        if (mode == Mode::Browse) {
             if (!hasRows()) {
                 if (!txtDate->text().isEmpty()) SetAddEditMode();
             } else if (differsFromStored("Invoice Date", txtDate->text())) {
@@ -454,10 +424,10 @@ void frmInvoice::FillTxtBoxes()
         state_.prompt->info(kRowGone);
         reopen();
         if (!hasRows()) {
-            const QString keep = mode;
-            mode = "Refresh";
+            const Mode keep = mode;
+            mode = Mode::Refresh;
             ClearTxtBoxes();
-            mode = keep == "Update" ? "Update" : "";
+            mode = keep == Mode::Update ? Mode::Update : Mode::Browse;
             UpdateGrid();
             RestoreButtons();
             return;
@@ -567,8 +537,8 @@ bool frmInvoice::rowHeldByAnother(QString* holder) const
 
 void frmInvoice::reloadInvoices(std::optional<qint64> keep)
 {
-    const QString word = mode;
-    if (mode.isEmpty()) mode = "Refresh";
+    const Mode word = mode;
+    if (mode == Mode::Browse) mode = Mode::Refresh;
     reopen();
     if (hasRows()) {
         auto* rs = recordset();
@@ -589,8 +559,8 @@ void frmInvoice::showRow(qint64 index)
     auto* rs = recordset();
     if (!rs || !rs->contains(index)) return;
     rs->setBookmark(index);
-    const QString word = mode;
-    mode = "Refresh";
+    const Mode word = mode;
+    mode = Mode::Refresh;
     FillTxtBoxes();
     UpdateGrid();
     mode = word;
@@ -602,7 +572,7 @@ void frmInvoice::showFirstOrClear() { reloadInvoices(std::nullopt); }
 
 void frmInvoice::textRule(QLineEdit* b, const QString& column)
 {
-    if (filling_ || mode != "") return;
+    if (filling_ || mode != Mode::Browse) return;
     if (!hasRows()) {
         if (b->text().isEmpty()) return;
         SetAddEditMode();
@@ -614,7 +584,7 @@ void frmInvoice::textRule(QLineEdit* b, const QString& column)
 
 void frmInvoice::moneyRule(QLineEdit* b, const QString& column)
 {
-    if (filling_ || mode != "") return;
+    if (filling_ || mode != Mode::Browse) return;
     if (!hasRows()) {
         if (!b->text().isEmpty()) SetAddEditMode();
         return;
@@ -626,7 +596,7 @@ void frmInvoice::amountCheck(QLineEdit* b, const QString& column)
 {
     if (filling_ || b->text().isEmpty()) return;
     if (const auto v = parseMoney(b->text())) {
-        filling_ = mode.isEmpty();   // reformatting a browsed value is no change
+        filling_ = mode == Mode::Browse;   // reformatting a browsed value is no change
         setText(b, moneyText(*v));
         filling_ = false;
         ComputeTotals();
@@ -635,7 +605,7 @@ void frmInvoice::amountCheck(QLineEdit* b, const QString& column)
     const QString typed = b->text();
     state_.prompt->error("The value of '" + typed + "' is not a valid numerical value.");
     filling_ = true;
-    if (mode != "Add" && hasRows()) {
+    if (mode != Mode::Add && hasRows()) {
         const auto stored = Currency::fromVariant(recordset()->field(column));
         b->setText(stored ? moneyText(*stored) : QString());
     } else {
@@ -653,7 +623,7 @@ void frmInvoice::dateCheck()
     state_.prompt->error("Date entry of '" + t + "' is not a valid date format.");
     filling_ = true;
     QString back;
-    if (mode != "Add" && hasRows()) back = dateText(recordset()->field("Invoice Date").toDate());
+    if (mode != Mode::Add && hasRows()) back = dateText(recordset()->field("Invoice Date").toDate());
     txtDate->setText(back);
     filling_ = false;
     txtDate->setFocus();
@@ -806,11 +776,11 @@ void frmInvoice::gridCellChanged(int row, int col)
     if (!it) return;
     const QString before = it->data(Qt::UserRole).toString();
     if (it->text() == before) return;
-    if (mode == "") {
+    if (mode == Mode::Browse) {
         // Typing into a browsed invoice starts its edit (or is refused with the lock message).
         const QString typed = it->text();
         SetAddEditMode();
-        if (mode != "Edit" && mode != "Add") {
+        if (mode != Mode::Edit && mode != Mode::Add) {
             UpdateGrid();
             return;
         }
@@ -820,7 +790,7 @@ void frmInvoice::gridCellChanged(int row, int col)
         it->setText(typed);
         gridLoading_ = false;
     }
-    if (mode != "Edit" && mode != "Add") return;
+    if (mode != Mode::Edit && mode != Mode::Add) return;
     itemsChanged_ = true;
     gridLoading_ = true;
     QString t = it->text();
@@ -865,9 +835,9 @@ bool frmInvoice::UpdateRecordset()
 
 void frmInvoice::SetAddEditMode()
 {
-    if (mode == "Update" || mode == "Add" || mode == "Edit") return;
+    if (mode == Mode::Update || mode == Mode::Add || mode == Mode::Edit) return;
     if (!hasRows()) {
-        mode = "Add";
+        mode = Mode::Add;
         cmdAdd_Click();
         return;
     }
@@ -884,18 +854,18 @@ void frmInvoice::SetAddEditMode()
         if (!holder.isValid()) {
             state_.prompt->info(kRowGone);
             itemsChanged_ = false;
-            mode = "";
+            mode = Mode::Browse;
             showFirstOrClear();
             return;
         }
         state_.prompt->info("Record is currently locked by Computer: " + holder.toString() + ".");
         itemsChanged_ = false;
-        mode = "Refresh";
+        mode = Mode::Refresh;
         recordset()->refresh();
         FillTxtBoxes();
         UpdateGrid();
         RestoreButtons();
-        mode = "";
+        mode = Mode::Browse;
         return;
     }
     try {
@@ -903,7 +873,7 @@ void frmInvoice::SetAddEditMode()
     } catch (const DbError&) {
         undoRows_ = 0;
     }
-    mode = "Edit";
+    mode = Mode::Edit;
     showLockLabel("Edit Record", 14);
     ShowEditButtons();
 }
@@ -913,8 +883,8 @@ void frmInvoice::cmdAdd_Click()
     if (hasRows() && shownIndex_ != 0) bookmarkBeforeAdd_ = shownIndex_;
     hidePickers();
     applyAddButtons();
-    if (mode != "Add") {
-        mode = "Add";
+    if (mode != Mode::Add) {
+        mode = Mode::Add;
         ClearTxtBoxes();
     }
     filling_ = true;
@@ -934,7 +904,7 @@ void frmInvoice::cmdAdd_Click()
     } catch (const DbError&) {
         // No row was stored: go back to browsing, so no cancel can touch the invoice shown before.
         state_.prompt->error("An error has been encountered, please try again");
-        mode = "";
+        mode = Mode::Browse;
         hideLockLabel();
         reloadInvoices(bookmarkBeforeAdd_);
         return;
@@ -959,11 +929,11 @@ bool frmInvoice::ShowCountedInvoice(qint64 index)
     state_.gGoToInvoiceRequest = true;
     state_.gSelectedInvoiceIndex = QString::number(index);
     state_.gNewInvoiceRequest = true;
-    if (mode == "Add" || mode == "Edit") return true;   // taken over when the pending work ends
+    if (mode == Mode::Add || mode == Mode::Edit) return true;   // taken over when the pending work ends
     keepOnActivate_ = false;
     skipDeactivate = false;
     Activate();
-    return shownIndex_ == index && mode == "Add";
+    return shownIndex_ == index && mode == Mode::Add;
 }
 
 // ====================================================================== activation
@@ -1008,10 +978,10 @@ void frmInvoice::Activate()
     }
     keepOnActivate_ = false;
     // Pending work is never replaced by another invoice: requests wait for the save or cancel.
-    if (mode == "Add" || mode == "Edit") return;
-    mode = "Activate";
+    if (mode == Mode::Add || mode == Mode::Edit) return;
+    mode = Mode::Activate;
     reloadInvoices(std::nullopt);
-    mode = "";
+    mode = Mode::Browse;
     if (state_.gGoToInvoiceRequest) {
         state_.gGoToInvoiceRequest = false;
         if (state_.gSelectedInvoiceIndex == "Index") return;
@@ -1029,7 +999,7 @@ void frmInvoice::Activate()
         if (!hasRows()) return;
         // AddClientInvoice: the counting run's invoice enters Add mode as it stands.
         applyAddButtons();
-        mode = "Add";
+        mode = Mode::Add;
         itemsChanged_ = true;
         addedIndex_ = shownIndex_;
         countedInvoice_ = true;
@@ -1045,13 +1015,13 @@ void frmInvoice::Deactivate()
         return;
     }
     if (skipDeactivate) return;
-    if (mode.isEmpty()) return;
+    if (mode == Mode::Browse) return;
     // The counting run's invoice waits for its save; leaving the window does not discard it.
-    if (mode == "Add" && countedInvoice_) {
+    if (mode == Mode::Add && countedInvoice_) {
         keepOnActivate_ = true;
         return;
     }
-    if (mode == "Add" || mode == "Edit") cmdCancel_Click();
+    if (mode == Mode::Add || mode == Mode::Edit) cmdCancel_Click();
 }
 
 void frmInvoice::showEvent(QShowEvent* e)
@@ -1085,7 +1055,7 @@ void frmInvoice::queueActivate()
 
 void frmInvoice::Unload()
 {
-    if (!mode.isEmpty()) cmdCancel_Click();
+    if (mode != Mode::Browse) cmdCancel_Click();
     try {
         if (itemsChanged_) {
             itemsChanged_ = false;
@@ -1115,7 +1085,7 @@ void frmInvoice::keyPressEvent(QKeyEvent* e)
 
 void frmInvoice::AltKey(int key)
 {
-    const bool browsing = mode.isEmpty();
+    const bool browsing = mode == Mode::Browse;
     const bool rows = hasRows();
     switch (key) {
     case Qt::Key_A: if (browsing) cmdAdd_Click(); break;
@@ -1137,8 +1107,8 @@ void frmInvoice::AltKey(int key)
 
 void frmInvoice::cmdSave_Click()
 {
-    if (mode != "Add" && mode != "Edit") return;
-    const bool isAdd = mode == "Add";
+    if (mode != Mode::Add && mode != Mode::Edit) return;
+    const bool isAdd = mode == Mode::Add;
     bool ok = false;
     const InvoiceHeader h = headerFromScreen(&ok);
     if (!ok) return;
@@ -1196,26 +1166,26 @@ void frmInvoice::cmdSave_Click()
     itemsChanged_ = false;
     addedIndex_ = 0;
     countedInvoice_ = false;
-    mode = "Refresh";
+    mode = Mode::Refresh;
     hideLockLabel();
     reloadInvoices(r.index);
-    mode = "";
+    mode = Mode::Browse;
     if (state_.gGoToInvoiceRequest || state_.gNewInvoiceRequest) Activate();
 }
 
 void frmInvoice::cmdCancel_Click()
 {
-    const QString was = mode;
-    if (was != "Add" && was != "Edit" && was != "Lookup") return;
+    const Mode was = mode;
+    if (was != Mode::Add && was != Mode::Edit && was != Mode::Lookup) return;
     try {
         const QVariant sel = shownIndex_ ? state_.locks().holder(tables_.invoices, shownIndex_) : QVariant();
         const bool held = data::isHeldByAnother(sel, state_.identity);
-        if (held || (was == "Edit" && sel.toString().isEmpty())) itemsChanged_ = false;
-        if (was == "Add") {
+        if (held || (was == Mode::Edit && sel.toString().isEmpty())) itemsChanged_ = false;
+        if (was == Mode::Add) {
             // Only the row this add stored (or the counting run's row) is ever removed.
             if (addedIndex_ != 0 && addedIndex_ == shownIndex_) posting_.discardNew(addedIndex_);
             itemsChanged_ = false;
-        } else if (was == "Edit") {
+        } else if (was == Mode::Edit) {
             if (itemsChanged_) undo_.restore(shownIndex_, false, undoRows_);
             itemsChanged_ = false;
             if (!held) state_.locks().releaseLock(tables_.invoices, shownIndex_);
@@ -1223,20 +1193,20 @@ void frmInvoice::cmdCancel_Click()
     } catch (const DbError&) {
         state_.prompt->error("Cannot Complete This Action");
     }
-    const std::optional<qint64> back = was == "Add" ? bookmarkBeforeAdd_ : std::optional<qint64>(shownIndex_);
+    const std::optional<qint64> back = was == Mode::Add ? bookmarkBeforeAdd_ : std::optional<qint64>(shownIndex_);
     addedIndex_ = 0;
     countedInvoice_ = false;
-    mode = "Cancel";
+    mode = Mode::Cancel;
     hideLockLabel();
     reloadInvoices(back);
-    mode = "";
+    mode = Mode::Browse;
     txtInvoice->setFocus();
     if (state_.gGoToInvoiceRequest || state_.gNewInvoiceRequest) Activate();
 }
 
 void frmInvoice::cmdDelete_Click()
 {
-    if (!mode.isEmpty() || !hasRows() || shownIndex_ == 0) return;
+    if (mode != Mode::Browse || !hasRows() || shownIndex_ == 0) return;
     QString holder;
     if (rowHeldByAnother(&holder)) {
         state_.prompt->info("Record is currently locked by Computer: " + holder + ".");
@@ -1244,7 +1214,7 @@ void frmInvoice::cmdDelete_Click()
     }
     if (!state_.prompt->confirm("Are you sure you want to delete this record and associated payments?",
                                 "Dictalyne Record Deletion Check")) {
-        state_.prompt->message({"Deletion Canceled", app::kTitle, app::Buttons::Ok, app::Icon::Information, {}});
+        state_.prompt->message({"Deletion Canceled", ui::kTitle, ui::Buttons::Ok, ui::Icon::Information, {}});
         return;
     }
     // The invoice that follows in number order is shown afterwards.
@@ -1271,14 +1241,14 @@ void frmInvoice::cmdDelete_Click()
         return;
     default: state_.prompt->error("Unable to execute record deletion. Try again."); return;
     }
-    mode = "Delete";
+    mode = Mode::Delete;
     reloadInvoices(next);
-    mode = "";
+    mode = Mode::Browse;
 }
 
 void frmInvoice::cmdArchive_Click()
 {
-    if (!mode.isEmpty() || !hasRows() || shownIndex_ == 0 || !tables_.hasArchiveMove()) return;
+    if (mode != Mode::Browse || !hasRows() || shownIndex_ == 0 || !tables_.hasArchiveMove()) return;
     QString holder;
     if (rowHeldByAnother(&holder)) {
         state_.prompt->info("Record is currently locked by Computer: " + holder + ".");
@@ -1287,8 +1257,8 @@ void frmInvoice::cmdArchive_Click()
     if (!state_.prompt->confirm("You have selected the Archive command button, which will move the current record to a "
                                 "different database location and remove the record from the current database location.  "
                                 "Are you sure you want to Archive this record?",
-                                app::kTitle)) {
-        state_.prompt->message({"Archive Canceled", app::kTitle, app::Buttons::Ok, app::Icon::Information, {}});
+                                ui::kTitle)) {
+        state_.prompt->message({"Archive Canceled", ui::kTitle, ui::Buttons::Ok, ui::Icon::Information, {}});
         return;
     }
     std::optional<qint64> next;
@@ -1312,9 +1282,9 @@ void frmInvoice::cmdArchive_Click()
         undo_.clear(shownIndex_);
     } catch (const DbError&) {
     }
-    mode = "Archive";
+    mode = Mode::Archive;
     reloadInvoices(next);
-    mode = "";
+    mode = Mode::Browse;
 }
 
 // ====================================================================== navigation
@@ -1324,7 +1294,7 @@ void frmInvoice::cmdFindPrev_Click() { stepInvoice(-1); }
 
 void frmInvoice::stepInvoice(int direction)
 {
-    if (!hasRows() || !mode.isEmpty()) return;
+    if (!hasRows() || mode != Mode::Browse) return;
     auto* rs = recordset();
     if (rs->contains(shownIndex_)) rs->setBookmark(shownIndex_);   // navigation starts from the invoice shown
     direction > 0 ? rs->moveNext() : rs->movePrevious();
@@ -1340,15 +1310,15 @@ void frmInvoice::stepInvoice(int direction)
 
 void frmInvoice::TimerTick()
 {
-    if (!mode.isEmpty() || !state_.networkingEnabled()) return;
+    if (mode != Mode::Browse || !state_.networkingEnabled()) return;
     if (!hasRows()) {
-        mode = "Update";
+        mode = Mode::Update;
         ClearTxtBoxes();
         RestoreButtons();
-        mode = "";
+        mode = Mode::Browse;
         return;
     }
-    mode = "Update";
+    mode = Mode::Update;
     const int row = MSFlexGrid1->currentRow(), col = MSFlexGrid1->currentColumn();
     const int top = MSFlexGrid1->verticalScrollBar()->value();
     if (recordset()->contains(shownIndex_)) recordset()->setBookmark(shownIndex_);
@@ -1362,7 +1332,7 @@ void frmInvoice::TimerTick()
         MSFlexGrid1->verticalScrollBar()->setValue(top);
     }
     RestoreButtons();
-    mode = "";
+    mode = Mode::Browse;
 }
 
 // ====================================================================== items
@@ -1375,7 +1345,7 @@ void frmInvoice::cmdInsert_Click()
         state_.prompt->info("Record is currently locked by Computer: " + holder + ".");
         return;
     }
-    if (mode == "Add") {
+    if (mode == Mode::Add) {
         if (txtInvoice->text().isEmpty()) {
             state_.prompt->info(kNumberFirst);
             txtInvoice->setFocus();
@@ -1383,7 +1353,7 @@ void frmInvoice::cmdInsert_Click()
         }
         UpdateRecordset();
         itemsChanged_ = true;
-    } else if (mode == "Edit") {
+    } else if (mode == Mode::Edit) {
         if (!UpdateRecordset()) {
             checkResult_.clear();
             return;
@@ -1392,7 +1362,7 @@ void frmInvoice::cmdInsert_Click()
     } else {
         itemsChanged_ = true;
         SetAddEditMode();
-        if (mode != "Edit" && mode != "Add") {
+        if (mode != Mode::Edit && mode != Mode::Add) {
             itemsChanged_ = false;
             return;
         }
@@ -1434,9 +1404,9 @@ void frmInvoice::cmdDeleteItem_Click()
         state_.prompt->info("Record is currently locked by Computer: " + holder + ".");
         return;
     }
-    const bool wasBrowsing = mode.isEmpty();
+    const bool wasBrowsing = mode == Mode::Browse;
     SetAddEditMode();
-    if (mode != "Edit" && mode != "Add") return;
+    if (mode != Mode::Edit && mode != Mode::Add) return;
     if (!UpdateRecordset()) {
         checkResult_.clear();
         return;
@@ -1577,7 +1547,7 @@ void frmInvoice::gridDropDown2_Click(int row)
 
 void frmInvoice::LoadInvoiceBox()
 {
-    if (!hasRows() || mode == "Edit" || mode == "Add" || mode == "Lookup" || txtInvoice->text().isEmpty()) return;
+    if (!hasRows() || mode == Mode::Edit || mode == Mode::Add || mode == Mode::Lookup || txtInvoice->text().isEmpty()) return;
     auto* rs = recordset();
     const qint64 keep = shownIndex_;
     if (rs->findFirst("[Invoice Number] = ?", {txtInvoice->text()})) {
@@ -1587,8 +1557,8 @@ void frmInvoice::LoadInvoiceBox()
     }
     // Not found: the shown invoice stays, and so does the recordset's place.
     if (rs->contains(keep)) rs->setBookmark(keep);
-    const QString word = mode;
-    mode = "Refresh";
+    const Mode word = mode;
+    mode = Mode::Refresh;
     FillTxtBoxes();
     mode = word;
 }
@@ -1698,8 +1668,8 @@ void frmInvoice::cmdClients_Click()
         } else {
             if (state_.prompt->message({"The Name currently exists in your Client Records.  Do you wish to over-write "
                                         "the previous record?",
-                                        app::kTitle, app::Buttons::OkCancel, app::Icon::None, app::Answer::Ok}) !=
-                app::Answer::Ok)
+                                        ui::kTitle, ui::Buttons::OkCancel, ui::Icon::None, ui::Answer::Ok}) !=
+                ui::Answer::Ok)
                 return;
             const QString holder = found.front()[1].toString();
             if (!holder.isEmpty()) {

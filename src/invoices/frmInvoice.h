@@ -97,7 +97,7 @@ public:
     void ComputeTotals();
     void SetAddEditMode() override;
     void TimerTick() override;
-    QString refreshWord() const override { return "Update"; }
+    app::Mode refreshWord() const override { return app::Mode::Update; }
 
     // The invoice the screen shows: Save, Delete, Print and the archive move act on it.
     qint64 shownIndex() const { return shownIndex_; }
@@ -125,7 +125,7 @@ protected:
     void FillTxtBoxes() override;
     void RefreshTxtBoxes() override;
     void ClearTxtBoxes() override;
-    void CheckFields() override {}
+    bool CheckFields() override { return true; }
     void FillFields(data::Recordset&) override {}
     void RestoreButtons() override;
     void ShowEditButtons() override;

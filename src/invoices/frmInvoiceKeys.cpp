@@ -13,6 +13,8 @@
 
 namespace invoices {
 
+using app::Mode;
+
 namespace {
 
 // Runs a step when a control loses the focus (before the control's other focus handling).
@@ -55,7 +57,7 @@ void frmInvoice::txtInvoice_LostFocus()
     }
     if (txtInvoice->text().isEmpty()) return;
     // A new invoice always keeps one item line to type into.
-    if (mode == "Add" && shownIndex_ != 0) {
+    if (mode == Mode::Add && shownIndex_ != 0) {
         data::Database& db = posting_.database();
         const QString items = data::quoteName(tables_.items);
         bool none = false;

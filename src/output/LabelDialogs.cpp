@@ -1,6 +1,6 @@
 #include "output/LabelDialogs.h"
 
-#include "app/Twips.h"
+#include "ui/Twips.h"
 #include "data/Settings.h"
 #include "platform/reports/ReportError.h"
 
@@ -19,7 +19,6 @@ namespace output {
 namespace {
 
 // Twips to pixels: the screens are laid out at 15 twips a pixel.
-QRect pxRect(int x, int y, int w, int h) { return QRect(app::tw(x), app::tw(y), app::tw(w), app::tw(h)); }
 
 class OverrideCursor {
 public:
@@ -32,16 +31,16 @@ QLineEdit* valueRow(QWidget* frame, const QString& caption, const QString& name,
 {
     const int boxWidth = inches ? 900 : 600;
     auto* label = new QLabel(caption, frame);
-    label->setGeometry(pxRect(x, y, 1350, 300));
+    label->setGeometry(ui::twipRect(x, y, 1350, 300));
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     auto* box = new QLineEdit(frame);
     box->setObjectName(name);
     box->setReadOnly(true);
     box->setFocusPolicy(Qt::NoFocus);
-    box->setGeometry(pxRect(x + 1410, y, boxWidth, 300));
+    box->setGeometry(ui::twipRect(x + 1410, y, boxWidth, 300));
     if (inches) {
         auto* unit = new QLabel("inches", frame);
-        unit->setGeometry(pxRect(x + 2370, y, 600, 300));
+        unit->setGeometry(ui::twipRect(x + 2370, y, 600, 300));
     }
     return box;
 }
@@ -90,16 +89,16 @@ void LabelDialogBase::setSelection(const QString& selection, const QString& sort
 void LabelDialogBase::buildTypeFrame(int x, int y, int w)
 {
     auto* frame = new QGroupBox("Mailing Label Type", this);
-    frame->setGeometry(pxRect(x, y, w, 750));
+    frame->setGeometry(ui::twipRect(x, y, w, 750));
     cmdDefault = new QPushButton("Save As &Default", frame);
     cmdDefault->setObjectName("cmdDefault");
     cmdDefault->setAutoDefault(false);
-    cmdDefault->setGeometry(pxRect(120, 300, 1575, 360));
+    cmdDefault->setGeometry(ui::twipRect(120, 300, 1575, 360));
     cboLabelType = new QComboBox(frame);
     cboLabelType->setObjectName("cboLabelType");
     cboLabelType->setEditable(true);
     cboLabelType->setInsertPolicy(QComboBox::NoInsert);
-    cboLabelType->setGeometry(pxRect(1815, 300, w - 1935, 360));
+    cboLabelType->setGeometry(ui::twipRect(1815, 300, w - 1935, 360));
     connect(cmdDefault, &QPushButton::clicked, this, [this] { cmdDefault_Click(); });
     // Only a choice from the list counts as a click; typing changes nothing.
     connect(cboLabelType, qOverload<int>(&QComboBox::activated), this, [this](int) { cboLabelType_Click(); });
@@ -108,11 +107,11 @@ void LabelDialogBase::buildTypeFrame(int x, int y, int w)
 void LabelDialogBase::buildSizeFrames(int x, int y)
 {
     auto* size = new QGroupBox("Mailing Label Size", this);
-    size->setGeometry(pxRect(x, y, 2985, 1110));
+    size->setGeometry(ui::twipRect(x, y, 2985, 1110));
     lblWidth = valueRow(size, "Label Width:", "lblWidth", 0, 330, true);
     lblHeight = valueRow(size, "Label Height:", "lblHeight", 0, 690, true);
     auto* gap = new QGroupBox("Gap Between Labels", this);
-    gap->setGeometry(pxRect(x + 3105, y, 2985, 1110));
+    gap->setGeometry(ui::twipRect(x + 3105, y, 2985, 1110));
     lblHorizontal = valueRow(gap, "Horizontal:", "lblHorizontal", 0, 330, true);
     lblVertical = valueRow(gap, "Vertical:", "lblVertical", 0, 690, true);
 }
@@ -120,7 +119,7 @@ void LabelDialogBase::buildSizeFrames(int x, int y)
 void LabelDialogBase::buildMarginFrame(int x, int y)
 {
     auto* frame = new QGroupBox("Page Margins", this);
-    frame->setGeometry(pxRect(x, y, 6090, 1110));
+    frame->setGeometry(ui::twipRect(x, y, 6090, 1110));
     lblTop = valueRow(frame, "Top Margin:", "lblTop", 0, 330, true);
     lblLeft = valueRow(frame, "Left Margin:", "lblLeft", 0, 690, true);
     lblBottom = valueRow(frame, "Bottom Margin:", "lblBottom", 3105, 330, true);
@@ -130,7 +129,7 @@ void LabelDialogBase::buildMarginFrame(int x, int y)
 void LabelDialogBase::buildCountFrame(int x, int y, int w)
 {
     auto* frame = new QGroupBox("Number of Labels", this);
-    frame->setGeometry(pxRect(x, y, w, 750));
+    frame->setGeometry(ui::twipRect(x, y, w, 750));
     lblAcross = valueRow(frame, "Across Page:", "lblAcross", 0, 330, false);
     lblDown = valueRow(frame, "Down Page:", "lblDown", w >= 6000 ? 3105 : 2100, 330, false);
 }
@@ -147,8 +146,8 @@ void LabelDialogBase::buildButtons(int y)
         b->setAutoDefault(false);
         b->setDefault(false);
     }
-    cmdOK->setGeometry(pxRect(3240, y, 1335, 375));
-    cmdCancel->setGeometry(pxRect(4755, y, 1335, 375));
+    cmdOK->setGeometry(ui::twipRect(3240, y, 1335, 375));
+    cmdCancel->setGeometry(ui::twipRect(4755, y, 1335, 375));
     connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
     connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
 }
@@ -217,7 +216,7 @@ BatchLabelDialog::BatchLabelDialog(app::AppState& state, ReportRunning& runner, 
                                    QString sort, QWidget* parent)
     : LabelDialogBase(state, runner, std::move(selection), std::move(sort), parent), kind_(kind)
 {
-    setFixedSize(app::tw(6450), app::tw(4950));
+    setFixedSize(ui::tw(6450), ui::tw(4950));
     buildTypeFrame(120, 120, 6090);
     buildSizeFrames(120, 960);
     buildMarginFrame(120, 2160);
@@ -309,12 +308,12 @@ frmMailLblClient::frmMailLblClient(app::AppState& state, ReportRunning& runner, 
     : LabelDialogBase(state, runner, std::move(selection), std::move(sort), parent)
 {
     setObjectName("frmMailLblClient");
-    setFixedSize(app::tw(6450), app::tw(5985));
+    setFixedSize(ui::tw(6450), ui::tw(5985));
     buildPictures();
     buildTypeFrame(2055, 120, 4155);
 
     auto* arrow = new HintArrow(this);
-    arrow->setGeometry(pxRect(1965, 1080, 450, 270));
+    arrow->setGeometry(ui::twipRect(1965, 1080, 450, 270));
     auto* hint = new QLabel("     Click on a box to print the mailing label at the selected location on the label sheet.",
                             this);
     hint->setWordWrap(true);
@@ -323,7 +322,7 @@ frmMailLblClient::frmMailLblClient(app::AppState& state, ReportRunning& runner, 
     bold.setPointSizeF(8.25);
     hint->setFont(bold);
     hint->setStyleSheet("color: #400000;");
-    hint->setGeometry(pxRect(2415, 930, 3795, 720));
+    hint->setGeometry(ui::twipRect(2415, 930, 3795, 720));
 
     buildCountFrame(2055, 1740, 4155);
     buildSizeFrames(120, 2580);
@@ -339,12 +338,12 @@ void frmMailLblClient::buildPictures()
         const SheetPicture& pic = all.at(p);
         auto* frame = new QGroupBox("Mailing Label Location", this);
         frame->setObjectName(pic.frameName);
-        frame->setGeometry(pxRect(120, 120, 1815, 2360));
+        frame->setGeometry(ui::twipRect(120, 120, 1815, 2360));
         auto* page = new QFrame(frame);
         page->setFrameShape(QFrame::Box);
         page->setAutoFillBackground(true);
         page->setStyleSheet(kWindowColour);
-        page->setGeometry(pxRect(160, 280, 1490, 1950));
+        page->setGeometry(ui::twipRect(160, 280, 1490, 1950));
         QList<LabelBox*> boxes;
         for (int i = 0; i < pic.boxCount(); ++i) {
             const int row = i / pic.across;
@@ -352,7 +351,7 @@ void frmMailLblClient::buildPictures()
             auto* box = new LabelBox(i, frame);
             box->setObjectName(pic.boxName + "_" + QString::number(i));
             const int width = (pic.lastColumnWidth && column == pic.across - 1) ? pic.lastColumnWidth : pic.boxWidth;
-            box->setGeometry(pxRect(pic.columnLefts.at(column), pic.rowTops.at(row), width, pic.boxHeight));
+            box->setGeometry(ui::twipRect(pic.columnLefts.at(column), pic.rowTops.at(row), width, pic.boxHeight));
             connect(box, &LabelBox::clicked, this, [this, p](int index) { Box_Click(p, index); });
             boxes << box;
         }

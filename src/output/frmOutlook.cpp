@@ -1,6 +1,6 @@
 #include "output/frmOutlook.h"
 
-#include "app/Twips.h"
+#include "ui/Twips.h"
 #include "platform/mail/ClientMailing.h"
 
 #include <QApplication>
@@ -15,7 +15,6 @@
 namespace output {
 
 namespace {
-QRect pxRect(int x, int y, int w, int h) { return QRect(app::tw(x), app::tw(y), app::tw(w), app::tw(h)); }
 
 QLabel* boldText(const QString& text, QWidget* parent, const QRect& r)
 {
@@ -45,61 +44,61 @@ frmOutlook::frmOutlook(app::AppState& state, ClientMailing& mailing, QWidget* pa
     QFont dialogFont = font();
     dialogFont.setPointSizeF(8.25);
     setFont(dialogFont);
-    setFixedSize(app::tw(4680), app::tw(3885));
+    setFixedSize(ui::tw(4680), ui::tw(3885));
 
     Frame1 = new QGroupBox(this);
     Frame1->setObjectName("Frame1");
-    Frame1->setGeometry(pxRect(120, 120, 4455, 1095));
+    Frame1->setGeometry(ui::twipRect(120, 120, 4455, 1095));
     cmdGroup = new QPushButton("Group E-mailing", Frame1);
     cmdGroup->setObjectName("cmdGroup");
-    cmdGroup->setGeometry(pxRect(240, 300, 1875, 555));
+    cmdGroup->setGeometry(ui::twipRect(240, 300, 1875, 555));
     cmdSingle = new QPushButton("Individual E-mailing", Frame1);
     cmdSingle->setObjectName("cmdSingle");
-    cmdSingle->setGeometry(pxRect(2340, 300, 1875, 555));
+    cmdSingle->setGeometry(ui::twipRect(2340, 300, 1875, 555));
 
     Frame3 = new QGroupBox(this);
     Frame3->setObjectName("Frame3");
-    Frame3->setGeometry(pxRect(120, 1320, 4455, 2295));
+    Frame3->setGeometry(ui::twipRect(120, 1320, 4455, 2295));
     boldText("If you select Group E-mailing, all selected mail recepients will be added to the 'To:' box and the "
              "email message will open for you to enter Subject line and Message text.",
-             Frame3, pxRect(120, 180, 4215, 900));
+             Frame3, ui::twipRect(120, 180, 4215, 900));
     boldText("If you select Individual E-mailng, you will be prompted to enter the Subject line and Message text to "
              "be added to each individual e-mail.  The e-mails will go straight to your Outlook Outbox without any "
              "previewing.",
-             Frame3, pxRect(120, 1140, 4215, 1080));
+             Frame3, ui::twipRect(120, 1140, 4215, 1080));
 
     Frame2 = new QGroupBox(this);
     Frame2->setObjectName("Frame2");
-    Frame2->setGeometry(pxRect(120, 120, 4455, 3495));
+    Frame2->setGeometry(ui::twipRect(120, 120, 4455, 3495));
     auto caption = [this](const QString& text, int y) {
         auto* l = new QLabel(text, Frame2);
-        l->setGeometry(pxRect(120, y, 1000, 300));
+        l->setGeometry(ui::twipRect(120, y, 1000, 300));
     };
     caption("Subject:", 330);
     txtSubject = new QLineEdit(Frame2);
     txtSubject->setObjectName("txtSubject");
-    txtSubject->setGeometry(pxRect(1140, 300, 3195, 330));
+    txtSubject->setGeometry(ui::twipRect(1140, 300, 3195, 330));
     caption("Salutation:", 750);
     cboSalutation = new QComboBox(Frame2);
     cboSalutation->setObjectName("cboSalutation");
     cboSalutation->setEditable(true);
     cboSalutation->setInsertPolicy(QComboBox::NoInsert);
-    cboSalutation->setGeometry(pxRect(1140, 720, 3195, 330));
+    cboSalutation->setGeometry(ui::twipRect(1140, 720, 3195, 330));
     caption("Message:", 1170);
     txtMessage = new QTextEdit(Frame2);
     txtMessage->setObjectName("txtMessage");
     txtMessage->setAcceptRichText(false);
     txtMessage->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    txtMessage->setGeometry(pxRect(120, 1440, 4215, 1440));
+    txtMessage->setGeometry(ui::twipRect(120, 1440, 4215, 1440));
     cmdSend = new QPushButton("Send", Frame2);
     cmdSend->setObjectName("cmdSend");
-    cmdSend->setGeometry(pxRect(3000, 2970, 1335, 405));
+    cmdSend->setGeometry(ui::twipRect(3000, 2970, 1335, 405));
     Frame2->hide();
 
     ProgressBar1 = new QProgressBar(this);
     ProgressBar1->setObjectName("ProgressBar1");
     ProgressBar1->setRange(0, 100);
-    ProgressBar1->setGeometry(pxRect(120, 80, 4455, 255));
+    ProgressBar1->setGeometry(ui::twipRect(120, 80, 4455, 255));
     ProgressBar1->hide();
 
     for (auto* b : {cmdGroup, cmdSingle, cmdSend}) b->setAutoDefault(false);
@@ -116,7 +115,7 @@ bool MailLayerMailing::SendOutlookMail(const QString& mode, const QString& query
                                        const MailingForm& form)
 {
     const platform::mail::IndividualMail fields{form.salutation, form.subject, form.message};
-    return platform::mail::SendOutlookMail(state_, mode, query, params, fields, form.progress).ok();
+    return platform::mail::SendOutlookMail(state_.gDatabase.get(), state_.settings, state_.prompt, mode, query, params, fields, form.progress).ok();
 }
 
 MailingForm frmOutlook::form()

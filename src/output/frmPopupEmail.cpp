@@ -1,6 +1,6 @@
 #include "output/frmPopupEmail.h"
 
-#include "app/Twips.h"
+#include "ui/Twips.h"
 #include "platform/reports/ReportError.h"
 
 #include <QApplication>
@@ -16,7 +16,6 @@
 namespace output {
 
 namespace {
-QRect pxRect(int x, int y, int w, int h) { return QRect(app::tw(x), app::tw(y), app::tw(w), app::tw(h)); }
 
 reports::ExportType exportTypeOf(AttachmentType type)
 {
@@ -96,29 +95,29 @@ frmPopupEmail::frmPopupEmail(app::AppState& state, ReportRunning& runner, QWidge
     QFont dialogFont = font();
     dialogFont.setPointSizeF(8.25);
     setFont(dialogFont);
-    setFixedSize(app::tw(7200), app::tw(6240));
+    setFixedSize(ui::tw(7200), ui::tw(6240));
 
     auto label = [this](const QString& text, int y) {
         auto* l = new QLabel(text, this);
-        l->setGeometry(pxRect(120, y, 1000, 300));
+        l->setGeometry(ui::twipRect(120, y, 1000, 300));
     };
     label("To:", 150);
     txtTo = new QLineEdit(this);
     txtTo->setObjectName("txtTo");
-    txtTo->setGeometry(pxRect(1140, 120, 5940, 315));
+    txtTo->setGeometry(ui::twipRect(1140, 120, 5940, 315));
     label("CC:", 570);
     txtCC = new QLineEdit(this);
     txtCC->setObjectName("txtCC");
-    txtCC->setGeometry(pxRect(1140, 540, 5940, 315));
+    txtCC->setGeometry(ui::twipRect(1140, 540, 5940, 315));
     label("Subject:", 990);
     txtSubject = new QLineEdit(this);
     txtSubject->setObjectName("txtSubject");
-    txtSubject->setGeometry(pxRect(1140, 960, 5940, 315));
+    txtSubject->setGeometry(ui::twipRect(1140, 960, 5940, 315));
     label("Message:", 1410);
     RichTextBox1 = new QTextEdit(this);
     RichTextBox1->setObjectName("RichTextBox1");
     RichTextBox1->setAcceptRichText(false);
-    RichTextBox1->setGeometry(pxRect(1140, 1380, 5940, 2640));
+    RichTextBox1->setGeometry(ui::twipRect(1140, 1380, 5940, 2640));
     RichTextBox2 = new QTextEdit(this);
     RichTextBox2->setObjectName("RichTextBox2");
     RichTextBox2->setAcceptRichText(false);
@@ -126,22 +125,22 @@ frmPopupEmail::frmPopupEmail(app::AppState& state, ReportRunning& runner, QWidge
     RichTextBox2->hide();
 
     auto* frame = new QGroupBox("File Attachment Type for Invoice", this);
-    frame->setGeometry(pxRect(120, 4140, 3600, 780));
+    frame->setGeometry(ui::twipRect(120, 4140, 3600, 780));
     cboFileType = new QComboBox(frame);
     cboFileType->setObjectName("cboFileType");
     cboFileType->setEditable(false);
-    cboFileType->setGeometry(pxRect(120, 330, 3360, 330));
+    cboFileType->setGeometry(ui::twipRect(120, 330, 3360, 330));
 
     chkBody = new QCheckBox("Include Invoice in Message Body", this);
     chkBody->setObjectName("chkBody");
-    chkBody->setGeometry(pxRect(3900, 4470, 3180, 330));
+    chkBody->setGeometry(ui::twipRect(3900, 4470, 3180, 330));
 
     cmdSend = new QPushButton("Send", this);
     cmdSend->setObjectName("cmdSend");
-    cmdSend->setGeometry(pxRect(4200, 5220, 1335, 420));
+    cmdSend->setGeometry(ui::twipRect(4200, 5220, 1335, 420));
     cmdCancel = new QPushButton("Cancel", this);
     cmdCancel->setObjectName("cmdCancel");
-    cmdCancel->setGeometry(pxRect(5745, 5220, 1335, 420));
+    cmdCancel->setGeometry(ui::twipRect(5745, 5220, 1335, 420));
     cmdSend->setAutoDefault(false);
     cmdCancel->setAutoDefault(false);
     connect(cmdSend, &QPushButton::clicked, this, [this] { cmdSend_Click(); });

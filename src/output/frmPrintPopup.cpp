@@ -1,6 +1,6 @@
 #include "output/frmPrintPopup.h"
 
-#include "app/Twips.h"
+#include "ui/Twips.h"
 #include "app/SharedRoutines.h"
 #include "data/Settings.h"
 
@@ -20,7 +20,6 @@
 namespace output {
 
 namespace {
-QRect pxRect(int x, int y, int w, int h) { return QRect(app::tw(x), app::tw(y), app::tw(w), app::tw(h)); }
 
 const QString& group() { return data::keys::kOptions; }
 const QString& section() { return data::keys::kProgramSection; }
@@ -81,16 +80,16 @@ frmPrintPopup::frmPrintPopup(app::AppState& state, QWidget* parent) : QDialog(pa
     QFont dialogFont = font();
     dialogFont.setPointSizeF(8.25);
     setFont(dialogFont);
-    setFixedSize(app::tw(5400), app::tw(3600));
+    setFixedSize(ui::tw(5400), ui::tw(3600));
     printerFactory = systemPrinter;
 
     auto combo = [this](const QString& caption, const QString& name, int x, int y, int w) {
         auto* l = new QLabel(caption, this);
-        l->setGeometry(pxRect(x, y, w, 255));
+        l->setGeometry(ui::twipRect(x, y, w, 255));
         auto* c = new QComboBox(this);
         c->setObjectName(name);
         c->setEditable(false);
-        c->setGeometry(pxRect(x, y + 270, w, 330));
+        c->setGeometry(ui::twipRect(x, y + 270, w, 330));
         return c;
     };
     cboFont = combo("Font:", "cboFont", 120, 120, 3000);
@@ -99,23 +98,23 @@ frmPrintPopup::frmPrintPopup(app::AppState& state, QWidget* parent) : QDialog(pa
     cboAlignment = combo("Alignment:", "cboAlignment", 1680, 960, 1440);
 
     auto* frame = new QGroupBox("Orientation", this);
-    frame->setGeometry(pxRect(3240, 900, 2040, 1020));
+    frame->setGeometry(ui::twipRect(3240, 900, 2040, 1020));
     optPortrait = new QRadioButton("Portrait", frame);
     optPortrait->setObjectName("optPortrait");
-    optPortrait->setGeometry(pxRect(180, 300, 1700, 300));
+    optPortrait->setGeometry(ui::twipRect(180, 300, 1700, 300));
     optLandscape = new QRadioButton("Landscape", frame);
     optLandscape->setObjectName("optLandscape");
-    optLandscape->setGeometry(pxRect(180, 630, 1700, 300));
+    optLandscape->setGeometry(ui::twipRect(180, 630, 1700, 300));
 
     cmdDefault = new QPushButton("Set As Default", this);
     cmdDefault->setObjectName("cmdDefault");
-    cmdDefault->setGeometry(pxRect(120, 2280, 1800, 420));
+    cmdDefault->setGeometry(ui::twipRect(120, 2280, 1800, 420));
     cmdOK = new QPushButton("&OK", this);
     cmdOK->setObjectName("cmdOK");
-    cmdOK->setGeometry(pxRect(2400, 2880, 1335, 420));
+    cmdOK->setGeometry(ui::twipRect(2400, 2880, 1335, 420));
     cmdCancel = new QPushButton("&Cancel", this);
     cmdCancel->setObjectName("cmdCancel");
-    cmdCancel->setGeometry(pxRect(3945, 2880, 1335, 420));
+    cmdCancel->setGeometry(ui::twipRect(3945, 2880, 1335, 420));
     for (auto* b : {cmdDefault, cmdOK, cmdCancel}) b->setAutoDefault(false);
     connect(cmdDefault, &QPushButton::clicked, this, [this] { cmdDefault_Click(); });
     connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });

@@ -21,7 +21,7 @@ namespace apptest {
 struct Frame {
     testing_support::TestEnv env;
     std::unique_ptr<data::SettingsStore> settings;
-    app::ScriptedPrompt prompt;
+    ui::ScriptedPrompt prompt;
     app::AppState state;
 
     explicit Frame(const QString& computer = "ALPHA", const QString& id = "1111")

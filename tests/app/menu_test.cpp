@@ -227,7 +227,7 @@ TEST(Help, AMissingPageOrABrowserThatFailsIsTold)
     Frame f;
     RecordingOpener opener;
     f.state.programFolder = f.env.folder();
-    EXPECT_FALSE(platform::help::ShowHelp(f.state, 4242));
+    EXPECT_FALSE(platform::help::ShowHelp(f.state.programFolder, f.state.prompt, 4242));
     EXPECT_TRUE(opener.opened.isEmpty());
     EXPECT_EQ(f.prompt.lastText(), platform::help::kHelpFailure);
     EXPECT_EQ(f.prompt.lastTitle(), "Dictalyne Error Message");
@@ -235,7 +235,7 @@ TEST(Help, AMissingPageOrABrowserThatFailsIsTold)
     copyHelpPages(f.env.folder());
     f.prompt.clear();
     opener.succeed = false;
-    EXPECT_FALSE(platform::help::ShowHelp(f.state, 1050));
+    EXPECT_FALSE(platform::help::ShowHelp(f.state.programFolder, f.state.prompt, 1050));
     EXPECT_EQ(opener.opened.size(), 1);
     EXPECT_EQ(f.prompt.lastText(), platform::help::kHelpFailure);
 }

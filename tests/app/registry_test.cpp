@@ -1,4 +1,4 @@
-#include "app/Prompt.h"
+#include "ui/Prompt.h"
 #include "platform/system/Registry.h"
 
 #include <QTemporaryDir>
@@ -18,7 +18,7 @@ protected:
     }
     QTemporaryDir dir;
     std::unique_ptr<reg::RegistryStore> store;
-    app::ScriptedPrompt prompt;
+    ui::ScriptedPrompt prompt;
 };
 
 TEST_F(Registry, ANewObjectDoesNothingUntilAKeyIsOpen)

@@ -81,7 +81,7 @@ TEST(MainScreen, AddSavesANewClientWithItsDefaults)
     EXPECT_FALSE(s->cmdFindNext->isEnabled());
 
     QTest::mouseClick(s->cmdAdd, Qt::LeftButton);
-    EXPECT_EQ(s->mode, "Add");
+    EXPECT_EQ(s->mode, app::Mode::Add);
     EXPECT_EQ(s->lblStatus()->text(), "Add Record");
     EXPECT_FALSE(s->cmdSave->isHidden());
     typeName(*s, "Acme Legal");
@@ -91,7 +91,7 @@ TEST(MainScreen, AddSavesANewClientWithItsDefaults)
     EXPECT_EQ(s->txtGrossCost->text(), "$1.25");
     QTest::mouseClick(s->cmdSave, Qt::LeftButton);
 
-    EXPECT_EQ(s->mode, "");
+    EXPECT_EQ(s->mode, app::Mode::Browse);
     EXPECT_TRUE(s->lblStatus()->isHidden());
     auto rows = a->state.gDatabase->rows(
         "SELECT [Client Name], Street, Balance, [Gross Cost], FontValue, FontBold, [Blank Lines], [Billing Method], "
@@ -119,24 +119,24 @@ TEST(MainScreen, RequiredFieldsAndBadValuesAreRefusedWithAMessage)
 
     // Characters per line under the character method.
     QTest::mouseClick(s->optCharacters, Qt::LeftButton);
-    EXPECT_EQ(s->mode, "Edit");
+    EXPECT_EQ(s->mode, app::Mode::Edit);
     EXPECT_TRUE(s->optCharacters->isChecked());
     QTest::keyClick(s.w.get(), Qt::Key_S, Qt::AltModifier);
     EXPECT_EQ(a->prompt->lastText(),
               "Characters per Line cannot be blank or a value of 0. Enter the required information or press Cancel");
-    EXPECT_EQ(s->mode, "Edit");
+    EXPECT_EQ(s->mode, app::Mode::Edit);
 
     // An amount the table would not take, saved before its box was left.
     QTest::keyClicks(s->txtChar, "65");
     QTest::keyClicks(s->txtHourlyCost, "abc");
     QTest::keyClick(s.w.get(), Qt::Key_S, Qt::AltModifier);
     EXPECT_EQ(a->prompt->lastText(), "The value of 'abc' is not a valid currency format.");
-    EXPECT_EQ(s->mode, "Edit");
+    EXPECT_EQ(s->mode, app::Mode::Edit);
     EXPECT_EQ(column(**a, ann, "Billing Method").toString(), "Gross");
 
     retype(s->txtHourlyCost, "20");
     QTest::keyClick(s.w.get(), Qt::Key_S, Qt::AltModifier);
-    EXPECT_EQ(s->mode, "");
+    EXPECT_EQ(s->mode, app::Mode::Browse);
     EXPECT_EQ(column(**a, ann, "Billing Method").toString(), "Character");
     EXPECT_EQ(column(**a, ann, "CharactersPerLine").toInt(), 65);
     EXPECT_EQ(column(**a, ann, "Hourly Cost").toLongLong(), 200000);
@@ -154,7 +154,7 @@ TEST(MainScreen, NamesAreUniqueWhateverTheLetterCase)
     typeName(*s, "ANN");
     QTest::mouseClick(s->cmdSave, Qt::LeftButton);
     EXPECT_EQ(a->prompt->lastText(), "The Client Name already exists in the database. Enter a unique name or press Cancel.");
-    EXPECT_EQ(s->mode, "Add");
+    EXPECT_EQ(s->mode, app::Mode::Add);
     QTest::mouseClick(s->cmdCancel, Qt::LeftButton);
     EXPECT_EQ(a->state.gDatabase->scalar("SELECT count(*) FROM Clients").toInt(), 2);
 
@@ -168,7 +168,7 @@ TEST(MainScreen, NamesAreUniqueWhateverTheLetterCase)
     // Renaming onto another client's name is refused before anything runs.
     typeName(*s, "x");
     setName(*s, "ann");
-    EXPECT_EQ(s->mode, "Lookup");
+    EXPECT_EQ(s->mode, app::Mode::Lookup);
     QTest::mouseClick(s->cmdSave, Qt::LeftButton);
     EXPECT_EQ(a->prompt->lastText(), "The Client Name already exists in the database. Enter a unique name or press Cancel.");
     EXPECT_EQ(column(**a, bob, "Client Name").toString(), "Bob");
@@ -183,7 +183,7 @@ TEST(MainScreen, SecondWorkstationSeesTheLockIsRefusedAndSeesTheChangeAfterRefre
     Screen sa(**a), sb(**b);
 
     QTest::keyClicks(sa->txtCity, "-on-Sea");
-    EXPECT_EQ(sa->mode, "Edit");
+    EXPECT_EQ(sa->mode, app::Mode::Edit);
     EXPECT_EQ(column(**a, ann, "Select").toString(), "ALPHA");
     EXPECT_FALSE(sa->cmdSave->isHidden());
     EXPECT_TRUE(sa->cmdAdd->isHidden());
@@ -196,7 +196,7 @@ TEST(MainScreen, SecondWorkstationSeesTheLockIsRefusedAndSeesTheChangeAfterRefre
     QTest::keyClicks(sb->txtStreet, "Q");
     EXPECT_EQ(b->prompt->lastText(), "Record is currently locked by Computer: ALPHA.");
     EXPECT_EQ(sb->txtStreet->text(), "");
-    EXPECT_EQ(sb->mode, "");
+    EXPECT_EQ(sb->mode, app::Mode::Browse);
     // Neither may B delete it.
     QTest::mouseClick(sb->cmdDelete, Qt::LeftButton);
     EXPECT_EQ(b->prompt->lastText(), "Record is currently locked by Computer: ALPHA.");
@@ -224,16 +224,16 @@ TEST(MainScreen, CancelReleasesTheLockAndShowsTheStoredValues)
     QTest::mouseClick(s->chkBlankLines, Qt::LeftButton);
     EXPECT_EQ(column(**a, ann, "Select").toString(), "ALPHA");
     QTest::keyClick(s.w.get(), Qt::Key_N, Qt::AltModifier);
-    EXPECT_EQ(s->mode, "");
+    EXPECT_EQ(s->mode, app::Mode::Browse);
     EXPECT_TRUE(column(**a, ann, "Select").isNull());
     EXPECT_EQ(s->txtCity->text(), "Leeds");
     EXPECT_FALSE(s->chkBlankLines->isChecked());
 
     // Leaving the tab abandons an edit as well.
     QTest::keyClicks(s->txtCity, "Y");
-    EXPECT_EQ(s->mode, "Edit");
+    EXPECT_EQ(s->mode, app::Mode::Edit);
     s->SSTab1->setCurrentIndex(3);
-    EXPECT_EQ(s->mode, "");
+    EXPECT_EQ(s->mode, app::Mode::Browse);
     EXPECT_TRUE(column(**a, ann, "Select").isNull());
 }
 
@@ -248,20 +248,20 @@ TEST(MainScreen, DeleteAsksAndShowsTheFirstClient)
     QTest::keyClick(s.w.get(), Qt::Key_X, Qt::AltModifier);
     EXPECT_EQ(s->cboClientName->currentText(), "Bob");
 
-    a->prompt->answers.push_back(app::Answer::No);
+    a->prompt->answers.push_back(ui::Answer::No);
     QTest::mouseClick(s->cmdDelete, Qt::LeftButton);
     EXPECT_EQ(a->prompt->lastText(), "Deletion Canceled");
     EXPECT_EQ(a->prompt->shown[a->prompt->shown.size() - 2].title, "Dictalyne Record Deletion Check");
     EXPECT_TRUE(column(**a, bob, "Index").isValid());
 
-    a->prompt->answers.push_back(app::Answer::Yes);
+    a->prompt->answers.push_back(ui::Answer::Yes);
     QTest::mouseClick(s->cmdDelete, Qt::LeftButton);
     EXPECT_FALSE(column(**a, bob, "Index").isValid());
     EXPECT_EQ(s->cboClientName->currentText(), "Ann");
     EXPECT_EQ(s->cboClientName->findText("Bob"), -1);
     EXPECT_EQ(a->state.gDatabase->scalar("SELECT count(*) FROM Invoices WHERE [Client Name] = 'Bob'").toInt(), 1);
 
-    a->prompt->answers.push_back(app::Answer::Yes);
+    a->prompt->answers.push_back(ui::Answer::Yes);
     QTest::mouseClick(s->cmdDelete, Qt::LeftButton);
     EXPECT_EQ(s->cboClientName->currentText(), "");
     EXPECT_FALSE(s->cmdDelete->isEnabled());
@@ -286,9 +286,9 @@ TEST(MainScreen, RenameCascadeReachesTheClientsInvoicesAndPaymentsOnly)
     Screen s(**a);
     ASSERT_EQ(s->cboClientName->currentText(), "Ann");
     setName(*s, "Annabel");
-    EXPECT_EQ(s->mode, "Lookup");
+    EXPECT_EQ(s->mode, app::Mode::Lookup);
     QTest::keyClicks(s->txtCity, "Ely");          // any other field turns the lookup into an edit
-    EXPECT_EQ(s->mode, "Edit");
+    EXPECT_EQ(s->mode, app::Mode::Edit);
     QTest::mouseClick(s->cmdSave, Qt::LeftButton);
 
     EXPECT_EQ(column(**a, ann, "Client Name").toString(), "Annabel");
@@ -329,7 +329,7 @@ TEST(MainScreen, RenameCascadeRollsBackAsAWholeAndKeepsTheTypedValues)
     for (const char* t : {"Clients", "Invoices", "Payments", "PaymentsArchive"})
         EXPECT_EQ(db.scalar(QString("SELECT count(*) FROM %1 WHERE [Client Name] = 'Ann'").arg(t)).toInt(), 1) << t;
     EXPECT_TRUE(column(**a, ann, "City").isNull());
-    EXPECT_EQ(s->mode, "Edit");
+    EXPECT_EQ(s->mode, app::Mode::Edit);
     EXPECT_EQ(s->cboClientName->currentText(), "Annie");
     EXPECT_EQ(column(**a, ann, "Select").toString(), "ALPHA");
 
@@ -348,20 +348,20 @@ TEST(MainScreen, FailedLookupRestoresTheShownName)
     Screen s(**a);
 
     typeName(*s, "ie");
-    EXPECT_EQ(s->mode, "Lookup");
+    EXPECT_EQ(s->mode, app::Mode::Lookup);
     EXPECT_EQ(s->lblStatus()->text(), "Edit/Lookup");
     EXPECT_FALSE(s->cmdLookup->isHidden());
     EXPECT_TRUE(column(**a, ann, "Select").isNull());     // no lock for a lookup
 
-    a->prompt->answers.push_back(app::Answer::Retry);
+    a->prompt->answers.push_back(ui::Answer::Retry);
     QTest::mouseClick(s->cmdLookup, Qt::LeftButton);
     EXPECT_EQ(a->prompt->lastText(), "Unable to find the selected Client Name.");
-    EXPECT_EQ(s->mode, "Lookup");
+    EXPECT_EQ(s->mode, app::Mode::Lookup);
     EXPECT_EQ(s->cboClientName->currentText(), "Annie");
 
-    a->prompt->answers.push_back(app::Answer::Cancel);
+    a->prompt->answers.push_back(ui::Answer::Cancel);
     QTest::mouseClick(s->cmdLookup, Qt::LeftButton);
-    EXPECT_EQ(s->mode, "");
+    EXPECT_EQ(s->mode, app::Mode::Browse);
     EXPECT_EQ(s->cboClientName->currentText(), "Ann");
     // A later edit of the shown client keeps its name.
     QTest::keyClicks(s->txtCity, "Ely");
@@ -374,7 +374,7 @@ TEST(MainScreen, FailedLookupRestoresTheShownName)
     QTest::mouseClick(s->cmdLookup, Qt::LeftButton);
     EXPECT_EQ(s->cboClientName->currentText(), "Bob");
     EXPECT_EQ(s->txtCity->text(), "Bath");
-    EXPECT_EQ(s->mode, "");
+    EXPECT_EQ(s->mode, app::Mode::Browse);
 }
 
 TEST(MainScreen, ApostrophesBecomeAccentsOnLeavingAFieldButNotTheBalance)
@@ -413,14 +413,14 @@ TEST(MainScreen, BalanceCorrectionIsAppliedToTheStoredBalance)
 
     // A hand correction moves the stored balance by the change typed.
     retype(s->txtBalance, "140");
-    EXPECT_EQ(s->mode, "Edit");
+    EXPECT_EQ(s->mode, app::Mode::Edit);
     a->state.gDatabase->execute("UPDATE Clients SET Balance = Balance + 100000");   // another $10 posted
     QTest::mouseClick(s->cmdSave, Qt::LeftButton);
     EXPECT_EQ(column(**a, ann, "Balance").toLongLong(), 1500000);   // 160 - 10
 
     // Typing the shown amount in another form starts nothing.
     retype(s->txtGrossCost, "");
-    EXPECT_EQ(s->mode, "");
+    EXPECT_EQ(s->mode, app::Mode::Browse);
 }
 
 TEST(MainScreen, ClientDeletedElsewhereIsReportedByTheRefresh)
@@ -440,7 +440,7 @@ TEST(MainScreen, ClientDeletedElsewhereIsReportedByTheRefresh)
     s->TimerTick();
     EXPECT_EQ(s->cboClientName->currentText(), "");
     EXPECT_FALSE(s->cmdDelete->isEnabled());
-    EXPECT_EQ(s->mode, "");
+    EXPECT_EQ(s->mode, app::Mode::Browse);
 }
 
 TEST(MainScreen, KeysGoToRequestsAndTheMaintenanceHandOff)
@@ -463,7 +463,7 @@ TEST(MainScreen, KeysGoToRequestsAndTheMaintenanceHandOff)
     // Enter moves on and inserts nothing.
     s->txtCity->setFocus();
     QTest::keyClick(s->txtCity, Qt::Key_Return);
-    EXPECT_EQ(s->mode, "");
+    EXPECT_EQ(s->mode, app::Mode::Browse);
 
     a->state.gGoToClientRequest = true;
     a->state.gSelectedClientIndex = QString::number(bob);
@@ -478,15 +478,15 @@ TEST(MainScreen, KeysGoToRequestsAndTheMaintenanceHandOff)
 
     QTest::keyClick(s->txtCity, Qt::Key_X, Qt::AltModifier);
     s->UnloadMyDB();
-    EXPECT_EQ(s->mode, "Restore");
+    EXPECT_EQ(s->mode, app::Mode::Restore);
     EXPECT_EQ(a->state.gSelectedClientIndex, QString::number(bob));
     EXPECT_FALSE(a->state.gDatabase);
     s->TimerTick();                               // idle while the database is away
     s->Form_Activate();
     QTest::keyClick(s.w.get(), Qt::Key_N, Qt::AltModifier);
-    EXPECT_EQ(s->mode, "Restore");
+    EXPECT_EQ(s->mode, app::Mode::Restore);
     s->LoadMyDB();
-    EXPECT_EQ(s->mode, "");
+    EXPECT_EQ(s->mode, app::Mode::Browse);
     EXPECT_EQ(s->cboClientName->currentText(), "Bob");
     EXPECT_EQ(s->cboClientName->count(), 3);
 }
@@ -560,7 +560,7 @@ TEST(MainScreen, PaymentButtonsWaitForThePaymentScreensAndRefuseALockedClient)
     EXPECT_EQ(seen.balanceText, "$100.00");
     EXPECT_TRUE(a->state.gGoToClientRequest);
     EXPECT_EQ(s->txtBalance->text(), "$70.00");
-    EXPECT_EQ(s->mode, "");
+    EXPECT_EQ(s->mode, app::Mode::Browse);
     EXPECT_TRUE(column(**a, ann, "Select").isNull());
 
     a->state.gDatabase->execute("UPDATE Clients SET [Select] = 'x2222'");

@@ -37,12 +37,12 @@ TEST(MainScreenInMainWindow, OpensAtStartUpAndCancelsAnEditWhenLeft)
     mdi.setMainScreenTab(2);
     QTest::mouseClick(s->cmdFindNext, Qt::LeftButton);
     QTest::keyClicks(s->txtCity, "x");
-    EXPECT_EQ(s->mode, "Edit");
+    EXPECT_EQ(s->mode, app::Mode::Edit);
     EXPECT_EQ(a->state.gDatabase->scalar("SELECT [Select] FROM Clients WHERE [Client Name] = 'Bob'").toString(), "ALPHA");
 
     // Another child window becomes the active one: the edit is abandoned.
     mdi.mdiArea()->setActiveSubWindow(mdi.screens().window(app::screens::frmWelcome));
-    EXPECT_EQ(s->mode, "");
+    EXPECT_EQ(s->mode, app::Mode::Browse);
     EXPECT_TRUE(a->state.gDatabase->scalar("SELECT [Select] FROM Clients WHERE [Client Name] = 'Bob'").isNull());
 
     // Coming back starts again from the first client, or from a go-to request.

@@ -36,7 +36,7 @@ struct TabFixture : ::testing::Test {
     CountingState counting;
     std::unique_ptr<data::Recordset> clients;
     QStringList status0, status1;
-    QString mode;
+    bool editing = false;
     std::vector<qint64> shownInvoices;
     std::unique_ptr<InvoiceRunTab> tab;
 
@@ -65,7 +65,7 @@ struct TabFixture : ::testing::Test {
         clients = std::make_unique<data::Recordset>(st.gDatabase, "SELECT * FROM Clients ORDER BY [Client Name]");
         MainScreenAccess access;
         access.clientsRecordset = [this] { return clients.get(); };
-        access.mode = [this] { return mode; };
+        access.editing = [this] { return editing; };
         access.statusText = [this](int panel, const QString& t) { (panel == 0 ? status0 : status1) << t; };
         access.showNewInvoice = [this](qint64 i) { shownInvoices.push_back(i); };
         tab = std::make_unique<InvoiceRunTab>(st, counting, access);
@@ -257,13 +257,13 @@ TEST_F(TabFixture, BillToPickMovesTheClientUnlessTheClientsTabIsEditing)
     int shown = 0;
     MainScreenAccess access;
     access.clientsRecordset = [this] { return clients.get(); };
-    access.mode = [this] { return mode; };
+    access.editing = [this] { return editing; };
     access.showCurrentClient = [&shown] { ++shown; };
     tab->setAccess(access);
     pick("Zed");
     EXPECT_EQ(clients->text("Client Name"), "Zed");
     EXPECT_EQ(shown, 1);
-    mode = "Edit";
+    editing = true;
     pick("Acme");
     EXPECT_EQ(clients->text("Client Name"), "Zed");
     EXPECT_EQ(shown, 1);

@@ -167,11 +167,11 @@ TEST_F(ClientsList, DeletesTheTickedClientsAfterTheQuestion)
     clickCell(2, 0);
     clickCell(4, 0);
     clickCell(6, 0);
-    ws->prompt->answers = {app::Answer::No};
+    ws->prompt->answers = {ui::Answer::No};
     QTest::mouseClick(l.cmdDelete, Qt::LeftButton);
     EXPECT_EQ(l.Label8->text(), "40");
     EXPECT_EQ(marked(), 3);
-    ws->prompt->answers = {app::Answer::Yes};
+    ws->prompt->answers = {ui::Answer::Yes};
     QTest::mouseClick(l.cmdDelete, Qt::LeftButton);
     EXPECT_EQ(ws->prompt->lastText(), "Are you sure you want to delete the selected record(s)?");
     EXPECT_EQ(l.Label8->text(), "37");

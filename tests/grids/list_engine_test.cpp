@@ -173,7 +173,7 @@ TEST_F(Lists, NumericSortSumAndTheLongSortQuestion)
 
     gridtest::addClients(*alpha->state.gDatabase, 3961, 41);   // 4001 rows
     list.run();
-    alpha->prompt->answers = {app::Answer::No};
+    alpha->prompt->answers = {ui::Answer::No};
     const SortOrder before = list.order();
     EXPECT_EQ(list.sort("Phone", false, true), ListEngine::SortResult::Declined);
     EXPECT_EQ(alpha->prompt->shown.back().title, "Dictalyne Check");
@@ -190,10 +190,10 @@ TEST_F(Lists, DeleteTickedRowsOnly)
     a.clickMarkRow(0, " ");
     a.clickMarkRow(1, " ");
     b.clickMarkRow(2, " ");
-    alpha->prompt->answers = {app::Answer::No};
+    alpha->prompt->answers = {ui::Answer::No};
     EXPECT_EQ(a.deleteMarked(), ListEngine::DeleteResult::Declined);
     EXPECT_EQ(a.count(), 40);
-    alpha->prompt->answers = {app::Answer::Yes};
+    alpha->prompt->answers = {ui::Answer::Yes};
     std::vector<int> seen;
     EXPECT_EQ(a.deleteMarked([&](int n) { seen.push_back(n); }), ListEngine::DeleteResult::Deleted);
     EXPECT_EQ(alpha->prompt->lastTitle(), "Dictalyne Record Deletion Check");

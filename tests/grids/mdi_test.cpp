@@ -28,7 +28,7 @@ struct StandIn : QWidget {
 struct Program {
     testing_support::TestEnv env;
     data::SettingsStore settings{(QDir().mkpath(env.folder() + "/settings"), env.folder() + "/settings/Dictalyne.ini")};
-    app::ScriptedPrompt prompt;
+    ui::ScriptedPrompt prompt;
     app::AppState state;
     Program()
     {

@@ -80,7 +80,7 @@ TEST_F(InvoiceScreen, BrowsesInNumberOrderAndPrintsTheShownInvoice)
     s->txtemail->setText("bill@example.com");
     s->cmdEmail_Click();
     EXPECT_EQ(opened, QStringList{"mailto:bill@example.com"});
-    EXPECT_EQ(s->mode, "Edit");   // typing into the e-mail box started an edit
+    EXPECT_EQ(s->mode, app::Mode::Edit);   // typing into the e-mail box started an edit
 }
 
 TEST_F(InvoiceScreen, TwoWorkstationsSeeEachOthersLockAndDeletion)
@@ -88,7 +88,7 @@ TEST_F(InvoiceScreen, TwoWorkstationsSeeEachOthersLockAndDeletion)
     auto a = open(*alpha);
     auto b = open(*beta);
     QTest::keyClicks(a->txtCity, "x");
-    EXPECT_EQ(a->mode, "Edit");
+    EXPECT_EQ(a->mode, app::Mode::Edit);
     EXPECT_EQ(lockLabel(*a), "Edit Record");
     EXPECT_EQ(db.scalar("SELECT [Select] FROM Invoices WHERE [Index] = ?", {first}).toString(), "ALPHA");
 
@@ -96,7 +96,7 @@ TEST_F(InvoiceScreen, TwoWorkstationsSeeEachOthersLockAndDeletion)
     EXPECT_EQ(lockLabel(*b), "Locked By:\r\nALPHA");
     QTest::keyClicks(b->txtCity, "y");
     EXPECT_EQ(beta->prompt->lastText(), "Record is currently locked by Computer: ALPHA.");
-    EXPECT_EQ(b->mode, "");
+    EXPECT_EQ(b->mode, app::Mode::Browse);
     EXPECT_EQ(b->txtCity->text(), "");
 
     a->cmdCancel_Click();
@@ -106,7 +106,7 @@ TEST_F(InvoiceScreen, TwoWorkstationsSeeEachOthersLockAndDeletion)
 
     // Beta deletes the invoice Alpha shows; Alpha's next tick moves on.
     ASSERT_TRUE(b->posting().database().scalar("SELECT 1").isValid());
-    beta->prompt->answers.push_back(app::Answer::Yes);
+    beta->prompt->answers.push_back(ui::Answer::Yes);
     b->cmdDelete_Click();
     EXPECT_EQ(b->txtInvoice->text(), "00002");
     a->TimerTick();
@@ -119,7 +119,7 @@ TEST_F(InvoiceScreen, AddPickClientTypeItemAndSave)
 {
     auto s = open(*alpha);
     s->cmdAdd_Click();
-    ASSERT_EQ(s->mode, "Add");
+    ASSERT_EQ(s->mode, app::Mode::Add);
     EXPECT_EQ(s->txtInvoice->text(), "00004");
     EXPECT_EQ(s->txtMyName->text(), "Dictation Pros");
     EXPECT_EQ(s->MSFlexGrid1->rowCount(), 1);   // the first, empty item row
@@ -139,7 +139,7 @@ TEST_F(InvoiceScreen, AddPickClientTypeItemAndSave)
     EXPECT_EQ(s->MSFlexGrid1->item(0, 7)->text(), QString("Letter to O") + QChar(0x00B4) + "Neil");
     s->txtPayment->setText("5");
     s->cmdSave_Click();
-    ASSERT_EQ(s->mode, "");
+    ASSERT_EQ(s->mode, app::Mode::Browse);
     EXPECT_EQ(s->txtInvoice->text(), "00004");
     EXPECT_EQ(s->lblTax->text(), "$5.00");
     EXPECT_EQ(s->lblCurrentBalance->text(), "$150.00");
@@ -176,7 +176,7 @@ TEST_F(InvoiceScreen, PickByNumberKeepsSaveAndDeleteOnTheShownInvoice)
     s->cmdFindPrev_Click();
     s->cmdOpenGrid_Click();
     EXPECT_EQ(s->recordset()->bookmark(), s->shownIndex());
-    alpha->prompt->answers.push_back(app::Answer::Yes);
+    alpha->prompt->answers.push_back(ui::Answer::Yes);
     const qint64 shown = s->shownIndex();
     s->cmdDelete_Click();
     EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM Invoices WHERE [Index] = ?", {shown}).toInt(), 0);
@@ -187,7 +187,7 @@ TEST_F(InvoiceScreen, ModalBoxIsNotLeavingButSwitchingWindowsCancels)
 {
     auto s = open(*alpha);
     QTest::keyClicks(s->txtStreet, "Main St");
-    ASSERT_EQ(s->mode, "Edit");
+    ASSERT_EQ(s->mode, app::Mode::Edit);
     QDialog modal;
     modal.setModal(true);
     modal.show();
@@ -195,11 +195,11 @@ TEST_F(InvoiceScreen, ModalBoxIsNotLeavingButSwitchingWindowsCancels)
     s->Deactivate();
     modal.close();
     s->Activate();
-    EXPECT_EQ(s->mode, "Edit");
+    EXPECT_EQ(s->mode, app::Mode::Edit);
     EXPECT_EQ(s->txtStreet->text(), "Main St");
 
     s->Deactivate();   // the user went to another window
-    EXPECT_EQ(s->mode, "");
+    EXPECT_EQ(s->mode, app::Mode::Browse);
     EXPECT_TRUE(db.scalar("SELECT [Select] FROM Invoices WHERE [Index] = ?", {first}).isNull());
 }
 
@@ -213,14 +213,14 @@ TEST_F(InvoiceScreen, CountedInvoiceSurvivesSwitchingWindowsAndPostsOnSave)
     insertItem(db, counted, "doc1.doc", "30", "0");
     auto s = open(*alpha);
     ASSERT_TRUE(s->ShowCountedInvoice(counted));
-    EXPECT_EQ(s->mode, "Add");
+    EXPECT_EQ(s->mode, app::Mode::Add);
     EXPECT_EQ(s->txtInvoice->text(), "00009");
     s->Deactivate();
     s->Activate();
-    EXPECT_EQ(s->mode, "Add");
+    EXPECT_EQ(s->mode, app::Mode::Add);
     EXPECT_EQ(s->shownIndex(), counted);
     s->cmdSave_Click();
-    EXPECT_EQ(s->mode, "");
+    EXPECT_EQ(s->mode, app::Mode::Browse);
     EXPECT_EQ(clientBalance(db, "Birch"), cur("30"));
 }
 
@@ -229,16 +229,16 @@ TEST_F(InvoiceScreen, CopiesTheClientAndArchivesTheInvoice)
     auto s = open(*alpha);
     s->cmdFindNext_Click();
     QTest::keyClicks(s->txtClient, "x");   // Birchx: a client not yet in the records
-    ASSERT_EQ(s->mode, "Edit");
+    ASSERT_EQ(s->mode, app::Mode::Edit);
     s->txtPhone->setText("555-0100");
     s->cmdClients_Click();
     EXPECT_EQ(billed, QStringList{"Birchx"});
     EXPECT_EQ(alpha->prompt->lastText(), "Record Successfully Copied");
     EXPECT_EQ(db.scalar("SELECT Phone FROM Clients WHERE [Client Name] = 'Birchx'").toString(), "555-0100");
-    EXPECT_EQ(s->mode, "Edit");   // the pop-up did not cancel the edit
+    EXPECT_EQ(s->mode, app::Mode::Edit);   // the pop-up did not cancel the edit
     s->cmdCancel_Click();
 
-    alpha->prompt->answers.push_back(app::Answer::Yes);
+    alpha->prompt->answers.push_back(ui::Answer::Yes);
     s->cmdArchive_Click();
     EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM Invoices WHERE [Index] = ?", {second}).toInt(), 0);
     EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM InvoiceItems WHERE [Invoice Index] = ?", {second}).toInt(), 0);
@@ -251,7 +251,7 @@ TEST_F(InvoiceScreen, EditWithItemChangesUndoneByCancel)
 {
     auto s = open(*alpha);
     s->cmdInsert_Click();   // starts the edit and adds a row
-    ASSERT_EQ(s->mode, "Edit");
+    ASSERT_EQ(s->mode, app::Mode::Edit);
     ASSERT_EQ(s->MSFlexGrid1->rowCount(), 2);
     s->MSFlexGrid1->item(0, 8)->setText("abc");
     EXPECT_EQ(alpha->prompt->lastText(), "The value of 'abc' is not a valid currency format.");
@@ -270,7 +270,7 @@ TEST_F(InvoiceScreen, EditWithItemChangesUndoneByCancel)
 TEST_F(InvoiceScreen, Screenshot)
 {
     auto s = open(*alpha);
-    s->resize(app::tw(9675), app::tw(7400));
+    s->resize(ui::tw(9675), ui::tw(7400));
     const QString path = QString(DICTALYNE_BIN_DIR) + "/../frmInvoice.png";
     ASSERT_TRUE(s->grab().save(path));
 }
@@ -292,10 +292,10 @@ TEST_F(InvoiceScreen, ArchiveTwinEditsArchivedInvoicesWithoutPosting)
     EXPECT_EQ(s.txtInvoice->text(), "A-7");
     ASSERT_EQ(s.MSFlexGrid1->rowCount(), 1);
     s.MSFlexGrid1->item(0, 8)->setText("12");
-    ASSERT_EQ(s.mode, "Edit");
+    ASSERT_EQ(s.mode, app::Mode::Edit);
     EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM InvoiceItemsTemp WHERE [Select] = 'InvoiceItemsArchive:1111'").toInt(), 1);
     s.cmdSave_Click();
-    EXPECT_EQ(s.mode, "");
+    EXPECT_EQ(s.mode, app::Mode::Browse);
     EXPECT_EQ(money(db, "SELECT SubTotal FROM InvoicesArchive WHERE [Index] = ?", {archived}), cur("12"));
     EXPECT_EQ(clientBalance(db, "Acme"), cur("100"));   // nothing posted from the archive
     EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM InvoiceItemsTemp").toInt(), 0);
@@ -321,7 +321,7 @@ TEST_F(InvoiceScreen, NumberPickerPagesThroughALongList)
     s->gridDropDown_Click(14);
     EXPECT_EQ(s->txtInvoice->text(), "00040");
     EXPECT_EQ(s->recordset()->bookmark(), s->shownIndex());
-    EXPECT_EQ(s->mode, "");
+    EXPECT_EQ(s->mode, app::Mode::Browse);
 }
 
 TEST_F(InvoiceScreen, NumberPickerKeysPageByFourteenAndSkipTheSpacers)
@@ -386,21 +386,21 @@ TEST_F(InvoiceScreen, ReportChoiceAndTimedRefresh)
     alpha->state.gNetworking = "";
     a->TimerTick();
     EXPECT_EQ(a->txtComments->toPlainText(), "Paid by cheque");
-    EXPECT_EQ(a->mode, "");
+    EXPECT_EQ(a->mode, app::Mode::Browse);
 }
 
 TEST_F(InvoiceScreen, AltKeysFollowTheMode)
 {
     auto s = open(*alpha);
     QTest::keyClick(s->txtCity, Qt::Key_S, Qt::AltModifier);   // browsing: nothing to save
-    EXPECT_EQ(s->mode, "");
+    EXPECT_EQ(s->mode, app::Mode::Browse);
     QTest::keyClick(s->txtCity, Qt::Key_X, Qt::AltModifier);   // next invoice
     EXPECT_EQ(s->shownIndex(), second);
     QTest::keyClicks(s->txtCity, "Oslo");
-    ASSERT_EQ(s->mode, "Edit");
+    ASSERT_EQ(s->mode, app::Mode::Edit);
     QTest::keyClick(s->txtCity, Qt::Key_D, Qt::AltModifier);   // no delete during an edit
     QTest::keyClick(s->txtCity, Qt::Key_S, Qt::AltModifier);
-    EXPECT_EQ(s->mode, "");
+    EXPECT_EQ(s->mode, app::Mode::Browse);
     EXPECT_EQ(db.scalar("SELECT City FROM Invoices WHERE [Index] = ?", {second}).toString(), "Oslo");
     EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM Invoices").toInt(), 3);
 }

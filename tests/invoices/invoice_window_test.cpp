@@ -38,7 +38,7 @@ TEST(InvoiceWindow, CountedInvoiceOpensInAddModeAndSurvivesAnotherWindow)
     ASSERT_TRUE(screen);
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
-    EXPECT_EQ(screen->mode, "Add");
+    EXPECT_EQ(screen->mode, app::Mode::Add);
     EXPECT_EQ(screen->shownIndex(), counted);
     EXPECT_FALSE(ws->state.gNewInvoiceRequest);
     EXPECT_TRUE(db.scalar("SELECT [Select] FROM Invoices WHERE [Index] = ?", {counted}).isNull());
@@ -50,17 +50,17 @@ TEST(InvoiceWindow, CountedInvoiceOpensInAddModeAndSurvivesAnotherWindow)
     QCoreApplication::processEvents();
     mdi.mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(screen->parentWidget()));
     QCoreApplication::processEvents();
-    EXPECT_EQ(screen->mode, "Add");
+    EXPECT_EQ(screen->mode, app::Mode::Add);
     EXPECT_EQ(screen->shownIndex(), counted);
     screen->cmdSave_Click();
     EXPECT_EQ(clientBalance(db, "Acme"), cur("50"));
 
     // An edit is abandoned when the user goes to another window.
     QTest::keyClicks(screen->txtCity, "z");
-    ASSERT_EQ(screen->mode, "Edit");
+    ASSERT_EQ(screen->mode, app::Mode::Edit);
     mdi.mdiArea()->setActiveSubWindow(other);
     QCoreApplication::processEvents();
-    EXPECT_EQ(screen->mode, "");
+    EXPECT_EQ(screen->mode, app::Mode::Browse);
     EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM Invoices WHERE [Select] IS NOT NULL").toInt(), 0);
     mdi.close();
 }

@@ -131,7 +131,7 @@ TEST_F(ItemKeys, EnterWalksTheRowThenLeavesTheGridFromTaxPercent)
     QWidget* focus = QApplication::focusWidget();
     ASSERT_NE(focus, nullptr);
     EXPECT_FALSE(grid() == focus || grid()->isAncestorOf(focus));
-    EXPECT_EQ(s->mode, "");   // nothing was typed
+    EXPECT_EQ(s->mode, app::Mode::Browse);   // nothing was typed
 }
 
 TEST_F(ItemKeys, RefusedPriceKeepsTheEditorOnItsCellAndAcceptedPriceRecomputes)
@@ -140,7 +140,7 @@ TEST_F(ItemKeys, RefusedPriceKeepsTheEditorOnItsCellAndAcceptedPriceRecomputes)
     ASSERT_NE(e, nullptr);
     QTest::keyClicks(e, "abc");   // replaces the selected price
     key(Qt::Key_Return);
-    EXPECT_EQ(s->mode, "Edit");   // the typed cell started the edit
+    EXPECT_EQ(s->mode, app::Mode::Edit);   // the typed cell started the edit
     EXPECT_EQ(w->prompt->lastText().toStdString(), "The value of 'abc' is not a valid currency format.");
     EXPECT_EQ(grid()->currentColumn(), 8);
     EXPECT_EQ(cell(0, 8), "$20.00");
@@ -191,7 +191,7 @@ TEST_F(ItemKeys, ArrowsCrossCellsOnlyAtTheEdgesOfTheText)
     EXPECT_EQ(grid()->currentRow(), 1);
     ASSERT_NE(editor(), nullptr);
     EXPECT_EQ(editor()->text(), cell(1, 9));
-    EXPECT_EQ(s->mode, "");
+    EXPECT_EQ(s->mode, app::Mode::Browse);
 }
 
 TEST_F(ItemKeys, TypingStopsAtTheColumnLimitWithoutCuttingLongerText)
@@ -212,7 +212,7 @@ TEST_F(ItemKeys, TypingStopsAtTheColumnLimitWithoutCuttingLongerText)
 TEST_F(ItemKeys, LeavingTheNumberBoxGivesAnAddWithoutItemsItsFirstLine)
 {
     s->cmdAdd_Click();
-    ASSERT_EQ(s->mode, "Add");
+    ASSERT_EQ(s->mode, app::Mode::Add);
     const qint64 added = s->shownIndex();
     ASSERT_EQ(grid()->rowCount(), 1);
     grid()->selectRow(0);
@@ -244,7 +244,7 @@ TEST_F(ItemKeys, LeavingTheNumberBoxWhileBrowsingAddsNothing)
     QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
     QApplication::sendEvent(s->txtInvoice, &out);
     EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM InvoiceItems").toInt(), 3);
-    EXPECT_EQ(s->mode, "");
+    EXPECT_EQ(s->mode, app::Mode::Browse);
 }
 
 TEST_F(ItemKeys, PickerRowUnderTheMouseIsSelectedUnlessAPagingKeyIsHeld)

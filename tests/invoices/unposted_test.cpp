@@ -121,7 +121,7 @@ TEST(UnpostedInvoice, AnAddCutOffByACrashIsClearedWhenTheProgramStartsAgain)
     // ALPHA starts again.
     QDir().mkpath(env.folder() + "/settings-ALPHA");
     data::SettingsStore settings(env.folder() + "/settings-ALPHA/Dictalyne.ini");
-    app::ScriptedPrompt prompt;
+    ui::ScriptedPrompt prompt;
     app::AppState state;
     state.settings = &settings;
     state.prompt = &prompt;

@@ -28,7 +28,7 @@ public:
     std::vector<Call> calls;
     bool result = true;
     bool progressGiven = false;
-    app::Prompt* prompt = nullptr;
+    ui::Prompt* prompt = nullptr;
     bool SendOutlookMail(const QString& mode, const QString& query, const QVariantList& params,
                          const MailingForm& form) override
     {

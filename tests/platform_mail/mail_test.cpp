@@ -113,8 +113,7 @@ TEST_F(MailEnv, IndividualMailingSendsOneWellFormedMessagePerClientWithItsSaluta
 
     QProgressBar bar;
     bar.setVisible(false);
-    const mail::MailingResult r = mail::SendOutlookMail(
-        ws->state, "Single", kQuery, {}, {"Dear {Client Name},", "Your transcripts — March", "They are ready.\nRegards"},
+    const mail::MailingResult r = mail::SendOutlookMail(ws->state.gDatabase.get(), ws->state.settings, ws->state.prompt, "Single", kQuery, {}, {"Dear {Client Name},", "Your transcripts — March", "They are ready.\nRegards"},
         &bar);
     EXPECT_TRUE(r.ok());
     EXPECT_EQ(r.clients, 4);
@@ -158,7 +157,7 @@ TEST(Greeting, OnlyTheThreeTemplatesGiveAGreeting)
 TEST_F(MailEnv, AnEmptySalutationGivesTheMessageAlone)
 {
     addClient("Acme Ltd", "office@acme.example");
-    const mail::MailingResult r = mail::SendOutlookMail(ws->state, "Single", kQuery, {}, {"", "Hello", "Just the text."});
+    const mail::MailingResult r = mail::SendOutlookMail(ws->state.gDatabase.get(), ws->state.settings, ws->state.prompt, "Single", kQuery, {}, {"", "Hello", "Just the text."});
     ASSERT_TRUE(r.ok());
     ASSERT_EQ(messages().size(), 1);
     EXPECT_EQ(parse(messages()[0])["body"].toString(), "Just the text.\n");
@@ -171,7 +170,7 @@ TEST_F(MailEnv, AnInjectedHeaderIsRefusedAndNeverReachesSendmail)
     addClient("Zed", "zed@example.org");
 
     // A subject with a line break: nothing at all is sent.
-    mail::MailingResult r = mail::SendOutlookMail(ws->state, "Single", kQuery, {},
+    mail::MailingResult r = mail::SendOutlookMail(ws->state.gDatabase.get(), ws->state.settings, ws->state.prompt, "Single", kQuery, {},
                                                   {"", "Invoice\r\nBcc: everyone@victim.example", "Hi"});
     EXPECT_TRUE(r.refused);
     EXPECT_FALSE(r.ok());
@@ -180,7 +179,7 @@ TEST_F(MailEnv, AnInjectedHeaderIsRefusedAndNeverReachesSendmail)
 
     // An address with a header in it: that client is not mailed, and told.
     ws->prompt->clear();
-    r = mail::SendOutlookMail(ws->state, "Single", kQuery, {}, {"Hi {Client Name},", "News", "Hello"});
+    r = mail::SendOutlookMail(ws->state.gDatabase.get(), ws->state.settings, ws->state.prompt, "Single", kQuery, {}, {"Hi {Client Name},", "News", "Hello"});
     EXPECT_FALSE(r.ok());
     EXPECT_EQ(r.handedOver, 2);
     ASSERT_EQ(r.notMailed.size(), 1);
@@ -213,7 +212,7 @@ TEST_F(MailEnv, FailuresAreReportedAsFailures)
 
     // sendmail refuses each message.
     ws->settings->write("Options", "Dictalyne", mail::kSendCommandKey, env.folder() + "/failing-sendmail -t -i");
-    mail::MailingResult r = mail::SendOutlookMail(ws->state, "Single", kQuery, {}, {"", "News", "Hello"});
+    mail::MailingResult r = mail::SendOutlookMail(ws->state.gDatabase.get(), ws->state.settings, ws->state.prompt, "Single", kQuery, {}, {"", "News", "Hello"});
     EXPECT_FALSE(r.ok());
     EXPECT_EQ(r.handedOver, 0);
     EXPECT_EQ(r.notMailed.size(), 2);
@@ -223,14 +222,14 @@ TEST_F(MailEnv, FailuresAreReportedAsFailures)
     ws->prompt->clear();
     ws->settings->write("Options", "Dictalyne", mail::kSendCommandKey, env.folder() + "/no-such-sendmail -t");
     QProgressBar bar;
-    r = mail::SendOutlookMail(ws->state, "Single", kQuery, {}, {"", "News", "Hello"}, &bar);
+    r = mail::SendOutlookMail(ws->state.gDatabase.get(), ws->state.settings, ws->state.prompt, "Single", kQuery, {}, {"", "News", "Hello"}, &bar);
     EXPECT_TRUE(r.stopped);
     EXPECT_EQ(ws->prompt->lastText(), mail::kCannotOpenMailProgram);
     EXPECT_EQ(ws->prompt->lastTitle(), "Dictalyne");
 
     // No rows.
     ws->prompt->clear();
-    r = mail::SendOutlookMail(ws->state, "Group", "SELECT * FROM Clients WHERE [Client Name] = ?", {"Nobody"});
+    r = mail::SendOutlookMail(ws->state.gDatabase.get(), ws->state.settings, ws->state.prompt, "Group", "SELECT * FROM Clients WHERE [Client Name] = ?", {"Nobody"});
     EXPECT_EQ(r.clients, 0);
     EXPECT_FALSE(r.ok());
     EXPECT_EQ(ws->prompt->lastText(), "No record has been selected for e-mailing.");
@@ -245,7 +244,7 @@ TEST_F(MailEnv, GroupMailingOpensOneMessageWithEveryAddressOnceAndNamesTheClient
     addClient("Cole", QVariant());
     addClient("Dunn", "");
 
-    const mail::MailingResult r = mail::SendOutlookMail(ws->state, "Group", kQuery);
+    const mail::MailingResult r = mail::SendOutlookMail(ws->state.gDatabase.get(), ws->state.settings, ws->state.prompt, "Group", kQuery);
     EXPECT_TRUE(r.ok());
     EXPECT_EQ(r.handedOver, 1);
 

@@ -143,7 +143,7 @@ TEST_F(Export, TheWorkbookHoldsTheHeaderAndEveryRowWithTheirKinds)
 {
     Opener opener;
     const xl::ExportResult r =
-        xl::ExportGridToExcel(ws->state, kClientsHeaders, "Clients", 2, kClientsQuery, {}, {out.path(), true});
+        xl::ExportGridToExcel(ws->state.gDatabase.get(), ws->state.prompt, kClientsHeaders, "Clients", 2, kClientsQuery, {}, {out.path(), true});
     ASSERT_TRUE(r.ok) << r.error.toStdString();
     EXPECT_TRUE(ws->prompt->shown.empty());
     EXPECT_EQ(r.rows, 3);
@@ -210,7 +210,7 @@ TEST_F(Export, AnInvoiceNumberStaysTextAndAnAllDigitNumberColumnIsANumber)
     const QStringList headers = {"Select", "Index", "Invoice Number", "Invoice Date", "SubTotal", "Tax", "Comment",
                                  "Total", "ToNumber"};
     const xl::ExportResult r =
-        xl::ExportGridToExcel(ws->state, headers, "Invoices", 2, sql, {}, {out.path(), false});
+        xl::ExportGridToExcel(ws->state.gDatabase.get(), ws->state.prompt, headers, "Invoices", 2, sql, {}, {out.path(), false});
     ASSERT_TRUE(r.ok) << r.error.toStdString();
     const Workbook wb = readBack(r.path);
     EXPECT_EQ(wb.cells.value("A2").type, "s");
@@ -226,7 +226,7 @@ TEST_F(Export, AnInvoiceNumberStaysTextAndAnAllDigitNumberColumnIsANumber)
 TEST_F(Export, SheetNameIsCutToThirtyCharacters)
 {
     const QString name = "Expenditures Archive Of The Year";   // 32 characters
-    const xl::ExportResult r = xl::ExportGridToExcel(ws->state, kClientsHeaders, name, 2, kClientsQuery, {},
+    const xl::ExportResult r = xl::ExportGridToExcel(ws->state.gDatabase.get(), ws->state.prompt, kClientsHeaders, name, 2, kClientsQuery, {},
                                                      {out.path(), false});
     ASSERT_TRUE(r.ok);
     EXPECT_EQ(readBack(r.path).sheetNames, QStringList({name.left(30)}));
@@ -235,7 +235,7 @@ TEST_F(Export, SheetNameIsCutToThirtyCharacters)
 
 TEST_F(Export, AnEmptyListGivesTheHeadersAlone)
 {
-    const xl::ExportResult r = xl::ExportGridToExcel(ws->state, kClientsHeaders, "Clients", 2,
+    const xl::ExportResult r = xl::ExportGridToExcel(ws->state.gDatabase.get(), ws->state.prompt, kClientsHeaders, "Clients", 2,
                                                      kClientsQuery + QString(" LIMIT 0"), {}, {out.path(), false});
     // ORDER BY ... LIMIT 0 is valid SQL.
     ASSERT_TRUE(r.ok) << r.error.toStdString();
@@ -249,11 +249,11 @@ TEST_F(Export, AnEmptyListGivesTheHeadersAlone)
 TEST_F(Export, ParametersAreBoundNotPasted)
 {
     const QString sql = "SELECT [Select], [Index], [Client Name], [ToNumber] FROM Clients WHERE [Client Name] = ?";
-    const xl::ExportResult r = xl::ExportGridToExcel(ws->state, {"Select", "Index", "Client Name", "ToNumber"},
+    const xl::ExportResult r = xl::ExportGridToExcel(ws->state.gDatabase.get(), ws->state.prompt, {"Select", "Index", "Client Name", "ToNumber"},
                                                      "Clients", 2, sql, {"Bell & Sons' Ltd"}, {out.path(), false});
     ASSERT_TRUE(r.ok);
     EXPECT_EQ(r.rows, 0);
-    const xl::ExportResult r2 = xl::ExportGridToExcel(ws->state, {"Select", "Index", "Client Name", "ToNumber"},
+    const xl::ExportResult r2 = xl::ExportGridToExcel(ws->state.gDatabase.get(), ws->state.prompt, {"Select", "Index", "Client Name", "ToNumber"},
                                                       "Clients", 2, sql, {"Bell & Sons"}, {out.path(), false});
     EXPECT_EQ(r2.rows, 1);
 }
@@ -262,7 +262,7 @@ TEST_F(Export, FailuresAreToldAsFailures)
 {
     Opener opener;
     // A query the database refuses.
-    xl::ExportResult r = xl::ExportGridToExcel(ws->state, kClientsHeaders, "Clients", 2,
+    xl::ExportResult r = xl::ExportGridToExcel(ws->state.gDatabase.get(), ws->state.prompt, kClientsHeaders, "Clients", 2,
                                                "SELECT * FROM NoSuchTable", {}, {out.path(), true});
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(ws->prompt->lastTitle(), "Dictalyne Error Message");
@@ -271,14 +271,14 @@ TEST_F(Export, FailuresAreToldAsFailures)
     // No program to open the workbook: told, with where the workbook is.
     ws->prompt->clear();
     opener.succeed = false;
-    r = xl::ExportGridToExcel(ws->state, kClientsHeaders, "Clients", 2, kClientsQuery, {}, {out.path(), true});
+    r = xl::ExportGridToExcel(ws->state.gDatabase.get(), ws->state.prompt, kClientsHeaders, "Clients", 2, kClientsQuery, {}, {out.path(), true});
     EXPECT_TRUE(r.ok);
     EXPECT_TRUE(ws->prompt->lastText().startsWith("MS Excel program not found."));
     EXPECT_TRUE(ws->prompt->lastText().contains(QDir::toNativeSeparators(r.path)));
 
     // A folder that cannot be written.
     ws->prompt->clear();
-    r = xl::ExportGridToExcel(ws->state, kClientsHeaders, "Clients", 2, kClientsQuery, {}, {"/proc/no-such", false});
+    r = xl::ExportGridToExcel(ws->state.gDatabase.get(), ws->state.prompt, kClientsHeaders, "Clients", 2, kClientsQuery, {}, {"/proc/no-such", false});
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(ws->prompt->lastTitle(), "Dictalyne Error Message");
 }

@@ -26,9 +26,9 @@ public:
         connect(txtName, &QLineEdit::textChanged, this, [this](const QString& t) { FieldChanged("Client Name", t, true); });
         connect(txtCity, &QLineEdit::textChanged, this, [this](const QString& t) { FieldChanged("City", t); });
         reopen();
-        mode = "Load";
+        mode = app::Mode::Load;
         if (hasRows()) FillTxtBoxes();
-        mode = "";
+        mode = app::Mode::Browse;
     }
     QLineEdit* txtName;
     QLineEdit* txtCity;
@@ -48,13 +48,14 @@ protected:
         ShowLockState();
     }
     void ClearTxtBoxes() override { txtName->clear(); txtCity->clear(); }
-    void CheckFields() override
+    bool CheckFields() override
     {
         if (duringCheck) duringCheck();
         if (txtName->text().trimmed().isEmpty()) {
             state_.prompt->info("Client Name is required.");
-            validation = "Hold";
+            return false;
         }
+        return true;
     }
     void FillFields(data::Recordset& rs) override
     {
@@ -87,7 +88,7 @@ TEST(RecordScreen, TypingTakesTheLockAndTheOtherWorkstationIsRefused)
     ClientCard cardA(**a), cardB(**b);
 
     QTest::keyClicks(cardA.txtCity, "Leeds");
-    EXPECT_EQ(cardA.mode, "Edit");
+    EXPECT_EQ(cardA.mode, app::Mode::Edit);
     EXPECT_EQ(selectOf(**a, ann), "ALPHA");
     EXPECT_EQ(cardA.lblStatus()->text(), "Edit Record");
 
@@ -96,13 +97,13 @@ TEST(RecordScreen, TypingTakesTheLockAndTheOtherWorkstationIsRefused)
     EXPECT_FALSE(cardB.lblStatus()->isHidden());
     EXPECT_EQ(cardB.lblStatus()->text(), "Locked By:\r\nALPHA");
     QTest::keyClicks(cardB.txtCity, "X");
-    EXPECT_EQ(cardB.mode, "");
+    EXPECT_EQ(cardB.mode, app::Mode::Browse);
     EXPECT_EQ(b->prompt->lastText(), "Record is currently locked by Computer: ALPHA.");
     EXPECT_EQ(cardB.txtCity->text(), "");       // the typed change is undone
 
     ASSERT_TRUE(cardA.SaveRecord());
     EXPECT_EQ(selectOf(**a, ann), "");
-    EXPECT_EQ(cardA.mode, "");
+    EXPECT_EQ(cardA.mode, app::Mode::Browse);
     cardB.TimerTick();
     EXPECT_EQ(cardB.txtCity->text(), "Leeds");
     EXPECT_TRUE(cardB.lblStatus()->isHidden());
@@ -119,7 +120,7 @@ TEST(RecordScreen, CancelReleasesTheLockAndRestoresValues)
     card.CancelRecord();
     EXPECT_EQ(selectOf(**a, ann), "");
     EXPECT_EQ(card.txtCity->text(), "");
-    EXPECT_EQ(card.mode, "");
+    EXPECT_EQ(card.mode, app::Mode::Browse);
 }
 
 TEST(RecordScreen, OwnMarkGivesWayToTheLockAndAForeignMarkHolds)
@@ -136,7 +137,7 @@ TEST(RecordScreen, OwnMarkGivesWayToTheLockAndAForeignMarkHolds)
 
     ClientCard cardB(**b);
     QTest::keyClicks(cardB.txtCity, "Hull");
-    EXPECT_EQ(cardB.mode, "Edit");
+    EXPECT_EQ(cardB.mode, app::Mode::Edit);
     ASSERT_TRUE(cardB.SaveRecord());
     EXPECT_EQ(selectOf(**b, ann), "");
 }
@@ -180,9 +181,9 @@ TEST(RecordScreen, ValidationHoldKeepsTheTypedValues)
     auto a = env.workstation();
     ClientCard card(**a);
     QTest::keyClicks(card.txtCity, "Ely");   // empty table: typing enters Add
-    EXPECT_EQ(card.mode, "Add");
+    EXPECT_EQ(card.mode, app::Mode::Add);
     EXPECT_FALSE(card.SaveRecord());
-    EXPECT_EQ(card.mode, "Add");
+    EXPECT_EQ(card.mode, app::Mode::Add);
     EXPECT_EQ(card.txtCity->text(), "Ely");
     QTest::keyClicks(card.txtName, "Ely Ltd");
     ASSERT_TRUE(card.SaveRecord());
@@ -196,7 +197,7 @@ TEST(RecordScreen, DeletedElsewhereIsReportedOnSave)
     addClient(**a, "Ann");
     ClientCard card(**a);
     QTest::keyClicks(card.txtName, "Z");
-    EXPECT_EQ(card.mode, "Lookup");
+    EXPECT_EQ(card.mode, app::Mode::Lookup);
     a->state.gDatabase->execute("DELETE FROM Clients");
     EXPECT_FALSE(card.SaveRecord());
     EXPECT_TRUE(a->prompt->texts().join("|").contains("Error: Record is deleted."));
@@ -222,12 +223,12 @@ TEST(RecordScreen, SaveFromLookupNeverOverwritesALockTakenMeanwhile)
     const qint64 ann = addClient(**a, "Ann");
     ClientCard card(**a);
     QTest::keyClicks(card.txtName, "Anne");
-    ASSERT_EQ(card.mode, "Lookup");
+    ASSERT_EQ(card.mode, app::Mode::Lookup);
     // The other workstation takes the row after the first look at its holder.
     card.duringCheck = [&] { ASSERT_TRUE(b->state.locks().takeLock("Clients", ann)); };
     EXPECT_FALSE(card.SaveRecord());
     EXPECT_TRUE(a->prompt->lastText().startsWith("Record is currently locked by Computer: BETA."));
     EXPECT_EQ(selectOf(**a, ann), "BETA");
     EXPECT_EQ(a->state.gDatabase->scalar("SELECT [Client Name] FROM Clients").toString(), "Ann");
-    EXPECT_EQ(card.mode, "");
+    EXPECT_EQ(card.mode, app::Mode::Browse);
 }

@@ -1,5 +1,5 @@
 #include "ReportFixture.h"
-#include "app/Prompt.h"
+#include "ui/Prompt.h"
 #include "platform/reports/MailAdapter.h"
 #include "platform/reports/PreviewWidget.h"
 #include "platform/reports/ReportError.h"
@@ -598,7 +598,7 @@ TEST(Preview, NavigatesZoomsAndExportsTheSamePages)
     w.printTo(printer);
     EXPECT_TRUE(QFile(dir.filePath("p.pdf")).size() > 1000);
 
-    app::ScriptedPrompt prompt;
+    ui::ScriptedPrompt prompt;
     w.setPrompt(&prompt);
     prompt.files.push_back(dir.filePath("chosen.rtf"));
     w.cmdExport_Click();

@@ -11,7 +11,7 @@ std::unique_ptr<TestEnv::Workstation> TestEnv::workstation(const QString& comput
     auto w = std::make_unique<Workstation>();
     QDir().mkpath(folder_ + "/settings-" + computerName);
     w->settings = std::make_unique<data::SettingsStore>(folder_ + "/settings-" + computerName + "/Dictalyne.ini");
-    w->prompt = std::make_unique<app::ScriptedPrompt>();
+    w->prompt = std::make_unique<ui::ScriptedPrompt>();
     w->state.gDatabase = data::Database::open(dbPath());
     w->state.identity = {computerName, id};
     w->state.settings = w->settings.get();

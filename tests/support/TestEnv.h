@@ -20,7 +20,7 @@ public:
     struct Workstation {
         app::AppState state;
         std::unique_ptr<data::SettingsStore> settings;
-        std::unique_ptr<app::ScriptedPrompt> prompt;
+        std::unique_ptr<ui::ScriptedPrompt> prompt;
         app::AppState& operator*() { return state; }
         app::AppState* operator->() { return &state; }
     };

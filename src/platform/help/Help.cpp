@@ -1,6 +1,6 @@
 #include "platform/help/Help.h"
 
-#include "app/AppState.h"
+#include "ui/Prompt.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -71,11 +71,11 @@ QString pagePath(const QString& programFolder, int context)
     return {};
 }
 
-bool ShowHelp(app::AppState& state, int context)
+bool ShowHelp(const QString& programFolder, ui::Prompt* prompt, int context)
 {
-    const QString page = pagePath(state.programFolder, context);
+    const QString page = pagePath(programFolder, context);
     if (!page.isEmpty() && desktop::open(QUrl::fromLocalFile(page))) return true;
-    if (state.prompt) state.prompt->error(kHelpFailure);
+    if (prompt) prompt->error(kHelpFailure);
     return false;
 }
 

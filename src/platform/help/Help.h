@@ -7,7 +7,7 @@
 #include <QUrl>
 #include <functional>
 
-namespace app { struct AppState; }
+namespace ui { class Prompt; }
 
 namespace platform::desktop {
 
@@ -53,6 +53,6 @@ QString pagePath(const QString& programFolder, int context);
 
 // Opens the page of the context number. When the page is missing or cannot
 // be shown, tells the user (title "Dictalyne Error Message") and returns false.
-bool ShowHelp(app::AppState& state, int context);
+bool ShowHelp(const QString& programFolder, ui::Prompt* prompt, int context);
 
 } // namespace platform::help

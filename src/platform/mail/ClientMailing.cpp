@@ -1,6 +1,8 @@
 #include "platform/mail/ClientMailing.h"
 
-#include "app/AppState.h"
+#include "data/Database.h"
+#include "data/Settings.h"
+#include "ui/Prompt.h"
 
 #include <QApplication>
 #include <QProgressBar>
@@ -46,15 +48,16 @@ QString greetingFor(const QString& salutation, const QString& clientName)
     return {};
 }
 
-MailingResult SendOutlookMail(app::AppState& state, const QString& mode, const QString& sql, const QVariantList& params,
+MailingResult SendOutlookMail(data::Database* db, const data::SettingsStore* settings, ui::Prompt* prompt,
+                              const QString& mode, const QString& sql, const QVariantList& params,
                               const IndividualMail& fields, QProgressBar* progress, MailServices services)
 {
     MailingResult r;
     auto tell = [&](const QString& text, const QString& title) {
-        if (state.prompt) state.prompt->message({text, title, app::Buttons::Ok, app::Icon::None, {}});
+        if (prompt) prompt->message({text, title, ui::Buttons::Ok, ui::Icon::None, {}});
     };
-    if (!state.gDatabase) {
-        tell("No database is open.", app::kErrorTitle);
+    if (!db) {
+        tell("No database is open.", ui::kErrorTitle);
         r.stopped = true;
         return r;
     }
@@ -62,15 +65,15 @@ MailingResult SendOutlookMail(app::AppState& state, const QString& mode, const Q
     std::vector<data::Row> rows;
     QStringList columns;
     try {
-        rows = state.gDatabase->rows(sql, params, &columns);
+        rows = db->rows(sql, params, &columns);
     } catch (const data::DbError& e) {
-        tell(e.text(), app::kErrorTitle);
+        tell(e.text(), ui::kErrorTitle);
         r.stopped = true;
         return r;
     }
     r.clients = int(rows.size());
     if (rows.empty()) {
-        tell(kNoRecordSelected, app::kTitle);
+        tell(kNoRecordSelected, ui::kTitle);
         return r;
     }
     const int emailCol = columnOf(columns, "e-mail");
@@ -98,16 +101,16 @@ MailingResult SendOutlookMail(app::AppState& state, const QString& mode, const Q
         }
         if (!missing.isEmpty()) m.body = kMissingAddresses + missing.join(",  ");
         if (!services.composer) {
-            ownComposer = composerFromSettings(state.settings);
+            ownComposer = composerFromSettings(settings);
             services.composer = ownComposer.get();
         }
         Cursor busy;
         const SendResult s = services.composer->compose(m);
         if (s.status == Status::CannotStart) {
-            tell(kCannotOpenMailProgram, app::kTitle);
+            tell(kCannotOpenMailProgram, ui::kTitle);
             r.stopped = true;
         } else if (!s.ok()) {
-            tell("The message could not be opened in the mail program:\n" + s.detail, app::kErrorTitle);
+            tell("The message could not be opened in the mail program:\n" + s.detail, ui::kErrorTitle);
             r.notMailed << s.detail;
         } else {
             r.handedOver = 1;
@@ -117,15 +120,15 @@ MailingResult SendOutlookMail(app::AppState& state, const QString& mode, const Q
 
     // One message per client, sent at once.
     if (!isSafeHeaderText(fields.subject)) {
-        tell("The subject contains a line break or a control character. Nothing was sent.", app::kErrorTitle);
+        tell("The subject contains a line break or a control character. Nothing was sent.", ui::kErrorTitle);
         r.refused = true;
         return r;
     }
     if (!services.sender) {
-        ownSender = senderFromSettings(state.settings);
+        ownSender = senderFromSettings(settings);
         services.sender = ownSender.get();
     }
-    const Address from = ownAddress(*state.gDatabase);
+    const Address from = ownAddress(*db);
     if (progress) {
         progress->setRange(0, 100);
         progress->setValue(0);
@@ -152,7 +155,7 @@ MailingResult SendOutlookMail(app::AppState& state, const QString& mode, const Q
         if (s.ok()) {
             ++r.handedOver;
         } else if (s.status == Status::CannotStart) {
-            tell(kCannotOpenMailProgram, app::kTitle);
+            tell(kCannotOpenMailProgram, ui::kTitle);
             r.stopped = true;
             return r;   // the messages already sent stay sent
         } else {
@@ -163,7 +166,7 @@ MailingResult SendOutlookMail(app::AppState& state, const QString& mode, const Q
     if (!r.notMailed.isEmpty())
         tell(QString("%1 of %2 messages could not be sent:\n\n").arg(r.notMailed.size()).arg(r.notMailed.size() + r.handedOver)
                  + r.notMailed.join("\n"),
-             app::kErrorTitle);
+             ui::kErrorTitle);
     return r;
 }
 

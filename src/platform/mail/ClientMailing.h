@@ -11,7 +11,8 @@
 
 class QProgressBar;
 
-namespace app { struct AppState; }
+namespace data { class Database; class SettingsStore; }
+namespace ui { class Prompt; }
 
 namespace platform::mail {
 
@@ -41,8 +42,9 @@ struct MailServices {
 // `sql` selects rows of Clients (read: `e-mail` and `Client Name`), values
 // bound from `params`. `progress`, when given, is shown while individual
 // messages go out and hidden at the end. What goes wrong is told through the
-// state's prompt; completion is the caller's to announce, when ok().
-MailingResult SendOutlookMail(app::AppState& state, const QString& mode, const QString& sql,
+// prompt; completion is the caller's to announce, when ok().
+MailingResult SendOutlookMail(data::Database* db, const data::SettingsStore* settings, ui::Prompt* prompt,
+                              const QString& mode, const QString& sql,
                               const QVariantList& params = {}, const IndividualMail& fields = {},
                               QProgressBar* progress = nullptr, MailServices services = {});
 

@@ -3,6 +3,8 @@
 // page, where the records come from, the sections and the objects in them.
 // Every length is in twips (1440 to the inch), relative to the section's top
 // left corner, which sits on the page's left margin.
+#include "ui/DisplayText.h"
+
 #include <QColor>
 #include <QImage>
 #include <QList>
@@ -112,7 +114,7 @@ struct Layout {
     QString title;
     QSizeF pageSize{12240, 15840};
     Twips marginLeft = 1080, marginTop = 1080, marginRight = 1080, marginBottom = 1080;
-    QString dateFormat = "M/d/yyyy";
+    QString dateFormat = ui::kDateFormat;
     DataSource source;
     QStringList groups;         // "Alias.Column", outermost first
     QList<Section> sections;

@@ -1,6 +1,6 @@
 #include "platform/reports/PreviewWidget.h"
 
-#include "app/Prompt.h"
+#include "ui/Prompt.h"
 #include "platform/reports/ReportError.h"
 #include "platform/reports/ReportExport.h"
 #include "platform/reports/ReportRender.h"
@@ -222,7 +222,7 @@ void PreviewWidget::exportTo(ExportType type, const QString& path)
 void PreviewWidget::showError(const QString& text)
 {
     if (prompt_) prompt_->error(text);
-    else QMessageBox::warning(this, app::kErrorTitle, text);
+    else QMessageBox::warning(this, ui::kErrorTitle, text);
 }
 
 void PreviewWidget::cmdPrint_Click()

@@ -14,7 +14,7 @@ class QPrinter;
 class QScrollArea;
 class QToolButton;
 
-namespace app { class Prompt; }
+namespace ui { class Prompt; }
 
 namespace reports {
 
@@ -44,7 +44,7 @@ public:
     qreal scale() const;
 
     // Message boxes and the export file dialog go through this service when set.
-    void setPrompt(app::Prompt* prompt) { prompt_ = prompt; }
+    void setPrompt(ui::Prompt* prompt) { prompt_ = prompt; }
 
     // Throw ReportError on failure.
     void printTo(QPrinter& printer);
@@ -68,7 +68,7 @@ private:
     int page_ = 0;
     Zoom zoom_ = Zoom::FitWidth;
     int percent_ = 100;
-    app::Prompt* prompt_ = nullptr;
+    ui::Prompt* prompt_ = nullptr;
     QToolButton* cmdFirst_ = nullptr;
     QToolButton* cmdPrevious_ = nullptr;
     QToolButton* cmdNext_ = nullptr;

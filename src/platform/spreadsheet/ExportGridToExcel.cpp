@@ -1,6 +1,7 @@
 #include "platform/spreadsheet/ExportGridToExcel.h"
 
-#include "app/AppState.h"
+#include "data/Database.h"
+#include "ui/Prompt.h"
 #include "data/Currency.h"
 #include "data/Recordset.h"
 #include "platform/help/Help.h"
@@ -265,7 +266,7 @@ ExportResult writeWorkbook(const QString& path, const QString& sheetName, const 
     return r;
 }
 
-ExportResult ExportGridToExcel(app::AppState& state, const QStringList& headers, const QString& sheetName,
+ExportResult ExportGridToExcel(data::Database* db, ui::Prompt* prompt, const QStringList& headers, const QString& sheetName,
                                int firstColumn, const QString& sql, const QVariantList& params,
                                const ExportOptions& options)
 {
@@ -273,17 +274,17 @@ ExportResult ExportGridToExcel(app::AppState& state, const QStringList& headers,
     auto fail = [&](const QString& text) {
         r.ok = false;
         r.error = text;
-        if (state.prompt) state.prompt->error(text);
+        if (prompt) prompt->error(text);
         return r;
     };
-    if (!state.gDatabase) return fail("No database is open.");
+    if (!db) return fail("No database is open.");
 
     QApplication::setOverrideCursor(Qt::WaitCursor);
     QList<SheetColumn> columns;
     std::vector<data::Row> rows;
     QString failure;
     try {
-        data::Statement st(state.gDatabase->handle(), sql);
+        data::Statement st(db->handle(), sql);
         st.bind(params);
         const int fields = st.columnCount();
         // Every grid column but the last (ToNumber), from the first asked for.
@@ -320,8 +321,8 @@ ExportResult ExportGridToExcel(app::AppState& state, const QStringList& headers,
     if (!r.ok) return fail(r.error);
 
     if (options.open && !platform::desktop::open(QUrl::fromLocalFile(r.path))) {
-        if (state.prompt)
-            state.prompt->error("MS Excel program not found.\n\nThe workbook was saved as:\n" + QDir::toNativeSeparators(r.path));
+        if (prompt)
+            prompt->error("MS Excel program not found.\n\nThe workbook was saved as:\n" + QDir::toNativeSeparators(r.path));
     }
     return r;
 }

@@ -15,7 +15,8 @@
 #include <QVariant>
 #include <vector>
 
-namespace app { struct AppState; }
+namespace data { class Database; }
+namespace ui { class Prompt; }
 
 namespace platform::spreadsheet {
 
@@ -40,8 +41,8 @@ struct ExportResult {
 // grid column c showing field c of the query; columns from `firstColumn` up
 // to the last but one are exported (the last, ToNumber, never is). The
 // sheet takes the first 30 characters of `sheetName`. Failures are shown
-// through the state's prompt with the title "Dictalyne Error Message".
-ExportResult ExportGridToExcel(app::AppState& state, const QStringList& headers, const QString& sheetName,
+// through `prompt` with the title "Dictalyne Error Message".
+ExportResult ExportGridToExcel(data::Database* db, ui::Prompt* prompt, const QStringList& headers, const QString& sheetName,
                                int firstColumn, const QString& sql, const QVariantList& params = {},
                                const ExportOptions& options = {});
 

@@ -1,6 +1,6 @@
 #include "platform/system/Registry.h"
 
-#include "app/Prompt.h"
+#include "ui/Prompt.h"
 
 #include <QDir>
 #include <QFile>
@@ -200,7 +200,7 @@ bool RegistryStore::save() const
 
 // --- the access class ---
 
-cReadWriteEasyReg::cReadWriteEasyReg(RegistryStore& store, app::Prompt* prompt) : store_(store), prompt_(prompt) {}
+cReadWriteEasyReg::cReadWriteEasyReg(RegistryStore& store, ui::Prompt* prompt) : store_(store), prompt_(prompt) {}
 
 cReadWriteEasyReg::~cReadWriteEasyReg() { CloseRegistry(); }
 
@@ -307,7 +307,7 @@ bool cReadWriteEasyReg::CreateValue(const QString& name, const QVariant& value, 
         break;
     }
     default:
-        if (prompt_) prompt_->info("Unable To process that Type of data.", app::kTitle);
+        if (prompt_) prompt_->info("Unable To process that Type of data.", ui::kTitle);
         return false;
     }
     return store_.setValue(root_, openPath_, name, valueType, data);

@@ -13,7 +13,7 @@
 #include <QVariant>
 #include <cstdint>
 
-namespace app { class Prompt; }
+namespace ui { class Prompt; }
 
 namespace platform::system {
 
@@ -81,7 +81,7 @@ private:
 class cReadWriteEasyReg {
 public:
     // `prompt` shows the one message the class has (a value type it cannot write).
-    explicit cReadWriteEasyReg(RegistryStore& store, app::Prompt* prompt = nullptr);
+    explicit cReadWriteEasyReg(RegistryStore& store, ui::Prompt* prompt = nullptr);
     ~cReadWriteEasyReg();
 
     RegResult GetAllSubDirectories();
@@ -106,7 +106,7 @@ public:
 
 private:
     RegistryStore& store_;
-    app::Prompt* prompt_;
+    ui::Prompt* prompt_;
     std::uint32_t root_ = 0;
     QString subDirectory_;
     QString openPath_;

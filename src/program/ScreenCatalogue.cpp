@@ -1,4 +1,4 @@
-#include "app/ScreenCatalogue.h"
+#include "program/ScreenCatalogue.h"
 
 #include "app/MainMDI.h"
 #include "clients/ClientScreens.h"

@@ -1,11 +1,11 @@
-#include "app/Prompt.h"
+#include "ui/Prompt.h"
 
 #include <QApplication>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
 
-namespace app {
+namespace ui {
 
 namespace {
 QMessageBox::StandardButton toStd(Answer a)
@@ -133,4 +133,4 @@ QStringList ScriptedPrompt::texts() const
     return out;
 }
 
-} // namespace app
+} // namespace ui

@@ -10,7 +10,7 @@
 
 class QWidget;
 
-namespace app {
+namespace ui {
 
 enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel };
 enum class Icon { None, Information, Warning, Critical, Question };
@@ -88,4 +88,4 @@ public:
     void clear() { shown.clear(); }
 };
 
-} // namespace app
+} // namespace ui

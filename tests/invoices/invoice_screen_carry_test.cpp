@@ -12,7 +12,7 @@ using namespace invoices;
 using namespace invoice_test;
 using testing_support::TestEnv;
 
-TEST(InvoiceScreenReview, EditSavedAfterAnotherWorkstationCarriedIntoItKeepsTheCarry)
+TEST(InvoiceScreenCarry, EditSavedAfterAnotherWorkstationCarriedIntoItKeepsTheCarry)
 {
     TestEnv env;
     auto alpha = env.workstation("ALPHA", "1111");
@@ -30,7 +30,7 @@ TEST(InvoiceScreenReview, EditSavedAfterAnotherWorkstationCarriedIntoItKeepsTheC
     ASSERT_EQ(s.txtInvoice->text(), "00002");
     ASSERT_EQ(s.txtPrevBalance->text(), "$100.00");
     s.cmdInsert_Click();   // starts the edit
-    ASSERT_EQ(s.mode, "Edit");
+    ASSERT_EQ(s.mode, app::Mode::Edit);
 
     // BETA raises the earlier invoice by 10 meanwhile.
     InvoicePosting onBeta{beta->state.gDatabase, beta->state.identity};
@@ -40,7 +40,7 @@ TEST(InvoiceScreenReview, EditSavedAfterAnotherWorkstationCarriedIntoItKeepsTheC
     ASSERT_TRUE(onBeta.save(first, false, header("00001", "Acme", cur("0"), cur("0")), grid).ok());
 
     s.cmdSave_Click();
-    EXPECT_EQ(s.mode, "");
+    EXPECT_EQ(s.mode, app::Mode::Browse);
     EXPECT_EQ(invoiceMoney(db, later, "Previous Balance"), cur("110"));
     EXPECT_EQ(invoiceMoney(db, later, "Current Balance"), cur("110"));
     EXPECT_EQ(clientBalance(db, "Acme"), cur("110"));

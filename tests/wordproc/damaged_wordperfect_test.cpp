@@ -33,7 +33,7 @@ void setTextStart(QByteArray &bytes, quint32 offset)
         bytes[4 + i] = char((offset >> (8 * i)) & 0xFF);
 }
 
-TEST(DamagedReview, AWordPerfectFileWhoseTextLiesPastItsEndIsRefused)
+TEST(DamagedWordPerfect, AWordPerfectFileWhoseTextLiesPastItsEndIsRefused)
 {
     QTemporaryDir dir;
     const QByteArray good = fixture("wp_features.wpd");

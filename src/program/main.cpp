@@ -2,8 +2,8 @@
 // window's start-up.
 #include "app/Icons.h"
 #include "app/MainMDI.h"
-#include "app/Prompt.h"
-#include "app/ScreenCatalogue.h"
+#include "ui/Prompt.h"
+#include "program/ScreenCatalogue.h"
 #include "data/Settings.h"
 
 #include <QApplication>
@@ -34,7 +34,7 @@ int main(int argc, char** argv)
     QApplication::setWindowIcon(app::icons::program());
 
     data::SettingsStore settings;
-    app::QtPrompt prompt;
+    ui::QtPrompt prompt;
     app::AppState state;
     state.settings = &settings;
     state.prompt = &prompt;

@@ -1,0 +1,27 @@
+#pragma once
+// The controls every screen builds, created at twip positions: a named text
+// box, a caption, a command button, a frame, a check box. Screens give the
+// twips they were designed in; nothing else converts.
+#include "ui/Twips.h"
+
+#include <QString>
+
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace ui {
+
+// A text box; `maxLength` 0 leaves the length open.
+QLineEdit* textBox(QWidget* parent, const char* name, int left, int top, int width, int height, int maxLength = 0);
+QLabel* caption(QWidget* parent, const QString& text, int left, int top, int width, int height);
+QPushButton* button(QWidget* parent, const char* name, const QString& text, int left, int top, int width, int height);
+QGroupBox* frame(QWidget* parent, const char* name, const QString& title, int left, int top, int width, int height);
+QCheckBox* checkBox(QWidget* parent, const char* name, const QString& caption, int left, int top, int width, int height);
+
+// The small sans-serif face the dialogs' captions were sized for.
+void useScreenFont(QWidget* w);
+
+} // namespace ui
