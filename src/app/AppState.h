@@ -2,12 +2,14 @@
 // The program's shared state: what every screen receives instead of free
 // globals. The g-names are the ones the screens have always used.
 #include "ui/Prompt.h"
+#include "app/GoTo.h"
 #include "data/Database.h"
 #include "data/RecordLock.h"
 #include "data/Settings.h"
 
 #include <QString>
 #include <memory>
+#include <optional>
 
 namespace app {
 
@@ -34,9 +36,6 @@ struct AppState {
     ui::Prompt* prompt = nullptr;
     QString programFolder;              // the executable's folder (or the user's data folder)
 
-    // Go-to hand-offs between screens.
-    QString gGoTo;
-    qint64 gGoToIndex = 0;
     bool gPrintCancel = false;
 
     // The date-entry check: the caller hands the text in gDateEntry,
@@ -47,16 +46,10 @@ struct AppState {
     // The clients tab and its neighbours.
     ClientCountSettings gClientCountSettings;
     qint64 gClientIndex = 0;            // the client handed to the settings dialog and the payment screens
-    QString gClientName;                // the client whose payments the payments list shows
-    bool gGoToClientRequest = false;    // show gSelectedClientIndex when the Main Screen next activates
-    QString gSelectedClientIndex;       // a client's Index as text
+    std::optional<GoToClient> goToClient;     // for the Main Screen
     QString gInvoiceNumberPart1, gInvoiceNumberPart2, gInvoiceNumberFormat;   // DefInvField1..3 in force
     QString gAddBillingCaller;          // "Invoice" or "InvoiceArchive"
-    // The invoice go-to request (show gSelectedInvoiceIndex when the invoice
-    // screen next activates) and the counting run's new-invoice request.
-    bool gGoToInvoiceRequest = false;
-    QString gSelectedInvoiceIndex;
-    bool gNewInvoiceRequest = false;
+    std::optional<GoToInvoice> goToInvoice;   // for the invoice screen
     QString gMailLabelSelection, gMailLabelSort;   // for the one-label form
 
     // The main window (status bar, screens); null while none is shown.

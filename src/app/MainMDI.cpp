@@ -9,7 +9,6 @@
 #include "app/frmAbout.h"
 #include "app/frmWelcome.h"
 #include "data/RecordLock.h"
-#include "invoices/InvoicePosting.h"
 #include "platform/help/Help.h"
 #include "platform/system/Identity.h"
 
@@ -300,12 +299,7 @@ bool MainMDI::Load()
     // 8-9: this workstation's identities, before any screen shows a row.
     if (state_.identity.workstationId.isEmpty()) state_.identity.workstationId = platform::workstationId();
     if (state_.identity.computerName.isEmpty()) state_.identity.computerName = platform::computerName();
-    try {
-        // An invoice Add that this computer was in when it stopped left its numbered row.
-        invoices::InvoicePosting::clearCutOffAdds(*state_.gDatabase, state_.identity.computerName);
-    } catch (const data::DbError&) {
-        // Cleared on a later start; the row is only an unsaved number meanwhile.
-    }
+    for (const auto& step : startupSteps_) step(state_);
 
     // 10-11: the Selection Menu, then the Main Screen, which ends active.
     screens_->open(screens::frmWelcome);

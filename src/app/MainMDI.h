@@ -49,6 +49,10 @@ public:
         screens_->registerScreen({name, std::move(create), placementPrefix, std::nullopt});
     }
     void registerDialog(const QString& name, DialogFactory create) { screens_->registerDialog(name, std::move(create)); }
+    // A feature's own step of the start-up, run once the database is open and
+    // the workstation's identities are known, before any screen shows a row.
+    // A database error in it is the step's to handle.
+    void addStartupStep(std::function<void(AppState&)> step) { startupSteps_.push_back(std::move(step)); }
     // Opens a screen as the Screens menu does: hourglass, open or raise,
     // normal state when minimised. nullptr when it is not registered.
     QWidget* openScreen(const QString& name);
@@ -102,6 +106,7 @@ private:
     QMap<QString, QAction*> actions_;
     QMap<QString, QString> actionScreen_;   // control name -> screen or dialog
     bool unloaded_ = false;
+    std::vector<std::function<void(AppState&)>> startupSteps_;
 };
 
 } // namespace app

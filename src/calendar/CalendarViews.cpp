@@ -1,10 +1,11 @@
 #include "calendar/CalendarViews.h"
+#include "ui/DisplayText.h"
 
 #include <QLocale>
 
 namespace calendar {
 
-QString shortDateText(const QDate& d) { return d.isValid() ? d.toString(QStringLiteral("M/d/yyyy")) : QString(); }
+QString shortDateText(const QDate& d) { return ui::dateText(d); }
 
 QString monthCaption(const QDate& d) { return QLocale::c().toString(d, QStringLiteral("MMMM-yyyy")); }
 

@@ -61,9 +61,7 @@ frmMainScreen* createMainScreen(app::MainMDI& mdi)
 
     counting::attachCountingTabs(*screen, state, [&mdi, &state](qint64 invoiceIndex) {
         // The invoice screen takes the counted invoice when it next activates.
-        state.gGoToInvoiceRequest = true;
-        state.gSelectedInvoiceIndex = QString::number(invoiceIndex);
-        state.gNewInvoiceRequest = true;
+        state.goToInvoice = app::GoToInvoice{invoiceIndex, true};
         mdi.openScreen(app::screens::frmInvoice);
     });
     return screen;

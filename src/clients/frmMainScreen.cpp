@@ -515,14 +515,13 @@ void frmMainScreen::Form_Activate()
     }
     RestoreButtons();
     mode = Mode::Browse;
-    if (state_.gGoToClientRequest) {
-        state_.gGoToClientRequest = false;
-        if (state_.gSelectedClientIndex != "Index" && recordset()) {
-            bool ok = false;
-            const qint64 idx = state_.gSelectedClientIndex.toLongLong(&ok);
+    if (state_.goToClient) {
+        const qint64 idx = state_.goToClient->clientIndex;
+        state_.goToClient.reset();
+        if (recordset()) {
             bool found = false;
             try {
-                found = ok && hasRows() && recordset()->findFirst("[Index] = ?", {idx});
+                found = hasRows() && recordset()->findFirst("[Index] = ?", {idx});
             } catch (const DbError&) {
             }
             if (!found) {
@@ -566,9 +565,9 @@ void frmMainScreen::UnloadMyDB()
     if (mode != Mode::Browse && mode != restoreWord()) cmdCancel_Click();
     mode = restoreWord();
     try {
-        state_.gSelectedClientIndex = hasRows() ? QString::number(recordset()->bookmark()) : "0";
+        keptClient_ = hasRows() ? recordset()->bookmark() : 0;
     } catch (const DbError&) {
-        state_.gSelectedClientIndex = "0";
+        keptClient_ = 0;
     }
     setRecordset(nullptr);
     options_.reset();
@@ -593,9 +592,7 @@ void frmMainScreen::LoadMyDB()
         --filling_;
     }
     if (hasRows()) {
-        bool ok = false;
-        const qint64 idx = state_.gSelectedClientIndex.toLongLong(&ok);
-        if (!ok || !recordset()->findFirst("[Index] = ?", {idx})) recordset()->moveFirst();
+        if (!recordset()->findFirst("[Index] = ?", {keptClient_})) recordset()->moveFirst();
         FillTxtBoxes();
     }
     ShowStoredLogo(false);
@@ -1443,8 +1440,7 @@ void frmMainScreen::cmdPayment_Click()
         return;
     }
     state_.gClientIndex = r.clientIndex;
-    state_.gGoToClientRequest = true;
-    state_.gSelectedClientIndex = QString::number(r.clientIndex);
+    state_.goToClient = app::GoToClient{r.clientIndex};
     r.date = ui::dateText(QDate::currentDate());
     if (txtBalance->text().isEmpty()) r.balanceText = Currency().format();
     else if (auto c = readMoney(txtBalance->text())) r.balanceText = c->format();
@@ -1469,12 +1465,10 @@ void frmMainScreen::cmdViewPayments_Click()
     if (!hasRows()) return;
     try {
         state_.gClientIndex = recordset()->bookmark();
-        state_.gClientName = recordset()->text("Client Name");
     } catch (const DbError&) {
         return;
     }
-    state_.gGoToClientRequest = true;
-    state_.gSelectedClientIndex = QString::number(state_.gClientIndex);
+    state_.goToClient = app::GoToClient{state_.gClientIndex};
     if (links_.viewPayments) links_.viewPayments();
 }
 

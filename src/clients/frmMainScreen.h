@@ -58,6 +58,8 @@ public:
     // The database maintenance dialogs take the database away and give it back.
     void UnloadMyDB();
     void LoadMyDB();                      // throws data::DbError; the caller reports it
+    // The client shown when the database was put away, shown again when it comes back.
+    qint64 keptClient() const { return keptClient_; }
     // The tab pages the counting side fills, and the tab strip.
     QWidget* runInvoiceTab() const { return tabRunInvoice; }
     QWidget* checkDocumentTab() const { return tabCheckDocument; }
@@ -161,6 +163,7 @@ protected:
     void resizeEvent(QResizeEvent* e) override;
 
 private:
+    qint64 keptClient_ = 0;
     friend class ScreenFilter;
     // Key preview, the option buttons' mouse press, the My Settings boxes'
     // keys and the number boxes' leaving rules (after the apostrophe rule).

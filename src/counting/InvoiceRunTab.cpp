@@ -360,8 +360,7 @@ void InvoiceRunTab::cmdRunInvoice_Click()
                     + " bill nothing:\n\n" + r.unreadable.join("\n"));
         QApplication::setOverrideCursor(Qt::WaitCursor);
     }
-    state_.gGoToClientRequest = true;
-    state_.gSelectedClientIndex = QString::number(in.client.index);
+    state_.goToClient = app::GoToClient{in.client.index};
     if (access_.showNewInvoice) access_.showNewInvoice(r.invoiceIndex);
     restoreIdle();
 }

@@ -104,10 +104,9 @@ std::unique_ptr<QPagedPaintDevice> ProgramListServices::printer(bool landscape)
 
 void ProgramListServices::showClientEntry(const QString& clientIndex, bool goTo)
 {
-    if (goTo) {
-        state_.gSelectedClientIndex = clientIndex;
-        state_.gGoToClientRequest = true;
-    }
+    bool ok = false;
+    const qint64 index = clientIndex.toLongLong(&ok);
+    if (goTo && ok) state_.goToClient = app::GoToClient{index};
     if (!state_.mainWindow) return;
     state_.mainWindow->openScreen(app::screens::frmMainScreen);
     state_.mainWindow->setMainScreenTab(2);

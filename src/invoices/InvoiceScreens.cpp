@@ -3,6 +3,7 @@
 #include "app/MainMDI.h"
 #include "app/ScreenNames.h"
 #include "clients/frmAddBilling.h"
+#include "invoices/InvoicePosting.h"
 #include "invoices/frmInvoice.h"
 #include "output/OutputServices.h"
 #include "platform/help/Help.h"
@@ -59,6 +60,14 @@ frmInvoice* create(app::MainMDI& mdi, bool archive)
 
 void registerInvoiceScreens(app::MainMDI& mdi)
 {
+    mdi.addStartupStep([](app::AppState& state) {
+        try {
+            // An invoice Add that this computer was in when it stopped left its numbered row.
+            InvoicePosting::clearCutOffAdds(*state.gDatabase, state.identity.computerName);
+        } catch (const data::DbError&) {
+            // Cleared on a later start; the row is only an unsaved number meanwhile.
+        }
+    });
     mdi.registerScreen(app::screens::frmInvoice, [](app::MainMDI& m) { return create(m, false); }, "invoiceWindow");
     mdi.registerScreen(app::screens::frmInvoiceArchive, [](app::MainMDI& m) { return create(m, true); },
                        "invoicearchWindow");

@@ -926,9 +926,7 @@ void frmInvoice::cmdAdd_Click()
 
 bool frmInvoice::ShowCountedInvoice(qint64 index)
 {
-    state_.gGoToInvoiceRequest = true;
-    state_.gSelectedInvoiceIndex = QString::number(index);
-    state_.gNewInvoiceRequest = true;
+    state_.goToInvoice = app::GoToInvoice{index, true};
     if (mode == Mode::Add || mode == Mode::Edit) return true;   // taken over when the pending work ends
     keepOnActivate_ = false;
     skipDeactivate = false;
@@ -971,7 +969,7 @@ void frmInvoice::Activate()
         return;
     }
     FillReportList();
-    const bool requests = state_.gGoToInvoiceRequest || state_.gNewInvoiceRequest;
+    const bool requests = state_.goToInvoice.has_value();
     if (keepOnActivate_ && !requests) {
         keepOnActivate_ = false;
         return;
@@ -982,21 +980,16 @@ void frmInvoice::Activate()
     mode = Mode::Activate;
     reloadInvoices(std::nullopt);
     mode = Mode::Browse;
-    if (state_.gGoToInvoiceRequest) {
-        state_.gGoToInvoiceRequest = false;
-        if (state_.gSelectedInvoiceIndex == "Index") return;
-        const qint64 idx = state_.gSelectedInvoiceIndex.toLongLong();
-        if (hasRows() && recordset()->contains(idx)) {
-            showRow(idx);
-        } else {
-            state_.prompt->info("Unable to Find Record");
-            state_.gNewInvoiceRequest = false;   // never put another invoice into Add mode
-            return;
-        }
+    if (!state_.goToInvoice) return;
+    const app::GoToInvoice request = *state_.goToInvoice;
+    state_.goToInvoice.reset();
+    if (hasRows() && recordset()->contains(request.invoiceIndex)) {
+        showRow(request.invoiceIndex);
+    } else {
+        state_.prompt->info("Unable to Find Record");
+        return;   // never put another invoice into Add mode
     }
-    if (state_.gNewInvoiceRequest) {
-        state_.gNewInvoiceRequest = false;
-        if (!hasRows()) return;
+    if (request.counted) {
         // AddClientInvoice: the counting run's invoice enters Add mode as it stands.
         applyAddButtons();
         mode = Mode::Add;
@@ -1170,7 +1163,7 @@ void frmInvoice::cmdSave_Click()
     hideLockLabel();
     reloadInvoices(r.index);
     mode = Mode::Browse;
-    if (state_.gGoToInvoiceRequest || state_.gNewInvoiceRequest) Activate();
+    if (state_.goToInvoice) Activate();
 }
 
 void frmInvoice::cmdCancel_Click()
@@ -1201,7 +1194,7 @@ void frmInvoice::cmdCancel_Click()
     reloadInvoices(back);
     mode = Mode::Browse;
     txtInvoice->setFocus();
-    if (state_.gGoToInvoiceRequest || state_.gNewInvoiceRequest) Activate();
+    if (state_.goToInvoice) Activate();
 }
 
 void frmInvoice::cmdDelete_Click()

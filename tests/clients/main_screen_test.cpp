@@ -465,13 +465,11 @@ TEST(MainScreen, KeysGoToRequestsAndTheMaintenanceHandOff)
     QTest::keyClick(s->txtCity, Qt::Key_Return);
     EXPECT_EQ(s->mode, app::Mode::Browse);
 
-    a->state.gGoToClientRequest = true;
-    a->state.gSelectedClientIndex = QString::number(bob);
+    a->state.goToClient = app::GoToClient{bob};
     s->Form_Activate();
-    EXPECT_FALSE(a->state.gGoToClientRequest);
+    EXPECT_FALSE(a->state.goToClient);
     EXPECT_EQ(s->cboClientName->currentText(), "Bob");
-    a->state.gGoToClientRequest = true;
-    a->state.gSelectedClientIndex = "999";
+    a->state.goToClient = app::GoToClient{999};
     s->Form_Activate();
     EXPECT_EQ(a->prompt->lastText(), "Unable to Find Record");
     EXPECT_EQ(s->cboClientName->currentText(), "Ann");
@@ -479,7 +477,7 @@ TEST(MainScreen, KeysGoToRequestsAndTheMaintenanceHandOff)
     QTest::keyClick(s->txtCity, Qt::Key_X, Qt::AltModifier);
     s->UnloadMyDB();
     EXPECT_EQ(s->mode, app::Mode::Restore);
-    EXPECT_EQ(a->state.gSelectedClientIndex, QString::number(bob));
+    EXPECT_EQ(s->keptClient(), bob);
     EXPECT_FALSE(a->state.gDatabase);
     s->TimerTick();                               // idle while the database is away
     s->Form_Activate();
@@ -558,7 +556,7 @@ TEST(MainScreen, PaymentButtonsWaitForThePaymentScreensAndRefuseALockedClient)
     EXPECT_EQ(seen.clientIndex, ann);
     EXPECT_EQ(seen.clientName, "Ann");
     EXPECT_EQ(seen.balanceText, "$100.00");
-    EXPECT_TRUE(a->state.gGoToClientRequest);
+    EXPECT_TRUE(a->state.goToClient);
     EXPECT_EQ(s->txtBalance->text(), "$70.00");
     EXPECT_EQ(s->mode, app::Mode::Browse);
     EXPECT_TRUE(column(**a, ann, "Select").isNull());

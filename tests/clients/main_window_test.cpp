@@ -46,12 +46,11 @@ TEST(MainScreenInMainWindow, OpensAtStartUpAndCancelsAnEditWhenLeft)
     EXPECT_TRUE(a->state.gDatabase->scalar("SELECT [Select] FROM Clients WHERE [Client Name] = 'Bob'").isNull());
 
     // Coming back starts again from the first client, or from a go-to request.
-    a->state.gGoToClientRequest = true;
-    a->state.gSelectedClientIndex =
-        a->state.gDatabase->scalar("SELECT [Index] FROM Clients WHERE [Client Name] = 'Bob'").toString();
+    a->state.goToClient = app::GoToClient{
+        a->state.gDatabase->scalar("SELECT [Index] FROM Clients WHERE [Client Name] = 'Bob'").toLongLong()};
     mdi.openScreen(app::screens::frmMainScreen);
     EXPECT_EQ(s->cboClientName->currentText(), "Bob");
-    EXPECT_FALSE(a->state.gGoToClientRequest);
+    EXPECT_FALSE(a->state.goToClient);
 
     // Print runs the shipped client report for the shown client.
     ASSERT_TRUE(QFile::copy(QString(DICTALYNE_SOURCE_DIR) + "/reports/Client_Details.rpt",

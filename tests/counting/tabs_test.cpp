@@ -179,8 +179,8 @@ TEST_F(TabFixture, HourlyRunAsksForTheHours)
     EXPECT_EQ(descriptions(), (QStringList{"a.doc:  4 Gross Lines", "b.doc:  1 Gross Lines", "2.5 Hours at $40.00/Hour"}));
     EXPECT_EQ(db.scalar("SELECT [Invoice Number] FROM Invoices WHERE [Index] = ?", {shownInvoices[0]}).toString(),
               QString::number(shownInvoices[0]));
-    EXPECT_TRUE(st.gGoToClientRequest);
-    EXPECT_EQ(st.gSelectedClientIndex, QString::number(gamma));
+    ASSERT_TRUE(st.goToClient);
+    EXPECT_EQ(st.goToClient->clientIndex, gamma);
     // Back to idle.
     EXPECT_FALSE(tab->cmdRunInvoice->isHidden());
     EXPECT_TRUE(tab->cmdCancelCount->isHidden());

@@ -80,8 +80,8 @@ TEST(ClientsListInTheMainWindow, OpensActivatesHandsOverAndStoresItsLayout)
     list->MSFlexGrid1_Click(4, 2);
     list->cmdGoTo_Click();
     EXPECT_TRUE(mdi.screens().isOpen(app::screens::frmMainScreen));
-    EXPECT_TRUE(state.gGoToClientRequest);
-    EXPECT_EQ(state.gSelectedClientIndex, QString::number(top + 3));
+    ASSERT_TRUE(state.goToClient);
+    EXPECT_EQ(state.goToClient->clientIndex, top + 3);
     mdi.openScreen(app::screens::GridClients);
     QTest::qWait(50);
 

@@ -24,8 +24,8 @@ TEST(ProgramListServices, ReportFailureIsReportedAndGoToIsHandedOver)
     EXPECT_FALSE(runner.isRunning());
 
     services.showClientEntry("17", true);
-    EXPECT_TRUE(ws->state.gGoToClientRequest);
-    EXPECT_EQ(ws->state.gSelectedClientIndex, "17");
+    ASSERT_TRUE(ws->state.goToClient);
+    EXPECT_EQ(ws->state.goToClient->clientIndex, 17);
     QDir().mkpath(env.folder() + "/help");
     QFile page(env.folder() + "/help/1010.html");
     ASSERT_TRUE(page.open(QIODevice::WriteOnly));

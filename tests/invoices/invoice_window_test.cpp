@@ -30,17 +30,15 @@ TEST(InvoiceWindow, CountedInvoiceOpensInAddModeAndSurvivesAnotherWindow)
     app::MainMDI mdi(ws->state);
     if (!mdi.screens().isRegistered(app::screens::frmInvoice)) invoices::registerInvoiceScreens(mdi);
     mdi.show();
-    // What the counting run does: both requests, then the screen shown.
-    ws->state.gGoToInvoiceRequest = true;
-    ws->state.gSelectedInvoiceIndex = QString::number(counted);
-    ws->state.gNewInvoiceRequest = true;
+    // What the counting run does: the request, then the screen shown.
+    ws->state.goToInvoice = app::GoToInvoice{counted, true};
     auto* screen = qobject_cast<invoices::frmInvoice*>(mdi.openScreen(app::screens::frmInvoice));
     ASSERT_TRUE(screen);
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
     EXPECT_EQ(screen->mode, app::Mode::Add);
     EXPECT_EQ(screen->shownIndex(), counted);
-    EXPECT_FALSE(ws->state.gNewInvoiceRequest);
+    EXPECT_FALSE(ws->state.goToInvoice);
     EXPECT_TRUE(db.scalar("SELECT [Select] FROM Invoices WHERE [Index] = ?", {counted}).isNull());
 
     // Another window comes to the front and the invoice screen back again.

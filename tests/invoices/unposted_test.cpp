@@ -4,6 +4,7 @@
 #include "InvoiceFixture.h"
 #include "app/MainMDI.h"
 #include "invoices/InvoicePosting.h"
+#include "invoices/InvoiceScreens.h"
 
 #include <QDir>
 #include <gtest/gtest.h>
@@ -128,6 +129,7 @@ TEST(UnpostedInvoice, AnAddCutOffByACrashIsClearedWhenTheProgramStartsAgain)
     state.programFolder = env.folder();
     state.identity = {"ALPHA", "1111"};
     app::MainMDI mdi(state);
+    invoices::registerInvoiceScreens(mdi);
     ASSERT_TRUE(mdi.Load());
     data::Database& db = *state.gDatabase;
     EXPECT_FALSE(db.scalar("SELECT [Index] FROM Invoices WHERE [Index] = ?", {cutOff}).isValid());
