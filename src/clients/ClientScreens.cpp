@@ -31,9 +31,9 @@ frmMainScreen* createMainScreen(app::MainMDI& mdi)
     }
     if (screens.isRegistered(app::screens::GridPayment)) {
         // The payments list, narrowed to the client the Main Screen shows.
-        links.viewPayments = [&mdi] {
+        links.viewPayments = [&mdi](const QString& clientName) {
             if (auto* list = qobject_cast<payments::GridPayment*>(mdi.openScreen(app::screens::GridPayment)))
-                list->LookupClient();
+                list->LookupClient(clientName);
         };
     }
     links.showHelp = [&state](int context) {

@@ -1463,13 +1463,14 @@ void frmMainScreen::cmdPayment_Click()
 void frmMainScreen::cmdViewPayments_Click()
 {
     if (!hasRows()) return;
+    QString clientName;
     try {
         state_.gClientIndex = recordset()->bookmark();
+        clientName = recordset()->field("Client Name").toString();
     } catch (const DbError&) {
         return;
     }
-    state_.goToClient = app::GoToClient{state_.gClientIndex};
-    if (links_.viewPayments) links_.viewPayments();
+    if (links_.viewPayments) links_.viewPayments(clientName);
 }
 
 // ---------------------------------------------------------------- My Settings

@@ -41,7 +41,7 @@ struct MainScreenLinks {
     std::function<bool(const QString& reportFile, const QString& selection)> previewReport;
     std::function<void()> showMailLabel;                   // frmMailLblClient, modal
     std::function<void(const PaymentRequest&)> addPayment; // frmPopupPayment, modal
-    std::function<void()> viewPayments;                    // GridPayment, then its LookupClient
+    std::function<void(const QString& clientName)> viewPayments;   // GridPayment, then its LookupClient
     std::function<void()> showCountSettings;               // frmSettings, modal
 };
 

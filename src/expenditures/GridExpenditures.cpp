@@ -127,7 +127,7 @@ void GridExpenditures::cmdDelete_Click()
                 anyAccount = state().gDatabase->scalar("SELECT 1 FROM Accounts LIMIT 1").isValid();
             } catch (const data::DbError&) {
             }
-            correct = anyAccount && state().prompt->confirm("Update Account Balances?", app::kTitle);
+            correct = anyAccount && state().prompt->confirm("Update Account Balances?", ui::kTitle);
         }
         return posting.removeMarked(correct);
     });

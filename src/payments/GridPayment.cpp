@@ -100,12 +100,12 @@ void GridPayment::cmdDelete_Click() { onMarked("Deletion", "Delete", "Deletion",
 
 void GridPayment::cmdArchive_Click() { onMarked("Archiving", "Archive", "Archive", &PaymentPosting::archiveMarked); }
 
-void GridPayment::LookupClient()
+void GridPayment::LookupClient(const QString& clientName)
 {
     const auto h = hourglass();
     engine().setTop(0);
     // The client's payments alone, in place of any search made before.
-    engine().setSearchClause({{{"[Payments].[Client Name] = ?", {state().gClientName}}}});
+    engine().setSearchClause({{{"[Payments].[Client Name] = ?", {clientName}}}});
     DoSqlAgain();
     if (gridRows() >= 2 && !gridText(topRow(), 1).trimmed().isEmpty()) view().highlight(topRow());
 }

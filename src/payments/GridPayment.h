@@ -19,8 +19,8 @@ public:
 
     QPushButton* cmdArchive;
 
-    // Narrows the list to the payments of the client named in gClientName.
-    void LookupClient();
+    // Narrows the list to the payments of the named client.
+    void LookupClient(const QString& clientName);
 
     void cmdDelete_Click() override;
     void cmdArchive_Click();

@@ -6,7 +6,7 @@
 #include "ExpenditureFixture.h"
 #include "../grids/GridFixtures.h"
 #include "app/MainMDI.h"
-#include "app/ScreenCatalogue.h"
+#include "program/ScreenCatalogue.h"
 #include "app/frmWelcome.h"
 #include "expenditures/GridExpenditures.h"
 
@@ -24,7 +24,7 @@ namespace {
 
 struct InTheMainWindow : TwoWorkstations {
     app::MainMDI mdi{one->state};
-    app::ScriptedPrompt& prompt = *one->prompt;
+    ui::ScriptedPrompt& prompt = *one->prompt;
 
     void SetUp() override
     {
@@ -102,7 +102,7 @@ TEST_F(InTheMainWindow, DeleteGivesEachCostBackToItsAccount)
         for (qint64 i : rows4) tick(list, i);
 
         prompt.clear();
-        prompt.answers = {app::Answer::Yes, c.correct ? app::Answer::Yes : app::Answer::No};
+        prompt.answers = {ui::Answer::Yes, c.correct ? ui::Answer::Yes : ui::Answer::No};
         list->cmdDelete->click();
         EXPECT_EQ(prompt.texts(), QStringList({"Are you sure you want to delete the selected record(s)?",
                                                "Update Account Balances?"}));
@@ -134,7 +134,7 @@ TEST_F(InTheMainWindow, RowOnAHeldAccountIsSkippedAndReported)
     file().execute("UPDATE Accounts SET [Select] = 'BETA' WHERE Designation = 'Checking'");
 
     prompt.clear();
-    prompt.answers = {app::Answer::Yes, app::Answer::Yes};
+    prompt.answers = {ui::Answer::Yes, ui::Answer::Yes};
     list->cmdDelete->click();
     EXPECT_EQ(show(balance(file(), "Checking")), show(opt("100")));
     EXPECT_EQ(show(balance(file(), "Visa")), show(opt("45")));
@@ -163,7 +163,7 @@ TEST_F(InTheMainWindow, AltRMovesTheTickedRowsToTheArchiveWithoutTouchingBalance
     tick(list, a);
     tick(list, b);
     prompt.clear();
-    prompt.answers = {app::Answer::Yes};
+    prompt.answers = {ui::Answer::Yes};
     list->txtCaption->setFocus();
     QTest::keyClick(list->txtCaption, Qt::Key_R, Qt::AltModifier);
     EXPECT_EQ(prompt.texts(), QStringList({"Are you sure you want to archive the selected record(s)?"}));
@@ -189,7 +189,7 @@ TEST_F(InTheMainWindow, TheArchivedListDeletesWithoutTouchingBalances)
     EXPECT_EQ(list->Label8->text(), "2");
     tick(list, a);
     prompt.clear();
-    prompt.answers = {app::Answer::Yes};
+    prompt.answers = {ui::Answer::Yes};
     QTest::keyClick(list->txtCaption, Qt::Key_D, Qt::AltModifier);
     EXPECT_EQ(prompt.texts(), QStringList({"Are you sure you want to delete the selected record(s)?"}));
     EXPECT_EQ(rows("ExpendituresArchive"), 1);

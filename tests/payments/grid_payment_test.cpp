@@ -2,13 +2,15 @@
 // from the menu, rows ticked, the reversing delete, the archive move, the
 // client lookup and the go-to of the client.
 #include "app/MainMDI.h"
-#include "app/ScreenCatalogue.h"
+#include "program/ScreenCatalogue.h"
 #include "app/ScreenNames.h"
+#include "clients/frmMainScreen.h"
 #include "PaymentFixture.h"
 #include "payments/GridPayment.h"
 #include "payments/PaymentPosting.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QDir>
 #include <QLabel>
 #include <QMdiArea>
@@ -111,11 +113,11 @@ TEST_F(PaymentsList, OpensFromTheMenuNewestFirstAndTheDeleteGivesEveryBalanceBac
     tick(l, p1);
     tick(l, p2);
     tick(l, p3);
-    ws->prompt->answers = {app::Answer::No};
+    ws->prompt->answers = {ui::Answer::No};
     QTest::mouseClick(l.cmdDelete, Qt::LeftButton);
     EXPECT_EQ(count("Payments"), kInvoiceRows + 3);
     EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM Payments WHERE [Select] = 'x1111'").toInt(), 3);
-    ws->prompt->answers = {app::Answer::Yes};
+    ws->prompt->answers = {ui::Answer::Yes};
     QTest::mouseClick(l.cmdDelete, Qt::LeftButton);
     EXPECT_EQ(ws->prompt->lastText(), "Are you sure you want to delete the selected record(s)?");
     EXPECT_EQ(count("Payments"), kInvoiceRows);
@@ -133,7 +135,7 @@ TEST_F(PaymentsList, AnotherWorkstationHoldingTheInvoiceRefusesTheWholeDelete)
     tick(l, p1);
     tick(l, p2);
     db.execute("UPDATE Invoices SET [Select] = 'BETA' WHERE [Index] = ?", {inv40});
-    ws->prompt->answers = {app::Answer::Yes};
+    ws->prompt->answers = {ui::Answer::Yes};
     l.cmdDelete_Click();
     EXPECT_EQ(ws->prompt->lastText(), "Record is currently locked by Computer: BETA.");
     EXPECT_EQ(count("Payments"), kInvoiceRows + 2);
@@ -150,7 +152,7 @@ TEST_F(PaymentsList, AltRArchivesTheTickedRowsKeepingTheClientLink)
     EXPECT_EQ(ws->prompt->lastText(), "No Row has been selected for Archiving. To Archive a Row, click the Check Box "
                                       "next to the Row you wish to Archive.");
     tick(l, p1);
-    ws->prompt->answers = {app::Answer::Yes};
+    ws->prompt->answers = {ui::Answer::Yes};
     QTest::keyClick(l.MSFlexGrid1, Qt::Key_R, Qt::AltModifier);
     EXPECT_EQ(ws->prompt->lastText(), "Are you sure you want to archive the selected record(s)?");
     EXPECT_EQ(count("Payments"), kInvoiceRows + 1);
@@ -171,8 +173,7 @@ TEST_F(PaymentsList, ViewPaymentsNarrowsToTheClientAndGoToShowsThePaymentsClient
     const qint64 birchPay = pay(birch, 0, "4", QDate(2024, 4, 1));
     GridPayment& l = openFromMenu();
     EXPECT_EQ(l.Label8->text(), QString::number(kInvoiceRows + 3));
-    ws->state.gClientName = "Acme";
-    l.LookupClient();
+    l.LookupClient("Acme");
     EXPECT_EQ(l.Label8->text(), "5");   // three invoice rows and two payments
     EXPECT_EQ(l.gridText(1, 5), "Acme");
     QTest::mouseClick(l.cmdRefGrid, Qt::LeftButton);
@@ -185,7 +186,13 @@ TEST_F(PaymentsList, ViewPaymentsNarrowsToTheClientAndGoToShowsThePaymentsClient
     l.MSFlexGrid1_Click(rowOf(l, birchPay), 3);
     l.cmdGoTo_Click();
     EXPECT_TRUE(mdi->screens().isOpen(app::screens::frmMainScreen));
-    EXPECT_EQ(ws->state.gSelectedClientIndex, QString::number(birch));
+    QCoreApplication::processEvents();
+    auto* mainScreen = qobject_cast<clients::frmMainScreen*>(mdi->screen(app::screens::frmMainScreen));
+    ASSERT_NE(mainScreen, nullptr);
+    // Either the Main Screen has taken the request and shows Birch, or the
+    // request for Birch waits for its activation.
+    const bool pending = ws->state.goToClient && ws->state.goToClient->clientIndex == birch;
+    EXPECT_TRUE(pending || mainScreen->cboClientName->currentText() == "Birch");
 
     // Seen once as the user sees it.
     auto* list = qobject_cast<GridPayment*>(mdi->openScreen(app::screens::GridPayment));
