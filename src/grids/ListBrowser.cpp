@@ -1,5 +1,6 @@
 #include "grids/ListBrowser.h"
 
+#include "ui/Hourglass.h"
 #include "grids/ColumnLayout.h"
 #include "ui/Twips.h"
 #include "grids/ListPrinter.h"
@@ -36,10 +37,7 @@ namespace {
 constexpr int kListWidth = 11695;
 constexpr int kListHeight = 3940;
 
-struct Hourglass {
-    Hourglass() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~Hourglass() { QApplication::restoreOverrideCursor(); }
-};
+using ui::Hourglass;
 
 QPushButton* button(QWidget* parent, const QString& text, QRect r, const QString& tip = {})
 {

@@ -1,5 +1,6 @@
 #include "grids/ListView.h"
 
+#include "ui/Hourglass.h"
 #include "grids/ColumnLayout.h"
 #include "ui/Twips.h"
 
@@ -19,10 +20,7 @@ namespace {
 constexpr int kBarTwips = 255;
 constexpr int kHeaderHeight = 18;
 
-struct Hourglass {
-    Hourglass() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~Hourglass() { QApplication::restoreOverrideCursor(); }
-};
+using ui::Hourglass;
 
 // The mark column: an empty box, or a grey one for a row held elsewhere, with
 // the mark letter drawn bold over it.
