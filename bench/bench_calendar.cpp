@@ -48,12 +48,7 @@ int main(int argc, char** argv)
         tx.commit();
     }
     calendar::DayStore store(*db, {"BENCH", "1"});
-    const auto routines = [&] {
-        QList<calendar::Routine> out;
-        for (const data::Row& r : db->rows("SELECT [Index], Event, Time, Duration, Days, Exclusions FROM Routines"))
-            out << calendar::Routine::fromColumns(r[0].toLongLong(), r[1], r[2], r[3], r[4], r[5]);
-        return out;
-    };
+    const auto routines = [&] { return calendar::readRoutines(*db); };
     QDate picked(2026, 6, 17);
     volatile qsizetype sink = 0;
     const double day = medianMs(50, [&] {

@@ -117,6 +117,15 @@ bool Routine::fallsOn(const QDate& d) const { return daysHold(days, weekdayNumbe
 
 QString Routine::entryText() const { return time + QStringLiteral(" - ") + endText() + QStringLiteral("  ") + event; }
 
+QList<Routine> readRoutines(data::Database& db)
+{
+    QList<Routine> out;
+    for (const data::Row& r : db.rows("SELECT [Index], Event, Time, Duration, Days, Exclusions FROM Routines "
+                                      "ORDER BY [Index]"))
+        out << Routine::fromColumns(r[0].toLongLong(), r[1], r[2], r[3], r[4], r[5]);
+    return out;
+}
+
 QList<ViewLine> orderedByStart(const QList<ViewLine>& lines)
 {
     QList<ViewLine> mid, am, pm;

@@ -6,6 +6,8 @@
 // `Days` and the date is not one of its exclusion dates. Its entry shows the
 // stored start text, " - ", the end time (start + duration, wrapping past
 // midnight the way appointment end times do), two blanks and its title.
+#include "data/Database.h"
+
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -53,6 +55,9 @@ struct Routine {
     // start, " - ", end, two blanks, title
     QString entryText() const;
 };
+
+// Every routine of table `Routines`, in the table's own order.
+QList<Routine> readRoutines(data::Database& db);
 
 // A line of the Week or Month tab: an appointment or a routine.
 struct ViewLine {

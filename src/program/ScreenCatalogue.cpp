@@ -1,6 +1,7 @@
 #include "program/ScreenCatalogue.h"
 
 #include "app/MainMDI.h"
+#include "calendar/CalendarScreens.h"
 #include "clients/ClientScreens.h"
 #include "expenditures/GridExpenditures.h"
 #include "grids/GridScreens.h"
@@ -19,6 +20,7 @@ void registerProgramScreens(MainMDI& mdi)
     invoices::registerInvoiceScreens(mdi);   // frmInvoice, frmInvoiceArchive
     grids::registerGridScreens(mdi);         // GridClients, GridPayment
     expenditures::registerExpenditureLists(mdi);   // GridExpenditures, GridExpendituresArch
+    calendar::registerCalendarScreens(mdi);  // frmCalendar
     Q_UNUSED(mdi);
 }
 

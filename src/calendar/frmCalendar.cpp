@@ -1,0 +1,746 @@
+#include "calendar/frmCalendar.h"
+
+#include "app/MainMDI.h"
+#include "app/ScreenNames.h"
+#include "calendar/DayGeometry.h"
+#include "output/frmPrintPopup.h"
+#include "platform/help/Help.h"
+#include "ui/Controls.h"
+#include "ui/Prompt.h"
+#include "ui/Twips.h"
+
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QCloseEvent>
+#include <QElapsedTimer>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPrinter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QTabWidget>
+#include <QTimer>
+
+namespace calendar {
+
+namespace {
+
+const QString Grey = QStringLiteral("#E0E0E0");
+const QString Title = QStringLiteral("Dictalyne");
+constexpr std::array<int, 7> WeekTops = {100, 920, 1730, 2550, 3360, 4160, 4980};
+
+qint64 steadyMs()
+{
+    static QElapsedTimer t = [] {
+        QElapsedTimer e;
+        e.start();
+        return e;
+    }();
+    return t.elapsed();
+}
+
+QLabel* label(QWidget* parent, const QString& text, int left, int top, int width, int height, const QString& style = {})
+{
+    auto* l = new QLabel(text, parent);
+    ui::place(l, left, top, width, height);
+    if (!style.isEmpty()) l->setStyleSheet(style);
+    return l;
+}
+
+QPushButton* button(QWidget* parent, const QString& text, int left, int top, int width, int height)
+{
+    auto* b = new QPushButton(text, parent);
+    ui::place(b, left, top, width, height);
+    return b;
+}
+
+bool producesCharacter(const QKeyEvent* k)
+{
+    return !k->text().isEmpty() || k->key() == Qt::Key_Delete;
+}
+
+} // namespace
+
+std::function<qint64()> frmCalendar::clockForNewScreens = steadyMs;
+
+// --- CalendarBox ----------------------------------------------------------------------------
+
+CalendarBox::CalendarBox(QWidget* parent) : QPlainTextEdit(parent)
+{
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setTabChangesFocus(true);
+    setFrameShape(QFrame::Box);
+    document()->setDocumentMargin(2);
+    viewport()->setMouseTracking(true);
+}
+
+bool CalendarBox::viewportEvent(QEvent* e)
+{
+    const auto y = [this](QMouseEvent* m) { return ui::pixelsToTwips(int(m->position().y()) + viewport()->y()); };
+    switch (e->type()) {
+    case QEvent::MouseButtonPress:
+        if (onMousePress) onMousePress(static_cast<QMouseEvent*>(e), y(static_cast<QMouseEvent*>(e)));
+        break;
+    case QEvent::MouseMove:
+        if (onMouseMove) onMouseMove(static_cast<QMouseEvent*>(e), y(static_cast<QMouseEvent*>(e)));
+        break;
+    case QEvent::MouseButtonRelease:
+        if (onMouseRelease) onMouseRelease(static_cast<QMouseEvent*>(e), y(static_cast<QMouseEvent*>(e)));
+        break;
+    default: break;
+    }
+    return QPlainTextEdit::viewportEvent(e);
+}
+
+// --- building -----------------------------------------------------------------------------
+
+frmCalendar::frmCalendar(app::AppState& state, QWidget* parent) : QWidget(parent), state_(state)
+{
+    setObjectName("frmCalendar");
+    setWindowTitle("Calendar");
+    ui::useScreenFont(this);
+    resize(ui::tw(11685), ui::tw(6990));
+
+    SSTab1 = new QTabWidget(this);
+    ui::place(SSTab1, 120, 120, 7725, 6615);
+    auto* dayPage = new QWidget;
+    auto* weekPage = new QWidget;
+    auto* monthPage = new QWidget;
+    SSTab1->addTab(dayPage, "Day (Entry)");
+    SSTab1->addTab(weekPage, "Week (View Only)");
+    SSTab1->addTab(monthPage, "Month (View Only)");
+
+    MonthView1 = new QCalendarWidget(this);
+    ui::place(MonthView1, 8400, 120, 2700, 2370);
+    MonthView1->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+
+    Frame1 = new QGroupBox("Special Notes for the Selected Day", this);
+    ui::place(Frame1, 7920, 2640, 3615, 2175);
+    Frame1->setStyleSheet("QGroupBox { color: #800000; font-weight: bold; }");
+    rtbNotes = new QPlainTextEdit(Frame1);
+    ui::place(rtbNotes, 120, 240, 3375, 1875);
+    rtbNotes->setStyleSheet("font-weight: normal; color: black;");
+
+    auto* frame3 = new QGroupBox(this);
+    ui::place(frame3, 8880, 4800, 2055, 735);
+    cmdPrint = button(frame3, "&Print", 120, 160, 975, 495);
+    optDay = new QRadioButton("Day", frame3);
+    ui::place(optDay, 1200, 120, 800, 200);
+    optWeek = new QRadioButton("Week", frame3);
+    ui::place(optWeek, 1200, 310, 800, 200);
+    optMonth = new QRadioButton("Month", frame3);
+    ui::place(optMonth, 1200, 510, 800, 200);
+    optDay->setChecked(true);
+
+    cmdRoutines = button(this, "&Add/Edit Routines", 8880, 5640, 2055, 435);
+    cmdHelp = button(this, "&Help", 8640, 6240, 855, 495);
+    cmdClose = button(this, "&Close", 9960, 6240, 1335, 495);
+
+    buildDayTab(dayPage);
+    buildWeekTab(weekPage);
+    buildMonthTab(monthPage);
+
+    txtStatus = label(this, "", 1440, 2400, 2960, 735, "background: #FF0000; color: white; font-weight: bold;");
+    txtStatus->setAlignment(Qt::AlignCenter);
+    txtStatus->setWordWrap(true);
+    txtStatus->hide();
+    txtStatus->raise();
+
+    Timer1 = new QTimer(this);
+    Timer1->setInterval(3000);
+    connect(Timer1, &QTimer::timeout, this, &frmCalendar::Timer1_Timer);
+
+    connect(cmdClose, &QPushButton::clicked, this, &QWidget::close);
+    connect(cmdHelp, &QPushButton::clicked, this, &frmCalendar::cmdHelp_Click);
+    connect(cmdPrint, &QPushButton::clicked, this, &frmCalendar::cmdPrint_Click);
+    connect(cmdRoutines, &QPushButton::clicked, this, &frmCalendar::cmdRoutines_Click);
+    connect(SSTab1, &QTabWidget::currentChanged, this, &frmCalendar::SSTab1_Click);
+    connect(MonthView1, &QCalendarWidget::selectionChanged, this,
+            [this] { MonthView1_DateClick(MonthView1->selectedDate()); });
+    connect(rtbNotes, &QPlainTextEdit::textChanged, this, [this] {
+        if (SSTab1->currentIndex() == 0) dayNotes_ = rtbNotes->toPlainText();
+        if (loading_ || notesFilling_ || SSTab1->currentIndex() != 0 || session_->edited()) return;
+        claimForChange(rtbNotes);
+    });
+    rtbNotes->installEventFilter(this);
+
+    // The day's store: one row per date, even in a file an older version wrote.
+    store_ = std::make_unique<DayStore>(*state_.gDatabase, state_.identity);
+    session_ = std::make_unique<DaySession>(*store_, clockForNewScreens);
+    try {
+        DayStore::ensureOneRowPerDate(*state_.gDatabase);
+    } catch (const data::DbError& e) {
+        state_.prompt->error("Error: " + e.text());
+    }
+
+    // Load: today, the Day tab scrolled to about 7 AM.
+    MonthView1->blockSignals(true);
+    MonthView1->setSelectedDate(QDate::currentDate());
+    MonthView1->blockSignals(false);
+    LoadItAll();
+    vsbScrollBar->setValue(int(std::nearbyint(ScrollBarMax * 0.37)));
+    Timer1->start();
+}
+
+frmCalendar::~frmCalendar() = default;
+
+void frmCalendar::buildDayTab(QWidget* page)
+{
+    label(page, "  Time             Appointment      Date:", 120, 120, 7335, 285,
+          "background: #000040; color: white; font-weight: bold;");
+    lblDateSelected = label(page, "", 3360, 120, 1695, 285, "background: black; color: white; font-weight: bold;");
+    Label1 = label(page, "Routines", 5400, 120, 1215, 285, "background: black; color: white; font-weight: bold;");
+    picScreen = new QWidget(page);
+    ui::place(picScreen, 120, 360, 7335, 5460);
+    picControls = new QWidget(picScreen);
+    ui::place(picControls, 0, 0, 7335, DayTwips);
+    vsbScrollBar = new QScrollBar(Qt::Vertical, page);
+    ui::place(vsbScrollBar, 7440, 120, 255, 5715);
+    vsbScrollBar->setRange(0, ScrollBarMax);
+    vsbScrollBar->setSingleStep(500);
+    vsbScrollBar->setPageStep(2400);
+    connect(vsbScrollBar, &QScrollBar::valueChanged, this, [this](int v) { setRowsTop(rowsTopOf(v)); });
+    cmdPrevDay = button(page, "<<<  Previous Day", 120, 5880, 1815, 315);
+    cmdNextDay = button(page, "Next Day  >>>", 5760, 5880, 1815, 315);
+    connect(cmdPrevDay, &QPushButton::clicked, this, [this] { stepDate(-1, 0); });
+    connect(cmdNextDay, &QPushButton::clicked, this, [this] { stepDate(1, 0); });
+
+    for (int s = 0; s < SlotCount; ++s) {
+        const QString shade = isShaded(s) ? "background: " + Grey + ";" : QString();
+        txtTime[s] = label(picControls, " " + timeText(slotMinutes(s)), 0, slotTop(s), 1095, BoxHeight,
+                           "border: 1px solid black; font-weight: bold;" + shade);
+        auto* box = new CalendarBox(picControls);
+        box->slot = s;
+        box->setObjectName(QString("txtCalendar%1%2").arg(isShaded(s) ? "Shaded" : "White").arg(hourOf(s)));
+        if (!shade.isEmpty()) box->setStyleSheet("QPlainTextEdit {" + shade + "}");
+        txtCalendar[s] = box;
+        setBoxHeight(s, BoxHeight);
+        box->installEventFilter(this);
+        box->onMousePress = [this, s](QMouseEvent* e, int y) { stretchPress(s, e, y); };
+        box->onMouseMove = [this, s](QMouseEvent* e, int y) {
+            Q_UNUSED(e);
+            stretchMove(s, y);
+        };
+        box->onMouseRelease = [this, s](QMouseEvent*, int) { stretchRelease(s); };
+        connect(box, &QPlainTextEdit::textChanged, this, [this, box] {
+            if (!loading_ && !session_->edited()) claimForChange(box);
+        });
+        auto* routine = new CalendarBox(picControls);
+        routine->setReadOnly(true);
+        routine->setObjectName(QString("txt%1Routine%2").arg(isShaded(s) ? "Shaded" : "White").arg(hourOf(s)));
+        if (!shade.isEmpty()) routine->setStyleSheet("QPlainTextEdit {" + shade + "}");
+        ui::place(routine, 4170, slotTop(s), 3100, BoxHeight);
+        routine->installEventFilter(this);
+        txtRoutine[s] = routine;
+    }
+    // Every row lies in front of the rows after it, so a stretched box covers them.
+    for (int s = SlotCount - 1; s >= 0; --s) txtCalendar[s]->raise();
+}
+
+void frmCalendar::buildWeekTab(QWidget* page)
+{
+    for (int i = 0; i < 7; ++i) {
+        const QString shade = i % 2 == 1 ? "background: " + Grey + ";" : QString();
+        txtWeekNo[i] = new CalendarBox(page);
+        txtWeekNo[i]->setReadOnly(true);
+        txtWeekNo[i]->setStyleSheet("QPlainTextEdit { font-weight: bold;" + shade + "}");
+        ui::place(txtWeekNo[i], 120, WeekTops[i], 1380, 840);
+        txtWeek[i] = new CalendarBox(page);
+        txtWeek[i]->setReadOnly(true);
+        txtWeek[i]->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        if (!shade.isEmpty()) txtWeek[i]->setStyleSheet("QPlainTextEdit {" + shade + "}");
+        ui::place(txtWeek[i], 1485, WeekTops[i], 6120, 840);
+        txtWeek[i]->installEventFilter(this);
+    }
+    cmdPrevWeek = button(page, "<<< Previous Week", 120, 5880, 1815, 315);
+    cmdNextWeek = button(page, "Next Week >>>", 5760, 5880, 1815, 315);
+    connect(cmdPrevWeek, &QPushButton::clicked, this, [this] { stepDate(-7, 0); });
+    connect(cmdNextWeek, &QPushButton::clicked, this, [this] { stepDate(7, 0); });
+}
+
+void frmCalendar::buildMonthTab(QWidget* page)
+{
+    lblMonth = label(page, "Month", 3000, 120, 1695, 255, "font-weight: bold;");
+    lblMonth->setAlignment(Qt::AlignCenter);
+    for (int d = 1; d <= 31; ++d) {
+        auto* box = new CalendarBox(page);
+        box->setReadOnly(true);
+        if ((d - 1) / 2 % 2 == 1) box->setStyleSheet("QPlainTextEdit { background: " + Grey + "; }");
+        const BoxPlace p = monthBoxAtRest(d);
+        ui::place(box, p.left, p.top, p.width, p.height);
+        box->heightTwips = p.height;
+        box->installEventFilter(this);
+        txtMonth[d - 1] = box;
+        auto* b = button(page, QString::number(d), monthButtonLeft(d), p.top + 10, 380, 310);
+        QFont f = b->font();
+        f.setBold(true);
+        b->setFont(f);
+        connect(b, &QPushButton::clicked, this, [this, d] { dayButton_Click(d); });
+        cmdDay[d - 1] = b;
+    }
+    label(page, "Click Day Button to expand and contract the respective Day's box.", 470, 5560, 6800, 285);
+    cmdPrevMonth = button(page, "<<< Previous Month", 120, 5880, 1815, 315);
+    cmdNextMonth = button(page, "Next Month >>>", 5760, 5880, 1815, 315);
+    connect(cmdPrevMonth, &QPushButton::clicked, this, [this] { stepDate(0, -1); });
+    connect(cmdNextMonth, &QPushButton::clicked, this, [this] { stepDate(0, 1); });
+}
+
+// --- small helpers --------------------------------------------------------------------------
+
+QDate frmCalendar::pickedDate() const { return MonthView1->selectedDate(); }
+
+void frmCalendar::setBoxText(QPlainTextEdit* box, const QString& text)
+{
+    if (box->toPlainText() != text) box->setPlainText(text);
+}
+
+void frmCalendar::setNotes(const QString& text)
+{
+    if (rtbNotes->toPlainText() == text) return;
+    notesFilling_ = true;
+    rtbNotes->setPlainText(text);
+    notesFilling_ = false;
+}
+
+void frmCalendar::setRowsTop(int twips)
+{
+    rowsTop_ = twips;
+    picControls->move(0, ui::tw(twips));
+}
+
+void frmCalendar::setBoxHeight(int slot, int twips)
+{
+    txtCalendar[slot]->heightTwips = twips;
+    ui::place(txtCalendar[slot], 1080, slotTop(slot), 3100, twips);
+}
+
+DayContent frmCalendar::shownContent() const
+{
+    DayContent c;
+    for (int s = 0; s < SlotCount; ++s) c.boxes[s] = {txtCalendar[s]->toPlainText(), txtCalendar[s]->heightTwips};
+    c.notes = dayNotes_;
+    return c;
+}
+
+// --- loading --------------------------------------------------------------------------------
+
+bool frmCalendar::keepsPendingEditOnLeaving()
+{
+    if (UpdateRecords()) return false;
+    const auto answer = state_.prompt->message(
+        {"The changes to " + shortDateText(session_->date()) + " could not be saved. Leave them unsaved?", Title,
+         ui::Buttons::YesNo, ui::Icon::Warning, ui::Answer::No});
+    return answer != ui::Answer::Yes;
+}
+
+void frmCalendar::stepDate(int days, int months)
+{
+    MonthView1->setSelectedDate(pickedDate().addDays(days).addMonths(months));
+}
+
+void frmCalendar::MonthView1_DateClick(const QDate& date)
+{
+    if (session_->edited() && date != session_->date() && keepsPendingEditOnLeaving()) {
+        // Stay on the day whose changes could not be saved.
+        MonthView1->blockSignals(true);
+        MonthView1->setSelectedDate(session_->date());
+        MonthView1->blockSignals(false);
+        return;
+    }
+    LoadItAll();
+}
+
+void frmCalendar::LoadItAll()
+{
+    UpdateRecords();
+    const QDate picked = pickedDate();
+    loading_ = true;
+    lblDateSelected->setText(shortDateText(picked));
+    session_->load(picked);
+    ClearTxtBoxes();
+    LoadRoutines();
+    if (session_->rowExists()) FillArray();
+    dayNotes_ = session_->stored().notes;
+    LoadMonthView();
+    LoadWeekView();
+    LoadNotesBox();
+    loading_ = false;
+}
+
+void frmCalendar::ClearTxtBoxes()
+{
+    const bool was = loading_;
+    loading_ = true;
+    for (int s = 0; s < SlotCount; ++s) {
+        txtCalendar[s]->clear();
+        setBoxHeight(s, BoxHeight);
+        txtRoutine[s]->clear();
+    }
+    setNotes({});
+    txtStatus->hide();
+    loading_ = was;
+}
+
+void frmCalendar::FillArray()
+{
+    const bool was = loading_;
+    loading_ = true;
+    const DaySlots& boxes = session_->stored().boxes;
+    for (int s = 0; s < SlotCount; ++s) {
+        setBoxText(txtCalendar[s], boxes[s].text);
+        setBoxHeight(s, boxes[s].height);
+    }
+    loading_ = was;
+    ShowBanner();
+}
+
+void frmCalendar::ShowBanner()
+{
+    if (session_->heldByAnother()) {
+        txtStatus->setText("Locked By:\n" + session_->holder());
+        txtStatus->show();
+        txtStatus->raise();
+    } else if (session_->holder().isEmpty()) {
+        txtStatus->hide();
+    }
+}
+
+void frmCalendar::LoadRoutines()
+{
+    try {
+        routines_ = readRoutines(*state_.gDatabase);
+    } catch (const data::DbError&) {
+        routines_.clear();
+    }
+    if (routines_.isEmpty() || pickedDate() < QDate::currentDate()) {
+        ClearRoutines();
+        return;
+    }
+    const auto boxes = dayRoutineBoxes(routines_, pickedDate(), QDate::currentDate());
+    for (int s = 0; s < SlotCount; ++s) setBoxText(txtRoutine[s], boxes[s]);
+}
+
+void frmCalendar::ClearRoutines()
+{
+    for (CalendarBox* b : txtRoutine) setBoxText(b, {});
+}
+
+void frmCalendar::LoadWeekView()
+{
+    const QDate picked = pickedDate();
+    StoredDays days;
+    try {
+        days = store_->between(picked, picked.addDays(6));
+    } catch (const data::DbError&) {
+    }
+    const WeekView w = buildWeekView(picked, days, routines_);
+    weekStart_ = w.first;
+    weekEnd_ = w.last;
+    for (int i = 0; i < 7; ++i) {
+        setBoxText(txtWeekNo[i], w.captions[i]);
+        setBoxText(txtWeek[i], w.boxes[i]);
+    }
+}
+
+void frmCalendar::LoadMonthView()
+{
+    const QDate picked = pickedDate();
+    const QDate first(picked.year(), picked.month(), 1);
+    StoredDays days;
+    try {
+        days = store_->between(first, first.addDays(first.daysInMonth() - 1));
+    } catch (const data::DbError&) {
+    }
+    const MonthView m = buildMonthView(picked, days, routines_);
+    lblMonth->setText(m.caption);
+    for (int d = 1; d <= 31; ++d) {
+        setBoxText(txtMonth[d - 1], m.boxes[d - 1]);
+        txtMonth[d - 1]->setVisible(d <= m.daysInMonth);
+        cmdDay[d - 1]->setVisible(d <= m.daysInMonth);
+    }
+}
+
+void frmCalendar::LoadNotesBox()
+{
+    switch (SSTab1->currentIndex()) {
+    case 0:
+        Frame1->setTitle("Special Notes for " + shortDateText(pickedDate()));
+        if (!session_->edited()) setNotes(session_->stored().notes);
+        break;
+    case 1:
+        Frame1->setTitle("Notes for " + shortDateText(weekStart_) + " to " + shortDateText(weekEnd_));
+        try {
+            setNotes(compiledNotes(store_->between(weekStart_, weekEnd_), weekStart_, weekEnd_));
+        } catch (const data::DbError&) {
+        }
+        break;
+    default: {
+        const QDate picked = pickedDate();
+        const QDate first(picked.year(), picked.month(), 1), last = first.addDays(first.daysInMonth() - 1);
+        Frame1->setTitle("Special Notes for " + monthCaption(picked));
+        try {
+            setNotes(compiledNotes(store_->between(first, last), first, last));
+        } catch (const data::DbError&) {
+        }
+    }
+    }
+}
+
+void frmCalendar::refreshViews()
+{
+    LoadMonthView();
+    LoadWeekView();
+    LoadNotesBox();
+}
+
+// --- saving and the timer -------------------------------------------------------------------
+
+bool frmCalendar::UpdateRecords()
+{
+    if (!session_->edited()) return true;
+    const bool retry = session_->savePending();
+    const auto saved = session_->save(shownContent());
+    if (saved.ok) {
+        FillArray();
+        return true;
+    }
+    // Told once; the edit stays on the screen and is tried again when the day is free.
+    if (!retry) state_.prompt->message({saved.message, saved.title, ui::Buttons::Ok, ui::Icon::None, {}});
+    ShowBanner();
+    return false;
+}
+
+void frmCalendar::Timer1_Timer()
+{
+    if (!state_.networkingEnabled() || closing_) return;
+    if (!viewBoxFocused_) LoadRoutines();
+    const auto tick = session_->tick();
+    ShowBanner();
+    if (tick.refill) FillArray();
+    if (!viewBoxFocused_ && !session_->edited()) refreshViews();
+    if (tick.save && !stretching_) UpdateRecords();
+}
+
+// --- typing, focus and stretching -----------------------------------------------------------
+
+bool frmCalendar::claimForChange(QPlainTextEdit* box)
+{
+    const auto r = session_->beginEdit();
+    if (r.ok) return true;
+    state_.prompt->message({r.message, r.title, ui::Buttons::Ok, ui::Icon::None, {}});
+    const bool was = loading_;
+    loading_ = true;
+    if (box == rtbNotes) setNotes(session_->stored().notes);
+    else setBoxText(box, boxText_);
+    loading_ = was;
+    ShowBanner();
+    return false;
+}
+
+bool frmCalendar::eventFilter(QObject* o, QEvent* e)
+{
+    auto* box = qobject_cast<CalendarBox*>(o);
+    const int slot = box ? box->slot : -1;
+    const bool appointment = slot >= 0 && box == txtCalendar[slot];
+    const bool routine = box && !appointment && std::find(txtRoutine.begin(), txtRoutine.end(), box) != txtRoutine.end();
+    switch (e->type()) {
+    case QEvent::KeyPress: {
+        auto* k = static_cast<QKeyEvent*>(e);
+        if (!producesCharacter(k) || (k->modifiers() & Qt::AltModifier)) break;
+        if (o == rtbNotes) {
+            if (SSTab1->currentIndex() != 0) {
+                state_.prompt->info("Select the Day (Entry) Tab to add or edit Notes.");
+                return true;
+            }
+            if (!claimForChange(rtbNotes)) return true;
+            session_->typed();
+            break;
+        }
+        if (routine) {
+            state_.prompt->info("Text cannot be added directly to this text box.  To add a Routine, click the "
+                                "Add/Edit Routines button.");
+            return true;
+        }
+        if (appointment) {
+            if (!claimForChange(box)) return true;
+            session_->typed();
+        }
+        break;
+    }
+    case QEvent::FocusIn:
+        if (appointment) appointmentFocusIn(slot);
+        else if (box && o != rtbNotes) viewBoxFocused_ = true;
+        break;
+    case QEvent::FocusOut:
+        if (appointment) appointmentFocusOut(slot);
+        else if (o == rtbNotes) UpdateRecords();
+        else if (box) viewBoxFocused_ = false;
+        break;
+    default: break;
+    }
+    return QWidget::eventFilter(o, e);
+}
+
+void frmCalendar::appointmentFocusIn(int slot)
+{
+    boxText_ = txtCalendar[slot]->toPlainText();
+    if (stretching_) return;
+    const int top = rowsTopToShow(rowsTop_, slot);
+    if (top != rowsTop_) vsbScrollBar->setValue(scrollValueOf(top));
+}
+
+void frmCalendar::appointmentFocusOut(int slot)
+{
+    if (session_->heldByAnother()) return;
+    CalendarBox* box = txtCalendar[slot];
+    QString text = box->toPlainText();
+    if (text.contains(QChar('\''))) {
+        text.replace(QChar('\''), QChar(0x00B4));
+        const bool was = loading_;
+        loading_ = true;
+        box->setPlainText(text);
+        loading_ = was;
+    }
+    if (text == boxText_) return;
+    if (!session_->edited() && !claimForChange(box)) return;
+    UpdateRecords();
+}
+
+void frmCalendar::stretchPress(int slot, QMouseEvent* e, int y)
+{
+    CalendarBox* box = txtCalendar[slot];
+    boxText_ = box->toPlainText();
+    if (e->button() != Qt::LeftButton || boxText_.isEmpty() || y <= box->heightTwips - GripTwips) return;
+    if (!claimForChange(box)) return;
+    stretching_ = true;
+    dragHeight_ = box->heightTwips;
+    std::array<bool, 48> occupied{};
+    for (int s = 0; s < SlotCount; ++s)
+        occupied[s] = !txtCalendar[s]->toPlainText().isEmpty() || txtCalendar[s]->heightTwips > BoxHeight;
+    dragLimit_ = growthLimit(slot, occupied);
+}
+
+void frmCalendar::stretchMove(int slot, int y)
+{
+    CalendarBox* box = txtCalendar[slot];
+    const bool grip = !box->toPlainText().isEmpty() && y > box->heightTwips - GripTwips;
+    box->viewport()->setCursor(stretching_ || grip ? Qt::SizeVerCursor : Qt::IBeamCursor);
+    if (!stretching_) return;
+    dragHeight_ = y;
+    setBoxHeight(slot, followHeight(box->heightTwips, y, dragLimit_));
+}
+
+void frmCalendar::stretchRelease(int slot)
+{
+    if (!stretching_) return;
+    stretching_ = false;
+    setBoxHeight(slot, releasedHeight(slot, dragHeight_, dragLimit_));
+    UpdateRecords();
+}
+
+// --- tabs, month buttons, print, help, routines ---------------------------------------------
+
+void frmCalendar::SSTab1_Click(int tab)
+{
+    UpdateRecords();
+    rtbNotes->setReadOnly(tab != 0);
+    if (tab == 1) LoadWeekView();
+    if (tab == 2) LoadMonthView();
+    LoadNotesBox();
+}
+
+void frmCalendar::dayButton_Click(int day)
+{
+    const bool atRest = txtMonth[day - 1]->heightTwips == monthBoxAtRest(day).height;
+    for (int d = 1; d <= 31; ++d) {
+        const BoxPlace p = monthBoxAtRest(d);
+        ui::place(txtMonth[d - 1], p.left, p.top, p.width, p.height);
+        txtMonth[d - 1]->heightTwips = p.height;
+        txtMonth[d - 1]->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        QFont f = cmdDay[d - 1]->font();
+        f.setBold(true);
+        cmdDay[d - 1]->setFont(f);
+    }
+    if (!atRest) return;
+    const BoxPlace p = monthBoxExpanded(day);
+    ui::place(txtMonth[day - 1], p.left, p.top, p.width, p.height);
+    txtMonth[day - 1]->heightTwips = p.height;
+    txtMonth[day - 1]->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    txtMonth[day - 1]->raise();
+    QFont f = cmdDay[day - 1]->font();
+    f.setBold(false);
+    cmdDay[day - 1]->setFont(f);
+}
+
+void frmCalendar::cmdPrint_Click()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const PrintChoice choice = optDay->isChecked() ? PrintChoice::Day
+                               : optWeek->isChecked() ? PrintChoice::Week : PrintChoice::Month;
+    if (choice == PrintChoice::Day) LoadWeekView();
+    WeekView week;
+    for (int i = 0; i < 7; ++i) {
+        week.captions[i] = txtWeekNo[i]->toPlainText();
+        week.boxes[i] = txtWeek[i]->toPlainText();
+    }
+    MonthView month;
+    month.caption = lblMonth->text();
+    month.daysInMonth = pickedDate().daysInMonth();
+    for (int d = 0; d < 31; ++d) month.boxes[d] = txtMonth[d]->toPlainText();
+    const QString text = printoutText(choice, week, month, rtbNotes->toPlainText());
+    QApplication::restoreOverrideCursor();
+
+    output::frmPrintPopup dialog(state_, this);
+    dialog.RichTextBox1->setPlainText(text);
+    if (printerFactory) dialog.printerFactory = printerFactory;
+    if (printDialogRunner) printDialogRunner(dialog);
+    else dialog.exec();
+    if (dialog.printerMissing())
+        state_.prompt->error("A system printer was not located. You will not be able to print the Calendar");
+}
+
+void frmCalendar::cmdHelp_Click() { platform::help::ShowHelp(state_.programFolder, state_.prompt, platform::help::kCalendar); }
+
+void frmCalendar::cmdRoutines_Click()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    if (state_.mainWindow) state_.mainWindow->openScreen(app::screens::frmRoutines);
+    QApplication::restoreOverrideCursor();
+}
+
+void frmCalendar::Form_Activate()
+{
+    if (state_.mainWindow && state_.mainWindow->screens().isOpen(app::screens::frmRoutines))
+        state_.mainWindow->screens().close(app::screens::frmRoutines);
+    LoadRoutines();
+}
+
+void frmCalendar::showEvent(QShowEvent* e)
+{
+    QWidget::showEvent(e);
+    if (activationHooked_) return;
+    activationHooked_ = true;
+    auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
+    if (sub && sub->mdiArea())
+        connect(sub->mdiArea(), &QMdiArea::subWindowActivated, this, [this, sub](QMdiSubWindow* w) {
+            if (w == sub) Form_Activate();
+        });
+}
+
+void frmCalendar::closeEvent(QCloseEvent* e)
+{
+    if (session_->edited() && keepsPendingEditOnLeaving()) {
+        e->ignore();
+        return;
+    }
+    closing_ = true;
+    Timer1->stop();
+    QWidget::closeEvent(e);
+}
+
+} // namespace calendar

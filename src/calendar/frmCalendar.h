@@ -1,0 +1,153 @@
+#pragma once
+// "Calendar": the day's 48 half-hour appointment boxes with the routines
+// beside them, the week and month views, the day's notes, the printout and
+// the 3000 ms refresh. The data side (the day's text, the lock, the save, the
+// routine placement) lives in DaySession, DayStore and the view builders;
+// this screen shows what they say and passes the user's keys and mouse on.
+#include "app/AppState.h"
+#include "calendar/DaySession.h"
+#include "calendar/Routines.h"
+
+#include <QPlainTextEdit>
+#include <QWidget>
+#include <array>
+#include <functional>
+#include <memory>
+
+class QCalendarWidget;
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class QRadioButton;
+class QScrollBar;
+class QTabWidget;
+class QTimer;
+class QPrinter;
+
+namespace output { class frmPrintPopup; }
+
+namespace calendar {
+
+// A multi-line box of the calendar. The appointment boxes report the
+// mouse (for stretching) in twips from their own top.
+class CalendarBox : public QPlainTextEdit {
+    Q_OBJECT
+public:
+    explicit CalendarBox(QWidget* parent);
+    int slot = -1;                      // appointment boxes: their slot
+    int heightTwips = BoxHeight;
+    std::function<void(QMouseEvent*, int y)> onMousePress, onMouseMove, onMouseRelease;
+
+protected:
+    bool viewportEvent(QEvent* e) override;
+};
+
+class frmCalendar : public QWidget {
+    Q_OBJECT
+public:
+    explicit frmCalendar(app::AppState& state, QWidget* parent = nullptr);
+    ~frmCalendar() override;
+
+    // The controls, by the names the calendar has always used.
+    QTabWidget* SSTab1;
+    QCalendarWidget* MonthView1;
+    QGroupBox* Frame1;
+    QPlainTextEdit* rtbNotes;
+    QPushButton *cmdPrint, *cmdRoutines, *cmdHelp, *cmdClose;
+    QRadioButton *optDay, *optWeek, *optMonth;
+    QLabel* txtStatus;
+    QTimer* Timer1;
+    // Day tab
+    QLabel *lblDateSelected, *Label1;
+    QWidget *picScreen, *picControls;
+    QScrollBar* vsbScrollBar;
+    QPushButton *cmdPrevDay, *cmdNextDay;
+    std::array<QLabel*, 48> txtTime{};              // time labels in slot order
+    std::array<CalendarBox*, 48> txtCalendar{};     // appointment boxes in slot order
+    std::array<CalendarBox*, 48> txtRoutine{};      // routine boxes in slot order
+    // Week tab
+    std::array<CalendarBox*, 7> txtWeekNo{}, txtWeek{};
+    QPushButton *cmdPrevWeek, *cmdNextWeek;
+    // Month tab
+    QLabel* lblMonth;
+    std::array<CalendarBox*, 31> txtMonth{};
+    std::array<QPushButton*, 31> cmdDay{};          // cmd1 ... cmd31
+    QPushButton *cmdPrevMonth, *cmdNextMonth;
+
+    // Operations the routine screen calls.
+    void LoadRoutines();
+    void ClearRoutines();
+
+    // Handlers, public so that tests drive them as the user does.
+    void Timer1_Timer();
+    void cmdPrint_Click();
+    void cmdRoutines_Click();
+    void cmdHelp_Click();
+    void SSTab1_Click(int tab);
+    void MonthView1_DateClick(const QDate& date);
+    void Form_Activate();
+    void dayButton_Click(int day);
+    void stepDate(int days, int months);
+
+    // Saves a pending edit of the shown day; false when it could not be saved.
+    bool UpdateRecords();
+
+    const DaySession& session() const { return *session_; }
+    QDate pickedDate() const;
+    // The printer the printout goes to (the system's by default).
+    std::function<std::unique_ptr<QPrinter>()> printerFactory;
+    // Runs the print options dialog (modal by default); tests press its buttons.
+    std::function<void(output::frmPrintPopup&)> printDialogRunner;
+    // The clock of the auto-save (milliseconds); tests give their own.
+    static std::function<qint64()> clockForNewScreens;
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+
+private:
+    void buildDayTab(QWidget* page);
+    void buildWeekTab(QWidget* page);
+    void buildMonthTab(QWidget* page);
+    void LoadItAll();
+    void FillArray();
+    void ShowBanner();
+    void ClearTxtBoxes();
+    void LoadWeekView();
+    void LoadMonthView();
+    void LoadNotesBox();
+    void refreshViews();
+    void setBoxText(QPlainTextEdit* box, const QString& text);
+    void setNotes(const QString& text);
+    void setRowsTop(int twips);
+    void setBoxHeight(int slot, int twips);
+    DayContent shownContent() const;
+    // The lock test and claim before a key or change in a box of the day;
+    // false (the user told why) when the change is refused.
+    bool claimForChange(QPlainTextEdit* box);
+    void appointmentFocusIn(int slot);
+    void appointmentFocusOut(int slot);
+    void stretchPress(int slot, QMouseEvent* e, int y);
+    void stretchMove(int slot, int y);
+    void stretchRelease(int slot);
+    bool keepsPendingEditOnLeaving();
+
+    app::AppState& state_;
+    std::unique_ptr<DayStore> store_;
+    std::unique_ptr<DaySession> session_;
+    QList<Routine> routines_;
+    QDate weekStart_, weekEnd_;
+    bool loading_ = false;          // myMode "Loading"
+    bool notesFilling_ = false;
+    bool viewBoxFocused_ = false;
+    bool stretching_ = false;
+    int dragHeight_ = 0, dragLimit_ = 0;
+    QString boxText_;               // myBoxText
+    QString dayNotes_;              // the day's notes while another tab shows the compiled list
+    int rowsTop_ = 0;
+    bool activationHooked_ = false;
+    bool closing_ = false;
+};
+
+} // namespace calendar

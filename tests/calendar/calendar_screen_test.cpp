@@ -1,0 +1,283 @@
+// The calendar screen driven like a user through the real main window:
+// typing under the day's lock, two workstations, stretching a box, the
+// views with routines, the timed save, printing and closing.
+#include "app/MainMDI.h"
+#include "program/ScreenCatalogue.h"
+#include "app/ScreenNames.h"
+#include "calendar/frmCalendar.h"
+#include "output/frmPrintPopup.h"
+#include "support/TestEnv.h"
+
+#include <QAction>
+#include <QCalendarWidget>
+#include <QDir>
+#include <QFocusEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPrinter>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QTabWidget>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace calendar;
+using testing_support::TestEnv;
+
+namespace {
+
+qint64 fakeNow = 0;
+
+// One workstation's main window with the calendar open from its menu.
+struct Desk {
+    std::unique_ptr<TestEnv::Workstation> ws;
+    std::unique_ptr<app::MainMDI> mdi;
+    frmCalendar* cal = nullptr;
+
+    Desk(TestEnv& env, const QString& name, const QString& id) : ws(env.workstation(name, id))
+    {
+        mdi = std::make_unique<app::MainMDI>(ws->state);
+        ws->state.mainWindow = mdi.get();
+        app::registerProgramScreens(*mdi);
+        mdi->resize(1100, 800);
+        mdi->show();
+        auto* menu = mdi->findChild<QAction*>("mnuCalendar");
+        EXPECT_TRUE(menu && menu->isEnabled());
+        menu->trigger();
+        cal = qobject_cast<frmCalendar*>(mdi->screen(app::screens::frmCalendar));
+        EXPECT_TRUE(cal);
+        QCoreApplication::processEvents();
+    }
+    ~Desk()
+    {
+        mdi->screens().closeAll();
+        ws->state.mainWindow = nullptr;
+    }
+    data::Database& db() { return *ws->state.gDatabase; }
+    ui::ScriptedPrompt& prompt() { return *ws->prompt; }
+    void pick(const QDate& d) { cal->MonthView1->setSelectedDate(d); }
+    void type(int slot, const QString& text)
+    {
+        QFocusEvent in(QEvent::FocusIn);
+        QCoreApplication::sendEvent(cal->txtCalendar[slot], &in);
+        QTest::keyClicks(cal->txtCalendar[slot], text);
+    }
+    void leave(int slot)
+    {
+        QFocusEvent out(QEvent::FocusOut);
+        QCoreApplication::sendEvent(cal->txtCalendar[slot], &out);
+    }
+    QVariant column(const QDate& d, const QString& col)
+    {
+        return db().scalar("SELECT [" + col + "] FROM Calendar WHERE [Date] = ?", {d.toString(Qt::ISODate)});
+    }
+    void tick(int times = 1)
+    {
+        for (int i = 0; i < times; ++i) {
+            fakeNow += AutoSave::TickMs;
+            cal->Timer1_Timer();
+        }
+    }
+};
+
+struct CalendarScreen : ::testing::Test {
+    void SetUp() override
+    {
+        frmCalendar::clockForNewScreens = [] { return fakeNow; };
+    }
+    TestEnv env;
+    const QDate day = QDate::currentDate().addDays(7);   // a future day: routines show on it
+
+    void addRoutine(data::Database& db, const QString& event, const QString& time, const QString& duration,
+                    const QString& days, const QVariant& exclusions = {})
+    {
+        db.execute("INSERT INTO Routines (Event, Time, Duration, Days, Exclusions) VALUES (?, ?, ?, ?, ?)",
+                   {event, time, duration, days, exclusions});
+    }
+    static void shot(QWidget* w, const QString& name)
+    {
+        const QString dir = QDir::tempPath() + "/dictalyne-shots";
+        QDir().mkpath(dir);
+        w->grab().save(dir + "/" + name + ".png");
+    }
+};
+
+} // namespace
+
+TEST_F(CalendarScreen, TypingTakesTheDayAndLeavingTheBoxSavesIt)
+{
+    Desk a(env, "ALPHA", "1");
+    a.pick(day);
+    EXPECT_EQ(a.cal->lblDateSelected->text(), shortDateText(day));
+    a.type(18, "Dentist");
+    EXPECT_EQ(a.column(day, "Select").toString(), "ALPHA");
+    EXPECT_TRUE(a.column(day, "Schedule Item").isNull());
+    a.leave(18);
+    EXPECT_TRUE(a.column(day, "Select").isNull());
+    EXPECT_EQ(a.column(day, "Schedule Item").toString(), "09:00 AM White Box - 09:30 AM  Dentist00540{%*%}\r\n");
+    EXPECT_EQ(a.db().scalar("SELECT [Date] FROM Calendar").toString(), day.toString(Qt::ISODate));
+
+    // The notes of the day, and an apostrophe turned into an acute accent on leaving.
+    a.type(20, "Bob's file");
+    a.leave(20);
+    EXPECT_TRUE(a.column(day, "Schedule Item").toString().contains("Bob´s file"));
+    EXPECT_EQ(a.db().scalar("SELECT count(*) FROM Calendar").toInt(), 1);
+}
+
+TEST_F(CalendarScreen, TwoWorkstationsOnOneDay)
+{
+    Desk a(env, "ALPHA", "1"), b(env, "BETA", "2");
+    a.pick(day);
+    b.pick(day);
+    a.type(18, "Dentist");
+
+    // BETA sees the banner within one tick and cannot type.
+    b.tick();
+    EXPECT_TRUE(b.cal->txtStatus->isVisible());
+    EXPECT_EQ(b.cal->txtStatus->text(), "Locked By:\nALPHA");
+    b.type(30, "x");
+    ASSERT_FALSE(b.prompt().shown.empty());
+    EXPECT_EQ(b.prompt().shown.back().text, "Record is currently locked by Computer: ALPHA.");
+    EXPECT_EQ(b.cal->txtCalendar[30]->toPlainText(), "");
+
+    // ALPHA's twelve quiet ticks save; BETA's next tick shows the appointment.
+    a.tick(11);
+    EXPECT_EQ(a.column(day, "Select").toString(), "ALPHA");
+    a.tick();
+    EXPECT_TRUE(a.column(day, "Select").isNull());
+    b.tick();
+    EXPECT_FALSE(b.cal->txtStatus->isVisible());
+    EXPECT_EQ(b.cal->txtCalendar[18]->toPlainText(), "Dentist");
+}
+
+TEST_F(CalendarScreen, TheAutoSaveWaitsWhileTheUserTypes)
+{
+    Desk a(env, "ALPHA", "1");
+    a.pick(day);
+    a.type(18, "D");
+    for (int i = 0; i < 30; ++i) {
+        fakeNow += 1000;
+        QTest::keyClicks(a.cal->txtCalendar[18], "x");
+        if (i % 3 == 2) a.cal->Timer1_Timer();
+    }
+    EXPECT_EQ(a.column(day, "Select").toString(), "ALPHA");
+    a.tick(12);
+    EXPECT_TRUE(a.column(day, "Select").isNull());
+    EXPECT_TRUE(a.column(day, "Schedule Item").toString().contains(QString("D") + QString(30, 'x')));
+}
+
+TEST_F(CalendarScreen, StretchingABoxWithTheMouse)
+{
+    Desk a(env, "ALPHA", "1");
+    a.pick(day);
+    a.type(19, "Meeting");
+    a.leave(19);
+    a.type(22, "Lunch");
+    a.leave(22);
+    CalendarBox* box = a.cal->txtCalendar[19];
+    QWidget* vp = box->viewport();
+    const int bottom = vp->height() - 2;
+    QTest::mousePress(vp, Qt::LeftButton, {}, QPoint(10, bottom));
+    QMouseEvent move(QEvent::MouseMove, QPointF(10, 2000 / 15.0), QPointF(), Qt::NoButton, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(vp, &move);
+    QTest::mouseRelease(vp, Qt::LeftButton, {}, QPoint(10, 2000 / 15));
+    // 9:30 AM up to the 11:00 AM box: three slots, stored with its end time.
+    EXPECT_EQ(box->heightTwips, 1590);
+    EXPECT_TRUE(a.column(day, "Schedule Item").toString().contains("09:30 AM Shaded Box - 11:00 AM  Meeting01590{%*%}"));
+    EXPECT_TRUE(a.column(day, "Select").isNull());
+}
+
+TEST_F(CalendarScreen, ViewsWithRoutinesAndPrinting)
+{
+    Desk a(env, "ALPHA", "1");
+    addRoutine(a.db(), "Staff meeting", "09:00 AM", "1.5 Hours", "Su, M, Tu, W, Th, F, Sa");
+    addRoutine(a.db(), "Late call", "11:30 PM", "1.0 Hours", "Su, M, Tu, W, Th, F, Sa",
+               day.addDays(1).toString(Qt::ISODate) + ";");
+    a.pick(day);
+    a.type(16, "Dentist");
+    a.type(21, "Call the office");
+    QTest::keyClick(a.cal->txtCalendar[21], Qt::Key_Return);
+    QTest::keyClicks(a.cal->txtCalendar[21], "about the invoice");
+    a.leave(21);
+    QPlainTextEdit* notes = a.cal->rtbNotes;
+    QFocusEvent in(QEvent::FocusIn);
+    QCoreApplication::sendEvent(notes, &in);
+    QTest::keyClicks(notes, "Bring the forms");
+    QFocusEvent out(QEvent::FocusOut);
+    QCoreApplication::sendEvent(notes, &out);
+    EXPECT_EQ(a.column(day, "Notes").toString(), "Bring the forms");
+
+    EXPECT_EQ(a.cal->txtRoutine[18]->toPlainText(), "09:00 AM - 10:30 AM  Staff meeting");
+    EXPECT_EQ(a.cal->txtRoutine[47]->toPlainText(), "11:30 PM - 12:30 AM  Late call");
+    a.cal->vsbScrollBar->setValue(int(32767 * 0.37));
+    shot(a.mdi.get(), "calendar-day");
+
+    a.cal->SSTab1->setCurrentIndex(1);
+    EXPECT_EQ(a.cal->txtWeek[0]->toPlainText(),
+              "08:00 AM - 08:30 AM  Dentist\n09:00 AM - 10:30 AM  Staff meeting\n"
+              "10:30 AM - 11:00 AM  Call the office\nabout the invoice\n11:30 PM - 12:30 AM  Late call");
+    EXPECT_FALSE(a.cal->txtWeek[1]->toPlainText().contains("Late call"));   // excluded there
+    EXPECT_TRUE(a.cal->Frame1->title().startsWith("Notes for " + shortDateText(day)));
+    EXPECT_EQ(notes->toPlainText(), shortDateText(day) + ": Bring the forms");
+    shot(a.mdi.get(), "calendar-week");
+
+    a.cal->SSTab1->setCurrentIndex(2);
+    EXPECT_EQ(a.cal->lblMonth->text(), monthCaption(day));
+    EXPECT_EQ(a.cal->txtMonth[day.day() - 1]->toPlainText(), a.cal->txtWeek[0]->toPlainText());
+    EXPECT_EQ(a.cal->txtMonth[30]->isVisible(), day.daysInMonth() == 31);
+    a.cal->dayButton_Click(day.day());
+    EXPECT_EQ(a.cal->txtMonth[day.day() - 1]->heightTwips, 2850);
+    shot(a.mdi.get(), "calendar-month");
+    a.cal->dayButton_Click(day.day());
+    EXPECT_EQ(a.cal->txtMonth[day.day() - 1]->heightTwips, 335);
+
+    // The Day printout: heading, the day's lines, the notes the box shows.
+    const QString pdf = env.folder() + "/calendar.pdf";
+    QString printed;
+    a.cal->printerFactory = [pdf] {
+        auto p = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        p->setOutputFormat(QPrinter::PdfFormat);
+        p->setOutputFileName(pdf);
+        return p;
+    };
+    a.cal->printDialogRunner = [&](output::frmPrintPopup& d) {
+        printed = d.RichTextBox1->toPlainText();
+        d.cmdOK_Click();
+    };
+    a.cal->optDay->setChecked(true);
+    a.cal->cmdPrint_Click();
+    EXPECT_TRUE(printed.startsWith(QLocale::c().toString(day, "dddd") + " " + shortDateText(day) +
+                                   "\n\n08:00 AM - 08:30 AM  Dentist\n"));
+    EXPECT_TRUE(printed.endsWith("\n\n\nNotes: " + shortDateText(day) + ": Bring the forms"));
+    EXPECT_TRUE(QFileInfo::exists(pdf));
+    QProcess::execute("pdftoppm", {"-png", "-r", "50", "-singlefile", pdf,
+                                   QDir::tempPath() + "/dictalyne-shots/calendar-printout"});
+}
+
+TEST_F(CalendarScreen, ARefusedSaveKeepsTheTextAndClosingAsksFirst)
+{
+    Desk a(env, "ALPHA", "1");
+    a.pick(day);
+    a.type(18, "Dentist");
+    // The lock is cleared elsewhere and another computer takes the day.
+    a.db().execute("UPDATE Calendar SET [Select] = 'GAMMA'");
+    a.leave(18);
+    EXPECT_TRUE(a.prompt().shown.back().text.startsWith("Record is currently locked by Computer: GAMMA."));
+    EXPECT_EQ(a.cal->txtCalendar[18]->toPlainText(), "Dentist");
+    a.tick();
+    EXPECT_EQ(a.cal->txtCalendar[18]->toPlainText(), "Dentist");
+    EXPECT_TRUE(a.cal->txtStatus->isVisible());
+
+    // Closing asks; No keeps the screen and the text.
+    a.prompt().answers.push_back(ui::Answer::No);
+    EXPECT_FALSE(a.mdi->screens().close(app::screens::frmCalendar));
+    EXPECT_TRUE(a.prompt().shown.back().text.contains("could not be saved"));
+
+    // Once the day is free, the kept text is saved by the next tick.
+    a.db().execute("UPDATE Calendar SET [Select] = NULL");
+    a.tick();
+    EXPECT_TRUE(a.column(day, "Schedule Item").toString().contains("Dentist"));
+    EXPECT_TRUE(a.mdi->screens().close(app::screens::frmCalendar));
+}
