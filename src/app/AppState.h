@@ -50,6 +50,7 @@ struct AppState {
     QString gInvoiceNumberPart1, gInvoiceNumberPart2, gInvoiceNumberFormat;   // DefInvField1..3 in force
     QString gAddBillingCaller;          // "Invoice" or "InvoiceArchive"
     std::optional<GoToInvoice> goToInvoice;   // for the invoice screen
+    std::optional<GoToRoutine> goToRoutine;   // for the routine screen
     QString gMailLabelSelection, gMailLabelSort;   // for the one-label form
 
     // The main window (status bar, screens); null while none is shown.

@@ -18,4 +18,9 @@ struct GoToInvoice {
     bool counted = false;
 };
 
+// The routine screen shows this routine.
+struct GoToRoutine {
+    qint64 routineIndex = 0;
+};
+
 } // namespace app

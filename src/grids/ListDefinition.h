@@ -46,6 +46,8 @@ struct ListDefinition {
     QStringList extraKeyColumns;
     QList<ColumnWidth> builtInLayout;   // shown columns and widths when nothing is stored
     QStringList dateColumns, moneyColumns, yesNoColumns, numberColumns;
+    // Times of day written "hh:mm AM": text columns that sort and compare by the time.
+    QStringList timeColumns;
     LayoutKeys layout;
     ReportList reports;
     WindowKeys window;

@@ -44,6 +44,31 @@ QString SortOrder::sql(const QString& table) const
     return " ORDER BY " + qualified(table, byNumber ? QString("ToNumber") : column) + (descending ? " DESC" : "");
 }
 
+namespace {
+// Minutes after midnight of a stored "hh:mm AM" text, in SQL.
+QString timeKey(const QString& col)
+{
+    return QString("((CAST(substr(%1, 1, 2) AS INTEGER) %% 12 + CASE upper(substr(%1, 7, 2)) WHEN 'PM' THEN 12 ELSE 0 END) "
+                   "* 60 + CAST(substr(%1, 4, 2) AS INTEGER))").arg(col).replace("%%", "%");
+}
+} // namespace
+
+QString orderText(const ListDefinition& def, const SortOrder& order)
+{
+    if (order.column.isEmpty() || order.byNumber || !def.timeColumns.contains(order.column)) return order.sql(def.table);
+    return " ORDER BY " + timeKey(qualified(def.table, order.column)) + (order.descending ? " DESC" : "");
+}
+
+std::optional<int> parseUserTime(const QString& text)
+{
+    const QString t = text.trimmed().toUpper();
+    for (const char* f : {"hh:mm AP", "h:mm AP", "h:mmAP", "h AP", "hAP", "H:mm"}) {
+        const QTime time = QLocale::c().toTime(t, QString::fromLatin1(f));
+        if (time.isValid()) return time.hour() * 60 + time.minute();
+    }
+    return std::nullopt;
+}
+
 QString listQueryText(const ListDefinition& def, const QStringList& shown, const SearchClause& where,
                       const SortOrder& order)
 {
@@ -51,14 +76,14 @@ QString listQueryText(const ListDefinition& def, const QStringList& shown, const
     for (const QString& c : def.leadingColumns()) cols << qualified(def.table, c);
     for (const QString& c : shown) cols << qualified(def.table, c);
     cols << qualified(def.table, "ToNumber");
-    return "SELECT " + cols.join(", ") + " FROM " + data::quoteName(def.table) + where.sql() + order.sql(def.table);
+    return "SELECT " + cols.join(", ") + " FROM " + data::quoteName(def.table) + where.sql() + orderText(def, order);
 }
 
 QString columnQueryText(const ListDefinition& def, const QString& column, const SearchClause& where,
                         const SortOrder& order)
 {
     return "SELECT " + qualified(def.table, "Index") + ", " + qualified(def.table, column) + " FROM "
-           + data::quoteName(def.table) + where.sql() + order.sql(def.table);
+           + data::quoteName(def.table) + where.sql() + orderText(def, order);
 }
 
 const QStringList& operatorEntries()
@@ -154,6 +179,16 @@ SearchTerm buildSearchTerm(const ListDefinition& def, const QString& column, con
     }
     const QString col = qualified(def.table, column);
     Condition c;
+    if (def.timeColumns.contains(column) && *op != SearchOp::Like) {
+        const auto minutes = parseUserTime(value);
+        if (!minutes) {
+            t.message = "A valid time (such as 09:30 AM) must be entered to search this column.";
+            t.refused = true;
+            return t;
+        }
+        t.condition = Condition{timeKey(col) + " " + opText(*op) + " ?", {*minutes}};
+        return t;
+    }
     switch (kind) {
     case ColumnKind::Text:
         if (*op == SearchOp::Like) c = {col + " LIKE ? ESCAPE '\\'", {likePattern(value)}};

@@ -37,6 +37,10 @@ struct SortOrder {
 };
 
 QString qualified(const QString& table, const QString& column);   // [Clients].[Client Name]
+// The ORDER BY of a list: a time-of-day column goes by the time, not its text.
+QString orderText(const ListDefinition& def, const SortOrder& order);
+// The minutes after midnight of a time as users type them ("9:00 AM", "09:00 PM", "21:00").
+std::optional<int> parseUserTime(const QString& text);
 
 // SELECT Select, Index, extra keys, the shown columns, ToNumber FROM table ...
 QString listQueryText(const ListDefinition& def, const QStringList& shown, const SearchClause& where,

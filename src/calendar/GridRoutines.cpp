@@ -1,0 +1,80 @@
+#include "calendar/GridRoutines.h"
+
+#include "app/MainMDI.h"
+#include "app/ScreenNames.h"
+#include "grids/ProgramListServices.h"
+#include "platform/help/Help.h"
+
+#include <QApplication>
+#include <QPushButton>
+
+namespace calendar {
+
+const grids::ListDefinition& routinesDefinition()
+{
+    static const grids::ListDefinition d = [] {
+        grids::ListDefinition r;
+        r.word = "Routines";
+        r.caption = "Routines";
+        r.table = "Routines";
+        r.builtInLayout = {{"Select", 600},  {"Index", 0},     {"Time", 1000},       {"Event", 4000},
+                           {"Duration", 1000}, {"Days", 2000}, {"Exclusions", 2000}, {"ToNumber", 0}};
+        r.timeColumns = {"Time"};
+        r.openingOrderColumn = "Time";
+        r.layout = {"Reports", "Routine Grid", "GridRoutines"};
+        r.window = {"GridRoutinesWindow", 7400, 11800, 0, 0};
+        r.helpContext = platform::help::kListScreens;
+        r.sheetName = "Routines";
+        r.firstExportColumn = 2;
+        return r;
+    }();
+    return d;
+}
+
+GridRoutines::GridRoutines(app::AppState& state, grids::ListServices* services, QWidget* parent)
+    : ListBrowser(routinesDefinition(), state, services, parent)
+{
+    setObjectName("GridRoutines");
+    // The list of routines prints only itself.
+    cmdPrint->hide();
+    cmdPrintPopup->hide();
+}
+
+void GridRoutines::cmdGoTo_Click()
+{
+    const int row = currentRow();
+    const QString index = row >= 1 && row < gridRows() ? gridText(row, 1).trimmed() : QString();
+    if (index.isEmpty() || index == "Index") {
+        state().prompt->info("You must highlight a record to view it on the Entry Screen");
+        return;
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    state().goToRoutine = app::GoToRoutine{index.toLongLong()};
+    if (state().mainWindow) state().mainWindow->openScreen(app::screens::frmRoutines);
+    QApplication::restoreOverrideCursor();
+}
+
+void GridRoutines::cmdEntryForm_Click()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    if (state().mainWindow) state().mainWindow->openScreen(app::screens::frmRoutines);
+    cmdClose_Click();
+    QApplication::restoreOverrideCursor();
+}
+
+bool GridRoutines::altKey(QChar letter)
+{
+    if (letter.toUpper() == QChar('I')) return false;   // no report to print
+    return ListBrowser::altKey(letter);
+}
+
+QString GridRoutines::altLetters() const { return ListBrowser::altLetters().remove(QChar('I')); }
+
+GridRoutines* createGridRoutines(app::AppState& state, reports::ReportRunner* runner, output::OutputServices* output)
+{
+    auto* g = new GridRoutines(state, nullptr);
+    g->adoptServices(std::make_unique<grids::ProgramListServices>(state, runner, output));
+    return g;
+}
+
+} // namespace calendar
