@@ -2,14 +2,37 @@
 
 #include "app/MainMDI.h"
 #include "app/ScreenNames.h"
+#include "calendar/GridRoutines.h"
 #include "calendar/frmCalendar.h"
+#include "calendar/frmRoutines.h"
+#include "output/OutputServices.h"
+#include "platform/reports/ReportRunner.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
 
 namespace calendar {
+
+void onActivation(QWidget* screen, std::function<void()> activated)
+{
+    auto* sub = qobject_cast<QMdiSubWindow*>(screen->parentWidget());
+    if (!sub || !sub->mdiArea()) return;
+    QObject::connect(sub->mdiArea(), &QMdiArea::subWindowActivated, screen,
+                     [sub, activated = std::move(activated)](QMdiSubWindow* w) {
+                         if (w == sub) activated();
+                     });
+}
 
 void registerCalendarScreens(app::MainMDI& mdi)
 {
     mdi.registerScreen(app::screens::frmCalendar, [](app::MainMDI& m) -> QWidget* { return new frmCalendar(m.state()); },
                        "CalendarWindow");
+    mdi.registerScreen(app::screens::frmRoutines, [](app::MainMDI& m) -> QWidget* { return new frmRoutines(m.state()); });
+    mdi.registerScreen(app::screens::GridRoutines, [](app::MainMDI& m) -> QWidget* {
+        output::OutputServices& output = output::servicesFor(m);
+        auto* runner = m.findChild<reports::ReportRunner*>(QString(), Qt::FindDirectChildrenOnly);
+        return createGridRoutines(m.state(), runner, &output);
+    }, "GridRoutinesWindow");
 }
 
 } // namespace calendar

@@ -1,10 +1,17 @@
 #pragma once
 
+#include <functional>
+
+class QWidget;
 namespace app { class MainMDI; }
 
 namespace calendar {
 
 // Registers the calendar and the routine screens with the main window.
 void registerCalendarScreens(app::MainMDI& mdi);
+
+// Runs `activated` each time the screen's window inside the main window
+// becomes the active one (call once, when the screen is first shown).
+void onActivation(QWidget* screen, std::function<void()> activated);
 
 } // namespace calendar

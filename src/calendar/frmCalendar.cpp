@@ -2,6 +2,7 @@
 
 #include "app/MainMDI.h"
 #include "app/ScreenNames.h"
+#include "calendar/CalendarScreens.h"
 #include "calendar/DayGeometry.h"
 #include "output/frmPrintPopup.h"
 #include "platform/help/Help.h"
@@ -725,11 +726,7 @@ void frmCalendar::showEvent(QShowEvent* e)
     QWidget::showEvent(e);
     if (activationHooked_) return;
     activationHooked_ = true;
-    auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
-    if (sub && sub->mdiArea())
-        connect(sub->mdiArea(), &QMdiArea::subWindowActivated, this, [this, sub](QMdiSubWindow* w) {
-            if (w == sub) Form_Activate();
-        });
+    onActivation(this, [this] { Form_Activate(); });
 }
 
 void frmCalendar::closeEvent(QCloseEvent* e)

@@ -1,0 +1,240 @@
+// The routine screen and the routines list through the real main window:
+// save and read back, unreadable exclusion dates, an open calendar kept in
+// step, two workstations on one routine, closing with a pending edit, and the
+// list's sort and search on Time and Days.
+#include "app/MainMDI.h"
+#include "program/ScreenCatalogue.h"
+#include "app/ScreenNames.h"
+#include "calendar/GridRoutines.h"
+#include "calendar/frmCalendar.h"
+#include "calendar/frmRoutines.h"
+#include "support/TestEnv.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QTimer>
+#include <QCalendarWidget>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <gtest/gtest.h>
+
+using namespace calendar;
+using testing_support::TestEnv;
+
+namespace {
+
+struct Desk {
+    std::unique_ptr<TestEnv::Workstation> ws;
+    std::unique_ptr<app::MainMDI> mdi;
+    explicit Desk(TestEnv& env, const QString& name = "ALPHA", const QString& id = "1")
+        : ws(env.workstation(name, id))
+    {
+        mdi = std::make_unique<app::MainMDI>(ws->state);
+        ws->state.mainWindow = mdi.get();
+        app::registerProgramScreens(*mdi);
+        mdi->resize(1100, 800);
+        mdi->show();
+    }
+    ~Desk()
+    {
+        mdi->screens().closeAll();
+        ws->state.mainWindow = nullptr;
+    }
+    frmRoutines* routines()
+    {
+        auto* r = qobject_cast<frmRoutines*>(mdi->openScreen(app::screens::frmRoutines));
+        QCoreApplication::processEvents();
+        return r;
+    }
+    data::Database& db() { return *ws->state.gDatabase; }
+    ui::ScriptedPrompt& prompt() { return *ws->prompt; }
+    QString lastMessage() { return prompt().shown.empty() ? QString() : prompt().shown.back().text; }
+};
+
+void enter(frmRoutines* r, const QString& event, const QString& time, const QString& duration,
+           std::initializer_list<int> days, const QString& exclusions)
+{
+    r->cboEvent->setEditText(event);
+    r->cboTime->setCurrentText(time);
+    r->cboDuration->setCurrentText(duration);
+    for (int d : days) r->chkDay[d]->click();
+    r->rtbExclusions->setPlainText(exclusions);
+}
+
+QDate nextWeekday(int weekday)   // 1 = Sunday
+{
+    QDate d = QDate::currentDate().addDays(1);
+    while (weekdayNumber(d) != weekday) d = d.addDays(1);
+    return d;
+}
+
+} // namespace
+
+TEST(RoutineScreen, SaveReadBackAndTheCalendarInStep)
+{
+    TestEnv env;
+    Desk a(env);
+    a.mdi->findChild<QAction*>("mnuCalendar")->trigger();
+    auto* cal = qobject_cast<frmCalendar*>(a.mdi->screen(app::screens::frmCalendar));
+    ASSERT_TRUE(cal);
+    cal->MonthView1->setSelectedDate(nextWeekday(2));
+    cal->cmdRoutines->click();
+    auto* r = qobject_cast<frmRoutines*>(a.mdi->screen(app::screens::frmRoutines));
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->windowTitle(), "Routine Event Scheduler");
+    EXPECT_EQ(r->cboTime->count(), 49);
+    EXPECT_FALSE(r->cmdDelete->isEnabled());
+
+    r->cmdAdd_Click();
+    enter(r, "Walk the dog", "07:00 AM", "1.0 Hours", {1, 3}, "4/5/03; 2003-04-12\n4/5/2003;");
+    r->cmdSave_Click();
+    const auto row = a.db().rows("SELECT Event, Time, Duration, Days, Exclusions, [Select] FROM Routines");
+    ASSERT_EQ(row.size(), 1u);
+    EXPECT_EQ(row[0][3].toString(), "M, W");
+    EXPECT_EQ(row[0][4].toString(), "2003-04-05; 2003-04-05; 2003-04-12;");
+    EXPECT_TRUE(row[0][5].isNull());
+    EXPECT_EQ(r->rtbExclusions->toPlainText(), "4/5/2003; 4/5/2003; 4/12/2003;");
+    EXPECT_EQ(r->mode, app::Mode::Browse);
+    // The open calendar shows it on its Monday.
+    EXPECT_EQ(cal->txtRoutine[14]->toPlainText(), "07:00 AM - 08:00 AM  Walk the dog");
+
+    // An unreadable date is refused by name and nothing is saved.
+    r->rtbExclusions->setPlainText("4/5/03; abc;");
+    EXPECT_EQ(r->mode, app::Mode::Edit);
+    r->cmdSave_Click();
+    EXPECT_TRUE(a.lastMessage().contains("\"abc\""));
+    EXPECT_EQ(r->mode, app::Mode::Edit);
+    EXPECT_EQ(a.db().scalar("SELECT Exclusions FROM Routines").toString(), "2003-04-05; 2003-04-05; 2003-04-12;");
+    EXPECT_EQ(a.db().scalar("SELECT [Select] FROM Routines").toString(), "ALPHA");
+
+    // No weekday ticked: the Part's message.
+    r->rtbExclusions->clear();
+    r->chkDay[1]->click();
+    r->chkDay[3]->click();
+    r->cmdSave_Click();
+    EXPECT_EQ(a.lastMessage(), "You must check one or more days of the week. Make a selection or press Cancel");
+    r->cmdCancel_Click();
+    EXPECT_TRUE(a.db().scalar("SELECT [Select] FROM Routines").isNull());
+
+    // Delete the only routine: the calendar's routine boxes empty.
+    a.prompt().answers.push_back(ui::Answer::Yes);
+    r->cmdDelete_Click();
+    EXPECT_EQ(a.db().scalar("SELECT count(*) FROM Routines").toInt(), 0);
+    EXPECT_EQ(cal->txtRoutine[14]->toPlainText(), "");
+    EXPECT_FALSE(r->cmdDelete->isEnabled());
+    QDir().mkpath(QDir::tempPath() + "/dictalyne-shots");
+    r->cmdAdd_Click();
+    enter(r, "Staff meeting", "09:00 AM", "1.5 Hours", {2, 4}, "12/24/2026;");
+    r->parentWidget()->grab().save(QDir::tempPath() + "/dictalyne-shots/routines-entry.png");
+}
+
+TEST(RoutineScreen, TwoWorkstationsAndClosingWithAPendingEdit)
+{
+    TestEnv env;
+    Desk a(env, "ALPHA", "1"), b(env, "BETA", "2");
+    a.db().execute("INSERT INTO Routines (Event, Time, Duration, Days) VALUES ('Walk', '07:00 AM', '1.0 Hours', 'M')");
+    auto* ra = a.routines();
+    auto* rb = b.routines();
+    ra->chkDay[3]->click();
+    EXPECT_EQ(ra->mode, app::Mode::Edit);
+    EXPECT_EQ(a.db().scalar("SELECT [Select] FROM Routines").toString(), "ALPHA");
+
+    rb->TimerTick();
+    EXPECT_TRUE(rb->lblStatus()->isVisible());
+    EXPECT_EQ(rb->lblStatus()->text(), "Locked By:\r\nALPHA");
+    rb->cboTime->setCurrentText("08:00 AM");
+    EXPECT_EQ(b.lastMessage(), "Record is currently locked by Computer: ALPHA.");
+    EXPECT_EQ(rb->cboTime->currentText(), "07:00 AM");
+    EXPECT_EQ(rb->mode, app::Mode::Browse);
+
+    // Typing a title on BETA looks up; its Save takes the lock first and is refused.
+    rb->cboEvent->setEditText("Walk the cat");
+    EXPECT_EQ(rb->mode, app::Mode::Lookup);
+    rb->cmdSave_Click();
+    EXPECT_EQ(a.db().scalar("SELECT Event FROM Routines").toString(), "Walk");
+
+    // ALPHA closes with its edit pending: Cancel keeps the screen, No drops the edit and the lock.
+    a.prompt().answers.push_back(ui::Answer::Cancel);
+    EXPECT_FALSE(a.mdi->screens().close(app::screens::frmRoutines));
+    EXPECT_EQ(a.lastMessage(), "Do you want to save the changes to this Routine?");
+    a.prompt().answers.push_back(ui::Answer::No);
+    EXPECT_TRUE(a.mdi->screens().close(app::screens::frmRoutines));
+    EXPECT_TRUE(a.db().scalar("SELECT [Select] FROM Routines").isNull());
+    EXPECT_EQ(a.db().scalar("SELECT Days FROM Routines").toString(), "M");
+
+    // Yes saves on closing.
+    ra = a.routines();
+    ra->chkDay[5]->click();
+    a.prompt().answers.push_back(ui::Answer::Yes);
+    EXPECT_TRUE(a.mdi->screens().close(app::screens::frmRoutines));
+    EXPECT_EQ(a.db().scalar("SELECT Days FROM Routines").toString(), "M, F");
+}
+
+TEST(RoutinesList, SortAndSearchOnTimeAndDays)
+{
+    TestEnv env;
+    Desk a(env);
+    const char* rows[][3] = {{"Lunch", "12:00 PM", "M, W, F"}, {"Evening", "01:00 PM", "Tu"},
+                             {"Early", "09:00 AM", "W"},      {"Night", "11:30 PM", "Su, Sa"},
+                             {"Midnight", "12:30 AM", "Th"}};
+    for (const auto& r : rows)
+        a.db().execute("INSERT INTO Routines (Event, Time, Duration, Days) VALUES (?, ?, '1.0 Hours', ?)",
+                       {r[0], r[1], r[2]});
+    auto* list = qobject_cast<GridRoutines*>(a.mdi->openScreen(app::screens::GridRoutines));
+    ASSERT_TRUE(list);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(list->windowTitle(), "Routines");
+    EXPECT_EQ(list->headerTexts(), QStringList({"Select", "Index", "Time", "Event", "Duration", "Days", "Exclusions",
+                                                "ToNumber"}));
+    const auto column = [&](int col) {
+        QStringList out;
+        for (int row = 1; row < list->gridRows(); ++row)
+            if (!list->gridText(row, col).isEmpty()) out << list->gridText(row, col);
+        return out;
+    };
+    // In time order from the start: by the time of day, not the text.
+    EXPECT_EQ(column(2), QStringList({"12:30 AM", "09:00 AM", "12:00 PM", "01:00 PM", "11:30 PM"}));
+    list->Combo1->setCurrentText("Time");
+    list->cmdSort2_Click();
+    EXPECT_EQ(column(2), QStringList({"11:30 PM", "01:00 PM", "12:00 PM", "09:00 AM", "12:30 AM"}));
+    list->Combo1->setCurrentText("Days");
+    list->cmdSort1_Click();
+    EXPECT_EQ(column(5).first(), "M, W, F");
+
+    list->cboField->setCurrentText("Time");
+    list->cboOperator->setCurrentIndex(4);   // [>] Greater than
+    list->txtValue->setText("9:00 am");
+    list->cmdSearch_Click();
+    EXPECT_EQ(column(3).size(), 3);
+    EXPECT_FALSE(column(3).contains("Early"));
+    list->cboField->setCurrentText("Days");
+    list->cboOperator->setCurrentIndex(6);   // [Like]
+    list->txtValue->setText("*W*");
+    list->cmdSearch_Click();
+    EXPECT_EQ(column(3), QStringList({"Lunch"}));
+    list->txtValue->setText("later");
+    list->cboField->setCurrentText("Time");
+    list->cboOperator->setCurrentIndex(0);
+    list->cmdSearch_Click();
+    EXPECT_TRUE(a.lastMessage().startsWith("A valid time"));
+    list->cmdRefGrid_Click();
+    EXPECT_EQ(column(3).size(), 5);
+    QDir().mkpath(QDir::tempPath() + "/dictalyne-shots");
+    a.mdi->grab().save(QDir::tempPath() + "/dictalyne-shots/routines-list.png");
+
+    // Go To shows the highlighted routine on the routine screen.
+    list->MSFlexGrid1_Click(1, 3);
+    const QString index = list->gridText(1, 1);
+    list->cmdGoTo_Click();
+    QCoreApplication::processEvents();
+    auto* r = qobject_cast<frmRoutines*>(a.mdi->screen(app::screens::frmRoutines));
+    ASSERT_TRUE(r);
+    EXPECT_EQ(QString::number(r->shownIndex()), index);
+    EXPECT_FALSE(a.ws->state.goToRoutine.has_value());
+}
