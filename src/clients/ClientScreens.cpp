@@ -6,8 +6,12 @@
 #include "counting/frmSettings.h"
 #include "output/OutputServices.h"
 #include "payments/GridPayment.h"
+#include "payments/frmPopupPayment.h"
 #include "platform/help/Help.h"
 #include "platform/reports/ReportRunner.h"
+
+#include <QLabel>
+#include <QLineEdit>
 
 namespace clients {
 
@@ -53,6 +57,22 @@ frmMainScreen* createMainScreen(app::MainMDI& mdi)
         return true;
     };
     links.showMailLabel = [&output] { output.showMailLblClient(); };
+    // The payment pop-up, modal over the main window, on the client the
+    // Main Screen hands over; its receipt goes through the same report runner.
+    links.addPayment = [&mdi, &state, &output, preview = links.previewReport](const PaymentRequest& r) {
+        payments::PopupPaymentLinks popup;
+        popup.previewInvoice = [&output](const QString& selection) {
+            output.showInvoicePreview(output::InvoiceTables::Current, selection);
+        };
+        popup.previewReport = preview;
+        popup.showHelp = [&state](int context) { platform::help::ShowHelp(state.programFolder, state.prompt, context); };
+        payments::frmPopupPayment dlg(state, std::move(popup), &mdi);
+        dlg.GoToRecord();
+        dlg.txtDate->setText(r.date);
+        dlg.lblClient->setText(r.clientName);
+        dlg.lblBalance->setText(r.balanceText);
+        dlg.exec();
+    };
     links.showCountSettings = [&state, screen] {
         counting::frmSettings dlg(state, screen);
         dlg.exec();

@@ -2,6 +2,7 @@
 
 #include "ui/Hourglass.h"
 #include "grids/ColumnLayout.h"
+#include "grids/MarkColumn.h"
 #include "ui/Twips.h"
 
 #include <QApplication>
@@ -21,35 +22,6 @@ constexpr int kBarTwips = 255;
 constexpr int kHeaderHeight = 18;
 
 using ui::Hourglass;
-
-// The mark column: an empty box, or a grey one for a row held elsewhere, with
-// the mark letter drawn bold over it.
-class MarkDelegate : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    void paint(QPainter* p, const QStyleOptionViewItem& opt, const QModelIndex& idx) const override
-    {
-        QStyleOptionViewItem o = opt;
-        initStyleOption(&o, idx);
-        const QString text = idx.data().toString();
-        o.text.clear();
-        QStyledItemDelegate::paint(p, o, idx);
-        if (text.trimmed().isEmpty() && text.isEmpty()) return;   // a spacer row
-        const int side = std::min(o.rect.height(), 17) - 2;
-        const QRect box(o.rect.center().x() - side / 2, o.rect.center().y() - side / 2, side, side);
-        p->save();
-        p->setPen(Qt::darkGray);
-        p->setBrush(text == "!" ? QColor(200, 200, 200) : QColor(Qt::white));
-        p->drawRect(box);
-        QFont f = o.font;
-        f.setBold(true);
-        f.setPointSize(12);
-        p->setFont(f);
-        p->setPen(Qt::black);
-        p->drawText(box.adjusted(0, 0, 0, 2), Qt::AlignHCenter | Qt::AlignBottom, text.trimmed());
-        p->restore();
-    }
-};
 
 } // namespace
 
@@ -84,7 +56,7 @@ void ListView::buildControls()
     MSFlexGrid1->horizontalHeader()->setMinimumSectionSize(0);
     MSFlexGrid1->horizontalHeader()->setSectionsMovable(true);
     MSFlexGrid1->horizontalHeader()->setHighlightSections(false);
-    MSFlexGrid1->setItemDelegateForColumn(0, new MarkDelegate(MSFlexGrid1));
+    useMarkColumn(MSFlexGrid1);
     MSFlexGrid1->installEventFilter(this);
     MSFlexGrid1->viewport()->installEventFilter(this);
     connect(MSFlexGrid1, &QTableWidget::cellClicked, this, [this](int r, int c) { MSFlexGrid1_Click(r + 1, c); });

@@ -1,0 +1,499 @@
+#include "payments/frmPopupPayment.h"
+
+#include "data/DbError.h"
+#include "data/Settings.h"
+#include "grids/MarkColumn.h"
+#include "invoices/InvoiceMath.h"
+#include "platform/help/Help.h"
+#include "ui/Controls.h"
+#include "ui/DisplayText.h"
+#include "ui/Hourglass.h"
+
+#include <QCalendarWidget>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+
+namespace payments {
+
+namespace {
+
+const QString kMinimumInformation =
+    "A Name, Date, and Amount is the minimum information required to update a record.";
+const QString kNoInvoice = "An Invoice has not been selected from the Grid. Do you wish to continue?";
+
+// The invoice list's columns: the tick, the hidden key, what the user pays
+// against, the hidden client and the three amounts.
+enum Column { cTick, cIndex, cNumber, cDate, cClient, cSubTotal, cPayment, cBalance, cColumns };
+const char* const kHeaders[cColumns] = {"Select",      "Index",    "Invoice Number", "Invoice Date",
+                                         "Client Name", "SubTotal", "Payment",        "Current Balance"};
+const int kWidths[cColumns] = {600, 0, 1700, 1060, 0, 850, 850, 1250};
+
+QLabel* valueLabel(QWidget* parent, const char* name, int left, int top, int width, int height)
+{
+    QLabel* l = ui::caption(parent, QString(), left, top, width, height);
+    l->setObjectName(name);
+    l->setFrameStyle(QFrame::Box | QFrame::Plain);
+    l->setAutoFillBackground(true);
+    QPalette p = l->palette();
+    p.setColor(QPalette::Window, Qt::white);
+    l->setPalette(p);
+    return l;
+}
+
+QString money(const std::optional<data::Currency>& c) { return c ? ui::moneyText(*c) : QString(); }
+
+// The amount box's refusal of a text: one that is no number, or one with
+// more decimals than an amount keeps.
+QString amountRefusal(const QString& text)
+{
+    if (data::Currency::parse(text.trimmed()))
+        return "The value of '" + text + "' has more than four decimals. Enter the amount to the cent.";
+    return "The value of '" + text + "' is not a valid numerical value.";
+}
+
+} // namespace
+
+frmPopupPayment::frmPopupPayment(app::AppState& state, PopupPaymentLinks links, QWidget* parent)
+    : QDialog(parent), state_(state), links_(std::move(links))
+{
+    setObjectName("frmPopupPayment");
+    setWindowTitle("Add Payment");
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    setModal(true);
+    ui::useScreenFont(this);
+    setFixedSize(ui::tw(7140), ui::tw(6330));
+
+    ui::caption(this, "Name:", 980, 280, 855, 255)->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    lblClient = valueLabel(this, "lblClient", 1560, 240, 3015, 285);
+    ui::caption(this, "Current Balance:", 255, 640, 1335, 255);
+    lblBalance = valueLabel(this, "lblBalance", 1560, 600, 1395, 285);
+    ui::caption(this, "Payment Date:", 360, 1000, 1215, 255);
+    txtDate = ui::textBox(this, "txtDate", 1560, 960, 1400, 285, 50);
+    cmdDateClose = ui::button(this, "cmdDateClose", QString::fromUtf8("\u25B2"), 2685, 990, 260, 230);
+    cmdDateOpen = ui::button(this, "cmdDateOpen", QString::fromUtf8("\u25BC"), 2685, 990, 260, 230);
+    cmdDateClose->hide();
+    for (QPushButton* b : {cmdDateOpen, cmdDateClose}) {
+        QFont small = b->font();
+        small.setPointSize(6);
+        b->setFont(small);
+        b->setToolTip("Calendar");
+    }
+    ui::caption(this, "Amount:", 855, 1360, 735, 255);
+    txtAmount = ui::textBox(this, "txtAmount", 1560, 1320, 1400, 285, 20);
+
+    Frame1 = ui::frame(this, "Frame1", "Apply Payment to the Selected Invoice", 120, 1800, 6855, 3735);
+    QFont bold = Frame1->font();
+    bold.setBold(true);
+    Frame1->setFont(bold);
+    MSFlexGrid1 = new QTableWidget(0, cColumns, Frame1);
+    MSFlexGrid1->setObjectName("MSFlexGrid1");
+    QFont plain = font();
+    plain.setBold(false);
+    MSFlexGrid1->setFont(plain);
+    MSFlexGrid1->horizontalHeader()->setFont(plain);
+    ui::place(MSFlexGrid1, 120, 240, 6660, 3345);
+    MSFlexGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    MSFlexGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    MSFlexGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
+    MSFlexGrid1->verticalHeader()->hide();
+    MSFlexGrid1->verticalHeader()->setDefaultSectionSize(ui::tw(285));
+    MSFlexGrid1->horizontalHeader()->setMinimumSectionSize(0);
+    MSFlexGrid1->horizontalHeader()->setHighlightSections(false);
+    MSFlexGrid1->horizontalHeader()->setSectionsClickable(false);
+    MSFlexGrid1->setHorizontalHeaderLabels([] {
+        QStringList h;
+        for (const char* c : kHeaders) h << c;
+        return h;
+    }());
+    grids::useMarkColumn(MSFlexGrid1, cTick);
+    connect(MSFlexGrid1, &QTableWidget::cellClicked, this, [this](int r, int c) { MSFlexGrid1_Click(r + 1, c); });
+    connect(MSFlexGrid1, &QTableWidget::cellDoubleClicked, this, [this](int r, int c) { MSFlexGrid1_Click(r + 1, c); });
+
+    cmdApplyPrint = ui::button(this, "cmdApplyPrint", "Apply and Print Receipt", 120, 5760, 2175, 375);
+    cmdApply = ui::button(this, "cmdApply", "&Apply", 2520, 5760, 975, 375);
+    chkUpdateClient = ui::checkBox(this, "chkUpdateClient", "Update Client Balance", 3720, 5840, 2175, 195);
+    cmdClose = ui::button(this, "cmdClose", "&Close", 6000, 5760, 975, 375);
+    // Enter and Esc have no window-wide meaning here.
+    for (QPushButton* b : {cmdApplyPrint, cmdApply, cmdClose, cmdDateOpen, cmdDateClose}) {
+        b->setAutoDefault(false);
+        b->setDefault(false);
+    }
+
+    mvwDate = new QCalendarWidget(this);
+    mvwDate->setObjectName("mvwDate");
+    ui::place(mvwDate, 1080, 1320, 2700, 2370);
+    mvwDate->setSelectedDate(QDate::currentDate());
+    mvwDate->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    mvwDate->setHorizontalHeaderFormat(QCalendarWidget::SingleLetterDayNames);
+    mvwDate->hide();
+
+    connect(cmdApply, &QPushButton::clicked, this, &frmPopupPayment::cmdApply_Click);
+    connect(cmdApplyPrint, &QPushButton::clicked, this, &frmPopupPayment::cmdApplyPrint_Click);
+    connect(cmdClose, &QPushButton::clicked, this, &frmPopupPayment::cmdClose_Click);
+    connect(cmdDateOpen, &QPushButton::clicked, this, &frmPopupPayment::cmdDateOpen_Click);
+    connect(cmdDateClose, &QPushButton::clicked, this, &frmPopupPayment::cmdDateClose_Click);
+    connect(mvwDate, &QCalendarWidget::clicked, this, &frmPopupPayment::mvwDate_DateClick);
+    connect(txtDate, &QLineEdit::editingFinished, this, &frmPopupPayment::txtDate_LostFocus);
+    connect(txtAmount, &QLineEdit::editingFinished, this, &frmPopupPayment::txtAmount_LostFocus);
+    connect(chkUpdateClient, &QCheckBox::clicked, this, &frmPopupPayment::chkUpdateClient_Click);
+    for (QLineEdit* e : {txtDate, txtAmount}) e->installEventFilter(this);
+
+    QWidget::setTabOrder(txtDate, cmdDateOpen);
+    QWidget::setTabOrder(cmdDateOpen, txtAmount);
+    QWidget::setTabOrder(txtAmount, MSFlexGrid1);
+    QWidget::setTabOrder(MSFlexGrid1, cmdApplyPrint);
+    QWidget::setTabOrder(cmdApplyPrint, cmdApply);
+    QWidget::setTabOrder(cmdApply, chkUpdateClient);
+    QWidget::setTabOrder(chkUpdateClient, cmdClose);
+
+    // The box opens ticked: a payment lowers the balance unless the user says otherwise.
+    chkUpdateClient->setChecked(true);
+    UpdateGrid();
+}
+
+// ---------------------------------------------------------------- the client and its invoices
+
+void frmPopupPayment::GoToRecord()
+{
+    clientIndex_ = 0;
+    clientName_.clear();
+    listFilled_ = false;
+    try {
+        const auto rows =
+            state_.gDatabase->rows("SELECT [Index], [Client Name] FROM Clients WHERE [Index] = ?", {state_.gClientIndex});
+        if (!rows.empty()) {
+            clientIndex_ = rows.front()[0].toLongLong();
+            clientName_ = rows.front()[1].toString();
+        }
+    } catch (const data::DbError&) {
+        // No client: the list stays empty and Apply refuses.
+    }
+    UpdateGrid();
+}
+
+void frmPopupPayment::UpdateGrid()
+{
+    const qint64 kept = tickedInvoice();
+    // The first fill for a client shows this workstation's marks as ticks.
+    const bool first = !listFilled_;
+    if (clientIndex_ != 0) listFilled_ = true;
+    std::vector<InvoiceChoice> list;
+    try {
+        list = invoicesToPay(*state_.gDatabase, state_.identity, clientName_);
+    } catch (const data::DbError&) {
+        // The list stays empty; the apply reads the invoice afresh anyway.
+    }
+    MSFlexGrid1->setRowCount(0);
+    MSFlexGrid1->setRowCount(int(list.size()));
+    for (int r = 0; r < int(list.size()); ++r) {
+        const InvoiceChoice& c = list[size_t(r)];
+        QString tick = c.tick.isEmpty() ? QStringLiteral(" ") : c.tick;
+        // A refill keeps the user's choice while that invoice is free, and
+        // only it: an invoice marked meanwhile on this workstation does not
+        // take the payment in its place.
+        if (!first && tick == "x") tick = " ";
+        if (!first && kept != 0 && c.index == kept && tick == " ") tick = "x";
+        const QString cells[cColumns] = {tick,
+                                         QString::number(c.index),
+                                         c.number,
+                                         c.date ? ui::dateText(*c.date) : QString(),
+                                         clientName_,
+                                         money(c.subTotal),
+                                         money(c.payment),
+                                         money(c.currentBalance)};
+        for (int col = 0; col < cColumns; ++col) {
+            auto* it = new QTableWidgetItem(cells[col]);
+            if (col >= cSubTotal) it->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            MSFlexGrid1->setItem(r, col, it);
+        }
+    }
+    SetColumns();
+}
+
+void frmPopupPayment::SetColumns()
+{
+    for (int c = 0; c < cColumns; ++c) {
+        MSFlexGrid1->setColumnHidden(c, kWidths[c] == 0);
+        if (kWidths[c] > 0) MSFlexGrid1->setColumnWidth(c, ui::tw(kWidths[c]));
+    }
+    // Wider when the rows need the list's own scroll bar.
+    const int width = gridRows() > 6 ? 6660 : 6425;
+    MSFlexGrid1->resize(ui::tw(width), MSFlexGrid1->height());
+}
+
+int frmPopupPayment::gridRows() const { return MSFlexGrid1->rowCount() + 1; }
+
+QString frmPopupPayment::gridText(int row, int col) const
+{
+    if (col < 0 || col >= cColumns) return QString();
+    if (row == 0) return kHeaders[col];
+    const QTableWidgetItem* it = MSFlexGrid1->item(row - 1, col);
+    return it ? it->text() : QString();
+}
+
+qint64 frmPopupPayment::tickedInvoice() const
+{
+    for (int r = 1; r < gridRows(); ++r)
+        if (gridText(r, cTick) == "x") return gridText(r, cIndex).toLongLong();
+    return 0;
+}
+
+void frmPopupPayment::MSFlexGrid1_Click(int row, int col)
+{
+    if (row <= 0 || row >= gridRows() || col != cTick) return;
+    QTableWidgetItem* cell = MSFlexGrid1->item(row - 1, cTick);
+    if (!cell) return;
+    if (cell->text() == "x") {
+        cell->setText(" ");
+        return;
+    }
+    // At most one invoice takes the payment.
+    for (int r = 0; r < MSFlexGrid1->rowCount(); ++r)
+        if (QTableWidgetItem* t = MSFlexGrid1->item(r, cTick); t && t->text() == "x") t->setText(" ");
+    MSFlexGrid1->selectRow(row - 1);
+    if (cell->text().trimmed().isEmpty()) {
+        cell->setText("x");
+        return;
+    }
+    state_.prompt->info("Record is currently locked by another user.");
+}
+
+// ---------------------------------------------------------------- the two boxes and the calendar
+
+void frmPopupPayment::txtDate_LostFocus()
+{
+    // The date forms the invoice screen takes, so a date the program wrote
+    // (today's, a picked one) always reads back as the same day.
+    const QString t = txtDate->text();
+    if (t.isEmpty() || invoices::parseDate(t)) return;
+    state_.prompt->error("Date entry of '" + t + "' is not a valid date format.");
+    txtDate->clear();
+    txtDate->setFocus();
+}
+
+void frmPopupPayment::txtAmount_LostFocus()
+{
+    const QString t = txtAmount->text();
+    if (t.isEmpty()) return;
+    if (const auto a = parseAmount(t)) {
+        txtAmount->setText(ui::moneyText(*a));
+        return;
+    }
+    state_.prompt->error(amountRefusal(t));
+    txtAmount->setFocus();
+}
+
+void frmPopupPayment::cmdDateOpen_Click()
+{
+    mvwDate->setSelectedDate(QDate::currentDate());
+    mvwDate->show();
+    mvwDate->raise();
+    cmdDateClose->show();
+    cmdDateOpen->hide();
+}
+
+void frmPopupPayment::cmdDateClose_Click()
+{
+    mvwDate->hide();
+    cmdDateClose->hide();
+    cmdDateOpen->show();
+    txtDate->setFocus();
+}
+
+void frmPopupPayment::mvwDate_DateClick(const QDate& date)
+{
+    txtDate->setText(ui::dateText(date));
+    txtDate->setFocus();
+    mvwDate->hide();
+    cmdDateClose->hide();
+    cmdDateOpen->show();
+}
+
+void frmPopupPayment::chkUpdateClient_Click()
+{
+    if (!state_.settings) return;
+    state_.settings->write(data::keys::kReports, data::keys::kProgramSection, "BalanceUpdate",
+                           chkUpdateClient->isChecked() ? "Update" : "");
+}
+
+// ---------------------------------------------------------------- applying
+
+bool frmPopupPayment::readInputs(NewPayment& p)
+{
+    if (clientIndex_ == 0) {
+        state_.prompt->info("Unable to Find Record");
+        return false;
+    }
+    const std::optional<QDate> date = invoices::parseDate(txtDate->text());
+    if (!date) {
+        state_.prompt->error("Date entry of '" + txtDate->text() + "' is not a valid date format.");
+        txtDate->setFocus();
+        return false;
+    }
+    const auto amount = parseAmount(txtAmount->text());
+    if (!amount) {
+        state_.prompt->error(amountRefusal(txtAmount->text()));
+        txtAmount->setFocus();
+        return false;
+    }
+    // What the box shows is what is booked: the amount to the cent, as the
+    // box writes it once it is left.
+    txtAmount->setText(ui::moneyText(*amount));
+    p.clientIndex = clientIndex_;
+    p.date = *date;
+    p.dateText = txtDate->text();
+    p.amount = amount->rounded(2);
+    p.updateClientBalance = chkUpdateClient->isChecked();
+    return true;
+}
+
+void frmPopupPayment::reportRefusal(const PaymentResult& r)
+{
+    switch (r.outcome) {
+    case Outcome::Done:
+    case Outcome::NothingMarked:
+    case Outcome::InvoiceGone: return;
+    case Outcome::ClientGone: state_.prompt->info("Unable to Find Record"); return;
+    case Outcome::ClientHeld:
+    case Outcome::InvoiceHeld:
+        state_.prompt->info("Record is currently locked by Computer: " + r.holder + ".");
+        return;
+    case Outcome::InvoiceNotSaved:
+        state_.prompt->info("The selected Invoice has not been saved yet. Save it on the Invoice screen, then apply "
+                            "the payment.");
+        return;
+    case Outcome::Failed:
+        state_.prompt->error("An error has been encountered, please try again\n\n" + r.error);
+        return;
+    }
+}
+
+void frmPopupPayment::UpdateTables()
+{
+    applyCancelled = false;
+    appliedInvoiceIndex = 0;
+    NewPayment p;
+    if (!readInputs(p)) {
+        applyCancelled = true;
+        return;
+    }
+    p.invoiceIndex = tickedInvoice();
+    for (;;) {
+        if (p.invoiceIndex == 0 && gridRows() > 1 && !state_.prompt->confirm(kNoInvoice, ui::kTitle)) {
+            applyCancelled = true;
+            return;
+        }
+        {
+            ui::Hourglass h;
+            PaymentPosting posting(state_.gDatabase, state_.identity);
+            result_ = posting.apply(p);
+        }
+        if (result_.outcome != Outcome::InvoiceGone) break;
+        // The ticked invoice went meanwhile: its tick goes with it and the
+        // user is asked whether to book the payment to no invoice.
+        UpdateGrid();
+        p.invoiceIndex = 0;
+    }
+    if (!result_.ok()) {
+        reportRefusal(result_);
+        // Show who holds what now; the user's tick stays while its invoice is free.
+        UpdateGrid();
+        applyCancelled = true;
+        return;
+    }
+    appliedInvoiceIndex = result_.appliedInvoiceIndex;
+    if (p.updateClientBalance) lblBalance->setText(ui::moneyText(result_.balance.value_or(data::Currency{})));
+}
+
+void frmPopupPayment::cmdApply_Click()
+{
+    if (txtAmount->text().isEmpty() || txtDate->text().isEmpty() || lblClient->text().isEmpty()) {
+        state_.prompt->info(kMinimumInformation);
+        return;
+    }
+    UpdateTables();
+    if (applyCancelled) {
+        applyCancelled = false;
+        return;
+    }
+    accept();
+}
+
+void frmPopupPayment::cmdApplyPrint_Click()
+{
+    if (txtAmount->text().isEmpty() || txtDate->text().isEmpty() || lblClient->text().isEmpty()) {
+        state_.prompt->info(kMinimumInformation);
+        return;
+    }
+    UpdateTables();
+    if (applyCancelled) {
+        applyCancelled = false;
+        return;
+    }
+    const qint64 invoice = appliedInvoiceIndex;
+    const qint64 client = clientIndex_;
+    const qint64 payment = result_.paymentIndex;
+    accept();
+    ui::Hourglass h;
+    if (invoice >= 1) {
+        if (links_.previewInvoice) links_.previewInvoice("{Invoices.Index} = " + QString::number(invoice));
+        return;
+    }
+    // The receipt of this payment alone: the client's earlier payments are
+    // not handed over again.
+    bool shown = false;
+    try {
+        shown = links_.previewReport &&
+                links_.previewReport(state_.programFolder + "/PurchaseReceipt.rpt",
+                                     QString("{Clients.Index} = %1 AND {Payments.Index} = %2").arg(client).arg(payment));
+    } catch (...) {
+        shown = false;
+    }
+    if (!shown) state_.prompt->error("Error Printing Report.");
+}
+
+void frmPopupPayment::cmdClose_Click() { reject(); }
+
+// ---------------------------------------------------------------- window events
+
+bool frmPopupPayment::event(QEvent* e)
+{
+    // Coming to the front again shows who holds which invoice now.
+    if (e->type() == QEvent::WindowActivate && isVisible()) UpdateGrid();
+    return QDialog::event(e);
+}
+
+void frmPopupPayment::keyPressEvent(QKeyEvent* e)
+{
+    switch (e->key()) {
+    case Qt::Key_Escape:
+    case Qt::Key_Return:
+    case Qt::Key_Enter: e->accept(); return;
+    case Qt::Key_F1:
+        if (links_.showHelp) links_.showHelp(platform::help::kPayments);
+        e->accept();
+        return;
+    default: QDialog::keyPressEvent(e);
+    }
+}
+
+bool frmPopupPayment::eventFilter(QObject* o, QEvent* e)
+{
+    // Enter in the two boxes moves on as Tab does.
+    if (e->type() == QEvent::KeyPress && (o == txtDate || o == txtAmount)) {
+        const int key = static_cast<QKeyEvent*>(e)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            focusNextChild();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(o, e);
+}
+
+} // namespace payments

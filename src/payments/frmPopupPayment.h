@@ -1,0 +1,108 @@
+#pragma once
+// The "Add Payment" pop-up of the Main Screen's clients tab: one payment of
+// one client, its date and amount, the invoice it settles ticked in the
+// client's invoice list, and whether it lowers the client's balance. Apply
+// books it through PaymentPosting in one transaction; "Apply and Print
+// Receipt" then previews the invoice that took it, or a receipt.
+//
+// The opener hands the client over as the Main Screen always has: it sets
+// gClientIndex, calls GoToRecord, writes txtDate, lblClient and lblBalance,
+// and shows the window modally.
+#include "app/AppState.h"
+#include "payments/PaymentPosting.h"
+
+#include <QDialog>
+#include <functional>
+
+class QCalendarWidget;
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableWidget;
+
+namespace payments {
+
+// What the pop-up asks of the program; a missing one is passed over.
+struct PopupPaymentLinks {
+    // The invoice preview of "{Invoices.Index} = n", shown without blocking.
+    std::function<void(const QString& selection)> previewInvoice;
+    // A report layout of the program folder in the maximised preview;
+    // false or an exception when it cannot run.
+    std::function<bool(const QString& layoutPath, const QString& selection)> previewReport;
+    std::function<void(int context)> showHelp;
+};
+
+class frmPopupPayment : public QDialog {
+    Q_OBJECT
+public:
+    frmPopupPayment(app::AppState& state, PopupPaymentLinks links = {}, QWidget* parent = nullptr);
+
+    // The client whose Index is gClientIndex becomes the pop-up's client.
+    // When there is none the pop-up has no client and refuses to apply.
+    void GoToRecord();
+    qint64 clientIndex() const { return clientIndex_; }
+
+    // Fills the invoice list of the pop-up's client; a tick made before stays
+    // on its invoice while that invoice is still free.
+    void UpdateGrid();
+    // Books the payment from the window's inputs. Sets applyCancelled when
+    // nothing was written (declined, refused or failed), else appliedInvoiceIndex.
+    void UpdateTables();
+
+    // Handlers, named after their controls.
+    void cmdApply_Click();
+    void cmdApplyPrint_Click();
+    void cmdClose_Click();
+    void cmdDateOpen_Click();
+    void cmdDateClose_Click();
+    void mvwDate_DateClick(const QDate& date);
+    void txtDate_LostFocus();
+    void txtAmount_LostFocus();
+    void chkUpdateClient_Click();
+    // A click or double click in the invoice list; rows as the list counts
+    // them (0 = the header row).
+    void MSFlexGrid1_Click(int row, int col);
+
+    // The list as the user sees it: row 0 is the header row.
+    int gridRows() const;
+    QString gridText(int row, int col) const;
+    // The first ticked invoice's Index, 0 when none is ticked.
+    qint64 tickedInvoice() const;
+
+    bool applyCancelled = false;
+    qint64 appliedInvoiceIndex = 0;
+    // What the last apply did (its payment row, the client as stored after it).
+    const PaymentResult& lastResult() const { return result_; }
+
+    QLabel *lblClient, *lblBalance;
+    QLineEdit *txtDate, *txtAmount;
+    QPushButton *cmdDateOpen, *cmdDateClose;
+    QCalendarWidget* mvwDate;
+    QGroupBox* Frame1;
+    QTableWidget* MSFlexGrid1;
+    QPushButton *cmdApplyPrint, *cmdApply, *cmdClose;
+    QCheckBox* chkUpdateClient;
+
+protected:
+    bool event(QEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
+
+private:
+    // The inputs read for an apply; false, after telling the user, when one is missing or bad.
+    bool readInputs(NewPayment& p);
+    // Tells the user why an apply wrote nothing.
+    void reportRefusal(const PaymentResult& r);
+    void SetColumns();
+
+    app::AppState& state_;
+    PopupPaymentLinks links_;
+    qint64 clientIndex_ = 0;
+    QString clientName_;
+    bool listFilled_ = false;
+    PaymentResult result_;
+};
+
+} // namespace payments

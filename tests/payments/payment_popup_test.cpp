@@ -1,0 +1,315 @@
+// The payment pop-up in the main window, driven as a user drives it: the
+// Main Screen's "Add Payment" on a shown client, a date and an amount typed,
+// an invoice ticked, Apply. What it refuses writes nothing at all.
+#include "app/MainMDI.h"
+#include "app/ScreenNames.h"
+#include "clients/frmMainScreen.h"
+#include "PaymentFixture.h"
+#include "output/OutputServices.h"
+#include "payments/frmPopupPayment.h"
+#include "platform/reports/ReportRender.h"
+#include "platform/reports/ReportRunner.h"
+#include "program/ScreenCatalogue.h"
+
+#include <QCalendarWidget>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+using namespace payments;
+using namespace invoice_test;
+using testing_support::TestEnv;
+
+namespace {
+
+struct PaymentPopup : testing::Test {
+    TestEnv env;
+    std::unique_ptr<TestEnv::Workstation> ws = env.workstation("ALPHA", "1111");
+    std::unique_ptr<TestEnv::Workstation> beta = env.workstation("BETA", "2222");
+    data::Database& db = *ws->state.gDatabase;
+    qint64 acme = 0, birch = 0, inv39 = 0, inv40 = 0, inv41 = 0;
+    std::unique_ptr<app::MainMDI> mdi;
+    clients::frmMainScreen* mainScreen = nullptr;
+
+    void SetUp() override
+    {
+        acme = addClient(db, "Acme", m("300"));
+        birch = addClient(db, "Birch", m("10"));
+        inv39 = insertInvoice(db, "39", "Acme", m("0"), m("100"), m("0"), m("0"), m("100"), "2024-01-10");
+        inv40 = insertInvoice(db, "40", "Acme", m("100"), m("100"), m("0"), m("0"), m("200"), "2024-02-10");
+        inv41 = insertInvoice(db, "41", "Acme", m("200"), m("100"), m("0"), m("0"), m("300"), "2024-03-10");
+        db.execute("UPDATE Clients SET [Last Payment Date] = '2024-04-01', [Last Payment Amount] = ?", {m("5")});
+        mdi = std::make_unique<app::MainMDI>(ws->state);
+        app::registerProgramScreens(*mdi);
+        mdi->show();
+        mainScreen = qobject_cast<clients::frmMainScreen*>(mdi->openScreen(app::screens::frmMainScreen));
+        ASSERT_NE(mainScreen, nullptr);
+        mdi->setMainScreenTab(2);
+    }
+    void TearDown() override
+    {
+        mdi->mdiArea()->closeAllSubWindows();
+        mdi.reset();
+    }
+
+    // Clicks "Add Payment" for the client and drives the modal pop-up while
+    // it is open; returns whether the pop-up was there to drive.
+    bool addPayment(qint64 client, const std::function<void(frmPopupPayment&)>& drive)
+    {
+        EXPECT_TRUE(mainScreen->ShowClient(client));
+        bool ran = false;
+        QTimer::singleShot(0, mdi.get(), [&] {
+            auto* popup = mdi->findChild<frmPopupPayment*>();
+            if (!popup) return;
+            ran = true;
+            drive(*popup);
+            if (popup->isVisible()) popup->cmdClose_Click();
+        });
+        EXPECT_TRUE(mainScreen->cmdPayment->isEnabled());
+        mainScreen->cmdPayment->click();
+        return ran;
+    }
+    static void type(QLineEdit* box, const QString& text)
+    {
+        box->clear();
+        QTest::keyClicks(box, text);
+    }
+    static int rowOf(frmPopupPayment& p, const QString& number)
+    {
+        for (int r = 1; r < p.gridRows(); ++r)
+            if (p.gridText(r, 2) == number) return r;
+        return -1;
+    }
+    static void tick(frmPopupPayment& p, const QString& number) { p.MSFlexGrid1_Click(rowOf(p, number), 0); }
+    Currency inv(qint64 index, const char* column) { return invoiceMoney(db, index, column); }
+    reports::ReportRunner* runner() { return mdi->findChild<reports::ReportRunner*>(QString(), Qt::FindDirectChildrenOnly); }
+    // Pictures of what the user sees, kept when DICTALYNE_SCREENSHOTS names a folder.
+    static void keep(const QImage& image, const QString& name)
+    {
+        const QString dir = qEnvironmentVariable("DICTALYNE_SCREENSHOTS");
+        if (!dir.isEmpty()) image.save(QDir(dir).filePath(name));
+    }
+};
+
+} // namespace
+
+TEST_F(PaymentPopup, TypedAmountOnTheTickedInvoiceCarriesThroughTheLaterInvoicesAndTheMainScreen)
+{
+    const bool ran = addPayment(acme, [&](frmPopupPayment& p) {
+        EXPECT_EQ(p.windowTitle(), "Add Payment");
+        EXPECT_EQ(p.lblClient->text(), "Acme");
+        EXPECT_EQ(p.lblBalance->text(), "$300.00");
+        EXPECT_EQ(p.txtDate->text(), ui::dateText(QDate::currentDate()));
+        EXPECT_TRUE(p.chkUpdateClient->isChecked());
+        // Newest invoice first, nothing ticked, the amounts in the currency form.
+        ASSERT_EQ(p.gridRows(), 4);
+        EXPECT_EQ(p.gridText(1, 2), "41");
+        EXPECT_EQ(p.gridText(3, 2), "39");
+        EXPECT_EQ(p.gridText(2, 3), "2/10/2024");
+        EXPECT_EQ(p.gridText(2, 7), "$200.00");
+        EXPECT_EQ(p.tickedInvoice(), 0);
+        EXPECT_TRUE(p.MSFlexGrid1->isColumnHidden(1));
+
+        // The date picked from the calendar.
+        p.cmdDateOpen_Click();
+        EXPECT_TRUE(p.mvwDate->isVisible());
+        EXPECT_FALSE(p.cmdDateOpen->isVisible());
+        keep(p.grab().toImage(), "payment-popup-calendar.png");
+        p.mvwDate_DateClick(QDate(2024, 5, 2));
+        EXPECT_EQ(p.txtDate->text(), "5/2/2024");
+        EXPECT_FALSE(p.mvwDate->isVisible());
+        EXPECT_TRUE(p.cmdDateOpen->isVisible());
+        type(p.txtAmount, "25");
+        p.txtAmount_LostFocus();
+        EXPECT_EQ(p.txtAmount->text(), "$25.00");
+        // A click outside the tick column ticks nothing; one row ticked at a time.
+        p.MSFlexGrid1_Click(rowOf(p, "40"), 2);
+        EXPECT_EQ(p.tickedInvoice(), 0);
+        tick(p, "39");
+        tick(p, "40");
+        EXPECT_EQ(p.tickedInvoice(), inv40);
+        EXPECT_EQ(p.gridText(rowOf(p, "39"), 0), " ");
+        keep(p.grab().toImage(), "payment-popup.png");
+        QTest::mouseClick(p.cmdApply, Qt::LeftButton);
+        EXPECT_FALSE(p.isVisible());
+        EXPECT_EQ(p.appliedInvoiceIndex, inv40);
+    });
+    ASSERT_TRUE(ran);
+    EXPECT_TRUE(ws->prompt->shown.empty()) << ws->prompt->lastText().toStdString();
+
+    EXPECT_EQ(inv(inv40, "Payment"), cur("25"));
+    EXPECT_EQ(inv(inv40, "Current Balance"), cur("175"));
+    EXPECT_EQ(inv(inv41, "Previous Balance"), cur("175"));
+    EXPECT_EQ(inv(inv41, "Current Balance"), cur("275"));
+    EXPECT_EQ(inv(inv39, "Current Balance"), cur("100"));
+    EXPECT_EQ(db.scalar("SELECT Comment FROM Invoices WHERE [Index] = ?", {inv40}).toString(),
+              "Payment Received 5/2/2024 for $25.00");
+    EXPECT_EQ(clientBalance(db, "Acme"), cur("275"));
+    const auto row = db.rows("SELECT [Invoice Number], [Invoice Index], [Client Index], Balance, [Date], Payment FROM "
+                             "Payments ORDER BY [Index] DESC LIMIT 1");
+    ASSERT_EQ(row.size(), 1u);
+    EXPECT_EQ(row[0][0].toString(), "40");
+    EXPECT_EQ(row[0][1].toLongLong(), inv40);
+    EXPECT_EQ(row[0][2].toLongLong(), acme);
+    EXPECT_EQ(invoices::storedMoney(row[0][3]), cur("275"));
+    EXPECT_EQ(row[0][4].toString(), "2024-05-02");
+    // The Main Screen's account boxes show what the payment left.
+    EXPECT_EQ(mainScreen->txtBalance->text(), "$275.00");
+    EXPECT_EQ(mainScreen->txtPaymentDate->text(), "5/2/2024");
+    EXPECT_EQ(mainScreen->txtPaymentAmount->text(), "$25.00");
+}
+
+TEST_F(PaymentPopup, RefusedInputsAndHeldRowsWriteNothingAndKeepTheWindowOpen)
+{
+    struct Case {
+        const char* name;
+        QString date, amount;
+        const char* ticked;                    // invoice number, or "" for none
+        std::function<void()> meanwhile;        // what another workstation does first
+        std::vector<ui::Answer> answers;
+        QString message;
+    };
+    const QString minimum = "A Name, Date, and Amount is the minimum information required to update a record.";
+    const std::vector<Case> cases = {
+        {"no amount", "5/2/2024", "", "40", {}, {}, minimum},
+        {"no date", "", "25", "40", {}, {}, minimum},
+        {"not a number", "5/2/2024", "abc", "40", {}, {}, "The value of 'abc' is not a valid numerical value."},
+        {"five decimals", "5/2/2024", "12.34567", "40", {}, {},
+         "The value of '12.34567' has more than four decimals. Enter the amount to the cent."},
+        {"not a date", "31/31/2005", "25", "40", {}, {}, "Date entry of '31/31/2005' is not a valid date format."},
+        {"no invoice, declined", "5/2/2024", "25", "", {}, {ui::Answer::No},
+         "An Invoice has not been selected from the Grid. Do you wish to continue?"},
+        {"invoice held on another workstation", "5/2/2024", "25", "40",
+         [&] { beta->state.gDatabase->execute("UPDATE Invoices SET [Select] = 'x2222' WHERE [Index] = ?", {inv40}); },
+         {}, "Record is currently locked by Computer: x2222."},
+        {"invoice being edited on another computer", "5/2/2024", "25", "40",
+         [&] { beta->state.gDatabase->execute("UPDATE Invoices SET [Select] = 'BETA' WHERE [Index] = ?", {inv40}); },
+         {}, "Record is currently locked by Computer: BETA."},
+        {"client being edited on another computer", "5/2/2024", "25", "40",
+         [&] { beta->state.gDatabase->execute("UPDATE Clients SET [Select] = 'BETA' WHERE [Index] = ?", {acme}); },
+         {}, "Record is currently locked by Computer: BETA."},
+        {"ticked invoice deleted meanwhile, declined", "5/2/2024", "25", "40",
+         [&] { beta->state.gDatabase->execute("DELETE FROM Invoices WHERE [Index] = ?", {inv40}); }, {ui::Answer::No},
+         "An Invoice has not been selected from the Grid. Do you wish to continue?"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        db.execute("UPDATE Invoices SET [Select] = NULL");
+        db.execute("UPDATE Clients SET [Select] = NULL");
+        ws->prompt->clear();
+        bool stayedOpen = false;
+        QString before;
+        const bool ran = addPayment(acme, [&](frmPopupPayment& p) {
+            type(p.txtDate, c.date);
+            type(p.txtAmount, c.amount);
+            if (*c.ticked) tick(p, c.ticked);
+            if (c.meanwhile) c.meanwhile();
+            before = dump(db);
+            ws->prompt->answers.assign(c.answers.begin(), c.answers.end());
+            QTest::mouseClick(p.cmdApply, Qt::LeftButton);
+            stayedOpen = p.isVisible();
+            // A refusal from the other side shows who holds the invoice now.
+            if (c.message.startsWith("Record is currently locked") && QString(c.name).startsWith("invoice"))
+                EXPECT_EQ(p.gridText(rowOf(p, "40"), 0), "!");
+        });
+        ASSERT_TRUE(ran);
+        EXPECT_TRUE(stayedOpen);
+        EXPECT_TRUE(ws->prompt->texts().contains(c.message)) << ws->prompt->texts().join(" / ").toStdString();
+        EXPECT_EQ(dump(db), before);
+    }
+}
+
+TEST_F(PaymentPopup, HeldInvoiceCannotBeTickedAndTheNextPaymentStartsFromTheStoredBalance)
+{
+    beta->state.gDatabase->execute("UPDATE Invoices SET [Select] = 'BETA' WHERE [Index] = ?", {inv41});
+    const bool ran = addPayment(acme, [&](frmPopupPayment& p) {
+        EXPECT_EQ(p.gridText(rowOf(p, "41"), 0), "!");
+        tick(p, "40");
+        tick(p, "41");
+        EXPECT_EQ(ws->prompt->lastText(), "Record is currently locked by another user.");
+        EXPECT_EQ(p.tickedInvoice(), 0);
+        // Another workstation books a payment while this pop-up shows $300.00.
+        ASSERT_TRUE(PaymentPosting(beta->state.gDatabase, beta->state.identity)
+                        .apply(payment_test::newPayment(acme, 0, "10", QDate(2024, 5, 1)))
+                        .ok());
+        type(p.txtAmount, "-2.5");
+        p.txtAmount_LostFocus();
+        EXPECT_EQ(p.txtAmount->text(), "($2.50)");
+        ws->prompt->answers = {ui::Answer::Yes};
+        p.cmdApply_Click();
+        EXPECT_EQ(ws->prompt->lastText(), "An Invoice has not been selected from the Grid. Do you wish to continue?");
+        EXPECT_FALSE(p.isVisible());
+        EXPECT_EQ(p.appliedInvoiceIndex, 0);
+        // Neither payment is lost: 300 - 10 + 2.50.
+        EXPECT_EQ(p.lblBalance->text(), "$292.50");
+    });
+    ASSERT_TRUE(ran);
+    EXPECT_EQ(clientBalance(db, "Acme"), cur("292.5"));
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM Payments WHERE [Invoice Index] IS NULL OR [Invoice Index] <= 0").toInt(), 2);
+    EXPECT_EQ(mainScreen->txtBalance->text(), "$292.50");
+}
+
+TEST_F(PaymentPopup, ApplyAndPrintPreviewsTheReceiptOfThisPaymentOrTheInvoiceThatTookIt)
+{
+    for (const char* layout : {"PurchaseReceipt.rpt", "Invoices.dsr"})
+        ASSERT_TRUE(QFile::copy(QString(DICTALYNE_SOURCE_DIR) + "/reports/" + layout, env.folder() + "/" + layout));
+    db.execute("DELETE FROM Options");
+    db.execute("INSERT INTO Options ([Name], Street, City, State, [Postal Code]) VALUES ('Quill & Key Transcription', "
+               "'12 Harbor Rd', 'Portland', 'ME', '04101')");
+    // An earlier payment of Birch: the receipt is for the new one alone.
+    ASSERT_TRUE(PaymentPosting(ws->state.gDatabase, ws->state.identity)
+                    .apply(payment_test::newPayment(birch, 0, "1", QDate(2024, 3, 1)))
+                    .ok());
+    qint64 payment = 0;
+    ASSERT_TRUE(addPayment(birch, [&](frmPopupPayment& p) {
+        EXPECT_EQ(p.gridRows(), 1);   // no invoices: the header alone, and no question
+        type(p.txtDate, "6/3/2024");
+        type(p.txtAmount, "4.00");
+        p.chkUpdateClient->click();
+        EXPECT_FALSE(p.chkUpdateClient->isChecked());
+        EXPECT_EQ(ws->settings->read("Reports", "Dictalyne", "BalanceUpdate", "?"), "");
+        p.cmdApplyPrint_Click();
+        payment = p.lastResult().paymentIndex;
+        EXPECT_FALSE(p.isVisible());
+    }));
+    EXPECT_TRUE(ws->prompt->shown.empty()) << ws->prompt->lastText().toStdString();
+    EXPECT_EQ(clientBalance(db, "Birch"), cur("9"));   // unticked box: only the earlier payment lowered it
+    ASSERT_NE(runner(), nullptr);
+    const reports::ReportRequest r = runner()->request();
+    EXPECT_EQ(QFileInfo(r.reportFile).fileName(), "PurchaseReceipt.rpt");
+    EXPECT_EQ(r.selectionFormula, QString("{Clients.Index} = %1 AND {Payments.Index} = %2").arg(birch).arg(payment));
+    EXPECT_EQ(r.windowState, reports::WindowState::Maximized);
+    EXPECT_NE(runner()->lastPreview(), nullptr);
+    const reports::ReportDocument receipt = runner()->render(r);
+    ASSERT_EQ(receipt.pages.size(), 1);
+    QStringList texts;
+    for (const auto& item : receipt.pages[0].items) texts << item.text;
+    const QString all = texts.join('|');
+    EXPECT_TRUE(all.contains("Birch")) << all.toStdString();
+    EXPECT_TRUE(all.contains("$4.00")) << all.toStdString();
+    EXPECT_TRUE(all.contains("Quill & Key Transcription")) << all.toStdString();
+    keep(reports::renderPage(receipt.pages[0], 60), "payment-receipt.png");
+
+    // With an invoice ticked, the invoice preview of that invoice.
+    ASSERT_TRUE(addPayment(acme, [&](frmPopupPayment& p) {
+        type(p.txtAmount, "30");
+        tick(p, "41");
+        p.cmdApplyPrint_Click();
+        EXPECT_FALSE(p.isVisible());
+    }));
+    auto* preview = output::servicesFor(*mdi).previews().window(output::InvoiceTables::Current);
+    ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(output::servicesFor(*mdi).previews().report(output::InvoiceTables::Current).selectionFormula,
+              QString("{Invoices.Index} = %1").arg(inv41));
+    EXPECT_EQ(inv(inv41, "Current Balance"), cur("270"));
+    preview->close();
+}
