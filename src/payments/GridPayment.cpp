@@ -2,25 +2,14 @@
 
 #include "grids/ProgramListServices.h"
 #include "platform/help/Help.h"
+#include "ui/Hourglass.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QTableWidget>
 
 namespace payments {
-
-namespace {
-
-// The hourglass until the scope ends.
-auto hourglass()
-{
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    return qScopeGuard([] { QApplication::restoreOverrideCursor(); });
-}
-
-} // namespace
 
 const grids::ListDefinition& paymentsDefinition()
 {
@@ -87,7 +76,7 @@ void GridPayment::onMarked(const QString& noun, const QString& verb, const QStri
                        "the Row you wish to " + verb + ".",
                        "Are you sure you want to " + verb.toLower() + " the selected record(s)?",
                        "Dictalyne Record " + checkWord + " Check", [this, op](const std::vector<data::Row>&) {
-                           const auto h = hourglass();
+                           const ui::Hourglass h;
                            PaymentPosting posting(state().gDatabase, state().identity);
                            reportRefusal((posting.*op)());
                        }});
@@ -102,7 +91,7 @@ void GridPayment::cmdArchive_Click() { onMarked("Archiving", "Archive", "Archive
 
 void GridPayment::LookupClient(const QString& clientName)
 {
-    const auto h = hourglass();
+    const ui::Hourglass h;
     engine().setTop(0);
     // The client's payments alone, in place of any search made before.
     engine().setSearchClause({{{"[Payments].[Client Name] = ?", {clientName}}}});
@@ -120,7 +109,7 @@ void GridPayment::cmdGoTo_Click()
     }
     QString clientIndex;
     {
-        const auto h = hourglass();
+        const ui::Hourglass h;
         auto& db = *state().gDatabase;
         try {
             const auto payment = db.rows("SELECT [Client Name] FROM Payments WHERE [Index] = ?", {index.toLongLong()});

@@ -411,31 +411,28 @@ void frmPopupPayment::UpdateTables()
     if (p.updateClientBalance) lblBalance->setText(ui::moneyText(result_.balance.value_or(data::Currency{})));
 }
 
-void frmPopupPayment::cmdApply_Click()
+bool frmPopupPayment::applyFromButton()
 {
     if (txtAmount->text().isEmpty() || txtDate->text().isEmpty() || lblClient->text().isEmpty()) {
         state_.prompt->info(kMinimumInformation);
-        return;
+        return false;
     }
     UpdateTables();
     if (applyCancelled) {
         applyCancelled = false;
-        return;
+        return false;
     }
-    accept();
+    return true;
+}
+
+void frmPopupPayment::cmdApply_Click()
+{
+    if (applyFromButton()) accept();
 }
 
 void frmPopupPayment::cmdApplyPrint_Click()
 {
-    if (txtAmount->text().isEmpty() || txtDate->text().isEmpty() || lblClient->text().isEmpty()) {
-        state_.prompt->info(kMinimumInformation);
-        return;
-    }
-    UpdateTables();
-    if (applyCancelled) {
-        applyCancelled = false;
-        return;
-    }
+    if (!applyFromButton()) return;
     const qint64 invoice = appliedInvoiceIndex;
     const qint64 client = clientIndex_;
     const qint64 payment = result_.paymentIndex;

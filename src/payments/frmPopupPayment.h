@@ -91,6 +91,9 @@ protected:
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
+    // The two apply buttons' common start: the minimum inputs, then the
+    // apply; true when the payment was booked.
+    bool applyFromButton();
     // The inputs read for an apply; false, after telling the user, when one is missing or bad.
     bool readInputs(NewPayment& p);
     // Tells the user why an apply wrote nothing.
