@@ -39,7 +39,12 @@ void registerGridScreens(app::MainMDI& mdi)
     mdi.registerScreen(app::screens::GridClients, withPrinting([](auto& s, auto* r, auto* o) {
         return createGridClients(s, r, o);
     }), "GridClientWindow");
-    mdi.registerScreen(app::screens::GridPayment, withPrinting(payments::createGridPayment), "GridPaymentWindow");
+    for (const auto which : {payments::PaymentList::Current, payments::PaymentList::Archive}) {
+        const bool archive = which == payments::PaymentList::Archive;
+        mdi.registerScreen(archive ? app::screens::GridPaymentArch : app::screens::GridPayment,
+                           withPrinting([which](auto& s, auto* r, auto* o) { return payments::createGridPayment(which, s, r, o); }),
+                           (archive ? payments::paymentsArchiveDefinition() : payments::paymentsDefinition()).window.prefix);
+    }
 }
 
 } // namespace grids

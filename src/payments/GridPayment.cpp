@@ -1,5 +1,7 @@
 #include "payments/GridPayment.h"
 
+#include "app/ScreenNames.h"
+#include "data/Catalogue.h"
 #include "grids/ProgramListServices.h"
 #include "platform/help/Help.h"
 #include "ui/Hourglass.h"
@@ -11,46 +13,70 @@
 
 namespace payments {
 
+namespace {
+
+// The two lists differ in their table and in the keys they keep their
+// settings under; the columns, their kinds and the order are the same.
+grids::ListDefinition paymentList(PaymentList which)
+{
+    const bool archive = which == PaymentList::Archive;
+    grids::ListDefinition p;
+    p.word = archive ? "PaymentsArchive" : "Payments";
+    p.caption = archive ? "Payments (Archived Records)" : "Payments";
+    p.table = archive ? "PaymentsArchive" : "Payments";
+    p.extraKeyColumns = {"Client Index"};
+    p.builtInLayout = {{"Select", 600},  {"Index", 0},          {"Client Index", 0}, {"Invoice Number", 1500},
+                       {"Date", 1000},   {"Client Name", 1500}, {"Payment", 1000},   {"Balance", 1000},
+                       {"ToNumber", 0}};
+    p.dateColumns = {"Date"};
+    p.moneyColumns = {"Payment", "Balance"};
+    // Both lists keep their columns under the same key prefix, apart by section.
+    p.layout = {"Grid Settings", archive ? "PaymentArchive Grid" : "Payment Grid", "GridPayment"};
+    p.reports = archive ? grids::ReportList{{"PaymentsArchive.rpt"}, "", "Data Reports/Payments Archive",
+                                            "DataReportsPaymentsArchiveGrid", "PaymentsArchive.rpt", ""}
+                        : grids::ReportList{{"Payments.rpt"}, "", "Data Reports/Payments", "DataReportsPaymentsGrid",
+                                            "Payments.rpt", ""};
+    p.window = {archive ? "GridPaymentArchWindow" : "GridPaymentWindow", 7400, 11800, 0, 0};
+    p.helpContext = platform::help::kListScreens;
+    p.sheetName = archive ? "Payments Archive" : "Payments";
+    p.firstExportColumn = 3;
+    p.openingOrderColumn = "Date";          // newest payment first
+    p.openingOrderDescending = true;
+    return p;
+}
+
+} // namespace
+
 const grids::ListDefinition& paymentsDefinition()
 {
-    static const grids::ListDefinition d = [] {
-        grids::ListDefinition p;
-        p.word = "Payments";
-        p.caption = "Payments";
-        p.table = "Payments";
-        p.extraKeyColumns = {"Client Index"};
-        p.builtInLayout = {{"Select", 600},  {"Index", 0},        {"Client Index", 0}, {"Invoice Number", 1500},
-                           {"Date", 1000},   {"Client Name", 1500}, {"Payment", 1000},  {"Balance", 1000},
-                           {"ToNumber", 0}};
-        p.dateColumns = {"Date"};
-        p.moneyColumns = {"Payment", "Balance"};
-        p.layout = {"Grid Settings", "Payment Grid", "GridPayment"};
-        p.reports = {{"Payments.rpt"}, "", "Data Reports/Payments", "DataReportsPaymentsGrid", "Payments.rpt", ""};
-        p.window = {"GridPaymentWindow", 7400, 11800, 0, 0};
-        p.helpContext = platform::help::kListScreens;
-        p.sheetName = "Payments";
-        p.firstExportColumn = 3;
-        p.openingOrderColumn = "Date";          // newest payment first
-        p.openingOrderDescending = true;
-        return p;
-    }();
+    static const grids::ListDefinition d = paymentList(PaymentList::Current);
     return d;
 }
 
-GridPayment::GridPayment(app::AppState& state, grids::ListServices* services, QWidget* parent)
-    : ListBrowser(paymentsDefinition(), state, services, parent)
+const grids::ListDefinition& paymentsArchiveDefinition()
 {
-    setObjectName("GridPayment");
+    static const grids::ListDefinition d = paymentList(PaymentList::Archive);
+    return d;
+}
+
+GridPayment::GridPayment(PaymentList which, app::AppState& state, grids::ListServices* services, QWidget* parent)
+    : ListBrowser(which == PaymentList::Archive ? paymentsArchiveDefinition() : paymentsDefinition(), state, services,
+                  parent),
+      which_(which)
+{
+    setObjectName(archived() ? app::screens::GridPaymentArch : app::screens::GridPayment);
     cmdDelete->setToolTip("Delete Selected Records");
-    cmdArchive = new QPushButton("Archive", multiSelectFrame());
-    cmdArchive->setObjectName("cmdArchive");
-    cmdArchive->setGeometry(2100 / 15, 300 / 15, 800 / 15, 450 / 15);
-    cmdArchive->setToolTip("Archive Selected Records");
-    cmdArchive->setAutoDefault(false);
-    cmdArchive->setEnabled(cmdDelete->isEnabled());
-    connect(cmdArchive, &QPushButton::clicked, this, &GridPayment::cmdArchive_Click);
-    // The archive move goes with the delete: both need rows in the list.
-    connect(&view(), &grids::ListView::queried, this, [this] { cmdArchive->setEnabled(cmdDelete->isEnabled()); });
+    if (!archived()) {
+        cmdArchive = new QPushButton("Archive", multiSelectFrame());
+        cmdArchive->setObjectName("cmdArchive");
+        cmdArchive->setGeometry(2100 / 15, 300 / 15, 800 / 15, 450 / 15);
+        cmdArchive->setToolTip("Archive Selected Records");
+        cmdArchive->setAutoDefault(false);
+        cmdArchive->setEnabled(cmdDelete->isEnabled());
+        connect(cmdArchive, &QPushButton::clicked, this, &GridPayment::cmdArchive_Click);
+        // The archive move goes with the delete: both need rows in the list.
+        connect(&view(), &grids::ListView::queried, this, [this] { cmdArchive->setEnabled(cmdDelete->isEnabled()); });
+    }
     // No entry form of its own: the go-to leads to the client.
     cmdEntryForm->hide();
     cmdGoTo->setToolTip("Show the payment's client on the Main Screen");
@@ -85,9 +111,47 @@ void GridPayment::onMarked(const QString& noun, const QString& verb, const QStri
 
 // Each payment goes with the exact reverse of what its booking moved, all of
 // them in one transaction or none.
-void GridPayment::cmdDelete_Click() { onMarked("Deletion", "Delete", "Deletion", &PaymentPosting::removeMarked); }
+void GridPayment::cmdDelete_Click()
+{
+    if (archived()) deleteArchived();
+    else onMarked("Deletion", "Delete", "Deletion", &PaymentPosting::removeMarked);
+}
 
-void GridPayment::cmdArchive_Click() { onMarked("Archiving", "Archive", "Archive", &PaymentPosting::archiveMarked); }
+void GridPayment::cmdArchive_Click()
+{
+    if (cmdArchive) onMarked("Archiving", "Archive", "Archive", &PaymentPosting::archiveMarked);
+}
+
+// Only the rows ticked when the user said Yes go, all of them or none; the
+// count runs down as they go, and a row that had gone or lost its tick
+// meanwhile is named rather than passed over in silence.
+void GridPayment::deleteArchived()
+{
+    PaymentResult result;
+    engine().onMarked({"No Row has been selected for Deletion. To Delete a Row, click the Check Box next to the Row "
+                       "you wish to Delete.",
+                       "Are you sure you want to delete the selected record(s)?", "Dictalyne Record Deletion Check",
+                       [&](const std::vector<data::Row>& marked) {
+                           const ui::Hourglass h;
+                           std::vector<qint64> ticked;
+                           for (const data::Row& r : marked) ticked.push_back(r[0].toLongLong());
+                           const int shown = engine().count();
+                           PaymentPosting posting(state().gDatabase, state().identity);
+                           result = posting.removeArchived(ticked, [&](int done) {
+                               Label8->setText(QString::number(std::max(0, shown - done)));
+                               Label8->repaint();
+                           });
+                       }});
+    view().showQueryResult(false);
+    if (result.outcome == Outcome::Failed) {
+        state().prompt->error("Unable to execute record deletion. Try again.");
+    } else if (!result.skipped.empty()) {
+        QStringList indexes;
+        for (const qint64 i : result.skipped) indexes << QString::number(i);
+        state().prompt->info("These ticked records were not deleted: " + indexes.join(", ") +
+                             ". They were deleted or unticked on another workstation meanwhile.");
+    }
+}
 
 void GridPayment::LookupClient(const QString& clientName)
 {
@@ -112,7 +176,9 @@ void GridPayment::cmdGoTo_Click()
         const ui::Hourglass h;
         auto& db = *state().gDatabase;
         try {
-            const auto payment = db.rows("SELECT [Client Name] FROM Payments WHERE [Index] = ?", {index.toLongLong()});
+            const auto payment = db.rows("SELECT [Client Name] FROM " + data::quoteName(definition().table) +
+                                             " WHERE [Index] = ?",
+                                         {index.toLongLong()});
             if (payment.empty()) {
                 state().prompt->info("Unable to locating Payment record.  Make another selection.");
                 return;
@@ -136,21 +202,25 @@ QString GridPayment::altLetters() const
 {
     QString letters = ListBrowser::altLetters();
     letters.remove('G');   // no entry form here
-    return letters + "R";
+    return archived() ? letters : letters + "R";
 }
 
 bool GridPayment::altKey(QChar letter)
 {
     switch (letter.toUpper().unicode()) {
-    case 'R': cmdArchive_Click(); return true;
+    case 'R':
+        if (!cmdArchive) return ListBrowser::altKey(letter);
+        cmdArchive_Click();
+        return true;
     case 'G': return false;
     default: return ListBrowser::altKey(letter);
     }
 }
 
-GridPayment* createGridPayment(app::AppState& state, reports::ReportRunner* runner, output::OutputServices* output)
+GridPayment* createGridPayment(PaymentList which, app::AppState& state, reports::ReportRunner* runner,
+                               output::OutputServices* output)
 {
-    auto* g = new GridPayment(state, nullptr);
+    auto* g = new GridPayment(which, state, nullptr);
     g->adoptServices(std::make_unique<grids::ProgramListServices>(state, runner, output));
     return g;
 }

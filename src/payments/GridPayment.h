@@ -1,7 +1,10 @@
 #pragma once
-// The payments list: the list browser over Payments, newest payment first,
-// whose delete takes back what each payment moved, whose archive move keeps
-// the client link, and whose go-to shows the payment's client on the Main Screen.
+// The payments list and the archived payments list: the list browser over
+// Payments or PaymentsArchive, newest payment first, whose go-to shows the
+// payment's client on the Main Screen. On the current list the delete takes
+// back what each payment moved and the archive move keeps the client link;
+// the archived list deletes only, and no balance moves. Everything that tells
+// the two apart is the list description and the table.
 #include "grids/ListBrowser.h"
 #include "payments/PaymentPosting.h"
 
@@ -10,14 +13,19 @@ namespace output { class OutputServices; }
 
 namespace payments {
 
+enum class PaymentList { Current, Archive };
+
 const grids::ListDefinition& paymentsDefinition();
+const grids::ListDefinition& paymentsArchiveDefinition();
 
 class GridPayment : public grids::ListBrowser {
     Q_OBJECT
 public:
-    GridPayment(app::AppState& state, grids::ListServices* services, QWidget* parent = nullptr);
+    GridPayment(PaymentList which, app::AppState& state, grids::ListServices* services, QWidget* parent = nullptr);
 
-    QPushButton* cmdArchive;
+    bool archived() const { return which_ == PaymentList::Archive; }
+    // The archive move; null on the archived list.
+    QPushButton* cmdArchive = nullptr;
 
     // Narrows the list to the payments of the named client.
     void LookupClient(const QString& clientName);
@@ -33,8 +41,13 @@ private:
     void onMarked(const QString& noun, const QString& verb, const QString& checkWord, PaymentResult (PaymentPosting::*op)());
     // The message for a delete or archive move that wrote nothing.
     void reportRefusal(const PaymentResult& r);
+    // The archived list's delete: the ticked rows alone, no balance.
+    void deleteArchived();
+
+    PaymentList which_;
 };
 
-GridPayment* createGridPayment(app::AppState& state, reports::ReportRunner* runner, output::OutputServices* output);
+GridPayment* createGridPayment(PaymentList which, app::AppState& state, reports::ReportRunner* runner,
+                               output::OutputServices* output);
 
 } // namespace payments

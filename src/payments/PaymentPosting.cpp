@@ -307,4 +307,32 @@ PaymentResult PaymentPosting::archiveMarked()
     return r;
 }
 
+// ---------------------------------------------------------------- the archive's delete
+
+PaymentResult PaymentPosting::removeArchived(const std::vector<qint64>& ticked, const std::function<void(int)>& onRow)
+{
+    PaymentResult r;
+    if (ticked.empty()) {
+        r.outcome = Outcome::NothingMarked;
+        return r;
+    }
+    try {
+        Database::Transaction tx(*db_);
+        int done = 0;
+        for (const qint64 index : ticked) {
+            step("archive delete: row");
+            if (db_->execute("DELETE FROM PaymentsArchive WHERE [Index] = ? AND [Select] = ?", {index, me_.rowMark()}) > 0)
+                ++r.rows;
+            else
+                r.skipped.push_back(index);
+            if (onRow) onRow(++done);
+        }
+        step("commit");
+        tx.commit();
+    } catch (const DbError& e) {
+        return failure(e);
+    }
+    return r;
+}
+
 } // namespace payments

@@ -42,6 +42,7 @@ struct PaymentResult {
     QString holder;          // ClientHeld, InvoiceHeld
     QString error;           // Failed: the database's text
     int rows = 0;            // delete and archive: the rows that went
+    std::vector<qint64> skipped;   // archived delete: ticked rows that were no longer there to go
     qint64 paymentIndex = 0;
     qint64 appliedInvoiceIndex = 0;
     // The client as stored after an apply (for the Main Screen's account boxes).
@@ -101,6 +102,12 @@ public:
     // Moves every payment row this workstation has marked to the archive,
     // keeping its columns (its client link included). No balance moves.
     PaymentResult archiveMarked();
+
+    // Deletes the archived payment rows of `ticked` that still carry this
+    // workstation's tick, in one transaction; `onRow` sees each row done.
+    // A row that was deleted or unticked elsewhere meanwhile is left and
+    // named in `skipped`. No balance moves: archived payments are history.
+    PaymentResult removeArchived(const std::vector<qint64>& ticked, const std::function<void(int done)>& onRow = {});
 
     // The comment note of a payment: "Payment Received <date> for <amount>".
     static QString commentNote(const QString& comment, const QString& dateText, const QString& amountText);

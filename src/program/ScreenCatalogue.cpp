@@ -18,7 +18,7 @@ void registerProgramScreens(MainMDI& mdi)
     // A command whose screen is not registered stays disabled.
     clients::registerClientScreens(mdi);     // frmMainScreen
     invoices::registerInvoiceScreens(mdi);   // frmInvoice, frmInvoiceArchive
-    grids::registerGridScreens(mdi);         // GridClients, GridPayment
+    grids::registerGridScreens(mdi);         // GridClients, GridPayment, GridPaymentArch
     expenditures::registerExpenditureLists(mdi);   // GridExpenditures, GridExpendituresArch
     calendar::registerCalendarScreens(mdi);  // frmCalendar
     Q_UNUSED(mdi);

@@ -1,5 +1,6 @@
-// The payments list in the main window, driven as a user drives it: opened
-// from the menu, rows ticked, the reversing delete, the archive move, the
+// The payments list and the archived payments list in the main window,
+// driven as a user drives them: opened from the menu, rows ticked, the
+// reversing delete, the archive move, the archived list's plain delete, the
 // client lookup and the go-to of the client.
 #include "app/MainMDI.h"
 #include "program/ScreenCatalogue.h"
@@ -8,10 +9,13 @@
 #include "PaymentFixture.h"
 #include "payments/GridPayment.h"
 #include "payments/PaymentPosting.h"
+#include "platform/reports/ReportRunner.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMdiArea>
 #include <QTableWidget>
@@ -200,4 +204,124 @@ TEST_F(PaymentsList, ViewPaymentsNarrowsToTheClientAndGoToShowsThePaymentsClient
     QCoreApplication::processEvents();
     const QString shot = QDir::tempPath() + "/GridPayment.png";
     EXPECT_TRUE(l.grab().save(shot));
+}
+
+namespace {
+
+// Answers as scripted, and lets the other workstation act while a question is up.
+struct PromptWithMeanwhile : ui::ScriptedPrompt {
+    std::function<void()> meanwhile;
+    ui::Answer message(const ui::Message& m) override
+    {
+        if (m.buttons == ui::Buttons::YesNo && meanwhile) std::exchange(meanwhile, nullptr)();
+        return ScriptedPrompt::message(m);
+    }
+};
+
+} // namespace
+
+TEST_F(PaymentsList, ArchivedListDeletesTheTickedRowsAloneAndNamesTheOnesThatWentMeanwhile)
+{
+    auto beta = env.workstation("BETA", "2222");
+    for (const char* layout : {"PaymentsArchive.rpt"})
+        ASSERT_TRUE(QFile::copy(QString(DICTALYNE_SOURCE_DIR) + "/reports/" + layout, env.folder() + "/" + layout));
+    auto archived = [&](qint64 client, const char* name, const char* date, const char* amount) {
+        db.execute("INSERT INTO PaymentsArchive ([Client Index], [Client Name], [Invoice Number], [Date], Payment, Balance) "
+                   "VALUES (?, ?, '2023-9', ?, ?, ?)",
+                   {client, name, date, m(amount), m("50")});
+        return db.lastInsertId();
+    };
+    const qint64 a1 = archived(acme, "Acme", "2023-01-05", "7");
+    const qint64 a2 = archived(acme, "Acme", "2023-03-05", "8");
+    const qint64 a3 = archived(birch, "Birch", "2023-02-05", "9");
+    const qint64 other = archived(birch, "Birch", "2023-02-01", "3");
+    db.execute("UPDATE PaymentsArchive SET [Select] = 'x2222' WHERE [Index] = ?", {other});
+    const QString money = moneyState();
+    const int current = count("Payments");
+
+    QAction* a = mdi->action("mnuPaymentArchGrid");
+    ASSERT_TRUE(a && a->isEnabled());
+    a->trigger();
+    QCoreApplication::processEvents();
+    auto* l = qobject_cast<GridPayment*>(mdi->screen(app::screens::GridPaymentArch));
+    ASSERT_NE(l, nullptr);
+    EXPECT_TRUE(l->archived());
+    EXPECT_EQ(l->windowTitle(), "Payments (Archived Records)");
+    EXPECT_EQ(l->headerTexts(), (QStringList{"Select", "Index", "Client Index", "Invoice Number", "Date", "Client Name",
+                                             "Payment", "Balance", "ToNumber"}));
+    EXPECT_EQ(l->Label8->text(), "4");
+    EXPECT_EQ(l->gridText(1, 1).trimmed(), QString::number(a2));   // newest payment first
+    EXPECT_EQ(l->gridText(rowOf(*l, other), 0), "!");
+    EXPECT_EQ(l->cmdArchive, nullptr);
+    EXPECT_FALSE(l->altLetters().contains('R'));
+
+    tick(*l, a1);
+    tick(*l, a2);
+    tick(*l, a3);
+    EXPECT_EQ(l->gridText(rowOf(*l, a1), 0), "x");
+    // While the question is up, the other workstation deletes one ticked row
+    // and clears the tick of another.
+    PromptWithMeanwhile prompt;
+    prompt.answers = {ui::Answer::Yes};
+    prompt.meanwhile = [&] {
+        beta->state.gDatabase->execute("DELETE FROM PaymentsArchive WHERE [Index] = ?", {a2});
+        beta->state.gDatabase->execute("UPDATE PaymentsArchive SET [Select] = NULL WHERE [Index] = ?", {a3});
+    };
+    ws->state.prompt = &prompt;
+    QTest::keyClick(l->MSFlexGrid1, Qt::Key_D, Qt::AltModifier);
+    ws->state.prompt = ws->prompt.get();
+    ASSERT_EQ(prompt.shown.size(), 2u);
+    EXPECT_EQ(prompt.shown[0].text, "Are you sure you want to delete the selected record(s)?");
+    EXPECT_EQ(prompt.shown[0].title, "Dictalyne Record Deletion Check");
+    EXPECT_EQ(prompt.shown[1].text, QString("These ticked records were not deleted: %1, %2. They were deleted or unticked "
+                                            "on another workstation meanwhile.")
+                                        .arg(a2)
+                                        .arg(a3));
+    // The ticked row went; the unticked one and the other workstation's row stay.
+    const auto left = db.rows("SELECT [Index], [Select] FROM PaymentsArchive ORDER BY [Index]");
+    ASSERT_EQ(left.size(), 2u);
+    EXPECT_EQ(left[0][0].toLongLong(), a3);
+    EXPECT_EQ(left[1][0].toLongLong(), other);
+    EXPECT_EQ(left[1][1].toString(), "x2222");
+    EXPECT_EQ(l->Label8->text(), "2");
+    // No balance moves and the current payments stay.
+    EXPECT_EQ(moneyState(), money);
+    EXPECT_EQ(count("Payments"), current);
+
+    l->cmdDelete_Click();
+    EXPECT_EQ(ws->prompt->lastText(), "No Row has been selected for Deletion. To Delete a Row, click the Check Box next to "
+                                      "the Row you wish to Delete.");
+
+    // Printing the ticked rows through the archive's own report.
+    tick(*l, a3);
+    l->cmdPrint_Click();
+    auto* runner = mdi->findChild<reports::ReportRunner*>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_NE(runner, nullptr);
+    EXPECT_EQ(QFileInfo(runner->request().reportFile).fileName(), "PaymentsArchive.rpt");
+    EXPECT_EQ(runner->request().selectionFormula, "{PaymentsArchive.Select} = 'x1111'");
+    const reports::ReportDocument printed = runner->render(runner->request());
+    EXPECT_EQ(printed.recordCount, 1);
+
+    // Go To leads to the archived payment's client.
+    l->MSFlexGrid1_Click(rowOf(*l, a3), 3);
+    l->cmdGoTo_Click();
+    QCoreApplication::processEvents();
+    auto* mainScreen = qobject_cast<clients::frmMainScreen*>(mdi->screen(app::screens::frmMainScreen));
+    ASSERT_NE(mainScreen, nullptr);
+    const bool pending = ws->state.goToClient && ws->state.goToClient->clientIndex == birch;
+    EXPECT_TRUE(pending || mainScreen->cboClientName->currentText() == "Birch");
+
+    auto* again = qobject_cast<GridPayment*>(mdi->openScreen(app::screens::GridPaymentArch));
+    ASSERT_EQ(again, l);
+    QCoreApplication::processEvents();
+    if (const QString dir = qEnvironmentVariable("DICTALYNE_SCREENSHOTS"); !dir.isEmpty())
+        l->grab().save(QDir(dir).filePath("payments-archive-list.png"));
+
+    // Closing keeps its layout in its own section, under the payments lists' key prefix, and its ticks go.
+    mdi->screens().close(app::screens::GridPaymentArch);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ws->settings->read("Grid Settings", "PaymentArchive Grid", "GridPaymentNumFields", ""), "9");
+    EXPECT_EQ(ws->settings->read("Grid Settings", "PaymentArchive Grid", "GridPaymentField5Name", ""), "Client Name");
+    EXPECT_EQ(ws->settings->read("Grid Settings", "Payment Grid", "GridPaymentNumFields", ""), "");
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM PaymentsArchive WHERE [Select] = 'x1111'").toInt(), 0);
 }

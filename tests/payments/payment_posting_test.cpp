@@ -344,6 +344,14 @@ TEST_F(Payments, AFailureAtAnyStepLeavesTheFileAsItWas)
 {
     const qint64 old = engine.apply(payment(inv40, "15")).paymentIndex;
     const qint64 toNone = engine.apply(payment(0, "15")).paymentIndex;
+    db.execute("INSERT INTO PaymentsArchive ([Client Name], [Date], Payment) VALUES ('Acme', '2023-01-05', ?)", {m("7")});
+    const qint64 archived1 = db.lastInsertId();
+    db.execute("INSERT INTO PaymentsArchive ([Client Name], [Date], Payment) VALUES ('Acme', '2023-02-05', ?)", {m("8")});
+    const qint64 archived2 = db.lastInsertId();
+    const auto clearMarks = [&] {
+        db.execute("UPDATE Payments SET [Select] = NULL");
+        db.execute("UPDATE PaymentsArchive SET [Select] = NULL");
+    };
     struct Op {
         const char* name;
         std::function<PaymentResult()> run;
@@ -360,10 +368,14 @@ TEST_F(Payments, AFailureAtAnyStepLeavesTheFileAsItWas)
              markPayment(old);
              return engine.archiveMarked();
          }},
+        {"delete of archived rows", [&] {
+             db.execute("UPDATE PaymentsArchive SET [Select] = 'x1111'");
+             return engine.removeArchived({archived1, archived2});
+         }},
     };
     for (const Op& op : ops) {
         SCOPED_TRACE(op.name);
-        db.execute("UPDATE Payments SET [Select] = NULL");
+        clearMarks();
         const QString before = dump(db);
         int steps = 0;
         engine.checkpoint = [&](const char*) { ++steps; };
@@ -371,7 +383,7 @@ TEST_F(Payments, AFailureAtAnyStepLeavesTheFileAsItWas)
             data::Database::Transaction probe(db);
             ASSERT_TRUE(op.run().ok());
         }
-        db.execute("UPDATE Payments SET [Select] = NULL");
+        clearMarks();
         ASSERT_EQ(dump(db), before);
         ASSERT_GT(steps, 2);
         for (int failAt = 1; failAt <= steps; ++failAt) {
@@ -380,7 +392,7 @@ TEST_F(Payments, AFailureAtAnyStepLeavesTheFileAsItWas)
                 if (++seen == failAt) throw data::DbError(data::err::Generic, QString("injected at ") + step);
             };
             EXPECT_EQ(op.run().outcome, Outcome::Failed) << "step " << failAt;
-            db.execute("UPDATE Payments SET [Select] = NULL");
+            clearMarks();
             ASSERT_EQ(dump(db), before) << "failure at step " << failAt;
         }
         engine.checkpoint = nullptr;

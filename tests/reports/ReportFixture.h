@@ -106,6 +106,15 @@ struct Fixture {
         pay(adams, "Adams Medical Group", "2024-0001", invoice1, "2024-03-15", "500", "234.56", "Cheque 5521");
         pay(adams, "Adams Medical Group", "2024-0001", invoice1, "2024-04-02", "0", "1234.56", "Invoice 2024-0001");
         pay(obrien, "O'Brien & Sons Legal", "2024-0002", invoice2, "2024-04-09", "0", "91.67", "Invoice 2024-0002");
+        // Payments moved to the archive keep their client link.
+        auto archived = [&](qint64 client, const char* name, const char* number, const char* date, const char* amount,
+                            const char* balance, const char* comment) {
+            insert(d, "PaymentsArchive", {{"Client Index", client}, {"Client Name", name}, {"Invoice Number", number},
+                                          {"Date", date}, {"Payment", money(amount)}, {"Balance", money(balance)},
+                                          {"Comments", comment}});
+        };
+        archived(adams, "Adams Medical Group", "2023-0117", "2023-11-30", "1250", "0", "Cheque 4410");
+        archived(obrien, "O'Brien & Sons Legal", "", "2023-12-18", "87.5", "-12.5", "");
     }
 
     reports::ReportRequest request(const QString& layoutName, const QString& selection = {}) const
