@@ -299,6 +299,62 @@ TEST(DocumentLayout, ColumnsAndNestedCellsNarrowTheText)
     }
 }
 
+// A paragraph whose mark and text are hidden is not shown: no line, in the
+// body or before a cell's last paragraph. A cell's last paragraph holds the
+// cell mark and always shows; a deleted paragraph mark shows with the
+// revision marks. The flags survive the trip through the reader process.
+TEST(DocumentLayout, HiddenParagraphsTakeNoLines)
+{
+    CharFormat shown;
+    CharFormat hidden;
+    hidden.hidden = true;
+    CharFormat deleted = hidden;
+    deleted.deleted = true;
+    auto paragraph = [](const QString &text, const CharFormat &textFormat, const CharFormat &mark) {
+        Paragraph p;
+        if (!text.isEmpty())
+            p.runs.push_back(wordproc::Run{text, textFormat, wordproc::Run::Kind::Text});
+        p.markFormat = mark;
+        return p;
+    };
+    struct Case {
+        const char *what;
+        Paragraph p;
+        bool inCell;
+        int lines;              // of the paragraph under test
+    };
+    const std::vector<Case> cases = {
+        {"empty, hidden mark", paragraph(QString(), shown, hidden), false, 0},
+        {"hidden text, hidden mark", paragraph(QStringLiteral("gone"), hidden, hidden), false, 0},
+        {"shown text, hidden mark", paragraph(QStringLiteral("here"), shown, hidden), false, 1},
+        {"hidden text, shown mark", paragraph(QStringLiteral("gone"), hidden, shown), false, 1},
+        {"deleted mark", paragraph(QString(), deleted, deleted), false, 1},
+        {"hidden, before a cell's last paragraph", paragraph(QString(), hidden, hidden), true, 0},
+    };
+    for (const Case &c : cases) {
+        DocumentModel m;
+        Block b;
+        if (c.inCell) {
+            b.kind = Block::Kind::Table;
+            Row row;
+            Cell cell;
+            cell.paragraphs = {c.p, paragraph(QString(), hidden, hidden)};
+            row.cells.push_back(cell);
+            b.table.rows.push_back(row);
+        } else {
+            b.paragraph = c.p;
+        }
+        m.body.push_back(b);
+        DocumentModel back;
+        ASSERT_TRUE(DocumentModel::deserialize(m.serialize(), back)) << c.what;
+        const Document d = Document::fromModel(back);
+        ASSERT_FALSE(d.paragraphs().empty()) << c.what;
+        EXPECT_EQ(d.paragraphs().front().lines, c.lines) << c.what;
+        if (c.inCell)
+            EXPECT_EQ(d.paragraphs().back().lines, 1) << c.what << ": the cell mark's paragraph";
+    }
+}
+
 TEST(DocumentFormat, FoundFromContentNotName)
 {
     QTemporaryDir dir;

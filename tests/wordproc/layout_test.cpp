@@ -67,6 +67,22 @@ TEST(LineLayout, HiddenTextTakesNoRoom)
     EXPECT_EQ(lines(p), 1);
 }
 
+// Advances are summed before rounding to whole twips: "Inter-H-H" in Times
+// New Roman 11 pt is 8188/2048 em = 879.55 twips and fits a cell 880 twips
+// wide; a twip narrower it does not.
+TEST(LineLayout, AdvancesAreSummedFinerThanTwips)
+{
+    Paragraph p;
+    CharFormat f;
+    f.font = QStringLiteral("Times New Roman");
+    f.size = 11;
+    p.runs.push_back(wordproc::Run{QStringLiteral("Inter-H-H"), f, wordproc::Run::Kind::Text});
+    p.markFormat = f;
+    p.format.alignment = Alignment::Center;
+    EXPECT_EQ(lines(p, 880), 1);
+    EXPECT_EQ(lines(p, 879), 2);
+}
+
 TEST(LineLayout, LineHeightFollowsSpacing)
 {
     Paragraph p = mono(QStringLiteral("abc"));

@@ -352,7 +352,8 @@ const Document::Cache &Document::laidOut() const
                 currentSection = p.section;
                 pager.setPageHeight(sec.textHeight() * sec.columns);
             }
-            const LaidOutParagraph l = layoutParagraph(p, sec.columnWidth(), tab);
+            const bool hidden = isHiddenParagraph(p);
+            const LaidOutParagraph l = hidden ? LaidOutParagraph{} : layoutParagraph(p, sec.columnWidth(), tab);
             ParagraphInfo info;
             info.lines = l.lines();
             info.words = countParagraph(p, c.main, &info.text);
@@ -362,8 +363,9 @@ const Document::Cache &Document::laidOut() const
             int notes = 0;
             for (int k = noteReferences(p); k > 0 && nextFootnote < footnoteHeights.size(); --k)
                 notes += footnoteHeights[nextFootnote++];
-            pager.placeParagraph(l.lineHeights, p.format.spaceBefore, p.format.spaceAfter, p.format.pageBreakBefore,
-                                 notes);
+            if (!hidden || notes > 0)
+                pager.placeParagraph(l.lineHeights, hidden ? 0 : p.format.spaceBefore,
+                                     hidden ? 0 : p.format.spaceAfter, p.format.pageBreakBefore, notes);
             c.paragraphs.push_back(std::move(info));
             continue;
         }
@@ -381,8 +383,12 @@ const Document::Cache &Document::laidOut() const
             int notes = 0;
             for (size_t ci = 0; ci < row.cells.size(); ++ci) {
                 int cellHeight = 0;
-                const bool shown = !row.cells[ci].merged;
-                for (const Paragraph &p : row.cells[ci].paragraphs) {
+                const bool merged = row.cells[ci].merged;
+                const auto &paras = row.cells[ci].paragraphs;
+                for (const Paragraph &p : paras) {
+                    // (the cell's last paragraph holds the cell mark, which
+                    // always shows)
+                    const bool shown = !merged && (&p == &paras.back() || !isHiddenParagraph(p));
                     const int width = p.nestedWidth > 0 ? p.nestedWidth : cellTextWidth(row, ci, sec.columnWidth());
                     const LaidOutParagraph l = shown ? layoutParagraph(p, width, tab) : LaidOutParagraph{{0}};
                     ParagraphInfo info;
@@ -394,7 +400,8 @@ const Document::Cache &Document::laidOut() const
                     c.main.lines += info.lines;
                     if (info.words <= 1)
                         c.blankLines += info.lines;
-                    cellHeight += l.height() + p.format.spaceBefore + p.format.spaceAfter;
+                    if (shown)
+                        cellHeight += l.height() + p.format.spaceBefore + p.format.spaceAfter;
                     for (int k = noteReferences(p); k > 0 && nextFootnote < footnoteHeights.size(); --k)
                         notes += footnoteHeights[nextFootnote++];
                     c.paragraphs.push_back(std::move(info));

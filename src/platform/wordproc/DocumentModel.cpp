@@ -23,7 +23,7 @@ constexpr quint32 kMaxCount = 50'000'000;
 void put(QDataStream &s, const CharFormat &f)
 {
     s << f.font << f.size << quint8(f.bold) << quint8(f.italic) << quint8(f.smallCaps) << quint8(f.caps)
-      << quint8(f.strike) << quint8(f.doubleStrike) << quint8(f.hidden) << quint8(f.position) << qint32(f.underline)
+      << quint8(f.strike) << quint8(f.doubleStrike) << quint8(quint8(f.hidden) | quint8(f.deleted) << 1) << quint8(f.position) << qint32(f.underline)
       << qint32(f.spacing);
 }
 
@@ -33,7 +33,7 @@ void get(QDataStream &s, CharFormat &f)
     qint32 ul, sp;
     s >> f.font >> f.size >> b >> i >> sc >> c >> st >> ds >> h >> pos >> ul >> sp;
     f.spacing = sp;
-    f.bold = b; f.italic = i; f.smallCaps = sc; f.caps = c; f.strike = st; f.doubleStrike = ds; f.hidden = h;
+    f.bold = b; f.italic = i; f.smallCaps = sc; f.caps = c; f.strike = st; f.doubleStrike = ds; f.hidden = h & 1; f.deleted = (h & 2) != 0;
     f.position = pos <= 2 ? VerticalPosition(pos) : VerticalPosition::Normal;
     f.underline = ul;
 }

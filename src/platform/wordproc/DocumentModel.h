@@ -49,6 +49,7 @@ struct CharFormat {
     bool strike = false;                // single strike-through
     bool doubleStrike = false;
     bool hidden = false;                // hidden text or a deleted revision
+    bool deleted = false;               // of those, a deleted revision
     VerticalPosition position = VerticalPosition::Normal;
     int underline = UnderlineNone;
     int spacing = 0;                    // twips added after each character: expanded > 0, condensed < 0

@@ -33,11 +33,14 @@ int sizeTwips(double points)
     return int(std::lround(points * 20.0));
 }
 
-// Layout units: half twips. Each glyph's advance is rounded to this unit,
-// which reproduces where the reference word processor breaks lines more
-// closely than whole twips do (measured on the generated corpus), while a
-// monospaced 10-pitch line of 65 characters still fills 6.5 inches exactly.
-constexpr int kUnitsPerTwip = 2;
+// Layout units: sixths of a twip. Each glyph's advance is rounded to this
+// unit. On real documents this reproduces where the reference word processor
+// breaks lines more closely than half or whole twips (a centred
+// "Inter-H-H" in an 880-twip cell fits at 879.55 twips; half-twip rounding
+// made it 880.5 and broke it), and keeps the generated corpus's figures,
+// while a monospaced 10-pitch line of 65 characters still fills 6.5 inches
+// exactly.
+constexpr int kUnitsPerTwip = 6;
 int toUnits(int twips) { return twips * kUnitsPerTwip; }
 int sizeUnits(double points) { return int(std::lround(points * 20.0 * kUnitsPerTwip)); }
 
@@ -107,6 +110,14 @@ bool breakBefore(const std::vector<Glyph> &g, int i)
 }
 
 } // namespace
+
+bool isHiddenParagraph(const Paragraph &p)
+{
+    // (a deleted paragraph mark is shown with the revision marks)
+    if (!p.markFormat.hidden || p.markFormat.deleted)
+        return false;
+    return std::all_of(p.runs.begin(), p.runs.end(), [](const Run &r) { return r.format.hidden || r.text.isEmpty(); });
+}
 
 LaidOutParagraph layoutParagraph(const Paragraph &p, int textWidth, int defaultTab)
 {

@@ -2,8 +2,8 @@
 // Breaks a paragraph into lines the way a word processor does.
 //
 // Rules:
-// - Widths are counted in half twips: each character's advance is the
-//   font's design advance at the character's size, rounded to a half twip
+// - Widths are counted in sixths of a twip: each character's advance is
+//   the font's design advance at the character's size, rounded to that
 //   (no kerning); indents, tab stops and the line's width are whole twips.
 // - A line holds what fits between the paragraph's indents (first line:
 //   left indent plus first-line indent). A character fits when the line's
@@ -31,7 +31,9 @@
 // - All caps and small caps are measured in capitals (small caps at 80 %
 //   of the size); superscript and subscript at 58 % of the size.
 // - Hidden text takes no room. A list label is laid out before the text.
-// - An empty paragraph has one line, as high as its mark's font.
+// - An empty paragraph has one line, as high as its mark's font. A
+//   paragraph whose mark and text are all hidden is not shown at all
+//   (see isHiddenParagraph; the caller decides where that applies).
 // - Line height: the tallest font on the line, times the paragraph's line
 //   spacing (or the exact / at-least height it sets).
 
@@ -50,5 +52,10 @@ struct LaidOutParagraph {
 // Lays out `p` in a text area `textWidth` twips wide (the section's text
 // width, or a table cell's), with default tab stops every `defaultTab` twips.
 LaidOutParagraph layoutParagraph(const Paragraph &p, int textWidth, int defaultTab);
+
+// Whether the paragraph's mark is hidden text (not a deleted revision) and
+// everything in it is hidden text or deleted:
+// the word processor then shows nothing of it, not even an empty line.
+bool isHiddenParagraph(const Paragraph &p);
 
 } // namespace wordproc

@@ -732,6 +732,7 @@ CharFormat fromChp(wvParseStruct *ps, const CHP *chp)
     c.strike = chp->fStrike;
     c.doubleStrike = chp->fDStrike;
     c.hidden = chp->fVanish || chp->fRMarkDel;
+    c.deleted = chp->fRMarkDel;
     c.position = chp->iss == 1 ? VerticalPosition::Superscript
                  : chp->iss == 2 ? VerticalPosition::Subscript
                                  : VerticalPosition::Normal;
