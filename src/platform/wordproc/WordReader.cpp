@@ -14,6 +14,7 @@
 //   tables and not in the text;
 // - which note references are footnotes and which endnotes.
 #include "platform/wordproc/Readers.h"
+#include "platform/wordproc/WordSprms.h"
 
 extern "C" {
 #include <gsf/gsf-input-memory.h>
@@ -34,92 +35,6 @@ namespace {
 
 enum class Story { Main, Footnote, Other, Endnote, After };
 
-quint32 le32(const U8 *p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (quint32(p[3]) << 24); }
-quint16 le16(const U8 *p) { return quint16(p[0] | (p[1] << 8)); }
-
-struct CellPadding {
-    int first = 0, lim = 0;     // cells [first, lim)
-    int left = -1, right = -1;  // twips; -1: not given
-};
-
-struct IndentFix {
-    quint32 fcFirst = 0, fcLim = 0;
-    bool hasLeft = false, hasRight = false, hasFirst = false, hasJc = false;
-    int left = 0, right = 0, first = 0, jc = 0;
-    // Nested tables (Word 2000+): the table depth, and whether the paragraph
-    // mark ends a cell or a row of a table inside a cell.
-    int depth = 0;
-    bool innerCell = false, innerRowEnd = false;
-    // A row's own cell boundaries and gap (libwv keeps only the outer table's).
-    std::vector<int> centers;
-    int gapHalf = -1;
-    // Tab stops the paragraph adds, with their kinds (libwv gives every tab
-    // a property change adds the kind of the first).
-    std::vector<std::pair<int, int>> tabKinds;
-    // Table rows (Word 2000+): default and per-cell padding.
-    CellPadding defaultPadding;
-    std::vector<CellPadding> cellPadding;
-};
-
-// sprmTCellPadding / sprmTCellPaddingDefault operand: cb, itcFirst, itcLim,
-// grfbrc (1 top, 2 left, 4 bottom, 8 right), ftsWidth (3: twips), wWidth.
-void readPadding(const U8 *op, int size, CellPadding &into, bool useRange)
-{
-    if (size < 7 || op[0] < 6)
-        return;
-    const int sides = op[3];
-    const int width = op[4] == 3 ? int(le16(op + 5)) : 0;
-    if (useRange) {
-        into.first = op[1];
-        into.lim = op[2];
-    }
-    if (sides & 2)
-        into.left = width;
-    if (sides & 8)
-        into.right = width;
-}
-
-
-// The tab stops a sprmPChgTabsPapx operand adds: (position, kind).
-void readAddedTabs(const U8 *op, int size, std::vector<std::pair<int, int>> &into)
-{
-    // cb, itbdDelMax, rgdxaDel[], itbdAddMax, rgdxaAdd[], rgtbdAdd[]
-    if (size < 2)
-        return;
-    int at = 1;
-    const int del = op[at++];
-    at += 2 * del;
-    if (at >= size)
-        return;
-    const int add = op[at++];
-    if (at + 3 * add > size)
-        return;
-    for (int k = 0; k < add; ++k)
-        into.emplace_back(qint16(le16(op + at + 2 * k)), op[at + 2 * add + k] & 0x07);
-}
-
-// Calls f(sprm, operand, size) for each property modifier in a grpprl.
-template<typename F>
-void forEachSprm(const U8 *data, int len, F f)
-{
-    for (int j = 0; j + 2 <= len;) {
-        const quint16 sprm = le16(data + j);
-        j += 2;
-        const int spra = sprm >> 13;
-        static const int sizes[8] = {1, 1, 2, 4, 2, 2, -1, 3};
-        int size = sizes[spra];
-        if (spra == 6) {
-            if (j >= len)
-                break;
-            size = (sprm == 0xD608 || sprm == 0xD606) && j + 2 <= len ? le16(data + j) + 1 : data[j] + 1;
-        }
-        if (j + size > len)
-            break;
-        f(sprm, data + j, size);
-        j += size;
-    }
-}
-
 // Reads the paragraph property pages (PAPX FKPs) for the Word 2000+
 // paragraph sprms that libwv ignores.
 std::vector<IndentFix> readNewParagraphSprms(wvParseStruct *ps)
@@ -135,6 +50,16 @@ std::vector<IndentFix> readNewParagraphSprms(wvParseStruct *ps)
     std::vector<quint32> pages;
     for (quint32 i = 0; i < n; ++i)
         pages.push_back(read_32ubit(ps->tablefd));
+    // Properties too large for their page sit in the data stream.
+    const auto dataStream = [ps](quint32 offset, int length) {
+        QByteArray bytes;
+        if (!ps->data || length <= 0 || offset >= wvStream_size(ps->data))
+            return bytes;
+        bytes.resize(qsizetype(std::min<quint32>(quint32(length), wvStream_size(ps->data) - offset)));
+        wvStream_goto(ps->data, long(offset));
+        bytes.resize(qsizetype(wvStream_read(bytes.data(), 1, size_t(bytes.size()), ps->data)));
+        return bytes;
+    };
     U8 page[512];
     for (quint32 pn : pages) {
         if (pn > 0x7FFFFF)
@@ -166,40 +91,8 @@ std::vector<IndentFix> readNewParagraphSprms(wvParseStruct *ps)
             fx.fcFirst = le32(page + 4 * i);
             fx.fcLim = le32(page + 4 * (i + 1));
             // (the first two bytes are the style index)
-            forEachSprm(data + 2, len - 2, [&](quint16 sprm, const U8 *op, int size) {
-                const int v = size >= 2 ? qint16(le16(op)) : op[0];
-                switch (sprm) {
-                case 0x845E: fx.hasLeft = true; fx.left = v; break;
-                case 0x845D: fx.hasRight = true; fx.right = v; break;
-                case 0x8460: fx.hasFirst = true; fx.first = v; break;
-                case 0x2461: fx.hasJc = true; fx.jc = v; break;
-                case 0x6649: fx.depth = size >= 4 ? int(le32(op)) : v; break;
-                case 0x244B: fx.innerCell = op[0] != 0; break;
-                case 0x244C: fx.innerRowEnd = op[0] != 0; break;
-                case 0x9602: fx.gapHalf = v; break;
-                case 0xC60D: readAddedTabs(op, size, fx.tabKinds); break;
-                case 0xD608:
-                    // cb (2 bytes), itcMac, then itcMac + 1 boundaries
-                    if (size >= 3) {
-                        const int cells = std::min<int>(op[2], 64);
-                        if (3 + 2 * (cells + 1) <= size)
-                            for (int k = 0; k <= cells; ++k)
-                                fx.centers.push_back(qint16(le16(op + 3 + 2 * k)));
-                    }
-                    break;
-                case 0xD634: readPadding(op, size, fx.defaultPadding, false); break;
-                case 0xD632: {
-                    CellPadding cp;
-                    readPadding(op, size, cp, true);
-                    fx.cellPadding.push_back(cp);
-                    break;
-                }
-                default: break;
-                }
-            });
-            if (fx.hasLeft || fx.hasRight || fx.hasFirst || fx.hasJc || fx.defaultPadding.left >= 0
-                || fx.defaultPadding.right >= 0 || !fx.cellPadding.empty() || fx.depth > 1 || fx.innerCell
-                || fx.innerRowEnd || !fx.centers.empty() || !fx.tabKinds.empty())
+            readParagraphSprms(data + 2, len - 2, fx, dataStream);
+            if (fx.any())
                 out.push_back(fx);
         }
     }
