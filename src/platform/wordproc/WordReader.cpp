@@ -257,6 +257,7 @@ struct Reader {
     bool paraMark = false;             // its paragraph or cell mark has been read
     bool pendingBreak = false;         // a page break read, not yet known to be inside the text
     bool paraNested = false, paraInnerCell = false, paraInnerRowEnd = false;
+    int paraDepth = 1;                 // table depth: 2 for a table in a cell, 3 in a cell of that, ...
     int rowWidths[65] = {0};
     int rowPadding[65] = {0};   // left + right padding of each cell
     bool rowMerged[65] = {false};
@@ -277,10 +278,15 @@ struct Reader {
     Table table;
     Row row;
     Cell cell;
-    // paragraphs of the current cell that sit in a nested table, with their
-    // inner cell number, waiting for the inner row's cell widths
-    std::vector<std::pair<size_t, int>> nestedPending;
-    int innerCell = 0;
+    // Per nesting depth (from 2): the paragraphs of the current cell that sit
+    // in a table of that depth, with their cell number in its row, waiting
+    // for the row's cell widths; and the cell being read in that row.
+    struct NestedRow {
+        std::vector<std::pair<size_t, int>> pending;
+        int cell = 0;
+    };
+    std::vector<NestedRow> nestedRows;
+    static constexpr int kMaxDepth = 64;
 
     // list numbering: counters per list id and level
     std::map<quint32, std::array<int, 9>> listCounters;
@@ -373,11 +379,13 @@ struct Reader {
                 if (paraInnerRowEnd) {
                     // The end of a nested table's row: not a paragraph; its
                     // cells' widths are known now.
-                    for (const auto &[index, inner] : nestedPending)
-                        if (index < cell.paragraphs.size() && inner < innerCells)
-                            cell.paragraphs[index].nestedWidth = std::max(1, innerWidths[inner]);
-                    nestedPending.clear();
-                    innerCell = 0;
+                    if (size_t(paraDepth - 2) < nestedRows.size()) {
+                        NestedRow &nr = nestedRows[size_t(paraDepth - 2)];
+                        for (const auto &[index, inner] : nr.pending)
+                            if (index < cell.paragraphs.size() && inner < innerCells)
+                                cell.paragraphs[index].nestedWidth = std::max(1, innerWidths[inner]);
+                        nr = NestedRow();
+                    }
                 } else if (paraRowEnd) {
                     if (!cell.paragraphs.empty())
                         row.cells.push_back(std::move(cell));
@@ -391,16 +399,18 @@ struct Reader {
                     row = Row();
                 } else {
                     if (paraNested) {
-                        nestedPending.emplace_back(cell.paragraphs.size(), innerCell);
+                        if (nestedRows.size() < size_t(paraDepth - 1))
+                            nestedRows.resize(size_t(paraDepth - 1));
+                        NestedRow &nr = nestedRows[size_t(paraDepth - 2)];
+                        nr.pending.emplace_back(cell.paragraphs.size(), nr.cell);
                         if (paraInnerCell)
-                            innerCell++;
+                            nr.cell++;
                     }
                     cell.paragraphs.push_back(std::move(p));
                     if (paraCellEnd) {
                         row.cells.push_back(std::move(cell));
                         cell = Cell();
-                        nestedPending.clear();
-                        innerCell = 0;
+                        nestedRows.clear();
                     }
                 }
             } else {
@@ -437,6 +447,7 @@ struct Reader {
         const ParagraphFormat format = para.format;
         const int section = para.section;
         const bool inTable = paraInTable, nested = paraNested, innerCellEnd = paraInnerCell;
+        const int depth = paraDepth;
         const Story story = paraStory;
         finishParagraph();
         inPara = true;
@@ -445,6 +456,7 @@ struct Reader {
         paraStory = story;
         paraInTable = inTable;
         paraNested = nested;
+        paraDepth = depth;
         paraInnerCell = innerCellEnd;
         para = Paragraph();
         para.format = format;
@@ -561,6 +573,7 @@ struct Reader {
             setKinds(fix->tabKinds);
         paraInTable = paraStory == Story::Main && pap->fInTable;
         paraNested = paraInTable && fix && fix->depth > 1;
+        paraDepth = paraNested ? std::min(fix->depth, int(kMaxDepth)) : 1;
         paraInnerCell = paraNested && fix->innerCell;
         paraInnerRowEnd = paraNested && fix->innerRowEnd;
         paraRowEnd = paraInTable && pap->fTtp && !paraInnerRowEnd;
