@@ -85,7 +85,8 @@ public:
     // Every screen-opening command of the Screens menu.
     void openFromMenu(const QString& screenName);
 
-    // The About box is modal; tests replace how it is shown.
+    // The About box and the registered dialogs are modal; tests replace how
+    // they are shown.
     std::function<void(QDialog&)> showModal;
 
 protected:

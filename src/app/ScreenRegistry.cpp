@@ -194,6 +194,10 @@ int ScreenRegistry::execDialog(const QString& name)
         return -1;
     }
     if (!d) return -1;
+    if (mdi_.showModal) {
+        mdi_.showModal(*d);
+        return d->result();
+    }
     return d->exec();
 }
 

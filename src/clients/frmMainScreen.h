@@ -60,6 +60,9 @@ public:
     void LoadMyDB();                      // throws data::DbError; the caller reports it
     // The client shown when the database was put away, shown again when it comes back.
     qint64 keptClient() const { return keptClient_; }
+    // The client to come back to when it is not the one shown at UnloadMyDB
+    // (closing the other screens first shows the first client again).
+    void keepClient(qint64 index) { keptClient_ = index; }
     // The tab pages the counting side fills, and the tab strip.
     QWidget* runInvoiceTab() const { return tabRunInvoice; }
     QWidget* checkDocumentTab() const { return tabCheckDocument; }

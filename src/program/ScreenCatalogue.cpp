@@ -6,6 +6,7 @@
 #include "expenditures/GridExpenditures.h"
 #include "grids/GridScreens.h"
 #include "invoices/InvoiceScreens.h"
+#include "maintenance/UpkeepDialog.h"
 
 namespace app {
 
@@ -21,6 +22,7 @@ void registerProgramScreens(MainMDI& mdi)
     grids::registerGridScreens(mdi);         // GridClients, GridPayment, GridPaymentArch
     expenditures::registerExpenditureLists(mdi);   // GridExpenditures, GridExpendituresArch
     calendar::registerCalendarScreens(mdi);  // frmCalendar
+    maintenance::registerUpkeepDialogs(mdi);       // frmBackup, frmRestore, frmCompactRepair
     Q_UNUSED(mdi);
 }
 

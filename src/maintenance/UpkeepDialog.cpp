@@ -1,0 +1,159 @@
+#include "maintenance/UpkeepDialog.h"
+
+#include "app/MainMDI.h"
+#include "clients/frmMainScreen.h"
+#include "maintenance/frmBackup.h"
+#include "maintenance/frmCompactRepair.h"
+#include "maintenance/frmRestore.h"
+#include "platform/help/Help.h"
+#include "platform/reports/ReportRunner.h"
+#include "ui/Controls.h"
+#include "ui/FolderLists.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPointer>
+
+namespace maintenance {
+
+namespace {
+// A dialog's outer size includes its borders and caption bar; these are the
+// twips they took where the dialogs were designed.
+constexpr int kBorderTwips = 120;
+constexpr int kCaptionTwips = 405;
+
+} // namespace
+
+UpkeepDialog::UpkeepDialog(app::MainMDI& mdi, const QString& caption, QWidget* parent)
+    : QDialog(parent ? parent : &mdi), mdi_(mdi), state_(mdi.state())
+{
+    setWindowTitle(caption);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setModal(true);
+    ui::useScreenFont(this);
+}
+
+void UpkeepDialog::setOuterSize(int widthTwips, int heightTwips)
+{
+    setFixedSize(ui::tw(widthTwips - kBorderTwips), ui::tw(heightTwips - kBorderTwips - kCaptionTwips));
+}
+
+void UpkeepDialog::buildLists(QWidget* frame, int innerWidth, int folderHeight)
+{
+    auto bold = [](QLabel* l) {
+        QFont f = l->font();
+        f.setBold(true);
+        l->setFont(f);
+        return l;
+    };
+    auto grey = [](QLabel* l) {
+        l->setStyleSheet("color: #404040");
+        return l;
+    };
+    bold(ui::caption(frame, "Drive", 240, 300, 1095, 255))->setObjectName("Label1");
+    grey(ui::caption(frame, "(Single Click)", 1440, 300, 1695, 255))->setObjectName("Label6");
+    Drive1 = new ui::DriveList(frame);
+    Drive1->setObjectName("Drive1");
+    ui::place(Drive1, 120, 555, innerWidth, 330);
+    bold(ui::caption(frame, "Folder", 240, 1020, 1095, 255))->setObjectName("Label2");
+    grey(ui::caption(frame, "(Double Click)", 1440, 1020, 1695, 255))->setObjectName("Label7");
+    Dir1 = new ui::FolderList(frame);
+    Dir1->setObjectName("Dir1");
+    ui::place(Dir1, 120, 1275, innerWidth, folderHeight);
+    connect(Drive1, &ui::DriveList::driveChosen, this, &UpkeepDialog::Drive1_Change);
+}
+
+bool UpkeepDialog::goTo(const QString& folder)
+{
+    if (!Dir1->setPath(folder)) return false;
+    Drive1->showDriveOf(Dir1->path());
+    return true;
+}
+
+void UpkeepDialog::Drive1_Change(const QString& root)
+{
+    if (!Dir1->setPath(root))
+        prompt().error("Please Check Disk Loaded in Drive.", "Disk Not Ready");
+    Drive1->showDriveOf(Dir1->path());
+}
+
+void UpkeepDialog::reject() { closeDialog(); }
+
+void UpkeepDialog::showHelp()
+{
+    platform::help::ShowHelp(state_.programFolder, state_.prompt, platform::help::kBackupRestore);
+}
+
+QString UpkeepDialog::why(const Outcome& o)
+{
+    return o.detail.isEmpty() ? QString() : "\n\n" + o.detail;
+}
+
+bool UpkeepDialog::releaseDatabase(const QStringList& keepScreens)
+{
+    auto* main = qobject_cast<clients::frmMainScreen*>(mdi_.screen(app::screens::frmMainScreen));
+    qint64 shown = 0;
+    if (main && main->clientsRecordset()) {
+        try {
+            if (main->clientsRecordset()->recordCount() > 0) shown = main->clientsRecordset()->bookmark();
+        } catch (const data::DbError&) {
+        }
+    }
+    mdi_.screens().closeAll(keepScreens);
+    // Windows outside the main window (a preview, a label sheet).
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w != &mdi_ && w != this && w->isVisible() && !w->isAncestorOf(this)) w->close();
+    // Closed screens go at the next turn of the event loop; their records
+    // hold the database until then.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    if (main) {
+        main->UnloadMyDB();
+        // The Main Screen comes back on the client it showed when the dialog opened.
+        if (shown) main->keepClient(shown);
+    }
+    state_.gDatabase.reset();
+    // The main window's report runner keeps the handle of its last printout;
+    // it takes the handle in force again before the next one.
+    for (auto* runner : mdi_.findChildren<reports::ReportRunner*>()) runner->setDatabase({});
+    return true;
+}
+
+QString UpkeepDialog::reloadDatabase()
+{
+    try {
+        if (auto* main = qobject_cast<clients::frmMainScreen*>(mdi_.screen(app::screens::frmMainScreen)))
+            main->LoadMyDB();
+        else
+            state_.gDatabase = data::Database::open(state_.databasePath(), false);
+    } catch (const data::DbError& e) {
+        return e.text();
+    }
+    for (auto* runner : mdi_.findChildren<reports::ReportRunner*>()) runner->setDatabase(state_.gDatabase);
+    return {};
+}
+
+void UpkeepDialog::reloadAfterFailure()
+{
+    const QString failure = reloadDatabase();
+    if (failure.isEmpty()) return;
+    prompt().error("The database could not be opened again:\n" + failure
+                   + "\n\nClose Dictalyne and start it again before going on.");
+}
+
+void UpkeepDialog::showRestoredLogo()
+{
+    if (auto* main = qobject_cast<clients::frmMainScreen*>(mdi_.screen(app::screens::frmMainScreen)))
+        main->ShowStoredLogo(false);
+}
+
+void registerUpkeepDialogs(app::MainMDI& mdi)
+{
+    mdi.registerDialog(app::screens::frmBackup, [](app::MainMDI& m) { return new frmBackup(m); });
+    mdi.registerDialog(app::screens::frmRestore, [](app::MainMDI& m) { return new frmRestore(m); });
+    mdi.registerDialog(app::screens::frmCompactRepair, [](app::MainMDI& m) { return new frmCompactRepair(m); });
+}
+
+} // namespace maintenance

@@ -1,0 +1,72 @@
+#pragma once
+// What the backup, restore and compact dialogs share: the drive and folder
+// lists with their captions, the drive change that falls back to the folder's
+// own drive, the help button, and the way the program lets go of its
+// database file and takes it up again around a restore or a compaction.
+#include "app/AppState.h"
+#include "app/ScreenNames.h"
+#include "maintenance/DatabaseFiles.h"
+
+#include <QDialog>
+#include <QStringList>
+
+class QPushButton;
+
+namespace app { class MainMDI; }
+namespace ui { class DriveList; class FolderList; }
+
+namespace maintenance {
+
+class UpkeepDialog : public QDialog {
+    Q_OBJECT
+public:
+    UpkeepDialog(app::MainMDI& mdi, const QString& caption, QWidget* parent = nullptr);
+
+    ui::DriveList* Drive1 = nullptr;
+    ui::FolderList* Dir1 = nullptr;
+
+    // The user picked a drive: the folder list goes there, or, when the drive
+    // cannot be read, says so and the drive list shows the folder's drive again.
+    void Drive1_Change(const QString& root);
+
+    // Esc and the close box act as the dialog's Close (or Cancel) button.
+    void reject() override;
+
+protected:
+    // The drive and folder lists with their captions, inside `frame`, at the
+    // twips the dialogs share (the frame's inner width given).
+    void buildLists(QWidget* frame, int innerWidth, int folderHeight);
+    // Sizes the dialog from the outer size it was designed at.
+    void setOuterSize(int widthTwips, int heightTwips);
+    // Goes to a folder the user chose; false when it cannot be read.
+    bool goTo(const QString& folder);
+    QString programFolder() const { return state_.programFolder; }
+    QString liveDatabase() const { return state_.databasePath(); }
+    void showHelp();
+    virtual void closeDialog() { QDialog::reject(); }
+    // A Problem of the file work told in the user's words (empty for the
+    // ones each dialog words itself).
+    static QString why(const Outcome& o);
+
+    // Closes every screen and window but the main window, this dialog and
+    // the screens kept, newest first, and lets the program's handle on the
+    // database file go (through the Main Screen when it is open).
+    bool releaseDatabase(const QStringList& keepScreens);
+    // Opens the database again and has the Main Screen show it; the
+    // engine's words when that fails.
+    QString reloadDatabase();
+    // After a failed run: the database is opened again so the program goes
+    // on; when even that fails the user is told to start the program again.
+    void reloadAfterFailure();
+    // The Main Screen shows the logo the settings name now.
+    void showRestoredLogo();
+
+    app::MainMDI& mdi_;
+    app::AppState& state_;
+    ui::Prompt& prompt() const { return *state_.prompt; }
+};
+
+// The menu's three upkeep commands.
+void registerUpkeepDialogs(app::MainMDI& mdi);
+
+} // namespace maintenance

@@ -1,0 +1,104 @@
+#include "maintenance/frmCompactRepair.h"
+
+#include "maintenance/Backup.h"
+#include "maintenance/CompactRepair.h"
+#include "ui/Controls.h"
+#include "ui/FolderLists.h"
+#include "ui/Hourglass.h"
+
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+
+namespace maintenance {
+
+frmCompactRepair::frmCompactRepair(app::MainMDI& mdi, QWidget* parent)
+    : UpkeepDialog(mdi, "Compact - Repair Database", parent)
+{
+    setObjectName("frmCompactRepair");
+    auto* hint = ui::caption(this,
+                             "Click the \"OK\" Button to Compact and Repair the Program Database or Select below a "
+                             "different Drive and Folder containing the Dictalyne Database File.",
+                             240, 120, 3855, 855);
+    hint->setObjectName("Label3");
+    hint->setWordWrap(true);
+    QFont f = hint->font();
+    f.setBold(true);
+    hint->setFont(f);
+    hint->setStyleSheet("color: #800000");
+
+    auto* location = ui::frame(this, "Frame2", "Database Location", 80, 1080, 4095, 3135);
+    buildLists(location, 3855, 1665);
+    auto* file = ui::frame(this, "Frame1", "Database File to be Compacted - Repaired", 80, 4320, 4095, 615);
+    lblFile = ui::caption(file, "", 120, 270, 3855, 255);
+    lblFile->setObjectName("lblFile");
+    for (QGroupBox* g : {location, file}) {
+        QFont bf = g->font();
+        bf.setBold(true);
+        g->setFont(bf);
+        for (QWidget* c : g->findChildren<QWidget*>()) {
+            QFont cf = c->font();
+            cf.setBold(c->objectName() == "Label1" || c->objectName() == "Label2");
+            c->setFont(cf);
+        }
+    }
+
+    cmdOK = ui::button(this, "cmdOK", "&OK", 1680, 5040, 1095, 375);
+    cmdCancel = ui::button(this, "cmdCancel", "&Cancel", 1680, 5520, 1095, 375);
+    cmdOK->setDefault(true);
+
+    connect(Dir1, &ui::FolderList::pathChanged, this, &frmCompactRepair::Dir1_Change);
+    connect(cmdOK, &QPushButton::clicked, this, &frmCompactRepair::cmdOK_Click);
+    connect(cmdCancel, &QPushButton::clicked, this, [this]() { closeDialog(); });
+    Form_Load();
+}
+
+void frmCompactRepair::Form_Load()
+{
+    goTo(programFolder());
+    Dir1_Change();
+    setOuterSize(4395, 6585);
+}
+
+void frmCompactRepair::Dir1_Change()
+{
+    const bool there = QFileInfo(joinPath(Dir1->path(), kDatabaseName)).isFile();
+    cmdOK->setEnabled(there);
+    lblFile->setText(there ? kDatabaseName : QString());
+}
+
+void frmCompactRepair::cmdOK_Click()
+{
+    const QString source = joinPath(Dir1->path(), kDatabaseName);
+    releaseDatabase({app::screens::frmMainScreen});
+    CompactRepair run(source);
+    Outcome done;
+    {
+        ui::Hourglass wait;
+        done = run.run();
+    }
+    // The program's database is opened again whatever the outcome, so the
+    // program goes on; success is told only once it is open.
+    const QString reopened = reloadDatabase();
+    if (!done.ok()) {
+        if (!reopened.isEmpty()) reloadAfterFailure();
+        prompt().error("Your Database was not Compacted - Repaired.  Check that the database is not currently in use."
+                           + why(done),
+                       "Drive Not Ready");
+        return;
+    }
+    if (!reopened.isEmpty()) {
+        prompt().error("The database was compacted, but it could not be opened again:\n" + reopened
+                       + "\n\nClose Dictalyne and start it again before going on.");
+        return;
+    }
+    QString text = "Database was successfully Compacted - Repaired";
+    if (!run.tablesWithLostRows().isEmpty())
+        text += "\n\nThe file was damaged. These tables lost the rows that could not be read:\n    "
+                + run.tablesWithLostRows().join("\n    ");
+    closeDialog();
+    prompt().info(text);
+}
+
+} // namespace maintenance

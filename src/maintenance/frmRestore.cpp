@@ -1,0 +1,207 @@
+#include "maintenance/frmRestore.h"
+
+#include "app/UpgradeDatabase.h"
+#include "maintenance/Backup.h"
+#include "maintenance/Restore.h"
+#include "ui/Controls.h"
+#include "ui/FolderLists.h"
+#include "ui/Hourglass.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+
+namespace maintenance {
+
+namespace {
+using data::keys::kProgramSection;
+using data::keys::kReports;
+using data::keys::kWindowSizing;
+
+// Why the chosen database file is not restored; the run goes on with the logo.
+QString refusalText(const Outcome& o)
+{
+    switch (o.problem) {
+    case Problem::NotFound: return "The Dictalyne.mdb database file does not exist in the selected folder.";
+    case Problem::SameFile:
+        return "You cannot restore the database with the database contained in your Dictalyne application.  Select "
+               "your backup database, which should reside on a different folder, if one exists.";
+    case Problem::NotADatabase:
+        return "The Dictalyne.mdb file in the selected folder is not a database, or it is empty. The database was not "
+               "restored.";
+    case Problem::Damaged:
+        return "The Dictalyne.mdb file in the selected folder is damaged. The database was not restored.";
+    case Problem::NotOurs:
+        return "The Dictalyne.mdb file in the selected folder is not a Dictalyne database. The database was not "
+               "restored.";
+    default: return {};
+    }
+}
+} // namespace
+
+frmRestore::frmRestore(app::MainMDI& mdi, QWidget* parent) : UpkeepDialog(mdi, "Restore", parent)
+{
+    setObjectName("frmRestore");
+    auto* hint = ui::caption(this,
+                             "Select the Location containing the Backup Database and/or Folders, then Check from the "
+                             "Restore Options Box the item(s) you would like to Restore to your Dictalyne Program. ",
+                             120, 90, 7005, 600);
+    hint->setWordWrap(true);
+
+    auto* location = ui::frame(this, "Frame1", "Location of Backup", 120, 750, 3615, 2640);
+    buildLists(location, 3375, 1245);
+
+    auto* options = ui::frame(this, "Frame2", "Restore Options", 3855, 750, 3270, 1095);
+    chkmdb = ui::checkBox(options, "chkmdb", "Restore Database (Dictalyne.mdb)", 120, 300, 3030, 315);
+    chkLogo = ui::checkBox(options, "chkLogo", "Restore Invoice Logo ", 120, 660, 3030, 315);
+
+    cmdRestore = ui::button(this, "cmdRestore", "&Restore", 3855, 3015, 1005, 375);
+    cmdClose = ui::button(this, "cmdClose", "&Close", 4988, 3015, 1005, 375);
+    cmdHelp = ui::button(this, "cmdHelp", "&Help", 6120, 3015, 1005, 375);
+
+    auto* selected = ui::frame(this, "Frame3", "Selected Backup Drive/Folder", 120, 3450, 7005, 615);
+    lblFile = ui::caption(selected, "", 120, 300, 6765, 255);
+    lblFile->setObjectName("lblFile");
+    lblFile->setTextInteractionFlags(Qt::TextSelectableByMouse);
+
+    connect(Dir1, &ui::FolderList::pathChanged, this, [this](const QString& p) { lblFile->setText(p); });
+    connect(cmdRestore, &QPushButton::clicked, this, &frmRestore::cmdRestore_Click);
+    connect(cmdClose, &QPushButton::clicked, this, [this]() { closeDialog(); });
+    connect(cmdHelp, &QPushButton::clicked, this, [this]() { showHelp(); });
+    Form_Load();
+}
+
+void frmRestore::Form_Load()
+{
+    goTo(Drive1->driveOf(QDir::currentPath()));
+    const QString last =
+        state_.settings ? state_.settings->read(kReports, kProgramSection, "LastBackupLocation", "None") : "None";
+    if (last != "None" && QFileInfo(last).isDir()) goTo(last);
+    lblFile->setText(Dir1->path());
+    setOuterSize(7365, 4635);
+}
+
+void frmRestore::tellFailure(const Outcome& o)
+{
+    if (o.problem == Problem::InUse)
+        prompt().error("An Error was encountered while trying to Restore data. Check that the current database is not "
+                       "in use. Restarting Dictalyne and re-attempting to restore data from the Utilities Menu should "
+                       "correct the problem.");
+    else
+        prompt().error("An Error was encountered while trying to Restore data. Check that the Dictalyne program is not "
+                       "in use by other workstations and you have sufficient space on the drive. Restarting Dictalyne "
+                       "and re-attempting to restore data from the Utilities Menu may correct the problem."
+                           + why(o),
+                       "Drive Not Ready");
+}
+
+void frmRestore::cmdRestore_Click()
+{
+    const bool wantDatabase = chkmdb->isChecked();
+    const bool wantLogo = chkLogo->isChecked();
+    if (!wantDatabase && !wantLogo) {
+        prompt().error("No Restore Option was Checked for Restoration.");
+        return;
+    }
+    if (prompt().message({"Are you sure you want to over-write the current files/folders within the Dictalyne Program "
+                          "with the Selected Backup Files/Folders?",
+                          "Dictalyne Over-Write Check", ui::Buttons::YesNo, ui::Icon::Warning, ui::Answer::No})
+        != ui::Answer::Yes)
+        return;
+
+    const QString chosen = Dir1->path();
+    bool refused = false;
+    std::unique_ptr<DatabaseRestore> restored;
+
+    if (wantDatabase) {
+        backupPath = backupDatabasePath(chosen);
+        // Looked over before anything closes or changes: a file that will not
+        // be restored costs the user no screen and no open database.
+        if (const Outcome checked = checkRestoreSource(backupPath, liveDatabase()); !checked.ok()) {
+            const QString refusal = refusalText(checked);
+            if (refusal.isEmpty()) {
+                tellFailure(checked);
+                return;
+            }
+            prompt().error(refusal + (checked.problem == Problem::Damaged ? why(checked) : QString()),
+                           checked.problem == Problem::SameFile ? ui::kTitle : ui::kErrorTitle);
+            refused = true;
+        } else {
+            releaseDatabase({app::screens::frmMainScreen, app::screens::frmWelcome});
+            ui::Hourglass wait;
+            auto swap = std::make_unique<DatabaseRestore>(backupPath, liveDatabase());
+            if (const Outcome done = swap->replace(); !done.ok()) {
+                // The live file is as it was.
+                reloadAfterFailure();
+                tellFailure(done);
+                return;
+            }
+            // The restored file opens, and an older backup gets the tables
+            // added since it was taken.
+            const app::UpgradeResult up = app::UpgradeDatabase(state_);
+            if (!up.opened || !up.error.isEmpty()) {
+                state_.gDatabase.reset();
+                const Outcome undone = swap->undo();
+                reloadAfterFailure();
+                tellFailure({Problem::Failed, "The restored database could not be opened: " + up.error
+                                                  + (undone.ok() ? QString() : "\n" + undone.detail)});
+                return;
+            }
+            restored = std::move(swap);
+        }
+    }
+
+    bool logoRestored = false;
+    if (wantLogo) {
+        backupPath = backupLogoPath(chosen);
+        QString first;
+        const Outcome done = [&] {
+            ui::Hourglass wait;
+            return restoreLogo(backupPath, QDir(programFolder()).filePath(kLogoFolderName), &first);
+        }();
+        if (done.ok()) {
+            if (state_.settings) state_.settings->write(kWindowSizing, kProgramSection, "Logo", first);
+            logoRestored = true;
+        } else if (done.problem == Problem::LogoFolderMissing) {
+            prompt().error("A Backup Logo Folder does not exist at the selected location.");
+            refused = true;
+        } else if (done.problem == Problem::LogoFolderEmpty) {
+            prompt().error("The Backup Logo Folder you have chosen contains no File. This Folder will not be restored.");
+            refused = true;
+        } else {
+            if (restored) restored->keep();
+            reloadAfterFailure();
+            tellFailure(done);
+            return;
+        }
+    }
+
+    // The Main Screen shows the restored clients and logo; only once that
+    // has worked is the copy of the database as it was let go. A run that
+    // kept the database open (the logo only, or a refused file) leaves the
+    // Main Screen's records, and any edit in it, as they are.
+    if (!restored) {
+        if (logoRestored) showRestoredLogo();
+    } else if (const QString failure = reloadDatabase(); !failure.isEmpty()) {
+        state_.gDatabase.reset();
+        restored->undo();
+        reloadAfterFailure();
+        tellFailure({Problem::Failed, failure});
+        return;
+    }
+    if (restored) restored->keep();
+
+    if (refused) {
+        // What was asked for was not all done: the dialog stays for another choice.
+        if (restored) prompt().info("The Database was restored; the Invoice Logo was not.");
+        else if (logoRestored) prompt().info("The Invoice Logo was restored; the Database was not.");
+        return;
+    }
+    closeDialog();
+    prompt().info("Restoration Completed");
+}
+
+} // namespace maintenance

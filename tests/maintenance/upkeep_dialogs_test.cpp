@@ -1,0 +1,332 @@
+// The backup, restore and compact dialogs through the real main window:
+// chosen folders, refusals that change nothing, a second workstation holding
+// the file, and the Main Screen showing the database again afterwards.
+#include "app/MainMDI.h"
+#include "clients/frmMainScreen.h"
+#include "maintenance/frmBackup.h"
+#include "maintenance/frmCompactRepair.h"
+#include "maintenance/frmRestore.h"
+#include "program/ScreenCatalogue.h"
+#include "support/DamagedFiles.h"
+#include "support/TestEnv.h"
+#include "ui/FolderLists.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace maintenance;
+using testing_support::TestEnv;
+
+namespace {
+
+// A user's way to a folder: the drive it is on, then a double click on each
+// folder down from the drive's root.
+void walkTo(UpkeepDialog& d, const QString& folder)
+{
+    const QString target = QDir::toNativeSeparators(QDir(folder).absolutePath());
+    d.Drive1_Change(d.Drive1->driveOf(target));
+    for (int guard = 0; guard < 64 && d.Dir1->path() != target; ++guard) {
+        int next = -1;
+        for (int i = 0; i < d.Dir1->count(); ++i) {
+            const QString line = d.Dir1->item(i)->data(Qt::UserRole).toString();
+            if ((target + QDir::separator()).startsWith(line + QDir::separator()) && line.size() > d.Dir1->path().size())
+                if (next < 0 || line.size() < d.Dir1->item(next)->data(Qt::UserRole).toString().size()) next = i;
+        }
+        ASSERT_GE(next, 0) << "no way from " << d.Dir1->path().toStdString() << " to " << target.toStdString();
+        d.Dir1->scrollToItem(d.Dir1->item(next));
+        QTest::mouseDClick(d.Dir1->viewport(), Qt::LeftButton, {}, d.Dir1->visualItemRect(d.Dir1->item(next)).center());
+    }
+    ASSERT_EQ(d.Dir1->path(), target);
+}
+
+void shoot(QWidget& w, const QString& name)
+{
+    const QByteArray dir = qgetenv("DICTALYNE_SHOTS");
+    if (dir.isEmpty()) return;
+    w.grab().save(QString::fromLocal8Bit(dir) + "/" + name + ".png");
+}
+
+QStringList clientNames(app::AppState& st)
+{
+    QStringList out;
+    for (const auto& r : st.gDatabase->rows("SELECT [Client Name] FROM Clients ORDER BY [Index]")) out << r[0].toString();
+    return out;
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+struct Program {
+    TestEnv env;
+    std::unique_ptr<TestEnv::Workstation> ws = env.workstation("ALPHA", "1111");
+    app::MainMDI mdi{ws->state};
+    QString backups = env.folder() + "/backups";
+
+    Program()
+    {
+        ws->state.gDatabase->execute("INSERT INTO Clients ([Client Name], City) VALUES ('Ann', 'Leeds')");
+        ws->state.gDatabase->execute("INSERT INTO Clients ([Client Name], City) VALUES ('Bob', 'York')");
+        writeFile(env.folder() + "/Logo/mark.bmp", "live logo");
+        ws->state.gDatabase.reset();
+        QDir().mkpath(backups);
+        app::registerProgramScreens(mdi);
+        EXPECT_TRUE(mdi.Load());
+        mdi.show();
+        ws->prompt->clear();
+    }
+    ui::ScriptedPrompt& prompt() { return *ws->prompt; }
+    clients::frmMainScreen* main()
+    {
+        return qobject_cast<clients::frmMainScreen*>(mdi.screen(app::screens::frmMainScreen));
+    }
+    // Runs a menu command whose dialog `drive` works like a user.
+    template <class Dialog>
+    void run(const char* command, std::function<void(Dialog&)> drive)
+    {
+        bool shown = false;
+        mdi.showModal = [&](QDialog& d) {
+            shown = true;
+            d.show();
+            auto* dlg = dynamic_cast<Dialog*>(&d);
+            ASSERT_NE(dlg, nullptr);
+            drive(*dlg);
+        };
+        ASSERT_TRUE(mdi.action(command)->isEnabled()) << command;
+        mdi.action(command)->trigger();
+        mdi.showModal = nullptr;
+        EXPECT_TRUE(shown);
+    }
+    void backUp()
+    {
+        run<frmBackup>("mnuDBBackup", [&](frmBackup& b) {
+            walkTo(b, backups);
+            QTest::mouseClick(b.cmdSave, Qt::LeftButton);
+        });
+        ASSERT_EQ(prompt().lastText(), "Backup Completed");
+        prompt().clear();
+    }
+};
+
+} // namespace
+
+TEST(UpkeepDialogs, BackupCopiesIntoTheChosenFolderAndRemembersItButNeverIntoTheProgramFolder)
+{
+    Program p;
+    p.run<frmBackup>("mnuDBBackup", [&](frmBackup& b) {
+        EXPECT_EQ(b.windowTitle(), "Backup");
+        EXPECT_EQ(b.lblLastBackup->text(), "None");
+        EXPECT_TRUE(b.chkmdb->isChecked());
+        EXPECT_TRUE(b.chkLogo->isChecked() && b.chkLogo->isEnabled());
+
+        walkTo(b, p.env.folder());
+        EXPECT_EQ(b.lblPath->text(), QDir::toNativeSeparators(p.env.folder()));
+        QTest::mouseClick(b.cmdSave, Qt::LeftButton);
+        EXPECT_EQ(p.prompt().lastText(), "The Folder your Dictalyne Program resides on cannot be a Backup Destination,");
+        EXPECT_EQ(p.prompt().lastTitle(), "Dictalyne Error Message");
+        EXPECT_EQ(QDir(p.env.folder() + "/Logo").entryList(QDir::Files), QStringList{"mark.bmp"});
+
+        b.chkmdb->setChecked(false);
+        b.chkLogo->setChecked(false);
+        walkTo(b, p.backups);
+        QTest::mouseClick(b.cmdSave, Qt::LeftButton);
+        EXPECT_EQ(p.prompt().lastText(), "No Backup Option was Checked for Backing up.");
+        EXPECT_FALSE(QFile::exists(p.backups + "/Dictalyne.mdb"));
+
+        b.chkmdb->setChecked(true);
+        b.chkLogo->setChecked(true);
+        shoot(b, "backup");
+        QTest::mouseClick(b.cmdSave, Qt::LeftButton);
+        EXPECT_EQ(p.prompt().lastText(), "Backup Completed");
+        EXPECT_EQ(b.lblLastBackup->text(), QDir::toNativeSeparators(p.backups));
+        EXPECT_FALSE(b.lblBackupDate->text().isEmpty());
+        QTest::keyClick(&b, Qt::Key_Escape);
+        EXPECT_FALSE(b.isVisible());
+    });
+    auto copy = data::Database::open(p.backups + "/Dictalyne.mdb", false);
+    EXPECT_EQ(copy->scalar("SELECT count(*) FROM Clients").toInt(), 2);
+    EXPECT_EQ(QDir(p.backups + "/Logo").entryList(QDir::Files), QStringList{"mark.bmp"});
+    // The next opening starts in the folder of the last backup.
+    p.run<frmBackup>("mnuDBBackup", [&](frmBackup& b) {
+        EXPECT_EQ(b.Dir1->path(), QDir::toNativeSeparators(p.backups));
+        EXPECT_EQ(b.lblLastBackup->text(), QDir::toNativeSeparators(p.backups));
+        b.close();
+    });
+}
+
+TEST(UpkeepDialogs, RestoreBringsBackTheBackupsRowsAndLogoAndTheMainScreenShowsThem)
+{
+    Program p;
+    p.backUp();
+    p.ws->state.gDatabase->execute("INSERT INTO Clients ([Client Name]) VALUES ('Cat')");
+    writeFile(p.env.folder() + "/Logo/mark.bmp", "changed since");
+    ASSERT_NE(p.mdi.openScreen(app::screens::GridClients), nullptr);
+    ASSERT_NE(p.main(), nullptr);
+    // The Main Screen shows Bob when the restore begins.
+    p.main()->cboClientName->setCurrentIndex(p.main()->cboClientName->findText("Bob"));
+    p.main()->cboClientName_Click();
+
+    p.run<frmRestore>("mnuRestore", [&](frmRestore& r) {
+        EXPECT_EQ(r.windowTitle(), "Restore");
+        EXPECT_EQ(r.Dir1->path(), QDir::toNativeSeparators(p.backups));   // the last backup's folder
+        EXPECT_FALSE(r.chkmdb->isChecked());
+        QTest::mouseClick(r.cmdRestore, Qt::LeftButton);
+        EXPECT_EQ(p.prompt().lastText(), "No Restore Option was Checked for Restoration.");
+
+        r.chkmdb->setChecked(true);
+        r.chkLogo->setChecked(true);
+        p.prompt().answers = {ui::Answer::No};
+        QTest::mouseClick(r.cmdRestore, Qt::LeftButton);
+        EXPECT_EQ(p.prompt().lastTitle(), "Dictalyne Over-Write Check");
+        EXPECT_EQ(clientNames(p.ws->state).size(), 3);
+        shoot(r, "restore");
+
+        p.prompt().clear();
+        p.prompt().answers = {ui::Answer::Yes};
+        QTest::mouseClick(r.cmdRestore, Qt::LeftButton);
+        EXPECT_FALSE(r.isVisible()) << p.prompt().texts().join("|").toStdString();
+    });
+    EXPECT_EQ(p.prompt().texts(), (QStringList{"Are you sure you want to over-write the current files/folders within "
+                                               "the Dictalyne Program with the Selected Backup Files/Folders?",
+                                               "Restoration Completed"}));
+    EXPECT_EQ(clientNames(p.ws->state), (QStringList{"Ann", "Bob"}));
+    QFile logo(p.env.folder() + "/Logo/mark.bmp");
+    ASSERT_TRUE(logo.open(QIODevice::ReadOnly));
+    EXPECT_EQ(logo.readAll(), "live logo");
+    EXPECT_EQ(p.ws->settings->read("WindowSizing", "Dictalyne", "Logo", ""), "mark.bmp");
+    // The other screens closed, the Selection Menu kept, the Main Screen back on Bob.
+    EXPECT_FALSE(p.mdi.screens().isOpen(app::screens::GridClients));
+    EXPECT_TRUE(p.mdi.screens().isOpen(app::screens::frmWelcome));
+    ASSERT_NE(p.main(), nullptr);
+    EXPECT_EQ(p.main()->cboClientName->currentText(), "Bob");
+    EXPECT_EQ(p.main()->cboClientName->count(), 2);
+    EXPECT_FALSE(QFile::exists(p.env.dbPath() + ".before-restore"));
+}
+
+TEST(UpkeepDialogs, RestoreOfAnUnsoundFileRefusesWithoutClosingOrChangingAnything)
+{
+    struct Case { const char* name; std::function<void(const QString&)> make; QString says; };
+    const Case cases[] = {
+        {"empty", [](const QString& f) { writeFile(f, ""); }, "is not a database, or it is empty"},
+        {"foreign",
+         [](const QString& f) {
+             auto db = data::Database::open(f);
+             db->execute("DROP TABLE Clients");
+         },
+         "is not a Dictalyne database"},
+        {"damaged",
+         [](const QString& f) {
+             data::Database::open(f);
+             testing_support::damageClientsPage(f, 300);
+         },
+         "is damaged"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Program p;
+        c.make(p.backups + "/Dictalyne.mdb");
+        ASSERT_NE(p.mdi.openScreen(app::screens::GridClients), nullptr);
+        p.prompt().answers = {ui::Answer::Yes};
+        p.run<frmRestore>("mnuRestore", [&](frmRestore& r) {
+            walkTo(r, p.backups);
+            r.chkmdb->setChecked(true);
+            QTest::mouseClick(r.cmdRestore, Qt::LeftButton);
+            EXPECT_TRUE(r.isVisible());
+            r.close();
+        });
+        EXPECT_TRUE(p.prompt().lastText().contains(c.says)) << p.prompt().lastText().toStdString();
+        EXPECT_FALSE(p.prompt().texts().contains("Restoration Completed"));
+        EXPECT_EQ(clientNames(p.ws->state), (QStringList{"Ann", "Bob"}));
+        EXPECT_TRUE(p.mdi.screens().isOpen(app::screens::GridClients));
+    }
+}
+
+TEST(UpkeepDialogs, ASecondWorkstationHoldingTheFileStopsRestoreAndCompactAndTheProgramGoesOn)
+{
+    Program p;
+    p.backUp();
+    auto beta = p.env.workstation("BETA", "2222");
+    p.ws->state.gDatabase->execute("INSERT INTO Clients ([Client Name]) VALUES ('Cat')");
+
+    p.prompt().answers = {ui::Answer::Yes};
+    p.run<frmRestore>("mnuRestore", [&](frmRestore& r) {
+        r.chkmdb->setChecked(true);
+        QTest::mouseClick(r.cmdRestore, Qt::LeftButton);
+        EXPECT_TRUE(r.isVisible());
+        r.close();
+    });
+    EXPECT_TRUE(p.prompt().lastText().startsWith("An Error was encountered while trying to Restore data. Check that the "
+                                                 "current database is not in use."));
+    EXPECT_FALSE(p.prompt().texts().contains("Restoration Completed"));
+    EXPECT_EQ(clientNames(p.ws->state), (QStringList{"Ann", "Bob", "Cat"}));
+    EXPECT_EQ(clientNames(beta->state), (QStringList{"Ann", "Bob", "Cat"}));
+
+    p.prompt().clear();
+    p.run<frmCompactRepair>("mnuDBCompact", [&](frmCompactRepair& c) {
+        EXPECT_EQ(c.Dir1->path(), QDir::toNativeSeparators(p.env.folder()));
+        EXPECT_EQ(c.lblFile->text(), "Dictalyne.mdb");
+        QTest::mouseClick(c.cmdOK, Qt::LeftButton);
+        EXPECT_TRUE(c.isVisible());
+        c.close();
+    });
+    EXPECT_TRUE(p.prompt().lastText().startsWith(
+        "Your Database was not Compacted - Repaired.  Check that the database is not currently in use."));
+    EXPECT_EQ(p.prompt().lastTitle(), "Drive Not Ready");
+    EXPECT_FALSE(QFile::exists(p.env.folder() + "/Dictalyne.mdN"));
+    // This workstation works on: the Main Screen shows its clients again.
+    ASSERT_NE(p.main(), nullptr);
+    EXPECT_EQ(p.main()->cboClientName->count(), 3);
+    EXPECT_EQ(clientNames(p.ws->state), (QStringList{"Ann", "Bob", "Cat"}));
+}
+
+TEST(UpkeepDialogs, CompactClosesTheOtherWindowsAndBringsTheMainScreenBackOnItsClient)
+{
+    Program p;
+    for (int i = 0; i < 200; ++i)
+        p.ws->state.gDatabase->execute("INSERT INTO Clients ([Client Name], Street) VALUES (?, ?)",
+                                       {QString("Z%1").arg(i, 3, 10, QChar('0')), QString(500, 'x')});
+    p.ws->state.gDatabase->execute("DELETE FROM Clients WHERE [Client Name] LIKE 'Z%'");
+    const qint64 before = QFileInfo(p.env.dbPath()).size();
+    p.main()->LoadMyDB();
+    p.main()->cboClientName->setCurrentIndex(p.main()->cboClientName->findText("Bob"));
+    p.main()->cboClientName_Click();
+    ASSERT_EQ(p.main()->cboClientName->currentText(), "Bob");
+    ASSERT_NE(p.mdi.openScreen(app::screens::GridClients), nullptr);
+    writeFile(p.env.folder() + "/Dictalyne.mdN", "left by a run cut off");
+
+    p.run<frmCompactRepair>("mnuDBCompact", [&](frmCompactRepair& c) {
+        EXPECT_EQ(c.windowTitle(), "Compact - Repair Database");
+        shoot(c, "compact");
+        walkTo(c, p.backups);
+        EXPECT_FALSE(c.cmdOK->isEnabled());
+        EXPECT_TRUE(c.lblFile->text().isEmpty());
+        walkTo(c, p.env.folder());
+        EXPECT_TRUE(c.cmdOK->isEnabled());
+        QTest::mouseClick(c.cmdOK, Qt::LeftButton);
+        EXPECT_FALSE(c.isVisible());
+    });
+    EXPECT_EQ(p.prompt().lastText(), "Database was successfully Compacted - Repaired");
+    EXPECT_LT(QFileInfo(p.env.dbPath()).size(), before);
+    EXPECT_FALSE(QFile::exists(p.env.folder() + "/Dictalyne.mdN"));
+    EXPECT_FALSE(p.mdi.screens().isOpen(app::screens::GridClients));
+    EXPECT_FALSE(p.mdi.screens().isOpen(app::screens::frmWelcome));
+    ASSERT_NE(p.main(), nullptr);
+    EXPECT_EQ(p.main()->cboClientName->currentText().toStdString(), "Bob");
+    EXPECT_EQ(clientNames(p.ws->state), (QStringList{"Ann", "Bob"}));
+    // Cancel and Esc leave everything as it was.
+    p.run<frmCompactRepair>("mnuDBCompact", [&](frmCompactRepair& c) {
+        QTest::keyClick(&c, Qt::Key_Escape);
+        EXPECT_FALSE(c.isVisible());
+    });
+    EXPECT_EQ(p.main()->cboClientName->currentText(), "Bob");
+}
