@@ -357,28 +357,16 @@ void RecordScreen::FieldChanged(const QString& column, const QString& text, bool
     SetAddEditMode();
 }
 
-void RecordScreen::installFieldBehaviour(QLineEdit* edit, bool replaceApostrophes)
-{
-    edit->installEventFilter(this);
-    edit->setProperty("replaceApostrophes", replaceApostrophes);
-}
+void RecordScreen::installFieldBehaviour(QLineEdit* edit) { edit->installEventFilter(this); }
 
 bool RecordScreen::eventFilter(QObject* o, QEvent* e)
 {
-    if (auto* edit = qobject_cast<QLineEdit*>(o)) {
-        if (e->type() == QEvent::KeyPress) {
-            auto* k = static_cast<QKeyEvent*>(e);
-            if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
-                // Enter moves to the next field.
-                focusNextChild();
-                return true;
-            }
-        } else if (e->type() == QEvent::FocusOut && edit->property("replaceApostrophes").toBool()) {
-            if (edit->text().contains('\'')) {
-                QString t = edit->text();
-                t.replace('\'', QChar(0x00B4));
-                edit->setText(t);
-            }
+    if (qobject_cast<QLineEdit*>(o) && e->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(e);
+        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+            // Enter moves to the next field.
+            focusNextChild();
+            return true;
         }
     }
     return QWidget::eventFilter(o, e);

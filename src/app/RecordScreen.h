@@ -73,9 +73,9 @@ public:
     // Call from every editable control's change handler.
     void FieldChanged(const QString& column, const QString& text, bool isNameField = false);
 
-    // Enter moves to the next field; an apostrophe in a text field becomes "´"
-    // when the field loses the focus (for fields whose value goes into text).
-    void installFieldBehaviour(QLineEdit* edit, bool replaceApostrophes = true);
+    // Enter moves to the next field. Text is kept as typed, apostrophes
+    // included: every value reaches the database as a bound parameter.
+    void installFieldBehaviour(QLineEdit* edit);
 
     // The lock label.
     void showLockLabel(const QString& caption, int pointSize);

@@ -1,5 +1,6 @@
 #include "clients/BillingTerms.h"
 
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -40,7 +41,11 @@ BillingTermsControls buildBillingTerms(QGroupBox* gross, QGroupBox* chars, QGrou
     c.optGross->setObjectName("optGross");
     c.optCharacters->setObjectName("optCharacters");
     c.optHourly->setObjectName("optHourly");
-    for (QRadioButton* o : {c.optGross, c.optCharacters, c.optHourly}) o->setGeometry(0, 0, 16, 16);
+    auto* group = new QButtonGroup(gross->parentWidget() ? static_cast<QObject*>(gross->parentWidget()) : gross);
+    for (QRadioButton* o : {c.optGross, c.optCharacters, c.optHourly}) {
+        o->setGeometry(0, 0, 16, 16);
+        group->addButton(o);
+    }
 
     c.chkBlankLines = termCheck("chkBlankLines", "Count Blank Lines", gross, 134);
     termLabel("Cost per Line:", gross, 8, 50);

@@ -23,8 +23,9 @@ struct BillingTermsLook {
 };
 
 // Fills the three method frames (made by the caller, whose sizes differ per screen) with their option button at
-// the caption's left end and their check boxes, captions and boxes. Grouping of the option buttons is left to the
-// caller.
+// the caption's left end and their check boxes, captions and boxes. The three option buttons sit in separate frames,
+// so one exclusive group (owned by the first frame's parent) keeps exactly one selected once one is: a click on
+// the selected option leaves it selected.
 BillingTermsControls buildBillingTerms(QGroupBox* gross, QGroupBox* chars, QGroupBox* hourly,
                                        const BillingTermsLook& look);
 

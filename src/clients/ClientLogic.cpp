@@ -8,12 +8,6 @@
 
 namespace clients {
 
-QString replaceApostrophes(QString text)
-{
-    text.replace('\'', kAcute);
-    return text;
-}
-
 std::optional<data::Currency> readMoney(const QString& text) { return data::Currency::parse(text); }
 
 bool isNumeric(const QString& text) { return readMoney(text).has_value(); }

@@ -14,10 +14,6 @@
 
 namespace clients {
 
-// The acute accent that stands for an apostrophe in names and addresses.
-inline constexpr QChar kAcute = QChar(0x00B4);
-QString replaceApostrophes(QString text);
-
 // Numbers as the user types them in the regional format: a sign, a currency
 // symbol, digit grouping, parentheses for a negative amount are allowed.
 bool isNumeric(const QString& text);

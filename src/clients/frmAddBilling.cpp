@@ -4,7 +4,6 @@
 #include "clients/ClientLogic.h"
 #include "data/Recordset.h"
 
-#include <QButtonGroup>
 #include <QCheckBox>
 #include <QEvent>
 #include <QFocusEvent>
@@ -40,8 +39,6 @@ frmAddBilling::frmAddBilling(app::AppState& state, const QString& clientName, QW
     hourly->setGeometry(336, 20, 130, 84);
 
     buildBillingTerms(*this, gross, chars, hourly, {130, "Cost per Hour"});
-    methods_ = new QButtonGroup(this);
-    for (QRadioButton* o : {optGross, optCharacters, optHourly}) methods_->addButton(o);
 
     cmdOK = new QPushButton("&OK", this);
     cmdOK->setObjectName("cmdOK");
@@ -84,7 +81,6 @@ void frmAddBilling::Form_Load(const QString& name)
 
 bool frmAddBilling::leaveBox(QLineEdit* b, bool showMessage)
 {
-    if (b->text().contains('\'')) b->setText(replaceApostrophes(b->text()));
     const QString t = b->text();
     if (t.isEmpty()) return true;
     if (b == txtChar) {

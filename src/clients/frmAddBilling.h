@@ -7,7 +7,6 @@
 #include <QDialog>
 #include <optional>
 
-class QButtonGroup;
 class QCheckBox;
 class QLineEdit;
 class QPushButton;
@@ -42,7 +41,6 @@ private:
     bool leaveBox(QLineEdit* box, bool showMessage = true);
 
     app::AppState& state_;
-    QButtonGroup* methods_;
     std::optional<qint64> index_;
 };
 

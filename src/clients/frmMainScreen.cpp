@@ -143,13 +143,10 @@ void frmMainScreen::buildUi()
         w->installEventFilter(filter_);
     }
 
-    // The clients tab's Enter rule and apostrophe rule (after the screen's own
-    // filter above, so the apostrophe is replaced before a number is tested).
+    // The clients tab's Enter rule.
     for (QLineEdit* e : {txtStreet, txtCity, txtState, txtZip, txtPhone, txtFax, txtemail, txtGrossCost,
-                         txtCharacterCost, txtHourlyCost, txtChar})
-        installFieldBehaviour(e, true);
-    installFieldBehaviour(txtBalance, false);
-    installFieldBehaviour(cboClientName->lineEdit(), true);
+                         txtCharacterCost, txtHourlyCost, txtChar, txtBalance, cboClientName->lineEdit()})
+        installFieldBehaviour(e);
 }
 
 void frmMainScreen::buildClientsTab()
@@ -209,8 +206,6 @@ void frmMainScreen::buildClientsTab()
     auto* chars = ui::frame(method, nullptr, "    Characters Per Line Method", 2370, 300, 2580, 1830);
     auto* hourly = ui::frame(method, nullptr, "    Hourly Rate", 5040, 300, 1950, 1260);
     buildBillingTerms(*this, gross, chars, hourly, {126, "Cost per Hour:"});
-    // The three frames are separate parents: one explicit group keeps them exclusive.
-    for (QRadioButton* o : {optGross, optCharacters, optHourly}) o->setAutoExclusive(false);
     cmdAddSettings = ui::button(method, "cmdAddSettings", "Additional Settings", 5040, 1680, 1950, 420);
 
     cmdFindPrev = ui::button(t, "cmdFindPrev", "Previous", 120, 5820, 930, 420);
@@ -254,12 +249,6 @@ void frmMainScreen::buildClientsTab()
     connect(txtBalance, &QLineEdit::textChanged, this, [this](const QString& s) { balanceRule(s); });
     connect(chkBlankLines, &QCheckBox::toggled, this, [this](bool on) { flagRule("Blank Lines", on); });
     connect(chkCountSpaces, &QCheckBox::toggled, this, [this](bool on) { flagRule("Blank Spaces", on); });
-    for (QRadioButton* o : {optGross, optCharacters, optHourly})
-        connect(o, &QRadioButton::toggled, this, [this, o](bool on) {
-            if (!on) return;
-            for (QRadioButton* other : {optGross, optCharacters, optHourly})
-                if (other != o) other->setChecked(false);
-        });
 
     connect(cmdAdd, &QPushButton::clicked, this, &frmMainScreen::cmdAdd_Click);
     connect(cmdSave, &QPushButton::clicked, this, &frmMainScreen::cmdSave_Click);
@@ -415,15 +404,22 @@ void frmMainScreen::Form_Load()
     if (hasRows()) FillTxtBoxes();
     else hideLockLabel();
     RestoreButtons();
-    loadInvoiceNumberSettings();
-    txtTax->setText(QString::number(data::tolerantNumber(state_.gTaxRate)));
-    chkNetworking->setChecked(state_.gNetworking == "Disable");
+    showSettingsInForce();
     mode = Mode::Browse;
     logoFileName_.clear();
     ShowStoredLogo(false);
     FillOptionsTxtBoxes();
     cmdApply->setEnabled(false);
     cmdCancelMy->setEnabled(false);
+}
+
+void frmMainScreen::showSettingsInForce()
+{
+    ++filling_;
+    loadInvoiceNumberSettings();
+    txtTax->setText(QString::number(data::tolerantNumber(state_.gTaxRate)));
+    chkNetworking->setChecked(state_.gNetworking == "Disable");
+    --filling_;
 }
 
 void frmMainScreen::loadInvoiceNumberSettings()
@@ -669,7 +665,6 @@ bool frmMainScreen::filterEvent(QObject* o, QEvent* e)
         const auto reason = static_cast<QFocusEvent*>(e)->reason();
         if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason) return false;
         if (o == txtChar || o == txtGrossCost || o == txtCharacterCost || o == txtHourlyCost || o == txtBalance) {
-            // The apostrophe rule runs first (record-screen filter); this one queues behind it.
             auto* edit = static_cast<QLineEdit*>(o);
             QTimer::singleShot(0, this, [this, edit] { leaveNumberBox(edit); });
         } else if (o == txtTax) {
@@ -813,8 +808,10 @@ void frmMainScreen::ClearTxtBoxes()
 
 void frmMainScreen::LoadcboClient()
 {
-    // Refilling a list must not change the name shown in its box.
+    // Refilling a list must not change the name shown in its box, nor the
+    // client chosen under "Bill To:" while that client still exists.
     const QString shown = cboClientName->currentText();
+    const QString billTo = cboBilling_ ? cboBilling_->currentText() : QString();
     QSignalBlocker block(cboClientName);
     ++filling_;
     cboClientName->clear();
@@ -833,7 +830,7 @@ void frmMainScreen::LoadcboClient()
     }
     cboClientName->setCurrentIndex(-1);
     cboClientName->setEditText(shown);
-    if (cboBilling_) cboBilling_->setCurrentIndex(-1);
+    if (cboBilling_) cboBilling_->setCurrentIndex(billTo.isEmpty() ? -1 : cboBilling_->findText(billTo));
     --filling_;
 }
 
@@ -1070,13 +1067,6 @@ void frmMainScreen::AfterDelete()
 
 bool frmMainScreen::CheckFields()
 {
-    // Whatever was typed last counts as left: apostrophes become accents, so
-    // a name saved before its box lost the focus is stored as any other.
-    ++filling_;
-    for (QLineEdit* e : {cboClientName->lineEdit(), txtStreet, txtCity, txtState, txtZip, txtPhone, txtFax, txtemail})
-        if (e->text().contains('\'')) e->setText(replaceApostrophes(e->text()));
-    --filling_;
-
     auto hold = [this](const QString& message, QWidget* focus) {
         state_.prompt->info(message);
         focus->setFocus();
@@ -1581,6 +1571,9 @@ void frmMainScreen::cmdCancelMy_Click()
     pendingLogo_.clear();
     ShowStoredLogo(true);
     FillOptionsTxtBoxes();
+    // What was chosen and not applied is dropped too, so a later Apply cannot
+    // store a cancelled rate or numbering.
+    showSettingsInForce();
 }
 
 QSize frmMainScreen::logoBoxTwips() const { return Image1->size() * 15; }

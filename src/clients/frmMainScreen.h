@@ -191,6 +191,8 @@ private:
     void refillReportPicker();
     QString reportChoice() const;
     void loadInvoiceNumberSettings();
+    // The numbering lists, tax rate and networking switch as the values in force.
+    void showSettingsInForce();
     bool loadLogoFile(const QString& path);
     void setLogoEmpty();
     void focusLater(QWidget* w);

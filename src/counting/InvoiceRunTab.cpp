@@ -44,6 +44,8 @@ InvoiceRunTab::InvoiceRunTab(app::AppState& state, CountingState& counting, Main
     for (int c = 1; c < dirModel_->columnCount(); ++c) Dir1->hideColumn(c);
     Dir1->header()->hide();
     ui::place(Dir1, 240, 960, 2535, 3915);
+    // Open at the starting folder, its parents unfolded, so the user sees where the list is.
+    showInFolderList(dirPath_);
 
     lstFiles = new QListWidget(this);
     lstFiles->setObjectName("lstFiles");
@@ -113,14 +115,20 @@ void InvoiceRunTab::status(int panel, const QString& text)
 void InvoiceRunTab::setDirPath(const QString& path)
 {
     dirPath_ = path;
+    showInFolderList(path);
+    Dir1_Change();
+}
+
+void InvoiceRunTab::showInFolderList(const QString& path)
+{
     settingPath_ = true;
     const QModelIndex idx = dirModel_->index(path);
     if (idx.isValid()) {
+        for (QModelIndex p = idx.parent(); p.isValid(); p = p.parent()) Dir1->expand(p);
         Dir1->setCurrentIndex(idx);
         Dir1->scrollTo(idx);
     }
     settingPath_ = false;
-    Dir1_Change();
 }
 
 bool InvoiceRunTab::isTicked(int row) const
@@ -289,10 +297,14 @@ void InvoiceRunTab::cmdRunInvoice_Click()
 
     // Who is billed and what is counted are fixed now: browsing the clients
     // or the folders while the run lets events run changes neither.
+    // The client billed is the one "Bill To:" names, whichever client the
+    // clients tab shows by now.
     InvoiceRunInput in;
     std::optional<ClientTerms> client;
     try {
-        client = ClientTerms::load(*state_.gDatabase, rs->bookmark());
+        const QVariant billed = state_.gDatabase->scalar("SELECT [Index] FROM Clients WHERE [Client Name] = ?",
+                                                         {cboBilling->currentText()});
+        if (!billed.isNull()) client = ClientTerms::load(*state_.gDatabase, billed.toLongLong());
     } catch (const data::DbError&) {
     }
     if (!client) {

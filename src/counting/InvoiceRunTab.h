@@ -68,6 +68,8 @@ public:
 
     // Handlers, by their control names.
     void Dir1_Change();
+    // Makes the folder list show a folder: chosen, in view, its parents unfolded.
+    void showInFolderList(const QString& path);
     void Drive1_Change();
     void cmdSubfolders_Click();
     void cmdAll_Click();

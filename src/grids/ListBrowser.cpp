@@ -395,11 +395,8 @@ void ListBrowser::cmdRefGrid_Click()
 
 // --- search, sort, sum ---------------------------------------------------------------------
 
-void ListBrowser::txtValue_LostFocus() { txtValue->setText(acuteApostrophes(txtValue->text())); }
-
 void ListBrowser::cmdSearch_Click()
 {
-    txtValue_LostFocus();
     const QString column = cboField->currentText();
     ListEngine::SearchResult r;
     {
@@ -470,7 +467,6 @@ bool ListBrowser::eventFilter(QObject* o, QEvent* e)
         }
         return false;
     }
-    if (t == QEvent::FocusOut && o == txtValue) txtValue_LostFocus();
     if (t == QEvent::FocusIn && o == Combo1) lastSortChoice_ = Combo1->currentText();
     return false;
 }

@@ -113,7 +113,6 @@ public:
     void cmdSum_Click();
     void cmdRefGrid_Click();
     void Combo1_Click();
-    void txtValue_LostFocus();
     virtual void cmdDelete_Click();
     virtual void cmdPrint_Click();
     void cmdPrintPopup_Click();

@@ -299,6 +299,5 @@ QString cellText(const QVariant& v, bool moneyForm)
     return s;
 }
 
-QString acuteApostrophes(QString s) { return s.replace(QChar('\''), QChar(0x00B4)); }
 
 } // namespace grids

@@ -77,7 +77,5 @@ std::optional<double> digitsNumber(const QString& text);
 QString cellText(const QVariant& typed, bool moneyForm);
 QString shortDate(const QDate& d);
 
-// Replaces every apostrophe by an acute accent, as the text fields do.
-QString acuteApostrophes(QString s);
 
 } // namespace grids

@@ -257,7 +257,7 @@ void frmInvoice::wireFields()
     for (QLineEdit* e : {txtInvoice, txtDate, txtClient, txtStreet, txtCity, txtState, txtZip, txtPhone, txtFax, txtemail,
                          txtMyName, txtMyStreet, txtMyCity, txtMyState, txtMyPostalCode, txtMyPhone, txtMyFax, txtMyemail,
                          txtMyWeb, txtPrevBalance, txtPayment})
-        installFieldBehaviour(e, e != txtDate && e != txtPrevBalance && e != txtPayment);
+        installFieldBehaviour(e);
 
     const std::pair<QLineEdit*, const char*> texts[] = {
         {txtStreet, "Street"}, {txtCity, "City"}, {txtState, "State"}, {txtZip, "Postal Code"}, {txtPhone, "Phone"},
@@ -794,10 +794,7 @@ void frmInvoice::gridCellChanged(int row, int col)
     itemsChanged_ = true;
     gridLoading_ = true;
     QString t = it->text();
-    if (col == cItemId || col == cDescription) {
-        t.replace('\'', QChar(0x00B4));
-        it->setText(t);
-    } else if (col == cUnitPrice || col == cTax) {
+    if (col == cUnitPrice || col == cTax) {
         const bool bad = !t.isEmpty() && (col == cUnitPrice ? !parseMoney(t) : !parsePercent(t));
         if (bad) {
             MSFlexGrid1->setProperty("cellRefused", true);   // the item editor stays on this cell

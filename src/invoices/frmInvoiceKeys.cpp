@@ -50,11 +50,6 @@ void frmInvoice::installItemKeys()
 
 void frmInvoice::txtInvoice_LostFocus()
 {
-    if (txtInvoice->text().contains('\'')) {
-        QString t = txtInvoice->text();
-        t.replace('\'', QChar(0x00B4));
-        txtInvoice->setText(t);
-    }
     if (txtInvoice->text().isEmpty()) return;
     // A new invoice always keeps one item line to type into.
     if (mode == Mode::Add && shownIndex_ != 0) {

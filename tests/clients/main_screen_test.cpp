@@ -377,19 +377,12 @@ TEST(MainScreen, FailedLookupRestoresTheShownName)
     EXPECT_EQ(s->mode, app::Mode::Browse);
 }
 
-TEST(MainScreen, ApostrophesBecomeAccentsOnLeavingAFieldButNotTheBalance)
+TEST(MainScreen, ABalanceThatIsNotANumberIsRefusedAsTyped)
 {
     TestEnv env;
     auto a = env.workstation();
     addClient(**a, "Ann");
     Screen s(**a);
-    QTest::keyClicks(s->txtCity, "O'Fallon");
-    leave(s->txtCity);
-    EXPECT_EQ(s->txtCity->text(), QString("O") + QChar(0x00B4) + "Fallon");
-    typeName(*s, "'s");
-    leave(s->cboClientName->lineEdit());
-    EXPECT_EQ(s->cboClientName->currentText(), QString("Ann") + QChar(0x00B4) + "s");
-
     retype(s->txtBalance, "1'0");
     leave(s->txtBalance);
     EXPECT_EQ(a->prompt->lastText(), "The value of '1'0' is not a valid numerical value.");

@@ -7,7 +7,12 @@
 #include "support/TestEnv.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFileSystemModel>
+#include <QRadioButton>
+#include <QTreeView>
 #include <QFile>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -67,4 +72,155 @@ TEST(MainScreenInMainWindow, OpensAtStartUpAndCancelsAnEditWhenLeft)
         }
     EXPECT_EQ(previews, 1);
     mdi.close();
+}
+
+namespace {
+
+// The program's main window with the Main Screen open on the clients tab.
+struct MainWindow {
+    std::unique_ptr<TestEnv::Workstation> ws;
+    std::unique_ptr<app::MainMDI> mdi;
+    clients::frmMainScreen* s = nullptr;
+
+    explicit MainWindow(TestEnv& env, const QStringList& clientNames)
+        : ws(env.workstation())
+    {
+        for (const QString& n : clientNames)
+            ws->state.gDatabase->execute(
+                "INSERT INTO Clients ([Client Name], [Billing Method]) VALUES (?, 'Gross')", {n});
+        ws->state.gDatabase.reset();
+        mdi = std::make_unique<app::MainMDI>(ws->state);
+        clients::registerClientScreens(*mdi);
+        if (!mdi->Load()) return;
+        mdi->show();
+        s = qobject_cast<clients::frmMainScreen*>(mdi->screen(app::screens::frmMainScreen));
+    }
+    ~MainWindow()
+    {
+        if (mdi) mdi->close();
+    }
+    // Another child window becomes the active one, then the Main Screen again.
+    void leaveAndComeBack()
+    {
+        mdi->mdiArea()->setActiveSubWindow(mdi->screens().window(app::screens::frmWelcome));
+        mdi->openScreen(app::screens::frmMainScreen);
+    }
+    QComboBox* billTo() const { return s->runInvoiceTab()->findChild<QComboBox*>("cboBilling"); }
+};
+
+void clickOption(QRadioButton* o) { QTest::mouseClick(o, Qt::LeftButton, {}, QPoint(8, 8)); }
+
+} // namespace
+
+TEST(MainScreenInMainWindow, ExactlyOneBillingOptionIsAlwaysSelected)
+{
+    TestEnv env;
+    MainWindow w(env, {"Ann"});
+    ASSERT_NE(w.s, nullptr);
+    auto* s = w.s;
+    ASSERT_TRUE(s->optGross->isChecked());
+
+    // A click on the selected option keeps it selected and starts no edit.
+    clickOption(s->optGross);
+    EXPECT_TRUE(s->optGross->isChecked());
+    EXPECT_EQ(s->mode, app::Mode::Browse);
+
+    // A click on another option selects it alone and starts the edit.
+    clickOption(s->optHourly);
+    EXPECT_EQ(s->mode, app::Mode::Edit);
+    EXPECT_TRUE(s->optHourly->isChecked());
+    EXPECT_FALSE(s->optGross->isChecked() || s->optCharacters->isChecked());
+    clickOption(s->optHourly);
+    EXPECT_TRUE(s->optHourly->isChecked());
+
+    QTest::mouseClick(s->cmdSave, Qt::LeftButton);
+    EXPECT_EQ(w.ws->state.gDatabase->scalar("SELECT [Billing Method] FROM Clients").toString(), "Hourly");
+}
+
+TEST(MainScreenInMainWindow, NamesAndAddressesKeepTheirApostrophes)
+{
+    TestEnv env;
+    MainWindow w(env, {"Ann"});
+    ASSERT_NE(w.s, nullptr);
+    auto* s = w.s;
+    QTest::keyClicks(s->txtCity, "O'Fallon");
+    QTest::keyClick(s->txtCity, Qt::Key_Tab);
+    EXPECT_EQ(s->txtCity->text(), "O'Fallon");
+    QTest::keyClicks(s->cboClientName->lineEdit(), "'s");
+    QTest::mouseClick(s->cmdSave, Qt::LeftButton);
+    const data::Row r = w.ws->state.gDatabase->rows("SELECT [Client Name], City FROM Clients").front();
+    EXPECT_EQ(r[0].toString(), "Ann's");
+    EXPECT_EQ(r[1].toString(), "O'Fallon");
+}
+
+TEST(MainScreenInMainWindow, MySettingsCancelShowsTheValuesInForce)
+{
+    TestEnv env;
+    MainWindow w(env, {});
+    ASSERT_NE(w.s, nullptr);
+    auto* s = w.s;
+    s->SSTab1->setCurrentIndex(3);
+    QTest::keyClicks(s->txtMyName, "Me");
+    s->txtTax->selectAll();
+    QTest::keyClicks(s->txtTax, "7.5");
+    QTest::mouseClick(s->cmdApply, Qt::LeftButton);
+    ASSERT_EQ(w.ws->state.gTaxRate, "7.5");
+
+    // Changes typed and chosen, then cancelled.
+    s->txtTax->selectAll();
+    QTest::keyClick(s->txtTax, Qt::Key_Delete);
+    QTest::keyClicks(s->txtTax, "0");
+    QTest::mouseClick(s->chkNetworking, Qt::LeftButton);
+    s->cboInv3->setCurrentIndex(s->cboInv3->count() - 1);
+    QTest::keyClicks(s->txtMyName, " Typed");
+    ASSERT_TRUE(s->cmdCancelMy->isEnabled());
+
+    QTest::mouseClick(s->cmdCancelMy, Qt::LeftButton);
+    EXPECT_EQ(s->txtTax->text(), "7.5");
+    EXPECT_FALSE(s->chkNetworking->isChecked());
+    EXPECT_EQ(s->cboInv3->currentText(), w.ws->state.gInvoiceNumberFormat);
+    EXPECT_EQ(s->txtMyName->text(), "Me");
+    EXPECT_FALSE(s->cmdApply->isEnabled());
+
+    // A later Apply stores what is shown, not what was cancelled.
+    QTest::keyClicks(s->txtMyCity, "Leeds");
+    QTest::mouseClick(s->cmdApply, Qt::LeftButton);
+    EXPECT_EQ(w.ws->settings->read("Options", "Dictalyne", "TaxRate"), "7.5");
+    EXPECT_EQ(w.ws->state.gNetworking, "");
+}
+
+TEST(MainScreenInMainWindow, BillToKeepsTheChosenClientWhenTheScreenComesBack)
+{
+    TestEnv env;
+    MainWindow w(env, {"Ann", "Bob", "Cy"});
+    ASSERT_NE(w.s, nullptr);
+    QComboBox* billTo = w.billTo();
+    ASSERT_NE(billTo, nullptr);
+    w.s->SSTab1->setCurrentIndex(0);
+    billTo->setCurrentIndex(billTo->findText("Bob"));
+    w.leaveAndComeBack();
+    EXPECT_EQ(billTo->currentText(), "Bob");
+
+    // A client deleted meanwhile is no longer offered.
+    w.mdi->mdiArea()->setActiveSubWindow(w.mdi->screens().window(app::screens::frmWelcome));
+    w.ws->state.gDatabase->execute("DELETE FROM Clients WHERE [Client Name] = 'Bob'");
+    w.mdi->openScreen(app::screens::frmMainScreen);
+    EXPECT_EQ(billTo->currentText(), "");
+    EXPECT_EQ(billTo->count(), 2);
+}
+
+TEST(MainScreenInMainWindow, RunInvoiceFolderListStartsOpenAtTheCurrentFolder)
+{
+    TestEnv env;
+    MainWindow w(env, {"Ann"});
+    ASSERT_NE(w.s, nullptr);
+    auto* tree = w.s->runInvoiceTab()->findChild<QTreeView*>("Dir1");
+    ASSERT_NE(tree, nullptr);
+    auto* model = qobject_cast<QFileSystemModel*>(tree->model());
+    ASSERT_NE(model, nullptr);
+    const QModelIndex current = tree->currentIndex();
+    ASSERT_TRUE(current.isValid());
+    EXPECT_EQ(QDir(model->filePath(current)).canonicalPath(), QDir::current().canonicalPath());
+    for (QModelIndex p = current.parent(); p.isValid(); p = p.parent())
+        EXPECT_TRUE(tree->isExpanded(p)) << model->filePath(p).toStdString();
 }

@@ -44,6 +44,9 @@ TEST(MainScreenTabs, PlugIntoTheMainScreen)
     tabs.invoiceTab->cboBilling->setCurrentText("Zed");
     tabs.invoiceTab->cboBilling_Click();
     EXPECT_EQ(screen.clientsRecordset()->text("Client Name"), "Zed");
+    // Browsing the clients afterwards does not change who is billed.
+    ASSERT_TRUE(screen.clientsRecordset()->findFirst("[Client Name] = ?", {"Acme"}));
+    screen.FillTxtBoxes();
     tabs.invoiceTab->cmdRunInvoice_Click();
     ASSERT_EQ(shown.size(), 1u) << ws->prompt->lastText().toStdString();
     EXPECT_EQ(st.gDatabase->scalar("SELECT [Client Name] FROM Invoices").toString(), "Zed");

@@ -141,10 +141,14 @@ TEST_F(ClientsList, SearchSortSumThroughTheControls)
     QTest::mouseClick(l.cmdRefGrid, Qt::LeftButton);
     EXPECT_EQ(l.Label8->text(), "40");
     EXPECT_EQ(l.gridText(2, 2), "Client 00040");
-    // An apostrophe typed into the value becomes an acute accent.
+    // A value with an apostrophe is searched for as typed.
+    ws->state.gDatabase->execute("UPDATE Clients SET [Client Name] = 'O''Brien' WHERE [Index] = 7");
+    l.cboField->setCurrentIndex(l.cboField->findText("Client Name"));
+    l.cboOperator->setCurrentIndex(0);
     l.txtValue->setText("O'Brien");
-    l.txtValue_LostFocus();
-    EXPECT_EQ(l.txtValue->text(), QString("O\u00B4Brien"));
+    QTest::mouseClick(l.cmdSearch, Qt::LeftButton);
+    EXPECT_EQ(l.Label8->text(), "1") << ws->prompt->lastText().toStdString();
+    EXPECT_EQ(l.txtValue->text(), "O'Brien");
 }
 
 TEST_F(ClientsList, EmptyResultDisablesRowCommandsButNotRefresh)

@@ -136,7 +136,7 @@ TEST_F(InvoiceScreen, AddPickClientTypeItemAndSave)
     s->MSFlexGrid1->item(0, 8)->setText("50");
     s->MSFlexGrid1->item(0, 9)->setText("10");
     EXPECT_EQ(s->MSFlexGrid1->item(0, 8)->text(), "$50.00");
-    EXPECT_EQ(s->MSFlexGrid1->item(0, 7)->text(), QString("Letter to O") + QChar(0x00B4) + "Neil");
+    EXPECT_EQ(s->MSFlexGrid1->item(0, 7)->text(), "Letter to O'Neil");
     s->txtPayment->setText("5");
     s->cmdSave_Click();
     ASSERT_EQ(s->mode, app::Mode::Browse);

@@ -224,7 +224,7 @@ TEST_F(ItemKeys, LeavingTheNumberBoxGivesAnAddWithoutItemsItsFirstLine)
     EXPECT_EQ(grid()->rowCount(), 0);
     QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
     QApplication::sendEvent(s->txtInvoice, &out);
-    EXPECT_EQ(s->txtInvoice->text(), QString("N") + QChar(0x00B4) + "7");
+    EXPECT_EQ(s->txtInvoice->text(), "N'7");
     EXPECT_EQ(grid()->rowCount(), 1);
     EXPECT_TRUE(s->itemsChanged());
     EXPECT_TRUE(s->cmdInsert->isEnabled());

@@ -204,7 +204,7 @@ TEST(RecordScreen, DeletedElsewhereIsReportedOnSave)
     EXPECT_EQ(a->state.gDatabase->scalar("SELECT count(*) FROM Clients").toInt(), 0);
 }
 
-TEST(RecordScreen, ApostropheBecomesAcuteOnFocusLoss)
+TEST(RecordScreen, ApostropheIsKeptOnFocusLoss)
 {
     TestEnv env;
     auto a = env.workstation();
@@ -212,7 +212,7 @@ TEST(RecordScreen, ApostropheBecomesAcuteOnFocusLoss)
     QTest::keyClicks(card.txtCity, "O'Hare");
     QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
     QApplication::sendEvent(card.txtCity, &out);
-    EXPECT_EQ(card.txtCity->text(), QString("O") + QChar(0x00B4) + "Hare");
+    EXPECT_EQ(card.txtCity->text(), "O'Hare");
 }
 
 TEST(RecordScreen, SaveFromLookupNeverOverwritesALockTakenMeanwhile)
