@@ -28,6 +28,7 @@ frmInvoice* create(app::MainMDI& mdi, bool archive)
         if (!mdi.screens().isRegistered(grid)) return;
         if (QWidget* w = mdi.openScreen(grid)) w->setFocus();
     };
+    screen->hooks.gridAvailable = [&mdi, grid] { return mdi.screens().isRegistered(grid); };
     screen->hooks.showHelp = [&state] { platform::help::ShowHelp(state.programFolder, state.prompt, 1030); };
     screen->hooks.showBilling = [&state, screen, archive](const QString& name) {
         state.gAddBillingCaller = archive ? "InvoiceArchive" : "Invoice";

@@ -504,7 +504,7 @@ void frmInvoice::RestoreButtons()
     cmdCancel->hide();
     for (QPushButton* b : {cmdDelete, cmdArchive, cmdFindNext, cmdFindPrev, cmdPrint, cmdSend, cmdInsert, cmdDeleteItem})
         b->setEnabled(rows);
-    cmdGrid->setEnabled(true);
+    cmdGrid->setEnabled(hooks.gridAvailable && hooks.gridAvailable());
     cmdHelp->setEnabled(true);
 }
 
@@ -576,7 +576,9 @@ void frmInvoice::textRule(QLineEdit* b, const QString& column)
     if (!hasRows()) {
         if (b->text().isEmpty()) return;
         SetAddEditMode();
-        b->setFocus();
+        // A number typed into an empty table has just been replaced by the new
+        // invoice's own: the user goes on with the business details.
+        (b == txtInvoice ? txtMyName : b)->setFocus();
         return;
     }
     if (recordset()->text(column) != b->text()) SetAddEditMode();
@@ -1081,7 +1083,7 @@ void frmInvoice::AltKey(int key)
     case Qt::Key_A: if (browsing) cmdAdd_Click(); break;
     case Qt::Key_C: if (browsing) close(); break;
     case Qt::Key_D: if (browsing && rows) cmdDelete_Click(); break;
-    case Qt::Key_G: if (hooks.showGrid) hooks.showGrid(); break;
+    case Qt::Key_G: if (cmdGrid->isEnabled() && hooks.showGrid) hooks.showGrid(); break;
     case Qt::Key_H: if (hooks.showHelp) hooks.showHelp(); break;
     case Qt::Key_N: if (!browsing) cmdCancel_Click(); break;
     case Qt::Key_R: if (browsing && rows) cmdArchive_Click(); break;
@@ -1207,18 +1209,7 @@ void frmInvoice::cmdDelete_Click()
         state_.prompt->message({"Deletion Canceled", ui::kTitle, ui::Buttons::Ok, ui::Icon::Information, {}});
         return;
     }
-    // The invoice that follows in number order is shown afterwards.
-    std::optional<qint64> next;
-    auto* rs = recordset();
-    const int pos = rs->absolutePosition();
-    if (pos + 1 < rs->recordCount()) {
-        rs->setAbsolutePosition(pos + 1);
-        next = rs->bookmark();
-    } else if (pos > 0) {
-        rs->setAbsolutePosition(pos - 1);
-        next = rs->bookmark();
-    }
-    rs->setBookmark(shownIndex_);
+    const std::optional<qint64> next = shownAfterRemoval();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const PostingResult r = posting_.remove(shownIndex_);
     QApplication::restoreOverrideCursor();
@@ -1251,14 +1242,7 @@ void frmInvoice::cmdArchive_Click()
         state_.prompt->message({"Archive Canceled", ui::kTitle, ui::Buttons::Ok, ui::Icon::Information, {}});
         return;
     }
-    std::optional<qint64> next;
-    auto* rs = recordset();
-    const int pos = rs->absolutePosition();
-    if (pos + 1 < rs->recordCount()) {
-        rs->setAbsolutePosition(pos + 1);
-        next = rs->bookmark();
-    }
-    rs->setBookmark(shownIndex_);
+    const std::optional<qint64> next = shownAfterRemoval();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const PostingResult r = posting_.archive(shownIndex_);
     QApplication::restoreOverrideCursor();
@@ -1277,6 +1261,20 @@ void frmInvoice::cmdArchive_Click()
     mode = Mode::Browse;
 }
 
+std::optional<qint64> frmInvoice::shownAfterRemoval()
+{
+    // The invoice that follows in number order, or the one before the last.
+    std::optional<qint64> next;
+    auto* rs = recordset();
+    const int pos = rs->absolutePosition();
+    if (pos + 1 < rs->recordCount() || pos > 0) {
+        rs->setAbsolutePosition(pos + 1 < rs->recordCount() ? pos + 1 : pos - 1);
+        next = rs->bookmark();
+    }
+    rs->setBookmark(shownIndex_);
+    return next;
+}
+
 // ====================================================================== navigation
 
 void frmInvoice::cmdFindNext_Click() { stepInvoice(+1); }
@@ -1286,16 +1284,21 @@ void frmInvoice::stepInvoice(int direction)
 {
     if (!hasRows() || mode != Mode::Browse) return;
     auto* rs = recordset();
-    if (rs->contains(shownIndex_)) rs->setBookmark(shownIndex_);   // navigation starts from the invoice shown
-    direction > 0 ? rs->moveNext() : rs->movePrevious();
-    if (rs->eof() || rs->bof()) {
-        // Past either end: stay on the last (or first) invoice.
-        QApplication::beep();
-        direction > 0 ? rs->moveLast() : rs->moveFirst();
-        return;
+    try {
+        if (rs->contains(shownIndex_)) rs->setBookmark(shownIndex_);   // navigation starts from the invoice shown
+        direction > 0 ? rs->moveNext() : rs->movePrevious();
+        if (rs->eof() || rs->bof()) {
+            // Past either end: stay on the last (or first) invoice.
+            QApplication::beep();
+            direction > 0 ? rs->moveLast() : rs->moveFirst();
+            return;
+        }
+        hidePickers();
+        showRow(rs->bookmark());
+    } catch (const DbError& e) {
+        if (e.number() == data::err::NoCurrentRecord) QApplication::beep();
+        else state_.prompt->error("Error Locating Record");
     }
-    hidePickers();
-    showRow(rs->bookmark());
 }
 
 void frmInvoice::TimerTick()
@@ -1470,7 +1473,7 @@ void frmInvoice::cmdOpenGrid2_Click()
     if (gridDropDown2->isVisible()) {
         gridDropDown2->hide();
         VScroll2->hide();
-        txtInvoice->setFocus();
+        txtClient->setFocus();   // back where the choice goes
         return;
     }
     try {
@@ -1486,6 +1489,15 @@ void frmInvoice::cmdOpenGrid2_Click()
                         [this](const std::vector<int>& positions) {
                             return pickerRows(*rsClientList_, "Client Name", positions);
                         });
+    if (rsClientList_->recordCount() > 0) {
+        // The list lies low on the panel: scroll the screen so all of it is in view.
+        if (auto* area = findChild<QScrollArea*>("picScreen")) {
+            QScrollBar* bar = area->verticalScrollBar();
+            bar->setValue(std::max(bar->value(), ui::tw(1280)));
+            const int below = gridDropDown2->geometry().bottom() + 1 - (bar->value() + area->viewport()->height());
+            if (below > 0) bar->setValue(bar->value() + below);
+        }
+    }
 }
 
 void frmInvoice::gridDropDown_Click(int row)
@@ -1540,17 +1552,22 @@ void frmInvoice::LoadInvoiceBox()
     if (!hasRows() || mode == Mode::Edit || mode == Mode::Add || mode == Mode::Lookup || txtInvoice->text().isEmpty()) return;
     auto* rs = recordset();
     const qint64 keep = shownIndex_;
-    if (rs->findFirst("[Invoice Number] = ?", {txtInvoice->text()})) {
-        hidePickers();
-        showRow(rs->bookmark());
-        return;
-    }
-    // Not found: the shown invoice stays, and so does the recordset's place.
-    if (rs->contains(keep)) rs->setBookmark(keep);
     const Mode word = mode;
-    mode = Mode::Refresh;
-    FillTxtBoxes();
-    mode = word;
+    try {
+        if (rs->findFirst("[Invoice Number] = ?", {txtInvoice->text()})) {
+            hidePickers();
+            showRow(rs->bookmark());
+            return;
+        }
+        // Not found: the shown invoice stays, and so does the recordset's place.
+        if (rs->contains(keep)) rs->setBookmark(keep);
+        mode = Mode::Refresh;
+        FillTxtBoxes();
+        mode = word;
+    } catch (const DbError&) {
+        mode = word;
+        state_.prompt->error("Unable to find the selected Invoice Number.");
+    }
 }
 
 void frmInvoice::LoadClientBox()

@@ -47,6 +47,7 @@ struct InvoiceScreenHooks {
     // The modal billing pop-up on the client just copied.
     std::function<void(const QString& clientName)> showBilling;
     std::function<void()> showGrid;   // the invoices list
+    std::function<bool()> gridAvailable;   // whether the program has that list
     std::function<void()> showHelp;   // the screen's help topic
 };
 
@@ -160,6 +161,8 @@ private:
     QList<grids::PickerRow> pickerRows(data::Recordset& rs, const QString& column, const std::vector<int>& positions);
     // Next (+1) or previous (-1) invoice from the one shown.
     void stepInvoice(int direction);
+    // The invoice to show once the shown one is deleted or archived.
+    std::optional<qint64> shownAfterRemoval();
     void installItemKeys();
 
     InvoiceTables tables_;

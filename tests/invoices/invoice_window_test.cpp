@@ -6,7 +6,12 @@
 #include "invoices/InvoiceScreens.h"
 #include "invoices/frmInvoice.h"
 
+#include <QApplication>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTableWidget>
 #include <QMdiArea>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -61,4 +66,141 @@ TEST(InvoiceWindow, CountedInvoiceOpensInAddModeAndSurvivesAnotherWindow)
     EXPECT_EQ(screen->mode, app::Mode::Browse);
     EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM Invoices WHERE [Select] IS NOT NULL").toInt(), 0);
     mdi.close();
+}
+
+namespace {
+
+// The main window with the invoice screen open on invoices 00001 to 0000n.
+struct InvoiceWindow {
+    TestEnv env;
+    std::unique_ptr<TestEnv::Workstation> ws = env.workstation("ALPHA", "1111");
+    std::unique_ptr<app::MainMDI> mdi;
+    invoices::frmInvoice* s = nullptr;
+    std::vector<qint64> invoices;
+
+    explicit InvoiceWindow(int count)
+    {
+        data::Database& db = *ws->state.gDatabase;
+        addClient(db, "Acme", m("0"));
+        for (int i = 1; i <= count; ++i)
+            invoices.push_back(insertInvoice(db, QString("0000%1").arg(i), "Acme", m("0"), m("0"), m("0"), m("0"),
+                                             m("0")));
+        mdi = std::make_unique<app::MainMDI>(ws->state);
+        if (!mdi->screens().isRegistered(app::screens::frmInvoice)) invoices::registerInvoiceScreens(*mdi);
+        mdi->show();
+        s = qobject_cast<invoices::frmInvoice*>(mdi->openScreen(app::screens::frmInvoice));
+        settle();
+    }
+    ~InvoiceWindow() { mdi->close(); }
+    data::Database& db() { return *ws->state.gDatabase; }
+    static void settle()
+    {
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+    }
+    void leaveAndComeBack()
+    {
+        auto* other = mdi->mdiArea()->addSubWindow(new QWidget);
+        other->show();
+        mdi->mdiArea()->setActiveSubWindow(other);
+        settle();
+        mdi->mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(s->parentWidget()));
+        settle();
+    }
+    // Another workstation renames the table away, so every read of it fails.
+    void breakInvoicesTable()
+    {
+        auto other = env.workstation("BETA", "2222");
+        other->state.gDatabase->execute("ALTER TABLE Invoices RENAME TO InvoicesGone");
+    }
+};
+
+} // namespace
+
+TEST(InvoiceWindow, GridFollowsWhetherTheInvoicesListIsRegistered)
+{
+    InvoiceWindow w(1);
+    ASSERT_TRUE(w.s);
+    const QString list = app::screens::GridInvoice;
+    if (w.mdi->screens().isRegistered(list)) GTEST_SKIP() << "the invoices list is part of the program now";
+    EXPECT_FALSE(w.s->cmdGrid->isEnabled());
+    QTest::keyClick(w.s->txtCity, Qt::Key_G, Qt::AltModifier);
+    EXPECT_EQ(w.mdi->screen(list), nullptr);
+
+    int opened = 0;
+    w.mdi->registerScreen(list, [&opened](app::MainMDI&) {
+        ++opened;
+        return new QWidget;
+    });
+    w.leaveAndComeBack();
+    EXPECT_TRUE(w.s->cmdGrid->isEnabled());
+    QTest::keyClick(w.s->txtCity, Qt::Key_G, Qt::AltModifier);
+    EXPECT_EQ(opened, 1);
+}
+
+TEST(InvoiceWindow, ArchivingTheLastInvoiceShowsTheOneBeforeIt)
+{
+    InvoiceWindow w(3);
+    ASSERT_TRUE(w.s);
+    ASSERT_EQ(w.s->shownIndex(), w.invoices[0]);
+    QTest::mouseClick(w.s->cmdFindNext, Qt::LeftButton);
+    QTest::mouseClick(w.s->cmdFindNext, Qt::LeftButton);
+    ASSERT_EQ(w.s->txtInvoice->text(), "00003");
+    w.ws->prompt->answers.push_back(ui::Answer::Yes);
+    QTest::mouseClick(w.s->cmdArchive, Qt::LeftButton);
+    EXPECT_EQ(w.db().scalar("SELECT COUNT(*) FROM InvoicesArchive").toInt(), 1);
+    EXPECT_EQ(w.s->txtInvoice->text(), "00002");
+    // An invoice in the middle: the one after it.
+    QTest::mouseClick(w.s->cmdFindPrev, Qt::LeftButton);
+    ASSERT_EQ(w.s->txtInvoice->text(), "00001");
+    w.ws->prompt->answers.push_back(ui::Answer::Yes);
+    QTest::mouseClick(w.s->cmdArchive, Qt::LeftButton);
+    EXPECT_EQ(w.s->txtInvoice->text(), "00002");
+}
+
+TEST(InvoiceWindow, ClientPickerOpensInViewAndItsButtonGivesTheFocusBackToTheClient)
+{
+    InvoiceWindow w(1);
+    ASSERT_TRUE(w.s);
+    for (int i = 0; i < 30; ++i) addClient(w.db(), QString("Client %1").arg(i, 2, 10, QChar('0')), m("0"));
+    auto* area = w.s->findChild<QScrollArea*>("picScreen");
+    ASSERT_TRUE(area);
+    area->verticalScrollBar()->setValue(0);
+    QTest::mouseClick(w.s->cmdOpenGrid2, Qt::LeftButton);
+    ASSERT_TRUE(w.s->gridDropDown2->isVisible());
+    const QRect inArea(w.s->gridDropDown2->mapTo(area->viewport(), QPoint(0, 0)), w.s->gridDropDown2->size());
+    EXPECT_TRUE(area->viewport()->rect().contains(inArea))
+        << inArea.top() << ".." << inArea.bottom() << " in 0.." << area->viewport()->height();
+
+    QTest::mouseClick(w.s->cmdOpenGrid2, Qt::LeftButton);
+    EXPECT_FALSE(w.s->gridDropDown2->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), w.s->txtClient);
+}
+
+TEST(InvoiceWindow, FailedMovesAndLookupsGiveTheirMessages)
+{
+    InvoiceWindow w(2);
+    ASSERT_TRUE(w.s);
+    w.breakInvoicesTable();
+    w.ws->prompt->clear();
+    QTest::mouseClick(w.s->cmdFindNext, Qt::LeftButton);
+    EXPECT_EQ(w.ws->prompt->lastText(), "Error Locating Record");
+    w.ws->prompt->clear();
+    QTest::mouseClick(w.s->cmdFindPrev, Qt::LeftButton);
+    EXPECT_EQ(w.ws->prompt->lastText(), "Error Locating Record");
+
+    w.ws->prompt->clear();
+    w.s->txtInvoice->setText("00002");
+    w.s->LoadInvoiceBox();
+    EXPECT_EQ(w.ws->prompt->lastText(), "Unable to find the selected Invoice Number.");
+}
+
+TEST(InvoiceWindow, TypingANumberIntoAnEmptyTableStartsAnInvoiceWithTheFocusOnMyName)
+{
+    InvoiceWindow w(0);
+    ASSERT_TRUE(w.s);
+    w.s->txtInvoice->setFocus();
+    QTest::keyClicks(w.s->txtInvoice, "7");
+    EXPECT_EQ(w.s->mode, app::Mode::Add);
+    EXPECT_EQ(QApplication::focusWidget(), w.s->txtMyName);
 }
