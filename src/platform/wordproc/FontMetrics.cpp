@@ -324,6 +324,16 @@ FontFace &fontFace(const QString &documentFontName, bool bold, bool italic, doub
         names.clear();
         namesVersion = t_declaredVersion;
     }
+    // Runs in a row mostly share their font: the last answer is kept.
+    static thread_local QString lastName;
+    static thread_local bool lastBold = false, lastItalic = false;
+    static thread_local const NameEntry *last = nullptr;
+    static thread_local int lastVersion = -1;
+    if (last && lastVersion == namesVersion && lastBold == bold && lastItalic == italic && lastName == documentFontName) {
+        if (pitchSize)
+            *pitchSize = last->pitchSize;
+        return *last->face;
+    }
     const QString key = documentFontName + QLatin1Char('\x1f') + QLatin1Char(bold ? 'b' : '-')
                         + QLatin1Char(italic ? 'i' : '-');
     auto it = names.find(key);
@@ -352,6 +362,12 @@ FontFace &fontFace(const QString &documentFontName, bool bold, bool italic, doub
         }
         it = names.emplace(key, NameEntry{fit->second.get(), choice.pitchSize}).first;
     }
+    // (unordered_map keeps its elements in place when it grows)
+    last = &it->second;
+    lastName = documentFontName;
+    lastBold = bold;
+    lastItalic = italic;
+    lastVersion = namesVersion;
     if (pitchSize)
         *pitchSize = it->second.pitchSize;
     return *it->second.face;

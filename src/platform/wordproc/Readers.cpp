@@ -18,6 +18,7 @@ extern "C" {
 #include <mutex>
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <sys/socket.h>
 #include <poll.h>
 #include <sys/resource.h>
@@ -43,15 +44,16 @@ FileFormat detectFormat(const QString &path)
     // reader then describes (cut short, damaged, not a document).
     if (hasWordPerfectHeader(head))
         return FileFormat::WordPerfect;
-    const QByteArray encoded = QFile::encodeName(path);
-    librevenge::RVNGFileStream input(encoded.constData());
+    f.seek(0);
+    const QByteArray bytes = f.readAll();
+    librevenge::RVNGStringStream input(reinterpret_cast<const unsigned char *>(bytes.constData()),
+                                       unsigned(bytes.size()));
     const libwpd::WPDConfidence c = libwpd::WPDocument::isFileFormatSupported(&input);
     if (c == libwpd::WPD_CONFIDENCE_NONE)
         return FileFormat::Unknown;
     // Without the header the library's guess is a loose one (any byte from
     // 0x80 to 0xBF alone passes for a document): the file must look like one.
-    f.seek(0);
-    if (checkWordPerfectStructure(f.readAll()) == WordPerfectFault::NotWordPerfect)
+    if (checkWordPerfectStructure(bytes) == WordPerfectFault::NotWordPerfect)
         return FileFormat::Unknown;
     return FileFormat::WordPerfect;
 }
@@ -65,7 +67,7 @@ namespace {
 // the next request starts a fresh worker (see readDocument()). It is also
 // replaced every so many documents, so whatever a reader library leaks
 // cannot pile up.
-constexpr int kDocumentsPerWorker = 500;
+constexpr int kDocumentsPerWorker = 2000;
 
 bool writeAll(int fd, const char *data, size_t size)
 {
@@ -123,6 +125,12 @@ bool sendMessage(int fd, char kind, const QByteArray &payload)
         ::dup2(devnull, STDERR_FILENO);
         ::dup2(devnull, STDOUT_FILENO);
     }
+    // Each document allocates and frees its file, streams and model again:
+    // keep freed memory for the next one rather than returning it to the
+    // system and faulting it back in (bounded, and the worker is replaced
+    // every so many documents anyway).
+    ::mallopt(M_MMAP_THRESHOLD, 16 << 20);
+    ::mallopt(M_TRIM_THRESHOLD, 32 << 20);
     // A backstop should the parent vanish while a reader spins.
     struct rlimit cpu{rlim_t(600), rlim_t(610)};
     ::setrlimit(RLIMIT_CPU, &cpu);

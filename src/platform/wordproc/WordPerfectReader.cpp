@@ -442,8 +442,10 @@ DocumentModel readWordPerfectFile(const QString &path)
     const WordPerfectFault fault = checkWordPerfectStructure(bytes);
     if (fault != WordPerfectFault::None)
         throw DocumentError(describe(fault));
-    const QByteArray encoded = QFile::encodeName(path);
-    librevenge::RVNGFileStream input(encoded.constData());
+    // From memory: the library's file stream asks the file for its position
+    // at every byte it reads.
+    librevenge::RVNGStringStream input(reinterpret_cast<const unsigned char *>(bytes.constData()),
+                                       unsigned(bytes.size()));
     const libwpd::WPDConfidence confidence = libwpd::WPDocument::isFileFormatSupported(&input);
     if (confidence == libwpd::WPD_CONFIDENCE_SUPPORTED_ENCRYPTION
         || confidence == libwpd::WPD_CONFIDENCE_UNSUPPORTED_ENCRYPTION)
