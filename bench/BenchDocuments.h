@@ -2,6 +2,8 @@
 // What the document benchmarks share: the resident memory, and the corpus
 // documents of about three pages (two to four) they measure on.
 #include "platform/wordproc/Document.h"
+#include "platform/wordproc/FontChanges.h"
+#include "platform/wordproc/Readers.h"
 
 #include <QDir>
 #include <QFile>
@@ -32,6 +34,31 @@ inline QStringList threePageDocuments(const QString &folder, const QStringList &
         }
     }
     return docs;
+}
+
+// What count-docs does with each document, reading the next one ahead:
+// every statistic, the paragraph walk and all nine font changes.
+inline long long countLikeCountDocs(const QStringList &paths)
+{
+    long long sink = 0;
+    for (qsizetype i = 0; i < paths.size(); ++i) {
+        try {
+            const wordproc::Document d = wordproc::Document::open(paths[i]);
+            if (i + 1 < paths.size())
+                wordproc::readAhead(paths[i + 1]);
+            for (int s = 0; s <= 5; ++s)
+                sink += d.statistics(wordproc::Statistic(s), false);
+            sink += d.statistics(wordproc::Statistic::Lines, true) + d.blankLines() + qint64(d.paragraphs().size());
+            wordproc::FontChangeSelection all;
+            all.fill(true);
+            wordproc::FontChangeCounters c{};
+            wordproc::countFontChanges(d, all, 1, c);
+            for (int v : c)
+                sink += v;
+        } catch (const wordproc::DocumentError &) {
+        }
+    }
+    return sink;
 }
 
 } // namespace bench

@@ -8,9 +8,6 @@
 #include "BenchDocuments.h"
 #include "counting/InvoiceRun.h"
 #include "data/Database.h"
-#include "platform/wordproc/Document.h"
-#include "platform/wordproc/FontChanges.h"
-#include "platform/wordproc/Readers.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -20,34 +17,6 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
-
-namespace {
-
-// What count-docs does with each document, reading the next one ahead.
-long long countAll(const QStringList &paths)
-{
-    long long sink = 0;
-    for (qsizetype i = 0; i < paths.size(); ++i) {
-        try {
-            const wordproc::Document d = wordproc::Document::open(paths[i]);
-            if (i + 1 < paths.size())
-                wordproc::readAhead(paths[i + 1]);
-            for (int s = 0; s <= 5; ++s)
-                sink += d.statistics(wordproc::Statistic(s), false);
-            sink += d.statistics(wordproc::Statistic::Lines, true) + d.blankLines() + qint64(d.paragraphs().size());
-            wordproc::FontChangeSelection all;
-            all.fill(true);
-            wordproc::FontChangeCounters c{};
-            wordproc::countFontChanges(d, all, 1, c);
-            for (int v : c)
-                sink += v;
-        } catch (const wordproc::DocumentError &) {
-        }
-    }
-    return sink;
-}
-
-} // namespace
 
 int main(int argc, char **argv)
 {
@@ -83,11 +52,11 @@ int main(int argc, char **argv)
     in.programFolder = dir.path();
 
     std::printf("%d documents (%lld distinct, 2-4 pages) from %s\n", n, (long long)docs.size(), qPrintable(folder));
-    countAll(paths.mid(0, std::min<qsizetype>(paths.size(), 20)));   // warm the font caches
+    bench::countLikeCountDocs(paths.mid(0, std::min<qsizetype>(paths.size(), 20)));   // warm the font caches
 
     QElapsedTimer t;
     t.start();
-    const long long sink = countAll(paths);
+    const long long sink = bench::countLikeCountDocs(paths);
     const double counted = double(t.nsecsElapsed()) / 1e9;
     std::printf("counting as count-docs: %.3f s (%.1f docs/s), resident memory %ld kB (checksum %lld)\n", counted,
                 n / counted, bench::residentKb(), sink);

@@ -2,6 +2,10 @@
 
 #include "platform/wordproc/Readers.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <memory>
+
 namespace counting {
 
 bool CountingState::begin()
@@ -17,6 +21,17 @@ void CountingState::end()
     if (!busy_) return;
     busy_ = false;
     emit busyChanged(false);
+}
+
+std::function<void()> eventsEvery(int intervalMs, std::function<void()> beforeEvents)
+{
+    auto last = std::make_shared<QElapsedTimer>();
+    return [last, intervalMs, beforeEvents = std::move(beforeEvents)] {
+        if (last->isValid() && !last->hasExpired(intervalMs)) return;
+        if (beforeEvents) beforeEvents();
+        QCoreApplication::processEvents();
+        last->start();
+    };
 }
 
 DocumentOpener defaultOpener()

@@ -25,6 +25,14 @@ struct CountControl {
     void status(const QString& t) const { if (statusText) statusText(t); }
 };
 
+// A letEventsRun for the screens: lets the window's events run (repaints,
+// the Cancel button) at most every `intervalMs`, after `beforeEvents` (which
+// brings what the screen shows up to date). Letting them run, and the list
+// and progress bar repaint, at every step of a count (every document and
+// every font change) cost more than the counting itself; the Cancel button
+// still answers within the interval.
+std::function<void()> eventsEvery(int intervalMs = 50, std::function<void()> beforeEvents = {});
+
 // The counting state of the Main Screen, shared by its two counting tabs:
 // one count at a time, and the cancel flag that the Cancel buttons set.
 class CountingState : public QObject {

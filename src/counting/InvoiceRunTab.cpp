@@ -349,11 +349,19 @@ void InvoiceRunTab::cmdRunInvoice_Click()
     InvoiceRun run(state_.gDatabase, in);
     run.open = open_;
     run.control.countCancelled = &counting_.countCancelled;
-    run.control.letEventsRun = [] { QCoreApplication::processEvents(); };
+    // The list's current row and the progress bar follow the run when the
+    // window's events run (setting them repaints at once).
+    int shownRow = -1, row = -1, shownProgress = -1, progress = 0;
+    const auto showProgress = [&] {
+        if (row != shownRow) lstFiles->setCurrentRow(shownRow = row);
+        if (progress != shownProgress) ProgressBar1->setValue(shownProgress = progress);
+    };
+    run.control.letEventsRun = eventsEvery(50, showProgress);
     run.control.statusText = [this](const QString& t) { status(0, t); };
-    run.progress = [this](int p) { ProgressBar1->setValue(p); };
-    run.entryStarted = [this](int row) { lstFiles->setCurrentRow(row); };
+    run.progress = [&](int p) { progress = p; };
+    run.entryStarted = [&](int r) { row = r; };
     const InvoiceRunResult r = run.run();
+    showProgress();
 
     switch (r.outcome) {
     case InvoiceRunResult::Outcome::Cancelled:

@@ -263,7 +263,7 @@ void WordCountTab::cmdCount_Click()
     if (defaults.anyFont()) {
         CountControl control;
         control.countCancelled = &counting_.countCancelled;
-        control.letEventsRun = [] { QCoreApplication::processEvents(); };
+        control.letEventsRun = eventsEvery();
         control.statusText = [this](const QString& t) { status(t); };
         if (!GetFontChange(*doc, defaults.fontSelection, 1, s.fontChanges, control)) {
             counting_.countCancelled = false;
