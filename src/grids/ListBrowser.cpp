@@ -597,6 +597,11 @@ void ListBrowser::cmdPrint_Click()
         if (services_) services_->showMailingLabels(selection, def.reports.labelSort);
         return;
     }
+    if (!def.reports.previewEntry.isEmpty() && choice == def.reports.previewEntry) {
+        if (!services_ || !services_->showInvoicePreview(def.table, selection))
+            state().prompt->error("Error Printing Report.");
+        return;
+    }
     if (!choice.endsWith(".rpt")) return;   // a text entry prints nothing
     QString error;
     const ReportRequest req{reportPath(def, state().programFolder, choice), selection, true};

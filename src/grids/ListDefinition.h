@@ -30,6 +30,7 @@ struct ReportList {
     QString settingKey;           // group "Reports", section "Dictalyne"
     QString defaultChoice;
     QString labelSort;            // sort handed to the label sheets: "+{Clients.Client Name}"
+    QString previewEntry;         // the built-in entry that opens the invoice preview ("" = none)
 };
 
 struct WindowKeys {

@@ -53,6 +53,14 @@ public:
     // Shows the Main Screen on its clients tab; with an index, at that client.
     virtual void showClientEntry(const QString& clientIndex, bool goTo) = 0;
     virtual bool showHelp(int context) = 0;
+    // The invoice preview of the invoices of `table` (current or archived)
+    // that the selection names; false when it cannot be shown.
+    virtual bool showInvoicePreview(const QString& table, const QString& selection)
+    {
+        Q_UNUSED(table);
+        Q_UNUSED(selection);
+        return false;
+    }
 };
 
 } // namespace grids

@@ -120,6 +120,15 @@ bool ProgramListServices::showHelp(int context)
     return platform::desktop::open(QUrl::fromLocalFile(page));
 }
 
+bool ProgramListServices::showInvoicePreview(const QString& table, const QString& selection)
+{
+    if (!output_) return false;
+    output_->showInvoicePreview(table == QLatin1String("InvoicesArchive") ? output::InvoiceTables::Archive
+                                                                          : output::InvoiceTables::Current,
+                                selection);
+    return true;
+}
+
 GridClients* createGridClients(app::AppState& state, reports::ReportRunner* runner, output::OutputServices* output,
                                ProgramListServices::ExportFn exportList)
 {

@@ -36,6 +36,7 @@ public:
     std::unique_ptr<QPagedPaintDevice> printer(bool landscape) override;
     void showClientEntry(const QString& clientIndex, bool goTo) override;
     bool showHelp(int context) override;
+    bool showInvoicePreview(const QString& table, const QString& selection) override;
 
 private:
     app::AppState& state_;

@@ -2,6 +2,8 @@
 
 #include "data/Catalogue.h"
 
+#include <algorithm>
+
 namespace invoices {
 
 using data::Database;
@@ -456,7 +458,20 @@ PostingResult InvoicePosting::save(qint64 index, bool asAdd, const InvoiceHeader
 
 // ---------------------------------------------------------------- delete
 
-PostingResult InvoicePosting::remove(qint64 index)
+std::optional<PostingResult> InvoicePosting::refusal(const QVariant& select, const QString& requiredHolder) const
+{
+    const QString holder = select.isNull() ? QString() : select.toString();
+    // A list acts only on rows that still carry its tick; a screen on any row no other holds.
+    if (requiredHolder.isEmpty() ? data::isHeldByAnother(select, me_) : holder != requiredHolder) {
+        PostingResult r;
+        r.outcome = Outcome::HeldByAnother;
+        r.holder = holder;
+        return r;
+    }
+    return std::nullopt;
+}
+
+PostingResult InvoicePosting::remove(qint64 index, const QString& requiredHolder)
 {
     PostingResult result;
     result.index = index;
@@ -470,10 +485,9 @@ PostingResult InvoicePosting::remove(qint64 index)
             return result;
         }
         const data::Row& s = stored.front();
-        if (data::isHeldByAnother(s[0], me_)) {
-            result.outcome = Outcome::HeldByAnother;
-            result.holder = s[0].toString();
-            return result;
+        if (auto refused = refusal(s[0], requiredHolder)) {
+            refused->index = index;
+            return *refused;
         }
         step("delete: items");
         db_->execute(QString("DELETE FROM %1 WHERE [Invoice Index] = ?").arg(quoteName(tables_.items)), {index});
@@ -561,7 +575,7 @@ int InvoicePosting::clearCutOffAdds(Database& db, const QString& computerName)
 
 // ---------------------------------------------------------------- archive
 
-PostingResult InvoicePosting::archive(qint64 index)
+PostingResult InvoicePosting::archive(qint64 index, const QString& requiredHolder)
 {
     PostingResult result;
     if (!tables_.hasArchiveMove()) {
@@ -578,10 +592,9 @@ PostingResult InvoicePosting::archive(qint64 index)
             result.outcome = Outcome::RowGone;
             return result;
         }
-        if (data::isHeldByAnother(holder, me_)) {
-            result.outcome = Outcome::HeldByAnother;
-            result.holder = holder.toString();
-            return result;
+        if (auto refused = refusal(holder, requiredHolder)) {
+            refused->index = index;
+            return *refused;
         }
         // The columns both tables share, copied as stored (Null stays Null);
         // the archive row gets its own Index and no lock.
@@ -609,6 +622,142 @@ PostingResult InvoicePosting::archive(qint64 index)
     } catch (const DbError& e) {
         PostingResult f = failure(e);
         if (e.number() == data::err::DuplicateKey) f.outcome = Outcome::DuplicateInArchive;
+        return f;
+    }
+    return result;
+}
+
+// ---------------------------------------------------------------- the list's ticked rows
+
+TickedResult InvoicePosting::forTicked(const QString& table,
+                                       const std::function<PostingResult(qint64, const std::vector<qint64>&)>& each)
+{
+    TickedResult out;
+    try {
+        Database::Transaction tx(*db_);
+        // Read inside the transaction: what is acted on still carries this
+        // workstation's tick, and nobody changes it before the end.
+        step("ticked: rows");
+        const bool items = table == tables_.items;
+        const auto rows = db_->rows(
+            QString(items ? "SELECT [Invoice Index], [Index] FROM %1 WHERE [Select] = ? ORDER BY [Invoice Index], [Index]"
+                          : "SELECT [Index], [Index] FROM %1 WHERE [Select] = ? ORDER BY [Index]")
+                .arg(quoteName(table)),
+            {me_.rowMark()});
+        std::vector<std::pair<qint64, std::vector<qint64>>> units;
+        for (const auto& r : rows) {
+            const qint64 unit = r[0].isNull() ? 0 : r[0].toLongLong();
+            if (units.empty() || units.back().first != unit) units.push_back({unit, {}});
+            units.back().second.push_back(r[1].toLongLong());
+        }
+        for (const auto& [unit, members] : units) {
+            const PostingResult r = each(unit, members);
+            if (r.outcome == Outcome::Failed) {
+                out.failed = true;
+                out.error = r.error;
+                out.done = 0;
+                out.refused.clear();
+                return out;   // the transaction rolls back
+            }
+            if (r.ok()) out.done += int(members.size());
+            else out.refused.push_back({unit, r.outcome, r.outcome == Outcome::DuplicateInArchive ? r.error : r.holder});
+        }
+        step("ticked: commit");
+        tx.commit();
+    } catch (const DbError& e) {
+        out = TickedResult{};
+        out.failed = true;
+        out.error = e.text();
+    }
+    return out;
+}
+
+TickedResult InvoicePosting::removeTicked()
+{
+    return forTicked(tables_.invoices,
+                     [this](qint64 invoice, const std::vector<qint64>&) { return remove(invoice, me_.rowMark()); });
+}
+
+TickedResult InvoicePosting::archiveTicked()
+{
+    if (!tables_.hasArchiveMove()) {
+        TickedResult out;
+        out.failed = true;
+        out.error = "This list has no archive.";
+        return out;
+    }
+    return forTicked(tables_.invoices,
+                     [this](qint64 invoice, const std::vector<qint64>&) { return archive(invoice, me_.rowMark()); });
+}
+
+TickedResult InvoicePosting::removeTickedItems()
+{
+    return forTicked(tables_.items,
+                     [this](qint64 invoice, const std::vector<qint64>& items) { return removeItemsOf(invoice, items); });
+}
+
+PostingResult InvoicePosting::removeItemsOf(qint64 invoice, const std::vector<qint64>& items)
+{
+    PostingResult result;
+    result.index = invoice;
+    const QString inv = quoteName(tables_.invoices);
+    const QString itemTable = quoteName(tables_.items);
+    try {
+        Database::Transaction tx(*db_);
+        const auto stored =
+            db_->rows(QString("SELECT [Select], [Client Name] FROM %1 WHERE [Index] = ?").arg(inv), {invoice});
+        // An item whose invoice is gone goes alone: there is no total to lower.
+        if (!stored.empty()) {
+            if (auto refused = refusal(stored.front()[0], {})) {
+                refused->index = invoice;
+                return *refused;
+            }
+        }
+        if (!stored.empty() && tables_.postsBalances()) {
+            // The invoice's totals with and without the ticked items, by the
+            // invoice screen's rule: what the items take away is the difference.
+            std::vector<ItemLine> all, kept;
+            for (const auto& r : db_->rows(
+                     QString("SELECT [Index], [Unit Price], [Tx%] FROM %1 WHERE [Invoice Index] = ? ORDER BY [Index]")
+                         .arg(itemTable),
+                     {invoice})) {
+                ItemLine l;
+                l.index = r[0].toLongLong();
+                if (const auto price = storedMoney(r[1])) l.unitPrice = price->format();
+                if (!r[2].isNull()) l.taxPercent = QString::number(r[2].toDouble(), 'g', 15);
+                all.push_back(l);
+                if (std::find(items.begin(), items.end(), l.index) == items.end()) kept.push_back(l);
+            }
+            const Totals before = computeTotals(all, {}, {});
+            const Totals after = computeTotals(kept, {}, {});
+            const Currency lessSub = before.subTotal - after.subTotal;
+            const Currency lessTax = before.tax - after.tax;
+            const Currency amount = lessSub + lessTax;
+            step("items: invoice totals");
+            db_->execute(QString("UPDATE %1 SET SubTotal = SubTotal - ?, Tax = Tax - ?, "
+                                 "[Current Balance] = [Current Balance] - ? WHERE [Index] = ?")
+                             .arg(inv),
+                         {money(lessSub), money(lessTax), money(amount), invoice});
+            // The chain is the invoice's client's, whatever name the item rows still carry.
+            const QString name = stored.front()[1].toString();
+            if (isPosted(invoice) && !name.isEmpty()) {
+                carryIntoLaterInvoices(name, invoice, -amount);
+                postToClient(name, -amount);
+            }
+        }
+        step("items: delete");
+        for (qint64 item : items)
+            db_->execute(QString("DELETE FROM %1 WHERE [Index] = ? AND [Select] = ?").arg(itemTable),
+                         {item, me_.rowMark()});
+        step("commit");
+        tx.commit();
+    } catch (const ClientHeldError& e) {
+        result.outcome = Outcome::ClientHeld;
+        result.holder = e.holder;
+    } catch (const DbError& e) {
+        PostingResult f = failure(e);
+        f.outcome = Outcome::Failed;
+        f.index = invoice;
         return f;
     }
     return result;

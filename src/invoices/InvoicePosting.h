@@ -67,6 +67,23 @@ struct PostingResult {
     bool ok() const { return outcome == Outcome::Done; }
 };
 
+// The invoices list's commands on the rows this workstation ticked. The whole
+// command is one transaction: a database failure anywhere leaves the file as
+// it was. An invoice that cannot be touched (held by another computer or
+// workstation, its client held, its archive copy refused) is left whole, with
+// all its ticked rows, and reported; the others go ahead.
+struct TickedRefusal {
+    qint64 invoice = 0;      // the invoice refused (for items: the invoice they belong to)
+    Outcome outcome = Outcome::Done;
+    QString holder;          // HeldByAnother, ClientHeld; the database's text for DuplicateInArchive
+};
+struct TickedResult {
+    bool failed = false;     // nothing was changed
+    QString error;
+    int done = 0;            // invoices deleted or moved; items deleted
+    std::vector<TickedRefusal> refused;
+};
+
 struct NumberSettings {
     QString part1 = "Client Name";   // DefInvField1
     QString part2 = "Phone";         // DefInvField2
@@ -111,8 +128,9 @@ public:
 
     // Deletes the invoice with its items and payments and takes its amount
     // (SubTotal + Tax - Payment, an empty amount counting as 0) back out of
-    // the client's balance and later invoices.
-    PostingResult remove(qint64 index);
+    // the client's balance and later invoices. With `requiredHolder` the
+    // invoice goes only while its `Select` still holds exactly that (a list's tick).
+    PostingResult remove(qint64 index, const QString& requiredHolder = {});
 
     // Removes an invoice that was never saved (a cancelled add, the counting
     // run's invoice given up): its items and its row, nothing reversed since
@@ -120,8 +138,20 @@ public:
     // row) is left alone and false is returned.
     bool discardNew(qint64 index);
 
-    // Moves the invoice and its items to the archive tables.
-    PostingResult archive(qint64 index);
+    // Moves the invoice and its items to the archive tables (`requiredHolder` as for remove).
+    PostingResult archive(qint64 index, const QString& requiredHolder = {});
+
+    // The list's delete of the invoices ticked here, each as remove() does it.
+    TickedResult removeTicked();
+    // The list's delete of the items ticked here. An item's amount is what
+    // its invoice's totals lose by it under the invoice screen's own rule
+    // (the tax of the invoice's items summed, then rounded once): the
+    // invoice's SubTotal, Tax and Current Balance lose it, and so do the later
+    // invoices of the invoice's client and the client's Balance. Tables that
+    // post nothing (the archive) only lose the rows.
+    TickedResult removeTickedItems();
+    // The list's archive move of the invoices ticked here, each as archive() does it.
+    TickedResult archiveTicked();
 
     // Whether the invoice's amount stands in its client's chain. False only
     // for an invoice recorded as unposted (made by an Add or the counting
@@ -171,6 +201,13 @@ public:
 
 private:
     void step(const char* name) const;
+    // One ticked-rows command: the ticked rows of `table` read and `each`
+    // run for each invoice (with its ticked rows) inside one transaction.
+    TickedResult forTicked(const QString& table,
+                           const std::function<PostingResult(qint64, const std::vector<qint64>&)>& each);
+    PostingResult removeItemsOf(qint64 invoice, const std::vector<qint64>& items);
+    // Why the list may not touch the invoice, if it may not.
+    std::optional<PostingResult> refusal(const QVariant& select, const QString& requiredHolder) const;
     PostingResult failure(const data::DbError& e) const;
     void storeInvoiceRow(qint64 index, const InvoiceHeader& h, const Totals& t, bool clearSelect);
     void writeItemRows(qint64 invoiceIndex, const std::vector<ItemLine>& lines, qint64 clientIndex,

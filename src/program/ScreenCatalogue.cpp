@@ -5,6 +5,7 @@
 #include "clients/ClientScreens.h"
 #include "expenditures/GridExpenditures.h"
 #include "grids/GridScreens.h"
+#include "invoices/GridInvoice.h"
 #include "invoices/InvoiceScreens.h"
 #include "maintenance/UpkeepDialog.h"
 
@@ -23,6 +24,7 @@ void registerProgramScreens(MainMDI& mdi)
     expenditures::registerExpenditureLists(mdi);   // GridExpenditures, GridExpendituresArch
     calendar::registerCalendarScreens(mdi);  // frmCalendar
     maintenance::registerUpkeepDialogs(mdi);       // frmBackup, frmRestore, frmCompactRepair
+    invoices::registerInvoiceLists(mdi);     // GridInvoice, GridInvoiceArch
     Q_UNUSED(mdi);
 }
 

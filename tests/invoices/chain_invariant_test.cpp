@@ -180,6 +180,54 @@ public:
         leaveChain(clientOf(inv), inv);
         ASSERT_TRUE(engineOf(w).remove(inv).ok());
     }
+    // The invoices list: a few invoices (or items) ticked on a workstation
+    // and deleted or archived in one go.
+    std::vector<qint64> tickSome(int w, const char* table, const std::vector<qint64>& rows)
+    {
+        std::vector<qint64> out;
+        for (qint64 r : rows)
+            if (pick(3) == 0) {
+                db.execute(QString("UPDATE %1 SET [Select] = ? WHERE [Index] = ?").arg(table), {w ? "x2222" : "x1111", r});
+                out.push_back(r);
+            }
+        return out;
+    }
+    void listRemove(int w = 0)
+    {
+        const auto ticked = tickSome(w, "Invoices", allInvoices());
+        for (qint64 inv : ticked) leaveChain(clientOf(inv), inv);
+        const TickedResult r = engineOf(w).removeTicked();
+        ASSERT_FALSE(r.failed) << r.error.toStdString();
+        ASSERT_EQ(r.done, int(ticked.size()));
+    }
+    void listRemoveItems(int w = 0)
+    {
+        std::vector<qint64> items;
+        for (qint64 inv : allInvoices())
+            for (const auto& row : db.rows("SELECT [Index] FROM InvoiceItems WHERE [Invoice Index] = ?", {inv}))
+                items.push_back(row[0].toLongLong());
+        const auto ticked = tickSome(w, "InvoiceItems", items);
+        const TickedResult r = engineOf(w).removeTickedItems();
+        ASSERT_FALSE(r.failed) << r.error.toStdString();
+        ASSERT_EQ(r.done, int(ticked.size()));
+    }
+    // The archive move takes the invoice out of the chain and leaves its
+    // amount standing in what follows, as a payment of minus that amount would.
+    void listArchive(int w = 0)
+    {
+        const auto ticked = tickSome(w, "Invoices", allInvoices());
+        for (qint64 inv : ticked) {
+            const QString client = clientOf(inv);
+            const Currency net = invoiceMoney(db, inv, "SubTotal") + invoiceMoney(db, inv, "Tax") -
+                                 invoiceMoney(db, inv, "Payment");
+            gap[inv] -= net;
+            leaveChain(client, inv);
+            if (client.isEmpty()) gap.erase(inv);
+        }
+        const TickedResult r = engineOf(w).archiveTicked();
+        ASSERT_FALSE(r.failed) << r.error.toStdString();
+        ASSERT_EQ(r.done, int(ticked.size()));
+    }
     void paymentToNoInvoice()
     {
         const QString client = kClients[pick(3)];
@@ -301,6 +349,26 @@ TEST(BalanceChain, HoldsWhenTwoWorkstationsInterleaveAddsEditsDeletesAndPayments
 // Both workstations begin an Add for a client standing at $100.00; each
 // screen shows $100.00 as the Previous Balance; they save $30.00 and $50.00
 // in either order.
+TEST(BalanceChain, HoldsThroughTheInvoicesListsDeletesAndArchiveMoves)
+{
+    for (unsigned seed : {11u, 64u, 512u}) {
+        SCOPED_TRACE(seed);
+        ChainRun run(seed);
+        for (int i = 0; i < 90; ++i) {
+            const int w = run.pick(2);
+            switch (run.pick(9)) {
+            case 0: case 1: case 2: run.add(); break;
+            case 3: run.edit(run.pick(2) == 0, w); break;
+            case 4: run.listRemove(w); break;
+            case 5: case 6: run.listRemoveItems(w); break;
+            case 7: run.listArchive(w); break;
+            default: run.applyPayment(w); break;
+            }
+            ASSERT_NO_FATAL_FAILURE(run.checkInvariant()) << "after step " << i;
+        }
+    }
+}
+
 TEST(BalanceChain, TwoAddsBegunTogetherChainInIndexOrder)
 {
     struct Case {

@@ -1,7 +1,7 @@
 #pragma once
 // A small program folder for report runs: the shipped layouts, and a database
-// with the business details, three clients, two invoices with their items and
-// a few payments.
+// with the business details, three clients, two invoices with their items, a
+// few payments and an archived invoice with its items.
 #include "data/Currency.h"
 #include "data/Database.h"
 #include "platform/reports/ReportRunner.h"
@@ -13,6 +13,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QVariantMap>
+#include <tuple>
 
 namespace reports_test {
 
@@ -96,6 +97,19 @@ struct Fixture {
         item(invoice1, adams, "Adams Medical Group", "DOC-102", "Operative report, knee arthroscopy (2,000 lines)", "0.15", 0, "300", "2024-03-29");
         item(invoice1, adams, "Adams Medical Group", "DOC-103", "Discharge summaries, ward 3 (2,266.67 lines)", "0.15", 0, "340", "2024-04-01");
         item(invoice2, obrien, "O'Brien & Sons Legal", "LGL-7", "Deposition transcript, Harmon v. Coastal Freight", "0.14", 5, "87.3", "2024-04-08");
+        // An invoice of last year moved to the archive, with its items.
+        const qint64 archivedInvoice = insert(
+            d, "InvoicesArchive",
+            {{"Invoice Number", "2023-0107"}, {"Invoice Date", "2023-11-30"}, {"Client Index", adams},
+             {"Client Name", "Adams Medical Group"}, {"Previous Balance", money("120")}, {"Payment", money("120")},
+             {"SubTotal", money("412.5")}, {"Tax", money("0")}, {"Current Balance", money("412.5")}});
+        for (const auto& [id, desc, price, total] :
+             {std::tuple{"DOC-77", "Clinic letters, November (1,500 lines)", "0.15", "225"},
+              std::tuple{"DOC-78", "Radiology reports, November (1,250 lines)", "0.15", "187.5"}})
+            insert(d, "InvoiceItemsArchive", {{"Invoice Index", archivedInvoice}, {"Client Index", adams},
+                                              {"Client Name", "Adams Medical Group"}, {"Item ID", id},
+                                              {"Item Description", desc}, {"Unit Price", money(price)}, {"Tx%", 0},
+                                              {"Total Cost", money(total)}, {"Date", "2023-11-29"}});
         auto pay = [&](qint64 client, const char* name, const char* number, qint64 invoice, const char* date,
                        const char* amount, const char* balance, const char* comment) {
             insert(d, "Payments", {{"Client Index", client}, {"Client Name", name}, {"Invoice Number", number},

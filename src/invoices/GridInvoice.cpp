@@ -1,0 +1,341 @@
+#include "invoices/GridInvoice.h"
+
+#include "app/MainMDI.h"
+#include "app/ScreenNames.h"
+#include "grids/GridScreens.h"
+#include "platform/help/Help.h"
+#include "ui/Hourglass.h"
+#include "ui/Twips.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+namespace invoices {
+
+namespace {
+
+const char* kErrorTitle = "Dictalyne Error Message";
+
+grids::ListDefinition invoicesView(bool archive)
+{
+    grids::ListDefinition d;
+    d.word = archive ? "InvoicesArchive" : "Invoice";
+    d.caption = archive ? "Invoices (Archived Records)" : "Invoices";
+    d.table = archive ? "InvoicesArchive" : "Invoices";
+    d.builtInLayout = {{"Select", 600},          {"Index", 0},       {"Invoice Number", 1500}, {"Invoice Date", 1500},
+                       {"Client Name", 1500},    {"SubTotal", 1500}, {"Previous Balance", 1500}, {"Payment", 1500},
+                       {"Tax", 1500},            {"Current Balance", 1500}, {"ToNumber", 0}};
+    d.dateColumns = {"Invoice Date"};
+    d.moneyColumns = {"SubTotal", "Previous Balance", "Tax", "Payment", "Current Balance"};
+    // Both lists store the invoices view under the same key prefix, each in its own section.
+    d.layout = {"Grid Settings", archive ? "InvoicesArchive Grid" : "Invoices Grid", "GridInvoice"};
+    if (archive)
+        d.reports = {{"InvoicesArchive.dsr", "InvoicesArchiveSummary.rpt"}, "", "Data Reports/Invoices Archive",
+                     "DataReportsInvoicesArchiveGrid", "InvoicesArchive.dsr", "", "InvoicesArchive.dsr"};
+    else
+        d.reports = {{"Invoices.dsr", "InvoicesSummary.rpt", "Mailing Labels"}, "Mailing Labels", "Data Reports/Invoices",
+                     "DataReportsInvoicesGrid", "Invoices.dsr", "+{Invoices.Client Name}", "Invoices.dsr"};
+    d.window = {archive ? "GridInvoiceArchWindow" : "GridInvoiceWindow", 7400, 11800, 0, 0};
+    d.helpContext = platform::help::kListScreens;
+    d.sheetName = archive ? "Invoices Archive" : "Invoices";
+    return d;
+}
+
+grids::ListDefinition itemsView(bool archive)
+{
+    grids::ListDefinition d = invoicesView(archive);
+    d.word = archive ? "InvoiceItemsArchive" : "InvoiceItems";
+    d.table = archive ? "InvoiceItemsArchive" : "InvoiceItems";
+    d.builtInLayout = {{"Select", 600},           {"Index", 0},          {"Date", 1500}, {"Item ID", 1500},
+                       {"Item Description", 3000}, {"Total Cost", 1500}, {"ToNumber", 0}};
+    d.dateColumns = {"Date"};
+    d.moneyColumns = {"Unit Price", "Total Cost"};
+    d.numberColumns = {"Tx%"};
+    d.layout = archive ? grids::LayoutKeys{"Grid Settings", "InvoiceItemsArchive Grid", "GridInvoiceItemsArchive"}
+                       : grids::LayoutKeys{"Grid Settings", "InvoiceItems Grid", "GridInvoiceItems"};
+    d.reports = archive ? grids::ReportList{{"InvoiceItemsArchSummary.rpt"}, "", "Data Reports/Invoice Items Archive",
+                                            "DataReportsInvoiceItemsArchiveGrid", "InvoiceItemsArchSummary.rpt", "", ""}
+                        : grids::ReportList{{"InvoiceItemsSummary.rpt"}, "", "Data Reports/Invoice Items",
+                                            "DataReportsInvoiceItemsGrid", "InvoiceItemsSummary.rpt", "", ""};
+    d.sheetName = archive ? "Invoice Items Archive" : "Invoice Items";
+    return d;
+}
+
+QString reason(const TickedRefusal& r)
+{
+    switch (r.outcome) {
+    case Outcome::HeldByAnother:
+        if (r.holder.isEmpty()) return "its tick was cleared by another workstation.";
+        if (r.holder.startsWith('x')) return "it is ticked on another workstation.";
+        return QString("it is currently locked by Computer: %1.").arg(r.holder);
+    case Outcome::ClientHeld:
+        return QString("its client is currently locked by Computer: %1.").arg(r.holder);
+    case Outcome::RowGone:
+        return "it has been deleted by another user.";
+    case Outcome::DuplicateInArchive:
+        return QString("the archive refused it (%1).").arg(r.holder);
+    default:
+        return "it is currently locked.";
+    }
+}
+
+} // namespace
+
+const InvoiceListConfig& InvoiceListConfig::current()
+{
+    static const InvoiceListConfig c{InvoiceTables::current(), app::screens::GridInvoice, app::screens::frmInvoice};
+    return c;
+}
+
+const InvoiceListConfig& InvoiceListConfig::archive()
+{
+    static const InvoiceListConfig c{InvoiceTables::archive(), app::screens::GridInvoiceArch,
+                                     app::screens::frmInvoiceArchive};
+    return c;
+}
+
+const grids::ListDefinition& invoicesListDefinition(bool archived)
+{
+    static const grids::ListDefinition current = invoicesView(false), archive = invoicesView(true);
+    return archived ? archive : current;
+}
+
+const grids::ListDefinition& invoiceItemsListDefinition(bool archived)
+{
+    static const grids::ListDefinition current = itemsView(false), archive = itemsView(true);
+    return archived ? archive : current;
+}
+
+GridInvoice::GridInvoice(const InvoiceListConfig& config, app::AppState& state, grids::ListServices* services,
+                         QWidget* parent)
+    : ListBrowser({invoicesListDefinition(!config.tables.postsBalances()),
+                   invoiceItemsListDefinition(!config.tables.postsBalances())},
+                  state, services, parent),
+      config_(config)
+{
+    setObjectName(config.screenName);
+    cmdDelete->setToolTip("Delete Selected Records");
+    if (config.tables.hasArchiveMove()) {
+        cmdArchive = new QPushButton("Archive", multiSelectFrame());
+        cmdArchive->setObjectName("cmdArchive");
+        cmdArchive->setGeometry(ui::twipRect(2100, 300, 800, 450));
+        cmdArchive->setToolTip("Archive Selected Records");
+        cmdArchive->setAutoDefault(false);
+        connect(cmdArchive, &QPushButton::clicked, this, &GridInvoice::cmdArchive_Click);
+    }
+    // The two switches lie at one place; only the one leading to the other view shows.
+    cmdGrid2 = new QPushButton("View Invoice Items", this);
+    cmdGrid1 = new QPushButton("View Invoices", this);
+    for (QPushButton* b : {cmdGrid2, cmdGrid1}) {
+        b->setGeometry(ui::twipRect(9260, 6440, 2380, 360));
+        b->setAutoDefault(false);
+    }
+    cmdGrid1->hide();
+    connect(cmdGrid2, &QPushButton::clicked, this, &GridInvoice::cmdGrid2_Click);
+    connect(cmdGrid1, &QPushButton::clicked, this, &GridInvoice::cmdGrid1_Click);
+    cmdGoTo->setToolTip("Show the highlighted invoice on the invoice screen");
+    for (int i = 0; i < viewCount(); ++i)
+        connect(&view(i), &grids::ListView::queried, this, [this, i] {
+            if (i == activeView()) viewButtons();
+        });
+    viewButtons();
+}
+
+void GridInvoice::viewButtons()
+{
+    // Archiving and the go-to serve invoices: in the items view they are off
+    // while it shows items (Alt+R and Alt+T still act on the invoices).
+    const bool items = activeView() == ItemsView;
+    if (cmdArchive) cmdArchive->setEnabled(!items && cmdDelete->isEnabled());
+    if (items && engine().count() > 0) cmdGoTo->setEnabled(false);
+}
+
+// --- the two views ---------------------------------------------------------------------------
+
+void GridInvoice::cmdGrid2_Click()
+{
+    if (activeView() != InvoicesView) return;
+    grids::ListView& invoices = view(InvoicesView);
+    const int row = invoices.currentRow();
+    const QString index = row >= 1 && row < invoices.gridRows() ? invoices.gridText(row, 1).trimmed() : QString();
+    bool ok = false;
+    const qint64 invoice = index.toLongLong(&ok);
+    if (!ok) {
+        state().prompt->info("Select a row to view the associated Invoice Items");
+        return;
+    }
+    ui::Hourglass h;
+    grids::ListEngine& items = view(ItemsView).engine();
+    items.setTop(0);
+    // The items of the chosen invoice: searches narrow it, Refresh Grid returns to it.
+    items.setBaseWhere(
+        {{{grids::qualified(config_.tables.items, "Invoice Index") + " = ?", {invoice}}}});
+    showView(ItemsView);
+    cmdGrid2->hide();
+    cmdGrid1->show();
+    viewButtons();
+}
+
+void GridInvoice::cmdGrid1_Click()
+{
+    if (activeView() != ItemsView) return;
+    ui::Hourglass h;
+    // The items ticked here go with the view; another workstation's stay.
+    view(ItemsView).engine().clearOwnMarksIfSet();
+    grids::ListView& invoices = view(InvoicesView);
+    const int row = invoices.currentRow();
+    showView(InvoicesView);
+    // Refresh Grid in the invoices view now returns to the search in force.
+    invoices.engine().setBaseWhere(invoices.engine().where());
+    if (row >= 1 && row < invoices.gridRows()) invoices.highlight(row);
+    cmdGrid1->hide();
+    cmdGrid2->show();
+    cmdGoTo->setEnabled(true);
+    viewButtons();
+}
+
+// --- commands on the ticked rows -------------------------------------------------------------
+
+QString GridInvoice::refusalText(const QString& heading, const std::vector<TickedRefusal>& refused)
+{
+    QStringList lines{heading};
+    for (const TickedRefusal& r : refused) {
+        QString number;
+        try {
+            number = state()
+                         .gDatabase
+                         ->scalar(QString("SELECT [Invoice Number] FROM %1 WHERE [Index] = ?")
+                                      .arg(data::quoteName(config_.tables.invoices)),
+                                  {r.invoice})
+                         .toString();
+        } catch (const data::DbError&) {
+        }
+        const QString who = number.isEmpty() ? QString("Record %1").arg(r.invoice) : "Invoice " + number;
+        lines << who + ": " + reason(r);
+    }
+    lines << "Their ticked rows keep their tick; try again when they are free.";
+    return lines.join('\n');
+}
+
+void GridInvoice::onTicked(const Texts& t, int target, const std::function<TickedResult(InvoicePosting&)>& command)
+{
+    grids::ListEngine& acting = view(target).engine();
+    bool any = false;
+    try {
+        any = state()
+                  .gDatabase
+                  ->scalar(QString("SELECT 1 FROM %1 WHERE [Select] = ? LIMIT 1")
+                               .arg(data::quoteName(acting.definition().table)),
+                           {state().rowMark()})
+                  .isValid();
+    } catch (const data::DbError&) {
+        // Without the ticked rows nothing is touched: never the list's rows in their place.
+        state().prompt->error("An error has been encountered, please try again", kErrorTitle);
+        return;
+    }
+    if (!any) {
+        DoPartialSql();
+        state().prompt->info(t.noneTicked);
+        return;
+    }
+    if (!state().prompt->confirm(t.question, t.questionTitle)) {
+        DoPartialSql();
+        return;
+    }
+    TickedResult r;
+    {
+        ui::Hourglass h;
+        InvoicePosting posting(state().gDatabase, state().identity, config_.tables);
+        r = command(posting);
+    }
+    // The invoices view keeps its place; the items view starts at its first row.
+    const int top = acting.top();
+    acting.ticksHandled(r.failed || !r.refused.empty());
+    if (target == InvoicesView) acting.setTop(top);
+    engine().rerun();
+    view().showQueryResult(false);
+    if (r.failed) state().prompt->error("An error has been encountered, please try again", kErrorTitle);
+    else if (!r.refused.empty()) state().prompt->info(refusalText(t.refusedHeading, r.refused));
+}
+
+void GridInvoice::cmdDelete_Click()
+{
+    const bool items = activeView() == ItemsView;
+    const Texts texts{"No Row has been selected for Deletion. To Delete a Row, click the Check Box next to the Row "
+                      "you wish to Delete.",
+                      "Are you sure you want to delete the selected record(s)?", "Dictalyne Record Deletion Check",
+                      items ? "These ticked items were not deleted:" : "These ticked invoices were not deleted:"};
+    onTicked(texts, activeView(),
+             [items](InvoicePosting& p) { return items ? p.removeTickedItems() : p.removeTicked(); });
+}
+
+void GridInvoice::cmdArchive_Click()
+{
+    if (!cmdArchive) return;
+    // The move always takes the ticked invoices, whichever view is shown.
+    const Texts texts{"No Row has been selected for Archiving. To Archive a Row, click the Check Box next to the Row "
+                      "you wish to Archive.",
+                      "Are you sure you want to archive the selected record(s)?", "Dictalyne Record Archive Check",
+                      "These ticked invoices were not archived:"};
+    onTicked(texts, InvoicesView, [](InvoicePosting& p) { return p.archiveTicked(); });
+}
+
+// --- the invoice screen ------------------------------------------------------------------------
+
+void GridInvoice::openRecordScreen()
+{
+    if (!state().mainWindow) return;
+    if (QWidget* w = state().mainWindow->openScreen(config_.recordScreen)) w->setFocus();
+}
+
+void GridInvoice::cmdGoTo_Click()
+{
+    // Always the invoice of the invoices view, also while its items are shown.
+    grids::ListView& invoices = view(InvoicesView);
+    const int row = invoices.currentRow();
+    const QString index = row >= 1 && row < invoices.gridRows() ? invoices.gridText(row, 1).trimmed() : QString();
+    bool ok = false;
+    const qint64 invoice = index.toLongLong(&ok);
+    if (!ok) {
+        state().prompt->info("You must highlight a record to view it on the Entry Screen");
+        return;
+    }
+    ui::Hourglass h;
+    state().goToInvoice = app::GoToInvoice{invoice, false};
+    openRecordScreen();
+}
+
+void GridInvoice::cmdEntryForm_Click()
+{
+    {
+        ui::Hourglass h;
+        openRecordScreen();
+    }
+    cmdClose_Click();
+}
+
+QString GridInvoice::altLetters() const { return ListBrowser::altLetters() + (cmdArchive ? "R" : ""); }
+
+bool GridInvoice::altKey(QChar letter)
+{
+    if (cmdArchive && letter.toUpper() == QLatin1Char('R')) {
+        cmdArchive_Click();
+        return true;
+    }
+    return ListBrowser::altKey(letter);
+}
+
+void registerInvoiceLists(app::MainMDI& mdi)
+{
+    for (const InvoiceListConfig* c : {&InvoiceListConfig::current(), &InvoiceListConfig::archive()}) {
+        mdi.registerScreen(c->screenName,
+                           [c](app::MainMDI& m) -> QWidget* {
+                               auto* g = new GridInvoice(*c, m.state(), nullptr);
+                               g->adoptServices(grids::programListServices(m));
+                               return g;
+                           },
+                           invoicesListDefinition(!c->tables.postsBalances()).window.prefix);
+    }
+}
+
+} // namespace invoices

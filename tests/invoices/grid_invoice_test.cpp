@@ -1,0 +1,289 @@
+// The invoices lists in the main window, driven as a user drives them: the
+// two views and the switch between them, each view's own search and layout,
+// the delete of invoices and of items with the chain moved, the archive
+// move, a second workstation holding a row, the go-to and the archived twin.
+#include "app/MainMDI.h"
+#include "app/ScreenNames.h"
+#include "InvoiceFixture.h"
+#include "invoices/GridInvoice.h"
+#include "program/ScreenCatalogue.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTableWidget>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace invoices;
+using namespace invoice_test;
+using testing_support::TestEnv;
+
+namespace {
+
+struct InvoicesList : testing::Test {
+    TestEnv env;
+    std::unique_ptr<TestEnv::Workstation> ws = env.workstation("ALPHA", "1111");
+    data::Database& db = *ws->state.gDatabase;
+    std::unique_ptr<app::MainMDI> mdi;
+    qint64 a1 = 0, a2 = 0, a3 = 0, b1 = 0;
+    std::vector<qint64> a2items;
+
+    void SetUp() override
+    {
+        addClient(db, "Acme", m("330"));
+        addClient(db, "Birch", m("10"));
+        a1 = insertInvoice(db, "A-1", "Acme", m("0"), m("100"), m("0"), m("0"), m("100"));
+        a2 = insertInvoice(db, "A-2", "Acme", m("100"), m("108"), m("8"), m("6"), m("210"));
+        a3 = insertInvoice(db, "A-3", "Acme", m("210"), m("120"), m("0"), m("0"), m("330"));
+        b1 = insertInvoice(db, "B-1", "Birch", m("0"), m("10"), m("0"), m("0"), m("10"));
+        insertItem(db, a1, "1", "100", "0");
+        a2items = {insertItem(db, a2, "7", "100", "8"), insertItem(db, a2, "8", "8", "0")};
+        insertItem(db, a3, "9", "120", "0");
+        insertItem(db, b1, "10", "10", "0");
+        db.execute("UPDATE InvoiceItems SET [Client Name] = (SELECT [Client Name] FROM Invoices WHERE "
+                   "Invoices.[Index] = InvoiceItems.[Invoice Index]), [Total Cost] = [Unit Price]");
+        mdi = std::make_unique<app::MainMDI>(ws->state);
+        app::registerProgramScreens(*mdi);
+        mdi->show();
+    }
+    void TearDown() override
+    {
+        mdi->mdiArea()->closeAllSubWindows();
+        mdi.reset();
+    }
+    GridInvoice& open(const char* command = "mnuInvoiceGrid", const QString& screen = app::screens::GridInvoice)
+    {
+        QAction* a = mdi->action(command);
+        EXPECT_TRUE(a && a->isEnabled());
+        a->trigger();
+        QCoreApplication::processEvents();
+        auto* list = qobject_cast<GridInvoice*>(mdi->screen(screen));
+        EXPECT_NE(list, nullptr);
+        return *list;
+    }
+    static int rowOf(GridInvoice& l, qint64 index)
+    {
+        for (int r = 1; r < l.gridRows(); ++r)
+            if (l.gridText(r, 1).trimmed() == QString::number(index)) return r;
+        return -1;
+    }
+    static void click(GridInvoice& l, qint64 index, int col)
+    {
+        const int r = rowOf(l, index);
+        ASSERT_GT(r, 0) << index;
+        l.MSFlexGrid1_Click(r, col);
+    }
+    void showItemsOf(GridInvoice& l, qint64 invoice)
+    {
+        click(l, invoice, 2);
+        QTest::mouseClick(l.cmdGrid2, Qt::LeftButton);
+        ASSERT_EQ(l.activeView(), GridInvoice::ItemsView);
+    }
+    QString chain()
+    {
+        QString out;
+        for (const auto& r : db.rows("SELECT [Index], SubTotal, Tax, [Previous Balance], [Current Balance] FROM Invoices "
+                                     "ORDER BY [Index]"))
+            out += QString("%1: %2 %3 %4 %5\n").arg(r[0].toString(), r[1].toString(), r[2].toString(), r[3].toString(),
+                                                    r[4].toString());
+        return out;
+    }
+    void shoot(QWidget& w, const QString& name)
+    {
+        const QString dir = QString(DICTALYNE_BIN_DIR) + "/screenshots";
+        QDir().mkpath(dir);
+        w.grab().save(dir + "/" + name + ".png");
+    }
+};
+
+} // namespace
+
+TEST_F(InvoicesList, TwoViewsOnOneWindowEachWithItsOwnSearchAndLayout)
+{
+    GridInvoice& l = open();
+    EXPECT_EQ(l.windowTitle(), "Invoices");
+    EXPECT_EQ(l.headerTexts(), (QStringList{"Select", "Index", "Invoice Number", "Invoice Date", "Client Name",
+                                            "SubTotal", "Previous Balance", "Payment", "Tax", "Current Balance",
+                                            "ToNumber"}));
+    EXPECT_EQ(l.Label8->text(), "4");
+    EXPECT_TRUE(l.cmdGrid2->isVisible());
+    EXPECT_FALSE(l.cmdGrid1->isVisible());
+    EXPECT_TRUE(l.cmdArchive->isEnabled());
+
+    // The header row is no invoice.
+    l.MSFlexGrid1_Click(0, 2);
+    QTest::mouseClick(l.cmdGrid2, Qt::LeftButton);
+    EXPECT_EQ(ws->prompt->lastText(), "Select a row to view the associated Invoice Items");
+    EXPECT_EQ(l.activeView(), GridInvoice::InvoicesView);
+
+    // A search in the invoices view narrows that view alone.
+    l.cboField->setCurrentText("Client Name");
+    l.cboOperator->setCurrentText("[Like]");
+    l.txtValue->setText("acm");
+    QTest::mouseClick(l.cmdSearch, Qt::LeftButton);
+    EXPECT_EQ(l.Label8->text(), "3");
+    shoot(l, "invoices_list_invoices_view");
+
+    ASSERT_NO_FATAL_FAILURE(showItemsOf(l, a2));
+    EXPECT_EQ(l.headerTexts(), (QStringList{"Select", "Index", "Date", "Item ID", "Item Description", "Total Cost",
+                                            "ToNumber"}));
+    EXPECT_EQ(l.Label8->text(), "2");
+    EXPECT_TRUE(l.cmdGrid1->isVisible());
+    EXPECT_FALSE(l.cmdGrid2->isVisible());
+    EXPECT_FALSE(l.cmdArchive->isEnabled());
+    EXPECT_FALSE(l.cmdGoTo->isEnabled());
+    EXPECT_TRUE(l.cmdDelete->isEnabled());
+    shoot(l, "invoices_list_items_view");
+
+    // The items view's search starts from the chosen invoice (the worked example).
+    EXPECT_EQ(l.engine().search("Tx%", "[=] Equals", "7.50"), grids::ListEngine::SearchResult::NotFound);
+    ASSERT_EQ(l.engine().where().conditions.size(), 1);
+    db.execute("UPDATE InvoiceItems SET [Tx%] = 7.5 WHERE [Index] = ?", {a2items[0]});
+    EXPECT_EQ(l.engine().search("Tx%", "[=] Equals", "7.50"), grids::ListEngine::SearchResult::Found);
+    const auto& terms = l.engine().where().conditions;
+    ASSERT_EQ(terms.size(), 2);
+    EXPECT_EQ(terms[0].sql, "[InvoiceItems].[Invoice Index] = ?");
+    EXPECT_EQ(terms[0].params, QVariantList{a2});
+    EXPECT_EQ(terms[1].sql, "[InvoiceItems].[Tx%] = ?");
+    EXPECT_EQ(terms[1].params.value(0).toDouble(), 7.5);
+    l.DoSqlAgain();
+    EXPECT_EQ(l.Label8->text(), "1");
+    // Refresh Grid returns to the chosen invoice's items.
+    QTest::mouseClick(l.cmdRefGrid, Qt::LeftButton);
+    EXPECT_EQ(l.Label8->text(), "2");
+
+    // Each view keeps its own layout.
+    l.setColumnWidth(4, 2222);
+    QTest::mouseClick(l.cmdGrid1, Qt::LeftButton);
+    EXPECT_EQ(l.activeView(), GridInvoice::InvoicesView);
+    EXPECT_EQ(l.Label8->text(), "3");   // the search in force when it was left
+    EXPECT_TRUE(l.cmdGoTo->isEnabled());
+    l.setColumnWidth(4, 3333);
+    QTest::mouseClick(l.cmdRefGrid, Qt::LeftButton);
+    EXPECT_EQ(l.Label8->text(), "3");   // Refresh Grid returns to that search
+    l.cmdClose_Click();
+    QCoreApplication::processEvents();
+    auto* s = ws->state.settings;
+    EXPECT_EQ(s->read("Grid Settings", "Invoices Grid", "GridInvoiceField4Width", ""), "3333");
+    EXPECT_EQ(s->read("Grid Settings", "InvoiceItems Grid", "GridInvoiceItemsField4Width", ""), "2222");
+    EXPECT_EQ(s->read("Grid Settings", "InvoiceItems Grid", "GridInvoiceItemsField4Name", ""), "Item Description");
+
+    GridInvoice& again = open();
+    EXPECT_EQ(again.columnWidths().value(4), 3333);
+    EXPECT_EQ(again.Label8->text(), "4");   // a new window starts without the search
+    ASSERT_NO_FATAL_FAILURE(showItemsOf(again, a1));
+    EXPECT_EQ(again.columnWidths().value(4), 2222);
+}
+
+TEST_F(InvoicesList, DeletesTickedInvoicesAndItemsWithTheChainAndAnotherWorkstationsHold)
+{
+    GridInvoice& l = open();
+    // Nothing ticked: the message, no question.
+    l.cmdDelete_Click();
+    EXPECT_EQ(ws->prompt->lastText(), "No Row has been selected for Deletion. To Delete a Row, click the Check Box "
+                                      "next to the Row you wish to Delete.");
+    // Items of A-2: 100 at 8 % and 8; the 100 at 8 % goes.
+    ASSERT_NO_FATAL_FAILURE(showItemsOf(l, a2));
+    l.MSFlexGrid1_Click(1, 0);
+    ASSERT_EQ(db.scalar("SELECT [Select] FROM InvoiceItems WHERE [Index] = ?", {a2items[0]}).toString(), "x1111");
+    ws->prompt->answers = {ui::Answer::No};
+    l.cmdDelete_Click();
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM InvoiceItems").toInt(), 5);
+    ws->prompt->answers = {ui::Answer::Yes};
+    QTest::mouseClick(l.cmdDelete, Qt::LeftButton);
+    EXPECT_EQ(ws->prompt->lastText(), "Are you sure you want to delete the selected record(s)?");
+    EXPECT_EQ(l.Label8->text(), "1");
+    EXPECT_EQ(invoiceMoney(db, a2, "SubTotal"), cur("8"));
+    EXPECT_EQ(invoiceMoney(db, a2, "Tax"), cur("0"));
+    EXPECT_EQ(invoiceMoney(db, a2, "Current Balance"), cur("102"));
+    EXPECT_EQ(invoiceMoney(db, a3, "Previous Balance"), cur("102"));
+    EXPECT_EQ(clientBalance(db, "Acme"), cur("222"));
+
+    // Back to the invoices: tick A-1 and B-1; a second workstation edits Birch.
+    QTest::mouseClick(l.cmdGrid1, Qt::LeftButton);
+    click(l, a1, 0);
+    click(l, b1, 0);
+    auto beta = env.workstation("BETA", "2222");
+    ASSERT_TRUE(beta->state.locks().takeLock("Clients", db.scalar("SELECT [Index] FROM Clients WHERE [Client Name] = "
+                                                                     "'Birch'").toLongLong()));
+    ws->prompt->answers = {ui::Answer::Yes};
+    ws->prompt->clear();
+    l.cmdDelete_Click();
+    EXPECT_EQ(ws->prompt->lastText(), "These ticked invoices were not deleted:\n"
+                                      "Invoice B-1: its client is currently locked by Computer: BETA.\n"
+                                      "Their ticked rows keep their tick; try again when they are free.");
+    EXPECT_EQ(l.Label8->text(), "3");
+    EXPECT_EQ(invoiceMoney(db, a2, "Previous Balance"), cur("0"));
+    EXPECT_EQ(invoiceMoney(db, a3, "Current Balance"), cur("122"));
+    EXPECT_EQ(clientBalance(db, "Acme"), cur("122"));
+    EXPECT_EQ(clientBalance(db, "Birch"), cur("10"));
+    EXPECT_EQ(db.scalar("SELECT [Select] FROM Invoices WHERE [Index] = ?", {b1}).toString(), "x1111");
+    // The other workstation shows the tick as taken.
+    EXPECT_EQ(l.gridText(rowOf(l, b1), 0).trimmed(), "x");
+    // Closing clears this workstation's ticks that remain.
+    l.cmdClose_Click();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM Invoices WHERE [Select] = 'x1111'").toInt(), 0);
+}
+
+TEST_F(InvoicesList, AltRArchivesTheTickedInvoicesFromEitherViewAndGoToOpensTheInvoice)
+{
+    GridInvoice& l = open();
+    click(l, a3, 0);
+    click(l, a1, 2);
+    ASSERT_NO_FATAL_FAILURE(showItemsOf(l, a1));
+    const QString before = chain();
+    ws->prompt->answers = {ui::Answer::Yes};
+    QTest::keyClick(l.MSFlexGrid1, Qt::Key_R, Qt::AltModifier);
+    EXPECT_EQ(ws->prompt->lastTitle(), "Dictalyne Record Archive Check");
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM InvoicesArchive WHERE [Invoice Number] = 'A-3'").toInt(), 1);
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM InvoiceItemsArchive").toInt(), 1);
+    // Balances stay; the archived invoice's line simply leaves the list.
+    QString expected = before;
+    expected.remove(QRegularExpression(QString("(^|\\n)%1: [^\\n]*").arg(a3)));
+    EXPECT_EQ(chain().trimmed(), expected.trimmed());
+    EXPECT_EQ(clientBalance(db, "Acme"), cur("330"));
+
+    // Alt+T in the items view opens the invoice whose items are shown.
+    QTest::keyClick(l.MSFlexGrid1, Qt::Key_T, Qt::AltModifier);
+    QCoreApplication::processEvents();
+    EXPECT_NE(mdi->screen(app::screens::frmInvoice), nullptr);
+    EXPECT_FALSE(ws->state.goToInvoice.has_value());   // taken by the invoice screen
+}
+
+TEST_F(InvoicesList, TheArchivedTwinIsTheSameListOverTheArchiveTables)
+{
+    InvoicePosting(ws->state.gDatabase, ws->state.identity).archive(a1);
+    InvoicePosting(ws->state.gDatabase, ws->state.identity).archive(b1);
+    GridInvoice& l = open("mnuInvoiceArchGrid", app::screens::GridInvoiceArch);
+    EXPECT_EQ(l.windowTitle(), "Invoices (Archived Records)");
+    EXPECT_EQ(l.cmdArchive, nullptr);
+    EXPECT_EQ(l.Label8->text(), "2");
+    const qint64 archivedA1 = db.scalar("SELECT [Index] FROM InvoicesArchive WHERE [Invoice Number] = 'A-1'").toLongLong();
+    ASSERT_NO_FATAL_FAILURE(showItemsOf(l, archivedA1));
+    EXPECT_EQ(l.Label8->text(), "1");
+    l.MSFlexGrid1_Click(1, 0);
+    ws->prompt->answers = {ui::Answer::Yes};
+    l.cmdDelete_Click();
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM InvoiceItemsArchive").toInt(), 1);
+    EXPECT_EQ(money(db, "SELECT SubTotal FROM InvoicesArchive WHERE [Index] = ?", {archivedA1}), cur("100"));
+    QTest::mouseClick(l.cmdGrid1, Qt::LeftButton);
+    click(l, archivedA1, 0);
+    ws->prompt->answers = {ui::Answer::Yes};
+    l.cmdDelete_Click();
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM InvoicesArchive").toInt(), 1);
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM InvoiceItemsArchive").toInt(), 1);   // B-1's item
+    // Nothing of the current tables moved.
+    EXPECT_EQ(clientBalance(db, "Acme"), cur("330"));
+    l.cmdClose_Click();
+    QCoreApplication::processEvents();
+    auto* s = ws->state.settings;
+    EXPECT_EQ(s->read("Grid Settings", "InvoicesArchive Grid", "GridInvoiceNumFields", ""), "11");
+    EXPECT_EQ(s->read("Grid Settings", "Invoices Grid", "GridInvoiceNumFields", ""), "");
+}

@@ -1,0 +1,321 @@
+// The invoices list's commands on ticked rows, below the screen: deleting
+// invoices with the reverse posting of the chain, deleting items with the
+// invoice's totals and the chain lowered by the screen's own rule, the archive
+// move, held rows refused whole, and failures that leave the file as it was.
+#include "InvoiceFixture.h"
+#include "invoices/InvoicePosting.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+using namespace invoices;
+using namespace invoice_test;
+using testing_support::TestEnv;
+
+namespace {
+
+struct ListCommands : testing::Test {
+    TestEnv env;
+    std::unique_ptr<TestEnv::Workstation> ws = env.workstation("ALPHA", "1111");
+    data::Database& db = *ws->state.gDatabase;
+    InvoicePosting engine{ws->state.gDatabase, ws->state.identity};
+
+    // The client's invoices as a chain from `opening`; returns their Index in order.
+    struct Seed {
+        const char* sub;
+        const char* tax;   // nullptr: empty
+        const char* pay;
+        bool ticked;
+    };
+    std::vector<qint64> chain(const QString& client, const char* opening, const std::vector<Seed>& seeds)
+    {
+        Currency running = cur(opening);
+        std::vector<qint64> out;
+        for (const Seed& s : seeds) {
+            const Currency net = cur(s.sub) + (s.tax ? cur(s.tax) : Currency{}) - cur(s.pay);
+            const qint64 idx = insertInvoice(db, QString("%1-%2").arg(client).arg(out.size() + 1), client,
+                                             QVariant::fromValue(running), m(s.sub), s.tax ? m(s.tax) : QVariant(),
+                                             m(s.pay), QVariant::fromValue(running + net));
+            running += net;
+            if (s.ticked) tick("Invoices", idx);
+            out.push_back(idx);
+        }
+        if (!db.scalar("SELECT 1 FROM Clients WHERE [Client Name] = ?", {client}).isValid())
+            addClient(db, client, QVariant::fromValue(running));
+        return out;
+    }
+    void tick(const char* table, qint64 idx, const char* mark = "x1111")
+    {
+        db.execute(QString("UPDATE %1 SET [Select] = ? WHERE [Index] = ?").arg(table), {mark, idx});
+    }
+    int count(const QString& sql, const QVariantList& p = {}) { return db.scalar(sql, p).toInt(); }
+    QByteArray fileBytes()
+    {
+        QFile f(env.dbPath());
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        return f.readAll();
+    }
+};
+
+} // namespace
+
+// Deleting ticked invoices: each net amount (SubTotal + Tax - Payment, an
+// empty amount as 0) leaves the client's Balance and the Previous and
+// Current Balance of every later invoice of the client.
+TEST_F(ListCommands, DeletedInvoicesLeaveTheChainByTheirNetAmount)
+{
+    struct Case {
+        const char* name;
+        const char* opening;
+        std::vector<Seed> seeds;
+        bool clientRow;
+        std::vector<const char*> currentAfter;   // the remaining invoices, in order
+        const char* balanceAfter;                // nullptr: no client row
+    };
+    const Case cases[] = {
+        {"one invoice of 100 + 8 - 30", "0", {{"50", "0", "0", false}, {"100", "8", "30", true}, {"20", "0", "0", false}},
+         true, {"50", "70"}, "70"},
+        {"two of one client, 50 and 20",
+         "0",
+         {{"10", "0", "0", false}, {"50", "0", "0", true}, {"5", "0", "0", false}, {"20", "0", "0", true},
+          {"1", "0", "0", false}},
+         true,
+         {"10", "15", "16"},
+         "16"},
+        {"an empty Tax counts as 0", "40", {{"100", nullptr, "0", true}, {"5", "0", "0", false}}, true, {"45"}, "45"},
+        {"a client without its row still moves the later invoices", "0",
+         {{"30", "0", "0", true}, {"12", "0", "2", false}}, false, {"10"}, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        db.execute("DELETE FROM Invoices");
+        db.execute("DELETE FROM Payments");
+        db.execute("DELETE FROM Clients");
+        if (c.clientRow) addClient(db, "Acme", m("0"));
+        const auto all = chain("Acme", c.opening, c.seeds);
+        if (c.clientRow) {
+            const auto last = invoiceMoney(db, all.back(), "Current Balance");
+            db.execute("UPDATE Clients SET Balance = ?", {QVariant::fromValue(last)});
+        } else {
+            db.execute("DELETE FROM Clients");
+        }
+        for (qint64 inv : all) insertItem(db, inv, "A", "1", "0");
+
+        const TickedResult r = engine.removeTicked();
+        ASSERT_FALSE(r.failed) << r.error.toStdString();
+        EXPECT_TRUE(r.refused.empty());
+        std::vector<qint64> left;
+        for (size_t i = 0; i < all.size(); ++i)
+            if (!c.seeds[i].ticked) left.push_back(all[i]);
+            else {
+                EXPECT_EQ(count("SELECT COUNT(*) FROM InvoiceItems WHERE [Invoice Index] = ?", {all[i]}), 0);
+                EXPECT_EQ(count("SELECT COUNT(*) FROM Payments WHERE [Invoice Index] = ?", {all[i]}), 0);
+            }
+        EXPECT_EQ(r.done, int(all.size() - left.size()));
+        ASSERT_EQ(left.size(), c.currentAfter.size());
+        for (size_t i = 0; i < left.size(); ++i) {
+            EXPECT_EQ(invoiceMoney(db, left[i], "Current Balance"), cur(c.currentAfter[i])) << i;
+            // Each remaining invoice starts where the one before it now ends.
+            EXPECT_EQ(invoiceMoney(db, left[i], "Previous Balance"), cur(i == 0 ? c.opening : c.currentAfter[i - 1])) << i;
+        }
+        if (c.balanceAfter) EXPECT_EQ(clientBalance(db, "Acme"), cur(c.balanceAfter));
+        EXPECT_EQ(count("SELECT COUNT(*) FROM Invoices"), int(left.size()));
+    }
+}
+
+// Deleting ticked items: the invoice loses what its totals lose by them
+// under the invoice screen's rule, and so do the later invoices and the client.
+TEST_F(ListCommands, DeletedItemsLowerTheirInvoiceTheLaterInvoicesAndTheClient)
+{
+    struct Item {
+        const char* price;
+        const char* pct;
+        bool ticked;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Item> items;
+        const char* lessSub;
+        const char* lessTax;
+    };
+    const Case cases[] = {
+        {"100 at 8 %", {{"100", "8", true}, {"10", "0", false}}, "100", "8"},
+        {"an empty price changes nothing", {{"", "8", true}, {"10", "0", false}}, "0", "0"},
+        {"an empty percent takes the price alone", {{"40", "", true}}, "40", "0"},
+        // The tax of the items is summed, then rounded once: 0.005 + 0.005 is
+        // 0.01, and 0.005 alone rounds to nothing.
+        {"the tax rounds as the invoice screen rounds it", {{"0.05", "10", true}, {"0.05", "10", false}}, "0.05", "0.01"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* t : {"Invoices", "InvoiceItems", "Payments", "Clients"}) db.execute(QString("DELETE FROM %1").arg(t));
+        addClient(db, "Acme", m("0"));
+        const qint64 first = insertInvoice(db, "1", "Acme", m("5"), m("0"), m("0"), m("0"), m("5"));
+        std::vector<qint64> items;
+        for (const Item& it : c.items) {
+            db.execute("INSERT INTO InvoiceItems ([Invoice Index], [Client Name], [Unit Price], [Tx%]) VALUES (?, ?, ?, ?)",
+                       {first, "Acme (old name)", *it.price ? m(it.price) : QVariant(),
+                        *it.pct ? QVariant(QString(it.pct).toDouble()) : QVariant()});
+            items.push_back(db.lastInsertId());
+        }
+        // The stored totals as the invoice screen saved them.
+        const Totals t = computeTotals(gridOf(db, first), cur("5"), Currency{});
+        db.execute("UPDATE Invoices SET SubTotal = ?, Tax = ?, [Current Balance] = ? WHERE [Index] = ?",
+                   {QVariant::fromValue(t.subTotal), QVariant::fromValue(t.tax), QVariant::fromValue(t.currentBalance), first});
+        const qint64 later = insertInvoice(db, "2", "Acme", QVariant::fromValue(t.currentBalance), m("7"), m("0"), m("0"),
+                                           QVariant::fromValue(t.currentBalance + cur("7")));
+        db.execute("UPDATE Clients SET Balance = ?", {QVariant::fromValue(t.currentBalance + cur("7"))});
+        int ticked = 0;
+        for (size_t i = 0; i < items.size(); ++i)
+            if (c.items[i].ticked) {
+                tick("InvoiceItems", items[i]);
+                ++ticked;
+            }
+
+        const TickedResult r = engine.removeTickedItems();
+        ASSERT_FALSE(r.failed) << r.error.toStdString();
+        EXPECT_EQ(r.done, ticked);
+        const Currency less = cur(c.lessSub) + cur(c.lessTax);
+        EXPECT_EQ(invoiceMoney(db, first, "SubTotal"), t.subTotal - cur(c.lessSub));
+        EXPECT_EQ(invoiceMoney(db, first, "Tax"), t.tax - cur(c.lessTax));
+        EXPECT_EQ(invoiceMoney(db, first, "Current Balance"), t.currentBalance - less);
+        // The item rows carry a stale client name: the chain is the invoice's client's.
+        EXPECT_EQ(invoiceMoney(db, later, "Previous Balance"), t.currentBalance - less);
+        EXPECT_EQ(invoiceMoney(db, later, "Current Balance"), t.currentBalance + cur("7") - less);
+        EXPECT_EQ(clientBalance(db, "Acme"), t.currentBalance + cur("7") - less);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM InvoiceItems"), int(items.size()) - ticked);
+    }
+}
+
+TEST_F(ListCommands, AnInvoiceWithAHeldRowIsRefusedWholeAndTheOthersGoAhead)
+{
+    const auto acme = chain("Acme", "0", {{"10", "0", "0", true}, {"20", "0", "0", false}});
+    const auto birch = chain("Birch", "0", {{"30", "0", "0", true}});
+    // Another workstation edits Birch's client row.
+    db.execute("UPDATE Clients SET [Select] = 'BETA' WHERE [Client Name] = 'Birch'");
+    TickedResult r = engine.removeTicked();
+    ASSERT_FALSE(r.failed);
+    EXPECT_EQ(r.done, 1);
+    ASSERT_EQ(r.refused.size(), 1u);
+    EXPECT_EQ(r.refused[0].invoice, birch[0]);
+    EXPECT_EQ(r.refused[0].outcome, Outcome::ClientHeld);
+    EXPECT_EQ(r.refused[0].holder, "BETA");
+    EXPECT_EQ(clientBalance(db, "Birch"), cur("30"));
+    EXPECT_EQ(db.scalar("SELECT [Select] FROM Invoices WHERE [Index] = ?", {birch[0]}).toString(), "x1111");
+    EXPECT_EQ(invoiceMoney(db, acme[1], "Previous Balance"), cur("0"));
+    EXPECT_EQ(clientBalance(db, "Acme"), cur("20"));
+
+    // Items of an invoice another computer is editing are refused with it.
+    const qint64 item = insertItem(db, acme[1], "A", "4", "0");
+    tick("InvoiceItems", item);
+    lockInvoice(db, acme[1], "BETA");
+    const QString before = dump(db);
+    r = engine.removeTickedItems();
+    ASSERT_EQ(r.refused.size(), 1u);
+    EXPECT_EQ(r.refused[0].invoice, acme[1]);
+    EXPECT_EQ(r.refused[0].outcome, Outcome::HeldByAnother);
+    EXPECT_EQ(r.refused[0].holder, "BETA");
+    EXPECT_EQ(dump(db), before);
+
+    // Rows that lost this workstation's tick to another are not touched.
+    db.execute("UPDATE Invoices SET [Select] = 'x2222'");
+    r = engine.archiveTicked();
+    EXPECT_EQ(r.done, 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM InvoicesArchive"), 0);
+}
+
+TEST_F(ListCommands, TheArchiveMoveKeepsTheClientLinkTheOwnBusinessBlockAndEveryBalance)
+{
+    const auto acme = chain("Acme", "0", {{"10", "0", "0", true}, {"20", "0", "0", false}});
+    db.execute("UPDATE Invoices SET [Client Index] = 7, [My Name] = 'Clearline', [Comment] = NULL WHERE [Index] = ?",
+               {acme[0]});
+    insertItem(db, acme[0], "A", "4", "5");
+    insertItem(db, acme[0], "B", "6", "0");
+    const TickedResult r = engine.archiveTicked();
+    ASSERT_FALSE(r.failed);
+    EXPECT_EQ(r.done, 1);
+    const auto arch = db.rows("SELECT [Index], [Client Index], [My Name], [Select], Comment, SubTotal FROM InvoicesArchive");
+    ASSERT_EQ(arch.size(), 1u);
+    EXPECT_EQ(arch[0][1].toLongLong(), 7);
+    EXPECT_EQ(arch[0][2].toString(), "Clearline");
+    EXPECT_TRUE(arch[0][3].isNull());
+    EXPECT_TRUE(arch[0][4].isNull());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM InvoiceItemsArchive WHERE [Invoice Index] = ? AND [Select] IS NULL", {arch[0][0]}), 2);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM InvoiceItems"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Invoices"), 1);
+    // Payments and balances stay where they were.
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Payments WHERE [Invoice Index] = ?", {acme[0]}), 1);
+    EXPECT_EQ(invoiceMoney(db, acme[1], "Previous Balance"), cur("10"));
+    EXPECT_EQ(clientBalance(db, "Acme"), cur("30"));
+}
+
+TEST_F(ListCommands, AFailureAtAnyStepLeavesTheFileByteForByteAsItWas)
+{
+    const auto acme = chain("Acme", "0", {{"10", "1", "0", true}, {"20", "0", "5", true}, {"7", "0", "0", false}});
+    chain("Birch", "3", {{"30", "0", "0", true}});
+    for (qint64 inv : acme) {
+        tick("InvoiceItems", insertItem(db, inv, "A", "4", "5"));
+        insertItem(db, inv, "B", "6", "0");
+    }
+    struct Op {
+        const char* name;
+        TickedResult (InvoicePosting::*run)();
+    };
+    for (const Op& op : {Op{"delete of invoices", &InvoicePosting::removeTicked},
+                         Op{"delete of items", &InvoicePosting::removeTickedItems},
+                         Op{"archive move", &InvoicePosting::archiveTicked}}) {
+        SCOPED_TRACE(op.name);
+        const QByteArray before = fileBytes();
+        int steps = 0;
+        engine.checkpoint = [&](const char*) { ++steps; };
+        {
+            data::Database::Transaction probe(db);
+            const TickedResult r = (engine.*op.run)();
+            ASSERT_FALSE(r.failed);
+            ASSERT_GT(r.done, 1);
+        }
+        ASSERT_EQ(fileBytes(), before);
+        ASSERT_GT(steps, 3);
+        for (int failAt = 1; failAt <= steps; ++failAt) {
+            int seen = 0;
+            engine.checkpoint = [&](const char* step) {
+                if (++seen == failAt) throw data::DbError(data::err::Generic, QString("injected at ") + step);
+            };
+            const TickedResult r = (engine.*op.run)();
+            EXPECT_TRUE(r.failed) << "step " << failAt;
+            EXPECT_EQ(r.done, 0);
+            ASSERT_EQ(fileBytes(), before) << "failure at step " << failAt;
+        }
+        engine.checkpoint = nullptr;
+    }
+}
+
+TEST_F(ListCommands, TheArchivedListDeletesRowsAndNoAmount)
+{
+    InvoicePosting archive{ws->state.gDatabase, ws->state.identity, InvoiceTables::archive()};
+    db.execute("INSERT INTO InvoicesArchive ([Invoice Number], [Client Name], SubTotal, [Current Balance], [Select]) "
+               "VALUES ('A1', 'Acme', ?, ?, 'x1111')",
+               {m("10"), m("10")});
+    const qint64 a1 = db.lastInsertId();
+    db.execute("INSERT INTO InvoicesArchive ([Invoice Number], [Client Name], SubTotal, [Current Balance]) "
+               "VALUES ('A2', 'Acme', ?, ?)",
+               {m("10"), m("10")});
+    const qint64 a2 = db.lastInsertId();
+    for (qint64 inv : {a1, a1, a2, a2})
+        db.execute("INSERT INTO InvoiceItemsArchive ([Invoice Index], [Unit Price], [Select]) VALUES (?, ?, ?)",
+                   {inv, m("5"), inv == a1 ? QVariant("x2222") : QVariant()});
+    addClient(db, "Acme", m("99"));
+    TickedResult r = archive.removeTicked();
+    ASSERT_FALSE(r.failed);
+    EXPECT_EQ(r.done, 1);
+    // Its items go with it, whoever ticked them.
+    EXPECT_EQ(count("SELECT COUNT(*) FROM InvoiceItemsArchive WHERE [Invoice Index] = ?", {a1}), 0);
+    db.execute("UPDATE InvoiceItemsArchive SET [Select] = 'x1111' WHERE [Index] = (SELECT MIN([Index]) FROM "
+               "InvoiceItemsArchive)");
+    r = archive.removeTickedItems();
+    EXPECT_EQ(r.done, 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM InvoiceItemsArchive"), 1);
+    EXPECT_EQ(money(db, "SELECT SubTotal FROM InvoicesArchive WHERE [Index] = ?", {a2}), cur("10"));
+    EXPECT_EQ(clientBalance(db, "Acme"), cur("99"));
+    EXPECT_TRUE(archive.archiveTicked().failed);
+}
