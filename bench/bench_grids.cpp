@@ -1,12 +1,17 @@
 // The clients list over 100,000 clients: open the list, show a page at its
 // middle, search, sort as text and as numbers, and sum, through the list
 // engine the screens use. Goals: a page under 50 ms, a search or sort under 1 s.
+// The invoices list over 100,000 invoices and 500,000 items: opening, a page
+// at the middle, switching to one invoice's items and back, and a search,
+// each well under 100 ms.
 #include "app/AppState.h"
 #include "data/Database.h"
 #include "data/Settings.h"
 #include "grids/ListEngine.h"
+#include "invoices/GridInvoice.h"
 
 #include <QCoreApplication>
+#include <QDate>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <chrono>
@@ -96,5 +101,67 @@ int main(int argc, char** argv)
             if (l.positionOf(r) >= 0) list.rowCells(l.positionOf(r));
     });
     std::printf("page after numeric sort   %8.2f ms   (goal < 50 ms)\n", pageAfterSort);
+
+    // --- the invoices list --------------------------------------------------------------
+    const int invoices = argc > 2 ? atoi(argv[2]) : 100000;
+    {
+        data::Database::Transaction tx(*db);
+        for (int i = 0; i < invoices; ++i) {
+            db->execute("INSERT INTO Invoices ([Invoice Number], [Invoice Date], [Client Name], SubTotal, Tax, Payment, "
+                        "[Previous Balance], [Current Balance]) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
+                        {QString("2024-%1").arg(i, 6, 10, QChar('0')), QDate(2020, 1, 1).addDays(i % 1500),
+                         QString("Client %1").arg(i % 4000, 6, 10, QChar('0')), qlonglong(i % 900) * 10000, 0, 0, 0,
+                         qlonglong(i % 900) * 10000});
+            const qlonglong inv = db->lastInsertId();
+            for (int k = 0; k < 5; ++k)
+                db->execute("INSERT INTO InvoiceItems ([Invoice Index], [Item ID], [Item Description], [Unit Price], "
+                            "[Tx%], [Total Cost], [Date]) VALUES (?, ?, ?, ?, ?, ?, ?)",
+                            {inv, QString::number(k), "Dictation", qlonglong(k + 1) * 10000, 0,
+                             qlonglong(k + 1) * 10000, QDate(2020, 1, 1).addDays(i % 1500)});
+        }
+        tx.commit();
+    }
+    grids::ListEngine inv(invoices::invoicesListDefinition(false), state);
+    grids::ListEngine items(invoices::invoiceItemsListDefinition(false), state);
+    const QStringList invShown = invoices::invoicesListDefinition(false).builtInShown();
+    const QStringList itemShown = invoices::invoiceItemsListDefinition(false).builtInShown();
+    const double invOpen = medianMs(5, [&] { inv.run(invShown); });
+    std::printf("invoices                  %d, items %d\n", inv.count(),
+                db->scalar("SELECT COUNT(*) FROM InvoiceItems").toInt());
+    std::printf("open invoices list        %8.2f ms   (goal < 100 ms)\n", invOpen);
+    const double invPage = medianMs(21, [&] {
+        inv.setTop(inv.count() / 2);
+        const grids::PageLayout l = inv.page(false);
+        for (int r = 1; r < l.rows; ++r)
+            if (l.positionOf(r) >= 0) inv.rowCells(l.positionOf(r));
+    });
+    std::printf("invoices page at middle   %8.2f ms   (goal < 100 ms)\n", invPage);
+    const qint64 chosen = inv.indexAt(inv.count() / 2);
+    const double toItems = medianMs(11, [&] {
+        items.setTop(0);
+        items.setBaseWhere({{{"[InvoiceItems].[Invoice Index] = ?", {chosen}}}});
+        items.run(itemShown);
+        const grids::PageLayout l = items.page(false);
+        for (int r = 1; r < l.rows; ++r)
+            if (l.positionOf(r) >= 0) items.rowCells(l.positionOf(r));
+    });
+    std::printf("switch to one's items     %8.2f ms   (goal < 100 ms), %d items\n", toItems, items.count());
+    const double back = medianMs(5, [&] {
+        inv.run(invShown);
+        const grids::PageLayout l = inv.page(false);
+        for (int r = 1; r < l.rows; ++r)
+            if (l.positionOf(r) >= 0) inv.rowCells(l.positionOf(r));
+    });
+    std::printf("switch back to invoices   %8.2f ms   (goal < 100 ms)\n", back);
+    const double invSearch = medianMs(5, [&] {
+        inv.refresh();
+        inv.search("Invoice Number", "[=] Equals", "2024-050000");
+    });
+    std::printf("search Invoice Number =   %8.2f ms   (goal < 100 ms), %d rows\n", invSearch, inv.count());
+    const double itemSearch = medianMs(5, [&] {
+        items.refresh();
+        items.search("Total Cost", "[>] Greater than", "2");
+    });
+    std::printf("search in one's items     %8.2f ms   (goal < 100 ms), %d rows\n", itemSearch, items.count());
     return 0;
 }
