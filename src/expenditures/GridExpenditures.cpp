@@ -87,15 +87,7 @@ void GridExpenditures::onTicked(const Texts& t, const std::function<BatchResult(
         state().prompt->error(t.queryFailed, kErrorTitle);
         return;
     }
-    if (ticked.empty()) {
-        DoPartialSql();
-        state().prompt->info(t.noneTicked);
-        return;
-    }
-    if (!state().prompt->confirm(t.question, t.questionTitle)) {
-        DoPartialSql();
-        return;
-    }
+    if (!goAheadWithTicked(!ticked.empty(), t.noneTicked, t.question, t.questionTitle)) return;
     BatchResult r;
     {
         QApplication::setOverrideCursor(Qt::WaitCursor);

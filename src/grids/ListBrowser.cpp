@@ -504,6 +504,21 @@ bool ListBrowser::altKey(QChar letter)
 
 // --- multi-row commands ------------------------------------------------------------------------
 
+bool ListBrowser::goAheadWithTicked(bool anyTicked, const QString& noneTicked, const QString& question,
+                                    const QString& questionTitle)
+{
+    if (!anyTicked) {
+        DoPartialSql();
+        state().prompt->info(noneTicked);
+        return false;
+    }
+    if (!state().prompt->confirm(question, questionTitle)) {
+        DoPartialSql();
+        return false;
+    }
+    return true;
+}
+
 void ListBrowser::cmdDelete_Click()
 {
     const auto r = engine().deleteMarked([this](int remaining) {

@@ -163,6 +163,11 @@ protected:
     QWidget* multiSelectFrame() { return multiFrame_; }
     // A finished load: the layout is read and the first page filled.
     void load();
+    // The start of a screen's own command on the ticked rows: with none
+    // ticked the list runs again and `noneTicked` is shown; after any answer
+    // but Yes to the question the list runs again. Returns whether to go on.
+    bool goAheadWithTicked(bool anyTicked, const QString& noneTicked, const QString& question,
+                           const QString& questionTitle);
     void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     bool eventFilter(QObject* o, QEvent* e) override;

@@ -152,15 +152,21 @@ void GridInvoice::viewButtons()
 
 // --- the two views ---------------------------------------------------------------------------
 
-void GridInvoice::cmdGrid2_Click()
+std::optional<qint64> GridInvoice::highlightedInvoice()
 {
-    if (activeView() != InvoicesView) return;
     grids::ListView& invoices = view(InvoicesView);
     const int row = invoices.currentRow();
     const QString index = row >= 1 && row < invoices.gridRows() ? invoices.gridText(row, 1).trimmed() : QString();
     bool ok = false;
     const qint64 invoice = index.toLongLong(&ok);
-    if (!ok) {
+    return ok ? std::optional<qint64>(invoice) : std::nullopt;
+}
+
+void GridInvoice::cmdGrid2_Click()
+{
+    if (activeView() != InvoicesView) return;
+    const auto invoice = highlightedInvoice();
+    if (!invoice) {
         state().prompt->info("Select a row to view the associated Invoice Items");
         return;
     }
@@ -169,7 +175,7 @@ void GridInvoice::cmdGrid2_Click()
     items.setTop(0);
     // The items of the chosen invoice: searches narrow it, Refresh Grid returns to it.
     items.setBaseWhere(
-        {{{grids::qualified(config_.tables.items, "Invoice Index") + " = ?", {invoice}}}});
+        {{{grids::qualified(config_.tables.items, "Invoice Index") + " = ?", {*invoice}}}});
     showView(ItemsView);
     cmdGrid2->hide();
     cmdGrid1->show();
@@ -233,15 +239,7 @@ void GridInvoice::onTicked(const Texts& t, int target, const std::function<Ticke
         state().prompt->error("An error has been encountered, please try again", kErrorTitle);
         return;
     }
-    if (!any) {
-        DoPartialSql();
-        state().prompt->info(t.noneTicked);
-        return;
-    }
-    if (!state().prompt->confirm(t.question, t.questionTitle)) {
-        DoPartialSql();
-        return;
-    }
+    if (!goAheadWithTicked(any, t.noneTicked, t.question, t.questionTitle)) return;
     TickedResult r;
     {
         ui::Hourglass h;
@@ -291,17 +289,13 @@ void GridInvoice::openRecordScreen()
 void GridInvoice::cmdGoTo_Click()
 {
     // Always the invoice of the invoices view, also while its items are shown.
-    grids::ListView& invoices = view(InvoicesView);
-    const int row = invoices.currentRow();
-    const QString index = row >= 1 && row < invoices.gridRows() ? invoices.gridText(row, 1).trimmed() : QString();
-    bool ok = false;
-    const qint64 invoice = index.toLongLong(&ok);
-    if (!ok) {
+    const auto invoice = highlightedInvoice();
+    if (!invoice) {
         state().prompt->info("You must highlight a record to view it on the Entry Screen");
         return;
     }
     ui::Hourglass h;
-    state().goToInvoice = app::GoToInvoice{invoice, false};
+    state().goToInvoice = app::GoToInvoice{*invoice, false};
     openRecordScreen();
 }
 

@@ -61,6 +61,8 @@ private:
     // The buttons that depend on the view in use, after each of its queries.
     void viewButtons();
     void openRecordScreen();
+    // The `Index` of the invoices view's highlighted row, if it shows an invoice.
+    std::optional<qint64> highlightedInvoice();
 
     const InvoiceListConfig& config_;
 };
