@@ -19,16 +19,12 @@ InvoiceReport::InvoiceReport(app::AppState& state, InvoiceLogo& logo, InvoiceTab
 reports::ReportRequest InvoiceReport::request() const
 {
     reports::ReportRequest r;
-    r.reportFile = state_.programFolder + "/" + kInvoiceLayout;
+    // The archive pair has a layout of its own over the archive tables.
+    r.reportFile = state_.programFolder + "/" +
+                   (tables_ == InvoiceTables::Archive ? kArchivedInvoiceLayout : kInvoiceLayout);
     r.selectionFormula = selectionFormula;
     r.destination = reports::Destination::Window;
     r.windowState = reports::WindowState::Maximized;
-    // Every table the layout reads comes from the program's database; the
-    // archive pair reads the archive twins under the layout's own names.
-    if (tables_ == InvoiceTables::Archive) {
-        r.tableLocations.insert("Invoices", "InvoicesArchive");
-        r.tableLocations.insert("InvoiceItems", "InvoiceItemsArchive");
-    }
     return r;
 }
 

@@ -24,6 +24,7 @@ enum class InvoiceTables { Current, Archive };
 
 // The layout both invoice reports print with, and the names in it.
 inline const QString kInvoiceLayout = "Invoices.dsr";
+inline const QString kArchivedInvoiceLayout = "InvoicesArchive.dsr";
 inline const QString kLogoSection = "Section3";
 inline const QString kLogoObject = "Logo";
 

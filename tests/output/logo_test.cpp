@@ -106,6 +106,7 @@ protected:
     {
         LogoSetting::SetUp();
         output_tests::copyLayout(env.folder(), kInvoiceLayout);
+        output_tests::copyLayout(env.folder(), kArchivedInvoiceLayout);
         first = output_tests::addInvoice(*ws->state.gDatabase, "INV-0001", "Acme Legal");
         second = output_tests::addInvoice(*ws->state.gDatabase, "INV-0002", "Baker Clinic");
         previews = std::make_unique<InvoicePreviews>(ws->state);

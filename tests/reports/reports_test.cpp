@@ -110,7 +110,8 @@ TEST(ShippedLayouts, AllTwelveLabelSheetsOfBothKindsAndTheNamedReportsShip)
 {
     QStringList expected{"Client_Details.rpt", "Client_Summary.rpt", "Client_Agreement.rpt", "AccountHistory.rpt",
                          "Invoices.dsr", "InvoicesSummary.rpt", "e-Invoice.rpt", "m-Invoice.rpt",
-                         "PurchaseReceipt.rpt", "Payments.rpt", "PaymentsArchive.rpt"};
+                         "PurchaseReceipt.rpt", "Payments.rpt", "PaymentsArchive.rpt", "InvoicesArchive.dsr",
+                         "InvoicesArchiveSummary.rpt", "InvoiceItemsSummary.rpt", "InvoiceItemsArchSummary.rpt"};
     for (const char* code : {"5160", "5161", "5162", "5163", "5260", "5261", "5262", "5267", "5660", "5662", "5663", "J8159"})
         expected << QString("Avery%1.rpt").arg(code) << QString("AveryInv%1.rpt").arg(code);
     for (const QString& n : expected) EXPECT_NO_THROW(readLayout(layout(n))) << n.toStdString();
