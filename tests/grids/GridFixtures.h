@@ -70,6 +70,12 @@ struct FakeServices : grids::ListServices {
         helpAsked.push_back(context);
         return false;
     }
+    std::vector<std::pair<QString, QString>> previews;   // table, selection
+    bool showInvoicePreview(const QString& table, const QString& selection) override
+    {
+        previews.emplace_back(table, selection);
+        return true;
+    }
 };
 
 } // namespace gridtest

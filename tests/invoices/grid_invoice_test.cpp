@@ -4,6 +4,7 @@
 // move, a second workstation holding a row, the go-to and the archived twin.
 #include "app/MainMDI.h"
 #include "app/ScreenNames.h"
+#include "grids/GridFixtures.h"
 #include "InvoiceFixture.h"
 #include "invoices/GridInvoice.h"
 #include "program/ScreenCatalogue.h"
@@ -286,4 +287,55 @@ TEST_F(InvoicesList, TheArchivedTwinIsTheSameListOverTheArchiveTables)
     auto* s = ws->state.settings;
     EXPECT_EQ(s->read("Grid Settings", "InvoicesArchive Grid", "GridInvoiceNumFields", ""), "11");
     EXPECT_EQ(s->read("Grid Settings", "Invoices Grid", "GridInvoiceNumFields", ""), "");
+}
+
+// What Print does with the report chosen for the view shown, current and archived.
+TEST_F(InvoicesList, PrintsTheTickedRowsOfTheViewShownWithItsChosenReport)
+{
+    InvoicePosting(ws->state.gDatabase, ws->state.identity).archive(b1);
+    struct Case {
+        const InvoiceListConfig* config;
+        const char* table;
+        const char* preview;       // the view's built-in invoice entry
+        const char* itemsTable;
+        const char* itemsReport;
+    };
+    for (const Case& c : {Case{&InvoiceListConfig::current(), "Invoices", "Invoices.dsr", "InvoiceItems",
+                               "InvoiceItemsSummary.rpt"},
+                          Case{&InvoiceListConfig::archive(), "InvoicesArchive", "InvoicesArchive.dsr",
+                               "InvoiceItemsArchive", "InvoiceItemsArchSummary.rpt"}}) {
+        SCOPED_TRACE(c.table);
+        gridtest::FakeServices services;
+        GridInvoice l(*c.config, ws->state, &services);
+        l.show();
+        QCoreApplication::processEvents();
+        ws->prompt->clear();
+        l.cmdPrint_Click();
+        EXPECT_EQ(ws->prompt->lastText(), "No Record has been selected for Printing. To Print a Record, click the "
+                                          "Check Box next to the Row you wish to Print.");
+        l.MSFlexGrid1_Click(1, 0);
+        EXPECT_EQ(l.reportChoice(), c.preview);
+        l.cmdPrint_Click();
+        ASSERT_EQ(services.previews.size(), 1u);
+        EXPECT_EQ(services.previews[0].first, c.table);
+        EXPECT_EQ(services.previews[0].second, QString("{%1.Select} = 'x1111'").arg(c.table));
+        // The summary of the ticked invoices runs from the program folder.
+        l.gridReports_Click(1);
+        l.cmdPrint_Click();
+        ASSERT_EQ(services.reports.size(), 1u);
+        EXPECT_TRUE(services.reports[0].layoutPath.endsWith(c.config == &InvoiceListConfig::current()
+                                                                ? "/InvoicesSummary.rpt"
+                                                                : "/InvoicesArchiveSummary.rpt"));
+        // The items view prints its own ticked items with its own choice.
+        l.MSFlexGrid1_Click(1, 2);
+        QTest::mouseClick(l.cmdGrid2, Qt::LeftButton);
+        l.MSFlexGrid1_Click(1, 0);
+        EXPECT_EQ(l.reportChoice(), c.itemsReport);
+        l.cmdPrint_Click();
+        ASSERT_EQ(services.reports.size(), 2u);
+        EXPECT_TRUE(services.reports[1].layoutPath.endsWith(QString("/") + c.itemsReport));
+        EXPECT_EQ(services.reports[1].selection, QString("{%1.Select} = 'x1111'").arg(c.itemsTable));
+        EXPECT_TRUE(services.labels.empty());
+        l.close();
+    }
 }
