@@ -51,6 +51,8 @@ struct AppState {
     QString gAddBillingCaller;          // "Invoice" or "InvoiceArchive"
     std::optional<GoToInvoice> goToInvoice;   // for the invoice screen
     std::optional<GoToRoutine> goToRoutine;   // for the routine screen
+    std::optional<GoToExpenditure> goToExpenditure;           // for the expenditure screen
+    std::optional<GoToExpenditure> goToArchivedExpenditure;   // for the archived expenditure screen
     QString gMailLabelSelection, gMailLabelSort;   // for the one-label form
 
     // The main window (status bar, screens); null while none is shown.

@@ -23,4 +23,9 @@ struct GoToRoutine {
     qint64 routineIndex = 0;
 };
 
+// The expenditure screen (or its archive twin) shows this expenditure.
+struct GoToExpenditure {
+    qint64 index = 0;
+};
+
 } // namespace app

@@ -49,22 +49,28 @@ int DescriptionList::open(const QString& mode, const QString& typed, qint64 show
             .toLongLong());
     int p = 0;
     if (mode != QLatin1String("Add") && n > 0) p = positionOf(typed, shownIndex);
+    openedAt_ = p;
     return paging_.open(n, p);
+}
+
+std::vector<DescriptionRow> DescriptionList::rowsAt(const std::vector<int>& positions) const
+{
+    std::vector<DescriptionRow> out;
+    if (positions.empty()) return out;
+    const QString t = data::quoteName(table_);
+    const QString sql = browsing_
+        ? QString("SELECT [Index], Description FROM %1 ORDER BY Description, [Index] LIMIT ? OFFSET ?").arg(t)
+        : QString("SELECT DISTINCT 0, Description FROM %1 ORDER BY Description LIMIT ? OFFSET ?").arg(t);
+    for (const auto& r : db_.rows(sql, {qint64(positions.size()), qint64(positions.front())}))
+        out.push_back({r[0].toLongLong(), r[1].isNull() ? QString(" ") : r[1].toString(), false});
+    return out;
 }
 
 std::vector<DescriptionRow> DescriptionList::rows() const
 {
     std::vector<DescriptionRow> out;
-    const auto positions = paging_.pagePositions();
     if (paging_.topSpacer()) out.push_back({0, {}, true});
-    if (!positions.empty()) {
-        const QString t = data::quoteName(table_);
-        const QString sql = browsing_
-            ? QString("SELECT [Index], Description FROM %1 ORDER BY Description, [Index] LIMIT ? OFFSET ?").arg(t)
-            : QString("SELECT DISTINCT 0, Description FROM %1 ORDER BY Description LIMIT ? OFFSET ?").arg(t);
-        for (const auto& r : db_.rows(sql, {qint64(positions.size()), qint64(positions.front())}))
-            out.push_back({r[0].toLongLong(), r[1].isNull() ? QString(" ") : r[1].toString(), false});
-    }
+    for (const DescriptionRow& r : rowsAt(paging_.pagePositions())) out.push_back(r);
     if (paging_.bottomSpacer()) out.push_back({0, {}, true});
     return out;
 }

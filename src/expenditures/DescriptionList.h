@@ -36,14 +36,20 @@ public:
     const grids::PickerPaging& paging() const { return paging_; }
     int heightTwips() const { return descriptionListHeightTwips(count()); }
 
+    // The record position it opened at.
+    int openedAt() const { return openedAt_; }
+
     // The grid rows of the present page, spacers included.
     std::vector<DescriptionRow> rows() const;
+    // The records at these consecutive positions (no spacers).
+    std::vector<DescriptionRow> rowsAt(const std::vector<int>& positions) const;
 
 private:
     int positionOf(const QString& typed, qint64 shownIndex) const;
     data::Database& db_;
     QString table_;
     bool browsing_ = true;
+    int openedAt_ = 0;
     grids::PickerPaging paging_;
 };
 

@@ -101,7 +101,9 @@ std::optional<QString> currencyBoxText(const QString& text)
 
 bool differsFromStoredValue(const QString& column, const QString& text, const QVariant& stored)
 {
-    const bool storedEmpty = !stored.isValid() || stored.isNull() || stored.toString().isEmpty();
+    // An amount read from a row is a Currency, which has no text of its own.
+    const bool money = stored.userType() == qMetaTypeId<Currency>();
+    const bool storedEmpty = !stored.isValid() || stored.isNull() || (!money && stored.toString().isEmpty());
     if (storedEmpty) return !text.isEmpty();
     if (column == QLatin1String("Cost") || column == QLatin1String("Tax")) {
         if (text.isEmpty()) return true;

@@ -5,6 +5,8 @@
 #include "expenditures/ExpenditureLists.h"
 #include "grids/GridScreens.h"
 
+#include "ui/Hourglass.h"
+
 #include <QApplication>
 #include <QPushButton>
 
@@ -56,9 +58,6 @@ GridExpenditures::GridExpenditures(bool archived, app::AppState& state, grids::L
         cmdArchive->setAutoDefault(false);
         connect(cmdArchive, &QPushButton::clicked, this, &GridExpenditures::cmdArchive_Click);
     }
-    // The expenditure entry screens are not in the program yet: nothing to go to.
-    cmdGoTo->setEnabled(false);
-    cmdEntryForm->setEnabled(false);
 }
 
 QString GridExpenditures::altLetters() const { return ListBrowser::altLetters() + (cmdArchive ? "R" : ""); }
@@ -69,11 +68,38 @@ bool GridExpenditures::altKey(QChar letter)
         cmdArchive_Click();
         return true;
     }
-    // Go To and Entry Form stay disabled while there is no entry screen.
-    const QChar up = letter.toUpper();
-    if ((up == QLatin1Char('T') && !cmdGoTo->isEnabled()) || (up == QLatin1Char('G') && !cmdEntryForm->isEnabled()))
-        return true;
     return ListBrowser::altKey(letter);
+}
+
+QString GridExpenditures::entryScreen() const
+{
+    return archived() ? app::screens::frmExpendituresArchive : app::screens::frmExpenditures;
+}
+
+void GridExpenditures::cmdGoTo_Click()
+{
+    const int row = currentRow();
+    const QString index = row >= 1 ? gridText(row, 1).trimmed() : QString();
+    bool ok = false;
+    const qint64 key = index.toLongLong(&ok);
+    if (row < 1 || row >= gridRows() || !ok) {
+        state().prompt->info("You must highlight a record to view it on the Entry Screen");
+        return;
+    }
+    app::MainMDI* mdi = state().mainWindow;
+    if (!mdi) return;
+    const ui::Hourglass wait;
+    (archived() ? state().goToArchivedExpenditure : state().goToExpenditure) = app::GoToExpenditure{key};
+    if (QWidget* w = mdi->openScreen(entryScreen())) w->setFocus();
+}
+
+void GridExpenditures::cmdEntryForm_Click()
+{
+    app::MainMDI* mdi = state().mainWindow;
+    if (!mdi) return;
+    const ui::Hourglass wait;
+    if (QWidget* w = mdi->openScreen(entryScreen())) w->setFocus();
+    cmdClose_Click();
 }
 
 void GridExpenditures::onTicked(const Texts& t, const std::function<BatchResult(ExpenditurePosting&)>& command)

@@ -27,8 +27,12 @@ public:
     void cmdArchive_Click();
     bool altKey(QChar letter) override;
     QString altLetters() const override;
+    // Go To shows the highlighted row on the entry screen; Entry Form opens it and closes the list.
+    void cmdGoTo_Click() override;
+    void cmdEntryForm_Click() override;
 
 private:
+    QString entryScreen() const;
     struct Texts {
         QString noneTicked, question, questionTitle, queryFailed, skippedHeading;
     };

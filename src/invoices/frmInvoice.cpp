@@ -3,6 +3,7 @@
 #include "data/Catalogue.h"
 #include "grids/PagedPicker.h"
 #include "platform/reports/ReportRunner.h"
+#include "ui/ControlWatch.h"
 #include "ui/Controls.h"
 
 #include <QApplication>
@@ -19,7 +20,6 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QShortcut>
 #include <QTableWidget>
 #include <QTextEdit>
 #include <QTimer>
@@ -378,13 +378,9 @@ void frmInvoice::wireFields()
         gridReports->hide();
     });
     // The Alt keys reach the screen before the focused control, with or without Shift and Ctrl.
-    for (int key : {Qt::Key_A, Qt::Key_C, Qt::Key_D, Qt::Key_G, Qt::Key_H, Qt::Key_N, Qt::Key_R, Qt::Key_S, Qt::Key_T,
-                    Qt::Key_V, Qt::Key_X})
-        for (int extra : {0, int(Qt::SHIFT), int(Qt::CTRL), int(Qt::SHIFT | Qt::CTRL)}) {
-            auto* sc = new QShortcut(QKeySequence(int(Qt::ALT) | extra | key), this);
-            sc->setContext(Qt::WidgetWithChildrenShortcut);
-            connect(sc, &QShortcut::activated, this, [this, key] { AltKey(key); });
-        }
+    ui::altKeys(this, {Qt::Key_A, Qt::Key_C, Qt::Key_D, Qt::Key_G, Qt::Key_H, Qt::Key_N, Qt::Key_R, Qt::Key_S, Qt::Key_T,
+                       Qt::Key_V, Qt::Key_X},
+                [this](int key) { AltKey(key); });
     // Entering another control closes an open picker.
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
         if (!now || !isAncestorOf(now)) return;

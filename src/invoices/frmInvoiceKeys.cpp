@@ -5,6 +5,7 @@
 
 #include "data/Catalogue.h"
 #include "data/Database.h"
+#include "ui/ControlWatch.h"
 
 #include <QFocusEvent>
 #include <QLineEdit>
@@ -15,37 +16,10 @@ namespace invoices {
 
 using app::Mode;
 
-namespace {
-
-// Runs a step when a control loses the focus (before the control's other focus handling).
-class FocusOutWatch : public QObject {
-public:
-    FocusOutWatch(QWidget* w, std::function<void()> step) : QObject(w), step_(std::move(step))
-    {
-        w->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject* o, QEvent* e) override
-    {
-        // A message box or another window taking the focus is not the user leaving the control.
-        if (e->type() == QEvent::FocusOut && step_) {
-            const Qt::FocusReason why = static_cast<QFocusEvent*>(e)->reason();
-            if (why != Qt::ActiveWindowFocusReason && why != Qt::PopupFocusReason) step_();
-        }
-        return QObject::eventFilter(o, e);
-    }
-
-private:
-    std::function<void()> step_;
-};
-
-} // namespace
-
 void frmInvoice::installItemKeys()
 {
     MSFlexGrid1->setItemDelegate(new ItemGridKeys(MSFlexGrid1));
-    new FocusOutWatch(txtInvoice, [this] { txtInvoice_LostFocus(); });
+    ui::onFocusLeft(txtInvoice, [this] { txtInvoice_LostFocus(); });
 }
 
 void frmInvoice::txtInvoice_LostFocus()

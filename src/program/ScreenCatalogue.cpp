@@ -4,6 +4,7 @@
 #include "calendar/CalendarScreens.h"
 #include "clients/ClientScreens.h"
 #include "expenditures/GridExpenditures.h"
+#include "expenditures/frmExpenditures.h"
 #include "grids/GridScreens.h"
 #include "invoices/GridInvoice.h"
 #include "invoices/InvoiceScreens.h"
@@ -25,6 +26,7 @@ void registerProgramScreens(MainMDI& mdi)
     calendar::registerCalendarScreens(mdi);  // frmCalendar
     maintenance::registerUpkeepDialogs(mdi);       // frmBackup, frmRestore, frmCompactRepair
     invoices::registerInvoiceLists(mdi);     // GridInvoice, GridInvoiceArch
+    expenditures::registerExpenditureScreens(mdi); // frmExpenditures, frmExpendituresArchive
     Q_UNUSED(mdi);
 }
 

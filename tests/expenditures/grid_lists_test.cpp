@@ -71,9 +71,8 @@ TEST_F(InTheMainWindow, BothCommandsAreEnabledOnTheMenuAndTheSelectionMenu)
     auto* list = mdi.findChild<GridExpenditures*>();
     ASSERT_NE(list, nullptr);
     EXPECT_TRUE(list->archived());
-    // The entry screens are not in the program yet.
-    EXPECT_FALSE(list->cmdGoTo->isEnabled());
-    EXPECT_FALSE(list->cmdEntryForm->isEnabled());
+    EXPECT_TRUE(list->cmdGoTo->isEnabled());
+    EXPECT_TRUE(list->cmdEntryForm->isEnabled());
 }
 
 // The worked example: costs 10 and 5 on Checking 100 give 115, on a Credit

@@ -1,0 +1,190 @@
+#pragma once
+// The expenditure entry screen: one expenditure at a time in description
+// order, added, edited under its record lock (typing into the description
+// looks one up instead), saved with the balance of the account it is charged
+// to, deleted with the charge taken back, printed and moved to the archive.
+// The archived expenditure screen is this same class configured by
+// `ExpenditureScreenConfig::archive()`.
+#include "app/AppState.h"
+#include "app/RecordScreen.h"
+#include "expenditures/EntryChecks.h"
+#include "expenditures/ExpenditurePosting.h"
+
+#include <QPointer>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+
+class QButtonGroup;
+class QCalendarWidget;
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QMdiSubWindow;
+class QPushButton;
+class QRadioButton;
+class QScrollBar;
+class QTableWidget;
+
+namespace grids {
+class PagedPicker;
+}
+
+namespace expenditures {
+
+class DescriptionList;
+
+// Everything that tells the entry screen and its archive twin apart.
+struct ExpenditureScreenConfig {
+    ExpenditureTables tables;
+    QString name;              // the screen's name in the main window
+    QString caption;
+    QString placementPrefix;   // WindowSizing keys
+    QString gridScreen;        // the list its Grid button opens
+    int helpContext = 0;
+    QString builtInReport;     // the picker's first row
+    QString reportKey;         // Reports / Dictalyne / key of the stored choice
+    QString reportFolder;      // under the program folder
+    bool adds = true;          // Add, and the first keystroke on an empty table enters Add
+    bool accountLists = true;  // account and payee lists, the balance label, vendor memory, "DO NOT Update" box
+    bool disablesWhenEmpty = false;   // an empty table leaves every input disabled
+    std::optional<app::GoToExpenditure> app::AppState::*goTo = &app::AppState::goToExpenditure;
+
+    static ExpenditureScreenConfig current();
+    static ExpenditureScreenConfig archive();
+};
+
+// What the screen hands to the rest of the program; tests replace them.
+struct ExpenditureScreenHooks {
+    // Runs the report layout `file` (a full path) for `selection` ("{Expenditures.Index} = n").
+    std::function<void(const QString& file, const QString& selection)> print;
+    std::function<void()> showGrid;
+    std::function<void()> showHelp;
+};
+
+class frmExpenditures : public app::RecordScreen {
+    Q_OBJECT
+public:
+    frmExpenditures(app::AppState& state, ExpenditureScreenConfig config = ExpenditureScreenConfig::current(),
+                    QWidget* parent = nullptr);
+    ~frmExpenditures() override;
+
+    const ExpenditureScreenConfig& config() const { return config_; }
+    ExpenditureScreenHooks hooks;
+
+    // The window frame's activation and deactivation (public for tests).
+    void Activate();
+    void Deactivate();
+
+    // Commands by their button names.
+    void cmdAdd_Click();
+    void cmdSave_Click();
+    void cmdCancel_Click();
+    void cmdDelete_Click();
+    void cmdArchive_Click();
+    void cmdFindNext_Click();
+    void cmdFindPrev_Click();
+    void cmdLookup_Click();
+    void cmdPrint_Click();
+    void cmdPrintPopup_Click();
+    void cmdOpenGrid_Click();
+    void gridDropDown_Click(int row);
+    void AltKey(int key);
+
+    void SetAddEditMode() override;
+
+    // The expenditure shown (0: none).
+    qint64 shownIndex() const;
+    // The chosen category option's name ("optSupplies"), empty when none.
+    QString chosenOption() const;
+    void chooseOption(const QString& name);
+    QRadioButton* option(const QString& name) const;
+
+    // Controls. `cboAccount` and `cboPaidTo` are lists on the entry screen;
+    // on the archive screen the account and payee are the plain boxes
+    // `txtAccount` and `txtPaidTo` (and the two combo pointers are null).
+    QLineEdit *txtDate, *txtTime, *txtDescription, *txtCost, *txtTax, *txtCheck, *txtReceipt, *txtRemarks,
+        *txtDistance;
+    QLineEdit* txtAccount;   // the account's text box (the combo's own on the entry screen)
+    QLineEdit* txtPaidTo;    // the payee's text box (likewise)
+    QComboBox *cboAccount = nullptr, *cboPaidTo = nullptr, *cboOther, *cboDestination;
+    QLabel* lblBalance = nullptr;
+    QCheckBox *chkPosted, *chkBalance = nullptr;
+    QPushButton *cmdFindPrev, *cmdFindNext, *cmdAdd = nullptr, *cmdSave, *cmdDelete, *cmdArchive = nullptr, *cmdPrint,
+        *cmdPrintPopup, *cmdGrid, *cmdHelp, *cmdClose, *cmdCancel, *cmdLookup, *cmdOpenGrid, *cmdDateOpen,
+        *cmdDateClose;
+    QTableWidget *gridDropDown, *gridReports;
+    QScrollBar* VScroll1;
+    QCalendarWidget* mvwDate;
+    QGroupBox* Frame1;
+
+protected:
+    void FillTxtBoxes() override;
+    void ClearTxtBoxes() override;
+    bool CheckFields() override { return true; }   // the save checks through checkEntry
+    void FillFields(data::Recordset&) override {}  // the save writes through ExpenditurePosting
+    void RestoreButtons() override;
+    void ShowEditButtons() override;
+    void ShowLookupButtons() override;
+    std::unique_ptr<data::Recordset> OpenRecordset() override;
+    void AfterDelete() override;
+    void closeEvent(QCloseEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+
+private:
+    struct Filling;   // the screen writing its own controls: no change starts an edit
+
+    void buildControls();
+    void wireFields();
+    void setText(QLineEdit* box, const QString& text);
+    // The edit-start rule of a box standing for `column`.
+    void fieldRule(const QString& column, const QString& text, bool lookup = false);
+    void travelRule(const QString& column, const QString& text);
+    void otherRule();
+    void postedRule();
+    void optionPressed(QRadioButton* b);
+    void optionChosen(const QString& name);
+    void ClearOpts();
+    void DisableAllInputs();
+    void showBalance();
+    void moneyLeft(QLineEdit* box);
+    void dateLeft();
+    void distanceLeft();
+    void accountLeft();
+    void FindLastCategoryForVendor();
+    void LoadLists();
+    void LoadDescriptionBox(qint64 key);
+    void FillReportList();
+    void closePickers();
+    void showFirstOrClear();
+    void queueActivate();
+    bool refuseHeld();
+    EntryTexts entryTexts() const;
+    void focusField(EntryField f);
+    QString reportChoice() const;
+
+    ExpenditureScreenConfig config_;
+    ExpenditurePosting posting_;
+    std::unique_ptr<DescriptionList> descriptions_;
+    grids::PagedPicker* picker_ = nullptr;
+    std::map<QString, QRadioButton*> options_;
+    QButtonGroup* optionGroup_ = nullptr;
+    QList<QWidget*> inputs_;   // what an empty archive disables
+    int filling_ = 0;
+    bool skipDescription_ = false;   // a pick from the drop-down writes the description
+    bool datePicked_ = false;
+    QString keptAccount_, keptDestination_, keptPaidTo_, keptOther_;
+    bool activatedOnce_ = false;
+    bool activationQueued_ = false;
+    bool active_ = false;   // activated and not left since
+    QPointer<QMdiSubWindow> frame_;
+};
+
+// Registers the expenditure screen and its archive twin with the main window.
+void registerExpenditureScreens(app::MainMDI& mdi);
+
+} // namespace expenditures

@@ -1,0 +1,24 @@
+#pragma once
+// Small watches a screen puts on its controls: a step when the user leaves a
+// control, a step when the mouse is pressed on one, and the Alt-letter
+// commands that reach the screen before whichever control has the focus.
+#include <QList>
+#include <QWidget>
+#include <functional>
+
+namespace ui {
+
+// Runs `step` when `w` loses the focus to another control of the program. A
+// message box or another window taking the focus is not the user leaving the
+// control, so the step does not run for those. Installed before the
+// control's other filters, it runs after them.
+void onFocusLeft(QWidget* w, std::function<void()> step);
+
+// Runs `step` when a mouse button is pressed on `w`, before `w` takes the press.
+void onPressed(QWidget* w, std::function<void()> step);
+
+// Alt plus each of `keys` (Qt::Key_A ...), with or without Shift and Ctrl,
+// runs `command(key)` while the focus is anywhere inside `screen`.
+void altKeys(QWidget* screen, const QList<int>& keys, std::function<void(int key)> command);
+
+} // namespace ui

@@ -1,0 +1,398 @@
+// The expenditure screen and its archived twin inside the main window, driven
+// as a user drives them: typing, picking, clicking; the account balances
+// read back from the file, a second workstation holding rows meanwhile.
+#include "ExpenditureFixture.h"
+#include "app/MainMDI.h"
+#include "app/frmWelcome.h"
+#include "expenditures/GridExpenditures.h"
+#include "expenditures/frmExpenditures.h"
+#include "program/ScreenCatalogue.h"
+#include "ui/DisplayText.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QTableWidget>
+#include <QTest>
+
+using namespace expenditures;
+using namespace expenditure_test;
+
+namespace {
+
+struct EntryScreen : TwoWorkstations {
+    app::MainMDI mdi{one->state};
+    ui::ScriptedPrompt& prompt = *one->prompt;
+    std::vector<std::pair<QString, QString>> printed;
+
+    // The main window opens the file anew: always its present handle.
+    data::Database& file() { return *one->state.gDatabase; }
+
+    void SetUp() override
+    {
+        // The screens write dates in the United States short form; the regional reading agrees with it here.
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        app::registerProgramScreens(mdi);
+        ASSERT_TRUE(mdi.Load());
+        mdi.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&mdi));
+    }
+    frmExpenditures* open(const char* command = "mnuExpenditures")
+    {
+        mdi.action(command)->trigger();
+        QTest::qWait(20);
+        const QString name = QString(command) == "mnuExpenditures" ? "frmExpenditures" : "frmExpendituresArchive";
+        auto* s = mdi.findChild<frmExpenditures*>(name);
+        if (s) s->hooks.print = [this](const QString& f, const QString& sel) { printed.push_back({f, sel}); };
+        return s;
+    }
+    // Replaces a box's text as a user does: select all, type.
+    static void type(QLineEdit* box, const QString& text)
+    {
+        box->setFocus();
+        box->selectAll();
+        if (text.isEmpty()) QTest::keyClick(box, Qt::Key_Delete);
+        else QTest::keyClicks(box, text);
+    }
+    static void leave(frmExpenditures* s) { s->txtRemarks->setFocus(); }
+    static void pick(frmExpenditures* s, const char* option) { QTest::mouseClick(s->option(option), Qt::LeftButton, {}, QPoint(5, 5)); }
+    int count(const QString& table) { return file().scalar("SELECT COUNT(*) FROM " + table).toInt(); }
+};
+
+} // namespace
+
+TEST_F(EntryScreen, MenuAndSelectionMenuOpenBothScreens)
+{
+    EXPECT_TRUE(mdi.action("mnuExpenditures")->isEnabled());
+    EXPECT_TRUE(mdi.action("mnuExpendituresArchive")->isEnabled());
+    auto* s = open();
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->windowTitle(), "Expenditures");
+    auto* a = open("mnuExpendituresArchive");
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->windowTitle(), "Expenditures (Archived Records)");
+}
+
+// The worked examples of the balance rule, typed into the screen: each row
+// is a new expenditure on a fresh account, or an edit of one.
+TEST_F(EntryScreen, SavesMoveTheAccountBalanceByItsType)
+{
+    struct Case {
+        const char* type;
+        const char* start;   // nullptr: empty balance
+        const char* cost;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"Checking", "100", "25", "75"}, {"Credit", "100", "25", "125"}, {"Checking", nullptr, "25", "-25"},
+        {"Credit", nullptr, "25", "25"}, {"Savings", "100", "-50", "150"}, {"", "10", "2.5", "7.5"},
+    };
+    auto* s = open();
+    ASSERT_NE(s, nullptr);
+    int n = 0;
+    for (const Case& c : cases) {
+        const QString name = QString("Account %1").arg(++n);
+        addAccount(file(), name, c.type, opt(c.start));
+        s->cmdAdd_Click();
+        ASSERT_EQ(s->mode, app::Mode::Add);
+        type(s->txtDescription, "Paper");
+        type(s->txtAccount, name);
+        type(s->txtCost, c.cost);
+        leave(s);
+        pick(s, "optSupplies");
+        s->cmdSave_Click();
+        EXPECT_EQ(s->mode, app::Mode::Browse) << prompt.lastText().toStdString();
+        EXPECT_EQ(show(balance(file(), name)), show(opt(c.expected))) << name.toStdString();
+    }
+    EXPECT_EQ(count("Expenditures"), int(std::size(cases)));
+
+    // Edit 25 -> 40 on Checking (75 now): 60. Then move it from A to a Credit account B of 10.
+    const qint64 first = file().scalar("SELECT [Index] FROM Expenditures WHERE Account = 'Account 1'").toLongLong();
+    one->state.goToExpenditure = app::GoToExpenditure{first};
+    s->Activate();
+    ASSERT_EQ(s->shownIndex(), first);
+    type(s->txtCost, "40");
+    EXPECT_EQ(s->mode, app::Mode::Edit);
+    EXPECT_EQ(file().scalar("SELECT [Select] FROM Expenditures WHERE [Index] = ?", {first}).toString(), "ALPHA");
+    s->cmdSave_Click();
+    EXPECT_EQ(show(balance(file(), "Account 1")), show(opt("60")));
+    addAccount(file(), "B", "Credit", cur("10"));
+    type(s->txtAccount, "B");
+    s->cmdSave_Click();
+    EXPECT_EQ(show(balance(file(), "Account 1")), show(opt("100")));
+    EXPECT_EQ(show(balance(file(), "B")), show(opt("50")));
+    EXPECT_TRUE(file().scalar("SELECT [Select] FROM Expenditures WHERE [Index] = ?", {first}).isNull());
+}
+
+// A bad amount or date is refused with its message, and nothing is written.
+TEST_F(EntryScreen, BadEntriesAreRefusedAndNothingIsWritten)
+{
+    addAccount(file(), "Checking", "Checking", cur("100"));
+    struct Case {
+        const char* date;
+        const char* cost;
+        const char* tax;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"13/45/2024", "5", "", "Date entry of '13/45/2024' is not a valid date format."},
+        {"5/2/2024", "12abc", "", "The value of '12abc' is not a valid currency format."},
+        {"5/2/2024", "5", "x1", "The value of 'x1' is not a valid currency format."},
+        {"", "5", "", "The Date Text Box cannot be left blank. Enter the required information or press Cancel"},
+    };
+    auto* s = open();
+    ASSERT_NE(s, nullptr);
+    const QByteArray before = fileBytes(one->state.databasePath());
+    for (const Case& c : cases) {
+        s->cmdAdd_Click();
+        type(s->txtDescription, "Paper");
+        type(s->txtAccount, "Checking");
+        pick(s, "optSupplies");
+        type(s->txtCost, c.cost);
+        type(s->txtTax, c.tax);
+        type(s->txtDate, c.date);
+        prompt.clear();
+        s->txtRemarks->setFocus();   // leaving the date box checks it first
+        s->cmdSave_Click();
+        EXPECT_TRUE(prompt.texts().contains(c.message)) << prompt.texts().join(" | ").toStdString();
+        EXPECT_EQ(s->mode, app::Mode::Add) << c.message;
+        s->cmdCancel_Click();
+    }
+    EXPECT_EQ(count("Expenditures"), 0);
+    EXPECT_EQ(show(balance(file(), "Checking")), show(opt("100")));
+    EXPECT_EQ(fileBytes(one->state.databasePath()), before);
+}
+
+// The second workstation holds the account row (its accounts screen is
+// editing it): the save is refused with a message, nothing is written, and
+// the same save goes through once the account is free.
+TEST_F(EntryScreen, AnAccountHeldElsewhereRefusesTheSaveWhole)
+{
+    addAccount(file(), "Checking", "Checking", cur("100"));
+    auto* s = open();
+    ASSERT_NE(s, nullptr);
+    two->state.gDatabase->execute("UPDATE Accounts SET [Select] = 'BETA' WHERE Designation = 'Checking'");
+    s->cmdAdd_Click();
+    type(s->txtDescription, "Ink");
+    type(s->txtAccount, "Checking");
+    type(s->txtCost, "30");
+    pick(s, "optOffice");
+    s->cmdSave_Click();
+    EXPECT_TRUE(prompt.lastText().contains("'Checking' is currently locked by Computer: BETA"))
+        << prompt.lastText().toStdString();
+    EXPECT_EQ(s->mode, app::Mode::Add);
+    EXPECT_EQ(count("Expenditures"), 0);
+    EXPECT_EQ(show(balance(file(), "Checking")), show(opt("100")));
+
+    two->state.gDatabase->execute("UPDATE Accounts SET [Select] = NULL");
+    s->cmdSave_Click();
+    EXPECT_EQ(s->mode, app::Mode::Browse);
+    EXPECT_EQ(count("Expenditures"), 1);
+    EXPECT_EQ(show(balance(file(), "Checking")), show(opt("70")));
+    EXPECT_EQ(file().scalar("SELECT Category FROM Expenditures").toString(), "Office Expenses");
+}
+
+// The record lock: typing starts an edit under this computer's lock; a row
+// another workstation holds refuses with its message; the description
+// starts a lookup and takes no lock.
+TEST_F(EntryScreen, EditsTakeTheRecordLockAndLookupsDoNot)
+{
+    addAccount(file(), "Checking", "Checking", cur("100"));
+    const qint64 a = addRow(file(), "Checking", cur("10"), "Apples");
+    const qint64 b = addRow(file(), "Checking", cur("20"), "Bread");
+    auto* s = open();
+    ASSERT_NE(s, nullptr);
+    ASSERT_EQ(s->shownIndex(), a);
+    EXPECT_EQ(s->txtCost->text(), ui::moneyText(cur("10")));
+    EXPECT_EQ(s->lblBalance->text(), ui::moneyText(cur("100")));
+    EXPECT_TRUE(s->option("optSupplies")->isChecked());
+
+    // Retyping the same amount in another form starts nothing.
+    s->txtCost->setFocus();
+    s->txtCost->end(false);
+    QTest::keyClicks(s->txtCost, "1");
+    EXPECT_EQ(s->mode, app::Mode::Browse);
+
+    type(s->txtDescription, "Bread");
+    EXPECT_EQ(s->mode, app::Mode::Lookup);
+    EXPECT_TRUE(file().scalar("SELECT [Select] FROM Expenditures WHERE [Index] = ?", {a}).isNull());
+    EXPECT_EQ(s->lblStatus()->text(), "Edit/Lookup");
+    s->cmdLookup_Click();
+    EXPECT_EQ(s->mode, app::Mode::Browse);
+    EXPECT_EQ(s->shownIndex(), b);
+
+    // BETA holds the row: the edit is refused and the stored values come back.
+    two->state.gDatabase->execute("UPDATE Expenditures SET [Select] = 'BETA' WHERE [Index] = ?", {b});
+    type(s->txtCheck, "101");
+    EXPECT_EQ(s->mode, app::Mode::Browse);
+    EXPECT_EQ(prompt.lastText(), "Record is currently locked by Computer: BETA.");
+    EXPECT_EQ(s->txtCheck->text(), "");
+    s->cmdDelete_Click();
+    EXPECT_EQ(prompt.lastText(), "Record is currently locked by Computer: BETA.");
+    EXPECT_EQ(count("Expenditures"), 2);
+    two->state.gDatabase->execute("UPDATE Expenditures SET [Select] = NULL");
+
+    // An edit abandoned by Cancel releases the lock and shows the stored row.
+    s->TimerTick();
+    type(s->txtCheck, "101");
+    ASSERT_EQ(s->mode, app::Mode::Edit);
+    s->cmdCancel_Click();
+    EXPECT_EQ(s->mode, app::Mode::Browse);
+    EXPECT_EQ(s->txtCheck->text(), "");
+    EXPECT_TRUE(file().scalar("SELECT [Select] FROM Expenditures WHERE [Index] = ?", {b}).isNull());
+}
+
+// Delete takes the stored cost back when the user agrees; the archive move
+// changes no balance; the archive screen deletes without any balance question.
+TEST_F(EntryScreen, DeleteArchiveAndTheArchivedScreen)
+{
+    addAccount(file(), "Checking", "Checking", cur("75"));
+    const qint64 a = addRow(file(), "Checking", cur("25"), "Apples");
+    addRow(file(), "Checking", cur("5"), "Bread");
+    auto* s = open();
+    ASSERT_NE(s, nullptr);
+    ASSERT_EQ(s->shownIndex(), a);
+    prompt.answers = {ui::Answer::Yes, ui::Answer::Yes};
+    s->cmdDelete_Click();
+    EXPECT_EQ(show(balance(file(), "Checking")), show(opt("100")));
+    EXPECT_EQ(count("Expenditures"), 1);
+    prompt.answers = {ui::Answer::Yes};
+    s->AltKey(Qt::Key_R);
+    EXPECT_EQ(count("Expenditures"), 0);
+    EXPECT_EQ(count("ExpendituresArchive"), 1);
+    EXPECT_EQ(show(balance(file(), "Checking")), show(opt("100")));
+    EXPECT_FALSE(s->cmdDelete->isEnabled());
+    EXPECT_FALSE(s->cmdFindNext->isEnabled());
+
+    auto* arch = open("mnuExpendituresArchive");
+    ASSERT_NE(arch, nullptr);
+    EXPECT_EQ(arch->txtDescription->text(), "Bread");
+    type(arch->txtCost, "7");
+    EXPECT_EQ(arch->mode, app::Mode::Edit);
+    arch->cmdSave_Click();
+    EXPECT_EQ(arch->mode, app::Mode::Browse);
+    EXPECT_EQ(show(balance(file(), "Checking")), show(opt("100")));
+    prompt.clear();
+    prompt.answers = {ui::Answer::Yes};
+    arch->cmdDelete_Click();
+    EXPECT_EQ(prompt.texts(), QStringList{"Are you sure you want to delete this record?"});
+    EXPECT_EQ(count("ExpendituresArchive"), 0);
+    EXPECT_EQ(show(balance(file(), "Checking")), show(opt("100")));
+    EXPECT_FALSE(arch->txtDate->isEnabled());   // the empty archive
+}
+
+// The archived screen is the same screen configured: each difference of the
+// configuration shows on the screen it builds.
+TEST_F(EntryScreen, ArchiveDifferencesComeFromTheConfiguration)
+{
+    struct Case {
+        ExpenditureScreenConfig config;
+        bool add, archive, accountList, balanceBox;
+        const char* report;
+    };
+    const Case cases[] = {
+        {ExpenditureScreenConfig::current(), true, true, true, true, "Expenditure.rpt"},
+        {ExpenditureScreenConfig::archive(), false, false, false, false, "ExpenditureArch.rpt"},
+    };
+    for (const Case& c : cases) {
+        frmExpenditures s(one->state, c.config);
+        EXPECT_EQ(s.cmdAdd != nullptr, c.add);
+        EXPECT_EQ(s.cmdArchive != nullptr, c.archive);
+        EXPECT_EQ(s.cboAccount != nullptr && s.cboPaidTo != nullptr, c.accountList);
+        EXPECT_EQ(s.chkBalance != nullptr && s.lblBalance != nullptr, c.balanceBox);
+        EXPECT_EQ(s.config().builtInReport, c.report);
+        // An empty table: the archive's inputs are disabled and it enters no Add.
+        EXPECT_EQ(s.txtDate->isEnabled(), c.add);
+        s.AltKey(Qt::Key_A);
+        EXPECT_EQ(s.mode, c.add ? app::Mode::Add : app::Mode::Browse);
+        s.cmdCancel_Click();
+    }
+}
+
+// The vendor memory, the destination's distance and the description list's
+// pick, as the user meets them while adding.
+TEST_F(EntryScreen, VendorMemoryDestinationAndDescriptionPick)
+{
+    for (int i = 0; i < 20; ++i) addRow(file(), "", cur("1"), QString("Item %1").arg(i, 2, 10, QChar('0')));
+    file().execute("UPDATE Expenditures SET [Paid To] = 'Acme', Category = 'Deposit' WHERE Description = 'Item 03'");
+    file().execute("UPDATE Expenditures SET Category = 'In-Town Travel', Destination = 'Court', Distance = 12.5 "
+               "WHERE Description = 'Item 04'");
+    auto* s = open();
+    ASSERT_NE(s, nullptr);
+    s->cmdAdd_Click();
+    s->cboPaidTo->lineEdit()->setFocus();
+    QTest::keyClicks(s->cboPaidTo->lineEdit(), "Acme");
+    leave(s);
+    EXPECT_TRUE(s->option("optOther")->isChecked());
+    EXPECT_EQ(s->cboOther->currentText(), "Deposit");
+    s->cmdCancel_Click();
+
+    s->cmdAdd_Click();
+    ASSERT_GE(s->cboDestination->findText("Court"), 0);
+    s->cboDestination->setCurrentIndex(s->cboDestination->findText("Court"));
+    emit s->cboDestination->activated(s->cboDestination->currentIndex());
+    EXPECT_TRUE(s->option("optAutoTravel")->isChecked());
+    EXPECT_EQ(s->txtDistance->text(), "12.5");
+    s->cmdCancel_Click();
+
+    // Browsing: the list opens at the shown row, fourteen at a time; a pick shows the picked row.
+    s->cmdOpenGrid_Click();
+    ASSERT_TRUE(s->gridDropDown->isVisible());
+    EXPECT_TRUE(s->VScroll1->isVisible());
+    const int row = 5;
+    const QString picked = s->gridDropDown->item(row, 1)->text();
+    s->gridDropDown_Click(row);
+    EXPECT_EQ(s->mode, app::Mode::Browse);
+    EXPECT_EQ(s->txtDescription->text(), picked);
+    EXPECT_FALSE(s->gridDropDown->isVisible());
+}
+
+// The lists' Go To shows the highlighted row on the entry screen; Entry Form
+// opens it and closes the list.
+TEST_F(EntryScreen, TheListsGoToAndEntryForm)
+{
+    addRow(file(), "", cur("1"), "Apples");
+    const qint64 b = addRow(file(), "", cur("2"), "Bread");
+    mdi.action("mnuExpendituresGrid")->trigger();
+    QTest::qWait(20);
+    auto* list = mdi.findChild<GridExpenditures*>();
+    ASSERT_NE(list, nullptr);
+    EXPECT_TRUE(list->cmdGoTo->isEnabled());
+    int row = -1;
+    for (int r = 1; r < list->gridRows(); ++r)
+        if (list->gridText(r, 1).trimmed() == QString::number(b)) row = r;
+    ASSERT_GT(row, 0);
+    list->view().MSFlexGrid1_Click(row, 3);
+    list->cmdGoTo_Click();
+    QTest::qWait(20);
+    auto* s = mdi.findChild<frmExpenditures*>("frmExpenditures");
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->shownIndex(), b);
+    EXPECT_FALSE(one->state.goToExpenditure);
+
+    s->close();
+    QTest::qWait(20);
+    list->cmdEntryForm_Click();
+    QTest::qWait(20);
+    EXPECT_NE(mdi.findChild<frmExpenditures*>("frmExpenditures"), nullptr);
+    EXPECT_FALSE(mdi.screens().isOpen(app::screens::GridExpenditures));
+}
+
+// Printing the shown row with the stored report choice.
+TEST_F(EntryScreen, PrintsTheShownRowWithTheChosenReport)
+{
+    const qint64 a = addRow(file(), "", cur("1"), "Apples");
+    auto* s = open();
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->cmdPrint->toolTip(), "Print Expenditure.rpt");
+    s->AltKey(Qt::Key_T);
+    ASSERT_EQ(printed.size(), 1u);
+    EXPECT_TRUE(printed[0].first.endsWith("/Expenditure.rpt"));
+    EXPECT_EQ(printed[0].second, QString("{Expenditures.Index} = %1").arg(a));
+}
