@@ -327,7 +327,7 @@ void frmExpenditures::buildControls()
 
 void frmExpenditures::wireFields()
 {
-    // The leaving checks run after the apostrophe replacement: their filters are installed first.
+    // Text is kept as typed, apostrophes included: every value is bound, never put into query text.
     ui::onFocusLeft(txtDate, [this] { dateLeft(); });
     ui::onFocusLeft(txtCost, [this] { moneyLeft(txtCost); });
     ui::onFocusLeft(txtTax, [this] { moneyLeft(txtTax); });
@@ -336,7 +336,7 @@ void frmExpenditures::wireFields()
     if (cboPaidTo) ui::onFocusLeft(txtPaidTo, [this] { FindLastCategoryForVendor(); });
     for (QLineEdit* e : {txtDate, txtTime, txtAccount, txtDescription, txtCost, txtTax, txtCheck, txtReceipt, txtPaidTo,
                          txtRemarks, txtDistance, cboOther->lineEdit(), cboDestination->lineEdit()})
-        installFieldBehaviour(e, e != txtRemarks && e != txtDistance && e != txtDate);
+        installFieldBehaviour(e);
 
     const std::pair<QLineEdit*, const char*> texts[] = {
         {txtDate, "Date"},       {txtTime, "Time"},       {txtAccount, "Account"}, {txtCheck, "Check No"},
