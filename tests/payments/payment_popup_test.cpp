@@ -231,12 +231,15 @@ TEST_F(PaymentPopup, RefusedInputsAndHeldRowsWriteNothingAndKeepTheWindowOpen)
 TEST_F(PaymentPopup, HeldInvoiceCannotBeTickedAndTheNextPaymentStartsFromTheStoredBalance)
 {
     beta->state.gDatabase->execute("UPDATE Invoices SET [Select] = 'BETA' WHERE [Index] = ?", {inv41});
+    // An invoice ticked on this workstation's invoices list opens ticked here.
+    db.execute("UPDATE Invoices SET [Select] = 'x1111' WHERE [Index] = ?", {inv39});
     const bool ran = addPayment(acme, [&](frmPopupPayment& p) {
         EXPECT_EQ(p.gridText(rowOf(p, "41"), 0), "!");
+        EXPECT_EQ(p.tickedInvoice(), inv39);
         tick(p, "40");
         tick(p, "41");
         EXPECT_EQ(ws->prompt->lastText(), "Record is currently locked by another user.");
-        EXPECT_EQ(p.tickedInvoice(), 0);
+        EXPECT_EQ(p.tickedInvoice(), 0);   // no row is left ticked, the marked one neither
         // Another workstation books a payment while this pop-up shows $300.00.
         ASSERT_TRUE(PaymentPosting(beta->state.gDatabase, beta->state.identity)
                         .apply(payment_test::newPayment(acme, 0, "10", QDate(2024, 5, 1)))
