@@ -235,7 +235,8 @@ void ListView::FillGrid()
     const QStringList h = headerTexts();
     for (int r = 1; r < layout_.rows; ++r) {
         const int p = layout_.positionOf(r);
-        const QStringList cells = p >= 0 ? engine_.rowCells(p) : QStringList();
+        QStringList cells = p >= 0 ? engine_.rowCells(p) : QStringList();
+        if (p >= 0 && ownTicks_.symbol && !cells.isEmpty()) cells[0] = ownTicks_.symbol(engine_.indexAt(p));
         for (int c = 0; c < cols; ++c) {
             auto* it = new QTableWidgetItem(p >= 0 ? cells.value(c, " ") : QString());
             if (c == 0) it->setTextAlignment(Qt::AlignCenter);
@@ -316,7 +317,8 @@ void ListView::MSFlexGrid1_Click(int row, int col)
     if (row == 0) {
         {
             Hourglass h;
-            engine_.clickMarkHeader();
+            if (ownTicks_.clickHeader) ownTicks_.clickHeader();
+            else if (!ownTicks_.symbol) engine_.clickMarkHeader();
         }
         const int keep = currentRow_;
         FillGrid();
@@ -329,7 +331,8 @@ void ListView::MSFlexGrid1_Click(int row, int col)
     if (position < 0) return;   // a spacer row stands for no record
     {
         Hourglass h;
-        engine_.clickMarkRow(position, shown);
+        if (ownTicks_.clickRow) ownTicks_.clickRow(engine_.indexAt(position));
+        else if (!ownTicks_.symbol) engine_.clickMarkRow(position, shown);
     }
     FillGrid();
     highlight(row);

@@ -9,12 +9,22 @@
 #include "grids/frmCustomize.h"
 
 #include <QWidget>
+#include <functional>
 
 class QScrollBar;
 class QTableWidget;
 class QTimer;
 
 namespace grids {
+
+// A host that keeps its own ticks in memory (the accounts screen's posting
+// mode) draws the mark column and answers its clicks itself; the list's row
+// marks are then never written.
+struct OwnTicks {
+    std::function<QString(qint64 index)> symbol;   // " ", "x" or "!"
+    std::function<void(qint64 index)> clickRow;
+    std::function<void()> clickHeader;
+};
 
 class ListView : public QWidget {
     Q_OBJECT
@@ -63,6 +73,8 @@ public:
     void restoreTop() { engine_.setTop(keptTop_); }
     // The screen closes: this workstation's ticks go.
     void unload();
+    // The host's own ticks in the mark column; an empty `OwnTicks` gives the list's row marks back.
+    void setOwnTicks(OwnTicks ticks) { ownTicks_ = std::move(ticks); }
 
     // --- the grid as the screens count it: row 0 is the header row ------------
     int gridRows() const;
@@ -112,6 +124,7 @@ private:
     bool settingWidths_ = false;
     bool customizeOpen_ = false;
     bool unloaded_ = false;
+    OwnTicks ownTicks_;
     int vScrollMax_ = 0;
     double scrollScale_ = 1.0;
 };

@@ -1,0 +1,929 @@
+#include "accounts/frmAccounts.h"
+
+#include "accounts/ActivityList.h"
+#include "accounts/Reconciliation.h"
+#include "app/MainMDI.h"
+#include "app/ScreenNames.h"
+#include "data/Catalogue.h"
+#include "data/Settings.h"
+#include "grids/ListView.h"
+#include "platform/help/Help.h"
+#include "platform/reports/ReportRunner.h"
+#include "ui/ControlWatch.h"
+#include "ui/Controls.h"
+#include "ui/DisplayText.h"
+#include "ui/Hourglass.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QTimer>
+
+namespace accounts {
+
+using app::Mode;
+using data::DbError;
+using ui::tw;
+
+namespace {
+
+const QString kReportKey = "DataReportsAccounts";
+const QString kPortrait = "Account Summary Report - Portrait";
+const QString kLandscape = "Account Summary Report - Landscape";
+const QString kReportFolder = "Data Reports/Accounts";
+const QString kLockedSuffix =
+    ".  You did not initially receive a red 'Locked By' flag because you both edited the record at about the same time.";
+const QString kRecentlyEdited = "Record has recently been edited by another user. You did not initially receive a red "
+                                "'Locked By' flag because you both edited the record at about the same time.";
+
+// Money on the status pop-up: a minus sign, never parentheses.
+QString signedMoney(const data::Currency& c)
+{
+    return c < data::Currency() ? "-" + ui::moneyText(-c) : ui::moneyText(c);
+}
+
+} // namespace
+
+struct frmAccounts::Filling {
+    explicit Filling(frmAccounts& s) : s_(s) { ++s_.filling_; }
+    ~Filling() { --s_.filling_; }
+    frmAccounts& s_;
+};
+
+frmAccounts::frmAccounts(app::AppState& state, QWidget* parent)
+    : RecordScreen(state, "Accounts", parent), book_(state.gDatabase, state.identity),
+      session_(*state.gDatabase, state.identity)
+{
+    setObjectName(app::screens::frmAccounts);
+    setWindowTitle("Accounts");
+    ui::useScreenFont(this);
+    buildControls();
+    wireFields();
+
+    mode = Mode::Load;
+    try {
+        reopen();
+    } catch (const DbError&) {
+    }
+    LoadDesignations();
+    if (hasRows()) {
+        recordset()->moveFirst();
+        FillTxtBoxes();
+    } else {
+        hideLockLabel();
+    }
+    activity_->RetrieveRegistrySettings();
+    pin(txtDesignation->text());
+    RestoreButtons();
+    mode = Mode::Browse;
+    resize(tw(8445), tw(6960));
+}
+
+frmAccounts::~frmAccounts() = default;
+
+void frmAccounts::buildControls()
+{
+    ui::caption(this, "Designation", 120, 150, 1200, 255);
+    cboAccount = new QComboBox(this);
+    cboAccount->setObjectName("cboAccount");
+    cboAccount->setEditable(true);
+    cboAccount->setInsertPolicy(QComboBox::NoInsert);
+    ui::place(cboAccount, 1320, 120, 2895, 315);
+    txtDesignation = cboAccount->lineEdit();
+    txtDesignation->setMaxLength(255);
+
+    auto* fraType = ui::frame(this, "fraType", "Type", 4320, 0, 2400, 960);
+    optChecking = new QRadioButton("Checking", fraType);
+    optChecking->setObjectName("optChecking");
+    ui::place(optChecking, 120, 240, 1200, 255);
+    optCredit = new QRadioButton("Credit", fraType);
+    optCredit->setObjectName("optCredit");
+    ui::place(optCredit, 120, 480, 1200, 255);
+    optCash = new QRadioButton("Cash", fraType);
+    optCash->setObjectName("optCash");
+    ui::place(optCash, 120, 720, 1200, 255);
+    optChecking->setChecked(true);
+
+    ui::caption(this, "Balance", 120, 630, 1200, 255);
+    txtBalance = ui::textBox(this, "txtBalance", 1320, 600, 1455, 285, 20);
+    ui::caption(this, "Credit Line", 120, 990, 1200, 255);
+    txtCredit = ui::textBox(this, "txtCredit", 1320, 960, 1455, 285, 20);
+    ui::caption(this, "Expiration Date", 2880, 990, 1335, 255);
+    txtExpiration = ui::textBox(this, "txtExpiration", 4320, 1080, 1455, 285, 20);
+
+    auto* fraAddress = ui::frame(this, "fraAddress", "Financial Institution Address", 120, 1440, 8100, 1020);
+    ui::caption(fraAddress, "Name", 120, 270, 840, 255);
+    txtName = ui::textBox(fraAddress, "txtName", 960, 240, 3015, 285, 100);
+    ui::caption(fraAddress, "Street", 4080, 270, 720, 255);
+    txtStreet = ui::textBox(fraAddress, "txtStreet", 4800, 240, 3135, 285, 100);
+    ui::caption(fraAddress, "City", 120, 630, 840, 255);
+    txtCity = ui::textBox(fraAddress, "txtCity", 960, 600, 2055, 285, 100);
+    ui::caption(fraAddress, "State/Prov", 3120, 630, 960, 255);
+    txtState = ui::textBox(fraAddress, "txtState", 4080, 600, 1335, 285, 100);
+    ui::caption(fraAddress, "Postal Code", 5520, 630, 1080, 255);
+    txtCode = ui::textBox(fraAddress, "txtCode", 6600, 600, 1335, 285, 20);
+
+    lblStatus()->setGeometry(ui::twipRect(6840, 120, 1455, 495));
+    lblStatus()->raise();
+
+    cmdReconcile = ui::button(this, "cmdReconcile", "Reconcile", 120, 2520, 1455, 375);
+    cmdUpdate = ui::button(this, "cmdUpdate", "Edit Activity", 1680, 2520, 1455, 375);
+    cmdGoTo = ui::button(this, "cmdGoTo", "Go To", 3240, 2520, 1455, 375);
+    cmdRefGrid = ui::button(this, "cmdRefGrid", "Refresh Grid", 4800, 2520, 1455, 375);
+    cmdReconcile->setToolTip("Account status (Alt+E)");
+    cmdUpdate->setToolTip("Tick the expenditures that have cleared (Alt+P)");
+    cmdGoTo->setToolTip("Show the highlighted expenditure on its entry screen (Alt+R)");
+    cmdRefGrid->setToolTip("Show the account's whole activity again (Alt+G)");
+
+    auto* fraActivity = ui::frame(this, "fraActivity", "Activity for Displayed Account", 120, 2940, 8100, 2700);
+    grids::ListDefinition def = activityDefinition();
+    def.openingOrderColumn = "Date";
+    def.openingOrderDescending = true;
+    activity_ = new grids::ListView(def, state_, fraActivity);
+    activity_->setObjectName("MSFlexGrid1Activity");
+    activity_->place(ui::twipRect(120, 240, 7860, 2340));
+
+    cmdFindPrev = ui::button(this, "cmdFindPrev", "<", 120, 5760, 495, 495);
+    cmdFindNext = ui::button(this, "cmdFindNext", ">", 660, 5760, 495, 495);
+    cmdAdd = ui::button(this, "cmdAdd", "Add", 1200, 5760, 975, 495);
+    cmdSave = ui::button(this, "cmdSave", "Save", 1200, 5760, 975, 495);
+    cmdDelete = ui::button(this, "cmdDelete", "Delete", 2220, 5760, 975, 495);
+    cmdPrint = ui::button(this, "cmdPrint", "Print", 3240, 5760, 975, 495);
+    cmdPrintPopup = ui::button(this, "cmdPrintPopup", "^", 4200, 5760, 255, 495);
+    cmdHelp = ui::button(this, "cmdHelp", "Help", 4560, 5760, 975, 495);
+    cmdClose = ui::button(this, "cmdClose", "Close", 5580, 5760, 975, 495);
+    cmdCancel = ui::button(this, "cmdCancel", "Cancel", 5580, 5760, 975, 495);
+    for (QPushButton* b : findChildren<QPushButton*>()) b->setAutoDefault(false);
+
+    gridReports = new QTableWidget(0, 1, this);
+    gridReports->setObjectName("gridReports");
+    gridReports->horizontalHeader()->hide();
+    gridReports->verticalHeader()->hide();
+    gridReports->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    gridReports->setSelectionBehavior(QAbstractItemView::SelectRows);
+    gridReports->hide();
+}
+
+void frmAccounts::wireFields()
+{
+    ui::onFocusLeft(txtBalance, [this] { moneyLeft(txtBalance); });
+    ui::onFocusLeft(txtCredit, [this] { moneyLeft(txtCredit); });
+    for (QLineEdit* e : {txtDesignation, txtBalance, txtCredit, txtExpiration, txtName, txtStreet, txtCity, txtState,
+                         txtCode})
+        installFieldBehaviour(e);
+    const std::pair<QLineEdit*, const char*> fields[] = {
+        {txtDesignation, "Designation"}, {txtBalance, "Balance"}, {txtCredit, "Credit Line"},
+        {txtExpiration, "Expiration Date"}, {txtName, "Institution Name"}, {txtStreet, "Street"},
+        {txtCity, "City"}, {txtState, "State/Prov"}, {txtCode, "Postal Code"}};
+    for (const auto& [box, col] : fields) {
+        const QString column = col;
+        QLineEdit* b = box;
+        connect(b, &QLineEdit::textChanged, this, [this, b, column] { textRule(column, b->text()); });
+    }
+    for (QRadioButton* o : {optChecking, optCredit, optCash})
+        ui::onPressed(o, [this, o] {
+            if (!o->isChecked() && !filling_ && mode == Mode::Browse) SetAddEditMode();
+        });
+    connect(cboAccount, &QComboBox::activated, this, [this] { cboAccount_Click(); });
+
+    connect(cmdAdd, &QPushButton::clicked, this, &frmAccounts::cmdAdd_Click);
+    connect(cmdSave, &QPushButton::clicked, this, &frmAccounts::cmdSave_Click);
+    connect(cmdCancel, &QPushButton::clicked, this, &frmAccounts::cmdCancel_Click);
+    connect(cmdDelete, &QPushButton::clicked, this, &frmAccounts::cmdDelete_Click);
+    connect(cmdFindNext, &QPushButton::clicked, this, &frmAccounts::cmdFindNext_Click);
+    connect(cmdFindPrev, &QPushButton::clicked, this, &frmAccounts::cmdFindPrev_Click);
+    connect(cmdUpdate, &QPushButton::clicked, this, &frmAccounts::cmdUpdate_Click);
+    connect(cmdRefGrid, &QPushButton::clicked, this, &frmAccounts::cmdRefGrid_Click);
+    connect(cmdGoTo, &QPushButton::clicked, this, &frmAccounts::cmdGoTo_Click);
+    connect(cmdReconcile, &QPushButton::clicked, this, &frmAccounts::cmdReconcile_Click);
+    connect(cmdPrint, &QPushButton::clicked, this, &frmAccounts::cmdPrint_Click);
+    connect(cmdClose, &QPushButton::clicked, this, [this] { close(); });
+    connect(cmdHelp, &QPushButton::clicked, this, [this] {
+        if (hooks.showHelp) hooks.showHelp();
+    });
+    connect(cmdPrintPopup, &QPushButton::clicked, this, [this] {
+        if (gridReports->isVisible()) {
+            gridReports->hide();
+            return;
+        }
+        const QString choice = reportChoice();
+        for (int r = 0; r < gridReports->rowCount(); ++r)
+            if (gridReports->item(r, 0) && gridReports->item(r, 0)->text() == choice) gridReports->setCurrentCell(r, 0);
+        gridReports->show();
+        gridReports->raise();
+    });
+    connect(gridReports, &QTableWidget::cellClicked, this, [this](int row, int) {
+        const QTableWidgetItem* it = gridReports->item(row, 0);
+        const QString choice = it ? it->text() : QString();
+        if (!choice.isEmpty() && state_.settings)
+            state_.settings->write(data::keys::kReports, data::keys::kProgramSection, kReportKey, choice);
+        cmdPrint->setToolTip("Print " + choice);
+        gridReports->hide();
+    });
+    // Outside posting mode the activity's tick column is not used: no row marks are written from here.
+    activity_->setOwnTicks({[](qint64) { return QString(" "); }, {}, {}});
+
+    ui::altKeys(this, {Qt::Key_A, Qt::Key_C, Qt::Key_D, Qt::Key_E, Qt::Key_G, Qt::Key_H, Qt::Key_N, Qt::Key_P, Qt::Key_R,
+                       Qt::Key_S, Qt::Key_T, Qt::Key_V, Qt::Key_X},
+                [this](int key) { AltKey(key); });
+}
+
+std::unique_ptr<data::Recordset> frmAccounts::OpenRecordset()
+{
+    return std::make_unique<data::Recordset>(state_.gDatabase, "SELECT * FROM Accounts ORDER BY Designation, [Index]");
+}
+
+// ====================================================================== showing an account
+
+qint64 frmAccounts::shownIndex() const
+{
+    auto* rs = recordset();
+    if (!rs || !hasRows() || rs->bof() || rs->eof()) return 0;
+    return rs->bookmark();
+}
+
+void frmAccounts::setText(QLineEdit* b, const QString& text)
+{
+    if (b->text() != text) b->setText(text);
+}
+
+void frmAccounts::LoadDesignations()
+{
+    QStringList names;
+    try {
+        for (const auto& r : state_.gDatabase->rows("SELECT DISTINCT Designation FROM Accounts"))
+            if (!r[0].toString().trimmed().isEmpty()) names << r[0].toString();
+    } catch (const DbError&) {
+    }
+    const QString text = txtDesignation->text();
+    const QSignalBlocker block(cboAccount);
+    Filling f(*this);
+    cboAccount->clear();
+    cboAccount->addItems(names);
+    cboAccount->setCurrentIndex(-1);
+    cboAccount->setEditText(text);
+}
+
+void frmAccounts::FillTxtBoxes()
+{
+    auto* rs = recordset();
+    if (!hasRows()) return;
+    try {
+        rs->refresh();
+        rs->field("Index");
+    } catch (const DbError& e) {
+        if (e.number() != data::err::RecordDeleted && e.number() != 13) return;
+        state_.prompt->info("Record has been deleted by another screen or user.");
+        showFirstOrClear();
+        return;
+    }
+    {
+        Filling f(*this);
+        auto col = [rs](const char* c) {
+            try {
+                return rs->field(c);
+            } catch (const DbError&) {
+                return QVariant();
+            }
+        };
+        setText(txtDesignation, col("Designation").toString());
+        const auto balance = storedMoney(col("Balance"));
+        setText(txtBalance, balance ? ui::moneyText(*balance) : QString());
+        balanceFilled_ = balance;
+        balanceWasFilled_ = true;
+        setText(txtCredit, ui::moneyText(col("Credit Line")));
+        setText(txtExpiration, col("Expiration Date").toString());
+        setText(txtName, col("Institution Name").toString());
+        setText(txtStreet, col("Street").toString());
+        setText(txtCity, col("City").toString());
+        setText(txtState, col("State/Prov").toString());
+        setText(txtCode, col("Postal Code").toString());
+        const QString t = col("Type").toString();
+        QRadioButton* o = t == "Credit" ? optCredit : t == "Cash" ? optCash : optChecking;
+        if (!o->isChecked()) o->setChecked(true);
+    }
+    ShowLockState();
+}
+
+void frmAccounts::ClearTxtBoxes()
+{
+    Filling f(*this);
+    for (QLineEdit* b : {txtDesignation, txtBalance, txtCredit, txtExpiration, txtName, txtStreet, txtCity, txtState,
+                         txtCode})
+        b->clear();
+    optChecking->setChecked(true);
+    balanceWasFilled_ = false;
+    balanceFilled_.reset();
+}
+
+void frmAccounts::showRow(qint64 index)
+{
+    if (hasRows() && recordset()->contains(index)) recordset()->setBookmark(index);
+    FillTxtBoxes();
+    pin(txtDesignation->text());
+}
+
+void frmAccounts::showFirstOrClear()
+{
+    const Mode keep = mode;
+    mode = Mode::Refresh;
+    try {
+        reopen();
+    } catch (const DbError&) {
+    }
+    LoadDesignations();
+    if (hasRows()) {
+        recordset()->moveFirst();
+        FillTxtBoxes();
+    } else {
+        ClearTxtBoxes();
+        hideLockLabel();
+    }
+    pin(txtDesignation->text());
+    RestoreButtons();
+    mode = keep == Mode::Refresh ? Mode::Refresh : Mode::Browse;
+}
+
+void frmAccounts::pin(const QString& designation)
+{
+    pinned_ = designation;
+    activity_->engine().setBaseWhere({{{"[Expenditures].[Account] = ?", {designation}}}});
+    activity_->engine().setTop(0);
+    activity_->DoSql(activity_->engine().shown().isEmpty() ? activity_->readLayout() : activity_->engine().shown());
+}
+
+// ====================================================================== buttons and modes
+
+void frmAccounts::RestoreButtons()
+{
+    const bool rows = hasRows();
+    cmdAdd->show();
+    cmdClose->show();
+    cmdSave->hide();
+    cmdCancel->hide();
+    cmdHelp->setEnabled(true);
+    for (QPushButton* b : {cmdDelete, cmdFindNext, cmdFindPrev, cmdPrint, cmdGoTo, cmdRefGrid, cmdReconcile, cmdUpdate})
+        b->setEnabled(rows);
+}
+
+void frmAccounts::ShowEditButtons()
+{
+    cmdAdd->hide();
+    cmdClose->hide();
+    cmdSave->show();
+    cmdCancel->show();
+    cmdHelp->setEnabled(true);
+    for (QPushButton* b : {cmdDelete, cmdFindNext, cmdFindPrev, cmdPrint, cmdGoTo, cmdRefGrid, cmdReconcile, cmdUpdate})
+        b->setEnabled(false);
+}
+
+void frmAccounts::setFieldsEnabled(bool on)
+{
+    for (QWidget* w : std::initializer_list<QWidget*>{cboAccount, txtBalance, txtCredit, txtExpiration, optCredit,
+                                                      optCash, optChecking, txtName, txtStreet, txtCity, txtState,
+                                                      txtCode})
+        w->setEnabled(on);
+}
+
+void frmAccounts::textRule(const QString& column, const QString& text)
+{
+    if (filling_ || mode != Mode::Browse) return;
+    FieldChanged(column, text);
+}
+
+void frmAccounts::moneyLeft(QLineEdit* box)
+{
+    const QString t = box->text();
+    if (t.isEmpty()) return;
+    if (const auto c = data::Currency::parse(t)) {
+        setText(box, ui::moneyText(c->rounded(2)));
+        return;
+    }
+    state_.prompt->error("The value of '" + t + "' is not a valid currency format.");
+    box->setFocus();
+}
+
+QString frmAccounts::type() const
+{
+    return optCredit->isChecked() ? "Credit" : optCash->isChecked() ? "Cash" : "Checking";
+}
+
+// ====================================================================== activation and keys
+
+QString frmAccounts::reportChoice() const
+{
+    return state_.settings ? state_.settings->read(data::keys::kReports, data::keys::kProgramSection, kReportKey,
+                                                   kPortrait)
+                           : kPortrait;
+}
+
+void frmAccounts::FillReportList()
+{
+    gridReports->clearContents();
+    QStringList rows = {kPortrait, kLandscape};
+    const QDir dir(state_.programFolder + "/" + kReportFolder);
+    if (dir.exists())
+        for (const QString& f : dir.entryList(QDir::Files, QDir::NoSort))
+            if (f.endsWith(".rpt") || f.endsWith(".txt")) rows << f;
+    gridReports->setRowCount(int(rows.size()));
+    for (int i = 0; i < rows.size(); ++i) gridReports->setItem(i, 0, new QTableWidgetItem(rows[i]));
+    QString choice = reportChoice();
+    if (!rows.contains(choice)) {
+        choice = rows.front();
+        if (state_.settings) state_.settings->write(data::keys::kReports, data::keys::kProgramSection, kReportKey, choice);
+    }
+    gridReports->setColumnWidth(0, tw(2895) - 4);
+    const int rowH = gridReports->rowHeight(0) > 0 ? gridReports->rowHeight(0) : 18;
+    const int h = rowH * std::min<int>(int(rows.size()), 9) + tw(60);
+    gridReports->setGeometry(tw(1560), cmdPrintPopup->y() - h - tw(100), tw(2895), h);
+    cmdPrint->setToolTip("Print " + choice);
+}
+
+void frmAccounts::Activate()
+{
+    FillReportList();
+    // What other screens changed meanwhile shows in the activity; its place is kept.
+    if (!posting()) {
+        const int top = activity_->engine().top();
+        activity_->DoSql(activity_->engine().shown());
+        activity_->engine().setTop(top);
+        activity_->FillGrid();
+    }
+}
+
+void frmAccounts::showEvent(QShowEvent* e)
+{
+    RecordScreen::showEvent(e);
+    auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
+    if (sub && frame_ != sub) {
+        frame_ = sub;
+        connect(sub, &QMdiSubWindow::windowStateChanged, this, [this](Qt::WindowStates was, Qt::WindowStates now) {
+            if (!(was & Qt::WindowActive) && (now & Qt::WindowActive)) Activate();
+        });
+    }
+    if (!activatedOnce_) {
+        activatedOnce_ = true;
+        activity_->Timer1->start();
+        Activate();
+    }
+}
+
+void frmAccounts::closeEvent(QCloseEvent* e)
+{
+    // Posting ticks live in memory: closing leaves nothing behind in the table.
+    if (posting()) session_.cancel();
+    if (mode == Mode::Add || mode == Mode::Edit) CancelRecord();
+    activity_->SaveSettingsToRegistry();
+    activity_->unload();
+    RecordScreen::closeEvent(e);
+}
+
+void frmAccounts::keyPressEvent(QKeyEvent* e)
+{
+    if (e->key() == Qt::Key_Escape && cmdClose->isVisible()) {
+        close();
+        return;
+    }
+    RecordScreen::keyPressEvent(e);
+}
+
+void frmAccounts::AltKey(int key)
+{
+    if (mode != Mode::Browse) {
+        switch (key) {
+        case Qt::Key_N: cmdCancel_Click(); break;
+        case Qt::Key_S: cmdSave_Click(); break;
+        case Qt::Key_H: if (hooks.showHelp) hooks.showHelp(); break;
+        default: break;
+        }
+        return;
+    }
+    const bool rows = hasRows();
+    switch (key) {
+    case Qt::Key_A: cmdAdd_Click(); break;
+    case Qt::Key_C: close(); break;
+    case Qt::Key_H: if (hooks.showHelp) hooks.showHelp(); break;
+    case Qt::Key_D: if (rows) cmdDelete_Click(); break;
+    case Qt::Key_E: if (rows) cmdReconcile_Click(); break;
+    case Qt::Key_G: if (rows) cmdRefGrid_Click(); break;
+    case Qt::Key_P: if (rows) cmdUpdate_Click(); break;
+    case Qt::Key_R: if (rows) cmdGoTo_Click(); break;
+    case Qt::Key_T: if (rows) cmdPrint_Click(); break;
+    case Qt::Key_V: if (rows) cmdFindPrev_Click(); break;
+    case Qt::Key_X: if (rows) cmdFindNext_Click(); break;
+    default: break;
+    }
+}
+
+void frmAccounts::TimerTick()
+{
+    if (posting()) return;
+    RecordScreen::TimerTick();
+}
+
+// ====================================================================== navigation
+
+void frmAccounts::cboAccount_Click()
+{
+    if (mode == Mode::Load || mode == Mode::Add || mode == Mode::Edit || posting()) return;
+    if (!hasRows()) return;
+    const QString name = txtDesignation->text();
+    if (name.isEmpty()) return;
+    auto* rs = recordset();
+    rs->moveFirst();
+    if (!rs->findFirst("[Designation] = ?", {name})) {
+        state_.prompt->info("Unable to find the selected Designation");
+        rs->moveFirst();
+    }
+    FillTxtBoxes();
+    pin(txtDesignation->text());
+}
+
+void frmAccounts::cmdFindNext_Click()
+{
+    if (!hasRows() || mode != Mode::Browse) return;
+    auto* rs = recordset();
+    rs->moveNext();
+    if (rs->eof()) {
+        QApplication::beep();
+        rs->moveLast();
+        return;
+    }
+    FillTxtBoxes();
+    pin(txtDesignation->text());
+}
+
+void frmAccounts::cmdFindPrev_Click()
+{
+    if (!hasRows() || mode != Mode::Browse) return;
+    auto* rs = recordset();
+    rs->movePrevious();
+    if (rs->bof()) {
+        QApplication::beep();
+        rs->moveFirst();
+        return;
+    }
+    FillTxtBoxes();
+    pin(txtDesignation->text());
+}
+
+// ====================================================================== add, save, cancel, delete
+
+void frmAccounts::cmdAdd_Click()
+{
+    if (mode != Mode::Browse) return;
+    BeginAdd();
+    pin(QString());
+    cboAccount->setFocus();
+}
+
+void frmAccounts::cmdSave_Click()
+{
+    if (posting()) {
+        PostingSession::SaveResult r;
+        {
+            ui::Hourglass wait;
+            r = session_.save();
+        }
+        if (r.failed) {
+            state_.prompt->error("An Error has been encountered.  Please try again.");
+            return;
+        }
+        endPosting();
+        QStringList lines;
+        for (qint64 i : r.held)
+            lines << QString("Expenditure %1: it is held by another workstation.").arg(i);
+        for (qint64 i : r.changed)
+            lines << QString("Expenditure %1: its Posted was changed on another workstation meanwhile.").arg(i);
+        if (!lines.isEmpty())
+            state_.prompt->info("These expenditures were left as they are:\n" + lines.join('\n'));
+        return;
+    }
+    if (mode != Mode::Add && mode != Mode::Edit) return;
+    AccountFields f;
+    f.designation = txtDesignation->text();
+    f.type = type();
+    for (auto [box, out] : {std::pair{txtBalance, &f.balance}, std::pair{txtCredit, &f.creditLine}}) {
+        if (box->text().isEmpty()) continue;
+        *out = data::Currency::parse(box->text());
+        if (!*out) {
+            state_.prompt->error("The value of '" + box->text() + "' is not a valid currency format.");
+            box->setFocus();
+            return;
+        }
+    }
+    f.balanceFilled = balanceFilled_;
+    f.balanceWasFilled = mode == Mode::Edit && balanceWasFilled_;
+    f.expiration = txtExpiration->text();
+    f.institution = txtName->text();
+    f.street = txtStreet->text();
+    f.city = txtCity->text();
+    f.state = txtState->text();
+    f.postalCode = txtCode->text();
+    AccountResult r;
+    {
+        ui::Hourglass wait;
+        r = book_.save(mode == Mode::Add ? AccountMode::Add : AccountMode::Edit, shownIndex(), f);
+    }
+    switch (r.outcome) {
+    case AccountOutcome::Done:
+        LoadDesignations();
+        AfterSave(r.index);
+        pin(txtDesignation->text());
+        return;
+    case AccountOutcome::DesignationEmpty:
+        state_.prompt->info("The Account Text Box cannot be left blank. Enter the required information or press Cancel");
+        cboAccount->setFocus();
+        return;
+    case AccountOutcome::DesignationTaken:
+        state_.prompt->info("The entered Account already exists in the current database for a different entry.  Enter "
+                            "a unique Account name or press Cancel");
+        cboAccount->setFocus();
+        return;
+    case AccountOutcome::HeldByAnother:
+        state_.prompt->info("Record is currently locked by Computer: " + r.holder + kLockedSuffix);
+        cmdCancel_Click();
+        return;
+    case AccountOutcome::LockLost:
+        state_.prompt->info(kRecentlyEdited);
+        cmdCancel_Click();
+        return;
+    case AccountOutcome::RowGone:
+        state_.prompt->info("Record has been deleted by another screen or user.");
+        mode = Mode::Browse;
+        showFirstOrClear();
+        hideLockLabel();
+        return;
+    default:
+        state_.prompt->error("An Error has been encountered.  Please try again.");
+        return;
+    }
+}
+
+void frmAccounts::cmdCancel_Click()
+{
+    if (posting()) {
+        session_.cancel();
+        endPosting();
+        return;
+    }
+    if (mode != Mode::Add && mode != Mode::Edit) return;
+    CancelRecord();
+    pin(txtDesignation->text());
+}
+
+void frmAccounts::cmdDelete_Click()
+{
+    if (!hasRows() || mode != Mode::Browse) return;
+    QString holder;
+    if (shownRowHeldByAnother(&holder)) {
+        state_.prompt->info("Record is currently locked by Computer: " + holder + ".");
+        return;
+    }
+    if (!state_.prompt->confirm("Are you sure you want to delete this record?", "Dictalyne Record Deletion Check")) {
+        state_.prompt->info("Deletion Canceled");
+        return;
+    }
+    AccountResult r;
+    {
+        ui::Hourglass wait;
+        r = book_.remove(shownIndex());
+    }
+    if (r.outcome == AccountOutcome::HeldByAnother) {
+        state_.prompt->info("Record is currently locked by Computer: " + r.holder + ".");
+        return;
+    }
+    if (r.outcome != AccountOutcome::Done && r.outcome != AccountOutcome::RowGone) {
+        state_.prompt->error("Unable to execute record deletion. Try again.");
+        return;
+    }
+    AfterDelete();
+}
+
+void frmAccounts::AfterDelete()
+{
+    mode = Mode::Refresh;
+    showFirstOrClear();
+    mode = Mode::Browse;
+}
+
+// ====================================================================== the activity
+
+void frmAccounts::cmdUpdate_Click()
+{
+    if (posting() || mode != Mode::Browse || activity_->engine().count() == 0) return;
+    std::vector<qint64> rows;
+    for (int p = 0; p < activity_->engine().count(); ++p) rows.push_back(activity_->engine().indexAt(p));
+    try {
+        session_.start(rows);
+    } catch (const DbError&) {
+        state_.prompt->error("An Error has been encountered.  Please try again.");
+        return;
+    }
+    mode = Mode::Posting;
+    activity_->setOwnTicks({[this](qint64 i) { return session_.cell(i); }, [this](qint64 i) { session_.toggle(i); },
+                            [this] { session_.toggleAll(); }});
+    activity_->FillGrid();
+    ShowEditButtons();
+    setFieldsEnabled(false);
+    showLockLabel("Edit Activity", 14);
+}
+
+void frmAccounts::endPosting()
+{
+    activity_->setOwnTicks({[](qint64) { return QString(" "); }, {}, {}});
+    mode = Mode::Browse;
+    setFieldsEnabled(true);
+    RestoreButtons();
+    hideLockLabel();
+    ShowLockState();
+    activity_->DoSql(activity_->engine().shown());
+}
+
+void frmAccounts::cmdRefGrid_Click()
+{
+    if (posting()) return;
+    activity_->engine().refresh();
+    activity_->DoSql(activity_->engine().shown());
+}
+
+void frmAccounts::cmdGoTo_Click()
+{
+    const int p = activity_->currentPosition();
+    const qint64 index = p >= 0 ? activity_->engine().indexAt(p) : -1;
+    if (index <= 0) {
+        state_.prompt->info("You must highlight a record to view it on the Entry Screen");
+        return;
+    }
+    if (hooks.goToExpenditure) hooks.goToExpenditure(index);
+}
+
+void frmAccounts::cmdReconcile_Click()
+{
+    if (!hasRows()) return;
+    frmPopupAccount dialog(*state_.gDatabase, txtDesignation->text(), txtBalance->text(), this);
+    if (hooks.showModal) hooks.showModal(dialog);
+    else dialog.exec();
+}
+
+void frmAccounts::cmdPrint_Click()
+{
+    if (!hasRows() || mode != Mode::Browse) return;
+    const QString choice = reportChoice();
+    try {
+        if (choice == kPortrait || choice == kLandscape) {
+            SummaryInput in;
+            const auto* rs = recordset();
+            const auto balance = storedMoney(rs->field("Balance"));
+            const auto credit = storedMoney(rs->field("Credit Line"));
+            in.header = summaryHeader(pinned_, summaryFilterText(activity_->engine().where().sql(), pinned_),
+                                      rs->text("Type"), balance, credit, rs->text("Expiration Date"));
+            const QStringList headers = activity_->headerTexts();
+            const QList<int> widths = activity_->columnWidths();
+            for (int c = 1; c < headers.size(); ++c) {
+                in.captions << headers[c];
+                in.widths.push_back(widths.value(c));
+            }
+            for (int p = 0; p < activity_->engine().count(); ++p) {
+                QStringList cells = activity_->engine().rowCells(p);
+                if (!cells.isEmpty()) cells.removeFirst();
+                in.rows.push_back(cells);
+            }
+            if (hooks.printSummary) hooks.printSummary(in, choice == kLandscape);
+            return;
+        }
+        const QString file = state_.programFolder + "/" + kReportFolder + "/" + choice;
+        if (!choice.endsWith(".rpt") || !QFile::exists(file)) throw DbError(0, "no layout");
+        if (hooks.printReport) hooks.printReport(file, QString("{Accounts.Index} = %1").arg(shownIndex()));
+    } catch (...) {
+        state_.prompt->error("Error Printing Report.");
+    }
+}
+
+// ====================================================================== the status pop-up
+
+frmPopupAccount::frmPopupAccount(data::Database& db, const QString& designation, const QString& balanceText,
+                                 QWidget* parent)
+    : QDialog(parent)
+{
+    setObjectName("frmPopupAccount");
+    setWindowTitle("Account Status");
+    setFixedSize(tw(5940), tw(3150));
+    ui::useScreenFont(this);
+    const ui::Hourglass wait;
+    auto label = [this](const char* name, int left, int top, int width) {
+        auto* l = new QLabel(this);
+        l->setObjectName(name);
+        QFont f = l->font();
+        f.setBold(true);
+        l->setFont(f);
+        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        ui::place(l, left, top, width, 255);
+        return l;
+    };
+    const int tops[] = {240, 600, 1320, 1680, 2040};
+    QLabel** captions[] = {&Label1, &Label2, &Label4, &Label5, &Label3};
+    QLabel** values[] = {&lblwithdrawals, &lblDeposits, &lblBalance, &lblActivity, &lblDifference};
+    const char* captionNames[] = {"Label1", "Label2", "Label4", "Label5", "Label3"};
+    const char* valueNames[] = {"lblwithdrawals", "lblDeposits", "lblBalance", "lblActivity", "lblDifference"};
+    for (int i = 0; i < 5; ++i) {
+        *captions[i] = label(captionNames[i], 60, tops[i], 4035);
+        *values[i] = label(valueNames[i], 4200, tops[i], 1455);
+    }
+    auto* Line1 = new QFrame(this);
+    Line1->setFrameShape(QFrame::HLine);
+    ui::place(Line1, 4200, 1950, 1560, 30);
+    auto* cmdOK = ui::button(this, "cmdOK", "&OK", 2520, 2520, 1095, 375);
+    auto* cmdProblem = ui::button(this, "cmdProblem", "&Problem?", 4680, 2520, 1095, 375);
+    connect(cmdOK, &QPushButton::clicked, this, &QDialog::accept);
+
+    fmProblem = ui::frame(this, "fmProblem", "", 80, 0, 5655, 2400);
+    const char* problems[] = {
+        "If the calculated Bank Statement Balance does not match the actual statement then verify the following:",
+        "1.  Ensure all withdrawals, finance charges and fees are entered through the Expenditures Screen with a "
+        "Positive (+) Total Cost value.",
+        "2.  Ensure all Deposits and Credits are entered through the Expenditures Screen with a Negative (-) Total "
+        "Cost value.",
+        "3.  Ensure all transactions cleared through the bank are checked as 'Posted' and uncleared are not checked."};
+    const int problemTops[] = {240, 720, 1395, 1875};
+    for (int i = 0; i < 4; ++i) {
+        auto* l = ui::caption(fmProblem, problems[i], i == 0 ? 120 : 240, problemTops[i], i == 0 ? 5175 : 5295, 480);
+        l->setWordWrap(true);
+        QFont f = l->font();
+        f.setBold(true);
+        l->setFont(f);
+    }
+    auto* Command5 = ui::button(fmProblem, "Command5", "X", 5380, 120, 255, 255);
+    connect(Command5, &QPushButton::clicked, fmProblem, &QWidget::hide);
+    connect(cmdProblem, &QPushButton::clicked, this, [this] { fmProblem->setVisible(!fmProblem->isVisible()); });
+    fmProblem->hide();
+
+    const auto balance = data::Currency::parse(balanceText);
+    Reconciliation r;
+    try {
+        r = reconcileAccount(db, designation, balance);
+    } catch (const DbError&) {
+        r = reconcile(QString(), balance, {});
+    }
+    const QStringList texts = r.captions();
+    for (int i = 0; i < 5; ++i) (*captions[i])->setText(texts.value(i));
+    lblwithdrawals->setText(signedMoney(r.a));
+    lblDeposits->setText(signedMoney(r.b));
+    lblActivity->setText(signedMoney(r.activity));
+    if (r.balance) lblBalance->setText(signedMoney(*r.balance));
+    if (r.statement) lblDifference->setText(signedMoney(*r.statement));
+}
+
+// ====================================================================== registration
+
+void registerAccountScreen(app::MainMDI& mdi)
+{
+    mdi.registerScreen(
+        app::screens::frmAccounts,
+        [](app::MainMDI& m) -> QWidget* {
+            app::AppState& state = m.state();
+            auto* screen = new frmAccounts(state);
+            screen->hooks.showHelp = [&state] {
+                platform::help::ShowHelp(state.programFolder, state.prompt, platform::help::kAccounts);
+            };
+            screen->hooks.goToExpenditure = [&m, &state](qint64 index) {
+                const ui::Hourglass wait;
+                state.goToExpenditure = app::GoToExpenditure{index};
+                if (QWidget* w = m.openScreen(app::screens::frmExpenditures)) w->setFocus();
+            };
+            screen->hooks.printSummary = [screen](const SummaryInput& in, bool landscape) {
+                QPrinter printer;
+                printer.setPageOrientation(landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+                QPrintDialog dialog(&printer, screen);
+                if (dialog.exec() != QDialog::Accepted) return;
+                printSummary(in, printer, landscape ? SummaryLayout::landscape() : SummaryLayout::portrait());
+            };
+            auto* runner = m.findChild<reports::ReportRunner*>(QString(), Qt::FindDirectChildrenOnly);
+            screen->hooks.printReport = [&state, runner](const QString& file, const QString& selection) {
+                if (!runner) throw std::runtime_error("no report runner");
+                runner->setDatabase(state.gDatabase);
+                runner->setSelectionFormula(selection);
+                runner->setReportFileName(file);
+                runner->setWindowState(reports::WindowState::Maximized);
+                runner->setDestination(reports::Destination::Window);
+                runner->setAction(1);
+            };
+            return screen;
+        },
+        "AccountWindow");
+}
+
+} // namespace accounts

@@ -1,0 +1,140 @@
+#pragma once
+// The money accounts screen: one account at a time in designation order,
+// added, edited under its record lock (a changed designation is carried into
+// every expenditure charged to it in the same transaction), deleted; below it
+// the activity of the shown account, ten rows a page, in which posting mode
+// ticks the expenditures that have cleared. The Reconcile button opens the
+// account status pop-up.
+#include "accounts/AccountBook.h"
+#include "accounts/PostingSession.h"
+#include "accounts/SummaryPrintout.h"
+#include "app/RecordScreen.h"
+
+#include <QDialog>
+#include <QPointer>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QMdiSubWindow;
+class QPushButton;
+class QRadioButton;
+class QTableWidget;
+
+namespace grids {
+class ListView;
+}
+
+namespace accounts {
+
+// What the screen hands to the rest of the program; tests replace them.
+struct AccountScreenHooks {
+    // The built-in summary printout of the shown account.
+    std::function<void(const SummaryInput& in, bool landscape)> printSummary;
+    // A report layout file (full path) for the selection.
+    std::function<void(const QString& file, const QString& selection)> printReport;
+    std::function<void(QDialog& dialog)> showModal;   // the account status pop-up
+    std::function<void()> showHelp;
+    // Shows the expenditure on the expenditure screen.
+    std::function<void(qint64 index)> goToExpenditure;
+};
+
+class frmAccounts : public app::RecordScreen {
+    Q_OBJECT
+public:
+    explicit frmAccounts(app::AppState& state, QWidget* parent = nullptr);
+    ~frmAccounts() override;
+
+    AccountScreenHooks hooks;
+
+    void Activate();
+
+    void cmdAdd_Click();
+    void cmdSave_Click();
+    void cmdCancel_Click();
+    void cmdDelete_Click();
+    void cmdFindNext_Click();
+    void cmdFindPrev_Click();
+    void cmdUpdate_Click();      // posting mode
+    void cmdRefGrid_Click();
+    void cmdGoTo_Click();
+    void cmdReconcile_Click();
+    void cmdPrint_Click();
+    void cboAccount_Click();     // a pick from the designation list
+    void AltKey(int key);
+
+    bool posting() const { return session_.active(); }
+    PostingSession& session() { return session_; }
+    grids::ListView* activity() const { return activity_; }
+    qint64 shownIndex() const;
+    QString shownDesignation() const { return pinned_; }
+
+    QComboBox* cboAccount;
+    QLineEdit *txtDesignation;   // the designation box's text
+    QRadioButton *optChecking, *optCredit, *optCash;
+    QLineEdit *txtBalance, *txtCredit, *txtExpiration, *txtName, *txtStreet, *txtCity, *txtState, *txtCode;
+    QPushButton *cmdFindPrev, *cmdFindNext, *cmdAdd, *cmdSave, *cmdDelete, *cmdPrint, *cmdPrintPopup, *cmdHelp,
+        *cmdClose, *cmdCancel, *cmdReconcile, *cmdGoTo, *cmdRefGrid, *cmdUpdate;
+    QTableWidget* gridReports;
+
+protected:
+    void FillTxtBoxes() override;
+    void ClearTxtBoxes() override;
+    bool CheckFields() override { return true; }     // the save checks through AccountBook
+    void FillFields(data::Recordset&) override {}    // the save writes through AccountBook
+    void RestoreButtons() override;
+    void ShowEditButtons() override;
+    std::unique_ptr<data::Recordset> OpenRecordset() override;
+    void AfterDelete() override;
+    void TimerTick() override;
+    void closeEvent(QCloseEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+
+private:
+    struct Filling;
+    void buildControls();
+    void wireFields();
+    void setText(QLineEdit* box, const QString& text);
+    void textRule(const QString& column, const QString& text);
+    void moneyLeft(QLineEdit* box);
+    void LoadDesignations();
+    void pin(const QString& designation);   // the activity shows this account's rows, newest first
+    void showFirstOrClear();
+    void endPosting();
+    void setFieldsEnabled(bool on);
+    void FillReportList();
+    QString reportChoice() const;
+    QString type() const;
+    void showRow(qint64 index);
+
+    AccountBook book_;
+    PostingSession session_;
+    grids::ListView* activity_ = nullptr;
+    QString pinned_;
+    std::optional<data::Currency> balanceFilled_;
+    bool balanceWasFilled_ = false;
+    int filling_ = 0;
+    bool activatedOnce_ = false;
+    QPointer<QMdiSubWindow> frame_;
+};
+
+// The "Account Status" pop-up: what the statement should show once the
+// expenditures not yet posted clear. It only reads.
+class frmPopupAccount : public QDialog {
+    Q_OBJECT
+public:
+    frmPopupAccount(data::Database& db, const QString& designation, const QString& balanceText,
+                    QWidget* parent = nullptr);
+    QLabel *Label1, *Label2, *Label4, *Label5, *Label3;
+    QLabel *lblwithdrawals, *lblDeposits, *lblBalance, *lblActivity, *lblDifference;
+    QWidget* fmProblem;
+};
+
+// Registers the accounts screen with the main window.
+void registerAccountScreen(app::MainMDI& mdi);
+
+} // namespace accounts

@@ -1,0 +1,235 @@
+// The accounts screen inside the main window, driven as a user drives it:
+// the rename carried into both expenditure tables, an account row held by a
+// second workstation, posting mode beside a second workstation, the status
+// pop-up's figures and the summary printout's rows.
+#include "../expenditures/ExpenditureFixture.h"
+#include "accounts/frmAccounts.h"
+#include "app/MainMDI.h"
+#include "grids/ListView.h"
+#include "program/ScreenCatalogue.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QTest>
+
+using namespace accounts;
+using namespace expenditure_test;
+
+namespace {
+
+struct AccountScreen : TwoWorkstations {
+    app::MainMDI mdi{one->state};
+    ui::ScriptedPrompt& prompt = *one->prompt;
+
+    // The main window opens the file anew: always its present handle.
+    data::Database& file() { return *one->state.gDatabase; }
+
+    void SetUp() override
+    {
+        app::registerProgramScreens(mdi);
+        ASSERT_TRUE(mdi.Load());
+        mdi.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&mdi));
+    }
+    frmAccounts* open()
+    {
+        mdi.action("mnuAccounts")->trigger();
+        QTest::qWait(20);
+        return mdi.findChild<frmAccounts*>();
+    }
+    static void type(QLineEdit* box, const QString& text)
+    {
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClicks(box, text);
+    }
+    // The activity grid's row showing expenditure `index` (0 when not on the page).
+    static int rowOf(frmAccounts* s, qint64 index)
+    {
+        grids::ListView* v = s->activity();
+        for (int r = 1; r < v->gridRows(); ++r) {
+            const int p = v->engine().page(v->gridShowsHBar()).positionOf(r);
+            if (p >= 0 && v->engine().indexAt(p) == index) return r;
+        }
+        return 0;
+    }
+    QString posted(qint64 index) { return file().scalar("SELECT Posted FROM Expenditures WHERE [Index] = ?", {index}).toString(); }
+    QVariant select(qint64 index) { return file().scalar("SELECT [Select] FROM Expenditures WHERE [Index] = ?", {index}); }
+};
+
+} // namespace
+
+TEST_F(AccountScreen, RenameIsCarriedIntoBothExpenditureTables)
+{
+    addAccount(file(), "Card", "Credit", cur("50"));
+    const qint64 a = addRow(file(), "Card", cur("10"), "Ink");
+    const qint64 b = addRow(file(), "Card", cur("5"), "Pens", "ExpendituresArchive");
+    addRow(file(), "Other", cur("1"), "Tea");
+    EXPECT_TRUE(mdi.action("mnuAccounts")->isEnabled());
+    auto* s = open();
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->txtDesignation->text(), "Card");
+    EXPECT_EQ(s->activity()->engine().count(), 1);
+    type(s->txtDesignation, "Visa");
+    EXPECT_EQ(s->mode, app::Mode::Edit);
+    s->cmdSave_Click();
+    EXPECT_EQ(s->mode, app::Mode::Browse) << prompt.lastText().toStdString();
+    EXPECT_EQ(file().scalar("SELECT Account FROM Expenditures WHERE [Index] = ?", {a}).toString(), "Visa");
+    EXPECT_EQ(file().scalar("SELECT Account FROM ExpendituresArchive WHERE [Index] = ?", {b}).toString(), "Visa");
+    EXPECT_EQ(file().scalar("SELECT COUNT(*) FROM Expenditures WHERE Account = 'Other'").toInt(), 1);
+    EXPECT_EQ(s->activity()->engine().count(), 1);
+    EXPECT_TRUE(file().scalar("SELECT [Select] FROM Accounts").isNull());
+    // The stored balance is kept while the box still shows what it was filled with.
+    EXPECT_EQ(show(balance(file(), "Visa")), "50");
+}
+
+TEST_F(AccountScreen, AnAccountHeldElsewhereCannotBeEditedOrDeleted)
+{
+    addAccount(file(), "Checking", "Checking", cur("100"));
+    two->state.gDatabase->execute("UPDATE Accounts SET [Select] = 'BETA'");
+    auto* s = open();
+    ASSERT_NE(s, nullptr);
+    EXPECT_TRUE(s->lblStatus()->isVisible());
+    type(s->txtBalance, "5");
+    EXPECT_EQ(s->mode, app::Mode::Browse);
+    EXPECT_EQ(prompt.lastText(), "Record is currently locked by Computer: BETA.");
+    s->cmdDelete_Click();
+    EXPECT_EQ(prompt.lastText(), "Record is currently locked by Computer: BETA.");
+    EXPECT_EQ(show(balance(file(), "Checking")), "100");
+    EXPECT_EQ(file().scalar("SELECT COUNT(*) FROM Accounts").toInt(), 1);
+}
+
+// Posting mode with a second workstation at work meanwhile: its lock and its
+// own posting are kept, only the rows the user changed are written, and a
+// cancel or a close writes nothing.
+TEST_F(AccountScreen, PostingModeWritesOnlyWhatTheUserChanged)
+{
+    addAccount(file(), "Checking", "Checking", cur("100"));
+    const qint64 a = addRow(file(), "Checking", cur("10"), "A", "Expenditures", "NO");
+    const qint64 b = addRow(file(), "Checking", cur("20"), "B", "Expenditures", "YES");
+    const qint64 c = addRow(file(), "Checking", cur("30"), "C", "Expenditures", "NO");
+    const qint64 d = addRow(file(), "Checking", cur("40"), "D", "Expenditures", "NO");
+    const qint64 other = addRow(file(), "Savings", cur("50"), "E", "Expenditures", "YES");
+    two->state.gDatabase->execute("UPDATE Expenditures SET [Select] = 'x2222' WHERE [Index] = ?", {c});
+    auto* s = open();
+    ASSERT_NE(s, nullptr);
+    grids::ListView* v = s->activity();
+    ASSERT_EQ(v->engine().count(), 4);
+
+    for (const bool viaCancel : {true, false}) {
+        s->AltKey(Qt::Key_P);
+        ASSERT_TRUE(s->posting());
+        EXPECT_EQ(s->lblStatus()->text(), "Edit Activity");
+        EXPECT_EQ(v->gridText(rowOf(s, a), 0), " ");
+        EXPECT_EQ(v->gridText(rowOf(s, b), 0), "x");
+        EXPECT_EQ(v->gridText(rowOf(s, c), 0), "!");
+        v->MSFlexGrid1_Click(rowOf(s, a), 0);   // tick A
+        v->MSFlexGrid1_Click(rowOf(s, b), 0);   // untick B
+        v->MSFlexGrid1_Click(rowOf(s, c), 0);   // held: nothing
+        EXPECT_EQ(v->gridText(rowOf(s, a), 0), "x");
+        EXPECT_EQ(v->gridText(rowOf(s, b), 0), " ");
+        // Nothing of the ticks is in the table.
+        EXPECT_TRUE(select(a).isNull());
+        EXPECT_EQ(select(c).toString(), "x2222");
+        if (viaCancel) {
+            s->AltKey(Qt::Key_N);
+            EXPECT_FALSE(s->posting());
+            EXPECT_EQ(posted(a), "NO");
+            EXPECT_EQ(posted(b), "YES");
+            continue;
+        }
+        // Meanwhile BETA posts D and locks B.
+        two->state.gDatabase->execute("UPDATE Expenditures SET Posted = 'YES' WHERE [Index] = ?", {d});
+        two->state.gDatabase->execute("UPDATE Expenditures SET [Select] = 'BETA' WHERE [Index] = ?", {b});
+        s->AltKey(Qt::Key_S);
+        EXPECT_FALSE(s->posting());
+    }
+    EXPECT_EQ(posted(a), "YES");
+    EXPECT_EQ(posted(b), "YES");   // held by BETA: left alone, and reported
+    EXPECT_TRUE(prompt.lastText().contains(QString("Expenditure %1").arg(b))) << prompt.lastText().toStdString();
+    EXPECT_EQ(posted(c), "NO");
+    EXPECT_EQ(posted(d), "YES");   // posted elsewhere meanwhile: kept
+    EXPECT_EQ(posted(other), "YES");
+    EXPECT_EQ(select(c).toString(), "x2222");
+    EXPECT_EQ(select(b).toString(), "BETA");
+    EXPECT_EQ(file().scalar("SELECT COUNT(*) FROM Expenditures WHERE [Select] = 'x1111'").toInt(), 0);
+
+    // Closing mid-posting leaves nothing behind.
+    s->AltKey(Qt::Key_P);
+    v->MSFlexGrid1_Click(rowOf(s, a), 0);
+    s->close();
+    QTest::qWait(20);
+    EXPECT_EQ(posted(a), "YES");
+    EXPECT_EQ(file().scalar("SELECT COUNT(*) FROM Expenditures WHERE [Select] = 'x1111'").toInt(), 0);
+}
+
+// The status pop-up's worked examples.
+TEST_F(AccountScreen, StatusPopUpFigures)
+{
+    struct Case {
+        const char* type;
+        const char* balance;
+        const char* activity;
+        const char* statement;
+    };
+    const Case cases[] = {{"Checking", "1000", "-60", "940"}, {"Credit", "500", "60", "560"}, {"Cash", "0", "-60", "-60"}};
+    for (const Case& c : cases) {
+        file().execute("DELETE FROM Accounts");
+        file().execute("DELETE FROM Expenditures");
+        addAccount(file(), "Acct", c.type, cur(c.balance));
+        addRow(file(), "Acct", cur("40"), "Fee");
+        addRow(file(), "Acct", cur("-100"), "Deposit");
+        addRow(file(), "Acct", cur("999"), "Cleared", "Expenditures", "YES");
+        frmPopupAccount p(file(), "Acct", ui::moneyText(cur(c.balance)));
+        EXPECT_EQ(p.lblwithdrawals->text(), ui::moneyText(cur("40")));
+        EXPECT_EQ(p.lblDeposits->text(), ui::moneyText(cur("100")));
+        const auto sign = [](const char* t) {
+            const data::Currency v = cur(t);
+            return v < data::Currency() ? "-" + ui::moneyText(-v) : ui::moneyText(v);
+        };
+        EXPECT_EQ(p.lblActivity->text(), sign(c.activity)) << c.type;
+        EXPECT_EQ(p.lblDifference->text(), sign(c.statement)) << c.type;
+        EXPECT_EQ(p.Label1->text(), QString(c.type) == "Credit" ? "Charges to Account not yet Posted (a):"
+                                                               : "Withdrawals from Account not yet Posted (a):");
+    }
+    // Reached from the screen by Alt+E.
+    auto* s = open();
+    ASSERT_NE(s, nullptr);
+    QString shown;
+    s->hooks.showModal = [&shown](QDialog& d) { shown = d.windowTitle(); };
+    s->AltKey(Qt::Key_E);
+    EXPECT_EQ(shown, "Account Status");
+}
+
+// The summary printout gets every activity row, not one page; Go To shows
+// the highlighted expenditure on the expenditure screen.
+TEST_F(AccountScreen, PrintoutRowsAndGoTo)
+{
+    addAccount(file(), "Checking", "Checking", cur("100"));
+    for (int i = 0; i < 120; ++i) addRow(file(), "Checking", cur("1"), QString("Row %1").arg(i));
+    auto* s = open();
+    ASSERT_NE(s, nullptr);
+    std::optional<SummaryInput> got;
+    s->hooks.printSummary = [&got](const SummaryInput& in, bool) { got = in; };
+    s->AltKey(Qt::Key_T);
+    ASSERT_TRUE(got);
+    EXPECT_EQ(got->rows.size(), 120u);
+    EXPECT_EQ(got->header.value(0).contains("Checking"), true) << got->header.join("|").toStdString();
+    EXPECT_EQ(summaryPages(120, SummaryLayout::portrait()).size(), 3u);
+
+    grids::ListView* v = s->activity();
+    v->highlight(3);
+    const qint64 index = v->engine().indexAt(v->currentPosition());
+    s->AltKey(Qt::Key_R);
+    QTest::qWait(20);
+    auto* screen = mdi.screen(app::screens::frmExpenditures);
+    ASSERT_NE(screen, nullptr);
+    EXPECT_FALSE(one->state.goToExpenditure);
+    EXPECT_EQ(file().scalar("SELECT Description FROM Expenditures WHERE [Index] = ?", {index}).toString(),
+              screen->findChild<QLineEdit*>("txtDescription")->text());
+}
