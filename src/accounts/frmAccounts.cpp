@@ -300,7 +300,7 @@ void frmAccounts::FillTxtBoxes()
             }
         };
         setText(txtDesignation, col("Designation").toString());
-        const auto balance = storedMoney(col("Balance"));
+        const auto balance = data::Currency::fromVariant(col("Balance"));
         setText(txtBalance, balance ? ui::moneyText(*balance) : QString());
         balanceFilled_ = balance;
         balanceWasFilled_ = true;
@@ -787,9 +787,13 @@ void frmAccounts::cmdPrint_Click()
         if (choice == kPortrait || choice == kLandscape) {
             SummaryInput in;
             const auto* rs = recordset();
-            const auto balance = storedMoney(rs->field("Balance"));
-            const auto credit = storedMoney(rs->field("Credit Line"));
-            in.header = summaryHeader(pinned_, summaryFilterText(activity_->engine().where().sql(), pinned_),
+            const auto balance = data::Currency::fromVariant(rs->field("Balance"));
+            const auto credit = data::Currency::fromVariant(rs->field("Credit Line"));
+            // Only what narrows the list beyond the account's own rows is a filter.
+            QString filter = activity_->engine().where().sql();
+            const QString base = activity_->engine().baseWhere().sql();
+            if (filter.startsWith(base)) filter = filter.mid(base.size());
+            in.header = summaryHeader(pinned_, summaryFilterText(filter, pinned_),
                                       rs->text("Type"), balance, credit, rs->text("Expiration Date"));
             const QStringList headers = activity_->headerTexts();
             const QList<int> widths = activity_->columnWidths();

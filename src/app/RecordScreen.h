@@ -34,6 +34,7 @@ enum class Mode {
     Cancel,
     Delete,
     Archive,
+    Posting,    // the accounts screen ticking cleared expenditures
 };
 
 class RecordScreen : public QWidget {

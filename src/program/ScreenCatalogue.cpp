@@ -1,5 +1,6 @@
 #include "program/ScreenCatalogue.h"
 
+#include "accounts/frmAccounts.h"
 #include "app/MainMDI.h"
 #include "calendar/CalendarScreens.h"
 #include "clients/ClientScreens.h"
@@ -27,6 +28,7 @@ void registerProgramScreens(MainMDI& mdi)
     maintenance::registerUpkeepDialogs(mdi);       // frmBackup, frmRestore, frmCompactRepair
     invoices::registerInvoiceLists(mdi);     // GridInvoice, GridInvoiceArch
     expenditures::registerExpenditureScreens(mdi); // frmExpenditures, frmExpendituresArchive
+    accounts::registerAccountScreen(mdi);          // frmAccounts
     Q_UNUSED(mdi);
 }
 

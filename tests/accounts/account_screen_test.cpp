@@ -7,6 +7,7 @@
 #include "app/MainMDI.h"
 #include "grids/ListView.h"
 #include "program/ScreenCatalogue.h"
+#include "ui/DisplayText.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -85,7 +86,7 @@ TEST_F(AccountScreen, RenameIsCarriedIntoBothExpenditureTables)
     EXPECT_EQ(s->activity()->engine().count(), 1);
     EXPECT_TRUE(file().scalar("SELECT [Select] FROM Accounts").isNull());
     // The stored balance is kept while the box still shows what it was filled with.
-    EXPECT_EQ(show(balance(file(), "Visa")), "50");
+    EXPECT_EQ(show(balance(file(), "Visa")), "50.00");
 }
 
 TEST_F(AccountScreen, AnAccountHeldElsewhereCannotBeEditedOrDeleted)
@@ -100,7 +101,7 @@ TEST_F(AccountScreen, AnAccountHeldElsewhereCannotBeEditedOrDeleted)
     EXPECT_EQ(prompt.lastText(), "Record is currently locked by Computer: BETA.");
     s->cmdDelete_Click();
     EXPECT_EQ(prompt.lastText(), "Record is currently locked by Computer: BETA.");
-    EXPECT_EQ(show(balance(file(), "Checking")), "100");
+    EXPECT_EQ(show(balance(file(), "Checking")), "100.00");
     EXPECT_EQ(file().scalar("SELECT COUNT(*) FROM Accounts").toInt(), 1);
 }
 
@@ -219,7 +220,10 @@ TEST_F(AccountScreen, PrintoutRowsAndGoTo)
     s->AltKey(Qt::Key_T);
     ASSERT_TRUE(got);
     EXPECT_EQ(got->rows.size(), 120u);
-    EXPECT_EQ(got->header.value(0).contains("Checking"), true) << got->header.join("|").toStdString();
+    EXPECT_EQ(got->header.value(1), "Account Designation: Checking");
+    EXPECT_EQ(got->header.value(2), "Filtered for: ");
+    EXPECT_EQ(got->header.value(4), "Balance: $100.00");
+    EXPECT_EQ(s->txtBalance->text(), ui::moneyText(cur("100")));
     EXPECT_EQ(summaryPages(120, SummaryLayout::portrait()).size(), 3u);
 
     grids::ListView* v = s->activity();
