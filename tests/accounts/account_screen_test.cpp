@@ -10,6 +10,7 @@
 #include "ui/DisplayText.h"
 
 #include <QAction>
+#include <QDir>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -224,6 +225,12 @@ TEST_F(AccountScreen, PrintoutRowsAndGoTo)
     EXPECT_EQ(got->header.value(2), "Filtered for: ");
     EXPECT_EQ(got->header.value(4), "Balance: $100.00");
     EXPECT_EQ(s->txtBalance->text(), ui::moneyText(cur("100")));
+    QDir().mkpath("/tmp/dictalyne-shots");
+    s->grab().save("/tmp/dictalyne-shots/accounts.png");
+    {
+        frmPopupAccount p(file(), "Checking", s->txtBalance->text());
+        p.grab().save("/tmp/dictalyne-shots/account-status.png");
+    }
     EXPECT_EQ(summaryPages(120, SummaryLayout::portrait()).size(), 3u);
 
     grids::ListView* v = s->activity();
