@@ -41,6 +41,12 @@ UpgradeResult UpgradeDatabase(AppState& state)
     } catch (const data::DbError& e) {
         r.error = e.text();
     }
+    // The lookup indexes only make reading faster: a file that cannot take one
+    // now (read-only, or busy at another workstation) gets it at a later start.
+    try {
+        if (r.error.isEmpty()) state.gDatabase->createMissingIndexes();
+    } catch (const data::DbError&) {
+    }
     return r;
 }
 

@@ -59,7 +59,10 @@ QList<ColumnDef> invoiceColumns()
 QList<ColumnDef> itemColumns(bool temp)
 {
     QList<ColumnDef> c = head();
-    c << lng("Invoice Index");
+    // An invoice's items are read by their invoice on every screen and list.
+    ColumnDef owner = lng("Invoice Index");
+    owner.lookup = true;
+    c << owner;
     if (temp) c << lng("Original Index");
     c << lng("Client Index") << text("Client Name") << text("Item ID") << text("Item Description")
       << money("Unit Price") << dbl("Tx%") << money("Total Cost") << date("Date");
@@ -196,6 +199,17 @@ QStringList Catalogue::createStatements(const TableDef& t)
     for (const auto& c : t.columns)
         if (c.unique)
             out << QString("CREATE UNIQUE INDEX %1 ON %2 (%3 COLLATE NOCASE)")
+                       .arg(quoteName(t.name + " " + c.name), quoteName(t.name), quoteName(c.name));
+    out << lookupIndexStatements(t);
+    return out;
+}
+
+QStringList Catalogue::lookupIndexStatements(const TableDef& t)
+{
+    QStringList out;
+    for (const auto& c : t.columns)
+        if (c.lookup)
+            out << QString("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
                        .arg(quoteName(t.name + " " + c.name), quoteName(t.name), quoteName(c.name));
     return out;
 }

@@ -15,6 +15,7 @@ struct ColumnDef {
     int size = 255;                 // text width; 0 for other kinds
     bool zeroLengthAllowed = true;  // text columns only
     bool unique = false;            // case-insensitive unique index
+    bool lookup = false;            // plain index: rows are looked up by this column
 };
 
 struct TableDef {
@@ -34,6 +35,8 @@ public:
     const TableDef* table(const QString& name) const;    // case-insensitive
     // CREATE TABLE and CREATE INDEX statements for one table.
     static QStringList createStatements(const TableDef& t);
+    // The lookup indexes of one table (also run on older files that lack them).
+    static QStringList lookupIndexStatements(const TableDef& t);
 
 private:
     Catalogue();

@@ -299,6 +299,29 @@ QStringList Database::createMissingTables()
     return built;
 }
 
+QStringList Database::createMissingIndexes()
+{
+    QStringList built;
+    const QStringList present = tableNames();
+    for (const TableDef& t : Catalogue::instance().tables()) {
+        bool exists = false;
+        for (const QString& n : present)
+            if (n.compare(t.name, Qt::CaseInsensitive) == 0) exists = true;
+        if (!exists) continue;
+        for (const auto& c : t.columns) {
+            if (!c.lookup) continue;
+            const QString name = t.name + " " + c.name;
+            if (!scalar("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name = ?", {name}).toInt()) {
+                Transaction tx(*this);
+                for (const QString& sql : Catalogue::lookupIndexStatements(t)) execute(sql);
+                tx.commit();
+                built << name;
+            }
+        }
+    }
+    return built;
+}
+
 Database::Transaction::Transaction(Database& db) : db_(db), depth_(db.depth_)
 {
     if (depth_ == 0) db_.execute("BEGIN IMMEDIATE");

@@ -74,6 +74,8 @@ public:
     // transaction; returns the names built. A failure rolls that table back
     // and is reported by the thrown DbError.
     QStringList createMissingTables();
+    // Adds the catalogue's lookup indexes an older file lacks; returns the indexes built.
+    QStringList createMissingIndexes();
 
     // One transaction around a change that spans rows: all or nothing.
     // Nested transactions become savepoints.

@@ -217,3 +217,28 @@ TEST(TwoWorkstations, LocksAndMarks)
     EXPECT_EQ(RecordLocks::unlockAll(dbA), 2);
     EXPECT_TRUE(lb.holder("Clients", row2).toString().isEmpty());
 }
+
+TEST(Catalogue, ItemsAreLookedUpByTheirInvoiceThroughAnIndexOlderFilesGainToo)
+{
+    TestEnv env;
+    const auto plan = [](Database& db, const char* table) {
+        QString all;
+        Statement st(db.handle(), QString("EXPLAIN QUERY PLAN SELECT * FROM [%1] WHERE [Invoice Index] = 7").arg(table));
+        while (st.step()) all += st.value(3).toString() + "\n";
+        return all;
+    };
+    {
+        auto db = Database::open(env.dbPath());
+        for (auto t : {"InvoiceItems", "InvoiceItemsArchive"})
+            EXPECT_TRUE(plan(*db, t).contains("USING INDEX")) << t << plan(*db, t).toStdString();
+        db->execute("INSERT INTO InvoiceItems ([Invoice Index], [Item ID]) VALUES (7, 'kept')");
+        // A file from before the index.
+        db->execute("DROP INDEX [InvoiceItems Invoice Index]");
+        EXPECT_FALSE(plan(*db, "InvoiceItems").contains("USING INDEX"));
+    }
+    auto db = Database::open(env.dbPath());
+    EXPECT_EQ(db->createMissingIndexes(), QStringList{"InvoiceItems Invoice Index"});
+    EXPECT_TRUE(db->createMissingIndexes().isEmpty());
+    EXPECT_TRUE(plan(*db, "InvoiceItems").contains("USING INDEX"));
+    EXPECT_EQ(db->scalar("SELECT [Item ID] FROM InvoiceItems WHERE [Invoice Index] = 7").toString(), "kept");
+}
