@@ -7,6 +7,7 @@
 #include "data/RecordLock.h"
 #include "data/Settings.h"
 
+#include <QSet>
 #include <QString>
 #include <memory>
 #include <optional>
@@ -25,6 +26,13 @@ struct ClientCountSettings {
     int FontValue = 2;
     bool FootNote = false;
     bool operator==(const ClientCountSettings&) const = default;
+};
+
+// How the timers' database work has gone (see TimerTicks.h).
+struct TickHealth {
+    QSet<QString> failing;      // timers whose last tick failed
+    bool told = false;          // the failure has been shown since all last worked
+    qint64 busySince = -1;      // tick clock when the file was first found busy
 };
 
 struct AppState {
@@ -54,6 +62,8 @@ struct AppState {
     std::optional<GoToExpenditure> goToExpenditure;           // for the expenditure screen
     std::optional<GoToExpenditure> goToArchivedExpenditure;   // for the archived expenditure screen
     QString gMailLabelSelection, gMailLabelSort;   // for the one-label form
+
+    TickHealth tickHealth;
 
     // The main window (status bar, screens); null while none is shown.
     MainMDI* mainWindow = nullptr;

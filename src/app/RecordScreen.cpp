@@ -1,4 +1,6 @@
 #include "app/RecordScreen.h"
+
+#include "app/TimerTicks.h"
 #include "ui/DisplayText.h"
 
 #include <QApplication>
@@ -308,15 +310,21 @@ void RecordScreen::TimerTick()
 {
     if (mode != Mode::Browse || !state_.networkingEnabled()) return;
     if (!rs_) return;
-    if (!hasRows()) {
-        ClearTxtBoxes();
-        RestoreButtons();
-        return;
-    }
-    mode = refreshWord();
-    rs_->refresh();
-    RefreshTxtBoxes();
-    mode = Mode::Browse;
+    runTick(state_, QString::fromLatin1(metaObject()->className()), [this] {
+        if (!hasRows()) {
+            ClearTxtBoxes();
+            RestoreButtons();
+            return;
+        }
+        // Browsing again however the refresh ends.
+        struct Browse {
+            Mode& m;
+            ~Browse() { m = Mode::Browse; }
+        } back{mode};
+        mode = refreshWord();
+        rs_->refresh();
+        RefreshTxtBoxes();
+    });
 }
 
 bool RecordScreen::differsFromStored(const QString& column, const QString& text) const

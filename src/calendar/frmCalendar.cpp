@@ -2,6 +2,7 @@
 
 #include "app/MainMDI.h"
 #include "app/ScreenNames.h"
+#include "app/TimerTicks.h"
 #include "calendar/CalendarScreens.h"
 #include "calendar/DayGeometry.h"
 #include "output/frmPrintPopup.h"
@@ -519,12 +520,16 @@ bool frmCalendar::UpdateRecords()
 void frmCalendar::Timer1_Timer()
 {
     if (!state_.networkingEnabled() || closing_) return;
-    if (!viewBoxFocused_) LoadRoutines();
-    const auto tick = session_->tick();
-    ShowBanner();
-    if (tick.refill) FillArray();
-    if (!viewBoxFocused_ && !session_->edited()) refreshViews();
-    if (tick.save && !stretching_) UpdateRecords();
+    const bool wasLoading = loading_;
+    const bool done = app::runTick(state_, "frmCalendar", [this] {
+        if (!viewBoxFocused_) LoadRoutines();
+        const auto tick = session_->tick();
+        ShowBanner();
+        if (tick.refill) FillArray();
+        if (!viewBoxFocused_ && !session_->edited()) refreshViews();
+        if (tick.save && !stretching_) UpdateRecords();
+    });
+    if (!done) loading_ = wasLoading;
 }
 
 // --- typing, focus and stretching -----------------------------------------------------------

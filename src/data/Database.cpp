@@ -184,7 +184,7 @@ std::shared_ptr<Database> Database::open(const QString& path, bool create)
     d->use_ = std::move(use);
     // A file that is not a database fails on its first read: find that now.
     try {
-        d->execute("PRAGMA busy_timeout = 10000");
+        d->setBusyWait(kBusyWaitMs);
         d->scalar("SELECT count(*) FROM sqlite_master");
         // Rollback journal, not WAL: WAL needs shared memory that network shares lack.
         d->scalar("PRAGMA journal_mode = DELETE");
@@ -199,6 +199,12 @@ std::shared_ptr<Database> Database::open(const QString& path, bool create)
 }
 
 Database::Database(sqlite3* db, QString path) : db_(db), path_(std::move(path)) {}
+
+void Database::setBusyWait(int ms)
+{
+    sqlite3_busy_timeout(db_, ms);
+    busyWait_ = ms;
+}
 
 Database::~Database()
 {

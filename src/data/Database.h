@@ -53,6 +53,12 @@ public:
     ~Database();
 
     const QString& path() const { return path_; }
+
+    // How long a statement waits for another handle's write to end before it
+    // fails with err::Locked (milliseconds).
+    static constexpr int kBusyWaitMs = 10000;
+    int busyWait() const { return busyWait_; }
+    void setBusyWait(int ms);
     sqlite3* handle() const { return db_; }
 
     // Runs one statement; returns the number of rows it changed.
@@ -103,6 +109,7 @@ private:
     sqlite3* db_;
     QString path_;
     int depth_ = 0;
+    int busyWait_ = 0;
     std::unordered_map<std::string, std::unique_ptr<Statement>> cache_;
 };
 

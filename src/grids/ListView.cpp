@@ -1,5 +1,7 @@
 #include "grids/ListView.h"
 
+#include "app/TimerTicks.h"
+
 #include "ui/Hourglass.h"
 #include "grids/ColumnLayout.h"
 #include "grids/MarkColumn.h"
@@ -371,6 +373,16 @@ bool ListView::gridKey(int key)
 }
 
 void ListView::Timer1_Timer()
+{
+    const bool done = app::runTick(engine_.state(), "ListView " + definition().table, [this] { pollLayout(); });
+    if (!done) {
+        // A page fill cut off leaves nothing half set.
+        gridFilling_ = settingScroll_ = false;
+        MSFlexGrid1->setUpdatesEnabled(true);
+    }
+}
+
+void ListView::pollLayout()
 {
     // The last column (ToNumber) stays hidden: a width given to it goes to the one before.
     const int last = MSFlexGrid1->columnCount() - 1;

@@ -109,6 +109,9 @@ protected:
 
 private:
     void buildControls();
+    // The layout checks of the 100 ms poller (the hidden last column, one
+    // more record without the horizontal bar, the paging bar's range).
+    void pollLayout();
     void layoutControls();
     void applyWidths();
     int pageRows() const { return definition().pageRows; }

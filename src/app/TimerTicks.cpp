@@ -1,0 +1,67 @@
+#include "app/TimerTicks.h"
+
+#include <QElapsedTimer>
+#include <exception>
+
+namespace app {
+
+namespace {
+qint64 steadyMs()
+{
+    static QElapsedTimer started = [] {
+        QElapsedTimer t;
+        t.start();
+        return t;
+    }();
+    return started.elapsed();
+}
+} // namespace
+
+std::function<qint64()> tickClock = steadyMs;
+
+bool runTick(AppState& state, const QString& timer, const std::function<void()>& work)
+{
+    TickHealth& health = state.tickHealth;
+    // The handle may be replaced by the work (a screen reopening the file);
+    // the wait is put back on the one it was shortened on.
+    const std::shared_ptr<data::Database> db = state.gDatabase;
+    const int wait = db ? db->busyWait() : 0;
+    if (db) db->setBusyWait(kTickBusyWaitMs);
+    bool busy = false;
+    QString failure;
+    try {
+        work();
+    } catch (const data::DbError& e) {
+        busy = e.number() == data::err::Locked;
+        failure = e.text();
+    } catch (const std::exception& e) {
+        failure = QString::fromLocal8Bit(e.what());
+    }
+    if (db) db->setBusyWait(wait);
+
+    if (failure.isEmpty()) {
+        health.failing.remove(timer);
+        if (health.failing.isEmpty()) {
+            health.told = false;
+            health.busySince = -1;
+        }
+        return true;
+    }
+    health.failing.insert(timer);
+    if (busy) {
+        const qint64 now = tickClock();
+        if (health.busySince < 0) health.busySince = now;
+        if (now - health.busySince < kTickBusyTellAfterMs) return false;
+    }
+    if (!health.told && state.prompt) {
+        health.told = true;
+        state.prompt->error(
+            (busy ? QString("The database has been in use by another workstation for over a minute, so this "
+                            "workstation's screens cannot show its latest changes.")
+                  : "The screens cannot read the database to show its latest changes:\n" + failure)
+            + "\n\nDictalyne keeps trying and shows the changes as soon as it can. Work not yet saved is kept.");
+    }
+    return false;
+}
+
+} // namespace app

@@ -1,0 +1,129 @@
+// The timers of the screens when the database is held by another
+// workstation's write, or cannot be read: nothing escapes a tick, a busy file
+// is passed over quietly and tried again on the next tick, and a failure that
+// lasts is told once, not at every tick.
+#include "app/MainMDI.h"
+#include "app/TimerTicks.h"
+#include "calendar/frmCalendar.h"
+#include "clients/frmMainScreen.h"
+#include "grids/GridClients.h"
+#include "grids/ListView.h"
+#include "program/ScreenCatalogue.h"
+#include "support/TestEnv.h"
+
+#include <QFile>
+#include <QLineEdit>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+using testing_support::TestEnv;
+
+namespace {
+
+// Another workstation's program, as far as the file knows: a plain handle.
+struct OtherHandle {
+    sqlite3* db = nullptr;
+    explicit OtherHandle(const QString& path) { sqlite3_open(QFile::encodeName(path).constData(), &db); }
+    ~OtherHandle() { sqlite3_close(db); }
+    int run(const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
+};
+
+struct Screens {
+    TestEnv env;
+    std::unique_ptr<TestEnv::Workstation> ws = env.workstation("ALPHA", "1111");
+    app::MainMDI mdi{ws->state};
+    clients::frmMainScreen* main = nullptr;
+    grids::GridClients* list = nullptr;
+    calendar::frmCalendar* cal = nullptr;
+    qint64 now = 0;
+
+    Screens()
+    {
+        ws->state.gDatabase->execute("INSERT INTO Clients ([Client Name], City) VALUES ('Ann', 'Leeds')");
+        ws->state.gDatabase.reset();
+        app::registerProgramScreens(mdi);
+        EXPECT_TRUE(mdi.Load());
+        mdi.show();
+        list = qobject_cast<grids::GridClients*>(mdi.openScreen(app::screens::GridClients));
+        cal = qobject_cast<calendar::frmCalendar*>(mdi.openScreen(app::screens::frmCalendar));
+        main = qobject_cast<clients::frmMainScreen*>(mdi.openScreen(app::screens::frmMainScreen));
+        mdi.setMainScreenTab(2);
+        app::tickClock = [this] { return now; };
+        ws->prompt->clear();
+    }
+    ~Screens()
+    {
+        app::tickClock = nullptr;
+        mdi.screens().closeAll();
+    }
+    // One tick of every timer, as the event loop would run them.
+    void tickAll()
+    {
+        main->TimerTick();
+        list->view().Timer1_Timer();
+        cal->Timer1_Timer();
+    }
+};
+
+} // namespace
+
+TEST(BusyTicks, AFileHeldByAnotherWriteIsPassedOverQuietlyAndTheNextFreeTickShowsTheChange)
+{
+    Screens s;
+    ASSERT_TRUE(s.main && s.list && s.cal);
+    ASSERT_EQ(s.main->txtCity->text(), "Leeds");
+
+    OtherHandle other(s.env.dbPath());
+    ASSERT_EQ(other.run("BEGIN EXCLUSIVE"), SQLITE_OK);
+    ASSERT_EQ(other.run("UPDATE Clients SET City = 'Hull'"), SQLITE_OK);
+    for (int tick = 0; tick < 2; ++tick) {
+        s.now += 5000;
+        ASSERT_NO_THROW(s.tickAll());
+    }
+    EXPECT_TRUE(s.ws->prompt->shown.empty()) << s.ws->prompt->texts().join("|").toStdString();
+    EXPECT_EQ(s.main->mode, app::Mode::Browse);
+    ASSERT_EQ(other.run("COMMIT"), SQLITE_OK);
+
+    s.now += 5000;
+    s.tickAll();
+    EXPECT_EQ(s.main->txtCity->text(), "Hull");
+    EXPECT_TRUE(s.ws->prompt->shown.empty());
+    // The handle waits as long as ever outside the ticks.
+    EXPECT_EQ(s.ws->state.gDatabase->busyWait(), data::Database::kBusyWaitMs);
+}
+
+TEST(BusyTicks, AFileBusyForOverAMinuteOrUnreadableIsToldOnceUntilTheTicksWorkAgain)
+{
+    Screens s;
+    OtherHandle other(s.env.dbPath());
+    ASSERT_EQ(other.run("BEGIN EXCLUSIVE"), SQLITE_OK);
+    for (int tick = 0; tick < 2; ++tick) {
+        s.now += 5000;
+        ASSERT_NO_THROW(s.tickAll());
+    }
+    EXPECT_TRUE(s.ws->prompt->shown.empty());
+    s.now += 60000;
+    for (int tick = 0; tick < 2; ++tick) ASSERT_NO_THROW(s.tickAll());
+    ASSERT_EQ(s.ws->prompt->shown.size(), 1u) << s.ws->prompt->texts().join("|").toStdString();
+    EXPECT_TRUE(s.ws->prompt->lastText().contains("in use by another workstation for over a minute"));
+    EXPECT_EQ(s.ws->prompt->lastTitle(), "Dictalyne Error Message");
+    ASSERT_EQ(other.run("COMMIT"), SQLITE_OK);
+    s.tickAll();
+
+    // A table that cannot be read: told at the first tick, not at the next.
+    s.ws->prompt->clear();
+    ASSERT_EQ(other.run("ALTER TABLE Clients RENAME TO ClientsAside"), SQLITE_OK);
+    for (int tick = 0; tick < 3; ++tick) ASSERT_NO_THROW(s.tickAll());
+    ASSERT_EQ(s.ws->prompt->shown.size(), 1u) << s.ws->prompt->texts().join("|").toStdString();
+    EXPECT_TRUE(s.ws->prompt->lastText().contains("cannot read the database")) << s.ws->prompt->lastText().toStdString();
+    EXPECT_EQ(s.main->mode, app::Mode::Browse);
+
+    // Working again, then failing again: told again.
+    ASSERT_EQ(other.run("ALTER TABLE ClientsAside RENAME TO Clients"), SQLITE_OK);
+    s.tickAll();
+    EXPECT_EQ(s.ws->prompt->shown.size(), 1u);
+    ASSERT_EQ(other.run("ALTER TABLE Clients RENAME TO ClientsAside"), SQLITE_OK);
+    s.tickAll();
+    s.tickAll();
+    EXPECT_EQ(s.ws->prompt->shown.size(), 2u);
+}
