@@ -367,12 +367,18 @@ void RecordScreen::FieldChanged(const QString& column, const QString& text, bool
 
 void RecordScreen::installFieldBehaviour(QLineEdit* edit) { edit->installEventFilter(this); }
 
+void RecordScreen::enterMovesOn(QWidget* field)
+{
+    field->installEventFilter(this);
+    field->setProperty("enterMovesOn", true);
+}
+
 bool RecordScreen::eventFilter(QObject* o, QEvent* e)
 {
-    if (qobject_cast<QLineEdit*>(o) && e->type() == QEvent::KeyPress) {
+    // Enter moves to the next field, from a text box or a field marked to.
+    if (e->type() == QEvent::KeyPress && (qobject_cast<QLineEdit*>(o) || o->property("enterMovesOn").toBool())) {
         auto* k = static_cast<QKeyEvent*>(e);
         if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
-            // Enter moves to the next field.
             focusNextChild();
             return true;
         }

@@ -77,6 +77,8 @@ public:
     // Enter moves to the next field. Text is kept as typed, apostrophes
     // included: every value reaches the database as a bound parameter.
     void installFieldBehaviour(QLineEdit* edit);
+    // Enter in a list or multi-line box moves to the next field and types nothing.
+    void enterMovesOn(QWidget* field);
 
     // The lock label.
     void showLockLabel(const QString& caption, int pointSize);

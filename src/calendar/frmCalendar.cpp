@@ -548,6 +548,16 @@ bool frmCalendar::claimForChange(QPlainTextEdit* box)
     return false;
 }
 
+void frmCalendar::keyPressEvent(QKeyEvent* e)
+{
+    // Esc presses Close, from any box of the screen.
+    if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
+        cmdClose->click();
+        return;
+    }
+    QWidget::keyPressEvent(e);
+}
+
 bool frmCalendar::eventFilter(QObject* o, QEvent* e)
 {
     auto* box = qobject_cast<CalendarBox*>(o);
@@ -557,6 +567,11 @@ bool frmCalendar::eventFilter(QObject* o, QEvent* e)
     switch (e->type()) {
     case QEvent::KeyPress: {
         auto* k = static_cast<QKeyEvent*>(e);
+        if (k->key() == Qt::Key_Escape && k->modifiers() == Qt::NoModifier) {
+            // Esc closes the screen; it is no keystroke of the day's text.
+            cmdClose->click();
+            return true;
+        }
         if (!producesCharacter(k) || (k->modifiers() & Qt::AltModifier)) break;
         if (o == rtbNotes) {
             if (SSTab1->currentIndex() != 0) {

@@ -52,50 +52,53 @@ frmRoutines::frmRoutines(app::AppState& state, QWidget* parent) : RecordScreen(s
 
     cmdLookup = button(this, "cmdLookup", "&Lookup Entered Event", 480, 120, 2895, 325);
     auto* frame1 = new QGroupBox("Routine Event", this);
-    ui::place(frame1, 480, 480, 4695, 2055);
+    ui::place(frame1, 240, 480, 5325, 2055);
     frame1->setStyleSheet("QGroupBox { font-weight: bold; } QGroupBox * { font-weight: normal; }");
     auto* l1 = new QLabel("Event:", frame1);
-    ui::place(l1, 540, 360, 540, 255);
+    ui::place(l1, 30, 360, 1125, 300);
+    l1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     cboEvent = new QComboBox(frame1);
     cboEvent->setEditable(true);
     cboEvent->setInsertPolicy(QComboBox::NoInsert);
     cboEvent->lineEdit()->setMaxLength(255);
-    ui::place(cboEvent, 1080, 360, 3375, 315);
+    ui::place(cboEvent, 1200, 360, 3795, 315);
     auto* l2 = new QLabel("Start Time:", frame1);
-    ui::place(l2, 240, 840, 840, 255);
+    ui::place(l2, 30, 840, 1125, 300);
+    l2->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     cboTime = new QComboBox(frame1);
-    ui::place(cboTime, 1080, 840, 1335, 315);
+    ui::place(cboTime, 1200, 840, 1350, 315);
     cboTime->addItem(QString());
     cboTime->addItems(startTimeTexts());
     auto* l3 = new QLabel("Duration:", frame1);
-    ui::place(l3, 2640, 840, 720, 255);
+    ui::place(l3, 2580, 840, 885, 300);
+    l3->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     cboDuration = new QComboBox(frame1);
-    ui::place(cboDuration, 3360, 840, 1095, 315);
+    ui::place(cboDuration, 3495, 840, 1500, 315);
     cboDuration->addItem(QString());
     cboDuration->addItems(durationTexts());
     for (int d = 0; d < 7; ++d) {
         auto* head = new QLabel(DayCodes[d], frame1);
-        ui::place(head, 840 + 480 * d, 1320, 400, 240);
+        ui::place(head, 1080 + 480 * d, 1320, 400, 240);
         chkDay[d] = new QCheckBox(frame1);
         chkDay[d]->setObjectName(DayBoxes[d]);
-        ui::place(chkDay[d], 840 + 480 * d, 1560, 255, 255);
+        ui::place(chkDay[d], 1080 + 480 * d, 1560, 255, 255);
         connect(chkDay[d], &QCheckBox::clicked, this, [this] {
             if (mode != Mode::Load) SetAddEditMode();
         });
     }
 
     auto* frame2 = new QGroupBox("Exclude the following Dates", this);
-    ui::place(frame2, 480, 2640, 4695, 1935);
+    ui::place(frame2, 240, 2640, 5325, 1935);
     frame2->setStyleSheet("QGroupBox { font-weight: bold; } QGroupBox * { font-weight: normal; }");
     rtbExclusions = new QPlainTextEdit(frame2);
-    ui::place(rtbExclusions, 120, 360, 4260, 1095);
-    cmdDateOpen = button(frame2, "cmdDateOpen", "...", 4360, 370, 260, 1065);
-    cmdDateClose = button(frame2, "cmdDateClose", "x", 4360, 370, 260, 1065);
+    ui::place(rtbExclusions, 120, 360, 4890, 1095);
+    cmdDateOpen = button(frame2, "cmdDateOpen", "...", 4990, 370, 260, 1065);
+    cmdDateClose = button(frame2, "cmdDateClose", "x", 4990, 370, 260, 1065);
     cmdDateClose->hide();
     auto* hint = new QLabel("Ensure a semi-colon follows after each Date Entry.  For Example, 4/5/03;", frame2);
     hint->setStyleSheet("color: #800000;");
     hint->setWordWrap(true);
-    ui::place(hint, 600, 1460, 3735, 440);
+    ui::place(hint, 840, 1460, 3735, 440);
     MonthView1 = new QCalendarWidget(this);
     ui::place(MonthView1, 2400, 600, 2700, 2370);
     MonthView1->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
@@ -135,6 +138,9 @@ frmRoutines::frmRoutines(app::AppState& state, QWidget* parent) : RecordScreen(s
         const QString title = cboEvent->itemText(i);
         if (recordset()->findFirst("[Event] = ?", {title})) FillTxtBoxes();
     });
+    for (QWidget* w : {static_cast<QWidget*>(cboTime), static_cast<QWidget*>(cboDuration),
+                       static_cast<QWidget*>(rtbExclusions)})
+        enterMovesOn(w);
     connect(cboTime, &QComboBox::currentTextChanged, this, [this](const QString& t) { fieldChanged("Time", t); });
     connect(cboDuration, &QComboBox::currentTextChanged, this,
             [this](const QString& t) { fieldChanged("Duration", t); });

@@ -281,3 +281,15 @@ TEST_F(CalendarScreen, ARefusedSaveKeepsTheTextAndClosingAsksFirst)
     EXPECT_TRUE(a.column(day, "Schedule Item").toString().contains("Dentist"));
     EXPECT_TRUE(a.mdi->screens().close(app::screens::frmCalendar));
 }
+
+TEST_F(CalendarScreen, EscClosesTheCalendarFromABoxWithoutTakingTheDay)
+{
+    Desk a(env, "ALPHA", "1");
+    a.pick(day);
+    QTest::keyClick(a.cal->txtCalendar[18], Qt::Key_Escape);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(a.mdi->screens().isOpen(app::screens::frmCalendar));
+    EXPECT_TRUE(a.prompt().shown.empty()) << a.prompt().texts().join("|").toStdString();
+    EXPECT_TRUE(a.column(day, "Select").toString().isEmpty());
+    a.cal = nullptr;
+}

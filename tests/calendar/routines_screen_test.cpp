@@ -22,6 +22,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace calendar;
@@ -237,4 +238,51 @@ TEST(RoutinesList, SortAndSearchOnTimeAndDays)
     ASSERT_TRUE(r);
     EXPECT_EQ(QString::number(r->shownIndex()), index);
     EXPECT_FALSE(a.ws->state.goToRoutine.has_value());
+}
+
+TEST(RoutineScreen, EnterMovesOnFromTimeDurationAndExclusionsAndAGoToOfAMissingRoutineSaysSo)
+{
+    TestEnv env;
+    Desk a(env);
+    auto* r = a.routines();
+    ASSERT_TRUE(r);
+    r->cmdAdd_Click();
+    enter(r, "Walk the dog", "07:00 AM", "12.5 Hours", {1}, "4/5/03;");
+    r->cmdSave_Click();
+    ASSERT_EQ(a.db().scalar("SELECT count(*) FROM Routines").toInt(), 1);
+    QDir().mkpath(QDir::tempPath() + "/dictalyne-shots");
+    r->grab().save(QDir::tempPath() + "/dictalyne-shots/routine-screen.png");
+
+    struct Field { const char* name; QWidget* box; std::function<QString()> value; };
+    const Field fields[] = {
+        {"time", r->cboTime, [r] { return r->cboTime->currentText(); }},
+        {"duration", r->cboDuration, [r] { return r->cboDuration->currentText(); }},
+        {"exclusions", r->rtbExclusions, [r] { return r->rtbExclusions->toPlainText(); }},
+    };
+    for (const Field& f : fields) {
+        SCOPED_TRACE(f.name);
+        f.box->setFocus();
+        const QString before = f.value();
+        for (auto key : {Qt::Key_Return, Qt::Key_Enter}) {
+            f.box->setFocus();
+            ASSERT_EQ(r->focusWidget(), f.box);
+            QTest::keyClick(f.box, key);
+            EXPECT_NE(r->focusWidget(), f.box);
+            EXPECT_EQ(f.value(), before);
+        }
+    }
+    EXPECT_EQ(r->mode, app::Mode::Browse);
+
+    // The list's Go To of a routine deleted meanwhile.
+    const qint64 shown = r->shownIndex();
+    r->close();
+    QCoreApplication::processEvents();
+    a.prompt().clear();
+    a.ws->state.goToRoutine = app::GoToRoutine{shown + 100};
+    r = a.routines();
+    ASSERT_TRUE(r);
+    EXPECT_EQ(a.lastMessage(), "Unable to Find Record");
+    EXPECT_EQ(a.prompt().shown.back().title, "Dictalyne");
+    EXPECT_EQ(r->shownIndex(), shown);
+    EXPECT_EQ(r->cboEvent->currentText(), "Walk the dog");
 }
