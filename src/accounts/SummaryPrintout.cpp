@@ -63,7 +63,7 @@ void drawGrid(QPainter& p, const SummaryInput& in, const SummaryLayout& l, const
                 text = row < int(in.rows.size()) ? in.rows[row].value(c) : QString();
                 if (c == cost && !text.trimmed().isEmpty()) {
                     // Only the cost column is shown as money.
-                    if (const auto m = data::Currency::parse(text)) text = m->format();
+                    if (const auto m = data::Currency::parseTyped(text)) text = m->format();
                     align = Qt::AlignRight | Qt::AlignVCenter;
                 }
             }

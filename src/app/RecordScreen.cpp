@@ -340,10 +340,10 @@ bool RecordScreen::differsFromStored(const QString& column, const QString& text)
     const int i = rs_->fieldIndex(column);
     switch (rs_->fieldKind(i)) {
     case data::Kind::Money: {
-        auto typed = data::Currency::parse(text);
+        auto typed = ui::readMoney(text);
         return !typed || typed->format() != v.value<data::Currency>().format();
     }
-    case data::Kind::Date: return v.toDate().toString(ui::kDateFormat) != text;
+    case data::Kind::Date: return ui::dateText(v.toDate()) != text;
     default: return v.toString() != text;
     }
 }

@@ -15,7 +15,7 @@ ExclusionList readTypedExclusions(const QString& typed)
     for (const QString& part : typed.split(separators)) {
         const QString entry = part.trimmed();
         if (entry.isEmpty()) continue;
-        const auto d = grids::parseUserDate(entry);
+        const auto d = grids::parseTypedDate(entry);
         if (!d) {
             out.badEntry = entry;
             out.dates.clear();

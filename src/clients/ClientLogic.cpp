@@ -1,6 +1,7 @@
 #include "clients/ClientLogic.h"
 
 #include "data/Catalogue.h"
+#include "ui/DisplayText.h"
 
 #include <QDir>
 #include <QImageReader>
@@ -8,7 +9,7 @@
 
 namespace clients {
 
-std::optional<data::Currency> readMoney(const QString& text) { return data::Currency::parse(text); }
+std::optional<data::Currency> readMoney(const QString& text) { return ui::readMoney(text); }
 
 bool isNumeric(const QString& text) { return readMoney(text).has_value(); }
 

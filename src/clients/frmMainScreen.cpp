@@ -417,7 +417,7 @@ void frmMainScreen::showSettingsInForce()
 {
     ++filling_;
     loadInvoiceNumberSettings();
-    txtTax->setText(QString::number(data::tolerantNumber(state_.gTaxRate)));
+    txtTax->setText(data::userLocale().toString(data::tolerantNumber(state_.gTaxRate), 'g', 15));
     chkNetworking->setChecked(state_.gNetworking == "Disable");
     --filling_;
 }

@@ -7,6 +7,12 @@
 
 namespace data {
 
+QLocale userLocale()
+{
+    const QLocale l;
+    return l.language() == QLocale::C ? QLocale(QLocale::English, QLocale::UnitedStates) : l;
+}
+
 std::int64_t divideRoundHalfEven(std::int64_t value, std::int64_t divisor)
 {
     if (divisor < 0) { value = -value; divisor = -divisor; }
@@ -132,15 +138,90 @@ QString Currency::toPlainString() const
     return QString("%1%2.%3").arg(raw_ < 0 ? "-" : "").arg(a / kScale).arg(frac);
 }
 
-QString Currency::format() const
+QString Currency::format(const QLocale& locale) const
 {
     const Currency r = rounded(2);
     const std::int64_t a = r.raw_ < 0 ? -r.raw_ : r.raw_;
     const std::int64_t cents = a / 100;
-    QString units = QString::number(cents / 100);
-    for (int i = int(units.size()) - 3; i > 0; i -= 3) units.insert(i, ',');
-    const QString body = QString("$%1.%2").arg(units, QString::number(cents % 100).rightJustified(2, '0'));
+    // The digits are written from the integer, never through a double, so the
+    // largest amounts keep every digit.
+    const QString number = locale.toString(qlonglong(cents / 100)) + locale.decimalPoint()
+                           + QString::number(cents % 100).rightJustified(2, '0');
+    // The locale's own pattern says where its symbol goes and how it is spaced.
+    const QString sample = locale.toString(1.5, 'f', 2);
+    const QString pattern = locale.toCurrencyString(1.5, QString(), 2);
+    const qsizetype at = pattern.indexOf(sample);
+    const QString body = at < 0 ? number : pattern.left(at) + number + pattern.mid(at + sample.size());
     return r.raw_ < 0 ? "(" + body + ")" : body;
+}
+
+std::optional<Currency> Currency::parseTyped(const QString& input, const QLocale& locale)
+{
+    QString t = input.trimmed();
+    if (t.isEmpty()) return std::nullopt;
+    const QString symbol = locale.currencySymbol();
+    const QString minus = locale.negativeSign();
+    const QString point = locale.decimalPoint();
+    const QString group = locale.groupSeparator();
+    bool negative = false;
+    bool signed_ = false;
+    auto takeSign = [&] {
+        for (const QString& s : {minus, QString("-")}) {
+            if (s.isEmpty()) continue;
+            if (t.startsWith(s)) t = t.mid(s.size()).trimmed();
+            else if (t.endsWith(s)) t.chop(s.size());
+            else continue;
+            if (signed_) return false;
+            negative = signed_ = true;
+            t = t.trimmed();
+            return true;
+        }
+        return true;
+    };
+    if (t.startsWith('(') && t.endsWith(')')) {
+        negative = signed_ = true;
+        t = t.mid(1, t.size() - 2).trimmed();
+    }
+    if (!takeSign()) return std::nullopt;
+    if (!symbol.isEmpty()) {
+        if (t.startsWith(symbol)) t = t.mid(symbol.size()).trimmed();
+        else if (t.endsWith(symbol)) t = t.chopped(symbol.size()).trimmed();
+    }
+    if (!takeSign()) return std::nullopt;
+    if (t.isEmpty()) return std::nullopt;
+
+    // A blank that groups thousands may be typed as any blank.
+    const bool blankGroups = group.size() == 1 && group.at(0).isSpace();
+    if (blankGroups)
+        for (QChar& ch : t)
+            if (ch.isSpace()) ch = group.at(0);
+
+    QString whole = t, fraction;
+    if (const qsizetype at = t.indexOf(point); at >= 0) {
+        whole = t.left(at);
+        fraction = t.mid(at + point.size());
+    }
+    for (QChar ch : fraction)
+        if (!ch.isDigit()) return std::nullopt;
+    if (!group.isEmpty() && whole.contains(group)) {
+        // Every group after the first holds exactly three digits.
+        const QStringList groups = whole.split(group);
+        if (groups.front().isEmpty() || groups.front().size() > 3) return std::nullopt;
+        for (qsizetype i = 1; i < groups.size(); ++i)
+            if (groups[i].size() != 3) return std::nullopt;
+        whole = groups.join(QString());
+    }
+    for (QChar ch : whole)
+        if (!ch.isDigit()) return std::nullopt;
+    if (whole.isEmpty() && fraction.isEmpty()) return std::nullopt;
+    // Only ASCII digits reach the exact reader below.
+    QString plain;
+    for (QChar ch : whole) plain += QChar('0' + ch.digitValue());
+    plain += '.';
+    for (QChar ch : fraction) plain += QChar('0' + ch.digitValue());
+    const auto value = parse(plain);
+    if (!value) return std::nullopt;
+    return negative ? -*value : *value;
 }
 
 } // namespace data

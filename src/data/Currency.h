@@ -1,6 +1,7 @@
 #pragma once
 // Exact money: ten-thousandths of the unit in a 64-bit integer, the way the
 // stored amounts are kept. Floating point never touches a stored amount.
+#include <QLocale>
 #include <QMetaType>
 #include <QString>
 #include <QVariant>
@@ -9,6 +10,10 @@
 #include <optional>
 
 namespace data {
+
+// The user's regional settings: the system's locale, or the United States
+// form where the system names none (the "C" locale of a bare session).
+QLocale userLocale();
 
 class Currency {
 public:
@@ -19,9 +24,15 @@ public:
     static constexpr Currency fromUnits(std::int64_t units) { return fromRaw(units * kScale); }
     // Rounds half to even at the fourth decimal, as the money type does.
     static Currency fromDouble(double value);
-    // Accepts plain numbers and the currency format: "12", "-3.5", "$1,234.56",
-    // "($12.00)", "1234.56789" (rounded half to even). Empty or not a number: nullopt.
+    // The stored and program-written forms, whatever the user's region: plain
+    // numbers and the classic currency text: "12", "-3.5", "$1,234.56", "($12.00)",
+    // "1234.56789" (rounded half to even). Empty or not a number: nullopt.
     static std::optional<Currency> parse(const QString& text);
+    // An amount as a user of `locale` types it: that locale's decimal sign and
+    // digit grouping (groups in their places), its currency symbol before or
+    // after, a sign or parentheses. Text that does not read as an amount there
+    // ("12,50" where the comma groups thousands) is nullopt, never reinterpreted.
+    static std::optional<Currency> parseTyped(const QString& text, const QLocale& locale = userLocale());
     // A QVariant holding a Currency, a number or text; Null and bad text: nullopt.
     static std::optional<Currency> fromVariant(const QVariant& v);
 
@@ -31,8 +42,10 @@ public:
     // Half to even at the given number of decimals (0..4).
     Currency rounded(int decimals = 2) const;
 
-    // "$1,234.56", negative "($1,234.56)": the desktop's currency format.
-    QString format() const;
+    // The amount to the cent in the currency form of `locale` (the user's
+    // regional settings by default), a negative one in parentheses:
+    // "$1,234.56" and "($1,234.56)" in the United States, "1.234,56 €" in Germany.
+    QString format(const QLocale& locale = userLocale()) const;
     // Plain decimal text with at least two decimals and no grouping: "1234.50", "-0.1234".
     QString toPlainString() const;
 

@@ -51,11 +51,11 @@ EntryCheck checkEntry(const EntryTexts& in, Expenditure& out)
     if (!date.ok || !date.date.isValid()) return refuse(EntryField::Date, dateFormatMessage(in.date));
     std::optional<Currency> cost, tax;
     if (!in.cost.isEmpty()) {
-        cost = Currency::parse(in.cost);
+        cost = Currency::parseTyped(in.cost);
         if (!cost) return refuse(EntryField::Cost, currencyFormatMessage(in.cost));
     }
     if (!in.tax.isEmpty()) {
-        tax = Currency::parse(in.tax);
+        tax = Currency::parseTyped(in.tax);
         if (!tax) return refuse(EntryField::Tax, currencyFormatMessage(in.tax));
     }
     std::optional<double> distance;
@@ -87,13 +87,13 @@ EntryCheck checkEntry(const EntryTexts& in, Expenditure& out)
 bool asksDepositQuestion(const EntryTexts& in)
 {
     if (in.otherText.toUpper() != QLatin1String("DEPOSIT")) return false;
-    const auto cost = Currency::parse(in.cost);
+    const auto cost = Currency::parseTyped(in.cost);
     return cost && cost->raw() > 0;
 }
 
 std::optional<QString> currencyBoxText(const QString& text)
 {
-    const auto c = Currency::parse(text);
+    const auto c = Currency::parseTyped(text);
     if (!c) return std::nullopt;
     return c->rounded(2).format();
 }

@@ -151,11 +151,11 @@ SearchTerm buildSearchTerm(const ListDefinition& def, const QString& column, con
     std::optional<double> number;
     switch (kind) {
     case ColumnKind::Date:
-        date = parseUserDate(value);
+        date = parseTypedDate(value);
         if (!date) t.message = "A valid Date format must be entered to search this date column.";
         break;
     case ColumnKind::Money:
-        money = data::Currency::parse(value);
+        money = data::Currency::parseTyped(value);
         if (!money) t.message = "A valid currency value must be entered to search this column.";
         break;
     case ColumnKind::YesNo:
@@ -221,6 +221,13 @@ SearchTerm buildSearchTerm(const ListDefinition& def, const QString& column, con
     return t;
 }
 
+std::optional<QDate> parseTypedDate(const QString& text)
+{
+    if (const auto d = ui::readDate(text)) return d;
+    // The month-first forms would turn a day-first date into another.
+    return ui::monthFirst() ? parseUserDate(text) : std::nullopt;
+}
+
 std::optional<QDate> parseUserDate(const QString& text)
 {
     const QString s = text.trimmed();
@@ -251,9 +258,9 @@ std::optional<QDate> parseUserDate(const QString& text)
 std::optional<double> parseUserNumber(const QString& text)
 {
     bool ok = false;
-    const double v = text.trimmed().toDouble(&ok);
+    const double v = data::userLocale().toDouble(text.trimmed(), &ok);
     if (ok && std::isfinite(v)) return v;
-    if (auto c = data::Currency::parse(text)) return c->toDouble();
+    if (auto c = data::Currency::parseTyped(text)) return c->toDouble();
     return std::nullopt;
 }
 

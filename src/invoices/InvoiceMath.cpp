@@ -6,7 +6,7 @@
 namespace invoices {
 
 
-std::optional<Currency> parseMoney(const QString& text) { return Currency::parse(text); }
+std::optional<Currency> parseMoney(const QString& text) { return ui::readMoney(text); }
 
 Currency toCents(Currency c) { return c.rounded(2); }
 
@@ -15,14 +15,13 @@ std::optional<double> parsePercent(const QString& text)
     QString t = text.trimmed();
     if (t.isEmpty()) return std::nullopt;
     if (t.endsWith('%')) t.chop(1);
-    t.remove(',');
-    bool ok = false;
-    const double v = t.trimmed().toDouble(&ok);
-    if (!ok) return std::nullopt;
-    return v;
+    // The regional decimal sign and grouping, as for an amount.
+    const auto v = Currency::parseTyped(t.trimmed());
+    if (!v) return std::nullopt;
+    return v->toDouble();
 }
 
-bool isNumeric(const QString& text) { return Currency::parse(text).has_value(); }
+bool isNumeric(const QString& text) { return parseMoney(text).has_value(); }
 
 std::optional<Currency> itemTotalCost(const QString& unitPrice, const QString& taxPercent)
 {
@@ -59,6 +58,9 @@ std::optional<QDate> parseDate(const QString& text)
 {
     const QString t = text.trimmed();
     if (t.isEmpty()) return std::nullopt;
+    if (const auto d = ui::readDate(t)) return d;
+    // The month-first forms below would turn a day-first date into another.
+    if (!ui::monthFirst()) return std::nullopt;
     static const QStringList forms = {"M/d/yyyy", "M/d/yy", "yyyy-MM-dd", "M-d-yyyy", "MMMM d, yyyy",
                                       "MMM d, yyyy", "dddd, MMMM d, yyyy", "d MMMM yyyy", "M/d/yyyy h:mm:ss AP"};
     for (const QString& f : forms) {

@@ -29,7 +29,7 @@ struct ItemLine {
 
 // Money text as the screen shows and reads it.
 using ui::moneyText;                                 // "$1,234.56", negative "($1,234.56)"
-std::optional<Currency> parseMoney(const QString& text);   // currency or plain number; empty/bad: nullopt
+std::optional<Currency> parseMoney(const QString& text);   // the regional money form; empty/bad: nullopt
 // An amount as it stands once it went through the currency text.
 Currency toCents(Currency c);
 // A percent cell: plain number; empty/bad: nullopt.
@@ -50,7 +50,7 @@ struct Totals {
 // percent that is not a number adds nothing (the price still counts without its tax).
 Totals computeTotals(const std::vector<ItemLine>& lines, Currency previousBalance, Currency payment);
 
-// Dates as the screen writes them (M/d/yyyy) and the forms it reads back.
+// Dates as the screen writes them (the regional short form) and the forms it reads back.
 using ui::dateText;
 std::optional<QDate> parseDate(const QString& text);   // nullopt: not a date (empty included)
 

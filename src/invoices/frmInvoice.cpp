@@ -137,6 +137,9 @@ void frmInvoice::buildControls()
     dateLabel->setFont(bold);
     txtDate = ui::textBox(fmInvoice, "txtDate", 5400, 240, 1400, 285, 0);
     cmdDateOpen = ui::button(fmInvoice, "cmdDateOpen", "...", 6510, 270, 260, 230);
+    // The drop-down buttons sit inside their boxes' right ends: the text stops short of them.
+    txtInvoice->setTextMargins(0, 0, ui::tw(4575 - 4320), 0);
+    txtDate->setTextMargins(0, 0, ui::tw(6800 - 6510), 0);
     // The status flag sits on the invoice frame.
     lblStatus()->setParent(fmInvoice);
     lblStatusBkgd()->setParent(fmInvoice);

@@ -23,14 +23,15 @@ std::optional<Currency> parseAmount(const QString& text)
     const QString t = text.trimmed();
     if (t.isEmpty()) return std::nullopt;
     // Currency keeps four decimals: a fifth would be rounded away unseen.
-    const QChar point = QLocale().decimalPoint().isEmpty() ? QChar('.') : QLocale().decimalPoint().at(0);
+    const QString decimal = data::userLocale().decimalPoint();
+    const QChar point = decimal.isEmpty() ? QChar('.') : decimal.at(0);
     const qsizetype at = t.lastIndexOf(point);
     if (at >= 0) {
         int decimals = 0;
         for (qsizetype i = at + 1; i < t.size() && t[i].isDigit(); ++i) ++decimals;
         if (decimals > 4) return std::nullopt;
     }
-    return Currency::parse(t);
+    return Currency::parseTyped(t);
 }
 
 std::vector<InvoiceChoice> invoicesToPay(Database& db, const data::Identity& me, const QString& clientName)

@@ -52,7 +52,7 @@ QString money(const std::optional<data::Currency>& c) { return c ? ui::moneyText
 // more decimals than an amount keeps.
 QString amountRefusal(const QString& text)
 {
-    if (data::Currency::parse(text.trimmed()))
+    if (data::Currency::parseTyped(text.trimmed()))
         return "The value of '" + text + "' has more than four decimals. Enter the amount to the cent.";
     return "The value of '" + text + "' is not a valid numerical value.";
 }

@@ -224,3 +224,43 @@ TEST(MainScreenInMainWindow, RunInvoiceFolderListStartsOpenAtTheCurrentFolder)
     for (QModelIndex p = current.parent(); p.isValid(); p = p.parent())
         EXPECT_TRUE(tree->isExpanded(p)) << model->filePath(p).toStdString();
 }
+
+namespace {
+// The user's regional settings for one test.
+struct Region {
+    explicit Region(const QLocale& l) { QLocale::setDefault(l); }
+    ~Region() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
+};
+} // namespace
+
+TEST(MainScreenInMainWindow, MoneyAndDatesFollowTheRegionalSettings)
+{
+    Region germany(QLocale(QLocale::German, QLocale::Germany));
+    TestEnv env;
+    MainWindow w(env, {"Ann"});
+    ASSERT_NE(w.s, nullptr);
+    auto* s = w.s;
+    data::Database& db = *w.ws->state.gDatabase;
+    db.execute("UPDATE Clients SET [Last Payment Date] = '2026-03-07', [Last Payment Amount] = 12345600");
+    w.leaveAndComeBack();
+    EXPECT_EQ(s->txtPaymentDate->text(), "07.03.2026");
+    EXPECT_EQ(s->txtPaymentAmount->text(), QString::fromUtf8("1.234,56\u00A0\u20AC"));
+
+    // "12,50" is twelve and a half here.
+    s->txtGrossCost->setFocus();
+    QTest::keyClicks(s->txtGrossCost, "12,50");
+    QTest::keyClick(s->txtGrossCost, Qt::Key_Tab);
+    QCoreApplication::processEvents();
+    QTest::mouseClick(s->cmdSave, Qt::LeftButton);
+    EXPECT_EQ(db.scalar("SELECT [Gross Cost] FROM Clients").toLongLong(), 125000);
+    EXPECT_EQ(s->txtGrossCost->text(), QString::fromUtf8("12,50\u00A0\u20AC"));
+
+    // "12.50" is no amount here: refused with the box's message, nothing stored.
+    s->txtHourlyCost->setFocus();
+    QTest::keyClicks(s->txtHourlyCost, "12.50");
+    QTest::keyClick(s->txtHourlyCost, Qt::Key_Tab);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w.ws->prompt->lastText(), "The value of '12.50' is not a valid currency format.");
+    QTest::mouseClick(s->cmdSave, Qt::LeftButton);
+    EXPECT_TRUE(db.scalar("SELECT [Hourly Cost] FROM Clients").isNull());
+}

@@ -56,3 +56,30 @@ TEST(Currency, FormatsAsCurrency)
     EXPECT_EQ(Currency::parse("12.3456")->toPlainString(), "12.3456");
     EXPECT_EQ(Currency::parse("-12.5")->toPlainString(), "-12.50");
 }
+
+TEST(Currency, ShowsAndReadsTheRegionalForms)
+{
+    const QLocale us(QLocale::English, QLocale::UnitedStates), de(QLocale::German, QLocale::Germany),
+        fr(QLocale::French, QLocale::France);
+    const Currency big = *Currency::parse("922337203685477.58");
+    EXPECT_EQ(big.format(us), "$922,337,203,685,477.58");
+    EXPECT_EQ(Currency::parse("-1234.5")->format(de), "(1.234,50\u00A0\u20AC)");
+    EXPECT_EQ(Currency::parseTyped(Currency::parse("1234.5")->format(fr), fr), Currency::parse("1234.5"));
+    EXPECT_EQ(Currency::parseTyped(big.format(de), de), big);
+
+    const struct { const char* text; const QLocale* in; const char* amount; } cases[] = {
+        {"12,50", &de, "12.5"},          {"1.234,56", &de, "1234.56"},  {"-3,5", &de, "-3.5"},
+        {"12,50 \u20AC", &de, "12.5"},   {"(4,00)", &de, "-4"},         {"1 234,5", &fr, "1234.5"},
+        {"$1,234.56", &us, "1234.56"},  {"1234.56", &us, "1234.56"},   {"($12.00)", &us, "-12"},
+        {"-$3.50", &us, "-3.5"},        {".5", &us, "0.5"},
+        // Not an amount where it is typed: refused, never read another way.
+        {"12,50", &us, nullptr},        {"12.50", &de, nullptr},       {"1,2,3", &us, nullptr},
+        {"1.2.3", &us, nullptr},        {"12a", &us, nullptr},         {"$", &us, nullptr},
+        {"--3", &us, nullptr},          {"1e5", &us, nullptr},         {"", &us, nullptr},
+    };
+    for (const auto& c : cases) {
+        const auto got = Currency::parseTyped(QString::fromUtf8(c.text), *c.in);
+        if (c.amount) EXPECT_EQ(got, Currency::parse(c.amount)) << c.text;
+        else EXPECT_FALSE(got.has_value()) << c.text;
+    }
+}

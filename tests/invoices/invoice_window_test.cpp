@@ -204,3 +204,40 @@ TEST(InvoiceWindow, TypingANumberIntoAnEmptyTableStartsAnInvoiceWithTheFocusOnMy
     EXPECT_EQ(w.s->mode, app::Mode::Add);
     EXPECT_EQ(QApplication::focusWidget(), w.s->txtMyName);
 }
+
+TEST(InvoiceWindow, MoneyAndDatesFollowTheRegionalSettings)
+{
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    struct Back {
+        ~Back() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
+    } back;
+    InvoiceWindow w(1);
+    ASSERT_TRUE(w.s);
+    EXPECT_EQ(w.s->txtDate->text(), "01.03.2024");
+    EXPECT_EQ(w.s->txtPayment->text(), QString::fromUtf8("0,00\u00A0\u20AC"));
+
+    // "2.50" is no amount here and is refused; "2,50" is two and a half.
+    w.s->txtPayment->setFocus();
+    w.s->txtPayment->selectAll();
+    QTest::keyClicks(w.s->txtPayment, "2.50");
+    QTest::keyClick(w.s->txtPayment, Qt::Key_Return);
+    EXPECT_EQ(w.ws->prompt->lastText(), "The value of '2.50' is not a valid numerical value.");
+    w.s->txtPayment->setFocus();
+    w.s->txtPayment->selectAll();
+    QTest::keyClicks(w.s->txtPayment, "2,50");
+    QTest::keyClick(w.s->txtPayment, Qt::Key_Return);
+    EXPECT_EQ(w.s->txtPayment->text(), QString::fromUtf8("2,50\u00A0\u20AC"));
+
+    // A month-first date is refused rather than read as another day.
+    w.s->txtDate->setFocus();
+    w.s->txtDate->selectAll();
+    QTest::keyClicks(w.s->txtDate, "3/7/2026");
+    QTest::keyClick(w.s->txtDate, Qt::Key_Return);
+    EXPECT_EQ(w.ws->prompt->lastText(), "Date entry of '3/7/2026' is not a valid date format.");
+    w.s->txtDate->selectAll();
+    QTest::keyClicks(w.s->txtDate, "7.3.2026");
+    QTest::keyClick(w.s->txtDate, Qt::Key_Return);
+    w.s->cmdSave_Click();
+    EXPECT_EQ(w.db().scalar("SELECT [Invoice Date] FROM Invoices").toString().left(10), "2026-03-07");
+    EXPECT_EQ(invoiceMoney(w.db(), w.invoices[0], "Payment"), cur("2.5"));
+}

@@ -35,6 +35,19 @@ TEST(ReportPages, RenderBuiltInLayoutsForInspection)
         for (int i = 0; i < doc.pages.size() && i < 2; ++i)
             renderPage(doc.pages[i], 100).save(QString("%1-%2.png").arg(base).arg(i + 1));
     }
+    // An invoice long enough for a second page.
+    for (int i = 0; i < 45; ++i)
+        insert(*f.db, "InvoiceItems", {{"Invoice Index", f.invoice1}, {"Client Index", f.adams},
+                                       {"Client Name", "Adams Medical Group"}, {"Item ID", QString("DOC-%1").arg(200 + i)},
+                                       {"Item Description", "Clinic letters, batch " + QString::number(i + 1)},
+                                       {"Unit Price", money("12.5")}, {"Tx%", 0}, {"Total Cost", money("12.5")},
+                                       {"Date", "2024-03-30"}});
+    {
+        const ReportDocument doc =
+            runner.render(f.request("Invoices.dsr", QString("{Invoices.Index} = %1").arg(f.invoice1)));
+        for (int i = 0; i < doc.pages.size() && i < 3; ++i)
+            renderPage(doc.pages[i], 100).save(QString("%1/InvoiceLong-%2.png").arg(out).arg(i + 1));
+    }
     // Full label sheets with each label's box outlined, to check them against the sheet.
     for (int i = 0; i < 40; ++i)
         insert(*f.db, "Clients", {{"Client Name", QString("Client %1").arg(i, 2, 10, QChar('0'))}, {"Street", "1 Main Street"},

@@ -114,7 +114,7 @@ struct Layout {
     QString title;
     QSizeF pageSize{12240, 15840};
     Twips marginLeft = 1080, marginTop = 1080, marginRight = 1080, marginBottom = 1080;
-    QString dateFormat = ui::kDateFormat;
+    QString dateFormat = ui::dateFormat();
     DataSource source;
     QStringList groups;         // "Alias.Column", outermost first
     QList<Section> sections;
