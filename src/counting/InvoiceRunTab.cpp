@@ -46,6 +46,13 @@ InvoiceRunTab::InvoiceRunTab(app::AppState& state, CountingState& counting, Main
     ui::place(Dir1, 240, 960, 2535, 3915);
     // Open at the starting folder, its parents unfolded, so the user sees where the list is.
     showInFolderList(dirPath_);
+    // The model reads folders in the background: once a parent of the shown
+    // folder is read, the shown folder is brought into view again.
+    connect(dirModel_, &QFileSystemModel::directoryLoaded, this, [this](const QString& loaded) {
+        if (!dirPath_.startsWith(loaded)) return;
+        const QModelIndex idx = dirModel_->index(dirPath_);
+        if (idx.isValid() && Dir1->currentIndex() == idx) Dir1->scrollTo(idx, QAbstractItemView::PositionAtCenter);
+    });
 
     lstFiles = new QListWidget(this);
     lstFiles->setObjectName("lstFiles");

@@ -32,9 +32,10 @@ const ListDefinition& clientsDefinition()
         c.word = "Clients";
         c.caption = "Clients";
         c.table = "Clients";
+        // Each column at least as wide as its caption.
         c.builtInLayout = {{"Select", 600},        {"Index", 0},          {"Client Name", 2000},
-                           {"Billing Method", 1500}, {"Blank Lines", 1000}, {"Blank Spaces", 1000},
-                           {"Gross Cost", 1000},   {"Character Cost", 1000}, {"Hourly Cost", 1500},
+                           {"Billing Method", 1500}, {"Blank Lines", 1100}, {"Blank Spaces", 1300},
+                           {"Gross Cost", 1100},   {"Character Cost", 1450}, {"Hourly Cost", 1500},
                            {"ToNumber", 0}};
         c.dateColumns = {"Last Payment Date"};
         c.moneyColumns = {"Gross Cost", "Character Cost", "Hourly Cost", "Balance", "Last Payment Amount"};

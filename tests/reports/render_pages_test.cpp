@@ -35,8 +35,10 @@ TEST(ReportPages, RenderBuiltInLayoutsForInspection)
         for (int i = 0; i < doc.pages.size() && i < 2; ++i)
             renderPage(doc.pages[i], 100).save(QString("%1-%2.png").arg(base).arg(i + 1));
     }
-    // An invoice long enough for a second page.
-    for (int i = 0; i < 45; ++i)
+    // An invoice long enough for a second page: its items fill the first page
+    // exactly, so the second holds only the comment and the totals.
+    const int extra = qEnvironmentVariableIntValue("DICTALYNE_REPORT_ITEMS") ? qEnvironmentVariableIntValue("DICTALYNE_REPORT_ITEMS") : 27;
+    for (int i = 0; i < extra; ++i)
         insert(*f.db, "InvoiceItems", {{"Invoice Index", f.invoice1}, {"Client Index", f.adams},
                                        {"Client Name", "Adams Medical Group"}, {"Item ID", QString("DOC-%1").arg(200 + i)},
                                        {"Item Description", "Clinic letters, batch " + QString::number(i + 1)},

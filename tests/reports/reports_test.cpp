@@ -767,3 +767,25 @@ TEST(Runner, AUserLayoutRunsFromWhereItWasFoundAndLandscapeStaysLandscape)
         EXPECT_TRUE(QString::fromUtf8(info.readAllStandardOutput()).contains(QRegularExpression("Page size:\\s+792 x 612")));
     }
 }
+
+TEST(InvoiceLayout, EveryPageOfALongInvoiceCarriesItemLines)
+{
+    // However many lines, the totals never stand on a page under an empty item table.
+    for (int extra = 20; extra <= 40; ++extra) {
+        Fixture f;
+        for (int i = 0; i < extra; ++i)
+            insert(*f.db, "InvoiceItems", {{"Invoice Index", f.invoice1}, {"Client Index", f.adams},
+                                           {"Client Name", "Adams Medical Group"},
+                                           {"Item ID", QString("DOC-%1").arg(200 + i)},
+                                           {"Item Description", "Clinic letters"}, {"Unit Price", money("12.5")},
+                                           {"Tx%", 0}, {"Total Cost", money("12.5")}, {"Date", "2024-03-30"}});
+        ReportRunner runner(f.db);
+        const ReportDocument doc =
+            runner.render(f.request("Invoices.dsr", QString("{Invoices.Index} = %1").arg(f.invoice1)));
+        for (int p = 0; p < doc.pages.size(); ++p) {
+            bool line = false;
+            for (const PageItem& it : doc.pages[p].items) line = line || it.text.startsWith("DOC-");
+            EXPECT_TRUE(line) << extra << " extra lines, page " << p + 1;
+        }
+    }
+}

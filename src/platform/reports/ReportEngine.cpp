@@ -203,10 +203,20 @@ public:
             }
             current_ = r;
             accumulate(r);
+            // The last line of a group goes with the group's closing sections, so a
+            // footer that runs onto a new page never stands there under an empty heading.
+            int closing = r + 1 < n ? groups : 0;
+            if (r + 1 < n)
+                for (int g = 0; g < groups; ++g)
+                    if (groupValue(r + 1, g) != groupValue(r, g)) { closing = g; break; }
+            keepWithLine_ = 0;
+            for (int g = closing; g < groups; ++g)
+                for (const Section* s : layout_.sectionsOf(SectionKind::GroupFooter, g)) keepWithLine_ += s->height;
             placingDetails_ = true;
             for (const Section* s : layout_.sectionsOf(SectionKind::Details))
                 if (s->requiredField.isEmpty() || present(r, s->requiredField)) place(*s, r);
             placingDetails_ = false;
+            keepWithLine_ = 0;
         }
         if (n > 0)
             for (int g = groups - 1; g >= 0; --g) groupFooters(g, n - 1);
@@ -342,6 +352,9 @@ private:
             Twips next = 0;
             if (s.kind == SectionKind::GroupHeader)
                 for (const Section* d : layout_.sectionsOf(SectionKind::Details)) next = std::max(next, d->height);
+            // A group's last line keeps its closing sections with it (when they fit on a page).
+            if (s.kind == SectionKind::Details && keepWithLine_ > 0 && keepWithLine_ + h <= bottom_ - top_)
+                next = keepWithLine_;
             if (y_ + h + next > bottom_ + 0.5 && bodyPlaced_) newPage();
             emitPrepared(inst, prep, h, record, QPointF(left_, y_), layout_.printableWidth());
             y_ += h;
@@ -627,6 +640,7 @@ private:
     int placingGroup_ = -1;
     bool bodyPlaced_ = false;
     bool placingDetails_ = false;
+    Twips keepWithLine_ = 0;   // height of the sections that close after the line being placed
     bool pendingBreak_ = false;
     QList<Deferred> deferred_;
     QList<int> groupFieldIdx_;
