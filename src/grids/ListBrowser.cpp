@@ -212,6 +212,8 @@ void ListBrowser::buildControls()
     legend1->setGeometry(ui::twipRect(60, 6400, 2900, 255));
     auto* legend2 = new QLabel("exclamation mark then another workstation has selected the record.", this);
     legend2->setGeometry(ui::twipRect(3000, 6400, 6900, 255));
+    // The controls keep their places: the window never shrinks over them.
+    setMinimumSize(ui::tw(11700) + 4, ui::tw(6655) + 4);
 }
 
 void ListBrowser::load()

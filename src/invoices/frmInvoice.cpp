@@ -197,26 +197,28 @@ void frmInvoice::buildControls()
     txtComments->setAcceptRichText(false);
     txtComments->setGeometry(tw(120), tw(240), tw(4935), tw(1515));
 
-    auto* fmTotals = ui::frame(Picture2, "fmTotals", "", 5640, 9280, 3375, 1815);
+    // Wide enough for its longest caption, "Previous Balance:", in full.
+    auto* fmTotals = ui::frame(Picture2, "fmTotals", "", 5400, 9280, 3615, 1815);
+    const int boxLeft = 1860, captionWidth = 1740;
     auto moneyLabel = [&](const char* name, int top) {
         auto* l = new QLabel(fmTotals);
         l->setObjectName(name);
         l->setFrameShape(QFrame::Box);
         l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        l->setGeometry(tw(1560), tw(top), tw(1695), tw(285));
+        l->setGeometry(tw(boxLeft), tw(top), tw(1695), tw(285));
         return l;
     };
-    ui::caption(fmTotals, "SubTotal:", 120, 135, 1400, 285);
+    ui::caption(fmTotals, "SubTotal:", 60, 135, captionWidth, 285);
     lblSubTotal = moneyLabel("lblSubTotal", 135);
-    ui::caption(fmTotals, "Tax:", 120, 465, 1400, 285);
+    ui::caption(fmTotals, "Tax:", 60, 465, captionWidth, 285);
     lblTax = moneyLabel("lblTax", 465);
-    ui::caption(fmTotals, "Previous Balance:", 120, 795, 1440, 285);
-    txtPrevBalance = ui::textBox(fmTotals, "txtPrevBalance", 1560, 795, 1695, 285, 15);
+    ui::caption(fmTotals, "Previous Balance:", 60, 795, captionWidth, 285);
+    txtPrevBalance = ui::textBox(fmTotals, "txtPrevBalance", boxLeft, 795, 1695, 285, 15);
     txtPrevBalance->setAlignment(Qt::AlignRight);
-    ui::caption(fmTotals, "Payment:", 120, 1125, 1400, 285);
-    txtPayment = ui::textBox(fmTotals, "txtPayment", 1560, 1125, 1695, 285, 20);
+    ui::caption(fmTotals, "Payment:", 60, 1125, captionWidth, 285);
+    txtPayment = ui::textBox(fmTotals, "txtPayment", boxLeft, 1125, 1695, 285, 20);
     txtPayment->setAlignment(Qt::AlignRight);
-    ui::caption(fmTotals, "Current Balance:", 120, 1455, 1440, 285);
+    ui::caption(fmTotals, "Current Balance:", 60, 1455, captionWidth, 285);
     lblCurrentBalance = moneyLabel("lblCurrentBalance", 1455);
 
     // The pickers and the calendar lie on the inner panel above the frames.

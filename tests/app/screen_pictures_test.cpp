@@ -15,6 +15,8 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <gtest/gtest.h>
 
@@ -97,6 +99,12 @@ TEST(ScreenPictures, EveryScreenInTheMainWindow)
             continue;
         }
         mdi.grab().save(prefix + name + ".png");
+        if (auto* area = w->findChild<QScrollArea*>("picScreen")) {
+            // The lower part of a scrolled screen too.
+            area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+            settle();
+            mdi.grab().save(prefix + name + "-lower.png");
+        }
     }
     mdi.mdiArea()->closeAllSubWindows();
     settle();

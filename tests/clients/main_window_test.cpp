@@ -228,8 +228,9 @@ TEST(MainScreenInMainWindow, RunInvoiceFolderListStartsOpenAtTheCurrentFolder)
 namespace {
 // The user's regional settings for one test.
 struct Region {
+    const QLocale before;
     explicit Region(const QLocale& l) { QLocale::setDefault(l); }
-    ~Region() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
+    ~Region() { QLocale::setDefault(before); }
 };
 } // namespace
 

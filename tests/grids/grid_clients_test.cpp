@@ -66,7 +66,7 @@ TEST_F(ClientsList, OpensOnTheBuiltInLayoutWithTheFirstPage)
     EXPECT_EQ(l.windowTitle(), "Clients");
     EXPECT_EQ(l.headerTexts(), (QStringList{"Select", "Index", "Client Name", "Billing Method", "Blank Lines",
                                             "Blank Spaces", "Gross Cost", "Character Cost", "Hourly Cost", "ToNumber"}));
-    EXPECT_EQ(l.columnWidths(), (QList<int>{600, 0, 2000, 1500, 1000, 1000, 1000, 1000, 1500, 0}));
+    EXPECT_EQ(l.columnWidths(), (QList<int>{600, 0, 2000, 1500, 1100, 1300, 1100, 1450, 1500, 0}));
     EXPECT_EQ(l.Label8->text(), "40");
     EXPECT_FALSE(l.gridShowsHBar());
     EXPECT_EQ(l.gridRows(), 18);            // spacer, fifteen records, spacer
@@ -258,7 +258,7 @@ TEST_F(ClientsList, ColumnMovesChooserAndLayoutSurviveReopening)
     }
     EXPECT_EQ(l.headerTexts(), (QStringList{"Select", "Index", "Client Name", "Blank Spaces", "Gross Cost",
                                             "Billing Method", "Character Cost", "Hourly Cost", "City", "ToNumber"}));
-    EXPECT_EQ(l.columnWidths(), (QList<int>{600, 0, 2000, 1000, 1000, 1500, 1000, 1500, 1500, 0}));
+    EXPECT_EQ(l.columnWidths(), (QList<int>{600, 0, 2000, 1300, 1100, 1500, 1450, 1500, 1500, 0}));
     EXPECT_EQ(l.cboField->count(), 7);
     l.setColumnWidth(2, 2600);
     l.cmdClose_Click();

@@ -207,10 +207,11 @@ TEST(InvoiceWindow, TypingANumberIntoAnEmptyTableStartsAnInvoiceWithTheFocusOnMy
 
 TEST(InvoiceWindow, MoneyAndDatesFollowTheRegionalSettings)
 {
-    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     struct Back {
-        ~Back() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
+        const QLocale before;
+        ~Back() { QLocale::setDefault(before); }
     } back;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     InvoiceWindow w(1);
     ASSERT_TRUE(w.s);
     EXPECT_EQ(w.s->txtDate->text(), "01.03.2024");
