@@ -44,10 +44,6 @@ const QString kReportKey = "DataReportsAccounts";
 const QString kPortrait = "Account Summary Report - Portrait";
 const QString kLandscape = "Account Summary Report - Landscape";
 const QString kReportFolder = "Data Reports/Accounts";
-const QString kLockedSuffix =
-    ".  You did not initially receive a red 'Locked By' flag because you both edited the record at about the same time.";
-const QString kRecentlyEdited = "Record has recently been edited by another user. You did not initially receive a red "
-                                "'Locked By' flag because you both edited the record at about the same time.";
 
 // Money on the status pop-up: a minus sign, never parentheses.
 QString signedMoney(const data::Currency& c)
@@ -654,11 +650,11 @@ void frmAccounts::cmdSave_Click()
         cboAccount->setFocus();
         return;
     case AccountOutcome::HeldByAnother:
-        state_.prompt->info("Record is currently locked by Computer: " + r.holder + kLockedSuffix);
+        state_.prompt->info(app::lockedMeanwhileText(r.holder));
         cmdCancel_Click();
         return;
     case AccountOutcome::LockLost:
-        state_.prompt->info(kRecentlyEdited);
+        state_.prompt->info(app::editedMeanwhileText());
         cmdCancel_Click();
         return;
     case AccountOutcome::RowGone:

@@ -10,6 +10,18 @@
 
 namespace app {
 
+QString lockedMeanwhileText(const QString& holder)
+{
+    return "Record is currently locked by Computer: " + holder +
+           ".  You did not initially receive a red 'Locked By' flag because you both edited the record at about the same time.";
+}
+
+QString editedMeanwhileText()
+{
+    return "Record has recently been edited by another user. You did not initially receive a red "
+           "'Locked By' flag because you both edited the record at about the same time.";
+}
+
 using data::DbError;
 
 RecordScreen::RecordScreen(AppState& state, QString table, QWidget* parent)
@@ -166,15 +178,12 @@ bool RecordScreen::SaveRecord()
         }
         const QString s = sel.toString();
         if (data::isHeldByAnother(s, state_.identity)) {
-            state_.prompt->info("Record is currently locked by Computer: " + s +
-                                ".  You did not initially receive a red 'Locked By' flag because you both edited "
-                                "the record at about the same time.");
+            state_.prompt->info(lockedMeanwhileText(s));
             CancelRecord();
             return false;
         }
         if (s.isEmpty() && mode == Mode::Edit) {
-            state_.prompt->info("Record has recently been edited by another user. You did not initially receive a red "
-                                "'Locked By' flag because you both edited the record at about the same time.");
+            state_.prompt->info(editedMeanwhileText());
             CancelRecord();
             return false;
         }

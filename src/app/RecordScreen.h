@@ -37,6 +37,10 @@ enum class Mode {
     Posting,    // the accounts screen ticking cleared expenditures
 };
 
+// The two messages a save gives when the row turned out to be taken meanwhile.
+QString lockedMeanwhileText(const QString& holder);
+QString editedMeanwhileText();
+
 class RecordScreen : public QWidget {
     Q_OBJECT
 public:

@@ -44,10 +44,6 @@ namespace {
 
 const QString kErrorTitle = "Dictalyne Error Message";
 const QString kRowGone = "Record has been deleted or archived by another screen or user.";
-const QString kLockedSuffix =
-    ".  You did not initially receive a red 'Locked By' flag because you both edited the record at about the same time.";
-const QString kRecentlyEdited = "Record has recently been edited by another user. You did not initially receive a red "
-                                "'Locked By' flag because you both edited the record at about the same time.";
 
 // Where each category option stands in the category frame, in twips from its corner.
 struct OptionPlace {
@@ -1116,11 +1112,11 @@ void frmExpenditures::cmdSave_Click()
         AfterSave(r.index);
         return;
     case Outcome::HeldByAnother:
-        state_.prompt->info("Record is currently locked by Computer: " + r.holder + kLockedSuffix);
+        state_.prompt->info(app::lockedMeanwhileText(r.holder));
         CancelRecord();
         return;
     case Outcome::LockLost:
-        state_.prompt->info(kRecentlyEdited);
+        state_.prompt->info(app::editedMeanwhileText());
         CancelRecord();
         return;
     case Outcome::RowGone:

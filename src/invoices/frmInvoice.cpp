@@ -33,10 +33,6 @@ using data::DbError;
 namespace {
 
 const QString kReportKey = "DataReportsInvoices";
-const QString kLockedSuffix =
-    ".  You did not initially receive a red 'Locked By' flag because you both edited the record at about the same time.";
-const QString kRecentlyEdited = "Record has recently been edited by another user. You did not initially receive a red "
-                                "'Locked By' flag because you both edited the record at about the same time.";
 const QString kRowGone = "Record has been deleted or archived by another user.";
 const QString kSelectRow = "Select a row for Deletion by clicking the Grey Cell to the left of the desired row.";
 const QString kNumberFirst = "The Invoice Number Text Box must contain a number before you can enter an Item.";
@@ -1112,12 +1108,12 @@ void frmInvoice::cmdSave_Click()
     switch (r.outcome) {
     case Outcome::Done: break;
     case Outcome::LockLost:
-        state_.prompt->info(kRecentlyEdited);
+        state_.prompt->info(app::editedMeanwhileText());
         itemsChanged_ = false;
         cmdCancel_Click();
         return;
     case Outcome::HeldByAnother:
-        state_.prompt->info("Record is currently locked by Computer: " + r.holder + kLockedSuffix);
+        state_.prompt->info(app::lockedMeanwhileText(r.holder));
         itemsChanged_ = false;
         cmdCancel_Click();
         return;
