@@ -14,7 +14,7 @@
 
 namespace app {
 
-class MainMDI;
+class ScreenServices;
 
 // The shown client's counting settings: which font changes count, the weight
 // of each change and whether footnotes and endnotes count. The clients tab
@@ -65,8 +65,9 @@ struct AppState {
 
     TickHealth tickHealth;
 
-    // The main window (status bar, screens); null while none is shown.
-    MainMDI* mainWindow = nullptr;
+    // How screens reach the program around them (the main window, or a
+    // test's recording stand-in); null when there is neither.
+    ScreenServices* services = nullptr;
 
     const QString& gComputerName() const { return identity.computerName; }
     const QString& gWorkstationId() const { return identity.workstationId; }

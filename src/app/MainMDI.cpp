@@ -2,6 +2,8 @@
 
 #include "app/ButtonKeys.h"
 #include "app/Icons.h"
+#include "app/Printers.h"
+#include "app/frmProgress.h"
 #include "app/SharedRoutines.h"
 #include "app/UpgradeDatabase.h"
 #include "data/FileCheck.h"
@@ -10,6 +12,9 @@
 #include "app/frmWelcome.h"
 #include "data/RecordLock.h"
 #include "platform/help/Help.h"
+#include "platform/reports/PreviewWidget.h"  // ReportRunner.h needs it complete
+#include "platform/reports/ReportError.h"
+#include "platform/reports/ReportRunner.h"
 #include "platform/system/Identity.h"
 
 #include <QAction>
@@ -26,7 +31,10 @@
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QFileInfo>
+#include <QPrinter>
 #include <QTimer>
+#include <QUrl>
 #include <sqlite3.h>
 
 namespace app {
@@ -53,6 +61,20 @@ QString describeOpenFailure(const data::DbError& e)
     }
 }
 
+// The print-progress box over the main window.
+class ProgressWindow : public ProgressBox {
+public:
+    ProgressWindow(AppState& state, QWidget* parent) : box_(state, parent) { box_.showCentred(); }
+    void setText(const QString& text) override
+    {
+        box_.lblProgress->setText(text);
+        box_.lblProgress->repaint();
+    }
+
+private:
+    frmProgress box_;
+};
+
 } // namespace
 
 MainMDI::MainMDI(AppState& state, QWidget* parent) : QMainWindow(parent), state_(state)
@@ -61,7 +83,13 @@ MainMDI::MainMDI(AppState& state, QWidget* parent) : QMainWindow(parent), state_
     ButtonKeys::install();
     setWindowTitle("Dictalyne");
     setWindowIcon(icons::program());
-    state_.mainWindow = this;
+    state_.services = this;
+
+    // Every printout, preview and e-mail of the program goes through this
+    // one runner; a printer run without a printer goes to a PDF file.
+    runner_ = new reports::ReportRunner(state_.gDatabase, this);
+    runner_->setObjectName("ReportRunner");
+    runner_->setPrinterFactory([this] { return printer(false); });
 
     mdiArea_ = new QMdiArea(this);
     mdiArea_->setObjectName("MDIClient");
@@ -91,7 +119,7 @@ MainMDI::MainMDI(AppState& state, QWidget* parent) : QMainWindow(parent), state_
 
 MainMDI::~MainMDI()
 {
-    if (state_.mainWindow == this) state_.mainWindow = nullptr;
+    if (state_.services == this) state_.services = nullptr;
 }
 
 void MainMDI::buildMenus()
@@ -191,12 +219,6 @@ QAction* MainMDI::action(const QString& controlName) const { return actions_.val
 
 frmWelcome* MainMDI::selectionMenu() const { return qobject_cast<frmWelcome*>(screens_->screen(screens::frmWelcome)); }
 
-void MainMDI::setMainScreenTab(int tab)
-{
-    if (QWidget* main = screens_->screen(screens::frmMainScreen))
-        if (auto* tabs = main->findChild<QTabWidget*>("SSTab1")) tabs->setCurrentIndex(tab);
-}
-
 void MainMDI::showEvent(QShowEvent* e)
 {
     QMainWindow::showEvent(e);
@@ -249,7 +271,7 @@ bool MainMDI::openDatabase(QString* why)
 
 bool MainMDI::Load()
 {
-    state_.mainWindow = this;
+    state_.services = this;
     // 1-3: open the database; a failure is retried once after the file's
     // read-only attribute is cleared.
     QString why;
@@ -311,13 +333,70 @@ bool MainMDI::Load()
 
 void MainMDI::Timer1_Timer() { setStatusPanel(3, todaysDateText()); }
 
-QWidget* MainMDI::openScreen(const QString& name)
+QWidget* MainMDI::openScreen(const QString& name, const GoTo& request)
 {
     if (!screens_->isRegistered(name)) return nullptr;
+    // The Main Screen, the invoice screen and the routine screen take these as they come to the front.
+    if (auto* client = std::get_if<GoToClient>(&request)) state_.goToClient = *client;
+    if (auto* invoice = std::get_if<GoToInvoice>(&request)) state_.goToInvoice = *invoice;
+    if (auto* routine = std::get_if<GoToRoutine>(&request)) state_.goToRoutine = *routine;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     QWidget* w = screens_->open(name);
     QApplication::restoreOverrideCursor();
+    if (auto* target = dynamic_cast<GoToTarget*>(w); target && !std::holds_alternative<std::monostate>(request))
+        target->takeGoTo(request);
     return w;
+}
+
+bool MainMDI::previewReport(const ReportRequest& r, QString* error)
+{
+    const auto drawn = layouts_.find(QFileInfo(r.layoutPath).fileName().toLower());
+    runner_->setRunning(true);
+    bool ok = true;
+    try {
+        if (drawn != layouts_.end()) {
+            drawn->second(r);
+        } else {
+            // The handle may have been opened anew since (restore, compact).
+            runner_->setDatabase(state_.gDatabase);
+            runner_->setSelectionFormula(r.selection);
+            runner_->setReportFileName(r.layoutPath);
+            runner_->setWindowState(r.maximised ? reports::WindowState::Maximized : reports::WindowState::Normal);
+            runner_->setDestination(r.toPrinter ? reports::Destination::Printer : reports::Destination::Window);
+            runner_->setAction(1);
+        }
+    } catch (const reports::ReportError& e) {
+        if (error) *error = e.text();
+        ok = false;
+    } catch (const data::DbError& e) {
+        if (error) *error = e.text();
+        ok = false;
+    } catch (const std::exception& e) {
+        if (error) *error = QString::fromUtf8(e.what());
+        ok = false;
+    }
+    runner_->setRunning(false);
+    return ok;
+}
+
+bool MainMDI::showHelp(int context)
+{
+    const QString page = platform::help::pagePath(state_.programFolder, context);
+    if (page.isEmpty()) return false;
+    return platform::desktop::open(QUrl::fromLocalFile(page));
+}
+
+void MainMDI::setStatusText(int panel, const QString& text)
+{
+    setStatusPanel(panel, text);
+    if (panel >= 1 && panel <= 3) panels_[panel - 1]->repaint();
+}
+
+std::unique_ptr<ProgressBox> MainMDI::showProgress() { return std::make_unique<ProgressWindow>(state_, this); }
+
+std::unique_ptr<QPrinter> MainMDI::printer(bool landscape)
+{
+    return choosePrinter(state_.prompt, state_.programFolder, landscape);
 }
 
 void MainMDI::openFromMenu(const QString& screenName) { openScreen(screenName); }

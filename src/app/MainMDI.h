@@ -12,9 +12,14 @@
 //                       "GridClientWindow"});
 // after which the menu command and the Selection Menu button that open it
 // are enabled, and mdi.openScreen(screens::GridClients) opens or raises it.
+//
+// It is the screens' ScreenServices (AppState::services while it lives): the
+// one report runner, the help pages, opening screens and dialogs with their
+// requests, the status bar, the progress box and the printer.
 #include "app/AppState.h"
 #include "app/ScreenNames.h"
 #include "app/ScreenRegistry.h"
+#include "app/ScreenServices.h"
 
 #include <QMainWindow>
 #include <QMap>
@@ -25,11 +30,15 @@ class QLabel;
 class QMdiArea;
 class QTimer;
 
+namespace reports {
+class ReportRunner;
+}
+
 namespace app {
 
 class frmWelcome;
 
-class MainMDI : public QMainWindow {
+class MainMDI : public QMainWindow, public ScreenServices {
     Q_OBJECT
 public:
     explicit MainMDI(AppState& state, QWidget* parent = nullptr);
@@ -49,19 +58,40 @@ public:
         screens_->registerScreen({name, std::move(create), placementPrefix, std::nullopt});
     }
     void registerDialog(const QString& name, DialogFactory create) { screens_->registerDialog(name, std::move(create)); }
+    void registerDialog(const QString& name, std::function<QDialog*(MainMDI&)> create)
+    {
+        screens_->registerDialog(name, [create = std::move(create)](MainMDI& m, const GoTo&) { return create(m); });
+    }
+    // A layout the program draws itself rather than from a layout file
+    // ("Invoices.dsr"): previewReport hands a request for that file name here.
+    void registerReportLayout(const QString& fileName, std::function<void(const ReportRequest&)> show)
+    {
+        layouts_[fileName.toLower()] = std::move(show);
+    }
+    // The program's one report runner; its printer is printer().
+    reports::ReportRunner& reportRunner() { return *runner_; }
     // A feature's own step of the start-up, run once the database is open and
     // the workstation's identities are known, before any screen shows a row.
     // A database error in it is the step's to handle.
     void addStartupStep(std::function<void(AppState&)> step) { startupSteps_.push_back(std::move(step)); }
+    // --- ScreenServices ---
+    bool previewReport(const ReportRequest& request, QString* error) override;
+    bool showHelp(int context) override;
+    bool canOpen(const QString& name) const override { return screens_->isRegistered(name); }
     // Opens a screen as the Screens menu does: hourglass, open or raise,
-    // normal state when minimised. nullptr when it is not registered.
-    QWidget* openScreen(const QString& name);
-    QWidget* screen(const QString& name) const { return screens_->screen(name); }
+    // normal state when minimised; then hands it the request. nullptr when it
+    // is not registered.
+    QWidget* openScreen(const QString& name, const GoTo& request = {}) override;
+    int openDialog(const QString& name, const GoTo& request = {}) override { return screens_->execDialog(name, request); }
+    void setStatusText(int panel, const QString& text) override;
+    std::unique_ptr<ProgressBox> showProgress() override;
+    std::unique_ptr<QPrinter> printer(bool landscape) override;
+
+    QWidget* screen(const QString& name) const override { return screens_->screen(name); }
+    bool closeScreen(const QString& name) override { return screens_->close(name); }
     ScreenRegistry& screens() { return *screens_; }
     QMdiArea* mdiArea() const { return mdiArea_; }
     frmWelcome* selectionMenu() const;
-    // The Main Screen's tab strip SSTab1 (0 documents, 2 clients).
-    void setMainScreenTab(int tab);
 
     // --- status bar (panels 1 to 3) ---
     void showStatusMessage(const QString& text);     // panel 1, redrawn at once
@@ -108,6 +138,8 @@ private:
     QMap<QString, QString> actionScreen_;   // control name -> screen or dialog
     bool unloaded_ = false;
     std::vector<std::function<void(AppState&)>> startupSteps_;
+    reports::ReportRunner* runner_;
+    std::map<QString, std::function<void(const ReportRequest&)>> layouts_;
 };
 
 } // namespace app

@@ -28,4 +28,11 @@ inline const QString frmCompactRepair = "frmCompactRepair";
 inline const QString frmBackup = "frmBackup";
 inline const QString frmRestore = "frmRestore";
 
+// Dialogs the screens open with a request (app/GoTo.h).
+inline const QString frmAddBilling = "frmAddBilling";          // app::BillingOf
+inline const QString frmPopupEmail = "frmPopupEmail";          // app::InvoiceMail
+inline const QString frmMailLblClient = "frmMailLblClient";    // gMailLabelSelection, gMailLabelSort
+inline const QString frmSettings = "frmSettings";              // the counting settings of gClientIndex
+inline const QString frmPopupPayment = "frmPopupPayment";      // app::PaymentFor
+
 } // namespace app::screens

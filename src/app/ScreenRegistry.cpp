@@ -179,13 +179,13 @@ bool ScreenRegistry::closeAll(const QStringList& keep)
     return all;
 }
 
-int ScreenRegistry::execDialog(const QString& name)
+int ScreenRegistry::execDialog(const QString& name, const GoTo& request)
 {
     auto it = dialogs_.find(name);
     if (it == dialogs_.end()) return -1;
     std::unique_ptr<QDialog> d;
     try {
-        d.reset(it->second(mdi_));
+        d.reset(it->second(mdi_, request));
     } catch (const data::DbError& e) {
         if (mdi_.state().prompt) mdi_.state().prompt->error(e.text());
         return -1;

@@ -9,6 +9,7 @@
 #include <QRect>
 #include <QString>
 #include <QStringList>
+#include "app/GoTo.h"
 #include <functional>
 #include <map>
 #include <optional>
@@ -22,7 +23,8 @@ namespace app {
 class MainMDI;
 
 using ScreenFactory = std::function<QWidget*(MainMDI&)>;
-using DialogFactory = std::function<QDialog*(MainMDI&)>;
+// A dialog is made for one request (std::monostate when it takes none).
+using DialogFactory = std::function<QDialog*(MainMDI&, const GoTo&)>;
 
 struct ScreenSpec {
     QString name;                     // "GridClients"
@@ -84,7 +86,7 @@ public:
     bool closeAll(const QStringList& keep = {});
 
     // Shows a registered dialog modally; returns its result (-1: unknown).
-    int execDialog(const QString& name);
+    int execDialog(const QString& name, const GoTo& request = {});
 
 signals:
     void registered(const QString& name);

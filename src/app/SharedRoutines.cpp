@@ -1,6 +1,6 @@
 #include "app/SharedRoutines.h"
 
-#include "app/MainMDI.h"
+#include "app/ScreenServices.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QLocale>
@@ -73,7 +73,16 @@ void CheckDateEntry(AppState& state)
 
 void ShowStatusMessage(AppState& state, const QString& text)
 {
-    if (state.mainWindow) state.mainWindow->showStatusMessage(text);
+    if (state.services) state.services->setStatusText(1, text);
+}
+
+bool ShowHelpPage(AppState& state, int context)
+{
+    if (state.services && state.services->showHelp(context)) return true;
+    if (state.prompt)
+        state.prompt->error("Unable to find the Help Topic. If the problem persists, then copy the Dictalyne.chm file "
+                            "from the Dictalyne CD to the Dictalyne application folder on your hard drive.");
+    return false;
 }
 
 int PrintRichText(const QTextDocument& document, QPrinter& printer, int left, int top, int right, int bottom)

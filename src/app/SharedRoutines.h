@@ -29,6 +29,9 @@ void CheckDateEntry(AppState& state);
 // Writes the text into the first panel of the main window's status bar and
 // redraws it at once. Does nothing while there is no main window.
 void ShowStatusMessage(AppState& state, const QString& text);
+// Shows a help page through the program's services, or tells the user it
+// could not be shown. Returns whether it was shown.
+bool ShowHelpPage(AppState& state, int context);
 
 // Prints the whole document on the printer, page by page, inside margins
 // given in twips from the paper's edges. A document without text prints one

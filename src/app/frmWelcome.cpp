@@ -215,8 +215,7 @@ void frmWelcome::openChosen(const QString& screen, const QString& statusText, in
     if (!mdi_.screens().isRegistered(screen)) return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     ShowStatusMessage(mdi_.state(), statusText);
-    mdi_.screens().open(screen);
-    if (mainScreenTab >= 0) mdi_.setMainScreenTab(mainScreenTab);
+    mdi_.openScreen(screen, mainScreenTab >= 0 ? GoTo{MainScreenTab{mainScreenTab}} : GoTo{});
     ShowStatusMessage(mdi_.state(), "");
     QApplication::restoreOverrideCursor();
 }

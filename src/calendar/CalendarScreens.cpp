@@ -5,8 +5,6 @@
 #include "calendar/GridRoutines.h"
 #include "calendar/frmCalendar.h"
 #include "calendar/frmRoutines.h"
-#include "output/OutputServices.h"
-#include "platform/reports/ReportRunner.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -23,15 +21,13 @@ void onActivation(QWidget* screen, std::function<void()> activated)
                      });
 }
 
-void registerCalendarScreens(app::MainMDI& mdi)
+void registerCalendarScreens(app::MainMDI& mdi, output::OutputServices& output)
 {
     mdi.registerScreen(app::screens::frmCalendar, [](app::MainMDI& m) -> QWidget* { return new frmCalendar(m.state()); },
                        "CalendarWindow");
     mdi.registerScreen(app::screens::frmRoutines, [](app::MainMDI& m) -> QWidget* { return new frmRoutines(m.state()); });
-    mdi.registerScreen(app::screens::GridRoutines, [](app::MainMDI& m) -> QWidget* {
-        output::OutputServices& output = output::servicesFor(m);
-        auto* runner = m.findChild<reports::ReportRunner*>(QString(), Qt::FindDirectChildrenOnly);
-        return createGridRoutines(m.state(), runner, &output);
+    mdi.registerScreen(app::screens::GridRoutines, [&output](app::MainMDI& m) -> QWidget* {
+        return createGridRoutines(m.state(), &output);
     }, "GridRoutinesWindow");
 }
 

@@ -4,11 +4,12 @@
 
 class QWidget;
 namespace app { class MainMDI; }
+namespace output { class OutputServices; }
 
 namespace calendar {
 
 // Registers the calendar and the routine screens with the main window.
-void registerCalendarScreens(app::MainMDI& mdi);
+void registerCalendarScreens(app::MainMDI& mdi, output::OutputServices& output);
 
 // Runs `activated` each time the screen's window inside the main window
 // becomes the active one (call once, when the screen is first shown).

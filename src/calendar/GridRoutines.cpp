@@ -1,6 +1,7 @@
 #include "calendar/GridRoutines.h"
 
-#include "app/MainMDI.h"
+#include "app/ScreenServices.h"
+#include "app/SharedRoutines.h"
 #include "app/ScreenNames.h"
 #include "grids/ProgramListServices.h"
 #include "platform/help/Help.h"
@@ -49,15 +50,14 @@ void GridRoutines::cmdGoTo_Click()
         return;
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    state().goToRoutine = app::GoToRoutine{index.toLongLong()};
-    if (state().mainWindow) state().mainWindow->openScreen(app::screens::frmRoutines);
+    if (state().services) state().services->openScreen(app::screens::frmRoutines, app::GoToRoutine{index.toLongLong()});
     QApplication::restoreOverrideCursor();
 }
 
 void GridRoutines::cmdEntryForm_Click()
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    if (state().mainWindow) state().mainWindow->openScreen(app::screens::frmRoutines);
+    if (state().services) state().services->openScreen(app::screens::frmRoutines);
     cmdClose_Click();
     QApplication::restoreOverrideCursor();
 }
@@ -70,10 +70,10 @@ bool GridRoutines::altKey(QChar letter)
 
 QString GridRoutines::altLetters() const { return ListBrowser::altLetters().remove(QChar('I')); }
 
-GridRoutines* createGridRoutines(app::AppState& state, reports::ReportRunner* runner, output::OutputServices* output)
+GridRoutines* createGridRoutines(app::AppState& state, output::OutputServices* output)
 {
     auto* g = new GridRoutines(state, nullptr);
-    g->adoptServices(std::make_unique<grids::ProgramListServices>(state, runner, output));
+    g->adoptServices(std::make_unique<grids::ProgramListServices>(state, output));
     return g;
 }
 

@@ -4,7 +4,6 @@
 // closes the list). It prints only the list itself: routines have no reports.
 #include "grids/ListBrowser.h"
 
-namespace reports { class ReportRunner; }
 namespace output { class OutputServices; }
 
 namespace calendar {
@@ -22,6 +21,6 @@ public:
     QString altLetters() const override;
 };
 
-GridRoutines* createGridRoutines(app::AppState& state, reports::ReportRunner* runner, output::OutputServices* output);
+GridRoutines* createGridRoutines(app::AppState& state, output::OutputServices* output);
 
 } // namespace calendar

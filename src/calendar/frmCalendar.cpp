@@ -1,6 +1,7 @@
 #include "calendar/frmCalendar.h"
 
-#include "app/MainMDI.h"
+#include "app/ScreenServices.h"
+#include "app/SharedRoutines.h"
 #include "app/ScreenNames.h"
 #include "app/TimerTicks.h"
 #include "calendar/CalendarScreens.h"
@@ -725,19 +726,19 @@ void frmCalendar::cmdPrint_Click()
         state_.prompt->error("A system printer was not located. You will not be able to print the Calendar");
 }
 
-void frmCalendar::cmdHelp_Click() { platform::help::ShowHelp(state_.programFolder, state_.prompt, platform::help::kCalendar); }
+void frmCalendar::cmdHelp_Click() { app::ShowHelpPage(state_, platform::help::kCalendar); }
 
 void frmCalendar::cmdRoutines_Click()
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    if (state_.mainWindow) state_.mainWindow->openScreen(app::screens::frmRoutines);
+    if (state_.services) state_.services->openScreen(app::screens::frmRoutines);
     QApplication::restoreOverrideCursor();
 }
 
 void frmCalendar::Form_Activate()
 {
-    if (state_.mainWindow && state_.mainWindow->screens().isOpen(app::screens::frmRoutines))
-        state_.mainWindow->screens().close(app::screens::frmRoutines);
+    if (state_.services && state_.services->screen(app::screens::frmRoutines))
+        state_.services->closeScreen(app::screens::frmRoutines);
     LoadRoutines();
 }
 

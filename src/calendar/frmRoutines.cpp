@@ -1,6 +1,7 @@
 #include "calendar/frmRoutines.h"
 
-#include "app/MainMDI.h"
+#include "app/ScreenServices.h"
+#include "app/SharedRoutines.h"
 #include "app/ScreenNames.h"
 #include "calendar/CalendarScreens.h"
 #include "calendar/RoutineRecord.h"
@@ -511,11 +512,11 @@ void frmRoutines::closeEvent(QCloseEvent* e)
 void frmRoutines::cmdGrid_Click()
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    if (state_.mainWindow) state_.mainWindow->openScreen(app::screens::GridRoutines);
+    if (state_.services) state_.services->openScreen(app::screens::GridRoutines);
     QApplication::restoreOverrideCursor();
 }
 
-void frmRoutines::cmdHelp_Click() { platform::help::ShowHelp(state_.programFolder, state_.prompt, platform::help::kRoutine); }
+void frmRoutines::cmdHelp_Click() { app::ShowHelpPage(state_, platform::help::kRoutine); }
 
 void frmRoutines::showDatePicker(bool open)
 {
@@ -536,8 +537,8 @@ void frmRoutines::MonthView1_DateClick(const QDate& d)
 
 void frmRoutines::calendarInStep()
 {
-    if (!state_.mainWindow) return;
-    auto* cal = qobject_cast<frmCalendar*>(state_.mainWindow->screen(app::screens::frmCalendar));
+    if (!state_.services) return;
+    auto* cal = qobject_cast<frmCalendar*>(state_.services->screen(app::screens::frmCalendar));
     if (!cal) return;
     if (hasRows()) cal->LoadRoutines();
     else cal->ClearRoutines();

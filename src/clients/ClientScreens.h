@@ -1,9 +1,9 @@
 #pragma once
 // Puts the Main Screen into the main window: registers it by name with its
-// placement keys, and wires it to the neighbours that exist (the clients
-// list, the help pages, the main window's report runner and label form, the
-// counting tabs and their settings dialog, the invoice screen for a counted
-// invoice).
+// placement keys, with the counting tabs (a counted invoice goes to the
+// invoice screen), and the client dialogs other screens open: the counting
+// settings (frmSettings), the payment pop-up (frmPopupPayment) and the
+// billing pop-up (frmAddBilling).
 namespace app {
 class MainMDI;
 }

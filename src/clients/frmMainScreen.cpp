@@ -1,5 +1,8 @@
 #include "clients/frmMainScreen.h"
 
+#include "app/ScreenNames.h"
+#include "app/ScreenServices.h"
+#include "app/SharedRoutines.h"
 #include "clients/BillingTerms.h"
 #include "data/Settings.h"
 #include "ui/Controls.h"
@@ -76,8 +79,8 @@ private:
     frmMainScreen* s_;
 };
 
-frmMainScreen::frmMainScreen(app::AppState& state, QWidget* parent, MainScreenLinks links)
-    : RecordScreen(state, "Clients", parent), links_(std::move(links))
+frmMainScreen::frmMainScreen(app::AppState& state, QWidget* parent)
+    : RecordScreen(state, "Clients", parent)
 {
     setObjectName("frmMainScreen");
     setWindowTitle("Main Screen");
@@ -99,11 +102,13 @@ frmMainScreen::~frmMainScreen()
     }
 }
 
-void frmMainScreen::setLinks(MainScreenLinks links)
+void frmMainScreen::takeGoTo(const app::GoTo& request)
 {
-    links_ = std::move(links);
-    if (mode == Mode::Browse) RestoreButtons();
+    if (const auto* tab = std::get_if<app::MainScreenTab>(&request)) SSTab1->setCurrentIndex(tab->tab);
+    else if (std::holds_alternative<app::GoToClient>(request)) SSTab1->setCurrentIndex(2);
 }
+
+bool frmMainScreen::canOpen(const QString& name) const { return state_.services && state_.services->canOpen(name); }
 
 // ---------------------------------------------------------------- layout
 
@@ -964,12 +969,12 @@ void frmMainScreen::RestoreButtons()
     cmdCancel->hide();
     cmdFindNext->setEnabled(rows);
     cmdFindPrev->setEnabled(rows);
-    cmdPrint->setEnabled(rows && (links_.previewReport || links_.showMailLabel));
-    cmdGrid->setEnabled(bool(links_.showClientsGrid));
+    cmdPrint->setEnabled(rows && state_.services);
+    cmdGrid->setEnabled(canOpen(app::screens::GridClients));
     cmdHelp->setEnabled(true);
-    cmdPayment->setEnabled(rows && bool(links_.addPayment));
-    cmdViewPayments->setEnabled(rows && bool(links_.viewPayments));
-    cmdAddSettings->setEnabled(rows && bool(links_.showCountSettings));
+    cmdPayment->setEnabled(rows && canOpen(app::screens::frmPopupPayment));
+    cmdViewPayments->setEnabled(rows && canOpen(app::screens::GridPayment));
+    cmdAddSettings->setEnabled(rows && canOpen(app::screens::frmSettings));
 }
 
 void frmMainScreen::ShowEditButtons()
@@ -982,7 +987,7 @@ void frmMainScreen::ShowEditButtons()
     cmdCancel->show();
     for (QPushButton* b : {cmdFindNext, cmdFindPrev, cmdPrint, cmdGrid, cmdPayment, cmdViewPayments}) b->setEnabled(false);
     cmdHelp->setEnabled(true);
-    cmdAddSettings->setEnabled(bool(links_.showCountSettings));
+    cmdAddSettings->setEnabled(canOpen(app::screens::frmSettings));
     gridReports->hide();
 }
 
@@ -1310,20 +1315,13 @@ void frmMainScreen::cboClientName_Click()
 
 void frmMainScreen::cmdGrid_Click()
 {
-    if (links_.showClientsGrid) links_.showClientsGrid();
+    if (!canOpen(app::screens::GridClients)) return;
+    if (QWidget* grid = state_.services->openScreen(app::screens::GridClients)) grid->setFocus();
 }
 
 void frmMainScreen::cmdHelp_Click()
 {
-    bool shown = false;
-    try {
-        shown = links_.showHelp && links_.showHelp(kHelpContext);
-    } catch (...) {
-        shown = false;
-    }
-    if (!shown)
-        state_.prompt->error("Unable to find the Help Topic. If the problem persists, then copy the Dictalyne.chm file "
-                             "from the Dictalyne CD to the Dictalyne application folder on your hard drive.");
+    app::ShowHelpPage(state_, kHelpContext);
 }
 
 void frmMainScreen::cmdAddSettings_Click()
@@ -1333,7 +1331,7 @@ void frmMainScreen::cmdAddSettings_Click()
     } catch (const DbError&) {
         state_.gClientIndex = 0;
     }
-    if (links_.showCountSettings) links_.showCountSettings();
+    if (canOpen(app::screens::frmSettings)) state_.services->openDialog(app::screens::frmSettings);
 }
 
 // ---------------------------------------------------------------- reports and payments
@@ -1398,14 +1396,15 @@ void frmMainScreen::cmdPrint_Click()
             state_.gMailLabelSelection = "{Clients.Index} = " + index;
             state_.gMailLabelSort = "";
             QApplication::restoreOverrideCursor();
-            if (!links_.showMailLabel) throw DbError(data::err::FileNotFound, "No label form.");
-            links_.showMailLabel();
+            if (!canOpen(app::screens::frmMailLblClient)) throw DbError(data::err::FileNotFound, "No label form.");
+            state_.services->openDialog(app::screens::frmMailLblClient);
             return;
         }
         if (choice.right(4) == ".rpt") {
             const QString file = clientReportPath(state_.programFolder, choice);
-            failed = !links_.previewReport || !QFileInfo::exists(file) ||
-                     !links_.previewReport(file, "{Clients.Index} = " + index);
+            QString error;
+            failed = !state_.services || !QFileInfo::exists(file) ||
+                     !state_.services->previewReport({file, "{Clients.Index} = " + index, true}, &error);
         }
     } catch (...) {
         failed = true;
@@ -1422,7 +1421,7 @@ void frmMainScreen::cmdPayment_Click()
         state_.prompt->info("Record is currently locked by Computer: " + holder + ".");
         return;
     }
-    PaymentRequest r;
+    app::PaymentFor r;
     try {
         r.clientIndex = recordset()->bookmark();
         r.clientName = recordset()->text("Client Name");
@@ -1434,11 +1433,11 @@ void frmMainScreen::cmdPayment_Click()
     r.date = ui::dateText(QDate::currentDate());
     if (txtBalance->text().isEmpty()) r.balanceText = Currency().format();
     else if (auto c = readMoney(txtBalance->text())) r.balanceText = c->format();
-    if (!links_.addPayment) return;
+    if (!canOpen(app::screens::frmPopupPayment)) return;
     // The pop-up may write the new balance and last payment into this tab's
     // boxes itself; those writes start no edit.
     ++filling_;
-    links_.addPayment(r);
+    state_.services->openDialog(app::screens::frmPopupPayment, r);
     --filling_;
     // Show what the payment left in the file, so the balance box agrees with
     // the stored balance and starts no edit.
@@ -1460,7 +1459,8 @@ void frmMainScreen::cmdViewPayments_Click()
     } catch (const DbError&) {
         return;
     }
-    if (links_.viewPayments) links_.viewPayments(clientName);
+    if (canOpen(app::screens::GridPayment))
+        state_.services->openScreen(app::screens::GridPayment, app::ClientPayments{clientName});
 }
 
 // ---------------------------------------------------------------- My Settings

@@ -23,36 +23,20 @@ class QTabWidget;
 
 namespace clients {
 
-// What Add Payment hands the payment pop-up.
-struct PaymentRequest {
-    qint64 clientIndex = 0;
-    QString clientName;
-    QString date;          // today, as text
-    QString balanceText;   // the balance box in the currency format ("$0.00" when empty)
-};
-
-// The neighbours the Main Screen calls on. Whoever builds the program fills
-// these in; a button whose neighbour is missing stays disabled.
-struct MainScreenLinks {
-    std::function<void()> showClientsGrid;                 // GridClients, shown and focused
-    std::function<bool(int contextId)> showHelp;           // false: the topic could not be opened
-    // Runs a report file in a maximised preview window; throws or returns
-    // false when it cannot.
-    std::function<bool(const QString& reportFile, const QString& selection)> previewReport;
-    std::function<void()> showMailLabel;                   // frmMailLblClient, modal
-    std::function<void(const PaymentRequest&)> addPayment; // frmPopupPayment, modal
-    std::function<void(const QString& clientName)> viewPayments;   // GridPayment, then its LookupClient
-    std::function<void()> showCountSettings;               // frmSettings, modal
-};
-
-class frmMainScreen : public app::RecordScreen {
+// The neighbours the Main Screen opens through the program's services
+// (state.services): the clients list, the payments list (with
+// app::ClientPayments), the payment pop-up (app::PaymentFor), the label form,
+// the counting settings, the help page and the client reports. A button whose
+// neighbour does not exist stays disabled.
+class frmMainScreen : public app::RecordScreen, public app::GoToTarget {
     Q_OBJECT
 public:
-    explicit frmMainScreen(app::AppState& state, QWidget* parent = nullptr, MainScreenLinks links = {});
+    explicit frmMainScreen(app::AppState& state, QWidget* parent = nullptr);
     ~frmMainScreen() override;
 
-    void setLinks(MainScreenLinks links);
-    const MainScreenLinks& links() const { return links_; }
+    // app::MainScreenTab shows that tab; app::GoToClient the clients tab (the
+    // client itself is taken from state.goToClient as the screen activates).
+    void takeGoTo(const app::GoTo& request) override;
 
     // ---- What other screens call ----
     // The database maintenance dialogs take the database away and give it back.
@@ -166,6 +150,8 @@ protected:
     void resizeEvent(QResizeEvent* e) override;
 
 private:
+    // Whether the program has that screen or dialog.
+    bool canOpen(const QString& name) const;
     qint64 keptClient_ = 0;
     friend class ScreenFilter;
     // Key preview, the option buttons' mouse press, the My Settings boxes'
@@ -198,7 +184,6 @@ private:
     void focusLater(QWidget* w);
     QString holderOfShownRow() const;
 
-    MainScreenLinks links_;
     std::optional<BusinessDetails> options_;
     bool optionsOpen_ = false;
     QComboBox* cboBilling_ = nullptr;

@@ -1,6 +1,6 @@
 #include "counting/MainScreenTabs.h"
 
-#include "app/MainMDI.h"
+#include "app/ScreenServices.h"
 #include "clients/frmMainScreen.h"
 #include "counting/InvoiceRunTab.h"
 #include "counting/WordCountTab.h"
@@ -40,7 +40,7 @@ CountingTabs attachCountingTabs(clients::frmMainScreen& screen, app::AppState& s
     screen.installEventFilter(new CloseGuard(tabs.state, &screen));
 
     auto status = [&state](int panel, const QString& text) {
-        if (state.mainWindow) state.mainWindow->setStatusPanel(panel + 1, text);
+        if (state.services) state.services->setStatusText(panel + 1, text);
     };
     MainScreenAccess access;
     access.clientsRecordset = [&screen] { return screen.clientsRecordset(); };

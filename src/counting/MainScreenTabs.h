@@ -25,7 +25,7 @@ struct CountingTabs {
 
 // `showNewInvoice` shows the invoice screen and hands it the invoice the run
 // has just written (frmInvoice::ShowCountedInvoice). The tabs write the
-// status bar through state.mainWindow when there is one.
+// status bar through state.services when there is one.
 CountingTabs attachCountingTabs(clients::frmMainScreen& screen, app::AppState& state,
                                 std::function<void(qint64 invoiceIndex)> showNewInvoice);
 

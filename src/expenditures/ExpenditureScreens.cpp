@@ -3,7 +3,7 @@
 #include "app/MainMDI.h"
 #include "expenditures/frmExpenditures.h"
 #include "platform/help/Help.h"
-#include "platform/reports/ReportRunner.h"
+#include "app/SharedRoutines.h"
 
 namespace expenditures {
 
@@ -16,19 +16,13 @@ frmExpenditures* create(app::MainMDI& mdi, const ExpenditureScreenConfig& config
     const QString grid = config.gridScreen;
     const int help = config.helpContext;
     screen->hooks.showGrid = [&mdi, grid] {
-        if (!mdi.screens().isRegistered(grid)) return;
+        if (!mdi.canOpen(grid)) return;
         if (QWidget* w = mdi.openScreen(grid)) w->setFocus();
     };
-    screen->hooks.showHelp = [&state, help] { platform::help::ShowHelp(state.programFolder, state.prompt, help); };
-    auto* runner = mdi.findChild<reports::ReportRunner*>(QString(), Qt::FindDirectChildrenOnly);
-    screen->hooks.print = [&state, runner](const QString& file, const QString& selection) {
-        if (!runner) throw std::runtime_error("no report runner");
-        runner->setDatabase(state.gDatabase);
-        runner->setSelectionFormula(selection);
-        runner->setReportFileName(file);
-        runner->setWindowState(reports::WindowState::Maximized);
-        runner->setDestination(reports::Destination::Window);
-        runner->setAction(1);
+    screen->hooks.showHelp = [&state, help] { app::ShowHelpPage(state, help); };
+    screen->hooks.print = [&mdi](const QString& file, const QString& selection) {
+        QString error;
+        if (!mdi.previewReport({file, selection, true}, &error)) throw std::runtime_error(error.toStdString());
     };
     return screen;
 }

@@ -86,19 +86,19 @@ void GridExpenditures::cmdGoTo_Click()
         state().prompt->info("You must highlight a record to view it on the Entry Screen");
         return;
     }
-    app::MainMDI* mdi = state().mainWindow;
-    if (!mdi) return;
+    app::ScreenServices* program = state().services;
+    if (!program) return;
     const ui::Hourglass wait;
     (archived() ? state().goToArchivedExpenditure : state().goToExpenditure) = app::GoToExpenditure{key};
-    if (QWidget* w = mdi->openScreen(entryScreen())) w->setFocus();
+    if (QWidget* w = program->openScreen(entryScreen())) w->setFocus();
 }
 
 void GridExpenditures::cmdEntryForm_Click()
 {
-    app::MainMDI* mdi = state().mainWindow;
-    if (!mdi) return;
+    app::ScreenServices* program = state().services;
+    if (!program) return;
     const ui::Hourglass wait;
-    if (QWidget* w = mdi->openScreen(entryScreen())) w->setFocus();
+    if (QWidget* w = program->openScreen(entryScreen())) w->setFocus();
     cmdClose_Click();
 }
 
@@ -162,15 +162,15 @@ void GridExpenditures::cmdArchive_Click()
     onTicked(texts, [](ExpenditurePosting& posting) { return posting.archiveMarked(); });
 }
 
-void registerExpenditureLists(app::MainMDI& mdi)
+void registerExpenditureLists(app::MainMDI& mdi, output::OutputServices& output)
 {
     for (const bool archived : {false, true}) {
         const grids::ListDefinition& def =
             archived ? expendituresArchiveListDefinition() : expendituresListDefinition();
         mdi.registerScreen(archived ? app::screens::GridExpendituresArch : app::screens::GridExpenditures,
-                           [archived](app::MainMDI& m) -> QWidget* {
+                           [archived, &output](app::MainMDI& m) -> QWidget* {
                                auto* g = new GridExpenditures(archived, m.state(), nullptr);
-                               g->adoptServices(grids::programListServices(m));
+                               g->adoptServices(grids::programListServices(m.state(), output));
                                return g;
                            },
                            def.window.prefix);

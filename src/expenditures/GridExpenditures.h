@@ -8,6 +8,7 @@
 #include "grids/ListBrowser.h"
 
 namespace app { class MainMDI; }
+namespace output { class OutputServices; }
 
 namespace expenditures {
 
@@ -44,7 +45,7 @@ private:
 };
 
 // The two lists with the running program's services, for the main window's registry.
-void registerExpenditureLists(app::MainMDI& mdi);
+void registerExpenditureLists(app::MainMDI& mdi, output::OutputServices& output);
 
 // The message naming the ticked rows a command left alone, and why.
 QString skippedRowsText(const QString& heading, const std::vector<RowReport>& skipped);

@@ -33,14 +33,14 @@ void GridClients::cmdGoTo_Click()
         return;
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    if (services()) services()->showClientEntry(index, true);
+    showClientEntry(index, true);
     QApplication::restoreOverrideCursor();
 }
 
 void GridClients::cmdEntryForm_Click()
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    if (services()) services()->showClientEntry(QString(), false);
+    showClientEntry(QString(), false);
     cmdClose_Click();
     QApplication::restoreOverrideCursor();
 }

@@ -1,17 +1,20 @@
 #pragma once
 #include <memory>
 
-namespace app { class MainMDI; }
+namespace app {
+class MainMDI;
+struct AppState;
+}
+namespace output { class OutputServices; }
 
 namespace grids {
 
 class ListServices;
 
 // Registers the list screens with the main window's screen registry.
-void registerGridScreens(app::MainMDI& mdi);
+void registerGridScreens(app::MainMDI& mdi, output::OutputServices& output);
 
-// The running program's services for one list screen opened in this main
-// window: its one report runner (made when it has none yet) and its outputs.
-std::unique_ptr<ListServices> programListServices(app::MainMDI& mdi);
+// The running program's list services (labels, mailing, export) for one list screen.
+std::unique_ptr<ListServices> programListServices(app::AppState& state, output::OutputServices& output);
 
 } // namespace grids

@@ -1,4 +1,7 @@
 #include "grids/ListBrowser.h"
+#include "app/ScreenNames.h"
+#include "app/ScreenServices.h"
+#include "app/SharedRoutines.h"
 
 #include "ui/Hourglass.h"
 #include "grids/ColumnLayout.h"
@@ -19,6 +22,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPagedPaintDevice>
+#include <QPrinter>
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
@@ -614,15 +618,15 @@ void ListBrowser::cmdPrint_Click()
         if (services_) services_->showMailingLabels(selection, def.reports.labelSort);
         return;
     }
-    if (!def.reports.previewEntry.isEmpty() && choice == def.reports.previewEntry) {
-        if (!services_ || !services_->showInvoicePreview(def.table, selection))
-            state().prompt->error("Error Printing Report.");
-        return;
-    }
-    if (!choice.endsWith(".rpt")) return;   // a text entry prints nothing
+    // The built-in entry (the invoice layout the program draws) is previewed
+    // as a layout of the program folder; the program knows it by its name.
+    const bool builtIn = !def.reports.previewEntry.isEmpty() && choice == def.reports.previewEntry;
+    if (!builtIn && !choice.endsWith(".rpt")) return;   // a text entry prints nothing
     QString error;
-    const ReportRequest req{reportPath(def, state().programFolder, choice), selection, true};
-    if (!services_ || !services_->runReport(req, &error))
+    const app::ReportRequest req{builtIn ? state().programFolder + "/" + choice
+                                         : reportPath(def, state().programFolder, choice),
+                                 selection, true};
+    if (!state().services || !state().services->previewReport(req, &error))
         state().prompt->error("Error Printing Report.");
 }
 
@@ -635,13 +639,14 @@ void ListBrowser::PrintGrid(bool landscape)
     job.widths = columnWidths();
     job.caption = txtCaption->text();
     job.landscape = landscape;
-    std::unique_ptr<ProgressBox> progress;
+    std::unique_ptr<app::ProgressBox> progress;
+    app::ScreenServices* program = state().services;
     try {
         Hourglass h;
-        if (!services_) throw std::runtime_error("No printer is available.");
-        auto printer = services_->printer(landscape);
+        if (!program) throw std::runtime_error("No printer is available.");
+        auto printer = program->printer(landscape);
         if (!printer) throw std::runtime_error("No printer is available.");
-        progress = services_->showProgress();
+        progress = program->showProgress();
         printList(engine(), job, *printer, progress.get(), state().gPrintCancel,
                   [] { QCoreApplication::processEvents(); });
         progress.reset();
@@ -659,9 +664,16 @@ void ListBrowser::cmdCustomize_Click()
 
 void ListBrowser::cmdHelp_Click()
 {
-    if (!services_ || !services_->showHelp(definition().helpContext))
-        state().prompt->error("Unable to find the Help Topic. If the problem persists, then copy the Dictalyne.chm "
-                              "file from the Dictalyne CD to the Dictalyne application folder on your hard drive.");
+    app::ShowHelpPage(state(), definition().helpContext);
+}
+
+void ListBrowser::showClientEntry(const QString& clientIndex, bool goTo)
+{
+    if (!state().services) return;
+    bool ok = false;
+    const qint64 index = clientIndex.toLongLong(&ok);
+    if (goTo && ok) state().services->openScreen(app::screens::frmMainScreen, app::GoToClient{index});
+    else state().services->openScreen(app::screens::frmMainScreen, app::MainScreenTab{2});
 }
 
 void ListBrowser::cmdXLS_Click()

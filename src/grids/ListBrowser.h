@@ -158,6 +158,8 @@ public:
 
 protected:
     ListServices* services() { return services_; }
+    // The Main Screen on its clients tab; with an index and `goTo`, at that client.
+    void showClientEntry(const QString& clientIndex, bool goTo);
     app::AppState& state() { return state_; }
     // Where a list screen adds its own buttons.
     QWidget* multiSelectFrame() { return multiFrame_; }

@@ -50,7 +50,7 @@ void drawTable(QPainter& p, const QList<QStringList>& rows, const QList<int>& wi
 
 } // namespace
 
-PrintResult printList(ListEngine& engine, const ListPrintout& job, QPagedPaintDevice& device, ProgressBox* progress,
+PrintResult printList(ListEngine& engine, const ListPrintout& job, QPagedPaintDevice& device, app::ProgressBox* progress,
                       bool& cancelled, const std::function<void()>& pump)
 {
     const long long n = engine.count();

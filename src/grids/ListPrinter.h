@@ -3,7 +3,7 @@
 // by page under a copy of the header row, with an optional caption. It lets
 // pending events run once per row so the progress box's Cancel is served.
 #include "grids/ListEngine.h"
-#include "grids/ListServices.h"
+#include "app/ScreenServices.h"
 
 #include <functional>
 
@@ -23,7 +23,7 @@ enum class PrintResult { Printed, Cancelled };
 // Draws the list onto the device. `progress` may be null; `cancelled` is the
 // shared cancel flag, read (and cleared) once per row after `pump` ran.
 // Throws std::exception on a failure of the device or the data.
-PrintResult printList(ListEngine& engine, const ListPrintout& job, QPagedPaintDevice& device, ProgressBox* progress,
+PrintResult printList(ListEngine& engine, const ListPrintout& job, QPagedPaintDevice& device, app::ProgressBox* progress,
                       bool& cancelled, const std::function<void()>& pump);
 
 } // namespace grids

@@ -280,10 +280,10 @@ void GridInvoice::cmdArchive_Click()
 
 // --- the invoice screen ------------------------------------------------------------------------
 
-void GridInvoice::openRecordScreen()
+void GridInvoice::openRecordScreen(const app::GoTo& request)
 {
-    if (!state().mainWindow) return;
-    if (QWidget* w = state().mainWindow->openScreen(config_.recordScreen)) w->setFocus();
+    if (!state().services) return;
+    if (QWidget* w = state().services->openScreen(config_.recordScreen, request)) w->setFocus();
 }
 
 void GridInvoice::cmdGoTo_Click()
@@ -295,8 +295,7 @@ void GridInvoice::cmdGoTo_Click()
         return;
     }
     ui::Hourglass h;
-    state().goToInvoice = app::GoToInvoice{*invoice, false};
-    openRecordScreen();
+    openRecordScreen(app::GoToInvoice{*invoice, false});
 }
 
 void GridInvoice::cmdEntryForm_Click()
@@ -319,13 +318,13 @@ bool GridInvoice::altKey(QChar letter)
     return ListBrowser::altKey(letter);
 }
 
-void registerInvoiceLists(app::MainMDI& mdi)
+void registerInvoiceLists(app::MainMDI& mdi, output::OutputServices& output)
 {
     for (const InvoiceListConfig* c : {&InvoiceListConfig::current(), &InvoiceListConfig::archive()}) {
         mdi.registerScreen(c->screenName,
-                           [c](app::MainMDI& m) -> QWidget* {
+                           [c, &output](app::MainMDI& m) -> QWidget* {
                                auto* g = new GridInvoice(*c, m.state(), nullptr);
-                               g->adoptServices(grids::programListServices(m));
+                               g->adoptServices(grids::programListServices(m.state(), output));
                                return g;
                            },
                            invoicesListDefinition(!c->tables.postsBalances()).window.prefix);

@@ -8,6 +8,7 @@
 #include "invoices/InvoicePosting.h"
 
 namespace app { class MainMDI; }
+namespace output { class OutputServices; }
 
 namespace invoices {
 
@@ -60,7 +61,7 @@ private:
     QString refusalText(const QString& heading, const std::vector<TickedRefusal>& refused);
     // The buttons that depend on the view in use, after each of its queries.
     void viewButtons();
-    void openRecordScreen();
+    void openRecordScreen(const app::GoTo& request = {});
     // The `Index` of the invoices view's highlighted row, if it shows an invoice.
     std::optional<qint64> highlightedInvoice();
 
@@ -68,6 +69,6 @@ private:
 };
 
 // The two lists with the running program's services, for the main window's registry.
-void registerInvoiceLists(app::MainMDI& mdi);
+void registerInvoiceLists(app::MainMDI& mdi, output::OutputServices& output);
 
 } // namespace invoices

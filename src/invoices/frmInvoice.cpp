@@ -1,15 +1,16 @@
 #include "invoices/frmInvoice.h"
 
+#include "app/ScreenNames.h"
+#include "app/ScreenServices.h"
+#include "app/SharedRoutines.h"
 #include "data/Catalogue.h"
 #include "grids/PagedPicker.h"
-#include "platform/reports/ReportRunner.h"
-#include "ui/ControlWatch.h"
+#include "platform/help/Help.h"
 #include "ui/Controls.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QCloseEvent>
-#include <QDesktopServices>
 #include <QDir>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -338,12 +339,8 @@ void frmInvoice::wireFields()
     connect(cmdOpenGrid, &QPushButton::clicked, this, &frmInvoice::cmdOpenGrid_Click);
     connect(cmdOpenGrid2, &QPushButton::clicked, this, &frmInvoice::cmdOpenGrid2_Click);
     connect(cmdClose, &QPushButton::clicked, this, [this] { close(); });
-    connect(cmdGrid, &QPushButton::clicked, this, [this] {
-        if (hooks.showGrid) hooks.showGrid();
-    });
-    connect(cmdHelp, &QPushButton::clicked, this, [this] {
-        if (hooks.showHelp) hooks.showHelp();
-    });
+    connect(cmdGrid, &QPushButton::clicked, this, &frmInvoice::showGrid);
+    connect(cmdHelp, &QPushButton::clicked, this, [this] { app::ShowHelpPage(state_, platform::help::kInvoice); });
     connect(cmdDateOpen, &QPushButton::clicked, this, [this] {
         if (mvwDate->isVisible()) {
             mvwDate->hide();
@@ -501,7 +498,7 @@ void frmInvoice::RestoreButtons()
     cmdCancel->hide();
     for (QPushButton* b : {cmdDelete, cmdArchive, cmdFindNext, cmdFindPrev, cmdPrint, cmdSend, cmdInsert, cmdDeleteItem})
         b->setEnabled(rows);
-    cmdGrid->setEnabled(hooks.gridAvailable && hooks.gridAvailable());
+    cmdGrid->setEnabled(state_.services && state_.services->canOpen(archived() ? app::screens::GridInvoiceArch : app::screens::GridInvoice));
     cmdHelp->setEnabled(true);
 }
 
@@ -1080,8 +1077,8 @@ void frmInvoice::AltKey(int key)
     case Qt::Key_A: if (browsing) cmdAdd_Click(); break;
     case Qt::Key_C: if (browsing) close(); break;
     case Qt::Key_D: if (browsing && rows) cmdDelete_Click(); break;
-    case Qt::Key_G: if (cmdGrid->isEnabled() && hooks.showGrid) hooks.showGrid(); break;
-    case Qt::Key_H: if (hooks.showHelp) hooks.showHelp(); break;
+    case Qt::Key_G: if (cmdGrid->isEnabled()) showGrid(); break;
+    case Qt::Key_H: app::ShowHelpPage(state_, platform::help::kInvoice); break;
     case Qt::Key_N: if (!browsing) cmdCancel_Click(); break;
     case Qt::Key_R: if (browsing && rows) cmdArchive_Click(); break;
     case Qt::Key_S: if (!browsing) cmdSave_Click(); break;
@@ -1608,28 +1605,25 @@ void frmInvoice::cmdPrint_Click()
                                : QString("Invoices.dsr");
     if (choice != "Invoices.dsr" && !choice.endsWith(".rpt")) return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    try {
-        if (hooks.print) {
-            hooks.print(choice, selectionText());
-        } else {
-            if (!runner_) runner_ = std::make_unique<reports::ReportRunner>(state_.gDatabase);
-            runner_->setReportFileName(state_.programFolder + "/" + choice);
-            runner_->setSelectionFormula(selectionText());
-            runner_->setWindowState(reports::WindowState::Maximized);
-            runner_->setDestination(reports::Destination::Window);
-            runner_->run();
-        }
-    } catch (...) {
-        QApplication::restoreOverrideCursor();
-        state_.prompt->error("Error Printing Report.");
-        return;
-    }
+    QString error;
+    const bool printed = state_.services &&
+                         state_.services->previewReport({state_.programFolder + "/" + choice, selectionText(), true}, &error);
     QApplication::restoreOverrideCursor();
+    if (!printed) state_.prompt->error("Error Printing Report.");
+}
+
+bool frmInvoice::archived() const { return tables_.invoices == InvoiceTables::archive().invoices; }
+
+void frmInvoice::showGrid()
+{
+    const QString grid = archived() ? app::screens::GridInvoiceArch : app::screens::GridInvoice;
+    if (!state_.services || !state_.services->canOpen(grid)) return;
+    if (QWidget* w = state_.services->openScreen(grid)) w->setFocus();
 }
 
 void frmInvoice::cmdSend_Click()
 {
-    if (shownIndex_ == 0 || !hooks.sendInvoice) return;
+    if (shownIndex_ == 0 || !state_.services) return;
     QString number;
     try {
         number = state_.gDatabase
@@ -1638,8 +1632,9 @@ void frmInvoice::cmdSend_Click()
                      .toString();
     } catch (const DbError&) {
     }
-    hooks.sendInvoice(selectionText(), txtemail->text(), "Invoice #: " + number,
-                      "Attached you will find the subject invoice.");
+    state_.services->openDialog(app::screens::frmPopupEmail,
+                                app::InvoiceMail{selectionText(), txtemail->text(), "Invoice #: " + number,
+                                                 "Attached you will find the subject invoice."});
 }
 
 void frmInvoice::cmdEmail_Click()
@@ -1647,8 +1642,7 @@ void frmInvoice::cmdEmail_Click()
     QUrl url;
     url.setScheme("mailto");
     url.setPath(txtemail->text());
-    if (hooks.openUrl) hooks.openUrl(url);
-    else QDesktopServices::openUrl(url);
+    platform::desktop::open(url);
 }
 
 void frmInvoice::cmdClients_Click()
@@ -1695,7 +1689,9 @@ void frmInvoice::cmdClients_Click()
         }
         skipDeactivate = true;
         state_.gAddBillingCaller = "Invoice";
-        if (hooks.showBilling) hooks.showBilling(name);
+        if (state_.services)
+            state_.services->openDialog(app::screens::frmAddBilling,
+                                        app::BillingOf{name, archived() ? "InvoiceArchive" : "Invoice"});
         // The pop-up was modal: the deactivation it caused kept the screen as it was.
         skipDeactivate = false;
         if (added) state_.prompt->info("Record Successfully Copied");

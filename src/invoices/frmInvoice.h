@@ -29,28 +29,12 @@ class PagedPicker;
 struct PickerRow;
 }
 
-namespace reports {
-class ReportRunner;
-}
-
 namespace invoices {
 
-// What the screen hands to the rest of the program; each can be replaced (tests record them).
-struct InvoiceScreenHooks {
-    // Prints the chosen report ("Invoices.dsr" or a ".rpt" file) for the selection "{Invoices.Index} = n".
-    std::function<void(const QString& choice, const QString& selection)> print;
-    // The e-mail dialog for one invoice (Send).
-    std::function<void(const QString& selection, const QString& to, const QString& subject, const QString& message)>
-        sendInvoice;
-    // The desktop's handler of a "mailto:" address.
-    std::function<bool(const QUrl&)> openUrl;
-    // The modal billing pop-up on the client just copied.
-    std::function<void(const QString& clientName)> showBilling;
-    std::function<void()> showGrid;   // the invoices list
-    std::function<bool()> gridAvailable;   // whether the program has that list
-    std::function<void()> showHelp;   // the screen's help topic
-};
-
+// The screen reaches the rest of the program through state.services: the
+// chosen report ("Invoices.dsr" or a ".rpt" file) for "{Invoices.Index} = n",
+// the e-mail dialog (app::InvoiceMail), the billing pop-up (app::BillingOf),
+// the invoices list and the help page. "mailto:" goes to the desktop.
 class frmInvoice : public app::RecordScreen {
     Q_OBJECT
 public:
@@ -63,7 +47,6 @@ public:
     // the new-invoice request). Returns false when the invoice is not found.
     bool ShowCountedInvoice(qint64 index);
 
-    InvoiceScreenHooks hooks;
     bool skipDeactivate = false;
 
     // The form's activation and deactivation (called by the window frame; public for tests).
@@ -164,12 +147,13 @@ private:
     // The invoice to show once the shown one is deleted or archived.
     std::optional<qint64> shownAfterRemoval();
     void installItemKeys();
+    bool archived() const;
+    void showGrid();   // the invoices list (or the archived one)
 
     InvoiceTables tables_;
     InvoicePosting posting_;
     UndoCopy undo_;
     std::unique_ptr<data::Recordset> rsClientList_;
-    std::unique_ptr<reports::ReportRunner> runner_;
     qint64 shownIndex_ = 0;
     qint64 clientIndex_ = 0;
     // The Previous Balance the box was last filled with from the row (nullopt: Null).

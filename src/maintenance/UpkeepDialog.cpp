@@ -1,6 +1,7 @@
 #include "maintenance/UpkeepDialog.h"
 
 #include "app/MainMDI.h"
+#include "app/SharedRoutines.h"
 #include "clients/frmMainScreen.h"
 #include "maintenance/frmBackup.h"
 #include "maintenance/frmCompactRepair.h"
@@ -84,7 +85,7 @@ void UpkeepDialog::reject() { closeDialog(); }
 
 void UpkeepDialog::showHelp()
 {
-    platform::help::ShowHelp(state_.programFolder, state_.prompt, platform::help::kBackupRestore);
+    app::ShowHelpPage(state_, platform::help::kBackupRestore);
 }
 
 QString UpkeepDialog::why(const Outcome& o)

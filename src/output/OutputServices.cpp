@@ -49,23 +49,6 @@ void OutputServices::showMailingLabels(const QString& selection, const QString& 
     showBatchLabels(state_, adapter_, labelKindOf(selection), selection, sort, parent_);
 }
 
-void OutputServices::showMailLblClient()
-{
-    frmMailLblClient dialog(state_, adapter_, state_.gMailLabelSelection, state_.gMailLabelSort, parent_);
-    dialog.exec();
-}
-
-void OutputServices::emailInvoice(const QString& selectedRecord, const QString& to, const QString& subject,
-                                  const QString& message)
-{
-    frmPopupEmail dialog(state_, adapter_, parent_);
-    dialog.selectedRecord = selectedRecord;
-    dialog.txtTo->setText(to);
-    dialog.txtSubject->setText(subject);
-    dialog.RichTextBox1->setPlainText(message);
-    dialog.exec();
-}
-
 void OutputServices::mailClients(const QString& query, const QVariantList& params)
 {
     frmOutlook dialog(state_, *mailing_, parent_);
@@ -98,13 +81,31 @@ public:
 
 } // namespace
 
-OutputServices& servicesFor(app::MainMDI& mdi)
+OutputServices& registerOutputs(app::MainMDI& mdi)
 {
-    if (auto* holder = mdi.findChild<OutputServicesHolder*>("OutputServicesHolder", Qt::FindDirectChildrenOnly))
-        return holder->services;
-    auto* runner = mdi.findChild<reports::ReportRunner*>(QString(), Qt::FindDirectChildrenOnly);
-    if (!runner) runner = new reports::ReportRunner(mdi.state().gDatabase, &mdi);
-    return (new OutputServicesHolder(mdi, *runner))->services;
+    OutputServices& output = (new OutputServicesHolder(mdi, mdi.reportRunner()))->services;
+    mdi.registerReportLayout("Invoices.dsr", [&output](const app::ReportRequest& r) {
+        const bool archived = r.selection.trimmed().startsWith("{InvoicesArchive.", Qt::CaseInsensitive);
+        output.showInvoicePreview(archived ? InvoiceTables::Archive : InvoiceTables::Current, r.selection);
+    });
+    mdi.registerReportLayout(kArchivedInvoiceLayout, [&output](const app::ReportRequest& r) {
+        output.showInvoicePreview(InvoiceTables::Archive, r.selection);
+    });
+    mdi.registerDialog(app::screens::frmMailLblClient, [&output](app::MainMDI& m, const app::GoTo&) -> QDialog* {
+        app::AppState& state = m.state();
+        return new frmMailLblClient(state, output.runner(), state.gMailLabelSelection, state.gMailLabelSort, &m);
+    });
+    mdi.registerDialog(app::screens::frmPopupEmail, [&output](app::MainMDI& m, const app::GoTo& request) -> QDialog* {
+        const auto* mail = std::get_if<app::InvoiceMail>(&request);
+        if (!mail) return nullptr;
+        auto* dialog = new frmPopupEmail(m.state(), output.runner(), &m);
+        dialog->selectedRecord = mail->selection;
+        dialog->txtTo->setText(mail->to);
+        dialog->txtSubject->setText(mail->subject);
+        dialog->RichTextBox1->setPlainText(mail->message);
+        return dialog;
+    });
+    return output;
 }
 
 } // namespace output

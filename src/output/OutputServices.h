@@ -5,8 +5,8 @@
 //
 //   invoice screens, invoices lists, payment pop-up -> showInvoicePreview
 //   clients list, invoices list (print "Mailing Labels") -> showMailingLabels
-//   Main Screen (print "Mailing Label")              -> showMailLblClient
-//   invoice screen (Send)                             -> emailInvoice
+//   Main Screen (print "Mailing Label")              -> the frmMailLblClient dialog
+//   invoice screen (Send)                             -> the frmPopupEmail dialog
 //   clients list (e-mail)                             -> mailClients
 //   calendar (print)                                  -> printText
 #include "app/AppState.h"
@@ -71,11 +71,6 @@ public:
     // The batch label form of the list that asks (clients or invoices), shown
     // without blocking, with the selection and sort of that list.
     void showMailingLabels(const QString& selection, const QString& sort);
-    // The one-label form for gMailLabelSelection and gMailLabelSort, modal.
-    void showMailLblClient();
-    // "Email Settings" for one invoice, modal.
-    void emailInvoice(const QString& selectedRecord, const QString& to, const QString& subject,
-                      const QString& message);
     // "Email" for the clients the query yields, modal.
     void mailClients(const QString& query, const QVariantList& params);
     // "Print Options" for a text, modal.
@@ -92,9 +87,12 @@ private:
     std::unique_ptr<InvoicePreviews> previews_;
 };
 
-// The program's one OutputServices, made on first use and kept by the main
-// window, over the main window's report runner (a ReportRunner child of the
-// main window; one is made when it has none).
-OutputServices& servicesFor(app::MainMDI& mdi);
+// Makes the program's one OutputServices, kept by the main window over its
+// report runner, and registers what screens open of it by name: the invoice
+// layout drawn with the fitted logo ("Invoices.dsr", for the current or the
+// archived invoices by the selection's table), the one-label form
+// (frmMailLblClient) and the invoice e-mail dialog (frmPopupEmail, with an
+// app::InvoiceMail). Called once, by the program's screen catalogue.
+OutputServices& registerOutputs(app::MainMDI& mdi);
 
 } // namespace output

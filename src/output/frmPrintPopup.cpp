@@ -1,5 +1,7 @@
 #include "output/frmPrintPopup.h"
 
+#include "app/ScreenServices.h"
+
 #include "ui/Twips.h"
 #include "app/SharedRoutines.h"
 #include "data/Settings.h"
@@ -10,7 +12,6 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPrinter>
-#include <QPrinterInfo>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTextBlockFormat>
@@ -23,12 +24,6 @@ namespace {
 
 const QString& group() { return data::keys::kOptions; }
 const QString& section() { return data::keys::kProgramSection; }
-
-std::unique_ptr<QPrinter> systemPrinter()
-{
-    if (QPrinterInfo::availablePrinters().isEmpty()) return nullptr;
-    return std::make_unique<QPrinter>(QPrinter::HighResolution);
-}
 
 void selectExact(QComboBox* box, const QString& text)
 {
@@ -81,7 +76,9 @@ frmPrintPopup::frmPrintPopup(app::AppState& state, QWidget* parent) : QDialog(pa
     dialogFont.setPointSizeF(8.25);
     setFont(dialogFont);
     setFixedSize(ui::tw(5400), ui::tw(3600));
-    printerFactory = systemPrinter;
+    printerFactory = [this]() -> std::unique_ptr<QPrinter> {
+        return state_.services ? state_.services->printer(!optPortrait->isChecked()) : nullptr;
+    };
 
     auto combo = [this](const QString& caption, const QString& name, int x, int y, int w) {
         auto* l = new QLabel(caption, this);

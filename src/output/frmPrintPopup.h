@@ -48,8 +48,8 @@ public:
     void cmdDefault_Click();
     void cmdCancel_Click();
 
-    // The printer OK prints on; nullptr when the system has none. The program
-    // uses the system's default printer; tests print to a PDF file.
+    // The printer OK prints on; nullptr when there is none. By default the
+    // program's printer (app::ScreenServices::printer); tests print to a PDF file.
     std::function<std::unique_ptr<QPrinter>()> printerFactory;
 
     // After OK: whether a printer was found, and the pages it printed.

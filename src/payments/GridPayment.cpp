@@ -195,7 +195,7 @@ void GridPayment::cmdGoTo_Click()
             return;
         }
     }
-    if (services()) services()->showClientEntry(clientIndex, true);
+    showClientEntry(clientIndex, true);
 }
 
 QString GridPayment::altLetters() const
@@ -217,12 +217,16 @@ bool GridPayment::altKey(QChar letter)
     }
 }
 
-GridPayment* createGridPayment(PaymentList which, app::AppState& state, reports::ReportRunner* runner,
-                               output::OutputServices* output)
+GridPayment* createGridPayment(PaymentList which, app::AppState& state, output::OutputServices* output)
 {
     auto* g = new GridPayment(which, state, nullptr);
-    g->adoptServices(std::make_unique<grids::ProgramListServices>(state, runner, output));
+    g->adoptServices(std::make_unique<grids::ProgramListServices>(state, output));
     return g;
+}
+
+void GridPayment::takeGoTo(const app::GoTo& request)
+{
+    if (const auto* payments = std::get_if<app::ClientPayments>(&request)) LookupClient(payments->clientName);
 }
 
 } // namespace payments

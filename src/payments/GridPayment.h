@@ -8,7 +8,8 @@
 #include "grids/ListBrowser.h"
 #include "payments/PaymentPosting.h"
 
-namespace reports { class ReportRunner; }
+#include "app/GoTo.h"
+
 namespace output { class OutputServices; }
 
 namespace payments {
@@ -18,7 +19,7 @@ enum class PaymentList { Current, Archive };
 const grids::ListDefinition& paymentsDefinition();
 const grids::ListDefinition& paymentsArchiveDefinition();
 
-class GridPayment : public grids::ListBrowser {
+class GridPayment : public grids::ListBrowser, public app::GoToTarget {
     Q_OBJECT
 public:
     GridPayment(PaymentList which, app::AppState& state, grids::ListServices* services, QWidget* parent = nullptr);
@@ -29,6 +30,8 @@ public:
 
     // Narrows the list to the payments of the named client.
     void LookupClient(const QString& clientName);
+    // app::ClientPayments narrows the list as it opens.
+    void takeGoTo(const app::GoTo& request) override;
 
     void cmdDelete_Click() override;
     void cmdArchive_Click();
@@ -47,7 +50,6 @@ private:
     PaymentList which_;
 };
 
-GridPayment* createGridPayment(PaymentList which, app::AppState& state, reports::ReportRunner* runner,
-                               output::OutputServices* output);
+GridPayment* createGridPayment(PaymentList which, app::AppState& state, output::OutputServices* output);
 
 } // namespace payments

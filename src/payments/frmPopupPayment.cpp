@@ -1,5 +1,8 @@
 #include "payments/frmPopupPayment.h"
 
+#include "app/ScreenServices.h"
+#include "app/SharedRoutines.h"
+
 #include "data/DbError.h"
 #include "data/Settings.h"
 #include "grids/MarkColumn.h"
@@ -59,8 +62,8 @@ QString amountRefusal(const QString& text)
 
 } // namespace
 
-frmPopupPayment::frmPopupPayment(app::AppState& state, PopupPaymentLinks links, QWidget* parent)
-    : QDialog(parent), state_(state), links_(std::move(links))
+frmPopupPayment::frmPopupPayment(app::AppState& state, QWidget* parent)
+    : QDialog(parent), state_(state)
 {
     setObjectName("frmPopupPayment");
     setWindowTitle("Add Payment");
@@ -438,21 +441,20 @@ void frmPopupPayment::cmdApplyPrint_Click()
     const qint64 payment = result_.paymentIndex;
     accept();
     ui::Hourglass h;
+    if (!state_.services) return;
+    QString error;
     if (invoice >= 1) {
-        if (links_.previewInvoice) links_.previewInvoice("{Invoices.Index} = " + QString::number(invoice));
+        state_.services->previewReport({state_.programFolder + "/Invoices.dsr", "{Invoices.Index} = " + QString::number(invoice)},
+                                       &error);
         return;
     }
     // The receipt of this payment alone: the client's earlier payments are
     // not handed over again.
-    bool shown = false;
-    try {
-        shown = links_.previewReport &&
-                links_.previewReport(state_.programFolder + "/PurchaseReceipt.rpt",
-                                     QString("{Clients.Index} = %1 AND {Payments.Index} = %2").arg(client).arg(payment));
-    } catch (...) {
-        shown = false;
-    }
-    if (!shown) state_.prompt->error("Error Printing Report.");
+    if (!state_.services->previewReport(
+            {state_.programFolder + "/PurchaseReceipt.rpt",
+             QString("{Clients.Index} = %1 AND {Payments.Index} = %2").arg(client).arg(payment)},
+            &error))
+        state_.prompt->error("Error Printing Report.");
 }
 
 void frmPopupPayment::cmdClose_Click() { reject(); }
@@ -473,7 +475,7 @@ void frmPopupPayment::keyPressEvent(QKeyEvent* e)
     case Qt::Key_Return:
     case Qt::Key_Enter: e->accept(); return;
     case Qt::Key_F1:
-        if (links_.showHelp) links_.showHelp(platform::help::kPayments);
+        app::ShowHelpPage(state_, platform::help::kPayments);
         e->accept();
         return;
     default: QDialog::keyPressEvent(e);

@@ -24,20 +24,12 @@ class QTableWidget;
 
 namespace payments {
 
-// What the pop-up asks of the program; a missing one is passed over.
-struct PopupPaymentLinks {
-    // The invoice preview of "{Invoices.Index} = n", shown without blocking.
-    std::function<void(const QString& selection)> previewInvoice;
-    // A report layout of the program folder in the maximised preview;
-    // false or an exception when it cannot run.
-    std::function<bool(const QString& layoutPath, const QString& selection)> previewReport;
-    std::function<void(int context)> showHelp;
-};
-
+// The invoice preview, the receipt and the help page go through the
+// program's services (state.services).
 class frmPopupPayment : public QDialog {
     Q_OBJECT
 public:
-    frmPopupPayment(app::AppState& state, PopupPaymentLinks links = {}, QWidget* parent = nullptr);
+    explicit frmPopupPayment(app::AppState& state, QWidget* parent = nullptr);
 
     // The client whose Index is gClientIndex becomes the pop-up's client.
     // When there is none the pop-up has no client and refuses to apply.
@@ -101,7 +93,6 @@ private:
     void SetColumns();
 
     app::AppState& state_;
-    PopupPaymentLinks links_;
     qint64 clientIndex_ = 0;
     QString clientName_;
     bool listFilled_ = false;

@@ -10,6 +10,7 @@
 #include "invoices/GridInvoice.h"
 #include "invoices/InvoiceScreens.h"
 #include "maintenance/UpkeepDialog.h"
+#include "output/OutputServices.h"
 
 namespace app {
 
@@ -20,16 +21,17 @@ void registerProgramScreens(MainMDI& mdi)
     //   mdi.registerScreen(screens::GridClients, [](MainMDI& m) { return new GridClients(m); }, "GridClientWindow");
     //   mdi.registerDialog(screens::frmBackup, [](MainMDI& m) { return new frmBackup(m.state(), &m); });
     // A command whose screen is not registered stays disabled.
-    clients::registerClientScreens(mdi);     // frmMainScreen
+    // The invoice layout, the label forms and e-mail, over the main window's report runner.
+    output::OutputServices& output = output::registerOutputs(mdi);
+    clients::registerClientScreens(mdi);     // frmMainScreen, frmSettings, frmAddBilling
     invoices::registerInvoiceScreens(mdi);   // frmInvoice, frmInvoiceArchive
-    grids::registerGridScreens(mdi);         // GridClients, GridPayment, GridPaymentArch
-    expenditures::registerExpenditureLists(mdi);   // GridExpenditures, GridExpendituresArch
-    calendar::registerCalendarScreens(mdi);  // frmCalendar
+    grids::registerGridScreens(mdi, output); // GridClients, GridPayment, GridPaymentArch
+    expenditures::registerExpenditureLists(mdi, output);   // GridExpenditures, GridExpendituresArch
+    calendar::registerCalendarScreens(mdi, output);  // frmCalendar, GridRoutines, frmRoutines
     maintenance::registerUpkeepDialogs(mdi);       // frmBackup, frmRestore, frmCompactRepair
-    invoices::registerInvoiceLists(mdi);     // GridInvoice, GridInvoiceArch
+    invoices::registerInvoiceLists(mdi, output);   // GridInvoice, GridInvoiceArch
     expenditures::registerExpenditureScreens(mdi); // frmExpenditures, frmExpendituresArchive
     accounts::registerAccountScreen(mdi);          // frmAccounts
-    Q_UNUSED(mdi);
 }
 
 } // namespace app

@@ -188,7 +188,7 @@ TEST(Shutdown, ExitClosesScreensNewestFirstThenSavesPlacementAndClosesTheDatabas
 
     // The next start takes that placement.
     Frame& g = f;
-    g.state.mainWindow = nullptr;
+    g.state.services = nullptr;
     app::MainMDI again(g.state);
     ASSERT_TRUE(again.Load());
     EXPECT_EQ(again.pos(), QPoint(45, 30));

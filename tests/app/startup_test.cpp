@@ -131,11 +131,19 @@ TEST(StartUp, TheMainScreenOpensLastAndActiveWhenItIsRegistered)
 {
     Frame f;
     app::MainMDI mdi(f.state);
+    // A stand-in with the Main Screen's tabs, switched by the tab request as the real one is.
+    struct Tabs : QWidget, app::GoToTarget {
+        QTabWidget* tabs = new QTabWidget(this);
+        void takeGoTo(const app::GoTo& r) override
+        {
+            if (const auto* t = std::get_if<app::MainScreenTab>(&r)) tabs->setCurrentIndex(t->tab);
+        }
+    };
     mdi.registerScreen(app::screens::frmMainScreen, [](app::MainMDI&) {
-        auto* w = new QWidget;
-        auto* tabs = new QTabWidget(w);
-        tabs->setObjectName("SSTab1");
-        for (const char* t : {"Run Invoice", "Check Document", "Client Settings", "My Settings"}) tabs->addTab(new QWidget, t);
+        auto* w = new Tabs;
+        w->tabs->setObjectName("SSTab1");
+        for (const char* t : {"Run Invoice", "Check Document", "Client Settings", "My Settings"})
+            w->tabs->addTab(new QWidget, t);
         return w;
     }, "ClientWindow");
     ASSERT_TRUE(mdi.Load());

@@ -39,7 +39,6 @@ struct Desk {
     Desk(TestEnv& env, const QString& name, const QString& id) : ws(env.workstation(name, id))
     {
         mdi = std::make_unique<app::MainMDI>(ws->state);
-        ws->state.mainWindow = mdi.get();
         app::registerProgramScreens(*mdi);
         mdi->resize(1100, 800);
         mdi->show();
@@ -53,7 +52,6 @@ struct Desk {
     ~Desk()
     {
         mdi->screens().closeAll();
-        ws->state.mainWindow = nullptr;
     }
     data::Database& db() { return *ws->state.gDatabase; }
     ui::ScriptedPrompt& prompt() { return *ws->prompt; }

@@ -37,7 +37,6 @@ struct Desk {
         : ws(env.workstation(name, id))
     {
         mdi = std::make_unique<app::MainMDI>(ws->state);
-        ws->state.mainWindow = mdi.get();
         app::registerProgramScreens(*mdi);
         mdi->resize(1100, 800);
         mdi->show();
@@ -45,7 +44,6 @@ struct Desk {
     ~Desk()
     {
         mdi->screens().closeAll();
-        ws->state.mainWindow = nullptr;
     }
     frmRoutines* routines()
     {

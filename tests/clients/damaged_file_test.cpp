@@ -74,7 +74,7 @@ TEST(DamagedFileAtStartUp, AMissingColumnIsToldAndTheSaveGivesTheCause)
     EXPECT_TRUE(a->prompt->lastText().contains("Clients: Fax")) << a->prompt->lastText().toStdString();
 
     s.mdi.show();
-    s.mdi.setMainScreenTab(2);
+    s.mdi.openScreen(app::screens::frmMainScreen, app::MainScreenTab{2});
     auto* m = s.main();
     ASSERT_NE(m, nullptr);
     ASSERT_EQ(m->cboClientName->currentText(), "Ann");

@@ -1,5 +1,6 @@
 // The Main Screen's clients tab driven as a user would, offscreen, with
 // scripted message boxes and two workstations on one database file.
+#include "app/ScreenNames.h"
 #include "clients/frmMainScreen.h"
 #include "support/TestEnv.h"
 
@@ -58,8 +59,7 @@ void retype(QLineEdit* e, const QString& text)
 
 struct Screen {
     std::unique_ptr<frmMainScreen> w;
-    explicit Screen(app::AppState& st, MainScreenLinks links = {})
-        : w(std::make_unique<frmMainScreen>(st, nullptr, std::move(links)))
+    explicit Screen(app::AppState& st) : w(std::make_unique<frmMainScreen>(st, nullptr))
     {
         w->show();
         w->SSTab1->setCurrentIndex(2);
@@ -487,16 +487,8 @@ TEST(MainScreen, PrintRunsTheChosenReportForTheShownClient)
     TestEnv env;
     auto a = env.workstation();
     const qint64 ann = addClient(**a, "Ann");
-    QString ranFile, ranSelection;
-    MainScreenLinks links;
-    links.previewReport = [&](const QString& f, const QString& sel) {
-        ranFile = f;
-        ranSelection = sel;
-        return true;
-    };
-    int labels = 0;
-    links.showMailLabel = [&] { ++labels; };
-    Screen s(**a, links);
+    a->services->available << app::screens::frmMailLblClient;
+    Screen s(**a);
     s->Form_Activate();
     EXPECT_EQ(s->cmdPrint->toolTip(), "Print Client_Details.rpt");
     EXPECT_EQ(s->gridReports->count(), 5);
@@ -508,8 +500,9 @@ TEST(MainScreen, PrintRunsTheChosenReportForTheShownClient)
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.close();
     QTest::mouseClick(s->cmdPrint, Qt::LeftButton);
-    EXPECT_EQ(ranFile, env.folder() + "/Client_Details.rpt");
-    EXPECT_EQ(ranSelection, "{Clients.Index} = " + QString::number(ann));
+    ASSERT_EQ(a->services->reports.size(), 1u);
+    EXPECT_EQ(a->services->reports[0].layoutPath, env.folder() + "/Client_Details.rpt");
+    EXPECT_EQ(a->services->reports[0].selection, "{Clients.Index} = " + QString::number(ann));
 
     QTest::mouseClick(s->cmdPrintPopup, Qt::LeftButton);
     EXPECT_TRUE(s->gridReports->isVisible());
@@ -517,7 +510,8 @@ TEST(MainScreen, PrintRunsTheChosenReportForTheShownClient)
     EXPECT_FALSE(s->gridReports->isVisible());
     EXPECT_EQ(s->cmdPrint->toolTip(), "Print Mailing Label");
     QTest::keyClick(s.w.get(), Qt::Key_T, Qt::AltModifier);
-    EXPECT_EQ(labels, 1);
+    EXPECT_EQ(a->services->dialogs.size(), 1u);
+    EXPECT_EQ(a->services->dialogs.at(0).first, app::screens::frmMailLblClient);
     EXPECT_EQ(a->state.gMailLabelSelection, "{Clients.Index} = " + QString::number(ann));
 }
 
@@ -531,18 +525,20 @@ TEST(MainScreen, PaymentButtonsWaitForThePaymentScreensAndRefuseALockedClient)
         EXPECT_FALSE(s->cmdPayment->isEnabled());
         EXPECT_FALSE(s->cmdViewPayments->isEnabled());
     }
-    PaymentRequest seen;
+    app::PaymentFor seen;
     frmMainScreen* screen = nullptr;
-    MainScreenLinks links;
-    links.addPayment = [&](const PaymentRequest& r) {
+    a->services->available << app::screens::frmPopupPayment << app::screens::GridPayment;
+    a->services->onDialog = [&](const QString&, const app::GoTo& request) {
+        const auto& r = std::get<app::PaymentFor>(request);
         seen = r;
         // The pop-up books $30 against the stored balance.
         applyPaymentToBalance(*a->state.gDatabase, a->state.identity, r.clientIndex, *data::Currency::parse("30"));
         // ... and writes the new figures into the tab's boxes.
         screen->txtBalance->setText("$70.00");
         screen->txtPaymentAmount->setText("$30.00");
+        return 0;
     };
-    Screen s(**a, links);
+    Screen s(**a);
     screen = s.w.get();
     EXPECT_TRUE(s->cmdPayment->isEnabled());
     QTest::mouseClick(s->cmdPayment, Qt::LeftButton);

@@ -39,7 +39,7 @@ TEST(MainScreenInMainWindow, OpensAtStartUpAndCancelsAnEditWhenLeft)
     EXPECT_EQ(s->cboClientName->currentText(), "Ann");
     EXPECT_FALSE(s->runInvoiceTab()->findChildren<QWidget*>().isEmpty());   // the counting side is on its page
 
-    mdi.setMainScreenTab(2);
+    mdi.openScreen(app::screens::frmMainScreen, app::MainScreenTab{2});
     QTest::mouseClick(s->cmdFindNext, Qt::LeftButton);
     QTest::keyClicks(s->txtCity, "x");
     EXPECT_EQ(s->mode, app::Mode::Edit);

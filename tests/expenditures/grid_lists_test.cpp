@@ -214,15 +214,18 @@ TEST_F(InTheMainWindow, PrintRunsEachListsLayoutForTheTickedRows)
                           Case{true, "ExpendituresArchive", "ExpenditureArch.rpt"}}) {
         SCOPED_TRACE(c.table);
         gridtest::FakeServices services;
+        one->state.services = one->services.get();   // the recording stand-in, not the main window
         const qint64 idx = addRow(file(), "Checking", cur("10"), "Paper", c.table);
         GridExpenditures list(c.archived, one->state, &services);
         list.show();
         QTest::qWait(30);
         tick(&list, idx);
         list.cmdPrint->click();
-        ASSERT_EQ(services.reports.size(), 1u);
-        EXPECT_TRUE(services.reports[0].layoutPath.endsWith(c.layout)) << services.reports[0].layoutPath.toStdString();
-        EXPECT_EQ(services.reports[0].selection, QString("{%1.Select} = 'x1111'").arg(c.table));
+        const auto& reports = one->services->reports;
+        ASSERT_EQ(reports.size(), 1u);
+        EXPECT_TRUE(reports[0].layoutPath.endsWith(c.layout)) << reports[0].layoutPath.toStdString();
+        EXPECT_EQ(reports[0].selection, QString("{%1.Select} = 'x1111'").arg(c.table));
+        one->services->reports.clear();
         if (!c.archived) {
             QDir().mkpath("/tmp/dictalyne-shots");
             list.grab().save("/tmp/dictalyne-shots/expenditures.png");

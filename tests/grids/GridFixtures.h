@@ -1,11 +1,12 @@
 #pragma once
-// Clients to list, and a recording stand-in for the services a list screen calls.
+// Clients to list, and a recording stand-in for the list's own services.
 #include "data/Currency.h"
 #include "data/Database.h"
+#include "app/ScreenNames.h"
 #include "grids/ListServices.h"
+#include "support/RecordingServices.h"
 
 #include <QDate>
-#include <QPdfWriter>
 #include <QString>
 #include <vector>
 
@@ -26,56 +27,31 @@ inline void addClients(data::Database& db, int n, int from = 1)
     tx.commit();
 }
 
+// The list's own services (labels, mailing, export); what every screen asks
+// of the program goes to the workstation's RecordingServices.
 struct FakeServices : grids::ListServices {
-    std::vector<grids::ReportRequest> reports;
     std::vector<std::pair<QString, QString>> labels;
     std::vector<std::pair<QString, QVariantList>> mailings;
     std::vector<grids::ExportRequest> exports;
-    std::vector<std::pair<QString, bool>> entries;
-    std::vector<QString> progress;
-    std::vector<int> helpAsked;
-    QString pdfPath;
-    bool reportFails = false;
-    bool cancelAfterFirst = false;
-    bool* cancelFlag = nullptr;
 
-    struct Box : grids::ProgressBox {
-        FakeServices* owner;
-        explicit Box(FakeServices* o) : owner(o) {}
-        void setText(const QString& t) override
-        {
-            owner->progress.push_back(t);
-            if (owner->cancelAfterFirst && owner->cancelFlag && owner->progress.size() == 3) *owner->cancelFlag = true;
-        }
-    };
-
-    bool runReport(const grids::ReportRequest& r, QString* error) override
-    {
-        reports.push_back(r);
-        if (reportFails && error) *error = "missing";
-        return !reportFails;
-    }
     void showMailingLabels(const QString& s, const QString& sort) override { labels.emplace_back(s, sort); }
     void mailClients(const QString& q, const QVariantList& p) override { mailings.emplace_back(q, p); }
     void exportList(const grids::ExportRequest& r) override { exports.push_back(r); }
-    std::unique_ptr<grids::ProgressBox> showProgress() override { return std::make_unique<Box>(this); }
-    std::unique_ptr<QPagedPaintDevice> printer(bool) override
-    {
-        if (pdfPath.isEmpty()) return nullptr;
-        return std::make_unique<QPdfWriter>(pdfPath);
-    }
-    void showClientEntry(const QString& index, bool goTo) override { entries.emplace_back(index, goTo); }
-    bool showHelp(int context) override
-    {
-        helpAsked.push_back(context);
-        return false;
-    }
-    std::vector<std::pair<QString, QString>> previews;   // table, selection
-    bool showInvoicePreview(const QString& table, const QString& selection) override
-    {
-        previews.emplace_back(table, selection);
-        return true;
-    }
 };
+
+// The Main Screen openings a list asked for: the client's index and true for
+// a go-to, an empty index and false for the clients tab alone.
+inline std::vector<std::pair<QString, bool>> clientEntries(const testing_support::RecordingServices& program)
+{
+    std::vector<std::pair<QString, bool>> entries;
+    for (const auto& [name, request] : program.screens) {
+        if (name != app::screens::frmMainScreen) continue;
+        if (const auto* client = std::get_if<app::GoToClient>(&request))
+            entries.emplace_back(QString::number(client->clientIndex), true);
+        else if (const auto* tab = std::get_if<app::MainScreenTab>(&request); tab && tab->tab == 2)
+            entries.emplace_back(QString(), false);
+    }
+    return entries;
+}
 
 } // namespace gridtest

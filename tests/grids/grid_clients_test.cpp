@@ -27,9 +27,15 @@ struct ClientsList : testing::Test {
     TestEnv env;
     std::unique_ptr<TestEnv::Workstation> ws = env.workstation("ALPHA", "1111");
     gridtest::FakeServices services;
+    testing_support::RecordingServices& program = *ws->services;
     std::unique_ptr<GridClients> list;
 
-    void SetUp() override { gridtest::addClients(*ws->state.gDatabase, 40); }
+    void SetUp() override
+    {
+        gridtest::addClients(*ws->state.gDatabase, 40);
+        program.available << app::screens::frmMainScreen;
+    }
+    std::vector<std::pair<QString, bool>> entries() const { return gridtest::clientEntries(program); }
     GridClients& open()
     {
         list = std::make_unique<GridClients>(ws->state, &services);
@@ -188,12 +194,12 @@ TEST_F(ClientsList, GoToEntryFormEmailAndExport)
     auto& l = open();
     clickCell(4, 3);
     QTest::mouseClick(l.cmdGoTo, Qt::LeftButton);
-    ASSERT_EQ(services.entries.size(), 1u);
-    EXPECT_EQ(services.entries[0], std::make_pair(QString("3"), true));
+    ASSERT_EQ(entries().size(), 1u);
+    EXPECT_EQ(entries()[0], std::make_pair(QString("3"), true));
     clickHeader(2);                               // the header row is no record
     QTest::mouseClick(l.cmdGoTo, Qt::LeftButton);
     EXPECT_EQ(ws->prompt->lastText(), "You must highlight a record to view it on the Entry Screen");
-    EXPECT_EQ(services.entries.size(), 1u);
+    EXPECT_EQ(entries().size(), 1u);
 
     clickCell(2, 0);
     QTest::mouseClick(l.cmdEmail, Qt::LeftButton);
@@ -206,7 +212,7 @@ TEST_F(ClientsList, GoToEntryFormEmailAndExport)
     EXPECT_EQ(services.exports[0].query, l.engine().query());
 
     QTest::mouseClick(l.cmdEntryForm, Qt::LeftButton);
-    EXPECT_EQ(services.entries.back(), std::make_pair(QString(), false));
+    EXPECT_EQ(entries().back(), std::make_pair(QString(), false));
     EXPECT_TRUE(l.unloaded());
     EXPECT_EQ(marked(), 0);                       // closing cleared the tick
 }
@@ -322,23 +328,23 @@ TEST_F(ClientsList, ReportsForTheTickedRows)
     EXPECT_TRUE(ws->prompt->lastText().startsWith("No Record has been selected for Printing."));
     clickCell(2, 0);
     QTest::mouseClick(l.cmdPrint, Qt::LeftButton);
-    ASSERT_EQ(services.reports.size(), 1u);
-    EXPECT_EQ(services.reports[0].layoutPath, env.folder() + "/Client_Details.rpt");
-    EXPECT_EQ(services.reports[0].selection, "{Clients.Select} = 'x1111'");
+    ASSERT_EQ(program.reports.size(), 1u);
+    EXPECT_EQ(program.reports[0].layoutPath, env.folder() + "/Client_Details.rpt");
+    EXPECT_EQ(program.reports[0].selection, "{Clients.Select} = 'x1111'");
 
     l.cmdPrintPopup_Click();
     EXPECT_TRUE(l.gridReports->isVisible());
     l.gridReports_Click(4);
     EXPECT_FALSE(l.gridReports->isVisible());
     QTest::mouseClick(l.cmdPrint, Qt::LeftButton);
-    EXPECT_EQ(services.reports.back().layoutPath, env.folder() + "/Data Reports/Clients/Overdue.rpt");
+    EXPECT_EQ(program.reports.back().layoutPath, env.folder() + "/Data Reports/Clients/Overdue.rpt");
 
     l.gridReports_Click(3);
     QTest::mouseClick(l.cmdPrint, Qt::LeftButton);
     ASSERT_EQ(services.labels.size(), 1u);
     EXPECT_EQ(services.labels[0].second, "+{Clients.Client Name}");
 
-    services.reportFails = true;
+    program.reportFails = true;
     l.gridReports_Click(1);
     QTest::mouseClick(l.cmdPrint, Qt::LeftButton);
     EXPECT_EQ(ws->prompt->lastText(), "Error Printing Report.");
@@ -348,24 +354,24 @@ TEST_F(ClientsList, ReportsForTheTickedRows)
 TEST_F(ClientsList, ListPrintoutWithProgressAndCancel)
 {
     gridtest::addClients(*ws->state.gDatabase, 20, 41);   // 60: two portrait pages
-    services.pdfPath = env.folder() + "/list.pdf";
+    program.pdfPath = env.folder() + "/list.pdf";
     auto& l = open();
     l.txtCaption->setText("All clients");
     QTest::mouseClick(l.cmdPrintScreen, Qt::LeftButton);
-    EXPECT_EQ(services.progress.size(), 60u);
-    EXPECT_EQ(services.progress.front(), "Printing Page 1 of 2 Pages.");
-    EXPECT_EQ(services.progress.back(), "Printing Page 2 of 2 Pages.");
-    EXPECT_GT(QFileInfo(services.pdfPath).size(), 0);
+    EXPECT_EQ(program.progress.size(), 60u);
+    EXPECT_EQ(program.progress.front(), "Printing Page 1 of 2 Pages.");
+    EXPECT_EQ(program.progress.back(), "Printing Page 2 of 2 Pages.");
+    EXPECT_GT(QFileInfo(program.pdfPath).size(), 0);
 
-    services.progress.clear();
-    services.cancelAfterFirst = true;
-    services.cancelFlag = &ws->state.gPrintCancel;
+    program.progress.clear();
+    program.cancelAfterFirst = true;
+    program.cancelFlag = &ws->state.gPrintCancel;
     l.optLandscape->setChecked(true);
     QTest::mouseClick(l.cmdPrintScreen, Qt::LeftButton);
-    EXPECT_EQ(services.progress.size(), 3u);
+    EXPECT_EQ(program.progress.size(), 3u);
     EXPECT_FALSE(ws->state.gPrintCancel);                  // the next printout is not cancelled
 
-    services.pdfPath.clear();
+    program.pdfPath.clear();
     QTest::mouseClick(l.cmdPrintScreen, Qt::LeftButton);
     EXPECT_TRUE(ws->prompt->lastText().startsWith("An Error has been encountered. "));
 }
@@ -426,6 +432,6 @@ TEST_F(ClientsList, GoToFollowsTheHighlightMovedByKeys)
     QTest::keyClick(l.MSFlexGrid1, Qt::Key_Down);
     EXPECT_EQ(l.currentRow(), 4);
     QTest::keyClick(l.MSFlexGrid1, Qt::Key_T, Qt::AltModifier);
-    ASSERT_EQ(services.entries.size(), 1u);
-    EXPECT_EQ(services.entries[0].first, "3");
+    ASSERT_EQ(entries().size(), 1u);
+    EXPECT_EQ(entries()[0].first, "3");
 }

@@ -5,6 +5,7 @@
 #include "app/MainMDI.h"
 #include "grids/GridClients.h"
 #include "grids/ProgramListServices.h"
+#include "platform/help/Help.h"
 #include "support/TestEnv.h"
 
 #include <QApplication>
@@ -48,7 +49,7 @@ TEST(ClientsListInTheMainWindow, OpensActivatesHandsOverAndStoresItsLayout)
 
     app::MainMDI mdi(state);
     mdi.registerScreen(app::screens::GridClients,
-                       [](app::MainMDI& m) { return grids::createGridClients(m.state(), nullptr, nullptr); },
+                       [](app::MainMDI& m) { return grids::createGridClients(m.state(), nullptr); },
                        "GridClientWindow");
     mdi.registerScreen(app::screens::frmCalendar, [](app::MainMDI&) { return new StandIn("Calendar"); });
     mdi.registerScreen(app::screens::frmMainScreen, [](app::MainMDI&) { return new StandIn("Main Screen"); });
@@ -119,7 +120,7 @@ TEST(ClientsListInTheMainWindow, AltKeysAndEscWorkFromEveryControl)
     // Alt+H from the caption box: the list's help, not the menu bar's Help menu.
     list->txtCaption->setFocus();
     QTest::keyClick(list->txtCaption, Qt::Key_H, Qt::AltModifier);
-    EXPECT_EQ(services.helpAsked.size(), 1u);
+    EXPECT_EQ(program.prompt.lastText(), platform::help::kHelpFailure);   // no help pages in the folder
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
 
     // Alt+F (Find) from the operator list and Alt+S (Descending) from a button.

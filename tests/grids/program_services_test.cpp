@@ -1,46 +1,116 @@
-// The program's services as the clients list uses them.
+// The program's services as screens use them: the main window's report
+// runner, go-to requests, help pages, the printer, and the list's own export.
+#include "app/MainMDI.h"
+#include "GridFixtures.h"
 #include "grids/GridClients.h"
 #include "grids/ProgramListServices.h"
 #include "platform/help/Help.h"
+#include "platform/reports/PreviewWidget.h"
 #include "platform/reports/ReportRunner.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QPushButton>
+#include <QTest>
 #include "support/TestEnv.h"
 
 #include <gtest/gtest.h>
 
 using namespace grids;
 
-TEST(ProgramListServices, ReportFailureIsReportedAndGoToIsHandedOver)
+namespace {
+
+struct GoToTaker : QWidget, app::GoToTarget {
+    std::vector<app::GoTo> taken;
+    void takeGoTo(const app::GoTo& r) override { taken.push_back(r); }
+};
+
+} // namespace
+
+TEST(ProgramServices, ReportFailureIsReportedAndGoToIsHandedOver)
 {
     testing_support::TestEnv env;
     auto ws = env.workstation();
-    reports::ReportRunner runner(ws->state.gDatabase);
-    ProgramListServices services(ws->state, &runner, nullptr);
+    app::MainMDI mdi(ws->state);
+    EXPECT_EQ(ws->state.services, &mdi);
     QString error;
-    EXPECT_FALSE(services.runReport({env.folder() + "/Missing.rpt", "{Clients.Select} = 'x1111'", true}, &error));
+    EXPECT_FALSE(mdi.previewReport({env.folder() + "/Missing.rpt", "{Clients.Select} = 'x1111'", true}, &error));
     EXPECT_FALSE(error.isEmpty());
-    EXPECT_FALSE(runner.isRunning());
+    EXPECT_FALSE(mdi.reportRunner().isRunning());
 
-    services.showClientEntry("17", true);
+    // A layout the program draws itself is handed to whoever registered it.
+    std::vector<app::ReportRequest> drawn;
+    mdi.registerReportLayout("Invoices.dsr", [&](const app::ReportRequest& r) { drawn.push_back(r); });
+    EXPECT_TRUE(mdi.previewReport({env.folder() + "/Invoices.dsr", "{InvoicesArchive.Index} = 4", true}, &error));
+    ASSERT_EQ(drawn.size(), 1u);
+    EXPECT_EQ(drawn[0].selection, "{InvoicesArchive.Index} = 4");
+
+    GoToTaker* taker = nullptr;
+    mdi.registerScreen(app::screens::frmMainScreen, [&](app::MainMDI&) { return taker = new GoToTaker; });
+    EXPECT_EQ(mdi.openScreen(app::screens::GridPayment, app::ClientPayments{"Ann"}), nullptr);   // not registered
+    ASSERT_NE(mdi.openScreen(app::screens::frmMainScreen, app::GoToClient{17}), nullptr);
     ASSERT_TRUE(ws->state.goToClient);
     EXPECT_EQ(ws->state.goToClient->clientIndex, 17);
+    ASSERT_EQ(taker->taken.size(), 1u);
+    EXPECT_TRUE(std::holds_alternative<app::GoToClient>(taker->taken[0]));
+    mdi.openScreen(app::screens::frmMainScreen);   // no request: nothing handed over
+    EXPECT_EQ(taker->taken.size(), 1u);
+
     QDir().mkpath(env.folder() + "/help");
     QFile page(env.folder() + "/help/1010.html");
     ASSERT_TRUE(page.open(QIODevice::WriteOnly));
     page.close();
     QList<QUrl> opened;
     platform::desktop::setOpener([&](const QUrl& u) { opened << u; return true; });
-    EXPECT_TRUE(services.showHelp(1010));
-    EXPECT_FALSE(services.showHelp(987654));
+    EXPECT_TRUE(mdi.showHelp(1010));
+    EXPECT_FALSE(mdi.showHelp(987654));
     platform::desktop::setOpener({});
     ASSERT_EQ(opened.size(), 1);
     EXPECT_TRUE(opened[0].toLocalFile().endsWith("/help/1010.html"));
 
+    mdi.setStatusText(1, "Counting");
+    EXPECT_EQ(mdi.statusPanel(1), "Counting");
+}
+
+// Without a printer installed a printout goes to a PDF file the user names;
+// declining the file prints nothing.
+TEST(ProgramServices, WithoutAPrinterEveryPrintoutOffersAPdfFile)
+{
+    if (!QPrinterInfo::availablePrinters().isEmpty()) GTEST_SKIP() << "a printer is installed here";
+    testing_support::TestEnv env;
+    auto ws = env.workstation();
+    app::MainMDI mdi(ws->state);
+    gridtest::addClients(*ws->state.gDatabase, 20);
+
+    ws->prompt->files.push_back(env.folder() + "/clients");
+    auto p = mdi.printer(true);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->outputFormat(), QPrinter::PdfFormat);
+    EXPECT_EQ(p->outputFileName(), env.folder() + "/clients.pdf");
+    EXPECT_EQ(p->pageLayout().orientation(), QPageLayout::Landscape);
+    EXPECT_EQ(ws->prompt->shown.back().kind, "save");
+    EXPECT_EQ(mdi.printer(false), nullptr);   // the user declined the file
+
+    // The list printout through it.
+    gridtest::FakeServices own;
+    GridClients list(ws->state, &own);
+    list.show();
+    ws->prompt->files.push_back(env.folder() + "/list.pdf");
+    QTest::mouseClick(list.cmdPrintScreen, Qt::LeftButton);
+    EXPECT_GT(QFileInfo(env.folder() + "/list.pdf").size(), 0);
+    list.cmdClose_Click();
+}
+
+TEST(ProgramServices, TheListsOwnExport)
+{
+    testing_support::TestEnv env;
+    auto ws = env.workstation();
     std::vector<ExportRequest> exported;
     std::unique_ptr<GridClients> list(
-        createGridClients(ws->state, &runner, nullptr, [&](const ExportRequest& r) { exported.push_back(r); }));
+        createGridClients(ws->state, nullptr, [&](const ExportRequest& r) { exported.push_back(r); }));
     list->cmdXLS_Click();
     ASSERT_EQ(exported.size(), 1u);
     EXPECT_EQ(exported[0].headers.value(2), "Client Name");

@@ -306,6 +306,9 @@ TEST_F(InvoicesList, PrintsTheTickedRowsOfTheViewShownWithItsChosenReport)
                                "InvoiceItemsArchive", "InvoiceItemsArchSummary.rpt"}}) {
         SCOPED_TRACE(c.table);
         gridtest::FakeServices services;
+        testing_support::RecordingServices& program = *ws->services;
+        program.reports.clear();
+        ws->state.services = &program;   // the recording stand-in, not the main window
         GridInvoice l(*c.config, ws->state, &services);
         l.show();
         QCoreApplication::processEvents();
@@ -316,14 +319,15 @@ TEST_F(InvoicesList, PrintsTheTickedRowsOfTheViewShownWithItsChosenReport)
         l.MSFlexGrid1_Click(1, 0);
         EXPECT_EQ(l.reportChoice(), c.preview);
         l.cmdPrint_Click();
-        ASSERT_EQ(services.previews.size(), 1u);
-        EXPECT_EQ(services.previews[0].first, c.table);
-        EXPECT_EQ(services.previews[0].second, QString("{%1.Select} = 'x1111'").arg(c.table));
+        // The invoice layout the program draws, for the ticked invoices of the view's table.
+        ASSERT_EQ(program.reports.size(), 1u);
+        EXPECT_TRUE(program.reports[0].layoutPath.endsWith(QString("/") + c.preview));
+        EXPECT_EQ(program.reports[0].selection, QString("{%1.Select} = 'x1111'").arg(c.table));
         // The summary of the ticked invoices runs from the program folder.
         l.gridReports_Click(1);
         l.cmdPrint_Click();
-        ASSERT_EQ(services.reports.size(), 1u);
-        EXPECT_TRUE(services.reports[0].layoutPath.endsWith(c.config == &InvoiceListConfig::current()
+        ASSERT_EQ(program.reports.size(), 2u);
+        EXPECT_TRUE(program.reports[1].layoutPath.endsWith(c.config == &InvoiceListConfig::current()
                                                                 ? "/InvoicesSummary.rpt"
                                                                 : "/InvoicesArchiveSummary.rpt"));
         // The items view prints its own ticked items with its own choice.
@@ -332,9 +336,9 @@ TEST_F(InvoicesList, PrintsTheTickedRowsOfTheViewShownWithItsChosenReport)
         l.MSFlexGrid1_Click(1, 0);
         EXPECT_EQ(l.reportChoice(), c.itemsReport);
         l.cmdPrint_Click();
-        ASSERT_EQ(services.reports.size(), 2u);
-        EXPECT_TRUE(services.reports[1].layoutPath.endsWith(QString("/") + c.itemsReport));
-        EXPECT_EQ(services.reports[1].selection, QString("{%1.Select} = 'x1111'").arg(c.itemsTable));
+        ASSERT_EQ(program.reports.size(), 3u);
+        EXPECT_TRUE(program.reports[2].layoutPath.endsWith(QString("/") + c.itemsReport));
+        EXPECT_EQ(program.reports[2].selection, QString("{%1.Select} = 'x1111'").arg(c.itemsTable));
         EXPECT_TRUE(services.labels.empty());
         l.close();
     }

@@ -1,7 +1,11 @@
 // The invoice screen driven as a user would, offscreen, with two
 // workstations on one file.
 #include "InvoiceFixture.h"
+#include "app/ScreenNames.h"
 #include "invoices/frmInvoice.h"
+#include "platform/help/Help.h"
+
+#include <QFileInfo>
 
 #include <QDialog>
 #include <QDir>
@@ -38,15 +42,28 @@ protected:
     std::unique_ptr<frmInvoice> open(TestEnv::Workstation& w)
     {
         auto s = std::make_unique<frmInvoice>(w.state);
-        s->hooks.showBilling = [this](const QString& name) { billed << name; };
-        s->hooks.print = [this](const QString& choice, const QString& sel) { printed << choice + " " + sel; };
-        s->hooks.openUrl = [this](const QUrl& u) {
+        w.services->available << app::screens::frmAddBilling;
+        w.services->onDialog = [this](const QString& name, const app::GoTo& request) {
+            if (const auto* billing = std::get_if<app::BillingOf>(&request); billing && name == app::screens::frmAddBilling)
+                billed << billing->clientName;
+            return 0;
+        };
+        platform::desktop::setOpener([this](const QUrl& u) {
             opened << u.toString();
             return true;
-        };
+        });
+        shownOn = &w;
         s->show();
         QCoreApplication::processEvents();   // the activation runs from the event loop
         return s;
+    }
+    void TearDown() override { platform::desktop::setOpener({}); }
+    // The reports asked for, as "layout file name" and selection.
+    QStringList printed() const
+    {
+        QStringList p;
+        for (const auto& r : shownOn->services->reports) p << QFileInfo(r.layoutPath).fileName() + " " + r.selection;
+        return p;
     }
     QString lockLabel(frmInvoice& s) { return s.lblStatus()->isVisible() ? s.lblStatus()->text() : QString(); }
 
@@ -55,7 +72,8 @@ protected:
     std::unique_ptr<TestEnv::Workstation> beta = env.workstation("BETA", "2222");
     data::Database& db = *alpha->state.gDatabase;
     qint64 first = 0, second = 0, third = 0;
-    QStringList billed, printed, opened;
+    QStringList billed, opened;
+    TestEnv::Workstation* shownOn = nullptr;
 };
 
 } // namespace
@@ -76,7 +94,7 @@ TEST_F(InvoiceScreen, BrowsesInNumberOrderAndPrintsTheShownInvoice)
     s->cmdFindPrev_Click();
     EXPECT_EQ(s->shownIndex(), second);
     s->cmdPrint_Click();
-    EXPECT_EQ(printed, QStringList{"Invoices.dsr {Invoices.Index} = " + QString::number(second)});
+    EXPECT_EQ(printed(), QStringList{"Invoices.dsr {Invoices.Index} = " + QString::number(second)});
     s->txtemail->setText("bill@example.com");
     s->cmdEmail_Click();
     EXPECT_EQ(opened, QStringList{"mailto:bill@example.com"});
@@ -376,7 +394,7 @@ TEST_F(InvoiceScreen, ReportChoiceAndTimedRefresh)
                       a->gridReports->visualItemRect(a->gridReports->item(special, 0)).center());
     EXPECT_EQ(a->cmdPrint->toolTip(), "Print Special.rpt");
     a->cmdPrint_Click();
-    EXPECT_EQ(printed.last(), "Special.rpt {Invoices.Index} = " + QString::number(first));
+    EXPECT_EQ(printed().last(), "Special.rpt {Invoices.Index} = " + QString::number(first));
 
     // Another workstation changes the comment: the next tick shows it; with networking off nothing moves.
     beta->state.gDatabase->execute("UPDATE Invoices SET Comment = 'Paid by cheque' WHERE [Index] = ?", {first});

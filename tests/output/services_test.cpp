@@ -12,18 +12,19 @@ using testing_support::TestEnv;
 
 namespace {
 
-TEST(OutputServicesTest, OneForTheMainWindowOverItsRunner)
+TEST(OutputServicesTest, RegisteredWithTheMainWindowOverItsRunner)
 {
     TestEnv env;
     auto ws = env.workstation();
     app::MainMDI mdi(ws->state);
-    auto* runner = new reports::ReportRunner(ws->state.gDatabase, &mdi);
-    OutputServices& first = servicesFor(mdi);
-    OutputServices& again = servicesFor(mdi);
-    EXPECT_EQ(&first, &again);
+    EXPECT_FALSE(mdi.canOpen(app::screens::frmPopupEmail));
+    registerOutputs(mdi);
     EXPECT_EQ(mdi.findChildren<reports::ReportRunner*>(QString(), Qt::FindDirectChildrenOnly).size(), 1)
         << "the main window's runner is used, not a second one";
-    Q_UNUSED(runner);
+    EXPECT_TRUE(mdi.canOpen(app::screens::frmPopupEmail));
+    EXPECT_TRUE(mdi.canOpen(app::screens::frmMailLblClient));
+    // The e-mail dialog needs its invoice; without one nothing opens.
+    EXPECT_EQ(mdi.openDialog(app::screens::frmPopupEmail), -1);
 }
 
 TEST(OutputServicesTest, LabelsOfTheListThatAsks)

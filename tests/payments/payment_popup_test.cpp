@@ -53,7 +53,7 @@ struct PaymentPopup : testing::Test {
         mdi->show();
         mainScreen = qobject_cast<clients::frmMainScreen*>(mdi->openScreen(app::screens::frmMainScreen));
         ASSERT_NE(mainScreen, nullptr);
-        mdi->setMainScreenTab(2);
+        mdi->openScreen(app::screens::frmMainScreen, app::MainScreenTab{2});
     }
     void TearDown() override
     {

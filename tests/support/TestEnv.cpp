@@ -16,6 +16,8 @@ std::unique_ptr<TestEnv::Workstation> TestEnv::workstation(const QString& comput
     w->state.identity = {computerName, id};
     w->state.settings = w->settings.get();
     w->state.prompt = w->prompt.get();
+    w->services = std::make_unique<RecordingServices>();
+    w->state.services = w->services.get();
     w->state.programFolder = folder_;
     return w;
 }

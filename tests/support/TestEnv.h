@@ -3,6 +3,7 @@
 // scripted prompt. Two workstations are two AppStates on one file with
 // different identities.
 #include "app/AppState.h"
+#include "support/RecordingServices.h"
 
 #include <QString>
 #include <QTemporaryDir>
@@ -16,11 +17,13 @@ public:
     const QString& folder() const { return folder_; }
     QString dbPath() const { return folder_ + "/Dictalyne.mdb"; }
 
-    // A workstation: its own handle on the shared file, settings and prompt.
+    // A workstation: its own handle on the shared file, settings, prompt and
+    // the recording stand-in of the program around its screens.
     struct Workstation {
         app::AppState state;
         std::unique_ptr<data::SettingsStore> settings;
         std::unique_ptr<ui::ScriptedPrompt> prompt;
+        std::unique_ptr<RecordingServices> services;
         app::AppState& operator*() { return state; }
         app::AppState* operator->() { return &state; }
     };

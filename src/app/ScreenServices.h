@@ -1,0 +1,65 @@
+#pragma once
+// What a screen asks of the program around it: report previews and
+// printouts, its help page, other screens and dialogs (with what they should
+// show), the status bar, the print-progress box and the printer. Every screen
+// reaches the program through this one interface, found in AppState::services;
+// the main window implements it, tests put a recording stand-in there
+// (tests/support/RecordingServices.h). A feature's own neighbours (the label
+// forms, e-mail, the billing pop-up) are dialogs registered by name and opened
+// through openDialog with a typed request.
+#include "app/GoTo.h"
+
+#include <QString>
+#include <memory>
+
+class QPrinter;
+class QWidget;
+
+namespace app {
+
+// A report layout run for the rows a selection formula names.
+struct ReportRequest {
+    QString layoutPath;           // full path of the layout file ("…/Client_Details.rpt", "…/Invoices.dsr")
+    QString selection;            // "{Clients.Select} = 'x1111'"
+    bool maximised = true;        // the preview window's state
+    bool toPrinter = false;       // straight to the printer instead of the preview
+};
+
+// The print-progress box: shown without blocking, its Cancel sets the shared cancel flag.
+class ProgressBox {
+public:
+    virtual ~ProgressBox() = default;
+    virtual void setText(const QString& text) = 0;
+};
+
+class ScreenServices {
+public:
+    virtual ~ScreenServices() = default;
+
+    // Runs the report; false with the reason in `error` when it cannot run.
+    virtual bool previewReport(const ReportRequest& request, QString* error) = 0;
+    // Shows the help page of a context; false when it could not be shown
+    // (the screen tells the user in its own words).
+    virtual bool showHelp(int context) = 0;
+
+    // Whether a screen or dialog of that name exists in this program.
+    virtual bool canOpen(const QString& name) const = 0;
+    // Opens or raises a screen, handing it the request; nullptr when it does
+    // not exist.
+    virtual QWidget* openScreen(const QString& name, const GoTo& request = {}) = 0;
+    // Shows a dialog modally with its request; its result, -1 when it does not exist.
+    virtual int openDialog(const QString& name, const GoTo& request = {}) = 0;
+    // The open screen of that name; nullptr when it is not open.
+    virtual QWidget* screen(const QString& name) const = 0;
+    // Closes the screen when it is open (its own close step runs); false when it refused.
+    virtual bool closeScreen(const QString& name) = 0;
+
+    // Panel 1 to 3 of the status bar, redrawn at once.
+    virtual void setStatusText(int panel, const QString& text) = 0;
+    virtual std::unique_ptr<ProgressBox> showProgress() = 0;
+    // The printer for a printout: the default printer, or where none is
+    // installed a PDF file the user names. nullptr when the user declines.
+    virtual std::unique_ptr<QPrinter> printer(bool landscape) = 0;
+};
+
+} // namespace app
