@@ -4,6 +4,7 @@
 // the reverse posting of the balance chain and moves ticked invoices to the
 // archive; the archived list only deletes, and no balance moves. Everything
 // that tells the two apart is the configuration below and the invoice tables.
+#include "app/GoTo.h"
 #include "grids/ListBrowser.h"
 #include "invoices/InvoicePosting.h"
 

@@ -14,7 +14,7 @@
 
 namespace app {
 
-void registerProgramScreens(MainMDI& mdi)
+output::OutputServices& registerProgramScreens(MainMDI& mdi)
 {
     // One line per screen, with its placement key prefix when it is a
     // resizable screen, e.g.
@@ -32,6 +32,7 @@ void registerProgramScreens(MainMDI& mdi)
     invoices::registerInvoiceLists(mdi, output);   // GridInvoice, GridInvoiceArch
     expenditures::registerExpenditureScreens(mdi); // frmExpenditures, frmExpendituresArchive
     accounts::registerAccountScreen(mdi);          // frmAccounts
+    return output;
 }
 
 } // namespace app

@@ -39,6 +39,7 @@ struct PaymentPopup : testing::Test {
     qint64 acme = 0, birch = 0, inv39 = 0, inv40 = 0, inv41 = 0;
     std::unique_ptr<app::MainMDI> mdi;
     clients::frmMainScreen* mainScreen = nullptr;
+    output::OutputServices* outputs = nullptr;
 
     void SetUp() override
     {
@@ -49,7 +50,7 @@ struct PaymentPopup : testing::Test {
         inv41 = insertInvoice(db, "41", "Acme", m("200"), m("100"), m("0"), m("0"), m("300"), "2024-03-10");
         db.execute("UPDATE Clients SET [Last Payment Date] = '2024-04-01', [Last Payment Amount] = ?", {m("5")});
         mdi = std::make_unique<app::MainMDI>(ws->state);
-        app::registerProgramScreens(*mdi);
+        outputs = &app::registerProgramScreens(*mdi);
         mdi->show();
         mainScreen = qobject_cast<clients::frmMainScreen*>(mdi->openScreen(app::screens::frmMainScreen));
         ASSERT_NE(mainScreen, nullptr);
@@ -309,9 +310,9 @@ TEST_F(PaymentPopup, ApplyAndPrintPreviewsTheReceiptOfThisPaymentOrTheInvoiceTha
         p.cmdApplyPrint_Click();
         EXPECT_FALSE(p.isVisible());
     }));
-    auto* preview = output::servicesFor(*mdi).previews().window(output::InvoiceTables::Current);
+    auto* preview = outputs->previews().window(output::InvoiceTables::Current);
     ASSERT_NE(preview, nullptr);
-    EXPECT_EQ(output::servicesFor(*mdi).previews().report(output::InvoiceTables::Current).selectionFormula,
+    EXPECT_EQ(outputs->previews().report(output::InvoiceTables::Current).selectionFormula,
               QString("{Invoices.Index} = %1").arg(inv41));
     EXPECT_EQ(inv(inv41, "Current Balance"), cur("270"));
     preview->close();
