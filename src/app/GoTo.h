@@ -26,6 +26,11 @@ struct GoToRoutine {
     qint64 routineIndex = 0;
 };
 
+// The expenditure screen (or its archive twin) shows this expenditure.
+struct GoToExpenditure {
+    qint64 index = 0;
+};
+
 // The Main Screen on one of its tabs (0 Run Invoice, 1 Check Document,
 // 2 clients, 3 My Settings), showing whatever it shows.
 struct MainScreenTab {

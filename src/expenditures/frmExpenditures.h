@@ -33,6 +33,10 @@ namespace grids {
 class PagedPicker;
 }
 
+namespace app {
+class MainMDI;
+}
+
 namespace expenditures {
 
 class DescriptionList;

@@ -5,6 +5,7 @@
 #include "app/SharedRoutines.h"
 #include "data/Catalogue.h"
 #include "grids/PagedPicker.h"
+#include "ui/ControlWatch.h"
 #include "platform/help/Help.h"
 #include "ui/Controls.h"
 
