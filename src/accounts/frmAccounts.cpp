@@ -4,11 +4,12 @@
 #include "accounts/Reconciliation.h"
 #include "app/MainMDI.h"
 #include "app/ScreenNames.h"
+#include "app/ScreenServices.h"
+#include "app/SharedRoutines.h"
 #include "data/Catalogue.h"
 #include "data/Settings.h"
 #include "grids/ListView.h"
 #include "platform/help/Help.h"
-#include "platform/reports/ReportRunner.h"
 #include "ui/ControlWatch.h"
 #include "ui/Controls.h"
 #include "ui/DisplayText.h"
@@ -25,7 +26,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
-#include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
@@ -207,9 +207,7 @@ void frmAccounts::wireFields()
     connect(cmdReconcile, &QPushButton::clicked, this, &frmAccounts::cmdReconcile_Click);
     connect(cmdPrint, &QPushButton::clicked, this, &frmAccounts::cmdPrint_Click);
     connect(cmdClose, &QPushButton::clicked, this, [this] { close(); });
-    connect(cmdHelp, &QPushButton::clicked, this, [this] {
-        if (hooks.showHelp) hooks.showHelp();
-    });
+    connect(cmdHelp, &QPushButton::clicked, this, [this] { app::ShowHelpPage(state_, platform::help::kAccounts); });
     connect(cmdPrintPopup, &QPushButton::clicked, this, [this] {
         if (gridReports->isVisible()) {
             gridReports->hide();
@@ -502,7 +500,7 @@ void frmAccounts::AltKey(int key)
         switch (key) {
         case Qt::Key_N: cmdCancel_Click(); break;
         case Qt::Key_S: cmdSave_Click(); break;
-        case Qt::Key_H: if (hooks.showHelp) hooks.showHelp(); break;
+        case Qt::Key_H: app::ShowHelpPage(state_, platform::help::kAccounts); break;
         default: break;
         }
         return;
@@ -511,7 +509,7 @@ void frmAccounts::AltKey(int key)
     switch (key) {
     case Qt::Key_A: cmdAdd_Click(); break;
     case Qt::Key_C: close(); break;
-    case Qt::Key_H: if (hooks.showHelp) hooks.showHelp(); break;
+    case Qt::Key_H: app::ShowHelpPage(state_, platform::help::kAccounts); break;
     case Qt::Key_D: if (rows) cmdDelete_Click(); break;
     case Qt::Key_E: if (rows) cmdReconcile_Click(); break;
     case Qt::Key_G: if (rows) cmdRefGrid_Click(); break;
@@ -764,15 +762,18 @@ void frmAccounts::cmdGoTo_Click()
         state_.prompt->info("You must highlight a record to view it on the Entry Screen");
         return;
     }
-    if (hooks.goToExpenditure) hooks.goToExpenditure(index);
+    app::ScreenServices* program = state_.services;
+    if (!program) return;
+    const ui::Hourglass wait;
+    state_.goToExpenditure = app::GoToExpenditure{index};
+    if (QWidget* w = program->openScreen(app::screens::frmExpenditures)) w->setFocus();
 }
 
 void frmAccounts::cmdReconcile_Click()
 {
     if (!hasRows()) return;
     frmPopupAccount dialog(*state_.gDatabase, txtDesignation->text(), txtBalance->text(), this);
-    if (hooks.showModal) hooks.showModal(dialog);
-    else dialog.exec();
+    dialog.exec();
 }
 
 void frmAccounts::cmdPrint_Click()
@@ -802,12 +803,18 @@ void frmAccounts::cmdPrint_Click()
                 if (!cells.isEmpty()) cells.removeFirst();
                 in.rows.push_back(cells);
             }
-            if (hooks.printSummary) hooks.printSummary(in, choice == kLandscape);
+            const bool landscape = choice == kLandscape;
+            std::unique_ptr<QPrinter> printer = state_.services ? state_.services->printer(landscape) : nullptr;
+            if (printer)
+                printSummary(in, *printer, landscape ? SummaryLayout::landscape() : SummaryLayout::portrait());
             return;
         }
         const QString file = state_.programFolder + "/" + kReportFolder + "/" + choice;
         if (!choice.endsWith(".rpt") || !QFile::exists(file)) throw DbError(0, "no layout");
-        if (hooks.printReport) hooks.printReport(file, QString("{Accounts.Index} = %1").arg(shownIndex()));
+        QString error;
+        if (!state_.services ||
+            !state_.services->previewReport({file, QString("{Accounts.Index} = %1").arg(shownIndex()), true}, &error))
+            throw DbError(0, error);
     } catch (...) {
         state_.prompt->error("Error Printing Report.");
     }
@@ -892,37 +899,7 @@ frmPopupAccount::frmPopupAccount(data::Database& db, const QString& designation,
 void registerAccountScreen(app::MainMDI& mdi)
 {
     mdi.registerScreen(
-        app::screens::frmAccounts,
-        [](app::MainMDI& m) -> QWidget* {
-            app::AppState& state = m.state();
-            auto* screen = new frmAccounts(state);
-            screen->hooks.showHelp = [&state] {
-                platform::help::ShowHelp(state.programFolder, state.prompt, platform::help::kAccounts);
-            };
-            screen->hooks.goToExpenditure = [&m, &state](qint64 index) {
-                const ui::Hourglass wait;
-                state.goToExpenditure = app::GoToExpenditure{index};
-                if (QWidget* w = m.openScreen(app::screens::frmExpenditures)) w->setFocus();
-            };
-            screen->hooks.printSummary = [screen](const SummaryInput& in, bool landscape) {
-                QPrinter printer;
-                printer.setPageOrientation(landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
-                QPrintDialog dialog(&printer, screen);
-                if (dialog.exec() != QDialog::Accepted) return;
-                printSummary(in, printer, landscape ? SummaryLayout::landscape() : SummaryLayout::portrait());
-            };
-            auto* runner = m.findChild<reports::ReportRunner*>(QString(), Qt::FindDirectChildrenOnly);
-            screen->hooks.printReport = [&state, runner](const QString& file, const QString& selection) {
-                if (!runner) throw std::runtime_error("no report runner");
-                runner->setDatabase(state.gDatabase);
-                runner->setSelectionFormula(selection);
-                runner->setReportFileName(file);
-                runner->setWindowState(reports::WindowState::Maximized);
-                runner->setDestination(reports::Destination::Window);
-                runner->setAction(1);
-            };
-            return screen;
-        },
+        app::screens::frmAccounts, [](app::MainMDI& m) -> QWidget* { return new frmAccounts(m.state()); },
         "AccountWindow");
 }
 

@@ -24,31 +24,21 @@ class QPushButton;
 class QRadioButton;
 class QTableWidget;
 
+namespace app {
+class MainMDI;
+}
 namespace grids {
 class ListView;
 }
 
 namespace accounts {
 
-// What the screen hands to the rest of the program; tests replace them.
-struct AccountScreenHooks {
-    // The built-in summary printout of the shown account.
-    std::function<void(const SummaryInput& in, bool landscape)> printSummary;
-    // A report layout file (full path) for the selection.
-    std::function<void(const QString& file, const QString& selection)> printReport;
-    std::function<void(QDialog& dialog)> showModal;   // the account status pop-up
-    std::function<void()> showHelp;
-    // Shows the expenditure on the expenditure screen.
-    std::function<void(qint64 index)> goToExpenditure;
-};
 
 class frmAccounts : public app::RecordScreen {
     Q_OBJECT
 public:
     explicit frmAccounts(app::AppState& state, QWidget* parent = nullptr);
     ~frmAccounts() override;
-
-    AccountScreenHooks hooks;
 
     void Activate();
 

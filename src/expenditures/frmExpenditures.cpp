@@ -2,6 +2,7 @@
 
 #include "accounts/AccountBalance.h"
 #include "app/ScreenNames.h"
+#include "app/ScreenServices.h"
 #include "app/SharedRoutines.h"
 #include "data/Catalogue.h"
 #include "data/Settings.h"
@@ -414,12 +415,8 @@ void frmExpenditures::wireFields()
     connect(cmdPrintPopup, &QPushButton::clicked, this, &frmExpenditures::cmdPrintPopup_Click);
     connect(cmdOpenGrid, &QPushButton::clicked, this, &frmExpenditures::cmdOpenGrid_Click);
     connect(cmdClose, &QPushButton::clicked, this, [this] { close(); });
-    connect(cmdGrid, &QPushButton::clicked, this, [this] {
-        if (hooks.showGrid) hooks.showGrid();
-    });
-    connect(cmdHelp, &QPushButton::clicked, this, [this] {
-        if (hooks.showHelp) hooks.showHelp();
-    });
+    connect(cmdGrid, &QPushButton::clicked, this, &frmExpenditures::showGrid);
+    connect(cmdHelp, &QPushButton::clicked, this, [this] { app::ShowHelpPage(state_, config_.helpContext); });
     connect(gridDropDown, &QTableWidget::cellClicked, this, [this](int row, int) { gridDropDown_Click(row); });
     connect(gridReports, &QTableWidget::cellClicked, this, [this](int row, int) {
         const QTableWidgetItem* it = gridReports->item(row, 0);
@@ -990,8 +987,8 @@ void frmExpenditures::AltKey(int key)
     case Qt::Key_A: if (browsing && config_.adds) cmdAdd_Click(); break;
     case Qt::Key_C: if (browsing) close(); break;
     case Qt::Key_D: if (browsing && rows) cmdDelete_Click(); break;
-    case Qt::Key_G: if (hooks.showGrid) hooks.showGrid(); break;
-    case Qt::Key_H: if (hooks.showHelp) hooks.showHelp(); break;
+    case Qt::Key_G: showGrid(); break;
+    case Qt::Key_H: app::ShowHelpPage(state_, config_.helpContext); break;
     case Qt::Key_N: if (!browsing) cmdCancel_Click(); break;
     case Qt::Key_R: if (browsing && rows && cmdArchive) cmdArchive_Click(); break;
     case Qt::Key_S: if (!browsing) cmdSave_Click(); break;
@@ -1270,6 +1267,12 @@ void frmExpenditures::closePickers()
     picker_->close();
 }
 
+void frmExpenditures::showGrid()
+{
+    if (!state_.services || !state_.services->canOpen(config_.gridScreen)) return;
+    if (QWidget* w = state_.services->openScreen(config_.gridScreen)) w->setFocus();
+}
+
 void frmExpenditures::cmdOpenGrid_Click()
 {
     if (picker_->isOpen()) {
@@ -1364,11 +1367,8 @@ void frmExpenditures::cmdPrint_Click()
     bool failed = !choice.endsWith(".rpt");
     if (!failed) {
         ui::Hourglass wait;
-        try {
-            if (hooks.print) hooks.print(file, selection);
-        } catch (...) {
-            failed = true;
-        }
+        QString error;
+        failed = !state_.services || !state_.services->previewReport({file, selection, true}, &error);
     }
     if (failed) state_.prompt->error("Error Printing Report.");
 }

@@ -61,14 +61,6 @@ struct ExpenditureScreenConfig {
     static ExpenditureScreenConfig archive();
 };
 
-// What the screen hands to the rest of the program; tests replace them.
-struct ExpenditureScreenHooks {
-    // Runs the report layout `file` (a full path) for `selection` ("{Expenditures.Index} = n").
-    std::function<void(const QString& file, const QString& selection)> print;
-    std::function<void()> showGrid;
-    std::function<void()> showHelp;
-};
-
 class frmExpenditures : public app::RecordScreen {
     Q_OBJECT
 public:
@@ -77,7 +69,6 @@ public:
     ~frmExpenditures() override;
 
     const ExpenditureScreenConfig& config() const { return config_; }
-    ExpenditureScreenHooks hooks;
 
     // The window frame's activation and deactivation (public for tests).
     void Activate();
@@ -95,6 +86,8 @@ public:
     void cmdPrint_Click();
     void cmdPrintPopup_Click();
     void cmdOpenGrid_Click();
+    // Shows the screen's list (current or archived expenditures).
+    void showGrid();
     void gridDropDown_Click(int row);
     void AltKey(int key);
 

@@ -10,6 +10,10 @@
 #include "ui/DisplayText.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
 #include <QDir>
 #include <QComboBox>
 #include <QLabel>
@@ -23,6 +27,15 @@ using namespace accounts;
 using namespace expenditure_test;
 
 namespace {
+
+// The text of a PDF, pages ended by form feeds.
+QString pdfText(const QString& pdf)
+{
+    QProcess p;
+    p.start("pdftotext", {"-layout", pdf, "-"});
+    p.waitForFinished();
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
 
 struct AccountScreen : TwoWorkstations {
     app::MainMDI mdi{one->state};
@@ -203,7 +216,12 @@ TEST_F(AccountScreen, StatusPopUpFigures)
     auto* s = open();
     ASSERT_NE(s, nullptr);
     QString shown;
-    s->hooks.showModal = [&shown](QDialog& d) { shown = d.windowTitle(); };
+    QTimer::singleShot(0, [&shown] {
+        if (QWidget* d = QApplication::activeModalWidget()) {
+            shown = d->windowTitle();
+            d->close();
+        }
+    });
     s->AltKey(Qt::Key_E);
     EXPECT_EQ(shown, "Account Status");
 }
@@ -216,14 +234,19 @@ TEST_F(AccountScreen, PrintoutRowsAndGoTo)
     for (int i = 0; i < 120; ++i) addRow(file(), "Checking", cur("1"), QString("Row %1").arg(i));
     auto* s = open();
     ASSERT_NE(s, nullptr);
-    std::optional<SummaryInput> got;
-    s->hooks.printSummary = [&got](const SummaryInput& in, bool) { got = in; };
+    // The printout goes to the printer the program hands out, here a PDF file.
+    QTemporaryDir out;
+    one->services->pdfPath = out.filePath("summary.pdf");
+    app::ScreenServices* program = one->state.services;
+    one->state.services = one->services.get();
     s->AltKey(Qt::Key_T);
-    ASSERT_TRUE(got);
-    EXPECT_EQ(got->rows.size(), 120u);
-    EXPECT_EQ(got->header.value(1), "Account Designation: Checking");
-    EXPECT_EQ(got->header.value(2), "Filtered for: ");
-    EXPECT_EQ(got->header.value(4), "Balance: $100.00");
+    one->state.services = program;
+    ASSERT_EQ(one->services->printersAsked, std::vector<bool>{false});
+    const QString text = pdfText(one->services->pdfPath);
+    EXPECT_TRUE(text.contains("Account Designation: Checking")) << text.left(400).toStdString();
+    EXPECT_TRUE(text.contains("Balance: $100.00"));
+    for (const char* row : {"Row 0", "Row 59", "Row 119"}) EXPECT_TRUE(text.contains(row)) << row;
+    EXPECT_EQ(text.count('\f'), 3);   // three pages of forty rows
     EXPECT_EQ(s->txtBalance->text(), ui::moneyText(cur("100")));
     QDir().mkpath("/tmp/dictalyne-shots");
     s->grab().save("/tmp/dictalyne-shots/accounts.png");

@@ -46,8 +46,8 @@ struct Screens {
         mdi.show();
         list = qobject_cast<grids::GridClients*>(mdi.openScreen(app::screens::GridClients));
         cal = qobject_cast<calendar::frmCalendar*>(mdi.openScreen(app::screens::frmCalendar));
-        main = qobject_cast<clients::frmMainScreen*>(mdi.openScreen(app::screens::frmMainScreen));
-        mdi.setMainScreenTab(2);
+        main = qobject_cast<clients::frmMainScreen*>(
+            mdi.openScreen(app::screens::frmMainScreen, app::MainScreenTab{2}));
         app::tickClock = [this] { return now; };
         ws->prompt->clear();
     }

@@ -29,7 +29,6 @@ namespace {
 struct EntryScreen : TwoWorkstations {
     app::MainMDI mdi{one->state};
     ui::ScriptedPrompt& prompt = *one->prompt;
-    std::vector<std::pair<QString, QString>> printed;
 
     // The main window opens the file anew: always its present handle.
     data::Database& file() { return *one->state.gDatabase; }
@@ -49,7 +48,6 @@ struct EntryScreen : TwoWorkstations {
         QTest::qWait(20);
         const QString name = QString(command) == "mnuExpenditures" ? "frmExpenditures" : "frmExpendituresArchive";
         auto* s = mdi.findChild<frmExpenditures*>(name);
-        if (s) s->hooks.print = [this](const QString& f, const QString& sel) { printed.push_back({f, sel}); };
         return s;
     }
     // Replaces a box's text as a user does: select all, type.
@@ -391,8 +389,14 @@ TEST_F(EntryScreen, PrintsTheShownRowWithTheChosenReport)
     auto* s = open();
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(s->cmdPrint->toolTip(), "Print Expenditure.rpt");
+    one->state.services = one->services.get();   // the recording stand-in, not the main window
     s->AltKey(Qt::Key_T);
+    const auto& printed = one->services->reports;
     ASSERT_EQ(printed.size(), 1u);
-    EXPECT_TRUE(printed[0].first.endsWith("/Expenditure.rpt"));
-    EXPECT_EQ(printed[0].second, QString("{Expenditures.Index} = %1").arg(a));
+    EXPECT_TRUE(printed[0].layoutPath.endsWith("/Expenditure.rpt"));
+    EXPECT_EQ(printed[0].selection, QString("{Expenditures.Index} = %1").arg(a));
+    // A report that cannot run is told, not passed over.
+    one->services->reportFails = true;
+    s->AltKey(Qt::Key_T);
+    EXPECT_EQ(prompt.lastText(), "Error Printing Report.");
 }
