@@ -36,6 +36,19 @@ inline QStringList threePageDocuments(const QString &folder, const QStringList &
     return docs;
 }
 
+// The changes of all nine font attributes in a document, added up.
+inline int allFontChanges(const wordproc::Document &d)
+{
+    wordproc::FontChangeSelection all;
+    all.fill(true);
+    wordproc::FontChangeCounters c{};
+    wordproc::countFontChanges(d, all, 1, c);
+    int sum = 0;
+    for (int v : c)
+        sum += v;
+    return sum;
+}
+
 // What count-docs does with each document, reading the next one ahead:
 // every statistic, the paragraph walk and all nine font changes.
 inline long long countLikeCountDocs(const QStringList &paths)
@@ -49,12 +62,7 @@ inline long long countLikeCountDocs(const QStringList &paths)
             for (int s = 0; s <= 5; ++s)
                 sink += d.statistics(wordproc::Statistic(s), false);
             sink += d.statistics(wordproc::Statistic::Lines, true) + d.blankLines() + qint64(d.paragraphs().size());
-            wordproc::FontChangeSelection all;
-            all.fill(true);
-            wordproc::FontChangeCounters c{};
-            wordproc::countFontChanges(d, all, 1, c);
-            for (int v : c)
-                sink += v;
+            sink += allFontChanges(d);
         } catch (const wordproc::DocumentError &) {
         }
     }

@@ -1,29 +1,16 @@
 // The calendar with a year of appointments (six a day) and 50 routines:
 // reading and building the Day, Week and Month views for a picked date, as a
 // switch between the tabs or a date step does. Goal: under 50 ms each.
+#include "BenchTiming.h"
 #include "calendar/DayStore.h"
 #include "data/Database.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <vector>
 
-using Clock = std::chrono::steady_clock;
-
-template <class F> double medianMs(int runs, F&& f)
-{
-    std::vector<double> t;
-    for (int i = 0; i < runs; ++i) {
-        const auto s = Clock::now();
-        f();
-        t.push_back(std::chrono::duration<double, std::milli>(Clock::now() - s).count());
-    }
-    std::sort(t.begin(), t.end());
-    return t[t.size() / 2];
-}
+using bench::medianMs;
 
 int main(int argc, char** argv)
 {

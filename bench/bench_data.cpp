@@ -1,30 +1,17 @@
 // Opens a dynaset over 10,000 clients and reads one 14-row page at its middle,
 // then does the same read through raw sqlite3 calls, and prints the ratio.
 // Goal: the recordset layer within 2x of raw SQLite.
+#include "BenchTiming.h"
 #include "data/Database.h"
 #include "data/Recordset.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <sqlite3.h>
 #include <vector>
 
-using Clock = std::chrono::steady_clock;
-
-template <class F> double medianMs(int runs, F&& f)
-{
-    std::vector<double> t;
-    for (int i = 0; i < runs; ++i) {
-        const auto s = Clock::now();
-        f();
-        t.push_back(std::chrono::duration<double, std::milli>(Clock::now() - s).count());
-    }
-    std::sort(t.begin(), t.end());
-    return t[t.size() / 2];
-}
+using bench::medianMs;
 
 int main(int argc, char** argv)
 {

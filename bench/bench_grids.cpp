@@ -4,6 +4,7 @@
 // The invoices list over 100,000 invoices and 500,000 items: opening, a page
 // at the middle, switching to one invoice's items and back, and a search,
 // each well under 100 ms.
+#include "BenchTiming.h"
 #include "app/AppState.h"
 #include "data/Database.h"
 #include "data/Settings.h"
@@ -13,23 +14,17 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QTemporaryDir>
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <vector>
 
-using Clock = std::chrono::steady_clock;
+using bench::medianMs;
 
-template <class F> double medianMs(int runs, F&& f)
+// A page as a screen shows it: its layout, then the cells of each row in it.
+void readPage(grids::ListEngine& list, bool hBar)
 {
-    std::vector<double> t;
-    for (int i = 0; i < runs; ++i) {
-        const auto s = Clock::now();
-        f();
-        t.push_back(std::chrono::duration<double, std::milli>(Clock::now() - s).count());
-    }
-    std::sort(t.begin(), t.end());
-    return t[t.size() / 2];
+    const grids::PageLayout l = list.page(hBar);
+    for (int r = 1; r < l.rows; ++r)
+        if (l.positionOf(r) >= 0) list.rowCells(l.positionOf(r));
 }
 
 struct SilentPrompt : ui::ScriptedPrompt {};
@@ -66,9 +61,7 @@ int main(int argc, char** argv)
 
     const double page = medianMs(21, [&] {
         list.setTop(list.count() / 2);
-        const grids::PageLayout l = list.page(false);
-        for (int r = 1; r < l.rows; ++r)
-            if (l.positionOf(r) >= 0) list.rowCells(l.positionOf(r));
+        readPage(list, false);
     });
     std::printf("page at the middle        %8.2f ms   (goal < 50 ms)\n", page);
 
@@ -95,11 +88,7 @@ int main(int argc, char** argv)
     const double header = medianMs(3, [&] { list.clickMarkHeader(); });
     std::printf("header tick / untick all  %8.2f ms\n", header);
     list.setTop(list.count() / 2);
-    const double pageAfterSort = medianMs(21, [&] {
-        const grids::PageLayout l = list.page(true);
-        for (int r = 1; r < l.rows; ++r)
-            if (l.positionOf(r) >= 0) list.rowCells(l.positionOf(r));
-    });
+    const double pageAfterSort = medianMs(21, [&] { readPage(list, true); });
     std::printf("page after numeric sort   %8.2f ms   (goal < 50 ms)\n", pageAfterSort);
 
     // --- the invoices list --------------------------------------------------------------
@@ -131,9 +120,7 @@ int main(int argc, char** argv)
     std::printf("open invoices list        %8.2f ms   (goal < 100 ms)\n", invOpen);
     const double invPage = medianMs(21, [&] {
         inv.setTop(inv.count() / 2);
-        const grids::PageLayout l = inv.page(false);
-        for (int r = 1; r < l.rows; ++r)
-            if (l.positionOf(r) >= 0) inv.rowCells(l.positionOf(r));
+        readPage(inv, false);
     });
     std::printf("invoices page at middle   %8.2f ms   (goal < 100 ms)\n", invPage);
     const qint64 chosen = inv.indexAt(inv.count() / 2);
@@ -141,16 +128,12 @@ int main(int argc, char** argv)
         items.setTop(0);
         items.setBaseWhere({{{"[InvoiceItems].[Invoice Index] = ?", {chosen}}}});
         items.run(itemShown);
-        const grids::PageLayout l = items.page(false);
-        for (int r = 1; r < l.rows; ++r)
-            if (l.positionOf(r) >= 0) items.rowCells(l.positionOf(r));
+        readPage(items, false);
     });
     std::printf("switch to one's items     %8.2f ms   (goal < 100 ms), %d items\n", toItems, items.count());
     const double back = medianMs(5, [&] {
         inv.run(invShown);
-        const grids::PageLayout l = inv.page(false);
-        for (int r = 1; r < l.rows; ++r)
-            if (l.positionOf(r) >= 0) inv.rowCells(l.positionOf(r));
+        readPage(inv, false);
     });
     std::printf("switch back to invoices   %8.2f ms   (goal < 100 ms)\n", back);
     const double invSearch = medianMs(5, [&] {

@@ -8,7 +8,7 @@
 // counting), and the resident memory after each.
 //
 //   bench_invoicetab [N] [FOLDER]
-#include "BenchDocuments.h"
+#include "InvoiceBench.h"
 #include "app/AppState.h"
 #include "counting/DocumentCount.h"
 #include "counting/InvoiceRunTab.h"
@@ -22,7 +22,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -34,21 +33,17 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const QStringList args = app.arguments();
-    const int n = args.size() > 1 ? args[1].toInt() : 300;
-    const QString folder = args.size() > 2 ? args[2] : QStringLiteral("tools/wordproc/corpus");
-    const QStringList docs = bench::threePageDocuments(folder, {QStringLiteral("*.doc")});
-    if (docs.isEmpty() || n <= 0) {
-        std::fprintf(stderr, "no documents of two to four pages in %s\n", qPrintable(folder));
+    bench::InvoiceDocuments set;
+    if (!set.read(app.arguments()))
         return 1;
-    }
+    const int n = set.n;
     QTemporaryDir dir;
     const QString listed = dir.path() + QStringLiteral("/docs");
     QDir().mkpath(listed);
     QStringList paths;
     for (int i = 0; i < n; ++i) {
-        const QString to = listed + QStringLiteral("/d%1.doc").arg(i, 4, 10, QLatin1Char('0'));
-        if (!QFile::copy(docs[i % docs.size()], to)) {
+        const QString to = listed + QLatin1Char('/') + bench::InvoiceDocuments::fileName(i);
+        if (!QFile::copy(set.document(i), to)) {
             std::fprintf(stderr, "cannot copy to %s\n", qPrintable(to));
             return 1;
         }
@@ -65,11 +60,7 @@ int main(int argc, char **argv)
     state.prompt = &prompt;
     state.programFolder = dir.path();
     state.gInvoiceNumberFormat = QStringLiteral("No leading Zeros");
-    state.gDatabase->execute(
-        "INSERT INTO Clients ([Client Name], [Billing Method], [Gross Cost], CharactersPerLine, FontBold, "
-        "FontItalic, FontUnderline, FontName, FontSize, FontValue) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-        {QStringLiteral("Bench Ltd"), QStringLiteral("Gross"), qlonglong(12500), 65, true, true, true, true, true,
-         3});
+    bench::addGrossClient(*state.gDatabase);
 
     data::Recordset clients(state.gDatabase, "SELECT * FROM Clients ORDER BY [Client Name]");
     clients.moveFirst();
@@ -93,8 +84,7 @@ int main(int argc, char **argv)
         return 1;
     }
 
-    std::printf("%d documents (%lld distinct, 2-4 pages) from %s\n", n, (long long)docs.size(), qPrintable(folder));
-    bench::countLikeCountDocs(paths.mid(0, std::min<qsizetype>(paths.size(), 20)));   // warm the font caches
+    set.announce(paths);
 
     // Three rounds of each, the best of each kept: the machine may be busy.
     double counted = 1e9, shown = 1e9;
@@ -115,11 +105,9 @@ int main(int argc, char **argv)
         }
         shown = std::min(shown, shownAfter);
     }
-    std::printf("counting as count-docs: %.3f s (%.1f docs/s), resident memory %ld kB (checksum %lld)\n", counted,
-                n / counted, bench::residentKb(), sink);
+    bench::printCounting(counted, n, sink);
     std::printf("Run Invoice tab, click to invoice shown: %.3f s (%.1f docs/s), resident memory %ld kB\n", shown,
                 n / shown, bench::residentKb());
-    const double ratio = shown / counted;
-    std::printf("tab run / counting = %.2f (goal: at most 1.50) %s\n", ratio, ratio <= 1.5 ? "met" : "NOT MET");
+    bench::printRatio("tab run", shown / counted);
     return 0;
 }

@@ -27,14 +27,7 @@ int countOnce(const QString &path)
         sink += d.statistics(wordproc::Statistic(s), false);
         sink += d.statistics(wordproc::Statistic(s), true);
     }
-    sink += d.blankLines();
-    wordproc::FontChangeSelection all;
-    all.fill(true);
-    wordproc::FontChangeCounters c{};
-    wordproc::countFontChanges(d, all, 1, c);
-    for (int v : c)
-        sink += v;
-    return sink;
+    return sink + d.blankLines() + bench::allFontChanges(d);
 }
 
 } // namespace
