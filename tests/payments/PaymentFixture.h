@@ -2,6 +2,7 @@
 // A payment as the pop-up hands it over, and every amount a payment may move.
 #include "invoices/InvoiceFixture.h"
 #include "payments/PaymentPosting.h"
+#include "ui/DisplayText.h"
 
 namespace payment_test {
 
@@ -11,7 +12,7 @@ inline payments::NewPayment newPayment(qint64 client, qint64 invoice, const char
     p.clientIndex = client;
     p.invoiceIndex = invoice;
     p.date = date;
-    p.dateText = date.toString("M/d/yyyy");
+    p.dateText = ui::dateText(date);   // as the pop-up's date box shows it
     p.amount = invoice_test::cur(amount);
     p.updateClientBalance = update;
     return p;
