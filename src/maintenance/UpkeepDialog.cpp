@@ -12,11 +12,14 @@
 #include "ui/FolderLists.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFileInfo>
+#include <QGroupBox>
 #include <QLabel>
 #include <QPointer>
+#include <QPushButton>
 
 namespace maintenance {
 
@@ -25,6 +28,8 @@ namespace {
 // twips they took where the dialogs were designed.
 constexpr int kBorderTwips = 120;
 constexpr int kCaptionTwips = 405;
+// What a frame keeps free at each side of what it holds.
+constexpr int kFrameMarginTwips = 120;
 
 } // namespace
 
@@ -40,6 +45,55 @@ UpkeepDialog::UpkeepDialog(app::MainMDI& mdi, const QString& caption, QWidget* p
 void UpkeepDialog::setOuterSize(int widthTwips, int heightTwips)
 {
     setFixedSize(ui::tw(widthTwips - kBorderTwips), ui::tw(heightTwips - kBorderTwips - kCaptionTwips));
+}
+
+QLabel* UpkeepDialog::addHint(const QString& text, const QRect& at)
+{
+    auto* hint = ui::caption(this, text, at.x(), at.y(), at.width(), at.height());
+    hint->setWordWrap(true);
+    return hint;
+}
+
+QGroupBox* UpkeepDialog::addListsFrame(const char* name, const QString& title, const QRect& at, int folderHeight)
+{
+    auto* frame = ui::frame(this, name, title, at.x(), at.y(), at.width(), at.height());
+    buildLists(frame, at.width() - 2 * kFrameMarginTwips, folderHeight);
+    return frame;
+}
+
+UpkeepDialog::Choices UpkeepDialog::addChoices(const char* frameName, const QString& title, const QRect& at,
+                                               const QString& database, const QString& logo)
+{
+    auto* frame = ui::frame(this, frameName, title, at.x(), at.y(), at.width(), at.height());
+    const int inner = at.width() - 2 * kFrameMarginTwips;
+    return {ui::checkBox(frame, "chkmdb", database, kFrameMarginTwips, 300, inner, 315),
+            ui::checkBox(frame, "chkLogo", logo, kFrameMarginTwips, 660, inner, 315)};
+}
+
+QLabel* UpkeepDialog::addShownLine(const char* frameName, const QString& title, const QRect& at, const char* labelName,
+                                   int labelTop, int labelHeight, bool selectable)
+{
+    auto* frame = ui::frame(this, frameName, title, at.x(), at.y(), at.width(), at.height());
+    auto* line = ui::caption(frame, "", kFrameMarginTwips, labelTop, at.width() - 2 * kFrameMarginTwips, labelHeight);
+    line->setObjectName(labelName);
+    if (selectable) line->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    return line;
+}
+
+UpkeepDialog::Commands UpkeepDialog::addCommands(const char* actionName, const QString& actionText, const QRect& at,
+                                                 int buttonWidth)
+{
+    // The first at the left edge, the last at the right, the middle one
+    // halfway (rounded up to the next twip).
+    const int first = at.x();
+    const int last = at.x() + at.width() - buttonWidth;
+    const int middle = (first + last + 1) / 2;
+    Commands c{ui::button(this, actionName, actionText, first, at.y(), buttonWidth, at.height()),
+               ui::button(this, "cmdClose", "&Close", middle, at.y(), buttonWidth, at.height()),
+               ui::button(this, "cmdHelp", "&Help", last, at.y(), buttonWidth, at.height())};
+    connect(c.close, &QPushButton::clicked, this, [this]() { closeDialog(); });
+    connect(c.help, &QPushButton::clicked, this, [this]() { showHelp(); });
+    return c;
 }
 
 void UpkeepDialog::buildLists(QWidget* frame, int innerWidth, int folderHeight)

@@ -8,8 +8,12 @@
 #include "maintenance/DatabaseFiles.h"
 
 #include <QDialog>
+#include <QRect>
 #include <QStringList>
 
+class QCheckBox;
+class QGroupBox;
+class QLabel;
 class QPushButton;
 
 namespace app { class MainMDI; }
@@ -33,6 +37,33 @@ public:
     void reject() override;
 
 protected:
+    // The parts the dialogs are laid out from, placed in twips (`at` is a
+    // rectangle in twips), in the order the user tabs through them.
+
+    // The instructions across the top, wrapped.
+    QLabel* addHint(const QString& text, const QRect& at);
+    // A frame holding the drive and folder lists with their captions.
+    QGroupBox* addListsFrame(const char* name, const QString& title, const QRect& at, int folderHeight);
+    // A frame with the two things a backup or restore takes.
+    struct Choices {
+        QCheckBox* database;
+        QCheckBox* logo;
+    };
+    Choices addChoices(const char* frameName, const QString& title, const QRect& at, const QString& database,
+                       const QString& logo);
+    // A frame showing one line (a folder, a date) in a label the user may
+    // select and copy from, unless `selectable` is false.
+    QLabel* addShownLine(const char* frameName, const QString& title, const QRect& at, const char* labelName,
+                         int labelTop, int labelHeight, bool selectable = true);
+    // The dialog's action, Close and Help buttons spread across `at`'s
+    // width, each `buttonWidth` wide; Close and Help do their work.
+    struct Commands {
+        QPushButton* action;
+        QPushButton* close;
+        QPushButton* help;
+    };
+    Commands addCommands(const char* actionName, const QString& actionText, const QRect& at, int buttonWidth);
+
     // The drive and folder lists with their captions, inside `frame`, at the
     // twips the dialogs share (the frame's inner width given).
     void buildLists(QWidget* frame, int innerWidth, int folderHeight);

@@ -1,7 +1,6 @@
 #include "maintenance/frmBackup.h"
 
 #include "maintenance/Backup.h"
-#include "ui/Controls.h"
 #include "ui/FolderLists.h"
 #include "ui/Hourglass.h"
 
@@ -9,7 +8,6 @@
 #include <QDate>
 #include <QDir>
 #include <QFileInfo>
-#include <QGroupBox>
 #include <QLabel>
 #include <QLocale>
 #include <QPushButton>
@@ -24,40 +22,25 @@ using data::keys::kReports;
 frmBackup::frmBackup(app::MainMDI& mdi, QWidget* parent) : UpkeepDialog(mdi, "Backup", parent)
 {
     setObjectName("frmBackup");
-    auto* hint = ui::caption(this,
-                             "Select a Backup Destination, then Check from the Backup Options Box the items you would "
-                             "like to save to the Selected Backup Destination.",
-                             120, 90, 7335, 480);
-    hint->setWordWrap(true);
-
-    auto* dest = ui::frame(this, "Frame1", "Backup Destination", 120, 630, 3735, 3390);
-    buildLists(dest, 3495, 1995);
-
-    auto* options = ui::frame(this, "Frame2", "Backup Options", 3975, 630, 3510, 1095);
-    chkmdb = ui::checkBox(options, "chkmdb", "Backup Database (Dictalyne.mdb)", 120, 300, 3270, 315);
-    chkLogo = ui::checkBox(options, "chkLogo", "Backup Invoice Logo", 120, 660, 3270, 315);
-
-    auto* last = ui::frame(this, "Frame3", "Last Backup Location", 3975, 1830, 3510, 735);
-    lblLastBackup = ui::caption(last, "", 120, 330, 3270, 285);
-    lblLastBackup->setObjectName("lblLastBackup");
-    auto* date = ui::frame(this, "Frame4", "Last Backup Date", 3975, 2670, 3510, 735);
-    lblBackupDate = ui::caption(date, "", 120, 330, 3270, 285);
-    lblBackupDate->setObjectName("lblBackupDate");
-
-    cmdSave = ui::button(this, "cmdSave", "&Save", 3975, 3645, 1095, 375);
-    cmdClose = ui::button(this, "cmdClose", "&Close", 5183, 3645, 1095, 375);
-    cmdHelp = ui::button(this, "cmdHelp", "&Help", 6390, 3645, 1095, 375);
-
-    auto* selected = ui::frame(this, "Frame5", "Selected Backup Destination Drive/Folder", 120, 4125, 7365, 780);
-    lblPath = ui::caption(selected, "", 120, 330, 7125, 285);
-    lblPath->setObjectName("lblPath");
-
-    for (QLabel* l : {lblLastBackup, lblBackupDate, lblPath}) l->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    addHint("Select a Backup Destination, then Check from the Backup Options Box the items you would like to save to "
+            "the Selected Backup Destination.",
+            {120, 90, 7335, 480});
+    addListsFrame("Frame1", "Backup Destination", {120, 630, 3735, 3390}, 1995);
+    const Choices options = addChoices("Frame2", "Backup Options", {3975, 630, 3510, 1095},
+                                       "Backup Database (Dictalyne.mdb)", "Backup Invoice Logo");
+    chkmdb = options.database;
+    chkLogo = options.logo;
+    lblLastBackup = addShownLine("Frame3", "Last Backup Location", {3975, 1830, 3510, 735}, "lblLastBackup", 330, 285);
+    lblBackupDate = addShownLine("Frame4", "Last Backup Date", {3975, 2670, 3510, 735}, "lblBackupDate", 330, 285);
+    const Commands commands = addCommands("cmdSave", "&Save", {3975, 3645, 3510, 375}, 1095);
+    cmdSave = commands.action;
+    cmdClose = commands.close;
+    cmdHelp = commands.help;
+    lblPath =
+        addShownLine("Frame5", "Selected Backup Destination Drive/Folder", {120, 4125, 7365, 780}, "lblPath", 330, 285);
 
     connect(Dir1, &ui::FolderList::pathChanged, this, &frmBackup::Dir1_Change);
     connect(cmdSave, &QPushButton::clicked, this, &frmBackup::cmdSave_Click);
-    connect(cmdClose, &QPushButton::clicked, this, [this]() { closeDialog(); });
-    connect(cmdHelp, &QPushButton::clicked, this, [this]() { showHelp(); });
     Form_Load();
 }
 

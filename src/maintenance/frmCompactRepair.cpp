@@ -17,23 +17,20 @@ frmCompactRepair::frmCompactRepair(app::MainMDI& mdi, QWidget* parent)
     : UpkeepDialog(mdi, "Compact - Repair Database", parent)
 {
     setObjectName("frmCompactRepair");
-    auto* hint = ui::caption(this,
-                             "Click the \"OK\" Button to Compact and Repair the Program Database or Select below a "
-                             "different Drive and Folder containing the Dictalyne Database File.",
-                             240, 120, 3855, 855);
+    auto* hint = addHint("Click the \"OK\" Button to Compact and Repair the Program Database or Select below a "
+                         "different Drive and Folder containing the Dictalyne Database File.",
+                         {240, 120, 3855, 855});
     hint->setObjectName("Label3");
-    hint->setWordWrap(true);
     QFont f = hint->font();
     f.setBold(true);
     hint->setFont(f);
     hint->setStyleSheet("color: #800000");
 
-    auto* location = ui::frame(this, "Frame2", "Database Location", 80, 1080, 4095, 3135);
-    buildLists(location, 3855, 1665);
-    auto* file = ui::frame(this, "Frame1", "Database File to be Compacted - Repaired", 80, 4320, 4095, 615);
-    lblFile = ui::caption(file, "", 120, 270, 3855, 255);
-    lblFile->setObjectName("lblFile");
-    for (QGroupBox* g : {location, file}) {
+    addListsFrame("Frame2", "Database Location", {80, 1080, 4095, 3135}, 1665);
+    lblFile = addShownLine("Frame1", "Database File to be Compacted - Repaired", {80, 4320, 4095, 615}, "lblFile", 270,
+                           255, /*selectable=*/false);
+    // The frames' titles and the lists' captions stand out.
+    for (QGroupBox* g : findChildren<QGroupBox*>(Qt::FindDirectChildrenOnly)) {
         QFont bf = g->font();
         bf.setBold(true);
         g->setFont(bf);

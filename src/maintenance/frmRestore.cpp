@@ -45,32 +45,22 @@ QString refusalText(const Outcome& o)
 frmRestore::frmRestore(app::MainMDI& mdi, QWidget* parent) : UpkeepDialog(mdi, "Restore", parent)
 {
     setObjectName("frmRestore");
-    auto* hint = ui::caption(this,
-                             "Select the Location containing the Backup Database and/or Folders, then Check from the "
-                             "Restore Options Box the item(s) you would like to Restore to your Dictalyne Program. ",
-                             120, 90, 7005, 600);
-    hint->setWordWrap(true);
-
-    auto* location = ui::frame(this, "Frame1", "Location of Backup", 120, 750, 3615, 2640);
-    buildLists(location, 3375, 1245);
-
-    auto* options = ui::frame(this, "Frame2", "Restore Options", 3855, 750, 3270, 1095);
-    chkmdb = ui::checkBox(options, "chkmdb", "Restore Database (Dictalyne.mdb)", 120, 300, 3030, 315);
-    chkLogo = ui::checkBox(options, "chkLogo", "Restore Invoice Logo ", 120, 660, 3030, 315);
-
-    cmdRestore = ui::button(this, "cmdRestore", "&Restore", 3855, 3015, 1005, 375);
-    cmdClose = ui::button(this, "cmdClose", "&Close", 4988, 3015, 1005, 375);
-    cmdHelp = ui::button(this, "cmdHelp", "&Help", 6120, 3015, 1005, 375);
-
-    auto* selected = ui::frame(this, "Frame3", "Selected Backup Drive/Folder", 120, 3450, 7005, 615);
-    lblFile = ui::caption(selected, "", 120, 300, 6765, 255);
-    lblFile->setObjectName("lblFile");
-    lblFile->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    addHint("Select the Location containing the Backup Database and/or Folders, then Check from the Restore Options "
+            "Box the item(s) you would like to Restore to your Dictalyne Program. ",
+            {120, 90, 7005, 600});
+    addListsFrame("Frame1", "Location of Backup", {120, 750, 3615, 2640}, 1245);
+    const Choices options = addChoices("Frame2", "Restore Options", {3855, 750, 3270, 1095},
+                                       "Restore Database (Dictalyne.mdb)", "Restore Invoice Logo ");
+    chkmdb = options.database;
+    chkLogo = options.logo;
+    const Commands commands = addCommands("cmdRestore", "&Restore", {3855, 3015, 3270, 375}, 1005);
+    cmdRestore = commands.action;
+    cmdClose = commands.close;
+    cmdHelp = commands.help;
+    lblFile = addShownLine("Frame3", "Selected Backup Drive/Folder", {120, 3450, 7005, 615}, "lblFile", 300, 255);
 
     connect(Dir1, &ui::FolderList::pathChanged, this, [this](const QString& p) { lblFile->setText(p); });
     connect(cmdRestore, &QPushButton::clicked, this, &frmRestore::cmdRestore_Click);
-    connect(cmdClose, &QPushButton::clicked, this, [this]() { closeDialog(); });
-    connect(cmdHelp, &QPushButton::clicked, this, [this]() { showHelp(); });
     Form_Load();
 }
 
