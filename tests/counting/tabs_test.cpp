@@ -60,15 +60,22 @@ struct TabFixture : ::testing::Test {
         return id;
     }
 
+    // The Main Screen as the tab sees it: the clients recordset, whether it
+    // is editing, and the status texts and new invoices recorded.
+    MainScreenAccess access()
+    {
+        MainScreenAccess a;
+        a.clientsRecordset = [this] { return clients.get(); };
+        a.editing = [this] { return editing; };
+        a.statusText = [this](int panel, const QString& t) { (panel == 0 ? status0 : status1) << t; };
+        a.showNewInvoice = [this](qint64 i) { shownInvoices.push_back(i); };
+        return a;
+    }
+
     void makeTab()
     {
         clients = std::make_unique<data::Recordset>(st.gDatabase, "SELECT * FROM Clients ORDER BY [Client Name]");
-        MainScreenAccess access;
-        access.clientsRecordset = [this] { return clients.get(); };
-        access.editing = [this] { return editing; };
-        access.statusText = [this](int panel, const QString& t) { (panel == 0 ? status0 : status1) << t; };
-        access.showNewInvoice = [this](qint64 i) { shownInvoices.push_back(i); };
-        tab = std::make_unique<InvoiceRunTab>(st, counting, access);
+        tab = std::make_unique<InvoiceRunTab>(st, counting, access());
         tab->setOpener(docs.opener());
         for (int i = 0; i < clients->recordCount(); ++i) {
             clients->setAbsolutePosition(i);
@@ -195,15 +202,13 @@ TEST_F(TabFixture, BrowsingDuringTheRunChangesNeitherClientNorDocuments)
     makeTab();
     pick("Acme");
     // While the run lets events run, the user moves to another client and unticks everything.
-    MainScreenAccess access;
-    access.clientsRecordset = [this] { return clients.get(); };
-    access.showNewInvoice = [this](qint64 i) { shownInvoices.push_back(i); };
-    access.statusText = [this](int, const QString& t) {
+    MainScreenAccess watched = access();
+    watched.statusText = [this](int, const QString& t) {
         if (!t.startsWith("Working")) return;
         clients->moveLast();
         tab->cmdClear_Click();
     };
-    tab->setAccess(access);
+    tab->setAccess(watched);
     tab->cmdRunInvoice_Click();
     ASSERT_EQ(shownInvoices.size(), 1u);
     EXPECT_EQ(db.scalar("SELECT [Client Index] FROM Invoices").toLongLong(), acme);
@@ -217,17 +222,15 @@ TEST_F(TabFixture, CancelDuringTheRunLeavesNoInvoice)
     addClient("Acme", "Gross", "FontBold = 1");
     makeTab();
     pick("Acme");
-    MainScreenAccess access;
-    access.clientsRecordset = [this] { return clients.get(); };
-    access.showNewInvoice = [this](qint64 i) { shownInvoices.push_back(i); };
-    access.statusText = [this](int, const QString& t) {
+    MainScreenAccess watched = access();
+    watched.statusText = [this](int, const QString& t) {
         if (t.startsWith("Working")) {
             EXPECT_FALSE(tab->cmdCancelCount->isHidden());
             EXPECT_TRUE(tab->cmdRunInvoice->isHidden());
             tab->cmdCancelCount->click();
         }
     };
-    tab->setAccess(access);
+    tab->setAccess(watched);
     tab->cmdRunInvoice_Click();
     EXPECT_TRUE(shownInvoices.empty());
     EXPECT_EQ(count("Invoices"), 0);
@@ -255,11 +258,9 @@ TEST_F(TabFixture, BillToPickMovesTheClientUnlessTheClientsTabIsEditing)
     addClient("Zed", "Gross");
     makeTab();
     int shown = 0;
-    MainScreenAccess access;
-    access.clientsRecordset = [this] { return clients.get(); };
-    access.editing = [this] { return editing; };
-    access.showCurrentClient = [&shown] { ++shown; };
-    tab->setAccess(access);
+    MainScreenAccess watched = access();
+    watched.showCurrentClient = [&shown] { ++shown; };
+    tab->setAccess(watched);
     pick("Zed");
     EXPECT_EQ(clients->text("Client Name"), "Zed");
     EXPECT_EQ(shown, 1);
