@@ -134,6 +134,20 @@ protected:
                    {"Bell & Sons", "90210", QVariant::fromValue(data::Currency::parse("-20.25").value()), false});
         db.execute("INSERT INTO Clients ([Client Name]) VALUES ('Cole')");
     }
+    // The export as a list screen starts it, from its second column, on this
+    // workstation's database and prompt; the workbook goes to `out`.
+    xl::ExportResult exportList(const QStringList& headers, const QString& sheet, const QString& sql,
+                                const QVariantList& params = {}, bool open = false)
+    {
+        return exportList(headers, sheet, sql, params, xl::ExportOptions{out.path(), open});
+    }
+    xl::ExportResult exportList(const QStringList& headers, const QString& sheet, const QString& sql,
+                                const QVariantList& params, const xl::ExportOptions& options)
+    {
+        return xl::ExportGridToExcel(ws->state.gDatabase.get(), ws->state.prompt, headers, sheet, 2, sql, params,
+                                     options);
+    }
+
     testing_support::TestEnv env;
     std::unique_ptr<testing_support::TestEnv::Workstation> ws;
     QTemporaryDir out;
@@ -142,8 +156,7 @@ protected:
 TEST_F(Export, TheWorkbookHoldsTheHeaderAndEveryRowWithTheirKinds)
 {
     Opener opener;
-    const xl::ExportResult r =
-        xl::ExportGridToExcel(ws->state.gDatabase.get(), ws->state.prompt, kClientsHeaders, "Clients", 2, kClientsQuery, {}, {out.path(), true});
+    const xl::ExportResult r = exportList(kClientsHeaders, "Clients", kClientsQuery, {}, true);
     ASSERT_TRUE(r.ok) << r.error.toStdString();
     EXPECT_TRUE(ws->prompt->shown.empty());
     EXPECT_EQ(r.rows, 3);
@@ -167,14 +180,11 @@ TEST_F(Export, TheWorkbookHoldsTheHeaderAndEveryRowWithTheirKinds)
     }
     EXPECT_FALSE(wb.cells.contains("I1"));   // ToNumber is never exported
 
-    EXPECT_EQ(cell("A2").type, "s");
+    // Text cells; codes stay text with their leading zeros.
+    for (const char* ref : {"A2", "B2", "C2", "B3"}) EXPECT_EQ(cell(ref).type, "s") << ref;
     EXPECT_EQ(cell("A2").value, "Acme Ltd");
-    // Codes stay text with their leading zeros.
-    EXPECT_EQ(cell("B2").type, "s");
     EXPECT_EQ(cell("B2").value, "01234");
-    EXPECT_EQ(cell("C2").type, "s");
     EXPECT_EQ(cell("C2").value, "0161 555 0100");
-    EXPECT_EQ(cell("B3").type, "s");
     EXPECT_EQ(cell("B3").value, "90210");
     // Money: a number in the currency format.
     EXPECT_EQ(cell("D2").type, "n");
@@ -209,8 +219,7 @@ TEST_F(Export, AnInvoiceNumberStaysTextAndAnAllDigitNumberColumnIsANumber)
                         "[SubTotal] + [Tax] AS [Total], [ToNumber] FROM Invoices";
     const QStringList headers = {"Select", "Index", "Invoice Number", "Invoice Date", "SubTotal", "Tax", "Comment",
                                  "Total", "ToNumber"};
-    const xl::ExportResult r =
-        xl::ExportGridToExcel(ws->state.gDatabase.get(), ws->state.prompt, headers, "Invoices", 2, sql, {}, {out.path(), false});
+    const xl::ExportResult r = exportList(headers, "Invoices", sql);
     ASSERT_TRUE(r.ok) << r.error.toStdString();
     const Workbook wb = readBack(r.path);
     EXPECT_EQ(wb.cells.value("A2").type, "s");
@@ -226,8 +235,7 @@ TEST_F(Export, AnInvoiceNumberStaysTextAndAnAllDigitNumberColumnIsANumber)
 TEST_F(Export, SheetNameIsCutToThirtyCharacters)
 {
     const QString name = "Expenditures Archive Of The Year";   // 32 characters
-    const xl::ExportResult r = xl::ExportGridToExcel(ws->state.gDatabase.get(), ws->state.prompt, kClientsHeaders, name, 2, kClientsQuery, {},
-                                                     {out.path(), false});
+    const xl::ExportResult r = exportList(kClientsHeaders, name, kClientsQuery);
     ASSERT_TRUE(r.ok);
     EXPECT_EQ(readBack(r.path).sheetNames, QStringList({name.left(30)}));
     EXPECT_EQ(xl::sheetNameFor("Q1/Q2 [draft]"), "Q1_Q2 _draft_");
@@ -235,8 +243,7 @@ TEST_F(Export, SheetNameIsCutToThirtyCharacters)
 
 TEST_F(Export, AnEmptyListGivesTheHeadersAlone)
 {
-    const xl::ExportResult r = xl::ExportGridToExcel(ws->state.gDatabase.get(), ws->state.prompt, kClientsHeaders, "Clients", 2,
-                                                     kClientsQuery + QString(" LIMIT 0"), {}, {out.path(), false});
+    const xl::ExportResult r = exportList(kClientsHeaders, "Clients", kClientsQuery + QString(" LIMIT 0"));
     // ORDER BY ... LIMIT 0 is valid SQL.
     ASSERT_TRUE(r.ok) << r.error.toStdString();
     EXPECT_EQ(r.rows, 0);
@@ -249,12 +256,11 @@ TEST_F(Export, AnEmptyListGivesTheHeadersAlone)
 TEST_F(Export, ParametersAreBoundNotPasted)
 {
     const QString sql = "SELECT [Select], [Index], [Client Name], [ToNumber] FROM Clients WHERE [Client Name] = ?";
-    const xl::ExportResult r = xl::ExportGridToExcel(ws->state.gDatabase.get(), ws->state.prompt, {"Select", "Index", "Client Name", "ToNumber"},
-                                                     "Clients", 2, sql, {"Bell & Sons' Ltd"}, {out.path(), false});
+    const QStringList headers = {"Select", "Index", "Client Name", "ToNumber"};
+    const xl::ExportResult r = exportList(headers, "Clients", sql, {"Bell & Sons' Ltd"});
     ASSERT_TRUE(r.ok);
     EXPECT_EQ(r.rows, 0);
-    const xl::ExportResult r2 = xl::ExportGridToExcel(ws->state.gDatabase.get(), ws->state.prompt, {"Select", "Index", "Client Name", "ToNumber"},
-                                                      "Clients", 2, sql, {"Bell & Sons"}, {out.path(), false});
+    const xl::ExportResult r2 = exportList(headers, "Clients", sql, {"Bell & Sons"});
     EXPECT_EQ(r2.rows, 1);
 }
 
@@ -262,8 +268,7 @@ TEST_F(Export, FailuresAreToldAsFailures)
 {
     Opener opener;
     // A query the database refuses.
-    xl::ExportResult r = xl::ExportGridToExcel(ws->state.gDatabase.get(), ws->state.prompt, kClientsHeaders, "Clients", 2,
-                                               "SELECT * FROM NoSuchTable", {}, {out.path(), true});
+    xl::ExportResult r = exportList(kClientsHeaders, "Clients", "SELECT * FROM NoSuchTable", {}, true);
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(ws->prompt->lastTitle(), "Dictalyne Error Message");
     EXPECT_TRUE(opener.opened.isEmpty());
@@ -271,14 +276,14 @@ TEST_F(Export, FailuresAreToldAsFailures)
     // No program to open the workbook: told, with where the workbook is.
     ws->prompt->clear();
     opener.succeed = false;
-    r = xl::ExportGridToExcel(ws->state.gDatabase.get(), ws->state.prompt, kClientsHeaders, "Clients", 2, kClientsQuery, {}, {out.path(), true});
+    r = exportList(kClientsHeaders, "Clients", kClientsQuery, {}, true);
     EXPECT_TRUE(r.ok);
     EXPECT_TRUE(ws->prompt->lastText().startsWith("MS Excel program not found."));
     EXPECT_TRUE(ws->prompt->lastText().contains(QDir::toNativeSeparators(r.path)));
 
     // A folder that cannot be written.
     ws->prompt->clear();
-    r = xl::ExportGridToExcel(ws->state.gDatabase.get(), ws->state.prompt, kClientsHeaders, "Clients", 2, kClientsQuery, {}, {"/proc/no-such", false});
+    r = exportList(kClientsHeaders, "Clients", kClientsQuery, {}, xl::ExportOptions{"/proc/no-such", false});
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(ws->prompt->lastTitle(), "Dictalyne Error Message");
 }
