@@ -18,35 +18,38 @@ QLineEdit* textBox(QWidget* parent, const char* name, int left, int top, int wid
     return e;
 }
 
+namespace {
+
+// A control made with its text, named (when a name is given) and placed.
+template <class Control>
+Control* made(QWidget* parent, const char* name, const QString& text, int left, int top, int width, int height)
+{
+    auto* c = new Control(text, parent);
+    if (name) c->setObjectName(name);
+    place(c, left, top, width, height);
+    return c;
+}
+
+} // namespace
+
 QLabel* caption(QWidget* parent, const QString& text, int left, int top, int width, int height)
 {
-    auto* l = new QLabel(text, parent);
-    place(l, left, top, width, height);
-    return l;
+    return made<QLabel>(parent, nullptr, text, left, top, width, height);
 }
 
 QPushButton* button(QWidget* parent, const char* name, const QString& text, int left, int top, int width, int height)
 {
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(name);
-    place(b, left, top, width, height);
-    return b;
+    return made<QPushButton>(parent, name, text, left, top, width, height);
 }
 
 QGroupBox* frame(QWidget* parent, const char* name, const QString& title, int left, int top, int width, int height)
 {
-    auto* g = new QGroupBox(title, parent);
-    if (name) g->setObjectName(name);
-    place(g, left, top, width, height);
-    return g;
+    return made<QGroupBox>(parent, name, title, left, top, width, height);
 }
 
 QCheckBox* checkBox(QWidget* parent, const char* name, const QString& caption, int left, int top, int width, int height)
 {
-    auto* c = new QCheckBox(caption, parent);
-    c->setObjectName(name);
-    place(c, left, top, width, height);
-    return c;
+    return made<QCheckBox>(parent, name, caption, left, top, width, height);
 }
 
 void useScreenFont(QWidget* w)
