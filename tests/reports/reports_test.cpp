@@ -39,6 +39,19 @@ int errorNumberOf(const std::function<void()>& f)
     return 0;
 }
 
+// The runner set to mail one invoice's e-mail layout, exported as `type`.
+void mailInvoice(ReportRunner& runner, qint64 invoice, ExportType type, const QString& to, const QString& cc,
+                 const QString& subject)
+{
+    runner.setReportFileName(layout("e-Invoice.rpt"));
+    runner.setSelectionFormula2(QString("{Invoices.Index} = %1").arg(invoice));
+    runner.setDestination(Destination::Mail);
+    runner.setExportType(type);
+    runner.setEmailTo(to);
+    runner.setEmailCc(cc);
+    runner.setEmailSubject(subject);
+}
+
 QStringList texts(const ReportDocument& doc, int page, const QString& object)
 {
     QStringList out;
@@ -396,13 +409,7 @@ TEST(Runner, MailDestinationHandsTheExportedInvoiceToTheMailInterface)
     Fixture f;
     ReportRunner runner(f.db);
     RecordingMail mail;
-    runner.setReportFileName(layout("e-Invoice.rpt"));
-    runner.setSelectionFormula2(QString("{Invoices.Index} = %1").arg(f.invoice2));
-    runner.setDestination(Destination::Mail);
-    runner.setExportType(ExportType::Html);
-    runner.setEmailTo("accounts@obrien.example");
-    runner.setEmailCc("");
-    runner.setEmailSubject("Invoice #: 2024-0002");
+    mailInvoice(runner, f.invoice2, ExportType::Html, "accounts@obrien.example", "", "Invoice #: 2024-0002");
     runner.setEmailMessage("Attached you will find the subject invoice.");
     EXPECT_EQ(errorNumberOf([&] { runner.run(); }), err::MailFailed);   // no mail interface yet
     runner.setMailSender(&mail);
@@ -676,13 +683,8 @@ TEST(Runner, MailLayerSendsTheAttachmentToEveryRecipient)
     RecordingLayer layer;
     MailLayerSender sender(layer);
     runner.setMailSender(&sender);
-    runner.setReportFileName(layout("e-Invoice.rpt"));
-    runner.setSelectionFormula2(QString("{Invoices.Index} = %1").arg(f.invoice1));
-    runner.setDestination(Destination::Mail);
-    runner.setExportType(ExportType::WordDocument);
-    runner.setEmailTo("billing@adamsmed.example; office@adamsmed.example");
-    runner.setEmailCc(" ");
-    runner.setEmailSubject("Invoice #: 2024-0001");
+    mailInvoice(runner, f.invoice1, ExportType::WordDocument, "billing@adamsmed.example; office@adamsmed.example", " ",
+                "Invoice #: 2024-0001");
     runner.run();
     ASSERT_EQ(layer.sent.size(), 1);
     const platform::mail::Message& m = layer.sent[0];
