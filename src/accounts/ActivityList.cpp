@@ -17,7 +17,19 @@ const QStringList& activityDefaults()
     return d;
 }
 
-int activityNewColumnWidth(const QString& column) { return column == QLatin1String("Posted") ? 600 : 1500; }
+const grids::ChooserCatalogue& activityChooser()
+{
+    static const grids::ChooserCatalogue c{activityDefinition().word, activityCatalogue(), activityDefaults(), 2,
+                                           false, {{"Posted", 600}}};
+    return c;
+}
+
+int activityNewColumnWidth(const QString& column)
+{
+    for (const grids::ColumnWidth& w : activityChooser().newWidths)
+        if (w.name == column) return w.width;
+    return 1500;
+}
 
 QString activitySortType(const QString& column) { return column == QLatin1String("Date") ? "Date" : "String"; }
 

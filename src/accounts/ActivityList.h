@@ -15,6 +15,9 @@ const QStringList& activityCatalogue();
 const QStringList& activityDefaults();
 // The width a column takes when it is newly displayed.
 int activityNewColumnWidth(const QString& column);
+// The column chooser panel's view of the activity: its catalogue, default
+// split and the widths of columns newly shown.
+const grids::ChooserCatalogue& activityChooser();
 
 // The sort type of a column: "Date" for the date, "String" for every other
 // (a numeric sort goes through ToNumber when the user asks for it).

@@ -9,6 +9,7 @@
 #include "data/Catalogue.h"
 #include "data/Settings.h"
 #include "grids/ListView.h"
+#include "grids/SortSearch.h"
 #include "platform/help/Help.h"
 #include "ui/ControlWatch.h"
 #include "ui/Controls.h"
@@ -81,8 +82,11 @@ frmAccounts::frmAccounts(app::AppState& state, QWidget* parent)
     } else {
         hideLockLabel();
     }
-    activity_->RetrieveRegistrySettings();
+    // The saved layout (or the built-in one) gives the columns and both lists of the sort and filter panel.
+    sortSearch_->setLists(activity_->readLayout());
     pin(txtDesignation->text());
+    sortSearch_->selectFirstEntries();
+    sortSearch_->GetSortType();
     RestoreButtons();
     mode = Mode::Browse;
     resize(tw(8445), tw(6960));
@@ -101,16 +105,16 @@ void frmAccounts::buildControls()
     txtDesignation = cboAccount->lineEdit();
     txtDesignation->setMaxLength(255);
 
-    auto* fraType = ui::frame(this, "fraType", "Type", 4320, 0, 2400, 960);
+    auto* fraType = ui::frame(this, "fraType", "Type", 4320, 0, 2400, 900);
     optChecking = new QRadioButton("Checking", fraType);
     optChecking->setObjectName("optChecking");
-    ui::place(optChecking, 120, 240, 1200, 255);
+    ui::place(optChecking, 120, 220, 1200, 255);
     optCredit = new QRadioButton("Credit", fraType);
     optCredit->setObjectName("optCredit");
-    ui::place(optCredit, 120, 480, 1200, 255);
+    ui::place(optCredit, 120, 430, 1200, 255);
     optCash = new QRadioButton("Cash", fraType);
     optCash->setObjectName("optCash");
-    ui::place(optCash, 120, 720, 1200, 255);
+    ui::place(optCash, 120, 640, 1200, 255);
     optChecking->setChecked(true);
 
     ui::caption(this, "Balance", 120, 630, 1200, 255);
@@ -118,7 +122,8 @@ void frmAccounts::buildControls()
     ui::caption(this, "Credit Line", 120, 990, 1200, 255);
     txtCredit = ui::textBox(this, "txtCredit", 1320, 960, 1455, 285, 20);
     ui::caption(this, "Expiration Date", 2880, 990, 1335, 255);
-    txtExpiration = ui::textBox(this, "txtExpiration", 4320, 1080, 1455, 285, 20);
+    // On the Credit Line row, beside its own caption.
+    txtExpiration = ui::textBox(this, "txtExpiration", 4320, 960, 1455, 285, 20);
 
     auto* fraAddress = ui::frame(this, "fraAddress", "Financial Institution Address", 120, 1440, 8100, 1020);
     ui::caption(fraAddress, "Name", 120, 270, 840, 255);
@@ -135,12 +140,17 @@ void frmAccounts::buildControls()
     lblStatus()->setGeometry(ui::twipRect(6840, 120, 1455, 495));
     lblStatus()->raise();
 
-    cmdReconcile = ui::button(this, "cmdReconcile", "Reconcile", 120, 2520, 1455, 375);
-    cmdUpdate = ui::button(this, "cmdUpdate", "Edit Activity", 1680, 2520, 1455, 375);
-    cmdGoTo = ui::button(this, "cmdGoTo", "Go To", 3240, 2520, 1455, 375);
-    cmdRefGrid = ui::button(this, "cmdRefGrid", "Refresh Grid", 4800, 2520, 1455, 375);
+    cmdReconcile = ui::button(this, "cmdReconcile", "Reconcile", 120, 2520, 1290, 375);
+    cmdUpdate = ui::button(this, "cmdUpdate", "Edit Activity", 1470, 2520, 1290, 375);
+    // The activity grid's options, in one row with them.
+    cmdSortGrid = ui::button(this, "cmdSortGrid", "Sort/Filter", 2820, 2520, 1290, 375);
+    cmdCustomize = ui::button(this, "cmdCustomize", "Columns", 4170, 2520, 1290, 375);
+    cmdGoTo = ui::button(this, "cmdGoTo", "Go To", 5520, 2520, 1290, 375);
+    cmdRefGrid = ui::button(this, "cmdRefGrid", "Refresh Grid", 6870, 2520, 1290, 375);
     cmdReconcile->setToolTip("Account status (Alt+E)");
     cmdUpdate->setToolTip("Tick the expenditures that have cleared (Alt+P)");
+    cmdSortGrid->setToolTip("Sort, filter or sum the activity (Alt+O)");
+    cmdCustomize->setToolTip("Add or remove activity columns (Alt+U)");
     cmdGoTo->setToolTip("Show the highlighted expenditure on its entry screen (Alt+R)");
     cmdRefGrid->setToolTip("Show the account's whole activity again (Alt+G)");
 
@@ -171,6 +181,57 @@ void frmAccounts::buildControls()
     gridReports->setEditTriggers(QAbstractItemView::NoEditTriggers);
     gridReports->setSelectionBehavior(QAbstractItemView::SelectRows);
     gridReports->hide();
+    buildPanels();
+}
+
+void frmAccounts::buildPanels()
+{
+    // Floating panels over the screen, hidden until their buttons open them.
+    auto panel = [this](const char* name, const QString& caption, int left, int top, int width, int height) {
+        auto* p = new QFrame(this);
+        p->setObjectName(name);
+        p->setFrameStyle(QFrame::Panel | QFrame::Raised);
+        p->setLineWidth(2);
+        p->setAutoFillBackground(true);
+        ui::place(p, left, top, width, height);
+        if (!caption.isEmpty()) {
+            QLabel* title = ui::caption(p, caption, 120, 60, width - 240, 255);
+            QFont bold = title->font();
+            bold.setBold(true);
+            title->setFont(bold);
+        }
+        p->hide();
+        return p;
+    };
+    frmPopupSort = panel("frmPopupSort", "", 2400, 480, 4575, 5040);
+    auto* sortFrame = ui::frame(frmPopupSort, "fraSort", "Sort Activity Grid Columns", 120, 300, 4335, 2300);
+    auto* filterFrame = ui::frame(frmPopupSort, "fraFilter", "Filter Activity Grid Columns", 120, 2640, 4335, 2300);
+    grids::SortSearchCaptions captions;
+    captions.ascending = "Ascending";
+    captions.descending = "Descending";
+    captions.fieldLabel = "Field to be Filtered";
+    captions.criteriaLabel = "Filter Criteria";
+    captions.search = "Filter";
+    captions.sum = "Sum";
+    captions.markEntry = false;
+    sortSearch_ = new grids::SortSearch(activity_, sortFrame, filterFrame, captions, this);
+    Command5 = ui::button(frmPopupSort, "Command5", "X", 4215, 60, 255, 255);
+    connect(Command5, &QPushButton::clicked, frmPopupSort, &QWidget::hide);
+    // A filter or a sort that reached the query closes the panel; a refused one leaves it open.
+    connect(sortSearch_, &grids::SortSearch::listRan, frmPopupSort, &QWidget::hide);
+
+    frmpopupColumns = panel("frmpopupColumns", "Add/Remove Columns", 840, 640, 6495, 4380);
+    auto* lists = new QWidget(frmpopupColumns);
+    ui::place(lists, 120, 300, 6255, 4050);
+    chooser_ = std::make_unique<grids::ColumnChooser>(*this, activityChooser().word, &activityChooser(), lists, false);
+    chooser_->onEntered = [this] { frmpopupColumns->hide(); };
+    chooser_->onCancelled = [this] { frmpopupColumns->hide(); };
+}
+
+void frmAccounts::hidePanels()
+{
+    frmPopupSort->hide();
+    frmpopupColumns->hide();
 }
 
 void frmAccounts::wireFields()
@@ -206,6 +267,21 @@ void frmAccounts::wireFields()
     connect(cmdGoTo, &QPushButton::clicked, this, &frmAccounts::cmdGoTo_Click);
     connect(cmdReconcile, &QPushButton::clicked, this, &frmAccounts::cmdReconcile_Click);
     connect(cmdPrint, &QPushButton::clicked, this, &frmAccounts::cmdPrint_Click);
+    connect(cmdSortGrid, &QPushButton::clicked, this, &frmAccounts::cmdSortGrid_Click);
+    connect(cmdCustomize, &QPushButton::clicked, this, &frmAccounts::cmdCustomize_Click);
+    // The focus going to any other control of the screen closes the panels;
+    // each panel's own button closes only the other one.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (!now || !isAncestorOf(now) || frmPopupSort->isAncestorOf(now) || frmpopupColumns->isAncestorOf(now))
+            return;
+        if (now != cmdSortGrid) frmPopupSort->hide();
+        if (now != cmdCustomize) frmpopupColumns->hide();
+    });
+    // The activity's columns dragged into a new order: both lists follow it.
+    connect(activity_, &grids::ListView::columnsMoved, this, [this] { sortSearch_->DoSqlAgain(); });
+    connect(activity_, &grids::ListView::queried, this, [this](bool) {
+        if (activity_->engine().count() > 0) sortSearch_->keepSortListOnSortColumn();
+    });
     connect(cmdClose, &QPushButton::clicked, this, [this] { close(); });
     connect(cmdHelp, &QPushButton::clicked, this, [this] { app::ShowHelpPage(state_, platform::help::kAccounts); });
     connect(cmdPrintPopup, &QPushButton::clicked, this, [this] {
@@ -230,8 +306,8 @@ void frmAccounts::wireFields()
     // Outside posting mode the activity's tick column is not used: no row marks are written from here.
     activity_->setOwnTicks({[](qint64) { return QString(" "); }, {}, {}});
 
-    ui::altKeys(this, {Qt::Key_A, Qt::Key_C, Qt::Key_D, Qt::Key_E, Qt::Key_G, Qt::Key_H, Qt::Key_N, Qt::Key_P, Qt::Key_R,
-                       Qt::Key_S, Qt::Key_T, Qt::Key_V, Qt::Key_X},
+    ui::altKeys(this, {Qt::Key_A, Qt::Key_C, Qt::Key_D, Qt::Key_E, Qt::Key_G, Qt::Key_H, Qt::Key_N, Qt::Key_O, Qt::Key_P,
+                       Qt::Key_R, Qt::Key_S, Qt::Key_T, Qt::Key_U, Qt::Key_V, Qt::Key_X},
                 [this](int key) { AltKey(key); });
 }
 
@@ -354,9 +430,11 @@ void frmAccounts::showFirstOrClear()
 void frmAccounts::pin(const QString& designation)
 {
     pinned_ = designation;
+    // Another account drops any filter and any sort: its rows, newest first.
     activity_->engine().setBaseWhere({{{"[Expenditures].[Account] = ?", {designation}}}});
+    activity_->engine().resetOrder();
     activity_->engine().setTop(0);
-    activity_->DoSql(activity_->engine().shown().isEmpty() ? activity_->readLayout() : activity_->engine().shown());
+    sortSearch_->DoSql();
 }
 
 // ====================================================================== buttons and modes
@@ -369,7 +447,8 @@ void frmAccounts::RestoreButtons()
     cmdSave->hide();
     cmdCancel->hide();
     cmdHelp->setEnabled(true);
-    for (QPushButton* b : {cmdDelete, cmdFindNext, cmdFindPrev, cmdPrint, cmdGoTo, cmdRefGrid, cmdReconcile, cmdUpdate})
+    for (QPushButton* b : {cmdDelete, cmdFindNext, cmdFindPrev, cmdPrint, cmdGoTo, cmdRefGrid, cmdReconcile, cmdUpdate,
+                           cmdSortGrid, cmdCustomize})
         b->setEnabled(rows);
 }
 
@@ -380,7 +459,8 @@ void frmAccounts::ShowEditButtons()
     cmdSave->show();
     cmdCancel->show();
     cmdHelp->setEnabled(true);
-    for (QPushButton* b : {cmdDelete, cmdFindNext, cmdFindPrev, cmdPrint, cmdGoTo, cmdRefGrid, cmdReconcile, cmdUpdate})
+    for (QPushButton* b : {cmdDelete, cmdFindNext, cmdFindPrev, cmdPrint, cmdGoTo, cmdRefGrid, cmdReconcile, cmdUpdate,
+                           cmdSortGrid, cmdCustomize})
         b->setEnabled(false);
 }
 
@@ -452,7 +532,7 @@ void frmAccounts::Activate()
     // What other screens changed meanwhile shows in the activity; its place is kept.
     if (!posting()) {
         const int top = activity_->engine().top();
-        activity_->DoSql(activity_->engine().shown());
+        sortSearch_->DoSqlAgain();
         activity_->engine().setTop(top);
         activity_->FillGrid();
     }
@@ -513,6 +593,8 @@ void frmAccounts::AltKey(int key)
     case Qt::Key_D: if (rows) cmdDelete_Click(); break;
     case Qt::Key_E: if (rows) cmdReconcile_Click(); break;
     case Qt::Key_G: if (rows) cmdRefGrid_Click(); break;
+    case Qt::Key_O: if (rows) cmdSortGrid_Click(); break;
+    case Qt::Key_U: if (rows) cmdCustomize_Click(); break;
     case Qt::Key_P: if (rows) cmdUpdate_Click(); break;
     case Qt::Key_R: if (rows) cmdGoTo_Click(); break;
     case Qt::Key_T: if (rows) cmdPrint_Click(); break;
@@ -728,6 +810,8 @@ void frmAccounts::cmdUpdate_Click()
         return;
     }
     mode = Mode::Posting;
+    // The panels act on the list as the user browses it, not on the ticks.
+    hidePanels();
     activity_->setOwnTicks({[this](qint64 i) { return session_.cell(i); }, [this](qint64 i) { session_.toggle(i); },
                             [this] { session_.toggleAll(); }});
     activity_->FillGrid();
@@ -744,14 +828,15 @@ void frmAccounts::endPosting()
     RestoreButtons();
     hideLockLabel();
     ShowLockState();
-    activity_->DoSql(activity_->engine().shown());
+    sortSearch_->DoSql();
 }
 
 void frmAccounts::cmdRefGrid_Click()
 {
     if (posting()) return;
+    ui::Hourglass wait;
     activity_->engine().refresh();
-    activity_->DoSql(activity_->engine().shown());
+    sortSearch_->DoSqlAgain();
 }
 
 void frmAccounts::cmdGoTo_Click()
@@ -786,10 +871,12 @@ void frmAccounts::cmdPrint_Click()
             const auto* rs = recordset();
             const auto balance = data::Currency::fromVariant(rs->field("Balance"));
             const auto credit = data::Currency::fromVariant(rs->field("Credit Line"));
-            // Only what narrows the list beyond the account's own rows is a filter.
-            QString filter = activity_->engine().where().sql();
-            const QString base = activity_->engine().baseWhere().sql();
-            if (filter.startsWith(base)) filter = filter.mid(base.size());
+            // Only what narrows the list beyond the account's own rows is a filter: each
+            // condition as the user asked for it.
+            QString filter = " Where [Account] = '" + pinned_ + "'";
+            const auto& conditions = activity_->engine().where().conditions;
+            for (qsizetype i = activity_->engine().baseWhere().conditions.size(); i < conditions.size(); ++i)
+                filter += " And " + conditions[i].display;
             in.header = summaryHeader(pinned_, summaryFilterText(filter, pinned_),
                                       rs->text("Type"), balance, credit, rs->text("Expiration Date"));
             const QStringList headers = activity_->headerTexts();
@@ -819,6 +906,35 @@ void frmAccounts::cmdPrint_Click()
         state_.prompt->error("Error Printing Report.");
     }
 }
+
+// ====================================================================== the activity's panels
+
+void frmAccounts::cmdSortGrid_Click()
+{
+    frmpopupColumns->hide();
+    frmPopupSort->show();
+    frmPopupSort->raise();
+}
+
+void frmAccounts::cmdCustomize_Click()
+{
+    frmPopupSort->hide();
+    chooser_->Form_Load();
+    frmpopupColumns->show();
+    frmpopupColumns->raise();
+}
+
+QList<grids::GridColumn> frmAccounts::chooserGrid(const QString&) const { return activity_->columns(); }
+
+void frmAccounts::setChosenColumns(const QString&, const QStringList& shown, const QList<int>& widths)
+{
+    sortSearch_->setLists(shown);
+    activity_->setColumns(widths);
+}
+
+void frmAccounts::DoSql() { sortSearch_->DoSql(); }
+
+void frmAccounts::selectFirstEntries(const QString&) { sortSearch_->selectFirstEntries(); }
 
 // ====================================================================== the status pop-up
 

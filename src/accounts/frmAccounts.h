@@ -3,12 +3,15 @@
 // added, edited under its record lock (a changed designation is carried into
 // every expenditure charged to it in the same transaction), deleted; below it
 // the activity of the shown account, ten rows a page, in which posting mode
-// ticks the expenditures that have cleared. The Reconcile button opens the
+// ticks the expenditures that have cleared. Two floating panels act on the
+// activity: sort, filter and sum, and the column chooser; the activity's
+// column layout is kept for the next opening. The Reconcile button opens the
 // account status pop-up.
 #include "accounts/AccountBook.h"
 #include "accounts/PostingSession.h"
 #include "accounts/SummaryPrintout.h"
 #include "app/RecordScreen.h"
+#include "grids/frmCustomize.h"
 
 #include <QDialog>
 #include <QPointer>
@@ -17,6 +20,7 @@
 #include <optional>
 
 class QComboBox;
+class QFrame;
 class QLabel;
 class QLineEdit;
 class QMdiSubWindow;
@@ -29,12 +33,13 @@ class MainMDI;
 }
 namespace grids {
 class ListView;
+class SortSearch;
 }
 
 namespace accounts {
 
 
-class frmAccounts : public app::RecordScreen {
+class frmAccounts : public app::RecordScreen, public grids::ColumnChooserHost {
     Q_OBJECT
 public:
     explicit frmAccounts(app::AppState& state, QWidget* parent = nullptr);
@@ -53,6 +58,8 @@ public:
     void cmdGoTo_Click();
     void cmdReconcile_Click();
     void cmdPrint_Click();
+    void cmdSortGrid_Click();    // the sort, filter and sum panel
+    void cmdCustomize_Click();   // the column chooser panel
     void cboAccount_Click();     // a pick from the designation list
     void AltKey(int key);
 
@@ -61,14 +68,26 @@ public:
     grids::ListView* activity() const { return activity_; }
     qint64 shownIndex() const;
     QString shownDesignation() const { return pinned_; }
+    grids::SortSearch& sortSearch() const { return *sortSearch_; }
+    grids::ColumnChooser& chooser() const { return *chooser_; }
 
     QComboBox* cboAccount;
     QLineEdit *txtDesignation;   // the designation box's text
     QRadioButton *optChecking, *optCredit, *optCash;
     QLineEdit *txtBalance, *txtCredit, *txtExpiration, *txtName, *txtStreet, *txtCity, *txtState, *txtCode;
     QPushButton *cmdFindPrev, *cmdFindNext, *cmdAdd, *cmdSave, *cmdDelete, *cmdPrint, *cmdPrintPopup, *cmdHelp,
-        *cmdClose, *cmdCancel, *cmdReconcile, *cmdGoTo, *cmdRefGrid, *cmdUpdate;
+        *cmdClose, *cmdCancel, *cmdReconcile, *cmdGoTo, *cmdRefGrid, *cmdUpdate, *cmdSortGrid, *cmdCustomize;
     QTableWidget* gridReports;
+    QFrame* frmPopupSort;         // "Sort Activity Grid Columns" and "Filter Activity Grid Columns"
+    QFrame* frmpopupColumns;      // "Add/Remove Columns"
+    QPushButton* Command5;        // closes the sort and filter panel
+
+    // The column chooser panel's view of the activity.
+    QList<grids::GridColumn> chooserGrid(const QString& word) const override;
+    void setChosenColumns(const QString& word, const QStringList& shown, const QList<int>& widths) override;
+    void DoSql() override;
+    void selectFirstEntries(const QString& word) override;
+    void setCustomizeOpen(bool) override {}
 
 protected:
     void FillTxtBoxes() override;
@@ -87,7 +106,9 @@ protected:
 private:
     struct Filling;
     void buildControls();
+    void buildPanels();
     void wireFields();
+    void hidePanels();
     void setText(QLineEdit* box, const QString& text);
     void textRule(const QString& column, const QString& text);
     void moneyLeft(QLineEdit* box);
@@ -104,6 +125,8 @@ private:
     AccountBook book_;
     PostingSession session_;
     grids::ListView* activity_ = nullptr;
+    grids::SortSearch* sortSearch_ = nullptr;
+    std::unique_ptr<grids::ColumnChooser> chooser_;
     QString pinned_;
     std::optional<data::Currency> balanceFilled_;
     bool balanceWasFilled_ = false;

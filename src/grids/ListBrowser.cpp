@@ -8,6 +8,7 @@
 #include "ui/Twips.h"
 #include "grids/ListPrinter.h"
 #include "grids/ListReports.h"
+#include "grids/SortSearch.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -115,6 +116,7 @@ void ListBrowser::showView(int i)
     view().hide();
     active_ = i;
     bindView();
+    sortSearch_->setView(&view());
     view().show();
     RetrieveRegistrySettings();
     refillReportPicker();
@@ -125,45 +127,23 @@ void ListBrowser::buildControls()
 {
     resize(ui::tw(11800), ui::tw(7400) - 30);
 
-    // "Column Sort"
+    // "Column Sort" and "Column Search"
     auto* sortFrame = new QGroupBox("Column Sort", this);
     sortFrame->setGeometry(ui::twipRect(60, 4000, 3300, 2300));
-    cmdSort1 = button(sortFrame, "&Ascending", ui::twipRect(120, 1320, 1400, 375));
-    cmdSort2 = button(sortFrame, "De&scending", ui::twipRect(1680, 1320, 1400, 375));
-    Combo1 = new QComboBox(sortFrame);
-    Combo1->setGeometry(ui::twipRect(120, 300, 2960, 315));
-    auto* sortLabel = new QLabel("Select a Column Name to Sort", sortFrame);
-    sortLabel->setGeometry(ui::twipRect(120, 640, 2960, 255));
-    auto* optionsFrame = new QGroupBox("Sort Options", sortFrame);
-    optionsFrame->setGeometry(ui::twipRect(120, 1740, 2960, 500));
-    optText = new QRadioButton("Text Sort", optionsFrame);
-    optText->setGeometry(ui::twipRect(80, 200, 1200, 255));
-    optNumeric = new QRadioButton("Numeric Sort", optionsFrame);
-    optNumeric->setGeometry(ui::twipRect(1300, 200, 1600, 255));
-    connect(cmdSort1, &QPushButton::clicked, this, &ListBrowser::cmdSort1_Click);
-    connect(cmdSort2, &QPushButton::clicked, this, &ListBrowser::cmdSort2_Click);
-    connect(Combo1, &QComboBox::activated, this, [this] { Combo1_Click(); });
-
-    // "Column Search"
     auto* searchFrame = new QGroupBox("Column Search", this);
     searchFrame->setGeometry(ui::twipRect(3420, 4000, 3400, 2300));
-    auto* l1 = new QLabel("Column to be Searched", searchFrame);
-    l1->setGeometry(ui::twipRect(120, 240, 3100, 255));
-    cboField = new QComboBox(searchFrame);
-    cboField->setGeometry(ui::twipRect(120, 480, 3100, 315));
-    auto* l2 = new QLabel("Search Criteria", searchFrame);
-    l2->setGeometry(ui::twipRect(120, 820, 3100, 255));
-    cboOperator = new QComboBox(searchFrame);
-    cboOperator->setGeometry(ui::twipRect(120, 1060, 3100, 315));
-    auto* l3 = new QLabel("Value or Expression", searchFrame);
-    l3->setGeometry(ui::twipRect(120, 1400, 3100, 255));
-    txtValue = new QLineEdit(searchFrame);
-    txtValue->setGeometry(ui::twipRect(120, 1640, 3100, 315));
-    cmdSearch = button(searchFrame, "&Find", ui::twipRect(120, 1980, 900, 300));
-    cmdSum = button(searchFrame, "Su&m", ui::twipRect(1080, 1980, 900, 300));
+    sortSearch_ = new SortSearch(&view(), sortFrame, searchFrame, {}, this);
+    Combo1 = sortSearch_->Combo1;
+    cboField = sortSearch_->cboField;
+    cboOperator = sortSearch_->cboOperator;
+    txtValue = sortSearch_->txtValue;
+    optText = sortSearch_->optText;
+    optNumeric = sortSearch_->optNumeric;
+    cmdSort1 = sortSearch_->cmdSort1;
+    cmdSort2 = sortSearch_->cmdSort2;
+    cmdSearch = sortSearch_->cmdSearch;
+    cmdSum = sortSearch_->cmdSum;
     cmdRefGrid = button(searchFrame, "R&efresh Grid", ui::twipRect(2040, 1980, 1200, 300));
-    connect(cmdSearch, &QPushButton::clicked, this, &ListBrowser::cmdSearch_Click);
-    connect(cmdSum, &QPushButton::clicked, this, &ListBrowser::cmdSum_Click);
     connect(cmdRefGrid, &QPushButton::clicked, this, &ListBrowser::cmdRefGrid_Click);
 
     // "Multiple Select Functions"
@@ -227,59 +207,27 @@ void ListBrowser::load()
     gridMode_ = "Load";
     RetrieveRegistrySettings();
     GetSortType();
-    cboOperator->addItems(operatorEntries());
-    cboOperator->setCurrentIndex(0);
     optPortrait->setChecked(true);
     view().Timer1->start();
 }
 
 // --- the query and the page ---------------------------------------------------------
 
-QStringList ListBrowser::shownFromCombo1() const
-{
-    QStringList shown;
-    for (int i = 0; i < Combo1->count(); ++i)
-        if (Combo1->itemText(i) != "Select") shown << Combo1->itemText(i);
-    return shown;
-}
-
-void ListBrowser::DoSql() { view().DoSql(shownFromCombo1()); }
+void ListBrowser::DoSql() { sortSearch_->DoSql(); }
 
 void ListBrowser::afterQuery(bool enableButtons)
 {
     const int n = engine().count();
     Label8->setText(QString::number(n));
     if (n > 0) {
-        keepSortListOnSortColumn();
+        sortSearch_->keepSortListOnSortColumn();
         if (enableButtons) EnableButtons();
     } else {
         DisableButtons();
     }
 }
 
-void ListBrowser::keepSortListOnSortColumn()
-{
-    const int i = Combo1->findText(engine().sortColumn(), Qt::MatchExactly);
-    Combo1->setCurrentIndex(i >= 0 && !engine().sortColumn().isEmpty() ? i : 0);
-    GetSortType();
-    lastSortChoice_ = Combo1->currentText();
-}
-
-void ListBrowser::DoSqlAgain()
-{
-    const QStringList h = headerTexts();
-    Combo1->clear();
-    cboField->clear();
-    const QStringList hidden = definition().leadingColumns().mid(1);   // Index and the extra keys
-    for (int c = 0; c + 1 < h.size(); ++c) {
-        if (hidden.contains(h[c])) continue;
-        Combo1->addItem(h[c]);
-        if (h[c] != "Select") cboField->addItem(h[c]);
-    }
-    Combo1->setCurrentIndex(0);
-    cboField->setCurrentIndex(0);
-    DoSql();
-}
+void ListBrowser::DoSqlAgain() { sortSearch_->DoSqlAgain(); }
 
 void ListBrowser::EnableButtons()
 {
@@ -295,44 +243,16 @@ void ListBrowser::DisableButtons()
         w->setEnabled(false);
 }
 
-void ListBrowser::GetSortType()
-{
-    switch (engine().sortTypeOf(Combo1->currentText())) {
-    case SortType::Date:
-        optText->setAutoExclusive(false);
-        optText->setChecked(false);
-        optNumeric->setChecked(false);
-        optText->setAutoExclusive(true);
-        optText->setEnabled(false);
-        optNumeric->setEnabled(false);
-        break;
-    case SortType::Number:
-        optText->setEnabled(true);
-        optNumeric->setEnabled(true);
-        optNumeric->setChecked(true);
-        break;
-    case SortType::String:
-        optText->setEnabled(true);
-        optNumeric->setEnabled(true);
-        optText->setChecked(true);
-        break;
-    }
-}
+void ListBrowser::GetSortType() { sortSearch_->GetSortType(); }
 
 // --- layouts ---------------------------------------------------------------------------
 
 void ListBrowser::RetrieveRegistrySettings()
 {
-    const QStringList shown = view().readLayout();
-    Combo1->clear();
-    cboField->clear();
-    Combo1->addItem("Select");
-    Combo1->addItems(shown);
-    cboField->addItems(shown);
+    sortSearch_->setLists(view().readLayout());
     DoSql();
-    Combo1->setCurrentIndex(0);
-    cboField->setCurrentIndex(0);
-    lastSortChoice_ = Combo1->currentText();
+    // The query put the sort list on the sorted column; a layout read starts at the first.
+    sortSearch_->setLists(sortSearch_->shown());
 }
 
 void ListBrowser::SaveSettingsToRegistry() { view().SaveSettingsToRegistry(); }
@@ -401,50 +321,10 @@ void ListBrowser::cmdRefGrid_Click()
 
 // --- search, sort, sum ---------------------------------------------------------------------
 
-void ListBrowser::cmdSearch_Click()
-{
-    const QString column = cboField->currentText();
-    ListEngine::SearchResult r;
-    {
-        Hourglass h;
-        r = engine().search(column, cboOperator->currentText(), txtValue->text());
-    }
-    if (r == ListEngine::SearchResult::Refused || r == ListEngine::SearchResult::Failed) return;
-    DoSqlAgain();
-    const int i = cboField->findText(column, Qt::MatchExactly);
-    if (i >= 0) cboField->setCurrentIndex(i);
-}
-
-void ListBrowser::sortClicked(bool descending)
-{
-    const QString column = Combo1->currentText();
-    ListEngine::SortResult r;
-    {
-        Hourglass h;
-        r = engine().sort(column, descending, optNumeric->isChecked() && optNumeric->isEnabled());
-    }
-    if (r != ListEngine::SortResult::Sorted) return;
-    {
-        const QSignalBlocker quiet(VScroll1);
-        VScroll1->setValue(0);
-    }
-    DoSqlAgain();
-    const int i = Combo1->findText(column, Qt::MatchExactly);
-    if (i >= 0) Combo1->setCurrentIndex(i);
-}
-
-void ListBrowser::Combo1_Click()
-{
-    if (Combo1->currentText() == lastSortChoice_) return;
-    GetSortType();
-    lastSortChoice_ = Combo1->currentText();
-}
-
-void ListBrowser::cmdSum_Click()
-{
-    Hourglass h;
-    txtValue->setText(engine().sumText(cboField->currentText()));
-}
+void ListBrowser::cmdSearch_Click() { sortSearch_->cmdSearch_Click(); }
+void ListBrowser::sortClicked(bool descending) { sortSearch_->sortClicked(descending); }
+void ListBrowser::Combo1_Click() { sortSearch_->Combo1_Click(); }
+void ListBrowser::cmdSum_Click() { sortSearch_->cmdSum_Click(); }
 
 bool ListBrowser::screenKey(QKeyEvent* k)
 {
@@ -473,7 +353,6 @@ bool ListBrowser::eventFilter(QObject* o, QEvent* e)
         }
         return false;
     }
-    if (t == QEvent::FocusIn && o == Combo1) lastSortChoice_ = Combo1->currentText();
     return false;
 }
 
@@ -698,11 +577,7 @@ QList<GridColumn> ListBrowser::chooserGrid(const QString& word) const
 
 void ListBrowser::setChosenColumns(const QString& word, const QStringList& shown, const QList<int>& widths)
 {
-    Combo1->clear();
-    cboField->clear();
-    Combo1->addItem("Select");
-    Combo1->addItems(shown);
-    cboField->addItems(shown);
+    sortSearch_->setLists(shown);
     viewFor(word)->setColumns(widths);
 }
 
@@ -712,11 +587,6 @@ void ListBrowser::setCustomizeOpen(bool open)
     for (ListView* v : views_) v->setCustomizeOpen(open);
 }
 
-void ListBrowser::selectFirstEntries(const QString&)
-{
-    Combo1->setCurrentIndex(0);
-    Combo1_Click();
-    cboField->setCurrentIndex(0);
-}
+void ListBrowser::selectFirstEntries(const QString&) { sortSearch_->selectFirstEntries(); }
 
 } // namespace grids

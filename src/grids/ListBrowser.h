@@ -29,6 +29,8 @@ class QTimer;
 
 namespace grids {
 
+class SortSearch;
+
 class ListBrowser : public QWidget, public ColumnChooserHost {
     Q_OBJECT
 public:
@@ -182,8 +184,6 @@ private:
     void afterQuery(bool enableButtons);
     void sortClicked(bool descending);
     void refillReportPicker();
-    QStringList shownFromCombo1() const;
-    void keepSortListOnSortColumn();
     // The screen's key preview; returns whether the key was used.
     bool screenKey(QKeyEvent* k);
 
@@ -194,7 +194,7 @@ private:
     ListServices* services_;
     QWidget* multiFrame_ = nullptr;
     QString gridMode_ = "Load";
-    QString lastSortChoice_;
+    SortSearch* sortSearch_ = nullptr;
     bool customizeOpen_ = false;
     bool unloaded_ = false;
     bool activeHooked_ = false;

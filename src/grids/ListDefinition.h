@@ -82,6 +82,7 @@ struct ChooserCatalogue {
     QStringList defaultShown;     // in catalogue order
     int leadingCount = 2;         // Select, Index (3 with Client Index)
     bool itemsView = false;       // rebuilt by DoSqlItem rather than DoSql
+    QList<ColumnWidth> newWidths; // a column newly shown: this width (else 1500)
 };
 const QList<ChooserCatalogue>& chooserCatalogues();
 const ChooserCatalogue* chooserCatalogue(const QString& word);   // exact, case-sensitive

@@ -81,6 +81,8 @@ public:
     SortType sortTypeOf(const QString& column) const;
     const QString& sortColumn() const { return sortColumn_; }
     const SortOrder& order() const { return order_; }
+    // Back to the order the list opens in (the column last sorted by is kept for the sort list).
+    void resetOrder() { order_ = SortOrder{def_.openingOrderColumn, def_.openingOrderDescending, false}; }
     enum class SortResult { Sorted, NoColumn, Declined, Failed };
     // `numericChosen`: the "Numeric Sort" option. More than 4000 rows ask first.
     SortResult sort(const QString& column, bool descending, bool numericChosen);

@@ -38,10 +38,19 @@ QString qualified(const QString& table, const QString& column)
     return data::quoteName(table) + "." + data::quoteName(column);
 }
 
+namespace {
+// Rows that sort alike stand in the order they were entered, whichever way the sort runs.
+QString tieBreak(const QString& table, const SortOrder& order)
+{
+    return !order.byNumber && order.column == QLatin1String("Index") ? QString() : ", " + qualified(table, "Index");
+}
+} // namespace
+
 QString SortOrder::sql(const QString& table) const
 {
     if (column.isEmpty()) return {};
-    return " ORDER BY " + qualified(table, byNumber ? QString("ToNumber") : column) + (descending ? " DESC" : "");
+    return " ORDER BY " + qualified(table, byNumber ? QString("ToNumber") : column) + (descending ? " DESC" : "")
+           + tieBreak(table, *this);
 }
 
 namespace {
@@ -56,7 +65,8 @@ QString timeKey(const QString& col)
 QString orderText(const ListDefinition& def, const SortOrder& order)
 {
     if (order.column.isEmpty() || order.byNumber || !def.timeColumns.contains(order.column)) return order.sql(def.table);
-    return " ORDER BY " + timeKey(qualified(def.table, order.column)) + (order.descending ? " DESC" : "");
+    return " ORDER BY " + timeKey(qualified(def.table, order.column)) + (order.descending ? " DESC" : "")
+           + tieBreak(def.table, order);
 }
 
 std::optional<int> parseUserTime(const QString& text)
@@ -179,6 +189,11 @@ SearchTerm buildSearchTerm(const ListDefinition& def, const QString& column, con
     }
     const QString col = qualified(def.table, column);
     Condition c;
+    // How the condition reads on a printout: the column, the operator and the value as typed.
+    QString shownValue = value;
+    if (kind == ColumnKind::Money) shownValue = QString::number(money->toDouble(), 'g', 15);
+    else if (kind == ColumnKind::Text && *op == SearchOp::Like) shownValue = "*" + value + "*";
+    const QString display = column + " " + (*op == SearchOp::Like ? QString("Like") : opText(*op)) + " " + shownValue;
     if (def.timeColumns.contains(column) && *op != SearchOp::Like) {
         const auto minutes = parseUserTime(value);
         if (!minutes) {
@@ -186,7 +201,7 @@ SearchTerm buildSearchTerm(const ListDefinition& def, const QString& column, con
             t.refused = true;
             return t;
         }
-        t.condition = Condition{timeKey(col) + " " + opText(*op) + " ?", {*minutes}};
+        t.condition = Condition{timeKey(col) + " " + opText(*op) + " ?", {*minutes}, display};
         return t;
     }
     switch (kind) {
@@ -217,6 +232,7 @@ SearchTerm buildSearchTerm(const ListDefinition& def, const QString& column, con
         }
         break;
     }
+    c.display = display;
     t.condition = c;
     return t;
 }

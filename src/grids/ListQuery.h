@@ -15,6 +15,7 @@ namespace grids {
 struct Condition {
     QString sql;            // "[Clients].[Balance] > ?"
     QVariantList params;
+    QString display;        // as the user asked for it: "Balance > 100"
 };
 
 // The conditions a list's rows must meet, joined by AND. Each list keeps its

@@ -17,12 +17,15 @@ void selectRow(QListWidget* l, int row)
 }
 } // namespace
 
-QList<int> chosenWidths(const QList<GridColumn>& oldGrid, const QStringList& displayed, int leadingCount)
+QList<int> chosenWidths(const QList<GridColumn>& oldGrid, const QStringList& displayed, int leadingCount,
+                        const QList<ColumnWidth>& newWidths)
 {
     QList<int> w{600};
     for (int i = 1; i < leadingCount; ++i) w << 0;
     for (const QString& name : displayed) {
         int width = 1500;
+        for (const ColumnWidth& n : newWidths)
+            if (n.name == name) width = n.width;
         for (int c = leadingCount; c < oldGrid.size(); ++c)
             if (oldGrid[c].header == name) {
                 width = oldGrid[c].width;
@@ -34,30 +37,31 @@ QList<int> chosenWidths(const QList<GridColumn>& oldGrid, const QStringList& dis
     return w;
 }
 
-frmCustomize::frmCustomize(ColumnChooserHost& host, const QString& activeGrid, QWidget* parent)
-    : QDialog(parent), host_(host), word_(activeGrid), cat_(chooserCatalogue(activeGrid))
+ColumnChooser::ColumnChooser(ColumnChooserHost& host, const QString& word, const ChooserCatalogue* catalogue,
+                             QWidget* into, bool mnemonics)
+    : host_(host), word_(word), cat_(catalogue)
 {
-    setWindowTitle("Customize Grid");
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setFixedSize(ui::tw(6255), ui::tw(4050));
     // The small sans-serif face the captions were sized for.
     QFont bold("MS Sans Serif");
     bold.setPixelSize(10);
     bold.setBold(true);
-    Label2 = new QLabel("Available for Displaying on Grid", this);
+    Label2 = new QLabel("Available for Displaying on Grid", into);
     Label2->setGeometry(ui::twipRect(120, 240, 3300, 255));
     Label2->setFont(bold);
-    Label1 = new QLabel("Currently Displayed on Grid", this);
+    Label1 = new QLabel("Currently Displayed on Grid", into);
     Label1->setGeometry(ui::twipRect(3480, 240, 2700, 255));
     Label1->setFont(bold);
-    List1 = new QListWidget(this);
+    List1 = new QListWidget(into);
+    List1->setObjectName("List1");
     List1->setGeometry(ui::twipRect(120, 480, 2655, 2595));
-    List2 = new QListWidget(this);
+    List2 = new QListWidget(into);
+    List2->setObjectName("List2");
     List2->setGeometry(ui::twipRect(3480, 480, 2655, 2595));
     QFont arrows("MS Sans Serif");
     arrows.setPointSize(12);
-    auto button = [&](const QString& text, QRect r, const QString& tip) {
-        auto* b = new QPushButton(text, this);
+    auto button = [&](const char* name, const QString& text, QRect r, const QString& tip) {
+        auto* b = new QPushButton(mnemonics ? text : QString(text).remove('&'), into);
+        b->setObjectName(name);
         b->setGeometry(r);
         b->setAutoDefault(false);
         b->setDefault(false);
@@ -67,28 +71,40 @@ frmCustomize::frmCustomize(ColumnChooserHost& host, const QString& activeGrid, Q
         }
         return b;
     };
-    Command1 = button(">", ui::twipRect(2880, 720, 500, 400), "Move to Right");
-    Command2 = button("<", ui::twipRect(2880, 1320, 500, 400), "Move to Left");
-    Command3 = button(">>", ui::twipRect(2880, 1920, 500, 400), "Move All to Right");
-    Command4 = button("<<", ui::twipRect(2880, 2520, 500, 400), "Move All to Left");
-    cmdDefault = button("&Default", ui::twipRect(720, 3240, 1455, 495), {});
-    cmdEnter = button("&Enter", ui::twipRect(2400, 3240, 1455, 495), {});
-    cmdCancel = button("&Cancel", ui::twipRect(4080, 3240, 1455, 495), {});
-    connect(Command1, &QPushButton::clicked, this, &frmCustomize::Command1_Click);
-    connect(Command2, &QPushButton::clicked, this, &frmCustomize::Command2_Click);
-    connect(Command3, &QPushButton::clicked, this, &frmCustomize::Command3_Click);
-    connect(Command4, &QPushButton::clicked, this, &frmCustomize::Command4_Click);
-    connect(cmdDefault, &QPushButton::clicked, this, &frmCustomize::cmdDefault_Click);
-    connect(cmdEnter, &QPushButton::clicked, this, &frmCustomize::cmdEnter_Click);
-    connect(cmdCancel, &QPushButton::clicked, this, &frmCustomize::cmdCancel_Click);
+    Command1 = button("Command1", ">", ui::twipRect(2880, 720, 500, 400), "Move to Right");
+    Command2 = button("Command2", "<", ui::twipRect(2880, 1320, 500, 400), "Move to Left");
+    Command3 = button("Command3", ">>", ui::twipRect(2880, 1920, 500, 400), "Move All to Right");
+    Command4 = button("Command4", "<<", ui::twipRect(2880, 2520, 500, 400), "Move All to Left");
+    cmdDefault = button("cmdDefault", "&Default", ui::twipRect(720, 3240, 1455, 495), {});
+    cmdEnter = button("cmdEnter", "&Enter", ui::twipRect(2400, 3240, 1455, 495), {});
+    cmdCancel = button("cmdCancel", "&Cancel", ui::twipRect(4080, 3240, 1455, 495), {});
+    QObject::connect(Command1, &QPushButton::clicked, into, [this] { Command1_Click(); });
+    QObject::connect(Command2, &QPushButton::clicked, into, [this] { Command2_Click(); });
+    QObject::connect(Command3, &QPushButton::clicked, into, [this] { Command3_Click(); });
+    QObject::connect(Command4, &QPushButton::clicked, into, [this] { Command4_Click(); });
+    QObject::connect(cmdDefault, &QPushButton::clicked, into, [this] { cmdDefault_Click(); });
+    QObject::connect(cmdEnter, &QPushButton::clicked, into, [this] { cmdEnter_Click(); });
+    QObject::connect(cmdCancel, &QPushButton::clicked, into, [this] { cmdCancel_Click(); });
+}
+
+frmCustomize::frmCustomize(ColumnChooserHost& host, const QString& activeGrid, QWidget* parent)
+    : QDialog(parent), ColumnChooser(host, activeGrid, chooserCatalogue(activeGrid), this, true), host_(host)
+{
+    setWindowTitle("Customize Grid");
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setFixedSize(ui::tw(6255), ui::tw(4050));
+    onEntered = [this] { accept(); };
+    onCancelled = [this] { reject(); };
     Form_Load();
 }
 
 frmCustomize::~frmCustomize() { host_.setCustomizeOpen(false); }
 
-void frmCustomize::Form_Load()
+void ColumnChooser::Form_Load()
 {
     host_.setCustomizeOpen(true);
+    List1->clear();
+    List2->clear();
     if (!cat_) return;
     MoveAllToList1();
     const QList<GridColumn> grid = host_.chooserGrid(word_);
@@ -109,21 +125,21 @@ void frmCustomize::Form_Load()
     selectRow(List2, 0);
 }
 
-void frmCustomize::MoveAllToList1()
+void ColumnChooser::MoveAllToList1()
 {
     if (!cat_) return;
     List1->addItems(cat_->catalogue);
     selectRow(List1, 0);
 }
 
-void frmCustomize::MoveAllToList2()
+void ColumnChooser::MoveAllToList2()
 {
     if (!cat_) return;
     List2->addItems(cat_->catalogue);
     selectRow(List2, 0);
 }
 
-void frmCustomize::SetDefault()
+void ColumnChooser::SetDefault()
 {
     if (!cat_) return;
     for (const QString& c : cat_->catalogue) (cat_->defaultShown.contains(c) ? List2 : List1)->addItem(c);
@@ -131,7 +147,7 @@ void frmCustomize::SetDefault()
     selectRow(List2, 0);
 }
 
-void frmCustomize::Command1_Click()
+void ColumnChooser::Command1_Click()
 {
     cmdEnter->setEnabled(true);
     const int p = List1->currentRow();
@@ -142,7 +158,7 @@ void frmCustomize::Command1_Click()
     if (List1->count() > 0) List1->setCurrentRow(std::min(p, List1->count() - 1));
 }
 
-void frmCustomize::Command2_Click()
+void ColumnChooser::Command2_Click()
 {
     const int p = List2->currentRow();
     if (p < 0 || List2->count() == 0) return;
@@ -153,7 +169,7 @@ void frmCustomize::Command2_Click()
     else cmdEnter->setEnabled(false);
 }
 
-void frmCustomize::Command3_Click()
+void ColumnChooser::Command3_Click()
 {
     List1->clear();
     List2->clear();
@@ -161,7 +177,7 @@ void frmCustomize::Command3_Click()
     cmdEnter->setEnabled(true);
 }
 
-void frmCustomize::Command4_Click()
+void ColumnChooser::Command4_Click()
 {
     List1->clear();
     List2->clear();
@@ -169,7 +185,7 @@ void frmCustomize::Command4_Click()
     cmdEnter->setEnabled(false);
 }
 
-void frmCustomize::cmdDefault_Click()
+void ColumnChooser::cmdDefault_Click()
 {
     List1->clear();
     List2->clear();
@@ -177,35 +193,38 @@ void frmCustomize::cmdDefault_Click()
     cmdEnter->setEnabled(true);
 }
 
-void frmCustomize::EnterMember()
+void ColumnChooser::EnterMember()
 {
     if (!cat_) return;
     const QStringList shown = displayed();
-    const QList<int> widths = chosenWidths(host_.chooserGrid(word_), shown, cat_->leadingCount);
+    const QList<int> widths = chosenWidths(host_.chooserGrid(word_), shown, cat_->leadingCount, cat_->newWidths);
     host_.setChosenColumns(word_, shown, widths);
     if (cat_->itemsView) host_.DoSqlItem();
     else host_.DoSql();
     host_.selectFirstEntries(word_);
 }
 
-void frmCustomize::cmdEnter_Click()
+void ColumnChooser::cmdEnter_Click()
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     EnterMember();
     QApplication::restoreOverrideCursor();
-    accept();
+    if (onEntered) onEntered();
 }
 
-void frmCustomize::cmdCancel_Click() { reject(); }
+void ColumnChooser::cmdCancel_Click()
+{
+    if (onCancelled) onCancelled();
+}
 
-QStringList frmCustomize::available() const
+QStringList ColumnChooser::available() const
 {
     QStringList out;
     for (int i = 0; i < List1->count(); ++i) out << List1->item(i)->text();
     return out;
 }
 
-QStringList frmCustomize::displayed() const
+QStringList ColumnChooser::displayed() const
 {
     QStringList out;
     for (int i = 0; i < List2->count(); ++i) out << List2->item(i)->text();

@@ -1,11 +1,14 @@
 #pragma once
-// "Customize Grid": the column chooser every list screen opens to choose which
-// columns it shows and in which order. It reads the list's header row through
-// its host and hands the chosen columns back to it; it writes nothing itself.
+// The column chooser: two lists, the columns available and the columns shown
+// in their order, with the move buttons, Default, Enter and Cancel. It reads
+// the list's header row through its host and hands the chosen columns back to
+// it; it writes nothing itself. Every list screen opens it as the dialog
+// "Customize Grid"; the accounts screen shows it in a panel of its own.
 #include "grids/ListDefinition.h"
 
 #include <QDialog>
 #include <QList>
+#include <functional>
 
 class QComboBox;
 class QLabel;
@@ -38,15 +41,19 @@ public:
 };
 
 // The widths an Enter gives the grid: 600 for the mark column, 0 for the
-// hidden keys, each shown column's old width (1500 for one not shown before),
-// 0 for ToNumber.
-QList<int> chosenWidths(const QList<GridColumn>& oldGrid, const QStringList& displayed, int leadingCount);
+// hidden keys, each shown column's old width (for one not shown before its
+// width in `newWidths`, else 1500), 0 for ToNumber.
+QList<int> chosenWidths(const QList<GridColumn>& oldGrid, const QStringList& displayed, int leadingCount,
+                        const QList<ColumnWidth>& newWidths = {});
 
-class frmCustomize : public QDialog {
-    Q_OBJECT
+// The chooser's controls and moves, built into a widget that holds them.
+class ColumnChooser {
 public:
-    frmCustomize(ColumnChooserHost& host, const QString& activeGrid, QWidget* parent = nullptr);
-    ~frmCustomize() override;
+    // `catalogue` null: nothing to offer. `mnemonics`: the buttons' Alt letters
+    // (a screen that keeps those letters for its own commands goes without).
+    ColumnChooser(ColumnChooserHost& host, const QString& word, const ChooserCatalogue* catalogue, QWidget* into,
+                  bool mnemonics);
+    virtual ~ColumnChooser() = default;
 
     QLabel* Label1;
     QLabel* Label2;
@@ -71,8 +78,12 @@ public:
     QStringList available() const;
     QStringList displayed() const;
 
-private:
+    // Both lists from the grid as it now stands; Enter stays as its last use left it.
     void Form_Load();
+    // What Enter and Cancel do once the chosen columns are handed over.
+    std::function<void()> onEntered, onCancelled;
+
+private:
     void MoveAllToList1();
     void MoveAllToList2();
     void SetDefault();
@@ -81,7 +92,18 @@ private:
     ColumnChooserHost& host_;
     QString word_;
     const ChooserCatalogue* cat_;
-    bool closed_ = false;
+};
+
+// "Customize Grid": the chooser as a dialog over a list screen, for the list
+// that names itself by `activeGrid`.
+class frmCustomize : public QDialog, public ColumnChooser {
+    Q_OBJECT
+public:
+    frmCustomize(ColumnChooserHost& host, const QString& activeGrid, QWidget* parent = nullptr);
+    ~frmCustomize() override;
+
+private:
+    ColumnChooserHost& host_;
 };
 
 } // namespace grids

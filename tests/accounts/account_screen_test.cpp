@@ -2,7 +2,7 @@
 // the rename carried into both expenditure tables, an account row held by a
 // second workstation, posting mode beside a second workstation, the status
 // pop-up's figures and the summary printout's rows.
-#include "../expenditures/ExpenditureFixture.h"
+#include "AccountScreenFixture.h"
 #include "accounts/frmAccounts.h"
 #include "app/MainMDI.h"
 #include "grids/ListView.h"
@@ -23,61 +23,7 @@
 #include <QTableWidget>
 #include <QTest>
 
-using namespace accounts;
-using namespace expenditure_test;
-
-namespace {
-
-// The text of a PDF, pages ended by form feeds.
-QString pdfText(const QString& pdf)
-{
-    QProcess p;
-    p.start("pdftotext", {"-layout", pdf, "-"});
-    p.waitForFinished();
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-struct AccountScreen : TwoWorkstations {
-    app::MainMDI mdi{one->state};
-    ui::ScriptedPrompt& prompt = *one->prompt;
-
-    // The main window opens the file anew: always its present handle.
-    data::Database& file() { return *one->state.gDatabase; }
-
-    void SetUp() override
-    {
-        app::registerProgramScreens(mdi);
-        ASSERT_TRUE(mdi.Load());
-        mdi.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&mdi));
-    }
-    frmAccounts* open()
-    {
-        mdi.action("mnuAccounts")->trigger();
-        QTest::qWait(20);
-        return mdi.findChild<frmAccounts*>();
-    }
-    static void type(QLineEdit* box, const QString& text)
-    {
-        box->setFocus();
-        box->selectAll();
-        QTest::keyClicks(box, text);
-    }
-    // The activity grid's row showing expenditure `index` (0 when not on the page).
-    static int rowOf(frmAccounts* s, qint64 index)
-    {
-        grids::ListView* v = s->activity();
-        for (int r = 1; r < v->gridRows(); ++r) {
-            const int p = v->engine().page(v->gridShowsHBar()).positionOf(r);
-            if (p >= 0 && v->engine().indexAt(p) == index) return r;
-        }
-        return 0;
-    }
-    QString posted(qint64 index) { return file().scalar("SELECT Posted FROM Expenditures WHERE [Index] = ?", {index}).toString(); }
-    QVariant select(qint64 index) { return file().scalar("SELECT [Select] FROM Expenditures WHERE [Index] = ?", {index}); }
-};
-
-} // namespace
+using namespace account_test;
 
 TEST_F(AccountScreen, RenameIsCarriedIntoBothExpenditureTables)
 {
@@ -234,15 +180,8 @@ TEST_F(AccountScreen, PrintoutRowsAndGoTo)
     for (int i = 0; i < 120; ++i) addRow(file(), "Checking", cur("1"), QString("Row %1").arg(i));
     auto* s = open();
     ASSERT_NE(s, nullptr);
-    // The printout goes to the printer the program hands out, here a PDF file.
-    QTemporaryDir out;
-    one->services->pdfPath = out.filePath("summary.pdf");
-    app::ScreenServices* program = one->state.services;
-    one->state.services = one->services.get();
-    s->AltKey(Qt::Key_T);
-    one->state.services = program;
+    const QString text = printToPdf(s);
     ASSERT_EQ(one->services->printersAsked, std::vector<bool>{false});
-    const QString text = pdfText(one->services->pdfPath);
     EXPECT_TRUE(text.contains("Account Designation: Checking")) << text.left(400).toStdString();
     EXPECT_TRUE(text.contains("Balance: $100.00"));
     for (const char* row : {"Row 0", "Row 59", "Row 119"}) EXPECT_TRUE(text.contains(row)) << row;

@@ -17,9 +17,10 @@ TEST(ListQuery, DefaultClientsQueryAndOrder)
     w.conditions << Condition{"[Clients].[Balance] > ?", {1}} << Condition{"[Clients].[City] = ?", {"Oslo"}};
     EXPECT_EQ(listQueryText(def, {"City"}, w, {"City", true, false}),
               "SELECT [Clients].[Select], [Clients].[Index], [Clients].[City], [Clients].[ToNumber] FROM [Clients] "
-              "WHERE [Clients].[Balance] > ? AND [Clients].[City] = ? ORDER BY [Clients].[City] DESC");
+              "WHERE [Clients].[Balance] > ? AND [Clients].[City] = ? ORDER BY [Clients].[City] DESC, [Clients].[Index]");
     EXPECT_EQ(w.params(), (QVariantList{1, "Oslo"}));
-    EXPECT_EQ((SortOrder{"Phone", false, true}.sql("Clients")), " ORDER BY [Clients].[ToNumber]");
+    EXPECT_EQ((SortOrder{"Phone", false, true}.sql("Clients")), " ORDER BY [Clients].[ToNumber], [Clients].[Index]");
+    EXPECT_EQ((SortOrder{"Index", true, false}.sql("Clients")), " ORDER BY [Clients].[Index] DESC");
 }
 
 // What a typed value becomes, by the kind of the searched column.

@@ -1,0 +1,91 @@
+#pragma once
+// The sort, search and sum controls of one list: the sort list with its
+// Ascending and Descending buttons and its text or numeric option, the search
+// column, operator and value with the search and Sum buttons. A list screen
+// puts them in its "Column Sort" and "Column Search" frames; the accounts
+// screen in the floating panel over its activity. The work itself is the
+// list engine's; this keeps the two lists in step with the grid's columns.
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QWidget;
+
+namespace grids {
+
+class ListView;
+
+struct SortSearchCaptions {
+    QString sortLabel = "Select a Column Name to Sort";
+    QString ascending = "&Ascending";
+    QString descending = "De&scending";
+    QString fieldLabel = "Column to be Searched";
+    QString criteriaLabel = "Search Criteria";
+    QString valueLabel = "Value or Expression";
+    QString search = "&Find";
+    QString sum = "Su&m";
+    // The sort list starts with the mark column "Select" (list screens sort by their ticks).
+    bool markEntry = true;
+};
+
+class SortSearch : public QObject {
+    Q_OBJECT
+public:
+    // Builds the sort controls into `sortFrame` and the search controls into
+    // `searchFrame`, each laid out across its frame's width.
+    SortSearch(ListView* view, QWidget* sortFrame, QWidget* searchFrame, SortSearchCaptions captions = {},
+               QObject* parent = nullptr);
+
+    // The list the controls act on (a screen with several views switches it).
+    void setView(ListView* view) { view_ = view; }
+    ListView& view() const { return *view_; }
+
+    QComboBox* Combo1;           // sort list
+    QComboBox* cboField;         // search list: the shown columns
+    QComboBox* cboOperator;
+    QLineEdit* txtValue;
+    QRadioButton* optText;
+    QRadioButton* optNumeric;
+    QPushButton* cmdSort1;
+    QPushButton* cmdSort2;
+    QPushButton* cmdSearch;
+    QPushButton* cmdSum;
+
+    // Both lists := these shown columns, the first entry of each chosen.
+    void setLists(const QStringList& shown);
+    // The shown columns as the sort list holds them.
+    QStringList shown() const;
+    // Runs the list over the columns the sort list holds.
+    void DoSql();
+    // Both lists from the grid's header row as it now stands (a dragged column
+    // included), then the list runs in that order.
+    void DoSqlAgain();
+    // After a query: the sort list shows the column last sorted by, or its first entry.
+    void keepSortListOnSortColumn();
+    void selectFirstEntries();
+    void GetSortType();
+    void Combo1_Click();
+
+    // The commands. Each returns whether the list ran again.
+    bool cmdSearch_Click();
+    bool sortClicked(bool descending);
+    void cmdSum_Click();
+
+signals:
+    // A search or a sort reached the query (found or not).
+    void listRan();
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override;
+
+private:
+    ListView* view_;
+    bool markEntry_;
+    QString lastSortChoice_;
+};
+
+} // namespace grids
