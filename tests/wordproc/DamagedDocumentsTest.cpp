@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -56,6 +57,21 @@ QString result(const QString &path, int timeoutMs = 2000)
 }
 
 bool saysCutShort(const QString &r) { return r.contains(QLatin1String("cut short")); }
+
+// A generated three-page letter with five bytes changed, one of which puts the
+// end of a paragraph run on its last paragraph property page out of order.
+// The Word library crashes on it when it has read nothing before, and used to
+// loop or read it as a document after another document.
+const QString kOutOfOrderRuns = kFixtures + QStringLiteral("damaged/flipped_bytes.doc");
+
+QStringList soundFixtures()
+{
+    QStringList out;
+    const QDir dir(kFixtures);
+    for (const QString &name : dir.entryList({QStringLiteral("*.doc"), QStringLiteral("*.wpd")}, QDir::Files))
+        out << dir.filePath(name);
+    return out;
+}
 
 TEST(DamagedDocuments, AWordPerfect6FileCutAnywhereIsRefusedUnlessItEndsAParagraph)
 {
@@ -151,7 +167,8 @@ TEST(DamagedDocuments, EachDocumentReadsTheSameWhateverWasReadBeforeIt)
     const QStringList sound = {kFixtures + QStringLiteral("blank_paragraphs.doc"), kFixtures + QStringLiteral("notes.doc"),
                                kFixtures + QStringLiteral("wp6_paragraphs.wpd"), kFixtures + QStringLiteral("wp_features.wpd")};
     QStringList damaged;
-    damaged << write(dir, QStringLiteral("one.wpd"), QByteArray(1, '\xB6'))
+    damaged << kOutOfOrderRuns
+            << write(dir, QStringLiteral("one.wpd"), QByteArray(1, '\xB6'))
             << write(dir, QStringLiteral("cut6.wpd"), fixture(QStringLiteral("wp6_paragraphs.wpd")).left(70))
             << write(dir, QStringLiteral("cut5.wpd"), fixture(QStringLiteral("wp_features.wpd")).left(330));
     std::mt19937 rng(15);
@@ -169,7 +186,7 @@ TEST(DamagedDocuments, EachDocumentReadsTheSameWhateverWasReadBeforeIt)
         first[f] = result(f, 10000);
     for (const QString &f : sound)
         EXPECT_TRUE(first[f].startsWith(QLatin1String("ok"))) << f.toStdString();
-    for (qsizetype i = 0; i < 3; ++i)
+    for (qsizetype i = 0; i < 4; ++i)
         EXPECT_FALSE(first[damaged[i]].startsWith(QLatin1String("ok"))) << damaged[i].toStdString();
 
     std::vector<QStringList> orders;
@@ -182,6 +199,44 @@ TEST(DamagedDocuments, EachDocumentReadsTheSameWhateverWasReadBeforeIt)
     for (const QStringList &order : orders)
         for (const QString &f : order)
             EXPECT_EQ(result(f, 10000), first[f]) << f.toStdString() << " in order " << order.join(' ').toStdString();
+}
+
+TEST(DamagedDocuments, AWordFileWithUnsoundFormattingTablesGetsItsOwnVerdictAfterEveryDocument)
+{
+    const QString alone = result(kOutOfOrderRuns, 10000);
+    EXPECT_TRUE(alone.contains(QLatin1String("damaged"))) << alone.toStdString();
+    for (const QString &before : soundFixtures()) {
+        SCOPED_TRACE(before.toStdString());
+        // Right after another document ...
+        EXPECT_TRUE(result(before, 10000).startsWith(QLatin1String("ok")));
+        EXPECT_EQ(result(kOutOfOrderRuns, 10000), alone);
+        // ... and read ahead while the one before is counted, as a count of
+        // many documents does.
+        const Document d = Document::open(before);
+        readAhead(kOutOfOrderRuns);
+        d.statistics(Statistic::Lines, true);
+        EXPECT_EQ(result(kOutOfOrderRuns, 10000), alone);
+    }
+    // Several times in a row, and the sound documents after it unchanged.
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(result(kOutOfOrderRuns, 10000), alone);
+    const Document d = Document::open(kFixtures + QStringLiteral("notes.doc"));
+    EXPECT_EQ(d.statistics(Statistic::Lines, true), 4);
+    EXPECT_EQ(d.statistics(Statistic::Words, false), 15);
+}
+
+TEST(DamagedDocuments, TheWordReaderCanStopBeforeFollowingUnsoundFormattingTables)
+{
+    // Asked to, the reader stops before the Word library follows the tables
+    // (so this runs in the test's own process), ...
+    EXPECT_THROW(readWordFile(kOutOfOrderRuns, WordTables::StopIfUnsound), UnsoundWordTables);
+    // ... and reads every sound document as it would anyway.
+    for (const QString &path : soundFixtures()) {
+        if (!path.endsWith(QLatin1String(".doc")))
+            continue;
+        SCOPED_TRACE(path.toStdString());
+        EXPECT_EQ(readWordFile(path, WordTables::StopIfUnsound).serialize(), readWordFile(path).serialize());
+    }
 }
 
 } // namespace

@@ -124,7 +124,7 @@ public:
     // for a file that is missing, empty, encrypted, damaged or unsupported,
     // or whose reading takes longer than `timeoutMs`.
     static Document open(const QString &path, int timeoutMs = kDefaultReadTimeoutMs);
-    static constexpr int kDefaultReadTimeoutMs = 10000;
+    static constexpr int kDefaultReadTimeoutMs = kReadTimeoutMs;
     // A document from a model already in memory (tests, generators).
     static Document fromModel(DocumentModel model);
 

@@ -12,7 +12,9 @@ extern "C" {
 #include <QElapsedTimer>
 #include <QFile>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <cstring>
 #include <mutex>
@@ -22,6 +24,7 @@ extern "C" {
 #include <sys/socket.h>
 #include <poll.h>
 #include <sys/resource.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -60,14 +63,41 @@ FileFormat detectFormat(const QString &path)
 
 namespace {
 
-// The reader runs in a worker process, forked once and reused for documents
-// that read well: forking per document would cost more than the reading. The
-// worker answers one request at a time over a socket pair. When it crashes (a
-// damaged file), takes too long or refuses a document, it is replaced, and
-// the next request starts a fresh worker (see readDocument()). It is also
-// replaced every so many documents, so whatever a reader library leaks
-// cannot pile up.
+// The readers run in worker processes, so that a crash or a hang on a damaged
+// file is that document's error and nothing else's.
+//
+// Documents are read by a shared reader process, forked once and reused:
+// forking per document would cost far more than the reading. The Word library
+// keeps state from one document to the next, and on a damaged file it reads
+// memory that is no part of the file (past its tables, or buffers it never
+// filled), so what it makes of such a file can depend on what an earlier
+// document left in that memory. So the shared reader reads only what that
+// cannot touch: a Word file whose formatting tables are unsound is not read
+// there, and a document the shared reader refuses or fails on is not judged
+// there. Both are read by the isolating reader instead, a process that never
+// reads anything itself and forks (without exec) a child per document: every
+// such child starts from the same memory, so its verdict is the document's
+// own, whatever was read before it, and it stands.
+//
+// A reader process answers one request at a time over a socket pair: a
+// request is 'W' or 'P' (the format), the time limit and the path; the answer
+// 'M' and the model, 'E' and a message, or (shared reader only) 'U' for a
+// Word file to be read in isolation. The shared reader is replaced after a
+// document it refuses or fails on, and every so many documents, so whatever
+// a reader library leaks cannot pile up. The isolating reader keeps each
+// child's time limit itself, so it lives on unchanged whatever its children
+// meet.
 constexpr int kDocumentsPerWorker = 2000;
+
+// How much longer than a document's own time limit the isolating reader may
+// take to answer before it is taken for hung itself and replaced.
+constexpr int kIsolatingGraceMs = 5000;
+
+const char kDamaged[] = "The document is damaged and cannot be read.";
+const char kTooLong[] = "Reading the document took too long; it is probably damaged.";
+const char kNotStarted[] = "The document reader could not be started.";
+
+enum class Mode { Shared, Isolating };
 
 bool writeAll(int fd, const char *data, size_t size)
 {
@@ -97,20 +127,120 @@ bool readAll(int fd, char *data, size_t size)
     return true;
 }
 
-bool sendMessage(int fd, char kind, const QByteArray &payload)
+quint32 le32(const char *p)
 {
-    const quint32 len = quint32(payload.size());
-    char head[5] = {kind, char(len & 0xFF), char((len >> 8) & 0xFF), char((len >> 16) & 0xFF), char(len >> 24)};
-    return writeAll(fd, head, 5) && writeAll(fd, payload.constData(), size_t(payload.size()));
+    return quint8(p[0]) | (quint32(quint8(p[1])) << 8) | (quint32(quint8(p[2])) << 16) | (quint32(quint8(p[3])) << 24);
 }
 
-// The worker's loop: a request is 'W' or 'P' (the format) and the path; the
-// answer 'M' and the model, or 'E' and a message.
-[[noreturn]] void workerMain(int fd)
+// A message: its kind, the payload's length, the payload.
+QByteArray message(char kind, const QByteArray &payload)
 {
-    // The worker is a copy of whatever process asked: it must not keep that
-    // process's files, sockets or database handles open, nor run its signal
-    // handlers (a crash here is an answer, not the program's crash).
+    QByteArray out(5, Qt::Uninitialized);
+    out[0] = kind;
+    const quint32 len = quint32(payload.size());
+    for (int i = 0; i < 4; ++i)
+        out[1 + i] = char((len >> (8 * i)) & 0xFF);
+    return out + payload;
+}
+
+bool sendMessage(int fd, char kind, const QByteArray &payload)
+{
+    const QByteArray m = message(kind, payload);
+    return writeAll(fd, m.constData(), size_t(m.size()));
+}
+
+// Reads a document in this process: the answer's kind and payload.
+std::pair<char, QByteArray> answerFor(char kind, const QString &file, WordTables tables)
+{
+    try {
+        const DocumentModel m = kind == 'W' ? readWordFile(file, tables) : readWordPerfectFile(file);
+        return {'M', m.serialize()};
+    } catch (const DocumentError &e) {
+        return {'E', e.message().toUtf8()};
+    } catch (const UnsoundWordTables &) {
+        return {'U', QByteArray()};
+    } catch (const std::bad_alloc &) {
+        return {'E', QByteArray("The document is too large or damaged.")};
+    } catch (...) {
+        return {'E', QByteArray(kDamaged)};
+    }
+}
+
+// Reads a document in a child of this process: the whole answer message, or
+// the message for a child that crashed or ran out of time.
+QByteArray readInChild(char kind, const QString &file, int timeoutMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    int fds[2];
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) != 0)
+        return message('E', QByteArray(kNotStarted));
+    const pid_t parent = ::getpid();
+    const pid_t pid = ::fork();
+    if (pid < 0) {
+        ::close(fds[0]);
+        ::close(fds[1]);
+        return message('E', QByteArray(kNotStarted));
+    }
+    if (pid == 0) {
+        // Should the isolating reader be killed (its parent gave up on it),
+        // the child goes with it.
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != parent)
+            ::_exit(0);
+        // Only the answer's socket stays open: the isolating reader's own
+        // socket must see its end when the isolating reader goes.
+        ::dup2(fds[1], 3);
+        ::close_range(4, ~0U, 0);
+        const std::pair<char, QByteArray> answer = answerFor(kind, file, WordTables::ReadAnyway);
+        sendMessage(3, answer.first, answer.second);
+        ::_exit(0);
+    }
+    ::close(fds[1]);
+    // The answer is taken as it comes, so a large one never blocks the
+    // child; a child that has not finished in time is stopped.
+    QByteArray answer;
+    bool timedOut = false;
+    char buffer[65536];
+    while (true) {
+        const qint64 left = timeoutMs - timer.elapsed();
+        if (left <= 0) {
+            timedOut = true;
+            break;
+        }
+        pollfd p{fds[0], POLLIN, 0};
+        const int r = ::poll(&p, 1, int(std::min<qint64>(left, INT_MAX)));
+        if (r < 0 && errno == EINTR)
+            continue;
+        if (r == 0)
+            continue;       // the deadline check above ends it
+        const ssize_t n = r < 0 ? -1 : ::read(fds[0], buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;          // the child has answered and gone, or died
+        answer.append(buffer, qsizetype(n));
+    }
+    ::close(fds[0]);
+    if (timedOut)
+        ::kill(pid, SIGKILL);
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (timedOut)
+        return message('E', QByteArray(kTooLong));
+    const bool whole = answer.size() >= 5 && qint64(answer.size()) == 5 + qint64(le32(answer.constData() + 1));
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || !whole)
+        return message('E', QByteArray(kDamaged));
+    return answer;
+}
+
+// A reader process's loop.
+[[noreturn]] void workerMain(int fd, Mode mode)
+{
+    // A reader process is a copy of whatever process asked: it must not keep
+    // that process's files, sockets or database handles open, nor run its
+    // signal handlers (a crash here is an answer, not the program's crash).
     for (int sig = 1; sig < NSIG; ++sig)
         if (sig != SIGKILL && sig != SIGSTOP)
             ::signal(sig, SIG_DFL);
@@ -127,8 +257,8 @@ bool sendMessage(int fd, char kind, const QByteArray &payload)
     }
     // Each document allocates and frees its file, streams and model again:
     // keep freed memory for the next one rather than returning it to the
-    // system and faulting it back in (bounded, and the worker is replaced
-    // every so many documents anyway).
+    // system and faulting it back in (bounded, and the shared reader is
+    // replaced every so many documents anyway).
     ::mallopt(M_MMAP_THRESHOLD, 16 << 20);
     ::mallopt(M_TRIM_THRESHOLD, 32 << 20);
     // A backstop should the parent vanish while a reader spins.
@@ -138,44 +268,36 @@ bool sendMessage(int fd, char kind, const QByteArray &payload)
         char head[5];
         if (!readAll(fd, head, 5))
             ::_exit(0);
-        const quint32 len = quint8(head[1]) | (quint32(quint8(head[2])) << 8) | (quint32(quint8(head[3])) << 16)
-                            | (quint32(quint8(head[4])) << 24);
-        if (len > 65536)
+        const quint32 len = le32(head + 1);
+        if (len < 4 || len > 65536)
             ::_exit(0);
-        QByteArray path(qsizetype(len), Qt::Uninitialized);
-        if (!readAll(fd, path.data(), len))
+        QByteArray request(qsizetype(len), Qt::Uninitialized);
+        if (!readAll(fd, request.data(), len))
             ::_exit(0);
-        char kind = 'E';
-        QByteArray out;
-        try {
-            const QString file = QString::fromUtf8(path);
-            const DocumentModel m = head[0] == 'W' ? readWordFile(file) : readWordPerfectFile(file);
-            out = m.serialize();
-            kind = 'M';
-        } catch (const DocumentError &e) {
-            out = e.message().toUtf8();
-        } catch (const std::bad_alloc &) {
-            out = QByteArray("The document is too large or damaged.");
-        } catch (...) {
-            out = QByteArray("The document is damaged.");
+        const int timeoutMs = int(std::min<quint32>(le32(request.constData()), quint32(INT_MAX)));
+        const QString file = QString::fromUtf8(request.constData() + 4, qsizetype(len) - 4);
+        QByteArray answer;
+        if (mode == Mode::Isolating) {
+            answer = readInChild(head[0], file, timeoutMs);
+        } else {
+            const std::pair<char, QByteArray> a = answerFor(head[0], file, WordTables::StopIfUnsound);
+            answer = message(a.first, a.second);
         }
-        if (!sendMessage(fd, kind, out))
+        if (!writeAll(fd, answer.constData(), size_t(answer.size())))
             ::_exit(0);
     }
 }
 
-class Worker {
+class ReaderProcess {
 public:
-    ~Worker() { stop(false); }
+    explicit ReaderProcess(Mode mode) : m_mode(mode) {}
+    ~ReaderProcess() { stop(false); }
 
-    // Whether the next request is the first document of a worker.
-    bool isFresh() const { return m_pid <= 0 || m_served == 0 || m_served >= kDocumentsPerWorker; }
-
-    // Ends the worker; the next request starts another.
+    // Ends the reader process; the next request starts another.
     void replace() { stop(true); }
 
-    // Returns the answer ('M' or 'E' and payload); throws DocumentError when
-    // the worker died or timed out on this document.
+    // Returns the answer (kind and payload); throws DocumentError when the
+    // reader process died or did not answer in time (it is then replaced).
     std::pair<char, QByteArray> request(char kind, const QByteArray &path, int timeoutMs)
     {
         if (!m_ahead.isEmpty()) {
@@ -188,42 +310,46 @@ public:
             } catch (const DocumentError &) {
             }
         }
-        send(kind, path);
+        send(kind, path, timeoutMs);
         return receive(timeoutMs);
     }
 
-    // Sends the next document's request without waiting for it: the worker
+    // Sends the next document's request without waiting for it: the reader
     // reads it while the caller lays out the one before. A later request()
     // for the same path takes its answer.
-    void readAhead(char kind, const QByteArray &path)
+    void readAhead(char kind, const QByteArray &path, int timeoutMs)
     {
         if (!m_ahead.isEmpty())
             return;
         try {
-            send(kind, path);
+            send(kind, path, timeoutMs);
             m_ahead = path;
         } catch (const DocumentError &) {
         }
     }
 
 private:
-    QByteArray m_ahead;                 // the path read ahead, answer not yet taken
-
-    void send(char kind, const QByteArray &path)
+    void send(char kind, const QByteArray &path, int timeoutMs)
     {
-        if (m_pid > 0 && m_served >= kDocumentsPerWorker)
+        if (m_pid > 0 && m_mode == Mode::Shared && m_served >= kDocumentsPerWorker)
             stop(false);
         if (m_pid <= 0)
             start();
         m_served++;
-        if (!sendMessage(m_fd, kind, path)) {
+        QByteArray payload(4, Qt::Uninitialized);
+        const quint32 limit = quint32(std::max(0, timeoutMs));
+        for (int i = 0; i < 4; ++i)
+            payload[i] = char((limit >> (8 * i)) & 0xFF);
+        if (!sendMessage(m_fd, kind, payload + path)) {
             stop(true);
-            throw DocumentError(QStringLiteral("The document is damaged and cannot be read."));
+            throw DocumentError(QString::fromLatin1(kDamaged));
         }
     }
 
     std::pair<char, QByteArray> receive(int timeoutMs)
     {
+        // The isolating reader keeps the document's time limit itself.
+        const qint64 limit = qint64(std::max(0, timeoutMs)) + (m_mode == Mode::Isolating ? kIsolatingGraceMs : 0);
         QElapsedTimer timer;
         timer.start();
         QByteArray head;
@@ -232,13 +358,13 @@ private:
         bool haveHead = false;
         char buffer[65536];
         while (true) {
-            const qint64 left = timeoutMs - timer.elapsed();
+            const qint64 left = limit - timer.elapsed();
             if (left <= 0) {
                 stop(true);
-                throw DocumentError(QStringLiteral("Reading the document took too long; it is probably damaged."));
+                throw DocumentError(QString::fromLatin1(kTooLong));
             }
             pollfd p{m_fd, POLLIN, 0};
-            const int r = ::poll(&p, 1, int(left));
+            const int r = ::poll(&p, 1, int(std::min<qint64>(left, INT_MAX)));
             if (r < 0 && errno == EINTR)
                 continue;
             if (r == 0)
@@ -248,7 +374,7 @@ private:
                 continue;
             if (n <= 0) {
                 stop(true);
-                throw DocumentError(QStringLiteral("The document is damaged and cannot be read."));
+                throw DocumentError(QString::fromLatin1(kDamaged));
             }
             (haveHead ? payload : head).append(buffer, qsizetype(n));
             need -= n;
@@ -257,8 +383,7 @@ private:
             if (haveHead)
                 break;
             haveHead = true;
-            need = quint8(head[1]) | (qint64(quint8(head[2])) << 8) | (qint64(quint8(head[3])) << 16)
-                   | (qint64(quint8(head[4])) << 24);
+            need = le32(head.constData() + 1);
             if (need > (qint64(1) << 30)) {
                 stop(true);
                 throw DocumentError(QStringLiteral("The document is too large or damaged."));
@@ -274,7 +399,7 @@ private:
     {
         int fds[2];
         if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) != 0)
-            throw DocumentError(QStringLiteral("The document reader could not be started."));
+            throw DocumentError(QString::fromLatin1(kNotStarted));
         // Word's library keeps global state; set it up once, before forking.
         static const bool initialised = [] { wvInit(); return true; }();
         (void)initialised;
@@ -282,11 +407,11 @@ private:
         if (pid < 0) {
             ::close(fds[0]);
             ::close(fds[1]);
-            throw DocumentError(QStringLiteral("The document reader could not be started."));
+            throw DocumentError(QString::fromLatin1(kNotStarted));
         }
         if (pid == 0) {
             ::close(fds[0]);
-            workerMain(fds[1]);
+            workerMain(fds[1], m_mode);
         }
         ::close(fds[1]);
         m_fd = fds[0];
@@ -301,7 +426,7 @@ private:
             return;
         if (kill)
             ::kill(m_pid, SIGKILL);
-        ::close(m_fd);          // a live worker sees the end of its requests and leaves
+        ::close(m_fd);          // a live reader process sees the end of its requests and leaves
         m_fd = -1;
         int status = 0;
         while (::waitpid(m_pid, &status, 0) < 0 && errno == EINTR) {
@@ -309,17 +434,25 @@ private:
         m_pid = -1;
     }
 
+    const Mode m_mode;
+    QByteArray m_ahead;                 // the path read ahead, answer not yet taken
     pid_t m_pid = -1;
     int m_fd = -1;
     int m_served = 0;
 };
 
-std::mutex g_workerLock;
+std::mutex g_readerLock;
 
-Worker &worker()
+ReaderProcess &sharedReader()
 {
-    static Worker w;
-    return w;
+    static ReaderProcess r(Mode::Shared);
+    return r;
+}
+
+ReaderProcess &isolatingReader()
+{
+    static ReaderProcess r(Mode::Isolating);
+    return r;
 }
 
 } // namespace
@@ -333,26 +466,9 @@ void readAhead(const QString &path)
     }
     if (format == FileFormat::Unknown)
         return;
-    const std::lock_guard<std::mutex> lock(g_workerLock);
-    worker().readAhead(format == FileFormat::Word ? 'W' : 'P', path.toUtf8());
+    const std::lock_guard<std::mutex> lock(g_readerLock);
+    sharedReader().readAhead(format == FileFormat::Word ? 'W' : 'P', path.toUtf8(), kReadTimeoutMs);
 }
-
-namespace {
-
-// One reading of a document by the worker, as a model or the reason it was
-// refused or failed.
-DocumentModel readInWorker(Worker &w, char kind, const QByteArray &path, int timeoutMs)
-{
-    const std::pair<char, QByteArray> answer = w.request(kind, path, timeoutMs);
-    if (answer.first == 'E')
-        throw DocumentError(QString::fromUtf8(answer.second));
-    DocumentModel model;
-    if (answer.first != 'M' || !DocumentModel::deserialize(answer.second, model))
-        throw DocumentError(QStringLiteral("The document is damaged and cannot be read."));
-    return model;
-}
-
-} // namespace
 
 DocumentModel readDocument(const QString &path, int timeoutMs)
 {
@@ -360,34 +476,41 @@ DocumentModel readDocument(const QString &path, int timeoutMs)
     if (format == FileFormat::Unknown)
         throw DocumentError(QStringLiteral("The file is neither a Word 97-2003 nor a WordPerfect document."));
     const char kind = format == FileFormat::Word ? 'W' : 'P';
+    if (format == FileFormat::WordPerfect) {
+        // What a WordPerfect file's own structure says depends on the file
+        // alone: a fault found there is the verdict, without a reader.
+        QFile f(path);
+        if (f.open(QIODevice::ReadOnly)) {
+            const WordPerfectFault fault = checkWordPerfectStructure(f.readAll());
+            if (fault != WordPerfectFault::None)
+                throw DocumentError(describe(fault));
+        }
+    }
     const QByteArray encoded = path.toUtf8();
-    const std::lock_guard<std::mutex> lock(g_workerLock);
-    Worker &w = worker();
-    // A damaged file can leave the reader libraries' state (and memory) other
-    // than it was, and the Word library has been seen to read a damaged file
-    // differently after another document: the worker is replaced after every
-    // document it refuses or fails on, and a refusal by a worker that had
-    // read documents before is checked by a fresh one, whose verdict stands.
-    // So the message for a refused document is the one it gets alone, and
-    // what follows a refusal is read as if nothing had gone before. (Not
-    // caught here: a damaged file that the Word library reads without an
-    // error after other documents, though it refuses it alone. Reading every
-    // document in a process of its own would catch it, at several times the
-    // cost of the reading.)
-    const bool fresh = w.isFresh();
+    const std::lock_guard<std::mutex> lock(g_readerLock);
+    // The shared reader's model stands; anything else is decided by the
+    // isolating reader. (Not caught this way: a damaged Word file whose
+    // formatting tables pass the check and which the shared reader reads
+    // without an error although it would fail alone.)
+    DocumentModel model;
+    ReaderProcess &shared = sharedReader();
     try {
-        return readInWorker(w, kind, encoded, timeoutMs);
+        const std::pair<char, QByteArray> answer = shared.request(kind, encoded, timeoutMs);
+        if (answer.first == 'M' && DocumentModel::deserialize(answer.second, model))
+            return model;
+        // A refusal can leave the libraries' state other than it was: what
+        // follows it is read by a fresh shared reader.
+        if (answer.first != 'U')
+            shared.replace();
     } catch (const DocumentError &) {
-        w.replace();
-        if (fresh)
-            throw;
+        // it crashed or ran out of time, and has been replaced
     }
-    try {
-        return readInWorker(w, kind, encoded, timeoutMs);
-    } catch (const DocumentError &) {
-        w.replace();
-        throw;
-    }
+    const std::pair<char, QByteArray> answer = isolatingReader().request(kind, encoded, timeoutMs);
+    if (answer.first == 'E')
+        throw DocumentError(QString::fromUtf8(answer.second));
+    if (answer.first != 'M' || !DocumentModel::deserialize(answer.second, model))
+        throw DocumentError(QString::fromLatin1(kDamaged));
+    return model;
 }
 
 } // namespace wordproc

@@ -11,9 +11,11 @@
 // serialized model, with a time limit. A crash, a hang, an encrypted, empty,
 // damaged or unsupported file gives a DocumentError with a message for that
 // one document; the caller never gets a partial or another document's model.
-// A refusal is always a fresh worker's verdict, and the worker is replaced
-// after it, so a refused file's message does not depend on what was read
-// before it, nor the next document's result on it.
+// A refusal, and the reading of a Word file whose formatting tables are
+// unsound, is always the verdict of a reader that starts from the same memory
+// for every document, and the shared reader is replaced after a refusal, so
+// such a file's result does not depend on what was read before it, nor the
+// next document's result on it (see Readers.cpp).
 //
 // A WordPerfect file is checked against its own header, index and text
 // before the library reads it (WordPerfectStructure.h): a copy cut short is
@@ -42,11 +44,22 @@ FileFormat detectFormat(const QString &path);
 
 // In-process readers. They throw DocumentError for files they refuse; the
 // Word reader may crash on damaged input, so call it through readDocument().
-DocumentModel readWordFile(const QString &path);
+// With StopIfUnsound, the Word reader throws UnsoundWordTables instead of
+// reading a file whose formatting tables point outside it or contradict
+// themselves: the Word library would read such a file from memory that is
+// no part of it, so it is read only where that memory is the same for every
+// document (see readDocument()).
+enum class WordTables { ReadAnyway, StopIfUnsound };
+class UnsoundWordTables : public std::exception {
+public:
+    const char *what() const noexcept override { return "unsound formatting tables"; }
+};
+DocumentModel readWordFile(const QString &path, WordTables tables = WordTables::ReadAnyway);
 DocumentModel readWordPerfectFile(const QString &path);
 
 // Detects the format and reads the file in an isolated worker process.
-DocumentModel readDocument(const QString &path, int timeoutMs = 10000);
+constexpr int kReadTimeoutMs = 10000;
+DocumentModel readDocument(const QString &path, int timeoutMs = kReadTimeoutMs);
 
 // Starts reading the document that will be asked for next, so that the
 // worker reads it while the caller lays out the current one. The next

@@ -165,6 +165,74 @@ std::vector<std::vector<std::pair<int, int>>> readStyleTabs(wvParseStruct *ps)
     return chained;
 }
 
+// Whether the file's paragraph and character formatting tables can be
+// followed without leaving the file: libwv trusts them, and where they point
+// past the end of the text stream, contradict their own order or overrun
+// their page, it reads memory that is no part of the file, so that what it
+// makes of the document depends on what that memory held (a crash, a loop, or
+// text read as something else). Sound files from every version of Word pass.
+bool formattingTablesSound(wvParseStruct *ps)
+{
+    const FIB &fib = ps->fib;
+    if (!ps->mainfd || !ps->tablefd)
+        return false;
+    const quint32 mainSize = wvStream_size(ps->mainfd);
+    const quint32 tableSize = wvStream_size(ps->tablefd);
+    const bool word6 = wvQuerySupported(const_cast<FIB *>(&fib), nullptr) != WORD8;
+    const quint32 pnSize = word6 ? 2 : 4;
+    struct BinTable {
+        quint32 fc, lcb;
+        bool paragraphs;
+    };
+    for (const BinTable &t : {BinTable{quint32(fib.fcPlcfbtePapx), quint32(fib.lcbPlcfbtePapx), true},
+                              BinTable{quint32(fib.fcPlcfbteChpx), quint32(fib.lcbPlcfbteChpx), false}}) {
+        if (t.lcb < 4 + 4 + pnSize || (t.lcb - 4) % (4 + pnSize) != 0 || t.fc > tableSize || t.lcb > tableSize - t.fc)
+            return false;
+        const quint32 n = (t.lcb - 4) / (4 + pnSize);
+        std::vector<U8> plc(t.lcb);
+        wvStream_goto(ps->tablefd, long(t.fc));
+        if (wvStream_read(plc.data(), 1, plc.size(), ps->tablefd) != plc.size())
+            return false;
+        const U8 *pns = plc.data() + 4 * (n + 1);
+        for (quint32 i = 0; i < n; ++i) {
+            if (le32(plc.data() + 4 * i) > le32(plc.data() + 4 * (i + 1)))
+                return false;
+            const quint32 pn = word6 ? le16(pns + 2 * i) : le32(pns + 4 * i) & 0x3FFFFF;
+            if (pn == 0 || pn >= mainSize / 512)
+                return false;
+            U8 page[512];
+            wvStream_goto(ps->mainfd, long(pn) * 512);
+            if (wvStream_read(page, 1, 512, ps->mainfd) != 512)
+                return false;
+            const int crun = page[511];
+            const int entry = t.paragraphs ? (word6 ? 7 : 13) : 1;
+            if (crun == 0 || 4 * (crun + 1) + entry * crun > 511)
+                return false;
+            for (int k = 0; k < crun; ++k)
+                if (le32(page + 4 * k) >= le32(page + 4 * (k + 1)))
+                    return false;
+            // Each run's properties lie inside the page.
+            for (int k = 0; k < crun; ++k) {
+                const int off = 2 * page[4 * (crun + 1) + entry * k];
+                if (off == 0)
+                    continue;
+                if (off >= 511)
+                    return false;
+                int end;
+                if (!t.paragraphs)
+                    end = off + 1 + page[off];
+                else if (page[off] != 0 || word6)
+                    end = off + 2 * page[off];
+                else
+                    end = off + 2 + 2 * page[off + 1];
+                if (end > 511)
+                    return false;
+            }
+        }
+    }
+    return true;
+}
+
 quint32 cpToFc(wvParseStruct *ps, quint32 cp)
 {
     const CLX &clx = ps->clx;
@@ -815,7 +883,7 @@ void readStreamsFromMemory(wvParseStruct &ps)
 
 } // namespace
 
-DocumentModel readWordFile(const QString &path)
+DocumentModel readWordFile(const QString &path, WordTables tables)
 {
     static const bool initialised = [] { wvInit(); return true; }();
     (void)initialised;
@@ -850,6 +918,10 @@ DocumentModel readWordFile(const QString &path)
     }
 
     readStreamsFromMemory(ps);
+    if (tables == WordTables::StopIfUnsound && !formattingTablesSound(&ps)) {
+        wvOLEFree(&ps);
+        throw UnsoundWordTables();
+    }
 
     DocumentModel doc;
     doc.format = QStringLiteral("Word");
