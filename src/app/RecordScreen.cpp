@@ -3,6 +3,7 @@
 #include "app/TimerTicks.h"
 #include "ui/DisplayText.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QDate>
 #include <QKeyEvent>
@@ -108,9 +109,7 @@ void RecordScreen::SetAddEditMode()
 {
     if (mode == Mode::Add || mode == Mode::Edit) return;
     if (!hasRows()) {
-        mode = Mode::Add;
-        showLockLabel("Add Record", 14);
-        ShowEditButtons();
+        AddOnEmptyTable();
         return;
     }
     QString holder;
@@ -121,7 +120,10 @@ void RecordScreen::SetAddEditMode()
         taken = state_.locks().takeLock(table_, key);
         if (!taken) {
             const QVariant h = state_.locks().holder(table_, key);
-            if (!h.isValid()) throw DbError(data::err::RecordDeleted, "Record is deleted.");
+            if (!h.isValid()) {
+                RowGoneOnEdit();
+                return;
+            }
             holder = h.toString();
         }
     } catch (const DbError& e) {
@@ -134,15 +136,31 @@ void RecordScreen::SetAddEditMode()
         mode = restoreWord();
         rs_->refresh();
         FillTxtBoxes();
+        EditRefused();
         mode = keep;
         RestoreButtons();
         mode = Mode::Browse;
         return;
     }
     rs_->refresh();
+    EditTaken();
     mode = Mode::Edit;
     showLockLabel("Edit Record", 14);
     ShowEditButtons();
+}
+
+void RecordScreen::AddOnEmptyTable()
+{
+    mode = Mode::Add;
+    showLockLabel("Add Record", 14);
+    ShowEditButtons();
+}
+
+void RecordScreen::RowGoneOnEdit() { state_.prompt->error("Error: Record is deleted."); }
+
+void RecordScreen::CellTyped()
+{
+    if (mode == Mode::Browse || mode == Mode::Lookup) SetAddEditMode();
 }
 
 void RecordScreen::SetAddEditLookupMode()
@@ -176,13 +194,15 @@ bool RecordScreen::SaveRecord()
             sel = state_.locks().holder(table_, rs_->bookmark());
         } catch (const DbError&) {
         }
+        // A row gone meanwhile (no holder to read) is left to the write, which
+        // meets it and says so.
         const QString s = sel.toString();
-        if (data::isHeldByAnother(s, state_.identity)) {
+        if (sel.isValid() && data::isHeldByAnother(s, state_.identity)) {
             state_.prompt->info(lockedMeanwhileText(s));
             CancelRecord();
             return false;
         }
-        if (s.isEmpty() && mode == Mode::Edit) {
+        if (sel.isValid() && s.isEmpty() && mode == Mode::Edit) {
             state_.prompt->info(editedMeanwhileText());
             CancelRecord();
             return false;
@@ -190,38 +210,14 @@ bool RecordScreen::SaveRecord()
     }
     if (!CheckFields()) return false;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    qint64 index = 0;
-    QString takenMeanwhile;
+    SaveResult r;
     try {
         data::Database::Transaction tx(*state_.gDatabase);
-        if (mode == Mode::Add) rs_->addNew();
-        else {
-            rs_->edit();
-            // The transaction holds the file's write lock from here on, so this
-            // last look at the holder cannot be overtaken: a save from Lookup
-            // (which takes no lock) never overwrites a lock taken meanwhile.
-            const QString holder = rs_->field("Select").toString();
-            if (data::isHeldByAnother(holder, state_.identity)) {
-                takenMeanwhile = holder;
-                throw DbError(data::err::Locked, holder);
-            }
-        }
-        BeforeUpdate(*rs_);
-        FillFields(*rs_);
-        rs_->setField("Select", QVariant());
-        rs_->update();
-        index = rs_->lastModified();
-        tx.commit();
+        r = WriteRecord();
+        if (r.outcome == SaveResult::Outcome::Saved) tx.commit();
     } catch (const DbError& e) {
-        rs_->cancelUpdate();
+        if (rs_->editMode() != data::Recordset::EditMode::None) rs_->cancelUpdate();
         QApplication::restoreOverrideCursor();
-        if (!takenMeanwhile.isEmpty()) {
-            state_.prompt->info("Record is currently locked by Computer: " + takenMeanwhile +
-                                ".  You did not initially receive a red 'Locked By' flag because you both edited "
-                                "the record at about the same time.");
-            CancelRecord();
-            return false;
-        }
         if (SaveFailed(e)) {
             return false;
         }
@@ -229,9 +225,50 @@ bool RecordScreen::SaveRecord()
         CancelRecord();
         return false;
     }
-    AfterSave(index);
+    if (r.outcome != SaveResult::Outcome::Saved && rs_->editMode() != data::Recordset::EditMode::None)
+        rs_->cancelUpdate();
     QApplication::restoreOverrideCursor();
-    return true;
+    switch (r.outcome) {
+    case SaveResult::Outcome::Saved:
+        AfterSave(r.index);
+        return true;
+    case SaveResult::Outcome::TakenMeanwhile:
+        state_.prompt->info(lockedMeanwhileText(r.holder));
+        CancelRecord();
+        return false;
+    case SaveResult::Outcome::LockLost:
+        state_.prompt->info(editedMeanwhileText());
+        CancelRecord();
+        return false;
+    case SaveResult::Outcome::Refused:
+        if (!SaveRefused(r)) CancelRecord();
+        return false;
+    }
+    return false;
+}
+
+SaveResult RecordScreen::WriteRecord()
+{
+    SaveResult r;
+    if (mode == Mode::Add) rs_->addNew();
+    else {
+        rs_->edit();
+        // The transaction holds the file's write lock from here on, so this
+        // last look at the holder cannot be overtaken: a save from Lookup
+        // (which takes no lock) never overwrites a lock taken meanwhile.
+        const QString holder = rs_->field("Select").toString();
+        if (data::isHeldByAnother(holder, state_.identity)) {
+            r.outcome = SaveResult::Outcome::TakenMeanwhile;
+            r.holder = holder;
+            return r;
+        }
+    }
+    BeforeUpdate(*rs_);
+    FillFields(*rs_);
+    rs_->setField("Select", QVariant());
+    rs_->update();
+    r.index = rs_->lastModified();
+    return r;
 }
 
 void RecordScreen::AfterSave(qint64 index)
@@ -250,33 +287,47 @@ void RecordScreen::AfterSave(qint64 index)
 
 void RecordScreen::CancelRecord()
 {
+    const Mode was = mode;
+    bool told = false;
     try {
         if (rs_ && rs_->editMode() != data::Recordset::EditMode::None) rs_->cancelUpdate();
-        if (mode == Mode::Add && hasRows() && kept_) {
-            if (rs_->contains(*kept_)) rs_->setBookmark(*kept_);
-        }
-        if (hasRows()) {
-            if (mode == Mode::Edit && !rs_->bof() && !rs_->eof()) state_.locks().releaseLock(table_, rs_->bookmark());
-            mode = restoreWord();
-            ClearTxtBoxes();
-            rs_->refresh();
-            FillTxtBoxes();
-        } else {
-            mode = restoreWord();
-            ClearTxtBoxes();
-            hideLockLabel();
-        }
-        RestoreButtons();
-        mode = Mode::Browse;
-        hideLockLabel();
-        if (hasRows()) ShowLockState();
+        AbandonChanges(was);
+        if (was == Mode::Edit && hasRows() && !rs_->bof() && !rs_->eof()) state_.locks().releaseLock(table_, rs_->bookmark());
+    } catch (const DbError&) {
+        state_.prompt->error("Cannot Complete This Action");
+        told = true;
+    }
+    // The screen goes back to browsing whatever gave way above.
+    try {
+        AfterCancel(was);
     } catch (const DbError&) {
         mode = Mode::Browse;
-        state_.prompt->error("Cannot Complete This Action");
+        if (!told) state_.prompt->error("Cannot Complete This Action");
     }
 }
 
-bool RecordScreen::DeleteRecord(const QString& question)
+void RecordScreen::AfterCancel(Mode was)
+{
+    if (was == Mode::Add && hasRows() && kept_) {
+        if (rs_->contains(*kept_)) rs_->setBookmark(*kept_);
+    }
+    if (hasRows()) {
+        mode = restoreWord();
+        ClearTxtBoxes();
+        rs_->refresh();
+        FillTxtBoxes();
+    } else {
+        mode = restoreWord();
+        ClearTxtBoxes();
+        hideLockLabel();
+    }
+    RestoreButtons();
+    mode = Mode::Browse;
+    hideLockLabel();
+    if (hasRows()) ShowLockState();
+}
+
+bool RecordScreen::DeleteRecord(const DeleteAsk& ask)
 {
     if (!hasRows()) return false;
     QString holder;
@@ -284,20 +335,52 @@ bool RecordScreen::DeleteRecord(const QString& question)
         state_.prompt->info("Record is currently locked by Computer: " + holder + ".");
         return false;
     }
-    if (!state_.prompt->confirm(question, "Dictalyne Record Deletion Check")) {
-        state_.prompt->info("Deletion Canceled");
+    if (!state_.prompt->confirm(ask.question, "Dictalyne Record Deletion Check")) {
+        state_.prompt->message({"Deletion Canceled", ui::kTitle, ui::Buttons::Ok, ask.canceledIcon, {}});
         return false;
     }
-    try {
-        rs_->remove();
-    } catch (const DbError& e) {
-        if (e.number() != data::err::RecordDeleted) {
-            state_.prompt->error("Error: " + e.text());
-            return false;
-        }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const Removal r = RemoveRecord();
+    QApplication::restoreOverrideCursor();
+    switch (r.outcome) {
+    case Removal::Outcome::Removed:
+        AfterDelete();
+        return true;
+    case Removal::Outcome::HeldByAnother:
+        state_.prompt->info("Record is currently locked by Computer: " + r.holder + ".");
+        return false;
+    case Removal::Outcome::Failed:
+        state_.prompt->error(ask.failed.isEmpty() ? r.message : ask.failed);
+        return false;
     }
-    AfterDelete();
-    return true;
+    return false;
+}
+
+Removal RecordScreen::RemoveRecord()
+{
+    Removal r;
+    try {
+        // One conditional statement: a lock another workstation took since
+        // the question keeps its row.
+        const qint64 key = rs_->bookmark();
+        const auto& me = state_.identity;
+        const int gone = state_.gDatabase->execute(
+            QString("DELETE FROM %1 WHERE [Index] = ? AND ([Select] IS NULL OR [Select] = '' OR [Select] = ? OR "
+                    "[Select] = ?)")
+                .arg(data::quoteName(table_)),
+            {key, me.computerName, me.rowMark()});
+        if (gone == 0) {
+            const QVariant h = state_.locks().holder(table_, key);
+            if (h.isValid()) {
+                r.outcome = Removal::Outcome::HeldByAnother;
+                r.holder = h.toString();
+            }
+        }
+    } catch (const DbError& e) {
+        r.outcome = Removal::Outcome::Failed;
+        r.message = "Error: " + e.text();
+    }
+    return r;
 }
 
 void RecordScreen::AfterDelete()
@@ -320,17 +403,17 @@ void RecordScreen::TimerTick()
     if (mode != Mode::Browse || !state_.networkingEnabled()) return;
     if (!rs_) return;
     runTick(state_, QString::fromLatin1(metaObject()->className()), [this] {
-        if (!hasRows()) {
-            ClearTxtBoxes();
-            RestoreButtons();
-            return;
-        }
         // Browsing again however the refresh ends.
         struct Browse {
             Mode& m;
             ~Browse() { m = Mode::Browse; }
         } back{mode};
         mode = refreshWord();
+        if (!hasRows()) {
+            ClearTxtBoxes();
+            RestoreButtons();
+            return;
+        }
         rs_->refresh();
         RefreshTxtBoxes();
     });
@@ -374,6 +457,14 @@ void RecordScreen::FieldChanged(const QString& column, const QString& text, bool
     SetAddEditMode();
 }
 
+void RecordScreen::watchCellEditors(QAbstractItemView* grid)
+{
+    // A view makes a new editor for every cell it opens; each one is polished
+    // as it is shown, which is where it is taken up.
+    grid->viewport()->installEventFilter(this);
+    grid->viewport()->setProperty("watchCellEditors", true);
+}
+
 void RecordScreen::installFieldBehaviour(QLineEdit* edit) { edit->installEventFilter(this); }
 
 void RecordScreen::enterMovesOn(QWidget* field)
@@ -384,6 +475,15 @@ void RecordScreen::enterMovesOn(QWidget* field)
 
 bool RecordScreen::eventFilter(QObject* o, QEvent* e)
 {
+    if (e->type() == QEvent::ChildPolished && o->property("watchCellEditors").toBool()) {
+        auto* editor = qobject_cast<QLineEdit*>(static_cast<QChildEvent*>(e)->child());
+        if (editor && !editor->property("cellWatched").toBool()) {
+            editor->setProperty("cellWatched", true);
+            // textEdited: the user's typing only, never the view filling the editor.
+            connect(editor, &QLineEdit::textEdited, this, [this] { CellTyped(); });
+        }
+        return false;
+    }
     // Enter moves to the next field, from a text box or a field marked to.
     if (e->type() == QEvent::KeyPress && (qobject_cast<QLineEdit*>(o) || o->property("enterMovesOn").toBool())) {
         auto* k = static_cast<QKeyEvent*>(e);

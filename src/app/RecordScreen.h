@@ -4,6 +4,7 @@
 // cancel, delete and the 5000 ms refresh. Screens derive from this and fill
 // in their fields; the protocol itself is written once, here.
 #include "app/AppState.h"
+#include "ui/Prompt.h"
 #include "ui/Twips.h"
 #include "data/Recordset.h"
 
@@ -14,6 +15,7 @@
 #include <memory>
 #include <optional>
 
+class QAbstractItemView;
 class QLineEdit;
 
 namespace app {
@@ -41,6 +43,35 @@ enum class Mode {
 QString lockedMeanwhileText(const QString& holder);
 QString editedMeanwhileText();
 
+// What a screen's write of the row came to (see RecordScreen::WriteRecord).
+struct SaveResult {
+    enum class Outcome {
+        Saved,            // written and committed
+        TakenMeanwhile,   // another holds the row: told, then Cancel
+        LockLost,         // the edit's lock was released elsewhere: told, then Cancel
+        Refused,          // the screen's own reason, handed to SaveRefused
+    };
+    Outcome outcome = Outcome::Saved;
+    qint64 index = 0;     // Saved: the row written
+    QString holder;       // TakenMeanwhile
+    int reason = 0;       // Refused: the screen's own code
+};
+
+// What removing the shown row came to (see RecordScreen::RemoveRecord).
+struct Removal {
+    enum class Outcome { Removed, HeldByAnother, Failed };
+    Outcome outcome = Outcome::Removed;
+    QString holder;       // HeldByAnother
+    QString message;      // Failed: what the user is told
+};
+
+// The texts of a delete.
+struct DeleteAsk {
+    QString question;
+    ui::Icon canceledIcon = ui::Icon::None;   // of the "Deletion Canceled" box
+    QString failed;       // told when the delete fails; empty: the removal's own message
+};
+
 class RecordScreen : public QWidget {
     Q_OBJECT
 public:
@@ -58,12 +89,14 @@ public:
     // Protocol steps shared by every record screen.
     virtual void SetAddEditMode();
     virtual void SetAddEditLookupMode();
-    // Save: re-check the lock, CheckFields, write, release the lock, reshow.
-    // Returns true when the row was written.
+    // Save: re-check the lock, CheckFields, WriteRecord inside one
+    // transaction, AfterSave. Returns true when the row was written.
     bool SaveRecord();
+    // Cancel: AbandonChanges, give the lock back, AfterCancel.
     void CancelRecord();
-    // Deletes the shown row after the question; returns true when deleted.
-    bool DeleteRecord(const QString& question);
+    // Deletes the shown row after the question (RemoveRecord, then
+    // AfterDelete); returns true when deleted.
+    bool DeleteRecord(const DeleteAsk& ask);
     void BeginAdd();
     // The timer tick: re-read the shown row while browsing with networking on.
     virtual void TimerTick();
@@ -77,6 +110,11 @@ public:
     bool differsFromStored(const QString& column, const QString& text) const;
     // Call from every editable control's change handler.
     void FieldChanged(const QString& column, const QString& text, bool isNameField = false);
+
+    // Typing into a cell editor of the grid counts as typing into a field:
+    // the first character that changes a cell calls CellTyped (which starts
+    // the edit and takes the lock), before the cell is ever committed.
+    void watchCellEditors(QAbstractItemView* grid);
 
     // Enter moves to the next field. Text is kept as typed, apostrophes
     // included: every value reaches the database as a bound parameter.
@@ -106,6 +144,25 @@ protected:
     virtual void RestoreButtons() = 0;      // the browsing button set
     virtual void ShowEditButtons() = 0;     // the editing button set
     virtual void ShowLookupButtons() { ShowEditButtons(); }
+    // Typing into an empty table: the add that keeps what was typed.
+    virtual void AddOnEmptyTable();
+    // The lock of the shown row has just been taken for an edit (an undo copy
+    // of rows the edit may change is taken here).
+    virtual void EditTaken() {}
+    // The edit was refused (another holds the row) and the stored row shown again.
+    virtual void EditRefused() {}
+    // The row vanished when its edit was to start. The default reports it.
+    virtual void RowGoneOnEdit();
+    // A character typed into a watched cell editor (see watchCellEditors).
+    virtual void CellTyped();
+    // The save's write, inside its transaction: the default adds or edits
+    // the row through the recordset (BeforeUpdate, FillFields, `Select`
+    // cleared). A screen whose save posts elsewhere too writes it all here;
+    // anything but Saved, or a throw, rolls the whole save back.
+    virtual SaveResult WriteRecord();
+    // A save the screen's write refused: the screen tells the user. Return
+    // true to keep the mode and the typed values, false for Cancel.
+    virtual bool SaveRefused(const SaveResult&) { return true; }
     // Work that must precede the update, inside the save's transaction
     // (a rename cascade). Throwing aborts the whole save.
     virtual void BeforeUpdate(data::Recordset&) {}
@@ -117,6 +174,15 @@ protected:
     virtual void AfterSave(qint64 index);
     // Opens (or re-opens) the screen's recordset.
     virtual std::unique_ptr<data::Recordset> OpenRecordset() = 0;
+    // Cancel's own undoing, before the lock goes back (`was`: the mode
+    // cancelled): rows the add stored, rows the edit changed. Throwing is
+    // reported as "Cannot Complete This Action".
+    virtual void AbandonChanges(Mode /*was*/) {}
+    // After a cancel: show the stored row (the one shown before an add).
+    virtual void AfterCancel(Mode was);
+    // Removes the shown row: the default is one conditional delete, which
+    // leaves a row another workstation locked since the question.
+    virtual Removal RemoveRecord();
     virtual void AfterDelete();
 
     void reopen();

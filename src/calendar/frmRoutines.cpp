@@ -376,7 +376,7 @@ void frmRoutines::cmdDelete_Click()
 {
     deletedPosition_ = hasRows() ? recordset()->absolutePosition() : 0;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool deleted = DeleteRecord("Are you sure you want to delete this record?");
+    const bool deleted = DeleteRecord({"Are you sure you want to delete this record?"});
     QApplication::restoreOverrideCursor();
     if (deleted) calendarInStep();
 }

@@ -1029,39 +1029,8 @@ void frmMainScreen::cmdCancel_Click()
 void frmMainScreen::cmdDelete_Click()
 {
     if (mode != Mode::Browse || !hasRows()) return;
-    QString holder;
-    if (shownRowHeldByAnother(&holder)) {
-        state_.prompt->info("Record is currently locked by Computer: " + holder + ".");
-        return;
-    }
-    if (!state_.prompt->confirm("Are you sure you want to delete this record?", "Dictalyne Record Deletion Check")) {
-        state_.prompt->message({"Deletion Canceled", ui::kTitle, ui::Buttons::Ok, ui::Icon::Information, {}});
-        return;
-    }
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    try {
-        // One conditional statement: a lock another workstation took since
-        // the question keeps its row.
-        const qint64 key = recordset()->bookmark();
-        const int gone = state_.gDatabase->execute(
-            "DELETE FROM Clients WHERE [Index] = ? AND ([Select] IS NULL OR [Select] = '' OR [Select] = ? OR "
-            "[Select] = ?)",
-            {key, state_.identity.computerName, state_.identity.rowMark()});
-        if (gone == 0) {
-            const QVariant h = state_.locks().holder("Clients", key);
-            if (h.isValid()) {
-                QApplication::restoreOverrideCursor();
-                state_.prompt->info("Record is currently locked by Computer: " + h.toString() + ".");
-                return;
-            }
-        }
-    } catch (const DbError&) {
-        QApplication::restoreOverrideCursor();
-        state_.prompt->error("Unable to execute record deletion. Try again.");
-        return;
-    }
-    AfterDelete();
-    QApplication::restoreOverrideCursor();
+    DeleteRecord({"Are you sure you want to delete this record?", ui::Icon::Information,
+                  "Unable to execute record deletion. Try again."});
 }
 
 void frmMainScreen::AfterDelete()

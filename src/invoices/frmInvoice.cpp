@@ -110,7 +110,18 @@ frmInvoice::frmInvoice(app::AppState& state, InvoiceTables tables, QWidget* pare
     resize(tw(9675), tw(7400));
 }
 
-frmInvoice::~frmInvoice() = default;
+frmInvoice::~frmInvoice()
+{
+    // Destroyed without its close (the program ends): an item editor goes
+    // unwritten and a pending add or edit gives its row back. Then the focus
+    // leaves the controls while they are all still here, so nothing of their
+    // going reaches the screen's handlers.
+    dropItemEditor();
+    if (!unloaded_) Unload();
+    disconnect(qApp, nullptr, this, nullptr);
+    if (QWidget* f = QApplication::focusWidget(); f && isAncestorOf(f)) f->clearFocus();
+    MSFlexGrid1->disconnect(this);
+}
 
 void frmInvoice::buildControls()
 {
@@ -464,11 +475,23 @@ void frmInvoice::FillTxtBoxes()
 
 void frmInvoice::RefreshTxtBoxes()
 {
+    const int row = MSFlexGrid1->currentRow(), col = MSFlexGrid1->currentColumn();
+    const int top = MSFlexGrid1->verticalScrollBar()->value();
+    if (recordset()->contains(shownIndex_)) recordset()->setBookmark(shownIndex_);
     // The same display; a control whose text already matches is not rewritten
     // (FillTxtBoxes only writes what differs), and the client index stays.
     const qint64 keepClient = clientIndex_;
     FillTxtBoxes();
     clientIndex_ = keepClient;
+    // A cell being typed into is not redrawn under the user's hands.
+    QWidget* focus = QApplication::focusWidget();
+    const bool editing = focus && focus != MSFlexGrid1 && MSFlexGrid1->isAncestorOf(focus);
+    if (!editing) {
+        UpdateGrid();
+        if (row >= 0 && row < MSFlexGrid1->rowCount()) MSFlexGrid1->setCurrentCell(row, col);
+        MSFlexGrid1->verticalScrollBar()->setValue(top);
+    }
+    RestoreButtons();
 }
 
 void frmInvoice::ClearTxtBoxes()
@@ -827,49 +850,60 @@ bool frmInvoice::UpdateRecordset()
 
 // ====================================================================== modes
 
+void frmInvoice::atShown()
+{
+    auto* rs = recordset();
+    if (!rs || shownIndex_ == 0) return;
+    try {
+        if (rs->contains(shownIndex_) && (rs->bof() || rs->eof() || rs->bookmark() != shownIndex_))
+            rs->setBookmark(shownIndex_);
+    } catch (const DbError&) {
+        // The step that follows meets the same failure and reports it.
+    }
+}
+
 void frmInvoice::SetAddEditMode()
 {
-    if (mode == Mode::Update || mode == Mode::Add || mode == Mode::Edit) return;
-    if (!hasRows()) {
-        mode = Mode::Add;
-        cmdAdd_Click();
-        return;
-    }
-    bool taken = false;
-    QVariant holder;
-    try {
-        taken = state_.locks().takeLock(tables_.invoices, shownIndex_);
-        if (!taken) holder = state_.locks().holder(tables_.invoices, shownIndex_);
-    } catch (const DbError& e) {
-        state_.prompt->error("Error: " + e.text());
-        return;
-    }
-    if (!taken) {
-        if (!holder.isValid()) {
-            state_.prompt->info(kRowGone);
-            itemsChanged_ = false;
-            mode = Mode::Browse;
-            showFirstOrClear();
-            return;
-        }
-        state_.prompt->info("Record is currently locked by Computer: " + holder.toString() + ".");
-        itemsChanged_ = false;
-        mode = Mode::Refresh;
-        recordset()->refresh();
-        FillTxtBoxes();
-        UpdateGrid();
-        RestoreButtons();
-        mode = Mode::Browse;
-        return;
-    }
+    if (mode == Mode::Update) return;   // a timed re-read writes the boxes
+    atShown();
+    RecordScreen::SetAddEditMode();
+}
+
+void frmInvoice::AddOnEmptyTable()
+{
+    // The add keeps what was typed: cmdAdd_Click clears nothing once the word is Add.
+    mode = Mode::Add;
+    cmdAdd_Click();
+}
+
+void frmInvoice::EditTaken()
+{
     try {
         undoRows_ = undo_.take(shownIndex_);
     } catch (const DbError&) {
         undoRows_ = 0;
     }
-    mode = Mode::Edit;
-    showLockLabel("Edit Record", 14);
-    ShowEditButtons();
+}
+
+void frmInvoice::EditRefused()
+{
+    itemsChanged_ = false;
+    UpdateGrid();
+}
+
+void frmInvoice::RowGoneOnEdit()
+{
+    state_.prompt->info(kRowGone);
+    itemsChanged_ = false;
+    mode = Mode::Browse;
+    showFirstOrClear();
+}
+
+void frmInvoice::CellTyped()
+{
+    if (gridLoading_ || filling_) return;
+    RecordScreen::CellTyped();
+    if (mode == Mode::Edit || mode == Mode::Add) itemsChanged_ = true;
 }
 
 void frmInvoice::cmdAdd_Click()
@@ -1042,6 +1076,9 @@ void frmInvoice::queueActivate()
 
 void frmInvoice::Unload()
 {
+    unloaded_ = true;
+    // Text typed into an item cell and not yet committed is abandoned with the rest.
+    dropItemEditor();
     if (mode != Mode::Browse) cmdCancel_Click();
     try {
         if (itemsChanged_) {
@@ -1095,59 +1132,84 @@ void frmInvoice::AltKey(int key)
 void frmInvoice::cmdSave_Click()
 {
     if (mode != Mode::Add && mode != Mode::Edit) return;
-    const bool isAdd = mode == Mode::Add;
+    atShown();
+    SaveRecord();
+}
+
+bool frmInvoice::CheckFields()
+{
     bool ok = false;
-    const InvoiceHeader h = headerFromScreen(&ok);
-    if (!ok) return;
+    checked_ = headerFromScreen(&ok);
+    if (!ok) return false;
     ComputeTotals();
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const PostingResult r = posting_.save(shownIndex_, isAdd, h, gridLines());
-    QApplication::restoreOverrideCursor();
-    switch (r.outcome) {
+    return true;
+}
+
+app::SaveResult frmInvoice::WriteRecord()
+{
+    // Runs inside the save's transaction: the row, its items and the balance
+    // posting stand or fall together.
+    const PostingResult p = posting_.save(shownIndex_, mode == Mode::Add, *checked_, gridLines());
+    app::SaveResult r;
+    r.index = p.index;
+    switch (p.outcome) {
     case Outcome::Done: break;
     case Outcome::LockLost:
-        state_.prompt->info(app::editedMeanwhileText());
         itemsChanged_ = false;
-        cmdCancel_Click();
-        return;
+        r.outcome = app::SaveResult::Outcome::LockLost;
+        break;
     case Outcome::HeldByAnother:
-        state_.prompt->info(app::lockedMeanwhileText(r.holder));
         itemsChanged_ = false;
-        cmdCancel_Click();
-        return;
+        r.outcome = app::SaveResult::Outcome::TakenMeanwhile;
+        r.holder = p.holder;
+        break;
+    default:
+        r.outcome = app::SaveResult::Outcome::Refused;
+        r.reason = int(p.outcome);
+        break;
+    }
+    return r;
+}
+
+bool frmInvoice::SaveRefused(const app::SaveResult& r)
+{
+    switch (Outcome(r.reason)) {
     case Outcome::RowGone:
         state_.prompt->info(kRowGone);
         itemsChanged_ = false;
         addedIndex_ = 0;
-        cmdCancel_Click();
-        return;
+        return false;
     case Outcome::NumberEmpty:
         state_.prompt->info("The Invoice Number Text Box cannot be left blank. Enter the required information or press Cancel");
         txtInvoice->setFocus();
-        return;
+        return true;
     case Outcome::NumberTaken:
         state_.prompt->error("The Invoice Number already exists in the database.  Enter a unique number or press Cancel.");
         txtInvoice->setFocus();
-        return;
+        return true;
     case Outcome::NumberArchived:
         state_.prompt->info(
             "The entered Invoice Number already exists in your Archive database.  Select a different Invoice Number.");
         txtInvoice->setFocus();
-        return;
+        return true;
     case Outcome::DuplicateNumber:
         state_.prompt->info("The Invoice Number you have entered already exists in the Current database. Please enter a "
                             "unique Invoice Number.");
-        return;
+        return true;
     case Outcome::ClientHeld:
         // Nothing was stored: the user saves again once the client row is free.
         state_.prompt->error("Unable to Update Client Account Information on Client Screen. ");
-        return;
+        return true;
     default:
         state_.prompt->error("An error has been encountered. Please try again.");
-        return;
+        return true;
     }
+}
+
+void frmInvoice::AfterSave(qint64 index)
+{
     try {
-        undo_.clear(r.index);
+        undo_.clear(index);
     } catch (const DbError&) {
     }
     itemsChanged_ = false;
@@ -1155,31 +1217,36 @@ void frmInvoice::cmdSave_Click()
     countedInvoice_ = false;
     mode = Mode::Refresh;
     hideLockLabel();
-    reloadInvoices(r.index);
+    reloadInvoices(index);
     mode = Mode::Browse;
     if (state_.goToInvoice) Activate();
 }
 
 void frmInvoice::cmdCancel_Click()
 {
-    const Mode was = mode;
-    if (was != Mode::Add && was != Mode::Edit && was != Mode::Lookup) return;
-    try {
-        const QVariant sel = shownIndex_ ? state_.locks().holder(tables_.invoices, shownIndex_) : QVariant();
-        const bool held = data::isHeldByAnother(sel, state_.identity);
-        if (held || (was == Mode::Edit && sel.toString().isEmpty())) itemsChanged_ = false;
-        if (was == Mode::Add) {
-            // Only the row this add stored (or the counting run's row) is ever removed.
-            if (addedIndex_ != 0 && addedIndex_ == shownIndex_) posting_.discardNew(addedIndex_);
-            itemsChanged_ = false;
-        } else if (was == Mode::Edit) {
-            if (itemsChanged_) undo_.restore(shownIndex_, false, undoRows_);
-            itemsChanged_ = false;
-            if (!held) state_.locks().releaseLock(tables_.invoices, shownIndex_);
-        }
-    } catch (const DbError&) {
-        state_.prompt->error("Cannot Complete This Action");
+    if (mode != Mode::Add && mode != Mode::Edit && mode != Mode::Lookup) return;
+    atShown();
+    CancelRecord();
+}
+
+void frmInvoice::AbandonChanges(Mode was)
+{
+    const QVariant sel = shownIndex_ ? state_.locks().holder(tables_.invoices, shownIndex_) : QVariant();
+    // Items of an edit that lost its lock are another's now: they stay as they are.
+    if (data::isHeldByAnother(sel, state_.identity) || (was == Mode::Edit && sel.toString().isEmpty()))
+        itemsChanged_ = false;
+    if (was == Mode::Add) {
+        // Only the row this add stored (or the counting run's row) is ever removed.
+        if (addedIndex_ != 0 && addedIndex_ == shownIndex_) posting_.discardNew(addedIndex_);
+        itemsChanged_ = false;
+    } else if (was == Mode::Edit) {
+        if (itemsChanged_) undo_.restore(shownIndex_, false, undoRows_);
+        itemsChanged_ = false;
     }
+}
+
+void frmInvoice::AfterCancel(Mode was)
+{
     const std::optional<qint64> back = was == Mode::Add ? bookmarkBeforeAdd_ : std::optional<qint64>(shownIndex_);
     addedIndex_ = 0;
     countedInvoice_ = false;
@@ -1194,31 +1261,38 @@ void frmInvoice::cmdCancel_Click()
 void frmInvoice::cmdDelete_Click()
 {
     if (mode != Mode::Browse || !hasRows() || shownIndex_ == 0) return;
-    QString holder;
-    if (rowHeldByAnother(&holder)) {
-        state_.prompt->info("Record is currently locked by Computer: " + holder + ".");
-        return;
-    }
-    if (!state_.prompt->confirm("Are you sure you want to delete this record and associated payments?",
-                                "Dictalyne Record Deletion Check")) {
-        state_.prompt->message({"Deletion Canceled", ui::kTitle, ui::Buttons::Ok, ui::Icon::Information, {}});
-        return;
-    }
-    const std::optional<qint64> next = shownAfterRemoval();
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const PostingResult r = posting_.remove(shownIndex_);
-    QApplication::restoreOverrideCursor();
-    switch (r.outcome) {
+    atShown();
+    DeleteRecord({"Are you sure you want to delete this record and associated payments?", ui::Icon::Information, {}});
+}
+
+app::Removal frmInvoice::RemoveRecord()
+{
+    shownAfterDelete_ = shownAfterRemoval();
+    const PostingResult p = posting_.remove(shownIndex_);
+    app::Removal r;
+    switch (p.outcome) {
     case Outcome::Done:
     case Outcome::RowGone: break;
-    case Outcome::HeldByAnother: state_.prompt->info("Record is currently locked by Computer: " + r.holder + "."); return;
+    case Outcome::HeldByAnother:
+        r.outcome = app::Removal::Outcome::HeldByAnother;
+        r.holder = p.holder;
+        break;
     case Outcome::ClientHeld:
-        state_.prompt->error("Unable to Update Client Account Information on Client Screen. ");
-        return;
-    default: state_.prompt->error("Unable to execute record deletion. Try again."); return;
+        r.outcome = app::Removal::Outcome::Failed;
+        r.message = "Unable to Update Client Account Information on Client Screen. ";
+        break;
+    default:
+        r.outcome = app::Removal::Outcome::Failed;
+        r.message = "Unable to execute record deletion. Try again.";
+        break;
     }
+    return r;
+}
+
+void frmInvoice::AfterDelete()
+{
     mode = Mode::Delete;
-    reloadInvoices(next);
+    reloadInvoices(shownAfterDelete_);
     mode = Mode::Browse;
 }
 
@@ -1294,33 +1368,6 @@ void frmInvoice::stepInvoice(int direction)
         if (e.number() == data::err::NoCurrentRecord) QApplication::beep();
         else state_.prompt->error("Error Locating Record");
     }
-}
-
-void frmInvoice::TimerTick()
-{
-    if (mode != Mode::Browse || !state_.networkingEnabled()) return;
-    if (!hasRows()) {
-        mode = Mode::Update;
-        ClearTxtBoxes();
-        RestoreButtons();
-        mode = Mode::Browse;
-        return;
-    }
-    mode = Mode::Update;
-    const int row = MSFlexGrid1->currentRow(), col = MSFlexGrid1->currentColumn();
-    const int top = MSFlexGrid1->verticalScrollBar()->value();
-    if (recordset()->contains(shownIndex_)) recordset()->setBookmark(shownIndex_);
-    RefreshTxtBoxes();
-    // A cell being typed into is not redrawn under the user's hands.
-    QWidget* focus = QApplication::focusWidget();
-    const bool editing = focus && focus != MSFlexGrid1 && MSFlexGrid1->isAncestorOf(focus);
-    if (!editing) {
-        UpdateGrid();
-        if (row >= 0 && row < MSFlexGrid1->rowCount()) MSFlexGrid1->setCurrentCell(row, col);
-        MSFlexGrid1->verticalScrollBar()->setValue(top);
-    }
-    RestoreButtons();
-    mode = Mode::Browse;
 }
 
 // ====================================================================== items

@@ -80,8 +80,8 @@ public:
     void LoadMyInfo();
     void ComputeTotals();
     void SetAddEditMode() override;
-    void TimerTick() override;
     app::Mode refreshWord() const override { return app::Mode::Update; }
+    app::Mode restoreWord() const override { return app::Mode::Refresh; }
 
     // The invoice the screen shows: Save, Delete, Print and the archive move act on it.
     qint64 shownIndex() const { return shownIndex_; }
@@ -109,11 +109,24 @@ protected:
     void FillTxtBoxes() override;
     void RefreshTxtBoxes() override;
     void ClearTxtBoxes() override;
-    bool CheckFields() override { return true; }
-    void FillFields(data::Recordset&) override {}
+    bool CheckFields() override;
+    void FillFields(data::Recordset&) override {}   // the save writes through InvoicePosting
     void RestoreButtons() override;
     void ShowEditButtons() override;
     std::unique_ptr<data::Recordset> OpenRecordset() override;
+    // The record protocol's steps as an invoice takes them.
+    void AddOnEmptyTable() override;
+    void EditTaken() override;
+    void EditRefused() override;
+    void RowGoneOnEdit() override;
+    void CellTyped() override;
+    app::SaveResult WriteRecord() override;
+    bool SaveRefused(const app::SaveResult& r) override;
+    void AfterSave(qint64 index) override;
+    void AbandonChanges(app::Mode was) override;
+    void AfterCancel(app::Mode was) override;
+    app::Removal RemoveRecord() override;
+    void AfterDelete() override;
     void closeEvent(QCloseEvent* e) override;
     void showEvent(QShowEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
@@ -147,6 +160,10 @@ private:
     // The invoice to show once the shown one is deleted or archived.
     std::optional<qint64> shownAfterRemoval();
     void installItemKeys();
+    // Closes an open item editor without writing its text into the grid.
+    void dropItemEditor();
+    // Puts the recordset on the invoice shown (the protocol acts on its current row).
+    void atShown();
     bool archived() const;
     void showGrid();   // the invoices list (or the archived one)
 
@@ -159,6 +176,9 @@ private:
     // The Previous Balance the box was last filled with from the row (nullopt: Null).
     std::optional<Currency> prevBalanceFilled_;
     std::optional<qint64> bookmarkBeforeAdd_;
+    std::optional<InvoiceHeader> checked_;        // the save's header, read by CheckFields
+    std::optional<qint64> shownAfterDelete_;      // the invoice a delete moves on to
+    bool unloaded_ = false;
     qint64 addedIndex_ = 0;       // the row this add stored (or the counting run's): the only row a cancel may discard
     bool countedInvoice_ = false; // the add is the counting run's invoice
     bool itemsChanged_ = false;

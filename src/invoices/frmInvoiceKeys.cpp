@@ -7,6 +7,8 @@
 #include "data/Database.h"
 #include "ui/ControlWatch.h"
 
+#include <QAbstractItemDelegate>
+#include <QApplication>
 #include <QFocusEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -19,7 +21,18 @@ using app::Mode;
 void frmInvoice::installItemKeys()
 {
     MSFlexGrid1->setItemDelegate(new ItemGridKeys(MSFlexGrid1));
+    // The first character typed into an item cell starts the edit and takes the lock.
+    watchCellEditors(MSFlexGrid1);
     ui::onFocusLeft(txtInvoice, [this] { txtInvoice_LostFocus(); });
+}
+
+void frmInvoice::dropItemEditor()
+{
+    QAbstractItemDelegate* delegate = MSFlexGrid1->itemDelegate();
+    for (QLineEdit* editor : MSFlexGrid1->viewport()->findChildren<QLineEdit*>(Qt::FindDirectChildrenOnly))
+        // The view stops listening to the editor before it takes the focus
+        // away, so the text is never committed.
+        if (delegate && editor->isVisible()) emit delegate->closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
 }
 
 void frmInvoice::txtInvoice_LostFocus()

@@ -4,8 +4,10 @@
 #include "invoices/InvoicePosting.h"
 #include "support/TestEnv.h"
 
+#include <QLineEdit>
 #include <QString>
 #include <QStringList>
+#include <QTableWidget>
 
 namespace invoice_test {
 
@@ -122,6 +124,14 @@ inline invoices::PostingResult saveOneItemAdd(invoices::InvoicePosting& e, data:
     invoices::InvoiceHeader h = header(inv.number, client, typed ? *typed : shown, Currency{});
     h.previousBalanceFilled = shown;
     return e.save(inv.index, true, h, grid);
+}
+
+// The item grid's open cell editor, if one is shown.
+inline QLineEdit* shownEditor(QTableWidget* grid)
+{
+    for (QLineEdit* e : grid->viewport()->findChildren<QLineEdit*>())
+        if (e->isVisible()) return e;
+    return nullptr;
 }
 
 inline void lockInvoice(data::Database& db, qint64 invoice, const QString& holder)

@@ -133,6 +133,19 @@ TEST_F(InvoiceScreen, TwoWorkstationsSeeEachOthersLockAndDeletion)
     EXPECT_EQ(clientBalance(db, "Acme"), cur("0"));   // the deleted 100 came off the balance
 }
 
+TEST_F(InvoiceScreen, SavingAnEditOfAnInvoiceDeletedElsewhereSaysSoAndShowsTheFirst)
+{
+    auto a = open(*alpha);
+    QTest::keyClicks(a->txtCity, "x");
+    ASSERT_EQ(a->mode, app::Mode::Edit);
+    beta->state.gDatabase->execute("DELETE FROM Invoices WHERE [Index] = ?", {first});
+    a->cmdSave_Click();
+    EXPECT_EQ(alpha->prompt->lastText(), "Record has been deleted or archived by another user.");
+    EXPECT_EQ(a->mode, app::Mode::Browse);
+    EXPECT_EQ(a->txtInvoice->text(), "00002");
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM Invoices WHERE [Select] IS NOT NULL").toInt(), 0);
+}
+
 TEST_F(InvoiceScreen, AddPickClientTypeItemAndSave)
 {
     auto s = open(*alpha);

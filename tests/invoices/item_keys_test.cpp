@@ -81,12 +81,7 @@ protected:
         QCoreApplication::processEvents();
     }
     QTableWidget* grid() { return s->MSFlexGrid1; }
-    QLineEdit* editor()
-    {
-        for (QLineEdit* e : grid()->viewport()->findChildren<QLineEdit*>())
-            if (e->isVisible()) return e;
-        return nullptr;
-    }
+    QLineEdit* editor() { return shownEditor(grid()); }
     // Opens the editor on a cell, as a click or a move onto it does.
     QLineEdit* enter(int row, int col)
     {

@@ -1,0 +1,183 @@
+// The item editor inside the main window: the first character typed into a
+// cell starts the edit under the invoice's lock, and closing or destroying
+// the screen with a cell still being typed into leaves no lock behind.
+#include "InvoiceFixture.h"
+#include "app/MainMDI.h"
+#include "app/ScreenNames.h"
+#include "invoices/InvoiceScreens.h"
+#include "invoices/ItemGridKeys.h"
+#include "invoices/frmInvoice.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace invoice_test;
+using testing_support::TestEnv;
+
+namespace {
+
+// The main window with the invoice screen open on one invoice of two items.
+struct ItemEditorWindow {
+    TestEnv env;
+    std::unique_ptr<TestEnv::Workstation> ws = env.workstation("ALPHA", "1111");
+    std::unique_ptr<app::MainMDI> mdi;
+    QPointer<invoices::frmInvoice> s;
+    qint64 invoice = 0;
+
+    ItemEditorWindow()
+    {
+        data::Database& db = *ws->state.gDatabase;
+        addClient(db, "Acme", m("40"));
+        invoice = insertInvoice(db, "00001", "Acme", m("0"), m("40"), m("0"), m("0"), m("40"));
+        insertItem(db, invoice, "A1", "25", "0");
+        insertItem(db, invoice, "A2", "15", "0");
+        mdi = std::make_unique<app::MainMDI>(ws->state);
+        if (!mdi->screens().isRegistered(app::screens::frmInvoice)) invoices::registerInvoiceScreens(*mdi);
+        mdi->show();
+        QApplication::setActiveWindow(mdi.get());
+        s = qobject_cast<invoices::frmInvoice*>(mdi->openScreen(app::screens::frmInvoice));
+        settle();
+    }
+    ~ItemEditorWindow()
+    {
+        if (mdi) mdi->close();
+    }
+    data::Database& db() { return *ws->state.gDatabase; }
+    static void settle()
+    {
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+    }
+    QTableWidget* grid() { return s->MSFlexGrid1; }
+    QLineEdit* editor() { return shownEditor(grid()); }
+    // Opens the editor on the description of the first item and types `text`
+    // over it, without leaving the cell.
+    QLineEdit* typeIntoDescription(const char* text)
+    {
+        grid()->setFocus();
+        grid()->setCurrentCell(0, invoices::kDescriptionColumn);
+        QLineEdit* e = editor();
+        if (e) QTest::keyClicks(e, text);
+        return e;
+    }
+    QVariant select() { return db().scalar("SELECT [Select] FROM Invoices WHERE [Index] = ?", {invoice}); }
+    QString storedDescription()
+    {
+        return db().scalar("SELECT [Item Description] FROM InvoiceItems WHERE [Item ID] = 'A1'").toString();
+    }
+    QMdiSubWindow* frame() { return qobject_cast<QMdiSubWindow*>(s->parentWidget()); }
+};
+
+} // namespace
+
+TEST(InvoiceItemEditor, FirstCharacterTypedIntoACellStartsTheEditUnderTheLock)
+{
+    ItemEditorWindow w;
+    ASSERT_TRUE(w.s);
+    ASSERT_EQ(w.s->mode, app::Mode::Browse);
+    QLineEdit* e = w.typeIntoDescription("Z");
+    ASSERT_NE(e, nullptr);
+    // Nothing is committed yet: the cell still holds the stored text.
+    EXPECT_EQ(w.grid()->item(0, invoices::kDescriptionColumn)->text(), "desc A1");
+    EXPECT_EQ(w.s->mode, app::Mode::Edit);
+    EXPECT_EQ(w.select().toString(), "ALPHA");
+    EXPECT_EQ(w.s->lblStatus()->text(), "Edit Record");
+    EXPECT_TRUE(w.s->itemsChanged());
+    EXPECT_TRUE(w.s->cmdSave->isVisible());
+    ASSERT_EQ(w.editor(), e);
+    EXPECT_EQ(e->text(), "Z");   // the character typed stays
+
+    QTest::keyClicks(e, "ed");
+    QTest::keyClick(e, Qt::Key_Return);
+    w.s->cmdSave_Click();
+    EXPECT_EQ(w.storedDescription(), "Zed");
+    EXPECT_TRUE(w.select().isNull());
+    EXPECT_EQ(w.s->mode, app::Mode::Browse);
+}
+
+TEST(InvoiceItemEditor, FirstCharacterOnAnInvoiceHeldElsewhereIsRefusedAndTakenBack)
+{
+    ItemEditorWindow w;
+    ASSERT_TRUE(w.s);
+    lockInvoice(w.db(), w.invoice, "BETA");
+    QLineEdit* e = w.typeIntoDescription("Z");
+    ASSERT_NE(e, nullptr);
+    ItemEditorWindow::settle();
+    EXPECT_EQ(w.ws->prompt->lastText(), "Record is currently locked by Computer: BETA.");
+    EXPECT_EQ(w.s->mode, app::Mode::Browse);
+    EXPECT_EQ(w.select().toString(), "BETA");
+    EXPECT_FALSE(w.s->itemsChanged());
+    EXPECT_EQ(w.editor(), nullptr);
+    EXPECT_EQ(w.grid()->item(0, invoices::kDescriptionColumn)->text(), "desc A1");
+    EXPECT_EQ(w.s->lblStatus()->text(), "Locked By:\r\nBETA");
+    EXPECT_EQ(w.storedDescription(), "desc A1");
+}
+
+TEST(InvoiceItemEditor, ClosingTheScreenWithUncommittedCellTextLeavesNoLock)
+{
+    struct Case {
+        const char* what;
+        bool byAltC;   // else the window frame's own close
+    };
+    for (const Case c : {Case{"Alt+C", true}, Case{"the frame's close", false}}) {
+        ItemEditorWindow w;
+        ASSERT_TRUE(w.s) << c.what;
+        QLineEdit* e = w.typeIntoDescription("Z");
+        ASSERT_NE(e, nullptr) << c.what;
+        ASSERT_EQ(QApplication::focusWidget(), e) << c.what;
+        if (c.byAltC) {
+            // Close is no command of an edit: Cancel first, as the user would.
+            QTest::keyClick(e, Qt::Key_N, Qt::AltModifier);
+            ASSERT_EQ(w.s->mode, app::Mode::Browse) << c.what;
+            QTest::keyClick(w.s->txtCity, Qt::Key_C, Qt::AltModifier);
+        } else {
+            w.frame()->close();
+        }
+        // The main window takes the focus back from the closed screen.
+        w.mdi->mdiArea()->setFocus();
+        ItemEditorWindow::settle();
+        if (w.s) EXPECT_EQ(w.s->mode, app::Mode::Browse) << c.what;
+        EXPECT_TRUE(w.select().isNull()) << c.what;
+        EXPECT_EQ(w.storedDescription(), "desc A1") << c.what;
+        EXPECT_EQ(w.db().scalar("SELECT COUNT(*) FROM InvoiceItemsTemp").toInt(), 0) << c.what;
+    }
+}
+
+TEST(InvoiceItemEditor, DestroyingTheScreenWithAnEditorOpenAbandonsThePendingEdit)
+{
+    struct Case {
+        const char* what;
+        const char* city;    // typed into the City box first ("": nothing)
+        const char* typed;   // typed into the cell ("": the editor is only open)
+    };
+    const Case cases[] = {
+        {"editor only open", "", ""},
+        {"text typed into the cell", "", "Z"},
+        {"an edit under way, then the cell", "x", "Z"},
+    };
+    for (const Case& c : cases) {
+        ItemEditorWindow w;
+        ASSERT_TRUE(w.s) << c.what;
+        if (*c.city) {
+            QTest::keyClicks(w.s->txtCity, c.city);
+            ASSERT_EQ(w.s->mode, app::Mode::Edit) << c.what;
+        }
+        ASSERT_NE(w.typeIntoDescription(c.typed), nullptr) << c.what;
+        // The program ends: the screen goes without its close.
+        delete w.frame();
+        ItemEditorWindow::settle();
+        EXPECT_FALSE(w.s) << c.what;
+        EXPECT_TRUE(w.select().isNull()) << c.what;
+        EXPECT_EQ(w.storedDescription(), "desc A1") << c.what;
+        EXPECT_TRUE(w.db().scalar("SELECT City FROM Invoices WHERE [Index] = ?", {w.invoice}).toString().isEmpty())
+            << c.what;
+    }
+}
