@@ -3,6 +3,7 @@
 #include "accounts/ActivityList.h"
 #include "accounts/Reconciliation.h"
 #include "app/MainMDI.h"
+#include "app/ReportPicker.h"
 #include "app/ScreenNames.h"
 #include "app/ScreenServices.h"
 #include "app/SharedRoutines.h"
@@ -174,13 +175,8 @@ void frmAccounts::buildControls()
     cmdCancel = ui::button(this, "cmdCancel", "Cancel", 5580, 5760, 975, 495);
     for (QPushButton* b : findChildren<QPushButton*>()) b->setAutoDefault(false);
 
-    gridReports = new QTableWidget(0, 1, this);
-    gridReports->setObjectName("gridReports");
-    gridReports->horizontalHeader()->hide();
-    gridReports->verticalHeader()->hide();
-    gridReports->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    gridReports->setSelectionBehavior(QAbstractItemView::SelectRows);
-    gridReports->hide();
+    gridReports = new app::ReportPicker(state_, {kReportKey, {kPortrait, kLandscape}, kReportFolder, 1560}, cmdPrint,
+                                        cmdPrintPopup, this);
     buildPanels();
 }
 
@@ -284,25 +280,6 @@ void frmAccounts::wireFields()
     });
     connect(cmdClose, &QPushButton::clicked, this, [this] { close(); });
     connect(cmdHelp, &QPushButton::clicked, this, [this] { app::ShowHelpPage(state_, platform::help::kAccounts); });
-    connect(cmdPrintPopup, &QPushButton::clicked, this, [this] {
-        if (gridReports->isVisible()) {
-            gridReports->hide();
-            return;
-        }
-        const QString choice = reportChoice();
-        for (int r = 0; r < gridReports->rowCount(); ++r)
-            if (gridReports->item(r, 0) && gridReports->item(r, 0)->text() == choice) gridReports->setCurrentCell(r, 0);
-        gridReports->show();
-        gridReports->raise();
-    });
-    connect(gridReports, &QTableWidget::cellClicked, this, [this](int row, int) {
-        const QTableWidgetItem* it = gridReports->item(row, 0);
-        const QString choice = it ? it->text() : QString();
-        if (!choice.isEmpty() && state_.settings)
-            state_.settings->write(data::keys::kReports, data::keys::kProgramSection, kReportKey, choice);
-        cmdPrint->setToolTip("Print " + choice);
-        gridReports->hide();
-    });
     // Outside posting mode the activity's tick column is not used: no row marks are written from here.
     activity_->setOwnTicks({[](qint64) { return QString(" "); }, {}, {}});
 
@@ -497,38 +474,9 @@ QString frmAccounts::type() const
 
 // ====================================================================== activation and keys
 
-QString frmAccounts::reportChoice() const
-{
-    return state_.settings ? state_.settings->read(data::keys::kReports, data::keys::kProgramSection, kReportKey,
-                                                   kPortrait)
-                           : kPortrait;
-}
-
-void frmAccounts::FillReportList()
-{
-    gridReports->clearContents();
-    QStringList rows = {kPortrait, kLandscape};
-    const QDir dir(state_.programFolder + "/" + kReportFolder);
-    if (dir.exists())
-        for (const QString& f : dir.entryList(QDir::Files, QDir::NoSort))
-            if (f.endsWith(".rpt") || f.endsWith(".txt")) rows << f;
-    gridReports->setRowCount(int(rows.size()));
-    for (int i = 0; i < rows.size(); ++i) gridReports->setItem(i, 0, new QTableWidgetItem(rows[i]));
-    QString choice = reportChoice();
-    if (!rows.contains(choice)) {
-        choice = rows.front();
-        if (state_.settings) state_.settings->write(data::keys::kReports, data::keys::kProgramSection, kReportKey, choice);
-    }
-    gridReports->setColumnWidth(0, tw(2895) - 4);
-    const int rowH = gridReports->rowHeight(0) > 0 ? gridReports->rowHeight(0) : 18;
-    const int h = rowH * std::min<int>(int(rows.size()), 9) + tw(60);
-    gridReports->setGeometry(tw(1560), cmdPrintPopup->y() - h - tw(100), tw(2895), h);
-    cmdPrint->setToolTip("Print " + choice);
-}
-
 void frmAccounts::Activate()
 {
-    FillReportList();
+    gridReports->fill();
     // What other screens changed meanwhile shows in the activity; its place is kept.
     if (!posting()) {
         const int top = activity_->engine().top();
@@ -864,7 +812,7 @@ void frmAccounts::cmdReconcile_Click()
 void frmAccounts::cmdPrint_Click()
 {
     if (!hasRows() || mode != Mode::Browse) return;
-    const QString choice = reportChoice();
+    const QString choice = gridReports->choice();
     try {
         if (choice == kPortrait || choice == kLandscape) {
             SummaryInput in;

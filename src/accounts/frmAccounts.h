@@ -11,6 +11,7 @@
 #include "accounts/PostingSession.h"
 #include "accounts/SummaryPrintout.h"
 #include "app/RecordScreen.h"
+#include "app/ReportPicker.h"
 #include "grids/frmCustomize.h"
 
 #include <QDialog>
@@ -77,7 +78,7 @@ public:
     QLineEdit *txtBalance, *txtCredit, *txtExpiration, *txtName, *txtStreet, *txtCity, *txtState, *txtCode;
     QPushButton *cmdFindPrev, *cmdFindNext, *cmdAdd, *cmdSave, *cmdDelete, *cmdPrint, *cmdPrintPopup, *cmdHelp,
         *cmdClose, *cmdCancel, *cmdReconcile, *cmdGoTo, *cmdRefGrid, *cmdUpdate, *cmdSortGrid, *cmdCustomize;
-    QTableWidget* gridReports;
+    app::ReportPicker* gridReports;
     QFrame* frmPopupSort;         // "Sort Activity Grid Columns" and "Filter Activity Grid Columns"
     QFrame* frmpopupColumns;      // "Add/Remove Columns"
     QPushButton* Command5;        // closes the sort and filter panel
@@ -117,8 +118,6 @@ private:
     void showFirstOrClear();
     void endPosting();
     void setFieldsEnabled(bool on);
-    void FillReportList();
-    QString reportChoice() const;
     QString type() const;
     void showRow(qint64 index);
 

@@ -1,6 +1,7 @@
 #include "expenditures/frmExpenditures.h"
 
 #include "accounts/AccountBalance.h"
+#include "app/ReportPicker.h"
 #include "app/ScreenNames.h"
 #include "app/ScreenServices.h"
 #include "app/SharedRoutines.h"
@@ -299,14 +300,9 @@ void frmExpenditures::buildControls()
     lblStatus()->setGeometry(ui::twipRect(4200, 60, 1680, 435));
     lblStatus()->raise();
 
-    gridReports = new QTableWidget(0, 1, this);
-    gridReports->setObjectName("gridReports");
-    gridReports->horizontalHeader()->hide();
-    gridReports->verticalHeader()->hide();
-    gridReports->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    gridReports->setSelectionBehavior(QAbstractItemView::SelectRows);
+    gridReports = new app::ReportPicker(state_, {config_.reportKey, {config_.builtInReport}, config_.reportFolder, 3000},
+                                        cmdPrint, cmdPrintPopup, this);
     gridReports->setStyleSheet("selection-background-color: rgb(192, 255, 192); selection-color: black;");
-    gridReports->hide();
 
     picker_ = new grids::PagedPicker(this, "gridDropDown", "VScroll1");
     gridDropDown = picker_->grid();
@@ -412,20 +408,11 @@ void frmExpenditures::wireFields()
     connect(cmdFindPrev, &QPushButton::clicked, this, &frmExpenditures::cmdFindPrev_Click);
     connect(cmdLookup, &QPushButton::clicked, this, &frmExpenditures::cmdLookup_Click);
     connect(cmdPrint, &QPushButton::clicked, this, &frmExpenditures::cmdPrint_Click);
-    connect(cmdPrintPopup, &QPushButton::clicked, this, &frmExpenditures::cmdPrintPopup_Click);
     connect(cmdOpenGrid, &QPushButton::clicked, this, &frmExpenditures::cmdOpenGrid_Click);
     connect(cmdClose, &QPushButton::clicked, this, [this] { close(); });
     connect(cmdGrid, &QPushButton::clicked, this, &frmExpenditures::showGrid);
     connect(cmdHelp, &QPushButton::clicked, this, [this] { app::ShowHelpPage(state_, config_.helpContext); });
     connect(gridDropDown, &QTableWidget::cellClicked, this, [this](int row, int) { gridDropDown_Click(row); });
-    connect(gridReports, &QTableWidget::cellClicked, this, [this](int row, int) {
-        const QTableWidgetItem* it = gridReports->item(row, 0);
-        const QString choice = it ? it->text() : QString();
-        if (!choice.isEmpty() && state_.settings)
-            state_.settings->write(data::keys::kReports, data::keys::kProgramSection, config_.reportKey, choice);
-        cmdPrint->setToolTip("Print " + choice);
-        gridReports->hide();
-    });
 
     // The date picker.
     connect(cmdDateOpen, &QPushButton::clicked, this, [this] {
@@ -859,47 +846,13 @@ void frmExpenditures::FindLastCategoryForVendor()
 
 // ====================================================================== activation and closing
 
-void frmExpenditures::FillReportList()
-{
-    gridReports->clearContents();
-    gridReports->setRowCount(0);
-    QStringList rows = {config_.builtInReport};
-    const QDir dir(state_.programFolder + "/" + config_.reportFolder);
-    if (dir.exists())
-        for (const QString& f : dir.entryList(QDir::Files, QDir::NoSort))
-            if (f.endsWith(".rpt") || f.endsWith(".txt")) rows << f;
-    gridReports->setRowCount(int(rows.size()));
-    for (int i = 0; i < rows.size(); ++i) gridReports->setItem(i, 0, new QTableWidgetItem(rows[i]));
-    QString choice = reportChoice();
-    const int at = int(rows.indexOf(choice));
-    if (at >= 0) {
-        gridReports->setCurrentCell(at, 0);
-    } else {
-        choice = rows.front();
-        if (state_.settings)
-            state_.settings->write(data::keys::kReports, data::keys::kProgramSection, config_.reportKey, choice);
-    }
-    gridReports->setColumnWidth(0, tw(2895) - 4);
-    const int rowH = gridReports->rowHeight(0) > 0 ? gridReports->rowHeight(0) : 18;
-    const int h = rowH * std::min<int>(int(rows.size()), 9) + tw(60);
-    gridReports->setGeometry(tw(3000), cmdPrintPopup->y() - h - tw(100), tw(2895), h);
-    cmdPrint->setToolTip("Print " + choice);
-}
-
-QString frmExpenditures::reportChoice() const
-{
-    return state_.settings ? state_.settings->read(data::keys::kReports, data::keys::kProgramSection, config_.reportKey,
-                                                   config_.builtInReport)
-                           : config_.builtInReport;
-}
-
 void frmExpenditures::Activate()
 {
     const bool request = (state_.*config_.goTo).has_value();
     // Coming to the front again without having been left changes nothing.
     if (active_ && !request) return;
     active_ = true;
-    FillReportList();
+    gridReports->fill();
     if (mode != Mode::Browse) return;   // pending work is never replaced
     mode = Mode::Activate;
     try {
@@ -1336,28 +1289,12 @@ void frmExpenditures::LoadDescriptionBox(qint64 key)
 
 // ====================================================================== printing
 
-void frmExpenditures::cmdPrintPopup_Click()
-{
-    if (gridReports->isVisible()) {
-        gridReports->hide();
-        return;
-    }
-    const QString choice = reportChoice();
-    for (int r = 0; r < gridReports->rowCount(); ++r)
-        if (gridReports->item(r, 0) && gridReports->item(r, 0)->text() == choice) {
-            gridReports->setCurrentCell(r, 0);
-            break;
-        }
-    gridReports->show();
-    gridReports->raise();
-}
-
 void frmExpenditures::cmdPrint_Click()
 {
     const qint64 index = shownIndex();
     if (index == 0 || mode != Mode::Browse) return;
     closePickers();
-    const QString choice = reportChoice();
+    const QString choice = gridReports->choice();
     // The built-in layout runs from the program folder; one the user put into
     // the report folder runs from there.
     const QString file = choice == config_.builtInReport

@@ -7,6 +7,7 @@
 // `ExpenditureScreenConfig::archive()`.
 #include "app/AppState.h"
 #include "app/RecordScreen.h"
+#include "app/ReportPicker.h"
 #include "expenditures/EntryChecks.h"
 #include "expenditures/ExpenditurePosting.h"
 
@@ -84,7 +85,6 @@ public:
     void cmdFindPrev_Click();
     void cmdLookup_Click();
     void cmdPrint_Click();
-    void cmdPrintPopup_Click();
     void cmdOpenGrid_Click();
     // Shows the screen's list (current or archived expenditures).
     void showGrid();
@@ -113,7 +113,8 @@ public:
     QPushButton *cmdFindPrev, *cmdFindNext, *cmdAdd = nullptr, *cmdSave, *cmdDelete, *cmdArchive = nullptr, *cmdPrint,
         *cmdPrintPopup, *cmdGrid, *cmdHelp, *cmdClose, *cmdCancel, *cmdLookup, *cmdOpenGrid, *cmdDateOpen,
         *cmdDateClose;
-    QTableWidget *gridDropDown, *gridReports;
+    QTableWidget* gridDropDown;
+    app::ReportPicker* gridReports;
     QScrollBar* VScroll1;
     QCalendarWidget* mvwDate;
     QGroupBox* Frame1;
@@ -155,14 +156,12 @@ private:
     void FindLastCategoryForVendor();
     void LoadLists();
     void LoadDescriptionBox(qint64 key);
-    void FillReportList();
     void closePickers();
     void showFirstOrClear();
     void queueActivate();
     bool refuseHeld();
     EntryTexts entryTexts() const;
     void focusField(EntryField f);
-    QString reportChoice() const;
 
     ExpenditureScreenConfig config_;
     ExpenditurePosting posting_;

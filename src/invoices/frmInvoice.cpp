@@ -1,5 +1,6 @@
 #include "invoices/frmInvoice.h"
 
+#include "app/ReportPicker.h"
 #include "app/ScreenNames.h"
 #include "app/ScreenServices.h"
 #include "app/SharedRoutines.h"
@@ -257,12 +258,8 @@ void frmInvoice::buildControls()
     cmdHelp = ui::button(this, "cmdHelp", "Help", 7400, top, 735, h);
     cmdClose = ui::button(this, "cmdClose", "Close", 8160, top, 1335, h);
     cmdCancel = ui::button(this, "cmdCancel", "Cancel", 8160, top, 1335, h);
-    gridReports = new QTableWidget(0, 1, this);
-    gridReports->setObjectName("gridReports");
-    gridReports->horizontalHeader()->hide();
-    gridReports->verticalHeader()->hide();
-    gridReports->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    gridReports->hide();
+    gridReports = new app::ReportPicker(state_, {kReportKey, {"Invoices.dsr", "InvoicesSummary.rpt"}, "Data Reports/Invoices", 4560},
+                                        cmdPrint, cmdPrintPopup, this);
     if (!tables_.hasArchiveMove()) cmdArchive->hide();
 }
 
@@ -371,22 +368,6 @@ void frmInvoice::wireFields()
     });
     connect(gridDropDown, &QTableWidget::cellClicked, this, [this](int row, int) { gridDropDown_Click(row); });
     connect(gridDropDown2, &QTableWidget::cellClicked, this, [this](int row, int) { gridDropDown2_Click(row); });
-    connect(cmdPrintPopup, &QPushButton::clicked, this, [this] {
-        if (gridReports->isVisible()) {
-            gridReports->hide();
-            return;
-        }
-        gridReports->setColumnWidth(0, gridReports->width());
-        gridReports->show();
-        gridReports->raise();
-    });
-    connect(gridReports, &QTableWidget::cellClicked, this, [this](int row, int) {
-        const QString choice = cellText(gridReports, row, 0);
-        if (!choice.isEmpty() && state_.settings)
-            state_.settings->write(data::keys::kReports, data::keys::kProgramSection, kReportKey, choice);
-        cmdPrint->setToolTip("Print " + choice);
-        gridReports->hide();
-    });
     // The Alt keys reach the screen before the focused control, with or without Shift and Ctrl.
     ui::altKeys(this, {Qt::Key_A, Qt::Key_C, Qt::Key_D, Qt::Key_G, Qt::Key_H, Qt::Key_N, Qt::Key_R, Qt::Key_S, Qt::Key_T,
                        Qt::Key_V, Qt::Key_X},
@@ -964,39 +945,13 @@ bool frmInvoice::ShowCountedInvoice(qint64 index)
 
 // ====================================================================== activation
 
-void frmInvoice::FillReportList()
-{
-    gridReports->clearContents();
-    gridReports->setRowCount(0);
-    QStringList rows = {"Invoices.dsr", "InvoicesSummary.rpt"};
-    const QDir dir(state_.programFolder + "/Data Reports/Invoices");
-    if (dir.exists())
-        for (const QString& f : dir.entryList(QDir::Files, QDir::NoSort))
-            if (f.endsWith(".rpt") || f.endsWith(".txt")) rows << f;
-    gridReports->setRowCount(int(rows.size()));
-    for (int i = 0; i < rows.size(); ++i) gridReports->setItem(i, 0, new QTableWidgetItem(rows[i]));
-    QString choice = state_.settings
-                         ? state_.settings->read(data::keys::kReports, data::keys::kProgramSection, kReportKey, "Invoices.dsr")
-                         : QString("Invoices.dsr");
-    const int at = int(rows.indexOf(choice));
-    if (at >= 0) gridReports->setCurrentCell(at, 0);
-    else if (state_.settings) {
-        state_.settings->write(data::keys::kReports, data::keys::kProgramSection, kReportKey, rows.front());
-        choice = rows.front();
-    }
-    const int rowH = gridReports->rowHeight(0) > 0 ? gridReports->rowHeight(0) : 18;
-    const int h = rowH * std::min<int>(int(rows.size()), 9) + tw(60);
-    gridReports->setGeometry(tw(4560), cmdPrintPopup->y() - h - tw(100), tw(2895), h);
-    cmdPrint->setToolTip("Print " + choice);
-}
-
 void frmInvoice::Activate()
 {
     if (skipDeactivate) {
         skipDeactivate = false;
         return;
     }
-    FillReportList();
+    gridReports->fill();
     const bool requests = state_.goToInvoice.has_value();
     if (keepOnActivate_ && !requests) {
         keepOnActivate_ = false;
@@ -1647,10 +1602,7 @@ QString frmInvoice::selectionText() const
 void frmInvoice::cmdPrint_Click()
 {
     if (shownIndex_ == 0) return;
-    const QString choice = state_.settings
-                               ? state_.settings->read(data::keys::kReports, data::keys::kProgramSection, kReportKey,
-                                                       "Invoices.dsr")
-                               : QString("Invoices.dsr");
+    const QString choice = gridReports->choice();
     if (choice != "Invoices.dsr" && !choice.endsWith(".rpt")) return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     QString error;

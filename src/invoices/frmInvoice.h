@@ -4,6 +4,7 @@
 // the posting reversed, printed, mailed and moved to the archive. The
 // archive screen is this same class configured for the archive tables.
 #include "app/RecordScreen.h"
+#include "app/ReportPicker.h"
 #include "invoices/InvoicePosting.h"
 #include "invoices/UndoCopy.h"
 
@@ -101,7 +102,8 @@ public:
         *cmdPrintPopup, *cmdHelp, *cmdClose, *cmdCancel, *cmdInsert, *cmdDeleteItem, *cmdClients, *cmdEmail,
         *cmdOpenGrid, *cmdOpenGrid2, *cmdDateOpen;
     QTableWidget* MSFlexGrid1;
-    QTableWidget *gridDropDown, *gridDropDown2, *gridReports;
+    QTableWidget *gridDropDown, *gridDropDown2;
+    app::ReportPicker* gridReports;
     QScrollBar *VScroll1, *VScroll2;
     QCalendarWidget* mvwDate;
 
@@ -147,7 +149,6 @@ private:
     void reloadInvoices(std::optional<qint64> keep);
     void applyAddButtons();
     void hidePickers();
-    void FillReportList();
     void queueActivate();
     QString selectionText() const;
     bool rowHeldByAnother(QString* holder = nullptr) const;

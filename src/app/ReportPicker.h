@@ -1,0 +1,45 @@
+#pragma once
+// The report picker of a record screen: a drop-down list that opens over the
+// print buttons with the screen's own reports first, then the ".rpt" and
+// ".txt" files of its report folder, and the stored choice current. A click
+// on a row stores it as the choice; the Print button's tool tip names it.
+#include "app/AppState.h"
+
+#include <QStringList>
+#include <QTableWidget>
+
+class QPushButton;
+
+namespace app {
+
+struct ReportList {
+    QString settingsKey;   // the stored choice: group Reports, section Dictalyne
+    QStringList fixed;     // the screen's own reports; the first is the default choice
+    QString folder;        // the report folder, under the program folder
+    int leftTwips = 0;     // where the open list's left edge lies on the screen
+};
+
+class ReportPicker : public QTableWidget {
+public:
+    // `popup` opens and closes the list; `print`'s tool tip names the choice.
+    ReportPicker(AppState& state, ReportList list, QPushButton* print, QPushButton* popup, QWidget* screen);
+
+    // Rebuilds the list (each time the screen comes to the front). A stored
+    // choice that is no longer listed is replaced by the first row.
+    void fill();
+    // The popup button: opens the list on the stored choice, or closes it.
+    void toggle();
+    // The stored choice (the first fixed report when none is stored).
+    QString choice() const;
+    // A click on a row: stores it as the choice and closes the list.
+    void choose(int row);
+
+private:
+    void store(const QString& choice);
+    AppState& state_;
+    ReportList list_;
+    QPushButton* print_;
+    QPushButton* popup_;
+};
+
+} // namespace app
