@@ -6,8 +6,16 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QDate>
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QDateTimeEdit>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSpinBox>
+#include <QTextEdit>
+#include <algorithm>
 
 namespace app {
 
@@ -79,6 +87,9 @@ void RecordScreen::hideLockLabel()
 
 void RecordScreen::ShowLockState()
 {
+    // Every fill of the boxes ends here: what they show now is the row as shown.
+    shownBoxes_ = boxValues();
+    if (refilling_) return;   // the lock is ours and in use by the edit
     if (!hasRows() || rs_->bof() || rs_->eof()) return;
     QVariant sel;
     try {
@@ -142,7 +153,7 @@ void RecordScreen::SetAddEditMode()
         mode = Mode::Browse;
         return;
     }
-    rs_->refresh();
+    ShowStoredRowForEdit();
     EditTaken();
     mode = Mode::Edit;
     showLockLabel("Edit Record", 14);
@@ -161,6 +172,112 @@ void RecordScreen::RowGoneOnEdit() { state_.prompt->error("Error: Record is dele
 void RecordScreen::CellTyped()
 {
     if (mode == Mode::Browse || mode == Mode::Lookup) SetAddEditMode();
+}
+
+namespace {
+
+// The entry controls whose values a fill sets; a cell editor of a grid or the
+// line inside a combo or spin box belongs to its owner.
+bool isEntryControl(const QWidget* w)
+{
+    for (const QWidget* p = w->parentWidget(); p; p = p->parentWidget())
+        if (qobject_cast<const QAbstractItemView*>(p)) return false;
+    if (qobject_cast<const QLineEdit*>(w))
+        return !qobject_cast<const QComboBox*>(w->parentWidget()) && !qobject_cast<const QAbstractSpinBox*>(w->parentWidget());
+    if (auto* b = qobject_cast<const QAbstractButton*>(w)) return b->isCheckable();
+    return qobject_cast<const QComboBox*>(w) || qobject_cast<const QPlainTextEdit*>(w) ||
+           qobject_cast<const QTextEdit*>(w) || qobject_cast<const QDateTimeEdit*>(w) ||
+           qobject_cast<const QSpinBox*>(w) || qobject_cast<const QDoubleSpinBox*>(w);
+}
+
+QVariant boxValue(const QWidget* w)
+{
+    if (auto* e = qobject_cast<const QLineEdit*>(w)) return e->text();
+    if (auto* b = qobject_cast<const QAbstractButton*>(w)) return b->isChecked();
+    if (auto* c = qobject_cast<const QComboBox*>(w)) return c->currentText();
+    if (auto* t = qobject_cast<const QPlainTextEdit*>(w)) return t->toPlainText();
+    if (auto* t = qobject_cast<const QTextEdit*>(w)) return t->toPlainText();
+    if (auto* d = qobject_cast<const QDateTimeEdit*>(w)) return d->dateTime();
+    if (auto* s = qobject_cast<const QSpinBox*>(w)) return s->value();
+    if (auto* s = qobject_cast<const QDoubleSpinBox*>(w)) return s->value();
+    return {};
+}
+
+void setBoxValue(QWidget* w, const QVariant& v, int cursor)
+{
+    if (auto* e = qobject_cast<QLineEdit*>(w)) {
+        e->setText(v.toString());
+        if (cursor >= 0) e->setCursorPosition(cursor);
+    } else if (auto* b = qobject_cast<QAbstractButton*>(w)) {
+        b->setChecked(v.toBool());
+    } else if (auto* c = qobject_cast<QComboBox*>(w)) {
+        if (c->isEditable()) c->setEditText(v.toString());
+        else c->setCurrentIndex(c->findText(v.toString()));
+    } else if (auto* t = qobject_cast<QPlainTextEdit*>(w)) {
+        t->setPlainText(v.toString());
+    } else if (auto* t = qobject_cast<QTextEdit*>(w)) {
+        t->setPlainText(v.toString());
+    } else if (auto* d = qobject_cast<QDateTimeEdit*>(w)) {
+        d->setDateTime(v.toDateTime());
+    } else if (auto* sp = qobject_cast<QSpinBox*>(w)) {
+        sp->setValue(v.toInt());
+    } else if (auto* dp = qobject_cast<QDoubleSpinBox*>(w)) {
+        dp->setValue(v.toDouble());
+    }
+}
+
+} // namespace
+
+QHash<QWidget*, QVariant> RecordScreen::boxValues() const
+{
+    QHash<QWidget*, QVariant> values;
+    const QWidget* own = window();
+    for (QWidget* w : findChildren<QWidget*>())
+        if (w->window() == own && isEntryControl(w)) values.insert(w, boxValue(w));
+    return values;
+}
+
+void RecordScreen::ShowStoredRowForEdit()
+{
+    const data::Row before = rs_->storedRow();
+    rs_->refresh();
+    const data::Row& now = rs_->storedRow();
+    bool changed = before.size() != now.size();
+    for (int i = 0; !changed && i < int(now.size()); ++i) {
+        if (rs_->fieldName(i).compare("Select", Qt::CaseInsensitive) == 0) continue;
+        const QVariant& a = before[size_t(i)];
+        const QVariant& b = now[size_t(i)];
+        changed = (a.isNull() != b.isNull()) || (!a.isNull() && a != b);
+    }
+    if (!changed || now.empty()) return;
+
+    // What the user has typed since the row was shown is kept as typed; every
+    // other box shows the stored row.
+    struct Typed { QPointer<QWidget> box; QVariant value; int cursor; };
+    std::vector<Typed> typed;
+    const auto current = boxValues();
+    for (auto it = current.begin(); it != current.end(); ++it) {
+        const auto shown = shownBoxes_.constFind(it.key());
+        if (shown != shownBoxes_.constEnd() && *shown == it.value()) continue;
+        auto* e = qobject_cast<QLineEdit*>(it.key());
+        typed.push_back({it.key(), it.value(), e ? e->cursorPosition() : -1});
+    }
+    // A ticked option is put back last, so its group unticks the others.
+    std::stable_partition(typed.begin(), typed.end(), [](const Typed& t) { return !(t.value.metaType().id() == QMetaType::Bool && t.value.toBool()); });
+    const Mode keep = mode;
+    mode = restoreWord();
+    refilling_ = true;
+    try {
+        FillTxtBoxes();
+    } catch (...) {
+        refilling_ = false;
+        mode = keep;
+        throw;
+    }
+    refilling_ = false;
+    for (const Typed& t : typed)
+        if (t.box && boxValue(t.box) != t.value) setBoxValue(t.box, t.value, t.cursor);
+    mode = keep;
 }
 
 void RecordScreen::SetAddEditLookupMode()

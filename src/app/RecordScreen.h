@@ -8,6 +8,7 @@
 #include "ui/Twips.h"
 #include "data/Recordset.h"
 
+#include <QHash>
 #include <QLabel>
 #include <QPointer>
 #include <QTimer>
@@ -185,6 +186,12 @@ protected:
     virtual Removal RemoveRecord();
     virtual void AfterDelete();
 
+    // After the lock for an edit is taken: read the row again and, when another
+    // workstation changed it since it was shown, show what the file holds now
+    // in every box the user has not touched. A save then writes back nothing
+    // older than what the file held when the edit began.
+    void ShowStoredRowForEdit();
+
     void reopen();
     void setRecordset(std::unique_ptr<data::Recordset> rs) { rs_ = std::move(rs); }
     AppState& state_;
@@ -196,6 +203,10 @@ private:
     QTimer* timer_;
     QLabel* lblStatus_;
     QLabel* lblStatusBkgd_;
+    // What the entry controls showed when the row was last put on the screen.
+    QHash<QWidget*, QVariant> shownBoxes_;
+    bool refilling_ = false;
+    QHash<QWidget*, QVariant> boxValues() const;
     bool eventFilter(QObject* o, QEvent* e) override;
 };
 

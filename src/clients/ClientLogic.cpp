@@ -91,20 +91,28 @@ std::optional<BusinessDetails> readBusinessDetails(data::Database& db)
     return d;
 }
 
-void writeBusinessDetails(data::Database& db, const BusinessDetails& d)
+void writeBusinessDetails(data::Database& db, const BusinessDetails& d, const std::optional<BusinessDetails>& shown)
 {
+    const QStringList& columns = BusinessDetails::columns();
+    auto valueOf = [](const BusinessDetails& b, int i) { return i < b.values.size() ? b.values[i] : QString(); };
     QVariantList values;
-    for (int i = 0; i < BusinessDetails::columns().size(); ++i) {
-        const QString v = i < d.values.size() ? d.values[i] : QString();
+    for (int i = 0; i < columns.size(); ++i) {
+        const QString v = valueOf(d, i);
         values << (v.isEmpty() ? QVariant() : QVariant(v));
     }
     data::Database::Transaction tx(db);
     const QVariant first = db.scalar("SELECT rowid FROM Options ORDER BY rowid LIMIT 1");
     if (first.isValid()) {
         QStringList sets;
-        for (const QString& c : BusinessDetails::columns()) sets << data::quoteName(c) + " = ?";
-        values << first;
-        db.execute(QString("UPDATE Options SET %1 WHERE rowid = ?").arg(sets.join(", ")), values);
+        QVariantList changed;
+        for (int i = 0; i < columns.size(); ++i) {
+            if (shown && valueOf(*shown, i) == valueOf(d, i)) continue;
+            sets << data::quoteName(columns[i]) + " = ?";
+            changed << values[i];
+        }
+        if (sets.isEmpty()) return;
+        changed << first;
+        db.execute(QString("UPDATE Options SET %1 WHERE rowid = ?").arg(sets.join(", ")), changed);
     } else {
         QStringList marks;
         for (int i = 0; i < BusinessDetails::columns().size(); ++i) marks << "?";

@@ -52,7 +52,10 @@ struct BusinessDetails {
 };
 std::optional<BusinessDetails> readBusinessDetails(data::Database& db);
 // Updates the first row, or adds it when the table has none. Empty values are stored as Null.
-void writeBusinessDetails(data::Database& db, const BusinessDetails& d);
+// Given what the screen showed, only the values that differ from it are
+// written, so a detail saved meanwhile on another workstation stays.
+void writeBusinessDetails(data::Database& db, const BusinessDetails& d,
+                          const std::optional<BusinessDetails>& shown = std::nullopt);
 
 // The invoice-numbering lists.
 const QStringList& invoicePartEntries();     // "", "Client Name", "Phone", "Fax", "Year"

@@ -1502,7 +1502,7 @@ void frmMainScreen::cmdApply_Click()
         for (QLineEdit* e : {txtMyName, txtMyStreet, txtMyCity, txtMyState, txtMyPostal, txtMyPhone, txtMyFax,
                              txtMyemail, txtWeb})
             d.values << e->text();
-        writeBusinessDetails(*state_.gDatabase, d);
+        writeBusinessDetails(*state_.gDatabase, d, options_);
         options_ = readBusinessDetails(*state_.gDatabase);
     } catch (const DbError&) {
     }

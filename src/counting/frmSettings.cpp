@@ -90,6 +90,9 @@ void frmSettings::Form_Load()
     // A stored weight outside 1 to 10 leaves the list without a choice.
     cboValue->setCurrentIndex(cboValue->findText(text));
     chkNotes->setChecked(yes(r[10]));
+    for (int i = 0; i < 9; ++i) shownFlags_[size_t(i)] = boxes[i]->isChecked();
+    shownFlags_[9] = chkNotes->isChecked();
+    shownWeight_ = cboValue->currentText();
 }
 
 void frmSettings::cmdApply_Click()
@@ -97,18 +100,28 @@ void frmSettings::cmdApply_Click()
     const bool chosen = cboValue->currentIndex() >= 0;
     const int weight = chosen ? cboValue->currentText().toInt() : state_.gClientCountSettings.FontValue;
     if (hasRow_) {
-        // One statement: the row takes all eleven values or none. Without a
-        // chosen weight the stored one is kept.
-        QString sql = "UPDATE Clients SET FontName = ?, FontBold = ?, FontItalic = ?, FontSize = ?, FontCaps = ?, "
-                      "FontSub = ?, FontSuper = ?, FontStrike = ?, FontUnderline = ?, FootNote = ?";
-        QVariantList params{chkName->isChecked(), chkBold->isChecked(),   chkItalic->isChecked(),
-                            chkSize->isChecked(), chkCaps->isChecked(),   chkSub->isChecked(),
-                            chkSuper->isChecked(), chkStrike->isChecked(), chkUnderline->isChecked(),
-                            chkNotes->isChecked()};
-        if (chosen) {
-            sql += ", FontValue = ?";
+        // One statement: the row takes all the changes or none. Only what the
+        // user changed is written, so a setting saved meanwhile on another
+        // workstation stays; without a chosen weight the stored one is kept.
+        // In the order of shownFlags_.
+        const std::pair<const char*, QCheckBox*> flags[10] = {
+            {"FontBold", chkBold}, {"FontItalic", chkItalic}, {"FontUnderline", chkUnderline}, {"FontName", chkName},
+            {"FontSize", chkSize}, {"FontCaps", chkCaps},     {"FontSub", chkSub},             {"FontSuper", chkSuper},
+            {"FontStrike", chkStrike}, {"FootNote", chkNotes}};
+        QStringList sets;
+        QVariantList params;
+        for (size_t i = 0; i < 10; ++i) {
+            if (flags[i].second->isChecked() == shownFlags_[i]) continue;
+            sets << QString("%1 = ?").arg(flags[i].first);
+            params << flags[i].second->isChecked();
+        }
+        if (chosen && cboValue->currentText() != shownWeight_) {
+            sets << "FontValue = ?";
             params << weight;
         }
+        // With nothing changed the statement still finds out whether the row is there.
+        QString sql = sets.isEmpty() ? QString("UPDATE Clients SET FontValue = FontValue")
+                                     : "UPDATE Clients SET " + sets.join(", ");
         sql += " WHERE [Index] = ?";
         params << state_.gClientIndex;
         try {

@@ -6,6 +6,7 @@
 #include "app/AppState.h"
 
 #include <QDialog>
+#include <array>
 #include <optional>
 
 class QCheckBox;
@@ -31,6 +32,9 @@ public:
 private:
     app::AppState& state_;
     bool hasRow_ = false;
+    // What the dialog showed of the row: bold ... strike-through, notes; the weight.
+    std::array<bool, 10> shownFlags_{};
+    QString shownWeight_;
 };
 
 } // namespace counting

@@ -224,6 +224,7 @@ void Recordset::addNew()
     if (!dynaset_) throw DbError(err::Generic, "Cannot update. Database or object is read-only.");
     buffer_.assign(columns_.size(), QVariant());
     dirty_.assign(columns_.size(), false);
+    base_.clear();
     mode_ = EditMode::Add;
 }
 
@@ -231,9 +232,13 @@ void Recordset::edit()
 {
     if (!dynaset_) throw DbError(err::Generic, "Cannot update. Database or object is read-only.");
     checkCurrent();
-    // Edit from what the file holds now, not what was read earlier.
+    // What the caller has of the row is the measure of what it changes; the
+    // edit itself starts from what the file holds now.
+    Row had = current_;
     readCurrent();
     checkCurrent();
+    if (had.size() != columns_.size()) had = current_;
+    base_ = std::move(had);
     buffer_ = current_;
     dirty_.assign(columns_.size(), false);
     mode_ = EditMode::Edit;
@@ -244,6 +249,7 @@ void Recordset::cancelUpdate()
     mode_ = EditMode::None;
     buffer_.clear();
     dirty_.clear();
+    base_.clear();
 }
 
 void Recordset::update()
@@ -290,6 +296,7 @@ void Recordset::update()
     mode_ = EditMode::None;
     buffer_.clear();
     dirty_.clear();
+    base_.clear();
     const bool keepOnDeleted = onDeleted_;
     if (!keepOnDeleted) readCurrent();
 }
@@ -323,7 +330,12 @@ QVariant Recordset::field(int i) const
 {
     if (i < 0 || i >= int(columns_.size())) throw DbError(3265, "Item not found in this collection.");
     const Column& c = columns_[i];
-    if (mode_ != EditMode::None) return c.raw ? buffer_[i] : fromStorage(buffer_[i], c.kind);
+    if (mode_ != EditMode::None) {
+        // A caller that reads a column during the edit has the file's value
+        // of it: what it sets afterwards is measured against that.
+        if (mode_ == EditMode::Edit && !dirty_[i]) base_[i] = buffer_[i];
+        return c.raw ? buffer_[i] : fromStorage(buffer_[i], c.kind);
+    }
     checkCurrent();
     return c.raw ? current_[i] : fromStorage(current_[i], c.kind);
 }
@@ -356,7 +368,55 @@ void Recordset::setField(int i, const QVariant& value)
     QVariant v = value;
     if (v.metaType().id() == QMetaType::QString && v.toString().isEmpty()) v = QVariant();
     buffer_[i] = toStorage(v);
-    dirty_[i] = true;
+    if (mode_ == EditMode::Add) {
+        dirty_[i] = true;
+        return;
+    }
+    // Setting a column back to the value the caller had undoes the change.
+    dirty_[i] = !sameValue(i, buffer_[i], base_[i]);
+    if (!dirty_[i]) buffer_[i] = current_[i];
+}
+
+bool Recordset::isChanged(const QString& name) const
+{
+    const int i = fieldIndex(name);
+    if (i < 0) throwFieldNotFound(name);
+    return mode_ != EditMode::None && dirty_[i];
+}
+
+bool Recordset::sameValue(int i, const QVariant& a, const QVariant& b) const
+{
+    const Column& c = columns_[i];
+    auto blank = [](const QVariant& v) { return !v.isValid() || v.isNull(); };
+    if (c.raw) {
+        if (blank(a) || blank(b)) return blank(a) && blank(b);
+        return a == b;
+    }
+    const QVariant x = fromStorage(a, c.kind), y = fromStorage(b, c.kind);
+    switch (c.kind) {
+    case Kind::Text: case Kind::Memo:
+        // A box shows Null and an empty text alike.
+        return x.toString() == y.toString();
+    case Kind::YesNo:
+        // An unticked box shows Null and No alike.
+        return x.toBool() == y.toBool();
+    case Kind::Money:
+        if (blank(x) || blank(y)) return blank(x) && blank(y);
+        return x.value<Currency>() == y.value<Currency>();
+    case Kind::Date:
+        if (blank(x) || blank(y)) return blank(x) && blank(y);
+        // A box that shows only the day of a stored date and time carries the day over.
+        if (x.metaType().id() == QMetaType::QDate || y.metaType().id() == QMetaType::QDate) {
+            const QDate dx = x.metaType().id() == QMetaType::QDateTime ? x.toDateTime().date() : x.toDate();
+            const QDate dy = y.metaType().id() == QMetaType::QDateTime ? y.toDateTime().date() : y.toDate();
+            if (dx.isValid() && dy.isValid()) return dx == dy;
+        }
+        return x == y;
+    case Kind::AutoIndex: case Kind::Long: case Kind::Double:
+        if (blank(x) || blank(y)) return blank(x) && blank(y);
+        return x.toDouble() == y.toDouble();
+    }
+    return x == y;
 }
 
 void Recordset::setField(const QString& name, const QVariant& value)

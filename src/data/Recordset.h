@@ -56,8 +56,16 @@ public:
     qint64 lastModified() const { return lastModified_; }
 
     void addNew();
+    // Opens the current row for writing from what the file holds now. A column
+    // counts as changed only when it is set to a value different from the one
+    // the caller last had of it: the row as read before this call, or the
+    // file's value once the caller has read that column during the edit. A
+    // value merely carried over from an older read is therefore never written
+    // back over a newer one stored meanwhile by another workstation.
     void edit();
     void update();
+    // Whether update() would write this column (set to a different value).
+    bool isChanged(const QString& name) const;
     void cancelUpdate();
     void remove();           // deletes the current row
     EditMode editMode() const { return mode_; }
@@ -78,6 +86,9 @@ public:
     void setField(const QString& name, const QVariant& value);
     void setField(int i, const QVariant& value);
 
+    // The current row as read, one stored value per column (empty when there is none).
+    const Row& storedRow() const { return current_; }
+
     // Converts a stored value to its typed form for a column kind.
     static QVariant fromStorage(const QVariant& raw, Kind kind);
 
@@ -90,6 +101,8 @@ private:
     void checkCurrent() const;
     [[noreturn]] void throwFieldNotFound(const QString& name) const;
     bool find(const QString& criteria, const QVariantList& params, int from, int step);
+    // Whether two stored values of a column say the same thing as a screen shows it.
+    bool sameValue(int i, const QVariant& a, const QVariant& b) const;
 
     std::shared_ptr<Database> db_;
     QString sql_;
@@ -106,6 +119,8 @@ private:
     Row current_;
     Row buffer_;
     std::vector<bool> dirty_;
+    // Per column, the value the caller had when the edit began (or read since).
+    mutable Row base_;
     EditMode mode_ = EditMode::None;
     qint64 lastModified_ = 0;
     bool noMatch_ = false;

@@ -1,0 +1,238 @@
+// Two workstations on one row: B saves a column while A shows the row from
+// before; A then edits another column and saves. B's value must survive A's
+// save, A's own change must be written, and the edit must show the row as
+// stored when it began. Every record screen, driven as a user drives it.
+#include "accounts/frmAccounts.h"
+#include "calendar/frmRoutines.h"
+#include "clients/frmMainScreen.h"
+#include "counting/frmSettings.h"
+#include "expenditures/frmExpenditures.h"
+#include "invoices/frmInvoice.h"
+#include "support/TestEnv.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTextEdit>
+#include <functional>
+#include <gtest/gtest.h>
+
+using testing_support::TestEnv;
+
+namespace {
+
+using Open = std::function<std::unique_ptr<app::RecordScreen>(app::AppState&)>;
+
+template <class Screen, class... Args>
+Open opener(Args... args)
+{
+    return [=](app::AppState& st) -> std::unique_ptr<app::RecordScreen> { return std::make_unique<Screen>(st, args...); };
+}
+
+void retype(QLineEdit* box, const QString& text)
+{
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClicks(box, text);
+}
+
+template <class Screen>
+Screen& as(app::RecordScreen& s)
+{
+    return dynamic_cast<Screen&>(s);
+}
+
+// What a box shows, as text.
+std::string boxText(QWidget* w)
+{
+    if (auto* e = qobject_cast<QLineEdit*>(w)) return e->text().toStdString();
+    if (auto* c = qobject_cast<QComboBox*>(w)) return c->currentText().toStdString();
+    if (auto* b = qobject_cast<QAbstractButton*>(w)) return b->isChecked() ? "ticked" : "unticked";
+    if (auto* t = qobject_cast<QPlainTextEdit*>(w)) return t->toPlainText().toStdString();
+    if (auto* t = qobject_cast<QTextEdit*>(w)) return t->toPlainText().toStdString();
+    return "?";
+}
+
+struct Case {
+    const char* screen;
+    Open open;
+    const char* table;
+    const char* row;                 // INSERT of the one row shown
+    const char* theirColumn;         // what B saves meanwhile
+    QVariant theirValue;
+    std::function<QWidget*(app::RecordScreen&)> theirBox;
+    QString theirShown;              // how A's box shows B's value once A edits
+    std::function<void(app::RecordScreen&)> myEdit;
+    const char* myColumn;
+    QString myStored;
+};
+
+const char* const kClient =
+    "INSERT INTO Clients ([Client Name], Street, City, Phone, Fax, Balance, [Billing Method]) "
+    "VALUES ('Acme', '1 Mill Lane', 'Derby', '555 0100', '555 0199', 0, 'Gross')";
+const char* const kInvoice =
+    "INSERT INTO %1 ([Invoice Number], [Invoice Date], [Client Name], City, Fax, Comment, [Previous Balance], "
+    "SubTotal, Tax, Payment, [Current Balance]) VALUES ('00001', '2024-03-01', 'Acme', 'Derby', '555 0199', "
+    "'first', 0, 0, 0, 0, 0)";
+const char* const kExpenditure =
+    "INSERT INTO %1 (Category, [Date], Account, Description, Cost, [Check No], [Receipt No], Remarks, Posted) "
+    "VALUES ('Supplies', '2024-05-01', 'Bank', 'Paper', 100000, '100', 'R1', 'first', 'NO')";
+const char* const kAccount =
+    "INSERT INTO Accounts (Designation, Type, Balance, [Institution Name], Street, City) "
+    "VALUES ('Bank', 'Checking', 0, 'First Bank', '2 High St', 'Derby')";
+const char* const kRoutine =
+    "INSERT INTO Routines (Event, Time, Duration, Days) VALUES ('Walk', '07:00 AM', '1.0 Hours', 'M')";
+
+std::vector<Case> cases()
+{
+    using clients::frmMainScreen;
+    using expenditures::frmExpenditures;
+    using invoices::frmInvoice;
+    const QString invoices = QString(kInvoice).arg("Invoices"), archivedInvoices = QString(kInvoice).arg("InvoicesArchive");
+    static const QByteArray inv = invoices.toUtf8(), invArch = archivedInvoices.toUtf8();
+    static const QByteArray exp = QString(kExpenditure).arg("Expenditures").toUtf8(),
+                            expArch = QString(kExpenditure).arg("ExpendituresArchive").toUtf8();
+    auto invoiceCase = [](const char* name, Open open, const char* table, const char* row) {
+        return Case{name, open, table, row, "Fax", "555 0777",
+                    [](app::RecordScreen& s) { return as<frmInvoice>(s).txtFax; }, "555 0777",
+                    [](app::RecordScreen& s) { retype(as<frmInvoice>(s).txtCity, "Leeds"); }, "City", "Leeds"};
+    };
+    auto expenditureCase = [](const char* name, Open open, const char* table, const char* row) {
+        return Case{name, open, table, row, "Remarks", "changed on B",
+                    [](app::RecordScreen& s) { return as<frmExpenditures>(s).txtRemarks; }, "changed on B",
+                    [](app::RecordScreen& s) { retype(as<frmExpenditures>(s).txtCheck, "2001"); }, "Check No",
+                    "2001"};
+    };
+    return {
+        {"clients: B's fax, A's city", opener<frmMainScreen>(), "Clients", kClient, "Fax", "555 0777", [](app::RecordScreen& s) { return as<frmMainScreen>(s).txtFax; },
+         "555 0777", [](app::RecordScreen& s) { retype(as<frmMainScreen>(s).txtCity, "Leeds"); }, "City", "Leeds"},
+        {"clients: B's street, A's phone", opener<frmMainScreen>(), "Clients", kClient, "Street", "9 New Road",
+         [](app::RecordScreen& s) { return as<frmMainScreen>(s).txtStreet; }, "9 New Road",
+         [](app::RecordScreen& s) { retype(as<frmMainScreen>(s).txtPhone, "555 0123"); }, "Phone", "555 0123"},
+        invoiceCase("invoices", opener<frmInvoice>(invoices::InvoiceTables::current()), "Invoices", inv.constData()),
+        invoiceCase("archived invoices", opener<frmInvoice>(invoices::InvoiceTables::archive()), "InvoicesArchive",
+                    invArch.constData()),
+        expenditureCase("expenditures", opener<frmExpenditures>(expenditures::ExpenditureScreenConfig::current()),
+                        "Expenditures", exp.constData()),
+        expenditureCase("archived expenditures",
+                        opener<frmExpenditures>(expenditures::ExpenditureScreenConfig::archive()),
+                        "ExpendituresArchive", expArch.constData()),
+        {"accounts: B's city, A's street", opener<accounts::frmAccounts>(), "Accounts", kAccount, "City", "York",
+         [](app::RecordScreen& s) { return as<accounts::frmAccounts>(s).txtCity; }, "York",
+         [](app::RecordScreen& s) { retype(as<accounts::frmAccounts>(s).txtStreet, "4 Low St"); }, "Street",
+         "4 Low St"},
+        {"routines: B's Friday, A's duration", opener<calendar::frmRoutines>(), "Routines", kRoutine, "Days", "M, F",
+         [](app::RecordScreen& s) { return as<calendar::frmRoutines>(s).chkDay[5]; }, "ticked",
+         [](app::RecordScreen& s) {
+             auto* d = as<calendar::frmRoutines>(s).cboDuration;
+             d->setCurrentIndex(d->findText("2.0 Hours"));
+         },
+         "Duration", "2.0 Hours"},
+        {"routines: B's duration, A's Tuesday", opener<calendar::frmRoutines>(), "Routines", kRoutine, "Duration",
+         "1.5 Hours", [](app::RecordScreen& s) { return as<calendar::frmRoutines>(s).cboDuration; }, "1.5 Hours",
+         [](app::RecordScreen& s) { as<calendar::frmRoutines>(s).chkDay[2]->click(); }, "Days", "M, Tu"},
+    };
+}
+
+} // namespace
+
+TEST(UntouchedColumns, AnotherWorkstationsSaveSurvivesAnEditOfOtherColumns)
+{
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    for (const Case& c : cases()) {
+        SCOPED_TRACE(c.screen);
+        TestEnv env;
+        auto a = env.workstation("ALPHA", "1111");
+        auto b = env.workstation("BETA", "2222");
+        data::Database& db = *a->state.gDatabase;
+        db.execute("INSERT INTO Clients ([Client Name], Balance) VALUES ('Acme', 0)");
+        db.execute("INSERT INTO Accounts (Designation, Type, Balance) VALUES ('Bank', 'Checking', 0)");
+        if (QString(c.table) == "Clients" || QString(c.table) == "Accounts") db.execute("DELETE FROM " + QString(c.table));
+        db.execute(c.row);
+        const qint64 row = db.lastInsertId();
+
+        auto screen = c.open(a->state);
+        screen->show();
+        QCoreApplication::processEvents();
+        const std::string before = boxText(c.theirBox(*screen));
+        ASSERT_NE(before, c.theirShown.toStdString());
+
+        // B saves its change; A has not refreshed.
+        b->state.gDatabase->execute(QString("UPDATE %1 SET %2 = ?, [Select] = NULL WHERE [Index] = ?")
+                                        .arg(data::quoteName(c.table), data::quoteName(c.theirColumn)),
+                                    {c.theirValue, row});
+        EXPECT_EQ(boxText(c.theirBox(*screen)), before);
+
+        c.myEdit(*screen);
+        ASSERT_EQ(screen->mode, app::Mode::Edit) << a->prompt->lastText().toStdString();
+        EXPECT_EQ(boxText(c.theirBox(*screen)), c.theirShown.toStdString());   // the row as stored when the edit began
+
+        screen->findChild<QPushButton*>("cmdSave")->click();
+        EXPECT_EQ(screen->mode, app::Mode::Browse) << a->prompt->lastText().toStdString();
+        const auto stored = [&](const char* column) {
+            return db.scalar(QString("SELECT %1 FROM %2 WHERE [Index] = ?").arg(data::quoteName(column), data::quoteName(c.table)),
+                             {row});
+        };
+        EXPECT_EQ(stored(c.theirColumn).toString().toStdString(), c.theirValue.toString().toStdString());
+        EXPECT_EQ(stored(c.myColumn).toString().toStdString(), c.myStored.toStdString());
+        EXPECT_TRUE(stored("Select").isNull());
+    }
+}
+
+// A save from a lookup takes no lock: only the columns the user changed are
+// written, whatever the other boxes still show.
+TEST(UntouchedColumns, ASaveFromALookupWritesOnlyWhatWasTyped)
+{
+    TestEnv env;
+    auto a = env.workstation("ALPHA", "1111");
+    auto b = env.workstation("BETA", "2222");
+    data::Database& db = *a->state.gDatabase;
+    db.execute(kClient);
+    clients::frmMainScreen s(a->state);
+    s.show();
+    QCoreApplication::processEvents();
+    QTest::keyClicks(s.cboClientName->lineEdit(), " Ltd");
+    ASSERT_EQ(s.mode, app::Mode::Lookup);
+    b->state.gDatabase->execute("UPDATE Clients SET Fax = '555 0777', City = 'York'");
+    s.findChild<QPushButton*>("cmdSave")->click();
+    EXPECT_EQ(s.mode, app::Mode::Browse) << a->prompt->lastText().toStdString();
+    EXPECT_EQ(db.scalar("SELECT [Client Name] FROM Clients").toString().toStdString(), "Acme Ltd");
+    EXPECT_EQ(db.scalar("SELECT Fax FROM Clients").toString().toStdString(), "555 0777");
+    EXPECT_EQ(db.scalar("SELECT City FROM Clients").toString().toStdString(), "York");
+}
+
+// The two settings panels that write a row: the client's count settings and
+// the business details of My Settings.
+TEST(UntouchedColumns, SettingsPanelsWriteOnlyWhatWasChanged)
+{
+    TestEnv env;
+    auto a = env.workstation("ALPHA", "1111");
+    auto b = env.workstation("BETA", "2222");
+    data::Database& db = *a->state.gDatabase;
+    db.execute(kClient);
+    db.execute("INSERT INTO Options ([Name], City, Fax) VALUES ('Dictation Pros', 'Derby', '555 0100')");
+    a->state.gClientIndex = db.scalar("SELECT [Index] FROM Clients").toLongLong();
+
+    counting::frmSettings dialog(a->state);
+    b->state.gDatabase->execute("UPDATE Clients SET FontBold = 1");
+    dialog.chkItalic->click();
+    dialog.cmdApply->click();
+    EXPECT_EQ(db.scalar("SELECT FontBold FROM Clients").toInt(), 1);
+    EXPECT_EQ(db.scalar("SELECT FontItalic FROM Clients").toInt(), 1);
+
+    clients::frmMainScreen s(a->state);
+    s.show();
+    QCoreApplication::processEvents();
+    b->state.gDatabase->execute("UPDATE Options SET Fax = '555 0777'");
+    s.txtMyCity->setFocus();
+    s.txtMyCity->selectAll();
+    QTest::keyClicks(s.txtMyCity, "Leeds");
+    ASSERT_TRUE(s.cmdApply->isEnabled());
+    s.cmdApply->click();
+    EXPECT_EQ(db.scalar("SELECT City FROM Options").toString().toStdString(), "Leeds");
+    EXPECT_EQ(db.scalar("SELECT Fax FROM Options").toString().toStdString(), "555 0777");
+}
