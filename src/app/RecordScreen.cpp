@@ -153,7 +153,7 @@ void RecordScreen::SetAddEditMode()
         mode = Mode::Browse;
         return;
     }
-    ShowStoredRowForEdit();
+    ShowStoredRowKeepingTyped();
     EditTaken();
     mode = Mode::Edit;
     showLockLabel("Edit Record", 14);
@@ -237,7 +237,7 @@ QHash<QWidget*, QVariant> RecordScreen::boxValues() const
     return values;
 }
 
-void RecordScreen::ShowStoredRowForEdit()
+void RecordScreen::ShowStoredRowKeepingTyped()
 {
     const data::Row before = rs_->storedRow();
     rs_->refresh();

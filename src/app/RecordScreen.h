@@ -186,11 +186,12 @@ protected:
     virtual Removal RemoveRecord();
     virtual void AfterDelete();
 
-    // After the lock for an edit is taken: read the row again and, when another
-    // workstation changed it since it was shown, show what the file holds now
-    // in every box the user has not touched. A save then writes back nothing
-    // older than what the file held when the edit began.
-    void ShowStoredRowForEdit();
+    // Reads the row again and, when another workstation changed it since it
+    // was shown, shows what the file holds now in every box the user has not
+    // touched. Run when the lock for an edit is taken (and before a save from
+    // a lookup, which holds no lock): a save then writes back nothing older
+    // than what the file held at that moment.
+    void ShowStoredRowKeepingTyped();
 
     void reopen();
     void setRecordset(std::unique_ptr<data::Recordset> rs) { rs_ = std::move(rs); }

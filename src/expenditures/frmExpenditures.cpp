@@ -1034,6 +1034,9 @@ void frmExpenditures::cmdSave_Click()
 {
     if (mode != Mode::Add && mode != Mode::Edit && mode != Mode::Lookup) return;
     closePickers();
+    // A lookup holds no lock: the boxes the user did not touch are brought up
+    // to the stored row first, so the save carries no older value back.
+    if (mode == Mode::Lookup) ShowStoredRowKeepingTyped();
     EntryTexts texts = entryTexts();
     Expenditure e;
     const EntryCheck check = checkEntry(texts, e);

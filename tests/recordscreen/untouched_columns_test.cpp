@@ -57,6 +57,26 @@ std::string boxText(QWidget* w)
     return "?";
 }
 
+// Workstations A and B on one file.
+struct TwoDesks {
+    // The screens write dates in the United States short form; the regional reading agrees with it here.
+    TwoDesks() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
+    TestEnv env;
+    std::unique_ptr<TestEnv::Workstation> alpha = env.workstation("ALPHA", "1111");
+    std::unique_ptr<TestEnv::Workstation> beta = env.workstation("BETA", "2222");
+    struct Parts { TestEnv::Workstation& a; TestEnv::Workstation& b; data::Database& db; } all{*alpha, *beta, *alpha->state.gDatabase};
+    Parts& parts() { return all; }
+};
+
+// Opens the client screen and lets it show its first row.
+std::unique_ptr<clients::frmMainScreen> clientScreen(app::AppState& st)
+{
+    auto s = std::make_unique<clients::frmMainScreen>(st);
+    s->show();
+    QCoreApplication::processEvents();
+    return s;
+}
+
 struct Case {
     const char* screen;
     Open open;
@@ -142,37 +162,34 @@ std::vector<Case> cases()
 
 TEST(UntouchedColumns, AnotherWorkstationsSaveSurvivesAnEditOfOtherColumns)
 {
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     for (const Case& c : cases()) {
         SCOPED_TRACE(c.screen);
-        TestEnv env;
-        auto a = env.workstation("ALPHA", "1111");
-        auto b = env.workstation("BETA", "2222");
-        data::Database& db = *a->state.gDatabase;
+        TwoDesks d;
+        auto& [a, b, db] = d.parts();
         db.execute("INSERT INTO Clients ([Client Name], Balance) VALUES ('Acme', 0)");
         db.execute("INSERT INTO Accounts (Designation, Type, Balance) VALUES ('Bank', 'Checking', 0)");
         if (QString(c.table) == "Clients" || QString(c.table) == "Accounts") db.execute("DELETE FROM " + QString(c.table));
         db.execute(c.row);
         const qint64 row = db.lastInsertId();
 
-        auto screen = c.open(a->state);
+        auto screen = c.open(a.state);
         screen->show();
         QCoreApplication::processEvents();
         const std::string before = boxText(c.theirBox(*screen));
         ASSERT_NE(before, c.theirShown.toStdString());
 
         // B saves its change; A has not refreshed.
-        b->state.gDatabase->execute(QString("UPDATE %1 SET %2 = ?, [Select] = NULL WHERE [Index] = ?")
+        b.state.gDatabase->execute(QString("UPDATE %1 SET %2 = ?, [Select] = NULL WHERE [Index] = ?")
                                         .arg(data::quoteName(c.table), data::quoteName(c.theirColumn)),
                                     {c.theirValue, row});
         EXPECT_EQ(boxText(c.theirBox(*screen)), before);
 
         c.myEdit(*screen);
-        ASSERT_EQ(screen->mode, app::Mode::Edit) << a->prompt->lastText().toStdString();
+        ASSERT_EQ(screen->mode, app::Mode::Edit) << a.prompt->lastText().toStdString();
         EXPECT_EQ(boxText(c.theirBox(*screen)), c.theirShown.toStdString());   // the row as stored when the edit began
 
         screen->findChild<QPushButton*>("cmdSave")->click();
-        EXPECT_EQ(screen->mode, app::Mode::Browse) << a->prompt->lastText().toStdString();
+        EXPECT_EQ(screen->mode, app::Mode::Browse) << a.prompt->lastText().toStdString();
         const auto stored = [&](const char* column) {
             return db.scalar(QString("SELECT %1 FROM %2 WHERE [Index] = ?").arg(data::quoteName(column), data::quoteName(c.table)),
                              {row});
@@ -183,51 +200,80 @@ TEST(UntouchedColumns, AnotherWorkstationsSaveSurvivesAnEditOfOtherColumns)
     }
 }
 
-// A save from a lookup takes no lock: only the columns the user changed are
-// written, whatever the other boxes still show.
+// A save from a lookup takes no lock: what the user typed is written and
+// nothing else the boxes still show from before.
 TEST(UntouchedColumns, ASaveFromALookupWritesOnlyWhatWasTyped)
 {
-    TestEnv env;
-    auto a = env.workstation("ALPHA", "1111");
-    auto b = env.workstation("BETA", "2222");
-    data::Database& db = *a->state.gDatabase;
-    db.execute(kClient);
-    clients::frmMainScreen s(a->state);
-    s.show();
-    QCoreApplication::processEvents();
-    QTest::keyClicks(s.cboClientName->lineEdit(), " Ltd");
-    ASSERT_EQ(s.mode, app::Mode::Lookup);
-    b->state.gDatabase->execute("UPDATE Clients SET Fax = '555 0777', City = 'York'");
-    s.findChild<QPushButton*>("cmdSave")->click();
-    EXPECT_EQ(s.mode, app::Mode::Browse) << a->prompt->lastText().toStdString();
-    EXPECT_EQ(db.scalar("SELECT [Client Name] FROM Clients").toString().toStdString(), "Acme Ltd");
-    EXPECT_EQ(db.scalar("SELECT Fax FROM Clients").toString().toStdString(), "555 0777");
-    EXPECT_EQ(db.scalar("SELECT City FROM Clients").toString().toStdString(), "York");
+    struct LookupCase {
+        const char* screen;
+        Open open;
+        const char* table;
+        const char* row;
+        std::function<QLineEdit*(app::RecordScreen&)> lookupBox;
+        const char* lookupColumn;
+        const char* theirColumn;
+    };
+    static const QByteArray exp = QString(kExpenditure).arg("Expenditures").toUtf8();
+    const LookupCase cases[] = {
+        {"clients", opener<clients::frmMainScreen>(), "Clients", kClient,
+         [](app::RecordScreen& s) { return as<clients::frmMainScreen>(s).cboClientName->lineEdit(); }, "Client Name",
+         "Fax"},
+        {"expenditures", opener<expenditures::frmExpenditures>(expenditures::ExpenditureScreenConfig::current()),
+         "Expenditures", exp.constData(),
+         [](app::RecordScreen& s) { return as<expenditures::frmExpenditures>(s).txtDescription; }, "Description",
+         "Remarks"},
+    };
+    for (const LookupCase& c : cases) {
+        SCOPED_TRACE(c.screen);
+        TwoDesks d;
+        auto& [a, b, db] = d.parts();
+        db.execute("INSERT INTO Accounts (Designation, Type, Balance) VALUES ('Bank', 'Checking', 0)");
+        db.execute(c.row);
+        const qint64 row = db.lastInsertId();
+        auto screen = c.open(a.state);
+        screen->show();
+        QCoreApplication::processEvents();
+        QLineEdit* box = c.lookupBox(*screen);
+        box->setFocus();
+        box->end(false);
+        QTest::keyClicks(box, " Ltd");
+        ASSERT_EQ(screen->mode, app::Mode::Lookup);
+        const QString typed = box->text();
+        b.state.gDatabase->execute(QString("UPDATE %1 SET %2 = 'changed on B' WHERE [Index] = ?")
+                                       .arg(data::quoteName(c.table), data::quoteName(c.theirColumn)),
+                                   {row});
+        screen->findChild<QPushButton*>("cmdSave")->click();
+        EXPECT_EQ(screen->mode, app::Mode::Browse) << a.prompt->lastText().toStdString();
+        const auto stored = [&](const char* column) {
+            return db.scalar(QString("SELECT %1 FROM %2 WHERE [Index] = ?").arg(data::quoteName(column), data::quoteName(c.table)),
+                             {row}).toString().toStdString();
+        };
+        EXPECT_EQ(stored(c.lookupColumn), typed.toStdString());
+        EXPECT_EQ(stored(c.theirColumn), "changed on B");
+        screen->close();   // closed as the user closes it, while the box has the focus
+    }
 }
 
 // The two settings panels that write a row: the client's count settings and
 // the business details of My Settings.
 TEST(UntouchedColumns, SettingsPanelsWriteOnlyWhatWasChanged)
 {
-    TestEnv env;
-    auto a = env.workstation("ALPHA", "1111");
-    auto b = env.workstation("BETA", "2222");
-    data::Database& db = *a->state.gDatabase;
+    TwoDesks d;
+    auto& [a, b, db] = d.parts();
     db.execute(kClient);
     db.execute("INSERT INTO Options ([Name], City, Fax) VALUES ('Dictation Pros', 'Derby', '555 0100')");
-    a->state.gClientIndex = db.scalar("SELECT [Index] FROM Clients").toLongLong();
+    a.state.gClientIndex = db.scalar("SELECT [Index] FROM Clients").toLongLong();
 
-    counting::frmSettings dialog(a->state);
-    b->state.gDatabase->execute("UPDATE Clients SET FontBold = 1");
+    counting::frmSettings dialog(a.state);
+    b.state.gDatabase->execute("UPDATE Clients SET FontBold = 1");
     dialog.chkItalic->click();
     dialog.cmdApply->click();
     EXPECT_EQ(db.scalar("SELECT FontBold FROM Clients").toInt(), 1);
     EXPECT_EQ(db.scalar("SELECT FontItalic FROM Clients").toInt(), 1);
 
-    clients::frmMainScreen s(a->state);
-    s.show();
-    QCoreApplication::processEvents();
-    b->state.gDatabase->execute("UPDATE Options SET Fax = '555 0777'");
+    auto screen = clientScreen(a.state);
+    auto& s = *screen;
+    b.state.gDatabase->execute("UPDATE Options SET Fax = '555 0777'");
     s.txtMyCity->setFocus();
     s.txtMyCity->selectAll();
     QTest::keyClicks(s.txtMyCity, "Leeds");
