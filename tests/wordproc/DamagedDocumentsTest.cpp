@@ -64,6 +64,54 @@ bool saysCutShort(const QString &r) { return r.contains(QLatin1String("cut short
 // loop or read it as a document after another document.
 const QString kOutOfOrderRuns = kFixtures + QStringLiteral("damaged/flipped_bytes.doc");
 
+// The file header of a Word 97-2003 fixture: the sector its text stream starts on.
+qsizetype wordFileHeader(const QByteArray &doc)
+{
+    for (qsizetype at = 512; at + 0x200 <= doc.size(); at += 512)
+        if (quint8(doc[at]) == 0xEC && quint8(doc[at + 1]) == 0xA5) {
+            const int version = quint8(doc[at + 2]) | (quint8(doc[at + 3]) << 8);
+            if (version >= 101 && version <= 300)
+                return at;
+        }
+    return -1;
+}
+
+quint32 le32At(const QByteArray &bytes, qsizetype at)
+{
+    return quint8(bytes[at]) | (quint32(quint8(bytes[at + 1])) << 8) | (quint32(quint8(bytes[at + 2])) << 16)
+           | (quint32(quint8(bytes[at + 3])) << 24);
+}
+
+// Word files whose tables lead the Word library outside the file: the
+// fixture above, and table.doc with one number changed in its file header or
+// in the compound file's allocation table.
+QStringList unsoundWordFiles(const QTemporaryDir &dir)
+{
+    QStringList out{kOutOfOrderRuns};
+    const QByteArray table = fixture(QStringLiteral("table.doc"));
+    const qsizetype header = wordFileHeader(table);
+    EXPECT_GT(header, 0);
+    if (header <= 0)
+        return out;
+    // The allocation table's entry for the first sector of the text stream.
+    const qsizetype link = 512 * (qsizetype(le32At(table, 76)) + 1) + 4 * (header / 512 - 1);
+    struct Damage {
+        const char *name;
+        qsizetype at;
+        quint32 add;
+    };
+    for (const Damage &d : {Damage{"headers_longer.doc", header + 0x54, 4},           // a story longer than the pieces hold
+                            Damage{"sections_outside.doc", header + 0xCA, 1u << 28},  // the section table past its stream
+                            Damage{"chain_astray.doc", link, 41}}) {                 // the text stream's sectors astray
+        QByteArray bytes = table;
+        const quint32 v = le32At(bytes, d.at) + d.add;
+        for (int i = 0; i < 4; ++i)
+            bytes[d.at + i] = char((v >> (8 * i)) & 0xFF);
+        out << write(dir, QLatin1String(d.name), bytes);
+    }
+    return out;
+}
+
 QStringList soundFixtures()
 {
     QStringList out;
@@ -201,35 +249,47 @@ TEST(DamagedDocuments, EachDocumentReadsTheSameWhateverWasReadBeforeIt)
             EXPECT_EQ(result(f, 10000), first[f]) << f.toStdString() << " in order " << order.join(' ').toStdString();
 }
 
-TEST(DamagedDocuments, AWordFileWithUnsoundFormattingTablesGetsItsOwnVerdictAfterEveryDocument)
+TEST(DamagedDocuments, AWordFileWithUnsoundTablesGetsItsOwnVerdictAfterEveryDocument)
 {
-    const QString alone = result(kOutOfOrderRuns, 10000);
-    EXPECT_TRUE(alone.contains(QLatin1String("damaged"))) << alone.toStdString();
-    for (const QString &before : soundFixtures()) {
-        SCOPED_TRACE(before.toStdString());
-        // Right after another document ...
-        EXPECT_TRUE(result(before, 10000).startsWith(QLatin1String("ok")));
-        EXPECT_EQ(result(kOutOfOrderRuns, 10000), alone);
+    QTemporaryDir dir;
+    const QStringList unsound = unsoundWordFiles(dir);
+    ASSERT_EQ(unsound.size(), 4);
+    std::map<QString, QString> alone;
+    for (const QString &path : unsound)
+        alone[path] = result(path, 10000);
+    EXPECT_TRUE(alone[kOutOfOrderRuns].contains(QLatin1String("damaged"))) << alone[kOutOfOrderRuns].toStdString();
+    const QStringList sound = soundFixtures();
+    for (qsizetype i = 0; i < sound.size(); ++i) {
+        for (const QString &path : unsound) {
+            SCOPED_TRACE(path.toStdString() + " after " + sound[i].toStdString());
+            // Right after another document, ...
+            EXPECT_TRUE(result(sound[i], 10000).startsWith(QLatin1String("ok")));
+            EXPECT_EQ(result(path, 10000), alone[path]);
+        }
         // ... and read ahead while the one before is counted, as a count of
         // many documents does.
-        const Document d = Document::open(before);
-        readAhead(kOutOfOrderRuns);
+        const QString &path = unsound[i % unsound.size()];
+        const Document d = Document::open(sound[i]);
+        readAhead(path);
         d.statistics(Statistic::Lines, true);
-        EXPECT_EQ(result(kOutOfOrderRuns, 10000), alone);
+        EXPECT_EQ(result(path, 10000), alone[path]) << path.toStdString() << " read ahead after " << sound[i].toStdString();
     }
-    // Several times in a row, and the sound documents after it unchanged.
+    // Several times in a row, and the sound documents after them unchanged.
     for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(result(kOutOfOrderRuns, 10000), alone);
+        for (const QString &path : unsound)
+            EXPECT_EQ(result(path, 10000), alone[path]) << path.toStdString();
     const Document d = Document::open(kFixtures + QStringLiteral("notes.doc"));
     EXPECT_EQ(d.statistics(Statistic::Lines, true), 4);
     EXPECT_EQ(d.statistics(Statistic::Words, false), 15);
 }
 
-TEST(DamagedDocuments, TheWordReaderCanStopBeforeFollowingUnsoundFormattingTables)
+TEST(DamagedDocuments, TheWordReaderCanStopBeforeFollowingUnsoundTables)
 {
     // Asked to, the reader stops before the Word library follows the tables
     // (so this runs in the test's own process), ...
-    EXPECT_THROW(readWordFile(kOutOfOrderRuns, WordTables::StopIfUnsound), UnsoundWordTables);
+    QTemporaryDir dir;
+    for (const QString &path : unsoundWordFiles(dir))
+        EXPECT_THROW(readWordFile(path, WordTables::StopIfUnsound), UnsoundWordTables) << path.toStdString();
     // ... and reads every sound document as it would anyway.
     for (const QString &path : soundFixtures()) {
         if (!path.endsWith(QLatin1String(".doc")))

@@ -16,6 +16,7 @@ extern "C" {
 #include <cerrno>
 #include <climits>
 #include <csignal>
+#include <ctime>
 #include <cstring>
 #include <mutex>
 
@@ -24,7 +25,10 @@ extern "C" {
 #include <sys/socket.h>
 #include <poll.h>
 #include <sys/resource.h>
+#include <sys/mman.h>
 #include <sys/prctl.h>
+#include <sys/sendfile.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -72,12 +76,13 @@ namespace {
 // memory that is no part of the file (past its tables, or buffers it never
 // filled), so what it makes of such a file can depend on what an earlier
 // document left in that memory. So the shared reader reads only what that
-// cannot touch: a Word file whose formatting tables are unsound is not read
-// there, and a document the shared reader refuses or fails on is not judged
-// there. Both are read by the isolating reader instead, a process that never
-// reads anything itself and forks (without exec) a child per document: every
-// such child starts from the same memory, so its verdict is the document's
-// own, whatever was read before it, and it stands.
+// cannot touch: a Word file whose tables do not hold together is not read
+// there (see WordTables), and a document the shared reader refuses or fails
+// on is not judged there. Both are read by the isolating reader instead, a
+// process started before this one takes in any document, which never reads
+// anything itself and forks (without exec) a child per document: every such
+// child starts from the same memory, so its verdict is the document's own,
+// whatever was read before it, and it stands.
 //
 // A reader process answers one request at a time over a socket pair: a
 // request is 'W' or 'P' (the format), the time limit and the path; the answer
@@ -149,6 +154,16 @@ bool sendMessage(int fd, char kind, const QByteArray &payload)
     return writeAll(fd, m.constData(), size_t(m.size()));
 }
 
+// Zeroes the stack below the caller's frame. The Word library reads buffers
+// on the stack that it never filled when a file is damaged; cleared, they
+// hold the same for every document rather than what calls before left there.
+[[gnu::noinline]] void clearStackBelow()
+{
+    char area[256 * 1024];
+    ::explicit_bzero(area, sizeof area);
+    asm volatile("" : : "r"(area) : "memory");
+}
+
 // Reads a document in this process: the answer's kind and payload.
 std::pair<char, QByteArray> answerFor(char kind, const QString &file, WordTables tables)
 {
@@ -166,73 +181,119 @@ std::pair<char, QByteArray> answerFor(char kind, const QString &file, WordTables
     }
 }
 
-// Reads a document in a child of this process: the whole answer message, or
-// the message for a child that crashed or ran out of time.
-QByteArray readInChild(char kind, const QString &file, int timeoutMs)
+// The isolating reader's own loop. Every child it forks inherits its memory,
+// so that memory must be the same for every document: the loop keeps its
+// request in a fixed buffer and allocates nothing, and a child's answer goes
+// to the asker through a memory file of the child's own, copied over by the
+// kernel, never through this process's memory.
+[[noreturn]] void isolatingLoop(int fd)
 {
-    QElapsedTimer timer;
-    timer.start();
-    int fds[2];
-    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) != 0)
-        return message('E', QByteArray(kNotStarted));
-    const pid_t parent = ::getpid();
-    const pid_t pid = ::fork();
-    if (pid < 0) {
-        ::close(fds[0]);
-        ::close(fds[1]);
-        return message('E', QByteArray(kNotStarted));
-    }
-    if (pid == 0) {
-        // Should the isolating reader be killed (its parent gave up on it),
-        // the child goes with it.
-        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-        if (::getppid() != parent)
+    static char request[5 + 65536];
+    // A fixed message, framed in a buffer on the stack.
+    const auto tell = [fd](const char *text) {
+        char out[5 + 128];
+        const size_t len = std::strlen(text);
+        out[0] = 'E';
+        for (int i = 0; i < 4; ++i)
+            out[1 + i] = char((len >> (8 * i)) & 0xFF);
+        std::memcpy(out + 5, text, len);
+        if (!writeAll(fd, out, 5 + len))
             ::_exit(0);
-        // Only the answer's socket stays open: the isolating reader's own
-        // socket must see its end when the isolating reader goes.
-        ::dup2(fds[1], 3);
-        ::close_range(4, ~0U, 0);
-        const std::pair<char, QByteArray> answer = answerFor(kind, file, WordTables::ReadAnyway);
-        sendMessage(3, answer.first, answer.second);
-        ::_exit(0);
-    }
-    ::close(fds[1]);
-    // The answer is taken as it comes, so a large one never blocks the
-    // child; a child that has not finished in time is stopped.
-    QByteArray answer;
-    bool timedOut = false;
-    char buffer[65536];
+    };
+    const pid_t self = ::getpid();
     while (true) {
-        const qint64 left = timeoutMs - timer.elapsed();
-        if (left <= 0) {
-            timedOut = true;
-            break;
+        if (!readAll(fd, request, 5))
+            ::_exit(0);
+        const quint32 len = le32(request + 1);
+        if (len < 4 || len > 65536 || !readAll(fd, request + 5, len))
+            ::_exit(0);
+        const int timeoutMs = int(std::min<quint32>(le32(request + 5), quint32(INT_MAX)));
+        const int answerFile = ::memfd_create("answer", MFD_CLOEXEC);
+        int alive[2];       // closes in this process when the child ends
+        if (answerFile < 0 || ::pipe2(alive, O_CLOEXEC) != 0) {
+            if (answerFile >= 0)
+                ::close(answerFile);
+            tell(kNotStarted);
+            continue;
         }
-        pollfd p{fds[0], POLLIN, 0};
-        const int r = ::poll(&p, 1, int(std::min<qint64>(left, INT_MAX)));
-        if (r < 0 && errno == EINTR)
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            // Should the isolating reader be killed (its parent gave up on
+            // it), the child goes with it.
+            ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+            if (::getppid() != self)
+                ::_exit(0);
+            ::close(fd);
+            ::close(alive[0]);
+            const QString file = QString::fromUtf8(request + 9, qsizetype(len) - 4);
+            clearStackBelow();
+            const std::pair<char, QByteArray> a = answerFor(request[0], file, WordTables::ReadAnyway);
+            const QByteArray m = message(a.first, a.second);
+            const char *data = m.constData();
+            size_t left = size_t(m.size());
+            while (left > 0) {
+                const ssize_t n = ::write(answerFile, data, left);
+                if (n < 0 && errno == EINTR)
+                    continue;
+                if (n <= 0)
+                    ::_exit(1);
+                data += n;
+                left -= size_t(n);
+            }
+            ::_exit(0);
+        }
+        ::close(alive[1]);
+        if (pid < 0) {
+            ::close(alive[0]);
+            ::close(answerFile);
+            tell(kNotStarted);
             continue;
-        if (r == 0)
-            continue;       // the deadline check above ends it
-        const ssize_t n = r < 0 ? -1 : ::read(fds[0], buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;          // the child has answered and gone, or died
-        answer.append(buffer, qsizetype(n));
+        }
+        // Wait for the child's end, at most the document's time limit.
+        timespec started{};
+        ::clock_gettime(CLOCK_MONOTONIC, &started);
+        bool timedOut = false;
+        while (true) {
+            timespec now{};
+            ::clock_gettime(CLOCK_MONOTONIC, &now);
+            const qint64 elapsed = qint64(now.tv_sec - started.tv_sec) * 1000 + (now.tv_nsec - started.tv_nsec) / 1000000;
+            if (elapsed >= timeoutMs) {
+                timedOut = true;
+                break;
+            }
+            pollfd p{alive[0], POLLIN, 0};
+            const int r = ::poll(&p, 1, int(std::min<qint64>(timeoutMs - elapsed, INT_MAX)));
+            if (r > 0)
+                break;
+            if (r < 0 && errno != EINTR)
+                break;
+        }
+        ::close(alive[0]);
+        if (timedOut)
+            ::kill(pid, SIGKILL);
+        int status = 0;
+        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+        // The answer stands only when the child finished and wrote it whole.
+        struct stat st{};
+        char head[5];
+        const bool finished = !timedOut && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        const bool whole = finished && ::fstat(answerFile, &st) == 0 && st.st_size >= 5
+                           && ::pread(answerFile, head, 5, 0) == 5 && qint64(st.st_size) == 5 + qint64(le32(head + 1));
+        if (whole) {
+            off_t offset = 0;
+            while (offset < st.st_size) {
+                const ssize_t n = ::sendfile(fd, answerFile, &offset, size_t(st.st_size - offset));
+                if (n < 0 && errno == EINTR)
+                    continue;
+                if (n <= 0)
+                    ::_exit(0);     // the asker sees a broken answer and starts another reader
+            }
+        }
+        ::close(answerFile);
+        if (!whole)
+            tell(timedOut ? kTooLong : kDamaged);
     }
-    ::close(fds[0]);
-    if (timedOut)
-        ::kill(pid, SIGKILL);
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    if (timedOut)
-        return message('E', QByteArray(kTooLong));
-    const bool whole = answer.size() >= 5 && qint64(answer.size()) == 5 + qint64(le32(answer.constData() + 1));
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || !whole)
-        return message('E', QByteArray(kDamaged));
-    return answer;
 }
 
 // A reader process's loop.
@@ -264,6 +325,8 @@ QByteArray readInChild(char kind, const QString &file, int timeoutMs)
     // A backstop should the parent vanish while a reader spins.
     struct rlimit cpu{rlim_t(600), rlim_t(610)};
     ::setrlimit(RLIMIT_CPU, &cpu);
+    if (mode == Mode::Isolating)
+        isolatingLoop(fd);
     while (true) {
         char head[5];
         if (!readAll(fd, head, 5))
@@ -274,16 +337,10 @@ QByteArray readInChild(char kind, const QString &file, int timeoutMs)
         QByteArray request(qsizetype(len), Qt::Uninitialized);
         if (!readAll(fd, request.data(), len))
             ::_exit(0);
-        const int timeoutMs = int(std::min<quint32>(le32(request.constData()), quint32(INT_MAX)));
         const QString file = QString::fromUtf8(request.constData() + 4, qsizetype(len) - 4);
-        QByteArray answer;
-        if (mode == Mode::Isolating) {
-            answer = readInChild(head[0], file, timeoutMs);
-        } else {
-            const std::pair<char, QByteArray> a = answerFor(head[0], file, WordTables::StopIfUnsound);
-            answer = message(a.first, a.second);
-        }
-        if (!writeAll(fd, answer.constData(), size_t(answer.size())))
+        clearStackBelow();
+        const std::pair<char, QByteArray> a = answerFor(head[0], file, WordTables::StopIfUnsound);
+        if (!sendMessage(fd, a.first, a.second))
             ::_exit(0);
     }
 }
@@ -295,6 +352,12 @@ public:
 
     // Ends the reader process; the next request starts another.
     void replace() { stop(true); }
+
+    void ensureStarted()
+    {
+        if (m_pid <= 0)
+            start();
+    }
 
     // Returns the answer (kind and payload); throws DocumentError when the
     // reader process died or did not answer in time (it is then replaced).
@@ -449,9 +512,17 @@ ReaderProcess &sharedReader()
     return r;
 }
 
+// The isolating reader is started before this process has taken in any
+// document: its children's memory, which a damaged file's reading may look
+// at, then holds nothing of the documents read in this session.
 ReaderProcess &isolatingReader()
 {
     static ReaderProcess r(Mode::Isolating);
+    try {
+        r.ensureStarted();
+    } catch (const DocumentError &) {
+        // told when it is asked to read
+    }
     return r;
 }
 
@@ -467,6 +538,7 @@ void readAhead(const QString &path)
     if (format == FileFormat::Unknown)
         return;
     const std::lock_guard<std::mutex> lock(g_readerLock);
+    isolatingReader();
     sharedReader().readAhead(format == FileFormat::Word ? 'W' : 'P', path.toUtf8(), kReadTimeoutMs);
 }
 
@@ -490,9 +562,10 @@ DocumentModel readDocument(const QString &path, int timeoutMs)
     const std::lock_guard<std::mutex> lock(g_readerLock);
     // The shared reader's model stands; anything else is decided by the
     // isolating reader. (Not caught this way: a damaged Word file whose
-    // formatting tables pass the check and which the shared reader reads
-    // without an error although it would fail alone.)
+    // tables pass the checks and which the shared reader reads without an
+    // error although it would fail alone.)
     DocumentModel model;
+    ReaderProcess &isolating = isolatingReader();
     ReaderProcess &shared = sharedReader();
     try {
         const std::pair<char, QByteArray> answer = shared.request(kind, encoded, timeoutMs);
@@ -505,7 +578,7 @@ DocumentModel readDocument(const QString &path, int timeoutMs)
     } catch (const DocumentError &) {
         // it crashed or ran out of time, and has been replaced
     }
-    const std::pair<char, QByteArray> answer = isolatingReader().request(kind, encoded, timeoutMs);
+    const std::pair<char, QByteArray> answer = isolating.request(kind, encoded, timeoutMs);
     if (answer.first == 'E')
         throw DocumentError(QString::fromUtf8(answer.second));
     if (answer.first != 'M' || !DocumentModel::deserialize(answer.second, model))

@@ -11,8 +11,8 @@
 // serialized model, with a time limit. A crash, a hang, an encrypted, empty,
 // damaged or unsupported file gives a DocumentError with a message for that
 // one document; the caller never gets a partial or another document's model.
-// A refusal, and the reading of a Word file whose formatting tables are
-// unsound, is always the verdict of a reader that starts from the same memory
+// A refusal, and the reading of a Word file whose tables are unsound, is
+// always the verdict of a reader that starts from the same memory
 // for every document, and the shared reader is replaced after a refusal, so
 // such a file's result does not depend on what was read before it, nor the
 // next document's result on it (see Readers.cpp).
@@ -45,14 +45,15 @@ FileFormat detectFormat(const QString &path);
 // In-process readers. They throw DocumentError for files they refuse; the
 // Word reader may crash on damaged input, so call it through readDocument().
 // With StopIfUnsound, the Word reader throws UnsoundWordTables instead of
-// reading a file whose formatting tables point outside it or contradict
-// themselves: the Word library would read such a file from memory that is
-// no part of it, so it is read only where that memory is the same for every
-// document (see readDocument()).
+// reading a file whose tables do not hold together (the compound file's
+// allocation chains, the places its header gives, the stories' lengths
+// against the piece table, the formatting pages): the Word library would
+// read such a file partly from memory that is no part of it, so it is read
+// only where that memory is the same for every document (see readDocument()).
 enum class WordTables { ReadAnyway, StopIfUnsound };
 class UnsoundWordTables : public std::exception {
 public:
-    const char *what() const noexcept override { return "unsound formatting tables"; }
+    const char *what() const noexcept override { return "unsound tables"; }
 };
 DocumentModel readWordFile(const QString &path, WordTables tables = WordTables::ReadAnyway);
 DocumentModel readWordPerfectFile(const QString &path);

@@ -165,13 +165,124 @@ std::vector<std::vector<std::pair<int, int>>> readStyleTabs(wvParseStruct *ps)
     return chained;
 }
 
-// Whether the file's paragraph and character formatting tables can be
-// followed without leaving the file: libwv trusts them, and where they point
-// past the end of the text stream, contradict their own order or overrun
-// their page, it reads memory that is no part of the file, so that what it
-// makes of the document depends on what that memory held (a crash, a loop, or
-// text read as something else). Sound files from every version of Word pass.
-bool formattingTablesSound(wvParseStruct *ps)
+// Whether the compound file's own allocation tables hold together for the
+// streams the reader uses: every chain of sectors stays inside the file, ends
+// where its stream's length says, and never loops. Where one does not, the
+// structured file library hands back buffers it could not fill, holding
+// whatever that memory held before, and the document read from them depends
+// on that.
+bool containerSound(const QByteArray &file)
+{
+    const auto *d = reinterpret_cast<const U8 *>(file.constData());
+    const quint64 size = quint64(file.size());
+    if (size < 512)
+        return false;
+    const int shift = le16(d + 30);
+    if ((shift != 9 && shift != 12) || le16(d + 32) != 6)
+        return false;
+    const quint64 ss = quint64(1) << shift;
+    if (size < ss)
+        return false;
+    const quint64 sectors = (size - ss + ss - 1) / ss;
+    const quint32 perSector = quint32(ss / 4);
+    const auto sectorAt = [&](quint32 s) { return d + ss * (quint64(s) + 1); };
+    const auto whole = [&](quint32 s) { return s < sectors && ss * (quint64(s) + 2) <= size; };
+    constexpr quint32 kEnd = 0xFFFFFFFE;
+    // The allocation table, from the sector list in the header and its continuation.
+    std::vector<quint32> fatSectors;
+    const quint32 fatCount = le32(d + 44);
+    if (fatCount > sectors)
+        return false;
+    for (quint32 i = 0; i < 109 && fatSectors.size() < fatCount; ++i)
+        fatSectors.push_back(le32(d + 76 + 4 * i));
+    for (quint32 s = le32(d + 68), hops = 0; fatSectors.size() < fatCount; s = le32(sectorAt(s) + ss - 4)) {
+        if (!whole(s) || ++hops > sectors)
+            return false;
+        for (quint32 i = 0; i + 1 < perSector && fatSectors.size() < fatCount; ++i)
+            fatSectors.push_back(le32(sectorAt(s) + 4 * i));
+    }
+    std::vector<quint32> fat;
+    fat.reserve(size_t(fatCount) * perSector);
+    for (quint32 s : fatSectors) {
+        if (!whole(s))
+            return false;
+        for (quint32 i = 0; i < perSector; ++i)
+            fat.push_back(le32(sectorAt(s) + 4 * i));
+    }
+    // The sectors of a chain, or none when it leaves the table, loops or
+    // does not end with exactly `expected` links (0: any number).
+    const auto chain = [](const std::vector<quint32> &table, quint32 start, quint64 expected, quint64 limit) {
+        std::vector<quint32> out;
+        for (quint32 s = start; s != kEnd; s = table[s]) {
+            if (s >= table.size() || s >= limit || out.size() >= limit)
+                return std::vector<quint32>();
+            out.push_back(s);
+        }
+        if (expected != 0 && out.size() != expected)
+            return std::vector<quint32>();
+        return out;
+    };
+    const std::vector<quint32> dir = chain(fat, le32(d + 48), 0, sectors);
+    if (dir.empty())
+        return false;
+    std::vector<quint32> miniFat;
+    const quint32 miniFatCount = le32(d + 64);
+    if (miniFatCount > 0) {
+        const std::vector<quint32> mf = chain(fat, le32(d + 60), miniFatCount, sectors);
+        if (mf.empty())
+            return false;
+        for (quint32 s : mf) {
+            if (!whole(s))
+                return false;
+            for (quint32 i = 0; i < perSector; ++i)
+                miniFat.push_back(le32(sectorAt(s) + 4 * i));
+        }
+    }
+    const quint32 cutoff = le32(d + 56);
+    quint64 miniStreamSize = 0;
+    bool haveText = false;
+    for (size_t e = 0; e < dir.size() * (ss / 128); ++e) {
+        const quint32 s = dir[e / (ss / 128)];
+        if (!whole(s))
+            return false;
+        const U8 *entry = sectorAt(s) + (e % (ss / 128)) * 128;
+        const int nameBytes = le16(entry + 64);
+        if (nameBytes < 2 || nameBytes > 64)
+            continue;
+        QString name;
+        for (int i = 0; i + 2 < nameBytes; i += 2)
+            name += QChar(le16(entry + i));
+        const quint32 start = le32(entry + 116);
+        const quint64 length = le32(entry + 120);
+        if (e == 0) {                               // the root: the small streams' container
+            miniStreamSize = length;
+            if (length > 0 && chain(fat, start, (length + ss - 1) / ss, sectors).empty())
+                return false;
+            continue;
+        }
+        if (name != QLatin1String("WordDocument") && name != QLatin1String("0Table")
+            && name != QLatin1String("1Table") && name != QLatin1String("Data"))
+            continue;
+        haveText = haveText || name == QLatin1String("WordDocument");
+        if (length == 0)
+            continue;
+        const bool small = length < cutoff;
+        if (small ? chain(miniFat, start, (length + 63) / 64, (miniStreamSize + 63) / 64).empty()
+                  : chain(fat, start, (length + ss - 1) / ss, sectors).empty())
+            return false;
+    }
+    return haveText;
+}
+
+// Whether the tables of the Word file itself can be followed without leaving
+// it: the places its header gives, the stories' lengths against the piece
+// table, and the paragraph and character formatting pages. libwv trusts
+// them, and where they point past the end of their stream, contradict their
+// own order or overrun their page, it reads memory that is no part of the
+// file, so that what it makes of the document depends on what that memory
+// held (a crash, a loop, or text read as something else). Sound files from
+// every version of Word pass.
+bool wordTablesSound(wvParseStruct *ps)
 {
     const FIB &fib = ps->fib;
     if (!ps->mainfd || !ps->tablefd)
@@ -179,6 +290,66 @@ bool formattingTablesSound(wvParseStruct *ps)
     const quint32 mainSize = wvStream_size(ps->mainfd);
     const quint32 tableSize = wvStream_size(ps->tablefd);
     const bool word6 = wvQuerySupported(const_cast<FIB *>(&fib), nullptr) != WORD8;
+    // Every table the file header places (a start and a length in the table
+    // stream) lies inside that stream: the Word 97 places, which are what
+    // libwv reads, less the one that holds a time stamp instead.
+    constexpr quint32 kWord97Places = 93, kTimeStamp = 87;
+    if (!word6) {
+        U8 head[34];
+        wvStream_goto(ps->mainfd, 0);
+        if (wvStream_read(head, 1, sizeof head, ps->mainfd) != sizeof head)
+            return false;
+        quint32 at = 34 + 2 * quint32(le16(head + 32));
+        U8 count[2];
+        wvStream_goto(ps->mainfd, long(at));
+        if (wvStream_read(count, 1, 2, ps->mainfd) != 2)
+            return false;
+        at += 2 + 4 * quint32(le16(count));
+        wvStream_goto(ps->mainfd, long(at));
+        if (wvStream_read(count, 1, 2, ps->mainfd) != 2)
+            return false;
+        const quint32 pairs = std::min<quint32>(le16(count), kWord97Places);
+        if (at + 2 + 8 * pairs > mainSize)
+            return false;
+        std::vector<U8> places(8 * pairs);
+        if (wvStream_read(places.data(), 1, places.size(), ps->mainfd) != places.size())
+            return false;
+        for (quint32 i = 0; i < pairs; ++i) {
+            const quint32 fc = le32(places.data() + 8 * i), lcb = le32(places.data() + 8 * i + 4);
+            if (i != kTimeStamp && lcb > 0 && (fc > tableSize || lcb > tableSize - fc))
+                return false;
+        }
+    }
+    // The stories' lengths and the piece table: the pieces hold the stories'
+    // characters end to end, and one more closing mark when there are any
+    // stories besides the main text.
+    if (fib.lcbClx > 0) {
+        if (quint32(fib.fcClx) > tableSize || quint32(fib.lcbClx) > tableSize - quint32(fib.fcClx))
+            return false;
+        std::vector<U8> clx(quint32(fib.lcbClx));
+        wvStream_goto(ps->tablefd, long(fib.fcClx));
+        if (wvStream_read(clx.data(), 1, clx.size(), ps->tablefd) != clx.size())
+            return false;
+        size_t at = 0;
+        while (at < clx.size() && clx[at] == 1)                 // property lists of the pieces
+            at += 3 + (at + 3 <= clx.size() ? le16(clx.data() + at + 1) : 0);
+        if (at + 5 > clx.size() || clx[at] != 2)
+            return false;
+        const quint32 lcb = le32(clx.data() + at + 1);
+        if (lcb < 4 + 12 || (lcb - 4) % 12 != 0 || lcb > clx.size() - at - 5)
+            return false;
+        const quint32 pieces = (lcb - 4) / 12;
+        const U8 *cps = clx.data() + at + 5;
+        qint64 others = 0;
+        for (S32 ccp : {fib.ccpFtn, fib.ccpHdr, fib.ccpMcr, fib.ccpAtn, fib.ccpEdn, fib.ccpTxbx, fib.ccpHdrTxbx}) {
+            if (ccp < 0)
+                return false;
+            others += ccp;
+        }
+        const qint64 stories = qint64(fib.ccpText) + others + (others > 0 ? 1 : 0);
+        if (le32(cps) != 0 || qint64(le32(cps + 4 * pieces)) != stories)
+            return false;
+    }
     const quint32 pnSize = word6 ? 2 : 4;
     struct BinTable {
         quint32 fc, lcb;
@@ -899,6 +1070,8 @@ DocumentModel readWordFile(const QString &path, WordTables tables)
         throw DocumentError(QStringLiteral("The file cannot be opened."));
     const QByteArray bytes = file.readAll();
     file.close();
+    if (tables == WordTables::StopIfUnsound && !containerSound(bytes))
+        throw UnsoundWordTables();
     GsfInput *input = gsf_input_memory_new(reinterpret_cast<const guint8 *>(bytes.constData()), bytes.size(), FALSE);
     if (!input)
         throw DocumentError(QStringLiteral("The file cannot be read."));
@@ -918,7 +1091,7 @@ DocumentModel readWordFile(const QString &path, WordTables tables)
     }
 
     readStreamsFromMemory(ps);
-    if (tables == WordTables::StopIfUnsound && !formattingTablesSound(&ps)) {
+    if (tables == WordTables::StopIfUnsound && !wordTablesSound(&ps)) {
         wvOLEFree(&ps);
         throw UnsoundWordTables();
     }
