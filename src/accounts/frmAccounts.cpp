@@ -55,12 +55,6 @@ QString signedMoney(const data::Currency& c)
 
 } // namespace
 
-struct frmAccounts::Filling {
-    explicit Filling(frmAccounts& s) : s_(s) { ++s_.filling_; }
-    ~Filling() { --s_.filling_; }
-    frmAccounts& s_;
-};
-
 frmAccounts::frmAccounts(app::AppState& state, QWidget* parent)
     : RecordScreen(state, "Accounts", parent), book_(state.gDatabase, state.identity),
       session_(*state.gDatabase, state.identity)
@@ -70,19 +64,9 @@ frmAccounts::frmAccounts(app::AppState& state, QWidget* parent)
     ui::useScreenFont(this);
     buildControls();
     wireFields();
+    escCloses(cmdClose);
 
-    mode = Mode::Load;
-    try {
-        reopen();
-    } catch (const DbError&) {
-    }
-    LoadDesignations();
-    if (hasRows()) {
-        recordset()->moveFirst();
-        FillTxtBoxes();
-    } else {
-        hideLockLabel();
-    }
+    LoadRows();
     // The saved layout (or the built-in one) gives the columns and both lists of the sort and filter panel.
     sortSearch_->setLists(activity_->readLayout());
     pin(txtDesignation->text());
@@ -302,12 +286,7 @@ qint64 frmAccounts::shownIndex() const
     return rs->bookmark();
 }
 
-void frmAccounts::setText(QLineEdit* b, const QString& text)
-{
-    if (b->text() != text) b->setText(text);
-}
-
-void frmAccounts::LoadDesignations()
+void frmAccounts::LoadLists()
 {
     QStringList names;
     try {
@@ -326,26 +305,10 @@ void frmAccounts::LoadDesignations()
 
 void frmAccounts::FillTxtBoxes()
 {
-    auto* rs = recordset();
-    if (!hasRows()) return;
-    try {
-        rs->refresh();
-        rs->field("Index");
-    } catch (const DbError& e) {
-        if (e.number() != data::err::RecordDeleted && e.number() != 13) return;
-        state_.prompt->info("Record has been deleted by another screen or user.");
-        showFirstOrClear();
-        return;
-    }
+    if (!readShownRow("Record has been deleted by another screen or user.")) return;
     {
         Filling f(*this);
-        auto col = [rs](const char* c) {
-            try {
-                return rs->field(c);
-            } catch (const DbError&) {
-                return QVariant();
-            }
-        };
+        const auto col = [this](const char* c) { return shownField(c); };
         setText(txtDesignation, col("Designation").toString());
         const auto balance = data::Currency::fromVariant(col("Balance"));
         setText(txtBalance, balance ? ui::moneyText(*balance) : QString());
@@ -385,23 +348,8 @@ void frmAccounts::showRow(qint64 index)
 
 void frmAccounts::showFirstOrClear()
 {
-    const Mode keep = mode;
-    mode = Mode::Refresh;
-    try {
-        reopen();
-    } catch (const DbError&) {
-    }
-    LoadDesignations();
-    if (hasRows()) {
-        recordset()->moveFirst();
-        FillTxtBoxes();
-    } else {
-        ClearTxtBoxes();
-        hideLockLabel();
-    }
+    RecordScreen::showFirstOrClear();
     pin(txtDesignation->text());
-    RestoreButtons();
-    mode = keep == Mode::Refresh ? Mode::Refresh : Mode::Browse;
 }
 
 void frmAccounts::pin(const QString& designation)
@@ -486,21 +434,13 @@ void frmAccounts::Activate()
     }
 }
 
-void frmAccounts::showEvent(QShowEvent* e)
+void frmAccounts::Activated()
 {
-    RecordScreen::showEvent(e);
-    auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
-    if (sub && frame_ != sub) {
-        frame_ = sub;
-        connect(sub, &QMdiSubWindow::windowStateChanged, this, [this](Qt::WindowStates was, Qt::WindowStates now) {
-            if (!(was & Qt::WindowActive) && (now & Qt::WindowActive)) Activate();
-        });
-    }
-    if (!activatedOnce_) {
-        activatedOnce_ = true;
+    if (!pollerStarted_) {
+        pollerStarted_ = true;
         activity_->Timer1->start();
-        Activate();
     }
+    Activate();
 }
 
 void frmAccounts::closeEvent(QCloseEvent* e)
@@ -511,15 +451,6 @@ void frmAccounts::closeEvent(QCloseEvent* e)
     activity_->SaveSettingsToRegistry();
     activity_->unload();
     RecordScreen::closeEvent(e);
-}
-
-void frmAccounts::keyPressEvent(QKeyEvent* e)
-{
-    if (e->key() == Qt::Key_Escape && cmdClose->isVisible()) {
-        close();
-        return;
-    }
-    RecordScreen::keyPressEvent(e);
 }
 
 void frmAccounts::AltKey(int key)
@@ -576,30 +507,13 @@ void frmAccounts::cboAccount_Click()
     pin(txtDesignation->text());
 }
 
-void frmAccounts::cmdFindNext_Click()
-{
-    if (!hasRows() || mode != Mode::Browse) return;
-    auto* rs = recordset();
-    rs->moveNext();
-    if (rs->eof()) {
-        QApplication::beep();
-        rs->moveLast();
-        return;
-    }
-    FillTxtBoxes();
-    pin(txtDesignation->text());
-}
+void frmAccounts::cmdFindNext_Click() { step(true); }
 
-void frmAccounts::cmdFindPrev_Click()
+void frmAccounts::cmdFindPrev_Click() { step(false); }
+
+void frmAccounts::step(bool forward)
 {
-    if (!hasRows() || mode != Mode::Browse) return;
-    auto* rs = recordset();
-    rs->movePrevious();
-    if (rs->bof()) {
-        QApplication::beep();
-        rs->moveFirst();
-        return;
-    }
+    if (stepRecord(forward) != Step::Moved) return;
     FillTxtBoxes();
     pin(txtDesignation->text());
 }
@@ -664,7 +578,7 @@ void frmAccounts::cmdSave_Click()
     }
     switch (r.outcome) {
     case AccountOutcome::Done:
-        LoadDesignations();
+        LoadLists();
         AfterSave(r.index);
         pin(txtDesignation->text());
         return;

@@ -101,21 +101,19 @@ protected:
     void AfterDelete() override;
     void TimerTick() override;
     void closeEvent(QCloseEvent* e) override;
-    void showEvent(QShowEvent* e) override;
-    void keyPressEvent(QKeyEvent* e) override;
+    void Activated() override;
+    void LoadLists() override;       // the designation list
 
 private:
-    struct Filling;
     void buildControls();
     void buildPanels();
     void wireFields();
     void hidePanels();
-    void setText(QLineEdit* box, const QString& text);
     void textRule(const QString& column, const QString& text);
     void moneyLeft(QLineEdit* box);
-    void LoadDesignations();
     void pin(const QString& designation);   // the activity shows this account's rows, newest first
-    void showFirstOrClear();
+    void showFirstOrClear();   // and the activity pinned to the account shown
+    void step(bool forward);
     void endPosting();
     void setFieldsEnabled(bool on);
     QString type() const;
@@ -129,9 +127,7 @@ private:
     QString pinned_;
     std::optional<data::Currency> balanceFilled_;
     bool balanceWasFilled_ = false;
-    int filling_ = 0;
-    bool activatedOnce_ = false;
-    QPointer<QMdiSubWindow> frame_;
+    bool pollerStarted_ = false;
 };
 
 // The "Account Status" pop-up: what the statement should show once the

@@ -16,6 +16,8 @@
 #include <QSpinBox>
 #include <QTextEdit>
 #include <algorithm>
+#include <QMdiSubWindow>
+#include <QPushButton>
 
 namespace app {
 
@@ -610,6 +612,111 @@ bool RecordScreen::eventFilter(QObject* o, QEvent* e)
         }
     }
     return QWidget::eventFilter(o, e);
+}
+
+// ====================================================================== shared steps
+
+bool RecordScreen::openAndShowFirst()
+{
+    try {
+        reopen();
+    } catch (const data::DbError&) {
+        // the rows read before stay
+    }
+    LoadLists();
+    if (!hasRows()) return false;
+    recordset()->moveFirst();
+    FillTxtBoxes();
+    return true;
+}
+
+void RecordScreen::LoadRows()
+{
+    mode = Mode::Load;
+    if (openAndShowFirst()) return;
+    hideLockLabel();
+    NoRowsShown();
+}
+
+void RecordScreen::showFirstOrClear()
+{
+    const Mode keep = mode;
+    mode = refreshWord();
+    if (!openAndShowFirst()) {
+        ClearTxtBoxes();
+        hideLockLabel();
+        NoRowsShown();
+    }
+    RestoreButtons();
+    mode = keep == refreshWord() ? refreshWord() : Mode::Browse;
+}
+
+RecordScreen::Step RecordScreen::stepRecord(bool forward)
+{
+    if (!hasRows() || mode != Mode::Browse) return Step::None;
+    data::Recordset* rs = recordset();
+    if (forward) rs->moveNext();
+    else rs->movePrevious();
+    if (!rs->eof() && !rs->bof()) return Step::Moved;
+    QApplication::beep();
+    if (forward) rs->moveLast();
+    else rs->moveFirst();
+    return Step::AtEnd;
+}
+
+bool RecordScreen::readShownRow(const QString& rowGone)
+{
+    if (!hasRows()) return false;
+    try {
+        recordset()->refresh();
+        recordset()->field("Index");
+    } catch (const data::DbError& e) {
+        if (e.number() != data::err::RecordDeleted && e.number() != 13) return false;
+        state_.prompt->info(rowGone);
+        showFirstOrClear();
+        return false;
+    }
+    return true;
+}
+
+QVariant RecordScreen::shownField(const char* column) const
+{
+    try {
+        return recordset()->field(column);
+    } catch (const data::DbError&) {
+        return QVariant();
+    }
+}
+
+void RecordScreen::setText(QLineEdit* box, const QString& text)
+{
+    if (box->text() != text) box->setText(text);
+}
+
+void RecordScreen::showEvent(QShowEvent* e)
+{
+    QWidget::showEvent(e);
+    auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
+    if (sub && frame_ != sub) {
+        frame_ = sub;
+        connect(sub, &QMdiSubWindow::windowStateChanged, this, [this](Qt::WindowStates was, Qt::WindowStates now) {
+            if (!(was & Qt::WindowActive) && (now & Qt::WindowActive)) Activated();
+            else if ((was & Qt::WindowActive) && !(now & Qt::WindowActive)) Deactivated();
+        });
+    }
+    if (!shownOnce_) {
+        shownOnce_ = true;
+        Activated();
+    }
+}
+
+void RecordScreen::keyPressEvent(QKeyEvent* e)
+{
+    if (e->key() == Qt::Key_Escape && closeButton_ && closeButton_->isVisible() && closeButton_->isEnabled()) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(e);
 }
 
 } // namespace app

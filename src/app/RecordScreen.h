@@ -18,6 +18,8 @@
 
 class QAbstractItemView;
 class QLineEdit;
+class QPushButton;
+class QMdiSubWindow;
 
 namespace app {
 
@@ -195,6 +197,47 @@ protected:
 
     void reopen();
     void setRecordset(std::unique_ptr<data::Recordset> rs) { rs_ = std::move(rs); }
+
+    // The load step's reading: the rows opened, the screen's lists filled and
+    // the first row shown (or, with none, the lock label hidden).
+    void LoadRows();
+    // The rows opened again and the first shown, or the controls emptied when
+    // none remain; the transient word keeps the change handlers quiet meanwhile.
+    void showFirstOrClear();
+    // The rows opened again (a failure keeps those read before), the lists
+    // read, the first row shown; false when there is none.
+    bool openAndShowFirst();
+    // The screen's own lists (designations, vendors ...), read again.
+    virtual void LoadLists() {}
+    // The load step or a reshow found no rows.
+    virtual void NoRowsShown() {}
+    // Next and Previous: one row on or back while browsing; at either end a beep and the row stays.
+    enum class Step { None, Moved, AtEnd };
+    Step stepRecord(bool forward);
+    // The shown row read afresh before it is shown. False when there is none,
+    // or when it went meanwhile: then `rowGone` is said and showFirstOrClear runs.
+    bool readShownRow(const QString& rowGone);
+    // A column of the shown row; Null when it cannot be read.
+    QVariant shownField(const char* column) const;
+
+    // The screen writing its own controls: while one of these lives no change starts an edit.
+    struct Filling {
+        explicit Filling(RecordScreen& s) : s_(s) { ++s_.filling_; }
+        ~Filling() { --s_.filling_; }
+        RecordScreen& s_;
+    };
+    int filling_ = 0;
+    // Writes a box only when its text differs, so that an unchanged box raises no change.
+    static void setText(QLineEdit* box, const QString& text);
+
+    // The screen's sub-window became the active one (its first showing counts too), or stopped being it.
+    virtual void Activated() {}
+    virtual void Deactivated() {}
+    void showEvent(QShowEvent* e) override;
+    // Esc presses the screen's Close button while it is shown and enabled.
+    void escCloses(QPushButton* close) { closeButton_ = close; }
+    void keyPressEvent(QKeyEvent* e) override;
+
     AppState& state_;
 
 private:
@@ -208,6 +251,9 @@ private:
     QHash<QWidget*, QVariant> shownBoxes_;
     bool refilling_ = false;
     QHash<QWidget*, QVariant> boxValues() const;
+    QPointer<QMdiSubWindow> frame_;
+    bool shownOnce_ = false;
+    QPushButton* closeButton_ = nullptr;   // a control of the screen itself
     bool eventFilter(QObject* o, QEvent* e) override;
 };
 

@@ -146,12 +146,6 @@ ExpenditureScreenConfig ExpenditureScreenConfig::archive()
 
 // ====================================================================== building
 
-struct frmExpenditures::Filling {
-    explicit Filling(frmExpenditures& s) : s_(s) { ++s_.filling_; }
-    ~Filling() { --s_.filling_; }
-    frmExpenditures& s_;
-};
-
 frmExpenditures::frmExpenditures(app::AppState& state, ExpenditureScreenConfig config, QWidget* parent)
     : RecordScreen(state, config.tables.table, parent),
       config_(std::move(config)),
@@ -163,21 +157,9 @@ frmExpenditures::frmExpenditures(app::AppState& state, ExpenditureScreenConfig c
     ui::useScreenFont(this);
     buildControls();
     wireFields();
+    escCloses(cmdClose);
 
-    // Load step.
-    mode = Mode::Load;
-    try {
-        reopen();
-    } catch (const DbError&) {
-    }
-    LoadLists();
-    if (hasRows()) {
-        recordset()->moveFirst();
-        FillTxtBoxes();
-    } else {
-        if (config_.disablesWhenEmpty) DisableAllInputs();
-        hideLockLabel();
-    }
+    LoadRows();
     RestoreButtons();
     mode = Mode::Browse;
     resize(tw(7110), tw(6600));
@@ -472,11 +454,6 @@ std::unique_ptr<data::Recordset> frmExpenditures::OpenRecordset()
 
 // ====================================================================== showing a record
 
-void frmExpenditures::setText(QLineEdit* b, const QString& text)
-{
-    if (b->text() != text) b->setText(text);
-}
-
 qint64 frmExpenditures::shownIndex() const
 {
     auto* rs = recordset();
@@ -539,27 +516,11 @@ void frmExpenditures::showBalance()
 
 void frmExpenditures::FillTxtBoxes()
 {
-    auto* rs = recordset();
-    if (!hasRows()) return;
-    try {
-        rs->refresh();
-        rs->field("Index");
-    } catch (const DbError& e) {
-        if (e.number() != data::err::RecordDeleted && e.number() != 13) return;
-        // The row went meanwhile (deleted or archived elsewhere).
-        state_.prompt->info(kRowGone);
-        showFirstOrClear();
-        return;
-    }
+    // The row may have gone meanwhile (deleted or archived elsewhere).
+    if (!readShownRow(kRowGone)) return;
     {
         Filling f(*this);
-        auto col = [rs](const char* c) {
-            try {
-                return rs->field(c);
-            } catch (const DbError&) {
-                return QVariant();
-            }
-        };
+        const auto col = [this](const char* c) { return shownField(c); };
         setText(txtDate, ui::dateText(col("Date")));
         setText(txtTime, col("Time").toString());
         setText(txtAccount, col("Account").toString());
@@ -607,24 +568,9 @@ void frmExpenditures::ClearTxtBoxes()
     cboDestination->setEditText(QString());
 }
 
-void frmExpenditures::showFirstOrClear()
+void frmExpenditures::NoRowsShown()
 {
-    const Mode keep = mode;
-    mode = Mode::Refresh;
-    try {
-        reopen();
-    } catch (const DbError&) {
-    }
-    if (hasRows()) {
-        recordset()->moveFirst();
-        FillTxtBoxes();
-    } else {
-        ClearTxtBoxes();
-        hideLockLabel();
-        if (config_.disablesWhenEmpty) DisableAllInputs();
-    }
-    RestoreButtons();
-    mode = keep == Mode::Refresh ? Mode::Refresh : Mode::Browse;
+    if (config_.disablesWhenEmpty) DisableAllInputs();
 }
 
 void frmExpenditures::DisableAllInputs()
@@ -889,23 +835,6 @@ void frmExpenditures::Deactivate()
     if (mode != Mode::Browse) cmdCancel_Click();
 }
 
-void frmExpenditures::showEvent(QShowEvent* e)
-{
-    RecordScreen::showEvent(e);
-    auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
-    if (sub && frame_ != sub) {
-        frame_ = sub;
-        connect(sub, &QMdiSubWindow::windowStateChanged, this, [this](Qt::WindowStates was, Qt::WindowStates now) {
-            if (!(was & Qt::WindowActive) && (now & Qt::WindowActive)) queueActivate();
-            else if ((was & Qt::WindowActive) && !(now & Qt::WindowActive)) Deactivate();
-        });
-    }
-    if (!activatedOnce_) {
-        activatedOnce_ = true;
-        queueActivate();
-    }
-}
-
 void frmExpenditures::queueActivate()
 {
     // After the opener has set its go-to request.
@@ -921,15 +850,6 @@ void frmExpenditures::closeEvent(QCloseEvent* e)
 {
     if (mode != Mode::Browse) cmdCancel_Click();
     RecordScreen::closeEvent(e);
-}
-
-void frmExpenditures::keyPressEvent(QKeyEvent* e)
-{
-    if (e->key() == Qt::Key_Escape && cmdClose->isVisible()) {
-        close();
-        return;
-    }
-    RecordScreen::keyPressEvent(e);
 }
 
 void frmExpenditures::AltKey(int key)
@@ -956,26 +876,12 @@ void frmExpenditures::AltKey(int key)
 
 void frmExpenditures::cmdFindNext_Click()
 {
-    if (!hasRows() || mode != Mode::Browse) return;
-    auto* rs = recordset();
-    rs->moveNext();
-    if (rs->eof()) {
-        QApplication::beep();
-        rs->moveLast();
-    }
-    FillTxtBoxes();
+    if (stepRecord(true) != Step::None) FillTxtBoxes();
 }
 
 void frmExpenditures::cmdFindPrev_Click()
 {
-    if (!hasRows() || mode != Mode::Browse) return;
-    auto* rs = recordset();
-    rs->movePrevious();
-    if (rs->bof()) {
-        QApplication::beep();
-        rs->moveFirst();
-    }
-    FillTxtBoxes();
+    if (stepRecord(false) != Step::None) FillTxtBoxes();
 }
 
 void frmExpenditures::cmdAdd_Click()

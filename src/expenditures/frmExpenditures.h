@@ -130,15 +130,14 @@ protected:
     std::unique_ptr<data::Recordset> OpenRecordset() override;
     void AfterDelete() override;
     void closeEvent(QCloseEvent* e) override;
-    void showEvent(QShowEvent* e) override;
-    void keyPressEvent(QKeyEvent* e) override;
+    void Activated() override { queueActivate(); }
+    void Deactivated() override { Deactivate(); }
+    void LoadLists() override;
+    void NoRowsShown() override;   // an empty archive: nothing to type into
 
 private:
-    struct Filling;   // the screen writing its own controls: no change starts an edit
-
     void buildControls();
     void wireFields();
-    void setText(QLineEdit* box, const QString& text);
     // The edit-start rule of a box standing for `column`.
     void fieldRule(const QString& column, const QString& text, bool lookup = false);
     void travelRule(const QString& column, const QString& text);
@@ -154,10 +153,8 @@ private:
     void distanceLeft();
     void accountLeft();
     void FindLastCategoryForVendor();
-    void LoadLists();
     void LoadDescriptionBox(qint64 key);
     void closePickers();
-    void showFirstOrClear();
     void queueActivate();
     bool refuseHeld();
     EntryTexts entryTexts() const;
@@ -170,14 +167,11 @@ private:
     std::map<QString, QRadioButton*> options_;
     QButtonGroup* optionGroup_ = nullptr;
     QList<QWidget*> inputs_;   // what an empty archive disables
-    int filling_ = 0;
     bool skipDescription_ = false;   // a pick from the drop-down writes the description
     bool datePicked_ = false;
     QString keptAccount_, keptDestination_, keptPaidTo_, keptOther_;
-    bool activatedOnce_ = false;
     bool activationQueued_ = false;
     bool active_ = false;   // activated and not left since
-    QPointer<QMdiSubWindow> frame_;
 };
 
 // Registers the expenditure screen and its archive twin with the main window.
