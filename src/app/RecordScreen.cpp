@@ -1,6 +1,7 @@
 #include "app/RecordScreen.h"
 
 #include "app/TimerTicks.h"
+#include "ui/ControlWatch.h"
 #include "ui/DisplayText.h"
 
 #include <QAbstractItemView>
@@ -54,7 +55,24 @@ RecordScreen::RecordScreen(AppState& state, QString table, QWidget* parent)
     timer_->start();
 }
 
-RecordScreen::~RecordScreen() = default;
+RecordScreen::~RecordScreen()
+{
+    // The screen's own part is gone by now, its controls not yet: they go in
+    // ~QWidget, and the focus leaving them then, or a change they make as they
+    // go, must reach no handler of the screen.
+    ui::stillForTeardown(this);
+    // Destroyed without its close (the program ends, the main window goes): a
+    // pending add or edit writes nothing and gives its lock back. A screen
+    // with more of its own to undo does that in its own destructor.
+    try {
+        if (rs_ && rs_->editMode() != data::Recordset::EditMode::None) rs_->cancelUpdate();
+        if (mode == Mode::Edit && state_.gDatabase && hasRows() && !rs_->bof() && !rs_->eof())
+            state_.locks().releaseLock(table_, rs_->bookmark());
+    } catch (const DbError&) {
+        // The lock stays for the unlock command: a destructor has no one to tell.
+    }
+    mode = Mode::Browse;
+}
 
 bool RecordScreen::hasRows() const { return rs_ && rs_->recordCount() > 0; }
 

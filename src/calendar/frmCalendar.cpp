@@ -1,4 +1,5 @@
 #include "calendar/frmCalendar.h"
+#include "ui/ControlWatch.h"
 
 #include "app/ScreenServices.h"
 #include "app/SharedRoutines.h"
@@ -190,7 +191,12 @@ frmCalendar::frmCalendar(app::AppState& state, QWidget* parent) : QWidget(parent
     Timer1->start();
 }
 
-frmCalendar::~frmCalendar() = default;
+frmCalendar::~frmCalendar()
+{
+    // Its controls go next, in ~QWidget: the focus leaving a day's box then
+    // reaches none of the calendar's handlers.
+    ui::stillForTeardown(this);
+}
 
 void frmCalendar::buildDayTab(QWidget* page)
 {

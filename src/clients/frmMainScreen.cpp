@@ -93,14 +93,9 @@ frmMainScreen::frmMainScreen(app::AppState& state, QWidget* parent)
     Form_Load();
 }
 
-frmMainScreen::~frmMainScreen()
-{
-    if (!unloaded_) {
-        // Closing without the close event (the program ends): a pending edit
-        // still gives its lock back.
-        if (mode != Mode::Browse && mode != restoreWord() && recordset()) CancelRecord();
-    }
-}
+// Destroyed without its close (the program ends): the record-screen base
+// gives a pending edit's lock back.
+frmMainScreen::~frmMainScreen() = default;
 
 void frmMainScreen::takeGoTo(const app::GoTo& request)
 {

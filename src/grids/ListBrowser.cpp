@@ -1,4 +1,5 @@
 #include "grids/ListBrowser.h"
+#include "ui/ControlWatch.h"
 #include "app/ScreenNames.h"
 #include "app/ScreenServices.h"
 #include "app/SharedRoutines.h"
@@ -77,6 +78,9 @@ ListBrowser::~ListBrowser()
 {
     qApp->removeEventFilter(this);
     if (!unloaded_) Form_Unload();
+    // Its controls go next, in ~QWidget: nothing of their going reaches the
+    // handlers of a list whose own part is gone by then.
+    ui::stillForTeardown(this);
 }
 
 void ListBrowser::addView(ListDefinition def)

@@ -3,7 +3,9 @@
 #include <QEvent>
 #include <QFocusEvent>
 #include <QKeySequence>
+#include <QApplication>
 #include <QShortcut>
+#include <QTimer>
 
 namespace ui {
 
@@ -49,6 +51,27 @@ void altKeys(QWidget* screen, const QList<int>& keys, std::function<void(int key
             sc->setContext(Qt::WidgetWithChildrenShortcut);
             QObject::connect(sc, &QShortcut::activated, screen, [command, key] { command(key); });
         }
+}
+
+void stillForTeardown(QWidget* screen)
+{
+    const QList<QObject*> objects = screen->findChildren<QObject*>();
+    QList<QWidget*> widgets{screen};
+    QList<QObject*> helpers;
+    for (QObject* o : objects) {
+        if (o->isWidgetType()) widgets << static_cast<QWidget*>(o);
+        else helpers << o;
+        if (auto* t = qobject_cast<QTimer*>(o)) t->stop();
+    }
+    for (QWidget* w : std::as_const(widgets))
+        for (QObject* h : std::as_const(helpers)) w->removeEventFilter(h);
+    QObject::disconnect(qApp, nullptr, screen, nullptr);
+    for (QObject* o : objects) {
+        QObject::disconnect(qApp, nullptr, o, nullptr);
+        o->blockSignals(true);
+    }
+    screen->blockSignals(true);
+    if (QWidget* f = QApplication::focusWidget(); f && (f == screen || screen->isAncestorOf(f))) f->clearFocus();
 }
 
 } // namespace ui

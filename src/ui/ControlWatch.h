@@ -21,4 +21,12 @@ void onPressed(QWidget* w, std::function<void()> step);
 // runs `command(key)` while the focus is anywhere inside `screen`.
 void altKeys(QWidget* screen, const QList<int>& keys, std::function<void(int key)> command);
 
+// For a screen being destroyed, before its controls go: no signal of its
+// controls and no watch or filter object among them reaches a handler any
+// more, its timers stop, and the focus leaves it while everything is still
+// in place. Destroying a control that has the focus moves the focus on and
+// sends focus-out and change notices; without this they would reach the
+// handlers of a screen whose own part is already gone.
+void stillForTeardown(QWidget* screen);
+
 } // namespace ui
