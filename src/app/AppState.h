@@ -58,6 +58,7 @@ struct AppState {
     QString gInvoiceNumberPart1, gInvoiceNumberPart2, gInvoiceNumberFormat;   // DefInvField1..3 in force
     QString gAddBillingCaller;          // "Invoice" or "InvoiceArchive"
     std::optional<GoToInvoice> goToInvoice;   // for the invoice screen
+    std::optional<GoToInvoice> goToArchivedInvoice;   // for the archived-invoice screen
     std::optional<GoToRoutine> goToRoutine;   // for the routine screen
     std::optional<GoToExpenditure> goToExpenditure;           // for the expenditure screen
     std::optional<GoToExpenditure> goToArchivedExpenditure;   // for the archived expenditure screen

@@ -338,7 +338,9 @@ QWidget* MainMDI::openScreen(const QString& name, const GoTo& request)
     if (!screens_->isRegistered(name)) return nullptr;
     // The Main Screen, the invoice screen and the routine screen take these as they come to the front.
     if (auto* client = std::get_if<GoToClient>(&request)) state_.goToClient = *client;
-    if (auto* invoice = std::get_if<GoToInvoice>(&request)) state_.goToInvoice = *invoice;
+    // The two invoice screens number their invoices apart: each takes only its own requests.
+    if (auto* invoice = std::get_if<GoToInvoice>(&request))
+        (name == screens::frmInvoiceArchive ? state_.goToArchivedInvoice : state_.goToInvoice) = *invoice;
     if (auto* routine = std::get_if<GoToRoutine>(&request)) state_.goToRoutine = *routine;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     QWidget* w = screens_->open(name);

@@ -1,6 +1,7 @@
 #include "invoices/frmInvoice.h"
 
 #include "app/ReportPicker.h"
+#include "invoices/ClientCopy.h"
 #include "app/ScreenNames.h"
 #include "app/ScreenServices.h"
 #include "app/SharedRoutines.h"
@@ -35,7 +36,6 @@ using data::DbError;
 
 namespace {
 
-const QString kReportKey = "DataReportsInvoices";
 const QString kRowGone = "Record has been deleted or archived by another user.";
 const QString kSelectRow = "Select a row for Deletion by clicking the Grey Cell to the left of the desired row.";
 const QString kNumberFirst = "The Invoice Number Text Box must contain a number before you can enter an Item.";
@@ -85,12 +85,13 @@ QString cellText(const QTableWidget* g, int row, int col)
 
 frmInvoice::frmInvoice(app::AppState& state, InvoiceTables tables, QWidget* parent)
     : RecordScreen(state, tables.invoices, parent),
+      config_(InvoiceScreenConfig::of(tables)),
       tables_(tables),
       posting_(state.gDatabase, state.identity, tables),
       undo_(state.gDatabase, state.identity, tables)
 {
-    setObjectName(tables_.invoices == "Invoices" ? "frmInvoice" : "frmInvoiceArchive");
-    setWindowTitle(tables_.invoices == "Invoices" ? "Invoice" : "Invoice Archive");
+    setObjectName(config_.name);
+    setWindowTitle(config_.caption);
     buildControls();
     wireFields();
 
@@ -243,24 +244,32 @@ void frmInvoice::buildControls()
     mvwDate->setGeometry(tw(5040), tw(720), tw(2700), tw(2370));
     mvwDate->hide();
 
-    // The button row.
+    // The button row as this screen has it; a button it does not have is made but never shown.
     const int top = 6240, h = 495;
-    cmdFindPrev = ui::button(this, "cmdFindPrev", "<", 0, top, 615, h);
-    cmdFindNext = ui::button(this, "cmdFindNext", ">", 600, top, 615, h);
-    cmdSend = ui::button(this, "cmdSend", "Send", 1320, top, 855, h);
-    cmdAdd = ui::button(this, "cmdAdd", "Add", 2280, top, 915, h);
-    cmdSave = ui::button(this, "cmdSave", "Save", 2280, top, 855, h);
-    cmdDelete = ui::button(this, "cmdDelete", "Delete", 3240, top, 855, h);
-    cmdArchive = ui::button(this, "cmdArchive", "Archive", 4200, top, 975, h);
-    cmdGrid = ui::button(this, "cmdGrid", "Grid", 5240, top, 855, h);
-    cmdPrint = ui::button(this, "cmdPrint", "Print", 6120, top, 975, h);
-    cmdPrintPopup = ui::button(this, "cmdPrintPopup", "^", 7080, top, 255, h);
-    cmdHelp = ui::button(this, "cmdHelp", "Help", 7400, top, 735, h);
-    cmdClose = ui::button(this, "cmdClose", "Close", 8160, top, 1335, h);
-    cmdCancel = ui::button(this, "cmdCancel", "Cancel", 8160, top, 1335, h);
-    gridReports = new app::ReportPicker(state_, {kReportKey, {"Invoices.dsr", "InvoicesSummary.rpt"}, "Data Reports/Invoices", 4560},
-                                        cmdPrint, cmdPrintPopup, this);
-    if (!tables_.hasArchiveMove()) cmdArchive->hide();
+    auto rowButton = [&](const char* name, const char* caption) {
+        const auto* at = config_.button(name);
+        QPushButton* b = ui::button(this, name, caption, at ? at->left : 0, top, at ? at->width : 855, h);
+        if (!at) {
+            b->hide();
+            b->setEnabled(false);
+        }
+        return b;
+    };
+    cmdFindPrev = rowButton("cmdFindPrev", "<");
+    cmdFindNext = rowButton("cmdFindNext", ">");
+    cmdSend = rowButton("cmdSend", "Send");
+    cmdAdd = rowButton("cmdAdd", "Add");
+    cmdSave = rowButton("cmdSave", "Save");
+    cmdDelete = rowButton("cmdDelete", "Delete");
+    cmdArchive = rowButton("cmdArchive", "Archive");
+    cmdGrid = rowButton("cmdGrid", "Grid");
+    cmdPrint = rowButton("cmdPrint", "Print");
+    cmdPrintPopup = rowButton("cmdPrintPopup", "^");
+    cmdHelp = rowButton("cmdHelp", "Help");
+    cmdClose = rowButton("cmdClose", "Close");
+    cmdCancel = rowButton("cmdCancel", "Cancel");
+    gridReports = new app::ReportPicker(state_, config_.reports, cmdPrint, cmdPrintPopup, this);
+    if (!config_.numberTyped) txtInvoice->setReadOnly(true);   // only a pick or a fill writes the number
 }
 
 void frmInvoice::wireFields()
@@ -292,8 +301,17 @@ void frmInvoice::wireFields()
             skipNextChange_ = false;
             return;
         }
-        textRule(txtInvoice, "Invoice Number");
+        if (config_.numberTyped) textRule(txtInvoice, "Invoice Number");
     });
+    if (!config_.numberTyped) {
+        // A key typed into the number box of an empty table is told why nothing happens.
+        ui::onKeyPressed(txtInvoice, [this](const QKeyEvent& e) {
+            const QString t = e.text();
+            if (hasRows() || t.isEmpty() || !t.at(0).isPrint() || (e.modifiers() & (Qt::AltModifier | Qt::ControlModifier)))
+                return;
+            state_.prompt->info("This number cannot be edited.");
+        });
+    }
     connect(txtComments, &QTextEdit::textChanged, this, [this] {
         if (filling_ || mode != Mode::Browse) return;
         if (!hasRows()) {
@@ -349,7 +367,7 @@ void frmInvoice::wireFields()
     connect(cmdOpenGrid2, &QPushButton::clicked, this, &frmInvoice::cmdOpenGrid2_Click);
     connect(cmdClose, &QPushButton::clicked, this, [this] { close(); });
     connect(cmdGrid, &QPushButton::clicked, this, &frmInvoice::showGrid);
-    connect(cmdHelp, &QPushButton::clicked, this, [this] { app::ShowHelpPage(state_, platform::help::kInvoice); });
+    connect(cmdHelp, &QPushButton::clicked, this, [this] { app::ShowHelpPage(state_, config_.helpContext); });
     connect(cmdDateOpen, &QPushButton::clicked, this, [this] {
         if (mvwDate->isVisible()) {
             mvwDate->hide();
@@ -408,7 +426,7 @@ void frmInvoice::FillTxtBoxes()
             gone = e.number() == data::err::RecordDeleted || e.number() == data::err::NoCurrentRecord;
         }
         if (!gone) break;
-        state_.prompt->info(kRowGone);
+        state_.prompt->info(refreshing_ ? config_.deletedOnRefresh : config_.deletedOnShow);
         reopen();
         if (!hasRows()) {
             const Mode keep = mode;
@@ -422,12 +440,14 @@ void frmInvoice::FillTxtBoxes()
         recordset()->moveFirst();
         rs = recordset();
     }
+    if (config_.disablesWhenEmpty && !txtClient->isEnabled()) enableInputs(true);   // an invoice to show again
     filling_ = true;
     shownIndex_ = rs->bookmark();
     const QVariant ci = rs->field("Client Index");
     if (ci.isValid() && !ci.isNull()) clientIndex_ = ci.toLongLong();
     setText(txtClient, rs->text("Client Name"));
-    setText(txtInvoice, rs->text("Invoice Number"));
+    shownNumber_ = rs->text("Invoice Number");
+    setText(txtInvoice, shownNumber_);
     setText(txtDate, dateText(rs->field("Invoice Date").toDate()));
     if (txtComments->toPlainText() != rs->text("Comment")) txtComments->setPlainText(rs->text("Comment"));
     const std::pair<QLineEdit*, const char*> texts[] = {
@@ -462,7 +482,9 @@ void frmInvoice::RefreshTxtBoxes()
     // The same display; a control whose text already matches is not rewritten
     // (FillTxtBoxes only writes what differs), and the client index stays.
     const qint64 keepClient = clientIndex_;
+    refreshing_ = true;
     FillTxtBoxes();
+    refreshing_ = false;
     clientIndex_ = keepClient;
     // A cell being typed into is not redrawn under the user's hands.
     QWidget* focus = QApplication::focusWidget();
@@ -480,6 +502,7 @@ void frmInvoice::ClearTxtBoxes()
     filling_ = true;
     clientIndex_ = 0;
     shownIndex_ = 0;
+    shownNumber_.clear();
     for (QLineEdit* e : {txtInvoice, txtClient, txtDate, txtStreet, txtCity, txtState, txtZip, txtPhone, txtFax, txtemail,
                          txtMyName, txtMyStreet, txtMyCity, txtMyState, txtMyPostalCode, txtMyPhone, txtMyFax, txtMyemail,
                          txtMyWeb, txtPayment})
@@ -497,13 +520,14 @@ void frmInvoice::ClearTxtBoxes()
 void frmInvoice::RestoreButtons()
 {
     const bool rows = hasRows();
-    cmdAdd->show();
+    cmdAdd->setVisible(config_.adds);
     cmdClose->show();
     cmdSave->hide();
     cmdCancel->hide();
-    for (QPushButton* b : {cmdDelete, cmdArchive, cmdFindNext, cmdFindPrev, cmdPrint, cmdSend, cmdInsert, cmdDeleteItem})
-        b->setEnabled(rows);
-    cmdGrid->setEnabled(state_.services && state_.services->canOpen(archived() ? app::screens::GridInvoiceArch : app::screens::GridInvoice));
+    for (QPushButton* b : {cmdDelete, cmdFindNext, cmdFindPrev, cmdPrint, cmdInsert, cmdDeleteItem}) b->setEnabled(rows);
+    cmdArchive->setEnabled(rows && config_.movesToArchive());
+    cmdSend->setEnabled(rows && config_.sends);
+    cmdGrid->setEnabled(state_.services && state_.services->canOpen(config_.gridScreen));
     cmdHelp->setEnabled(true);
 }
 
@@ -546,11 +570,31 @@ void frmInvoice::reloadInvoices(std::optional<qint64> keep)
         FillTxtBoxes();
     } else {
         ClearTxtBoxes();
+        DisableTxtBoxes();
         hideLockLabel();
     }
     UpdateGrid();
     RestoreButtons();
     mode = word;
+}
+
+void frmInvoice::DisableTxtBoxes()
+{
+    if (config_.disablesWhenEmpty) enableInputs(false);
+}
+
+void frmInvoice::enableInputs(bool on)
+{
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             cmdDateOpen, cmdOpenGrid, cmdOpenGrid2, txtInvoice, txtDate, txtClient, txtStreet, txtCity, txtState,
+             txtZip, txtPhone, txtFax, txtemail, txtComments, txtPrevBalance, txtPayment, txtMyName, txtMyStreet,
+             txtMyCity, txtMyState, txtMyPostalCode, txtMyPhone, txtMyFax, txtMyemail, txtMyWeb})
+        w->setEnabled(on);
+    if (!on) {
+        lblSubTotal->clear();
+        lblTax->clear();
+        lblCurrentBalance->clear();
+    }
 }
 
 void frmInvoice::showRow(qint64 index)
@@ -577,7 +621,7 @@ void frmInvoice::textRule(QLineEdit* b, const QString& column)
         SetAddEditMode();
         // A number typed into an empty table has just been replaced by the new
         // invoice's own: the user goes on with the business details.
-        (b == txtInvoice ? txtMyName : b)->setFocus();
+        (b == txtInvoice && config_.adds ? txtMyName : b)->setFocus();
         return;
     }
     if (recordset()->text(column) != b->text()) SetAddEditMode();
@@ -852,6 +896,8 @@ void frmInvoice::SetAddEditMode()
 
 void frmInvoice::AddOnEmptyTable()
 {
+    // Typing into an empty table starts an invoice where the screen adds them; elsewhere nothing.
+    if (!config_.adds) return;
     // The add keeps what was typed: cmdAdd_Click clears nothing once the word is Add.
     mode = Mode::Add;
     cmdAdd_Click();
@@ -889,6 +935,7 @@ void frmInvoice::CellTyped()
 
 void frmInvoice::cmdAdd_Click()
 {
+    if (!config_.adds) return;
     if (hasRows() && shownIndex_ != 0) bookmarkBeforeAdd_ = shownIndex_;
     hidePickers();
     applyAddButtons();
@@ -952,7 +999,8 @@ void frmInvoice::Activate()
         return;
     }
     gridReports->fill();
-    const bool requests = state_.goToInvoice.has_value();
+    std::optional<app::GoToInvoice>& goTo = state_.*config_.goTo;
+    const bool requests = goTo.has_value();
     if (keepOnActivate_ && !requests) {
         keepOnActivate_ = false;
         return;
@@ -963,16 +1011,16 @@ void frmInvoice::Activate()
     mode = Mode::Activate;
     reloadInvoices(std::nullopt);
     mode = Mode::Browse;
-    if (!state_.goToInvoice) return;
-    const app::GoToInvoice request = *state_.goToInvoice;
-    state_.goToInvoice.reset();
+    if (!goTo) return;
+    const app::GoToInvoice request = *goTo;
+    goTo.reset();
     if (hasRows() && recordset()->contains(request.invoiceIndex)) {
         showRow(request.invoiceIndex);
     } else {
         state_.prompt->info("Unable to Find Record");
         return;   // never put another invoice into Add mode
     }
-    if (request.counted) {
+    if (request.counted && config_.adds) {
         // AddClientInvoice: the counting run's invoice enters Add mode as it stands.
         applyAddButtons();
         mode = Mode::Add;
@@ -1067,13 +1115,13 @@ void frmInvoice::AltKey(int key)
     const bool browsing = mode == Mode::Browse;
     const bool rows = hasRows();
     switch (key) {
-    case Qt::Key_A: if (browsing) cmdAdd_Click(); break;
+    case Qt::Key_A: if (browsing && config_.adds) cmdAdd_Click(); break;
     case Qt::Key_C: if (browsing) close(); break;
     case Qt::Key_D: if (browsing && rows) cmdDelete_Click(); break;
     case Qt::Key_G: if (cmdGrid->isEnabled()) showGrid(); break;
-    case Qt::Key_H: app::ShowHelpPage(state_, platform::help::kInvoice); break;
+    case Qt::Key_H: app::ShowHelpPage(state_, config_.helpContext); break;
     case Qt::Key_N: if (!browsing) cmdCancel_Click(); break;
-    case Qt::Key_R: if (browsing && rows) cmdArchive_Click(); break;
+    case Qt::Key_R: if (browsing && rows && config_.movesToArchive()) cmdArchive_Click(); break;
     case Qt::Key_S: if (!browsing) cmdSave_Click(); break;
     case Qt::Key_T: if (browsing && rows) cmdPrint_Click(); break;
     case Qt::Key_V: if (browsing && rows) cmdFindPrev_Click(); break;
@@ -1217,7 +1265,7 @@ void frmInvoice::cmdDelete_Click()
 {
     if (mode != Mode::Browse || !hasRows() || shownIndex_ == 0) return;
     atShown();
-    DeleteRecord({"Are you sure you want to delete this record and associated payments?", ui::Icon::Information, {}});
+    DeleteRecord({config_.deleteQuestion, ui::Icon::Information, {}});
 }
 
 app::Removal frmInvoice::RemoveRecord()
@@ -1290,6 +1338,7 @@ std::optional<qint64> frmInvoice::shownAfterRemoval()
     // The invoice that follows in number order, or the one before the last.
     std::optional<qint64> next;
     auto* rs = recordset();
+    if (rs->contains(shownIndex_)) rs->setBookmark(shownIndex_);   // from the invoice shown, wherever a find left the set
     const int pos = rs->absolutePosition();
     if (pos + 1 < rs->recordCount() || pos > 0) {
         rs->setAbsolutePosition(pos + 1 < rs->recordCount() ? pos + 1 : pos - 1);
@@ -1562,6 +1611,15 @@ void frmInvoice::LoadInvoiceBox()
         FillTxtBoxes();
         mode = word;
     } catch (const DbError&) {
+        // Save, Delete and Print go on acting on the invoice shown, never on one a failed find left
+        // current, and the number box shows that invoice's number again.
+        try {
+            if (rs->contains(keep)) rs->setBookmark(keep);
+        } catch (const DbError&) {
+        }
+        filling_ = true;
+        setText(txtInvoice, shownNumber_);
+        filling_ = false;
         mode = word;
         state_.prompt->error("Unable to find the selected Invoice Number.");
     }
@@ -1587,6 +1645,7 @@ void frmInvoice::LoadClientBox()
     clientIndex_ = c[0].toLongLong();
     QLineEdit* boxes[] = {txtClient, txtStreet, txtCity, txtState, txtZip, txtPhone, txtFax, txtemail};
     for (int i = 0; i < 8; ++i) setText(boxes[i], c[i + 1].toString());
+    if (!config_.clientBringsBalance) return;
     setText(txtPrevBalance, moneyText(storedMoney(c[9]).value_or(Currency{})));
     prevBalanceFilled_ = storedMoney(c[9]).value_or(Currency{});
     ComputeTotals();
@@ -1603,7 +1662,7 @@ void frmInvoice::cmdPrint_Click()
 {
     if (shownIndex_ == 0) return;
     const QString choice = gridReports->choice();
-    if (choice != "Invoices.dsr" && !choice.endsWith(".rpt")) return;
+    if (choice != config_.reports.fixed.front() && !choice.endsWith(".rpt")) return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     QString error;
     const bool printed = state_.services &&
@@ -1612,18 +1671,15 @@ void frmInvoice::cmdPrint_Click()
     if (!printed) state_.prompt->error("Error Printing Report.");
 }
 
-bool frmInvoice::archived() const { return tables_.invoices == InvoiceTables::archive().invoices; }
-
 void frmInvoice::showGrid()
 {
-    const QString grid = archived() ? app::screens::GridInvoiceArch : app::screens::GridInvoice;
-    if (!state_.services || !state_.services->canOpen(grid)) return;
-    if (QWidget* w = state_.services->openScreen(grid)) w->setFocus();
+    if (!state_.services || !state_.services->canOpen(config_.gridScreen)) return;
+    if (QWidget* w = state_.services->openScreen(config_.gridScreen)) w->setFocus();
 }
 
 void frmInvoice::cmdSend_Click()
 {
-    if (shownIndex_ == 0 || !state_.services) return;
+    if (!config_.sends || shownIndex_ == 0 || !state_.services) return;
     QString number;
     try {
         number = state_.gDatabase
@@ -1647,21 +1703,18 @@ void frmInvoice::cmdEmail_Click()
 
 void frmInvoice::cmdClients_Click()
 {
-    const QString name = txtClient->text();
-    if (name.isEmpty()) {
+    ClientBlock block{txtClient->text(), txtStreet->text(), txtCity->text(), txtState->text(),
+                      txtZip->text(),    txtPhone->text(),  txtFax->text(),  txtemail->text()};
+    if (block.name.isEmpty()) {
         state_.prompt->info("Cannot Copy information to Client Records with Name left blank.");
         return;
     }
-    QVariantList values = {name};
-    for (QLineEdit* b : {txtStreet, txtCity, txtState, txtZip, txtPhone, txtFax, txtemail})
-        values << (b->text().isEmpty() ? QVariant() : QVariant(b->text()));
+    ClientCopy copy(state_.gDatabase);
     bool added = false;
     try {
-        const auto found = state_.gDatabase->rows("SELECT [Index], [Select] FROM Clients WHERE [Client Name] = ?", {name});
-        if (found.empty()) {
-            state_.gDatabase->execute("INSERT INTO Clients ([Client Name], Street, City, State, [Postal Code], Phone, "
-                                      "Fax, [e-mail]) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
-                                      values);
+        const auto found = copy.find(block.name);
+        if (!found) {
+            copy.add(block);
             added = true;
         } else {
             if (state_.prompt->message({"The Name currently exists in your Client Records.  Do you wish to over-write "
@@ -1669,39 +1722,30 @@ void frmInvoice::cmdClients_Click()
                                         ui::kTitle, ui::Buttons::OkCancel, ui::Icon::None, ui::Answer::Ok}) !=
                 ui::Answer::Ok)
                 return;
-            const QString holder = found.front()[1].toString();
+            // Any value in Select, this computer's own included, refuses the overwrite.
+            QString holder = found->holder;
+            if (holder.isEmpty() && !copy.overwrite(found->index, block)) {
+                holder = copy.find(block.name).value_or(ClientCopy::Existing{}).holder;
+                if (holder.isEmpty()) {   // gone or renamed meanwhile
+                    state_.prompt->error(ClientCopy::failureText(DbError(0, QString())));
+                    return;
+                }
+            }
             if (!holder.isEmpty()) {
                 state_.prompt->info("Unable to update Client information. Record is currently locked by Computer: " +
                                     holder + ".");
                 return;
             }
-            values << found.front()[0];
-            // The write holds only while the row is still free.
-            const int n = state_.gDatabase->execute(
-                "UPDATE Clients SET [Client Name] = ?, Street = ?, City = ?, State = ?, [Postal Code] = ?, Phone = ?, "
-                "Fax = ?, [e-mail] = ? WHERE [Index] = ? AND ([Select] IS NULL OR [Select] = '')",
-                values);
-            if (n == 0) {
-                state_.prompt->error(
-                    "Unable to copy this record. You will need to make a manual entry of this record on the Client Screen.");
-                return;
-            }
         }
         skipDeactivate = true;
-        state_.gAddBillingCaller = "Invoice";
+        state_.gAddBillingCaller = config_.billingCaller;
         if (state_.services)
-            state_.services->openDialog(app::screens::frmAddBilling,
-                                        app::BillingOf{name, archived() ? "InvoiceArchive" : "Invoice"});
+            state_.services->openDialog(app::screens::frmAddBilling, app::BillingOf{block.name, config_.billingCaller});
         // The pop-up was modal: the deactivation it caused kept the screen as it was.
         skipDeactivate = false;
         if (added) state_.prompt->info("Record Successfully Copied");
     } catch (const DbError& e) {
-        if (e.number() == data::err::DuplicateKey)
-            state_.prompt->error("You are trying to add a new record that has a Name that already exists in the "
-                                 "database. Try again with a different Name.");
-        else
-            state_.prompt->error(
-                "Unable to copy this record. You will need to make a manual entry of this record on the Client Screen.");
+        state_.prompt->error(ClientCopy::failureText(e));
     }
 }
 

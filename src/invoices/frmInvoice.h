@@ -6,6 +6,7 @@
 #include "app/RecordScreen.h"
 #include "app/ReportPicker.h"
 #include "invoices/InvoicePosting.h"
+#include "invoices/InvoiceScreenConfig.h"
 #include "invoices/UndoCopy.h"
 
 #include <QPointer>
@@ -42,6 +43,9 @@ public:
     explicit frmInvoice(app::AppState& state, InvoiceTables tables = InvoiceTables::current(),
                         QWidget* parent = nullptr);
     ~frmInvoice() override;
+
+    // What this screen is: the entry screen or the archived-invoice screen.
+    const InvoiceScreenConfig& config() const { return config_; }
 
     // The counting run's hand-off: show the invoice it has just written and
     // take it over in Add mode (the same as the go-to request followed by
@@ -165,14 +169,18 @@ private:
     void dropItemEditor();
     // Puts the recordset on the invoice shown (the protocol acts on its current row).
     void atShown();
-    bool archived() const;
     void showGrid();   // the invoices list (or the archived one)
+    // The inputs an empty table leaves disabled (on screens that disable them).
+    void DisableTxtBoxes();
+    void enableInputs(bool on);
 
+    const InvoiceScreenConfig& config_;
     InvoiceTables tables_;
     InvoicePosting posting_;
     UndoCopy undo_;
     std::unique_ptr<data::Recordset> rsClientList_;
     qint64 shownIndex_ = 0;
+    QString shownNumber_;         // the shown invoice's number as it was filled
     qint64 clientIndex_ = 0;
     // The Previous Balance the box was last filled with from the row (nullopt: Null).
     std::optional<Currency> prevBalanceFilled_;
@@ -189,6 +197,7 @@ private:
     bool skipNextChange_ = false;
     bool datePicked_ = false;
     bool activatedOnce_ = false;
+    bool refreshing_ = false;     // the timed re-read is showing the row
     bool activationQueued_ = false;
     bool keepOnActivate_ = false; // the last deactivation was only a modal box or dialog
     QString checkResult_;

@@ -2,9 +2,8 @@
 
 #include <QEvent>
 #include <QFocusEvent>
-#include <QKeySequence>
 #include <QApplication>
-#include <QShortcut>
+#include <QKeyEvent>
 #include <QTimer>
 
 namespace ui {
@@ -37,7 +36,57 @@ private:
     std::function<void()> step_;
 };
 
+class KeyWatch : public QObject {
+public:
+    KeyWatch(QWidget* w, std::function<void(const QKeyEvent&)> step) : QObject(w), step_(std::move(step))
+    {
+        w->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() == QEvent::KeyPress && step_) step_(*static_cast<QKeyEvent*>(e));
+        return QObject::eventFilter(o, e);
+    }
+
+private:
+    std::function<void(const QKeyEvent&)> step_;
+};
+
+// The screen's Alt letters, taken before the focused control and before the
+// main window's menu bar, whose own letters ("&Help") would otherwise win.
+class AltKeys : public QObject {
+public:
+    AltKeys(QWidget* screen, QList<int> keys, std::function<void(int)> command)
+        : QObject(screen), screen_(screen), keys_(std::move(keys)), command_(std::move(command))
+    {
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        const QEvent::Type t = e->type();
+        if ((t != QEvent::KeyPress && t != QEvent::ShortcutOverride) || !o->isWidgetType()) return false;
+        auto* k = static_cast<QKeyEvent*>(e);
+        if (!(k->modifiers() & Qt::AltModifier) || !keys_.contains(k->key())) return false;
+        auto* w = static_cast<QWidget*>(o);
+        if (w != screen_ && !screen_->isAncestorOf(w)) return false;   // a dialog over the screen keeps its keys
+        e->accept();
+        if (t == QEvent::KeyPress) command_(k->key());
+        return true;
+    }
+
+private:
+    QWidget* screen_;
+    QList<int> keys_;
+    std::function<void(int)> command_;
+};
+
 } // namespace
+
+void onKeyPressed(QWidget* w, std::function<void(const QKeyEvent&)> step) { new KeyWatch(w, std::move(step)); }
 
 void onFocusLeft(QWidget* w, std::function<void()> step) { new Watch(w, QEvent::FocusOut, std::move(step)); }
 
@@ -45,12 +94,7 @@ void onPressed(QWidget* w, std::function<void()> step) { new Watch(w, QEvent::Mo
 
 void altKeys(QWidget* screen, const QList<int>& keys, std::function<void(int key)> command)
 {
-    for (int key : keys)
-        for (int extra : {0, int(Qt::SHIFT), int(Qt::CTRL), int(Qt::SHIFT | Qt::CTRL)}) {
-            auto* sc = new QShortcut(QKeySequence(int(Qt::ALT) | extra | key), screen);
-            sc->setContext(Qt::WidgetWithChildrenShortcut);
-            QObject::connect(sc, &QShortcut::activated, screen, [command, key] { command(key); });
-        }
+    new AltKeys(screen, keys, std::move(command));
 }
 
 void stillForTeardown(QWidget* screen)

@@ -6,6 +6,8 @@
 #include <QWidget>
 #include <functional>
 
+class QKeyEvent;
+
 namespace ui {
 
 // Runs `step` when `w` loses the focus to another control of the program. A
@@ -16,6 +18,9 @@ void onFocusLeft(QWidget* w, std::function<void()> step);
 
 // Runs `step` when a mouse button is pressed on `w`, before `w` takes the press.
 void onPressed(QWidget* w, std::function<void()> step);
+
+// Runs `step` with every key pressed on `w`, before `w` takes it.
+void onKeyPressed(QWidget* w, std::function<void(const QKeyEvent&)> step);
 
 // Alt plus each of `keys` (Qt::Key_A ...), with or without Shift and Ctrl,
 // runs `command(key)` while the focus is anywhere inside `screen`.

@@ -32,13 +32,13 @@ namespace platform::help {
 constexpr int kListScreens = 1010;
 constexpr int kTopics = 1020;            // Help Topics and the Selection Menu
 constexpr int kInvoice = 1030;
-constexpr int kCalendar = 1040;
+constexpr int kCalendar = 1090;
 constexpr int kMainScreen = 1050;
 constexpr int kBackupRestore = 1080;
-constexpr int kExpenditures = 1090;
+constexpr int kExpenditures = 1120;
 constexpr int kRoutine = 1100;
 constexpr int kAccounts = 1110;
-constexpr int kInvoiceArchive = 1120;
+constexpr int kInvoiceArchive = 1040;
 constexpr int kExpendituresArchive = 1130;
 constexpr int kPayments = 1140;          // the payment pop-up and what the payments list does to balances
 

@@ -1,0 +1,52 @@
+#pragma once
+// What one invoice screen is. The entry screen and the archived-invoice
+// screen are one class; every way in which they differ is a named entry
+// here, never a test of a table name in the screen's code.
+#include "app/AppState.h"
+#include "app/ReportPicker.h"
+#include "invoices/InvoiceTables.h"
+
+#include <QString>
+#include <optional>
+#include <vector>
+
+namespace invoices {
+
+struct InvoiceScreenConfig {
+    InvoiceTables tables;
+    QString name;              // the screen's name in the main window (and its object name)
+    QString caption;
+    QString gridScreen;        // the list its Grid button opens
+    int helpContext = 0;
+    app::ReportList reports;   // the report picker: its first report is the invoice preview
+    bool adds = true;          // Add and Alt+A; a first keystroke on an empty table enters Add
+    bool sends = true;         // Send: the e-mail dialog with the invoice attached
+    bool numberTyped = true;   // the number box takes typing; otherwise only a pick or a fill writes it
+    bool clientBringsBalance = true;   // taking a client puts its Balance into Previous Balance
+    bool disablesWhenEmpty = false;    // an empty table leaves the inputs disabled
+    QString deleteQuestion;
+    QString deletedOnShow;     // the shown row found gone when the screen shows it
+    QString deletedOnRefresh;  // ... when the timed re-read finds it gone
+    QString numberTakenText;   // a save meeting another row with the same number
+    QString billingCaller;     // what the billing pop-up is told about its caller
+    std::optional<app::GoToInvoice> app::AppState::*goTo = &app::AppState::goToInvoice;
+
+    // The bottom button row, by button name, in twips. A button not listed is
+    // not on this screen.
+    struct ButtonPlace {
+        QString name;
+        int left = 0, width = 0;
+    };
+    std::vector<ButtonPlace> buttonRow;
+
+    bool posts() const { return tables.postsBalances(); }
+    bool movesToArchive() const { return tables.hasArchiveMove(); }
+    const ButtonPlace* button(const QString& name) const;
+
+    static const InvoiceScreenConfig& current();
+    static const InvoiceScreenConfig& archive();
+    // The configuration of the screen over these tables.
+    static const InvoiceScreenConfig& of(const InvoiceTables& tables);
+};
+
+} // namespace invoices

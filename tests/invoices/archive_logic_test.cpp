@@ -1,0 +1,225 @@
+// What the archived-invoice screen does to the file, without the screen: the
+// client block copied into the client records, and an archived invoice saved
+// or deleted without moving any money.
+#include "InvoiceFixture.h"
+#include "invoices/ClientCopy.h"
+#include "invoices/InvoicePosting.h"
+
+#include <gtest/gtest.h>
+
+using namespace invoices;
+using namespace invoice_test;
+using testing_support::TestEnv;
+
+namespace {
+
+qint64 insertArchived(data::Database& db, const QString& number, const QString& client, const QVariant& prev,
+                      const QVariant& sub, const QVariant& pay, const QVariant& current)
+{
+    db.execute("INSERT INTO InvoicesArchive ([Invoice Number], [Invoice Date], [Client Name], [Previous Balance], "
+               "SubTotal, Tax, Payment, [Current Balance]) VALUES (?, '2023-05-01', ?, ?, ?, ?, ?, ?)",
+               {number, client, prev, sub, m("0"), pay, current});
+    return db.lastInsertId();
+}
+
+qint64 insertArchivedItem(data::Database& db, qint64 invoice, const QString& id, const char* price)
+{
+    db.execute("INSERT INTO InvoiceItemsArchive ([Invoice Index], [Item ID], [Item Description], [Unit Price], [Tx%]) "
+               "VALUES (?, ?, ?, ?, 0)",
+               {invoice, id, "desc " + id, m(price)});
+    return db.lastInsertId();
+}
+
+std::vector<ItemLine> archivedGrid(data::Database& db, qint64 invoice)
+{
+    std::vector<ItemLine> out;
+    for (const auto& r : db.rows("SELECT [Index], [Item ID], [Item Description], [Unit Price] FROM InvoiceItemsArchive "
+                                 "WHERE [Invoice Index] = ? ORDER BY [Index]",
+                                 {invoice})) {
+        ItemLine l;
+        l.index = r[0].toLongLong();
+        l.itemId = r[1].toString();
+        l.description = r[2].toString();
+        l.unitPrice = Currency::fromRaw(r[3].toLongLong()).format();
+        out.push_back(l);
+    }
+    return out;
+}
+
+// Everything but the archive tables and the undo copies, as text.
+QString outsideTheArchive(data::Database& db)
+{
+    QString out;
+    for (const QString& t : db.tableNames())
+        if (!t.startsWith("InvoicesArchive") && !t.startsWith("InvoiceItemsArchive") && t != "InvoiceItemsTemp")
+            for (const auto& row : db.rows("SELECT * FROM [" + t + "] ORDER BY 1")) {
+                QStringList cells;
+                for (const QVariant& v : row) cells << (v.isNull() ? "NULL" : v.toString());
+                out += t + ": " + cells.join("|") + "\n";
+            }
+    return out;
+}
+
+struct Archive : testing::Test {
+    TestEnv env;
+    std::unique_ptr<TestEnv::Workstation> alpha = env.workstation("ALPHA", "1111");
+    data::Database& db = *alpha->state.gDatabase;
+    InvoicePosting archive{alpha->state.gDatabase, alpha->state.identity, InvoiceTables::archive()};
+    qint64 acme = 0, inv = 0;
+
+    void SetUp() override
+    {
+        acme = addClient(db, "Acme", m("250"));
+        insertInvoice(db, "00001", "Acme", m("0"), m("250"), m("0"), m("0"), m("250"));
+        inv = insertArchived(db, "A-1", "Acme", m("40"), m("100"), m("10"), m("130"));
+        insertArchivedItem(db, inv, "1", "60");
+        insertArchivedItem(db, inv, "2", "40");
+        db.execute("UPDATE InvoicesArchive SET [Select] = 'ALPHA' WHERE [Index] = ?", {inv});
+    }
+};
+
+} // namespace
+
+TEST_F(Archive, SavingMovesNoMoneyOutsideTheArchive)
+{
+    const QString before = outsideTheArchive(db);
+    auto grid = archivedGrid(db, inv);
+    grid[0].unitPrice = "160.00";
+    InvoiceHeader h = header("A-1", "Birch", cur("75"), cur("500"));
+    const PostingResult r = archive.save(inv, false, h, grid);
+    ASSERT_TRUE(r.ok()) << r.error.toStdString();
+    EXPECT_EQ(outsideTheArchive(db), before);
+    // The amounts are stored as the screen shows them and nothing follows from them.
+    EXPECT_EQ(money(db, "SELECT SubTotal FROM InvoicesArchive WHERE [Index] = ?", {inv}), cur("200"));
+    EXPECT_EQ(money(db, "SELECT [Previous Balance] FROM InvoicesArchive WHERE [Index] = ?", {inv}), cur("75"));
+    EXPECT_EQ(money(db, "SELECT [Current Balance] FROM InvoicesArchive WHERE [Index] = ?", {inv}), cur("-225"));
+    EXPECT_TRUE(db.scalar("SELECT [Select] FROM InvoicesArchive WHERE [Index] = ?", {inv}).isNull());
+}
+
+TEST_F(Archive, ASaveIsOneTransactionAndARetryWritesItOnce)
+{
+    auto grid = archivedGrid(db, inv);
+    grid[1].unitPrice = "45.00";
+    const QString before = dump(db);
+    archive.checkpoint = [](const char* step) {
+        if (QString(step) == "items: row") throw data::DbError(3000, "disk full");
+    };
+    PostingResult r = archive.save(inv, false, header("A-1", "Acme", cur("40"), cur("10")), grid);
+    EXPECT_EQ(r.outcome, Outcome::Failed);
+    EXPECT_EQ(dump(db), before);   // the row and its items as they were, still locked by this computer
+
+    archive.checkpoint = nullptr;
+    r = archive.save(inv, false, header("A-1", "Acme", cur("40"), cur("10")), grid);
+    ASSERT_TRUE(r.ok());
+    const QString once = dump(db);
+    // The retry of a save that went through meets the lock it released: refused, nothing written twice.
+    r = archive.save(inv, false, header("A-1", "Acme", cur("40"), cur("10")), grid);
+    EXPECT_EQ(r.outcome, Outcome::LockLost);
+    EXPECT_EQ(dump(db), once);
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM InvoiceItemsArchive WHERE [Invoice Index] = ?", {inv}).toInt(), 2);
+}
+
+TEST_F(Archive, AnotherHolderOrAVanishedRowRefusesTheSave)
+{
+    const auto grid = archivedGrid(db, inv);
+    struct Case {
+        const char* select;
+        Outcome expected;
+    } cases[] = {{"BETA", Outcome::HeldByAnother}, {"x2222", Outcome::HeldByAnother}, {"", Outcome::LockLost}};
+    for (const Case& c : cases) {
+        db.execute("UPDATE InvoicesArchive SET [Select] = ? WHERE [Index] = ?", {QString(c.select), inv});
+        const QString before = dump(db);
+        EXPECT_EQ(archive.save(inv, false, header("A-1", "Acme", cur("1"), cur("1")), grid).outcome, c.expected)
+            << c.select;
+        EXPECT_EQ(dump(db), before) << c.select;
+    }
+    db.execute("DELETE FROM InvoicesArchive WHERE [Index] = ?", {inv});
+    EXPECT_EQ(archive.save(inv, false, header("A-1", "Acme", cur("1"), cur("1")), grid).outcome, Outcome::RowGone);
+}
+
+TEST_F(Archive, DeletingRemovesTheRowAndItsItemsOnly)
+{
+    db.execute("UPDATE InvoicesArchive SET [Select] = NULL");
+    const QString before = outsideTheArchive(db);
+    ASSERT_TRUE(archive.remove(inv).ok());
+    EXPECT_EQ(outsideTheArchive(db), before);
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM InvoicesArchive").toInt(), 0);
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM InvoiceItemsArchive").toInt(), 0);
+}
+
+// ---------------------------------------------------------------- the client block into Clients
+
+namespace {
+
+ClientBlock block(const QString& name)
+{
+    return {name, "1 Main St", "Springfield", "", "12345", "555-1", "", "a@b.c"};
+}
+
+} // namespace
+
+TEST(ClientCopy, ANewNameAddsARowHoldingExactlyTheBlock)
+{
+    TestEnv env;
+    auto ws = env.workstation();
+    data::Database& db = *ws->state.gDatabase;
+    ClientCopy copy(ws->state.gDatabase);
+    ASSERT_FALSE(copy.find("Zed"));
+    const qint64 at = copy.add(block("Zed"));
+    const auto row = db.rows("SELECT [Client Name], Street, City, State, [Postal Code], Phone, Fax, [e-mail], Balance, "
+                             "[Select] FROM Clients WHERE [Index] = ?",
+                             {at});
+    ASSERT_EQ(row.size(), 1u);
+    const QStringList expected = {"Zed", "1 Main St", "Springfield", "NULL", "12345", "555-1", "NULL", "a@b.c", "NULL",
+                                  "NULL"};
+    for (int i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(row.front()[i].isNull() ? QString("NULL") : row.front()[i].toString(), expected[i]) << i;
+}
+
+TEST(ClientCopy, OverwriteKeepsEveryOtherColumnAndAnyHolderRefusesIt)
+{
+    TestEnv env;
+    auto ws = env.workstation("ALPHA", "1111");
+    data::Database& db = *ws->state.gDatabase;
+    ClientCopy copy(ws->state.gDatabase);
+    const qint64 first = addClient(db, "Acme", m("80"));
+    db.execute("UPDATE Clients SET State = 'OH', [Billing Method] = 'Hourly' WHERE [Index] = ?", {first});
+    addClient(db, "Acme2", m("0"));
+
+    auto found = copy.find("Acme");
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->index, first);
+    EXPECT_TRUE(found->holder.isEmpty());
+    ASSERT_TRUE(copy.overwrite(first, block("Acme")));
+    const auto row = db.rows("SELECT State, Street, Balance, [Billing Method] FROM Clients WHERE [Index] = ?", {first});
+    EXPECT_TRUE(row.front()[0].isNull());   // an empty box clears its column
+    EXPECT_EQ(row.front()[1].toString(), "1 Main St");
+    EXPECT_EQ(invoices::storedMoney(row.front()[2]), cur("80"));
+    EXPECT_EQ(row.front()[3].toString(), "Hourly");
+
+    // This computer's own lock, its own row mark and another's lock all refuse, and nothing is written.
+    for (const char* holder : {"ALPHA", "x1111", "BETA"}) {
+        db.execute("UPDATE Clients SET [Select] = ? WHERE [Index] = ?", {QString(holder), first});
+        EXPECT_EQ(copy.find("Acme")->holder, holder);
+        EXPECT_FALSE(copy.overwrite(first, block("Acme")));
+    }
+}
+
+TEST(ClientCopy, ANameAlreadyInTheRecordsIsFoundAndNeverAddedTwice)
+{
+    TestEnv env;
+    auto ws = env.workstation();
+    data::Database& db = *ws->state.gDatabase;
+    ClientCopy copy(ws->state.gDatabase);
+    const qint64 first = addClient(db, "Acme", m("1"));
+    EXPECT_EQ(copy.find("Acme")->index, first);
+    try {
+        copy.add(block("acme"));   // the name is unique whatever its letter case
+        FAIL() << "a second Acme was added";
+    } catch (const data::DbError& e) {
+        EXPECT_EQ(e.number(), data::err::DuplicateKey);
+        EXPECT_EQ(ClientCopy::failureText(e), "You are trying to add a new record that has a Name that already exists "
+                                              "in the database. Try again with a different Name.");
+    }
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM Clients").toInt(), 1);
+}

@@ -1,0 +1,468 @@
+// The archived-invoice screen in the main window, driven as a user would:
+// what sets it apart from the invoice entry screen, saving and deleting
+// without moving money, the find by number, its items, and two
+// workstations on one archived invoice.
+#include "InvoiceFixture.h"
+#include "app/MainMDI.h"
+#include "app/ScreenNames.h"
+#include "invoices/frmInvoice.h"
+#include "platform/help/Help.h"
+#include "program/ScreenCatalogue.h"
+#include "ui/DisplayText.h"
+#include "ui/Twips.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTableWidget>
+#include <QTest>
+#include <QTextEdit>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+using namespace invoices;
+using namespace invoice_test;
+using testing_support::TestEnv;
+
+namespace {
+
+qint64 insertArchived(data::Database& db, const QString& number, const QString& client, const char* prev,
+                      const char* sub, const char* pay)
+{
+    const Currency current = cur(prev) + cur(sub) - cur(pay);
+    db.execute("INSERT INTO InvoicesArchive ([Invoice Number], [Invoice Date], [Client Name], City, [My City], "
+               "[Previous Balance], SubTotal, Tax, Payment, [Current Balance]) "
+               "VALUES (?, '2023-05-01', ?, 'Springfield', 'Shelbyville', ?, ?, ?, ?, ?)",
+               {number, client, m(prev), m(sub), m("0"), m(pay), QVariant::fromValue(current)});
+    return db.lastInsertId();
+}
+
+qint64 insertArchivedItem(data::Database& db, qint64 invoice, const QString& id, const char* price)
+{
+    db.execute("INSERT INTO InvoiceItemsArchive ([Invoice Index], [Item ID], [Item Description], [Unit Price], [Tx%]) "
+               "VALUES (?, ?, ?, ?, 0)",
+               {invoice, id, "desc " + id, m(price)});
+    return db.lastInsertId();
+}
+
+void settle()
+{
+    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+}
+
+// One workstation's main window with the whole program's screens.
+struct Station {
+    std::unique_ptr<TestEnv::Workstation> ws;
+    std::unique_ptr<app::MainMDI> mdi;
+
+    Station(TestEnv& env, const QString& name, const QString& id) : ws(env.workstation(name, id))
+    {
+        mdi = std::make_unique<app::MainMDI>(ws->state);
+        app::registerProgramScreens(*mdi);
+        mdi->show();
+        // The Alt keys are shortcuts: they reach only the active window.
+        mdi->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(mdi.get()));
+    }
+    ~Station()
+    {
+        mdi->mdiArea()->closeAllSubWindows();
+        mdi.reset();
+    }
+    frmInvoice* open(const QString& screen)
+    {
+        QAction* a = mdi->action(screen == app::screens::frmInvoice ? "mnuInvoices" : "mnuInvoiceArchive");
+        EXPECT_TRUE(a && a->isEnabled()) << screen.toStdString();
+        if (a) a->trigger();
+        settle();
+        mdi->activateWindow();
+        QTest::qWaitForWindowActive(mdi.get());
+        return qobject_cast<frmInvoice*>(mdi->screen(screen));
+    }
+    void close(frmInvoice* s)
+    {
+        s->close();
+        settle();
+    }
+    ui::ScriptedPrompt& prompt() { return *ws->prompt; }
+    data::Database& db() { return *ws->state.gDatabase; }
+};
+
+struct ArchiveScreen : testing::Test {
+    TestEnv env;
+    Station alpha{env, "ALPHA", "1111"};
+    data::Database& db = alpha.db();
+    qint64 current = 0, a1 = 0, a2 = 0, a3 = 0;
+    QStringList opened;
+
+    void SetUp() override
+    {
+        addClient(db, "Acme", m("250"));
+        addClient(db, "Birch", m("75"));
+        current = insertInvoice(db, "00001", "Acme", m("0"), m("250"), m("0"), m("0"), m("250"));
+        insertItem(db, current, "C1", "250", "0");
+        a1 = insertArchived(db, "A-1", "Acme", "40", "100", "10");
+        insertArchivedItem(db, a1, "1", "60");
+        insertArchivedItem(db, a1, "2", "40");
+        a2 = insertArchived(db, "A-2", "Birch", "0", "20", "0");
+        insertArchivedItem(db, a2, "3", "20");
+        a3 = insertArchived(db, "A-3", "Acme", "0", "5", "0");
+        platform::desktop::setOpener([this](const QUrl& u) {
+            opened << u.toLocalFile();
+            return true;
+        });
+        // The program's help pages in the program folder.
+        QDir().mkpath(env.folder() + "/help");
+        for (const QFileInfo& f : QDir(QString(DICTALYNE_SOURCE_DIR) + "/help").entryInfoList(QDir::Files))
+            QFile::copy(f.absoluteFilePath(), env.folder() + "/help/" + f.fileName());
+    }
+    void TearDown() override { platform::desktop::setOpener({}); }
+
+    // Every table but the archived invoices, their items and the undo copies, as text.
+    QString outsideTheArchive(data::Database& d)
+    {
+        QString out;
+        for (const QString& t : d.tableNames())
+            if (t != "InvoicesArchive" && t != "InvoiceItemsArchive" && t != "InvoiceItemsTemp")
+                for (const auto& row : d.rows("SELECT * FROM [" + t + "] ORDER BY 1")) {
+                    QStringList cells;
+                    for (const QVariant& v : row) cells << (v.isNull() ? "NULL" : v.toString());
+                    out += t + ": " + cells.join("|") + "\n";
+                }
+        return out;
+    }
+    QString archivedRow(qint64 index)
+    {
+        QStringList cells;
+        const auto rows = db.rows("SELECT * FROM InvoicesArchive WHERE [Index] = ?", {index});
+        for (const QVariant& v : rows.front())
+            cells << (v.isNull() ? "NULL" : v.toString());
+        return cells.join("|");
+    }
+    static QString lockLabel(frmInvoice& s) { return s.lblStatus()->isVisible() ? s.lblStatus()->text() : QString(); }
+    void shoot(QWidget& w, const QString& name)
+    {
+        const QString dir = QString(DICTALYNE_BIN_DIR) + "/screenshots";
+        QDir().mkpath(dir);
+        w.grab().save(dir + "/" + name + ".png");
+    }
+};
+
+} // namespace
+
+TEST_F(ArchiveScreen, DiffersFromTheEntryScreenOnlyWhereItsConfigurationSays)
+{
+    // What each probe reads off the running screen.
+    struct Probe {
+        const char* what;
+        std::function<QString(frmInvoice&)> read;
+        QString entry, archive;
+    };
+    const std::vector<Probe> probes = {
+        {"caption", [](frmInvoice& s) { return s.windowTitle(); }, "Invoice", "Invoices (Archived Records)"},
+        {"buttons shown",
+         [](frmInvoice& s) {
+             QStringList shown;
+             for (QPushButton* b : s.findChildren<QPushButton*>())
+                 if (b->parentWidget() == &s && b->isVisible() && b->y() == ui::tw(6240)) shown << b->objectName();
+             shown.sort();
+             return shown.join(" ");
+         },
+         "cmdAdd cmdArchive cmdClose cmdDelete cmdFindNext cmdFindPrev cmdGrid cmdHelp cmdPrint cmdPrintPopup cmdSend",
+         "cmdClose cmdDelete cmdFindNext cmdFindPrev cmdGrid cmdHelp cmdPrint cmdPrintPopup"},
+        {"Save and Delete stand at",
+         [](frmInvoice& s) {
+             auto at = [](QWidget* w, int a, int b) {
+                 return w->x() == ui::tw(a) ? QString::number(a) : w->x() == ui::tw(b) ? QString::number(b) : "elsewhere";
+             };
+             return at(s.cmdSave, 2280, 1680) + " " + at(s.cmdDelete, 3240, 2880);
+         },
+         "2280 3240", "1680 2880"},
+        {"number box", [](frmInvoice& s) { return QString(s.txtInvoice->isReadOnly() ? "locked" : "typed"); },
+         "typed", "locked"},
+        {"Alt+A",
+         [](frmInvoice& s) {
+             s.txtCity->setFocus();
+             QTest::keyClick(s.txtCity, Qt::Key_A, Qt::AltModifier);
+             const QString mode = s.mode == app::Mode::Add ? "adds" : "nothing";
+             if (s.mode != app::Mode::Browse) s.cmdCancel_Click();
+             return mode;
+         },
+         "adds", "nothing"},
+        {"report list",
+         [](frmInvoice& s) {
+             QStringList rows;
+             for (int r = 0; r < s.gridReports->rowCount(); ++r) rows << s.gridReports->item(r, 0)->text();
+             return rows.join(",") + " tip " + s.cmdPrint->toolTip();
+         },
+         "Invoices.dsr,InvoicesSummary.rpt tip Print Invoices.dsr",
+         "InvoicesArchive.dsr,InvoicesArchiveSummary.rpt tip Print InvoicesArchive.dsr"},
+        {"help",
+         [this](frmInvoice& s) {
+             opened.clear();
+             s.txtCity->setFocus();
+             QTest::keyClick(s.txtCity, Qt::Key_H, Qt::AltModifier);
+             if (opened.isEmpty()) return QString();
+             QFile page(opened.last());
+             page.open(QIODevice::ReadOnly);
+             const QString html = QString::fromUtf8(page.readAll());
+             const int at = html.indexOf("<h1>");
+             return QFileInfo(opened.last()).fileName() + " " + html.mid(at + 4, html.indexOf("</h1>") - at - 4);
+         },
+         "1030.html Invoices", "1040.html Archived invoices"},
+        {"print",
+         [](frmInvoice& s) {
+             QTest::mouseClick(s.cmdPrint, Qt::LeftButton);
+             settle();
+             QStringList previews;
+             for (QWidget* w : QApplication::topLevelWidgets())
+                 if (w->objectName().startsWith("frmInvRpt") && w->isVisible()) {
+                     previews << w->objectName();
+                     w->close();
+                 }
+             return previews.join(",");
+         },
+         "frmInvRpt1", "frmInvRpt2"},
+        {"a saved payment of 30 moves the client's balance by",
+         [this](frmInvoice& s) {
+             const Currency before = clientBalance(db, "Acme").value_or(Currency{});
+             const QString payments = outsideTheArchive(db);
+             s.txtPayment->setFocus();
+             s.txtPayment->selectAll();
+             QTest::keyClicks(s.txtPayment, "30");
+             s.cmdSave_Click();
+             const Currency moved = clientBalance(db, "Acme").value_or(Currency{}) - before;
+             return moved.toPlainString() + (outsideTheArchive(db) == payments ? " alone" : " with other rows");
+         },
+         "-30.00 with other rows", "0.00 alone"},
+        {"delete question",
+         [this](frmInvoice& s) {
+             alpha.prompt().answers.push_back(ui::Answer::No);
+             alpha.prompt().clear();
+             QTest::mouseClick(s.cmdDelete, Qt::LeftButton);
+             return alpha.prompt().texts().value(0);
+         },
+         "Are you sure you want to delete this record and associated payments?",
+         "Are you sure you want to delete this record?"},
+    };
+    for (const QString screen : {app::screens::frmInvoice, app::screens::frmInvoiceArchive}) {
+        frmInvoice* s = alpha.open(screen);
+        ASSERT_TRUE(s) << screen.toStdString();
+        ASSERT_EQ(s->txtClient->text(), "Acme");
+        const bool archive = screen == app::screens::frmInvoiceArchive;
+        if (archive) shoot(*s->window(), "archived-invoice-screen");
+        for (const Probe& p : probes) {
+            EXPECT_EQ(p.read(*s).toStdString(), (archive ? p.archive : p.entry).toStdString())
+                << screen.toStdString() << ": " << p.what << " / " << alpha.prompt().texts().join(" | ").toStdString();
+            EXPECT_EQ(s->mode, app::Mode::Browse) << p.what;
+        }
+        alpha.close(s);
+    }
+}
+
+TEST_F(ArchiveScreen, SavingAnEditedArchivedInvoiceChangesNoBalanceInvoiceOrPayment)
+{
+    frmInvoice* s = alpha.open(app::screens::frmInvoiceArchive);
+    ASSERT_TRUE(s);
+    ASSERT_EQ(s->shownIndex(), a1);
+    const QString before = outsideTheArchive(db);
+    // A new client picked (its balance stays out of the invoice), a payment, a price.
+    QTest::mouseClick(s->cmdOpenGrid2, Qt::LeftButton);
+    ASSERT_TRUE(s->gridDropDown2->isVisible());
+    int birch = -1;
+    for (int r = 0; r < s->gridDropDown2->rowCount(); ++r)
+        if (s->gridDropDown2->item(r, 1) && s->gridDropDown2->item(r, 1)->text().trimmed() == "Birch") birch = r;
+    ASSERT_GE(birch, 0);
+    s->gridDropDown2_Click(birch);
+    ASSERT_EQ(s->mode, app::Mode::Edit);
+    EXPECT_EQ(s->txtPrevBalance->text(), ui::moneyText(cur("40")));
+    s->txtPayment->setFocus();
+    s->txtPayment->selectAll();
+    QTest::keyClicks(s->txtPayment, "15");
+    s->MSFlexGrid1->item(0, 8)->setText("70");
+    s->cmdSave_Click();
+    ASSERT_EQ(s->mode, app::Mode::Browse) << alpha.prompt().texts().join(" | ").toStdString();
+    EXPECT_EQ(outsideTheArchive(db), before);
+    const auto row = db.rows("SELECT [Client Name], Payment, SubTotal, [Current Balance], [Select] FROM InvoicesArchive "
+                             "WHERE [Index] = ?",
+                             {a1});
+    EXPECT_EQ(row.front()[0].toString(), "Birch");
+    EXPECT_EQ(storedMoney(row.front()[1]), cur("15"));
+    EXPECT_EQ(storedMoney(row.front()[2]), cur("110"));
+    EXPECT_EQ(storedMoney(row.front()[3]), cur("135"));
+    EXPECT_TRUE(row.front()[4].isNull());
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM InvoiceItemsTemp").toInt(), 0);
+}
+
+TEST_F(ArchiveScreen, AFailedFindLeavesSaveDeleteAndPrintOnTheInvoiceShown)
+{
+    frmInvoice* s = alpha.open(app::screens::frmInvoiceArchive);
+    ASSERT_TRUE(s);
+    QTest::mouseClick(s->cmdFindNext, Qt::LeftButton);
+    QTest::mouseClick(s->cmdFindNext, Qt::LeftButton);
+    ASSERT_EQ(s->shownIndex(), a3);
+    // Another workstation has the table away while the pick looks the number up.
+    auto beta = env.workstation("BETA", "2222");
+    beta->state.gDatabase->execute("ALTER TABLE InvoicesArchive RENAME TO ArchiveAway");
+    s->txtInvoice->setText("A-2");
+    alpha.prompt().clear();
+    s->LoadInvoiceBox();
+    EXPECT_EQ(alpha.prompt().lastText(), "Unable to find the selected Invoice Number.");
+    beta->state.gDatabase->execute("ALTER TABLE ArchiveAway RENAME TO InvoicesArchive");
+
+    const QString before = dump(db);
+    s->cmdSave_Click();   // nothing is being edited: nothing is written
+    EXPECT_EQ(dump(db), before);
+
+    // An edit now locks and saves the invoice on screen and no other.
+    const QString first = archivedRow(a1), second = archivedRow(a2);
+    s->txtCity->setFocus();
+    QTest::keyClicks(s->txtCity, "x");
+    ASSERT_EQ(s->mode, app::Mode::Edit);
+    EXPECT_EQ(db.scalar("SELECT [Select] FROM InvoicesArchive WHERE [Index] = ?", {a3}).toString(), "ALPHA");
+    s->cmdSave_Click();
+    EXPECT_EQ(archivedRow(a1), first);
+    EXPECT_EQ(archivedRow(a2), second);
+    EXPECT_EQ(db.scalar("SELECT City FROM InvoicesArchive WHERE [Index] = ?", {a3}).toString().toStdString(), "Springfieldx")
+        << alpha.prompt().texts().join(" | ").toStdString();
+    alpha.prompt().answers.push_back(ui::Answer::Yes);
+    QTest::mouseClick(s->cmdDelete, Qt::LeftButton);
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM InvoicesArchive WHERE [Index] = ?", {a3}).toInt(), 0);
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM InvoicesArchive").toInt(), 2);
+}
+
+TEST_F(ArchiveScreen, TheItemEditorWorksOnTheArchivedItemsAndItsOwnUndoCopy)
+{
+    // The entry screen's invoice and the archived one share an Index: their undo copies must not meet.
+    ASSERT_EQ(current, a1);
+    frmInvoice* entry = alpha.open(app::screens::frmInvoice);
+    ASSERT_TRUE(entry);
+    entry->txtCity->setFocus();
+    QTest::keyClicks(entry->txtCity, "e");
+    ASSERT_EQ(entry->mode, app::Mode::Edit);
+    const int entryCopy = db.scalar("SELECT COUNT(*) FROM InvoiceItemsTemp").toInt();
+    ASSERT_EQ(entryCopy, 1);
+
+    frmInvoice* s = alpha.open(app::screens::frmInvoiceArchive);   // leaving the entry screen cancels its edit
+    ASSERT_TRUE(s);
+    ASSERT_EQ(s->shownIndex(), a1);
+    QTest::mouseClick(s->cmdInsert, Qt::LeftButton);
+    ASSERT_EQ(s->mode, app::Mode::Edit);
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM InvoiceItemsArchive WHERE [Invoice Index] = ?", {a1}).toInt(), 3);
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM InvoiceItems").toInt(), 1);
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM InvoiceItemsTemp WHERE [Select] = 'InvoiceItemsArchive:1111'").toInt(), 2);
+    EXPECT_EQ(s->MSFlexGrid1->rowCount(), 3);
+    s->MSFlexGrid1->selectRow(0);
+    QTest::mouseClick(s->cmdDeleteItem, Qt::LeftButton);
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM InvoiceItemsArchive WHERE [Invoice Index] = ?", {a1}).toInt(), 2);
+    s->cmdCancel_Click();
+    EXPECT_EQ(s->mode, app::Mode::Browse);
+    EXPECT_EQ(db.scalar("SELECT GROUP_CONCAT([Item ID]) FROM (SELECT [Item ID] FROM InvoiceItemsArchive "
+                        "WHERE [Invoice Index] = ? ORDER BY [Index])",
+                        {a1})
+                  .toString(),
+              "1,2");
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM InvoiceItemsTemp WHERE [Select] = 'InvoiceItemsArchive:1111'").toInt(), 0);
+    // The entry screen's copy of its own invoice 1 is untouched, and so are its items.
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM InvoiceItemsTemp WHERE [Select] = 'InvoiceItems:1111'").toInt(), entryCopy);
+    EXPECT_EQ(db.scalar("SELECT GROUP_CONCAT([Item ID]) FROM InvoiceItems").toString(), "C1");
+}
+
+TEST_F(ArchiveScreen, TwoWorkstationsOnOneArchivedInvoice)
+{
+    Station beta(env, "BETA", "2222");
+    frmInvoice* a = alpha.open(app::screens::frmInvoiceArchive);
+    frmInvoice* b = beta.open(app::screens::frmInvoiceArchive);
+    ASSERT_TRUE(a && b);
+    ASSERT_EQ(a->shownIndex(), a1);
+    ASSERT_EQ(b->shownIndex(), a1);
+
+    a->txtMyCity->setFocus();
+    QTest::keyClicks(a->txtMyCity, "s");
+    ASSERT_EQ(a->mode, app::Mode::Edit);
+    EXPECT_EQ(lockLabel(*a), "Edit Record");
+    b->TimerTick();
+    EXPECT_EQ(lockLabel(*b), "Locked By:\r\nALPHA");
+
+    // Beta's first keystroke meets the lock: the message names Alpha and the box shows the stored value again.
+    b->txtMyCity->setFocus();
+    QTest::keyClicks(b->txtMyCity, "q");
+    EXPECT_EQ(beta.prompt().lastText(), "Record is currently locked by Computer: ALPHA.");
+    EXPECT_EQ(b->mode, app::Mode::Browse);
+    EXPECT_EQ(b->txtMyCity->text(), "Shelbyville");
+    beta.prompt().clear();
+    QTest::mouseClick(b->cmdInsert, Qt::LeftButton);
+    EXPECT_EQ(beta.prompt().lastText(), "Record is currently locked by Computer: ALPHA.");
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM InvoiceItemsArchive WHERE [Invoice Index] = ?", {a1}).toInt(), 2);
+
+    a->cmdSave_Click();
+    ASSERT_EQ(a->mode, app::Mode::Browse);
+    b->TimerTick();
+    EXPECT_EQ(b->txtMyCity->text(), "Shelbyvilles");
+    EXPECT_EQ(lockLabel(*b), "");
+
+    // Beta deletes it while Alpha browses: Alpha's next tick says so and shows the next one.
+    beta.prompt().answers.push_back(ui::Answer::Yes);
+    QTest::mouseClick(b->cmdDelete, Qt::LeftButton);
+    ASSERT_EQ(db.scalar("SELECT COUNT(*) FROM InvoicesArchive WHERE [Index] = ?", {a1}).toInt(), 0);
+    EXPECT_EQ(b->shownIndex(), a2);
+    alpha.prompt().clear();
+    a->TimerTick();
+    EXPECT_EQ(alpha.prompt().lastText(), "Record has been deleted or archived by another user.");
+    EXPECT_EQ(a->shownIndex(), a2);
+    EXPECT_EQ(clientBalance(db, "Acme"), cur("250"));
+}
+
+TEST_F(ArchiveScreen, AnEmptyArchiveIsDisabledAndTypingStartsNothing)
+{
+    db.execute("DELETE FROM InvoiceItemsArchive");
+    db.execute("DELETE FROM InvoicesArchive");
+    frmInvoice* s = alpha.open(app::screens::frmInvoiceArchive);
+    ASSERT_TRUE(s);
+    EXPECT_FALSE(s->txtClient->isEnabled());
+    EXPECT_FALSE(s->txtMyCity->isEnabled());
+    EXPECT_FALSE(s->cmdDelete->isEnabled());
+    EXPECT_TRUE(s->cmdGrid->isEnabled());
+    EXPECT_TRUE(s->cmdClose->isVisible());
+    s->SetAddEditMode();
+    EXPECT_EQ(s->mode, app::Mode::Browse);
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM InvoicesArchive").toInt(), 0);
+    shoot(*s->window(), "archived-invoice-screen-empty");
+
+    // An archived invoice that turns up is shown at the next activation, in fields that take typing again.
+    insertArchived(db, "A-9", "Acme", "0", "1", "0");
+    s->Activate();
+    EXPECT_EQ(s->txtInvoice->text(), "A-9");
+    EXPECT_TRUE(s->txtClient->isEnabled());
+}
+
+TEST_F(ArchiveScreen, TheClientCopyNamesTheArchiveToTheBillingPopUp)
+{
+    frmInvoice* s = alpha.open(app::screens::frmInvoiceArchive);
+    ASSERT_TRUE(s);
+    s->txtClient->setFocus();
+    s->txtClient->selectAll();
+    QTest::keyClicks(s->txtClient, "Cedar");
+    ASSERT_EQ(s->mode, app::Mode::Edit);
+    alpha.prompt().clear();
+    // The billing pop-up is modal: it is closed as soon as it shows.
+    QTimer::singleShot(100, [] {
+        if (QWidget* w = QApplication::activeModalWidget()) w->close();
+    });
+    QTest::mouseClick(s->cmdClients, Qt::LeftButton);
+    EXPECT_EQ(alpha.prompt().lastText(), "Record Successfully Copied");
+    EXPECT_EQ(alpha.ws->state.gAddBillingCaller, "InvoiceArchive");
+    EXPECT_EQ(db.scalar("SELECT City FROM Clients WHERE [Client Name] = 'Cedar'").toString(), "Springfield");
+    EXPECT_EQ(s->mode, app::Mode::Edit);   // the pending edit survives the copy
+    s->cmdCancel_Click();
+}
+
