@@ -466,3 +466,21 @@ TEST_F(ArchiveScreen, TheClientCopyNamesTheArchiveToTheBillingPopUp)
     s->cmdCancel_Click();
 }
 
+
+TEST_F(ArchiveScreen, AGoToFromTheArchivedListReachesTheArchiveScreenOnly)
+{
+    frmInvoice* entry = alpha.open(app::screens::frmInvoice);
+    ASSERT_TRUE(entry);
+    ASSERT_EQ(entry->shownIndex(), current);
+    auto* s = qobject_cast<frmInvoice*>(alpha.mdi->openScreen(app::screens::frmInvoiceArchive, app::GoToInvoice{a3, false}));
+    ASSERT_TRUE(s);
+    settle();
+    EXPECT_EQ(s->shownIndex(), a3);
+    EXPECT_FALSE(alpha.ws->state.goToInvoice);
+    EXPECT_FALSE(alpha.ws->state.goToArchivedInvoice);
+    // Back on the entry screen: its own invoice, untouched by the archive's request.
+    alpha.mdi->mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(entry->parentWidget()));
+    settle();
+    EXPECT_EQ(entry->shownIndex(), current);
+    EXPECT_TRUE(alpha.prompt().texts().isEmpty()) << alpha.prompt().texts().join(" | ").toStdString();
+}
