@@ -26,7 +26,7 @@ InvoiceScreenConfig makeCurrent()
     c.deleteQuestion = "Are you sure you want to delete this record and associated payments?";
     c.deletedOnShow = kDeletedOrArchived;
     c.deletedOnRefresh = kDeletedOrArchived;
-    c.numberTakenText = "The Invoice Number already exists in the database.  Enter a unique number or press Cancel.";
+    c.checksNumber = true;
     c.billingCaller = "Invoice";
     c.goTo = &app::AppState::goToInvoice;
     c.buttonRow = {{"cmdFindPrev", 0, 615},   {"cmdFindNext", 600, 615},  {"cmdSend", 1320, 855},
@@ -55,8 +55,7 @@ InvoiceScreenConfig makeArchive()
     c.deleteQuestion = "Are you sure you want to delete this record?";
     c.deletedOnShow = "Record has been deleted by another user.";
     c.deletedOnRefresh = kDeletedOrArchived;
-    c.numberTakenText = "The Invoice Number you have entered already exists in the Current database. Please enter a "
-                        "unique Invoice Number.";
+    c.checksNumber = false;
     c.billingCaller = "InvoiceArchive";
     c.goTo = &app::AppState::goToArchivedInvoice;
     c.buttonRow = {{"cmdFindPrev", 120, 615},  {"cmdFindNext", 840, 615},   {"cmdSave", 1680, 855},

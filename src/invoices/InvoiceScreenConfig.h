@@ -27,7 +27,7 @@ struct InvoiceScreenConfig {
     QString deleteQuestion;
     QString deletedOnShow;     // the shown row found gone when the screen shows it
     QString deletedOnRefresh;  // ... when the timed re-read finds it gone
-    QString numberTakenText;   // a save meeting another row with the same number
+    bool checksNumber = true;  // the save tells another invoice's number apart from the table's own refusal of it
     QString billingCaller;     // what the billing pop-up is told about its caller
     std::optional<app::GoToInvoice> app::AppState::*goTo = &app::AppState::goToInvoice;
 

@@ -520,6 +520,7 @@ void frmInvoice::ClearTxtBoxes()
 void frmInvoice::RestoreButtons()
 {
     const bool rows = hasRows();
+    if (!rows) DisableTxtBoxes();   // the browse set of an empty table, wherever it is set from
     cmdAdd->setVisible(config_.adds);
     cmdClose->show();
     cmdSave->hide();
@@ -570,7 +571,6 @@ void frmInvoice::reloadInvoices(std::optional<qint64> keep)
         FillTxtBoxes();
     } else {
         ClearTxtBoxes();
-        DisableTxtBoxes();
         hideLockLabel();
     }
     UpdateGrid();
@@ -1187,17 +1187,21 @@ bool frmInvoice::SaveRefused(const app::SaveResult& r)
         txtInvoice->setFocus();
         return true;
     case Outcome::NumberTaken:
-        state_.prompt->error("The Invoice Number already exists in the database.  Enter a unique number or press Cancel.");
-        txtInvoice->setFocus();
+        if (config_.checksNumber) {
+            state_.prompt->error(
+                "The Invoice Number already exists in the database.  Enter a unique number or press Cancel.");
+            txtInvoice->setFocus();
+            return true;
+        }
+        [[fallthrough]];   // met only as the table's refusal of a second row with the number
+    case Outcome::DuplicateNumber:
+        state_.prompt->info("The Invoice Number you have entered already exists in the Current database. Please enter a "
+                            "unique Invoice Number.");
         return true;
     case Outcome::NumberArchived:
         state_.prompt->info(
             "The entered Invoice Number already exists in your Archive database.  Select a different Invoice Number.");
         txtInvoice->setFocus();
-        return true;
-    case Outcome::DuplicateNumber:
-        state_.prompt->info("The Invoice Number you have entered already exists in the Current database. Please enter a "
-                            "unique Invoice Number.");
         return true;
     case Outcome::ClientHeld:
         // Nothing was stored: the user saves again once the client row is free.
@@ -1409,12 +1413,11 @@ void frmInvoice::cmdInsert_Click()
     double pct = 0;
     if (state_.settings)
         pct = data::tolerantNumber(state_.settings->read(data::keys::kOptions, data::keys::kProgramSection, "TaxRate", "0"));
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        try {
-            posting_.addItem(shownIndex_, pct);
-            break;
-        } catch (const DbError&) {
-        }
+    try {
+        posting_.addItem(shownIndex_, pct);
+    } catch (const DbError&) {
+        // Refused once is refused: asking again would only add a second row once the table takes it.
+        state_.prompt->error("An error has been encountered. Please try again.");
     }
     UpdateGrid();
     const int n = MSFlexGrid1->rowCount();

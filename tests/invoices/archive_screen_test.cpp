@@ -484,3 +484,64 @@ TEST_F(ArchiveScreen, AGoToFromTheArchivedListReachesTheArchiveScreenOnly)
     EXPECT_EQ(entry->shownIndex(), current);
     EXPECT_TRUE(alpha.prompt().texts().isEmpty()) << alpha.prompt().texts().join(" | ").toStdString();
 }
+
+TEST_F(ArchiveScreen, ANumberPickedDuringAnEditIsRefusedAtTheSaveAsTheTableRefusesIt)
+{
+    frmInvoice* s = alpha.open(app::screens::frmInvoiceArchive);
+    ASSERT_TRUE(s);
+    s->txtCity->setFocus();
+    QTest::keyClicks(s->txtCity, "y");
+    ASSERT_EQ(s->mode, app::Mode::Edit);
+    QTest::mouseClick(s->cmdOpenGrid, Qt::LeftButton);
+    int row = -1;
+    for (int r = 0; r < s->gridDropDown->rowCount(); ++r)
+        if (s->gridDropDown->item(r, 1) && s->gridDropDown->item(r, 1)->text().trimmed() == "A-2") row = r;
+    ASSERT_GE(row, 0);
+    s->gridDropDown_Click(row);
+    EXPECT_EQ(s->txtInvoice->text(), "A-2");
+    EXPECT_EQ(s->shownIndex(), a1);   // an edit is not left for another invoice
+    const QString before = dump(db);
+    alpha.prompt().clear();
+    s->cmdSave_Click();
+    EXPECT_EQ(alpha.prompt().lastText(), "The Invoice Number you have entered already exists in the Current database. "
+                                         "Please enter a unique Invoice Number.");
+    EXPECT_EQ(alpha.prompt().lastTitle(), "Dictalyne");
+    EXPECT_EQ(s->mode, app::Mode::Edit);
+    EXPECT_EQ(dump(db), before);
+    s->cmdCancel_Click();
+    EXPECT_EQ(s->txtInvoice->text(), "A-1");
+    EXPECT_TRUE(db.scalar("SELECT [Select] FROM InvoicesArchive WHERE [Index] = ?", {a1}).isNull());
+}
+
+TEST_F(ArchiveScreen, ANewItemRowRefusedByTheTableIsOneMessageAndNoRow)
+{
+    frmInvoice* s = alpha.open(app::screens::frmInvoiceArchive);
+    ASSERT_TRUE(s);
+    db.execute("CREATE TRIGGER refuse_items BEFORE INSERT ON InvoiceItemsArchive BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    alpha.prompt().clear();
+    QTest::mouseClick(s->cmdInsert, Qt::LeftButton);
+    EXPECT_EQ(alpha.prompt().texts(), QStringList{"An error has been encountered. Please try again."});
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM InvoiceItemsArchive WHERE [Invoice Index] = ?", {a1}).toInt(), 2);
+    EXPECT_EQ(s->MSFlexGrid1->rowCount(), 2);
+    db.execute("DROP TRIGGER refuse_items");
+    s->cmdCancel_Click();
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM InvoiceItemsArchive WHERE [Invoice Index] = ?", {a1}).toInt(), 2);
+}
+
+TEST_F(ArchiveScreen, TheTimedReReadDisablesTheScreenOnceTheLastArchivedInvoiceIsGone)
+{
+    db.execute("DELETE FROM InvoicesArchive WHERE [Index] <> ?", {a1});
+    frmInvoice* s = alpha.open(app::screens::frmInvoiceArchive);
+    ASSERT_TRUE(s);
+    ASSERT_TRUE(s->txtCity->isEnabled());
+    auto beta = env.workstation("BETA", "2222");
+    beta->state.gDatabase->execute("DELETE FROM InvoicesArchive");
+    s->TimerTick();
+    EXPECT_EQ(alpha.prompt().lastText(), "Record has been deleted or archived by another user.");
+    EXPECT_EQ(s->txtInvoice->text(), "");
+    EXPECT_FALSE(s->cmdDelete->isEnabled());
+    s->TimerTick();
+    EXPECT_FALSE(s->txtCity->isEnabled());
+    EXPECT_TRUE(s->cmdGrid->isEnabled());
+    EXPECT_EQ(s->mode, app::Mode::Browse);
+}
