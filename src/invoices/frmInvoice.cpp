@@ -1226,7 +1226,7 @@ void frmInvoice::AfterSave(qint64 index)
     hideLockLabel();
     reloadInvoices(index);
     mode = Mode::Browse;
-    if (state_.goToInvoice) Activate();
+    if (state_.*config_.goTo) Activate();   // a go-to that waited for the pending work
 }
 
 void frmInvoice::cmdCancel_Click()
@@ -1262,7 +1262,7 @@ void frmInvoice::AfterCancel(Mode was)
     reloadInvoices(back);
     mode = Mode::Browse;
     txtInvoice->setFocus();
-    if (state_.goToInvoice) Activate();
+    if (state_.*config_.goTo) Activate();   // a go-to that waited for the pending work
 }
 
 void frmInvoice::cmdDelete_Click()
