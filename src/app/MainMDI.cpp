@@ -16,6 +16,7 @@
 #include "platform/reports/ReportError.h"
 #include "platform/reports/ReportRunner.h"
 #include "platform/system/Identity.h"
+#include "ui/ControlWatch.h"
 
 #include <QAction>
 #include <QApplication>
@@ -81,6 +82,8 @@ MainMDI::MainMDI(AppState& state, QWidget* parent) : QMainWindow(parent), state_
 {
     setObjectName("MainMDI");
     ButtonKeys::install();
+    // A screen's Alt letters go to the active screen before the menu bar's.
+    ui::routeAltKeys();
     setWindowTitle("Dictalyne");
     setWindowIcon(icons::program());
     state_.services = this;

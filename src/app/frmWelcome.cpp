@@ -6,6 +6,7 @@
 #include "app/SharedRoutines.h"
 #include "app/WindowPlacement.h"
 #include "platform/help/Help.h"
+#include "ui/ControlWatch.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -174,9 +175,9 @@ frmWelcome::frmWelcome(MainMDI& mdi, QWidget* parent) : QWidget(parent), mdi_(md
     connect(cmdClose, &QPushButton::clicked, this, &frmWelcome::cmdClose_Click);
     connect(&mdi_.screens(), &ScreenRegistry::registered, this, &frmWelcome::updateButtons);
 
-    // Key preview: the strip sees every key before its controls.
-    for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);
-    installEventFilter(this);
+    // The Alt letters of its buttons, before the focused control and the menu bar.
+    ui::altKeys(this, {Qt::Key_A, Qt::Key_C, Qt::Key_D, Qt::Key_M, Qt::Key_O, Qt::Key_P, Qt::Key_V, Qt::Key_X},
+                [this](int key) { Form_KeyDown(key, Qt::AltModifier); });
     setTabOrder(Text2, cmdMainScreen);
     updateButtons();
 }
@@ -305,19 +306,6 @@ bool frmWelcome::eventFilter(QObject* o, QEvent* e)
         // The title strip is never edited: the focus moves on.
         Text2->setFocus();
         return false;
-    }
-    if (e->type() == QEvent::ShortcutOverride || e->type() == QEvent::KeyPress) {
-        auto* k = static_cast<QKeyEvent*>(e);
-        if ((k->modifiers() & Qt::AltModifier) && k->key() >= Qt::Key_A && k->key() <= Qt::Key_Z) {
-            static const QString letters = "ACDMOPVX";
-            if (!letters.contains(QChar(k->key()))) return false;
-            if (e->type() == QEvent::ShortcutOverride) {
-                // Take the key before the menu bar's and buttons' shortcuts.
-                e->accept();
-                return true;
-            }
-            return Form_KeyDown(k->key(), k->modifiers());
-        }
     }
     return QWidget::eventFilter(o, e);
 }

@@ -8,6 +8,7 @@
 #include "calendar/Routines.h"
 #include "calendar/frmCalendar.h"
 #include "platform/help/Help.h"
+#include "ui/ControlWatch.h"
 #include "ui/Controls.h"
 #include "ui/Twips.h"
 
@@ -23,7 +24,6 @@
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QShortcut>
 
 namespace calendar {
 
@@ -156,22 +156,10 @@ frmRoutines::frmRoutines(app::AppState& state, QWidget* parent) : RecordScreen(s
     for (QPushButton* b : {cmdAdd, cmdCancel, cmdDelete, cmdFindNext, cmdFindPrev, cmdGrid, cmdHelp, cmdSave})
         b->installEventFilter(this);
 
-    // Alt keys, whichever control has the focus.
-    const auto alt = [this](QChar letter, std::function<void()> run) {
-        auto* sc = new QShortcut(QKeySequence(Qt::ALT | Qt::Key(letter.unicode())), this);
-        sc->setContext(Qt::WidgetWithChildrenShortcut);
-        connect(sc, &QShortcut::activated, this, std::move(run));
-    };
-    alt('A', [this] { if (mode == Mode::Browse) cmdAdd_Click(); });
-    alt('C', [this] { if (mode == Mode::Browse) close(); });
-    alt('D', [this] { if (mode == Mode::Browse && hasRows()) cmdDelete_Click(); });
-    alt('G', [this] { cmdGrid_Click(); });
-    alt('H', [this] { cmdHelp_Click(); });
-    alt('V', [this] { if (mode == Mode::Browse && hasRows()) cmdFindPrev_Click(); });
-    alt('X', [this] { if (mode == Mode::Browse && hasRows()) cmdFindNext_Click(); });
-    alt('N', [this] { if (mode != Mode::Browse) cmdCancel_Click(); });
-    alt('S', [this] { if (mode != Mode::Browse) cmdSave_Click(); });
-    alt('L', [this] { if (mode == Mode::Lookup) cmdLookup_Click(); });
+    // Alt keys, whichever control has the focus, before the menu bar's.
+    ui::altKeys(this, {Qt::Key_A, Qt::Key_C, Qt::Key_D, Qt::Key_G, Qt::Key_H, Qt::Key_L, Qt::Key_N, Qt::Key_S,
+                       Qt::Key_V, Qt::Key_X},
+                [this](int key) { AltKey(key); });
 
     setRecordset(OpenRecordset());
     mode = Mode::Load;
@@ -517,6 +505,24 @@ void frmRoutines::cmdGrid_Click()
 }
 
 void frmRoutines::cmdHelp_Click() { app::ShowHelpPage(state_, platform::help::kRoutine); }
+
+void frmRoutines::AltKey(int key)
+{
+    const bool browsing = mode == Mode::Browse;
+    switch (key) {
+    case Qt::Key_A: if (browsing) cmdAdd_Click(); break;
+    case Qt::Key_C: if (browsing) close(); break;
+    case Qt::Key_D: if (browsing && hasRows()) cmdDelete_Click(); break;
+    case Qt::Key_G: cmdGrid_Click(); break;
+    case Qt::Key_H: cmdHelp_Click(); break;
+    case Qt::Key_L: if (mode == Mode::Lookup) cmdLookup_Click(); break;
+    case Qt::Key_N: if (!browsing) cmdCancel_Click(); break;
+    case Qt::Key_S: if (!browsing) cmdSave_Click(); break;
+    case Qt::Key_V: if (browsing && hasRows()) cmdFindPrev_Click(); break;
+    case Qt::Key_X: if (browsing && hasRows()) cmdFindNext_Click(); break;
+    default: break;
+    }
+}
 
 void frmRoutines::showDatePicker(bool open)
 {

@@ -39,6 +39,8 @@ public:
     void cmdFindPrev_Click() { step(false); }
     void cmdGrid_Click();
     void cmdHelp_Click();
+    // The screen's Alt-key commands.
+    void AltKey(int key);
     void MonthView1_DateClick(const QDate& d);
     void LoadcboEvent();
     // The Index of the routine shown (0 when none).

@@ -5,6 +5,7 @@
 #include "app/SharedRoutines.h"
 #include "clients/BillingTerms.h"
 #include "data/Settings.h"
+#include "ui/ControlWatch.h"
 #include "ui/Controls.h"
 #include "ui/DisplayText.h"
 
@@ -90,6 +91,9 @@ frmMainScreen::frmMainScreen(app::AppState& state, QWidget* parent)
     setFont(f);
     filter_ = new ScreenFilter(this);
     buildUi();
+    // The Alt keys reach the screen before the focused control and the menu bar.
+    ui::altKeys(this, {Qt::Key_A, Qt::Key_D, Qt::Key_G, Qt::Key_H, Qt::Key_N, Qt::Key_S, Qt::Key_T, Qt::Key_V, Qt::Key_X},
+                [this](int key) { Form_KeyDown(key, Qt::AltModifier); });
     Form_Load();
 }
 
@@ -627,17 +631,10 @@ bool frmMainScreen::Form_KeyDown(int key, Qt::KeyboardModifiers mods)
     }
 }
 
-void frmMainScreen::keyPressEvent(QKeyEvent* e)
-{
-    if (Form_KeyDown(e->key(), e->modifiers())) return;
-    RecordScreen::keyPressEvent(e);
-}
-
 bool frmMainScreen::filterEvent(QObject* o, QEvent* e)
 {
     if (e->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(e);
-        if ((k->modifiers() & Qt::AltModifier) && Form_KeyDown(k->key(), k->modifiers())) return true;
         // The My Settings boxes: Enter moves on, every typed character and
         // the Delete key count as a change.
         QLineEdit* mine[] = {txtMyName, txtMyStreet, txtMyCity, txtMyState, txtMyPostal, txtMyPhone, txtMyFax,

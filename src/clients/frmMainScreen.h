@@ -144,7 +144,6 @@ protected:
     void AfterDelete() override;
     std::unique_ptr<data::Recordset> OpenRecordset() override;
 
-    void keyPressEvent(QKeyEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     void showEvent(QShowEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;

@@ -4,6 +4,7 @@
 #include "app/ScreenServices.h"
 #include "app/SharedRoutines.h"
 
+#include "ui/ControlWatch.h"
 #include "ui/Hourglass.h"
 #include "grids/ColumnLayout.h"
 #include "ui/Twips.h"
@@ -69,8 +70,12 @@ ListBrowser::ListBrowser(QList<ListDefinition> views, app::AppState& state, List
     for (auto& d : views) addView(std::move(d));
     bindView();
     buildControls();
-    // The screen sees every key before its controls.
+    // The screen sees every key before its controls; its Alt letters go
+    // before the menu bar's.
     qApp->installEventFilter(this);
+    ui::altKeys(
+        this, [this](int key) { return key >= Qt::Key_A && key <= Qt::Key_Z && altLetters().contains(QChar(key)); },
+        [this](int key) { altKey(QChar(key)); });
     load();
 }
 
@@ -332,11 +337,6 @@ void ListBrowser::cmdSum_Click() { sortSearch_->cmdSum_Click(); }
 
 bool ListBrowser::screenKey(QKeyEvent* k)
 {
-    if ((k->modifiers() & Qt::AltModifier) && k->key() >= Qt::Key_A && k->key() <= Qt::Key_Z) {
-        const QChar letter('A' + (k->key() - Qt::Key_A));
-        if (k->type() == QEvent::ShortcutOverride) return altLetters().contains(letter);
-        return altKey(letter);
-    }
     if (k->key() == Qt::Key_Escape && k->modifiers() == Qt::NoModifier) {   // Close is the cancel button
         if (k->type() == QEvent::KeyPress) cmdClose_Click();
         return true;

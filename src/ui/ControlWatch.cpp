@@ -1,9 +1,15 @@
 #include "ui/ControlWatch.h"
 
+#include <QAbstractButton>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QFocusEvent>
-#include <QApplication>
 #include <QKeyEvent>
+#include <QKeySequence>
+#include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
 #include <QTimer>
 
 namespace ui {
@@ -54,34 +60,84 @@ private:
     std::function<void(const QKeyEvent&)> step_;
 };
 
-// The screen's Alt letters, taken before the focused control and before the
-// main window's menu bar, whose own letters ("&Help") would otherwise win.
-class AltKeys : public QObject {
+// A screen's Alt commands, kept as a child of the screen.
+class ScreenKeys : public QObject {
 public:
-    AltKeys(QWidget* screen, QList<int> keys, std::function<void(int)> command)
-        : QObject(screen), screen_(screen), keys_(std::move(keys)), command_(std::move(command))
+    ScreenKeys(QWidget* screen, std::function<bool(int)> uses, std::function<void(int)> command)
+        : QObject(screen), uses_(std::move(uses)), command_(std::move(command))
     {
-        qApp->installEventFilter(this);
     }
+    static const ScreenKeys* of(const QWidget* w)
+    {
+        for (const QObject* c : w->children())
+            if (const auto* keys = dynamic_cast<const ScreenKeys*>(c)) return keys;
+        return nullptr;
+    }
+    bool uses(int key) const { return uses_(key); }
+    void run(int key) const { command_(key); }
+
+private:
+    std::function<bool(int)> uses_;
+    std::function<void(int)> command_;
+};
+
+// Every Alt-letter key event of the program passes here first. The screen
+// that uses the letter takes it: the ShortcutOverride is accepted, so that no
+// shortcut (the menu bar's letters among them) fires, and the key press that
+// follows runs the command.
+class AltKeyRoute : public QObject {
+public:
+    using QObject::QObject;
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override
     {
         const QEvent::Type t = e->type();
-        if ((t != QEvent::KeyPress && t != QEvent::ShortcutOverride) || !o->isWidgetType()) return false;
-        auto* k = static_cast<QKeyEvent*>(e);
-        if (!(k->modifiers() & Qt::AltModifier) || !keys_.contains(k->key())) return false;
-        auto* w = static_cast<QWidget*>(o);
-        if (w != screen_ && !screen_->isAncestorOf(w)) return false;   // a dialog over the screen keeps its keys
+        if ((t != QEvent::ShortcutOverride && t != QEvent::KeyPress) || !o->isWidgetType()) return false;
+        const auto* k = static_cast<QKeyEvent*>(e);
+        if (!(k->modifiers() & Qt::AltModifier)) return false;
+        const int key = k->key();
+        if (!((key >= Qt::Key_A && key <= Qt::Key_Z) || (key >= Qt::Key_0 && key <= Qt::Key_9))) return false;
+        const std::function<void()> command = commandFor(static_cast<QWidget*>(o), key, k->modifiers());
+        if (!command) return false;
         e->accept();
-        if (t == QEvent::KeyPress) command_(k->key());
+        if (t == QEvent::KeyPress) command();
         return true;
     }
 
 private:
-    QWidget* screen_;
-    QList<int> keys_;
-    std::function<void(int)> command_;
+    static std::function<void()> commandFor(QWidget* w, int key, Qt::KeyboardModifiers mods)
+    {
+        // The screens around the focus, innermost first, within its window: a
+        // dialog over a screen keeps its own keys.
+        for (QWidget* p = w; p; p = p->parentWidget()) {
+            if (const ScreenKeys* s = ScreenKeys::of(p); s && s->uses(key)) return [s, key] { s->run(key); };
+            if (p->isWindow()) break;
+        }
+        QWidget* screen = mdiScreen(w);
+        if (!screen) return {};
+        if (const ScreenKeys* s = ScreenKeys::of(screen); s && s->uses(key)) return [s, key] { s->run(key); };
+        // A button's caption letter, as the screen alone would have it.
+        if (mods & ~(Qt::AltModifier | Qt::ShiftModifier | Qt::KeypadModifier)) return {};
+        const QKeySequence letter(int(Qt::ALT) | key);
+        for (QAbstractButton* b : screen->findChildren<QAbstractButton*>())
+            if (b->isVisible() && b->isEnabled() && QKeySequence::mnemonic(b->text()) == letter)
+                return [b = QPointer<QAbstractButton>(b)] {
+                    if (b) b->click();
+                };
+        return {};
+    }
+
+    // In a window of screens: the screen that holds `w`, or the active one
+    // when the focus is outside every screen (the menu bar, the work area).
+    static QWidget* mdiScreen(QWidget* w)
+    {
+        for (QWidget* p = w; p && !p->isWindow(); p = p->parentWidget())
+            if (auto* sub = qobject_cast<QMdiSubWindow*>(p)) return sub->widget();
+        auto* area = w->window()->findChild<QMdiArea*>();
+        QMdiSubWindow* active = area ? area->activeSubWindow() : nullptr;
+        return active ? active->widget() : nullptr;
+    }
 };
 
 } // namespace
@@ -92,9 +148,23 @@ void onFocusLeft(QWidget* w, std::function<void()> step) { new Watch(w, QEvent::
 
 void onPressed(QWidget* w, std::function<void()> step) { new Watch(w, QEvent::MouseButtonPress, std::move(step)); }
 
+void routeAltKeys()
+{
+    static AltKeyRoute* route = nullptr;
+    if (route || !QCoreApplication::instance()) return;
+    route = new AltKeyRoute(QCoreApplication::instance());
+    QCoreApplication::instance()->installEventFilter(route);
+}
+
+void altKeys(QWidget* screen, std::function<bool(int key)> uses, std::function<void(int key)> command)
+{
+    routeAltKeys();
+    new ScreenKeys(screen, std::move(uses), std::move(command));
+}
+
 void altKeys(QWidget* screen, const QList<int>& keys, std::function<void(int key)> command)
 {
-    new AltKeys(screen, keys, std::move(command));
+    altKeys(screen, [keys](int key) { return keys.contains(key); }, std::move(command));
 }
 
 void stillForTeardown(QWidget* screen)

@@ -1,7 +1,7 @@
 #pragma once
 // Small watches a screen puts on its controls: a step when the user leaves a
 // control, a step when the mouse is pressed on one, and the Alt-letter
-// commands that reach the screen before whichever control has the focus.
+// commands of a screen.
 #include <QList>
 #include <QWidget>
 #include <functional>
@@ -22,9 +22,23 @@ void onPressed(QWidget* w, std::function<void()> step);
 // Runs `step` with every key pressed on `w`, before `w` takes it.
 void onKeyPressed(QWidget* w, std::function<void(const QKeyEvent&)> step);
 
-// Alt plus each of `keys` (Qt::Key_A ...), with or without Shift and Ctrl,
-// runs `command(key)` while the focus is anywhere inside `screen`.
+// The screen's Alt-letter commands: Alt plus each of `keys` (Qt::Key_A ...),
+// with or without Shift and Ctrl, runs `command(key)` while the focus is
+// anywhere inside `screen`, or, in a window of screens (an MDI area), while
+// `screen` is the active one and the focus is outside every screen. The
+// screen is asked before any control and before the window's menu bar, so
+// "&Help" or "&Screens" never take a letter the screen uses; a letter it
+// does not use goes on as it would have.
 void altKeys(QWidget* screen, const QList<int>& keys, std::function<void(int key)> command);
+// The same for a screen whose letters depend on its state: `uses(key)` says
+// whether Alt+key is the screen's now.
+void altKeys(QWidget* screen, std::function<bool(int key)> uses, std::function<void(int key)> command);
+
+// Installs the one application-wide route of the Alt keys (altKeys installs
+// it too). Inside a window of screens it also gives a screen without Alt
+// commands of its own its buttons' caption letters ("&Print") ahead of the
+// menu bar. Later calls do nothing.
+void routeAltKeys();
 
 // For a screen being destroyed, before its controls go: no signal of its
 // controls and no watch or filter object among them reaches a handler any

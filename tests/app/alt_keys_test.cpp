@@ -1,0 +1,191 @@
+// The Alt keys inside the program's main window: a screen's own letters reach
+// the active screen from whichever of its controls has the focus, ahead of
+// the menu bar's letters ("&File", "&Screens", "&Help"); a letter the screen
+// does not use still opens its menu.
+#include "app/MainMDI.h"
+#include "app/RecordScreen.h"
+#include "app/ScreenNames.h"
+#include "platform/help/Help.h"
+#include "program/ScreenCatalogue.h"
+#include "support/TestEnv.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using testing_support::TestEnv;
+
+namespace {
+
+void settle()
+{
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+}
+
+struct Program {
+    TestEnv env;
+    std::unique_ptr<TestEnv::Workstation> ws = env.workstation();
+    std::unique_ptr<app::MainMDI> mdi;
+
+    Program()
+    {
+        data::Database& db = *ws->state.gDatabase;
+        db.execute("INSERT INTO Clients ([Client Name], City, [Billing Method]) VALUES ('Ann', 'Leeds', 'Gross'), "
+                   "('Bob', 'Bath', 'Gross')");
+        for (const char* number : {"00001", "00002"})
+            db.execute("INSERT INTO Invoices ([Invoice Number], [Invoice Date], [Client Index], [Client Name], City, "
+                       "[Previous Balance], Payment, SubTotal, Tax, [Current Balance]) "
+                       "VALUES (?, '2026-12-01', 1, 'Ann', 'Leeds', 0, 0, 0, 0, 0)",
+                       {QString(number)});
+        db.execute("INSERT INTO Accounts (Designation, Type, Balance) VALUES ('Bank', 'Checking', 0)");
+        db.execute("INSERT INTO Expenditures (Category, [Date], Account, Description, Cost, Posted) "
+                   "VALUES ('Supplies', '2026-05-01', 'Bank', 'Paper', 0, 'NO')");
+        ws->state.gDatabase.reset();
+        mdi = std::make_unique<app::MainMDI>(ws->state);
+        app::registerProgramScreens(*mdi);
+        if (!mdi->Load()) return;
+        mdi->show();
+        mdi->activateWindow();
+        (void)QTest::qWaitForWindowExposed(mdi.get());
+        settle();
+    }
+    ~Program()
+    {
+        closeMenu();
+        if (mdi) {
+            mdi->screens().closeAll();
+            mdi->close();
+        }
+    }
+    data::Database& db() { return *ws->state.gDatabase; }
+    // The menu the menu bar opened, if any, closed again.
+    QString closeMenu()
+    {
+        QWidget* popup = QApplication::activePopupWidget();
+        if (!popup) return {};
+        const QString name = popup->objectName();
+        popup->close();
+        settle();
+        return name;
+    }
+};
+
+// A key pressed where the user's focus is: a control of the screen.
+void press(QWidget* focus, Qt::Key key)
+{
+    focus->setFocus();
+    settle();
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : focus, key, Qt::AltModifier);
+    settle();
+}
+
+struct Case {
+    QString screen;
+    std::function<QWidget*(QWidget*)> focus;   // the control that has the focus
+    Qt::Key key;
+    std::function<void(QWidget*)> before;   // puts the screen in the state the key needs
+    std::function<void(Program&, QWidget*)> expect;
+};
+
+void typeInto(QWidget* s, const char* box, const QString& text)
+{
+    auto* e = s->findChild<QLineEdit*>(box);
+    ASSERT_NE(e, nullptr) << box;
+    e->setFocus();
+    e->selectAll();
+    QTest::keyClicks(e, text);
+}
+
+std::function<QWidget*(QWidget*)> named(const char* name)
+{
+    return [name](QWidget* s) { return s->findChild<QWidget*>(name); };
+}
+// A list screen's first text box.
+QWidget* firstBox(QWidget* s) { return s->findChild<QLineEdit*>(); }
+
+app::Mode modeOf(QWidget* s) { return dynamic_cast<app::RecordScreen*>(s)->mode; }
+
+const auto helpShown = [](Program& p, QWidget*) {
+    EXPECT_EQ(p.ws->prompt->lastText().toStdString(), platform::help::kHelpFailure.toStdString());   // no help pages
+};
+
+} // namespace
+
+TEST(AltKeysInTheMainWindow, ReachTheActiveScreenBeforeTheMenuBar)
+{
+    const std::vector<Case> cases = {
+        {app::screens::frmMainScreen, named("txtCity"), Qt::Key_H, {}, helpShown},
+        {app::screens::frmMainScreen, named("txtCity"), Qt::Key_S, [](QWidget* s) { typeInto(s, "txtCity", "Hull"); },
+         [](Program& p, QWidget* s) {
+             EXPECT_EQ(modeOf(s), app::Mode::Browse);
+             EXPECT_EQ(p.db().scalar("SELECT City FROM Clients WHERE [Client Name] = 'Ann'").toString().toStdString(), "Hull");
+         }},
+        {app::screens::frmInvoice, named("txtCity"), Qt::Key_H, {}, helpShown},
+        {app::screens::frmInvoice, named("txtCity"), Qt::Key_S, [](QWidget* s) { typeInto(s, "txtCity", "York"); },
+         [](Program& p, QWidget* s) {
+             EXPECT_EQ(modeOf(s), app::Mode::Browse);
+             EXPECT_EQ(p.db().scalar("SELECT City FROM Invoices WHERE [Invoice Number] = '00001'").toString().toStdString(), "York");
+         }},
+        {app::screens::frmExpenditures, named("txtRemarks"), Qt::Key_H, {}, helpShown},
+        {app::screens::frmExpenditures, named("txtRemarks"), Qt::Key_S, [](QWidget* s) { typeInto(s, "txtRemarks", "Kept"); },
+         [](Program& p, QWidget* s) {
+             EXPECT_EQ(modeOf(s), app::Mode::Browse);
+             EXPECT_EQ(p.db().scalar("SELECT Remarks FROM Expenditures").toString().toStdString(), "Kept");
+         }},
+        {app::screens::frmAccounts, named("txtCity"), Qt::Key_H, {}, helpShown},
+        {app::screens::frmAccounts, named("txtCity"), Qt::Key_S, [](QWidget* s) { typeInto(s, "txtCity", "Leeds"); },
+         [](Program& p, QWidget* s) {
+             EXPECT_EQ(modeOf(s), app::Mode::Browse);
+             EXPECT_EQ(p.db().scalar("SELECT City FROM Accounts").toString().toStdString(), "Leeds");
+         }},
+        {app::screens::frmCalendar, named("txtCalendarWhite9"), Qt::Key_H, {}, helpShown},   // its "&Help" button
+        {app::screens::frmRoutines, named("cmdAdd"), Qt::Key_H, {}, helpShown},
+        {app::screens::GridClients, firstBox, Qt::Key_H, {}, helpShown},
+        {app::screens::GridInvoice, firstBox, Qt::Key_H, {}, helpShown},
+        {app::screens::GridPayment, firstBox, Qt::Key_H, {}, helpShown},
+        {app::screens::GridExpenditures, firstBox, Qt::Key_H, {}, helpShown},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.screen.toStdString() + " Alt+" + char(c.key));
+        Program p;
+        ASSERT_TRUE(p.mdi->screens().isRegistered(c.screen));
+        QWidget* s = p.mdi->openScreen(c.screen);
+        ASSERT_NE(s, nullptr);
+        settle();
+        ASSERT_EQ(p.mdi->mdiArea()->activeSubWindow(), s->parentWidget());
+        if (c.before) c.before(s);
+        p.ws->prompt->clear();
+        QWidget* focus = c.focus(s);
+        ASSERT_NE(focus, nullptr);
+        press(focus, c.key);
+        EXPECT_EQ(p.closeMenu().toStdString(), "") << "the menu bar took the key";
+        c.expect(p, s);
+    }
+}
+
+TEST(AltKeysInTheMainWindow, ALetterTheScreenDoesNotUseOpensTheMenu)
+{
+    Program p;
+    QWidget* s = p.mdi->openScreen(app::screens::frmMainScreen);
+    ASSERT_NE(s, nullptr);
+    press(s->findChild<QWidget*>("txtCity"), Qt::Key_F);
+    EXPECT_EQ(p.closeMenu().toStdString(), "mnuFile");
+}
+
+TEST(AltKeysInTheMainWindow, AKeyWithTheFocusOutsideTheScreensGoesToTheActiveScreen)
+{
+    Program p;
+    QWidget* s = p.mdi->openScreen(app::screens::frmInvoice);
+    ASSERT_NE(s, nullptr);
+    settle();
+    p.ws->prompt->clear();
+    press(p.mdi->mdiArea(), Qt::Key_H);
+    EXPECT_EQ(p.closeMenu().toStdString(), "");
+    EXPECT_EQ(p.ws->prompt->lastText().toStdString(), platform::help::kHelpFailure.toStdString());
+}
