@@ -314,6 +314,11 @@ ListEngine::DeleteResult ListEngine::onMarked(const MarkedCommand& c)
         marked = state_.gDatabase->rows("SELECT [Index] FROM " + data::quoteName(def_.table) + " WHERE [Select] = ?",
                                         {state_.rowMark()});
     } catch (const data::DbError&) {
+        // Whether anything is ticked is not known: saying nothing is would
+        // send the user ticking rows that are ticked already.
+        if (state_.prompt) state_.prompt->error("An error has been encountered, please try again");
+        rerun();
+        return DeleteResult::Failed;
     }
     if (marked.empty()) {
         rerun();

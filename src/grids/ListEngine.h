@@ -92,11 +92,13 @@ public:
     QString sumText(const QString& column);
 
     // --- multi-row commands ------------------------------------------------------
-    enum class DeleteResult { NoneMarked, Declined, Deleted };
+    enum class DeleteResult { NoneMarked, Declined, Deleted, Failed };
     // Deletes the rows ticked here after the question; `onRow` sees the count fall.
     DeleteResult deleteMarked(const std::function<void(int remaining)>& onRow = {});
     // A command on the rows ticked here: with none, the list runs again and
-    // `noneMarked` is shown; after any answer but Yes to `question` the list
+    // `noneMarked` is shown; when the ticked rows cannot be read, "An error
+    // has been encountered, please try again" is shown and the list runs
+    // again (Failed); after any answer but Yes to `question` the list
     // runs again as it was; after Yes `act` runs, the list goes to its first
     // page, the ticks are forgotten and the list runs again.
     struct MarkedCommand {

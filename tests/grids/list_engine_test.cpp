@@ -202,6 +202,28 @@ TEST_F(Lists, DeleteTickedRowsOnly)
     EXPECT_EQ(select(3), "x2222");   // beta's tick and row untouched
 }
 
+// When the ticked rows cannot be read, the user is told of the failure, not
+// that nothing is ticked; nothing is asked or deleted and the list shows its rows.
+TEST_F(Lists, ACommandWhoseTickedRowsCannotBeReadSaysSoAndDeletesNothing)
+{
+    ListEngine a(clientsDefinition(), alpha->state);
+    a.run();
+    a.clickMarkRow(0, " ");
+    alpha->state.gDatabase->execute("PRAGMA busy_timeout = 20");
+    beta->state.gDatabase->execute("BEGIN EXCLUSIVE");
+    alpha->prompt->answers = {ui::Answer::Yes};
+    bool acted = false;
+    EXPECT_EQ(a.onMarked({"none ticked", "Sure?", "Check", [&](const std::vector<data::Row>&) { acted = true; }}),
+              ListEngine::DeleteResult::Failed);
+    EXPECT_FALSE(acted);
+    ASSERT_EQ(alpha->prompt->shown.size(), 1u) << alpha->prompt->texts().join("|").toStdString();
+    EXPECT_EQ(alpha->prompt->lastText(), "An error has been encountered, please try again");
+    EXPECT_EQ(alpha->prompt->lastTitle(), "Dictalyne Error Message");
+    beta->state.gDatabase->execute("COMMIT");
+    EXPECT_EQ(a.count(), 40);
+    EXPECT_EQ(select(1), "x1111");
+}
+
 TEST_F(Lists, ABusyFileLeavesRowsAsTheyWereWithoutThrowing)
 {
     ListEngine list(clientsDefinition(), alpha->state);
