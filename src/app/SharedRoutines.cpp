@@ -1,6 +1,7 @@
 #include "app/SharedRoutines.h"
 
 #include "app/ScreenServices.h"
+#include "ui/DisplayText.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QLocale>
@@ -12,63 +13,10 @@
 
 namespace app {
 
-namespace {
-
-// The locale's format with a four-digit year where it has two, so that both
-// "1/2/04" and "1/2/2004" read.
-QStringList withYearVariants(const QString& format)
-{
-    QStringList out{format};
-    if (format.contains("yyyy")) {
-        QString two = format;
-        out << two.replace("yyyy", "yy");
-    } else if (format.contains("yy")) {
-        QString four = format;
-        out << four.replace("yy", "yyyy");
-    }
-    return out;
-}
-
-} // namespace
-
-DateEntry parseDateEntry(const QString& input)
-{
-    DateEntry e;
-    const QString text = input.trimmed();
-    if (text.isEmpty()) return e;
-    const QLocale loc;
-
-    QStringList dateFormats;
-    for (auto f : {QLocale::ShortFormat, QLocale::LongFormat, QLocale::NarrowFormat})
-        dateFormats << withYearVariants(loc.dateFormat(f));
-    dateFormats << "yyyy-MM-dd";
-    QStringList timeFormats;
-    for (auto f : {QLocale::ShortFormat, QLocale::LongFormat})
-        timeFormats << loc.timeFormat(f);
-    timeFormats << "H:mm" << "H:mm:ss" << "h:mm AP" << "h:mm:ss AP" << "h:mmAP" << "h AP";
-    timeFormats.removeDuplicates();
-    dateFormats.removeDuplicates();
-
-    for (const QString& f : dateFormats) {
-        const QDate d = loc.toDate(text, f);
-        if (d.isValid()) { e.ok = true; e.date = d; return e; }
-        // A date followed by a time.
-        for (const QString& t : timeFormats) {
-            const QDateTime dt = loc.toDateTime(text, f + " " + t);
-            if (dt.isValid()) { e.ok = true; e.date = dt.date(); e.time = dt.time(); return e; }
-        }
-    }
-    for (const QString& t : timeFormats) {
-        const QTime tm = loc.toTime(text, t);
-        if (tm.isValid()) { e.ok = true; e.time = tm; return e; }
-    }
-    return e;
-}
-
 void CheckDateEntry(AppState& state)
 {
     if (state.gDateEntry.isEmpty()) return;
-    if (!parseDateEntry(state.gDateEntry).ok) state.gDateCheck = "Hold";
+    if (!ui::readDateEntry(state.gDateEntry).ok) state.gDateCheck = "Hold";
 }
 
 void ShowStatusMessage(AppState& state, const QString& text)

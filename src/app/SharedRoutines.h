@@ -11,19 +11,8 @@ class QTextDocument;
 
 namespace app {
 
-// The user's date (or time of day) under the regional settings: the short
-// and long date forms, with two- or four-digit years, ISO dates, a date with
-// a time, and a time alone. `ok` is false when the text is none of these; a
-// time alone gives a valid time with a null date.
-struct DateEntry {
-    bool ok = false;
-    QDate date;      // null for a time alone
-    QTime time;      // null when no time was given
-};
-DateEntry parseDateEntry(const QString& text);
-
 // Reads state.gDateEntry; sets state.gDateCheck to "Hold" when it is neither
-// empty nor a date or time. Never clears gDateCheck.
+// empty nor a date or time as ui::readDateEntry reads them. Never clears gDateCheck.
 void CheckDateEntry(AppState& state);
 
 // Writes the text into the first panel of the main window's status bar and

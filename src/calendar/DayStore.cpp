@@ -1,7 +1,7 @@
 #include "calendar/DayStore.h"
 
 #include "data/Catalogue.h"
-#include "grids/ListQuery.h"
+#include "ui/DisplayText.h"
 
 #include <QHash>
 #include <map>
@@ -34,7 +34,7 @@ QString normalisedDay(const QVariant& stored)
     const QString t = stored.toString().trimmed();
     const QDate iso = QDate::fromString(t.left(10), Qt::ISODate);
     if (iso.isValid()) return isoDay(iso);
-    if (const auto d = grids::parseUserDate(t)) return isoDay(*d);
+    if (const auto d = ui::readStoredDate(t)) return isoDay(*d);
     return t;
 }
 
@@ -184,6 +184,7 @@ DayStore::Outcome DayStore::save(const QDate& date, const DayContent& base, cons
     } catch (const data::DbError& e) {
         o.kind = Outcome::Failed;
         o.error = e.text();
+        o.number = e.number();
         o.added = false;
     }
     return o;

@@ -38,6 +38,7 @@ public:
         enum Kind { Done, HeldByAnother, Failed } kind = Done;
         QString holder;     // HeldByAnother: the `Select` that holds the day
         QString error;      // Failed: the database's description
+        int number = 0;     // Failed: the database's error number
         bool added = false; // Claim: the day's row was added
         DayContent stored;  // Save: what the row now holds
         explicit operator bool() const { return kind == Done; }

@@ -2,7 +2,7 @@
 
 #include "calendar/CalendarViews.h"
 #include "calendar/Routines.h"
-#include "grids/ListQuery.h"
+#include "ui/DisplayText.h"
 
 #include <QRegularExpression>
 
@@ -15,7 +15,7 @@ ExclusionList readTypedExclusions(const QString& typed)
     for (const QString& part : typed.split(separators)) {
         const QString entry = part.trimmed();
         if (entry.isEmpty()) continue;
-        const auto d = grids::parseTypedDate(entry);
+        const auto d = ui::readDate(entry);
         if (!d) {
             out.badEntry = entry;
             out.dates.clear();

@@ -1,7 +1,7 @@
 #include "calendar/Routines.h"
 
 #include "calendar/ScheduleText.h"
-#include "grids/ListQuery.h"
+#include "ui/DisplayText.h"
 
 #include <QStringList>
 #include <cmath>
@@ -87,7 +87,7 @@ QList<QDate> readExclusions(const QVariant& stored)
     if (!stored.isValid() || stored.isNull()) return out;
     for (const QString& part : stored.toString().split(QChar(';'))) {
         if (part.trimmed().isEmpty()) continue;
-        if (const auto d = grids::parseUserDate(part)) out << *d;
+        if (const auto d = ui::readStoredDate(part)) out << *d;
     }
     return out;
 }

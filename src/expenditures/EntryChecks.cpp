@@ -1,7 +1,7 @@
 #include "expenditures/EntryChecks.h"
 
-#include "app/SharedRoutines.h"
 #include "expenditures/Categories.h"
+#include "ui/DisplayText.h"
 
 namespace expenditures {
 
@@ -47,7 +47,7 @@ EntryCheck checkEntry(const EntryTexts& in, Expenditure& out)
                       "Dictalyne");
 
     // Values that cannot be read are refused here, before anything is written.
-    const app::DateEntry date = app::parseDateEntry(in.date);
+    const ui::DateEntry date = ui::readDateEntry(in.date);
     if (!date.ok || !date.date.isValid()) return refuse(EntryField::Date, dateFormatMessage(in.date));
     std::optional<Currency> cost, tax;
     if (!in.cost.isEmpty()) {
@@ -115,7 +115,7 @@ bool differsFromStoredValue(const QString& column, const QString& text, const QV
         return *typed != kept.rounded(2).format();
     }
     if (column == QLatin1String("Date")) {
-        const app::DateEntry d = app::parseDateEntry(text);
+        const ui::DateEntry d = ui::readDateEntry(text);
         if (!d.ok || !d.date.isValid()) return true;
         return d.date != QDate::fromString(stored.toString().left(10), Qt::ISODate);
     }

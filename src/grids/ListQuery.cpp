@@ -161,7 +161,7 @@ SearchTerm buildSearchTerm(const ListDefinition& def, const QString& column, con
     std::optional<double> number;
     switch (kind) {
     case ColumnKind::Date:
-        date = parseTypedDate(value);
+        date = ui::readDate(value);
         if (!date) t.message = "A valid Date format must be entered to search this date column.";
         break;
     case ColumnKind::Money:
@@ -235,40 +235,6 @@ SearchTerm buildSearchTerm(const ListDefinition& def, const QString& column, con
     c.display = display;
     t.condition = c;
     return t;
-}
-
-std::optional<QDate> parseTypedDate(const QString& text)
-{
-    if (const auto d = ui::readDate(text)) return d;
-    // The month-first forms would turn a day-first date into another.
-    return ui::monthFirst() ? parseUserDate(text) : std::nullopt;
-}
-
-std::optional<QDate> parseUserDate(const QString& text)
-{
-    const QString s = text.trimmed();
-    if (s.isEmpty()) return std::nullopt;
-    static const char* formats[] = {"M/d/yyyy", "M/d/yy",   "M-d-yyyy",     "M-d-yy",      "yyyy-M-d",
-                                    "yyyy/M/d", "MMM d yyyy", "MMMM d yyyy", "d MMM yyyy", "d MMMM yyyy",
-                                    "d-MMM-yyyy", "d-MMM-yy", "M.d.yyyy"};
-    QString norm = s;
-    norm.replace(',', ' ');
-    norm = norm.simplified();
-    const QLocale c = QLocale::c();
-    for (const char* f : formats) {
-        QDate d = c.toDate(norm, QString::fromLatin1(f));
-        if (!d.isValid()) continue;
-        const QString fs = QString::fromLatin1(f);
-        if (fs.endsWith("yy") && !fs.endsWith("yyyy")) {
-            // Two-digit years: 00-29 are this century, 30-99 the last.
-            const int yy = d.year() % 100;
-            d = QDate(yy < 30 ? 2000 + yy : 1900 + yy, d.month(), d.day());
-        }
-        return d;
-    }
-    const QDateTime dt = QDateTime::fromString(s, Qt::ISODate);
-    if (dt.isValid()) return dt.date();
-    return std::nullopt;
 }
 
 std::optional<double> parseUserNumber(const QString& text)

@@ -64,11 +64,6 @@ struct SearchTerm {
 SearchTerm buildSearchTerm(const ListDefinition& def, const QString& column, const QString& opEntry,
                            const QString& value);
 
-// A date the way users type them: 1/31/2005, 1/31/05, 2005-01-31, Jan 31, 2005 ...
-std::optional<QDate> parseUserDate(const QString& text);
-// A date the user types: the regional forms, and the ones above only where
-// the region writes the month first.
-std::optional<QDate> parseTypedDate(const QString& text);
 // A number the way users type them, currency signs and grouping allowed.
 std::optional<double> parseUserNumber(const QString& text);
 

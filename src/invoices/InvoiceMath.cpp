@@ -54,27 +54,6 @@ Totals computeTotals(const std::vector<ItemLine>& lines, Currency previousBalanc
 }
 
 
-std::optional<QDate> parseDate(const QString& text)
-{
-    const QString t = text.trimmed();
-    if (t.isEmpty()) return std::nullopt;
-    if (const auto d = ui::readDate(t)) return d;
-    // The month-first forms below would turn a day-first date into another.
-    if (!ui::monthFirst()) return std::nullopt;
-    static const QStringList forms = {"M/d/yyyy", "M/d/yy", "yyyy-MM-dd", "M-d-yyyy", "MMMM d, yyyy",
-                                      "MMM d, yyyy", "dddd, MMMM d, yyyy", "d MMMM yyyy", "M/d/yyyy h:mm:ss AP"};
-    for (const QString& f : forms) {
-        QDate d = QDate::fromString(t, f);
-        if (d.isValid()) {
-            if (f == "M/d/yy" && d.year() < 1930) d = d.addYears(100);
-            return d;
-        }
-    }
-    const QDate iso = QDate::fromString(t.left(10), Qt::ISODate);
-    if (iso.isValid() && t.size() >= 10) return iso;
-    return std::nullopt;
-}
-
 QString formatInvoiceNumber(qint64 index, const QString& part1, const QString& part2, const QString& digitFormat,
                             int year)
 {

@@ -52,7 +52,6 @@ Totals computeTotals(const std::vector<ItemLine>& lines, Currency previousBalanc
 
 // Dates as the screen writes them (the regional short form) and the forms it reads back.
 using ui::dateText;
-std::optional<QDate> parseDate(const QString& text);   // nullopt: not a date (empty included)
 
 // The automatic number of an invoice added on the screen: the digit format
 // applied to `Index`, then each "Year" part puts the year and a blank in

@@ -664,7 +664,7 @@ void frmInvoice::dateCheck()
 {
     if (filling_) return;
     const QString t = txtDate->text();
-    if (t.isEmpty() || parseDate(t)) return;
+    if (t.isEmpty() || ui::readDate(t)) return;
     state_.prompt->error("Date entry of '" + t + "' is not a valid date format.");
     filling_ = true;
     QString back;
@@ -694,7 +694,7 @@ InvoiceHeader frmInvoice::headerFromScreen(bool* ok)
     InvoiceHeader h;
     h.number = txtInvoice->text();
     const QString d = txtDate->text();
-    if (const auto date = parseDate(d)) h.date = *date;
+    if (const auto date = ui::readDate(d)) h.date = *date;
     else if (!d.isEmpty()) h.keepStoredDate = true;
     h.clientIndex = clientIndex_;
     h.clientName = txtClient->text();

@@ -274,7 +274,7 @@ void frmPopupPayment::txtDate_LostFocus()
     // The date forms the invoice screen takes, so a date the program wrote
     // (today's, a picked one) always reads back as the same day.
     const QString t = txtDate->text();
-    if (t.isEmpty() || invoices::parseDate(t)) return;
+    if (t.isEmpty() || ui::readDate(t)) return;
     state_.prompt->error("Date entry of '" + t + "' is not a valid date format.");
     txtDate->clear();
     txtDate->setFocus();
@@ -333,7 +333,7 @@ bool frmPopupPayment::readInputs(NewPayment& p)
         state_.prompt->info("Unable to Find Record");
         return false;
     }
-    const std::optional<QDate> date = invoices::parseDate(txtDate->text());
+    const std::optional<QDate> date = ui::readDate(txtDate->text());
     if (!date) {
         state_.prompt->error("Date entry of '" + txtDate->text() + "' is not a valid date format.");
         txtDate->setFocus();

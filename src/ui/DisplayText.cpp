@@ -2,7 +2,9 @@
 
 #include "data/DbError.h"
 
+#include <QDateTime>
 #include <QLocale>
+#include <QStringList>
 
 namespace ui {
 
@@ -28,6 +30,70 @@ QString dateText(const QVariant& v)
     return v.toString();
 }
 
+namespace {
+
+// The year ending in `twoDigits` between 80 years ago and 19 years ahead.
+int windowedYear(int twoDigits)
+{
+    const int latest = QDate::currentDate().year() + 19;
+    const int year = latest / 100 * 100 + twoDigits;
+    return year > latest ? year - 100 : year;
+}
+
+// The first of `forms` that reads `text` in `l`; a two-digit year read in the window.
+std::optional<QDate> readIn(const QString& text, const QLocale& l, const QStringList& forms)
+{
+    for (const QString& f : forms) {
+        const QDate d = l.toDate(text, f);
+        if (!d.isValid()) continue;
+        if (f.contains(QLatin1String("yy")) && !f.contains(QLatin1String("yyyy")))
+            return QDate(windowedYear(d.year() % 100), d.month(), d.day());
+        return d;
+    }
+    return std::nullopt;
+}
+
+// Written month first, with English month names: what users of a month-first
+// region type besides the regional forms, and what older files hold.
+std::optional<QDate> readMonthFirst(const QString& text)
+{
+    static const QStringList forms = {"M/d/yyyy",   "M/d/yy",      "M-d-yyyy",    "M-d-yy",     "M.d.yyyy",
+                                      "yyyy/M/d",   "yyyy-M-d",    "MMM d yyyy",  "MMMM d yyyy", "d MMM yyyy",
+                                      "d MMMM yyyy", "d-MMM-yyyy", "d-MMM-yy",    "dddd MMMM d yyyy"};
+    QString t = text;
+    t.replace(QChar(','), QChar(' '));
+    t = t.simplified();
+    if (const auto d = readIn(t, QLocale::c(), forms)) return d;
+    // A date with the time of day after it, as older files and a copied cell hold it.
+    const QDateTime dt = QLocale::c().toDateTime(t, QStringLiteral("M/d/yyyy h:mm:ss AP"));
+    if (dt.isValid()) return dt.date();
+    return std::nullopt;
+}
+
+std::optional<QDate> readIso(const QString& text)
+{
+    const QDate d = QDate::fromString(text, Qt::ISODate);
+    if (d.isValid()) return d;
+    const QDateTime dt = QDateTime::fromString(text, Qt::ISODate);
+    if (dt.isValid()) return dt.date();
+    return std::nullopt;
+}
+
+std::optional<QTime> readTime(const QString& text, const QLocale& l)
+{
+    QStringList forms{l.timeFormat(QLocale::ShortFormat), l.timeFormat(QLocale::LongFormat), "H:mm", "H:mm:ss",
+                      "h:mm AP", "h:mm:ss AP", "h:mmAP", "h AP"};
+    forms.removeDuplicates();
+    for (const QString& f : forms) {
+        QTime t = l.toTime(text, f);
+        if (!t.isValid() && f.contains(QLatin1String("AP"))) t = QLocale::c().toTime(text, f);
+        if (t.isValid()) return t;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
 std::optional<QDate> readDate(const QString& text)
 {
     const QString t = text.trimmed();
@@ -39,17 +105,50 @@ std::optional<QDate> readDate(const QString& text)
     if (!four.contains("MMM")) four.replace("MM", "M");
     QString two = four;
     two.replace("yyyy", "yy");
-    for (const QString& f : {four, two, l.dateFormat(QLocale::LongFormat), QString("yyyy-MM-dd")}) {
-        QDate d = l.toDate(t, f);
-        if (!d.isValid()) continue;
-        if (f == two) {
-            // Two-digit years: 00-29 are this century, 30-99 the last.
-            const int yy = d.year() % 100;
-            d = QDate(yy < 30 ? 2000 + yy : 1900 + yy, d.month(), d.day());
-        }
-        return d;
-    }
+    if (const auto d = readIn(t, l, {four, two, l.dateFormat(QLocale::LongFormat)})) return d;
+    if (const auto d = readIso(t)) return d;
+    // The month-first forms would turn a day-first date into another.
+    if (monthFirst()) return readMonthFirst(t);
     return std::nullopt;
+}
+
+DateEntry readDateEntry(const QString& text)
+{
+    DateEntry e;
+    const QString t = text.simplified();
+    if (t.isEmpty()) return e;
+    if (const auto d = readDate(t)) {
+        e.ok = true;
+        e.date = *d;
+        return e;
+    }
+    const QLocale l = data::userLocale();
+    if (const auto time = readTime(t, l)) {
+        e.ok = true;
+        e.time = *time;
+        return e;
+    }
+    // A date followed by a time: the time is the last one or two words.
+    const QStringList words = t.split(QChar(' '));
+    for (int timeWords = 1; timeWords <= 2 && timeWords < words.size(); ++timeWords) {
+        const auto d = readDate(words.mid(0, words.size() - timeWords).join(QChar(' ')));
+        const auto time = readTime(words.mid(words.size() - timeWords).join(QChar(' ')), l);
+        if (d && time) {
+            e.ok = true;
+            e.date = *d;
+            e.time = *time;
+            return e;
+        }
+    }
+    return e;
+}
+
+std::optional<QDate> readStoredDate(const QString& text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty()) return std::nullopt;
+    if (const auto d = readIso(t)) return d;
+    return readMonthFirst(t);
 }
 
 QString moneyText(const data::Currency& c) { return c.format(); }

@@ -6,6 +6,7 @@
 #include "data/Currency.h"
 
 #include <QDate>
+#include <QTime>
 #include <QString>
 #include <QVariant>
 #include <optional>
@@ -22,10 +23,33 @@ bool monthFirst();
 QString dateText(const QDate& d);
 // A stored date or date-time as a date; any other value as its own text.
 QString dateText(const QVariant& v);
-// A date as the user types it: the regional short form (two- or four-digit
-// year, one- or two-digit day and month), the regional long form, or ISO
-// "2026-03-07". Anything else is nullopt.
+// A date as the user types it, the one reader of every screen and list:
+// - the regional short form with one- or two-digit day and month and a two-
+//   or four-digit year ("5/1/24" and "5/1/2024" in the United States,
+//   "1.5.24" in Germany);
+// - the regional long form;
+// - ISO "2026-03-07" (a time after it is passed over);
+// - where the region writes the month first, the forms users there write too:
+//   "5-1-2024", "5.1.2024", "2024/5/1", "Jan 31, 2005", "31 January 2005",
+//   "31-Jan-05", "Saturday, December 25, 2004", "5/1/2024 9:15:00 AM".
+// A two-digit year is read as the year ending in those digits that lies
+// between 80 years ago and 19 years ahead. Anything else is nullopt.
 std::optional<QDate> readDate(const QString& text);
+
+// A date, a date and a time, or a time alone as the user types them: the
+// date as readDate reads it, the time in the regional forms or as "14:05",
+// "9:15 AM", "9 PM". `ok` is false for anything else; a time alone gives a
+// null date, a date alone a null time.
+struct DateEntry {
+    bool ok = false;
+    QDate date;
+    QTime time;
+};
+DateEntry readDateEntry(const QString& text);
+
+// A date written by the program or by an older version of it into the file:
+// ISO first, then the month-first forms, whatever the region.
+std::optional<QDate> readStoredDate(const QString& text);
 
 // "$1,234.56", negative "($1,234.56)" (in the regional currency form).
 QString moneyText(const data::Currency& c);

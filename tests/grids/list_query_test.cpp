@@ -90,9 +90,6 @@ TEST(ListQuery, DigitsNumberAndCellText)
     EXPECT_EQ(cellText(data::Currency::parse("1234.5")->toVariant(), false), "1234.5");
     EXPECT_EQ(cellText(QVariant(true), false), "True");
     EXPECT_EQ(cellText(QVariant(QDate(2005, 1, 31)), false), "1/31/2005");
-    EXPECT_EQ(*parseUserDate("12/31/99"), QDate(1999, 12, 31));
-    EXPECT_EQ(*parseUserDate("1/2/05"), QDate(2005, 1, 2));
-    EXPECT_EQ(*parseUserDate("Jan 31, 2005"), QDate(2005, 1, 31));
 }
 
 TEST(ListDefinition, ClientsKindsAgreeWithTheTableAndTheChooserServesTenLists)

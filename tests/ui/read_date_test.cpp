@@ -1,0 +1,115 @@
+// The one reader of typed dates, under a month-first and a day-first region,
+// and the date forms every screen shows.
+#include "ui/DisplayText.h"
+
+#include <QLocale>
+#include <gtest/gtest.h>
+
+namespace {
+
+// The regional settings for one test, put back afterwards.
+struct Region {
+    explicit Region(const QLocale& l) { QLocale::setDefault(l); }
+    ~Region() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
+};
+
+const QLocale us(QLocale::English, QLocale::UnitedStates);
+const QLocale de(QLocale::German, QLocale::Germany);
+
+} // namespace
+
+TEST(ReadDate, ReadsWhatUsersTypeInTheirRegion)
+{
+    struct Case {
+        const QLocale* region;
+        const char* text;
+        QDate expected;   // null: not a date there
+    };
+    const Case cases[] = {
+        {&us, "5/1/24", QDate(2024, 5, 1)},
+        {&us, "05/01/2024", QDate(2024, 5, 1)},
+        {&us, "12/31/99", QDate(1999, 12, 31)},
+        {&us, "1/2/05", QDate(2005, 1, 2)},
+        {&us, "2024-05-01", QDate(2024, 5, 1)},
+        {&us, "2024-05-01T10:30:00", QDate(2024, 5, 1)},
+        {&us, "Saturday, December 25, 2004", QDate(2004, 12, 25)},
+        {&us, "Jan 31, 2005", QDate(2005, 1, 31)},
+        {&us, "31 January 2005", QDate(2005, 1, 31)},
+        {&us, "31-Jan-05", QDate(2005, 1, 31)},
+        {&us, "5-1-2024", QDate(2024, 5, 1)},
+        {&us, "5/1/2024 9:15:00 AM", QDate(2024, 5, 1)},
+        {&us, "13/1/2024", {}},
+        {&us, "5/1", {}},
+        {&us, "hello", {}},
+        {&us, "", {}},
+        {&de, "1.5.24", QDate(2024, 5, 1)},
+        {&de, "01.05.2024", QDate(2024, 5, 1)},
+        {&de, "2024-05-01", QDate(2024, 5, 1)},
+        {&de, "Mittwoch, 1. Mai 2024", QDate(2024, 5, 1)},
+        // The month-first forms are not read where the day comes first.
+        {&de, "5/1/2024", {}},
+        {&de, "Jan 31, 2005", {}},
+    };
+    for (const Case& c : cases) {
+        Region r(*c.region);
+        const auto d = ui::readDate(c.text);
+        if (c.expected.isNull()) EXPECT_FALSE(d.has_value()) << c.text << " " << c.region->name().toStdString();
+        else EXPECT_EQ(d.value_or(QDate()), c.expected) << c.text << " " << c.region->name().toStdString();
+    }
+}
+
+TEST(ReadDate, TwoDigitYearsFallBetweenEightyYearsAgoAndNineteenAhead)
+{
+    const int year = QDate::currentDate().year();
+    Region r(us);
+    for (int ahead : {0, 1, 19, 20, 50, -80, -79}) {
+        const int y = year + ahead;
+        const QString text = QString("3/4/%1").arg(y % 100, 2, 10, QChar('0'));
+        const auto d = ui::readDate(text);
+        ASSERT_TRUE(d.has_value()) << text.toStdString();
+        EXPECT_EQ(d->year() % 100, y % 100) << text.toStdString();
+        EXPECT_GE(d->year(), year - 80);
+        EXPECT_LE(d->year(), year + 19);
+    }
+}
+
+TEST(ReadDateEntry, ADateATimeOrBoth)
+{
+    Region r(us);
+    struct Case { const char* text; bool ok; QDate date; QTime time; };
+    const Case cases[] = {
+        {"12/25/2004", true, QDate(2004, 12, 25), {}},
+        {"1/2/04", true, QDate(2004, 1, 2), {}},
+        {"10:30 AM", true, {}, QTime(10, 30)},
+        {"14:05", true, {}, QTime(14, 5)},
+        {"12/25/2004 9:15 AM", true, QDate(2004, 12, 25), QTime(9, 15)},
+        {"12/25/2004 17:45", true, QDate(2004, 12, 25), QTime(17, 45)},
+        {"13/45/2004", false, {}, {}},
+        {"12/25", false, {}, {}},
+        {"", false, {}, {}},
+    };
+    for (const Case& c : cases) {
+        const ui::DateEntry e = ui::readDateEntry(c.text);
+        EXPECT_EQ(e.ok, c.ok) << c.text;
+        EXPECT_EQ(e.date, c.date) << c.text;
+        EXPECT_EQ(e.time, c.time) << c.text;
+    }
+}
+
+TEST(ReadStoredDate, IsoOrTheMonthFirstFormsWhateverTheRegion)
+{
+    Region r(de);
+    EXPECT_EQ(ui::readStoredDate("2024-05-01").value_or(QDate()), QDate(2024, 5, 1));
+    EXPECT_EQ(ui::readStoredDate("5/1/2024").value_or(QDate()), QDate(2024, 5, 1));
+    EXPECT_FALSE(ui::readStoredDate("garbage").has_value());
+}
+
+TEST(DateText, TheRegionalShortFormWithAFourDigitYear)
+{
+    {
+        Region r(us);
+        EXPECT_EQ(ui::dateText(QDate(2024, 5, 1)), "5/1/2024");
+    }
+    Region r(de);
+    EXPECT_EQ(ui::dateText(QDate(2024, 5, 1)), "01.05.2024");
+}
