@@ -32,6 +32,7 @@ struct ClientCountSettings {
 struct TickHealth {
     QSet<QString> failing;      // timers whose last tick failed
     bool told = false;          // the failure has been shown since all last worked
+    bool toldOwn = false;       // a timer's own message for its waiting work has been shown
     qint64 busySince = -1;      // tick clock when the file was first found busy
 };
 

@@ -5,6 +5,7 @@
 #include "app/Printers.h"
 #include "app/frmProgress.h"
 #include "app/SharedRoutines.h"
+#include "app/TimerTicks.h"
 #include "app/UpgradeDatabase.h"
 #include "data/FileCheck.h"
 #include "app/WindowPlacement.h"
@@ -17,6 +18,7 @@
 #include "platform/reports/ReportRunner.h"
 #include "platform/system/Identity.h"
 #include "ui/ControlWatch.h"
+#include "ui/DisplayText.h"
 
 #include <QAction>
 #include <QApplication>
@@ -249,7 +251,7 @@ QString MainMDI::statusPanel(int panel) const
 
 QString MainMDI::todaysDateText() const
 {
-    return "Today's Date is: " + QLocale().toString(QDate::currentDate(), QLocale::ShortFormat);
+    return "Today's Date is: " + ui::dateText(QDate::currentDate());
 }
 
 bool MainMDI::openDatabase(QString* why)
@@ -334,7 +336,10 @@ bool MainMDI::Load()
     return true;
 }
 
-void MainMDI::Timer1_Timer() { setStatusPanel(3, todaysDateText()); }
+void MainMDI::Timer1_Timer()
+{
+    runTick(state_, "MainMDI", [this] { setStatusPanel(3, todaysDateText()); });
+}
 
 QWidget* MainMDI::openScreen(const QString& name, const GoTo& request)
 {

@@ -19,7 +19,8 @@ qint64 steadyMs()
 
 std::function<qint64()> tickClock = steadyMs;
 
-bool runTick(AppState& state, const QString& timer, const std::function<void()>& work)
+bool runTick(AppState& state, const QString& timer, const std::function<void()>& work,
+             const std::function<QString(const QString& failure)>& ownBusyText)
 {
     TickHealth& health = state.tickHealth;
     // The handle may be replaced by the work (a screen reopening the file);
@@ -42,7 +43,7 @@ bool runTick(AppState& state, const QString& timer, const std::function<void()>&
     if (failure.isEmpty()) {
         health.failing.remove(timer);
         if (health.failing.isEmpty()) {
-            health.told = false;
+            health.told = health.toldOwn = false;
             health.busySince = -1;
         }
         return true;
@@ -53,7 +54,16 @@ bool runTick(AppState& state, const QString& timer, const std::function<void()>&
         if (health.busySince < 0) health.busySince = now;
         if (now - health.busySince < kTickBusyTellAfterMs) return false;
     }
-    if (!health.told && state.prompt) {
+    if (!state.prompt) return false;
+    if (const QString own = busy && ownBusyText ? ownBusyText(failure) : QString(); !own.isEmpty()) {
+        // Told even after the program's message: it is about the user's own work.
+        if (!health.toldOwn) {
+            health.told = health.toldOwn = true;
+            state.prompt->error(own);
+        }
+        return false;
+    }
+    if (!health.told) {
         health.told = true;
         state.prompt->error(
             (busy ? QString("The database has been in use by another workstation for over a minute, so this "

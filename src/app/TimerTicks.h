@@ -23,6 +23,12 @@ extern std::function<qint64()> tickClock;
 // Runs one tick of the named timer. True when the work ran to its end; false
 // when a failure ended it (the work's own state is its to put right, e.g.
 // through a scope guard).
-bool runTick(AppState& state, const QString& timer, const std::function<void()>& work);
+//
+// `ownBusyText`, when given, names the user's work a busy file keeps waiting
+// (an edit the timer saves): given the database's description it returns the
+// timer's own message, or "" when nothing of the user's waits. When the file
+// stays busy that message is told once in place of the program's.
+bool runTick(AppState& state, const QString& timer, const std::function<void()>& work,
+             const std::function<QString(const QString& failure)>& ownBusyText = {});
 
 } // namespace app

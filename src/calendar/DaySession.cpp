@@ -7,6 +7,8 @@ const QString Title = QStringLiteral("Dictalyne");
 const QString ErrorTitle = QStringLiteral("Dictalyne Error Message");
 } // namespace
 
+QString failureMessage(const QString& description) { return QStringLiteral("Error: ") + description; }
+
 QString lockedMessage(const QString& holder)
 {
     return QStringLiteral("Record is currently locked by Computer: ") + holder + QChar('.');
@@ -23,7 +25,7 @@ void DaySession::read()
 void DaySession::load(const QDate& date)
 {
     date_ = date;
-    edited_ = refused_ = false;
+    edited_ = refused_ = saveDue_ = false;
     autoSave_.editEnded();
     read();
 }
@@ -32,19 +34,19 @@ bool DaySession::heldByAnother() const { return data::isHeldByAnother(holder_, s
 
 DaySession::Result DaySession::beginEdit()
 {
-    if (heldByAnother()) return {false, lockedMessage(holder_), Title};
+    if (heldByAnother()) return {false, lockedMessage(holder_), Title, false, {}};
     if (edited_) return {};
     const auto claimed = store_.claim(date_);
     if (claimed.kind == DayStore::Outcome::HeldByAnother) {
         holder_ = claimed.holder;
-        return {false, lockedMessage(holder_), Title};
+        return {false, lockedMessage(holder_), Title, false, {}};
     }
-    if (!claimed) return {false, QStringLiteral("Error: ") + claimed.error, ErrorTitle};
+    if (!claimed) return {false, failureMessage(claimed.error), ErrorTitle, false, claimed.error};
     holder_ = store_.identity().computerName;
     rowExists_ = true;
     base_ = stored_;
     edited_ = true;
-    refused_ = false;
+    refused_ = saveDue_ = false;
     autoSave_.editBegan();
     return {};
 }
@@ -59,16 +61,16 @@ DaySession::Result DaySession::save(const DayContent& mine)
         return {false,
                 lockedMessage(holder_) + QStringLiteral("  You did not initially receive a red 'Locked By' flag because "
                                                         "you both edited the record at about the same time."),
-                Title};
+                Title, false, {}};
     }
     if (!saved) {
         refused_ = true;
-        return {false, QStringLiteral("Error: ") + saved.error, ErrorTitle};
+        return {false, failureMessage(saved.error), ErrorTitle, saved.number == data::err::Locked, saved.error};
     }
     stored_ = saved.stored;
     holder_.clear();
     rowExists_ = true;
-    edited_ = refused_ = false;
+    edited_ = refused_ = saveDue_ = false;
     autoSave_.editEnded();
     return {};
 }
@@ -76,18 +78,21 @@ DaySession::Result DaySession::save(const DayContent& mine)
 DaySession::Tick DaySession::tick()
 {
     Tick t;
+    // A tick counts towards the auto-save even when the day cannot be read
+    // (a busy file): a save that fell due then is made at the first tick that
+    // can read the day again.
+    if (autoSave_.tick() && edited_) saveDue_ = true;
     const DayContent before = stored_;
     const QString holderBefore = holder_;
     read();
     if (!edited_) {
-        autoSave_.tick();
         t.refill = rowExists_ && (stored_ != before || holder_ != holderBefore);
         return t;
     }
     // A refused save is tried again once the day is free; a lock that passed to
     // another computer keeps the edit on the screen until then.
     if (heldByAnother()) return t;
-    t.save = autoSave_.tick() || refused_;
+    t.save = saveDue_ || refused_;
     return t;
 }
 

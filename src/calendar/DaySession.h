@@ -29,6 +29,8 @@ public:
     struct Result {
         bool ok = true;
         QString message, title;     // what to tell the user when not ok
+        bool busy = false;          // another handle's write held the file
+        QString failure;            // the database's description of a failure
     };
 
     // Before a key or change in a box of the day: refused while another
@@ -60,9 +62,12 @@ private:
     bool rowExists_ = false;
     bool edited_ = false;
     bool refused_ = false;
+    bool saveDue_ = false;      // the auto-save fell due and has not been made yet
 };
 
 // "Record is currently locked by Computer: NAME."
 QString lockedMessage(const QString& holder);
+// "Error: " and the database's description: a day that could not be taken or saved.
+QString failureMessage(const QString& description);
 
 } // namespace calendar

@@ -509,7 +509,9 @@ void frmCalendar::refreshViews()
 
 // --- saving and the timer -------------------------------------------------------------------
 
-bool frmCalendar::UpdateRecords()
+bool frmCalendar::UpdateRecords() { return saveDay(false); }
+
+bool frmCalendar::saveDay(bool timed)
 {
     if (!session_->edited()) return true;
     const bool retry = session_->savePending();
@@ -517,6 +519,13 @@ bool frmCalendar::UpdateRecords()
     if (saved.ok) {
         FillArray();
         return true;
+    }
+    if (timed && saved.busy) {
+        // Another workstation's write holds the file: the edit stays on the
+        // screen and the next tick tries again; the timer tells the user once
+        // the file stays busy.
+        ShowBanner();
+        throw data::DbError(data::err::Locked, saved.failure);
     }
     // Told once; the edit stays on the screen and is tried again when the day is free.
     if (!retry) state_.prompt->message({saved.message, saved.title, ui::Buttons::Ok, ui::Icon::None, {}});
@@ -534,7 +543,11 @@ void frmCalendar::Timer1_Timer()
         ShowBanner();
         if (tick.refill) FillArray();
         if (!viewBoxFocused_ && !session_->edited()) refreshViews();
-        if (tick.save && !stretching_) UpdateRecords();
+        if (tick.save && !stretching_) saveDay(true);
+    }, [this](const QString& failure) {
+        // An edit waiting for the file is the user's own work: the calendar's
+        // message for a day it cannot save, not the screens' one.
+        return session_->edited() ? failureMessage(failure) : QString();
     });
     if (!done) loading_ = wasLoading;
 }

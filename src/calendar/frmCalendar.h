@@ -108,6 +108,8 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
+    // UpdateRecords; the timer's save (`timed`) leaves a busy file to the timer.
+    bool saveDay(bool timed);
     void buildDayTab(QWidget* page);
     void buildWeekTab(QWidget* page);
     void buildMonthTab(QWidget* page);

@@ -12,6 +12,9 @@
 #include "support/TestEnv.h"
 
 #include <QFile>
+#include <QFocusEvent>
+#include <QPlainTextEdit>
+#include <QTest>
 #include <QLineEdit>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -36,11 +39,14 @@ struct Screens {
     grids::GridClients* list = nullptr;
     calendar::frmCalendar* cal = nullptr;
     qint64 now = 0;
+    std::function<qint64()> keptCalendarClock;
 
     Screens()
     {
         ws->state.gDatabase->execute("INSERT INTO Clients ([Client Name], City) VALUES ('Ann', 'Leeds')");
         ws->state.gDatabase.reset();
+        keptCalendarClock = calendar::frmCalendar::clockForNewScreens;
+        calendar::frmCalendar::clockForNewScreens = [this] { return now; };
         app::registerProgramScreens(mdi);
         EXPECT_TRUE(mdi.Load());
         mdi.show();
@@ -55,6 +61,7 @@ struct Screens {
     {
         app::tickClock = nullptr;
         mdi.screens().closeAll();
+        calendar::frmCalendar::clockForNewScreens = keptCalendarClock;
     }
     // One tick of every timer, as the event loop would run them.
     void tickAll()
@@ -126,4 +133,46 @@ TEST(BusyTicks, AFileBusyForOverAMinuteOrUnreadableIsToldOnceUntilTheTicksWorkAg
     s.tickAll();
     s.tickAll();
     EXPECT_EQ(s.ws->prompt->shown.size(), 2u);
+}
+
+// A day typed into on the calendar waits for its auto-save while another
+// workstation's write holds the file (a write that also blocks reading, and
+// one that blocks writing only): nothing is told while the file is busy for
+// less than a minute; then the calendar's own message for a day it cannot
+// save, once, not the screens' one; the edit stays and is saved when the file
+// is free again.
+TEST(BusyTicks, ACalendarEditTheFileKeepsBusyIsToldWithTheCalendarsOwnMessage)
+{
+    for (const char* hold : {"BEGIN EXCLUSIVE", "BEGIN IMMEDIATE"}) {
+        SCOPED_TRACE(hold);
+        Screens s;
+        ASSERT_TRUE(s.cal);
+        QPlainTextEdit* box = s.cal->txtCalendar[18];
+        QFocusEvent in(QEvent::FocusIn);
+        QCoreApplication::sendEvent(box, &in);
+        QTest::keyClicks(box, "Dentist");
+        ASSERT_TRUE(s.cal->session().edited());
+
+        OtherHandle other(s.env.dbPath());
+        ASSERT_EQ(other.run(hold), SQLITE_OK);
+        ASSERT_EQ(other.run("UPDATE Clients SET City = 'Hull'"), SQLITE_OK);
+        const auto tick = [&s] {
+            s.now += calendar::AutoSave::TickMs;
+            ASSERT_NO_THROW(s.cal->Timer1_Timer());
+        };
+        for (int i = 0; i < 15; ++i) tick();   // the save fell due after 12 quiet ticks
+        EXPECT_TRUE(s.ws->prompt->shown.empty()) << s.ws->prompt->texts().join("|").toStdString();
+        for (int i = 0; i < 40; ++i) tick();
+        ASSERT_EQ(s.ws->prompt->shown.size(), 1u) << s.ws->prompt->texts().join("|").toStdString();
+        EXPECT_TRUE(s.ws->prompt->lastText().startsWith("Error: ")) << s.ws->prompt->lastText().toStdString();
+        EXPECT_EQ(s.ws->prompt->lastTitle().toStdString(), "Dictalyne Error Message");
+        EXPECT_TRUE(s.cal->session().edited());
+        EXPECT_EQ(box->toPlainText().toStdString(), "Dentist");
+
+        ASSERT_EQ(other.run("COMMIT"), SQLITE_OK);
+        tick();
+        EXPECT_FALSE(s.cal->session().edited());
+        EXPECT_TRUE(s.ws->state.gDatabase->scalar("SELECT [Schedule Item] FROM Calendar").toString().contains("Dentist"));
+        EXPECT_EQ(s.ws->prompt->shown.size(), 1u);
+    }
 }

@@ -117,14 +117,28 @@ TEST(StartUp, TaxRateIsReadAndAnUnusableOneIsWrittenBackAsZero)
     }
 }
 
-TEST(StartUp, DateTimerWritesTodaysDate)
+// The status bar's date in the regional short form with a four-digit year,
+// as every other date the program shows; the timer's tick runs as every
+// timer's does, so it counts among the timers that work.
+TEST(StartUp, DateTimerWritesTodaysDateInTheRegionalFormWithAFourDigitYear)
 {
-    Frame f;
-    app::MainMDI mdi(f.state);
-    ASSERT_TRUE(mdi.Load());
-    mdi.setStatusPanel(3, "");
-    mdi.Timer1_Timer();
-    EXPECT_EQ(mdi.statusPanel(3), "Today's Date is: " + QLocale().toString(QDate::currentDate(), QLocale::ShortFormat));
+    struct Case { QLocale region; const char* form; };
+    for (const Case& c : {Case{QLocale(QLocale::English, QLocale::UnitedStates), "M/d/yyyy"},
+                          Case{QLocale(QLocale::German, QLocale::Germany), "dd.MM.yyyy"}}) {
+        Frame f;
+        QLocale::setDefault(c.region);
+        app::MainMDI mdi(f.state);
+        ASSERT_TRUE(mdi.Load());
+        mdi.setStatusPanel(3, "");
+        f.state.tickHealth.failing = {"MainMDI"};
+        f.state.tickHealth.told = true;
+        mdi.Timer1_Timer();
+        EXPECT_EQ(mdi.statusPanel(3).toStdString(),
+                  ("Today's Date is: " + QDate::currentDate().toString(c.form)).toStdString());
+        EXPECT_TRUE(f.state.tickHealth.failing.isEmpty());
+        EXPECT_FALSE(f.state.tickHealth.told);
+    }
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
 }
 
 TEST(StartUp, TheMainScreenOpensLastAndActiveWhenItIsRegistered)
