@@ -1,6 +1,7 @@
 #include "maintenance/frmBackup.h"
 
 #include "maintenance/Backup.h"
+#include "ui/DisplayText.h"
 #include "ui/FolderLists.h"
 #include "ui/Hourglass.h"
 
@@ -9,7 +10,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
-#include <QLocale>
 #include <QPushButton>
 
 namespace maintenance {
@@ -87,7 +87,7 @@ void frmBackup::cmdSave_Click()
                        "Drive Not Ready");
         return;
     }
-    const QString day = QLocale().toString(QDate::currentDate(), QLocale::ShortFormat);
+    const QString day = ui::dateText(QDate::currentDate());
     if (state_.settings) {
         state_.settings->write(kReports, kProgramSection, "LastBackupLocation", r.destination);
         state_.settings->write(kReports, kProgramSection, "LastBackupDate", day);

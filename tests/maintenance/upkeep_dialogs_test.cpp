@@ -11,6 +11,8 @@
 #include "support/TestEnv.h"
 #include "ui/FolderLists.h"
 
+#include "ui/DisplayText.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -149,7 +151,9 @@ TEST(UpkeepDialogs, BackupCopiesIntoTheChosenFolderAndRemembersItButNeverIntoThe
         QTest::mouseClick(b.cmdSave, Qt::LeftButton);
         EXPECT_EQ(p.prompt().lastText(), "Backup Completed");
         EXPECT_EQ(b.lblLastBackup->text(), QDir::toNativeSeparators(p.backups));
-        EXPECT_FALSE(b.lblBackupDate->text().isEmpty());
+        // The regional short form with a four-digit year, as every date shown.
+        EXPECT_EQ(b.lblBackupDate->text().toStdString(), ui::dateText(QDate::currentDate()).toStdString());
+        EXPECT_TRUE(b.lblBackupDate->text().contains(QString::number(QDate::currentDate().year())));
         QTest::keyClick(&b, Qt::Key_Escape);
         EXPECT_FALSE(b.isVisible());
     });
