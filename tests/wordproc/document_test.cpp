@@ -367,3 +367,94 @@ TEST(DocumentFormat, FoundFromContentNotName)
 }
 
 } // namespace
+
+// The model read by the reader process comes back whole: every field, in the
+// body, the notes and tables; and a stream cut short or changed anywhere is
+// refused or read without harm, never read past its end.
+TEST(DocumentModelHandOver, EveryFieldComesBackAndDamageIsRefused)
+{
+    CharFormat plain;
+    CharFormat odd;
+    odd.font = QStringLiteral("Courier New");
+    odd.size = 10.5;
+    odd.bold = odd.smallCaps = odd.strike = odd.hidden = true;
+    odd.position = VerticalPosition::Subscript;
+    odd.underline = UnderlineWavy;
+    odd.spacing = -15;
+    CharFormat other = odd;
+    other.bold = other.smallCaps = other.strike = other.hidden = false;
+    other.italic = other.caps = other.doubleStrike = other.deleted = true;
+    other.font = QStringLiteral("Arial");
+    Paragraph p;
+    p.runs = {{QStringLiteral("Tab\there\u2028é"), odd, Run::Kind::Text},
+              {QStringLiteral("1"), other, Run::Kind::NoteReference},
+              {QStringLiteral("plain"), plain, Run::Kind::Text}};
+    p.format.alignment = Alignment::Justify;
+    p.format.leftIndent = 720;
+    p.format.rightIndent = -90;
+    p.format.firstLineIndent = -360;
+    p.format.spaceBefore = 120;
+    p.format.spaceAfter = 240;
+    p.format.lineSpacing = {LineSpacing::Rule::AtLeast, 300};
+    p.format.pageBreakBefore = true;
+    p.format.tabs = {{1440, TabStop::Kind::Right}, {2880, TabStop::Kind::Bar}};
+    p.markFormat = other;
+    p.label = {QStringLiteral("iv."), odd, ListLabel::Follow::Space};
+    p.section = 1;
+    p.nestedWidth = 2000;
+    DocumentModel m;
+    m.format = QStringLiteral("Word");
+    m.defaultTabWidth = 360;
+    m.sections = {Section{}, Section{11906, 16838, 1000, 1100, 1200, 1300, 2, 425}};
+    Block para;
+    para.paragraph = p;
+    Block table;
+    table.kind = Block::Kind::Table;
+    Row row;
+    row.endFormat = odd;
+    Cell first;
+    first.width = 3000;
+    first.paragraphs = {p, Paragraph{}};
+    Cell merged;
+    merged.merged = true;
+    merged.paragraphs = {Paragraph{}};
+    row.cells = {first, merged};
+    table.table.rows = {row, row};
+    m.body = {para, table, Block{}};
+    m.footnotes = {Note{{para}}, Note{{Block{}}}};
+    m.endnotes = {Note{{table}}};
+    m.fonts = {{QStringLiteral("Times New Roman"), QStringLiteral("Times"), FontDeclaration::Kind::Roman, false},
+               {QStringLiteral("Courier New"), QString(), FontDeclaration::Kind::Modern, true}};
+
+    const QByteArray bytes = m.serialize();
+    DocumentModel back;
+    ASSERT_TRUE(DocumentModel::deserialize(bytes, back));
+    EXPECT_EQ(back.serialize(), bytes);
+    ASSERT_EQ(back.body.size(), 3u);
+    const Paragraph &q = back.body[0].paragraph;
+    ASSERT_EQ(q.runs.size(), 3u);
+    EXPECT_EQ(q.runs[0].text, p.runs[0].text);
+    EXPECT_EQ(q.runs[0].format, odd);
+    EXPECT_EQ(q.runs[1].format, other);
+    EXPECT_EQ(q.runs[1].kind, Run::Kind::NoteReference);
+    EXPECT_EQ(q.markFormat, other);
+    EXPECT_EQ(q.format.tabs, p.format.tabs);
+    EXPECT_EQ(q.format.lineSpacing, p.format.lineSpacing);
+    EXPECT_EQ(q.label.format, odd);
+    EXPECT_EQ(q.nestedWidth, 2000);
+    EXPECT_EQ(back.sections[1].columnSpacing, 425);
+    EXPECT_TRUE(back.body[1].table.rows[1].cells[1].merged);
+    EXPECT_EQ(back.endnotes[0].blocks[0].table.rows[0].endFormat, odd);
+    EXPECT_TRUE(back.fonts[1].fixedPitch);
+
+    for (qsizetype cut = 0; cut < bytes.size(); ++cut) {
+        DocumentModel partial;
+        EXPECT_FALSE(DocumentModel::deserialize(bytes.left(cut), partial)) << "cut at " << cut;
+    }
+    for (qsizetype at = 0; at < bytes.size(); ++at) {
+        QByteArray changed = bytes;
+        changed[at] = char(changed[at] ^ 0xA5);
+        DocumentModel any;
+        DocumentModel::deserialize(changed, any);     // refused or read, never a crash
+    }
+}

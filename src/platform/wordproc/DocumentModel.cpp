@@ -1,7 +1,7 @@
 #include "platform/wordproc/DocumentModel.h"
 
-#include <QDataStream>
-#include <QIODevice>
+#include <cstring>
+#include <type_traits>
 
 namespace wordproc {
 
@@ -15,243 +15,318 @@ QString Paragraph::text() const
 
 namespace {
 
-constexpr quint32 kMagic = 0x57504D32; // "WPM2"
-// Sanity bounds for a model read back from a worker: a damaged stream must
+// The model travels between two processes of one program on one machine, so
+// numbers go in the machine's own byte order. Writing and reading are plain
+// copies into and out of one buffer: the hand-over runs for every document
+// counted, so it must cost little next to reading the file.
+constexpr quint32 kMagic = 0x57504D33; // "WPM3"
+// Sanity bound for a model read back from a worker: a damaged stream must
 // not make the reader allocate without limit.
 constexpr quint32 kMaxCount = 50'000'000;
 
-void put(QDataStream &s, const CharFormat &f)
-{
-    s << f.font << f.size << quint8(f.bold) << quint8(f.italic) << quint8(f.smallCaps) << quint8(f.caps)
-      << quint8(f.strike) << quint8(f.doubleStrike) << quint8(quint8(f.hidden) | quint8(f.deleted) << 1) << quint8(f.position) << qint32(f.underline)
-      << qint32(f.spacing);
-}
-
-void get(QDataStream &s, CharFormat &f)
-{
-    quint8 b, i, sc, c, st, ds, h, pos;
-    qint32 ul, sp;
-    s >> f.font >> f.size >> b >> i >> sc >> c >> st >> ds >> h >> pos >> ul >> sp;
-    f.spacing = sp;
-    f.bold = b; f.italic = i; f.smallCaps = sc; f.caps = c; f.strike = st; f.doubleStrike = ds; f.hidden = h & 1; f.deleted = (h & 2) != 0;
-    f.position = pos <= 2 ? VerticalPosition(pos) : VerticalPosition::Normal;
-    f.underline = ul;
-}
-
-// Every element takes at least one byte, so a count larger than what is
-// left of the stream is damage, not a reason to allocate.
-bool getCount(QDataStream &s, quint32 &n)
-{
-    s >> n;
-    if (s.status() != QDataStream::Ok || n > kMaxCount)
-        return false;
-    const QIODevice *d = s.device();
-    return !d || qint64(n) <= d->bytesAvailable();
-}
-
-void put(QDataStream &s, const Paragraph &p)
-{
-    s << quint32(p.runs.size());
-    for (const Run &r : p.runs) {
-        s << r.text << quint8(r.kind);
-        put(s, r.format);
+class Writer {
+public:
+    template <typename T>
+    void put(T v)
+    {
+        static_assert(std::is_trivially_copyable_v<T>);
+        const auto at = out.size();
+        out.resize(at + qsizetype(sizeof v));
+        std::memcpy(out.data() + at, &v, sizeof v);
     }
-    const ParagraphFormat &f = p.format;
-    s << quint8(f.alignment) << qint32(f.leftIndent) << qint32(f.rightIndent) << qint32(f.firstLineIndent)
-      << qint32(f.spaceBefore) << qint32(f.spaceAfter) << quint8(f.lineSpacing.rule) << qint32(f.lineSpacing.value)
-      << quint8(f.pageBreakBefore) << quint32(f.tabs.size());
-    for (const TabStop &t : f.tabs)
-        s << qint32(t.position) << quint8(t.kind);
-    put(s, p.markFormat);
-    s << p.label.text << quint8(p.label.follow);
-    put(s, p.label.format);
-    s << qint32(p.section) << qint32(p.nestedWidth);
-}
-
-bool get(QDataStream &s, Paragraph &p)
-{
-    quint32 n;
-    if (!getCount(s, n))
-        return false;
-    p.runs.resize(n);
-    for (Run &r : p.runs) {
-        quint8 kind;
-        s >> r.text >> kind;
-        r.kind = kind == 1 ? Run::Kind::NoteReference : Run::Kind::Text;
-        get(s, r.format);
+    void count(size_t n) { put(quint32(n)); }
+    void text(const QString &s)
+    {
+        count(size_t(s.size()));
+        out.append(reinterpret_cast<const char *>(s.constData()), s.size() * qsizetype(sizeof(QChar)));
     }
-    ParagraphFormat &f = p.format;
-    quint8 al, rule, pbb;
-    qint32 l, r, fi, sb, sa, lv;
-    s >> al >> l >> r >> fi >> sb >> sa >> rule >> lv >> pbb;
-    f.alignment = al <= 3 ? Alignment(al) : Alignment::Left;
-    f.leftIndent = l; f.rightIndent = r; f.firstLineIndent = fi; f.spaceBefore = sb; f.spaceAfter = sa;
-    f.lineSpacing.rule = rule <= 2 ? LineSpacing::Rule(rule) : LineSpacing::Rule::Multiple;
-    f.lineSpacing.value = lv;
-    f.pageBreakBefore = pbb;
-    if (!getCount(s, n))
-        return false;
-    f.tabs.resize(n);
-    for (TabStop &t : f.tabs) {
-        qint32 pos;
-        quint8 kind;
-        s >> pos >> kind;
-        t.position = pos;
-        t.kind = kind <= 4 ? TabStop::Kind(kind) : TabStop::Kind::Left;
+    // Font names repeat on every run: each is written once and then named
+    // by its place in the order of first use.
+    void font(const QString &name)
+    {
+        for (size_t i = 0; i < fonts.size(); ++i)
+            if (fonts[i] == name) {
+                put(quint32(i));
+                return;
+            }
+        put(quint32(fonts.size()));
+        fonts.push_back(name);
+        text(name);
     }
-    get(s, p.markFormat);
-    quint8 follow;
-    s >> p.label.text >> follow;
-    p.label.follow = follow <= 2 ? ListLabel::Follow(follow) : ListLabel::Follow::Nothing;
-    get(s, p.label.format);
-    qint32 sec, nested;
-    s >> sec >> nested;
-    p.section = sec;
-    p.nestedWidth = nested;
-    return s.status() == QDataStream::Ok;
-}
-
-void put(QDataStream &s, const std::vector<Block> &blocks)
-{
-    s << quint32(blocks.size());
-    for (const Block &b : blocks) {
-        s << quint8(b.kind);
-        if (b.kind == Block::Kind::Paragraph) {
-            put(s, b.paragraph);
-            continue;
+    void format(const CharFormat &f)
+    {
+        font(f.font);
+        put(f.size);
+        put(quint8(quint8(f.bold) | quint8(f.italic) << 1 | quint8(f.smallCaps) << 2 | quint8(f.caps) << 3
+                   | quint8(f.strike) << 4 | quint8(f.doubleStrike) << 5 | quint8(f.hidden) << 6 | quint8(f.deleted) << 7));
+        put(quint8(f.position));
+        put(qint32(f.underline));
+        put(qint32(f.spacing));
+    }
+    void paragraph(const Paragraph &p)
+    {
+        count(p.runs.size());
+        for (const Run &r : p.runs) {
+            text(r.text);
+            put(quint8(r.kind));
+            format(r.format);
         }
-        s << quint32(b.table.rows.size());
-        for (const Row &row : b.table.rows) {
-            put(s, row.endFormat);
-            s << quint32(row.cells.size());
-            for (const Cell &c : row.cells) {
-                s << qint32(c.width) << quint8(c.merged) << quint32(c.paragraphs.size());
-                for (const Paragraph &p : c.paragraphs)
-                    put(s, p);
+        const ParagraphFormat &f = p.format;
+        put(quint8(f.alignment));
+        for (int v : {f.leftIndent, f.rightIndent, f.firstLineIndent, f.spaceBefore, f.spaceAfter})
+            put(qint32(v));
+        put(quint8(f.lineSpacing.rule));
+        put(qint32(f.lineSpacing.value));
+        put(quint8(f.pageBreakBefore));
+        count(f.tabs.size());
+        for (const TabStop &t : f.tabs) {
+            put(qint32(t.position));
+            put(quint8(t.kind));
+        }
+        format(p.markFormat);
+        text(p.label.text);
+        put(quint8(p.label.follow));
+        format(p.label.format);
+        put(qint32(p.section));
+        put(qint32(p.nestedWidth));
+    }
+    void blocks(const std::vector<Block> &blocks)
+    {
+        count(blocks.size());
+        for (const Block &b : blocks) {
+            put(quint8(b.kind));
+            if (b.kind == Block::Kind::Paragraph) {
+                paragraph(b.paragraph);
+                continue;
+            }
+            count(b.table.rows.size());
+            for (const Row &row : b.table.rows) {
+                format(row.endFormat);
+                count(row.cells.size());
+                for (const Cell &c : row.cells) {
+                    put(qint32(c.width));
+                    put(quint8(c.merged));
+                    count(c.paragraphs.size());
+                    for (const Paragraph &p : c.paragraphs)
+                        paragraph(p);
+                }
             }
         }
     }
-}
+    void notes(const std::vector<Note> &notes)
+    {
+        count(notes.size());
+        for (const Note &n : notes)
+            blocks(n.blocks);
+    }
 
-bool get(QDataStream &s, std::vector<Block> &blocks)
-{
-    quint32 n;
-    if (!getCount(s, n))
-        return false;
-    blocks.resize(n);
-    for (Block &b : blocks) {
-        quint8 kind;
-        s >> kind;
-        if (kind == 0) {
-            b.kind = Block::Kind::Paragraph;
-            if (!get(s, b.paragraph))
-                return false;
-            continue;
+    QByteArray out;
+    std::vector<QString> fonts;
+};
+
+// Reads what Writer wrote. Any read past the end, count larger than what is
+// left, or value out of its range marks the whole model damaged.
+class Reader {
+public:
+    Reader(const char *data, qsizetype size) : at(data), end(data + size) {}
+
+    template <typename T>
+    T get()
+    {
+        T v{};
+        if (end - at < qsizetype(sizeof v)) {
+            bad = true;
+            at = end;
+            return v;
         }
-        b.kind = Block::Kind::Table;
-        quint32 rows;
-        if (!getCount(s, rows))
-            return false;
-        b.table.rows.resize(rows);
-        for (Row &row : b.table.rows) {
-            get(s, row.endFormat);
-            quint32 cells;
-            if (!getCount(s, cells))
-                return false;
-            row.cells.resize(cells);
-            for (Cell &c : row.cells) {
-                qint32 w;
-                quint8 merged;
-                quint32 paras;
-                s >> w >> merged;
-                c.width = w;
-                c.merged = merged != 0;
-                if (!getCount(s, paras))
-                    return false;
-                c.paragraphs.resize(paras);
-                for (Paragraph &p : c.paragraphs)
-                    if (!get(s, p))
-                        return false;
+        std::memcpy(&v, at, sizeof v);
+        at += sizeof v;
+        return v;
+    }
+    // Every element takes at least one byte, so a count larger than what is
+    // left of the stream is damage, not a reason to allocate.
+    quint32 count()
+    {
+        const quint32 n = get<quint32>();
+        if (n > kMaxCount || qint64(n) > end - at) {
+            bad = true;
+            at = end;
+            return 0;
+        }
+        return n;
+    }
+    QString text()
+    {
+        const quint32 n = count();
+        const qsizetype bytes = qsizetype(n) * qsizetype(sizeof(QChar));
+        if (end - at < bytes) {
+            bad = true;
+            at = end;
+            return QString();
+        }
+        QString s(qsizetype(n), Qt::Uninitialized);
+        std::memcpy(s.data(), at, size_t(bytes));
+        at += bytes;
+        return s;
+    }
+    QString font()
+    {
+        const quint32 i = get<quint32>();
+        if (i < fonts.size())
+            return fonts[i];        // shared, not copied
+        if (i != fonts.size()) {
+            bad = true;
+            return QString();
+        }
+        fonts.push_back(text());
+        return fonts.back();
+    }
+    template <typename E>
+    E pick(quint8 v, quint8 last, E otherwise)
+    {
+        return v <= last ? E(v) : otherwise;
+    }
+    void format(CharFormat &f)
+    {
+        f.font = font();
+        f.size = get<double>();
+        const quint8 b = get<quint8>();
+        f.bold = b & 1;
+        f.italic = b & 2;
+        f.smallCaps = b & 4;
+        f.caps = b & 8;
+        f.strike = b & 16;
+        f.doubleStrike = b & 32;
+        f.hidden = b & 64;
+        f.deleted = b & 128;
+        f.position = pick(get<quint8>(), 2, VerticalPosition::Normal);
+        f.underline = get<qint32>();
+        f.spacing = get<qint32>();
+    }
+    void paragraph(Paragraph &p)
+    {
+        p.runs.resize(count());
+        for (Run &r : p.runs) {
+            r.text = text();
+            r.kind = get<quint8>() == 1 ? Run::Kind::NoteReference : Run::Kind::Text;
+            format(r.format);
+        }
+        ParagraphFormat &f = p.format;
+        f.alignment = pick(get<quint8>(), 3, Alignment::Left);
+        for (int *v : {&f.leftIndent, &f.rightIndent, &f.firstLineIndent, &f.spaceBefore, &f.spaceAfter})
+            *v = get<qint32>();
+        f.lineSpacing.rule = pick(get<quint8>(), 2, LineSpacing::Rule::Multiple);
+        f.lineSpacing.value = get<qint32>();
+        f.pageBreakBefore = get<quint8>() != 0;
+        f.tabs.resize(count());
+        for (TabStop &t : f.tabs) {
+            t.position = get<qint32>();
+            t.kind = pick(get<quint8>(), 4, TabStop::Kind::Left);
+        }
+        format(p.markFormat);
+        p.label.text = text();
+        p.label.follow = pick(get<quint8>(), 2, ListLabel::Follow::Nothing);
+        format(p.label.format);
+        p.section = get<qint32>();
+        p.nestedWidth = get<qint32>();
+    }
+    void blocks(std::vector<Block> &blocks)
+    {
+        blocks.resize(count());
+        for (Block &b : blocks) {
+            if (bad)
+                return;
+            if (get<quint8>() == 0) {
+                b.kind = Block::Kind::Paragraph;
+                paragraph(b.paragraph);
+                continue;
+            }
+            b.kind = Block::Kind::Table;
+            b.table.rows.resize(count());
+            for (Row &row : b.table.rows) {
+                format(row.endFormat);
+                row.cells.resize(count());
+                for (Cell &c : row.cells) {
+                    c.width = get<qint32>();
+                    c.merged = get<quint8>() != 0;
+                    c.paragraphs.resize(count());
+                    for (Paragraph &p : c.paragraphs)
+                        paragraph(p);
+                }
             }
         }
     }
-    return s.status() == QDataStream::Ok;
-}
+    void notes(std::vector<Note> &notes)
+    {
+        notes.resize(count());
+        for (Note &n : notes)
+            blocks(n.blocks);
+    }
 
-void put(QDataStream &s, const std::vector<Note> &notes)
-{
-    s << quint32(notes.size());
-    for (const Note &n : notes)
-        put(s, n.blocks);
-}
-
-bool get(QDataStream &s, std::vector<Note> &notes)
-{
-    quint32 n;
-    if (!getCount(s, n))
-        return false;
-    notes.resize(n);
-    for (Note &note : notes)
-        if (!get(s, note.blocks))
-            return false;
-    return true;
-}
+    const char *at;
+    const char *const end;
+    bool bad = false;
+    std::vector<QString> fonts;
+};
 
 } // namespace
 
 QByteArray DocumentModel::serialize() const
 {
-    QByteArray out;
-    QDataStream s(&out, QIODevice::WriteOnly);
-    s.setVersion(QDataStream::Qt_6_0);
-    s << kMagic << format << qint32(defaultTabWidth) << quint32(sections.size());
+    Writer w;
+    w.out.reserve(16384);
+    w.put(kMagic);
+    w.text(format);
+    w.put(qint32(defaultTabWidth));
+    w.count(sections.size());
     for (const Section &sec : sections)
-        s << qint32(sec.pageWidth) << qint32(sec.pageHeight) << qint32(sec.marginLeft) << qint32(sec.marginRight)
-          << qint32(sec.marginTop) << qint32(sec.marginBottom) << qint32(sec.columns) << qint32(sec.columnSpacing);
-    put(s, body);
-    put(s, footnotes);
-    put(s, endnotes);
-    s << quint32(fonts.size());
-    for (const FontDeclaration &f : fonts)
-        s << f.name << f.alternate << quint8(f.kind) << quint8(f.fixedPitch);
-    return out;
+        for (int v : {sec.pageWidth, sec.pageHeight, sec.marginLeft, sec.marginRight, sec.marginTop,
+                      sec.marginBottom, sec.columns, sec.columnSpacing})
+            w.put(qint32(v));
+    w.blocks(body);
+    w.notes(footnotes);
+    w.notes(endnotes);
+    w.count(fonts.size());
+    for (const FontDeclaration &f : fonts) {
+        w.text(f.name);
+        w.text(f.alternate);
+        w.put(quint8(f.kind));
+        w.put(quint8(f.fixedPitch));
+    }
+    return w.out;
 }
 
 bool DocumentModel::deserialize(const QByteArray &data, DocumentModel &out)
 {
-    QDataStream s(data);
-    s.setVersion(QDataStream::Qt_6_0);
-    quint32 magic = 0, nsec = 0;
-    qint32 tab = 0;
-    s >> magic;
-    if (magic != kMagic)
+    return deserialize(data.constData(), data.size(), out);
+}
+
+bool DocumentModel::deserialize(const char *data, qsizetype size, DocumentModel &out)
+{
+    Reader r(data, size);
+    if (r.get<quint32>() != kMagic || r.bad)
         return false;
-    s >> out.format >> tab;
-    out.defaultTabWidth = tab;
-    if (!getCount(s, nsec))
-        return false;
-    out.sections.resize(nsec);
-    for (Section &sec : out.sections) {
-        qint32 v[8];
-        for (qint32 &x : v)
-            s >> x;
-        sec = Section{v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]};
-    }
-    if (!get(s, out.body) || !get(s, out.footnotes) || !get(s, out.endnotes))
-        return false;
-    quint32 nfonts = 0;
-    if (!getCount(s, nfonts))
-        return false;
-    out.fonts.resize(nfonts);
+    out.format = r.text();
+    out.defaultTabWidth = r.get<qint32>();
+    out.sections.resize(r.count());
+    for (Section &sec : out.sections)
+        for (int *v : {&sec.pageWidth, &sec.pageHeight, &sec.marginLeft, &sec.marginRight, &sec.marginTop,
+                       &sec.marginBottom, &sec.columns, &sec.columnSpacing})
+            *v = r.get<qint32>();
+    r.blocks(out.body);
+    r.notes(out.footnotes);
+    r.notes(out.endnotes);
+    out.fonts.resize(r.count());
     for (FontDeclaration &f : out.fonts) {
-        quint8 kind, fixed;
-        s >> f.name >> f.alternate >> kind >> fixed;
+        f.name = r.text();
+        f.alternate = r.text();
+        const quint8 kind = r.get<quint8>();
         f.kind = kind <= 5 ? FontDeclaration::Kind(kind) : FontDeclaration::Kind::Unknown;
-        f.fixedPitch = fixed != 0;
+        f.fixedPitch = r.get<quint8>() != 0;
     }
     if (out.sections.empty())
         out.sections.push_back(Section{});
-    return s.status() == QDataStream::Ok && s.atEnd();
+    return !r.bad && r.at == r.end;
 }
 
 } // namespace wordproc

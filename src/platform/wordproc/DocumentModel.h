@@ -186,6 +186,7 @@ struct DocumentModel {
     // process back to the caller. deserialize() returns false on any damage.
     QByteArray serialize() const;
     static bool deserialize(const QByteArray &data, DocumentModel &out);
+    static bool deserialize(const char *data, qsizetype size, DocumentModel &out);
 };
 
 } // namespace wordproc
