@@ -504,6 +504,10 @@ struct Reader {
     int innerWidths[65] = {0};  // text widths of the cells of a nested table's row
     int innerCells = 0;
     CharFormat cur;
+    // Which setting of `cur` the paragraph's last run was begun in (0: none,
+    // or another format): lets text in an unchanged format skip comparing.
+    quint32 curVersion = 1, lastRunFormat = 0;
+    std::map<U16, QString> fontNames;  // by font code, as the font table gives them
     std::vector<bool> fields;          // per open field: still in its code part
 
     // Accounting of the main text against the file's own character count:
@@ -569,10 +573,27 @@ struct Reader {
 
     void appendRun(QStringView s, Run::Kind kind, const CharFormat &f)
     {
+        // Text comes a character at a time: while the current format has not
+        // been set again since the last run began in it, that run goes on.
+        const bool current = &f == &cur;
+        if (current && lastRunFormat == curVersion && !para.runs.empty() && para.runs.back().kind == kind
+            && kind == Run::Kind::Text) {
+            para.runs.back().text.append(s);
+            return;
+        }
         if (para.runs.empty() || para.runs.back().kind != kind || kind == Run::Kind::NoteReference
             || !(para.runs.back().format == f))
             para.runs.push_back(Run{QString(), f, kind});
         para.runs.back().text.append(s);
+        lastRunFormat = current && kind == Run::Kind::Text ? curVersion : 0;
+    }
+
+    void setFormat(CharFormat &&f)
+    {
+        cur = std::move(f);
+        lastRunFormat = 0;
+        if (++curVersion == 0)
+            curVersion = 1;
     }
 
     void closeTable()
@@ -863,10 +884,17 @@ struct Reader {
 CharFormat fromChp(wvParseStruct *ps, const CHP *chp)
 {
     CharFormat c;
-    if (char *name = wvGetFontnameFromCode(&ps->fonts, chp->ftcAscii)) {
-        c.font = QString::fromUtf8(name);
-        free(name);
+    auto *r = static_cast<Reader *>(ps->userData);
+    auto known = r->fontNames.find(static_cast<U16>(chp->ftcAscii));
+    if (known == r->fontNames.end()) {
+        QString font = c.font;
+        if (char *name = wvGetFontnameFromCode(&ps->fonts, chp->ftcAscii)) {
+            font = QString::fromUtf8(name);
+            free(name);
+        }
+        known = r->fontNames.emplace(static_cast<U16>(chp->ftcAscii), font).first;
     }
+    c.font = known->second;
     c.size = chp->hps / 2.0;
     if (c.size <= 0)
         c.size = 10;
@@ -924,7 +952,7 @@ int elementHandler(wvParseStruct *ps, wvTag tag, void *props, int)
         r->finishParagraph();
         break;
     case CHARPROPBEGIN:
-        r->cur = fromChp(ps, static_cast<const CHP *>(props));
+        r->setFormat(fromChp(ps, static_cast<const CHP *>(props)));
         break;
     default:
         break;
