@@ -87,12 +87,18 @@ namespace {
 // A reader process answers one request at a time over a socket pair: a
 // request is 'W' or 'P' (the format), the time limit and the path; the answer
 // 'M' and the model, 'E' and a message, or (shared reader only) 'U' for a
-// Word file to be read in isolation. The shared reader is replaced after a
+// Word file to be read in isolation, or 'S' and the model's length when the
+// model was left in the memory the shared reader shares with the asker (the
+// usual case: it spares copying every document's model through the socket). The shared reader is replaced after a
 // document it refuses or fails on, and every so many documents, so whatever
 // a reader library leaks cannot pile up. The isolating reader keeps each
 // child's time limit itself, so it lives on unchanged whatever its children
 // meet.
 constexpr int kDocumentsPerWorker = 2000;
+
+// The memory the shared reader leaves models in. Only the pages a model
+// touches are ever resident; a larger model goes through the socket.
+constexpr size_t kHandOverBytes = size_t(16) << 20;
 
 // How much longer than a document's own time limit the isolating reader may
 // take to answer before it is taken for hung itself and replaced.
@@ -297,7 +303,7 @@ std::pair<char, QByteArray> answerFor(char kind, const QString &file, WordTables
 }
 
 // A reader process's loop.
-[[noreturn]] void workerMain(int fd, Mode mode)
+[[noreturn]] void workerMain(int fd, Mode mode, char *handOver)
 {
     // A reader process is a copy of whatever process asked: it must not keep
     // that process's files, sockets or database handles open, nor run its
@@ -340,6 +346,15 @@ std::pair<char, QByteArray> answerFor(char kind, const QString &file, WordTables
         const QString file = QString::fromUtf8(request.constData() + 4, qsizetype(len) - 4);
         clearStackBelow();
         const std::pair<char, QByteArray> a = answerFor(head[0], file, WordTables::StopIfUnsound);
+        if (a.first == 'M' && handOver && size_t(a.second.size()) <= kHandOverBytes) {
+            std::memcpy(handOver, a.second.constData(), size_t(a.second.size()));
+            QByteArray length(4, Qt::Uninitialized);
+            for (int i = 0; i < 4; ++i)
+                length[i] = char((quint32(a.second.size()) >> (8 * i)) & 0xFF);
+            if (!sendMessage(fd, 'S', length))
+                ::_exit(0);
+            continue;
+        }
         if (!sendMessage(fd, a.first, a.second))
             ::_exit(0);
     }
@@ -409,6 +424,20 @@ private:
         }
     }
 
+public:
+    // The model an answer carries, in the socket's payload ('M') or left in
+    // the shared memory ('S'); false when it is none or damaged.
+    bool model(const std::pair<char, QByteArray> &answer, DocumentModel &out) const
+    {
+        if (answer.first == 'M')
+            return DocumentModel::deserialize(answer.second, out);
+        if (answer.first != 'S' || !m_handOver || answer.second.size() != 4)
+            return false;
+        const quint32 size = le32(answer.second.constData());
+        return size <= kHandOverBytes && DocumentModel::deserialize(m_handOver, qsizetype(size), out);
+    }
+
+private:
     std::pair<char, QByteArray> receive(int timeoutMs)
     {
         // The isolating reader keeps the document's time limit itself.
@@ -466,16 +495,29 @@ private:
         // Word's library keeps global state; set it up once, before forking.
         static const bool initialised = [] { wvInit(); return true; }();
         (void)initialised;
+        // The shared reader leaves its models in memory shared with this
+        // process alone: no other process forked from here inherits it.
+        char *handOver = nullptr;
+        if (m_mode == Mode::Shared) {
+            void *m = ::mmap(nullptr, kHandOverBytes, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+            if (m != MAP_FAILED)
+                handOver = static_cast<char *>(m);
+        }
         const pid_t pid = ::fork();
         if (pid < 0) {
             ::close(fds[0]);
             ::close(fds[1]);
+            if (handOver)
+                ::munmap(handOver, kHandOverBytes);
             throw DocumentError(QString::fromLatin1(kNotStarted));
         }
         if (pid == 0) {
             ::close(fds[0]);
-            workerMain(fds[1], m_mode);
+            workerMain(fds[1], m_mode, handOver);
         }
+        if (handOver)
+            ::madvise(handOver, kHandOverBytes, MADV_DONTFORK);
+        m_handOver = handOver;
         ::close(fds[1]);
         m_fd = fds[0];
         m_pid = pid;
@@ -495,6 +537,10 @@ private:
         while (::waitpid(m_pid, &status, 0) < 0 && errno == EINTR) {
         }
         m_pid = -1;
+        if (m_handOver) {
+            ::munmap(m_handOver, kHandOverBytes);
+            m_handOver = nullptr;
+        }
     }
 
     const Mode m_mode;
@@ -502,6 +548,7 @@ private:
     pid_t m_pid = -1;
     int m_fd = -1;
     int m_served = 0;
+    char *m_handOver = nullptr;         // shared with the shared reader process
 };
 
 std::mutex g_readerLock;
@@ -569,7 +616,7 @@ DocumentModel readDocument(const QString &path, int timeoutMs)
     ReaderProcess &shared = sharedReader();
     try {
         const std::pair<char, QByteArray> answer = shared.request(kind, encoded, timeoutMs);
-        if (answer.first == 'M' && DocumentModel::deserialize(answer.second, model))
+        if (shared.model(answer, model))
             return model;
         // A refusal can leave the libraries' state other than it was: what
         // follows it is read by a fresh shared reader.
@@ -581,7 +628,7 @@ DocumentModel readDocument(const QString &path, int timeoutMs)
     const std::pair<char, QByteArray> answer = isolating.request(kind, encoded, timeoutMs);
     if (answer.first == 'E')
         throw DocumentError(QString::fromUtf8(answer.second));
-    if (answer.first != 'M' || !DocumentModel::deserialize(answer.second, model))
+    if (!isolating.model(answer, model))
         throw DocumentError(QString::fromLatin1(kDamaged));
     return model;
 }
