@@ -34,25 +34,56 @@ extern "C" {
 
 namespace wordproc {
 
-FileFormat detectFormat(const QString &path)
+QByteArray readWholeFile(const QString &path)
 {
-    QFile f(path);
-    if (!f.exists())
-        throw DocumentError(QStringLiteral("The file does not exist."));
-    if (!f.open(QIODevice::ReadOnly))
+    const QByteArray name = QFile::encodeName(path);
+    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        throw DocumentError(errno == ENOENT || errno == ENOTDIR ? QStringLiteral("The file does not exist.")
+                                                                : QStringLiteral("The file cannot be opened."));
+    struct stat st{};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
         throw DocumentError(QStringLiteral("The file cannot be opened."));
-    if (f.size() == 0)
+    }
+    if (st.st_size == 0) {
+        ::close(fd);
         throw DocumentError(QStringLiteral("The file is empty."));
-    const QByteArray head = f.read(8);
+    }
+    if (st.st_size > (qint64(1) << 30)) {
+        ::close(fd);
+        throw DocumentError(QStringLiteral("The document is too large or damaged."));
+    }
+    QByteArray bytes(qsizetype(st.st_size), Qt::Uninitialized);
+    qsizetype got = 0;
+    while (got < bytes.size()) {
+        const ssize_t n = ::read(fd, bytes.data() + got, size_t(bytes.size() - got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            ::close(fd);
+            throw DocumentError(QStringLiteral("The file cannot be read."));
+        }
+        if (n == 0)
+            break;              // shorter than it said a moment ago: read what is there
+        got += n;
+    }
+    ::close(fd);
+    bytes.truncate(got);
+    if (bytes.isEmpty())
+        throw DocumentError(QStringLiteral("The file is empty."));
+    return bytes;
+}
+
+FileFormat detectFormat(const QByteArray &bytes)
+{
     static const char ole[8] = {'\xD0', '\xCF', '\x11', '\xE0', '\xA1', '\xB1', '\x1A', '\xE1'};
-    if (head.size() == 8 && std::memcmp(head.constData(), ole, 8) == 0)
+    if (bytes.size() >= 8 && std::memcmp(bytes.constData(), ole, 8) == 0)
         return FileFormat::Word;
     // A file with the WordPerfect header is one, or a damaged one, which the
     // reader then describes (cut short, damaged, not a document).
-    if (hasWordPerfectHeader(head))
+    if (hasWordPerfectHeader(bytes.left(8)))
         return FileFormat::WordPerfect;
-    f.seek(0);
-    const QByteArray bytes = f.readAll();
     librevenge::RVNGStringStream input(reinterpret_cast<const unsigned char *>(bytes.constData()),
                                        unsigned(bytes.size()));
     const libwpd::WPDConfidence c = libwpd::WPDocument::isFileFormatSupported(&input);
@@ -63,6 +94,11 @@ FileFormat detectFormat(const QString &path)
     if (checkWordPerfectStructure(bytes) == WordPerfectFault::NotWordPerfect)
         return FileFormat::Unknown;
     return FileFormat::WordPerfect;
+}
+
+FileFormat detectFormat(const QString &path)
+{
+    return detectFormat(readWholeFile(path));
 }
 
 namespace {
@@ -85,8 +121,11 @@ namespace {
 // whatever was read before it, and it stands.
 //
 // A reader process answers one request at a time over a socket pair: a
-// request is 'W' or 'P' (the format), the time limit and the path; the answer
-// 'M' and the model, 'E' and a message, or (shared reader only) 'U' for a
+// request is 'R', the time limit and the path; the answer 'M' and the model,
+// 'F' and a message for a file refused for what it is before any reading
+// library touched it (missing, empty, not a document, a WordPerfect file
+// whose own structure is broken: the file's verdict, wherever it is found),
+// 'E' and a message, or (shared reader only) 'U' for a
 // Word file to be read in isolation, or 'S' and the model's length when the
 // model was left in the memory the shared reader shares with the asker (the
 // usual case: it spares copying every document's model through the socket). The shared reader is replaced after a
@@ -170,11 +209,31 @@ bool sendMessage(int fd, char kind, const QByteArray &payload)
     asm volatile("" : : "r"(area) : "memory");
 }
 
+const char kNotADocument[] = "The file is neither a Word 97-2003 nor a WordPerfect document.";
+
 // Reads a document in this process: the answer's kind and payload.
-std::pair<char, QByteArray> answerFor(char kind, const QString &file, WordTables tables)
+std::pair<char, QByteArray> answerFor(const QString &file, WordTables tables)
 {
+    // The file is read once; what it is and whether a WordPerfect file's own
+    // structure holds depend on its content alone.
+    QByteArray content;
+    FileFormat format = FileFormat::Unknown;
     try {
-        const DocumentModel m = kind == 'W' ? readWordFile(file, tables) : readWordPerfectFile(file);
+        content = readWholeFile(file);
+        format = detectFormat(content);
+        if (format == FileFormat::Unknown)
+            throw DocumentError(QString::fromLatin1(kNotADocument));
+        if (format == FileFormat::WordPerfect) {
+            const WordPerfectFault fault = checkWordPerfectStructure(content);
+            if (fault != WordPerfectFault::None)
+                throw DocumentError(describe(fault));
+        }
+    } catch (const DocumentError &e) {
+        return {'F', e.message().toUtf8()};
+    }
+    try {
+        const DocumentModel m = format == FileFormat::Word ? readWordContent(content, tables)
+                                                           : readWordPerfectContent(content);
         return {'M', m.serialize()};
     } catch (const DocumentError &e) {
         return {'E', e.message().toUtf8()};
@@ -233,7 +292,7 @@ std::pair<char, QByteArray> answerFor(char kind, const QString &file, WordTables
             ::close(alive[0]);
             const QString file = QString::fromUtf8(request + 9, qsizetype(len) - 4);
             clearStackBelow();
-            const std::pair<char, QByteArray> a = answerFor(request[0], file, WordTables::ReadAnyway);
+            const std::pair<char, QByteArray> a = answerFor(file, WordTables::ReadAnyway);
             const QByteArray m = message(a.first, a.second);
             const char *data = m.constData();
             size_t left = size_t(m.size());
@@ -345,7 +404,7 @@ std::pair<char, QByteArray> answerFor(char kind, const QString &file, WordTables
             ::_exit(0);
         const QString file = QString::fromUtf8(request.constData() + 4, qsizetype(len) - 4);
         clearStackBelow();
-        const std::pair<char, QByteArray> a = answerFor(head[0], file, WordTables::StopIfUnsound);
+        const std::pair<char, QByteArray> a = answerFor(file, WordTables::StopIfUnsound);
         if (a.first == 'M' && handOver && size_t(a.second.size()) <= kHandOverBytes) {
             std::memcpy(handOver, a.second.constData(), size_t(a.second.size()));
             QByteArray length(4, Qt::Uninitialized);
@@ -376,7 +435,7 @@ public:
 
     // Returns the answer (kind and payload); throws DocumentError when the
     // reader process died or did not answer in time (it is then replaced).
-    std::pair<char, QByteArray> request(char kind, const QByteArray &path, int timeoutMs)
+    std::pair<char, QByteArray> request(const QByteArray &path, int timeoutMs)
     {
         if (!m_ahead.isEmpty()) {
             const bool same = m_ahead == path;
@@ -388,26 +447,26 @@ public:
             } catch (const DocumentError &) {
             }
         }
-        send(kind, path, timeoutMs);
+        send(path, timeoutMs);
         return receive(timeoutMs);
     }
 
     // Sends the next document's request without waiting for it: the reader
     // reads it while the caller lays out the one before. A later request()
     // for the same path takes its answer.
-    void readAhead(char kind, const QByteArray &path, int timeoutMs)
+    void readAhead(const QByteArray &path, int timeoutMs)
     {
         if (!m_ahead.isEmpty())
             return;
         try {
-            send(kind, path, timeoutMs);
+            send(path, timeoutMs);
             m_ahead = path;
         } catch (const DocumentError &) {
         }
     }
 
 private:
-    void send(char kind, const QByteArray &path, int timeoutMs)
+    void send(const QByteArray &path, int timeoutMs)
     {
         if (m_pid > 0 && m_mode == Mode::Shared && m_served >= kDocumentsPerWorker)
             stop(false);
@@ -418,7 +477,7 @@ private:
         const quint32 limit = quint32(std::max(0, timeoutMs));
         for (int i = 0; i < 4; ++i)
             payload[i] = char((limit >> (8 * i)) & 0xFF);
-        if (!sendMessage(m_fd, kind, payload + path)) {
+        if (!sendMessage(m_fd, 'R', payload + path)) {
             stop(true);
             throw DocumentError(QString::fromLatin1(kDamaged));
         }
@@ -577,56 +636,41 @@ ReaderProcess &isolatingReader()
 
 void readAhead(const QString &path)
 {
-    FileFormat format = FileFormat::Unknown;
-    try {
-        format = detectFormat(path);
-    } catch (const DocumentError &) {
-    }
-    if (format == FileFormat::Unknown)
+    if (path.isEmpty())
         return;
     const std::lock_guard<std::mutex> lock(g_readerLock);
     isolatingReader();
-    sharedReader().readAhead(format == FileFormat::Word ? 'W' : 'P', path.toUtf8(), kReadTimeoutMs);
+    sharedReader().readAhead(path.toUtf8(), kReadTimeoutMs);
 }
 
 DocumentModel readDocument(const QString &path, int timeoutMs)
 {
-    const FileFormat format = detectFormat(path);
-    if (format == FileFormat::Unknown)
-        throw DocumentError(QStringLiteral("The file is neither a Word 97-2003 nor a WordPerfect document."));
-    const char kind = format == FileFormat::Word ? 'W' : 'P';
-    if (format == FileFormat::WordPerfect) {
-        // What a WordPerfect file's own structure says depends on the file
-        // alone: a fault found there is the verdict, without a reader.
-        QFile f(path);
-        if (f.open(QIODevice::ReadOnly)) {
-            const WordPerfectFault fault = checkWordPerfectStructure(f.readAll());
-            if (fault != WordPerfectFault::None)
-                throw DocumentError(describe(fault));
-        }
-    }
     const QByteArray encoded = path.toUtf8();
     const std::lock_guard<std::mutex> lock(g_readerLock);
-    // The shared reader's model stands; anything else is decided by the
-    // isolating reader. (Not caught this way: a damaged Word file whose
-    // tables pass the checks and which the shared reader reads without an
-    // error although it would fail alone.)
+    // The shared reader's model stands, and so does a verdict on the file
+    // itself; anything else is decided by the isolating reader. (Not caught
+    // this way: a damaged Word file whose tables pass the checks and which
+    // the shared reader reads without an error although it would fail alone.)
     DocumentModel model;
     ReaderProcess &isolating = isolatingReader();
     ReaderProcess &shared = sharedReader();
+    std::pair<char, QByteArray> first;
     try {
-        const std::pair<char, QByteArray> answer = shared.request(kind, encoded, timeoutMs);
-        if (shared.model(answer, model))
-            return model;
-        // A refusal can leave the libraries' state other than it was: what
-        // follows it is read by a fresh shared reader.
-        if (answer.first != 'U')
-            shared.replace();
+        first = shared.request(encoded, timeoutMs);
     } catch (const DocumentError &) {
         // it crashed or ran out of time, and has been replaced
     }
-    const std::pair<char, QByteArray> answer = isolating.request(kind, encoded, timeoutMs);
-    if (answer.first == 'E')
+    if (shared.model(first, model))
+        return model;
+    if (first.first == 'F')
+        throw DocumentError(QString::fromUtf8(first.second));
+    // A refusal can leave the libraries' state other than it was: what
+    // follows it is read by a fresh shared reader. (No answer at all: the
+    // reader has been replaced already.)
+    if (first.first != 'U' && first.first != '\0')
+        shared.replace();
+    const std::pair<char, QByteArray> answer = isolating.request(encoded, timeoutMs);
+    if (answer.first == 'E' || answer.first == 'F')
         throw DocumentError(QString::fromUtf8(answer.second));
     if (!isolating.model(answer, model))
         throw DocumentError(QString::fromLatin1(kDamaged));

@@ -41,6 +41,10 @@ enum class FileFormat { Unknown, Word, WordPerfect };
 // The format of the file's content; throws DocumentError when the file
 // cannot be read at all.
 FileFormat detectFormat(const QString &path);
+FileFormat detectFormat(const QByteArray &content);
+
+// The whole file; throws DocumentError (missing, unreadable, empty).
+QByteArray readWholeFile(const QString &path);
 
 // In-process readers. They throw DocumentError for files they refuse; the
 // Word reader may crash on damaged input, so call it through readDocument().
@@ -57,8 +61,12 @@ public:
 };
 DocumentModel readWordFile(const QString &path, WordTables tables = WordTables::ReadAnyway);
 DocumentModel readWordPerfectFile(const QString &path);
+// The same, from the file's content already read.
+DocumentModel readWordContent(const QByteArray &content, WordTables tables = WordTables::ReadAnyway);
+DocumentModel readWordPerfectContent(const QByteArray &content);
 
-// Detects the format and reads the file in an isolated worker process.
+// Reads the file, finds its format and reads the document, all in an
+// isolated worker process; this process does not touch the file.
 constexpr int kReadTimeoutMs = 10000;
 DocumentModel readDocument(const QString &path, int timeoutMs = kReadTimeoutMs);
 
@@ -66,8 +74,7 @@ DocumentModel readDocument(const QString &path, int timeoutMs = kReadTimeoutMs);
 // worker reads it while the caller lays out the current one. The next
 // readDocument() of the same path takes the result (errors included); a
 // readDocument() of another path first lets the worker finish and throws
-// that answer away. Does nothing when a read ahead is already pending or
-// the file is not a document.
+// that answer away. Does nothing when a read ahead is already pending.
 void readAhead(const QString &path);
 
 } // namespace wordproc

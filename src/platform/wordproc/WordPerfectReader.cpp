@@ -12,7 +12,6 @@
 #include <librevenge/librevenge.h>
 #include <libwpd/libwpd.h>
 
-#include <QFile>
 
 #include <algorithm>
 #include <cmath>
@@ -427,13 +426,11 @@ private:
 
 DocumentModel readWordPerfectFile(const QString &path)
 {
-    QFile probe(path);
-    if (!probe.exists())
-        throw DocumentError(QStringLiteral("The file does not exist."));
-    if (!probe.open(QIODevice::ReadOnly))
-        throw DocumentError(QStringLiteral("The file cannot be opened."));
-    const QByteArray bytes = probe.readAll();
-    probe.close();
+    return readWordPerfectContent(readWholeFile(path));
+}
+
+DocumentModel readWordPerfectContent(const QByteArray &bytes)
+{
     if (bytes.isEmpty())
         throw DocumentError(QStringLiteral("The file is empty."));
     // The library reads a copy cut off in its text as the shorter document it

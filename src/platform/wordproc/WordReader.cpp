@@ -21,7 +21,6 @@ extern "C" {
 #include <wv.h>
 }
 
-#include <QFile>
 
 #include <algorithm>
 #include <cstdlib>
@@ -1084,20 +1083,16 @@ void readStreamsFromMemory(wvParseStruct &ps)
 
 DocumentModel readWordFile(const QString &path, WordTables tables)
 {
+    return readWordContent(readWholeFile(path), tables);
+}
+
+DocumentModel readWordContent(const QByteArray &bytes, WordTables tables)
+{
     static const bool initialised = [] { wvInit(); return true; }();
     (void)initialised;
-    QFile probe(path);
-    if (!probe.exists())
-        throw DocumentError(QStringLiteral("The file does not exist."));
-    if (probe.size() == 0)
+    if (bytes.isEmpty())
         throw DocumentError(QStringLiteral("The file is empty."));
-
-    // The whole file in memory: libwv reads it a few bytes at a time.
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw DocumentError(QStringLiteral("The file cannot be opened."));
-    const QByteArray bytes = file.readAll();
-    file.close();
+    // The whole file is in memory: libwv reads it a few bytes at a time.
     if (tables == WordTables::StopIfUnsound && !containerSound(bytes))
         throw UnsoundWordTables();
     GsfInput *input = gsf_input_memory_new(reinterpret_cast<const guint8 *>(bytes.constData()), bytes.size(), FALSE);
