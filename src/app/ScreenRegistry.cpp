@@ -4,6 +4,7 @@
 #include "app/WindowPlacement.h"
 
 #include <QApplication>
+#include <QChildEvent>
 #include <QCloseEvent>
 #include <QDialog>
 #include <QMdiArea>
@@ -18,6 +19,24 @@ ScreenWindow::ScreenWindow(QString name, QString placementPrefix, MainMDI& mdi)
 {
     setObjectName(name_ + "Window");
     setAttribute(Qt::WA_DeleteOnClose);
+}
+
+void ScreenWindow::setScreen(QWidget* content)
+{
+    content_ = content;
+    setWidget(content);
+}
+
+void ScreenWindow::childEvent(QChildEvent* e)
+{
+    QMdiSubWindow::childEvent(e);
+    // Only a removal while this frame lives reaches here: a frame deleting
+    // its own children sends none.
+    if (e->type() != QEvent::ChildRemoved || e->child() != content_ || finished_) return;
+    content_ = nullptr;
+    finishClose();
+    hide();
+    deleteLater();
 }
 
 void ScreenWindow::closeEvent(QCloseEvent* e)
@@ -128,7 +147,7 @@ QWidget* ScreenRegistry::open(const QString& name)
     }
 
     auto* sub = new ScreenWindow(name, spec.placementPrefix, mdi_);
-    sub->setWidget(content);
+    sub->setScreen(content);
     if (spec.fixedGeometry) {
         sub->setWindowFlags(Qt::FramelessWindowHint);
         sub->setOption(QMdiSubWindow::RubberBandResize, false);

@@ -43,6 +43,8 @@ class ScreenWindow : public QMdiSubWindow {
 public:
     ScreenWindow(QString name, QString placementPrefix, MainMDI& mdi);
     const QString& name() const { return name_; }
+    // Shows the screen in this frame.
+    void setScreen(QWidget* content);
 signals:
     void closing(const QString& name);
 
@@ -50,11 +52,14 @@ protected:
     void closeEvent(QCloseEvent* e) override;
     // A screen that closes itself (its own Close button) takes its frame along.
     bool eventFilter(QObject* o, QEvent* e) override;
+    // A screen deleted directly, without its close, takes its frame along too.
+    void childEvent(QChildEvent* e) override;
 
 private:
     void finishClose();
     bool inClose_ = false;
     bool finished_ = false;
+    const QObject* content_ = nullptr;   // compared only: it may be half gone
     QString name_;
     QString prefix_;
     MainMDI& mdi_;

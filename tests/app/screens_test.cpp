@@ -9,6 +9,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <functional>
 #include <gtest/gtest.h>
 
 using apptest::FakeScreen;
@@ -157,6 +158,49 @@ TEST(Screens, AScreenThatClosesItselfLeavesTheRegistry)
     EXPECT_EQ(f.setting("WindowSizing", "GridPaymentWindowHeight"), "7395");
     // Opening again makes a new one.
     EXPECT_NE(mdi.openScreen(app::screens::GridPayment), nullptr);
+}
+
+TEST(Screens, AScreenDeletedWithoutItsCloseLeavesTheRegistryAndOpensAgain)
+{
+    // However a screen goes away, the registry lets go of it and of its frame.
+    const struct { const char* how; std::function<void(QWidget*, QMdiSubWindow*)> remove; } ways[] = {
+        {"delete", [](QWidget* s, QMdiSubWindow*) { delete s; }},
+        {"deleteLater", [](QWidget* s, QMdiSubWindow*) { s->deleteLater(); }},
+        {"frame deleted", [](QWidget*, QMdiSubWindow* w) { delete w; }},
+        {"frame deleteLater", [](QWidget*, QMdiSubWindow* w) { w->deleteLater(); }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.how);
+        Frame f;
+        Logged log;
+        app::MainMDI mdi(f.state);
+        registerFake(mdi, app::screens::GridPayment, "GridPaymentWindow", log);
+        ASSERT_TRUE(mdi.Load());
+        mdi.show();
+        QStringList closedSignals;
+        QObject::connect(&mdi.screens(), &app::ScreenRegistry::closed, [&](const QString& n) { closedSignals << n; });
+        QPointer<QWidget> s = mdi.openScreen(app::screens::GridPayment);
+        QPointer<QMdiSubWindow> frame = mdi.screens().window(app::screens::GridPayment);
+        ASSERT_TRUE(s && frame);
+        const int frames = mdi.mdiArea()->subWindowList().size();
+
+        way.remove(s, frame);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_FALSE(s);
+        EXPECT_FALSE(frame);
+        EXPECT_FALSE(mdi.screens().isOpen(app::screens::GridPayment));
+        EXPECT_EQ(mdi.screen(app::screens::GridPayment), nullptr);
+        EXPECT_EQ(mdi.mdiArea()->subWindowList().size(), frames - 1);
+        EXPECT_EQ(closedSignals, QStringList({"GridPayment"}));
+
+        // It opens again as a new screen in a frame of its own.
+        QWidget* again = mdi.openScreen(app::screens::GridPayment);
+        ASSERT_NE(again, nullptr);
+        EXPECT_TRUE(again->isVisible());
+        EXPECT_EQ(mdi.screens().window(app::screens::GridPayment)->widget(), again);
+        EXPECT_EQ(mdi.mdiArea()->subWindowList().size(), frames);
+        EXPECT_EQ(mdi.screens().openScreens().count(app::screens::GridPayment), 1);
+    }
 }
 
 TEST(Shutdown, ExitClosesScreensNewestFirstThenSavesPlacementAndClosesTheDatabase)
