@@ -101,6 +101,9 @@ protected:
     void AfterDelete() override;
     void TimerTick() override;
     void closeEvent(QCloseEvent* e) override;
+    QString rowNoun() const override { return "Account"; }
+    void SaveForLeaving() override { cmdSave_Click(); }
+    void DropForLeaving() override { cmdCancel_Click(); }
     void Activated() override;
     void LoadLists() override;       // the designation list
 

@@ -36,6 +36,7 @@
 #include <QTabWidget>
 #include <QFileInfo>
 #include <QPrinter>
+#include <QSessionManager>
 #include <QTimer>
 #include <QUrl>
 #include <sqlite3.h>
@@ -120,6 +121,14 @@ MainMDI::MainMDI(AppState& state, QWidget* parent) : QMainWindow(parent), state_
 
     resize(twipsToPixels(12000), twipsToPixels(8600));
     updateCommands();
+
+#if QT_CONFIG(sessionmanager)
+    connect(qGuiApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager& session) {
+        // Asked before any question a screen may put (the platform's leave to interact).
+        const bool mayCancel = session.allowsInteraction();
+        if (!EndSession() && mayCancel) session.cancel();
+    });
+#endif
 }
 
 MainMDI::~MainMDI()
@@ -437,7 +446,9 @@ void MainMDI::mnuUnlock_Click()
 void MainMDI::mnuRestoreScreens_Click()
 {
     // Other screens close first, so their own closing does not write over
-    // the defaults.
+    // the defaults; an edit pending on one is saved or dropped as the user
+    // says, and one kept stops the command.
+    if (!screens_->settlePendingEdits()) return;
     screens_->closeAll({screens::frmMainScreen, screens::frmWelcome});
     for (QWidget* w : QApplication::topLevelWidgets())
         if (w != this && w->isVisible() && !qobject_cast<QDialog*>(w)) w->close();
@@ -470,8 +481,9 @@ void MainMDI::closeEvent(QCloseEvent* e)
         e->accept();
         return;
     }
-    // Every screen closes first, newest first, while the database is open.
-    if (!screens_->closeAll()) {
+    // Every screen closes first, newest first, while the database is open;
+    // an edit pending on one is saved or dropped as the user says.
+    if (!screens_->settlePendingEdits() || !screens_->closeAll()) {
         e->ignore();
         return;
     }
@@ -481,6 +493,8 @@ void MainMDI::closeEvent(QCloseEvent* e)
     Unload();
     e->accept();
 }
+
+bool MainMDI::EndSession() { return close(); }
 
 void MainMDI::Unload()
 {

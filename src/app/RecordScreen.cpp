@@ -74,6 +74,17 @@ RecordScreen::~RecordScreen()
     mode = Mode::Browse;
 }
 
+bool RecordScreen::SettlePendingEdit()
+{
+    if (mode != Mode::Add && mode != Mode::Edit && mode != Mode::Lookup) return true;
+    const auto answer = state_.prompt->message({"Do you want to save the changes to this " + rowNoun() + "?",
+                                                ui::kTitle, ui::Buttons::YesNoCancel, ui::Icon::Question,
+                                                ui::Answer::Yes});
+    if (answer == ui::Answer::Yes) SaveForLeaving();
+    else if (answer == ui::Answer::No) DropForLeaving();
+    return mode == Mode::Browse;
+}
+
 bool RecordScreen::hasRows() const { return rs_ && rs_->recordCount() > 0; }
 
 void RecordScreen::reopen() { rs_ = OpenRecordset(); }

@@ -104,6 +104,14 @@ public:
     // The timer tick: re-read the shown row while browsing with networking on.
     virtual void TimerTick();
 
+    // The program is about to close this screen or let go of the database
+    // under it (its exit, the end of the user's session, a restore, a
+    // compaction): an add or edit pending here is not dropped unasked. Yes
+    // saves it, No drops it, Cancel keeps it on the screen. False when it
+    // stays (Cancel, or a save that did not go through); the program's step
+    // then stops.
+    bool SettlePendingEdit();
+
     // Whether the table has rows (the screen's recordset is not empty).
     bool hasRows() const;
     // The row's holder and whether another holds it.
@@ -147,6 +155,11 @@ protected:
     virtual void RestoreButtons() = 0;      // the browsing button set
     virtual void ShowEditButtons() = 0;     // the editing button set
     virtual void ShowLookupButtons() { ShowEditButtons(); }
+    // What the question of SettlePendingEdit calls the shown row ("Client").
+    virtual QString rowNoun() const { return "Record"; }
+    // The screen's own Save and Cancel buttons, for SettlePendingEdit.
+    virtual void SaveForLeaving() { SaveRecord(); }
+    virtual void DropForLeaving() { CancelRecord(); }
     // Typing into an empty table: the add that keeps what was typed.
     virtual void AddOnEmptyTable();
     // The lock of the shown row has just been taken for an edit (an undo copy

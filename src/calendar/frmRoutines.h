@@ -58,6 +58,8 @@ protected:
     void AfterDelete() override;
     std::unique_ptr<data::Recordset> OpenRecordset() override;
     void closeEvent(QCloseEvent* e) override;
+    QString rowNoun() const override { return "Routine"; }
+    void SaveForLeaving() override { cmdSave_Click(); }
     void showEvent(QShowEvent* e) override;
 
 private:

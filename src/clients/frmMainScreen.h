@@ -145,6 +145,9 @@ protected:
     std::unique_ptr<data::Recordset> OpenRecordset() override;
 
     void closeEvent(QCloseEvent* e) override;
+    QString rowNoun() const override { return "Client"; }
+    void SaveForLeaving() override { cmdSave_Click(); }
+    void DropForLeaving() override { cmdCancel_Click(); }
     void showEvent(QShowEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
 

@@ -130,6 +130,9 @@ protected:
     std::unique_ptr<data::Recordset> OpenRecordset() override;
     void AfterDelete() override;
     void closeEvent(QCloseEvent* e) override;
+    QString rowNoun() const override;
+    void SaveForLeaving() override { cmdSave_Click(); }
+    void DropForLeaving() override { cmdCancel_Click(); }
     void Activated() override { queueActivate(); }
     void Deactivated() override { Deactivate(); }
     void LoadLists() override;

@@ -157,7 +157,12 @@ bool UpkeepDialog::releaseDatabase(const QStringList& keepScreens)
         } catch (const data::DbError&) {
         }
     }
-    mdi_.screens().closeAll(keepScreens);
+    // An edit pending on a screen is saved or dropped as the user says before
+    // anything closes; one kept on its screen (the user's Cancel, a save that
+    // did not go through, a calendar day that could not be saved) stops the
+    // run with the database still open.
+    if (!mdi_.screens().settlePendingEdits()) return false;
+    if (!mdi_.screens().closeAll(keepScreens)) return false;
     // Windows outside the main window (a preview, a label sheet).
     for (QWidget* w : QApplication::topLevelWidgets())
         if (w != &mdi_ && w != this && w->isVisible() && !w->isAncestorOf(this)) w->close();

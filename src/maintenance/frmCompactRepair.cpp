@@ -68,7 +68,7 @@ void frmCompactRepair::Dir1_Change()
 void frmCompactRepair::cmdOK_Click()
 {
     const QString source = joinPath(Dir1->path(), kDatabaseName);
-    releaseDatabase({app::screens::frmMainScreen});
+    if (!releaseDatabase({app::screens::frmMainScreen})) return;
     CompactRepair run(source);
     Outcome done;
     {

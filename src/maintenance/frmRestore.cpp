@@ -120,7 +120,7 @@ void frmRestore::cmdRestore_Click()
                            checked.problem == Problem::SameFile ? ui::kTitle : ui::kErrorTitle);
             refused = true;
         } else {
-            releaseDatabase({app::screens::frmMainScreen, app::screens::frmWelcome});
+            if (!releaseDatabase({app::screens::frmMainScreen, app::screens::frmWelcome})) return;
             ui::Hourglass wait;
             auto swap = std::make_unique<DatabaseRestore>(backupPath, liveDatabase());
             if (const Outcome done = swap->replace(); !done.ok()) {

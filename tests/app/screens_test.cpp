@@ -173,11 +173,11 @@ TEST(Screens, AScreenDeletedWithoutItsCloseLeavesTheRegistryAndOpensAgain)
         SCOPED_TRACE(way.how);
         Frame f;
         Logged log;
+        QStringList closedSignals;   // outlives the main window, whose screens go with it
         app::MainMDI mdi(f.state);
         registerFake(mdi, app::screens::GridPayment, "GridPaymentWindow", log);
         ASSERT_TRUE(mdi.Load());
         mdi.show();
-        QStringList closedSignals;
         QObject::connect(&mdi.screens(), &app::ScreenRegistry::closed, [&](const QString& n) { closedSignals << n; });
         QPointer<QWidget> s = mdi.openScreen(app::screens::GridPayment);
         QPointer<QMdiSubWindow> frame = mdi.screens().window(app::screens::GridPayment);
@@ -185,7 +185,8 @@ TEST(Screens, AScreenDeletedWithoutItsCloseLeavesTheRegistryAndOpensAgain)
         const int frames = mdi.mdiArea()->subWindowList().size();
 
         way.remove(s, frame);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        // A frame emptied by a deferred delete goes at the next turn of the loop.
+        for (int turn = 0; turn < 2; ++turn) QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_FALSE(s);
         EXPECT_FALSE(frame);
         EXPECT_FALSE(mdi.screens().isOpen(app::screens::GridPayment));

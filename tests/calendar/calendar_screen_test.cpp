@@ -5,12 +5,15 @@
 #include "program/ScreenCatalogue.h"
 #include "app/ScreenNames.h"
 #include "calendar/frmCalendar.h"
+#include "maintenance/frmCompactRepair.h"
 #include "output/frmPrintPopup.h"
 #include "support/TestEnv.h"
 
 #include <QAction>
 #include <QCalendarWidget>
+#include <QDialog>
 #include <QDir>
+#include <QFile>
 #include <QFocusEvent>
 #include <QGroupBox>
 #include <QLabel>
@@ -19,6 +22,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QSessionManager>
 #include <QTabWidget>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -278,6 +282,75 @@ TEST_F(CalendarScreen, ARefusedSaveKeepsTheTextAndClosingAsksFirst)
     a.tick();
     EXPECT_TRUE(a.column(day, "Schedule Item").toString().contains("Dentist"));
     EXPECT_TRUE(a.mdi->screens().close(app::screens::frmCalendar));
+}
+
+// The user logging off or shutting the computer down with a day being typed:
+// the platform would end the program without closing its windows, so the
+// program closes them itself and the day is saved first.
+TEST_F(CalendarScreen, LoggingOffWhileADayIsTypedSavesItBeforeTheProgramEnds)
+{
+    Desk a(env, "ALPHA", "1");
+    a.pick(day);
+    a.type(18, "Dentist");
+    ASSERT_TRUE(a.column(day, "Schedule Item").isNull());
+    auto* session = qApp->findChild<QSessionManager*>();
+    ASSERT_NE(session, nullptr);
+    emit qGuiApp->commitDataRequest(*session);
+
+    EXPECT_FALSE(a.mdi->isVisible());
+    EXPECT_FALSE(a.ws->state.gDatabase);
+    EXPECT_TRUE(a.prompt().shown.empty()) << a.prompt().texts().join("|").toStdString();
+    auto file = data::Database::open(env.dbPath(), false);
+    const QString iso = day.toString(Qt::ISODate);
+    EXPECT_TRUE(file->scalar("SELECT [Schedule Item] FROM Calendar WHERE [Date] = ?", {iso}).toString().contains("Dentist"));
+    EXPECT_TRUE(file->scalar("SELECT [Select] FROM Calendar WHERE [Date] = ?", {iso}).isNull());
+    a.cal = nullptr;
+}
+
+// A day that cannot be saved (another computer took it) and that the user
+// does not leave unsaved keeps the program running: the log-off and a
+// compaction stop, and the text stays on the screen.
+TEST_F(CalendarScreen, ADayThatCannotBeSavedAndIsKeptStopsTheLogOffAndACompaction)
+{
+    const struct { const char* path; std::function<void(Desk&)> run; } paths[] = {
+        {"log-off", [](Desk&) { emit qGuiApp->commitDataRequest(*qApp->findChild<QSessionManager*>()); }},
+        {"compact", [](Desk& a) {
+             a.mdi->showModal = [](QDialog& d) {
+                 auto* c = dynamic_cast<maintenance::frmCompactRepair*>(&d);
+                 ASSERT_NE(c, nullptr);
+                 d.setWindowModality(Qt::ApplicationModal);
+                 d.show();
+                 QTest::mouseClick(c->cmdOK, Qt::LeftButton);
+                 EXPECT_TRUE(c->isVisible());
+                 QTest::mouseClick(c->cmdCancel, Qt::LeftButton);
+             };
+             a.mdi->action("mnuDBCompact")->trigger();
+             a.mdi->showModal = nullptr;
+         }},
+    };
+    for (const auto& path : paths) {
+        SCOPED_TRACE(path.path);
+        TestEnv env;
+        Desk a(env, "ALPHA", "1");
+        a.pick(day);
+        a.type(18, "Dentist");
+        a.db().execute("UPDATE Calendar SET [Select] = 'GAMMA'");
+        a.prompt().clear();
+        a.prompt().answers = {ui::Answer::Ok, ui::Answer::No};   // the lock message; "Leave them unsaved?" No
+        path.run(a);
+        EXPECT_TRUE(a.prompt().texts().join("|").contains("could not be saved. Leave them unsaved?"))
+            << a.prompt().texts().join("|").toStdString();
+        EXPECT_TRUE(a.mdi->isVisible());
+        ASSERT_TRUE(a.ws->state.gDatabase);
+        ASSERT_EQ(a.mdi->screen(app::screens::frmCalendar), a.cal);
+        EXPECT_EQ(a.cal->txtCalendar[18]->toPlainText(), "Dentist");
+        EXPECT_FALSE(QFile::exists(env.folder() + "/Dictalyne.mdN"));
+
+        // Once the day is free again, the kept text is saved.
+        a.db().execute("UPDATE Calendar SET [Select] = NULL");
+        a.tick();
+        EXPECT_TRUE(a.column(day, "Schedule Item").toString().contains("Dentist"));
+    }
 }
 
 TEST_F(CalendarScreen, EscClosesTheCalendarFromABoxWithoutTakingTheDay)

@@ -1,0 +1,192 @@
+// An add or edit pending on a record screen when the program closes every
+// screen or lets go of its database (File, Exit; the user logging off; a
+// compaction) is never dropped unasked: the user is asked whether to save it.
+// Yes saves it and the step goes on, No drops it and the step goes on, Cancel
+// keeps it on its screen and stops the step before anything closes.
+#include "app/MainMDI.h"
+#include "app/RecordScreen.h"
+#include "data/Database.h"
+#include "maintenance/frmCompactRepair.h"
+#include "program/ScreenCatalogue.h"
+#include "support/TestEnv.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSessionManager>
+#include <QTest>
+#include <QTextEdit>
+#include <gtest/gtest.h>
+
+using testing_support::TestEnv;
+
+namespace {
+
+const char* const kRows[] = {
+    "INSERT INTO Clients ([Client Name], Street, City, Balance, [Billing Method]) "
+    "VALUES ('Acme', '1 Mill Lane', 'Derby', 0, 'Gross')",
+    "INSERT INTO Invoices ([Invoice Number], [Invoice Date], [Client Name], City, Comment, [Previous Balance], "
+    "SubTotal, Tax, Payment, [Current Balance]) VALUES ('00001', '2024-03-01', 'Acme', 'Derby', 'first', 0, 0, 0, 0, 0)",
+    "INSERT INTO Expenditures (Category, [Date], Account, Description, Cost, [Check No], [Receipt No], Remarks, "
+    "Posted) VALUES ('Supplies', '2024-05-01', 'Bank', 'Paper', 100000, '100', 'R1', 'first', 'NO')",
+    "INSERT INTO Accounts (Designation, Type, Balance, [Institution Name], Street, City) "
+    "VALUES ('Bank', 'Checking', 0, 'First Bank', '2 High St', 'Derby')",
+};
+
+enum class Path { Exit, LogOff, Compact };
+
+struct Case {
+    QString screen;
+    const char* box;     // the text box typed into
+    const char* table;
+    const char* column;  // the box's column in the table's one row
+    QString noun;        // in the question
+    Path path;
+    ui::Answer second;   // the answer after a first Cancel
+};
+
+struct Program {
+    TestEnv env;
+    std::unique_ptr<TestEnv::Workstation> ws = env.workstation("ALPHA", "1111");
+    std::unique_ptr<app::MainMDI> mdi;
+
+    Program()
+    {
+        for (const char* sql : kRows) ws->state.gDatabase->execute(sql);
+        ws->state.gDatabase.reset();
+        mdi = std::make_unique<app::MainMDI>(ws->state);
+        app::registerProgramScreens(*mdi);
+        EXPECT_TRUE(mdi->Load());
+        mdi->show();
+        QApplication::setActiveWindow(mdi.get());
+    }
+    ~Program()
+    {
+        if (mdi) mdi->screens().closeAll();
+    }
+    // What the file holds, read through a handle of its own (the program's
+    // may be closed by then).
+    QVariant stored(const QString& sql) const { return data::Database::open(env.dbPath(), false)->scalar(sql); }
+
+    // Runs the path; true when it went through.
+    bool run(Path path)
+    {
+        switch (path) {
+        case Path::Exit:
+            mdi->mnuExit_Click();
+            return !mdi->isVisible();
+        case Path::LogOff: {
+            // What the platform sends when the user's session ends.
+            auto* session = qApp->findChild<QSessionManager*>();
+            EXPECT_NE(session, nullptr);
+            if (session) emit qGuiApp->commitDataRequest(*session);
+            return !mdi->isVisible();
+        }
+        case Path::Compact: {
+            bool compacted = false;
+            mdi->showModal = [&](QDialog& d) {
+                auto* c = dynamic_cast<maintenance::frmCompactRepair*>(&d);
+                ASSERT_NE(c, nullptr);
+                d.setWindowModality(Qt::ApplicationModal);
+                d.show();
+                QTest::mouseClick(c->cmdOK, Qt::LeftButton);
+                compacted = !c->isVisible();
+                if (c->isVisible()) QTest::mouseClick(c->cmdCancel, Qt::LeftButton);
+            };
+            mdi->action("mnuDBCompact")->trigger();
+            mdi->showModal = nullptr;
+            return compacted;
+        }
+        }
+        return false;
+    }
+};
+
+QString boxText(QWidget* box)
+{
+    if (auto* line = qobject_cast<QLineEdit*>(box)) return line->text();
+    if (auto* text = qobject_cast<QTextEdit*>(box)) return text->toPlainText();
+    return {};
+}
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.screen.toStdString(); }
+
+class PendingEdit : public testing::TestWithParam<Case> {};
+
+} // namespace
+
+TEST_P(PendingEdit, IsSavedOrDroppedAsTheUserSaysAndCancelStopsTheStep)
+{
+    const Case& c = GetParam();
+    Program p;
+    auto* screen = qobject_cast<app::RecordScreen*>(p.mdi->openScreen(c.screen));
+    ASSERT_NE(screen, nullptr);
+    const QString select = QString("SELECT [%1] FROM %2").arg(c.column, c.table);
+    const QString before = p.stored(select).toString();
+    auto* box = screen->findChild<QWidget*>(c.box);
+    ASSERT_NE(box, nullptr);
+    box->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(box, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(box, "x");
+    ASSERT_EQ(screen->mode, app::Mode::Edit);
+    p.ws->prompt->clear();
+
+    // Cancel: the step stops before anything closes; the edit stays, lock and all.
+    p.ws->prompt->answers = {ui::Answer::Cancel};
+    EXPECT_FALSE(p.run(c.path));
+    EXPECT_EQ(p.ws->prompt->texts(), QStringList({"Do you want to save the changes to this " + c.noun + "?"}));
+    EXPECT_EQ(p.ws->prompt->shown.back().buttons, ui::Buttons::YesNoCancel);
+    ASSERT_EQ(p.mdi->screen(c.screen), screen);
+    EXPECT_TRUE(p.mdi->isVisible());
+    EXPECT_TRUE(p.ws->state.gDatabase);
+    EXPECT_EQ(screen->mode, app::Mode::Edit);
+    EXPECT_EQ(boxText(box), before + "x");
+    EXPECT_EQ(p.stored(select).toString(), before);
+    EXPECT_EQ(p.stored(QString("SELECT [Select] FROM %1").arg(c.table)).toString(), "ALPHA");
+    EXPECT_FALSE(QFile::exists(p.env.folder() + "/Dictalyne.mdN"));
+
+    // Asked again: Yes saves, No drops; either way the step goes through and no lock is left.
+    p.ws->prompt->clear();
+    p.ws->prompt->answers = {c.second};
+    EXPECT_TRUE(p.run(c.path));
+    EXPECT_TRUE(p.ws->prompt->texts().contains("Do you want to save the changes to this " + c.noun + "?"));
+    EXPECT_EQ(p.stored(select).toString(), c.second == ui::Answer::Yes ? before + "x" : before);
+    EXPECT_TRUE(p.stored(QString("SELECT [Select] FROM %1").arg(c.table)).isNull());
+}
+
+namespace {
+
+std::vector<Case> cases()
+{
+    namespace s = app::screens;
+    const Case screens[] = {
+        {s::frmMainScreen, "txtCity", "Clients", "City", "Client", Path::Exit, ui::Answer::Yes},
+        {s::frmInvoice, "txtComments", "Invoices", "Comment", "Invoice", Path::Exit, ui::Answer::Yes},
+        {s::frmExpenditures, "txtRemarks", "Expenditures", "Remarks", "Expenditure", Path::Exit, ui::Answer::Yes},
+        {s::frmAccounts, "txtCity", "Accounts", "City", "Account", Path::Exit, ui::Answer::Yes},
+    };
+    std::vector<Case> out;
+    for (const Case& c : screens)
+        for (Path path : {Path::Exit, Path::LogOff, Path::Compact})
+            for (ui::Answer second : {ui::Answer::Yes, ui::Answer::No}) {
+                Case k = c;
+                k.path = path;
+                k.second = second;
+                out.push_back(k);
+            }
+    return out;
+}
+
+std::string caseName(const testing::TestParamInfo<Case>& i)
+{
+    static const char* const paths[] = {"Exit", "LogOff", "Compact"};
+    return (i.param.screen + "_" + paths[int(i.param.path)] + (i.param.second == ui::Answer::Yes ? "_Saved" : "_Dropped"))
+        .toStdString();
+}
+
+} // namespace
+
+INSTANTIATE_TEST_SUITE_P(RecordScreens, PendingEdit, testing::ValuesIn(cases()), caseName);
