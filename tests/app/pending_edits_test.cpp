@@ -129,7 +129,9 @@ TEST_P(PendingEdit, IsSavedOrDroppedAsTheUserSaysAndCancelStopsTheStep)
     auto* box = screen->findChild<QWidget*>(c.box);
     ASSERT_NE(box, nullptr);
     box->setFocus(Qt::TabFocusReason);
-    QTest::keyClick(box, Qt::Key_End, Qt::ControlModifier);
+    // Typed at the end of what the box shows.
+    if (auto* line = qobject_cast<QLineEdit*>(box)) line->end(false);
+    if (auto* text = qobject_cast<QTextEdit*>(box)) text->moveCursor(QTextCursor::End);
     QTest::keyClicks(box, "x");
     ASSERT_EQ(screen->mode, app::Mode::Edit);
     p.ws->prompt->clear();
