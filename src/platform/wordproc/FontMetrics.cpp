@@ -226,8 +226,16 @@ public:
 
     int advance(char32_t ch, int sizeTwips) override
     {
-        const float d = design(ch);
-        return int(std::lround(double(d) * sizeTwips / m_upem));
+        // A document uses a few sizes of a face: the common characters'
+        // advances at each are kept as they were worked out.
+        if (ch < kSizedChars) {
+            std::vector<int> &sized = advancesAt(sizeTwips);
+            int &slot = sized[ch];
+            if (slot < 0)
+                slot = int(std::lround(double(design(ch)) * sizeTwips / m_upem));
+            return slot;
+        }
+        return int(std::lround(double(design(ch)) * sizeTwips / m_upem));
     }
 
     int lineHeight(int sizeTwips) const override { return int(std::lround(m_line * sizeTwips / m_upem)); }
@@ -258,6 +266,29 @@ private:
         if (line <= 0)
             line = m_raw.ascent() + m_raw.descent() + m_raw.leading();
         return line;
+    }
+
+    static constexpr char32_t kSizedChars = 0x800;
+    static constexpr size_t kSizesKept = 8;
+
+    std::vector<int> &advancesAt(int size)
+    {
+        if (m_lastSized < m_sized.size() && m_sized[m_lastSized].first == size)
+            return m_sized[m_lastSized].second;
+        for (size_t i = 0; i < m_sized.size(); ++i)
+            if (m_sized[i].first == size) {
+                m_lastSized = i;
+                return m_sized[i].second;
+            }
+        // Bounded: past a few sizes the oldest is worked out afresh.
+        if (m_sized.size() < kSizesKept) {
+            m_sized.emplace_back(size, std::vector<int>(kSizedChars, -1));
+            m_lastSized = m_sized.size() - 1;
+        } else {
+            m_lastSized = (m_lastSized + 1) % kSizesKept;
+            m_sized[m_lastSized] = {size, std::vector<int>(kSizedChars, -1)};
+        }
+        return m_sized[m_lastSized].second;
     }
 
     float design(char32_t ch)
@@ -295,6 +326,8 @@ private:
     std::vector<float> m_design;
     QHash<char32_t, float> m_high;
     QHash<char32_t, bool> m_missing;
+    std::vector<std::pair<int, std::vector<int>>> m_sized;    // size -> advances of the first characters
+    size_t m_lastSized = 0;
 };
 
 // Used only when no font at all can be loaded: an average width.

@@ -506,6 +506,7 @@ struct Reader {
     // Which setting of `cur` the paragraph's last run was begun in (0: none,
     // or another format): lets text in an unchanged format skip comparing.
     quint32 curVersion = 1, lastRunFormat = 0;
+    std::u16string pending;
     std::map<U16, QString> fontNames;  // by font code, as the font table gives them
     std::vector<bool> fields;          // per open field: still in its code part
 
@@ -577,14 +578,25 @@ struct Reader {
         const bool current = &f == &cur;
         if (current && lastRunFormat == curVersion && !para.runs.empty() && para.runs.back().kind == kind
             && kind == Run::Kind::Text) {
-            para.runs.back().text.append(s);
+            pending.append(s.utf16(), size_t(s.size()));
             return;
         }
+        flushText();
         if (para.runs.empty() || para.runs.back().kind != kind || kind == Run::Kind::NoteReference
             || !(para.runs.back().format == f))
             para.runs.push_back(Run{QString(), f, kind});
         para.runs.back().text.append(s);
         lastRunFormat = current && kind == Run::Kind::Text ? curVersion : 0;
+    }
+
+    // Text waiting to go on the end of the paragraph's last run: gathered
+    // here a character at a time, added to the run at once.
+    void flushText()
+    {
+        if (pending.empty())
+            return;
+        para.runs.back().text.append(QStringView(pending.data(), qsizetype(pending.size())));
+        pending.clear();
     }
 
     void setFormat(CharFormat &&f)
@@ -617,6 +629,7 @@ struct Reader {
 
     void finishParagraph()
     {
+        flushText();
         if (!inPara)
             return;
         inPara = false;
