@@ -509,6 +509,7 @@ struct Reader {
     std::u16string pending;
     std::map<U16, QString> fontNames;  // by font code, as the font table gives them
     std::vector<bool> fields;          // per open field: still in its code part
+    int fieldCodes = 0;                // how many of them are
 
     // Accounting of the main text against the file's own character count:
     // text that reaches no paragraph, or paragraph marks that end none, mean
@@ -543,12 +544,23 @@ struct Reader {
         return Story::After;
     }
 
-    bool inFieldCode() const
+    bool inFieldCode() const { return fieldCodes > 0; }
+
+    // A field's begin, separator and end marks: text between its begin and
+    // its separator is the field's code, never shown.
+    void fieldMark(U16 ch)
     {
-        for (bool code : fields)
-            if (code)
-                return true;
-        return false;
+        if (ch == 19) {
+            fields.push_back(true);
+            fieldCodes++;
+        } else if (!fields.empty()) {
+            if (fields.back())
+                fieldCodes--;
+            if (ch == 20)
+                fields.back() = false;
+            else
+                fields.pop_back();
+        }
     }
 
     // Appends text to the paragraph's last run when the format is the same.
@@ -978,7 +990,8 @@ int charHandler(wvParseStruct *ps, U16 ch, U8 chartype, U16 lid)
     if (chartype)
         ch = wvHandleCodePage(ch, lid);
     const bool main = r->story() == Story::Main;
-    r->splitAtMark();
+    if (r->paraMark)
+        r->splitAtMark();
     switch (ch) {
     case 7:
         r->paraCellEnd = true;
@@ -988,9 +1001,9 @@ int charHandler(wvParseStruct *ps, U16 ch, U8 chartype, U16 lid)
         if (main)
             r->mainMarks++;
         break;
-    case 19: r->fields.push_back(true); break;
-    case 20: if (!r->fields.empty()) r->fields.back() = false; break;
-    case 21: if (!r->fields.empty()) r->fields.pop_back(); break;
+    case 19:
+    case 20:
+    case 21: r->fieldMark(ch); break;
     case 11: r->addChar(0x2028); break;
     case 12:
         // A page break, or the mark of a section that ends here: which one
@@ -1023,9 +1036,9 @@ int specialCharHandler(wvParseStruct *ps, U16 ch, CHP *chp)
     const Story s = r->story();
     r->splitAtMark();
     switch (ch) {
-    case 19: r->fields.push_back(true); break;
-    case 20: if (!r->fields.empty()) r->fields.back() = false; break;
-    case 21: if (!r->fields.empty()) r->fields.pop_back(); break;
+    case 19:
+    case 20:
+    case 21: r->fieldMark(ch); break;
     case 2: {                           // automatically numbered note reference
         const CharFormat f = chp ? fromChp(ps, chp) : r->cur;
         if (s == Story::Main) {
