@@ -8,9 +8,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <cstdio>
 #include <map>
 #include <random>
 
@@ -300,3 +303,49 @@ TEST(DamagedDocuments, TheWordReaderCanStopBeforeFollowingUnsoundTables)
 }
 
 } // namespace
+
+// Run in a program of its own by the test below: leaves the program's memory
+// holding something of its own, then prints what each unsound Word file
+// reads as.
+TEST(DamagedDocumentsSession, DISABLED_PrintVerdicts)
+{
+    const int pattern = qEnvironmentVariableIntValue("DICTALYNE_TEST_HEAP_PATTERN");
+    std::vector<std::vector<unsigned char>> kept;
+    for (int i = 0; i < 64 * pattern; ++i) {
+        std::vector<unsigned char> block(size_t(512 + 97 * i), (unsigned char)(0x11 * pattern + i));
+        if (i % 3 == 0)
+            kept.push_back(std::move(block));       // the rest is freed, holding the pattern
+    }
+    QTemporaryDir dir;
+    QStringList files = qEnvironmentVariable("DICTALYNE_TEST_FILES").split(QLatin1Char(':'), Qt::SkipEmptyParts);
+    if (files.isEmpty())
+        files = unsoundWordFiles(dir);
+    for (const QString &path : files)
+        std::printf("verdict %s: %s\n", qPrintable(QFileInfo(path).fileName()), qPrintable(result(path, 10000)));
+}
+
+// A damaged document reads the same in every session, whatever the program
+// did before it first read a document.
+TEST(DamagedDocuments, AnUnsoundWordFileReadsTheSameInEverySession)
+{
+    const QString self = QFile::symLinkTarget(QStringLiteral("/proc/self/exe"));
+    ASSERT_FALSE(self.isEmpty());
+    auto verdicts = [&](int pattern) {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DICTALYNE_TEST_HEAP_PATTERN"), QString::number(pattern));
+        p.setProcessEnvironment(env);
+        p.start(self, {QStringLiteral("--gtest_filter=DamagedDocumentsSession.DISABLED_PrintVerdicts"),
+                       QStringLiteral("--gtest_also_run_disabled_tests")});
+        EXPECT_TRUE(p.waitForFinished(120000));
+        QStringList out;
+        for (const QString &line : QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n')))
+            if (line.startsWith(QLatin1String("verdict ")))
+                out << line;
+        return out;
+    };
+    const QStringList first = verdicts(0);
+    ASSERT_EQ(first.size(), 4) << first.join(QLatin1Char('\n')).toStdString();
+    for (int pattern : {1, 2, 5})
+        EXPECT_EQ(verdicts(pattern), first) << "after heap pattern " << pattern;
+}

@@ -114,11 +114,12 @@ namespace {
 // document left in that memory. So the shared reader reads only what that
 // cannot touch: a Word file whose tables do not hold together is not read
 // there (see WordTables), and a document the shared reader refuses or fails
-// on is not judged there. Both are read by the isolating reader instead, a
-// process started before this one takes in any document, which never reads
-// anything itself and forks (without exec) a child per document: every such
-// child starts from the same memory, so its verdict is the document's own,
-// whatever was read before it, and it stands.
+// on is not judged there. Both are read by the isolating reader instead: the
+// program started afresh (see startAfresh()), which never reads anything
+// itself and forks a child per document: every such child starts from the
+// memory the program has right after it starts, so its verdict is the
+// document's own, whatever was read or done before it in any session, and
+// it stands.
 //
 // A reader process answers one request at a time over a socket pair: a
 // request is 'R', the time limit and the path; the answer 'M' and the model,
@@ -361,6 +362,48 @@ std::pair<char, QByteArray> answerFor(const QString &file, WordTables tables)
     }
 }
 
+// The isolating reader runs as this same program started anew, so that the
+// memory its children start from is what the program holds right after it
+// starts, whatever this session did before: a damaged document then reads
+// the same in every session, not only within one. The program is started
+// with this variable set and the socket as descriptor 3; it never gets to
+// its own main() (see startIsolatingReaderIfAsked below).
+constexpr char kIsolatingVariable[] = "DICTALYNE_ISOLATING_READER";
+bool g_startedAfresh = false;
+
+// Replaces this process with a fresh start of the program as the isolating
+// reader; returns only when that cannot be done (the reader then runs here,
+// a copy of the asking process, as it would without it).
+void startAfresh(int fd)
+{
+    if (fd != 3 || ::fcntl(fd, F_SETFD, 0) != 0)       // the socket stays open across the start
+        return;
+    char name[] = "dictalyne-reader";
+    char *argv[] = {name, nullptr};
+    ::setenv(kIsolatingVariable, "3", 1);
+    ::execv("/proc/self/exe", argv);
+    ::unsetenv(kIsolatingVariable);
+    ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+}
+
+[[noreturn]] void workerMain(int fd, Mode mode, char *handOver);
+
+// Runs while the program loads, before main(): a start of the program as
+// the isolating reader becomes that reader and nothing else. The reading
+// needs only the libraries, which are loaded and set up by then.
+[[gnu::constructor]] void startIsolatingReaderIfAsked()
+{
+    const char *v = ::getenv(kIsolatingVariable);
+    if (!v)
+        return;
+    const bool asked = std::strcmp(v, "3") == 0;
+    ::unsetenv(kIsolatingVariable);
+    if (!asked)
+        return;
+    g_startedAfresh = true;
+    workerMain(3, Mode::Isolating, nullptr);
+}
+
 // A reader process's loop.
 [[noreturn]] void workerMain(int fd, Mode mode, char *handOver)
 {
@@ -390,8 +433,11 @@ std::pair<char, QByteArray> answerFor(const QString &file, WordTables tables)
     // A backstop should the parent vanish while a reader spins.
     struct rlimit cpu{rlim_t(600), rlim_t(610)};
     ::setrlimit(RLIMIT_CPU, &cpu);
-    if (mode == Mode::Isolating)
+    if (mode == Mode::Isolating) {
+        if (!g_startedAfresh)
+            startAfresh(fd);
         isolatingLoop(fd);
+    }
     while (true) {
         char head[5];
         if (!readAll(fd, head, 5))
@@ -618,9 +664,9 @@ ReaderProcess &sharedReader()
     return r;
 }
 
-// The isolating reader is started before this process has taken in any
-// document: its children's memory, which a damaged file's reading may look
-// at, then holds nothing of the documents read in this session.
+// The isolating reader is started with the first document asked for, and
+// kept; it is a fresh start of the program, so its children's memory, which
+// a damaged file's reading may look at, holds nothing of this session.
 ReaderProcess &isolatingReader()
 {
     static ReaderProcess r(Mode::Isolating);
