@@ -63,6 +63,11 @@ void appendText(std::vector<Glyph> &out, const QString &text, const CharFormat &
         size = size * 58 / 100;
     const int smallSize = size * 80 / 100;
     const int spacing = toUnits(f.spacing);
+    // At most one glyph a character: room is made once, and what is not
+    // used is given back at the end.
+    size_t used = out.size();
+    out.resize(used + size_t(text.size()));
+    const auto push = [&](Glyph g) { out[used++] = g; };
     for (auto it = text.cbegin(); it != text.cend(); ++it) {
         char32_t c = it->unicode();
         if (it->isHighSurrogate() && it + 1 != text.cend() && (it + 1)->isLowSurrogate()) {
@@ -70,11 +75,11 @@ void appendText(std::vector<Glyph> &out, const QString &text, const CharFormat &
             ++it;
         }
         if (c == kTab || c == kLineBreak) {
-            out.push_back({c, 0, fullHeight});
+            push({c, 0, fullHeight});
             continue;
         }
         if (c == kSoftHyphen) {
-            out.push_back({c, 0, fullHeight});
+            push({c, 0, fullHeight});
             continue;
         }
         if (c < 0x20)
@@ -90,8 +95,9 @@ void appendText(std::vector<Glyph> &out, const QString &text, const CharFormat &
         int adv = face.advance(shown, s);
         if (adv == 0 && !face.hasGlyph(shown))
             adv = fontFace(QStringLiteral("DejaVu Sans"), f.bold, f.italic).advance(shown, s);
-        out.push_back({c, std::max(0, adv + spacing), fullHeight});
+        push({c, std::max(0, adv + spacing), fullHeight});
     }
+    out.resize(used);
 }
 
 bool breakAfter(const std::vector<Glyph> &g, int i)
