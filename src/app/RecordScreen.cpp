@@ -76,13 +76,13 @@ RecordScreen::~RecordScreen()
 
 bool RecordScreen::SettlePendingEdit()
 {
-    if (mode != Mode::Add && mode != Mode::Edit && mode != Mode::Lookup) return true;
+    if (!EditPending()) return true;
     const auto answer = state_.prompt->message({"Do you want to save the changes to this " + rowNoun() + "?",
                                                 ui::kTitle, ui::Buttons::YesNoCancel, ui::Icon::Question,
                                                 ui::Answer::Yes});
     if (answer == ui::Answer::Yes) SaveForLeaving();
     else if (answer == ui::Answer::No) DropForLeaving();
-    return mode == Mode::Browse;
+    return !EditPending();
 }
 
 bool RecordScreen::hasRows() const { return rs_ && rs_->recordCount() > 0; }

@@ -110,7 +110,7 @@ public:
     // saves it, No drops it, Cancel keeps it on the screen. False when it
     // stays (Cancel, or a save that did not go through); the program's step
     // then stops.
-    bool SettlePendingEdit();
+    virtual bool SettlePendingEdit();
 
     // Whether the table has rows (the screen's recordset is not empty).
     bool hasRows() const;
@@ -155,6 +155,9 @@ protected:
     virtual void RestoreButtons() = 0;      // the browsing button set
     virtual void ShowEditButtons() = 0;     // the editing button set
     virtual void ShowLookupButtons() { ShowEditButtons(); }
+    // Whether the screen holds changes the user has not saved (an add, an
+    // edit, a lookup's typed name).
+    virtual bool EditPending() const { return mode == Mode::Add || mode == Mode::Edit || mode == Mode::Lookup; }
     // What the question of SettlePendingEdit calls the shown row ("Client").
     virtual QString rowNoun() const { return "Record"; }
     // The screen's own Save and Cancel buttons, for SettlePendingEdit.

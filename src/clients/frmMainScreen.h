@@ -146,6 +146,8 @@ protected:
 
     void closeEvent(QCloseEvent* e) override;
     QString rowNoun() const override { return "Client"; }
+    // The client's pending edit, then My Settings not yet applied.
+    bool SettlePendingEdit() override;
     void SaveForLeaving() override { cmdSave_Click(); }
     void DropForLeaving() override { cmdCancel_Click(); }
     void showEvent(QShowEvent* e) override;

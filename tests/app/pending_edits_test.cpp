@@ -4,7 +4,10 @@
 // Yes saves it and the step goes on, No drops it and the step goes on, Cancel
 // keeps it on its screen and stops the step before anything closes.
 #include "app/MainMDI.h"
+#include "accounts/frmAccounts.h"
 #include "app/RecordScreen.h"
+#include "clients/frmMainScreen.h"
+#include "grids/ListView.h"
 #include "data/Database.h"
 #include "maintenance/frmCompactRepair.h"
 #include "program/ScreenCatalogue.h"
@@ -19,6 +22,7 @@
 #include <QSessionManager>
 #include <QTest>
 #include <QTextEdit>
+#include <functional>
 #include <gtest/gtest.h>
 
 using testing_support::TestEnv;
@@ -34,6 +38,10 @@ const char* const kRows[] = {
     "Posted) VALUES ('Supplies', '2024-05-01', 'Bank', 'Paper', 100000, '100', 'R1', 'first', 'NO')",
     "INSERT INTO Accounts (Designation, Type, Balance, [Institution Name], Street, City) "
     "VALUES ('Bank', 'Checking', 0, 'First Bank', '2 High St', 'Derby')",
+    "INSERT INTO InvoicesArchive ([Invoice Number], [Invoice Date], [Client Name], City, Comment, [Previous Balance], "
+    "SubTotal, Tax, Payment, [Current Balance]) VALUES ('00009', '2023-03-01', 'Acme', 'Derby', 'old', 0, 0, 0, 0, 0)",
+    "INSERT INTO ExpendituresArchive (Category, [Date], Account, Description, Cost, [Check No], [Receipt No], "
+    "Remarks, Posted) VALUES ('Supplies', '2023-05-01', 'Bank', 'Ink', 50000, '90', 'R0', 'old', 'YES')",
 };
 
 enum class Path { Exit, LogOff, Compact };
@@ -159,6 +167,55 @@ TEST_P(PendingEdit, IsSavedOrDroppedAsTheUserSaysAndCancelStopsTheStep)
     EXPECT_TRUE(p.stored(QString("SELECT [Select] FROM %1").arg(c.table)).isNull());
 }
 
+// The other changes a screen holds unsaved are asked for the same way: the
+// Main Screen's My Settings not yet applied, the account's posting ticks.
+TEST(OtherPendingChanges, AreAskedForAndCancelStopsTheStep)
+{
+    struct Kind {
+        const char* what;
+        QString screen;
+        std::function<void(QWidget*)> change;
+        QString question, select, before, after;
+    };
+    const Kind kinds[] = {
+        {"My Settings", app::screens::frmMainScreen,
+         [](QWidget* w) {
+             auto* box = static_cast<clients::frmMainScreen*>(w)->txtMyName;
+             box->setFocus(Qt::TabFocusReason);
+             QTest::keyClicks(box, "Mine");
+         },
+         "Do you want to apply the changes to My Settings?", "SELECT Name FROM Options", "", "Mine"},
+        {"posting ticks", app::screens::frmAccounts,
+         [](QWidget* w) {
+             auto* s = static_cast<accounts::frmAccounts*>(w);
+             s->AltKey(Qt::Key_P);
+             ASSERT_TRUE(s->posting());
+             s->activity()->MSFlexGrid1_Click(1, 0);
+         },
+         "Do you want to save the changes to this Account's Postings?", "SELECT Posted FROM Expenditures", "NO", "YES"},
+    };
+    for (const Kind& k : kinds)
+        for (Path path : {Path::Exit, Path::LogOff, Path::Compact}) {
+            SCOPED_TRACE(std::string(k.what) + " " + std::to_string(int(path)));
+            Program p;
+            QWidget* screen = p.mdi->openScreen(k.screen);
+            ASSERT_NE(screen, nullptr);
+            k.change(screen);
+            p.ws->prompt->clear();
+            p.ws->prompt->answers = {ui::Answer::Cancel};
+            EXPECT_FALSE(p.run(path));
+            EXPECT_EQ(p.ws->prompt->texts(), QStringList({k.question}));
+            EXPECT_EQ(p.mdi->screen(k.screen), screen);
+            EXPECT_EQ(p.stored(k.select).toString(), k.before);
+
+            p.ws->prompt->clear();
+            p.ws->prompt->answers = {ui::Answer::Yes};
+            EXPECT_TRUE(p.run(path));
+            EXPECT_TRUE(p.ws->prompt->texts().contains(k.question));
+            EXPECT_EQ(p.stored(k.select).toString(), k.after);
+        }
+}
+
 namespace {
 
 std::vector<Case> cases()
@@ -169,6 +226,10 @@ std::vector<Case> cases()
         {s::frmInvoice, "txtComments", "Invoices", "Comment", "Invoice", Path::Exit, ui::Answer::Yes},
         {s::frmExpenditures, "txtRemarks", "Expenditures", "Remarks", "Expenditure", Path::Exit, ui::Answer::Yes},
         {s::frmAccounts, "txtCity", "Accounts", "City", "Account", Path::Exit, ui::Answer::Yes},
+        {s::frmInvoiceArchive, "txtComments", "InvoicesArchive", "Comment", "Archived Invoice", Path::Exit,
+         ui::Answer::Yes},
+        {s::frmExpendituresArchive, "txtRemarks", "ExpendituresArchive", "Remarks", "Archived Expenditure", Path::Exit,
+         ui::Answer::Yes},
     };
     std::vector<Case> out;
     for (const Case& c : screens)
