@@ -101,11 +101,6 @@ protected:
     void AfterDelete() override;
     void TimerTick() override;
     void closeEvent(QCloseEvent* e) override;
-    // Posting ticks not yet saved are changes too; Save and Cancel settle them.
-    bool EditPending() const override { return RecordScreen::EditPending() || (posting() && !session_.pendingRows().empty()); }
-    QString rowNoun() const override { return posting() ? "Account's Postings" : "Account"; }
-    void SaveForLeaving() override { cmdSave_Click(); }
-    void DropForLeaving() override { cmdCancel_Click(); }
     void Activated() override;
     void LoadLists() override;       // the designation list
 

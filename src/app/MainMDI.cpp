@@ -446,9 +446,7 @@ void MainMDI::mnuUnlock_Click()
 void MainMDI::mnuRestoreScreens_Click()
 {
     // Other screens close first, so their own closing does not write over
-    // the defaults; an edit pending on one is saved or dropped as the user
-    // says, and one kept stops the command.
-    if (!screens_->settlePendingEdits()) return;
+    // the defaults.
     screens_->closeAll({screens::frmMainScreen, screens::frmWelcome});
     for (QWidget* w : QApplication::topLevelWidgets())
         if (w != this && w->isVisible() && !qobject_cast<QDialog*>(w)) w->close();
@@ -482,8 +480,9 @@ void MainMDI::closeEvent(QCloseEvent* e)
         return;
     }
     // Every screen closes first, newest first, while the database is open;
-    // an edit pending on one is saved or dropped as the user says.
-    if (!screens_->settlePendingEdits() || !screens_->closeAll()) {
+    // each runs its own unload step (a pending add or edit is cancelled and
+    // its lock released, the calendar saves its day).
+    if (!screens_->closeAll()) {
         e->ignore();
         return;
     }

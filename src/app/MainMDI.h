@@ -110,7 +110,7 @@ public:
     // The user logs off or shuts the computer down with the program running.
     // The platform then ends the program without closing its windows, so it
     // closes them itself first, as File, Exit does. False when it stays open
-    // (a screen kept a pending edit): the log-off is then cancelled.
+    // (a screen refused to close): the log-off is then cancelled.
     bool EndSession();
     void mnuSelectionMenu_Click();
     void mnuUnlock_Click();

@@ -104,13 +104,12 @@ public:
     // The timer tick: re-read the shown row while browsing with networking on.
     virtual void TimerTick();
 
-    // The program is about to close this screen or let go of the database
-    // under it (its exit, the end of the user's session, a restore, a
-    // compaction): an add or edit pending here is not dropped unasked. Yes
-    // saves it, No drops it, Cancel keeps it on the screen. False when it
-    // stays (Cancel, or a save that did not go through); the program's step
-    // then stops.
-    virtual bool SettlePendingEdit();
+    // For a screen that asks before it closes with an add or edit pending
+    // (the routines): Yes saves it, No drops it, Cancel keeps it on the
+    // screen. False when it stays (Cancel, or a save that did not go
+    // through); the screen then refuses to close. The other record screens
+    // cancel a pending edit in their unload step without a question.
+    bool SettlePendingEdit();
 
     // Whether the table has rows (the screen's recordset is not empty).
     bool hasRows() const;
@@ -157,8 +156,8 @@ protected:
     virtual void ShowLookupButtons() { ShowEditButtons(); }
     // Whether the screen holds changes the user has not saved (an add, an
     // edit, a lookup's typed name).
-    virtual bool EditPending() const { return mode == Mode::Add || mode == Mode::Edit || mode == Mode::Lookup; }
-    // What the question of SettlePendingEdit calls the shown row ("Client").
+    bool EditPending() const { return mode == Mode::Add || mode == Mode::Edit || mode == Mode::Lookup; }
+    // What the question of SettlePendingEdit calls the shown row ("Routine").
     virtual QString rowNoun() const { return "Record"; }
     // The screen's own Save and Cancel buttons, for SettlePendingEdit.
     virtual void SaveForLeaving() { SaveRecord(); }

@@ -1,7 +1,6 @@
 #include "app/ScreenRegistry.h"
 
 #include "app/MainMDI.h"
-#include "app/RecordScreen.h"
 #include "app/WindowPlacement.h"
 
 #include <QApplication>
@@ -197,16 +196,6 @@ bool ScreenRegistry::closeAll(const QStringList& keep)
         if (!close(*it)) all = false;
     }
     return all;
-}
-
-bool ScreenRegistry::settlePendingEdits()
-{
-    // No screen is brought to the front to ask: activating one would make the
-    // screen left cancel its own pending edit unasked.
-    const QStringList names = openScreens();
-    for (auto it = names.rbegin(); it != names.rend(); ++it)
-        if (auto* record = qobject_cast<RecordScreen*>(screen(*it)); record && !record->SettlePendingEdit()) return false;
-    return true;
 }
 
 int ScreenRegistry::execDialog(const QString& name, const GoTo& request)

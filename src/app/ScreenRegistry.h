@@ -90,12 +90,6 @@ public:
     // screen refused to close.
     bool closeAll(const QStringList& keep = {});
 
-    // Every open record screen settles an add or edit pending on it, newest
-    // first, asking the user (RecordScreen::SettlePendingEdit); false as soon
-    // as one is kept on its screen. The program runs this before it closes
-    // every screen or lets go of the database under them.
-    bool settlePendingEdits();
-
     // Shows a registered dialog modally; returns its result (-1: unknown).
     int execDialog(const QString& name, const GoTo& request = {});
 

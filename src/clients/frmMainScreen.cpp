@@ -554,17 +554,6 @@ void frmMainScreen::Form_Unload()
     unloaded_ = true;
 }
 
-bool frmMainScreen::SettlePendingEdit()
-{
-    if (!RecordScreen::SettlePendingEdit()) return false;
-    if (!cmdApply->isEnabled()) return true;
-    const auto answer = state_.prompt->message({"Do you want to apply the changes to My Settings?", ui::kTitle,
-                                                ui::Buttons::YesNoCancel, ui::Icon::Question, ui::Answer::Yes});
-    if (answer == ui::Answer::Yes) cmdApply_Click();
-    else if (answer == ui::Answer::No) cmdCancelMy_Click();
-    return !cmdApply->isEnabled();
-}
-
 void frmMainScreen::closeEvent(QCloseEvent* e)
 {
     Form_Unload();

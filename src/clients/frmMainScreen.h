@@ -145,11 +145,6 @@ protected:
     std::unique_ptr<data::Recordset> OpenRecordset() override;
 
     void closeEvent(QCloseEvent* e) override;
-    QString rowNoun() const override { return "Client"; }
-    // The client's pending edit, then My Settings not yet applied.
-    bool SettlePendingEdit() override;
-    void SaveForLeaving() override { cmdSave_Click(); }
-    void DropForLeaving() override { cmdCancel_Click(); }
     void showEvent(QShowEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
 

@@ -846,11 +846,6 @@ void frmExpenditures::queueActivate()
     });
 }
 
-QString frmExpenditures::rowNoun() const
-{
-    return config_.name == app::screens::frmExpendituresArchive ? "Archived Expenditure" : "Expenditure";
-}
-
 void frmExpenditures::closeEvent(QCloseEvent* e)
 {
     if (mode != Mode::Browse) cmdCancel_Click();

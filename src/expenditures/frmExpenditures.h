@@ -130,9 +130,6 @@ protected:
     std::unique_ptr<data::Recordset> OpenRecordset() override;
     void AfterDelete() override;
     void closeEvent(QCloseEvent* e) override;
-    QString rowNoun() const override;
-    void SaveForLeaving() override { cmdSave_Click(); }
-    void DropForLeaving() override { cmdCancel_Click(); }
     void Activated() override { queueActivate(); }
     void Deactivated() override { Deactivate(); }
     void LoadLists() override;

@@ -1094,11 +1094,6 @@ void frmInvoice::Unload()
     }
 }
 
-QString frmInvoice::rowNoun() const
-{
-    return config_.name == app::screens::frmInvoiceArchive ? "Archived Invoice" : "Invoice";
-}
-
 void frmInvoice::closeEvent(QCloseEvent* e)
 {
     Unload();

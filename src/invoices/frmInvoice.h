@@ -134,9 +134,6 @@ protected:
     app::Removal RemoveRecord() override;
     void AfterDelete() override;
     void closeEvent(QCloseEvent* e) override;
-    QString rowNoun() const override;
-    void SaveForLeaving() override { cmdSave_Click(); }
-    void DropForLeaving() override { cmdCancel_Click(); }
     void showEvent(QShowEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
 

@@ -157,11 +157,8 @@ bool UpkeepDialog::releaseDatabase(const QStringList& keepScreens)
         } catch (const data::DbError&) {
         }
     }
-    // An edit pending on a screen is saved or dropped as the user says before
-    // anything closes; one kept on its screen (the user's Cancel, a save that
-    // did not go through, a calendar day that could not be saved) stops the
-    // run with the database still open.
-    if (!mdi_.screens().settlePendingEdits()) return false;
+    // A screen that stays open (a routine or calendar day the user keeps)
+    // still works on the database: the run stops with it still open.
     if (!mdi_.screens().closeAll(keepScreens)) return false;
     // Windows outside the main window (a preview, a label sheet).
     for (QWidget* w : QApplication::topLevelWidgets())

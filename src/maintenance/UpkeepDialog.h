@@ -82,8 +82,8 @@ protected:
     // Closes every screen and window but the main window, this dialog and
     // the screens kept, newest first, and lets the program's handle on the
     // database file go (through the Main Screen when it is open). False,
-    // with the database still open, when an edit pending on a screen is kept
-    // there: the run stops.
+    // with the database still open, when a screen refused to close: the run
+    // stops.
     bool releaseDatabase(const QStringList& keepScreens);
     // Opens the database again and has the Main Screen show it; the
     // engine's words when that fails.

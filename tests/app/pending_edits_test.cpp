@@ -1,8 +1,9 @@
 // An add or edit pending on a record screen when the program closes every
-// screen or lets go of its database (File, Exit; the user logging off; a
-// compaction) is never dropped unasked: the user is asked whether to save it.
-// Yes saves it and the step goes on, No drops it and the step goes on, Cancel
-// keeps it on its screen and stops the step before anything closes.
+// screen or lets go of its database (File, Exit; the user logging off or
+// shutting down, which closes the program the File, Exit way; a compaction)
+// is cancelled by the screen's own unload step, with no question, and its
+// record lock is released before the database goes: no row stays locked for
+// the other workstations.
 #include "app/MainMDI.h"
 #include "accounts/frmAccounts.h"
 #include "app/RecordScreen.h"
@@ -16,7 +17,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
-#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSessionManager>
@@ -51,9 +51,7 @@ struct Case {
     const char* box;     // the text box typed into
     const char* table;
     const char* column;  // the box's column in the table's one row
-    QString noun;        // in the question
     Path path;
-    ui::Answer second;   // the answer after a first Cancel
 };
 
 struct Program {
@@ -113,6 +111,15 @@ struct Program {
     }
 };
 
+// The questions put to the user (a compaction's closing message is no question).
+QStringList questions(const TestEnv::Workstation& ws)
+{
+    QStringList out;
+    for (const auto& m : ws.prompt->shown)
+        if (m.buttons != ui::Buttons::Ok) out << m.text;
+    return out;
+}
+
 QString boxText(QWidget* box)
 {
     if (auto* line = qobject_cast<QLineEdit*>(box)) return line->text();
@@ -126,7 +133,7 @@ class PendingEdit : public testing::TestWithParam<Case> {};
 
 } // namespace
 
-TEST_P(PendingEdit, IsSavedOrDroppedAsTheUserSaysAndCancelStopsTheStep)
+TEST_P(PendingEdit, IsCancelledWithoutAQuestionAndItsLockReleased)
 {
     const Case& c = GetParam();
     Program p;
@@ -142,40 +149,24 @@ TEST_P(PendingEdit, IsSavedOrDroppedAsTheUserSaysAndCancelStopsTheStep)
     if (auto* text = qobject_cast<QTextEdit*>(box)) text->moveCursor(QTextCursor::End);
     QTest::keyClicks(box, "x");
     ASSERT_EQ(screen->mode, app::Mode::Edit);
-    p.ws->prompt->clear();
-
-    // Cancel: the step stops before anything closes; the edit stays, lock and all.
-    p.ws->prompt->answers = {ui::Answer::Cancel};
-    EXPECT_FALSE(p.run(c.path));
-    EXPECT_EQ(p.ws->prompt->texts(), QStringList({"Do you want to save the changes to this " + c.noun + "?"}));
-    EXPECT_EQ(p.ws->prompt->shown.back().buttons, ui::Buttons::YesNoCancel);
-    ASSERT_EQ(p.mdi->screen(c.screen), screen);
-    EXPECT_TRUE(p.mdi->isVisible());
-    EXPECT_TRUE(p.ws->state.gDatabase);
-    EXPECT_EQ(screen->mode, app::Mode::Edit);
-    EXPECT_EQ(boxText(box), before + "x");
-    EXPECT_EQ(p.stored(select).toString(), before);
     EXPECT_EQ(p.stored(QString("SELECT [Select] FROM %1").arg(c.table)).toString(), "ALPHA");
-    EXPECT_FALSE(QFile::exists(p.env.folder() + "/Dictalyne.mdN"));
-
-    // Asked again: Yes saves, No drops; either way the step goes through and no lock is left.
     p.ws->prompt->clear();
-    p.ws->prompt->answers = {c.second};
+
     EXPECT_TRUE(p.run(c.path));
-    EXPECT_TRUE(p.ws->prompt->texts().contains("Do you want to save the changes to this " + c.noun + "?"));
-    EXPECT_EQ(p.stored(select).toString(), c.second == ui::Answer::Yes ? before + "x" : before);
+    EXPECT_EQ(questions(*p.ws), QStringList());
+    EXPECT_EQ(p.stored(select).toString(), before);
     EXPECT_TRUE(p.stored(QString("SELECT [Select] FROM %1").arg(c.table)).isNull());
 }
 
-// The other changes a screen holds unsaved are asked for the same way: the
-// Main Screen's My Settings not yet applied, the account's posting ticks.
-TEST(OtherPendingChanges, AreAskedForAndCancelStopsTheStep)
+// The other changes a screen holds unsaved go the same way: the Main
+// Screen's My Settings not yet applied, the account's posting ticks.
+TEST(OtherPendingChanges, AreDroppedWithoutAQuestion)
 {
     struct Kind {
         const char* what;
         QString screen;
         std::function<void(QWidget*)> change;
-        QString question, select, before, after;
+        QString select, before;
     };
     const Kind kinds[] = {
         {"My Settings", app::screens::frmMainScreen,
@@ -184,7 +175,7 @@ TEST(OtherPendingChanges, AreAskedForAndCancelStopsTheStep)
              box->setFocus(Qt::TabFocusReason);
              QTest::keyClicks(box, "Mine");
          },
-         "Do you want to apply the changes to My Settings?", "SELECT Name FROM Options", "", "Mine"},
+         "SELECT Name FROM Options", ""},
         {"posting ticks", app::screens::frmAccounts,
          [](QWidget* w) {
              auto* s = static_cast<accounts::frmAccounts*>(w);
@@ -192,7 +183,7 @@ TEST(OtherPendingChanges, AreAskedForAndCancelStopsTheStep)
              ASSERT_TRUE(s->posting());
              s->activity()->MSFlexGrid1_Click(1, 0);
          },
-         "Do you want to save the changes to this Account's Postings?", "SELECT Posted FROM Expenditures", "NO", "YES"},
+         "SELECT Posted FROM Expenditures", "NO"},
     };
     for (const Kind& k : kinds)
         for (Path path : {Path::Exit, Path::LogOff, Path::Compact}) {
@@ -202,17 +193,9 @@ TEST(OtherPendingChanges, AreAskedForAndCancelStopsTheStep)
             ASSERT_NE(screen, nullptr);
             k.change(screen);
             p.ws->prompt->clear();
-            p.ws->prompt->answers = {ui::Answer::Cancel};
-            EXPECT_FALSE(p.run(path));
-            EXPECT_EQ(p.ws->prompt->texts(), QStringList({k.question}));
-            EXPECT_EQ(p.mdi->screen(k.screen), screen);
-            EXPECT_EQ(p.stored(k.select).toString(), k.before);
-
-            p.ws->prompt->clear();
-            p.ws->prompt->answers = {ui::Answer::Yes};
             EXPECT_TRUE(p.run(path));
-            EXPECT_TRUE(p.ws->prompt->texts().contains(k.question));
-            EXPECT_EQ(p.stored(k.select).toString(), k.after);
+            EXPECT_EQ(questions(*p.ws), QStringList());
+            EXPECT_EQ(p.stored(k.select).toString(), k.before);
         }
 }
 
@@ -222,32 +205,27 @@ std::vector<Case> cases()
 {
     namespace s = app::screens;
     const Case screens[] = {
-        {s::frmMainScreen, "txtCity", "Clients", "City", "Client", Path::Exit, ui::Answer::Yes},
-        {s::frmInvoice, "txtComments", "Invoices", "Comment", "Invoice", Path::Exit, ui::Answer::Yes},
-        {s::frmExpenditures, "txtRemarks", "Expenditures", "Remarks", "Expenditure", Path::Exit, ui::Answer::Yes},
-        {s::frmAccounts, "txtCity", "Accounts", "City", "Account", Path::Exit, ui::Answer::Yes},
-        {s::frmInvoiceArchive, "txtComments", "InvoicesArchive", "Comment", "Archived Invoice", Path::Exit,
-         ui::Answer::Yes},
-        {s::frmExpendituresArchive, "txtRemarks", "ExpendituresArchive", "Remarks", "Archived Expenditure", Path::Exit,
-         ui::Answer::Yes},
+        {s::frmMainScreen, "txtCity", "Clients", "City", Path::Exit},
+        {s::frmInvoice, "txtComments", "Invoices", "Comment", Path::Exit},
+        {s::frmExpenditures, "txtRemarks", "Expenditures", "Remarks", Path::Exit},
+        {s::frmAccounts, "txtCity", "Accounts", "City", Path::Exit},
+        {s::frmInvoiceArchive, "txtComments", "InvoicesArchive", "Comment", Path::Exit},
+        {s::frmExpendituresArchive, "txtRemarks", "ExpendituresArchive", "Remarks", Path::Exit},
     };
     std::vector<Case> out;
     for (const Case& c : screens)
-        for (Path path : {Path::Exit, Path::LogOff, Path::Compact})
-            for (ui::Answer second : {ui::Answer::Yes, ui::Answer::No}) {
-                Case k = c;
-                k.path = path;
-                k.second = second;
-                out.push_back(k);
-            }
+        for (Path path : {Path::Exit, Path::LogOff, Path::Compact}) {
+            Case k = c;
+            k.path = path;
+            out.push_back(k);
+        }
     return out;
 }
 
 std::string caseName(const testing::TestParamInfo<Case>& i)
 {
     static const char* const paths[] = {"Exit", "LogOff", "Compact"};
-    return (i.param.screen + "_" + paths[int(i.param.path)] + (i.param.second == ui::Answer::Yes ? "_Saved" : "_Dropped"))
-        .toStdString();
+    return (i.param.screen + "_" + paths[int(i.param.path)]).toStdString();
 }
 
 } // namespace
