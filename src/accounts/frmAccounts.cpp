@@ -46,6 +46,7 @@ const QString kReportKey = "DataReportsAccounts";
 const QString kPortrait = "Account Summary Report - Portrait";
 const QString kLandscape = "Account Summary Report - Landscape";
 const QString kReportFolder = "Data Reports/Accounts";
+const QString kTryAgain = "An Error has been encountered.  Please try again.";
 
 // Money on the status pop-up: a minus sign, never parentheses.
 QString signedMoney(const data::Currency& c)
@@ -537,7 +538,7 @@ void frmAccounts::cmdSave_Click()
             r = session_.save();
         }
         if (r.failed) {
-            state_.prompt->error("An Error has been encountered.  Please try again.");
+            state_.prompt->error(kTryAgain);
             return;
         }
         endPosting();
@@ -551,6 +552,11 @@ void frmAccounts::cmdSave_Click()
         return;
     }
     if (mode != Mode::Add && mode != Mode::Edit) return;
+    SaveRecord();
+}
+
+bool frmAccounts::CheckFields()
+{
     AccountFields f;
     f.designation = txtDesignation->text();
     f.type = type();
@@ -560,7 +566,7 @@ void frmAccounts::cmdSave_Click()
         if (!*out) {
             state_.prompt->error("The value of '" + box->text() + "' is not a valid currency format.");
             box->setFocus();
-            return;
+            return false;
         }
     }
     f.balanceFilled = balanceFilled_;
@@ -571,44 +577,68 @@ void frmAccounts::cmdSave_Click()
     f.city = txtCity->text();
     f.state = txtState->text();
     f.postalCode = txtCode->text();
-    AccountResult r;
-    {
-        ui::Hourglass wait;
-        r = book_.save(mode == Mode::Add ? AccountMode::Add : AccountMode::Edit, shownIndex(), f);
+    checked_ = f;
+    return true;
+}
+
+app::SaveResult frmAccounts::WriteRecord()
+{
+    // Inside the save's transaction: the account row and the designation
+    // carried into the expenditures stand or fall together.
+    const AccountResult a = book_.save(mode == Mode::Add ? AccountMode::Add : AccountMode::Edit, shownIndex(), *checked_);
+    app::SaveResult r;
+    r.index = a.index;
+    switch (a.outcome) {
+    case AccountOutcome::Done: break;
+    case AccountOutcome::HeldByAnother:
+        r.outcome = app::SaveResult::Outcome::TakenMeanwhile;
+        r.holder = a.holder;
+        break;
+    case AccountOutcome::LockLost: r.outcome = app::SaveResult::Outcome::LockLost; break;
+    default:
+        r.outcome = app::SaveResult::Outcome::Refused;
+        r.reason = int(a.outcome);
+        break;
     }
-    switch (r.outcome) {
-    case AccountOutcome::Done:
-        LoadLists();
-        AfterSave(r.index);
-        pin(txtDesignation->text());
-        return;
+    return r;
+}
+
+bool frmAccounts::SaveRefused(const app::SaveResult& r)
+{
+    switch (AccountOutcome(r.reason)) {
     case AccountOutcome::DesignationEmpty:
         state_.prompt->info("The Account Text Box cannot be left blank. Enter the required information or press Cancel");
         cboAccount->setFocus();
-        return;
+        return true;
     case AccountOutcome::DesignationTaken:
         state_.prompt->info("The entered Account already exists in the current database for a different entry.  Enter "
                             "a unique Account name or press Cancel");
         cboAccount->setFocus();
-        return;
-    case AccountOutcome::HeldByAnother:
-        state_.prompt->info(app::lockedMeanwhileText(r.holder));
-        cmdCancel_Click();
-        return;
-    case AccountOutcome::LockLost:
-        state_.prompt->info(app::editedMeanwhileText());
-        cmdCancel_Click();
-        return;
+        return true;
     case AccountOutcome::RowGone:
         state_.prompt->info("Record has been deleted by another screen or user.");
         mode = Mode::Browse;
         showFirstOrClear();
         hideLockLabel();
-        return;
+        return true;
     default:
-        state_.prompt->error("An Error has been encountered.  Please try again.");
-        return;
+        state_.prompt->error(kTryAgain);
+        return true;
     }
+}
+
+bool frmAccounts::SaveFailed(const DbError&)
+{
+    // Nothing was written (the file busy, the commit refused): the typed values stay for another try.
+    state_.prompt->error(kTryAgain);
+    return true;
+}
+
+void frmAccounts::AfterSave(qint64 index)
+{
+    LoadLists();
+    RecordScreen::AfterSave(index);
+    pin(txtDesignation->text());
 }
 
 void frmAccounts::cmdCancel_Click()
@@ -620,35 +650,33 @@ void frmAccounts::cmdCancel_Click()
     }
     if (mode != Mode::Add && mode != Mode::Edit) return;
     CancelRecord();
+}
+
+void frmAccounts::AfterCancel(Mode was)
+{
+    RecordScreen::AfterCancel(was);
     pin(txtDesignation->text());
 }
 
 void frmAccounts::cmdDelete_Click()
 {
     if (!hasRows() || mode != Mode::Browse) return;
-    QString holder;
-    if (shownRowHeldByAnother(&holder)) {
-        state_.prompt->info("Record is currently locked by Computer: " + holder + ".");
-        return;
+    DeleteRecord({"Are you sure you want to delete this record?", ui::Icon::None,
+                  "Unable to execute record deletion. Try again."});
+}
+
+app::Removal frmAccounts::RemoveRecord()
+{
+    // The account goes alone: its expenditures keep the designation they carry.
+    const AccountResult a = book_.remove(shownIndex());
+    app::Removal r;
+    if (a.outcome == AccountOutcome::HeldByAnother) {
+        r.outcome = app::Removal::Outcome::HeldByAnother;
+        r.holder = a.holder;
+    } else if (a.outcome != AccountOutcome::Done && a.outcome != AccountOutcome::RowGone) {
+        r.outcome = app::Removal::Outcome::Failed;
     }
-    if (!state_.prompt->confirm("Are you sure you want to delete this record?", "Dictalyne Record Deletion Check")) {
-        state_.prompt->info("Deletion Canceled");
-        return;
-    }
-    AccountResult r;
-    {
-        ui::Hourglass wait;
-        r = book_.remove(shownIndex());
-    }
-    if (r.outcome == AccountOutcome::HeldByAnother) {
-        state_.prompt->info("Record is currently locked by Computer: " + r.holder + ".");
-        return;
-    }
-    if (r.outcome != AccountOutcome::Done && r.outcome != AccountOutcome::RowGone) {
-        state_.prompt->error("Unable to execute record deletion. Try again.");
-        return;
-    }
-    AfterDelete();
+    return r;
 }
 
 void frmAccounts::AfterDelete()
@@ -668,7 +696,7 @@ void frmAccounts::cmdUpdate_Click()
     try {
         session_.start(rows);
     } catch (const DbError&) {
-        state_.prompt->error("An Error has been encountered.  Please try again.");
+        state_.prompt->error(kTryAgain);
         return;
     }
     mode = Mode::Posting;

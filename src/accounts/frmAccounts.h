@@ -93,8 +93,14 @@ public:
 protected:
     void FillTxtBoxes() override;
     void ClearTxtBoxes() override;
-    bool CheckFields() override { return true; }     // the save checks through AccountBook
+    bool CheckFields() override;                     // the amounts; the designation is checked by AccountBook
     void FillFields(data::Recordset&) override {}    // the save writes through AccountBook
+    app::SaveResult WriteRecord() override;
+    bool SaveRefused(const app::SaveResult& r) override;
+    bool SaveFailed(const data::DbError& e) override;
+    void AfterSave(qint64 index) override;
+    void AfterCancel(app::Mode was) override;
+    app::Removal RemoveRecord() override;
     void RestoreButtons() override;
     void ShowEditButtons() override;
     std::unique_ptr<data::Recordset> OpenRecordset() override;
@@ -120,6 +126,7 @@ private:
     void showRow(qint64 index);
 
     AccountBook book_;
+    std::optional<AccountFields> checked_;   // what CheckFields read for the save's write
     PostingSession session_;
     grids::ListView* activity_ = nullptr;
     grids::SortSearch* sortSearch_ = nullptr;

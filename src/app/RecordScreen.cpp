@@ -487,6 +487,7 @@ bool RecordScreen::DeleteRecord(const DeleteAsk& ask)
         state_.prompt->message({"Deletion Canceled", ui::kTitle, ui::Buttons::Ok, ask.canceledIcon, {}});
         return false;
     }
+    DeleteAgreed();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const Removal r = RemoveRecord();
     QApplication::restoreOverrideCursor();
@@ -496,6 +497,9 @@ bool RecordScreen::DeleteRecord(const DeleteAsk& ask)
         return true;
     case Removal::Outcome::HeldByAnother:
         state_.prompt->info("Record is currently locked by Computer: " + r.holder + ".");
+        return false;
+    case Removal::Outcome::Refused:
+        state_.prompt->info(r.message);
         return false;
     case Removal::Outcome::Failed:
         state_.prompt->error(ask.failed.isEmpty() ? r.message : ask.failed);

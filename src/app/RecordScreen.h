@@ -56,16 +56,22 @@ struct SaveResult {
     };
     Outcome outcome = Outcome::Saved;
     qint64 index = 0;     // Saved: the row written
-    QString holder;       // TakenMeanwhile
+    QString holder;       // TakenMeanwhile; Refused: who holds what the reason names
     int reason = 0;       // Refused: the screen's own code
+    QString subject;      // Refused: what the reason names (the account held)
 };
 
 // What removing the shown row came to (see RecordScreen::RemoveRecord).
 struct Removal {
-    enum class Outcome { Removed, HeldByAnother, Failed };
+    enum class Outcome {
+        Removed,
+        HeldByAnother,   // "Record is currently locked by Computer: …"
+        Refused,         // the screen's own reason, told as information: nothing was removed
+        Failed,          // told as an error
+    };
     Outcome outcome = Outcome::Removed;
     QString holder;       // HeldByAnother
-    QString message;      // Failed: what the user is told
+    QString message;      // Refused, Failed: what the user is told
 };
 
 // The texts of a delete.
@@ -198,6 +204,9 @@ protected:
     virtual void AbandonChanges(Mode /*was*/) {}
     // After a cancel: show the stored row (the one shown before an add).
     virtual void AfterCancel(Mode was);
+    // The user agreed to delete: the screen's own further questions (how the
+    // removal is to be done), asked before the hourglass shows.
+    virtual void DeleteAgreed() {}
     // Removes the shown row: the default is one conditional delete, which
     // leaves a row another workstation locked since the question.
     virtual Removal RemoveRecord();

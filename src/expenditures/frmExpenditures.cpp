@@ -46,6 +46,7 @@ namespace {
 
 const QString kErrorTitle = "Dictalyne Error Message";
 const QString kRowGone = "Record has been deleted or archived by another screen or user.";
+const QString kTryAgain = "An Error has been encountered.  Please try again.";
 
 // Where each category option stands in the category frame, in twips from its corner.
 struct OptionPlace {
@@ -940,6 +941,11 @@ void frmExpenditures::cmdSave_Click()
 {
     if (mode != Mode::Add && mode != Mode::Edit && mode != Mode::Lookup) return;
     closePickers();
+    SaveRecord();
+}
+
+bool frmExpenditures::CheckFields()
+{
     // A lookup holds no lock: the boxes the user did not touch are brought up
     // to the stored row first, so the save carries no older value back.
     if (mode == Mode::Lookup) ShowStoredRowKeepingTyped();
@@ -949,7 +955,7 @@ void frmExpenditures::cmdSave_Click()
     if (!check.ok()) {
         state_.prompt->info(check.message, check.title);
         focusField(check.field);
-        return;
+        return false;
     }
     if (e.description != texts.description) setText(txtDescription, e.description);
     if (asksDepositQuestion(texts) &&
@@ -957,42 +963,69 @@ void frmExpenditures::cmdSave_Click()
                                 "current entry?",
                                 "Dictalyne")) {
         txtCost->setFocus();
-        return;
+        return false;
     }
+    checked_ = e;
+    return true;
+}
+
+app::SaveResult frmExpenditures::WriteRecord()
+{
+    // Inside the save's transaction: the row and every balance it moves
+    // stand or fall together.
     const SaveMode how = mode == Mode::Add ? SaveMode::Add : mode == Mode::Edit ? SaveMode::Edit : SaveMode::Lookup;
-    Result r;
-    {
-        ui::Hourglass wait;
-        r = posting_.save(how, how == SaveMode::Add ? 0 : shownIndex(), e, !(chkBalance && chkBalance->isChecked()));
-    }
-    switch (r.outcome) {
-    case Outcome::Done:
-        LoadLists();
-        AfterSave(r.index);
-        return;
+    const Result p = posting_.save(how, how == SaveMode::Add ? 0 : shownIndex(), *checked_,
+                                   !(chkBalance && chkBalance->isChecked()));
+    app::SaveResult r;
+    r.index = p.index;
+    switch (p.outcome) {
+    case Outcome::Done: break;
     case Outcome::HeldByAnother:
-        state_.prompt->info(app::lockedMeanwhileText(r.holder));
-        CancelRecord();
-        return;
-    case Outcome::LockLost:
-        state_.prompt->info(app::editedMeanwhileText());
-        CancelRecord();
-        return;
+        r.outcome = app::SaveResult::Outcome::TakenMeanwhile;
+        r.holder = p.holder;
+        break;
+    case Outcome::LockLost: r.outcome = app::SaveResult::Outcome::LockLost; break;
+    default:
+        r.outcome = app::SaveResult::Outcome::Refused;
+        r.reason = int(p.outcome);
+        r.holder = p.holder;
+        r.subject = p.account;
+        break;
+    }
+    return r;
+}
+
+bool frmExpenditures::SaveRefused(const app::SaveResult& r)
+{
+    switch (Outcome(r.reason)) {
     case Outcome::RowGone:
         state_.prompt->info(kRowGone);
         mode = Mode::Browse;
         showFirstOrClear();
         hideLockLabel();
-        return;
+        return true;
     case Outcome::AccountHeld:
         // Nothing was written: the user may save again once the account is free.
-        state_.prompt->info("The account '" + r.account + "' is currently locked by Computer: " + r.holder +
+        state_.prompt->info("The account '" + r.subject + "' is currently locked by Computer: " + r.holder +
                             ".  Nothing was saved; try again when the account is free.");
-        return;
+        return true;
     default:
-        state_.prompt->error("An Error has been encountered.  Please try again.");
-        return;
+        state_.prompt->error(kTryAgain);
+        return true;
     }
+}
+
+bool frmExpenditures::SaveFailed(const DbError&)
+{
+    // Nothing was written (the file busy, the commit refused): the typed values stay for another try.
+    state_.prompt->error(kTryAgain);
+    return true;
+}
+
+void frmExpenditures::AfterSave(qint64 index)
+{
+    LoadLists();
+    RecordScreen::AfterSave(index);
 }
 
 bool frmExpenditures::refuseHeld()
@@ -1007,42 +1040,43 @@ void frmExpenditures::cmdDelete_Click()
 {
     if (!hasRows() || mode != Mode::Browse) return;
     closePickers();
-    if (refuseHeld()) return;
-    if (!state_.prompt->confirm("Are you sure you want to delete this record?", "Dictalyne Record Deletion Check")) {
-        state_.prompt->info("Deletion Canceled");
-        return;
+    DeleteRecord({"Are you sure you want to delete this record?", ui::Icon::None,
+                  "Unable to execute record deletion. Try again."});
+}
+
+void frmExpenditures::DeleteAgreed()
+{
+    moveBalance_ = false;
+    if (!config_.tables.movesBalances) return;
+    bool anyAccount = false;
+    try {
+        anyAccount = state_.gDatabase->scalar("SELECT 1 FROM Accounts LIMIT 1").isValid();
+    } catch (const DbError&) {
     }
-    bool moveBalance = false;
-    if (config_.tables.movesBalances) {
-        bool anyAccount = false;
-        try {
-            anyAccount = state_.gDatabase->scalar("SELECT 1 FROM Accounts LIMIT 1").isValid();
-        } catch (const DbError&) {
-        }
-        if (anyAccount && ((lblBalance && !lblBalance->text().isEmpty()) || !txtCost->text().isEmpty()))
-            moveBalance = state_.prompt->confirm("Update Account Balance?", "Dictalyne");
-    }
-    Result r;
-    {
-        ui::Hourglass wait;
-        r = posting_.remove(shownIndex(), moveBalance);
-    }
-    switch (r.outcome) {
+    if (anyAccount && ((lblBalance && !lblBalance->text().isEmpty()) || !txtCost->text().isEmpty()))
+        moveBalance_ = state_.prompt->confirm("Update Account Balance?", "Dictalyne");
+}
+
+app::Removal frmExpenditures::RemoveRecord()
+{
+    // The row and the charge taken back from its account: one transaction.
+    const Result p = posting_.remove(shownIndex(), moveBalance_);
+    app::Removal r;
+    switch (p.outcome) {
     case Outcome::Done:
-    case Outcome::RowGone:
-        AfterDelete();
-        return;
+    case Outcome::RowGone: break;
     case Outcome::HeldByAnother:
-        state_.prompt->info("Record is currently locked by Computer: " + r.holder + ".");
-        return;
+        r.outcome = app::Removal::Outcome::HeldByAnother;
+        r.holder = p.holder;
+        break;
     case Outcome::AccountHeld:
-        state_.prompt->info("The account '" + r.account + "' is currently locked by Computer: " + r.holder +
-                            ".  Nothing was deleted; try again when the account is free.");
-        return;
-    default:
-        state_.prompt->error("Unable to execute record deletion. Try again.");
-        return;
+        r.outcome = app::Removal::Outcome::Refused;
+        r.message = "The account '" + p.account + "' is currently locked by Computer: " + p.holder +
+                    ".  Nothing was deleted; try again when the account is free.";
+        break;
+    default: r.outcome = app::Removal::Outcome::Failed; break;
     }
+    return r;
 }
 
 void frmExpenditures::cmdArchive_Click()

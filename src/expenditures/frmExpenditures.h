@@ -122,8 +122,14 @@ public:
 protected:
     void FillTxtBoxes() override;
     void ClearTxtBoxes() override;
-    bool CheckFields() override { return true; }   // the save checks through checkEntry
+    bool CheckFields() override;                   // checkEntry and the deposit question
     void FillFields(data::Recordset&) override {}  // the save writes through ExpenditurePosting
+    app::SaveResult WriteRecord() override;
+    bool SaveRefused(const app::SaveResult& r) override;
+    bool SaveFailed(const data::DbError& e) override;
+    void AfterSave(qint64 index) override;
+    void DeleteAgreed() override;                  // "Update Account Balance?"
+    app::Removal RemoveRecord() override;
     void RestoreButtons() override;
     void ShowEditButtons() override;
     void ShowLookupButtons() override;
@@ -162,6 +168,8 @@ private:
 
     ExpenditureScreenConfig config_;
     ExpenditurePosting posting_;
+    std::optional<Expenditure> checked_;   // what CheckFields read for the save's write
+    bool moveBalance_ = false;             // the delete's answer to "Update Account Balance?"
     std::unique_ptr<DescriptionList> descriptions_;
     grids::PagedPicker* picker_ = nullptr;
     std::map<QString, QRadioButton*> options_;
