@@ -1,0 +1,219 @@
+// What the accounts and expenditure screens tell the user when a save or a
+// delete meets a second workstation's work, and what is left in the file:
+// a refused or failed change writes nothing, and the change made again
+// afterwards moves the money once.
+#include "AccountScreenFixture.h"
+#include "app/RecordScreen.h"
+#include "expenditures/frmExpenditures.h"
+
+#include <QLocale>
+
+using namespace account_test;
+
+namespace {
+
+struct MoneyScreens : AccountScreen {
+    void SetUp() override
+    {
+        // The expenditure screen writes dates in the United States short form.
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        AccountScreen::SetUp();
+    }
+    expenditures::frmExpenditures* openExpenditures()
+    {
+        mdi.action("mnuExpenditures")->trigger();
+        QTest::qWait(20);
+        return mdi.findChild<expenditures::frmExpenditures*>("frmExpenditures");
+    }
+    data::Database& other() { return *two->state.gDatabase; }
+    int count(const QString& table) { return file().scalar("SELECT COUNT(*) FROM " + table).toInt(); }
+};
+
+// The second workstation's step between the start of the edit and the save.
+enum class Meanwhile { DeletesRow, TakesLock, ClearsLock, HoldsFile };
+
+struct SaveCase {
+    const char* name;
+    Meanwhile meanwhile;
+    const char* accountsText;       // what the accounts screen says
+    const char* expendituresText;   // what the expenditure screen says
+    bool keepsEdit;                 // the typed values stay for another save
+};
+
+const QString kTryAgain = "An Error has been encountered.  Please try again.";
+
+const SaveCase kSaveCases[] = {
+    {"row deleted", Meanwhile::DeletesRow, "Record has been deleted by another screen or user.",
+     "Record has been deleted or archived by another screen or user.", false},
+    {"lock taken", Meanwhile::TakesLock, nullptr, nullptr, false},    // the taken-meanwhile text, BETA named
+    {"lock cleared", Meanwhile::ClearsLock, nullptr, nullptr, false}, // the edited-meanwhile text
+    {"file held", Meanwhile::HoldsFile, "An Error has been encountered.  Please try again.",
+     "An Error has been encountered.  Please try again.", true},
+};
+
+QString expectedText(const SaveCase& c, bool accounts)
+{
+    if (c.meanwhile == Meanwhile::TakesLock) return app::lockedMeanwhileText("BETA");
+    if (c.meanwhile == Meanwhile::ClearsLock) return app::editedMeanwhileText();
+    return accounts ? c.accountsText : c.expendituresText;
+}
+
+// Runs the second workstation's step; for HoldsFile the returned transaction
+// holds the file's write lock until it goes.
+std::unique_ptr<data::Database::Transaction> meanwhile(Meanwhile m, data::Database& other, data::Database& mine,
+                                                       const QString& table)
+{
+    switch (m) {
+    case Meanwhile::DeletesRow: other.execute("DELETE FROM " + table); break;
+    case Meanwhile::TakesLock: other.execute("UPDATE " + table + " SET [Select] = 'BETA'"); break;
+    case Meanwhile::ClearsLock: other.execute("UPDATE " + table + " SET [Select] = NULL"); break;
+    case Meanwhile::HoldsFile:
+        mine.setBusyWait(0);   // told at once instead of after the wait
+        return std::make_unique<data::Database::Transaction>(other);
+    }
+    return nullptr;
+}
+
+} // namespace
+
+TEST_F(MoneyScreens, AnExpenditureSaveMetByAnotherWorkstationMovesNoMoney)
+{
+    for (const SaveCase& c : kSaveCases) {
+        SCOPED_TRACE(c.name);
+        file().execute("DELETE FROM Accounts");
+        file().execute("DELETE FROM Expenditures");
+        addAccount(file(), "Checking", "Checking", cur("100"));
+        addRow(file(), "Checking", cur("25"), "Apples");
+        auto* s = openExpenditures();
+        ASSERT_NE(s, nullptr);
+        ASSERT_EQ(s->txtDescription->text(), "Apples");
+        s->txtCost->setFocus();
+        s->txtCost->selectAll();
+        QTest::keyClicks(s->txtCost, "40");
+        ASSERT_EQ(s->mode, app::Mode::Edit);
+        auto held = meanwhile(c.meanwhile, other(), file(), "Expenditures");
+        const QByteArray before = held ? fileBytes(one->state.databasePath()) : QByteArray();
+        prompt.clear();
+        s->cmdSave_Click();
+        EXPECT_EQ(prompt.lastText(), expectedText(c, false));
+        EXPECT_EQ(s->mode, c.keepsEdit ? app::Mode::Edit : app::Mode::Browse);
+        EXPECT_EQ(show(balance(file(), "Checking")), "100.00");
+        if (held) {
+            EXPECT_EQ(fileBytes(one->state.databasePath()), before);
+            held.reset();
+            file().setBusyWait(data::Database::kBusyWaitMs);
+            // The same save once the file is free: the difference moves once.
+            EXPECT_EQ(s->txtCost->text(), "40");
+            s->cmdSave_Click();
+            EXPECT_EQ(s->mode, app::Mode::Browse) << prompt.lastText().toStdString();
+            EXPECT_EQ(show(balance(file(), "Checking")), "85.00");
+        }
+        s->close();
+        QTest::qWait(20);
+    }
+}
+
+TEST_F(MoneyScreens, AnAccountSaveMetByAnotherWorkstationRenamesNothing)
+{
+    for (const SaveCase& c : kSaveCases) {
+        SCOPED_TRACE(c.name);
+        file().execute("DELETE FROM Accounts");
+        file().execute("DELETE FROM Expenditures");
+        addAccount(file(), "Card", "Credit", cur("50"));
+        const qint64 row = addRow(file(), "Card", cur("10"), "Ink");
+        auto* s = open();
+        ASSERT_NE(s, nullptr);
+        ASSERT_EQ(s->txtDesignation->text(), "Card");
+        type(s->txtDesignation, "Visa");
+        ASSERT_EQ(s->mode, app::Mode::Edit);
+        auto held = meanwhile(c.meanwhile, other(), file(), "Accounts");
+        prompt.clear();
+        s->cmdSave_Click();
+        EXPECT_EQ(prompt.lastText(), expectedText(c, true));
+        EXPECT_EQ(s->mode, c.keepsEdit ? app::Mode::Edit : app::Mode::Browse);
+        EXPECT_EQ(file().scalar("SELECT Account FROM Expenditures WHERE [Index] = ?", {row}).toString(), "Card");
+        if (held) {
+            held.reset();
+            file().setBusyWait(data::Database::kBusyWaitMs);
+            s->cmdSave_Click();
+            EXPECT_EQ(s->mode, app::Mode::Browse) << prompt.lastText().toStdString();
+            EXPECT_EQ(file().scalar("SELECT Account FROM Expenditures WHERE [Index] = ?", {row}).toString(), "Visa");
+            EXPECT_EQ(show(balance(file(), "Visa")), "50.00");
+        }
+        s->close();
+        QTest::qWait(20);
+    }
+}
+
+// A delete whose account another workstation holds, or whose file it holds,
+// removes nothing and takes nothing back; once free, the charge comes back once.
+TEST_F(MoneyScreens, AnExpenditureDeleteMetByAnotherWorkstationMovesNoMoney)
+{
+    struct Case {
+        const char* name;
+        bool holdsFile;   // else BETA holds the account row
+        const char* text;
+        const QString& title;
+    };
+    const Case cases[] = {
+        {"account held", false,
+         "The account 'Checking' is currently locked by Computer: BETA.  Nothing was deleted; try again when the "
+         "account is free.",
+         ui::kTitle},
+        {"file held", true, "Unable to execute record deletion. Try again.", ui::kErrorTitle},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        file().execute("DELETE FROM Accounts");
+        file().execute("DELETE FROM Expenditures");
+        addAccount(file(), "Checking", "Checking", cur("75"));
+        addRow(file(), "Checking", cur("25"), "Apples");
+        auto* s = openExpenditures();
+        ASSERT_NE(s, nullptr);
+        ASSERT_EQ(s->txtDescription->text(), "Apples");
+        std::unique_ptr<data::Database::Transaction> held;
+        if (c.holdsFile) held = meanwhile(Meanwhile::HoldsFile, other(), file(), "");
+        else other().execute("UPDATE Accounts SET [Select] = 'BETA'");
+        prompt.clear();
+        prompt.answers = {ui::Answer::Yes, ui::Answer::Yes};
+        s->cmdDelete_Click();
+        EXPECT_EQ(prompt.texts(), (QStringList{"Are you sure you want to delete this record?", "Update Account Balance?", c.text}));
+        EXPECT_EQ(prompt.lastTitle(), c.title);
+        held.reset();
+        file().setBusyWait(data::Database::kBusyWaitMs);
+        EXPECT_EQ(count("Expenditures"), 1);
+        EXPECT_EQ(show(balance(file(), "Checking")), "75.00");
+
+        other().execute("UPDATE Accounts SET [Select] = NULL");
+        prompt.answers = {ui::Answer::Yes, ui::Answer::Yes};
+        s->cmdDelete_Click();
+        EXPECT_EQ(count("Expenditures"), 0);
+        EXPECT_EQ(show(balance(file(), "Checking")), "100.00");
+        s->close();
+        QTest::qWait(20);
+    }
+}
+
+TEST_F(MoneyScreens, AnAccountDeleteOnAHeldFileRemovesNothing)
+{
+    addAccount(file(), "Card", "Credit", cur("50"));
+    auto* s = open();
+    ASSERT_NE(s, nullptr);
+    auto held = meanwhile(Meanwhile::HoldsFile, other(), file(), "");
+    prompt.clear();
+    prompt.answers = {ui::Answer::Yes};
+    s->cmdDelete_Click();
+    EXPECT_EQ(prompt.lastText(), "Unable to execute record deletion. Try again.");
+    EXPECT_EQ(prompt.lastTitle(), ui::kErrorTitle);
+    held.reset();
+    file().setBusyWait(data::Database::kBusyWaitMs);
+    EXPECT_EQ(count("Accounts"), 1);
+    prompt.clear();
+    prompt.answers = {ui::Answer::No};
+    s->cmdDelete_Click();
+    EXPECT_EQ(prompt.texts(), (QStringList{"Are you sure you want to delete this record?", "Deletion Canceled"}));
+    EXPECT_EQ(prompt.lastTitle(), ui::kTitle);
+    prompt.answers = {ui::Answer::Yes};
+    s->cmdDelete_Click();
+    EXPECT_EQ(count("Accounts"), 0);
+}
