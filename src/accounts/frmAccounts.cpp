@@ -586,21 +586,7 @@ app::SaveResult frmAccounts::WriteRecord()
     // Inside the save's transaction: the account row and the designation
     // carried into the expenditures stand or fall together.
     const AccountResult a = book_.save(mode == Mode::Add ? AccountMode::Add : AccountMode::Edit, shownIndex(), *checked_);
-    app::SaveResult r;
-    r.index = a.index;
-    switch (a.outcome) {
-    case AccountOutcome::Done: break;
-    case AccountOutcome::HeldByAnother:
-        r.outcome = app::SaveResult::Outcome::TakenMeanwhile;
-        r.holder = a.holder;
-        break;
-    case AccountOutcome::LockLost: r.outcome = app::SaveResult::Outcome::LockLost; break;
-    default:
-        r.outcome = app::SaveResult::Outcome::Refused;
-        r.reason = int(a.outcome);
-        break;
-    }
-    return r;
+    return app::saveResultOf(a.outcome, a.index, a.holder);
 }
 
 bool frmAccounts::SaveRefused(const app::SaveResult& r)
@@ -616,27 +602,15 @@ bool frmAccounts::SaveRefused(const app::SaveResult& r)
         cboAccount->setFocus();
         return true;
     case AccountOutcome::RowGone:
-        state_.prompt->info("Record has been deleted by another screen or user.");
-        mode = Mode::Browse;
-        showFirstOrClear();
-        hideLockLabel();
+        rowGoneOnSave("Record has been deleted by another screen or user.");
+        pin(txtDesignation->text());
         return true;
-    default:
-        state_.prompt->error(kTryAgain);
-        return true;
+    default: return saveFailedKeepingTyped();
     }
-}
-
-bool frmAccounts::SaveFailed(const DbError&)
-{
-    // Nothing was written (the file busy, the commit refused): the typed values stay for another try.
-    state_.prompt->error(kTryAgain);
-    return true;
 }
 
 void frmAccounts::AfterSave(qint64 index)
 {
-    LoadLists();
     RecordScreen::AfterSave(index);
     pin(txtDesignation->text());
 }
@@ -669,14 +643,7 @@ app::Removal frmAccounts::RemoveRecord()
 {
     // The account goes alone: its expenditures keep the designation they carry.
     const AccountResult a = book_.remove(shownIndex());
-    app::Removal r;
-    if (a.outcome == AccountOutcome::HeldByAnother) {
-        r.outcome = app::Removal::Outcome::HeldByAnother;
-        r.holder = a.holder;
-    } else if (a.outcome != AccountOutcome::Done && a.outcome != AccountOutcome::RowGone) {
-        r.outcome = app::Removal::Outcome::Failed;
-    }
-    return r;
+    return app::removalOf(a.outcome, a.holder);
 }
 
 void frmAccounts::AfterDelete()

@@ -97,7 +97,7 @@ protected:
     void FillFields(data::Recordset&) override {}    // the save writes through AccountBook
     app::SaveResult WriteRecord() override;
     bool SaveRefused(const app::SaveResult& r) override;
-    bool SaveFailed(const data::DbError& e) override;
+    bool SaveFailed(const data::DbError&) override { return saveFailedKeepingTyped(); }
     void AfterSave(qint64 index) override;
     void AfterCancel(app::Mode was) override;
     app::Removal RemoveRecord() override;

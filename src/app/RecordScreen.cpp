@@ -421,6 +421,7 @@ SaveResult RecordScreen::WriteRecord()
 
 void RecordScreen::AfterSave(qint64 index)
 {
+    LoadLists();
     reopen();
     try {
         if (rs_->contains(index)) rs_->setBookmark(index);
@@ -431,6 +432,20 @@ void RecordScreen::AfterSave(qint64 index)
     RestoreButtons();
     mode = Mode::Browse;
     hideLockLabel();
+}
+
+void RecordScreen::rowGoneOnSave(const QString& text)
+{
+    state_.prompt->info(text);
+    mode = Mode::Browse;
+    showFirstOrClear();
+    hideLockLabel();
+}
+
+bool RecordScreen::saveFailedKeepingTyped(const QString& detail)
+{
+    state_.prompt->error("An Error has been encountered.  Please try again." + detail);
+    return true;
 }
 
 void RecordScreen::CancelRecord()

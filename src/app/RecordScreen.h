@@ -61,6 +61,24 @@ struct SaveResult {
     QString subject;      // Refused: what the reason names (the account held)
 };
 
+// A posting book's outcome as the save's result. The books share Done,
+// HeldByAnother and LockLost with this protocol; every other outcome is the
+// screen's own reason, handed to its SaveRefused (with the book's holder).
+template <class BookOutcome>
+SaveResult saveResultOf(BookOutcome o, qint64 index, const QString& holder)
+{
+    SaveResult r;
+    r.index = index;
+    r.holder = holder;
+    if (o == BookOutcome::HeldByAnother) r.outcome = SaveResult::Outcome::TakenMeanwhile;
+    else if (o == BookOutcome::LockLost) r.outcome = SaveResult::Outcome::LockLost;
+    else if (o != BookOutcome::Done) {
+        r.outcome = SaveResult::Outcome::Refused;
+        r.reason = int(o);
+    }
+    return r;
+}
+
 // What removing the shown row came to (see RecordScreen::RemoveRecord).
 struct Removal {
     enum class Outcome {
@@ -73,6 +91,22 @@ struct Removal {
     QString holder;       // HeldByAnother
     QString message;      // Refused, Failed: what the user is told
 };
+
+// A posting book's outcome as a removal: a row already gone counts as
+// removed; any outcome but the book's HeldByAnother fails with the delete's
+// own text unless the screen sets another.
+template <class BookOutcome>
+Removal removalOf(BookOutcome o, const QString& holder)
+{
+    Removal r;
+    if (o == BookOutcome::HeldByAnother) {
+        r.outcome = Removal::Outcome::HeldByAnother;
+        r.holder = holder;
+    } else if (o != BookOutcome::Done && o != BookOutcome::RowGone) {
+        r.outcome = Removal::Outcome::Failed;
+    }
+    return r;
+}
 
 // The texts of a delete.
 struct DeleteAsk {
@@ -194,8 +228,15 @@ protected:
     // it rolled back). Return true to keep the mode and the typed values after
     // the screen's own message; false gives "Error: ..." and Cancel.
     virtual bool SaveFailed(const data::DbError&) { return false; }
-    // After a save: re-run the query, refill lists, show the row `index`.
+    // After a save: refill the lists, re-run the query, show the row `index`.
     virtual void AfterSave(qint64 index);
+    // A save whose row went meanwhile (a refusal of the screen's book): `text`
+    // said, the first row (or none) shown, browsing.
+    void rowGoneOnSave(const QString& text);
+    // A save that wrote nothing for a failure of the file (busy, a refused
+    // commit): "An Error has been encountered.  Please try again." with any
+    // `detail`; returns true, so the typed values stay to be saved again.
+    bool saveFailedKeepingTyped(const QString& detail = {});
     // Opens (or re-opens) the screen's recordset.
     virtual std::unique_ptr<data::Recordset> OpenRecordset() = 0;
     // Cancel's own undoing, before the lock goes back (`was`: the mode

@@ -1151,10 +1151,7 @@ bool frmMainScreen::SaveFailed(const DbError& e)
     // Anything later (the cascade, the update): nothing of the save stands,
     // and the typed values stay on the screen to be saved again. A column
     // missing from the file is named, since trying again cannot help.
-    QString text = "An Error has been encountered.  Please try again.";
-    if (e.number() == data::err::FieldNotFound) text += "\n\n" + e.text();
-    state_.prompt->error(text);
-    return true;
+    return saveFailedKeepingTyped(e.number() == data::err::FieldNotFound ? "\n\n" + e.text() : QString());
 }
 
 void frmMainScreen::AfterSave(qint64 index)

@@ -46,7 +46,6 @@ namespace {
 
 const QString kErrorTitle = "Dictalyne Error Message";
 const QString kRowGone = "Record has been deleted or archived by another screen or user.";
-const QString kTryAgain = "An Error has been encountered.  Please try again.";
 
 // Where each category option stands in the category frame, in twips from its corner.
 struct OptionPlace {
@@ -976,22 +975,8 @@ app::SaveResult frmExpenditures::WriteRecord()
     const SaveMode how = mode == Mode::Add ? SaveMode::Add : mode == Mode::Edit ? SaveMode::Edit : SaveMode::Lookup;
     const Result p = posting_.save(how, how == SaveMode::Add ? 0 : shownIndex(), *checked_,
                                    !(chkBalance && chkBalance->isChecked()));
-    app::SaveResult r;
-    r.index = p.index;
-    switch (p.outcome) {
-    case Outcome::Done: break;
-    case Outcome::HeldByAnother:
-        r.outcome = app::SaveResult::Outcome::TakenMeanwhile;
-        r.holder = p.holder;
-        break;
-    case Outcome::LockLost: r.outcome = app::SaveResult::Outcome::LockLost; break;
-    default:
-        r.outcome = app::SaveResult::Outcome::Refused;
-        r.reason = int(p.outcome);
-        r.holder = p.holder;
-        r.subject = p.account;
-        break;
-    }
+    app::SaveResult r = app::saveResultOf(p.outcome, p.index, p.holder);
+    r.subject = p.account;
     return r;
 }
 
@@ -999,33 +984,15 @@ bool frmExpenditures::SaveRefused(const app::SaveResult& r)
 {
     switch (Outcome(r.reason)) {
     case Outcome::RowGone:
-        state_.prompt->info(kRowGone);
-        mode = Mode::Browse;
-        showFirstOrClear();
-        hideLockLabel();
+        rowGoneOnSave(kRowGone);
         return true;
     case Outcome::AccountHeld:
         // Nothing was written: the user may save again once the account is free.
         state_.prompt->info("The account '" + r.subject + "' is currently locked by Computer: " + r.holder +
                             ".  Nothing was saved; try again when the account is free.");
         return true;
-    default:
-        state_.prompt->error(kTryAgain);
-        return true;
+    default: return saveFailedKeepingTyped();
     }
-}
-
-bool frmExpenditures::SaveFailed(const DbError&)
-{
-    // Nothing was written (the file busy, the commit refused): the typed values stay for another try.
-    state_.prompt->error(kTryAgain);
-    return true;
-}
-
-void frmExpenditures::AfterSave(qint64 index)
-{
-    LoadLists();
-    RecordScreen::AfterSave(index);
 }
 
 bool frmExpenditures::refuseHeld()
@@ -1061,20 +1028,11 @@ app::Removal frmExpenditures::RemoveRecord()
 {
     // The row and the charge taken back from its account: one transaction.
     const Result p = posting_.remove(shownIndex(), moveBalance_);
-    app::Removal r;
-    switch (p.outcome) {
-    case Outcome::Done:
-    case Outcome::RowGone: break;
-    case Outcome::HeldByAnother:
-        r.outcome = app::Removal::Outcome::HeldByAnother;
-        r.holder = p.holder;
-        break;
-    case Outcome::AccountHeld:
+    app::Removal r = app::removalOf(p.outcome, p.holder);
+    if (p.outcome == Outcome::AccountHeld) {
         r.outcome = app::Removal::Outcome::Refused;
         r.message = "The account '" + p.account + "' is currently locked by Computer: " + p.holder +
                     ".  Nothing was deleted; try again when the account is free.";
-        break;
-    default: r.outcome = app::Removal::Outcome::Failed; break;
     }
     return r;
 }

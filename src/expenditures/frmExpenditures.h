@@ -126,8 +126,7 @@ protected:
     void FillFields(data::Recordset&) override {}  // the save writes through ExpenditurePosting
     app::SaveResult WriteRecord() override;
     bool SaveRefused(const app::SaveResult& r) override;
-    bool SaveFailed(const data::DbError& e) override;
-    void AfterSave(qint64 index) override;
+    bool SaveFailed(const data::DbError&) override { return saveFailedKeepingTyped(); }
     void DeleteAgreed() override;                  // "Update Account Balance?"
     app::Removal RemoveRecord() override;
     void RestoreButtons() override;

@@ -1153,24 +1153,10 @@ app::SaveResult frmInvoice::WriteRecord()
     // Runs inside the save's transaction: the row, its items and the balance
     // posting stand or fall together.
     const PostingResult p = posting_.save(shownIndex_, mode == Mode::Add, *checked_, gridLines());
-    app::SaveResult r;
-    r.index = p.index;
-    switch (p.outcome) {
-    case Outcome::Done: break;
-    case Outcome::LockLost:
+    const app::SaveResult r = app::saveResultOf(p.outcome, p.index, p.holder);
+    // Items of a row another holds now are not this edit's to put back.
+    if (r.outcome == app::SaveResult::Outcome::TakenMeanwhile || r.outcome == app::SaveResult::Outcome::LockLost)
         itemsChanged_ = false;
-        r.outcome = app::SaveResult::Outcome::LockLost;
-        break;
-    case Outcome::HeldByAnother:
-        itemsChanged_ = false;
-        r.outcome = app::SaveResult::Outcome::TakenMeanwhile;
-        r.holder = p.holder;
-        break;
-    default:
-        r.outcome = app::SaveResult::Outcome::Refused;
-        r.reason = int(p.outcome);
-        break;
-    }
     return r;
 }
 
@@ -1276,23 +1262,10 @@ app::Removal frmInvoice::RemoveRecord()
 {
     shownAfterDelete_ = shownAfterRemoval();
     const PostingResult p = posting_.remove(shownIndex_);
-    app::Removal r;
-    switch (p.outcome) {
-    case Outcome::Done:
-    case Outcome::RowGone: break;
-    case Outcome::HeldByAnother:
-        r.outcome = app::Removal::Outcome::HeldByAnother;
-        r.holder = p.holder;
-        break;
-    case Outcome::ClientHeld:
-        r.outcome = app::Removal::Outcome::Failed;
-        r.message = "Unable to Update Client Account Information on Client Screen. ";
-        break;
-    default:
-        r.outcome = app::Removal::Outcome::Failed;
-        r.message = "Unable to execute record deletion. Try again.";
-        break;
-    }
+    app::Removal r = app::removalOf(p.outcome, p.holder);
+    if (r.outcome == app::Removal::Outcome::Failed)
+        r.message = p.outcome == Outcome::ClientHeld ? "Unable to Update Client Account Information on Client Screen. "
+                                                     : "Unable to execute record deletion. Try again.";
     return r;
 }
 
