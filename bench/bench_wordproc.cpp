@@ -6,6 +6,7 @@
 //
 //   bench_wordproc [ROUNDS] [FOLDER]   (FOLDER: tools/wordproc/corpus from the source folder)
 #include "BenchDocuments.h"
+#include "BenchTiming.h"
 #include "platform/wordproc/Document.h"
 #include "platform/wordproc/FontChanges.h"
 
@@ -51,6 +52,7 @@ int main(int argc, char **argv)
     std::printf("%lld documents of 2-4 pages in %s; %d rounds\n", (long long)docs.size(), qPrintable(folder), rounds);
     QElapsedTimer timer;
     timer.start();
+    const double cpuBefore = bench::cpuSecondsWithReaders();
     long long sink = 0;
     for (int i = 0; i < rounds; ++i) {
         sink += countOnce(docs[i % docs.size()]);
@@ -59,9 +61,14 @@ int main(int argc, char **argv)
                         (i + 1) / (double(timer.nsecsElapsed()) / 1e9), bench::residentKb());
     }
     const double seconds = double(timer.nsecsElapsed()) / 1e9;
+    const double cpu = bench::cpuSecondsWithReaders() - cpuBefore;
     std::printf("%d documents in %.2f s: %.1f docs/s (checksum %lld)\n", rounds, seconds, rounds / seconds, sink);
     // The reader worker and this process take turns (no read-ahead here), so
-    // this is the rate of one core.
-    std::printf("goal: at least 800 documents a second on one core: %s\n", rounds / seconds >= 800 ? "met" : "NOT MET");
+    // their processor time together is the time of one core; the wall clock
+    // adds the turns a busy machine gives to other work.
+    std::printf("processor time, this process and the reader together: %.3f ms a document = %.1f docs/s on one core "
+                "(load average %.2f)\n",
+                cpu * 1000.0 / rounds, rounds / cpu, bench::loadAverage());
+    std::printf("goal: at least 800 documents a second on one core: %s\n", rounds / cpu >= 800 ? "met" : "NOT MET");
     return 0;
 }
