@@ -112,7 +112,7 @@ Removal removalOf(BookOutcome o, const QString& holder)
 struct DeleteAsk {
     QString question;
     ui::Icon canceledIcon = ui::Icon::None;   // of the "Deletion Canceled" box
-    QString failed;       // told when the delete fails; empty: the removal's own message
+    QString failed{};     // told when the delete fails; empty: the removal's own message
 };
 
 class RecordScreen : public QWidget {

@@ -30,7 +30,7 @@ struct ReportList {
     QString settingKey;           // group "Reports", section "Dictalyne"
     QString defaultChoice;
     QString labelSort;            // sort handed to the label sheets: "+{Clients.Client Name}"
-    QString previewEntry;         // the built-in entry that opens the invoice preview ("" = none)
+    QString previewEntry{};       // the built-in entry that opens the invoice preview ("" = none)
 };
 
 struct WindowKeys {
@@ -82,7 +82,7 @@ struct ChooserCatalogue {
     QStringList defaultShown;     // in catalogue order
     int leadingCount = 2;         // Select, Index (3 with Client Index)
     bool itemsView = false;       // rebuilt by DoSqlItem rather than DoSql
-    QList<ColumnWidth> newWidths; // a column newly shown: this width (else 1500)
+    QList<ColumnWidth> newWidths{}; // a column newly shown: this width (else 1500)
 };
 const QList<ChooserCatalogue>& chooserCatalogues();
 const ChooserCatalogue* chooserCatalogue(const QString& word);   // exact, case-sensitive

@@ -15,7 +15,7 @@ namespace grids {
 struct Condition {
     QString sql;            // "[Clients].[Balance] > ?"
     QVariantList params;
-    QString display;        // as the user asked for it: "Balance > 100"
+    QString display{};      // as the user asked for it: "Balance > 100"; a fixed condition has none
 };
 
 // The conditions a list's rows must meet, joined by AND. Each list keeps its

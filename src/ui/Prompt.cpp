@@ -95,9 +95,13 @@ std::optional<QString> ScriptedPrompt::input(const QString& prompt, const QStrin
 {
     shown.push_back({"input", prompt, title, Buttons::OkCancel});
     if (inputs.empty()) return defaultText;
-    auto v = inputs.front();
+    // A scripted Cancel is an empty optional. Taking the text out rather than
+    // copying the optional whole keeps GCC from a false "maybe uninitialized".
+    const bool canceled = !inputs.front().has_value();
+    const QString text = canceled ? QString() : *inputs.front();
     inputs.pop_front();
-    return v;
+    if (canceled) return std::nullopt;
+    return text;
 }
 
 static QString nextFile(std::deque<QString>& files)

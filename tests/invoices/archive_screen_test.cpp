@@ -85,7 +85,7 @@ struct Station {
         if (a) a->trigger();
         settle();
         mdi->activateWindow();
-        QTest::qWaitForWindowActive(mdi.get());
+        EXPECT_TRUE(QTest::qWaitForWindowActive(mdi.get()));
         return qobject_cast<frmInvoice*>(mdi->screen(screen));
     }
     void close(frmInvoice* s)
