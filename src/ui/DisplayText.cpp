@@ -2,6 +2,7 @@
 
 #include "data/DbError.h"
 
+#include <QCalendar>
 #include <QDateTime>
 #include <QLocale>
 #include <QStringList>
@@ -40,15 +41,32 @@ int windowedYear(int twoDigits)
     return year > latest ? year - 100 : year;
 }
 
+// A date in a form with a two-digit year, the year read in the window. Qt puts
+// such a year in the 1900s and checks the day there, which would turn away
+// "2/29/00" (1900 is no leap year, 2000 is). Read under the Julian calendar,
+// where every fourth year is a leap year, the day and the month come out as
+// typed; the windowed year then decides whether the day exists.
+std::optional<QDate> readTwoDigitYear(const QString& text, const QLocale& l, const QString& form)
+{
+    static const QCalendar julian(QCalendar::System::Julian);
+    const QDate typed = l.toDate(text, form, julian);
+    if (!typed.isValid()) return std::nullopt;
+    const QCalendar::YearMonthDay parts = julian.partsFromDate(typed);
+    const QDate d(windowedYear(parts.year % 100), parts.month, parts.day);
+    if (!d.isValid()) return std::nullopt;
+    return d;
+}
+
 // The first of `forms` that reads `text` in `l`; a two-digit year read in the window.
 std::optional<QDate> readIn(const QString& text, const QLocale& l, const QStringList& forms)
 {
     for (const QString& f : forms) {
+        if (f.contains(QLatin1String("yy")) && !f.contains(QLatin1String("yyyy"))) {
+            if (const auto d = readTwoDigitYear(text, l, f)) return d;
+            continue;
+        }
         const QDate d = l.toDate(text, f);
-        if (!d.isValid()) continue;
-        if (f.contains(QLatin1String("yy")) && !f.contains(QLatin1String("yyyy")))
-            return QDate(windowedYear(d.year() % 100), d.month(), d.day());
-        return d;
+        if (d.isValid()) return d;
     }
     return std::nullopt;
 }

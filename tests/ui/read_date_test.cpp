@@ -73,6 +73,64 @@ TEST(ReadDate, TwoDigitYearsFallBetweenEightyYearsAgoAndNineteenAhead)
     }
 }
 
+// Every day of every leap year the two-digit window reaches, typed with a two-
+// and a four-digit year in the regional short form, and in the month-first
+// forms with a two-digit year.
+TEST(ReadDate, EveryDayOfTheLeapYearsInTheTwoDigitWindow)
+{
+    const int year = QDate::currentDate().year();
+    struct Form {
+        const QLocale* region;
+        const QLocale* writer;   // the language the text is written in
+        const char* form;
+    };
+    const QLocale c = QLocale::c();
+    const Form forms[] = {
+        {&us, &us, "M/d/yy"},   {&us, &us, "MM/dd/yy"}, {&us, &us, "M/d/yyyy"}, {&us, &c, "M-d-yy"},
+        {&us, &c, "d-MMM-yy"},  {&de, &de, "d.M.yy"},   {&de, &de, "dd.MM.yy"}, {&de, &de, "dd.MM.yyyy"},
+    };
+    int leapYears = 0;
+    for (int y = year - 80; y <= year + 19; ++y) {
+        if (!QDate::isLeapYear(y)) continue;
+        ++leapYears;
+        for (const Form& f : forms) {
+            Region r(*f.region);
+            for (QDate d(y, 1, 1); d.year() == y; d = d.addDays(1)) {
+                const QString text = f.writer->toString(d, f.form);
+                ASSERT_EQ(ui::readDate(text).value_or(QDate()), d) << text.toStdString() << " " << f.form;
+            }
+        }
+    }
+    EXPECT_GE(leapYears, 24);
+}
+
+TEST(ReadDate, TheTwentyNinthOfFebruaryOnlyInALeapYear)
+{
+    struct Case {
+        const QLocale* region;
+        const char* text;
+        QDate expected;   // null: not a date
+    };
+    const Case cases[] = {
+        {&us, "2/29/00", QDate(2000, 2, 29)},   {&us, "02/29/00", QDate(2000, 2, 29)},
+        {&us, "2/29/2000", QDate(2000, 2, 29)}, {&us, "29-Feb-00", QDate(2000, 2, 29)},
+        {&us, "2-29-00", QDate(2000, 2, 29)},   {&us, "2/29/04", QDate(2004, 2, 29)},
+        {&us, "2/29/96", QDate(1996, 2, 29)},   {&de, "29.2.00", QDate(2000, 2, 29)},
+        {&de, "29.02.00", QDate(2000, 2, 29)},  {&us, "2/29/01", {}},
+        {&us, "2/29/99", {}},                   {&us, "2/30/00", {}},
+        {&us, "29-Feb-01", {}},                 {&de, "29.2.01", {}},
+    };
+    for (const Case& c : cases) {
+        Region r(*c.region);
+        const auto d = ui::readDate(c.text);
+        if (c.expected.isNull()) EXPECT_FALSE(d.has_value()) << c.text;
+        else EXPECT_EQ(d.value_or(QDate()), c.expected) << c.text;
+    }
+    Region r(us);
+    EXPECT_EQ(ui::readDateEntry("2/29/00 9:15 AM").date, QDate(2000, 2, 29));
+    EXPECT_EQ(ui::readStoredDate("2/29/00").value_or(QDate()), QDate(2000, 2, 29));
+}
+
 TEST(ReadDateEntry, ADateATimeOrBoth)
 {
     Region r(us);
