@@ -9,6 +9,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
+
 #include <gtest/gtest.h>
 
 namespace xl = platform::spreadsheet;
@@ -207,6 +208,29 @@ TEST_F(Export, TheWorkbookHoldsTheHeaderAndEveryRowWithTheirKinds)
     EXPECT_FALSE(wb.cells.contains("D4"));
     // Columns fitted to their content.
     EXPECT_GE(wb.widths.value(8), 19.0);
+}
+
+// Dates go out in the form the screens show them, under the same regional
+// settings: with no region set (the C locale) that is the United States form.
+TEST_F(Export, DatesTakeTheFormTheScreensShow)
+{
+    struct Case {
+        QLocale region;
+        const char* format;
+    };
+    const Case cases[] = {
+        {QLocale(QLocale::English, QLocale::UnitedStates), "m/d/yyyy"},
+        {QLocale::c(), "m/d/yyyy"},
+        {QLocale(QLocale::German, QLocale::Germany), "dd.mm.yyyy"},
+    };
+    for (const Case& c : cases) {
+        QLocale::setDefault(c.region);
+        const xl::ExportResult r = exportList(kClientsHeaders, "Clients", kClientsQuery);
+        ASSERT_TRUE(r.ok) << r.error.toStdString();
+        const Workbook wb = readBack(r.path);
+        EXPECT_EQ(wb.cells.value("E2").format, c.format) << c.region.name().toStdString();
+    }
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
 }
 
 TEST_F(Export, AnInvoiceNumberStaysTextAndAnAllDigitNumberColumnIsANumber)

@@ -5,6 +5,7 @@
 #include "data/Currency.h"
 #include "data/Recordset.h"
 #include "platform/help/Help.h"
+#include "ui/DisplayText.h"
 
 #include <QApplication>
 #include <QDate>
@@ -12,7 +13,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLocale>
 #include <QStandardPaths>
 #include <QUrl>
 #include <algorithm>
@@ -33,12 +33,11 @@ const QStringList& moneyHeaders()
     return names;
 }
 
-// The regional short date as a spreadsheet number format, with a
-// four-digit year.
+// The date form every screen shows (the regional short form with a
+// four-digit year) as a spreadsheet number format.
 QByteArray dateFormat()
 {
-    QString f = QLocale().dateFormat(QLocale::ShortFormat);
-    if (!f.contains("yyyy")) f.replace("yy", "yyyy");
+    const QString f = ui::dateFormat();
     QString out;
     bool quoted = false;
     for (QChar ch : f) {
