@@ -5,6 +5,7 @@
 #include "InvoiceFixture.h"
 #include "invoices/InvoicePosting.h"
 #include "payments/PaymentPosting.h"
+#include "ui/DisplayText.h"
 
 #include <gtest/gtest.h>
 #include <algorithm>
@@ -247,7 +248,7 @@ public:
         p.clientIndex = db.scalar("SELECT [Index] FROM Clients WHERE [Client Name] = ?", {client}).toLongLong();
         p.invoiceIndex = !list.empty() && pick(3) ? list[pick(int(list.size()))] : 0;
         p.date = QDate(2024, 5, 1 + pick(28));
-        p.dateText = p.date.toString("M/d/yyyy");
+        p.dateText = ui::dateText(p.date);   // as the pop-up's date box shows it
         p.amount = amount(6000);
         const auto r = payerOf(w).apply(p);
         ASSERT_TRUE(r.ok()) << r.error.toStdString();
