@@ -127,6 +127,9 @@ frmInvoice::~frmInvoice()
 
 void frmInvoice::buildControls()
 {
+    // The captions' places were measured for the small face; in the desktop's
+    // larger one "Postal Code:" and "e-mail:" run into their boxes.
+    ui::useScreenFont(this);
     auto* picScreen = new QScrollArea(this);
     picScreen->setObjectName("picScreen");
     picScreen->setGeometry(0, 0, tw(9550), tw(6015));

@@ -306,6 +306,34 @@ TEST_F(InvoiceScreen, Screenshot)
     ASSERT_TRUE(s->grab().save(path));
 }
 
+// Each caption of the two information frames ends short of the box to its
+// right, on both the invoice screen and its archive twin.
+TEST_F(InvoiceScreen, CaptionsStandClearOfTheirBoxes)
+{
+    for (const InvoiceTables& tables : {InvoiceTables::current(), InvoiceTables::archive()}) {
+        frmInvoice s(alpha->state, tables);
+        s.show();
+        QCoreApplication::processEvents();
+        int checked = 0;
+        for (const char* frameName : {"fmMyInfo", "fmClientInfo"}) {
+            auto* frame = s.findChild<QWidget*>(frameName);
+            ASSERT_TRUE(frame) << frameName;
+            for (const QLabel* caption : frame->findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
+                const QLineEdit* box = nullptr;   // the nearest box to the caption's right on its line
+                for (const QLineEdit* e : frame->findChildren<QLineEdit*>(Qt::FindDirectChildrenOnly))
+                    if (e->x() >= caption->x() && std::abs(e->y() - caption->y()) < caption->height()
+                        && (!box || e->x() < box->x()))
+                        box = e;
+                if (!box || caption->text().isEmpty()) continue;
+                const int textEnd = caption->x() + caption->fontMetrics().horizontalAdvance(caption->text());
+                EXPECT_GE(box->x() - textEnd, 4) << frameName << " " << caption->text().toStdString();
+                ++checked;
+            }
+        }
+        EXPECT_EQ(checked, 17);
+    }
+}
+
 TEST_F(InvoiceScreen, ArchiveTwinEditsArchivedInvoicesWithoutPosting)
 {
     const qint64 archived = [&] {
