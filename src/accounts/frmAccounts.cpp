@@ -54,6 +54,11 @@ QString signedMoney(const data::Currency& c)
     return c < data::Currency() ? "-" + ui::moneyText(-c) : ui::moneyText(c);
 }
 
+// The activity's tick column outside posting mode: blank cells (the mark
+// column draws no box for them) that answer no click, so no row mark is ever
+// written from here.
+grids::OwnTicks idleTicks() { return {[](qint64) { return QString(); }, {}, {}}; }
+
 } // namespace
 
 frmAccounts::frmAccounts(app::AppState& state, QWidget* parent)
@@ -265,8 +270,7 @@ void frmAccounts::wireFields()
     });
     connect(cmdClose, &QPushButton::clicked, this, [this] { close(); });
     connect(cmdHelp, &QPushButton::clicked, this, [this] { app::ShowHelpPage(state_, platform::help::kAccounts); });
-    // Outside posting mode the activity's tick column is not used: no row marks are written from here.
-    activity_->setOwnTicks({[](qint64) { return QString(" "); }, {}, {}});
+    activity_->setOwnTicks(idleTicks());
 
     ui::altKeys(this, {Qt::Key_A, Qt::Key_C, Qt::Key_D, Qt::Key_E, Qt::Key_G, Qt::Key_H, Qt::Key_N, Qt::Key_O, Qt::Key_P,
                        Qt::Key_R, Qt::Key_S, Qt::Key_T, Qt::Key_U, Qt::Key_V, Qt::Key_X},
@@ -679,7 +683,7 @@ void frmAccounts::cmdUpdate_Click()
 
 void frmAccounts::endPosting()
 {
-    activity_->setOwnTicks({[](qint64) { return QString(" "); }, {}, {}});
+    activity_->setOwnTicks(idleTicks());
     mode = Mode::Browse;
     setFieldsEnabled(true);
     RestoreButtons();

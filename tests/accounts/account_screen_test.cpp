@@ -81,6 +81,11 @@ TEST_F(AccountScreen, PostingModeWritesOnlyWhatTheUserChanged)
     ASSERT_NE(s, nullptr);
     grids::ListView* v = s->activity();
     ASSERT_EQ(v->engine().count(), 4);
+    // Outside posting mode the tick column shows nothing, not even empty boxes.
+    const auto tickColumnBlank = [&] {
+        for (const qint64 row : {a, b, c, d}) EXPECT_EQ(v->gridText(rowOf(s, row), 0), "") << row;
+    };
+    tickColumnBlank();
 
     for (const bool viaCancel : {true, false}) {
         s->AltKey(Qt::Key_P);
@@ -100,6 +105,7 @@ TEST_F(AccountScreen, PostingModeWritesOnlyWhatTheUserChanged)
         if (viaCancel) {
             s->AltKey(Qt::Key_N);
             EXPECT_FALSE(s->posting());
+            tickColumnBlank();
             EXPECT_EQ(posted(a), "NO");
             EXPECT_EQ(posted(b), "YES");
             continue;
@@ -109,6 +115,7 @@ TEST_F(AccountScreen, PostingModeWritesOnlyWhatTheUserChanged)
         two->state.gDatabase->execute("UPDATE Expenditures SET [Select] = 'BETA' WHERE [Index] = ?", {b});
         s->AltKey(Qt::Key_S);
         EXPECT_FALSE(s->posting());
+        tickColumnBlank();
     }
     EXPECT_EQ(posted(a), "YES");
     EXPECT_EQ(posted(b), "YES");   // held by BETA: left alone, and reported
