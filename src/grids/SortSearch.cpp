@@ -47,18 +47,20 @@ SortSearch::SortSearch(ListView* view, QWidget* sortFrame, QWidget* searchFrame,
     Combo1->setObjectName("Combo1");
     Combo1->setGeometry(ui::twipRect(120, 300, sortInner, 315));
     label(sortFrame, c.sortLabel, ui::twipRect(120, 640, sortInner, 255));
-    cmdSort1 = button(sortFrame, c.ascending, ui::twipRect(120, 1320, 1400, 375));
+    cmdSort1 = button(sortFrame, c.ascending, ui::twipRect(120, 960, 1400, 375));
     cmdSort1->setObjectName("cmdSort1");
-    cmdSort2 = button(sortFrame, c.descending, ui::twipRect(1680, 1320, 1400, 375));
+    cmdSort2 = button(sortFrame, c.descending, ui::twipRect(1680, 960, 1400, 375));
     cmdSort2->setObjectName("cmdSort2");
+    // The options' frame is tall enough for its caption and a full line of
+    // option buttons below it.
     auto* options = new QGroupBox("Sort Options", sortFrame);
-    options->setGeometry(ui::twipRect(120, 1740, sortInner, 500));
+    options->setGeometry(ui::twipRect(120, 1440, sortInner, 780));
     optText = new QRadioButton("Text Sort", options);
     optText->setObjectName("optText");
-    optText->setGeometry(ui::twipRect(80, 200, 1200, 255));
+    optText->setGeometry(ui::twipRect(120, 330, 1200, 300));
     optNumeric = new QRadioButton("Numeric Sort", options);
     optNumeric->setObjectName("optNumeric");
-    optNumeric->setGeometry(ui::twipRect(1300, 200, 1600, 255));
+    optNumeric->setGeometry(ui::twipRect(1320, 330, 1560, 300));
 
     const int searchInner = twipsWide(searchFrame) - 300;
     label(searchFrame, c.fieldLabel, ui::twipRect(120, 240, searchInner, 255));

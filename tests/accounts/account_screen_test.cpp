@@ -3,6 +3,7 @@
 // second workstation, posting mode beside a second workstation, the status
 // pop-up's figures and the summary printout's rows.
 #include "AccountScreenFixture.h"
+#include "../grids/GridFixtures.h"
 #include "accounts/frmAccounts.h"
 #include "app/MainMDI.h"
 #include "grids/ListView.h"
@@ -63,6 +64,18 @@ TEST_F(AccountScreen, AnAccountHeldElsewhereCannotBeEditedOrDeleted)
     EXPECT_EQ(prompt.lastText(), "Record is currently locked by Computer: BETA.");
     EXPECT_EQ(show(balance(file(), "Checking")), "100.00");
     EXPECT_EQ(file().scalar("SELECT COUNT(*) FROM Accounts").toInt(), 1);
+}
+
+// The sort panel gives its "Sort Options" box the room the list screens give theirs.
+TEST_F(AccountScreen, SortOptionsHaveRoom)
+{
+    auto* s = open();
+    ASSERT_NE(s, nullptr);
+    auto* text = s->findChild<QRadioButton*>("optText");
+    auto* numeric = s->findChild<QRadioButton*>("optNumeric");
+    ASSERT_TRUE(text && numeric);
+    const QStringList cramped = gridtest::sortOptionsCramped(text, numeric);
+    EXPECT_TRUE(cramped.isEmpty()) << cramped.join("; ").toStdString();
 }
 
 // Posting mode with a second workstation at work meanwhile: its lock and its

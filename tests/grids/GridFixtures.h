@@ -7,6 +7,9 @@
 #include "support/RecordingServices.h"
 
 #include <QDate>
+#include <QGroupBox>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QString>
 #include <vector>
 
@@ -52,6 +55,30 @@ inline std::vector<std::pair<QString, bool>> clientEntries(const testing_support
             entries.emplace_back(QString(), false);
     }
     return entries;
+}
+
+// What is cramped in a sort frame's "Sort Options" box, given its two option
+// buttons; empty when each control has its full size and nothing overlaps:
+// the box stands below the sort buttons and inside the sort frame, and the
+// option buttons stand below the box's caption, inside it, side by side.
+inline QStringList sortOptionsCramped(const QRadioButton* text, const QRadioButton* numeric)
+{
+    QStringList wrong;
+    const auto* box = qobject_cast<const QGroupBox*>(text->parentWidget());
+    if (!box || numeric->parentWidget() != box) return {"the option buttons are not in one box"};
+    const QWidget* frame = box->parentWidget();
+    if (!frame->rect().contains(box->geometry())) wrong << "the box leaves the sort frame";
+    for (const QPushButton* b : frame->findChildren<QPushButton*>(Qt::FindDirectChildrenOnly))
+        if (b->geometry().intersects(box->geometry())) wrong << "the box overlaps " + b->text();
+    const int captionBottom = box->fontMetrics().height();
+    for (const QRadioButton* o : {text, numeric}) {
+        if (!box->rect().contains(o->geometry())) wrong << o->text() + " leaves the box";
+        if (o->y() < captionBottom) wrong << o->text() + " runs into the caption";
+        if (o->height() < o->sizeHint().height() || o->width() < o->sizeHint().width())
+            wrong << o->text() + " is smaller than it needs";
+    }
+    if (text->geometry().intersects(numeric->geometry())) wrong << "the option buttons overlap";
+    return wrong;
 }
 
 } // namespace gridtest

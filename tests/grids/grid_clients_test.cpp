@@ -84,6 +84,8 @@ TEST_F(ClientsList, OpensOnTheBuiltInLayoutWithTheFirstPage)
     EXPECT_EQ(l.cboOperator->count(), 7);
     EXPECT_EQ(l.Combo1->currentText(), "Select");
     EXPECT_TRUE(l.optPortrait->isChecked());
+    const QStringList cramped = gridtest::sortOptionsCramped(l.optText, l.optNumeric);
+    EXPECT_TRUE(cramped.isEmpty()) << cramped.join("; ").toStdString();
 }
 
 TEST_F(ClientsList, TicksInTheMarkColumnAndTheHeader)
