@@ -12,6 +12,7 @@
 #include "data/Database.h"
 #include "maintenance/frmCompactRepair.h"
 #include "program/ScreenCatalogue.h"
+#include "support/ProgramWindow.h"
 #include "support/TestEnv.h"
 
 #include <QAction>
@@ -54,25 +55,8 @@ struct Case {
     Path path;
 };
 
-struct Program {
-    TestEnv env;
-    std::unique_ptr<TestEnv::Workstation> ws = env.workstation("ALPHA", "1111");
-    std::unique_ptr<app::MainMDI> mdi;
-
-    Program()
-    {
-        for (const char* sql : kRows) ws->state.gDatabase->execute(sql);
-        ws->state.gDatabase.reset();
-        mdi = std::make_unique<app::MainMDI>(ws->state);
-        app::registerProgramScreens(*mdi);
-        EXPECT_TRUE(mdi->Load());
-        mdi->show();
-        QApplication::setActiveWindow(mdi.get());
-    }
-    ~Program()
-    {
-        if (mdi) mdi->screens().closeAll();
-    }
+struct Program : testing_support::ProgramWindow {
+    Program() : ProgramWindow({std::begin(kRows), std::end(kRows)}) {}
     // What the file holds, read through a handle of its own (the program's
     // may be closed by then).
     QVariant stored(const QString& sql) const { return data::Database::open(env.dbPath(), false)->scalar(sql); }

@@ -5,6 +5,7 @@
 #include "app/MainMDI.h"
 #include "data/Catalogue.h"
 #include "program/ScreenCatalogue.h"
+#include "support/ProgramWindow.h"
 #include "support/TestEnv.h"
 
 #include <QApplication>
@@ -67,25 +68,8 @@ QStringList locks(data::Database& db)
 }
 
 // The main window of the program with every screen registered and rows to show.
-struct Program {
-    TestEnv env;
-    std::unique_ptr<TestEnv::Workstation> ws = env.workstation("ALPHA", "1111");
-    std::unique_ptr<app::MainMDI> mdi;
-
-    Program()
-    {
-        for (const char* sql : kRows) ws->state.gDatabase->execute(sql);
-        ws->state.gDatabase.reset();
-        mdi = std::make_unique<app::MainMDI>(ws->state);
-        app::registerProgramScreens(*mdi);
-        EXPECT_TRUE(mdi->Load());
-        mdi->show();
-        QApplication::setActiveWindow(mdi.get());
-    }
-    ~Program()
-    {
-        if (mdi) mdi->screens().closeAll();
-    }
+struct Program : testing_support::ProgramWindow {
+    Program() : ProgramWindow({std::begin(kRows), std::end(kRows)}) {}
     data::Database& db() { return *ws->state.gDatabase; }
 
     // The screen's text boxes a user can reach.
