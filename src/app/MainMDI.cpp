@@ -7,6 +7,7 @@
 #include "app/SharedRoutines.h"
 #include "app/TimerTicks.h"
 #include "app/UpgradeDatabase.h"
+#include "data/Currency.h"
 #include "data/FileCheck.h"
 #include "app/WindowPlacement.h"
 #include "app/frmAbout.h"
@@ -321,7 +322,7 @@ bool MainMDI::Load()
         state_.gNetworking = state_.settings->read(kOptions, kProgramSection, "Networking", "");
         const QString taxText = state_.settings->read(kOptions, kProgramSection, "TaxRate", "0");
         bool ok = false;
-        double rate = QLocale().toDouble(taxText.trimmed(), &ok);
+        double rate = data::userLocale().toDouble(taxText.trimmed(), &ok);
         if (!ok) rate = QLocale::c().toDouble(taxText.trimmed(), &ok);
         if (!ok) rate = 0;
         if (rate == 0) {
