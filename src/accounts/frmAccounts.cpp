@@ -272,9 +272,15 @@ void frmAccounts::wireFields()
     connect(cmdHelp, &QPushButton::clicked, this, [this] { app::ShowHelpPage(state_, platform::help::kAccounts); });
     activity_->setOwnTicks(idleTicks());
 
-    ui::altKeys(this, {Qt::Key_A, Qt::Key_C, Qt::Key_D, Qt::Key_E, Qt::Key_G, Qt::Key_H, Qt::Key_N, Qt::Key_O, Qt::Key_P,
-                       Qt::Key_R, Qt::Key_S, Qt::Key_T, Qt::Key_U, Qt::Key_V, Qt::Key_X},
-                [this](int key) { AltKey(key); });
+    // The screen's own letters act on the shown account's activity; its G refreshes the activity.
+    std::vector<AltLetter> own;
+    for (auto [key, command] : std::initializer_list<std::pair<int, void (frmAccounts::*)()>>{
+             {Qt::Key_E, &frmAccounts::cmdReconcile_Click}, {Qt::Key_G, &frmAccounts::cmdRefGrid_Click},
+             {Qt::Key_O, &frmAccounts::cmdSortGrid_Click}, {Qt::Key_U, &frmAccounts::cmdCustomize_Click},
+             {Qt::Key_P, &frmAccounts::cmdUpdate_Click}, {Qt::Key_R, &frmAccounts::cmdGoTo_Click}})
+        own.push_back({key, When::BrowsingWithRows, [this, command] { (this->*command)(); }});
+    useAltKeys({Qt::Key_A, Qt::Key_C, Qt::Key_D, Qt::Key_G, Qt::Key_H, Qt::Key_N, Qt::Key_S, Qt::Key_T, Qt::Key_V, Qt::Key_X},
+               std::move(own));
 }
 
 std::unique_ptr<data::Recordset> frmAccounts::OpenRecordset()
@@ -458,35 +464,7 @@ void frmAccounts::closeEvent(QCloseEvent* e)
     RecordScreen::closeEvent(e);
 }
 
-void frmAccounts::AltKey(int key)
-{
-    if (mode != Mode::Browse) {
-        switch (key) {
-        case Qt::Key_N: cmdCancel_Click(); break;
-        case Qt::Key_S: cmdSave_Click(); break;
-        case Qt::Key_H: app::ShowHelpPage(state_, platform::help::kAccounts); break;
-        default: break;
-        }
-        return;
-    }
-    const bool rows = hasRows();
-    switch (key) {
-    case Qt::Key_A: cmdAdd_Click(); break;
-    case Qt::Key_C: close(); break;
-    case Qt::Key_H: app::ShowHelpPage(state_, platform::help::kAccounts); break;
-    case Qt::Key_D: if (rows) cmdDelete_Click(); break;
-    case Qt::Key_E: if (rows) cmdReconcile_Click(); break;
-    case Qt::Key_G: if (rows) cmdRefGrid_Click(); break;
-    case Qt::Key_O: if (rows) cmdSortGrid_Click(); break;
-    case Qt::Key_U: if (rows) cmdCustomize_Click(); break;
-    case Qt::Key_P: if (rows) cmdUpdate_Click(); break;
-    case Qt::Key_R: if (rows) cmdGoTo_Click(); break;
-    case Qt::Key_T: if (rows) cmdPrint_Click(); break;
-    case Qt::Key_V: if (rows) cmdFindPrev_Click(); break;
-    case Qt::Key_X: if (rows) cmdFindNext_Click(); break;
-    default: break;
-    }
-}
+void frmAccounts::HelpCommand() { app::ShowHelpPage(state_, platform::help::kAccounts); }
 
 void frmAccounts::TimerTick()
 {

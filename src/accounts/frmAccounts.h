@@ -48,21 +48,20 @@ public:
 
     void Activate();
 
-    void cmdAdd_Click();
-    void cmdSave_Click();
-    void cmdCancel_Click();
-    void cmdDelete_Click();
-    void cmdFindNext_Click();
-    void cmdFindPrev_Click();
+    void cmdAdd_Click() override;
+    void cmdSave_Click() override;
+    void cmdCancel_Click() override;
+    void cmdDelete_Click() override;
+    void cmdFindNext_Click() override;
+    void cmdFindPrev_Click() override;
     void cmdUpdate_Click();      // posting mode
     void cmdRefGrid_Click();
     void cmdGoTo_Click();
     void cmdReconcile_Click();
-    void cmdPrint_Click();
+    void cmdPrint_Click() override;
     void cmdSortGrid_Click();    // the sort, filter and sum panel
     void cmdCustomize_Click();   // the column chooser panel
     void cboAccount_Click();     // a pick from the designation list
-    void AltKey(int key);
 
     bool posting() const { return session_.active(); }
     PostingSession& session() { return session_; }
@@ -109,6 +108,7 @@ protected:
     void closeEvent(QCloseEvent* e) override;
     void Activated() override;
     void LoadLists() override;       // the designation list
+    void HelpCommand() override;
 
 private:
     void buildControls();

@@ -758,6 +758,46 @@ void RecordScreen::showEvent(QShowEvent* e)
     }
 }
 
+void RecordScreen::useAltKeys(const QList<int>& common, std::vector<AltLetter> own)
+{
+    const std::vector<AltLetter> table = {
+        {Qt::Key_A, When::Browsing, [this] { cmdAdd_Click(); }},
+        {Qt::Key_C, When::Browsing, [this] { close(); }},
+        {Qt::Key_D, When::BrowsingWithRows, [this] { cmdDelete_Click(); }},
+        {Qt::Key_G, When::Always, [this] { GridCommand(); }},
+        {Qt::Key_H, When::Always, [this] { HelpCommand(); }},
+        {Qt::Key_N, When::Editing, [this] { cmdCancel_Click(); }},
+        {Qt::Key_S, When::Editing, [this] { cmdSave_Click(); }},
+        {Qt::Key_T, When::BrowsingWithRows, [this] { cmdPrint_Click(); }},
+        {Qt::Key_V, When::BrowsingWithRows, [this] { cmdFindPrev_Click(); }},
+        {Qt::Key_X, When::BrowsingWithRows, [this] { cmdFindNext_Click(); }},
+    };
+    altLetters_ = std::move(own);
+    for (const AltLetter& l : table) {
+        const auto mine = [&l](const AltLetter& o) { return o.key == l.key; };
+        if (common.contains(l.key) && std::none_of(altLetters_.begin(), altLetters_.end(), mine))
+            altLetters_.push_back(l);
+    }
+    QList<int> keys;
+    for (const AltLetter& l : altLetters_) keys << l.key;
+    ui::altKeys(this, keys, [this](int key) { AltKey(key); });
+}
+
+bool RecordScreen::AltKey(int key)
+{
+    for (const AltLetter& l : altLetters_) {
+        if (l.key != key) continue;
+        const bool browsing = mode == Mode::Browse;
+        const bool acts = l.when == When::Always || (l.when == When::Editing && !browsing) ||
+                          (l.when == When::Browsing && browsing) ||
+                          (l.when == When::BrowsingWithRows && browsing && hasRows());
+        if (!acts) return false;
+        l.run();
+        return true;
+    }
+    return false;
+}
+
 void RecordScreen::keyPressEvent(QKeyEvent* e)
 {
     if (e->key() == Qt::Key_Escape && closeButton_ && closeButton_->isVisible() && closeButton_->isEnabled()) {

@@ -13,8 +13,10 @@
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QAbstractItemView;
 class QLineEdit;
@@ -143,6 +145,18 @@ public:
     void BeginAdd();
     // The timer tick: re-read the shown row while browsing with networking on.
     virtual void TimerTick();
+
+    // The buttons' commands that the common Alt letters press (see useAltKeys).
+    virtual void cmdAdd_Click() {}
+    virtual void cmdDelete_Click() {}
+    virtual void cmdCancel_Click() { CancelRecord(); }
+    virtual void cmdSave_Click() { SaveRecord(); }
+    virtual void cmdPrint_Click() {}
+    virtual void cmdFindPrev_Click() {}
+    virtual void cmdFindNext_Click() {}
+    // An Alt letter the screen took: runs its command when the mode allows it.
+    // True when a command ran.
+    bool AltKey(int key);
 
     // For a screen that asks before it closes with an add or edit pending
     // (the routines): Yes saves it, No drops it, Cancel keeps it on the
@@ -295,6 +309,23 @@ protected:
     // Writes a box only when its text differs, so that an unchanged box raises no change.
     static void setText(QLineEdit* box, const QString& text);
 
+    // When an Alt letter acts.
+    enum class When { Always, Browsing, BrowsingWithRows, Editing };
+    struct AltLetter {
+        int key;
+        When when;
+        std::function<void()> run;
+    };
+    // Takes the screen's Alt letters: `common` from the record screens' table
+    // (A Add and C Close while browsing; D Delete, T Print, V Previous and
+    // X Next while browsing a table with rows; N Cancel and S Save while not
+    // browsing; G the list and H help always), and the screen's `own` beside
+    // them, one of which replaces a common letter it shares.
+    void useAltKeys(const QList<int>& common, std::vector<AltLetter> own = {});
+    // The common G and H.
+    virtual void GridCommand() {}
+    virtual void HelpCommand() {}
+
     // The screen's sub-window became the active one (its first showing counts too), or stopped being it.
     virtual void Activated() {}
     virtual void Deactivated() {}
@@ -319,6 +350,7 @@ private:
     QPointer<QMdiSubWindow> frame_;
     bool shownOnce_ = false;
     QPushButton* closeButton_ = nullptr;   // a control of the screen itself
+    std::vector<AltLetter> altLetters_;
     bool eventFilter(QObject* o, QEvent* e) override;
 };
 

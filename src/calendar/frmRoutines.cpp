@@ -157,9 +157,10 @@ frmRoutines::frmRoutines(app::AppState& state, QWidget* parent) : RecordScreen(s
         b->installEventFilter(this);
 
     // Alt keys, whichever control has the focus, before the menu bar's.
-    ui::altKeys(this, {Qt::Key_A, Qt::Key_C, Qt::Key_D, Qt::Key_G, Qt::Key_H, Qt::Key_L, Qt::Key_N, Qt::Key_S,
-                       Qt::Key_V, Qt::Key_X},
-                [this](int key) { AltKey(key); });
+    useAltKeys({Qt::Key_A, Qt::Key_C, Qt::Key_D, Qt::Key_G, Qt::Key_H, Qt::Key_N, Qt::Key_S, Qt::Key_V, Qt::Key_X},
+               {{Qt::Key_L, When::Always, [this] {
+                     if (mode == Mode::Lookup) cmdLookup_Click();
+                 }}});
 
     setRecordset(OpenRecordset());
     mode = Mode::Load;
@@ -499,24 +500,6 @@ void frmRoutines::cmdGrid_Click()
 }
 
 void frmRoutines::cmdHelp_Click() { app::ShowHelpPage(state_, platform::help::kRoutine); }
-
-void frmRoutines::AltKey(int key)
-{
-    const bool browsing = mode == Mode::Browse;
-    switch (key) {
-    case Qt::Key_A: if (browsing) cmdAdd_Click(); break;
-    case Qt::Key_C: if (browsing) close(); break;
-    case Qt::Key_D: if (browsing && hasRows()) cmdDelete_Click(); break;
-    case Qt::Key_G: cmdGrid_Click(); break;
-    case Qt::Key_H: cmdHelp_Click(); break;
-    case Qt::Key_L: if (mode == Mode::Lookup) cmdLookup_Click(); break;
-    case Qt::Key_N: if (!browsing) cmdCancel_Click(); break;
-    case Qt::Key_S: if (!browsing) cmdSave_Click(); break;
-    case Qt::Key_V: if (browsing && hasRows()) cmdFindPrev_Click(); break;
-    case Qt::Key_X: if (browsing && hasRows()) cmdFindNext_Click(); break;
-    default: break;
-    }
-}
 
 void frmRoutines::showDatePicker(bool open)
 {

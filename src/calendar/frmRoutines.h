@@ -30,17 +30,16 @@ public:
     QPushButton *cmdFindPrev, *cmdFindNext, *cmdAdd, *cmdSave, *cmdDelete, *cmdGrid, *cmdHelp, *cmdClose, *cmdCancel;
 
     void Form_Activate();
-    void cmdAdd_Click();
-    void cmdSave_Click();
-    void cmdCancel_Click() { CancelRecord(); }
-    void cmdDelete_Click();
+    void cmdAdd_Click() override;
+    void cmdSave_Click() override;
+    void cmdCancel_Click() override { CancelRecord(); }
+    void cmdDelete_Click() override;
     void cmdLookup_Click();
-    void cmdFindNext_Click() { step(true); }
-    void cmdFindPrev_Click() { step(false); }
+    void cmdFindNext_Click() override { step(true); }
+    void cmdFindPrev_Click() override { step(false); }
     void cmdGrid_Click();
     void cmdHelp_Click();
     // The screen's Alt-key commands.
-    void AltKey(int key);
     void MonthView1_DateClick(const QDate& d);
     void LoadcboEvent();
     // The Index of the routine shown (0 when none).
@@ -60,6 +59,8 @@ protected:
     void closeEvent(QCloseEvent* e) override;
     QString rowNoun() const override { return "Routine"; }
     void SaveForLeaving() override { cmdSave_Click(); }
+    void GridCommand() override { cmdGrid_Click(); }
+    void HelpCommand() override { cmdHelp_Click(); }
     void showEvent(QShowEvent* e) override;
 
 private:

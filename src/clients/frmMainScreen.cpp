@@ -92,8 +92,7 @@ frmMainScreen::frmMainScreen(app::AppState& state, QWidget* parent)
     filter_ = new ScreenFilter(this);
     buildUi();
     // The Alt keys reach the screen before the focused control and the menu bar.
-    ui::altKeys(this, {Qt::Key_A, Qt::Key_D, Qt::Key_G, Qt::Key_H, Qt::Key_N, Qt::Key_S, Qt::Key_T, Qt::Key_V, Qt::Key_X},
-                [this](int key) { Form_KeyDown(key, Qt::AltModifier); });
+    useAltKeys({Qt::Key_A, Qt::Key_D, Qt::Key_G, Qt::Key_H, Qt::Key_N, Qt::Key_S, Qt::Key_T, Qt::Key_V, Qt::Key_X});
     Form_Load();
 }
 
@@ -604,31 +603,7 @@ void frmMainScreen::LoadMyDB()
 
 bool frmMainScreen::Form_KeyDown(int key, Qt::KeyboardModifiers mods)
 {
-    if (!(mods & Qt::AltModifier)) return false;
-    if (mode == Mode::Browse) {
-        const bool rows = hasRows();
-        switch (key) {
-        case Qt::Key_A: cmdAdd_Click(); return true;
-        case Qt::Key_G: cmdGrid_Click(); return true;
-        case Qt::Key_H: cmdHelp_Click(); return true;
-        default: break;
-        }
-        if (!rows) return false;
-        switch (key) {
-        case Qt::Key_D: cmdDelete_Click(); return true;
-        case Qt::Key_T: cmdPrint_Click(); return true;
-        case Qt::Key_V: cmdFindPrev_Click(); return true;
-        case Qt::Key_X: cmdFindNext_Click(); return true;
-        default: return false;
-        }
-    }
-    switch (key) {
-    case Qt::Key_N: cmdCancel_Click(); return true;
-    case Qt::Key_S: cmdSave_Click(); return true;
-    case Qt::Key_G: cmdGrid_Click(); return true;
-    case Qt::Key_H: cmdHelp_Click(); return true;
-    default: return false;
-    }
+    return (mods & Qt::AltModifier) && AltKey(key);
 }
 
 bool frmMainScreen::filterEvent(QObject* o, QEvent* e)

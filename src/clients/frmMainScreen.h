@@ -80,16 +80,16 @@ public:
     void ReducePicture();
 
     // Handlers, named after their controls.
-    void cmdAdd_Click();
-    void cmdSave_Click();
-    void cmdCancel_Click();
-    void cmdDelete_Click();
+    void cmdAdd_Click() override;
+    void cmdSave_Click() override;
+    void cmdCancel_Click() override;
+    void cmdDelete_Click() override;
     void cmdLookup_Click();
-    void cmdFindNext_Click();
-    void cmdFindPrev_Click();
+    void cmdFindNext_Click() override;
+    void cmdFindPrev_Click() override;
     void cmdGrid_Click();
     void cmdHelp_Click();
-    void cmdPrint_Click();
+    void cmdPrint_Click() override;
     void cmdPrintPopup_Click();
     void gridReports_Click(int row);
     void cmdPayment_Click();
@@ -133,6 +133,8 @@ public:
     QSize logoBoxTwips() const;
 
 protected:
+    void GridCommand() override { cmdGrid_Click(); }
+    void HelpCommand() override { cmdHelp_Click(); }
     bool CheckFields() override;
     void FillFields(data::Recordset& rs) override;
     void RestoreButtons() override;

@@ -421,9 +421,10 @@ void frmExpenditures::wireFields()
     });
 
     // The Alt keys reach the screen before the focused control, with or without Shift and Ctrl.
-    ui::altKeys(this, {Qt::Key_A, Qt::Key_C, Qt::Key_D, Qt::Key_G, Qt::Key_H, Qt::Key_N, Qt::Key_R, Qt::Key_S, Qt::Key_T,
-                       Qt::Key_V, Qt::Key_X},
-                [this](int key) { AltKey(key); });
+    useAltKeys({Qt::Key_A, Qt::Key_C, Qt::Key_D, Qt::Key_G, Qt::Key_H, Qt::Key_N, Qt::Key_S, Qt::Key_T, Qt::Key_V, Qt::Key_X},
+               {{Qt::Key_R, When::BrowsingWithRows, [this] {
+                     if (cmdArchive) cmdArchive_Click();
+                 }}});
 
     // Entering another control closes the description list; the kept texts are taken on entry.
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
@@ -852,25 +853,7 @@ void frmExpenditures::closeEvent(QCloseEvent* e)
     RecordScreen::closeEvent(e);
 }
 
-void frmExpenditures::AltKey(int key)
-{
-    const bool browsing = mode == Mode::Browse;
-    const bool rows = hasRows();
-    switch (key) {
-    case Qt::Key_A: if (browsing && config_.adds) cmdAdd_Click(); break;
-    case Qt::Key_C: if (browsing) close(); break;
-    case Qt::Key_D: if (browsing && rows) cmdDelete_Click(); break;
-    case Qt::Key_G: showGrid(); break;
-    case Qt::Key_H: app::ShowHelpPage(state_, config_.helpContext); break;
-    case Qt::Key_N: if (!browsing) cmdCancel_Click(); break;
-    case Qt::Key_R: if (browsing && rows && cmdArchive) cmdArchive_Click(); break;
-    case Qt::Key_S: if (!browsing) cmdSave_Click(); break;
-    case Qt::Key_T: if (browsing && rows) cmdPrint_Click(); break;
-    case Qt::Key_V: if (browsing && rows) cmdFindPrev_Click(); break;
-    case Qt::Key_X: if (browsing && rows) cmdFindNext_Click(); break;
-    default: break;
-    }
-}
+void frmExpenditures::HelpCommand() { app::ShowHelpPage(state_, config_.helpContext); }
 
 // ====================================================================== commands
 

@@ -76,20 +76,19 @@ public:
     void Deactivate();
 
     // Commands by their button names.
-    void cmdAdd_Click();
-    void cmdSave_Click();
-    void cmdCancel_Click();
-    void cmdDelete_Click();
+    void cmdAdd_Click() override;
+    void cmdSave_Click() override;
+    void cmdCancel_Click() override;
+    void cmdDelete_Click() override;
     void cmdArchive_Click();
-    void cmdFindNext_Click();
-    void cmdFindPrev_Click();
+    void cmdFindNext_Click() override;
+    void cmdFindPrev_Click() override;
     void cmdLookup_Click();
-    void cmdPrint_Click();
+    void cmdPrint_Click() override;
     void cmdOpenGrid_Click();
     // Shows the screen's list (current or archived expenditures).
     void showGrid();
     void gridDropDown_Click(int row);
-    void AltKey(int key);
 
     void SetAddEditMode() override;
 
@@ -138,6 +137,8 @@ protected:
     void Activated() override { queueActivate(); }
     void Deactivated() override { Deactivate(); }
     void LoadLists() override;
+    void GridCommand() override { showGrid(); }
+    void HelpCommand() override;
     void NoRowsShown() override;   // an empty archive: nothing to type into
 
 private:

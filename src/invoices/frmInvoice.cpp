@@ -390,9 +390,10 @@ void frmInvoice::wireFields()
     connect(gridDropDown, &QTableWidget::cellClicked, this, [this](int row, int) { gridDropDown_Click(row); });
     connect(gridDropDown2, &QTableWidget::cellClicked, this, [this](int row, int) { gridDropDown2_Click(row); });
     // The Alt keys reach the screen before the focused control, with or without Shift and Ctrl.
-    ui::altKeys(this, {Qt::Key_A, Qt::Key_C, Qt::Key_D, Qt::Key_G, Qt::Key_H, Qt::Key_N, Qt::Key_R, Qt::Key_S, Qt::Key_T,
-                       Qt::Key_V, Qt::Key_X},
-                [this](int key) { AltKey(key); });
+    useAltKeys({Qt::Key_A, Qt::Key_C, Qt::Key_D, Qt::Key_G, Qt::Key_H, Qt::Key_N, Qt::Key_S, Qt::Key_T, Qt::Key_V, Qt::Key_X},
+               {{Qt::Key_R, When::BrowsingWithRows, [this] {
+                     if (config_.movesToArchive()) cmdArchive_Click();
+                 }}});
     // Entering another control closes an open picker.
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
         if (!now || !isAncestorOf(now)) return;
@@ -1113,25 +1114,12 @@ void frmInvoice::keyPressEvent(QKeyEvent* e)
     RecordScreen::keyPressEvent(e);
 }
 
-void frmInvoice::AltKey(int key)
+void frmInvoice::GridCommand()
 {
-    const bool browsing = mode == Mode::Browse;
-    const bool rows = hasRows();
-    switch (key) {
-    case Qt::Key_A: if (browsing && config_.adds) cmdAdd_Click(); break;
-    case Qt::Key_C: if (browsing) close(); break;
-    case Qt::Key_D: if (browsing && rows) cmdDelete_Click(); break;
-    case Qt::Key_G: if (cmdGrid->isEnabled()) showGrid(); break;
-    case Qt::Key_H: app::ShowHelpPage(state_, config_.helpContext); break;
-    case Qt::Key_N: if (!browsing) cmdCancel_Click(); break;
-    case Qt::Key_R: if (browsing && rows && config_.movesToArchive()) cmdArchive_Click(); break;
-    case Qt::Key_S: if (!browsing) cmdSave_Click(); break;
-    case Qt::Key_T: if (browsing && rows) cmdPrint_Click(); break;
-    case Qt::Key_V: if (browsing && rows) cmdFindPrev_Click(); break;
-    case Qt::Key_X: if (browsing && rows) cmdFindNext_Click(); break;
-    default: break;
-    }
+    if (cmdGrid->isEnabled()) showGrid();
 }
+
+void frmInvoice::HelpCommand() { app::ShowHelpPage(state_, config_.helpContext); }
 
 // ====================================================================== save, cancel, delete, archive
 

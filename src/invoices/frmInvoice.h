@@ -61,14 +61,14 @@ public:
     void Unload();
 
     // Handlers and operations by their screen names.
-    void cmdAdd_Click();
-    void cmdSave_Click();
-    void cmdCancel_Click();
-    void cmdDelete_Click();
+    void cmdAdd_Click() override;
+    void cmdSave_Click() override;
+    void cmdCancel_Click() override;
+    void cmdDelete_Click() override;
     void cmdArchive_Click();
-    void cmdFindNext_Click();
-    void cmdFindPrev_Click();
-    void cmdPrint_Click();
+    void cmdFindNext_Click() override;
+    void cmdFindPrev_Click() override;
+    void cmdPrint_Click() override;
     void cmdSend_Click();
     void cmdEmail_Click();
     void cmdClients_Click();
@@ -79,7 +79,6 @@ public:
     void gridDropDown_Click(int row);
     void gridDropDown2_Click(int row);
     void txtInvoice_LostFocus();   // runs when the focus leaves the box (not for a message box over it)
-    void AltKey(int key);   // the form's Alt-key commands
     void LoadInvoiceBox();
     void LoadClientBox();
     void LoadMyInfo();
@@ -126,6 +125,8 @@ protected:
     void EditRefused() override;
     void RowGoneOnEdit() override;
     void CellTyped() override;
+    void GridCommand() override;
+    void HelpCommand() override;
     app::SaveResult WriteRecord() override;
     bool SaveRefused(const app::SaveResult& r) override;
     void AfterSave(qint64 index) override;

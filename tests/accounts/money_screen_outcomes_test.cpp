@@ -217,3 +217,37 @@ TEST_F(MoneyScreens, AnAccountDeleteOnAHeldFileRemovesNothing)
     s->cmdDelete_Click();
     EXPECT_EQ(count("Accounts"), 0);
 }
+
+// The record screens' common Alt letters act by the mode, the screen's own
+// letters beside them: each case is whether the letter ran a command.
+TEST_F(MoneyScreens, AltLettersActByTheMode)
+{
+    addAccount(file(), "Card", "Credit", cur("50"));
+    addRow(file(), "Card", cur("10"), "Ink");
+    auto* e = openExpenditures();
+    auto* a = open();
+    ASSERT_NE(e, nullptr);
+    ASSERT_NE(a, nullptr);
+    struct Case {
+        app::RecordScreen* screen;
+        int key;
+        bool editing;
+        bool runs;
+    };
+    const Case cases[] = {
+        {e, Qt::Key_S, false, false}, {e, Qt::Key_N, false, false}, {e, Qt::Key_X, false, true},
+        {e, Qt::Key_D, true, false},  {e, Qt::Key_V, true, false},  {e, Qt::Key_F, false, false},
+        {a, Qt::Key_G, false, true},  {a, Qt::Key_G, true, false},  {a, Qt::Key_A, true, false},
+        {a, Qt::Key_S, false, false}, {a, Qt::Key_N, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QString("%1 Alt+%2%3").arg(c.screen->objectName()).arg(QChar(c.key)).arg(c.editing ? " editing" : "").toStdString());
+        if (c.editing) {
+            c.screen->SetAddEditMode();
+            ASSERT_EQ(c.screen->mode, app::Mode::Edit);
+        }
+        EXPECT_EQ(c.screen->AltKey(c.key), c.runs);
+        if (c.screen->mode != app::Mode::Browse) c.screen->CancelRecord();
+        EXPECT_EQ(c.screen->mode, app::Mode::Browse);
+    }
+}
