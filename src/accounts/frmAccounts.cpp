@@ -470,6 +470,9 @@ void frmAccounts::TimerTick()
 {
     if (posting()) return;
     RecordScreen::TimerTick();
+    // The refresh can show another account (the one shown was deleted or
+    // renamed elsewhere): the activity follows the account shown.
+    if (mode == Mode::Browse && txtDesignation->text() != pinned_) pin(txtDesignation->text());
 }
 
 // ====================================================================== navigation

@@ -66,6 +66,27 @@ TEST_F(AccountScreen, AnAccountHeldElsewhereCannotBeEditedOrDeleted)
     EXPECT_EQ(file().scalar("SELECT COUNT(*) FROM Accounts").toInt(), 1);
 }
 
+// The timed refresh that finds the shown account gone elsewhere shows another
+// one, and the activity shows that account's rows, not the gone one's.
+TEST_F(AccountScreen, TheActivityFollowsTheAccountTheRefreshShows)
+{
+    addAccount(file(), "Card", "Credit", cur("50"));
+    addAccount(file(), "Bank", "Checking", cur("20"));
+    const qint64 ink = addRow(file(), "Card", cur("10"), "Ink");
+    addRow(file(), "Card", cur("3"), "Pens");
+    addRow(file(), "Bank", cur("1"), "Tea");
+    auto* s = open();
+    ASSERT_NE(s, nullptr);
+    ASSERT_EQ(s->txtDesignation->text(), "Bank");
+    ASSERT_EQ(s->activity()->engine().count(), 1);
+    two->state.gDatabase->execute("DELETE FROM Accounts WHERE Designation = 'Bank'");
+    static_cast<app::RecordScreen*>(s)->TimerTick();     // the screen's refresh timer
+    EXPECT_EQ(s->txtDesignation->text(), "Card");
+    EXPECT_EQ(s->shownDesignation(), "Card");
+    EXPECT_EQ(s->activity()->engine().count(), 2);
+    EXPECT_GT(rowOf(s, ink), 0);
+}
+
 // The sort panel gives its "Sort Options" box the room the list screens give theirs.
 TEST_F(AccountScreen, SortOptionsHaveRoom)
 {
