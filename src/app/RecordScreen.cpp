@@ -74,17 +74,6 @@ RecordScreen::~RecordScreen()
     mode = Mode::Browse;
 }
 
-bool RecordScreen::SettlePendingEdit()
-{
-    if (!EditPending()) return true;
-    const auto answer = state_.prompt->message({"Do you want to save the changes to this " + rowNoun() + "?",
-                                                ui::kTitle, ui::Buttons::YesNoCancel, ui::Icon::Question,
-                                                ui::Answer::Yes});
-    if (answer == ui::Answer::Yes) SaveForLeaving();
-    else if (answer == ui::Answer::No) DropForLeaving();
-    return !EditPending();
-}
-
 bool RecordScreen::hasRows() const { return rs_ && rs_->recordCount() > 0; }
 
 void RecordScreen::reopen() { rs_ = OpenRecordset(); }

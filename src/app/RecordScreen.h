@@ -158,13 +158,6 @@ public:
     // True when a command ran.
     bool AltKey(int key);
 
-    // For a screen that asks before it closes with an add or edit pending
-    // (the routines): Yes saves it, No drops it, Cancel keeps it on the
-    // screen. False when it stays (Cancel, or a save that did not go
-    // through); the screen then refuses to close. The other record screens
-    // cancel a pending edit in their unload step without a question.
-    bool SettlePendingEdit();
-
     // Whether the table has rows (the screen's recordset is not empty).
     bool hasRows() const;
     // The row's holder and whether another holds it.
@@ -208,14 +201,6 @@ protected:
     virtual void RestoreButtons() = 0;      // the browsing button set
     virtual void ShowEditButtons() = 0;     // the editing button set
     virtual void ShowLookupButtons() { ShowEditButtons(); }
-    // Whether the screen holds changes the user has not saved (an add, an
-    // edit, a lookup's typed name).
-    bool EditPending() const { return mode == Mode::Add || mode == Mode::Edit || mode == Mode::Lookup; }
-    // What the question of SettlePendingEdit calls the shown row ("Routine").
-    virtual QString rowNoun() const { return "Record"; }
-    // The screen's own Save and Cancel buttons, for SettlePendingEdit.
-    virtual void SaveForLeaving() { SaveRecord(); }
-    virtual void DropForLeaving() { CancelRecord(); }
     // Typing into an empty table: the add that keeps what was typed.
     virtual void AddOnEmptyTable();
     // The lock of the shown row has just been taken for an edit (an undo copy

@@ -484,10 +484,16 @@ void frmRoutines::showEvent(QShowEvent* e)
 
 void frmRoutines::closeEvent(QCloseEvent* e)
 {
-    // Cancelled, or a save that did not go through: the screen stays with the typed values.
-    if (!SettlePendingEdit()) {
-        e->ignore();
-        return;
+    if (mode == Mode::Add || mode == Mode::Edit || mode == Mode::Lookup) {
+        const auto answer = state_.prompt->message({"Do you want to save the changes to this Routine?", "Dictalyne",
+                                                    ui::Buttons::YesNoCancel, ui::Icon::Question, ui::Answer::Yes});
+        if (answer == ui::Answer::Yes) cmdSave_Click();
+        else if (answer == ui::Answer::No) CancelRecord();
+        // Cancelled, or a save that did not go through: the screen stays with the typed values.
+        if (mode != Mode::Browse) {
+            e->ignore();
+            return;
+        }
     }
     QWidget::closeEvent(e);
 }

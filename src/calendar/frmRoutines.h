@@ -57,8 +57,6 @@ protected:
     void AfterDelete() override;
     std::unique_ptr<data::Recordset> OpenRecordset() override;
     void closeEvent(QCloseEvent* e) override;
-    QString rowNoun() const override { return "Routine"; }
-    void SaveForLeaving() override { cmdSave_Click(); }
     void GridCommand() override { cmdGrid_Click(); }
     void HelpCommand() override { cmdHelp_Click(); }
     void showEvent(QShowEvent* e) override;
