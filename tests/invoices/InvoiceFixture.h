@@ -22,6 +22,15 @@ inline qint64 addClient(data::Database& db, const QString& name, const QVariant&
     return db.lastInsertId();
 }
 
+// An item of an archived invoice.
+inline qint64 insertArchivedItem(data::Database& db, qint64 invoice, const QString& id, const char* price)
+{
+    db.execute("INSERT INTO InvoiceItemsArchive ([Invoice Index], [Item ID], [Item Description], [Unit Price], [Tx%]) "
+               "VALUES (?, ?, ?, ?, 0)",
+               {invoice, id, "desc " + id, m(price)});
+    return db.lastInsertId();
+}
+
 // An invoice already posted: its row and its invoice payment row.
 inline qint64 insertInvoice(data::Database& db, const QString& number, const QString& client, const QVariant& prev,
                             const QVariant& sub, const QVariant& tax, const QVariant& pay, const QVariant& current,

@@ -22,14 +22,6 @@ qint64 insertArchived(data::Database& db, const QString& number, const QString& 
     return db.lastInsertId();
 }
 
-qint64 insertArchivedItem(data::Database& db, qint64 invoice, const QString& id, const char* price)
-{
-    db.execute("INSERT INTO InvoiceItemsArchive ([Invoice Index], [Item ID], [Item Description], [Unit Price], [Tx%]) "
-               "VALUES (?, ?, ?, ?, 0)",
-               {invoice, id, "desc " + id, m(price)});
-    return db.lastInsertId();
-}
-
 std::vector<ItemLine> archivedGrid(data::Database& db, qint64 invoice)
 {
     std::vector<ItemLine> out;
