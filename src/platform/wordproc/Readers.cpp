@@ -233,8 +233,10 @@ std::pair<char, QByteArray> answerFor(const QString &file, WordTables tables)
         return {'F', e.message().toUtf8()};
     }
     try {
-        const DocumentModel m = format == FileFormat::Word ? readWordContent(content, tables)
-                                                           : readWordPerfectContent(content);
+        static const bool ownWordReader = qgetenv("DICTALYNE_WORD_READER") == "own";
+        const DocumentModel m = format == FileFormat::WordPerfect ? readWordPerfectContent(content)
+                                : ownWordReader                   ? readWordDocument(content)
+                                                                  : readWordContent(content, tables);
         return {'M', m.serialize()};
     } catch (const DocumentError &e) {
         return {'E', e.message().toUtf8()};

@@ -64,6 +64,11 @@ DocumentModel readWordPerfectFile(const QString &path);
 // The same, from the file's content already read.
 DocumentModel readWordContent(const QByteArray &content, WordTables tables = WordTables::ReadAnyway);
 DocumentModel readWordPerfectContent(const QByteArray &content);
+// The Word 97-2003 reader of our own (WordFile.h): every read of the file is
+// checked against its end, so a damaged file is a DocumentError, never a
+// crash. Chosen instead of the library by DICTALYNE_WORD_READER=own while
+// the two are compared.
+DocumentModel readWordDocument(const QByteArray &content);
 
 // Reads the file, finds its format and reads the document, all in an
 // isolated worker process; this process does not touch the file.

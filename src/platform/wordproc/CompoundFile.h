@@ -1,0 +1,57 @@
+#pragma once
+// The structured storage container (compound file) that Word 97-2003
+// documents are kept in: a small file system of fixed-size sectors, an
+// allocation table chaining them, a second table of 64-byte sectors for
+// small streams, and a directory of named streams and storages.
+//
+// Only the streams directly under the root storage are looked up (the
+// document's own; embedded objects keep theirs in storages below). Every
+// chain is checked as it is followed: a sector outside the file, a loop or a
+// chain shorter than its stream throws MalformedFile.
+
+#include "platform/wordproc/ByteView.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace wordproc {
+
+class CompoundFile {
+public:
+    // Reads the header, allocation tables and directory of `file`, which
+    // must outlive this object; throws MalformedFile when they are unsound.
+    explicit CompoundFile(ByteView file);
+
+    static bool hasSignature(ByteView file);
+
+    // The content of the stream named `name` under the root storage, or
+    // nothing when there is no such stream; throws MalformedFile when its
+    // sectors cannot be followed.
+    std::optional<std::vector<std::uint8_t>> stream(const QString &name) const;
+
+private:
+    struct Entry {
+        QString name;
+        std::uint8_t type = 0;        // 1 storage, 2 stream, 5 root
+        std::uint32_t left = 0, right = 0, child = 0;
+        std::uint32_t start = 0;
+        std::uint64_t size = 0;
+    };
+
+    ByteView sector(std::uint32_t index) const;
+    std::vector<std::uint8_t> follow(const std::vector<std::uint32_t> &table, std::uint32_t start, std::uint64_t size,
+                                     bool mini) const;
+
+    ByteView m_file;
+    std::uint32_t m_sectorSize = 512;
+    std::uint32_t m_miniCutoff = 4096;
+    std::vector<std::uint32_t> m_fat;
+    std::vector<std::uint32_t> m_miniFat;
+    std::vector<Entry> m_entries;
+    std::vector<std::uint8_t> m_miniStream;
+};
+
+} // namespace wordproc
