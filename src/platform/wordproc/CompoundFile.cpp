@@ -121,12 +121,13 @@ std::vector<std::uint8_t> CompoundFile::follow(const std::vector<std::uint32_t> 
         throw MalformedFile("stream larger than its storage");
     const bool whole = size == 0;
     out.reserve(std::size_t(whole ? unit : size));
-    std::uint64_t links = 0;
+    std::vector<bool> seen(std::size_t(limit), false);
     for (std::uint32_t s = start; whole || out.size() < size; s = table[s]) {
         if (s == kEndOfChain && whole)
             break;
-        if (s >= table.size() || s >= limit || ++links > limit)
+        if (s >= table.size() || s >= limit || seen[s])
             throw MalformedFile("broken sector chain");
+        seen[s] = true;
         ByteView part;
         if (mini) {
             part = ByteView(m_miniStream.data(), m_miniStream.size()).clipped(std::uint64_t(s) * kMiniSector, kMiniSector);

@@ -598,8 +598,8 @@ DocumentModel readWordDocument(const QByteArray &content)
         if (doc.body.empty())
             doc.body.emplace_back();            // a document always has its final paragraph mark
         return doc;
-    } catch (const MalformedFile &e) {
-        throw DocumentError(QString::fromLatin1(kDamaged) + QString::fromLatin1(e.what()));
+    } catch (const MalformedFile &) {
+        throw DocumentError(QString::fromLatin1(kDamaged));
     } catch (const std::length_error &) {
         throw DocumentError(QString::fromLatin1(kDamaged));
     }

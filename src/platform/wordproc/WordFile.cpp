@@ -109,7 +109,7 @@ WordFile::WordFile(const QByteArray &content)
         throw DocumentError(QStringLiteral("The file is not a readable Word document (damaged or unsupported)."));
     m_main = std::move(*main);
     m_mainView = ByteView(m_main.data(), m_main.size());
-    try { readFib(); } catch (const MalformedFile &) { throw MalformedFile("DBG readFib();"); }
+    readFib();
     // fWhichTblStm: which of the two table streams this save used.
     const bool table1 = (m_mainView.u16(10) & 0x0200) != 0;
     auto tables = container.stream(table1 ? QStringLiteral("1Table") : QStringLiteral("0Table"));
@@ -121,16 +121,16 @@ WordFile::WordFile(const QByteArray &content)
         m_data = std::move(*data);
         m_dataView = ByteView(m_data.data(), m_data.size());
     }
-    try { readPieces(); } catch (const MalformedFile &) { throw MalformedFile("DBG readPieces();"); }
-    try { readRuns(m_places.size() > kCharacterPages ? m_places[kCharacterPages].first : 0,
-             m_places.size() > kCharacterPages ? m_places[kCharacterPages].second : 0, false, m_chpRuns); } catch (const MalformedFile &) { throw MalformedFile("DBG chp"); }
-    try { readRuns(m_places.size() > kParagraphPages ? m_places[kParagraphPages].first : 0,
-             m_places.size() > kParagraphPages ? m_places[kParagraphPages].second : 0, true, m_papRuns); } catch (const MalformedFile &) { throw MalformedFile("DBG pap"); }
-    try { readStyles(); } catch (const MalformedFile &) { throw MalformedFile("DBG readStyles();"); }
-    try { readFonts(); } catch (const MalformedFile &) { throw MalformedFile("DBG readFonts();"); }
-    try { readLists(); } catch (const MalformedFile &) { throw MalformedFile("DBG readLists();"); }
-    try { readSections(); } catch (const MalformedFile &) { throw MalformedFile("DBG readSections();"); }
-    try { readNotes(); } catch (const MalformedFile &) { throw MalformedFile("DBG readNotes();"); }
+    readPieces();
+    readRuns(m_places.size() > kCharacterPages ? m_places[kCharacterPages].first : 0,
+             m_places.size() > kCharacterPages ? m_places[kCharacterPages].second : 0, false, m_chpRuns);
+    readRuns(m_places.size() > kParagraphPages ? m_places[kParagraphPages].first : 0,
+             m_places.size() > kParagraphPages ? m_places[kParagraphPages].second : 0, true, m_papRuns);
+    readStyles();
+    readFonts();
+    readLists();
+    readSections();
+    readNotes();
     const ByteView dop = table(kDocumentProperties);
     if (dop.size() >= 12) {
         const int tab = dop.u16(10);

@@ -1,0 +1,396 @@
+// The Word 97-2003 reader of our own: small documents built here byte by
+// byte (a compound file holding a file header, a piece table, property
+// pages, a style sheet, a font table and sections), the development corpus
+// where it is present, and damaged copies of both.
+#include "platform/wordproc/ByteView.h"
+#include "platform/wordproc/CompoundFile.h"
+#include "platform/wordproc/Readers.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+using namespace wordproc;
+
+namespace {
+
+struct Bytes {
+    QByteArray b;
+    Bytes &u8(int v) { b.append(char(v & 0xFF)); return *this; }
+    Bytes &u16(int v) { return u8(v).u8(v >> 8); }
+    Bytes &u32(quint32 v) { return u16(int(v & 0xFFFF)).u16(int(v >> 16)); }
+    Bytes &raw(const QByteArray &v) { b.append(v); return *this; }
+    Bytes &utf16(const QString &s) { for (QChar c : s) u16(c.unicode()); return *this; }
+    Bytes &padTo(int size) { if (b.size() < size) b.append(QByteArray(size - b.size(), '\0')); return *this; }
+    int size() const { return int(b.size()); }
+};
+
+QByteArray sprm(quint16 code, std::initializer_list<int> operand)
+{
+    Bytes s;
+    s.u16(code);
+    for (int v : operand)
+        s.u8(v);
+    return s.b;
+}
+
+// A compound file holding `streams` (each stored in whole 512-byte sectors;
+// the small-stream cutoff is 0, so none goes to the small sectors).
+QByteArray compoundFile(const std::vector<std::pair<QString, QByteArray>> &streams)
+{
+    constexpr quint32 kEnd = 0xFFFFFFFE, kFree = 0xFFFFFFFF;
+    std::vector<quint32> fat{0xFFFFFFFD, kEnd};             // the table itself, the directory
+    QByteArray body;
+    std::vector<quint32> starts;
+    for (const auto &[name, data] : streams) {
+        const quint32 first = quint32(fat.size());
+        const int sectors = std::max(1, int((data.size() + 511) / 512));
+        for (int i = 0; i < sectors; ++i)
+            fat.push_back(i + 1 < sectors ? first + quint32(i) + 1 : kEnd);
+        starts.push_back(first);
+        QByteArray padded = data;
+        padded.append(QByteArray(sectors * 512 - data.size(), '\0'));
+        body.append(padded);
+    }
+    Bytes header;
+    header.raw(QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8)).padTo(24);
+    header.u16(0x3E).u16(3).u16(0xFFFE).u16(9).u16(6).padTo(44);
+    header.u32(1).u32(1).u32(0).u32(0).u32(kEnd).u32(0).u32(kEnd).u32(0);   // FAT count, directory, cutoff 0...
+    header.u32(0);                                          // the table's sector
+    while (header.size() < 512)
+        header.u32(kFree);
+    Bytes fatSector;
+    for (quint32 v : fat)
+        fatSector.u32(v);
+    while (fatSector.size() < 512)
+        fatSector.u32(kFree);
+    Bytes dir;
+    const auto entry = [&](const QString &name, int type, quint32 left, quint32 right, quint32 child, quint32 start,
+                           quint32 size) {
+        const int at = dir.size();
+        dir.utf16(name).u16(0).padTo(at + 64);
+        dir.u16(int(2 * (name.size() + 1))).u8(type).u8(1).u32(left).u32(right).u32(child).padTo(at + 116);
+        dir.u32(start).u32(size).u32(0);
+    };
+    entry(QStringLiteral("Root Entry"), 5, kFree, kFree, streams.empty() ? kFree : 1, kEnd, 0);
+    for (size_t i = 0; i < streams.size(); ++i)
+        entry(streams[i].first, 2, kFree, i + 1 < streams.size() ? quint32(i + 2) : kFree, kFree, starts[i],
+              quint32(streams[i].second.size()));
+    dir.padTo(512);
+    return header.b + fatSector.b + dir.b + body;
+}
+
+// A Word document: its paragraphs' text (8-bit), a property list per
+// paragraph and a run of bold characters.
+struct DocSpec {
+    QByteArray text;                                        // paragraphs end in \r (or \a in tables)
+    std::vector<QByteArray> paragraphSprms;                 // per paragraph mark, in order
+    int boldFrom = -1, boldTo = -1;                         // character positions
+    QString font = QStringLiteral("Arial");
+};
+
+QByteArray wordDocument(const DocSpec &spec)
+{
+    constexpr int kTextAt = 1536, kChpPage = 4, kPapPage = 5;
+    // The table stream: style sheet, piece table, page tables, fonts, sections.
+    Bytes table;
+    std::map<int, std::pair<int, int>> places;
+    const auto place = [&](int index, int start) { places[index] = {start, table.size() - start}; };
+    int at = table.size();
+    table.u16(18).u16(1).u16(10).padTo(at + 20);             // one style, a 10-byte base
+    Bytes style;
+    style.u16(0).u16((0xFFF << 4) | 1).u16(2).u16(0).u16(0);   // paragraph style based on none, two UPXs
+    style.u16(6).utf16(QStringLiteral("Normal")).u16(0);
+    style.u16(2).u16(0);                                    // paragraph: style index, no properties
+    style.u16(0);                                           // character: none
+    table.u16(style.size()).raw(style.b);
+    place(1, at);
+    at = table.size();
+    const int chars = int(spec.text.size());
+    table.u8(2).u32(16).u32(0).u32(quint32(chars)).u16(0).u32(quint32(kTextAt * 2) | 0x40000000u).u16(0);
+    place(33, at);
+    at = table.size();
+    table.u32(kTextAt).u32(quint32(kTextAt + chars)).u32(kChpPage);
+    place(12, at);
+    at = table.size();
+    table.u32(kTextAt).u32(quint32(kTextAt + chars)).u32(kPapPage);
+    place(13, at);
+    at = table.size();
+    Bytes ffn;
+    ffn.u8(0x24).u16(400).u8(0).u8(0).padTo(39).utf16(spec.font).u16(0);
+    table.u16(1).u16(0).u8(ffn.size()).raw(ffn.b);
+    place(15, at);
+    at = table.size();
+    table.u32(0).u32(quint32(chars)).u16(0).u32(0xFFFFFFFF).u16(0).u32(0);
+    place(6, at);
+
+    // The character page: one run, or three with the bold one between.
+    Bytes chp;
+    std::vector<std::pair<int, int>> runs;                  // [from, to) and 0/1 bold
+    if (spec.boldFrom >= 0) {
+        runs = {{0, 0}, {spec.boldFrom, 1}, {spec.boldTo, 0}};
+    } else {
+        runs = {{0, 0}};
+    }
+    QByteArray chpPage(512, '\0');
+    const int crun = int(runs.size());
+    const auto put32 = [](QByteArray &page, int offset, quint32 v) {
+        for (int i = 0; i < 4; ++i)
+            page[offset + i] = char((v >> (8 * i)) & 0xFF);
+    };
+    for (int i = 0; i < crun; ++i)
+        put32(chpPage, 4 * i, quint32(kTextAt + runs[size_t(i)].first));
+    put32(chpPage, 4 * crun, quint32(kTextAt + chars));
+    const QByteArray bold = sprm(0x0835, {1});
+    chpPage[500] = char(bold.size());
+    chpPage.replace(501, bold.size(), bold);
+    for (int i = 0; i < crun; ++i)
+        chpPage[4 * (crun + 1) + i] = char(runs[size_t(i)].second ? 250 : 0);
+    chpPage[511] = char(crun);
+
+    // The paragraph page: a run per paragraph mark.
+    QByteArray papPage(512, '\0');
+    std::vector<int> ends;
+    for (int i = 0; i < chars; ++i)
+        if (spec.text[i] == '\r' || spec.text[i] == '\a')
+            ends.push_back(i + 1);
+    const int prun = int(ends.size());
+    put32(papPage, 0, kTextAt);
+    int free = 510;
+    for (int i = 0; i < prun; ++i) {
+        put32(papPage, 4 * (i + 1), quint32(kTextAt + ends[size_t(i)]));
+        QByteArray papx = QByteArray(2, '\0') + (size_t(i) < spec.paragraphSprms.size() ? spec.paragraphSprms[size_t(i)] : QByteArray());
+        if (papx.size() % 2)
+            papx.append('\0');
+        const int need = 2 + int(papx.size());
+        free -= need + (need % 2);
+        free &= ~1;
+        papPage[free] = 0;
+        papPage[free + 1] = char(papx.size() / 2);
+        papPage.replace(free + 2, papx.size(), papx);
+        papPage[4 * (prun + 1) + 13 * i] = char(free / 2);
+    }
+    papPage[511] = char(prun);
+
+    Bytes main;
+    main.u16(0xA5EC).u16(193).u16(0).u16(0).u16(0).u16(0x0200).padTo(32);
+    main.u16(14).padTo(34 + 28).u16(22);
+    const int lw = main.size();
+    main.padTo(lw + 88);
+    main.b.replace(lw + 12, 4, Bytes().u32(quint32(chars)).b);
+    main.u16(93);
+    const int fcLcb = main.size();
+    main.padTo(fcLcb + 93 * 8);
+    for (const auto &[index, p] : places)
+        main.b.replace(fcLcb + 8 * index, 8, Bytes().u32(quint32(p.first)).u32(quint32(p.second)).b);
+    main.padTo(kTextAt).raw(spec.text).padTo(kChpPage * 512).raw(chpPage).raw(papPage);
+    return compoundFile({{QStringLiteral("WordDocument"), main.b}, {QStringLiteral("1Table"), table.b}});
+}
+
+QString paragraphText(const Paragraph &p)
+{
+    return p.text();
+}
+
+TEST(ByteView, RefusesReadsOutsideItself)
+{
+    const char data[4] = {1, 2, 3, 4};
+    const ByteView v(data, 4);
+    EXPECT_EQ(v.u32(0), 0x04030201u);
+    EXPECT_EQ(v.u16(2), 0x0403);
+    EXPECT_THROW(v.u16(3), MalformedFile);
+    EXPECT_THROW(v.u8(4), MalformedFile);
+    EXPECT_THROW(v.sub(2, 3), MalformedFile);
+    EXPECT_THROW(v.u32(0xFFFFFFFFFFFFFFFFull), MalformedFile);
+    EXPECT_EQ(v.clipped(3, 10).size(), 1u);
+    EXPECT_TRUE(v.clipped(9, 1).empty());
+}
+
+TEST(CompoundFile, FindsStreamsUnderTheRoot)
+{
+    const QByteArray big(1500, 'x');
+    const QByteArray file = compoundFile({{QStringLiteral("One"), QByteArray("abc")}, {QStringLiteral("Two"), big}});
+    const CompoundFile cf(ByteView(file.constData(), size_t(file.size())));
+    const auto one = cf.stream(QStringLiteral("One"));
+    ASSERT_TRUE(one.has_value());
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char *>(one->data()), qsizetype(one->size())), QByteArray("abc"));
+    const auto two = cf.stream(QStringLiteral("Two"));
+    ASSERT_TRUE(two.has_value());
+    EXPECT_EQ(two->size(), 1500u);
+    EXPECT_FALSE(cf.stream(QStringLiteral("Three")).has_value());
+}
+
+TEST(CompoundFile, ChainsThatLeaveTheFileOrLoopAreRefused)
+{
+    QByteArray file = compoundFile({{QStringLiteral("One"), QByteArray(1500, 'x')}});
+    // The stream's second sector points back at its first: a loop.
+    QByteArray looped = file;
+    looped.replace(512 + 4 * 3, 4, Bytes().u32(2).b);
+    const CompoundFile cf(ByteView(looped.constData(), size_t(looped.size())));
+    EXPECT_THROW(cf.stream(QStringLiteral("One")), MalformedFile);
+    // Cut short: the stream's last sector is gone.
+    const QByteArray cut = file.left(file.size() - 600);
+    const CompoundFile shortFile(ByteView(cut.constData(), size_t(cut.size())));
+    EXPECT_THROW(shortFile.stream(QStringLiteral("One")), MalformedFile);
+}
+
+TEST(WordFile, ReadsParagraphsRunsAndFonts)
+{
+    DocSpec spec;
+    spec.text = "Hello world\rBold here\r";
+    spec.boldFrom = 12;
+    spec.boldTo = 16;
+    spec.paragraphSprms = {sprm(0x2403, {1}), sprm(0x845E, {0xD0, 0x02})};    // centred; left indent 720
+    const DocumentModel m = readWordDocument(wordDocument(spec));
+    ASSERT_EQ(m.body.size(), 2u);
+    EXPECT_EQ(paragraphText(m.body[0].paragraph), QStringLiteral("Hello world"));
+    EXPECT_EQ(m.body[0].paragraph.format.alignment, Alignment::Center);
+    const Paragraph &second = m.body[1].paragraph;
+    EXPECT_EQ(paragraphText(second), QStringLiteral("Bold here"));
+    EXPECT_EQ(second.format.leftIndent, 720);
+    ASSERT_EQ(second.runs.size(), 2u);
+    EXPECT_EQ(second.runs[0].text, QStringLiteral("Bold"));
+    EXPECT_TRUE(second.runs[0].format.bold);
+    EXPECT_FALSE(second.runs[1].format.bold);
+    EXPECT_EQ(second.runs[0].format.font, QStringLiteral("Arial"));
+    EXPECT_EQ(second.runs[0].format.size, 10.0);
+    ASSERT_EQ(m.fonts.size(), 1u);
+    EXPECT_EQ(m.fonts[0].name, QStringLiteral("Arial"));
+    EXPECT_EQ(m.sections.size(), 1u);
+    EXPECT_EQ(m.sections[0].marginLeft, 1800);
+}
+
+TEST(WordFile, FieldCodesAreHiddenAndTheirResultsKept)
+{
+    DocSpec spec;
+    spec.text = "A \x13 PAGE \x14" "7\x15 B\r";
+    const DocumentModel m = readWordDocument(wordDocument(spec));
+    ASSERT_EQ(m.body.size(), 1u);
+    EXPECT_EQ(paragraphText(m.body[0].paragraph), QStringLiteral("A 7 B"));
+}
+
+// Each row's cells are as wide as its own row-end mark says, less the gap
+// on either side of the text.
+TEST(WordFile, TableCellsTakeTheirWidthsFromTheirOwnRowEnd)
+{
+    const auto rowEnd = [](int first, int second) {
+        return sprm(0x2416, {1}) + sprm(0x2417, {1}) + sprm(0x9602, {108, 0})
+               + sprm(0xD608, {2 * 3 + 2, 0, 2, 0, 0, first & 0xFF, first >> 8, (first + second) & 0xFF,
+                               (first + second) >> 8});
+    };
+    const QByteArray inTable = sprm(0x2416, {1});
+    DocSpec spec;
+    spec.text = "Before\rA\aB\a\aC\aD\a\aAfter\r";
+    spec.paragraphSprms = {QByteArray(), inTable, inTable, rowEnd(2000, 3000), inTable, inTable, rowEnd(1500, 4500),
+                           QByteArray()};
+    const DocumentModel m = readWordDocument(wordDocument(spec));
+    ASSERT_EQ(m.body.size(), 3u);
+    ASSERT_EQ(m.body[1].kind, Block::Kind::Table);
+    const Table &t = m.body[1].table;
+    ASSERT_EQ(t.rows.size(), 2u);
+    ASSERT_EQ(t.rows[0].cells.size(), 2u);
+    EXPECT_EQ(t.rows[0].cells[0].width, 2000 - 216);
+    EXPECT_EQ(t.rows[0].cells[1].width, 3000 - 216);
+    EXPECT_EQ(t.rows[1].cells[0].width, 1500 - 216);
+    EXPECT_EQ(t.rows[1].cells[1].width, 4500 - 216);
+    EXPECT_EQ(paragraphText(t.rows[1].cells[1].paragraphs[0]), QStringLiteral("D"));
+    EXPECT_EQ(paragraphText(m.body[2].paragraph), QStringLiteral("After"));
+}
+
+TEST(WordFile, TabStopsAreAddedWithTheirKinds)
+{
+    // cb, none deleted, two added at 1440 (right) and 2880 (decimal)
+    DocSpec spec;
+    spec.text = "a\tb\tc\r";
+    spec.paragraphSprms = {sprm(0xC60D, {8, 0, 2, 0xA0, 0x05, 0x40, 0x0B, 2, 3})};
+    const DocumentModel m = readWordDocument(wordDocument(spec));
+    const auto &tabs = m.body[0].paragraph.format.tabs;
+    ASSERT_EQ(tabs.size(), 2u);
+    EXPECT_EQ(tabs[0], (TabStop{1440, TabStop::Kind::Right}));
+    EXPECT_EQ(tabs[1], (TabStop{2880, TabStop::Kind::Decimal}));
+}
+
+// Damaged copies: every one is read or refused with the document's own
+// error, none crashes or hangs (run under the sanitizers to see reads
+// outside the file).
+void expectReadOrRefused(const QByteArray &content)
+{
+    try {
+        (void)readWordDocument(content);
+    } catch (const DocumentError &) {
+    }
+}
+
+void damage(const QByteArray &original, int copies)
+{
+    quint32 seed = 12345;
+    const auto next = [&seed] { seed = seed * 1103515245u + 12345u; return seed >> 8; };
+    for (int i = 0; i < copies; ++i) {
+        QByteArray copy = original;
+        switch (i % 3) {
+        case 0: copy.truncate(qsizetype(next() % quint32(copy.size()))); break;
+        case 1:
+            for (int k = 0; k < 8; ++k)
+                copy[qsizetype(next() % quint32(copy.size()))] = char(next());
+            break;
+        default: {
+            // A table place or length pointing anywhere.
+            const qsizetype at = qsizetype(next() % quint32(copy.size() - 4)) & ~qsizetype(3);
+            copy.replace(at, 4, Bytes().u32(next() % 2 ? 0xFFFFFFF0u : next()).b);
+            break;
+        }
+        }
+        expectReadOrRefused(copy);
+    }
+}
+
+TEST(WordFile, DamagedCopiesAreReadOrRefused)
+{
+    DocSpec spec;
+    spec.text = "Hello world\rBold here\r";
+    spec.boldFrom = 12;
+    spec.boldTo = 16;
+    damage(wordDocument(spec), 600);
+    EXPECT_THROW(readWordDocument(QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8)), DocumentError);
+}
+
+QStringList corpusFiles()
+{
+    const QDir dir(QStringLiteral("/work/shared/corpus/word-dev"));
+    QStringList out;
+    for (const QString &name : dir.entryList({QStringLiteral("*.doc")}, QDir::Files))
+        out << dir.filePath(name);
+    return out;
+}
+
+TEST(WordFile, DevelopmentCorpusIsRead)
+{
+    const QStringList files = corpusFiles();
+    if (files.isEmpty())
+        GTEST_SKIP() << "no development corpus here";
+    int read = 0;
+    for (const QString &f : files) {
+        try {
+            const DocumentModel m = readWordDocument(readWholeFile(f));
+            EXPECT_FALSE(m.body.empty()) << qPrintable(f);
+            ++read;
+        } catch (const DocumentError &e) {
+            ADD_FAILURE() << qPrintable(f) << ": " << qPrintable(e.message());
+        }
+    }
+    EXPECT_EQ(read, files.size());
+}
+
+TEST(WordFile, DamagedCorpusCopiesAreReadOrRefused)
+{
+    const QStringList files = corpusFiles();
+    if (files.isEmpty())
+        GTEST_SKIP() << "no development corpus here";
+    for (int i = 0; i < files.size() && i < 20; ++i)
+        damage(readWholeFile(files[i]), 30);
+}
+
+} // namespace
