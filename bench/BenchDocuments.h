@@ -21,19 +21,26 @@ inline long residentKb()
     return parts.size() > 1 ? parts[1].toLong() * 4 : -1;
 }
 
-// The documents matching `patterns` in `folder` that lay out on two to four pages.
-inline QStringList threePageDocuments(const QString &folder, const QStringList &patterns)
+// The documents matching `patterns` in `folder` that lay out on `fewest`
+// to `most` pages.
+inline QStringList documentsOfPages(const QString &folder, const QStringList &patterns, int fewest, int most)
 {
     QStringList docs;
     for (const QFileInfo &fi : QDir(folder).entryInfoList(patterns, QDir::Files)) {
         try {
             const int pages = wordproc::Document::open(fi.absoluteFilePath()).statistics(wordproc::Statistic::Pages, false);
-            if (pages >= 2 && pages <= 4)
+            if (pages >= fewest && pages <= most)
                 docs << fi.absoluteFilePath();
         } catch (const wordproc::DocumentError &) {
         }
     }
     return docs;
+}
+
+// The documents matching `patterns` in `folder` that lay out on two to four pages.
+inline QStringList threePageDocuments(const QString &folder, const QStringList &patterns)
+{
+    return documentsOfPages(folder, patterns, 2, 4);
 }
 
 // The changes of all nine font attributes in a document, added up.

@@ -4,7 +4,10 @@
 // attributes). Prints documents per second on one core and the resident
 // memory as it goes, to show that it stays flat.
 //
-//   bench_wordproc [ROUNDS] [FOLDER]   (FOLDER: tools/wordproc/corpus from the source folder)
+//   bench_wordproc [ROUNDS] [FOLDER] [PAGES]
+// FOLDER: tools/wordproc/corpus from the source folder, or any folder of
+// real documents; PAGES: 1 for the one-page documents, 3 (the default) for
+// those of two to four pages.
 #include "BenchDocuments.h"
 #include "BenchTiming.h"
 #include "platform/wordproc/Document.h"
@@ -43,13 +46,17 @@ int main(int argc, char **argv)
     const QString folder = args.size() > 2
                                ? args[2]
                                : QStringLiteral("tools/wordproc/corpus");
-    // Documents of about three pages (two to four).
-    const QStringList docs = bench::threePageDocuments(folder, {QStringLiteral("*.doc"), QStringLiteral("*.wpd")});
+    // Documents of one page, or of about three (two to four).
+    const bool onePage = args.size() > 3 && args[3] == QLatin1String("1");
+    const int fewest = onePage ? 1 : 2, most = onePage ? 1 : 4;
+    const QStringList docs =
+        bench::documentsOfPages(folder, {QStringLiteral("*.doc"), QStringLiteral("*.wpd")}, fewest, most);
     if (docs.isEmpty()) {
-        std::fprintf(stderr, "no documents of two to four pages in %s\n", qPrintable(folder));
+        std::fprintf(stderr, "no documents of %d to %d pages in %s\n", fewest, most, qPrintable(folder));
         return 1;
     }
-    std::printf("%lld documents of 2-4 pages in %s; %d rounds\n", (long long)docs.size(), qPrintable(folder), rounds);
+    std::printf("%lld documents of %d-%d pages in %s; %d rounds\n", (long long)docs.size(), fewest, most,
+                qPrintable(folder), rounds);
     QElapsedTimer timer;
     timer.start();
     const double cpuBefore = bench::cpuSecondsWithReaders();

@@ -26,8 +26,10 @@ void dumpParagraph(const wordproc::Paragraph &p, const char *where)
     QString tabs;
     for (const auto &t : p.format.tabs)
         tabs += QStringLiteral(" %1%2").arg(t.position).arg(QLatin1Char("lcrdb"[int(t.kind)]));
-    std::fprintf(stderr, "%s para L%d R%d F%d al%d tabs[%s] sec%d nested%d label[%s] mark{%s}\n", where,
+    std::fprintf(stderr, "%s para L%d R%d F%d al%d B%d A%d ls%d/%d%s tabs[%s] sec%d nested%d label[%s] mark{%s}\n", where,
                  p.format.leftIndent, p.format.rightIndent, p.format.firstLineIndent, int(p.format.alignment),
+                 p.format.spaceBefore, p.format.spaceAfter, int(p.format.lineSpacing.rule), p.format.lineSpacing.value,
+                 p.format.pageBreakBefore ? " pb" : "",
                  qPrintable(tabs.trimmed()), p.section, p.nestedWidth, qPrintable(p.label.text),
                  qPrintable(fmt(p.markFormat)));
     for (const auto &r : p.runs)
@@ -37,6 +39,10 @@ void dumpParagraph(const wordproc::Paragraph &p, const char *where)
 
 void dump(const wordproc::DocumentModel &m)
 {
+    for (const auto &f : m.fonts)
+        std::fprintf(stderr, "font %s alt[%s] kind%d fixed%d\n", qPrintable(f.name), qPrintable(f.alternate),
+                     int(f.kind), int(f.fixedPitch));
+    std::fprintf(stderr, "default tab %d\n", m.defaultTabWidth);
     for (const auto &s : m.sections)
         std::fprintf(stderr, "section %dx%d margins %d %d %d %d\n", s.pageWidth, s.pageHeight, s.marginLeft,
                      s.marginRight, s.marginTop, s.marginBottom);
@@ -48,7 +54,7 @@ void dump(const wordproc::DocumentModel &m)
             }
             for (const auto &row : b.table.rows)
                 for (const auto &c : row.cells) {
-                    std::fprintf(stderr, "  cell width %d\n", c.width);
+                    std::fprintf(stderr, "  cell width %d%s\n", c.width, c.merged ? " merged" : "");
                     for (const auto &p : c.paragraphs)
                         dumpParagraph(p, where);
                 }

@@ -335,20 +335,6 @@ private:
             }
         }
         m_para.label.text = label;
-        // The level's own paragraph properties hold the list's indents; they
-        // apply unless the paragraph sets its own.
-        if (!lvl.paragraphSprms.empty() && m_para.format.leftIndent == 0 && m_para.format.firstLineIndent == 0) {
-            forEachSprm(lvl.paragraphSprms.data(), int(lvl.paragraphSprms.size()),
-                        [&](quint16 sprm, const std::uint8_t *op, int size) {
-                            if (size < 2)
-                                return;
-                            const int v = qint16(le16(op));
-                            if (sprm == 0x840F || sprm == 0x845E)
-                                m_para.format.leftIndent = v;
-                            else if (sprm == 0x8411 || sprm == 0x8460)
-                                m_para.format.firstLineIndent = v;
-                        });
-        }
         m_para.label.follow = lvl.follow == 0   ? ListLabel::Follow::Tab
                               : lvl.follow == 1 ? ListLabel::Follow::Space
                                                 : ListLabel::Follow::Nothing;

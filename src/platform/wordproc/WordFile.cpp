@@ -525,7 +525,10 @@ void WordFile::applyChp(Chp &chp, ByteView sprms, const Chp &styleChp) const
         case 0x8840: chp.spacing = op.s16(0); break;
         case 0x2A48: chp.position = op.u8(0); break;
         case 0x4A4F: chp.font = op.u16(0); break;
-        case 0x6A09: chp.symbol = op.u16(2); break;
+        case 0x6A09:                                        // a symbol: font, character
+            chp.special = true;
+            chp.symbol = op.u16(2);
+            break;
         case 0x2A33: {                                      // back to the style's properties
             const bool special = chp.special;
             chp = styleChp;
@@ -681,11 +684,24 @@ Pap WordFile::papAt(std::uint32_t cp) const
     const Style *s = style(istd);
     if (!s)
         s = style(0);
+    const ByteView own = run && run->sprms.size() > 2 ? run->sprms.from(2) : ByteView();
     Pap pap = s ? s->pap : Pap();
     pap.style = istd;
-    if (run && run->sprms.size() > 2)
-        applyPap(pap, run->sprms.from(2));
+    applyPap(pap, own);
     applyPap(pap, piece->sprms);
+    // A paragraph in a list takes the list level's indents over its style's;
+    // its own properties still win over both.
+    if (const List *list = listFor(pap.listFormat); list && !list->levels.empty()) {
+        const ListLevel &level = list->levels[std::size_t(std::clamp<int>(pap.listLevel, 0, int(list->levels.size()) - 1))];
+        if (!level.paragraphSprms.empty()) {
+            Pap listed = s ? s->pap : Pap();
+            listed.style = istd;
+            applyPap(listed, level.paragraphSprms);
+            applyPap(listed, own);
+            applyPap(listed, piece->sprms);
+            return listed;
+        }
+    }
     return pap;
 }
 
