@@ -134,11 +134,7 @@ frmRoutines::frmRoutines(app::AppState& state, QWidget* parent) : RecordScreen(s
     // Typing a title looks a routine up; every other field starts an edit under the lock.
     installFieldBehaviour(cboEvent->lineEdit());
     connect(cboEvent, &QComboBox::editTextChanged, this, [this](const QString& t) { FieldChanged("Event", t, true); });
-    connect(cboEvent, &QComboBox::activated, this, [this](int i) {
-        if (mode != Mode::Browse || !hasRows()) return;
-        const QString title = cboEvent->itemText(i);
-        if (recordset()->findFirst("[Event] = ?", {title})) FillTxtBoxes();
-    });
+    connect(cboEvent, &QComboBox::activated, this, &frmRoutines::eventChosen);
     for (QWidget* w : {static_cast<QWidget*>(cboTime), static_cast<QWidget*>(cboDuration),
                        static_cast<QWidget*>(rtbExclusions)})
         enterMovesOn(w);
@@ -301,6 +297,23 @@ void frmRoutines::fieldChanged(const QString& column, const QString& text)
     SetAddEditMode();
 }
 
+void frmRoutines::eventChosen(int index)
+{
+    if (mode != Mode::Browse || !hasRows()) return;
+    const QString title = cboEvent->itemText(index);
+    if (title.isEmpty()) return;
+    try {
+        if (!recordset()->findFirst("[Event] = ?", {title})) {
+            // Renamed or deleted elsewhere since the list was read.
+            state_.prompt->info("Unable to find the selected Event");
+            recordset()->moveFirst();
+        }
+        FillTxtBoxes();
+    } catch (const data::DbError&) {
+        state_.prompt->info("Unable to find the selected Event.");
+    }
+}
+
 // --- add, save, delete, lookup -----------------------------------------------------------------
 
 void frmRoutines::cmdAdd_Click()
@@ -341,6 +354,13 @@ void frmRoutines::FillFields(data::Recordset& rs)
     rs.setField("Exclusions", c.exclusions);
 }
 
+bool frmRoutines::SaveFailed(const data::DbError&)
+{
+    // Nothing was written: the routine stays as typed, to be saved again or cancelled.
+    state_.prompt->error("An error has been encountered. Please try again.");
+    return true;
+}
+
 void frmRoutines::cmdSave_Click()
 {
     // A save writes only under this computer's lock, from Lookup too.
@@ -365,7 +385,8 @@ void frmRoutines::cmdDelete_Click()
 {
     deletedPosition_ = hasRows() ? recordset()->absolutePosition() : 0;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool deleted = DeleteRecord({"Are you sure you want to delete this record?"});
+    const bool deleted = DeleteRecord({"Are you sure you want to delete this record?", ui::Icon::None,
+                                       "Unable to execute record deletion. Try again."});
     QApplication::restoreOverrideCursor();
     if (deleted) calendarInStep();
 }
@@ -402,10 +423,18 @@ void frmRoutines::cmdLookup_Click()
         mode = Mode::Browse;
         if (!lblStatus()->text().contains("Locked By")) hideLockLabel();
     };
+    bool found = false;
+    try {
+        found = rs->findFirst("[Event] = ?", {title}) ||
+                rs->findFirst("[Event] LIKE ? ESCAPE '\\'",
+                              {"%" + QString(title).replace("\\", "\\\\").replace("%", "\\%").replace("_", "\\_") + "%"});
+    } catch (const data::DbError&) {
+        // The typed title stays for another try.
+        state_.prompt->error("Unable to find the entered Event Title.");
+        return;
+    }
     mode = Mode::Load;
-    if (rs->findFirst("[Event] = ?", {title}) ||
-        rs->findFirst("[Event] LIKE ? ESCAPE '\\'", {"%" + QString(title).replace("\\", "\\\\").replace("%", "\\%")
-                                                              .replace("_", "\\_") + "%"})) {
+    if (found) {
         mode = Mode::Browse;
         FillTxtBoxes();
         backToBrowsing();

@@ -53,6 +53,7 @@ protected:
     void RestoreButtons() override;
     void ShowEditButtons() override;
     void ShowLookupButtons() override;
+    bool SaveFailed(const data::DbError&) override;
     void AfterSave(qint64 index) override;
     void AfterDelete() override;
     std::unique_ptr<data::Recordset> OpenRecordset() override;
@@ -63,6 +64,7 @@ protected:
 
 private:
     void step(bool forward);
+    void eventChosen(int index);
     void setEditButtons(bool lookup, bool heldByAnother);
     void showDatePicker(bool open);
     void calendarInStep();

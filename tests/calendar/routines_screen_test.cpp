@@ -284,3 +284,110 @@ TEST(RoutineScreen, EnterMovesOnFromTimeDurationAndExclusionsAndAGoToOfAMissingR
     EXPECT_EQ(r->shownIndex(), shown);
     EXPECT_EQ(r->cboEvent->currentText(), "Walk the dog");
 }
+
+TEST(RoutineScreen, ASaveTheFileRefusesKeepsTheModeAndWhatWasTyped)
+{
+    struct Case {
+        const char* name;
+        bool adding;
+        const char* trigger;
+    };
+    const Case cases[] = {
+        {"add", true, "CREATE TRIGGER refuse BEFORE INSERT ON Routines BEGIN SELECT RAISE(ABORT, 'refused'); END"},
+        {"edit", false,
+         "CREATE TRIGGER refuse BEFORE UPDATE OF Days ON Routines BEGIN SELECT RAISE(ABORT, 'refused'); END"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestEnv env;
+        Desk a(env);
+        a.db().execute("INSERT INTO Routines (Event, Time, Duration, Days) VALUES ('Walk', '07:00 AM', '1.0 Hours', 'M')");
+        auto* r = a.routines();
+        ASSERT_TRUE(r);
+        a.db().execute(c.trigger);
+        if (c.adding) {
+            r->cmdAdd_Click();
+            enter(r, "Swim", "08:00 AM", "2.0 Hours", {4}, "4/5/03;");
+        } else {
+            r->chkDay[4]->click();
+        }
+        const app::Mode before = r->mode;
+        a.prompt().clear();
+        r->cmdSave_Click();
+        EXPECT_EQ(a.prompt().texts(), QStringList{"An error has been encountered. Please try again."});
+        EXPECT_EQ(a.prompt().lastTitle(), "Dictalyne Error Message");
+        EXPECT_EQ(r->mode, before);
+        EXPECT_TRUE(r->chkDay[4]->isChecked());
+        EXPECT_EQ(r->cboEvent->currentText(), c.adding ? "Swim" : "Walk");
+        EXPECT_EQ(a.db().scalar("SELECT count(*) FROM Routines").toInt(), 1);
+        EXPECT_EQ(a.db().scalar("SELECT Days FROM Routines WHERE Event = 'Walk'").toString(), "M");
+
+        // Saved once the file takes it.
+        a.db().execute("DROP TRIGGER refuse");
+        r->cmdSave_Click();
+        EXPECT_EQ(r->mode, app::Mode::Browse);
+        EXPECT_EQ(a.db().scalar(c.adding ? "SELECT Days FROM Routines WHERE Event = 'Swim'"
+                                         : "SELECT Days FROM Routines WHERE Event = 'Walk'")
+                      .toString(),
+                  c.adding ? "Th" : "M, Th");
+    }
+}
+
+TEST(RoutineScreen, ALookupADeleteAndAChosenTitleThatFailSaySo)
+{
+    TestEnv env;
+    Desk a(env), b(env, "BETA", "2");
+    for (const char* title : {"Alpha", "Beta", "Gamma"})
+        a.db().execute("INSERT INTO Routines (Event, Time, Duration, Days) VALUES (?, '07:00 AM', '1.0 Hours', 'M')",
+                       {title});
+    auto* r = a.routines();
+    ASSERT_TRUE(r);
+    const int beta = r->cboEvent->findText("Beta");
+    ASSERT_GE(beta, 0);
+
+    // A title chosen from the list that another workstation renamed meanwhile: the first routine.
+    r->cmdFindNext_Click();
+    r->cmdFindNext_Click();
+    ASSERT_EQ(r->cboEvent->currentText(), "Gamma");
+    b.db().execute("UPDATE Routines SET Event = 'Bravo' WHERE Event = 'Beta'");
+    a.prompt().clear();
+    emit r->cboEvent->activated(beta);
+    EXPECT_EQ(a.prompt().texts(), QStringList{"Unable to find the selected Event"});
+    EXPECT_EQ(a.prompt().lastTitle(), "Dictalyne");
+    EXPECT_EQ(r->cboEvent->currentText(), "Alpha");
+    EXPECT_EQ(r->mode, app::Mode::Browse);
+
+    // The same choice when the table cannot be read.
+    b.db().execute("ALTER TABLE Routines RENAME TO RoutinesAway");
+    a.prompt().clear();
+    emit r->cboEvent->activated(beta);
+    EXPECT_EQ(a.prompt().texts(), QStringList{"Unable to find the selected Event."});
+    EXPECT_EQ(a.prompt().lastTitle(), "Dictalyne");
+    EXPECT_EQ(r->mode, app::Mode::Browse);
+
+    // A lookup that cannot read the table: the typed title stays for another try.
+    b.db().execute("ALTER TABLE RoutinesAway RENAME TO Routines");
+    r->cboEvent->setEditText("Gam");
+    ASSERT_EQ(r->mode, app::Mode::Lookup);
+    b.db().execute("ALTER TABLE Routines RENAME TO RoutinesAway");
+    a.prompt().clear();
+    r->cmdLookup_Click();
+    EXPECT_EQ(a.prompt().texts(), QStringList{"Unable to find the entered Event Title."});
+    EXPECT_EQ(a.prompt().lastTitle(), "Dictalyne Error Message");
+    EXPECT_EQ(r->mode, app::Mode::Lookup);
+    EXPECT_EQ(r->cboEvent->currentText(), "Gam");
+    b.db().execute("ALTER TABLE RoutinesAway RENAME TO Routines");
+    r->cmdLookup_Click();
+    EXPECT_EQ(r->cboEvent->currentText(), "Gamma");
+    EXPECT_EQ(r->mode, app::Mode::Browse);
+
+    // A delete the file refuses.
+    a.db().execute("CREATE TRIGGER refuse BEFORE DELETE ON Routines BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    a.prompt().clear();
+    a.prompt().answers.push_back(ui::Answer::Yes);
+    r->cmdDelete_Click();
+    EXPECT_EQ(a.prompt().lastText(), "Unable to execute record deletion. Try again.");
+    EXPECT_EQ(a.prompt().lastTitle(), "Dictalyne Error Message");
+    EXPECT_EQ(a.db().scalar("SELECT count(*) FROM Routines").toInt(), 3);
+    EXPECT_EQ(r->mode, app::Mode::Browse);
+}
