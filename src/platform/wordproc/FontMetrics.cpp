@@ -70,7 +70,8 @@ bool installed(const QString &family)
     return has;
 }
 
-QString genericFor(const QString &lower)
+// The generic family a font's name suggests, or nothing when it suggests none.
+QString hintedBy(const QString &lower)
 {
     static const QStringList mono = {"mono", "courier", "cpi", "typewriter", "gothic", "console", "consolas",
                                      "lucida console", "fixed", "terminal", "pitch", "ocr"};
@@ -83,7 +84,13 @@ QString genericFor(const QString &lower)
     for (const QString &s : sans)
         if (lower.contains(s))
             return QStringLiteral("Liberation Sans");
-    return QStringLiteral("Liberation Serif");
+    return QString();
+}
+
+QString genericFor(const QString &lower)
+{
+    const QString hinted = hintedBy(lower);
+    return hinted.isEmpty() ? QStringLiteral("Liberation Serif") : hinted;
 }
 
 // Fonts declared by the document being laid out (its font table), by
@@ -100,6 +107,10 @@ thread_local int t_declaredVersion = 0;
 
 QString byKind(const Declared &d, const QString &lower)
 {
+    // What the name itself says goes first (word processors fall back on a
+    // face matched by name before the font table's class).
+    if (const QString hinted = hintedBy(lower); !hinted.isEmpty())
+        return hinted;
     if (d.fixedPitch || d.kind == FontDeclaration::Kind::Modern)
         return QStringLiteral("Liberation Mono");
     if (d.kind == FontDeclaration::Kind::Swiss)
@@ -196,6 +207,17 @@ FontChoice chooseFont(const QString &documentFontName)
         const QString alt = declared->alternate.toLower();
         if (!alt.isEmpty() && alt != lower) {
             auto a = knownFamilies().constFind(alt);
+            // A substitute of another class than the font's own (a sans
+            // serif face standing in for a serif one) is not what a word
+            // processor falls back on: the class decides then.
+            const bool classed = declared->kind == FontDeclaration::Kind::Roman
+                                 || declared->kind == FontDeclaration::Kind::Swiss
+                                 || declared->kind == FontDeclaration::Kind::Modern;
+            const bool otherClass = classed && a != knownFamilies().constEnd() && *a != byKind(*declared, lower);
+            if (otherClass) {
+                c.family = byKind(*declared, lower);
+                return c;
+            }
             if (a != knownFamilies().constEnd() && installed(*a)) {
                 c.family = *a;
                 return c;

@@ -79,6 +79,13 @@ public:
     void read()
     {
         walk(Story::Main, 0, m_file.storyLength(StoryKind::Main));
+        // Paragraph marks of the main text that the paragraph tables do not
+        // cover: the tables describe some other text, and what the file
+        // shows cannot be known.
+        if (m_undescribedMarks > 0)
+            throw DocumentError(QStringLiteral(
+                "The document's text does not match its own character count and paragraph tables "
+                "(damaged or written by a program that left them inconsistent); it cannot be counted reliably."));
         closeTable();
         walk(Story::Footnote, m_file.storyStart(StoryKind::Footnote), m_file.storyLength(StoryKind::Footnote));
         walk(Story::Endnote, m_file.storyStart(StoryKind::Endnote), m_file.storyLength(StoryKind::Endnote));
@@ -106,7 +113,10 @@ private:
             if (story == Story::Main)
                 while (section + 1 < sectionEnds.size() && sectionEnds[section] <= cp)
                     ++section;
-            const Pap pap = m_file.papAt(mark);
+            bool described = true;
+            const Pap pap = m_file.papAt(mark, &described);
+            if (!described && story == Story::Main)
+                m_undescribedMarks++;
             beginParagraph(pap, story, story == Story::Main ? int(section) : int(m_doc.sections.size()) - 1);
             std::uint32_t until = cp;
             for (std::uint32_t at = cp; at <= mark; ++at) {
@@ -521,6 +531,7 @@ private:
     quint32 m_formatVersion = 1, m_lastRunFormat = 0;
     std::u16string m_pending;
     int m_footnoteNumber = 0, m_endnoteNumber = 0;
+    int m_undescribedMarks = 0;
     std::vector<bool> m_fields;                 // per open field: still in its code part
     int m_fieldCodes = 0;
     std::map<std::uint32_t, std::array<int, 9>> m_listCounters;

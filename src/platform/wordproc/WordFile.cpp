@@ -652,6 +652,17 @@ const Chp &WordFile::chpAt(std::uint32_t cp, std::uint16_t paragraphStyle, std::
     const Run *run = it != m_chpRuns.begin() && fc < (it - 1)->fcLim ? &*(it - 1) : nullptr;
     std::uint64_t endFc = run ? std::min<std::uint64_t>(run->fcLim, pieceEnd)
                               : std::min<std::uint64_t>(it != m_chpRuns.end() ? it->fcFirst : pieceEnd, pieceEnd);
+    // The paragraph style is that of the paragraph properties covering the
+    // character: where a page break ends a run of them before the
+    // paragraph's mark, the text before it keeps its own style.
+    auto para = std::upper_bound(m_papRuns.begin(), m_papRuns.end(), fc,
+                                 [](std::uint64_t v, const Run &r) { return v < r.fcFirst; });
+    if (para != m_papRuns.begin() && fc < (para - 1)->fcLim) {
+        const Run &r = *(para - 1);
+        if (r.sprms.size() >= 2)
+            paragraphStyle = r.sprms.u16(0);
+        endFc = std::min<std::uint64_t>(endFc, r.fcLim);
+    }
     const std::uint64_t chars = std::max<std::uint64_t>(1, (endFc - fc + step - 1) / step);
     until = std::uint32_t(std::min<std::uint64_t>(cp + chars, piece->cpLim));
     // Within one run of one piece in one paragraph style the properties stay.
@@ -671,7 +682,7 @@ const Chp &WordFile::chpAt(std::uint32_t cp, std::uint16_t paragraphStyle, std::
     return m_chpCache;
 }
 
-Pap WordFile::papAt(std::uint32_t cp) const
+Pap WordFile::papAt(std::uint32_t cp, bool *described) const
 {
     const Piece *piece = pieceAt(cp);
     if (!piece)
@@ -680,6 +691,8 @@ Pap WordFile::papAt(std::uint32_t cp) const
     auto it = std::upper_bound(m_papRuns.begin(), m_papRuns.end(), fc,
                                [](std::uint64_t v, const Run &r) { return v < r.fcFirst; });
     const Run *run = it != m_papRuns.begin() && fc < (it - 1)->fcLim ? &*(it - 1) : nullptr;
+    if (described)
+        *described = run != nullptr;
     const std::uint16_t istd = run && run->sprms.size() >= 2 ? run->sprms.u16(0) : 0;
     const Style *s = style(istd);
     if (!s)

@@ -108,10 +108,13 @@ public:
     std::uint32_t storyLength(StoryKind kind) const { return m_ccp[int(kind)]; }
 
     // The properties of the character at `cp`, and the first position after
-    // it from which they may differ.
+    // it from which they may differ. They build on the style of the
+    // paragraph properties covering the character (`paragraphStyle` where
+    // none do).
     const Chp &chpAt(std::uint32_t cp, std::uint16_t paragraphStyle, std::uint32_t &until) const;
-    // The properties of the paragraph whose mark is at `cp`.
-    Pap papAt(std::uint32_t cp) const;
+    // The properties of the paragraph whose mark is at `cp`; `described`
+    // tells whether the file's paragraph tables cover that mark at all.
+    Pap papAt(std::uint32_t cp, bool *described = nullptr) const;
 
     // Sections of the main text: where each ends, and its properties.
     const std::vector<std::uint32_t> &sectionEnds() const { return m_sectionEnds; }
