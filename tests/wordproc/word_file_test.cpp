@@ -85,9 +85,18 @@ QByteArray compoundFile(const std::vector<std::pair<QString, QByteArray>> &strea
 
 // A Word document: its paragraphs' text (8-bit), a property list per
 // paragraph and a run of bold characters.
+struct StyleSpec {
+    QByteArray paragraphSprms, characterSprms;              // a paragraph style based on style 0
+};
+
 struct DocSpec {
     QByteArray text;                                        // paragraphs end in \r (or \a in tables)
-    std::vector<QByteArray> paragraphSprms;                 // per paragraph mark, in order
+    std::vector<QByteArray> paragraphSprms;                 // per run of paragraph properties, in order
+    std::vector<int> paragraphStyles;                       // per run (0 where not given)
+    std::vector<int> paragraphEnds;                         // where each run ends (default: after each mark)
+    int paragraphOffset = 0;                                // shifts the runs' file positions
+    std::vector<StyleSpec> styles;                          // styles 1, 2, ...
+    bool list = false;                                      // one list: "1." at 720, hanging 360
     int boldFrom = -1, boldTo = -1;                         // character positions
     QString font = QStringLiteral("Arial");
 };
@@ -100,14 +109,35 @@ QByteArray wordDocument(const DocSpec &spec)
     std::map<int, std::pair<int, int>> places;
     const auto place = [&](int index, int start) { places[index] = {start, table.size() - start}; };
     int at = table.size();
-    table.u16(18).u16(1).u16(10).padTo(at + 20);             // one style, a 10-byte base
-    Bytes style;
-    style.u16(0).u16((0xFFF << 4) | 1).u16(2).u16(0).u16(0);   // paragraph style based on none, two UPXs
-    style.u16(6).utf16(QStringLiteral("Normal")).u16(0);
-    style.u16(2).u16(0);                                    // paragraph: style index, no properties
-    style.u16(0);                                           // character: none
-    table.u16(style.size()).raw(style.b);
+    table.u16(18).u16(int(spec.styles.size()) + 1).u16(10).padTo(at + 20);     // a 10-byte base
+    const auto addStyle = [&](int index, int base, const QByteArray &papx, const QByteArray &chpx) {
+        Bytes style;
+        style.u16(0).u16((base << 4) | 1).u16(2).u16(0).u16(0);    // paragraph style, two UPXs
+        style.u16(6).utf16(QStringLiteral("Style%1").arg(index)).u16(0);
+        style.u16(int(2 + papx.size())).u16(index).raw(papx);
+        if (style.size() % 2)
+            style.u8(0);
+        style.u16(int(chpx.size())).raw(chpx);
+        table.u16(style.size()).raw(style.b);
+    };
+    addStyle(0, 0xFFF, QByteArray(), QByteArray());
+    for (size_t i = 0; i < spec.styles.size(); ++i)
+        addStyle(int(i) + 1, 0, spec.styles[i].paragraphSprms, spec.styles[i].characterSprms);
     place(1, at);
+    if (spec.list) {
+        at = table.size();
+        table.u16(1).u32(77).u32(0);
+        for (int i = 0; i < 9; ++i)
+            table.u16(0xFFF);
+        table.u8(1).u8(0);                                  // a simple list
+        place(73, at);
+        const QByteArray indents = sprm(0x840F, {0xD0, 0x02}) + sprm(0x8411, {0x98, 0xFE});
+        table.u32(1).u8(0).u8(0).padTo(table.size() + 9).u8(0).u32(0).u32(0).u8(0).u8(int(indents.size())).u8(0).u8(0);
+        table.raw(indents).u16(2).u16(0).u16('.');
+        at = table.size();
+        table.u32(1).u32(77).u32(0).u32(0).u32(0);
+        place(74, at);
+    }
     at = table.size();
     const int chars = int(spec.text.size());
     table.u8(2).u32(16).u32(0).u32(quint32(chars)).u16(0).u32(quint32(kTextAt * 2) | 0x40000000u).u16(0);
@@ -151,18 +181,20 @@ QByteArray wordDocument(const DocSpec &spec)
         chpPage[4 * (crun + 1) + i] = char(runs[size_t(i)].second ? 250 : 0);
     chpPage[511] = char(crun);
 
-    // The paragraph page: a run per paragraph mark.
+    // The paragraph page: a run per paragraph mark, or as given.
     QByteArray papPage(512, '\0');
-    std::vector<int> ends;
-    for (int i = 0; i < chars; ++i)
+    std::vector<int> ends = spec.paragraphEnds;
+    for (int i = 0; i < chars && spec.paragraphEnds.empty(); ++i)
         if (spec.text[i] == '\r' || spec.text[i] == '\a')
             ends.push_back(i + 1);
     const int prun = int(ends.size());
-    put32(papPage, 0, kTextAt);
+    put32(papPage, 0, quint32(kTextAt + spec.paragraphOffset));
     int free = 510;
     for (int i = 0; i < prun; ++i) {
-        put32(papPage, 4 * (i + 1), quint32(kTextAt + ends[size_t(i)]));
-        QByteArray papx = QByteArray(2, '\0') + (size_t(i) < spec.paragraphSprms.size() ? spec.paragraphSprms[size_t(i)] : QByteArray());
+        put32(papPage, 4 * (i + 1), quint32(kTextAt + spec.paragraphOffset + ends[size_t(i)]));
+        const int istd = size_t(i) < spec.paragraphStyles.size() ? spec.paragraphStyles[size_t(i)] : 0;
+        QByteArray papx = Bytes().u16(istd).b
+                          + (size_t(i) < spec.paragraphSprms.size() ? spec.paragraphSprms[size_t(i)] : QByteArray());
         if (papx.size() % 2)
             papx.append('\0');
         const int need = 2 + int(papx.size());
@@ -313,6 +345,77 @@ TEST(WordFile, TabStopsAreAddedWithTheirKinds)
     EXPECT_EQ(tabs[1], (TabStop{2880, TabStop::Kind::Decimal}));
 }
 
+// A page break that ends a run of paragraph properties before the
+// paragraph's mark: the text before it is in its own style's font.
+TEST(WordFile, TextBeforeABreakKeepsItsOwnStyle)
+{
+    DocSpec spec;
+    spec.text = "Plain text\x0cHeading\r";
+    spec.styles = {StyleSpec{QByteArray(), sprm(0x0835, {1})}};      // style 1: bold
+    spec.paragraphEnds = {11, 19};
+    spec.paragraphStyles = {0, 1};
+    const DocumentModel m = readWordDocument(wordDocument(spec));
+    ASSERT_EQ(m.body.size(), 1u);
+    const Paragraph &p = m.body[0].paragraph;
+    ASSERT_EQ(p.runs.size(), 2u);
+    EXPECT_FALSE(p.runs[0].format.bold);
+    EXPECT_EQ(p.runs[0].text, QStringLiteral("Plain text"));
+    EXPECT_TRUE(p.runs[1].format.bold);
+    EXPECT_EQ(p.runs[1].text, QStringLiteral("\u2028Heading"));
+}
+
+// A toggled property set to 0x81 is the opposite of what the style has.
+TEST(WordFile, ToggledPropertiesFollowTheStyle)
+{
+    DocSpec spec;
+    spec.text = "Bold style\r";
+    spec.styles = {StyleSpec{QByteArray(), sprm(0x0835, {1})}};
+    spec.paragraphStyles = {1};
+    spec.boldFrom = 0;
+    spec.boldTo = 4;
+    const DocumentModel m = readWordDocument(wordDocument(spec));
+    const Paragraph &p = m.body[0].paragraph;
+    ASSERT_EQ(p.runs.size(), 1u);       // "bold on" over a bold style: all bold
+    EXPECT_TRUE(p.runs[0].format.bold);
+}
+
+// A paragraph in a list takes the list level's indents over its style's,
+// and its own over both.
+TEST(WordFile, ListIndentsComeBetweenStyleAndParagraph)
+{
+    DocSpec spec;
+    spec.text = "First\rSecond\rThird\r";
+    spec.list = true;
+    spec.styles = {StyleSpec{sprm(0x840F, {0xA0, 0x05}), QByteArray()}};    // style 1: left 1440
+    spec.paragraphStyles = {1, 1, 1};
+    const QByteArray inList = sprm(0x460B, {1, 0});
+    spec.paragraphSprms = {inList, inList + sprm(0x840F, {0xD0, 0x07}), QByteArray()};
+    const DocumentModel m = readWordDocument(wordDocument(spec));
+    ASSERT_EQ(m.body.size(), 3u);
+    EXPECT_EQ(m.body[0].paragraph.format.leftIndent, 720);
+    EXPECT_EQ(m.body[0].paragraph.format.firstLineIndent, -360);
+    EXPECT_EQ(m.body[0].paragraph.label.text, QStringLiteral("1."));
+    EXPECT_EQ(m.body[1].paragraph.format.leftIndent, 2000);
+    EXPECT_EQ(m.body[1].paragraph.label.text, QStringLiteral("2."));
+    EXPECT_EQ(m.body[2].paragraph.format.leftIndent, 1440);
+    EXPECT_TRUE(m.body[2].paragraph.label.text.isEmpty());
+}
+
+// Paragraph tables that describe text elsewhere in the file: refused, as
+// the text's own paragraphs cannot be known.
+TEST(WordFile, ParagraphTablesOfOtherTextAreRefused)
+{
+    DocSpec spec;
+    spec.text = "One\rTwo\r";
+    spec.paragraphOffset = 512;
+    try {
+        (void)readWordDocument(wordDocument(spec));
+        ADD_FAILURE() << "read";
+    } catch (const DocumentError &e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("does not match"))) << qPrintable(e.message());
+    }
+}
+
 // Damaged copies: every one is read or refused with the document's own
 // error, none crashes or hangs (run under the sanitizers to see reads
 // outside the file).
@@ -366,22 +469,21 @@ QStringList corpusFiles()
     return out;
 }
 
+// Every document of the corpus is read, but for the one whose paragraph
+// tables describe text elsewhere in the file.
 TEST(WordFile, DevelopmentCorpusIsRead)
 {
     const QStringList files = corpusFiles();
     if (files.isEmpty())
         GTEST_SKIP() << "no development corpus here";
-    int read = 0;
     for (const QString &f : files) {
         try {
             const DocumentModel m = readWordDocument(readWholeFile(f));
             EXPECT_FALSE(m.body.empty()) << qPrintable(f);
-            ++read;
         } catch (const DocumentError &e) {
-            ADD_FAILURE() << qPrintable(f) << ": " << qPrintable(e.message());
+            EXPECT_TRUE(f.endsWith(QLatin1String("a2cebaba40b42f5f.doc"))) << qPrintable(f) << ": " << qPrintable(e.message());
         }
     }
-    EXPECT_EQ(read, files.size());
 }
 
 TEST(WordFile, DamagedCorpusCopiesAreReadOrRefused)
