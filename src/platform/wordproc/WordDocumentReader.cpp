@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <array>
+#include <limits>
 #include <map>
 
 namespace wordproc {
@@ -47,7 +48,7 @@ QString roman(int n, bool upper)
 
 QString letters(int n, bool upper)
 {
-    if (n <= 0)
+    if (n <= 0 || n > 26 * 20)
         return QString::number(n);
     const QChar c(QLatin1Char(char((upper ? 'A' : 'a') + (n - 1) % 26)));
     return QString((n - 1) / 26 + 1, c);
@@ -324,7 +325,8 @@ private:
         const int level = std::clamp(pap.listLevel, 0, levels - 1);
         auto &counters = m_listCounters.try_emplace(list->id, std::array<int, 9>{}).first->second;
         const word::ListLevel &lvl = list->levels[size_t(level)];
-        counters[size_t(level)] = counters[size_t(level)] == 0 ? lvl.start : counters[size_t(level)] + 1;
+        int &counter = counters[size_t(level)];
+        counter = counter == 0 ? lvl.start : counter < std::numeric_limits<int>::max() ? counter + 1 : counter;
         for (int k = level + 1; k < 9; ++k)
             counters[size_t(k)] = 0;
         const int len = int(lvl.text.size());

@@ -331,7 +331,7 @@ void WordFile::readStyles()
     }
 }
 
-const WordFile::Style *WordFile::style(std::uint16_t index) const
+const WordFile::Style *WordFile::style(std::uint16_t index, int depth) const
 {
     if (index >= m_styles.size())
         return nullptr;
@@ -341,7 +341,8 @@ const WordFile::Style *WordFile::style(std::uint16_t index) const
     if (s.state == 1)
         return nullptr;                                     // based on itself
     s.state = 1;
-    const Style *base = s.base != index ? style(s.base) : nullptr;
+    // Styles are based on a few others at most; a longer chain is damage.
+    const Style *base = s.base != index && depth < 32 ? style(s.base, depth + 1) : nullptr;
     s.pap = base ? base->pap : Pap();
     s.chp = base ? base->chp : m_defaultChp;
     s.pap.style = index;
@@ -507,7 +508,7 @@ const WordFile::Piece *WordFile::pieceAt(std::uint32_t cp) const
     return &*(it - 1);
 }
 
-void WordFile::applyChp(Chp &chp, ByteView sprms, const Chp &styleChp) const
+void WordFile::applyChp(Chp &chp, ByteView sprms, const Chp &styleChp, int depth) const
 {
     eachSprm(sprms, [&](std::uint16_t sprm, ByteView op) {
         switch (sprm) {
@@ -536,6 +537,8 @@ void WordFile::applyChp(Chp &chp, ByteView sprms, const Chp &styleChp) const
             break;
         }
         case 0x4A30: {                                      // a character style, its bases first
+            if (depth > 0)
+                break;                                      // (a style does not name another)
             std::uint16_t chain[16];
             int n = 0;
             for (std::uint16_t k = op.u16(0); k < m_styles.size() && n < 16; k = m_styles[k].base)
@@ -543,7 +546,7 @@ void WordFile::applyChp(Chp &chp, ByteView sprms, const Chp &styleChp) const
             while (n > 0) {
                 const Style &s = m_styles[chain[--n]];
                 if (s.kind == 2)
-                    applyChp(chp, s.characterSprms, styleChp);
+                    applyChp(chp, s.characterSprms, styleChp, depth + 1);
             }
             break;
         }
@@ -564,7 +567,7 @@ void WordFile::applyPap(Pap &pap, ByteView sprms, bool fromDataStream) const
         case 0x845D: pap.right = op.s16(0); break;
         case 0x8411:
         case 0x8460: pap.firstLine = op.s16(0); break;
-        case 0x4610: pap.left += op.s16(0); break;
+        case 0x4610: pap.left = std::clamp(pap.left + op.s16(0), -31680, 31680); break;
         case 0x6412:
             pap.line = op.s16(0);
             pap.multipleLine = op.s16(2) != 0;
@@ -574,8 +577,8 @@ void WordFile::applyPap(Pap &pap, ByteView sprms, bool fromDataStream) const
         case 0x2407: pap.pageBreakBefore = op.u8(0) != 0; break;
         case 0x2416: pap.inTable = op.u8(0) != 0; break;
         case 0x2417: pap.rowEnd = op.u8(0) != 0; break;
-        case 0x6649: pap.depth = op.s32(0); break;
-        case 0x664A: pap.depth += op.s32(0); break;
+        case 0x6649: pap.depth = std::clamp(op.s32(0), -1000, 1000); break;
+        case 0x664A: pap.depth = std::clamp(pap.depth + std::clamp(op.s32(0), -1000, 1000), -1000, 1000); break;
         case 0x244B: pap.innerCell = op.u8(0) != 0; break;
         case 0x244C: pap.innerRowEnd = op.u8(0) != 0; break;
         case 0x460B: pap.listFormat = op.s16(0); break;

@@ -151,12 +151,12 @@ private:
     void readPieces();
     void readRuns(std::uint32_t fc, std::uint32_t lcb, bool paragraphs, std::vector<Run> &into);
     void readStyles();
-    const Style *style(std::uint16_t index) const;
+    const Style *style(std::uint16_t index, int depth = 0) const;
     void readFonts();
     void readLists();
     void readSections();
     void readNotes();
-    void applyChp(Chp &chp, ByteView sprms, const Chp &styleChp) const;
+    void applyChp(Chp &chp, ByteView sprms, const Chp &styleChp, int depth = 0) const;
     void applyPap(Pap &pap, ByteView sprms, bool fromDataStream = false) const;
     const Piece *pieceAt(std::uint32_t cp) const;
     ByteView table(int index) const;    // an (fc, lcb) place of the header, in the table stream
