@@ -160,7 +160,9 @@ QByteArray wordDocument(const DocSpec &spec)
     // The character page: one run, or three with the bold one between.
     Bytes chp;
     std::vector<std::pair<int, int>> runs;                  // [from, to) and 0/1 bold
-    if (spec.boldFrom >= 0) {
+    if (spec.boldFrom == 0) {
+        runs = {{0, 1}, {spec.boldTo, 0}};
+    } else if (spec.boldFrom > 0) {
         runs = {{0, 0}, {spec.boldFrom, 1}, {spec.boldTo, 0}};
     } else {
         runs = {{0, 0}};
@@ -414,6 +416,32 @@ TEST(WordFile, ParagraphTablesOfOtherTextAreRefused)
     } catch (const DocumentError &e) {
         EXPECT_TRUE(e.message().contains(QStringLiteral("does not match"))) << qPrintable(e.message());
     }
+}
+
+// The text the pieces hold must be exactly the stories the header counts,
+// and the property runs in order.
+TEST(WordFile, TextOfAnotherLengthOrRunsOutOfOrderAreRefused)
+{
+    DocSpec spec;
+    spec.text = "Hello world\rBold here\r";
+    spec.boldFrom = 12;
+    spec.boldTo = 16;
+    const QByteArray doc = wordDocument(spec);
+    const qsizetype fib = doc.indexOf(QByteArray("\xEC\xA5\xC1\x00", 4));
+    ASSERT_GT(fib, 0);
+    for (const int delta : {-1, 1}) {
+        QByteArray bytes = doc;
+        bytes[fib + 64 + 12] = char(int(spec.text.size()) + delta);
+        EXPECT_THROW(readWordDocument(bytes), DocumentError) << delta;
+    }
+    // The character page's second run boundary before its first.
+    const qsizetype page = doc.indexOf(QByteArray("\x00\x06\x00\x00\x0C\x06\x00\x00", 8));
+    ASSERT_GT(page, 0);
+    QByteArray swapped = doc;
+    swapped[page + 5] = 0x05;
+    swapped[page + 4] = char(0xF0);
+    EXPECT_THROW(readWordDocument(swapped), DocumentError);
+    EXPECT_NO_THROW(readWordDocument(doc));
 }
 
 // Damaged copies: every one is read or refused with the document's own

@@ -117,6 +117,12 @@ WordFile::WordFile(const QByteArray &content)
         throw MalformedFile("no table stream");
     m_table = std::move(*tables);
     m_tableView = ByteView(m_table.data(), m_table.size());
+    // Every table the header places lies inside the table stream (of the
+    // Word 97 places; one of them holds a time stamp instead).
+    constexpr std::size_t kWord97Places = 93, kTimeStamp = 87;
+    for (std::size_t i = 0; i < m_places.size() && i < kWord97Places; ++i)
+        if (i != kTimeStamp && m_places[i].second > 0 && !m_tableView.contains(m_places[i].first, m_places[i].second))
+            throw MalformedFile("a table outside the table stream");
     if (auto data = container.stream(QStringLiteral("Data"))) {
         m_data = std::move(*data);
         m_dataView = ByteView(m_data.data(), m_data.size());
@@ -243,9 +249,9 @@ void WordFile::readPieces()
         if (count > 0)
             m_pieces.push_back(p);
     }
-    // The main text must be there whole; stories after it may be cut.
-    if (m_text.size() < m_ccp[0])
-        throw MalformedFile("text shorter than the file says");
+    // The pieces hold the stories end to end, and nothing more.
+    if (m_text.size() != total || plc.u32(4 * std::size_t(n)) != total)
+        throw MalformedFile("text of another length than the file says");
 }
 
 void WordFile::readRuns(std::uint32_t fc, std::uint32_t lcb, bool paragraphs, std::vector<Run> &into)
@@ -258,15 +264,19 @@ void WordFile::readRuns(std::uint32_t fc, std::uint32_t lcb, bool paragraphs, st
     const std::uint32_t n = (lcb - 4) / 8;
     const std::size_t entry = paragraphs ? 13 : 1;
     for (std::uint32_t i = 0; i < n; ++i) {
+        if (plc.u32(4 * std::size_t(i)) > plc.u32(4 * std::size_t(i) + 4))
+            throw MalformedFile("property pages out of order");
         const std::uint32_t pn = plc.u32(4 * (std::size_t(n) + 1) + 4 * std::size_t(i)) & 0x3FFFFF;
+        if (pn == 0)
+            throw MalformedFile("property page in the file header");
         const ByteView page = m_mainView.sub(std::uint64_t(pn) * 512, 512).sub(0, 511);
         const std::size_t runs = m_mainView.u8(std::uint64_t(pn) * 512 + 511);
-        if (4 * (runs + 1) + entry * runs > 511)
+        if (runs == 0 || 4 * (runs + 1) + entry * runs > 511)
             throw MalformedFile("property page");
         for (std::size_t k = 0; k < runs; ++k) {
             Run r{page.u32(4 * k), page.u32(4 * k + 4), ByteView()};
             if (r.fcLim <= r.fcFirst)
-                continue;
+                throw MalformedFile("property runs out of order");
             const std::size_t offset = 2 * std::size_t(page.u8(4 * (runs + 1) + entry * k));
             if (offset != 0) {
                 if (!paragraphs) {
