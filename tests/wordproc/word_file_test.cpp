@@ -403,13 +403,25 @@ TEST(WordFile, ListIndentsComeBetweenStyleAndParagraph)
     EXPECT_TRUE(m.body[2].paragraph.label.text.isEmpty());
 }
 
-// Paragraph tables that describe text elsewhere in the file: refused, as
-// the text's own paragraphs cannot be known.
-TEST(WordFile, ParagraphTablesOfOtherTextAreRefused)
+// Property pages that describe text elsewhere in the file (not one mark
+// ends a run of paragraph properties): the text is read in the default
+// formats, as word processors show it.
+TEST(WordFile, PropertyPagesOfOtherTextLeaveTheDefaultFormats)
 {
     DocSpec spec;
     spec.text = "One\rTwo\r";
     spec.paragraphOffset = 512;
+    spec.paragraphSprms = {sprm(0x2403, {1}), sprm(0x2403, {1})};
+    spec.boldFrom = 0;
+    spec.boldTo = 3;
+    const DocumentModel m = readWordDocument(wordDocument(spec));
+    ASSERT_EQ(m.body.size(), 2u);
+    EXPECT_EQ(paragraphText(m.body[0].paragraph), QStringLiteral("One"));
+    EXPECT_EQ(m.body[0].paragraph.format.alignment, Alignment::Left);
+    EXPECT_FALSE(m.body[0].paragraph.runs[0].format.bold);
+    // Some marks covered and others not: the pages are damaged.
+    spec.paragraphOffset = 0;
+    spec.paragraphEnds = {4};
     try {
         (void)readWordDocument(wordDocument(spec));
         ADD_FAILURE() << "read";
@@ -497,8 +509,7 @@ QStringList corpusFiles()
     return out;
 }
 
-// Every document of the corpus is read, but for the one whose paragraph
-// tables describe text elsewhere in the file.
+// Every document of the corpus is read.
 TEST(WordFile, DevelopmentCorpusIsRead)
 {
     const QStringList files = corpusFiles();
@@ -509,7 +520,7 @@ TEST(WordFile, DevelopmentCorpusIsRead)
             const DocumentModel m = readWordDocument(readWholeFile(f));
             EXPECT_FALSE(m.body.empty()) << qPrintable(f);
         } catch (const DocumentError &e) {
-            EXPECT_TRUE(f.endsWith(QLatin1String("a2cebaba40b42f5f.doc"))) << qPrintable(f) << ": " << qPrintable(e.message());
+            ADD_FAILURE() << qPrintable(f) << ": " << qPrintable(e.message());
         }
     }
 }

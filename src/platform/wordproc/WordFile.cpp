@@ -132,6 +132,7 @@ WordFile::WordFile(const QByteArray &content)
              m_places.size() > kCharacterPages ? m_places[kCharacterPages].second : 0, false, m_chpRuns);
     readRuns(m_places.size() > kParagraphPages ? m_places[kParagraphPages].first : 0,
              m_places.size() > kParagraphPages ? m_places[kParagraphPages].second : 0, true, m_papRuns);
+    dropRunsOfOtherText();
     readStyles();
     readFonts();
     readLists();
@@ -509,6 +510,34 @@ void WordFile::readNotes()
     std::sort(m_footnoteRefs.begin(), m_footnoteRefs.end());
 }
 
+// Every paragraph mark of a sound file ends a run of paragraph
+// properties. Some writers leave property pages that describe text at other
+// places of the file than where its text is: not one mark of the main text
+// ends a run. Word processors then show the text in the style sheet's
+// default formats, and so is it read here: as paragraphs of the default
+// style, in the default character format, without tables.
+void WordFile::dropRunsOfOtherText()
+{
+    bool anyMark = false;
+    for (const Piece &p : m_pieces) {
+        const std::uint32_t step = p.compressed ? 1 : 2;
+        for (std::uint32_t cp = p.cpFirst; cp < p.cpLim && cp < m_ccp[0]; ++cp) {
+            if (m_text[cp] != 13 && m_text[cp] != 7)
+                continue;
+            anyMark = true;
+            const std::uint64_t end = std::uint64_t(p.fc) + std::uint64_t(cp - p.cpFirst + 1) * step;
+            auto it = std::lower_bound(m_papRuns.begin(), m_papRuns.end(), end,
+                                       [](const Run &r, std::uint64_t v) { return r.fcFirst < v; });
+            if (it != m_papRuns.begin() && (it - 1)->fcLim == end)
+                return;
+        }
+    }
+    if (anyMark) {
+        m_papRuns.clear();
+        m_chpRuns.clear();
+    }
+}
+
 const WordFile::Piece *WordFile::pieceAt(std::uint32_t cp) const
 {
     auto it = std::upper_bound(m_pieces.begin(), m_pieces.end(), cp,
@@ -705,7 +734,7 @@ Pap WordFile::papAt(std::uint32_t cp, bool *described) const
                                [](std::uint64_t v, const Run &r) { return v < r.fcFirst; });
     const Run *run = it != m_papRuns.begin() && fc < (it - 1)->fcLim ? &*(it - 1) : nullptr;
     if (described)
-        *described = run != nullptr;
+        *described = run != nullptr || m_papRuns.empty();
     const std::uint16_t istd = run && run->sprms.size() >= 2 ? run->sprms.u16(0) : 0;
     const Style *s = style(istd);
     if (!s)

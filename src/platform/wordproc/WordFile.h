@@ -113,7 +113,9 @@ public:
     // none do).
     const Chp &chpAt(std::uint32_t cp, std::uint16_t paragraphStyle, std::uint32_t &until) const;
     // The properties of the paragraph whose mark is at `cp`; `described`
-    // tells whether the file's paragraph tables cover that mark at all.
+    // tells whether the file's paragraph tables cover that mark (a file
+    // without them, or whose tables describe other text, has the default
+    // properties throughout).
     Pap papAt(std::uint32_t cp, bool *described = nullptr) const;
 
     // Sections of the main text: where each ends, and its properties.
@@ -156,6 +158,7 @@ private:
     void readLists();
     void readSections();
     void readNotes();
+    void dropRunsOfOtherText();
     void applyChp(Chp &chp, ByteView sprms, const Chp &styleChp, int depth = 0) const;
     void applyPap(Pap &pap, ByteView sprms, bool fromDataStream = false) const;
     const Piece *pieceAt(std::uint32_t cp) const;
