@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSpinBox>
@@ -246,6 +247,41 @@ void setBoxValue(QWidget* w, const QVariant& v, int cursor)
     }
 }
 
+// What the user calls a box: the caption to its left on its line, else its
+// accessible name, else its name without the control prefix ("txtPhone": "Phone").
+QString boxCaption(const QWidget* w)
+{
+    const auto clean = [](QString s) {
+        s.remove('&');
+        s = s.trimmed();
+        if (s.endsWith(':')) s.chop(1);
+        return s.trimmed();
+    };
+    const QRect g = w->geometry();
+    const QLabel* best = nullptr;
+    if (w->parentWidget()) {
+        for (const QLabel* l : w->parentWidget()->findChildren<const QLabel*>(Qt::FindDirectChildrenOnly)) {
+            const QRect lg = l->geometry();
+            const int middle = lg.center().y();
+            if (middle < g.top() || middle > g.bottom() || lg.right() > g.left() + 2 || clean(l->text()).isEmpty())
+                continue;
+            if (!best || lg.right() > best->geometry().right()) best = l;
+        }
+    }
+    if (best) return clean(best->text());
+    if (!w->accessibleName().isEmpty()) return w->accessibleName();
+    QString name = w->objectName();
+    int i = 0;
+    while (i < name.size() && name[i].isLower()) ++i;
+    return i < name.size() ? name.mid(i) : name;
+}
+
+QString valueText(const QVariant& v)
+{
+    if (v.metaType().id() == QMetaType::QDateTime) return ui::dateText(v.toDate());
+    return "\"" + v.toString() + "\"";
+}
+
 } // namespace
 
 QHash<QWidget*, QVariant> RecordScreen::boxValues() const
@@ -272,7 +308,10 @@ void RecordScreen::ShowStoredRowKeepingTyped()
     if (!changed || now.empty()) return;
 
     // What the user has typed since the row was shown is kept as typed; every
-    // other box shows the stored row.
+    // other box shows the stored row. A typed box whose own field changed in
+    // the file meanwhile is the user's to decide: it is never overwritten
+    // unasked, nor is the typing dropped unasked.
+    const QHash<QWidget*, QVariant> shownBefore = shownBoxes_;
     struct Typed { QPointer<QWidget> box; QVariant value; int cursor; };
     std::vector<Typed> typed;
     const auto current = boxValues();
@@ -295,8 +334,20 @@ void RecordScreen::ShowStoredRowKeepingTyped()
         throw;
     }
     refilling_ = false;
-    for (const Typed& t : typed)
-        if (t.box && boxValue(t.box) != t.value) setBoxValue(t.box, t.value, t.cursor);
+    for (const Typed& t : typed) {
+        if (!t.box) continue;
+        const QVariant stored = boxValue(t.box);
+        if (stored == t.value) continue;
+        const auto shown = shownBefore.constFind(t.box);
+        if (shown != shownBefore.constEnd() && *shown != stored) {
+            const ui::Answer keepTyped = state_.prompt->message(
+                {"Another workstation has changed " + boxCaption(t.box) + " to " + valueText(stored) +
+                     " since this record was shown.\n\nKeep your change?  Yes keeps what you typed; No shows the stored value.",
+                 ui::kTitle, ui::Buttons::YesNo, ui::Icon::Question, ui::Answer::No});
+            if (keepTyped != ui::Answer::Yes || !t.box) continue;
+        }
+        setBoxValue(t.box, t.value, t.cursor);
+    }
     mode = keep;
 }
 

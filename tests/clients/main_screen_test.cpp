@@ -214,6 +214,62 @@ TEST(MainScreen, SecondWorkstationSeesTheLockIsRefusedAndSeesTheChangeAfterRefre
     EXPECT_EQ(sb->txtCity->text(), "Leeds-on-Sea");
 }
 
+TEST(MainScreen, AFieldAnotherWorkstationChangedIsAskedAboutNeverOverwritten)
+{
+    // A shows Phone 5 while B holds the client; B saves Phone 7 (and a city);
+    // A, still showing 5, types 6. The phone is a conflict: A is told what B
+    // stored and chooses; the city A never touched simply shows B's value.
+    const struct { ui::Answer answer; QString phoneShown; QString phoneStored; } cases[] = {
+        {ui::Answer::Yes, "6", "6"},   // keep what was typed
+        {ui::Answer::No, "7", "7"},    // take the stored value
+    };
+    for (const auto& c : cases) {
+        TestEnv env;
+        auto a = env.workstation("ALPHA", "1111");
+        auto b = env.workstation("BETA", "2222");
+        const qint64 ann = addClient(**a, "Ann", "Leeds");
+        a->state.gDatabase->execute("UPDATE Clients SET Phone = '5'");
+        Screen sa(**a), sb(**b);
+        EXPECT_EQ(sa->txtPhone->text(), "5");
+
+        retype(sb->txtPhone, "7");
+        retype(sb->txtCity, "York");
+        QTest::mouseClick(sb->cmdSave, Qt::LeftButton);
+        ASSERT_EQ(column(**b, ann, "Phone").toString(), "7");
+
+        a->prompt->clear();
+        a->prompt->answers.push_back(c.answer);
+        sa->txtPhone->selectAll();
+        QTest::keyClicks(sa->txtPhone, "6");
+        ASSERT_EQ(a->prompt->shown.size(), 1u);
+        EXPECT_EQ(a->prompt->lastText(), "Another workstation has changed Phone to \"7\" since this record was shown.\n\n"
+                                         "Keep your change?  Yes keeps what you typed; No shows the stored value.");
+        EXPECT_EQ(sa->mode, app::Mode::Edit);
+        EXPECT_EQ(sa->txtPhone->text(), c.phoneShown);
+        EXPECT_EQ(sa->txtCity->text(), "York");
+        QTest::mouseClick(sa->cmdSave, Qt::LeftButton);
+        EXPECT_EQ(column(**a, ann, "Phone").toString(), c.phoneStored);
+        EXPECT_EQ(column(**a, ann, "City").toString(), "York");
+        EXPECT_EQ(a->prompt->shown.size(), 1u);
+    }
+}
+
+TEST(MainScreen, ATypedFieldNobodyElseChangedIsKeptWithoutAQuestion)
+{
+    TestEnv env;
+    auto a = env.workstation("ALPHA", "1111");
+    auto b = env.workstation("BETA", "2222");
+    const qint64 ann = addClient(**a, "Ann", "Leeds");
+    Screen sa(**a);
+    b->state.gDatabase->execute("UPDATE Clients SET Phone = '7'");   // saved elsewhere, not yet shown here
+    QTest::keyClicks(sa->txtCity, "-on-Sea");
+    EXPECT_TRUE(a->prompt->shown.empty());
+    EXPECT_EQ(sa->txtPhone->text(), "7");
+    QTest::mouseClick(sa->cmdSave, Qt::LeftButton);
+    EXPECT_EQ(column(**a, ann, "City").toString(), "Leeds-on-Sea");
+    EXPECT_EQ(column(**a, ann, "Phone").toString(), "7");
+}
+
 TEST(MainScreen, CancelReleasesTheLockAndShowsTheStoredValues)
 {
     TestEnv env;
