@@ -245,8 +245,14 @@ PaymentResult PaymentPosting::removeMarked()
             const bool booked = !row[4].isNull();
             // A row the pop-up did not book (an invoice's own payment row, or
             // one from before) lowered the client's balance with it.
-            const bool movedClient = !booked || row[6].toInt() != 0;
-            if (inv > 0) {
+            bool movedClient = !booked || row[6].toInt() != 0;
+            // A payment whose invoice went to the archive is part of that
+            // invoice's history: the archived invoice keeps it paid, so the
+            // client and the invoices after it keep it too. Only the row goes.
+            const bool history = inv > 0 && !db_->scalar("SELECT 1 FROM Invoices WHERE [Index] = ?", {inv}).isValid();
+            if (history) {
+                movedClient = false;
+            } else if (inv > 0) {
                 step("delete: invoice");
                 db_->execute("UPDATE Invoices SET Payment = Payment - ?, [Current Balance] = [Current Balance] + ? "
                              "WHERE [Index] = ?",

@@ -141,15 +141,20 @@ TEST_F(Payments, DeleteWorkedExamples)
     EXPECT_EQ(db.scalar("SELECT Comment FROM Invoices WHERE [Index] = ?", {inv40}).toString(),
               "Payment Received 5/2/2024 for $25.00");
 
-    // The same after invoice 40 went to the archive: 41, 42 and the client rise; the archived one keeps its values.
+    // The same after invoice 40 went to the archive: the archived invoice keeps
+    // it paid, so the payment is its history; the row goes and nothing moves:
+    // the client owes what its invoices say.
     const qint64 pay2 = engine.apply(payment(inv40, "25")).paymentIndex;
-    invoices::InvoicePosting(ws->state.gDatabase, ws->state.identity).archive(inv40);
+    ASSERT_TRUE(invoices::InvoicePosting(ws->state.gDatabase, ws->state.identity).archive(inv40).ok());
     markPayment(pay2);
     ASSERT_TRUE(engine.removeMarked().ok());
-    EXPECT_EQ(invoiceMoney(db, inv41, "Previous Balance"), cur("200"));
-    EXPECT_EQ(invoiceMoney(db, inv42, "Current Balance"), cur("400"));
-    EXPECT_EQ(clientBalance(db, "Acme"), cur("400"));
+    EXPECT_FALSE(db.scalar("SELECT 1 FROM Payments WHERE [Index] = ?", {pay2}).isValid());
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM PaymentBookings").toInt(), 0);
     EXPECT_EQ(money(db, "SELECT Payment FROM InvoicesArchive WHERE [Invoice Number] = '40'", {}), cur("25"));
+    EXPECT_EQ(invoiceMoney(db, inv41, "Previous Balance"), cur("175"));
+    EXPECT_EQ(invoiceMoney(db, inv42, "Current Balance"), cur("375"));
+    EXPECT_EQ(clientBalance(db, "Acme"), cur("375"));
+    EXPECT_EQ(client("Last Payment Amount").toLongLong(), 0);   // taken again from the rows that remain
 
     // Nothing marked.
     EXPECT_EQ(engine.removeMarked().outcome, Outcome::NothingMarked);
