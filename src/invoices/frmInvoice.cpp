@@ -1144,7 +1144,8 @@ app::SaveResult frmInvoice::WriteRecord()
     // Runs inside the save's transaction: the row, its items and the balance
     // posting stand or fall together.
     const PostingResult p = posting_.save(shownIndex_, mode == Mode::Add, *checked_, gridLines());
-    const app::SaveResult r = app::saveResultOf(p.outcome, p.index, p.holder);
+    app::SaveResult r = app::saveResultOf(p.outcome, p.index, p.holder);
+    if (p.outcome == Outcome::Failed) r.subject = p.error;   // the cause, told with the failure
     // Items of a row another holds now are not this edit's to put back.
     if (r.outcome == app::SaveResult::Outcome::TakenMeanwhile || r.outcome == app::SaveResult::Outcome::LockLost)
         itemsChanged_ = false;
@@ -1185,7 +1186,8 @@ bool frmInvoice::SaveRefused(const app::SaveResult& r)
         state_.prompt->error("Unable to Update Client Account Information on Client Screen. ");
         return true;
     default:
-        state_.prompt->error("An error has been encountered. Please try again.");
+        state_.prompt->error("An error has been encountered. Please try again." +
+                             (r.subject.isEmpty() ? QString() : "\n\n" + r.subject));
         return true;
     }
 }

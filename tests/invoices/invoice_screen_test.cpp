@@ -146,6 +146,22 @@ TEST_F(InvoiceScreen, SavingAnEditOfAnInvoiceDeletedElsewhereSaysSoAndShowsTheFi
     EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM Invoices WHERE [Select] IS NOT NULL").toInt(), 0);
 }
 
+TEST_F(InvoiceScreen, AFailedSaveTellsItsCauseAndKeepsTheEdit)
+{
+    auto a = open(*alpha);
+    QTest::keyClicks(a->txtCity, "x");
+    ASSERT_EQ(a->mode, app::Mode::Edit);
+    const QString before = dump(db);
+    db.execute("CREATE TRIGGER refuse_clients BEFORE UPDATE OF Balance ON Clients BEGIN SELECT RAISE(ABORT, 'the disk refused'); END");
+    a->cmdSave_Click();
+    EXPECT_EQ(alpha->prompt->lastText(), "An error has been encountered. Please try again.\n\nthe disk refused");
+    EXPECT_EQ(alpha->prompt->lastTitle(), "Dictalyne Error Message");
+    EXPECT_EQ(a->mode, app::Mode::Edit);
+    EXPECT_EQ(a->txtCity->text().right(1), "x");
+    db.execute("DROP TRIGGER refuse_clients");
+    EXPECT_EQ(dump(db), before);
+}
+
 TEST_F(InvoiceScreen, AddPickClientTypeItemAndSave)
 {
     auto s = open(*alpha);
