@@ -147,9 +147,9 @@ void InvoicePosting::refreshLastPayment(const QString& clientName)
                      {last.front()[0], last.front()[1], clientName});
 }
 
-Currency InvoicePosting::chainBalanceAt(const QString& clientName, qint64 index) const
+InvoicePosting::ChainAround InvoicePosting::chainAround(const QString& clientName, qint64 index) const
 {
-    if (clientName.isEmpty()) return {};
+    ChainAround out;
     const QString inv = quoteName(tables_.invoices);
     // An invoice not posted yet is no link of the chain: its stored balances
     // are what its screen worked out, not what the client stood at.
@@ -158,15 +158,35 @@ Currency InvoicePosting::chainBalanceAt(const QString& clientName, qint64 index)
         QString("SELECT [Previous Balance] FROM %1 WHERE [Client Name] = ? AND [Index] > ?%2 ORDER BY [Index] LIMIT 1")
             .arg(inv, posted),
         {clientName, index});
-    if (!next.empty()) return orZero(storedMoney(next.front()[0]));
+    if (!next.empty()) out.next = orZero(storedMoney(next.front()[0]));
     const auto client = db_->rows("SELECT Balance FROM Clients WHERE [Client Name] = ?", {clientName});
-    if (!client.empty() && storedMoney(client.front()[0])) return *storedMoney(client.front()[0]);
+    if (!client.empty()) out.balance = storedMoney(client.front()[0]);
     const auto earlier = db_->rows(
         QString("SELECT [Current Balance] FROM %1 WHERE [Client Name] = ? AND [Index] < ?%2 ORDER BY [Index] DESC LIMIT 1")
             .arg(inv, posted),
         {clientName, index});
-    if (!earlier.empty()) return orZero(storedMoney(earlier.front()[0]));
-    return {};
+    if (!earlier.empty()) out.earlier = orZero(storedMoney(earlier.front()[0]));
+    return out;
+}
+
+Currency InvoicePosting::chainBalanceAt(const QString& clientName, qint64 index) const
+{
+    if (clientName.isEmpty()) return {};
+    const ChainAround c = chainAround(clientName, index);
+    return c.next ? *c.next : c.balance ? *c.balance : orZero(c.earlier);
+}
+
+Currency InvoicePosting::movedInvoiceStart(const QString& clientName, qint64 index) const
+{
+    if (clientName.isEmpty()) return {};
+    // Where the client stood after its latest earlier invoice. The client's
+    // Balance may hold more than that: invoices later than this one, those
+    // archived among them, which a moved invoice never starts from. With no
+    // earlier invoice, the client's standing before its first one (an
+    // opening balance, its archived history) is where its next invoice
+    // starts, or, with no invoice at all, its Balance.
+    const ChainAround c = chainAround(clientName, index);
+    return c.earlier ? *c.earlier : c.next ? *c.next : orZero(c.balance);
 }
 
 // ---------------------------------------------------------------- rows
@@ -280,9 +300,10 @@ int InvoicePosting::removeItems(qint64 invoiceIndex, const std::vector<qint64>& 
     return n;
 }
 
-void InvoicePosting::writePaymentRow(qint64 index, bool replaceAll, Currency paymentDifference)
+void InvoicePosting::writePaymentRow(qint64 index, bool clientMoved, Currency paymentDifference)
 {
     const QString pay = quoteName(tables_.payments);
+    const QString booked = QString("SELECT [Payment Index] FROM %1").arg(quoteName(paymentBookingsTable()));
     const auto inv = db_->rows(QString("SELECT [Client Index], [Invoice Number], [Invoice Date], [Client Name], "
                                        "[Current Balance], Comment, Payment FROM %1 WHERE [Index] = ?")
                                    .arg(quoteName(tables_.invoices)),
@@ -290,10 +311,21 @@ void InvoicePosting::writePaymentRow(qint64 index, bool replaceAll, Currency pay
     if (inv.empty()) return;
     const data::Row& r = inv.front();
     step("payments: invoice payment row");
-    if (replaceAll) db_->execute(QString("DELETE FROM %1 WHERE [Invoice Index] = ?").arg(pay), {index});
-    const QVariant first =
-        db_->scalar(QString("SELECT [Index] FROM %1 WHERE [Invoice Index] = ? ORDER BY [Index] LIMIT 1").arg(pay), {index});
-    if (!first.isValid()) {
+    // The payments booked to the invoice with the payment pop-up are the
+    // user's own records: a save never rewrites their amount or date, and a
+    // move takes them along to the invoice's new client. Only the invoice's
+    // own row is the save's to write.
+    if (clientMoved)
+        db_->execute(QString("DELETE FROM %1 WHERE [Invoice Index] = ? AND [Index] NOT IN (%2)").arg(pay, booked), {index});
+    db_->execute(QString("UPDATE %1 SET [Client Index] = ?, [Client Name] = ?, [Invoice Number] = ? "
+                         "WHERE [Invoice Index] = ? AND [Index] IN (%2)")
+                     .arg(pay, booked),
+                 {r[0], r[3], r[1], index});
+    const QVariant own = db_->scalar(
+        QString("SELECT [Index] FROM %1 WHERE [Invoice Index] = ? AND [Index] NOT IN (%2) ORDER BY [Index] LIMIT 1")
+            .arg(pay, booked),
+        {index});
+    if (!own.isValid()) {
         // The invoice's Payment holds the payments booked to it separately
         // too; its own row carries only the rest, so deleting every row
         // takes the Payment back once.
@@ -301,19 +333,19 @@ void InvoicePosting::writePaymentRow(qint64 index, bool replaceAll, Currency pay
             QString("SELECT SUM(p.Payment) FROM %1 p JOIN %2 b ON b.[Payment Index] = p.[Index] WHERE p.[Invoice Index] = ?")
                 .arg(pay, quoteName(paymentBookingsTable())),
             {index});
-        const QVariant own = r[6].isNull() || separate.isNull()
-                                 ? r[6]
-                                 : money(Currency::fromRaw(r[6].toLongLong() - separate.toLongLong()));
+        const QVariant amount = r[6].isNull() || separate.isNull()
+                                    ? r[6]
+                                    : money(Currency::fromRaw(r[6].toLongLong() - separate.toLongLong()));
         db_->execute(QString("INSERT INTO %1 ([Payment], [Client Index], [Invoice Number], [Invoice Index], [Date], "
                              "[Client Name], [Balance], [Comments]) VALUES (?, ?, ?, ?, ?, ?, ?, ?)")
                          .arg(pay),
-                     {own, r[0], r[1], index, r[2], r[3], r[4], r[5]});
+                     {amount, r[0], r[1], index, r[2], r[3], r[4], r[5]});
     } else {
         db_->execute(QString("UPDATE %1 SET Payment = Payment - ?, [Client Index] = ?, [Invoice Number] = ?, "
                              "[Invoice Index] = ?, [Date] = ?, [Client Name] = ?, [Balance] = ?, [Comments] = ? "
                              "WHERE [Index] = ?")
                          .arg(pay),
-                     {money(paymentDifference), r[0], r[1], index, r[2], r[3], r[4], r[5], first});
+                     {money(paymentDifference), r[0], r[1], index, r[2], r[3], r[4], r[5], own});
     }
 }
 
@@ -398,7 +430,7 @@ PostingResult InvoicePosting::save(qint64 index, bool asAdd, const InvoiceHeader
                     postToClient(storedName, -S);
                 }
                 // ...and enters the new client's where its Index places it.
-                h.previousBalance = chainBalanceAt(newName, index);
+                h.previousBalance = movedInvoiceStart(newName, index);
                 totals = computeTotals(lines, *h.previousBalance, h.payment);
             }
         }
@@ -497,6 +529,9 @@ PostingResult InvoicePosting::remove(qint64 index, const QString& requiredHolder
             db_->execute(QString("DELETE FROM %1 WHERE [Invoice Index] = ?").arg(quoteName(unpostedTable())), {index});
         } else if (tables_.postsBalances()) {
             step("delete: payments");
+            db_->execute(QString("DELETE FROM %1 WHERE [Payment Index] IN (SELECT [Index] FROM %2 WHERE [Invoice Index] = ?)")
+                             .arg(quoteName(paymentBookingsTable()), quoteName(tables_.payments)),
+                         {index});
             db_->execute(QString("DELETE FROM %1 WHERE [Invoice Index] = ?").arg(quoteName(tables_.payments)), {index});
             const QString name = s[1].toString();
             const Currency D = orZero(storedMoney(s[2])) + orZero(storedMoney(s[3])) - orZero(storedMoney(s[4]));

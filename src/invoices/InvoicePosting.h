@@ -195,11 +195,23 @@ public:
     // the Current Balance of its latest earlier invoice, else 0.
     Currency chainBalanceAt(const QString& clientName, qint64 index) const;
 
+    // Where an invoice moved to the client starts (its Previous Balance):
+    // the Current Balance of the client's latest earlier invoice; with none,
+    // the Previous Balance of its next one, else the client's Balance, else 0.
+    Currency movedInvoiceStart(const QString& clientName, qint64 index) const;
+
     struct ClientHeldError {
         QString holder;
     };
 
 private:
+    // The client's chain around `index` (posted invoices only): the Current
+    // Balance of its latest earlier invoice, the Previous Balance of its next
+    // one, its Balance; each empty when there is none.
+    struct ChainAround {
+        std::optional<Currency> earlier, next, balance;
+    };
+    ChainAround chainAround(const QString& clientName, qint64 index) const;
     void step(const char* name) const;
     // One ticked-rows command: the ticked rows of `table` read and `each`
     // run for each invoice (with its ticked rows) inside one transaction.
@@ -212,7 +224,7 @@ private:
     void storeInvoiceRow(qint64 index, const InvoiceHeader& h, const Totals& t, bool clearSelect);
     void writeItemRows(qint64 invoiceIndex, const std::vector<ItemLine>& lines, qint64 clientIndex,
                        const QVariant& clientName, const QVariant& date, bool removeEmpty);
-    void writePaymentRow(qint64 index, bool replaceAll, Currency paymentDifference);
+    void writePaymentRow(qint64 index, bool clientMoved, Currency paymentDifference);
 
     std::shared_ptr<data::Database> db_;
     data::Identity me_;

@@ -115,6 +115,18 @@ public:
         tail[client] = Currency{};
     }
 
+    // A moved invoice starts where the client's earlier invoice ends; with
+    // none, it enters as a new one does.
+    void enterChainMoved(const QString& client, qint64 inv)
+    {
+        for (qint64 other : invoicesOf(client))
+            if (other < inv) {
+                gap[inv] = Currency{};
+                return;
+            }
+        enterChain(client, inv);
+    }
+
     void add()
     {
         const QString client = kClients[pick(3)];
@@ -171,7 +183,7 @@ public:
         lockInvoice(db, inv, computerOf(w));
         const auto r = engineOf(w).save(inv, false, h, grid);
         ASSERT_TRUE(r.ok()) << r.error.toStdString();
-        if (move) enterChain(to, inv);
+        if (move) enterChainMoved(to, inv);
     }
     void remove(int w = 0)
     {

@@ -5,6 +5,7 @@
 #include "invoices/InvoiceMath.h"
 #include "invoices/InvoicePosting.h"
 #include "invoices/UndoCopy.h"
+#include "payments/PaymentPosting.h"
 
 #include <gtest/gtest.h>
 
@@ -218,6 +219,46 @@ TEST_F(Posting, MovingAnInvoiceToAnotherClient)
     EXPECT_EQ(rows[0][2].toLongLong(), cur("145").raw());
 }
 
+TEST(PostingMove, AMovedInvoiceStartsWhereTheNewClientsEarlierInvoiceEnds)
+{
+    // Client B: invoice B1 (ends at 40), then the moved invoice's place, then
+    // invoice B3: archived, or live after a payment of 10 to no invoice.
+    struct Case {
+        const char* name;
+        bool archiveLater;
+        const char* bBalance;      // before the move
+        const char* bBalanceAfter;
+    } cases[] = {
+        {"the later invoice archived", true, "540", "645"},
+        {"a payment to no invoice before the later one", false, "80", "185"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestEnv e;
+        auto w = e.workstation("ALPHA", "1111");
+        data::Database& d = *w->state.gDatabase;
+        InvoicePosting eng{w->state.gDatabase, w->state.identity};
+        addClient(d, "A", m("605"));
+        addClient(d, "B", m(c.bBalance));
+        insertInvoice(d, "B1", "B", m("0"), m("40"), m("0"), m("0"), m("40"));
+        const qint64 inv = insertInvoice(d, "X", "A", m("500"), m("100"), m("5"), m("0"), m("605"));
+        insertItem(d, inv, "I", "100", "5");
+        const qint64 later = c.archiveLater ? insertInvoice(d, "B3", "B", m("40"), m("500"), m("0"), m("0"), m("540"))
+                                            : insertInvoice(d, "B3", "B", m("30"), m("50"), m("0"), m("0"), m("80"));
+        if (c.archiveLater) ASSERT_TRUE(eng.archive(later).ok());
+        lockInvoice(d, inv, "ALPHA");
+        ASSERT_TRUE(eng.save(inv, false, header("X", "B", cur("500"), cur("0")), gridOf(d, inv)).ok());
+        EXPECT_EQ(invoiceMoney(d, inv, "Previous Balance"), cur("40"));
+        EXPECT_EQ(invoiceMoney(d, inv, "Current Balance"), cur("145"));
+        EXPECT_EQ(clientBalance(d, "B"), cur(c.bBalanceAfter));
+        EXPECT_EQ(clientBalance(d, "A"), cur("500"));
+        if (!c.archiveLater) {
+            EXPECT_EQ(invoiceMoney(d, later, "Previous Balance"), cur("135"));
+            EXPECT_EQ(invoiceMoney(d, later, "Current Balance"), cur("185"));
+        }
+    }
+}
+
 TEST_F(Posting, ClientWithoutRowStillCarriesTheChain)
 {
     const qint64 inv = insertInvoice(db, "1", "Ghost", m("0"), m("100"), m("0"), m("0"), m("100"));
@@ -241,6 +282,58 @@ TEST_F(Posting, OnlyTheFirstPaymentRowTakesThePaymentDifference)
     EXPECT_EQ(rows[0][0].toLongLong(), cur("50").raw());
     EXPECT_EQ(rows[1][0].toLongLong(), cur("25").raw());
     EXPECT_EQ(clientBalance(db, "Acme"), cur("50"));
+}
+
+TEST_F(Posting, ABookedPaymentIsNeverRewrittenOrDeletedByASave)
+{
+    addClient(db, "Acme", m("100"));
+    addClient(db, "Bee", m("0"));
+    const qint64 acme = db.scalar("SELECT [Index] FROM Clients WHERE [Client Name] = 'Acme'").toLongLong();
+    const qint64 inv = insertInvoice(db, "1", "Acme", m("0"), m("100"), m("0"), m("0"), m("100"));
+    insertItem(db, inv, "I", "100", "0");
+    ASSERT_TRUE(saveEdit(inv, header("1", "Acme", cur("0"), cur("30"))).ok());   // its own payment, 3/15
+    payments::PaymentPosting payer{ws->state.gDatabase, ws->state.identity};
+    payments::NewPayment p;
+    p.clientIndex = acme;
+    p.invoiceIndex = inv;
+    p.date = QDate(2024, 5, 1);
+    p.dateText = "5/1/2024";
+    p.amount = cur("25");
+    const qint64 booked = payer.apply(p).paymentIndex;
+    ASSERT_GT(booked, 0);
+    // The invoice's own payment row deleted from the payments list.
+    db.execute("UPDATE Payments SET [Select] = 'x1111' WHERE [Invoice Index] = ? AND [Index] <> ?", {inv, booked});
+    ASSERT_TRUE(payer.removeMarked().ok());
+    ASSERT_EQ(invoiceMoney(db, inv, "Payment"), cur("25"));
+
+    const auto bookedRow = [&] {
+        const auto r = db.rows("SELECT Payment, [Date], [Client Name] FROM Payments WHERE [Index] = ?", {booked});
+        return r.empty() ? QString("gone") : QString("%1 %2 %3").arg(r[0][0].toString(), r[0][1].toString(), r[0][2].toString());
+    };
+    const auto ownRows = [&] {
+        return db.rows("SELECT Payment FROM Payments WHERE [Invoice Index] = ? AND [Index] <> ?", {inv, booked});
+    };
+    // An edit: the booked payment stays as booked; the invoice gets its own row again for the rest.
+    ASSERT_TRUE(saveEdit(inv, header("1", "Acme", cur("0"), cur("25"))).ok());
+    EXPECT_EQ(bookedRow(), "250000 2024-05-01 Acme");
+    ASSERT_EQ(ownRows().size(), 1u);
+    EXPECT_EQ(ownRows()[0][0].toLongLong(), 0);
+    EXPECT_EQ(clientBalance(db, "Acme"), cur("75"));
+
+    // A move to another client takes the booked payment along, as it was booked.
+    ASSERT_TRUE(saveEdit(inv, header("1", "Bee", cur("0"), cur("25"))).ok());
+    EXPECT_EQ(bookedRow(), "250000 2024-05-01 Bee");
+    ASSERT_EQ(ownRows().size(), 1u);
+    EXPECT_EQ(ownRows()[0][0].toLongLong(), 0);
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM PaymentBookings").toInt(), 1);
+    EXPECT_EQ(clientBalance(db, "Acme"), cur("0"));
+    EXPECT_EQ(clientBalance(db, "Bee"), cur("75"));
+
+    // Deleting the invoice deletes its payments with what their booking recorded.
+    ASSERT_TRUE(engine.remove(inv).ok());
+    EXPECT_EQ(bookedRow(), "gone");
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM PaymentBookings").toInt(), 0);
+    EXPECT_EQ(clientBalance(db, "Bee"), cur("0"));
 }
 
 TEST_F(Posting, RefusalsChangeNothing)
