@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <sqlite3.h>
@@ -59,6 +60,38 @@ QString missingColumnCause(const QString& msg, const QString& sql)
     const TableDef* def = table.isEmpty() ? nullptr : Catalogue::instance().table(table);
     if (!def || !def->has(column)) return {};
     return QString("The column \"%1\" is missing from the table %2 of the database file.").arg(column, def->name);
+}
+
+// The engine says only "attempt to write a readonly database"; the user is
+// told which file cannot be written and what stands in the way, whichever
+// write it was.
+QString readOnlyText(sqlite3* db, int code)
+{
+    const char* name = db ? sqlite3_db_filename(db, "main") : nullptr;
+    const QString path = QString::fromUtf8(name ? name : "");
+    const QFileInfo file(path);
+    const QFileInfo folder(file.absolutePath());
+    // The mode bits, not this user's own rights, which may reach past them.
+    constexpr auto anyWrite = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
+    QString why;
+    if (file.exists() && !(file.permissions() & anyWrite))
+        why = "the file is read-only";
+    else if (code == SQLITE_READONLY_DIRECTORY || (folder.exists() && !(folder.permissions() & anyWrite)))
+        why = "its folder is read-only (" + QDir::toNativeSeparators(folder.absoluteFilePath())
+              + "), so the changes cannot be written beside it";
+    else if (file.exists() && !file.isWritable())
+        why = "this user may not write to it";
+    else
+        why = "the file or its folder is read-only, or the disk is write-protected";
+    return "The database file " + QDir::toNativeSeparators(path) + " cannot be written: " + why
+           + ". Nothing was saved.";
+}
+
+// The text a failure of the engine is reported with.
+QString failureText(sqlite3* db, int code, const QString& engineText)
+{
+    if ((code & 0xff) == SQLITE_READONLY) return readOnlyText(db, code);
+    return engineText;
 }
 
 } // namespace
@@ -131,7 +164,7 @@ bool Statement::step()
     const QString msg = QString::fromUtf8(sqlite3_errmsg(db_));
     const int ext = sqlite3_extended_errcode(db_);
     sqlite3_reset(stmt_);
-    throw DbError(numberFor(ext, msg.toUtf8().constData()), msg);
+    throw DbError(numberFor(ext, msg.toUtf8().constData()), failureText(db_, ext, msg));
 }
 
 void Statement::reset() { sqlite3_reset(stmt_); }
@@ -215,6 +248,7 @@ Database::~Database()
 void Database::throwLastError(int code, const QString& sql) const
 {
     const QString msg = QString::fromUtf8(sqlite3_errmsg(db_));
+    if ((code & 0xff) == SQLITE_READONLY) throw DbError(numberFor(code, nullptr), failureText(db_, code, msg));
     throw DbError(numberFor(code, sqlite3_errmsg(db_)), sql.isEmpty() ? msg : msg + " in: " + sql);
 }
 

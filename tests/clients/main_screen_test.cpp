@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -140,6 +141,23 @@ TEST(MainScreen, RequiredFieldsAndBadValuesAreRefusedWithAMessage)
     EXPECT_EQ(column(**a, ann, "Billing Method").toString(), "Character");
     EXPECT_EQ(column(**a, ann, "CharactersPerLine").toInt(), 65);
     EXPECT_EQ(column(**a, ann, "Hourly Cost").toLongLong(), 200000);
+}
+
+TEST(MainScreen, TypingIntoAClientOfAFileThatCannotBeWrittenSaysWhy)
+{
+    TestEnv env;
+    auto a = env.workstation();
+    addClient(**a, "Ann");
+    Screen s(**a);
+    // The engine refuses every write, as it does on a read-only file.
+    a->state.gDatabase->execute("PRAGMA query_only = ON");
+    ASSERT_TRUE(QFile::setPermissions(env.dbPath(), QFile::ReadOwner | QFile::ReadUser));
+    a->prompt->clear();
+    QTest::keyClicks(s->txtCity, "Leeds");
+    const QString said = a->prompt->texts().join("|");
+    QFile::setPermissions(env.dbPath(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
+    EXPECT_FALSE(said.contains("attempt to write")) << said.toStdString();
+    EXPECT_TRUE(said.contains("cannot be written: the file is read-only")) << said.toStdString();
 }
 
 TEST(MainScreen, NamesAreUniqueWhateverTheLetterCase)

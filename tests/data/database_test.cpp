@@ -90,6 +90,42 @@ TEST(Database, BadFilesGiveClearErrors)
     }
 }
 
+TEST(Database, AWriteRefusedBecauseTheFileCannotBeWrittenSaysSoAndWhy)
+{
+    // The engine refuses the write as it does for a file opened read-only
+    // (the tests run with rights that would write through the file's own
+    // read-only setting, so the refusal is asked of the engine directly).
+    struct Case { const char* name; QFile::Permissions file, folder; const char* why; };
+    const QFile::Permissions rw = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser;
+    const QFile::Permissions ro = QFile::ReadOwner | QFile::ReadUser;
+    const QFile::Permissions dirRw = rw | QFile::ExeOwner | QFile::ExeUser;
+    const QFile::Permissions dirRo = ro | QFile::ExeOwner | QFile::ExeUser;
+    const Case cases[] = {
+        {"file read-only", ro, dirRw, "the file is read-only"},
+        {"folder read-only", rw, dirRo, "its folder is read-only"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString path = dir.path() + "/Dictalyne.mdb";
+        auto db = Database::open(path);
+        db->execute("PRAGMA query_only = ON");
+        ASSERT_TRUE(QFile::setPermissions(path, c.file));
+        ASSERT_TRUE(QFile::setPermissions(dir.path(), c.folder));
+        try {
+            db->execute("INSERT INTO Clients ([Client Name]) VALUES ('Ann')");
+            ADD_FAILURE() << "the write went through";
+        } catch (const DbError& e) {
+            EXPECT_EQ(e.number(), err::PermissionDenied);
+            EXPECT_FALSE(e.text().contains("attempt to write")) << e.text().toStdString();
+            EXPECT_TRUE(e.text().contains("cannot be written")) << e.text().toStdString();
+            EXPECT_TRUE(e.text().contains(c.why)) << e.text().toStdString();
+        }
+        QFile::setPermissions(dir.path(), dirRw);
+        QFile::setPermissions(path, rw);
+    }
+}
+
 TEST(Recordset, TypedFieldsAndUniqueNamesIgnoreCase)
 {
     TestEnv env;
