@@ -4,9 +4,11 @@
 #include "data/Database.h"
 #include "data/FileUse.h"
 
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QHash>
+#include <algorithm>
 #include <limits>
 #include <sqlite3.h>
 
@@ -50,6 +52,36 @@ QHash<QString, qint64> rowCounts(sqlite3* db, const QStringList& tables)
     return out;
 }
 
+// The rows of a table counted through each of its indexes in turn, for a
+// table whose own pages cannot all be read; -1 when none of them can.
+qint64 countThroughIndexes(sqlite3* db, const QString& table)
+{
+    QStringList indexes;
+    {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT name FROM sqlite_master WHERE type = 'index' AND tbl_name = ?", -1, &st,
+                               nullptr) == SQLITE_OK) {
+            const QByteArray t = table.toUtf8();
+            sqlite3_bind_text(st, 1, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+            while (sqlite3_step(st) == SQLITE_ROW) indexes << text(st, 0);
+        }
+        sqlite3_finalize(st);
+    }
+    for (const QString& index : indexes) {
+        sqlite3_stmt* st = nullptr;
+        qint64 n = -1;
+        // count(1), not count(*): the engine would count the smallest index
+        // whatever index is named.
+        const QString sql = "SELECT count(1) FROM " + data::quoteName(table) + " INDEXED BY " + data::quoteName(index);
+        if (sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &st, nullptr) == SQLITE_OK
+            && sqlite3_step(st) == SQLITE_ROW)
+            n = sqlite3_column_int64(st, 0);
+        sqlite3_finalize(st);
+        if (n >= 0) return n;
+    }
+    return -1;
+}
+
 QStringList tableNames(sqlite3* db)
 {
     QStringList out;
@@ -71,9 +103,22 @@ CompactRepair::CompactRepair(QString source) : source_(std::move(source)) {}
 
 QString CompactRepair::siblingPath() const { return source_.left(source_.size() - 1) + "N"; }
 
+// Beside the source, named for the day it was found damaged, never over
+// another file.
+QString CompactRepair::keptName() const
+{
+    const QFileInfo fi(source_);
+    const QString base = fi.completeBaseName() + " damaged " + QDateTime::currentDateTime().toString("yyyy-MM-dd hh.mm");
+    const QString suffix = fi.suffix().isEmpty() ? QString() : "." + fi.suffix();
+    QString path = fi.dir().filePath(base + suffix);
+    for (int n = 2; QFileInfo::exists(path); ++n) path = fi.dir().filePath(base + QString(" (%1)").arg(n) + suffix);
+    return path;
+}
+
 Outcome CompactRepair::run()
 {
-    lost_.clear();
+    losses_.clear();
+    kept_.clear();
     rebuilt_ = false;
     const QString sibling = siblingPath();
     // A run cut off after writing its file but before the swap leaves both:
@@ -92,8 +137,14 @@ Outcome CompactRepair::run()
     std::unique_ptr<data::FileUse> use = data::FileUse::take(source_, data::FileUse::Mode::Exclusive);
     if (!use) return {Problem::InUse, source_};
 
+    bool replaced = false;
     auto cleanUp = [&] {
         if (QFileInfo::exists(source_)) QFile::remove(sibling);
+        // The source is still the damaged file itself: no second copy of it.
+        if (!replaced && !kept_.isEmpty()) {
+            QFile::remove(kept_);
+            kept_.clear();
+        }
     };
     try {
         if (QFileInfo::exists(sibling)) {
@@ -105,24 +156,34 @@ Outcome CompactRepair::run()
 
         QStringList tables;
         QHash<QString, qint64> counts;
+        bool engineCompacted = false;
         {
             // Read and write: a journal left by a cut-off write is played back first.
             FileConnection c(source_, SQLITE_OPEN_READWRITE);
-            tables = tableNames(c.db);
-            counts = rowCounts(c.db, tables);
-            const int rc = c.run("VACUUM INTO ?", {sibling});
-            if (rc != SQLITE_OK) {
-                const int primary = rc & 0xff;
-                if (primary != SQLITE_CORRUPT && primary != SQLITE_NOTADB)
-                    throw FileWorkError{primary == SQLITE_BUSY || primary == SQLITE_LOCKED ? Problem::InUse
-                                                                                         : Problem::Failed,
-                                        c.lastError()};
-                QFile::remove(sibling);
+            try {
+                tables = tableNames(c.db);
+            } catch (const FileWorkError& e) {
+                // A list of tables the engine cannot read (a file cut short)
+                // is for the rebuild to read what it can of.
+                if (e.problem != Problem::Damaged) throw;
+            }
+            if (!tables.isEmpty()) {
+                counts = rowCounts(c.db, tables);
+                const int rc = c.run("VACUUM INTO ?", {sibling});
+                if (rc != SQLITE_OK) {
+                    const int primary = rc & 0xff;
+                    if (primary != SQLITE_CORRUPT && primary != SQLITE_NOTADB)
+                        throw FileWorkError{primary == SQLITE_BUSY || primary == SQLITE_LOCKED ? Problem::InUse
+                                                                                             : Problem::Failed,
+                                            c.lastError()};
+                    QFile::remove(sibling);
+                }
+                engineCompacted = rc == SQLITE_OK;
             }
         }
-        if (!QFileInfo::exists(sibling) || !inspectDatabase(sibling, tables).ok()) {
+        if (!engineCompacted || !inspectDatabase(sibling, tables).ok()) {
             QFile::remove(sibling);
-            salvage(sibling);
+            tables = salvage(sibling, counts);
         }
         if (afterStep) afterStep("copied");
 
@@ -138,7 +199,20 @@ Outcome CompactRepair::run()
         flushToDisk(sibling);
         if (afterStep) afterStep("verified");
 
+        // Rows were lost: the damaged file stays as it was, under a name of
+        // its own, for whoever can read more of it.
+        if (!losses_.isEmpty()) {
+            kept_ = keptName();
+            if (!QFile::copy(source_, kept_)) {
+                kept_.clear();
+                throw FileWorkError{Problem::Failed, "The damaged file could not be kept aside: " + source_};
+            }
+            flushToDisk(kept_);
+        }
+        if (afterStep) afterStep("kept");
+
         replaceFile(sibling, source_);
+        replaced = true;
         if (afterStep) afterStep("replaced");
     } catch (const FileWorkError& e) {
         cleanUp();
@@ -156,38 +230,88 @@ Outcome CompactRepair::run()
     return {};
 }
 
-// What can be read of a damaged file, into a new one: the schema, then each
+// What can be read of a damaged file, into a new one: the schema (the
+// program's own tables where the file's list of them is lost), then each
 // table's rows in key order up to the damage and from the far end back to
 // it, then the indexes, built afresh from the rows.
-void CompactRepair::salvage(const QString& target)
+QStringList CompactRepair::salvage(const QString& target, const QHash<QString, qint64>& counts)
 {
     rebuilt_ = true;
     FileConnection from(source_, SQLITE_OPEN_READWRITE);
+    // The schema as far as it can be read, past entries the engine finds
+    // damaged; nothing is written to it.
+    from.run("PRAGMA writable_schema = ON");
     FileConnection to(target, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
     struct Object { QString type, name, sql; };
     QList<Object> objects;
+    bool wholeSchema = true;
     {
-        Stmt s(from.db, "SELECT type, name, sql FROM sqlite_master WHERE sql IS NOT NULL AND name NOT LIKE 'sqlite_%' "
-                        "ORDER BY type = 'table' DESC");
-        int rc;
-        while ((rc = sqlite3_step(s.st)) == SQLITE_ROW) objects << Object{text(s.st, 0), text(s.st, 1), text(s.st, 2)};
-        if (rc != SQLITE_DONE)
-            throw FileWorkError{Problem::Damaged, "The list of tables cannot be read: " + from.lastError()};
+        // In key order up to the damage, then from the far end back to it.
+        qint64 lastKey = std::numeric_limits<qint64>::min();
+        auto read = [&](sqlite3_stmt* st) {
+            int rc;
+            while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+                lastKey = sqlite3_column_int64(st, 0);
+                if (sqlite3_column_type(st, 3) == SQLITE_NULL || text(st, 2).startsWith("sqlite_")) continue;
+                objects << Object{text(st, 1), text(st, 2), text(st, 3)};
+            }
+            return rc == SQLITE_DONE;
+        };
+        Stmt forward(from.db, "SELECT rowid, type, name, sql FROM sqlite_master ORDER BY rowid");
+        wholeSchema = read(forward.st);
+        if (!wholeSchema) {
+            Stmt backward(from.db, "SELECT rowid, type, name, sql FROM sqlite_master WHERE rowid > ? ORDER BY rowid DESC");
+            sqlite3_bind_int64(backward.st, 1, lastKey);
+            read(backward.st);
+        }
+        // Tables first, so each index finds its table.
+        std::stable_sort(objects.begin(), objects.end(),
+                         [](const Object& a, const Object& b) { return a.type == "table" && b.type != "table"; });
     }
-    if (to.run("BEGIN") != SQLITE_OK) throw FileWorkError{Problem::Failed, to.lastError()};
-    for (const Object& o : objects)
-        if (o.type == "table" && to.run(o.sql.toUtf8().constData()) != SQLITE_OK)
-            throw FileWorkError{Problem::Failed, to.lastError()};
+    auto holds = [&](const QString& table) {
+        for (const Object& o : objects)
+            if (o.type == "table" && o.name.compare(table, Qt::CaseInsensitive) == 0) return true;
+        return false;
+    };
+    if (!wholeSchema && objects.isEmpty())
+        throw FileWorkError{Problem::Damaged, "The list of tables cannot be read: " + from.lastError()};
 
+    if (to.run("BEGIN") != SQLITE_OK) throw FileWorkError{Problem::Failed, to.lastError()};
+    QStringList tables;
+    for (const Object& o : objects) {
+        if (o.type != "table") continue;
+        if (to.run(o.sql.toUtf8().constData()) != SQLITE_OK) throw FileWorkError{Problem::Failed, to.lastError()};
+        tables << o.name;
+    }
+    // A table of the program whose entry could not be read: its rows are
+    // out of reach, the table itself is built empty.
+    if (!wholeSchema) {
+        for (const data::TableDef& t : data::Catalogue::instance().tables()) {
+            if (holds(t.name)) continue;
+            for (const QString& sql : data::Catalogue::createStatements(t))
+                if (to.run(sql.toUtf8().constData()) != SQLITE_OK) throw FileWorkError{Problem::Failed, to.lastError()};
+            tables << t.name;
+            losses_ << Loss{t.name, -1};
+        }
+    }
+
+    qint64 saved = 0;
     for (const Object& o : objects) {
         if (o.type != "table") continue;
         const QString q = data::quoteName(o.name);
-        Stmt probe(from.db, "SELECT * FROM " + q + " LIMIT 0");
-        const int n = sqlite3_column_count(probe.st);
+        sqlite3_stmt* probe = nullptr;
+        if (sqlite3_prepare_v2(from.db, ("SELECT * FROM " + q + " LIMIT 0").toUtf8().constData(), -1, &probe, nullptr)
+            != SQLITE_OK) {
+            sqlite3_finalize(probe);
+            losses_ << Loss{o.name, counts.value(o.name, -1)};
+            continue;
+        }
+        const int n = sqlite3_column_count(probe);
+        sqlite3_finalize(probe);
         QStringList marks;
         for (int i = 0; i < n; ++i) marks << "?";
         Stmt insert(to.db, "INSERT OR IGNORE INTO " + q + " VALUES (" + marks.join(", ") + ")");
-        bool whole = true;
+        qint64 copied = 0;
         qint64 lastKey = 0;
         bool anyRead = false;
         auto copyFrom = [&](sqlite3_stmt* rows) {
@@ -198,23 +322,37 @@ void CompactRepair::salvage(const QString& target)
                 if (sqlite3_step(insert.st) != SQLITE_DONE) throw FileWorkError{Problem::Failed, to.lastError()};
                 lastKey = sqlite3_column_int64(rows, 0);
                 anyRead = true;
+                ++copied;
             }
             return rc == SQLITE_DONE;
         };
+        bool whole;
         {
             Stmt forward(from.db, "SELECT rowid, * FROM " + q + " ORDER BY rowid");
             whole = copyFrom(forward.st);
         }
         if (!whole) {
-            lost_ << o.name;
             Stmt backward(from.db, "SELECT rowid, * FROM " + q + " WHERE rowid > ? ORDER BY rowid DESC");
             sqlite3_bind_int64(backward.st, 1, anyRead ? lastKey : std::numeric_limits<qint64>::min());
             copyFrom(backward.st);
+            qint64 stood = counts.value(o.name, -1);
+            if (stood < copied) stood = countThroughIndexes(from.db, o.name);
+            losses_ << Loss{o.name, stood >= copied ? stood - copied : -1};
         }
+        saved += copied;
     }
+    // A rebuild that could read no row at all of a file that had some is
+    // no repair: the file stays as it is.
+    if (saved == 0 && !losses_.isEmpty())
+        throw FileWorkError{Problem::Damaged, "No row of the file could be read."};
     for (const Object& o : objects)
         if (o.type != "table" && to.run(o.sql.toUtf8().constData()) != SQLITE_OK)
             throw FileWorkError{Problem::Failed, to.lastError()};
+    // Indexes whose entries were lost with part of the list: the program's
+    // own, where the file lacks them (one it has refuses a second).
+    if (!wholeSchema)
+        for (const data::TableDef& t : data::Catalogue::instance().tables())
+            for (const QString& sql : data::Catalogue::createStatements(t).mid(1)) to.run(sql.toUtf8().constData());
     // Keys handed out before stay handed out, even those of rows now lost.
     {
         sqlite3_stmt* seq = nullptr;
@@ -237,6 +375,7 @@ void CompactRepair::salvage(const QString& target)
         sqlite3_finalize(seq);
     }
     if (to.run("COMMIT") != SQLITE_OK) throw FileWorkError{Problem::Failed, to.lastError()};
+    return tables;
 }
 
 } // namespace maintenance

@@ -2,10 +2,20 @@
 // Compact and repair of a database file: a new, compacted file is written
 // beside it (named like it with its last character "N"), looked over, and
 // only then put in the old one's place in one step. A file too damaged for
-// the engine's own compaction is rebuilt from what can still be read.
+// the engine's own compaction is rebuilt from what can still be read; when
+// that loses rows the damaged file is kept, unchanged, beside the new one.
 #include "maintenance/DatabaseFiles.h"
 
+#include <QHash>
+#include <QList>
+
 namespace maintenance {
+
+// Rows of one table of a damaged file that could not be read.
+struct Loss {
+    QString table;
+    qint64 rows = -1;   // how many; -1 where the file cannot tell
+};
 
 class CompactRepair {
 public:
@@ -18,17 +28,22 @@ public:
     QString siblingPath() const;
     // Tables whose rows could not all be read from a damaged file: what could
     // be read of them was kept, the rest is lost.
-    const QStringList& tablesWithLostRows() const { return lost_; }
+    const QList<Loss>& losses() const { return losses_; }
+    // Where the damaged file was kept, unchanged, when the repair lost rows.
+    const QString& keptOriginal() const { return kept_; }
     bool rebuilt() const { return rebuilt_; }
 
-    // Tests stop a run here ("taken", "copied", "verified", "replaced") to
-    // see what each step leaves.
+    // Tests stop a run here ("taken", "copied", "verified", "kept",
+    // "replaced") to see what each step leaves.
     std::function<void(const char* step)> afterStep;
 
 private:
-    void salvage(const QString& target);
+    // Writes what can be read into `target`; the tables it holds.
+    QStringList salvage(const QString& target, const QHash<QString, qint64>& counts);
+    QString keptName() const;
     QString source_;
-    QStringList lost_;
+    QList<Loss> losses_;
+    QString kept_;
     bool rebuilt_ = false;
 };
 

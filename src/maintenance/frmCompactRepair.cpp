@@ -6,6 +6,7 @@
 #include "ui/FolderLists.h"
 #include "ui/Hourglass.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
@@ -90,12 +91,24 @@ void frmCompactRepair::cmdOK_Click()
                        + "\n\nClose Dictalyne and start it again before going on.");
         return;
     }
-    QString text = "Database was successfully Compacted - Repaired";
-    if (!run.tablesWithLostRows().isEmpty())
-        text += "\n\nThe file was damaged. These tables lost the rows that could not be read:\n    "
-                + run.tablesWithLostRows().join("\n    ");
     closeDialog();
-    prompt().info(text);
+    if (run.losses().isEmpty()) {
+        prompt().info("Database was successfully Compacted - Repaired");
+        return;
+    }
+    // Not a plain success: the user learns what is gone and where the
+    // damaged file is, to have it looked at or to go back to a backup.
+    QStringList lines;
+    for (const Loss& l : run.losses())
+        lines << "    " + l.table + ": "
+                     + (l.rows < 0 ? QString("rows that could not be read (how many cannot be told)")
+                                   : QString("%1 row%2 lost").arg(l.rows).arg(l.rows == 1 ? "" : "s"));
+    prompt().message({"The database file was damaged. It was Repaired with losses: the rows that could not be read "
+                      "are not in the repaired database.\n\n"
+                          + lines.join("\n")
+                          + "\n\nThe damaged file is kept, unchanged, as:\n    "
+                          + QDir::toNativeSeparators(run.keptOriginal()),
+                      ui::kErrorTitle, ui::Buttons::Ok, ui::Icon::Warning, {}});
 }
 
 } // namespace maintenance

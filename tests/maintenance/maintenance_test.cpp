@@ -12,6 +12,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <algorithm>
 #include <atomic>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -340,20 +341,83 @@ TEST(CompactRepair, ADamagedFileIsRebuiltFromWhatCanBeReadAndSaysWhatWasLost)
     Folders f;
     data::Database::open(f.live())->execute("INSERT INTO Invoices ([Invoice Number]) VALUES ('A-1')");
     testing_support::damageClientsPage(f.live(), 400);
+    const QByteArray damaged = digest(f.live());
+
+    // Cut off before the swap, the damaged file is as it was and nothing
+    // is left beside it.
+    for (const char* step : {"copied", "verified", "kept"}) {
+        CompactRepair c(f.live());
+        c.afterStep = [step](const char* at) {
+            if (QString(at) == step) throw std::runtime_error("cut off");
+        };
+        EXPECT_EQ(c.run().problem, Problem::Failed) << step;
+        EXPECT_EQ(digest(f.live()), damaged) << step;
+        EXPECT_EQ(QDir(f.program).entryList({"*damaged*", "*.mdN"}, QDir::Files), QStringList{}) << step;
+    }
 
     CompactRepair c(f.live());
     const Outcome o = c.run();
     ASSERT_TRUE(o.ok()) << o.detail.toStdString();
     EXPECT_TRUE(c.rebuilt());
-    EXPECT_EQ(c.tablesWithLostRows(), QStringList{"Clients"});
+    ASSERT_EQ(c.losses().size(), 1);
+    EXPECT_EQ(c.losses().first().table, "Clients");
+    // The damaged file stands beside the repaired one, unchanged.
+    ASSERT_FALSE(c.keptOriginal().isEmpty());
+    EXPECT_EQ(QFileInfo(c.keptOriginal()).absolutePath(), f.program);
+    EXPECT_EQ(digest(c.keptOriginal()), damaged);
     auto db = data::Database::open(f.live(), false);
     EXPECT_TRUE(data::checkFile(*db, true).sound());
     EXPECT_EQ(db->scalar("SELECT [Invoice Number] FROM Invoices").toString(), "A-1");
     const int kept = db->scalar("SELECT count(*) FROM Clients").toInt();
     EXPECT_GT(kept, 300);
     EXPECT_LT(kept, 402);
+    // The name index still counts the rows the table's page lost.
+    EXPECT_EQ(c.losses().first().rows, 402 - kept);
     EXPECT_EQ(db->scalar("SELECT count(*) FROM Clients WHERE [Client Name] = 'Ann'").toInt(), 1);
     // Keys handed out before are not handed out again.
     db->execute("INSERT INTO Clients ([Client Name]) VALUES ('New')");
     EXPECT_GT(db->lastInsertId(), 402);
+}
+
+namespace {
+void cutFile(const QString& path, qint64 size)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.resize(size));
+}
+} // namespace
+
+TEST(CompactRepair, ATruncatedFileIsRebuiltAndTheOriginalKeptBesideIt)
+{
+    // Cut at several places: past the schema, inside the rows, a few pages in.
+    for (const double kept : {0.9, 0.6, 0.3}) {
+        SCOPED_TRACE(kept);
+        Folders f;
+        data::Database::open(f.live())->execute("INSERT INTO Invoices ([Invoice Number]) VALUES ('A-1')");
+        testing_support::addManyClients(f.live(), 400);
+        const qint64 whole = QFileInfo(f.live()).size();
+        const qint64 cut = (qint64(whole * kept) / 4096) * 4096;
+        cutFile(f.live(), cut);
+        const QByteArray damaged = digest(f.live());
+
+        CompactRepair c(f.live());
+        const Outcome o = c.run();
+        ASSERT_TRUE(o.ok()) << o.detail.toStdString();
+        EXPECT_TRUE(c.rebuilt());
+        const auto clients = std::find_if(c.losses().begin(), c.losses().end(),
+                                          [](const Loss& l) { return l.table == "Clients"; });
+        ASSERT_NE(clients, c.losses().end());
+        // The damaged file as it was stands beside the repaired one.
+        ASSERT_FALSE(c.keptOriginal().isEmpty());
+        EXPECT_EQ(QFileInfo(c.keptOriginal()).absolutePath(), f.program);
+        EXPECT_EQ(digest(c.keptOriginal()), damaged);
+        auto db = data::Database::open(f.live(), false);
+        EXPECT_TRUE(data::checkFile(*db, true).sound());
+        EXPECT_EQ(db->scalar("SELECT count(*) FROM Invoices").toInt(), 1);
+        const qint64 rows = db->scalar("SELECT count(*) FROM Clients").toLongLong();
+        if (clients->rows >= 0) EXPECT_EQ(rows + clients->rows, 402);
+        // Every table of the program is there to work on.
+        EXPECT_EQ(db->createMissingTables(), QStringList{});
+    }
 }

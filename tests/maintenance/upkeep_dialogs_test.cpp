@@ -334,3 +334,25 @@ TEST(UpkeepDialogs, CompactClosesTheOtherWindowsAndBringsTheMainScreenBackOnItsC
     });
     EXPECT_EQ(p.main()->cboClientName->currentText(), "Bob");
 }
+
+TEST(UpkeepDialogs, ARepairThatLosesRowsSaysWhatWasLostAndWhereTheDamagedFileIsKept)
+{
+    Program p;
+    testing_support::damageClientsPage(p.env.dbPath(), 300);
+    p.run<frmCompactRepair>("mnuDBCompact", [&](frmCompactRepair& c) {
+        QTest::mouseClick(c.cmdOK, Qt::LeftButton);
+        EXPECT_FALSE(c.isVisible());
+    });
+    const QString said = p.prompt().lastText();
+    EXPECT_FALSE(said.contains("successfully")) << said.toStdString();
+    EXPECT_EQ(p.prompt().lastTitle(), "Dictalyne Error Message");
+    EXPECT_TRUE(said.contains("Repaired with losses")) << said.toStdString();
+    const QStringList kept = QDir(p.env.folder()).entryList({"Dictalyne damaged *.mdb"}, QDir::Files);
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_TRUE(said.contains(QDir::toNativeSeparators(p.env.folder() + "/" + kept.first()))) << said.toStdString();
+    // How many of which table: the rows the repaired file lacks.
+    const int left = p.ws->state.gDatabase->scalar("SELECT count(*) FROM Clients").toInt();
+    EXPECT_TRUE(said.contains(QString("Clients: %1 rows lost").arg(302 - left))) << said.toStdString();
+    ASSERT_NE(p.main(), nullptr);
+    EXPECT_EQ(p.main()->cboClientName->count(), left);
+}
