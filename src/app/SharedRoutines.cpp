@@ -1,6 +1,7 @@
 #include "app/SharedRoutines.h"
 
 #include "app/ScreenServices.h"
+#include "platform/help/Help.h"
 #include "ui/DisplayText.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -27,9 +28,7 @@ void ShowStatusMessage(AppState& state, const QString& text)
 bool ShowHelpPage(AppState& state, int context)
 {
     if (state.services && state.services->showHelp(context)) return true;
-    if (state.prompt)
-        state.prompt->error("Unable to find the Help Topic. If the problem persists, then copy the Dictalyne.chm file "
-                            "from the Dictalyne CD to the Dictalyne application folder on your hard drive.");
+    if (state.prompt) state.prompt->error(platform::help::failureText(state.programFolder, context));
     return false;
 }
 

@@ -1,6 +1,7 @@
 #include "AppFixture.h"
 
 #include "app/MainMDI.h"
+#include "app/SharedRoutines.h"
 #include "app/frmAbout.h"
 #include "app/frmWelcome.h"
 #include "data/RecordLock.h"
@@ -232,12 +233,26 @@ TEST(Help, AMissingPageOrABrowserThatFailsIsTold)
     EXPECT_EQ(f.prompt.lastText(), platform::help::kHelpFailure);
     EXPECT_EQ(f.prompt.lastTitle(), "Dictalyne Error Message");
 
+    // The pages are there and no browser shows them: that is what the user
+    // is told, with the page to open by hand, from the menu and a screen alike.
     copyHelpPages(f.env.folder());
     f.prompt.clear();
     opener.succeed = false;
     EXPECT_FALSE(platform::help::ShowHelp(f.state.programFolder, f.state.prompt, 1050));
     EXPECT_EQ(opener.opened.size(), 1);
-    EXPECT_EQ(f.prompt.lastText(), platform::help::kHelpFailure);
+    const QString page = QDir::toNativeSeparators(f.env.folder() + "/help/1050.html");
+    for (const QString& said : {f.prompt.lastText(), [&] {
+                                    app::MainMDI mdi(f.state);
+                                    EXPECT_TRUE(mdi.Load());
+                                    f.prompt.clear();
+                                    EXPECT_FALSE(app::ShowHelpPage(f.state, 1050));
+                                    return f.prompt.lastText();
+                                }()}) {
+        EXPECT_FALSE(said.contains("CD")) << said.toStdString();
+        EXPECT_TRUE(said.contains("no web browser is set up")) << said.toStdString();
+        EXPECT_TRUE(said.contains(page)) << said.toStdString();
+        EXPECT_EQ(f.prompt.lastTitle(), "Dictalyne Error Message");
+    }
 }
 
 TEST(About, ShowsTheProductAndOpensTheMakersSiteOrTellsWhyNot)

@@ -3,6 +3,7 @@
 #include "ui/Prompt.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QMimeDatabase>
 #include <QProcess>
@@ -71,11 +72,20 @@ QString pagePath(const QString& programFolder, int context)
     return {};
 }
 
+QString failureText(const QString& programFolder, int context)
+{
+    const QString page = pagePath(programFolder, context);
+    if (page.isEmpty()) return kHelpFailure;
+    return "The Help pages are installed, but no web browser is set up on this computer to show them. Set up a "
+           "default web browser, or open this page in a browser yourself:\n"
+           + QDir::toNativeSeparators(page);
+}
+
 bool ShowHelp(const QString& programFolder, ui::Prompt* prompt, int context)
 {
     const QString page = pagePath(programFolder, context);
     if (!page.isEmpty() && desktop::open(QUrl::fromLocalFile(page))) return true;
-    if (prompt) prompt->error(kHelpFailure);
+    if (prompt) prompt->error(failureText(programFolder, context));
     return false;
 }
 

@@ -51,6 +51,10 @@ inline const QString kHelpFailure =
 // when neither holds it.
 QString pagePath(const QString& programFolder, int context);
 
+// What the user is told when the page of the context number could not be
+// shown: the page is missing, or it is there and no browser shows it.
+QString failureText(const QString& programFolder, int context);
+
 // Opens the page of the context number. When the page is missing or cannot
 // be shown, tells the user (title "Dictalyne Error Message") and returns false.
 bool ShowHelp(const QString& programFolder, ui::Prompt* prompt, int context);
