@@ -1,9 +1,12 @@
 #include "grids/ProgramListServices.h"
 
 #include "app/AppState.h"
+#include "app/SharedRoutines.h"
 #include "grids/GridClients.h"
 #include "output/OutputServices.h"
 #include "platform/spreadsheet/ExportGridToExcel.h"
+
+#include <QDir>
 
 namespace grids {
 
@@ -32,8 +35,11 @@ void ProgramListServices::exportList(const ExportRequest& r)
         export_(r);
         return;
     }
-    // The export reports its own failures.
-    platform::spreadsheet::ExportGridToExcel(state_.gDatabase.get(), state_.prompt, r.headers, r.sheetName, r.firstColumn, r.query, r.params);
+    // The export reports its own failures; where the workbook went is told
+    // in the status bar, beside the workbook the spreadsheet shows.
+    const auto done = platform::spreadsheet::ExportGridToExcel(state_.gDatabase.get(), state_.prompt, r.headers,
+                                                               r.sheetName, r.firstColumn, r.query, r.params);
+    if (done.ok) app::ShowStatusMessage(state_, "Spreadsheet saved as " + QDir::toNativeSeparators(done.path));
 }
 
 GridClients* createGridClients(app::AppState& state, output::OutputServices* output,

@@ -1,12 +1,16 @@
 #include "app/AppState.h"
 #include "platform/help/Help.h"
 #include "platform/spreadsheet/ExportGridToExcel.h"
+#include "grids/ProgramListServices.h"
+#include "support/RecordingServices.h"
 #include "support/TestEnv.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QMap>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 
@@ -310,4 +314,35 @@ TEST_F(Export, FailuresAreToldAsFailures)
     r = exportList(kClientsHeaders, "Clients", kClientsQuery, {}, xl::ExportOptions{"/proc/no-such", false});
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(ws->prompt->lastTitle(), "Dictalyne Error Message");
+}
+
+TEST_F(Export, AListsWorkbookGoesToTheDocumentsFolderAndTheStatusBarSaysWhere)
+{
+    // A user whose documents folder is the desktop's usual one in their home.
+    QTemporaryDir home;
+    const QByteArray oldHome = qgetenv("HOME"), oldConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("HOME", QFile::encodeName(home.path()));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path() + "/.config"));
+    Opener opener;
+    testing_support::RecordingServices services;
+    ws->state.services = &services;
+    grids::ProgramListServices list(ws->state, nullptr);
+    grids::ExportRequest request;
+    request.headers = kClientsHeaders;
+    request.sheetName = "Clients";
+    request.query = kClientsQuery;
+    list.exportList(request);
+    ws->state.services = nullptr;
+    qputenv("HOME", oldHome);
+    if (oldConfig.isEmpty()) qunsetenv("XDG_CONFIG_HOME");
+    else qputenv("XDG_CONFIG_HOME", oldConfig);
+
+    ASSERT_EQ(opener.opened.size(), 1);
+    const QString path = opener.opened[0].toLocalFile();
+    EXPECT_TRUE(path.startsWith(home.path() + "/Documents/Dictalyne Exports/")) << path.toStdString();
+    EXPECT_TRUE(QFileInfo(path).isFile());
+    ASSERT_FALSE(services.status.empty());
+    EXPECT_EQ(services.status.back().first, 1);
+    EXPECT_TRUE(services.status.back().second.contains(QDir::toNativeSeparators(path)))
+        << services.status.back().second.toStdString();
 }

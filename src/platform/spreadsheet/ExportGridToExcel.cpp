@@ -159,9 +159,13 @@ lxw_error writeCell(Writer& w, int row, int col, const SheetColumn& c, const QVa
     return worksheet_write_string(w.ws, row, col, s.toUtf8().constData(), nullptr);
 }
 
+// Where the user's own documents are (the desktop's documents folder), so
+// a workbook is found again and outlives the system's clean-ups.
 QString defaultFolder()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::TempLocation) + "/Dictalyne Exports";
+    QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (documents.isEmpty()) documents = QStandardPaths::writableLocation(QStandardPaths::HomeLocation);
+    return documents + "/Dictalyne Exports";
 }
 
 QString fileNameFor(const QString& folder, const QString& sheet)

@@ -22,7 +22,7 @@ namespace platform::spreadsheet {
 
 struct ExportOptions {
     // Folder that receives the workbook; empty: "Dictalyne Exports" in the
-    // system's temporary folder.
+    // user's documents folder.
     QString folder;
     // Open the workbook with the desktop's default program (through
     // platform::desktop::open, which tests replace).
