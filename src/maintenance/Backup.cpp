@@ -10,7 +10,8 @@ Outcome runBackup(const BackupRequest& r)
 {
     if (!r.database && !r.logo) return {Problem::NothingChosen, {}};
     if (samePlace(r.destination, r.programFolder)) return {Problem::ProgramFolder, r.destination};
-    if (!QFileInfo(r.destination).isDir()) return {Problem::Failed, "The folder does not exist: " + r.destination};
+    // The folder was there when it was picked: its drive or share is gone.
+    if (!QFileInfo(r.destination).isDir()) return {Problem::DriveNotReady, r.destination};
     try {
         if (r.database) {
             const QString live = joinPath(r.programFolder, kDatabaseName);

@@ -121,6 +121,7 @@ Outcome CompactRepair::run()
     kept_.clear();
     rebuilt_ = false;
     const QString sibling = siblingPath();
+    if (!QFileInfo(QFileInfo(source_).absolutePath()).isDir()) return {Problem::DriveNotReady, source_};
     // A run cut off after writing its file but before the swap leaves both:
     // the source is the truth then, and the sibling is written anew. A
     // source gone with a sound sibling beside it (a swap done in two steps

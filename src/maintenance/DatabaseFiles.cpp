@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QThread>
 #include <filesystem>
 #include <sqlite3.h>
@@ -159,7 +160,10 @@ void copyOnline(const QString& source, const QString& target)
     sqlite3_backup_finish(b);
     if (rc != SQLITE_DONE) {
         const QString why = QString::fromUtf8(sqlite3_errstr(rc));
-        throw FileWorkError{(rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED ? Problem::InUse : Problem::Failed,
+        const int primary = rc & 0xff;
+        throw FileWorkError{primary == SQLITE_BUSY || primary == SQLITE_LOCKED ? Problem::InUse
+                            : rc == SQLITE_IOERR_READ || rc == SQLITE_IOERR_SHORT_READ ? Problem::IoError
+                                                                                      : Problem::Failed,
                             why};
     }
     const int frc = sqlite3_errcode(to.db);
@@ -186,6 +190,33 @@ void replaceFile(const QString& from, const QString& to)
     std::filesystem::rename(std::filesystem::path(QFile::encodeName(from).toStdString()),
                             std::filesystem::path(QFile::encodeName(to).toStdString()), ec);
     if (ec) throw FileWorkError{Problem::Failed, QString::fromStdString(ec.message()) + ": " + to};
+}
+
+QStringList editingComputers(const QString& databasePath, const QString& thisComputer)
+{
+    QStringList out;
+    try {
+        FileConnection c(databasePath, SQLITE_OPEN_READONLY);
+        sqlite3_busy_timeout(c.db, 1000);
+        // A row mark ("x" and a workstation number) ticks a list row; a
+        // computer's name is a record being edited there.
+        static const QRegularExpression rowMark("^x-?\\d+$", QRegularExpression::CaseInsensitiveOption);
+        for (const QString& table : allTables()) {
+            sqlite3_stmt* st = nullptr;
+            const QString sql = "SELECT DISTINCT [Select] FROM " + data::quoteName(table) + " WHERE [Select] IS NOT NULL";
+            if (sqlite3_prepare_v2(c.db, sql.toUtf8().constData(), -1, &st, nullptr) == SQLITE_OK)
+                while (sqlite3_step(st) == SQLITE_ROW) {
+                    const QString holder =
+                        QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))).trimmed();
+                    if (holder.isEmpty() || rowMark.match(holder).hasMatch()) continue;
+                    if (holder.compare(thisComputer, Qt::CaseInsensitive) == 0) continue;
+                    if (!out.contains(holder, Qt::CaseInsensitive)) out << holder;
+                }
+            sqlite3_finalize(st);
+        }
+    } catch (const FileWorkError&) {
+    }
+    return out;
 }
 
 void makeWritable(const QString& path)

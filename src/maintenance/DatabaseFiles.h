@@ -24,7 +24,9 @@ enum class Problem {
     InUse,                // another handle or workstation holds the file
     LogoFolderMissing,    // no logo folder to restore from
     LogoFolderEmpty,      // a logo folder without a file
-    Failed,               // anything else: space, permission, a lost drive
+    DriveNotReady,        // the chosen drive or folder cannot be reached
+    IoError,              // the device failed while the file was read
+    Failed,               // anything else: space, permission
 };
 
 struct Outcome {
@@ -59,6 +61,11 @@ void flushToDisk(const QString& path);
 // Puts `from` in the place of `to` in one step: at every moment `to` is
 // either the old file or the new one.
 void replaceFile(const QString& from, const QString& to);
+
+// The computers the file names as editing a record now, this one left out:
+// the workstations that (very likely) hold it open. Empty when the file
+// names none or cannot be read.
+QStringList editingComputers(const QString& databasePath, const QString& thisComputer);
 
 // Clears a read-only attribute so the file can be replaced or removed.
 void makeWritable(const QString& path);

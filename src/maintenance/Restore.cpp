@@ -21,6 +21,8 @@ QString backupLogoPath(const QString& chosenFolder)
 
 Outcome checkRestoreSource(const QString& backupFile, const QString& liveFile)
 {
+    // The chosen folder itself gone: its drive or share cannot be reached.
+    if (!QFileInfo(QFileInfo(backupFile).absolutePath()).isDir()) return {Problem::DriveNotReady, backupFile};
     if (!QFileInfo(backupFile).isFile()) return {Problem::NotFound, backupFile};
     if (samePlace(backupFile, liveFile)) return {Problem::SameFile, backupFile};
     return inspectDatabase(backupFile, programTables());
@@ -128,6 +130,8 @@ Outcome DatabaseRestore::undo()
 
 Outcome restoreLogo(const QString& backupLogoFolder, const QString& liveLogoFolder, QString* firstFile)
 {
+    if (!QFileInfo(QFileInfo(backupLogoFolder).absolutePath()).isDir())
+        return {Problem::DriveNotReady, backupLogoFolder};
     if (!QFileInfo(backupLogoFolder).isDir()) return {Problem::LogoFolderMissing, backupLogoFolder};
     if (QDir(backupLogoFolder).entryList(QDir::Files | QDir::Hidden | QDir::System).isEmpty())
         return {Problem::LogoFolderEmpty, backupLogoFolder};

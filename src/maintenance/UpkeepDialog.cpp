@@ -15,6 +15,9 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
@@ -130,9 +133,34 @@ bool UpkeepDialog::goTo(const QString& folder)
 
 void UpkeepDialog::Drive1_Change(const QString& root)
 {
-    if (!Dir1->setPath(root))
-        prompt().error("Please Check Disk Loaded in Drive.", "Disk Not Ready");
+    if (!Dir1->setPath(root)) tellDiskNotReady();
     Drive1->showDriveOf(Dir1->path());
+}
+
+void UpkeepDialog::tellDiskNotReady() { prompt().error("Please Check Disk Loaded in Drive.", "Disk Not Ready"); }
+
+QString UpkeepDialog::inUseCause() const
+{
+    const QStringList editing = editingComputers(liveDatabase(), state_.identity.computerName);
+    QString text = "\n\nAnother workstation has the database open";
+    if (!editing.isEmpty())
+        text += QString(" (a record is being edited on %1 %2)")
+                    .arg(editing.size() == 1 ? "the computer" : "the computers", editing.join(", "));
+    return text + ". Close Dictalyne on every other workstation, then try again.";
+}
+
+void UpkeepDialog::tellScreensKeptOpen(const QStringList& keepScreens, const QString& task)
+{
+    QStringList titles;
+    for (const QString& name : mdi_.screens().openScreens()) {
+        if (keepScreens.contains(name)) continue;
+        const QWidget* w = mdi_.screen(name);
+        titles << (w && !w->windowTitle().isEmpty() ? w->windowTitle() : name);
+    }
+    prompt().error("The " + task + " was stopped before the database was changed: the " + titles.join(", ")
+                   + (titles.size() == 1 ? " screen" : " screens")
+                   + " did not close and still works on the database. Save or cancel what is typed there, then try "
+                     "again.");
 }
 
 void UpkeepDialog::reject() { closeDialog(); }
@@ -206,8 +234,53 @@ void UpkeepDialog::showRestoredLogo()
         main->ShowStoredLogo(false);
 }
 
+namespace {
+
+// A restore cut off once it had set the database as it was aside (the
+// program closed, the computer stopped) leaves that copy behind. It is
+// told at the next start, under a name of its own so it is told once, and
+// never removed: it may be the only copy of the rows the user had.
+void tellUnfinishedRestore(app::AppState& state)
+{
+    const QString live = state.databasePath();
+    const QString aside = live + ".before-restore";
+    if (!QFileInfo::exists(aside)) return;
+    QFile a(aside), l(live);
+    const bool same = a.size() == l.size() && a.open(QIODevice::ReadOnly) && l.open(QIODevice::ReadOnly)
+                      && a.readAll() == l.readAll();
+    a.close();
+    l.close();
+    if (same) {
+        // Cut off before the restored file took its place: the database is
+        // as it was, and the copy is the same file.
+        QFile::remove(aside);
+        if (state.prompt)
+            state.prompt->info("The last Restore of the database did not finish. The database was not changed by "
+                               "it; restore again from the Utilities Menu if it is still wanted.");
+        return;
+    }
+    const QFileInfo fi(live);
+    QString kept = fi.dir().filePath(fi.completeBaseName() + " before restore "
+                                     + QFileInfo(aside).lastModified().toString("yyyy-MM-dd hh.mm") + "."
+                                     + fi.suffix());
+    for (int n = 2; QFileInfo::exists(kept); ++n)
+        kept = fi.dir().filePath(fi.completeBaseName() + QString(" before restore (%1).").arg(n) + fi.suffix());
+    if (!QFile::rename(aside, kept)) kept = aside;
+    if (state.prompt)
+        state.prompt->info("The last Restore of the database did not finish: the restored database is the one now "
+                           "open, but Dictalyne was closed before it could check it. The database as it was before "
+                           "that Restore is kept as:\n"
+                           + QDir::toNativeSeparators(kept)
+                           + "\n\nCheck the clients and invoices shown. If the restored database is not the one "
+                             "wanted, copy the kept file back as the database (with Dictalyne closed on every "
+                             "workstation).");
+}
+
+} // namespace
+
 void registerUpkeepDialogs(app::MainMDI& mdi)
 {
+    mdi.addStartupStep(tellUnfinishedRestore);
     mdi.registerDialog(app::screens::frmBackup, [](app::MainMDI& m) { return new frmBackup(m); });
     mdi.registerDialog(app::screens::frmRestore, [](app::MainMDI& m) { return new frmRestore(m); });
     mdi.registerDialog(app::screens::frmCompactRepair, [](app::MainMDI& m) { return new frmCompactRepair(m); });

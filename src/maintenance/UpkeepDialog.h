@@ -78,6 +78,14 @@ protected:
     // A Problem of the file work told in the user's words (empty for the
     // ones each dialog words itself).
     static QString why(const Outcome& o);
+    // The drive or folder picked cannot be reached.
+    void tellDiskNotReady();
+    // Why the file is in use, to follow the dialog's own words: another
+    // workstation has it open, named where the file says which.
+    QString inUseCause() const;
+    // A run stopped because a screen would not close (it keeps work the
+    // user has not saved): says which, and that nothing was changed.
+    void tellScreensKeptOpen(const QStringList& keepScreens, const QString& task);
 
     // Closes every screen and window but the main window, this dialog and
     // the screens kept, newest first, and lets the program's handle on the

@@ -80,6 +80,7 @@ void frmBackup::cmdSave_Click()
     case Problem::ProgramFolder:
         prompt().error("The Folder your Dictalyne Program resides on cannot be a Backup Destination,");
         return;
+    case Problem::DriveNotReady: tellDiskNotReady(); return;
     default:
         prompt().error("An Error was encountered while Backing up files. Check that the database is not in use and "
                        "you have sufficient space on the drive."

@@ -69,7 +69,11 @@ void frmCompactRepair::Dir1_Change()
 void frmCompactRepair::cmdOK_Click()
 {
     const QString source = joinPath(Dir1->path(), kDatabaseName);
-    if (!releaseDatabase({app::screens::frmMainScreen})) return;
+    const QStringList keep{app::screens::frmMainScreen};
+    if (!releaseDatabase(keep)) {
+        tellScreensKeptOpen(keep, "Compact - Repair");
+        return;
+    }
     CompactRepair run(source);
     Outcome done;
     {
@@ -81,9 +85,14 @@ void frmCompactRepair::cmdOK_Click()
     const QString reopened = reloadDatabase();
     if (!done.ok()) {
         if (!reopened.isEmpty()) reloadAfterFailure();
-        prompt().error("Your Database was not Compacted - Repaired.  Check that the database is not currently in use."
-                           + why(done),
-                       "Drive Not Ready");
+        if (done.problem == Problem::DriveNotReady) tellDiskNotReady();
+        else if (done.problem == Problem::InUse)
+            prompt().error("Your Database was not Compacted - Repaired.  Check that the database is not currently in use."
+                           + inUseCause());
+        else
+            prompt().error("Your Database was not Compacted - Repaired.  Check that the database is not currently in use."
+                               + why(done),
+                           "Drive Not Ready");
         return;
     }
     if (!reopened.isEmpty()) {

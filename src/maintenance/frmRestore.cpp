@@ -76,16 +76,24 @@ void frmRestore::Form_Load()
 
 void frmRestore::tellFailure(const Outcome& o)
 {
-    if (o.problem == Problem::InUse)
+    switch (o.problem) {
+    case Problem::IoError:
+        prompt().error("An I\\O Error has occurred. The file cannot be read from its current source.");
+        return;
+    case Problem::DriveNotReady: tellDiskNotReady(); return;
+    case Problem::InUse:
+        // Restarting this workstation does not help while another holds the file.
         prompt().error("An Error was encountered while trying to Restore data. Check that the current database is not "
-                       "in use. Restarting Dictalyne and re-attempting to restore data from the Utilities Menu should "
-                       "correct the problem.");
-    else
+                       "in use."
+                       + inUseCause());
+        return;
+    default:
         prompt().error("An Error was encountered while trying to Restore data. Check that the Dictalyne program is not "
                        "in use by other workstations and you have sufficient space on the drive. Restarting Dictalyne "
                        "and re-attempting to restore data from the Utilities Menu may correct the problem."
                            + why(o),
                        "Drive Not Ready");
+    }
 }
 
 void frmRestore::cmdRestore_Click()
@@ -120,7 +128,11 @@ void frmRestore::cmdRestore_Click()
                            checked.problem == Problem::SameFile ? ui::kTitle : ui::kErrorTitle);
             refused = true;
         } else {
-            if (!releaseDatabase({app::screens::frmMainScreen, app::screens::frmWelcome})) return;
+            const QStringList keep{app::screens::frmMainScreen, app::screens::frmWelcome};
+            if (!releaseDatabase(keep)) {
+                tellScreensKeptOpen(keep, "Restore");
+                return;
+            }
             ui::Hourglass wait;
             auto swap = std::make_unique<DatabaseRestore>(backupPath, liveDatabase());
             if (const Outcome done = swap->replace(); !done.ok()) {

@@ -24,10 +24,11 @@ public:
     QPushButton* cmdHelp;
 
     void cmdRestore_Click();
+    // The box a failed run ends with.
+    void tellFailure(const Outcome& o);
 
 private:
     void Form_Load();
-    void tellFailure(const Outcome& o);
     QString backupPath;
 };
 

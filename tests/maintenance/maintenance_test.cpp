@@ -233,7 +233,9 @@ TEST(Restore, AGoodBackupBringsBackExactlyItsRowsAndLogo)
     // Chosen as the backup's Logo folder itself, the logo is still found.
     EXPECT_EQ(backupLogoPath(f.backup + "/Logo"), f.backup + "/Logo");
     EXPECT_EQ(backupLogoPath(f.backup + "/logo"), f.backup + "/logo/Logo");
-    EXPECT_EQ(restoreLogo(f.env.folder() + "/nowhere/Logo", f.liveLogo(), &first).problem, Problem::LogoFolderMissing);
+    EXPECT_EQ(restoreLogo(f.env.folder() + "/Logo", f.liveLogo(), &first).problem, Problem::LogoFolderMissing);
+    // The chosen folder itself gone (its drive taken out) is not a missing logo folder.
+    EXPECT_EQ(restoreLogo(f.env.folder() + "/nowhere/Logo", f.liveLogo(), &first).problem, Problem::DriveNotReady);
     QDir().mkpath(f.env.folder() + "/empty/Logo");
     EXPECT_EQ(restoreLogo(f.env.folder() + "/empty/Logo", f.liveLogo(), &first).problem, Problem::LogoFolderEmpty);
     EXPECT_EQ(names(f.liveLogo()), QStringList{"live.png"});

@@ -2,6 +2,7 @@
 // chosen folders, refusals that change nothing, a second workstation holding
 // the file, and the Main Screen showing the database again afterwards.
 #include "app/MainMDI.h"
+#include "calendar/frmRoutines.h"
 #include "clients/frmMainScreen.h"
 #include "maintenance/frmBackup.h"
 #include "maintenance/frmCompactRepair.h"
@@ -261,6 +262,8 @@ TEST(UpkeepDialogs, ASecondWorkstationHoldingTheFileStopsRestoreAndCompactAndThe
     p.backUp();
     auto beta = p.env.workstation("BETA", "2222");
     p.ws->state.gDatabase->execute("INSERT INTO Clients ([Client Name]) VALUES ('Cat')");
+    // The file says which workstation: BETA is editing a client.
+    ASSERT_TRUE(beta->state.locks().takeLock("Clients", 1));
 
     p.prompt().answers = {ui::Answer::Yes};
     p.run<frmRestore>("mnuRestore", [&](frmRestore& r) {
@@ -271,6 +274,11 @@ TEST(UpkeepDialogs, ASecondWorkstationHoldingTheFileStopsRestoreAndCompactAndThe
     });
     EXPECT_TRUE(p.prompt().lastText().startsWith("An Error was encountered while trying to Restore data. Check that the "
                                                  "current database is not in use."));
+    // The cause, not advice to restart this workstation.
+    EXPECT_TRUE(p.prompt().lastText().contains("Another workstation has the database open")) << p.prompt().lastText().toStdString();
+    EXPECT_TRUE(p.prompt().lastText().contains("BETA"));
+    EXPECT_FALSE(p.prompt().lastText().contains("Restarting"));
+    EXPECT_EQ(p.prompt().lastTitle(), "Dictalyne Error Message");
     EXPECT_FALSE(p.prompt().texts().contains("Restoration Completed"));
     EXPECT_EQ(clientNames(p.ws->state), (QStringList{"Ann", "Bob", "Cat"}));
     EXPECT_EQ(clientNames(beta->state), (QStringList{"Ann", "Bob", "Cat"}));
@@ -285,7 +293,11 @@ TEST(UpkeepDialogs, ASecondWorkstationHoldingTheFileStopsRestoreAndCompactAndThe
     });
     EXPECT_TRUE(p.prompt().lastText().startsWith(
         "Your Database was not Compacted - Repaired.  Check that the database is not currently in use."));
-    EXPECT_EQ(p.prompt().lastTitle(), "Drive Not Ready");
+    EXPECT_TRUE(p.prompt().lastText().contains("Another workstation has the database open (a record is being edited "
+                                               "on the computer BETA)"))
+        << p.prompt().lastText().toStdString();
+    // Not a drive's failure.
+    EXPECT_EQ(p.prompt().lastTitle(), "Dictalyne Error Message");
     EXPECT_FALSE(QFile::exists(p.env.folder() + "/Dictalyne.mdN"));
     // This workstation works on: the Main Screen shows its clients again.
     ASSERT_NE(p.main(), nullptr);
@@ -355,4 +367,137 @@ TEST(UpkeepDialogs, ARepairThatLosesRowsSaysWhatWasLostAndWhereTheDamagedFileIsK
     EXPECT_TRUE(said.contains(QString("Clients: %1 rows lost").arg(302 - left))) << said.toStdString();
     ASSERT_NE(p.main(), nullptr);
     EXPECT_EQ(p.main()->cboClientName->count(), left);
+}
+
+TEST(UpkeepDialogs, AFolderWhoseDriveIsGoneAsksForTheDiskInEveryDialog)
+{
+    struct Case { const char* name; std::function<void(Program&, const QString&)> run; };
+    const Case cases[] = {
+        {"backup",
+         [](Program& p, const QString& folder) {
+             p.run<frmBackup>("mnuDBBackup", [&](frmBackup& b) {
+                 walkTo(b, folder);
+                 ASSERT_TRUE(QDir(folder).removeRecursively());
+                 QTest::mouseClick(b.cmdSave, Qt::LeftButton);
+                 b.close();
+             });
+         }},
+        {"restore",
+         [](Program& p, const QString& folder) {
+             p.prompt().answers = {ui::Answer::Yes};
+             p.run<frmRestore>("mnuRestore", [&](frmRestore& r) {
+                 walkTo(r, folder);
+                 r.chkmdb->setChecked(true);
+                 r.chkLogo->setChecked(true);
+                 ASSERT_TRUE(QDir(folder).removeRecursively());
+                 QTest::mouseClick(r.cmdRestore, Qt::LeftButton);
+                 r.close();
+             });
+         }},
+        {"compact",
+         [](Program& p, const QString& folder) {
+             p.run<frmCompactRepair>("mnuDBCompact", [&](frmCompactRepair& c) {
+                 walkTo(c, folder);
+                 ASSERT_TRUE(c.cmdOK->isEnabled());
+                 ASSERT_TRUE(QDir(folder).removeRecursively());
+                 QTest::mouseClick(c.cmdOK, Qt::LeftButton);
+                 c.close();
+             });
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Program p;
+        p.backUp();
+        const QString gone = p.env.folder() + "/removable";
+        ASSERT_TRUE(QDir().mkpath(gone));
+        ASSERT_TRUE(QFile::copy(p.backups + "/Dictalyne.mdb", gone + "/Dictalyne.mdb"));
+        c.run(p, gone);
+        EXPECT_EQ(p.prompt().lastText(), "Please Check Disk Loaded in Drive.");
+        EXPECT_EQ(p.prompt().lastTitle(), "Disk Not Ready");
+        EXPECT_EQ(clientNames(p.ws->state), (QStringList{"Ann", "Bob"}));
+    }
+}
+
+TEST(UpkeepDialogs, ARestoreThatCannotReadTheBackupSaysSoInItsOwnBox)
+{
+    Program p;
+    p.run<frmRestore>("mnuRestore", [&](frmRestore& r) {
+        r.tellFailure({Problem::IoError, "disk I/O error"});
+        r.close();
+    });
+    EXPECT_EQ(p.prompt().lastText(), "An I\\O Error has occurred. The file cannot be read from its current source.");
+    EXPECT_EQ(p.prompt().lastTitle(), "Dictalyne Error Message");
+}
+
+TEST(UpkeepDialogs, ARestoreStoppedByAScreenThatKeepsItsWorkSaysWhich)
+{
+    Program p;
+    p.backUp();
+    auto* routines = qobject_cast<calendar::frmRoutines*>(p.mdi.openScreen(app::screens::frmRoutines));
+    ASSERT_NE(routines, nullptr);
+    routines->cmdAdd_Click();
+    routines->cboEvent->setEditText("Walk the dog");
+    // Yes to the over-write question, Cancel to the routine screen's own.
+    p.prompt().answers = {ui::Answer::Yes, ui::Answer::Cancel};
+    p.run<frmRestore>("mnuRestore", [&](frmRestore& r) {
+        r.chkmdb->setChecked(true);
+        QTest::mouseClick(r.cmdRestore, Qt::LeftButton);
+        EXPECT_TRUE(r.isVisible());
+        r.close();
+    });
+    EXPECT_TRUE(p.prompt().lastText().startsWith("The Restore was stopped before the database was changed: the Routine "
+                                                 "Event Scheduler screen did not close"))
+        << p.prompt().lastText().toStdString();
+    EXPECT_TRUE(p.mdi.screens().isOpen(app::screens::frmRoutines));
+    EXPECT_EQ(clientNames(p.ws->state), (QStringList{"Ann", "Bob"}));
+}
+
+TEST(UpkeepDialogs, ARestoreCutOffAfterTheSwapIsToldAtTheNextStart)
+{
+    struct Case { const char* name; bool swapped; const char* says; };
+    const Case cases[] = {
+        {"cut off after the swap", true, "The database as it was before that Restore is kept as:"},
+        {"cut off before the swap", false, "The database was not changed by it"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestEnv env;
+        {
+            auto ws = env.workstation("ALPHA", "1111");
+            ws->state.gDatabase->execute("INSERT INTO Clients ([Client Name]) VALUES ('Ann')");
+        }
+        QFile::copy(env.dbPath(), env.dbPath() + ".before-restore");
+        if (c.swapped) {
+            auto db = data::Database::open(env.dbPath());
+            db->execute("INSERT INTO Clients ([Client Name]) VALUES ('From the backup')");
+        }
+        auto ws = env.workstation("ALPHA", "1111");
+        ws->state.gDatabase.reset();
+        QString said;
+        {
+            app::MainMDI mdi{ws->state};
+            app::registerProgramScreens(mdi);
+            ASSERT_TRUE(mdi.Load());
+            said = ws->prompt->texts().join("|");
+        }
+        EXPECT_TRUE(said.contains("The last Restore of the database did not finish")) << said.toStdString();
+        EXPECT_TRUE(said.contains(c.says)) << said.toStdString();
+        EXPECT_FALSE(QFile::exists(env.dbPath() + ".before-restore"));
+        const QStringList kept = QDir(env.folder()).entryList({"Dictalyne before restore *.mdb"}, QDir::Files);
+        ASSERT_EQ(kept.size(), c.swapped ? 1 : 0);
+        if (c.swapped) {
+            EXPECT_TRUE(said.contains(QDir::toNativeSeparators(env.folder() + "/" + kept.first())));
+            EXPECT_EQ(data::Database::open(env.folder() + "/" + kept.first(), false)
+                          ->scalar("SELECT count(*) FROM Clients").toInt(),
+                      1);
+        }
+        // Told once.
+        ws->prompt->clear();
+        ws->state.gDatabase.reset();
+        app::MainMDI again{ws->state};
+        app::registerProgramScreens(again);
+        ASSERT_TRUE(again.Load());
+        EXPECT_FALSE(ws->prompt->texts().join("|").contains("did not finish"));
+    }
 }
