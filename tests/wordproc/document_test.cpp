@@ -86,6 +86,45 @@ TEST(DocumentLists, LabelsComeFromTheListTablesAndAreNoText)
     EXPECT_EQ(d.paragraphs()[1].words, 3);
 }
 
+// One changed byte in a list level's start (2,228,225 in lower-case
+// letters: a label of 85,701 letters before each item) is a damaged list
+// table, not a count of thousands of lines.
+TEST(DocumentLists, AListStartingPastTheLargestStartIsDamaged)
+{
+    QFile f(fixture("numbered_list.doc"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    QByteArray doc = f.readAll();
+    // The fixture's list levels: start 1, decimal, "." after the number.
+    const QByteArray level = QByteArray::fromHex("01000000000001000000000000000000000000000000000000100000");
+    QTemporaryDir dir;
+    struct Case {
+        quint32 start;
+        bool read;
+    };
+    for (const Case c : {Case{32767, true}, Case{32768, false}, Case{0x220001, false}}) {
+        QByteArray bytes = doc;
+        int levels = 0;
+        for (qsizetype at = bytes.indexOf(level); at >= 0; at = bytes.indexOf(level, at + 1), ++levels) {
+            for (int i = 0; i < 4; ++i)
+                bytes[at + i] = char((c.start >> (8 * i)) & 0xFF);
+            bytes[at + 4] = 4;          // lower-case letters
+        }
+        ASSERT_GT(levels, 0);
+        const QString path = dir.filePath(QStringLiteral("start%1.doc").arg(c.start));
+        QFile out(path);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(bytes);
+        out.close();
+        try {
+            const Document d = Document::open(path);
+            EXPECT_TRUE(c.read) << c.start << ": read with " << d.statistics(Statistic::Lines, false) << " lines";
+        } catch (const DocumentError &e) {
+            EXPECT_FALSE(c.read) << c.start;
+            EXPECT_EQ(e.message(), QLatin1String(kDamagedDocumentMessage));
+        }
+    }
+}
+
 TEST(DocumentStatistics, CountsWordsCharactersAndParagraphs)
 {
     const Document d = Document::open(fixture("bold_word.doc"));

@@ -144,7 +144,7 @@ constexpr size_t kHandOverBytes = size_t(16) << 20;
 // take to answer before it is taken for hung itself and replaced.
 constexpr int kIsolatingGraceMs = 5000;
 
-const char kDamaged[] = "The document is damaged and cannot be read.";
+constexpr const char *kDamaged = kDamagedDocumentMessage;
 const char kTooLong[] = "Reading the document took too long; it is probably damaged.";
 const char kNotStarted[] = "The document reader could not be started.";
 

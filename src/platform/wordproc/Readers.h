@@ -30,6 +30,9 @@
 
 namespace wordproc {
 
+// What a document that is damaged beyond reading is refused with.
+inline constexpr char kDamagedDocumentMessage[] = "The document is damaged and cannot be read.";
+
 class DocumentError : public std::runtime_error {
 public:
     explicit DocumentError(const QString &message) : std::runtime_error(message.toStdString()) {}

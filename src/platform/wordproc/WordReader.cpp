@@ -534,6 +534,8 @@ struct Reader {
 
     // list numbering: counters per list id and level
     std::map<quint32, std::array<int, 9>> listCounters;
+    static constexpr U32 kMaxListStart = 0x7FFF;
+    bool damagedList = false;          // a paragraph's list level starts past the largest start
 
     Story story() const
     {
@@ -760,6 +762,12 @@ struct Reader {
         const int level = std::min<int>(pap->ilvl, levels - 1);
         auto &counters = listCounters.try_emplace(lfo.lsid, std::array<int, 9>{0, 0, 0, 0, 0, 0, 0, 0, 0}).first->second;
         const LVL &lvl = lst->lvl[level];
+        // A list starts at no more than 32767; a larger start is a damaged
+        // list table (a letter label of it alone would be millions long).
+        if (lvl.lvlf.iStartAt > kMaxListStart) {
+            damagedList = true;
+            return;
+        }
         counters[level] = counters[level] == 0 ? int(lvl.lvlf.iStartAt) : counters[level] + 1;
         for (int k = level + 1; k < 9; ++k)
             counters[k] = 0;
@@ -774,6 +782,10 @@ struct Reader {
             const XCHAR ch = xst[i];
             if (ch < 9) {
                 if (ch < levels) {
+                    if (lst->lvl[ch].lvlf.iStartAt > kMaxListStart) {
+                        damagedList = true;
+                        return;
+                    }
                     const int n = counters[ch] == 0 ? int(lst->lvl[ch].lvlf.iStartAt) : counters[ch];
                     label += formatNumber(n, lst->lvl[ch].lvlf.nfc);
                 }
@@ -1191,6 +1203,8 @@ DocumentModel readWordContent(const QByteArray &bytes, WordTables tables)
     r.closeTable();
     wvOLEFree(&ps);
 
+    if (r.damagedList)
+        throw DocumentError(QString::fromLatin1(kDamagedDocumentMessage));
     // The main text read must be the main text the file says it holds.
     if (r.cp < r.limits[0] || r.lostCharacters > 0 || r.mainMarks != r.mainParagraphEnds)
         throw DocumentError(QStringLiteral(
