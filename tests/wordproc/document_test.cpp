@@ -338,6 +338,59 @@ TEST(DocumentLayout, ColumnsAndNestedCellsNarrowTheText)
     }
 }
 
+// Lines no text can make: a paragraph laid out in more lines than it has
+// characters (a label of tens of thousands of letters read from a damaged list
+// table) is refused as damaged, whatever read it; text and short labels in
+// the narrowest cell, one character a line, are counted.
+TEST(DocumentErrors, LinesBeyondWhatTheTextCanTakeAreRefused)
+{
+    CharFormat mono;
+    mono.font = QStringLiteral("Courier New");
+    struct Case {
+        const char *what;
+        int textCharacters, labelCharacters, cellWidth;
+        bool refused;
+    };
+    const std::vector<Case> cases = {
+        {"a sound list item", 40, 2, 0, false},
+        {"a word a line in the narrowest cell", 30, 0, 1, false},
+        {"a number alone in the narrowest cell", 0, 3, 1, false},
+        {"a label of tens of thousands of letters", 20, 50000, 0, true},
+        {"the same in a cell", 20, 50000, 1440, true},
+    };
+    for (const Case &c : cases) {
+        DocumentModel m;
+        Paragraph p;
+        p.runs.push_back(wordproc::Run{QString(c.textCharacters, QLatin1Char('x')), mono, wordproc::Run::Kind::Text});
+        p.markFormat = mono;
+        p.label.text = QString(c.labelCharacters, QLatin1Char('a'));
+        p.label.format = mono;
+        Block b;
+        b.paragraph = p;
+        if (c.cellWidth > 0) {
+            b.kind = Block::Kind::Table;
+            Row row;
+            Cell cell;
+            cell.width = c.cellWidth;
+            cell.paragraphs.push_back(p);
+            row.cells.push_back(cell);
+            b.table.rows.push_back(row);
+        }
+        m.body.push_back(b);
+        const Document d = Document::fromModel(m);
+        if (c.refused) {
+            try {
+                d.refuseCountsBeyondText();
+                ADD_FAILURE() << c.what << ": counted " << d.statistics(Statistic::Lines, false) << " lines";
+            } catch (const DocumentError &e) {
+                EXPECT_EQ(e.message(), QLatin1String(kDamagedDocumentMessage)) << c.what;
+            }
+        } else {
+            EXPECT_NO_THROW(d.refuseCountsBeyondText()) << c.what;
+        }
+    }
+}
+
 // A paragraph whose mark and text are hidden is not shown: no line, in the
 // body or before a cell's last paragraph. A cell's last paragraph holds the
 // cell mark and always shows; a deleted paragraph mark shows with the

@@ -179,6 +179,20 @@ private:
     int m_used = 0;
 };
 
+// The most lines a paragraph's own text can take: each line after the first
+// starts with a character of it (or of its list label, of which a sound
+// file's fills a few lines at most), and a break at its end leaves one more.
+// A paragraph laid out in more lines was read wrong from a damaged file.
+constexpr qsizetype kLabelLineAllowance = 64;
+
+qint64 mostLinesFromText(const Paragraph &p)
+{
+    qint64 units = 2 + std::min(p.label.text.size(), kLabelLineAllowance);
+    for (const Run &r : p.runs)
+        units += r.text.size();
+    return units;
+}
+
 int noteReferences(const Paragraph &p)
 {
     int n = 0;
@@ -260,6 +274,7 @@ struct Document::Cache {
     int blankLines = 0;
     TextCounts main, notes;
     int pages = 1;
+    bool beyondText = false;                // a paragraph laid out in more lines than its text allows
 
     bool haveStretches = false;
     std::vector<qint64> starts;             // start position of each stretch
@@ -275,7 +290,15 @@ Document::Document(DocumentModel model)
 
 Document Document::open(const QString &path, int timeoutMs)
 {
-    return Document(readDocument(path, timeoutMs));
+    Document d(readDocument(path, timeoutMs));
+    d.refuseCountsBeyondText();
+    return d;
+}
+
+void Document::refuseCountsBeyondText() const
+{
+    if (laidOut().beyondText)
+        throw DocumentError(QString::fromLatin1(kDamagedDocumentMessage));
 }
 
 Document Document::fromModel(DocumentModel model)
@@ -315,6 +338,7 @@ const Document::Cache &Document::laidOut() const
             auto doPara = [&](const Paragraph &p, int width) {
                 const LaidOutParagraph l = layoutParagraph(p, width, tab);
                 c.notes.lines += l.lines();
+                c.beyondText = c.beyondText || l.lines() > mostLinesFromText(p);
                 height += l.height() + p.format.spaceBefore + p.format.spaceAfter;
                 countParagraph(p, c.notes, nullptr);
             };
@@ -356,6 +380,7 @@ const Document::Cache &Document::laidOut() const
             const LaidOutParagraph l = hidden ? LaidOutParagraph{} : layoutParagraph(p, sec.columnWidth(), tab);
             ParagraphInfo info;
             info.lines = l.lines();
+            c.beyondText = c.beyondText || info.lines > mostLinesFromText(p);
             info.words = countParagraph(p, c.main, &info.text);
             c.main.lines += info.lines;
             if (info.words <= 1)
@@ -393,6 +418,7 @@ const Document::Cache &Document::laidOut() const
                     const LaidOutParagraph l = shown ? layoutParagraph(p, width, tab) : LaidOutParagraph{{0}};
                     ParagraphInfo info;
                     info.lines = shown ? l.lines() : 0;
+                    c.beyondText = c.beyondText || info.lines > mostLinesFromText(p);
                     info.words = countParagraph(p, c.main, &info.text);
                     info.table = tableNo;
                     info.row = int(ri);

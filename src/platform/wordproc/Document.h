@@ -130,6 +130,12 @@ public:
 
     const DocumentModel &model() const;
 
+    // Throws DocumentError (the damaged-document message) when a paragraph
+    // is laid out in more lines than its own text can take: such counts come
+    // from a file read wrong, never from its text, whichever reader read it.
+    // open() does this before it returns.
+    void refuseCountsBeyondText() const;
+
     int statistics(Statistic which, bool includeNotes) const;
     // The same by statistic number (0 to 5); another number gives 0.
     int statistics(int code, bool includeNotes) const;
