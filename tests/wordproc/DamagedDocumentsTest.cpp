@@ -304,6 +304,26 @@ TEST(DamagedDocuments, TheWordReaderCanStopBeforeFollowingUnsoundTables)
 
 } // namespace
 
+// A reader never takes more memory than its cap, whatever a file makes it
+// allocate: a compound file header followed by more zeros than the cap
+// allows (sparse: no disk is used) is refused as damaged, not read.
+TEST(DamagedDocuments, AReadingThatNeedsMoreMemoryThanTheCapIsRefusedAsDamaged)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("huge.doc"));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8));
+    ASSERT_TRUE(f.resize(kReaderMemoryBytes + (qint64(64) << 20)));
+    f.close();
+    try {
+        Document::open(path);
+        ADD_FAILURE() << "read";
+    } catch (const DocumentError &e) {
+        EXPECT_EQ(e.message().toStdString(), kDamagedDocumentMessage);
+    }
+}
+
 // Run in a program of its own by the test below: leaves the program's memory
 // holding something of its own, then prints what each unsound Word file
 // reads as.

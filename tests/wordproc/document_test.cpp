@@ -120,7 +120,7 @@ TEST(DocumentLists, AListStartingPastTheLargestStartIsDamaged)
             EXPECT_TRUE(c.read) << c.start << ": read with " << d.statistics(Statistic::Lines, false) << " lines";
         } catch (const DocumentError &e) {
             EXPECT_FALSE(c.read) << c.start;
-            EXPECT_EQ(e.message(), QLatin1String(kDamagedDocumentMessage));
+            EXPECT_EQ(e.message().toStdString(), kDamagedDocumentMessage);
         }
     }
 }
@@ -383,7 +383,7 @@ TEST(DocumentErrors, LinesBeyondWhatTheTextCanTakeAreRefused)
                 d.refuseCountsBeyondText();
                 ADD_FAILURE() << c.what << ": counted " << d.statistics(Statistic::Lines, false) << " lines";
             } catch (const DocumentError &e) {
-                EXPECT_EQ(e.message(), QLatin1String(kDamagedDocumentMessage)) << c.what;
+                EXPECT_EQ(e.message().toStdString(), kDamagedDocumentMessage) << c.what;
             }
         } else {
             EXPECT_NO_THROW(d.refuseCountsBeyondText()) << c.what;

@@ -17,6 +17,7 @@ extern "C" {
 #include <climits>
 #include <csignal>
 #include <ctime>
+#include <cstdio>
 #include <cstring>
 #include <mutex>
 
@@ -231,6 +232,8 @@ std::pair<char, QByteArray> answerFor(const QString &file, WordTables tables)
         }
     } catch (const DocumentError &e) {
         return {'F', e.message().toUtf8()};
+    } catch (const std::bad_alloc &) {
+        return {'E', QByteArray(kDamaged)};
     }
     try {
         static const bool ownWordReader = qgetenv("DICTALYNE_WORD_READER") == "own";
@@ -243,10 +246,37 @@ std::pair<char, QByteArray> answerFor(const QString &file, WordTables tables)
     } catch (const UnsoundWordTables &) {
         return {'U', QByteArray()};
     } catch (const std::bad_alloc &) {
-        return {'E', QByteArray("The document is too large or damaged.")};
+        return {'E', QByteArray(kDamaged)};
     } catch (...) {
         return {'E', QByteArray(kDamaged)};
     }
+}
+
+// Caps the memory a reader process may take for its data (heap and private
+// mappings) at what it holds when it starts plus kReaderMemoryBytes, as its
+// time is capped: a damaged file can make a reading library allocate
+// without end, and a workstation must not be starved for one document. An
+// allocation past the cap fails, and the document is refused as damaged.
+// Only the soft limit is set, so that the program started afresh as the
+// isolating reader can set its own from what it holds.
+void capReaderMemory()
+{
+    unsigned long long heldKb = 0;
+    if (FILE *status = std::fopen("/proc/self/status", "re")) {
+        char line[256];
+        while (std::fgets(line, sizeof line, status))
+            if (std::sscanf(line, "VmData: %llu kB", &heldKb) == 1)
+                break;
+        std::fclose(status);
+    }
+    struct rlimit data{};
+    if (::getrlimit(RLIMIT_DATA, &data) != 0)
+        return;
+    rlim_t cap = rlim_t(heldKb) * 1024 + rlim_t(kReaderMemoryBytes);
+    if (data.rlim_max != RLIM_INFINITY)
+        cap = std::min(cap, data.rlim_max);
+    data.rlim_cur = cap;
+    ::setrlimit(RLIMIT_DATA, &data);
 }
 
 // The isolating reader's own loop. Every child it forks inherits its memory,
@@ -435,6 +465,7 @@ void startAfresh(int fd)
     // A backstop should the parent vanish while a reader spins.
     struct rlimit cpu{rlim_t(600), rlim_t(610)};
     ::setrlimit(RLIMIT_CPU, &cpu);
+    capReaderMemory();
     if (mode == Mode::Isolating) {
         if (!g_startedAfresh)
             startAfresh(fd);

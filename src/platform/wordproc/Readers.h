@@ -76,6 +76,9 @@ DocumentModel readWordDocument(const QByteArray &content);
 // Reads the file, finds its format and reads the document, all in an
 // isolated worker process; this process does not touch the file.
 constexpr int kReadTimeoutMs = 10000;
+// The memory a reader process may take beyond what it holds when it starts;
+// a document that needs more is refused as damaged.
+constexpr qint64 kReaderMemoryBytes = qint64(640) << 20;
 DocumentModel readDocument(const QString &path, int timeoutMs = kReadTimeoutMs);
 
 // Starts reading the document that will be asked for next, so that the
