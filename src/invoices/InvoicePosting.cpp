@@ -604,6 +604,10 @@ int InvoicePosting::clearCutOffAdds(Database& db, const QString& computerName)
     // Marks whose invoice is gone (deleted or archived by other means) mean nothing.
     db.execute(QString("DELETE FROM %1 WHERE [Invoice Index] NOT IN (SELECT [Index] FROM %2)")
                    .arg(unposted, quoteName(t.invoices)));
+    // So do bookings whose payment is gone (an invoice deleted with its
+    // payments by an earlier version left them).
+    db.execute(QString("DELETE FROM %1 WHERE [Payment Index] NOT IN (SELECT [Index] FROM %2)")
+                   .arg(quoteName(paymentBookingsTable()), quoteName(t.payments)));
     tx.commit();
     return int(rows.size());
 }

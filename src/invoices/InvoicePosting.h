@@ -163,7 +163,8 @@ public:
     // An Add cut off by a crash leaves its numbered, never-saved row: at the
     // start of the program, this computer's such rows (with their items)
     // are removed. A counting run's invoice carries its client and is kept
-    // for the user to save. Returns the rows removed.
+    // for the user to save. Marks and payment bookings whose row is gone
+    // are removed too. Returns the invoice rows removed.
     static int clearCutOffAdds(data::Database& db, const QString& computerName);
     static const char* unpostedTable() { return "InvoicesUnposted"; }
     // What each payment booked with the payment pop-up moved (see payments::PaymentPosting).

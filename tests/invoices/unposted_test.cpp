@@ -105,7 +105,7 @@ TEST(UnpostedInvoice, APostedInvoiceWithoutItsPaymentRowIsNotPostedAgain)
 TEST(UnpostedInvoice, AnAddCutOffByACrashIsClearedWhenTheProgramStartsAgain)
 {
     TestEnv env;
-    qint64 cutOff = 0, othersAdd = 0, counted = 0;
+    qint64 cutOff = 0, othersAdd = 0, counted = 0, kept = 0;
     {
         auto alpha = env.workstation("ALPHA", "1111");
         auto beta = env.workstation("BETA", "2222");
@@ -117,6 +117,12 @@ TEST(UnpostedInvoice, AnAddCutOffByACrashIsClearedWhenTheProgramStartsAgain)
         ea.addItem(cutOff, 0);
         othersAdd = eb.addInvoice({}, 2024).index;   // BETA is still adding
         counted = countedInvoice(db, "Acme", "100", "50");
+        // A booking left behind by a payment deleted without it, and one whose payment stands.
+        db.execute("INSERT INTO Payments ([Client Name], Payment) VALUES ('Acme', ?)", {m("5")});
+        kept = db.lastInsertId();
+        db.execute("INSERT INTO PaymentBookings ([Payment Index], [Chain Index], [Balance Moved]) VALUES (?, 0, 1)", {kept});
+        db.execute("INSERT INTO PaymentBookings ([Payment Index], [Chain Index], [Balance Moved]) VALUES (?, 0, 1)",
+                   {kept + 1000});
     }   // ALPHA killed
 
     // ALPHA starts again.
@@ -138,5 +144,8 @@ TEST(UnpostedInvoice, AnAddCutOffByACrashIsClearedWhenTheProgramStartsAgain)
     EXPECT_TRUE(db.scalar("SELECT [Index] FROM Invoices WHERE [Index] = ?", {counted}).isValid());
     InvoicePosting e{state.gDatabase, state.identity};
     EXPECT_FALSE(e.isPosted(counted));
+    const auto bookings = db.rows("SELECT [Payment Index] FROM PaymentBookings");
+    ASSERT_EQ(bookings.size(), 1u);
+    EXPECT_EQ(bookings[0][0].toLongLong(), kept);
     EXPECT_FALSE(e.isPosted(othersAdd));
 }
