@@ -6,11 +6,12 @@
 //      layout, statistics and the font-change walk on the model;
 //   1  the WordPerfect reader, in process;
 //   2  a whole open through the isolated reader (Word or WordPerfect, by
-//      content), then statistics and font changes.
-// The Word library itself is only ever run isolated: it is known to crash
-// on damaged files, and that crash is contained, not ours to find here.
+//      content), then statistics and font changes;
+//   3  the Word reader, in process (it checks every read: any report here
+//      is ours to mend).
 #include "platform/wordproc/Document.h"
 #include "platform/wordproc/FontChanges.h"
+#include "platform/wordproc/Readers.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -59,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
     const QByteArray bytes(reinterpret_cast<const char *>(data + 1), qsizetype(size - 1));
     try {
-        switch (data[0] % 3) {
+        switch (data[0] % 4) {
         case 0: {
             wordproc::DocumentModel m;
             if (wordproc::DocumentModel::deserialize(bytes, m))
@@ -69,8 +70,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         case 1:
             exercise(wordproc::Document::fromModel(wordproc::readWordPerfectFile(writeTemp(bytes))));
             break;
-        default:
+        case 2:
             exercise(wordproc::Document::open(writeTemp(bytes), 5000));
+            break;
+        default:
+            exercise(wordproc::Document::fromModel(wordproc::readWordDocument(bytes)));
             break;
         }
     } catch (const wordproc::DocumentError &) {

@@ -63,8 +63,7 @@ bool saysCutShort(const QString &r) { return r.contains(QLatin1String("cut short
 
 // A generated three-page letter with five bytes changed, one of which puts the
 // end of a paragraph run on its last paragraph property page out of order.
-// The Word library crashes on it when it has read nothing before, and used to
-// loop or read it as a document after another document.
+// A reader that trusted the runs would read outside the page, or loop.
 const QString kOutOfOrderRuns = kFixtures + QStringLiteral("damaged/flipped_bytes.doc");
 
 // The file header of a Word 97-2003 fixture: the sector its text stream starts on.
@@ -85,7 +84,7 @@ quint32 le32At(const QByteArray &bytes, qsizetype at)
            | (quint32(quint8(bytes[at + 3])) << 24);
 }
 
-// Word files whose tables lead the Word library outside the file: the
+// Word files whose tables lead a reader outside the file: the
 // fixture above, and table.doc with one number changed in its file header or
 // in the compound file's allocation table.
 QStringList unsoundWordFiles(const QTemporaryDir &dir)
@@ -286,19 +285,20 @@ TEST(DamagedDocuments, AWordFileWithUnsoundTablesGetsItsOwnVerdictAfterEveryDocu
     EXPECT_EQ(d.statistics(Statistic::Words, false), 15);
 }
 
-TEST(DamagedDocuments, TheWordReaderCanStopBeforeFollowingUnsoundTables)
+TEST(DamagedDocuments, TheWordReaderRefusesUnsoundTablesInProcess)
 {
-    // Asked to, the reader stops before the Word library follows the tables
-    // (so this runs in the test's own process), ...
+    // The reader checks the tables as it follows them, so a file whose
+    // tables do not hold together is refused right here in the test's own
+    // process, ...
     QTemporaryDir dir;
     for (const QString &path : unsoundWordFiles(dir))
-        EXPECT_THROW(readWordFile(path, WordTables::StopIfUnsound), UnsoundWordTables) << path.toStdString();
-    // ... and reads every sound document as it would anyway.
+        EXPECT_THROW(readWordFile(path), DocumentError) << path.toStdString();
+    // ... and every sound document is read.
     for (const QString &path : soundFixtures()) {
         if (!path.endsWith(QLatin1String(".doc")))
             continue;
         SCOPED_TRACE(path.toStdString());
-        EXPECT_EQ(readWordFile(path, WordTables::StopIfUnsound).serialize(), readWordFile(path).serialize());
+        EXPECT_NO_THROW(readWordFile(path));
     }
 }
 

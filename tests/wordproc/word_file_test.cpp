@@ -97,6 +97,7 @@ struct DocSpec {
     int paragraphOffset = 0;                                // shifts the runs' file positions
     std::vector<StyleSpec> styles;                          // styles 1, 2, ...
     bool list = false;                                      // one list: "1." at 720, hanging 360
+    QByteArray data;                                        // the data stream (none when empty)
     int boldFrom = -1, boldTo = -1;                         // character positions
     QString font = QStringLiteral("Arial");
 };
@@ -221,7 +222,11 @@ QByteArray wordDocument(const DocSpec &spec)
     for (const auto &[index, p] : places)
         main.b.replace(fcLcb + 8 * index, 8, Bytes().u32(quint32(p.first)).u32(quint32(p.second)).b);
     main.padTo(kTextAt).raw(spec.text).padTo(kChpPage * 512).raw(chpPage).raw(papPage);
-    return compoundFile({{QStringLiteral("WordDocument"), main.b}, {QStringLiteral("1Table"), table.b}});
+    std::vector<std::pair<QString, QByteArray>> streams{{QStringLiteral("WordDocument"), main.b},
+                                                        {QStringLiteral("1Table"), table.b}};
+    if (!spec.data.isEmpty())
+        streams.emplace_back(QStringLiteral("Data"), spec.data);
+    return compoundFile(streams);
 }
 
 QString paragraphText(const Paragraph &p)
@@ -427,6 +432,46 @@ TEST(WordFile, PropertyPagesOfOtherTextLeaveTheDefaultFormats)
         ADD_FAILURE() << "read";
     } catch (const DocumentError &e) {
         EXPECT_TRUE(e.message().contains(QStringLiteral("does not match"))) << qPrintable(e.message());
+    }
+}
+
+// Properties too large for their page sit in the data stream: a table row
+// end kept there still ends its row; a list running past the end of the
+// stream gives what is there, and one outside it nothing.
+TEST(WordFile, ParagraphPropertiesInTheDataStreamAreRead)
+{
+    const QByteArray rowEnd = sprm(0x2416, {1}) + sprm(0x2417, {1}) + sprm(0x9602, {108, 0})
+                              + sprm(0xD608, {2 * 3 + 2, 0, 2, 0, 0, 0xD0, 0x07, 0xA0, 0x0F});
+    const QByteArray inTable = sprm(0x2416, {1});
+    struct Case {
+        const char *what;
+        int offset;                     // of the list's length in the data stream
+        int length;                     // as the stream gives it
+        int cellWidth;                  // of the row's first cell; -1: no row
+    };
+    const Case cases[] = {
+        {"in the data stream", 300, -1, 2000 - 216},
+        {"running past its end", 300, 0x7FFF, 2000 - 216},
+        {"outside the stream", 5000, -1, -1},
+    };
+    for (const Case &c : cases) {
+        DocSpec spec;
+        spec.text = "A\aB\a\aAfter\r";
+        spec.data = QByteArray(300, '\0');
+        const int length = c.length >= 0 ? c.length : int(rowEnd.size());
+        spec.data.append(char(length & 0xFF)).append(char(length >> 8)).append(rowEnd);
+        spec.paragraphSprms = {inTable, inTable, sprm(0x6646, {c.offset & 0xFF, c.offset >> 8, 0, 0}), QByteArray()};
+        const DocumentModel m = readWordDocument(wordDocument(spec));
+        if (c.cellWidth < 0) {
+            // Not known as a row end: the cells' paragraphs stay in an unfinished row.
+            EXPECT_EQ(m.body[0].kind, Block::Kind::Table) << c.what;
+            EXPECT_EQ(m.body[0].table.rows[0].cells[0].width, 0) << c.what;
+            continue;
+        }
+        ASSERT_EQ(m.body.size(), 2u) << c.what;
+        ASSERT_EQ(m.body[0].kind, Block::Kind::Table) << c.what;
+        EXPECT_EQ(m.body[0].table.rows[0].cells[0].width, c.cellWidth) << c.what;
+        EXPECT_EQ(m.body[0].table.rows[0].cells[1].width, 2000 - 216) << c.what;
     }
 }
 

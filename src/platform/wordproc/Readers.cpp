@@ -5,10 +5,6 @@
 #include <librevenge-stream/librevenge-stream.h>
 #include <libwpd/libwpd.h>
 
-extern "C" {
-#include <wv.h>
-}
-
 #include <QElapsedTimer>
 #include <QFile>
 
@@ -105,30 +101,26 @@ FileFormat detectFormat(const QString &path)
 namespace {
 
 // The readers run in worker processes, so that a crash or a hang on a damaged
-// file is that document's error and nothing else's.
+// file is that document's error and nothing else's. (The Word reader is our
+// own and checks every read, so nothing of it should need this; the
+// WordPerfect library is another's.)
 //
 // Documents are read by a shared reader process, forked once and reused:
-// forking per document would cost far more than the reading. The Word library
-// keeps state from one document to the next, and on a damaged file it reads
-// memory that is no part of the file (past its tables, or buffers it never
-// filled), so what it makes of such a file can depend on what an earlier
-// document left in that memory. So the shared reader reads only what that
-// cannot touch: a Word file whose tables do not hold together is not read
-// there (see WordTables), and a document the shared reader refuses or fails
-// on is not judged there. Both are read by the isolating reader instead: the
-// program started afresh (see startAfresh()), which never reads anything
-// itself and forks a child per document: every such child starts from the
-// memory the program has right after it starts, so its verdict is the
-// document's own, whatever was read or done before it in any session, and
-// it stands.
+// forking per document would cost far more than the reading. A reading
+// library may keep state from one document to the next, so a document the
+// shared reader refuses or fails on is not judged there: it is read by the
+// isolating reader instead, the program started afresh (see startAfresh()),
+// which never reads anything itself and forks a child per document: every
+// such child starts from the memory the program has right after it starts,
+// so its verdict is the document's own, whatever was read or done before it
+// in any session, and it stands.
 //
 // A reader process answers one request at a time over a socket pair: a
 // request is 'R', the time limit and the path; the answer 'M' and the model,
 // 'F' and a message for a file refused for what it is before any reading
 // library touched it (missing, empty, not a document, a WordPerfect file
 // whose own structure is broken: the file's verdict, wherever it is found),
-// 'E' and a message, or (shared reader only) 'U' for a
-// Word file to be read in isolation, or 'S' and the model's length when the
+// 'E' and a message, or 'S' and the model's length when the
 // model was left in the memory the shared reader shares with the asker (the
 // usual case: it spares copying every document's model through the socket). The shared reader is replaced after a
 // document it refuses or fails on, and every so many documents, so whatever
@@ -201,9 +193,9 @@ bool sendMessage(int fd, char kind, const QByteArray &payload)
     return writeAll(fd, m.constData(), size_t(m.size()));
 }
 
-// Zeroes the stack below the caller's frame. The Word library reads buffers
-// on the stack that it never filled when a file is damaged; cleared, they
-// hold the same for every document rather than what calls before left there.
+// Zeroes the stack below the caller's frame. A reading library that read
+// buffers on the stack it never filled (on a damaged file) would find them
+// the same for every document rather than what calls before left there.
 [[gnu::noinline]] void clearStackBelow()
 {
     char area[256 * 1024];
@@ -214,7 +206,7 @@ bool sendMessage(int fd, char kind, const QByteArray &payload)
 const char kNotADocument[] = "The file is neither a Word 97-2003 nor a WordPerfect document.";
 
 // Reads a document in this process: the answer's kind and payload.
-std::pair<char, QByteArray> answerFor(const QString &file, WordTables tables)
+std::pair<char, QByteArray> answerFor(const QString &file)
 {
     // The file is read once; what it is and whether a WordPerfect file's own
     // structure holds depend on its content alone.
@@ -236,15 +228,11 @@ std::pair<char, QByteArray> answerFor(const QString &file, WordTables tables)
         return {'E', QByteArray(kDamaged)};
     }
     try {
-        static const bool ownWordReader = qgetenv("DICTALYNE_WORD_READER") == "own";
-        const DocumentModel m = format == FileFormat::WordPerfect ? readWordPerfectContent(content)
-                                : ownWordReader                   ? readWordDocument(content)
-                                                                  : readWordContent(content, tables);
+        const DocumentModel m = format == FileFormat::Word ? readWordDocument(content)
+                                                           : readWordPerfectContent(content);
         return {'M', m.serialize()};
     } catch (const DocumentError &e) {
         return {'E', e.message().toUtf8()};
-    } catch (const UnsoundWordTables &) {
-        return {'U', QByteArray()};
     } catch (const std::bad_alloc &) {
         return {'E', QByteArray(kDamaged)};
     } catch (...) {
@@ -325,7 +313,7 @@ void capReaderMemory()
             ::close(alive[0]);
             const QString file = QString::fromUtf8(request + 9, qsizetype(len) - 4);
             clearStackBelow();
-            const std::pair<char, QByteArray> a = answerFor(file, WordTables::ReadAnyway);
+            const std::pair<char, QByteArray> a = answerFor(file);
             const QByteArray m = message(a.first, a.second);
             const char *data = m.constData();
             size_t left = size_t(m.size());
@@ -483,7 +471,7 @@ void startAfresh(int fd)
             ::_exit(0);
         const QString file = QString::fromUtf8(request.constData() + 4, qsizetype(len) - 4);
         clearStackBelow();
-        const std::pair<char, QByteArray> a = answerFor(file, WordTables::StopIfUnsound);
+        const std::pair<char, QByteArray> a = answerFor(file);
         if (a.first == 'M' && handOver && size_t(a.second.size()) <= kHandOverBytes) {
             std::memcpy(handOver, a.second.constData(), size_t(a.second.size()));
             QByteArray length(4, Qt::Uninitialized);
@@ -630,9 +618,6 @@ private:
         int fds[2];
         if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) != 0)
             throw DocumentError(QString::fromLatin1(kNotStarted));
-        // Word's library keeps global state; set it up once, before forking.
-        static const bool initialised = [] { wvInit(); return true; }();
-        (void)initialised;
         // The shared reader leaves its models in memory shared with this
         // process alone: no other process forked from here inherits it.
         char *handOver = nullptr;
@@ -727,9 +712,7 @@ DocumentModel readDocument(const QString &path, int timeoutMs)
     const QByteArray encoded = path.toUtf8();
     const std::lock_guard<std::mutex> lock(g_readerLock);
     // The shared reader's model stands, and so does a verdict on the file
-    // itself; anything else is decided by the isolating reader. (Not caught
-    // this way: a damaged Word file whose tables pass the checks and which
-    // the shared reader reads without an error although it would fail alone.)
+    // itself; anything else is decided by the isolating reader.
     DocumentModel model;
     ReaderProcess &isolating = isolatingReader();
     ReaderProcess &shared = sharedReader();
@@ -746,7 +729,7 @@ DocumentModel readDocument(const QString &path, int timeoutMs)
     // A refusal can leave the libraries' state other than it was: what
     // follows it is read by a fresh shared reader. (No answer at all: the
     // reader has been replaced already.)
-    if (first.first != 'U' && first.first != '\0')
+    if (first.first != '\0')
         shared.replace();
     const std::pair<char, QByteArray> answer = isolating.request(encoded, timeoutMs);
     if (answer.first == 'E' || answer.first == 'F')

@@ -2,20 +2,22 @@
 // Reading .doc and .wpd files into the document model.
 //
 // The format is found from the file's content, never from its name: an OLE2
-// compound file is read as a Word 97-2003 document (Word 6/95 too), anything
+// compound file is read as a Word 97-2003 document (Word 6 and 95 ones are
+// refused as unsupported), anything
 // that the WordPerfect library recognises as WordPerfect (4.2 to X-series)
 // as WordPerfect. Other content is refused.
 //
-// The Word library (libwv) is known to crash on some damaged files, so
-// readDocument() runs the reader in a child process that hands back the
+// readDocument() runs the readers in a worker process that hands back the
 // serialized model, with a time limit. A crash, a hang, an encrypted, empty,
 // damaged or unsupported file gives a DocumentError with a message for that
 // one document; the caller never gets a partial or another document's model.
-// A refusal, and the reading of a Word file whose tables are unsound, is
-// always the verdict of a reader that starts from the same memory
-// for every document, and the shared reader is replaced after a refusal, so
-// such a file's result does not depend on what was read before it, nor the
-// next document's result on it (see Readers.cpp).
+// The Word reader is our own (WordFile.h): every read of the file is checked
+// against the end of what it reads, so a damaged Word file is an error, not
+// a crash; the worker process stays as a second wall around the WordPerfect
+// library. A refusal is always the verdict of a reader that starts from the
+// same memory for every document, and the shared reader is replaced after a
+// refusal, so such a file's result does not depend on what was read before
+// it, nor the next document's result on it (see Readers.cpp).
 //
 // A WordPerfect file is checked against its own header, index and text
 // before the library reads it (WordPerfectStructure.h): a copy cut short is
@@ -49,29 +51,11 @@ FileFormat detectFormat(const QByteArray &content);
 // The whole file; throws DocumentError (missing, unreadable, empty).
 QByteArray readWholeFile(const QString &path);
 
-// In-process readers. They throw DocumentError for files they refuse; the
-// Word reader may crash on damaged input, so call it through readDocument().
-// With StopIfUnsound, the Word reader throws UnsoundWordTables instead of
-// reading a file whose tables do not hold together (the compound file's
-// allocation chains, the places its header gives, the stories' lengths
-// against the piece table, the formatting pages): the Word library would
-// read such a file partly from memory that is no part of it, so it is read
-// only where that memory is the same for every document (see readDocument()).
-enum class WordTables { ReadAnyway, StopIfUnsound };
-class UnsoundWordTables : public std::exception {
-public:
-    const char *what() const noexcept override { return "unsound tables"; }
-};
-DocumentModel readWordFile(const QString &path, WordTables tables = WordTables::ReadAnyway);
-DocumentModel readWordPerfectFile(const QString &path);
-// The same, from the file's content already read.
-DocumentModel readWordContent(const QByteArray &content, WordTables tables = WordTables::ReadAnyway);
-DocumentModel readWordPerfectContent(const QByteArray &content);
-// The Word 97-2003 reader of our own (WordFile.h): every read of the file is
-// checked against its end, so a damaged file is a DocumentError, never a
-// crash. Chosen instead of the library by DICTALYNE_WORD_READER=own while
-// the two are compared.
+// In-process readers. They throw DocumentError for files they refuse.
+DocumentModel readWordFile(const QString &path);
 DocumentModel readWordDocument(const QByteArray &content);
+DocumentModel readWordPerfectFile(const QString &path);
+DocumentModel readWordPerfectContent(const QByteArray &content);
 
 // Reads the file, finds its format and reads the document, all in an
 // isolated worker process; this process does not touch the file.

@@ -9,7 +9,6 @@
 // cell gives its paragraphs the width of their inner cell.
 #include "platform/wordproc/Readers.h"
 #include "platform/wordproc/WordFile.h"
-#include "platform/wordproc/WordSprms.h"
 
 #include <algorithm>
 #include <array>
@@ -27,7 +26,7 @@ using word::WordFile;
 
 enum class Story { Main, Footnote, Endnote };
 
-const char kDamaged[] = "The document is damaged and cannot be read.";
+const char *const kDamaged = kDamagedDocumentMessage;
 
 QString roman(int n, bool upper)
 {
@@ -48,7 +47,7 @@ QString roman(int n, bool upper)
 
 QString letters(int n, bool upper)
 {
-    if (n <= 0 || n > 26 * 20)
+    if (n <= 0)
         return QString::number(n);
     const QChar c(QLatin1Char(char((upper ? 'A' : 'a') + (n - 1) % 26)));
     return QString((n - 1) / 26 + 1, c);
@@ -83,6 +82,8 @@ public:
         // Paragraph marks of the main text that the paragraph tables do not
         // cover: the tables describe some other text, and what the file
         // shows cannot be known.
+        if (m_damagedList)
+            throw DocumentError(QString::fromLatin1(kDamaged));
         if (m_undescribedMarks > 0)
             throw DocumentError(QStringLiteral(
                 "The document's text does not match its own character count and paragraph tables "
@@ -325,6 +326,12 @@ private:
         const int level = std::clamp(pap.listLevel, 0, levels - 1);
         auto &counters = m_listCounters.try_emplace(list->id, std::array<int, 9>{}).first->second;
         const word::ListLevel &lvl = list->levels[size_t(level)];
+        // A list starts at no more than 32767; a larger start is a damaged
+        // list table (a letter label of it alone would be millions long).
+        if (quint32(lvl.start) > kMaxListStart) {
+            m_damagedList = true;
+            return;
+        }
         int &counter = counters[size_t(level)];
         counter = counter == 0 ? lvl.start : counter < std::numeric_limits<int>::max() ? counter + 1 : counter;
         for (int k = level + 1; k < 9; ++k)
@@ -337,6 +344,10 @@ private:
             if (ch < 9) {
                 if (ch < levels) {
                     const word::ListLevel &other = list->levels[ch];
+                    if (quint32(other.start) > kMaxListStart) {
+                        m_damagedList = true;
+                        return;
+                    }
                     const int n = counters[ch] == 0 ? other.start : counters[ch];
                     label += formatNumber(n, other.numberFormat);
                 }
@@ -534,6 +545,8 @@ private:
     std::u16string m_pending;
     int m_footnoteNumber = 0, m_endnoteNumber = 0;
     int m_undescribedMarks = 0;
+    static constexpr quint32 kMaxListStart = 0x7FFF;
+    bool m_damagedList = false;         // a paragraph's list level starts past the largest start
     std::vector<bool> m_fields;                 // per open field: still in its code part
     int m_fieldCodes = 0;
     std::map<std::uint32_t, std::array<int, 9>> m_listCounters;
@@ -564,6 +577,11 @@ private:
 };
 
 } // namespace
+
+DocumentModel readWordFile(const QString &path)
+{
+    return readWordDocument(readWholeFile(path));
+}
 
 DocumentModel readWordDocument(const QByteArray &content)
 {

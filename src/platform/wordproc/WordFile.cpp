@@ -1,7 +1,6 @@
 #include "platform/wordproc/WordFile.h"
 #include "platform/wordproc/CompoundFile.h"
 #include "platform/wordproc/Readers.h"
-#include "platform/wordproc/WordSprms.h"
 
 #include <algorithm>
 
@@ -29,11 +28,31 @@ constexpr char16_t kCp1252High[32] = {
     0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
+// Calls f(sprm, operand) for each property modifier of a list. The
+// operand's size follows from the modifier's code, or is given by its first
+// byte (by its first two for a table definition); a modifier cut off by the
+// end of the list ends it.
 template<typename F>
 void eachSprm(ByteView list, F f)
 {
-    forEachSprm(list.data(), int(std::min<std::size_t>(list.size(), 1u << 30)),
-                [&](quint16 sprm, const std::uint8_t *op, int size) { f(sprm, ByteView(op, std::size_t(size))); });
+    static const int sizes[8] = {1, 1, 2, 4, 2, 2, -1, 3};
+    for (std::size_t at = 0; at + 2 <= list.size();) {
+        const std::uint16_t sprm = list.u16(at);
+        at += 2;
+        std::size_t size = std::size_t(sizes[sprm >> 13]);
+        if (sprm >> 13 == 6) {
+            if (at >= list.size())
+                break;
+            size = sprm == 0xD608 || sprm == 0xD606 ? (list.contains(at, 2) ? std::size_t(list.u16(at)) + 1 : 0)
+                                                    : std::size_t(list.u8(at)) + 1;
+            if (size == 0)
+                break;
+        }
+        if (!list.contains(at, size))
+            break;
+        f(sprm, list.sub(at, size));
+        at += size;
+    }
 }
 
 // A toggling character property: 0 off, 1 on, 0x80 as the style has it,
@@ -628,10 +647,9 @@ void WordFile::applyPap(Pap &pap, ByteView sprms, bool fromDataStream) const
         case 0x6646:
             // Properties too large for their page sit in the data stream:
             // a 16-bit length, then the list.
-            if (!fromDataStream && !m_dataView.empty()) {
-                const std::uint32_t at = op.u32(0);
-                applyPap(pap, m_dataView.sub(std::uint64_t(at) + 2, m_dataView.u16(at)), true);
-            }
+            // (A list running past the end of the stream gives what is there.)
+            if (const std::uint32_t at = op.u32(0); !fromDataStream && m_dataView.contains(at, 2))
+                applyPap(pap, m_dataView.clipped(std::uint64_t(at) + 2, m_dataView.u16(at)), true);
             break;
         case 0xD608: {
             // cb (2 bytes), cells, their boundaries, then a definition per cell
