@@ -6,6 +6,14 @@ bool isCreditType(const QString& type) { return type == QLatin1String("Credit");
 
 Currency chargeEffect(const QString& type, Currency cost) { return isCreditType(type) ? cost : -cost; }
 
+Currency checkedSum(Currency a, Currency b)
+{
+    std::int64_t sum = 0;
+    if (__builtin_add_overflow(a.raw(), b.raw(), &sum))
+        throw data::DbError(data::err::Generic, "Overflow: the balance would pass the largest amount it can hold.");
+    return Currency::fromRaw(sum);
+}
+
 std::optional<Currency> storedMoney(const QVariant& raw)
 {
     if (raw.isNull() || !raw.isValid()) return std::nullopt;
@@ -42,8 +50,11 @@ void AccountLedger::move(const AccountRow& account, Currency delta)
     if (amount.raw() == 0) return;
     // The holder is read again here, inside the transaction, not taken from
     // what the caller found earlier.
-    const QVariant select = db_.scalar("SELECT [Select] FROM Accounts WHERE [Index] = ?", {account.index});
+    const auto rows = db_.rows("SELECT [Select], Balance FROM Accounts WHERE [Index] = ?", {account.index});
+    if (rows.empty()) return;
+    const QVariant select = rows.front()[0];
     if (data::isHeldByAnother(select, me_)) throw AccountHeldError(account.designation, select.toString());
+    checkedSum(storedMoney(rows.front()[1]).value_or(Currency()), amount);
     db_.execute("UPDATE Accounts SET Balance = COALESCE(Balance, 0) + ? WHERE [Index] = ?",
                 {amount.toVariant(), account.index});
 }

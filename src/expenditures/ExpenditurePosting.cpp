@@ -87,7 +87,11 @@ ExpenditurePosting::Charge ExpenditurePosting::chargeOf(const QString& account,
     Charge c;
     if (!cost) return c;
     c.account = ledger_.find(account);
-    if (c.account) c.effect = accounts::chargeEffect(c.account->type, *cost);
+    // A cost may keep four decimals while a balance is kept to the cent. Each
+    // row charges its cost to the cent (the figure the screens show for it),
+    // so an edit moves the difference of two such charges and a delete takes
+    // back exactly what the row charged, never a rounding of their sum.
+    if (c.account) c.effect = accounts::chargeEffect(c.account->type, *cost).rounded(2);
     return c;
 }
 
@@ -134,7 +138,7 @@ Result ExpenditurePosting::save(SaveMode mode, qint64 index, const Expenditure& 
             if (!c.account) return;
             auto& m = balanceMoves[c.account->index];
             m.first = *c.account;
-            m.second += sign > 0 ? c.effect : -c.effect;
+            m.second = accounts::checkedSum(m.second, sign > 0 ? c.effect : -c.effect);
         };
         if (mode != SaveMode::Add) {
             step("save: lock check");

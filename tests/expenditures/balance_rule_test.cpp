@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <QLocale>
+#include <vector>
 
 using namespace expenditures;
 using namespace expenditure_test;
@@ -125,6 +126,61 @@ std::string caseName(const ::testing::TestParamInfo<Case>& info)
 }
 
 INSTANTIATE_TEST_SUITE_P(Expenditures, BalanceRule, ::testing::ValuesIn(kCases), caseName);
+
+// A cost may keep four decimals (saved before its box was left); each row
+// charges its account the cost to the cent, so whatever an add, an edit, a
+// move between accounts and a delete do in turn, the account ends where it
+// began.
+struct CentCase {
+    const char* name;
+    const char* typeA;
+    std::vector<const char*> costs;   // the add, then each edit's cost
+    bool moveToB;                     // the last edit also moves the row to B (and back before the delete)
+    bool listDelete;                  // deleted from the list (ticked) rather than from the screen
+    const char* afterAdd;             // A's balance after the add
+};
+
+TEST(BalanceRule, FourDecimalCostsMoveBackExactlyWhatTheyMoved)
+{
+    const CentCase cases[] = {
+        {"12.345 edited to 12.355, then deleted", "Checking", {"12.345", "12.355"}, false, false, "87.66"},
+        {"on a card", "Credit", {"12.345", "12.355", "0.0051"}, false, false, "112.34"},
+        {"from the list", "Checking", {"12.345", "12.355"}, false, true, "87.66"},
+        {"moved to another account and back", "Checking", {"0.005", "0.015", "0.025"}, true, false, "100.00"},
+        {"deposits", "Checking", {"-7.8850", "-7.8950", "-7.8849"}, true, true, "107.88"},
+        {"largest costs", "Checking", {"900000000000.0050", "900000000000.0150"}, false, false, "-899999999900.00"},
+    };
+    for (const CentCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestEnv env;
+        auto ws = env.workstation();
+        data::Database& db = *ws->state.gDatabase;
+        addAccount(db, "A", c.typeA, cur("100"));
+        addAccount(db, "B", "Credit", cur("10"));
+        ExpenditurePosting posting(ws->state.gDatabase, ws->state.identity);
+        auto edit = [&](qint64 row, const char* account, const char* cost) {
+            ASSERT_TRUE(ws->state.locks().takeLock("Expenditures", row));
+            ASSERT_TRUE(posting.save(SaveMode::Edit, row, entry(account, cur(cost)), true).ok());
+        };
+        const Result added = posting.save(SaveMode::Add, 0, entry("A", cur(c.costs.front())), true);
+        ASSERT_TRUE(added.ok());
+        EXPECT_EQ(show(balance(db, "A")), c.afterAdd);
+        // The row keeps the cost as entered.
+        EXPECT_EQ(show(accounts::storedMoney(db.scalar("SELECT Cost FROM Expenditures"))),
+                  show(cur(c.costs.front())));
+        for (size_t i = 1; i < c.costs.size(); ++i)
+            edit(added.index, c.moveToB && i + 1 == c.costs.size() ? "B" : "A", c.costs[i]);
+        if (c.moveToB) edit(added.index, "A", c.costs.back());
+        if (c.listDelete) {
+            ASSERT_TRUE(ws->state.locks().mark("Expenditures", added.index));
+            ASSERT_EQ(posting.removeMarked(true).done(), 1);
+        } else {
+            ASSERT_TRUE(posting.remove(added.index, true).ok());
+        }
+        EXPECT_EQ(show(balance(db, "A")), "100.00");
+        EXPECT_EQ(show(balance(db, "B")), "10.00");
+    }
+}
 
 struct Ws2Fixture : TwoWorkstations {
     ExpenditurePosting posting{one->state.gDatabase, one->state.identity};
