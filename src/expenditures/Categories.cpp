@@ -1,6 +1,7 @@
 #include "expenditures/Categories.h"
 
 #include "data/Catalogue.h"
+#include "expenditures/EntryChecks.h"
 
 namespace expenditures {
 
@@ -90,7 +91,7 @@ QString distanceForDestination(data::Database& db, const QString& destination, c
         QString("SELECT Distance FROM %1 WHERE Destination = ? ORDER BY [Index] LIMIT 1").arg(data::quoteName(table)),
         {destination});
     if (rows.empty() || rows.front()[0].isNull()) return {};
-    return QString::number(rows.front()[0].toDouble());
+    return distanceText(rows.front()[0]);
 }
 
 } // namespace expenditures

@@ -60,10 +60,8 @@ EntryCheck checkEntry(const EntryTexts& in, Expenditure& out)
     }
     std::optional<double> distance;
     if (!in.distance.isEmpty()) {
-        bool ok = false;
-        const double d = in.distance.trimmed().toDouble(&ok);
-        if (!ok) return refuse(EntryField::Distance, numberFormatMessage(in.distance));
-        distance = d;
+        distance = readDistance(in.distance);
+        if (!distance) return refuse(EntryField::Distance, numberFormatMessage(in.distance));
     }
 
     out = {};
@@ -99,6 +97,25 @@ std::optional<QString> currencyBoxText(const QString& text)
 }
 
 
+std::optional<double> readDistance(const QString& text)
+{
+    bool ok = false;
+    const double d = data::userLocale().toDouble(text.trimmed(), &ok);
+    if (!ok || text.trimmed().isEmpty()) return std::nullopt;
+    return d;
+}
+
+QString distanceText(const QVariant& stored)
+{
+    if (!stored.isValid() || stored.isNull()) return {};
+    bool ok = false;
+    const double d = stored.toDouble(&ok);
+    if (!ok) return stored.toString();
+    QLocale l = data::userLocale();
+    l.setNumberOptions(QLocale::OmitGroupSeparator);
+    return l.toString(d, 'g', 15);
+}
+
 bool differsFromStoredValue(const QString& column, const QString& text, const QVariant& stored)
 {
     // An amount read from a row is a Currency, which has no text of its own.
@@ -120,9 +137,8 @@ bool differsFromStoredValue(const QString& column, const QString& text, const QV
         return d.date != QDate::fromString(stored.toString().left(10), Qt::ISODate);
     }
     if (column == QLatin1String("Distance")) {
-        bool ok = false;
-        const double v = text.trimmed().toDouble(&ok);
-        return !ok || v != stored.toDouble();
+        const auto v = readDistance(text);
+        return !v || *v != stored.toDouble();
     }
     return text != stored.toString();
 }

@@ -46,6 +46,14 @@ bool asksDepositQuestion(const EntryTexts& in);
 std::optional<QString> currencyBoxText(const QString& text);
 
 
+// The distance box's number, read in the user's regional form ("12.5", or
+// "12,5" where the comma is the decimal sign), the same way when the box is
+// left, when the entry is checked and when it is compared; nullopt when empty
+// or not a number there.
+std::optional<double> readDistance(const QString& text);
+// A stored distance in the form that box reads back; empty for Null.
+QString distanceText(const QVariant& stored);
+
 // Whether a box's text differs from the shown row's stored value, by the
 // column's kind, as the edit-start rule of a browsed expenditure compares:
 // money in the currency form the box shows (12, 12.00 and 12.001 equal a

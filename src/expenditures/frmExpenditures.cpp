@@ -85,23 +85,6 @@ void fillList(QComboBox* box, QStringList items)
     box->setEditText(text);
 }
 
-std::optional<double> number(const QString& text)
-{
-    bool ok = false;
-    double v = QLocale::system().toDouble(text, &ok);
-    if (!ok) v = text.toDouble(&ok);
-    if (!ok) return std::nullopt;
-    return v;
-}
-
-QString distanceText(const QVariant& v)
-{
-    if (!v.isValid() || v.isNull()) return {};
-    bool ok = false;
-    const double d = v.toDouble(&ok);
-    return ok ? QString::number(d, 'g', 15) : v.toString();
-}
-
 } // namespace
 
 // ====================================================================== configuration
@@ -248,6 +231,7 @@ void frmExpenditures::buildControls()
     ui::caption(Frame2, "(round trip)", 2040, 360, 1200, 255);
     cboDestination = comboBox(Frame1, "cboDestination", 4080, 990, 2415, true);
     cboDestination->setFont(plain);
+    QWidget::setTabOrder(cboDestination, txtDistance);   // the distance box is made first, in its own frame
 
     cmdFindPrev = ui::button(this, "cmdFindPrev", "<", 120, 5160, 495, 495);
     cmdFindNext = ui::button(this, "cmdFindNext", ">", 660, 5160, 495, 495);
@@ -662,12 +646,15 @@ void frmExpenditures::fieldRule(const QString& column, const QString& text, bool
 
 void frmExpenditures::travelRule(const QString& column, const QString& text)
 {
-    if (filling_ || (mode != Mode::Browse && mode != Mode::Lookup)) return;
+    if (filling_) return;
+    const bool browsing = mode == Mode::Browse || mode == Mode::Lookup;
     if (option("optAutoTravel")->isChecked()) {
-        fieldRule(column, text);
+        if (browsing) fieldRule(column, text);
         return;
     }
-    if (text.isEmpty()) return;
+    // A destination or distance is kept only with In-Town Travel: typing one
+    // chooses it in every mode, so what was typed is never dropped by the save.
+    if (text.isEmpty() || (!browsing && mode != Mode::Add && mode != Mode::Edit)) return;
     {
         // The typed destination or distance stays while In-Town Travel is chosen.
         const QString dest = cboDestination->currentText(), dist = txtDistance->text();
@@ -740,7 +727,7 @@ void frmExpenditures::moneyLeft(QLineEdit* box)
 void frmExpenditures::distanceLeft()
 {
     const QString t = txtDistance->text();
-    if (t.isEmpty() || number(t)) return;
+    if (t.isEmpty() || readDistance(t)) return;
     state_.prompt->error(numberFormatMessage(t));
     txtDistance->setFocus();
 }

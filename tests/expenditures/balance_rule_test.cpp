@@ -250,6 +250,47 @@ struct EntryCase {
     const char* message;
 };
 
+// The distance box reads the user's regional form the same way when it is
+// left, checked for the save, compared with the stored row and shown.
+TEST(EntryChecks, DistanceReadsAndShowsInTheUserRegion)
+{
+    struct Case {
+        QLocale locale;
+        const char* typed;
+        std::optional<double> read;
+        const char* shown;   // 12.5 as the box shows it
+    };
+    const QLocale us(QLocale::English, QLocale::UnitedStates), uk(QLocale::English, QLocale::UnitedKingdom),
+        de(QLocale::German, QLocale::Germany), fr(QLocale::French, QLocale::France);
+    const Case cases[] = {
+        {us, "12.5", 12.5, "12.5"}, {us, "24", 24.0, "12.5"},       {us, "ten", std::nullopt, "12.5"},
+        {uk, "12.5", 12.5, "12.5"}, {de, "12,5", 12.5, "12,5"},     {de, "24", 24.0, "12,5"},
+        {fr, "12,5", 12.5, "12,5"}, {fr, "zéro", std::nullopt, "12,5"},
+    };
+    const QLocale before;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.locale.name().toStdString() + " " + c.typed);
+        QLocale::setDefault(c.locale);
+        EXPECT_EQ(readDistance(c.typed), c.read);
+        EXPECT_EQ(distanceText(QVariant(12.5)), c.shown);
+        EXPECT_EQ(readDistance(distanceText(QVariant(12.5))), 12.5);
+        EntryTexts t;
+        t.date = QLocale().toString(QDate(2024, 5, 2), QLocale::ShortFormat);
+        t.option = "optAutoTravel";
+        t.distance = c.typed;
+        Expenditure e;
+        const EntryCheck check = checkEntry(t, e);
+        EXPECT_EQ(check.ok(), c.read.has_value()) << check.message.toStdString();
+        if (c.read) {
+            EXPECT_EQ(e.distance, c.read);
+            EXPECT_FALSE(differsFromStoredValue("Distance", c.typed, QVariant(*c.read)));
+        } else {
+            EXPECT_EQ(check.field, EntryField::Distance);
+        }
+    }
+    QLocale::setDefault(before);
+}
+
 TEST(EntryChecks, RefusalsInOrderAndValues)
 {
     const QString day = QLocale().toString(QDate(2024, 5, 2), QLocale::ShortFormat);

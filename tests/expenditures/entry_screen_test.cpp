@@ -400,3 +400,42 @@ TEST_F(EntryScreen, PrintsTheShownRowWithTheChosenReport)
     s->AltKey(Qt::Key_T);
     EXPECT_EQ(prompt.lastText(), "Error Printing Report.");
 }
+
+// A destination and distance typed under another category choose In-Town
+// Travel, Tab moves from the destination to the distance, and the save keeps
+// both, in the file and on the screen.
+TEST_F(EntryScreen, TravelDestinationAndDistanceAreKept)
+{
+    addAccount(file(), "Checking", "Checking", cur("100"));
+    auto* s = open();
+    ASSERT_NE(s, nullptr);
+    for (const char* first : {"optTravel", "optAutoTravel"}) {
+        SCOPED_TRACE(first);
+        s->cmdAdd_Click();
+        ASSERT_EQ(s->mode, app::Mode::Add);
+        pick(s, first);
+        type(s->cboDestination->lineEdit(), "Court House");
+        EXPECT_TRUE(s->option("optAutoTravel")->isChecked());
+        EXPECT_EQ(s->cboDestination->currentText(), "Court House");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), s->txtDistance);
+        QTest::keyClicks(s->txtDistance, "24");
+        leave(s);
+        s->cmdSave_Click();
+        ASSERT_EQ(s->mode, app::Mode::Browse) << prompt.lastText().toStdString();
+        const auto row = file().rows("SELECT Category, Destination, Distance, Description FROM Expenditures "
+                                     "ORDER BY [Index] DESC LIMIT 1").front();
+        EXPECT_EQ(row[0].toString(), "In-Town Travel");
+        EXPECT_EQ(row[1].toString(), "Court House");
+        EXPECT_EQ(row[2].toDouble(), 24.0);
+        EXPECT_EQ(s->cboDestination->currentText(), "Court House");
+        EXPECT_EQ(s->txtDistance->text(), "24");
+        EXPECT_TRUE(s->option("optAutoTravel")->isChecked());
+    }
+    // Another category chosen afterwards empties them on the screen before the save.
+    s->cmdAdd_Click();
+    type(s->cboDestination->lineEdit(), "Bank");
+    pick(s, "optSupplies");
+    EXPECT_EQ(s->cboDestination->currentText(), "");
+    s->cmdCancel_Click();
+}
