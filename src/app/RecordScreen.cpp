@@ -743,13 +743,24 @@ RecordScreen::Step RecordScreen::stepRecord(bool forward)
 {
     if (!hasRows() || mode != Mode::Browse) return Step::None;
     data::Recordset* rs = recordset();
-    if (forward) rs->moveNext();
-    else rs->movePrevious();
-    if (!rs->eof() && !rs->bof()) return Step::Moved;
-    QApplication::beep();
-    if (forward) rs->moveLast();
-    else rs->moveFirst();
-    return Step::AtEnd;
+    try {
+        if (forward) rs->moveNext();
+        else rs->movePrevious();
+        if (!rs->eof() && !rs->bof()) return Step::Moved;
+        QApplication::beep();
+        if (forward) rs->moveLast();
+        else rs->moveFirst();
+        return Step::AtEnd;
+    } catch (const data::DbError& e) {
+        locatingFailed(e);
+        return Step::None;
+    }
+}
+
+void RecordScreen::locatingFailed(const data::DbError& e)
+{
+    if (e.number() == data::err::NoCurrentRecord) QApplication::beep();
+    else state_.prompt->error("Error Locating Record");
 }
 
 bool RecordScreen::readShownRow(const QString& rowGone)

@@ -276,8 +276,10 @@ protected:
     // The load step or a reshow found no rows.
     virtual void NoRowsShown() {}
     // Next and Previous: one row on or back while browsing; at either end a beep and the row stays.
+    // A failed move beeps when there is no current row, else says "Error Locating Record": None.
     enum class Step { None, Moved, AtEnd };
     Step stepRecord(bool forward);
+    void locatingFailed(const data::DbError& e);
     // The shown row read afresh before it is shown. False when there is none,
     // or when it went meanwhile: then `rowGone` is said and showFirstOrClear runs.
     bool readShownRow(const QString& rowGone);

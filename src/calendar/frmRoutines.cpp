@@ -461,10 +461,15 @@ void frmRoutines::step(bool forward)
 {
     auto* rs = recordset();
     if (!hasRows()) return;
-    forward ? rs->moveNext() : rs->movePrevious();
-    if (rs->eof() || rs->bof()) {
-        QApplication::beep();
-        forward ? rs->moveLast() : rs->moveFirst();
+    try {
+        forward ? rs->moveNext() : rs->movePrevious();
+        if (rs->eof() || rs->bof()) {
+            QApplication::beep();
+            forward ? rs->moveLast() : rs->moveFirst();
+            return;
+        }
+    } catch (const data::DbError& e) {
+        locatingFailed(e);
         return;
     }
     FillTxtBoxes();

@@ -789,13 +789,19 @@ void frmExpenditures::Activate()
     gridReports->fill();
     if (mode != Mode::Browse) return;   // pending work is never replaced
     mode = Mode::Activate;
-    try {
-        reopen();
-    } catch (const DbError&) {
-    }
+    // Each step goes on past a failure of its own, without a word.
+    auto goOnPast = [](auto&& step) {
+        try {
+            step();
+        } catch (const DbError&) {
+        }
+    };
+    goOnPast([&] { reopen(); });
     if (hasRows()) {
-        recordset()->moveFirst();
-        FillTxtBoxes();
+        goOnPast([&] {
+            recordset()->moveFirst();
+            FillTxtBoxes();
+        });
     } else {
         ClearTxtBoxes();
         if (config_.disablesWhenEmpty) DisableAllInputs();
@@ -806,13 +812,18 @@ void frmExpenditures::Activate()
     if (!request) return;
     const app::GoToExpenditure go = *(state_.*config_.goTo);
     (state_.*config_.goTo).reset();
-    if (hasRows() && recordset()->contains(go.index)) {
-        recordset()->setBookmark(go.index);
-    } else {
+    bool found = false;
+    goOnPast([&] {
+        if (hasRows() && recordset()->contains(go.index)) {
+            recordset()->setBookmark(go.index);
+            found = true;
+        }
+    });
+    if (!found) {
         state_.prompt->info("Unable to Find Record");
-        if (hasRows()) recordset()->moveFirst();
+        if (hasRows()) goOnPast([&] { recordset()->moveFirst(); });
     }
-    if (hasRows()) FillTxtBoxes();
+    if (hasRows()) goOnPast([&] { FillTxtBoxes(); });
 }
 
 void frmExpenditures::Deactivate()

@@ -1,5 +1,6 @@
 // Dictalyne: the program takes no arguments; everything starts from the main
 // window's start-up.
+#include "app/Application.h"
 #include "app/Icons.h"
 #include "app/MainMDI.h"
 #include "ui/Prompt.h"
@@ -29,12 +30,13 @@ QString programFolder()
 
 int main(int argc, char** argv)
 {
-    QApplication application(argc, argv);
+    app::Application application(argc, argv);
     QApplication::setApplicationName("Dictalyne");
     QApplication::setWindowIcon(app::icons::program());
 
     data::SettingsStore settings;
     ui::QtPrompt prompt;
+    application.setPrompt(&prompt);
     app::AppState state;
     state.settings = &settings;
     state.prompt = &prompt;

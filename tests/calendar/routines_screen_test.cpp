@@ -391,3 +391,22 @@ TEST(RoutineScreen, ALookupADeleteAndAChosenTitleThatFailSaySo)
     EXPECT_EQ(a.db().scalar("SELECT count(*) FROM Routines").toInt(), 3);
     EXPECT_EQ(r->mode, app::Mode::Browse);
 }
+
+TEST(RoutineScreen, AFailedNextOrPreviousSaysErrorLocatingRecord)
+{
+    TestEnv env;
+    Desk a(env);
+    for (const char* title : {"Filing", "Backup"})
+        a.db().execute("INSERT INTO Routines (Event, [Time], Duration, Days) VALUES (?, '9:00 AM', '1.0 Hours', 'M')",
+                       {title});
+    frmRoutines* r = a.routines();
+    ASSERT_TRUE(r);
+    Desk b(env, "BETA", "2");
+    b.db().execute("ALTER TABLE Routines RENAME TO RoutinesGone");
+    for (QPushButton* button : {r->cmdFindNext, r->cmdFindPrev}) {
+        a.prompt().clear();
+        QTest::mouseClick(button, Qt::LeftButton);
+        EXPECT_EQ(a.lastMessage(), "Error Locating Record") << button->objectName().toStdString();
+        EXPECT_EQ(a.prompt().shown.size(), 1u);
+    }
+}

@@ -401,6 +401,43 @@ TEST_F(EntryScreen, PrintsTheShownRowWithTheChosenReport)
     EXPECT_EQ(prompt.lastText(), "Error Printing Report.");
 }
 
+// A move or an activation that cannot read the file: Next and Previous say
+// so, the activation goes on past it, and nothing escapes the screen.
+TEST_F(EntryScreen, FailedMovesSayErrorLocatingRecordAndActivationGoesOn)
+{
+    struct Case {
+        const char* command;
+        const char* table;
+    };
+    addAccount(file(), "A", "Checking", cur("100"));
+    for (const Case& c : {Case{"mnuExpenditures", "Expenditures"}, Case{"mnuExpendituresArchive", "ExpendituresArchive"}}) {
+        SCOPED_TRACE(c.table);
+        for (const char* d : {"Alpha", "Beta", "Gamma"}) addRow(file(), "A", cur("1"), d, c.table);
+        auto* s = open(c.command);
+        ASSERT_NE(s, nullptr);
+        QTest::mouseClick(s->cmdFindNext, Qt::LeftButton);
+        ASSERT_EQ(s->txtDescription->text(), "Beta");
+        two->state.gDatabase->execute(QString("ALTER TABLE %1 RENAME TO Gone").arg(c.table));
+        for (QPushButton* button : {s->cmdFindNext, s->cmdFindPrev}) {
+            prompt.clear();
+            QTest::mouseClick(button, Qt::LeftButton);
+            EXPECT_EQ(prompt.texts(), QStringList{"Error Locating Record"}) << button->objectName().toStdString();
+            EXPECT_EQ(prompt.lastTitle(), "Dictalyne Error Message");
+        }
+        // An activation with a go-to request: every step goes on past its failure.
+        prompt.clear();
+        const auto config = QString(c.table) == "Expenditures" ? ExpenditureScreenConfig::current()
+                                                               : ExpenditureScreenConfig::archive();
+        (one->state.*config.goTo) = app::GoToExpenditure{1};
+        s->Deactivate();
+        EXPECT_NO_THROW(s->Activate());
+        EXPECT_EQ(s->mode, app::Mode::Browse);
+        two->state.gDatabase->execute(QString("ALTER TABLE Gone RENAME TO %1").arg(c.table));
+        s->close();
+        QTest::qWait(20);
+    }
+}
+
 // A destination and distance typed under another category choose In-Town
 // Travel, Tab moves from the destination to the distance, and the save keeps
 // both, in the file and on the screen.

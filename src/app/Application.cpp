@@ -1,0 +1,41 @@
+#include "app/Application.h"
+
+#include "ui/Prompt.h"
+
+#include <QtDebug>
+#include <exception>
+
+namespace app {
+
+Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
+
+Application* Application::instance() { return dynamic_cast<Application*>(QCoreApplication::instance()); }
+
+bool Application::notify(QObject* receiver, QEvent* event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const std::exception& e) {
+        report(e.what());
+    } catch (...) {
+        report("unknown failure");
+    }
+    return false;
+}
+
+void Application::report(const char* what)
+{
+    qWarning("Dictalyne: a failure reached the event loop: %s", what);
+    // The hourglass of the step that failed is not left behind.
+    while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
+    // A failure while its message is up is not stacked on it.
+    if (!prompt_ || reporting_) return;
+    reporting_ = true;
+    try {
+        prompt_->error(kFailureText);
+    } catch (...) {
+    }
+    reporting_ = false;
+}
+
+} // namespace app

@@ -1,0 +1,34 @@
+#pragma once
+// The program's QApplication. A failure that no handler caught (a database
+// error thrown from a slot, a timer's work or any other event handler) ends
+// at the top of the event delivery: the user is told, the event loop goes
+// on, and whatever change was under way has rolled back as it unwound (every
+// change that spans rows is one transaction).
+#include <QApplication>
+
+namespace ui {
+class Prompt;
+}
+
+namespace app {
+
+class Application : public QApplication {
+public:
+    Application(int& argc, char** argv);
+
+    // Where the failure message is shown; none: it is only logged.
+    void setPrompt(ui::Prompt* prompt) { prompt_ = prompt; }
+    static Application* instance();
+
+    bool notify(QObject* receiver, QEvent* event) override;
+
+    static constexpr const char* kFailureText = "An error has been encountered, please try again";
+
+private:
+    void report(const char* what);
+
+    ui::Prompt* prompt_ = nullptr;
+    bool reporting_ = false;
+};
+
+} // namespace app
