@@ -213,9 +213,21 @@ TEST_F(InvoicesList, DeletesTickedInvoicesAndItemsWithTheChainAndAnotherWorkstat
     auto beta = env.workstation("BETA", "2222");
     ASSERT_TRUE(beta->state.locks().takeLock("Clients", db.scalar("SELECT [Index] FROM Clients WHERE [Client Name] = "
                                                                      "'Birch'").toLongLong()));
+    // The question names the payments that go with the invoices; No deletes nothing.
+    const QString untouched = chain();
+    const int payments = db.scalar("SELECT COUNT(*) FROM Payments").toInt();
+    ws->prompt->answers = {ui::Answer::No};
+    ws->prompt->clear();
+    l.cmdDelete_Click();
+    EXPECT_EQ(ws->prompt->texts(),
+              QStringList{"Are you sure you want to delete the selected record(s) and associated payments?"});
+    EXPECT_EQ(chain(), untouched);
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM Payments").toInt(), payments);
     ws->prompt->answers = {ui::Answer::Yes};
     ws->prompt->clear();
     l.cmdDelete_Click();
+    EXPECT_EQ(ws->prompt->texts().value(0),
+              "Are you sure you want to delete the selected record(s) and associated payments?");
     EXPECT_EQ(ws->prompt->lastText(), "These ticked invoices were not deleted:\n"
                                       "Invoice B-1: its client is currently locked by Computer: BETA.\n"
                                       "Their ticked rows keep their tick; try again when they are free.");
