@@ -841,7 +841,16 @@ frmPopupAccount::frmPopupAccount(data::Database& db, const QString& designation,
     try {
         r = reconcileAccount(db, designation, balance);
     } catch (const DbError&) {
-        r = reconcile(QString(), balance, {});
+        // Zeros here would pass for a reconciliation with nothing pending:
+        // the figures stay empty and the pop-up says why.
+        const QStringList texts = reconcile(QString(), balance, {}).captions();
+        for (int i = 0; i < 5; ++i) (*captions[i])->setText(texts.value(i));
+        lblUnread = ui::caption(this, "The account's expenditures could not be read: the figures cannot be shown.",
+                                60, 2460, 2400, 480);
+        lblUnread->setObjectName("lblUnread");
+        lblUnread->setWordWrap(true);
+        lblUnread->setStyleSheet("color: rgb(192, 0, 0);");
+        return;
     }
     const QStringList texts = r.captions();
     for (int i = 0; i < 5; ++i) (*captions[i])->setText(texts.value(i));

@@ -147,6 +147,7 @@ public:
     QLabel *Label1, *Label2, *Label4, *Label5, *Label3;
     QLabel *lblwithdrawals, *lblDeposits, *lblBalance, *lblActivity, *lblDifference;
     QWidget* fmProblem;
+    QLabel* lblUnread = nullptr;   // shown only when the figures could not be read
 };
 
 // Registers the accounts screen with the main window.

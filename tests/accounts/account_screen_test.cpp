@@ -213,6 +213,26 @@ TEST_F(AccountScreen, StatusPopUpFigures)
     EXPECT_EQ(shown, "Account Status");
 }
 
+// A file whose expenditures cannot be read gives no figures, not zeros that
+// would pass for a statement matching the balance.
+TEST_F(AccountScreen, StatusPopupThatCannotReadSaysSoAndLeavesTheFiguresEmpty)
+{
+    addAccount(file(), "Acct", "Checking", cur("1000"));
+    addRow(file(), "Acct", cur("40"), "Fee");
+    file().execute("ALTER TABLE Expenditures RENAME TO Gone");
+    frmPopupAccount p(file(), "Acct", ui::moneyText(cur("1000")));
+    for (QLabel* figure : {p.lblwithdrawals, p.lblDeposits, p.lblBalance, p.lblActivity, p.lblDifference})
+        EXPECT_EQ(figure->text(), "") << figure->objectName().toStdString();
+    const auto* notice = p.findChild<QLabel*>("lblUnread");
+    ASSERT_NE(notice, nullptr);
+    EXPECT_EQ(notice->text(), "The account's expenditures could not be read: the figures cannot be shown.");
+    EXPECT_EQ(p.Label3->text(), "Bank Statement should show (c + (a - b)):");
+    file().execute("ALTER TABLE Gone RENAME TO Expenditures");
+    frmPopupAccount readable(file(), "Acct", ui::moneyText(cur("1000")));
+    EXPECT_EQ(readable.findChild<QLabel*>("lblUnread"), nullptr);
+    EXPECT_EQ(readable.lblDifference->text(), ui::moneyText(cur("1040")));
+}
+
 // The summary printout gets every activity row, not one page; Go To shows
 // the highlighted expenditure on the expenditure screen.
 TEST_F(AccountScreen, PrintoutRowsAndGoTo)
