@@ -10,14 +10,26 @@ void PostingSession::start(const std::vector<qint64>& activityRows)
 {
     rows_.clear();
     order_.clear();
-    for (qint64 idx : activityRows) {
-        const auto r = db_.rows("SELECT Posted, [Select] FROM Expenditures WHERE [Index] = ?", {idx});
-        if (r.empty()) continue;
+    // One query for every row of the activity: the keys go in as one bound list.
+    QByteArray keys = "[";
+    for (qint64 idx : activityRows) keys += QByteArray::number(idx) + ',';
+    if (keys.endsWith(',')) keys.chop(1);
+    keys += ']';
+    const auto found = db_.rows("SELECT e.[Index], e.Posted, e.[Select] FROM json_each(?) AS k JOIN Expenditures AS e "
+                                "ON e.[Index] = k.value",
+                                {QString::fromLatin1(keys)});
+    std::map<qint64, RowState> read;
+    for (const auto& r : found) {
         RowState s;
-        s.storedPosted = r.front()[0].toString();
+        s.storedPosted = r[1].toString();
         s.ticked = isPosted(s.storedPosted);
-        s.available = !data::isHeldByAnother(r.front()[1], me_);
-        rows_[idx] = s;
+        s.available = !data::isHeldByAnother(r[2], me_);
+        read[r[0].toLongLong()] = s;
+    }
+    for (qint64 idx : activityRows) {
+        const auto it = read.find(idx);
+        if (it == read.end() || rows_.count(idx)) continue;
+        rows_[idx] = it->second;
         order_.push_back(idx);
     }
     active_ = true;

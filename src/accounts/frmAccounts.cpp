@@ -643,10 +643,8 @@ void frmAccounts::AfterDelete()
 void frmAccounts::cmdUpdate_Click()
 {
     if (posting() || mode != Mode::Browse || activity_->engine().count() == 0) return;
-    std::vector<qint64> rows;
-    for (int p = 0; p < activity_->engine().count(); ++p) rows.push_back(activity_->engine().indexAt(p));
     try {
-        session_.start(rows);
+        session_.start(activity_->engine().indexes());
     } catch (const DbError&) {
         state_.prompt->error(kTryAgain);
         return;

@@ -39,13 +39,20 @@ ColumnDef yesno(const QString& n) { return {n, Kind::YesNo, 0, true, false}; }
 ColumnDef lng(const QString& n) { return {n, Kind::Long, 0, true, false}; }
 ColumnDef dbl(const QString& n) { return {n, Kind::Double, 0, true, false}; }
 ColumnDef uniqueText(const QString& n) { return {n, Kind::Text, 0, true, true}; }
+// A column the program finds rows by, or a list orders by, gets an index.
+ColumnDef lookedUp(ColumnDef c)
+{
+    c.lookup = true;
+    return c;
+}
 
 QList<ColumnDef> head() { return {text("Select", 50), {"Index", Kind::AutoIndex, 0, true, false}}; }
 
 QList<ColumnDef> invoiceColumns()
 {
     QList<ColumnDef> c = head();
-    c << uniqueText("Invoice Number") << date("Invoice Date") << lng("Client Index") << text("Client Name")
+    // A client's invoices are walked in order when an amount moves along its chain.
+    c << uniqueText("Invoice Number") << date("Invoice Date") << lng("Client Index") << lookedUp(text("Client Name"))
       << memo("Comment");
     for (auto n : {"Street", "City", "State", "Postal Code", "Phone", "Fax", "e-mail"}) c << text(n);
     for (auto n : {"My Name", "My Street", "My City", "My State", "My Postal Code", "My Phone", "My Fax",
@@ -60,9 +67,7 @@ QList<ColumnDef> itemColumns(bool temp)
 {
     QList<ColumnDef> c = head();
     // An invoice's items are read by their invoice on every screen and list.
-    ColumnDef owner = lng("Invoice Index");
-    owner.lookup = true;
-    c << owner;
+    c << lookedUp(lng("Invoice Index"));
     if (temp) c << lng("Original Index");
     c << lng("Client Index") << text("Client Name") << text("Item ID") << text("Item Description")
       << money("Unit Price") << dbl("Tx%") << money("Total Cost") << date("Date");
@@ -73,17 +78,18 @@ QList<ColumnDef> itemColumns(bool temp)
 QList<ColumnDef> paymentColumns()
 {
     QList<ColumnDef> c = head();
-    c << lng("Client Index") << text("Invoice Number") << lng("Invoice Index") << date("Date")
-      << text("Client Name") << money("Payment") << money("Balance") << memo("Comments") << dbl("ToNumber");
+    // Payments are found by their invoice and by their client.
+    c << lng("Client Index") << text("Invoice Number") << lookedUp(lng("Invoice Index")) << date("Date")
+      << lookedUp(text("Client Name")) << money("Payment") << money("Balance") << memo("Comments") << dbl("ToNumber");
     return c;
 }
 
 QList<ColumnDef> expenditureColumns()
 {
     QList<ColumnDef> c = head();
-    c << text("Category", 255) << date("Date") << text("Description", 255) << money("Cost") << text("Check No", 255, false)
+    c << lookedUp(text("Category", 255)) << date("Date") << text("Description", 255) << money("Cost") << text("Check No", 255, false)
       << text("Receipt No", 255) << text("Paid To", 255) << memo("Remarks") << text("Item ID", 255)
-      << text("Account", 255) << money("Tax") << text("Posted", 255) << text("Time", 255)
+      << lookedUp(text("Account", 255)) << money("Tax") << text("Posted", 255) << text("Time", 255)
       << text("Destination", 255) << dbl("Distance")
       << dbl("ToNumber");
     return c;

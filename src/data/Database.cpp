@@ -252,37 +252,84 @@ void Database::throwLastError(int code, const QString& sql) const
     throw DbError(numberFor(code, sqlite3_errmsg(db_)), sql.isEmpty() ? msg : msg + " in: " + sql);
 }
 
+namespace {
+// Texts a program runs over and over stay prepared; past this many the cache
+// starts again, so query texts built once (a list's search) do not pile up.
+constexpr size_t kCachedStatements = 256;
+} // namespace
+
+Database::Cached& Database::cached(const QString& sql)
+{
+    std::string key = sql.toStdString();
+    auto it = cache_.find(key);
+    if (it != cache_.end()) return it->second;
+    auto fresh = std::make_unique<Statement>(db_, sql);
+    if (cache_.size() >= kCachedStatements)
+        for (auto i = cache_.begin(); i != cache_.end();) i = i->second.inUse ? std::next(i) : cache_.erase(i);
+    Cached& c = cache_[std::move(key)];
+    c.statement = std::move(fresh);
+    return c;
+}
+
 Statement& Database::prepared(const QString& sql)
 {
-    const std::string key = sql.toStdString();
-    auto it = cache_.find(key);
-    if (it == cache_.end()) it = cache_.emplace(key, std::make_unique<Statement>(db_, sql)).first;
-    it->second->reset();
-    return *it->second;
+    Statement& st = *cached(sql).statement;
+    st.reset();
+    return st;
 }
+
+class Database::Lease {
+public:
+    Lease(Database& db, const QString& sql)
+    {
+        Cached& c = db.cached(sql);
+        if (c.inUse) {
+            own_ = std::make_unique<Statement>(db.db_, sql);
+            st_ = own_.get();
+        } else {
+            c.inUse = true;
+            flag_ = &c.inUse;
+            st_ = c.statement.get();
+        }
+    }
+    ~Lease()
+    {
+        st_->reset();
+        if (flag_) *flag_ = false;
+    }
+    Lease(const Lease&) = delete;
+    Lease& operator=(const Lease&) = delete;
+    Statement& operator*() const { return *st_; }
+    Statement* operator->() const { return st_; }
+
+private:
+    std::unique_ptr<Statement> own_;
+    Statement* st_ = nullptr;
+    bool* flag_ = nullptr;
+};
 
 int Database::execute(const QString& sql, const QVariantList& params)
 {
-    Statement st(db_, sql);
-    st.bind(params);
-    while (st.step()) {}
+    Lease st(*this, sql);
+    st->bind(params);
+    while (st->step()) {}
     return sqlite3_changes(db_);
 }
 
 std::vector<Row> Database::rows(const QString& sql, const QVariantList& params, QStringList* columns)
 {
-    Statement st(db_, sql);
-    st.bind(params);
+    Lease st(*this, sql);
+    st->bind(params);
     std::vector<Row> out;
-    const int n = st.columnCount();
+    const int n = st->columnCount();
     if (columns) {
         columns->clear();
-        for (int i = 0; i < n; ++i) *columns << st.columnName(i);
+        for (int i = 0; i < n; ++i) *columns << st->columnName(i);
     }
-    while (st.step()) {
+    while (st->step()) {
         Row r;
         r.reserve(n);
-        for (int i = 0; i < n; ++i) r.push_back(st.value(i));
+        for (int i = 0; i < n; ++i) r.push_back(st->value(i));
         out.push_back(std::move(r));
     }
     return out;
@@ -290,10 +337,56 @@ std::vector<Row> Database::rows(const QString& sql, const QVariantList& params, 
 
 QVariant Database::scalar(const QString& sql, const QVariantList& params)
 {
-    Statement st(db_, sql);
-    st.bind(params);
-    if (!st.step()) return {};
-    return st.value(0);
+    Lease st(*this, sql);
+    st->bind(params);
+    if (!st->step()) return {};
+    return st->value(0);
+}
+
+namespace {
+QVariant argumentValue(sqlite3_value* v)
+{
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_INTEGER: return QVariant(qlonglong(sqlite3_value_int64(v)));
+    case SQLITE_FLOAT: return QVariant(sqlite3_value_double(v));
+    case SQLITE_TEXT:
+        return QVariant(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(v)), sqlite3_value_bytes(v)));
+    case SQLITE_BLOB:
+        return QVariant(QByteArray(static_cast<const char*>(sqlite3_value_blob(v)), sqlite3_value_bytes(v)));
+    default: return QVariant();
+    }
+}
+
+void callFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
+    const auto& f = *static_cast<Database::Function*>(sqlite3_user_data(ctx));
+    std::vector<QVariant> args;
+    args.reserve(argc);
+    for (int i = 0; i < argc; ++i) args.push_back(argumentValue(argv[i]));
+    const QVariant r = toStorage(f(args));
+    if (!r.isValid() || r.isNull()) return sqlite3_result_null(ctx);
+    switch (r.metaType().id()) {
+    case QMetaType::Int: case QMetaType::LongLong: case QMetaType::UInt: case QMetaType::ULongLong:
+        return sqlite3_result_int64(ctx, r.toLongLong());
+    case QMetaType::Double: case QMetaType::Float: return sqlite3_result_double(ctx, r.toDouble());
+    default: {
+        const QByteArray s = r.toString().toUtf8();
+        sqlite3_result_text(ctx, s.constData(), int(s.size()), SQLITE_TRANSIENT);
+    }
+    }
+}
+} // namespace
+
+void Database::defineFunction(const QString& name, int arguments, Function f)
+{
+    const std::string key = name.toStdString() + "/" + std::to_string(arguments);
+    if (functions_.count(key)) return;
+    auto held = std::make_unique<Function>(std::move(f));
+    const int rc = sqlite3_create_function_v2(db_, name.toUtf8().constData(), arguments,
+                                              SQLITE_UTF8 | SQLITE_DETERMINISTIC, held.get(), &callFunction, nullptr,
+                                              nullptr, nullptr);
+    if (rc != SQLITE_OK) throwLastError(rc);
+    functions_[key] = std::move(held);
 }
 
 qint64 Database::lastInsertId() const { return sqlite3_last_insert_rowid(db_); }
@@ -352,8 +445,10 @@ QStringList Database::createMissingIndexes()
             if (!c.lookup) continue;
             const QString name = t.name + " " + c.name;
             if (!scalar("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name = ?", {name}).toInt()) {
+                // Only this column's index: each one built is named once.
                 Transaction tx(*this);
-                for (const QString& sql : Catalogue::lookupIndexStatements(t)) execute(sql);
+                for (const QString& sql : Catalogue::lookupIndexStatements(t))
+                    if (sql.contains(" " + quoteName(name) + " ")) execute(sql);
                 tx.commit();
                 built << name;
             }

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -69,8 +70,18 @@ public:
     QVariant scalar(const QString& sql, const QVariantList& params = {});
     qint64 lastInsertId() const;
 
-    // A cached prepared statement (reset and ready to bind).
+    // A cached prepared statement (reset and ready to bind). execute(),
+    // rows() and scalar() take theirs from the same cache, so a statement a
+    // command repeats for each row is prepared once.
     Statement& prepared(const QString& sql);
+
+    // A function that this handle's SQL can call by `name` with `arguments`
+    // values (storage values, as Statement::value gives them); an invalid
+    // result is Null. Lets one set-based statement compute per row what the
+    // program computes, instead of a statement per row.
+    using Function = std::function<QVariant(const std::vector<QVariant>& arguments)>;
+    // Defined once per handle: a name already defined keeps its first function.
+    void defineFunction(const QString& name, int arguments, Function f);
 
     bool tableExists(const QString& name) const;       // exact name, letter case included
     QStringList tableNames() const;                   // user tables
@@ -110,7 +121,16 @@ private:
     QString path_;
     int depth_ = 0;
     int busyWait_ = 0;
-    std::unordered_map<std::string, std::unique_ptr<Statement>> cache_;
+    // A statement from the cache for one call, or a fresh one while the
+    // cached one is in use further up the stack; reset when the call ends.
+    class Lease;
+    struct Cached {
+        std::unique_ptr<Statement> statement;
+        bool inUse = false;
+    };
+    Cached& cached(const QString& sql);
+    std::unordered_map<std::string, Cached> cache_;
+    std::unordered_map<std::string, std::unique_ptr<Function>> functions_;
 };
 
 // Converts a value for binding (see Statement).

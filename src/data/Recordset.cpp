@@ -204,6 +204,14 @@ qint64 Recordset::bookmark() const
     return keys_[pos_];
 }
 
+std::vector<qint64> Recordset::bookmarks() const
+{
+    if (dynaset_) return keys_;
+    std::vector<qint64> out(snapshot_.size());
+    for (size_t i = 0; i < out.size(); ++i) out[i] = qint64(i);
+    return out;
+}
+
 bool Recordset::contains(qint64 index) const
 {
     if (!dynaset_) return index >= 0 && index < count();

@@ -49,6 +49,8 @@ public:
 
     // The current row's `Index`.
     qint64 bookmark() const;
+    // Every row's bookmark in the set's order, without reading the rows.
+    std::vector<qint64> bookmarks() const;
     // Makes the row with this `Index` current; throws 3021 when it is not in the set.
     void setBookmark(qint64 index);
     bool contains(qint64 index) const;

@@ -59,8 +59,9 @@ QStringList distinctValues(data::Database& db, const QString& table, const QStri
 {
     QStringList out;
     // Distinct by exact text: the columns compare without regard to case,
-    // and two spellings of a name are two entries.
-    for (const auto& r : db.rows(QString("SELECT DISTINCT %1 COLLATE BINARY FROM %2")
+    // and two spellings of a name are two entries. In the order they were
+    // first entered, whichever index the engine reads them through.
+    for (const auto& r : db.rows(QString("SELECT %1 COLLATE BINARY AS v FROM %2 GROUP BY v ORDER BY MIN([Index])")
                                      .arg(data::quoteName(column), data::quoteName(table)))) {
         const QString v = r[0].toString();
         if (!v.trimmed().isEmpty()) out << v;

@@ -3,7 +3,8 @@
 #include "data/Catalogue.h"
 #include "data/RecordLock.h"
 
-#include <sqlite3.h>
+#include <utility>
+
 
 namespace grids {
 
@@ -43,6 +44,7 @@ bool ListEngine::run(const QStringList& shown)
     const data::TableDef* t = data::Catalogue::instance().table(def_.table);
     for (const QString& c : shown)
         if (c.isEmpty() || (t && !t->has(c))) return false;
+    justRan_ = false;
     const QString sql = listQueryText(def_, shown, where_, order_);
     if (!open(sql, where_.params())) return false;
     shown_ = shown;
@@ -55,8 +57,16 @@ bool ListEngine::run(const QStringList& shown)
     return true;
 }
 
+bool ListEngine::runUnlessJustRead(const QStringList& shown)
+{
+    const bool justRan = std::exchange(justRan_, false);
+    if (justRan && rs_ && shown == shown_ && listQueryText(def_, shown, where_, order_) == query_) return true;
+    return run(shown);
+}
+
 bool ListEngine::rerun()
 {
+    justRan_ = false;
     if (query_.isEmpty()) return run();
     if (!open(query_, where_.params())) return false;
     top_ = clampTop(top_, count(), def_.pageRows);
@@ -184,6 +194,7 @@ ListEngine::SearchResult ListEngine::search(const QString& column, const QString
         return SearchResult::NotFound;
     }
     if (marksSet_) clearOwnMarksIfSet();
+    justRan_ = true;
     return SearchResult::Found;
 }
 
@@ -228,8 +239,23 @@ ListEngine::SortResult ListEngine::sort(const QString& column, bool descending, 
         order_ = before;
         return SortResult::Failed;
     }
+    justRan_ = true;
     return SortResult::Sorted;
 }
+
+namespace {
+// The number a numeric sort gives a stored value of a column of `kind`: the
+// digits of the value's text as a list shows it unformatted. Null for a Null
+// value and for one whose digits are too many to hold: such a row keeps the
+// number it had.
+QVariant sortNumber(const QVariant& stored, data::Kind kind)
+{
+    if (!stored.isValid() || stored.isNull()) return {};
+    const auto number = digitsNumber(cellText(data::Recordset::fromStorage(stored, kind), false));
+    return number ? QVariant(*number) : QVariant();
+}
+constexpr const char* kSortNumber = "list_sort_number";
+} // namespace
 
 int ListEngine::writeNumbers(const QString& column)
 {
@@ -237,41 +263,32 @@ int ListEngine::writeNumbers(const QString& column)
     const data::ColumnDef* cd = t ? t->column(column) : nullptr;
     if (!cd) return 0;
     auto& db = *state_.gDatabase;
-    int written = 0;
+    const QString table = data::quoteName(def_.table);
+    const QString col = qualified(def_.table, column);
+    // One statement for the whole list: the list's rows whose value is not
+    // Null get the number of their value (a row that holds it already is not
+    // written again). A row another computer is editing
+    // or another workstation has ticked is left as it is: its holder owns it
+    // until it lets go.
+    const QString sql = "UPDATE " + table + " SET [ToNumber] = numbers.n FROM (SELECT " + qualified(def_.table, "Index")
+                        + " AS k, " + kSortNumber + "(" + col + ", ?) AS n FROM " + table + where_.sql() + ") AS numbers"
+                        + " WHERE " + table + ".[Index] = numbers.k AND numbers.n IS NOT NULL AND " + table
+                        + ".[ToNumber] IS NOT numbers.n AND (" + table
+                        + ".[Select] IS NULL OR " + table + ".[Select] = '' OR " + table + ".[Select] = ? OR " + table
+                        + ".[Select] = ?)";
     try {
-        const auto rows = db.rows(columnQueryText(def_, column, where_), where_.params());
-        writeRows(rows, *cd, written);
+        db.defineFunction(kSortNumber, 2, [](const std::vector<QVariant>& a) {
+            return sortNumber(a[0], data::Kind(a[1].toInt()));
+        });
+        QVariantList params{int(cd->kind)};
+        params << where_.params() << state_.identity.computerName << state_.identity.rowMark();
+        data::Database::Transaction tx(db);
+        const int written = db.execute(sql, params);
+        tx.commit();
+        return written;
     } catch (const data::DbError&) {
         return 0;   // the rows keep the numbers they had
     }
-    return written;
-}
-
-void ListEngine::writeRows(const std::vector<data::Row>& rows, const data::ColumnDef& cd, int& written)
-{
-    auto& db = *state_.gDatabase;
-    data::Database::Transaction tx(db);
-    // A row another computer is editing or another workstation has ticked is
-    // left as it is: its holder owns it until it lets go.
-    const QString upd = "UPDATE " + data::quoteName(def_.table) +
-                        " SET [ToNumber] = ? WHERE [Index] = ? AND ([Select] IS NULL OR [Select] = '' OR "
-                        "[Select] = ? OR [Select] = ?)";
-    for (const auto& r : rows) {
-        if (r[1].isNull()) continue;   // a Null keeps whatever number it had
-        const auto number = digitsNumber(cellText(data::Recordset::fromStorage(r[1], cd.kind), false));
-        if (!number) continue;
-        try {
-            // One prepared statement for every row: a list can hold many thousands.
-            data::Statement& st = db.prepared(upd);
-            st.bind({*number, r[0], state_.identity.computerName, state_.identity.rowMark()});
-            st.step();
-            st.reset();
-            written += sqlite3_changes(db.handle());
-        } catch (const data::DbError&) {
-            // a row that cannot be written keeps its old number
-        }
-    }
-    tx.commit();
 }
 
 QString ListEngine::sumText(const QString& column)

@@ -29,6 +29,10 @@ public:
     // and sort order and runs it. A query the database refuses changes
     // nothing and returns false.
     bool run(const QStringList& shown);
+    // The screen's rebuild right after a search or sort: the rows that have
+    // just been read stand when they answer this same query, so the query
+    // runs once; otherwise as run().
+    bool runUnlessJustRead(const QStringList& shown);
     bool run() { return run(shown_); }
     // Runs the same query again (after rows were deleted).
     bool rerun();
@@ -49,6 +53,8 @@ public:
     // " " free, "x" ticked here, "!" held by anyone else.
     QString markSymbol(const QVariant& select) const;
     qint64 indexAt(int position) const;   // -1 when there is no such row
+    // Every row's `Index` in the list's order, as the list holds them (no row is read).
+    std::vector<qint64> indexes() const { return rs_ ? rs_->bookmarks() : std::vector<qint64>{}; }
 
     // --- row marks ----------------------------------------------------------
     bool marksSet() const { return marksSet_; }
@@ -68,9 +74,18 @@ public:
     // --- search, sort, sum ----------------------------------------------------
     const SearchClause& where() const { return where_; }
     const SearchClause& baseWhere() const { return base_; }
-    void setBaseWhere(const SearchClause& base) { base_ = base; where_ = base; }
+    void setBaseWhere(const SearchClause& base)
+    {
+        base_ = base;
+        where_ = base;
+        justRan_ = false;
+    }
     // Replaces the search clause (a lookup narrowing the list to one record's rows).
-    void setSearchClause(const SearchClause& where) { where_ = where; }
+    void setSearchClause(const SearchClause& where)
+    {
+        where_ = where;
+        justRan_ = false;
+    }
     enum class SearchResult { Refused, Failed, NotFound, Found };
     // Narrows the list by one more condition. Whatever goes wrong, the list
     // stays as it was; messages go through the prompt service.
@@ -82,7 +97,11 @@ public:
     const QString& sortColumn() const { return sortColumn_; }
     const SortOrder& order() const { return order_; }
     // Back to the order the list opens in (the column last sorted by is kept for the sort list).
-    void resetOrder() { order_ = SortOrder{def_.openingOrderColumn, def_.openingOrderDescending, false}; }
+    void resetOrder()
+    {
+        order_ = SortOrder{def_.openingOrderColumn, def_.openingOrderDescending, false};
+        justRan_ = false;
+    }
     enum class SortResult { Sorted, NoColumn, Declined, Failed };
     // `numericChosen`: the "Numeric Sort" option. More than 4000 rows ask first.
     SortResult sort(const QString& column, bool descending, bool numericChosen);
@@ -125,7 +144,6 @@ public:
 private:
     void showMessage(const QString& text, const QString& title = ui::kTitle);
     bool open(const QString& sql, const QVariantList& params);
-    void writeRows(const std::vector<data::Row>& rows, const data::ColumnDef& column, int& written);
 
     ListDefinition def_;
     app::AppState& state_;
@@ -139,6 +157,7 @@ private:
     bool marksSet_ = false;
     bool allMarked_ = false;
     int deleted_ = 0;
+    bool justRan_ = false;           // the rows are those a search or sort has just read
     std::vector<int> moneyFields_;   // field numbers shown in the currency form
 };
 

@@ -152,9 +152,10 @@ void ListView::setColumnWidth(int col, int twips)
     applyWidths();
 }
 
-void ListView::DoSql(const QStringList& shown)
+void ListView::DoSql(const QStringList& shown, bool justQueried)
 {
-    engine_.run(shown);
+    if (justQueried) engine_.runUnlessJustRead(shown);
+    else engine_.run(shown);
     const QStringList h = engine_.headers();
     MSFlexGrid1->clearContents();
     MSFlexGrid1->setColumnCount(h.size());

@@ -54,7 +54,8 @@ public:
     void SaveSettingsToRegistry();
     // The header row and the query from these shown columns, then the page.
     // A query the database refuses leaves the list as it was.
-    void DoSql(const QStringList& shown);
+    // `justQueried`: a search or sort has just read the list (see ListEngine::runUnlessJustRead).
+    void DoSql(const QStringList& shown, bool justQueried = false);
     void DoPartialSql();
     // After a query or a delete: the count, the bars and the page.
     void showQueryResult(bool enableButtons);

@@ -120,7 +120,7 @@ QStringList SortSearch::shown() const
 
 void SortSearch::DoSql() { view().DoSql(shown()); }
 
-void SortSearch::DoSqlAgain()
+void SortSearch::rebuild(bool justQueried)
 {
     const QStringList h = view().headerTexts();
     const QStringList hidden = view().definition().leadingColumns().mid(1);   // Index and the extra keys
@@ -137,7 +137,7 @@ void SortSearch::DoSqlAgain()
     }
     Combo1->setCurrentIndex(0);
     cboField->setCurrentIndex(0);
-    DoSql();
+    view().DoSql(shown(), justQueried);
 }
 
 void SortSearch::keepSortListOnSortColumn()
@@ -198,7 +198,7 @@ bool SortSearch::cmdSearch_Click()
         r = view().engine().search(column, cboOperator->currentText(), txtValue->text());
     }
     if (r == ListEngine::SearchResult::Refused || r == ListEngine::SearchResult::Failed) return false;
-    DoSqlAgain();
+    rebuild(true);
     const int i = cboField->findText(column, Qt::MatchExactly);
     if (i >= 0) cboField->setCurrentIndex(i);
     emit listRan();
@@ -218,7 +218,7 @@ bool SortSearch::sortClicked(bool descending)
         const QSignalBlocker quiet(view().VScroll1);
         view().VScroll1->setValue(0);
     }
-    DoSqlAgain();
+    rebuild(true);
     const int i = Combo1->findText(column, Qt::MatchExactly);
     if (i >= 0) Combo1->setCurrentIndex(i);
     emit listRan();

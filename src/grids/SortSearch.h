@@ -63,7 +63,7 @@ public:
     void DoSql();
     // Both lists from the grid's header row as it now stands (a dragged column
     // included), then the list runs in that order.
-    void DoSqlAgain();
+    void DoSqlAgain() { rebuild(false); }
     // After a query: the sort list shows the column last sorted by, or its first entry.
     void keepSortListOnSortColumn();
     void selectFirstEntries();
@@ -83,6 +83,8 @@ protected:
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
+    // DoSqlAgain; `justQueried`: after a search or sort, whose rows stand.
+    void rebuild(bool justQueried);
     ListView* view_;
     bool markEntry_;
     QString lastSortChoice_;

@@ -3,6 +3,7 @@
 #include "data/Catalogue.h"
 
 #include <algorithm>
+#include <set>
 
 namespace invoices {
 
@@ -719,14 +720,84 @@ TickedResult InvoicePosting::removeTicked()
 
 TickedResult InvoicePosting::archiveTicked()
 {
+    TickedResult out;
     if (!tables_.hasArchiveMove()) {
-        TickedResult out;
         out.failed = true;
         out.error = "This list has no archive.";
         return out;
     }
-    return forTicked(tables_.invoices,
-                     [this](qint64 invoice, const std::vector<qint64>&) { return archive(invoice, me_.rowMark()); });
+    const QString inv = quoteName(tables_.invoices);
+    const QString items = quoteName(tables_.items);
+    const QString archived = quoteName(tables_.archiveInvoices);
+    try {
+        Database::Transaction tx(*db_);
+        // Read inside the transaction: what moves still carries this
+        // workstation's tick, and nobody changes it before the end.
+        step("ticked: rows");
+        const auto ticked = db_->rows(QString("SELECT [Index] FROM %1 WHERE [Select] = ? ORDER BY [Index]").arg(inv),
+                                      {me_.rowMark()});
+        // An invoice whose number the archive holds already stays where it is,
+        // with its items, refused in the words of the archive move of one
+        // invoice; the others move together.
+        const auto numberTaken = db_->rows(
+            QString("SELECT i.[Index] FROM %1 AS i WHERE i.[Select] = ? AND EXISTS (SELECT 1 FROM %2 AS a WHERE "
+                    "a.[Invoice Number] = i.[Invoice Number]) ORDER BY i.[Index]")
+                .arg(inv, archived),
+            {me_.rowMark()});
+        std::set<qint64> handled;
+        for (const auto& r : numberTaken) {
+            const qint64 index = r[0].toLongLong();
+            const PostingResult one = archive(index, me_.rowMark());
+            if (one.outcome == Outcome::Failed) {
+                out = TickedResult{};
+                out.failed = true;
+                out.error = one.error;
+                return out;   // the transaction rolls back
+            }
+            handled.insert(index);
+            if (one.ok()) ++out.done;
+            else
+                out.refused.push_back(
+                    {index, one.outcome, one.outcome == Outcome::DuplicateInArchive ? one.error : one.holder});
+        }
+        // The moved invoices, each with the Index its archive row got, in the
+        // order they stood: their items follow them in that order.
+        db_->execute("CREATE TEMP TABLE IF NOT EXISTS ArchiveMoves (Old INTEGER PRIMARY KEY, New INTEGER)");
+        db_->execute("DELETE FROM temp.ArchiveMoves");
+        QStringList cols;
+        for (const auto& c : data::Catalogue::instance().table(tables_.invoices)->columns)
+            if (c.name != "Index" && c.name != "Select" && c.name != "ToNumber") cols << quoteName(c.name);
+        const QString copyRow =
+            QString("INSERT INTO %1 (%2) SELECT %2 FROM %3 WHERE [Index] = ?").arg(archived, cols.join(", "), inv);
+        step("archive: invoice row");
+        for (const auto& r : ticked) {
+            const qint64 index = r[0].toLongLong();
+            if (handled.count(index)) continue;
+            db_->execute(copyRow, {index});
+            db_->execute("INSERT INTO temp.ArchiveMoves (Old, New) VALUES (?, ?)", {index, db_->lastInsertId()});
+            ++out.done;
+        }
+        step("archive: items");
+        db_->execute(QString("INSERT INTO %1 ([Invoice Index], [Client Index], [Client Name], [Item ID], "
+                             "[Item Description], [Unit Price], [Tx%], [Total Cost], [Date]) "
+                             "SELECT m.New, it.[Client Index], it.[Client Name], it.[Item ID], it.[Item Description], "
+                             "it.[Unit Price], it.[Tx%], it.[Total Cost], it.[Date] FROM temp.ArchiveMoves AS m "
+                             "JOIN %2 AS it ON it.[Invoice Index] = m.Old ORDER BY m.Old, it.[Index]")
+                         .arg(quoteName(tables_.archiveItems), items));
+        db_->execute(QString("DELETE FROM %1 WHERE [Invoice Index] IN (SELECT Old FROM temp.ArchiveMoves)").arg(items));
+        step("archive: remove invoice");
+        db_->execute(QString("DELETE FROM %1 WHERE [Index] IN (SELECT Old FROM temp.ArchiveMoves)").arg(inv));
+        db_->execute(QString("DELETE FROM %1 WHERE [Invoice Index] IN (SELECT Old FROM temp.ArchiveMoves)")
+                         .arg(quoteName(unpostedTable())));
+        db_->execute("DELETE FROM temp.ArchiveMoves");
+        step("ticked: commit");
+        tx.commit();
+    } catch (const DbError& e) {
+        out = TickedResult{};
+        out.failed = true;
+        out.error = e.text();
+    }
+    return out;
 }
 
 TickedResult InvoicePosting::removeTickedItems()

@@ -278,3 +278,69 @@ TEST(Catalogue, ItemsAreLookedUpByTheirInvoiceThroughAnIndexOlderFilesGainToo)
     EXPECT_TRUE(plan(*db, "InvoiceItems").contains("USING INDEX"));
     EXPECT_EQ(db->scalar("SELECT [Item ID] FROM InvoiceItems WHERE [Invoice Index] = 7").toString(), "kept");
 }
+
+// Statements are kept prepared between calls: a call leaves nothing running
+// that would hold the file against another workstation's write, a statement
+// used again while an earlier use is still reading gets its own, and past
+// the cache's size every text still runs.
+TEST(Database, KeptStatementsHoldNothingBetweenCalls)
+{
+    TestEnv env;
+    auto a = Database::open(env.dbPath());
+    auto b = Database::open(env.dbPath());
+    for (int i = 0; i < 5; ++i) addClient(*a, QString("C%1").arg(i), QString::number(i));
+    const QString sum = "SELECT SUM(Balance) FROM Clients WHERE [Client Name] <> ?";
+    EXPECT_EQ(a->scalar(sum, {"C0"}).toLongLong(), 100000);
+    EXPECT_EQ(a->rows("SELECT [Index] FROM Clients ORDER BY [Index]").size(), 5u);
+    b->setBusyWait(0);
+    EXPECT_NO_THROW(b->execute("BEGIN EXCLUSIVE"));
+    b->execute("ROLLBACK");
+
+    // The same text run again from inside a row of its own reading.
+    a->defineFunction("again", 1, [&](const std::vector<QVariant>& v) {
+        return a->scalar(sum, {v[0]});
+    });
+    const auto nested = a->rows("SELECT again([Client Name]) FROM Clients ORDER BY [Index]");
+    ASSERT_EQ(nested.size(), 5u);
+    EXPECT_EQ(nested[0][0].toLongLong(), 100000);
+    EXPECT_EQ(nested[4][0].toLongLong(), 60000);
+    EXPECT_EQ(a->scalar(sum, {"C4"}).toLongLong(), 60000);
+
+    for (int i = 0; i < 600; ++i) ASSERT_EQ(a->scalar(QString("SELECT %1").arg(i)).toInt(), i);
+    EXPECT_EQ(a->scalar(sum, {"C1"}).toLongLong(), 90000);
+    EXPECT_THROW(a->execute("SELECT nothing FROM Clients"), DbError);
+    EXPECT_EQ(a->execute("UPDATE Clients SET City = ? WHERE [Client Name] = ?", {"Leeds", "C2"}), 1);
+}
+
+// The columns the lists order by and the balance chain walks get indexes; an
+// older file without them gains them when the program upgrades it.
+TEST(Catalogue, ListAndChainColumnsAreIndexedOlderFilesGainThem)
+{
+    TestEnv env;
+    const auto plan = [](Database& db, const QString& sql) {
+        QString all;
+        Statement st(db.handle(), "EXPLAIN QUERY PLAN " + sql);
+        while (st.step()) all += st.value(3).toString() + "\n";
+        return all;
+    };
+    const QStringList queries{
+        "SELECT [Index] FROM Invoices WHERE [Client Name] = 'A' AND [Index] > 3 ORDER BY [Index]",
+        "SELECT [Index] FROM Invoices ORDER BY [Client Name], [Index]",
+        "SELECT [Index] FROM Payments WHERE [Invoice Index] = 3",
+        "SELECT [Index] FROM Payments WHERE [Client Name] = 'A'",
+        "SELECT [Index] FROM Expenditures WHERE Account = 'A'",
+        "SELECT [Index] FROM Expenditures ORDER BY Category, [Index]",
+        "SELECT [Index] FROM ExpendituresArchive WHERE Account = 'A'"};
+    const QStringList names{"Invoices Client Name", "Payments Invoice Index", "Payments Client Name",
+                            "Expenditures Account", "Expenditures Category", "ExpendituresArchive Account"};
+    {
+        auto db = Database::open(env.dbPath());
+        for (const QString& q : queries) EXPECT_TRUE(plan(*db, q).contains("INDEX")) << q.toStdString() << plan(*db, q).toStdString();
+        for (const QString& n : names) db->execute("DROP INDEX " + quoteName(n));
+        EXPECT_FALSE(plan(*db, queries[0]).contains("INDEX"));
+    }
+    auto db = Database::open(env.dbPath());
+    const QStringList built = db->createMissingIndexes();
+    for (const QString& n : names) EXPECT_TRUE(built.contains(n)) << n.toStdString();
+    for (const QString& q : queries) EXPECT_TRUE(plan(*db, q).contains("INDEX")) << q.toStdString();
+}

@@ -1,7 +1,10 @@
 #include "GridFixtures.h"
+#include "data/Catalogue.h"
+#include "data/Recordset.h"
 #include "grids/ListEngine.h"
 #include "support/TestEnv.h"
 
+#include <QLocale>
 #include <gtest/gtest.h>
 
 using namespace grids;
@@ -239,4 +242,52 @@ TEST_F(Lists, ABusyFileLeavesRowsAsTheyWereWithoutThrowing)
     list.run();
     EXPECT_TRUE(list.clickMarkRow(0, " "));
     EXPECT_EQ(select(1), "x1111");
+}
+
+// The numbers a numeric sort writes are those of the per-row rule (all the
+// digits of the value as the list shows it unformatted), for money, numbers
+// and text alike, in every region; rows outside the list, Null values and
+// values with more digits than a number holds keep what they had.
+TEST_F(Lists, NumericSortWritesEachListedRowTheNumberOfItsDigits)
+{
+    auto& db = *alpha->state.gDatabase;
+    struct Case {
+        const char* phone;      // text column
+        qint64 balance;         // money, in ten-thousandths
+    };
+    const std::vector<Case> cases{{"A-12/3", 12345000},        {"12.5", -52500},          {"$1,000", 10000000},
+                                  {"no digits", 1},            {"", 0},                   {"007", 9223372036854775807LL},
+                                  {"1e5", -9223372036854775807LL}, {"9 9 9", 123456789}};
+    for (size_t i = 0; i < cases.size(); ++i)
+        db.execute("UPDATE Clients SET Phone = ?, Balance = ?, ToNumber = -1 WHERE [Index] = ?",
+                   {cases[i].phone, cases[i].balance, qlonglong(i + 1)});
+    db.execute("UPDATE Clients SET Phone = ?, ToNumber = -1 WHERE [Index] = 9", {QString(400, QChar('9'))});
+    db.execute("UPDATE Clients SET Phone = NULL, Balance = NULL, ToNumber = -1 WHERE [Index] = 10");
+    db.execute("UPDATE Clients SET ToNumber = -1 WHERE [Index] > 10");
+    const auto expected = [&](qint64 index, const QString& column) {
+        const data::ColumnDef* cd = data::Catalogue::instance().table("Clients")->column(column);
+        const QVariant stored = db.scalar(QString("SELECT [%1] FROM Clients WHERE [Index] = ?").arg(column), {index});
+        if (stored.isNull()) return -1.0;
+        const auto n = digitsNumber(cellText(data::Recordset::fromStorage(stored, cd->kind), false));
+        return n ? *n : -1.0;
+    };
+    for (const QLocale& region : {QLocale(QLocale::English, QLocale::UnitedStates),
+                                  QLocale(QLocale::English, QLocale::UnitedKingdom),
+                                  QLocale(QLocale::German, QLocale::Germany), QLocale(QLocale::French, QLocale::France)}) {
+        QLocale::setDefault(region);
+        for (const QString column : {"Phone", "Balance"}) {
+            SCOPED_TRACE((region.name() + " " + column).toStdString());
+            ListEngine list(clientsDefinition(), alpha->state);
+            list.run({"Client Name", "Phone", "Balance"});
+            ASSERT_EQ(list.search("Client Name", "[<=] Equal to or less than", "Client 00030"),
+                      ListEngine::SearchResult::Found);
+            ASSERT_EQ(list.sort(column, false, true), ListEngine::SortResult::Sorted);
+            for (qint64 index = 1; index <= 40; ++index) {
+                const double n = db.scalar("SELECT ToNumber FROM Clients WHERE [Index] = ?", {index}).toDouble();
+                EXPECT_EQ(n, index > 30 ? -1.0 : expected(index, column)) << "row " << index;
+            }
+            db.execute("UPDATE Clients SET ToNumber = -1");
+        }
+    }
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
 }

@@ -14,6 +14,7 @@
 #include <QTableWidget>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 using namespace grids;
 using testing_support::TestEnv;
@@ -215,4 +216,58 @@ TEST(ListViews, AnEmbeddedListPagesByTenOverItsBaseClause)
     list.engine().refresh();
     list.DoSql(list.engine().shown());
     EXPECT_EQ(list.engine().count(), 30);
+}
+
+namespace {
+// Counts the statements the handle runs that read a list's keys.
+struct KeyReads {
+    int count = 0;
+    explicit KeyReads(data::Database& db)
+    {
+        sqlite3_trace_v2(
+            db.handle(), SQLITE_TRACE_STMT,
+            [](unsigned, void* self, void* stmt, void*) {
+                const char* sql = sqlite3_sql(static_cast<sqlite3_stmt*>(stmt));
+                if (sql && QByteArray(sql).startsWith("SELECT [Index] FROM (SELECT")) ++static_cast<KeyReads*>(self)->count;
+                return 0;
+            },
+            this);
+        db_ = &db;
+    }
+    ~KeyReads() { sqlite3_trace_v2(db_->handle(), 0, nullptr, nullptr); }
+    data::Database* db_;
+};
+} // namespace
+
+// A sort or a search runs the list's query once: the screen's rebuild after
+// it shows the rows the sort or search has just read.
+TEST(ListViews, ASortOrASearchReadsTheListOnce)
+{
+    TestEnv env;
+    auto ws = env.workstation("ALPHA", "1111");
+    addInvoices(*ws->state.gDatabase, 30, 2);
+    gridtest::FakeServices services;
+    auto l = std::make_unique<ListBrowser>(QList<ListDefinition>{invoicesView()}, ws->state, &services);
+    l->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(l.get()));
+    {
+        KeyReads reads(*ws->state.gDatabase);
+        sortDown(*l, "Invoice Number");
+        EXPECT_EQ(reads.count, 1);
+    }
+    EXPECT_EQ(l->engine().rowCells(0).value(2), "1030");
+    {
+        KeyReads reads(*ws->state.gDatabase);
+        search(*l, "Client Name", "[=] Equals", "Client 1");
+        EXPECT_EQ(reads.count, 1);
+    }
+    EXPECT_EQ(l->engine().count(), 10);
+    EXPECT_EQ(l->engine().rowCells(0).value(2), "1028");
+    {
+        // A rebuild of its own (a column moved, a timed refresh) reads the rows afresh.
+        KeyReads reads(*ws->state.gDatabase);
+        l->DoSqlAgain();
+        EXPECT_EQ(reads.count, 1);
+    }
+    l->cmdClose_Click();
 }

@@ -319,3 +319,43 @@ TEST_F(ListCommands, TheArchivedListDeletesRowsAndNoAmount)
     EXPECT_EQ(clientBalance(db, "Acme"), cur("99"));
     EXPECT_TRUE(archive.archiveTicked().failed);
 }
+
+// The archive move of many ticked invoices leaves the file exactly as moving
+// them one after another, in the order they stand, leaves it: the same
+// archive rows with the same Index values, the items following their
+// invoices in the same order, a number the archive holds already refused
+// with its invoice left whole, another workstation's tick untouched.
+TEST_F(ListCommands, TheArchiveMoveOfManyEqualsMovingThemOneByOne)
+{
+    db.execute("INSERT INTO InvoicesArchive ([Invoice Number], [Client Name]) VALUES ('BIRCH-2', 'Birch')");
+    const auto acme = chain("Acme", "0", {{"10", "1", "0", true}, {"20", "0", "5", true}, {"7", "0", "0", false},
+                                          {"3", nullptr, "0", true}});
+    const auto birch = chain("Birch", "3", {{"30", "0", "0", true}, {"40", "0", "0", true}, {"50", "0", "0", true}});
+    // Items written out of their invoices' order, some invoices without any.
+    for (qint64 inv : {birch[2], acme[0], birch[0], acme[0], acme[2], birch[2], birch[1]})
+        insertItem(db, inv, QString("I%1").arg(inv), "4", "5");
+    tick("Invoices", birch[2], "x2222");
+    InvoicePosting::recordUnposted(db, acme[3], "ALPHA");
+
+    const QString copy = env.dbPath() + ".one-by-one";
+    ASSERT_TRUE(QFile::copy(env.dbPath(), copy));
+    auto other = data::Database::open(copy);
+    InvoicePosting oneByOne{other, ws->state.identity};
+    TickedResult expected;
+    for (const auto& r : other->rows("SELECT [Index] FROM Invoices WHERE [Select] = 'x1111' ORDER BY [Index]")) {
+        const PostingResult one = oneByOne.archive(r[0].toLongLong(), "x1111");
+        if (one.ok()) ++expected.done;
+        else expected.refused.push_back({r[0].toLongLong(), one.outcome, one.error});
+    }
+
+    const TickedResult r = engine.archiveTicked();
+    ASSERT_FALSE(r.failed) << r.error.toStdString();
+    EXPECT_EQ(r.done, 4);
+    EXPECT_EQ(r.done, expected.done);
+    ASSERT_EQ(r.refused.size(), 1u);
+    EXPECT_EQ(r.refused[0].invoice, birch[1]);
+    EXPECT_EQ(r.refused[0].outcome, Outcome::DuplicateInArchive);
+    EXPECT_EQ(r.refused[0].holder, expected.refused.at(0).holder);
+    EXPECT_EQ(dump(db), dump(*other));
+    EXPECT_EQ(db.scalar("SELECT [Select] FROM Invoices WHERE [Index] = ?", {birch[2]}).toString(), "x2222");
+}
