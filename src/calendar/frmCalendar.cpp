@@ -14,6 +14,7 @@
 #include "ui/Twips.h"
 
 #include <QApplication>
+#include <QAbstractItemView>
 #include <QCalendarWidget>
 #include <QCloseEvent>
 #include <QElapsedTimer>
@@ -164,8 +165,20 @@ frmCalendar::frmCalendar(app::AppState& state, QWidget* parent) : QWidget(parent
     connect(cmdPrint, &QPushButton::clicked, this, &frmCalendar::cmdPrint_Click);
     connect(cmdRoutines, &QPushButton::clicked, this, &frmCalendar::cmdRoutines_Click);
     connect(SSTab1, &QTabWidget::currentChanged, this, &frmCalendar::SSTab1_Click);
-    connect(MonthView1, &QCalendarWidget::selectionChanged, this,
-            [this] { MonthView1_DateClick(MonthView1->selectedDate()); });
+    connect(MonthView1, &QCalendarWidget::selectionChanged, this, [this] {
+        selectionLoaded_ = true;
+        MonthView1_DateClick(MonthView1->selectedDate());
+    });
+    // A click on the date already picked changes no selection, yet reloads the day.
+    connect(MonthView1, &QCalendarWidget::clicked, this, [this](QDate date) {
+        if (!selectionLoaded_) MonthView1_DateClick(date);
+    });
+    if (auto* view = MonthView1->findChild<QAbstractItemView*>("qt_calendar_calendarview")) {
+        calendarDays_ = view->viewport();
+        calendarDays_->installEventFilter(this);
+    }
+    // Paging the small calendar (arrows, month and year lists) moves the picked date with it.
+    connect(MonthView1, &QCalendarWidget::currentPageChanged, this, &frmCalendar::MonthView1_PageChange);
     connect(rtbNotes, &QPlainTextEdit::textChanged, this, [this] {
         if (SSTab1->currentIndex() == 0) dayNotes_ = rtbNotes->toPlainText();
         if (loading_ || notesFilling_ || SSTab1->currentIndex() != 0 || session_->edited()) return;
@@ -350,6 +363,14 @@ bool frmCalendar::keepsPendingEditOnLeaving()
 void frmCalendar::stepDate(int days, int months)
 {
     MonthView1->setSelectedDate(pickedDate().addDays(days).addMonths(months));
+}
+
+void frmCalendar::MonthView1_PageChange(int year, int month)
+{
+    const QDate picked = pickedDate();
+    if (picked.year() == year && picked.month() == month) return;   // the picked date moved the page
+    const QDate first(year, month, 1);
+    MonthView1->setSelectedDate(first.addDays(std::min(picked.day(), first.daysInMonth()) - 1));
 }
 
 void frmCalendar::MonthView1_DateClick(const QDate& date)
@@ -580,6 +601,10 @@ void frmCalendar::keyPressEvent(QKeyEvent* e)
 
 bool frmCalendar::eventFilter(QObject* o, QEvent* e)
 {
+    if (o == calendarDays_) {
+        if (e->type() == QEvent::MouseButtonPress) selectionLoaded_ = false;
+        return QWidget::eventFilter(o, e);
+    }
     auto* box = qobject_cast<CalendarBox*>(o);
     const int slot = box ? box->slot : -1;
     const bool appointment = slot >= 0 && box == txtCalendar[slot];
@@ -639,15 +664,8 @@ void frmCalendar::appointmentFocusOut(int slot)
 {
     if (session_->heldByAnother()) return;
     CalendarBox* box = txtCalendar[slot];
-    QString text = box->toPlainText();
-    if (text.contains(QChar('\''))) {
-        text.replace(QChar('\''), QChar(0x00B4));
-        const bool was = loading_;
-        loading_ = true;
-        box->setPlainText(text);
-        loading_ = was;
-    }
-    if (text == boxText_) return;
+    // The text is kept as typed, apostrophes included: the day is stored through bound values.
+    if (box->toPlainText() == boxText_) return;
     if (!session_->edited() && !claimForChange(box)) return;
     UpdateRecords();
 }

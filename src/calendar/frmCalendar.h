@@ -85,6 +85,7 @@ public:
     void cmdHelp_Click();
     void SSTab1_Click(int tab);
     void MonthView1_DateClick(const QDate& date);
+    void MonthView1_PageChange(int year, int month);
     void Form_Activate();
     void dayButton_Click(int day);
     void stepDate(int days, int months);
@@ -145,6 +146,8 @@ private:
     bool notesFilling_ = false;
     bool viewBoxFocused_ = false;
     bool stretching_ = false;
+    QWidget* calendarDays_ = nullptr;   // the small calendar's grid of days
+    bool selectionLoaded_ = false;  // the press under way changed the picked date (and reloaded)
     int dragHeight_ = 0, dragLimit_ = 0;
     QString boxText_;               // myBoxText
     QString dayNotes_;              // the day's notes while another tab shows the compiled list

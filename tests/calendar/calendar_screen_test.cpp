@@ -24,6 +24,8 @@
 #include <QScrollBar>
 #include <QSessionManager>
 #include <QTabWidget>
+#include <QTableView>
+#include <QToolButton>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -121,10 +123,11 @@ TEST_F(CalendarScreen, TypingTakesTheDayAndLeavingTheBoxSavesIt)
     EXPECT_EQ(a.column(day, "Schedule Item").toString(), "09:00 AM White Box - 09:30 AM  Dentist00540{%*%}\r\n");
     EXPECT_EQ(a.db().scalar("SELECT [Date] FROM Calendar").toString(), day.toString(Qt::ISODate));
 
-    // The notes of the day, and an apostrophe turned into an acute accent on leaving.
-    a.type(20, "Bob's file");
+    // An apostrophe is kept as typed, in the box and in the stored day.
+    a.type(20, "Dr. O'Brien's file");
     a.leave(20);
-    EXPECT_TRUE(a.column(day, "Schedule Item").toString().contains("Bob´s file"));
+    EXPECT_EQ(a.cal->txtCalendar[20]->toPlainText(), "Dr. O'Brien's file");
+    EXPECT_TRUE(a.column(day, "Schedule Item").toString().contains("Dr. O'Brien's file"));
     EXPECT_EQ(a.db().scalar("SELECT count(*) FROM Calendar").toInt(), 1);
 }
 
@@ -363,4 +366,67 @@ TEST_F(CalendarScreen, EscClosesTheCalendarFromABoxWithoutTakingTheDay)
     EXPECT_TRUE(a.prompt().shown.empty()) << a.prompt().texts().join("|").toStdString();
     EXPECT_TRUE(a.column(day, "Select").toString().isEmpty());
     a.cal = nullptr;
+}
+
+namespace {
+
+// The small calendar's own controls, as the user reaches them.
+QToolButton* nextMonthArrow(frmCalendar* cal) { return cal->MonthView1->findChild<QToolButton*>("qt_calendar_nextmonth"); }
+void clickShownDate(frmCalendar* cal)
+{
+    auto* view = cal->MonthView1->findChild<QTableView*>("qt_calendar_calendarview");
+    ASSERT_NE(view, nullptr);
+    const QModelIndexList cells = view->selectionModel()->selectedIndexes();
+    ASSERT_EQ(cells.size(), 1);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(cells.first()).center());
+}
+
+} // namespace
+
+TEST_F(CalendarScreen, PagingTheSmallCalendarMovesTheWholeScreenToThatMonth)
+{
+    Desk a(env, "ALPHA", "1");
+    const QDate jan31(2031, 1, 31);
+    a.pick(jan31);
+    a.cal->SSTab1->setCurrentIndex(2);
+    a.cal->SSTab1->setCurrentIndex(0);
+    a.type(18, "Dentist");   // still in the box: the edit is pending
+
+    // The arrow: the same day number, the month's last day when it is shorter;
+    // the pending edit of the day left is saved first.
+    ASSERT_NE(nextMonthArrow(a.cal), nullptr);
+    QTest::mouseClick(nextMonthArrow(a.cal), Qt::LeftButton);
+    const QDate feb28(2031, 2, 28);
+    EXPECT_EQ(a.cal->pickedDate(), feb28);
+    EXPECT_EQ(a.cal->session().date(), feb28);
+    EXPECT_EQ(a.cal->lblDateSelected->text(), shortDateText(feb28));
+    EXPECT_TRUE(a.column(jan31, "Schedule Item").toString().contains("Dentist"));
+    EXPECT_TRUE(a.column(jan31, "Select").isNull());
+    EXPECT_EQ(a.cal->txtCalendar[18]->toPlainText(), "");
+
+    // The month and year lists: the month view and the notes heading follow.
+    a.cal->SSTab1->setCurrentIndex(2);
+    a.cal->MonthView1->setCurrentPage(2032, 4);
+    const QDate apr28(2032, 4, 28);
+    EXPECT_EQ(a.cal->pickedDate(), apr28);
+    EXPECT_EQ(a.cal->lblMonth->text(), monthCaption(apr28));
+    EXPECT_EQ(a.cal->Frame1->title(), "Special Notes for " + monthCaption(apr28));
+    EXPECT_EQ(a.cal->txtMonth[30]->isVisible(), false);
+}
+
+TEST_F(CalendarScreen, ClickingTheShownDaySavesThePendingEditAndReadsTheDayAgain)
+{
+    Desk a(env, "ALPHA", "1"), b(env, "BETA", "2");
+    a.pick(day);
+    b.pick(day);
+    a.type(18, "Dentist");
+    clickShownDate(a.cal);
+    EXPECT_TRUE(a.column(day, "Schedule Item").toString().contains("Dentist"));
+    EXPECT_TRUE(a.column(day, "Select").isNull());
+
+    // BETA reads the day again on the same click and sees ALPHA's appointment.
+    EXPECT_EQ(b.cal->txtCalendar[18]->toPlainText(), "");
+    clickShownDate(b.cal);
+    EXPECT_EQ(b.cal->pickedDate(), day);
+    EXPECT_EQ(b.cal->txtCalendar[18]->toPlainText(), "Dentist");
 }
