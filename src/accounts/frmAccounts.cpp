@@ -109,9 +109,9 @@ void frmAccounts::buildControls()
     optChecking->setChecked(true);
 
     ui::caption(this, "Balance", 120, 630, 1200, 255);
-    txtBalance = ui::textBox(this, "txtBalance", 1320, 600, 1455, 285, 20);
+    txtBalance = ui::moneyBox(this, "txtBalance", 1320, 600, 1455, 285);
     ui::caption(this, "Credit Line", 120, 990, 1200, 255);
-    txtCredit = ui::textBox(this, "txtCredit", 1320, 960, 1455, 285, 20);
+    txtCredit = ui::moneyBox(this, "txtCredit", 1320, 960, 1455, 285);
     ui::caption(this, "Expiration Date", 2880, 990, 1335, 255);
     // On the Credit Line row, beside its own caption.
     txtExpiration = ui::textBox(this, "txtExpiration", 4320, 960, 1455, 285, 20);
@@ -418,11 +418,11 @@ void frmAccounts::moneyLeft(QLineEdit* box)
 {
     const QString t = box->text();
     if (t.isEmpty()) return;
-    if (const auto c = data::Currency::parse(t)) {
+    if (const auto c = ui::readMoney(t)) {
         setText(box, ui::moneyText(c->rounded(2)));
         return;
     }
-    state_.prompt->error("The value of '" + t + "' is not a valid currency format.");
+    state_.prompt->error(ui::amountRefusal(t, "The value of '" + t + "' is not a valid currency format."));
     box->setFocus();
 }
 
@@ -547,9 +547,10 @@ bool frmAccounts::CheckFields()
     f.type = type();
     for (auto [box, out] : {std::pair{txtBalance, &f.balance}, std::pair{txtCredit, &f.creditLine}}) {
         if (box->text().isEmpty()) continue;
-        *out = data::Currency::parse(box->text());
+        *out = ui::readMoney(box->text());
         if (!*out) {
-            state_.prompt->error("The value of '" + box->text() + "' is not a valid currency format.");
+            state_.prompt->error(
+                ui::amountRefusal(box->text(), "The value of '" + box->text() + "' is not a valid currency format."));
             box->setFocus();
             return false;
         }
@@ -834,7 +835,7 @@ frmPopupAccount::frmPopupAccount(data::Database& db, const QString& designation,
     connect(cmdProblem, &QPushButton::clicked, this, [this] { fmProblem->setVisible(!fmProblem->isVisible()); });
     fmProblem->hide();
 
-    const auto balance = data::Currency::parse(balanceText);
+    const auto balance = ui::readMoney(balanceText);
     Reconciliation r;
     try {
         r = reconcileAccount(db, designation, balance);

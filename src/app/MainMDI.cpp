@@ -321,15 +321,13 @@ bool MainMDI::Load()
     if (state_.settings) {
         state_.gNetworking = state_.settings->read(kOptions, kProgramSection, "Networking", "");
         const QString taxText = state_.settings->read(kOptions, kProgramSection, "TaxRate", "0");
-        bool ok = false;
-        double rate = data::userLocale().toDouble(taxText.trimmed(), &ok);
-        if (!ok) rate = QLocale::c().toDouble(taxText.trimmed(), &ok);
-        if (!ok) rate = 0;
-        if (rate == 0) {
+        const data::Decimal rate = data::settingDecimal(taxText).value_or(data::Decimal{});
+        if (rate == data::Decimal{}) {
             state_.gTaxRate = "0";
             state_.settings->write(kOptions, kProgramSection, "TaxRate", "0");
         } else {
-            state_.gTaxRate = taxText.trimmed();
+            // Kept in the plain form every reader of it takes, exactly as read.
+            state_.gTaxRate = rate.toPlainString();
         }
     }
 

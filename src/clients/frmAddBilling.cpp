@@ -3,6 +3,7 @@
 #include "clients/BillingTerms.h"
 #include "clients/ClientLogic.h"
 #include "data/Recordset.h"
+#include "ui/DisplayText.h"
 
 #include <QCheckBox>
 #include <QEvent>
@@ -93,7 +94,8 @@ bool frmAddBilling::leaveBox(QLineEdit* b, bool showMessage)
         if (c->format() != t) b->setText(c->format());
         return true;
     }
-    if (showMessage) state_.prompt->error("The value of '" + t + "' is not a valid currency format.");
+    if (showMessage)
+        state_.prompt->error(ui::amountRefusal(t, "The value of '" + t + "' is not a valid currency format."));
     return false;
 }
 

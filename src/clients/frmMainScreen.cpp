@@ -420,7 +420,7 @@ void frmMainScreen::showSettingsInForce()
 {
     ++filling_;
     loadInvoiceNumberSettings();
-    txtTax->setText(data::userLocale().toString(data::tolerantNumber(state_.gTaxRate), 'g', 15));
+    txtTax->setText(data::tolerantDecimal(state_.gTaxRate).toString());
     chkNetworking->setChecked(state_.gNetworking == "Disable");
     --filling_;
 }
@@ -864,7 +864,7 @@ void frmMainScreen::balanceRule(const QString& text)
     const bool storedEmpty = !stored.isValid() || stored.isNull();
     // The display shows an empty balance as a zero amount; that, or a typed
     // zero, is no change.
-    if (storedEmpty && data::tolerantNumber(text) == 0) return;
+    if (storedEmpty && *typed == Currency{}) return;
     if (storedEmpty || typed->format() != Currency::fromVariant(stored).value_or(Currency()).format()) SetAddEditMode();
 }
 
@@ -900,7 +900,7 @@ void frmMainScreen::leaveNumberBox(QLineEdit* b)
             if (c->format() != t) b->setText(c->format());
             return;
         }
-        state_.prompt->error("The value of '" + t + "' is not a valid numerical value.");
+        state_.prompt->error(ui::amountRefusal(t, "The value of '" + t + "' is not a valid numerical value."));
         ++filling_;
         if (mode == Mode::Add || !hasRows()) {
             b->clear();
@@ -919,7 +919,7 @@ void frmMainScreen::leaveNumberBox(QLineEdit* b)
         if (c->format() != t) b->setText(c->format());
         return;
     }
-    state_.prompt->error("The value of '" + t + "' is not a valid currency format.");
+    state_.prompt->error(ui::amountRefusal(t, "The value of '" + t + "' is not a valid currency format."));
     focusLater(b);
 }
 
@@ -1034,13 +1034,15 @@ bool frmMainScreen::CheckFields()
     }
     for (QLineEdit* e : {txtGrossCost, txtCharacterCost, txtHourlyCost}) {
         if (!e->text().isEmpty() && !readMoney(e->text())) {
-            state_.prompt->error("The value of '" + e->text() + "' is not a valid currency format.");
+            state_.prompt->error(
+                ui::amountRefusal(e->text(), "The value of '" + e->text() + "' is not a valid currency format."));
             e->setFocus();
             return false;
         }
     }
     if (!txtBalance->text().isEmpty() && !readMoney(txtBalance->text())) {
-        state_.prompt->error("The value of '" + txtBalance->text() + "' is not a valid numerical value.");
+        state_.prompt->error(ui::amountRefusal(txtBalance->text(),
+                                               "The value of '" + txtBalance->text() + "' is not a valid numerical value."));
         txtBalance->setFocus();
         return false;
     }
@@ -1433,8 +1435,8 @@ void frmMainScreen::FillOptionsTxtBoxes()
 void frmMainScreen::taxChanged(const QString& text)
 {
     if (filling_ || mode == Mode::Load || text.isEmpty()) return;
-    if (auto n = readNumber(text)) {
-        if (*n != data::tolerantNumber(state_.gTaxRate)) enableApply();
+    if (auto n = ui::readNumber(text)) {
+        if (*n != data::tolerantDecimal(state_.gTaxRate)) enableApply();
         return;
     }
     state_.prompt->error("The value of '" + text + "' is not a valid numerical value.");
@@ -1444,7 +1446,7 @@ void frmMainScreen::taxChanged(const QString& text)
 
 bool frmMainScreen::taxLostFocus()
 {
-    if (isNumeric(txtTax->text())) return true;
+    if (ui::readNumber(txtTax->text())) return true;
     state_.prompt->error("A number must be entered into the Tax Rate Text Box.");
     focusLater(txtTax);
     return false;
@@ -1453,7 +1455,7 @@ bool frmMainScreen::taxLostFocus()
 void frmMainScreen::cmdApply_Click()
 {
     // Nothing is stored while the tax rate is not a number.
-    const auto tax = readNumber(txtTax->text());
+    const auto tax = ui::readNumber(txtTax->text());
     if (!tax) {
         state_.prompt->error("A number must be entered into the Tax Rate Text Box.");
         focusLater(txtTax);
@@ -1478,8 +1480,8 @@ void frmMainScreen::cmdApply_Click()
     state_.gInvoiceNumberFormat = st.read(data::keys::kReports, section, "DefInvField3", "Minimum of 5 Digits");
     state_.gNetworking = chkNetworking->isChecked() ? "Disable" : "";
     st.write(data::keys::kOptions, section, "Networking", state_.gNetworking);
-    // Stored as plain number text, which every reader of the setting can parse.
-    state_.gTaxRate = QString::number(*tax);
+    // Stored as plain number text, exactly as typed, which every reader of the setting can parse.
+    state_.gTaxRate = tax->toPlainString();
     st.write(data::keys::kOptions, section, "TaxRate", state_.gTaxRate);
     st.write(data::keys::kWindowSizing, section, "Logo", lblFileName->text());
     if (!pendingLogo_.isEmpty() && !lblFileName->text().isEmpty()) {

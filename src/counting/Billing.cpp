@@ -4,7 +4,6 @@
 #include "data/Recordset.h"
 #include "data/Settings.h"
 
-#include <QRegularExpression>
 #include <cmath>
 
 namespace counting {
@@ -149,14 +148,21 @@ QString fontChangeNote(int fontChangeTotal)
     return " (w/" + QString::number(fontChangeTotal) + " font changes)";
 }
 
-std::optional<Currency> totalCost(const std::optional<Currency>& unitPrice, double taxPercent)
+std::optional<Currency> totalCost(const std::optional<Currency>& unitPrice, data::Decimal taxPercent)
 {
     if (!unitPrice) return std::nullopt;
-    return *unitPrice + unitPrice->times(taxPercent / 100.0);
+    return *unitPrice + unitPrice->percent(taxPercent);
+}
+
+Currency documentPrice(Currency rate, qint64 count, data::Decimal perLine)
+{
+    // A document's count is far below the 9,223,372,036 that keeps count x
+    // the factor's scale in 64 bits.
+    return rate.ratio(count * data::Decimal::kScale, perLine.raw(), 2);
 }
 
 ItemLine billDocument(const QString& documentName, const DocumentCounts& counts, const ClientTerms& client,
-                      const RunRate& rate, double taxPercent)
+                      const RunRate& rate, data::Decimal taxPercent)
 {
     ItemLine item;
     item.taxPercent = taxPercent;
@@ -168,7 +174,7 @@ ItemLine billDocument(const QString& documentName, const DocumentCounts& counts,
         if (client.blankLines == false) lines -= counts.blankLines;
         item.description = documentName + ":  " + QString::number(lines) + " Gross Lines at " + rate.rate.format()
                            + "/" + rate.unitWord + fontChangeNote(fontTotal);
-        item.unitPrice = (rate.rate * lines).rounded(2);
+        item.unitPrice = documentPrice(rate.rate, lines);
         break;
     }
     case BillingMethod::Character: {
@@ -177,11 +183,8 @@ ItemLine billDocument(const QString& documentName, const DocumentCounts& counts,
         item.description = documentName + ":  " + QString::number(characters) + " Characters at "
                            + rate.rate.format() + "/" + rate.unitWord + fontChangeNote(fontTotal);
         // A missing (or nonsensical) characters per line leaves the row unpriced.
-        // Rounded once, straight to the cent: rounding to four decimals first
-        // would turn a price just under a half cent into a tie.
         if (client.charactersPerLine && *client.charactersPerLine > 0)
-            item.unitPrice = Currency::fromRaw(
-                data::divideRoundHalfEven(rate.rate.raw() * characters, *client.charactersPerLine * 100) * 100);
+            item.unitPrice = documentPrice(rate.rate, characters, data::Decimal::fromInt(*client.charactersPerLine));
         break;
     }
     case BillingMethod::Hourly:
@@ -192,18 +195,18 @@ ItemLine billDocument(const QString& documentName, const DocumentCounts& counts,
     return item;
 }
 
-ItemLine billHours(double hours, const RunRate& rate, double taxPercent)
+ItemLine billHours(data::Decimal hours, const RunRate& rate, data::Decimal taxPercent)
 {
     ItemLine item;
     item.taxPercent = taxPercent;
     item.description = formatHours(hours) + " Hours at " + rate.rate.format() + "/" + rate.unitWord;
-    // Rounded once, straight to the cent (the product counted in cents).
-    item.unitPrice = Currency::fromRaw(rate.rate.times(hours / 100.0).raw() * 100);
+    // Rounded once, straight to the cent.
+    item.unitPrice = rate.rate.times(hours, 2);
     item.totalCost = totalCost(item.unitPrice, taxPercent);
     return item;
 }
 
-ItemLine unreadableDocument(const QString& documentName, const QString& reason, double taxPercent)
+ItemLine unreadableDocument(const QString& documentName, const QString& reason, data::Decimal taxPercent)
 {
     ItemLine item;
     item.taxPercent = taxPercent;
@@ -213,37 +216,24 @@ ItemLine unreadableDocument(const QString& documentName, const QString& reason, 
     return item;
 }
 
-std::optional<double> parseHours(const QString& text)
+std::optional<data::Decimal> parseHours(const QString& text)
 {
-    static const QRegularExpression number(
-        R"(^\s*[+-]?\s*(\d{1,3}(,\d{3})+|\d+)?(\.\d*)?([eE][+-]?\d+)?\s*$)");
-    const auto m = number.match(text);
-    if (!m.hasMatch()) return std::nullopt;
-    if (!text.contains(QRegularExpression("\\d"))) return std::nullopt;
-    // The digits must come before any exponent.
-    if (m.captured(1).isEmpty() && m.captured(3).size() < 2) return std::nullopt;
-    QString plain = text;
-    plain.remove(',');
-    plain.remove(QRegularExpression("\\s"));
-    bool ok = false;
-    const double v = plain.toDouble(&ok);
-    if (!ok || !std::isfinite(v)) return std::nullopt;
-    return v;
+    return data::Decimal::parseTyped(text);
 }
 
-QString formatHours(double hours)
+QString formatHours(data::Decimal hours)
 {
-    return QString::number(hours, 'g', 15);
+    return hours.toString();
 }
 
-InvoiceTotals invoiceTotals(const std::vector<std::optional<Currency>>& unitPrices, double taxPercent,
+InvoiceTotals invoiceTotals(const std::vector<std::optional<Currency>>& unitPrices, data::Decimal taxPercent,
                             const std::optional<Currency>& previousBalance)
 {
     Currency sub, tax;
     for (const auto& p : unitPrices) {
         if (!p) continue;
         sub += *p;
-        tax += p->times(taxPercent / 100.0);
+        tax += p->percent(taxPercent);
     }
     InvoiceTotals t;
     t.subTotal = sub.rounded(2);
@@ -256,12 +246,9 @@ InvoiceTotals invoiceTotals(const std::vector<std::optional<Currency>>& unitPric
     return t;
 }
 
-double taxRateOf(const QString& text)
+data::Decimal taxRateOf(const QString& text)
 {
-    bool ok = false;
-    const double v = text.trimmed().toDouble(&ok);
-    if (ok && std::isfinite(v)) return v;
-    return data::tolerantNumber(text);
+    return data::tolerantDecimal(text);
 }
 
 } // namespace counting

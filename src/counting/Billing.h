@@ -91,28 +91,37 @@ struct ItemLine {
     QString description;
     std::optional<data::Currency> unitPrice;     // empty: no price
     std::optional<data::Currency> totalCost;     // empty when the price is
-    double taxPercent = 0;
+    data::Decimal taxPercent;
     bool counted = true;                         // false: the document could not be read
 };
 
 // Total Cost = Unit Price + Unit Price x Tx% / 100, to four decimals.
-std::optional<data::Currency> totalCost(const std::optional<data::Currency>& unitPrice, double taxPercent);
+std::optional<data::Currency> totalCost(const std::optional<data::Currency>& unitPrice, data::Decimal taxPercent);
+
+// The price of a document billed by the line: `count` lines at `rate`, or
+// `count` characters at `rate` for every `perLine` of them, worked out
+// exactly and rounded once, straight to the cent (rounding to four decimals
+// first would turn a price just under a half cent into a tie). The word-count
+// tab and the invoice run both price a document here.
+data::Currency documentPrice(data::Currency rate, qint64 count, data::Decimal perLine = data::Decimal::fromInt(1));
 
 // The row of one counted document, by the client's billing method.
 ItemLine billDocument(const QString& documentName, const DocumentCounts& counts, const ClientTerms& client,
-                      const RunRate& rate, double taxPercent);
+                      const RunRate& rate, data::Decimal taxPercent);
 
 // The hours row of an hourly invoice.
-ItemLine billHours(double hours, const RunRate& rate, double taxPercent);
+ItemLine billHours(data::Decimal hours, const RunRate& rate, data::Decimal taxPercent);
 
 // The row of a document that could not be read: it says so and bills nothing.
-ItemLine unreadableDocument(const QString& documentName, const QString& reason, double taxPercent);
+ItemLine unreadableDocument(const QString& documentName, const QString& reason, data::Decimal taxPercent);
 
-// The hours typed at the start of an hourly run. nullopt when the text is
-// not a number (signs, a decimal point and thousands commas are taken).
-std::optional<double> parseHours(const QString& text);
-// The hours as written in a description: shortest decimal form (2.50 -> 2.5).
-QString formatHours(double hours);
+// The hours typed at the start of an hourly run, in the user's regional
+// number form (its decimal sign and digit grouping, a sign). nullopt when the
+// text is not a number there.
+std::optional<data::Decimal> parseHours(const QString& text);
+// The hours as written in a description: shortest decimal form in the
+// regional form (2.50 -> 2.5, "2,5" in Germany).
+QString formatHours(data::Decimal hours);
 
 // The invoice's totals from its rows' prices.
 struct InvoiceTotals {
@@ -124,10 +133,10 @@ struct InvoiceTotals {
 // decimals, summed; both then to two decimals. Current Balance: Previous +
 // SubTotal + Tax when the SubTotal is above 0, else the Previous Balance;
 // an empty Previous Balance counts as none.
-InvoiceTotals invoiceTotals(const std::vector<std::optional<data::Currency>>& unitPrices, double taxPercent,
+InvoiceTotals invoiceTotals(const std::vector<std::optional<data::Currency>>& unitPrices, data::Decimal taxPercent,
                             const std::optional<data::Currency>& previousBalance);
 
-// The default tax rate text as a number ("8", "8.25"); 0 when it is not one.
-double taxRateOf(const QString& text);
+// The default tax rate text as an exact number ("8", "8.25"); 0 when it is not one.
+data::Decimal taxRateOf(const QString& text);
 
 } // namespace counting

@@ -188,7 +188,7 @@ void InvoiceRun::write(InvoiceRunResult& result)
         db.execute("INSERT INTO InvoiceItems ([Invoice Index], [Client Index], [Client Name], [Item ID], [Date], "
                    "[Item Description], [Unit Price], [Tx%], [Total Cost]) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
                    {index, c.index, nullable(c.name), QString::number(itemNumber), in_.today, item.description,
-                    money(item.unitPrice), item.taxPercent, money(item.totalCost)});
+                    money(item.unitPrice), item.taxPercent.toDouble(), money(item.totalCost)});
         ++itemNumber;
     }
     tx.commit();

@@ -45,8 +45,8 @@ struct InvoiceRunInput {
     ClientTerms client;
     std::optional<OwnDetails> own;
     std::vector<RunEntry> entries;
-    std::optional<double> hours;          // hourly billing: the hours typed
-    double taxPercent = 0;                // gTaxRate
+    std::optional<data::Decimal> hours;   // hourly billing: the hours typed
+    data::Decimal taxPercent;             // gTaxRate
     QString computerName;                 // the lock the invoice is left with
     QString programFolder;                // holds TempDocs
     InvoiceNumberSettings numbering;

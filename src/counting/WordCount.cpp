@@ -1,11 +1,10 @@
 #include "counting/WordCount.h"
+#include "counting/Billing.h"
 #include "ui/DisplayText.h"
 
 #include "data/Currency.h"
 #include "data/Settings.h"
 
-#include <QRegularExpression>
-#include <cmath>
 
 namespace counting {
 
@@ -42,17 +41,17 @@ QString countText(qint64 n)
 
 bool isNumericText(const QString& text)
 {
-    static const QRegularExpression number(R"(^\s*[+-]?\s*\$?\s*(\d{1,3}(,\d{3})+|\d+)?(\.\d*)?\s*[+-]?\s*$)");
-    if (!text.contains(QRegularExpression("\\d"))) return false;
-    const auto m = number.match(text);
-    if (!m.hasMatch()) return false;
-    if (m.captured(1).isEmpty() && m.captured(3).size() < 2) return false;
-    return true;
+    return ui::readNumber(text) || ui::readMoney(text);
 }
 
 namespace {
 
-QString currencyText(double value) { return ui::moneyText(data::Currency::fromDouble(value)); }
+// A rate box: an amount in the regional form; text that is not one counts as
+// no rate, as the tab always took it.
+data::Currency rateOf(const QString& text) { return ui::readMoney(text).value_or(data::Currency{}); }
+
+// The count label as the tab wrote it: plain digits, empty for none.
+qint64 countOf(const QString& text) { return text.isEmpty() ? 0 : text.toLongLong(); }
 
 } // namespace
 
@@ -62,15 +61,14 @@ MethodResult characterMethod(const WordCountStatistics& s, const QString& charac
     MethodResult r;
     if (charactersPerLine.isEmpty() || costPerLine.isEmpty()) {
         r.count = "0";
-        r.cost = currencyText(0);
+        r.cost = ui::moneyText(data::Currency{});
         return r;
     }
     r.count = countText(countSpaces ? s.charactersWithSpaces : s.characters);
-    const double n = data::tolerantNumber(r.count);
-    const double c = data::tolerantNumber(charactersPerLine);
-    const double p = data::tolerantNumber(costPerLine);
-    if (c == 0) return r;   // no characters per line: the price stays as it was
-    r.cost = currencyText(n / c * p);
+    const auto perLine = ui::readNumber(charactersPerLine);
+    // No characters per line: the price stays as it was.
+    if (!perLine || *perLine == data::Decimal{}) return r;
+    r.cost = ui::moneyText(documentPrice(rateOf(costPerLine), countOf(r.count), *perLine));
     return r;
 }
 
@@ -79,11 +77,11 @@ MethodResult grossMethod(const WordCountStatistics& s, const QString& costPerLin
     MethodResult r;
     if (costPerLine.isEmpty()) {
         r.count = "0";
-        r.cost = currencyText(0);
+        r.cost = ui::moneyText(data::Currency{});
         return r;
     }
     r.count = countText(countBlankLines ? s.lines : s.lines - s.blankLines);
-    r.cost = currencyText(data::tolerantNumber(r.count) * data::tolerantNumber(costPerLine));
+    r.cost = ui::moneyText(documentPrice(rateOf(costPerLine), countOf(r.count)));
     return r;
 }
 

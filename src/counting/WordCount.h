@@ -39,8 +39,8 @@ struct WordCountStatistics {
 // A count written with the pattern "##": plain digits, nothing for 0.
 QString countText(qint64 n);
 
-// The platform's numeric test for a typed number: signs, one decimal point
-// and thousands commas are taken.
+// Whether a rate or a count box holds a number in the user's regional form
+// (its decimal sign and digit grouping, a sign, the currency symbol).
 bool isNumericText(const QString& text);
 
 struct MethodResult {
@@ -48,6 +48,8 @@ struct MethodResult {
     std::optional<QString> cost;   // the price label; nullopt: leave it as it was
 };
 
+// The rates and the characters per line are read in the regional form and
+// priced as the invoice run prices a document (documentPrice).
 // Character-line method: the counted characters and N / C x P.
 MethodResult characterMethod(const WordCountStatistics& s, const QString& charactersPerLine, const QString& costPerLine,
                              bool countSpaces);

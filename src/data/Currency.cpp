@@ -2,7 +2,9 @@
 
 #include <QLocale>
 #include <QRegularExpression>
+#include <algorithm>
 #include <cmath>
+#include <stdexcept>
 #include <limits>
 
 namespace data {
@@ -34,7 +36,63 @@ Currency Currency::fromDouble(double value)
     return fromRaw(std::int64_t(std::nearbyint(value * kScale)));
 }
 
-std::optional<Currency> Currency::parse(const QString& input)
+namespace {
+
+// Plain digits with an optional decimal point and exponent ("1234.5678",
+// ".5", "1e2") as a count of 10^-scale units, rounded half to even on the
+// digit text. nullopt: not such a number, or beyond a signed 64-bit count.
+std::optional<std::int64_t> scaledDigits(QString t, int scale)
+{
+    int exponent = 0;
+    const int e = int(t.indexOf('e', 0, Qt::CaseInsensitive));
+    if (e >= 0) {
+        bool ok = false;
+        exponent = t.mid(e + 1).toInt(&ok);
+        if (!ok || exponent > 400 || exponent < -400) return std::nullopt;
+        t = t.left(e);
+    }
+    QString intPart = t, fracPart;
+    const int dot = int(t.indexOf('.'));
+    if (dot >= 0) { intPart = t.left(dot); fracPart = t.mid(dot + 1); }
+    if (intPart.isEmpty() && fracPart.isEmpty()) return std::nullopt;
+    for (QChar ch : intPart) if (ch < '0' || ch > '9') return std::nullopt;
+    for (QChar ch : fracPart) if (ch < '0' || ch > '9') return std::nullopt;
+
+    QString digits = intPart + fracPart;
+    int decimals = int(fracPart.size()) - exponent;   // value = digits * 10^-decimals
+    while (digits.size() > 1 && digits.startsWith('0')) digits.remove(0, 1);
+    if (digits == "0") return std::int64_t(0);
+    if (decimals < 0) {
+        if (digits.size() - decimals > 19) return std::nullopt;
+        digits += QString(-decimals, '0');
+        decimals = 0;
+    }
+    if (digits.size() - decimals + scale > 19) return std::nullopt;
+
+    QString kept;
+    bool up = false;
+    if (decimals <= scale) {
+        kept = digits + QString(scale - decimals, '0');
+    } else {
+        const int drop = decimals - scale;
+        kept = digits.size() > drop ? digits.left(digits.size() - drop) : QString("0");
+        const QString gone = digits.right(std::min<int>(drop, int(digits.size()))).rightJustified(drop, '0');
+        const bool odd = (kept.back().unicode() - '0') % 2 != 0;
+        const QChar first = gone.at(0);
+        const bool restNonZero = gone.mid(1).contains(QRegularExpression("[1-9]"));
+        up = first > '5' || (first == '5' && (restNonZero || odd));
+    }
+    bool ok = false;
+    std::uint64_t raw = kept.toULongLong(&ok);
+    if (!ok) return std::nullopt;
+    if (up) ++raw;
+    if (raw > std::uint64_t(std::numeric_limits<std::int64_t>::max())) return std::nullopt;
+    return std::int64_t(raw);
+}
+
+// The program's own number forms, whatever the region: a sign, parentheses,
+// a "$", commas between digits, a decimal point, an exponent.
+std::optional<std::int64_t> readFixed(const QString& input, int scale)
 {
     QString t = input.trimmed();
     if (t.isEmpty()) return std::nullopt;
@@ -46,120 +104,18 @@ std::optional<Currency> Currency::parse(const QString& input)
     if (t.startsWith('-')) { negative = !negative; t = t.mid(1).trimmed(); }
     t.remove(',');
     if (t.isEmpty()) return std::nullopt;
-
-    // Optional exponent (from number-to-text of doubles).
-    int exponent = 0;
-    int e = t.indexOf('e', 0, Qt::CaseInsensitive);
-    if (e >= 0) {
-        bool ok = false;
-        exponent = t.mid(e + 1).toInt(&ok);
-        if (!ok) return std::nullopt;
-        t = t.left(e);
-    }
-    QString intPart = t, fracPart;
-    int dot = t.indexOf('.');
-    if (dot >= 0) { intPart = t.left(dot); fracPart = t.mid(dot + 1); }
-    if (intPart.isEmpty() && fracPart.isEmpty()) return std::nullopt;
-    for (QChar ch : intPart) if (!ch.isDigit()) return std::nullopt;
-    for (QChar ch : fracPart) if (!ch.isDigit()) return std::nullopt;
-
-    QString digits = intPart + fracPart;
-    int decimals = int(fracPart.size()) - exponent;   // value = digits * 10^-decimals
-    // Drop leading zeros to keep the arithmetic in range.
-    while (digits.size() > 1 && digits.startsWith('0')) digits.remove(0, 1);
-    if (digits.isEmpty()) digits = "0";
-    if (decimals < 0) { digits += QString(-decimals, '0'); decimals = 0; }
-    // The money range is what ten-thousandths in 64 bits hold:
-    // 922,337,203,685,477.5807 either way.
-    if (digits.size() - decimals > 15) return std::nullopt;
-
-    // Round to four decimals, half to even, on the digit text. At most 19
-    // digits remain, which an unsigned 64-bit number always holds.
-    std::uint64_t raw;
-    if (decimals <= 4) {
-        raw = digits.toULongLong();
-        for (int i = decimals; i < 4; ++i) raw *= 10;
-    } else {
-        const int drop = decimals - 4;
-        QString kept = digits.size() > drop ? digits.left(digits.size() - drop) : QString("0");
-        QString gone = digits.right(std::min<int>(drop, int(digits.size())));
-        gone = gone.rightJustified(drop, '0');
-        raw = kept.toULongLong();
-        const QChar first = gone.at(0);
-        const bool restNonZero = gone.mid(1).contains(QRegularExpression("[1-9]"));
-        if (first > '5' || (first == '5' && (restNonZero || raw % 2 != 0))) raw += 1;
-    }
-    if (raw > std::uint64_t(std::numeric_limits<std::int64_t>::max())) return std::nullopt;
-    const auto value = std::int64_t(raw);
-    return fromRaw(negative ? -value : value);
+    const auto raw = scaledDigits(t, scale);
+    if (!raw) return std::nullopt;
+    return negative ? -*raw : *raw;
 }
 
-std::optional<Currency> Currency::fromVariant(const QVariant& v)
-{
-    if (!v.isValid() || v.isNull()) return std::nullopt;
-    if (v.canConvert<Currency>() && v.metaType() == QMetaType::fromType<Currency>())
-        return v.value<Currency>();
-    switch (v.metaType().id()) {
-    case QMetaType::Int: case QMetaType::LongLong: case QMetaType::UInt: case QMetaType::ULongLong:
-        return fromUnits(v.toLongLong());
-    case QMetaType::Double: case QMetaType::Float:
-        return fromDouble(v.toDouble());
-    default:
-        return parse(v.toString());
-    }
-}
-
-Currency Currency::rounded(int decimals) const
-{
-    if (decimals >= 4) return *this;
-    std::int64_t div = 1;
-    for (int i = decimals; i < 4; ++i) div *= 10;
-    return fromRaw(divideRoundHalfEven(raw_, div) * div);
-}
-
-Currency Currency::times(double factor) const
-{
-    // long double keeps 64 bits of mantissa: exact for every stored amount
-    // times a factor with a few decimals; the result is then rounded once.
-    const long double product = static_cast<long double>(raw_) * static_cast<long double>(factor);
-    long double whole = std::floor(product);
-    long double frac = product - whole;
-    std::int64_t r = static_cast<std::int64_t>(whole);
-    const long double eps = 1e-9L;
-    if (frac > 0.5L + eps || (std::fabs(frac - 0.5L) <= eps && (r % 2 != 0))) r += 1;
-    return fromRaw(r);
-}
-
-QString Currency::toPlainString() const
-{
-    const std::int64_t a = raw_ < 0 ? -raw_ : raw_;
-    QString frac = QString::number(a % kScale).rightJustified(4, '0');
-    while (frac.size() > 2 && frac.endsWith('0')) frac.chop(1);
-    return QString("%1%2.%3").arg(raw_ < 0 ? "-" : "").arg(a / kScale).arg(frac);
-}
-
-QString Currency::format(const QLocale& locale) const
-{
-    const Currency r = rounded(2);
-    const std::int64_t a = r.raw_ < 0 ? -r.raw_ : r.raw_;
-    const std::int64_t cents = a / 100;
-    // The digits are written from the integer, never through a double, so the
-    // largest amounts keep every digit.
-    const QString number = locale.toString(qlonglong(cents / 100)) + locale.decimalPoint()
-                           + QString::number(cents % 100).rightJustified(2, '0');
-    // The locale's own pattern says where its symbol goes and how it is spaced.
-    const QString sample = locale.toString(1.5, 'f', 2);
-    const QString pattern = locale.toCurrencyString(1.5, QString(), 2);
-    const qsizetype at = pattern.indexOf(sample);
-    const QString body = at < 0 ? number : pattern.left(at) + number + pattern.mid(at + sample.size());
-    return r.raw_ < 0 ? "(" + body + ")" : body;
-}
-
-std::optional<Currency> Currency::parseTyped(const QString& input, const QLocale& locale)
+// A number as a user of `locale` types it, in the plain form readFixed takes
+// ("-1234.5"); nullopt when it does not read as a number there.
+std::optional<QString> typedToPlain(const QString& input, const QLocale& locale, bool money)
 {
     QString t = input.trimmed();
     if (t.isEmpty()) return std::nullopt;
-    const QString symbol = locale.currencySymbol();
+    const QString symbol = money ? locale.currencySymbol() : QString();
     const QString minus = locale.negativeSign();
     const QString point = locale.decimalPoint();
     const QString group = locale.groupSeparator();
@@ -183,6 +139,12 @@ std::optional<Currency> Currency::parseTyped(const QString& input, const QLocale
         t = t.mid(1, t.size() - 2).trimmed();
     }
     if (!takeSign()) return std::nullopt;
+    if (!signed_)
+        for (const QString& s : {locale.positiveSign(), QString("+")})
+            if (!s.isEmpty() && t.startsWith(s)) {
+                t = t.mid(s.size()).trimmed();
+                break;
+            }
     if (!symbol.isEmpty()) {
         if (t.startsWith(symbol)) t = t.mid(symbol.size()).trimmed();
         else if (t.endsWith(symbol)) t = t.chopped(symbol.size()).trimmed();
@@ -214,14 +176,176 @@ std::optional<Currency> Currency::parseTyped(const QString& input, const QLocale
     for (QChar ch : whole)
         if (!ch.isDigit()) return std::nullopt;
     if (whole.isEmpty() && fraction.isEmpty()) return std::nullopt;
-    // Only ASCII digits reach the exact reader below.
-    QString plain;
+    // Only ASCII digits reach the exact reader.
+    QString plain = negative ? QString("-") : QString();
     for (QChar ch : whole) plain += QChar('0' + ch.digitValue());
     plain += '.';
     for (QChar ch : fraction) plain += QChar('0' + ch.digitValue());
-    const auto value = parse(plain);
-    if (!value) return std::nullopt;
-    return negative ? -*value : *value;
+    return plain;
+}
+
+// value / divisor rounded once, half to even, to a multiple of `step`; the
+// result must be a money amount.
+Currency roundedQuotient(__int128 value, __int128 divisor, std::int64_t step)
+{
+    divisor *= step;
+    if (divisor < 0) { value = -value; divisor = -divisor; }
+    __int128 q = value / divisor;
+    __int128 r = value % divisor;
+    if (r < 0) { r += divisor; q -= 1; }
+    if (2 * r > divisor || (2 * r == divisor && (q % 2 != 0))) q += 1;
+    q *= step;
+    if (q > std::numeric_limits<std::int64_t>::max() || q < std::numeric_limits<std::int64_t>::min())
+        throw std::overflow_error("The amount is too large.");
+    return Currency::fromRaw(std::int64_t(q));
+}
+
+std::int64_t stepOf(int decimals)
+{
+    std::int64_t step = 1;
+    for (int i = std::clamp(decimals, 0, 4); i < 4; ++i) step *= 10;
+    return step;
+}
+
+} // namespace
+
+std::optional<Currency> Currency::parse(const QString& input)
+{
+    // The money range is what ten-thousandths in 64 bits hold:
+    // 922,337,203,685,477.5807 either way.
+    const auto raw = readFixed(input, 4);
+    if (!raw) return std::nullopt;
+    return fromRaw(*raw);
+}
+
+std::optional<Currency> Currency::fromVariant(const QVariant& v)
+{
+    if (!v.isValid() || v.isNull()) return std::nullopt;
+    if (v.canConvert<Currency>() && v.metaType() == QMetaType::fromType<Currency>())
+        return v.value<Currency>();
+    switch (v.metaType().id()) {
+    case QMetaType::Int: case QMetaType::LongLong: case QMetaType::UInt: case QMetaType::ULongLong:
+        return fromUnits(v.toLongLong());
+    case QMetaType::Double: case QMetaType::Float:
+        return fromDouble(v.toDouble());
+    default:
+        return parse(v.toString());
+    }
+}
+
+Currency Currency::rounded(int decimals) const
+{
+    if (decimals >= 4) return *this;
+    std::int64_t div = 1;
+    for (int i = decimals; i < 4; ++i) div *= 10;
+    return fromRaw(divideRoundHalfEven(raw_, div) * div);
+}
+
+Currency Currency::times(Decimal factor, int decimals) const
+{
+    return roundedQuotient(__int128(raw_) * factor.raw(), Decimal::kScale, stepOf(decimals));
+}
+
+Currency Currency::percent(Decimal percent, int decimals) const
+{
+    PercentSum one;
+    one.add(*this, percent);
+    return one.rounded(decimals);
+}
+
+Currency Currency::ratio(std::int64_t numerator, std::int64_t denominator, int decimals) const
+{
+    if (denominator == 0) throw std::domain_error("division by zero");
+    return roundedQuotient(__int128(raw_) * numerator, denominator, stepOf(decimals));
+}
+
+void PercentSum::add(Currency amount, Decimal percent)
+{
+    sum_ += __int128(amount.raw()) * percent.raw();
+}
+
+Currency PercentSum::rounded(int decimals) const
+{
+    return roundedQuotient(sum_, __int128(Decimal::kScale) * 100, stepOf(decimals));
+}
+
+QString Currency::toPlainString() const
+{
+    const std::int64_t a = raw_ < 0 ? -raw_ : raw_;
+    QString frac = QString::number(a % kScale).rightJustified(4, '0');
+    while (frac.size() > 2 && frac.endsWith('0')) frac.chop(1);
+    return QString("%1%2.%3").arg(raw_ < 0 ? "-" : "").arg(a / kScale).arg(frac);
+}
+
+QString Currency::format(const QLocale& locale) const
+{
+    const Currency r = rounded(2);
+    const std::int64_t a = r.raw_ < 0 ? -r.raw_ : r.raw_;
+    const std::int64_t cents = a / 100;
+    // The digits are written from the integer, never through a double, so the
+    // largest amounts keep every digit.
+    const QString number = locale.toString(qlonglong(cents / 100)) + locale.decimalPoint()
+                           + QString::number(cents % 100).rightJustified(2, '0');
+    // The locale's own pattern says where its symbol goes and how it is spaced.
+    const QString sample = locale.toString(1.5, 'f', 2);
+    const QString pattern = locale.toCurrencyString(1.5, QString(), 2);
+    const qsizetype at = pattern.indexOf(sample);
+    const QString body = at < 0 ? number : pattern.left(at) + number + pattern.mid(at + sample.size());
+    return r.raw_ < 0 ? "(" + body + ")" : body;
+}
+
+std::optional<Currency> Currency::parseTyped(const QString& input, const QLocale& locale)
+{
+    const auto plain = typedToPlain(input, locale, true);
+    return plain ? parse(*plain) : std::nullopt;
+}
+
+bool Currency::typedTooLarge(const QString& input, const QLocale& locale)
+{
+    // Digits in the region's form that the exact reader still refuses lie beyond the range.
+    const auto plain = typedToPlain(input, locale, true);
+    return plain && !parse(*plain);
+}
+
+std::optional<Decimal> Decimal::parse(const QString& text)
+{
+    const auto raw = readFixed(text, kDecimals);
+    if (!raw) return std::nullopt;
+    return fromRaw(*raw);
+}
+
+std::optional<Decimal> Decimal::parseTyped(const QString& text, const QLocale& locale)
+{
+    const auto plain = typedToPlain(text, locale, false);
+    return plain ? parse(*plain) : std::nullopt;
+}
+
+Decimal Decimal::fromDouble(double value)
+{
+    if (!std::isfinite(value)) return Decimal{};
+    return parse(QString::number(value, 'g', QLocale::FloatingPointShortest)).value_or(Decimal{});
+}
+
+double Decimal::toDouble() const
+{
+    return toPlainString().toDouble();
+}
+
+QString Decimal::toPlainString() const
+{
+    const std::uint64_t a = raw_ < 0 ? std::uint64_t(0) - std::uint64_t(raw_) : std::uint64_t(raw_);
+    QString text = QString::number(a / std::uint64_t(kScale));
+    QString frac = QString::number(a % std::uint64_t(kScale)).rightJustified(kDecimals, '0');
+    while (frac.endsWith('0')) frac.chop(1);
+    if (!frac.isEmpty()) text += '.' + frac;
+    return raw_ < 0 ? "-" + text : text;
+}
+
+QString Decimal::toString(const QLocale& locale) const
+{
+    QString text = toPlainString();
+    if (text.startsWith('-')) text = locale.negativeSign() + text.mid(1);
+    return text.replace('.', locale.decimalPoint());
 }
 
 } // namespace data

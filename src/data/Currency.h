@@ -7,6 +7,7 @@
 #include <QVariant>
 #include <compare>
 #include <cstdint>
+#include <limits>
 #include <optional>
 
 namespace data {
@@ -14,6 +15,40 @@ namespace data {
 // The user's regional settings: the system's locale, or the United States
 // form where the system names none (the "C" locale of a bare session).
 QLocale userLocale();
+
+// An exact decimal factor: a tax percent, a rate, a number of hours. Kept as
+// billionths in a 64-bit integer, so the percent a user types reaches the
+// product with money exactly as typed.
+class Decimal {
+public:
+    static constexpr int kDecimals = 9;
+    static constexpr std::int64_t kScale = 1000000000;
+
+    constexpr Decimal() = default;
+    static constexpr Decimal fromRaw(std::int64_t raw) { Decimal d; d.raw_ = raw; return d; }
+    static constexpr Decimal fromInt(std::int64_t n) { return fromRaw(n * kScale); }
+    // A number the program wrote: "8.25", "-3", "1e2", "1,000.5" (a comma
+    // only groups). More than nine decimals round half to even.
+    static std::optional<Decimal> parse(const QString& text);
+    // A number as a user of `locale` types it (its decimal sign and grouping, a sign).
+    static std::optional<Decimal> parseTyped(const QString& text, const QLocale& locale = userLocale());
+    // Through the shortest text that reads back as the same double, so a
+    // stored 8.1 is 8.1 and not 8.0999...
+    static Decimal fromDouble(double value);
+
+    constexpr std::int64_t raw() const { return raw_; }
+    // The double nearest the exact value, for a column that holds doubles.
+    double toDouble() const;
+    // Shortest plain text, "." as decimal sign, no grouping: "8.25", "-0.5", "3".
+    QString toPlainString() const;
+    // The same in the regional form of `locale`: "8,25" in Germany.
+    QString toString(const QLocale& locale = userLocale()) const;
+
+    constexpr auto operator<=>(const Decimal&) const = default;
+
+private:
+    std::int64_t raw_ = 0;
+};
 
 class Currency {
 public:
@@ -33,6 +68,10 @@ public:
     // after, a sign or parentheses. Text that does not read as an amount there
     // ("12,50" where the comma groups thousands) is nullopt, never reinterpreted.
     static std::optional<Currency> parseTyped(const QString& text, const QLocale& locale = userLocale());
+    // Whether `text` reads as a number in `locale` whose value lies beyond
+    // what an amount holds (922,337,203,685,477.5807 either way).
+    static bool typedTooLarge(const QString& text, const QLocale& locale = userLocale());
+    static constexpr Currency largest() { return fromRaw(std::numeric_limits<std::int64_t>::max()); }
     // A QVariant holding a Currency, a number or text; Null and bad text: nullopt.
     static std::optional<Currency> fromVariant(const QVariant& v);
 
@@ -55,14 +94,33 @@ public:
     Currency& operator+=(Currency o) { raw_ += o.raw_; return *this; }
     Currency& operator-=(Currency o) { raw_ -= o.raw_; return *this; }
     constexpr Currency operator*(std::int64_t n) const { return fromRaw(raw_ * n); }
-    // Multiplication by a factor, exact to the fourth decimal, half to even.
-    Currency times(double factor) const;
+    // this x factor and this x percent / 100, worked out exactly (a 128-bit
+    // product) and rounded once, half to even, to `decimals` (0..4). A result
+    // beyond the money range throws std::overflow_error.
+    Currency times(Decimal factor, int decimals = 4) const;
+    Currency percent(Decimal percent, int decimals = 4) const;
+    // this x numerator / denominator, exactly, rounded once as above.
+    Currency ratio(std::int64_t numerator, std::int64_t denominator, int decimals = 4) const;
     constexpr auto operator<=>(const Currency&) const = default;
 
     QVariant toVariant() const { return QVariant::fromValue(*this); }
 
 private:
     std::int64_t raw_ = 0;
+};
+
+// A sum of amount x percent / 100 products kept exactly, rounded once when it
+// is read: the tax of several rows carries no rounding of each row.
+class PercentSum {
+public:
+    void add(Currency amount, Decimal percent);
+    // Half to even at `decimals` (0..4); beyond the money range throws std::overflow_error.
+    Currency rounded(int decimals) const;
+
+private:
+    // Ten-thousandths x billionths of a percent; 2^127 holds far more rows
+    // than an invoice has.
+    __extension__ __int128 sum_ = 0;
 };
 
 // Rounds value/divisor to the nearest integer, half to even.

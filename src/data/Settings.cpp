@@ -58,6 +58,22 @@ void SettingsStore::deleteSection(const QString& group, const QString& section)
 
 void SettingsStore::sync() { s_->sync(); }
 
+std::optional<Decimal> settingDecimal(const QString& text)
+{
+    // The program writes no comma; a text with one was written by hand, in the region's form.
+    const QString t = text.trimmed();
+    if (!t.contains(',')) {
+        if (const auto d = Decimal::parse(t)) return d;
+    }
+    return Decimal::parseTyped(t);
+}
+
+Decimal tolerantDecimal(const QString& text)
+{
+    if (const auto d = settingDecimal(text)) return *d;
+    return Decimal::fromDouble(tolerantNumber(text));
+}
+
 double tolerantNumber(const QString& text)
 {
     QString t;

@@ -2,6 +2,8 @@
 // The per-user settings store: text values addressed by group, section and
 // key, kept in one INI file that the user can read. Names are used exactly as
 // the program has always spelled them, blanks and misspellings included.
+#include "data/Currency.h"
+
 #include <QString>
 #include <memory>
 
@@ -35,6 +37,11 @@ private:
 // skipping blanks inside it ("7 400" is 7400); a text that does not begin with
 // a number is 0. Accepts a leading sign, a decimal point and "&H" hex.
 double tolerantNumber(const QString& text);
+// A number setting exactly: the plain form the program writes ("8.25"), else
+// the user's regional form ("8,25" in Germany); nullopt when it is neither.
+std::optional<Decimal> settingDecimal(const QString& text);
+// The same, or by the tolerant parse above when it is neither.
+Decimal tolerantDecimal(const QString& text);
 
 // Group and section names in use.
 namespace keys {

@@ -7,7 +7,7 @@ namespace expenditures {
 
 QString currencyFormatMessage(const QString& text)
 {
-    return "The value of '" + text + "' is not a valid currency format.";
+    return ui::amountRefusal(text, "The value of '" + text + "' is not a valid currency format.");
 }
 QString numberFormatMessage(const QString& text) { return "The value of '" + text + "' is not a valid number format."; }
 QString dateFormatMessage(const QString& text) { return "Date entry of '" + text + "' is not a valid date format."; }

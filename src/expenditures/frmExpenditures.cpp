@@ -185,9 +185,9 @@ void frmExpenditures::buildControls()
     cmdLookup = ui::button(this, "cmdLookup", "&Lookup", 5880, 930, 975, 345);
 
     ui::caption(this, "Total Cost:", 120, 1350, 960, 255);
-    txtCost = ui::textBox(this, "txtCost", 1080, 1320, 1335, 285, 20);
+    txtCost = ui::moneyBox(this, "txtCost", 1080, 1320, 1335, 285);
     ui::caption(this, "Tax:", 2520, 1350, 420, 255);
-    txtTax = ui::textBox(this, "txtTax", 2940, 1320, 1215, 285, 20);
+    txtTax = ui::moneyBox(this, "txtTax", 2940, 1320, 1215, 285);
     ui::caption(this, "Check #:", 4260, 1350, 780, 255);
     txtCheck = ui::textBox(this, "txtCheck", 5040, 1320, 1815, 285, 50);
 

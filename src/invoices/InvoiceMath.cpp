@@ -10,15 +10,12 @@ std::optional<Currency> parseMoney(const QString& text) { return ui::readMoney(t
 
 Currency toCents(Currency c) { return c.rounded(2); }
 
-std::optional<double> parsePercent(const QString& text)
+std::optional<data::Decimal> parsePercent(const QString& text) { return ui::readNumber(text); }
+
+QString percentText(const QVariant& stored)
 {
-    QString t = text.trimmed();
-    if (t.isEmpty()) return std::nullopt;
-    if (t.endsWith('%')) t.chop(1);
-    // The regional decimal sign and grouping, as for an amount.
-    const auto v = Currency::parseTyped(t.trimmed());
-    if (!v) return std::nullopt;
-    return v->toDouble();
+    if (!stored.isValid() || stored.isNull()) return QString();
+    return data::Decimal::fromDouble(stored.toDouble()).toString();
 }
 
 bool isNumeric(const QString& text) { return parseMoney(text).has_value(); }
@@ -32,13 +29,14 @@ std::optional<Currency> itemTotalCost(const QString& unitPrice, const QString& t
     if (taxPercent.trimmed().isEmpty()) return price;
     const auto t = parsePercent(taxPercent);
     if (!t) return std::nullopt;
-    return price + price.times(*t / 100.0);
+    return price + price.percent(*t);
 }
 
 Totals computeTotals(const std::vector<ItemLine>& lines, Currency previousBalance, Currency payment)
 {
     Totals out;
-    Currency taxSum;
+    // Each row's tax exactly, the sum rounded once to the cent.
+    data::PercentSum taxSum;
     for (const ItemLine& l : lines) {
         if (l.unitPrice.trimmed().isEmpty()) continue;
         const auto u = parseMoney(l.unitPrice);
@@ -46,9 +44,9 @@ Totals computeTotals(const std::vector<ItemLine>& lines, Currency previousBalanc
         const Currency price = toCents(*u);
         out.subTotal += price;
         if (l.taxPercent.trimmed().isEmpty()) continue;
-        if (const auto t = parsePercent(l.taxPercent)) taxSum += price.times(*t / 100.0);
+        if (const auto t = parsePercent(l.taxPercent)) taxSum.add(price, *t);
     }
-    out.tax = toCents(taxSum);
+    out.tax = taxSum.rounded(2);
     out.currentBalance = toCents(previousBalance) + out.subTotal + out.tax - toCents(payment);
     return out;
 }

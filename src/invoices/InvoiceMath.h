@@ -32,8 +32,11 @@ using ui::moneyText;                                 // "$1,234.56", negative "(
 std::optional<Currency> parseMoney(const QString& text);   // the regional money form; empty/bad: nullopt
 // An amount as it stands once it went through the currency text.
 Currency toCents(Currency c);
-// A percent cell: plain number; empty/bad: nullopt.
-std::optional<double> parsePercent(const QString& text);
+// A percent cell in the regional number form, exactly ("8,25" in Germany,
+// a "%" after it allowed); empty/bad: nullopt.
+std::optional<data::Decimal> parsePercent(const QString& text);
+// A stored Tx% as the percent cell shows it.
+QString percentText(const QVariant& stored);
 bool isNumeric(const QString& text);
 
 // The item's Total Cost: U + U x T / 100 (an empty price gives 0, an empty

@@ -247,11 +247,11 @@ void InvoicePosting::writeItemRows(qint64 invoiceIndex, const std::vector<ItemLi
             sets << "[Unit Price] = ?";
             values << money(toCents(*price));
         }
-        std::optional<double> pct = line->taxPercent.trimmed().isEmpty() ? std::optional<double>(0.0)
-                                                                         : parsePercent(line->taxPercent);
+        const std::optional<data::Decimal> pct =
+            line->taxPercent.trimmed().isEmpty() ? std::optional(data::Decimal{}) : parsePercent(line->taxPercent);
         if (pct) {
             sets << "[Tx%] = ?";
-            values << *pct;
+            values << pct->toDouble();
         }
         if (const auto total = itemTotalCost(line->unitPrice, line->taxPercent)) {
             sets << "[Total Cost] = ?";
@@ -282,11 +282,11 @@ void InvoicePosting::writeItems(qint64 invoiceIndex, const std::vector<ItemLine>
     tx.commit();
 }
 
-qint64 InvoicePosting::addItem(qint64 invoiceIndex, double taxPercent)
+qint64 InvoicePosting::addItem(qint64 invoiceIndex, data::Decimal taxPercent)
 {
     db_->execute(QString("INSERT INTO %1 ([Invoice Index], [Tx%], [Unit Price]) VALUES (?, ?, ?)")
                      .arg(quoteName(tables_.items)),
-                 {invoiceIndex, taxPercent, money(Currency{})});
+                 {invoiceIndex, taxPercent.toDouble(), money(Currency{})});
     return db_->lastInsertId();
 }
 
@@ -834,7 +834,7 @@ PostingResult InvoicePosting::removeItemsOf(qint64 invoice, const std::vector<qi
                 ItemLine l;
                 l.index = r[0].toLongLong();
                 if (const auto price = storedMoney(r[1])) l.unitPrice = price->format();
-                if (!r[2].isNull()) l.taxPercent = QString::number(r[2].toDouble(), 'g', 15);
+                l.taxPercent = percentText(r[2]);
                 all.push_back(l);
                 if (std::find(items.begin(), items.end(), l.index) == items.end()) kept.push_back(l);
             }

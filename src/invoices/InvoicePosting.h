@@ -174,7 +174,7 @@ public:
     // (rows no grid row matches are removed; empty rows stay). One transaction.
     void writeItems(qint64 invoiceIndex, const std::vector<ItemLine>& lines, qint64 clientIndex);
     // A new empty item row for the "+" button; returns its `Index`.
-    qint64 addItem(qint64 invoiceIndex, double taxPercent);
+    qint64 addItem(qint64 invoiceIndex, data::Decimal taxPercent);
     // Deletes item rows by `Index` (the "-" button); returns how many went.
     int removeItems(qint64 invoiceIndex, const std::vector<qint64>& itemIndexes);
 

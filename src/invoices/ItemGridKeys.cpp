@@ -54,8 +54,8 @@ int typingLimit(int column)
     switch (column) {
     case kItemIdColumn: return 50;
     case kDescriptionColumn: return 250;
-    case kUnitPriceColumn:
-    case kTaxColumn: return 8;
+    // A price or a percent is taken whole: its reader refuses what it cannot
+    // hold, with a word, rather than the cell dropping typed digits.
     default: return 32767;
     }
 }

@@ -10,6 +10,7 @@
 #include "ui/ControlWatch.h"
 #include "platform/help/Help.h"
 #include "ui/Controls.h"
+#include "ui/DisplayText.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
@@ -227,10 +228,10 @@ void frmInvoice::buildControls()
     ui::caption(fmTotals, "Tax:", 60, 465, captionWidth, 285);
     lblTax = moneyLabel("lblTax", 465);
     ui::caption(fmTotals, "Previous Balance:", 60, 795, captionWidth, 285);
-    txtPrevBalance = ui::textBox(fmTotals, "txtPrevBalance", boxLeft, 795, 1695, 285, 15);
+    txtPrevBalance = ui::moneyBox(fmTotals, "txtPrevBalance", boxLeft, 795, 1695, 285);
     txtPrevBalance->setAlignment(Qt::AlignRight);
     ui::caption(fmTotals, "Payment:", 60, 1125, captionWidth, 285);
-    txtPayment = ui::textBox(fmTotals, "txtPayment", boxLeft, 1125, 1695, 285, 20);
+    txtPayment = ui::moneyBox(fmTotals, "txtPayment", boxLeft, 1125, 1695, 285);
     txtPayment->setAlignment(Qt::AlignRight);
     ui::caption(fmTotals, "Current Balance:", 60, 1455, captionWidth, 285);
     lblCurrentBalance = moneyLabel("lblCurrentBalance", 1455);
@@ -652,7 +653,7 @@ void frmInvoice::amountCheck(QLineEdit* b, const QString& column)
         return;
     }
     const QString typed = b->text();
-    state_.prompt->error("The value of '" + typed + "' is not a valid numerical value.");
+    state_.prompt->error(ui::amountRefusal(typed, "The value of '" + typed + "' is not a valid numerical value."));
     filling_ = true;
     if (mode != Mode::Add && hasRows()) {
         const auto stored = Currency::fromVariant(recordset()->field(column));
@@ -712,7 +713,8 @@ InvoiceHeader frmInvoice::headerFromScreen(bool* ok)
     for (QLineEdit* b : {txtPrevBalance, txtPayment}) {
         if (b->text().isEmpty()) continue;
         if (!parseMoney(b->text())) {
-            state_.prompt->error("The value of '" + b->text() + "' is not a valid numerical value.");
+            state_.prompt->error(
+                ui::amountRefusal(b->text(), "The value of '" + b->text() + "' is not a valid numerical value."));
             b->setFocus();
             *ok = false;
             return h;
@@ -779,7 +781,9 @@ void frmInvoice::UpdateGrid()
                     const QVariant v = data::Recordset::fromStorage(rows[r][c], def->columns[c].kind);
                     QString text;
                     if (v.isValid() && !v.isNull()) {
-                        if (def->columns[c].kind == data::Kind::Money) text = v.value<Currency>().toPlainString();
+                        // Shown in the regional forms the cells are read back in.
+                        if (def->columns[c].kind == data::Kind::Money) text = moneyText(v.value<Currency>());
+                        else if (def->columns[c].kind == data::Kind::Double) text = percentText(v);
                         else if (def->columns[c].kind == data::Kind::Date) text = dateText(v.toDate());
                         else text = v.toString();
                     }
@@ -849,8 +853,9 @@ void frmInvoice::gridCellChanged(int row, int col)
             MSFlexGrid1->setProperty("cellRefused", true);   // the item editor stays on this cell
             it->setText(before);
             gridLoading_ = false;
-            state_.prompt->error("The value of '" + t + "' is not a valid " +
-                                 (col == cUnitPrice ? "currency format." : "numerical value."));
+            const QString usual =
+                "The value of '" + t + "' is not a valid " + (col == cUnitPrice ? "currency format." : "numerical value.");
+            state_.prompt->error(col == cUnitPrice ? ui::amountRefusal(t, usual) : usual);
             MSFlexGrid1->setCurrentCell(row, col);
             return;
         }
@@ -1376,9 +1381,9 @@ void frmInvoice::cmdInsert_Click()
             return;
         }
     }
-    double pct = 0;
+    data::Decimal pct;
     if (state_.settings)
-        pct = data::tolerantNumber(state_.settings->read(data::keys::kOptions, data::keys::kProgramSection, "TaxRate", "0"));
+        pct = data::tolerantDecimal(state_.settings->read(data::keys::kOptions, data::keys::kProgramSection, "TaxRate", "0"));
     try {
         posting_.addItem(shownIndex_, pct);
     } catch (const DbError&) {

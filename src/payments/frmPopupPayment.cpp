@@ -57,7 +57,7 @@ QString amountRefusal(const QString& text)
 {
     if (data::Currency::parseTyped(text.trimmed()))
         return "The value of '" + text + "' has more than four decimals. Enter the amount to the cent.";
-    return "The value of '" + text + "' is not a valid numerical value.";
+    return ui::amountRefusal(text, "The value of '" + text + "' is not a valid numerical value.");
 }
 
 } // namespace
@@ -88,7 +88,7 @@ frmPopupPayment::frmPopupPayment(app::AppState& state, QWidget* parent)
         b->setToolTip("Calendar");
     }
     ui::caption(this, "Amount:", 855, 1360, 735, 255);
-    txtAmount = ui::textBox(this, "txtAmount", 1560, 1320, 1400, 285, 20);
+    txtAmount = ui::moneyBox(this, "txtAmount", 1560, 1320, 1400, 285);
 
     Frame1 = ui::frame(this, "Frame1", "Apply Payment to the Selected Invoice", 120, 1800, 6855, 3735);
     QFont bold = Frame1->font();

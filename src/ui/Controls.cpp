@@ -9,6 +9,11 @@
 
 namespace ui {
 
+QLineEdit* moneyBox(QWidget* parent, const char* name, int left, int top, int width, int height)
+{
+    return textBox(parent, name, left, top, width, height);
+}
+
 QLineEdit* textBox(QWidget* parent, const char* name, int left, int top, int width, int height, int maxLength)
 {
     auto* e = new QLineEdit(parent);

@@ -16,6 +16,10 @@ namespace ui {
 
 // A text box; `maxLength` 0 leaves the length open.
 QLineEdit* textBox(QWidget* parent, const char* name, int left, int top, int width, int height, int maxLength = 0);
+// A box for an amount: its length is left open, since the largest amount in
+// a region's currency form is longer than any fixed limit would allow, and a
+// box that cut it would change the amount; its reader refuses what is no amount.
+QLineEdit* moneyBox(QWidget* parent, const char* name, int left, int top, int width, int height);
 QLabel* caption(QWidget* parent, const QString& text, int left, int top, int width, int height);
 QPushButton* button(QWidget* parent, const char* name, const QString& text, int left, int top, int width, int height);
 QGroupBox* frame(QWidget* parent, const char* name, const QString& title, int left, int top, int width, int height);

@@ -180,4 +180,18 @@ QString moneyText(const QVariant& v)
 
 std::optional<data::Currency> readMoney(const QString& text) { return data::Currency::parseTyped(text); }
 
+QString amountRefusal(const QString& text, const QString& usual)
+{
+    if (!data::Currency::typedTooLarge(text)) return usual;
+    return "The amount '" + text + "' is too large. The largest amount is " + moneyText(data::Currency::largest())
+           + ".";
+}
+
+std::optional<data::Decimal> readNumber(const QString& text)
+{
+    QString t = text.trimmed();
+    if (t.endsWith('%')) t.chop(1);
+    return data::Decimal::parseTyped(t.trimmed());
+}
+
 } // namespace ui

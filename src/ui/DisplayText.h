@@ -58,5 +58,12 @@ QString moneyText(const QVariant& v);
 // An amount as the user types it in the regional form; nullopt when the text
 // does not read as one there.
 std::optional<data::Currency> readMoney(const QString& text);
+// What a money box says when it refuses `text`: that the amount is too large
+// when the text is a number beyond what an amount holds, else `usual`.
+QString amountRefusal(const QString& text, const QString& usual);
+// A percent, a rate or a count as the user types it in the regional number
+// form, exactly ("8,25" in Germany; a "%" after it is allowed); nullopt when
+// the text does not read as a number there.
+std::optional<data::Decimal> readNumber(const QString& text);
 
 } // namespace ui

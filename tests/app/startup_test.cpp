@@ -2,6 +2,7 @@
 
 #include "app/MainMDI.h"
 #include "app/frmWelcome.h"
+#include "support/Regions.h"
 
 #include <QAction>
 #include <QFile>
@@ -103,8 +104,12 @@ TEST(StartUp, AReadOnlyDatabaseFileOpensAndLosesItsReadOnlyAttribute)
 
 TEST(StartUp, TaxRateIsReadAndAnUnusableOneIsWrittenBackAsZero)
 {
-    struct Case { const char* stored; const char* rate; const char* after; };
-    for (const Case c : {Case{"7.5", "7.5", "7.5"}, Case{"abc", "0", "0"}, Case{"", "0", "0"}, Case{"-2", "-2", "-2"}}) {
+    struct Case { const char* stored; const char* rate; const char* after; const char* region = nullptr; };
+    // The program writes the plain form; one written by hand in the region's form is read too.
+    for (const Case c : {Case{"7.5", "7.5", "7.5"}, Case{"abc", "0", "0"}, Case{"", "0", "0"}, Case{"-2", "-2", "-2"},
+                         Case{"8.1234", "8.1234", "8.1234", "de_DE"}, Case{"8,25", "8.25", "8,25", "de_DE"},
+                         Case{"1,500", "1500", "1,500"}}) {
+        testing_support::RegionScope region(QLocale(c.region ? c.region : "en_US"));
         Frame f;
         f.settings->write("Options", "Dictalyne", "TaxRate", c.stored);
         f.settings->write("Options", "Dictalyne", "Networking", "Disable");

@@ -2,7 +2,9 @@
 // scripted message boxes and two workstations on one database file.
 #include "app/ScreenNames.h"
 #include "clients/frmMainScreen.h"
+#include "support/Regions.h"
 #include "support/TestEnv.h"
+#include "ui/DisplayText.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -490,6 +492,28 @@ TEST(MainScreen, BalanceCorrectionIsAppliedToTheStoredBalance)
     EXPECT_EQ(s->mode, app::Mode::Browse);
 }
 
+// A client balance typed in each region's form, on a client whose balance is
+// empty: the box starts the edit, and the save stores and shows the amount.
+TEST(MainScreen, BalanceInEveryRegion)
+{
+    using namespace testing_support;
+    inEveryRegion([&](const Region& region) {
+        TestEnv env;
+        auto a = env.workstation();
+        const qint64 ann = addClient(**a, "Ann");
+        a->state.gDatabase->execute("UPDATE Clients SET Balance = NULL");
+        Screen s(**a);
+        retype(s->txtBalance, typedAmount("0.5", region.locale));
+        EXPECT_EQ(s->mode, app::Mode::Edit);
+        leave(s->txtBalance);
+        EXPECT_EQ(s->txtBalance->text(), ui::moneyText(*data::Currency::parse("0.5")));
+        QTest::mouseClick(s->cmdSave, Qt::LeftButton);
+        EXPECT_TRUE(a->prompt->shown.empty()) << a->prompt->lastText().toStdString();
+        EXPECT_EQ(column(**a, ann, "Balance").toLongLong(), 5000);
+        EXPECT_EQ(s->txtBalance->text(), ui::moneyText(*data::Currency::parse("0.5")));
+    });
+}
+
 TEST(MainScreen, ClientDeletedElsewhereIsReportedByTheRefresh)
 {
     TestEnv env;
@@ -676,6 +700,30 @@ TEST(MainScreen, MyInformationApplyChecksTheTaxRateFirst)
     QTest::mouseClick(s->cmdCancelMy, Qt::LeftButton);
     EXPECT_EQ(s->txtMyCity->text(), "");
     EXPECT_FALSE(s->cmdApply->isEnabled());
+}
+
+// The tax rate typed in each region's form is stored as exactly that number
+// and shown again in the region's form.
+TEST(MainScreen, TaxRateInEveryRegion)
+{
+    using namespace testing_support;
+    inEveryRegion([&](const Region& region) {
+        TestEnv env;
+        auto a = env.workstation();
+        {
+            Screen s(**a);
+            s->SSTab1->setCurrentIndex(3);
+            retype(s->txtTax, typedAmount("100.0001", region.locale));
+            EXPECT_TRUE(a->prompt->shown.empty()) << a->prompt->lastText().toStdString();
+            QTest::mouseClick(s->cmdApply, Qt::LeftButton);
+            EXPECT_TRUE(a->prompt->shown.empty()) << a->prompt->lastText().toStdString();
+            EXPECT_EQ(a->settings->read("Options", "Dictalyne", "TaxRate"), "100.0001");
+            EXPECT_EQ(a->state.gTaxRate, "100.0001");
+        }
+        Screen again(**a);
+        again->SSTab1->setCurrentIndex(3);
+        EXPECT_EQ(again->txtTax->text(), typedAmount("100.0001", region.locale));
+    });
 }
 
 TEST(MainScreen, LogoIsFittedAndCopiedIntoTheLogoFolderOnApply)

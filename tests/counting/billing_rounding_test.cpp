@@ -32,7 +32,7 @@ TEST(BillingRounding, CharacterPriceIsRoundedToTheCentOnce)
         client.blankSpaces = false;
         DocumentCounts counts;
         counts.characters = c.characters;
-        const ItemLine row = billDocument("Report.doc", counts, client, runRate(client), 0);
+        const ItemLine row = billDocument("Report.doc", counts, client, runRate(client), data::Decimal{});
         ASSERT_TRUE(row.unitPrice) << c.characters;
         EXPECT_EQ(*row.unitPrice, money(c.price)) << c.rate << " x " << c.characters << " / " << c.cpl;
         EXPECT_EQ(*row.totalCost, money(c.price)) << c.characters;
@@ -56,7 +56,7 @@ TEST(BillingRounding, HoursPriceIsRoundedToTheCentOnce)
         client.hourlyCost = money(c.rate);
         const auto hours = parseHours(c.typed);
         ASSERT_TRUE(hours) << c.typed;
-        const ItemLine row = billHours(*hours, runRate(client), 0);
+        const ItemLine row = billHours(*hours, runRate(client), data::Decimal{});
         ASSERT_TRUE(row.unitPrice) << c.typed;
         EXPECT_EQ(*row.unitPrice, money(c.price)) << c.typed << " h at " << c.rate;
     }

@@ -2,6 +2,9 @@
 // invoice totals, on the worked examples.
 #include "counting/Billing.h"
 
+#include "support/Regions.h"
+#include "ui/DisplayText.h"
+
 #include <gtest/gtest.h>
 
 using namespace counting;
@@ -10,6 +13,7 @@ using data::Currency;
 namespace {
 
 Currency money(const char* text) { return *Currency::parse(text); }
+data::Decimal pct(const char* text) { return *data::Decimal::parse(text); }
 
 ClientTerms grossClient()
 {
@@ -72,12 +76,12 @@ TEST(Billing, GrossDocumentRows)
     for (const Case& c : cases) {
         ClientTerms client = grossClient();
         client.blankLines = c.blankLines;
-        const ItemLine item = billDocument("Report.doc", c.counts, client, runRate(client), 8);
+        const ItemLine item = billDocument("Report.doc", c.counts, client, runRate(client), pct("8"));
         EXPECT_EQ(item.description, c.description) << c.what;
         ASSERT_TRUE(item.unitPrice) << c.what;
         EXPECT_EQ(*item.unitPrice, money(c.price)) << c.what;
         EXPECT_EQ(*item.totalCost, money(c.total)) << c.what;
-        EXPECT_EQ(item.taxPercent, 8);
+        EXPECT_EQ(item.taxPercent, pct("8"));
     }
 }
 
@@ -114,7 +118,7 @@ TEST(Billing, CharacterDocumentRows)
         d.charactersWithSpaces = 7800;
         d.lines = 100;
         d.fontChanges[0] = c.fontChanges;
-        const ItemLine item = billDocument("Report.doc", d, client, runRate(client), 8);
+        const ItemLine item = billDocument("Report.doc", d, client, runRate(client), pct("8"));
         EXPECT_EQ(item.description, c.description) << c.what;
         EXPECT_EQ(item.unitPrice.has_value(), c.price.has_value()) << c.what;
         if (c.price) {
@@ -136,7 +140,7 @@ TEST(Billing, HourlyRowsAndTheHoursRow)
     EXPECT_EQ(rate.method, BillingMethod::Hourly);
     EXPECT_EQ(rate.unitWord, "Hour");
 
-    const ItemLine doc = billDocument("Memo.wpd", counts(120, 6), client, rate, 8);
+    const ItemLine doc = billDocument("Memo.wpd", counts(120, 6), client, rate, pct("8"));
     EXPECT_EQ(doc.description, "Memo.wpd:  120 Gross Lines");
     EXPECT_FALSE(doc.unitPrice);
     EXPECT_FALSE(doc.totalCost);
@@ -154,12 +158,31 @@ TEST(Billing, HourlyRowsAndTheHoursRow)
     for (const Case& c : cases) {
         const auto hours = parseHours(c.typed);
         ASSERT_TRUE(hours) << c.typed;
-        const ItemLine row = billHours(*hours, rate, 8);
+        const ItemLine row = billHours(*hours, rate, pct("8"));
         EXPECT_EQ(row.description, c.description) << c.typed;
         EXPECT_EQ(*row.unitPrice, money(c.price)) << c.typed;
     }
     for (const char* bad : {"abc", "", " ", "2.5h", "1,5", "."})
         EXPECT_FALSE(parseHours(bad)) << bad;
+}
+
+// The hours answer is read in the user's region and written back in it.
+TEST(Billing, HoursInEveryRegion)
+{
+    using namespace testing_support;
+    ClientTerms client;
+    client.hourlyCost = money("40");
+    inEveryRegion([&](const Region& region) {
+        const QString typed = typedAmount("2.25", region.locale);
+        const auto hours = parseHours(typed);
+        ASSERT_TRUE(hours) << typed.toStdString();
+        const ItemLine row = billHours(*hours, runRate(client), pct("8"));
+        EXPECT_EQ(*row.unitPrice, money("90"));
+        EXPECT_EQ(row.description, typed + " Hours at " + ui::moneyText(money("40")) + "/Hour");
+        EXPECT_EQ(parseHours(region.locale.toString(1500)), pct("1500"));
+    });
+    RegionScope germany(QLocale(QLocale::German, QLocale::Germany));
+    EXPECT_FALSE(parseHours("2.5"));   // a group, not a decimal sign, in Germany
 }
 
 TEST(Billing, RatesGoThroughTheCurrencyFormat)
@@ -197,29 +220,29 @@ TEST(Billing, InvoiceTotals)
     struct Case {
         const char* what;
         std::vector<std::optional<Currency>> prices;
-        double tax;
+        const char* tax;
         std::optional<Currency> previous;
         const char *sub, *taxTotal, *current;
     };
     const Case cases[] = {
-        {"worked example", {money("12.50"), money("7.25")}, 8, money("100"), "19.75", "1.58", "121.33"},
-        {"unpriced rows add nothing", {money("12.50"), std::nullopt, money("7.25")}, 8, money("100"), "19.75", "1.58",
+        {"worked example", {money("12.50"), money("7.25")}, "8", money("100"), "19.75", "1.58", "121.33"},
+        {"unpriced rows add nothing", {money("12.50"), std::nullopt, money("7.25")}, "8", money("100"), "19.75", "1.58",
          "121.33"},
-        {"no previous balance", {money("10")}, 8, std::nullopt, "10", "0.80", "10.80"},
-        {"no previous balance, nothing billed", {std::nullopt}, 8, std::nullopt, "0", "0", "0"},
-        {"nothing billed keeps the previous balance", {money("0")}, 8, money("55.10"), "0", "0", "55.10"},
-        {"tax 0", {money("10")}, 0, money("5"), "10", "0", "15"},
+        {"no previous balance", {money("10")}, "8", std::nullopt, "10", "0.80", "10.80"},
+        {"no previous balance, nothing billed", {std::nullopt}, "8", std::nullopt, "0", "0", "0"},
+        {"nothing billed keeps the previous balance", {money("0")}, "8", money("55.10"), "0", "0", "55.10"},
+        {"tax 0", {money("10")}, "0", money("5"), "10", "0", "15"},
         // A balance kept to four decimals; the new balance is stored as the currency format shows it.
-        {"previous with four decimals", {money("10")}, 8, money("100.005"), "10", "0.80", "110.80"},
+        {"previous with four decimals", {money("10")}, "8", money("100.005"), "10", "0.80", "110.80"},
         // Each row's tax is taken to four decimals before it is added.
-        {"tax per row", {money("0.05"), money("0.05"), money("0.05")}, 8.25, std::nullopt, "0.15", "0.01", "0.16"},
+        {"tax per row", {money("0.05"), money("0.05"), money("0.05")}, "8.25", std::nullopt, "0.15", "0.01", "0.16"},
     };
     for (const Case& c : cases) {
-        const InvoiceTotals t = invoiceTotals(c.prices, c.tax, c.previous);
+        const InvoiceTotals t = invoiceTotals(c.prices, pct(c.tax), c.previous);
         EXPECT_EQ(t.subTotal, money(c.sub)) << c.what;
         EXPECT_EQ(t.tax, money(c.taxTotal)) << c.what;
         EXPECT_EQ(t.currentBalance, money(c.current)) << c.what;
     }
     // Total Cost with tax 0 equals the price.
-    EXPECT_EQ(*totalCost(money("12.34"), 0), money("12.34"));
+    EXPECT_EQ(*totalCost(money("12.34"), pct("0")), money("12.34"));
 }

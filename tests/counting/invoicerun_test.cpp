@@ -54,7 +54,7 @@ struct RunFixture : ::testing::Test {
         in.client = *ClientTerms::load(db, client);
         in.own = readOwnDetails(db);
         in.entries = std::move(entries);
-        in.taxPercent = 8;
+        in.taxPercent = data::Decimal::fromInt(8);
         in.computerName = "ALPHA";
         in.programFolder = env.folder();
         in.today = QDate(2026, 12, 13);
@@ -167,7 +167,7 @@ TEST_F(RunFixture, HourlyInvoiceEndsWithTheHoursRow)
 {
     const qint64 gamma = addClient("Gamma", "Hourly", {money("40").toVariant()}, {"Hourly Cost"});
     InvoiceRunInput in = input(gamma, {{"a.doc", folder + "/a.doc", true}, {"b.doc", folder + "/b.doc", false}});
-    in.hours = 2.5;
+    in.hours = data::Decimal::parse("2.5");
     const InvoiceRunResult r = run(in);
     ASSERT_EQ(r.outcome, InvoiceRunResult::Outcome::Written);
     const auto rows = items(r.invoiceIndex);

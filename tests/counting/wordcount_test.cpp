@@ -1,6 +1,9 @@
 // The word-count tab's arithmetic on the worked examples.
 #include "counting/WordCount.h"
+#include "counting/Billing.h"
+#include "support/Regions.h"
 #include "support/TestEnv.h"
+#include "ui/DisplayText.h"
 
 #include <gtest/gtest.h>
 
@@ -39,7 +42,8 @@ TEST(WordCount, EmptyAndZeroInputs)
         {"65", "", "0", QString("$0.00")},
         {"0", "0.10", "1300", std::nullopt},      // the price is left as it was
         {"abc", "0.10", "1300", std::nullopt},
-        {"65", "1,500", "1300", QString("$20.00")},   // read as 1 by the tolerant parse
+        {"65", "1,500", "1300", QString("$30,000.00")},   // the grouping is read, not a stop
+        {"6,5", "0.10", "1300", std::nullopt},           // not a number in the United States
     };
     for (const Case& c : cases) {
         const MethodResult r = characterMethod(s, c.cpl, c.cost, false);
@@ -57,8 +61,36 @@ TEST(WordCount, NumericTest)
 {
     for (const char* ok : {"12", "-3.5", "1,500", "0.10", " 7 ", "$4", ".5", "+2"})
         EXPECT_TRUE(isNumericText(ok)) << ok;
-    for (const char* bad : {"abc", "1.2.3", "12a", ".", "-", "1,50"})
+    for (const char* bad : {"abc", "1.2.3", "12a", ".", "-", "1,50", "0,10"})
         EXPECT_FALSE(isNumericText(bad)) << bad;
+}
+
+// The rates are read in the user's region and priced as the invoice run
+// prices a document: exactly, rounded once to the cent.
+TEST(WordCount, PricesAsTheInvoiceRunInEveryRegion)
+{
+    using namespace testing_support;
+    inEveryRegion([&](const Region& region) {
+        const QLocale& l = region.locale;
+        WordCountStatistics s;
+        s.characters = 1626;
+        s.lines = 40;
+        s.blankLines = 6;
+        // 1626 / 65 x 0.0002 = 0.0050030...: past the half cent.
+        const MethodResult c = characterMethod(s, "65", typedAmount("0.0002", l), false);
+        EXPECT_EQ(*c.cost, ui::moneyText(*data::Currency::parse("0.01")));
+        EXPECT_EQ(*c.cost, ui::moneyText(documentPrice(*data::Currency::parse("0.0002"), 1626,
+                                                       data::Decimal::fromInt(65))));
+        // A rate with its digits grouped is read whole: 34 lines at 1,250.50.
+        const QString grouped = l.toString(1250.5, 'f', 2);
+        EXPECT_TRUE(isNumericText(grouped)) << grouped.toStdString();
+        EXPECT_EQ(*grossMethod(s, grouped, false).cost, ui::moneyText(*data::Currency::parse("42517")));
+        EXPECT_EQ(*grossMethod(s, typedAmount("0.10", l), false).cost, ui::moneyText(*data::Currency::parse("3.40")));
+        // The region's currency text, as the tab shows its prices, is a rate too.
+        const QString shown = ui::moneyText(*data::Currency::parse("0.5"));
+        EXPECT_TRUE(isNumericText(shown)) << shown.toStdString();
+        EXPECT_EQ(*grossMethod(s, shown, true).cost, ui::moneyText(*data::Currency::parse("20")));
+    });
 }
 
 TEST(WordCount, DefaultsFromTheSettings)

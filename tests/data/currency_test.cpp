@@ -1,8 +1,10 @@
 #include "data/Currency.h"
 
 #include <gtest/gtest.h>
+#include <random>
 
 using data::Currency;
+using data::Decimal;
 
 TEST(Currency, ParsesPlainAndCurrencyTexts)
 {
@@ -43,8 +45,8 @@ TEST(Currency, ArithmeticIsExact)
     EXPECT_EQ(Currency::fromDouble(0.1).raw(), 1000);
     EXPECT_EQ(Currency::fromDouble(2.675).raw(), 26750);
     // 7.5% of 19.99 = 1.49925 -> 1.4992 (half to even at the fourth decimal)
-    EXPECT_EQ(Currency::parse("19.99")->times(0.075).raw(), 14992);
-    EXPECT_EQ(Currency::parse("10.00")->times(1.5).raw(), 150000);
+    EXPECT_EQ(Currency::parse("19.99")->percent(*Decimal::parse("7.5")).raw(), 14992);
+    EXPECT_EQ(Currency::parse("10.00")->times(*Decimal::parse("1.5")).raw(), 150000);
 }
 
 TEST(Currency, FormatsAsCurrency)
@@ -81,5 +83,89 @@ TEST(Currency, ShowsAndReadsTheRegionalForms)
         const auto got = Currency::parseTyped(QString::fromUtf8(c.text), *c.in);
         if (c.amount) EXPECT_EQ(got, Currency::parse(c.amount)) << c.text;
         else EXPECT_FALSE(got.has_value()) << c.text;
+    }
+}
+
+TEST(Currency, RateProductsAreExactWithOneRounding)
+{
+    struct Case { const char *amount, *percent; int decimals; const char* expect; };
+    const Case cases[] = {
+        {"100000.02", "3.25", 4, "3250.0006"},      // 3250.00065: a tie, to the even digit
+        {"100000.06", "3.25", 4, "3250.002"},       // 3250.00195: up
+        {"0.05", "8.25", 4, "0.0041"},              // 0.004125
+        {"1.00", "0.5", 2, "0.00"},                 // exactly half a cent: to the even cent
+        {"3.00", "0.5", 2, "0.02"},                 // 0.015: to the even cent
+        {"999999.99", "8.875", 4, "88749.9991"},    // 88749.99911...
+        {"-100000.02", "3.25", 4, "-3250.0006"},
+        {"922337203685477.5807", "100", 4, "922337203685477.5807"},
+        {"10", "-8", 4, "-0.8"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Currency::parse(c.amount)->percent(*Decimal::parse(c.percent), c.decimals),
+                  *Currency::parse(c.expect))
+            << c.amount << " x " << c.percent << "%";
+    EXPECT_THROW(Currency::parse("922337203685477")->percent(*Decimal::parse("200")), std::overflow_error);
+    EXPECT_EQ(Currency::parse("44.85")->times(*Decimal::parse("0.667"), 2), *Currency::parse("29.91"));
+    EXPECT_EQ(Currency::parse("0.0002")->ratio(1626, 65, 2), *Currency::parse("0.01"));
+}
+
+// Prices up to $10,000,000 with four decimals times percents with up to four
+// decimals, each against the exact rational product: the result R (in
+// ten-thousandths) must be within half a unit of price x percent / 100, and on
+// an exact half it must be even.
+TEST(Currency, RateProductTableAgainstTheExactRational)
+{
+    std::mt19937_64 random(20261214);
+    std::uniform_int_distribution<std::int64_t> price(0, 100000000000LL);   // $0 to $10,000,000.0000
+    std::uniform_int_distribution<std::int64_t> percent(0, 1000000);        // 0% to 100.0000%
+    int ties = 0;
+    for (int i = 0; i < 300000; ++i) {
+        std::int64_t p = price(random);
+        if (i % 3 == 0) p -= p % 100;   // whole cents too, as most prices are
+        const std::int64_t t = percent(random);
+        const Currency amount = Currency::fromRaw(p);
+        const Decimal rate = Decimal::fromRaw(t * 100000);   // four decimals of a percent
+        // price/10^4 x t/10^4 / 100 = p x t / 10^10 units; in ten-thousandths: p x t / 10^6.
+        const __int128 exact = __int128(p) * t;
+        for (int decimals : {4, 2}) {
+            const __int128 unit = decimals == 4 ? 1000000 : 100000000;
+            const std::int64_t r = amount.percent(rate, decimals).raw();
+            const std::int64_t step = std::int64_t(unit / 1000000);
+            ASSERT_TRUE(r % step == 0) << p << " x " << t;
+            const __int128 diff = exact - __int128(r) * 1000000;
+            const __int128 twice = 2 * (diff < 0 ? -diff : diff);
+            ASSERT_TRUE(twice <= unit) << p << " x " << t << " gave " << r;
+            if (twice == unit) {
+                ++ties;
+                ASSERT_TRUE((r / step) % 2 == 0) << p << " x " << t << " gave " << r;
+            }
+        }
+    }
+    EXPECT_GT(ties, 0);
+}
+
+TEST(Decimal, ReadsExactlyAndWritesShortest)
+{
+    const QLocale us(QLocale::English, QLocale::UnitedStates), de(QLocale::German, QLocale::Germany),
+        fr(QLocale::French, QLocale::France), uk(QLocale::English, QLocale::UnitedKingdom);
+    EXPECT_EQ(Decimal::parse("8.25")->raw(), 8250000000);
+    EXPECT_EQ(Decimal::parse("-0.5")->toPlainString(), "-0.5");
+    EXPECT_EQ(Decimal::parse("3")->toPlainString(), "3");
+    EXPECT_EQ(Decimal::parse("0.0000000005")->raw(), 0);   // half to even at the ninth decimal
+    EXPECT_EQ(Decimal::parse("0.0000000015")->raw(), 2);
+    EXPECT_FALSE(Decimal::parse("abc"));
+    EXPECT_FALSE(Decimal::parse("99999999999"));
+    EXPECT_EQ(Decimal::fromDouble(8.1).toPlainString(), "8.1");
+    EXPECT_EQ(Decimal::fromDouble(Decimal::parse("7.1234")->toDouble()), *Decimal::parse("7.1234"));
+    EXPECT_EQ(Decimal::parse("8.25")->toString(de), "8,25");
+    const struct { const char* text; const QLocale* in; const char* value; } cases[] = {
+        {"8,25", &de, "8.25"}, {"8.25", &us, "8.25"}, {"8.25", &uk, "8.25"}, {"8,25", &fr, "8.25"},
+        {"1.250,5", &de, "1250.5"}, {"1,250.5", &us, "1250.5"}, {"+2", &us, "2"}, {"-3,5", &fr, "-3.5"},
+        {"8.25", &de, nullptr}, {"8,25", &us, nullptr}, {"1e5", &us, nullptr}, {"", &us, nullptr},
+    };
+    for (const auto& c : cases) {
+        const auto got = Decimal::parseTyped(c.text, *c.in);
+        if (c.value) EXPECT_EQ(got, Decimal::parse(c.value)) << c.text;
+        else EXPECT_FALSE(got) << c.text;
     }
 }

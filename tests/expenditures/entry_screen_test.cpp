@@ -7,6 +7,7 @@
 #include "expenditures/GridExpenditures.h"
 #include "expenditures/frmExpenditures.h"
 #include "program/ScreenCatalogue.h"
+#include "support/Regions.h"
 #include "ui/DisplayText.h"
 
 #include <QAction>
@@ -474,5 +475,54 @@ TEST_F(EntryScreen, TravelDestinationAndDistanceAreKept)
     type(s->cboDestination->lineEdit(), "Bank");
     pick(s, "optSupplies");
     EXPECT_EQ(s->cboDestination->currentText(), "");
+
+// A cost typed in each region's form is shown, saved and read back as the
+// same amount; the largest amounts are kept whole, and one beyond them is
+// refused as too large.
+TEST_F(EntryScreen, CostsInEveryRegionAndTheLargestAmounts)
+{
+    using namespace testing_support;
+    auto* s = open();
+    ASSERT_NE(s, nullptr);
+    int n = 0;
+    const auto enter = [&](const QString& cost) {
+        const QString name = QString("Account %1").arg(++n);
+        addAccount(file(), name, "Checking", cur("0"));
+        s->cmdAdd_Click();
+        EXPECT_EQ(s->mode, app::Mode::Add);
+        type(s->txtDescription, "Paper");
+        type(s->txtAccount, name);
+        type(s->txtCost, cost);
+        leave(s);
+        pick(s, "optSupplies");
+        return name;
+    };
+    inEveryRegion([&](const Region& region) {
+        prompt.clear();
+        const QString name = enter(typedAmount("1234.56", region.locale));
+        EXPECT_EQ(s->txtCost->text(), ui::moneyText(cur("1234.56")));
+        s->cmdSave_Click();
+        EXPECT_EQ(s->mode, app::Mode::Browse) << prompt.lastText().toStdString();
+        EXPECT_TRUE(prompt.shown.empty()) << prompt.lastText().toStdString();
+        EXPECT_EQ(show(balance(file(), name)), "-1234.56");
+        EXPECT_EQ(file().scalar("SELECT Cost FROM Expenditures WHERE Account = ?", {name}).toLongLong(),
+                  cur("1234.56").raw());
+        EXPECT_EQ(s->txtCost->text(), ui::moneyText(cur("1234.56")));
+    });
+
+    RegionScope us(QLocale(QLocale::English, QLocale::UnitedStates));
+    for (const char* amount : {"1234567890123.45", "-922337203685477", "922337203685477.58"}) {
+        SCOPED_TRACE(amount);
+        const QString name = enter(amount);
+        EXPECT_EQ(s->txtCost->text(), ui::moneyText(cur(amount)));
+        s->cmdSave_Click();
+        EXPECT_EQ(s->mode, app::Mode::Browse) << prompt.lastText().toStdString();
+        EXPECT_EQ(file().scalar("SELECT Cost FROM Expenditures WHERE Account = ?", {name}).toLongLong(), cur(amount).raw());
+        EXPECT_EQ(show(balance(file(), name)), show(-cur(amount)));
+    }
+    prompt.clear();
+    enter("99999999999999999");
+    EXPECT_EQ(prompt.lastText(), "The amount '99999999999999999' is too large. The largest amount is "
+                                     + ui::moneyText(data::Currency::largest()) + ".");
     s->cmdCancel_Click();
 }

@@ -7,6 +7,8 @@
 #include "invoices/InvoiceScreens.h"
 #include "invoices/ItemGridKeys.h"
 #include "invoices/frmInvoice.h"
+#include "support/Regions.h"
+#include "ui/DisplayText.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -180,4 +182,44 @@ TEST(InvoiceItemEditor, DestroyingTheScreenWithAnEditorOpenAbandonsThePendingEdi
         EXPECT_TRUE(w.db().scalar("SELECT City FROM Invoices WHERE [Index] = ?", {w.invoice}).toString().isEmpty())
             << c.what;
     }
+}
+
+// The item cells in each region: stored prices and percents are shown in the
+// region's forms, a price typed with its digit groups and a percent with the
+// region's decimal sign are taken whole, and the save stores and posts them
+// exactly.
+TEST(InvoiceItemEditor, PricesAndPercentsInEveryRegion)
+{
+    using namespace testing_support;
+    inEveryRegion([&](const Region& region) {
+        ItemEditorWindow w;
+        ASSERT_TRUE(w.s);
+        EXPECT_EQ(w.grid()->item(0, invoices::kUnitPriceColumn)->text(), ui::moneyText(cur("25")));
+
+        const QString price = region.locale.toString(12345.67, 'f', 2);   // with its digit groups
+        w.grid()->setFocus();
+        w.grid()->setCurrentCell(0, invoices::kUnitPriceColumn);
+        ASSERT_NE(w.editor(), nullptr);
+        QTest::keyClicks(w.editor(), price);
+        QTest::keyClick(w.editor(), Qt::Key_Return);
+        ASSERT_NE(w.editor(), nullptr);
+        QTest::keyClicks(w.editor(), typedAmount("8.25", region.locale));
+        QTest::keyClick(w.editor(), Qt::Key_Return);
+        ItemEditorWindow::settle();
+        EXPECT_EQ(w.grid()->item(0, invoices::kUnitPriceColumn)->text(), ui::moneyText(cur("12345.67")));
+        w.s->cmdSave_Click();
+        EXPECT_TRUE(w.ws->prompt->shown.empty()) << w.ws->prompt->lastText().toStdString();
+        const auto row = w.db().rows("SELECT [Unit Price], [Tx%], [Total Cost] FROM InvoiceItems WHERE [Item ID] = 'A1'");
+        ASSERT_EQ(row.size(), 1u);
+        EXPECT_EQ(invoices::storedMoney(row[0][0]), cur("12345.67"));
+        EXPECT_EQ(row[0][1].toDouble(), 8.25);
+        EXPECT_EQ(invoices::storedMoney(row[0][2]), cur("13364.1878"));   // 13364.187775
+        EXPECT_EQ(invoiceMoney(w.db(), w.invoice, "Tax"), cur("1018.52"));   // 1018.517775
+        EXPECT_EQ(invoiceMoney(w.db(), w.invoice, "SubTotal"), cur("12360.67"));
+        EXPECT_EQ(w.s->lblTax->text(), ui::moneyText(cur("1018.52")));
+        EXPECT_EQ(clientBalance(w.db(), "Acme"), cur("13379.19"));
+        // Shown again from the file, in the region's forms.
+        EXPECT_EQ(w.grid()->item(0, invoices::kUnitPriceColumn)->text(), ui::moneyText(cur("12345.67")));
+        EXPECT_EQ(w.grid()->item(0, invoices::kTaxColumn)->text(), typedAmount("8.25", region.locale));
+    });
 }

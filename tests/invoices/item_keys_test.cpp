@@ -191,10 +191,19 @@ TEST_F(ItemKeys, ArrowsCrossCellsOnlyAtTheEdgesOfTheText)
 
 TEST_F(ItemKeys, TypingStopsAtTheColumnLimitWithoutCuttingLongerText)
 {
+    // A price or a percent is taken whole, however long: its reader judges it.
     QLineEdit* e = enter(0, 8);
     ASSERT_NE(e, nullptr);
-    QTest::keyClicks(e, "1234567890");
-    EXPECT_EQ(e->text(), "12345678");
+    QTest::keyClicks(e, "123,456,789.12");
+    EXPECT_EQ(e->text(), "123,456,789.12");
+    e = enter(1, 9);
+    ASSERT_NE(e, nullptr);
+    QTest::keyClicks(e, "8.1234567");
+    EXPECT_EQ(e->text(), "8.1234567");
+    e = enter(2, 7);
+    ASSERT_NE(e, nullptr);
+    QTest::keyClicks(e, QString(260, 'd'));
+    EXPECT_EQ(e->text().size(), 250);
     grid()->item(2, 6)->setText(QString(60, 'x'));   // longer than typing allows
     e = enter(2, 6);
     ASSERT_NE(e, nullptr);

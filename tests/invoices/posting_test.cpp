@@ -43,6 +43,12 @@ TEST(InvoiceTotals, WorkedExamples)
         {"price without percent, percent without price", {line("$10.00", ""), line("", "8")}, "0", "0", "10", "0",
          "10"},
         {"half a cent of tax goes to the even cent", {line("$0.50", "5")}, "0", "0", "0.50", "0.02", "0.52"},
+        {"half a cent of tax up to the even cent", {line("$0.30", "5")}, "0", "0", "0.30", "0.02", "0.32"},
+        {"half a cent of tax down to the even cent", {line("$0.10", "5")}, "0", "0", "0.10", "0", "0.10"},
+        // The rows' taxes are added unrounded: 0.005 + 0.0000499 is past the half cent.
+        {"row taxes summed exactly", {line("$0.10", "5"), line("$0.01", "0.499")}, "0", "0", "0.11", "0.01", "0.12"},
+        {"a percent with four decimals", {line("$100,000.02", "3.2501")}, "0", "0", "100000.02", "3250.10",
+         "103250.12"},
         {"bad cells add nothing", {line("abc", "5"), line("$2.00", "x")}, "0", "0", "2", "0", "2"},
         {"payment larger than the amounts", {line("$10.00", "")}, "0", "25", "10", "0", "-15"},
     };

@@ -10,6 +10,7 @@
 #include "platform/reports/ReportRender.h"
 #include "platform/reports/ReportRunner.h"
 #include "program/ScreenCatalogue.h"
+#include "support/Regions.h"
 
 #include <QCalendarWidget>
 #include <QCheckBox>
@@ -187,6 +188,8 @@ TEST_F(PaymentPopup, RefusedInputsAndHeldRowsWriteNothingAndKeepTheWindowOpen)
         {"five decimals", "5/2/2024", "12.34567", "40", {}, {},
          "The value of '12.34567' has more than four decimals. Enter the amount to the cent."},
         {"not a date", "31/31/2005", "25", "40", {}, {}, "Date entry of '31/31/2005' is not a valid date format."},
+        {"too large", "5/2/2024", "99999999999999999", "40", {}, {},
+         "The amount '99999999999999999' is too large. The largest amount is $922,337,203,685,477.58."},
         {"no invoice, declined", "5/2/2024", "25", "", {}, {ui::Answer::No},
          "An Invoice has not been selected from the Grid. Do you wish to continue?"},
         {"invoice held on another workstation", "5/2/2024", "25", "40",
@@ -316,4 +319,33 @@ TEST_F(PaymentPopup, ApplyAndPrintPreviewsTheReceiptOfThisPaymentOrTheInvoiceTha
               QString("{Invoices.Index} = %1").arg(inv41));
     EXPECT_EQ(inv(inv41, "Current Balance"), cur("270"));
     preview->close();
+}
+
+// An amount typed in each region's form is shown, applied and read back as
+// the same amount; the largest amount a box can hold is shown whole.
+TEST_F(PaymentPopup, AmountsInEveryRegion)
+{
+    using namespace testing_support;
+    inEveryRegion([&](const Region& region) {
+        ws->prompt->clear();
+        const Currency before = clientBalance(db, "Acme");
+        const bool ran = addPayment(acme, [&](frmPopupPayment& p) {
+            EXPECT_EQ(p.lblBalance->text(), ui::moneyText(before));
+            type(p.txtAmount, "-922337203685477");
+            p.txtAmount_LostFocus();
+            EXPECT_EQ(p.txtAmount->text(), ui::moneyText(cur("-922337203685477")));
+            type(p.txtAmount, typedAmount("1234.56", region.locale));
+            p.txtAmount_LostFocus();
+            EXPECT_EQ(p.txtAmount->text(), ui::moneyText(cur("1234.56")));
+            tick(p, "39");
+            QTest::mouseClick(p.cmdApply, Qt::LeftButton);
+            EXPECT_FALSE(p.isVisible());
+        });
+        ASSERT_TRUE(ran);
+        EXPECT_TRUE(ws->prompt->shown.empty()) << ws->prompt->lastText().toStdString();
+        EXPECT_EQ(clientBalance(db, "Acme"), before - cur("1234.56"));
+        EXPECT_EQ(invoices::storedMoney(db.scalar("SELECT Payment FROM Payments ORDER BY [Index] DESC LIMIT 1")),
+                  cur("1234.56"));
+        EXPECT_EQ(mainScreen->txtPaymentAmount->text(), ui::moneyText(cur("1234.56")));
+    });
 }

@@ -1,0 +1,45 @@
+// The accounts screen in the regions its users work in: a balance and a
+// credit line typed in the region's form are shown, saved and read back as
+// the same amounts, and the status pop-up works its figures from them.
+#include "AccountScreenFixture.h"
+#include "support/Regions.h"
+#include "ui/DisplayText.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QTest>
+
+using namespace account_test;
+using namespace testing_support;
+
+TEST_F(AccountScreen, BalanceAndCreditLineInEveryRegion)
+{
+    inEveryRegion([&](const Region& region) {
+        file().execute("DELETE FROM Accounts");
+        addAccount(file(), "Card", "Credit", cur("100"));
+        auto* s = open();
+        ASSERT_NE(s, nullptr);
+        EXPECT_EQ(s->txtBalance->text(), ui::moneyText(cur("100")));
+        prompt.clear();
+
+        type(s->txtBalance, typedAmount("1234.56", region.locale));
+        type(s->txtCredit, typedAmount("-5000.5", region.locale));   // leaves the balance box
+        s->txtDesignation->setFocus();
+        QApplication::processEvents();
+        EXPECT_TRUE(prompt.shown.empty()) << prompt.lastText().toStdString();
+        EXPECT_EQ(s->txtBalance->text(), ui::moneyText(cur("1234.56")));
+        EXPECT_EQ(s->txtCredit->text(), ui::moneyText(cur("-5000.50")));
+
+        s->cmdSave_Click();
+        EXPECT_EQ(s->mode, app::Mode::Browse) << prompt.lastText().toStdString();
+        EXPECT_EQ(show(balance(file(), "Card")), "1234.56");
+        EXPECT_EQ(file().scalar("SELECT [Credit Line] FROM Accounts").toLongLong(), cur("-5000.5").raw());
+        EXPECT_EQ(s->txtBalance->text(), ui::moneyText(cur("1234.56")));
+
+        // The status pop-up reads the balance the box shows.
+        frmPopupAccount p(file(), "Card", s->txtBalance->text());
+        EXPECT_EQ(p.lblDifference->text(), ui::moneyText(cur("1234.56")));
+        s->close();
+        QTest::qWait(20);
+    });
+}
