@@ -109,8 +109,8 @@ TEST(StartUp, TaxRateIsReadAndAnUnusableOneIsWrittenBackAsZero)
     for (const Case c : {Case{"7.5", "7.5", "7.5"}, Case{"abc", "0", "0"}, Case{"", "0", "0"}, Case{"-2", "-2", "-2"},
                          Case{"8.1234", "8.1234", "8.1234", "de_DE"}, Case{"8,25", "8.25", "8,25", "de_DE"},
                          Case{"1,500", "1500", "1,500"}}) {
-        testing_support::RegionScope region(QLocale(c.region ? c.region : "en_US"));
         Frame f;
+        testing_support::RegionScope region(QLocale(c.region ? c.region : "en_US"));
         f.settings->write("Options", "Dictalyne", "TaxRate", c.stored);
         f.settings->write("Options", "Dictalyne", "Networking", "Disable");
         app::MainMDI mdi(f.state);

@@ -123,7 +123,7 @@ TEST(Billing, CharacterDocumentRows)
         EXPECT_EQ(item.unitPrice.has_value(), c.price.has_value()) << c.what;
         if (c.price) {
             EXPECT_EQ(*item.unitPrice, money(*c.price)) << c.what;
-            EXPECT_EQ(*item.totalCost, *item.unitPrice + item.unitPrice->times(0.08)) << c.what;
+            EXPECT_EQ(*item.totalCost, *item.unitPrice + item.unitPrice->percent(pct("8"))) << c.what;
         } else {
             EXPECT_FALSE(item.totalCost) << c.what;
         }

@@ -121,7 +121,7 @@ inline std::vector<invoices::ItemLine> gridOf(data::Database& db, qint64 invoice
 inline invoices::InvoicePosting::NewInvoice beginOneItemAdd(invoices::InvoicePosting& e)
 {
     const auto inv = e.addInvoice({}, 2024);
-    e.addItem(inv.index, 0);
+    e.addItem(inv.index, data::Decimal{});
     return inv;
 }
 inline invoices::PostingResult saveOneItemAdd(invoices::InvoicePosting& e, data::Database& db,

@@ -132,7 +132,7 @@ public:
         const QString client = kClients[pick(3)];
         const auto inv = engine.addInvoice({}, 2024);
         const int n = pick(3) + 1;
-        for (int i = 0; i < n; ++i) engine.addItem(inv.index, pick(2) ? 8.25 : 0);
+        for (int i = 0; i < n; ++i) engine.addItem(inv.index, pick(2) ? *data::Decimal::parse("8.25") : data::Decimal{});
         const auto grid = randomGrid(gridOf(db, inv.index));
         const Currency prev = clientBalance(db, client).value_or(Currency{});
         const Currency pay = pick(2) ? amount(10000) : Currency{};
@@ -146,7 +146,7 @@ public:
     {
         const auto inv = engineOf(w).addInvoice({}, 2024);
         const int n = pick(3) + 1;
-        for (int i = 0; i < n; ++i) engineOf(w).addItem(inv.index, pick(2) ? 8.25 : 0);
+        for (int i = 0; i < n; ++i) engineOf(w).addItem(inv.index, pick(2) ? *data::Decimal::parse("8.25") : data::Decimal{});
         const QString client = kClients[pick(3)];
         pending[w] = PendingAdd{inv.index, inv.number, client, clientBalance(db, client).value_or(Currency{})};
     }
@@ -441,7 +441,7 @@ TEST(BalanceChain, FailureAtAnyStepLeavesTheFileAsItWas)
     const QString other = victimClient == "Acme" ? "Birch" : "Acme";
     lockInvoice(db, victim, "ALPHA");
     const qint64 fresh = e.addInvoice({}, 2024).index;
-    e.addItem(fresh, 5);
+    e.addItem(fresh, data::Decimal::fromInt(5));
 
     struct Op {
         const char* name;

@@ -196,7 +196,10 @@ TEST(InvoiceItemEditor, PricesAndPercentsInEveryRegion)
         ASSERT_TRUE(w.s);
         EXPECT_EQ(w.grid()->item(0, invoices::kUnitPriceColumn)->text(), ui::moneyText(cur("25")));
 
-        const QString price = region.locale.toString(12345.67, 'f', 2);   // with its digit groups
+        // With its digit groups; a blank that groups is typed as the plain blank a keyboard gives.
+        QString price = region.locale.toString(12345.67, 'f', 2);
+        for (QChar& ch : price)
+            if (ch.isSpace()) ch = ' ';
         w.grid()->setFocus();
         w.grid()->setCurrentCell(0, invoices::kUnitPriceColumn);
         ASSERT_NE(w.editor(), nullptr);

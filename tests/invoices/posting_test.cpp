@@ -125,7 +125,7 @@ TEST_F(Posting, AddedInvoiceGetsUniqueNumberAndPostsOnce)
     EXPECT_EQ(db.scalar("SELECT [Select] FROM Invoices WHERE [Index] = 2").isNull(), true);
 
     addClient(db, "Acme", m("200"));
-    engine.addItem(first.index, 8.25);
+    engine.addItem(first.index, *data::Decimal::parse("8.25"));
     auto lines = gridOf(db, first.index);
     lines[0].unitPrice = "$100.00";
     lines[0].itemId = "T1";
@@ -496,9 +496,9 @@ TEST_F(Posting, UndoCopiesAreKeptApartPerWorkstationAndTable)
 TEST_F(Posting, ItemRowsFromTheGrid)
 {
     const auto inv = engine.addInvoice({}, 2024);
-    const qint64 a = engine.addItem(inv.index, 8.25);
-    const qint64 b = engine.addItem(inv.index, 0);
-    const qint64 c = engine.addItem(inv.index, 0);
+    const qint64 a = engine.addItem(inv.index, *data::Decimal::parse("8.25"));
+    const qint64 b = engine.addItem(inv.index, data::Decimal{});
+    const qint64 c = engine.addItem(inv.index, data::Decimal{});
     insertItem(db, inv.index, "stray", "1", "0");   // written after the grid was loaded: no grid row
     std::vector<ItemLine> grid = {{a, "ID1", "Letter", "$10.00", "8.25"}, {b, "", "", "", "5"}, {c, "", "Note", "", ""}};
     engine.writeItems(inv.index, grid, 7);

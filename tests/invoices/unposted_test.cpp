@@ -114,7 +114,7 @@ TEST(UnpostedInvoice, AnAddCutOffByACrashIsClearedWhenTheProgramStartsAgain)
         InvoicePosting ea{alpha->state.gDatabase, alpha->state.identity};
         InvoicePosting eb{beta->state.gDatabase, beta->state.identity};
         cutOff = ea.addInvoice({}, 2024).index;
-        ea.addItem(cutOff, 0);
+        ea.addItem(cutOff, data::Decimal{});
         othersAdd = eb.addInvoice({}, 2024).index;   // BETA is still adding
         counted = countedInvoice(db, "Acme", "100", "50");
         // A booking left behind by a payment deleted without it, and one whose payment stands.

@@ -328,7 +328,7 @@ TEST_F(PaymentPopup, AmountsInEveryRegion)
     using namespace testing_support;
     inEveryRegion([&](const Region& region) {
         ws->prompt->clear();
-        const Currency before = clientBalance(db, "Acme");
+        const Currency before = *clientBalance(db, "Acme");
         const bool ran = addPayment(acme, [&](frmPopupPayment& p) {
             EXPECT_EQ(p.lblBalance->text(), ui::moneyText(before));
             type(p.txtAmount, "-922337203685477");
