@@ -475,6 +475,7 @@ TEST_F(EntryScreen, TravelDestinationAndDistanceAreKept)
     type(s->cboDestination->lineEdit(), "Bank");
     pick(s, "optSupplies");
     EXPECT_EQ(s->cboDestination->currentText(), "");
+}
 
 // A cost typed in each region's form is shown, saved and read back as the
 // same amount; the largest amounts are kept whole, and one beyond them is

@@ -186,7 +186,7 @@ public:
         const auto inv = billing.addInvoice({}, 2024);
         static const char* const percents[] = {"", "0", "8.25", "7.125"};
         const int n = pick(3) + 1;
-        for (int i = 0; i < n; ++i) billing.addItem(inv.index, 0);
+        for (int i = 0; i < n; ++i) billing.addItem(inv.index, data::Decimal{});
         auto grid = gridOf(db, inv.index);
         for (auto& line : grid) {
             const Currency price = pick(8) ? amount(Size::Small) : amount(Size::Large);
