@@ -379,6 +379,7 @@ void frmExpenditures::wireFields()
     connect(cmdGrid, &QPushButton::clicked, this, &frmExpenditures::showGrid);
     connect(cmdHelp, &QPushButton::clicked, this, [this] { app::ShowHelpPage(state_, config_.helpContext); });
     connect(gridDropDown, &QTableWidget::cellClicked, this, [this](int row, int) { gridDropDown_Click(row); });
+    connect(picker_, &grids::PagedPicker::chosen, this, [this](int row) { gridDropDown_Click(row); });
 
     // The date picker.
     connect(cmdDateOpen, &QPushButton::clicked, this, [this] {

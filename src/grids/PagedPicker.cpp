@@ -9,6 +9,8 @@
 #include <QScrollBar>
 #include <QTableWidget>
 
+#include <algorithm>
+
 namespace grids {
 
 namespace {
@@ -28,7 +30,7 @@ public:
     {
         if (e->type() != QEvent::KeyPress) return false;
         auto* k = static_cast<QKeyEvent*>(e);
-        return k->modifiers() == Qt::NoModifier && onKey_(k->key());
+        return (k->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && onKey_(k->key());
     }
 
 private:
@@ -46,6 +48,10 @@ PagedPicker::PagedPicker(QWidget* panel, const QString& gridName, const QString&
     grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid_->setColumnWidth(0, 0);
+    // The picker pages with its own bar; the list's own bars would only eat
+    // the room of its rows (a short list then showed nothing but a bar).
+    grid_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    grid_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     grid_->hide();
     bar_->setObjectName(barName);
     bar_->hide();
@@ -85,15 +91,15 @@ void PagedPicker::open(const PickerPlace& at, int count, int position, RowSource
     grid_->setGeometry(tw(at.left), tw(at.top), tw(at.width), tw(250));
     if (count <= 0) {
         paging_.open(0, 0);
+        columnTwips_ = at.width;
         fill();
-        grid_->setColumnWidth(1, tw(at.width));
         bar_->hide();
         grid_->show();
         return;
     }
     bar_->setGeometry(tw(at.barLeft), tw(at.barTop), tw(255), tw(3385));
     const int row = paging_.open(count, position);
-    grid_->setColumnWidth(1, tw(paging_.barShown() ? at.width - kBarTwips : at.width));
+    columnTwips_ = paging_.barShown() ? at.width - kBarTwips : at.width;
     fill();
     syncBar();
     bar_->setVisible(paging_.barShown());
@@ -113,7 +119,7 @@ void PagedPicker::fill()
     grid_->setColumnWidth(0, 0);
     if (paging_.count() == 0) {
         grid_->setRowCount(1);
-        grid_->setFixedHeight(tw(paging_.heightTwips()));
+        fitRows();
         filling_ = was;
         return;
     }
@@ -129,12 +135,23 @@ void PagedPicker::fill()
     const QList<PickerRow> page = rows_ ? rows_(paging_.pagePositions()) : QList<PickerRow>{};
     for (const PickerRow& r : page) addRow(r.text.isEmpty() ? " " : r.text, r.key);
     if (paging_.bottomSpacer()) addRow("", 0);
-    grid_->setFixedHeight(tw(paging_.heightTwips()));
-    for (int r = 0; r < grid_->rowCount(); ++r) grid_->setRowHeight(r, tw(kRowTwips));
+    fitRows();
     grid_->show();
     grid_->raise();
     grid_->scrollToTop();
     filling_ = was;
+}
+
+void PagedPicker::fitRows()
+{
+    for (int r = 0; r < grid_->rowCount(); ++r) grid_->setRowHeight(r, tw(kRowTwips));
+    // The frame takes its share of the box: a list short enough to show whole
+    // gets the height of all its rows, and the column the width inside the frame.
+    const int frame = 2 * grid_->frameWidth();
+    int height = tw(paging_.heightTwips());
+    if (!paging_.barShown()) height = std::max(height, grid_->rowCount() * tw(kRowTwips) + frame);
+    grid_->setFixedHeight(height);
+    grid_->setColumnWidth(1, std::max(0, tw(columnTwips_) - frame));
 }
 
 void PagedPicker::syncBar()
@@ -175,7 +192,14 @@ void PagedPicker::select(int position)
 
 bool PagedPicker::pageKey(int key)
 {
-    if (!isOpen() || paging_.count() == 0) return false;
+    if (!isOpen()) return false;
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        const int row = grid_->currentRow();
+        if (row < 0 || (paging_.count() > 0 && selectedPosition() < 0)) return true;   // a spacer is never chosen
+        emit chosen(row);
+        return true;
+    }
+    if (paging_.count() == 0) return false;
     const int at = selectedPosition();
     int target = -1;
     switch (key) {

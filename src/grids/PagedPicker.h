@@ -4,7 +4,8 @@
 // under a box, with only one page of records loaded, its own scroll bar
 // scaled for very long lists, paging by the keys and the bar, and the row
 // under the mouse selected (PickerHover). The screen says where it opens and
-// how a page of records reads; it handles the choice itself (a click on a row).
+// how a page of records reads; it handles the choice itself (a click on a row,
+// or Enter on the highlighted one: `chosen`).
 #include "grids/PickerPaging.h"
 
 #include <QList>
@@ -57,11 +58,17 @@ public:
     QString text(int row) const;
     qint64 key(int row) const;
 
-    // The paging keys: Down, Up, Page Down, Page Up. Returns whether the key was used.
+    // The paging keys: Down, Up, Page Down, Page Up; Enter chooses the
+    // highlighted row. Returns whether the key was used.
     bool pageKey(int key);
+
+signals:
+    // Enter on a row of the list: the screen takes it as a click on that row.
+    void chosen(int row);
 
 private:
     void fill();
+    void fitRows();
     void syncBar();
     void select(int position);
     void rowChanged(int row, int previous);
@@ -70,6 +77,7 @@ private:
     QScrollBar* bar_;
     PickerPaging paging_;
     RowSource rows_;
+    int columnTwips_ = 0;
     bool filling_ = false;
     bool settingBar_ = false;
 };

@@ -390,6 +390,8 @@ void frmInvoice::wireFields()
     });
     connect(gridDropDown, &QTableWidget::cellClicked, this, [this](int row, int) { gridDropDown_Click(row); });
     connect(gridDropDown2, &QTableWidget::cellClicked, this, [this](int row, int) { gridDropDown2_Click(row); });
+    connect(invoicePicker_, &grids::PagedPicker::chosen, this, [this](int row) { gridDropDown_Click(row); });
+    connect(clientPicker_, &grids::PagedPicker::chosen, this, [this](int row) { gridDropDown2_Click(row); });
     // The Alt keys reach the screen before the focused control, with or without Shift and Ctrl.
     useAltKeys({Qt::Key_A, Qt::Key_C, Qt::Key_D, Qt::Key_G, Qt::Key_H, Qt::Key_N, Qt::Key_S, Qt::Key_T, Qt::Key_V, Qt::Key_X},
                {{Qt::Key_R, When::BrowsingWithRows, [this] {
@@ -1453,7 +1455,14 @@ QList<grids::PickerRow> frmInvoice::pickerRows(data::Recordset& rs, const QStrin
     QList<grids::PickerRow> out;
     for (int p : positions) {
         rs.setAbsolutePosition(p);
-        out.push_back({rs.text(column), rs.bookmark()});
+        // A row another workstation removed after the list was read shows
+        // empty; choosing it says that it is gone.
+        QString text;
+        try {
+            text = rs.text(column);
+        } catch (const DbError&) {
+        }
+        out.push_back({text, rs.bookmark()});
     }
     if (keep) rs.setBookmark(keep);
     return out;
@@ -1473,6 +1482,13 @@ void frmInvoice::cmdOpenGrid_Click()
     }
     const grids::PickerPlace at{1320, 640, 3615, 4680, 650};
     auto* rs = recordset();
+    // The list is read again so that it shows the invoices there are now.
+    if (rs && rs->editMode() == data::Recordset::EditMode::None) {
+        try {
+            rs->requery();
+        } catch (const DbError&) {
+        }
+    }
     if (!hasRows()) {
         invoicePicker_->open(at, 0, 0, {});
         return;
@@ -1527,6 +1543,13 @@ void frmInvoice::gridDropDown_Click(int row)
         txtInvoice->setFocus();
         return;
     }
+    if (mode == Mode::Browse && !invoiceStillThere(invoicePicker_->key(row))) {
+        hidePickers();
+        state_.prompt->info(config_.deletedOnShow);
+        reloadInvoices(shownIndex_);
+        txtInvoice->setFocus();
+        return;
+    }
     const QString v = cellText(gridDropDown, row, 1).trimmed();
     if (txtInvoice->text() == v) {
         hidePickers();
@@ -1542,6 +1565,17 @@ void frmInvoice::gridDropDown_Click(int row)
     LoadInvoiceBox();
     hidePickers();
     txtInvoice->setFocus();
+}
+
+bool frmInvoice::invoiceStillThere(qint64 index) const
+{
+    try {
+        return state_.gDatabase
+            ->scalar(QString("SELECT 1 FROM %1 WHERE [Index] = ?").arg(data::quoteName(tables_.invoices)), {index})
+            .isValid();
+    } catch (const DbError&) {
+        return false;
+    }
 }
 
 void frmInvoice::gridDropDown2_Click(int row)

@@ -77,6 +77,8 @@ public:
     void cmdOpenGrid_Click();
     void cmdOpenGrid2_Click();
     void gridDropDown_Click(int row);
+    // Whether the invoice with this `Index` is still in the table (another workstation may have removed it).
+    bool invoiceStillThere(qint64 index) const;
     void gridDropDown2_Click(int row);
     void txtInvoice_LostFocus();   // runs when the focus leaves the box (not for a message box over it)
     void LoadInvoiceBox();

@@ -242,3 +242,88 @@ TEST(InvoiceWindow, MoneyAndDatesFollowTheRegionalSettings)
     EXPECT_EQ(w.db().scalar("SELECT [Invoice Date] FROM Invoices").toString().left(10), "2026-03-07");
     EXPECT_EQ(invoiceMoney(w.db(), w.invoices[0], "Payment"), cur("2.5"));
 }
+
+namespace {
+QStringList pickerTexts(QTableWidget* grid)
+{
+    QStringList out;
+    for (int r = 0; r < grid->rowCount(); ++r)
+        if (auto* it = grid->item(r, 1); it && !it->text().trimmed().isEmpty()) out << it->text().trimmed();
+    return out;
+}
+void clickPickerRow(QTableWidget* grid, int row)
+{
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(row, 1)).center());
+}
+} // namespace
+
+TEST(InvoiceWindow, NumberPickerShowsOnlyTheInvoicesThatStillExist)
+{
+    InvoiceWindow w(3);
+    ASSERT_TRUE(w.s);
+    ASSERT_EQ(w.s->txtInvoice->text(), "00001");
+    auto other = w.env.workstation("BETA", "2222");
+    other->state.gDatabase->execute("DELETE FROM Invoices WHERE [Index] = ?", {w.invoices[1]});
+    QTest::mouseClick(w.s->cmdOpenGrid, Qt::LeftButton);
+    ASSERT_TRUE(w.s->gridDropDown->isVisible());
+    EXPECT_EQ(pickerTexts(w.s->gridDropDown), QStringList({"00001", "00003"}));
+    clickPickerRow(w.s->gridDropDown, 1);
+    EXPECT_EQ(w.s->txtInvoice->text(), "00003");
+}
+
+TEST(InvoiceWindow, PickingAnInvoiceDeletedSinceThePickerOpenedSaysSo)
+{
+    InvoiceWindow w(3);
+    ASSERT_TRUE(w.s);
+    QTest::mouseClick(w.s->cmdOpenGrid, Qt::LeftButton);
+    ASSERT_EQ(pickerTexts(w.s->gridDropDown), QStringList({"00001", "00002", "00003"}));
+    auto other = w.env.workstation("BETA", "2222");
+    other->state.gDatabase->execute("DELETE FROM Invoices WHERE [Index] = ?", {w.invoices[2]});
+    w.ws->prompt->clear();
+    clickPickerRow(w.s->gridDropDown, 2);
+    EXPECT_EQ(w.ws->prompt->lastText(), "Record has been deleted or archived by another user.");
+    EXPECT_FALSE(w.s->gridDropDown->isVisible());
+    EXPECT_EQ(w.s->txtInvoice->text(), "00001");
+    // The list is read again: the next opening shows what is left.
+    QTest::mouseClick(w.s->cmdOpenGrid, Qt::LeftButton);
+    EXPECT_EQ(pickerTexts(w.s->gridDropDown), QStringList({"00001", "00002"}));
+}
+
+TEST(InvoiceWindow, PickersWithFewRowsShowEveryRowWholeAndEnterChoosesTheHighlightedOne)
+{
+    InvoiceWindow w(2);
+    ASSERT_TRUE(w.s);
+    addClient(w.db(), "Bravo", m("0"));
+    struct {
+        QPushButton* button;
+        QTableWidget* grid;
+    } pickers[] = {{w.s->cmdOpenGrid, w.s->gridDropDown}, {w.s->cmdOpenGrid2, w.s->gridDropDown2}};
+    for (const auto& p : pickers) {
+        SCOPED_TRACE(p.grid->objectName().toStdString());
+        QTest::mouseClick(p.button, Qt::LeftButton);
+        ASSERT_TRUE(p.grid->isVisible());
+        ASSERT_EQ(p.grid->rowCount(), 2);
+        EXPECT_FALSE(p.grid->horizontalScrollBar()->isVisible());
+        EXPECT_FALSE(p.grid->verticalScrollBar()->isVisible());
+        for (int r = 0; r < 2; ++r) {
+            const QRect cell = p.grid->visualRect(p.grid->model()->index(r, 1));
+            EXPECT_TRUE(p.grid->viewport()->rect().contains(cell)) << r;
+            EXPECT_GE(cell.width(), p.grid->viewport()->width() - 1) << r;
+        }
+        QTest::mouseClick(p.button, Qt::LeftButton);
+    }
+
+    // Enter in the number picker takes the highlighted row.
+    QTest::mouseClick(w.s->cmdOpenGrid, Qt::LeftButton);
+    QTest::keyClick(w.s->gridDropDown, Qt::Key_Down);
+    QTest::keyClick(w.s->gridDropDown, Qt::Key_Return);
+    EXPECT_FALSE(w.s->gridDropDown->isVisible());
+    EXPECT_EQ(w.s->txtInvoice->text(), "00002");
+    EXPECT_EQ(w.s->shownIndex(), w.invoices[1]);
+    // And in the client picker, the highlighted client.
+    QTest::mouseClick(w.s->cmdOpenGrid2, Qt::LeftButton);
+    QTest::keyClick(w.s->gridDropDown2, Qt::Key_Down);
+    QTest::keyClick(w.s->gridDropDown2, Qt::Key_Return);
+    EXPECT_FALSE(w.s->gridDropDown2->isVisible());
+    EXPECT_EQ(w.s->txtClient->text(), "Bravo");
+}
