@@ -13,6 +13,7 @@
 #include "ui/Hourglass.h"
 
 #include <QCalendarWidget>
+#include <QStyledItemDelegate>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -36,6 +37,20 @@ enum Column { cTick, cIndex, cNumber, cDate, cClient, cSubTotal, cPayment, cBala
 const char* const kHeaders[cColumns] = {"Select",      "Index",    "Invoice Number", "Invoice Date",
                                          "Client Name", "SubTotal", "Payment",        "Current Balance"};
 const int kWidths[cColumns] = {600, 0, 1700, 1060, 0, 850, 850, 1250};
+
+// Invoice numbers that start with the client's name and phone differ only at
+// their end: a number too long for its column loses its start, not its end.
+class NumberEnd : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        option->textElideMode = Qt::ElideLeft;
+    }
+};
 
 QLabel* valueLabel(QWidget* parent, const char* name, int left, int top, int width, int height)
 {
@@ -115,6 +130,7 @@ frmPopupPayment::frmPopupPayment(app::AppState& state, QWidget* parent)
         return h;
     }());
     grids::useMarkColumn(MSFlexGrid1, cTick);
+    MSFlexGrid1->setItemDelegateForColumn(cNumber, new NumberEnd(MSFlexGrid1));
     connect(MSFlexGrid1, &QTableWidget::cellClicked, this, [this](int r, int c) { MSFlexGrid1_Click(r + 1, c); });
     connect(MSFlexGrid1, &QTableWidget::cellDoubleClicked, this, [this](int r, int c) { MSFlexGrid1_Click(r + 1, c); });
 
@@ -122,7 +138,7 @@ frmPopupPayment::frmPopupPayment(app::AppState& state, QWidget* parent)
     cmdApply = ui::button(this, "cmdApply", "&Apply", 2520, 5760, 975, 375);
     chkUpdateClient = ui::checkBox(this, "chkUpdateClient", "Update Client Balance", 3720, 5840, 2175, 195);
     cmdClose = ui::button(this, "cmdClose", "&Close", 6000, 5760, 975, 375);
-    // Enter and Esc have no window-wide meaning here.
+    // Enter has no window-wide meaning here.
     for (QPushButton* b : {cmdApplyPrint, cmdApply, cmdClose, cmdDateOpen, cmdDateClose}) {
         b->setAutoDefault(false);
         b->setDefault(false);
@@ -472,6 +488,11 @@ void frmPopupPayment::keyPressEvent(QKeyEvent* e)
 {
     switch (e->key()) {
     case Qt::Key_Escape:
+        // Esc closes the calendar when it is open, else the window.
+        e->accept();
+        if (mvwDate->isVisible()) cmdDateClose_Click();
+        else cmdClose_Click();
+        return;
     case Qt::Key_Return:
     case Qt::Key_Enter: e->accept(); return;
     case Qt::Key_F1:
@@ -484,11 +505,19 @@ void frmPopupPayment::keyPressEvent(QKeyEvent* e)
 
 bool frmPopupPayment::eventFilter(QObject* o, QEvent* e)
 {
-    // Enter in the two boxes moves on as Tab does.
+    // Enter in the two boxes moves on as Tab does, except that the date goes
+    // straight to the amount: the calendar button between them would take the
+    // digits typed next.
     if (e->type() == QEvent::KeyPress && (o == txtDate || o == txtAmount)) {
         const int key = static_cast<QKeyEvent*>(e)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            focusNextChild();
+            if (o == txtDate) {
+                if (mvwDate->isVisible()) cmdDateClose_Click();
+                txtAmount->setFocus();
+                txtAmount->selectAll();
+            } else {
+                focusNextChild();
+            }
             return true;
         }
     }

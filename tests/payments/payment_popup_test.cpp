@@ -13,7 +13,9 @@
 #include "support/Regions.h"
 
 #include <QCalendarWidget>
+#include <QApplication>
 #include <QCheckBox>
+#include <QStyledItemDelegate>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -348,4 +350,56 @@ TEST_F(PaymentPopup, AmountsInEveryRegion)
                   cur("1234.56"));
         EXPECT_EQ(mainScreen->txtPaymentAmount->text(), ui::moneyText(cur("1234.56")));
     });
+}
+
+TEST_F(PaymentPopup, EnterGoesFromTheDateToTheAmountAndEscClosesTheCalendarThenTheWindow)
+{
+    bool closedByEsc = false;
+    const int payments = db.scalar("SELECT COUNT(*) FROM Payments").toInt();
+    const bool ran = addPayment(acme, [&](frmPopupPayment& p) {
+        QApplication::setActiveWindow(&p);
+        p.txtDate->setFocus();
+        type(p.txtDate, "5/2/2024");
+        QTest::keyClick(p.txtDate, Qt::Key_Return);
+        EXPECT_EQ(p.focusWidget(), p.txtAmount);
+        EXPECT_FALSE(p.mvwDate->isVisible());
+        QTest::keyClicks(p.focusWidget(), "25");
+        EXPECT_EQ(p.txtAmount->text(), "25");
+
+        p.cmdDateOpen_Click();
+        ASSERT_TRUE(p.mvwDate->isVisible());
+        QTest::keyClick(p.focusWidget(), Qt::Key_Escape);
+        EXPECT_FALSE(p.mvwDate->isVisible());
+        EXPECT_TRUE(p.isVisible());
+        QTest::keyClick(p.focusWidget(), Qt::Key_Escape);
+        closedByEsc = !p.isVisible();
+    });
+    ASSERT_TRUE(ran);
+    EXPECT_TRUE(closedByEsc);
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM Payments").toInt(), payments);
+}
+
+TEST_F(PaymentPopup, LongInvoiceNumbersShowTheirEnd)
+{
+    const QString start = "O'Brien Legal 555-1234 ";
+    db.execute("UPDATE Invoices SET [Invoice Number] = ? || [Invoice Number]", {start});
+    const bool ran = addPayment(acme, [&](frmPopupPayment& p) {
+        QTableWidget* g = p.MSFlexGrid1;
+        for (int r = 0; r < g->rowCount(); ++r) {
+            QStyleOptionViewItem option;
+            option.initFrom(g);
+            option.rect = g->visualRect(g->model()->index(r, 2));
+            QStyledItemDelegate* d = qobject_cast<QStyledItemDelegate*>(g->itemDelegateForIndex(g->model()->index(r, 2)));
+            ASSERT_TRUE(d);
+            // What the column draws: its text fitted the way its delegate fits it.
+            QStyleOptionViewItem shown = option;
+            struct Peek : QStyledItemDelegate {
+                using QStyledItemDelegate::initStyleOption;
+            };
+            static_cast<Peek*>(d)->initStyleOption(&shown, g->model()->index(r, 2));
+            const QString drawn = shown.fontMetrics.elidedText(shown.text, shown.textElideMode, option.rect.width() - 8);
+            EXPECT_TRUE(drawn.endsWith(g->item(r, 2)->text().mid(start.size()))) << drawn.toStdString();
+        }
+    });
+    ASSERT_TRUE(ran);
 }
