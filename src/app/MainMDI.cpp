@@ -366,6 +366,12 @@ QWidget* MainMDI::openScreen(const QString& name, const GoTo& request)
     return w;
 }
 
+void MainMDI::announce(Change what)
+{
+    for (const QString& name : screens_->openScreens())
+        if (auto* listener = dynamic_cast<ChangeListener*>(screens_->screen(name))) listener->changed(what);
+}
+
 bool MainMDI::previewReport(const ReportRequest& r, QString* error)
 {
     const auto drawn = layouts_.find(QFileInfo(r.layoutPath).fileName().toLower());

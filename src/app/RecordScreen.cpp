@@ -2,6 +2,7 @@
 
 #include "app/TimerTicks.h"
 #include "ui/ControlWatch.h"
+#include "ui/Controls.h"
 #include "ui/DisplayText.h"
 
 #include <QAbstractItemView>
@@ -76,6 +77,21 @@ RecordScreen::~RecordScreen()
 }
 
 bool RecordScreen::hasRows() const { return rs_ && rs_->recordCount() > 0; }
+
+qint64 RecordScreen::shownIndex() const
+{
+    return hasRows() && !rs_->bof() && !rs_->eof() ? rs_->bookmark() : 0;
+}
+
+void RecordScreen::cmdFindPrev_Click()
+{
+    if (stepRecord(false) == Step::Moved) FillTxtBoxes();
+}
+
+void RecordScreen::cmdFindNext_Click()
+{
+    if (stepRecord(true) == Step::Moved) FillTxtBoxes();
+}
 
 void RecordScreen::reopen() { rs_ = OpenRecordset(); }
 
@@ -211,42 +227,6 @@ bool isEntryControl(const QWidget* w)
            qobject_cast<const QSpinBox*>(w) || qobject_cast<const QDoubleSpinBox*>(w);
 }
 
-QVariant boxValue(const QWidget* w)
-{
-    if (auto* e = qobject_cast<const QLineEdit*>(w)) return e->text();
-    if (auto* b = qobject_cast<const QAbstractButton*>(w)) return b->isChecked();
-    if (auto* c = qobject_cast<const QComboBox*>(w)) return c->currentText();
-    if (auto* t = qobject_cast<const QPlainTextEdit*>(w)) return t->toPlainText();
-    if (auto* t = qobject_cast<const QTextEdit*>(w)) return t->toPlainText();
-    if (auto* d = qobject_cast<const QDateTimeEdit*>(w)) return d->dateTime();
-    if (auto* s = qobject_cast<const QSpinBox*>(w)) return s->value();
-    if (auto* s = qobject_cast<const QDoubleSpinBox*>(w)) return s->value();
-    return {};
-}
-
-void setBoxValue(QWidget* w, const QVariant& v, int cursor)
-{
-    if (auto* e = qobject_cast<QLineEdit*>(w)) {
-        e->setText(v.toString());
-        if (cursor >= 0) e->setCursorPosition(cursor);
-    } else if (auto* b = qobject_cast<QAbstractButton*>(w)) {
-        b->setChecked(v.toBool());
-    } else if (auto* c = qobject_cast<QComboBox*>(w)) {
-        if (c->isEditable()) c->setEditText(v.toString());
-        else c->setCurrentIndex(c->findText(v.toString()));
-    } else if (auto* t = qobject_cast<QPlainTextEdit*>(w)) {
-        t->setPlainText(v.toString());
-    } else if (auto* t = qobject_cast<QTextEdit*>(w)) {
-        t->setPlainText(v.toString());
-    } else if (auto* d = qobject_cast<QDateTimeEdit*>(w)) {
-        d->setDateTime(v.toDateTime());
-    } else if (auto* sp = qobject_cast<QSpinBox*>(w)) {
-        sp->setValue(v.toInt());
-    } else if (auto* dp = qobject_cast<QDoubleSpinBox*>(w)) {
-        dp->setValue(v.toDouble());
-    }
-}
-
 // What the user calls a box: the caption to its left on its line, else its
 // accessible name, else its name without the control prefix ("txtPhone": "Phone").
 QString boxCaption(const QWidget* w)
@@ -289,7 +269,7 @@ QHash<QWidget*, QVariant> RecordScreen::boxValues() const
     QHash<QWidget*, QVariant> values;
     const QWidget* own = window();
     for (QWidget* w : findChildren<QWidget*>())
-        if (w->window() == own && isEntryControl(w)) values.insert(w, boxValue(w));
+        if (w->window() == own && isEntryControl(w)) values.insert(w, ui::valueOf(w));
     return values;
 }
 
@@ -336,7 +316,7 @@ void RecordScreen::ShowStoredRowKeepingTyped()
     refilling_ = false;
     for (const Typed& t : typed) {
         if (!t.box) continue;
-        const QVariant stored = boxValue(t.box);
+        const QVariant stored = ui::valueOf(t.box);
         if (stored == t.value) continue;
         const auto shown = shownBefore.constFind(t.box);
         if (shown != shownBefore.constEnd() && *shown != stored) {
@@ -346,7 +326,7 @@ void RecordScreen::ShowStoredRowKeepingTyped()
                  ui::kTitle, ui::Buttons::YesNo, ui::Icon::Question, ui::Answer::No});
             if (keepTyped != ui::Answer::Yes || !t.box) continue;
         }
-        setBoxValue(t.box, t.value, t.cursor);
+        ui::setValueOf(t.box, t.value, t.cursor);
     }
     mode = keep;
 }
@@ -543,6 +523,7 @@ bool RecordScreen::DeleteRecord(const DeleteAsk& ask)
         return false;
     }
     DeleteAgreed();
+    deletedAt_ = rs_->absolutePosition();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const Removal r = RemoveRecord();
     QApplication::restoreOverrideCursor();
@@ -594,9 +575,11 @@ void RecordScreen::AfterDelete()
 {
     reopen();
     mode = restoreWord();
+    LoadLists();
     ClearTxtBoxes();
     if (hasRows()) {
-        rs_->moveFirst();
+        if (afterDeleteShowsFollowing) rs_->setAbsolutePosition(std::min(deletedAt_, rs_->recordCount() - 1));
+        else rs_->moveFirst();
         FillTxtBoxes();
     } else {
         hideLockLabel();
@@ -726,6 +709,27 @@ void RecordScreen::LoadRows()
     NoRowsShown();
 }
 
+void RecordScreen::showOnActivation(std::optional<qint64> wanted)
+{
+    mode = Mode::Load;
+    reopen();
+    if (wanted && !rs_->contains(*wanted)) {
+        state_.prompt->info("Unable to Find Record");
+        wanted.reset();
+    }
+    if (wanted) rs_->setBookmark(*wanted);
+    else if (hasRows()) rs_->moveFirst();
+    if (hasRows()) {
+        FillTxtBoxes();
+    } else {
+        ClearTxtBoxes();
+        hideLockLabel();
+        NoRowsShown();
+    }
+    RestoreButtons();
+    mode = Mode::Browse;
+}
+
 void RecordScreen::showFirstOrClear()
 {
     const Mode keep = mode;
@@ -811,27 +815,39 @@ void RecordScreen::showEvent(QShowEvent* e)
 
 void RecordScreen::useAltKeys(const QList<int>& common, std::vector<AltLetter> own)
 {
-    const std::vector<AltLetter> table = {
-        {Qt::Key_A, When::Browsing, [this] { cmdAdd_Click(); }},
-        {Qt::Key_C, When::Browsing, [this] { close(); }},
-        {Qt::Key_D, When::BrowsingWithRows, [this] { cmdDelete_Click(); }},
-        {Qt::Key_G, When::Always, [this] { GridCommand(); }},
-        {Qt::Key_H, When::Always, [this] { HelpCommand(); }},
-        {Qt::Key_N, When::Editing, [this] { cmdCancel_Click(); }},
-        {Qt::Key_S, When::Editing, [this] { cmdSave_Click(); }},
-        {Qt::Key_T, When::BrowsingWithRows, [this] { cmdPrint_Click(); }},
-        {Qt::Key_V, When::BrowsingWithRows, [this] { cmdFindPrev_Click(); }},
-        {Qt::Key_X, When::BrowsingWithRows, [this] { cmdFindNext_Click(); }},
+    const std::vector<std::pair<int, std::function<void()>>> table = {
+        {Qt::Key_A, [this] { cmdAdd_Click(); }},         {Qt::Key_C, [this] { close(); }},
+        {Qt::Key_D, [this] { cmdDelete_Click(); }},      {Qt::Key_G, [this] { GridCommand(); }},
+        {Qt::Key_H, [this] { HelpCommand(); }},          {Qt::Key_N, [this] { cmdCancel_Click(); }},
+        {Qt::Key_S, [this] { cmdSave_Click(); }},        {Qt::Key_T, [this] { cmdPrint_Click(); }},
+        {Qt::Key_V, [this] { cmdFindPrev_Click(); }},    {Qt::Key_X, [this] { cmdFindNext_Click(); }},
     };
     altLetters_ = std::move(own);
-    for (const AltLetter& l : table) {
-        const auto mine = [&l](const AltLetter& o) { return o.key == l.key; };
-        if (common.contains(l.key) && std::none_of(altLetters_.begin(), altLetters_.end(), mine))
-            altLetters_.push_back(l);
+    for (const auto& [key, run] : table) {
+        const auto mine = [key](const AltLetter& o) { return o.key == key; };
+        if (common.contains(key) && std::none_of(altLetters_.begin(), altLetters_.end(), mine))
+            altLetters_.push_back({key, *commonWhen(key), run});
     }
     QList<int> keys;
     for (const AltLetter& l : altLetters_) keys << l.key;
     ui::altKeys(this, keys, [this](int key) { AltKey(key); });
+}
+
+std::optional<RecordScreen::When> RecordScreen::commonWhen(int key)
+{
+    switch (key) {
+    case Qt::Key_A:
+    case Qt::Key_C: return When::Browsing;
+    case Qt::Key_D:
+    case Qt::Key_T:
+    case Qt::Key_V:
+    case Qt::Key_X: return When::BrowsingWithRows;
+    case Qt::Key_G:
+    case Qt::Key_H: return When::Always;
+    case Qt::Key_N:
+    case Qt::Key_S: return When::Editing;
+    default: return std::nullopt;
+    }
 }
 
 bool RecordScreen::AltKey(int key)

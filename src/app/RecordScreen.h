@@ -4,6 +4,7 @@
 // cancel, delete and the 5000 ms refresh. Screens derive from this and fill
 // in their fields; the protocol itself is written once, here.
 #include "app/AppState.h"
+#include "app/RecordTables.h"
 #include "ui/Prompt.h"
 #include "ui/Twips.h"
 #include "data/Recordset.h"
@@ -152,14 +153,17 @@ public:
     virtual void cmdCancel_Click() { CancelRecord(); }
     virtual void cmdSave_Click() { SaveRecord(); }
     virtual void cmdPrint_Click() {}
-    virtual void cmdFindPrev_Click() {}
-    virtual void cmdFindNext_Click() {}
+    // One row back or on while browsing (at either end a beep and the row stays).
+    virtual void cmdFindPrev_Click();
+    virtual void cmdFindNext_Click();
     // An Alt letter the screen took: runs its command when the mode allows it.
     // True when a command ran.
     bool AltKey(int key);
 
     // Whether the table has rows (the screen's recordset is not empty).
     bool hasRows() const;
+    // The Index of the row shown (0 when none).
+    qint64 shownIndex() const;
     // The row's holder and whether another holds it.
     bool shownRowHeldByAnother(QString* holder = nullptr) const;
     // Field change rule: a change counts when the control's text differs from
@@ -190,17 +194,21 @@ public:
     virtual Mode restoreWord() const { return Mode::Restore; }
 
 protected:
-    // What each screen supplies.
-    virtual void FillTxtBoxes() = 0;        // row -> controls (call ShowLockState at the end)
+    // What each screen supplies, or takes from its field table.
+    // Row -> controls (ShowLockState at the end). The default reads the row
+    // afresh (a row gone is said and the first shown) and fills the fields.
+    virtual void FillTxtBoxes();
     virtual void RefreshTxtBoxes() { FillTxtBoxes(); }
-    virtual void ClearTxtBoxes() = 0;       // empty the controls, new-row defaults
+    virtual void ClearTxtBoxes();           // empty the controls, new-row defaults (default: the fields)
     // Whether the typed values may be saved; on refusal the screen has told the
     // user why and put the focus on the box to mend.
     virtual bool CheckFields() = 0;
-    virtual void FillFields(data::Recordset& rs) = 0;   // controls -> row (never Select)
-    virtual void RestoreButtons() = 0;      // the browsing button set
-    virtual void ShowEditButtons() = 0;     // the editing button set
-    virtual void ShowLookupButtons() { ShowEditButtons(); }
+    virtual void FillFields(data::Recordset& rs);   // controls -> row, never Select (default: the fields)
+    // The button sets (default: the command table's, for browsing, adding or
+    // editing, looking up).
+    virtual void RestoreButtons();
+    virtual void ShowEditButtons();
+    virtual void ShowLookupButtons();
     // Typing into an empty table: the add that keeps what was typed.
     virtual void AddOnEmptyTable();
     // The lock of the shown row has just been taken for an edit (an undo copy
@@ -250,7 +258,10 @@ protected:
     // Removes the shown row: the default is one conditional delete, which
     // leaves a row another workstation locked since the question.
     virtual Removal RemoveRecord();
+    // After a delete: the rows and lists read again, the first row shown (or,
+    // with `afterDeleteShowsFollowing`, the row that followed the deleted one).
     virtual void AfterDelete();
+    bool afterDeleteShowsFollowing = false;
 
     // Reads the row again and, when another workstation changed it since it
     // was shown, shows what the file holds now in every box the user has not
@@ -271,6 +282,12 @@ protected:
     // The rows opened again (a failure keeps those read before), the lists
     // read, the first row shown; false when there is none.
     bool openAndShowFirst();
+    // An add, edit or lookup is under way.
+    bool changing() const { return mode == Mode::Add || mode == Mode::Edit || mode == Mode::Lookup; }
+    // The screen coming to the front: the rows read again and the row a go-to
+    // request asks for shown ("Unable to Find Record" and the first row when
+    // it is gone), else the first.
+    void showOnActivation(std::optional<qint64> wanted);
     // The screen's own lists (designations, vendors ...), read again.
     virtual void LoadLists() {}
     // The load step or a reshow found no rows.
@@ -296,8 +313,36 @@ protected:
     // Writes a box only when its text differs, so that an unchanged box raises no change.
     static void setText(QLineEdit* box, const QString& text);
 
+    // ---- the field table (app/RecordTables.h)
+    // Takes the screen's fields: each control's change starts what its
+    // `Typing` says, Enter moves on from it.
+    void bindFields(std::vector<Field> fields);
+    // The shown row into the fields (a row deleted meanwhile throws).
+    void fillFields();
+    void clearFields();
+    // The fields into the row, each column once.
+    void storeFields(data::Recordset& rs);
+    // Whether the control differs from what it shows of the stored row.
+    bool fieldDiffers(const Field& f) const;
+    QWidget* fieldControl(const QString& column) const;
+    void focusField(const QString& column);
+    void setFieldsEnabled(bool on);
+
+    // ---- the command table (app/RecordTables.h)
+    // Builds the buttons (a row placed in a frame finds it in `frames`),
+    // wires them and takes their Alt letters: a common letter acts as on every
+    // record screen (see useAltKeys), a screen's own while its button is shown
+    // and enabled.
+    void useCommands(std::vector<Command> commands, const ui::Controls& frames = {});
+    QPushButton* command(const QString& name) const;
+    // The buttons as the command table says for the situation.
+    void showCommands(unsigned situation);
+    // The situation now, from the mode, the rows and the row's holder.
+    unsigned situation() const;
+
     // When an Alt letter acts.
     enum class When { Always, Browsing, BrowsingWithRows, Editing };
+    static std::optional<When> commonWhen(int key);
     struct AltLetter {
         int key;
         When when;
@@ -338,6 +383,11 @@ private:
     bool shownOnce_ = false;
     QPushButton* closeButton_ = nullptr;   // a control of the screen itself
     std::vector<AltLetter> altLetters_;
+    std::vector<Field> fields_;
+    std::vector<Command> commands_;
+    QHash<QString, QPushButton*> buttons_;
+    int deletedAt_ = 0;
+    void fieldTouched(const Field& f);
     bool eventFilter(QObject* o, QEvent* e) override;
 };
 

@@ -32,6 +32,18 @@ public:
     virtual void setText(const QString& text) = 0;
 };
 
+// What one screen changed that other open screens may be showing.
+enum class Change {
+    Routines,   // a routine saved or deleted: the calendar redraws its routines
+};
+
+// An open screen that keeps in step with such changes.
+class ChangeListener {
+public:
+    virtual ~ChangeListener() = default;
+    virtual void changed(Change what) = 0;
+};
+
 class ScreenServices {
 public:
     virtual ~ScreenServices() = default;
@@ -53,6 +65,9 @@ public:
     virtual QWidget* screen(const QString& name) const = 0;
     // Closes the screen when it is open (its own close step runs); false when it refused.
     virtual bool closeScreen(const QString& name) = 0;
+
+    // Tells every open screen that listens (app::ChangeListener) of a change.
+    virtual void announce(Change) {}
 
     // Panel 1 to 3 of the status bar, redrawn at once.
     virtual void setStatusText(int panel, const QString& text) = 0;

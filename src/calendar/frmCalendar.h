@@ -5,6 +5,7 @@
 // routine placement) lives in DaySession, DayStore and the view builders;
 // this screen shows what they say and passes the user's keys and mouse on.
 #include "app/AppState.h"
+#include "app/ScreenServices.h"
 #include "calendar/DaySession.h"
 #include "calendar/Routines.h"
 
@@ -42,7 +43,7 @@ protected:
     bool viewportEvent(QEvent* e) override;
 };
 
-class frmCalendar : public QWidget {
+class frmCalendar : public QWidget, public app::ChangeListener {
     Q_OBJECT
 public:
     explicit frmCalendar(app::AppState& state, QWidget* parent = nullptr);
@@ -77,6 +78,10 @@ public:
     // Operations the routine screen calls.
     void LoadRoutines();
     void ClearRoutines();
+    void changed(app::Change what) override
+    {
+        if (what == app::Change::Routines) LoadRoutines();
+    }
 
     // Handlers, public so that tests drive them as the user does.
     void Timer1_Timer();

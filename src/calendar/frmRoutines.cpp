@@ -3,14 +3,13 @@
 #include "app/ScreenServices.h"
 #include "app/SharedRoutines.h"
 #include "app/ScreenNames.h"
-#include "calendar/CalendarScreens.h"
+#include "calendar/CalendarViews.h"
 #include "calendar/RoutineRecord.h"
 #include "calendar/Routines.h"
-#include "calendar/frmCalendar.h"
 #include "platform/help/Help.h"
-#include "ui/ControlWatch.h"
 #include "ui/Controls.h"
-#include "ui/Twips.h"
+#include "ui/DatePicker.h"
+#include "ui/Layout.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
@@ -20,8 +19,6 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
@@ -33,15 +30,7 @@ namespace {
 const char* const DayCodes[7] = {"Su", "M", "Tu", "W", "Th", "F", "Sa"};
 const char* const DayBoxes[7] = {"chkSunday", "chkMonday",   "chkTuesday", "chkWednesday",
                                  "chkThursday", "chkFriday", "chkSaturday"};
-
-QPushButton* button(QWidget* parent, const char* name, const QString& text, int l, int t, int w, int h)
-{
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    ui::place(b, l, t, w, h);
-    return b;
-}
+const QString kFailed = "An error has been encountered. Please try again.";
 } // namespace
 
 frmRoutines::frmRoutines(app::AppState& state, QWidget* parent) : RecordScreen(state, "Routines", parent)
@@ -50,125 +39,102 @@ frmRoutines::frmRoutines(app::AppState& state, QWidget* parent) : RecordScreen(s
     setWindowTitle("Routine Event Scheduler");
     ui::useScreenFont(this);
     setFixedSize(ui::tw(5805), ui::tw(6540));
+    buildControls();
 
-    cmdLookup = button(this, "cmdLookup", "&Lookup Entered Event", 480, 120, 2895, 325);
-    auto* frame1 = new QGroupBox("Routine Event", this);
-    ui::place(frame1, 240, 480, 5325, 2055);
-    frame1->setStyleSheet("QGroupBox { font-weight: bold; } QGroupBox * { font-weight: normal; }");
-    auto* l1 = new QLabel("Event:", frame1);
-    ui::place(l1, 30, 360, 1125, 300);
-    l1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    cboEvent = new QComboBox(frame1);
-    cboEvent->setEditable(true);
-    cboEvent->setInsertPolicy(QComboBox::NoInsert);
-    cboEvent->lineEdit()->setMaxLength(255);
-    ui::place(cboEvent, 1200, 360, 3795, 315);
-    auto* l2 = new QLabel("Start Time:", frame1);
-    ui::place(l2, 30, 840, 1125, 300);
-    l2->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    cboTime = new QComboBox(frame1);
-    ui::place(cboTime, 1200, 840, 1350, 315);
+    afterDeleteShowsFollowing = true;
+    LoadRows();
+    RestoreButtons();
+    mode = Mode::Browse;
+}
+
+void frmRoutines::buildControls()
+{
+    using ui::Make;
+    std::vector<ui::Control> layout = {
+        {Make::Frame, "frame1", "Routine Event", 240, 480, 5325, 2055},
+        {Make::RightCaption, "", "Event:", 30, 360, 1125, 300, "frame1"},
+        {Make::EditList, "cboEvent", "", 1200, 360, 3795, 315, "frame1", 255},
+        {Make::RightCaption, "", "Start Time:", 30, 840, 1125, 300, "frame1"},
+        {Make::List, "cboTime", "", 1200, 840, 1350, 315, "frame1"},
+        {Make::RightCaption, "", "Duration:", 2580, 840, 885, 300, "frame1"},
+        {Make::List, "cboDuration", "", 3495, 840, 1500, 315, "frame1"},
+    };
+    for (int d = 0; d < 7; ++d) {
+        layout.push_back({Make::Caption, "", DayCodes[d], 1080 + 480 * d, 1320, 400, 240, "frame1"});
+        layout.push_back({Make::Check, DayBoxes[d], "", 1080 + 480 * d, 1560, 255, 255, "frame1"});
+    }
+    layout.push_back({Make::Frame, "frame2", "Exclude the following Dates", 240, 2640, 5325, 1935});
+    layout.push_back({Make::Notes, "rtbExclusions", "", 120, 360, 4890, 1095, "frame2"});
+    layout.push_back({Make::Caption, "lblHint", "Ensure a semi-colon follows after each Date Entry.  For Example, 4/5/03;",
+                      840, 1460, 3735, 440, "frame2"});
+    const ui::Controls c = ui::build(this, layout);
+    cboEvent = c.get<QComboBox>("cboEvent");
+    cboTime = c.get<QComboBox>("cboTime");
+    cboDuration = c.get<QComboBox>("cboDuration");
+    for (int d = 0; d < 7; ++d) chkDay[d] = c.get<QCheckBox>(DayBoxes[d]);
+    rtbExclusions = c.get<QPlainTextEdit>("rtbExclusions");
+    for (const char* frame : {"frame1", "frame2"})
+        c[frame]->setStyleSheet("QGroupBox { font-weight: bold; } QGroupBox * { font-weight: normal; }");
+    c["lblHint"]->setStyleSheet("color: #800000;");
+    c.get<QLabel>("lblHint")->setWordWrap(true);
     cboTime->addItem(QString());
     cboTime->addItems(startTimeTexts());
-    auto* l3 = new QLabel("Duration:", frame1);
-    ui::place(l3, 2580, 840, 885, 300);
-    l3->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    cboDuration = new QComboBox(frame1);
-    ui::place(cboDuration, 3495, 840, 1500, 315);
     cboDuration->addItem(QString());
     cboDuration->addItems(durationTexts());
-    for (int d = 0; d < 7; ++d) {
-        auto* head = new QLabel(DayCodes[d], frame1);
-        ui::place(head, 1080 + 480 * d, 1320, 400, 240);
-        chkDay[d] = new QCheckBox(frame1);
-        chkDay[d]->setObjectName(DayBoxes[d]);
-        ui::place(chkDay[d], 1080 + 480 * d, 1560, 255, 255);
-        connect(chkDay[d], &QCheckBox::clicked, this, [this] {
-            if (mode != Mode::Load) SetAddEditMode();
-        });
-    }
 
-    auto* frame2 = new QGroupBox("Exclude the following Dates", this);
-    ui::place(frame2, 240, 2640, 5325, 1935);
-    frame2->setStyleSheet("QGroupBox { font-weight: bold; } QGroupBox * { font-weight: normal; }");
-    rtbExclusions = new QPlainTextEdit(frame2);
-    ui::place(rtbExclusions, 120, 360, 4890, 1095);
-    cmdDateOpen = button(frame2, "cmdDateOpen", "...", 4990, 370, 260, 1065);
-    cmdDateClose = button(frame2, "cmdDateClose", "x", 4990, 370, 260, 1065);
-    cmdDateClose->hide();
-    auto* hint = new QLabel("Ensure a semi-colon follows after each Date Entry.  For Example, 4/5/03;", frame2);
-    hint->setStyleSheet("color: #800000;");
-    hint->setWordWrap(true);
-    ui::place(hint, 840, 1460, 3735, 440);
-    MonthView1 = new QCalendarWidget(this);
-    ui::place(MonthView1, 2400, 600, 2700, 2370);
+    picker_ = new ui::DatePicker(c["frame2"], {4990, 370, 260, 1065}, this, {2400, 600}, "MonthView1");
+    cmdDateOpen = picker_->cmdDateOpen;
+    cmdDateClose = picker_->cmdDateClose;
+    MonthView1 = picker_->calendar;
     MonthView1->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
-    MonthView1->hide();
+    picker_->picked = [this](const QDate& d) { MonthView1_DateClick(d); };
+    picker_->closed = [this] { rtbExclusions->setFocus(); };
 
-    cmdFindPrev = button(this, "cmdFindPrev", "<", 240, 4800, 615, 495);
-    cmdFindNext = button(this, "cmdFindNext", ">", 960, 4800, 615, 495);
-    cmdAdd = button(this, "cmdAdd", "&Add", 1680, 4800, 855, 495);
-    cmdSave = button(this, "cmdSave", "&Save", 1680, 4800, 855, 495);
-    cmdDelete = button(this, "cmdDelete", "&Delete", 2640, 4800, 855, 495);
-    cmdGrid = button(this, "cmdGrid", "&Grid", 3600, 4800, 855, 495);
-    cmdHelp = button(this, "cmdHelp", "&Help", 4560, 4800, 855, 495);
-    cmdClose = button(this, "cmdClose", "&Close", 2160, 5400, 1335, 495);
-    cmdCancel = button(this, "cmdCancel", "Cancel", 2160, 5400, 1335, 495);
+    using namespace app;
+    useCommands({
+        {"cmdLookup", "&Lookup Entered Event", 480, 120, 2895, 325, Qt::Key_L, LookingUp | LookingUpHeld, Anytime,
+         [this] { cmdLookup_Click(); }},
+        {"cmdFindPrev", "<", 240, 4800, 615, 495, Qt::Key_V, Anytime, BrowsingRows, [this] { cmdFindPrev_Click(); }},
+        {"cmdFindNext", ">", 960, 4800, 615, 495, Qt::Key_X, Anytime, BrowsingRows, [this] { cmdFindNext_Click(); }},
+        {"cmdAdd", "&Add", 1680, 4800, 855, 495, Qt::Key_A, Browsing, Anytime, [this] { cmdAdd_Click(); }},
+        {"cmdSave", "&Save", 1680, 4800, 855, 495, Qt::Key_S, Adding | Editing | LookingUp, Anytime,
+         [this] { cmdSave_Click(); }},
+        {"cmdDelete", "&Delete", 2640, 4800, 855, 495, Qt::Key_D, Anytime, BrowsingRows, [this] { cmdDelete_Click(); }},
+        {"cmdGrid", "&Grid", 3600, 4800, 855, 495, Qt::Key_G, Anytime, Browsing, [this] { cmdGrid_Click(); }},
+        {"cmdHelp", "&Help", 4560, 4800, 855, 495, Qt::Key_H, Anytime, Anytime, [this] { cmdHelp_Click(); }},
+        {"cmdClose", "&Close", 2160, 5400, 1335, 495, Qt::Key_C, Browsing, Anytime, [this] { close(); }},
+        {"cmdCancel", "Cancel", 2160, 5400, 1335, 495, Qt::Key_N, Changing, Anytime, [this] { cmdCancel_Click(); }},
+    });
+    for (auto [b, name] : std::initializer_list<std::pair<QPushButton**, const char*>>{
+             {&cmdLookup, "cmdLookup"}, {&cmdFindPrev, "cmdFindPrev"}, {&cmdFindNext, "cmdFindNext"},
+             {&cmdAdd, "cmdAdd"}, {&cmdSave, "cmdSave"}, {&cmdDelete, "cmdDelete"}, {&cmdGrid, "cmdGrid"},
+             {&cmdHelp, "cmdHelp"}, {&cmdClose, "cmdClose"}, {&cmdCancel, "cmdCancel"}})
+        *b = command(name);
     ui::place(lblStatus(), 3600, 0, 1815, 405);
     lblStatus()->raise();
 
-    connect(cmdLookup, &QPushButton::clicked, this, &frmRoutines::cmdLookup_Click);
-    connect(cmdFindPrev, &QPushButton::clicked, this, &frmRoutines::cmdFindPrev_Click);
-    connect(cmdFindNext, &QPushButton::clicked, this, &frmRoutines::cmdFindNext_Click);
-    connect(cmdAdd, &QPushButton::clicked, this, &frmRoutines::cmdAdd_Click);
-    connect(cmdSave, &QPushButton::clicked, this, &frmRoutines::cmdSave_Click);
-    connect(cmdDelete, &QPushButton::clicked, this, &frmRoutines::cmdDelete_Click);
-    connect(cmdGrid, &QPushButton::clicked, this, &frmRoutines::cmdGrid_Click);
-    connect(cmdHelp, &QPushButton::clicked, this, &frmRoutines::cmdHelp_Click);
-    connect(cmdClose, &QPushButton::clicked, this, &QWidget::close);
-    connect(cmdCancel, &QPushButton::clicked, this, &frmRoutines::cmdCancel_Click);
-    connect(cmdDateOpen, &QPushButton::clicked, this, [this] { showDatePicker(true); });
-    connect(cmdDateClose, &QPushButton::clicked, this, [this] { showDatePicker(false); });
-    connect(MonthView1, &QCalendarWidget::clicked, this, &frmRoutines::MonthView1_DateClick);
-
-    // Typing a title looks a routine up; every other field starts an edit under the lock.
-    installFieldBehaviour(cboEvent->lineEdit());
-    connect(cboEvent, &QComboBox::editTextChanged, this, [this](const QString& t) { FieldChanged("Event", t, true); });
-    connect(cboEvent, &QComboBox::activated, this, &frmRoutines::eventChosen);
-    for (QWidget* w : {static_cast<QWidget*>(cboTime), static_cast<QWidget*>(cboDuration),
-                       static_cast<QWidget*>(rtbExclusions)})
-        enterMovesOn(w);
-    connect(cboTime, &QComboBox::currentTextChanged, this, [this](const QString& t) { fieldChanged("Time", t); });
-    connect(cboDuration, &QComboBox::currentTextChanged, this,
-            [this](const QString& t) { fieldChanged("Duration", t); });
+    // The row's columns as the boxes show them: typing a title looks a
+    // routine up; every other field starts an edit under the lock, the dates
+    // while browsing only (a date picked starts one in a lookup too).
+    const auto days = [this] { return routineColumns(typed(), {}).days; };
+    std::vector<app::Field> fields = {
+        {"Event", cboEvent, app::FieldKind::Text, app::Typing::LooksUp},
+        {"Time", cboTime, app::FieldKind::Time},
+        {"Duration", cboDuration},
+    };
+    for (int d = 0; d < 7; ++d)
+        fields.push_back({"Days", chkDay[d], app::FieldKind::Check, app::Typing::Edits,
+                          [d](const QVariant& v) { return QVariant(daysTicked(v.toString())[d]); }, days});
+    fields.push_back({"Exclusions", rtbExclusions, app::FieldKind::Text, app::Typing::EditsWhileBrowsing,
+                      [](const QVariant& v) { return QVariant(routineFields({}, {}, {}, {}, v).exclusions); },
+                      [this] { return routineColumns(typed(), checkedExclusions_).exclusions; }});
+    bindFields(std::move(fields));
     connect(rtbExclusions, &QPlainTextEdit::textChanged, this, [this] {
-        fieldChanged("Exclusions", rtbExclusions->toPlainText());
-        if (datePicked_) {
-            datePicked_ = false;
-            SetAddEditMode();
-        }
+        if (!datePicked_) return;
+        datePicked_ = false;
+        SetAddEditMode();
     });
-    // Buttons that take the focus close the date picker.
-    for (QPushButton* b : {cmdAdd, cmdCancel, cmdDelete, cmdFindNext, cmdFindPrev, cmdGrid, cmdHelp, cmdSave})
-        b->installEventFilter(this);
-
-    // Alt keys, whichever control has the focus, before the menu bar's.
-    useAltKeys({Qt::Key_A, Qt::Key_C, Qt::Key_D, Qt::Key_G, Qt::Key_H, Qt::Key_N, Qt::Key_S, Qt::Key_V, Qt::Key_X},
-               {{Qt::Key_L, When::Always, [this] {
-                     if (mode == Mode::Lookup) cmdLookup_Click();
-                 }}});
-
-    setRecordset(OpenRecordset());
-    mode = Mode::Load;
-    if (hasRows()) {
-        LoadcboEvent();
-        recordset()->moveFirst();
-        FillTxtBoxes();
-    } else {
-        hideLockLabel();
-    }
-    RestoreButtons();
-    mode = Mode::Browse;
+    connect(cboEvent, &QComboBox::activated, this, &frmRoutines::eventChosen);
 }
 
 std::unique_ptr<data::Recordset> frmRoutines::OpenRecordset()
@@ -176,10 +142,11 @@ std::unique_ptr<data::Recordset> frmRoutines::OpenRecordset()
     return std::make_unique<data::Recordset>(state_.gDatabase, orderedSql_);
 }
 
-qint64 frmRoutines::shownIndex() const
+RoutineFields frmRoutines::typed() const
 {
-    auto* rs = recordset();
-    return rs && !rs->bof() && !rs->eof() ? rs->bookmark() : 0;
+    RoutineFields f{cboEvent->currentText(), cboTime->currentText(), cboDuration->currentText(), {}, {}};
+    for (int d = 0; d < 7; ++d) f.days[d] = chkDay[d]->isChecked();
+    return f;
 }
 
 // --- showing a row ----------------------------------------------------------------------------
@@ -188,18 +155,13 @@ void frmRoutines::FillTxtBoxes()
 {
     auto* rs = recordset();
     if (!rs || rs->bof() || rs->eof()) return;
-    RoutineFields f;
     try {
-        f = routineFields(rs->field("Event"), rs->field("Time"), rs->field("Duration"), rs->field("Days"),
-                          rs->field("Exclusions"));
+        fillFields();
     } catch (const data::DbError& e) {
         if (e.number() != data::err::RecordDeleted) return;
         state_.prompt->info("Record has been deleted by another user.");
         reopen();
-        const Mode keep = mode;
-        mode = Mode::Load;
         ClearTxtBoxes();
-        mode = keep;
         if (hasRows()) {
             recordset()->moveFirst();
             FillTxtBoxes();
@@ -209,31 +171,13 @@ void frmRoutines::FillTxtBoxes()
         }
         return;
     }
-    const Mode keep = mode;
-    mode = Mode::Load;
-    cboEvent->setEditText(f.event);
-    rtbExclusions->setPlainText(f.exclusions);
-    cboTime->setCurrentIndex(std::max(0, cboTime->findText(f.time)));
-    cboDuration->setCurrentIndex(std::max(0, cboDuration->findText(f.duration)));
-    for (int d = 0; d < 7; ++d) chkDay[d]->setChecked(f.days[d]);
-    mode = keep;
     ShowLockState();
-}
-
-void frmRoutines::ClearTxtBoxes()
-{
-    cboEvent->setEditText({});
-    rtbExclusions->clear();
-    cboTime->setCurrentIndex(0);
-    cboDuration->setCurrentIndex(0);
-    for (QCheckBox* c : chkDay) c->setChecked(false);
 }
 
 void frmRoutines::LoadcboEvent()
 {
     const QString text = cboEvent->currentText();
-    const Mode keep = mode;
-    mode = Mode::Load;
+    Filling f(*this);
     cboEvent->clear();
     QStringList titles;
     try {
@@ -244,57 +188,12 @@ void frmRoutines::LoadcboEvent()
     titles.sort(Qt::CaseInsensitive);
     cboEvent->addItems(titles);
     cboEvent->setEditText(text);
-    mode = keep;
 }
 
-// --- buttons ------------------------------------------------------------------------------------
-
-void frmRoutines::RestoreButtons()
+void frmRoutines::NoRowsShown()
 {
-    cmdLookup->hide();
-    cmdAdd->show();
-    cmdClose->show();
-    cmdSave->hide();
-    cmdCancel->hide();
-    for (QPushButton* b : {cmdDelete, cmdFindNext, cmdFindPrev}) b->setEnabled(hasRows());
-    cmdGrid->setEnabled(true);
-    cmdHelp->setEnabled(true);
-}
-
-void frmRoutines::setEditButtons(bool lookup, bool heldByAnother)
-{
-    cmdLookup->setVisible(lookup);
-    cmdAdd->hide();
-    cmdClose->hide();
-    cmdSave->setVisible(!heldByAnother);
-    cmdCancel->show();
-    for (QPushButton* b : {cmdDelete, cmdFindNext, cmdFindPrev, cmdGrid}) b->setEnabled(false);
-    cmdHelp->setEnabled(true);
-}
-
-void frmRoutines::ShowEditButtons() { setEditButtons(false, false); }
-
-void frmRoutines::ShowLookupButtons() { setEditButtons(true, shownRowHeldByAnother()); }
-
-void frmRoutines::fieldChanged(const QString& column, const QString& text)
-{
-    if (mode != Mode::Browse && mode != Mode::Lookup) return;
-    if (column != "Exclusions") {
-        FieldChanged(column, text);
-        return;
-    }
-    // Typed dates start an edit while browsing; the row shows its dates in the short date form.
-    if (mode != Mode::Browse) return;
-    auto* rs = recordset();
-    if (hasRows() && !rs->bof() && !rs->eof()) {
-        try {
-            if (routineFields({}, {}, {}, {}, rs->field("Exclusions")).exclusions == text) return;
-        } catch (const data::DbError&) {
-        }
-    } else if (text.isEmpty()) {
-        return;
-    }
-    SetAddEditMode();
+    Filling f(*this);
+    cboEvent->clear();
 }
 
 void frmRoutines::eventChosen(int index)
@@ -325,9 +224,7 @@ void frmRoutines::cmdAdd_Click()
 
 bool frmRoutines::CheckFields()
 {
-    RoutineFields f{cboEvent->currentText(), cboTime->currentText(), cboDuration->currentText(), {}, {}};
-    for (int d = 0; d < 7; ++d) f.days[d] = chkDay[d]->isChecked();
-    if (const QString why = checkFields(f); !why.isEmpty()) {
+    if (const QString why = checkFields(typed()); !why.isEmpty()) {
         state_.prompt->info(why);
         if (why.startsWith("The Title")) cboEvent->setFocus();
         return false;
@@ -342,22 +239,10 @@ bool frmRoutines::CheckFields()
     return true;
 }
 
-void frmRoutines::FillFields(data::Recordset& rs)
-{
-    RoutineFields f{cboEvent->currentText(), cboTime->currentText(), cboDuration->currentText(), {}, {}};
-    for (int d = 0; d < 7; ++d) f.days[d] = chkDay[d]->isChecked();
-    const RoutineColumns c = routineColumns(f, checkedExclusions_);
-    rs.setField("Event", c.event);
-    rs.setField("Time", c.time);
-    rs.setField("Duration", c.duration);
-    rs.setField("Days", c.days);
-    rs.setField("Exclusions", c.exclusions);
-}
-
 bool frmRoutines::SaveFailed(const data::DbError&)
 {
     // Nothing was written: the routine stays as typed, to be saved again or cancelled.
-    state_.prompt->error("An error has been encountered. Please try again.");
+    state_.prompt->error(kFailed);
     return true;
 }
 
@@ -371,43 +256,17 @@ void frmRoutines::cmdSave_Click()
     if (SaveRecord()) calendarInStep();
 }
 
-void frmRoutines::AfterSave(qint64 index)
-{
-    RecordScreen::AfterSave(index);
-    LoadcboEvent();
-    const Mode keep = mode;
-    mode = Mode::Restore;
-    FillTxtBoxes();
-    mode = keep;
-}
 
 void frmRoutines::cmdDelete_Click()
 {
-    deletedPosition_ = hasRows() ? recordset()->absolutePosition() : 0;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool deleted = DeleteRecord({"Are you sure you want to delete this record?", ui::Icon::None,
-                                       "Unable to execute record deletion. Try again."});
+    const bool deleted =
+        DeleteRecord({"Are you sure you want to delete this record?", ui::Icon::None,
+                      "Unable to execute record deletion. Try again."});
     QApplication::restoreOverrideCursor();
     if (deleted) calendarInStep();
 }
 
-void frmRoutines::AfterDelete()
-{
-    reopen();
-    mode = Mode::Delete;
-    LoadcboEvent();
-    mode = Mode::Load;
-    ClearTxtBoxes();
-    if (hasRows()) {
-        // The routine that followed the deleted one (the last when it was the last).
-        recordset()->setAbsolutePosition(std::min(deletedPosition_, recordset()->recordCount() - 1));
-        FillTxtBoxes();
-    } else {
-        hideLockLabel();
-    }
-    RestoreButtons();
-    mode = Mode::Browse;
-}
 
 void frmRoutines::cmdLookup_Click()
 {
@@ -419,9 +278,11 @@ void frmRoutines::cmdLookup_Click()
     auto* rs = recordset();
     const qint64 before = shownIndex();
     const auto backToBrowsing = [this] {
+        FillTxtBoxes();
         RestoreButtons();
         mode = Mode::Browse;
         if (!lblStatus()->text().contains("Locked By")) hideLockLabel();
+        cboEvent->setFocus();
     };
     bool found = false;
     try {
@@ -433,15 +294,11 @@ void frmRoutines::cmdLookup_Click()
         state_.prompt->error("Unable to find the entered Event Title.");
         return;
     }
-    mode = Mode::Load;
     if (found) {
         mode = Mode::Browse;
-        FillTxtBoxes();
         backToBrowsing();
-        cboEvent->setFocus();
         return;
     }
-    mode = Mode::Lookup;
     const auto answer = state_.prompt->message({"Unable to find the entered Event Title", "Dictalyne Error Message",
                                                 ui::Buttons::RetryCancel, ui::Icon::None, {}});
     if (before && rs->contains(before)) rs->setBookmark(before);
@@ -450,71 +307,24 @@ void frmRoutines::cmdLookup_Click()
         return;
     }
     mode = Mode::Browse;
-    FillTxtBoxes();
     backToBrowsing();
-    cboEvent->setFocus();
 }
 
 // --- navigation, activation, closing ------------------------------------------------------------
 
-void frmRoutines::step(bool forward)
-{
-    auto* rs = recordset();
-    if (!hasRows()) return;
-    try {
-        forward ? rs->moveNext() : rs->movePrevious();
-        if (rs->eof() || rs->bof()) {
-            QApplication::beep();
-            forward ? rs->moveLast() : rs->moveFirst();
-            return;
-        }
-    } catch (const data::DbError& e) {
-        locatingFailed(e);
-        return;
-    }
-    FillTxtBoxes();
-}
 
 void frmRoutines::Form_Activate()
 {
-    // An add, edit or lookup under way stays as it is.
-    if (mode == Mode::Add || mode == Mode::Edit || mode == Mode::Lookup) return;
-    mode = Mode::Load;
-    if (state_.goToRoutine) {
-        const qint64 wanted = state_.goToRoutine->routineIndex;
-        state_.goToRoutine.reset();
-        orderedSql_ = "SELECT * FROM Routines";
-        reopen();
-        if (!recordset()->contains(wanted)) {
-            state_.prompt->info("Unable to Find Record");
-            if (hasRows()) recordset()->moveFirst();
-        } else {
-            recordset()->setBookmark(wanted);
-        }
-    } else {
-        orderedSql_ = "SELECT * FROM Routines ORDER BY [Event]";
-        reopen();
-        if (hasRows()) recordset()->moveFirst();
-    }
-    if (hasRows()) {
-        FillTxtBoxes();
-    } else {
-        ClearTxtBoxes();
-        cboEvent->clear();
-        hideLockLabel();
-    }
-    RestoreButtons();
-    mode = Mode::Browse;
+    // An add, edit or lookup under way stays as it is, and so does a request.
+    if (changing()) return;
+    std::optional<qint64> wanted;
+    if (state_.goToRoutine) wanted = state_.goToRoutine->routineIndex;
+    state_.goToRoutine.reset();
+    // A go-to shows the table in its own order, the one the list numbers it in.
+    orderedSql_ = wanted ? "SELECT * FROM Routines" : "SELECT * FROM Routines ORDER BY [Event]";
+    showOnActivation(wanted);
 }
 
-void frmRoutines::showEvent(QShowEvent* e)
-{
-    QWidget::showEvent(e);
-    if (activationHooked_) return;
-    activationHooked_ = true;
-    onActivation(this, [this] { Form_Activate(); });
-    Form_Activate();
-}
 
 void frmRoutines::closeEvent(QCloseEvent* e)
 {
@@ -541,16 +351,6 @@ void frmRoutines::cmdGrid_Click()
 
 void frmRoutines::cmdHelp_Click() { app::ShowHelpPage(state_, platform::help::kRoutine); }
 
-void frmRoutines::showDatePicker(bool open)
-{
-    if (open) MonthView1->setSelectedDate(QDate::currentDate());
-    MonthView1->setVisible(open);
-    MonthView1->raise();
-    cmdDateClose->setVisible(open);
-    cmdDateOpen->setVisible(!open);
-    if (!open) rtbExclusions->setFocus();
-}
-
 void frmRoutines::MonthView1_DateClick(const QDate& d)
 {
     datePicked_ = true;
@@ -560,11 +360,7 @@ void frmRoutines::MonthView1_DateClick(const QDate& d)
 
 void frmRoutines::calendarInStep()
 {
-    if (!state_.services) return;
-    auto* cal = qobject_cast<frmCalendar*>(state_.services->screen(app::screens::frmCalendar));
-    if (!cal) return;
-    if (hasRows()) cal->LoadRoutines();
-    else cal->ClearRoutines();
+    if (state_.services) state_.services->announce(app::Change::Routines);
 }
 
 } // namespace calendar

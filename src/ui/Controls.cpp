@@ -1,6 +1,12 @@
 #include "ui/Controls.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QPlainTextEdit>
+#include <QSpinBox>
+#include <QTextEdit>
 #include <QFont>
 #include <QGroupBox>
 #include <QLabel>
@@ -55,6 +61,42 @@ QGroupBox* frame(QWidget* parent, const char* name, const QString& title, int le
 QCheckBox* checkBox(QWidget* parent, const char* name, const QString& caption, int left, int top, int width, int height)
 {
     return made<QCheckBox>(parent, name, caption, left, top, width, height);
+}
+
+QVariant valueOf(const QWidget* w)
+{
+    if (auto* e = qobject_cast<const QLineEdit*>(w)) return e->text();
+    if (auto* b = qobject_cast<const QAbstractButton*>(w)) return b->isChecked();
+    if (auto* c = qobject_cast<const QComboBox*>(w)) return c->currentText();
+    if (auto* t = qobject_cast<const QPlainTextEdit*>(w)) return t->toPlainText();
+    if (auto* t = qobject_cast<const QTextEdit*>(w)) return t->toPlainText();
+    if (auto* d = qobject_cast<const QDateTimeEdit*>(w)) return d->dateTime();
+    if (auto* s = qobject_cast<const QSpinBox*>(w)) return s->value();
+    if (auto* s = qobject_cast<const QDoubleSpinBox*>(w)) return s->value();
+    return {};
+}
+
+void setValueOf(QWidget* w, const QVariant& v, int cursor)
+{
+    if (auto* e = qobject_cast<QLineEdit*>(w)) {
+        e->setText(v.toString());
+        if (cursor >= 0) e->setCursorPosition(cursor);
+    } else if (auto* b = qobject_cast<QAbstractButton*>(w)) {
+        b->setChecked(v.toBool());
+    } else if (auto* c = qobject_cast<QComboBox*>(w)) {
+        if (c->isEditable()) c->setEditText(v.toString());
+        else c->setCurrentIndex(std::max(0, c->findText(v.toString())));
+    } else if (auto* t = qobject_cast<QPlainTextEdit*>(w)) {
+        t->setPlainText(v.toString());
+    } else if (auto* t = qobject_cast<QTextEdit*>(w)) {
+        t->setPlainText(v.toString());
+    } else if (auto* d = qobject_cast<QDateTimeEdit*>(w)) {
+        d->setDateTime(v.toDateTime());
+    } else if (auto* sp = qobject_cast<QSpinBox*>(w)) {
+        sp->setValue(v.toInt());
+    } else if (auto* dp = qobject_cast<QDoubleSpinBox*>(w)) {
+        dp->setValue(v.toDouble());
+    }
 }
 
 void useScreenFont(QWidget* w)

@@ -5,6 +5,7 @@
 #include "ui/Twips.h"
 
 #include <QString>
+#include <QVariant>
 
 class QCheckBox;
 class QGroupBox;
@@ -24,6 +25,14 @@ QLabel* caption(QWidget* parent, const QString& text, int left, int top, int wid
 QPushButton* button(QWidget* parent, const char* name, const QString& text, int left, int top, int width, int height);
 QGroupBox* frame(QWidget* parent, const char* name, const QString& title, int left, int top, int width, int height);
 QCheckBox* checkBox(QWidget* parent, const char* name, const QString& caption, int left, int top, int width, int height);
+
+// What an entry control holds: a text box's, a list's or a multi-line box's
+// text, whether a check box or option is ticked, a date box's date, a spin
+// box's number. Null for other controls.
+QVariant valueOf(const QWidget* w);
+// Puts a value back (a text box's cursor at `cursor` when given); a list that
+// does not take typing shows its first entry for a text it does not hold.
+void setValueOf(QWidget* w, const QVariant& v, int cursor = -1);
 
 // The small sans-serif face the dialogs' captions were sized for.
 void useScreenFont(QWidget* w);

@@ -1,0 +1,253 @@
+// The record-screen base's two tables: the bound fields and the commands.
+#include "app/RecordScreen.h"
+
+#include "ui/Controls.h"
+#include "ui/DisplayText.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSet>
+
+namespace app {
+
+namespace {
+
+// What a control shows of the stored value, by the kind of its field.
+QVariant shownByKind(const Field& f, const QVariant& stored)
+{
+    if (f.shows) return f.shows(stored);
+    switch (f.kind) {
+    case FieldKind::Check: return stored.toBool();
+    case FieldKind::Option: return !stored.isNull() && stored.toString() == f.value.toString();
+    case FieldKind::Money: return stored.isNull() ? QString() : ui::moneyText(stored);
+    case FieldKind::Date: return stored.isNull() ? QString() : ui::dateText(stored);
+    default: return stored.toString();
+    }
+}
+
+bool isEmptyValue(const QVariant& v) { return v.metaType().id() == QMetaType::Bool ? !v.toBool() : v.toString().isEmpty(); }
+
+} // namespace
+
+void RecordScreen::bindFields(std::vector<Field> fields)
+{
+    fields_ = std::move(fields);
+    for (size_t i = 0; i < fields_.size(); ++i) {
+        QWidget* w = fields_[i].control;
+        const auto touched = [this, i] { fieldTouched(fields_[i]); };
+        if (auto* e = qobject_cast<QLineEdit*>(w)) {
+            installFieldBehaviour(e);
+            connect(e, &QLineEdit::textChanged, this, touched);
+        } else if (auto* c = qobject_cast<QComboBox*>(w)) {
+            if (c->isEditable()) {
+                installFieldBehaviour(c->lineEdit());
+                connect(c, &QComboBox::editTextChanged, this, touched);
+            } else {
+                enterMovesOn(c);
+                connect(c, &QComboBox::currentTextChanged, this, touched);
+            }
+        } else if (auto* t = qobject_cast<QPlainTextEdit*>(w)) {
+            enterMovesOn(t);
+            connect(t, &QPlainTextEdit::textChanged, this, touched);
+        } else if (auto* b = qobject_cast<QAbstractButton*>(w)) {
+            connect(b, &QAbstractButton::clicked, this, touched);
+        }
+    }
+}
+
+void RecordScreen::fieldTouched(const Field& f)
+{
+    if (filling_ || (mode != Mode::Browse && mode != Mode::Lookup)) return;
+    if (f.typing == Typing::EditsWhileBrowsing && mode != Mode::Browse) return;
+    if (!hasRows()) {
+        if (!isEmptyValue(ui::valueOf(f.control))) SetAddEditMode();
+        return;
+    }
+    if (!fieldDiffers(f)) return;
+    // Typing on in the name field keeps looking up; any other field turns
+    // the lookup into an edit under the lock.
+    if (f.typing == Typing::LooksUp) {
+        if (mode == Mode::Browse) SetAddEditLookupMode();
+        return;
+    }
+    SetAddEditMode();
+}
+
+bool RecordScreen::fieldDiffers(const Field& f) const
+{
+    const QVariant now = ui::valueOf(f.control);
+    if (!hasRows() || rs_->bof() || rs_->eof()) return !isEmptyValue(now);
+    QVariant stored;
+    try {
+        stored = rs_->field(f.column);
+    } catch (const data::DbError&) {
+        return true;
+    }
+    if (f.kind == FieldKind::Money && !f.shows && !stored.isNull()) {
+        // Money is compared as an amount, however it was typed.
+        const auto typed = ui::readMoney(now.toString());
+        return !typed || typed->format() != stored.value<data::Currency>().format();
+    }
+    return now != shownByKind(f, stored);
+}
+
+void RecordScreen::fillFields()
+{
+    Filling filling(*this);
+    for (const Field& f : fields_) {
+        QVariant stored;
+        try {
+            stored = rs_->field(f.column);
+        } catch (const data::DbError& e) {
+            if (e.number() == data::err::RecordDeleted) throw;
+            continue;   // a column that cannot be read leaves its control as it was
+        }
+        const QVariant shown = shownByKind(f, stored);
+        // An option is only ever ticked: its group unticks the others.
+        if (f.kind == FieldKind::Option && !shown.toBool()) continue;
+        if (ui::valueOf(f.control) != shown) ui::setValueOf(f.control, shown);
+    }
+    // A group none of whose options the row names shows its first.
+    QSet<QString> ticked;
+    for (const Field& f : fields_)
+        if (f.kind == FieldKind::Option && ui::valueOf(f.control).toBool()) ticked.insert(f.column);
+    for (const Field& f : fields_)
+        if (f.kind == FieldKind::Option && !ticked.contains(f.column) && f.cleared.toBool()) {
+            ui::setValueOf(f.control, true);
+            ticked.insert(f.column);
+        }
+}
+
+void RecordScreen::clearFields()
+{
+    Filling filling(*this);
+    for (const Field& f : fields_) {
+        if (f.kind == FieldKind::Option) {
+            if (f.cleared.toBool()) ui::setValueOf(f.control, true);
+            continue;
+        }
+        const QVariant empty = f.cleared.isValid() ? f.cleared
+                               : f.kind == FieldKind::Check ? QVariant(false)
+                                                            : QVariant(QString());
+        ui::setValueOf(f.control, empty);
+    }
+}
+
+void RecordScreen::storeFields(data::Recordset& rs)
+{
+    QSet<QString> written;
+    for (const Field& f : fields_) {
+        if (written.contains(f.column)) continue;
+        QVariant v;
+        if (f.stores) {
+            v = f.stores();
+        } else if (f.kind == FieldKind::Option) {
+            if (!ui::valueOf(f.control).toBool()) continue;
+            v = f.value;
+        } else if (f.kind == FieldKind::Check) {
+            v = ui::valueOf(f.control).toBool();
+        } else {
+            const QString text = ui::valueOf(f.control).toString();
+            if (text.isEmpty()) v = QVariant();
+            else if (f.kind == FieldKind::Money) {
+                const auto amount = ui::readMoney(text);
+                v = amount ? QVariant::fromValue(*amount) : QVariant();
+            } else if (f.kind == FieldKind::Date) {
+                const auto d = ui::readDate(text);
+                v = d ? QVariant(*d) : QVariant();
+            } else {
+                v = text;
+            }
+        }
+        rs.setField(f.column, v);
+        written.insert(f.column);
+    }
+}
+
+QWidget* RecordScreen::fieldControl(const QString& column) const
+{
+    for (const Field& f : fields_)
+        if (f.column == column) return f.control;
+    return nullptr;
+}
+
+void RecordScreen::focusField(const QString& column)
+{
+    if (QWidget* w = fieldControl(column)) w->setFocus();
+}
+
+void RecordScreen::setFieldsEnabled(bool on)
+{
+    for (const Field& f : fields_) f.control->setEnabled(on);
+}
+
+void RecordScreen::FillTxtBoxes()
+{
+    if (!readShownRow("Record has been deleted by another screen or user.")) return;
+    fillFields();
+    ShowLockState();
+}
+
+void RecordScreen::ClearTxtBoxes() { clearFields(); }
+
+void RecordScreen::FillFields(data::Recordset& rs) { storeFields(rs); }
+
+// ====================================================================== the command table
+
+void RecordScreen::useCommands(std::vector<Command> commands, const ui::Controls& frames)
+{
+    commands_ = std::move(commands);
+    std::vector<AltLetter> letters;
+    for (const Command& c : commands_) {
+        QWidget* parent = c.in.isEmpty() ? this : frames[c.in];
+        auto* b = ui::button(parent ? parent : this, qPrintable(c.name), c.caption, c.left, c.top, c.width, c.height);
+        b->setAutoDefault(false);
+        buttons_.insert(c.name, b);
+        const auto run = c.run;
+        connect(b, &QPushButton::clicked, this, [run] { run(); });
+        if (!c.altKey) continue;
+        // A common letter acts as on every record screen; a screen's own
+        // while its button is shown and enabled.
+        if (const auto when = commonWhen(c.altKey)) {
+            letters.push_back({c.altKey, *when, run});
+        } else {
+            const unsigned in = c.shown & c.enabled;
+            letters.push_back({c.altKey, When::Always, [this, in, run] {
+                                   if (in & situation()) run();
+                               }});
+        }
+    }
+    useAltKeys({}, std::move(letters));
+}
+
+QPushButton* RecordScreen::command(const QString& name) const { return buttons_.value(name); }
+
+unsigned RecordScreen::situation() const
+{
+    switch (mode) {
+    case Mode::Add: return Adding;
+    case Mode::Edit: return Editing;
+    case Mode::Lookup: return shownRowHeldByAnother() ? LookingUpHeld : LookingUp;
+    default: return hasRows() ? BrowsingRows : BrowsingEmpty;
+    }
+}
+
+void RecordScreen::showCommands(unsigned now)
+{
+    for (const Command& c : commands_) {
+        QPushButton* b = buttons_.value(c.name);
+        b->setVisible(c.shown & now);
+        b->setEnabled(c.enabled & now);
+    }
+}
+
+void RecordScreen::RestoreButtons() { showCommands(hasRows() ? BrowsingRows : BrowsingEmpty); }
+
+void RecordScreen::ShowEditButtons() { showCommands(mode == Mode::Add ? Adding : Editing); }
+
+void RecordScreen::ShowLookupButtons() { showCommands(shownRowHeldByAnother() ? LookingUpHeld : LookingUp); }
+
+} // namespace app

@@ -1,0 +1,77 @@
+#pragma once
+// A record screen's two tables: the fields (which control shows which column,
+// by what rule) and the commands (its buttons, where they sit, their Alt
+// letters and the situations they are shown and enabled in). The record-screen
+// base fills, clears, reads back, compares and wires from the first, and
+// builds, wires and switches the buttons from the second.
+#include "ui/Layout.h"
+
+#include <QString>
+#include <QVariant>
+#include <functional>
+
+class QWidget;
+
+namespace app {
+
+// What a bound control holds.
+enum class FieldKind {
+    Text,     // a text box, a list, a multi-line box: its text
+    Money,    // an amount shown in currency form
+    Date,     // a date shown in the short date form
+    Time,
+    Number,
+    Check,    // a check box: ticked or not
+    Option,   // one option of a group sharing the column: ticked when the column holds its `value`
+};
+
+// What the user's change of a bound control starts.
+enum class Typing {
+    Edits,               // browsing or looking up: the edit, under the row's lock
+    EditsWhileBrowsing,  // browsing only; during a lookup it waits
+    LooksUp,             // the name field: browsing turns into a lookup
+};
+
+// One row of a screen's field table.
+struct Field {
+    QString column;
+    QWidget* control = nullptr;
+    FieldKind kind = FieldKind::Text;
+    Typing typing = Typing::Edits;
+    // The entry rule: the stored value as the control shows it (its text, or
+    // whether it is ticked). Empty: by the kind.
+    std::function<QVariant(const QVariant& stored)> shows = {};
+    // The leaving rule: the value the column gets from the controls. Empty:
+    // by the kind (an empty text is Null; a ticked option gives its `value`).
+    // Controls sharing a column write it once, from the first that has a rule.
+    std::function<QVariant()> stores = {};
+    QVariant value = {};     // an option's stored value
+    QVariant cleared = {};   // what a new row shows (an option: ticked)
+};
+
+// The situations of a record screen a button is shown or enabled in.
+enum Situation : unsigned {
+    BrowsingRows = 1u << 0,    // browsing a table with rows
+    BrowsingEmpty = 1u << 1,   // browsing an empty table
+    Adding = 1u << 2,
+    Editing = 1u << 3,
+    LookingUp = 1u << 4,       // a lookup on a row free to edit
+    LookingUpHeld = 1u << 5,   // a lookup on a row another workstation holds
+};
+constexpr unsigned Browsing = BrowsingRows | BrowsingEmpty;
+constexpr unsigned Changing = Adding | Editing | LookingUp | LookingUpHeld;
+constexpr unsigned Anytime = Browsing | Changing;
+
+// One row of a screen's command table: a button.
+struct Command {
+    QString name;
+    QString caption;
+    int left, top, width, height;   // twips
+    int altKey = 0;                 // Qt::Key_A ...; 0 for none
+    unsigned shown = Anytime;
+    unsigned enabled = Anytime;
+    std::function<void()> run = {};
+    QString in{};                   // the frame it sits in, a control of the screen's layout
+};
+
+} // namespace app

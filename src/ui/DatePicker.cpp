@@ -1,0 +1,41 @@
+#include "ui/DatePicker.h"
+
+#include "ui/Controls.h"
+
+#include <QCalendarWidget>
+#include <QPushButton>
+
+namespace ui {
+
+DatePicker::DatePicker(QWidget* buttonsIn, QRect b, QWidget* calendarIn, QPoint at, const char* calendarName)
+    : QObject(buttonsIn),
+      cmdDateOpen(button(buttonsIn, "cmdDateOpen", "...", b.left(), b.top(), b.width(), b.height())),
+      cmdDateClose(button(buttonsIn, "cmdDateClose", "x", b.left(), b.top(), b.width(), b.height())),
+      calendar(new QCalendarWidget(calendarIn))
+{
+    cmdDateOpen->setAutoDefault(false);
+    cmdDateClose->setAutoDefault(false);
+    cmdDateClose->hide();
+    calendar->setObjectName(calendarName);
+    place(calendar, at.x(), at.y(), 2700, 2370);
+    calendar->hide();
+    connect(cmdDateOpen, &QPushButton::clicked, this, [this] { setOpen(true); });
+    connect(cmdDateClose, &QPushButton::clicked, this, [this] {
+        setOpen(false);
+        if (closed) closed();
+    });
+    connect(calendar, &QCalendarWidget::clicked, this, [this](const QDate& d) {
+        if (picked) picked(d);
+    });
+}
+
+void DatePicker::setOpen(bool open)
+{
+    if (open) calendar->setSelectedDate(QDate::currentDate());
+    calendar->setVisible(open);
+    calendar->raise();
+    cmdDateClose->setVisible(open);
+    cmdDateOpen->setVisible(!open);
+}
+
+} // namespace ui

@@ -1,0 +1,33 @@
+#pragma once
+// The date picker of an entry screen: an open button ("..."), a close button
+// ("x") in its place while open, and a month calendar over the screen. A date
+// clicked is handed to `picked`; the screen says what it does with it.
+#include <QDate>
+#include <QObject>
+#include <QRect>
+#include <functional>
+
+class QCalendarWidget;
+class QPushButton;
+class QWidget;
+
+namespace ui {
+
+class DatePicker : public QObject {
+    Q_OBJECT
+public:
+    // The buttons at `buttons` (twips) in `buttonsIn`, the calendar (2700 by
+    // 2370 twips) with its top left at `calendarAt` (twips) in `calendarIn`.
+    DatePicker(QWidget* buttonsIn, QRect buttons, QWidget* calendarIn, QPoint calendarAt, const char* calendarName);
+
+    QPushButton* const cmdDateOpen;
+    QPushButton* const cmdDateClose;
+    QCalendarWidget* const calendar;
+
+    // Open: today selected, the calendar shown over the screen, the close button in place of the open one.
+    void setOpen(bool open);
+    std::function<void(const QDate&)> picked;
+    std::function<void()> closed;   // after the close button closed it
+};
+
+} // namespace ui

@@ -1,0 +1,70 @@
+#include "ui/Layout.h"
+
+#include "ui/Twips.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace ui {
+
+namespace {
+
+QWidget* make(const Control& c, QWidget* parent)
+{
+    switch (c.make) {
+    case Make::Caption: return new QLabel(c.text, parent);
+    case Make::RightCaption: {
+        auto* l = new QLabel(c.text, parent);
+        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        return l;
+    }
+    case Make::TextBox: {
+        auto* e = new QLineEdit(parent);
+        if (c.maxLength > 0) e->setMaxLength(c.maxLength);
+        return e;
+    }
+    case Make::Notes: return new QPlainTextEdit(parent);
+    case Make::List: return new QComboBox(parent);
+    case Make::EditList: {
+        auto* b = new QComboBox(parent);
+        b->setEditable(true);
+        b->setInsertPolicy(QComboBox::NoInsert);
+        if (c.maxLength > 0) b->lineEdit()->setMaxLength(c.maxLength);
+        return b;
+    }
+    case Make::Check: return new QCheckBox(c.text, parent);
+    case Make::Option: return new QRadioButton(c.text, parent);
+    case Make::Frame: return new QGroupBox(c.text, parent);
+    case Make::Button: {
+        auto* b = new QPushButton(c.text, parent);
+        b->setAutoDefault(false);
+        return b;
+    }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+Controls build(QWidget* screen, const std::vector<Control>& rows)
+{
+    Controls built;
+    for (const Control& c : rows) {
+        QWidget* parent = c.in.isEmpty() ? screen : built[c.in];
+        QWidget* w = make(c, parent ? parent : screen);
+        if (!c.name.isEmpty()) {
+            w->setObjectName(c.name);
+            built.add(c.name, w);
+        }
+        place(w, c.left, c.top, c.width, c.height);
+    }
+    return built;
+}
+
+} // namespace ui
