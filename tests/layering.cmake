@@ -1,11 +1,12 @@
 # Fails when a source file includes a header of a layer above its own:
-#   data < ui < platform < app < features (every other folder) < program.
+#   data < ui < platform < app < the shared lists and output (grids, output)
+#   < features (every other folder) < program.
 # Run as: cmake -DSRC=<source>/src -P layering.cmake
-set(ranks data 0 ui 1 platform 2 app 3 program 5)
+set(ranks data 0 ui 1 platform 2 app 3 grids 4 output 4 program 6)
 function(rank_of folder out)
   list(FIND ranks ${folder} i)
   if(i EQUAL -1)
-    set(${out} 4 PARENT_SCOPE)
+    set(${out} 5 PARENT_SCOPE)
   else()
     math(EXPR j "${i} + 1")
     list(GET ranks ${j} r)

@@ -21,14 +21,15 @@ QStringList summaryHeader(const QString& designation, const QString& filterText,
             "Expiration Date: " + expiration};
 }
 
-QString summaryFilterText(const QString& where, const QString& designation)
+QString summaryFilterText(const QStringList& conditions)
 {
-    QString s = where;
-    for (const QString& gone : {QString(" Where [Account] = "), designation, QString("["), QString("]"),
-                                QString("Expenditures."), QString("DateValue"), QString("("), QString(")"), QString("'")})
-        if (!gone.isEmpty()) s.remove(gone);
-    if (s.startsWith(" And")) s = s.mid(4);
-    return s;
+    QStringList shown;
+    for (QString c : conditions) {
+        for (const char* gone : {"[", "]", "Expenditures.", "DateValue", "(", ")", "'"}) c.remove(QLatin1String(gone));
+        shown << c;
+    }
+    // A blank before the first, as the header line has always shown it.
+    return shown.isEmpty() ? QString() : " " + shown.join(" And ");
 }
 
 namespace {

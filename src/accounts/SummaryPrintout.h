@@ -28,10 +28,10 @@ QStringList summaryHeader(const QString& designation, const QString& filterText,
                           const std::optional<data::Currency>& balance, const std::optional<data::Currency>& creditLine,
                           const QString& expiration);
 
-// The "Filtered for:" text from the activity's search description: the
-// account's own clause taken away, brackets, table names, quotes and
-// parentheses dropped, and a leading " And" removed.
-QString summaryFilterText(const QString& where, const QString& designation);
+// The "Filtered for:" text: each condition the user put on the account's
+// activity, as described, without brackets, table names, quotes and
+// parentheses, joined by "And", after a blank.
+QString summaryFilterText(const QStringList& conditions);
 
 // Draws one page (0-based) of the printout with the painter set up in twips.
 void drawSummaryPage(QPainter& p, const SummaryInput& in, const SummaryLayout& layout, int page);

@@ -714,11 +714,11 @@ void frmAccounts::cmdPrint_Click()
             const auto credit = data::Currency::fromVariant(rs->field("Credit Line"));
             // Only what narrows the list beyond the account's own rows is a filter: each
             // condition as the user asked for it.
-            QString filter = " Where [Account] = '" + pinned_ + "'";
+            QStringList filter;
             const auto& conditions = activity_->engine().where().conditions;
             for (qsizetype i = activity_->engine().baseWhere().conditions.size(); i < conditions.size(); ++i)
-                filter += " And " + conditions[i].display;
-            in.header = summaryHeader(pinned_, summaryFilterText(filter, pinned_),
+                filter << conditions[i].display;
+            in.header = summaryHeader(pinned_, summaryFilterText(filter),
                                       rs->text("Type"), balance, credit, rs->text("Expiration Date"));
             const QStringList headers = activity_->headerTexts();
             const QList<int> widths = activity_->columnWidths();

@@ -4,7 +4,6 @@
 #include "app/ScreenNames.h"
 #include "grids/GridClients.h"
 #include "grids/ProgramListServices.h"
-#include "payments/GridPayment.h"
 
 namespace grids {
 
@@ -17,12 +16,6 @@ void registerGridScreens(app::MainMDI& mdi, output::OutputServices& output)
 {
     mdi.registerScreen(app::screens::GridClients,
                        [&output](app::MainMDI& m) { return createGridClients(m.state(), &output); }, "GridClientWindow");
-    for (const auto which : {payments::PaymentList::Current, payments::PaymentList::Archive}) {
-        const bool archive = which == payments::PaymentList::Archive;
-        mdi.registerScreen(archive ? app::screens::GridPaymentArch : app::screens::GridPayment,
-                           [which, &output](app::MainMDI& m) { return payments::createGridPayment(which, m.state(), &output); },
-                           (archive ? payments::paymentsArchiveDefinition() : payments::paymentsDefinition()).window.prefix);
-    }
 }
 
 } // namespace grids

@@ -11,7 +11,7 @@ namespace grids {
 
 class ListServices;
 
-// Registers the list screens with the main window's screen registry.
+// Registers the clients list with the main window's screen registry.
 void registerGridScreens(app::MainMDI& mdi, output::OutputServices& output);
 
 // The running program's list services (labels, mailing, export) for one list screen.

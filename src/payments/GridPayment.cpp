@@ -1,5 +1,6 @@
 #include "payments/GridPayment.h"
 
+#include "app/MainMDI.h"
 #include "app/ScreenNames.h"
 #include "data/Catalogue.h"
 #include "grids/ProgramListServices.h"
@@ -227,6 +228,16 @@ GridPayment* createGridPayment(PaymentList which, app::AppState& state, output::
 void GridPayment::takeGoTo(const app::GoTo& request)
 {
     if (const auto* payments = std::get_if<app::ClientPayments>(&request)) LookupClient(payments->clientName);
+}
+
+void registerPaymentLists(app::MainMDI& mdi, output::OutputServices& output)
+{
+    for (const auto which : {PaymentList::Current, PaymentList::Archive}) {
+        const bool archive = which == PaymentList::Archive;
+        mdi.registerScreen(archive ? app::screens::GridPaymentArch : app::screens::GridPayment,
+                           [which, &output](app::MainMDI& m) { return createGridPayment(which, m.state(), &output); },
+                           (archive ? paymentsArchiveDefinition() : paymentsDefinition()).window.prefix);
+    }
 }
 
 } // namespace payments

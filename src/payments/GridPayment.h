@@ -10,6 +10,7 @@
 
 #include "app/GoTo.h"
 
+namespace app { class MainMDI; }
 namespace output { class OutputServices; }
 
 namespace payments {
@@ -51,5 +52,7 @@ private:
 };
 
 GridPayment* createGridPayment(PaymentList which, app::AppState& state, output::OutputServices* output);
+// Registers the two payment lists (GridPayment, GridPaymentArch) with the main window.
+void registerPaymentLists(app::MainMDI& mdi, output::OutputServices& output);
 
 } // namespace payments

@@ -11,6 +11,7 @@
 #include "invoices/InvoiceScreens.h"
 #include "maintenance/UpkeepDialog.h"
 #include "output/OutputServices.h"
+#include "payments/GridPayment.h"
 
 namespace app {
 
@@ -25,7 +26,8 @@ output::OutputServices& registerProgramScreens(MainMDI& mdi)
     output::OutputServices& output = output::registerOutputs(mdi);
     clients::registerClientScreens(mdi);     // frmMainScreen, frmSettings, frmAddBilling
     invoices::registerInvoiceScreens(mdi);   // frmInvoice, frmInvoiceArchive
-    grids::registerGridScreens(mdi, output); // GridClients, GridPayment, GridPaymentArch
+    grids::registerGridScreens(mdi, output); // GridClients
+    payments::registerPaymentLists(mdi, output);   // GridPayment, GridPaymentArch
     expenditures::registerExpenditureLists(mdi, output);   // GridExpenditures, GridExpendituresArch
     calendar::registerCalendarScreens(mdi, output);  // frmCalendar, GridRoutines, frmRoutines
     maintenance::registerUpkeepDialogs(mdi);       // frmBackup, frmRestore, frmCompactRepair
