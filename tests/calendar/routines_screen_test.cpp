@@ -410,3 +410,40 @@ TEST(RoutineScreen, AFailedNextOrPreviousSaysErrorLocatingRecord)
         EXPECT_EQ(a.prompt().shown.size(), 1u);
     }
 }
+
+TEST(RoutineScreen, ADeleteShowsTheRoutineThatFollowedAndAltLLooksUpOnlyDuringALookup)
+{
+    TestEnv env;
+    Desk a(env);
+    for (const char* title : {"Alpha", "Beta", "Gamma"})
+        a.db().execute("INSERT INTO Routines (Event, Time, Duration, Days) VALUES (?, '07:00 AM', '1.0 Hours', 'M')",
+                       {title});
+    auto* r = a.routines();
+    ASSERT_TRUE(r);
+
+    // Alt+L while browsing looks nothing up; during a lookup it finds the typed title.
+    r->cboEvent->setFocus();
+    QTest::keyClick(r->cboEvent, Qt::Key_L, Qt::AltModifier);
+    EXPECT_EQ(r->mode, app::Mode::Browse);
+    EXPECT_TRUE(a.prompt().shown.empty());
+    r->cboEvent->setEditText("Gam");
+    ASSERT_EQ(r->mode, app::Mode::Lookup);
+    EXPECT_FALSE(r->cmdLookup->isHidden());
+    QTest::keyClick(r->cboEvent, Qt::Key_L, Qt::AltModifier);
+    EXPECT_EQ(r->mode, app::Mode::Browse);
+    EXPECT_EQ(r->cboEvent->currentText(), "Gamma");
+    EXPECT_TRUE(r->cmdLookup->isHidden());
+
+    // Deleting the middle routine shows the one after it; deleting the last shows the new last.
+    r->cmdFindPrev_Click();
+    ASSERT_EQ(r->cboEvent->currentText(), "Beta");
+    a.prompt().answers.push_back(ui::Answer::Yes);
+    r->cmdDelete_Click();
+    EXPECT_EQ(r->cboEvent->currentText(), "Gamma");
+    EXPECT_EQ(r->cboEvent->findText("Beta"), -1);
+    a.prompt().answers.push_back(ui::Answer::Yes);
+    r->cmdDelete_Click();
+    EXPECT_EQ(r->cboEvent->currentText(), "Alpha");
+    EXPECT_EQ(r->mode, app::Mode::Browse);
+    EXPECT_TRUE(r->cmdDelete->isEnabled());
+}
