@@ -13,6 +13,15 @@ using data::quoteName;
 
 namespace {
 
+// A run over the ticked rows that stopped on an error: nothing of it stands.
+TickedResult failedRun(const QString& error)
+{
+    TickedResult out;
+    out.failed = true;
+    out.error = error;
+    return out;
+}
+
 QVariant textOrNull(const QString& s) { return s.isEmpty() ? QVariant() : QVariant(s); }
 QVariant money(Currency c) { return QVariant::fromValue(c); }
 Currency orZero(const std::optional<Currency>& c) { return c ? *c : Currency{}; }
@@ -693,11 +702,7 @@ TickedResult InvoicePosting::forTicked(const QString& table,
         for (const auto& [unit, members] : units) {
             const PostingResult r = each(unit, members);
             if (r.outcome == Outcome::Failed) {
-                out.failed = true;
-                out.error = r.error;
-                out.done = 0;
-                out.refused.clear();
-                return out;   // the transaction rolls back
+                return failedRun(r.error);   // the transaction rolls back
             }
             if (r.ok()) out.done += int(members.size());
             else out.refused.push_back({unit, r.outcome, r.outcome == Outcome::DuplicateInArchive ? r.error : r.holder});
@@ -705,9 +710,7 @@ TickedResult InvoicePosting::forTicked(const QString& table,
         step("ticked: commit");
         tx.commit();
     } catch (const DbError& e) {
-        out = TickedResult{};
-        out.failed = true;
-        out.error = e.text();
+        out = failedRun(e.text());
     }
     return out;
 }
@@ -749,10 +752,7 @@ TickedResult InvoicePosting::archiveTicked()
             const qint64 index = r[0].toLongLong();
             const PostingResult one = archive(index, me_.rowMark());
             if (one.outcome == Outcome::Failed) {
-                out = TickedResult{};
-                out.failed = true;
-                out.error = one.error;
-                return out;   // the transaction rolls back
+                return failedRun(one.error);   // the transaction rolls back
             }
             handled.insert(index);
             if (one.ok()) ++out.done;
@@ -793,9 +793,7 @@ TickedResult InvoicePosting::archiveTicked()
         step("ticked: commit");
         tx.commit();
     } catch (const DbError& e) {
-        out = TickedResult{};
-        out.failed = true;
-        out.error = e.text();
+        out = failedRun(e.text());
     }
     return out;
 }
