@@ -193,6 +193,72 @@ TEST(DamagedDocuments, AWordPerfect5FileCutBeforeItsTextOrInsideAFunctionIsRefus
     EXPECT_EQ(cuts, 15);
 }
 
+// A WordPerfect 4.2 document (no header): paragraphs ended by hard returns
+// (0x0A), between function groups that begin and end with their own code,
+// fixed-length ones (margins 0xC0, a tab group 0xCB, 0xE7) and one that runs
+// to the next byte of its code (0xDC).
+struct Wp42Document {
+    QByteArray bytes;
+    std::vector<std::pair<qsizetype, qsizetype>> groups;    // [start, end) of each function group
+    std::vector<qsizetype> afterReturns;                    // just past each hard return
+
+    Wp42Document &group(const QByteArray &g)
+    {
+        groups.emplace_back(bytes.size(), bytes.size() + g.size());
+        bytes += g;
+        return *this;
+    }
+    Wp42Document &paragraph(const QByteArray &text)
+    {
+        bytes += text + '\n';
+        afterReturns.push_back(bytes.size());
+        return *this;
+    }
+};
+
+Wp42Document wp42Letter()
+{
+    Wp42Document d;
+    d.group(QByteArray("\xC0\x0A\x4A\x09\x4A\xC0", 6)).paragraph("Dear Sir,");
+    d.group(QByteArray("\xCB\x0A\x01\xF6\x01\xCB", 6)).paragraph("Thank you for the tapes of the meeting you sent us.");
+    d.group(QByteArray("\xDC\x01\x02\x03\xDC", 5)).paragraph("The transcripts follow by the end of the week.");
+    d.group(QByteArray("\xE7\x00\xE7", 3)).paragraph("Yours faithfully,");
+    return d;
+}
+
+TEST(DamagedDocuments, AWordPerfect42FileCutInsideAFunctionGroupIsRefusedAsCutShort)
+{
+    QTemporaryDir dir;
+    const Wp42Document letter = wp42Letter();
+    const QString whole = result(write(dir, QStringLiteral("whole.wp"), letter.bytes));
+    ASSERT_TRUE(whole.startsWith(QLatin1String("ok"))) << whole.toStdString();
+    // Inside the first group nothing yet says WordPerfect (a few bytes and
+    // no text): refused, as no document. Inside any later one, cut short.
+    int cuts = 0;
+    for (size_t g = 0; g < letter.groups.size(); ++g)
+        for (qsizetype n = letter.groups[g].first + 1; n < letter.groups[g].second; ++n) {
+            const QString r = result(write(dir, QStringLiteral("cut%1.wp").arg(n), letter.bytes.left(n)));
+            if (g == 0) {
+                EXPECT_FALSE(r.startsWith(QLatin1String("ok"))) << n << ": " << r.toStdString();
+                continue;
+            }
+            EXPECT_TRUE(saysCutShort(r)) << n << ": " << r.toStdString();
+            ++cuts;
+        }
+    EXPECT_EQ(cuts, 5 + 4 + 2);
+    // Cut right after a hard return, what is left is a whole shorter
+    // document: nothing in a 4.2 file says where its text ends.
+    for (const qsizetype n : letter.afterReturns) {
+        const QString r = result(write(dir, QStringLiteral("para%1.wp").arg(n), letter.bytes.left(n)));
+        EXPECT_TRUE(r.startsWith(QLatin1String("ok"))) << n << ": " << r.toStdString();
+    }
+    // Bytes that never held a whole function group are no WordPerfect
+    // document, cut or not.
+    const QString stray = result(write(dir, QStringLiteral("stray.wp"), QByteArray("Dear Sir,\n\xC0\x0A\x4A", 13)));
+    EXPECT_FALSE(saysCutShort(stray)) << stray.toStdString();
+    EXPECT_FALSE(stray.startsWith(QLatin1String("ok"))) << stray.toStdString();
+}
+
 TEST(DamagedDocuments, StrayBytesAndImpossibleHeadersAreNotReadAsWordPerfect)
 {
     QTemporaryDir dir;

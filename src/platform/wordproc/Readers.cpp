@@ -84,8 +84,12 @@ FileFormat detectFormat(const QByteArray &bytes)
     librevenge::RVNGStringStream input(reinterpret_cast<const unsigned char *>(bytes.constData()),
                                        unsigned(bytes.size()));
     const libwpd::WPDConfidence c = libwpd::WPDocument::isFileFormatSupported(&input);
-    if (c == libwpd::WPD_CONFIDENCE_NONE)
-        return FileFormat::Unknown;
+    if (c == libwpd::WPD_CONFIDENCE_NONE) {
+        // The library takes a headerless file cut inside a function group
+        // for no document; it is a WordPerfect document, damaged.
+        return checkWordPerfectStructure(bytes) == WordPerfectFault::CutShort ? FileFormat::WordPerfect
+                                                                              : FileFormat::Unknown;
+    }
     // Without the header the library's guess is a loose one (any byte from
     // 0x80 to 0xBF alone passes for a document): the file must look like one.
     if (checkWordPerfectStructure(bytes) == WordPerfectFault::NotWordPerfect)

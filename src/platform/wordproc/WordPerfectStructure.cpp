@@ -181,14 +181,83 @@ WordPerfectFault checkHeadered(const Bytes &b)
     return WordPerfectFault::None;
 }
 
+// 4.2 text: characters and one-byte functions below 0xC0; function groups
+// 0xC0-0xFE that begin and end with their own code, most of a fixed length
+// (by code), the others (-1) running to the next byte of their code. 0xFF
+// has no place in it.
+constexpr int kWp42GroupLength[63] = {
+    6,  4,  3,  5,  5,  6,  4,   6,   8,  42, 3,  6,  4,  3,  4,  3,      // 0xC0
+    6,  -1, -1, 4,  4,  4,  6,   -1,  4,  4,  4,  4,  -1, 24, 4,  -1,    // 0xD0
+    4,  3,  -1, 150, 6, 23, 11,  3,   3,  -1, -1, -1, 4,  -1, 44, 18,    // 0xE0
+    6,  106, -1, 100, 4, -1, 5,  -1,  -1, -1, -1, -1, -1, -1, -1,        // 0xF0
+};
+
+struct Wp42Walk {
+    bool cutInGroup = false;    // a function group runs past the end of the file
+    bool consistent = true;     // every group before it closed where it should
+    bool wholeGroup = false;    // at least one group began and closed
+    int fixedGroups = 0;        // groups of a fixed length closed by their code
+    bool text = false;          // at least one printable character
+};
+
+Wp42Walk walkWp42(const Bytes &b)
+{
+    Wp42Walk w;
+    qint64 at = 0;
+    while (at < b.size()) {
+        const quint8 c = b.u8(at);
+        if (c < 0xC0) {
+            w.text = w.text || (c > 0x20 && c < 0x7F);
+            ++at;
+            continue;
+        }
+        if (c == 0xFF) {
+            w.consistent = false;
+            return w;
+        }
+        const int length = kWp42GroupLength[c - 0xC0];
+        qint64 end = -1;                                    // one past the group
+        if (length > 0) {
+            if (!b.has(at, length)) {
+                w.cutInGroup = true;
+                return w;
+            }
+            if (b.u8(at + length - 1) != c) {
+                w.consistent = false;
+                return w;
+            }
+            end = at + length;
+            ++w.fixedGroups;
+        } else {
+            for (qint64 k = at + 1; k < b.size() && end < 0; ++k)
+                if (b.u8(k) == c)
+                    end = k + 1;
+            if (end < 0) {
+                w.cutInGroup = true;
+                return w;
+            }
+        }
+        w.wholeGroup = true;
+        at = end;
+    }
+    return w;
+}
+
 // WordPerfect 4.2 and Macintosh 1.x files have no header. The library's own
 // test for them passes any run of bytes below 0xC0 (a single 0xB6 among
 // them); a real document holds at least one multi-byte function (its
-// formatting) and some text.
+// formatting) and some text. A file that reads as 4.2 text up to a group
+// that the end of the file cuts off is such a document cut short (the
+// library refuses it as no document at all) when what comes before says
+// WordPerfect: text and a whole group, or (in the formatting a document
+// starts with) two groups of a fixed length closed by their own code.
 WordPerfectFault checkHeaderless(const Bytes &b)
 {
     if (b.size() >= 4 && b.u32(0) == 0x6161FFFEu)
         return WordPerfectFault::None;      // the encrypted form; the library says so
+    const Wp42Walk w = walkWp42(b);
+    if (w.cutInGroup && w.consistent && ((w.wholeGroup && w.text) || w.fixedGroups >= 2))
+        return WordPerfectFault::CutShort;
     bool function = false, text = false;
     for (qint64 i = 0; i < b.size() && !(function && text); ++i) {
         const quint8 c = b.u8(i);

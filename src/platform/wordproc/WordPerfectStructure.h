@@ -18,8 +18,14 @@
 // shorter than its recorded length and its text does not end with a hard
 // return or page break.
 //
-// What cannot be seen: a 5.x file (no recorded length) cut inside plain text
-// reads as the shorter document it then is.
+// A 4.2 file has no header: its text runs from the first byte to the end,
+// with function groups 0xC0-0xFE that begin and end with their own code. A
+// file that reads as such up to a group the end of the file cuts off is cut
+// short.
+//
+// What cannot be seen: a 5.x or 4.2 file (no recorded length) cut inside
+// plain text, or right after a hard return, reads as the shorter document it
+// then is; whole documents end that way too.
 
 #include <QByteArray>
 #include <QString>
