@@ -327,6 +327,8 @@ protected:
     QWidget* fieldControl(const QString& column) const;
     void focusField(const QString& column);
     void setFieldsEnabled(bool on);
+    // A field of the screen's own rule (`Typing::Own`) changed where the common rule applies.
+    void touched(QWidget* control);
 
     // ---- the command table (app/RecordTables.h)
     // Builds the buttons (a row placed in a frame finds it in `frames`),
@@ -339,6 +341,8 @@ protected:
     void showCommands(unsigned situation);
     // The situation now, from the mode, the rows and the row's holder.
     unsigned situation() const;
+    // A control that is shown whenever the command's button is.
+    void showsWith(QWidget* w, const QString& command);
 
     // When an Alt letter acts.
     enum class When { Always, Browsing, BrowsingWithRows, Editing };
@@ -387,7 +391,9 @@ private:
     std::vector<Command> commands_;
     QHash<QString, QPushButton*> buttons_;
     int deletedAt_ = 0;
-    void fieldTouched(const Field& f);
+    std::vector<std::pair<QWidget*, QString>> shownWith_;
+    void fieldTouched(const Field& f, bool byScreen = false);
+    void clearGroup(const QString& column);
     bool eventFilter(QObject* o, QEvent* e) override;
 };
 

@@ -5,6 +5,7 @@
 #include "ui/DisplayText.h"
 
 #include <QAbstractButton>
+#include <QButtonGroup>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -30,6 +31,23 @@ QVariant shownByKind(const Field& f, const QVariant& stored)
 
 bool isEmptyValue(const QVariant& v) { return v.metaType().id() == QMetaType::Bool ? !v.toBool() : v.toString().isEmpty(); }
 
+// Unticks one option of a group (which an exclusive group would refuse), quietly.
+void untick(QAbstractButton* b)
+{
+    if (!b->isChecked()) return;
+    QButtonGroup* g = b->group();
+    const bool groupExclusive = g && g->exclusive();
+    const bool autoExclusive = b->autoExclusive();
+    if (g) g->setExclusive(false);
+    b->setAutoExclusive(false);
+    {
+        const QSignalBlocker quiet(b);
+        b->setChecked(false);
+    }
+    b->setAutoExclusive(autoExclusive);
+    if (g) g->setExclusive(groupExclusive);
+}
+
 } // namespace
 
 void RecordScreen::bindFields(std::vector<Field> fields)
@@ -37,29 +55,36 @@ void RecordScreen::bindFields(std::vector<Field> fields)
     fields_ = std::move(fields);
     for (size_t i = 0; i < fields_.size(); ++i) {
         QWidget* w = fields_[i].control;
-        const auto touched = [this, i] { fieldTouched(fields_[i]); };
+        const auto changed = [this, i] { fieldTouched(fields_[i]); };
         if (auto* e = qobject_cast<QLineEdit*>(w)) {
             installFieldBehaviour(e);
-            connect(e, &QLineEdit::textChanged, this, touched);
+            connect(e, &QLineEdit::textChanged, this, changed);
         } else if (auto* c = qobject_cast<QComboBox*>(w)) {
             if (c->isEditable()) {
                 installFieldBehaviour(c->lineEdit());
-                connect(c, &QComboBox::editTextChanged, this, touched);
+                connect(c, &QComboBox::editTextChanged, this, changed);
             } else {
                 enterMovesOn(c);
-                connect(c, &QComboBox::currentTextChanged, this, touched);
+                connect(c, &QComboBox::currentTextChanged, this, changed);
             }
         } else if (auto* t = qobject_cast<QPlainTextEdit*>(w)) {
             enterMovesOn(t);
-            connect(t, &QPlainTextEdit::textChanged, this, touched);
+            connect(t, &QPlainTextEdit::textChanged, this, changed);
         } else if (auto* b = qobject_cast<QAbstractButton*>(w)) {
-            connect(b, &QAbstractButton::clicked, this, touched);
+            connect(b, &QAbstractButton::clicked, this, changed);
         }
     }
 }
 
-void RecordScreen::fieldTouched(const Field& f)
+void RecordScreen::touched(QWidget* control)
 {
+    for (const Field& f : fields_)
+        if (f.control == control) return fieldTouched(f, true);
+}
+
+void RecordScreen::fieldTouched(const Field& f, bool byScreen)
+{
+    if (f.typing == Typing::Own && !byScreen) return;
     if (filling_ || (mode != Mode::Browse && mode != Mode::Lookup)) return;
     if (f.typing == Typing::EditsWhileBrowsing && mode != Mode::Browse) return;
     if (!hasRows()) {
@@ -86,6 +111,7 @@ bool RecordScreen::fieldDiffers(const Field& f) const
     } catch (const data::DbError&) {
         return true;
     }
+    if (f.differs) return f.differs(now, stored);
     if (f.kind == FieldKind::Money && !f.shows && !stored.isNull()) {
         // Money is compared as an amount, however it was typed.
         const auto typed = ui::readMoney(now.toString());
@@ -97,6 +123,7 @@ bool RecordScreen::fieldDiffers(const Field& f) const
 void RecordScreen::fillFields()
 {
     Filling filling(*this);
+    QSet<QString> named;   // the option groups the row names an option of
     for (const Field& f : fields_) {
         QVariant stored;
         try {
@@ -107,18 +134,23 @@ void RecordScreen::fillFields()
         }
         const QVariant shown = shownByKind(f, stored);
         // An option is only ever ticked: its group unticks the others.
-        if (f.kind == FieldKind::Option && !shown.toBool()) continue;
+        if (f.kind == FieldKind::Option) {
+            if (!shown.toBool()) continue;
+            named.insert(f.column);
+        }
         if (ui::valueOf(f.control) != shown) ui::setValueOf(f.control, shown);
     }
-    // A group none of whose options the row names shows its first.
-    QSet<QString> ticked;
+    // A group none of whose options the row names shows its default, or none.
     for (const Field& f : fields_)
-        if (f.kind == FieldKind::Option && ui::valueOf(f.control).toBool()) ticked.insert(f.column);
+        if (f.kind == FieldKind::Option && !named.contains(f.column)) clearGroup(f.column);
+}
+
+void RecordScreen::clearGroup(const QString& column)
+{
     for (const Field& f : fields_)
-        if (f.kind == FieldKind::Option && !ticked.contains(f.column) && f.cleared.toBool()) {
-            ui::setValueOf(f.control, true);
-            ticked.insert(f.column);
-        }
+        if (f.kind == FieldKind::Option && f.column == column && f.cleared.toBool()) return ui::setValueOf(f.control, true);
+    for (const Field& f : fields_)
+        if (f.kind == FieldKind::Option && f.column == column) untick(static_cast<QAbstractButton*>(f.control));
 }
 
 void RecordScreen::clearFields()
@@ -126,7 +158,7 @@ void RecordScreen::clearFields()
     Filling filling(*this);
     for (const Field& f : fields_) {
         if (f.kind == FieldKind::Option) {
-            if (f.cleared.toBool()) ui::setValueOf(f.control, true);
+            clearGroup(f.column);
             continue;
         }
         const QVariant empty = f.cleared.isValid() ? f.cleared
@@ -205,9 +237,10 @@ void RecordScreen::useCommands(std::vector<Command> commands, const ui::Controls
         QWidget* parent = c.in.isEmpty() ? this : frames[c.in];
         auto* b = ui::button(parent ? parent : this, qPrintable(c.name), c.caption, c.left, c.top, c.width, c.height);
         b->setAutoDefault(false);
+        if (!c.tip.isEmpty()) b->setToolTip(c.tip);
         buttons_.insert(c.name, b);
         const auto run = c.run;
-        connect(b, &QPushButton::clicked, this, [run] { run(); });
+        if (run) connect(b, &QPushButton::clicked, this, [run] { run(); });
         if (!c.altKey) continue;
         // A common letter acts as on every record screen; a screen's own
         // while its button is shown and enabled.
@@ -242,7 +275,10 @@ void RecordScreen::showCommands(unsigned now)
         b->setVisible(c.shown & now);
         b->setEnabled(c.enabled & now);
     }
+    for (const auto& [w, name] : shownWith_) w->setVisible(!buttons_.value(name)->isHidden());
 }
+
+void RecordScreen::showsWith(QWidget* w, const QString& command) { shownWith_.push_back({w, command}); }
 
 void RecordScreen::RestoreButtons() { showCommands(hasRows() ? BrowsingRows : BrowsingEmpty); }
 

@@ -30,6 +30,7 @@ enum class Typing {
     Edits,               // browsing or looking up: the edit, under the row's lock
     EditsWhileBrowsing,  // browsing only; during a lookup it waits
     LooksUp,             // the name field: browsing turns into a lookup
+    Own,                 // the screen's own rule, which hands the field to `touched` where the common one applies
 };
 
 // One row of a screen's field table.
@@ -47,6 +48,9 @@ struct Field {
     std::function<QVariant()> stores = {};
     QVariant value = {};     // an option's stored value
     QVariant cleared = {};   // what a new row shows (an option: ticked)
+    // The comparing rule: whether the control's value differs from the stored
+    // one. Empty: against what the entry rule shows (money as an amount).
+    std::function<bool(const QVariant& now, const QVariant& stored)> differs = {};
 };
 
 // The situations of a record screen a button is shown or enabled in.
@@ -72,6 +76,7 @@ struct Command {
     unsigned enabled = Anytime;
     std::function<void()> run = {};
     QString in{};                   // the frame it sits in, a control of the screen's layout
+    QString tip{};                  // its tool tip
 };
 
 } // namespace app

@@ -14,10 +14,11 @@
 #include "ui/Controls.h"
 #include "ui/DisplayText.h"
 #include "ui/ControlWatch.h"
+#include "ui/DatePicker.h"
 #include "ui/Hourglass.h"
+#include "ui/Layout.h"
 
 #include <QApplication>
-#include <QButtonGroup>
 #include <QCalendarWidget>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -60,18 +61,6 @@ constexpr OptionPlace kOptionPlaces[] = {
     {"optSupplies", 3000, 1680, 1500}, {"optUtilities", 3000, 1920, 1500}, {"optVehicle", 4920, 480, 1740},
     {"optMachinery", 4560, 2040, 2100}, {"optProperty", 4560, 2280, 2100},
 };
-
-QComboBox* comboBox(QWidget* parent, const char* name, int left, int top, int width, bool sorted, int maxLength = 0)
-{
-    auto* c = new QComboBox(parent);
-    c->setObjectName(name);
-    c->setEditable(true);
-    c->setInsertPolicy(QComboBox::NoInsert);
-    ui::place(c, left, top, width, 315);
-    if (maxLength > 0) c->lineEdit()->setMaxLength(maxLength);
-    c->setProperty("sorted", sorted);
-    return c;
-}
 
 // Fills a list box without touching its text.
 void fillList(QComboBox* box, QStringList items)
@@ -139,6 +128,7 @@ frmExpenditures::frmExpenditures(app::AppState& state, ExpenditureScreenConfig c
     setWindowTitle(config_.caption);
     ui::useScreenFont(this);
     buildControls();
+    bindTheFields();
     wireFields();
     escCloses(cmdClose);
 
@@ -152,115 +142,136 @@ frmExpenditures::~frmExpenditures() = default;
 
 void frmExpenditures::buildControls()
 {
+    using ui::Make;
     const bool lists = config_.accountLists;
-    ui::caption(this, "Date:", 120, 150, 600, 255);
-    txtDate = ui::textBox(this, "txtDate", 720, 120, 1335, 285, 50);
-    cmdDateOpen = ui::button(this, "cmdDateOpen", "...", 2070, 120, 300, 285);
-    cmdDateClose = ui::button(this, "cmdDateClose", "x", 2070, 120, 300, 285);
-    cmdDateClose->hide();
-    ui::caption(this, "Time:", 2460, 150, 480, 255);
-    txtTime = ui::textBox(this, "txtTime", 2940, 120, 855, 285, 6);
-
-    ui::caption(this, "Account:", 120, 570, 840, 255);
+    std::vector<ui::Control> layout = {
+        {Make::Caption, "", "Date:", 120, 150, 600, 255},
+        {Make::TextBox, "txtDate", "", 720, 120, 1335, 285, "", 50},
+        {Make::Caption, "", "Time:", 2460, 150, 480, 255},
+        {Make::TextBox, "txtTime", "", 2940, 120, 855, 285, "", 6},
+        {Make::Caption, "", "Account:", 120, 570, 840, 255},
+    };
     if (lists) {
-        cboAccount = comboBox(this, "cboAccount", 960, 540, 2415, false, 255);
-        txtAccount = cboAccount->lineEdit();
-        ui::caption(this, "Balance:", 3480, 570, 720, 255);
-        lblBalance = new QLabel(this);
-        lblBalance->setObjectName("lblBalance");
+        layout.push_back({Make::EditList, "cboAccount", "", 960, 540, 2415, 315, "", 255});
+        layout.push_back({Make::Caption, "", "Balance:", 3480, 570, 720, 255});
+        layout.push_back({Make::Caption, "lblBalance", "", 4200, 540, 1575, 285});
+    } else {
+        layout.push_back({Make::TextBox, "txtAccount", "", 960, 540, 2415, 285, "", 255});
+    }
+    layout.insert(layout.end(), {
+        {Make::Check, "chkPosted", "Posted", 5940, 570, 915, 255},
+        {Make::Caption, "", "Description of Expense:", 120, 990, 2040, 255},
+        {Make::TextBox, "Text1", "", 2160, 960, 3675, 285},
+        {Make::TextBox, "txtDescription", "", 2175, 975, 3375, 255, "", 255},
+        {Make::Button, "cmdOpenGrid", "v", 5550, 990, 260, 230},
+        {Make::Caption, "", "Total Cost:", 120, 1350, 960, 255},
+        {Make::TextBox, "txtCost", "", 1080, 1320, 1335, 285},
+        {Make::Caption, "", "Tax:", 2520, 1350, 420, 255},
+        {Make::TextBox, "txtTax", "", 2940, 1320, 1215, 285},
+        {Make::Caption, "", "Check #:", 4260, 1350, 780, 255},
+        {Make::TextBox, "txtCheck", "", 5040, 1320, 1815, 285, "", 50},
+        {Make::Caption, "", "Receipt #:", 120, 1710, 960, 255},
+        {Make::TextBox, "txtReceipt", "", 1080, 1680, 1335, 285, "", 50},
+        {Make::Caption, "", "Paid to:", 2520, 1710, 720, 255},
+        lists ? ui::Control{Make::EditList, "cboPaidTo", "", 3240, 1680, 3615, 315, "", 255}
+              : ui::Control{Make::TextBox, "txtPaidTo", "", 3240, 1680, 3615, 285, "", 255},
+        {Make::Caption, "", "Remarks:", 120, 2070, 960, 255},
+        {Make::TextBox, "txtRemarks", "", 1080, 2040, 5775, 285},
+        {Make::Frame, "Frame1", "Expenditure Category", 120, 2400, 6735, 2655},
+    });
+    for (const CategoryOption& o : categoryOptions())
+        for (const OptionPlace& p : kOptionPlaces)
+            if (QLatin1String(p.name) == QLatin1String(o.name))
+                layout.push_back({Make::Option, o.name, o.caption, p.left, p.top, p.width, 255, "Frame1"});
+    layout.insert(layout.end(), {
+        {Make::Caption, "Label8", "Rent or Lease", 4920, 1800, 1500, 255, "Frame1"},
+        {Make::EditList, "cboOther", "", 1680, 2240, 2775, 315, "Frame1"},
+        {Make::Frame, "Frame2", "", 3000, 960, 3615, 660, "Frame1"},
+        {Make::Caption, "", "Destination:", 120, 60, 960, 255, "Frame2"},
+        {Make::Caption, "", "Distance:", 120, 360, 960, 255, "Frame2"},
+        {Make::TextBox, "txtDistance", "", 1080, 330, 855, 285, "Frame2"},
+        {Make::Caption, "", "(round trip)", 2040, 360, 1200, 255, "Frame2"},
+        {Make::EditList, "cboDestination", "", 4080, 990, 2415, 315, "Frame1"},
+    });
+    const ui::Controls c = ui::build(this, layout);
+    txtDate = c.get<QLineEdit>("txtDate");
+    txtTime = c.get<QLineEdit>("txtTime");
+    cboAccount = c.get<QComboBox>("cboAccount");
+    txtAccount = cboAccount ? cboAccount->lineEdit() : c.get<QLineEdit>("txtAccount");
+    lblBalance = c.get<QLabel>("lblBalance");
+    chkPosted = c.get<QCheckBox>("chkPosted");
+    txtDescription = c.get<QLineEdit>("txtDescription");
+    cmdOpenGrid = c.get<QPushButton>("cmdOpenGrid");
+    txtCost = c.get<QLineEdit>("txtCost");
+    txtTax = c.get<QLineEdit>("txtTax");
+    txtCheck = c.get<QLineEdit>("txtCheck");
+    txtReceipt = c.get<QLineEdit>("txtReceipt");
+    cboPaidTo = c.get<QComboBox>("cboPaidTo");
+    txtPaidTo = cboPaidTo ? cboPaidTo->lineEdit() : c.get<QLineEdit>("txtPaidTo");
+    txtRemarks = c.get<QLineEdit>("txtRemarks");
+    Frame1 = c.get<QGroupBox>("Frame1");
+    for (const CategoryOption& o : categoryOptions()) options_[o.name] = c.get<QRadioButton>(o.name);
+    cboOther = c.get<QComboBox>("cboOther");
+    txtDistance = c.get<QLineEdit>("txtDistance");
+    cboDestination = c.get<QComboBox>("cboDestination");
+    c["Text1"]->setEnabled(false);
+    txtDescription->setFrame(false);
+    if (lblBalance) {
         lblBalance->setFrameShape(QFrame::Panel);
         lblBalance->setFrameShadow(QFrame::Sunken);
-        ui::place(lblBalance, 4200, 540, 1575, 285);
-    } else {
-        txtAccount = ui::textBox(this, "txtAccount", 960, 540, 2415, 285, 255);
     }
-    chkPosted = ui::checkBox(this, "chkPosted", "Posted", 5940, 570, 915, 255);
-
-    ui::caption(this, "Description of Expense:", 120, 990, 2040, 255);
-    auto* Text1 = ui::textBox(this, "Text1", 2160, 960, 3675, 285);
-    Text1->setEnabled(false);
-    txtDescription = ui::textBox(this, "txtDescription", 2175, 975, 3375, 255, 255);
-    txtDescription->setFrame(false);
-    cmdOpenGrid = ui::button(this, "cmdOpenGrid", "v", 5550, 990, 260, 230);
-    cmdLookup = ui::button(this, "cmdLookup", "&Lookup", 5880, 930, 975, 345);
-
-    ui::caption(this, "Total Cost:", 120, 1350, 960, 255);
-    txtCost = ui::moneyBox(this, "txtCost", 1080, 1320, 1335, 285);
-    ui::caption(this, "Tax:", 2520, 1350, 420, 255);
-    txtTax = ui::moneyBox(this, "txtTax", 2940, 1320, 1215, 285);
-    ui::caption(this, "Check #:", 4260, 1350, 780, 255);
-    txtCheck = ui::textBox(this, "txtCheck", 5040, 1320, 1815, 285, 50);
-
-    ui::caption(this, "Receipt #:", 120, 1710, 960, 255);
-    txtReceipt = ui::textBox(this, "txtReceipt", 1080, 1680, 1335, 285, 50);
-    ui::caption(this, "Paid to:", 2520, 1710, 720, 255);
-    if (lists) {
-        cboPaidTo = comboBox(this, "cboPaidTo", 3240, 1680, 3615, true, 255);
-        txtPaidTo = cboPaidTo->lineEdit();
-    } else {
-        txtPaidTo = ui::textBox(this, "txtPaidTo", 3240, 1680, 3615, 285, 255);
-    }
-    ui::caption(this, "Remarks:", 120, 2070, 960, 255);
-    txtRemarks = ui::textBox(this, "txtRemarks", 1080, 2040, 5775, 285);
-
-    Frame1 = ui::frame(this, "Frame1", "Expenditure Category", 120, 2400, 6735, 2655);
+    // The payee and destination lists are sorted; the account and Other lists keep the table's order.
+    for (QComboBox* sorted : {cboPaidTo, cboDestination})
+        if (sorted) sorted->setProperty("sorted", true);
+    // The frame's title and its Rent or Lease caption are bold, the rest of it plain.
     QFont bold = Frame1->font();
     bold.setBold(true);
     Frame1->setFont(bold);
     QFont plain = bold;
     plain.setBold(false);
-    optionGroup_ = new QButtonGroup(this);
-    for (const CategoryOption& o : categoryOptions()) {
-        auto* b = new QRadioButton(o.caption, Frame1);
-        b->setObjectName(o.name);
-        b->setFont(plain);
-        for (const OptionPlace& p : kOptionPlaces)
-            if (QLatin1String(p.name) == QLatin1String(o.name)) ui::place(b, p.left, p.top, p.width, 255);
-        optionGroup_->addButton(b);
-        options_[o.name] = b;
-    }
-    auto* Label8 = ui::caption(Frame1, "Rent or Lease", 4920, 1800, 1500, 255);
-    Label8->setFont(bold);
-    cboOther = comboBox(Frame1, "cboOther", 1680, 2240, 2775, false);
-    cboOther->setFont(plain);
-    auto* Frame2 = ui::frame(Frame1, "Frame2", "", 3000, 960, 3615, 660);
-    Frame2->setFont(plain);
-    ui::caption(Frame2, "Destination:", 120, 60, 960, 255);
-    ui::caption(Frame2, "Distance:", 120, 360, 960, 255);
-    txtDistance = ui::textBox(Frame2, "txtDistance", 1080, 330, 855, 285);
-    ui::caption(Frame2, "(round trip)", 2040, 360, 1200, 255);
-    cboDestination = comboBox(Frame1, "cboDestination", 4080, 990, 2415, true);
-    cboDestination->setFont(plain);
+    for (QWidget* w : Frame1->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (w != c["Label8"]) w->setFont(plain);
     QWidget::setTabOrder(cboDestination, txtDistance);   // the distance box is made first, in its own frame
 
-    cmdFindPrev = ui::button(this, "cmdFindPrev", "<", 120, 5160, 495, 495);
-    cmdFindNext = ui::button(this, "cmdFindNext", ">", 660, 5160, 495, 495);
-    cmdSave = ui::button(this, "cmdSave", "Save", 1200, 5160, 735, 495);
-    if (config_.adds) cmdAdd = ui::button(this, "cmdAdd", "Add", 1200, 5160, 735, 495);
-    cmdDelete = ui::button(this, "cmdDelete", "Delete", 1980, 5160, 735, 495);
-    if (config_.tables.hasArchiveMove()) cmdArchive = ui::button(this, "cmdArchive", "Archive", 2760, 5160, 735, 495);
-    cmdGrid = ui::button(this, "cmdGrid", "List", 3540, 5160, 735, 495);
-    cmdPrint = ui::button(this, "cmdPrint", "Print", 4680, 5160, 975, 495);
-    cmdPrintPopup = ui::button(this, "cmdPrintPopup", "^", 5640, 5160, 255, 495);
-    cmdHelp = ui::button(this, "cmdHelp", "Help", 5940, 5160, 420, 495);
-    cmdClose = ui::button(this, "cmdClose", "Close", 6405, 5160, 450, 495);
-    cmdCancel = ui::button(this, "cmdCancel", "Cancel", 6405, 5160, 450, 495);
-    const std::pair<QPushButton*, const char*> tips[] = {
-        {cmdFindPrev, "Previous record"}, {cmdFindNext, "Next record"}, {cmdSave, "Save"}, {cmdDelete, "Delete"},
-        {cmdGrid, "Open the list"},       {cmdHelp, "Help"},            {cmdClose, "Close"}, {cmdCancel, "Cancel"},
-        {cmdPrintPopup, "Choose the report"}};
-    for (const auto& [b, tip] : tips) b->setToolTip(tip);
-    if (cmdAdd) cmdAdd->setToolTip("Add");
-    if (cmdArchive) cmdArchive->setToolTip("Move to the archive");
-    for (QPushButton* b : findChildren<QPushButton*>()) b->setAutoDefault(false);
+    using namespace app;
+    std::vector<Command> commands = {
+        {"cmdFindPrev", "<", 120, 5160, 495, 495, Qt::Key_V, Anytime, BrowsingRows, [this] { cmdFindPrev_Click(); }, {}, "Previous record"},
+        {"cmdFindNext", ">", 660, 5160, 495, 495, Qt::Key_X, Anytime, BrowsingRows, [this] { cmdFindNext_Click(); }, {}, "Next record"},
+        {"cmdSave", "Save", 1200, 5160, 735, 495, Qt::Key_S, Adding | Editing | LookingUp, Anytime, [this] { cmdSave_Click(); }, {}, "Save"},
+    };
+    if (config_.adds)
+        commands.push_back({"cmdAdd", "Add", 1200, 5160, 735, 495, Qt::Key_A, Browsing, Anytime, [this] { cmdAdd_Click(); }, {}, "Add"});
+    commands.push_back({"cmdDelete", "Delete", 1980, 5160, 735, 495, Qt::Key_D, Anytime, BrowsingRows, [this] { cmdDelete_Click(); }, {}, "Delete"});
+    if (config_.tables.hasArchiveMove())
+        commands.push_back({"cmdArchive", "Archive", 2760, 5160, 735, 495, Qt::Key_R, Anytime, BrowsingRows,
+                            [this] { cmdArchive_Click(); }, {}, "Move to the archive"});
+    commands.insert(commands.end(), {
+        {"cmdGrid", "List", 3540, 5160, 735, 495, Qt::Key_G, Anytime, Browsing, [this] { showGrid(); }, {}, "Open the list"},
+        {"cmdPrint", "Print", 4680, 5160, 975, 495, Qt::Key_T, Anytime, BrowsingRows, [this] { cmdPrint_Click(); }},
+        {"cmdPrintPopup", "^", 5640, 5160, 255, 495, 0, Anytime, Anytime, {}, {}, "Choose the report"},   // the report list's
+        {"cmdHelp", "Help", 5940, 5160, 420, 495, Qt::Key_H, Anytime, Anytime, [this] { HelpCommand(); }, {}, "Help"},
+        {"cmdClose", "Close", 6405, 5160, 450, 495, Qt::Key_C, Browsing, Anytime, [this] { close(); }, {}, "Close"},
+        {"cmdCancel", "Cancel", 6405, 5160, 450, 495, Qt::Key_N, Changing, Anytime, [this] { cmdCancel_Click(); }, {}, "Cancel"},
+        {"cmdLookup", "&Lookup", 5880, 930, 975, 345, 0, LookingUp | LookingUpHeld, Anytime, [this] { cmdLookup_Click(); }},
+    });
+    useCommands(std::move(commands));
+    for (auto [b, name] : std::initializer_list<std::pair<QPushButton**, const char*>>{
+             {&cmdFindPrev, "cmdFindPrev"}, {&cmdFindNext, "cmdFindNext"}, {&cmdSave, "cmdSave"}, {&cmdAdd, "cmdAdd"},
+             {&cmdDelete, "cmdDelete"}, {&cmdArchive, "cmdArchive"}, {&cmdGrid, "cmdGrid"}, {&cmdPrint, "cmdPrint"},
+             {&cmdPrintPopup, "cmdPrintPopup"}, {&cmdHelp, "cmdHelp"}, {&cmdClose, "cmdClose"},
+             {&cmdCancel, "cmdCancel"}, {&cmdLookup, "cmdLookup"}})
+        *b = command(name);
+    QWidget::setTabOrder(cmdOpenGrid, cmdLookup);   // Lookup sits beside the description
 
     if (lists) {
-        auto* Label12 = ui::caption(
-            this, "For Deposits, enter a negative (-) Cost and select 'Other Expenses'.  Type in 'Deposit'.", 120, 5730,
-            6735, 255);
-        Label12->setObjectName("Label12");
-        Label12->setStyleSheet("color: rgb(128, 0, 0); font-weight: bold;");
-        chkBalance = ui::checkBox(this, "chkBalance", "DO NOT Update Account Balance", 120, 6030, 3600, 255);
+        const ui::Controls more = ui::build(this, {
+            {Make::Caption, "Label12", "For Deposits, enter a negative (-) Cost and select 'Other Expenses'.  Type in 'Deposit'.",
+             120, 5730, 6735, 255},
+            {Make::Check, "chkBalance", "DO NOT Update Account Balance", 120, 6030, 3600, 255},
+        });
+        more["Label12"]->setStyleSheet("color: rgb(128, 0, 0); font-weight: bold;");
+        chkBalance = more.get<QCheckBox>("chkBalance");
+        showsWith(chkBalance, "cmdSave");
     }
 
     lblStatus()->setGeometry(ui::twipRect(4200, 60, 1680, 435));
@@ -274,62 +285,89 @@ void frmExpenditures::buildControls()
     gridDropDown = picker_->grid();
     VScroll1 = picker_->bar();
 
-    mvwDate = new QCalendarWidget(this);
-    mvwDate->setObjectName("mvwDate");
-    ui::place(mvwDate, 720, 420, 2700, 2370);
-    mvwDate->hide();
+    datePicker_ = new ui::DatePicker(this, {2070, 120, 300, 285}, this, {720, 420}, "mvwDate");
+    cmdDateOpen = datePicker_->cmdDateOpen;
+    cmdDateClose = datePicker_->cmdDateClose;
+    mvwDate = datePicker_->calendar;
+    QWidget::setTabOrder(txtDate, cmdDateOpen);   // the picker's buttons sit beside the date
+    QWidget::setTabOrder(cmdDateOpen, cmdDateClose);
+    datePicker_->closed = [this] { txtDate->setFocus(); };
+    datePicker_->picked = [this](const QDate& d) {
+        datePicked_ = true;
+        txtDate->setText(ui::dateText(d));
+        datePicked_ = false;
+        txtDate->setFocus();
+        datePicker_->setOpen(false);
+    };
+}
 
-    inputs_ = {txtDate, txtTime, txtAccount, txtDescription, txtCost, txtTax, txtCheck, txtReceipt, txtPaidTo,
-               txtRemarks, txtDistance, cboOther, cboDestination, chkPosted, cmdOpenGrid, cmdDateOpen, cmdDateClose};
-    for (auto& [name, b] : options_) inputs_ << b;
+void frmExpenditures::bindTheFields()
+{
+    // Every box compares with the stored row as the save's own reading does:
+    // money to the cent, a date as a date, the distance as a number.
+    const auto field = [](const char* column, QWidget* box, app::FieldKind kind = app::FieldKind::Text,
+                          app::Typing typing = app::Typing::Edits) {
+        app::Field f{column, box, kind, typing};
+        f.differs = [column = QString(column)](const QVariant& now, const QVariant& stored) {
+            return differsFromStoredValue(column, now.toString(), stored);
+        };
+        return f;
+    };
+    std::vector<app::Field> fields = {
+        field("Date", txtDate, app::FieldKind::Date),
+        field("Time", txtTime),
+        field("Account", txtAccount),
+        field("Description", txtDescription, app::FieldKind::Text, app::Typing::LooksUp),
+        field("Cost", txtCost, app::FieldKind::Money),
+        field("Tax", txtTax, app::FieldKind::Money),
+        field("Check No", txtCheck),
+        field("Receipt No", txtReceipt),
+        field("Paid To", txtPaidTo),
+        field("Remarks", txtRemarks),
+    };
+    app::Field posted{"Posted", chkPosted, app::FieldKind::Check, app::Typing::Edits,
+                      [](const QVariant& v) { return QVariant(v.toString() == "YES"); }};
+    posted.differs = [](const QVariant& now, const QVariant& stored) { return postedBoxDiffers(now.toBool(), stored); };
+    fields.push_back(posted);
+    // The category: one option per fixed text, Other for any other; its text in the Other box.
+    for (const CategoryOption& o : categoryOptions())
+        fields.push_back({"Category", option(o.name), app::FieldKind::Option, app::Typing::Edits,
+                          [name = QString(o.name)](const QVariant& v) { return QVariant(optionForStored(v.toString()) == name); }});
+    app::Field other = field("Category", cboOther, app::FieldKind::Text, app::Typing::Own);
+    other.shows = [](const QVariant& v) {
+        return QVariant(optionForStored(v.toString()) == QString("optOther") ? v.toString() : QString());
+    };
+    fields.push_back(other);
+    fields.push_back(field("Destination", cboDestination, app::FieldKind::Text, app::Typing::Own));
+    app::Field distance = field("Distance", txtDistance, app::FieldKind::Number, app::Typing::Own);
+    distance.shows = [](const QVariant& v) { return QVariant(distanceText(v)); };
+    fields.push_back(distance);
+    bindFields(std::move(fields));
 }
 
 void frmExpenditures::wireFields()
 {
-    // Text is kept as typed, apostrophes included: every value is bound, never put into query text.
     ui::onFocusLeft(txtDate, [this] { dateLeft(); });
     ui::onFocusLeft(txtCost, [this] { moneyLeft(txtCost); });
     ui::onFocusLeft(txtTax, [this] { moneyLeft(txtTax); });
     ui::onFocusLeft(txtDistance, [this] { distanceLeft(); });
     if (cboAccount) ui::onFocusLeft(txtAccount, [this] { accountLeft(); });
     if (cboPaidTo) ui::onFocusLeft(txtPaidTo, [this] { FindLastCategoryForVendor(); });
-    for (QLineEdit* e : {txtDate, txtTime, txtAccount, txtDescription, txtCost, txtTax, txtCheck, txtReceipt, txtPaidTo,
-                         txtRemarks, txtDistance, cboOther->lineEdit(), cboDestination->lineEdit()})
-        installFieldBehaviour(e);
 
-    const std::pair<QLineEdit*, const char*> texts[] = {
-        {txtDate, "Date"},       {txtTime, "Time"},       {txtAccount, "Account"}, {txtCheck, "Check No"},
-        {txtCost, "Cost"},       {txtTax, "Tax"},         {txtReceipt, "Receipt No"}, {txtPaidTo, "Paid To"},
-        {txtRemarks, "Remarks"}};
-    for (const auto& [box, col] : texts) {
-        const QString column = col;
-        QLineEdit* b = box;
-        connect(b, &QLineEdit::textChanged, this, [this, b, column] {
-            fieldRule(column, b->text());
-            if (b == txtDate && datePicked_ && !filling_) {
-                datePicked_ = false;
-                SetAddEditMode();
-            }
-        });
-    }
-    connect(txtDescription, &QLineEdit::textChanged, this, [this] {
-        if (skipDescription_) {
-            skipDescription_ = false;
-            return;
-        }
-        fieldRule("Description", txtDescription->text(), true);
+    // A date picked starts the edit even where it equals the stored one.
+    connect(txtDate, &QLineEdit::textChanged, this, [this] {
+        if (!datePicked_ || filling_) return;
+        datePicked_ = false;
+        SetAddEditMode();
     });
-    connect(cboDestination, &QComboBox::editTextChanged, this,
-            [this](const QString& t) { travelRule("Destination", t); });
-    connect(txtDistance, &QLineEdit::textChanged, this, [this](const QString& t) { travelRule("Distance", t); });
+    connect(cboDestination, &QComboBox::editTextChanged, this, [this](const QString& t) { travelRule(cboDestination, t); });
+    connect(txtDistance, &QLineEdit::textChanged, this, [this](const QString& t) { travelRule(txtDistance, t); });
     connect(cboOther, &QComboBox::editTextChanged, this, [this] { otherRule(); });
-    connect(chkPosted, &QCheckBox::toggled, this, [this] { postedRule(); });
     for (auto& [name, b] : options_) {
         const QString n = name;
         connect(b, &QRadioButton::toggled, this, [this, n](bool on) {
             if (on) optionChosen(n);
         });
-        ui::onPressed(b, [this, b] { optionPressed(b); });
     }
 
     // Picks from the lists.
@@ -364,52 +402,9 @@ void frmExpenditures::wireFields()
         keptOther_ = cboOther->currentText();
     });
 
-    // Buttons.
-    if (cmdAdd) connect(cmdAdd, &QPushButton::clicked, this, &frmExpenditures::cmdAdd_Click);
-    if (cmdArchive) connect(cmdArchive, &QPushButton::clicked, this, &frmExpenditures::cmdArchive_Click);
-    connect(cmdSave, &QPushButton::clicked, this, &frmExpenditures::cmdSave_Click);
-    connect(cmdCancel, &QPushButton::clicked, this, &frmExpenditures::cmdCancel_Click);
-    connect(cmdDelete, &QPushButton::clicked, this, &frmExpenditures::cmdDelete_Click);
-    connect(cmdFindNext, &QPushButton::clicked, this, &frmExpenditures::cmdFindNext_Click);
-    connect(cmdFindPrev, &QPushButton::clicked, this, &frmExpenditures::cmdFindPrev_Click);
-    connect(cmdLookup, &QPushButton::clicked, this, &frmExpenditures::cmdLookup_Click);
-    connect(cmdPrint, &QPushButton::clicked, this, &frmExpenditures::cmdPrint_Click);
     connect(cmdOpenGrid, &QPushButton::clicked, this, &frmExpenditures::cmdOpenGrid_Click);
-    connect(cmdClose, &QPushButton::clicked, this, [this] { close(); });
-    connect(cmdGrid, &QPushButton::clicked, this, &frmExpenditures::showGrid);
-    connect(cmdHelp, &QPushButton::clicked, this, [this] { app::ShowHelpPage(state_, config_.helpContext); });
     connect(gridDropDown, &QTableWidget::cellClicked, this, [this](int row, int) { gridDropDown_Click(row); });
     connect(picker_, &grids::PagedPicker::chosen, this, [this](int row) { gridDropDown_Click(row); });
-
-    // The date picker.
-    connect(cmdDateOpen, &QPushButton::clicked, this, [this] {
-        mvwDate->setSelectedDate(QDate::currentDate());
-        mvwDate->show();
-        mvwDate->raise();
-        cmdDateClose->show();
-        cmdDateOpen->hide();
-    });
-    connect(cmdDateClose, &QPushButton::clicked, this, [this] {
-        mvwDate->hide();
-        cmdDateClose->hide();
-        cmdDateOpen->show();
-        txtDate->setFocus();
-    });
-    connect(mvwDate, &QCalendarWidget::clicked, this, [this](QDate d) {
-        datePicked_ = true;
-        txtDate->setText(ui::dateText(d));
-        datePicked_ = false;
-        txtDate->setFocus();
-        mvwDate->hide();
-        cmdDateClose->hide();
-        cmdDateOpen->show();
-    });
-
-    // The Alt keys reach the screen before the focused control, with or without Shift and Ctrl.
-    useAltKeys({Qt::Key_A, Qt::Key_C, Qt::Key_D, Qt::Key_G, Qt::Key_H, Qt::Key_N, Qt::Key_S, Qt::Key_T, Qt::Key_V, Qt::Key_X},
-               {{Qt::Key_R, When::BrowsingWithRows, [this] {
-                     if (cmdArchive) cmdArchive_Click();
-                 }}});
 
     // Entering another control closes the description list; the kept texts are taken on entry.
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
@@ -440,13 +435,6 @@ std::unique_ptr<data::Recordset> frmExpenditures::OpenRecordset()
 
 // ====================================================================== showing a record
 
-qint64 frmExpenditures::shownIndex() const
-{
-    auto* rs = recordset();
-    if (!rs || !hasRows() || rs->bof() || rs->eof()) return 0;
-    return rs->bookmark();
-}
-
 QRadioButton* frmExpenditures::option(const QString& name) const
 {
     const auto it = options_.find(name);
@@ -463,16 +451,6 @@ QString frmExpenditures::chosenOption() const
 void frmExpenditures::chooseOption(const QString& name)
 {
     if (QRadioButton* b = option(name)) b->setChecked(true);
-}
-
-void frmExpenditures::ClearOpts()
-{
-    optionGroup_->setExclusive(false);
-    for (auto& [name, b] : options_) {
-        const QSignalBlocker block(b);
-        b->setChecked(false);
-    }
-    optionGroup_->setExclusive(true);
 }
 
 void frmExpenditures::optionChosen(const QString& name)
@@ -504,36 +482,11 @@ void frmExpenditures::FillTxtBoxes()
 {
     // The row may have gone meanwhile (deleted or archived elsewhere).
     if (!readShownRow(kRowGone)) return;
-    {
-        Filling f(*this);
-        const auto col = [this](const char* c) { return shownField(c); };
-        setText(txtDate, ui::dateText(col("Date")));
-        setText(txtTime, col("Time").toString());
-        setText(txtAccount, col("Account").toString());
-        showBalance();
-        setText(txtDescription, col("Description").toString());
-        setText(txtCost, ui::moneyText(col("Cost")));
-        setText(txtTax, ui::moneyText(col("Tax")));
-        setText(txtCheck, col("Check No").toString());
-        chkPosted->setChecked(col("Posted").toString() == "YES");
-        setText(txtReceipt, col("Receipt No").toString());
-        setText(txtPaidTo, col("Paid To").toString());
-        setText(txtRemarks, col("Remarks").toString());
-        const QString category = col("Category").toString();
-        const auto opt = optionForStored(category);
-        if (opt != chosenOption()) {
-            ClearOpts();
-            if (opt) chooseOption(*opt);
-        }
-        if (opt == QString("optOther")) {
-            if (cboOther->currentText() != category) cboOther->setEditText(category);
-        } else if (!cboOther->currentText().isEmpty()) {
-            cboOther->setEditText(QString());
-        }
-        const QString destination = col("Destination").toString();
-        if (cboDestination->currentText() != destination) cboDestination->setEditText(destination);
-        setText(txtDistance, distanceText(col("Distance")));
+    try {
+        fillFields();
+    } catch (const DbError&) {
     }
+    showBalance();
     keptAccount_ = txtAccount->text();
     keptPaidTo_ = txtPaidTo->text();
     keptDestination_ = cboDestination->currentText();
@@ -543,15 +496,8 @@ void frmExpenditures::FillTxtBoxes()
 
 void frmExpenditures::ClearTxtBoxes()
 {
-    Filling f(*this);
-    ClearOpts();
+    clearFields();
     if (lblBalance) lblBalance->clear();
-    for (QLineEdit* b : {txtDescription, txtDate, txtTime, txtAccount, txtCost, txtTax, txtCheck, txtReceipt, txtPaidTo,
-                         txtRemarks, txtDistance})
-        b->clear();
-    chkPosted->setChecked(false);
-    cboOther->setEditText(QString());
-    cboDestination->setEditText(QString());
 }
 
 void frmExpenditures::NoRowsShown()
@@ -561,7 +507,8 @@ void frmExpenditures::NoRowsShown()
 
 void frmExpenditures::DisableAllInputs()
 {
-    for (QWidget* w : inputs_) w->setEnabled(false);
+    setFieldsEnabled(false);
+    for (QWidget* w : {cmdOpenGrid, cmdDateOpen, cmdDateClose}) w->setEnabled(false);
 }
 
 void frmExpenditures::LoadLists()
@@ -580,45 +527,6 @@ void frmExpenditures::LoadLists()
     }
 }
 
-// ====================================================================== buttons and modes
-
-void frmExpenditures::RestoreButtons()
-{
-    const bool rows = hasRows();
-    cmdLookup->hide();
-    if (cmdAdd) cmdAdd->show();
-    cmdClose->show();
-    cmdSave->hide();
-    cmdCancel->hide();
-    if (chkBalance) chkBalance->hide();
-    for (QPushButton* b : {cmdDelete, cmdFindNext, cmdFindPrev, cmdArchive, cmdPrint})
-        if (b) b->setEnabled(rows);
-    cmdGrid->setEnabled(true);
-    cmdHelp->setEnabled(true);
-}
-
-void frmExpenditures::ShowEditButtons()
-{
-    cmdLookup->hide();
-    if (cmdAdd) cmdAdd->hide();
-    cmdClose->hide();
-    cmdSave->show();
-    if (chkBalance) chkBalance->show();
-    cmdCancel->show();
-    for (QPushButton* b : {cmdDelete, cmdFindNext, cmdFindPrev, cmdArchive, cmdPrint, cmdGrid})
-        if (b) b->setEnabled(false);
-    cmdHelp->setEnabled(true);
-}
-
-void frmExpenditures::ShowLookupButtons()
-{
-    ShowEditButtons();
-    cmdLookup->show();
-    const bool held = shownRowHeldByAnother();
-    cmdSave->setVisible(!held);
-    if (chkBalance) chkBalance->setVisible(!held);
-}
-
 void frmExpenditures::SetAddEditMode()
 {
     // The archive has no Add: on an empty archive nothing starts.
@@ -628,29 +536,12 @@ void frmExpenditures::SetAddEditMode()
 
 // ====================================================================== field rules
 
-void frmExpenditures::fieldRule(const QString& column, const QString& text, bool lookup)
-{
-    if (filling_ || (mode != Mode::Browse && mode != Mode::Lookup)) return;
-    bool differs = true;
-    if (hasRows()) {
-        try {
-            differs = differsFromStoredValue(column, text, recordset()->field(column));
-        } catch (const DbError&) {
-        }
-    } else {
-        differs = !text.isEmpty();
-    }
-    if (!differs) return;
-    if (lookup) SetAddEditLookupMode();
-    else SetAddEditMode();
-}
-
-void frmExpenditures::travelRule(const QString& column, const QString& text)
+void frmExpenditures::travelRule(QWidget* box, const QString& text)
 {
     if (filling_) return;
     const bool browsing = mode == Mode::Browse || mode == Mode::Lookup;
     if (option("optAutoTravel")->isChecked()) {
-        if (browsing) fieldRule(column, text);
+        touched(box);
         return;
     }
     // A destination or distance is kept only with In-Town Travel: typing one
@@ -670,47 +561,17 @@ void frmExpenditures::travelRule(const QString& column, const QString& text)
 void frmExpenditures::otherRule()
 {
     if (filling_ || (mode != Mode::Browse && mode != Mode::Lookup)) return;
-    const QString text = cboOther->currentText();
-    if (!hasRows()) {
-        if (!text.isEmpty()) SetAddEditMode();
+    // Typing into Other chooses it; with it chosen the text is compared as the category.
+    if (!hasRows() || option("optOther")->isChecked()) {
+        touched(cboOther);
         return;
     }
-    if (option("optOther")->isChecked()) {
-        QVariant stored;
-        try {
-            stored = recordset()->field("Category");
-        } catch (const DbError&) {
-        }
-        if (text != stored.toString()) SetAddEditMode();
-        return;
-    }
-    if (text.isEmpty()) return;
+    if (cboOther->currentText().isEmpty()) return;
     {
         Filling f(*this);
         chooseOption("optOther");
     }
     SetAddEditMode();
-}
-
-void frmExpenditures::postedRule()
-{
-    if (filling_ || (mode != Mode::Browse && mode != Mode::Lookup)) return;
-    if (!hasRows()) {
-        SetAddEditMode();
-        return;
-    }
-    QVariant stored;
-    try {
-        stored = recordset()->field("Posted");
-    } catch (const DbError&) {
-    }
-    if (postedBoxDiffers(chkPosted->isChecked(), stored)) SetAddEditMode();
-}
-
-void frmExpenditures::optionPressed(QRadioButton* b)
-{
-    // Pressing a category that is not yet chosen starts the edit (the keyboard choice does not).
-    if (!b->isChecked() && !filling_ && (mode == Mode::Browse || mode == Mode::Lookup)) SetAddEditMode();
 }
 
 void frmExpenditures::moneyLeft(QLineEdit* box)
@@ -1143,9 +1004,10 @@ void frmExpenditures::gridDropDown_Click(int row)
     const QString text = picker_->text(row);
     const qint64 key = picker_->key(row);
     const QString value = text == " " ? QString() : text;
-    if (txtDescription->text() != value) skipDescription_ = true;
-    txtDescription->setText(value);
-    skipDescription_ = false;
+    {
+        Filling f(*this);   // the pick writes the description; it looks nothing up
+        txtDescription->setText(value);
+    }
     if (txtDescription->text().isEmpty()) {
         picker_->close();
         return;

@@ -17,7 +17,6 @@
 #include <memory>
 #include <optional>
 
-class QButtonGroup;
 class QCalendarWidget;
 class QCheckBox;
 class QComboBox;
@@ -36,6 +35,10 @@ class PagedPicker;
 
 namespace app {
 class MainMDI;
+}
+
+namespace ui {
+class DatePicker;
 }
 
 namespace expenditures {
@@ -92,8 +95,6 @@ public:
 
     void SetAddEditMode() override;
 
-    // The expenditure shown (0: none).
-    qint64 shownIndex() const;
     // The chosen category option's name ("optSupplies"), empty when none.
     QString chosenOption() const;
     void chooseOption(const QString& name);
@@ -128,9 +129,6 @@ protected:
     bool SaveFailed(const data::DbError&) override { return saveFailedKeepingTyped(); }
     void DeleteAgreed() override;                  // "Update Account Balance?"
     app::Removal RemoveRecord() override;
-    void RestoreButtons() override;
-    void ShowEditButtons() override;
-    void ShowLookupButtons() override;
     std::unique_ptr<data::Recordset> OpenRecordset() override;
     void AfterDelete() override;
     void closeEvent(QCloseEvent* e) override;
@@ -143,15 +141,12 @@ protected:
 
 private:
     void buildControls();
+    void bindTheFields();
     void wireFields();
-    // The edit-start rule of a box standing for `column`.
-    void fieldRule(const QString& column, const QString& text, bool lookup = false);
-    void travelRule(const QString& column, const QString& text);
+    // The edit-start rules of the boxes that choose their category as they are typed into.
+    void travelRule(QWidget* box, const QString& text);
     void otherRule();
-    void postedRule();
-    void optionPressed(QRadioButton* b);
     void optionChosen(const QString& name);
-    void ClearOpts();
     void DisableAllInputs();
     void showBalance();
     void moneyLeft(QLineEdit* box);
@@ -172,10 +167,8 @@ private:
     bool moveBalance_ = false;             // the delete's answer to "Update Account Balance?"
     std::unique_ptr<DescriptionList> descriptions_;
     grids::PagedPicker* picker_ = nullptr;
+    ui::DatePicker* datePicker_ = nullptr;
     std::map<QString, QRadioButton*> options_;
-    QButtonGroup* optionGroup_ = nullptr;
-    QList<QWidget*> inputs_;   // what an empty archive disables
-    bool skipDescription_ = false;   // a pick from the drop-down writes the description
     bool datePicked_ = false;
     QString keptAccount_, keptDestination_, keptPaidTo_, keptOther_;
     bool activationQueued_ = false;

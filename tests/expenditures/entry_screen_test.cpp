@@ -11,6 +11,7 @@
 #include "ui/DisplayText.h"
 
 #include <QAction>
+#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -525,5 +526,46 @@ TEST_F(EntryScreen, CostsInEveryRegionAndTheLargestAmounts)
     enter("99999999999999999");
     EXPECT_EQ(prompt.lastText(), "The amount '99999999999999999' is too large. The largest amount is "
                                      + ui::moneyText(data::Currency::largest()) + ".");
+    s->cmdCancel_Click();
+}
+
+// A row shows the option its category names (none for an empty one, Other
+// with its text for a category of the user's own); a new row starts with no
+// option ticked. A date picked is written into the box, the picker closes and
+// the edit starts under the row's lock.
+TEST_F(EntryScreen, TheCategoryShownAndTheDatePicked)
+{
+    addRow(file(), "", cur("1"), "Apples");
+    const qint64 bread = addRow(file(), "", cur("2"), "Bread");
+    const qint64 cake = addRow(file(), "", cur("3"), "Cake");
+    file().execute("UPDATE Expenditures SET Category = NULL WHERE [Index] = ?", {bread});
+    file().execute("UPDATE Expenditures SET Category = 'Deposit' WHERE [Index] = ?", {cake});
+    auto* s = open();
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->chosenOption(), "optSupplies");
+    QTest::mouseClick(s->cmdFindNext, Qt::LeftButton);
+    EXPECT_EQ(s->txtDescription->text(), "Bread");
+    EXPECT_EQ(s->chosenOption(), "");
+    QTest::mouseClick(s->cmdFindNext, Qt::LeftButton);
+    EXPECT_EQ(s->chosenOption(), "optOther");
+    EXPECT_EQ(s->cboOther->currentText(), "Deposit");
+    EXPECT_EQ(s->mode, app::Mode::Browse);
+    s->cmdAdd_Click();
+    EXPECT_EQ(s->chosenOption(), "");
+    EXPECT_EQ(s->cboOther->currentText(), "");
+    s->cmdCancel_Click();
+    EXPECT_EQ(s->txtDescription->text(), "Cake");
+    EXPECT_EQ(s->chosenOption(), "optOther");
+
+    QTest::mouseClick(s->cmdDateOpen, Qt::LeftButton);
+    EXPECT_TRUE(s->mvwDate->isVisible());
+    EXPECT_TRUE(s->cmdDateClose->isVisible());
+    emit s->mvwDate->clicked(QDate(2024, 6, 2));
+    EXPECT_EQ(s->txtDate->text(), ui::dateText(QDate(2024, 6, 2)));
+    EXPECT_FALSE(s->mvwDate->isVisible());
+    EXPECT_TRUE(s->cmdDateOpen->isVisible());
+    EXPECT_EQ(s->mode, app::Mode::Edit);
+    EXPECT_EQ(file().scalar("SELECT [Select] FROM Expenditures WHERE [Index] = ?", {cake}).toString(),
+              one->state.identity.computerName);
     s->cmdCancel_Click();
 }
