@@ -339,6 +339,47 @@ TEST(WordFile, TableCellsTakeTheirWidthsFromTheirOwnRowEnd)
     EXPECT_EQ(paragraphText(m.body[2].paragraph), QStringLiteral("After"));
 }
 
+// A row's cell margins are its padding where the row gives one, whatever its
+// gap says (later versions keep the gap only to place the table's edge, and
+// write it even where it differs from the margins: 70 or 28 against 108 in
+// real files, 0 against 108 from other writers); a row with a gap and no
+// padding (Word 97) has the gap on either side of the text. A cell's own
+// padding wins over the row's.
+TEST(WordFile, CellMarginsAreTheRowsPaddingWhereGivenAndOtherwiseItsGap)
+{
+    const auto padding = [](quint16 code, int first, int lim, int sides, int width) {
+        return sprm(code, {6, first, lim, sides, 3, width & 0xFF, width >> 8});
+    };
+    const auto rowEnd = [](const QByteArray &margins) {
+        const int a = 1140, b = a + 8154, c = b + 993;
+        return sprm(0x2416, {1}) + sprm(0x2417, {1}) + sprm(0x9602, {37, 0})
+               + sprm(0xD608, {3 * 2 + 2 + 2, 0, 3, 0, 0, a & 0xFF, a >> 8, b & 0xFF, b >> 8, c & 0xFF, c >> 8})
+               + margins;
+    };
+    const QByteArray inTable = sprm(0x2416, {1});
+    DocSpec spec;
+    spec.text = "A\aB\aC\a\aD\aE\aF\a\aG\aH\aI\a\a";
+    spec.paragraphSprms = {inTable, inTable, inTable,
+                           rowEnd(padding(0xD634, 0, 1, 0x05, 0) + padding(0xD634, 0, 1, 0x0A, 108)),
+                           inTable, inTable, inTable,
+                           rowEnd(QByteArray()),
+                           inTable, inTable, inTable,
+                           rowEnd(padding(0xD634, 0, 1, 0x0A, 108) + padding(0xD632, 1, 2, 0x02, 0))};
+    const DocumentModel m = readWordDocument(wordDocument(spec));
+    ASSERT_EQ(m.body.size(), 1u);
+    const Table &t = m.body[0].table;
+    ASSERT_EQ(t.rows.size(), 3u);
+    const auto widths = [&](size_t row) {
+        std::vector<int> w;
+        for (const Cell &cell : t.rows[row].cells)
+            w.push_back(cell.width);
+        return w;
+    };
+    EXPECT_EQ(widths(0), (std::vector<int>{1140 - 216, 8154 - 216, 993 - 216}));
+    EXPECT_EQ(widths(1), (std::vector<int>{1140 - 74, 8154 - 74, 993 - 74}));
+    EXPECT_EQ(widths(2), (std::vector<int>{1140 - 216, 8154 - 108, 993 - 216}));
+}
+
 TEST(WordFile, TabStopsAreAddedWithTheirKinds)
 {
     // cb, none deleted, two added at 1440 (right) and 2880 (decimal)

@@ -414,7 +414,9 @@ private:
                 if (flags & word::kFirstMerged)
                     for (int k = i + 1; k < cells && size_t(k) < tap.cellFlags.size() && (tap.cellFlags[size_t(k)] & word::kMerged); ++k)
                         w += width(k);
-                // Word 97 has one gap for all cells; later versions give padding per side and cell.
+                // Word 97 has one gap for all cells; later versions give padding per side and cell,
+                // and keep writing a gap (often another value) that only places the table's edge,
+                // so a row's padding, where it has one, is what lays out its text.
                 int left = gapHalf, right = gapHalf;
                 if (tap.defaultPadding.left >= 0) left = tap.defaultPadding.left;
                 if (tap.defaultPadding.right >= 0) right = tap.defaultPadding.right;
