@@ -1,6 +1,7 @@
 #include "ReportFixture.h"
 #include "ui/Prompt.h"
 #include "platform/reports/MailAdapter.h"
+#include "platform/reports/ReportEngine.h"
 #include "platform/reports/PreviewWidget.h"
 #include "platform/reports/ReportError.h"
 #include "platform/reports/ReportExport.h"
@@ -9,6 +10,7 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QFontMetricsF>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPrinter>
@@ -788,6 +790,142 @@ TEST(InvoiceLayout, EveryPageOfALongInvoiceCarriesItemLines)
             bool line = false;
             for (const PageItem& it : doc.pages[p].items) line = line || it.text.startsWith("DOC-");
             EXPECT_TRUE(line) << extra << " extra lines, page " << p + 1;
+        }
+    }
+}
+
+// ---------------------------------------------------------------- fields fitted to their boxes
+
+namespace {
+
+// Numbers as the invoice run writes them (client name, phone, index), long
+// names, and a receipt's number as long as the invoice's.
+const char* const kLongName = "Pat O'Brien Court Reporting and Transcription Services of Greater Portland";
+const char* const kLongNumber = "O'Brien Legal 555-1234 00001";
+const char* const kLongItem = "DOC-2026-000101-REVISED-AGAIN";
+
+void giveLongValues(Fixture& f)
+{
+    data::Database& d = *f.db;
+    const QString longName = kLongName;
+    d.execute("UPDATE Invoices SET [Invoice Number] = ?, [Client Name] = ? WHERE [Index] = ?",
+              {"Pat O'Brien 555-1234 00001", longName, f.invoice1});
+    d.execute("UPDATE Invoices SET [Invoice Number] = ? WHERE [Index] = ?", {"Pat O'Brien 555-1234 00002 [#2]", f.invoice2});
+    d.execute("UPDATE InvoicesArchive SET [Invoice Number] = ?", {"Pat O'Brien 555-1234 00107"});
+    d.execute("UPDATE Payments SET [Invoice Number] = ?, [Client Name] = ? WHERE [Invoice Index] = ?",
+              {kLongNumber, longName, f.invoice1});
+    d.execute("UPDATE PaymentsArchive SET [Invoice Number] = ?", {"O'Brien Legal 555-1234 00117"});
+    d.execute("UPDATE Clients SET [Client Name] = ? WHERE [Index] = ?", {longName, f.adams});
+    d.execute("UPDATE InvoiceItems SET [Item ID] = ? WHERE [Invoice Index] = ?", {kLongItem, f.invoice1});
+}
+
+// Where a text item's ink lies across its box, by its alignment.
+std::pair<qreal, qreal> inkOf(const PageItem& it)
+{
+    const qreal w = QFontMetricsF(toQFont(it.font)).horizontalAdvance(it.text);
+    const QRectF r = it.rect.normalized();
+    if (it.align == Align::Right) return {r.right() - w, r.right()};
+    if (it.align == Align::Center) return {r.center().x() - w / 2, r.center().x() + w / 2};
+    return {r.left(), r.left() + w};
+}
+
+std::vector<QString> shippedLayouts()
+{
+    std::vector<QString> v;
+    for (const QString& n : QDir(layoutFolder()).entryList({"*.rpt", "*.dsr"}, QDir::Files, QDir::Name)) v.push_back(n);
+    return v;
+}
+
+} // namespace
+
+TEST(FieldFitting, InvoiceReportsPrintOnlyTheIndexNumber)
+{
+    Fixture f;
+    giveLongValues(f);
+    f.db->execute("INSERT INTO Invoices ([Invoice Number], [Client Index], [Client Name]) VALUES (?, ?, ?)",
+                  {"INV-2026-07", f.baker, "Baker Family Clinic"});
+    ReportRunner runner(f.db);
+    const struct { const char* layout; const char* shown; } cases[] = {
+        {"Invoices.dsr", "00001"},
+        {"e-Invoice.rpt", "00001"},
+        {"m-Invoice.rpt", "INVOICE 00001"},
+        {"InvoicesSummary.rpt", "00001"},
+        {"InvoicesSummary.rpt", "00002 [#2]"},   // the duplicate's mark stays with its number
+        {"InvoicesSummary.rpt", "INV-2026-07"},  // a number without an index part prints whole
+        {"InvoicesArchive.dsr", "00107"},
+        {"InvoicesArchiveSummary.rpt", "00107"},
+    };
+    for (const auto& c : cases) {
+        const ReportDocument doc = runner.render(f.request(c.layout));
+        QStringList all;
+        for (const Page& p : doc.pages)
+            for (const PageItem& it : p.items)
+                if (it.kind == PageItem::Kind::Text) all << it.text;
+        EXPECT_TRUE(all.contains(c.shown)) << c.layout << ": " << c.shown << " in " << all.join(" | ").toStdString();
+        for (const QString& t : all) EXPECT_FALSE(t.contains("555-1234 0")) << c.layout << ": " << t.toStdString();
+    }
+}
+
+TEST(FieldFitting, EveryOneLineTextFitsItsBoxAndKeepsItsStart)
+{
+    Fixture f;
+    giveLongValues(f);
+    ReportRunner runner(f.db);
+    const QString out = qEnvironmentVariable("DICTALYNE_REPORT_OUT");
+    for (const QString& name : shippedLayouts()) {
+        const ReportDocument doc = runner.render(f.request(name));
+        if (!out.isEmpty() && !name.startsWith("Avery")) {
+            const QString base = out + "/long-" + QFileInfo(name).completeBaseName();
+            renderPage(doc.pages[0], 100).save(base + ".png");
+            exportDocument(doc, ExportType::WordDocument, base + ".docx");
+            exportDocument(doc, ExportType::RichText, base + ".rtf");
+        }
+        for (const Page& p : doc.pages)
+            for (const PageItem& it : p.items) {
+                if (it.kind != PageItem::Kind::Text || it.rect.width() <= 0) continue;
+                const auto [a, b] = inkOf(it);
+                EXPECT_LE(b - a, it.rect.width() + 1) << name.toStdString() << ": \"" << it.text.toStdString() << "\" is wider than its box";
+                // A text that had to be shortened keeps its start and says so.
+                if (it.text.endsWith(QChar(0x2026))) {
+                    const QString start = it.text.chopped(1);
+                    EXPECT_TRUE(start.size() >= 8 && (QString(kLongName).startsWith(start) || QString(kLongNumber).startsWith(start)
+                                                      || QString(kLongItem).startsWith(start)))
+                        << name.toStdString() << ": " << it.text.toStdString();
+                }
+            }
+    }
+    // The payments list's invoice column shows the number's start, shrunk or shortened with a mark.
+    const ReportDocument payments = runner.render(f.request("Payments.rpt"));
+    bool seen = false;
+    for (const PageItem& it : payments.pages[0].items)
+        if (it.text.startsWith("O'Brien Legal 555")) {
+            seen = true;
+            EXPECT_TRUE(it.text == "O'Brien Legal 555-1234 00001" || it.text.endsWith(QChar(0x2026))) << it.text.toStdString();
+        }
+    EXPECT_TRUE(seen);
+}
+
+TEST(FieldFitting, FlowExportsFindEachLinesTextsSideBySide)
+{
+    // Word-processor exports set a line's texts at tab stops: a text running
+    // into the next one's place would push it onto a line of its own.
+    Fixture f;
+    giveLongValues(f);
+    ReportRunner runner(f.db);
+    for (const QString& name : shippedLayouts()) {
+        const ReportDocument doc = runner.render(f.request(name));
+        for (const Page& p : doc.pages) {
+            QList<const PageItem*> texts;
+            for (const PageItem& it : p.items)
+                if (it.kind == PageItem::Kind::Text) texts << &it;
+            for (const PageItem* x : texts)
+                for (const PageItem* y : texts) {
+                    if (x == y || std::abs(x->rect.top() - y->rect.top()) >= 90 || x->rect.left() > y->rect.left()) continue;
+                    if (x->rect.left() == y->rect.left() && x > y) continue;
+                    const auto [xa, xb] = inkOf(*x);
+                    const auto [ya, yb] = inkOf(*y);
+                    EXPECT_LE(xb, ya + 1) << name.toStdString() << ": \"" << x->text.toStdString() << "\" runs into \"" << y->text.toStdString() << "\"";
+                }
         }
     }
 }

@@ -302,7 +302,7 @@ private:
         static const QHash<QString, ValueFormat> formats{
             {"auto", ValueFormat::Auto}, {"text", ValueFormat::Text}, {"money", ValueFormat::Money},
             {"date", ValueFormat::Date}, {"number", ValueFormat::Number}, {"integer", ValueFormat::Integer},
-            {"yesno", ValueFormat::YesNo}};
+            {"yesno", ValueFormat::YesNo}, {"indexnumber", ValueFormat::IndexNumber}};
         if (!formats.contains(fmt)) fail(QString("unknown format \"%1\"").arg(fmt));
         o.format = formats.value(fmt);
 

@@ -34,7 +34,10 @@ enum class FormulaKind { Sum, Count, PageNumber, PageCount, PageNofM, PrintDate 
 
 // How a value becomes text. Auto follows the column's kind: money in the
 // currency format, dates as the layout's date format, yes/no as Yes or No.
-enum class ValueFormat { Auto, Text, Money, Date, Number, Integer, YesNo };
+// IndexNumber prints an invoice number's index part alone: the numbering puts
+// the client's name, phone or the year in front of it, which the invoice's
+// own printouts show elsewhere.
+enum class ValueFormat { Auto, Text, Money, Date, Number, Integer, YesNo, IndexNumber };
 
 struct ReportObject {
     ObjectType type = ObjectType::Text;

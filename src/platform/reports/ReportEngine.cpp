@@ -86,6 +86,14 @@ QString formatValue(const QVariant& v, data::Kind kind, const ReportObject& o, c
         if (v.metaType().id() == QMetaType::QDateTime) return v.toDateTime().date().toString(dateFmt);
         return v.toString();
     case ValueFormat::YesNo: return v.toBool() ? "Yes" : "No";
+    case ValueFormat::IndexNumber: {
+        // The last word of digits, with the mark that tells a repeated number
+        // apart (" [#2]"); a number typed without one prints whole.
+        static const QRegularExpression index(R"((?:^|\s)([0-9]+(?:\s+\[#[0-9]+\])?)\s*$)");
+        const QString text = v.toString();
+        const QRegularExpressionMatch m = index.match(text);
+        return m.hasMatch() ? m.captured(1) : text;
+    }
     case ValueFormat::Integer: {
         bool ok = false;
         const double d = v.toDouble(&ok);
@@ -505,7 +513,7 @@ private:
                     t.kind = PageItem::Kind::Text;
                     t.text = p.lines[k];
                     t.rect = QRectF(r.left(), y + k * lh, r.width(), lh);
-                    if (r.width() > 0 && isFigure(t.text)) fitFigure(t, r.width());
+                    if (r.width() > 0) fitText(t, r.width());
                     page.items << t;
                     if (p.deferred)
                         deferred_ << Deferred{int(doc_.pages.size()) - 1, int(page.items.size()) - 1, o.formula, o.prefix, o.suffix};
@@ -591,10 +599,20 @@ private:
         return {};
     }
 
-    // Shrinks a figure's size in half points until it fits its box's width.
-    void fitFigure(PageItem& t, Twips width)
+    // Fits one line of text to its box's width, the same on every page and
+    // export: a figure shrinks in half points until it fits (a shortened amount
+    // would read as another amount); other text shrinks to three quarters of
+    // its size at most, and what still does not fit ends in an ellipsis, so
+    // the start of a name or number always shows.
+    void fitText(PageItem& t, Twips width)
     {
-        while (t.font.size > 4 && metrics_.get(t.font).fm.horizontalAdvance(t.text) > width) t.font.size -= 0.5;
+        auto advance = [&] { return metrics_.get(t.font).fm.horizontalAdvance(t.text); };
+        if (advance() <= width) return;
+        const bool figure = isFigure(t.text);
+        const qreal floor = figure ? 4.0 : std::max(6.0, std::ceil(t.font.size * 0.75 * 2) / 2);
+        while (t.font.size - 0.5 >= floor && advance() > width) t.font.size -= 0.5;
+        if (figure || advance() <= width) return;
+        t.text = metrics_.get(t.font).fm.elidedText(t.text, Qt::ElideRight, width);
     }
 
     QStringList wrapIfNeeded(const ReportObject& o, const QString& text)

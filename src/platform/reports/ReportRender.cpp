@@ -27,7 +27,8 @@ void paintPage(QPainter& p, const Page& page)
             p.setPen(it.color);
             int flags = Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip;
             flags |= it.align == Align::Right ? Qt::AlignRight : it.align == Align::Center ? Qt::AlignHCenter : Qt::AlignLeft;
-            // A text wider than its object is cut at the object's edges, like a field on paper.
+            // Texts are fitted to their objects when laid out; the clip only keeps
+            // a stray glyph overhang inside the object.
             p.save();
             p.setClipRect(it.rect.adjusted(-20, -40, 20, 40));
             p.drawText(it.rect, flags, it.text);
