@@ -6,6 +6,10 @@
 #include "platform/help/Help.h"
 
 #include <QFileInfo>
+#include "ui/DisplayText.h"
+
+#include <QApplication>
+#include <QCalendarWidget>
 
 #include <QDialog>
 #include <QDir>
@@ -478,4 +482,55 @@ TEST_F(InvoiceScreen, AltKeysFollowTheMode)
     EXPECT_EQ(s->mode, app::Mode::Browse);
     EXPECT_EQ(db.scalar("SELECT City FROM Invoices WHERE [Index] = ?", {second}).toString(), "Oslo");
     EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM Invoices").toInt(), 3);
+}
+
+// Which buttons each mode shows and enables, and what the date button does:
+// shows the calendar on today, hides it again with the focus in the date box;
+// a date picked while browsing starts the edit.
+TEST_F(InvoiceScreen, ButtonSetsFollowTheModeAndTheDateButtonShowsAndHidesTheCalendar)
+{
+    auto s = open(*alpha);
+    const auto buttons = [&s] {
+        QStringList out;
+        for (QPushButton* b : s->findChildren<QPushButton*>()) {
+            if (b->objectName().isEmpty() || b->objectName().startsWith("qt_")) continue;
+            if (b->isVisible()) out << b->objectName() + (b->isEnabled() ? "" : "(off)");
+        }
+        out.sort();
+        return out.join(" ").toStdString();
+    };
+    EXPECT_EQ(buttons(), "cmdAdd cmdArchive cmdClients cmdClose cmdDateOpen cmdDelete cmdDeleteItem cmdEmail "
+                         "cmdFindNext cmdFindPrev cmdGrid(off) cmdHelp cmdInsert cmdOpenGrid cmdOpenGrid2 cmdPrint "
+                         "cmdPrintPopup cmdSend");
+    QTest::keyClicks(s->txtCity, "Oslo");
+    ASSERT_EQ(s->mode, app::Mode::Edit);
+    EXPECT_EQ(buttons(), "cmdArchive(off) cmdCancel cmdClients cmdDateOpen cmdDelete(off) cmdDeleteItem cmdEmail "
+                         "cmdFindNext(off) cmdFindPrev(off) cmdGrid(off) cmdHelp cmdInsert cmdOpenGrid cmdOpenGrid2 cmdPrint(off) "
+                         "cmdPrintPopup cmdSave cmdSend(off)");
+    s->cmdCancel_Click();
+    s->cmdAdd_Click();
+    ASSERT_EQ(s->mode, app::Mode::Add);
+    EXPECT_EQ(buttons(), "cmdArchive(off) cmdCancel cmdClients cmdDateOpen cmdDelete(off) cmdDeleteItem cmdEmail "
+                         "cmdFindNext(off) cmdFindPrev(off) cmdGrid(off) cmdHelp(off) cmdInsert cmdOpenGrid cmdOpenGrid2 "
+                         "cmdPrint(off) cmdPrintPopup cmdSave cmdSend(off)");
+    s->cmdCancel_Click();
+    ASSERT_EQ(s->mode, app::Mode::Browse);
+
+    QTest::mouseClick(s->cmdDateOpen, Qt::LeftButton);
+    ASSERT_TRUE(s->mvwDate->isVisible());
+    EXPECT_EQ(s->mvwDate->selectedDate(), QDate::currentDate());
+    EXPECT_TRUE(s->cmdDateOpen->isVisible());
+    QTest::mouseClick(s->cmdDateOpen, Qt::LeftButton);
+    EXPECT_FALSE(s->mvwDate->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), s->txtDate);
+    EXPECT_EQ(s->mode, app::Mode::Browse);
+    QTest::mouseClick(s->cmdDateOpen, Qt::LeftButton);
+    const QDate picked(2024, 5, 2);
+    s->mvwDate->setSelectedDate(picked);
+    emit s->mvwDate->clicked(picked);
+    EXPECT_FALSE(s->mvwDate->isVisible());
+    EXPECT_EQ(s->txtDate->text(), ui::dateText(picked));
+    EXPECT_EQ(QApplication::focusWidget(), s->txtDate);
+    EXPECT_EQ(s->mode, app::Mode::Edit);
+    s->cmdCancel_Click();
 }
