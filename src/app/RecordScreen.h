@@ -331,7 +331,8 @@ protected:
     void touched(QWidget* control);
 
     // ---- the command table (app/RecordTables.h)
-    // Builds the buttons (a row placed in a frame finds it in `frames`),
+    // Builds the buttons (a row placed in a frame finds it in `frames`; a
+    // button `frames` already holds by the row's name is taken as it is),
     // wires them and takes their Alt letters: a common letter acts as on every
     // record screen (see useAltKeys), a screen's own while its button is shown
     // and enabled.

@@ -11,6 +11,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSet>
+#include <QTextEdit>
 
 namespace app {
 
@@ -70,6 +71,8 @@ void RecordScreen::bindFields(std::vector<Field> fields)
         } else if (auto* t = qobject_cast<QPlainTextEdit*>(w)) {
             enterMovesOn(t);
             connect(t, &QPlainTextEdit::textChanged, this, changed);
+        } else if (auto* m = qobject_cast<QTextEdit*>(w)) {
+            connect(m, &QTextEdit::textChanged, this, changed);   // a memo keeps its Enter for new lines
         } else if (auto* b = qobject_cast<QAbstractButton*>(w)) {
             connect(b, &QAbstractButton::clicked, this, changed);
         }
@@ -234,8 +237,12 @@ void RecordScreen::useCommands(std::vector<Command> commands, const ui::Controls
     commands_ = std::move(commands);
     std::vector<AltLetter> letters;
     for (const Command& c : commands_) {
-        QWidget* parent = c.in.isEmpty() ? this : frames[c.in];
-        auto* b = ui::button(parent ? parent : this, qPrintable(c.name), c.caption, c.left, c.top, c.width, c.height);
+        // A button the screen's layout built already keeps its place there (and in the tab order).
+        QPushButton* b = frames.get<QPushButton>(c.name);
+        if (!b) {
+            QWidget* parent = c.in.isEmpty() ? this : frames[c.in];
+            b = ui::button(parent ? parent : this, qPrintable(c.name), c.caption, c.left, c.top, c.width, c.height);
+        }
         b->setAutoDefault(false);
         if (!c.tip.isEmpty()) b->setToolTip(c.tip);
         buttons_.insert(c.name, b);

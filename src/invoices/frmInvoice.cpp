@@ -10,7 +10,9 @@
 #include "ui/ControlWatch.h"
 #include "platform/help/Help.h"
 #include "ui/Controls.h"
+#include "ui/DatePicker.h"
 #include "ui/DisplayText.h"
+#include "ui/Layout.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
@@ -44,14 +46,13 @@ const QString kNumberFirst = "The Invoice Number Text Box must contain a number 
 // Grid columns: 0 the grey selector, 1..12 the item columns in table order.
 enum GridCol { cSelect = 1, cIndex = 2, cItemId = 6, cDescription = 7, cUnitPrice = 8, cTax = 9, cColumns = 13 };
 
-// One captioned line of an information frame; the caption sits 30 twips below the box's top.
 struct AddressLine {
     const char* caption;
     int captionLeft, captionWidth, left, top, width, limit;
 };
 
-// Street to e-mail: the lines "My Information" and "Client Information" lay out alike. The e-mail box's width is
-// the frame's own (the client's leaves room for its mail button).
+// Street to e-mail of "My Information" and "Client Information". The e-mail box's width is the frame's own (the
+// client's leaves room for its mail button).
 constexpr AddressLine kAddressLines[] = {
     {"Street:", 120, 1000, 1080, 600, 3615, 100},     {"City:", 120, 1000, 1080, 960, 2535, 50},
     {"State:", 3720, 700, 4440, 960, 1695, 50},       {"Postal Code:", 6240, 1080, 7320, 960, 1335, 20},
@@ -59,20 +60,11 @@ constexpr AddressLine kAddressLines[] = {
     {"e-mail:", 5880, 600, 6480, 1320, 0, 100},
 };
 
-struct AddressBox {
-    QLineEdit** box;
-    const char* name;
-};
-
-// Builds the street-to-e-mail boxes of one information frame, in the order of kAddressLines.
-void addressLines(QGroupBox* frame, const AddressBox (&boxes)[std::size(kAddressLines)], int emailWidth)
-{
-    for (size_t i = 0; i < std::size(kAddressLines); ++i) {
-        const AddressLine& l = kAddressLines[i];
-        ui::caption(frame, l.caption, l.captionLeft, l.top + 30, l.captionWidth, 285);
-        *boxes[i].box = ui::textBox(frame, boxes[i].name, l.left, l.top, l.width > 0 ? l.width : emailWidth, 285, l.limit);
-    }
-}
+// The boxes of the sixteen address columns, in the columns' order: the
+// client's Street to e-mail, then My Name and My Street to My Web Site.
+const char* const kAddressBoxes[] = {"txtStreet", "txtCity", "txtState", "txtZip", "txtPhone", "txtFax",
+                                     "txtemail", "txtMyName", "txtMyStreet", "txtMyCity", "txtMyState",
+                                     "txtMyPostalCode", "txtMyPhone", "txtMyFax", "txtMyemail", "txtMyWeb"};
 
 QString cellText(const QTableWidget* g, int row, int col)
 {
@@ -142,99 +134,107 @@ void frmInvoice::buildControls()
     picScreen->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     picScreen->verticalScrollBar()->setSingleStep(tw(1000));
 
-    auto* fmInvoice = ui::frame(Picture2, "fmInvoice", "", 120, 120, 8895, 735);
-    ui::caption(fmInvoice, "Invoice #:", 120, 280, 1100, 285);
-    txtInvoice = ui::textBox(fmInvoice, "txtInvoice", 1320, 240, 3255, 285, 50);
-    cmdOpenGrid = ui::button(fmInvoice, "cmdOpenGrid", "v", 4320, 270, 260, 230);
-    auto* dateLabel = ui::caption(fmInvoice, "Date:", 4800, 280, 600, 285);
-    QFont bold = dateLabel->font();
+    using ui::Make;
+    std::vector<ui::Control> layout = {
+        {Make::Frame, "fmInvoice", "", 120, 120, 8895, 735},
+        {Make::Caption, "", "Invoice #:", 120, 280, 1100, 285, "fmInvoice"},
+        {Make::TextBox, "txtInvoice", "", 1320, 240, 3255, 285, "fmInvoice", 50},
+        {Make::Button, "cmdOpenGrid", "v", 4320, 270, 260, 230, "fmInvoice"},
+        {Make::Caption, "lblDate", "Date:", 4800, 280, 600, 285, "fmInvoice"},
+        {Make::TextBox, "txtDate", "", 5400, 240, 1400, 285, "fmInvoice"},
+        {Make::Frame, "fmMyInfo", "My Information", 120, 1080, 8895, 2055},
+        {Make::Caption, "", "Name:", 120, 300, 1000, 285, "fmMyInfo"},
+        {Make::TextBox, "txtMyName", "", 1080, 270, 3615, 285, "fmMyInfo", 100},
+    };
+    // Street to e-mail: the lines of the two information frames lay out alike;
+    // the caption sits 30 twips below its box's top.
+    const auto addressLines = [&layout](const char* frame, const char* const* names, int emailWidth) {
+        for (size_t i = 0; i < std::size(kAddressLines); ++i) {
+            const AddressLine& l = kAddressLines[i];
+            layout.push_back({Make::Caption, "", l.caption, l.captionLeft, l.top + 30, l.captionWidth, 285, frame});
+            layout.push_back({Make::TextBox, names[i], "", l.left, l.top, l.width > 0 ? l.width : emailWidth, 285, frame,
+                              l.limit});
+        }
+    };
+    addressLines("fmMyInfo", &kAddressBoxes[8], 2175);
+    layout.insert(layout.end(), {
+        {Make::Caption, "", "Web Site:", 120, 1710, 1000, 285, "fmMyInfo"},
+        {Make::TextBox, "txtMyWeb", "", 1080, 1680, 3615, 285, "fmMyInfo", 100},
+        {Make::Frame, "fmClientInfo", "Client Information", 120, 3360, 8895, 1695},
+        {Make::Caption, "", "Name:", 120, 270, 1000, 285, "fmClientInfo"},
+        {Make::TextBox, "txtClient", "", 1080, 240, 3280, 285, "fmClientInfo", 100},
+        {Make::Button, "cmdOpenGrid2", "v", 4360, 270, 260, 230, "fmClientInfo"},
+    });
+    addressLines("fmClientInfo", &kAddressBoxes[0], 1935);
+    // The totals frame is wide enough for its longest caption, "Previous Balance:", in full.
+    layout.insert(layout.end(), {
+        {Make::Button, "cmdEmail", "@", 8430, 1320, 300, 285, "fmClientInfo"},
+        {Make::Button, "cmdClients", "Add Information to Clients Database", 4800, 240, 3900, 330, "fmClientInfo"},
+        {Make::Frame, "fmGrid", "", 120, 5160, 8895, 3975},
+        {Make::Button, "cmdInsert", "+", 0, 90, 255, 1965, "fmGrid"},
+        {Make::Button, "cmdDeleteItem", "-", 0, 2055, 255, 1900, "fmGrid"},
+        {Make::Grid, "MSFlexGrid1", "", 255, 90, 8660, 3855, "fmGrid"},
+        {Make::Frame, "fmComments", "Comments to be included on Invoice Statement", 120, 9280, 5175, 1815},
+        {Make::Memo, "txtComments", "", 120, 240, 4935, 1515, "fmComments"},
+        {Make::Frame, "fmTotals", "", 5400, 9280, 3615, 1815},
+        {Make::Caption, "", "SubTotal:", 60, 135, 1740, 285, "fmTotals"},
+        {Make::Figure, "lblSubTotal", "", 1860, 135, 1695, 285, "fmTotals"},
+        {Make::Caption, "", "Tax:", 60, 465, 1740, 285, "fmTotals"},
+        {Make::Figure, "lblTax", "", 1860, 465, 1695, 285, "fmTotals"},
+        {Make::Caption, "", "Previous Balance:", 60, 795, 1740, 285, "fmTotals"},
+        {Make::TextBox, "txtPrevBalance", "", 1860, 795, 1695, 285, "fmTotals"},
+        {Make::Caption, "", "Payment:", 60, 1125, 1740, 285, "fmTotals"},
+        {Make::TextBox, "txtPayment", "", 1860, 1125, 1695, 285, "fmTotals"},
+        {Make::Caption, "", "Current Balance:", 60, 1455, 1740, 285, "fmTotals"},
+        {Make::Figure, "lblCurrentBalance", "", 1860, 1455, 1695, 285, "fmTotals"},
+    });
+    const ui::Controls c = ui::build(Picture2, layout);
+    for (auto [box, name] : std::initializer_list<std::pair<QLineEdit**, const char*>>{
+             {&txtInvoice, "txtInvoice"}, {&txtDate, "txtDate"}, {&txtClient, "txtClient"}, {&txtStreet, "txtStreet"},
+             {&txtCity, "txtCity"}, {&txtState, "txtState"}, {&txtZip, "txtZip"}, {&txtPhone, "txtPhone"},
+             {&txtFax, "txtFax"}, {&txtemail, "txtemail"}, {&txtMyName, "txtMyName"}, {&txtMyStreet, "txtMyStreet"},
+             {&txtMyCity, "txtMyCity"}, {&txtMyState, "txtMyState"}, {&txtMyPostalCode, "txtMyPostalCode"},
+             {&txtMyPhone, "txtMyPhone"}, {&txtMyFax, "txtMyFax"}, {&txtMyemail, "txtMyemail"}, {&txtMyWeb, "txtMyWeb"},
+             {&txtPrevBalance, "txtPrevBalance"}, {&txtPayment, "txtPayment"}})
+        *box = c.get<QLineEdit>(name);
+    txtComments = c.get<QTextEdit>("txtComments");
+    lblSubTotal = c.get<QLabel>("lblSubTotal");
+    lblTax = c.get<QLabel>("lblTax");
+    lblCurrentBalance = c.get<QLabel>("lblCurrentBalance");
+    MSFlexGrid1 = c.get<QTableWidget>("MSFlexGrid1");
+    cmdOpenGrid = c.get<QPushButton>("cmdOpenGrid");
+    cmdOpenGrid2 = c.get<QPushButton>("cmdOpenGrid2");
+
+    QFont bold = c["lblDate"]->font();
     bold.setBold(true);
-    dateLabel->setFont(bold);
-    txtDate = ui::textBox(fmInvoice, "txtDate", 5400, 240, 1400, 285, 0);
-    cmdDateOpen = ui::button(fmInvoice, "cmdDateOpen", "...", 6510, 270, 260, 230);
+    c["lblDate"]->setFont(bold);
+    for (QLineEdit* money : {txtPrevBalance, txtPayment}) money->setAlignment(Qt::AlignRight);
     // The drop-down buttons sit inside their boxes' right ends: the text stops short of them.
     txtInvoice->setTextMargins(0, 0, ui::tw(4575 - 4320), 0);
     txtDate->setTextMargins(0, 0, ui::tw(6800 - 6510), 0);
     // The status flag sits on the invoice frame.
-    lblStatus()->setParent(fmInvoice);
-    lblStatusBkgd()->setParent(fmInvoice);
+    lblStatus()->setParent(c["fmInvoice"]);
+    lblStatusBkgd()->setParent(c["fmInvoice"]);
     lblStatus()->setGeometry(tw(6960), tw(150), tw(1815), tw(405));
     lblStatusBkgd()->setGeometry(tw(7005), tw(270), tw(1815), tw(375));
     lblStatusBkgd()->stackUnder(lblStatus());
-
-    auto* fmMyInfo = ui::frame(Picture2, "fmMyInfo", "My Information", 120, 1080, 8895, 2055);
-    ui::caption(fmMyInfo, "Name:", 120, 300, 1000, 285);
-    txtMyName = ui::textBox(fmMyInfo, "txtMyName", 1080, 270, 3615, 285, 100);
-    addressLines(fmMyInfo,
-                 {{&txtMyStreet, "txtMyStreet"}, {&txtMyCity, "txtMyCity"}, {&txtMyState, "txtMyState"},
-                  {&txtMyPostalCode, "txtMyPostalCode"}, {&txtMyPhone, "txtMyPhone"}, {&txtMyFax, "txtMyFax"},
-                  {&txtMyemail, "txtMyemail"}},
-                 2175);
-    ui::caption(fmMyInfo, "Web Site:", 120, 1710, 1000, 285);
-    txtMyWeb = ui::textBox(fmMyInfo, "txtMyWeb", 1080, 1680, 3615, 285, 100);
-
-    auto* fmClientInfo = ui::frame(Picture2, "fmClientInfo", "Client Information", 120, 3360, 8895, 1695);
-    ui::caption(fmClientInfo, "Name:", 120, 270, 1000, 285);
-    txtClient = ui::textBox(fmClientInfo, "txtClient", 1080, 240, 3280, 285, 100);
-    cmdOpenGrid2 = ui::button(fmClientInfo, "cmdOpenGrid2", "v", 4360, 270, 260, 230);
-    addressLines(fmClientInfo,
-                 {{&txtStreet, "txtStreet"}, {&txtCity, "txtCity"}, {&txtState, "txtState"}, {&txtZip, "txtZip"},
-                  {&txtPhone, "txtPhone"}, {&txtFax, "txtFax"}, {&txtemail, "txtemail"}},
-                 1935);
-    cmdEmail = ui::button(fmClientInfo, "cmdEmail", "@", 8430, 1320, 300, 285);
-    cmdEmail->setToolTip("Send email to address");
-    cmdClients = ui::button(fmClientInfo, "cmdClients", "Add Information to Clients Database", 4800, 240, 3900, 330);
-
-    auto* fmGrid = ui::frame(Picture2, "fmGrid", "", 120, 5160, 8895, 3975);
-    cmdInsert = ui::button(fmGrid, "cmdInsert", "+", 0, 90, 255, 1965);
-    cmdInsert->setToolTip("Add Item");
-    cmdDeleteItem = ui::button(fmGrid, "cmdDeleteItem", "-", 0, 2055, 255, 1900);
-    cmdDeleteItem->setToolTip("Remove Selected Item");
-    QFont big = cmdInsert->font();
+    c["cmdEmail"]->setToolTip("Send email to address");
+    c["cmdInsert"]->setToolTip("Add Item");
+    c["cmdDeleteItem"]->setToolTip("Remove Selected Item");
+    QFont big = c["cmdInsert"]->font();
     big.setBold(true);
     big.setPointSizeF(13.5);
-    cmdInsert->setFont(big);
-    cmdDeleteItem->setFont(big);
-    MSFlexGrid1 = new QTableWidget(0, cColumns, fmGrid);
-    MSFlexGrid1->setObjectName("MSFlexGrid1");
-    MSFlexGrid1->setGeometry(tw(255), tw(90), tw(8660), tw(3855));
+    c["cmdInsert"]->setFont(big);
+    c["cmdDeleteItem"]->setFont(big);
+
+    MSFlexGrid1->setColumnCount(cColumns);
     MSFlexGrid1->verticalHeader()->hide();
     MSFlexGrid1->setSelectionMode(QAbstractItemView::ContiguousSelection);
     MSFlexGrid1->setEditTriggers(QAbstractItemView::AllEditTriggers);
     QStringList headers = {""};
-    for (const auto& c : data::Catalogue::instance().table(tables_.items)->columns) headers << c.name;
+    for (const auto& col : data::Catalogue::instance().table(tables_.items)->columns) headers << col.name;
     while (headers.size() < cColumns) headers << "";
     MSFlexGrid1->setHorizontalHeaderLabels(headers.mid(0, cColumns));
-
-    auto* fmComments = ui::frame(Picture2, "fmComments", "Comments to be included on Invoice Statement", 120, 9280, 5175, 1815);
-    txtComments = new QTextEdit(fmComments);
-    txtComments->setObjectName("txtComments");
-    txtComments->setAcceptRichText(false);
-    txtComments->setGeometry(tw(120), tw(240), tw(4935), tw(1515));
-
-    // Wide enough for its longest caption, "Previous Balance:", in full.
-    auto* fmTotals = ui::frame(Picture2, "fmTotals", "", 5400, 9280, 3615, 1815);
-    const int boxLeft = 1860, captionWidth = 1740;
-    auto moneyLabel = [&](const char* name, int top) {
-        auto* l = new QLabel(fmTotals);
-        l->setObjectName(name);
-        l->setFrameShape(QFrame::Box);
-        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        l->setGeometry(tw(boxLeft), tw(top), tw(1695), tw(285));
-        return l;
-    };
-    ui::caption(fmTotals, "SubTotal:", 60, 135, captionWidth, 285);
-    lblSubTotal = moneyLabel("lblSubTotal", 135);
-    ui::caption(fmTotals, "Tax:", 60, 465, captionWidth, 285);
-    lblTax = moneyLabel("lblTax", 465);
-    ui::caption(fmTotals, "Previous Balance:", 60, 795, captionWidth, 285);
-    txtPrevBalance = ui::moneyBox(fmTotals, "txtPrevBalance", boxLeft, 795, 1695, 285);
-    txtPrevBalance->setAlignment(Qt::AlignRight);
-    ui::caption(fmTotals, "Payment:", 60, 1125, captionWidth, 285);
-    txtPayment = ui::moneyBox(fmTotals, "txtPayment", boxLeft, 1125, 1695, 285);
-    txtPayment->setAlignment(Qt::AlignRight);
-    ui::caption(fmTotals, "Current Balance:", 60, 1455, captionWidth, 285);
-    lblCurrentBalance = moneyLabel("lblCurrentBalance", 1455);
 
     // The pickers and the calendar lie on the inner panel above the frames.
     invoicePicker_ = new grids::PagedPicker(Picture2, "gridDropDown", "VScroll1");
@@ -243,70 +243,89 @@ void frmInvoice::buildControls()
     VScroll1 = invoicePicker_->bar();
     gridDropDown2 = clientPicker_->grid();
     VScroll2 = clientPicker_->bar();
-    mvwDate = new QCalendarWidget(Picture2);
-    mvwDate->setObjectName("mvwDate");
-    mvwDate->setGeometry(tw(5040), tw(720), tw(2700), tw(2370));
-    mvwDate->hide();
-
-    // The button row as this screen has it; a button it does not have is made but never shown.
-    const int top = 6240, h = 495;
-    auto rowButton = [&](const char* name, const char* caption) {
-        const auto* at = config_.button(name);
-        QPushButton* b = ui::button(this, name, caption, at ? at->left : 0, top, at ? at->width : 855, h);
-        if (!at) {
-            b->hide();
-            b->setEnabled(false);
-        }
-        return b;
+    datePicker_ = new ui::DatePicker(c["fmInvoice"], {6510, 270, 260, 230}, Picture2, {5040, 720}, "mvwDate",
+                                     ui::DatePicker::Buttons::OneButton);
+    cmdDateOpen = datePicker_->cmdDateOpen;
+    mvwDate = datePicker_->calendar;
+    QWidget::setTabOrder(txtDate, cmdDateOpen);   // the button beside its box, as the user tabs
+    datePicker_->closed = [this] { txtDate->setFocus(); };
+    datePicker_->picked = [this](const QDate& d) {
+        datePicked_ = true;
+        txtDate->setText(dateText(d));
+        txtDate->setFocus();
+        mvwDate->hide();
     };
-    cmdFindPrev = rowButton("cmdFindPrev", "<");
-    cmdFindNext = rowButton("cmdFindNext", ">");
-    cmdSend = rowButton("cmdSend", "Send");
-    cmdAdd = rowButton("cmdAdd", "Add");
-    cmdSave = rowButton("cmdSave", "Save");
-    cmdDelete = rowButton("cmdDelete", "Delete");
-    cmdArchive = rowButton("cmdArchive", "Archive");
-    cmdGrid = rowButton("cmdGrid", "Grid");
-    cmdPrint = rowButton("cmdPrint", "Print");
-    cmdPrintPopup = rowButton("cmdPrintPopup", "^");
-    cmdHelp = rowButton("cmdHelp", "Help");
-    cmdClose = rowButton("cmdClose", "Close");
-    cmdCancel = rowButton("cmdCancel", "Cancel");
+
+    // The button row as this screen has it (a button it does not have is never
+    // shown), and the buttons of the form's body.
+    using namespace app;
+    const unsigned rowsOrChanging = BrowsingRows | Adding | Editing;
+    struct Row {
+        const char* name;
+        const char* caption;
+        int altKey;
+        unsigned shown, enabled;
+        std::function<void()> run;
+    };
+    const Row row[] = {
+        {"cmdFindPrev", "<", Qt::Key_V, Anytime, BrowsingRows, [this] { cmdFindPrev_Click(); }},
+        {"cmdFindNext", ">", Qt::Key_X, Anytime, BrowsingRows, [this] { cmdFindNext_Click(); }},
+        {"cmdSend", "Send", 0, Anytime, config_.sends ? BrowsingRows : 0u, [this] { cmdSend_Click(); }},
+        {"cmdAdd", "Add", Qt::Key_A, Browsing, Anytime, [this] { cmdAdd_Click(); }},
+        {"cmdSave", "Save", Qt::Key_S, Changing, Anytime, [this] { cmdSave_Click(); }},
+        {"cmdDelete", "Delete", Qt::Key_D, Anytime, BrowsingRows, [this] { cmdDelete_Click(); }},
+        {"cmdArchive", "Archive", Qt::Key_R, Anytime, config_.movesToArchive() ? BrowsingRows : 0u,
+         [this] { cmdArchive_Click(); }},
+        {"cmdGrid", "Grid", Qt::Key_G, Anytime, Browsing, [this] { GridCommand(); }},
+        {"cmdPrint", "Print", Qt::Key_T, Anytime, BrowsingRows, [this] { cmdPrint_Click(); }},
+        {"cmdPrintPopup", "^", 0, Anytime, Anytime, [] {}},
+        {"cmdHelp", "Help", Qt::Key_H, Anytime, Browsing | Editing, [this] { HelpCommand(); }},
+        {"cmdClose", "Close", Qt::Key_C, Browsing, Anytime, [this] { close(); }},
+        {"cmdCancel", "Cancel", Qt::Key_N, Changing, Anytime, [this] { cmdCancel_Click(); }},
+    };
+    std::vector<Command> commands;
+    for (const Row& r : row) {
+        const auto* at = config_.button(r.name);
+        commands.push_back({r.name, r.caption, at ? at->left : 0, 6240, at ? at->width : 855, 495, r.altKey,
+                            at ? r.shown : 0u, at ? r.enabled : 0u, r.run});
+    }
+    commands.insert(commands.end(), {
+        {"cmdEmail", "", 0, 0, 0, 0, 0, Anytime, Anytime, [this] { cmdEmail_Click(); }},
+        {"cmdClients", "", 0, 0, 0, 0, 0, Anytime, Anytime, [this] { cmdClients_Click(); }},
+        {"cmdInsert", "", 0, 0, 0, 0, 0, Anytime, rowsOrChanging, [this] { cmdInsert_Click(); }},
+        {"cmdDeleteItem", "", 0, 0, 0, 0, 0, Anytime, rowsOrChanging, [this] { cmdDeleteItem_Click(); }},
+    });
+    useCommands(std::move(commands), c);
+    for (auto [b, name] : std::initializer_list<std::pair<QPushButton**, const char*>>{
+             {&cmdFindPrev, "cmdFindPrev"}, {&cmdFindNext, "cmdFindNext"}, {&cmdSend, "cmdSend"}, {&cmdAdd, "cmdAdd"},
+             {&cmdSave, "cmdSave"}, {&cmdDelete, "cmdDelete"}, {&cmdArchive, "cmdArchive"}, {&cmdGrid, "cmdGrid"},
+             {&cmdPrint, "cmdPrint"}, {&cmdPrintPopup, "cmdPrintPopup"}, {&cmdHelp, "cmdHelp"}, {&cmdClose, "cmdClose"},
+             {&cmdCancel, "cmdCancel"}, {&cmdEmail, "cmdEmail"}, {&cmdClients, "cmdClients"},
+             {&cmdInsert, "cmdInsert"}, {&cmdDeleteItem, "cmdDeleteItem"}})
+        *b = command(name);
+    escCloses(cmdClose);
     gridReports = new app::ReportPicker(state_, config_.reports, cmdPrint, cmdPrintPopup, this);
     if (!config_.numberTyped) txtInvoice->setReadOnly(true);   // only a pick or a fill writes the number
+
+    // The row's columns as the boxes show them. The money boxes show a Null as
+    // 0 (FillTxtBoxes); the number box of the archive takes no typing.
+    std::vector<Field> fields = {
+        {"Invoice Number", txtInvoice},
+        {"Invoice Date", txtDate, FieldKind::Date},
+        {"Client Name", txtClient},
+    };
+    for (int i = 0; i < int(std::size(kAddressBoxes)); ++i)
+        fields.push_back({InvoiceHeader::addressColumns()[i], c[kAddressBoxes[i]]});
+    fields.insert(fields.end(), {
+        {"Comment", txtComments},
+        {"Previous Balance", txtPrevBalance, FieldKind::Money},
+        {"Payment", txtPayment, FieldKind::Money},
+    });
+    bindFields(std::move(fields));
 }
 
 void frmInvoice::wireFields()
 {
-    for (QLineEdit* e : {txtInvoice, txtDate, txtClient, txtStreet, txtCity, txtState, txtZip, txtPhone, txtFax, txtemail,
-                         txtMyName, txtMyStreet, txtMyCity, txtMyState, txtMyPostalCode, txtMyPhone, txtMyFax, txtMyemail,
-                         txtMyWeb, txtPrevBalance, txtPayment})
-        installFieldBehaviour(e);
-
-    const std::pair<QLineEdit*, const char*> texts[] = {
-        {txtStreet, "Street"}, {txtCity, "City"}, {txtState, "State"}, {txtZip, "Postal Code"}, {txtPhone, "Phone"},
-        {txtFax, "Fax"}, {txtemail, "e-mail"}, {txtMyName, "My Name"}, {txtMyStreet, "My Street"},
-        {txtMyCity, "My City"}, {txtMyState, "My State"}, {txtMyPostalCode, "My Postal Code"},
-        {txtMyPhone, "My Phone"}, {txtMyFax, "My Fax"}, {txtMyemail, "My e-mail"}, {txtMyWeb, "My Web Site"}};
-    for (const auto& [b, col] : texts) {
-        const QString column = col;
-        QLineEdit* e = b;
-        connect(e, &QLineEdit::textChanged, this, [this, e, column] { textRule(e, column); });
-    }
-    connect(txtClient, &QLineEdit::textChanged, this, [this] {
-        if (skipNextChange_) {
-            skipNextChange_ = false;
-            return;
-        }
-        textRule(txtClient, "Client Name");
-    });
-    connect(txtInvoice, &QLineEdit::textChanged, this, [this] {
-        if (skipNextChange_) {
-            skipNextChange_ = false;
-            return;
-        }
-        if (config_.numberTyped) textRule(txtInvoice, "Invoice Number");
-    });
     if (!config_.numberTyped) {
         // A key typed into the number box of an empty table is told why nothing happens.
         ui::onKeyPressed(txtInvoice, [this](const QKeyEvent& e) {
@@ -316,33 +335,14 @@ void frmInvoice::wireFields()
             state_.prompt->info("This number cannot be edited.");
         });
     }
-    connect(txtComments, &QTextEdit::textChanged, this, [this] {
-        if (filling_ || mode != Mode::Browse) return;
-        if (!hasRows()) {
-            if (!txtComments->toPlainText().isEmpty()) SetAddEditMode();
-            return;
-        }
-        if (txtComments->toPlainText() != recordset()->text("Comment")) SetAddEditMode();
-    });
+    // A date picked from the calendar starts the edit and leaves the focus in the box.
     connect(txtDate, &QLineEdit::textChanged, this, [this] {
-        if (filling_) return;
-        if (mode == Mode::Browse) {
-            if (!hasRows()) {
-                if (!txtDate->text().isEmpty()) SetAddEditMode();
-            } else if (differsFromStored("Invoice Date", txtDate->text())) {
-                SetAddEditMode();
-            } else {
-                return;
-            }
-        }
-        if (datePicked_) {
-            datePicked_ = false;
-            SetAddEditMode();
-            txtDate->setFocus();
-        }
+        if (!datePicked_ || filling_) return;
+        datePicked_ = false;
+        if (mode == Mode::Browse && hasRows() && !differsFromStored("Invoice Date", txtDate->text())) return;
+        SetAddEditMode();
+        txtDate->setFocus();
     });
-    connect(txtPrevBalance, &QLineEdit::textChanged, this, [this] { moneyRule(txtPrevBalance, "Previous Balance"); });
-    connect(txtPayment, &QLineEdit::textChanged, this, [this] { moneyRule(txtPayment, "Payment"); });
     connect(txtPrevBalance, &QLineEdit::editingFinished, this, [this] { amountCheck(txtPrevBalance, "Previous Balance"); });
     connect(txtPayment, &QLineEdit::editingFinished, this, [this] { amountCheck(txtPayment, "Payment"); });
     connect(txtDate, &QLineEdit::editingFinished, this, [this] { dateCheck(); });
@@ -353,50 +353,13 @@ void frmInvoice::wireFields()
     connect(MSFlexGrid1, &QTableWidget::cellClicked, this, [this](int row, int col) {
         if (col == 0) MSFlexGrid1->selectRow(row);   // the grey cell selects the whole row
     });
-
-    connect(cmdAdd, &QPushButton::clicked, this, &frmInvoice::cmdAdd_Click);
-    connect(cmdSave, &QPushButton::clicked, this, &frmInvoice::cmdSave_Click);
-    connect(cmdCancel, &QPushButton::clicked, this, &frmInvoice::cmdCancel_Click);
-    connect(cmdDelete, &QPushButton::clicked, this, &frmInvoice::cmdDelete_Click);
-    connect(cmdArchive, &QPushButton::clicked, this, &frmInvoice::cmdArchive_Click);
-    connect(cmdFindNext, &QPushButton::clicked, this, &frmInvoice::cmdFindNext_Click);
-    connect(cmdFindPrev, &QPushButton::clicked, this, &frmInvoice::cmdFindPrev_Click);
-    connect(cmdPrint, &QPushButton::clicked, this, &frmInvoice::cmdPrint_Click);
-    connect(cmdSend, &QPushButton::clicked, this, &frmInvoice::cmdSend_Click);
-    connect(cmdEmail, &QPushButton::clicked, this, &frmInvoice::cmdEmail_Click);
-    connect(cmdClients, &QPushButton::clicked, this, &frmInvoice::cmdClients_Click);
-    connect(cmdInsert, &QPushButton::clicked, this, &frmInvoice::cmdInsert_Click);
-    connect(cmdDeleteItem, &QPushButton::clicked, this, &frmInvoice::cmdDeleteItem_Click);
     connect(cmdOpenGrid, &QPushButton::clicked, this, &frmInvoice::cmdOpenGrid_Click);
     connect(cmdOpenGrid2, &QPushButton::clicked, this, &frmInvoice::cmdOpenGrid2_Click);
-    connect(cmdClose, &QPushButton::clicked, this, [this] { close(); });
-    connect(cmdGrid, &QPushButton::clicked, this, &frmInvoice::showGrid);
-    connect(cmdHelp, &QPushButton::clicked, this, [this] { app::ShowHelpPage(state_, config_.helpContext); });
-    connect(cmdDateOpen, &QPushButton::clicked, this, [this] {
-        if (mvwDate->isVisible()) {
-            mvwDate->hide();
-            txtDate->setFocus();
-        } else {
-            mvwDate->setSelectedDate(QDate::currentDate());
-            mvwDate->show();
-            mvwDate->raise();
-        }
-    });
-    connect(mvwDate, &QCalendarWidget::clicked, this, [this](const QDate& d) {
-        datePicked_ = true;
-        txtDate->setText(dateText(d));
-        txtDate->setFocus();
-        mvwDate->hide();
-    });
     connect(gridDropDown, &QTableWidget::cellClicked, this, [this](int row, int) { gridDropDown_Click(row); });
     connect(gridDropDown2, &QTableWidget::cellClicked, this, [this](int row, int) { gridDropDown2_Click(row); });
     connect(invoicePicker_, &grids::PagedPicker::chosen, this, [this](int row) { gridDropDown_Click(row); });
     connect(clientPicker_, &grids::PagedPicker::chosen, this, [this](int row) { gridDropDown2_Click(row); });
-    // The Alt keys reach the screen before the focused control, with or without Shift and Ctrl.
-    useAltKeys({Qt::Key_A, Qt::Key_C, Qt::Key_D, Qt::Key_G, Qt::Key_H, Qt::Key_N, Qt::Key_S, Qt::Key_T, Qt::Key_V, Qt::Key_X},
-               {{Qt::Key_R, When::BrowsingWithRows, [this] {
-                     if (config_.movesToArchive()) cmdArchive_Click();
-                 }}});
+
     // Entering another control closes an open picker.
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
         if (!now || !isAncestorOf(now)) return;
@@ -413,11 +376,6 @@ std::unique_ptr<data::Recordset> frmInvoice::OpenRecordset()
 {
     return std::make_unique<data::Recordset>(
         state_.gDatabase, QString("SELECT * FROM %1 ORDER BY [Invoice Number]").arg(data::quoteName(tables_.invoices)));
-}
-
-void frmInvoice::setText(QLineEdit* b, const QString& text)
-{
-    if (b->text() != text) b->setText(text);
 }
 
 void frmInvoice::FillTxtBoxes()
@@ -448,36 +406,23 @@ void frmInvoice::FillTxtBoxes()
         rs = recordset();
     }
     if (config_.disablesWhenEmpty && !txtClient->isEnabled()) enableInputs(true);   // an invoice to show again
-    filling_ = true;
+    Filling f(*this);
     shownIndex_ = rs->bookmark();
     const QVariant ci = rs->field("Client Index");
     if (ci.isValid() && !ci.isNull()) clientIndex_ = ci.toLongLong();
-    setText(txtClient, rs->text("Client Name"));
     shownNumber_ = rs->text("Invoice Number");
-    setText(txtInvoice, shownNumber_);
-    setText(txtDate, dateText(rs->field("Invoice Date").toDate()));
-    if (txtComments->toPlainText() != rs->text("Comment")) txtComments->setPlainText(rs->text("Comment"));
-    const std::pair<QLineEdit*, const char*> texts[] = {
-        {txtStreet, "Street"}, {txtCity, "City"}, {txtState, "State"}, {txtZip, "Postal Code"}, {txtPhone, "Phone"},
-        {txtFax, "Fax"}, {txtemail, "e-mail"}, {txtMyName, "My Name"}, {txtMyStreet, "My Street"},
-        {txtMyCity, "My City"}, {txtMyState, "My State"}, {txtMyPostalCode, "My Postal Code"},
-        {txtMyPhone, "My Phone"}, {txtMyFax, "My Fax"}, {txtMyemail, "My e-mail"}, {txtMyWeb, "My Web Site"}};
-    for (const auto& [b, col] : texts) setText(b, rs->text(col));
-    auto moneyBox = [&](const char* col) {
-        const auto v = Currency::fromVariant(rs->field(col));
-        return v ? moneyText(*v) : moneyText(Currency{});
-    };
+    fillFields();
+    // The money boxes show nothing stored as 0; the totals' labels as "0".
+    prevBalanceFilled_ = Currency::fromVariant(rs->field("Previous Balance"));
+    for (QLineEdit* b : {txtPrevBalance, txtPayment})
+        if (b->text().isEmpty()) b->setText(moneyText(Currency{}));
     auto moneyLabel = [&](const char* col) {
         const auto v = Currency::fromVariant(rs->field(col));
         return v ? moneyText(*v) : QString("0");
     };
-    setText(txtPrevBalance, moneyBox("Previous Balance"));
-    prevBalanceFilled_ = Currency::fromVariant(rs->field("Previous Balance"));
-    setText(txtPayment, moneyBox("Payment"));
     lblSubTotal->setText(moneyLabel("SubTotal"));
     lblTax->setText(moneyLabel("Tax"));
     lblCurrentBalance->setText(moneyLabel("Current Balance"));
-    filling_ = false;
     ShowLockState();
 }
 
@@ -506,21 +451,18 @@ void frmInvoice::RefreshTxtBoxes()
 
 void frmInvoice::ClearTxtBoxes()
 {
-    filling_ = true;
-    clientIndex_ = 0;
-    shownIndex_ = 0;
-    shownNumber_.clear();
-    for (QLineEdit* e : {txtInvoice, txtClient, txtDate, txtStreet, txtCity, txtState, txtZip, txtPhone, txtFax, txtemail,
-                         txtMyName, txtMyStreet, txtMyCity, txtMyState, txtMyPostalCode, txtMyPhone, txtMyFax, txtMyemail,
-                         txtMyWeb, txtPayment})
-        e->clear();
-    txtComments->clear();
-    txtPrevBalance->setText(moneyText(Currency{}));
-    prevBalanceFilled_ = Currency{};
-    lblSubTotal->clear();
-    lblTax->clear();
-    lblCurrentBalance->clear();
-    filling_ = false;
+    {
+        Filling f(*this);
+        clientIndex_ = 0;
+        shownIndex_ = 0;
+        shownNumber_.clear();
+        clearFields();
+        txtPrevBalance->setText(moneyText(Currency{}));
+        prevBalanceFilled_ = Currency{};
+        lblSubTotal->clear();
+        lblTax->clear();
+        lblCurrentBalance->clear();
+    }
     UpdateGrid();
 }
 
@@ -528,34 +470,8 @@ void frmInvoice::RestoreButtons()
 {
     const bool rows = hasRows();
     if (!rows) DisableTxtBoxes();   // the browse set of an empty table, wherever it is set from
-    cmdAdd->setVisible(config_.adds);
-    cmdClose->show();
-    cmdSave->hide();
-    cmdCancel->hide();
-    for (QPushButton* b : {cmdDelete, cmdFindNext, cmdFindPrev, cmdPrint, cmdInsert, cmdDeleteItem}) b->setEnabled(rows);
-    cmdArchive->setEnabled(rows && config_.movesToArchive());
-    cmdSend->setEnabled(rows && config_.sends);
+    RecordScreen::RestoreButtons();
     cmdGrid->setEnabled(state_.services && state_.services->canOpen(config_.gridScreen));
-    cmdHelp->setEnabled(true);
-}
-
-void frmInvoice::ShowEditButtons()
-{
-    cmdAdd->hide();
-    cmdClose->hide();
-    cmdSave->show();
-    cmdCancel->show();
-    for (QPushButton* b : {cmdDelete, cmdFindNext, cmdFindPrev, cmdArchive, cmdPrint, cmdGrid, cmdSend})
-        b->setEnabled(false);
-    cmdHelp->setEnabled(true);
-}
-
-void frmInvoice::applyAddButtons()
-{
-    ShowEditButtons();
-    cmdHelp->setEnabled(false);
-    cmdInsert->setEnabled(true);
-    cmdDeleteItem->setEnabled(true);
 }
 
 bool frmInvoice::rowHeldByAnother(QString* holder) const
@@ -592,11 +508,8 @@ void frmInvoice::DisableTxtBoxes()
 
 void frmInvoice::enableInputs(bool on)
 {
-    for (QWidget* w : std::initializer_list<QWidget*>{
-             cmdDateOpen, cmdOpenGrid, cmdOpenGrid2, txtInvoice, txtDate, txtClient, txtStreet, txtCity, txtState,
-             txtZip, txtPhone, txtFax, txtemail, txtComments, txtPrevBalance, txtPayment, txtMyName, txtMyStreet,
-             txtMyCity, txtMyState, txtMyPostalCode, txtMyPhone, txtMyFax, txtMyemail, txtMyWeb})
-        w->setEnabled(on);
+    setFieldsEnabled(on);
+    for (QWidget* w : {cmdDateOpen, cmdOpenGrid, cmdOpenGrid2}) w->setEnabled(on);
     if (!on) {
         lblSubTotal->clear();
         lblTax->clear();
@@ -620,50 +533,29 @@ void frmInvoice::showFirstOrClear() { reloadInvoices(std::nullopt); }
 
 // ====================================================================== header fields
 
-void frmInvoice::textRule(QLineEdit* b, const QString& column)
-{
-    if (filling_ || mode != Mode::Browse) return;
-    if (!hasRows()) {
-        if (b->text().isEmpty()) return;
-        SetAddEditMode();
-        // A number typed into an empty table has just been replaced by the new
-        // invoice's own: the user goes on with the business details.
-        (b == txtInvoice && config_.adds ? txtMyName : b)->setFocus();
-        return;
-    }
-    if (recordset()->text(column) != b->text()) SetAddEditMode();
-}
-
-void frmInvoice::moneyRule(QLineEdit* b, const QString& column)
-{
-    if (filling_ || mode != Mode::Browse) return;
-    if (!hasRows()) {
-        if (!b->text().isEmpty()) SetAddEditMode();
-        return;
-    }
-    if (differsFromStored(column, b->text())) SetAddEditMode();
-}
-
 void frmInvoice::amountCheck(QLineEdit* b, const QString& column)
 {
     if (filling_ || b->text().isEmpty()) return;
     if (const auto v = parseMoney(b->text())) {
-        filling_ = mode == Mode::Browse;   // reformatting a browsed value is no change
-        setText(b, moneyText(*v));
-        filling_ = false;
+        {
+            std::optional<Filling> reformat;   // reformatting a browsed value is no change
+            if (mode == Mode::Browse) reformat.emplace(*this);
+            setText(b, moneyText(*v));
+        }
         ComputeTotals();
         return;
     }
     const QString typed = b->text();
     state_.prompt->error(ui::amountRefusal(typed, "The value of '" + typed + "' is not a valid numerical value."));
-    filling_ = true;
-    if (mode != Mode::Add && hasRows()) {
-        const auto stored = Currency::fromVariant(recordset()->field(column));
-        b->setText(stored ? moneyText(*stored) : QString());
-    } else {
-        b->clear();
+    {
+        Filling f(*this);
+        if (mode != Mode::Add && hasRows()) {
+            const auto stored = Currency::fromVariant(recordset()->field(column));
+            b->setText(stored ? moneyText(*stored) : QString());
+        } else {
+            b->clear();
+        }
     }
-    filling_ = false;
     b->setFocus();
 }
 
@@ -673,11 +565,12 @@ void frmInvoice::dateCheck()
     const QString t = txtDate->text();
     if (t.isEmpty() || ui::readDate(t)) return;
     state_.prompt->error("Date entry of '" + t + "' is not a valid date format.");
-    filling_ = true;
-    QString back;
-    if (mode != Mode::Add && hasRows()) back = dateText(recordset()->field("Invoice Date").toDate());
-    txtDate->setText(back);
-    filling_ = false;
+    {
+        Filling f(*this);
+        QString back;
+        if (mode != Mode::Add && hasRows()) back = dateText(recordset()->field("Invoice Date").toDate());
+        txtDate->setText(back);
+    }
     txtDate->setFocus();
 }
 
@@ -687,9 +580,8 @@ void frmInvoice::LoadMyInfo()
         const auto rows = state_.gDatabase->rows("SELECT [Name], Street, City, State, [Postal Code], Phone, Fax, "
                                                  "[e-mail], [Web Site] FROM Options LIMIT 1");
         if (rows.empty()) return;
-        QLineEdit* boxes[] = {txtMyName, txtMyStreet, txtMyCity, txtMyState, txtMyPostalCode,
-                              txtMyPhone, txtMyFax, txtMyemail, txtMyWeb};
-        for (int i = 0; i < 9; ++i) boxes[i]->setText(rows.front()[i].toString());
+        // "My Name" .. "My Web Site" from the Options row's Name .. Web Site.
+        for (int i = 0; i < 9; ++i) ui::setValueOf(fieldControl(InvoiceHeader::addressColumns()[7 + i]), rows.front()[i]);
     } catch (const DbError&) {
         state_.prompt->error("Unable to find My Information.");
     }
@@ -706,12 +598,7 @@ InvoiceHeader frmInvoice::headerFromScreen(bool* ok)
     h.clientIndex = clientIndex_;
     h.clientName = txtClient->text();
     h.comment = txtComments->toPlainText();
-    const std::pair<QLineEdit*, const char*> texts[] = {
-        {txtStreet, "Street"}, {txtCity, "City"}, {txtState, "State"}, {txtZip, "Postal Code"}, {txtPhone, "Phone"},
-        {txtFax, "Fax"}, {txtemail, "e-mail"}, {txtMyName, "My Name"}, {txtMyStreet, "My Street"},
-        {txtMyCity, "My City"}, {txtMyState, "My State"}, {txtMyPostalCode, "My Postal Code"},
-        {txtMyPhone, "My Phone"}, {txtMyFax, "My Fax"}, {txtMyemail, "My e-mail"}, {txtMyWeb, "My Web Site"}};
-    for (const auto& [b, col] : texts) h.texts[col] = b->text();
+    for (const QString& col : InvoiceHeader::addressColumns()) h.texts[col] = ui::valueOf(fieldControl(col)).toString();
     for (QLineEdit* b : {txtPrevBalance, txtPayment}) {
         if (b->text().isEmpty()) continue;
         if (!parseMoney(b->text())) {
@@ -747,11 +634,11 @@ std::vector<ItemLine> frmInvoice::gridLines() const
 
 void frmInvoice::ComputeTotals()
 {
-    const bool wasFilling = filling_;
-    filling_ = true;
-    if (txtPrevBalance->text().isEmpty()) txtPrevBalance->setText(moneyText(Currency{}));
-    if (txtPayment->text().isEmpty()) txtPayment->setText(moneyText(Currency{}));
-    filling_ = wasFilling;
+    {
+        Filling f(*this);
+        if (txtPrevBalance->text().isEmpty()) txtPrevBalance->setText(moneyText(Currency{}));
+        if (txtPayment->text().isEmpty()) txtPayment->setText(moneyText(Currency{}));
+    }
     const auto prev = parseMoney(txtPrevBalance->text());
     const auto pay = parseMoney(txtPayment->text());
     const Totals t = computeTotals(gridLines(), prev.value_or(Currency{}), pay.value_or(Currency{}));
@@ -910,8 +797,13 @@ void frmInvoice::AddOnEmptyTable()
     // Typing into an empty table starts an invoice where the screen adds them; elsewhere nothing.
     if (!config_.adds) return;
     // The add keeps what was typed: cmdAdd_Click clears nothing once the word is Add.
+    QWidget* typedInto = QApplication::focusWidget();
     mode = Mode::Add;
     cmdAdd_Click();
+    // The user goes on where they typed; a number typed has just been replaced
+    // by the new invoice's own, so they go on with the business details.
+    if (typedInto == txtInvoice) txtMyName->setFocus();
+    else if (typedInto && isAncestorOf(typedInto)) typedInto->setFocus();
 }
 
 void frmInvoice::EditTaken()
@@ -949,14 +841,15 @@ void frmInvoice::cmdAdd_Click()
     if (!config_.adds) return;
     if (hasRows() && shownIndex_ != 0) bookmarkBeforeAdd_ = shownIndex_;
     hidePickers();
-    applyAddButtons();
+    showCommands(app::Adding);
     if (mode != Mode::Add) {
         mode = Mode::Add;
         ClearTxtBoxes();
     }
-    filling_ = true;
-    txtDate->setText(dateText(QDate::currentDate()));
-    filling_ = false;
+    {
+        Filling f(*this);
+        txtDate->setText(dateText(QDate::currentDate()));
+    }
     LoadMyInfo();
     NumberSettings ns;
     if (state_.settings) {
@@ -981,9 +874,10 @@ void frmInvoice::cmdAdd_Click()
     reopen();
     if (recordset()->contains(inv.index)) recordset()->setBookmark(inv.index);
     shownIndex_ = inv.index;
-    filling_ = true;
-    txtInvoice->setText(inv.number);
-    filling_ = false;
+    {
+        Filling f(*this);
+        txtInvoice->setText(inv.number);
+    }
     UpdateGrid();
     cmdInsert_Click();
     showLockLabel("Add Record", 14);
@@ -1033,7 +927,7 @@ void frmInvoice::Activate()
     }
     if (request.counted && config_.adds) {
         // AddClientInvoice: the counting run's invoice enters Add mode as it stands.
-        applyAddButtons();
+        showCommands(app::Adding);
         mode = Mode::Add;
         itemsChanged_ = true;
         addedIndex_ = shownIndex_;
@@ -1109,16 +1003,6 @@ void frmInvoice::closeEvent(QCloseEvent* e)
 {
     Unload();
     RecordScreen::closeEvent(e);
-}
-
-void frmInvoice::keyPressEvent(QKeyEvent* e)
-{
-    // Esc presses Close while it is shown and enabled.
-    if (e->key() == Qt::Key_Escape && cmdClose->isVisible() && cmdClose->isEnabled()) {
-        close();
-        return;
-    }
-    RecordScreen::keyPressEvent(e);
 }
 
 void frmInvoice::GridCommand()
@@ -1555,9 +1439,10 @@ void frmInvoice::gridDropDown_Click(int row)
         hidePickers();
         return;
     }
-    skipNextChange_ = true;
-    txtInvoice->setText(v);
-    skipNextChange_ = false;
+    {
+        Filling f(*this);   // a picked number shows that invoice; it edits nothing
+        txtInvoice->setText(v);
+    }
     if (txtInvoice->text().isEmpty()) {
         hidePickers();
         return;
@@ -1625,9 +1510,10 @@ void frmInvoice::LoadInvoiceBox()
             if (rs->contains(keep)) rs->setBookmark(keep);
         } catch (const DbError&) {
         }
-        filling_ = true;
-        setText(txtInvoice, shownNumber_);
-        filling_ = false;
+        {
+            Filling f(*this);
+            setText(txtInvoice, shownNumber_);
+        }
         mode = word;
         state_.prompt->error("Unable to find the selected Invoice Number.");
     }
@@ -1651,8 +1537,10 @@ void frmInvoice::LoadClientBox()
     }
     const data::Row& c = rows.front();
     clientIndex_ = c[0].toLongLong();
-    QLineEdit* boxes[] = {txtClient, txtStreet, txtCity, txtState, txtZip, txtPhone, txtFax, txtemail};
-    for (int i = 0; i < 8; ++i) setText(boxes[i], c[i + 1].toString());
+    // The client's name and Street .. e-mail: the invoice's columns of those names.
+    setText(txtClient, c[1].toString());
+    for (int i = 0; i < 7; ++i)
+        setText(qobject_cast<QLineEdit*>(fieldControl(InvoiceHeader::addressColumns()[i])), c[i + 2].toString());
     if (!config_.clientBringsBalance) return;
     setText(txtPrevBalance, moneyText(storedMoney(c[9]).value_or(Currency{})));
     prevBalanceFilled_ = storedMoney(c[9]).value_or(Currency{});

@@ -26,6 +26,10 @@ class QTableWidget;
 class QTextEdit;
 class QCalendarWidget;
 
+namespace ui {
+class DatePicker;
+}
+
 namespace grids {
 class PagedPicker;
 struct PickerRow;
@@ -119,7 +123,6 @@ protected:
     bool CheckFields() override;
     void FillFields(data::Recordset&) override {}   // the save writes through InvoicePosting
     void RestoreButtons() override;
-    void ShowEditButtons() override;
     std::unique_ptr<data::Recordset> OpenRecordset() override;
     // The record protocol's steps as an invoice takes them.
     void AddOnEmptyTable() override;
@@ -138,13 +141,10 @@ protected:
     void AfterDelete() override;
     void closeEvent(QCloseEvent* e) override;
     void showEvent(QShowEvent* e) override;
-    void keyPressEvent(QKeyEvent* e) override;
 
 private:
     void buildControls();
     void wireFields();
-    void textRule(QLineEdit* box, const QString& column);
-    void moneyRule(QLineEdit* box, const QString& column);
     void amountCheck(QLineEdit* box, const QString& column);
     void dateCheck();
     void UpdateGrid();
@@ -154,13 +154,11 @@ private:
     void showRow(qint64 index);          // makes `index` current and shows it
     void showFirstOrClear();
     void reloadInvoices(std::optional<qint64> keep);
-    void applyAddButtons();
     void hidePickers();
     void queueActivate();
     QString selectionText() const;
     bool rowHeldByAnother(QString* holder = nullptr) const;
     InvoiceHeader headerFromScreen(bool* ok);
-    void setText(QLineEdit* box, const QString& text);
     // A page of a picker's rows read from `rs`; the invoice list goes back to the invoice shown.
     QList<grids::PickerRow> pickerRows(data::Recordset& rs, const QString& column, const std::vector<int>& positions);
     // Next (+1) or previous (-1) invoice from the one shown.
@@ -195,9 +193,7 @@ private:
     bool countedInvoice_ = false; // the add is the counting run's invoice
     bool itemsChanged_ = false;
     int undoRows_ = 0;
-    bool filling_ = false;        // the screen is writing its own controls
     bool gridLoading_ = false;
-    bool skipNextChange_ = false;
     bool datePicked_ = false;
     bool activatedOnce_ = false;
     bool refreshing_ = false;     // the timed re-read is showing the row
@@ -206,6 +202,7 @@ private:
     QString checkResult_;
     grids::PagedPicker* invoicePicker_ = nullptr;   // gridDropDown, VScroll1
     grids::PagedPicker* clientPicker_ = nullptr;    // gridDropDown2, VScroll2
+    ui::DatePicker* datePicker_ = nullptr;          // cmdDateOpen, mvwDate
     QPointer<QMdiSubWindow> frame_;
 };
 

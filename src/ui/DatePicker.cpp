@@ -7,23 +7,34 @@
 
 namespace ui {
 
-DatePicker::DatePicker(QWidget* buttonsIn, QRect b, QWidget* calendarIn, QPoint at, const char* calendarName)
+DatePicker::DatePicker(QWidget* buttonsIn, QRect b, QWidget* calendarIn, QPoint at, const char* calendarName,
+                       Buttons kind)
     : QObject(buttonsIn),
       cmdDateOpen(button(buttonsIn, "cmdDateOpen", "...", b.left(), b.top(), b.width(), b.height())),
-      cmdDateClose(button(buttonsIn, "cmdDateClose", "x", b.left(), b.top(), b.width(), b.height())),
+      cmdDateClose(kind == Buttons::OneButton
+                       ? nullptr
+                       : button(buttonsIn, "cmdDateClose", "x", b.left(), b.top(), b.width(), b.height())),
       calendar(new QCalendarWidget(calendarIn))
 {
     cmdDateOpen->setAutoDefault(false);
-    cmdDateClose->setAutoDefault(false);
-    cmdDateClose->hide();
     calendar->setObjectName(calendarName);
     place(calendar, at.x(), at.y(), 2700, 2370);
     calendar->hide();
-    connect(cmdDateOpen, &QPushButton::clicked, this, [this] { setOpen(true); });
-    connect(cmdDateClose, &QPushButton::clicked, this, [this] {
+    const auto close = [this] {
         setOpen(false);
         if (closed) closed();
-    });
+    };
+    if (cmdDateClose) {
+        cmdDateClose->setAutoDefault(false);
+        cmdDateClose->hide();
+        connect(cmdDateOpen, &QPushButton::clicked, this, [this] { setOpen(true); });
+        connect(cmdDateClose, &QPushButton::clicked, this, close);
+    } else {
+        connect(cmdDateOpen, &QPushButton::clicked, this, [this, close] {
+            if (calendar->isVisible()) close();
+            else setOpen(true);
+        });
+    }
     connect(calendar, &QCalendarWidget::clicked, this, [this](const QDate& d) {
         if (picked) picked(d);
     });
@@ -34,6 +45,7 @@ void DatePicker::setOpen(bool open)
     if (open) calendar->setSelectedDate(QDate::currentDate());
     calendar->setVisible(open);
     calendar->raise();
+    if (!cmdDateClose) return;
     cmdDateClose->setVisible(open);
     cmdDateOpen->setVisible(!open);
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The date picker of an entry screen: an open button ("..."), a close button
 // ("x") in its place while open, and a month calendar over the screen. A date
-// clicked is handed to `picked`; the screen says what it does with it.
+// clicked is handed to `picked`; the screen says what it does with it. A
+// picker of one button has no close button: its open button shows and hides.
 #include <QDate>
 #include <QObject>
 #include <QRect>
@@ -18,16 +19,18 @@ class DatePicker : public QObject {
 public:
     // The buttons at `buttons` (twips) in `buttonsIn`, the calendar (2700 by
     // 2370 twips) with its top left at `calendarAt` (twips) in `calendarIn`.
-    DatePicker(QWidget* buttonsIn, QRect buttons, QWidget* calendarIn, QPoint calendarAt, const char* calendarName);
+    enum class Buttons { OpenAndClose, OneButton };
+    DatePicker(QWidget* buttonsIn, QRect buttons, QWidget* calendarIn, QPoint calendarAt, const char* calendarName,
+               Buttons kind = Buttons::OpenAndClose);
 
     QPushButton* const cmdDateOpen;
-    QPushButton* const cmdDateClose;
+    QPushButton* const cmdDateClose;   // null for a picker of one button
     QCalendarWidget* const calendar;
 
     // Open: today selected, the calendar shown over the screen, the close button in place of the open one.
     void setOpen(bool open);
     std::function<void(const QDate&)> picked;
-    std::function<void()> closed;   // after the close button closed it
+    std::function<void()> closed;   // after the close button (or the one button) closed it
 };
 
 } // namespace ui

@@ -10,6 +10,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTableWidget>
+#include <QTextEdit>
 
 namespace ui {
 
@@ -30,6 +32,17 @@ QWidget* make(const Control& c, QWidget* parent)
         return e;
     }
     case Make::Notes: return new QPlainTextEdit(parent);
+    case Make::Memo: {
+        auto* t = new QTextEdit(parent);
+        t->setAcceptRichText(false);
+        return t;
+    }
+    case Make::Figure: {
+        auto* l = new QLabel(parent);
+        l->setFrameShape(QFrame::Box);
+        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        return l;
+    }
     case Make::List: return new QComboBox(parent);
     case Make::EditList: {
         auto* b = new QComboBox(parent);
@@ -46,6 +59,7 @@ QWidget* make(const Control& c, QWidget* parent)
         b->setAutoDefault(false);
         return b;
     }
+    case Make::Grid: return new QTableWidget(parent);
     }
     return nullptr;
 }

@@ -13,13 +13,16 @@ enum class Make {
     Caption,        // a label, its text at the left
     RightCaption,   // a label, its text at the right, beside its box
     TextBox,
-    Notes,          // a multi-line text box
+    Notes,          // a multi-line text box (Enter moves on to the next field)
+    Memo,           // a multi-line text box in which Enter starts a new line
+    Figure,         // a bordered label showing a figure at its right
     List,           // a drop-down list to pick from
     EditList,       // a drop-down list that takes typing
     Check,
     Option,
     Frame,          // a titled frame, the parent of the rows that name it
     Button,
+    Grid,           // a table of cells
 };
 
 struct Control {
