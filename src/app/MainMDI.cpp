@@ -241,6 +241,9 @@ void MainMDI::showEvent(QShowEvent* e)
     // its size; bring any stored out of reach back into view now.
     if (e->spontaneous()) return;
     for (QMdiSubWindow* w : mdiArea()->subWindowList()) fitIntoView(w);
+    // The stored size was fitted before the window had its frame: once framed,
+    // the title bar counts too, so the status bar stays on the screen.
+    QTimer::singleShot(0, this, [this] { fitIntoView(this); });
 }
 
 void MainMDI::showStatusMessage(const QString& text)

@@ -51,6 +51,13 @@ QRect fitIntoArea(const QRect& wanted, const QRect& area)
     return QRect(x, y, w, h);
 }
 
+QRect fitIntoArea(const QRect& wanted, const QRect& area, const QMargins& frame)
+{
+    const QSize extra(frame.left() + frame.right(), frame.top() + frame.bottom());
+    const QRect fitted = fitIntoArea(QRect(wanted.topLeft(), wanted.size() + extra), area);
+    return QRect(fitted.topLeft(), fitted.size() - extra);
+}
+
 namespace {
 
 // Where a window can be seen whole: a top-level window on the screen that
@@ -79,7 +86,13 @@ void fitIntoView(QWidget* window)
     if (window->minimumSize() == window->maximumSize()) return;   // fixed windows keep their place
     if (window->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)) return;
     const QRect now = window->isWindow() ? QRect(window->pos(), window->size()) : window->geometry();
-    const QRect fitted = fitIntoArea(now, visibleArea(window, now));
+    // A top-level window's title bar and borders lie outside its client size.
+    const QMargins frame = window->isWindow() ? QMargins(window->geometry().left() - window->frameGeometry().left(),
+                                                         window->geometry().top() - window->frameGeometry().top(),
+                                                         window->frameGeometry().right() - window->geometry().right(),
+                                                         window->frameGeometry().bottom() - window->geometry().bottom())
+                                              : QMargins();
+    const QRect fitted = fitIntoArea(now, visibleArea(window, now), frame);
     if (fitted == now) return;
     if (window->isWindow()) {
         window->resize(fitted.size());

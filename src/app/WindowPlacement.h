@@ -5,6 +5,7 @@
 #include "data/Settings.h"
 #include "ui/Twips.h"
 
+#include <QMargins>
 #include <QRect>
 #include <QString>
 
@@ -39,8 +40,12 @@ void applyPlacement(QWidget* window, const Placement& p);
 // `wanted` moved (and, when larger, shrunk) so that it lies wholly inside
 // `area`; an empty area leaves it as it is.
 QRect fitIntoArea(const QRect& wanted, const QRect& area);
-// Fits a window where it stands into its visible area: a top-level window
-// into its screen's work area, a screen into the main window's area once that
+// A top-level window's client rectangle (its top left is the frame's, as a
+// window's position is) fitted so that its whole frame, title bar and borders
+// `frame` around the client area, lies inside `area`.
+QRect fitIntoArea(const QRect& wanted, const QRect& area, const QMargins& frame);
+// Fits a window where it stands into its visible area: a top-level window,
+// with its frame once the window manager has framed it, into its screen's work area, a screen into the main window's area once that
 // is shown. Fixed-size, minimised and maximised windows are left alone.
 void fitIntoView(QWidget* window);
 // Saves the placement when the window is in the normal state (neither

@@ -66,6 +66,9 @@ const char* const kAddressBoxes[] = {"txtStreet", "txtCity", "txtState", "txtZip
                                      "txtemail", "txtMyName", "txtMyStreet", "txtMyCity", "txtMyState",
                                      "txtMyPostalCode", "txtMyPhone", "txtMyFax", "txtMyemail", "txtMyWeb"};
 
+// The scroll box's height at the window's stored size, and the button row's top below it.
+constexpr int kScrollBoxHeight = 6015, kButtonRowTop = 6240, kWindowHeight = 7400;
+
 QString cellText(const QTableWidget* g, int row, int col)
 {
     const QTableWidgetItem* it = g->item(row, col);
@@ -102,7 +105,7 @@ frmInvoice::frmInvoice(app::AppState& state, InvoiceTables tables, QWidget* pare
     RestoreButtons();
     mode = Mode::Browse;
     // The window frame restores and saves the placement (keys "invoiceWindow..." and "invoicearchWindow...").
-    resize(tw(9675), tw(7400));
+    resize(tw(9675), tw(kWindowHeight));
 }
 
 frmInvoice::~frmInvoice()
@@ -125,7 +128,7 @@ void frmInvoice::buildControls()
     ui::useScreenFont(this);
     auto* picScreen = new QScrollArea(this);
     picScreen->setObjectName("picScreen");
-    picScreen->setGeometry(0, 0, tw(9550), tw(6015));
+    picScreen->setGeometry(0, 0, tw(9550), tw(kScrollBoxHeight));
     auto* Picture2 = new QWidget;
     Picture2->setObjectName("Picture2");
     Picture2->setFixedSize(tw(9300), tw(11300));
@@ -286,7 +289,7 @@ void frmInvoice::buildControls()
     std::vector<Command> commands;
     for (const Row& r : row) {
         const auto* at = config_.button(r.name);
-        commands.push_back({r.name, r.caption, at ? at->left : 0, 6240, at ? at->width : 855, 495, r.altKey,
+        commands.push_back({r.name, r.caption, at ? at->left : 0, kButtonRowTop, at ? at->width : 855, 495, r.altKey,
                             at ? r.shown : 0u, at ? r.enabled : 0u, r.run});
     }
     commands.insert(commands.end(), {
@@ -303,6 +306,7 @@ void frmInvoice::buildControls()
              {&cmdCancel, "cmdCancel"}, {&cmdEmail, "cmdEmail"}, {&cmdClients, "cmdClients"},
              {&cmdInsert, "cmdInsert"}, {&cmdDeleteItem, "cmdDeleteItem"}})
         *b = command(name);
+    for (const Row& r : row) buttonRow_.push_back(command(r.name));
     escCloses(cmdClose);
     gridReports = new app::ReportPicker(state_, config_.reports, cmdPrint, cmdPrintPopup, this);
     if (!config_.numberTyped) txtInvoice->setReadOnly(true);   // only a pick or a fill writes the number
@@ -970,6 +974,21 @@ void frmInvoice::showEvent(QShowEvent* e)
         activatedOnce_ = true;
         queueActivate();
     }
+}
+
+void frmInvoice::resizeEvent(QResizeEvent* e)
+{
+    RecordScreen::resizeEvent(e);
+    // A window taller than the stored size gives the scroll box its room, up
+    // to the whole form; the button row stays below it. The form keeps its
+    // own twips, and a smaller window keeps the stored layout.
+    auto* area = findChild<QScrollArea*>("picScreen");
+    if (!area || !area->widget()) return;
+    const int whole = area->widget()->height() + 2 * area->frameWidth();
+    const int room = height() - tw(kWindowHeight - kScrollBoxHeight);
+    const int h = std::clamp(room, tw(kScrollBoxHeight), std::max(whole, tw(kScrollBoxHeight)));
+    area->resize(area->width(), h);
+    for (QPushButton* b : buttonRow_) b->move(b->x(), h + tw(kButtonRowTop - kScrollBoxHeight));
 }
 
 void frmInvoice::queueActivate()

@@ -141,6 +141,7 @@ protected:
     void AfterDelete() override;
     void closeEvent(QCloseEvent* e) override;
     void showEvent(QShowEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
 
 private:
     void buildControls();
@@ -203,6 +204,7 @@ private:
     grids::PagedPicker* invoicePicker_ = nullptr;   // gridDropDown, VScroll1
     grids::PagedPicker* clientPicker_ = nullptr;    // gridDropDown2, VScroll2
     ui::DatePicker* datePicker_ = nullptr;          // cmdDateOpen, mvwDate
+    std::vector<QPushButton*> buttonRow_;           // below the scroll box, which grows with the window
     QPointer<QMdiSubWindow> frame_;
 };
 

@@ -104,6 +104,15 @@ TEST(ScreenPictures, EveryScreenInTheMainWindow)
             area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
             settle();
             mdi.grab().save(prefix + name + "-lower.png");
+            // Maximised, the scroll box takes the window's room.
+            area->verticalScrollBar()->setValue(0);
+            if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget())) {
+                sub->showMaximized();
+                settle();
+                mdi.grab().save(prefix + name + "-maximised.png");
+                sub->showNormal();
+                settle();
+            }
         }
     }
     mdi.mdiArea()->closeAllSubWindows();

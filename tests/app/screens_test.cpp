@@ -115,6 +115,22 @@ TEST(Screens, APlacementOutOfReachIsFittedIntoTheVisibleArea)
     };
     for (const auto& c : cases) EXPECT_EQ(app::fitIntoArea(c.wanted, c.area), c.fitted) << c.wanted.x() << "," << c.wanted.y();
 
+    // A top-level window is fitted with its frame: a stored 1024 x 768 client
+    // area on a 1024 x 768 screen with a 28-pixel panel keeps its title bar and
+    // its bottom (the status bar) inside the work area.
+    const QMargins frame(1, 30, 1, 1);
+    const struct { QRect wanted, area, fitted; } framed[] = {
+        {{0, 0, 1024, 768}, {0, 0, 1024, 740}, {0, 0, 1022, 709}},
+        {{100, 50, 600, 400}, {0, 0, 1024, 740}, {100, 50, 600, 400}},   // inside, frame and all: as stored
+        {{500, 500, 600, 400}, {0, 0, 1024, 740}, {422, 309, 600, 400}},
+    };
+    for (const auto& c : framed) {
+        const QRect fitted = app::fitIntoArea(c.wanted, c.area, frame);
+        EXPECT_EQ(fitted, c.fitted) << c.wanted.x() << "," << c.wanted.y();
+        const QRect whole(fitted.topLeft(), fitted.size() + QSize(frame.left() + frame.right(), frame.top() + frame.bottom()));
+        EXPECT_TRUE(c.area.contains(whole)) << c.wanted.x() << "," << c.wanted.y();
+    }
+
     // Inside the main window: a screen stored far off the working area comes
     // back whole and within reach.
     Frame f;

@@ -5,6 +5,7 @@
 #include "app/ScreenNames.h"
 #include "invoices/InvoiceScreens.h"
 #include "invoices/frmInvoice.h"
+#include "ui/Twips.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -326,4 +327,41 @@ TEST(InvoiceWindow, PickersWithFewRowsShowEveryRowWholeAndEnterChoosesTheHighlig
     QTest::keyClick(w.s->gridDropDown2, Qt::Key_Return);
     EXPECT_FALSE(w.s->gridDropDown2->isVisible());
     EXPECT_EQ(w.s->txtClient->text(), "Bravo");
+}
+
+// Both invoice screens use the window they are given: maximised in a large
+// main window the scroll box shows the whole form with the button row below
+// it in view; at the stored size the form sits as it always has.
+TEST(InvoiceWindow, AMaximisedScreenShowsTheWholeFormAndItsButtons)
+{
+    InvoiceWindow w(1);
+    ASSERT_TRUE(w.s);
+    if (!w.mdi->screens().isRegistered(app::screens::frmInvoiceArchive)) invoices::registerInvoiceScreens(*w.mdi);
+    w.mdi->resize(1920, 1040);
+    InvoiceWindow::settle();
+    for (const QString name : {app::screens::frmInvoice, app::screens::frmInvoiceArchive}) {
+        auto* s = qobject_cast<invoices::frmInvoice*>(w.mdi->openScreen(name));
+        ASSERT_TRUE(s) << name.toStdString();
+        InvoiceWindow::settle();
+        auto* area = s->findChild<QScrollArea*>("picScreen");
+        auto* form = s->findChild<QWidget*>("Picture2");
+        ASSERT_TRUE(area && form);
+        // As stored: the scroll box and the button row where the form's twips put them.
+        s->parentWidget()->showNormal();
+        s->parentWidget()->resize(s->parentWidget()->size() - s->size() + QSize(ui::tw(9675), ui::tw(7400)));
+        InvoiceWindow::settle();
+        EXPECT_EQ(area->geometry(), QRect(0, 0, ui::tw(9550), ui::tw(6015))) << name.toStdString();
+        EXPECT_EQ(s->cmdClose->y(), ui::tw(6240)) << name.toStdString();
+
+        s->parentWidget()->showMaximized();
+        InvoiceWindow::settle();
+        EXPECT_GE(area->viewport()->height(), form->height()) << name.toStdString();
+        EXPECT_EQ(area->verticalScrollBar()->maximum(), 0) << name.toStdString();
+        EXPECT_EQ(form->size(), QSize(ui::tw(9300), ui::tw(11300))) << "the form keeps its own twips";
+        for (QPushButton* b : {s->cmdClose, s->cmdFindPrev, s->cmdHelp}) {
+            EXPECT_GE(b->y(), area->geometry().bottom()) << name.toStdString() << " " << b->objectName().toStdString();
+            EXPECT_LE(b->geometry().bottom(), s->height()) << name.toStdString() << " " << b->objectName().toStdString();
+        }
+        s->parentWidget()->showNormal();
+    }
 }
