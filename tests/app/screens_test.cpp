@@ -10,6 +10,8 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <functional>
+#include <QGuiApplication>
+#include <QScreen>
 #include <gtest/gtest.h>
 
 using apptest::FakeScreen;
@@ -320,7 +322,11 @@ TEST(RestoreDefaultScreenSizes, ClosesOtherScreensThenWritesEveryDefault)
         written += 4;
     }
     EXPECT_EQ(written, 64);
-    EXPECT_EQ(mdi.size(), QSize(800, 573));
+    // The default 800 x 573, its frame fitted into the screen's work area.
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    const QSize frame = mdi.frameGeometry().size() - mdi.size();
+    EXPECT_EQ(mdi.size(), QSize(std::min(800, area.width() - frame.width()), std::min(573, area.height() - frame.height())));
+    EXPECT_TRUE(area.contains(mdi.frameGeometry()));
     EXPECT_EQ(mdi.pos(), QPoint(0, 0));
     EXPECT_EQ(mdi.screens().window(app::screens::frmMainScreen)->geometry(), QRect(213, 0, 496, 487));
     EXPECT_EQ(mdi.screens().window(app::screens::frmWelcome)->geometry(), QRect(0, 0, 194, 487));
