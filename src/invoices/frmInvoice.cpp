@@ -311,8 +311,7 @@ void frmInvoice::buildControls()
     gridReports = new app::ReportPicker(state_, config_.reports, cmdPrint, cmdPrintPopup, this);
     if (!config_.numberTyped) txtInvoice->setReadOnly(true);   // only a pick or a fill writes the number
 
-    // The row's columns as the boxes show them. The money boxes show a Null as
-    // 0 (FillTxtBoxes); the number box of the archive takes no typing.
+    // The row's columns as the boxes show them (the archive's number box takes no typing).
     std::vector<Field> fields = {
         {"Invoice Number", txtInvoice},
         {"Invoice Date", txtDate, FieldKind::Date},
@@ -320,11 +319,15 @@ void frmInvoice::buildControls()
     };
     for (int i = 0; i < int(std::size(kAddressBoxes)); ++i)
         fields.push_back({InvoiceHeader::addressColumns()[i], c[kAddressBoxes[i]]});
-    fields.insert(fields.end(), {
-        {"Comment", txtComments},
-        {"Previous Balance", txtPrevBalance, FieldKind::Money},
-        {"Payment", txtPayment, FieldKind::Money},
-    });
+    fields.push_back({"Comment", txtComments});
+    // The money boxes show nothing stored as 0, and compare as amounts with what is stored.
+    for (auto [column, box] : {std::pair<QString, QLineEdit*>{"Previous Balance", txtPrevBalance}, {"Payment", txtPayment}})
+        fields.push_back({column, box, FieldKind::Money, Typing::Edits,
+                          [](const QVariant& v) { return QVariant(moneyText(Currency::fromVariant(v).value_or(Currency{}))); },
+                          {}, {}, {},
+                          [this, column](const QVariant& now, const QVariant&) {
+                              return differsFromStored(column, now.toString());
+                          }});
     bindFields(std::move(fields));
 }
 
@@ -416,10 +419,8 @@ void frmInvoice::FillTxtBoxes()
     if (ci.isValid() && !ci.isNull()) clientIndex_ = ci.toLongLong();
     shownNumber_ = rs->text("Invoice Number");
     fillFields();
-    // The money boxes show nothing stored as 0; the totals' labels as "0".
     prevBalanceFilled_ = Currency::fromVariant(rs->field("Previous Balance"));
-    for (QLineEdit* b : {txtPrevBalance, txtPayment})
-        if (b->text().isEmpty()) b->setText(moneyText(Currency{}));
+    // The totals' labels show nothing stored as "0".
     auto moneyLabel = [&](const char* col) {
         const auto v = Currency::fromVariant(rs->field(col));
         return v ? moneyText(*v) : QString("0");
