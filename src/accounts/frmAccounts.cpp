@@ -1,7 +1,7 @@
 #include "accounts/frmAccounts.h"
 
 #include "accounts/ActivityList.h"
-#include "accounts/Reconciliation.h"
+#include "accounts/frmPopupAccount.h"
 #include "app/MainMDI.h"
 #include "app/ReportPicker.h"
 #include "app/ScreenNames.h"
@@ -16,6 +16,7 @@
 #include "ui/Controls.h"
 #include "ui/DisplayText.h"
 #include "ui/Hourglass.h"
+#include "ui/Layout.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -48,12 +49,6 @@ const QString kLandscape = "Account Summary Report - Landscape";
 const QString kReportFolder = "Data Reports/Accounts";
 const QString kTryAgain = "An Error has been encountered.  Please try again.";
 
-// Money on the status pop-up: a minus sign, never parentheses.
-QString signedMoney(const data::Currency& c)
-{
-    return c < data::Currency() ? "-" + ui::moneyText(-c) : ui::moneyText(c);
-}
-
 // The activity's tick column outside posting mode: blank cells (the mark
 // column draws no box for them) that answer no click, so no row mark is ever
 // written from here.
@@ -69,6 +64,7 @@ frmAccounts::frmAccounts(app::AppState& state, QWidget* parent)
     setWindowTitle("Accounts");
     ui::useScreenFont(this);
     buildControls();
+    bindTheFields();
     wireFields();
     escCloses(cmdClose);
 
@@ -87,83 +83,104 @@ frmAccounts::~frmAccounts() = default;
 
 void frmAccounts::buildControls()
 {
-    ui::caption(this, "Designation", 120, 150, 1200, 255);
-    cboAccount = new QComboBox(this);
-    cboAccount->setObjectName("cboAccount");
-    cboAccount->setEditable(true);
-    cboAccount->setInsertPolicy(QComboBox::NoInsert);
-    ui::place(cboAccount, 1320, 120, 2895, 315);
+    using ui::Make;
+    const ui::Controls c = ui::build(this, {
+        {Make::Caption, "", "Designation", 120, 150, 1200, 255},
+        {Make::EditList, "cboAccount", "", 1320, 120, 2895, 315, "", 255},
+        {Make::Frame, "fraType", "Type", 4320, 0, 2400, 900},
+        {Make::Option, "optChecking", "Checking", 120, 220, 1200, 255, "fraType"},
+        {Make::Option, "optCredit", "Credit", 120, 430, 1200, 255, "fraType"},
+        {Make::Option, "optCash", "Cash", 120, 640, 1200, 255, "fraType"},
+        {Make::Caption, "", "Balance", 120, 630, 1200, 255},
+        {Make::TextBox, "txtBalance", "", 1320, 600, 1455, 285},
+        {Make::Caption, "", "Credit Line", 120, 990, 1200, 255},
+        {Make::TextBox, "txtCredit", "", 1320, 960, 1455, 285},
+        {Make::Caption, "", "Expiration Date", 2880, 990, 1335, 255},
+        {Make::TextBox, "txtExpiration", "", 4320, 960, 1455, 285, "", 20},   // on the Credit Line row
+        {Make::Frame, "fraAddress", "Financial Institution Address", 120, 1440, 8100, 1020},
+        {Make::Caption, "", "Name", 120, 270, 840, 255, "fraAddress"},
+        {Make::TextBox, "txtName", "", 960, 240, 3015, 285, "fraAddress", 100},
+        {Make::Caption, "", "Street", 4080, 270, 720, 255, "fraAddress"},
+        {Make::TextBox, "txtStreet", "", 4800, 240, 3135, 285, "fraAddress", 100},
+        {Make::Caption, "", "City", 120, 630, 840, 255, "fraAddress"},
+        {Make::TextBox, "txtCity", "", 960, 600, 2055, 285, "fraAddress", 100},
+        {Make::Caption, "", "State/Prov", 3120, 630, 960, 255, "fraAddress"},
+        {Make::TextBox, "txtState", "", 4080, 600, 1335, 285, "fraAddress", 100},
+        {Make::Caption, "", "Postal Code", 5520, 630, 1080, 255, "fraAddress"},
+        {Make::TextBox, "txtCode", "", 6600, 600, 1335, 285, "fraAddress", 20},
+        {Make::Frame, "fraActivity", "Activity for Displayed Account", 120, 2940, 8100, 2700},
+    });
+    cboAccount = c.get<QComboBox>("cboAccount");
     txtDesignation = cboAccount->lineEdit();
-    txtDesignation->setMaxLength(255);
-
-    auto* fraType = ui::frame(this, "fraType", "Type", 4320, 0, 2400, 900);
-    optChecking = new QRadioButton("Checking", fraType);
-    optChecking->setObjectName("optChecking");
-    ui::place(optChecking, 120, 220, 1200, 255);
-    optCredit = new QRadioButton("Credit", fraType);
-    optCredit->setObjectName("optCredit");
-    ui::place(optCredit, 120, 430, 1200, 255);
-    optCash = new QRadioButton("Cash", fraType);
-    optCash->setObjectName("optCash");
-    ui::place(optCash, 120, 640, 1200, 255);
+    optChecking = c.get<QRadioButton>("optChecking");
+    optCredit = c.get<QRadioButton>("optCredit");
+    optCash = c.get<QRadioButton>("optCash");
     optChecking->setChecked(true);
-
-    ui::caption(this, "Balance", 120, 630, 1200, 255);
-    txtBalance = ui::moneyBox(this, "txtBalance", 1320, 600, 1455, 285);
-    ui::caption(this, "Credit Line", 120, 990, 1200, 255);
-    txtCredit = ui::moneyBox(this, "txtCredit", 1320, 960, 1455, 285);
-    ui::caption(this, "Expiration Date", 2880, 990, 1335, 255);
-    // On the Credit Line row, beside its own caption.
-    txtExpiration = ui::textBox(this, "txtExpiration", 4320, 960, 1455, 285, 20);
-
-    auto* fraAddress = ui::frame(this, "fraAddress", "Financial Institution Address", 120, 1440, 8100, 1020);
-    ui::caption(fraAddress, "Name", 120, 270, 840, 255);
-    txtName = ui::textBox(fraAddress, "txtName", 960, 240, 3015, 285, 100);
-    ui::caption(fraAddress, "Street", 4080, 270, 720, 255);
-    txtStreet = ui::textBox(fraAddress, "txtStreet", 4800, 240, 3135, 285, 100);
-    ui::caption(fraAddress, "City", 120, 630, 840, 255);
-    txtCity = ui::textBox(fraAddress, "txtCity", 960, 600, 2055, 285, 100);
-    ui::caption(fraAddress, "State/Prov", 3120, 630, 960, 255);
-    txtState = ui::textBox(fraAddress, "txtState", 4080, 600, 1335, 285, 100);
-    ui::caption(fraAddress, "Postal Code", 5520, 630, 1080, 255);
-    txtCode = ui::textBox(fraAddress, "txtCode", 6600, 600, 1335, 285, 20);
+    txtBalance = c.get<QLineEdit>("txtBalance");
+    txtCredit = c.get<QLineEdit>("txtCredit");
+    txtExpiration = c.get<QLineEdit>("txtExpiration");
+    txtName = c.get<QLineEdit>("txtName");
+    txtStreet = c.get<QLineEdit>("txtStreet");
+    txtCity = c.get<QLineEdit>("txtCity");
+    txtState = c.get<QLineEdit>("txtState");
+    txtCode = c.get<QLineEdit>("txtCode");
 
     lblStatus()->setGeometry(ui::twipRect(6840, 120, 1455, 495));
     lblStatus()->raise();
 
-    cmdReconcile = ui::button(this, "cmdReconcile", "Reconcile", 120, 2520, 1290, 375);
-    cmdUpdate = ui::button(this, "cmdUpdate", "Edit Activity", 1470, 2520, 1290, 375);
-    // The activity grid's options, in one row with them.
-    cmdSortGrid = ui::button(this, "cmdSortGrid", "Sort/Filter", 2820, 2520, 1290, 375);
-    cmdCustomize = ui::button(this, "cmdCustomize", "Columns", 4170, 2520, 1290, 375);
-    cmdGoTo = ui::button(this, "cmdGoTo", "Go To", 5520, 2520, 1290, 375);
-    cmdRefGrid = ui::button(this, "cmdRefGrid", "Refresh Grid", 6870, 2520, 1290, 375);
-    cmdReconcile->setToolTip("Account status (Alt+E)");
-    cmdUpdate->setToolTip("Tick the expenditures that have cleared (Alt+P)");
-    cmdSortGrid->setToolTip("Sort, filter or sum the activity (Alt+O)");
-    cmdCustomize->setToolTip("Add or remove activity columns (Alt+U)");
-    cmdGoTo->setToolTip("Show the highlighted expenditure on its entry screen (Alt+R)");
-    cmdRefGrid->setToolTip("Show the account's whole activity again (Alt+G)");
-
-    auto* fraActivity = ui::frame(this, "fraActivity", "Activity for Displayed Account", 120, 2940, 8100, 2700);
     grids::ListDefinition def = activityDefinition();
     def.openingOrderColumn = "Date";
     def.openingOrderDescending = true;
-    activity_ = new grids::ListView(def, state_, fraActivity);
+    activity_ = new grids::ListView(def, state_, c["fraActivity"]);
     activity_->setObjectName("MSFlexGrid1Activity");
     activity_->place(ui::twipRect(120, 240, 7860, 2340));
 
-    cmdFindPrev = ui::button(this, "cmdFindPrev", "<", 120, 5760, 495, 495);
-    cmdFindNext = ui::button(this, "cmdFindNext", ">", 660, 5760, 495, 495);
-    cmdAdd = ui::button(this, "cmdAdd", "Add", 1200, 5760, 975, 495);
-    cmdSave = ui::button(this, "cmdSave", "Save", 1200, 5760, 975, 495);
-    cmdDelete = ui::button(this, "cmdDelete", "Delete", 2220, 5760, 975, 495);
-    cmdPrint = ui::button(this, "cmdPrint", "Print", 3240, 5760, 975, 495);
-    cmdPrintPopup = ui::button(this, "cmdPrintPopup", "^", 4200, 5760, 255, 495);
-    cmdHelp = ui::button(this, "cmdHelp", "Help", 4560, 5760, 975, 495);
-    cmdClose = ui::button(this, "cmdClose", "Close", 5580, 5760, 975, 495);
-    cmdCancel = ui::button(this, "cmdCancel", "Cancel", 5580, 5760, 975, 495);
-    for (QPushButton* b : findChildren<QPushButton*>()) b->setAutoDefault(false);
+    // The activity's buttons act on the shown account's rows, by their own letters (G refreshes the activity).
+    using namespace app;
+    const auto own = [this](void (frmAccounts::*command)()) { return [this, command] { (this->*command)(); }; };
+    useCommands(
+        {
+            {"cmdReconcile", "Reconcile", 120, 2520, 1290, 375, 0, Anytime, BrowsingRows, own(&frmAccounts::cmdReconcile_Click),
+             {}, "Account status (Alt+E)"},
+            {"cmdUpdate", "Edit Activity", 1470, 2520, 1290, 375, 0, Anytime, BrowsingRows, own(&frmAccounts::cmdUpdate_Click),
+             {}, "Tick the expenditures that have cleared (Alt+P)"},
+            {"cmdSortGrid", "Sort/Filter", 2820, 2520, 1290, 375, 0, Anytime, BrowsingRows, own(&frmAccounts::cmdSortGrid_Click),
+             {}, "Sort, filter or sum the activity (Alt+O)"},
+            {"cmdCustomize", "Columns", 4170, 2520, 1290, 375, 0, Anytime, BrowsingRows, own(&frmAccounts::cmdCustomize_Click),
+             {}, "Add or remove activity columns (Alt+U)"},
+            {"cmdGoTo", "Go To", 5520, 2520, 1290, 375, 0, Anytime, BrowsingRows, own(&frmAccounts::cmdGoTo_Click), {},
+             "Show the highlighted expenditure on its entry screen (Alt+R)"},
+            {"cmdRefGrid", "Refresh Grid", 6870, 2520, 1290, 375, 0, Anytime, BrowsingRows, own(&frmAccounts::cmdRefGrid_Click),
+             {}, "Show the account's whole activity again (Alt+G)"},
+            {"cmdFindPrev", "<", 120, 5760, 495, 495, Qt::Key_V, Anytime, BrowsingRows, [this] { cmdFindPrev_Click(); }},
+            {"cmdFindNext", ">", 660, 5760, 495, 495, Qt::Key_X, Anytime, BrowsingRows, [this] { cmdFindNext_Click(); }},
+            {"cmdAdd", "Add", 1200, 5760, 975, 495, Qt::Key_A, Browsing, Anytime, [this] { cmdAdd_Click(); }},
+            {"cmdSave", "Save", 1200, 5760, 975, 495, Qt::Key_S, Changing, Anytime, [this] { cmdSave_Click(); }},
+            {"cmdDelete", "Delete", 2220, 5760, 975, 495, Qt::Key_D, Anytime, BrowsingRows, [this] { cmdDelete_Click(); }},
+            {"cmdPrint", "Print", 3240, 5760, 975, 495, Qt::Key_T, Anytime, BrowsingRows, [this] { cmdPrint_Click(); }},
+            {"cmdPrintPopup", "^", 4200, 5760, 255, 495, 0, Anytime, Anytime, {}},   // the report list's
+            {"cmdHelp", "Help", 4560, 5760, 975, 495, Qt::Key_H, Anytime, Anytime, [this] { HelpCommand(); }},
+            {"cmdClose", "Close", 5580, 5760, 975, 495, Qt::Key_C, Browsing, Anytime, [this] { close(); }},
+            {"cmdCancel", "Cancel", 5580, 5760, 975, 495, Qt::Key_N, Changing, Anytime, [this] { cmdCancel_Click(); }},
+        },
+        c,
+        {{Qt::Key_E, When::BrowsingWithRows, own(&frmAccounts::cmdReconcile_Click)},
+         {Qt::Key_G, When::BrowsingWithRows, own(&frmAccounts::cmdRefGrid_Click)},
+         {Qt::Key_O, When::BrowsingWithRows, own(&frmAccounts::cmdSortGrid_Click)},
+         {Qt::Key_U, When::BrowsingWithRows, own(&frmAccounts::cmdCustomize_Click)},
+         {Qt::Key_P, When::BrowsingWithRows, own(&frmAccounts::cmdUpdate_Click)},
+         {Qt::Key_R, When::BrowsingWithRows, own(&frmAccounts::cmdGoTo_Click)}});
+    QWidget* before = txtCode;   // the activity's buttons come before it in the tab order
+    for (auto [b, name] : std::initializer_list<std::pair<QPushButton**, const char*>>{
+             {&cmdReconcile, "cmdReconcile"}, {&cmdUpdate, "cmdUpdate"}, {&cmdSortGrid, "cmdSortGrid"},
+             {&cmdCustomize, "cmdCustomize"}, {&cmdGoTo, "cmdGoTo"}, {&cmdRefGrid, "cmdRefGrid"},
+             {&cmdFindPrev, "cmdFindPrev"}, {&cmdFindNext, "cmdFindNext"}, {&cmdAdd, "cmdAdd"}, {&cmdSave, "cmdSave"},
+             {&cmdDelete, "cmdDelete"}, {&cmdPrint, "cmdPrint"}, {&cmdPrintPopup, "cmdPrintPopup"},
+             {&cmdHelp, "cmdHelp"}, {&cmdClose, "cmdClose"}, {&cmdCancel, "cmdCancel"}}) {
+        *b = command(name);
+        if (before) QWidget::setTabOrder(before, *b);
+        before = *b == cmdRefGrid ? nullptr : *b;
+    }
 
     gridReports = new app::ReportPicker(state_, {kReportKey, {kPortrait, kLandscape}, kReportFolder, 1560}, cmdPrint,
                                         cmdPrintPopup, this);
@@ -220,41 +237,41 @@ void frmAccounts::hidePanels()
     frmpopupColumns->hide();
 }
 
+void frmAccounts::bindTheFields()
+{
+    // Each box compares with the stored row as typed (money as an amount).
+    const auto field = [this](const char* column, QWidget* box, app::FieldKind kind = app::FieldKind::Text) {
+        app::Field f{column, box, kind};
+        f.differs = [this, column = QString(column)](const QVariant& now, const QVariant&) {
+            return differsFromStored(column, now.toString());
+        };
+        return f;
+    };
+    app::Field balance = field("Balance", txtBalance, app::FieldKind::Money);
+    balance.shows = [](const QVariant& v) {
+        const auto b = data::Currency::fromVariant(v);
+        return QVariant(b ? ui::moneyText(*b) : QString());
+    };
+    const auto type = [](const QVariant& v) {
+        const QString t = v.toString();
+        return t == "Credit" || t == "Cash" ? t : QString("Checking");
+    };
+    std::vector<app::Field> fields = {field("Designation", cboAccount)};
+    for (auto [o, value] : {std::pair{optChecking, "Checking"}, std::pair{optCredit, "Credit"}, std::pair{optCash, "Cash"}})
+        fields.push_back({"Type", o, app::FieldKind::Option, app::Typing::Edits,
+                          [type, value](const QVariant& v) { return QVariant(type(v) == value); }, {}, value, o == optChecking});
+    fields.insert(fields.end(), {balance, field("Credit Line", txtCredit, app::FieldKind::Money),
+                                 field("Expiration Date", txtExpiration), field("Institution Name", txtName),
+                                 field("Street", txtStreet), field("City", txtCity), field("State/Prov", txtState),
+                                 field("Postal Code", txtCode)});
+    bindFields(std::move(fields));
+}
+
 void frmAccounts::wireFields()
 {
     ui::onFocusLeft(txtBalance, [this] { moneyLeft(txtBalance); });
     ui::onFocusLeft(txtCredit, [this] { moneyLeft(txtCredit); });
-    for (QLineEdit* e : {txtDesignation, txtBalance, txtCredit, txtExpiration, txtName, txtStreet, txtCity, txtState,
-                         txtCode})
-        installFieldBehaviour(e);
-    const std::pair<QLineEdit*, const char*> fields[] = {
-        {txtDesignation, "Designation"}, {txtBalance, "Balance"}, {txtCredit, "Credit Line"},
-        {txtExpiration, "Expiration Date"}, {txtName, "Institution Name"}, {txtStreet, "Street"},
-        {txtCity, "City"}, {txtState, "State/Prov"}, {txtCode, "Postal Code"}};
-    for (const auto& [box, col] : fields) {
-        const QString column = col;
-        QLineEdit* b = box;
-        connect(b, &QLineEdit::textChanged, this, [this, b, column] { textRule(column, b->text()); });
-    }
-    for (QRadioButton* o : {optChecking, optCredit, optCash})
-        ui::onPressed(o, [this, o] {
-            if (!o->isChecked() && !filling_ && mode == Mode::Browse) SetAddEditMode();
-        });
     connect(cboAccount, &QComboBox::activated, this, [this] { cboAccount_Click(); });
-
-    connect(cmdAdd, &QPushButton::clicked, this, &frmAccounts::cmdAdd_Click);
-    connect(cmdSave, &QPushButton::clicked, this, &frmAccounts::cmdSave_Click);
-    connect(cmdCancel, &QPushButton::clicked, this, &frmAccounts::cmdCancel_Click);
-    connect(cmdDelete, &QPushButton::clicked, this, &frmAccounts::cmdDelete_Click);
-    connect(cmdFindNext, &QPushButton::clicked, this, &frmAccounts::cmdFindNext_Click);
-    connect(cmdFindPrev, &QPushButton::clicked, this, &frmAccounts::cmdFindPrev_Click);
-    connect(cmdUpdate, &QPushButton::clicked, this, &frmAccounts::cmdUpdate_Click);
-    connect(cmdRefGrid, &QPushButton::clicked, this, &frmAccounts::cmdRefGrid_Click);
-    connect(cmdGoTo, &QPushButton::clicked, this, &frmAccounts::cmdGoTo_Click);
-    connect(cmdReconcile, &QPushButton::clicked, this, &frmAccounts::cmdReconcile_Click);
-    connect(cmdPrint, &QPushButton::clicked, this, &frmAccounts::cmdPrint_Click);
-    connect(cmdSortGrid, &QPushButton::clicked, this, &frmAccounts::cmdSortGrid_Click);
-    connect(cmdCustomize, &QPushButton::clicked, this, &frmAccounts::cmdCustomize_Click);
     // The focus going to any other control of the screen closes the panels;
     // each panel's own button closes only the other one.
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
@@ -268,19 +285,7 @@ void frmAccounts::wireFields()
     connect(activity_, &grids::ListView::queried, this, [this](bool) {
         if (activity_->engine().count() > 0) sortSearch_->keepSortListOnSortColumn();
     });
-    connect(cmdClose, &QPushButton::clicked, this, [this] { close(); });
-    connect(cmdHelp, &QPushButton::clicked, this, [this] { app::ShowHelpPage(state_, platform::help::kAccounts); });
     activity_->setOwnTicks(idleTicks());
-
-    // The screen's own letters act on the shown account's activity; its G refreshes the activity.
-    std::vector<AltLetter> own;
-    for (auto [key, command] : std::initializer_list<std::pair<int, void (frmAccounts::*)()>>{
-             {Qt::Key_E, &frmAccounts::cmdReconcile_Click}, {Qt::Key_G, &frmAccounts::cmdRefGrid_Click},
-             {Qt::Key_O, &frmAccounts::cmdSortGrid_Click}, {Qt::Key_U, &frmAccounts::cmdCustomize_Click},
-             {Qt::Key_P, &frmAccounts::cmdUpdate_Click}, {Qt::Key_R, &frmAccounts::cmdGoTo_Click}})
-        own.push_back({key, When::BrowsingWithRows, [this, command] { (this->*command)(); }});
-    useAltKeys({Qt::Key_A, Qt::Key_C, Qt::Key_D, Qt::Key_G, Qt::Key_H, Qt::Key_N, Qt::Key_S, Qt::Key_T, Qt::Key_V, Qt::Key_X},
-               std::move(own));
 }
 
 std::unique_ptr<data::Recordset> frmAccounts::OpenRecordset()
@@ -289,13 +294,6 @@ std::unique_ptr<data::Recordset> frmAccounts::OpenRecordset()
 }
 
 // ====================================================================== showing an account
-
-qint64 frmAccounts::shownIndex() const
-{
-    auto* rs = recordset();
-    if (!rs || !hasRows() || rs->bof() || rs->eof()) return 0;
-    return rs->bookmark();
-}
 
 void frmAccounts::LoadLists()
 {
@@ -317,35 +315,15 @@ void frmAccounts::LoadLists()
 void frmAccounts::FillTxtBoxes()
 {
     if (!readShownRow("Record has been deleted by another screen or user.")) return;
-    {
-        Filling f(*this);
-        const auto col = [this](const char* c) { return shownField(c); };
-        setText(txtDesignation, col("Designation").toString());
-        const auto balance = data::Currency::fromVariant(col("Balance"));
-        setText(txtBalance, balance ? ui::moneyText(*balance) : QString());
-        balanceFilled_ = balance;
-        balanceWasFilled_ = true;
-        setText(txtCredit, ui::moneyText(col("Credit Line")));
-        setText(txtExpiration, col("Expiration Date").toString());
-        setText(txtName, col("Institution Name").toString());
-        setText(txtStreet, col("Street").toString());
-        setText(txtCity, col("City").toString());
-        setText(txtState, col("State/Prov").toString());
-        setText(txtCode, col("Postal Code").toString());
-        const QString t = col("Type").toString();
-        QRadioButton* o = t == "Credit" ? optCredit : t == "Cash" ? optCash : optChecking;
-        if (!o->isChecked()) o->setChecked(true);
-    }
+    fillFields();
+    balanceFilled_ = data::Currency::fromVariant(shownField("Balance"));
+    balanceWasFilled_ = true;
     ShowLockState();
 }
 
 void frmAccounts::ClearTxtBoxes()
 {
-    Filling f(*this);
-    for (QLineEdit* b : {txtDesignation, txtBalance, txtCredit, txtExpiration, txtName, txtStreet, txtCity, txtState,
-                         txtCode})
-        b->clear();
-    optChecking->setChecked(true);
+    clearFields();
     balanceWasFilled_ = false;
     balanceFilled_.reset();
 }
@@ -371,47 +349,6 @@ void frmAccounts::pin(const QString& designation)
     activity_->engine().resetOrder();
     activity_->engine().setTop(0);
     sortSearch_->DoSql();
-}
-
-// ====================================================================== buttons and modes
-
-void frmAccounts::RestoreButtons()
-{
-    const bool rows = hasRows();
-    cmdAdd->show();
-    cmdClose->show();
-    cmdSave->hide();
-    cmdCancel->hide();
-    cmdHelp->setEnabled(true);
-    for (QPushButton* b : {cmdDelete, cmdFindNext, cmdFindPrev, cmdPrint, cmdGoTo, cmdRefGrid, cmdReconcile, cmdUpdate,
-                           cmdSortGrid, cmdCustomize})
-        b->setEnabled(rows);
-}
-
-void frmAccounts::ShowEditButtons()
-{
-    cmdAdd->hide();
-    cmdClose->hide();
-    cmdSave->show();
-    cmdCancel->show();
-    cmdHelp->setEnabled(true);
-    for (QPushButton* b : {cmdDelete, cmdFindNext, cmdFindPrev, cmdPrint, cmdGoTo, cmdRefGrid, cmdReconcile, cmdUpdate,
-                           cmdSortGrid, cmdCustomize})
-        b->setEnabled(false);
-}
-
-void frmAccounts::setFieldsEnabled(bool on)
-{
-    for (QWidget* w : std::initializer_list<QWidget*>{cboAccount, txtBalance, txtCredit, txtExpiration, optCredit,
-                                                      optCash, optChecking, txtName, txtStreet, txtCity, txtState,
-                                                      txtCode})
-        w->setEnabled(on);
-}
-
-void frmAccounts::textRule(const QString& column, const QString& text)
-{
-    if (filling_ || mode != Mode::Browse) return;
-    FieldChanged(column, text);
 }
 
 void frmAccounts::moneyLeft(QLineEdit* box)
@@ -776,89 +713,6 @@ void frmAccounts::setChosenColumns(const QString&, const QStringList& shown, con
 void frmAccounts::DoSql() { sortSearch_->DoSql(); }
 
 void frmAccounts::selectFirstEntries(const QString&) { sortSearch_->selectFirstEntries(); }
-
-// ====================================================================== the status pop-up
-
-frmPopupAccount::frmPopupAccount(data::Database& db, const QString& designation, const QString& balanceText,
-                                 QWidget* parent)
-    : QDialog(parent)
-{
-    setObjectName("frmPopupAccount");
-    setWindowTitle("Account Status");
-    setFixedSize(tw(5940), tw(3150));
-    ui::useScreenFont(this);
-    const ui::Hourglass wait;
-    auto label = [this](const char* name, int left, int top, int width) {
-        auto* l = new QLabel(this);
-        l->setObjectName(name);
-        QFont f = l->font();
-        f.setBold(true);
-        l->setFont(f);
-        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        ui::place(l, left, top, width, 255);
-        return l;
-    };
-    const int tops[] = {240, 600, 1320, 1680, 2040};
-    QLabel** captions[] = {&Label1, &Label2, &Label4, &Label5, &Label3};
-    QLabel** values[] = {&lblwithdrawals, &lblDeposits, &lblBalance, &lblActivity, &lblDifference};
-    const char* captionNames[] = {"Label1", "Label2", "Label4", "Label5", "Label3"};
-    const char* valueNames[] = {"lblwithdrawals", "lblDeposits", "lblBalance", "lblActivity", "lblDifference"};
-    for (int i = 0; i < 5; ++i) {
-        *captions[i] = label(captionNames[i], 60, tops[i], 4035);
-        *values[i] = label(valueNames[i], 4200, tops[i], 1455);
-    }
-    auto* Line1 = new QFrame(this);
-    Line1->setFrameShape(QFrame::HLine);
-    ui::place(Line1, 4200, 1950, 1560, 30);
-    auto* cmdOK = ui::button(this, "cmdOK", "&OK", 2520, 2520, 1095, 375);
-    auto* cmdProblem = ui::button(this, "cmdProblem", "&Problem?", 4680, 2520, 1095, 375);
-    connect(cmdOK, &QPushButton::clicked, this, &QDialog::accept);
-
-    fmProblem = ui::frame(this, "fmProblem", "", 80, 0, 5655, 2400);
-    const char* problems[] = {
-        "If the calculated Bank Statement Balance does not match the actual statement then verify the following:",
-        "1.  Ensure all withdrawals, finance charges and fees are entered through the Expenditures Screen with a "
-        "Positive (+) Total Cost value.",
-        "2.  Ensure all Deposits and Credits are entered through the Expenditures Screen with a Negative (-) Total "
-        "Cost value.",
-        "3.  Ensure all transactions cleared through the bank are checked as 'Posted' and uncleared are not checked."};
-    const int problemTops[] = {240, 720, 1395, 1875};
-    for (int i = 0; i < 4; ++i) {
-        auto* l = ui::caption(fmProblem, problems[i], i == 0 ? 120 : 240, problemTops[i], i == 0 ? 5175 : 5295, 480);
-        l->setWordWrap(true);
-        QFont f = l->font();
-        f.setBold(true);
-        l->setFont(f);
-    }
-    auto* Command5 = ui::button(fmProblem, "Command5", "X", 5380, 120, 255, 255);
-    connect(Command5, &QPushButton::clicked, fmProblem, &QWidget::hide);
-    connect(cmdProblem, &QPushButton::clicked, this, [this] { fmProblem->setVisible(!fmProblem->isVisible()); });
-    fmProblem->hide();
-
-    const auto balance = ui::readMoney(balanceText);
-    Reconciliation r;
-    try {
-        r = reconcileAccount(db, designation, balance);
-    } catch (const DbError&) {
-        // Zeros here would pass for a reconciliation with nothing pending:
-        // the figures stay empty and the pop-up says why.
-        const QStringList texts = reconcile(QString(), balance, {}).captions();
-        for (int i = 0; i < 5; ++i) (*captions[i])->setText(texts.value(i));
-        lblUnread = ui::caption(this, "The account's expenditures could not be read: the figures cannot be shown.",
-                                60, 2460, 2400, 480);
-        lblUnread->setObjectName("lblUnread");
-        lblUnread->setWordWrap(true);
-        lblUnread->setStyleSheet("color: rgb(192, 0, 0);");
-        return;
-    }
-    const QStringList texts = r.captions();
-    for (int i = 0; i < 5; ++i) (*captions[i])->setText(texts.value(i));
-    lblwithdrawals->setText(signedMoney(r.a));
-    lblDeposits->setText(signedMoney(r.b));
-    lblActivity->setText(signedMoney(r.activity));
-    if (r.balance) lblBalance->setText(signedMoney(*r.balance));
-    if (r.statement) lblDifference->setText(signedMoney(*r.statement));
-}
 
 // ====================================================================== registration
 

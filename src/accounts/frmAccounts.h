@@ -14,7 +14,6 @@
 #include "app/ReportPicker.h"
 #include "grids/frmCustomize.h"
 
-#include <QDialog>
 #include <QPointer>
 #include <functional>
 #include <memory>
@@ -66,7 +65,6 @@ public:
     bool posting() const { return session_.active(); }
     PostingSession& session() { return session_; }
     grids::ListView* activity() const { return activity_; }
-    qint64 shownIndex() const;
     QString shownDesignation() const { return pinned_; }
     grids::SortSearch& sortSearch() const { return *sortSearch_; }
     grids::ColumnChooser& chooser() const { return *chooser_; }
@@ -100,8 +98,6 @@ protected:
     void AfterSave(qint64 index) override;
     void AfterCancel(app::Mode was) override;
     app::Removal RemoveRecord() override;
-    void RestoreButtons() override;
-    void ShowEditButtons() override;
     std::unique_ptr<data::Recordset> OpenRecordset() override;
     void AfterDelete() override;
     void TimerTick() override;
@@ -113,15 +109,14 @@ protected:
 private:
     void buildControls();
     void buildPanels();
+    void bindTheFields();
     void wireFields();
     void hidePanels();
-    void textRule(const QString& column, const QString& text);
     void moneyLeft(QLineEdit* box);
     void pin(const QString& designation);   // the activity shows this account's rows, newest first
     void showFirstOrClear();   // and the activity pinned to the account shown
     void step(bool forward);
     void endPosting();
-    void setFieldsEnabled(bool on);
     QString type() const;
     void showRow(qint64 index);
 
@@ -135,19 +130,6 @@ private:
     std::optional<data::Currency> balanceFilled_;
     bool balanceWasFilled_ = false;
     bool pollerStarted_ = false;
-};
-
-// The "Account Status" pop-up: what the statement should show once the
-// expenditures not yet posted clear. It only reads.
-class frmPopupAccount : public QDialog {
-    Q_OBJECT
-public:
-    frmPopupAccount(data::Database& db, const QString& designation, const QString& balanceText,
-                    QWidget* parent = nullptr);
-    QLabel *Label1, *Label2, *Label4, *Label5, *Label3;
-    QLabel *lblwithdrawals, *lblDeposits, *lblBalance, *lblActivity, *lblDifference;
-    QWidget* fmProblem;
-    QLabel* lblUnread = nullptr;   // shown only when the figures could not be read
 };
 
 // Registers the accounts screen with the main window.

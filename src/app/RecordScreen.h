@@ -330,13 +330,7 @@ protected:
     // A field of the screen's own rule (`Typing::Own`) changed where the common rule applies.
     void touched(QWidget* control);
 
-    // ---- the command table (app/RecordTables.h)
-    // Builds the buttons (a row placed in a frame finds it in `frames`; a
-    // button `frames` already holds by the row's name is taken as it is),
-    // wires them and takes their Alt letters: a common letter acts as on every
-    // record screen (see useAltKeys), a screen's own while its button is shown
-    // and enabled.
-    void useCommands(std::vector<Command> commands, const ui::Controls& frames = {});
+    // ---- the command table (app/RecordTables.h): see useCommands below
     QPushButton* command(const QString& name) const;
     // The buttons as the command table says for the situation.
     void showCommands(unsigned situation);
@@ -353,6 +347,13 @@ protected:
         When when;
         std::function<void()> run;
     };
+    // Builds the buttons (a row placed in a frame finds it in `frames`; a
+    // button `frames` already holds by the row's name is taken as it is),
+    // wires them and takes their Alt letters: a common letter acts as on every
+    // record screen (see useAltKeys), a screen's own while its button is shown
+    // and enabled.
+    // `own` letters act beside the buttons' (one with a button's letter replaces it), each by its `When`.
+    void useCommands(std::vector<Command> commands, const ui::Controls& frames = {}, std::vector<AltLetter> own = {});
     // Takes the screen's Alt letters: `common` from the record screens' table
     // (A Add and C Close while browsing; D Delete, T Print, V Previous and
     // X Next while browsing a table with rows; N Cancel and S Save while not

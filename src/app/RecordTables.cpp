@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QSet>
 #include <QTextEdit>
+#include <algorithm>
 
 namespace app {
 
@@ -232,10 +233,10 @@ void RecordScreen::FillFields(data::Recordset& rs) { storeFields(rs); }
 
 // ====================================================================== the command table
 
-void RecordScreen::useCommands(std::vector<Command> commands, const ui::Controls& frames)
+void RecordScreen::useCommands(std::vector<Command> commands, const ui::Controls& frames, std::vector<AltLetter> own)
 {
     commands_ = std::move(commands);
-    std::vector<AltLetter> letters;
+    std::vector<AltLetter> letters = std::move(own);
     for (const Command& c : commands_) {
         // A button the screen's layout built already keeps its place there (and in the tab order).
         QPushButton* b = frames.get<QPushButton>(c.name);
@@ -248,7 +249,8 @@ void RecordScreen::useCommands(std::vector<Command> commands, const ui::Controls
         buttons_.insert(c.name, b);
         const auto run = c.run;
         if (run) connect(b, &QPushButton::clicked, this, [run] { run(); });
-        if (!c.altKey) continue;
+        if (!c.altKey || std::any_of(letters.begin(), letters.end(), [&c](const AltLetter& l) { return l.key == c.altKey; }))
+            continue;
         // A common letter acts as on every record screen; a screen's own
         // while its button is shown and enabled.
         if (const auto when = commonWhen(c.altKey)) {

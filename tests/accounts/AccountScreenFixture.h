@@ -3,6 +3,7 @@
 // the helpers its tests share.
 #include "../expenditures/ExpenditureFixture.h"
 #include "accounts/frmAccounts.h"
+#include "accounts/frmPopupAccount.h"
 #include "app/MainMDI.h"
 #include "grids/ListView.h"
 #include "program/ScreenCatalogue.h"

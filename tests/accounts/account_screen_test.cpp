@@ -267,3 +267,48 @@ TEST_F(AccountScreen, PrintoutRowsAndGoTo)
     EXPECT_EQ(file().scalar("SELECT Description FROM Expenditures WHERE [Index] = ?", {index}).toString(),
               screen->findChild<QLineEdit*>("txtDescription")->text());
 }
+
+// Each account shows its type (Checking for any other text), a new account
+// starts as Checking with empty boxes, choosing another type starts the edit
+// under the lock, and posting mode leaves the account's own boxes unusable
+// until it ends.
+TEST_F(AccountScreen, TypesShownAddedAndChosenAndPostingLocksTheBoxes)
+{
+    addAccount(file(), "Amex", "Credit", cur("10"));
+    addAccount(file(), "Box", "Cash", cur("20"));
+    const qint64 old = addAccount(file(), "Cheque", QVariant(), cur("30"));
+    addRow(file(), "Amex", cur("5"), "A");
+    auto* s = open();
+    ASSERT_NE(s, nullptr);
+    const auto ticked = [s] {
+        return s->optCredit->isChecked() ? "Credit" : s->optCash->isChecked() ? "Cash" : s->optChecking->isChecked() ? "Checking" : "none";
+    };
+    for (const auto& [designation, shown] : {std::pair{"Amex", "Credit"}, std::pair{"Box", "Cash"}, std::pair{"Cheque", "Checking"}}) {
+        EXPECT_EQ(s->txtDesignation->text(), designation);
+        EXPECT_STREQ(ticked(), shown);
+        s->cmdFindNext_Click();
+    }
+    s->cmdAdd_Click();
+    EXPECT_STREQ(ticked(), "Checking");
+    EXPECT_EQ(s->txtBalance->text(), "");
+    s->cmdCancel_Click();
+    EXPECT_EQ(s->txtDesignation->text(), "Cheque");
+    QTest::mouseClick(s->optCash, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(s->mode, app::Mode::Edit);
+    EXPECT_EQ(file().scalar("SELECT [Select] FROM Accounts WHERE [Index] = ?", {old}).toString(),
+              one->state.identity.computerName);
+    s->cmdCancel_Click();
+    EXPECT_STREQ(ticked(), "Checking");
+
+    s->cmdFindPrev_Click();
+    s->cmdFindPrev_Click();
+    ASSERT_EQ(s->txtDesignation->text(), "Amex");
+    s->AltKey(Qt::Key_P);
+    ASSERT_TRUE(s->posting());
+    EXPECT_FALSE(s->cboAccount->isEnabled() || s->optCash->isEnabled() || s->txtBalance->isEnabled());
+    EXPECT_FALSE(s->cmdReconcile->isEnabled());
+    EXPECT_TRUE(s->cmdSave->isVisible());
+    s->cmdCancel_Click();
+    EXPECT_TRUE(s->cboAccount->isEnabled() && s->optCash->isEnabled() && s->txtBalance->isEnabled());
+    EXPECT_TRUE(s->cmdReconcile->isEnabled());
+}
