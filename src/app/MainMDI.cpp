@@ -134,6 +134,7 @@ MainMDI::MainMDI(AppState& state, QWidget* parent) : QMainWindow(parent), state_
 
 MainMDI::~MainMDI()
 {
+    if (fullCheck_) fullCheck_->stop();   // stopped before the window it would tell goes
     if (state_.services == this) state_.services = nullptr;
 }
 
@@ -312,10 +313,13 @@ bool MainMDI::Load()
     // 4: placement of the main window.
     if (state_.settings) restorePlacement(this, *state_.settings, "MainMDIWindow");
 
-    // 5: the tables a shipped database may lack. A damaged file, a table
-    // built anew and a missing column are told now, before any screen shows
-    // what it could read as if it were everything.
-    const data::FileCheck check = data::checkFile(*state_.gDatabase);
+    // 5: the tables a shipped database may lack. Damage to the file's
+    // structure, a table built anew and a missing column are told now,
+    // before any screen shows what it could read as if it were everything.
+    // Every page of the file is looked at after the first screen, in the
+    // background: a large file's start does not wait for it, and what it
+    // finds is told as soon as it is known.
+    const data::FileCheck check = data::checkStructure(*state_.gDatabase);
     const UpgradeResult upgrade = UpgradeDatabase(state_);
     if (const QString told = check.describe(upgrade.built); !told.isEmpty() && state_.prompt)
         state_.prompt->error(told);
@@ -344,7 +348,21 @@ bool MainMDI::Load()
     if (screens_->isRegistered(screens::frmMainScreen)) screens_->open(screens::frmMainScreen);
 
     Timer1->start();
+    // A file found damaged above has been told; the full look would say it again.
+    if (check.problems.isEmpty() && check.unreadableTables.isEmpty())
+        fullCheck_ = std::make_unique<data::BackgroundFileCheck>(state_.databasePath(), [this](const data::FileCheck& found) {
+            if (found.problems.isEmpty() && found.unreadableTables.isEmpty()) return;
+            data::FileCheck damage = found;
+            damage.missingColumns.clear();   // told at the start
+            QMetaObject::invokeMethod(
+                this, [this, damage] { if (state_.prompt) state_.prompt->error(damage.describe()); }, Qt::QueuedConnection);
+        });
     return true;
+}
+
+void MainMDI::waitForFileCheck()
+{
+    if (fullCheck_) fullCheck_->wait();
 }
 
 void MainMDI::Timer1_Timer()

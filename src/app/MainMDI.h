@@ -24,6 +24,7 @@
 #include <QMainWindow>
 #include <QMap>
 #include <QPointer>
+#include <memory>
 
 class QAction;
 class QLabel;
@@ -32,6 +33,10 @@ class QTimer;
 
 namespace reports {
 class ReportRunner;
+}
+
+namespace data {
+class BackgroundFileCheck;
 }
 
 namespace app {
@@ -43,6 +48,9 @@ class MainMDI : public QMainWindow, public ScreenServices {
 public:
     explicit MainMDI(AppState& state, QWidget* parent = nullptr);
     ~MainMDI() override;
+    // Waits for the look at every page of the file that the start leaves to
+    // the background; what it found is told once the events are processed.
+    void waitForFileCheck();
 
     AppState& state() { return state_; }
     const AppState& state() const { return state_; }
@@ -146,6 +154,7 @@ private:
     std::vector<std::function<void(AppState&)>> startupSteps_;
     reports::ReportRunner* runner_;
     std::map<QString, std::function<void(const ReportRequest&)>> layouts_;
+    std::unique_ptr<data::BackgroundFileCheck> fullCheck_;   // the look at every page after the start
 };
 
 } // namespace app

@@ -3,7 +3,9 @@
 #include "data/Catalogue.h"
 #include "data/Database.h"
 
+#include <QFileInfo>
 #include <QRegularExpression>
+#include <algorithm>
 #include <QSet>
 #include <sqlite3.h>
 
@@ -42,6 +44,35 @@ QStringList column0(sqlite3* db, const char* sql, bool* failed = nullptr)
     sqlite3_finalize(st);
     if (failed) *failed = rc != SQLITE_DONE;
     return out;
+}
+
+QStringList missingColumns(sqlite3* db, const QStringList& tables)
+{
+    QStringList missing;
+    for (const TableDef& def : Catalogue::instance().tables()) {
+        QString present;
+        for (const QString& t : tables)
+            if (t.compare(def.name, Qt::CaseInsensitive) == 0) present = t;
+        if (present.isEmpty()) continue;
+        const QByteArray sql = ("SELECT name FROM pragma_table_info(" + QString("'%1'").arg(QString(present).replace("'", "''"))
+                                + ")").toUtf8();
+        const QStringList have = column0(db, sql.constData());
+        for (const ColumnDef& c : def.columns) {
+            bool there = false;
+            for (const QString& h : have)
+                if (h.compare(c.name, Qt::CaseInsensitive) == 0) there = true;
+            if (!there) missing << def.name + ": " + c.name;
+        }
+    }
+    return missing;
+}
+
+QStringList userTables(sqlite3* db)
+{
+    QStringList tables;
+    for (const QString& t : column0(db, "SELECT name FROM sqlite_master WHERE type = 'table' AND rootpage > 0"))
+        if (!t.startsWith("sqlite_")) tables << t;
+    return tables;
 }
 
 } // namespace
@@ -90,25 +121,103 @@ FileCheck checkFile(sqlite3* db, bool thorough)
             if (!out.unreadableTables.contains(t)) out.unreadableTables << t;
     }
 
-    for (const TableDef& def : Catalogue::instance().tables()) {
-        QString present;
-        for (const QString& t : tables)
-            if (t.compare(def.name, Qt::CaseInsensitive) == 0) present = t;
-        if (present.isEmpty()) continue;
-        const QByteArray sql = ("SELECT name FROM pragma_table_info(" + QString("'%1'").arg(QString(present).replace("'", "''"))
-                                + ")").toUtf8();
-        const QStringList have = column0(db, sql.constData());
-        for (const ColumnDef& c : def.columns) {
-            bool there = false;
-            for (const QString& h : have)
-                if (h.compare(c.name, Qt::CaseInsensitive) == 0) there = true;
-            if (!there) out.missingColumns << def.name + ": " + c.name;
-        }
-    }
+    out.missingColumns = missingColumns(db, tables);
     return out;
 }
 
 FileCheck checkFile(Database& db, bool thorough) { return checkFile(db.handle(), thorough); }
+
+FileCheck checkStructure(Database& db)
+{
+    sqlite3* h = db.handle();
+    bool failed = false;
+    const QStringList tables = userTables(h);
+    column0(h, "SELECT sql FROM sqlite_master", &failed);
+    for (const QString& t : tables) {
+        if (failed) break;
+        // The first row comes down the tree's left edge, the last down its right.
+        for (const char* order : {"", " ORDER BY rowid DESC"}) {
+            const QByteArray sql = ("SELECT * FROM " + quoteName(t) + order + " LIMIT 1").toUtf8();
+            column0(h, sql.constData(), &failed);
+            if (failed) break;
+        }
+    }
+    if (failed) return checkFile(db);
+    FileCheck out;
+    out.missingColumns = missingColumns(h, tables);
+    return out;
+}
+
+namespace {
+// The looks running in the background, to stop when upkeep wants their file.
+std::mutex checksMutex;
+std::vector<BackgroundFileCheck*> checks;
+} // namespace
+
+void stopBackgroundChecks(const QString& path)
+{
+    std::lock_guard<std::mutex> lock(checksMutex);
+    for (BackgroundFileCheck* c : checks) c->stopIfOn(path);
+}
+
+BackgroundFileCheck::BackgroundFileCheck(const QString& path, std::function<void(const FileCheck&)> done) : path_(path)
+{
+    {
+        std::lock_guard<std::mutex> lock(checksMutex);
+        checks.push_back(this);
+    }
+    thread_ = std::thread([this, path, done = std::move(done)] {
+        try {
+            auto db = Database::open(path, false);
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+                if (stopped_) return;
+                handle_ = db->handle();
+            }
+            // Once stopped, every read of the look ends at once, the running one and those after it.
+            sqlite3_progress_handler(
+                db->handle(), 1000, [](void* stopped) { return static_cast<std::atomic<bool>*>(stopped)->load() ? 1 : 0; },
+                &stopped_);
+            const FileCheck found = checkFile(*db);
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+                handle_ = nullptr;
+            }
+            if (!stopped_ && done) done(found);
+        } catch (const DbError&) {
+            // The file that could not be opened again is told by whatever uses it next.
+        }
+    });
+}
+
+void BackgroundFileCheck::wait()
+{
+    if (thread_.joinable()) thread_.join();
+}
+
+BackgroundFileCheck::~BackgroundFileCheck()
+{
+    {
+        std::lock_guard<std::mutex> lock(checksMutex);
+        checks.erase(std::remove(checks.begin(), checks.end(), this), checks.end());
+    }
+    stop();
+}
+
+void BackgroundFileCheck::stopIfOn(const QString& path)
+{
+    if (QFileInfo(path).absoluteFilePath() == QFileInfo(path_).absoluteFilePath()) stop();
+}
+
+void BackgroundFileCheck::stop()
+{
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        stopped_ = true;
+        if (handle_) sqlite3_interrupt(handle_);
+    }
+    wait();
+}
 
 QString FileCheck::describe(const QStringList& builtTables) const
 {

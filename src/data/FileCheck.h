@@ -6,6 +6,11 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
+#include <functional>
+#include <mutex>
+#include <thread>
+
 struct sqlite3;
 
 namespace data {
@@ -27,5 +32,39 @@ struct FileCheck {
 // with their tables) instead of the quick one.
 FileCheck checkFile(sqlite3* db, bool thorough = false);
 FileCheck checkFile(Database& db, bool thorough = false);
+
+// The look a program start waits for, a few pages whatever the file's size:
+// the schema, the first and the last row of every table (its root page and
+// both edges of its tree) and the columns each table lacks. When any of that
+// cannot be read, the full look (checkFile) is taken at once and returned.
+FileCheck checkStructure(Database& db);
+
+// The full look on a handle of its own in another thread, so that the start
+// of a large file does not wait for every page to be read. `done` is called
+// on that thread with what was found, unless the look was stopped first or
+// the file could not be opened.
+class BackgroundFileCheck {
+public:
+    BackgroundFileCheck(const QString& path, std::function<void(const FileCheck&)> done);
+    ~BackgroundFileCheck();
+    // Stops the look (nothing is called) and waits for its thread.
+    void stop();
+    void stopIfOn(const QString& path);
+    BackgroundFileCheck(const BackgroundFileCheck&) = delete;
+    BackgroundFileCheck& operator=(const BackgroundFileCheck&) = delete;
+    // Waits until the look has ended (for tests and benchmarks).
+    void wait();
+
+private:
+    QString path_;
+    std::mutex mutex_;
+    sqlite3* handle_ = nullptr;   // the look's handle while it reads
+    std::atomic<bool> stopped_{false};
+    std::thread thread_;
+};
+
+// Stops every look of this process in the background over that file (upkeep
+// that wants the file alone calls it).
+void stopBackgroundChecks(const QString& path);
 
 } // namespace data

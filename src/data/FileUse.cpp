@@ -1,4 +1,5 @@
 #include "data/FileUse.h"
+#include "data/FileCheck.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -21,6 +22,9 @@ QString FileUse::markPath(const QString& databasePath)
 
 std::unique_ptr<FileUse> FileUse::take(const QString& databasePath, Mode mode)
 {
+    // This program's own look over the file in the background only reads:
+    // it lets go when the file is wanted alone.
+    if (mode == Mode::Exclusive) stopBackgroundChecks(databasePath);
     // flock marks belong to each opening of the file, so two handles of one
     // process count as two holders, as two workstations do.
     const QByteArray path = QFile::encodeName(markPath(databasePath));

@@ -17,7 +17,9 @@ grids::ListDefinition listOn(bool archive)
                        {"Description", 2000}, {"Cost", 1000}, {"ToNumber", 0}};
     d.dateColumns = {"Date"};
     d.moneyColumns = {"Cost", "Tax"};
-    d.numberColumns = {"Distance"};
+    // The archive list takes Distance as text: sorted and searched like the
+    // text columns (a value is compared as typed, "[Like]" finds it anywhere).
+    if (!archive) d.numberColumns = {"Distance"};
     // The section names and key prefixes are stored exactly so.
     d.layout = archive ? grids::LayoutKeys{"Grid Settings", "ExpentituresArchive Grid", "GridExpenseArch"}
                        : grids::LayoutKeys{"Grid Settings", "Expentitures Grid", "GridExpense"};

@@ -250,6 +250,7 @@ BatchResult ExpenditurePosting::forEachMarked(const std::function<Result(qint64)
         out.error = err.text();
         return out;
     }
+    int gone = 0;
     for (qint64 idx : marked) {
         const Result r = change(idx);
         RowReport rep;
@@ -258,6 +259,7 @@ BatchResult ExpenditurePosting::forEachMarked(const std::function<Result(qint64)
         rep.holder = r.outcome == Outcome::Failed || r.outcome == Outcome::DuplicateInArchive ? r.error : r.holder;
         rep.account = r.account;
         out.rows.push_back(rep);
+        if (r.outcome == Outcome::Done && onRowGone) onRowGone(++gone);
     }
     return out;
 }

@@ -111,6 +111,8 @@ public:
     // workstation, or whose account is held, is skipped and reported.
     BatchResult removeMarked(bool moveBalances);
     BatchResult archiveMarked();
+    // Called by those two after each row that went, with how many have gone.
+    std::function<void(int gone)> onRowGone;
 
     // The rows that carry this workstation's tick, by Index. Throws DbError.
     std::vector<qint64> markedRows() const;

@@ -117,6 +117,7 @@ void GridExpenditures::onTicked(const Texts& t, const std::function<BatchResult(
     BatchResult r;
     {
         QApplication::setOverrideCursor(Qt::WaitCursor);
+        posting.onRowGone = countDown();
         r = command(posting);
         QApplication::restoreOverrideCursor();
     }

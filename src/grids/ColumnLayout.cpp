@@ -21,7 +21,7 @@ std::optional<GridLayout> loadLayout(const data::SettingsStore& s, const ListDef
     const double count = data::tolerantNumber(s.read(g, sec, key(d, "NumFields"), "0"));
     const int n = int(std::lround(count));
     if (n <= 0) return std::nullopt;
-    if (n < d.leadingCount() + 1) return std::nullopt;   // not even the fixed columns
+    // A count too small to hold a shown column is the fixed columns alone.
     const data::TableDef* table = data::Catalogue::instance().table(d.table);
     GridLayout out;
     for (const QString& c : d.leadingColumns()) out << ColumnWidth{c, out.isEmpty() ? 600 : 0};

@@ -128,7 +128,7 @@ void ListBrowser::showView(int i)
     sortSearch_->setView(&view());
     view().show();
     RetrieveRegistrySettings();
-    refillReportPicker();
+    refillReportPicker(true);
     view().Timer1->start();
 }
 
@@ -408,12 +408,19 @@ bool ListBrowser::goAheadWithTicked(bool anyTicked, const QString& noneTicked, c
     return true;
 }
 
+std::function<void(int)> ListBrowser::countDown()
+{
+    const int shown = engine().count();
+    return [this, shown](int gone) {
+        Label8->setText(QString::number(std::max(0, shown - gone)));
+        Label8->repaint();
+    };
+}
+
 void ListBrowser::cmdDelete_Click()
 {
-    const auto r = engine().deleteMarked([this](int remaining) {
-        Label8->setText(QString::number(remaining));
-        Label8->repaint();
-    });
+    const auto shown = countDown();
+    const auto r = engine().deleteMarked([&](int remaining) { shown(engine().count() - remaining); });
     Q_UNUSED(r);
     view().showQueryResult(false);
 }
@@ -426,7 +433,7 @@ QString ListBrowser::reportChoice() const
     return store->read(data::keys::kReports, data::keys::kProgramSection, rep.settingKey, rep.defaultChoice);
 }
 
-void ListBrowser::refillReportPicker()
+void ListBrowser::refillReportPicker(bool switching)
 {
     const auto& rep = definition().reports;
     gridReports->clear();
@@ -436,6 +443,7 @@ void ListBrowser::refillReportPicker()
     const QString stored = reportChoice();
     const int i = entries.indexOf(stored);
     if (i >= 0) gridReports->setCurrentRow(i);
+    else if (switching && !entries.isEmpty()) gridReports->setCurrentRow(0);
     else if (!entries.isEmpty() && store)
         store->write(data::keys::kReports, data::keys::kProgramSection, rep.settingKey, entries.first());
     const int rowH = 16;

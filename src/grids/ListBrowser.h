@@ -14,6 +14,7 @@
 #include "grids/ListView.h"
 
 #include <QWidget>
+#include <functional>
 
 class QComboBox;
 class QFrame;
@@ -158,6 +159,10 @@ public:
     void selectFirstEntries(const QString& word) override;
     void setCustomizeOpen(bool open) override;
 
+    // What a command that takes ticked rows away one by one calls after each:
+    // "Total Records:" shows the list's count less the rows gone so far.
+    std::function<void(int gone)> countDown();
+
 protected:
     ListServices* services() { return services_; }
     // The Main Screen on its clients tab; with an index and `goTo`, at that client.
@@ -183,7 +188,9 @@ private:
     ListView* viewFor(const QString& word);
     void afterQuery(bool enableButtons);
     void sortClicked(bool descending);
-    void refillReportPicker();
+    // The report picker of the view shown. A stored choice it does not list
+    // becomes its first entry, unless `switching` views, which leaves it stored.
+    void refillReportPicker(bool switching = false);
     // The screen's key preview; returns whether the key was used.
     bool screenKey(QKeyEvent* k);
 

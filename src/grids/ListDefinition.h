@@ -61,6 +61,12 @@ struct ListDefinition {
     // The order the list opens in ("" = the table's own); a sort replaces it.
     QString openingOrderColumn;
     bool openingOrderDescending = false;
+    // A search with an empty value box: told, and then made with the empty
+    // value (true), or told and refused (false).
+    bool emptyValueSearches = false;
+    // A column dropped on the hidden last column moves nothing; true: the
+    // list is read again all the same.
+    bool dropOnLastColumnRereads = false;
 
     ColumnKind kindOf(const QString& column) const;
     bool isMoney(const QString& column) const { return moneyColumns.contains(column); }

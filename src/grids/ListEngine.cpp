@@ -30,6 +30,7 @@ void ListEngine::showMessage(const QString& text, const QString& title)
 bool ListEngine::open(const QString& sql, const QVariantList& params)
 {
     try {
+        defineSortNumber(*state_.gDatabase);   // a numeric order calls it; once per handle
         auto rs = std::make_unique<data::Recordset>(state_.gDatabase, sql, params);
         rs_ = std::move(rs);
         return true;
@@ -89,6 +90,11 @@ QStringList ListEngine::rowCells(int position) const
         cells << markSymbol(rs_->field(0));
         for (int f = 1; f < n; ++f)
             cells << cellText(rs_->field(f), std::find(moneyFields_.begin(), moneyFields_.end(), f) != moneyFields_.end());
+        // After a numeric sort the ToNumber cell holds the number the row is
+        // ordered by (the stored one where the value gives none).
+        const int sorted = order_.byNumber ? int(headers().indexOf(order_.column)) : -1;
+        if (sorted > 0 && n > 0)
+            if (const auto number = sortNumber(rs_->field(sorted))) cells[n - 1] = cellText(QVariant(*number), false);
     } catch (const data::DbError&) {
         cells.clear();
         for (int f = 0; f < n; ++f) cells << " ";
@@ -172,6 +178,7 @@ QString ListEngine::markedRowsQuery() const
 
 ListEngine::SearchResult ListEngine::search(const QString& column, const QString& opEntry, const QString& value)
 {
+    if (value.isEmpty() && def_.emptyValueSearches) showMessage(kEmptySearchValue);
     const SearchTerm term = buildSearchTerm(def_, column, opEntry, value);
     if (!term.condition) {
         showMessage(term.message);
@@ -230,7 +237,6 @@ ListEngine::SortResult ListEngine::sort(const QString& column, bool descending, 
                                  "Dictalyne Check", ui::Buttons::YesNo, ui::Icon::Warning, ui::Answer::No};
             if (!state_.prompt || state_.prompt->message(q) != ui::Answer::Yes) return SortResult::Declined;
         }
-        if (count() > 0) writeNumbers(column);
         next.byNumber = true;
     }
     const SortOrder before = order_;
@@ -241,54 +247,6 @@ ListEngine::SortResult ListEngine::sort(const QString& column, bool descending, 
     }
     justRan_ = true;
     return SortResult::Sorted;
-}
-
-namespace {
-// The number a numeric sort gives a stored value of a column of `kind`: the
-// digits of the value's text as a list shows it unformatted. Null for a Null
-// value and for one whose digits are too many to hold: such a row keeps the
-// number it had.
-QVariant sortNumber(const QVariant& stored, data::Kind kind)
-{
-    if (!stored.isValid() || stored.isNull()) return {};
-    const auto number = digitsNumber(cellText(data::Recordset::fromStorage(stored, kind), false));
-    return number ? QVariant(*number) : QVariant();
-}
-constexpr const char* kSortNumber = "list_sort_number";
-} // namespace
-
-int ListEngine::writeNumbers(const QString& column)
-{
-    const data::TableDef* t = data::Catalogue::instance().table(def_.table);
-    const data::ColumnDef* cd = t ? t->column(column) : nullptr;
-    if (!cd) return 0;
-    auto& db = *state_.gDatabase;
-    const QString table = data::quoteName(def_.table);
-    const QString col = qualified(def_.table, column);
-    // One statement for the whole list: the list's rows whose value is not
-    // Null get the number of their value (a row that holds it already is not
-    // written again). A row another computer is editing
-    // or another workstation has ticked is left as it is: its holder owns it
-    // until it lets go.
-    const QString sql = "UPDATE " + table + " SET [ToNumber] = numbers.n FROM (SELECT " + qualified(def_.table, "Index")
-                        + " AS k, " + kSortNumber + "(" + col + ", ?) AS n FROM " + table + where_.sql() + ") AS numbers"
-                        + " WHERE " + table + ".[Index] = numbers.k AND numbers.n IS NOT NULL AND " + table
-                        + ".[ToNumber] IS NOT numbers.n AND (" + table
-                        + ".[Select] IS NULL OR " + table + ".[Select] = '' OR " + table + ".[Select] = ? OR " + table
-                        + ".[Select] = ?)";
-    try {
-        db.defineFunction(kSortNumber, 2, [](const std::vector<QVariant>& a) {
-            return sortNumber(a[0], data::Kind(a[1].toInt()));
-        });
-        QVariantList params{int(cd->kind)};
-        params << where_.params() << state_.identity.computerName << state_.identity.rowMark();
-        data::Database::Transaction tx(db);
-        const int written = db.execute(sql, params);
-        tx.commit();
-        return written;
-    } catch (const data::DbError&) {
-        return 0;   // the rows keep the numbers they had
-    }
 }
 
 QString ListEngine::sumText(const QString& column)

@@ -103,10 +103,10 @@ public:
         justRan_ = false;
     }
     enum class SortResult { Sorted, NoColumn, Declined, Failed };
-    // `numericChosen`: the "Numeric Sort" option. More than 4000 rows ask first.
+    // `numericChosen`: the "Numeric Sort" option: the list is ordered by the
+    // number of each row's digits (every row, whoever holds it), which the
+    // ToNumber cell then shows. More than 4000 rows ask first.
     SortResult sort(const QString& column, bool descending, bool numericChosen);
-    // Writes each row's digits-number of the column into ToNumber; returns rows written.
-    int writeNumbers(const QString& column);
     // "Sum = ..." over every row of the list.
     QString sumText(const QString& column);
 

@@ -3,10 +3,15 @@
 
 #include "data/Catalogue.h"
 #include "data/Currency.h"
+#include "data/Recordset.h"
 
 #include <QDateTime>
 #include <QLocale>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <cstring>
 
 namespace grids {
 
@@ -46,11 +51,73 @@ QString tieBreak(const QString& table, const SortOrder& order)
 }
 } // namespace
 
+namespace {
+constexpr const char* kSortNumber = "list_sort_number";
+} // namespace
+
 QString SortOrder::sql(const QString& table) const
 {
     if (column.isEmpty()) return {};
-    return " ORDER BY " + qualified(table, byNumber ? QString("ToNumber") : column) + (descending ? " DESC" : "")
-           + tieBreak(table, *this);
+    QString key = qualified(table, column);
+    if (byNumber) {
+        // The number is worked out as the rows are ordered, from the value
+        // itself: nothing is written, so a numeric sort of a long list costs
+        // one query. A Null value (or one with too many digits) sorts by the
+        // number stored in ToNumber.
+        const data::TableDef* t = data::Catalogue::instance().table(table);
+        const data::ColumnDef* cd = t ? t->column(column) : nullptr;
+        key = QString("coalesce(%1(%2, %3), %4)")
+                  .arg(kSortNumber, key)
+                  .arg(int(cd ? cd->kind : data::Kind::Text))
+                  .arg(qualified(table, "ToNumber"));
+    }
+    return " ORDER BY " + key + (descending ? " DESC" : "") + tieBreak(table, *this);
+}
+
+std::optional<double> sortNumber(const QVariant& typed)
+{
+    if (!typed.isValid() || typed.isNull()) return std::nullopt;
+    return digitsNumber(cellText(typed, false));
+}
+
+namespace {
+// digitsNumber over 8-bit or UTF-16 text, without building a QString.
+template <typename Char>
+QVariant digitsValue(const Char* text, qsizetype length)
+{
+    std::string digits;
+    digits.reserve(32);
+    for (qsizetype i = 0; i < length; ++i)
+        if (text[i] >= Char('0') && text[i] <= Char('9')) digits += char(text[i]);
+    if (digits.empty()) return 0.0;
+    const double v = std::strtod(digits.c_str(), nullptr);
+    return std::isfinite(v) ? QVariant(v) : QVariant();
+}
+} // namespace
+
+void defineSortNumber(data::Database& db)
+{
+    // Called for every row a numeric order reads: the two kinds that lists
+    // sort by number most (amounts and text) are worked out directly, to
+    // the same number sortNumber() gives.
+    db.defineFunction(kSortNumber, 2, [](const std::vector<QVariant>& a) -> QVariant {
+        const QVariant& stored = a[0];
+        if (!stored.isValid() || stored.isNull()) return {};
+        const auto kind = data::Kind(a[1].toInt());
+        const int type = stored.metaType().id();
+        if (kind == data::Kind::Money && type == QMetaType::LongLong) {
+            // The unformatted cell text of an amount: its value to 15 significant digits.
+            char text[40];
+            std::snprintf(text, sizeof text, "%.15g", data::Currency::fromRaw(stored.toLongLong()).toDouble());
+            return digitsValue(text, qsizetype(std::strlen(text)));
+        }
+        if ((kind == data::Kind::Text || kind == data::Kind::Memo) && type == QMetaType::QString) {
+            const auto* t = static_cast<const QString*>(stored.constData());
+            return digitsValue(t->utf16(), t->size());
+        }
+        const auto n = sortNumber(data::Recordset::fromStorage(stored, kind));
+        return n ? QVariant(*n) : QVariant();
+    });
 }
 
 namespace {
@@ -151,8 +218,8 @@ SearchTerm buildSearchTerm(const ListDefinition& def, const QString& column, con
 {
     SearchTerm t;
     const ColumnKind kind = def.kindOf(column);
-    if (value.isEmpty()) {
-        t.message = "Enter a Value or Expression to search";
+    if (value.isEmpty() && !def.emptyValueSearches) {
+        t.message = kEmptySearchValue;
         t.refused = true;
         return t;
     }

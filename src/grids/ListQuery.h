@@ -10,6 +10,10 @@
 #include <QVariant>
 #include <optional>
 
+namespace data {
+class Database;
+}
+
 namespace grids {
 
 struct Condition {
@@ -33,8 +37,10 @@ enum class SortType { String, Date, Number };
 struct SortOrder {
     QString column;         // empty: the table's own order
     bool descending = false;
-    bool byNumber = false;  // ordered by the ToNumber column a numeric sort wrote
-    QString sql(const QString& table) const;   // "" or " ORDER BY ..."
+    bool byNumber = false;  // ordered by the number of the column's digits (a numeric sort)
+    // "" or " ORDER BY ...". A numeric order calls the function defineSortNumber()
+    // gives the handle the query runs on.
+    QString sql(const QString& table) const;
 };
 
 QString qualified(const QString& table, const QString& column);   // [Clients].[Client Name]
@@ -60,6 +66,7 @@ struct SearchTerm {
     QString message;        // why there is none (shown to the user)
     bool refused = false;   // true: the value was checked and rejected before anything changed
 };
+inline constexpr const char* kEmptySearchValue = "Enter a Value or Expression to search";
 // Checks the typed value for the column's kind and builds the condition.
 SearchTerm buildSearchTerm(const ListDefinition& def, const QString& column, const QString& opEntry,
                            const QString& value);
@@ -70,6 +77,13 @@ std::optional<double> parseUserNumber(const QString& text);
 // The number a numeric sort gives a value: all its digits joined (A-12/3 -> 123,
 // $1,000 -> 1000, no digits -> 0). nullopt when the digits are too many to hold.
 std::optional<double> digitsNumber(const QString& text);
+
+// The number a numeric sort gives a value of a list cell as read (typed):
+// the digits of its unformatted cell text; nullopt for a Null value and for
+// one whose digits are too many to hold, which sorts by the ToNumber stored.
+std::optional<double> sortNumber(const QVariant& typed);
+// Lets queries on this handle order by sortNumber() (a numeric order's SQL).
+void defineSortNumber(data::Database& db);
 
 // Text of a stored value in a list cell: dates in the short date form,
 // yes/no as True/False, money in the currency form when `moneyForm`.

@@ -412,11 +412,15 @@ void ListView::moveColumn(int from, int to)
 {
     const int cols = MSFlexGrid1->columnCount();
     const int lead = definition().leadingCount();
-    if (from < lead || to < lead || from >= cols - 1 || to >= cols - 1) return;
+    if (from < lead || to < lead || from >= cols - 1) return;
+    const bool onLast = to >= cols - 1;
+    if (onLast && !definition().dropOnLastColumnRereads) return;
     Hourglass h;
     QStringList headers = headerTexts();
-    headers.move(from, to);
-    widths_.move(from, to);
+    if (!onLast) {
+        headers.move(from, to);
+        widths_.move(from, to);
+    }
     QStringList shown;
     for (int c = lead; c < cols - 1; ++c) shown << headers[c];
     DoSql(shown);

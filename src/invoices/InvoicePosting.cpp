@@ -3,7 +3,6 @@
 #include "data/Catalogue.h"
 
 #include <algorithm>
-#include <set>
 
 namespace invoices {
 
@@ -717,8 +716,33 @@ TickedResult InvoicePosting::forTicked(const QString& table,
 
 TickedResult InvoicePosting::removeTicked()
 {
+    if (!tables_.postsBalances()) return removeTickedTogether();
     return forTicked(tables_.invoices,
                      [this](qint64 invoice, const std::vector<qint64>&) { return remove(invoice, me_.rowMark()); });
+}
+
+TickedResult InvoicePosting::removeTickedTogether()
+{
+    // Invoices that move no balance go in two statements: their items, then
+    // themselves. Only rows that carry this workstation's tick when the
+    // transaction reads them are taken, so a row another workstation holds is
+    // never among them.
+    TickedResult out;
+    const QString inv = quoteName(tables_.invoices);
+    try {
+        Database::Transaction tx(*db_);
+        step("delete: items");
+        db_->execute(QString("DELETE FROM %1 WHERE [Invoice Index] IN (SELECT [Index] FROM %2 WHERE [Select] = ?)")
+                         .arg(quoteName(tables_.items), inv),
+                     {me_.rowMark()});
+        step("delete: invoice row");
+        out.done = db_->execute(QString("DELETE FROM %1 WHERE [Select] = ?").arg(inv), {me_.rowMark()});
+        step("ticked: commit");
+        tx.commit();
+    } catch (const DbError& e) {
+        out = failedRun(e.text());
+    }
+    return out;
 }
 
 TickedResult InvoicePosting::archiveTicked()
@@ -737,8 +761,6 @@ TickedResult InvoicePosting::archiveTicked()
         // Read inside the transaction: what moves still carries this
         // workstation's tick, and nobody changes it before the end.
         step("ticked: rows");
-        const auto ticked = db_->rows(QString("SELECT [Index] FROM %1 WHERE [Select] = ? ORDER BY [Index]").arg(inv),
-                                      {me_.rowMark()});
         // An invoice whose number the archive holds already stays where it is,
         // with its items, refused in the words of the archive move of one
         // invoice; the others move together.
@@ -747,14 +769,12 @@ TickedResult InvoicePosting::archiveTicked()
                     "a.[Invoice Number] = i.[Invoice Number]) ORDER BY i.[Index]")
                 .arg(inv, archived),
             {me_.rowMark()});
-        std::set<qint64> handled;
         for (const auto& r : numberTaken) {
             const qint64 index = r[0].toLongLong();
             const PostingResult one = archive(index, me_.rowMark());
             if (one.outcome == Outcome::Failed) {
                 return failedRun(one.error);   // the transaction rolls back
             }
-            handled.insert(index);
             if (one.ok()) ++out.done;
             else
                 out.refused.push_back(
@@ -767,16 +787,25 @@ TickedResult InvoicePosting::archiveTicked()
         QStringList cols;
         for (const auto& c : data::Catalogue::instance().table(tables_.invoices)->columns)
             if (c.name != "Index" && c.name != "Select" && c.name != "ToNumber") cols << quoteName(c.name);
-        const QString copyRow =
-            QString("INSERT INTO %1 (%2) SELECT %2 FROM %3 WHERE [Index] = ?").arg(archived, cols.join(", "), inv);
+        // Each gets the Index the archive would give it moved one after
+        // another in the order they stand: the next after the largest the
+        // archive has ever given, counting up.
         step("archive: invoice row");
-        for (const auto& r : ticked) {
-            const qint64 index = r[0].toLongLong();
-            if (handled.count(index)) continue;
-            db_->execute(copyRow, {index});
-            db_->execute("INSERT INTO temp.ArchiveMoves (Old, New) VALUES (?, ?)", {index, db_->lastInsertId()});
-            ++out.done;
-        }
+        const qint64 next = db_->scalar(QString("SELECT max(coalesce((SELECT seq FROM sqlite_sequence WHERE name = ?), 0), "
+                                                "coalesce((SELECT max([Index]) FROM %1), 0)) + 1")
+                                            .arg(archived),
+                                        {tables_.archiveInvoices})
+                                .toLongLong();
+        db_->execute(QString("INSERT INTO temp.ArchiveMoves (Old, New) SELECT i.[Index], ? + row_number() OVER "
+                             "(ORDER BY i.[Index]) - 1 FROM %1 AS i WHERE i.[Select] = ? AND NOT EXISTS (SELECT 1 FROM "
+                             "%2 AS a WHERE a.[Invoice Number] = i.[Invoice Number])")
+                         .arg(inv, archived),
+                     {next, me_.rowMark()});
+        QStringList from;
+        for (const QString& c : cols) from << "i." + c;
+        out.done += db_->execute(QString("INSERT INTO %1 ([Index], %2) SELECT m.New, %3 FROM temp.ArchiveMoves AS m "
+                                         "JOIN %4 AS i ON i.[Index] = m.Old ORDER BY m.Old")
+                                     .arg(archived, cols.join(", "), from.join(", "), inv));
         step("archive: items");
         db_->execute(QString("INSERT INTO %1 ([Invoice Index], [Client Index], [Client Name], [Item ID], "
                              "[Item Description], [Unit Price], [Tx%], [Total Cost], [Date]) "

@@ -216,6 +216,8 @@ private:
     void step(const char* name) const;
     // One ticked-rows command: the ticked rows of `table` read and `each`
     // run for each invoice (with its ticked rows) inside one transaction.
+    // The ticked invoices of tables that move no balance, set-based.
+    TickedResult removeTickedTogether();
     TickedResult forTicked(const QString& table,
                            const std::function<PostingResult(qint64, const std::vector<qint64>&)>& each);
     PostingResult removeItemsOf(qint64 invoice, const std::vector<qint64>& items);

@@ -31,6 +31,7 @@ grids::ListDefinition paymentList(PaymentList which)
                        {"ToNumber", 0}};
     p.dateColumns = {"Date"};
     p.moneyColumns = {"Payment", "Balance"};
+    p.emptyValueSearches = !archive;   // the payments list searches for an empty value after telling it
     // Both lists keep their columns under the same key prefix, apart by section.
     p.layout = {"Grid Settings", archive ? "PaymentArchive Grid" : "Payment Grid", "GridPayment"};
     p.reports = archive ? grids::ReportList{{"PaymentsArchive.rpt"}, "", "Data Reports/Payments Archive",
@@ -97,7 +98,7 @@ void GridPayment::reportRefusal(const PaymentResult& r)
 }
 
 void GridPayment::onMarked(const QString& noun, const QString& verb, const QString& checkWord,
-                           PaymentResult (PaymentPosting::*op)())
+                           const std::function<PaymentResult(PaymentPosting&)>& op)
 {
     engine().onMarked({"No Row has been selected for " + noun + ". To " + verb + " a Row, click the Check Box next to "
                        "the Row you wish to " + verb + ".",
@@ -105,7 +106,7 @@ void GridPayment::onMarked(const QString& noun, const QString& verb, const QStri
                        "Dictalyne Record " + checkWord + " Check", [this, op](const std::vector<data::Row>&) {
                            const ui::Hourglass h;
                            PaymentPosting posting(state().gDatabase, state().identity);
-                           reportRefusal((posting.*op)());
+                           reportRefusal(op(posting));
                        }});
     view().showQueryResult(false);
 }
@@ -115,12 +116,15 @@ void GridPayment::onMarked(const QString& noun, const QString& verb, const QStri
 void GridPayment::cmdDelete_Click()
 {
     if (archived()) deleteArchived();
-    else onMarked("Deletion", "Delete", "Deletion", &PaymentPosting::removeMarked);
+    else
+        onMarked("Deletion", "Delete", "Deletion", [this](PaymentPosting& posting) {
+            return posting.removeMarked(countDown());
+        });
 }
 
 void GridPayment::cmdArchive_Click()
 {
-    if (cmdArchive) onMarked("Archiving", "Archive", "Archive", &PaymentPosting::archiveMarked);
+    if (cmdArchive) onMarked("Archiving", "Archive", "Archive", [](PaymentPosting& p) { return p.archiveMarked(); });
 }
 
 // Only the rows ticked when the user said Yes go, all of them or none; the
@@ -136,12 +140,8 @@ void GridPayment::deleteArchived()
                            const ui::Hourglass h;
                            std::vector<qint64> ticked;
                            for (const data::Row& r : marked) ticked.push_back(r[0].toLongLong());
-                           const int shown = engine().count();
                            PaymentPosting posting(state().gDatabase, state().identity);
-                           result = posting.removeArchived(ticked, [&](int done) {
-                               Label8->setText(QString::number(std::max(0, shown - done)));
-                               Label8->repaint();
-                           });
+                           result = posting.removeArchived(ticked, countDown());
                        }});
     view().showQueryResult(false);
     if (result.outcome == Outcome::Failed) {

@@ -42,7 +42,8 @@ public:
 
 private:
     // The delete or the archive move of the ticked rows, with its messages.
-    void onMarked(const QString& noun, const QString& verb, const QString& checkWord, PaymentResult (PaymentPosting::*op)());
+    void onMarked(const QString& noun, const QString& verb, const QString& checkWord,
+                  const std::function<PaymentResult(PaymentPosting&)>& op);
     // The message for a delete or archive move that wrote nothing.
     void reportRefusal(const PaymentResult& r);
     // The archived list's delete: the ticked rows alone, no balance.

@@ -200,7 +200,7 @@ PaymentResult PaymentPosting::apply(const NewPayment& p)
 
 // ---------------------------------------------------------------- delete
 
-PaymentResult PaymentPosting::removeMarked()
+PaymentResult PaymentPosting::removeMarked(const std::function<void(int)>& onRow)
 {
     PaymentResult r;
     const QString bookings = quoteName(bookingTable());
@@ -273,6 +273,7 @@ PaymentResult PaymentPosting::removeMarked()
                 chain_.refreshLastPayment(name);
             }
             ++r.rows;
+            if (onRow) onRow(r.rows);
         }
         step("commit");
         tx.commit();

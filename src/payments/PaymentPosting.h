@@ -97,8 +97,8 @@ public:
     // Deletes every payment row this workstation has marked, each with the
     // exact reverse of its booking. A row whose invoice or client another
     // holds refuses the whole delete. A row whose invoice is archived is that
-    // invoice's history: it goes and no balance moves.
-    PaymentResult removeMarked();
+    // invoice's history: it goes and no balance moves. `onRow` sees each row done.
+    PaymentResult removeMarked(const std::function<void(int done)>& onRow = {});
 
     // Moves every payment row this workstation has marked to the archive,
     // keeping its columns (its client link included). No balance moves.

@@ -124,10 +124,9 @@ TEST_F(ActivityPanels, SortFilterAndSumOnAKnownFile)
     p.optNumeric->setChecked(true);
     p.cmdSort1->click();
     std::vector<double> numbers;
-    for (const QString& d : column(s, "Description"))
-        numbers.push_back(file().scalar("SELECT ToNumber FROM Expenditures WHERE Description = ?", {d}).toDouble());
+    for (const QString& n : column(s, "ToNumber")) numbers.push_back(n.toDouble());
     EXPECT_TRUE(std::is_sorted(numbers.begin(), numbers.end()));
-    EXPECT_EQ(file().scalar("SELECT ToNumber FROM Expenditures WHERE Description = 'Paper'").toDouble(), 425);
+    EXPECT_EQ(numbers.at(column(s, "Description").indexOf("Paper")), 425);
     EXPECT_TRUE(file().scalar("SELECT ToNumber FROM Expenditures WHERE Description = 'Elsewhere'").isNull());
 
     // Filters add up; each closes the panel and keeps its column chosen.

@@ -31,7 +31,9 @@ struct Started {
 };
 } // namespace
 
-TEST(DamagedFileAtStartUp, ADamagedPageOfClientsIsToldBeforeTheMainScreenShows)
+// A page deep inside a table is found by the look at every page, which runs
+// after the first screen: it is told as soon as that look has ended.
+TEST(DamagedFileAtStartUp, ADamagedPageOfClientsIsToldOnceEveryPageHasBeenRead)
 {
     TestEnv env;
     auto a = env.workstation();
@@ -40,11 +42,33 @@ TEST(DamagedFileAtStartUp, ADamagedPageOfClientsIsToldBeforeTheMainScreenShows)
 
     Started s(a->state);
     ASSERT_TRUE(s.loaded);
+    ASSERT_NE(s.main(), nullptr);
+    s.mdi.waitForFileCheck();
+    QCoreApplication::processEvents();
     ASSERT_EQ(a->prompt->shown.size(), 1u) << a->prompt->texts().join("|").toStdString();
     EXPECT_EQ(a->prompt->lastTitle(), "Dictalyne Error Message");
     EXPECT_TRUE(a->prompt->lastText().contains("damaged")) << a->prompt->lastText().toStdString();
     EXPECT_TRUE(a->prompt->lastText().contains("    Clients"));
-    ASSERT_NE(s.main(), nullptr);
+}
+
+// Damage to a table's root, where every read of it starts, is found at once
+// and told before the Main Screen shows; it is not told a second time.
+TEST(DamagedFileAtStartUp, ADamagedTableRootIsToldBeforeTheMainScreenShows)
+{
+    TestEnv env;
+    auto a = env.workstation();
+    const int root = a->state.gDatabase->scalar("SELECT rootpage FROM sqlite_master WHERE name = 'Invoices'").toInt();
+    a->state.gDatabase.reset();
+    testing_support::damagePage(env.dbPath(), root);
+
+    Started s(a->state);
+    ASSERT_TRUE(s.loaded);
+    // Told by the start itself, before the events of the first screen run.
+    ASSERT_EQ(a->prompt->shown.size(), 1u) << a->prompt->texts().join("|").toStdString();
+    EXPECT_TRUE(a->prompt->lastText().contains("    Invoices")) << a->prompt->lastText().toStdString();
+    s.mdi.waitForFileCheck();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(a->prompt->shown.size(), 1u);
 }
 
 TEST(DamagedFileAtStartUp, AMissingTableIsBuiltAndSaid)

@@ -8,6 +8,7 @@
 #include "support/TestEnv.h"
 
 #include <functional>
+#include <optional>
 #include <gtest/gtest.h>
 
 using namespace data;
@@ -98,4 +99,49 @@ TEST(FileUse, UpkeepTakesTheFileOnlyWhenNoHandleHoldsItAndKeepsOthersOut)
     }
     mine.reset();
     EXPECT_NO_THROW(Database::open(env.dbPath()));
+}
+
+// The look a start waits for reads the schema and both edges of every table:
+// damage to a table's root is found at once and named, a damaged page deep
+// inside a table is left to the look at every page, which finds it on a
+// handle of its own.
+TEST(FileCheck, TheStartLooksAtTheRootsAndTheBackgroundAtEveryPage)
+{
+    TestEnv env;
+    int invoicesRoot = 0;
+    {
+        auto db = Database::open(env.dbPath());
+        invoicesRoot = db->scalar("SELECT rootpage FROM sqlite_master WHERE name = 'Invoices'").toInt();
+    }
+    testing_support::damageClientsPage(env.dbPath(), 300);
+    {
+        auto db = Database::open(env.dbPath());
+        EXPECT_TRUE(checkStructure(*db).sound());
+    }
+    std::optional<FileCheck> found;
+    {
+        BackgroundFileCheck look(env.dbPath(), [&](const FileCheck& c) { found = c; });
+        look.wait();
+    }
+    ASSERT_TRUE(found.has_value());
+    EXPECT_EQ(found->unreadableTables, QStringList{"Clients"});
+
+    testing_support::damagePage(env.dbPath(), invoicesRoot);
+    auto db = Database::open(env.dbPath());
+    const FileCheck atOnce = checkStructure(*db);
+    EXPECT_FALSE(atOnce.sound());
+    EXPECT_TRUE(atOnce.unreadableTables.contains("Invoices")) << atOnce.unreadableTables.join(",").toStdString();
+}
+
+// Upkeep that wants the file alone is never refused by this program's own
+// look in the background: the look lets go.
+TEST(FileCheck, TheLookInTheBackgroundLetsGoWhenUpkeepWantsTheFile)
+{
+    TestEnv env;
+    testing_support::addManyClients(env.dbPath(), 3000);
+    BackgroundFileCheck look(env.dbPath(), [](const FileCheck&) {});
+    auto alone = FileUse::take(env.dbPath(), FileUse::Mode::Exclusive);
+    EXPECT_NE(alone, nullptr);
+    alone.reset();
+    look.wait();
 }

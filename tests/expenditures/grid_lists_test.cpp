@@ -174,6 +174,40 @@ TEST_F(InTheMainWindow, AltRMovesTheTickedRowsToTheArchiveWithoutTouchingBalance
     EXPECT_EQ(list->Label8->text(), "1");
 }
 
+// "Total Records:" counts down row by row while the ticked rows go, on the
+// delete and the archive move of the list and on the archived list's delete.
+TEST_F(InTheMainWindow, TheRecordCountRunsDownAsTheTickedRowsGo)
+{
+    const struct {
+        const char* menu;
+        const char* table;
+        bool archive;
+    } cases[] = {{"mnuExpendituresGrid", "Expenditures", false},
+                 {"mnuExpendituresGrid", "Expenditures", true},
+                 {"mnuExpendituresArchiveGrid", "ExpendituresArchive", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.menu) + (c.archive ? " archive" : " delete"));
+        file().execute("DELETE FROM Expenditures");
+        file().execute("DELETE FROM ExpendituresArchive");
+        std::vector<qint64> rows5;
+        for (int i = 0; i < 5; ++i) rows5.push_back(addRow(file(), "Checking", cur("1"), "Paper", c.table));
+        GridExpenditures* list = openFromMenu(c.menu);
+        ASSERT_NE(list, nullptr);
+        list->cmdRefGrid_Click();
+        ASSERT_EQ(list->Label8->text(), "5");
+        for (int i = 0; i < 3; ++i) tick(list, rows5[i]);
+        prompt.clear();
+        prompt.answers = {ui::Answer::Yes};
+        gridtest::PaintedTexts painted(list->Label8);
+        (c.archive ? list->cmdArchive : list->cmdDelete)->click();
+        QTest::qWait(20);
+        EXPECT_EQ(painted.seen, (QStringList{"5", "4", "3", "2"}));
+        EXPECT_EQ(list->Label8->text(), "2");
+        list->cmdClose_Click();
+        QTest::qWait(30);
+    }
+}
+
 // What the archived list does differently is configuration only.
 TEST_F(InTheMainWindow, TheArchivedListDeletesWithoutTouchingBalances)
 {

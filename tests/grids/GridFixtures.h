@@ -7,6 +7,9 @@
 #include "support/RecordingServices.h"
 
 #include <QDate>
+#include <QEvent>
+#include <QLabel>
+#include <QPointer>
 #include <QGroupBox>
 #include <QPushButton>
 #include <QRadioButton>
@@ -14,6 +17,23 @@
 #include <vector>
 
 namespace gridtest {
+
+// The texts a label showed each time it was painted, from the one it shows
+// now, a text repeated in a row counted once: what a user watching it saw.
+struct PaintedTexts : QObject {
+    QPointer<QLabel> label;
+    QStringList seen;
+    explicit PaintedTexts(QLabel* l) : label(l), seen{l->text()} { l->installEventFilter(this); }
+    ~PaintedTexts() override
+    {
+        if (label) label->removeEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint && (seen.isEmpty() || seen.back() != label->text())) seen << label->text();
+        return false;
+    }
+};
 
 // Adds `n` clients named "Client 00001"... with a balance of i dollars and
 // Blank Lines set on every third; returns nothing.

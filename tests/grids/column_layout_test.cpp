@@ -57,8 +57,6 @@ TEST_F(Layouts, DamagedLayoutsFallBack)
     EXPECT_FALSE(loadLayout(store, def).has_value());
     write("GridClientenseNumFields", "-3");
     EXPECT_FALSE(loadLayout(store, def).has_value());
-    write("GridClientenseNumFields", "2");
-    EXPECT_FALSE(loadLayout(store, def).has_value());
     fresh(5);
     store.deleteKey("Grid Settings", "Clients Grid", "GridClientenseField3Name");
     EXPECT_FALSE(loadLayout(store, def).has_value());
@@ -81,4 +79,23 @@ TEST_F(Layouts, DamagedLayoutsFallBack)
     write("GridClientenseField2Name", "ToNumber");
     ASSERT_TRUE(loadLayout(store, def).has_value());
     EXPECT_TRUE(shownColumns(*loadLayout(store, def), 2).isEmpty());
+}
+
+// A stored count of one to three columns is a layout of the fixed columns
+// alone (Select, Index, ToNumber): the list shows no column, whatever names follow.
+TEST_F(Layouts, AStoredCountOfOneToThreeGivesTheFixedColumnsOnly)
+{
+    for (int n : {1, 2, 3}) {
+        SCOPED_TRACE(n);
+        store.deleteSection("Grid Settings", "Clients Grid");
+        store.write("Grid Settings", "Clients Grid", "GridClientenseNumFields", QString::number(n));
+        store.write("Grid Settings", "Clients Grid", "GridClientenseField0Width", "700");
+        const auto l = loadLayout(store, def);
+        ASSERT_TRUE(l.has_value());
+        QStringList names;
+        for (const auto& c : *l) names << c.name;
+        EXPECT_EQ(names, (QStringList{"Select", "Index", "ToNumber"}));
+        EXPECT_EQ((*l)[0].width, 700);
+        EXPECT_TRUE(shownColumns(*l, 2).isEmpty());
+    }
 }

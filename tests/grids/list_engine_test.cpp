@@ -5,6 +5,7 @@
 #include "support/TestEnv.h"
 
 #include <QLocale>
+#include <cmath>
 #include <gtest/gtest.h>
 
 using namespace grids;
@@ -148,6 +149,14 @@ TEST_F(Lists, EachListKeepsItsOwnSearch)
     EXPECT_TRUE(two.where().isEmpty());
 }
 
+// The ToNumber cell the list shows for the row with this Index.
+double numberCell(const ListEngine& list, qint64 index)
+{
+    for (int p = 0; p < list.count(); ++p)
+        if (list.indexAt(p) == index) return list.rowCells(p).last().toDouble();
+    return std::nan("");
+}
+
 TEST_F(Lists, NumericSortSumAndTheLongSortQuestion)
 {
     ListEngine list(clientsDefinition(), alpha->state);
@@ -156,11 +165,11 @@ TEST_F(Lists, NumericSortSumAndTheLongSortQuestion)
     alpha->state.gDatabase->execute("UPDATE Clients SET Phone = NULL, ToNumber = 7 WHERE [Index] = 2");
     ASSERT_EQ(list.sort("Phone", false, true), ListEngine::SortResult::Sorted);
     EXPECT_EQ(list.order().byNumber, true);
-    EXPECT_EQ(alpha->state.gDatabase->scalar("SELECT ToNumber FROM Clients WHERE [Index] = 1").toDouble(), 123);
-    EXPECT_EQ(alpha->state.gDatabase->scalar("SELECT ToNumber FROM Clients WHERE [Index] = 2").toDouble(), 7);
+    EXPECT_EQ(numberCell(list, 1), 123);
+    EXPECT_EQ(numberCell(list, 2), 7);   // a Null value keeps the number it had
     double last = -1;
     for (int p = 0; p < list.count(); ++p) {
-        const double n = alpha->state.gDatabase->scalar("SELECT ToNumber FROM Clients WHERE [Index] = ?", {list.indexAt(p)}).toDouble();
+        const double n = list.rowCells(p).last().toDouble();
         EXPECT_GE(n, last);
         last = n;
     }
@@ -236,7 +245,7 @@ TEST_F(Lists, ABusyFileLeavesRowsAsTheyWereWithoutThrowing)
     EXPECT_FALSE(list.clickMarkRow(0, " "));
     EXPECT_NO_THROW(list.clickMarkHeader());
     EXPECT_NO_THROW(list.sumText("Balance"));
-    EXPECT_EQ(list.writeNumbers("Phone"), 0);
+    EXPECT_NO_THROW(list.sort("Phone", false, true));
     EXPECT_NO_THROW(list.unload());
     beta->state.gDatabase->execute("ROLLBACK");
     list.run();
@@ -244,11 +253,12 @@ TEST_F(Lists, ABusyFileLeavesRowsAsTheyWereWithoutThrowing)
     EXPECT_EQ(select(1), "x1111");
 }
 
-// The numbers a numeric sort writes are those of the per-row rule (all the
-// digits of the value as the list shows it unformatted), for money, numbers
-// and text alike, in every region; rows outside the list, Null values and
-// values with more digits than a number holds keep what they had.
-TEST_F(Lists, NumericSortWritesEachListedRowTheNumberOfItsDigits)
+// The number each listed row is ordered by, and shows in its ToNumber cell,
+// is that of the per-row rule (all the digits of the value as the list shows
+// it unformatted), for money, numbers and text alike, in every region; Null
+// values and values with more digits than a number holds keep the number
+// stored. Nothing is written into the file.
+TEST_F(Lists, NumericSortOrdersEachListedRowByTheNumberOfItsDigits)
 {
     auto& db = *alpha->state.gDatabase;
     struct Case {
@@ -282,11 +292,16 @@ TEST_F(Lists, NumericSortWritesEachListedRowTheNumberOfItsDigits)
             ASSERT_EQ(list.search("Client Name", "[<=] Equal to or less than", "Client 00030"),
                       ListEngine::SearchResult::Found);
             ASSERT_EQ(list.sort(column, false, true), ListEngine::SortResult::Sorted);
-            for (qint64 index = 1; index <= 40; ++index) {
-                const double n = db.scalar("SELECT ToNumber FROM Clients WHERE [Index] = ?", {index}).toDouble();
-                EXPECT_EQ(n, index > 30 ? -1.0 : expected(index, column)) << "row " << index;
+            ASSERT_EQ(list.count(), 30);
+            double last = -2;
+            for (int p = 0; p < list.count(); ++p) {
+                const qint64 index = list.indexAt(p);
+                const double n = list.rowCells(p).last().toDouble();
+                EXPECT_EQ(n, expected(index, column)) << "row " << index;
+                EXPECT_GE(n, last) << "row " << index;
+                last = n;
             }
-            db.execute("UPDATE Clients SET ToNumber = -1");
+            EXPECT_EQ(db.scalar("SELECT count(*) FROM Clients WHERE ToNumber <> -1").toInt(), 0);
         }
     }
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));

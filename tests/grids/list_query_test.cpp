@@ -1,5 +1,6 @@
 #include "grids/ListDefinition.h"
 #include "grids/ListQuery.h"
+#include "data/Catalogue.h"
 #include "data/Currency.h"
 
 #include <gtest/gtest.h>
@@ -19,7 +20,10 @@ TEST(ListQuery, DefaultClientsQueryAndOrder)
               "SELECT [Clients].[Select], [Clients].[Index], [Clients].[City], [Clients].[ToNumber] FROM [Clients] "
               "WHERE [Clients].[Balance] > ? AND [Clients].[City] = ? ORDER BY [Clients].[City] DESC, [Clients].[Index]");
     EXPECT_EQ(w.params(), (QVariantList{1, "Oslo"}));
-    EXPECT_EQ((SortOrder{"Phone", false, true}.sql("Clients")), " ORDER BY [Clients].[ToNumber], [Clients].[Index]");
+    // A numeric order: the number of the value's digits, else the number stored.
+    EXPECT_EQ((SortOrder{"Phone", false, true}.sql("Clients")),
+              QString(" ORDER BY coalesce(list_sort_number([Clients].[Phone], %1), [Clients].[ToNumber]), [Clients].[Index]")
+                  .arg(int(data::Kind::Text)));
     EXPECT_EQ((SortOrder{"Index", true, false}.sql("Clients")), " ORDER BY [Clients].[Index] DESC");
 }
 

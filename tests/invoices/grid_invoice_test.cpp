@@ -6,7 +6,9 @@
 #include "app/ScreenNames.h"
 #include "grids/GridFixtures.h"
 #include "InvoiceFixture.h"
+#include "grids/ListEngine.h"
 #include "invoices/GridInvoice.h"
+#include "payments/GridPayment.h"
 #include "program/ScreenCatalogue.h"
 
 #include <QAction>
@@ -14,6 +16,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMdiArea>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -104,6 +107,40 @@ struct InvoicesList : testing::Test {
 };
 
 } // namespace
+
+// The invoices and payments lists tell an empty value box and then search
+// for the empty value (a money or date column then says its own message);
+// the archived lists tell it and search for nothing.
+TEST_F(InvoicesList, AnEmptySearchValueIsToldAndThenSearchedFor)
+{
+    const QString notice = "Enter a Value or Expression to search";
+    const struct {
+        const grids::ListDefinition& d;
+        const char *column, *op;
+        grids::ListEngine::SearchResult result;
+        QStringList texts;
+        int count;
+    } cases[] = {
+        {invoicesListDefinition(false), "Client Name", "[=] Equals", grids::ListEngine::SearchResult::NotFound,
+         {notice, "Unable to find the entered value."}, 4},
+        {invoicesListDefinition(false), "Client Name", "[Like]", grids::ListEngine::SearchResult::Found, {notice}, 4},
+        {invoicesListDefinition(false), "SubTotal", "[=] Equals", grids::ListEngine::SearchResult::Refused,
+         {notice, "A valid currency value must be entered to search this column."}, 4},
+        {invoiceItemsListDefinition(false), "Item ID", "[Like]", grids::ListEngine::SearchResult::Found, {notice}, 5},
+        {payments::paymentsDefinition(), "Client Name", "[=] Equals", grids::ListEngine::SearchResult::NotFound,
+         {notice, "Unable to find the entered value."}, 4},   // each invoice's own payment row
+        {invoicesListDefinition(true), "Client Name", "[Like]", grids::ListEngine::SearchResult::Refused, {notice}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.d.table.toStdString() + " " + c.column + " " + c.op);
+        grids::ListEngine list(c.d, ws->state);
+        ASSERT_TRUE(list.run());
+        ws->prompt->clear();
+        EXPECT_EQ(list.search(c.column, c.op, ""), c.result);
+        EXPECT_EQ(ws->prompt->texts(), c.texts);
+        EXPECT_EQ(list.count(), c.count);
+    }
+}
 
 TEST_F(InvoicesList, TwoViewsOnOneWindowEachWithItsOwnSearchAndLayout)
 {
@@ -268,6 +305,45 @@ TEST_F(InvoicesList, AltRArchivesTheTickedInvoicesFromEitherViewAndGoToOpensTheI
     QCoreApplication::processEvents();
     EXPECT_NE(mdi->screen(app::screens::frmInvoice), nullptr);
     EXPECT_FALSE(ws->state.goToInvoice.has_value());   // taken by the invoice screen
+}
+
+// A column dropped on the hidden last column moves nothing; the invoices
+// list reads its rows again all the same, the archived twin does nothing.
+TEST_F(InvoicesList, ADropOnTheHiddenLastColumnReadsTheInvoicesListAgain)
+{
+    InvoicePosting(ws->state.gDatabase, ws->state.identity).archive(a1);
+    const struct {
+        const char* menu;
+        QString screen;
+        const char* table;
+        QString countAfter;
+    } cases[] = {{"mnuInvoiceGrid", app::screens::GridInvoice, "Invoices", "4"},
+                 {"mnuInvoiceArchGrid", app::screens::GridInvoiceArch, "InvoicesArchive", "1"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.table);
+        GridInvoice& l = open(c.menu, c.screen);
+        const QStringList before = l.headerTexts();
+        db.execute(QString("INSERT INTO %1 ([Invoice Number], [Client Name]) VALUES (?, 'Acme')").arg(c.table),
+                   {QString("N-") + c.table});
+        const int last = int(before.size()) - 1;
+        l.view().moveColumn(2, last);
+        EXPECT_EQ(l.headerTexts(), before);
+        EXPECT_EQ(l.Label8->text(), c.countAfter);
+    }
+}
+
+// A stored report choice the picker does not list: the view switch leaves it
+// stored (and names it on the Print button); the screen's activation stores
+// the list's first entry in its place.
+TEST_F(InvoicesList, AViewSwitchLeavesAnUnlistedReportChoiceStored)
+{
+    auto* store = ws->state.settings;
+    store->write(data::keys::kReports, data::keys::kProgramSection, "DataReportsInvoiceItemsGrid", "Gone.rpt");
+    GridInvoice& l = open();
+    ASSERT_NO_FATAL_FAILURE(showItemsOf(l, a2));
+    EXPECT_EQ(store->read(data::keys::kReports, data::keys::kProgramSection, "DataReportsInvoiceItemsGrid"), "Gone.rpt");
+    EXPECT_EQ(l.cmdPrint->toolTip(), "Print Gone.rpt");
+    EXPECT_EQ(l.gridReports->currentRow(), 0);
 }
 
 TEST_F(InvoicesList, TheArchivedTwinIsTheSameListOverTheArchiveTables)

@@ -3,6 +3,7 @@
 // reversing delete, the archive move, the archived list's plain delete, the
 // client lookup and the go-to of the client.
 #include "app/MainMDI.h"
+#include "grids/GridFixtures.h"
 #include "program/ScreenCatalogue.h"
 #include "app/ScreenNames.h"
 #include "clients/frmMainScreen.h"
@@ -122,7 +123,13 @@ TEST_F(PaymentsList, OpensFromTheMenuNewestFirstAndTheDeleteGivesEveryBalanceBac
     EXPECT_EQ(count("Payments"), kInvoiceRows + 3);
     EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM Payments WHERE [Select] = 'x1111'").toInt(), 3);
     ws->prompt->answers = {ui::Answer::Yes};
-    QTest::mouseClick(l.cmdDelete, Qt::LeftButton);
+    {
+        // The count runs down as each row goes.
+        gridtest::PaintedTexts painted(l.Label8);
+        QTest::mouseClick(l.cmdDelete, Qt::LeftButton);
+        EXPECT_EQ(painted.seen, (QStringList{QString::number(kInvoiceRows + 3), QString::number(kInvoiceRows + 2),
+                                             QString::number(kInvoiceRows + 1), QString::number(kInvoiceRows)}));
+    }
     EXPECT_EQ(ws->prompt->lastText(), "Are you sure you want to delete the selected record(s)?");
     EXPECT_EQ(count("Payments"), kInvoiceRows);
     EXPECT_EQ(l.Label8->text(), QString::number(kInvoiceRows));
