@@ -10,7 +10,9 @@
 #include <QDate>
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QButtonGroup>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QDateTimeEdit>
 #include <QKeyEvent>
 #include <QLabel>
@@ -175,9 +177,13 @@ void RecordScreen::SetAddEditMode()
             holder = h.toString();
         }
     } catch (const DbError& e) {
-        state_.prompt->error("Error: " + e.text());
+        // A file that refuses writes refuses every key of the same typing:
+        // told once for the row, not once per key.
+        if (key != writeRefusedAt_) state_.prompt->error("Error: " + e.text());
+        writeRefusedAt_ = key;
         return;
     }
+    writeRefusedAt_ = 0;
     if (!taken) {
         state_.prompt->info("Record is currently locked by Computer: " + holder + ".");
         const Mode keep = mode;
@@ -262,6 +268,42 @@ QString valueText(const QVariant& v)
     return "\"" + v.toString() + "\"";
 }
 
+// The options sharing one choice with `w` (an exclusive option button): its
+// button group, else the exclusive buttons beside it. Any other box stands alone.
+QList<QWidget*> choiceOf(QWidget* w)
+{
+    auto* b = qobject_cast<QAbstractButton*>(w);
+    if (!b || !b->isCheckable()) return {w};
+    QList<QWidget*> members;
+    if (b->group() && b->group()->exclusive()) {
+        for (QAbstractButton* o : b->group()->buttons()) members << o;
+    } else if (b->autoExclusive() && b->parentWidget()) {
+        for (QAbstractButton* o : b->parentWidget()->findChildren<QAbstractButton*>(Qt::FindDirectChildrenOnly))
+            if (o->isCheckable() && o->autoExclusive() && !o->group()) members << o;
+    }
+    return members.size() > 1 ? members : QList<QWidget*>{w};
+}
+
+QString titleOf(const QGroupBox* g) { return g ? g->title().remove('&').trimmed() : QString(); }
+
+// An option as the user reads it: its caption, else the frame it heads.
+QString optionCaption(const QAbstractButton* b)
+{
+    const QString own = b->text().remove('&').trimmed();
+    return own.isEmpty() ? titleOf(qobject_cast<const QGroupBox*>(b->parentWidget())) : own;
+}
+
+// What the user calls a choice of options: the frame around all of them.
+QString choiceCaption(const QList<QWidget*>& members)
+{
+    for (QWidget* p = members.front()->parentWidget(); p; p = p->parentWidget()) {
+        auto* g = qobject_cast<QGroupBox*>(p);
+        if (!g || titleOf(g).isEmpty()) continue;
+        if (std::all_of(members.begin(), members.end(), [g](QWidget* m) { return g->isAncestorOf(m); })) return titleOf(g);
+    }
+    return boxCaption(members.front());
+}
+
 } // namespace
 
 QHash<QWidget*, QVariant> RecordScreen::boxValues() const
@@ -301,6 +343,9 @@ void RecordScreen::ShowStoredRowKeepingTyped()
         auto* e = qobject_cast<QLineEdit*>(it.key());
         typed.push_back({it.key(), it.value(), e ? e->cursorPosition() : -1});
     }
+    // An option being pressed counts as chosen; the press itself chooses it.
+    const QPointer<QWidget> pressed = pressing_.data();
+    if (pressed) typed.push_back({pressed, true, -1});
     // A ticked option is put back last, so its group unticks the others.
     std::stable_partition(typed.begin(), typed.end(), [](const Typed& t) { return !(t.value.metaType().id() == QMetaType::Bool && t.value.toBool()); });
     const Mode keep = mode;
@@ -318,17 +363,54 @@ void RecordScreen::ShowStoredRowKeepingTyped()
         if (!t.box) continue;
         const QVariant stored = ui::valueOf(t.box);
         if (stored == t.value) continue;
-        const auto shown = shownBefore.constFind(t.box);
-        if (shown != shownBefore.constEnd() && *shown != stored) {
+        // A box's field changed elsewhere when it shows otherwise than it was
+        // shown; an option's when any option of its choice does.
+        const QList<QWidget*> choice = choiceOf(t.box);
+        const bool changedElsewhere = std::any_of(choice.begin(), choice.end(), [&](QWidget* w) {
+            const auto shown = shownBefore.constFind(w);
+            return shown != shownBefore.constEnd() && *shown != ui::valueOf(w);
+        });
+        if (changedElsewhere) {
+            QString what = boxCaption(t.box), now = valueText(stored);
+            if (choice.size() > 1) {
+                what = choiceCaption(choice);
+                const auto on = std::find_if(choice.begin(), choice.end(), [](QWidget* w) { return ui::valueOf(w).toBool(); });
+                now = "\"" + (on == choice.end() ? QString() : optionCaption(static_cast<QAbstractButton*>(*on))) + "\"";
+            }
             const ui::Answer keepTyped = state_.prompt->message(
-                {"Another workstation has changed " + boxCaption(t.box) + " to " + valueText(stored) +
+                {"Another workstation has changed " + what + " to " + now +
                      " since this record was shown.\n\nKeep your change?  Yes keeps what you typed; No shows the stored value.",
                  ui::kTitle, ui::Buttons::YesNo, ui::Icon::Question, ui::Answer::No});
-            if (keepTyped != ui::Answer::Yes || !t.box) continue;
+            if (keepTyped != ui::Answer::Yes || !t.box) {
+                if (t.box == pressed) pressRefused_ = true;
+                continue;
+            }
         }
-        ui::setValueOf(t.box, t.value, t.cursor);
+        if (t.box != pressed) ui::setValueOf(t.box, t.value, t.cursor);
     }
     mode = keep;
+}
+
+void RecordScreen::editOnPress(const QList<QAbstractButton*>& options)
+{
+    for (QAbstractButton* b : options) {
+        b->setProperty("editOnPress", true);
+        b->installEventFilter(this);
+    }
+}
+
+bool RecordScreen::pressChooses(QAbstractButton* option)
+{
+    if (option->isChecked() || !option->isEnabled() || filling_ || (mode != Mode::Browse && mode != Mode::Lookup))
+        return true;
+    struct Pressing {
+        RecordScreen& s;
+        ~Pressing() { s.pressing_ = nullptr; }
+    } pressing{*this};
+    pressing_ = option;
+    pressRefused_ = false;
+    SetAddEditMode();
+    return (mode == Mode::Add || mode == Mode::Edit) && !pressRefused_;
 }
 
 void RecordScreen::SetAddEditLookupMode()
@@ -674,6 +756,8 @@ bool RecordScreen::eventFilter(QObject* o, QEvent* e)
         }
         return false;
     }
+    if (e->type() == QEvent::MouseButtonPress && o->property("editOnPress").toBool())
+        return !pressChooses(static_cast<QAbstractButton*>(o));
     // Enter moves to the next field, from a text box or a field marked to.
     if (e->type() == QEvent::KeyPress && (qobject_cast<QLineEdit*>(o) || o->property("enterMovesOn").toBool())) {
         auto* k = static_cast<QKeyEvent*>(e);

@@ -19,6 +19,7 @@
 #include <optional>
 #include <vector>
 
+class QAbstractButton;
 class QAbstractItemView;
 class QLineEdit;
 class QPushButton;
@@ -270,6 +271,14 @@ protected:
     // than what the file held at that moment.
     void ShowStoredRowKeepingTyped();
 
+    // Options whose press starts the edit before the option changes (a press
+    // on an option not yet chosen, while browsing or looking up). The option
+    // about to be chosen counts as typed, so a group another workstation
+    // changed since the row was shown is asked about as a typed box is; the
+    // press chooses nothing when the edit is refused or the user takes the
+    // stored value.
+    void editOnPress(const QList<QAbstractButton*>& options);
+
     void reopen();
     void setRecordset(std::unique_ptr<data::Recordset> rs) { rs_ = std::move(rs); }
 
@@ -384,6 +393,12 @@ private:
     // What the entry controls showed when the row was last put on the screen.
     QHash<QWidget*, QVariant> shownBoxes_;
     bool refilling_ = false;
+    // The option a press is about to choose while its edit starts, and
+    // whether the user took the stored value of its group instead.
+    QPointer<QAbstractButton> pressing_;
+    bool pressRefused_ = false;
+    qint64 writeRefusedAt_ = 0;   // the row whose edit the file last refused
+    bool pressChooses(QAbstractButton* option);
     QHash<QWidget*, QVariant> boxValues() const;
     QPointer<QMdiSubWindow> frame_;
     bool shownOnce_ = false;

@@ -252,6 +252,7 @@ void frmMainScreen::buildClientsTab()
     connect(txtBalance, &QLineEdit::textChanged, this, [this](const QString& s) { balanceRule(s); });
     connect(chkBlankLines, &QCheckBox::toggled, this, [this](bool on) { flagRule("Blank Lines", on); });
     connect(chkCountSpaces, &QCheckBox::toggled, this, [this](bool on) { flagRule("Blank Spaces", on); });
+    editOnPress({optGross, optCharacters, optHourly});
 
     connect(cmdAdd, &QPushButton::clicked, this, &frmMainScreen::cmdAdd_Click);
     connect(cmdSave, &QPushButton::clicked, this, &frmMainScreen::cmdSave_Click);
@@ -622,15 +623,6 @@ bool frmMainScreen::filterEvent(QObject* o, QEvent* e)
             const bool typed = !k->text().isEmpty() && k->key() != Qt::Key_Tab && k->key() != Qt::Key_Backtab &&
                                !(k->modifiers() & Qt::ControlModifier);
             if (k->key() == Qt::Key_Delete || typed) enableApply();
-        }
-    } else if (e->type() == QEvent::MouseButtonPress) {
-        // A press on a billing option that is not selected starts an edit; a
-        // refused edit keeps the option as it was.
-        if (auto* opt = qobject_cast<QRadioButton*>(o); opt && (opt == optGross || opt == optCharacters || opt == optHourly)) {
-            if (!opt->isChecked() && opt->isEnabled()) {
-                SetAddEditMode();
-                if (mode != Mode::Add && mode != Mode::Edit) return true;
-            }
         }
     } else if (e->type() == QEvent::FocusOut) {
         // A message box or another window taking the focus is no leaving of the box.

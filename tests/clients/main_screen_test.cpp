@@ -160,6 +160,9 @@ TEST(MainScreen, TypingIntoAClientOfAFileThatCannotBeWrittenSaysWhy)
     QFile::setPermissions(env.dbPath(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
     EXPECT_FALSE(said.contains("attempt to write")) << said.toStdString();
     EXPECT_TRUE(said.contains("cannot be written: the file is read-only")) << said.toStdString();
+    // Told once for the whole typing, not once per key.
+    EXPECT_EQ(a->prompt->shown.size(), 1u) << said.toStdString();
+    EXPECT_EQ(s->mode, app::Mode::Browse);
 }
 
 TEST(MainScreen, NamesAreUniqueWhateverTheLetterCase)
@@ -271,6 +274,38 @@ TEST(MainScreen, AFieldAnotherWorkstationChangedIsAskedAboutNeverOverwritten)
         EXPECT_EQ(column(**a, ann, "Phone").toString(), c.phoneStored);
         EXPECT_EQ(column(**a, ann, "City").toString(), "York");
         EXPECT_EQ(a->prompt->shown.size(), 1u);
+    }
+}
+
+TEST(MainScreen, ABillingOptionAnotherWorkstationChangedIsAskedAboutNeverOverwritten)
+{
+    // A shows Gross; B stores Hourly; A, still showing Gross, clicks
+    // Characters. The press takes the lock before the option changes: the
+    // choice is a conflict all the same, and A decides.
+    const struct { ui::Answer answer; const char* ticked; QString stored; } cases[] = {
+        {ui::Answer::Yes, "optCharacters", "Character"},   // keep the click
+        {ui::Answer::No, "optHourly", "Hourly"},           // take the stored option
+    };
+    for (const auto& c : cases) {
+        TestEnv env;
+        auto a = env.workstation("ALPHA", "1111");
+        auto b = env.workstation("BETA", "2222");
+        const qint64 ann = addClient(**a, "Ann", "Leeds");
+        a->state.gDatabase->execute("UPDATE Clients SET CharactersPerLine = 65");
+        Screen sa(**a);
+        ASSERT_TRUE(sa->optGross->isChecked());
+        b->state.gDatabase->execute("UPDATE Clients SET [Billing Method] = 'Hourly'");
+
+        a->prompt->answers.push_back(c.answer);
+        QTest::mouseClick(sa->optCharacters, Qt::LeftButton, {}, QPoint(5, 5));
+        ASSERT_EQ(a->prompt->shown.size(), 1u);
+        EXPECT_EQ(a->prompt->lastText(), "Another workstation has changed Count/Billing Method to \"Hourly Rate\" since this record was shown.\n\n"
+                                         "Keep your change?  Yes keeps what you typed; No shows the stored value.");
+        EXPECT_EQ(sa->mode, app::Mode::Edit);
+        EXPECT_TRUE(sa->findChild<QRadioButton*>(c.ticked)->isChecked()) << c.ticked;
+        QTest::mouseClick(sa->cmdSave, Qt::LeftButton);
+        EXPECT_EQ(column(**a, ann, "Billing Method").toString(), c.stored);
+        EXPECT_EQ(a->prompt->shown.size(), 1u) << a->prompt->texts().join("|").toStdString();
     }
 }
 

@@ -248,6 +248,40 @@ TEST_F(EntryScreen, EditsTakeTheRecordLockAndLookupsDoNot)
     EXPECT_TRUE(file().scalar("SELECT [Select] FROM Expenditures WHERE [Index] = ?", {b}).isNull());
 }
 
+// A category another workstation changed since the row was shown is asked
+// about when a click chooses another one; the press takes the lock before
+// the option changes, so without the question the click would overwrite it.
+TEST_F(EntryScreen, ACategoryAnotherWorkstationChangedIsAskedAboutNeverOverwritten)
+{
+    const struct { ui::Answer answer; const char* ticked; const char* stored; } cases[] = {
+        {ui::Answer::Yes, "optMeals", "Meals"},
+        {ui::Answer::No, "optTaxes", "Taxes"},
+    };
+    addAccount(file(), "Checking", "Checking", cur("100"));
+    const qint64 a = addRow(file(), "Checking", cur("10"), "Apples");
+    auto* s = open();
+    ASSERT_NE(s, nullptr);
+    for (const auto& c : cases) {
+        file().execute("UPDATE Expenditures SET Category = 'Supplies'");
+        s->TimerTick();
+        ASSERT_TRUE(s->option("optSupplies")->isChecked());
+        const QString taxes = s->option("optTaxes")->text().remove('&');
+        two->state.gDatabase->execute("UPDATE Expenditures SET Category = ?", {taxes});
+        prompt.clear();
+        prompt.answers.push_back(c.answer);
+        pick(s, "optMeals");
+        ASSERT_EQ(prompt.shown.size(), 1u);
+        EXPECT_EQ(prompt.lastText(), "Another workstation has changed Expenditure Category to \"" + taxes +
+                                         "\" since this record was shown.\n\nKeep your change?  Yes keeps what you typed; No shows the stored value.");
+        EXPECT_EQ(s->mode, app::Mode::Edit);
+        EXPECT_TRUE(s->option(c.ticked)->isChecked()) << c.ticked;
+        QTest::mouseClick(s->cmdSave, Qt::LeftButton);
+        EXPECT_EQ(s->mode, app::Mode::Browse);
+        const QString stored = file().scalar("SELECT Category FROM Expenditures WHERE [Index] = ?", {a}).toString();
+        EXPECT_EQ(stored, QString(c.stored) == "Taxes" ? taxes : s->option("optMeals")->text().remove('&'));
+    }
+}
+
 // Delete takes the stored cost back when the user agrees; the archive move
 // changes no balance; the archive screen deletes without any balance question.
 TEST_F(EntryScreen, DeleteArchiveAndTheArchivedScreen)
