@@ -814,6 +814,30 @@ void RecordScreen::showOnActivation(std::optional<qint64> wanted)
     mode = Mode::Browse;
 }
 
+void RecordScreen::rowsChangedHere()
+{
+    if (mode != Mode::Browse || !rs_) return;
+    const qint64 shown = shownIndex();
+    mode = refreshWord();
+    try {
+        reopen();
+        LoadLists();
+        if (shown && rs_->contains(shown)) rs_->setBookmark(shown);
+        else if (hasRows()) rs_->moveFirst();
+        if (hasRows()) {
+            FillTxtBoxes();
+        } else {
+            ClearTxtBoxes();
+            hideLockLabel();
+            NoRowsShown();
+        }
+        RestoreButtons();
+    } catch (const DbError&) {
+        // The next tick or activation reads them again.
+    }
+    mode = Mode::Browse;
+}
+
 void RecordScreen::showFirstOrClear()
 {
     const Mode keep = mode;

@@ -291,6 +291,11 @@ protected:
     // The rows opened again (a failure keeps those read before), the lists
     // read, the first row shown; false when there is none.
     bool openAndShowFirst();
+    // Rows of the screen's table that another screen of this program changed
+    // (a list's delete or archive move): while browsing, the rows are read
+    // again and the shown row stays, or, when it went, the first is shown.
+    // The user made the change here, so nothing is said about it.
+    void rowsChangedHere();
     // An add, edit or lookup is under way.
     bool changing() const { return mode == Mode::Add || mode == Mode::Edit || mode == Mode::Lookup; }
     // The screen coming to the front: the rows read again and the row a go-to

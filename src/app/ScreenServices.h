@@ -34,7 +34,8 @@ public:
 
 // What one screen changed that other open screens may be showing.
 enum class Change {
-    Routines,   // a routine saved or deleted: the calendar redraws its routines
+    Routines,       // a routine saved or deleted: the calendar redraws its routines
+    Expenditures,   // expenditures deleted or archived on a list: an entry screen reads its rows again
 };
 
 // An open screen that keeps in step with such changes.

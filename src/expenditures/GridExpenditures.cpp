@@ -122,6 +122,7 @@ void GridExpenditures::onTicked(const Texts& t, const std::function<BatchResult(
         QApplication::restoreOverrideCursor();
     }
     const auto skipped = r.skipped();
+    if (r.done() > 0 && state().services) state().services->announce(app::Change::Expenditures);
     engine().ticksHandled(!skipped.empty());
     engine().rerun();
     view().showQueryResult(false);

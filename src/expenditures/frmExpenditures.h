@@ -7,6 +7,7 @@
 // `ExpenditureScreenConfig::archive()`.
 #include "app/AppState.h"
 #include "app/RecordScreen.h"
+#include "app/ScreenServices.h"
 #include "app/ReportPicker.h"
 #include "expenditures/EntryChecks.h"
 #include "expenditures/ExpenditurePosting.h"
@@ -65,7 +66,7 @@ struct ExpenditureScreenConfig {
     static ExpenditureScreenConfig archive();
 };
 
-class frmExpenditures : public app::RecordScreen {
+class frmExpenditures : public app::RecordScreen, public app::ChangeListener {
     Q_OBJECT
 public:
     frmExpenditures(app::AppState& state, ExpenditureScreenConfig config = ExpenditureScreenConfig::current(),
@@ -77,6 +78,11 @@ public:
     // The window frame's activation and deactivation (public for tests).
     void Activate();
     void Deactivate();
+    // A list of this program deleted or moved expenditures.
+    void changed(app::Change what) override
+    {
+        if (what == app::Change::Expenditures) rowsChangedHere();
+    }
 
     // Commands by their button names.
     void cmdAdd_Click() override;

@@ -228,6 +228,8 @@ void ListBrowser::afterQuery(bool enableButtons)
 {
     const int n = engine().count();
     Label8->setText(QString::number(n));
+    // The held query again, after a command on the ticked rows.
+    if (!enableButtons) sortSearch_->sumAgain();
     if (n > 0) {
         sortSearch_->keepSortListOnSortColumn();
         if (enableButtons) EnableButtons();

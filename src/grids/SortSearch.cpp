@@ -228,7 +228,18 @@ bool SortSearch::sortClicked(bool descending)
 void SortSearch::cmdSum_Click()
 {
     ui::Hourglass h;
-    txtValue->setText(view().engine().sumText(cboField->currentText()));
+    sumColumn_ = cboField->currentText();
+    sumShown_ = view().engine().sumText(sumColumn_);
+    txtValue->setText(sumShown_);
+}
+
+void SortSearch::sumAgain()
+{
+    // Only the program's own sum: a value the user typed since stays.
+    if (sumShown_.isEmpty() || txtValue->text() != sumShown_) return;
+    ui::Hourglass h;
+    sumShown_ = view().engine().sumText(sumColumn_);
+    txtValue->setText(sumShown_);
 }
 
 } // namespace grids

@@ -74,6 +74,9 @@ public:
     bool cmdSearch_Click();
     bool sortClicked(bool descending);
     void cmdSum_Click();
+    // After rows went from the list (a delete, an archive move): a sum still
+    // shown in the value box is taken again over the rows that are left.
+    void sumAgain();
 
 signals:
     // A search or a sort reached the query (found or not).
@@ -88,6 +91,7 @@ private:
     ListView* view_;
     bool markEntry_;
     QString lastSortChoice_;
+    QString sumColumn_, sumShown_;   // the last sum and its column
 };
 
 } // namespace grids

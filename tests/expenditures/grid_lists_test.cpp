@@ -9,8 +9,10 @@
 #include "program/ScreenCatalogue.h"
 #include "app/frmWelcome.h"
 #include "expenditures/GridExpenditures.h"
+#include "expenditures/frmExpenditures.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -113,6 +115,41 @@ TEST_F(InTheMainWindow, DeleteGivesEachCostBackToItsAccount)
         list->cmdClose_Click();
         QTest::qWait(30);
     }
+}
+
+// A delete made on the list is this program's own work: the open entry
+// screen showing a deleted expenditure goes on to the first one left without
+// calling it another screen's or user's, and a sum shown in the list is taken
+// again over the rows that are left.
+TEST_F(InTheMainWindow, ADeleteOnTheListIsFollowedByTheEntryScreenAndTheSum)
+{
+    addAccount(file(), "Checking", "Checking", cur("100"));
+    const qint64 apples = addRow(file(), "Checking", cur("10"), "Apples");
+    const qint64 bread = addRow(file(), "Checking", cur("20"), "Bread");
+    mdi.action("mnuExpenditures")->trigger();
+    QTest::qWait(30);
+    auto* entry = mdi.findChild<frmExpenditures*>("frmExpenditures");
+    ASSERT_NE(entry, nullptr);
+    ASSERT_EQ(entry->shownIndex(), apples);
+
+    GridExpenditures* list = openFromMenu("mnuExpendituresGrid");
+    ASSERT_NE(list, nullptr);
+    list->cmdRefGrid_Click();
+    list->cboField->setCurrentText("Cost");
+    list->cmdSum->click();
+    ASSERT_EQ(list->txtValue->text(), "Sum = " + cur("30").format());
+    tick(list, apples);
+    prompt.clear();
+    prompt.answers = {ui::Answer::Yes, ui::Answer::No};
+    list->cmdDelete->click();
+    ASSERT_EQ(rows("Expenditures"), 1);
+    EXPECT_EQ(list->txtValue->text(), "Sum = " + cur("20").format());
+
+    entry->TimerTick();
+    EXPECT_EQ(prompt.texts(), QStringList({"Are you sure you want to delete the selected record(s)?",
+                                           "Update Account Balances?"}));
+    EXPECT_EQ(entry->shownIndex(), bread);
+    EXPECT_EQ(entry->txtDescription->text(), "Bread");
 }
 
 // A ticked row whose account another computer holds keeps its row and its
