@@ -358,6 +358,15 @@ void InvoicePosting::writePaymentRow(qint64 index, bool clientMoved, Currency pa
     }
 }
 
+Currency InvoicePosting::paidOutsideBalance(qint64 index) const
+{
+    const QVariant sum = db_->scalar(QString("SELECT SUM(p.Payment) FROM %1 p JOIN %2 b ON b.[Payment Index] = p.[Index] "
+                                             "WHERE p.[Invoice Index] = ? AND b.[Balance Moved] = 0")
+                                         .arg(quoteName(tables_.payments), quoteName(paymentBookingsTable())),
+                                     {index});
+    return sum.isNull() ? Currency{} : Currency::fromRaw(sum.toLongLong());
+}
+
 // ---------------------------------------------------------------- save
 
 PostingResult InvoicePosting::save(qint64 index, bool asAdd, const InvoiceHeader& header,
@@ -421,6 +430,10 @@ PostingResult InvoicePosting::save(qint64 index, bool asAdd, const InvoiceHeader
         bool clientChange = false;
         Currency P;   // payment difference: stored - shown
         Currency D;   // what the client's later invoices and Balance are lowered by
+        // A payment booked without lowering the client's Balance stays out of
+        // every client's Balance when its invoice moves: the old client's
+        // never held it, the new client's does not take it.
+        Currency outside;
 
         if (tables_.postsBalances() && !firstPosting) {
             const std::optional<Currency> storedPrevRaw = storedMoney(s[2]);
@@ -433,10 +446,11 @@ PostingResult InvoicePosting::save(qint64 index, bool asAdd, const InvoiceHeader
             D = (storedPrev + S) - (totals.currentBalance);
             clientChange = storedName != newName && !(storedName.isEmpty() && newName.isEmpty());
             if (clientChange) {
+                outside = paidOutsideBalance(index);
                 // The invoice leaves the old client's chain and account...
                 if (!storedName.isEmpty()) {
                     carryIntoLaterInvoices(storedName, index, -S);
-                    postToClient(storedName, -S);
+                    postToClient(storedName, -S - outside);
                 }
                 // ...and enters the new client's where its Index places it.
                 h.previousBalance = movedInvoiceStart(newName, index);
@@ -479,7 +493,7 @@ PostingResult InvoicePosting::save(qint64 index, bool asAdd, const InvoiceHeader
                 if (clientChange) D = -N;
                 if (!newName.isEmpty()) {
                     carryIntoLaterInvoices(newName, index, -D);
-                    postToClient(newName, -D);
+                    postToClient(newName, -D + outside);
                 }
                 if (clientChange) refreshLastPayment(storedName);
             }
@@ -538,6 +552,8 @@ PostingResult InvoicePosting::remove(qint64 index, const QString& requiredHolder
             db_->execute(QString("DELETE FROM %1 WHERE [Invoice Index] = ?").arg(quoteName(unpostedTable())), {index});
         } else if (tables_.postsBalances()) {
             step("delete: payments");
+            // What was paid without lowering the client's Balance is not in it to take back.
+            const Currency outside = paidOutsideBalance(index);
             db_->execute(QString("DELETE FROM %1 WHERE [Payment Index] IN (SELECT [Index] FROM %2 WHERE [Invoice Index] = ?)")
                              .arg(quoteName(paymentBookingsTable()), quoteName(tables_.payments)),
                          {index});
@@ -545,7 +561,7 @@ PostingResult InvoicePosting::remove(qint64 index, const QString& requiredHolder
             const QString name = s[1].toString();
             const Currency D = orZero(storedMoney(s[2])) + orZero(storedMoney(s[3])) - orZero(storedMoney(s[4]));
             if (!name.isEmpty()) {
-                postToClient(name, -D);
+                postToClient(name, -D - outside);
                 carryIntoLaterInvoices(name, index, -D);
             }
         }

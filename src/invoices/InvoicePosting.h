@@ -228,6 +228,9 @@ private:
     void writeItemRows(qint64 invoiceIndex, const std::vector<ItemLine>& lines, qint64 clientIndex,
                        const QVariant& clientName, const QVariant& date, bool removeEmpty);
     void writePaymentRow(qint64 index, bool clientMoved, Currency paymentDifference);
+    // The payments booked to the invoice without lowering the client's
+    // Balance: its Payment holds them, the client's Balance never did.
+    Currency paidOutsideBalance(qint64 index) const;
 
     std::shared_ptr<data::Database> db_;
     data::Identity me_;

@@ -342,6 +342,56 @@ TEST_F(Posting, ABookedPaymentIsNeverRewrittenOrDeletedByASave)
     EXPECT_EQ(clientBalance(db, "Bee"), cur("0"));
 }
 
+TEST_F(Posting, APaymentBookedWithoutTheBalanceStaysOutOfItWhenItsInvoiceMovesOrGoes)
+{
+    // A $25 payment booked with "Update Client Balance" unticked lowered the
+    // invoice but never the client's Balance. Each client's Balance keeps
+    // saying what its own rows say: the move takes the whole invoice out of
+    // Acme's and puts its $100 into Bee's (the payment still lowers no
+    // Balance); deleting the payment or the invoice afterwards stays exact.
+    const struct { const char* name; bool deletePaymentFirst; } cases[] = {{"invoice deleted", false},
+                                                                             {"payment deleted, then the invoice", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        db.execute("DELETE FROM Clients");
+        db.execute("DELETE FROM Invoices");
+        db.execute("DELETE FROM Payments");
+        db.execute("DELETE FROM PaymentBookings");
+        addClient(db, "Acme", m("100"));
+        addClient(db, "Bee", m("10"));
+        const qint64 acme = db.scalar("SELECT [Index] FROM Clients WHERE [Client Name] = 'Acme'").toLongLong();
+        const qint64 inv = insertInvoice(db, "1", "Acme", m("0"), m("100"), m("0"), m("0"), m("100"));
+        insertItem(db, inv, "I", "100", "0");
+        ASSERT_TRUE(saveEdit(inv, header("1", "Acme", cur("0"), cur("0"))).ok());
+        payments::PaymentPosting payer{ws->state.gDatabase, ws->state.identity};
+        payments::NewPayment p;
+        p.clientIndex = acme;
+        p.invoiceIndex = inv;
+        p.date = QDate(2024, 5, 1);
+        p.dateText = "5/1/2024";
+        p.amount = cur("25");
+        p.updateClientBalance = false;
+        const qint64 booked = payer.apply(p).paymentIndex;
+        ASSERT_GT(booked, 0);
+        ASSERT_EQ(clientBalance(db, "Acme"), cur("100"));
+
+        ASSERT_TRUE(saveEdit(inv, header("1", "Bee", cur("0"), cur("25"))).ok());
+        EXPECT_EQ(clientBalance(db, "Acme"), cur("0"));
+        EXPECT_EQ(clientBalance(db, "Bee"), cur("110"));
+        EXPECT_EQ(invoiceMoney(db, inv, "Current Balance"), cur("85"));
+
+        if (c.deletePaymentFirst) {
+            db.execute("UPDATE Payments SET [Select] = 'x1111' WHERE [Index] = ?", {booked});
+            ASSERT_TRUE(payer.removeMarked().ok());
+            EXPECT_EQ(clientBalance(db, "Bee"), cur("110"));
+            EXPECT_EQ(invoiceMoney(db, inv, "Current Balance"), cur("110"));
+        }
+        ASSERT_TRUE(engine.remove(inv).ok());
+        EXPECT_EQ(clientBalance(db, "Acme"), cur("0"));
+        EXPECT_EQ(clientBalance(db, "Bee"), cur("10"));
+    }
+}
+
 TEST_F(Posting, RefusalsChangeNothing)
 {
     addClient(db, "Acme", m("100"));
