@@ -2,6 +2,7 @@
 
 #include "data/Catalogue.h"
 #include "data/DbError.h"
+#include "ui/DisplayText.h"
 
 #include <QLocale>
 
@@ -94,6 +95,26 @@ QString PaymentPosting::commentNote(const QString& comment, const QString& dateT
     return comment.isEmpty() ? note : comment + "  " + note;
 }
 
+QString PaymentPosting::withoutNote(const QString& comment, const QDate& date, const QString& amountText)
+{
+    // The date is as the user typed it in the pop-up: any text that reads as
+    // the payment's day. The latest such note is the one taken off.
+    const QString head = "Payment Received ";
+    const QString tail = " for " + amountText;
+    for (qsizetype at = comment.lastIndexOf(head); at >= 0; at = at > 0 ? comment.lastIndexOf(head, at - 1) : -1) {
+        const qsizetype end = comment.indexOf(tail, at + head.size());
+        if (end < 0) continue;
+        const qsizetype after = end + tail.size();
+        if (after < comment.size() && !comment.mid(after).startsWith("  ")) continue;
+        if (ui::readDate(comment.mid(at + head.size(), end - at - head.size())) != date) continue;
+        // The note with the two spaces that joined it to what stood before it,
+        // or, as the first text, with those that joined the next to it.
+        if (at >= 2 && comment.mid(at - 2, 2) == "  ") return comment.left(at - 2) + comment.mid(after);
+        return comment.left(at) + comment.mid(after + (after < comment.size() ? 2 : 0));
+    }
+    return comment;
+}
+
 void PaymentPosting::readClient(qint64 clientIndex, PaymentResult& r) const
 {
     const auto c =
@@ -174,10 +195,14 @@ PaymentResult PaymentPosting::apply(const NewPayment& p)
             newBalance = storedMoney(db_->scalar("SELECT Balance FROM Clients WHERE [Index] = ?", {p.clientIndex}))
                              .value_or(Currency{});
         }
-        step("apply: last payment");
-        db_->execute("UPDATE Clients SET [Last Payment Date] = ?, [Last Payment Amount] = ? WHERE [Index] = ? AND "
-                     "([Last Payment Date] IS NULL OR [Last Payment Date] <= ?)",
-                     {p.date, money(a), p.clientIndex, p.date});
+        // Only money received is a last payment: a zero or negative amount
+        // (a correction) is not, as the delete's recomputation never counts one.
+        if (a > Currency{}) {
+            step("apply: last payment");
+            db_->execute("UPDATE Clients SET [Last Payment Date] = ?, [Last Payment Amount] = ? WHERE [Index] = ? AND "
+                         "([Last Payment Date] IS NULL OR [Last Payment Date] <= ?)",
+                         {p.date, money(a), p.clientIndex, p.date});
+        }
 
         step("apply: payment row");
         db_->execute("INSERT INTO Payments ([Select], [Invoice Number], [Invoice Index], [Client Name], [Client Index], "
@@ -207,7 +232,7 @@ PaymentResult PaymentPosting::removeMarked(const std::function<void(int)>& onRow
     try {
         Database::Transaction tx(*db_);
         const auto marked = db_->rows(QString("SELECT p.[Index], p.[Invoice Index], p.[Client Name], p.Payment, "
-                                              "b.[Payment Index], b.[Chain Index], b.[Balance Moved] FROM Payments p "
+                                              "b.[Payment Index], b.[Chain Index], b.[Balance Moved], p.[Date] FROM Payments p "
                                               "LEFT JOIN %1 b ON b.[Payment Index] = p.[Index] WHERE p.[Select] = ? "
                                               "ORDER BY p.[Index]")
                                           .arg(bookings),
@@ -257,6 +282,15 @@ PaymentResult PaymentPosting::removeMarked(const std::function<void(int)>& onRow
                 db_->execute("UPDATE Invoices SET Payment = Payment - ?, [Current Balance] = [Current Balance] + ? "
                              "WHERE [Index] = ?",
                              {money(p), money(p), inv});
+                // The note the booking put on the invoice goes with the payment,
+                // so a printout never shows money the invoice no longer has.
+                if (booked) {
+                    const QVariant comment = db_->scalar("SELECT Comment FROM Invoices WHERE [Index] = ?", {inv});
+                    const QString kept = withoutNote(comment.toString(), row[7].toDate(), p.rounded(2).format());
+                    if (kept != comment.toString())
+                        db_->execute("UPDATE Invoices SET Comment = ? WHERE [Index] = ?",
+                                     {kept.isEmpty() ? QVariant() : QVariant(kept), inv});
+                }
                 chain_.carryIntoLaterInvoices(name, inv, p);
             } else if (booked && movedClient) {
                 chain_.carryIntoLaterInvoices(name, row[5].toLongLong(), p);

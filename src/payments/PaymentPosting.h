@@ -112,6 +112,8 @@ public:
 
     // The comment note of a payment: "Payment Received <date> for <amount>".
     static QString commentNote(const QString& comment, const QString& dateText, const QString& amountText);
+    // The comment without the latest note of a payment of `amountText` on `date`.
+    static QString withoutNote(const QString& comment, const QDate& date, const QString& amountText);
 
     static const char* bookingTable() { return invoices::InvoicePosting::paymentBookingsTable(); }
 

@@ -183,6 +183,8 @@ TEST_F(PaymentPopup, RefusedInputsAndHeldRowsWriteNothingAndKeepTheWindowOpen)
         QString message;
     };
     const QString minimum = "A Name, Date, and Amount is the minimum information required to update a record.";
+    const QString kNegative = "The amount of ($20.00) is less than zero: it raises what the client owes instead of "
+                              "lowering it, and it is not counted as the client's last payment.\n\nApply it?";
     const std::vector<Case> cases = {
         {"no amount", "5/2/2024", "", "40", {}, {}, minimum},
         {"no date", "", "25", "40", {}, {}, minimum},
@@ -203,6 +205,7 @@ TEST_F(PaymentPopup, RefusedInputsAndHeldRowsWriteNothingAndKeepTheWindowOpen)
         {"client being edited on another computer", "5/2/2024", "25", "40",
          [&] { beta->state.gDatabase->execute("UPDATE Clients SET [Select] = 'BETA' WHERE [Index] = ?", {acme}); },
          {}, "Record is currently locked by Computer: BETA."},
+        {"negative amount, declined", "5/2/2024", "-20", "40", {}, {ui::Answer::No}, kNegative},
         {"ticked invoice deleted meanwhile, declined", "5/2/2024", "25", "40",
          [&] { beta->state.gDatabase->execute("DELETE FROM Invoices WHERE [Index] = ?", {inv40}); }, {ui::Answer::No},
          "An Invoice has not been selected from the Grid. Do you wish to continue?"},
@@ -234,6 +237,27 @@ TEST_F(PaymentPopup, RefusedInputsAndHeldRowsWriteNothingAndKeepTheWindowOpen)
     }
 }
 
+TEST_F(PaymentPopup, ANegativeAmountIsAppliedOnlyWhenTheUserSaysSoAndIsNoLastPayment)
+{
+    ws->prompt->clear();
+    const bool ran = addPayment(acme, [&](frmPopupPayment& p) {
+        type(p.txtDate, "5/2/2024");
+        type(p.txtAmount, "-20");
+        tick(p, "40");
+        ws->prompt->answers = {ui::Answer::Yes};
+        QTest::mouseClick(p.cmdApply, Qt::LeftButton);
+        EXPECT_FALSE(p.isVisible());
+    });
+    ASSERT_TRUE(ran);
+    ASSERT_EQ(ws->prompt->shown.size(), 1u);
+    EXPECT_EQ(ws->prompt->shown[0].buttons, ui::Buttons::YesNo);
+    EXPECT_EQ(inv(inv40, "Current Balance"), cur("220"));
+    EXPECT_EQ(clientBalance(db, "Acme"), cur("320"));
+    // The last payment stays the last money received.
+    EXPECT_EQ(db.scalar("SELECT [Last Payment Date] FROM Clients WHERE [Index] = ?", {acme}).toString(), "2024-04-01");
+    EXPECT_EQ(mainScreen->txtPaymentAmount->text(), "$5.00");
+}
+
 TEST_F(PaymentPopup, HeldInvoiceCannotBeTickedAndTheNextPaymentStartsFromTheStoredBalance)
 {
     beta->state.gDatabase->execute("UPDATE Invoices SET [Select] = 'BETA' WHERE [Index] = ?", {inv41});
@@ -253,7 +277,7 @@ TEST_F(PaymentPopup, HeldInvoiceCannotBeTickedAndTheNextPaymentStartsFromTheStor
         type(p.txtAmount, "-2.5");
         p.txtAmount_LostFocus();
         EXPECT_EQ(p.txtAmount->text(), "($2.50)");
-        ws->prompt->answers = {ui::Answer::Yes};
+        ws->prompt->answers = {ui::Answer::Yes, ui::Answer::Yes};   // the negative amount, then no invoice
         p.cmdApply_Click();
         EXPECT_EQ(ws->prompt->lastText(), "An Invoice has not been selected from the Grid. Do you wish to continue?");
         EXPECT_FALSE(p.isVisible());

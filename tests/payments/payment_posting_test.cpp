@@ -77,9 +77,10 @@ TEST_F(Payments, ApplyWorkedExamples)
         {"to no invoice", false, "25", true, "", "", "0", "200", "400", "375", "375", "2024-05-02", "25", ""},
         {"more than the invoice owes", true, "250", true, "", "", "250", "-50", "150", "150", "150", "2024-05-02", "250",
          "Payment Received 5/2/2024 for $250.00"},
-        {"negative", true, "-50", true, "", "", "-50", "250", "450", "450", "450", "2024-05-02", "-50",
+        // A negative or zero amount is no payment received: it never becomes the last payment.
+        {"negative", true, "-50", true, "", "", "-50", "250", "450", "450", "450", "", "0",
          "Payment Received 5/2/2024 for ($50.00)"},
-        {"zero", true, "0", true, "", "", "0", "200", "400", "400", "400", "2024-05-02", "0",
+        {"zero", true, "0", true, "", "", "0", "200", "400", "400", "400", "", "0",
          "Payment Received 5/2/2024 for $0.00"},
         {"same date as the stored last payment", false, "25", true, "", "2024-05-02", "0", "200", "400", "375", "375",
          "2024-05-02", "25", ""},
@@ -138,8 +139,8 @@ TEST_F(Payments, DeleteWorkedExamples)
     ASSERT_TRUE(r.ok()) << r.error.toStdString();
     EXPECT_EQ(r.rows, 1);
     EXPECT_EQ(moneyState().toStdString(), before.toStdString());
-    EXPECT_EQ(db.scalar("SELECT Comment FROM Invoices WHERE [Index] = ?", {inv40}).toString(),
-              "Payment Received 5/2/2024 for $25.00");
+    // The note the payment put on the invoice goes with it.
+    EXPECT_EQ(db.scalar("SELECT Comment FROM Invoices WHERE [Index] = ?", {inv40}).toString(), "");
 
     // The same after invoice 40 went to the archive: the archived invoice keeps
     // it paid, so the payment is its history; the row goes and nothing moves:
@@ -158,6 +159,45 @@ TEST_F(Payments, DeleteWorkedExamples)
 
     // Nothing marked.
     EXPECT_EQ(engine.removeMarked().outcome, Outcome::NothingMarked);
+}
+
+// A deleted payment's note leaves its invoice's comment, whatever stands
+// around it; the printout never shows a payment the invoice no longer has.
+TEST_F(Payments, ADeletedPaymentTakesItsNoteOffTheInvoice)
+{
+    struct Case {
+        const char* name;
+        const char* comment;          // before the payments
+        const char* amounts[2];       // booked in this order to invoice 40; the first is deleted
+        const char* dateText;         // as typed in the pop-up's date box
+        const char* after;
+    };
+    const Case cases[] = {
+        {"the only note", "", {"20", nullptr}, nullptr, ""},
+        {"after the user's comment", "Net 30", {"20", nullptr}, nullptr, "Net 30"},
+        {"before another payment's note", "", {"20", "30"}, nullptr, "Payment Received 5/2/2024 for $30.00"},
+        {"between the comment and another note", "Net 30", {"20", "30"}, nullptr,
+         "Net 30  Payment Received 5/2/2024 for $30.00"},
+        {"two alike: one goes", "", {"20", "20"}, nullptr, "Payment Received 5/2/2024 for $20.00"},
+        {"a date typed in another form", "Net 30", {"20", nullptr}, "05/02/2024", "Net 30"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Ledger l;
+        l.db.execute("UPDATE Invoices SET Comment = ? WHERE [Index] = ?",
+                     {*c.comment ? QVariant(c.comment) : QVariant(), l.inv40});
+        std::vector<qint64> paid;
+        for (const char* a : c.amounts) {
+            if (!a) continue;
+            NewPayment p = l.payment(l.inv40, a);
+            if (c.dateText) p.dateText = c.dateText;
+            paid.push_back(l.engine.apply(p).paymentIndex);
+        }
+        l.markPayment(paid.front());
+        ASSERT_TRUE(l.engine.removeMarked().ok());
+        EXPECT_EQ(l.db.scalar("SELECT Comment FROM Invoices WHERE [Index] = ?", {l.inv40}).toString(), c.after);
+        EXPECT_EQ(invoiceMoney(l.db, l.inv40, "Payment"), paid.size() == 2 ? cur(c.amounts[1]) : cur("0"));
+    }
 }
 
 TEST(PaymentDelete, RowsNotBookedByThePopUp)
