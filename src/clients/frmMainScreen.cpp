@@ -1386,6 +1386,8 @@ void frmMainScreen::cmdViewPayments_Click()
     } catch (const DbError&) {
         return;
     }
+    // Coming back from the list shows this client again.
+    state_.goToClient = app::GoToClient{state_.gClientIndex};
     if (canOpen(app::screens::GridPayment))
         state_.services->openScreen(app::screens::GridPayment, app::ClientPayments{clientName});
 }

@@ -2,6 +2,7 @@
 #include "ui/Twips.h"
 
 #include <QApplication>
+#include <QItemSelectionModel>
 #include <QPushButton>
 #include <QTableWidget>
 
@@ -28,7 +29,9 @@ void GridClients::cmdGoTo_Click()
 {
     const int row = currentRow();
     const QString index = row >= 1 ? gridText(row, 1).trimmed() : QString();
-    if (row < 1 || row >= gridRows() || index.isEmpty() || index == "Index") {
+    // Only a whole highlighted row names a client.
+    const bool highlighted = row >= 1 && MSFlexGrid1->selectionModel()->isRowSelected(row - 1, {});
+    if (row < 1 || row >= gridRows() || !highlighted || index.isEmpty() || index == "Index") {
         state().prompt->info("You must highlight a record to view it on the Entry Screen");
         return;
     }

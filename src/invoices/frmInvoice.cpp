@@ -1027,7 +1027,9 @@ void frmInvoice::closeEvent(QCloseEvent* e)
 
 void frmInvoice::GridCommand()
 {
-    if (cmdGrid->isEnabled()) showGrid();
+    // Also while editing, when the button is off: the list comes to the
+    // front and the screen's deactivation abandons the edit.
+    showGrid();
 }
 
 void frmInvoice::HelpCommand() { app::ShowHelpPage(state_, config_.helpContext); }

@@ -690,6 +690,26 @@ TEST(MainScreen, PaymentButtonsWaitForThePaymentScreensAndRefuseALockedClient)
     EXPECT_EQ(seen.clientIndex, 0);
 }
 
+TEST(MainScreen, ViewPaymentsBringsTheUserBackToTheSameClient)
+{
+    TestEnv env;
+    auto a = env.workstation();
+    addClient(**a, "Ann");
+    const qint64 bob = addClient(**a, "Bob");
+    a->services->available << app::screens::GridPayment;
+    Screen s(**a);
+    QTest::mouseClick(s->cmdFindNext, Qt::LeftButton);
+    ASSERT_EQ(s->cboClientName->currentText(), "Bob");
+    QTest::mouseClick(s->cmdViewPayments, Qt::LeftButton);
+    ASSERT_EQ(a->services->screens.size(), 1u);
+    EXPECT_EQ(std::get<app::ClientPayments>(a->services->screens[0].second).clientName, "Bob");
+    ASSERT_TRUE(a->state.goToClient);
+    EXPECT_EQ(a->state.goToClient->clientIndex, bob);
+    s->Form_Activate();   // back on the Main Screen
+    EXPECT_EQ(s->cboClientName->currentText(), "Bob");
+    EXPECT_FALSE(a->state.goToClient);
+}
+
 TEST(MainScreen, MyInformationApplyChecksTheTaxRateFirst)
 {
     TestEnv env;

@@ -202,6 +202,17 @@ TEST_F(ClientsList, GoToEntryFormEmailAndExport)
     QTest::mouseClick(l.cmdGoTo, Qt::LeftButton);
     EXPECT_EQ(ws->prompt->lastText(), "You must highlight a record to view it on the Entry Screen");
     EXPECT_EQ(entries().size(), 1u);
+    // A current row whose highlight the user took away (Ctrl+click) is no whole-row selection.
+    clickCell(4, 3);
+    {
+        QTableWidget* g = l.MSFlexGrid1;
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, Qt::ControlModifier, g->visualRect(g->model()->index(3, 3)).center());
+    }
+    ASSERT_EQ(l.currentRow(), 4);
+    ws->prompt->clear();
+    QTest::mouseClick(l.cmdGoTo, Qt::LeftButton);
+    EXPECT_EQ(ws->prompt->lastText(), "You must highlight a record to view it on the Entry Screen");
+    EXPECT_EQ(entries().size(), 1u);
 
     clickCell(2, 0);
     QTest::mouseClick(l.cmdEmail, Qt::LeftButton);

@@ -17,6 +17,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScrollBar>
+#include <QTableWidget>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -77,8 +78,11 @@ TEST(ClientsListInTheMainWindow, OpensActivatesHandsOverAndStoresItsLayout)
     EXPECT_EQ(list->Label8->text(), "61");
     EXPECT_EQ(list->engine().top(), top);
 
-    // Go To hands the highlighted client to the Main Screen.
-    list->MSFlexGrid1_Click(4, 2);
+    // Go To hands the highlighted client to the Main Screen: a click highlights its whole row.
+    {
+        QTableWidget* g = list->MSFlexGrid1;
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(3, 2)).center());
+    }
     list->cmdGoTo_Click();
     EXPECT_TRUE(mdi.screens().isOpen(app::screens::frmMainScreen));
     ASSERT_TRUE(state.goToClient);

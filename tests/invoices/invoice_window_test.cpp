@@ -139,6 +139,24 @@ TEST(InvoiceWindow, GridFollowsWhetherTheInvoicesListIsRegistered)
     EXPECT_EQ(opened, 1);
 }
 
+TEST(InvoiceWindow, AltGDuringAnEditOpensTheInvoicesListAndAbandonsTheEdit)
+{
+    InvoiceWindow w(1);
+    ASSERT_TRUE(w.s);
+    const QString list = app::screens::GridInvoice;
+    if (!w.mdi->screens().isRegistered(list)) w.mdi->registerScreen(list, [](app::MainMDI&) { return new QWidget; });
+    w.leaveAndComeBack();
+    QTest::keyClicks(w.s->txtCity, "z");
+    ASSERT_EQ(w.s->mode, app::Mode::Edit);
+    ASSERT_FALSE(w.s->cmdGrid->isEnabled());
+    QTest::keyClick(w.s->txtCity, Qt::Key_G, Qt::AltModifier);
+    w.settle();
+    EXPECT_NE(w.mdi->screen(list), nullptr);
+    EXPECT_EQ(w.s->mode, app::Mode::Browse);
+    EXPECT_EQ(w.db().scalar("SELECT COUNT(*) FROM Invoices WHERE [Select] IS NOT NULL").toInt(), 0);
+    EXPECT_EQ(w.s->txtCity->text(), "");
+}
+
 TEST(InvoiceWindow, ArchivingTheLastInvoiceShowsTheOneBeforeIt)
 {
     InvoiceWindow w(3);
