@@ -4,6 +4,7 @@
 #include <QPageLayout>
 #include <QPagedPaintDevice>
 #include <QPainter>
+#include <QPrinter>
 #include <numeric>
 
 namespace accounts {
@@ -109,8 +110,11 @@ int printSummary(const SummaryInput& in, QPagedPaintDevice& device, const Summar
     if (!p.begin(&device)) return 0;
     // Twips on the page, from its paper corner.
     const double scale = device.logicalDpiX() / 1440.0;
+    const int count = in.rows.empty() ? 1 : summaryPageCount(int(in.rows.size()), l);
     for (int i = 0; i < int(pages.size()); ++i) {
-        if (progress && !progress(i + 1, int(pages.size()))) {
+        for (int row = pages[i].firstRow; progress && row <= pages[i].lastRow; ++row) {
+            if (progress(i + 1, count)) continue;
+            if (auto* printer = dynamic_cast<QPrinter*>(&device)) printer->abort();
             p.end();
             return -1;
         }

@@ -37,7 +37,9 @@ QString summaryFilterText(const QStringList& conditions);
 void drawSummaryPage(QPainter& p, const SummaryInput& in, const SummaryLayout& layout, int page);
 
 // Prints every page on the device. `progress(page, pages)` runs before each
-// page; returning false cancels. Returns the pages printed, or -1 when cancelled.
+// activity row is put on its page (never for an account without activity);
+// returning false cancels: the document is ended and discarded. Returns the
+// pages printed, or -1 when cancelled.
 int printSummary(const SummaryInput& in, QPagedPaintDevice& device, const SummaryLayout& layout,
                  const std::function<bool(int page, int pages)>& progress = {});
 

@@ -525,11 +525,16 @@ bool frmAccounts::SaveRefused(const app::SaveResult& r)
         cboAccount->setFocus();
         return true;
     case AccountOutcome::RowGone:
-        rowGoneOnSave("Record has been deleted by another screen or user.");
-        pin(txtDesignation->text());
+        RowGoneOnEdit();
         return true;
     default: return saveFailedKeepingTyped();
     }
+}
+
+void frmAccounts::RowGoneOnEdit()
+{
+    rowGoneOnSave("Record has been deleted by another screen or user.");
+    pin(txtDesignation->text());
 }
 
 void frmAccounts::AfterSave(qint64 index)
@@ -558,7 +563,7 @@ void frmAccounts::AfterCancel(Mode was)
 void frmAccounts::cmdDelete_Click()
 {
     if (!hasRows() || mode != Mode::Browse) return;
-    DeleteRecord({"Are you sure you want to delete this record?", ui::Icon::None,
+    DeleteRecord({"Are you sure you want to delete this record?",
                   "Unable to execute record deletion. Try again."});
 }
 
@@ -670,8 +675,16 @@ void frmAccounts::cmdPrint_Click()
             }
             const bool landscape = choice == kLandscape;
             std::unique_ptr<QPrinter> printer = state_.services ? state_.services->printer(landscape) : nullptr;
-            if (printer)
-                printSummary(in, *printer, landscape ? SummaryLayout::landscape() : SummaryLayout::portrait());
+            if (!printer) return;
+            // The progress box names the page at each row; its Cancel stops the printout at the next row.
+            std::unique_ptr<app::ProgressBox> box;
+            if (!in.rows.empty() && state_.services) box = state_.services->showProgress();
+            printSummary(in, *printer, landscape ? SummaryLayout::landscape() : SummaryLayout::portrait(),
+                         [&](int page, int pages) {
+                             if (box) box->setText(QString("Printing Page %1 of %2 Pages.").arg(page).arg(pages));
+                             QCoreApplication::processEvents();
+                             return !std::exchange(state_.gPrintCancel, false);
+                         });
             return;
         }
         const QString file = state_.programFolder + "/" + kReportFolder + "/" + choice;

@@ -100,6 +100,7 @@ protected:
     app::Removal RemoveRecord() override;
     std::unique_ptr<data::Recordset> OpenRecordset() override;
     void AfterDelete() override;
+    void RowGoneOnEdit() override;
     void TimerTick() override;
     void closeEvent(QCloseEvent* e) override;
     void Activated() override;

@@ -112,10 +112,17 @@ void RecordScreen::showLockLabel(const QString& caption, int pointSize)
     f.setBold(true);
     lblStatus_->setFont(f);
     lblStatus_->setText(caption);
-    lblStatusBkgd_->setGeometry(lblStatus_->geometry().translated(3, 3));
+    if (!shadowPlaced_) lblStatusBkgd_->setGeometry(lblStatus_->geometry().translated(3, 3));
     lblStatusBkgd_->show();
     lblStatus_->show();
     lblStatusBkgd_->stackUnder(lblStatus_);
+}
+
+void RecordScreen::placeStatusLabels(const QRect& label, const QRect& shadow)
+{
+    lblStatus_->setGeometry(label);
+    lblStatusBkgd_->setGeometry(shadow);
+    shadowPlaced_ = true;
 }
 
 void RecordScreen::hideLockLabel()
@@ -601,7 +608,7 @@ bool RecordScreen::DeleteRecord(const DeleteAsk& ask)
         return false;
     }
     if (!state_.prompt->confirm(ask.question, "Dictalyne Record Deletion Check")) {
-        state_.prompt->message({"Deletion Canceled", ui::kTitle, ui::Buttons::Ok, ask.canceledIcon, {}});
+        state_.prompt->message({"Deletion Canceled", ui::kTitle, ui::Buttons::Ok, ui::Icon::Information, {}});
         return false;
     }
     DeleteAgreed();

@@ -115,7 +115,6 @@ Removal removalOf(BookOutcome o, const QString& holder)
 // The texts of a delete.
 struct DeleteAsk {
     QString question;
-    ui::Icon canceledIcon = ui::Icon::None;   // of the "Deletion Canceled" box
     QString failed{};     // told when the delete fails; empty: the removal's own message
 };
 
@@ -186,6 +185,9 @@ public:
 
     // The lock label.
     void showLockLabel(const QString& caption, int pointSize);
+    // Places the label and the shadow under it; without this the shadow
+    // follows the label, three pixels down and right.
+    void placeStatusLabels(const QRect& label, const QRect& shadow);
     void hideLockLabel();
     // After a row is shown: show a foreign holder, clear our stale lock.
     void ShowLockState();
@@ -395,6 +397,7 @@ private:
     QTimer* timer_;
     QLabel* lblStatus_;
     QLabel* lblStatusBkgd_;
+    bool shadowPlaced_ = false;
     // What the entry controls showed when the row was last put on the screen.
     QHash<QWidget*, QVariant> shownBoxes_;
     bool refilling_ = false;

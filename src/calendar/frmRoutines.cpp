@@ -19,6 +19,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
@@ -261,7 +262,7 @@ void frmRoutines::cmdDelete_Click()
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const bool deleted =
-        DeleteRecord({"Are you sure you want to delete this record?", ui::Icon::None,
+        DeleteRecord({"Are you sure you want to delete this record?",
                       "Unable to execute record deletion. Try again."});
     QApplication::restoreOverrideCursor();
     if (deleted) calendarInStep();
@@ -312,6 +313,14 @@ void frmRoutines::cmdLookup_Click()
 
 // --- navigation, activation, closing ------------------------------------------------------------
 
+
+void frmRoutines::showEvent(QShowEvent* e)
+{
+    // The screen opens at the same place every time; the place is never stored.
+    if (!std::exchange(placed_, true))
+        if (auto* window = qobject_cast<QMdiSubWindow*>(parentWidget())) window->move(ui::tw(3000), ui::tw(100));
+    RecordScreen::showEvent(e);
+}
 
 void frmRoutines::Form_Activate()
 {

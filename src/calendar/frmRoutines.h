@@ -55,6 +55,7 @@ protected:
     void HelpCommand() override { cmdHelp_Click(); }
     void Activated() override { Form_Activate(); }
     void NoRowsShown() override;
+    void showEvent(QShowEvent* e) override;
 
 private:
     void buildControls();
@@ -65,6 +66,7 @@ private:
     QString orderedSql_ = "SELECT * FROM Routines ORDER BY [Event]";
     QList<QDate> checkedExclusions_;
     bool datePicked_ = false;
+    bool placed_ = false;
 };
 
 } // namespace calendar

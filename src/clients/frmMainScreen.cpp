@@ -988,7 +988,7 @@ void frmMainScreen::cmdCancel_Click()
 void frmMainScreen::cmdDelete_Click()
 {
     if (mode != Mode::Browse || !hasRows()) return;
-    DeleteRecord({"Are you sure you want to delete this record?", ui::Icon::Information,
+    DeleteRecord({"Are you sure you want to delete this record?",
                   "Unable to execute record deletion. Try again."});
 }
 

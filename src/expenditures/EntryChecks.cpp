@@ -19,7 +19,7 @@ EntryCheck refuse(EntryField f, const QString& message, const QString& title = "
 }
 } // namespace
 
-EntryCheck checkEntry(const EntryTexts& in, Expenditure& out)
+EntryCheck checkEntry(const EntryTexts& in, Expenditure& out, bool costRequired)
 {
     const bool travel = in.option == QLatin1String("optAutoTravel");
     if (in.date.isEmpty())
@@ -35,7 +35,7 @@ EntryCheck checkEntry(const EntryTexts& in, Expenditure& out)
                           "The Description Text Box cannot be left blank. Enter the required information or press "
                           "Cancel",
                           "Dictalyne");
-        if (in.cost.isEmpty())
+        if (costRequired && in.cost.isEmpty())
             return refuse(EntryField::Cost,
                           "The Total Cost Text Box cannot be left blank. Enter the required information or press Cancel",
                           "Dictalyne");

@@ -35,7 +35,9 @@ QString dateFormatMessage(const QString& text);
 // tax that is no amount, a distance that is no number is refused with the
 // box's own message. On success `out` holds the values; In-Town Travel with
 // no description takes "In-Town Travel".
-EntryCheck checkEntry(const EntryTexts& in, Expenditure& out);
+// `costRequired` false (an archived expenditure, which moves no balance): an
+// empty Total Cost passes.
+EntryCheck checkEntry(const EntryTexts& in, Expenditure& out, bool costRequired = true);
 
 // A cost above zero entered as a deposit (the Other text reads "Deposit" in
 // any letter case) asks whether to save it as it stands.

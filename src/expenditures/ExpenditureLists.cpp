@@ -11,7 +11,7 @@ grids::ListDefinition listOn(bool archive)
 {
     grids::ListDefinition d;
     d.word = archive ? "ExpendituresArchive" : "Expenditures";
-    d.caption = archive ? "Archived Expenditures" : "Expenditures";
+    d.caption = archive ? "Expenditures (Archived Records)" : "Expenditures";
     d.table = archive ? "ExpendituresArchive" : "Expenditures";
     d.builtInLayout = {{"Select", 600}, {"Index", 0},   {"Category", 2000}, {"Date", 1000},
                        {"Description", 2000}, {"Cost", 1000}, {"ToNumber", 0}};

@@ -33,6 +33,7 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QTableWidget>
 #include <QTimer>
@@ -103,6 +104,7 @@ ExpenditureScreenConfig ExpenditureScreenConfig::archive()
     c.tables = ExpenditureTables::archive();
     c.name = app::screens::frmExpendituresArchive;
     c.caption = "Expenditures (Archived Records)";
+    c.rowGoneOnShow = "Record has been deleted by another screen or user.";
     c.placementPrefix = "expendarchWindow";
     c.gridScreen = app::screens::GridExpendituresArch;
     c.helpContext = platform::help::kExpendituresArchive;
@@ -170,7 +172,7 @@ void frmExpenditures::buildControls()
         {Make::TextBox, "txtTax", "", 2940, 1320, 1215, 285},
         {Make::Caption, "", "Check #:", 4260, 1350, 780, 255},
         {Make::TextBox, "txtCheck", "", 5040, 1320, 1815, 285, "", 50},
-        {Make::Caption, "", "Receipt #:", 120, 1710, 960, 255},
+        {Make::Caption, "", "Receipt No.:", 120, 1710, 960, 255},
         {Make::TextBox, "txtReceipt", "", 1080, 1680, 1335, 285, "", 50},
         {Make::Caption, "", "Paid to:", 2520, 1710, 720, 255},
         lists ? ui::Control{Make::EditList, "cboPaidTo", "", 3240, 1680, 3615, 315, "", 255}
@@ -274,7 +276,7 @@ void frmExpenditures::buildControls()
         showsWith(chkBalance, "cmdSave");
     }
 
-    lblStatus()->setGeometry(ui::twipRect(4200, 60, 1680, 435));
+    placeStatusLabels(ui::twipRect(4800, 75, 1815, 405), ui::twipRect(4875, 165, 1815, 375));
     lblStatus()->raise();
 
     gridReports = new app::ReportPicker(state_, {config_.reportKey, {config_.builtInReport}, config_.reportFolder, 3000},
@@ -478,10 +480,16 @@ void frmExpenditures::showBalance()
     }
 }
 
+void frmExpenditures::RefreshTxtBoxes()
+{
+    const QScopedValueRollback<bool> timed(refreshing_, true);
+    FillTxtBoxes();
+}
+
 void frmExpenditures::FillTxtBoxes()
 {
     // The row may have gone meanwhile (deleted or archived elsewhere).
-    if (!readShownRow(kRowGone)) return;
+    if (!readShownRow(refreshing_ ? kRowGone : config_.rowGoneOnShow)) return;
     try {
         fillFields();
     } catch (const DbError&) {
@@ -793,14 +801,16 @@ bool frmExpenditures::CheckFields()
     if (mode == Mode::Lookup) ShowStoredRowKeepingTyped();
     EntryTexts texts = entryTexts();
     Expenditure e;
-    const EntryCheck check = checkEntry(texts, e);
+    // Cost and its sign matter only where the save moves a balance.
+    const bool balances = config_.tables.movesBalances;
+    const EntryCheck check = checkEntry(texts, e, balances);
     if (!check.ok()) {
         state_.prompt->info(check.message, check.title);
         focusField(check.field);
         return false;
     }
     if (e.description != texts.description) setText(txtDescription, e.description);
-    if (asksDepositQuestion(texts) &&
+    if (balances && asksDepositQuestion(texts) &&
         !state_.prompt->confirm("For Deposits, you need to enter a negative Cost amount. Do you wish to Save the "
                                 "current entry?",
                                 "Dictalyne")) {
@@ -850,7 +860,7 @@ void frmExpenditures::cmdDelete_Click()
 {
     if (!hasRows() || mode != Mode::Browse) return;
     closePickers();
-    DeleteRecord({"Are you sure you want to delete this record?", ui::Icon::None,
+    DeleteRecord({"Are you sure you want to delete this record?",
                   "Unable to execute record deletion. Try again."});
 }
 

@@ -60,6 +60,8 @@ struct ExpenditureScreenConfig {
     bool adds = true;          // Add, and the first keystroke on an empty table enters Add
     bool accountLists = true;  // account and payee lists, the balance label, vendor memory, "DO NOT Update" box
     bool disablesWhenEmpty = false;   // an empty table leaves every input disabled
+    // Told when the row to be shown has gone meanwhile (the timed refresh says "deleted or archived").
+    QString rowGoneOnShow = "Record has been deleted or archived by another screen or user.";
     std::optional<app::GoToExpenditure> app::AppState::*goTo = &app::AppState::goToExpenditure;
 
     static ExpenditureScreenConfig current();
@@ -127,6 +129,7 @@ public:
 
 protected:
     void FillTxtBoxes() override;
+    void RefreshTxtBoxes() override;
     void ClearTxtBoxes() override;
     bool CheckFields() override;                   // checkEntry and the deposit question
     void FillFields(data::Recordset&) override {}  // the save writes through ExpenditurePosting
@@ -179,6 +182,7 @@ private:
     QString keptAccount_, keptDestination_, keptPaidTo_, keptOther_;
     bool activationQueued_ = false;
     bool active_ = false;   // activated and not left since
+    bool refreshing_ = false;   // the timed refresh is showing the row again
 };
 
 // Registers the expenditure screen and its archive twin with the main window.

@@ -238,7 +238,7 @@ void ListBrowser::afterQuery(bool enableButtons)
     }
 }
 
-void ListBrowser::DoSqlAgain() { sortSearch_->DoSqlAgain(); }
+bool ListBrowser::DoSqlAgain() { return sortSearch_->DoSqlAgain(); }
 
 void ListBrowser::EnableButtons()
 {
@@ -514,7 +514,11 @@ void ListBrowser::cmdPrint_Click()
     // The built-in entry (the invoice layout the program draws) is previewed
     // as a layout of the program folder; the program knows it by its name.
     const bool builtIn = !def.reports.previewEntry.isEmpty() && choice == def.reports.previewEntry;
-    if (!builtIn && !choice.endsWith(".rpt")) return;   // a text entry prints nothing
+    // A text report (".txt") has no viewer here: it cannot be printed, and the user is told so.
+    if (!builtIn && !choice.endsWith(".rpt")) {
+        state().prompt->error("Error Printing Report.");
+        return;
+    }
     QString error;
     const app::ReportRequest req{builtIn ? state().programFolder + "/" + choice
                                          : reportPath(def, state().programFolder, choice),
@@ -545,7 +549,9 @@ void ListBrowser::PrintGrid(bool landscape)
         progress.reset();
     } catch (const std::exception& e) {
         progress.reset();
-        state().prompt->error("An Error has been encountered. " + QString::fromUtf8(e.what()));
+        state().prompt->error(definition().printFailureNamesCause
+                                  ? "An Error has been encountered. " + QString::fromUtf8(e.what())
+                                  : QString("An Error has been encountered."));
     }
 }
 

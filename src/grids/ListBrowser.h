@@ -98,7 +98,7 @@ public:
     // The list browser's operations.
     void DoSql() override;
     void DoPartialSql() { view().DoPartialSql(); }
-    void DoSqlAgain();
+    bool DoSqlAgain();   // false when the query could not run
     void FillGrid() { view().FillGrid(); }
     void EnableButtons();
     void DisableButtons();

@@ -32,6 +32,7 @@ const ListDefinition& clientsDefinition()
         c.word = "Clients";
         c.caption = "Clients";
         c.table = "Clients";
+        c.printFailureNamesCause = true;
         // Each column at least as wide as its caption.
         c.builtInLayout = {{"Select", 600},        {"Index", 0},          {"Client Name", 2000},
                            {"Billing Method", 1500}, {"Blank Lines", 1100}, {"Blank Spaces", 1300},

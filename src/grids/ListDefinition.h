@@ -67,6 +67,8 @@ struct ListDefinition {
     // A column dropped on the hidden last column moves nothing; true: the
     // list is read again all the same.
     bool dropOnLastColumnRereads = false;
+    // A failed list printout adds the failure's own description to its message.
+    bool printFailureNamesCause = false;
 
     ColumnKind kindOf(const QString& column) const;
     bool isMoney(const QString& column) const { return moneyColumns.contains(column); }

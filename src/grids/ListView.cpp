@@ -152,10 +152,9 @@ void ListView::setColumnWidth(int col, int twips)
     applyWidths();
 }
 
-void ListView::DoSql(const QStringList& shown, bool justQueried)
+bool ListView::DoSql(const QStringList& shown, bool justQueried)
 {
-    if (justQueried) engine_.runUnlessJustRead(shown);
-    else engine_.run(shown);
+    const bool ran = justQueried ? engine_.runUnlessJustRead(shown) : engine_.run(shown);
     const QStringList h = engine_.headers();
     MSFlexGrid1->clearContents();
     MSFlexGrid1->setColumnCount(h.size());
@@ -164,6 +163,7 @@ void ListView::DoSql(const QStringList& shown, bool justQueried)
     while (widths_.size() > h.size()) widths_.removeLast();
     applyWidths();
     showQueryResult(true);
+    return ran;
 }
 
 void ListView::DoPartialSql()

@@ -55,7 +55,8 @@ public:
     // The header row and the query from these shown columns, then the page.
     // A query the database refuses leaves the list as it was.
     // `justQueried`: a search or sort has just read the list (see ListEngine::runUnlessJustRead).
-    void DoSql(const QStringList& shown, bool justQueried = false);
+    // False when the query could not run (the rows shown before stay).
+    bool DoSql(const QStringList& shown, bool justQueried = false);
     void DoPartialSql();
     // After a query or a delete: the count, the bars and the page.
     void showQueryResult(bool enableButtons);

@@ -120,7 +120,7 @@ QStringList SortSearch::shown() const
 
 void SortSearch::DoSql() { view().DoSql(shown()); }
 
-void SortSearch::rebuild(bool justQueried)
+bool SortSearch::rebuild(bool justQueried)
 {
     const QStringList h = view().headerTexts();
     const QStringList hidden = view().definition().leadingColumns().mid(1);   // Index and the extra keys
@@ -137,7 +137,7 @@ void SortSearch::rebuild(bool justQueried)
     }
     Combo1->setCurrentIndex(0);
     cboField->setCurrentIndex(0);
-    view().DoSql(shown(), justQueried);
+    return view().DoSql(shown(), justQueried);
 }
 
 void SortSearch::keepSortListOnSortColumn()

@@ -63,7 +63,7 @@ public:
     void DoSql();
     // Both lists from the grid's header row as it now stands (a dragged column
     // included), then the list runs in that order.
-    void DoSqlAgain() { rebuild(false); }
+    bool DoSqlAgain() { return rebuild(false); }
     // After a query: the sort list shows the column last sorted by, or its first entry.
     void keepSortListOnSortColumn();
     void selectFirstEntries();
@@ -87,7 +87,7 @@ protected:
 
 private:
     // DoSqlAgain; `justQueried`: after a search or sort, whose rows stand.
-    void rebuild(bool justQueried);
+    bool rebuild(bool justQueried);
     ListView* view_;
     bool markEntry_;
     QString lastSortChoice_;

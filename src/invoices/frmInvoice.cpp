@@ -1161,7 +1161,7 @@ void frmInvoice::cmdDelete_Click()
 {
     if (mode != Mode::Browse || !hasRows() || shownIndex_ == 0) return;
     atShown();
-    DeleteRecord({config_.deleteQuestion, ui::Icon::Information, {}});
+    DeleteRecord({config_.deleteQuestion, {}});
 }
 
 app::Removal frmInvoice::RemoveRecord()

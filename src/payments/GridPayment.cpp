@@ -160,7 +160,10 @@ void GridPayment::LookupClient(const QString& clientName)
     engine().setTop(0);
     // The client's payments alone, in place of any search made before.
     engine().setSearchClause({{{"[Payments].[Client Name] = ?", {clientName}}}});
-    DoSqlAgain();
+    if (!DoSqlAgain()) {
+        state().prompt->info("Search effort was unsuccessful");
+        return;
+    }
     if (gridRows() >= 2 && !gridText(topRow(), 1).trimmed().isEmpty()) view().highlight(topRow());
 }
 

@@ -247,6 +247,18 @@ TEST_F(AccountScreen, PrintoutRowsAndGoTo)
     EXPECT_TRUE(text.contains("Balance: $100.00"));
     for (const char* row : {"Row 0", "Row 59", "Row 119"}) EXPECT_TRUE(text.contains(row)) << row;
     EXPECT_EQ(text.count('\f'), 3);   // three pages of forty rows
+    // The progress box names the page being printed, row by row, and its Cancel stops the printout.
+    auto& progress = one->services->progress;
+    ASSERT_GE(progress.size(), 120u);
+    EXPECT_EQ(progress.front(), "Printing Page 1 of 3 Pages.");
+    EXPECT_EQ(progress.back(), "Printing Page 3 of 3 Pages.");
+    progress.clear();
+    one->services->cancelAfterFirst = true;
+    one->services->cancelFlag = &one->state.gPrintCancel;
+    printToPdf(s);
+    EXPECT_EQ(progress.size(), 3u);
+    EXPECT_FALSE(one->state.gPrintCancel);   // the next printout is not cancelled
+    one->services->cancelAfterFirst = false;
     EXPECT_EQ(s->txtBalance->text(), ui::moneyText(cur("100")));
     QDir().mkpath("/tmp/dictalyne-shots");
     s->grab().save("/tmp/dictalyne-shots/accounts.png");

@@ -7,6 +7,7 @@
 #include "accounts/Reconciliation.h"
 #include "accounts/SummaryPages.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace accounts;
@@ -351,7 +352,11 @@ TEST(SummaryPrintout, HeaderLinesAndPagesOnAPdf)
         std::vector<int> seen;
         EXPECT_EQ(accounts::printSummary(in, pdf, l, [&](int page, int) { seen.push_back(page); return true; }),
                   3);
-        EXPECT_EQ(seen.size(), 3u);
+        // Once for each row, naming the page the row is put on.
+        ASSERT_EQ(seen.size(), 120u);
+        EXPECT_EQ(seen.front(), 1);
+        EXPECT_EQ(seen.back(), 3);
+        EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
         QPdfWriter again(dir.path() + "/cancelled.pdf");
         EXPECT_EQ(accounts::printSummary(in, again, l, [](int page, int) { return page < 2; }), -1);
     }

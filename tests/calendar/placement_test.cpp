@@ -4,6 +4,7 @@
 #include "calendar/CalendarViews.h"
 #include "calendar/Routines.h"
 
+#include <QLocale>
 #include <gtest/gtest.h>
 
 using namespace calendar;
@@ -156,4 +157,24 @@ TEST(CalendarViews, WeekMonthAndPrintout)
     const QString month = printoutText(PrintChoice::Month, w, april, "");
     EXPECT_TRUE(month.startsWith("April-2002\n\nDay 3:  09:00 AM - 09:30 AM  W\nDay 10:  "));
     EXPECT_FALSE(month.contains("Day 31"));
+}
+
+// Where the system's weekday names are not English the week is placed all
+// the same: a day's routines follow its date, not the name in its caption.
+TEST(CalendarViews, WeekPlacementDoesNotDependOnTheSystemsWeekdayNames)
+{
+    struct Back {
+        const QLocale before = QLocale();
+        ~Back() { QLocale::setDefault(before); }
+    } back;
+    const QList<Routine> rs = {routine("Walk", "12:00 AM", "0.5 Hours", "M, W")};
+    for (const QLocale& l : {QLocale(QLocale::German, QLocale::Germany), QLocale(QLocale::French, QLocale::France),
+                             QLocale(QLocale::English, QLocale::UnitedStates)}) {
+        SCOPED_TRACE(l.name().toStdString());
+        QLocale::setDefault(l);
+        const WeekView w = buildWeekView(QDate(2004, 3, 10), {}, rs);
+        EXPECT_EQ(w.boxes[0], "12:00 AM - 12:30 AM  Walk");   // Wednesday
+        EXPECT_EQ(w.boxes[5], "12:00 AM - 12:30 AM  Walk");   // Monday
+        EXPECT_EQ(w.boxes[1], "");
+    }
 }

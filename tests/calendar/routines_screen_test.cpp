@@ -9,6 +9,7 @@
 #include "calendar/frmCalendar.h"
 #include "calendar/frmRoutines.h"
 #include "support/TestEnv.h"
+#include "ui/Twips.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -446,4 +447,23 @@ TEST(RoutineScreen, ADeleteShowsTheRoutineThatFollowedAndAltLLooksUpOnlyDuringAL
     EXPECT_EQ(r->cboEvent->currentText(), "Alpha");
     EXPECT_EQ(r->mode, app::Mode::Browse);
     EXPECT_TRUE(r->cmdDelete->isEnabled());
+}
+
+// The routine screen opens at its own place every time, whatever the user
+// did with it before; the place is not stored.
+TEST(RoutineScreen, OpensAtItsOwnPlaceEveryTime)
+{
+    TestEnv env;
+    Desk d(env);
+    frmRoutines* r = d.routines();
+    ASSERT_NE(r, nullptr);
+    QWidget* window = r->parentWidget();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->pos(), QPoint(ui::tw(3000), ui::tw(100)));
+    window->move(10, 10);
+    d.mdi->screens().close(app::screens::frmRoutines);
+    QCoreApplication::processEvents();
+    r = d.routines();
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->parentWidget()->pos(), QPoint(ui::tw(3000), ui::tw(100)));
 }

@@ -77,6 +77,18 @@ TEST_F(EntryScreen, MenuAndSelectionMenuOpenBothScreens)
     auto* a = open("mnuExpendituresArchive");
     ASSERT_NE(a, nullptr);
     EXPECT_EQ(a->windowTitle(), "Expenditures (Archived Records)");
+    // The lock and mode label, with its shadow under it.
+    s->cmdAdd_Click();
+    EXPECT_EQ(s->lblStatus()->text(), "Add Record");
+    EXPECT_EQ(s->lblStatus()->geometry(), ui::twipRect(4800, 75, 1815, 405));
+    EXPECT_EQ(s->lblStatusBkgd()->geometry(), ui::twipRect(4875, 165, 1815, 375));
+    EXPECT_TRUE(s->lblStatusBkgd()->isVisible());
+    s->cmdCancel_Click();
+    for (frmExpenditures* screen : {s, a}) {
+        QStringList captions;
+        for (const QLabel* l : screen->findChildren<QLabel*>()) captions << l->text();
+        EXPECT_TRUE(captions.contains("Receipt No.:")) << captions.join(" | ").toStdString();
+    }
 }
 
 // The worked examples of the balance rule, typed into the screen: each row
@@ -319,6 +331,40 @@ TEST_F(EntryScreen, DeleteArchiveAndTheArchivedScreen)
     EXPECT_EQ(count("ExpendituresArchive"), 0);
     EXPECT_EQ(show(balance(file(), "Checking")), show(opt("100")));
     EXPECT_FALSE(arch->txtDate->isEnabled());   // the empty archive
+}
+
+// An archived expenditure moves no balance: its save asks nothing about the
+// cost's sign and takes an empty Total Cost, Tax or Account as it is.
+TEST_F(EntryScreen, TheArchivedSaveTakesEmptyMoneyAndAccountWithoutTheDepositQuestion)
+{
+    addAccount(file(), "Checking", "Checking", cur("100"));
+    const qint64 row = addRow(file(), "Checking", cur("5"), "Bread", "ExpendituresArchive");
+    file().execute("UPDATE ExpendituresArchive SET Tax = 10000");
+    auto* arch = open("mnuExpendituresArchive");
+    ASSERT_NE(arch, nullptr);
+    ASSERT_EQ(arch->txtDescription->text(), "Bread");
+    type(arch->txtCost, "");
+    type(arch->txtTax, "");
+    type(arch->txtAccount, "");
+    ASSERT_EQ(arch->mode, app::Mode::Edit);
+    prompt.clear();
+    arch->cmdSave_Click();
+    EXPECT_EQ(prompt.texts(), QStringList());
+    EXPECT_EQ(arch->mode, app::Mode::Browse);
+    const auto stored = file().rows("SELECT Cost, Tax, Account FROM ExpendituresArchive WHERE [Index] = ?", {row});
+    ASSERT_EQ(stored.size(), 1u);
+    for (const QVariant& v : stored.front()) EXPECT_TRUE(v.isNull()) << v.toString().toStdString();
+
+    // A positive cost filed as a deposit is saved as it stands.
+    pick(arch, "optOther");
+    arch->cboOther->setEditText("Deposit");
+    type(arch->txtCost, "7");
+    ASSERT_EQ(arch->mode, app::Mode::Edit);
+    prompt.clear();
+    arch->cmdSave_Click();
+    EXPECT_EQ(prompt.texts(), QStringList());
+    EXPECT_EQ(file().scalar("SELECT Category FROM ExpendituresArchive").toString(), "Deposit");
+    EXPECT_EQ(show(balance(file(), "Checking")), show(opt("100")));
 }
 
 // The archived screen is the same screen configured: each difference of the

@@ -13,6 +13,8 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -255,7 +257,7 @@ TEST_F(InTheMainWindow, TheArchivedListDeletesWithoutTouchingBalances)
     ASSERT_NE(list, nullptr);
     EXPECT_TRUE(list->archived());
     EXPECT_EQ(list->cmdArchive, nullptr);
-    EXPECT_EQ(list->windowTitle(), "Archived Expenditures");
+    EXPECT_EQ(list->windowTitle(), "Expenditures (Archived Records)");
     EXPECT_EQ(list->Label8->text(), "2");
     tick(list, a);
     prompt.clear();
@@ -280,10 +282,17 @@ TEST_F(InTheMainWindow, PrintRunsEachListsLayoutForTheTickedRows)
         bool archived;
         const char* table;
         const char* layout;
+        const char* folder;
     };
-    for (const Case& c : {Case{false, "Expenditures", "Expenditure.rpt"},
-                          Case{true, "ExpendituresArchive", "ExpenditureArch.rpt"}}) {
+    for (const Case& c : {Case{false, "Expenditures", "Expenditure.rpt", "Data Reports/Expenditures"},
+                          Case{true, "ExpendituresArchive", "ExpenditureArch.rpt", "Data Reports/Expenditures Archive"}}) {
         SCOPED_TRACE(c.table);
+        // A text report in the folder is listed after the layout.
+        const QString folder = one->state.programFolder + "/" + c.folder;
+        QDir().mkpath(folder);
+        QFile notes(folder + "/notes.txt");
+        ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
+        notes.close();
         gridtest::FakeServices services;
         one->state.services = one->services.get();   // the recording stand-in, not the main window
         const qint64 idx = addRow(file(), "Checking", cur("10"), "Paper", c.table);
@@ -297,6 +306,14 @@ TEST_F(InTheMainWindow, PrintRunsEachListsLayoutForTheTickedRows)
         EXPECT_TRUE(reports[0].layoutPath.endsWith(c.layout)) << reports[0].layoutPath.toStdString();
         EXPECT_EQ(reports[0].selection, QString("{%1.Select} = 'x1111'").arg(c.table));
         one->services->reports.clear();
+        // A text report cannot be printed here, and says so.
+        list.gridReports_Click(1);
+        ASSERT_EQ(list.reportChoice(), "notes.txt");
+        prompt.clear();
+        list.cmdPrint->click();
+        EXPECT_TRUE(one->services->reports.empty());
+        EXPECT_EQ(prompt.texts(), QStringList{"Error Printing Report."});
+        list.gridReports_Click(0);
         if (!c.archived) {
             QDir().mkpath("/tmp/dictalyne-shots");
             list.grab().save("/tmp/dictalyne-shots/expenditures.png");

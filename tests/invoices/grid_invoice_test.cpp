@@ -428,6 +428,11 @@ TEST_F(InvoicesList, PrintsTheTickedRowsOfTheViewShownWithItsChosenReport)
         EXPECT_TRUE(program.reports[2].layoutPath.endsWith(QString("/") + c.itemsReport));
         EXPECT_EQ(program.reports[2].selection, QString("{%1.Select} = 'x1111'").arg(c.itemsTable));
         EXPECT_TRUE(services.labels.empty());
+        // A list printout that cannot print says so without the cause.
+        program.pdfPath.clear();
+        ws->prompt->clear();
+        QTest::mouseClick(l.cmdPrintScreen, Qt::LeftButton);
+        EXPECT_EQ(ws->prompt->texts(), QStringList{"An Error has been encountered."});
         l.close();
     }
 }

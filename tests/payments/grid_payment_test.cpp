@@ -213,6 +213,25 @@ TEST_F(PaymentsList, ViewPaymentsNarrowsToTheClientAndGoToShowsThePaymentsClient
     EXPECT_TRUE(l.grab().save(shot));
 }
 
+// A lookup the database cannot answer, and a list printout that cannot print,
+// are each told in one plain sentence.
+TEST_F(PaymentsList, AFailedLookupOrListPrintoutIsToldPlainly)
+{
+    pay(acme, inv40, "25", QDate(2024, 5, 2));
+    GridPayment& l = openFromMenu();
+    ws->prompt->clear();
+    QTest::mouseClick(l.cmdPrintScreen, Qt::LeftButton);   // no printer, no file chosen
+    EXPECT_EQ(ws->prompt->lastText(), "An Error has been encountered.");
+    EXPECT_EQ(ws->prompt->lastTitle(), "Dictalyne Error Message");
+
+    ws->prompt->clear();
+    db.execute("ALTER TABLE Payments RENAME TO PaymentsAway");
+    l.LookupClient("Acme");
+    EXPECT_EQ(ws->prompt->texts(), QStringList{"Search effort was unsuccessful"});
+    EXPECT_EQ(ws->prompt->lastTitle(), "Dictalyne");
+    db.execute("ALTER TABLE PaymentsAway RENAME TO Payments");
+}
+
 namespace {
 
 // Answers as scripted, and lets the other workstation act while a question is up.
