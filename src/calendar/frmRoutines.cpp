@@ -111,6 +111,7 @@ void frmRoutines::buildControls()
              {&cmdAdd, "cmdAdd"}, {&cmdSave, "cmdSave"}, {&cmdDelete, "cmdDelete"}, {&cmdGrid, "cmdGrid"},
              {&cmdHelp, "cmdHelp"}, {&cmdClose, "cmdClose"}, {&cmdCancel, "cmdCancel"}})
         *b = command(name);
+    picker_->closeWhenFocused({cmdAdd, cmdCancel, cmdDelete, cmdFindNext, cmdFindPrev, cmdGrid, cmdHelp, cmdSave});
     ui::place(lblStatus(), 3600, 0, 1815, 405);
     lblStatus()->raise();
 

@@ -3,6 +3,7 @@
 #include "ui/Controls.h"
 
 #include <QCalendarWidget>
+#include <QEvent>
 #include <QPushButton>
 
 namespace ui {
@@ -38,6 +39,22 @@ DatePicker::DatePicker(QWidget* buttonsIn, QRect b, QWidget* calendarIn, QPoint 
     connect(calendar, &QCalendarWidget::clicked, this, [this](const QDate& d) {
         if (picked) picked(d);
     });
+}
+
+void DatePicker::closeWhenFocused(std::initializer_list<QWidget*> widgets)
+{
+    for (QWidget* w : widgets) {
+        if (!w || closers_.contains(w)) continue;
+        closers_ << w;
+        w->installEventFilter(this);
+        connect(w, &QObject::destroyed, this, [this, w] { closers_.removeAll(w); });
+    }
+}
+
+bool DatePicker::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::FocusIn && closers_.contains(watched) && calendar->isVisible()) setOpen(false);
+    return QObject::eventFilter(watched, event);
 }
 
 void DatePicker::setOpen(bool open)

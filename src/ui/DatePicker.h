@@ -4,6 +4,7 @@
 // clicked is handed to `picked`; the screen says what it does with it. A
 // picker of one button has no close button: its open button shows and hides.
 #include <QDate>
+#include <QList>
 #include <QObject>
 #include <QRect>
 #include <functional>
@@ -29,8 +30,17 @@ public:
 
     // Open: today selected, the calendar shown over the screen, the close button in place of the open one.
     void setOpen(bool open);
+    // Moving on to one of `widgets` closes the calendar: it never stays open
+    // over the screen once the user has gone to another command.
+    void closeWhenFocused(std::initializer_list<QWidget*> widgets);
     std::function<void(const QDate&)> picked;
     std::function<void()> closed;   // after the close button (or the one button) closed it
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QList<QObject*> closers_;
 };
 
 } // namespace ui

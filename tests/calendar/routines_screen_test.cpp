@@ -12,6 +12,7 @@
 #include "ui/Twips.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QTimer>
 #include <QCalendarWidget>
@@ -466,4 +467,37 @@ TEST(RoutineScreen, OpensAtItsOwnPlaceEveryTime)
     r = d.routines();
     ASSERT_NE(r, nullptr);
     EXPECT_EQ(r->parentWidget()->pos(), QPoint(ui::tw(3000), ui::tw(100)));
+}
+
+TEST(RoutineScreen, TheDatePickerClosesWhenACommandButtonTakesTheFocus)
+{
+    TestEnv env;
+    Desk a(env);
+    for (const char* title : {"Alpha", "Beta"})
+        a.db().execute("INSERT INTO Routines (Event, Time, Duration, Days) VALUES (?, '07:00 AM', '1.0 Hours', 'M')",
+                       {title});
+    auto* r = a.routines();
+    ASSERT_TRUE(r);
+    a.mdi->activateWindow();
+    QApplication::setActiveWindow(a.mdi.get());
+    auto focusCloses = [&](QPushButton* b, const char* name) {
+        r->cmdDateOpen->click();
+        ASSERT_TRUE(r->MonthView1->isVisible()) << name;
+        // A date clicked keeps it open for the next one: the focus goes to the dates box.
+        r->rtbExclusions->setFocus(Qt::OtherFocusReason);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(r->MonthView1->isVisible()) << name;
+        ASSERT_TRUE(b->isVisible() && b->isEnabled()) << name;
+        b->setFocus(Qt::TabFocusReason);
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(b->hasFocus()) << name;
+        EXPECT_FALSE(r->MonthView1->isVisible()) << name;
+        EXPECT_FALSE(r->cmdDateClose->isVisible()) << name;
+        EXPECT_TRUE(r->cmdDateOpen->isVisible()) << name;
+    };
+    for (auto [b, name] : {std::pair{r->cmdAdd, "Add"}, {r->cmdDelete, "Delete"}, {r->cmdFindNext, "Next"},
+                           {r->cmdFindPrev, "Previous"}, {r->cmdGrid, "Grid"}, {r->cmdHelp, "Help"}})
+        focusCloses(b, name);
+    r->cmdAdd_Click();
+    for (auto [b, name] : {std::pair{r->cmdSave, "Save"}, {r->cmdCancel, "Cancel"}}) focusCloses(b, name);
 }
