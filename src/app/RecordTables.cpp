@@ -233,6 +233,21 @@ void RecordScreen::FillFields(data::Recordset& rs) { storeFields(rs); }
 
 // ====================================================================== the command table
 
+namespace {
+
+// A button shows its Alt letter underlined: the first such letter of its
+// caption gets the mnemonic mark, unless the caption marks one itself.
+QString withAltLetter(const QString& caption, int key)
+{
+    if (caption.contains(QChar('&')) || key < Qt::Key_A || key > Qt::Key_Z) return caption;
+    const QChar letter(char('a' + (key - Qt::Key_A)));
+    for (int i = 0; i < caption.size(); ++i)
+        if (caption[i].toLower() == letter) return caption.left(i) + QChar('&') + caption.mid(i);
+    return caption;
+}
+
+} // namespace
+
 void RecordScreen::useCommands(std::vector<Command> commands, const ui::Controls& frames, std::vector<AltLetter> own)
 {
     commands_ = std::move(commands);
@@ -244,6 +259,7 @@ void RecordScreen::useCommands(std::vector<Command> commands, const ui::Controls
             QWidget* parent = c.in.isEmpty() ? this : frames[c.in];
             b = ui::button(parent ? parent : this, qPrintable(c.name), c.caption, c.left, c.top, c.width, c.height);
         }
+        b->setText(withAltLetter(b->text(), c.altKey));
         b->setAutoDefault(false);
         if (!c.tip.isEmpty()) b->setToolTip(c.tip);
         buttons_.insert(c.name, b);

@@ -1,4 +1,5 @@
 #include "grids/ListBrowser.h"
+#include "grids/MarkColumn.h"
 #include "ui/ControlWatch.h"
 #include "app/ScreenNames.h"
 #include "app/ScreenServices.h"
@@ -201,10 +202,20 @@ void ListBrowser::buildControls()
     connect(cmdXLS, &QPushButton::clicked, this, &ListBrowser::cmdXLS_Click);
     connect(cmdClose, &QPushButton::clicked, this, &ListBrowser::cmdClose_Click);
 
+    // The legend, with the box itself between the two halves of its sentence
+    // as the grid draws it; each part as wide as its text in the screen's font.
     auto* legend1 = new QLabel("If Grid Check Box is Grey with", this);
     legend1->setGeometry(ui::twipRect(60, 6400, 2900, 255));
+    legend1->resize(legend1->sizeHint().width(), legend1->height());
+    auto* legendMark = new QLabel(this);
+    legendMark->setObjectName("legendMark");
+    legendMark->setPixmap(markPicture("!", 15, font()));
+    legendMark->setAlignment(Qt::AlignCenter);
+    legendMark->setGeometry(legend1->geometry().right() + 4, legend1->geometry().center().y() - 9, 18, 18);
     auto* legend2 = new QLabel("exclamation mark then another workstation has selected the record.", this);
     legend2->setGeometry(ui::twipRect(3000, 6400, 6900, 255));
+    legend2->move(legendMark->geometry().right() + 5, legend1->y());
+    legend2->resize(std::max(legend2->width(), legend2->sizeHint().width()), legend2->height());
     // The controls keep their places: the window never shrinks over them.
     setMinimumSize(ui::tw(11700) + 4, ui::tw(6655) + 4);
 }

@@ -17,18 +17,31 @@ void MarkDelegate::paint(QPainter* p, const QStyleOptionViewItem& opt, const QMo
     (w ? w->style() : QApplication::style())->drawControl(QStyle::CE_ItemViewItem, &o, p, w);
     if (text.isEmpty()) return;   // a spacer row
     const int side = std::min(o.rect.height(), 17) - 2;
-    const QRect box(o.rect.center().x() - side / 2, o.rect.center().y() - side / 2, side, side);
+    paintMark(p, QRect(o.rect.center().x() - side / 2, o.rect.center().y() - side / 2, side, side), text, o.font);
+}
+
+void paintMark(QPainter* p, const QRect& box, const QString& text, const QFont& font)
+{
     p->save();
     p->setPen(Qt::darkGray);
     p->setBrush(text == "!" ? QColor(200, 200, 200) : QColor(Qt::white));
     p->drawRect(box);
-    QFont f = o.font;
+    QFont f = font;
     f.setBold(true);
     f.setPointSize(12);
     p->setFont(f);
     p->setPen(Qt::black);
     p->drawText(box.adjusted(0, 0, 0, 2), Qt::AlignHCenter | Qt::AlignBottom, text.trimmed());
     p->restore();
+}
+
+QPixmap markPicture(const QString& text, int side, const QFont& font)
+{
+    QPixmap pm(side + 1, side + 1);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    paintMark(&p, QRect(0, 0, side, side), text, font);
+    return pm;
 }
 
 void useMarkColumn(QTableWidget* grid, int column)

@@ -3,6 +3,7 @@
 // held elsewhere, with the mark letter drawn bold over it. Every list that
 // lets the user tick rows draws its first column with this, so a tick looks
 // the same on the list screens and in the payment pop-up.
+#include <QPixmap>
 #include <QStyledItemDelegate>
 
 class QTableWidget;
@@ -16,6 +17,11 @@ public:
     // spacer row and shows no box.
     void paint(QPainter* p, const QStyleOptionViewItem& opt, const QModelIndex& idx) const override;
 };
+
+// One tick box: " " free, "x" ticked, "!" held elsewhere (grey).
+void paintMark(QPainter* p, const QRect& box, const QString& text, const QFont& font);
+// The same box as a picture, for a legend that explains it.
+QPixmap markPicture(const QString& text, int side, const QFont& font);
 
 // Draws `column` of the grid as a tick column.
 void useMarkColumn(QTableWidget* grid, int column = 0);

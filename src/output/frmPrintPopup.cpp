@@ -113,6 +113,8 @@ frmPrintPopup::frmPrintPopup(app::AppState& state, QWidget* parent) : QDialog(pa
     cmdCancel->setObjectName("cmdCancel");
     cmdCancel->setGeometry(ui::twipRect(3945, 2880, 1335, 420));
     for (auto* b : {cmdDefault, cmdOK, cmdCancel}) b->setAutoDefault(false);
+    // Enter prints with the choices shown; Escape cancels.
+    cmdOK->setDefault(true);
     connect(cmdDefault, &QPushButton::clicked, this, [this] { cmdDefault_Click(); });
     connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
     connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });

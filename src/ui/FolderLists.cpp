@@ -1,5 +1,6 @@
 #include "ui/FolderLists.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -64,6 +65,24 @@ void FolderList::fill()
         it->setData(Qt::UserRole, QDir::toNativeSeparators(f.absoluteFilePath()));
     }
     setCurrentRow(ancestors_ - 1);
+}
+
+void FolderList::keyboardSearch(const QString& search)
+{
+    if (search.isEmpty()) return;
+    const bool more = typedAt_.isValid() && typedAt_.elapsed() < QApplication::keyboardInputInterval();
+    typed_ = more ? typed_ + search : search;
+    typedAt_.restart();
+    // A new search starts after the current line; more letters try the current line first.
+    const int from = std::max(0, currentRow() + (more && typed_.size() > 1 ? 0 : 1));
+    for (int k = 0; k < count(); ++k) {
+        const int row = (from + k) % count();
+        if (item(row)->text().trimmed().startsWith(typed_, Qt::CaseInsensitive)) {
+            setCurrentRow(row);
+            scrollToItem(item(row));
+            return;
+        }
+    }
 }
 
 void FolderList::keyPressEvent(QKeyEvent* e)

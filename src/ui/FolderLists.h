@@ -5,6 +5,7 @@
 // line goes there. The drive list holds the roots of the mounted volumes;
 // picking one is the caller's to act on (it may not be readable).
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QListWidget>
 #include <QString>
 
@@ -21,6 +22,9 @@ public:
     bool setPath(const QString& folder);
     // Goes into the folder of a line, as a double click does.
     bool openLine(int row);
+    // Type-ahead: the letters typed in quick succession find the next line
+    // whose folder name starts with them, whatever its indent.
+    void keyboardSearch(const QString& search) override;
 
 signals:
     void pathChanged(const QString& path);
@@ -31,6 +35,8 @@ protected:
 private:
     void fill();
     QString path_;
+    QString typed_;
+    QElapsedTimer typedAt_;
     int ancestors_ = 0;        // lines that are the path itself, root first
 };
 

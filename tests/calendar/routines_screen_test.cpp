@@ -501,3 +501,20 @@ TEST(RoutineScreen, TheDatePickerClosesWhenACommandButtonTakesTheFocus)
     r->cmdAdd_Click();
     for (auto [b, name] : {std::pair{r->cmdSave, "Save"}, {r->cmdCancel, "Cancel"}}) focusCloses(b, name);
 }
+
+TEST(RoutineScreen, EachCommandButtonUnderlinesItsAltLetter)
+{
+    TestEnv env;
+    Desk a(env);
+    auto* r = a.routines();
+    ASSERT_TRUE(r);
+    const struct { QPushButton* b; Qt::Key key; } cases[] = {
+        {r->cmdLookup, Qt::Key_L}, {r->cmdAdd, Qt::Key_A}, {r->cmdSave, Qt::Key_S}, {r->cmdDelete, Qt::Key_D},
+        {r->cmdGrid, Qt::Key_G},   {r->cmdHelp, Qt::Key_H}, {r->cmdClose, Qt::Key_C}, {r->cmdCancel, Qt::Key_N},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(QKeySequence::mnemonic(c.b->text()), QKeySequence(int(Qt::ALT) | c.key)) << c.b->text().toStdString();
+    // The arrows carry no letter to underline.
+    EXPECT_EQ(r->cmdFindNext->text(), ">");
+    EXPECT_EQ(r->cmdFindPrev->text(), "<");
+}

@@ -148,3 +148,37 @@ TEST(ClientsListInTheMainWindow, AltKeysAndEscWorkFromEveryControl)
     QTest::qWait(50);
     EXPECT_FALSE(mdi.screens().isOpen(app::screens::GridClients));
 }
+
+TEST(ClientsListInTheMainWindow, TheLegendShowsTheGreyBoxWithItsExclamationMark)
+{
+    Program program;
+    app::MainMDI mdi(program.state);
+    mdi.registerScreen(app::screens::GridClients,
+                       [](app::MainMDI& m) { return grids::createGridClients(m.state(), nullptr); }, "GridClientWindow");
+    ASSERT_TRUE(mdi.Load());
+    mdi.show();
+    auto* list = qobject_cast<grids::GridClients*>(mdi.openScreen(app::screens::GridClients));
+    ASSERT_TRUE(list);
+    QLabel* before = nullptr;
+    QLabel* after = nullptr;
+    for (QLabel* l : list->findChildren<QLabel*>()) {
+        if (l->text() == "If Grid Check Box is Grey with") before = l;
+        if (l->text().startsWith("exclamation mark then")) after = l;
+    }
+    ASSERT_TRUE(before && after);
+    auto* mark = list->findChild<QLabel*>("legendMark");
+    ASSERT_TRUE(mark);
+    EXPECT_TRUE(mark->isVisible());
+    EXPECT_FALSE(mark->pixmap().isNull());
+    // Between the two halves of the sentence, on their line, overlapping neither.
+    EXPECT_GE(mark->geometry().left(), before->x() + before->fontMetrics().horizontalAdvance(before->text()));
+    EXPECT_LE(mark->geometry().right(), after->x());
+    EXPECT_LE(std::abs(mark->geometry().center().y() - before->geometry().center().y()), 3);
+    // The picture is the grey box of a row held elsewhere: grey inside, the mark dark.
+    const QImage img = mark->pixmap().toImage();
+    EXPECT_EQ(QColor(img.pixel(2, img.height() / 2)), QColor(200, 200, 200));
+    bool dark = false;
+    for (int y = 0; y < img.height(); ++y) dark = dark || qGray(img.pixel(img.width() / 2, y)) < 60;
+    EXPECT_TRUE(dark);
+    if (const QByteArray out = qgetenv("DICTALYNE_SHOTS"); !out.isEmpty()) list->grab().save(QString(out) + "/list-legend.png");
+}

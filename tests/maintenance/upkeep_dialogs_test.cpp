@@ -501,3 +501,29 @@ TEST(UpkeepDialogs, ARestoreCutOffAfterTheSwapIsToldAtTheNextStart)
         EXPECT_FALSE(ws->prompt->texts().join("|").contains("did not finish"));
     }
 }
+
+TEST(UpkeepDialogs, TheFolderListsOfBackupAndRestoreFindAFolderByItsTypedName)
+{
+    Program p;
+    for (const char* f : {"Archive", "Backups 2025", "Backups 2026", "Clients"}) QDir().mkpath(p.backups + "/" + f);
+    auto typeAhead = [&](UpkeepDialog& d) {
+        walkTo(d, p.backups);
+        d.Dir1->setFocus();
+        auto shown = [&] { return d.Dir1->currentItem() ? d.Dir1->currentItem()->text().trimmed() : QString(); };
+        QTest::keyClicks(d.Dir1, "back");
+        EXPECT_EQ(shown(), "Backups 2025");
+        QTest::keyClicks(d.Dir1, "ups 2026");
+        EXPECT_EQ(shown(), "Backups 2026");
+        // Enter goes into the folder found.
+        QTest::keyClick(d.Dir1, Qt::Key_Return);
+        EXPECT_EQ(d.Dir1->path(), QDir::toNativeSeparators(p.backups + "/Backups 2026"));
+    };
+    p.run<frmBackup>("mnuDBBackup", [&](frmBackup& b) {
+        typeAhead(b);
+        b.close();
+    });
+    p.run<frmRestore>("mnuRestore", [&](frmRestore& r) {
+        typeAhead(r);
+        r.close();
+    });
+}

@@ -9,6 +9,8 @@
 #include <QRadioButton>
 #include <QTextBlock>
 #include <QTextEdit>
+#include <QPushButton>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace output;
@@ -139,3 +141,19 @@ TEST_F(PrintOptionsTest, Screenshot)
 }
 
 } // namespace
+
+TEST_F(PrintOptionsTest, EnterPrintsThroughTheDefaultButtonAndEscapeCancels)
+{
+    auto d = open("Day 3:  9:00 AM Deposition");
+    d->show();
+    EXPECT_TRUE(d->cmdOK->isDefault());
+    d->cboSize->setFocus();
+    QTest::keyClick(d->cboSize, Qt::Key_Return);
+    EXPECT_EQ(d->pagesPrinted(), 1);
+    EXPECT_EQ(d->result(), QDialog::Accepted);
+    auto e = open("Day 3:  9:00 AM Deposition");
+    e->show();
+    QTest::keyClick(e.get(), Qt::Key_Escape);
+    EXPECT_EQ(e->pagesPrinted(), 0);
+    EXPECT_FALSE(e->isVisible());
+}
