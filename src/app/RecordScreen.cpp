@@ -744,7 +744,19 @@ void RecordScreen::watchCellEditors(QAbstractItemView* grid)
     grid->viewport()->setProperty("watchCellEditors", true);
 }
 
-void RecordScreen::installFieldBehaviour(QLineEdit* edit) { edit->installEventFilter(this); }
+void RecordScreen::installFieldBehaviour(QLineEdit* edit)
+{
+    edit->installEventFilter(this);
+    // Text typed or pasted past what the box holds is not taken: say so, and
+    // where it stopped, rather than keep a shorter name without a word.
+    connect(edit, &QLineEdit::inputRejected, this, [this, edit] {
+        if (edit->maxLength() <= 0 || edit->text().size() < edit->maxLength() || !state_.prompt) return;
+        QWidget* box = qobject_cast<QComboBox*>(edit->parentWidget()) ? edit->parentWidget() : edit;
+        state_.prompt->info(QString("%1 holds at most %2 characters; what went past them was left out.")
+                                .arg(boxCaption(box))
+                                .arg(edit->maxLength()));
+    });
+}
 
 void RecordScreen::enterMovesOn(QWidget* field)
 {

@@ -143,6 +143,10 @@ void RecordScreen::fillFields()
             named.insert(f.column);
         }
         if (ui::valueOf(f.control) != shown) ui::setValueOf(f.control, shown);
+        // A text longer than its box shows its start, not where the typing ended.
+        QLineEdit* line = qobject_cast<QLineEdit*>(f.control);
+        if (auto* c = qobject_cast<QComboBox*>(f.control)) line = c->lineEdit();
+        if (line && !line->hasFocus()) line->setCursorPosition(0);
     }
     // A group none of whose options the row names shows its default, or none.
     for (const Field& f : fields_)

@@ -649,3 +649,35 @@ TEST_F(EntryScreen, TheCategoryShownAndTheDatePicked)
               one->state.identity.computerName);
     s->cmdCancel_Click();
 }
+
+TEST_F(EntryScreen, ALongVendorNameShowsItsStartAfterTheSaveAndALongerOneIsToldWhereItStops)
+{
+    addAccount(file(), "Checking", "Checking", cur("100"));
+    auto* s = open();
+    ASSERT_NE(s, nullptr);
+    s->cmdAdd_Click();
+    const QString vendor = "Northern New England Office Supply and Stationery Wholesale Distributors Cooperative";
+    type(s->txtDescription, "Paper");
+    type(s->txtAccount, "Checking");
+    type(s->txtCost, "25");
+    type(s->txtPaidTo, vendor);
+    leave(s);
+    pick(s, "optSupplies");
+    QTest::mouseClick(s->cmdSave, Qt::LeftButton);
+    ASSERT_EQ(s->mode, app::Mode::Browse) << prompt.lastText().toStdString();
+    EXPECT_EQ(s->txtPaidTo->text(), vendor);
+    EXPECT_EQ(s->txtPaidTo->cursorPosition(), 0);   // the box shows the name's start
+    s->cmdFindPrev_Click();
+    EXPECT_EQ(s->txtPaidTo->cursorPosition(), 0);
+
+    // A name longer than the box holds: what is kept is saved whole, and the user is told where it stopped.
+    s->cmdAdd_Click();
+    type(s->txtDescription, "Paper");
+    type(s->txtAccount, "Checking");
+    type(s->txtCost, "1");
+    s->txtPaidTo->setFocus();
+    s->txtPaidTo->selectAll();
+    s->txtPaidTo->insert(QString(300, 'v'));
+    EXPECT_EQ(s->txtPaidTo->text().size(), 255);
+    EXPECT_TRUE(prompt.lastText().contains("255")) << prompt.lastText().toStdString();
+}
