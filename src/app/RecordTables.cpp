@@ -146,7 +146,8 @@ void RecordScreen::fillFields()
         // A text longer than its box shows its start, not where the typing ended.
         QLineEdit* line = qobject_cast<QLineEdit*>(f.control);
         if (auto* c = qobject_cast<QComboBox*>(f.control)) line = c->lineEdit();
-        if (line && !line->hasFocus()) line->setCursorPosition(0);
+        if (line && !line->hasFocus() && line->fontMetrics().horizontalAdvance(line->text()) > line->width() - 8)
+            line->setCursorPosition(0);
     }
     // A group none of whose options the row names shows its default, or none.
     for (const Field& f : fields_)
