@@ -1,4 +1,5 @@
 #include "data/Currency.h"
+#include "data/AmountLimit.h"
 
 #include <QLocale>
 #include <QRegularExpression>
@@ -15,17 +16,27 @@ QLocale userLocale()
     return l.language() == QLocale::C ? QLocale(QLocale::English, QLocale::UnitedStates) : l;
 }
 
+QString amountTooLargeText()
+{
+    return "The amount is too large. The largest amount is " + Currency::largest().format() + ".";
+}
+
 std::int64_t divideRoundHalfEven(std::int64_t value, std::int64_t divisor)
 {
-    if (divisor < 0) { value = -value; divisor = -divisor; }
-    std::int64_t q = value / divisor;
-    std::int64_t r = value % divisor;
-    if (r < 0) { r += divisor; q -= 1; }          // floor division
-    const std::int64_t twice = 2 * r;
-    if (twice > divisor || (twice == divisor && (q % 2 != 0)))
+    // In 128 bits, so the smallest value and a negative divisor need no care.
+    __int128 v = value, d = divisor;
+    if (d < 0) { v = -v; d = -d; }
+    __int128 q = v / d;
+    __int128 r = v % d;
+    if (r < 0) { r += d; q -= 1; }          // floor division
+    if (2 * r > d || (2 * r == d && (q % 2 != 0)))
         q += 1;
-    return q;
+    if (q > std::numeric_limits<std::int64_t>::max() || q < std::numeric_limits<std::int64_t>::min())
+        throw AmountTooLarge();
+    return std::int64_t(q);
 }
+
+void Currency::tooLarge() { throw AmountTooLarge(); }
 
 Currency Currency::fromDouble(double value)
 {
@@ -196,7 +207,7 @@ Currency roundedQuotient(__int128 value, __int128 divisor, std::int64_t step)
     if (2 * r > divisor || (2 * r == divisor && (q % 2 != 0))) q += 1;
     q *= step;
     if (q > std::numeric_limits<std::int64_t>::max() || q < std::numeric_limits<std::int64_t>::min())
-        throw std::overflow_error("The amount is too large.");
+        throw AmountTooLarge();
     return Currency::fromRaw(std::int64_t(q));
 }
 
@@ -235,10 +246,8 @@ std::optional<Currency> Currency::fromVariant(const QVariant& v)
 
 Currency Currency::rounded(int decimals) const
 {
-    if (decimals >= 4) return *this;
-    std::int64_t div = 1;
-    for (int i = decimals; i < 4; ++i) div *= 10;
-    return fromRaw(divideRoundHalfEven(raw_, div) * div);
+    // One rounding in 128 bits; a result the type cannot hold is refused there.
+    return roundedQuotient(raw_, 1, stepOf(decimals));
 }
 
 Currency Currency::times(Decimal factor, int decimals) const
@@ -271,27 +280,46 @@ Currency PercentSum::rounded(int decimals) const
 
 QString Currency::toPlainString() const
 {
-    const std::int64_t a = raw_ < 0 ? -raw_ : raw_;
+    // The magnitude in 64 unsigned bits: the smallest amount has no positive twin.
+    const std::uint64_t a = raw_ < 0 ? 0 - std::uint64_t(raw_) : std::uint64_t(raw_);
     QString frac = QString::number(a % kScale).rightJustified(4, '0');
     while (frac.size() > 2 && frac.endsWith('0')) frac.chop(1);
     return QString("%1%2.%3").arg(raw_ < 0 ? "-" : "").arg(a / kScale).arg(frac);
 }
 
-QString Currency::format(const QLocale& locale) const
+namespace {
+
+// `r` (already rounded to `decimals`, 2..4) in the currency form of `locale`.
+QString currencyText(Currency r, int decimals, const QLocale& locale)
 {
-    const Currency r = rounded(2);
-    const std::int64_t a = r.raw_ < 0 ? -r.raw_ : r.raw_;
-    const std::int64_t cents = a / 100;
+    // The magnitude in 64 unsigned bits: the smallest amount has no positive twin.
+    const std::uint64_t a = r.raw() < 0 ? 0 - std::uint64_t(r.raw()) : std::uint64_t(r.raw());
+    std::uint64_t step = 1;
+    for (int i = decimals; i < 4; ++i) step *= 10;
     // The digits are written from the integer, never through a double, so the
     // largest amounts keep every digit.
-    const QString number = locale.toString(qlonglong(cents / 100)) + locale.decimalPoint()
-                           + QString::number(cents % 100).rightJustified(2, '0');
+    const QString number = locale.toString(qulonglong(a / Currency::kScale)) + locale.decimalPoint()
+                           + QString::number(a % Currency::kScale / step).rightJustified(decimals, '0');
     // The locale's own pattern says where its symbol goes and how it is spaced.
     const QString sample = locale.toString(1.5, 'f', 2);
     const QString pattern = locale.toCurrencyString(1.5, QString(), 2);
     const qsizetype at = pattern.indexOf(sample);
     const QString body = at < 0 ? number : pattern.left(at) + number + pattern.mid(at + sample.size());
-    return r.raw_ < 0 ? "(" + body + ")" : body;
+    return r.raw() < 0 ? "(" + body + ")" : body;
+}
+
+} // namespace
+
+QString Currency::format(const QLocale& locale) const
+{
+    return currencyText(rounded(2), 2, locale);
+}
+
+QString Currency::formatAsKept(const QLocale& locale) const
+{
+    int decimals = 4;
+    while (decimals > 2 && raw_ % stepOf(decimals - 1) == 0) --decimals;
+    return currencyText(*this, decimals, locale);
 }
 
 std::optional<Currency> Currency::parseTyped(const QString& input, const QLocale& locale)

@@ -78,25 +78,49 @@ public:
     constexpr std::int64_t raw() const { return raw_; }
     double toDouble() const { return double(raw_) / kScale; }
 
-    // Half to even at the given number of decimals (0..4).
+    // Half to even at the given number of decimals (0..4; others are taken
+    // as the nearest of them). A result past the money range (fewer than two
+    // decimals, or three, within a rounding step of either end) throws
+    // AmountTooLarge; two decimals always fit.
     Currency rounded(int decimals = 2) const;
 
     // The amount to the cent in the currency form of `locale` (the user's
     // regional settings by default), a negative one in parentheses:
     // "$1,234.56" and "($1,234.56)" in the United States, "1.234,56 €" in Germany.
     QString format(const QLocale& locale = userLocale()) const;
+    // The same with every decimal the amount keeps, at least two: a rate of
+    // "$0.0002" or "$1.255" reads as it is billed; "$1.25" as format() writes it.
+    QString formatAsKept(const QLocale& locale = userLocale()) const;
     // Plain decimal text with at least two decimals and no grouping: "1234.50", "-0.1234".
     QString toPlainString() const;
 
-    constexpr Currency operator+(Currency o) const { return fromRaw(raw_ + o.raw_); }
-    constexpr Currency operator-(Currency o) const { return fromRaw(raw_ - o.raw_); }
-    constexpr Currency operator-() const { return fromRaw(-raw_); }
-    Currency& operator+=(Currency o) { raw_ += o.raw_; return *this; }
-    Currency& operator-=(Currency o) { raw_ -= o.raw_; return *this; }
-    constexpr Currency operator*(std::int64_t n) const { return fromRaw(raw_ * n); }
+    // Exact; a result past the money range is refused with AmountTooLarge
+    // (data/AmountLimit.h), a database failure, so a change that would carry
+    // an amount past it fails whole where it is being written.
+    constexpr Currency operator+(Currency o) const
+    {
+        std::int64_t r = 0;
+        if (__builtin_add_overflow(raw_, o.raw_, &r)) tooLarge();
+        return fromRaw(r);
+    }
+    constexpr Currency operator-(Currency o) const
+    {
+        std::int64_t r = 0;
+        if (__builtin_sub_overflow(raw_, o.raw_, &r)) tooLarge();
+        return fromRaw(r);
+    }
+    constexpr Currency operator-() const { return Currency{} - *this; }
+    Currency& operator+=(Currency o) { return *this = *this + o; }
+    Currency& operator-=(Currency o) { return *this = *this - o; }
+    constexpr Currency operator*(std::int64_t n) const
+    {
+        std::int64_t r = 0;
+        if (__builtin_mul_overflow(raw_, n, &r)) tooLarge();
+        return fromRaw(r);
+    }
     // this x factor and this x percent / 100, worked out exactly (a 128-bit
     // product) and rounded once, half to even, to `decimals` (0..4). A result
-    // beyond the money range throws std::overflow_error.
+    // beyond the money range throws AmountTooLarge.
     Currency times(Decimal factor, int decimals = 4) const;
     Currency percent(Decimal percent, int decimals = 4) const;
     // this x numerator / denominator, exactly, rounded once as above.
@@ -106,6 +130,7 @@ public:
     QVariant toVariant() const { return QVariant::fromValue(*this); }
 
 private:
+    [[noreturn]] static void tooLarge();
     std::int64_t raw_ = 0;
 };
 
@@ -114,7 +139,7 @@ private:
 class PercentSum {
 public:
     void add(Currency amount, Decimal percent);
-    // Half to even at `decimals` (0..4); beyond the money range throws std::overflow_error.
+    // Half to even at `decimals` (0..4); beyond the money range throws AmountTooLarge.
     Currency rounded(int decimals) const;
 
 private:
@@ -123,7 +148,8 @@ private:
     __extension__ __int128 sum_ = 0;
 };
 
-// Rounds value/divisor to the nearest integer, half to even.
+// Rounds value/divisor to the nearest integer, half to even; a quotient past
+// 64 bits (the smallest value by -1) throws AmountTooLarge.
 std::int64_t divideRoundHalfEven(std::int64_t value, std::int64_t divisor);
 
 } // namespace data

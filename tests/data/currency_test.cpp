@@ -1,7 +1,10 @@
+#include "data/AmountLimit.h"
 #include "data/Currency.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 #include <random>
+#include <stdexcept>
 
 using data::Currency;
 using data::Decimal;
@@ -37,6 +40,70 @@ TEST(Currency, RoundsHalfToEven)
     for (const auto& c : cases) EXPECT_EQ(Currency::fromRaw(c.raw).rounded(c.decimals).raw(), c.expect) << c.raw;
 }
 
+// At the ends of the range a rounding whose result the type cannot hold is
+// refused (data::AmountTooLarge), never wrapped; every result it can hold is
+// exact. Two decimals (how every balance is kept) always fit.
+TEST(Currency, RoundsAtTheEndsOfTheRange)
+{
+    constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();   // 922,337,203,685,477.5807
+    constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();   // -922,337,203,685,477.5808
+    constexpr std::int64_t kNone = 0;   // refused
+    struct Case { std::int64_t raw; int decimals; std::int64_t expect; };
+    const Case cases[] = {
+        {kMax, 4, kMax}, {kMax, 3, kNone}, {kMax, 2, kMax - 7}, {kMax, 1, kNone}, {kMax, 0, kNone},
+        {kMax - 49, 4, kMax - 49}, {kMax - 49, 3, kMax - 47}, {kMax - 49, 2, kMax - 7}, {kMax - 49, 1, kNone},
+        {kMax - 49, 0, kNone},
+        {kMin, 4, kMin}, {kMin, 3, kNone}, {kMin, 2, kMin + 8}, {kMin, 1, kNone}, {kMin, 0, kNone},
+        {kMin + 49, 4, kMin + 49}, {kMin + 49, 3, kMin + 48}, {kMin + 49, 2, kMin + 8}, {kMin + 49, 1, kNone},
+        {kMin + 49, 0, kNone},
+        // Far enough inside, the fewest decimals fit too.
+        {kMax - 5807, 0, kMax - 5807}, {kMin + 5808, 0, kMin + 5808}, {kMax - 5808, 0, kMax - 5807},
+    };
+    for (const Case& c : cases) {
+        const Currency v = Currency::fromRaw(c.raw);
+        if (c.expect == kNone)
+            EXPECT_THROW(v.rounded(c.decimals), data::AmountTooLarge) << c.raw << " to " << c.decimals;
+        else
+            EXPECT_EQ(v.rounded(c.decimals).raw(), c.expect) << c.raw << " to " << c.decimals;
+    }
+    // Decimals outside 0..4 are taken as the nearest of them.
+    EXPECT_EQ(Currency::fromRaw(kMax).rounded(9).raw(), kMax);
+    EXPECT_THROW(Currency::fromRaw(kMax).rounded(-30), data::AmountTooLarge);
+    EXPECT_EQ(Currency::fromRaw(123456).rounded(-30).raw(), 120000);
+
+    // The texts of the ends: every digit, no wrap.
+    EXPECT_EQ(Currency::fromRaw(kMin).toPlainString(), "-922337203685477.5808");
+    EXPECT_EQ(Currency::fromRaw(kMax).toPlainString(), "922337203685477.5807");
+    const QLocale us(QLocale::English, QLocale::UnitedStates);
+    EXPECT_EQ(Currency::fromRaw(kMin).format(us), "($922,337,203,685,477.58)");
+    EXPECT_EQ(Currency::fromRaw(kMin).formatAsKept(us), "($922,337,203,685,477.5808)");
+    EXPECT_EQ(Currency::fromRaw(kMax - 49).format(us), "$922,337,203,685,477.58");
+
+    // The whole-number helper: half to even, and a quotient past 64 bits refused.
+    EXPECT_EQ(data::divideRoundHalfEven(kMin, 1), kMin);
+    EXPECT_EQ(data::divideRoundHalfEven(kMin, 2), kMin / 2);
+    EXPECT_EQ(data::divideRoundHalfEven(kMin, kMin), 1);
+    EXPECT_EQ(data::divideRoundHalfEven(kMax, -1), -kMax);
+    EXPECT_EQ(data::divideRoundHalfEven(-5, -2), 2);
+    EXPECT_THROW(data::divideRoundHalfEven(kMin, -1), data::AmountTooLarge);
+
+    // Sums and differences past either end are refused, with the program's text.
+    const Currency cent = Currency::fromRaw(100);
+    EXPECT_EQ((Currency::fromRaw(kMax - 100) + cent).raw(), kMax);
+    EXPECT_THROW(Currency::fromRaw(kMax) + cent, data::AmountTooLarge);
+    EXPECT_THROW(Currency::fromRaw(kMin) - cent, data::AmountTooLarge);
+    EXPECT_THROW(-Currency::fromRaw(kMin), data::AmountTooLarge);
+    EXPECT_THROW(Currency::fromRaw(kMax / 2 + 1) * 2, data::AmountTooLarge);
+    Currency sum = Currency::fromRaw(kMax);
+    EXPECT_THROW(sum += cent, data::AmountTooLarge);
+    EXPECT_EQ(sum.raw(), kMax);
+    try {
+        (void)(Currency::fromRaw(kMax) + cent);
+    } catch (const data::DbError& e) {
+        EXPECT_EQ(e.text(), "The amount is too large. The largest amount is $922,337,203,685,477.58.");
+    }
+}
+
 TEST(Currency, ArithmeticIsExact)
 {
     Currency sum;
@@ -56,6 +123,12 @@ TEST(Currency, FormatsAsCurrency)
     EXPECT_EQ(Currency::parse("1000000")->format(), "$1,000,000.00");
     EXPECT_EQ(Currency::parse("0")->format(), "$0.00");
     EXPECT_EQ(Currency::parse("12.3456")->toPlainString(), "12.3456");
+    // Every decimal kept, two at least.
+    EXPECT_EQ(Currency::parse("0.0002")->formatAsKept(), "$0.0002");
+    EXPECT_EQ(Currency::parse("1.255")->formatAsKept(), "$1.255");
+    EXPECT_EQ(Currency::parse("1.2")->formatAsKept(), "$1.20");
+    EXPECT_EQ(Currency::parse("-1234.5678")->formatAsKept(QLocale(QLocale::German, QLocale::Germany)),
+              "(1.234,5678\u00A0\u20AC)");
     EXPECT_EQ(Currency::parse("-12.5")->toPlainString(), "-12.50");
 }
 
@@ -104,7 +177,7 @@ TEST(Currency, RateProductsAreExactWithOneRounding)
         EXPECT_EQ(Currency::parse(c.amount)->percent(*Decimal::parse(c.percent), c.decimals),
                   *Currency::parse(c.expect))
             << c.amount << " x " << c.percent << "%";
-    EXPECT_THROW(Currency::parse("922337203685477")->percent(*Decimal::parse("200")), std::overflow_error);
+    EXPECT_THROW(Currency::parse("922337203685477")->percent(*Decimal::parse("200")), data::AmountTooLarge);
     EXPECT_EQ(Currency::parse("44.85")->times(*Decimal::parse("0.667"), 2), *Currency::parse("29.91"));
     EXPECT_EQ(Currency::parse("0.0002")->ratio(1626, 65, 2), *Currency::parse("0.01"));
 }
