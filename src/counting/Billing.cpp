@@ -110,7 +110,9 @@ RunRate runRate(const ClientTerms& client)
 {
     RunRate r;
     r.method = client.method();
-    auto through = [](const std::optional<Currency>& c) { return c ? c->rounded(2) : Currency{}; };
+    // The rate as kept, four decimals: rounding a rate below a cent to the
+    // cent would bill a real rate as nothing.
+    auto through = [](const std::optional<Currency>& c) { return c.value_or(Currency{}); };
     switch (r.method) {
     case BillingMethod::Gross:
         r.rate = through(client.grossCost);
@@ -172,7 +174,7 @@ ItemLine billDocument(const QString& documentName, const DocumentCounts& counts,
     case BillingMethod::Gross: {
         // Only an explicit No subtracts: with Yes or an empty column the walk never ran.
         if (client.blankLines == false) lines -= counts.blankLines;
-        item.description = documentName + ":  " + QString::number(lines) + " Gross Lines at " + rate.rate.format()
+        item.description = documentName + ":  " + QString::number(lines) + " Gross Lines at " + rate.rate.formatAsKept()
                            + "/" + rate.unitWord + fontChangeNote(fontTotal);
         item.unitPrice = documentPrice(rate.rate, lines);
         break;
@@ -181,7 +183,7 @@ ItemLine billDocument(const QString& documentName, const DocumentCounts& counts,
         const qint64 characters = qint64(client.blankSpaces == true ? counts.charactersWithSpaces : counts.characters)
                                   + fontTotal;
         item.description = documentName + ":  " + QString::number(characters) + " Characters at "
-                           + rate.rate.format() + "/" + rate.unitWord + fontChangeNote(fontTotal);
+                           + rate.rate.formatAsKept() + "/" + rate.unitWord + fontChangeNote(fontTotal);
         // A missing (or nonsensical) characters per line leaves the row unpriced.
         if (client.charactersPerLine && *client.charactersPerLine > 0)
             item.unitPrice = documentPrice(rate.rate, characters, data::Decimal::fromInt(*client.charactersPerLine));
@@ -199,7 +201,7 @@ ItemLine billHours(data::Decimal hours, const RunRate& rate, data::Decimal taxPe
 {
     ItemLine item;
     item.taxPercent = taxPercent;
-    item.description = formatHours(hours) + " Hours at " + rate.rate.format() + "/" + rate.unitWord;
+    item.description = formatHours(hours) + " Hours at " + rate.rate.formatAsKept() + "/" + rate.unitWord;
     // Rounded once, straight to the cent.
     item.unitPrice = rate.rate.times(hours, 2);
     item.totalCost = totalCost(item.unitPrice, taxPercent);

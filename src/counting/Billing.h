@@ -63,7 +63,7 @@ const std::array<const char*, wordproc::kFontAttributeCount>& fontColumnNames();
 // The price of one unit and the word after the "/" in descriptions.
 struct RunRate {
     BillingMethod method = BillingMethod::Hourly;
-    data::Currency rate;      // through the currency format: two decimals
+    data::Currency rate;      // as the client's row keeps it (four decimals); descriptions show every decimal it has
     QString unitWord;         // "Lines", "65 Characters", "Hour"
 };
 RunRate runRate(const ClientTerms& client);

@@ -2,6 +2,9 @@
 // cent once, half to even: a first rounding to the money type's four
 // decimals must not turn 0.754950 into a half-cent tie that then goes up.
 #include "counting/Billing.h"
+#include "counting/WordCount.h"
+#include "support/Regions.h"
+#include "ui/DisplayText.h"
 
 #include <gtest/gtest.h>
 
@@ -60,4 +63,68 @@ TEST(BillingRounding, HoursPriceIsRoundedToTheCentOnce)
         ASSERT_TRUE(row.unitPrice) << c.typed;
         EXPECT_EQ(*row.unitPrice, money(c.price)) << c.typed << " h at " << c.rate;
     }
+}
+
+// Rates below a cent are real rates (rates are kept to four decimals): the
+// invoice run bills them as stored, as the word-count tab prices them, and
+// both agree with the exact price rounded once to the cent, half to even.
+TEST(BillingRounding, TinyRatesBillAsStoredOnTheRunAndTheTab)
+{
+    // Cents of rate x count / perLine, the rate in ten-thousandths: exact
+    // integers, half to even.
+    auto reference = [](std::int64_t rateRaw, std::int64_t count, std::int64_t perLine) {
+        const std::int64_t num = rateRaw * count, den = 100 * perLine;
+        std::int64_t q = num / den;
+        const std::int64_t r = num % den;
+        if (2 * r > den || (2 * r == den && q % 2 != 0)) ++q;
+        return Currency::fromRaw(q * 100);
+    };
+    const int lineCounts[] = {1, 24, 25, 26, 49, 50, 51, 99, 125, 1626, 4999, 12345, 250000};
+    const int characterCounts[] = {1, 1625, 1626, 3250, 6512, 81250, 162500, 1000003};
+    const qint64 perLines[] = {65, 60, 1};
+    int compared = 0;
+    testing_support::inEveryRegion([&](const testing_support::Region& region) {
+        for (std::int64_t raw = 1; raw <= 99; ++raw) {
+            const Currency rate = Currency::fromRaw(raw);
+            const QString typed = testing_support::typedAmount(rate.toPlainString().toLatin1().constData(),
+                                                              region.locale);
+            ClientTerms gross;
+            gross.billingMethod = "Gross";
+            gross.grossCost = rate;
+            for (int lines : lineCounts) {
+                DocumentCounts counts;
+                counts.lines = lines;
+                const Currency exact = reference(raw, lines, 1);
+                const ItemLine row = billDocument("Report.doc", counts, gross, runRate(gross), data::Decimal{});
+                ASSERT_TRUE(row.unitPrice);
+                EXPECT_EQ(row.unitPrice->toPlainString(), exact.toPlainString()) << typed.toStdString() << " x " << lines;
+                WordCountStatistics s;
+                s.lines = lines;
+                EXPECT_EQ(*grossMethod(s, typed, true).cost, ui::moneyText(exact)) << typed.toStdString() << " x " << lines;
+                ++compared;
+            }
+            for (qint64 perLine : perLines) {
+                ClientTerms chars;
+                chars.billingMethod = "Character";
+                chars.characterCost = rate;
+                chars.charactersPerLine = perLine;
+                chars.blankSpaces = false;
+                for (int characters : characterCounts) {
+                    DocumentCounts counts;
+                    counts.characters = characters;
+                    const Currency exact = reference(raw, characters, perLine);
+                    const ItemLine row = billDocument("Report.doc", counts, chars, runRate(chars), data::Decimal{});
+                    ASSERT_TRUE(row.unitPrice);
+                    EXPECT_EQ(row.unitPrice->toPlainString(), exact.toPlainString())
+                        << typed.toStdString() << " x " << characters << " / " << perLine;
+                    WordCountStatistics s;
+                    s.characters = characters;
+                    EXPECT_EQ(*characterMethod(s, QString::number(perLine), typed, false).cost, ui::moneyText(exact))
+                        << typed.toStdString() << " x " << characters << " / " << perLine;
+                    ++compared;
+                }
+            }
+        }
+    });
+    EXPECT_EQ(compared, 4 * 99 * (13 + 3 * 8));
 }

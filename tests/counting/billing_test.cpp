@@ -185,13 +185,21 @@ TEST(Billing, HoursInEveryRegion)
     EXPECT_FALSE(parseHours("2.5"));   // a group, not a decimal sign, in Germany
 }
 
-TEST(Billing, RatesGoThroughTheCurrencyFormat)
+// The rate is billed as the client's row keeps it, four decimals, and the
+// description shows every decimal it has (two at least).
+TEST(Billing, RatesAreBilledAsKept)
 {
     ClientTerms client = grossClient();
     client.grossCost = money("1.255");
-    EXPECT_EQ(runRate(client).rate, money("1.26"));
-    client.grossCost = money("1.245");
-    EXPECT_EQ(runRate(client).rate, money("1.24"));
+    EXPECT_EQ(runRate(client).rate, money("1.255"));
+    client.grossCost = money("0.0002");
+    EXPECT_EQ(runRate(client).rate, money("0.0002"));
+    const ItemLine row = billDocument("Report.doc", counts(25000), client, runRate(client), pct("0"));
+    EXPECT_EQ(row.description, "Report.doc:  25000 Gross Lines at $0.0002/Lines");
+    EXPECT_EQ(*row.unitPrice, money("5"));
+    client.grossCost = money("1.25");
+    EXPECT_EQ(billDocument("Report.doc", counts(2), client, runRate(client), pct("0")).description,
+              "Report.doc:  2 Gross Lines at $1.25/Lines");
     client.grossCost.reset();
     EXPECT_EQ(runRate(client).rate, Currency{});
 
