@@ -1,5 +1,7 @@
 #include "accounts/AccountBalance.h"
 
+#include "data/AmountLimit.h"
+
 namespace accounts {
 
 bool isCreditType(const QString& type) { return type == QLatin1String("Credit"); }
@@ -10,7 +12,7 @@ Currency checkedSum(Currency a, Currency b)
 {
     std::int64_t sum = 0;
     if (__builtin_add_overflow(a.raw(), b.raw(), &sum))
-        throw data::DbError(data::err::Generic, "Overflow: the balance would pass the largest amount it can hold.");
+        throw data::DbError(data::err::Generic, data::amountTooLargeText());
     return Currency::fromRaw(sum);
 }
 
@@ -55,7 +57,7 @@ void AccountLedger::move(const AccountRow& account, Currency delta)
     const QVariant select = rows.front()[0];
     if (data::isHeldByAnother(select, me_)) throw AccountHeldError(account.designation, select.toString());
     checkedSum(storedMoney(rows.front()[1]).value_or(Currency()), amount);
-    db_.execute("UPDATE Accounts SET Balance = COALESCE(Balance, 0) + ? WHERE [Index] = ?",
+    db_.execute("UPDATE Accounts SET Balance = MoneyAdd(COALESCE(Balance, 0), ?) WHERE [Index] = ?",
                 {amount.toVariant(), account.index});
 }
 

@@ -43,7 +43,7 @@ int renameClientCascade(data::Database& db, const QString& oldName, const QStrin
 bool applyPaymentToBalance(data::Database& db, const data::Identity& me, qint64 clientIndex,
                            const data::Currency& payment)
 {
-    return db.execute("UPDATE Clients SET [Balance] = COALESCE([Balance], 0) - ? WHERE [Index] = ? AND "
+    return db.execute("UPDATE Clients SET [Balance] = MoneySub(COALESCE([Balance], 0), ?) WHERE [Index] = ? AND "
                       "([Select] IS NULL OR [Select] = '' OR [Select] = ? OR [Select] = ?)",
                       {qint64(payment.raw()), clientIndex, me.computerName, me.rowMark()}) == 1;
 }

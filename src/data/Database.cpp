@@ -1,4 +1,5 @@
 #include "data/Database.h"
+#include "data/AmountLimit.h"
 
 #include "data/Catalogue.h"
 
@@ -231,7 +232,42 @@ std::shared_ptr<Database> Database::open(const QString& path, bool create)
     return d;
 }
 
-Database::Database(sqlite3* db, QString path) : db_(db), path_(std::move(path)) {}
+namespace {
+
+// MoneyAdd(a, b) and MoneySub(a, b): a + b and a - b for the money columns,
+// which hold ten-thousandths as integers. The engine would turn a sum past
+// 64 bits into an inexact real and store it; here such a sum fails the
+// statement with the program's "too large" text, so the caller's transaction
+// is refused whole. Null in gives Null out, as + and - do; a value stored as
+// a real (an older file) is added as the engine adds it.
+template <bool Subtract>
+void moneyArithmetic(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    const int ta = sqlite3_value_numeric_type(argv[0]);
+    const int tb = sqlite3_value_numeric_type(argv[1]);
+    if (ta == SQLITE_NULL || tb == SQLITE_NULL) return sqlite3_result_null(ctx);
+    if (ta == SQLITE_INTEGER && tb == SQLITE_INTEGER) {
+        const sqlite3_int64 a = sqlite3_value_int64(argv[0]), b = sqlite3_value_int64(argv[1]);
+        sqlite3_int64 r = 0;
+        const bool over = Subtract ? __builtin_sub_overflow(a, b, &r) : __builtin_add_overflow(a, b, &r);
+        if (!over) return sqlite3_result_int64(ctx, r);
+        const QByteArray text = amountTooLargeText().toUtf8();
+        sqlite3_result_error(ctx, text.constData(), int(text.size()));
+        // After the text, so the text stays; the error number is the general one.
+        return sqlite3_result_error_code(ctx, SQLITE_TOOBIG);
+    }
+    const double a = sqlite3_value_double(argv[0]), b = sqlite3_value_double(argv[1]);
+    sqlite3_result_double(ctx, Subtract ? a - b : a + b);
+}
+
+} // namespace
+
+Database::Database(sqlite3* db, QString path) : db_(db), path_(std::move(path))
+{
+    for (const auto& [name, f] : {std::pair{"MoneyAdd", &moneyArithmetic<false>}, std::pair{"MoneySub", &moneyArithmetic<true>}})
+        sqlite3_create_function_v2(db_, name, 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, f, nullptr, nullptr,
+                                   nullptr);
+}
 
 void Database::setBusyWait(int ms)
 {

@@ -121,8 +121,8 @@ void InvoicePosting::carryIntoLaterInvoices(const QString& clientName, qint64 af
 {
     if (clientName.isEmpty() || delta == Currency{}) return;
     step("chain: later invoices");
-    db_->execute(QString("UPDATE %1 SET [Previous Balance] = [Previous Balance] + ?, "
-                         "[Current Balance] = [Current Balance] + ? WHERE [Client Name] = ? AND [Index] > ?")
+    db_->execute(QString("UPDATE %1 SET [Previous Balance] = MoneyAdd([Previous Balance], ?), "
+                         "[Current Balance] = MoneyAdd([Current Balance], ?) WHERE [Client Name] = ? AND [Index] > ?")
                      .arg(quoteName(tables_.invoices)),
                  {money(delta), money(delta), clientName, afterIndex});
 }
@@ -135,7 +135,7 @@ bool InvoicePosting::postToClient(const QString& clientName, Currency delta)
     const QVariant select = rows.front()[1];
     if (data::isHeldByAnother(select, me_)) throw ClientHeldError{select.toString()};
     step("client: balance");
-    db_->execute("UPDATE Clients SET Balance = Balance + ? WHERE [Index] = ?", {money(delta), rows.front()[0]});
+    db_->execute("UPDATE Clients SET Balance = MoneyAdd(Balance, ?) WHERE [Index] = ?", {money(delta), rows.front()[0]});
     refreshLastPayment(clientName);
     return true;
 }
@@ -350,7 +350,7 @@ void InvoicePosting::writePaymentRow(qint64 index, bool clientMoved, Currency pa
                          .arg(pay),
                      {amount, r[0], r[1], index, r[2], r[3], r[4], r[5]});
     } else {
-        db_->execute(QString("UPDATE %1 SET Payment = Payment - ?, [Client Index] = ?, [Invoice Number] = ?, "
+        db_->execute(QString("UPDATE %1 SET Payment = MoneySub(Payment, ?), [Client Index] = ?, [Invoice Number] = ?, "
                              "[Invoice Index] = ?, [Date] = ?, [Client Name] = ?, [Balance] = ?, [Comments] = ? "
                              "WHERE [Index] = ?")
                          .arg(pay),
@@ -478,7 +478,7 @@ PostingResult InvoicePosting::save(qint64 index, bool asAdd, const InvoiceHeader
                             throw ClientHeldError{client.front()[1].toString()};
                         step("client: balance");
                         if (storedMoney(client.front()[2]))
-                            db_->execute("UPDATE Clients SET Balance = Balance + ? WHERE [Index] = ?",
+                            db_->execute("UPDATE Clients SET Balance = MoneyAdd(Balance, ?) WHERE [Index] = ?",
                                          {money(N), client.front()[0]});
                         else
                             db_->execute("UPDATE Clients SET Balance = ? WHERE [Index] = ?",
@@ -887,8 +887,8 @@ PostingResult InvoicePosting::removeItemsOf(qint64 invoice, const std::vector<qi
             const Currency lessTax = before.tax - after.tax;
             const Currency amount = lessSub + lessTax;
             step("items: invoice totals");
-            db_->execute(QString("UPDATE %1 SET SubTotal = SubTotal - ?, Tax = Tax - ?, "
-                                 "[Current Balance] = [Current Balance] - ? WHERE [Index] = ?")
+            db_->execute(QString("UPDATE %1 SET SubTotal = MoneySub(SubTotal, ?), Tax = MoneySub(Tax, ?), "
+                                 "[Current Balance] = MoneySub([Current Balance], ?) WHERE [Index] = ?")
                              .arg(inv),
                          {money(lessSub), money(lessTax), money(amount), invoice});
             // The chain is the invoice's client's, whatever name the item rows still carry.

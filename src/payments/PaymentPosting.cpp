@@ -168,7 +168,7 @@ PaymentResult PaymentPosting::apply(const NewPayment& p)
                 return r;
             }
             step("apply: invoice");
-            db_->execute("UPDATE Invoices SET Payment = Payment + ?, [Current Balance] = [Current Balance] - ?, "
+            db_->execute("UPDATE Invoices SET Payment = MoneyAdd(Payment, ?), [Current Balance] = MoneySub([Current Balance], ?), "
                          "Comment = ? WHERE [Index] = ?",
                          {money(a), money(a),
                           commentNote(inv.front()[3].toString(), p.dateText, a.rounded(2).format()), p.invoiceIndex});
@@ -191,7 +191,7 @@ PaymentResult PaymentPosting::apply(const NewPayment& p)
         Currency newBalance = oldBalance;
         if (p.updateClientBalance) {
             step("apply: client balance");
-            db_->execute("UPDATE Clients SET Balance = COALESCE(Balance, 0) - ? WHERE [Index] = ?", {money(a), p.clientIndex});
+            db_->execute("UPDATE Clients SET Balance = MoneySub(COALESCE(Balance, 0), ?) WHERE [Index] = ?", {money(a), p.clientIndex});
             newBalance = storedMoney(db_->scalar("SELECT Balance FROM Clients WHERE [Index] = ?", {p.clientIndex}))
                              .value_or(Currency{});
         }
@@ -279,7 +279,7 @@ PaymentResult PaymentPosting::removeMarked(const std::function<void(int)>& onRow
                 movedClient = false;
             } else if (inv > 0) {
                 step("delete: invoice");
-                db_->execute("UPDATE Invoices SET Payment = Payment - ?, [Current Balance] = [Current Balance] + ? "
+                db_->execute("UPDATE Invoices SET Payment = MoneySub(Payment, ?), [Current Balance] = MoneyAdd([Current Balance], ?) "
                              "WHERE [Index] = ?",
                              {money(p), money(p), inv});
                 // The note the booking put on the invoice goes with the payment,
@@ -302,7 +302,7 @@ PaymentResult PaymentPosting::removeMarked(const std::function<void(int)>& onRow
                 db_->scalar("SELECT [Index] FROM Clients WHERE [Client Name] = ?", {name}).isValid()) {
                 if (movedClient) {
                     step("delete: client balance");
-                    db_->execute("UPDATE Clients SET Balance = Balance + ? WHERE [Client Name] = ?", {money(p), name});
+                    db_->execute("UPDATE Clients SET Balance = MoneyAdd(Balance, ?) WHERE [Client Name] = ?", {money(p), name});
                 }
                 chain_.refreshLastPayment(name);
             }

@@ -6,7 +6,8 @@
 // its opening balance plus what its rows charge, each client's balance its
 // opening balance plus its invoices less its payments to no invoice, to the
 // ten-thousandth; a change refused (a balance that would pass the money
-// range) leaves the file as it was.
+// range) leaves the file as it was. Client balances, invoice amounts and
+// payments reach up to the largest amount either way.
 #include "InvoiceFixture.h"
 #include "accounts/AccountBalance.h"
 #include "expenditures/ExpenditurePosting.h"
@@ -42,7 +43,9 @@ public:
                        {a.name, a.type, accountOpening[a.name].toVariant()});
         }
         for (const char* c : kClients) {
-            clientOpening[c] = amount(Size::Small);
+            // Some clients start near either end of the range, so invoices
+            // and payments carry their balances up to it.
+            clientOpening[c] = pick(2) ? amount(Size::Small) : amount(Size::Largest);
             addClient(db, c, clientOpening[c].toVariant());
         }
     }
@@ -165,7 +168,7 @@ public:
             p.invoiceIndex = !theirs.empty() && pick(3) ? any(theirs) : 0;
             p.date = QDate(2024, 6, 1 + pick(28));
             p.dateText = p.date.toString("M/d/yyyy");
-            p.amount = pick(8) ? amount(Size::Small) : amount(Size::Large);
+            p.amount = anyAmount();
             return whole(receiving.apply(p).ok());
         }
         default: {
@@ -189,12 +192,12 @@ public:
         for (int i = 0; i < n; ++i) billing.addItem(inv.index, data::Decimal{});
         auto grid = gridOf(db, inv.index);
         for (auto& line : grid) {
-            const Currency price = pick(8) ? amount(Size::Small) : amount(Size::Large);
+            const Currency price = pick(8) ? amount(Size::Small) : anyAmount();
             line.unitPrice = price.toPlainString();
             line.taxPercent = percents[pick(4)];
             line.itemId = "T";
         }
-        const Currency payment = pick(2) ? amount(Size::Small) : Currency{};
+        const Currency payment = pick(2) ? anyAmount() : Currency{};
         const auto r = billing.save(inv.index, true, header(inv.number, client, std::nullopt, payment), grid);
         if (r.ok()) return Step::Done;
         billing.discardNew(inv.index);
@@ -226,22 +229,28 @@ public:
                       text(expected))
                 << a.name;
         }
+        // Summed in 128 bits: the rows' running sum may pass the range on its
+        // way to a balance that lies inside it.
+        auto exact = [](const QVariant& v) { return __int128(moneyOf(v).value_or(Currency()).raw()); };
+        auto textOf = [](__int128 v) {
+            if (v > std::numeric_limits<std::int64_t>::max() || v < std::numeric_limits<std::int64_t>::min())
+                return QString("(past the range)");
+            return Currency::fromRaw(std::int64_t(v)).toPlainString();
+        };
         for (const char* c : kClients) {
-            Currency expected = clientOpening[c];
+            __int128 expected = clientOpening[c].raw();
             for (const auto& r : db.rows("SELECT SubTotal, Tax, Payment FROM Invoices WHERE [Client Name] = ?", {c}))
-                expected += moneyOf(r[0]).value_or(Currency()) + moneyOf(r[1]).value_or(Currency()) -
-                            moneyOf(r[2]).value_or(Currency());
+                expected += exact(r[0]) + exact(r[1]) - exact(r[2]);
             for (const auto& r : db.rows("SELECT Payment FROM Payments WHERE [Client Name] = ? "
                                          "AND COALESCE([Invoice Index], 0) <= 0",
                                          {c}))
-                expected -= moneyOf(r[0]).value_or(Currency());
-            EXPECT_EQ(text(clientBalance(db, c)), text(expected)) << c;
+                expected -= exact(r[0]);
+            EXPECT_EQ(text(clientBalance(db, c)), textOf(expected)) << c;
         }
         for (const auto& r : db.rows("SELECT [Index], [Previous Balance], SubTotal, Tax, Payment, [Current Balance] "
                                      "FROM Invoices")) {
-            const Currency expected = moneyOf(r[1]).value_or(Currency()) + moneyOf(r[2]).value_or(Currency()) +
-                                      moneyOf(r[3]).value_or(Currency()) - moneyOf(r[4]).value_or(Currency());
-            EXPECT_EQ(text(moneyOf(r[5])), text(expected)) << "invoice " << r[0].toLongLong();
+            const __int128 expected = exact(r[1]) + exact(r[2]) + exact(r[3]) - exact(r[4]);
+            EXPECT_EQ(text(moneyOf(r[5])), textOf(expected)) << "invoice " << r[0].toLongLong();
         }
     }
 };

@@ -2,12 +2,14 @@
 // numbers, the posting of a save, the reverse posting of a delete, the
 // archive move and the undo copy.
 #include "InvoiceFixture.h"
+#include "data/AmountLimit.h"
 #include "invoices/InvoiceMath.h"
 #include "invoices/InvoicePosting.h"
 #include "invoices/UndoCopy.h"
 #include "payments/PaymentPosting.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 
 using namespace invoices;
 using namespace invoice_test;
@@ -560,4 +562,65 @@ TEST_F(Posting, ItemRowsFromTheGrid)
     EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM InvoiceItems").toInt(), 2);
     EXPECT_EQ(db.scalar("SELECT [Unit Price] FROM InvoiceItems WHERE [Index] = ?", {c}).toLongLong(), 0);
     EXPECT_EQ(db.scalar("SELECT [Date] FROM InvoiceItems WHERE [Index] = ?", {c}).toString(), "2024-03-15");
+}
+
+// A save or delete whose move would carry the client's balance, the invoice's
+// own amounts or a later invoice's balance past the largest amount is refused
+// whole, with the program's "too large" text.
+TEST(PostingLimits, MovesPastTheLargestAmountAreRefusedWhole)
+{
+    const std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+    const QVariant nearLargest = qint64(kMax - 10000);   // a dollar below it
+    enum class Kind { Add, Edit, Delete };
+    struct Case {
+        const char* name;
+        Kind kind;
+        QVariant clientBalance;
+        QVariant previousTyped;   // Add: the Previous Balance typed into its box
+        QVariant laterCurrent;    // the later invoice's Current Balance
+    };
+    const Case cases[] = {
+        {"a new invoice lifts the client's balance past it", Kind::Add, nearLargest, m("0"), m("0")},
+        {"a new invoice's own Current Balance past it", Kind::Add, m("0"), nearLargest, m("0")},
+        {"an edit lifts a later invoice past it", Kind::Edit, m("100"), QVariant(), nearLargest},
+        {"an edit lifts the client's balance past it", Kind::Edit, nearLargest, QVariant(), m("100")},
+        {"deleting a credit lifts the client's balance past it", Kind::Delete, nearLargest, QVariant(), m("0")},
+        {"deleting a credit lifts a later invoice past it", Kind::Delete, m("0"), QVariant(), nearLargest},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestEnv env;
+        auto ws = env.workstation("ALPHA", "1111");
+        data::Database& db = *ws->state.gDatabase;
+        InvoicePosting engine{ws->state.gDatabase, ws->state.identity};
+        addClient(db, "Acme", c.clientBalance);
+        PostingResult r;
+        QString before;
+        if (c.kind == Kind::Add) {
+            const auto inv = beginOneItemAdd(engine);
+            before = dump(db);
+            // The Previous Balance box as the user typed over it.
+            r = saveOneItemAdd(engine, db, inv, "Acme", "$5.00", Currency{}, Currency::fromRaw(c.previousTyped.toLongLong()));
+        } else {
+            // Invoice 1 bills 100 (Delete: credits 5); invoice 2 follows it.
+            const bool credit = c.kind == Kind::Delete;
+            const qint64 inv = insertInvoice(db, "1", "Acme", m("0"), credit ? m("-5") : m("100"), m("0"), m("0"),
+                                             credit ? m("-5") : m("100"));
+            insertItem(db, inv, "I", credit ? "-5" : "100", "");
+            insertInvoice(db, "2", "Acme", m("100"), m("0"), m("0"), m("0"), c.laterCurrent);
+            if (c.kind == Kind::Edit) {
+                lockInvoice(db, inv, "ALPHA");
+                auto grid = gridOf(db, inv);
+                grid.front().unitPrice = "$105.00";
+                before = dump(db);
+                r = engine.save(inv, false, header("1", "Acme", cur("0"), cur("0")), grid);
+            } else {
+                before = dump(db);
+                r = engine.remove(inv);
+            }
+        }
+        EXPECT_EQ(r.outcome, Outcome::Failed);
+        EXPECT_EQ(r.error, data::amountTooLargeText());
+        EXPECT_EQ(dump(db), before);
+    }
 }

@@ -1,8 +1,10 @@
 // Booking, deleting and archiving client payments: the worked examples, the
 // exact reversal, held rows, two workstations, and a failure at every step.
 #include "PaymentFixture.h"
+#include "data/AmountLimit.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 
 using namespace payments;
 using namespace invoice_test;
@@ -485,4 +487,59 @@ TEST(PaymentAmount, ReadsNumbersWithAtMostFourDecimals)
             EXPECT_FALSE(v.has_value());
         }
     }
+}
+
+// A payment whose move would carry a client's balance, an invoice's or a
+// later invoice's past the largest amount (either way) is refused whole with
+// the program's "too large" text; at the largest amount itself it goes.
+TEST_F(Payments, MovesPastTheLargestAmountAreRefusedWhole)
+{
+    const std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+    const std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
+    struct Case {
+        const char* name;
+        const char* column;    // set near an end before the payment
+        bool clientColumn;
+        std::int64_t value;
+        const char* amount;
+        bool toInvoice;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"client balance below the smallest", "Balance", true, kMin + 10000, "5", false, true},
+        {"client balance to the smallest exactly", "Balance", true, kMin + 50000, "5", false, false},
+        {"a negative payment lifts the balance past the largest", "Balance", true, kMax - 10000, "-5", false, true},
+        {"the invoice's Payment past the largest", "Payment", false, kMax - 10000, "5", true, true},
+        {"a later invoice's balance past the smallest", "Current Balance", false, kMin + 10000, "5", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Ledger l;
+        if (c.clientColumn)
+            l.db.execute(QString("UPDATE Clients SET [%1] = ? WHERE [Index] = ?").arg(c.column), {qint64(c.value), l.acme});
+        else
+            l.db.execute(QString("UPDATE Invoices SET [%1] = ? WHERE [Index] = ?").arg(c.column),
+                         {qint64(c.value), QString(c.column) == "Payment" ? l.inv40 : l.inv42});
+        const QString before = dump(l.db);
+        const PaymentResult r = l.engine.apply(l.payment(c.toInvoice ? l.inv40 : 0, c.amount));
+        if (!c.refused) {
+            EXPECT_TRUE(r.ok()) << r.error.toStdString();
+            EXPECT_EQ(l.client("Balance").toLongLong(), kMin);
+            continue;
+        }
+        EXPECT_EQ(r.outcome, Outcome::Failed);
+        EXPECT_EQ(r.error, data::amountTooLargeText());
+        EXPECT_EQ(dump(l.db), before);
+    }
+
+    // Deleting a payment gives its amount back: past the largest, refused whole.
+    Ledger l;
+    const qint64 pay = l.engine.apply(l.payment(l.inv40, "25")).paymentIndex;
+    l.db.execute("UPDATE Clients SET Balance = ? WHERE [Index] = ?", {qint64(kMax - 10000), l.acme});
+    l.markPayment(pay);
+    const QString before = dump(l.db);
+    const PaymentResult r = l.engine.removeMarked();
+    EXPECT_EQ(r.outcome, Outcome::Failed);
+    EXPECT_EQ(r.error, data::amountTooLargeText());
+    EXPECT_EQ(dump(l.db), before);
 }
