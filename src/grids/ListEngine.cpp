@@ -1,5 +1,6 @@
 #include "grids/ListEngine.h"
 
+#include "data/AmountLimit.h"
 #include "data/Catalogue.h"
 #include "data/RecordLock.h"
 
@@ -266,7 +267,14 @@ QString ListEngine::sumText(const QString& column)
             const QVariant v = data::Recordset::fromStorage(r[1], cd->kind);
             if (!v.isValid() || v.isNull()) continue;
             switch (cd->kind) {
-            case data::Kind::Money: money += v.value<data::Currency>(); break;
+            case data::Kind::Money:
+                // A total past the money range is said, not wrapped.
+                try {
+                    money += v.value<data::Currency>();
+                } catch (const data::AmountTooLarge& e) {
+                    return "Sum = " + e.text();
+                }
+                break;
             case data::Kind::YesNo: sum += v.toBool() ? -1 : 0; break;
             case data::Kind::Date: break;
             case data::Kind::Long: case data::Kind::AutoIndex: case data::Kind::Double: sum += v.toDouble(); break;
@@ -276,8 +284,14 @@ QString ListEngine::sumText(const QString& column)
             }
         }
     }
-    if (moneyColumn) return "Sum = " + (money + data::Currency::fromDouble(sum)).format();
-    return "Sum = " + QString::number(sum + money.toDouble(), 'g', 15);
+    if (moneyColumn) {
+        try {
+            return "Sum = " + (money + data::Currency::fromDouble(sum)).format();
+        } catch (const data::AmountTooLarge& e) {
+            return "Sum = " + e.text();
+        }
+    }
+    return "Sum = " + numberText(sum + money.toDouble());
 }
 
 // --- multi-row commands ---------------------------------------------------------

@@ -258,7 +258,7 @@ SearchTerm buildSearchTerm(const ListDefinition& def, const QString& column, con
     Condition c;
     // How the condition reads on a printout: the column, the operator and the value as typed.
     QString shownValue = value;
-    if (kind == ColumnKind::Money) shownValue = QString::number(money->toDouble(), 'g', 15);
+    if (kind == ColumnKind::Money) shownValue = money->formatAsKept();
     else if (kind == ColumnKind::Text && *op == SearchOp::Like) shownValue = "*" + value + "*";
     const QString display = column + " " + (*op == SearchOp::Like ? QString("Like") : opText(*op)) + " " + shownValue;
     if (def.timeColumns.contains(column) && *op != SearchOp::Like) {
@@ -327,12 +327,26 @@ std::optional<double> digitsNumber(const QString& text)
 
 QString shortDate(const QDate& d) { return ui::dateText(d); }
 
+QString numberText(double d)
+{
+    QLocale l = data::userLocale();
+    l.setNumberOptions(QLocale::OmitGroupSeparator);
+    return l.toString(d, 'g', 15);
+}
+
 QString cellText(const QVariant& v, bool moneyForm)
 {
     if (!v.isValid() || v.isNull()) return " ";
     if (v.canConvert<data::Currency>() && v.metaType() == QMetaType::fromType<data::Currency>()) {
         const auto c = v.value<data::Currency>();
-        return moneyForm ? c.format() : QString::number(c.toDouble(), 'g', 15);
+        if (moneyForm) return c.format();
+        // Every decimal the amount keeps, none past them, in the region's number form.
+        QString plain = c.toPlainString();
+        while (plain.endsWith('0')) plain.chop(1);
+        if (plain.endsWith('.')) plain.chop(1);
+        const QLocale l = data::userLocale();
+        if (plain.startsWith('-')) plain = l.negativeSign() + plain.mid(1);
+        return plain.replace('.', l.decimalPoint());
     }
     switch (v.metaType().id()) {
     case QMetaType::Bool: return v.toBool() ? "True" : "False";
@@ -345,7 +359,7 @@ QString cellText(const QVariant& v, bool moneyForm)
     case QMetaType::Double: {
         const double d = v.toDouble();
         if (moneyForm) return data::Currency::fromDouble(d).format();
-        return QString::number(d, 'g', 15);
+        return numberText(d);
     }
     default: break;
     }

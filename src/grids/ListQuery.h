@@ -85,10 +85,14 @@ std::optional<double> sortNumber(const QVariant& typed);
 // Lets queries on this handle order by sortNumber() (a numeric order's SQL).
 void defineSortNumber(data::Database& db);
 
-// Text of a stored value in a list cell: dates in the short date form,
-// yes/no as True/False, money in the currency form when `moneyForm`.
+// Text of a stored value in a list cell (and on the list's printout): dates
+// in the short date form, yes/no as True/False, money in the currency form
+// when `moneyForm`, other numbers in the region's number form (numberText).
 QString cellText(const QVariant& typed, bool moneyForm);
 QString shortDate(const QDate& d);
+// A number as a list shows it: up to 15 significant digits, the region's
+// decimal sign and minus, no grouping ("8,25" in Germany).
+QString numberText(double d);
 
 
 } // namespace grids

@@ -2,6 +2,7 @@
 #include "grids/ListQuery.h"
 #include "data/Catalogue.h"
 #include "data/Currency.h"
+#include "support/Regions.h"
 
 #include <gtest/gtest.h>
 
@@ -112,4 +113,35 @@ TEST(ListDefinition, ClientsKindsAgreeWithTheTableAndTheChooserServesTenLists)
     EXPECT_EQ(chooserCatalogue("Clients")->catalogue.size(), 17);
     EXPECT_EQ(chooserCatalogue("Payments")->leadingCount, 3);
     EXPECT_EQ(chooserCatalogue("clients"), nullptr);   // names compare exactly
+}
+
+// What a list shows of a percent, a distance or an amount, in its cells, on
+// its printout (the same cells), as a sum and as the search it ran, is in the
+// user's region; what it stores and binds stays the plain form.
+TEST(ListQuery, NumbersAndAmountsShowInTheUsersRegion)
+{
+    testing_support::inEveryRegion([](const testing_support::Region& region) {
+        const QLocale& l = region.locale;
+        const QString point = l.decimalPoint();
+        EXPECT_EQ(cellText(QVariant(8.25), false), "8" + point + "25");
+        EXPECT_EQ(cellText(QVariant(-7.125), false), l.negativeSign() + "7" + point + "125");
+        EXPECT_EQ(cellText(QVariant(1234567.5), false), "1234567" + point + "5");   // no grouping in a number
+        EXPECT_EQ(cellText(QVariant(12.0), false), "12");
+        EXPECT_EQ(cellText(data::Currency::parse("1234.5")->toVariant(), false), "1234" + point + "5");
+        EXPECT_EQ(cellText(data::Currency::parse("-0.0002")->toVariant(), false), l.negativeSign() + "0" + point + "0002");
+        EXPECT_EQ(cellText(QVariant(8.25), true), data::Currency::parse("8.25")->format(l));
+        EXPECT_EQ(numberText(0.5), "0" + point + "5");
+
+        // The search as it is shown back: an amount in the currency form with
+        // every decimal typed, a percent as typed; the bound values are plain.
+        const auto& def = clientsDefinition();
+        const QString typed = testing_support::typedAmount("1234.5678", l);
+        const SearchTerm money = buildSearchTerm(def, "Balance", "[>] Greater than", typed);
+        ASSERT_TRUE(money.condition) << money.message.toStdString();
+        EXPECT_EQ(money.condition->display, "Balance > " + data::Currency::parse("1234.5678")->formatAsKept(l));
+        EXPECT_EQ(money.condition->params, QVariantList{qlonglong(12345678)});
+        const SearchTerm large = buildSearchTerm(def, "Balance", "[=] Equals", l.toString(922337203685477LL) + point + "58");
+        ASSERT_TRUE(large.condition);
+        EXPECT_EQ(large.condition->display, "Balance = " + data::Currency::parse("922337203685477.58")->format(l));
+    });
 }
