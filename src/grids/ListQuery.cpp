@@ -258,7 +258,7 @@ SearchTerm buildSearchTerm(const ListDefinition& def, const QString& column, con
     Condition c;
     // How the condition reads on a printout: the column, the operator and the value as typed.
     QString shownValue = value;
-    if (kind == ColumnKind::Money) shownValue = money->formatAsKept();
+    if (kind == ColumnKind::Money) shownValue = amountNumberText(*money);
     else if (kind == ColumnKind::Text && *op == SearchOp::Like) shownValue = "*" + value + "*";
     const QString display = column + " " + (*op == SearchOp::Like ? QString("Like") : opText(*op)) + " " + shownValue;
     if (def.timeColumns.contains(column) && *op != SearchOp::Like) {
@@ -327,6 +327,17 @@ std::optional<double> digitsNumber(const QString& text)
 
 QString shortDate(const QDate& d) { return ui::dateText(d); }
 
+QString amountNumberText(const data::Currency& c)
+{
+    // Every decimal the amount keeps, none past them.
+    QString plain = c.toPlainString();
+    while (plain.endsWith('0')) plain.chop(1);
+    if (plain.endsWith('.')) plain.chop(1);
+    const QLocale l = data::userLocale();
+    if (plain.startsWith('-')) plain = l.negativeSign() + plain.mid(1);
+    return plain.replace('.', l.decimalPoint());
+}
+
 QString numberText(double d)
 {
     QLocale l = data::userLocale();
@@ -339,14 +350,7 @@ QString cellText(const QVariant& v, bool moneyForm)
     if (!v.isValid() || v.isNull()) return " ";
     if (v.canConvert<data::Currency>() && v.metaType() == QMetaType::fromType<data::Currency>()) {
         const auto c = v.value<data::Currency>();
-        if (moneyForm) return c.format();
-        // Every decimal the amount keeps, none past them, in the region's number form.
-        QString plain = c.toPlainString();
-        while (plain.endsWith('0')) plain.chop(1);
-        if (plain.endsWith('.')) plain.chop(1);
-        const QLocale l = data::userLocale();
-        if (plain.startsWith('-')) plain = l.negativeSign() + plain.mid(1);
-        return plain.replace('.', l.decimalPoint());
+        return moneyForm ? c.format() : amountNumberText(c);
     }
     switch (v.metaType().id()) {
     case QMetaType::Bool: return v.toBool() ? "True" : "False";

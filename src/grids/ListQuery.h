@@ -2,6 +2,7 @@
 // Query text of a list: the shown columns, the search conditions and the sort
 // order. Everything a user types reaches the database as a bound value; only
 // column names checked against the table go into the text itself.
+#include "data/Currency.h"
 #include "grids/ListDefinition.h"
 
 #include <QDate>
@@ -93,6 +94,9 @@ QString shortDate(const QDate& d);
 // A number as a list shows it: up to 15 significant digits, the region's
 // decimal sign and minus, no grouping ("8,25" in Germany).
 QString numberText(double d);
+// An amount as a plain number in the region's form, every decimal it keeps
+// and none past them ("1234,5678" in Germany): a money search as it is shown back.
+QString amountNumberText(const data::Currency& c);
 
 
 } // namespace grids

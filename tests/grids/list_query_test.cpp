@@ -132,16 +132,17 @@ TEST(ListQuery, NumbersAndAmountsShowInTheUsersRegion)
         EXPECT_EQ(cellText(QVariant(8.25), true), data::Currency::parse("8.25")->format(l));
         EXPECT_EQ(numberText(0.5), "0" + point + "5");
 
-        // The search as it is shown back: an amount in the currency form with
-        // every decimal typed, a percent as typed; the bound values are plain.
+        // The search as it is shown back: an amount as a number in the region's
+        // form with every decimal typed (the double it once went through lost
+        // digits of the largest amounts); the bound value is the stored form.
         const auto& def = clientsDefinition();
         const QString typed = testing_support::typedAmount("1234.5678", l);
         const SearchTerm money = buildSearchTerm(def, "Balance", "[>] Greater than", typed);
         ASSERT_TRUE(money.condition) << money.message.toStdString();
-        EXPECT_EQ(money.condition->display, "Balance > " + data::Currency::parse("1234.5678")->formatAsKept(l));
+        EXPECT_EQ(money.condition->display, "Balance > 1234" + point + "5678");
         EXPECT_EQ(money.condition->params, QVariantList{qlonglong(12345678)});
         const SearchTerm large = buildSearchTerm(def, "Balance", "[=] Equals", l.toString(922337203685477LL) + point + "58");
         ASSERT_TRUE(large.condition);
-        EXPECT_EQ(large.condition->display, "Balance = " + data::Currency::parse("922337203685477.58")->format(l));
+        EXPECT_EQ(large.condition->display, "Balance = 922337203685477" + point + "58");
     });
 }
