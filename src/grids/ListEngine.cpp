@@ -291,7 +291,7 @@ QString ListEngine::sumText(const QString& column)
             return "Sum = " + e.text();
         }
     }
-    return "Sum = " + numberText(sum + money.toDouble());
+    return "Sum = " + numberText(sum + money.toDouble(), 15);
 }
 
 // --- multi-row commands ---------------------------------------------------------

@@ -338,11 +338,11 @@ QString amountNumberText(const data::Currency& c)
     return plain.replace('.', l.decimalPoint());
 }
 
-QString numberText(double d)
+QString numberText(double d, int digits)
 {
     QLocale l = data::userLocale();
     l.setNumberOptions(QLocale::OmitGroupSeparator);
-    return l.toString(d, 'g', 15);
+    return l.toString(d, 'g', digits);
 }
 
 QString cellText(const QVariant& v, bool moneyForm)

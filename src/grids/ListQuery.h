@@ -6,6 +6,7 @@
 #include "grids/ListDefinition.h"
 
 #include <QDate>
+#include <QLocale>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -91,9 +92,11 @@ void defineSortNumber(data::Database& db);
 // when `moneyForm`, other numbers in the region's number form (numberText).
 QString cellText(const QVariant& typed, bool moneyForm);
 QString shortDate(const QDate& d);
-// A number as a list shows it: up to 15 significant digits, the region's
-// decimal sign and minus, no grouping ("8,25" in Germany).
-QString numberText(double d);
+// A number as a list shows it: the region's decimal sign and minus, no
+// grouping ("8,25" in Germany); by default the shortest text that reads back
+// as the same number (a cell), or up to `digits` significant digits (a sum,
+// whose last digits are the noise of adding).
+QString numberText(double d, int digits = QLocale::FloatingPointShortest);
 // An amount as a plain number in the region's form, every decimal it keeps
 // and none past them ("1234,5678" in Germany): a money search as it is shown back.
 QString amountNumberText(const data::Currency& c);
