@@ -820,17 +820,24 @@ void RecordScreen::showOnActivation(std::optional<qint64> wanted)
         state_.prompt->info("Unable to Find Record");
         wanted.reset();
     }
-    if (wanted) rs_->setBookmark(*wanted);
-    else if (hasRows()) rs_->moveFirst();
-    if (hasRows()) {
-        FillTxtBoxes();
-    } else {
-        ClearTxtBoxes();
-        hideLockLabel();
-        NoRowsShown();
-    }
-    RestoreButtons();
+    showRowOrFirst(wanted);
     mode = Mode::Browse;
+}
+
+void RecordScreen::showRowOrFirst(std::optional<qint64> index)
+{
+    if (index && rs_->contains(*index)) rs_->setBookmark(*index);
+    else if (hasRows()) rs_->moveFirst();
+    if (hasRows()) FillTxtBoxes();
+    else showNoRows();
+    RestoreButtons();
+}
+
+void RecordScreen::showNoRows()
+{
+    ClearTxtBoxes();
+    hideLockLabel();
+    NoRowsShown();
 }
 
 void RecordScreen::rowsChangedHere()
@@ -841,16 +848,7 @@ void RecordScreen::rowsChangedHere()
     try {
         reopen();
         LoadLists();
-        if (shown && rs_->contains(shown)) rs_->setBookmark(shown);
-        else if (hasRows()) rs_->moveFirst();
-        if (hasRows()) {
-            FillTxtBoxes();
-        } else {
-            ClearTxtBoxes();
-            hideLockLabel();
-            NoRowsShown();
-        }
-        RestoreButtons();
+        showRowOrFirst(shown ? std::optional<qint64>(shown) : std::nullopt);
     } catch (const DbError&) {
         // The next tick or activation reads them again.
     }
@@ -861,11 +859,7 @@ void RecordScreen::showFirstOrClear()
 {
     const Mode keep = mode;
     mode = refreshWord();
-    if (!openAndShowFirst()) {
-        ClearTxtBoxes();
-        hideLockLabel();
-        NoRowsShown();
-    }
+    if (!openAndShowFirst()) showNoRows();
     RestoreButtons();
     mode = keep == refreshWord() ? refreshWord() : Mode::Browse;
 }

@@ -304,6 +304,11 @@ protected:
     // request asks for shown ("Unable to Find Record" and the first row when
     // it is gone), else the first.
     void showOnActivation(std::optional<qint64> wanted);
+    // The row with this Index shown when the rows hold it, else the first;
+    // with no rows the controls emptied. The buttons follow.
+    void showRowOrFirst(std::optional<qint64> index);
+    // No row to show: the controls emptied, the lock label hidden.
+    void showNoRows();
     // The screen's own lists (designations, vendors ...), read again.
     virtual void LoadLists() {}
     // The load step or a reshow found no rows.
