@@ -1,20 +1,10 @@
 #include "accounts/AccountBalance.h"
 
-#include "data/AmountLimit.h"
-
 namespace accounts {
 
 bool isCreditType(const QString& type) { return type == QLatin1String("Credit"); }
 
 Currency chargeEffect(const QString& type, Currency cost) { return isCreditType(type) ? cost : -cost; }
-
-Currency checkedSum(Currency a, Currency b)
-{
-    std::int64_t sum = 0;
-    if (__builtin_add_overflow(a.raw(), b.raw(), &sum))
-        throw data::DbError(data::err::Generic, data::amountTooLargeText());
-    return Currency::fromRaw(sum);
-}
 
 std::optional<Currency> storedMoney(const QVariant& raw)
 {
@@ -56,7 +46,6 @@ void AccountLedger::move(const AccountRow& account, Currency delta)
     if (rows.empty()) return;
     const QVariant select = rows.front()[0];
     if (data::isHeldByAnother(select, me_)) throw AccountHeldError(account.designation, select.toString());
-    checkedSum(storedMoney(rows.front()[1]).value_or(Currency()), amount);
     db_.execute("UPDATE Accounts SET Balance = MoneyAdd(COALESCE(Balance, 0), ?) WHERE [Index] = ?",
                 {amount.toVariant(), account.index});
 }

@@ -29,11 +29,6 @@ bool isCreditType(const QString& type);
 // What charging `cost` does to a balance of an account of `type`.
 Currency chargeEffect(const QString& type, Currency cost);
 
-// a + b; a sum past the money range throws DbError, so a change that would
-// carry a balance past it is refused whole (the engine would store an
-// inexact number instead).
-Currency checkedSum(Currency a, Currency b);
-
 // A stored money value (ten-thousandths) or nullopt for Null.
 std::optional<Currency> storedMoney(const QVariant& raw);
 // What an empty box stores: Null.

@@ -138,7 +138,7 @@ Result ExpenditurePosting::save(SaveMode mode, qint64 index, const Expenditure& 
             if (!c.account) return;
             auto& m = balanceMoves[c.account->index];
             m.first = *c.account;
-            m.second = accounts::checkedSum(m.second, sign > 0 ? c.effect : -c.effect);
+            m.second += sign > 0 ? c.effect : -c.effect;
         };
         if (mode != SaveMode::Add) {
             step("save: lock check");
