@@ -286,6 +286,11 @@ void frmExpenditures::buildControls()
     picker_ = new grids::PagedPicker(this, "gridDropDown", "VScroll1");
     gridDropDown = picker_->grid();
     VScroll1 = picker_->bar();
+    auto* txtBackground = new QLineEdit(this);   // blank, behind a long list
+    txtBackground->setObjectName("txtBackground");
+    txtBackground->setReadOnly(true);
+    txtBackground->setFocusPolicy(Qt::NoFocus);
+    picker_->setBackground(txtBackground);
 
     datePicker_ = new ui::DatePicker(this, {2070, 120, 300, 285}, this, {720, 420}, "mvwDate");
     cmdDateOpen = datePicker_->cmdDateOpen;
@@ -988,7 +993,7 @@ void frmExpenditures::cmdOpenGrid_Click()
         return;
     }
     const QString word = mode == Mode::Browse ? QString() : mode == Mode::Add ? QString("Add") : QString("Edit");
-    const grids::PickerPlace at{2160, 1220, 3675, 5570, 1230};
+    const grids::PickerPlace at{2160, 1220, 3675, 5570, 1230, 3375, &descriptionListHeightTwips};
     try {
         descriptions_->open(word, txtDescription->text(), shownIndex());
     } catch (const DbError&) {

@@ -61,7 +61,11 @@ PagedPicker::PagedPicker(QWidget* panel, const QString& gridName, const QString&
     connect(bar_, &QScrollBar::valueChanged, this, [this](int v) {
         if (settingBar_) return;
         paging_.fromBar(v);
+        const bool was = filling_;
+        filling_ = true;
         fill();
+        grid_->setCurrentCell(firstRowInView(), 1);   // the first record in view is highlighted
+        filling_ = was;
     });
     // PickerHover watches the keys too, so it is installed after the key watch and sees them first.
     new KeyWatch(grid_, [this](int key) { return pageKey(key); });
@@ -82,13 +86,25 @@ bool PagedPicker::owns(const QWidget* w) const { return w && (w == grid_ || w ==
 void PagedPicker::close()
 {
     grid_->hide();
+    if (background_) background_->hide();
     bar_->hide();
+}
+
+void PagedPicker::setBackground(QWidget* box)
+{
+    background_ = box;
+    box->hide();
 }
 
 void PagedPicker::open(const PickerPlace& at, int count, int position, RowSource rows)
 {
     rows_ = std::move(rows);
+    heightOf_ = at.heightOf;
     grid_->setGeometry(tw(at.left), tw(at.top), tw(at.width), tw(250));
+    if (background_) {
+        background_->setGeometry(tw(at.left), tw(at.top), tw(at.width), tw(3375));
+        background_->hide();
+    }
     if (count <= 0) {
         paging_.open(0, 0);
         columnTwips_ = at.width;
@@ -97,11 +113,15 @@ void PagedPicker::open(const PickerPlace& at, int count, int position, RowSource
         grid_->show();
         return;
     }
-    bar_->setGeometry(tw(at.barLeft), tw(at.barTop), tw(255), tw(3385));
+    bar_->setGeometry(tw(at.barLeft), tw(at.barTop), tw(255), tw(at.barHeight));
     const int row = paging_.open(count, position);
     columnTwips_ = paging_.barShown() ? at.width - kBarTwips : at.width;
     fill();
     syncBar();
+    if (background_) {
+        background_->setVisible(paging_.barShown());
+        background_->stackUnder(grid_);
+    }
     bar_->setVisible(paging_.barShown());
     bar_->raise();
     grid_->setCurrentCell(row, 1);
@@ -139,6 +159,7 @@ void PagedPicker::fill()
     grid_->show();
     grid_->raise();
     grid_->scrollToTop();
+    grid_->verticalScrollBar()->setValue(firstRowInView());
     filling_ = was;
 }
 
@@ -148,8 +169,14 @@ void PagedPicker::fitRows()
     // The frame takes its share of the box: a list short enough to show whole
     // gets the height of all its rows, and the column the width inside the frame.
     const int frame = 2 * grid_->frameWidth();
-    int height = tw(paging_.heightTwips());
-    if (!paging_.barShown()) height = std::max(height, grid_->rowCount() * tw(kRowTwips) + frame);
+    int height = tw(heightOf_ ? heightOf_(paging_.count()) : paging_.heightTwips());
+    if (heightOf_ && !paging_.barShown() && grid_->rowCount() > 0) {
+        // The screen's own heights hold: rows shrink to fit where a height is tight.
+        const int row = std::min(tw(kRowTwips), (height - frame) / grid_->rowCount());
+        for (int r = 0; r < grid_->rowCount(); ++r) grid_->setRowHeight(r, row);
+    } else if (!paging_.barShown()) {
+        height = std::max(height, grid_->rowCount() * tw(kRowTwips) + frame);
+    }
     grid_->setFixedHeight(height);
     grid_->setColumnWidth(1, std::max(0, tw(columnTwips_) - frame));
 }

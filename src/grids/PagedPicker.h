@@ -26,10 +26,13 @@ struct PickerRow {
 };
 
 // Where a picker opens on its panel, in twips: the list's left, top and full
-// width (the column narrows by the bar's width when the bar shows) and the bar's left and top.
+// width (the column narrows by the bar's width when the bar shows) and the bar's
+// left, top and height. A screen whose list has heights of its own gives them
+// by record count; those heights then hold exactly.
 struct PickerPlace {
     int left = 0, top = 0, width = 0;
-    int barLeft = 0, barTop = 0;
+    int barLeft = 0, barTop = 0, barHeight = 3385;
+    int (*heightOf)(int count) = nullptr;
 };
 
 class PagedPicker : public QObject {
@@ -50,6 +53,9 @@ public:
     void open(const PickerPlace& at, int count, int position, RowSource rows);
     void close();
     bool isOpen() const;
+    // A blank box at the list's place, 3375 twips high, behind a list long
+    // enough for its bar, so the place stays covered while a refill hides the list.
+    void setBackground(QWidget* box);
     // The list or its bar.
     bool owns(const QWidget* w) const;
 
@@ -72,11 +78,15 @@ private:
     void syncBar();
     void select(int position);
     void rowChanged(int row, int previous);
+    // The first row in view after a fill: the spacer above the records lies above it.
+    int firstRowInView() const { return paging_.topSpacer() ? 1 : 0; }
 
     QTableWidget* grid_;
     QScrollBar* bar_;
     PickerPaging paging_;
     RowSource rows_;
+    QWidget* background_ = nullptr;
+    int (*heightOf_)(int count) = nullptr;
     int columnTwips_ = 0;
     bool filling_ = false;
     bool settingBar_ = false;

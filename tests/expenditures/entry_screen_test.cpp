@@ -9,6 +9,7 @@
 #include "program/ScreenCatalogue.h"
 #include "support/Regions.h"
 #include "ui/DisplayText.h"
+#include "ui/Twips.h"
 
 #include <QAction>
 #include <QCalendarWidget>
@@ -431,6 +432,55 @@ TEST_F(EntryScreen, VendorMemoryDestinationAndDescriptionPick)
     EXPECT_EQ(s->mode, app::Mode::Browse);
     EXPECT_EQ(s->txtDescription->text(), picked);
     EXPECT_FALSE(s->gridDropDown->isVisible());
+}
+
+// The description list's height follows its length; a long list keeps its
+// leading blank row just above the view, stands on the blank box, and moving
+// its bar highlights the first entry in view.
+TEST_F(EntryScreen, TheDescriptionListsHeightBlankBoxAndBar)
+{
+    struct Case {
+        int entries;
+        int height;   // twips
+        bool bar = false;
+        int barAt = 0;   // a bar position between the ends, for a long list
+    };
+    const Case cases[] = {{1, 250}, {2, 520}, {5, 1260}, {13, 3160}, {14, 3400}, {15, 3400, true}, {40, 3400, true, 23}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.entries);
+        file().execute("DELETE FROM Expenditures");
+        for (int i = 0; i < c.entries; ++i)
+            addRow(file(), "", cur("1"), QString("D%1").arg(i, 2, 10, QChar('0')));
+        auto* s = open();
+        ASSERT_NE(s, nullptr);
+        s->cmdOpenGrid_Click();
+        ASSERT_TRUE(s->gridDropDown->isVisible());
+        EXPECT_EQ(s->gridDropDown->height(), ui::tw(c.height));
+        auto* background = s->findChild<QLineEdit*>("txtBackground");
+        ASSERT_NE(background, nullptr);
+        EXPECT_EQ(background->isVisible(), c.bar);
+        EXPECT_EQ(s->VScroll1->isVisible(), c.bar);
+        if (c.bar) {
+            EXPECT_EQ(background->geometry(), ui::twipRect(2160, 1220, 3675, 3375));
+            EXPECT_EQ(s->VScroll1->geometry(), ui::twipRect(5570, 1230, 255, 3375));
+            EXPECT_TRUE(background->text().isEmpty());
+            EXPECT_EQ(s->gridDropDown->rowAt(0), 1);   // the leading blank row lies above the view
+            const int ends[] = {s->VScroll1->maximum(), c.barAt, 0};
+            for (int at : ends) {
+                SCOPED_TRACE(at);
+                s->VScroll1->setValue(at);
+                EXPECT_EQ(s->gridDropDown->rowAt(0), 1);
+                EXPECT_EQ(s->gridDropDown->currentRow(), 1);
+                EXPECT_EQ(s->gridDropDown->item(1, 1)->text(), QString("D%1").arg(at, 2, 10, QChar('0')));
+            }
+        } else {
+            EXPECT_EQ(s->gridDropDown->rowAt(0), 0);
+        }
+        s->cmdOpenGrid_Click();
+        EXPECT_FALSE(background->isVisible());
+        s->close();
+        QTest::qWait(20);
+    }
 }
 
 // The lists' Go To shows the highlighted row on the entry screen; Entry Form
