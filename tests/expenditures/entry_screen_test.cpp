@@ -514,6 +514,99 @@ TEST_F(EntryScreen, TheListsGoToAndEntryForm)
     EXPECT_FALSE(mdi.screens().isOpen(app::screens::GridExpenditures));
 }
 
+// Tab walks the controls in the order they stand on the screen, on both
+// twins, browsing and looking up (Lookup beside the description, Save shown).
+TEST_F(EntryScreen, TabWalksTheControlsInTheirOrder)
+{
+    const QString shared = "txtDate cmdDateOpen txtTime %1 chkPosted txtDescription cmdOpenGrid %2txtCost txtTax "
+                           "txtCheck txtReceipt %3 txtRemarks optAd optComm optLegal optMaterial optMeals optOffice "
+                           "optRepairs optSupplies optTaxes optTravel optUtilities optWages optVehicle optMachinery "
+                           "optProperty optAutoTravel optOther cboOther cboDestination txtDistance %4";
+    struct Case {
+        const char* command;
+        bool lookingUp;
+        QString order;
+    };
+    addRow(file(), "", cur("1"), "Apples", "Expenditures");
+    addRow(file(), "", cur("1"), "Apples", "ExpendituresArchive");
+    const QString browsing = "cmdFindPrev cmdFindNext %1cmdDelete %2cmdGrid cmdPrint cmdPrintPopup cmdHelp cmdClose";
+    const Case cases[] = {
+        {"mnuExpenditures", false,
+         shared.arg("cboAccount", "", "cboPaidTo", browsing.arg("cmdAdd ", "cmdArchive "))},
+        {"mnuExpenditures", true,
+         shared.arg("cboAccount", "cmdLookup ", "cboPaidTo", "cmdSave cmdPrintPopup cmdHelp cmdCancel chkBalance")},
+        {"mnuExpendituresArchive", false, shared.arg("txtAccount", "", "txtPaidTo", browsing.arg("", ""))},
+        {"mnuExpendituresArchive", true,
+         shared.arg("txtAccount", "cmdLookup ", "txtPaidTo", "cmdSave cmdPrintPopup cmdHelp cmdCancel")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.command << (c.lookingUp ? " looking up" : ""));
+        auto* s = open(c.command);
+        ASSERT_NE(s, nullptr);
+        if (c.lookingUp) {
+            QTest::keyClicks(s->txtDescription, "x");
+            ASSERT_EQ(s->mode, app::Mode::Lookup);
+        }
+        // The focus chain as Tab follows it: the controls shown, enabled and taking Tab.
+        QStringList order;
+        QWidget* w = s->txtDate;
+        do {
+            if (w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy()) {
+                QWidget* named = w;
+                while (named->objectName().isEmpty() || named->objectName().startsWith("qt_")) named = named->parentWidget();
+                if (order.isEmpty() || order.back() != named->objectName()) order << named->objectName();
+            }
+            w = w->nextInFocusChain();
+        } while (w != s->txtDate && s->isAncestorOf(w));
+        EXPECT_EQ(order.join(' ').toStdString(), c.order.toStdString());
+        if (c.lookingUp) s->cmdCancel_Click();
+        s->close();
+        QTest::qWait(20);
+    }
+}
+
+// A go-to whose row has gone says so and shows the first row; pending work
+// is never replaced, and the request waits for the next activation.
+TEST_F(EntryScreen, AGoToOfARowGoneShowsTheFirstAndPendingWorkStays)
+{
+    for (const char* command : {"mnuExpenditures", "mnuExpendituresArchive"}) {
+        SCOPED_TRACE(command);
+        const QString table = QString(command) == "mnuExpenditures" ? "Expenditures" : "ExpendituresArchive";
+        const auto config = table == "Expenditures" ? ExpenditureScreenConfig::current() : ExpenditureScreenConfig::archive();
+        addRow(file(), "", cur("1"), "Apples", table);
+        const qint64 b = addRow(file(), "", cur("2"), "Bread", table);
+        auto* s = open(command);
+        ASSERT_NE(s, nullptr);
+        QTest::mouseClick(s->cmdFindNext, Qt::LeftButton);
+        ASSERT_EQ(s->txtDescription->text(), "Bread");
+        prompt.clear();
+        (one->state.*config.goTo) = app::GoToExpenditure{b + 100};
+        s->Deactivate();
+        s->Activate();
+        EXPECT_EQ(prompt.texts(), QStringList{"Unable to Find Record"});
+        EXPECT_EQ(s->txtDescription->text(), "Apples");
+        EXPECT_FALSE(one->state.*config.goTo);
+        EXPECT_EQ(s->mode, app::Mode::Browse);
+
+        type(s->txtRemarks, "typed");
+        ASSERT_NE(s->mode, app::Mode::Browse);
+        (one->state.*config.goTo) = app::GoToExpenditure{b};
+        s->Deactivate();   // leaving cancels the pending edit
+        EXPECT_EQ(s->mode, app::Mode::Browse);
+        type(s->txtRemarks, "typed");
+        const app::Mode pending = s->mode;
+        s->Activate();
+        EXPECT_EQ(s->mode, pending);
+        EXPECT_TRUE(one->state.*config.goTo);
+        s->cmdCancel_Click();
+        s->Activate();
+        EXPECT_EQ(s->shownIndex(), b);
+        EXPECT_FALSE(one->state.*config.goTo);
+        s->close();
+        QTest::qWait(20);
+    }
+}
+
 // Printing the shown row with the stored report choice.
 TEST_F(EntryScreen, PrintsTheShownRowWithTheChosenReport)
 {
