@@ -81,41 +81,33 @@ void fillList(QComboBox* box, QStringList items)
 
 ExpenditureScreenConfig ExpenditureScreenConfig::current()
 {
-    ExpenditureScreenConfig c;
-    c.tables = ExpenditureTables::current();
-    c.name = app::screens::frmExpenditures;
-    c.caption = "Expenditures";
-    c.placementPrefix = "expendWindow";
-    c.gridScreen = app::screens::GridExpenditures;
-    c.helpContext = platform::help::kExpenditures;
-    c.builtInReport = "Expenditure.rpt";
-    c.reportKey = "DataReportsExpenditures";
-    c.reportFolder = "Data Reports/Expenditures";
-    c.adds = true;
-    c.accountLists = true;
-    c.disablesWhenEmpty = false;
-    c.goTo = &app::AppState::goToExpenditure;
-    return c;
+    return {.tables = ExpenditureTables::current(),
+            .name = app::screens::frmExpenditures,
+            .caption = "Expenditures",
+            .placementPrefix = "expendWindow",
+            .gridScreen = app::screens::GridExpenditures,
+            .helpContext = platform::help::kExpenditures,
+            .builtInReport = "Expenditure.rpt",
+            .reportKey = "DataReportsExpenditures",
+            .reportFolder = "Data Reports/Expenditures"};
 }
 
 ExpenditureScreenConfig ExpenditureScreenConfig::archive()
 {
-    ExpenditureScreenConfig c;
-    c.tables = ExpenditureTables::archive();
-    c.name = app::screens::frmExpendituresArchive;
-    c.caption = "Expenditures (Archived Records)";
-    c.rowGoneOnShow = "Record has been deleted by another screen or user.";
-    c.placementPrefix = "expendarchWindow";
-    c.gridScreen = app::screens::GridExpendituresArch;
-    c.helpContext = platform::help::kExpendituresArchive;
-    c.builtInReport = "ExpenditureArch.rpt";
-    c.reportKey = "DataReportsExpendituresArchive";
-    c.reportFolder = "Data Reports/Expenditures Archive";
-    c.adds = false;
-    c.accountLists = false;
-    c.disablesWhenEmpty = true;
-    c.goTo = &app::AppState::goToArchivedExpenditure;
-    return c;
+    return {.tables = ExpenditureTables::archive(),
+            .name = app::screens::frmExpendituresArchive,
+            .caption = "Expenditures (Archived Records)",
+            .placementPrefix = "expendarchWindow",
+            .gridScreen = app::screens::GridExpendituresArch,
+            .helpContext = platform::help::kExpendituresArchive,
+            .builtInReport = "ExpenditureArch.rpt",
+            .reportKey = "DataReportsExpendituresArchive",
+            .reportFolder = "Data Reports/Expenditures Archive",
+            .adds = false,
+            .accountLists = false,
+            .disablesWhenEmpty = true,
+            .rowGoneOnShow = "Record has been deleted by another screen or user.",
+            .goTo = &app::AppState::goToArchivedExpenditure};
 }
 
 // ====================================================================== building
@@ -166,6 +158,7 @@ void frmExpenditures::buildControls()
         {Make::TextBox, "Text1", "", 2160, 960, 3675, 285},
         {Make::TextBox, "txtDescription", "", 2175, 975, 3375, 255, "", 255},
         {Make::Button, "cmdOpenGrid", "v", 5550, 990, 260, 230},
+        {Make::Button, "cmdLookup", "&Lookup", 5880, 930, 975, 345},   // a command, beside the description
         {Make::Caption, "", "Total Cost:", 120, 1350, 960, 255},
         {Make::TextBox, "txtCost", "", 1080, 1320, 1335, 285},
         {Make::Caption, "", "Tax:", 2520, 1350, 420, 255},
@@ -188,12 +181,12 @@ void frmExpenditures::buildControls()
     layout.insert(layout.end(), {
         {Make::Caption, "Label8", "Rent or Lease", 4920, 1800, 1500, 255, "Frame1"},
         {Make::EditList, "cboOther", "", 1680, 2240, 2775, 315, "Frame1"},
+        {Make::EditList, "cboDestination", "", 4080, 990, 2415, 315, "Frame1"},
         {Make::Frame, "Frame2", "", 3000, 960, 3615, 660, "Frame1"},
         {Make::Caption, "", "Destination:", 120, 60, 960, 255, "Frame2"},
         {Make::Caption, "", "Distance:", 120, 360, 960, 255, "Frame2"},
         {Make::TextBox, "txtDistance", "", 1080, 330, 855, 285, "Frame2"},
         {Make::Caption, "", "(round trip)", 2040, 360, 1200, 255, "Frame2"},
-        {Make::EditList, "cboDestination", "", 4080, 990, 2415, 315, "Frame1"},
     });
     const ui::Controls c = ui::build(this, layout);
     txtDate = c.get<QLineEdit>("txtDate");
@@ -233,7 +226,6 @@ void frmExpenditures::buildControls()
     plain.setBold(false);
     for (QWidget* w : Frame1->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
         if (w != c["Label8"]) w->setFont(plain);
-    QWidget::setTabOrder(cboDestination, txtDistance);   // the distance box is made first, in its own frame
 
     using namespace app;
     std::vector<Command> commands = {
@@ -254,16 +246,15 @@ void frmExpenditures::buildControls()
         {"cmdHelp", "Help", 5940, 5160, 420, 495, Qt::Key_H, Anytime, Anytime, [this] { HelpCommand(); }, {}, "Help"},
         {"cmdClose", "Close", 6405, 5160, 450, 495, Qt::Key_C, Browsing, Anytime, [this] { close(); }, {}, "Close"},
         {"cmdCancel", "Cancel", 6405, 5160, 450, 495, Qt::Key_N, Changing, Anytime, [this] { cmdCancel_Click(); }, {}, "Cancel"},
-        {"cmdLookup", "&Lookup", 5880, 930, 975, 345, 0, LookingUp | LookingUpHeld, Anytime, [this] { cmdLookup_Click(); }},
+        {"cmdLookup", "", 0, 0, 0, 0, 0, LookingUp | LookingUpHeld, Anytime, [this] { cmdLookup_Click(); }},
     });
-    useCommands(std::move(commands));
+    useCommands(std::move(commands), c);
     for (auto [b, name] : std::initializer_list<std::pair<QPushButton**, const char*>>{
              {&cmdFindPrev, "cmdFindPrev"}, {&cmdFindNext, "cmdFindNext"}, {&cmdSave, "cmdSave"}, {&cmdAdd, "cmdAdd"},
              {&cmdDelete, "cmdDelete"}, {&cmdArchive, "cmdArchive"}, {&cmdGrid, "cmdGrid"}, {&cmdPrint, "cmdPrint"},
              {&cmdPrintPopup, "cmdPrintPopup"}, {&cmdHelp, "cmdHelp"}, {&cmdClose, "cmdClose"},
              {&cmdCancel, "cmdCancel"}, {&cmdLookup, "cmdLookup"}})
         *b = command(name);
-    QWidget::setTabOrder(cmdOpenGrid, cmdLookup);   // Lookup sits beside the description
 
     if (lists) {
         const ui::Controls more = ui::build(this, {
@@ -662,43 +653,15 @@ void frmExpenditures::Activate()
     if (active_ && !request) return;
     active_ = true;
     gridReports->fill();
-    if (mode != Mode::Browse) return;   // pending work is never replaced
-    mode = Mode::Activate;
-    // Each step goes on past a failure of its own, without a word.
-    auto goOnPast = [](auto&& step) {
-        try {
-            step();
-        } catch (const DbError&) {
-        }
-    };
-    goOnPast([&] { reopen(); });
-    if (hasRows()) {
-        goOnPast([&] {
-            recordset()->moveFirst();
-            FillTxtBoxes();
-        });
-    } else {
-        ClearTxtBoxes();
-        if (config_.disablesWhenEmpty) DisableAllInputs();
-        hideLockLabel();
+    if (mode != Mode::Browse) return;   // pending work is never replaced; the request waits
+    std::optional<qint64> wanted;
+    if (request) wanted = std::exchange(state_.*config_.goTo, std::nullopt)->index;
+    try {
+        showOnActivation(wanted);
+    } catch (const DbError&) {
+        // A file that cannot be read leaves the rows read before; the next activation reads again.
+        mode = Mode::Browse;
     }
-    RestoreButtons();
-    mode = Mode::Browse;
-    if (!request) return;
-    const app::GoToExpenditure go = *(state_.*config_.goTo);
-    (state_.*config_.goTo).reset();
-    bool found = false;
-    goOnPast([&] {
-        if (hasRows() && recordset()->contains(go.index)) {
-            recordset()->setBookmark(go.index);
-            found = true;
-        }
-    });
-    if (!found) {
-        state_.prompt->info("Unable to Find Record");
-        if (hasRows()) goOnPast([&] { recordset()->moveFirst(); });
-    }
-    if (hasRows()) goOnPast([&] { FillTxtBoxes(); });
 }
 
 void frmExpenditures::Deactivate()
