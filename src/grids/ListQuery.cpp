@@ -8,10 +8,8 @@
 #include <QDateTime>
 #include <QLocale>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <cstring>
 
 namespace grids {
 
@@ -53,6 +51,23 @@ QString tieBreak(const QString& table, const SortOrder& order)
 
 namespace {
 constexpr const char* kSortNumber = "list_sort_number";
+
+// The digits number of an amount stored as ten-thousandths, in the engine's
+// own arithmetic: the unformatted text of an amount drops the decimals' trailing
+// zeros, so its digits are the stored integer without them, sign aside (as a
+// number a cell can show). Every row of a long sort is worked out this way
+// without leaving the engine; a value stored in another form goes to
+// `otherwise`, the registered function.
+QString amountDigitsNumber(const QString& column, const QString& otherwise)
+{
+    QString stripped = "CASE";
+    for (std::int64_t step = data::Currency::kScale; step > 1; step /= 10)
+        stripped += QString(" WHEN %1 % %2 = 0 THEN %1 / %2").arg(column).arg(step);
+    stripped += QString(" ELSE %1 END").arg(column);
+    // Made a real before the sign goes: the smallest amount has no positive twin.
+    return QString("CASE WHEN typeof(%1) = 'integer' THEN abs(CAST(%2 AS REAL)) ELSE %3 END")
+        .arg(column, stripped, otherwise);
+}
 } // namespace
 
 QString SortOrder::sql(const QString& table) const
@@ -66,10 +81,10 @@ QString SortOrder::sql(const QString& table) const
         // number stored in ToNumber.
         const data::TableDef* t = data::Catalogue::instance().table(table);
         const data::ColumnDef* cd = t ? t->column(column) : nullptr;
-        key = QString("coalesce(%1(%2, %3), %4)")
-                  .arg(kSortNumber, key)
-                  .arg(int(cd ? cd->kind : data::Kind::Text))
-                  .arg(qualified(table, "ToNumber"));
+        const data::Kind kind = cd ? cd->kind : data::Kind::Text;
+        QString number = QString("%1(%2, %3)").arg(kSortNumber, key).arg(int(kind));
+        if (kind == data::Kind::Money) number = amountDigitsNumber(key, number);
+        key = QString("coalesce(%1, %2)").arg(number, qualified(table, "ToNumber"));
     }
     return " ORDER BY " + key + (descending ? " DESC" : "") + tieBreak(table, *this);
 }
@@ -97,20 +112,14 @@ QVariant digitsValue(const Char* text, qsizetype length)
 
 void defineSortNumber(data::Database& db)
 {
-    // Called for every row a numeric order reads: the two kinds that lists
-    // sort by number most (amounts and text) are worked out directly, to
-    // the same number sortNumber() gives.
+    // Called for every row a numeric order reads (amounts stored as integers
+    // excepted: see amountDigitsNumber): text, the kind lists sort by number
+    // most, is worked out directly, to the same number sortNumber() gives.
     db.defineFunction(kSortNumber, 2, [](const std::vector<QVariant>& a) -> QVariant {
         const QVariant& stored = a[0];
         if (!stored.isValid() || stored.isNull()) return {};
         const auto kind = data::Kind(a[1].toInt());
         const int type = stored.metaType().id();
-        if (kind == data::Kind::Money && type == QMetaType::LongLong) {
-            // The unformatted cell text of an amount: its value to 15 significant digits.
-            char text[40];
-            std::snprintf(text, sizeof text, "%.15g", data::Currency::fromRaw(stored.toLongLong()).toDouble());
-            return digitsValue(text, qsizetype(std::strlen(text)));
-        }
         if ((kind == data::Kind::Text || kind == data::Kind::Memo) && type == QMetaType::QString) {
             const auto* t = static_cast<const QString*>(stored.constData());
             return digitsValue(t->utf16(), t->size());

@@ -5,7 +5,9 @@
 #include "support/TestEnv.h"
 
 #include <QLocale>
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <gtest/gtest.h>
 
 using namespace grids;
@@ -302,6 +304,58 @@ TEST_F(Lists, NumericSortOrdersEachListedRowByTheNumberOfItsDigits)
                 last = n;
             }
             EXPECT_EQ(db.scalar("SELECT count(*) FROM Clients WHERE ToNumber <> -1").toInt(), 0);
+        }
+    }
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+}
+
+// A numeric sort of amounts puts the rows in the order of the numbers their
+// ToNumber cells show, up and down, with rows of one number in the order
+// they were entered: amounts below and above zero, zero, four decimals,
+// trailing zeros, the largest and smallest the type holds, amounts of more
+// digits than fifteen, equal amounts, Null amounts (the number stored) and
+// amounts the file holds as a real or as text.
+TEST_F(Lists, NumericSortOfAmountsFollowsTheNumbersShown)
+{
+    auto& db = *alpha->state.gDatabase;
+    const qint64 largest = std::numeric_limits<qint64>::max();
+    const std::vector<QVariant> balances{
+        qlonglong(12345),   qlonglong(-12345),  qlonglong(0),          qlonglong(1234500),   qlonglong(10000),
+        qlonglong(1),       qlonglong(50),      qlonglong(-7000),      qlonglong(7),         qlonglong(123450),
+        largest,            -largest,           qlonglong(std::numeric_limits<qint64>::min()),
+        qlonglong(999999999999999),             qlonglong(1000000000000001), qlonglong(1000000000000000),
+        qlonglong(9007199254740993),            qlonglong(9007199254740992), qlonglong(12345),
+        QVariant(),         QVariant(),         qlonglong(-1),         12.5,                 QString("$3.25"),
+        qlonglong(70000),   qlonglong(123456789012345678)};
+    for (size_t i = 0; i < balances.size(); ++i)
+        db.execute("UPDATE Clients SET Balance = ?, ToNumber = ? WHERE [Index] = ?",
+                   {balances[i], i == 19 ? QVariant(7.0) : QVariant(1.0), qlonglong(i + 1)});
+    db.execute("UPDATE Clients SET ToNumber = 7 WHERE [Index] > ?", {qlonglong(balances.size())});
+    const data::ColumnDef* cd = data::Catalogue::instance().table("Clients")->column("Balance");
+    // The number each row shows: its amount's digits, or the number stored.
+    std::vector<std::pair<double, qint64>> rows;
+    for (qint64 index = 1; index <= 40; ++index) {
+        const QVariant stored = db.scalar("SELECT Balance FROM Clients WHERE [Index] = ?", {index});
+        const auto n = sortNumber(data::Recordset::fromStorage(stored, cd->kind));
+        rows.emplace_back(n ? *n : db.scalar("SELECT ToNumber FROM Clients WHERE [Index] = ?", {index}).toDouble(),
+                          index);
+    }
+    for (const QLocale& region : {QLocale(QLocale::English, QLocale::UnitedStates), QLocale(QLocale::German, QLocale::Germany)}) {
+        QLocale::setDefault(region);
+        for (const bool descending : {false, true}) {
+            SCOPED_TRACE((region.name() + (descending ? " down" : " up")).toStdString());
+            std::vector<std::pair<double, qint64>> want = rows;
+            std::stable_sort(want.begin(), want.end(), [&](const auto& a, const auto& b) {
+                return a.first != b.first ? (descending ? a.first > b.first : a.first < b.first) : a.second < b.second;
+            });
+            ListEngine list(clientsDefinition(), alpha->state);
+            list.run({"Client Name", "Balance"});
+            ASSERT_EQ(list.sort("Balance", descending, true), ListEngine::SortResult::Sorted);
+            ASSERT_EQ(list.count(), int(want.size()));
+            for (int p = 0; p < list.count(); ++p) {
+                EXPECT_EQ(list.indexAt(p), want[size_t(p)].second) << "position " << p;
+                EXPECT_EQ(list.rowCells(p).last(), cellText(QVariant(want[size_t(p)].first), false)) << "position " << p;
+            }
         }
     }
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
