@@ -46,25 +46,41 @@ double peakMegabytes()
     return double(u.ru_maxrss) / 1024.0;
 }
 
+double processorMs()
+{
+    rusage u{};
+    ::getrusage(RUSAGE_SELF, &u);
+    return (double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
+}
+
+// The median processor time of the last medianWith(): on a busy machine the
+// wall time also counts the turns given to others and the waits for the
+// disk, this only the work done.
+double lastProcessorMs = 0;
+
 void line(const char* what, double ms, double goal, const char* note = "")
 {
-    std::printf("%-46s %9.1f ms   goal <= %5.0f ms  %s  peak %6.0f MB %s\n", what, ms, goal, ms <= goal ? "ok  " : "OVER",
-                peakMegabytes(), note);
+    std::printf("%-46s %9.1f ms   goal <= %5.0f ms  %s  cpu %6.1f ms  peak %6.0f MB %s\n", what, ms, goal,
+                ms <= goal ? "ok  " : "OVER", lastProcessorMs, peakMegabytes(), note);
     std::fflush(stdout);
 }
 
 // A median where each turn first runs `prepare` untimed.
 double medianWith(int runs, const std::function<void()>& prepare, const std::function<void()>& timed)
 {
-    std::vector<double> t;
+    std::vector<double> t, cpu;
     for (int i = 0; i < runs; ++i) {
         prepare();
         QElapsedTimer e;
+        const double c = processorMs();
         e.start();
         timed();
         t.push_back(double(e.nsecsElapsed()) / 1e6);
+        cpu.push_back(processorMs() - c);
     }
     std::sort(t.begin(), t.end());
+    std::sort(cpu.begin(), cpu.end());
+    lastProcessorMs = cpu[cpu.size() / 2];
     return t[t.size() / 2];
 }
 
