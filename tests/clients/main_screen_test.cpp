@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDate>
 #include <QFile>
 #include <QFocusEvent>
 #include <QLabel>
@@ -803,4 +804,140 @@ TEST(MainScreen, LogoIsFittedAndCopiedIntoTheLogoFolderOnApply)
     QTest::mouseClick(s->cmdApply, Qt::LeftButton);
     EXPECT_EQ(a->settings->read("WindowSizing", "Dictalyne", "Logo", "x"), "");
     EXPECT_TRUE(QFile::exists(env.folder() + "/Logo/wide.png"));
+}
+
+TEST(MainScreen, ChoosingAClientFromTheNameListShowsItWithoutStartingALookup)
+{
+    TestEnv env;
+    auto a = env.workstation();
+    addClient(**a, "Ann", "Leeds");
+    const qint64 bob = addClient(**a, "Bob", "Bath");
+    a->state.gDatabase->execute("UPDATE Clients SET FontBold = 1, FontValue = 3 WHERE [Index] = ?", {bob});
+    Screen s(**a);
+    ASSERT_EQ(s->cboClientName->currentText(), "Ann");
+    EXPECT_FALSE(a->state.gClientCountSettings.FontBold);
+
+    // The list's pick sets the box's text, then says which row was chosen.
+    const int row = s->cboClientName->findText("Bob");
+    s->cboClientName->setCurrentIndex(row);
+    emit s->cboClientName->activated(row);
+    EXPECT_EQ(s->mode, app::Mode::Browse);
+    EXPECT_EQ(s->txtCity->text(), "Bath");
+    EXPECT_TRUE(s->lblStatus()->isHidden());
+    EXPECT_TRUE(column(**a, bob, "Select").isNull());
+    // The count settings follow the client shown.
+    EXPECT_TRUE(a->state.gClientCountSettings.FontBold);
+    EXPECT_EQ(a->state.gClientCountSettings.FontValue, 3);
+}
+
+TEST(MainScreen, TheLastPaymentIsShownAndNeverWrittenByTheClientsSave)
+{
+    TestEnv env;
+    auto a = env.workstation("ALPHA", "1111");
+    auto b = env.workstation("BETA", "2222");
+    const qint64 ann = addClient(**a, "Ann", "Leeds");
+    a->state.gDatabase->execute(
+        "UPDATE Clients SET [Last Payment Date] = '2024-03-15', [Last Payment Amount] = 500000 WHERE [Index] = ?", {ann});
+    Screen s(**a);
+    EXPECT_EQ(s->txtPaymentDate->text(), ui::dateText(QDate(2024, 3, 15)));
+    EXPECT_EQ(s->txtPaymentAmount->text(), ui::moneyText(*data::Currency::parse("50")));
+    EXPECT_TRUE(s->txtPaymentAmount->isReadOnly());
+
+    QTest::keyClicks(s->txtCity, "-on-Sea");
+    ASSERT_EQ(s->mode, app::Mode::Edit);
+    // A payment booked elsewhere while the client is being edited.
+    b->state.gDatabase->execute(
+        "UPDATE Clients SET [Last Payment Date] = '2024-04-01', [Last Payment Amount] = 700000 WHERE [Index] = ?", {ann});
+    QTest::mouseClick(s->cmdSave, Qt::LeftButton);
+    EXPECT_EQ(column(**a, ann, "City").toString(), "Leeds-on-Sea");
+    EXPECT_EQ(column(**a, ann, "Last Payment Amount").toLongLong(), 700000);
+    EXPECT_EQ(column(**a, ann, "Last Payment Date").toString(), "2024-04-01");
+    EXPECT_EQ(s->txtPaymentAmount->text(), ui::moneyText(*data::Currency::parse("70")));
+
+    // A new client starts with none.
+    QTest::mouseClick(s->cmdAdd, Qt::LeftButton);
+    EXPECT_EQ(s->txtPaymentDate->text(), "");
+    EXPECT_EQ(s->txtPaymentAmount->text(), "");
+}
+
+TEST(MainScreen, CountSettingsAreSavedWithTheClientAndANewClientStartsFromTheDefaults)
+{
+    TestEnv env;
+    auto a = env.workstation();
+    const qint64 ann = addClient(**a, "Ann", "Leeds");
+    Screen s(**a);
+    QTest::keyClicks(s->txtCity, "X");
+    // The counting settings dialog changes them while the client is edited.
+    a->state.gClientCountSettings.FontItalic = true;
+    a->state.gClientCountSettings.FontValue = 4;
+    a->state.gClientCountSettings.FootNote = true;
+    QTest::mouseClick(s->cmdSave, Qt::LeftButton);
+    EXPECT_EQ(column(**a, ann, "FontItalic").toInt(), 1);
+    EXPECT_EQ(column(**a, ann, "FontValue").toInt(), 4);
+    EXPECT_EQ(column(**a, ann, "FootNote").toInt(), 1);
+    EXPECT_EQ(column(**a, ann, "FontBold").toInt(), 0);
+
+    QTest::mouseClick(s->chkBlankLines, Qt::LeftButton);
+    QTest::mouseClick(s->cmdSave, Qt::LeftButton);
+    QTest::mouseClick(s->cmdAdd, Qt::LeftButton);
+    EXPECT_EQ(a->state.gClientCountSettings, app::ClientCountSettings{});
+    EXPECT_TRUE(s->optGross->isChecked());
+    EXPECT_FALSE(s->chkBlankLines->isChecked());
+    EXPECT_EQ(s->txtBalance->text(), "");
+    EXPECT_EQ(s->txtCity->text(), "");
+}
+
+// Which buttons show and answer in each situation, with and without the
+// neighbours the buttons open.
+TEST(MainScreen, ButtonsFollowTheSituation)
+{
+    enum Situation { Empty, Rows, Adding, Editing, LookingUp };
+    // Shown, then enabled, per situation; "-" hidden, "o" shown and disabled, "E" shown and enabled.
+    const struct { const char* button; const char* withNeighbours; const char* withoutNeighbours; } cases[] = {
+        //                     Empty Rows Add Edit Look
+        {"cmdFindPrev",       "oEooo", "oEooo"},
+        {"cmdFindNext",       "oEooo", "oEooo"},
+        {"cmdAdd",            "EE---", "EE---"},
+        {"cmdSave",           "--EEE", "--EEE"},
+        {"cmdDelete",         "oE---", "oE---"},
+        {"cmdCancel",         "--EEE", "--EEE"},
+        {"cmdLookup",         "----E", "----E"},
+        {"cmdPrint",          "oEooo", "oEooo"},
+        {"cmdGrid",           "EEooo", "ooooo"},
+        {"cmdHelp",           "EEEEE", "EEEEE"},
+        {"cmdPayment",        "oEooo", "ooooo"},
+        {"cmdViewPayments",   "oEooo", "ooooo"},
+        {"cmdAddSettings",    "oEEEE", "ooooo"},
+    };
+    for (bool neighbours : {true, false}) {
+        TestEnv env;
+        auto a = env.workstation();
+        if (neighbours)
+            a->services->available << app::screens::GridClients << app::screens::frmPopupPayment
+                                   << app::screens::GridPayment << app::screens::frmSettings;
+        Screen s(**a);
+        auto check = [&](int situation) {
+            for (const auto& c : cases) {
+                const char want = (neighbours ? c.withNeighbours : c.withoutNeighbours)[situation];
+                auto* b = s->findChild<QPushButton*>(c.button);
+                ASSERT_TRUE(b) << c.button;
+                EXPECT_EQ(b->isHidden(), want == '-') << c.button << " in situation " << situation << " " << neighbours;
+                if (want != '-')
+                    EXPECT_EQ(b->isEnabled(), want == 'E') << c.button << " in situation " << situation << " " << neighbours;
+            }
+        };
+        check(Empty);
+        QTest::mouseClick(s->cmdAdd, Qt::LeftButton);
+        check(Adding);
+        typeName(*s, "Ann");
+        QTest::mouseClick(s->cmdSave, Qt::LeftButton);
+        ASSERT_EQ(s->mode, app::Mode::Browse);
+        check(Rows);
+        QTest::keyClicks(s->txtCity, "Ely");
+        check(Editing);
+        QTest::mouseClick(s->cmdCancel, Qt::LeftButton);
+        typeName(*s, "x");
+        ASSERT_EQ(s->mode, app::Mode::Lookup);
+        check(LookingUp);
+    }
 }
