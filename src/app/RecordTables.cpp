@@ -58,7 +58,13 @@ void RecordScreen::bindFields(std::vector<Field> fields)
     for (size_t i = 0; i < fields_.size(); ++i) {
         QWidget* w = fields_[i].control;
         const auto changed = [this, i] { fieldTouched(fields_[i]); };
-        if (auto* e = qobject_cast<QLineEdit*>(w)) {
+        auto* list = qobject_cast<QComboBox*>(w);
+        if (fields_[i].typing == Typing::ShowsOnly) continue;
+        if (fields_[i].typing == Typing::LooksUpByTyping && list && list->isEditable()) {
+            // textEdited: the user's typing, never the list setting the text it picked.
+            installFieldBehaviour(list->lineEdit());
+            connect(list->lineEdit(), &QLineEdit::textEdited, this, changed);
+        } else if (auto* e = qobject_cast<QLineEdit*>(w)) {
             installFieldBehaviour(e);
             connect(e, &QLineEdit::textChanged, this, changed);
         } else if (auto* c = qobject_cast<QComboBox*>(w)) {
@@ -98,7 +104,7 @@ void RecordScreen::fieldTouched(const Field& f, bool byScreen)
     if (!fieldDiffers(f)) return;
     // Typing on in the name field keeps looking up; any other field turns
     // the lookup into an edit under the lock.
-    if (f.typing == Typing::LooksUp) {
+    if (f.typing == Typing::LooksUp || f.typing == Typing::LooksUpByTyping) {
         if (mode == Mode::Browse) SetAddEditLookupMode();
         return;
     }
@@ -181,7 +187,7 @@ void RecordScreen::storeFields(data::Recordset& rs)
 {
     QSet<QString> written;
     for (const Field& f : fields_) {
-        if (written.contains(f.column)) continue;
+        if (written.contains(f.column) || f.typing == Typing::ShowsOnly) continue;
         QVariant v;
         if (f.stores) {
             v = f.stores();

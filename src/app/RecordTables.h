@@ -30,6 +30,8 @@ enum class Typing {
     Edits,               // browsing or looking up: the edit, under the row's lock
     EditsWhileBrowsing,  // browsing only; during a lookup it waits
     LooksUp,             // the name field: browsing turns into a lookup
+    LooksUpByTyping,     // a name list: typing into it looks up, a pick from its list leaves it to the screen
+    ShowsOnly,           // a box that only shows its column: it starts nothing and the save never writes it
     Own,                 // the screen's own rule, which hands the field to `touched` where the common one applies
 };
 

@@ -8,6 +8,7 @@
 #include "ui/ControlWatch.h"
 #include "ui/Controls.h"
 #include "ui/DisplayText.h"
+#include "ui/Layout.h"
 
 #include <QApplication>
 #include <QResizeEvent>
@@ -146,85 +147,110 @@ void frmMainScreen::buildUi()
         w->installEventFilter(filter_);
     }
 
-    // The clients tab's Enter rule.
-    for (QLineEdit* e : {txtStreet, txtCity, txtState, txtZip, txtPhone, txtFax, txtemail, txtGrossCost,
-                         txtCharacterCost, txtHourlyCost, txtChar, txtBalance, cboClientName->lineEdit()})
-        installFieldBehaviour(e);
 }
 
 void frmMainScreen::buildClientsTab()
 {
-    QWidget* t = tabClients;
-    ui::caption(t, "Name:", 150, 180, 600, 300);
-    cboClientName = new QComboBox(t);
-    cboClientName->setObjectName("cboClientName");
-    cboClientName->setEditable(true);
-    cboClientName->setInsertPolicy(QComboBox::NoInsert);
+    using ui::Make;
+    ui::Controls c = ui::build(tabClients, {
+        {Make::Caption, "", "Name:", 150, 180, 600, 300},
+        {Make::EditList, "cboClientName", "", 780, 150, 3150, 330, "", 100},
+        {Make::Frame, "fraAddress", "Client Address", 120, 570, 3480, 2850},
+        {Make::Caption, "", "Street:", 150, 345, 750, 300, "fraAddress"},
+        {Make::TextBox, "txtStreet", "", 930, 330, 2400, 315, "fraAddress", 100},
+        {Make::Caption, "", "City:", 150, 690, 750, 300, "fraAddress"},
+        {Make::TextBox, "txtCity", "", 930, 675, 2400, 315, "fraAddress", 50},
+        {Make::Caption, "", "State:", 150, 1035, 750, 300, "fraAddress"},
+        {Make::TextBox, "txtState", "", 930, 1020, 2400, 315, "fraAddress", 50},
+        {Make::Caption, "", "Zip:", 150, 1380, 750, 300, "fraAddress"},
+        {Make::TextBox, "txtZip", "", 930, 1365, 2400, 315, "fraAddress", 20},
+        {Make::Caption, "", "Phone:", 150, 1725, 750, 300, "fraAddress"},
+        {Make::TextBox, "txtPhone", "", 930, 1710, 2400, 315, "fraAddress", 20},
+        {Make::Caption, "", "Fax:", 150, 2070, 750, 300, "fraAddress"},
+        {Make::TextBox, "txtFax", "", 930, 2055, 2400, 315, "fraAddress", 20},
+        {Make::Caption, "", "e-mail:", 150, 2415, 750, 300, "fraAddress"},
+        {Make::TextBox, "txtemail", "", 930, 2400, 2400, 315, "fraAddress", 100},
+        {Make::Frame, "fraAccount", "Account Information", 3720, 570, 3510, 2850},
+        {Make::Caption, "", "Balance:", 150, 915, 840, 300, "fraAccount"},
+        {Make::TextBox, "txtBalance", "", 1050, 900, 2250, 315, "fraAccount"},
+        {Make::Frame, "fraLastPayment", "Last Payment", 150, 1380, 3210, 1320, "fraAccount"},
+        {Make::Caption, "", "Date:", 150, 375, 750, 300, "fraLastPayment"},
+        {Make::TextBox, "txtPaymentDate", "", 960, 360, 2040, 315, "fraLastPayment"},
+        {Make::Caption, "", "Amount:", 150, 795, 810, 300, "fraLastPayment"},
+        {Make::TextBox, "txtPaymentAmount", "", 960, 780, 2040, 315, "fraLastPayment"},
+        {Make::Frame, "fraMethod", "Count/Billing Method", 120, 3480, 7110, 2220},
+        // Each method's frame is headed by its option button at the caption's left end.
+        {Make::Frame, "fraGross", "    Gross Line Method", 120, 300, 2160, 1830, "fraMethod"},
+        {Make::Frame, "fraChars", "    Characters Per Line Method", 2370, 300, 2580, 1830, "fraMethod"},
+        {Make::Frame, "fraHourly", "    Hourly Rate", 5040, 300, 1950, 1260, "fraMethod"},
+    });
+    cboClientName = c.get<QComboBox>("cboClientName");
     cboClientName->setCompleter(nullptr);
     cboClientName->setMaxVisibleItems(12);
-    ui::place(cboClientName, 780, 150, 3150, 330);
-    cmdLookup = ui::button(t, "cmdLookup", "&Lookup", 4020, 135, 990, 360);
-
-    // The lock label sits at the top right of the tab.
-    lblStatusBkgd()->setParent(t);
-    lblStatus()->setParent(t);
-    ui::place(lblStatus(), 5100, 60, 2100, 540);
-    lblStatus()->setWordWrap(false);
-    ui::place(lblStatusBkgd(), 5145, 105, 2100, 540);
-    hideLockLabel();
-
-    auto* address = ui::frame(t, nullptr, "Client Address", 120, 570, 3480, 2850);
-    const struct { const char* caption; QLineEdit** box; const char* name; int max; } rows[] = {
-        {"Street:", &txtStreet, "txtStreet", 100}, {"City:", &txtCity, "txtCity", 50},
-        {"State:", &txtState, "txtState", 50},     {"Zip:", &txtZip, "txtZip", 20},
-        {"Phone:", &txtPhone, "txtPhone", 20},     {"Fax:", &txtFax, "txtFax", 20},
-        {"e-mail:", &txtemail, "txtemail", 100},
-    };
-    int y = 330;
-    for (const auto& r : rows) {
-        ui::caption(address, r.caption, 150, y + 15, 750, 300);
-        *r.box = ui::textBox(address, r.name, 930, y, 2400, 315, r.max);
-        y += 345;
-    }
-
-    auto* account = ui::frame(t, nullptr, "Account Information", 3720, 570, 3510, 2850);
-    cmdPayment = ui::button(account, "cmdPayment", "Add Payment", 150, 330, 1560, 390);
-    cmdViewPayments = ui::button(account, "cmdViewPayments", "View Payments", 1800, 330, 1560, 390);
-    ui::caption(account, "Balance:", 150, 915, 840, 300);
-    txtBalance = ui::textBox(account, "txtBalance", 1050, 900, 2250, 315);
-    auto* last = ui::frame(account, nullptr, "Last Payment", 150, 1380, 3210, 1320);
-    ui::caption(last, "Date:", 150, 375, 750, 300);
-    txtPaymentDate = ui::textBox(last, "txtPaymentDate", 960, 360, 2040, 315);
-    ui::caption(last, "Amount:", 150, 795, 810, 300);
-    txtPaymentAmount = ui::textBox(last, "txtPaymentAmount", 960, 780, 2040, 315);
+    for (auto [box, name] : {std::pair{&txtStreet, "txtStreet"}, {&txtCity, "txtCity"}, {&txtState, "txtState"},
+                             {&txtZip, "txtZip"}, {&txtPhone, "txtPhone"}, {&txtFax, "txtFax"}, {&txtemail, "txtemail"},
+                             {&txtBalance, "txtBalance"}, {&txtPaymentDate, "txtPaymentDate"},
+                             {&txtPaymentAmount, "txtPaymentAmount"}})
+        *box = c.get<QLineEdit>(name);
     for (QLineEdit* e : {txtPaymentDate, txtPaymentAmount}) {
         e->setReadOnly(true);
         e->setFocusPolicy(Qt::NoFocus);
         e->setStyleSheet("background-color: #C0C0C0;");
     }
+    buildBillingTerms(*this, c.get<QGroupBox>("fraGross"), c.get<QGroupBox>("fraChars"), c.get<QGroupBox>("fraHourly"),
+                      {126, "Cost per Hour:"});
 
-    auto* method = ui::frame(t, nullptr, "Count/Billing Method", 120, 3480, 7110, 2220);
-    // Each method's frame is headed by its option button at the caption's left end.
-    auto* gross = ui::frame(method, nullptr, "    Gross Line Method", 120, 300, 2160, 1830);
-    auto* chars = ui::frame(method, nullptr, "    Characters Per Line Method", 2370, 300, 2580, 1830);
-    auto* hourly = ui::frame(method, nullptr, "    Hourly Rate", 5040, 300, 1950, 1260);
-    buildBillingTerms(*this, gross, chars, hourly, {126, "Cost per Hour:"});
-    cmdAddSettings = ui::button(method, "cmdAddSettings", "Additional Settings", 5040, 1680, 1950, 420);
+    // The lock label sits at the top right of the tab.
+    lblStatusBkgd()->setParent(tabClients);
+    lblStatus()->setParent(tabClients);
+    ui::place(lblStatus(), 5100, 60, 2100, 540);
+    lblStatus()->setWordWrap(false);
+    ui::place(lblStatusBkgd(), 5145, 105, 2100, 540);
+    hideLockLabel();
 
-    cmdFindPrev = ui::button(t, "cmdFindPrev", "Previous", 120, 5820, 930, 420);
-    cmdFindNext = ui::button(t, "cmdFindNext", "Next", 1110, 5820, 930, 420);
-    cmdAdd = ui::button(t, "cmdAdd", "Add", 2100, 5820, 930, 420);
-    cmdSave = ui::button(t, "cmdSave", "Save", 2100, 5820, 930, 420);
-    cmdDelete = ui::button(t, "cmdDelete", "Delete", 3090, 5820, 930, 420);
-    cmdCancel = ui::button(t, "cmdCancel", "Cancel", 3090, 5820, 930, 420);
-    cmdPrint = ui::button(t, "cmdPrint", "", 4080, 5820, 600, 420);
+    using namespace app;
+    c.add("tabClients", tabClients);
+    const auto run = [this](void (frmMainScreen::*command)()) { return [this, command] { (this->*command)(); }; };
+    useCommands({
+        {"cmdLookup", "&Lookup", 4020, 135, 990, 360, 0, LookingUp | LookingUpHeld, Anytime,
+         run(&frmMainScreen::cmdLookup_Click), "tabClients"},
+        {"cmdPayment", "Add Payment", 150, 330, 1560, 390, 0, Anytime, BrowsingRows, run(&frmMainScreen::cmdPayment_Click),
+         "fraAccount"},
+        {"cmdViewPayments", "View Payments", 1800, 330, 1560, 390, 0, Anytime, BrowsingRows,
+         run(&frmMainScreen::cmdViewPayments_Click), "fraAccount"},
+        {"cmdAddSettings", "Additional Settings", 5040, 1680, 1950, 420, 0, Anytime, BrowsingRows | Changing,
+         run(&frmMainScreen::cmdAddSettings_Click), "fraMethod"},
+        {"cmdFindPrev", "Previous", 120, 5820, 930, 420, Qt::Key_V, Anytime, BrowsingRows,
+         run(&frmMainScreen::cmdFindPrev_Click), "tabClients"},
+        {"cmdFindNext", "Next", 1110, 5820, 930, 420, Qt::Key_X, Anytime, BrowsingRows,
+         run(&frmMainScreen::cmdFindNext_Click), "tabClients"},
+        {"cmdAdd", "Add", 2100, 5820, 930, 420, Qt::Key_A, Browsing, Anytime, run(&frmMainScreen::cmdAdd_Click), "tabClients"},
+        {"cmdSave", "Save", 2100, 5820, 930, 420, Qt::Key_S, Adding | Editing | LookingUp, Anytime,
+         run(&frmMainScreen::cmdSave_Click), "tabClients"},
+        {"cmdDelete", "Delete", 3090, 5820, 930, 420, Qt::Key_D, Browsing, BrowsingRows,
+         run(&frmMainScreen::cmdDelete_Click), "tabClients"},
+        {"cmdCancel", "Cancel", 3090, 5820, 930, 420, Qt::Key_N, Changing, Anytime, run(&frmMainScreen::cmdCancel_Click),
+         "tabClients"},
+        {"cmdPrint", "", 4080, 5820, 600, 420, Qt::Key_T, Anytime, BrowsingRows, run(&frmMainScreen::cmdPrint_Click),
+         "tabClients"},
+        {"cmdPrintPopup", QString(QChar(0x25B2)), 4680, 5820, 270, 420, 0, Anytime, Anytime,
+         run(&frmMainScreen::cmdPrintPopup_Click), "tabClients"},
+        {"cmdGrid", "Grid", 5040, 5820, 1050, 420, Qt::Key_G, Anytime, Browsing, run(&frmMainScreen::cmdGrid_Click),
+         "tabClients"},
+        {"cmdHelp", "Help", 6180, 5820, 1050, 420, Qt::Key_H, Anytime, Anytime, run(&frmMainScreen::cmdHelp_Click),
+         "tabClients"},
+    }, c);
+    for (auto [b, name] : {std::pair{&cmdLookup, "cmdLookup"}, {&cmdPayment, "cmdPayment"},
+                           {&cmdViewPayments, "cmdViewPayments"}, {&cmdAddSettings, "cmdAddSettings"},
+                           {&cmdFindPrev, "cmdFindPrev"}, {&cmdFindNext, "cmdFindNext"}, {&cmdAdd, "cmdAdd"},
+                           {&cmdSave, "cmdSave"}, {&cmdDelete, "cmdDelete"}, {&cmdCancel, "cmdCancel"},
+                           {&cmdPrint, "cmdPrint"}, {&cmdPrintPopup, "cmdPrintPopup"}, {&cmdGrid, "cmdGrid"},
+                           {&cmdHelp, "cmdHelp"}})
+        *b = command(name);
     cmdPrint->setIcon(printerIcon());
     cmdPrint->setIconSize({20, 18});
-    cmdPrintPopup = ui::button(t, "cmdPrintPopup", QString(QChar(0x25B2)), 4680, 5820, 270, 420);
-    cmdGrid = ui::button(t, "cmdGrid", "Grid", 5040, 5820, 1050, 420);
-    cmdHelp = ui::button(t, "cmdHelp", "Help", 6180, 5820, 1050, 420);
 
-    gridReports = new QListWidget(t);
+    gridReports = new QListWidget(tabClients);
     gridReports->setObjectName("gridReports");
     ui::place(gridReports, 4080, 3000, 2895, 1500);
     gridReports->hide();
@@ -237,39 +263,81 @@ void frmMainScreen::buildClientsTab()
                         cmdViewPayments, cmdAddSettings};
     for (size_t i = 0; i + 1 < std::size(order); ++i) QWidget::setTabOrder(order[i], order[i + 1]);
 
-    // Handlers.
-    connect(cboClientName->lineEdit(), &QLineEdit::textEdited, this, [this](const QString& s) { nameRule(s); });
-    connect(cboClientName, qOverload<int>(&QComboBox::activated), this, [this](int) { cboClientName_Click(); });
-    const struct { QLineEdit* box; const char* column; } texts[] = {
-        {txtStreet, "Street"}, {txtCity, "City"}, {txtState, "State"}, {txtZip, "Postal Code"},
-        {txtPhone, "Phone"}, {txtFax, "Fax"}, {txtemail, "e-mail"}, {txtChar, "CharactersPerLine"},
-        {txtGrossCost, "Gross Cost"}, {txtCharacterCost, "Character Cost"}, {txtHourlyCost, "Hourly Cost"},
-    };
-    for (const auto& x : texts) {
-        const QString column = x.column;
-        connect(x.box, &QLineEdit::textChanged, this, [this, column](const QString& s) { textRule(column, s); });
-    }
-    connect(txtBalance, &QLineEdit::textChanged, this, [this](const QString& s) { balanceRule(s); });
-    connect(chkBlankLines, &QCheckBox::toggled, this, [this](bool on) { flagRule("Blank Lines", on); });
-    connect(chkCountSpaces, &QCheckBox::toggled, this, [this](bool on) { flagRule("Blank Spaces", on); });
+    bindClientFields();
     editOnPress({optGross, optCharacters, optHourly});
-
-    connect(cmdAdd, &QPushButton::clicked, this, &frmMainScreen::cmdAdd_Click);
-    connect(cmdSave, &QPushButton::clicked, this, &frmMainScreen::cmdSave_Click);
-    connect(cmdCancel, &QPushButton::clicked, this, &frmMainScreen::cmdCancel_Click);
-    connect(cmdDelete, &QPushButton::clicked, this, &frmMainScreen::cmdDelete_Click);
-    connect(cmdLookup, &QPushButton::clicked, this, &frmMainScreen::cmdLookup_Click);
-    connect(cmdFindNext, &QPushButton::clicked, this, &frmMainScreen::cmdFindNext_Click);
-    connect(cmdFindPrev, &QPushButton::clicked, this, &frmMainScreen::cmdFindPrev_Click);
-    connect(cmdGrid, &QPushButton::clicked, this, &frmMainScreen::cmdGrid_Click);
-    connect(cmdHelp, &QPushButton::clicked, this, &frmMainScreen::cmdHelp_Click);
-    connect(cmdPrint, &QPushButton::clicked, this, &frmMainScreen::cmdPrint_Click);
-    connect(cmdPrintPopup, &QPushButton::clicked, this, &frmMainScreen::cmdPrintPopup_Click);
+    connect(cboClientName, qOverload<int>(&QComboBox::activated), this, [this](int) { cboClientName_Click(); });
     connect(gridReports, &QListWidget::itemClicked, this,
             [this](QListWidgetItem* it) { gridReports_Click(gridReports->row(it)); });
-    connect(cmdPayment, &QPushButton::clicked, this, &frmMainScreen::cmdPayment_Click);
-    connect(cmdViewPayments, &QPushButton::clicked, this, &frmMainScreen::cmdViewPayments_Click);
-    connect(cmdAddSettings, &QPushButton::clicked, this, &frmMainScreen::cmdAddSettings_Click);
+}
+
+namespace {
+
+// The display shows an empty balance as a zero amount; that, or a typed zero, is no change.
+bool balanceDiffers(const QString& text, const QVariant& stored)
+{
+    const auto typed = readMoney(text);
+    if (text.isEmpty() || !typed) return true;
+    if (!stored.isValid() || stored.isNull()) return *typed != Currency{};
+    return typed->format() != Currency::fromVariant(stored).value_or(Currency()).format();
+}
+
+// The counting settings of a client (set on the Additional Settings dialog) travel with its row.
+using Flag = bool app::ClientCountSettings::*;
+const std::pair<const char*, Flag> kCountFlags[] = {
+    {"FontBold", &app::ClientCountSettings::FontBold},         {"FontItalic", &app::ClientCountSettings::FontItalic},
+    {"FontUnderline", &app::ClientCountSettings::FontUnderline}, {"FontName", &app::ClientCountSettings::FontName},
+    {"FontSize", &app::ClientCountSettings::FontSize},         {"FontCaps", &app::ClientCountSettings::FontCaps},
+    {"FontSub", &app::ClientCountSettings::FontSub},           {"FontSuper", &app::ClientCountSettings::FontSuper},
+    {"FontStrike", &app::ClientCountSettings::FontStrike},     {"FootNote", &app::ClientCountSettings::FootNote},
+};
+
+} // namespace
+
+void frmMainScreen::bindClientFields()
+{
+    using app::FieldKind;
+    using app::Typing;
+    std::vector<app::Field> fields = {{"Client Name", cboClientName, FieldKind::Text, Typing::LooksUpByTyping}};
+    for (auto [box, column] : {std::pair{txtStreet, "Street"}, {txtCity, "City"}, {txtState, "State"},
+                               {txtZip, "Postal Code"}, {txtPhone, "Phone"}, {txtFax, "Fax"}, {txtemail, "e-mail"}})
+        fields.push_back({column, box});
+    // The balance moves with invoices and payments while the client is shown:
+    // a hand correction is carried onto what the file holds now, and an
+    // untouched box leaves the column as the file has it.
+    app::Field balance{"Balance", txtBalance, FieldKind::Money, Typing::EditsWhileBrowsing,
+                       [](const QVariant& v) { return QVariant(Currency::fromVariant(v).value_or(Currency()).format()); },
+                       [this] {
+                           const Currency typed = readMoney(txtBalance->text()).value_or(Currency());
+                           if (mode == Mode::Add) return typed.toVariant();
+                           const QVariant now = recordset()->field("Balance");
+                           if (typed == shownBalance_) return now;
+                           return correctedBalance(Currency::fromVariant(now).value_or(Currency()), shownBalance_, typed)
+                               .toVariant();
+                       }};
+    balance.differs = [](const QVariant& now, const QVariant& stored) { return balanceDiffers(now.toString(), stored); };
+    fields.push_back(balance);
+    // The last payment is written by the payments alone.
+    fields.push_back({"Last Payment Date", txtPaymentDate, FieldKind::Date, Typing::ShowsOnly});
+    fields.push_back({"Last Payment Amount", txtPaymentAmount, FieldKind::Money, Typing::ShowsOnly});
+    for (auto [box, column] : {std::pair{txtGrossCost, "Gross Cost"}, {txtCharacterCost, "Character Cost"},
+                               {txtHourlyCost, "Hourly Cost"}})
+        fields.push_back({column, box, FieldKind::Money});
+    // Any method but these two counts as the gross lines.
+    const auto method = [](const QVariant& v) {
+        const QString m = v.toString();
+        return m == "Character" || m == "Hourly" ? m : QString("Gross");
+    };
+    for (auto [o, value] : {std::pair{optGross, "Gross"}, {optCharacters, "Character"}, {optHourly, "Hourly"}})
+        fields.push_back({"Billing Method", o, FieldKind::Option, Typing::Edits,
+                          [method, value](const QVariant& v) { return QVariant(method(v) == value); }, {}, value,
+                          o == optGross});
+    fields.push_back({"Blank Lines", chkBlankLines, FieldKind::Check});
+    fields.push_back({"Blank Spaces", chkCountSpaces, FieldKind::Check});
+    fields.push_back({"CharactersPerLine", txtChar, FieldKind::Number, Typing::Edits, {}, [this] {
+                          const auto n = readNumber(txtChar->text());
+                          return n && !txtChar->text().isEmpty() ? QVariant(qint64(std::llround(*n))) : QVariant();
+                      }});
+    bindFields(std::move(fields));
 }
 
 void frmMainScreen::buildMySettingsTab()
@@ -419,11 +487,10 @@ void frmMainScreen::Form_Load()
 
 void frmMainScreen::showSettingsInForce()
 {
-    ++filling_;
+    const Filling filling(*this);
     loadInvoiceNumberSettings();
     txtTax->setText(data::tolerantDecimal(state_.gTaxRate).toString());
     chkNetworking->setChecked(state_.gNetworking == "Disable");
-    --filling_;
 }
 
 void frmMainScreen::loadInvoiceNumberSettings()
@@ -585,11 +652,10 @@ void frmMainScreen::LoadMyDB()
     if (options_) {
         FillOptionsTxtBoxes();
     } else {
-        ++filling_;
+        const Filling filling(*this);
         for (QLineEdit* e : {txtMyName, txtMyStreet, txtMyCity, txtMyState, txtMyPostal, txtMyPhone, txtMyFax, txtWeb,
                              txtMyemail})
             e->clear();
-        --filling_;
     }
     if (hasRows()) {
         if (!recordset()->findFirst("[Index] = ?", {keptClient_})) recordset()->moveFirst();
@@ -645,129 +711,23 @@ void frmMainScreen::focusLater(QWidget* w)
 
 // ---------------------------------------------------------------- record display
 
-void frmMainScreen::FillTxtBoxes() { showRow(false); }
-void frmMainScreen::RefreshTxtBoxes() { showRow(true); }
-
-void frmMainScreen::showRow(bool refresh)
+void frmMainScreen::FillTxtBoxes()
 {
-    data::Recordset* rs = recordset();
-    if (!rs) return;
-    int failure = 0;
-    ++filling_;
-    auto put = [&](QLineEdit* box, const QString& column, auto toText) {
-        try {
-            const QString t = toText(rs->field(column));
-            if (!refresh || box->text() != t) box->setText(t);
-        } catch (const DbError& e) {
-            failure = e.number();
-        }
-    };
-    try {
-        const QString name = rs->text("Client Name");
-        if (!refresh || cboClientName->currentText() != name) cboClientName->setEditText(name);
-    } catch (const DbError& e) {
-        failure = e.number();
-    }
-    auto plain = [](const QVariant& v) { return v.isNull() ? QString() : v.toString(); };
-    put(txtStreet, "Street", plain);
-    put(txtCity, "City", plain);
-    put(txtState, "State", plain);
-    put(txtZip, "Postal Code", plain);
-    put(txtPhone, "Phone", plain);
-    put(txtFax, "Fax", plain);
-    put(txtemail, "e-mail", plain);
-    try {
-        // The balance box is rewritten on every display.
-        const auto c = Currency::fromVariant(rs->field("Balance"));
-        shownBalance_ = c.value_or(Currency());
-        txtBalance->setText(shownBalance_.format());
-    } catch (const DbError& e) {
-        failure = e.number();
-    }
-    put(txtPaymentDate, "Last Payment Date", [](const QVariant& v) { return v.isNull() ? QString() : dateText(v); });
-    put(txtPaymentAmount, "Last Payment Amount", qOverload<const QVariant&>(moneyText));
-    put(txtGrossCost, "Gross Cost", qOverload<const QVariant&>(moneyText));
-    put(txtCharacterCost, "Character Cost", qOverload<const QVariant&>(moneyText));
-    put(txtHourlyCost, "Hourly Cost", qOverload<const QVariant&>(moneyText));
-    try {
-        const QString m = rs->text("Billing Method");
-        if (!m.isEmpty()) {
-            QRadioButton* o = m == "Character" ? optCharacters : m == "Hourly" ? optHourly : optGross;
-            o->setChecked(true);
-        }
-    } catch (const DbError& e) {
-        failure = e.number();
-    }
-    try {
-        chkBlankLines->setChecked(flagOf(rs->field("Blank Lines")));
-    } catch (const DbError& e) {
-        failure = e.number();
-    }
-    try {
-        chkCountSpaces->setChecked(flagOf(rs->field("Blank Spaces")));
-    } catch (const DbError& e) {
-        failure = e.number();
-    }
-    put(txtChar, "CharactersPerLine", plain);
-    try {
-        auto& s = state_.gClientCountSettings;
-        s.FontBold = flagOf(rs->field("FontBold"));
-        s.FontItalic = flagOf(rs->field("FontItalic"));
-        s.FontUnderline = flagOf(rs->field("FontUnderline"));
-        s.FontName = flagOf(rs->field("FontName"));
-        s.FontSize = flagOf(rs->field("FontSize"));
-        s.FontCaps = flagOf(rs->field("FontCaps"));
-        s.FontSub = flagOf(rs->field("FontSub"));
-        s.FontSuper = flagOf(rs->field("FontSuper"));
-        s.FontStrike = flagOf(rs->field("FontStrike"));
-        const QVariant v = rs->field("FontValue");
-        s.FontValue = v.isNull() || !v.isValid() ? 2 : int(v.toLongLong());
-        s.FootNote = flagOf(rs->field("FootNote"));
-    } catch (const DbError& e) {
-        failure = e.number();
-    }
-    --filling_;
-    if (failure == data::err::RecordDeleted || failure == data::err::TypeMismatch) {
-        deletedRowRecovery();
-        return;
-    }
+    if (!readShownRow("Record has been deleted by another screen or user.")) return;
+    fillFields();
+    shownBalance_ = Currency::fromVariant(shownField("Balance")).value_or(Currency());
+    auto& s = state_.gClientCountSettings;
+    for (const auto& [column, flag] : kCountFlags) s.*flag = flagOf(shownField(column));
+    const QVariant v = shownField("FontValue");
+    s.FontValue = v.isNull() || !v.isValid() ? 2 : int(v.toLongLong());
     ShowLockState();
-}
-
-void frmMainScreen::deletedRowRecovery()
-{
-    state_.prompt->info("Record has been deleted by another screen or user.");
-    try {
-        recordset()->requery();
-    } catch (const DbError&) {
-    }
-    if (hasRows()) {
-        FillTxtBoxes();
-        return;
-    }
-    mode = refreshWord();
-    ClearTxtBoxes();
-    mode = Mode::Browse;
-    hideLockLabel();
-    RestoreButtons();
 }
 
 void frmMainScreen::ClearTxtBoxes()
 {
-    ++filling_;
-    cboClientName->setEditText("");
-    txtGrossCost->clear();
-    txtCharacterCost->clear();
-    txtHourlyCost->clear();
-    chkBlankLines->setChecked(false);
-    chkCountSpaces->setChecked(false);
-    optGross->setChecked(true);
-    for (QLineEdit* e : {txtStreet, txtCity, txtState, txtZip, txtPhone, txtFax, txtemail, txtBalance, txtChar,
-                         txtPaymentDate, txtPaymentAmount})
-        e->clear();
+    clearFields();
     state_.gClientCountSettings = app::ClientCountSettings{};
     shownBalance_ = Currency();
-    --filling_;
 }
 
 void frmMainScreen::LoadcboClient()
@@ -777,7 +737,7 @@ void frmMainScreen::LoadcboClient()
     const QString shown = cboClientName->currentText();
     const QString billTo = cboBilling_ ? cboBilling_->currentText() : QString();
     QSignalBlocker block(cboClientName);
-    ++filling_;
+    const Filling filling(*this);
     cboClientName->clear();
     if (cboBilling_) cboBilling_->clear();
     if (hasRows()) {
@@ -795,7 +755,6 @@ void frmMainScreen::LoadcboClient()
     cboClientName->setCurrentIndex(-1);
     cboClientName->setEditText(shown);
     if (cboBilling_) cboBilling_->setCurrentIndex(billTo.isEmpty() ? -1 : cboBilling_->findText(billTo));
-    --filling_;
 }
 
 void frmMainScreen::setBillToList(QComboBox* list)
@@ -820,63 +779,6 @@ QString frmMainScreen::holderOfShownRow() const
 
 // ---------------------------------------------------------------- field rules
 
-void frmMainScreen::nameRule(const QString& text)
-{
-    if (filling_ || (mode != Mode::Browse && mode != Mode::Lookup)) return;
-    if (!hasRows()) {
-        if (!text.isEmpty()) SetAddEditLookupMode();
-        return;
-    }
-    if (differsFromStored("Client Name", text)) SetAddEditLookupMode();
-}
-
-void frmMainScreen::balanceRule(const QString& text)
-{
-    if (filling_ || mode != Mode::Browse) return;
-    if (!hasRows()) {
-        if (!text.isEmpty()) SetAddEditMode();
-        return;
-    }
-    if (text.isEmpty()) {
-        SetAddEditMode();
-        return;
-    }
-    QVariant stored;
-    try {
-        stored = recordset()->field("Balance");
-    } catch (const DbError&) {
-        SetAddEditMode();
-        return;
-    }
-    const auto typed = readMoney(text);
-    if (!typed) {
-        SetAddEditMode();
-        return;
-    }
-    const bool storedEmpty = !stored.isValid() || stored.isNull();
-    // The display shows an empty balance as a zero amount; that, or a typed
-    // zero, is no change.
-    if (storedEmpty && *typed == Currency{}) return;
-    if (storedEmpty || typed->format() != Currency::fromVariant(stored).value_or(Currency()).format()) SetAddEditMode();
-}
-
-void frmMainScreen::flagRule(const QString& column, bool ticked)
-{
-    if (filling_ || (mode != Mode::Browse && mode != Mode::Lookup)) return;
-    if (!hasRows()) {
-        SetAddEditMode();
-        return;
-    }
-    bool stored = false;
-    try {
-        stored = flagOf(recordset()->field(column));
-    } catch (const DbError&) {
-        SetAddEditMode();
-        return;
-    }
-    if (ticked != stored) SetAddEditMode();
-}
-
 void frmMainScreen::leaveNumberBox(QLineEdit* b)
 {
     const QString t = b->text();
@@ -893,7 +795,7 @@ void frmMainScreen::leaveNumberBox(QLineEdit* b)
             return;
         }
         state_.prompt->error(ui::amountRefusal(t, "The value of '" + t + "' is not a valid numerical value."));
-        ++filling_;
+        const Filling filling(*this);
         if (mode == Mode::Add || !hasRows()) {
             b->clear();
         } else {
@@ -903,7 +805,6 @@ void frmMainScreen::leaveNumberBox(QLineEdit* b)
                 b->clear();
             }
         }
-        --filling_;
         focusLater(b);
         return;
     }
@@ -917,62 +818,47 @@ void frmMainScreen::leaveNumberBox(QLineEdit* b)
 
 // ---------------------------------------------------------------- buttons
 
+// A button whose neighbour this program lacks stays disabled.
+void frmMainScreen::neighboursOnly()
+{
+    const std::pair<QPushButton*, QString> needs[] = {{cmdGrid, app::screens::GridClients},
+                                                          {cmdPayment, app::screens::frmPopupPayment},
+                                                          {cmdViewPayments, app::screens::GridPayment},
+                                                          {cmdAddSettings, app::screens::frmSettings}};
+    for (auto [button, neighbour] : needs)
+        if (!canOpen(neighbour)) button->setEnabled(false);
+    if (!state_.services) cmdPrint->setEnabled(false);
+}
+
 void frmMainScreen::RestoreButtons()
 {
-    const bool rows = hasRows();
-    cmdLookup->hide();
-    cmdAdd->show();
-    cmdDelete->show();
-    cmdDelete->setEnabled(rows);
-    cmdSave->hide();
-    cmdCancel->hide();
-    cmdFindNext->setEnabled(rows);
-    cmdFindPrev->setEnabled(rows);
-    cmdPrint->setEnabled(rows && state_.services);
-    cmdGrid->setEnabled(canOpen(app::screens::GridClients));
-    cmdHelp->setEnabled(true);
-    cmdPayment->setEnabled(rows && canOpen(app::screens::frmPopupPayment));
-    cmdViewPayments->setEnabled(rows && canOpen(app::screens::GridPayment));
-    cmdAddSettings->setEnabled(rows && canOpen(app::screens::frmSettings));
+    RecordScreen::RestoreButtons();
+    neighboursOnly();
 }
 
 void frmMainScreen::ShowEditButtons()
 {
-    cmdLookup->hide();
-    cmdAdd->hide();
-    cmdDelete->setEnabled(false);
-    cmdDelete->hide();
-    cmdSave->show();
-    cmdCancel->show();
-    for (QPushButton* b : {cmdFindNext, cmdFindPrev, cmdPrint, cmdGrid, cmdPayment, cmdViewPayments}) b->setEnabled(false);
-    cmdHelp->setEnabled(true);
-    cmdAddSettings->setEnabled(canOpen(app::screens::frmSettings));
+    RecordScreen::ShowEditButtons();
+    neighboursOnly();
     gridReports->hide();
 }
 
 void frmMainScreen::ShowLookupButtons()
 {
-    cmdLookup->show();
-    cmdAdd->hide();
-    cmdDelete->setEnabled(false);
-    cmdDelete->hide();
-    cmdSave->setVisible(!shownRowHeldByAnother());
-    cmdCancel->show();
-    for (QPushButton* b : {cmdFindNext, cmdFindPrev, cmdPrint, cmdGrid, cmdPayment, cmdViewPayments}) b->setEnabled(false);
-    cmdHelp->setEnabled(true);
+    RecordScreen::ShowLookupButtons();
+    neighboursOnly();
     gridReports->hide();
 }
 
 void frmMainScreen::cmdAdd_Click()
 {
     BeginAdd();
-    cboClientName->setFocus();
+    focusField("Client Name");
 }
 
 void frmMainScreen::cmdSave_Click()
 {
-    if (mode != Mode::Add && mode != Mode::Edit && mode != Mode::Lookup) return;
-    SaveRecord();
+    if (changing()) SaveRecord();
 }
 
 void frmMainScreen::cmdCancel_Click()
@@ -990,12 +876,6 @@ void frmMainScreen::cmdDelete_Click()
     if (mode != Mode::Browse || !hasRows()) return;
     DeleteRecord({"Are you sure you want to delete this record?",
                   "Unable to execute record deletion. Try again."});
-}
-
-void frmMainScreen::AfterDelete()
-{
-    RecordScreen::AfterDelete();
-    LoadcboClient();
 }
 
 bool frmMainScreen::CheckFields()
@@ -1062,55 +942,10 @@ void frmMainScreen::BeforeUpdate(data::Recordset& rs)
 
 void frmMainScreen::FillFields(data::Recordset& rs)
 {
-    auto text = [](QLineEdit* e) { return e->text().isEmpty() ? QVariant() : QVariant(e->text()); };
-    auto money = [](QLineEdit* e) {
-        const auto c = readMoney(e->text());
-        return c ? c->toVariant() : QVariant();
-    };
-    rs.setField("Client Name", cboClientName->currentText());
-    rs.setField("Street", text(txtStreet));
-    rs.setField("City", text(txtCity));
-    rs.setField("State", text(txtState));
-    rs.setField("Postal Code", text(txtZip));
-    rs.setField("Phone", text(txtPhone));
-    rs.setField("Fax", text(txtFax));
-    rs.setField("e-mail", text(txtemail));
-    // The balance moves with invoices and payments while the client is shown:
-    // a hand correction is carried onto what the file holds now, and an
-    // untouched box writes nothing.
-    const Currency typed = readMoney(txtBalance->text()).value_or(Currency());
-    if (mode == Mode::Add) {
-        rs.setField("Balance", typed.toVariant());
-    } else if (typed != shownBalance_) {
-        const Currency stored = Currency::fromVariant(rs.field("Balance")).value_or(Currency());
-        rs.setField("Balance", correctedBalance(stored, shownBalance_, typed).toVariant());
-    }
-    // The last payment is written by the payments alone; its boxes are read-only here.
-    rs.setField("Gross Cost", money(txtGrossCost));
-    rs.setField("Character Cost", money(txtCharacterCost));
-    rs.setField("Hourly Cost", money(txtHourlyCost));
-    rs.setField("Billing Method", optGross->isChecked()        ? "Gross"
-                                  : optCharacters->isChecked() ? "Character"
-                                  : optHourly->isChecked()     ? "Hourly"
-                                                               : "Gross");
-    rs.setField("Blank Lines", chkBlankLines->isChecked());
-    rs.setField("Blank Spaces", chkCountSpaces->isChecked());
-    if (auto n = readNumber(txtChar->text()); n && !txtChar->text().isEmpty())
-        rs.setField("CharactersPerLine", qint64(std::llround(*n)));
-    else
-        rs.setField("CharactersPerLine", QVariant());
+    storeFields(rs);
     const auto& s = state_.gClientCountSettings;
-    rs.setField("FontBold", s.FontBold);
-    rs.setField("FontItalic", s.FontItalic);
-    rs.setField("FontUnderline", s.FontUnderline);
-    rs.setField("FontName", s.FontName);
-    rs.setField("FontSize", s.FontSize);
-    rs.setField("FontCaps", s.FontCaps);
-    rs.setField("FontSub", s.FontSub);
-    rs.setField("FontSuper", s.FontSuper);
-    rs.setField("FontStrike", s.FontStrike);
+    for (const auto& [column, flag] : kCountFlags) rs.setField(column, s.*flag);
     rs.setField("FontValue", qint64(s.FontValue));
-    rs.setField("FootNote", s.FootNote);
 }
 
 bool frmMainScreen::SaveFailed(const DbError& e)
@@ -1192,38 +1027,6 @@ void frmMainScreen::cmdLookup_Click()
     RestoreButtons();
     mode = Mode::Browse;
     if (!lblStatus()->text().contains("Locked By")) hideLockLabel();
-}
-
-void frmMainScreen::cmdFindNext_Click()
-{
-    if (!hasRows()) return;
-    try {
-        recordset()->moveNext();
-        if (recordset()->eof()) {
-            QApplication::beep();
-            recordset()->moveLast();
-        }
-        FillTxtBoxes();
-    } catch (const DbError& e) {
-        if (e.number() == data::err::NoCurrentRecord) QApplication::beep();
-        else state_.prompt->error("Error Locating Record");
-    }
-}
-
-void frmMainScreen::cmdFindPrev_Click()
-{
-    if (!hasRows()) return;
-    try {
-        recordset()->movePrevious();
-        if (recordset()->bof()) {
-            QApplication::beep();
-            recordset()->moveFirst();
-        }
-        FillTxtBoxes();
-    } catch (const DbError& e) {
-        if (e.number() == data::err::NoCurrentRecord) QApplication::beep();
-        else state_.prompt->error("Error Locating Record");
-    }
 }
 
 void frmMainScreen::cboClientName_Click()
@@ -1363,9 +1166,10 @@ void frmMainScreen::cmdPayment_Click()
     if (!canOpen(app::screens::frmPopupPayment)) return;
     // The pop-up may write the new balance and last payment into this tab's
     // boxes itself; those writes start no edit.
-    ++filling_;
-    state_.services->openDialog(app::screens::frmPopupPayment, r);
-    --filling_;
+    {
+        const Filling filling(*this);
+        state_.services->openDialog(app::screens::frmPopupPayment, r);
+    }
     // Show what the payment left in the file, so the balance box agrees with
     // the stored balance and starts no edit.
     if (mode == Mode::Browse && hasRows()) {
@@ -1413,7 +1217,7 @@ void frmMainScreen::myBoxChanged(int column, const QString& text)
 void frmMainScreen::FillOptionsTxtBoxes()
 {
     if (!options_) return;
-    ++filling_;
+    const Filling filling(*this);
     txtMyName->setText(options_->value("Name"));
     txtMyStreet->setText(options_->value("Street"));
     txtMyCity->setText(options_->value("City"));
@@ -1423,7 +1227,6 @@ void frmMainScreen::FillOptionsTxtBoxes()
     txtMyFax->setText(options_->value("Fax"));
     txtMyemail->setText(options_->value("e-mail"));
     txtWeb->setText(options_->value("Web Site"));
-    --filling_;
 }
 
 void frmMainScreen::taxChanged(const QString& text)

@@ -72,7 +72,6 @@ public:
 
     // Record display and editing.
     void FillTxtBoxes() override;
-    void RefreshTxtBoxes() override;
     void ClearTxtBoxes() override;
     void LoadcboClient();
     void FillOptionsTxtBoxes();
@@ -85,8 +84,6 @@ public:
     void cmdCancel_Click() override;
     void cmdDelete_Click() override;
     void cmdLookup_Click();
-    void cmdFindNext_Click() override;
-    void cmdFindPrev_Click() override;
     void cmdGrid_Click();
     void cmdHelp_Click();
     void cmdPrint_Click() override;
@@ -143,7 +140,7 @@ protected:
     void BeforeUpdate(data::Recordset& rs) override;
     bool SaveFailed(const data::DbError& e) override;
     void AfterSave(qint64 index) override;
-    void AfterDelete() override;
+    void LoadLists() override { LoadcboClient(); }
     std::unique_ptr<data::Recordset> OpenRecordset() override;
 
     void closeEvent(QCloseEvent* e) override;
@@ -162,14 +159,10 @@ private:
     QObject* filter_ = nullptr;
     void buildUi();
     void buildClientsTab();
+    void bindClientFields();
+    void neighboursOnly();
     void buildMySettingsTab();
     void Form_Load();
-    void showRow(bool refresh);
-    void deletedRowRecovery();
-    void textRule(const QString& column, const QString& text) { if (!filling_) FieldChanged(column, text); }
-    void nameRule(const QString& text);
-    void balanceRule(const QString& text);
-    void flagRule(const QString& column, bool ticked);
     void leaveNumberBox(QLineEdit* box);
     void enableApply();
     void myBoxChanged(int column, const QString& text);
@@ -188,7 +181,6 @@ private:
     std::optional<BusinessDetails> options_;
     bool optionsOpen_ = false;
     QComboBox* cboBilling_ = nullptr;
-    int filling_ = 0;
     data::Currency shownBalance_;
     QString pendingLogo_;
     QString logoFileName_;
