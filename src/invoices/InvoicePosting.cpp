@@ -27,6 +27,13 @@ Currency orZero(const std::optional<Currency>& c) { return c ? *c : Currency{}; 
 
 } // namespace
 
+std::optional<QDate> storedDate(const QVariant& raw)
+{
+    if (!raw.isValid() || raw.isNull()) return std::nullopt;
+    const QDate d = raw.toDate();
+    return d.isValid() ? std::optional<QDate>(d) : std::nullopt;
+}
+
 std::optional<Currency> storedMoney(const QVariant& raw)
 {
     if (!raw.isValid() || raw.isNull()) return std::nullopt;
@@ -163,11 +170,15 @@ InvoicePosting::ChainAround InvoicePosting::chainAround(const QString& clientNam
     // An invoice not posted yet is no link of the chain: its stored balances
     // are what its screen worked out, not what the client stood at.
     const QString posted = QString(" AND [Index] NOT IN (SELECT [Invoice Index] FROM %1)").arg(quoteName(unpostedTable()));
-    const auto next = db_->rows(
-        QString("SELECT [Previous Balance] FROM %1 WHERE [Client Name] = ? AND [Index] > ?%2 ORDER BY [Index] LIMIT 1")
-            .arg(inv, posted),
-        {clientName, index});
-    if (!next.empty()) out.next = orZero(storedMoney(next.front()[0]));
+    const auto next = db_->rows(QString("SELECT [Previous Balance], [Index], [Invoice Date] FROM %1 WHERE [Client Name] = ? "
+                                        "AND [Index] > ?%2 ORDER BY [Index] LIMIT 1")
+                                    .arg(inv, posted),
+                                {clientName, index});
+    if (!next.empty()) {
+        out.next = orZero(storedMoney(next.front()[0]));
+        out.nextIndex = next.front()[1].toLongLong();
+        out.nextDate = storedDate(next.front()[2]);
+    }
     const auto client = db_->rows("SELECT Balance FROM Clients WHERE [Client Name] = ?", {clientName});
     if (!client.empty()) out.balance = storedMoney(client.front()[0]);
     const auto earlier = db_->rows(
@@ -185,7 +196,7 @@ Currency InvoicePosting::chainBalanceAt(const QString& clientName, qint64 index)
     return c.next ? *c.next : c.balance ? *c.balance : orZero(c.earlier);
 }
 
-Currency InvoicePosting::movedInvoiceStart(const QString& clientName, qint64 index) const
+Currency InvoicePosting::movedInvoiceStart(const QString& clientName, qint64 index, std::optional<QDate> date) const
 {
     if (clientName.isEmpty()) return {};
     // Where the client stood after its latest earlier invoice. The client's
@@ -195,7 +206,46 @@ Currency InvoicePosting::movedInvoiceStart(const QString& clientName, qint64 ind
     // opening balance, its archived history) is where its next invoice
     // starts, or, with no invoice at all, its Balance.
     const ChainAround c = chainAround(clientName, index);
-    return c.earlier ? *c.earlier : c.next ? *c.next : orZero(c.balance);
+    if (c.earlier) return *c.earlier;
+    // An archived invoice keeps the Previous Balance it started from: when it
+    // is the first after this one, this one starts there too.
+    const std::optional<Link> archived = archivedAfter(clientName, index, date);
+    if (archived && (!c.next || archived->before(Link{*c.next, c.nextIndex, c.nextDate}))) return archived->previous;
+    return c.next ? *c.next : orZero(c.balance);
+}
+
+bool InvoicePosting::Link::before(const Link& other) const
+{
+    if (place && other.place) return *place < *other.place;
+    return date && other.date && *date < *other.date;
+}
+
+std::optional<InvoicePosting::Link> InvoicePosting::archivedAfter(const QString& clientName, qint64 index,
+                                                                  std::optional<QDate> date) const
+{
+    if (!tables_.hasArchiveMove() || !tables_.postsBalances()) return std::nullopt;
+    // The archive row has an Index of its own. Its place in the chain is the
+    // Index it had as an invoice, which the payment rows it left behind still
+    // carry (an Index is never given twice); with none left, its date places
+    // it: after this invoice when it is dated later.
+    const QString pay = quoteName(tables_.payments);
+    const QString payArchive = quoteName(tables_.archivedPayments);
+    const auto rows = db_->rows(
+        QString("SELECT a.[Previous Balance], a.[Invoice Date], (SELECT min(p.[Invoice Index]) FROM (SELECT [Invoice "
+                "Index], [Invoice Number], [Client Name] FROM %2 UNION ALL SELECT [Invoice Index], [Invoice Number], "
+                "[Client Name] FROM %3) AS p WHERE p.[Invoice Number] = a.[Invoice Number] AND p.[Client Name] = "
+                "a.[Client Name] AND p.[Invoice Index] NOT IN (SELECT [Index] FROM %4)) FROM %1 AS a WHERE "
+                "a.[Client Name] = ? ORDER BY a.[Index]")
+            .arg(quoteName(tables_.archiveInvoices), pay, payArchive, quoteName(tables_.invoices)),
+        {clientName});
+    std::optional<Link> first;
+    for (const auto& r : rows) {
+        Link l{orZero(storedMoney(r[0])), std::nullopt, storedDate(r[1])};
+        if (!r[2].isNull()) l.place = r[2].toLongLong();
+        const bool after = l.place ? *l.place > index : l.date && date && *l.date > *date;
+        if (after && (!first || l.before(*first))) first = l;
+    }
+    return first;
 }
 
 // ---------------------------------------------------------------- rows
@@ -378,7 +428,7 @@ PostingResult InvoicePosting::save(qint64 index, bool asAdd, const InvoiceHeader
     try {
         Database::Transaction tx(*db_);
         const auto stored = db_->rows(QString("SELECT [Select], [Client Name], [Previous Balance], SubTotal, Tax, "
-                                              "Payment FROM %1 WHERE [Index] = ?")
+                                              "Payment, [Invoice Date] FROM %1 WHERE [Index] = ?")
                                           .arg(inv),
                                       {index});
         if (stored.empty()) {
@@ -453,7 +503,8 @@ PostingResult InvoicePosting::save(qint64 index, bool asAdd, const InvoiceHeader
                     postToClient(storedName, -S - outside);
                 }
                 // ...and enters the new client's where its Index places it.
-                h.previousBalance = movedInvoiceStart(newName, index);
+                h.previousBalance =
+                    movedInvoiceStart(newName, index, h.keepStoredDate ? storedDate(s[6]) : h.date);
                 totals = computeTotals(lines, *h.previousBalance, h.payment);
             }
         }

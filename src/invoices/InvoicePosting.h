@@ -198,8 +198,10 @@ public:
 
     // Where an invoice moved to the client starts (its Previous Balance):
     // the Current Balance of the client's latest earlier invoice; with none,
-    // the Previous Balance of its next one, else the client's Balance, else 0.
-    Currency movedInvoiceStart(const QString& clientName, qint64 index) const;
+    // the Previous Balance of its next one, archived or not, else the
+    // client's Balance, else 0. `date` is the moved invoice's date: it places
+    // an archived invoice whose place in the chain is no longer known.
+    Currency movedInvoiceStart(const QString& clientName, qint64 index, std::optional<QDate> date) const;
 
     struct ClientHeldError {
         QString holder;
@@ -211,7 +213,21 @@ private:
     // one, its Balance; each empty when there is none.
     struct ChainAround {
         std::optional<Currency> earlier, next, balance;
+        qint64 nextIndex = 0;
+        std::optional<QDate> nextDate;
     };
+    // A link of the client's chain after `index`: its Previous Balance, where
+    // it stands (its Index, when known) and its date.
+    struct Link {
+        Currency previous;
+        std::optional<qint64> place;
+        std::optional<QDate> date;
+        // Whether this link comes before `other` in the chain: by place where
+        // both are known, else by date.
+        bool before(const Link& other) const;
+    };
+    // The client's first archived invoice after `index`, if any.
+    std::optional<Link> archivedAfter(const QString& clientName, qint64 index, std::optional<QDate> date) const;
     ChainAround chainAround(const QString& clientName, qint64 index) const;
     void step(const char* name) const;
     // One ticked-rows command: the ticked rows of `table` read and `each`
@@ -239,5 +255,7 @@ private:
 
 // Money column value from storage: nullopt for Null.
 std::optional<Currency> storedMoney(const QVariant& raw);
+// Date column value from storage: nullopt for Null or no date.
+std::optional<QDate> storedDate(const QVariant& raw);
 
 } // namespace invoices

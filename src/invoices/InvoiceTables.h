@@ -12,6 +12,7 @@ struct InvoiceTables {
     QString archiveItems;      // where it puts the items
     QString payments;          // the invoice payment rows ("" when saves post nothing)
     QString undoTable = "InvoiceItemsTemp";
+    QString archivedPayments = "PaymentsArchive";   // where the payments list's archive move puts payment rows
 
     bool postsBalances() const { return !payments.isEmpty(); }
     bool hasArchiveMove() const { return !archiveInvoices.isEmpty(); }

@@ -116,15 +116,43 @@ public:
     }
 
     // A moved invoice starts where the client's earlier invoice ends; with
-    // none, it enters as a new one does.
+    // none, where the client's first later invoice started: an archived one
+    // (placed by the Index its payment rows still carry) at the Previous
+    // Balance it was archived with; with none of those, it enters as a new
+    // one does.
     void enterChainMoved(const QString& client, qint64 inv)
     {
-        for (qint64 other : invoicesOf(client))
+        const auto live = invoicesOf(client);
+        for (qint64 other : live)
             if (other < inv) {
                 gap[inv] = Currency{};
                 return;
             }
+        std::optional<qint64> archivedNext;
+        for (const auto& [old, a] : archived)
+            if (a.client == client && old > inv && placeKnown(old) && (!archivedNext || old < *archivedNext))
+                archivedNext = old;
+        const auto liveNext = std::find_if(live.begin(), live.end(), [&](qint64 o) { return o > inv; });
+        if (archivedNext && (liveNext == live.end() || *archivedNext < *liveNext)) {
+            // What stood between the client's opening and the archived
+            // invoice's start is now before this one; the rest stays where it was.
+            gap[inv] = opening[client] - archived[*archivedNext].previous;
+            if (liveNext != live.end()) gap[*liveNext] -= gap[inv];
+            else tail[client] -= gap[inv];
+            return;
+        }
         enterChain(client, inv);
+    }
+    // The invoices archived, by the Index they had: their client and the
+    // Previous Balance the archive keeps.
+    struct Archived {
+        QString client;
+        Currency previous;
+    };
+    std::map<qint64, Archived> archived;
+    bool placeKnown(qint64 old)
+    {
+        return db.scalar("SELECT [Index] FROM Payments WHERE [Invoice Index] = ? LIMIT 1", {old}).isValid();
     }
 
     void add()
@@ -234,6 +262,7 @@ public:
             const Currency net = invoiceMoney(db, inv, "SubTotal") + invoiceMoney(db, inv, "Tax") -
                                  invoiceMoney(db, inv, "Payment");
             gap[inv] -= net;
+            if (!client.isEmpty()) archived[inv] = {client, invoiceMoney(db, inv, "Previous Balance")};
             leaveChain(client, inv);
             if (client.isEmpty()) gap.erase(inv);
         }

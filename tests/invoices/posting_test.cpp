@@ -267,6 +267,67 @@ TEST(PostingMove, AMovedInvoiceStartsWhereTheNewClientsEarlierInvoiceEnds)
     }
 }
 
+TEST(PostingMove, AMovedInvoiceBeforeTheNewClientsArchivedInvoiceStartsWhereThatOneStarted)
+{
+    // Client B has no live invoice before the moved one; after it comes B3,
+    // archived. The archive row keeps its own figures as they were: the moved
+    // invoice starts where B3 started, the Balance takes the moved amount.
+    // B3's place is read from the payment row it left behind; without one,
+    // from its date against the moved invoice's (15 March).
+    struct Case {
+        const char* name;
+        const char* prev;     // B3's Previous Balance
+        const char* amount;   // B3's SubTotal
+        const char* date;     // B3's date
+        bool keepsPaymentRow;
+        bool liveLater;       // a live invoice of B after B3 (50, from B3's Current Balance)
+        bool startsBefore;    // the moved invoice comes before B3
+    } cases[] = {
+        {"the only later invoice archived", "1234.56", "500.0001", "2024-03-01", true, false, true},
+        {"near the largest amount", "922337203685000.12", "100.0001", "2024-03-01", true, false, true},
+        {"its payment row gone, dated after", "1234.56", "500.0001", "2024-04-01", false, false, true},
+        {"its payment row gone, dated before", "1234.56", "500.0001", "2024-03-01", false, false, false},
+        {"a live invoice after the archived one", "1234.56", "500.0001", "2024-03-01", true, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestEnv e;
+        auto w = e.workstation("ALPHA", "1111");
+        data::Database& d = *w->state.gDatabase;
+        InvoicePosting eng{w->state.gDatabase, w->state.identity};
+        const Currency prev = cur(c.prev);
+        const Currency b3End = prev + cur(c.amount);
+        addClient(d, "A", m("605"));
+        addClient(d, "B", QVariant::fromValue(c.liveLater ? b3End + cur("50") : b3End));
+        const qint64 inv = insertInvoice(d, "X", "A", m("500"), m("100"), m("5"), m("0"), m("605"));
+        insertItem(d, inv, "I", "100", "5");
+        const qint64 b3 = insertInvoice(d, "B3", "B", QVariant::fromValue(prev), m(c.amount), m("0"), m("0"),
+                                        QVariant::fromValue(b3End), c.date);
+        const qint64 later = c.liveLater ? insertInvoice(d, "B4", "B", QVariant::fromValue(b3End), m("50"), m("0"),
+                                                         m("0"), QVariant::fromValue(b3End + cur("50")))
+                                         : 0;
+        const PostingResult moved = eng.archive(b3);
+        ASSERT_TRUE(moved.ok());
+        if (!c.keepsPaymentRow) d.execute("DELETE FROM Payments WHERE [Invoice Index] = ?", {b3});
+        lockInvoice(d, inv, "ALPHA");
+        ASSERT_TRUE(eng.save(inv, false, header("X", "B", cur("500"), cur("0")), gridOf(d, inv)).ok());
+
+        // Like its box, an invoice's Previous Balance is in cents.
+        const Currency start = toCents(c.startsBefore ? prev : b3End);
+        const Currency amount = cur("105");
+        EXPECT_EQ(invoiceMoney(d, inv, "Previous Balance"), start);
+        EXPECT_EQ(invoiceMoney(d, inv, "Current Balance"), start + amount);
+        EXPECT_EQ(clientBalance(d, "B"), (c.liveLater ? b3End + cur("50") : b3End) + amount);
+        EXPECT_EQ(clientBalance(d, "A"), cur("500"));
+        EXPECT_EQ(money(d, "SELECT [Previous Balance] FROM InvoicesArchive WHERE [Index] = ?", {moved.index}), prev);
+        EXPECT_EQ(money(d, "SELECT [Current Balance] FROM InvoicesArchive WHERE [Index] = ?", {moved.index}), b3End);
+        if (c.liveLater) {
+            EXPECT_EQ(invoiceMoney(d, later, "Previous Balance"), b3End + amount);
+            EXPECT_EQ(invoiceMoney(d, later, "Current Balance"), b3End + cur("50") + amount);
+        }
+    }
+}
+
 TEST_F(Posting, ClientWithoutRowStillCarriesTheChain)
 {
     const qint64 inv = insertInvoice(db, "1", "Ghost", m("0"), m("100"), m("0"), m("0"), m("100"));
