@@ -26,6 +26,7 @@ struct Glyph {
     char32_t ch;
     int advance;        // twips; 0 for tabs (worked out when placed) and breaks
     int height;         // line height of the character's font at its full size
+    int least = 0;      // tabs: the room a tab needs on its line (a space of its font)
 };
 
 int sizeTwips(double points)
@@ -74,7 +75,11 @@ void appendText(std::vector<Glyph> &out, const QString &text, const CharFormat &
             c = QChar::surrogateToUcs4(*it, *(it + 1));
             ++it;
         }
-        if (c == kTab || c == kLineBreak) {
+        if (c == kTab) {
+            push({c, 0, fullHeight, face.advance(' ', size)});
+            continue;
+        }
+        if (c == kLineBreak) {
             push({c, 0, fullHeight});
             continue;
         }
@@ -148,7 +153,7 @@ LaidOutParagraph layoutParagraph(const Paragraph &p, int textWidth, int defaultT
     if (defaultTab <= 0)
         defaultTab = 720;
     const int limit = toUnits(textWidth - pf.rightIndent);
-    auto nextStop = [&](int x, TabStop::Kind &kind) {
+    auto nextStop = [&](int x, TabStop::Kind &kind, bool &set) {
         // A hanging indent is a stop of its own, before any set stop past it.
         const bool hanging = pf.firstLineIndent < 0 && x < toUnits(pf.leftIndent);
         for (const TabStop &t : pf.tabs)
@@ -156,9 +161,11 @@ LaidOutParagraph layoutParagraph(const Paragraph &p, int textWidth, int defaultT
                 if (hanging && toUnits(pf.leftIndent) < toUnits(t.position))
                     break;
                 kind = t.kind;
+                set = true;
                 return toUnits(t.position);
             }
         kind = TabStop::Kind::Left;
+        set = false;
         if (hanging)
             return toUnits(pf.leftIndent);
         const int d = toUnits(defaultTab);
@@ -206,6 +213,7 @@ LaidOutParagraph layoutParagraph(const Paragraph &p, int textWidth, int defaultT
         const int x0 = toUnits(pf.leftIndent + (first ? pf.firstLineIndent : 0));
         int x = x0;
         int lastBreak = -1;     // the line may end before this index
+        bool pastMargin = false;
         int end = n;
         bool forced = false;
         int i = start;
@@ -224,30 +232,45 @@ LaidOutParagraph layoutParagraph(const Paragraph &p, int textWidth, int defaultT
             int a = g.advance;
             if (g.ch == kTab) {
                 TabStop::Kind kind;
-                const int stop = nextStop(x, kind);
-                int target = stop;
-                if (kind == TabStop::Kind::Right)
-                    target = stop - segmentWidth(i + 1, false);
-                else if (kind == TabStop::Kind::Center)
-                    target = stop - segmentWidth(i + 1, false) / 2;
-                else if (kind == TabStop::Kind::Decimal)
-                    target = stop - segmentWidth(i + 1, true);
-                a = std::max(0, target - x);
-                if (x + a > limit && i > start) {
-                    // A stop past the margin: a tab in a run of tabs reaches
-                    // the margin and stays, until one starts at the margin;
-                    // a tab after text moves to the next line with what
-                    // follows it.
-                    if (x < limit && glyphs[i - 1].ch == kTab) {
-                        a = limit - x;
-                    } else {
-                        end = x < limit && lastBreak > start ? lastBreak : i;
-                        break;
-                    }
+                bool set = false;
+                const int stop = nextStop(x, kind, set);
+                // A tab after one whose stop lies past the margin starts the
+                // next line, and so does one without a space's room left
+                // before the margin, unless it ends the paragraph with its
+                // stop a whole line's width or more from the indent.
+                const bool lastOfParagraph = i + 1 == n && stop - toUnits(pf.leftIndent) >= toUnits(textWidth);
+                if (i > start && (pastMargin || (x + g.least >= limit && !lastOfParagraph))) {
+                    end = i;
+                    break;
+                }
+                a = 0;
+                if (stop > limit && set) {
+                    // A stop set past the margin: what follows is shown from
+                    // the stop, outside the text area, but the tab takes no
+                    // room on the line, whatever its kind.
+                    pastMargin = true;
+                } else if (stop > limit) {
+                    // A default stop past the margin: the tab reaches the
+                    // margin.
+                    a = std::max(0, limit - x);
+                } else {
+                    // Right, centre and decimal text that would run past the
+                    // margin is moved back to end at it.
+                    const int after = segmentWidth(i + 1, false);
+                    int target = stop;
+                    if (kind == TabStop::Kind::Right)
+                        target = stop - after;
+                    else if (kind == TabStop::Kind::Center)
+                        target = std::min(stop - after / 2, limit - after);
+                    else if (kind == TabStop::Kind::Decimal)
+                        target = std::min(stop - segmentWidth(i + 1, true), limit - after);
+                    a = std::max(0, target - x);
                 }
                 g.advance = a;
                 x += a;
-                lastBreak = i + 1;
+                // Text after a tab that does not fit takes the tab with it to
+                // the next line; a tab that starts a line stays on it.
+                lastBreak = i > start ? i : i + 1;
                 continue;
             }
             if (breakBefore(glyphs, i) && i > start)
