@@ -37,7 +37,9 @@ TEST(LineLayout, HandCheckedBreaks)
         {"trailing spaces hang", QStringLiteral("abcdefghij     "), 1},
         {"a word moves down whole", QStringLiteral("abcd efghijk"), 2},
         {"break after a hyphen", QStringLiteral("abcdefg-hijk"), 2},
-        {"a tab to the default stop", QStringLiteral("a\tbcdefghi"), 2},   // tab to 720, then 9 x 144 > 1440
+        // a tab to 720, then 8 x 144 does not fit: the tab goes down with the
+        // text, starts the next line and stays there, and the text goes on
+        {"text that does not fit after a tab takes the tab down", QStringLiteral("a\tbcdefghi"), 3},
         {"manual line break", QStringLiteral("ab\u2028cd"), 2},
         {"break at the end leaves the mark's line", QStringLiteral("ab\u2028"), 2},
         {"empty paragraph", QString(), 1},
@@ -111,17 +113,35 @@ TEST(LineLayout, TabsWhoseStopLiesPastTheMargin)
     struct Case {
         const char *what;
         QString text;
+        std::vector<TabStop> stops;
         int lines;
     };
-    // 1300 twips: the default stop at 1440 lies past the margin.
+    const auto left = [](int at) { return TabStop{at, TabStop::Kind::Left}; };
+    // 1300 twips: the default stop at 1440 lies past the margin. The counts
+    // are the word processor's layout of the same paragraphs.
     const std::vector<Case> cases = {
-        {"a run of tabs reaches the margin and stays", QStringLiteral("a\t\t"), 1},
-        {"a tab starting at the margin begins the next line", QStringLiteral("a\t\t\t"), 2},
-        {"a tab after text moves down", QStringLiteral("abcdef\t"), 2},
-        {"text after a tab that stayed moves down", QStringLiteral("a\t\tb"), 2},
+        {"a run of tabs reaches the margin and stays", QStringLiteral("a\t\t"), {}, 1},
+        {"a tab starting at the margin begins the next line", QStringLiteral("a\t\t\t"), {}, 2},
+        {"a tab after text reaches the margin", QStringLiteral("abcdef\t"), {}, 1},
+        {"so does one ending the paragraph without a space's room", QStringLiteral("abcdefghi\t"), {}, 1},
+        {"text after a tab that stayed moves down", QStringLiteral("a\t\tb"), {}, 2},
+        // A stop set past the margin: the text after the tab is shown past
+        // the margin, but the tab takes no room.
+        {"a set stop past the margin keeps what fits", QStringLiteral("abc\td"), {left(1400)}, 1},
+        {"even with the line nearly full", QStringLiteral("abcdefgh\td"), {left(1400)}, 1},
+        {"a right stop past the margin", QStringLiteral("abcdefg\td"), {TabStop{1400, TabStop::Kind::Right}}, 1},
+        {"a tab after it begins the next line", QStringLiteral("abc\td\te"), {left(1400)}, 2},
+        // A stop before the margin: centred text that would run past it is
+        // moved back; left-aligned text that does not fit takes the tab down.
+        {"centred text ends at the margin", QStringLiteral("abc\tdefg"), {TabStop{1000, TabStop::Kind::Center}}, 1},
+        {"text that fits after the stop", QStringLiteral("abc\tde"), {left(1000)}, 1},
+        {"text that does not fit takes the tab down", QStringLiteral("abc\tdefg"), {left(1000)}, 3},
     };
-    for (const Case &c : cases)
-        EXPECT_EQ(lines(mono(c.text), 1300), c.lines) << c.what;
+    for (const Case &c : cases) {
+        Paragraph p = mono(c.text);
+        p.format.tabs = c.stops;
+        EXPECT_EQ(lines(p, 1300), c.lines) << c.what;
+    }
 }
 
 TEST(LineLayout, AHangingIndentIsAStopBeforeASetStopPastIt)
@@ -133,6 +153,8 @@ TEST(LineLayout, AHangingIndentIsAStopBeforeASetStopPastIt)
     p.format.firstLineIndent = -288;
     p.format.tabs.push_back(TabStop{1152, TabStop::Kind::Left});
     EXPECT_EQ(lines(p, 1300), 1);
-    p.format.firstLineIndent = 0;            // no hanging line: the set stop
-    EXPECT_EQ(lines(p, 1300 + 288), 2);
+    // No hanging line: the set stop, after which the text does not fit; it
+    // takes the tab down, where the tab starts the line and stays alone.
+    p.format.firstLineIndent = 0;
+    EXPECT_EQ(lines(p, 1300 + 288), 3);
 }

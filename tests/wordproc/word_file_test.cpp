@@ -4,6 +4,7 @@
 // where it is present, and damaged copies of both.
 #include "platform/wordproc/ByteView.h"
 #include "platform/wordproc/CompoundFile.h"
+#include "platform/wordproc/Document.h"
 #include "platform/wordproc/Readers.h"
 
 #include <QDir>
@@ -378,6 +379,39 @@ TEST(WordFile, CellMarginsAreTheRowsPaddingWhereGivenAndOtherwiseItsGap)
     EXPECT_EQ(widths(0), (std::vector<int>{1140 - 216, 8154 - 216, 993 - 216}));
     EXPECT_EQ(widths(1), (std::vector<int>{1140 - 74, 8154 - 74, 993 - 74}));
     EXPECT_EQ(widths(2), (std::vector<int>{1140 - 216, 8154 - 108, 993 - 216}));
+}
+
+// Arial 8 tables whose cells (1140, 8154 and 993 twips, a gap of 37 and a
+// padding of 108: text areas of 924, 7938 and 777) set stops at or past
+// their right edge. The counts are the word processor's layout of the same
+// rows: a stop past the edge keeps the text after it on the line, centred
+// text is moved back to end at the edge, and text that does not fit after a
+// stop inside the cell takes the tab down with it.
+TEST(WordFile, CellTabStopsAtOrPastTheCellsEdge)
+{
+    const auto tabs = [](int position, int kind) {
+        return sprm(0xC60D, {1 + 1 + 3, 0, 1, position & 0xFF, position >> 8, kind});
+    };
+    constexpr int kLeft = 0, kCenter = 1, kRight = 2;
+    const int a = 1140, b = a + 8154, c = b + 993;
+    const QByteArray rowEnd = sprm(0x2416, {1}) + sprm(0x2417, {1}) + sprm(0x9602, {37, 0})
+                              + sprm(0xD608, {3 * 2 + 2 + 2, 0, 3, 0, 0, a & 0xFF, a >> 8, b & 0xFF, b >> 8, c & 0xFF, c >> 8})
+                              + sprm(0xD634, {6, 0, 3, 0x0A, 3, 108, 0});
+    const QByteArray inTable = sprm(0x2416, {1});
+    DocSpec spec;
+    spec.styles = {StyleSpec{QByteArray(), sprm(0x4A43, {16, 0})}};
+    spec.text = "Item\t5\aDescription\t5\ax\a\a"
+                "Item\t5\aDescription of the work\t12.50\ax\a\a"
+                "Item\t12.5\aDescription of the work\t12.50\ax\a\a";
+    spec.paragraphSprms = {inTable + tabs(1000, kLeft), inTable + tabs(8154, kRight), inTable, rowEnd,
+                           inTable + tabs(1000, kRight), inTable + tabs(8154, kCenter), inTable, rowEnd,
+                           inTable + tabs(700, kLeft), inTable + tabs(8000, kLeft), inTable, rowEnd};
+    spec.paragraphStyles = std::vector<int>(12, 1);
+    const Document d = Document::fromModel(readWordDocument(wordDocument(spec)));
+    std::vector<int> lines;
+    for (const ParagraphInfo &p : d.paragraphs())
+        lines.push_back(p.lines);
+    EXPECT_EQ(lines, (std::vector<int>{1, 1, 1, 1, 1, 1, 3, 1, 1}));
 }
 
 TEST(WordFile, TabStopsAreAddedWithTheirKinds)

@@ -236,10 +236,12 @@ LaidOutParagraph layoutParagraph(const Paragraph &p, int textWidth, int defaultT
                 const int stop = nextStop(x, kind, set);
                 // A tab after one whose stop lies past the margin starts the
                 // next line, and so does one without a space's room left
-                // before the margin, unless it ends the paragraph with its
-                // stop a whole line's width or more from the indent.
-                const bool lastOfParagraph = i + 1 == n && stop - toUnits(pf.leftIndent) >= toUnits(textWidth);
-                if (i > start && (pastMargin || (x + g.least >= limit && !lastOfParagraph))) {
+                // before the margin, unless it ends the paragraph short of
+                // the margin with its stop a whole line's width or more from
+                // the indent.
+                const bool endsParagraph =
+                    i + 1 == n && x < limit && stop - toUnits(pf.leftIndent) >= toUnits(textWidth);
+                if (i > start && (pastMargin || (x + g.least >= limit && !endsParagraph))) {
                     end = i;
                     break;
                 }
