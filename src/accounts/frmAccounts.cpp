@@ -395,7 +395,7 @@ void frmAccounts::closeEvent(QCloseEvent* e)
 {
     // Posting ticks live in memory: closing leaves nothing behind in the table.
     if (posting()) session_.cancel();
-    if (mode == Mode::Add || mode == Mode::Edit) CancelRecord();
+    cancelPending();
     activity_->SaveSettingsToRegistry();
     activity_->unload();
     RecordScreen::closeEvent(e);
@@ -687,12 +687,7 @@ void frmAccounts::cmdPrint_Click()
                          });
             return;
         }
-        const QString file = state_.programFolder + "/" + kReportFolder + "/" + choice;
-        if (!choice.endsWith(".rpt") || !QFile::exists(file)) throw DbError(0, "no layout");
-        QString error;
-        if (!state_.services ||
-            !state_.services->previewReport({file, QString("{Accounts.Index} = %1").arg(shownIndex()), true}, &error))
-            throw DbError(0, error);
+        printChosenReport(*gridReports, shownIndex());
     } catch (...) {
         state_.prompt->error("Error Printing Report.");
     }

@@ -1,9 +1,12 @@
 #include "app/RecordScreen.h"
 
+#include "app/ReportPicker.h"
+#include "app/ScreenServices.h"
 #include "app/TimerTicks.h"
 #include "ui/ControlWatch.h"
 #include "ui/Controls.h"
 #include "ui/DisplayText.h"
+#include "ui/Hourglass.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -14,6 +17,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QDateTimeEdit>
+#include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -408,8 +412,7 @@ void RecordScreen::editOnPress(const QList<QAbstractButton*>& options)
 
 bool RecordScreen::pressChooses(QAbstractButton* option)
 {
-    if (option->isChecked() || !option->isEnabled() || filling_ || (mode != Mode::Browse && mode != Mode::Lookup))
-        return true;
+    if (option->isChecked() || !option->isEnabled() || !changeStartsEdit()) return true;
     struct Pressing {
         RecordScreen& s;
         ~Pressing() { s.pressing_ = nullptr; }
@@ -910,6 +913,41 @@ QVariant RecordScreen::shownField(const char* column) const
     } catch (const data::DbError&) {
         return QVariant();
     }
+}
+
+bool RecordScreen::filling() const
+{
+    if (filling_ > 0) return true;
+    switch (mode) {
+    case Mode::Browse:
+    case Mode::Add:
+    case Mode::Edit:
+    case Mode::Lookup: return false;
+    default: return true;
+    }
+}
+
+void RecordScreen::cancelPending()
+{
+    if (changing()) cmdCancel_Click();
+}
+
+void RecordScreen::closeEvent(QCloseEvent* e)
+{
+    cancelPending();
+    QWidget::closeEvent(e);
+}
+
+void RecordScreen::printChosenReport(const ReportPicker& picker, qint64 index)
+{
+    bool printed = false;
+    if (picker.choicePrints() && state_.services) {
+        ui::Hourglass wait;
+        QString error;
+        printed = state_.services->previewReport(
+            {picker.choiceFile(), QString("{%1.Index} = %2").arg(table_).arg(index), true}, &error);
+    }
+    if (!printed) state_.prompt->error("Error Printing Report.");
 }
 
 void RecordScreen::setText(QLineEdit* box, const QString& text)

@@ -27,6 +27,8 @@ class QMdiSubWindow;
 
 namespace app {
 
+class ReportPicker;
+
 // What a record screen is doing. Browse, Add, Edit and Lookup are the user's
 // modes; the others are the transient steps during which the screen fills
 // itself, so its change handlers know not to start an edit.
@@ -330,6 +332,13 @@ protected:
         ~Filling() { --s_.filling_; }
         RecordScreen& s_;
     };
+    // The one guard of every change handler: the screen is filling its own
+    // controls (a Filling lives, or the mode is one of the transient words),
+    // so a change of theirs is none of the user's.
+    bool filling() const;
+    // A change of a control now is the user's and starts an edit or a lookup:
+    // nothing is being filled and no add or edit is under way.
+    bool changeStartsEdit() const { return !filling() && (mode == Mode::Browse || mode == Mode::Lookup); }
     int filling_ = 0;
     // Writes a box only when its text differs, so that an unchanged box raises no change.
     static void setText(QLineEdit* box, const QString& text);
@@ -384,6 +393,18 @@ protected:
     // The common G and H.
     virtual void GridCommand() {}
     virtual void HelpCommand() {}
+
+    // Closing the screen, the same on every screen: a pending add, edit or
+    // lookup is cancelled first (cancelPending).
+    void closeEvent(QCloseEvent* e) override;
+    // An add, edit or lookup under way is cancelled through the screen's Cancel.
+    void cancelPending();
+
+    // Prints the report chosen in `picker` for the row `index`
+    // ("{table.Index} = index"), maximised in the preview, under the hourglass.
+    // A choice the print cannot run, or a report that fails, is told as
+    // "Error Printing Report.".
+    void printChosenReport(const ReportPicker& picker, qint64 index);
 
     // The screen's sub-window became the active one (its first showing counts too), or stopped being it.
     virtual void Activated() {}

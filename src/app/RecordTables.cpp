@@ -95,7 +95,7 @@ void RecordScreen::touched(QWidget* control)
 void RecordScreen::fieldTouched(const Field& f, bool byScreen)
 {
     if (f.typing == Typing::Own && !byScreen) return;
-    if (filling_ || (mode != Mode::Browse && mode != Mode::Lookup)) return;
+    if (!changeStartsEdit()) return;
     if (f.typing == Typing::EditsWhileBrowsing && mode != Mode::Browse) return;
     if (!hasRows()) {
         if (!isEmptyValue(ui::valueOf(f.control))) SetAddEditMode();

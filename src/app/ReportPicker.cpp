@@ -3,6 +3,7 @@
 #include "ui/Twips.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QPushButton>
 
@@ -27,6 +28,19 @@ QString ReportPicker::choice() const
     return state_.settings ? state_.settings->read(data::keys::kReports, data::keys::kProgramSection, list_.settingsKey,
                                                    fallback)
                            : fallback;
+}
+
+QString ReportPicker::choiceFile() const
+{
+    const QString chosen = choice();
+    return list_.fixed.contains(chosen) ? state_.programFolder + "/" + chosen
+                                        : state_.programFolder + "/" + list_.folder + "/" + chosen;
+}
+
+bool ReportPicker::choicePrints() const
+{
+    const QString chosen = choice();
+    return list_.fixed.contains(chosen) || (chosen.endsWith(".rpt") && QFileInfo::exists(choiceFile()));
 }
 
 void ReportPicker::store(const QString& choice)

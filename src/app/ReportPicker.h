@@ -31,6 +31,12 @@ public:
     void toggle();
     // The stored choice (the first fixed report when none is stored).
     QString choice() const;
+    // The choice's file: the screen's own reports lie in the program folder,
+    // the ones the user put there in the report folder.
+    QString choiceFile() const;
+    // Whether the choice is a report the print can run: one of the screen's
+    // own, or a ".rpt" layout still in the report folder.
+    bool choicePrints() const;
     // A click on a row: stores it as the choice and closes the list.
     void choose(int row);
 

@@ -349,7 +349,7 @@ void frmRoutines::closeEvent(QCloseEvent* e)
             return;
         }
     }
-    QWidget::closeEvent(e);
+    RecordScreen::closeEvent(e);
 }
 
 void frmRoutines::cmdGrid_Click()

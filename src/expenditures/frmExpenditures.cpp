@@ -354,7 +354,7 @@ void frmExpenditures::wireFields()
 
     // A date picked starts the edit even where it equals the stored one.
     connect(txtDate, &QLineEdit::textChanged, this, [this] {
-        if (!datePicked_ || filling_) return;
+        if (!datePicked_ || filling()) return;
         datePicked_ = false;
         SetAddEditMode();
     });
@@ -542,7 +542,7 @@ void frmExpenditures::SetAddEditMode()
 
 void frmExpenditures::travelRule(QWidget* box, const QString& text)
 {
-    if (filling_) return;
+    if (filling()) return;
     const bool browsing = mode == Mode::Browse || mode == Mode::Lookup;
     if (option("optAutoTravel")->isChecked()) {
         touched(box);
@@ -564,7 +564,7 @@ void frmExpenditures::travelRule(QWidget* box, const QString& text)
 
 void frmExpenditures::otherRule()
 {
-    if (filling_ || (mode != Mode::Browse && mode != Mode::Lookup)) return;
+    if (!changeStartsEdit()) return;
     // Typing into Other chooses it; with it chosen the text is compared as the category.
     if (!hasRows() || option("optOther")->isChecked()) {
         touched(cboOther);
@@ -669,7 +669,7 @@ void frmExpenditures::Deactivate()
     // A message box or dialog over the screen is not the user leaving it.
     if (QApplication::activeModalWidget()) return;
     active_ = false;
-    if (mode != Mode::Browse) cmdCancel_Click();
+    cancelPending();
 }
 
 void frmExpenditures::queueActivate()
@@ -681,12 +681,6 @@ void frmExpenditures::queueActivate()
         activationQueued_ = false;
         Activate();
     });
-}
-
-void frmExpenditures::closeEvent(QCloseEvent* e)
-{
-    if (mode != Mode::Browse) cmdCancel_Click();
-    RecordScreen::closeEvent(e);
 }
 
 void frmExpenditures::HelpCommand() { app::ShowHelpPage(state_, config_.helpContext); }
@@ -1017,20 +1011,7 @@ void frmExpenditures::cmdPrint_Click()
     const qint64 index = shownIndex();
     if (index == 0 || mode != Mode::Browse) return;
     closePickers();
-    const QString choice = gridReports->choice();
-    // The built-in layout runs from the program folder; one the user put into
-    // the report folder runs from there.
-    const QString file = choice == config_.builtInReport
-                             ? state_.programFolder + "/" + choice
-                             : state_.programFolder + "/" + config_.reportFolder + "/" + choice;
-    const QString selection = QString("{%1.Index} = %2").arg(config_.tables.table).arg(index);
-    bool failed = !choice.endsWith(".rpt");
-    if (!failed) {
-        ui::Hourglass wait;
-        QString error;
-        failed = !state_.services || !state_.services->previewReport({file, selection, true}, &error);
-    }
-    if (failed) state_.prompt->error("Error Printing Report.");
+    printChosenReport(*gridReports, index);
 }
 
 } // namespace expenditures

@@ -140,7 +140,6 @@ protected:
     app::Removal RemoveRecord() override;
     std::unique_ptr<data::Recordset> OpenRecordset() override;
     void AfterDelete() override;
-    void closeEvent(QCloseEvent* e) override;
     void Activated() override { queueActivate(); }
     void Deactivated() override { Deactivate(); }
     void LoadLists() override;

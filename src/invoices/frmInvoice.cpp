@@ -344,7 +344,7 @@ void frmInvoice::wireFields()
     }
     // A date picked from the calendar starts the edit and leaves the focus in the box.
     connect(txtDate, &QLineEdit::textChanged, this, [this] {
-        if (!datePicked_ || filling_) return;
+        if (!datePicked_ || filling()) return;
         datePicked_ = false;
         if (mode == Mode::Browse && hasRows() && !differsFromStored("Invoice Date", txtDate->text())) return;
         SetAddEditMode();
@@ -540,7 +540,7 @@ void frmInvoice::showFirstOrClear() { reloadInvoices(std::nullopt); }
 
 void frmInvoice::amountCheck(QLineEdit* b, const QString& column)
 {
-    if (filling_ || b->text().isEmpty()) return;
+    if (filling() || b->text().isEmpty()) return;
     if (const auto v = parseMoney(b->text())) {
         {
             std::optional<Filling> reformat;   // reformatting a browsed value is no change
@@ -566,7 +566,7 @@ void frmInvoice::amountCheck(QLineEdit* b, const QString& column)
 
 void frmInvoice::dateCheck()
 {
-    if (filling_) return;
+    if (filling()) return;
     const QString t = txtDate->text();
     if (t.isEmpty() || ui::readDate(t)) return;
     state_.prompt->error("Date entry of '" + t + "' is not a valid date format.");
@@ -654,7 +654,7 @@ void frmInvoice::ComputeTotals()
 
 void frmInvoice::UpdateGrid()
 {
-    gridLoading_ = true;
+    Filling f(*this);
     MSFlexGrid1->setRowCount(0);
     if (shownIndex_ != 0) {
         try {
@@ -692,13 +692,12 @@ void frmInvoice::UpdateGrid()
         } catch (const DbError&) {
         }
     }
-    gridLoading_ = false;
     SetColumns();
 }
 
 void frmInvoice::SetColumns()
 {
-    gridLoading_ = true;
+    Filling f(*this);
     MSFlexGrid1->setColumnWidth(0, tw(300));
     for (int c = 1; c < cColumns; ++c) MSFlexGrid1->setColumnHidden(c, !(c >= cItemId && c <= cTax));
     MSFlexGrid1->setColumnWidth(cItemId, tw(900));
@@ -713,12 +712,11 @@ void frmInvoice::SetColumns()
                 it->setData(Qt::UserRole, it->text());
             }
     }
-    gridLoading_ = false;
 }
 
 void frmInvoice::gridCellChanged(int row, int col)
 {
-    if (gridLoading_ || filling_) return;
+    if (filling()) return;
     QTableWidgetItem* it = MSFlexGrid1->item(row, col);
     if (!it) return;
     const QString before = it->data(Qt::UserRole).toString();
@@ -733,20 +731,19 @@ void frmInvoice::gridCellChanged(int row, int col)
         }
         it = MSFlexGrid1->item(row, col);
         if (!it) return;
-        gridLoading_ = true;
+        Filling f(*this);
         it->setText(typed);
-        gridLoading_ = false;
     }
     if (mode != Mode::Edit && mode != Mode::Add) return;
     itemsChanged_ = true;
-    gridLoading_ = true;
+    std::optional<Filling> writing(std::in_place, *this);   // the cell's own rewriting is no change
     QString t = it->text();
     if (col == cUnitPrice || col == cTax) {
         const bool bad = !t.isEmpty() && (col == cUnitPrice ? !parseMoney(t) : !parsePercent(t));
         if (bad) {
             MSFlexGrid1->setProperty("cellRefused", true);   // the item editor stays on this cell
             it->setText(before);
-            gridLoading_ = false;
+            writing.reset();
             const QString usual =
                 "The value of '" + t + "' is not a valid " + (col == cUnitPrice ? "currency format." : "numerical value.");
             state_.prompt->error(col == cUnitPrice ? ui::amountRefusal(t, usual) : usual);
@@ -757,7 +754,7 @@ void frmInvoice::gridCellChanged(int row, int col)
         it->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
     }
     it->setData(Qt::UserRole, it->text());
-    gridLoading_ = false;
+    writing.reset();
     if (col == cUnitPrice) ComputeTotals();
 }
 
@@ -836,7 +833,7 @@ void frmInvoice::RowGoneOnEdit()
 
 void frmInvoice::CellTyped()
 {
-    if (gridLoading_ || filling_) return;
+    if (filling()) return;
     RecordScreen::CellTyped();
     if (mode == Mode::Edit || mode == Mode::Add) itemsChanged_ = true;
 }
@@ -1007,7 +1004,7 @@ void frmInvoice::Unload()
     unloaded_ = true;
     // Text typed into an item cell and not yet committed is abandoned with the rest.
     dropItemEditor();
-    if (mode != Mode::Browse) cmdCancel_Click();
+    cancelPending();
     try {
         if (itemsChanged_) {
             itemsChanged_ = false;
@@ -1578,15 +1575,7 @@ QString frmInvoice::selectionText() const
 
 void frmInvoice::cmdPrint_Click()
 {
-    if (shownIndex_ == 0) return;
-    const QString choice = gridReports->choice();
-    if (choice != config_.reports.fixed.front() && !choice.endsWith(".rpt")) return;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    QString error;
-    const bool printed = state_.services &&
-                         state_.services->previewReport({state_.programFolder + "/" + choice, selectionText(), true}, &error);
-    QApplication::restoreOverrideCursor();
-    if (!printed) state_.prompt->error("Error Printing Report.");
+    if (shownIndex_ != 0) printChosenReport(*gridReports, shownIndex_);
 }
 
 void frmInvoice::showGrid()

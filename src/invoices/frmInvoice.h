@@ -194,7 +194,6 @@ private:
     bool countedInvoice_ = false; // the add is the counting run's invoice
     bool itemsChanged_ = false;
     int undoRows_ = 0;
-    bool gridLoading_ = false;
     bool datePicked_ = false;
     bool activatedOnce_ = false;
     bool refreshing_ = false;     // the timed re-read is showing the row

@@ -111,6 +111,17 @@ QString boxText(QWidget* box)
     return {};
 }
 
+// Types one letter at the end of what the box of that name shows.
+void typeInto(QWidget* screen, const char* name)
+{
+    auto* box = screen->findChild<QWidget*>(name);
+    ASSERT_NE(box, nullptr);
+    box->setFocus(Qt::TabFocusReason);
+    if (auto* line = qobject_cast<QLineEdit*>(box)) line->end(false);
+    if (auto* text = qobject_cast<QTextEdit*>(box)) text->moveCursor(QTextCursor::End);
+    QTest::keyClicks(box, "x");
+}
+
 void PrintTo(const Case& c, std::ostream* os) { *os << c.screen.toStdString(); }
 
 class PendingEdit : public testing::TestWithParam<Case> {};
@@ -125,13 +136,7 @@ TEST_P(PendingEdit, IsCancelledWithoutAQuestionAndItsLockReleased)
     ASSERT_NE(screen, nullptr);
     const QString select = QString("SELECT [%1] FROM %2").arg(c.column, c.table);
     const QString before = p.stored(select).toString();
-    auto* box = screen->findChild<QWidget*>(c.box);
-    ASSERT_NE(box, nullptr);
-    box->setFocus(Qt::TabFocusReason);
-    // Typed at the end of what the box shows.
-    if (auto* line = qobject_cast<QLineEdit*>(box)) line->end(false);
-    if (auto* text = qobject_cast<QTextEdit*>(box)) text->moveCursor(QTextCursor::End);
-    QTest::keyClicks(box, "x");
+    typeInto(screen, c.box);
     ASSERT_EQ(screen->mode, app::Mode::Edit);
     EXPECT_EQ(p.stored(QString("SELECT [Select] FROM %1").arg(c.table)).toString(), "ALPHA");
     p.ws->prompt->clear();
@@ -215,3 +220,53 @@ std::string caseName(const testing::TestParamInfo<Case>& i)
 } // namespace
 
 INSTANTIATE_TEST_SUITE_P(RecordScreens, PendingEdit, testing::ValuesIn(cases()), caseName);
+
+// Closing a record screen's own window while an add or an edit is pending
+// cancels it the same way on every screen: nothing of it is stored, and the
+// row's lock goes back.
+TEST(ClosingTheScreen, CancelsThePendingAddOrEdit)
+{
+    namespace s = app::screens;
+    struct Screen {
+        QString name;
+        const char* box;
+        const char* table;
+        const char* column;
+        bool adds;
+    };
+    const Screen screens[] = {
+        {s::frmMainScreen, "txtCity", "Clients", "City", true},
+        {s::frmInvoice, "txtComments", "Invoices", "Comment", true},
+        {s::frmExpenditures, "txtRemarks", "Expenditures", "Remarks", true},
+        {s::frmAccounts, "txtCity", "Accounts", "City", true},
+        {s::frmInvoiceArchive, "txtComments", "InvoicesArchive", "Comment", false},
+        {s::frmExpendituresArchive, "txtRemarks", "ExpendituresArchive", "Remarks", false},
+    };
+    for (const Screen& c : screens)
+        for (bool adding : {false, true}) {
+            if (adding && !c.adds) continue;
+            SCOPED_TRACE(c.name.toStdString() + (adding ? " add" : " edit"));
+            Program p;
+            auto* screen = qobject_cast<app::RecordScreen*>(p.mdi->openScreen(c.name));
+            ASSERT_NE(screen, nullptr);
+            const QString rows = QString("SELECT COUNT(*) FROM %1").arg(c.table);
+            const QString select = QString("SELECT [%1] FROM %2").arg(c.column, c.table);
+            const QString before = p.stored(select).toString();
+            if (adding) {
+                ASSERT_TRUE(screen->AltKey(Qt::Key_A));
+                ASSERT_EQ(screen->mode, app::Mode::Add);
+            }
+            typeInto(screen, c.box);
+            ASSERT_EQ(screen->mode, adding ? app::Mode::Add : app::Mode::Edit);
+            p.ws->prompt->clear();
+
+            QWidget* frame = screen->parentWidget();
+            ASSERT_NE(frame, nullptr);
+            EXPECT_TRUE(frame->close());
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            EXPECT_EQ(questions(*p.ws), QStringList());
+            EXPECT_EQ(p.stored(rows).toInt(), 1);
+            EXPECT_EQ(p.stored(select).toString(), before);
+            EXPECT_TRUE(p.stored(QString("SELECT [Select] FROM %1").arg(c.table)).isNull());
+        }
+}

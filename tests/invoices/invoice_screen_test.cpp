@@ -456,6 +456,18 @@ TEST_F(InvoiceScreen, ReportChoiceAndTimedRefresh)
     EXPECT_EQ(a->cmdPrint->toolTip(), "Print Special.rpt");
     a->cmdPrint_Click();
     EXPECT_EQ(printed().last(), "Special.rpt {Invoices.Index} = " + QString::number(first));
+    // A layout the user put into the report folder runs from there; a text
+    // choice, or a layout gone from the folder since, prints nothing and says so.
+    EXPECT_EQ(shownOn->services->reports.back().layoutPath, env.folder() + "/Data Reports/Invoices/Special.rpt");
+    for (const char* refused : {"Notes.txt", "Gone.rpt"}) {
+        SCOPED_TRACE(refused);
+        alpha->settings->write("Reports", "Dictalyne", "DataReportsInvoices", refused);
+        const auto before = shownOn->services->reports.size();
+        alpha->prompt->clear();
+        a->cmdPrint_Click();
+        EXPECT_EQ(shownOn->services->reports.size(), before);
+        EXPECT_EQ(alpha->prompt->texts(), QStringList{"Error Printing Report."});
+    }
 
     // Another workstation changes the comment: the next tick shows it; with networking off nothing moves.
     beta->state.gDatabase->execute("UPDATE Invoices SET Comment = 'Paid by cheque' WHERE [Index] = ?", {first});
