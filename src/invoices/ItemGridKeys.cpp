@@ -1,5 +1,6 @@
 #include "invoices/ItemGridKeys.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
@@ -89,6 +90,15 @@ void ItemGridKeys::setEditorData(QWidget* editor, const QModelIndex& index) cons
 bool ItemGridKeys::eventFilter(QObject* o, QEvent* e)
 {
     auto* editor = qobject_cast<QLineEdit*>(o);
+    if (editor && e->type() == QEvent::FocusOut) {
+        // Another cell of the grid takes the focus when a cell is left; anything else is the grid being left.
+        const QWidget* to = QApplication::focusWidget();
+        const bool leaving = !(to && (to == grid_ || grid_->isAncestorOf(to)));
+        grid_->setProperty("focusLeavingGrid", leaving);
+        const bool used = QStyledItemDelegate::eventFilter(o, e);
+        grid_->setProperty("focusLeavingGrid", false);
+        return used;
+    }
     if (editor && e->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(e);
         const Qt::KeyboardModifiers mods = k->modifiers() & ~Qt::KeypadModifier;
@@ -129,7 +139,9 @@ void ItemGridKeys::apply(QLineEdit* editor, const EditorKeyMove& m)
     if (!move) return;
     QPointer<QLineEdit> guard(editor);
     grid_->setProperty("cellRefused", false);
+    grid_->setProperty("focusLeavingGrid", m.leaveGrid);
     emit commitData(editor);
+    grid_->setProperty("focusLeavingGrid", false);
     if (grid_->property("cellRefused").toBool()) {
         // The refused text is gone: the editor shows the cell's own text again, all selected.
         grid_->setProperty("cellRefused", false);

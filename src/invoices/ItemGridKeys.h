@@ -40,7 +40,9 @@ Qt::Alignment editorAlignment(int column);
 // The item grid's editor delegate: applies the rules above. Moving commits
 // the editor's text first; a value the grid refuses (it raises the grid's
 // "cellRefused" property) keeps the editor on its cell with the cell's own
-// text selected again.
+// text selected again. While a commit comes from the focus leaving the grid
+// (Enter from the last column, a click on another control), the grid's
+// "focusLeavingGrid" property is raised.
 class ItemGridKeys : public QStyledItemDelegate {
     Q_OBJECT
 public:

@@ -744,8 +744,10 @@ void frmInvoice::gridCellChanged(int row, int col)
             MSFlexGrid1->setProperty("cellRefused", true);   // the item editor stays on this cell
             it->setText(before);
             writing.reset();
-            const QString usual =
-                "The value of '" + t + "' is not a valid " + (col == cUnitPrice ? "currency format." : "numerical value.");
+            // The Tx% refusal words differ by how the cell was left: for another cell, or out of the grid.
+            const bool gridLeft = MSFlexGrid1->property("focusLeavingGrid").toBool();
+            const QString usual = "The value of '" + t + "' is not a valid " +
+                                  (col == cUnitPrice ? "currency format." : gridLeft ? "numeric value." : "numerical value.");
             state_.prompt->error(col == cUnitPrice ? ui::amountRefusal(t, usual) : usual);
             MSFlexGrid1->setCurrentCell(row, col);
             return;

@@ -11,6 +11,8 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
+#include <QTextEdit>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace invoices;
@@ -152,6 +154,42 @@ TEST_F(ItemKeys, RefusedPriceKeepsTheEditorOnItsCellAndAcceptedPriceRecomputes)
     EXPECT_EQ(grid()->currentColumn(), 9);
     EXPECT_EQ(s->lblSubTotal->text(), "$52.50");
     EXPECT_TRUE(s->itemsChanged());
+}
+
+// A Tx% that is no number is refused with the cell's words when the cell is
+// left for another cell, and with the box's words when the focus leaves the
+// grid (Enter from Tx% or a click on another control).
+TEST_F(ItemKeys, ARefusedTaxPercentNamesTheWayItWasLeft)
+{
+    struct Case {
+        const char* how;
+        std::function<void()> leave;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"to the Unit Price cell",
+         [this] {
+             editor()->selectAll();
+             key(Qt::Key_Left);
+         },
+         "The value of 'x1' is not a valid numerical value."},
+        {"Enter", [this] { key(Qt::Key_Return); }, "The value of 'x1' is not a valid numeric value."},
+        {"another control", [this] { s->txtComments->setFocus(); },
+         "The value of 'x1' is not a valid numeric value."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        const QString before = cell(1, 9);
+        enter(0, 6);   // from another cell, so that the Tx% cell opens afresh
+        QLineEdit* e = enter(1, 9);
+        ASSERT_NE(e, nullptr);
+        QTest::keyClicks(e, "x1");
+        w->prompt->clear();
+        c.leave();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(w->prompt->texts(), QStringList{c.message});
+        EXPECT_EQ(cell(1, 9), before);
+    }
 }
 
 TEST_F(ItemKeys, ArrowsCrossCellsOnlyAtTheEdgesOfTheText)
