@@ -144,6 +144,43 @@ TEST(LineLayout, TabsWhoseStopLiesPastTheMargin)
     }
 }
 
+// In a Word table cell whose first stop is a decimal one, the text that
+// starts each line is aligned on that stop as if a tab came before it. The
+// counts are the word processor's layout of these paragraphs in Arial 8, in a
+// cell whose text area is 924 twips wide.
+TEST(LineLayout, ADecimalFirstStopInAWordCellAlignsTheTextStartingEachLine)
+{
+    struct Case {
+        const char *what;
+        QString text;
+        int stop;
+        int lines;
+    };
+    const std::vector<Case> cases = {
+        {"a number fits", QStringLiteral("12.5"), 400, 1},
+        {"text too wide for the stop starts the line", QStringLiteral("a b c d e f g h i j k l m n o p q r s t u v"), 400, 3},
+        {"a tab after the aligned text goes on to a default stop", QStringLiteral("Item\t5"), 400, 1},
+        {"a tab from the stop to past the margin goes down, then alone", QStringLiteral("Item\t5"), 900, 3},
+        {"a tab starting the paragraph starts at the stop", QStringLiteral("\t5"), 900, 2},
+        {"text that does not fit after the tab takes it down", QStringLiteral("Item\t12.5"), 400, 3},
+        {"the next line's text is aligned too", QStringLiteral("Item\tab cd"), 500, 2},
+    };
+    const auto arialEight = [](const QString &text, int stop) {
+        Paragraph p;
+        CharFormat f;
+        f.font = QStringLiteral("Arial");
+        f.size = 8;
+        p.runs.push_back(wordproc::Run{text, f, wordproc::Run::Kind::Text});
+        p.markFormat = f;
+        p.format.tabs = {TabStop{stop, TabStop::Kind::Decimal}};
+        return p;
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(layoutParagraph(arialEight(c.text, c.stop), 924, 720, true).lines(), c.lines) << c.what;
+    // Outside a cell the stop waits for a tab.
+    EXPECT_EQ(layoutParagraph(arialEight(QStringLiteral("Item\t5"), 900), 924, 720).lines(), 1);
+}
+
 TEST(LineLayout, AHangingIndentIsAStopBeforeASetStopPastIt)
 {
     // Hanging at 288 with a set stop at 1152: "a" then a tab to 288, where

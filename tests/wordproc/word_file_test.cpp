@@ -414,6 +414,27 @@ TEST(WordFile, CellTabStopsAtOrPastTheCellsEdge)
     EXPECT_EQ(lines, (std::vector<int>{1, 1, 1, 1, 1, 1, 3, 1, 1}));
 }
 
+// The same table with a decimal stop at 900 in its first cell: the text
+// before the tab is aligned on it, the tab goes to a default stop past the
+// cell's edge and moves down, where it starts the line alone, and the number
+// comes on a third line (the word processor's layout of this row).
+TEST(WordFile, ADecimalFirstStopAlignsACellsTextWithoutATab)
+{
+    const int a = 1140, b = a + 8154, c = b + 993;
+    const QByteArray rowEnd = sprm(0x2416, {1}) + sprm(0x2417, {1}) + sprm(0x9602, {37, 0})
+                              + sprm(0xD608, {3 * 2 + 2 + 2, 0, 3, 0, 0, a & 0xFF, a >> 8, b & 0xFF, b >> 8, c & 0xFF, c >> 8})
+                              + sprm(0xD634, {6, 0, 3, 0x0A, 3, 108, 0});
+    const QByteArray inTable = sprm(0x2416, {1});
+    DocSpec spec;
+    spec.styles = {StyleSpec{QByteArray(), sprm(0x4A43, {16, 0})}};
+    spec.text = "Item\t5\ax\ay\a\a";
+    spec.paragraphSprms = {inTable + sprm(0xC60D, {5, 0, 1, 900 & 0xFF, 900 >> 8, 3}), inTable, inTable, rowEnd};
+    spec.paragraphStyles = std::vector<int>(4, 1);
+    const Document d = Document::fromModel(readWordDocument(wordDocument(spec)));
+    ASSERT_EQ(d.paragraphs().size(), 3u);
+    EXPECT_EQ(d.paragraphs()[0].lines, 3);
+}
+
 TEST(WordFile, TabStopsAreAddedWithTheirKinds)
 {
     // cb, none deleted, two added at 1440 (right) and 2880 (decimal)

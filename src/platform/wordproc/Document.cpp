@@ -329,6 +329,7 @@ const Document::Cache &Document::laidOut() const
     const DocumentModel &m = *m_model;
     declareFonts(m.fonts);
     const int tab = m.defaultTabWidth;
+    const bool wordCells = m.format == QLatin1String("Word");
 
     // Notes first: their heights go onto the pages that refer to them.
     std::vector<int> footnoteHeights;
@@ -415,7 +416,7 @@ const Document::Cache &Document::laidOut() const
                     // always shows)
                     const bool shown = !merged && (&p == &paras.back() || !isHiddenParagraph(p));
                     const int width = p.nestedWidth > 0 ? p.nestedWidth : cellTextWidth(row, ci, sec.columnWidth());
-                    const LaidOutParagraph l = shown ? layoutParagraph(p, width, tab) : LaidOutParagraph{{0}};
+                    const LaidOutParagraph l = shown ? layoutParagraph(p, width, tab, wordCells) : LaidOutParagraph{{0}};
                     ParagraphInfo info;
                     info.lines = shown ? l.lines() : 0;
                     c.beyondText = c.beyondText || info.lines > mostLinesFromText(p);

@@ -130,7 +130,7 @@ bool isHiddenParagraph(const Paragraph &p)
     return std::all_of(p.runs.begin(), p.runs.end(), [](const Run &r) { return r.format.hidden || r.text.isEmpty(); });
 }
 
-LaidOutParagraph layoutParagraph(const Paragraph &p, int textWidth, int defaultTab)
+LaidOutParagraph layoutParagraph(const Paragraph &p, int textWidth, int defaultTab, bool wordCell)
 {
     static thread_local std::vector<Glyph> glyphs;
     glyphs.clear();
@@ -186,6 +186,14 @@ LaidOutParagraph layoutParagraph(const Paragraph &p, int textWidth, int defaultT
         return w;
     };
 
+    int cellDecimalStop = -1;
+    if (wordCell) {
+        const auto firstStop = std::find_if(pf.tabs.begin(), pf.tabs.end(),
+                                            [](const TabStop &t) { return t.kind != TabStop::Kind::Bar; });
+        if (firstStop != pf.tabs.end() && firstStop->kind == TabStop::Kind::Decimal)
+            cellDecimalStop = toUnits(firstStop->position);
+    }
+
     LaidOutParagraph out;
     auto lineHeight = [&](int from, int to) {
         int h = 0;
@@ -212,6 +220,12 @@ LaidOutParagraph layoutParagraph(const Paragraph &p, int textWidth, int defaultT
     while (true) {
         const int x0 = toUnits(pf.leftIndent + (first ? pf.firstLineIndent : 0));
         int x = x0;
+        if (cellDecimalStop >= 0) {
+            // The text up to the line's first tab, aligned on the stop as
+            // after a tab, and moved back to end at the margin.
+            const int target = std::min(cellDecimalStop - segmentWidth(start, true), limit - segmentWidth(start, false));
+            x = std::max(x, target);
+        }
         int lastBreak = -1;     // the line may end before this index
         bool pastMargin = false;
         int end = n;

@@ -51,7 +51,9 @@ struct LaidOutParagraph {
 
 // Lays out `p` in a text area `textWidth` twips wide (the section's text
 // width, or a table cell's), with default tab stops every `defaultTab` twips.
-LaidOutParagraph layoutParagraph(const Paragraph &p, int textWidth, int defaultTab);
+// In a Word table cell (`wordCell`), a first stop that is a decimal one also
+// aligns the text that starts each line, without a tab.
+LaidOutParagraph layoutParagraph(const Paragraph &p, int textWidth, int defaultTab, bool wordCell = false);
 
 // Whether the paragraph's mark is hidden text (not a deleted revision) and
 // everything in it is hidden text or deleted:
