@@ -1,12 +1,9 @@
 #include "expenditures/frmExpenditures.h"
 
 #include "accounts/AccountBalance.h"
-#include "app/ReportPicker.h"
 #include "app/ScreenNames.h"
-#include "app/ScreenServices.h"
 #include "app/SharedRoutines.h"
 #include "data/Catalogue.h"
-#include "data/Settings.h"
 #include "expenditures/Categories.h"
 #include "expenditures/DescriptionList.h"
 #include "grids/PagedPicker.h"
@@ -19,22 +16,15 @@
 #include "ui/Layout.h"
 
 #include <QApplication>
-#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QDir>
 #include <QGroupBox>
-#include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
-#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScopedValueRollback>
-#include <QScrollBar>
 #include <QTableWidget>
 #include <QTimer>
 
@@ -144,15 +134,10 @@ void frmExpenditures::buildControls()
         {Make::Caption, "", "Time:", 2460, 150, 480, 255},
         {Make::TextBox, "txtTime", "", 2940, 120, 855, 285, "", 6},
         {Make::Caption, "", "Account:", 120, 570, 840, 255},
-    };
-    if (lists) {
-        layout.push_back({Make::EditList, "cboAccount", "", 960, 540, 2415, 315, "", 255});
-        layout.push_back({Make::Caption, "", "Balance:", 3480, 570, 720, 255});
-        layout.push_back({Make::Caption, "lblBalance", "", 4200, 540, 1575, 285});
-    } else {
-        layout.push_back({Make::TextBox, "txtAccount", "", 960, 540, 2415, 285, "", 255});
-    }
-    layout.insert(layout.end(), {
+        lists ? ui::Control{Make::EditList, "cboAccount", "", 960, 540, 2415, 315, "", 255}
+              : ui::Control{Make::TextBox, "txtAccount", "", 960, 540, 2415, 285, "", 255},
+        {Make::Caption, "Label11", "Balance:", 3480, 570, 720, 255},   // with the account lists only
+        {Make::Caption, "lblBalance", "", 4200, 540, 1575, 285},
         {Make::Check, "chkPosted", "Posted", 5940, 570, 915, 255},
         {Make::Caption, "", "Description of Expense:", 120, 990, 2040, 255},
         {Make::TextBox, "Text1", "", 2160, 960, 3675, 285},
@@ -173,7 +158,8 @@ void frmExpenditures::buildControls()
         {Make::Caption, "", "Remarks:", 120, 2070, 960, 255},
         {Make::TextBox, "txtRemarks", "", 1080, 2040, 5775, 285},
         {Make::Frame, "Frame1", "Expenditure Category", 120, 2400, 6735, 2655},
-    });
+    };
+    if (!lists) std::erase_if(layout, [](const ui::Control& c) { return c.name == "Label11" || c.name == "lblBalance"; });
     for (const CategoryOption& o : categoryOptions())
         for (const OptionPlace& p : kOptionPlaces)
             if (QLatin1String(p.name) == QLatin1String(o.name))
@@ -189,26 +175,22 @@ void frmExpenditures::buildControls()
         {Make::Caption, "", "(round trip)", 2040, 360, 1200, 255, "Frame2"},
     });
     const ui::Controls c = ui::build(this, layout);
-    txtDate = c.get<QLineEdit>("txtDate");
-    txtTime = c.get<QLineEdit>("txtTime");
-    cboAccount = c.get<QComboBox>("cboAccount");
-    txtAccount = cboAccount ? cboAccount->lineEdit() : c.get<QLineEdit>("txtAccount");
+    for (auto [box, name] : std::initializer_list<std::pair<QLineEdit**, const char*>>{
+             {&txtDate, "txtDate"}, {&txtTime, "txtTime"}, {&txtDescription, "txtDescription"}, {&txtCost, "txtCost"},
+             {&txtTax, "txtTax"}, {&txtCheck, "txtCheck"}, {&txtReceipt, "txtReceipt"}, {&txtRemarks, "txtRemarks"},
+             {&txtDistance, "txtDistance"}, {&txtAccount, "txtAccount"}, {&txtPaidTo, "txtPaidTo"}})
+        *box = c.get<QLineEdit>(name);
+    for (auto [list, name] : std::initializer_list<std::pair<QComboBox**, const char*>>{
+             {&cboAccount, "cboAccount"}, {&cboPaidTo, "cboPaidTo"}, {&cboOther, "cboOther"},
+             {&cboDestination, "cboDestination"}})
+        *list = c.get<QComboBox>(name);
+    if (cboAccount) txtAccount = cboAccount->lineEdit();
+    if (cboPaidTo) txtPaidTo = cboPaidTo->lineEdit();
     lblBalance = c.get<QLabel>("lblBalance");
     chkPosted = c.get<QCheckBox>("chkPosted");
-    txtDescription = c.get<QLineEdit>("txtDescription");
     cmdOpenGrid = c.get<QPushButton>("cmdOpenGrid");
-    txtCost = c.get<QLineEdit>("txtCost");
-    txtTax = c.get<QLineEdit>("txtTax");
-    txtCheck = c.get<QLineEdit>("txtCheck");
-    txtReceipt = c.get<QLineEdit>("txtReceipt");
-    cboPaidTo = c.get<QComboBox>("cboPaidTo");
-    txtPaidTo = cboPaidTo ? cboPaidTo->lineEdit() : c.get<QLineEdit>("txtPaidTo");
-    txtRemarks = c.get<QLineEdit>("txtRemarks");
     Frame1 = c.get<QGroupBox>("Frame1");
     for (const CategoryOption& o : categoryOptions()) options_[o.name] = c.get<QRadioButton>(o.name);
-    cboOther = c.get<QComboBox>("cboOther");
-    txtDistance = c.get<QLineEdit>("txtDistance");
-    cboDestination = c.get<QComboBox>("cboDestination");
     c["Text1"]->setEnabled(false);
     txtDescription->setFrame(false);
     if (lblBalance) {
@@ -232,21 +214,20 @@ void frmExpenditures::buildControls()
         {"cmdFindPrev", "<", 120, 5160, 495, 495, Qt::Key_V, Anytime, BrowsingRows, [this] { cmdFindPrev_Click(); }, {}, "Previous record"},
         {"cmdFindNext", ">", 660, 5160, 495, 495, Qt::Key_X, Anytime, BrowsingRows, [this] { cmdFindNext_Click(); }, {}, "Next record"},
         {"cmdSave", "Save", 1200, 5160, 735, 495, Qt::Key_S, Adding | Editing | LookingUp, Anytime, [this] { cmdSave_Click(); }, {}, "Save"},
-    };
-    if (config_.adds)
-        commands.push_back({"cmdAdd", "Add", 1200, 5160, 735, 495, Qt::Key_A, Browsing, Anytime, [this] { cmdAdd_Click(); }, {}, "Add"});
-    commands.push_back({"cmdDelete", "Delete", 1980, 5160, 735, 495, Qt::Key_D, Anytime, BrowsingRows, [this] { cmdDelete_Click(); }, {}, "Delete"});
-    if (config_.tables.hasArchiveMove())
-        commands.push_back({"cmdArchive", "Archive", 2760, 5160, 735, 495, Qt::Key_R, Anytime, BrowsingRows,
-                            [this] { cmdArchive_Click(); }, {}, "Move to the archive"});
-    commands.insert(commands.end(), {
+        {"cmdAdd", "Add", 1200, 5160, 735, 495, Qt::Key_A, Browsing, Anytime, [this] { cmdAdd_Click(); }, {}, "Add"},
+        {"cmdDelete", "Delete", 1980, 5160, 735, 495, Qt::Key_D, Anytime, BrowsingRows, [this] { cmdDelete_Click(); }, {}, "Delete"},
+        {"cmdArchive", "Archive", 2760, 5160, 735, 495, Qt::Key_R, Anytime, BrowsingRows, [this] { cmdArchive_Click(); }, {}, "Move to the archive"},
         {"cmdGrid", "List", 3540, 5160, 735, 495, Qt::Key_G, Anytime, Browsing, [this] { showGrid(); }, {}, "Open the list"},
         {"cmdPrint", "Print", 4680, 5160, 975, 495, Qt::Key_T, Anytime, BrowsingRows, [this] { cmdPrint_Click(); }},
         {"cmdPrintPopup", "^", 5640, 5160, 255, 495, 0, Anytime, Anytime, {}, {}, "Choose the report"},   // the report list's
         {"cmdHelp", "Help", 5940, 5160, 420, 495, Qt::Key_H, Anytime, Anytime, [this] { HelpCommand(); }, {}, "Help"},
         {"cmdClose", "Close", 6405, 5160, 450, 495, Qt::Key_C, Browsing, Anytime, [this] { close(); }, {}, "Close"},
         {"cmdCancel", "Cancel", 6405, 5160, 450, 495, Qt::Key_N, Changing, Anytime, [this] { cmdCancel_Click(); }, {}, "Cancel"},
-        {"cmdLookup", "", 0, 0, 0, 0, 0, LookingUp | LookingUpHeld, Anytime, [this] { cmdLookup_Click(); }},
+        {"cmdLookup", "", 0, 0, 0, 0, 0, LookingUp | LookingUpHeld, Anytime, [this] { cmdLookup_Click(); }},   // laid out above
+    };
+    // The archive adds nothing and moves nothing to an archive.
+    std::erase_if(commands, [this](const Command& k) {
+        return (k.name == "cmdAdd" && !config_.adds) || (k.name == "cmdArchive" && !config_.tables.hasArchiveMove());
     });
     useCommands(std::move(commands), c);
     for (auto [b, name] : std::initializer_list<std::pair<QPushButton**, const char*>>{
