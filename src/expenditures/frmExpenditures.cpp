@@ -350,36 +350,16 @@ void frmExpenditures::wireFields()
     }
 
     // Picks from the lists.
-    if (cboAccount)
-        connect(cboAccount, &QComboBox::activated, this, [this] {
-            if (txtAccount->text() != keptAccount_) SetAddEditMode();
-            showBalance();
-            keptAccount_ = txtAccount->text();
-        });
-    if (cboPaidTo)
-        connect(cboPaidTo, &QComboBox::activated, this, [this] {
-            if (txtPaidTo->text() == keptPaidTo_) return;
-            SetAddEditMode();
-            FindLastCategoryForVendor();
-        });
-    connect(cboDestination, &QComboBox::activated, this, [this] {
-        chooseOption("optAutoTravel");
-        const QString t = cboDestination->currentText();
-        if (t == keptDestination_) return;
-        SetAddEditMode();
-        keptDestination_ = t;
+    pickStartsEdit(cboAccount, [this] { showBalance(); });
+    pickStartsEdit(cboPaidTo, {}, [this] { FindLastCategoryForVendor(); });
+    pickStartsEdit(cboDestination, [this] { chooseOption("optAutoTravel"); }, [this] {
         try {
-            const QString d = distanceForDestination(*state_.gDatabase, t, config_.tables.table);
+            const QString d = distanceForDestination(*state_.gDatabase, cboDestination->currentText(), config_.tables.table);
             if (!d.isEmpty()) txtDistance->setText(d);
         } catch (const DbError&) {
         }
     });
-    connect(cboOther, &QComboBox::activated, this, [this] {
-        chooseOption("optOther");
-        if (cboOther->currentText() == keptOther_) return;
-        SetAddEditMode();
-        keptOther_ = cboOther->currentText();
-    });
+    pickStartsEdit(cboOther, [this] { chooseOption("optOther"); });
 
     connect(cmdOpenGrid, &QPushButton::clicked, this, &frmExpenditures::cmdOpenGrid_Click);
     connect(gridDropDown, &QTableWidget::cellClicked, this, [this](int row, int) { gridDropDown_Click(row); });
@@ -392,16 +372,25 @@ void frmExpenditures::wireFields()
             now == cmdDateClose || now == chkBalance)
             return;
         picker_->close();
-        if (now == txtAccount) keptAccount_ = txtAccount->text();
-        if (now == txtPaidTo) keptPaidTo_ = txtPaidTo->text();
-        if (now == cboDestination->lineEdit() || now == cboDestination) {
-            keptDestination_ = cboDestination->currentText();
-            gridReports->hide();
+        for (QComboBox* list : {cboAccount, cboPaidTo, cboDestination, cboOther}) {
+            if (!list || (now != list && now != list->lineEdit())) continue;
+            kept_[list] = list->currentText();
+            if (list == cboDestination || list == cboOther) gridReports->hide();
         }
-        if (now == cboOther->lineEdit() || now == cboOther) {
-            keptOther_ = cboOther->currentText();
-            gridReports->hide();
-        }
+    });
+}
+
+void frmExpenditures::pickStartsEdit(QComboBox* list, std::function<void()> first, std::function<void()> changed)
+{
+    if (!list) return;
+    connect(list, &QComboBox::activated, this, [this, list, first, changed] {
+        if (first) first();
+        // Only a pick that changes the text the list held on entry starts the edit.
+        const QString t = list->currentText();
+        if (t == kept_[list]) return;
+        SetAddEditMode();
+        kept_[list] = t;
+        if (changed) changed();
     });
 }
 
@@ -472,10 +461,8 @@ void frmExpenditures::FillTxtBoxes()
     } catch (const DbError&) {
     }
     showBalance();
-    keptAccount_ = txtAccount->text();
-    keptPaidTo_ = txtPaidTo->text();
-    keptDestination_ = cboDestination->currentText();
-    keptOther_ = cboOther->currentText();
+    for (QComboBox* list : {cboAccount, cboPaidTo, cboDestination, cboOther})
+        if (list) kept_[list] = list->currentText();
     ShowLockState();
 }
 
@@ -603,8 +590,8 @@ void frmExpenditures::dateLeft()
 
 void frmExpenditures::accountLeft()
 {
-    if (txtAccount->text() != keptAccount_) showBalance();
-    keptAccount_ = txtAccount->text();
+    if (txtAccount->text() != kept_[cboAccount]) showBalance();
+    kept_[cboAccount] = txtAccount->text();
 }
 
 void frmExpenditures::FindLastCategoryForVendor()
@@ -622,7 +609,7 @@ void frmExpenditures::FindLastCategoryForVendor()
             if (*opt == "optOther") cboOther->setEditText(*category);
         }
     }
-    keptPaidTo_ = txtPaidTo->text();
+    kept_[cboPaidTo] = txtPaidTo->text();
 }
 
 // ====================================================================== activation and closing

@@ -151,6 +151,8 @@ private:
     void buildControls();
     void bindTheFields();
     void wireFields();
+    // A pick from `list` runs `first`, then, when it changed the list's kept text, starts the edit and runs `changed`.
+    void pickStartsEdit(QComboBox* list, std::function<void()> first, std::function<void()> changed = {});
     // The edit-start rules of the boxes that choose their category as they are typed into.
     void travelRule(QWidget* box, const QString& text);
     void otherRule();
@@ -178,7 +180,8 @@ private:
     ui::DatePicker* datePicker_ = nullptr;
     std::map<QString, QRadioButton*> options_;
     bool datePicked_ = false;
-    QString keptAccount_, keptDestination_, keptPaidTo_, keptOther_;
+    // What each list held when it was entered or the row shown: a pick of the same text starts no edit.
+    std::map<QComboBox*, QString> kept_;
     bool activationQueued_ = false;
     bool active_ = false;   // activated and not left since
     bool refreshing_ = false;   // the timed refresh is showing the row again

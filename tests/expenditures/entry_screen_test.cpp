@@ -607,6 +607,55 @@ TEST_F(EntryScreen, AGoToOfARowGoneShowsTheFirstAndPendingWorkStays)
     }
 }
 
+// A pick from a list starts the edit only when it changes what the list
+// showed: the account, the payee, the destination and Other alike.
+TEST_F(EntryScreen, APickOfTheShownTextStartsNoEdit)
+{
+    addAccount(file(), "Alpha", "Checking", cur("100"));
+    addAccount(file(), "Beta", "Checking", cur("50"));
+    addRow(file(), "Alpha", cur("1"), "Apples");
+    file().execute("UPDATE Expenditures SET [Paid To] = 'Acme', Category = 'Deposit'");
+    addRow(file(), "Beta", cur("1"), "Bread");
+    file().execute("UPDATE Expenditures SET [Paid To] = 'Bakery', Category = 'In-Town Travel', Destination = 'Court', "
+                   "Distance = 3 WHERE Description = 'Bread'");
+    auto* s = open();
+    ASSERT_NE(s, nullptr);
+    ASSERT_EQ(s->txtDescription->text(), "Apples");
+    const auto pickText = [](QComboBox* list, const QString& text) {
+        list->setFocus();
+        const int i = list->findText(text);
+        ASSERT_GE(i, 0) << text.toStdString();
+        list->setCurrentIndex(i);
+        emit list->activated(i);
+    };
+    struct Case {
+        QComboBox* frmExpenditures::*list;
+        const char* same;
+        const char* other;
+    };
+    for (const Case& c : {Case{&frmExpenditures::cboAccount, "Alpha", "Beta"},
+                          Case{&frmExpenditures::cboPaidTo, "Acme", "Bakery"},
+                          Case{&frmExpenditures::cboOther, "Deposit", ""}}) {
+        SCOPED_TRACE(c.same);
+        pickText(s->*c.list, c.same);
+        EXPECT_EQ(s->mode, app::Mode::Browse);
+        if (!*c.other) continue;
+        pickText(s->*c.list, c.other);
+        EXPECT_EQ(s->mode, app::Mode::Edit);
+        EXPECT_EQ((s->*c.list)->currentText(), c.other);
+        if (c.list == &frmExpenditures::cboAccount) EXPECT_EQ(s->lblBalance->text(), ui::moneyText(cur("50")));
+        s->cmdCancel_Click();
+        ASSERT_EQ(s->txtDescription->text(), "Apples");
+    }
+    // The destination: picking the shown one chooses In-Town Travel and starts nothing.
+    QTest::mouseClick(s->cmdFindNext, Qt::LeftButton);
+    ASSERT_EQ(s->txtDescription->text(), "Bread");
+    pickText(s->cboDestination, "Court");
+    EXPECT_EQ(s->mode, app::Mode::Browse);
+    s->close();
+    QTest::qWait(20);
+}
+
 // Printing the shown row with the stored report choice.
 TEST_F(EntryScreen, PrintsTheShownRowWithTheChosenReport)
 {
