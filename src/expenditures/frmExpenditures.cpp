@@ -5,8 +5,7 @@
 #include "app/SharedRoutines.h"
 #include "data/Catalogue.h"
 #include "expenditures/Categories.h"
-#include "expenditures/DescriptionList.h"
-#include "grids/PagedPicker.h"
+#include "expenditures/DescriptionDropDown.h"
 #include "platform/help/Help.h"
 #include "ui/Controls.h"
 #include "ui/DisplayText.h"
@@ -105,8 +104,7 @@ ExpenditureScreenConfig ExpenditureScreenConfig::archive()
 frmExpenditures::frmExpenditures(app::AppState& state, ExpenditureScreenConfig config, QWidget* parent)
     : RecordScreen(state, config.tables.table, parent),
       config_(std::move(config)),
-      posting_(state.gDatabase, state.identity, config_.tables),
-      descriptions_(std::make_unique<DescriptionList>(*state.gDatabase, config_.tables.table))
+      posting_(state.gDatabase, state.identity, config_.tables)
 {
     setObjectName(config_.name);
     setWindowTitle(config_.caption);
@@ -255,14 +253,9 @@ void frmExpenditures::buildControls()
                                         cmdPrint, cmdPrintPopup, this);
     gridReports->setStyleSheet("selection-background-color: rgb(192, 255, 192); selection-color: black;");
 
-    picker_ = new grids::PagedPicker(this, "gridDropDown", "VScroll1");
-    gridDropDown = picker_->grid();
-    VScroll1 = picker_->bar();
-    auto* txtBackground = new QLineEdit(this);   // blank, behind a long list
-    txtBackground->setObjectName("txtBackground");
-    txtBackground->setReadOnly(true);
-    txtBackground->setFocusPolicy(Qt::NoFocus);
-    picker_->setBackground(txtBackground);
+    descriptions_ = new DescriptionDropDown(this, *state_.gDatabase, config_.tables.table);
+    gridDropDown = descriptions_->grid();
+    VScroll1 = descriptions_->bar();
 
     datePicker_ = new ui::DatePicker(this, {2070, 120, 300, 285}, this, {720, 420}, "mvwDate");
     cmdDateOpen = datePicker_->cmdDateOpen;
@@ -362,16 +355,15 @@ void frmExpenditures::wireFields()
     pickStartsEdit(cboOther, [this] { chooseOption("optOther"); });
 
     connect(cmdOpenGrid, &QPushButton::clicked, this, &frmExpenditures::cmdOpenGrid_Click);
-    connect(gridDropDown, &QTableWidget::cellClicked, this, [this](int row, int) { gridDropDown_Click(row); });
-    connect(picker_, &grids::PagedPicker::chosen, this, [this](int row) { gridDropDown_Click(row); });
+    connect(descriptions_, &DescriptionDropDown::picked, this, &frmExpenditures::gridDropDown_Click);
 
     // Entering another control closes the description list; the kept texts are taken on entry.
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
         if (!now || !isAncestorOf(now)) return;
-        if (picker_->owns(now) || now == cmdOpenGrid || now == cmdLookup || now == cmdPrintPopup ||
+        if (descriptions_->owns(now) || now == cmdOpenGrid || now == cmdLookup || now == cmdPrintPopup ||
             now == cmdDateClose || now == chkBalance)
             return;
-        picker_->close();
+        descriptions_->close();
         for (QComboBox* list : {cboAccount, cboPaidTo, cboDestination, cboOther}) {
             if (!list || (now != list && now != list->lineEdit())) continue;
             kept_[list] = list->currentText();
@@ -901,7 +893,7 @@ void frmExpenditures::cmdLookup_Click()
 
 void frmExpenditures::closePickers()
 {
-    picker_->close();
+    descriptions_->close();
 }
 
 void frmExpenditures::showGrid()
@@ -912,48 +904,35 @@ void frmExpenditures::showGrid()
 
 void frmExpenditures::cmdOpenGrid_Click()
 {
-    if (picker_->isOpen()) {
-        picker_->close();
+    if (descriptions_->isOpen()) {
+        descriptions_->close();
         txtDescription->setFocus();
         return;
     }
     const QString word = mode == Mode::Browse ? QString() : mode == Mode::Add ? QString("Add") : QString("Edit");
-    const grids::PickerPlace at{2160, 1220, 3675, 5570, 1230, 3375, &descriptionListHeightTwips};
-    try {
-        descriptions_->open(word, txtDescription->text(), shownIndex());
-    } catch (const DbError&) {
-        return;
-    }
-    picker_->open(at, descriptions_->count(), descriptions_->openedAt(), [this](const std::vector<int>& positions) {
-        QList<grids::PickerRow> out;
-        try {
-            for (const DescriptionRow& r : descriptions_->rowsAt(positions)) out.push_back({r.description, r.index});
-        } catch (const DbError&) {
-        }
-        return out;
-    });
+    descriptions_->open(word, txtDescription->text(), shownIndex());
 }
 
 void frmExpenditures::gridDropDown_Click(int row)
 {
-    if (descriptions_->count() == 0) {
-        picker_->close();
+    if (descriptions_->empty()) {
+        descriptions_->close();
         txtDescription->setFocus();
         return;
     }
-    const QString text = picker_->text(row);
-    const qint64 key = picker_->key(row);
+    const QString text = descriptions_->text(row);
+    const qint64 key = descriptions_->key(row);
     const QString value = text == " " ? QString() : text;
     {
         Filling f(*this);   // the pick writes the description; it looks nothing up
         txtDescription->setText(value);
     }
     if (txtDescription->text().isEmpty()) {
-        picker_->close();
+        descriptions_->close();
         return;
     }
     LoadDescriptionBox(key);
-    picker_->close();
+    descriptions_->close();
     txtDescription->setFocus();
 }
 

@@ -30,10 +30,6 @@ class QRadioButton;
 class QScrollBar;
 class QTableWidget;
 
-namespace grids {
-class PagedPicker;
-}
-
 namespace app {
 class MainMDI;
 }
@@ -44,7 +40,7 @@ class DatePicker;
 
 namespace expenditures {
 
-class DescriptionList;
+class DescriptionDropDown;
 
 // Everything that tells the entry screen and its archive twin apart.
 struct ExpenditureScreenConfig {
@@ -175,8 +171,7 @@ private:
     ExpenditurePosting posting_;
     std::optional<Expenditure> checked_;   // what CheckFields read for the save's write
     bool moveBalance_ = false;             // the delete's answer to "Update Account Balance?"
-    std::unique_ptr<DescriptionList> descriptions_;
-    grids::PagedPicker* picker_ = nullptr;
+    DescriptionDropDown* descriptions_ = nullptr;
     ui::DatePicker* datePicker_ = nullptr;
     std::map<QString, QRadioButton*> options_;
     bool datePicked_ = false;
