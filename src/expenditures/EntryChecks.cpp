@@ -5,6 +5,18 @@
 
 namespace expenditures {
 
+QString columnOf(EntryField f)
+{
+    switch (f) {
+    case EntryField::Date: return "Date";
+    case EntryField::Description: return "Description";
+    case EntryField::Cost: return "Cost";
+    case EntryField::Tax: return "Tax";
+    case EntryField::Distance: return "Distance";
+    default: return {};
+    }
+}
+
 QString currencyFormatMessage(const QString& text)
 {
     return ui::amountRefusal(text, "The value of '" + text + "' is not a valid currency format.");

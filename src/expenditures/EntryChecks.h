@@ -18,6 +18,8 @@ struct EntryTexts {
 };
 
 enum class EntryField { None, Date, Description, Cost, Tax, Distance, Category };
+// The column whose box a refusal puts the focus in; empty where it stays (a category refusal).
+QString columnOf(EntryField f);
 
 struct EntryCheck {
     EntryField field = EntryField::None;

@@ -265,9 +265,10 @@ void frmExpenditures::buildControls()
     QWidget::setTabOrder(cmdDateOpen, cmdDateClose);
     datePicker_->closed = [this] { txtDate->setFocus(); };
     datePicker_->picked = [this](const QDate& d) {
-        datePicked_ = true;
+        // A date picked starts the edit even where it equals the stored one.
+        const bool changes = txtDate->text() != ui::dateText(d);
         txtDate->setText(ui::dateText(d));
-        datePicked_ = false;
+        if (changes && !filling()) SetAddEditMode();
         txtDate->setFocus();
         datePicker_->setOpen(false);
     };
@@ -326,12 +327,6 @@ void frmExpenditures::wireFields()
     if (cboAccount) ui::onFocusLeft(txtAccount, [this] { accountLeft(); });
     if (cboPaidTo) ui::onFocusLeft(txtPaidTo, [this] { FindLastCategoryForVendor(); });
 
-    // A date picked starts the edit even where it equals the stored one.
-    connect(txtDate, &QLineEdit::textChanged, this, [this] {
-        if (!datePicked_ || filling()) return;
-        datePicked_ = false;
-        SetAddEditMode();
-    });
     connect(cboDestination, &QComboBox::editTextChanged, this, [this](const QString& t) { travelRule(cboDestination, t); });
     connect(txtDistance, &QLineEdit::textChanged, this, [this](const QString& t) { travelRule(txtDistance, t); });
     connect(cboOther, &QComboBox::editTextChanged, this, [this] { otherRule(); });
@@ -427,13 +422,9 @@ void frmExpenditures::showBalance()
 {
     if (!lblBalance) return;
     lblBalance->clear();
-    const QString name = txtAccount->text();
-    if (name.isEmpty()) return;
     try {
-        const auto rows =
-            state_.gDatabase->rows("SELECT Balance FROM Accounts WHERE Designation = ? ORDER BY [Index] LIMIT 1", {name});
-        if (rows.empty()) return;
-        if (const auto b = accounts::storedMoney(rows.front()[0])) lblBalance->setText(ui::moneyText(*b));
+        const auto account = accounts::AccountLedger(*state_.gDatabase, state_.identity).find(txtAccount->text());
+        if (account && account->balance) lblBalance->setText(ui::moneyText(*account->balance));
     } catch (const DbError&) {
     }
 }
@@ -697,18 +688,6 @@ EntryTexts frmExpenditures::entryTexts() const
     return t;
 }
 
-void frmExpenditures::focusField(EntryField f)
-{
-    switch (f) {
-    case EntryField::Date: txtDate->setFocus(); break;
-    case EntryField::Description: txtDescription->setFocus(); break;
-    case EntryField::Cost: txtCost->setFocus(); break;
-    case EntryField::Tax: txtTax->setFocus(); break;
-    case EntryField::Distance: txtDistance->setFocus(); break;
-    default: break;
-    }
-}
-
 void frmExpenditures::cmdSave_Click()
 {
     if (mode != Mode::Add && mode != Mode::Edit && mode != Mode::Lookup) return;
@@ -728,7 +707,7 @@ bool frmExpenditures::CheckFields()
     const EntryCheck check = checkEntry(texts, e, balances);
     if (!check.ok()) {
         state_.prompt->info(check.message, check.title);
-        focusField(check.field);
+        focusField(columnOf(check.field));
         return false;
     }
     if (e.description != texts.description) setText(txtDescription, e.description);

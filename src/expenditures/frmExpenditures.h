@@ -165,7 +165,6 @@ private:
     void queueActivate();
     bool refuseHeld();
     EntryTexts entryTexts() const;
-    void focusField(EntryField f);
 
     ExpenditureScreenConfig config_;
     ExpenditurePosting posting_;
@@ -174,7 +173,6 @@ private:
     DescriptionDropDown* descriptions_ = nullptr;
     ui::DatePicker* datePicker_ = nullptr;
     std::map<QString, QRadioButton*> options_;
-    bool datePicked_ = false;
     // What each list held when it was entered or the row shown: a pick of the same text starts no edit.
     std::map<QComboBox*, QString> kept_;
     bool activationQueued_ = false;

@@ -355,6 +355,17 @@ TEST(EntryChecks, RefusalsInOrderAndValues)
     EXPECT_EQ(out.cost->toPlainString(), "-50.00");
 }
 
+// A refusal puts the focus in its box; a category refusal leaves it where it is.
+TEST(EntryChecks, ARefusalNamesTheColumnOfItsBox)
+{
+    const std::pair<EntryField, const char*> cases[] = {
+        {EntryField::Date, "Date"}, {EntryField::Description, "Description"}, {EntryField::Cost, "Cost"},
+        {EntryField::Tax, "Tax"},   {EntryField::Distance, "Distance"},       {EntryField::Category, ""},
+        {EntryField::None, ""},
+    };
+    for (const auto& [field, column] : cases) EXPECT_EQ(columnOf(field), QString(column)) << column;
+}
+
 TEST(EntryChecks, DepositQuestion)
 {
     struct {
