@@ -182,6 +182,34 @@ TEST_F(EntryScreen, BadEntriesAreRefusedAndNothingIsWritten)
     EXPECT_EQ(fileBytes(one->state.databasePath()), before);
 }
 
+// A refused save puts the focus in the box to mend; a missing category leaves it where it was.
+TEST_F(EntryScreen, ARefusedSaveFocusesTheBoxToMend)
+{
+    auto* s = open();
+    ASSERT_NE(s, nullptr);
+    s->cmdAdd_Click();
+    struct Step {
+        QLineEdit* box;   // typed before the save
+        const char* text;
+        QWidget* focus;   // where the refusal leaves the focus
+    };
+    const Step steps[] = {
+        {s->txtRemarks, "r", s->txtDescription},   // no description
+        {s->txtDescription, "Paper", s->txtCost},  // no cost
+        {s->txtCost, "5", s->txtRemarks},          // no category
+    };
+    for (const Step& st : steps) {
+        type(st.box, st.text);
+        s->txtRemarks->setFocus();
+        prompt.clear();
+        s->cmdSave_Click();
+        EXPECT_EQ(s->mode, app::Mode::Add) << st.text;
+        EXPECT_EQ(prompt.texts().size(), 1) << st.text;
+        EXPECT_EQ(QApplication::focusWidget(), st.focus) << st.text;
+    }
+    s->cmdCancel_Click();
+}
+
 // The second workstation holds the account row (its accounts screen is
 // editing it): the save is refused with a message, nothing is written, and
 // the same save goes through once the account is free.
