@@ -38,6 +38,14 @@ namespace {
 const QString kErrorTitle = "Dictalyne Error Message";
 const QString kRowGone = "Record has been deleted or archived by another screen or user.";
 
+QString heldText(const QString& holder) { return "Record is currently locked by Computer: " + holder + "."; }
+// Nothing was written: the user may try again once the account is free.
+QString accountHeldText(const QString& account, const QString& holder, const char* what)
+{
+    return "The account '" + account + "' is currently locked by Computer: " + holder + ".  Nothing was " + what +
+           "; try again when the account is free.";
+}
+
 // Where each category option stands in the category frame, in twips from its corner.
 struct OptionPlace {
     const char* name;
@@ -669,23 +677,10 @@ void frmExpenditures::cmdCancel_Click()
 
 EntryTexts frmExpenditures::entryTexts() const
 {
-    EntryTexts t;
-    t.date = txtDate->text();
-    t.time = txtTime->text();
-    t.account = txtAccount->text();
-    t.description = txtDescription->text();
-    t.cost = txtCost->text();
-    t.tax = txtTax->text();
-    t.checkNo = txtCheck->text();
-    t.receiptNo = txtReceipt->text();
-    t.paidTo = txtPaidTo->text();
-    t.remarks = txtRemarks->text();
-    t.posted = chkPosted->isChecked();
-    t.option = chosenOption();
-    t.otherText = cboOther->currentText();
-    t.destination = cboDestination->currentText();
-    t.distance = txtDistance->text();
-    return t;
+    return {txtDate->text(),   txtTime->text(),    txtAccount->text(), txtDescription->text(),
+            txtCost->text(),   txtTax->text(),     txtCheck->text(),   txtReceipt->text(),
+            txtPaidTo->text(), txtRemarks->text(), chkPosted->isChecked(), chosenOption(),
+            cboOther->currentText(), cboDestination->currentText(), txtDistance->text()};
 }
 
 void frmExpenditures::cmdSave_Click()
@@ -741,9 +736,7 @@ bool frmExpenditures::SaveRefused(const app::SaveResult& r)
         rowGoneOnSave(kRowGone);
         return true;
     case Outcome::AccountHeld:
-        // Nothing was written: the user may save again once the account is free.
-        state_.prompt->info("The account '" + r.subject + "' is currently locked by Computer: " + r.holder +
-                            ".  Nothing was saved; try again when the account is free.");
+        state_.prompt->info(accountHeldText(r.subject, r.holder, "saved"));
         return true;
     default: return saveFailedKeepingTyped();
     }
@@ -753,7 +746,7 @@ bool frmExpenditures::refuseHeld()
 {
     QString holder;
     if (!shownRowHeldByAnother(&holder)) return false;
-    state_.prompt->info("Record is currently locked by Computer: " + holder + ".");
+    state_.prompt->info(heldText(holder));
     return true;
 }
 
@@ -785,8 +778,7 @@ app::Removal frmExpenditures::RemoveRecord()
     app::Removal r = app::removalOf(p.outcome, p.holder);
     if (p.outcome == Outcome::AccountHeld) {
         r.outcome = app::Removal::Outcome::Refused;
-        r.message = "The account '" + p.account + "' is currently locked by Computer: " + p.holder +
-                    ".  Nothing was deleted; try again when the account is free.";
+        r.message = accountHeldText(p.account, p.holder, "deleted");
     }
     return r;
 }
@@ -808,24 +800,12 @@ void frmExpenditures::cmdArchive_Click()
         ui::Hourglass wait;
         r = posting_.archive(shownIndex());
     }
-    switch (r.outcome) {
-    case Outcome::Done:
-        AfterDelete();
-        return;
-    case Outcome::HeldByAnother:
-        state_.prompt->info("Record is currently locked by Computer: " + r.holder + ".");
-        return;
-    case Outcome::DuplicateInArchive:
-        state_.prompt->info("File Already Exists in Archive Records");
-        return;
-    case Outcome::RowGone:
-        state_.prompt->info(kRowGone);
-        AfterDelete();
-        return;
-    default:
-        state_.prompt->error("An error has been encountered, please try again");
-        return;
-    }
+    if (r.outcome == Outcome::HeldByAnother) state_.prompt->info(heldText(r.holder));
+    else if (r.outcome == Outcome::DuplicateInArchive) state_.prompt->info("File Already Exists in Archive Records");
+    else if (r.outcome == Outcome::RowGone) state_.prompt->info(kRowGone);
+    else if (r.outcome != Outcome::Done) state_.prompt->error("An error has been encountered, please try again");
+    // A row that went meanwhile is gone from here too.
+    if (r.outcome == Outcome::Done || r.outcome == Outcome::RowGone) AfterDelete();
 }
 
 void frmExpenditures::AfterDelete()

@@ -362,6 +362,54 @@ TEST_F(EntryScreen, DeleteArchiveAndTheArchivedScreen)
     EXPECT_FALSE(arch->txtDate->isEnabled());   // the empty archive
 }
 
+// Each way an archive move can end: moved, already in the archive, gone
+// meanwhile; the row that went leaves the first row shown.
+TEST_F(EntryScreen, EveryEndOfAnArchiveMove)
+{
+    struct Case {
+        const char* name;
+        std::function<void(data::Database&, qint64)> meanwhile;
+        const char* told;   // nullptr: nothing
+        bool stays;
+    };
+    const Case cases[] = {
+        {"moved", [](data::Database&, qint64) {}, nullptr, false},
+        {"in the archive",   // the archive's own key refuses the copy
+         [](data::Database& db, qint64) {
+             db.execute("CREATE UNIQUE INDEX OneEach ON ExpendituresArchive (Description)");
+             db.execute("INSERT INTO ExpendituresArchive (Description) VALUES ('Apples')");
+         },
+         "File Already Exists in Archive Records", true},
+        {"no archive", [](data::Database& db, qint64) { db.execute("ALTER TABLE ExpendituresArchive RENAME TO Gone"); },
+         "An error has been encountered, please try again", true},
+        {"gone", [](data::Database& db, qint64 a) { db.execute("DELETE FROM Expenditures WHERE [Index] = ?", {a}); },
+         "Record has been deleted or archived by another screen or user.", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        file().execute("DELETE FROM Expenditures");
+        file().execute("DELETE FROM ExpendituresArchive");
+        file().execute("DROP INDEX IF EXISTS OneEach");
+        const qint64 a = addRow(file(), "", cur("1"), "Apples");
+        addRow(file(), "", cur("1"), "Bread");
+        auto* s = open();
+        ASSERT_NE(s, nullptr);
+        ASSERT_EQ(s->shownIndex(), a);
+        c.meanwhile(*two->state.gDatabase, a);
+        prompt.clear();
+        prompt.answers = {ui::Answer::Yes};
+        s->cmdArchive_Click();
+        ASSERT_GE(prompt.texts().size(), 1);
+        EXPECT_EQ(prompt.texts().size(), c.told ? 2 : 1) << prompt.texts().join(" | ").toStdString();
+        if (c.told) EXPECT_EQ(prompt.lastText(), c.told);
+        EXPECT_EQ(s->txtDescription->text(), c.stays ? "Apples" : "Bread");
+        EXPECT_EQ(s->mode, app::Mode::Browse);
+        if (QString(c.name) == "no archive") file().execute("ALTER TABLE Gone RENAME TO ExpendituresArchive");
+        s->close();
+        QTest::qWait(20);
+    }
+}
+
 // An archived expenditure moves no balance: its save asks nothing about the
 // cost's sign and takes an empty Total Cost, Tax or Account as it is.
 TEST_F(EntryScreen, TheArchivedSaveTakesEmptyMoneyAndAccountWithoutTheDepositQuestion)
