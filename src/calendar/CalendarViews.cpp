@@ -18,7 +18,7 @@ QString viewBoxText(const DaySlots& boxes, const QList<const Routine*>& routines
 {
     QList<ViewLine> lines;
     for (const ScheduleLine& l : scheduleLines(boxes))
-        lines.append({l.start, l.start + QStringLiteral(" - ") + l.end + QStringLiteral("  ") + l.text});
+        lines.append({l.start, shownTimeText(l.start) + QStringLiteral(" - ") + shownTimeText(l.end) + QStringLiteral("  ") + l.text});
     for (const Routine* r : routinesOnDay) lines.append({r->time, r->entryText()});
     if (anyRoutine) lines = orderedByStart(lines);
     QStringList texts;

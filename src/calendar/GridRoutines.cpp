@@ -3,6 +3,8 @@
 #include "app/ScreenServices.h"
 #include "app/SharedRoutines.h"
 #include "app/ScreenNames.h"
+#include "calendar/RoutineRecord.h"
+#include "calendar/ScheduleText.h"
 #include "grids/ProgramListServices.h"
 #include "platform/help/Help.h"
 
@@ -21,6 +23,10 @@ const grids::ListDefinition& routinesDefinition()
         r.builtInLayout = {{"Select", 600},  {"Index", 0},     {"Time", 1000},       {"Event", 4000},
                            {"Duration", 1000}, {"Days", 2000}, {"Exclusions", 2000}, {"ToNumber", 0}};
         r.timeColumns = {"Time"};
+        // The row keeps its fixed forms; the list reads in the user's region.
+        r.shownAs.insert("Time", [](const QVariant& v) { return shownTimeText(v.toString()); });
+        r.shownAs.insert("Exclusions",
+                         [](const QVariant& v) { return routineFields({}, {}, {}, {}, v).exclusions; });
         r.openingOrderColumn = "Time";
         r.layout = {"Reports", "Routine Grid", "GridRoutines"};
         r.window = {"GridRoutinesWindow", 7400, 11800, 0, 0};

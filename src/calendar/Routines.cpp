@@ -115,7 +115,10 @@ QString Routine::endText() const
 
 bool Routine::fallsOn(const QDate& d) const { return daysHold(days, weekdayNumber(d)) && !excludes(d); }
 
-QString Routine::entryText() const { return time + QStringLiteral(" - ") + endText() + QStringLiteral("  ") + event; }
+QString Routine::entryText() const
+{
+    return shownTimeText(time) + QStringLiteral(" - ") + shownTimeText(endText()) + QStringLiteral("  ") + event;
+}
 
 QList<Routine> readRoutines(data::Database& db)
 {

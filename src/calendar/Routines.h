@@ -52,7 +52,7 @@ struct Routine {
     QString endText() const;            // "hh:mm AM"; "" when start or duration cannot be read
     bool excludes(const QDate& d) const { return exclusions.contains(d); }
     bool fallsOn(const QDate& d) const;
-    // start, " - ", end, two blanks, title
+    // start, " - ", end, two blanks, title; the times as the region writes them
     QString entryText() const;
 };
 

@@ -1,5 +1,7 @@
 #include "calendar/ScheduleText.h"
 
+#include "ui/DisplayText.h"
+
 #include <algorithm>
 
 namespace calendar {
@@ -82,6 +84,21 @@ int minutesOfTimeText(const QString& t)
     const int h = hh.toInt(), m = mm.toInt();
     if (h < 1 || h > 12 || m > 59) return -1;
     return ((h % 12) + (ap == "PM" ? 12 : 0)) * 60 + m;
+}
+
+QString shownTimeText(const QString& stored)
+{
+    const int m = minutesOfTimeText(stored);
+    return m < 0 ? stored : ui::timeText(QTime(m / 60, m % 60));
+}
+
+QString storedTimeText(const QString& typed)
+{
+    const QString t = typed.trimmed();
+    if (minutesOfTimeText(t) >= 0) return t;
+    const ui::DateEntry e = ui::readDateEntry(t);
+    if (!e.ok || e.date.isValid() || !e.time.isValid()) return {};
+    return timeText(e.time.hour() * 60 + e.time.minute());
 }
 
 int slotOfTimeText(const QString& text)

@@ -38,6 +38,12 @@ inline int slotMinutes(int slot) { return slot * 30; }
 QString timeText(int minutesAfterMidnight);
 // Minutes after midnight of a "hh:mm AM" text; -1 when it is not one.
 int minutesOfTimeText(const QString& text);
+// A stored "hh:mm AM" text as the user's region writes a time of day; any
+// other text as it stands.
+QString shownTimeText(const QString& stored);
+// A time as the user picks or types it, in the region's form or in the
+// stored one, as stored ("hh:mm AM"); "" when it is no time.
+QString storedTimeText(const QString& typed);
 // Slot of a start text that is one of the 48 half-hour texts; -1 otherwise.
 int slotOfTimeText(const QString& text);
 // The boxes a box of this height covers: height \ 520.

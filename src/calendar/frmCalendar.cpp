@@ -234,7 +234,7 @@ void frmCalendar::buildDayTab(QWidget* page)
 
     for (int s = 0; s < SlotCount; ++s) {
         const QString shade = isShaded(s) ? "background: " + Grey + ";" : QString();
-        txtTime[s] = label(picControls, " " + timeText(slotMinutes(s)), 0, slotTop(s), 1095, BoxHeight,
+        txtTime[s] = label(picControls, " " + shownTimeText(timeText(slotMinutes(s))), 0, slotTop(s), 1095, BoxHeight,
                            "border: 1px solid black; font-weight: bold;" + shade);
         auto* box = new CalendarBox(picControls);
         box->slot = s;

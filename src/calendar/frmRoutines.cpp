@@ -6,6 +6,7 @@
 #include "calendar/CalendarViews.h"
 #include "calendar/RoutineRecord.h"
 #include "calendar/Routines.h"
+#include "data/Currency.h"
 #include "platform/help/Help.h"
 #include "ui/Controls.h"
 #include "ui/DatePicker.h"
@@ -66,8 +67,11 @@ void frmRoutines::buildControls()
     }
     layout.push_back({Make::Frame, "frame2", "Exclude the following Dates", 240, 2640, 5325, 1935});
     layout.push_back({Make::Notes, "rtbExclusions", "", 120, 360, 4890, 1095, "frame2"});
-    layout.push_back({Make::Caption, "lblHint", "Ensure a semi-colon follows after each Date Entry.  For Example, 4/5/03;",
-                      840, 1460, 3735, 440, "frame2"});
+    // The example date in the region's short form ("4/5/03" in the United States).
+    const QString example = data::userLocale().toString(QDate(2003, 4, 5), QLocale::ShortFormat);
+    layout.push_back({Make::Caption, "lblHint",
+                      "Ensure a semi-colon follows after each Date Entry.  For Example, " + example + ";", 840, 1460,
+                      3735, 440, "frame2"});
     const ui::Controls c = ui::build(this, layout);
     cboEvent = c.get<QComboBox>("cboEvent");
     cboTime = c.get<QComboBox>("cboTime");
@@ -79,7 +83,8 @@ void frmRoutines::buildControls()
     c["lblHint"]->setStyleSheet("color: #800000;");
     c.get<QLabel>("lblHint")->setWordWrap(true);
     cboTime->addItem(QString());
-    cboTime->addItems(startTimeTexts());
+    // The start times as the region writes them; the row keeps the fixed form.
+    for (const QString& t : startTimeTexts()) cboTime->addItem(shownTimeText(t));
     cboDuration->addItem(QString());
     cboDuration->addItems(durationTexts());
 
@@ -121,7 +126,9 @@ void frmRoutines::buildControls()
     const auto days = [this] { return routineColumns(typed(), {}).days; };
     std::vector<app::Field> fields = {
         {"Event", cboEvent, app::FieldKind::Text, app::Typing::LooksUp},
-        {"Time", cboTime, app::FieldKind::Time},
+        {"Time", cboTime, app::FieldKind::Time, app::Typing::Edits,
+         [](const QVariant& v) { return QVariant(shownTimeText(v.toString())); },
+         [this] { return routineColumns(typed(), {}).time; }},
         {"Duration", cboDuration},
     };
     for (int d = 0; d < 7; ++d)
@@ -146,7 +153,7 @@ std::unique_ptr<data::Recordset> frmRoutines::OpenRecordset()
 
 RoutineFields frmRoutines::typed() const
 {
-    RoutineFields f{cboEvent->currentText(), cboTime->currentText(), cboDuration->currentText(), {}, {}};
+    RoutineFields f{cboEvent->currentText(), storedTimeText(cboTime->currentText()), cboDuration->currentText(), {}, {}};
     for (int d = 0; d < 7; ++d) f.days[d] = chkDay[d]->isChecked();
     return f;
 }

@@ -596,6 +596,11 @@ void ListBrowser::cmdXLS_Click()
     r.sheetName = definition().sheetName;
     r.query = engine().query();
     r.params = engine().params();
+    if (!definition().shownAs.isEmpty())
+        r.shown = [shownAs = definition().shownAs](const QString& header, const QVariant& stored) {
+            const auto it = shownAs.constFind(header);
+            return it == shownAs.cend() || stored.isNull() ? stored : QVariant((*it)(stored));
+        };
     services_->exportList(r);
 }
 

@@ -3,9 +3,12 @@
 // layout, its reports and its window. The list engine and the list widget read
 // everything table-specific from here, so a new list screen is mostly one of
 // these descriptions.
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
+#include <functional>
 
 namespace grids {
 
@@ -49,6 +52,10 @@ struct ListDefinition {
     QStringList dateColumns, moneyColumns, yesNoColumns, numberColumns;
     // Times of day written "hh:mm AM": text columns that sort and compare by the time.
     QStringList timeColumns;
+    // Columns whose stored form is not the one the user reads (a time of day,
+    // a list of dates): the text a stored value shows as, in the list and in
+    // its spreadsheet. Null values show blank as in every column.
+    QHash<QString, std::function<QString(const QVariant& stored)>> shownAs;
     LayoutKeys layout;
     ReportList reports;
     WindowKeys window;

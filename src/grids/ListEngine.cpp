@@ -55,6 +55,9 @@ bool ListEngine::run(const QStringList& shown)
     const QStringList h = headers();
     for (int i = 0; i < h.size(); ++i)
         if (def_.isMoney(h[i])) moneyFields_.push_back(i);
+    shownFields_.clear();
+    for (int i = 0; i < h.size(); ++i)
+        if (const auto it = def_.shownAs.constFind(h[i]); it != def_.shownAs.cend()) shownFields_.insert(i, *it);
     top_ = clampTop(top_, count(), def_.pageRows);
     return true;
 }
@@ -89,8 +92,11 @@ QStringList ListEngine::rowCells(int position) const
     try {
         rs_->setAbsolutePosition(position);
         cells << markSymbol(rs_->field(0));
-        for (int f = 1; f < n; ++f)
-            cells << cellText(rs_->field(f), std::find(moneyFields_.begin(), moneyFields_.end(), f) != moneyFields_.end());
+        for (int f = 1; f < n; ++f) {
+            const QVariant v = rs_->field(f);
+            if (const auto it = shownFields_.constFind(f); it != shownFields_.cend() && !v.isNull()) cells << (*it)(v);
+            else cells << cellText(v, std::find(moneyFields_.begin(), moneyFields_.end(), f) != moneyFields_.end());
+        }
         // After a numeric sort the ToNumber cell holds the number the row is
         // ordered by (the stored one where the value gives none).
         const int sorted = order_.byNumber ? int(headers().indexOf(order_.column)) : -1;

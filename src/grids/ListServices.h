@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 
 namespace grids {
 
@@ -19,6 +20,9 @@ struct ExportRequest {
     QString sheetName;
     QString query;
     QVariantList params;
+    // A cell as the list shows it, by the column's header: the sheet takes
+    // the shown text where the stored form is not the user's (empty: as stored).
+    std::function<QVariant(const QString& header, const QVariant& stored)> shown;
 };
 
 class ListServices {

@@ -37,8 +37,10 @@ void ProgramListServices::exportList(const ExportRequest& r)
     }
     // The export reports its own failures; where the workbook went is told
     // in the status bar, beside the workbook the spreadsheet shows.
+    platform::spreadsheet::ExportOptions options;
+    options.shownAs = r.shown;
     const auto done = platform::spreadsheet::ExportGridToExcel(state_.gDatabase.get(), state_.prompt, r.headers,
-                                                               r.sheetName, r.firstColumn, r.query, r.params);
+                                                               r.sheetName, r.firstColumn, r.query, r.params, options);
     if (done.ok) app::ShowStatusMessage(state_, "Spreadsheet saved as " + QDir::toNativeSeparators(done.path));
 }
 

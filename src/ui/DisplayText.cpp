@@ -31,6 +31,15 @@ QString dateText(const QVariant& v)
     return v.toString();
 }
 
+QString timeText(const QTime& t)
+{
+    if (!t.isValid()) return {};
+    const QLocale l = data::userLocale();
+    const QString form = l.timeFormat(QLocale::ShortFormat);
+    const bool twelveHour = !l.toString(QTime(13, 0), form).contains(QLatin1String("13"));
+    return twelveHour ? QLocale::c().toString(t, QStringLiteral("hh:mm AP")) : l.toString(t, form);
+}
+
 namespace {
 
 // The year ending in `twoDigits` between 80 years ago and 19 years ahead.

@@ -23,6 +23,11 @@ bool monthFirst();
 QString dateText(const QDate& d);
 // A stored date or date-time as a date; any other value as its own text.
 QString dateText(const QVariant& v);
+// A time of day in the region's short form; where the region writes the
+// 12-hour clock, "07:00 AM" (two-digit hour), the form the program's time
+// lists have always shown. Empty for an invalid time.
+QString timeText(const QTime& t);
+
 // A date as the user types it, the one reader of every screen and list:
 // - the regional short form with one- or two-digit day and month and a two-
 //   or four-digit year ("5/1/24" and "5/1/2024" in the United States,

@@ -168,13 +168,17 @@ TEST(CalendarViews, WeekPlacementDoesNotDependOnTheSystemsWeekdayNames)
         ~Back() { QLocale::setDefault(before); }
     } back;
     const QList<Routine> rs = {routine("Walk", "12:00 AM", "0.5 Hours", "M, W")};
-    for (const QLocale& l : {QLocale(QLocale::German, QLocale::Germany), QLocale(QLocale::French, QLocale::France),
-                             QLocale(QLocale::English, QLocale::UnitedStates)}) {
+    // The entry's times are written as the region writes them.
+    const std::pair<QLocale, QString> regions[] = {
+        {QLocale(QLocale::German, QLocale::Germany), "00:00 - 00:30  Walk"},
+        {QLocale(QLocale::French, QLocale::France), "00:00 - 00:30  Walk"},
+        {QLocale(QLocale::English, QLocale::UnitedStates), "12:00 AM - 12:30 AM  Walk"}};
+    for (const auto& [l, entry] : regions) {
         SCOPED_TRACE(l.name().toStdString());
         QLocale::setDefault(l);
         const WeekView w = buildWeekView(QDate(2004, 3, 10), {}, rs);
-        EXPECT_EQ(w.boxes[0], "12:00 AM - 12:30 AM  Walk");   // Wednesday
-        EXPECT_EQ(w.boxes[5], "12:00 AM - 12:30 AM  Walk");   // Monday
+        EXPECT_EQ(w.boxes[0], entry);   // Wednesday
+        EXPECT_EQ(w.boxes[5], entry);   // Monday
         EXPECT_EQ(w.boxes[1], "");
     }
 }

@@ -346,3 +346,16 @@ TEST_F(Export, AListsWorkbookGoesToTheDocumentsFolderAndTheStatusBarSaysWhere)
     EXPECT_TRUE(services.status.back().second.contains(QDir::toNativeSeparators(path)))
         << services.status.back().second.toStdString();
 }
+
+TEST_F(Export, AColumnShownOtherwiseThanStoredGoesOutAsShown)
+{
+    xl::ExportOptions options{out.path(), false};
+    options.shownAs = [](const QString& header, const QVariant& stored) {
+        return header == "Street" && !stored.isNull() ? QVariant("shown " + stored.toString()) : stored;
+    };
+    const xl::ExportResult r = exportList(kClientsHeaders, "Clients", kClientsQuery, {}, options);
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    const Workbook wb = readBack(r.path);
+    EXPECT_TRUE(wb.cells.value("H2").value.startsWith("shown ")) << wb.cells.value("H2").value.toStdString();
+    EXPECT_EQ(wb.cells.value("A2").value, "Acme Ltd");
+}

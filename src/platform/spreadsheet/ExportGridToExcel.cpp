@@ -306,7 +306,7 @@ ExportResult ExportGridToExcel(data::Database* db, ui::Prompt* prompt, const QSt
         while (st.step()) {
             data::Row row;
             row.reserve(fieldOf.size());
-            for (int c : fieldOf) row.push_back(st.value(c));
+            for (int c : fieldOf) row.push_back(options.shownAs ? options.shownAs(headers[c], st.value(c)) : st.value(c));
             rows.push_back(std::move(row));
         }
     } catch (const data::DbError& e) {

@@ -13,6 +13,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 #include <vector>
 
 namespace data { class Database; }
@@ -27,6 +28,8 @@ struct ExportOptions {
     // Open the workbook with the desktop's default program (through
     // platform::desktop::open, which tests replace).
     bool open = true;
+    // A cell as the list shows it, by its column's header (empty: as stored).
+    std::function<QVariant(const QString& header, const QVariant& stored)> shownAs;
 };
 
 struct ExportResult {

@@ -1,0 +1,132 @@
+// Times and dates of the calendar, the routine screen and the routines list in
+// the user's region, through the real main window: the stored forms
+// ("07:00 AM", ISO exclusion dates) stay as they are.
+#include "app/MainMDI.h"
+#include "app/ScreenNames.h"
+#include "calendar/GridRoutines.h"
+#include "calendar/frmCalendar.h"
+#include "calendar/frmRoutines.h"
+#include "grids/ProgramListServices.h"
+#include "program/ScreenCatalogue.h"
+#include "support/Regions.h"
+#include "support/TestEnv.h"
+
+#include <QAction>
+#include <QCalendarWidget>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QTabWidget>
+#include <gtest/gtest.h>
+
+using namespace calendar;
+using testing_support::RegionScope;
+using testing_support::TestEnv;
+
+namespace {
+
+struct Expected {
+    const char* region;
+    QLocale locale;
+    const char* seven;        // 07:00 as the region writes it
+    const char* eightThirty;  // 08:30
+    const char* afternoon;    // 13:30
+    const char* exclusion;    // 2026-12-16 in the list
+    const char* hintDate;     // the hint's example, 2003-04-05 in the short form
+};
+
+const Expected kRegions[] = {
+    {"United States", QLocale(QLocale::English, QLocale::UnitedStates), "07:00 AM", "08:30 AM", "01:30 PM",
+     "12/16/2026;", "4/5/03;"},
+    {"Germany", QLocale(QLocale::German, QLocale::Germany), "07:00", "08:30", "13:30", "16.12.2026;", "05.04.03;"},
+    {"United Kingdom", QLocale(QLocale::English, QLocale::UnitedKingdom), "07:00", "08:30", "13:30", "16/12/2026;",
+     "05/04/2003;"},
+};
+
+QDate nextWeekday(int weekday)   // 1 = Sunday
+{
+    QDate d = QDate::currentDate().addDays(1);
+    while (weekdayNumber(d) != weekday) d = d.addDays(1);
+    return d;
+}
+
+} // namespace
+
+TEST(RegionalForms, TimesAndDatesOfTheRoutineScreenTheListAndTheCalendar)
+{
+    for (const Expected& x : kRegions) {
+        SCOPED_TRACE(x.region);
+        RegionScope scope(x.locale);
+        TestEnv env;
+        auto ws = env.workstation();
+        ws->state.gDatabase->execute("INSERT INTO Routines (Event, Time, Duration, Days, Exclusions) VALUES "
+                                     "('Walk the dog', '07:00 AM', '1.5 Hours', 'M, W', '2026-12-16;')");
+        app::MainMDI mdi(ws->state);
+        app::registerProgramScreens(mdi);
+        mdi.resize(1100, 800);
+        mdi.show();
+
+        // The routine screen: its start times, the stored one shown, and the hint.
+        auto* r = qobject_cast<frmRoutines*>(mdi.openScreen(app::screens::frmRoutines));
+        ASSERT_TRUE(r);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(r->cboTime->itemText(18), x.eightThirty);
+        EXPECT_EQ(r->cboTime->currentText(), x.seven);
+        EXPECT_TRUE(r->findChild<QLabel*>("lblHint")->text().endsWith(QString("For Example, ") + x.hintDate));
+        // A start chosen in the region's form is stored in the fixed form.
+        r->cboTime->setCurrentText(x.afternoon);
+        EXPECT_EQ(r->mode, app::Mode::Edit);
+        r->cmdSave_Click();
+        EXPECT_EQ(ws->state.gDatabase->scalar("SELECT Time FROM Routines").toString(), "01:30 PM");
+        EXPECT_EQ(ws->state.gDatabase->scalar("SELECT Exclusions FROM Routines").toString(), "2026-12-16;");
+        EXPECT_EQ(r->cboTime->currentText(), x.afternoon);
+
+        // The list: the time and the exclusion dates in the region's forms;
+        // the spreadsheet gets the same texts.
+        auto* list = qobject_cast<GridRoutines*>(mdi.openScreen(app::screens::GridRoutines));
+        ASSERT_TRUE(list);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(list->gridText(1, 2), x.afternoon);
+        EXPECT_EQ(list->gridText(1, 6), x.exclusion);
+        std::vector<grids::ExportRequest> exported;
+        list->adoptServices(std::make_unique<grids::ProgramListServices>(
+            ws->state, nullptr, [&](const grids::ExportRequest& e) { exported.push_back(e); }));
+        list->cmdXLS_Click();
+        ASSERT_EQ(exported.size(), 1u);
+        ASSERT_TRUE(exported[0].shown);
+        EXPECT_EQ(exported[0].shown("Exclusions", QVariant("2026-12-16;")).toString(), x.exclusion);
+        EXPECT_EQ(exported[0].shown("Time", QVariant("01:30 PM")).toString(), x.afternoon);
+        EXPECT_EQ(exported[0].shown("Event", QVariant("Walk the dog")).toString(), "Walk the dog");
+
+        // The calendar: the day's time labels and the routine's entry.
+        mdi.findChild<QAction*>("mnuCalendar")->trigger();
+        auto* cal = qobject_cast<frmCalendar*>(mdi.screen(app::screens::frmCalendar));
+        ASSERT_TRUE(cal);
+        cal->MonthView1->setSelectedDate(nextWeekday(2));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(cal->txtTime[14]->text().trimmed(), x.seven);
+        EXPECT_EQ(cal->txtRoutine[27]->toPlainText(),
+                  QString(x.afternoon) + " - " + (x.locale.language() == QLocale::English &&
+                                                          x.locale.territory() == QLocale::UnitedStates
+                                                      ? "03:00 PM"
+                                                      : "15:00") +
+                      "  Walk the dog");
+        mdi.screens().closeAll();
+    }
+}
+
+TEST(RegionalForms, ATimeTypedInEitherFormReadsInEveryRegion)
+{
+    for (const Expected& x : kRegions) {
+        SCOPED_TRACE(x.region);
+        RegionScope scope(x.locale);
+        for (const char* typed : {"01:30 PM", "1:30 pm", "13:30"})
+            EXPECT_EQ(storedTimeText(typed), "01:30 PM") << typed;
+        EXPECT_EQ(storedTimeText(x.afternoon), "01:30 PM");
+        EXPECT_EQ(shownTimeText("01:30 PM"), x.afternoon);
+        EXPECT_EQ(shownTimeText("no time"), "no time");
+        EXPECT_EQ(storedTimeText("no time"), "");
+    }
+}
