@@ -36,6 +36,12 @@ public:
 enum class Change {
     Routines,       // a routine saved or deleted: the calendar redraws its routines
     Expenditures,   // expenditures deleted or archived on a list: an entry screen reads its rows again
+    // Rows deleted or moved to the archive on a list; the entry screens that
+    // show them (or figures they move) read their rows again.
+    Invoices,
+    ArchivedInvoices,
+    Payments,
+    Clients,
 };
 
 // An open screen that keeps in step with such changes.

@@ -554,6 +554,12 @@ void frmMainScreen::resizeEvent(QResizeEvent* e)
     SSTab1->setGeometry(rect());
 }
 
+void frmMainScreen::changed(app::Change what)
+{
+    if (what == app::Change::Clients || what == app::Change::Invoices || what == app::Change::Payments)
+        rowsChangedHere();
+}
+
 void frmMainScreen::Form_Activate()
 {
     refillReportPicker();

@@ -5,6 +5,7 @@
 // "My Settings" the user's own business details, numbering, tax rate,
 // networking switch and logo.
 #include "app/RecordScreen.h"
+#include "app/ScreenServices.h"
 #include "clients/ClientLogic.h"
 
 #include <QString>
@@ -28,7 +29,7 @@ namespace clients {
 // app::ClientPayments), the payment pop-up (app::PaymentFor), the label form,
 // the counting settings, the help page and the client reports. A button whose
 // neighbour does not exist stays disabled.
-class frmMainScreen : public app::RecordScreen, public app::GoToTarget {
+class frmMainScreen : public app::RecordScreen, public app::GoToTarget, public app::ChangeListener {
     Q_OBJECT
 public:
     explicit frmMainScreen(app::AppState& state, QWidget* parent = nullptr);
@@ -37,6 +38,10 @@ public:
     // app::MainScreenTab shows that tab; app::GoToClient the clients tab (the
     // client itself is taken from state.goToClient as the screen activates).
     void takeGoTo(const app::GoTo& request) override;
+
+    // A list of this program deleted clients, or took away invoices or
+    // payments (which move a client's Balance and last payment).
+    void changed(app::Change what) override;
 
     // ---- What other screens call ----
     // The database maintenance dialogs take the database away and give it back.

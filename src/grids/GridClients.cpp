@@ -19,6 +19,12 @@ GridClients::GridClients(app::AppState& state, ListServices* services, QWidget* 
     connect(cmdEmail, &QPushButton::clicked, this, &GridClients::cmdEmail_Click);
 }
 
+void GridClients::cmdDelete_Click()
+{
+    ListBrowser::cmdDelete_Click();
+    tellOpenScreens(app::Change::Clients, engine().deletedCount());
+}
+
 void GridClients::cmdEmail_Click()
 {
     if (!services()) return;

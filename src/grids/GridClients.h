@@ -13,6 +13,7 @@ public:
     QPushButton* cmdEmail;
 
     void cmdEmail_Click();
+    void cmdDelete_Click() override;
     void cmdGoTo_Click() override;
     void cmdEntryForm_Click() override;
 };

@@ -430,6 +430,11 @@ std::function<void(int)> ListBrowser::countDown()
     };
 }
 
+void ListBrowser::tellOpenScreens(app::Change what, int gone)
+{
+    if (gone > 0 && state_.services) state_.services->announce(what);
+}
+
 void ListBrowser::cmdDelete_Click()
 {
     const auto shown = countDown();

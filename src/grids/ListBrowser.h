@@ -10,6 +10,7 @@
 // The screen sees every key before its controls: its Alt letters and Esc work
 // from whichever of its controls has the focus, and win over the main
 // window's menu bar while the screen is active.
+#include "app/ScreenServices.h"
 #include "grids/ListServices.h"
 #include "grids/ListView.h"
 
@@ -177,6 +178,10 @@ protected:
     // but Yes to the question the list runs again. Returns whether to go on.
     bool goAheadWithTicked(bool anyTicked, const QString& noneTicked, const QString& question,
                            const QString& questionTitle);
+    // After a command took `gone` rows away here: the open screens are told
+    // what changed, so an entry screen reads its rows again at once rather
+    // than finding its row gone as if another workstation had taken it.
+    void tellOpenScreens(app::Change what, int gone);
     void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     bool eventFilter(QObject* o, QEvent* e) override;

@@ -248,6 +248,7 @@ void GridInvoice::onTicked(const Texts& t, int target, const std::function<Ticke
         InvoicePosting posting(state().gDatabase, state().identity, config_.tables);
         r = command(posting);
     }
+    tellOpenScreens(config_.tables.postsBalances() ? app::Change::Invoices : app::Change::ArchivedInvoices, r.done);
     // The invoices view keeps its place; the items view starts at its first row.
     const int top = acting.top();
     acting.ticksHandled(r.failed || !r.refused.empty());

@@ -901,6 +901,14 @@ bool frmInvoice::ShowCountedInvoice(qint64 index)
 
 // ====================================================================== activation
 
+void frmInvoice::changed(app::Change what)
+{
+    const bool current = config_.tables.postsBalances();
+    if (what == (current ? app::Change::Invoices : app::Change::ArchivedInvoices) ||
+        (current && what == app::Change::Payments))
+        rowsChangedHere();
+}
+
 void frmInvoice::Activate()
 {
     if (skipDeactivate) {

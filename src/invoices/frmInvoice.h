@@ -4,6 +4,7 @@
 // the posting reversed, printed, mailed and moved to the archive. The
 // archive screen is this same class configured for the archive tables.
 #include "app/RecordScreen.h"
+#include "app/ScreenServices.h"
 #include "app/ReportPicker.h"
 #include "invoices/InvoicePosting.h"
 #include "invoices/InvoiceScreenConfig.h"
@@ -41,7 +42,7 @@ namespace invoices {
 // chosen report ("Invoices.dsr" or a ".rpt" file) for "{Invoices.Index} = n",
 // the e-mail dialog (app::InvoiceMail), the billing pop-up (app::BillingOf),
 // the invoices list and the help page. "mailto:" goes to the desktop.
-class frmInvoice : public app::RecordScreen {
+class frmInvoice : public app::RecordScreen, public app::ChangeListener {
     Q_OBJECT
 public:
     explicit frmInvoice(app::AppState& state, InvoiceTables tables = InvoiceTables::current(),
@@ -57,6 +58,10 @@ public:
     bool ShowCountedInvoice(qint64 index);
 
     bool skipDeactivate = false;
+
+    // A list of this program deleted or archived invoices, or deleted or
+    // archived payments (which move the invoices' figures).
+    void changed(app::Change what) override;
 
     // The form's activation and deactivation (called by the window frame; public for tests).
     void Activate();

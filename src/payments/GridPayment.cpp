@@ -106,7 +106,9 @@ void GridPayment::onMarked(const QString& noun, const QString& verb, const QStri
                        "Dictalyne Record " + checkWord + " Check", [this, op](const std::vector<data::Row>&) {
                            const ui::Hourglass h;
                            PaymentPosting posting(state().gDatabase, state().identity);
-                           reportRefusal(op(posting));
+                           const PaymentResult r = op(posting);
+                           tellOpenScreens(app::Change::Payments, r.ok() ? r.rows : 0);
+                           reportRefusal(r);
                        }});
     view().showQueryResult(false);
 }
