@@ -493,6 +493,34 @@ QStringList Database::createMissingIndexes()
     return built;
 }
 
+namespace {
+// 16 MB, as the engine counts it (negative: kibibytes): the pages that moving
+// 10,000 invoices with their items changes, and the indexes it walks.
+constexpr int kBulkChangeCacheKiB = -16384;
+} // namespace
+
+Database::RoomForBulkChange::RoomForBulkChange(Database& db) : db_(db)
+{
+    try {
+        before_ = db_.scalar("PRAGMA cache_size");
+        if (before_.isValid() && before_.toLongLong() > kBulkChangeCacheKiB && before_.toLongLong() <= 0)
+            db_.execute(QString("PRAGMA cache_size = %1").arg(kBulkChangeCacheKiB));
+        else
+            before_ = QVariant();
+    } catch (const DbError&) {
+        before_ = QVariant();   // the change goes ahead in the room the handle has
+    }
+}
+
+Database::RoomForBulkChange::~RoomForBulkChange()
+{
+    if (!before_.isValid()) return;
+    try {
+        db_.execute(QString("PRAGMA cache_size = %1").arg(before_.toLongLong()));
+    } catch (const DbError&) {
+    }
+}
+
 Database::Transaction::Transaction(Database& db) : db_(db), depth_(db.depth_)
 {
     if (depth_ == 0) db_.execute("BEGIN IMMEDIATE");

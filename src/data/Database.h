@@ -111,6 +111,23 @@ public:
     };
     bool inTransaction() const { return depth_ > 0; }
 
+    // For the length of one change of many rows (made before its
+    // Transaction): room in memory for the pages it changes, so they are
+    // written once at the commit instead of also part way through it, with a
+    // wait for the disk each time. The handle's own room, and the memory, are
+    // given back afterwards. The commit itself is as safe as any other.
+    class RoomForBulkChange {
+    public:
+        explicit RoomForBulkChange(Database& db);
+        ~RoomForBulkChange();
+        RoomForBulkChange(const RoomForBulkChange&) = delete;
+        RoomForBulkChange& operator=(const RoomForBulkChange&) = delete;
+
+    private:
+        Database& db_;
+        QVariant before_;
+    };
+
     // Maps the connection's last failure to the engine-style error number.
     [[noreturn]] void throwLastError(int code, const QString& sql = {}) const;
 

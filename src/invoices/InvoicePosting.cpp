@@ -824,18 +824,25 @@ TickedResult InvoicePosting::archiveTicked()
     const QString items = quoteName(tables_.items);
     const QString archived = quoteName(tables_.archiveInvoices);
     try {
+        // The move changes thousands of pages: kept in memory to the commit,
+        // they are written once, not also part way through.
+        Database::RoomForBulkChange room(*db_);
         Database::Transaction tx(*db_);
         // Read inside the transaction: what moves still carries this
         // workstation's tick, and nobody changes it before the end.
         step("ticked: rows");
-        // An invoice whose number the archive holds already stays where it is,
-        // with its items, refused in the words of the archive move of one
-        // invoice; the others move together.
-        const auto numberTaken = db_->rows(
-            QString("SELECT i.[Index] FROM %1 AS i WHERE i.[Select] = ? AND EXISTS (SELECT 1 FROM %2 AS a WHERE "
-                    "a.[Invoice Number] = i.[Invoice Number]) ORDER BY i.[Index]")
-                .arg(inv, archived),
-            {me_.rowMark()});
+        // One pass over the invoices finds them all. An invoice whose number
+        // the archive holds already (New left Null) stays where it is, with
+        // its items, refused in the words of the archive move of one invoice;
+        // the others move together.
+        db_->execute("CREATE TEMP TABLE IF NOT EXISTS ArchiveMoves (Old INTEGER PRIMARY KEY, New INTEGER)");
+        db_->execute("DELETE FROM temp.ArchiveMoves");
+        db_->execute(QString("INSERT INTO temp.ArchiveMoves (Old, New) SELECT i.[Index], CASE WHEN EXISTS (SELECT 1 "
+                             "FROM %2 AS a WHERE a.[Invoice Number] = i.[Invoice Number]) THEN NULL ELSE 0 END "
+                             "FROM %1 AS i WHERE i.[Select] = ?")
+                         .arg(inv, archived),
+                     {me_.rowMark()});
+        const auto numberTaken = db_->rows("SELECT Old FROM temp.ArchiveMoves WHERE New IS NULL ORDER BY Old");
         for (const auto& r : numberTaken) {
             const qint64 index = r[0].toLongLong();
             const PostingResult one = archive(index, me_.rowMark());
@@ -847,10 +854,7 @@ TickedResult InvoicePosting::archiveTicked()
                 out.refused.push_back(
                     {index, one.outcome, one.outcome == Outcome::DuplicateInArchive ? one.error : one.holder});
         }
-        // The moved invoices, each with the Index its archive row got, in the
-        // order they stood: their items follow them in that order.
-        db_->execute("CREATE TEMP TABLE IF NOT EXISTS ArchiveMoves (Old INTEGER PRIMARY KEY, New INTEGER)");
-        db_->execute("DELETE FROM temp.ArchiveMoves");
+        db_->execute("DELETE FROM temp.ArchiveMoves WHERE New IS NULL");
         QStringList cols;
         for (const auto& c : data::Catalogue::instance().table(tables_.invoices)->columns)
             if (c.name != "Index" && c.name != "Select" && c.name != "ToNumber") cols << quoteName(c.name);
@@ -863,11 +867,11 @@ TickedResult InvoicePosting::archiveTicked()
                                             .arg(archived),
                                         {tables_.archiveInvoices})
                                 .toLongLong();
-        db_->execute(QString("INSERT INTO temp.ArchiveMoves (Old, New) SELECT i.[Index], ? + row_number() OVER "
-                             "(ORDER BY i.[Index]) - 1 FROM %1 AS i WHERE i.[Select] = ? AND NOT EXISTS (SELECT 1 FROM "
-                             "%2 AS a WHERE a.[Invoice Number] = i.[Invoice Number])")
-                         .arg(inv, archived),
-                     {next, me_.rowMark()});
+        // The moved invoices, each with the Index its archive row gets, in the
+        // order they stood: their items follow them in that order.
+        db_->execute("UPDATE temp.ArchiveMoves SET New = ? + n.Rank - 1 FROM (SELECT Old, row_number() OVER (ORDER BY "
+                     "Old) AS Rank FROM temp.ArchiveMoves) AS n WHERE n.Old = ArchiveMoves.Old",
+                     {next});
         QStringList from;
         for (const QString& c : cols) from << "i." + c;
         out.done += db_->execute(QString("INSERT INTO %1 ([Index], %2) SELECT m.New, %3 FROM temp.ArchiveMoves AS m "

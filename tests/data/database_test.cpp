@@ -344,3 +344,24 @@ TEST(Catalogue, ListAndChainColumnsAreIndexedOlderFilesGainThem)
     for (const QString& n : names) EXPECT_TRUE(built.contains(n)) << n.toStdString();
     for (const QString& q : queries) EXPECT_TRUE(plan(*db, q).contains("INDEX")) << q.toStdString();
 }
+
+// A change of many rows has more room in memory while it runs, and the
+// handle has its own room back afterwards, whether the change was kept or
+// rolled back; the rolled-back change leaves nothing behind.
+TEST(Database, ABulkChangeHasRoomWhileItRunsAndGivesItBack)
+{
+    TestEnv env;
+    auto db = Database::open(env.dbPath());
+    const qint64 own = db->scalar("PRAGMA cache_size").toLongLong();
+    for (const bool keep : {true, false}) {
+        {
+            Database::RoomForBulkChange room(*db);
+            EXPECT_LT(db->scalar("PRAGMA cache_size").toLongLong(), own);   // kibibytes count below zero
+            Database::Transaction tx(*db);
+            addClient(*db, keep ? "Kept" : "Dropped");
+            if (keep) tx.commit();
+        }
+        EXPECT_EQ(db->scalar("PRAGMA cache_size").toLongLong(), own);
+    }
+    EXPECT_EQ(db->scalar("SELECT group_concat([Client Name]) FROM Clients").toString(), "Kept");
+}
