@@ -387,10 +387,46 @@ QWidget* MainMDI::openScreen(const QString& name, const GoTo& request)
     return w;
 }
 
+namespace {
+// The open screens that are of a kind.
+template <class Kind>
+std::vector<Kind*> openOf(const ScreenRegistry& screens)
+{
+    std::vector<Kind*> found;
+    for (const QString& name : screens.openScreens())
+        if (auto* k = dynamic_cast<Kind*>(screens.screen(name))) found.push_back(k);
+    return found;
+}
+} // namespace
+
 void MainMDI::announce(Change what)
 {
-    for (const QString& name : screens_->openScreens())
-        if (auto* listener = dynamic_cast<ChangeListener*>(screens_->screen(name))) listener->changed(what);
+    for (ChangeListener* listener : openOf<ChangeListener>(*screens_)) listener->changed(what);
+}
+
+bool MainMDI::letGoOfDatabase(const std::function<bool()>& closeOthers)
+{
+    for (DatabaseHolder* h : openOf<DatabaseHolder>(*screens_)) h->keepShownRow();
+    if (!closeOthers()) return false;
+    for (DatabaseHolder* h : openOf<DatabaseHolder>(*screens_)) h->letGoOfDatabase();
+    state_.gDatabase.reset();
+    // The report runner keeps the handle of its last printout; it takes the
+    // handle in force again before the next one.
+    runner_->setDatabase({});
+    return true;
+}
+
+QString MainMDI::takeDatabaseBack()
+{
+    try {
+        const auto holders = openOf<DatabaseHolder>(*screens_);
+        if (holders.empty()) state_.gDatabase = data::Database::open(state_.databasePath(), false);
+        for (DatabaseHolder* h : holders) h->takeDatabaseBack();
+    } catch (const data::DbError& e) {
+        return e.text();
+    }
+    runner_->setDatabase(state_.gDatabase);
+    return {};
 }
 
 bool MainMDI::previewReport(const ReportRequest& r, QString* error)

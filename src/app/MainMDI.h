@@ -98,6 +98,8 @@ public:
     QWidget* screen(const QString& name) const override { return screens_->screen(name); }
     bool closeScreen(const QString& name) override { return screens_->close(name); }
     void announce(Change what) override;
+    bool letGoOfDatabase(const std::function<bool()>& closeOthers) override;
+    QString takeDatabaseBack() override;
     ScreenRegistry& screens() { return *screens_; }
     QMdiArea* mdiArea() const { return mdiArea_; }
     frmWelcome* selectionMenu() const;

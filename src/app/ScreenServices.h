@@ -10,6 +10,7 @@
 #include "app/GoTo.h"
 
 #include <QString>
+#include <functional>
 #include <memory>
 
 class QPrinter;
@@ -42,6 +43,7 @@ enum class Change {
     ArchivedInvoices,
     Payments,
     Clients,
+    Logo,           // the stored logo changed (a restore brought another): the Main Screen shows it
 };
 
 // An open screen that keeps in step with such changes.
@@ -49,6 +51,20 @@ class ChangeListener {
 public:
     virtual ~ChangeListener() = default;
     virtual void changed(Change what) = 0;
+};
+
+// An open screen that keeps the database open beyond its own rows (the Main
+// Screen: the clients, the business details) and lets go of it while upkeep
+// has the file to itself.
+class DatabaseHolder {
+public:
+    virtual ~DatabaseHolder() = default;
+    // Upkeep is about to close the other screens, which may change the row
+    // shown: the one shown now is the one shown when the file comes back.
+    virtual void keepShownRow() = 0;
+    virtual void letGoOfDatabase() = 0;
+    // Opens the database again and shows it; throws data::DbError.
+    virtual void takeDatabaseBack() = 0;
 };
 
 class ScreenServices {
@@ -75,6 +91,15 @@ public:
 
     // Tells every open screen that listens (app::ChangeListener) of a change.
     virtual void announce(Change) {}
+
+    // Upkeep has the database file to itself: the open holders
+    // (app::DatabaseHolder) keep their row, `closeOthers` closes the screens
+    // that do not stay (false: one refused, and nothing was let go), then the
+    // holders, the report runner and the program let the file go.
+    virtual bool letGoOfDatabase(const std::function<bool()>& closeOthers) = 0;
+    // ... and take it back: the file opened again and shown where it was. The
+    // engine's words when it cannot be opened, else empty.
+    virtual QString takeDatabaseBack() = 0;
 
     // Panel 1 to 3 of the status bar, redrawn at once.
     virtual void setStatusText(int panel, const QString& text) = 0;

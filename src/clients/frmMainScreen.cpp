@@ -558,6 +558,8 @@ void frmMainScreen::changed(app::Change what)
 {
     if (what == app::Change::Clients || what == app::Change::Invoices || what == app::Change::Payments)
         rowsChangedHere();
+    else if (what == app::Change::Logo)
+        ShowStoredLogo(false);
 }
 
 void frmMainScreen::Form_Activate()
@@ -646,6 +648,13 @@ void frmMainScreen::UnloadMyDB()
     options_.reset();
     optionsOpen_ = false;
     state_.gDatabase.reset();
+}
+
+void frmMainScreen::letGoOfDatabase()
+{
+    UnloadMyDB();
+    if (placeKept_) keptClient_ = placeKept_;
+    placeKept_ = 0;
 }
 
 void frmMainScreen::LoadMyDB()

@@ -29,7 +29,10 @@ namespace clients {
 // app::ClientPayments), the payment pop-up (app::PaymentFor), the label form,
 // the counting settings, the help page and the client reports. A button whose
 // neighbour does not exist stays disabled.
-class frmMainScreen : public app::RecordScreen, public app::GoToTarget, public app::ChangeListener {
+class frmMainScreen : public app::RecordScreen,
+                      public app::GoToTarget,
+                      public app::DatabaseHolder,
+                      public app::ChangeListener {
     Q_OBJECT
 public:
     explicit frmMainScreen(app::AppState& state, QWidget* parent = nullptr);
@@ -40,7 +43,8 @@ public:
     void takeGoTo(const app::GoTo& request) override;
 
     // A list of this program deleted clients, or took away invoices or
-    // payments (which move a client's Balance and last payment).
+    // payments (which move a client's Balance and last payment); a restore
+    // brought another logo.
     void changed(app::Change what) override;
 
     // ---- What other screens call ----
@@ -49,9 +53,11 @@ public:
     void LoadMyDB();                      // throws data::DbError; the caller reports it
     // The client shown when the database was put away, shown again when it comes back.
     qint64 keptClient() const { return keptClient_; }
-    // The client to come back to when it is not the one shown at UnloadMyDB
-    // (closing the other screens first shows the first client again).
-    void keepClient(qint64 index) { keptClient_ = index; }
+    // The same through the program's services (closing the other screens
+    // first shows the first client again, so the client is noted before).
+    void keepShownRow() override { placeKept_ = shownIndex(); }
+    void letGoOfDatabase() override;
+    void takeDatabaseBack() override { LoadMyDB(); }
     // The tab pages the counting side fills, and the tab strip.
     QWidget* runInvoiceTab() const { return tabRunInvoice; }
     QWidget* checkDocumentTab() const { return tabCheckDocument; }
@@ -156,6 +162,7 @@ private:
     // Whether the program has that screen or dialog.
     bool canOpen(const QString& name) const;
     qint64 keptClient_ = 0;
+    qint64 placeKept_ = 0;
     friend class ScreenFilter;
     // Key preview, the option buttons' mouse press, the My Settings boxes'
     // keys and the number boxes' leaving rules (after the apostrophe rule).

@@ -2,12 +2,10 @@
 
 #include "app/MainMDI.h"
 #include "app/SharedRoutines.h"
-#include "clients/frmMainScreen.h"
 #include "maintenance/frmBackup.h"
 #include "maintenance/frmCompactRepair.h"
 #include "maintenance/frmRestore.h"
 #include "platform/help/Help.h"
-#include "platform/reports/ReportRunner.h"
 #include "ui/Controls.h"
 #include "ui/FolderLists.h"
 
@@ -177,48 +175,21 @@ QString UpkeepDialog::why(const Outcome& o)
 
 bool UpkeepDialog::releaseDatabase(const QStringList& keepScreens)
 {
-    auto* main = qobject_cast<clients::frmMainScreen*>(mdi_.screen(app::screens::frmMainScreen));
-    qint64 shown = 0;
-    if (main && main->clientsRecordset()) {
-        try {
-            if (main->clientsRecordset()->recordCount() > 0) shown = main->clientsRecordset()->bookmark();
-        } catch (const data::DbError&) {
-        }
-    }
-    // A screen that stays open (a routine or calendar day the user keeps)
-    // still works on the database: the run stops with it still open.
-    if (!mdi_.screens().closeAll(keepScreens)) return false;
-    // Windows outside the main window (a preview, a label sheet).
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w != &mdi_ && w != this && w->isVisible() && !w->isAncestorOf(this)) w->close();
-    // Closed screens go at the next turn of the event loop; their records
-    // hold the database until then.
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    if (main) {
-        main->UnloadMyDB();
-        // The Main Screen comes back on the client it showed when the dialog opened.
-        if (shown) main->keepClient(shown);
-    }
-    state_.gDatabase.reset();
-    // The main window's report runner keeps the handle of its last printout;
-    // it takes the handle in force again before the next one.
-    for (auto* runner : mdi_.findChildren<reports::ReportRunner*>()) runner->setDatabase({});
-    return true;
+    return state_.services->letGoOfDatabase([this, &keepScreens] {
+        // A screen that stays open (a routine or calendar day the user keeps)
+        // still works on the database: the run stops with it still open.
+        if (!mdi_.screens().closeAll(keepScreens)) return false;
+        // Windows outside the main window (a preview, a label sheet).
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w != &mdi_ && w != this && w->isVisible() && !w->isAncestorOf(this)) w->close();
+        // Closed screens go at the next turn of the event loop; their records
+        // hold the database until then.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return true;
+    });
 }
 
-QString UpkeepDialog::reloadDatabase()
-{
-    try {
-        if (auto* main = qobject_cast<clients::frmMainScreen*>(mdi_.screen(app::screens::frmMainScreen)))
-            main->LoadMyDB();
-        else
-            state_.gDatabase = data::Database::open(state_.databasePath(), false);
-    } catch (const data::DbError& e) {
-        return e.text();
-    }
-    for (auto* runner : mdi_.findChildren<reports::ReportRunner*>()) runner->setDatabase(state_.gDatabase);
-    return {};
-}
+QString UpkeepDialog::reloadDatabase() { return state_.services->takeDatabaseBack(); }
 
 void UpkeepDialog::reloadAfterFailure()
 {
@@ -228,11 +199,7 @@ void UpkeepDialog::reloadAfterFailure()
                    + "\n\nClose Dictalyne and start it again before going on.");
 }
 
-void UpkeepDialog::showRestoredLogo()
-{
-    if (auto* main = qobject_cast<clients::frmMainScreen*>(mdi_.screen(app::screens::frmMainScreen)))
-        main->ShowStoredLogo(false);
-}
+void UpkeepDialog::showRestoredLogo() { state_.services->announce(app::Change::Logo); }
 
 namespace {
 

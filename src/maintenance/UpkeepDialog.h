@@ -89,17 +89,17 @@ protected:
 
     // Closes every screen and window but the main window, this dialog and
     // the screens kept, newest first, and lets the program's handle on the
-    // database file go (through the Main Screen when it is open). False,
+    // database file go (through the program's services). False,
     // with the database still open, when a screen refused to close: the run
     // stops.
     bool releaseDatabase(const QStringList& keepScreens);
-    // Opens the database again and has the Main Screen show it; the
+    // Opens the database again and has the open screens show it; the
     // engine's words when that fails.
     QString reloadDatabase();
     // After a failed run: the database is opened again so the program goes
     // on; when even that fails the user is told to start the program again.
     void reloadAfterFailure();
-    // The Main Screen shows the logo the settings name now.
+    // The open screens show the logo the settings name now.
     void showRestoredLogo();
 
     app::MainMDI& mdi_;

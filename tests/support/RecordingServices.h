@@ -73,6 +73,19 @@ struct RecordingServices : app::ScreenServices {
         if (open.erase(name)) closed << name;
         return true;
     }
+    // Upkeep letting go of the database and taking it back, counted.
+    int databaseLetGo = 0, databaseTakenBack = 0;
+    bool letGoOfDatabase(const std::function<bool()>& closeOthers) override
+    {
+        if (!closeOthers()) return false;
+        ++databaseLetGo;
+        return true;
+    }
+    QString takeDatabaseBack() override
+    {
+        ++databaseTakenBack;
+        return {};
+    }
     void setStatusText(int panel, const QString& text) override { status.emplace_back(panel, text); }
 
     struct Box : app::ProgressBox {
