@@ -40,16 +40,18 @@ const grids::ListDefinition& activityDefinition()
         a.word = "Activity";
         a.caption = "Activity for Displayed Account";
         a.table = "Expenditures";
-        a.builtInLayout = {{"Select", 600}, {"Index", 0}, {"Date", 1000}, {"Category", 2000},
+        a.builtInLayout = {{"Select", 0}, {"Index", 0}, {"Date", 1000}, {"Category", 2000},
                            {"Description", 2000}, {"Cost", 1000}, {"ToNumber", 0}};
         a.dateColumns = {"Date"};
         a.moneyColumns = {"Cost"};
+        a.centredColumns = {"Posted"};
         a.layout = {"Grid Settings", "Accounts", "GridAccount"};
         a.reports = {{"Account Summary Report - Portrait", "Account Summary Report - Landscape"}, "",
                      "Data Reports/Accounts", "DataReportsAccounts", "Account Summary Report - Portrait", ""};
         a.helpContext = platform::help::kAccounts;
         a.sheetName = "Account Activity";
         a.pageRows = 10;
+        a.keptTopShare = "Expenditures";   // the expenditures list's: each starts where the other was left
         return a;
     }();
     return d;

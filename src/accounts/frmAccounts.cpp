@@ -48,6 +48,7 @@ const QString kPortrait = "Account Summary Report - Portrait";
 const QString kLandscape = "Account Summary Report - Landscape";
 const QString kReportFolder = "Data Reports/Accounts";
 const QString kTryAgain = "An Error has been encountered.  Please try again.";
+const QString kPosted = "Posted";
 
 // The activity's tick column outside posting mode: blank cells (the mark
 // column draws no box for them) that answer no click, so no row mark is ever
@@ -71,6 +72,7 @@ frmAccounts::frmAccounts(app::AppState& state, QWidget* parent)
     LoadRows();
     // The saved layout (or the built-in one) gives the columns and both lists of the sort and filter panel.
     sortSearch_->setLists(activity_->readLayout());
+    activity_->setColumnWidth(0, 0);   // no tick column while browsing (a layout kept from before had one)
     pin(txtDesignation->text());
     sortSearch_->selectFirstEntries();
     sortSearch_->GetSortType();
@@ -374,19 +376,23 @@ void frmAccounts::Activate()
 {
     gridReports->fill();
     // What other screens changed meanwhile shows in the activity; its place is kept.
+    // Once opened, it starts at the first row the expenditures list was left
+    // at (bounded by its own rows).
     if (!posting()) {
-        const int top = activity_->engine().top();
+        activity_->restoreTop();
         sortSearch_->DoSqlAgain();
-        activity_->engine().setTop(top);
         activity_->FillGrid();
     }
 }
+
+void frmAccounts::Deactivated() { activity_->keepTop(); }
 
 void frmAccounts::Activated()
 {
     if (!pollerStarted_) {
         pollerStarted_ = true;
         activity_->Timer1->start();
+        activity_->keepTop();   // a screen just opened starts at the newest row
     }
     Activate();
 }
@@ -595,10 +601,26 @@ void frmAccounts::cmdUpdate_Click()
     mode = Mode::Posting;
     // The panels act on the list as the user browses it, not on the ticks.
     hidePanels();
+    // The ticks are drawn in the Posted column, put first and narrow; the
+    // other columns keep their order and widths, and it stays first afterwards.
+    const int lead = activity_->definition().leadingCount();
     activity_->setOwnTicks({[this](qint64 i) { return session_.cell(i); }, [this](qint64 i) { session_.toggle(i); },
-                            [this] { session_.toggleAll(); }});
-    activity_->FillGrid();
+                            [this] { session_.toggleAll(); }, lead});
+    QStringList shown = sortSearch_->shown();
+    QList<int> widths = activity_->columnWidths();
+    const auto at = shown.indexOf(kPosted);
+    if (at >= 0) {
+        shown.move(at, 0);
+        widths.move(lead + int(at), lead);
+    } else {
+        shown.prepend(kPosted);
+        widths.insert(lead, 0);
+    }
+    widths[lead] = activityNewColumnWidth(kPosted);
+    setChosenColumns(QString(), shown, widths);
+    sortSearch_->DoSql();
     ShowEditButtons();
+    cmdUpdate->setEnabled(true);   // a second click does nothing
     setFieldsEnabled(false);
     showLockLabel("Edit Activity", 14);
 }
@@ -716,6 +738,7 @@ void frmAccounts::setChosenColumns(const QString&, const QStringList& shown, con
 {
     sortSearch_->setLists(shown);
     activity_->setColumns(widths);
+    activity_->setColumnWidth(0, 0);   // the tick column is never shown: posting ticks in the Posted column
 }
 
 void frmAccounts::DoSql() { sortSearch_->DoSql(); }

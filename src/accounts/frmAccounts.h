@@ -104,6 +104,7 @@ protected:
     void TimerTick() override;
     void closeEvent(QCloseEvent* e) override;
     void Activated() override;
+    void Deactivated() override;
     void LoadLists() override;       // the designation list
     void HelpCommand() override;
 

@@ -56,6 +56,8 @@ struct ListDefinition {
     // a list of dates): the text a stored value shows as, in the list and in
     // its spreadsheet. Null values show blank as in every column.
     QHash<QString, std::function<QString(const QVariant& stored)>> shownAs;
+    // Short flags ("YES", "NO") shown in the middle of their cells.
+    QStringList centredColumns;
     LayoutKeys layout;
     ReportList reports;
     WindowKeys window;
@@ -76,6 +78,9 @@ struct ListDefinition {
     bool dropOnLastColumnRereads = false;
     // A failed list printout adds the failure's own description to its message.
     bool printFailureNamesCause = false;
+    // The first shown record is kept while the screen is left; lists naming
+    // the same share start at the record the other was left at ("" = its own).
+    QString keptTopShare;
 
     ColumnKind kindOf(const QString& column) const;
     bool isMoney(const QString& column) const { return moneyColumns.contains(column); }

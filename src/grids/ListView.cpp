@@ -58,7 +58,8 @@ void ListView::buildControls()
     MSFlexGrid1->horizontalHeader()->setMinimumSectionSize(0);
     MSFlexGrid1->horizontalHeader()->setSectionsMovable(true);
     MSFlexGrid1->horizontalHeader()->setHighlightSections(false);
-    useMarkColumn(MSFlexGrid1);
+    markDelegate_ = new MarkDelegate(MSFlexGrid1);
+    MSFlexGrid1->setItemDelegateForColumn(0, markDelegate_);
     MSFlexGrid1->installEventFilter(this);
     MSFlexGrid1->viewport()->installEventFilter(this);
     connect(MSFlexGrid1, &QTableWidget::cellClicked, this, [this](int r, int c) { MSFlexGrid1_Click(r + 1, c); });
@@ -239,10 +240,12 @@ void ListView::FillGrid()
     for (int r = 1; r < layout_.rows; ++r) {
         const int p = layout_.positionOf(r);
         QStringList cells = p >= 0 ? engine_.rowCells(p) : QStringList();
-        if (p >= 0 && ownTicks_.symbol && !cells.isEmpty()) cells[0] = ownTicks_.symbol(engine_.indexAt(p));
+        const int ticks = tickColumn();
+        if (p >= 0 && ownTicks_.symbol && ticks < cells.size()) cells[ticks] = ownTicks_.symbol(engine_.indexAt(p));
         for (int c = 0; c < cols; ++c) {
             auto* it = new QTableWidgetItem(p >= 0 ? cells.value(c, " ") : QString());
-            if (c == 0) it->setTextAlignment(Qt::AlignCenter);
+            if (c == 0 || c == ticks || definition().centredColumns.contains(h.value(c)))
+                it->setTextAlignment(Qt::AlignCenter);
             else if (definition().isMoney(h.value(c)) && !it->text().trimmed().isEmpty())
                 it->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
             MSFlexGrid1->setItem(r - 1, c, it);
@@ -313,10 +316,27 @@ void ListView::unload()
 
 // --- marks and grid movement -----------------------------------------------------------------
 
+void ListView::setOwnTicks(OwnTicks ticks)
+{
+    // The boxes are drawn in the column that holds the ticks; a column the
+    // ticks leave shows its own text again.
+    const int before = tickColumn();
+    ownTicks_ = std::move(ticks);
+    if (before != 0 && before != tickColumn()) MSFlexGrid1->setItemDelegateForColumn(before, nullptr);
+    MSFlexGrid1->setItemDelegateForColumn(tickColumn(), markDelegate_);
+}
+
+int& ListView::keptTop()
+{
+    const QString& share = definition().keptTopShare;
+    return share.isEmpty() ? keptTop_ : engine_.state().keptListTops[share];
+}
+
 void ListView::MSFlexGrid1_Click(int row, int col)
 {
     currentRow_ = row;
-    if (col != 0) return;
+    const int ticks = tickColumn();
+    if (col != ticks) return;
     if (row == 0) {
         {
             Hourglass h;
@@ -328,7 +348,7 @@ void ListView::MSFlexGrid1_Click(int row, int col)
         highlight(std::min(keep, gridRows() - 1));
         return;
     }
-    const QString shown = gridText(row, 0);
+    const QString shown = gridText(row, ticks);
     if (shown == "!") return;
     const int position = layout_.positionOf(row);
     if (position < 0) return;   // a spacer row stands for no record
@@ -413,6 +433,7 @@ void ListView::moveColumn(int from, int to)
     const int cols = MSFlexGrid1->columnCount();
     const int lead = definition().leadingCount();
     if (from < lead || to < lead || from >= cols - 1) return;
+    if (ownTicks_.clickRow && (from == ownTicks_.column || to == ownTicks_.column)) return;
     const bool onLast = to >= cols - 1;
     if (onLast && !definition().dropOnLastColumnRereads) return;
     Hourglass h;

@@ -12,6 +12,7 @@
 #include <functional>
 
 class QScrollBar;
+class QStyledItemDelegate;
 class QTableWidget;
 class QTimer;
 
@@ -24,6 +25,7 @@ struct OwnTicks {
     std::function<QString(qint64 index)> symbol;   // " ", "x" or "!"
     std::function<void(qint64 index)> clickRow;
     std::function<void()> clickHeader;
+    int column = 0;   // the grid column the ticks are drawn in; it cannot be moved while they are
 };
 
 class ListView : public QWidget {
@@ -71,12 +73,12 @@ public:
     void moveColumn(int from, int to);
     void highlight(int row);
     // The screen is left and comes back: the first shown record is kept meanwhile.
-    void keepTop() { keptTop_ = engine_.top(); }
-    void restoreTop() { engine_.setTop(keptTop_); }
+    void keepTop() { keptTop() = engine_.top(); }
+    void restoreTop() { engine_.setTop(keptTop()); }
     // The screen closes: this workstation's ticks go.
     void unload();
     // The host's own ticks in the mark column; an empty `OwnTicks` gives the list's row marks back.
-    void setOwnTicks(OwnTicks ticks) { ownTicks_ = std::move(ticks); }
+    void setOwnTicks(OwnTicks ticks);
 
     // --- the grid as the screens count it: row 0 is the header row ------------
     int gridRows() const;
@@ -117,6 +119,8 @@ private:
     void layoutControls();
     void applyWidths();
     int pageRows() const { return definition().pageRows; }
+    int& keptTop();
+    int tickColumn() const { return ownTicks_.symbol ? ownTicks_.column : 0; }
 
     ListEngine engine_;
     QList<int> widths_;             // twips, one per grid column
@@ -130,6 +134,7 @@ private:
     bool customizeOpen_ = false;
     bool unloaded_ = false;
     OwnTicks ownTicks_;
+    QStyledItemDelegate* markDelegate_ = nullptr;
     int vScrollMax_ = 0;
     double scrollScale_ = 1.0;
 };

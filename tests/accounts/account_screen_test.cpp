@@ -115,31 +115,33 @@ TEST_F(AccountScreen, PostingModeWritesOnlyWhatTheUserChanged)
     ASSERT_NE(s, nullptr);
     grids::ListView* v = s->activity();
     ASSERT_EQ(v->engine().count(), 4);
-    // Outside posting mode the tick column shows nothing, not even empty boxes.
-    const auto tickColumnBlank = [&] {
-        for (const qint64 row : {a, b, c, d}) EXPECT_EQ(v->gridText(rowOf(s, row), 0), "") << row;
+    // Outside posting mode no tick column shows; posting ticks in the Posted column.
+    EXPECT_EQ(v->MSFlexGrid1->columnWidth(0), 0);
+    const auto postedShown = [&] {
+        const int p = int(v->headerTexts().indexOf("Posted"));
+        for (const qint64 row : {a, b, c, d}) EXPECT_EQ(v->gridText(rowOf(s, row), p), posted(row)) << row;
     };
-    tickColumnBlank();
 
     for (const bool viaCancel : {true, false}) {
         s->AltKey(Qt::Key_P);
         ASSERT_TRUE(s->posting());
+        const int p = int(v->headerTexts().indexOf("Posted"));
         EXPECT_EQ(s->lblStatus()->text(), "Edit Activity");
-        EXPECT_EQ(v->gridText(rowOf(s, a), 0), " ");
-        EXPECT_EQ(v->gridText(rowOf(s, b), 0), "x");
-        EXPECT_EQ(v->gridText(rowOf(s, c), 0), "!");
-        v->MSFlexGrid1_Click(rowOf(s, a), 0);   // tick A
-        v->MSFlexGrid1_Click(rowOf(s, b), 0);   // untick B
-        v->MSFlexGrid1_Click(rowOf(s, c), 0);   // held: nothing
-        EXPECT_EQ(v->gridText(rowOf(s, a), 0), "x");
-        EXPECT_EQ(v->gridText(rowOf(s, b), 0), " ");
+        EXPECT_EQ(v->gridText(rowOf(s, a), p), " ");
+        EXPECT_EQ(v->gridText(rowOf(s, b), p), "x");
+        EXPECT_EQ(v->gridText(rowOf(s, c), p), "!");
+        v->MSFlexGrid1_Click(rowOf(s, a), p);   // tick A
+        v->MSFlexGrid1_Click(rowOf(s, b), p);   // untick B
+        v->MSFlexGrid1_Click(rowOf(s, c), p);   // held: nothing
+        EXPECT_EQ(v->gridText(rowOf(s, a), p), "x");
+        EXPECT_EQ(v->gridText(rowOf(s, b), p), " ");
         // Nothing of the ticks is in the table.
         EXPECT_TRUE(select(a).isNull());
         EXPECT_EQ(select(c).toString(), "x2222");
         if (viaCancel) {
             s->AltKey(Qt::Key_N);
             EXPECT_FALSE(s->posting());
-            tickColumnBlank();
+            postedShown();
             EXPECT_EQ(posted(a), "NO");
             EXPECT_EQ(posted(b), "YES");
             continue;
@@ -149,7 +151,7 @@ TEST_F(AccountScreen, PostingModeWritesOnlyWhatTheUserChanged)
         two->state.gDatabase->execute("UPDATE Expenditures SET [Select] = 'BETA' WHERE [Index] = ?", {b});
         s->AltKey(Qt::Key_S);
         EXPECT_FALSE(s->posting());
-        tickColumnBlank();
+        postedShown();
     }
     EXPECT_EQ(posted(a), "YES");
     EXPECT_EQ(posted(b), "YES");   // held by BETA: left alone, and reported
@@ -163,7 +165,7 @@ TEST_F(AccountScreen, PostingModeWritesOnlyWhatTheUserChanged)
 
     // Closing mid-posting leaves nothing behind.
     s->AltKey(Qt::Key_P);
-    v->MSFlexGrid1_Click(rowOf(s, a), 0);
+    v->MSFlexGrid1_Click(rowOf(s, a), int(v->headerTexts().indexOf("Posted")));
     s->close();
     QTest::qWait(20);
     EXPECT_EQ(posted(a), "YES");

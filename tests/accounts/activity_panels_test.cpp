@@ -210,7 +210,7 @@ TEST_F(ActivityPanels, ChooserHidesAndMovesColumnsAndTheLayoutComesBack)
     auto* s = open();
     ASSERT_NE(s, nullptr);
     grids::ListView* v = s->activity();
-    EXPECT_EQ(v->columnWidths(), (QList<int>{600, 0, 1000, 2000, 2000, 1000, 0}));
+    EXPECT_EQ(v->columnWidths(), (QList<int>{0, 0, 1000, 2000, 2000, 1000, 0}));
 
     s->AltKey(Qt::Key_U);
     ASSERT_TRUE(s->frmpopupColumns->isVisible());
@@ -229,7 +229,7 @@ TEST_F(ActivityPanels, ChooserHidesAndMovesColumnsAndTheLayoutComesBack)
     EXPECT_FALSE(s->frmpopupColumns->isVisible());
     const QStringList chosen{"Select", "Index", "Date", "Description", "Cost", "Posted", "Paid To", "ToNumber"};
     EXPECT_EQ(v->headerTexts(), chosen);
-    EXPECT_EQ(v->columnWidths(), (QList<int>{600, 0, 1000, 2000, 1000, 600, 1500, 0}));
+    EXPECT_EQ(v->columnWidths(), (QList<int>{0, 0, 1000, 2000, 1000, 600, 1500, 0}));
     EXPECT_EQ(items(s->sortSearch().Combo1), chosen.mid(2, 5));
     EXPECT_EQ(items(s->sortSearch().cboField), chosen.mid(2, 5));
     EXPECT_EQ(column(s, "Posted"), (QStringList{"NO", "NO", "NO", "NO", "NO"}));
@@ -271,6 +271,6 @@ TEST_F(ActivityPanels, ChooserHidesAndMovesColumnsAndTheLayoutComesBack)
     EXPECT_TRUE(again.cmdEnter->isEnabled());
     again.cmdEnter->click();
     EXPECT_EQ(v->headerTexts(), (QStringList{"Select", "Index", "Date", "Category", "Description", "Cost", "ToNumber"}));
-    EXPECT_EQ(v->columnWidths(), (QList<int>{600, 0, 1000, 1500, 2000, 1000, 0}));
+    EXPECT_EQ(v->columnWidths(), (QList<int>{0, 0, 1000, 1500, 2000, 1000, 0}));
     shot(s, "accounts-activity.png");
 }
