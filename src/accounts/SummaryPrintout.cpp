@@ -1,10 +1,14 @@
 #include "accounts/SummaryPrintout.h"
 
+#include "platform/reports/Layout.h"
+
 #include <QFont>
 #include <QPageLayout>
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPrinter>
+#include <QTransform>
+#include <algorithm>
 #include <numeric>
 
 namespace accounts {
@@ -100,6 +104,30 @@ void drawSummaryPage(QPainter& p, const SummaryInput& in, const SummaryLayout& l
     drawGrid(p, in, l, pages[page]);
 }
 
+namespace {
+
+// The pages keep the margins of the report layouts, measured from the
+// paper's edges (a printer's own border is inside them); the printout's
+// twips are shrunk, never grown, to fit inside them.
+QTransform onPaper(const QPagedPaintDevice& device, const SummaryLayout& l)
+{
+    const reports::Layout margins;
+    const QSizeF paper = device.pageLayout().fullRectPoints().size() * 20.0;   // twips
+    // The header lines may run as wide as the widest grid.
+    const double wide = 50 + l.maxWidthTwips;
+    const double high = std::max(kSummaryHeaderTopTwips + kSummaryHeaderHeightTwips + (l.firstPageRows + 2) * kSummaryRowTwips,
+                                 kSummaryHeaderTopTwips + l.fullPageTwips);
+    const double fit = std::min({1.0, (paper.width() - margins.marginLeft - margins.marginRight) / wide,
+                                 (paper.height() - margins.marginTop - margins.marginBottom) / high});
+    QTransform t;
+    t.scale(device.logicalDpiX() / 1440.0, device.logicalDpiY() / 1440.0);
+    t.translate(margins.marginLeft, margins.marginTop);
+    t.scale(fit, fit);
+    return t;
+}
+
+} // namespace
+
 int printSummary(const SummaryInput& in, QPagedPaintDevice& device, const SummaryLayout& l,
                  const std::function<bool(int, int)>& progress)
 {
@@ -108,8 +136,7 @@ int printSummary(const SummaryInput& in, QPagedPaintDevice& device, const Summar
     device.setPageMargins(QMarginsF(0, 0, 0, 0));
     QPainter p;
     if (!p.begin(&device)) return 0;
-    // Twips on the page, from its paper corner.
-    const double scale = device.logicalDpiX() / 1440.0;
+    const QTransform place = onPaper(device, l);
     const int count = in.rows.empty() ? 1 : summaryPageCount(int(in.rows.size()), l);
     for (int i = 0; i < int(pages.size()); ++i) {
         for (int row = pages[i].firstRow; progress && row <= pages[i].lastRow; ++row) {
@@ -119,8 +146,7 @@ int printSummary(const SummaryInput& in, QPagedPaintDevice& device, const Summar
             return -1;
         }
         if (i > 0) device.newPage();
-        p.resetTransform();
-        p.scale(scale, device.logicalDpiY() / 1440.0);
+        p.setTransform(place);
         drawSummaryPage(p, in, l, i);
     }
     p.end();

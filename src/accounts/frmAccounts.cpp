@@ -78,7 +78,7 @@ frmAccounts::frmAccounts(app::AppState& state, QWidget* parent)
     sortSearch_->GetSortType();
     RestoreButtons();
     mode = Mode::Browse;
-    resize(tw(8445), tw(6960));
+    resize(tw(8445), tw(7410));
 }
 
 frmAccounts::~frmAccounts() = default;
@@ -110,7 +110,7 @@ void frmAccounts::buildControls()
         {Make::TextBox, "txtState", "", 4080, 600, 1335, 285, "fraAddress", 100},
         {Make::Caption, "", "Postal Code", 5520, 630, 1080, 255, "fraAddress"},
         {Make::TextBox, "txtCode", "", 6600, 600, 1335, 285, "fraAddress", 20},
-        {Make::Frame, "fraActivity", "Activity for Displayed Account", 120, 2940, 8100, 2700},
+        {Make::Frame, "fraActivity", "Activity for Displayed Account", 120, 2940, 8100, 3150},
     });
     cboAccount = c.get<QComboBox>("cboAccount");
     txtDesignation = cboAccount->lineEdit();
@@ -135,7 +135,7 @@ void frmAccounts::buildControls()
     def.openingOrderDescending = true;
     activity_ = new grids::ListView(def, state_, c["fraActivity"]);
     activity_->setObjectName("MSFlexGrid1Activity");
-    activity_->place(ui::twipRect(120, 240, 7860, 2340));
+    activity_->place(ui::twipRect(120, 240, 7860, 2790));   // eleven rows as tall as their text
 
     // The activity's buttons act on the shown account's rows, by their own letters (G refreshes the activity).
     using namespace app;
@@ -154,16 +154,16 @@ void frmAccounts::buildControls()
              "Show the highlighted expenditure on its entry screen (Alt+R)"},
             {"cmdRefGrid", "Refresh Grid", 6870, 2520, 1290, 375, 0, Anytime, BrowsingRows, own(&frmAccounts::cmdRefGrid_Click),
              {}, "Show the account's whole activity again (Alt+G)"},
-            {"cmdFindPrev", "<", 120, 5760, 495, 495, Qt::Key_V, Anytime, BrowsingRows, [this] { cmdFindPrev_Click(); }},
-            {"cmdFindNext", ">", 660, 5760, 495, 495, Qt::Key_X, Anytime, BrowsingRows, [this] { cmdFindNext_Click(); }},
-            {"cmdAdd", "Add", 1200, 5760, 975, 495, Qt::Key_A, Browsing, Anytime, [this] { cmdAdd_Click(); }},
-            {"cmdSave", "Save", 1200, 5760, 975, 495, Qt::Key_S, Changing, Anytime, [this] { cmdSave_Click(); }},
-            {"cmdDelete", "Delete", 2220, 5760, 975, 495, Qt::Key_D, Anytime, BrowsingRows, [this] { cmdDelete_Click(); }},
-            {"cmdPrint", "Print", 3240, 5760, 975, 495, Qt::Key_T, Anytime, BrowsingRows, [this] { cmdPrint_Click(); }},
-            {"cmdPrintPopup", "^", 4200, 5760, 255, 495, 0, Anytime, Anytime, {}},   // the report list's
-            {"cmdHelp", "Help", 4560, 5760, 975, 495, Qt::Key_H, Anytime, Anytime, [this] { HelpCommand(); }},
-            {"cmdClose", "Close", 5580, 5760, 975, 495, Qt::Key_C, Browsing, Anytime, [this] { close(); }},
-            {"cmdCancel", "Cancel", 5580, 5760, 975, 495, Qt::Key_N, Changing, Anytime, [this] { cmdCancel_Click(); }},
+            {"cmdFindPrev", "<", 120, 6210, 495, 495, Qt::Key_V, Anytime, BrowsingRows, [this] { cmdFindPrev_Click(); }},
+            {"cmdFindNext", ">", 660, 6210, 495, 495, Qt::Key_X, Anytime, BrowsingRows, [this] { cmdFindNext_Click(); }},
+            {"cmdAdd", "Add", 1200, 6210, 975, 495, Qt::Key_A, Browsing, Anytime, [this] { cmdAdd_Click(); }},
+            {"cmdSave", "Save", 1200, 6210, 975, 495, Qt::Key_S, Changing, Anytime, [this] { cmdSave_Click(); }},
+            {"cmdDelete", "Delete", 2220, 6210, 975, 495, Qt::Key_D, Anytime, BrowsingRows, [this] { cmdDelete_Click(); }},
+            {"cmdPrint", "Print", 3240, 6210, 975, 495, Qt::Key_T, Anytime, BrowsingRows, [this] { cmdPrint_Click(); }},
+            {"cmdPrintPopup", "^", 4200, 6210, 255, 495, 0, Anytime, Anytime, {}},   // the report list's
+            {"cmdHelp", "Help", 4560, 6210, 975, 495, Qt::Key_H, Anytime, Anytime, [this] { HelpCommand(); }},
+            {"cmdClose", "Close", 5580, 6210, 975, 495, Qt::Key_C, Browsing, Anytime, [this] { close(); }},
+            {"cmdCancel", "Cancel", 5580, 6210, 975, 495, Qt::Key_N, Changing, Anytime, [this] { cmdCancel_Click(); }},
         },
         c,
         {{Qt::Key_E, When::BrowsingWithRows, own(&frmAccounts::cmdReconcile_Click)},

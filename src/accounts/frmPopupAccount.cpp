@@ -16,16 +16,6 @@ namespace accounts {
 using data::DbError;
 using ui::tw;
 
-namespace {
-
-// Money on the status pop-up: a minus sign, never parentheses.
-QString signedMoney(const data::Currency& c)
-{
-    return c < data::Currency() ? "-" + ui::moneyText(-c) : ui::moneyText(c);
-}
-
-} // namespace
-
 frmPopupAccount::frmPopupAccount(data::Database& db, const QString& designation, const QString& balanceText,
                                  QWidget* parent)
     : QDialog(parent)
@@ -61,7 +51,9 @@ frmPopupAccount::frmPopupAccount(data::Database& db, const QString& designation,
     auto* cmdProblem = ui::button(this, "cmdProblem", "&Problem?", 4680, 2520, 1095, 375);
     connect(cmdOK, &QPushButton::clicked, this, &QDialog::accept);
 
+    // Opaque: the figures under it do not show through its text.
     fmProblem = ui::frame(this, "fmProblem", "", 80, 0, 5655, 2400);
+    fmProblem->setAutoFillBackground(true);
     const char* problems[] = {
         "If the calculated Bank Statement Balance does not match the actual statement then verify the following:",
         "1.  Ensure all withdrawals, finance charges and fees are entered through the Expenditures Screen with a "
@@ -100,11 +92,11 @@ frmPopupAccount::frmPopupAccount(data::Database& db, const QString& designation,
     }
     const QStringList texts = r.captions();
     for (int i = 0; i < 5; ++i) (*captions[i])->setText(texts.value(i));
-    lblwithdrawals->setText(signedMoney(r.a));
-    lblDeposits->setText(signedMoney(r.b));
-    lblActivity->setText(signedMoney(r.activity));
-    if (r.balance) lblBalance->setText(signedMoney(*r.balance));
-    if (r.statement) lblDifference->setText(signedMoney(*r.statement));
+    lblwithdrawals->setText(ui::moneyText(r.a));
+    lblDeposits->setText(ui::moneyText(r.b));
+    lblActivity->setText(ui::moneyText(r.activity));
+    if (r.balance) lblBalance->setText(ui::moneyText(*r.balance));
+    if (r.statement) lblDifference->setText(ui::moneyText(*r.statement));
 }
 
 } // namespace accounts

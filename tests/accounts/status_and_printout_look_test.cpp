@@ -1,0 +1,132 @@
+// What the user sees of the account status pop-up, the summary printout and
+// the activity rows: amounts written as everywhere else in every region, the
+// "Problem?" panel drawn over the figures without letting them through, the
+// printout inside the margins the report layouts keep, rows as tall as their
+// text.
+#include "AccountScreenFixture.h"
+#include "support/Regions.h"
+#include "ui/DisplayText.h"
+
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPdfWriter>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTableWidget>
+
+using namespace account_test;
+using namespace testing_support;
+
+namespace {
+
+// Every word of a PDF's first page with its box, in points from the paper's top left corner.
+struct Word {
+    QString text;
+    double xMin, yMin, xMax, yMax;
+};
+std::vector<Word> pdfWords(const QString& pdf, double* pageWidth, double* pageHeight)
+{
+    QProcess p;
+    p.start("pdftotext", {"-bbox", "-f", "1", "-l", "1", pdf, "-"});
+    p.waitForFinished();
+    const QString html = QString::fromUtf8(p.readAllStandardOutput());
+    const QRegularExpression page(R"re(<page width="([\d.]+)" height="([\d.]+)")re");
+    const auto pm = page.match(html);
+    *pageWidth = pm.captured(1).toDouble();
+    *pageHeight = pm.captured(2).toDouble();
+    std::vector<Word> out;
+    const QRegularExpression word(R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re");
+    for (auto it = word.globalMatch(html); it.hasNext();) {
+        const auto m = it.next();
+        out.push_back({m.captured(5), m.captured(1).toDouble(), m.captured(2).toDouble(), m.captured(3).toDouble(),
+                       m.captured(4).toDouble()});
+    }
+    return out;
+}
+
+} // namespace
+
+// Amounts below zero read as they do on every other screen of the region.
+TEST_F(AccountScreen, StatusPopUpWritesAmountsAsTheRestOfTheProgram)
+{
+    addAccount(file(), "Acct", "Checking", cur("-500"));
+    addRow(file(), "Acct", cur("40"), "Fee");
+    addRow(file(), "Acct", cur("-100"), "Deposit");
+    inEveryRegion([&](const Region&) {
+        frmPopupAccount p(file(), "Acct", ui::moneyText(cur("-500")));
+        EXPECT_EQ(p.lblBalance->text(), ui::moneyText(cur("-500")));
+        EXPECT_EQ(p.lblActivity->text(), ui::moneyText(cur("-60")));
+        EXPECT_EQ(p.lblDifference->text(), ui::moneyText(cur("-560")));
+    });
+    RegionScope us(moneyRegions().front().locale);
+    frmPopupAccount p(file(), "Acct", ui::moneyText(cur("-500")));
+    EXPECT_EQ(p.lblBalance->text(), "($500.00)");
+    EXPECT_EQ(p.lblDifference->text(), "($560.00)");
+}
+
+// The panel covers the figures: what shows with it open does not depend on them.
+TEST_F(AccountScreen, ProblemPanelHidesTheFiguresUnderIt)
+{
+    addAccount(file(), "Acct", "Checking", cur("1000"));
+    addRow(file(), "Acct", cur("40"), "Fee");
+    frmPopupAccount p(file(), "Acct", ui::moneyText(cur("1000")));
+    p.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&p));
+    p.findChild<QPushButton*>("cmdProblem")->click();
+    ASSERT_TRUE(p.fmProblem->isVisible());
+    const QImage withFigures = p.grab().toImage();
+    for (QLabel* l : {p.Label1, p.Label2, p.Label3, p.Label4, p.Label5, p.lblwithdrawals, p.lblDeposits, p.lblBalance,
+                      p.lblActivity, p.lblDifference})
+        l->setText(QString());
+    EXPECT_TRUE(p.grab().toImage() == withFigures);
+}
+
+// The printout keeps the report layouts' margins on every side, in both orientations.
+TEST_F(AccountScreen, SummaryPrintoutKeepsTheLayoutMargins)
+{
+    accounts::SummaryInput in;
+    in.header = accounts::summaryHeader("Checking", QString(), "Checking", cur("1000"), std::nullopt, "");
+    in.captions = {"Date", "Description", "Cost", "ToNumber", "Select", "Index"};
+    in.widths = {1200, 14000, 1200, 0, 0, 0};   // wider than the paper: squeezed
+    for (int i = 1; i <= 60; ++i)
+        in.rows.push_back({"5/1/2024", QString("Row %1").arg(i), "12.50", " ", " ", QString::number(i)});
+    QTemporaryDir dir;
+    for (const auto& l : {accounts::SummaryLayout::portrait(), accounts::SummaryLayout::landscape()}) {
+        SCOPED_TRACE(l.isLandscape ? "landscape" : "portrait");
+        const QString file = dir.filePath("summary.pdf");
+        {
+            QPdfWriter pdf(file);
+            pdf.setPageSize(QPageSize(QPageSize::Letter));
+            ASSERT_EQ(accounts::printSummary(in, pdf, l), 2);
+        }
+        double w = 0, h = 0;
+        const auto words = pdfWords(file, &w, &h);
+        ASSERT_FALSE(words.empty());
+        const double margin = 1080 / 20.0 - 0.5;   // points
+        for (const Word& word : words) {
+            EXPECT_GE(word.xMin, margin) << word.text.toStdString();
+            EXPECT_GE(word.yMin, margin) << word.text.toStdString();
+            EXPECT_LE(word.xMax, w - margin) << word.text.toStdString();
+            EXPECT_LE(word.yMax, h - margin) << word.text.toStdString();
+        }
+        EXPECT_EQ(words.front().text, "Account");
+    }
+}
+
+// Each activity row is at least as tall as a line of its text.
+TEST_F(AccountScreen, ActivityRowsFitTheirText)
+{
+    addAccount(file(), "Acct", "Checking", cur("1000"));
+    for (int i = 0; i < 14; ++i) addRow(file(), "Acct", cur("1"), QString("Row %1").arg(i));
+    auto* s = open();
+    ASSERT_NE(s, nullptr);
+    QTableWidget* grid = s->activity()->MSFlexGrid1;
+    const int line = QFontMetrics(grid->font()).height();
+    ASSERT_GT(grid->rowCount(), 10);
+    for (int r = 0; r < grid->rowCount(); ++r) EXPECT_GE(grid->rowHeight(r), line) << r;
+    EXPECT_GE(grid->horizontalHeader()->height(), QFontMetrics(grid->horizontalHeader()->font()).height());
+    // Eleven rows are in view under the header, as before.
+    const int inView = (grid->viewport()->height()) / grid->rowHeight(1);
+    EXPECT_GE(inView, 11);
+}
