@@ -7,7 +7,6 @@
 #include "data/RecordLock.h"
 #include "data/Settings.h"
 
-#include <QHash>
 #include <QSet>
 #include <QString>
 #include <memory>
@@ -67,8 +66,6 @@ struct AppState {
     QString gMailLabelSelection, gMailLabelSort;   // for the one-label form
 
     TickHealth tickHealth;
-    // The first shown record of lists that share it while their screens are left.
-    QHash<QString, int> keptListTops;
 
     // How screens reach the program around them (the main window, or a
     // test's recording stand-in); null when there is neither.

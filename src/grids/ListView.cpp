@@ -8,6 +8,7 @@
 #include "ui/Twips.h"
 
 #include <QApplication>
+#include <QHash>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPainter>
@@ -328,8 +329,11 @@ void ListView::setOwnTicks(OwnTicks ticks)
 
 int& ListView::keptTop()
 {
+    // A share is the program's one place for it: each screen of the share
+    // exists once, and opening one writes its own first top there.
+    static QHash<QString, int> shared;
     const QString& share = definition().keptTopShare;
-    return share.isEmpty() ? keptTop_ : engine_.state().keptListTops[share];
+    return share.isEmpty() ? keptTop_ : shared[share];
 }
 
 void ListView::MSFlexGrid1_Click(int row, int col)
