@@ -23,7 +23,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -218,9 +217,7 @@ void frmInvoice::buildControls()
     // The status flag sits on the invoice frame.
     lblStatus()->setParent(c["fmInvoice"]);
     lblStatusBkgd()->setParent(c["fmInvoice"]);
-    lblStatus()->setGeometry(tw(6960), tw(150), tw(1815), tw(405));
-    lblStatusBkgd()->setGeometry(tw(7005), tw(270), tw(1815), tw(375));
-    lblStatusBkgd()->stackUnder(lblStatus());
+    placeStatusLabels({tw(6960), tw(150), tw(1815), tw(405)}, {tw(7005), tw(270), tw(1815), tw(375)});
     c["cmdEmail"]->setToolTip("Send email to address");
     c["cmdInsert"]->setToolTip("Add Item");
     c["cmdDeleteItem"]->setToolTip("Remove Selected Item");
@@ -965,25 +962,6 @@ void frmInvoice::Deactivate()
     if (mode == Mode::Add || mode == Mode::Edit) cmdCancel_Click();
 }
 
-void frmInvoice::showEvent(QShowEvent* e)
-{
-    RecordScreen::showEvent(e);
-    auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
-    if (sub && frame_ != sub) {
-        frame_ = sub;
-        connect(sub, &QMdiSubWindow::windowStateChanged, this, [this](Qt::WindowStates was, Qt::WindowStates now) {
-            if (!(was & Qt::WindowActive) && (now & Qt::WindowActive))
-                queueActivate();   // after the opener's handler has set its requests
-            else if ((was & Qt::WindowActive) && !(now & Qt::WindowActive))
-                Deactivate();
-        });
-    }
-    if (!activatedOnce_) {
-        activatedOnce_ = true;
-        queueActivate();
-    }
-}
-
 void frmInvoice::resizeEvent(QResizeEvent* e)
 {
     RecordScreen::resizeEvent(e);
@@ -1240,28 +1218,15 @@ std::optional<qint64> frmInvoice::shownAfterRemoval()
 
 // ====================================================================== navigation
 
-void frmInvoice::cmdFindNext_Click() { stepInvoice(+1); }
-void frmInvoice::cmdFindPrev_Click() { stepInvoice(-1); }
+void frmInvoice::cmdFindNext_Click() { stepInvoice(true); }
+void frmInvoice::cmdFindPrev_Click() { stepInvoice(false); }
 
-void frmInvoice::stepInvoice(int direction)
+void frmInvoice::stepInvoice(bool forward)
 {
-    if (!hasRows() || mode != Mode::Browse) return;
-    auto* rs = recordset();
-    try {
-        if (rs->contains(shownIndex_)) rs->setBookmark(shownIndex_);   // navigation starts from the invoice shown
-        direction > 0 ? rs->moveNext() : rs->movePrevious();
-        if (rs->eof() || rs->bof()) {
-            // Past either end: stay on the last (or first) invoice.
-            QApplication::beep();
-            direction > 0 ? rs->moveLast() : rs->moveFirst();
-            return;
-        }
-        hidePickers();
-        showRow(rs->bookmark());
-    } catch (const DbError& e) {
-        if (e.number() == data::err::NoCurrentRecord) QApplication::beep();
-        else state_.prompt->error("Error Locating Record");
-    }
+    atShown();   // navigation starts from the invoice shown, wherever a find left the set
+    if (stepRecord(forward) != Step::Moved) return;
+    hidePickers();
+    showRow(recordset()->bookmark());
 }
 
 // ====================================================================== items

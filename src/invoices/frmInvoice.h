@@ -19,7 +19,6 @@
 class QGroupBox;
 class QLabel;
 class QLineEdit;
-class QMdiSubWindow;
 class QPushButton;
 class QScrollArea;
 class QScrollBar;
@@ -145,7 +144,9 @@ protected:
     app::Removal RemoveRecord() override;
     void AfterDelete() override;
     void closeEvent(QCloseEvent* e) override;
-    void showEvent(QShowEvent* e) override;
+    // The window coming to the front: after the opener has set its go-to request.
+    void Activated() override { queueActivate(); }
+    void Deactivated() override { Deactivate(); }
     void resizeEvent(QResizeEvent* e) override;
 
 private:
@@ -167,8 +168,8 @@ private:
     InvoiceHeader headerFromScreen(bool* ok);
     // A page of a picker's rows read from `rs`; the invoice list goes back to the invoice shown.
     QList<grids::PickerRow> pickerRows(data::Recordset& rs, const QString& column, const std::vector<int>& positions);
-    // Next (+1) or previous (-1) invoice from the one shown.
-    void stepInvoice(int direction);
+    // The next or the previous invoice from the one shown.
+    void stepInvoice(bool forward);
     // The invoice to show once the shown one is deleted or archived.
     std::optional<qint64> shownAfterRemoval();
     void installItemKeys();
@@ -200,7 +201,6 @@ private:
     bool itemsChanged_ = false;
     int undoRows_ = 0;
     bool datePicked_ = false;
-    bool activatedOnce_ = false;
     bool refreshing_ = false;     // the timed re-read is showing the row
     bool activationQueued_ = false;
     bool keepOnActivate_ = false; // the last deactivation was only a modal box or dialog
@@ -209,7 +209,6 @@ private:
     grids::PagedPicker* clientPicker_ = nullptr;    // gridDropDown2, VScroll2
     ui::DatePicker* datePicker_ = nullptr;          // cmdDateOpen, mvwDate
     std::vector<QPushButton*> buttonRow_;           // below the scroll box, which grows with the window
-    QPointer<QMdiSubWindow> frame_;
 };
 
 } // namespace invoices

@@ -546,3 +546,29 @@ TEST_F(InvoiceScreen, ButtonSetsFollowTheModeAndTheDateButtonShowsAndHidesTheCal
     EXPECT_EQ(s->mode, app::Mode::Edit);
     s->cmdCancel_Click();
 }
+
+// The lock flag and its shadow keep their places on the invoice frame
+// however often the flag is shown, on both invoice screens.
+TEST_F(InvoiceScreen, TheLockFlagsShadowStaysWherePlaced)
+{
+    for (const auto& tables : {InvoiceTables::current(), InvoiceTables::archive()}) {
+        SCOPED_TRACE(tables.invoices.toStdString());
+        if (tables.invoices == InvoiceTables::archive().invoices)
+            db.execute("INSERT INTO InvoicesArchive ([Invoice Number], [Client Name]) VALUES ('A0001', 'Acme')");
+        auto s = std::make_unique<frmInvoice>(alpha->state, tables);
+        s->show();
+        QCoreApplication::processEvents();
+        const QRect label(ui::tw(6960), ui::tw(150), ui::tw(1815), ui::tw(405));
+        const QRect shadow(ui::tw(7005), ui::tw(270), ui::tw(1815), ui::tw(375));
+        s->txtComments->setFocus();
+        QTest::keyClicks(s->txtComments, "x");
+        ASSERT_EQ(s->mode, app::Mode::Edit);
+        ASSERT_TRUE(s->lblStatus()->isVisible());
+        EXPECT_EQ(s->lblStatus()->geometry(), label);
+        EXPECT_EQ(s->lblStatusBkgd()->geometry(), shadow);
+        s->cmdCancel_Click();
+        QTest::keyClicks(s->txtComments, "y");
+        EXPECT_EQ(s->lblStatusBkgd()->geometry(), shadow);
+        s->cmdCancel_Click();
+    }
+}
