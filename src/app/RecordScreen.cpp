@@ -112,10 +112,10 @@ bool RecordScreen::shownRowHeldByAnother(QString* holder) const
 void RecordScreen::showLockLabel(const QString& caption, int pointSize)
 {
     QFont f = lblStatus_->font();
-    f.setPointSize(pointSize);
     f.setBold(true);
     lblStatus_->setFont(f);
     lblStatus_->setText(caption);
+    ui::fitLabelFont(lblStatus_, pointSize);
     if (!shadowPlaced_) lblStatusBkgd_->setGeometry(lblStatus_->geometry().translated(3, 3));
     lblStatusBkgd_->show();
     lblStatus_->show();

@@ -227,7 +227,7 @@ void frmRoutines::eventChosen(int index)
 void frmRoutines::cmdAdd_Click()
 {
     BeginAdd();
-    lblStatus()->setText("Add Event");
+    showLockLabel("Add Event", 14);
     cboEvent->setFocus();
 }
 

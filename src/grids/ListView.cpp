@@ -5,10 +5,13 @@
 #include "ui/Hourglass.h"
 #include "grids/ColumnLayout.h"
 #include "grids/MarkColumn.h"
+#include "ui/DisplayText.h"
 #include "ui/Twips.h"
 
 #include <QApplication>
 #include <QHash>
+#include <QFontMetrics>
+#include <QStyle>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPainter>
@@ -141,9 +144,18 @@ QStringList ListView::headerTexts() const
 
 void ListView::applyWidths()
 {
+    // A shown date column is never narrower than a date in the region's form:
+    // its stored width was set for a narrower face. The stored width stays.
+    const QFontMetrics fm(MSFlexGrid1->font());
+    const int margin = 2 * (MSFlexGrid1->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, MSFlexGrid1) + 1) + 1;
+    const int dateRoom = fm.horizontalAdvance(ui::dateText(QDate(2000, 12, 28))) + margin;
     settingWidths_ = true;
-    for (int c = 0; c < MSFlexGrid1->columnCount() && c < widths_.size(); ++c)
-        MSFlexGrid1->setColumnWidth(c, widths_[c] / ui::kTwipsPerPixel);
+    for (int c = 0; c < MSFlexGrid1->columnCount() && c < widths_.size(); ++c) {
+        int px = widths_[c] / ui::kTwipsPerPixel;
+        const QTableWidgetItem* h = MSFlexGrid1->horizontalHeaderItem(c);
+        if (px > 0 && h && definition().kindOf(h->text()) == ColumnKind::Date) px = std::max(px, dateRoom);
+        MSFlexGrid1->setColumnWidth(c, px);
+    }
     settingWidths_ = false;
 }
 

@@ -8,6 +8,7 @@
 #include <QSpinBox>
 #include <QTextEdit>
 #include <QFont>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -97,6 +98,19 @@ void setValueOf(QWidget* w, const QVariant& v, int cursor)
     } else if (auto* dp = qobject_cast<QDoubleSpinBox*>(w)) {
         dp->setValue(v.toDouble());
     }
+}
+
+void fitLabelFont(QLabel* label, int largestPointSize)
+{
+    QFont f = label->font();
+    const QRect room = label->contentsRect();
+    const int flags = int(label->alignment()) | Qt::TextExpandTabs;
+    for (int size = largestPointSize; size >= 1; --size) {
+        f.setPointSize(size);
+        const QRect needed = QFontMetrics(f).boundingRect(QRect(0, 0, 4 * room.width() + 1000, 1000), flags, label->text());
+        if (needed.width() <= room.width() && needed.height() <= room.height()) break;
+    }
+    label->setFont(f);
 }
 
 void useScreenFont(QWidget* w)

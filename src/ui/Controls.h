@@ -34,6 +34,11 @@ QVariant valueOf(const QWidget* w);
 // does not take typing shows its first entry for a text it does not hold.
 void setValueOf(QWidget* w, const QVariant& v, int cursor = -1);
 
+// Gives `label` its font at the largest point size, up to `largestPointSize`,
+// at which every line of its text fits whole inside it: a caption in a box
+// drawn for a narrower face is set smaller, never cut.
+void fitLabelFont(QLabel* label, int largestPointSize);
+
 // The small sans-serif face the dialogs' captions were sized for.
 void useScreenFont(QWidget* w);
 

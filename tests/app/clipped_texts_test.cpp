@@ -1,0 +1,124 @@
+// Texts that must show whole on the screens of the real main window: each
+// caption fits its control in the control's own font.
+#include "app/MainMDI.h"
+#include "app/ScreenNames.h"
+#include "grids/ListBrowser.h"
+#include "ui/Twips.h"
+#include "program/ScreenCatalogue.h"
+#include "support/TestEnv.h"
+
+#include <QCoreApplication>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QStyle>
+#include <QTableWidget>
+#include <QComboBox>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+using testing_support::TestEnv;
+
+namespace {
+
+void settle()
+{
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+}
+
+// Every line of the label's text fits inside the label, in its own font.
+::testing::AssertionResult fitsWhole(const QLabel* l)
+{
+    const QFontMetrics fm(l->font());
+    const QRect room = l->contentsRect();
+    const QStringList lines = QString(l->text()).remove('\r').split('\n');
+    for (const QString& line : lines)
+        if (fm.horizontalAdvance(line) > room.width())
+            return ::testing::AssertionFailure() << '"' << line.toStdString() << "\" needs " << fm.horizontalAdvance(line)
+                                                 << " px of " << room.width();
+    if (fm.height() * lines.size() > room.height())
+        return ::testing::AssertionFailure() << lines.size() << " lines need " << fm.height() * lines.size()
+                                             << " px of " << room.height();
+    return ::testing::AssertionSuccess();
+}
+
+struct Desk {
+    TestEnv env;
+    std::unique_ptr<TestEnv::Workstation> ws = env.workstation();
+    app::MainMDI mdi{ws->state};
+    Desk()
+    {
+        app::registerProgramScreens(mdi);
+        mdi.resize(1280, 1000);
+        mdi.show();
+    }
+    ~Desk() { mdi.screens().closeAll(); }
+    QWidget* open(const QString& name)
+    {
+        QWidget* w = mdi.openScreen(name);
+        settle();
+        return w;
+    }
+};
+
+QLabel* banner(QWidget* screen) { return screen->findChild<QLabel*>("lblStatus"); }
+
+} // namespace
+
+TEST(ClippedTexts, TheModeBannersOfEveryRecordScreenShowWhole)
+{
+    Desk d;
+    d.ws->state.gDatabase->execute("INSERT INTO Clients ([Client Name]) VALUES ('Acme Ltd')");
+    d.ws->state.gDatabase->execute("INSERT INTO Accounts (Designation) VALUES ('Checking')");
+    d.ws->prompt->answers.assign(20, ui::Answer::No);
+
+    struct Case {
+        QString screen;
+        const char* button;
+        const char* caption;
+    };
+    const Case cases[] = {
+        {app::screens::frmInvoice, "cmdAdd", "Add Record"},
+        {app::screens::frmExpenditures, "cmdAdd", "Add Record"},
+        {app::screens::frmAccounts, "cmdAdd", "Add Record"},
+        {app::screens::frmRoutines, "cmdAdd", "Add Event"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.screen.toStdString() + " " + c.button);
+        QWidget* w = d.open(c.screen);
+        ASSERT_TRUE(w);
+        auto* b = w->findChild<QPushButton*>(c.button);
+        ASSERT_TRUE(b);
+        b->click();
+        settle();
+        QLabel* l = banner(w);
+        ASSERT_TRUE(l);
+        EXPECT_TRUE(l->isVisible());
+        EXPECT_EQ(l->text(), c.caption);
+        EXPECT_TRUE(fitsWhole(l));
+        if (auto* cancel = w->findChild<QPushButton*>("cmdCancel")) cancel->click();
+        settle();
+    }
+}
+
+TEST(ClippedTexts, ListDateColumnsShowWholeDates)
+{
+    Desk d;
+    auto& db = *d.ws->state.gDatabase;
+    db.execute("INSERT INTO Expenditures (Date, Category, Description, Cost) VALUES ('2026-12-14', 'Supplies', "
+               "'Paper', 125000)");
+    db.execute("INSERT INTO Invoices ([Invoice Number], [Invoice Date], [Client Name], [Current Balance]) VALUES "
+               "('00001', '2026-12-14', 'Acme Ltd', 1250000)");
+
+    auto* list = qobject_cast<grids::ListBrowser*>(d.open(app::screens::GridExpenditures));
+    ASSERT_TRUE(list);
+    const int dateCol = int(list->headerTexts().indexOf("Date"));
+    ASSERT_GT(dateCol, 0);
+    QTableWidget* grid = list->MSFlexGrid1;
+    const QString date = list->gridText(1, dateCol);
+    ASSERT_FALSE(date.trimmed().isEmpty());
+    const int margin = 2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1);
+    EXPECT_LE(QFontMetrics(grid->font()).horizontalAdvance(date) + margin, grid->columnWidth(dateCol))
+        << date.toStdString();
+}
