@@ -123,6 +123,7 @@ frmCalendar::frmCalendar(app::AppState& state, QWidget* parent) : QWidget(parent
     MonthView1 = new QCalendarWidget(this);
     ui::place(MonthView1, 8400, 120, 2700, 2370);
     MonthView1->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    ui::fitWeekdayNames(MonthView1);
 
     Frame1 = new QGroupBox("Special Notes for the Selected Day", this);
     ui::place(Frame1, 7920, 2640, 3615, 2175);

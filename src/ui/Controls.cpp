@@ -9,6 +9,9 @@
 #include <QTextEdit>
 #include <QFont>
 #include <QFontMetrics>
+#include <QCalendarWidget>
+#include <QStyle>
+#include <QTextCharFormat>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -111,6 +114,26 @@ void fitLabelFont(QLabel* label, int largestPointSize)
         if (needed.width() <= room.width() && needed.height() <= room.height()) break;
     }
     label->setFont(f);
+}
+
+void fitWeekdayNames(QCalendarWidget* calendar)
+{
+    // The calendar's columns share its width; each cell keeps a frame margin on both sides.
+    const int margin = 2 * (calendar->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, calendar) + 1) + 2;
+    const int room = calendar->width() / 7 - margin;
+    QFont f = calendar->font();
+    const int largest = f.pointSize() > 0 ? f.pointSize() : 9;
+    for (int size = largest; size >= 1; --size) {
+        f.setPointSize(size);
+        const QFontMetrics fm(f);
+        int widest = 0;
+        for (int day = 1; day <= 7; ++day)
+            widest = std::max(widest, fm.horizontalAdvance(calendar->locale().dayName(day, QLocale::ShortFormat)));
+        if (widest <= room) break;
+    }
+    QTextCharFormat header = calendar->headerTextFormat();
+    header.setFontPointSize(f.pointSize());
+    calendar->setHeaderTextFormat(header);
 }
 
 void useScreenFont(QWidget* w)

@@ -9,6 +9,7 @@
 
 class QCheckBox;
 class QGroupBox;
+class QCalendarWidget;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -38,6 +39,9 @@ void setValueOf(QWidget* w, const QVariant& v, int cursor = -1);
 // at which every line of its text fits whole inside it: a caption in a box
 // drawn for a narrower face is set smaller, never cut.
 void fitLabelFont(QLabel* label, int largestPointSize);
+// The weekday names over a month calendar fit their columns whole: the header
+// font steps down from the calendar's own until the widest name fits.
+void fitWeekdayNames(QCalendarWidget* calendar);
 
 // The small sans-serif face the dialogs' captions were sized for.
 void useScreenFont(QWidget* w);

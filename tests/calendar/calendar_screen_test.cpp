@@ -10,6 +10,8 @@
 #include "support/TestEnv.h"
 
 #include <QAction>
+#include <QFontMetrics>
+#include <QStyle>
 #include <QCalendarWidget>
 #include <QDialog>
 #include <QDir>
@@ -429,4 +431,26 @@ TEST_F(CalendarScreen, ClickingTheShownDaySavesThePendingEditAndReadsTheDayAgain
     clickShownDate(b.cal);
     EXPECT_EQ(b.cal->pickedDate(), day);
     EXPECT_EQ(b.cal->txtCalendar[18]->toPlainText(), "Dentist");
+}
+
+// The small calendar's weekday names show whole ("Mon", not "…").
+TEST_F(CalendarScreen, TheSmallCalendarsWeekdayNamesShowWhole)
+{
+    for (const QLocale& region : {QLocale(QLocale::English, QLocale::UnitedStates), QLocale(QLocale::German, QLocale::Germany),
+                                  QLocale(QLocale::French, QLocale::France)}) {
+        SCOPED_TRACE(region.name().toStdString());
+        QLocale::setDefault(region);
+        Desk a(env, "ALPHA", "1");
+        auto* view = a.cal->MonthView1->findChild<QTableView*>("qt_calendar_calendarview");
+        ASSERT_TRUE(view);
+        QCoreApplication::processEvents();
+        const int margin = 2 * (view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1);
+        for (int c = 0; c < view->model()->columnCount(); ++c) {
+            const QModelIndex header = view->model()->index(0, c);
+            const QString name = header.data(Qt::DisplayRole).toString();
+            const QFont font = qvariant_cast<QFont>(header.data(Qt::FontRole)).resolve(view->font());
+            EXPECT_LE(QFontMetrics(font).horizontalAdvance(name) + margin, view->columnWidth(c)) << name.toStdString();
+        }
+    }
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
 }
