@@ -271,6 +271,7 @@ void RecordScreen::useCommands(std::vector<Command> commands, const ui::Controls
             b = ui::button(parent ? parent : this, qPrintable(c.name), c.caption, c.left, c.top, c.width, c.height);
         }
         b->setText(withAltLetter(b->text(), c.altKey));
+        ui::fitButtonFont(b);
         b->setAutoDefault(false);
         if (!c.tip.isEmpty()) b->setToolTip(c.tip);
         buttons_.insert(c.name, b);

@@ -9,6 +9,7 @@
 #include <QTextEdit>
 #include <QFont>
 #include <QFontMetrics>
+#include <QRegularExpression>
 #include <QCalendarWidget>
 #include <QStyle>
 #include <QTextCharFormat>
@@ -114,6 +115,20 @@ void fitLabelFont(QLabel* label, int largestPointSize)
         if (needed.width() <= room.width() && needed.height() <= room.height()) break;
     }
     label->setFont(f);
+}
+
+void fitButtonFont(QPushButton* button)
+{
+    const int room = button->width() - 2 * (button->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, button) + 1);
+    const QString caption = QString(button->text()).remove(QRegularExpression("&(?!&)"));
+    QFont f = button->font();
+    const int own = f.pointSize() > 0 ? f.pointSize() : 9;
+    int size = own;
+    while (size > 1 && QFontMetrics([&] { QFont g = f; g.setPointSize(size); return g; }()).horizontalAdvance(caption) > room)
+        --size;
+    if (size == own) return;
+    f.setPointSize(size);
+    button->setFont(f);
 }
 
 void fitWeekdayNames(QCalendarWidget* calendar)

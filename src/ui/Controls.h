@@ -39,6 +39,9 @@ void setValueOf(QWidget* w, const QVariant& v, int cursor = -1);
 // at which every line of its text fits whole inside it: a caption in a box
 // drawn for a narrower face is set smaller, never cut.
 void fitLabelFont(QLabel* label, int largestPointSize);
+// A button's caption fits inside its frame: the font steps down from the
+// button's own until it does (the screens' buttons keep their laid-out widths).
+void fitButtonFont(QPushButton* button);
 // The weekday names over a month calendar fit their columns whole: the header
 // font steps down from the calendar's own until the widest name fits.
 void fitWeekdayNames(QCalendarWidget* calendar);

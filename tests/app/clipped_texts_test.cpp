@@ -16,6 +16,7 @@
 #include <QTableWidget>
 #include <QComboBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 using testing_support::TestEnv;
@@ -121,4 +122,24 @@ TEST(ClippedTexts, ListDateColumnsShowWholeDates)
     const int margin = 2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1);
     EXPECT_LE(QFontMetrics(grid->font()).horizontalAdvance(date) + margin, grid->columnWidth(dateCol))
         << date.toStdString();
+}
+
+// Every command button of the record screens shows its caption whole, the
+// expenditure screen's narrow Cancel among them.
+TEST(ClippedTexts, RecordScreenButtonsShowTheirCaptionsWhole)
+{
+    Desk d;
+    for (const QString& screen : {app::screens::frmMainScreen, app::screens::frmInvoice, app::screens::frmExpenditures,
+                                  app::screens::frmAccounts, app::screens::frmRoutines}) {
+        SCOPED_TRACE(screen.toStdString());
+        QWidget* w = d.open(screen);
+        ASSERT_TRUE(w);
+        for (QPushButton* b : w->findChildren<QPushButton*>()) {
+            if (!b->objectName().startsWith("cmd") || b->text().size() < 2) continue;
+            const QString caption = QString(b->text()).remove(QRegularExpression("&(?!&)"));
+            const int frame = b->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, b);
+            EXPECT_LE(QFontMetrics(b->font()).horizontalAdvance(caption), b->width() - 2 * frame)
+                << b->objectName().toStdString() << " \"" << caption.toStdString() << '"';
+        }
+    }
 }
