@@ -9,6 +9,7 @@
 #include <QTextEdit>
 #include <QFont>
 #include <QFontMetrics>
+#include <functional>
 #include <QRegularExpression>
 #include <QCalendarWidget>
 #include <QStyle>
@@ -104,31 +105,38 @@ void setValueOf(QWidget* w, const QVariant& v, int cursor)
     }
 }
 
+namespace {
+// The font at the largest point size, from `largest` down, at which `fits` holds (1 point at the least).
+QFont largestFitting(QFont f, int largest, const std::function<bool(const QFont&)>& fits)
+{
+    for (int size = largest; size >= 1; --size) {
+        f.setPointSize(size);
+        if (fits(f)) break;
+    }
+    return f;
+}
+
+int ownPointSize(const QFont& f) { return f.pointSize() > 0 ? f.pointSize() : 9; }
+} // namespace
+
 void fitLabelFont(QLabel* label, int largestPointSize)
 {
-    QFont f = label->font();
     const QRect room = label->contentsRect();
     const int flags = int(label->alignment()) | Qt::TextExpandTabs;
-    for (int size = largestPointSize; size >= 1; --size) {
-        f.setPointSize(size);
+    label->setFont(largestFitting(label->font(), largestPointSize, [&](const QFont& f) {
         const QRect needed = QFontMetrics(f).boundingRect(QRect(0, 0, 4 * room.width() + 1000, 1000), flags, label->text());
-        if (needed.width() <= room.width() && needed.height() <= room.height()) break;
-    }
-    label->setFont(f);
+        return needed.width() <= room.width() && needed.height() <= room.height();
+    }));
 }
 
 void fitButtonFont(QPushButton* button)
 {
     const int room = button->width() - 2 * (button->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, button) + 1);
     const QString caption = QString(button->text()).remove(QRegularExpression("&(?!&)"));
-    QFont f = button->font();
-    const int own = f.pointSize() > 0 ? f.pointSize() : 9;
-    int size = own;
-    while (size > 1 && QFontMetrics([&] { QFont g = f; g.setPointSize(size); return g; }()).horizontalAdvance(caption) > room)
-        --size;
-    if (size == own) return;
-    f.setPointSize(size);
-    button->setFont(f);
+    const QFont own = button->font();
+    const QFont f = largestFitting(own, ownPointSize(own),
+                                   [&](const QFont& g) { return QFontMetrics(g).horizontalAdvance(caption) <= room; });
+    if (f.pointSize() != ownPointSize(own)) button->setFont(f);
 }
 
 void fitWeekdayNames(QCalendarWidget* calendar)
@@ -136,16 +144,12 @@ void fitWeekdayNames(QCalendarWidget* calendar)
     // The calendar's columns share its width; each cell keeps a frame margin on both sides.
     const int margin = 2 * (calendar->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, calendar) + 1) + 2;
     const int room = calendar->width() / 7 - margin;
-    QFont f = calendar->font();
-    const int largest = f.pointSize() > 0 ? f.pointSize() : 9;
-    for (int size = largest; size >= 1; --size) {
-        f.setPointSize(size);
-        const QFontMetrics fm(f);
-        int widest = 0;
+    const QFont f = largestFitting(calendar->font(), ownPointSize(calendar->font()), [&](const QFont& g) {
+        const QFontMetrics fm(g);
         for (int day = 1; day <= 7; ++day)
-            widest = std::max(widest, fm.horizontalAdvance(calendar->locale().dayName(day, QLocale::ShortFormat)));
-        if (widest <= room) break;
-    }
+            if (fm.horizontalAdvance(calendar->locale().dayName(day, QLocale::ShortFormat)) > room) return false;
+        return true;
+    });
     QTextCharFormat header = calendar->headerTextFormat();
     header.setFontPointSize(f.pointSize());
     calendar->setHeaderTextFormat(header);
