@@ -119,6 +119,23 @@ TEST_F(PostingLayout, PostingPutsThePostedColumnFirstAndKeepsTheRest)
     }
 }
 
+// A file with no account yet: the activity shows the same columns as for an
+// account, and no tick column (it belongs to posting mode only).
+TEST_F(PostingLayout, NoAccountShowsNoTickColumn)
+{
+    auto* s = open();
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(visible(s->activity()),
+              (std::vector<std::string>{"Date 1000", "Category 2000", "Description 2000", "Cost 1000"}));
+    // The first account added shows the same.
+    s->AltKey(Qt::Key_A);
+    type(s->txtDesignation, "Checking");
+    s->AltKey(Qt::Key_S);
+    ASSERT_EQ(s->shownDesignation(), "Checking");
+    EXPECT_EQ(visible(s->activity()),
+              (std::vector<std::string>{"Date 1000", "Category 2000", "Description 2000", "Cost 1000"}));
+}
+
 // The activity starts at the top row the expenditures list was left at, and
 // the list at the activity's (each bounded by its own rows).
 TEST_F(PostingLayout, TheActivityAndTheExpendituresListShareTheirTopRow)
