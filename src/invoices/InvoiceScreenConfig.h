@@ -7,6 +7,7 @@
 #include "invoices/InvoiceTables.h"
 
 #include <QString>
+#include <QStringList>
 #include <optional>
 #include <vector>
 
@@ -38,6 +39,24 @@ struct InvoiceScreenConfig {
         int left = 0, width = 0;
     };
     std::vector<ButtonPlace> buttonRow;
+
+    // The form's own places, in twips.
+    struct Place {
+        int left = 0, top = 0, width = 0, height = 0;
+    };
+    // "My Information": the own-business boxes, My Name to My Web Site, each
+    // with its caption's left and width (the caption stands beside its box).
+    struct BoxPlace {
+        int left = 0, top = 0, width = 0;
+        int captionLeft = 0, captionWidth = 0;
+    };
+    std::vector<BoxPlace> myInfo;
+    int formHeight = 0;          // the form inside the scroll box
+    Place insertButton, deleteItemButton, itemGrid;   // in the items frame
+    Place totals;                // the totals frame; its figures keep to its right edge
+    // The fields in the order Tab and Enter move through them, ahead of every
+    // other control; empty: the order the form is built in.
+    QStringList tabOrder;
 
     bool posts() const { return tables.postsBalances(); }
     bool movesToArchive() const { return tables.hasArchiveMove(); }

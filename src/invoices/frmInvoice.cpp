@@ -50,14 +50,21 @@ struct AddressLine {
     int captionLeft, captionWidth, left, top, width, limit;
 };
 
-// Street to e-mail of "My Information" and "Client Information". The e-mail box's width is the frame's own (the
-// client's leaves room for its mail button).
-constexpr AddressLine kAddressLines[] = {
+// Street to e-mail of "Client Information" (the e-mail box leaves room for its mail button).
+constexpr AddressLine kClientLines[] = {
     {"Street:", 120, 1000, 1080, 600, 3615, 100},     {"City:", 120, 1000, 1080, 960, 2535, 50},
     {"State:", 3720, 700, 4440, 960, 1695, 50},       {"Postal Code:", 6240, 1080, 7320, 960, 1335, 20},
     {"Phone:", 120, 1000, 1080, 1320, 2055, 20},      {"Fax:", 3240, 480, 3720, 1320, 2055, 20},
-    {"e-mail:", 5880, 600, 6480, 1320, 0, 100},
+    {"e-mail:", 5880, 600, 6480, 1320, 1935, 100},
 };
+
+// The captions and lengths of the own-business boxes, My Name to My Web Site (their places are the screen's).
+struct MyInfoLine {
+    const char* caption;
+    int limit;
+};
+constexpr MyInfoLine kMyInfo[] = {{"Name:", 100}, {"Street:", 100}, {"City:", 50},   {"State:", 50},    {"Postal Code:", 20},
+                                  {"Phone:", 20}, {"Fax:", 20},      {"e-mail:", 100}, {"Web Site:", 100}};
 
 // The boxes of the sixteen address columns, in the columns' order: the
 // client's Street to e-mail, then My Name and My Street to My Web Site.
@@ -67,6 +74,8 @@ const char* const kAddressBoxes[] = {"txtStreet", "txtCity", "txtState", "txtZip
 
 // The scroll box's height at the window's stored size, and the button row's top below it.
 constexpr int kScrollBoxHeight = 6015, kButtonRowTop = 6240, kWindowHeight = 7400;
+// How far the scroll box scrolls the form at the window's stored size.
+constexpr int kScrollRange = 5500;
 
 QString cellText(const QTableWidget* g, int row, int col)
 {
@@ -128,10 +137,15 @@ void frmInvoice::buildControls()
     auto* picScreen = new QScrollArea(this);
     picScreen->setObjectName("picScreen");
     picScreen->setGeometry(0, 0, tw(9550), tw(kScrollBoxHeight));
-    auto* Picture2 = new QWidget;
+    // The scroll box scrolls the form by kScrollRange at the most: a form
+    // taller than that reaches is cut where the scroll box stops.
+    auto* reach = new QWidget;
+    const int stored = tw(kScrollBoxHeight) - 2 * picScreen->frameWidth();
+    reach->setFixedSize(tw(9300), std::min(tw(config_.formHeight), stored + tw(kScrollRange)));
+    auto* Picture2 = new QWidget(reach);
     Picture2->setObjectName("Picture2");
-    Picture2->setFixedSize(tw(9300), tw(11300));
-    picScreen->setWidget(Picture2);
+    Picture2->setFixedSize(tw(9300), tw(config_.formHeight));
+    picScreen->setWidget(reach);
     picScreen->setWidgetResizable(false);
     picScreen->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     picScreen->verticalScrollBar()->setSingleStep(tw(1000));
@@ -145,51 +159,52 @@ void frmInvoice::buildControls()
         {Make::Caption, "lblDate", "Date:", 4800, 280, 600, 285, "fmInvoice"},
         {Make::TextBox, "txtDate", "", 5400, 240, 1400, 285, "fmInvoice"},
         {Make::Frame, "fmMyInfo", "My Information", 120, 1080, 8895, 2055},
-        {Make::Caption, "", "Name:", 120, 300, 1000, 285, "fmMyInfo"},
-        {Make::TextBox, "txtMyName", "", 1080, 270, 3615, 285, "fmMyInfo", 100},
     };
-    // Street to e-mail: the lines of the two information frames lay out alike;
-    // the caption sits 30 twips below its box's top.
-    const auto addressLines = [&layout](const char* frame, const char* const* names, int emailWidth) {
-        for (size_t i = 0; i < std::size(kAddressLines); ++i) {
-            const AddressLine& l = kAddressLines[i];
-            layout.push_back({Make::Caption, "", l.caption, l.captionLeft, l.top + 30, l.captionWidth, 285, frame});
-            layout.push_back({Make::TextBox, names[i], "", l.left, l.top, l.width > 0 ? l.width : emailWidth, 285, frame,
-                              l.limit});
-        }
-    };
-    addressLines("fmMyInfo", &kAddressBoxes[8], 2175);
+    // The own-business boxes where this screen has them; a caption sits 30 twips below its box's top.
+    for (size_t i = 0; i < std::size(kMyInfo); ++i) {
+        const InvoiceScreenConfig::BoxPlace& at = config_.myInfo.at(i);
+        layout.push_back({Make::Caption, "", kMyInfo[i].caption, at.captionLeft, at.top + 30, at.captionWidth, 285,
+                          "fmMyInfo"});
+        layout.push_back({Make::TextBox, kAddressBoxes[7 + i], "", at.left, at.top, at.width, 285, "fmMyInfo",
+                          kMyInfo[i].limit});
+    }
     layout.insert(layout.end(), {
-        {Make::Caption, "", "Web Site:", 120, 1710, 1000, 285, "fmMyInfo"},
-        {Make::TextBox, "txtMyWeb", "", 1080, 1680, 3615, 285, "fmMyInfo", 100},
         {Make::Frame, "fmClientInfo", "Client Information", 120, 3360, 8895, 1695},
         {Make::Caption, "", "Name:", 120, 270, 1000, 285, "fmClientInfo"},
         {Make::TextBox, "txtClient", "", 1080, 240, 3280, 285, "fmClientInfo", 100},
         {Make::Button, "cmdOpenGrid2", "v", 4360, 270, 260, 230, "fmClientInfo"},
     });
-    addressLines("fmClientInfo", &kAddressBoxes[0], 1935);
-    // The totals frame is wide enough for its longest caption, "Previous Balance:", in full.
+    // Street to e-mail of the client; the caption sits 30 twips below its box's top.
+    for (size_t i = 0; i < std::size(kClientLines); ++i) {
+        const AddressLine& l = kClientLines[i];
+        layout.push_back({Make::Caption, "", l.caption, l.captionLeft, l.top + 30, l.captionWidth, 285, "fmClientInfo"});
+        layout.push_back({Make::TextBox, kAddressBoxes[i], "", l.left, l.top, l.width, 285, "fmClientInfo", l.limit});
+    }
+    using Place = InvoiceScreenConfig::Place;
+    const auto in = [](Make make, const char* name, const char* text, const Place& p, const char* frame) {
+        return ui::Control{make, name, text, p.left, p.top, p.width, p.height, frame};
+    };
+    const Place& t = config_.totals;
+    // The totals' figures keep to the frame's right edge; their captions take the room left of them.
+    const int figure = t.width - 1755, captionWidth = figure - 120;
     layout.insert(layout.end(), {
         {Make::Button, "cmdEmail", "@", 8430, 1320, 300, 285, "fmClientInfo"},
         {Make::Button, "cmdClients", "Add Information to Clients Database", 4800, 240, 3900, 330, "fmClientInfo"},
         {Make::Frame, "fmGrid", "", 120, 5160, 8895, 3975},
-        {Make::Button, "cmdInsert", "+", 0, 90, 255, 1965, "fmGrid"},
-        {Make::Button, "cmdDeleteItem", "-", 0, 2055, 255, 1900, "fmGrid"},
-        {Make::Grid, "MSFlexGrid1", "", 255, 90, 8660, 3855, "fmGrid"},
+        in(Make::Button, "cmdInsert", "+", config_.insertButton, "fmGrid"),
+        in(Make::Button, "cmdDeleteItem", "-", config_.deleteItemButton, "fmGrid"),
+        in(Make::Grid, "MSFlexGrid1", "", config_.itemGrid, "fmGrid"),
         {Make::Frame, "fmComments", "Comments to be included on Invoice Statement", 120, 9280, 5175, 1815},
         {Make::Memo, "txtComments", "", 120, 240, 4935, 1515, "fmComments"},
-        {Make::Frame, "fmTotals", "", 5400, 9280, 3615, 1815},
-        {Make::Caption, "", "SubTotal:", 60, 135, 1740, 285, "fmTotals"},
-        {Make::Figure, "lblSubTotal", "", 1860, 135, 1695, 285, "fmTotals"},
-        {Make::Caption, "", "Tax:", 60, 465, 1740, 285, "fmTotals"},
-        {Make::Figure, "lblTax", "", 1860, 465, 1695, 285, "fmTotals"},
-        {Make::Caption, "", "Previous Balance:", 60, 795, 1740, 285, "fmTotals"},
-        {Make::TextBox, "txtPrevBalance", "", 1860, 795, 1695, 285, "fmTotals"},
-        {Make::Caption, "", "Payment:", 60, 1125, 1740, 285, "fmTotals"},
-        {Make::TextBox, "txtPayment", "", 1860, 1125, 1695, 285, "fmTotals"},
-        {Make::Caption, "", "Current Balance:", 60, 1455, 1740, 285, "fmTotals"},
-        {Make::Figure, "lblCurrentBalance", "", 1860, 1455, 1695, 285, "fmTotals"},
+        in(Make::Frame, "fmTotals", "", t, ""),
     });
+    for (auto [caption, name, kind, top] : std::initializer_list<std::tuple<const char*, const char*, Make, int>>{
+             {"SubTotal:", "lblSubTotal", Make::Figure, 135}, {"Tax:", "lblTax", Make::Figure, 465},
+             {"Previous Balance:", "txtPrevBalance", Make::TextBox, 795}, {"Payment:", "txtPayment", Make::TextBox, 1125},
+             {"Current Balance:", "lblCurrentBalance", Make::Figure, 1455}}) {
+        layout.push_back({Make::Caption, QString(name) + "Caption", caption, 60, top, captionWidth, 285, "fmTotals"});
+        layout.push_back({kind, name, "", figure, top, 1695, 285, "fmTotals"});
+    }
     const ui::Controls c = ui::build(Picture2, layout);
     for (auto [box, name] : std::initializer_list<std::pair<QLineEdit**, const char*>>{
              {&txtInvoice, "txtInvoice"}, {&txtDate, "txtDate"}, {&txtClient, "txtClient"}, {&txtStreet, "txtStreet"},
@@ -226,6 +241,12 @@ void frmInvoice::buildControls()
     big.setPointSizeF(13.5);
     c["cmdInsert"]->setFont(big);
     c["cmdDeleteItem"]->setFont(big);
+    // The item buttons stand over the grid's left edge.
+    c["cmdInsert"]->raise();
+    c["cmdDeleteItem"]->raise();
+    for (const char* figure : {"lblSubTotal", "lblTax", "txtPrevBalance", "txtPayment", "lblCurrentBalance"})
+        if (auto* caption = c.get<QLabel>(QString(figure) + "Caption"))
+            ui::fitLabelFont(caption, caption->font().pointSize());
 
     MSFlexGrid1->setColumnCount(cColumns);
     MSFlexGrid1->verticalHeader()->hide();
@@ -326,6 +347,10 @@ void frmInvoice::buildControls()
                               return differsFromStored(column, now.toString());
                           }});
     bindFields(std::move(fields));
+
+    // The fields' own order, where this screen gives one: every other control follows them.
+    for (qsizetype i = 1; i < config_.tabOrder.size(); ++i)
+        QWidget::setTabOrder(c[config_.tabOrder[i - 1]], c[config_.tabOrder[i]]);
 }
 
 void frmInvoice::wireFields()

@@ -11,6 +11,7 @@
 #include "ui/DisplayText.h"
 #include "ui/Twips.h"
 
+#include <array>
 #include <QAction>
 #include <QApplication>
 #include <QDir>
@@ -49,6 +50,22 @@ qint64 insertArchived(data::Database& db, const QString& number, const QString& 
 void settle()
 {
     for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+}
+
+// Places as the screen has them, in pixels, and as they were designed, in twips.
+QString placed(const QWidget* w)
+{
+    const QRect r = w->geometry();
+    return QString("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+}
+QString designed(std::initializer_list<std::array<int, 4>> places)
+{
+    QStringList out;
+    for (const auto& p : places) {
+        const QRect r = ui::twipRect(p[0], p[1], p[2], p[3]);
+        out << QString("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+    }
+    return out.join(" ");
 }
 
 // One workstation's main window with the whole program's screens.
@@ -236,6 +253,60 @@ TEST_F(ArchiveScreen, DiffersFromTheEntryScreenOnlyWhereItsConfigurationSays)
              return moved.toPlainString() + (outsideTheArchive(db) == payments ? " alone" : " with other rows");
          },
          "-30.00 with other rows", "0.00 alone"},
+        {"My Information boxes",
+         [](frmInvoice& s) {
+             QStringList at;
+             for (QLineEdit* b : {s.txtMyName, s.txtMyStreet, s.txtMyCity, s.txtMyState, s.txtMyPostalCode, s.txtMyPhone,
+                                  s.txtMyFax, s.txtMyemail, s.txtMyWeb})
+                 at << placed(b);
+             return at.join(" ");
+         },
+         designed({{1080, 270, 3615, 285}, {1080, 600, 3615, 285}, {1080, 960, 2535, 285}, {4440, 960, 1695, 285},
+                   {7320, 960, 1335, 285}, {1080, 1320, 2055, 285}, {3720, 1320, 2055, 285}, {6480, 1320, 2175, 285},
+                   {1080, 1680, 3615, 285}}),
+         designed({{1080, 240, 3135, 285}, {1080, 600, 3135, 285}, {1080, 960, 3135, 285}, {1080, 1320, 3135, 285},
+                   {1080, 1680, 3135, 285}, {5280, 240, 3135, 285}, {5280, 600, 3135, 285}, {5280, 960, 3135, 285},
+                   {5280, 1320, 3135, 285}})},
+        {"+, - and the item grid",
+         [](frmInvoice& s) {
+             return placed(s.cmdInsert) + " " + placed(s.cmdDeleteItem) + " " + placed(s.MSFlexGrid1);
+         },
+         designed({{0, 90, 255, 1965}, {0, 2055, 255, 1900}, {255, 90, 8660, 3855}}),
+         designed({{20, 120, 255, 1965}, {20, 2080, 255, 1900}, {240, 90, 8660, 3855}})},
+        {"totals frame", [](frmInvoice& s) { return placed(s.findChild<QWidget*>("fmTotals")); },
+         designed({{5400, 9280, 3615, 1815}}), designed({{5640, 9280, 3375, 1815}})},
+        {"the form and how far it scrolls at the stored size",
+         [](frmInvoice& s) {
+             s.parentWidget()->resize(s.parentWidget()->size() - s.size() + QSize(ui::tw(9675), ui::tw(7400)));
+             settle();
+             auto* area = s.findChild<QScrollArea*>("picScreen");
+             const int max = area->verticalScrollBar()->maximum();
+             const int toEnd = s.findChild<QWidget*>("Picture2")->height() - area->viewport()->height();
+             return QString("%1 high, scrolls %2")
+                 .arg(s.findChild<QWidget*>("Picture2")->height())
+                 .arg(max == ui::tw(5500) ? QString("0-5500") : max == toEnd ? QString("to its end") : QString::number(max));
+         },
+         QString("%1 high, scrolls to its end").arg(ui::tw(11300)),
+         QString("%1 high, scrolls 0-5500").arg(ui::tw(15000))},
+        {"Tab from each field goes to",
+         [](frmInvoice& s) {
+             s.window()->activateWindow();
+             EXPECT_TRUE(QTest::qWaitForWindowActive(s.window()));
+             QStringList next;
+             for (QWidget* f : std::initializer_list<QWidget*>{
+                      s.txtInvoice, s.txtDate, s.txtMyName, s.txtMyStreet, s.txtMyCity, s.txtMyState, s.txtMyPostalCode,
+                      s.txtMyPhone, s.txtMyFax, s.txtMyemail, s.txtMyWeb, s.txtClient, s.txtStreet, s.txtCity,
+                      s.txtState, s.txtZip, s.txtPhone, s.txtFax, s.txtemail, s.txtPrevBalance}) {
+                 f->setFocus();
+                 QTest::keyClick(f, Qt::Key_Tab);
+                 next << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString("nothing"));
+             }
+             return next.join(" ");
+         },
+         "cmdOpenGrid cmdDateOpen txtMyStreet txtMyCity txtMyState txtMyPostalCode txtMyPhone txtMyFax txtMyemail "
+         "txtMyWeb txtClient cmdOpenGrid2 txtCity txtState txtZip txtPhone txtFax txtemail cmdEmail txtPayment",
+         "txtDate txtMyName txtMyStreet txtMyCity txtMyState txtMyPostalCode txtMyPhone txtMyFax txtMyemail txtMyWeb "
+         "txtClient txtStreet txtCity txtState txtZip txtPhone txtFax txtemail txtComments txtPayment"},
         {"delete question",
          [this](frmInvoice& s) {
              alpha.prompt().answers.push_back(ui::Answer::No);

@@ -373,9 +373,12 @@ TEST(InvoiceWindow, AMaximisedScreenShowsTheWholeFormAndItsButtons)
 
         s->parentWidget()->showMaximized();
         InvoiceWindow::settle();
-        EXPECT_GE(area->viewport()->height(), form->height()) << name.toStdString();
+        // The whole of the form the scroll box ever shows (the archive's form is taller than that).
+        EXPECT_GE(area->viewport()->height(), area->widget()->height()) << name.toStdString();
+        EXPECT_GE(area->widget()->height(), s->findChild<QWidget*>("fmTotals")->geometry().bottom()) << name.toStdString();
         EXPECT_EQ(area->verticalScrollBar()->maximum(), 0) << name.toStdString();
-        EXPECT_EQ(form->size(), QSize(ui::tw(9300), ui::tw(11300))) << "the form keeps its own twips";
+        EXPECT_EQ(form->size(), QSize(ui::tw(9300), ui::tw(name == app::screens::frmInvoice ? 11300 : 15000)))
+            << "the form keeps its own twips";
         for (QPushButton* b : {s->cmdClose, s->cmdFindPrev, s->cmdHelp}) {
             EXPECT_GE(b->y(), area->geometry().bottom()) << name.toStdString() << " " << b->objectName().toStdString();
             EXPECT_LE(b->geometry().bottom(), s->height()) << name.toStdString() << " " << b->objectName().toStdString();
