@@ -2,8 +2,10 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QGridLayout>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QSpacerItem>
 
 namespace ui {
 
@@ -18,6 +20,33 @@ QMessageBox::StandardButton toStd(Answer a)
     case Answer::Retry: return QMessageBox::Retry;
     }
     return QMessageBox::Ok;
+}
+// The window manager draws the title in its own face, often bold and larger
+// than the program's, beside the window's icon and its buttons, and elides it
+// when the box is too narrow ("Dic…ne" over a one-word message). The box's own
+// allowance for its title is smaller than a title bar's, so the box is kept as
+// wide as the title in a bold face a fifth larger, plus an icon and three
+// buttons of about one and a half lines each.
+int titleBarWidth(const QWidget& box, const QString& title)
+{
+    QFont f = box.font();
+    f.setBold(true);
+    if (f.pointSizeF() > 0)
+        f.setPointSizeF(f.pointSizeF() * 1.2);
+    else
+        f.setPixelSize(f.pixelSize() * 6 / 5);
+    const QFontMetrics fm(f);
+    return fm.horizontalAdvance(title) + 6 * fm.height();
+}
+
+// A box lays itself out at its contents' width when shown, so the width is
+// held by an empty item across its grid, not by a minimum width it would undo.
+void keepRoomForTitle(QMessageBox& box)
+{
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (!grid) return;
+    grid->addItem(new QSpacerItem(titleBarWidth(box, box.windowTitle()), 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+                  grid->rowCount(), 0, 1, grid->columnCount());
 }
 } // namespace
 
@@ -43,6 +72,7 @@ Answer QtPrompt::message(const Message& m)
     }
     box.setStandardButtons(b);
     if (m.defaultAnswer) box.setDefaultButton(toStd(*m.defaultAnswer));
+    keepRoomForTitle(box);
     switch (box.exec()) {
     case QMessageBox::Cancel: return Answer::Cancel;
     case QMessageBox::Yes: return Answer::Yes;
