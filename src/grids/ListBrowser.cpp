@@ -41,9 +41,11 @@ namespace grids {
 namespace {
 
 
-// The list, with its own vertical bar at its right, above the frames.
+// The list, with its own vertical bar at its right, above the frames; the
+// window is a little wider than the list.
 constexpr int kListWidth = 11695;
 constexpr int kListHeight = 3940;
+constexpr int kWindowWidth = 11800;
 
 using ui::Hourglass;
 
@@ -135,7 +137,7 @@ void ListBrowser::showView(int i)
 
 void ListBrowser::buildControls()
 {
-    resize(ui::tw(11800), ui::tw(7400) - 30);
+    resize(ui::tw(kWindowWidth), ui::tw(7400) - 30);
 
     // "Column Sort" and "Column Search"
     auto* sortFrame = new QGroupBox("Column Sort", this);
@@ -218,6 +220,13 @@ void ListBrowser::buildControls()
     legend2->resize(std::max(legend2->width(), legend2->sizeHint().width()), legend2->height());
     // The controls keep their places: the window never shrinks over them.
     setMinimumSize(ui::tw(11700) + 4, ui::tw(6655) + 4);
+}
+
+void ListBrowser::resizeEvent(QResizeEvent* e)
+{
+    QWidget::resizeEvent(e);
+    const int w = std::max(ui::tw(kListWidth), width() - ui::tw(kWindowWidth - kListWidth));
+    for (ListView* v : views_) v->resize(w, v->height());
 }
 
 void ListBrowser::load()

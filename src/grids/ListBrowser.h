@@ -183,6 +183,9 @@ protected:
     // than finding its row gone as if another workstation had taken it.
     void tellOpenScreens(app::Change what, int gone);
     void showEvent(QShowEvent* e) override;
+    // The lists widen with the window (a maximised window shows more columns);
+    // they keep their height, a page being a fixed number of rows.
+    void resizeEvent(QResizeEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     bool eventFilter(QObject* o, QEvent* e) override;
 

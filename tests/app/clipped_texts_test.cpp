@@ -51,8 +51,12 @@ struct Desk {
     Desk()
     {
         app::registerProgramScreens(mdi);
-        mdi.resize(1280, 1000);
+        // A window is shown no larger than the screen (800 px on the
+        // offscreen platform); it takes a larger size only once shown.
         mdi.show();
+        settle();
+        mdi.resize(1280, 1000);
+        settle();
     }
     ~Desk() { mdi.screens().closeAll(); }
     QWidget* open(const QString& name)
@@ -142,4 +146,52 @@ TEST(ClippedTexts, RecordScreenButtonsShowTheirCaptionsWhole)
                 << b->objectName().toStdString() << " \"" << caption.toStdString() << '"';
         }
     }
+}
+
+// The invoices list's grid grows with its window, so a maximised list shows
+// every column to Current Balance; made small again, the grid keeps its
+// designed width.
+TEST(ClippedTexts, TheListGridGrowsWithItsWindow)
+{
+    Desk d;
+    d.ws->state.gDatabase->execute("INSERT INTO Invoices ([Invoice Number], [Invoice Date], [Client Name], "
+                                   "[Current Balance]) VALUES ('00001', '2026-12-14', 'Acme Ltd', 1250000)");
+    auto* list = qobject_cast<grids::ListBrowser*>(d.open(app::screens::GridInvoice));
+    ASSERT_TRUE(list);
+    auto* sub = qobject_cast<QMdiSubWindow*>(list->parentWidget());
+    ASSERT_TRUE(sub);
+    const int designed = list->view().width();
+    const int balance = int(list->headerTexts().indexOf("Current Balance"));
+    ASSERT_GT(balance, 0);
+
+    // The grid of the list in use, its right edge against the window's, its
+    // last column whole inside it.
+    auto followsWindow = [&]() -> ::testing::AssertionResult {
+        QTableWidget* grid = list->MSFlexGrid1;
+        const QRect view = list->view().geometry();
+        if (list->width() - view.right() > ui::tw(300))
+            return ::testing::AssertionFailure() << "the list ends at " << view.right() << " in a window "
+                                                 << list->width() << " wide";
+        const int end = grid->columnViewportPosition(balance) + grid->columnWidth(balance);
+        if (end > grid->viewport()->width())
+            return ::testing::AssertionFailure() << "Current Balance ends at " << end << " of "
+                                                 << grid->viewport()->width();
+        return ::testing::AssertionSuccess();
+    };
+
+    sub->showMaximized();
+    settle();
+    ASSERT_GT(list->width(), designed + 100);
+    EXPECT_TRUE(followsWindow());
+    EXPECT_FALSE(list->gridShowsHBar());
+
+    sub->showNormal();
+    settle();
+    sub->resize(sub->width() + 200, sub->height());
+    settle();
+    EXPECT_TRUE(followsWindow());
+
+    sub->resize(sub->minimumSizeHint());
+    settle();
+    EXPECT_EQ(list->view().width(), designed);
 }
