@@ -2,7 +2,6 @@
 
 #include "grids/PagedPicker.h"
 
-#include <QLineEdit>
 #include <QTableWidget>
 
 namespace expenditures {
@@ -10,11 +9,7 @@ namespace expenditures {
 DescriptionDropDown::DescriptionDropDown(QWidget* screen, data::Database& db, const QString& table)
     : QObject(screen), list_(db, table), picker_(new grids::PagedPicker(screen, "gridDropDown", "VScroll1"))
 {
-    auto* background = new QLineEdit(screen);   // blank, behind a long list
-    background->setObjectName("txtBackground");
-    background->setReadOnly(true);
-    background->setFocusPolicy(Qt::NoFocus);
-    picker_->setBackground(background);
+    picker_->setBackground(grids::PagedPicker::makeBackground(screen));   // blank, behind a long list
     connect(grid(), &QTableWidget::cellClicked, this, [this](int row, int) { emit picked(row); });
     connect(picker_, &grids::PagedPicker::chosen, this, &DescriptionDropDown::picked);
 }

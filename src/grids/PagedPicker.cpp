@@ -6,6 +6,7 @@
 #include <QEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QScrollBar>
 #include <QTableWidget>
 
@@ -88,6 +89,16 @@ void PagedPicker::close()
     grid_->hide();
     if (background_) background_->hide();
     bar_->hide();
+}
+
+QWidget* PagedPicker::makeBackground(QWidget* panel)
+{
+    auto* box = new QLineEdit(panel);
+    box->setObjectName("txtBackground");
+    box->setReadOnly(true);
+    box->setFocusPolicy(Qt::NoFocus);
+    box->hide();
+    return box;
 }
 
 void PagedPicker::setBackground(QWidget* box)

@@ -55,7 +55,10 @@ public:
     bool isOpen() const;
     // A blank box at the list's place, 3375 twips high, behind a list long
     // enough for its bar, so the place stays covered while a refill hides the list.
+    // Pickers on one panel may share one box.
     void setBackground(QWidget* box);
+    // Such a box ("txtBackground"), hidden on `panel`; it never takes the focus.
+    static QWidget* makeBackground(QWidget* panel);
     // The list or its bar.
     bool owns(const QWidget* w) const;
 

@@ -260,6 +260,10 @@ void frmInvoice::buildControls()
     // The pickers and the calendar lie on the inner panel above the frames.
     invoicePicker_ = new grids::PagedPicker(Picture2, "gridDropDown", "VScroll1");
     clientPicker_ = new grids::PagedPicker(Picture2, "gridDropDown2", "VScroll2");
+    // One blank box stands behind whichever list is open and long enough for its bar.
+    QWidget* txtBackground = grids::PagedPicker::makeBackground(Picture2);
+    invoicePicker_->setBackground(txtBackground);
+    clientPicker_->setBackground(txtBackground);
     gridDropDown = invoicePicker_->grid();
     VScroll1 = invoicePicker_->bar();
     gridDropDown2 = clientPicker_->grid();
@@ -1373,13 +1377,9 @@ QList<grids::PickerRow> frmInvoice::pickerRows(data::Recordset& rs, const QStrin
 
 void frmInvoice::cmdOpenGrid_Click()
 {
-    if (gridDropDown2->isVisible()) {
-        gridDropDown2->hide();
-        VScroll2->hide();
-    }
-    if (gridDropDown->isVisible()) {
-        gridDropDown->hide();
-        VScroll1->hide();
+    if (clientPicker_->isOpen()) clientPicker_->close();
+    if (invoicePicker_->isOpen()) {
+        invoicePicker_->close();
         txtInvoice->setFocus();
         return;
     }
@@ -1405,13 +1405,9 @@ void frmInvoice::cmdOpenGrid_Click()
 
 void frmInvoice::cmdOpenGrid2_Click()
 {
-    if (gridDropDown->isVisible()) {
-        gridDropDown->hide();
-        VScroll1->hide();
-    }
-    if (gridDropDown2->isVisible()) {
-        gridDropDown2->hide();
-        VScroll2->hide();
+    if (invoicePicker_->isOpen()) invoicePicker_->close();
+    if (clientPicker_->isOpen()) {
+        clientPicker_->close();
         txtClient->setFocus();   // back where the choice goes
         return;
     }
@@ -1424,7 +1420,7 @@ void frmInvoice::cmdOpenGrid2_Click()
     int p = 0;
     if (rsClientList_->recordCount() > 0 && rsClientList_->findFirst("[Client Name] = ?", {txtClient->text()}))
         p = rsClientList_->absolutePosition();
-    clientPicker_->open({1200, 3880, 3555, 4500, 3890}, rsClientList_->recordCount(), p,
+    clientPicker_->open({1200, 3880, 3555, 4500, 3890, 3375}, rsClientList_->recordCount(), p,
                         [this](const std::vector<int>& positions) {
                             return pickerRows(*rsClientList_, "Client Name", positions);
                         });

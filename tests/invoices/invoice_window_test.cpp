@@ -196,6 +196,44 @@ TEST(InvoiceWindow, ClientPickerOpensInViewAndItsButtonGivesTheFocusBackToTheCli
     EXPECT_EQ(QApplication::focusWidget(), w.s->txtClient);
 }
 
+// A list long enough for its bar stands on one blank box, 3375 twips high, at
+// the open list's place; a short list, a closed list or the other list's
+// opening leaves no box behind.
+TEST(InvoiceWindow, ALongPickerStandsOnTheBlankBoxAndItsBarHasItsOwnHeight)
+{
+    InvoiceWindow w(20);
+    ASSERT_TRUE(w.s);
+    for (int i = 0; i < 30; ++i) addClient(w.db(), QString("Client %1").arg(i, 2, 10, QChar('0')), m("0"));
+    const QList<QLineEdit*> backgrounds = w.s->findChildren<QLineEdit*>("txtBackground");
+    ASSERT_EQ(backgrounds.size(), 1) << "one box serves both lists";
+    QLineEdit* box = backgrounds.front();
+    EXPECT_FALSE(box->isVisible());
+
+    QTest::mouseClick(w.s->cmdOpenGrid, Qt::LeftButton);
+    ASSERT_TRUE(w.s->gridDropDown->isVisible());
+    EXPECT_TRUE(box->isVisible());
+    EXPECT_EQ(box->geometry(), ui::twipRect(1320, 640, 3615, 3375));
+    EXPECT_EQ(w.s->VScroll1->height(), ui::tw(3385));
+
+    QTest::mouseClick(w.s->cmdOpenGrid2, Qt::LeftButton);
+    ASSERT_TRUE(w.s->gridDropDown2->isVisible());
+    EXPECT_FALSE(w.s->gridDropDown->isVisible());
+    EXPECT_TRUE(box->isVisible());
+    EXPECT_EQ(box->geometry(), ui::twipRect(1200, 3880, 3555, 3375));
+    EXPECT_EQ(w.s->VScroll2->height(), ui::tw(3375));
+
+    QTest::mouseClick(w.s->cmdOpenGrid2, Qt::LeftButton);
+    EXPECT_FALSE(w.s->gridDropDown2->isVisible());
+    EXPECT_FALSE(box->isVisible());
+
+    // Fourteen clients or fewer: no bar and no box.
+    w.db().execute("DELETE FROM Clients WHERE [Client Name] >= 'Client 10'");
+    QTest::mouseClick(w.s->cmdOpenGrid2, Qt::LeftButton);
+    ASSERT_TRUE(w.s->gridDropDown2->isVisible());
+    EXPECT_FALSE(box->isVisible());
+    EXPECT_FALSE(w.s->VScroll2->isVisible());
+}
+
 TEST(InvoiceWindow, FailedMovesAndLookupsGiveTheirMessages)
 {
     InvoiceWindow w(2);
