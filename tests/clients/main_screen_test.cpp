@@ -5,11 +5,13 @@
 #include "support/Regions.h"
 #include "support/TestEnv.h"
 #include "ui/DisplayText.h"
+#include "ui/Twips.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
+#include <QDir>
 #include <QFile>
 #include <QFocusEvent>
 #include <QLabel>
@@ -647,6 +649,107 @@ TEST(MainScreen, PrintRunsTheChosenReportForTheShownClient)
     EXPECT_EQ(a->services->dialogs.size(), 1u);
     EXPECT_EQ(a->services->dialogs.at(0).first, app::screens::frmMailLblClient);
     EXPECT_EQ(a->state.gMailLabelSelection, "{Clients.Index} = " + QString::number(ann));
+}
+
+namespace {
+
+QStringList rowsOf(const QAbstractItemView* v)
+{
+    QStringList out;
+    for (int r = 0; r < v->model()->rowCount(); ++r) out << v->model()->index(r, 0).data().toString();
+    return out;
+}
+
+void clickRow(QAbstractItemView* v, int row)
+{
+    QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, v->visualRect(v->model()->index(row, 0)).center());
+}
+
+} // namespace
+
+// The report list: the built-in reports, then the user's own from the
+// clients' report folder; a stored choice no longer listed gives way to the
+// first; the list opens just above its arrow button and closes when the tab
+// changes or an edit starts.
+TEST(MainScreen, ReportListTakesTheUsersReportsAndKeepsTheChoice)
+{
+    TestEnv env;
+    auto a = env.workstation();
+    const qint64 ann = addClient(**a, "Ann");
+    const QString folder = env.folder() + "/Data Reports/Clients";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    for (const char* name : {"Mine.rpt", "notes.txt", "skip.TXT", "letter.doc"}) {
+        QFile f(folder + "/" + name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    a->settings->write("Reports", "Dictalyne", "DataReportsClients", "Gone.rpt");
+    a->services->available << app::screens::frmMailLblClient;
+    Screen s(**a);
+    s->Form_Activate();
+    EXPECT_EQ(a->settings->read("Reports", "Dictalyne", "DataReportsClients"), "Client_Details.rpt");
+    EXPECT_EQ(s->cmdPrint->toolTip(), "Print Client_Details.rpt");
+    const QStringList rows = rowsOf(s->gridReports);
+    ASSERT_EQ(rows.size(), 7);
+    EXPECT_EQ(rows.mid(0, 5), QStringList({"Client_Details.rpt", "Client_Summary.rpt", "Client_Agreement.rpt",
+                                           "Mailing Label", "AccountHistory.rpt"}));
+    EXPECT_TRUE(rows.contains("Mine.rpt"));
+    EXPECT_TRUE(rows.contains("notes.txt"));
+
+    // It opens upward from the arrow, at the print button's left edge.
+    EXPECT_FALSE(s->gridReports->isVisible());
+    QTest::mouseClick(s->cmdPrintPopup, Qt::LeftButton);
+    ASSERT_TRUE(s->gridReports->isVisible());
+    EXPECT_EQ(s->gridReports->parentWidget(), s->cmdPrintPopup->parentWidget());
+    EXPECT_EQ(s->gridReports->x(), s->cmdPrint->x());
+    EXPECT_NEAR(s->gridReports->geometry().bottom() + 1, s->cmdPrintPopup->y() - ui::tw(100), 1);
+    EXPECT_EQ(s->gridReports->width(), ui::tw(2895));
+    EXPECT_EQ(s->gridReports->currentIndex().row(), 0);
+    QTest::mouseClick(s->cmdPrintPopup, Qt::LeftButton);
+    EXPECT_FALSE(s->gridReports->isVisible());
+
+    // The user's report is chosen, stored, and printed from the folder.
+    QTest::mouseClick(s->cmdPrintPopup, Qt::LeftButton);
+    clickRow(s->gridReports, int(rows.indexOf("Mine.rpt")));
+    EXPECT_FALSE(s->gridReports->isVisible());
+    EXPECT_EQ(a->settings->read("Reports", "Dictalyne", "DataReportsClients"), "Mine.rpt");
+    EXPECT_EQ(s->cmdPrint->toolTip(), "Print Mine.rpt");
+    QTest::mouseClick(s->cmdPrint, Qt::LeftButton);
+    ASSERT_EQ(a->services->reports.size(), 1u);
+    EXPECT_EQ(a->services->reports[0].layoutPath, folder + "/Mine.rpt");
+    EXPECT_EQ(a->services->reports[0].selection, "{Clients.Index} = " + QString::number(ann));
+    QTest::mouseClick(s->cmdPrintPopup, Qt::LeftButton);
+    EXPECT_EQ(s->gridReports->currentIndex().row(), rows.indexOf("Mine.rpt"));
+
+    // Another tab, or the start of an edit, closes it.
+    s->SSTab1->setCurrentIndex(3);
+    EXPECT_FALSE(s->gridReports->isVisible());
+    s->SSTab1->setCurrentIndex(2);
+    QTest::mouseClick(s->cmdPrintPopup, Qt::LeftButton);
+    ASSERT_TRUE(s->gridReports->isVisible());
+    QTest::keyClicks(s->txtCity, "Ely");
+    ASSERT_EQ(s->mode, app::Mode::Edit);
+    EXPECT_FALSE(s->gridReports->isVisible());
+}
+
+// The My Settings tab's order of keyboard travel.
+TEST(MainScreen, MySettingsTabOrder)
+{
+    TestEnv env;
+    auto a = env.workstation();
+    Screen s(**a);
+    const QList<QWidget*> order = {s->txtMyName,    s->txtMyStreet,   s->txtMyCity,     s->txtMyState,
+                                   s->txtMyPostal,  s->txtMyPhone,    s->txtMyFax,      s->txtMyemail,
+                                   s->txtWeb,       s->txtTax,        s->chkNetworking, s->cboInv1,
+                                   s->cboInv2,      s->cboInv3,       s->cmdSelectLogo, s->cmdClearLogo,
+                                   s->cmdApply,     s->cmdCancelMy};
+    QList<QWidget*> seen;
+    QWidget* w = s->txtMyName;
+    do {
+        if (order.contains(w) && !seen.contains(w)) seen << w;
+        w = w->nextInFocusChain();
+    } while (w != s->txtMyName);
+    EXPECT_EQ(seen, order);
+    for (QWidget* c : order) EXPECT_TRUE(s->tabMySettings->isAncestorOf(c)) << c->objectName().toStdString();
 }
 
 TEST(MainScreen, PaymentButtonsWaitForThePaymentScreensAndRefuseALockedClient)
