@@ -171,20 +171,4 @@ const QStringList& builtInClientReports()
     return r;
 }
 
-QString clientReportPath(const QString& programFolder, const QString& choice)
-{
-    if (builtInClientReports().contains(choice)) return programFolder + "/" + choice;
-    return programFolder + "/Data Reports/Clients/" + choice;
-}
-
-QStringList clientReportEntries(const QString& folder)
-{
-    QStringList out = builtInClientReports();
-    QDir dir(folder);
-    if (folder.isEmpty() || !dir.exists()) return out;
-    for (const QString& f : dir.entryList(QDir::Files, QDir::Name))
-        if (f.right(4) == ".rpt" || f.right(4) == ".txt") out << f;
-    return out;
-}
-
 } // namespace clients

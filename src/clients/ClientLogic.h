@@ -72,11 +72,5 @@ QString logoFileFilter();
 
 // The built-in entries of the client report picker, in their order.
 const QStringList& builtInClientReports();
-// The picker's rows: the built-in entries, then the .rpt and .txt files of
-// the folder (names compared exactly at their last four characters).
-QStringList clientReportEntries(const QString& dataReportsFolder);
-// Where a chosen report runs from: the built-in layouts from the program
-// folder, a layout the user dropped into Data Reports from where it was found.
-QString clientReportPath(const QString& programFolder, const QString& choice);
 
 } // namespace clients

@@ -25,7 +25,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPainter>
@@ -233,8 +232,7 @@ void frmMainScreen::buildClientsTab()
          "tabClients"},
         {"cmdPrint", "", 4080, 5820, 600, 420, Qt::Key_T, Anytime, BrowsingRows, run(&frmMainScreen::cmdPrint_Click),
          "tabClients"},
-        {"cmdPrintPopup", QString(QChar(0x25B2)), 4680, 5820, 270, 420, 0, Anytime, Anytime,
-         run(&frmMainScreen::cmdPrintPopup_Click), "tabClients"},
+        {"cmdPrintPopup", QString(QChar(0x25B2)), 4680, 5820, 270, 420, 0, Anytime, Anytime, {}, "tabClients"},
         {"cmdGrid", "Grid", 5040, 5820, 1050, 420, Qt::Key_G, Anytime, Browsing, run(&frmMainScreen::cmdGrid_Click),
          "tabClients"},
         {"cmdHelp", "Help", 6180, 5820, 1050, 420, Qt::Key_H, Anytime, Anytime, run(&frmMainScreen::cmdHelp_Click),
@@ -250,10 +248,8 @@ void frmMainScreen::buildClientsTab()
     cmdPrint->setIcon(printerIcon());
     cmdPrint->setIconSize({20, 18});
 
-    gridReports = new QListWidget(tabClients);
-    gridReports->setObjectName("gridReports");
-    ui::place(gridReports, 4080, 3000, 2895, 1500);
-    gridReports->hide();
+    gridReports = new app::ReportPicker(state_, {"DataReportsClients", builtInClientReports(), "Data Reports/Clients", 4080},
+                                        cmdPrint, cmdPrintPopup, tabClients);
 
     // Tab order, which the Enter rule follows.
     QWidget* order[] = {cboClientName, txtStreet, txtCity, txtState, txtZip, txtPhone, txtFax, txtemail,
@@ -266,8 +262,6 @@ void frmMainScreen::buildClientsTab()
     bindClientFields();
     editOnPress({optGross, optCharacters, optHourly});
     connect(cboClientName, qOverload<int>(&QComboBox::activated), this, [this](int) { cboClientName_Click(); });
-    connect(gridReports, &QListWidget::itemClicked, this,
-            [this](QListWidgetItem* it) { gridReports_Click(gridReports->row(it)); });
 }
 
 namespace {
@@ -564,7 +558,7 @@ void frmMainScreen::changed(app::Change what)
 
 void frmMainScreen::Form_Activate()
 {
-    refillReportPicker();
+    gridReports->fill();
     // While the maintenance dialogs hold the database, there is nothing to show.
     if (mode == restoreWord() || !state_.gDatabase) return;
     try {
@@ -1081,58 +1075,9 @@ void frmMainScreen::cmdAddSettings_Click()
 
 // ---------------------------------------------------------------- reports and payments
 
-QString frmMainScreen::reportChoice() const
-{
-    return state_.settings->read(data::keys::kReports, data::keys::kProgramSection, "DataReportsClients",
-                                 "Client_Details.rpt");
-}
-
-void frmMainScreen::refillReportPicker()
-{
-    gridReports->clear();
-    gridReports->addItems(clientReportEntries(state_.programFolder + "/Data Reports/Clients"));
-    const QString stored = reportChoice();
-    const auto match = gridReports->findItems(stored, Qt::MatchExactly);
-    if (!match.isEmpty()) {
-        gridReports->setCurrentItem(match.front());
-    } else if (gridReports->count() > 0) {
-        state_.settings->write(data::keys::kReports, data::keys::kProgramSection, "DataReportsClients",
-                               gridReports->item(0)->text());
-        gridReports->setCurrentRow(0);
-    }
-    const int n = gridReports->count();
-    const int rowHeight = gridReports->count() ? gridReports->sizeHintForRow(0) : 16;
-    const int height = std::min(n, 9) * rowHeight + ui::tw(60);
-    gridReports->setGeometry(cmdPrint->x(), cmdPrintPopup->y() - height - ui::tw(100),
-                             ui::tw(2895), height);
-    cmdPrint->setToolTip("Print " + reportChoice());
-}
-
-void frmMainScreen::cmdPrintPopup_Click()
-{
-    if (gridReports->isVisible()) {
-        gridReports->hide();
-        return;
-    }
-    const auto match = gridReports->findItems(reportChoice(), Qt::MatchExactly);
-    if (!match.isEmpty()) gridReports->setCurrentItem(match.front());
-    gridReports->show();
-    gridReports->raise();
-}
-
-void frmMainScreen::gridReports_Click(int row)
-{
-    QListWidgetItem* it = gridReports->item(row);
-    const QString text = it ? it->text() : QString();
-    if (!text.isEmpty())
-        state_.settings->write(data::keys::kReports, data::keys::kProgramSection, "DataReportsClients", text);
-    cmdPrint->setToolTip("Print " + text);
-    gridReports->hide();
-}
-
 void frmMainScreen::cmdPrint_Click()
 {
-    const QString choice = reportChoice();
+    const QString choice = gridReports->choice();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     bool failed = false;
     try {
@@ -1146,7 +1091,7 @@ void frmMainScreen::cmdPrint_Click()
             return;
         }
         if (choice.right(4) == ".rpt") {
-            const QString file = clientReportPath(state_.programFolder, choice);
+            const QString file = gridReports->choiceFile();
             QString error;
             failed = !state_.services || !QFileInfo::exists(file) ||
                      !state_.services->previewReport({file, "{Clients.Index} = " + index, true}, &error);

@@ -5,6 +5,7 @@
 // "My Settings" the user's own business details, numbering, tax rate,
 // networking switch and logo.
 #include "app/RecordScreen.h"
+#include "app/ReportPicker.h"
 #include "app/ScreenServices.h"
 #include "clients/ClientLogic.h"
 
@@ -17,7 +18,6 @@ class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
-class QListWidget;
 class QPushButton;
 class QRadioButton;
 class QTabWidget;
@@ -98,8 +98,6 @@ public:
     void cmdGrid_Click();
     void cmdHelp_Click();
     void cmdPrint_Click() override;
-    void cmdPrintPopup_Click();
-    void gridReports_Click(int row);
     void cmdPayment_Click();
     void cmdViewPayments_Click();
     void cmdAddSettings_Click();
@@ -124,7 +122,7 @@ public:
     QPushButton* cmdAddSettings;
     QPushButton *cmdFindPrev, *cmdFindNext, *cmdAdd, *cmdSave, *cmdDelete, *cmdCancel, *cmdPrint, *cmdPrintPopup,
         *cmdGrid, *cmdHelp;
-    QListWidget* gridReports;
+    app::ReportPicker* gridReports;
 
     QLineEdit *txtMyName, *txtMyStreet, *txtMyCity, *txtMyState, *txtMyPostal, *txtMyPhone, *txtMyFax, *txtMyemail,
         *txtWeb;
@@ -180,8 +178,6 @@ private:
     void myBoxChanged(int column, const QString& text);
     void taxChanged(const QString& text);
     bool taxLostFocus();
-    void refillReportPicker();
-    QString reportChoice() const;
     void loadInvoiceNumberSettings();
     // The numbering lists, tax rate and networking switch as the values in force.
     void showSettingsInForce();

@@ -94,27 +94,6 @@ TEST(ClientLogic, BusinessDetailsUseTheFirstRow)
     EXPECT_EQ(back->value("Web Site"), "www.example.org");
 }
 
-TEST(ClientLogic, ReportEntriesAddTheFolderFiles)
-{
-    TestEnv env;
-    const QString folder = env.folder() + "/Data Reports/Clients";
-    EXPECT_EQ(clientReportEntries(folder), builtInClientReports());
-    QDir().mkpath(folder);
-    for (const char* f : {"Mine.rpt", "Notes.txt", "Other.RPT", "Client_Details.rpt"}) {
-        QFile file(folder + "/" + f);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    }
-    const QStringList e = clientReportEntries(folder);
-    EXPECT_EQ(e.size(), 8);
-    EXPECT_TRUE(e.contains("Mine.rpt"));
-    EXPECT_TRUE(e.contains("Notes.txt"));
-    EXPECT_FALSE(e.contains("Other.RPT"));
-    EXPECT_EQ(e.count("Client_Details.rpt"), 2);
-    // A dropped-in layout runs from where it was found; built-in ones from the program folder.
-    EXPECT_EQ(clientReportPath(env.folder(), "Mine.rpt"), folder + "/Mine.rpt");
-    EXPECT_EQ(clientReportPath(env.folder(), "Client_Summary.rpt"), env.folder() + "/Client_Summary.rpt");
-}
-
 TEST(LogoFilter, OffersOnlyPictureKindsThisSystemCanReadWithPngAmongThem)
 {
     const QString filter = clients::logoFileFilter();

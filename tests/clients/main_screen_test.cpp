@@ -16,7 +16,6 @@
 #include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -618,39 +617,6 @@ TEST(MainScreen, KeysGoToRequestsAndTheMaintenanceHandOff)
     EXPECT_EQ(s->cboClientName->count(), 3);
 }
 
-TEST(MainScreen, PrintRunsTheChosenReportForTheShownClient)
-{
-    TestEnv env;
-    auto a = env.workstation();
-    const qint64 ann = addClient(**a, "Ann");
-    a->services->available << app::screens::frmMailLblClient;
-    Screen s(**a);
-    s->Form_Activate();
-    EXPECT_EQ(s->cmdPrint->toolTip(), "Print Client_Details.rpt");
-    EXPECT_EQ(s->gridReports->count(), 5);
-
-    // The report file is missing from the program folder.
-    QTest::mouseClick(s->cmdPrint, Qt::LeftButton);
-    EXPECT_EQ(a->prompt->lastText(), "Error Printing Report.");
-    QFile f(env.folder() + "/Client_Details.rpt");
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.close();
-    QTest::mouseClick(s->cmdPrint, Qt::LeftButton);
-    ASSERT_EQ(a->services->reports.size(), 1u);
-    EXPECT_EQ(a->services->reports[0].layoutPath, env.folder() + "/Client_Details.rpt");
-    EXPECT_EQ(a->services->reports[0].selection, "{Clients.Index} = " + QString::number(ann));
-
-    QTest::mouseClick(s->cmdPrintPopup, Qt::LeftButton);
-    EXPECT_TRUE(s->gridReports->isVisible());
-    s->gridReports_Click(3);
-    EXPECT_FALSE(s->gridReports->isVisible());
-    EXPECT_EQ(s->cmdPrint->toolTip(), "Print Mailing Label");
-    QTest::keyClick(s.w.get(), Qt::Key_T, Qt::AltModifier);
-    EXPECT_EQ(a->services->dialogs.size(), 1u);
-    EXPECT_EQ(a->services->dialogs.at(0).first, app::screens::frmMailLblClient);
-    EXPECT_EQ(a->state.gMailLabelSelection, "{Clients.Index} = " + QString::number(ann));
-}
-
 namespace {
 
 QStringList rowsOf(const QAbstractItemView* v)
@@ -667,6 +633,39 @@ void clickRow(QAbstractItemView* v, int row)
 
 } // namespace
 
+TEST(MainScreen, PrintRunsTheChosenReportForTheShownClient)
+{
+    TestEnv env;
+    auto a = env.workstation();
+    const qint64 ann = addClient(**a, "Ann");
+    a->services->available << app::screens::frmMailLblClient;
+    Screen s(**a);
+    s->Form_Activate();
+    EXPECT_EQ(s->cmdPrint->toolTip(), "Print Client_Details.rpt");
+    EXPECT_EQ(s->gridReports->rowCount(), 5);
+
+    // The report file is missing from the program folder.
+    QTest::mouseClick(s->cmdPrint, Qt::LeftButton);
+    EXPECT_EQ(a->prompt->lastText(), "Error Printing Report.");
+    QFile f(env.folder() + "/Client_Details.rpt");
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    QTest::mouseClick(s->cmdPrint, Qt::LeftButton);
+    ASSERT_EQ(a->services->reports.size(), 1u);
+    EXPECT_EQ(a->services->reports[0].layoutPath, env.folder() + "/Client_Details.rpt");
+    EXPECT_EQ(a->services->reports[0].selection, "{Clients.Index} = " + QString::number(ann));
+
+    QTest::mouseClick(s->cmdPrintPopup, Qt::LeftButton);
+    EXPECT_TRUE(s->gridReports->isVisible());
+    clickRow(s->gridReports, 3);
+    EXPECT_FALSE(s->gridReports->isVisible());
+    EXPECT_EQ(s->cmdPrint->toolTip(), "Print Mailing Label");
+    QTest::keyClick(s.w.get(), Qt::Key_T, Qt::AltModifier);
+    EXPECT_EQ(a->services->dialogs.size(), 1u);
+    EXPECT_EQ(a->services->dialogs.at(0).first, app::screens::frmMailLblClient);
+    EXPECT_EQ(a->state.gMailLabelSelection, "{Clients.Index} = " + QString::number(ann));
+}
+
 // The report list: the built-in reports, then the user's own from the
 // clients' report folder; a stored choice no longer listed gives way to the
 // first; the list opens just above its arrow button and closes when the tab
@@ -678,7 +677,7 @@ TEST(MainScreen, ReportListTakesTheUsersReportsAndKeepsTheChoice)
     const qint64 ann = addClient(**a, "Ann");
     const QString folder = env.folder() + "/Data Reports/Clients";
     ASSERT_TRUE(QDir().mkpath(folder));
-    for (const char* name : {"Mine.rpt", "notes.txt", "skip.TXT", "letter.doc"}) {
+    for (const char* name : {"Mine.rpt", "notes.txt", "skip.TXT", "letter.doc", "Client_Details.rpt"}) {
         QFile f(folder + "/" + name);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     }
@@ -689,11 +688,12 @@ TEST(MainScreen, ReportListTakesTheUsersReportsAndKeepsTheChoice)
     EXPECT_EQ(a->settings->read("Reports", "Dictalyne", "DataReportsClients"), "Client_Details.rpt");
     EXPECT_EQ(s->cmdPrint->toolTip(), "Print Client_Details.rpt");
     const QStringList rows = rowsOf(s->gridReports);
-    ASSERT_EQ(rows.size(), 7);
+    ASSERT_EQ(rows.size(), 8);
     EXPECT_EQ(rows.mid(0, 5), QStringList({"Client_Details.rpt", "Client_Summary.rpt", "Client_Agreement.rpt",
                                            "Mailing Label", "AccountHistory.rpt"}));
     EXPECT_TRUE(rows.contains("Mine.rpt"));
     EXPECT_TRUE(rows.contains("notes.txt"));
+    EXPECT_EQ(rows.count("Client_Details.rpt"), 2);   // a file named as a built-in report is listed again
 
     // It opens upward from the arrow, at the print button's left edge.
     EXPECT_FALSE(s->gridReports->isVisible());
