@@ -861,6 +861,42 @@ TEST(MainScreen, MyInformationApplyChecksTheTaxRateFirst)
     EXPECT_FALSE(s->cmdApply->isEnabled());
 }
 
+// The My Settings boxes: Enter moves on and changes nothing; typing, or the
+// Delete key, makes Apply and Cancel available. The tax rate and the
+// characters per line are checked as their boxes are left.
+TEST(MainScreen, MySettingsKeysAndLeavingRules)
+{
+    TestEnv env;
+    auto a = env.workstation();
+    addClient(**a, "Ann");
+    Screen s(**a);
+    s->SSTab1->setCurrentIndex(3);
+    for (QLineEdit* box : {s->txtMyName, s->txtWeb, s->txtTax}) {
+        QTest::keyClick(box, Qt::Key_Return);
+        QTest::keyClick(box, Qt::Key_Enter);
+        QTest::keyClick(box, Qt::Key_Tab);
+        QTest::keyClick(box, Qt::Key_C, Qt::ControlModifier);
+        EXPECT_FALSE(s->cmdApply->isEnabled()) << box->objectName().toStdString();
+    }
+    EXPECT_EQ(s->txtMyName->text(), "");
+    QTest::keyClick(s->txtMyState, Qt::Key_Delete);
+    EXPECT_TRUE(s->cmdApply->isEnabled());
+    EXPECT_TRUE(s->cmdCancelMy->isEnabled());
+    QTest::mouseClick(s->cmdCancelMy, Qt::LeftButton);
+    EXPECT_FALSE(s->cmdApply->isEnabled());
+    QTest::keyClick(s->txtMyFax, Qt::Key_5);
+    EXPECT_TRUE(s->cmdApply->isEnabled());
+
+    s->txtTax->clear();
+    leave(s->txtTax);
+    EXPECT_EQ(a->prompt->lastText(), "A number must be entered into the Tax Rate Text Box.");
+
+    s->SSTab1->setCurrentIndex(2);
+    QTest::keyClicks(s->txtChar, "6x");
+    leave(s->txtChar);
+    EXPECT_EQ(a->prompt->lastText(), "The value of '6x' is not a valid number.");
+}
+
 // The tax rate typed in each region's form is stored as exactly that number
 // and shown again in the region's form.
 TEST(MainScreen, TaxRateInEveryRegion)
