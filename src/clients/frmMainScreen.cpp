@@ -70,16 +70,6 @@ QIcon printerIcon()
 
 } // namespace
 
-// Routes the filtered events of the screen's controls to the screen.
-class ScreenFilter : public QObject {
-public:
-    explicit ScreenFilter(frmMainScreen* s) : QObject(s), s_(s) {}
-    bool eventFilter(QObject* o, QEvent* e) override { return s_->filterEvent(o, e); }
-
-private:
-    frmMainScreen* s_;
-};
-
 frmMainScreen::frmMainScreen(app::AppState& state, QWidget* parent)
     : RecordScreen(state, "Clients", parent)
 {
@@ -89,7 +79,6 @@ frmMainScreen::frmMainScreen(app::AppState& state, QWidget* parent)
     QFont f = font();
     f.setPointSize(8);
     setFont(f);
-    filter_ = new ScreenFilter(this);
     buildUi();
     // The Alt keys reach the screen before the focused control and the menu bar.
     useAltKeys({Qt::Key_A, Qt::Key_D, Qt::Key_G, Qt::Key_H, Qt::Key_N, Qt::Key_S, Qt::Key_T, Qt::Key_V, Qt::Key_X});
@@ -140,12 +129,21 @@ void frmMainScreen::buildUi()
         SSTab1_Click(previous);
     });
 
-    // Key preview: the screen sees every key before the control with the focus.
-    for (QWidget* w : findChildren<QWidget*>()) {
-        w->setProperty("dlKeyPreview", true);
-        w->installEventFilter(filter_);
+    // The My Settings boxes: Enter moves on; every other typed character and
+    // the Delete key count as a change.
+    for (QLineEdit* box : myBoxes_ + QList<QLineEdit*>{txtTax}) {
+        enterMovesOn(box);
+        ui::onKeyPressed(box, [this](const QKeyEvent& k) {
+            const bool typed = !k.text().isEmpty() && k.key() != Qt::Key_Return && k.key() != Qt::Key_Enter &&
+                               k.key() != Qt::Key_Tab && k.key() != Qt::Key_Backtab &&
+                               !(k.modifiers() & Qt::ControlModifier);
+            if (k.key() == Qt::Key_Delete || typed) enableApply();
+        });
     }
-
+    // The number boxes' leaving rules, once the focus has gone where it was going.
+    for (QLineEdit* box : {txtChar, txtGrossCost, txtCharacterCost, txtHourlyCost, txtBalance})
+        ui::onFocusLeft(box, [this, box] { QTimer::singleShot(0, this, [this, box] { leaveNumberBox(box); }); });
+    ui::onFocusLeft(txtTax, [this] { QTimer::singleShot(0, this, [this] { taxLostFocus(); }); });
 }
 
 void frmMainScreen::buildClientsTab()
@@ -336,60 +334,68 @@ void frmMainScreen::bindClientFields()
 
 void frmMainScreen::buildMySettingsTab()
 {
-    QWidget* t = tabMySettings;
-    auto* mine = ui::frame(t, nullptr, "My Information", 120, 120, 3540, 3990);
-    const struct { const char* caption; QLineEdit** box; const char* name; int max; } rows[] = {
-        {"Name:", &txtMyName, "txtMyName", 100},       {"Street:", &txtMyStreet, "txtMyStreet", 100},
-        {"City:", &txtMyCity, "txtMyCity", 50},        {"State:", &txtMyState, "txtMyState", 50},
-        {"Postal Code:", &txtMyPostal, "txtMyPostal", 20}, {"Phone:", &txtMyPhone, "txtMyPhone", 20},
-        {"Fax:", &txtMyFax, "txtMyFax", 20},           {"e-mail:", &txtMyemail, "txtMyemail", 100},
-        {"Web Site:", &txtWeb, "txtWeb", 100},
-    };
-    int y = 330;
-    for (const auto& r : rows) {
-        ui::caption(mine, r.caption, 120, y + 15, 1140, 300);
-        *r.box = ui::textBox(mine, r.name, 1260, y, 2130, 315, r.max);
-        y += 390;
-    }
-
-    auto* logo = ui::frame(t, nullptr, "Invoice Logo", 3780, 120, 3450, 2220);
-    Image1 = new QLabel(logo);
-    Image1->setObjectName("Image1");
+    using ui::Make;
+    const ui::Controls c = ui::build(tabMySettings, {
+        {Make::Frame, "fraMine", "My Information", 120, 120, 3540, 3990},
+        {Make::Caption, "", "Name:", 120, 345, 1140, 300, "fraMine"},
+        {Make::TextBox, "txtMyName", "", 1260, 330, 2130, 315, "fraMine", 100},
+        {Make::Caption, "", "Street:", 120, 735, 1140, 300, "fraMine"},
+        {Make::TextBox, "txtMyStreet", "", 1260, 720, 2130, 315, "fraMine", 100},
+        {Make::Caption, "", "City:", 120, 1125, 1140, 300, "fraMine"},
+        {Make::TextBox, "txtMyCity", "", 1260, 1110, 2130, 315, "fraMine", 50},
+        {Make::Caption, "", "State:", 120, 1515, 1140, 300, "fraMine"},
+        {Make::TextBox, "txtMyState", "", 1260, 1500, 2130, 315, "fraMine", 50},
+        {Make::Caption, "", "Postal Code:", 120, 1905, 1140, 300, "fraMine"},
+        {Make::TextBox, "txtMyPostal", "", 1260, 1890, 2130, 315, "fraMine", 20},
+        {Make::Caption, "", "Phone:", 120, 2295, 1140, 300, "fraMine"},
+        {Make::TextBox, "txtMyPhone", "", 1260, 2280, 2130, 315, "fraMine", 20},
+        {Make::Caption, "", "Fax:", 120, 2685, 1140, 300, "fraMine"},
+        {Make::TextBox, "txtMyFax", "", 1260, 2670, 2130, 315, "fraMine", 20},
+        {Make::Caption, "", "e-mail:", 120, 3075, 1140, 300, "fraMine"},
+        {Make::TextBox, "txtMyemail", "", 1260, 3060, 2130, 315, "fraMine", 100},
+        {Make::Caption, "", "Web Site:", 120, 3465, 1140, 300, "fraMine"},
+        {Make::TextBox, "txtWeb", "", 1260, 3450, 2130, 315, "fraMine", 100},
+        {Make::Frame, "fraLogo", "Invoice Logo", 3780, 120, 3450, 2220},
+        {Make::Caption, "Image1", "", 120, 330, 1440, 1440, "fraLogo"},
+        {Make::Caption, "", "File Name:", 1680, 330, 1650, 300, "fraLogo"},
+        {Make::Caption, "lblFileName", "", 1680, 600, 1650, 510, "fraLogo"},
+        {Make::Button, "cmdSelectLogo", "Select Logo", 1680, 1200, 1650, 390, "fraLogo"},
+        {Make::Button, "cmdClearLogo", "Clear Logo", 1680, 1650, 1650, 390, "fraLogo"},
+        {Make::Frame, "fraNumbering", "Invoice Numbering", 3780, 2430, 3450, 2280},
+        {Make::Caption, "", "1st Part:", 150, 375, 990, 300, "fraNumbering"},
+        {Make::List, "cboInv1", "", 1080, 330, 2250, 330, "fraNumbering"},
+        {Make::Caption, "", "2nd Part:", 150, 795, 990, 300, "fraNumbering"},
+        {Make::List, "cboInv2", "", 1080, 750, 2250, 330, "fraNumbering"},
+        {Make::Caption, "", "Index No.:", 150, 1215, 990, 300, "fraNumbering"},
+        {Make::List, "cboInv3", "", 1080, 1170, 2250, 330, "fraNumbering"},
+        {Make::Caption, "lblNumberingNote", "NOTE: Only the Index No. will Display on the Invoice Reports.", 150, 1590,
+         3180, 540, "fraNumbering"},
+        {Make::Caption, "", "Default Tax Rate:", 150, 4305, 1500, 300},
+        {Make::TextBox, "txtTax", "", 1680, 4290, 900, 315},
+        {Make::Caption, "", "%", 2640, 4305, 240, 300},
+        {Make::Check, "chkNetworking", "Disable Networking", 150, 4770, 2400, 300},
+        {Make::Button, "cmdApply", "Apply", 3780, 4890, 1650, 420},
+        {Make::Button, "cmdCancelMy", "Cancel", 5580, 4890, 1650, 420},
+    });
+    for (auto [box, name] : {std::pair{&txtMyName, "txtMyName"}, {&txtMyStreet, "txtMyStreet"}, {&txtMyCity, "txtMyCity"},
+                             {&txtMyState, "txtMyState"}, {&txtMyPostal, "txtMyPostal"}, {&txtMyPhone, "txtMyPhone"},
+                             {&txtMyFax, "txtMyFax"}, {&txtMyemail, "txtMyemail"}, {&txtWeb, "txtWeb"}, {&txtTax, "txtTax"}})
+        *box = c.get<QLineEdit>(name);
+    for (auto [list, name] : {std::pair{&cboInv1, "cboInv1"}, {&cboInv2, "cboInv2"}, {&cboInv3, "cboInv3"}})
+        *list = c.get<QComboBox>(name);
+    for (auto [b, name] : {std::pair{&cmdSelectLogo, "cmdSelectLogo"}, {&cmdClearLogo, "cmdClearLogo"},
+                           {&cmdApply, "cmdApply"}, {&cmdCancelMy, "cmdCancelMy"}})
+        *b = c.get<QPushButton>(name);
+    myBoxes_ = {txtMyName, txtMyStreet, txtMyCity, txtMyState, txtMyPostal, txtMyPhone, txtMyFax, txtMyemail, txtWeb};
+    chkNetworking = c.get<QCheckBox>("chkNetworking");
+    Image1 = c.get<QLabel>("Image1");
     Image1->setFrameShape(QFrame::Box);
-    ui::place(Image1, 120, 330, 1440, 1440);
-    ui::caption(logo, "File Name:", 1680, 330, 1650, 300);
-    lblFileName = ui::caption(logo, "", 1680, 600, 1650, 510);
-    lblFileName->setObjectName("lblFileName");
+    lblFileName = c.get<QLabel>("lblFileName");
     lblFileName->setWordWrap(true);
     lblFileName->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    cmdSelectLogo = ui::button(logo, "cmdSelectLogo", "Select Logo", 1680, 1200, 1650, 390);
-    cmdClearLogo = ui::button(logo, "cmdClearLogo", "Clear Logo", 1680, 1650, 1650, 390);
-
-    auto* numbering = ui::frame(t, nullptr, "Invoice Numbering", 3780, 2430, 3450, 2280);
-    ui::caption(numbering, "1st Part:", 150, 375, 990, 300);
-    cboInv1 = new QComboBox(numbering);
-    cboInv1->setObjectName("cboInv1");
-    ui::place(cboInv1, 1080, 330, 2250, 330);
-    ui::caption(numbering, "2nd Part:", 150, 795, 990, 300);
-    cboInv2 = new QComboBox(numbering);
-    cboInv2->setObjectName("cboInv2");
-    ui::place(cboInv2, 1080, 750, 2250, 330);
-    ui::caption(numbering, "Index No.:", 150, 1215, 990, 300);
-    cboInv3 = new QComboBox(numbering);
-    cboInv3->setObjectName("cboInv3");
-    ui::place(cboInv3, 1080, 1170, 2250, 330);
-    auto* note = ui::caption(numbering, "NOTE: Only the Index No. will Display on the Invoice Reports.", 150, 1590, 3180, 540);
+    auto* note = c.get<QLabel>("lblNumberingNote");
     note->setWordWrap(true);
     note->setStyleSheet("color: #FF0000; font-weight: bold;");
-
-    ui::caption(t, "Default Tax Rate:", 150, 4305, 1500, 300);
-    txtTax = ui::textBox(t, "txtTax", 1680, 4290, 900, 315);
-    ui::caption(t, "%", 2640, 4305, 240, 300);
-    chkNetworking = new QCheckBox("Disable Networking", t);
-    chkNetworking->setObjectName("chkNetworking");
-    ui::place(chkNetworking, 150, 4770, 2400, 300);
-    cmdApply = ui::button(t, "cmdApply", "Apply", 3780, 4890, 1650, 420);
-    cmdCancelMy = ui::button(t, "cmdCancelMy", "Cancel", 5580, 4890, 1650, 420);
     cmdApply->setEnabled(false);
     cmdCancelMy->setEnabled(false);
 
@@ -398,14 +404,9 @@ void frmMainScreen::buildMySettingsTab()
                         cmdClearLogo, cmdApply, cmdCancelMy};
     for (size_t i = 0; i + 1 < std::size(order); ++i) QWidget::setTabOrder(order[i], order[i + 1]);
 
-    QLineEdit* boxes[] = {txtMyName, txtMyStreet, txtMyCity, txtMyState, txtMyPostal, txtMyPhone, txtMyFax,
-                          txtMyemail, txtWeb};
-    const QStringList columns = BusinessDetails::columns();
-    for (int i = 0; i < 9; ++i) {
-        // The Web Site box stands last in the panel but its column is the ninth.
-        const int column = int(columns.indexOf(boxes[i] == txtWeb ? "Web Site" : columns[i]));
-        connect(boxes[i], &QLineEdit::textChanged, this, [this, column](const QString& s) { myBoxChanged(column, s); });
-    }
+    for (int column = 0; column < myBoxes_.size(); ++column)
+        connect(myBoxes_[column], &QLineEdit::textChanged, this,
+                [this, column](const QString& s) { myBoxChanged(column, s); });
     connect(txtTax, &QLineEdit::textChanged, this, [this](const QString& s) { taxChanged(s); });
     const std::pair<QComboBox*, QString app::AppState::*> parts[] = {
         {cboInv1, &app::AppState::gInvoiceNumberPart1},
@@ -429,8 +430,6 @@ void frmMainScreen::buildMySettingsTab()
     connect(cmdSelectLogo, &QPushButton::clicked, this, &frmMainScreen::cmdSelectLogo_Click);
     connect(cmdClearLogo, &QPushButton::clicked, this, &frmMainScreen::cmdClearLogo_Click);
 }
-
-void frmMainScreen::watch(QWidget* w) { w->installEventFilter(filter_); }
 
 // ---------------------------------------------------------------- lifecycle
 
@@ -510,12 +509,6 @@ void frmMainScreen::loadInvoiceNumberSettings()
 void frmMainScreen::showEvent(QShowEvent* e)
 {
     RecordScreen::showEvent(e);
-    // Key preview reaches the controls that other parts put on the tab pages too.
-    for (QWidget* w : findChildren<QWidget*>()) {
-        if (w->property("dlKeyPreview").toBool()) continue;
-        w->setProperty("dlKeyPreview", true);
-        w->installEventFilter(filter_);
-    }
     if (placed_) return;
     placed_ = true;
     if (auto* sw = qobject_cast<QMdiSubWindow*>(parentWidget())) {
@@ -561,45 +554,17 @@ void frmMainScreen::Form_Activate()
     gridReports->fill();
     // While the maintenance dialogs hold the database, there is nothing to show.
     if (mode == restoreWord() || !state_.gDatabase) return;
+    // The first client in name order, or the one a go-to request asks for.
+    std::optional<qint64> wanted;
+    if (state_.goToClient) wanted = std::exchange(state_.goToClient, std::nullopt)->clientIndex;
     try {
-        reopen();
+        showOnActivation(wanted);
     } catch (const DbError&) {
+        // A file that cannot be read leaves the clients read before; the next activation reads again.
+        mode = Mode::Browse;
     }
-    if (hasRows()) {
-        try {
-            recordset()->moveLast();
-            recordset()->moveFirst();
-        } catch (const DbError&) {
-        }
-        LoadcboClient();
-        const Mode keep = mode;
-        mode = Mode::Load;
-        FillTxtBoxes();
-        mode = keep;
-    } else {
-        LoadcboClient();
-        mode = Mode::Load;
-        ClearTxtBoxes();
-        hideLockLabel();
-    }
-    RestoreButtons();
-    mode = Mode::Browse;
-    if (state_.goToClient) {
-        const qint64 idx = state_.goToClient->clientIndex;
-        state_.goToClient.reset();
-        if (recordset()) {
-            bool found = false;
-            try {
-                found = hasRows() && recordset()->findFirst("[Index] = ?", {idx});
-            } catch (const DbError&) {
-            }
-            if (!found) {
-                state_.prompt->info("Unable to Find Record");
-                if (hasRows()) recordset()->moveFirst();
-            }
-            if (hasRows()) FillTxtBoxes();
-        }
-    }
+    // The name lists are read after the rows, keeping the name shown.
+    LoadcboClient();
 }
 
 void frmMainScreen::Form_Deactivate()
@@ -662,9 +627,7 @@ void frmMainScreen::LoadMyDB()
         FillOptionsTxtBoxes();
     } else {
         const Filling filling(*this);
-        for (QLineEdit* e : {txtMyName, txtMyStreet, txtMyCity, txtMyState, txtMyPostal, txtMyPhone, txtMyFax, txtWeb,
-                             txtMyemail})
-            e->clear();
+        for (QLineEdit* e : myBoxes_) e->clear();
     }
     if (hasRows()) {
         if (!recordset()->findFirst("[Index] = ?", {keptClient_})) recordset()->moveFirst();
@@ -673,44 +636,6 @@ void frmMainScreen::LoadMyDB()
     ShowStoredLogo(false);
     RestoreButtons();
     mode = Mode::Browse;
-}
-
-// ---------------------------------------------------------------- keys and filtered events
-
-bool frmMainScreen::Form_KeyDown(int key, Qt::KeyboardModifiers mods)
-{
-    return (mods & Qt::AltModifier) && AltKey(key);
-}
-
-bool frmMainScreen::filterEvent(QObject* o, QEvent* e)
-{
-    if (e->type() == QEvent::KeyPress) {
-        auto* k = static_cast<QKeyEvent*>(e);
-        // The My Settings boxes: Enter moves on, every typed character and
-        // the Delete key count as a change.
-        QLineEdit* mine[] = {txtMyName, txtMyStreet, txtMyCity, txtMyState, txtMyPostal, txtMyPhone, txtMyFax,
-                             txtMyemail, txtWeb, txtTax};
-        if (std::find(std::begin(mine), std::end(mine), o) != std::end(mine)) {
-            if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
-                focusNextChild();
-                return true;
-            }
-            const bool typed = !k->text().isEmpty() && k->key() != Qt::Key_Tab && k->key() != Qt::Key_Backtab &&
-                               !(k->modifiers() & Qt::ControlModifier);
-            if (k->key() == Qt::Key_Delete || typed) enableApply();
-        }
-    } else if (e->type() == QEvent::FocusOut) {
-        // A message box or another window taking the focus is no leaving of the box.
-        const auto reason = static_cast<QFocusEvent*>(e)->reason();
-        if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason) return false;
-        if (o == txtChar || o == txtGrossCost || o == txtCharacterCost || o == txtHourlyCost || o == txtBalance) {
-            auto* edit = static_cast<QLineEdit*>(o);
-            QTimer::singleShot(0, this, [this, edit] { leaveNumberBox(edit); });
-        } else if (o == txtTax) {
-            QTimer::singleShot(0, this, [this] { taxLostFocus(); });
-        }
-    }
-    return false;
 }
 
 void frmMainScreen::focusLater(QWidget* w)
@@ -778,12 +703,6 @@ bool frmMainScreen::ShowClient(qint64 index)
     recordset()->setBookmark(index);
     FillTxtBoxes();
     return true;
-}
-
-QString frmMainScreen::holderOfShownRow() const
-{
-    QString h;
-    return shownRowHeldByAnother(&h) ? h : QString();
 }
 
 // ---------------------------------------------------------------- field rules
@@ -1178,15 +1097,8 @@ void frmMainScreen::FillOptionsTxtBoxes()
 {
     if (!options_) return;
     const Filling filling(*this);
-    txtMyName->setText(options_->value("Name"));
-    txtMyStreet->setText(options_->value("Street"));
-    txtMyCity->setText(options_->value("City"));
-    txtMyState->setText(options_->value("State"));
-    txtMyPostal->setText(options_->value("Postal Code"));
-    txtMyPhone->setText(options_->value("Phone"));
-    txtMyFax->setText(options_->value("Fax"));
-    txtMyemail->setText(options_->value("e-mail"));
-    txtWeb->setText(options_->value("Web Site"));
+    for (int column = 0; column < myBoxes_.size(); ++column)
+        myBoxes_[column]->setText(options_->value(BusinessDetails::columns()[column]));
 }
 
 void frmMainScreen::taxChanged(const QString& text)
@@ -1222,9 +1134,7 @@ void frmMainScreen::cmdApply_Click()
     const QString section = data::keys::kProgramSection;
     try {
         BusinessDetails d;
-        for (QLineEdit* e : {txtMyName, txtMyStreet, txtMyCity, txtMyState, txtMyPostal, txtMyPhone, txtMyFax,
-                             txtMyemail, txtWeb})
-            d.values << e->text();
+        for (QLineEdit* e : myBoxes_) d.values << e->text();
         writeBusinessDetails(*state_.gDatabase, d, options_);
         options_ = readBusinessDetails(*state_.gDatabase);
     } catch (const DbError&) {

@@ -77,7 +77,6 @@ public:
     // Window events.
     void Form_Activate();
     void Form_Deactivate();
-    bool Form_KeyDown(int key, Qt::KeyboardModifiers mods);
     void Form_Unload();
     void SSTab1_Click(int previousTab);
 
@@ -161,12 +160,6 @@ private:
     bool canOpen(const QString& name) const;
     qint64 keptClient_ = 0;
     qint64 placeKept_ = 0;
-    friend class ScreenFilter;
-    // Key preview, the option buttons' mouse press, the My Settings boxes'
-    // keys and the number boxes' leaving rules (after the apostrophe rule).
-    bool filterEvent(QObject* o, QEvent* e);
-    void watch(QWidget* w);
-    QObject* filter_ = nullptr;
     void buildUi();
     void buildClientsTab();
     void bindClientFields();
@@ -184,8 +177,9 @@ private:
     bool loadLogoFile(const QString& path);
     void setLogoEmpty();
     void focusLater(QWidget* w);
-    QString holderOfShownRow() const;
 
+    // The My Information boxes, in the order of BusinessDetails::columns().
+    QList<QLineEdit*> myBoxes_;
     std::optional<BusinessDetails> options_;
     bool optionsOpen_ = false;
     QComboBox* cboBilling_ = nullptr;
