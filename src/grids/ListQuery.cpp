@@ -51,6 +51,8 @@ QString tieBreak(const QString& table, const SortOrder& order)
 
 namespace {
 constexpr const char* kSortNumber = "list_sort_number";
+// Every integer up to this size has a real of the same value.
+constexpr qint64 kExactInReal = qint64(1) << 53;
 
 // The digits number of an amount stored as ten-thousandths, in the engine's
 // own arithmetic: the unformatted text of an amount drops the decimals' trailing
@@ -64,9 +66,15 @@ QString amountDigitsNumber(const QString& column, const QString& otherwise)
     for (std::int64_t step = data::Currency::kScale; step > 1; step /= 10)
         stripped += QString(" WHEN %1 % %2 = 0 THEN %1 / %2").arg(column).arg(step);
     stripped += QString(" ELSE %1 END").arg(column);
-    // Made a real before the sign goes: the smallest amount has no positive twin.
-    return QString("CASE WHEN typeof(%1) = 'integer' THEN abs(CAST(%2 AS REAL)) ELSE %3 END")
-        .arg(column, stripped, otherwise);
+    // An amount a real holds exactly stays an integer: the engine compares
+    // integer keys much faster, and the order is the one of the reals. Larger
+    // ones are made a real before the sign goes: the smallest amount has no
+    // positive twin.
+    return QString("CASE WHEN typeof(%1) = 'integer' THEN CASE WHEN %1 BETWEEN %4 AND %5 THEN abs(%2) "
+                   "ELSE abs(CAST(%2 AS REAL)) END ELSE %3 END")
+        .arg(column, stripped, otherwise)
+        .arg(-kExactInReal)
+        .arg(kExactInReal);
 }
 } // namespace
 
@@ -96,6 +104,13 @@ std::optional<double> sortNumber(const QVariant& typed)
 }
 
 namespace {
+// A sort key of this number: an integer where that is the same number, since
+// the engine compares integer keys faster; the order is the one of the reals.
+QVariant numberKey(double v)
+{
+    return std::fabs(v) <= double(kExactInReal) && v == std::trunc(v) ? QVariant(qint64(v)) : QVariant(v);
+}
+
 // digitsNumber over 8-bit or UTF-16 text, without building a QString.
 template <typename Char>
 QVariant digitsValue(const Char* text, qsizetype length)
@@ -104,9 +119,9 @@ QVariant digitsValue(const Char* text, qsizetype length)
     digits.reserve(32);
     for (qsizetype i = 0; i < length; ++i)
         if (text[i] >= Char('0') && text[i] <= Char('9')) digits += char(text[i]);
-    if (digits.empty()) return 0.0;
+    if (digits.empty()) return qint64(0);
     const double v = std::strtod(digits.c_str(), nullptr);
-    return std::isfinite(v) ? QVariant(v) : QVariant();
+    return std::isfinite(v) ? numberKey(v) : QVariant();
 }
 } // namespace
 
@@ -125,7 +140,7 @@ void defineSortNumber(data::Database& db)
             return digitsValue(t->utf16(), t->size());
         }
         const auto n = sortNumber(data::Recordset::fromStorage(stored, kind));
-        return n ? QVariant(*n) : QVariant();
+        return n ? numberKey(*n) : QVariant();
     });
 }
 

@@ -326,7 +326,8 @@ TEST_F(Lists, NumericSortOfAmountsFollowsTheNumbersShown)
         qlonglong(999999999999999),             qlonglong(1000000000000001), qlonglong(1000000000000000),
         qlonglong(9007199254740993),            qlonglong(9007199254740992), qlonglong(12345),
         QVariant(),         QVariant(),         qlonglong(-1),         12.5,                 QString("$3.25"),
-        qlonglong(70000),   qlonglong(123456789012345678)};
+        qlonglong(70000),   qlonglong(123456789012345678),       qlonglong(-9007199254740993),
+        qlonglong(-9007199254740992),           qlonglong(9007199254740991)};
     for (size_t i = 0; i < balances.size(); ++i)
         db.execute("UPDATE Clients SET Balance = ?, ToNumber = ? WHERE [Index] = ?",
                    {balances[i], i == 19 ? QVariant(7.0) : QVariant(1.0), qlonglong(i + 1)});
