@@ -15,6 +15,7 @@
 #include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -678,6 +679,45 @@ TEST_F(EntryScreen, AGoToOfARowGoneShowsTheFirstAndPendingWorkStays)
         s->Activate();
         EXPECT_EQ(s->shownIndex(), b);
         EXPECT_FALSE(one->state.*config.goTo);
+        s->close();
+        QTest::qWait(20);
+    }
+}
+
+// A box or dialog over the screen is not the user leaving it: the edit and
+// the row shown stay. Leaving for another window cancels the edit, and coming
+// back reads the rows again from the first.
+TEST_F(EntryScreen, ABoxOverTheScreenKeepsTheEditAndLeavingCancelsIt)
+{
+    for (const char* command : {"mnuExpenditures", "mnuExpendituresArchive"}) {
+        SCOPED_TRACE(command);
+        const QString table = QString(command) == "mnuExpenditures" ? "Expenditures" : "ExpendituresArchive";
+        addRow(file(), "", cur("1"), "Apples", table);
+        const qint64 b = addRow(file(), "", cur("2"), "Bread", table);
+        auto* s = open(command);
+        ASSERT_NE(s, nullptr);
+        QTest::mouseClick(s->cmdFindNext, Qt::LeftButton);
+        type(s->txtRemarks, "typed");
+        ASSERT_EQ(s->mode, app::Mode::Edit);
+        {
+            QDialog box;
+            box.setModal(true);
+            box.show();
+            ASSERT_TRUE(QApplication::activeModalWidget());
+            s->Deactivate();
+        }
+        s->Activate();
+        EXPECT_EQ(s->mode, app::Mode::Edit);
+        EXPECT_EQ(s->txtRemarks->text(), "typed");
+        EXPECT_EQ(s->shownIndex(), b);
+
+        s->Deactivate();   // the user went to another window
+        EXPECT_EQ(s->mode, app::Mode::Browse);
+        EXPECT_TRUE(file().scalar(QString("SELECT [Select] FROM %1 WHERE [Index] = ?").arg(table), {b}).isNull());
+        EXPECT_EQ(s->txtRemarks->text(), "");
+        s->Activate();
+        EXPECT_EQ(s->txtDescription->text(), "Apples");
+        EXPECT_EQ(s->mode, app::Mode::Browse);
         s->close();
         QTest::qWait(20);
     }
