@@ -972,6 +972,56 @@ void RecordScreen::showEvent(QShowEvent* e)
     }
 }
 
+void RecordScreen::Activated()
+{
+    // After the opener has set its go-to request; once however often it is asked for meanwhile.
+    if (!goToActivation_ || activationQueued_) return;
+    activationQueued_ = true;
+    QTimer::singleShot(0, this, [this] {
+        activationQueued_ = false;
+        Activate();
+    });
+}
+
+void RecordScreen::Deactivated()
+{
+    if (goToActivation_) Deactivate();
+}
+
+void RecordScreen::Activate()
+{
+    if (ownPopUp_ > 0) return;
+    const bool request = GoToWaiting();
+    // Coming back from a box or dialog over the screen changes nothing.
+    if (std::exchange(keptOnLeaving_, false) && !request) return;
+    CameToFront();
+    if (mode != Mode::Browse) return;   // pending work is never replaced; the request waits
+    ShowOnFront();
+}
+
+void RecordScreen::ShowOnFront()
+{
+    const std::optional<qint64> wanted = TakeGoTo();
+    try {
+        showOnActivation(wanted);
+    } catch (const DbError&) {
+        // The next activation reads them again.
+        mode = Mode::Browse;
+    }
+}
+
+void RecordScreen::Deactivate()
+{
+    // A message box or dialog over the screen is not the user leaving it.
+    if (QApplication::activeModalWidget()) {
+        keptOnLeaving_ = true;
+        return;
+    }
+    if (ownPopUp_ > 0) return;
+    keptOnLeaving_ = KeepsOnLeaving();
+    if (!keptOnLeaving_) cancelPending();
+}
+
 void RecordScreen::useAltKeys(const QList<int>& common, std::vector<AltLetter> own)
 {
     const std::vector<std::pair<int, std::function<void()>>> table = {

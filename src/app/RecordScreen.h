@@ -194,6 +194,15 @@ public:
     // After a row is shown: show a foreign holder, clear our stale lock.
     void ShowLockState();
 
+    // Coming to the front and leaving, for a screen that uses them (see
+    // useGoToActivation; public for tests). Coming to the front reads the rows
+    // again and takes a waiting go-to request, except on coming back from a
+    // box or dialog over the screen; pending work is never replaced (the
+    // request waits). Leaving cancels the pending add, edit or lookup unless
+    // only a box or dialog covers the screen, or the screen keeps its work.
+    void Activate();
+    void Deactivate();
+
     // The transient modes of a timed re-read and of a reshow.
     virtual Mode refreshWord() const { return Mode::Refresh; }
     virtual Mode restoreWord() const { return Mode::Restore; }
@@ -407,8 +416,29 @@ protected:
     void printChosenReport(const ReportPicker& picker, qint64 index);
 
     // The screen's sub-window became the active one (its first showing counts too), or stopped being it.
-    virtual void Activated() {}
-    virtual void Deactivated() {}
+    // The default: with useGoToActivation, Activate (once the opener has set its request) and Deactivate.
+    virtual void Activated();
+    virtual void Deactivated();
+    // The screen comes to the front and leaves through Activate and Deactivate.
+    void useGoToActivation() { goToActivation_ = true; }
+    // A go-to request for this screen waits.
+    virtual bool GoToWaiting() const { return false; }
+    // Takes the waiting request: the Index of the row it asks for.
+    virtual std::optional<qint64> TakeGoTo() { return std::nullopt; }
+    // Come to the front (not merely back from a box): what the screen keeps of other screens read again.
+    virtual void CameToFront() {}
+    // Come to the front while browsing: by default the rows read again and the
+    // request's row shown (see showOnActivation); a file that cannot be read
+    // leaves the rows read before.
+    virtual void ShowOnFront();
+    // Leaving keeps the pending work for the screen's own reason.
+    virtual bool KeepsOnLeaving() const { return false; }
+    // While one lives the screen's own pop-up is up: leaving for it and coming back from it change nothing.
+    struct OwnPopUp {
+        explicit OwnPopUp(RecordScreen& s) : s_(s) { ++s_.ownPopUp_; }
+        ~OwnPopUp() { --s_.ownPopUp_; }
+        RecordScreen& s_;
+    };
     void showEvent(QShowEvent* e) override;
     // Esc presses the screen's Close button while it is shown and enabled.
     void escCloses(QPushButton* close) { closeButton_ = close; }
@@ -436,6 +466,10 @@ private:
     QHash<QWidget*, QVariant> boxValues() const;
     QPointer<QMdiSubWindow> frame_;
     bool shownOnce_ = false;
+    bool goToActivation_ = false;
+    bool activationQueued_ = false;
+    bool keptOnLeaving_ = false;   // the last leaving was only a box or dialog, or kept the screen's work
+    int ownPopUp_ = 0;
     QPushButton* closeButton_ = nullptr;   // a control of the screen itself
     std::vector<AltLetter> altLetters_;
     std::vector<Field> fields_;

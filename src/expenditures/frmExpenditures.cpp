@@ -25,7 +25,6 @@
 #include <QRadioButton>
 #include <QScopedValueRollback>
 #include <QTableWidget>
-#include <QTimer>
 
 namespace expenditures {
 
@@ -121,6 +120,7 @@ frmExpenditures::frmExpenditures(app::AppState& state, ExpenditureScreenConfig c
     bindTheFields();
     wireFields();
     escCloses(cmdClose);
+    useGoToActivation();
 
     LoadRows();
     RestoreButtons();
@@ -605,41 +605,12 @@ void frmExpenditures::FindLastCategoryForVendor()
 
 // ====================================================================== activation and closing
 
-void frmExpenditures::Activate()
-{
-    const bool request = (state_.*config_.goTo).has_value();
-    // Coming to the front again without having been left changes nothing.
-    if (active_ && !request) return;
-    active_ = true;
-    gridReports->fill();
-    if (mode != Mode::Browse) return;   // pending work is never replaced; the request waits
-    std::optional<qint64> wanted;
-    if (request) wanted = std::exchange(state_.*config_.goTo, std::nullopt)->index;
-    try {
-        showOnActivation(wanted);
-    } catch (const DbError&) {
-        // A file that cannot be read leaves the rows read before; the next activation reads again.
-        mode = Mode::Browse;
-    }
-}
+bool frmExpenditures::GoToWaiting() const { return (state_.*config_.goTo).has_value(); }
 
-void frmExpenditures::Deactivate()
+std::optional<qint64> frmExpenditures::TakeGoTo()
 {
-    // A message box or dialog over the screen is not the user leaving it.
-    if (QApplication::activeModalWidget()) return;
-    active_ = false;
-    cancelPending();
-}
-
-void frmExpenditures::queueActivate()
-{
-    // After the opener has set its go-to request.
-    if (activationQueued_) return;
-    activationQueued_ = true;
-    QTimer::singleShot(0, this, [this] {
-        activationQueued_ = false;
-        Activate();
-    });
+    if (!GoToWaiting()) return std::nullopt;
+    return std::exchange(state_.*config_.goTo, std::nullopt)->index;
 }
 
 void frmExpenditures::HelpCommand() { app::ShowHelpPage(state_, config_.helpContext); }

@@ -73,9 +73,6 @@ public:
 
     const ExpenditureScreenConfig& config() const { return config_; }
 
-    // The window frame's activation and deactivation (public for tests).
-    void Activate();
-    void Deactivate();
     // A list of this program deleted or moved expenditures.
     void changed(app::Change what) override
     {
@@ -136,8 +133,9 @@ protected:
     app::Removal RemoveRecord() override;
     std::unique_ptr<data::Recordset> OpenRecordset() override;
     void AfterDelete() override;
-    void Activated() override { queueActivate(); }
-    void Deactivated() override { Deactivate(); }
+    bool GoToWaiting() const override;
+    std::optional<qint64> TakeGoTo() override;
+    void CameToFront() override { gridReports->fill(); }
     void LoadLists() override;
     void GridCommand() override { showGrid(); }
     void HelpCommand() override;
@@ -162,7 +160,6 @@ private:
     void FindLastCategoryForVendor();
     void LoadDescriptionBox(qint64 key);
     void closePickers();
-    void queueActivate();
     bool refuseHeld();
     EntryTexts entryTexts() const;
 
@@ -175,8 +172,6 @@ private:
     std::map<QString, QRadioButton*> options_;
     // What each list held when it was entered or the row shown: a pick of the same text starts no edit.
     std::map<QComboBox*, QString> kept_;
-    bool activationQueued_ = false;
-    bool active_ = false;   // activated and not left since
     bool refreshing_ = false;   // the timed refresh is showing the row again
 };
 

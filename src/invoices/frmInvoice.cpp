@@ -330,6 +330,7 @@ void frmInvoice::buildControls()
         *b = command(name);
     for (const Row& r : row) buttonRow_.push_back(command(r.name));
     escCloses(cmdClose);
+    useGoToActivation();
     gridReports = new app::ReportPicker(state_, config_.reports, cmdPrint, cmdPrintPopup, this);
     if (!config_.numberTyped) txtInvoice->setReadOnly(true);   // only a pick or a fill writes the number
 
@@ -919,8 +920,6 @@ bool frmInvoice::ShowCountedInvoice(qint64 index)
 {
     state_.goToInvoice = app::GoToInvoice{index, true};
     if (mode == Mode::Add || mode == Mode::Edit) return true;   // taken over when the pending work ends
-    keepOnActivate_ = false;
-    skipDeactivate = false;
     Activate();
     return shownIndex_ == index && mode == Mode::Add;
 }
@@ -935,22 +934,11 @@ void frmInvoice::changed(app::Change what)
         rowsChangedHere();
 }
 
-void frmInvoice::Activate()
+bool frmInvoice::GoToWaiting() const { return (state_.*config_.goTo).has_value(); }
+
+void frmInvoice::ShowOnFront()
 {
-    if (skipDeactivate) {
-        skipDeactivate = false;
-        return;
-    }
-    gridReports->fill();
     std::optional<app::GoToInvoice>& goTo = state_.*config_.goTo;
-    const bool requests = goTo.has_value();
-    if (keepOnActivate_ && !requests) {
-        keepOnActivate_ = false;
-        return;
-    }
-    keepOnActivate_ = false;
-    // Pending work is never replaced by another invoice: requests wait for the save or cancel.
-    if (mode == Mode::Add || mode == Mode::Edit) return;
     mode = Mode::Activate;
     reloadInvoices(std::nullopt);
     mode = Mode::Browse;
@@ -974,21 +962,10 @@ void frmInvoice::Activate()
     }
 }
 
-void frmInvoice::Deactivate()
+bool frmInvoice::KeepsOnLeaving() const
 {
-    // A message box or dialog over the screen is not the user leaving it.
-    if (QApplication::activeModalWidget()) {
-        keepOnActivate_ = true;
-        return;
-    }
-    if (skipDeactivate) return;
-    if (mode == Mode::Browse) return;
     // The counting run's invoice waits for its save; leaving the window does not discard it.
-    if (mode == Mode::Add && countedInvoice_) {
-        keepOnActivate_ = true;
-        return;
-    }
-    if (mode == Mode::Add || mode == Mode::Edit) cmdCancel_Click();
+    return mode == Mode::Add && countedInvoice_;
 }
 
 void frmInvoice::resizeEvent(QResizeEvent* e)
@@ -1004,16 +981,6 @@ void frmInvoice::resizeEvent(QResizeEvent* e)
     const int h = std::clamp(room, tw(kScrollBoxHeight), std::max(whole, tw(kScrollBoxHeight)));
     area->resize(area->width(), h);
     for (QPushButton* b : buttonRow_) b->move(b->x(), h + tw(kButtonRowTop - kScrollBoxHeight));
-}
-
-void frmInvoice::queueActivate()
-{
-    if (activationQueued_) return;
-    activationQueued_ = true;
-    QTimer::singleShot(0, this, [this] {
-        activationQueued_ = false;
-        Activate();
-    });
 }
 
 void frmInvoice::Unload()
@@ -1640,12 +1607,12 @@ void frmInvoice::cmdClients_Click()
                 return;
             }
         }
-        skipDeactivate = true;
         state_.gAddBillingCaller = config_.billingCaller;
-        if (state_.services)
+        if (state_.services) {
+            // The pop-up is modal: the deactivation it causes keeps the screen as it was.
+            OwnPopUp popUp(*this);
             state_.services->openDialog(app::screens::frmAddBilling, app::BillingOf{block.name, config_.billingCaller});
-        // The pop-up was modal: the deactivation it caused kept the screen as it was.
-        skipDeactivate = false;
+        }
         if (added) state_.prompt->info("Record Successfully Copied");
     } catch (const DbError& e) {
         state_.prompt->error(ClientCopy::failureText(e));

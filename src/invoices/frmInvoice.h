@@ -56,15 +56,10 @@ public:
     // the new-invoice request). Returns false when the invoice is not found.
     bool ShowCountedInvoice(qint64 index);
 
-    bool skipDeactivate = false;
-
     // A list of this program deleted or archived invoices, or deleted or
     // archived payments (which move the invoices' figures).
     void changed(app::Change what) override;
 
-    // The form's activation and deactivation (called by the window frame; public for tests).
-    void Activate();
-    void Deactivate();
     // Closing: abandons a pending add or edit and puts back the items.
     void Unload();
 
@@ -144,9 +139,10 @@ protected:
     app::Removal RemoveRecord() override;
     void AfterDelete() override;
     void closeEvent(QCloseEvent* e) override;
-    // The window coming to the front: after the opener has set its go-to request.
-    void Activated() override { queueActivate(); }
-    void Deactivated() override { Deactivate(); }
+    bool GoToWaiting() const override;
+    void CameToFront() override { gridReports->fill(); }
+    void ShowOnFront() override;   // the rows read again; a counted invoice's request enters Add
+    bool KeepsOnLeaving() const override;
     void resizeEvent(QResizeEvent* e) override;
 
 private:
@@ -162,7 +158,6 @@ private:
     void showFirstOrClear();
     void reloadInvoices(std::optional<qint64> keep);
     void hidePickers();
-    void queueActivate();
     QString selectionText() const;
     bool rowHeldByAnother(QString* holder = nullptr) const;
     InvoiceHeader headerFromScreen(bool* ok);
@@ -202,8 +197,6 @@ private:
     int undoRows_ = 0;
     bool datePicked_ = false;
     bool refreshing_ = false;     // the timed re-read is showing the row
-    bool activationQueued_ = false;
-    bool keepOnActivate_ = false; // the last deactivation was only a modal box or dialog
     QString checkResult_;
     grids::PagedPicker* invoicePicker_ = nullptr;   // gridDropDown, VScroll1
     grids::PagedPicker* clientPicker_ = nullptr;    // gridDropDown2, VScroll2
