@@ -17,6 +17,10 @@
 #include <QComboBox>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
 
 using testing_support::TestEnv;
@@ -76,33 +80,57 @@ TEST(ClippedTexts, TheModeBannersOfEveryRecordScreenShowWhole)
     Desk d;
     d.ws->state.gDatabase->execute("INSERT INTO Clients ([Client Name]) VALUES ('Acme Ltd')");
     d.ws->state.gDatabase->execute("INSERT INTO Accounts (Designation) VALUES ('Checking')");
+    // An account with activity, which its posting mode needs.
+    d.ws->state.gDatabase->execute("INSERT INTO Expenditures (Date, Category, Description, Cost, Account) VALUES "
+                                   "('2026-12-14', 'Supplies', 'Paper', 125000, 'Checking')");
     d.ws->prompt->answers.assign(20, ui::Answer::No);
 
+    const auto click = [](const char* button) {
+        return [button](QWidget* screen) {
+            auto* b = screen->findChild<QPushButton*>(button);
+            ASSERT_TRUE(b) << button;
+            b->click();
+        };
+    };
+    // On the Client Settings tab, typing into the client name looks the name up.
+    const auto typeName = [](QWidget* screen) {
+        auto* tabs = screen->findChild<QTabWidget*>("SSTab1");
+        ASSERT_TRUE(tabs);
+        const int clients = tabs->indexOf(screen->findChild<QWidget*>("tabClients"));
+        QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(clients).center());
+        settle();
+        ASSERT_EQ(tabs->currentIndex(), clients);
+        auto* name = screen->findChild<QComboBox*>("cboClientName");
+        ASSERT_TRUE(name && name->lineEdit());
+        name->lineEdit()->setFocus();
+        name->lineEdit()->selectAll();
+        QTest::keyClicks(name->lineEdit(), "Ac");
+    };
     struct Case {
         QString screen;
-        const char* button;
+        std::function<void(QWidget*)> act;
         const char* caption;
     };
     const Case cases[] = {
-        {app::screens::frmInvoice, "cmdAdd", "Add Record"},
-        {app::screens::frmExpenditures, "cmdAdd", "Add Record"},
-        {app::screens::frmAccounts, "cmdAdd", "Add Record"},
-        {app::screens::frmRoutines, "cmdAdd", "Add Event"},
+        {app::screens::frmInvoice, click("cmdAdd"), "Add Record"},
+        {app::screens::frmExpenditures, click("cmdAdd"), "Add Record"},
+        {app::screens::frmAccounts, click("cmdAdd"), "Add Record"},
+        {app::screens::frmAccounts, click("cmdUpdate"), "Edit Activity"},
+        {app::screens::frmRoutines, click("cmdAdd"), "Add Event"},
+        {app::screens::frmMainScreen, typeName, "Edit/Lookup"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.screen.toStdString() + " " + c.button);
+        SCOPED_TRACE(c.screen.toStdString() + " " + c.caption);
         QWidget* w = d.open(c.screen);
         ASSERT_TRUE(w);
-        auto* b = w->findChild<QPushButton*>(c.button);
-        ASSERT_TRUE(b);
-        b->click();
+        c.act(w);
         settle();
         QLabel* l = banner(w);
         ASSERT_TRUE(l);
         EXPECT_TRUE(l->isVisible());
         EXPECT_EQ(l->text(), c.caption);
         EXPECT_TRUE(fitsWhole(l));
-        if (auto* cancel = w->findChild<QPushButton*>("cmdCancel")) cancel->click();
+        if (auto* cancel = w->findChild<QPushButton*>("cmdCancel"); cancel && cancel->isVisible()) cancel->click();
         settle();
     }
 }
