@@ -176,6 +176,12 @@ void ListBrowser::buildControls()
     capLabel->setGeometry(ui::twipRect(100, 760, 700, 255));
     txtCaption = new QLineEdit(printFrame);
     txtCaption->setGeometry(ui::twipRect(800, 720, 1850, 315));
+    // The box starts after its label's text, which in this font can be wider
+    // than the label's place; the box's right edge stays.
+    capLabel->resize(std::max(capLabel->width(), capLabel->sizeHint().width()), capLabel->height());
+    if (capLabel->geometry().right() + 3 > txtCaption->x())
+        txtCaption->setGeometry(QRect(QPoint(capLabel->geometry().right() + 3, txtCaption->y()),
+                                      txtCaption->geometry().bottomRight()));
     connect(cmdDelete, &QPushButton::clicked, this, &ListBrowser::cmdDelete_Click);
     connect(cmdPrint, &QPushButton::clicked, this, &ListBrowser::cmdPrint_Click);
     connect(cmdPrintPopup, &QPushButton::clicked, this, &ListBrowser::cmdPrintPopup_Click);
@@ -206,15 +212,15 @@ void ListBrowser::buildControls()
 
     // The legend, with the box itself between the two halves of its sentence
     // as the grid draws it; each part as wide as its text in the screen's font.
-    auto* legend1 = new QLabel("If Grid Check Box is Grey with", this);
+    auto* legend1 = legend1_ = new QLabel("If Grid Check Box is Grey with", this);
     legend1->setGeometry(ui::twipRect(60, 6400, 2900, 255));
     legend1->resize(legend1->sizeHint().width(), legend1->height());
-    auto* legendMark = new QLabel(this);
+    auto* legendMark = legendMark_ = new QLabel(this);
     legendMark->setObjectName("legendMark");
     legendMark->setPixmap(markPicture("!", 15, font()));
     legendMark->setAlignment(Qt::AlignCenter);
     legendMark->setGeometry(legend1->geometry().right() + 4, legend1->geometry().center().y() - 9, 18, 18);
-    auto* legend2 = new QLabel("exclamation mark then another workstation has selected the record.", this);
+    auto* legend2 = legend2_ = new QLabel("exclamation mark then another workstation has selected the record.", this);
     legend2->setGeometry(ui::twipRect(3000, 6400, 6900, 255));
     legend2->move(legendMark->geometry().right() + 5, legend1->y());
     legend2->resize(std::max(legend2->width(), legend2->sizeHint().width()), legend2->height());
@@ -290,9 +296,33 @@ void ListBrowser::SaveSettingsToRegistry() { view().SaveSettingsToRegistry(); }
 
 // --- lifecycle ---------------------------------------------------------------------------
 
+void ListBrowser::fitLegend()
+{
+    // The sentence ends before any control of the screen's own on its line
+    // (the invoices list's view switch) and goes on below.
+    const int lineHeight = legend2_->fontMetrics().height();
+    const int top = legend2_->y();
+    int end = width();
+    for (QObject* o : children()) {
+        auto* c = qobject_cast<QWidget*>(o);
+        if (!c || c == legend1_ || c == legend2_ || c == legendMark_ || !c->isVisibleTo(this)) continue;
+        const QRect r = c->geometry();
+        if (r.left() <= legend2_->x() || r.bottom() < top || r.top() > top + 2 * lineHeight) continue;
+        end = std::min(end, r.left() - 4);
+    }
+    const int room = end - legend2_->x();
+    const int natural = legend2_->fontMetrics().horizontalAdvance(legend2_->text()) + 2 * legend2_->margin() + 2;
+    const bool wraps = natural > room;
+    legend2_->setWordWrap(wraps);
+    const int w = wraps ? room : std::max(natural, legend2_->width());
+    legend2_->resize(w, wraps ? legend2_->heightForWidth(w) : legend1_->height());
+    for (QLabel* l : {legend1_, legend2_}) l->setAlignment(Qt::AlignLeft | (wraps ? Qt::AlignTop : Qt::AlignVCenter));
+}
+
 void ListBrowser::showEvent(QShowEvent* e)
 {
     QWidget::showEvent(e);
+    fitLegend();
     if (activeHooked_) return;
     activeHooked_ = true;
     // Inside the main window the screen's activation is its sub-window's.

@@ -191,6 +191,8 @@ protected:
 
 private:
     void buildControls();
+    // The legend's sentence in the room its line leaves it.
+    void fitLegend();
     void addView(ListDefinition def);
     void bindView();
     ListView* viewFor(const QString& word);
@@ -208,6 +210,9 @@ private:
     std::unique_ptr<ListServices> owned_;
     ListServices* services_;
     QWidget* multiFrame_ = nullptr;
+    QLabel* legend1_ = nullptr;
+    QLabel* legendMark_ = nullptr;
+    QLabel* legend2_ = nullptr;
     QString gridMode_ = "Load";
     SortSearch* sortSearch_ = nullptr;
     bool customizeOpen_ = false;

@@ -125,13 +125,16 @@ GridInvoice::GridInvoice(const InvoiceListConfig& config, app::AppState& state, 
         cmdArchive->setAutoDefault(false);
         connect(cmdArchive, &QPushButton::clicked, this, &GridInvoice::cmdArchive_Click);
     }
-    // The two switches lie at one place; only the one leading to the other view shows.
+    // The two switches lie at one place; only the one leading to the other
+    // view shows. They sit clear below Excel and Close, and the window never
+    // shrinks over them.
     cmdGrid2 = new QPushButton("View Invoice Items", this);
     cmdGrid1 = new QPushButton("View Invoices", this);
     for (QPushButton* b : {cmdGrid2, cmdGrid1}) {
-        b->setGeometry(ui::twipRect(9260, 6440, 2380, 360));
+        b->setGeometry(ui::twipRect(9260, 6520, 2380, 360));
         b->setAutoDefault(false);
     }
+    setMinimumHeight(std::max(minimumHeight(), cmdGrid2->geometry().bottom() + 4));
     cmdGrid1->hide();
     connect(cmdGrid2, &QPushButton::clicked, this, &GridInvoice::cmdGrid2_Click);
     connect(cmdGrid1, &QPushButton::clicked, this, &GridInvoice::cmdGrid1_Click);

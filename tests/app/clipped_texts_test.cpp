@@ -14,7 +14,9 @@
 #include <QMdiSubWindow>
 #include <QStyle>
 #include <QTableWidget>
+#include <QAbstractButton>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTabBar>
@@ -222,4 +224,61 @@ TEST(ClippedTexts, TheListGridGrowsWithItsWindow)
     sub->resize(sub->minimumSizeHint());
     settle();
     EXPECT_EQ(list->view().width(), designed);
+}
+
+// On every list screen no control lies over another of the same frame and
+// none runs out of the window: the legend's sentence ends before a screen's
+// own button on its line, the caption's label keeps its colon, and the
+// buttons keep clear of each other.
+TEST(ClippedTexts, ListScreenControlsDoNotOverlap)
+{
+    Desk d;
+    for (const QString& screen : {app::screens::GridClients, app::screens::GridInvoice, app::screens::GridInvoiceArch,
+                                  app::screens::GridPayment, app::screens::GridPaymentArch,
+                                  app::screens::GridExpenditures, app::screens::GridExpendituresArch,
+                                  app::screens::GridRoutines}) {
+        SCOPED_TRACE(screen.toStdString());
+        QWidget* w = d.open(screen);
+        ASSERT_TRUE(w);
+        QList<QWidget*> controls;
+        for (QWidget* c : w->findChildren<QWidget*>()) {
+            if (!c->isVisibleTo(w)) continue;
+            if (qobject_cast<QAbstractButton*>(c) || qobject_cast<QLabel*>(c) || qobject_cast<QGroupBox*>(c) ||
+                qobject_cast<QComboBox*>(c) || (qobject_cast<QLineEdit*>(c) && !qobject_cast<QComboBox*>(c->parent())))
+                controls << c;
+        }
+        // A label covers only where its text is drawn; any other control, its whole box.
+        const auto covers = [](QWidget* c) {
+            auto* l = qobject_cast<QLabel*>(c);
+            if (!l || l->text().isEmpty()) return c->geometry();
+            const int flags = int(l->alignment()) | (l->wordWrap() ? Qt::TextWordWrap : 0);
+            const QRect text = QFontMetrics(l->font()).boundingRect(l->contentsRect(), flags, l->text());
+            return text.translated(l->pos());
+        };
+        // Each lies whole inside the window, a label's text inside the label.
+        for (QWidget* c : controls) {
+            const QRect r = covers(c);
+            const QRect inWindow(c->parentWidget()->mapTo(w, r.topLeft()), r.size());
+            EXPECT_TRUE(w->rect().contains(inWindow)) << c->metaObject()->className() << " \""
+                                                       << c->property("text").toString().toStdString() << "\" at "
+                                                       << inWindow.x() << "," << inWindow.y() << " " << inWindow.width()
+                                                       << "x" << inWindow.height();
+            if (qobject_cast<QLabel*>(c))
+                EXPECT_TRUE(c->geometry().contains(r)) << '"' << c->property("text").toString().toStdString() << '"';
+        }
+        for (int i = 0; i < controls.size(); ++i)
+            for (int j = i + 1; j < controls.size(); ++j) {
+                QWidget* a = controls[i];
+                QWidget* b = controls[j];
+                if (a->parentWidget() != b->parentWidget()) continue;
+                const QRect both = covers(a).intersected(covers(b));
+                EXPECT_TRUE(both.isEmpty()) << a->metaObject()->className() << " \""
+                                            << a->property("text").toString().toStdString() << "\" and "
+                                            << b->metaObject()->className() << " \""
+                                            << b->property("text").toString().toStdString() << "\" share "
+                                            << both.width() << "x" << both.height() << " px";
+            }
+        d.mdi.screens().close(screen);
+        settle();
+    }
 }

@@ -6,6 +6,7 @@
 // where the file holds {"screens":[{"name":"s","x":0,"y":0,"width":1024,"height":768}]}.
 #include "app/MainMDI.h"
 #include "app/ScreenNames.h"
+#include "grids/ListBrowser.h"
 #include "program/ScreenCatalogue.h"
 #include "support/TestEnv.h"
 
@@ -104,15 +105,16 @@ TEST(ScreenPictures, EveryScreenInTheMainWindow)
             area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
             settle();
             mdi.grab().save(prefix + name + "-lower.png");
-            // Maximised, the scroll box takes the window's room.
             area->verticalScrollBar()->setValue(0);
-            if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget())) {
-                sub->showMaximized();
-                settle();
-                mdi.grab().save(prefix + name + "-maximised.png");
-                sub->showNormal();
-                settle();
-            }
+        }
+        // Maximised, a scroll box or a list takes the window's room.
+        auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget());
+        if (sub && (w->findChild<QScrollArea*>("picScreen") || qobject_cast<grids::ListBrowser*>(w))) {
+            sub->showMaximized();
+            settle();
+            mdi.grab().save(prefix + name + "-maximised.png");
+            sub->showNormal();
+            settle();
         }
     }
     mdi.mdiArea()->closeAllSubWindows();
