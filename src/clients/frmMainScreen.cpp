@@ -1097,8 +1097,9 @@ void frmMainScreen::FillOptionsTxtBoxes()
 {
     if (!options_) return;
     const Filling filling(*this);
+    // A text longer than its box shows its start.
     for (int column = 0; column < myBoxes_.size(); ++column)
-        myBoxes_[column]->setText(options_->value(BusinessDetails::columns()[column]));
+        ui::setValueOf(myBoxes_[column], options_->value(BusinessDetails::columns()[column]), 0);
 }
 
 void frmMainScreen::taxChanged(const QString& text)

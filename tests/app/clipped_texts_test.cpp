@@ -282,3 +282,50 @@ TEST(ClippedTexts, ListScreenControlsDoNotOverlap)
         settle();
     }
 }
+
+// A text longer than its box shows its start, on every tab of the Main Screen
+// and on the invoice, expenditure and accounts screens, as the boxes are filled.
+TEST(ClippedTexts, LongTextsShowTheirStart)
+{
+    Desk d;
+    auto& db = *d.ws->state.gDatabase;
+    const QString mail = "accounts.receivable.office@clearline-transcription.example";
+    const QString street = "1200 Congress Street, Suite 400, Building C, Rear Entrance";
+    db.execute("INSERT INTO Options (Name, Street, [e-mail], [Web Site]) VALUES (?, ?, ?, ?)",
+               {"Clearline Transcription and Medical Records Services", street, mail, "www." + mail});
+    db.execute("INSERT INTO Clients ([Client Name], Street, [e-mail]) VALUES ('Acme Ltd', ?, ?)", {street, mail});
+    db.execute("INSERT INTO Invoices ([Invoice Number], [Invoice Date], [Client Index], [Client Name], Street, "
+               "[e-mail], [My Name], [My Street], [My e-mail]) VALUES ('00001', '2026-12-14', 1, 'Acme Ltd', ?, ?, "
+               "'Clearline', ?, ?)",
+               {street, mail, street, mail});
+    db.execute("INSERT INTO Accounts (Designation, [Institution Name], Street) VALUES ('Checking', ?, ?)",
+               {"First Federal Savings and Loan of Southern Maine", street});
+    db.execute("INSERT INTO Expenditures (Date, Category, Description, Cost, Account, [Paid To], Remarks) VALUES "
+               "('2026-12-14', 'Supplies', 'Paper', 125000, 'Checking', ?, ?)",
+               {"Portland Office Supply and Stationery Wholesale", street});
+
+    const auto check = [](QWidget* screen) {
+        for (QLineEdit* e : screen->findChildren<QLineEdit*>()) {
+            if (!e->isVisibleTo(screen) || e->hasFocus()) continue;
+            if (e->fontMetrics().horizontalAdvance(e->text()) <= e->width() - 8) continue;
+            EXPECT_EQ(e->cursorPosition(), 0) << e->objectName().toStdString() << " \"" << e->text().toStdString()
+                                              << "\" shows its end";
+        }
+    };
+    QWidget* main = d.open(app::screens::frmMainScreen);
+    ASSERT_TRUE(main);
+    auto* tabs = main->findChild<QTabWidget*>("SSTab1");
+    ASSERT_TRUE(tabs);
+    for (int t = 0; t < tabs->count(); ++t) {
+        SCOPED_TRACE(tabs->tabText(t).toStdString());
+        QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(t).center());
+        settle();
+        check(main);
+    }
+    for (const QString& screen : {app::screens::frmInvoice, app::screens::frmExpenditures, app::screens::frmAccounts}) {
+        SCOPED_TRACE(screen.toStdString());
+        QWidget* w = d.open(screen);
+        ASSERT_TRUE(w);
+        check(w);
+    }
+}
