@@ -75,3 +75,20 @@ TEST(AddBilling, RefusesBadValuesAndALockedClient)
     QTest::mouseClick(none.cmdOK, Qt::LeftButton);
     EXPECT_EQ(none.result(), QDialog::Accepted);
 }
+
+TEST(AddBilling, TabOrder)
+{
+    TestEnv env;
+    auto a = env.workstation();
+    addTermsClient(**a);
+    frmAddBilling dlg(**a, QString("O") + QChar(0x00B4) + "Neil");
+    const QList<QWidget*> order = {dlg.cmdOK,    dlg.txtGrossCost, dlg.txtHourlyCost, dlg.txtChar,       dlg.txtCharacterCost,
+                                   dlg.optGross, dlg.optHourly,    dlg.optCharacters, dlg.chkBlankLines, dlg.chkCountSpaces};
+    QList<QWidget*> seen;
+    QWidget* w = order.front();
+    do {
+        if (order.contains(w) && !seen.contains(w)) seen << w;
+        w = w->nextInFocusChain();
+    } while (w != order.front());
+    EXPECT_EQ(seen, order);
+}

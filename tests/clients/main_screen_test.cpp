@@ -731,25 +731,39 @@ TEST(MainScreen, ReportListTakesTheUsersReportsAndKeepsTheChoice)
     EXPECT_FALSE(s->gridReports->isVisible());
 }
 
-// The My Settings tab's order of keyboard travel.
-TEST(MainScreen, MySettingsTabOrder)
+// The order in which Tab reaches `among`, starting at the first of them.
+QList<QWidget*> travelOrder(const QList<QWidget*>& among)
+{
+    QList<QWidget*> seen;
+    QWidget* w = among.front();
+    do {
+        if (among.contains(w) && !seen.contains(w)) seen << w;
+        w = w->nextInFocusChain();
+    } while (w != among.front());
+    return seen;
+}
+
+// The order of keyboard travel on both record tabs.
+TEST(MainScreen, TabOrderOfBothTabs)
 {
     TestEnv env;
     auto a = env.workstation();
     Screen s(**a);
-    const QList<QWidget*> order = {s->txtMyName,    s->txtMyStreet,   s->txtMyCity,     s->txtMyState,
-                                   s->txtMyPostal,  s->txtMyPhone,    s->txtMyFax,      s->txtMyemail,
-                                   s->txtWeb,       s->txtTax,        s->chkNetworking, s->cboInv1,
-                                   s->cboInv2,      s->cboInv3,       s->cmdSelectLogo, s->cmdClearLogo,
-                                   s->cmdApply,     s->cmdCancelMy};
-    QList<QWidget*> seen;
-    QWidget* w = s->txtMyName;
-    do {
-        if (order.contains(w) && !seen.contains(w)) seen << w;
-        w = w->nextInFocusChain();
-    } while (w != s->txtMyName);
-    EXPECT_EQ(seen, order);
-    for (QWidget* c : order) EXPECT_TRUE(s->tabMySettings->isAncestorOf(c)) << c->objectName().toStdString();
+    const QList<QWidget*> clients = {
+        s->cboClientName, s->txtStreet,     s->txtCity,      s->txtState,         s->txtZip,        s->txtPhone,
+        s->txtFax,        s->txtemail,      s->txtGrossCost, s->txtHourlyCost,    s->txtChar,       s->txtCharacterCost,
+        s->cmdFindPrev,   s->cmdFindNext,   s->cmdAdd,       s->cmdSave,          s->cmdDelete,     s->cmdCancel,
+        s->cmdPrint,      s->cmdGrid,       s->cmdHelp,      s->cmdLookup,        s->optGross,      s->optCharacters,
+        s->optHourly,     s->chkBlankLines, s->chkCountSpaces, s->txtBalance,     s->cmdPayment,    s->cmdViewPayments,
+        s->cmdAddSettings};
+    EXPECT_EQ(travelOrder(clients), clients);
+    const QList<QWidget*> mine = {s->txtMyName,    s->txtMyStreet,   s->txtMyCity,     s->txtMyState,
+                                  s->txtMyPostal,  s->txtMyPhone,    s->txtMyFax,      s->txtMyemail,
+                                  s->txtWeb,       s->txtTax,        s->chkNetworking, s->cboInv1,
+                                  s->cboInv2,      s->cboInv3,       s->cmdSelectLogo, s->cmdClearLogo,
+                                  s->cmdApply,     s->cmdCancelMy};
+    EXPECT_EQ(travelOrder(mine), mine);
+    for (QWidget* c : mine) EXPECT_TRUE(s->tabMySettings->isAncestorOf(c)) << c->objectName().toStdString();
 }
 
 TEST(MainScreen, PaymentButtonsWaitForThePaymentScreensAndRefuseALockedClient)
