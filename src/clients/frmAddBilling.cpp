@@ -3,6 +3,7 @@
 #include "clients/BillingTerms.h"
 #include "clients/ClientLogic.h"
 #include "data/Recordset.h"
+#include "ui/Controls.h"
 #include "ui/DisplayText.h"
 
 #include <QCheckBox>
@@ -47,9 +48,8 @@ frmAddBilling::frmAddBilling(app::AppState& state, const QString& clientName, QW
     cmdOK->setAutoDefault(false);
     connect(cmdOK, &QPushButton::clicked, this, &frmAddBilling::cmdOK_Click);
 
-    QWidget* order[] = {cmdOK, txtGrossCost, txtHourlyCost, txtChar, txtCharacterCost, optGross, optHourly,
-                        optCharacters, chkBlankLines, chkCountSpaces};
-    for (size_t i = 0; i + 1 < std::size(order); ++i) QWidget::setTabOrder(order[i], order[i + 1]);
+    ui::tabOrder({cmdOK, txtGrossCost, txtHourlyCost, txtChar, txtCharacterCost, optGross, optHourly, optCharacters,
+                  chkBlankLines, chkCountSpaces});
     for (QLineEdit* e : {txtGrossCost, txtHourlyCost, txtChar, txtCharacterCost}) e->installEventFilter(this);
     cmdOK->setFocus();
 

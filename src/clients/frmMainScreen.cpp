@@ -250,12 +250,10 @@ void frmMainScreen::buildClientsTab()
                                         cmdPrint, cmdPrintPopup, tabClients);
 
     // Tab order, which the Enter rule follows.
-    QWidget* order[] = {cboClientName, txtStreet, txtCity, txtState, txtZip, txtPhone, txtFax, txtemail,
-                        txtGrossCost, txtHourlyCost, txtChar, txtCharacterCost, cmdFindPrev, cmdFindNext, cmdAdd,
-                        cmdSave, cmdDelete, cmdCancel, cmdPrint, cmdGrid, cmdHelp, cmdLookup, optGross,
-                        optCharacters, optHourly, chkBlankLines, chkCountSpaces, txtBalance, cmdPayment,
-                        cmdViewPayments, cmdAddSettings};
-    for (size_t i = 0; i + 1 < std::size(order); ++i) QWidget::setTabOrder(order[i], order[i + 1]);
+    ui::tabOrder({cboClientName, txtStreet, txtCity, txtState, txtZip, txtPhone, txtFax, txtemail, txtGrossCost,
+                  txtHourlyCost, txtChar, txtCharacterCost, cmdFindPrev, cmdFindNext, cmdAdd, cmdSave, cmdDelete,
+                  cmdCancel, cmdPrint, cmdGrid, cmdHelp, cmdLookup, optGross, optCharacters, optHourly, chkBlankLines,
+                  chkCountSpaces, txtBalance, cmdPayment, cmdViewPayments, cmdAddSettings});
 
     bindClientFields();
     editOnPress({optGross, optCharacters, optHourly});
@@ -399,10 +397,8 @@ void frmMainScreen::buildMySettingsTab()
     cmdApply->setEnabled(false);
     cmdCancelMy->setEnabled(false);
 
-    QWidget* order[] = {txtMyName, txtMyStreet, txtMyCity, txtMyState, txtMyPostal, txtMyPhone, txtMyFax,
-                        txtMyemail, txtWeb, txtTax, chkNetworking, cboInv1, cboInv2, cboInv3, cmdSelectLogo,
-                        cmdClearLogo, cmdApply, cmdCancelMy};
-    for (size_t i = 0; i + 1 < std::size(order); ++i) QWidget::setTabOrder(order[i], order[i + 1]);
+    ui::tabOrder({txtMyName, txtMyStreet, txtMyCity, txtMyState, txtMyPostal, txtMyPhone, txtMyFax, txtMyemail, txtWeb,
+                  txtTax, chkNetworking, cboInv1, cboInv2, cboInv3, cmdSelectLogo, cmdClearLogo, cmdApply, cmdCancelMy});
 
     for (int column = 0; column < myBoxes_.size(); ++column)
         connect(myBoxes_[column], &QLineEdit::textChanged, this,
@@ -567,21 +563,18 @@ void frmMainScreen::Form_Activate()
     LoadcboClient();
 }
 
-void frmMainScreen::Form_Deactivate()
-{
-    if (mode != Mode::Browse && mode != restoreWord()) cmdCancel_Click();
-}
+void frmMainScreen::Form_Deactivate() { cancelPending(); }
 
 void frmMainScreen::SSTab1_Click(int)
 {
-    if (mode != Mode::Browse && mode != restoreWord() && mode != Mode::Load) cmdCancel_Click();
+    cancelPending();
     gridReports->hide();
 }
 
 void frmMainScreen::Form_Unload()
 {
     if (unloaded_) return;
-    if (mode != Mode::Browse && mode != restoreWord()) cmdCancel_Click();
+    cancelPending();
     setRecordset(nullptr);
     options_.reset();
     optionsOpen_ = false;
@@ -596,7 +589,7 @@ void frmMainScreen::closeEvent(QCloseEvent* e)
 
 void frmMainScreen::UnloadMyDB()
 {
-    if (mode != Mode::Browse && mode != restoreWord()) cmdCancel_Click();
+    cancelPending();
     mode = restoreWord();
     try {
         keptClient_ = hasRows() ? recordset()->bookmark() : 0;
@@ -674,7 +667,7 @@ void frmMainScreen::LoadcboClient()
     const Filling filling(*this);
     cboClientName->clear();
     if (cboBilling_) cboBilling_->clear();
-    if (hasRows()) {
+    if (state_.gDatabase) {
         try {
             for (const data::Row& r : state_.gDatabase->rows(
                      "SELECT [Client Name] FROM Clients ORDER BY [Client Name]")) {
@@ -884,32 +877,6 @@ bool frmMainScreen::SaveFailed(const DbError& e)
     // and the typed values stay on the screen to be saved again. A column
     // missing from the file is named, since trying again cannot help.
     return saveFailedKeepingTyped(e.number() == data::err::FieldNotFound ? "\n\n" + e.text() : QString());
-}
-
-void frmMainScreen::AfterSave(qint64 index)
-{
-    try {
-        reopen();
-        if (hasRows()) {
-            recordset()->moveLast();
-            recordset()->moveFirst();
-        }
-    } catch (const DbError&) {
-    }
-    LoadcboClient();
-    try {
-        if (index && hasRows()) {
-            recordset()->moveFirst();
-            recordset()->findFirst("[Index] = ?", {index});
-        }
-    } catch (const DbError&) {
-    }
-    mode = restoreWord();
-    if (hasRows()) FillTxtBoxes();
-    RestoreButtons();
-    mode = Mode::Browse;
-    if (!hasRows()) ClearTxtBoxes();
-    hideLockLabel();
 }
 
 void frmMainScreen::cmdLookup_Click()

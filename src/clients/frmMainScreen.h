@@ -147,7 +147,6 @@ protected:
     void ShowLookupButtons() override;
     void BeforeUpdate(data::Recordset& rs) override;
     bool SaveFailed(const data::DbError& e) override;
-    void AfterSave(qint64 index) override;
     void LoadLists() override { LoadcboClient(); }
     std::unique_ptr<data::Recordset> OpenRecordset() override;
 

@@ -69,6 +69,11 @@ QCheckBox* checkBox(QWidget* parent, const char* name, const QString& caption, i
     return made<QCheckBox>(parent, name, caption, left, top, width, height);
 }
 
+void tabOrder(std::initializer_list<QWidget*> order)
+{
+    for (auto it = order.begin(); it != order.end() && it + 1 != order.end(); ++it) QWidget::setTabOrder(*it, *(it + 1));
+}
+
 QVariant valueOf(const QWidget* w)
 {
     if (auto* e = qobject_cast<const QLineEdit*>(w)) return e->text();

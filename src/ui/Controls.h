@@ -5,6 +5,7 @@
 #include "ui/Twips.h"
 
 #include <QString>
+#include <initializer_list>
 #include <QVariant>
 
 class QCheckBox;
@@ -26,6 +27,8 @@ QLabel* caption(QWidget* parent, const QString& text, int left, int top, int wid
 QPushButton* button(QWidget* parent, const char* name, const QString& text, int left, int top, int width, int height);
 QGroupBox* frame(QWidget* parent, const char* name, const QString& title, int left, int top, int width, int height);
 QCheckBox* checkBox(QWidget* parent, const char* name, const QString& caption, int left, int top, int width, int height);
+// Tab (and the Enter rule that follows it) travels the controls in this order.
+void tabOrder(std::initializer_list<QWidget*> order);
 
 // What an entry control holds: a text box's, a list's or a multi-line box's
 // text, whether a check box or option is ticked, a date box's date, a spin
