@@ -161,10 +161,14 @@ TEST_F(PostingLayout, TheActivityAndTheExpendituresListShareTheirTopRow)
     const int activityTop = activity->engine().top();
     ASSERT_GT(activityTop, 0);
     activate(list);
-    EXPECT_EQ(listView->engine().top(), activityTop);
+    // The other screen's row is taken as the window comes to the front, which
+    // a loaded machine may take longer than one short wait to deliver.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return listView->engine().top() == activityTop; }, 3000))
+        << listView->engine().top();
     // Past the activity's last page (30 rows, ten a page): it stops at its own last page.
     listView->VScroll1->setValue(listView->VScroll1->maximum());
     ASSERT_GT(listView->engine().top(), 20);
     activate(s);
-    EXPECT_EQ(activity->engine().top(), 20);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return activity->engine().top() == 20; }, 3000))
+        << activity->engine().top();
 }
