@@ -723,6 +723,57 @@ TEST_F(EntryScreen, ABoxOverTheScreenKeepsTheEditAndLeavingCancelsIt)
     }
 }
 
+// The Lookup button: an empty description is asked for; one not found asks
+// Retry (the typed text stays to be mended) or Cancel (the row shown before
+// comes back); one found is shown while browsing, with its holder if another
+// workstation holds it.
+TEST_F(EntryScreen, LookupAsksForADescriptionRetriesAndShowsTheRowFound)
+{
+    const qint64 a = addRow(file(), "", cur("1"), "Apples");
+    const qint64 b = addRow(file(), "", cur("2"), "Bread");
+    auto* s = open();
+    ASSERT_NE(s, nullptr);
+    ASSERT_EQ(s->shownIndex(), a);
+
+    type(s->txtDescription, "");
+    ASSERT_EQ(s->mode, app::Mode::Lookup);
+    prompt.clear();
+    QTest::mouseClick(s->cmdLookup, Qt::LeftButton);
+    EXPECT_EQ(prompt.texts(), QStringList{"Enter a Description to be searched"});
+    EXPECT_EQ(s->mode, app::Mode::Lookup);
+
+    type(s->txtDescription, "Cherries");
+    prompt.clear();
+    prompt.answers.push_back(ui::Answer::Retry);
+    QTest::mouseClick(s->cmdLookup, Qt::LeftButton);
+    EXPECT_EQ(prompt.texts(), QStringList{"Unable to find the selected Description"});
+    EXPECT_EQ(prompt.lastTitle(), "Dictalyne Error Message");
+    EXPECT_EQ(s->mode, app::Mode::Lookup);
+    EXPECT_EQ(s->txtDescription->text(), "Cherries");
+    EXPECT_EQ(QApplication::focusWidget(), s->txtDescription);
+
+    prompt.answers.push_back(ui::Answer::Cancel);
+    QTest::mouseClick(s->cmdLookup, Qt::LeftButton);
+    EXPECT_EQ(s->mode, app::Mode::Browse);
+    EXPECT_EQ(s->shownIndex(), a);
+    EXPECT_EQ(s->txtDescription->text(), "Apples");
+    EXPECT_FALSE(s->lblStatus()->isVisible());
+
+    two->state.gDatabase->execute("UPDATE Expenditures SET [Select] = 'BETA' WHERE [Index] = ?", {b});
+    type(s->txtDescription, "Bread");
+    prompt.clear();
+    QTest::mouseClick(s->cmdLookup, Qt::LeftButton);
+    EXPECT_TRUE(prompt.texts().isEmpty());
+    EXPECT_EQ(s->mode, app::Mode::Browse);
+    EXPECT_EQ(s->shownIndex(), b);
+    EXPECT_EQ(s->txtCost->text(), ui::moneyText(cur("2")));
+    EXPECT_TRUE(s->lblStatus()->isVisible());
+    EXPECT_TRUE(s->lblStatus()->text().contains("BETA")) << s->lblStatus()->text().toStdString();
+    EXPECT_EQ(QApplication::focusWidget(), s->txtDescription);
+    EXPECT_TRUE(s->cmdDelete->isEnabled());
+    two->state.gDatabase->execute("UPDATE Expenditures SET [Select] = NULL");
+}
+
 // A pick from a list starts the edit only when it changes what the list
 // showed: the account, the payee, the destination and Other alike.
 TEST_F(EntryScreen, APickOfTheShownTextStartsNoEdit)
