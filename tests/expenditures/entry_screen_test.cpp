@@ -409,6 +409,24 @@ TEST_F(EntryScreen, EveryEndOfAnArchiveMove)
         s->close();
         QTest::qWait(20);
     }
+
+    // A row another workstation holds is refused before the question; a No moves nothing.
+    file().execute("DELETE FROM Expenditures");
+    const qint64 a = addRow(file(), "", cur("1"), "Apples");
+    auto* s = open();
+    ASSERT_NE(s, nullptr);
+    two->state.gDatabase->execute("UPDATE Expenditures SET [Select] = 'BETA' WHERE [Index] = ?", {a});
+    prompt.clear();
+    s->cmdArchive_Click();
+    EXPECT_EQ(prompt.texts(), QStringList{"Record is currently locked by Computer: BETA."});
+    two->state.gDatabase->execute("UPDATE Expenditures SET [Select] = NULL");
+    prompt.clear();
+    prompt.answers = {ui::Answer::No};
+    s->cmdArchive_Click();
+    ASSERT_EQ(prompt.texts().size(), 2);
+    EXPECT_EQ(prompt.lastText(), "Archive Canceled");
+    EXPECT_EQ(count("Expenditures"), 1);
+    EXPECT_EQ(count("ExpendituresArchive"), 0);
 }
 
 // An archived expenditure moves no balance: its save asks nothing about the
