@@ -1,6 +1,7 @@
 #include "app/RecordScreen.h"
 
 #include "app/ReportPicker.h"
+#include "data/Catalogue.h"
 #include "app/ScreenServices.h"
 #include "app/TimerTicks.h"
 #include "ui/ControlWatch.h"
@@ -29,6 +30,8 @@
 #include <QPushButton>
 
 namespace app {
+
+QString heldText(const QString& holder) { return "Record is currently locked by Computer: " + holder + "."; }
 
 QString lockedMeanwhileText(const QString& holder)
 {
@@ -91,12 +94,111 @@ qint64 RecordScreen::shownIndex() const
 
 void RecordScreen::cmdFindPrev_Click()
 {
-    if (stepRecord(false) == Step::Moved) FillTxtBoxes();
+    const Step s = stepRecord(false);
+    if (s == Step::Moved || (s == Step::AtEnd && stepAtEndReReads)) FillTxtBoxes();
 }
 
 void RecordScreen::cmdFindNext_Click()
 {
-    if (stepRecord(true) == Step::Moved) FillTxtBoxes();
+    const Step s = stepRecord(true);
+    if (s == Step::Moved || (s == Step::AtEnd && stepAtEndReReads)) FillTxtBoxes();
+}
+
+void RecordScreen::lookUp(const LookUp& l)
+{
+    if (mode != Mode::Lookup) return;
+    if (l.typed.isEmpty()) {
+        state_.prompt->info(l.askText);
+        return;
+    }
+    const qint64 before = shownIndex();
+    try {
+        rs_->moveFirst();
+        if (!rs_->findFirst(QString("%1 = ?").arg(data::quoteName(l.column)), {l.typed})) {
+            const ui::Answer a =
+                state_.prompt->message({l.notFound, "Dictalyne Error Message", ui::Buttons::RetryCancel, ui::Icon::None, {}});
+            if (rs_->contains(before)) rs_->setBookmark(before);
+            if (a == ui::Answer::Retry) {
+                l.field->setFocus();
+                return;
+            }
+        }
+        mode = restoreWord();
+        FillTxtBoxes();
+        l.field->setFocus();
+        RestoreButtons();
+        mode = Mode::Browse;
+        hideLockLabel();
+        ShowLockState();
+    } catch (const DbError&) {
+        state_.prompt->error(l.failed);
+    }
+}
+
+void RecordScreen::pickStartsEdit(QComboBox* list, std::function<void()> first, std::function<void()> changed)
+{
+    if (!list) return;
+    if (keptTexts_.isEmpty()) {
+        // Entering a list keeps its text; one watch for all the lists.
+        connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+            for (auto it = keptTexts_.begin(); now && it != keptTexts_.end(); ++it)
+                if (now == it.key() || now == it.key()->lineEdit()) it.value() = it.key()->currentText();
+        });
+    }
+    keptTexts_.insert(list, list->currentText());
+    connect(list, &QComboBox::activated, this, [this, list, first = std::move(first), changed = std::move(changed)] {
+        if (first) first();
+        const QString t = list->currentText();
+        if (t == keptTexts_.value(list)) return;
+        SetAddEditMode();
+        keptTexts_[list] = t;
+        if (changed) changed();
+    });
+}
+
+void RecordScreen::keepListTexts()
+{
+    for (auto it = keptTexts_.begin(); it != keptTexts_.end(); ++it) it.value() = it.key()->currentText();
+}
+
+void RecordScreen::openScreen(const QString& name)
+{
+    if (!state_.services || !state_.services->canOpen(name)) return;
+    if (QWidget* w = state_.services->openScreen(name)) w->setFocus();
+}
+
+bool RecordScreen::refuseHeldRow()
+{
+    QString holder;
+    if (!shownRowHeldByAnother(&holder)) return false;
+    state_.prompt->info(heldText(holder));
+    return true;
+}
+
+bool RecordScreen::archiveShown(const std::function<ArchiveMove()>& move, const QString& rowGone)
+{
+    if (refuseHeldRow()) return false;
+    if (!state_.prompt->confirm("You have selected the Archive command button, which will move the current record to "
+                                "a different database location and remove the record from the current database "
+                                "location.  Are you sure you want to Archive this record?",
+                                ui::kTitle)) {
+        state_.prompt->info("Archive Canceled");
+        return false;
+    }
+    ArchiveMove r;
+    {
+        ui::Hourglass wait;
+        r = move();
+    }
+    switch (r.outcome) {
+    case ArchiveMove::Outcome::Moved: return true;
+    case ArchiveMove::Outcome::HeldByAnother: state_.prompt->info(heldText(r.holder)); return false;
+    case ArchiveMove::Outcome::AlreadyArchived: state_.prompt->info("File Already Exists in Archive Records"); return false;
+    case ArchiveMove::Outcome::RowGone: state_.prompt->info(rowGone); return true;   // gone from here too
+    case ArchiveMove::Outcome::Failed: break;
+    }
+    state_.prompt->error("An error has been encountered, please try again");
+    return false;
 }
 
 void RecordScreen::reopen() { rs_ = OpenRecordset(); }
@@ -196,7 +298,7 @@ void RecordScreen::SetAddEditMode()
     }
     writeRefusedAt_ = 0;
     if (!taken) {
-        state_.prompt->info("Record is currently locked by Computer: " + holder + ".");
+        state_.prompt->info(heldText(holder));
         const Mode keep = mode;
         mode = restoreWord();
         rs_->refresh();
@@ -604,12 +706,7 @@ void RecordScreen::AfterCancel(Mode was)
 
 bool RecordScreen::DeleteRecord(const DeleteAsk& ask)
 {
-    if (!hasRows()) return false;
-    QString holder;
-    if (shownRowHeldByAnother(&holder)) {
-        state_.prompt->info("Record is currently locked by Computer: " + holder + ".");
-        return false;
-    }
+    if (!hasRows() || refuseHeldRow()) return false;
     if (!state_.prompt->confirm(ask.question, "Dictalyne Record Deletion Check")) {
         state_.prompt->message({"Deletion Canceled", ui::kTitle, ui::Buttons::Ok, ui::Icon::Information, {}});
         return false;
@@ -624,7 +721,7 @@ bool RecordScreen::DeleteRecord(const DeleteAsk& ask)
         AfterDelete();
         return true;
     case Removal::Outcome::HeldByAnother:
-        state_.prompt->info("Record is currently locked by Computer: " + r.holder + ".");
+        state_.prompt->info(heldText(r.holder));
         return false;
     case Removal::Outcome::Refused:
         state_.prompt->info(r.message);
@@ -913,6 +1010,16 @@ QVariant RecordScreen::shownField(const char* column) const
     } catch (const data::DbError&) {
         return QVariant();
     }
+}
+
+void RecordScreen::putBackStored(QLineEdit* box, const char* column)
+{
+    const QString back = mode != Mode::Add && hasRows() ? ui::dateText(shownField(column)) : QString();
+    {
+        Filling f(*this);
+        box->setText(back);
+    }
+    box->setFocus();
 }
 
 bool RecordScreen::filling() const

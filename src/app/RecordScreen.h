@@ -21,6 +21,7 @@
 
 class QAbstractButton;
 class QAbstractItemView;
+class QComboBox;
 class QLineEdit;
 class QPushButton;
 class QMdiSubWindow;
@@ -51,6 +52,8 @@ enum class Mode {
 // The two messages a save gives when the row turned out to be taken meanwhile.
 QString lockedMeanwhileText(const QString& holder);
 QString editedMeanwhileText();
+// "Record is currently locked by Computer: holder."
+QString heldText(const QString& holder);
 
 // What a screen's write of the row came to (see RecordScreen::WriteRecord).
 struct SaveResult {
@@ -114,6 +117,25 @@ Removal removalOf(BookOutcome o, const QString& holder)
     return r;
 }
 
+// What moving the shown row to the archive came to (see RecordScreen::archiveShown).
+struct ArchiveMove {
+    enum class Outcome { Moved, HeldByAnother, AlreadyArchived, RowGone, Failed };
+    Outcome outcome = Outcome::Moved;
+    QString holder;   // HeldByAnother
+};
+
+// A posting book's archive outcome as an archive move.
+template <class BookOutcome>
+ArchiveMove archiveMoveOf(BookOutcome o, const QString& holder)
+{
+    using O = ArchiveMove::Outcome;
+    if (o == BookOutcome::Done) return {O::Moved, {}};
+    if (o == BookOutcome::HeldByAnother) return {O::HeldByAnother, holder};
+    if (o == BookOutcome::DuplicateInArchive) return {O::AlreadyArchived, {}};
+    if (o == BookOutcome::RowGone) return {O::RowGone, {}};
+    return {O::Failed, {}};
+}
+
 // The texts of a delete.
 struct DeleteAsk {
     QString question;
@@ -168,6 +190,8 @@ public:
     qint64 shownIndex() const;
     // The row's holder and whether another holds it.
     bool shownRowHeldByAnother(QString* holder = nullptr) const;
+    // When another holds the shown row the user is told who, and true is returned.
+    bool refuseHeldRow();
     // Field change rule: a change counts when the control's text differs from
     // the stored value of its column (money compared in currency format).
     bool differsFromStored(const QString& column, const QString& text) const;
@@ -272,6 +296,10 @@ protected:
     // Removes the shown row: the default is one conditional delete, which
     // leaves a row another workstation locked since the question.
     virtual Removal RemoveRecord();
+    // The Archive command: refused when another holds the row; after the
+    // question, `move` under the hourglass and its outcome told (`rowGone` for
+    // a row that went meanwhile). True when the row has left the table.
+    bool archiveShown(const std::function<ArchiveMove()>& move, const QString& rowGone);
     // After a delete: the rows and lists read again, the first row shown (or,
     // with `afterDeleteShowsFollowing`, the row that followed the deleted one).
     virtual void AfterDelete();
@@ -283,6 +311,15 @@ protected:
     // a lookup, which holds no lock): a save then writes back nothing older
     // than what the file held at that moment.
     void ShowStoredRowKeepingTyped();
+
+    // A pick from `list` runs `first`, then, when it changed the text the list
+    // held on entry or when its row was shown (keepListTexts), starts the edit
+    // and runs `changed`: a pick of the same text starts nothing.
+    void pickStartsEdit(QComboBox* list, std::function<void()> first = {}, std::function<void()> changed = {});
+    // What a list of pickStartsEdit held on entry or when its row was shown.
+    QString& keptText(QComboBox* list) { return keptTexts_[list]; }
+    // The lists of pickStartsEdit keep what they show now (after a row is shown).
+    void keepListTexts();
 
     // Options whose press starts the edit before the option changes (a press
     // on an option not yet chosen, while browsing or looking up). The option
@@ -324,6 +361,22 @@ protected:
     virtual void LoadLists() {}
     // The load step or a reshow found no rows.
     virtual void NoRowsShown() {}
+    // The Lookup command: the first row whose `column` holds the typed text,
+    // shown while browsing with its holder, the focus in `field`. Nothing
+    // typed: `askText`. None found: `notFound` with Retry (the typed text stays
+    // to be mended) or Cancel (the row shown before comes back). A file that
+    // cannot be read: `failed`.
+    struct LookUp {
+        QString column;
+        QString typed;
+        QWidget* field;
+        QString askText, notFound, failed;
+    };
+    void lookUp(const LookUp& l);
+    // Opens another screen of the program (a list) and gives it the focus.
+    void openScreen(const QString& name);
+    // Next and Previous at either end also read the shown row again.
+    bool stepAtEndReReads = false;
     // Next and Previous: one row on or back while browsing; at either end a beep and the row stays.
     // A failed move beeps when there is no current row, else says "Error Locating Record": None.
     enum class Step { None, Moved, AtEnd };
@@ -332,6 +385,9 @@ protected:
     // The shown row read afresh before it is shown. False when there is none,
     // or when it went meanwhile: then `rowGone` is said and showFirstOrClear runs.
     bool readShownRow(const QString& rowGone);
+    // A box the user typed no valid value into shows the shown row's `column`
+    // again (empty while adding) and keeps the focus.
+    void putBackStored(QLineEdit* box, const char* column);
     // A column of the shown row; Null when it cannot be read.
     QVariant shownField(const char* column) const;
 
@@ -470,6 +526,7 @@ private:
     bool activationQueued_ = false;
     bool keptOnLeaving_ = false;   // the last leaving was only a box or dialog, or kept the screen's work
     int ownPopUp_ = 0;
+    QHash<QComboBox*, QString> keptTexts_;
     QPushButton* closeButton_ = nullptr;   // a control of the screen itself
     std::vector<AltLetter> altLetters_;
     std::vector<Field> fields_;

@@ -1,8 +1,42 @@
-// The expenditure screen and its archive twin in the running program.
+// The expenditure screen and its archive twin: what tells them apart, and
+// their place in the running program.
 #include "app/MainMDI.h"
+#include "app/ScreenNames.h"
 #include "expenditures/frmExpenditures.h"
+#include "platform/help/Help.h"
 
 namespace expenditures {
+
+ExpenditureScreenConfig ExpenditureScreenConfig::current()
+{
+    return {.tables = ExpenditureTables::current(),
+            .name = app::screens::frmExpenditures,
+            .caption = "Expenditures",
+            .placementPrefix = "expendWindow",
+            .gridScreen = app::screens::GridExpenditures,
+            .helpContext = platform::help::kExpenditures,
+            .builtInReport = "Expenditure.rpt",
+            .reportKey = "DataReportsExpenditures",
+            .reportFolder = "Data Reports/Expenditures"};
+}
+
+ExpenditureScreenConfig ExpenditureScreenConfig::archive()
+{
+    return {.tables = ExpenditureTables::archive(),
+            .name = app::screens::frmExpendituresArchive,
+            .caption = "Expenditures (Archived Records)",
+            .placementPrefix = "expendarchWindow",
+            .gridScreen = app::screens::GridExpendituresArch,
+            .helpContext = platform::help::kExpendituresArchive,
+            .builtInReport = "ExpenditureArch.rpt",
+            .reportKey = "DataReportsExpendituresArchive",
+            .reportFolder = "Data Reports/Expenditures Archive",
+            .adds = false,
+            .accountLists = false,
+            .disablesWhenEmpty = true,
+            .rowGoneOnShow = "Record has been deleted by another screen or user.",
+            .goTo = &app::AppState::goToArchivedExpenditure};
+}
 
 void registerExpenditureScreens(app::MainMDI& mdi)
 {

@@ -1,22 +1,18 @@
 #include "expenditures/frmExpenditures.h"
 
 #include "accounts/AccountBalance.h"
-#include "app/ScreenNames.h"
 #include "app/SharedRoutines.h"
 #include "data/Catalogue.h"
 #include "expenditures/Categories.h"
 #include "expenditures/DescriptionDropDown.h"
-#include "platform/help/Help.h"
 #include "ui/Controls.h"
 #include "ui/DisplayText.h"
 #include "ui/ControlWatch.h"
 #include "ui/DatePicker.h"
-#include "ui/Hourglass.h"
 #include "ui/Layout.h"
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -24,7 +20,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScopedValueRollback>
-#include <QTableWidget>
 
 namespace expenditures {
 
@@ -34,10 +29,8 @@ using ui::tw;
 
 namespace {
 
-const QString kErrorTitle = "Dictalyne Error Message";
 const QString kRowGone = "Record has been deleted or archived by another screen or user.";
 
-QString heldText(const QString& holder) { return "Record is currently locked by Computer: " + holder + "."; }
 // Nothing was written: the user may try again once the account is free.
 QString accountHeldText(const QString& account, const QString& holder, const char* what)
 {
@@ -59,52 +52,7 @@ constexpr OptionPlace kOptionPlaces[] = {
     {"optMachinery", 4560, 2040, 2100}, {"optProperty", 4560, 2280, 2100},
 };
 
-// Fills a list box without touching its text.
-void fillList(QComboBox* box, QStringList items)
-{
-    if (box->property("sorted").toBool()) items.sort(Qt::CaseInsensitive);
-    const QString text = box->currentText();
-    const QSignalBlocker block(box);
-    box->clear();
-    box->addItems(items);
-    box->setCurrentIndex(-1);
-    box->setEditText(text);
-}
-
 } // namespace
-
-// ====================================================================== configuration
-
-ExpenditureScreenConfig ExpenditureScreenConfig::current()
-{
-    return {.tables = ExpenditureTables::current(),
-            .name = app::screens::frmExpenditures,
-            .caption = "Expenditures",
-            .placementPrefix = "expendWindow",
-            .gridScreen = app::screens::GridExpenditures,
-            .helpContext = platform::help::kExpenditures,
-            .builtInReport = "Expenditure.rpt",
-            .reportKey = "DataReportsExpenditures",
-            .reportFolder = "Data Reports/Expenditures"};
-}
-
-ExpenditureScreenConfig ExpenditureScreenConfig::archive()
-{
-    return {.tables = ExpenditureTables::archive(),
-            .name = app::screens::frmExpendituresArchive,
-            .caption = "Expenditures (Archived Records)",
-            .placementPrefix = "expendarchWindow",
-            .gridScreen = app::screens::GridExpendituresArch,
-            .helpContext = platform::help::kExpendituresArchive,
-            .builtInReport = "ExpenditureArch.rpt",
-            .reportKey = "DataReportsExpendituresArchive",
-            .reportFolder = "Data Reports/Expenditures Archive",
-            .adds = false,
-            .accountLists = false,
-            .disablesWhenEmpty = true,
-            .rowGoneOnShow = "Record has been deleted by another screen or user.",
-            .goTo = &app::AppState::goToArchivedExpenditure};
-}
 
 // ====================================================================== building
 
@@ -121,6 +69,7 @@ frmExpenditures::frmExpenditures(app::AppState& state, ExpenditureScreenConfig c
     wireFields();
     escCloses(cmdClose);
     useGoToActivation();
+    stepAtEndReReads = true;
 
     LoadRows();
     RestoreButtons();
@@ -203,9 +152,6 @@ void frmExpenditures::buildControls()
         lblBalance->setFrameShape(QFrame::Panel);
         lblBalance->setFrameShadow(QFrame::Sunken);
     }
-    // The payee and destination lists are sorted; the account and Other lists keep the table's order.
-    for (QComboBox* sorted : {cboPaidTo, cboDestination})
-        if (sorted) sorted->setProperty("sorted", true);
     // The frame's title and its Rent or Lease caption are bold, the rest of it plain.
     QFont bold = Frame1->font();
     bold.setBold(true);
@@ -269,17 +215,10 @@ void frmExpenditures::buildControls()
     cmdDateOpen = datePicker_->cmdDateOpen;
     cmdDateClose = datePicker_->cmdDateClose;
     mvwDate = datePicker_->calendar;
-    QWidget::setTabOrder(txtDate, cmdDateOpen);   // the picker's buttons sit beside the date
-    QWidget::setTabOrder(cmdDateOpen, cmdDateClose);
-    datePicker_->closed = [this] { txtDate->setFocus(); };
-    datePicker_->picked = [this](const QDate& d) {
-        // A date picked starts the edit even where it equals the stored one.
-        const bool changes = txtDate->text() != ui::dateText(d);
-        txtDate->setText(ui::dateText(d));
-        if (changes && !filling()) SetAddEditMode();
-        txtDate->setFocus();
-        datePicker_->setOpen(false);
-    };
+    // A date picked starts the edit even where it equals the stored one.
+    datePicker_->fills(txtDate, [this](bool changed) {
+        if (changed && !filling()) SetAddEditMode();
+    });
 }
 
 void frmExpenditures::bindTheFields()
@@ -360,32 +299,15 @@ void frmExpenditures::wireFields()
     connect(cmdOpenGrid, &QPushButton::clicked, this, &frmExpenditures::cmdOpenGrid_Click);
     connect(descriptions_, &DescriptionDropDown::picked, this, &frmExpenditures::gridDropDown_Click);
 
-    // Entering another control closes the description list; the kept texts are taken on entry.
+    // Entering another control closes the description list.
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
         if (!now || !isAncestorOf(now)) return;
         if (descriptions_->owns(now) || now == cmdOpenGrid || now == cmdLookup || now == cmdPrintPopup ||
             now == cmdDateClose || now == chkBalance)
             return;
         descriptions_->close();
-        for (QComboBox* list : {cboAccount, cboPaidTo, cboDestination, cboOther}) {
-            if (!list || (now != list && now != list->lineEdit())) continue;
-            kept_[list] = list->currentText();
-            if (list == cboDestination || list == cboOther) gridReports->hide();
-        }
-    });
-}
-
-void frmExpenditures::pickStartsEdit(QComboBox* list, std::function<void()> first, std::function<void()> changed)
-{
-    if (!list) return;
-    connect(list, &QComboBox::activated, this, [this, list, first, changed] {
-        if (first) first();
-        // Only a pick that changes the text the list held on entry starts the edit.
-        const QString t = list->currentText();
-        if (t == kept_[list]) return;
-        SetAddEditMode();
-        kept_[list] = t;
-        if (changed) changed();
+        for (QComboBox* list : {cboDestination, cboOther})
+            if (now == list || now == list->lineEdit()) gridReports->hide();
     });
 }
 
@@ -452,8 +374,7 @@ void frmExpenditures::FillTxtBoxes()
     } catch (const DbError&) {
     }
     showBalance();
-    for (QComboBox* list : {cboAccount, cboPaidTo, cboDestination, cboOther})
-        if (list) kept_[list] = list->currentText();
+    keepListTexts();
     ShowLockState();
 }
 
@@ -478,13 +399,18 @@ void frmExpenditures::LoadLists()
 {
     data::Database& db = *state_.gDatabase;
     const QString t = config_.tables.table;
+    // The payee and destination lists are sorted; the account and Other lists keep the table's order.
+    const auto sorted = [](QStringList l) {
+        l.sort(Qt::CaseInsensitive);
+        return l;
+    };
     try {
-        if (cboAccount) fillList(cboAccount, distinctValues(db, "Accounts", "Designation"));
+        if (cboAccount) ui::refillList(cboAccount, distinctValues(db, "Accounts", "Designation"));
         const bool rows = db.scalar(QString("SELECT 1 FROM %1 LIMIT 1").arg(data::quoteName(t))).isValid();
         if (!rows) return;
-        if (cboPaidTo) fillList(cboPaidTo, distinctValues(db, t, "Paid To"));
-        fillList(cboOther, userCategories(db, t));
-        fillList(cboDestination, distinctValues(db, t, "Destination"));
+        if (cboPaidTo) ui::refillList(cboPaidTo, sorted(distinctValues(db, t, "Paid To")));
+        ui::refillList(cboOther, userCategories(db, t));
+        ui::refillList(cboDestination, sorted(distinctValues(db, t, "Destination")));
     } catch (const DbError&) {
         // A list that cannot be read stays as it was.
     }
@@ -565,24 +491,13 @@ void frmExpenditures::dateLeft()
     state_.gDateCheck.clear();
     const QString typed = txtDate->text();
     state_.prompt->error(dateFormatMessage(typed));
-    QString back;
-    if (mode != Mode::Add && hasRows()) {
-        try {
-            back = ui::dateText(recordset()->field("Date"));
-        } catch (const DbError&) {
-        }
-    }
-    {
-        Filling f(*this);
-        txtDate->setText(back);
-    }
-    txtDate->setFocus();
+    putBackStored(txtDate, "Date");
 }
 
 void frmExpenditures::accountLeft()
 {
-    if (txtAccount->text() != kept_[cboAccount]) showBalance();
-    kept_[cboAccount] = txtAccount->text();
+    if (txtAccount->text() != keptText(cboAccount)) showBalance();
+    keptText(cboAccount) = txtAccount->text();
 }
 
 void frmExpenditures::FindLastCategoryForVendor()
@@ -600,7 +515,7 @@ void frmExpenditures::FindLastCategoryForVendor()
             if (*opt == "optOther") cboOther->setEditText(*category);
         }
     }
-    kept_[cboPaidTo] = txtPaidTo->text();
+    if (cboPaidTo) keptText(cboPaidTo) = txtPaidTo->text();
 }
 
 // ====================================================================== activation and closing
@@ -617,20 +532,10 @@ void frmExpenditures::HelpCommand() { app::ShowHelpPage(state_, config_.helpCont
 
 // ====================================================================== commands
 
-void frmExpenditures::cmdFindNext_Click()
-{
-    if (stepRecord(true) != Step::None) FillTxtBoxes();
-}
-
-void frmExpenditures::cmdFindPrev_Click()
-{
-    if (stepRecord(false) != Step::None) FillTxtBoxes();
-}
-
 void frmExpenditures::cmdAdd_Click()
 {
     if (!config_.adds || mode != Mode::Browse) return;
-    closePickers();
+    descriptions_->close();
     BeginAdd();
     {
         Filling f(*this);
@@ -641,7 +546,7 @@ void frmExpenditures::cmdAdd_Click()
 
 void frmExpenditures::cmdCancel_Click()
 {
-    closePickers();
+    descriptions_->close();
     CancelRecord();
     txtDate->setFocus();
 }
@@ -657,7 +562,7 @@ EntryTexts frmExpenditures::entryTexts() const
 void frmExpenditures::cmdSave_Click()
 {
     if (mode != Mode::Add && mode != Mode::Edit && mode != Mode::Lookup) return;
-    closePickers();
+    descriptions_->close();
     SaveRecord();
 }
 
@@ -713,18 +618,10 @@ bool frmExpenditures::SaveRefused(const app::SaveResult& r)
     }
 }
 
-bool frmExpenditures::refuseHeld()
-{
-    QString holder;
-    if (!shownRowHeldByAnother(&holder)) return false;
-    state_.prompt->info(heldText(holder));
-    return true;
-}
-
 void frmExpenditures::cmdDelete_Click()
 {
     if (!hasRows() || mode != Mode::Browse) return;
-    closePickers();
+    descriptions_->close();
     DeleteRecord({"Are you sure you want to delete this record?",
                   "Unable to execute record deletion. Try again."});
 }
@@ -757,26 +654,12 @@ app::Removal frmExpenditures::RemoveRecord()
 void frmExpenditures::cmdArchive_Click()
 {
     if (!config_.tables.hasArchiveMove() || !hasRows() || mode != Mode::Browse) return;
-    closePickers();
-    if (refuseHeld()) return;
-    if (!state_.prompt->confirm("You have selected the Archive command button, which will move the current record to "
-                                "a different database location and remove the record from the current database "
-                                "location.  Are you sure you want to Archive this record?",
-                                "Dictalyne")) {
-        state_.prompt->info("Archive Canceled");
-        return;
-    }
-    Result r;
-    {
-        ui::Hourglass wait;
-        r = posting_.archive(shownIndex());
-    }
-    if (r.outcome == Outcome::HeldByAnother) state_.prompt->info(heldText(r.holder));
-    else if (r.outcome == Outcome::DuplicateInArchive) state_.prompt->info("File Already Exists in Archive Records");
-    else if (r.outcome == Outcome::RowGone) state_.prompt->info(kRowGone);
-    else if (r.outcome != Outcome::Done) state_.prompt->error("An error has been encountered, please try again");
-    // A row that went meanwhile is gone from here too.
-    if (r.outcome == Outcome::Done || r.outcome == Outcome::RowGone) AfterDelete();
+    descriptions_->close();
+    const auto move = [this] {
+        const Result r = posting_.archive(shownIndex());
+        return app::archiveMoveOf(r.outcome, r.holder);
+    };
+    if (archiveShown(move, kRowGone)) AfterDelete();
 }
 
 void frmExpenditures::AfterDelete()
@@ -788,49 +671,11 @@ void frmExpenditures::AfterDelete()
 
 void frmExpenditures::cmdLookup_Click()
 {
-    if (mode != Mode::Lookup) return;
-    const QString typed = txtDescription->text();
-    if (typed.isEmpty()) {
-        state_.prompt->info("Enter a Description to be searched");
-        return;
-    }
-    auto* rs = recordset();
-    const qint64 before = shownIndex();
-    try {
-        rs->moveFirst();
-        if (!rs->findFirst("[Description] = ?", {typed})) {
-            const ui::Answer a = state_.prompt->message(
-                {"Unable to find the selected Description", kErrorTitle, ui::Buttons::RetryCancel, ui::Icon::None, {}});
-            if (rs->contains(before)) rs->setBookmark(before);
-            if (a == ui::Answer::Retry) {
-                txtDescription->setFocus();
-                return;
-            }
-        }
-        mode = Mode::Restore;
-        FillTxtBoxes();
-        txtDescription->setFocus();
-        RestoreButtons();
-        mode = Mode::Browse;
-        hideLockLabel();
-        ShowLockState();
-    } catch (const DbError&) {
-        state_.prompt->error("Unable to find the entered Description.");
-    }
+    lookUp({"Description", txtDescription->text(), txtDescription, "Enter a Description to be searched",
+            "Unable to find the selected Description", "Unable to find the entered Description."});
 }
 
 // ====================================================================== the description list
-
-void frmExpenditures::closePickers()
-{
-    descriptions_->close();
-}
-
-void frmExpenditures::showGrid()
-{
-    if (!state_.services || !state_.services->canOpen(config_.gridScreen)) return;
-    if (QWidget* w = state_.services->openScreen(config_.gridScreen)) w->setFocus();
-}
 
 void frmExpenditures::cmdOpenGrid_Click()
 {
@@ -887,7 +732,7 @@ void frmExpenditures::cmdPrint_Click()
 {
     const qint64 index = shownIndex();
     if (index == 0 || mode != Mode::Browse) return;
-    closePickers();
+    descriptions_->close();
     printChosenReport(*gridReports, index);
 }
 

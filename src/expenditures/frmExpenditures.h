@@ -85,13 +85,11 @@ public:
     void cmdCancel_Click() override;
     void cmdDelete_Click() override;
     void cmdArchive_Click();
-    void cmdFindNext_Click() override;
-    void cmdFindPrev_Click() override;
     void cmdLookup_Click();
     void cmdPrint_Click() override;
     void cmdOpenGrid_Click();
     // Shows the screen's list (current or archived expenditures).
-    void showGrid();
+    void showGrid() { openScreen(config_.gridScreen); }
     void gridDropDown_Click(int row);
 
     void SetAddEditMode() override;
@@ -145,8 +143,6 @@ private:
     void buildControls();
     void bindTheFields();
     void wireFields();
-    // A pick from `list` runs `first`, then, when it changed the list's kept text, starts the edit and runs `changed`.
-    void pickStartsEdit(QComboBox* list, std::function<void()> first, std::function<void()> changed = {});
     // The edit-start rules of the boxes that choose their category as they are typed into.
     void travelRule(QWidget* box, const QString& text);
     void otherRule();
@@ -159,8 +155,6 @@ private:
     void accountLeft();
     void FindLastCategoryForVendor();
     void LoadDescriptionBox(qint64 key);
-    void closePickers();
-    bool refuseHeld();
     EntryTexts entryTexts() const;
 
     ExpenditureScreenConfig config_;
@@ -170,8 +164,6 @@ private:
     DescriptionDropDown* descriptions_ = nullptr;
     ui::DatePicker* datePicker_ = nullptr;
     std::map<QString, QRadioButton*> options_;
-    // What each list held when it was entered or the row shown: a pick of the same text starts no edit.
-    std::map<QComboBox*, QString> kept_;
     bool refreshing_ = false;   // the timed refresh is showing the row again
 };
 

@@ -74,6 +74,16 @@ void tabOrder(std::initializer_list<QWidget*> order)
     for (auto it = order.begin(); it != order.end() && it + 1 != order.end(); ++it) QWidget::setTabOrder(*it, *(it + 1));
 }
 
+void refillList(QComboBox* list, const QStringList& items)
+{
+    const QString text = list->currentText();
+    const QSignalBlocker block(list);
+    list->clear();
+    list->addItems(items);
+    list->setCurrentIndex(-1);
+    list->setEditText(text);
+}
+
 QVariant valueOf(const QWidget* w)
 {
     if (auto* e = qobject_cast<const QLineEdit*>(w)) return e->text();

@@ -6,9 +6,11 @@
 
 #include <QString>
 #include <initializer_list>
+#include <QStringList>
 #include <QVariant>
 
 class QCheckBox;
+class QComboBox;
 class QGroupBox;
 class QCalendarWidget;
 class QLabel;
@@ -37,6 +39,10 @@ QVariant valueOf(const QWidget* w);
 // Puts a value back (a text box's cursor at `cursor` when given); a list that
 // does not take typing shows its first entry for a text it does not hold.
 void setValueOf(QWidget* w, const QVariant& v, int cursor = -1);
+
+// A list's entries replaced by `items`, its text kept as it was, no entry
+// chosen and no change signalled.
+void refillList(QComboBox* list, const QStringList& items);
 
 // Gives `label` its font at the largest point size, up to `largestPointSize`,
 // at which every line of its text fits whole inside it: a caption in a box

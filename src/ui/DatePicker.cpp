@@ -1,9 +1,11 @@
 #include "ui/DatePicker.h"
 
 #include "ui/Controls.h"
+#include "ui/DisplayText.h"
 
 #include <QCalendarWidget>
 #include <QEvent>
+#include <QLineEdit>
 #include <QPushButton>
 
 namespace ui {
@@ -39,6 +41,20 @@ DatePicker::DatePicker(QWidget* buttonsIn, QRect b, QWidget* calendarIn, QPoint 
     connect(calendar, &QCalendarWidget::clicked, this, [this](const QDate& d) {
         if (picked) picked(d);
     });
+}
+
+void DatePicker::fills(QLineEdit* box, std::function<void(bool changed)> chosen)
+{
+    QWidget::setTabOrder(box, cmdDateOpen);
+    if (cmdDateClose) QWidget::setTabOrder(cmdDateOpen, cmdDateClose);
+    closed = [box] { box->setFocus(); };
+    picked = [this, box, chosen = std::move(chosen)](const QDate& d) {
+        const bool changed = box->text() != dateText(d);
+        box->setText(dateText(d));
+        if (chosen) chosen(changed);
+        box->setFocus();
+        setOpen(false);
+    };
 }
 
 void DatePicker::closeWhenFocused(std::initializer_list<QWidget*> widgets)

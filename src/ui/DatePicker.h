@@ -10,6 +10,7 @@
 #include <functional>
 
 class QCalendarWidget;
+class QLineEdit;
 class QPushButton;
 class QWidget;
 
@@ -33,6 +34,11 @@ public:
     // Moving on to one of `widgets` closes the calendar: it never stays open
     // over the screen once the user has gone to another command.
     void closeWhenFocused(std::initializer_list<QWidget*> widgets);
+    // The picker of a date box: the buttons follow the box in the Tab order, a
+    // date picked is written into it in the region's form and the calendar
+    // closes, and the focus goes back to the box after either. `chosen` runs
+    // once the date is written, told whether it changed the box's text.
+    void fills(QLineEdit* box, std::function<void(bool changed)> chosen = {});
     std::function<void(const QDate&)> picked;
     std::function<void()> closed;   // after the close button (or the one button) closed it
 
