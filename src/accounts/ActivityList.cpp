@@ -31,6 +31,20 @@ int activityNewColumnWidth(const QString& column)
     return 1500;
 }
 
+ActivityColumns postingColumns(ActivityColumns c, int lead)
+{
+    const QString posted = "Posted";
+    if (const auto at = c.shown.indexOf(posted); at >= 0) {
+        c.shown.move(at, 0);
+        c.widths.move(lead + int(at), lead);
+    } else {
+        c.shown.prepend(posted);
+        c.widths.insert(lead, 0);
+    }
+    c.widths[lead] = activityNewColumnWidth(posted);
+    return c;
+}
+
 QString activitySortType(const QString& column) { return column == QLatin1String("Date") ? "Date" : "String"; }
 
 const grids::ListDefinition& activityDefinition()

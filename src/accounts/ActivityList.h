@@ -19,6 +19,15 @@ int activityNewColumnWidth(const QString& column);
 // split and the widths of columns newly shown.
 const grids::ChooserCatalogue& activityChooser();
 
+// The activity's columns in posting mode: Posted first after the `lead`
+// columns, at its new-column width (added when not shown), the other columns
+// keeping their order and widths. `widths` holds the leading columns' too.
+struct ActivityColumns {
+    QStringList shown;
+    QList<int> widths;
+};
+ActivityColumns postingColumns(ActivityColumns now, int lead);
+
 // The sort type of a column: "Date" for the date, "String" for every other
 // (a numeric sort goes through ToNumber when the user asks for it).
 QString activitySortType(const QString& column);

@@ -1,5 +1,7 @@
 #include "accounts/PostingSession.h"
 
+#include <QStringList>
+
 namespace accounts {
 
 namespace {
@@ -123,6 +125,15 @@ void PostingSession::cancel()
     rows_.clear();
     order_.clear();
     active_ = false;
+}
+
+QString PostingSession::SaveResult::leftAlone() const
+{
+    QStringList lines;
+    for (qint64 i : held) lines << QString("Expenditure %1: it is held by another workstation.").arg(i);
+    for (qint64 i : changed)
+        lines << QString("Expenditure %1: its Posted was changed on another workstation meanwhile.").arg(i);
+    return lines.isEmpty() ? QString() : "These expenditures were left as they are:\n" + lines.join('\n');
 }
 
 } // namespace accounts

@@ -48,6 +48,8 @@ public:
         std::vector<qint64> changed;    // their Posted was changed elsewhere meanwhile; kept
         bool failed = false;            // nothing was written
         QString error;
+        // What the user is told of the rows the save left as they are; empty when none.
+        QString leftAlone() const;
     };
     // Writes the changed rows in one transaction and ends the session (unless it failed).
     SaveResult save();

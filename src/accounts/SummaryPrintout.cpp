@@ -1,5 +1,6 @@
 #include "accounts/SummaryPrintout.h"
 
+#include "grids/ListView.h"
 #include "platform/reports/Layout.h"
 
 #include <QFont>
@@ -28,13 +29,28 @@ QStringList summaryHeader(const QString& designation, const QString& filterText,
 
 QString summaryFilterText(const QStringList& conditions)
 {
-    QStringList shown;
-    for (QString c : conditions) {
-        for (const char* gone : {"[", "]", "Expenditures.", "DateValue", "(", ")", "'"}) c.remove(QLatin1String(gone));
-        shown << c;
-    }
     // A blank before the first, as the header line has always shown it.
-    return shown.isEmpty() ? QString() : " " + shown.join(" And ");
+    return conditions.isEmpty() ? QString() : " " + conditions.join(" And ");
+}
+
+SummaryInput summaryInput(const SummaryAccount& account, const grids::ListView& activity)
+{
+    const grids::ListEngine& list = activity.engine();
+    // Only what narrows the list beyond the account's own rows is a filter.
+    QStringList filter;
+    for (qsizetype i = list.baseWhere().conditions.size(); i < list.where().conditions.size(); ++i)
+        filter << list.where().conditions[i].display;
+    SummaryInput in;
+    in.header = summaryHeader(account.designation, summaryFilterText(filter), account.type, account.balance,
+                              account.creditLine, account.expiration);
+    const QStringList headers = activity.headerTexts();
+    const QList<int> widths = activity.columnWidths();
+    for (int c = 1; c < headers.size(); ++c) {
+        in.captions << headers[c];
+        in.widths.push_back(widths.value(c));
+    }
+    for (int p = 0; p < list.count(); ++p) in.rows.push_back(list.rowCells(p).mid(1));
+    return in;
 }
 
 namespace {

@@ -14,6 +14,10 @@
 class QPainter;
 class QPagedPaintDevice;
 
+namespace grids {
+class ListView;
+}
+
 namespace accounts {
 
 struct SummaryInput {
@@ -29,9 +33,19 @@ QStringList summaryHeader(const QString& designation, const QString& filterText,
                           const QString& expiration);
 
 // The "Filtered for:" text: each condition the user put on the account's
-// activity, as described, without brackets, table names, quotes and
-// parentheses, joined by "And", after a blank.
+// activity as the user asked for it, joined by "And", after a blank.
 QString summaryFilterText(const QStringList& conditions);
+
+// The shown account, as the header lines name it.
+struct SummaryAccount {
+    QString designation, type, expiration;
+    std::optional<data::Currency> balance, creditLine;
+};
+
+// The printout of the account with its activity as the user sees it: the
+// conditions put on the activity beyond the account's own, its columns with
+// their widths and every row of its query, the tick column left out.
+SummaryInput summaryInput(const SummaryAccount& account, const grids::ListView& activity);
 
 // Draws one page (0-based) of the printout with the painter set up in twips.
 void drawSummaryPage(QPainter& p, const SummaryInput& in, const SummaryLayout& layout, int page);

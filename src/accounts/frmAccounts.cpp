@@ -7,8 +7,6 @@
 #include "app/ScreenNames.h"
 #include "app/ScreenServices.h"
 #include "app/SharedRoutines.h"
-#include "data/Catalogue.h"
-#include "data/Settings.h"
 #include "grids/ListView.h"
 #include "grids/SortSearch.h"
 #include "platform/help/Help.h"
@@ -19,20 +17,11 @@
 #include "ui/Layout.h"
 
 #include <QApplication>
-#include <QCloseEvent>
 #include <QComboBox>
-#include <QDir>
-#include <QFile>
-#include <QGroupBox>
-#include <QHeaderView>
-#include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
-#include <QMdiSubWindow>
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTableWidget>
 #include <QTimer>
 
 namespace accounts {
@@ -48,7 +37,6 @@ const QString kPortrait = "Account Summary Report - Portrait";
 const QString kLandscape = "Account Summary Report - Landscape";
 const QString kReportFolder = "Data Reports/Accounts";
 const QString kTryAgain = "An Error has been encountered.  Please try again.";
-const QString kPosted = "Posted";
 
 // The activity's tick column outside posting mode: blank cells (the mark
 // column draws no box for them) that answer no click, so no row mark is ever
@@ -114,18 +102,13 @@ void frmAccounts::buildControls()
     });
     cboAccount = c.get<QComboBox>("cboAccount");
     txtDesignation = cboAccount->lineEdit();
-    optChecking = c.get<QRadioButton>("optChecking");
-    optCredit = c.get<QRadioButton>("optCredit");
-    optCash = c.get<QRadioButton>("optCash");
+    for (auto [o, name] : {std::pair{&optChecking, "optChecking"}, {&optCredit, "optCredit"}, {&optCash, "optCash"}})
+        *o = c.get<QRadioButton>(name);
     optChecking->setChecked(true);
-    txtBalance = c.get<QLineEdit>("txtBalance");
-    txtCredit = c.get<QLineEdit>("txtCredit");
-    txtExpiration = c.get<QLineEdit>("txtExpiration");
-    txtName = c.get<QLineEdit>("txtName");
-    txtStreet = c.get<QLineEdit>("txtStreet");
-    txtCity = c.get<QLineEdit>("txtCity");
-    txtState = c.get<QLineEdit>("txtState");
-    txtCode = c.get<QLineEdit>("txtCode");
+    for (auto [box, name] : {std::pair{&txtBalance, "txtBalance"}, {&txtCredit, "txtCredit"}, {&txtExpiration, "txtExpiration"},
+                             {&txtName, "txtName"}, {&txtStreet, "txtStreet"}, {&txtCity, "txtCity"},
+                             {&txtState, "txtState"}, {&txtCode, "txtCode"}})
+        *box = c.get<QLineEdit>(name);
 
     lblStatus()->setGeometry(ui::twipRect(6840, 120, 1455, 495));
     lblStatus()->raise();
@@ -191,41 +174,25 @@ void frmAccounts::buildControls()
 
 void frmAccounts::buildPanels()
 {
-    // Floating panels over the screen, hidden until their buttons open them.
-    auto panel = [this](const char* name, const QString& caption, int left, int top, int width, int height) {
-        auto* p = new QFrame(this);
-        p->setObjectName(name);
-        p->setFrameStyle(QFrame::Panel | QFrame::Raised);
-        p->setLineWidth(2);
-        p->setAutoFillBackground(true);
-        ui::place(p, left, top, width, height);
-        if (!caption.isEmpty()) {
-            QLabel* title = ui::caption(p, caption, 120, 60, width - 240, 255);
-            QFont bold = title->font();
-            bold.setBold(true);
-            title->setFont(bold);
-        }
-        p->hide();
-        return p;
-    };
-    frmPopupSort = panel("frmPopupSort", "", 2400, 480, 4575, 5040);
-    auto* sortFrame = ui::frame(frmPopupSort, "fraSort", "Sort Activity Grid Columns", 120, 300, 4335, 2300);
-    auto* filterFrame = ui::frame(frmPopupSort, "fraFilter", "Filter Activity Grid Columns", 120, 2640, 4335, 2300);
-    grids::SortSearchCaptions captions;
-    captions.ascending = "Ascending";
-    captions.descending = "Descending";
-    captions.fieldLabel = "Field to be Filtered";
-    captions.criteriaLabel = "Filter Criteria";
-    captions.search = "Filter";
-    captions.sum = "Sum";
-    captions.markEntry = false;
-    sortSearch_ = new grids::SortSearch(activity_, sortFrame, filterFrame, captions, this);
-    Command5 = ui::button(frmPopupSort, "Command5", "X", 4215, 60, 255, 255);
+    // The activity's two panels float over the screen, hidden until their buttons open them.
+    using ui::Make;
+    const ui::Controls c = ui::build(this, {
+        {Make::Panel, "frmPopupSort", "", 2400, 480, 4575, 5040},
+        {Make::Frame, "fraSort", "Sort Activity Grid Columns", 120, 300, 4335, 2300, "frmPopupSort"},
+        {Make::Frame, "fraFilter", "Filter Activity Grid Columns", 120, 2640, 4335, 2300, "frmPopupSort"},
+        {Make::Panel, "frmpopupColumns", "Add/Remove Columns", 840, 640, 6495, 4380},
+    });
+    frmPopupSort = c.get<QFrame>("frmPopupSort");
+    frmpopupColumns = c.get<QFrame>("frmpopupColumns");
+    sortSearch_ = new grids::SortSearch(activity_, c["fraSort"], c["fraFilter"],
+                                        {.ascending = "Ascending", .descending = "Descending",
+                                         .fieldLabel = "Field to be Filtered", .criteriaLabel = "Filter Criteria",
+                                         .search = "Filter", .sum = "Sum", .markEntry = false},
+                                        this);
+    Command5 = ui::button(frmPopupSort, "Command5", "X", 4215, 60, 255, 255);   // after the panel's lists, as the user tabs
     connect(Command5, &QPushButton::clicked, frmPopupSort, &QWidget::hide);
     // A filter or a sort that reached the query closes the panel; a refused one leaves it open.
     connect(sortSearch_, &grids::SortSearch::listRan, frmPopupSort, &QWidget::hide);
-
-    frmpopupColumns = panel("frmpopupColumns", "Add/Remove Columns", 840, 640, 6495, 4380);
     auto* lists = new QWidget(frmpopupColumns);
     ui::place(lists, 120, 300, 6255, 4050);
     chooser_ = std::make_unique<grids::ColumnChooser>(*this, activityChooser().word, &activityChooser(), lists, false);
@@ -353,16 +320,20 @@ void frmAccounts::pin(const QString& designation)
     sortSearch_->DoSql();
 }
 
-void frmAccounts::moneyLeft(QLineEdit* box)
+bool frmAccounts::readAmount(QLineEdit* box, std::optional<data::Currency>& amount)
 {
     const QString t = box->text();
-    if (t.isEmpty()) return;
-    if (const auto c = ui::readMoney(t)) {
-        setText(box, ui::moneyText(c->rounded(2)));
-        return;
-    }
+    amount = t.isEmpty() ? std::nullopt : ui::readMoney(t);
+    if (amount || t.isEmpty()) return true;
     state_.prompt->error(ui::amountRefusal(t, "The value of '" + t + "' is not a valid currency format."));
     box->setFocus();
+    return false;
+}
+
+void frmAccounts::moneyLeft(QLineEdit* box)
+{
+    std::optional<data::Currency> amount;
+    if (readAmount(box, amount) && amount) setText(box, ui::moneyText(amount->rounded(2)));
 }
 
 QString frmAccounts::type() const
@@ -470,13 +441,7 @@ void frmAccounts::cmdSave_Click()
             return;
         }
         endPosting();
-        QStringList lines;
-        for (qint64 i : r.held)
-            lines << QString("Expenditure %1: it is held by another workstation.").arg(i);
-        for (qint64 i : r.changed)
-            lines << QString("Expenditure %1: its Posted was changed on another workstation meanwhile.").arg(i);
-        if (!lines.isEmpty())
-            state_.prompt->info("These expenditures were left as they are:\n" + lines.join('\n'));
+        if (const QString left = r.leftAlone(); !left.isEmpty()) state_.prompt->info(left);
         return;
     }
     if (mode != Mode::Add && mode != Mode::Edit) return;
@@ -485,27 +450,11 @@ void frmAccounts::cmdSave_Click()
 
 bool frmAccounts::CheckFields()
 {
-    AccountFields f;
-    f.designation = txtDesignation->text();
-    f.type = type();
-    for (auto [box, out] : {std::pair{txtBalance, &f.balance}, std::pair{txtCredit, &f.creditLine}}) {
-        if (box->text().isEmpty()) continue;
-        *out = ui::readMoney(box->text());
-        if (!*out) {
-            state_.prompt->error(
-                ui::amountRefusal(box->text(), "The value of '" + box->text() + "' is not a valid currency format."));
-            box->setFocus();
-            return false;
-        }
-    }
-    f.balanceFilled = balanceFilled_;
-    f.balanceWasFilled = mode == Mode::Edit && balanceWasFilled_;
-    f.expiration = txtExpiration->text();
-    f.institution = txtName->text();
-    f.street = txtStreet->text();
-    f.city = txtCity->text();
-    f.state = txtState->text();
-    f.postalCode = txtCode->text();
+    AccountFields f{.designation = txtDesignation->text(), .type = type(), .balance = {}, .balanceFilled = balanceFilled_,
+                    .balanceWasFilled = mode == Mode::Edit && balanceWasFilled_, .creditLine = {},
+                    .expiration = txtExpiration->text(), .institution = txtName->text(), .street = txtStreet->text(),
+                    .city = txtCity->text(), .state = txtState->text(), .postalCode = txtCode->text()};
+    if (!readAmount(txtBalance, f.balance) || !readAmount(txtCredit, f.creditLine)) return false;
     checked_ = f;
     return true;
 }
@@ -606,18 +555,8 @@ void frmAccounts::cmdUpdate_Click()
     const int lead = activity_->definition().leadingCount();
     activity_->setOwnTicks({[this](qint64 i) { return session_.cell(i); }, [this](qint64 i) { session_.toggle(i); },
                             [this] { session_.toggleAll(); }, lead});
-    QStringList shown = sortSearch_->shown();
-    QList<int> widths = activity_->columnWidths();
-    const auto at = shown.indexOf(kPosted);
-    if (at >= 0) {
-        shown.move(at, 0);
-        widths.move(lead + int(at), lead);
-    } else {
-        shown.prepend(kPosted);
-        widths.insert(lead, 0);
-    }
-    widths[lead] = activityNewColumnWidth(kPosted);
-    setChosenColumns(QString(), shown, widths);
+    const ActivityColumns columns = postingColumns({sortSearch_->shown(), activity_->columnWidths()}, lead);
+    setChosenColumns(QString(), columns.shown, columns.widths);
     sortSearch_->DoSql();
     ShowEditButtons();
     cmdUpdate->setEnabled(true);   // a second click does nothing
@@ -672,29 +611,11 @@ void frmAccounts::cmdPrint_Click()
     const QString choice = gridReports->choice();
     try {
         if (choice == kPortrait || choice == kLandscape) {
-            SummaryInput in;
             const auto* rs = recordset();
-            const auto balance = data::Currency::fromVariant(rs->field("Balance"));
-            const auto credit = data::Currency::fromVariant(rs->field("Credit Line"));
-            // Only what narrows the list beyond the account's own rows is a filter: each
-            // condition as the user asked for it.
-            QStringList filter;
-            const auto& conditions = activity_->engine().where().conditions;
-            for (qsizetype i = activity_->engine().baseWhere().conditions.size(); i < conditions.size(); ++i)
-                filter << conditions[i].display;
-            in.header = summaryHeader(pinned_, summaryFilterText(filter),
-                                      rs->text("Type"), balance, credit, rs->text("Expiration Date"));
-            const QStringList headers = activity_->headerTexts();
-            const QList<int> widths = activity_->columnWidths();
-            for (int c = 1; c < headers.size(); ++c) {
-                in.captions << headers[c];
-                in.widths.push_back(widths.value(c));
-            }
-            for (int p = 0; p < activity_->engine().count(); ++p) {
-                QStringList cells = activity_->engine().rowCells(p);
-                if (!cells.isEmpty()) cells.removeFirst();
-                in.rows.push_back(cells);
-            }
+            const SummaryInput in = summaryInput({pinned_, rs->text("Type"), rs->text("Expiration Date"),
+                                                  data::Currency::fromVariant(rs->field("Balance")),
+                                                  data::Currency::fromVariant(rs->field("Credit Line"))},
+                                                 *activity_);
             const bool landscape = choice == kLandscape;
             std::unique_ptr<QPrinter> printer = state_.services ? state_.services->printer(landscape) : nullptr;
             if (!printer) return;

@@ -114,6 +114,8 @@ private:
     void bindTheFields();
     void wireFields();
     void hidePanels();
+    // The amount in a money box (none when empty); what is no amount is told and focused: false.
+    bool readAmount(QLineEdit* box, std::optional<data::Currency>& amount);
     void moneyLeft(QLineEdit* box);
     void pin(const QString& designation);   // the activity shows this account's rows, newest first
     void showFirstOrClear();   // and the activity pinned to the account shown

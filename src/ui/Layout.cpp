@@ -60,6 +60,21 @@ QWidget* make(const Control& c, QWidget* parent)
         return b;
     }
     case Make::Grid: return new QTableWidget(parent);
+    case Make::Panel: {
+        auto* p = new QFrame(parent);
+        p->setFrameStyle(QFrame::Panel | QFrame::Raised);
+        p->setLineWidth(2);
+        p->setAutoFillBackground(true);
+        if (!c.text.isEmpty()) {
+            auto* title = new QLabel(c.text, p);
+            QFont bold = title->font();
+            bold.setBold(true);
+            title->setFont(bold);
+            place(title, 120, 60, c.width - 240, 255);
+        }
+        p->hide();
+        return p;
+    }
     }
     return nullptr;
 }

@@ -23,6 +23,7 @@ enum class Make {
     Frame,          // a titled frame, the parent of the rows that name it
     Button,
     Grid,           // a table of cells
+    Panel,          // a raised panel floating over the screen, hidden until opened; its title (if any) in bold
 };
 
 struct Control {

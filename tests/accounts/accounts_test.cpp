@@ -326,7 +326,7 @@ namespace {
 accounts::SummaryInput summaryOf(int rows)
 {
     accounts::SummaryInput in;
-    in.header = accounts::summaryHeader("Checking", accounts::summaryFilterText({"[Category] = 'Supplies'", "[Cost] > 100"}),
+    in.header = accounts::summaryHeader("Checking", accounts::summaryFilterText({"Category = Supplies", "Cost > 100"}),
                                         "Checking", cur("1000"), std::nullopt, "");
     in.captions = {"Posted", "Date", "Category", "Description", "Cost", "ToNumber", "Select", "Index"};
     in.widths = {600, 1200, 1800, 3000, 1200, 0, 0, 0};
@@ -343,9 +343,9 @@ TEST(SummaryPrintout, HeaderLinesAndPagesOnAPdf)
     EXPECT_EQ(in.header.at(4), "Balance: $1,000.00");
     EXPECT_EQ(in.header.at(5), "Credit Line: ");
     EXPECT_EQ(accounts::summaryFilterText({}), "");
-    // A condition whose value holds the account's name keeps it whole.
-    EXPECT_EQ(accounts::summaryFilterText({"[Expenditures].[Description] = 'Checking fees'", "DateValue([Date]) > #1/1/2024#"}),
-              " Description = Checking fees And Date > #1/1/2024#");
+    // Each condition as the user asked for it, quotes and brackets of a typed value kept.
+    EXPECT_EQ(accounts::summaryFilterText({"Description = O'Brien [ink] (refill)", "Date > 1/1/2024"}),
+              " Description = O'Brien [ink] (refill) And Date > 1/1/2024");
     QTemporaryDir dir;
     for (const auto& l : {accounts::SummaryLayout::portrait(), accounts::SummaryLayout::landscape()}) {
         QPdfWriter pdf(dir.path() + "/summary.pdf");

@@ -274,3 +274,17 @@ TEST_F(ActivityPanels, ChooserHidesAndMovesColumnsAndTheLayoutComesBack)
     EXPECT_EQ(v->columnWidths(), (QList<int>{0, 0, 1000, 1500, 2000, 1000, 0}));
     shot(s, "accounts-activity.png");
 }
+
+// The printout's filter line names each condition as the user asked for it:
+// quotes, brackets and parentheses in a typed value are part of it.
+TEST_F(ActivityPanels, PrintoutNamesTheFilterAsTyped)
+{
+    knownFile();
+    add("2024-05-04", "Supplies", "O'Brien [ink] (refill)", "7", QVariant());
+    auto* s = open();
+    ASSERT_NE(s, nullptr);
+    filter(s, "Description", "[=] Equals", "O'Brien [ink] (refill)");
+    ASSERT_EQ(column(s, "Description"), QStringList{"O'Brien [ink] (refill)"});
+    const QString text = printToPdf(s).simplified();
+    EXPECT_TRUE(text.contains("Filtered for: Description = O'Brien [ink] (refill)")) << text.left(600).toStdString();
+}
