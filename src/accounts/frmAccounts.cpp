@@ -1,6 +1,7 @@
 #include "accounts/frmAccounts.h"
 
 #include "accounts/ActivityList.h"
+#include "accounts/SortAndColumnPanels.h"
 #include "accounts/frmPopupAccount.h"
 #include "app/MainMDI.h"
 #include "app/ReportPicker.h"
@@ -59,11 +60,11 @@ frmAccounts::frmAccounts(app::AppState& state, QWidget* parent)
 
     LoadRows();
     // The saved layout (or the built-in one) gives the columns and both lists of the sort and filter panel.
-    sortSearch_->setLists(activity_->readLayout());
+    sortSearch().setLists(activity_->readLayout());
     activity_->setColumnWidth(0, 0);   // no tick column while browsing (a layout kept from before had one)
     pin(txtDesignation->text());
-    sortSearch_->selectFirstEntries();
-    sortSearch_->GetSortType();
+    sortSearch().selectFirstEntries();
+    sortSearch().GetSortType();
     RestoreButtons();
     mode = Mode::Browse;
     resize(tw(8445), tw(7410));
@@ -169,41 +170,10 @@ void frmAccounts::buildControls()
 
     gridReports = new app::ReportPicker(state_, {kReportKey, {kPortrait, kLandscape}, kReportFolder, 1560}, cmdPrint,
                                         cmdPrintPopup, this);
-    buildPanels();
-}
-
-void frmAccounts::buildPanels()
-{
-    // The activity's two panels float over the screen, hidden until their buttons open them.
-    using ui::Make;
-    const ui::Controls c = ui::build(this, {
-        {Make::Panel, "frmPopupSort", "", 2400, 480, 4575, 5040},
-        {Make::Frame, "fraSort", "Sort Activity Grid Columns", 120, 300, 4335, 2300, "frmPopupSort"},
-        {Make::Frame, "fraFilter", "Filter Activity Grid Columns", 120, 2640, 4335, 2300, "frmPopupSort"},
-        {Make::Panel, "frmpopupColumns", "Add/Remove Columns", 840, 640, 6495, 4380},
-    });
-    frmPopupSort = c.get<QFrame>("frmPopupSort");
-    frmpopupColumns = c.get<QFrame>("frmpopupColumns");
-    sortSearch_ = new grids::SortSearch(activity_, c["fraSort"], c["fraFilter"],
-                                        {.ascending = "Ascending", .descending = "Descending",
-                                         .fieldLabel = "Field to be Filtered", .criteriaLabel = "Filter Criteria",
-                                         .search = "Filter", .sum = "Sum", .markEntry = false},
-                                        this);
-    Command5 = ui::button(frmPopupSort, "Command5", "X", 4215, 60, 255, 255);   // after the panel's lists, as the user tabs
-    connect(Command5, &QPushButton::clicked, frmPopupSort, &QWidget::hide);
-    // A filter or a sort that reached the query closes the panel; a refused one leaves it open.
-    connect(sortSearch_, &grids::SortSearch::listRan, frmPopupSort, &QWidget::hide);
-    auto* lists = new QWidget(frmpopupColumns);
-    ui::place(lists, 120, 300, 6255, 4050);
-    chooser_ = std::make_unique<grids::ColumnChooser>(*this, activityChooser().word, &activityChooser(), lists, false);
-    chooser_->onEntered = [this] { frmpopupColumns->hide(); };
-    chooser_->onCancelled = [this] { frmpopupColumns->hide(); };
-}
-
-void frmAccounts::hidePanels()
-{
-    frmPopupSort->hide();
-    frmpopupColumns->hide();
+    panels_ = new SortAndColumnPanels(activity_, this, cmdSortGrid, cmdCustomize);
+    frmPopupSort = panels_->sortPanel;
+    frmpopupColumns = panels_->columnsPanel;
+    Command5 = panels_->closeSort;
 }
 
 void frmAccounts::bindTheFields()
@@ -241,19 +211,6 @@ void frmAccounts::wireFields()
     ui::onFocusLeft(txtBalance, [this] { moneyLeft(txtBalance); });
     ui::onFocusLeft(txtCredit, [this] { moneyLeft(txtCredit); });
     connect(cboAccount, &QComboBox::activated, this, [this] { cboAccount_Click(); });
-    // The focus going to any other control of the screen closes the panels;
-    // each panel's own button closes only the other one.
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
-        if (!now || !isAncestorOf(now) || frmPopupSort->isAncestorOf(now) || frmpopupColumns->isAncestorOf(now))
-            return;
-        if (now != cmdSortGrid) frmPopupSort->hide();
-        if (now != cmdCustomize) frmpopupColumns->hide();
-    });
-    // The activity's columns dragged into a new order: both lists follow it.
-    connect(activity_, &grids::ListView::columnsMoved, this, [this] { sortSearch_->DoSqlAgain(); });
-    connect(activity_, &grids::ListView::queried, this, [this](bool) {
-        if (activity_->engine().count() > 0) sortSearch_->keepSortListOnSortColumn();
-    });
     activity_->setOwnTicks(idleTicks());
 }
 
@@ -317,7 +274,7 @@ void frmAccounts::pin(const QString& designation)
     activity_->engine().setBaseWhere({{{"[Expenditures].[Account] = ?", {designation}}}});
     activity_->engine().resetOrder();
     activity_->engine().setTop(0);
-    sortSearch_->DoSql();
+    sortSearch().DoSql();
 }
 
 bool frmAccounts::readAmount(QLineEdit* box, std::optional<data::Currency>& amount)
@@ -351,7 +308,7 @@ void frmAccounts::Activate()
     // at (bounded by its own rows).
     if (!posting()) {
         activity_->restoreTop();
-        sortSearch_->DoSqlAgain();
+        sortSearch().DoSqlAgain();
         activity_->FillGrid();
     }
 }
@@ -549,15 +506,15 @@ void frmAccounts::cmdUpdate_Click()
     }
     mode = Mode::Posting;
     // The panels act on the list as the user browses it, not on the ticks.
-    hidePanels();
+    panels_->hide();
     // The ticks are drawn in the Posted column, put first and narrow; the
     // other columns keep their order and widths, and it stays first afterwards.
     const int lead = activity_->definition().leadingCount();
     activity_->setOwnTicks({[this](qint64 i) { return session_.cell(i); }, [this](qint64 i) { session_.toggle(i); },
                             [this] { session_.toggleAll(); }, lead});
-    const ActivityColumns columns = postingColumns({sortSearch_->shown(), activity_->columnWidths()}, lead);
-    setChosenColumns(QString(), columns.shown, columns.widths);
-    sortSearch_->DoSql();
+    const ActivityColumns columns = postingColumns({sortSearch().shown(), activity_->columnWidths()}, lead);
+    panels_->setChosenColumns(QString(), columns.shown, columns.widths);
+    sortSearch().DoSql();
     ShowEditButtons();
     cmdUpdate->setEnabled(true);   // a second click does nothing
     setFieldsEnabled(false);
@@ -572,7 +529,7 @@ void frmAccounts::endPosting()
     RestoreButtons();
     hideLockLabel();
     ShowLockState();
-    sortSearch_->DoSql();
+    sortSearch().DoSql();
 }
 
 void frmAccounts::cmdRefGrid_Click()
@@ -580,7 +537,7 @@ void frmAccounts::cmdRefGrid_Click()
     if (posting()) return;
     ui::Hourglass wait;
     activity_->engine().refresh();
-    sortSearch_->DoSqlAgain();
+    sortSearch().DoSqlAgain();
 }
 
 void frmAccounts::cmdGoTo_Click()
@@ -636,35 +593,9 @@ void frmAccounts::cmdPrint_Click()
     }
 }
 
-// ====================================================================== the activity's panels
+void frmAccounts::cmdSortGrid_Click() { panels_->openSort(); }
 
-void frmAccounts::cmdSortGrid_Click()
-{
-    frmpopupColumns->hide();
-    frmPopupSort->show();
-    frmPopupSort->raise();
-}
-
-void frmAccounts::cmdCustomize_Click()
-{
-    frmPopupSort->hide();
-    chooser_->Form_Load();
-    frmpopupColumns->show();
-    frmpopupColumns->raise();
-}
-
-QList<grids::GridColumn> frmAccounts::chooserGrid(const QString&) const { return activity_->columns(); }
-
-void frmAccounts::setChosenColumns(const QString&, const QStringList& shown, const QList<int>& widths)
-{
-    sortSearch_->setLists(shown);
-    activity_->setColumns(widths);
-    activity_->setColumnWidth(0, 0);   // the tick column is never shown: posting ticks in the Posted column
-}
-
-void frmAccounts::DoSql() { sortSearch_->DoSql(); }
-
-void frmAccounts::selectFirstEntries(const QString&) { sortSearch_->selectFirstEntries(); }
+void frmAccounts::cmdCustomize_Click() { panels_->openColumns(); }
 
 // ====================================================================== registration
 

@@ -8,6 +8,7 @@
 // column layout is kept for the next opening. The Reconcile button opens the
 // account status pop-up.
 #include "accounts/AccountBook.h"
+#include "accounts/SortAndColumnPanels.h"
 #include "accounts/PostingSession.h"
 #include "accounts/SummaryPrintout.h"
 #include "app/RecordScreen.h"
@@ -39,7 +40,7 @@ class SortSearch;
 namespace accounts {
 
 
-class frmAccounts : public app::RecordScreen, public grids::ColumnChooserHost {
+class frmAccounts : public app::RecordScreen {
     Q_OBJECT
 public:
     explicit frmAccounts(app::AppState& state, QWidget* parent = nullptr);
@@ -66,8 +67,9 @@ public:
     PostingSession& session() { return session_; }
     grids::ListView* activity() const { return activity_; }
     QString shownDesignation() const { return pinned_; }
-    grids::SortSearch& sortSearch() const { return *sortSearch_; }
-    grids::ColumnChooser& chooser() const { return *chooser_; }
+    SortAndColumnPanels& panels() const { return *panels_; }
+    grids::SortSearch& sortSearch() const { return panels_->sortSearch(); }
+    grids::ColumnChooser& chooser() const { return panels_->chooser(); }
 
     QComboBox* cboAccount;
     QLineEdit *txtDesignation;   // the designation box's text
@@ -79,13 +81,6 @@ public:
     QFrame* frmPopupSort;         // "Sort Activity Grid Columns" and "Filter Activity Grid Columns"
     QFrame* frmpopupColumns;      // "Add/Remove Columns"
     QPushButton* Command5;        // closes the sort and filter panel
-
-    // The column chooser panel's view of the activity.
-    QList<grids::GridColumn> chooserGrid(const QString& word) const override;
-    void setChosenColumns(const QString& word, const QStringList& shown, const QList<int>& widths) override;
-    void DoSql() override;
-    void selectFirstEntries(const QString& word) override;
-    void setCustomizeOpen(bool) override {}
 
 protected:
     void FillTxtBoxes() override;
@@ -110,10 +105,8 @@ protected:
 
 private:
     void buildControls();
-    void buildPanels();
     void bindTheFields();
     void wireFields();
-    void hidePanels();
     // The amount in a money box (none when empty); what is no amount is told and focused: false.
     bool readAmount(QLineEdit* box, std::optional<data::Currency>& amount);
     void moneyLeft(QLineEdit* box);
@@ -128,8 +121,7 @@ private:
     std::optional<AccountFields> checked_;   // what CheckFields read for the save's write
     PostingSession session_;
     grids::ListView* activity_ = nullptr;
-    grids::SortSearch* sortSearch_ = nullptr;
-    std::unique_ptr<grids::ColumnChooser> chooser_;
+    SortAndColumnPanels* panels_ = nullptr;
     QString pinned_;
     std::optional<data::Currency> balanceFilled_;
     bool balanceWasFilled_ = false;

@@ -66,8 +66,8 @@ TEST_F(PostingLayout, PostingPutsThePostedColumnFirstAndKeepsTheRest)
         QList<int> widths{v->columnWidths().value(0), 0};
         for (const QString& column : c.shown) widths << (column == "Posted" ? 900 : 1300);
         widths << 0;
-        s->setChosenColumns("Activity", c.shown, widths);
-        s->DoSql();
+        s->panels().setChosenColumns("Activity", c.shown, widths);
+        s->panels().DoSql();
 
         // Browsing: no tick column; the chosen columns as chosen.
         std::vector<std::string> before;
