@@ -8,6 +8,7 @@
 //   bench_lists [FILE]          FILE: a file bench_lists wrote before (copied, never changed)
 //   bench_lists --write FILE [SCALE]   writes the file (SCALE 1: about 88 MB; 12: about 1 GB) and ends
 //   bench_lists --start FILE    program start only, on a copy of FILE
+//   bench_lists --archive FILE  the archive move only (five turns), on a copy of FILE
 #include "BenchTiming.h"
 #include "BigFile.h"
 
@@ -210,19 +211,21 @@ int main(int argc, char** argv)
     const double megabytes = QFileInfo(source).size() / 1048576.0;
     std::printf("file %s, %.0f MB\n", qPrintable(source), megabytes);
 
-    {
+    const bool archiveOnly = args.value(1) == "--archive";
+    if (!archiveOnly) {
         Workstation empty(QString{});
         line("program start on an empty file", programStart(empty), 150);
     }
     Workstation w(source);
     char what[96];
     std::snprintf(what, sizeof what, "program start on this file (%.0f MB)", megabytes);
-    line(what, programStart(w), megabytes > 500 ? 1000 : 150);
+    if (!archiveOnly) line(what, programStart(w), megabytes > 500 ? 1000 : 150);
     if (args.value(1) == "--start") return 0;
 
     auto mdi = startProgram(w);
     data::Database& db = *w.state.gDatabase;
 
+    if (!archiveOnly) {
     if (auto* inv = openList(*mdi, app::screens::GridInvoice)) {
         numericSort(*inv, "SubTotal", "Invoice Number", "invoices: Numeric Sort SubTotal");
         numericSort(*inv, "Invoice Number", "SubTotal", "invoices: Numeric Sort Invoice Number");
@@ -242,11 +245,13 @@ int main(int argc, char** argv)
         line(what, ms, 100);
         if (acc->posting()) acc->cmdCancel_Click();
     }
+    }
     if (auto* inv = dynamic_cast<invoices::GridInvoice*>(openList(*mdi, app::screens::GridInvoice))) {
         const double ms = medianWith(
-            3, [&] { tick(db, w.state, "Invoices", 10000); }, [&] { inv->cmdArchive_Click(); });
+            archiveOnly ? 5 : 3, [&] { tick(db, w.state, "Invoices", 10000); }, [&] { inv->cmdArchive_Click(); });
         line("archive 10,000 ticked invoices", ms, 300);
     }
+    if (!archiveOnly)
     if (auto* arch = dynamic_cast<invoices::GridInvoice*>(openList(*mdi, app::screens::GridInvoiceArch))) {
         const double ms = medianWith(
             3, [&] { tick(db, w.state, "InvoicesArchive", 10000); }, [&] { arch->cmdDelete_Click(); });
