@@ -324,10 +324,15 @@ TEST_F(ListCommands, TheArchivedListDeletesRowsAndNoAmount)
 // them one after another, in the order they stand, leaves it: the same
 // archive rows with the same Index values, the items following their
 // invoices in the same order, a number the archive holds already refused
-// with its invoice left whole, another workstation's tick untouched.
-TEST_F(ListCommands, TheArchiveMoveOfManyEqualsMovingThemOneByOne)
+// with its invoice left whole, another workstation's tick untouched. With
+// no number taken the move numbers its rows without any moved alone first.
+class ArchiveMoveOfMany : public ListCommands, public testing::WithParamInterface<bool> {};
+
+TEST_P(ArchiveMoveOfMany, EqualsMovingThemOneByOne)
 {
-    db.execute("INSERT INTO InvoicesArchive ([Invoice Number], [Client Name]) VALUES ('BIRCH-2', 'Birch')");
+    const bool numberTaken = GetParam();
+    if (numberTaken)
+        db.execute("INSERT INTO InvoicesArchive ([Invoice Number], [Client Name]) VALUES ('BIRCH-2', 'Birch')");
     const auto acme = chain("Acme", "0", {{"10", "1", "0", true}, {"20", "0", "5", true}, {"7", "0", "0", false},
                                           {"3", nullptr, "0", true}});
     const auto birch = chain("Birch", "3", {{"30", "0", "0", true}, {"40", "0", "0", true}, {"50", "0", "0", true}});
@@ -350,12 +355,16 @@ TEST_F(ListCommands, TheArchiveMoveOfManyEqualsMovingThemOneByOne)
 
     const TickedResult r = engine.archiveTicked();
     ASSERT_FALSE(r.failed) << r.error.toStdString();
-    EXPECT_EQ(r.done, 4);
+    EXPECT_EQ(r.done, numberTaken ? 4 : 5);
     EXPECT_EQ(r.done, expected.done);
-    ASSERT_EQ(r.refused.size(), 1u);
-    EXPECT_EQ(r.refused[0].invoice, birch[1]);
-    EXPECT_EQ(r.refused[0].outcome, Outcome::DuplicateInArchive);
-    EXPECT_EQ(r.refused[0].holder, expected.refused.at(0).holder);
+    ASSERT_EQ(r.refused.size(), numberTaken ? 1u : 0u);
+    if (numberTaken) {
+        EXPECT_EQ(r.refused[0].invoice, birch[1]);
+        EXPECT_EQ(r.refused[0].outcome, Outcome::DuplicateInArchive);
+        EXPECT_EQ(r.refused[0].holder, expected.refused.at(0).holder);
+    }
     EXPECT_EQ(dump(db), dump(*other));
     EXPECT_EQ(db.scalar("SELECT [Select] FROM Invoices WHERE [Index] = ?", {birch[2]}).toString(), "x2222");
 }
+
+INSTANTIATE_TEST_SUITE_P(NumberTaken, ArchiveMoveOfMany, testing::Bool());
