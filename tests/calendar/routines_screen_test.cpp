@@ -394,6 +394,46 @@ TEST(RoutineScreen, ALookupADeleteAndAChosenTitleThatFailSaySo)
     EXPECT_EQ(r->mode, app::Mode::Browse);
 }
 
+// The title list holds every title but blank ones, in alphabetical order
+// whatever the letter case. Stepping onto a routine another workstation has
+// deleted says so and shows the first routine; once none is left the screen
+// is empty.
+TEST(RoutineScreen, TheTitleListAndARoutineDeletedElsewhere)
+{
+    TestEnv env;
+    Desk a(env), b(env, "BETA", "2");
+    for (const char* title : {"gamma", "Alpha", " ", "Beta"})
+        a.db().execute("INSERT INTO Routines (Event, Time, Duration, Days) VALUES (?, '07:00 AM', '1.0 Hours', 'M')",
+                       {title});
+    auto* r = a.routines();
+    ASSERT_TRUE(r);
+    QStringList titles;
+    for (int i = 0; i < r->cboEvent->count(); ++i) titles << r->cboEvent->itemText(i);
+    EXPECT_EQ(titles, (QStringList{"Alpha", "Beta", "gamma"}));
+
+    r->cmdFindNext_Click();
+    ASSERT_EQ(r->cboEvent->currentText(), "Alpha");
+    b.db().execute("DELETE FROM Routines WHERE Event = 'Beta'");
+    a.prompt().clear();
+    r->cmdFindNext_Click();
+    EXPECT_EQ(a.prompt().texts(), QStringList{"Record has been deleted by another user."});
+    EXPECT_EQ(a.prompt().lastTitle(), "Dictalyne");
+    EXPECT_EQ(r->cboEvent->currentText(), " ");
+    EXPECT_EQ(r->mode, app::Mode::Browse);
+    EXPECT_TRUE(r->cmdDelete->isEnabled());
+
+    b.db().execute("DELETE FROM Routines");
+    a.prompt().clear();
+    r->cmdFindNext_Click();
+    EXPECT_EQ(a.prompt().texts(), QStringList{"Record has been deleted by another user."});
+    EXPECT_EQ(r->cboEvent->currentText(), "");
+    EXPECT_EQ(r->cboTime->currentText(), "");
+    EXPECT_FALSE(r->chkDay[1]->isChecked());
+    EXPECT_FALSE(r->cmdDelete->isEnabled());
+    EXPECT_FALSE(r->lblStatus()->isVisible());
+    EXPECT_EQ(r->mode, app::Mode::Browse);
+}
+
 TEST(RoutineScreen, AFailedNextOrPreviousSaysErrorLocatingRecord)
 {
     TestEnv env;
@@ -409,7 +449,7 @@ TEST(RoutineScreen, AFailedNextOrPreviousSaysErrorLocatingRecord)
         a.prompt().clear();
         QTest::mouseClick(button, Qt::LeftButton);
         EXPECT_EQ(a.lastMessage(), "Error Locating Record") << button->objectName().toStdString();
-        EXPECT_EQ(a.prompt().shown.size(), 1u);
+        EXPECT_EQ(a.prompt().shown.size(), 1u) << a.prompt().texts().join(" / ").toStdString();
     }
 }
 
