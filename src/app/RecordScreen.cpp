@@ -544,7 +544,7 @@ void RecordScreen::BeginAdd()
     if (hasRows() && !rs_->bof() && !rs_->eof()) kept_ = rs_->bookmark();
     mode = Mode::Add;
     ClearTxtBoxes();
-    showLockLabel("Add Record", 14);
+    showLockLabel(addCaption, 14);
     ShowEditButtons();
 }
 
@@ -593,6 +593,7 @@ bool RecordScreen::SaveRecord()
     switch (r.outcome) {
     case SaveResult::Outcome::Saved:
         AfterSave(r.index);
+        announceChange();
         return true;
     case SaveResult::Outcome::TakenMeanwhile:
         state_.prompt->info(lockedMeanwhileText(r.holder));
@@ -719,6 +720,7 @@ bool RecordScreen::DeleteRecord(const DeleteAsk& ask)
     switch (r.outcome) {
     case Removal::Outcome::Removed:
         AfterDelete();
+        announceChange();
         return true;
     case Removal::Outcome::HeldByAnother:
         state_.prompt->info(heldText(r.holder));
@@ -1031,6 +1033,32 @@ bool RecordScreen::filling() const
     case Mode::Edit:
     case Mode::Lookup: return false;
     default: return true;
+    }
+}
+
+void RecordScreen::endLookup()
+{
+    RestoreButtons();
+    mode = Mode::Browse;
+    if (!lblStatus_->text().contains("Locked By")) hideLockLabel();
+}
+
+void RecordScreen::announceChange()
+{
+    if (announces && state_.services) state_.services->announce(*announces);
+}
+
+bool RecordScreen::showRowWhere(const QString& column, const QVariant& value, const QString& notFound)
+{
+    try {
+        if (!rs_->findFirst("[" + column + "] = ?", {value})) {
+            state_.prompt->info(notFound);
+            rs_->moveFirst();
+        }
+        FillTxtBoxes();
+        return true;
+    } catch (const data::DbError&) {
+        return false;
     }
 }
 

@@ -5,6 +5,7 @@
 // in their fields; the protocol itself is written once, here.
 #include "app/AppState.h"
 #include "app/RecordTables.h"
+#include "app/ScreenServices.h"
 #include "ui/Prompt.h"
 #include "ui/Twips.h"
 #include "data/Recordset.h"
@@ -168,6 +169,9 @@ public:
     // AfterDelete); returns true when deleted.
     bool DeleteRecord(const DeleteAsk& ask);
     void BeginAdd();
+    QString addCaption = "Add Record";   // the lock label BeginAdd shows
+    // What a save or a delete of this screen tells the other open screens.
+    std::optional<Change> announces;
     // The timer tick: re-read the shown row while browsing with networking on.
     virtual void TimerTick();
 
@@ -234,8 +238,9 @@ public:
 protected:
     // What each screen supplies, or takes from its field table.
     // Row -> controls (ShowLockState at the end). The default reads the row
-    // afresh (a row gone is said and the first shown) and fills the fields.
+    // afresh (a row gone is said, in `rowGoneOnShow`, and the first shown) and fills the fields.
     virtual void FillTxtBoxes();
+    QString rowGoneOnShow = "Record has been deleted by another screen or user.";
     virtual void RefreshTxtBoxes() { FillTxtBoxes(); }
     virtual void ClearTxtBoxes();           // empty the controls, new-row defaults (default: the fields)
     // Whether the typed values may be saved; on refusal the screen has told the
@@ -346,6 +351,12 @@ protected:
     // again and the shown row stays, or, when it went, the first is shown.
     // The user made the change here, so nothing is said about it.
     void rowsChangedHere();
+    // A lookup over: the browsing buttons, and the lock label gone unless it names another's lock.
+    void endLookup();
+    // The row whose `column` holds `value` shown; when none does (renamed or
+    // deleted elsewhere), `notFound` is said and the first row shown. False
+    // when the rows cannot be read.
+    bool showRowWhere(const QString& column, const QVariant& value, const QString& notFound);
     // An add, edit or lookup is under way.
     bool changing() const { return mode == Mode::Add || mode == Mode::Edit || mode == Mode::Lookup; }
     // The screen coming to the front: the rows read again and the row a go-to
@@ -427,6 +438,8 @@ protected:
 
     // ---- the command table (app/RecordTables.h): see useCommands below
     QPushButton* command(const QString& name) const;
+    // The command table's buttons into the screen's own members, by name.
+    void takeCommands(std::initializer_list<std::pair<QPushButton**, const char*>> into);
     // The buttons as the command table says for the situation.
     void showCommands(unsigned situation);
     // The situation now, from the mode, the rows and the row's holder.
@@ -535,6 +548,7 @@ private:
     int deletedAt_ = 0;
     std::vector<std::pair<QWidget*, QString>> shownWith_;
     void fieldTouched(const Field& f, bool byScreen = false);
+    void announceChange();
     void clearGroup(const QString& column);
     bool eventFilter(QObject* o, QEvent* e) override;
 };

@@ -233,7 +233,7 @@ void RecordScreen::setFieldsEnabled(bool on)
 
 void RecordScreen::FillTxtBoxes()
 {
-    if (!readShownRow("Record has been deleted by another screen or user.")) return;
+    if (!readShownRow(rowGoneOnShow)) return;
     fillFields();
     ShowLockState();
 }
@@ -294,6 +294,11 @@ void RecordScreen::useCommands(std::vector<Command> commands, const ui::Controls
 }
 
 QPushButton* RecordScreen::command(const QString& name) const { return buttons_.value(name); }
+
+void RecordScreen::takeCommands(std::initializer_list<std::pair<QPushButton**, const char*>> into)
+{
+    for (auto [member, name] : into) *member = command(name);
+}
 
 unsigned RecordScreen::situation() const
 {

@@ -163,6 +163,7 @@ QWidget* ScreenRegistry::open(const QString& name)
     } else if (content->testAttribute(Qt::WA_Resized)) {
         sub->resize(sub->sizeHint().expandedTo(content->size()));
     }
+    if (spec.openAt) sub->move(*spec.openAt);
     open_.push_back({name, sub});
     connect(sub, &ScreenWindow::closing, this, [this](const QString& n) {
         forget(n);

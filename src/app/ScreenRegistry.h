@@ -35,6 +35,8 @@ struct ScreenSpec {
     QString placementPrefix;
     // A fixed frameless place in pixels (the Selection Menu).
     std::optional<QRect> fixedGeometry;
+    // Where the screen opens every time, in pixels; the place is never stored.
+    std::optional<QPoint> openAt{};
 };
 
 // The frame of one screen inside the main window.

@@ -5,6 +5,7 @@
 #include "calendar/GridRoutines.h"
 #include "calendar/frmCalendar.h"
 #include "calendar/frmRoutines.h"
+#include "ui/Twips.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -25,7 +26,9 @@ void registerCalendarScreens(app::MainMDI& mdi, output::OutputServices& output)
 {
     mdi.registerScreen(app::screens::frmCalendar, [](app::MainMDI& m) -> QWidget* { return new frmCalendar(m.state()); },
                        "CalendarWindow");
-    mdi.registerScreen(app::screens::frmRoutines, [](app::MainMDI& m) -> QWidget* { return new frmRoutines(m.state()); });
+    // The routine screen opens at the same place every time.
+    mdi.registerScreen({app::screens::frmRoutines, [](app::MainMDI& m) -> QWidget* { return new frmRoutines(m.state()); },
+                        {}, std::nullopt, QPoint(ui::tw(3000), ui::tw(100))});
     mdi.registerScreen(app::screens::GridRoutines, [&output](app::MainMDI& m) -> QWidget* {
         return createGridRoutines(m.state(), &output);
     }, "GridRoutinesWindow");

@@ -58,6 +58,18 @@ QStringList durationTexts()
     return out;
 }
 
+QStringList routineTitles(data::Database& db)
+{
+    QStringList titles;
+    try {
+        for (const data::Row& r : db.rows("SELECT Event FROM Routines"))
+            if (!r[0].toString().trimmed().isEmpty()) titles << r[0].toString();
+    } catch (const data::DbError&) {
+    }
+    titles.sort(Qt::CaseInsensitive);
+    return titles;
+}
+
 int durationMinutes(const QString& duration)
 {
     QString number = duration;

@@ -1,8 +1,8 @@
 #include "calendar/frmRoutines.h"
 
+#include "app/ScreenNames.h"
 #include "app/ScreenServices.h"
 #include "app/SharedRoutines.h"
-#include "app/ScreenNames.h"
 #include "calendar/CalendarViews.h"
 #include "calendar/RoutineRecord.h"
 #include "calendar/Routines.h"
@@ -10,17 +10,14 @@
 #include "platform/help/Help.h"
 #include "ui/Controls.h"
 #include "ui/DatePicker.h"
+#include "ui/Hourglass.h"
 #include "ui/Layout.h"
 
-#include <QApplication>
 #include <QCalendarWidget>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QGroupBox>
 #include <QLabel>
-#include <QLineEdit>
-#include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
@@ -28,22 +25,17 @@ namespace calendar {
 
 using app::Mode;
 
-namespace {
-const char* const DayCodes[7] = {"Su", "M", "Tu", "W", "Th", "F", "Sa"};
-const char* const DayBoxes[7] = {"chkSunday", "chkMonday",   "chkTuesday", "chkWednesday",
-                                 "chkThursday", "chkFriday", "chkSaturday"};
-const QString kFailed = "An error has been encountered. Please try again.";
-} // namespace
-
 frmRoutines::frmRoutines(app::AppState& state, QWidget* parent) : RecordScreen(state, "Routines", parent)
 {
     setObjectName("frmRoutines");
     setWindowTitle("Routine Event Scheduler");
     ui::useScreenFont(this);
     setFixedSize(ui::tw(5805), ui::tw(6540));
-    buildControls();
-
+    rowGoneOnShow = "Record has been deleted by another user.";
+    addCaption = "Add Event";
+    announces = app::Change::Routines;   // an open calendar shows the routines again
     afterDeleteShowsFollowing = true;
+    buildControls();
     LoadRows();
     RestoreButtons();
     mode = Mode::Browse;
@@ -61,9 +53,11 @@ void frmRoutines::buildControls()
         {Make::RightCaption, "", "Duration:", 2580, 840, 885, 300, "frame1"},
         {Make::List, "cboDuration", "", 3495, 840, 1500, 315, "frame1"},
     };
+    // chkSunday ... chkSaturday under "Su" ... "Sa".
+    const auto dayBox = [](int d) { return "chk" + QLocale::c().dayName(d == 0 ? 7 : d); };
     for (int d = 0; d < 7; ++d) {
-        layout.push_back({Make::Caption, "", DayCodes[d], 1080 + 480 * d, 1320, 400, 240, "frame1"});
-        layout.push_back({Make::Check, DayBoxes[d], "", 1080 + 480 * d, 1560, 255, 255, "frame1"});
+        layout.push_back({Make::Caption, "", weekdayCode(d + 1), 1080 + 480 * d, 1320, 400, 240, "frame1"});
+        layout.push_back({Make::Check, dayBox(d), "", 1080 + 480 * d, 1560, 255, 255, "frame1"});
     }
     layout.push_back({Make::Frame, "frame2", "Exclude the following Dates", 240, 2640, 5325, 1935});
     layout.push_back({Make::Notes, "rtbExclusions", "", 120, 360, 4890, 1095, "frame2"});
@@ -76,7 +70,7 @@ void frmRoutines::buildControls()
     cboEvent = c.get<QComboBox>("cboEvent");
     cboTime = c.get<QComboBox>("cboTime");
     cboDuration = c.get<QComboBox>("cboDuration");
-    for (int d = 0; d < 7; ++d) chkDay[d] = c.get<QCheckBox>(DayBoxes[d]);
+    for (int d = 0; d < 7; ++d) chkDay[d] = c.get<QCheckBox>(dayBox(d));
     rtbExclusions = c.get<QPlainTextEdit>("rtbExclusions");
     for (const char* frame : {"frame1", "frame2"})
         c[frame]->setStyleSheet("QGroupBox { font-weight: bold; } QGroupBox * { font-weight: normal; }");
@@ -111,11 +105,9 @@ void frmRoutines::buildControls()
         {"cmdClose", "&Close", 2160, 5400, 1335, 495, Qt::Key_C, Browsing, Anytime, [this] { close(); }},
         {"cmdCancel", "Cancel", 2160, 5400, 1335, 495, Qt::Key_N, Changing, Anytime, [this] { cmdCancel_Click(); }},
     });
-    for (auto [b, name] : std::initializer_list<std::pair<QPushButton**, const char*>>{
-             {&cmdLookup, "cmdLookup"}, {&cmdFindPrev, "cmdFindPrev"}, {&cmdFindNext, "cmdFindNext"},
-             {&cmdAdd, "cmdAdd"}, {&cmdSave, "cmdSave"}, {&cmdDelete, "cmdDelete"}, {&cmdGrid, "cmdGrid"},
-             {&cmdHelp, "cmdHelp"}, {&cmdClose, "cmdClose"}, {&cmdCancel, "cmdCancel"}})
-        *b = command(name);
+    takeCommands({{&cmdLookup, "cmdLookup"}, {&cmdFindPrev, "cmdFindPrev"}, {&cmdFindNext, "cmdFindNext"}, {&cmdAdd, "cmdAdd"},
+                  {&cmdSave, "cmdSave"}, {&cmdDelete, "cmdDelete"}, {&cmdGrid, "cmdGrid"}, {&cmdHelp, "cmdHelp"},
+                  {&cmdClose, "cmdClose"}, {&cmdCancel, "cmdCancel"}});
     picker_->closeWhenFocused({cmdAdd, cmdCancel, cmdDelete, cmdFindNext, cmdFindPrev, cmdGrid, cmdHelp, cmdSave});
     ui::place(lblStatus(), 3600, 0, 1815, 405);
     lblStatus()->raise();
@@ -158,44 +150,12 @@ RoutineFields frmRoutines::typed() const
     return f;
 }
 
-// --- showing a row ----------------------------------------------------------------------------
-
-void frmRoutines::FillTxtBoxes()
-{
-    auto* rs = recordset();
-    if (!rs || rs->bof() || rs->eof()) return;
-    try {
-        fillFields();
-    } catch (const data::DbError& e) {
-        if (e.number() != data::err::RecordDeleted) return;
-        state_.prompt->info("Record has been deleted by another user.");
-        reopen();
-        ClearTxtBoxes();
-        if (hasRows()) {
-            recordset()->moveFirst();
-            FillTxtBoxes();
-        } else {
-            RestoreButtons();
-            hideLockLabel();
-        }
-        return;
-    }
-    ShowLockState();
-}
-
 void frmRoutines::LoadcboEvent()
 {
     const QString text = cboEvent->currentText();
     Filling f(*this);
     cboEvent->clear();
-    QStringList titles;
-    try {
-        for (const data::Row& r : state_.gDatabase->rows("SELECT Event FROM Routines"))
-            if (!r[0].toString().trimmed().isEmpty()) titles << r[0].toString();
-    } catch (const data::DbError&) {
-    }
-    titles.sort(Qt::CaseInsensitive);
-    cboEvent->addItems(titles);
+    cboEvent->addItems(routineTitles(*state_.gDatabase));
     cboEvent->setEditText(text);
 }
 
@@ -207,27 +167,16 @@ void frmRoutines::NoRowsShown()
 
 void frmRoutines::eventChosen(int index)
 {
-    if (mode != Mode::Browse || !hasRows()) return;
     const QString title = cboEvent->itemText(index);
-    if (title.isEmpty()) return;
-    try {
-        if (!recordset()->findFirst("[Event] = ?", {title})) {
-            // Renamed or deleted elsewhere since the list was read.
-            state_.prompt->info("Unable to find the selected Event");
-            recordset()->moveFirst();
-        }
-        FillTxtBoxes();
-    } catch (const data::DbError&) {
+    if (mode != Mode::Browse || !hasRows() || title.isEmpty()) return;
+    // A title renamed or deleted elsewhere since the list was read shows the first routine.
+    if (!showRowWhere("Event", title, "Unable to find the selected Event"))
         state_.prompt->info("Unable to find the selected Event.");
-    }
 }
-
-// --- add, save, delete, lookup -----------------------------------------------------------------
 
 void frmRoutines::cmdAdd_Click()
 {
     BeginAdd();
-    showLockLabel("Add Event", 14);
     cboEvent->setFocus();
 }
 
@@ -251,7 +200,7 @@ bool frmRoutines::CheckFields()
 bool frmRoutines::SaveFailed(const data::DbError&)
 {
     // Nothing was written: the routine stays as typed, to be saved again or cancelled.
-    state_.prompt->error(kFailed);
+    state_.prompt->error("An error has been encountered. Please try again.");
     return true;
 }
 
@@ -262,20 +211,13 @@ void frmRoutines::cmdSave_Click()
         SetAddEditMode();
         if (mode != Mode::Edit) return;
     }
-    if (SaveRecord()) calendarInStep();
+    SaveRecord();
 }
-
 
 void frmRoutines::cmdDelete_Click()
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool deleted =
-        DeleteRecord({"Are you sure you want to delete this record?",
-                      "Unable to execute record deletion. Try again."});
-    QApplication::restoreOverrideCursor();
-    if (deleted) calendarInStep();
+    DeleteRecord({"Are you sure you want to delete this record?", "Unable to execute record deletion. Try again."});
 }
-
 
 void frmRoutines::cmdLookup_Click()
 {
@@ -287,10 +229,9 @@ void frmRoutines::cmdLookup_Click()
     auto* rs = recordset();
     const qint64 before = shownIndex();
     const auto backToBrowsing = [this] {
-        FillTxtBoxes();
-        RestoreButtons();
         mode = Mode::Browse;
-        if (!lblStatus()->text().contains("Locked By")) hideLockLabel();
+        FillTxtBoxes();
+        endLookup();
         cboEvent->setFocus();
     };
     bool found = false;
@@ -303,31 +244,12 @@ void frmRoutines::cmdLookup_Click()
         state_.prompt->error("Unable to find the entered Event Title.");
         return;
     }
-    if (found) {
-        mode = Mode::Browse;
-        backToBrowsing();
-        return;
-    }
+    if (found) return backToBrowsing();
     const auto answer = state_.prompt->message({"Unable to find the entered Event Title", "Dictalyne Error Message",
                                                 ui::Buttons::RetryCancel, ui::Icon::None, {}});
     if (before && rs->contains(before)) rs->setBookmark(before);
-    if (answer == ui::Answer::Retry) {
-        cboEvent->setFocus();
-        return;
-    }
-    mode = Mode::Browse;
+    if (answer == ui::Answer::Retry) return cboEvent->setFocus();
     backToBrowsing();
-}
-
-// --- navigation, activation, closing ------------------------------------------------------------
-
-
-void frmRoutines::showEvent(QShowEvent* e)
-{
-    // The screen opens at the same place every time; the place is never stored.
-    if (!std::exchange(placed_, true))
-        if (auto* window = qobject_cast<QMdiSubWindow*>(parentWidget())) window->move(ui::tw(3000), ui::tw(100));
-    RecordScreen::showEvent(e);
 }
 
 void frmRoutines::Form_Activate()
@@ -341,7 +263,6 @@ void frmRoutines::Form_Activate()
     orderedSql_ = wanted ? "SELECT * FROM Routines" : "SELECT * FROM Routines ORDER BY [Event]";
     showOnActivation(wanted);
 }
-
 
 void frmRoutines::closeEvent(QCloseEvent* e)
 {
@@ -361,9 +282,8 @@ void frmRoutines::closeEvent(QCloseEvent* e)
 
 void frmRoutines::cmdGrid_Click()
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    ui::Hourglass wait;
     if (state_.services) state_.services->openScreen(app::screens::GridRoutines);
-    QApplication::restoreOverrideCursor();
 }
 
 void frmRoutines::cmdHelp_Click() { app::ShowHelpPage(state_, platform::help::kRoutine); }
@@ -373,11 +293,6 @@ void frmRoutines::MonthView1_DateClick(const QDate& d)
     datePicked_ = true;
     rtbExclusions->setPlainText((rtbExclusions->toPlainText() + " " + shortDateText(d) + ";").trimmed());
     rtbExclusions->setFocus();
-}
-
-void frmRoutines::calendarInStep()
-{
-    if (state_.services) state_.services->announce(app::Change::Routines);
 }
 
 } // namespace calendar

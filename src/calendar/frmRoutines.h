@@ -45,7 +45,6 @@ public:
     void LoadcboEvent();
 
 protected:
-    void FillTxtBoxes() override;
     bool CheckFields() override;
     bool SaveFailed(const data::DbError&) override;
     void LoadLists() override { LoadcboEvent(); }
@@ -55,18 +54,15 @@ protected:
     void HelpCommand() override { cmdHelp_Click(); }
     void Activated() override { Form_Activate(); }
     void NoRowsShown() override;
-    void showEvent(QShowEvent* e) override;
 
 private:
     void buildControls();
     void eventChosen(int index);
-    void calendarInStep();
     RoutineFields typed() const;
     ui::DatePicker* picker_ = nullptr;
     QString orderedSql_ = "SELECT * FROM Routines ORDER BY [Event]";
     QList<QDate> checkedExclusions_;
     bool datePicked_ = false;
-    bool placed_ = false;
 };
 
 } // namespace calendar
