@@ -499,26 +499,52 @@ namespace {
 constexpr int kBulkChangeCacheKiB = -16384;
 } // namespace
 
-Database::RoomForBulkChange::RoomForBulkChange(Database& db) : db_(db)
+// Gives `pragma` the value `wanted` makes of the one it has, and returns the
+// one it had; nothing when it stays (no change wanted, or it could not be
+// read or set: the change goes ahead with the handle's own setting).
+QVariant Database::setForAWhile(const char* pragma, const std::function<QString(qint64)>& wanted)
 {
     try {
-        before_ = db_.scalar("PRAGMA cache_size");
-        if (before_.isValid() && before_.toLongLong() > kBulkChangeCacheKiB && before_.toLongLong() <= 0)
-            db_.execute(QString("PRAGMA cache_size = %1").arg(kBulkChangeCacheKiB));
-        else
-            before_ = QVariant();
+        const QVariant before = scalar(QString("PRAGMA %1").arg(pragma));
+        if (!before.isValid()) return {};
+        const QString value = wanted(before.toLongLong());
+        if (value.isEmpty()) return {};
+        execute(QString("PRAGMA %1 = %2").arg(pragma, value));
+        return before;
     } catch (const DbError&) {
-        before_ = QVariant();   // the change goes ahead in the room the handle has
+        return {};
     }
+}
+
+void Database::restoreAfterAWhile(const char* pragma, const QString& value)
+{
+    try {
+        execute(QString("PRAGMA %1 = %2").arg(pragma, value));
+    } catch (const DbError&) {
+    }
+}
+
+Database::RoomForBulkChange::RoomForBulkChange(Database& db) : db_(db)
+{
+    before_ = db_.setForAWhile("cache_size", [](qint64 own) {
+        return own > kBulkChangeCacheKiB && own <= 0 ? QString::number(kBulkChangeCacheKiB) : QString();
+    });
 }
 
 Database::RoomForBulkChange::~RoomForBulkChange()
 {
-    if (!before_.isValid()) return;
-    try {
-        db_.execute(QString("PRAGMA cache_size = %1").arg(before_.toLongLong()));
-    } catch (const DbError&) {
-    }
+    if (before_.isValid()) db_.restoreAfterAWhile("cache_size", QString::number(before_.toLongLong()));
+}
+
+Database::MoveWithinFile::MoveWithinFile(Database& db) : db_(db)
+{
+    // Only a handle that clears everything is changed, and back to that.
+    before_ = db_.setForAWhile("secure_delete", [](qint64 own) { return own == 1 ? QStringLiteral("FAST") : QString(); });
+}
+
+Database::MoveWithinFile::~MoveWithinFile()
+{
+    if (before_.isValid()) db_.restoreAfterAWhile("secure_delete", QString::number(before_.toLongLong()));
 }
 
 Database::Transaction::Transaction(Database& db) : db_(db), depth_(db.depth_)

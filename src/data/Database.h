@@ -128,11 +128,31 @@ public:
         QVariant before_;
     };
 
+    // For the length of one move of rows from one table to another of this
+    // file (made before its Transaction): what the move frees is still in
+    // the file at its new place, so the engine leaves the freed pages as
+    // they are instead of writing each of them again, cleared, to the
+    // journal and the file. Deleted content on pages the move writes anyway
+    // is still cleared. The handle's own setting is given back afterwards.
+    class MoveWithinFile {
+    public:
+        explicit MoveWithinFile(Database& db);
+        ~MoveWithinFile();
+        MoveWithinFile(const MoveWithinFile&) = delete;
+        MoveWithinFile& operator=(const MoveWithinFile&) = delete;
+
+    private:
+        Database& db_;
+        QVariant before_;
+    };
+
     // Maps the connection's last failure to the engine-style error number.
     [[noreturn]] void throwLastError(int code, const QString& sql = {}) const;
 
 private:
     Database(sqlite3* db, QString path);
+    QVariant setForAWhile(const char* pragma, const std::function<QString(qint64)>& wanted);
+    void restoreAfterAWhile(const char* pragma, const QString& value);
     std::unique_ptr<FileUse> use_;      // held for as long as the handle is open
     sqlite3* db_;
     QString path_;

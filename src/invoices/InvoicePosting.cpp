@@ -827,6 +827,7 @@ TickedResult InvoicePosting::archiveTicked()
         // The move changes thousands of pages: kept in memory to the commit,
         // they are written once, not also part way through.
         Database::RoomForBulkChange room(*db_);
+        Database::MoveWithinFile move(*db_);
         Database::Transaction tx(*db_);
         // Read inside the transaction: what moves still carries this
         // workstation's tick, and nobody changes it before the end.

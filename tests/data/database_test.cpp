@@ -345,6 +345,30 @@ TEST(Catalogue, ListAndChainColumnsAreIndexedOlderFilesGainThem)
     for (const QString& q : queries) EXPECT_TRUE(plan(*db, q).contains("INDEX")) << q.toStdString();
 }
 
+// A move of rows within the file leaves the pages it frees as they are while
+// it runs, and gives the handle its own setting back afterwards, whether the
+// move was kept or rolled back; a handle that clears nothing is left alone.
+TEST(Database, AMoveWithinTheFileLeavesFreedPagesAndGivesTheSettingBack)
+{
+    TestEnv env;
+    auto db = Database::open(env.dbPath());
+    for (const qint64 own : {1, 0}) {
+        db->execute(QString("PRAGMA secure_delete = %1").arg(own));
+        for (const bool keep : {true, false}) {
+            {
+                Database::MoveWithinFile move(*db);
+                EXPECT_EQ(db->scalar("PRAGMA secure_delete").toLongLong(), own == 1 ? 2 : 0);   // 2: the engine's "fast"
+                Database::Transaction tx(*db);
+                addClient(*db, QString("%1 %2").arg(keep ? "Kept" : "Dropped").arg(own));
+                if (keep) tx.commit();
+            }
+            EXPECT_EQ(db->scalar("PRAGMA secure_delete").toLongLong(), own);
+        }
+    }
+    EXPECT_EQ(db->scalar("SELECT group_concat(n) FROM (SELECT [Client Name] AS n FROM Clients ORDER BY n)").toString(),
+              "Kept 0,Kept 1");
+}
+
 // A change of many rows has more room in memory while it runs, and the
 // handle has its own room back afterwards, whether the change was kept or
 // rolled back; the rolled-back change leaves nothing behind.
