@@ -12,6 +12,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFocusEvent>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -64,6 +65,38 @@ TEST_F(AccountScreen, AnAccountHeldElsewhereCannotBeEditedOrDeleted)
     EXPECT_EQ(prompt.lastText(), "Record is currently locked by Computer: BETA.");
     EXPECT_EQ(show(balance(file(), "Checking")), "100.00");
     EXPECT_EQ(file().scalar("SELECT COUNT(*) FROM Accounts").toInt(), 1);
+}
+
+// A save refills the designation list with what the file holds now (a name
+// another workstation added too), keeping the name shown and choosing no
+// entry; leaving the box then re-picks the same account: no message, no edit.
+TEST_F(AccountScreen, LeavingTheListRefilledByASaveChangesNothing)
+{
+    addAccount(file(), "Card", "Credit", cur("50"));
+    auto* s = open();
+    ASSERT_NE(s, nullptr);
+    ASSERT_EQ(s->txtDesignation->text(), "Card");
+    addAccount(*two->state.gDatabase, "Bank", "Checking", cur("20"));
+    type(s->txtDesignation, "Visa");
+    s->cmdSave_Click();
+    ASSERT_EQ(s->mode, app::Mode::Browse) << prompt.lastText().toStdString();
+    QStringList names;
+    for (int i = 0; i < s->cboAccount->count(); ++i) names << s->cboAccount->itemText(i);
+    names.sort();
+    EXPECT_EQ(names, QStringList({"Bank", "Visa"}));
+    EXPECT_EQ(s->cboAccount->currentIndex(), -1);
+    EXPECT_EQ(s->txtDesignation->text(), "Visa");
+
+    prompt.clear();
+    s->cboAccount->setFocus();
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(s->cboAccount, &out);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(prompt.shown.empty()) << prompt.lastText().toStdString();
+    EXPECT_EQ(s->mode, app::Mode::Browse);
+    EXPECT_EQ(s->txtDesignation->text(), "Visa");
+    EXPECT_EQ(s->shownDesignation(), "Visa");
+    EXPECT_EQ(file().scalar("SELECT COUNT(*) FROM Accounts WHERE [Select] IS NOT NULL").toInt(), 0);
 }
 
 // The timed refresh that finds the shown account gone elsewhere shows another

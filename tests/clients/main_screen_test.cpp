@@ -983,6 +983,38 @@ TEST(MainScreen, ChoosingAClientFromTheNameListShowsItWithoutStartingALookup)
     EXPECT_EQ(a->state.gClientCountSettings.FontValue, 3);
 }
 
+// Coming back to the screen refills the name list with what the file holds now
+// (a client another workstation added too), keeping the name shown and
+// choosing no entry; leaving the box then re-picks the same client: no
+// message, no lookup, no lock.
+TEST(MainScreen, LeavingTheNameListAfterARefillChangesNothing)
+{
+    TestEnv env;
+    auto a = env.workstation("ALPHA", "1111");
+    auto b = env.workstation("BETA", "2222");
+    addClient(**a, "Ann", "Leeds");
+    addClient(**a, "Bob", "Bath");
+    Screen s(**a);
+    ASSERT_EQ(s->cboClientName->currentText(), "Ann");
+    addClient(**b, "Cy", "York");
+    s->Form_Activate();
+    QStringList names;
+    for (int i = 0; i < s->cboClientName->count(); ++i) names << s->cboClientName->itemText(i);
+    EXPECT_EQ(names, QStringList({"Ann", "Bob", "Cy"}));
+    EXPECT_EQ(s->cboClientName->currentIndex(), -1);
+    EXPECT_EQ(s->cboClientName->currentText(), "Ann");
+
+    a->prompt->clear();
+    s->cboClientName->setFocus();
+    leave(s->cboClientName);
+    EXPECT_TRUE(a->prompt->shown.empty()) << a->prompt->texts().join("|").toStdString();
+    EXPECT_EQ(s->mode, app::Mode::Browse);
+    EXPECT_TRUE(s->lblStatus()->isHidden());
+    EXPECT_EQ(s->cboClientName->currentText(), "Ann");
+    EXPECT_EQ(s->txtCity->text(), "Leeds");
+    EXPECT_EQ(a->state.gDatabase->scalar("SELECT COUNT(*) FROM Clients WHERE [Select] IS NOT NULL").toInt(), 0);
+}
+
 TEST(MainScreen, TheLastPaymentIsShownAndNeverWrittenByTheClientsSave)
 {
     TestEnv env;
