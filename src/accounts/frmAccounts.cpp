@@ -229,13 +229,8 @@ void frmAccounts::LoadLists()
             if (!r[0].toString().trimmed().isEmpty()) names << r[0].toString();
     } catch (const DbError&) {
     }
-    const QString text = txtDesignation->text();
-    const QSignalBlocker block(cboAccount);
     Filling f(*this);
-    cboAccount->clear();
-    cboAccount->addItems(names);
-    cboAccount->setCurrentIndex(-1);
-    cboAccount->setEditText(text);
+    ui::refillList(cboAccount, names);
 }
 
 void frmAccounts::FillTxtBoxes()

@@ -661,27 +661,26 @@ void frmMainScreen::LoadcboClient()
 {
     // Refilling a list must not change the name shown in its box, nor the
     // client chosen under "Bill To:" while that client still exists.
-    const QString shown = cboClientName->currentText();
-    const QString billTo = cboBilling_ ? cboBilling_->currentText() : QString();
-    QSignalBlocker block(cboClientName);
-    const Filling filling(*this);
-    cboClientName->clear();
-    if (cboBilling_) cboBilling_->clear();
+    QStringList names;
     if (state_.gDatabase) {
         try {
             for (const data::Row& r : state_.gDatabase->rows(
                      "SELECT [Client Name] FROM Clients ORDER BY [Client Name]")) {
                 const QString name = r.front().toString();
-                if (name.trimmed().isEmpty()) continue;
-                cboClientName->addItem(name);
-                if (cboBilling_) cboBilling_->addItem(name);
+                if (!name.trimmed().isEmpty()) names << name;
             }
         } catch (const DbError&) {
         }
     }
-    cboClientName->setCurrentIndex(-1);
-    cboClientName->setEditText(shown);
-    if (cboBilling_) cboBilling_->setCurrentIndex(billTo.isEmpty() ? -1 : cboBilling_->findText(billTo));
+    const Filling filling(*this);
+    ui::refillList(cboClientName, names);
+    if (cboBilling_) {
+        // "Bill To:" takes no typing: it keeps the client chosen, not a text.
+        const QString billTo = cboBilling_->currentText();
+        cboBilling_->clear();
+        cboBilling_->addItems(names);
+        cboBilling_->setCurrentIndex(billTo.isEmpty() ? -1 : cboBilling_->findText(billTo));
+    }
 }
 
 void frmMainScreen::setBillToList(QComboBox* list)
