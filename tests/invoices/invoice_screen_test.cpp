@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QCalendarWidget>
+#include <QDate>
 
 #include <QDialog>
 #include <QDir>
@@ -21,6 +22,7 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QTextEdit>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace invoices;
@@ -571,4 +573,56 @@ TEST_F(InvoiceScreen, TheLockFlagsShadowStaysWherePlaced)
         EXPECT_EQ(s->lblStatusBkgd()->geometry(), shadow);
         s->cmdCancel_Click();
     }
+}
+
+TEST_F(InvoiceScreen, AnInvoiceHeldElsewhereRefusesArchiveAndItemsWithTheHolder)
+{
+    auto s = open(*alpha);
+    ASSERT_EQ(s->shownIndex(), first);
+    db.execute("UPDATE Invoices SET [Select] = 'BETA' WHERE [Index] = ?", {first});
+    const auto items = [&] { return db.scalar("SELECT COUNT(*) FROM InvoiceItems WHERE [Invoice Index] = ?", {first}).toInt(); };
+    const std::vector<std::pair<const char*, std::function<void()>>> commands = {
+        {"Archive", [&] { s->cmdArchive_Click(); }},
+        {"Insert", [&] { s->cmdInsert_Click(); }},
+        {"Delete item",
+         [&] {
+             s->MSFlexGrid1->selectRow(0);
+             s->cmdDeleteItem_Click();
+         }},
+    };
+    for (const auto& [name, press] : commands) {
+        SCOPED_TRACE(name);
+        alpha->prompt->clear();
+        press();
+        ASSERT_EQ(alpha->prompt->shown.size(), 1u);
+        EXPECT_EQ(alpha->prompt->lastText(), "Record is currently locked by Computer: BETA.");
+        EXPECT_EQ(alpha->prompt->lastTitle(), ui::kTitle);
+        EXPECT_EQ(s->mode, app::Mode::Browse);
+        EXPECT_EQ(items(), 1);
+        EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM Invoices WHERE [Index] = ?", {first}).toInt(), 1);
+    }
+}
+
+TEST_F(InvoiceScreen, ARefusedDateShowsTheStoredOneAgainAndTheListOpensFocused)
+{
+    alpha->services->available << app::screens::GridInvoice;
+    QLineEdit list;
+    alpha->services->onScreen = [&](const QString&, const app::GoTo&) { return &list; };
+    auto s = open(*alpha);
+    ASSERT_EQ(s->shownIndex(), first);
+
+    s->txtDate->setFocus();
+    s->txtDate->selectAll();
+    QTest::keyClicks(s->txtDate, "99/99/2024");
+    QTest::keyClick(s->txtDate, Qt::Key_Return);
+    EXPECT_EQ(alpha->prompt->lastText(), "Date entry of '99/99/2024' is not a valid date format.");
+    EXPECT_EQ(s->txtDate->text(), ui::dateText(QDate(2024, 3, 1)));
+    EXPECT_EQ(s->focusWidget(), s->txtDate);
+    s->cmdCancel_Click();
+
+    ASSERT_TRUE(s->cmdGrid->isEnabled());
+    QTest::mouseClick(s->cmdGrid, Qt::LeftButton);
+    ASSERT_EQ(alpha->services->screens.size(), 1u);
+    EXPECT_EQ(alpha->services->screens[0].first, app::screens::GridInvoice);
+    EXPECT_EQ(list.focusWidget(), &list);
 }
