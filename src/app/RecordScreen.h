@@ -192,8 +192,9 @@ public:
     bool hasRows() const;
     // The Index of the row shown (0 when none).
     qint64 shownIndex() const;
-    // The row's holder and whether another holds it.
-    bool shownRowHeldByAnother(QString* holder = nullptr) const;
+    // The row's holder and whether another holds it (a screen that keeps
+    // its own shown row, apart from the recordset's place, asks about that).
+    virtual bool shownRowHeldByAnother(QString* holder = nullptr) const;
     // When another holds the shown row the user is told who, and true is returned.
     bool refuseHeldRow();
     // Field change rule: a change counts when the control's text differs from

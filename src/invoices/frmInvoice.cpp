@@ -506,7 +506,7 @@ void frmInvoice::RestoreButtons()
     cmdGrid->setEnabled(state_.services && state_.services->canOpen(config_.gridScreen));
 }
 
-bool frmInvoice::rowHeldByAnother(QString* holder) const
+bool frmInvoice::shownRowHeldByAnother(QString* holder) const
 {
     if (shownIndex_ == 0) return false;
     const QVariant h = state_.locks().holder(tables_.invoices, shownIndex_);
@@ -597,13 +597,7 @@ void frmInvoice::dateCheck()
     const QString t = txtDate->text();
     if (t.isEmpty() || ui::readDate(t)) return;
     state_.prompt->error("Date entry of '" + t + "' is not a valid date format.");
-    {
-        Filling f(*this);
-        QString back;
-        if (mode != Mode::Add && hasRows()) back = dateText(recordset()->field("Invoice Date").toDate());
-        txtDate->setText(back);
-    }
-    txtDate->setFocus();
+    putBackStored(txtDate, "Invoice Date");
 }
 
 void frmInvoice::LoadMyInfo()
@@ -1010,7 +1004,7 @@ void frmInvoice::GridCommand()
 {
     // Also while editing, when the button is off: the list comes to the
     // front and the screen's deactivation abandons the edit.
-    showGrid();
+    openScreen(config_.gridScreen);
 }
 
 void frmInvoice::HelpCommand() { app::ShowHelpPage(state_, config_.helpContext); }
@@ -1166,11 +1160,7 @@ void frmInvoice::AfterDelete()
 void frmInvoice::cmdArchive_Click()
 {
     if (mode != Mode::Browse || !hasRows() || shownIndex_ == 0 || !tables_.hasArchiveMove()) return;
-    QString holder;
-    if (rowHeldByAnother(&holder)) {
-        state_.prompt->info("Record is currently locked by Computer: " + holder + ".");
-        return;
-    }
+    if (refuseHeldRow()) return;
     if (!state_.prompt->confirm("You have selected the Archive command button, which will move the current record to a "
                                 "different database location and remove the record from the current database location.  "
                                 "Are you sure you want to Archive this record?",
@@ -1184,7 +1174,7 @@ void frmInvoice::cmdArchive_Click()
     QApplication::restoreOverrideCursor();
     switch (r.outcome) {
     case Outcome::Done: break;
-    case Outcome::HeldByAnother: state_.prompt->info("Record is currently locked by Computer: " + r.holder + "."); return;
+    case Outcome::HeldByAnother: state_.prompt->info(app::heldText(r.holder)); return;
     case Outcome::DuplicateInArchive: state_.prompt->info("File Already Exists in Archive Records"); return;
     default: state_.prompt->error("An error has been encountered, please try again"); return;
     }
@@ -1230,11 +1220,7 @@ void frmInvoice::stepInvoice(bool forward)
 void frmInvoice::cmdInsert_Click()
 {
     if (shownIndex_ == 0) return;
-    QString holder;
-    if (rowHeldByAnother(&holder)) {
-        state_.prompt->info("Record is currently locked by Computer: " + holder + ".");
-        return;
-    }
+    if (refuseHeldRow()) return;
     if (mode == Mode::Add) {
         if (txtInvoice->text().isEmpty()) {
             state_.prompt->info(kNumberFirst);
@@ -1288,11 +1274,7 @@ void frmInvoice::cmdDeleteItem_Click()
         state_.prompt->info(kSelectRow);
         return;
     }
-    QString holder;
-    if (rowHeldByAnother(&holder)) {
-        state_.prompt->info("Record is currently locked by Computer: " + holder + ".");
-        return;
-    }
+    if (refuseHeldRow()) return;
     const bool wasBrowsing = mode == Mode::Browse;
     SetAddEditMode();
     if (mode != Mode::Edit && mode != Mode::Add) return;
@@ -1539,12 +1521,6 @@ QString frmInvoice::selectionText() const
 void frmInvoice::cmdPrint_Click()
 {
     if (shownIndex_ != 0) printChosenReport(*gridReports, shownIndex_);
-}
-
-void frmInvoice::showGrid()
-{
-    if (!state_.services || !state_.services->canOpen(config_.gridScreen)) return;
-    if (QWidget* w = state_.services->openScreen(config_.gridScreen)) w->setFocus();
 }
 
 void frmInvoice::cmdSend_Click()

@@ -94,6 +94,8 @@ public:
 
     // The invoice the screen shows: Save, Delete, Print and the archive move act on it.
     qint64 shownIndex() const { return shownIndex_; }
+    // Another holds the invoice shown (whatever row a find left the recordset on).
+    bool shownRowHeldByAnother(QString* holder = nullptr) const override;
     bool itemsChanged() const { return itemsChanged_; }
     const InvoicePosting& posting() const { return posting_; }
     std::vector<ItemLine> gridLines() const;
@@ -159,7 +161,6 @@ private:
     void reloadInvoices(std::optional<qint64> keep);
     void hidePickers();
     QString selectionText() const;
-    bool rowHeldByAnother(QString* holder = nullptr) const;
     InvoiceHeader headerFromScreen(bool* ok);
     // A page of a picker's rows read from `rs`; the invoice list goes back to the invoice shown.
     QList<grids::PickerRow> pickerRows(data::Recordset& rs, const QString& column, const std::vector<int>& positions);
@@ -172,7 +173,6 @@ private:
     void dropItemEditor();
     // Puts the recordset on the invoice shown (the protocol acts on its current row).
     void atShown();
-    void showGrid();   // the invoices list (or the archived one)
     // The inputs an empty table leaves disabled (on screens that disable them).
     void DisableTxtBoxes();
     void enableInputs(bool on);
