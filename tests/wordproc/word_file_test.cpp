@@ -38,6 +38,16 @@ QByteArray sprm(quint16 code, std::initializer_list<int> operand)
     return s.b;
 }
 
+// The end of a table row of three cells, 1140, 8154 and 993 twips wide with a
+// gap of 37, carrying `margins`.
+QByteArray threeCellRowEnd(const QByteArray &margins)
+{
+    const int a = 1140, b = a + 8154, c = b + 993;
+    return sprm(0x2416, {1}) + sprm(0x2417, {1}) + sprm(0x9602, {37, 0})
+           + sprm(0xD608, {3 * 2 + 2 + 2, 0, 3, 0, 0, a & 0xFF, a >> 8, b & 0xFF, b >> 8, c & 0xFF, c >> 8})
+           + margins;
+}
+
 // A compound file holding `streams` (each stored in whole 512-byte sectors;
 // the small-stream cutoff is 0, so none goes to the small sectors).
 QByteArray compoundFile(const std::vector<std::pair<QString, QByteArray>> &streams)
@@ -351,21 +361,15 @@ TEST(WordFile, CellMarginsAreTheRowsPaddingWhereGivenAndOtherwiseItsGap)
     const auto padding = [](quint16 code, int first, int lim, int sides, int width) {
         return sprm(code, {6, first, lim, sides, 3, width & 0xFF, width >> 8});
     };
-    const auto rowEnd = [](const QByteArray &margins) {
-        const int a = 1140, b = a + 8154, c = b + 993;
-        return sprm(0x2416, {1}) + sprm(0x2417, {1}) + sprm(0x9602, {37, 0})
-               + sprm(0xD608, {3 * 2 + 2 + 2, 0, 3, 0, 0, a & 0xFF, a >> 8, b & 0xFF, b >> 8, c & 0xFF, c >> 8})
-               + margins;
-    };
     const QByteArray inTable = sprm(0x2416, {1});
     DocSpec spec;
     spec.text = "A\aB\aC\a\aD\aE\aF\a\aG\aH\aI\a\a";
     spec.paragraphSprms = {inTable, inTable, inTable,
-                           rowEnd(padding(0xD634, 0, 1, 0x05, 0) + padding(0xD634, 0, 1, 0x0A, 108)),
+                           threeCellRowEnd(padding(0xD634, 0, 1, 0x05, 0) + padding(0xD634, 0, 1, 0x0A, 108)),
                            inTable, inTable, inTable,
-                           rowEnd(QByteArray()),
+                           threeCellRowEnd(QByteArray()),
                            inTable, inTable, inTable,
-                           rowEnd(padding(0xD634, 0, 1, 0x0A, 108) + padding(0xD632, 1, 2, 0x02, 0))};
+                           threeCellRowEnd(padding(0xD634, 0, 1, 0x0A, 108) + padding(0xD632, 1, 2, 0x02, 0))};
     const DocumentModel m = readWordDocument(wordDocument(spec));
     ASSERT_EQ(m.body.size(), 1u);
     const Table &t = m.body[0].table;
@@ -393,10 +397,7 @@ TEST(WordFile, CellTabStopsAtOrPastTheCellsEdge)
         return sprm(0xC60D, {1 + 1 + 3, 0, 1, position & 0xFF, position >> 8, kind});
     };
     constexpr int kLeft = 0, kCenter = 1, kRight = 2;
-    const int a = 1140, b = a + 8154, c = b + 993;
-    const QByteArray rowEnd = sprm(0x2416, {1}) + sprm(0x2417, {1}) + sprm(0x9602, {37, 0})
-                              + sprm(0xD608, {3 * 2 + 2 + 2, 0, 3, 0, 0, a & 0xFF, a >> 8, b & 0xFF, b >> 8, c & 0xFF, c >> 8})
-                              + sprm(0xD634, {6, 0, 3, 0x0A, 3, 108, 0});
+    const QByteArray rowEnd = threeCellRowEnd(sprm(0xD634, {6, 0, 3, 0x0A, 3, 108, 0}));
     const QByteArray inTable = sprm(0x2416, {1});
     DocSpec spec;
     spec.styles = {StyleSpec{QByteArray(), sprm(0x4A43, {16, 0})}};
@@ -420,10 +421,7 @@ TEST(WordFile, CellTabStopsAtOrPastTheCellsEdge)
 // comes on a third line (the word processor's layout of this row).
 TEST(WordFile, ADecimalFirstStopAlignsACellsTextWithoutATab)
 {
-    const int a = 1140, b = a + 8154, c = b + 993;
-    const QByteArray rowEnd = sprm(0x2416, {1}) + sprm(0x2417, {1}) + sprm(0x9602, {37, 0})
-                              + sprm(0xD608, {3 * 2 + 2 + 2, 0, 3, 0, 0, a & 0xFF, a >> 8, b & 0xFF, b >> 8, c & 0xFF, c >> 8})
-                              + sprm(0xD634, {6, 0, 3, 0x0A, 3, 108, 0});
+    const QByteArray rowEnd = threeCellRowEnd(sprm(0xD634, {6, 0, 3, 0x0A, 3, 108, 0}));
     const QByteArray inTable = sprm(0x2416, {1});
     DocSpec spec;
     spec.styles = {StyleSpec{QByteArray(), sprm(0x4A43, {16, 0})}};
