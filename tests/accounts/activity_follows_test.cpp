@@ -1,0 +1,133 @@
+// The accounts screen's activity keeps to the account the screen shows at
+// every turn (a step, an add, a cancel, a save), and
+// coming to the front shows what other screens changed meanwhile, except in
+// posting mode, whose ticks stay as they are.
+#include "AccountScreenFixture.h"
+#include "grids/SortSearch.h"
+
+#include <QComboBox>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+
+
+using namespace account_test;
+
+namespace {
+
+struct ActivityFollows : AccountScreen {
+    // The activity's descriptions, in the order the list holds them.
+    static QStringList descriptions(frmAccounts* s)
+    {
+        const grids::ListEngine& e = s->activity()->engine();
+        const int c = int(e.headers().indexOf("Description"));
+        QStringList out;
+        for (int p = 0; p < e.count(); ++p) out << e.rowCells(p).value(c);
+        return out;
+    }
+    void activate(QWidget* screen)
+    {
+        mdi.mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(screen->parentWidget()));
+        QTest::qWait(20);
+    }
+    // Sorts the activity by Description, A to Z, through its panel.
+    static void sortByDescription(frmAccounts* s)
+    {
+        s->cmdSortGrid->click();
+        grids::SortSearch& p = s->sortSearch();
+        p.Combo1->setCurrentIndex(p.Combo1->findText("Description"));
+        p.Combo1_Click();
+        p.cmdSort1->click();
+    }
+};
+
+} // namespace
+
+TEST_F(ActivityFollows, TheActivityShowsTheAccountShownAtEveryTurn)
+{
+    addAccount(file(), "Bank", "Checking", cur("20"));
+    addAccount(file(), "Card", "Credit", cur("50"));
+    addRow(file(), "Bank", cur("1"), "Tea");
+    addRow(file(), "Card", cur("3.5"), "Pens");   // one date: the order entered
+    addRow(file(), "Card", cur("10"), "Ink");
+    auto* s = open();
+    ASSERT_NE(s, nullptr);
+    ASSERT_EQ(s->txtDesignation->text(), "Bank");
+    EXPECT_EQ(descriptions(s), QStringList{"Tea"});
+
+    // A step shows the next account's rows, newest first.
+    s->cmdFindNext_Click();
+    EXPECT_EQ(s->shownDesignation(), "Card");
+    EXPECT_EQ(descriptions(s), (QStringList{"Pens", "Ink"}));
+
+    // A sort of the user's is dropped when the account is shown again after a cancel.
+    sortByDescription(s);
+    ASSERT_EQ(descriptions(s), (QStringList{"Ink", "Pens"}));
+    s->AltKey(Qt::Key_A);
+    EXPECT_EQ(s->shownDesignation(), "");
+    EXPECT_EQ(descriptions(s), QStringList{});
+    s->AltKey(Qt::Key_N);
+    EXPECT_EQ(s->shownDesignation(), "Card");
+    EXPECT_EQ(descriptions(s), (QStringList{"Pens", "Ink"}));
+
+    // An edit cancelled shows the account's rows afresh too.
+    sortByDescription(s);
+    type(s->txtName, "First Bank");
+    ASSERT_EQ(s->mode, app::Mode::Edit);
+    s->AltKey(Qt::Key_N);
+    EXPECT_EQ(s->mode, app::Mode::Browse);
+    EXPECT_EQ(descriptions(s), (QStringList{"Pens", "Ink"}));
+
+    // A renamed account saved shows its rows under the new designation.
+    sortByDescription(s);
+    type(s->txtDesignation, "Visa");
+    s->AltKey(Qt::Key_S);
+    ASSERT_EQ(s->mode, app::Mode::Browse) << prompt.lastText().toStdString();
+    EXPECT_EQ(s->shownDesignation(), "Visa");
+    EXPECT_EQ(descriptions(s), (QStringList{"Pens", "Ink"}));
+
+    // A new account saved shows its own, empty, activity.
+    s->AltKey(Qt::Key_A);
+    type(s->txtDesignation, "Cash Box");
+    s->AltKey(Qt::Key_S);
+    ASSERT_EQ(s->mode, app::Mode::Browse) << prompt.lastText().toStdString();
+    EXPECT_EQ(s->shownDesignation(), "Cash Box");
+    EXPECT_EQ(descriptions(s), QStringList{});
+}
+
+TEST_F(ActivityFollows, ComingToTheFrontShowsWhatChangedMeanwhileButPostingKeepsItsTicks)
+{
+    addAccount(file(), "Checking", "Checking", cur("100"));
+    const qint64 a = addRow(file(), "Checking", cur("10"), "Ink");
+    addRow(file(), "Checking", cur("2.5"), "Tea");
+    auto* s = open();
+    ASSERT_NE(s, nullptr);
+    sortByDescription(s);
+    ASSERT_EQ(descriptions(s), (QStringList{"Ink", "Tea"}));
+    mdi.action("mnuExpendituresGrid")->trigger();
+    QTest::qWait(20);
+    auto* list = mdi.screen(app::screens::GridExpenditures);
+    ASSERT_NE(list, nullptr);
+
+    // Another workstation's expenditure shows as the screen comes back, in the user's order.
+    addRow(*two->state.gDatabase, "Checking", cur("4"), "Paper");
+    activate(s);
+    EXPECT_EQ(descriptions(s), (QStringList{"Ink", "Paper", "Tea"}));
+
+    // Posting: coming back keeps the ticks and reads nothing anew.
+    s->AltKey(Qt::Key_P);
+    ASSERT_TRUE(s->posting());
+    grids::ListView* v = s->activity();
+    const int tick = int(v->headerTexts().indexOf("Posted"));
+    v->MSFlexGrid1_Click(rowOf(s, a), tick);
+    ASSERT_EQ(v->gridText(rowOf(s, a), tick), "x");
+    activate(list);
+    addRow(*two->state.gDatabase, "Checking", cur("7"), "Stamps");
+    activate(s);
+    EXPECT_TRUE(s->posting());
+    EXPECT_EQ(v->gridText(rowOf(s, a), tick), "x");
+    EXPECT_EQ(descriptions(s), (QStringList{"Ink", "Paper", "Tea"}));
+    s->AltKey(Qt::Key_S);
+    EXPECT_FALSE(s->posting());
+    EXPECT_EQ(posted(a), "YES");
+}
