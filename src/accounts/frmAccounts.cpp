@@ -195,7 +195,10 @@ void frmAccounts::bindTheFields()
         const QString t = v.toString();
         return t == "Credit" || t == "Cash" ? t : QString("Checking");
     };
-    std::vector<app::Field> fields = {field("Designation", cboAccount)};
+    // Typing a designation edits the account; a pick from the list shows the picked one (cboAccount_Click).
+    app::Field designation = field("Designation", cboAccount);
+    designation.typing = app::Typing::Own;
+    std::vector<app::Field> fields = {designation};
     for (auto [o, value] : {std::pair{optChecking, "Checking"}, std::pair{optCredit, "Credit"}, std::pair{optCash, "Cash"}})
         fields.push_back({"Type", o, app::FieldKind::Option, app::Typing::Edits,
                           [type, value](const QVariant& v) { return QVariant(type(v) == value); }, {}, value, o == optChecking});
@@ -210,6 +213,7 @@ void frmAccounts::wireFields()
 {
     ui::onFocusLeft(txtBalance, [this] { moneyLeft(txtBalance); });
     ui::onFocusLeft(txtCredit, [this] { moneyLeft(txtCredit); });
+    connect(txtDesignation, &QLineEdit::textEdited, this, [this] { touched(cboAccount); });
     connect(cboAccount, &QComboBox::activated, this, [this] { cboAccount_Click(); });
     activity_->setOwnTicks(idleTicks());
 }

@@ -1,15 +1,18 @@
 // The accounts screen's activity keeps to the account the screen shows at
-// every turn (a step, an add, a cancel, a save), and
+// every turn (a step, a pick from the list, an add, a cancel, a save), and
 // coming to the front shows what other screens changed meanwhile, except in
 // posting mode, whose ticks stay as they are.
 #include "AccountScreenFixture.h"
 #include "grids/SortSearch.h"
+#include "ui/DisplayText.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
 
+#include <functional>
 
 using namespace account_test;
 
@@ -93,6 +96,43 @@ TEST_F(ActivityFollows, TheActivityShowsTheAccountShownAtEveryTurn)
     ASSERT_EQ(s->mode, app::Mode::Browse) << prompt.lastText().toStdString();
     EXPECT_EQ(s->shownDesignation(), "Cash Box");
     EXPECT_EQ(descriptions(s), QStringList{});
+}
+
+// A pick from the designation list, with the arrow keys or from the open
+// list, shows the picked account and its rows; it starts no edit and takes no lock.
+TEST_F(ActivityFollows, APickFromTheDesignationListShowsThePickedAccount)
+{
+    addAccount(file(), "Bank", "Checking", cur("20"));
+    addAccount(file(), "Card", "Credit", cur("50"));
+    addRow(file(), "Bank", cur("1"), "Tea");
+    addRow(file(), "Card", cur("10"), "Ink");
+    auto* s = open();
+    ASSERT_NE(s, nullptr);
+    const auto pickedFromTheList = [s](const QString& name) {
+        s->cboAccount->showPopup();
+        QAbstractItemView* view = s->cboAccount->view();
+        const QModelIndex at = view->model()->index(s->cboAccount->findText(name), 0);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(at).center());
+        QTest::qWait(20);
+    };
+    const auto byArrowKey = [s](const QString&) {
+        s->cboAccount->setFocus();
+        QTest::keyClick(s->cboAccount, s->cboAccount->currentText() == "Bank" ? Qt::Key_Down : Qt::Key_Up);
+    };
+    for (const auto& [how, pick] : {std::pair{"from the list", std::function<void(const QString&)>(pickedFromTheList)},
+                                    std::pair{"by arrow key", std::function<void(const QString&)>(byArrowKey)}}) {
+        for (const auto& [name, row] : {std::pair{"Card", "Ink"}, std::pair{"Bank", "Tea"}}) {
+            if (s->txtDesignation->text() == name) s->AltKey(s->txtDesignation->text() == "Bank" ? Qt::Key_X : Qt::Key_V);
+            pick(name);
+            EXPECT_EQ(s->mode, app::Mode::Browse) << how << " " << name;
+            EXPECT_EQ(s->txtDesignation->text(), name) << how;
+            EXPECT_EQ(s->shownDesignation(), name) << how;
+            EXPECT_EQ(s->txtBalance->text(), ui::moneyText(cur(QString(name) == "Bank" ? "20" : "50"))) << how;
+            EXPECT_EQ(descriptions(s), QStringList{row}) << how;
+            EXPECT_EQ(file().scalar("SELECT COUNT(*) FROM Accounts WHERE [Select] IS NOT NULL").toInt(), 0) << how;
+            if (s->mode != app::Mode::Browse) s->AltKey(Qt::Key_N);
+        }
+    }
 }
 
 TEST_F(ActivityFollows, ComingToTheFrontShowsWhatChangedMeanwhileButPostingKeepsItsTicks)
