@@ -4,6 +4,7 @@
 #include "app/ScreenNames.h"
 #include "invoices/frmInvoice.h"
 #include "platform/help/Help.h"
+#include "support/Regions.h"
 
 #include <QFileInfo>
 #include "ui/DisplayText.h"
@@ -625,4 +626,54 @@ TEST_F(InvoiceScreen, ARefusedDateShowsTheStoredOneAgainAndTheListOpensFocused)
     ASSERT_EQ(alpha->services->screens.size(), 1u);
     EXPECT_EQ(alpha->services->screens[0].first, app::screens::GridInvoice);
     EXPECT_EQ(list.focusWidget(), &list);
+}
+
+// A money box left with something that is no amount (or too large an amount)
+// shows the stored amount again, as the invoice showed it, and keeps the
+// focus; while adding it is emptied. In every region, for four-decimal
+// amounts and amounts near the largest.
+TEST_F(InvoiceScreen, ARefusedAmountShowsTheStoredOneAgainInEveryRegion)
+{
+    // On the third invoice, which has no items, so that its totals stay within the largest amount.
+    const std::pair<const char*, const char*> amounts[] = {
+        {"1234.5678", "-0.0001"}, {"922337203685477.5807", "0.0001"}, {"-922337203685477.5807", "-0.0001"}};
+    testing_support::inEveryRegion([&](const testing_support::Region&) {
+        for (const auto& [prev, pay] : amounts) {
+            SCOPED_TRACE(prev);
+            db.execute("UPDATE Invoices SET [Previous Balance] = ?, Payment = ? WHERE [Index] = ?", {m(prev), m(pay), third});
+            auto s = open(*alpha);
+            s->cmdFindNext_Click();
+            s->cmdFindNext_Click();
+            ASSERT_EQ(s->shownIndex(), third);
+            for (QLineEdit* box : {s->txtPrevBalance, s->txtPayment}) {
+                SCOPED_TRACE(box->objectName().toStdString());
+                const QString shown = box->text();
+                EXPECT_EQ(shown, ui::moneyText(cur(box == s->txtPayment ? pay : prev)));
+                for (const QString& typed : {QString("12x"), QString("99999999999999999")}) {
+                    alpha->prompt->clear();
+                    box->setFocus();
+                    box->selectAll();
+                    QTest::keyClicks(box, typed);
+                    QTest::keyClick(box, Qt::Key_Return);
+                    ASSERT_EQ(alpha->prompt->shown.size(), 1u);
+                    EXPECT_TRUE(alpha->prompt->lastText().contains("'" + typed + "'")) << alpha->prompt->lastText().toStdString();
+                    EXPECT_EQ(box->text(), shown);
+                    EXPECT_EQ(s->focusWidget(), box);
+                    EXPECT_EQ(s->mode, app::Mode::Edit);
+                }
+                s->cmdCancel_Click();
+                EXPECT_EQ(box->text(), shown);
+            }
+            // While adding there is no stored amount: the box is emptied.
+            s->cmdAdd_Click();
+            ASSERT_EQ(s->mode, app::Mode::Add);
+            s->txtPayment->setFocus();
+            s->txtPayment->selectAll();
+            QTest::keyClicks(s->txtPayment, "12x");
+            QTest::keyClick(s->txtPayment, Qt::Key_Return);
+            EXPECT_EQ(s->txtPayment->text(), "");
+            EXPECT_EQ(s->focusWidget(), s->txtPayment);
+            s->cmdCancel_Click();
+        }
+    });
 }
