@@ -182,7 +182,7 @@ bool RecordScreen::archiveShown(const std::function<ArchiveMove()>& move, const 
                                 "a different database location and remove the record from the current database "
                                 "location.  Are you sure you want to Archive this record?",
                                 ui::kTitle)) {
-        state_.prompt->info("Archive Canceled");
+        state_.prompt->message({"Archive Canceled", ui::kTitle, ui::Buttons::Ok, ui::Icon::Information, {}});
         return false;
     }
     ArchiveMove r;

@@ -1160,24 +1160,13 @@ void frmInvoice::AfterDelete()
 void frmInvoice::cmdArchive_Click()
 {
     if (mode != Mode::Browse || !hasRows() || shownIndex_ == 0 || !tables_.hasArchiveMove()) return;
-    if (refuseHeldRow()) return;
-    if (!state_.prompt->confirm("You have selected the Archive command button, which will move the current record to a "
-                                "different database location and remove the record from the current database location.  "
-                                "Are you sure you want to Archive this record?",
-                                ui::kTitle)) {
-        state_.prompt->message({"Archive Canceled", ui::kTitle, ui::Buttons::Ok, ui::Icon::Information, {}});
-        return;
-    }
-    const std::optional<qint64> next = shownAfterRemoval();
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const PostingResult r = posting_.archive(shownIndex_);
-    QApplication::restoreOverrideCursor();
-    switch (r.outcome) {
-    case Outcome::Done: break;
-    case Outcome::HeldByAnother: state_.prompt->info(app::heldText(r.holder)); return;
-    case Outcome::DuplicateInArchive: state_.prompt->info("File Already Exists in Archive Records"); return;
-    default: state_.prompt->error("An error has been encountered, please try again"); return;
-    }
+    std::optional<qint64> next;
+    const auto move = [&] {
+        next = shownAfterRemoval();
+        const PostingResult r = posting_.archive(shownIndex_);
+        return app::archiveMoveOf(r.outcome, r.holder);
+    };
+    if (!archiveShown(move, kRowGone)) return;
     try {
         undo_.clear(shownIndex_);
     } catch (const DbError&) {

@@ -82,6 +82,35 @@ TEST(RecordScreenTexts, ADeleteAnsweredNoIsToldWithTheInformationIcon)
     }
 }
 
+TEST(RecordScreenTexts, AnArchiveAnsweredNoIsToldWithTheInformationIconAndMovesNothing)
+{
+    namespace s = app::screens;
+    struct Case {
+        QString screen;
+        const char* table;
+    };
+    for (const Case& c : {Case{s::frmExpenditures, "Expenditures"}, Case{s::frmInvoice, "Invoices"}}) {
+        SCOPED_TRACE(c.table);
+        Program p;
+        QWidget* screen = p.mdi->openScreen(c.screen);
+        ASSERT_NE(screen, nullptr);
+        auto* archive = screen->findChild<QPushButton*>("cmdArchive");
+        ASSERT_NE(archive, nullptr);
+        ASSERT_TRUE(archive->isEnabled());
+        const auto rows = [&] { return p.ws->state.gDatabase->scalar(QString("SELECT COUNT(*) FROM %1").arg(c.table)).toInt(); };
+        const int before = rows();
+        p.prompt().clear();
+        p.prompt().icons.clear();
+        p.prompt().answers = {ui::Answer::No};
+        QTest::mouseClick(archive, Qt::LeftButton);
+        ASSERT_EQ(p.prompt().shown.size(), 2u);
+        EXPECT_EQ(p.prompt().lastText(), "Archive Canceled");
+        EXPECT_EQ(p.prompt().lastTitle(), "Dictalyne");
+        EXPECT_EQ(p.prompt().icons.back(), ui::Icon::Information);
+        EXPECT_EQ(rows(), before);
+    }
+}
+
 // Typing into an account another workstation has just deleted starts no
 // edit: the deletion is told and the first account is shown.
 TEST(RecordScreenTexts, TypingIntoAnAccountDeletedElsewhereShowsTheFirstAccount)

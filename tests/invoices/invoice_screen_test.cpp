@@ -677,3 +677,24 @@ TEST_F(InvoiceScreen, ARefusedAmountShowsTheStoredOneAgainInEveryRegion)
         }
     });
 }
+
+// An invoice another workstation deleted while it was shown: the Archive says
+// so and shows the invoice that followed it, instead of an error that leaves
+// the gone invoice on the screen.
+TEST_F(InvoiceScreen, ArchivingAnInvoiceDeletedElsewhereSaysSoAndShowsTheNext)
+{
+    auto s = open(*alpha);
+    ASSERT_EQ(s->shownIndex(), first);
+    beta->state.gDatabase->execute("DELETE FROM InvoiceItems WHERE [Invoice Index] = ?", {first});
+    beta->state.gDatabase->execute("DELETE FROM Invoices WHERE [Index] = ?", {first});
+    alpha->prompt->clear();
+    alpha->prompt->answers.push_back(ui::Answer::Yes);
+    s->cmdArchive_Click();
+    ASSERT_EQ(alpha->prompt->shown.size(), 2u);
+    EXPECT_EQ(alpha->prompt->lastText(), "Record has been deleted or archived by another user.");
+    EXPECT_EQ(alpha->prompt->lastTitle(), ui::kTitle);
+    EXPECT_EQ(s->shownIndex(), second);
+    EXPECT_EQ(s->txtInvoice->text(), "00002");
+    EXPECT_EQ(s->mode, app::Mode::Browse);
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM InvoicesArchive").toInt(), 0);
+}
