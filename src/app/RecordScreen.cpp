@@ -1014,15 +1014,6 @@ QVariant RecordScreen::shownField(const char* column) const
     }
 }
 
-void RecordScreen::putBackStored(QLineEdit* box, const char* column)
-{
-    const QString back = mode != Mode::Add && hasRows() ? ui::dateText(shownField(column)) : QString();
-    {
-        Filling f(*this);
-        box->setText(back);
-    }
-    box->setFocus();
-}
 
 bool RecordScreen::filling() const
 {

@@ -398,7 +398,7 @@ protected:
     // or when it went meanwhile: then `rowGone` is said and showFirstOrClear runs.
     bool readShownRow(const QString& rowGone);
     // A box the user typed no valid value into shows the shown row's `column`
-    // again (empty while adding) and keeps the focus.
+    // again, as its field shows it (empty while adding), and keeps the focus.
     void putBackStored(QLineEdit* box, const char* column);
     // A column of the shown row; Null when it cannot be read.
     QVariant shownField(const char* column) const;

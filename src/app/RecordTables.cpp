@@ -160,6 +160,21 @@ void RecordScreen::fillFields()
         if (f.kind == FieldKind::Option && !named.contains(f.column)) clearGroup(f.column);
 }
 
+void RecordScreen::putBackStored(QLineEdit* box, const char* column)
+{
+    QString back;
+    if (mode != Mode::Add && hasRows()) {
+        const QVariant stored = shownField(column);
+        const auto f = std::find_if(fields_.begin(), fields_.end(), [box](const Field& f) { return f.control == box; });
+        back = (f != fields_.end() ? shownByKind(*f, stored) : stored).toString();
+    }
+    {
+        Filling f(*this);
+        box->setText(back);
+    }
+    box->setFocus();
+}
+
 void RecordScreen::clearGroup(const QString& column)
 {
     for (const Field& f : fields_)

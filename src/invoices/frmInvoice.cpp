@@ -565,7 +565,7 @@ void frmInvoice::showFirstOrClear() { reloadInvoices(std::nullopt); }
 
 // ====================================================================== header fields
 
-void frmInvoice::amountCheck(QLineEdit* b, const QString& column)
+void frmInvoice::amountCheck(QLineEdit* b, const char* column)
 {
     if (filling() || b->text().isEmpty()) return;
     if (const auto v = parseMoney(b->text())) {
@@ -579,16 +579,7 @@ void frmInvoice::amountCheck(QLineEdit* b, const QString& column)
     }
     const QString typed = b->text();
     state_.prompt->error(ui::amountRefusal(typed, "The value of '" + typed + "' is not a valid numerical value."));
-    {
-        Filling f(*this);
-        if (mode != Mode::Add && hasRows()) {
-            const auto stored = Currency::fromVariant(recordset()->field(column));
-            b->setText(stored ? moneyText(*stored) : QString());
-        } else {
-            b->clear();
-        }
-    }
-    b->setFocus();
+    putBackStored(b, column);
 }
 
 void frmInvoice::dateCheck()

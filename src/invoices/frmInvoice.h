@@ -150,7 +150,7 @@ protected:
 private:
     void buildControls();
     void wireFields();
-    void amountCheck(QLineEdit* box, const QString& column);
+    void amountCheck(QLineEdit* box, const char* column);
     void dateCheck();
     void UpdateGrid();
     void SetColumns();

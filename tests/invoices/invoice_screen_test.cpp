@@ -635,12 +635,16 @@ TEST_F(InvoiceScreen, ARefusedDateShowsTheStoredOneAgainAndTheListOpensFocused)
 TEST_F(InvoiceScreen, ARefusedAmountShowsTheStoredOneAgainInEveryRegion)
 {
     // On the third invoice, which has no items, so that its totals stay within the largest amount.
-    const std::pair<const char*, const char*> amounts[] = {
-        {"1234.5678", "-0.0001"}, {"922337203685477.5807", "0.0001"}, {"-922337203685477.5807", "-0.0001"}};
+    // An amount stored as nothing shows as 0 and is put back so.
+    const std::pair<const char*, const char*> amounts[] = {{"1234.5678", "-0.0001"},
+                                                            {"922337203685477.5807", "0.0001"},
+                                                            {"-922337203685477.5807", "-0.0001"},
+                                                            {"0", nullptr}};
     testing_support::inEveryRegion([&](const testing_support::Region&) {
         for (const auto& [prev, pay] : amounts) {
             SCOPED_TRACE(prev);
-            db.execute("UPDATE Invoices SET [Previous Balance] = ?, Payment = ? WHERE [Index] = ?", {m(prev), m(pay), third});
+            db.execute("UPDATE Invoices SET [Previous Balance] = ?, Payment = ? WHERE [Index] = ?",
+                       {m(prev), pay ? m(pay) : QVariant(), third});
             auto s = open(*alpha);
             s->cmdFindNext_Click();
             s->cmdFindNext_Click();
@@ -648,7 +652,7 @@ TEST_F(InvoiceScreen, ARefusedAmountShowsTheStoredOneAgainInEveryRegion)
             for (QLineEdit* box : {s->txtPrevBalance, s->txtPayment}) {
                 SCOPED_TRACE(box->objectName().toStdString());
                 const QString shown = box->text();
-                EXPECT_EQ(shown, ui::moneyText(cur(box == s->txtPayment ? pay : prev)));
+                EXPECT_EQ(shown, ui::moneyText(cur(box == s->txtPayment ? (pay ? pay : "0") : prev)));
                 for (const QString& typed : {QString("12x"), QString("99999999999999999")}) {
                     alpha->prompt->clear();
                     box->setFocus();
