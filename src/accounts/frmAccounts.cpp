@@ -1,7 +1,5 @@
 #include "accounts/frmAccounts.h"
 
-#include "accounts/ActivityList.h"
-#include "accounts/SortAndColumnPanels.h"
 #include "accounts/frmPopupAccount.h"
 #include "app/MainMDI.h"
 #include "app/ReportPicker.h"
@@ -9,7 +7,6 @@
 #include "app/ScreenServices.h"
 #include "app/SharedRoutines.h"
 #include "grids/ListView.h"
-#include "grids/SortSearch.h"
 #include "platform/help/Help.h"
 #include "ui/ControlWatch.h"
 #include "ui/Controls.h"
@@ -23,7 +20,6 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTimer>
 
 namespace accounts {
 
@@ -39,16 +35,10 @@ const QString kLandscape = "Account Summary Report - Landscape";
 const QString kReportFolder = "Data Reports/Accounts";
 const QString kTryAgain = "An Error has been encountered.  Please try again.";
 
-// The activity's tick column outside posting mode: blank cells (the mark
-// column draws no box for them) that answer no click, so no row mark is ever
-// written from here.
-grids::OwnTicks idleTicks() { return {[](qint64) { return QString(); }, {}, {}}; }
-
 } // namespace
 
 frmAccounts::frmAccounts(app::AppState& state, QWidget* parent)
-    : RecordScreen(state, "Accounts", parent), book_(state.gDatabase, state.identity),
-      session_(*state.gDatabase, state.identity)
+    : RecordScreen(state, "Accounts", parent), book_(state.gDatabase, state.identity)
 {
     setObjectName(app::screens::frmAccounts);
     setWindowTitle("Accounts");
@@ -59,12 +49,7 @@ frmAccounts::frmAccounts(app::AppState& state, QWidget* parent)
     escCloses(cmdClose);
 
     LoadRows();
-    // The saved layout (or the built-in one) gives the columns and both lists of the sort and filter panel.
-    sortSearch().setLists(activity_->readLayout());
-    activity_->setColumnWidth(0, 0);   // no tick column while browsing (a layout kept from before had one)
-    pin(txtDesignation->text());
-    sortSearch().selectFirstEntries();
-    sortSearch().GetSortType();
+    activity_->open(txtDesignation->text());
     RestoreButtons();
     mode = Mode::Browse;
     resize(tw(8445), tw(7410));
@@ -114,12 +99,7 @@ void frmAccounts::buildControls()
     lblStatus()->setGeometry(ui::twipRect(6840, 120, 1455, 495));
     lblStatus()->raise();
 
-    grids::ListDefinition def = activityDefinition();
-    def.openingOrderColumn = "Date";
-    def.openingOrderDescending = true;
-    activity_ = new grids::ListView(def, state_, c["fraActivity"]);
-    activity_->setObjectName("MSFlexGrid1Activity");
-    activity_->place(ui::twipRect(120, 240, 7860, 2790));   // eleven rows as tall as their text
+    activity_ = std::make_unique<AccountActivity>(state_, c["fraActivity"]);
 
     // The activity's buttons act on the shown account's rows, by their own letters (G refreshes the activity).
     using namespace app;
@@ -170,10 +150,10 @@ void frmAccounts::buildControls()
 
     gridReports = new app::ReportPicker(state_, {kReportKey, {kPortrait, kLandscape}, kReportFolder, 1560}, cmdPrint,
                                         cmdPrintPopup, this);
-    panels_ = new SortAndColumnPanels(activity_, this, cmdSortGrid, cmdCustomize);
-    frmPopupSort = panels_->sortPanel;
-    frmpopupColumns = panels_->columnsPanel;
-    Command5 = panels_->closeSort;
+    activity_->buildPanels(this, cmdSortGrid, cmdCustomize);
+    frmPopupSort = panels().sortPanel;
+    frmpopupColumns = panels().columnsPanel;
+    Command5 = panels().closeSort;
 }
 
 void frmAccounts::bindTheFields()
@@ -215,7 +195,6 @@ void frmAccounts::wireFields()
     ui::onFocusLeft(txtCredit, [this] { moneyLeft(txtCredit); });
     connect(txtDesignation, &QLineEdit::textEdited, this, [this] { touched(cboAccount); });
     connect(cboAccount, &QComboBox::activated, this, [this] { cboAccount_Click(); });
-    activity_->setOwnTicks(idleTicks());
 }
 
 std::unique_ptr<data::Recordset> frmAccounts::OpenRecordset()
@@ -253,28 +232,13 @@ void frmAccounts::ClearTxtBoxes()
     balanceFilled_.reset();
 }
 
-void frmAccounts::showRow(qint64 index)
-{
-    if (hasRows() && recordset()->contains(index)) recordset()->setBookmark(index);
-    FillTxtBoxes();
-    pin(txtDesignation->text());
-}
-
 void frmAccounts::showFirstOrClear()
 {
     RecordScreen::showFirstOrClear();
-    pin(txtDesignation->text());
+    pinShown();
 }
 
-void frmAccounts::pin(const QString& designation)
-{
-    pinned_ = designation;
-    // Another account drops any filter and any sort: its rows, newest first.
-    activity_->engine().setBaseWhere({{{"[Expenditures].[Account] = ?", {designation}}}});
-    activity_->engine().resetOrder();
-    activity_->engine().setTop(0);
-    sortSearch().DoSql();
-}
+void frmAccounts::pinShown() { activity_->pin(txtDesignation->text()); }
 
 bool frmAccounts::readAmount(QLineEdit* box, std::optional<data::Currency>& amount)
 {
@@ -299,38 +263,20 @@ QString frmAccounts::type() const
 
 // ====================================================================== activation and keys
 
-void frmAccounts::Activate()
-{
-    gridReports->fill();
-    // What other screens changed meanwhile shows in the activity; its place is kept.
-    // Once opened, it starts at the first row the expenditures list was left
-    // at (bounded by its own rows).
-    if (!posting()) {
-        activity_->restoreTop();
-        sortSearch().DoSqlAgain();
-        activity_->FillGrid();
-    }
-}
-
-void frmAccounts::Deactivated() { activity_->keepTop(); }
-
+// The screen keeps its pending work while the user is at another screen; the
+// report list and the activity are read again as it comes back.
 void frmAccounts::Activated()
 {
-    if (!pollerStarted_) {
-        pollerStarted_ = true;
-        activity_->Timer1->start();
-        activity_->keepTop();   // a screen just opened starts at the newest row
-    }
-    Activate();
+    gridReports->fill();
+    activity_->cameToFront();
 }
+
+void frmAccounts::Deactivated() { activity_->left(); }
 
 void frmAccounts::closeEvent(QCloseEvent* e)
 {
-    // Posting ticks live in memory: closing leaves nothing behind in the table.
-    if (posting()) session_.cancel();
     cancelPending();
-    activity_->SaveSettingsToRegistry();
-    activity_->unload();
+    activity_->close();
     RecordScreen::closeEvent(e);
 }
 
@@ -342,7 +288,7 @@ void frmAccounts::TimerTick()
     RecordScreen::TimerTick();
     // The refresh can show another account (the one shown was deleted or
     // renamed elsewhere): the activity follows the account shown.
-    if (mode == Mode::Browse && txtDesignation->text() != pinned_) pin(txtDesignation->text());
+    if (mode == Mode::Browse) activity_->follow(txtDesignation->text());
 }
 
 // ====================================================================== navigation
@@ -360,7 +306,7 @@ void frmAccounts::cboAccount_Click()
         rs->moveFirst();
     }
     FillTxtBoxes();
-    pin(txtDesignation->text());
+    pinShown();
 }
 
 void frmAccounts::cmdFindNext_Click() { step(true); }
@@ -371,7 +317,7 @@ void frmAccounts::step(bool forward)
 {
     if (stepRecord(forward) != Step::Moved) return;
     FillTxtBoxes();
-    pin(txtDesignation->text());
+    pinShown();
 }
 
 // ====================================================================== add, save, cancel, delete
@@ -380,7 +326,7 @@ void frmAccounts::cmdAdd_Click()
 {
     if (mode != Mode::Browse) return;
     BeginAdd();
-    pin(QString());
+    activity_->pin(QString());
     cboAccount->setFocus();
 }
 
@@ -390,7 +336,7 @@ void frmAccounts::cmdSave_Click()
         PostingSession::SaveResult r;
         {
             ui::Hourglass wait;
-            r = session_.save();
+            r = session().save();
         }
         if (r.failed) {
             state_.prompt->error(kTryAgain);
@@ -445,19 +391,19 @@ bool frmAccounts::SaveRefused(const app::SaveResult& r)
 void frmAccounts::RowGoneOnEdit()
 {
     rowGoneOnSave("Record has been deleted by another screen or user.");
-    pin(txtDesignation->text());
+    pinShown();
 }
 
 void frmAccounts::AfterSave(qint64 index)
 {
     RecordScreen::AfterSave(index);
-    pin(txtDesignation->text());
+    pinShown();
 }
 
 void frmAccounts::cmdCancel_Click()
 {
     if (posting()) {
-        session_.cancel();
+        session().cancel();
         endPosting();
         return;
     }
@@ -468,7 +414,7 @@ void frmAccounts::cmdCancel_Click()
 void frmAccounts::AfterCancel(Mode was)
 {
     RecordScreen::AfterCancel(was);
-    pin(txtDesignation->text());
+    pinShown();
 }
 
 void frmAccounts::cmdDelete_Click()
@@ -496,24 +442,15 @@ void frmAccounts::AfterDelete()
 
 void frmAccounts::cmdUpdate_Click()
 {
-    if (posting() || mode != Mode::Browse || activity_->engine().count() == 0) return;
+    if (posting() || mode != Mode::Browse || activity()->engine().count() == 0) return;
+    mode = Mode::Posting;
     try {
-        session_.start(activity_->engine().indexes());
+        activity_->startPosting();
     } catch (const DbError&) {
+        mode = Mode::Browse;
         state_.prompt->error(kTryAgain);
         return;
     }
-    mode = Mode::Posting;
-    // The panels act on the list as the user browses it, not on the ticks.
-    panels_->hide();
-    // The ticks are drawn in the Posted column, put first and narrow; the
-    // other columns keep their order and widths, and it stays first afterwards.
-    const int lead = activity_->definition().leadingCount();
-    activity_->setOwnTicks({[this](qint64 i) { return session_.cell(i); }, [this](qint64 i) { session_.toggle(i); },
-                            [this] { session_.toggleAll(); }, lead});
-    const ActivityColumns columns = postingColumns({sortSearch().shown(), activity_->columnWidths()}, lead);
-    panels_->setChosenColumns(QString(), columns.shown, columns.widths);
-    sortSearch().DoSql();
     ShowEditButtons();
     cmdUpdate->setEnabled(true);   // a second click does nothing
     setFieldsEnabled(false);
@@ -522,27 +459,19 @@ void frmAccounts::cmdUpdate_Click()
 
 void frmAccounts::endPosting()
 {
-    activity_->setOwnTicks(idleTicks());
     mode = Mode::Browse;
     setFieldsEnabled(true);
     RestoreButtons();
     hideLockLabel();
     ShowLockState();
-    sortSearch().DoSql();
+    activity_->endPosting();
 }
 
-void frmAccounts::cmdRefGrid_Click()
-{
-    if (posting()) return;
-    ui::Hourglass wait;
-    activity_->engine().refresh();
-    sortSearch().DoSqlAgain();
-}
+void frmAccounts::cmdRefGrid_Click() { activity_->refresh(); }
 
 void frmAccounts::cmdGoTo_Click()
 {
-    const int p = activity_->currentPosition();
-    const qint64 index = p >= 0 ? activity_->engine().indexAt(p) : -1;
+    const qint64 index = activity_->highlighted();
     if (index <= 0) {
         state_.prompt->info("You must highlight a record to view it on the Entry Screen");
         return;
@@ -568,10 +497,10 @@ void frmAccounts::cmdPrint_Click()
     try {
         if (choice == kPortrait || choice == kLandscape) {
             const auto* rs = recordset();
-            const SummaryInput in = summaryInput({pinned_, rs->text("Type"), rs->text("Expiration Date"),
+            const SummaryInput in = summaryInput({activity_->pinned(), rs->text("Type"), rs->text("Expiration Date"),
                                                   data::Currency::fromVariant(rs->field("Balance")),
                                                   data::Currency::fromVariant(rs->field("Credit Line"))},
-                                                 *activity_);
+                                                 *activity());
             const bool landscape = choice == kLandscape;
             std::unique_ptr<QPrinter> printer = state_.services ? state_.services->printer(landscape) : nullptr;
             if (!printer) return;
@@ -592,9 +521,9 @@ void frmAccounts::cmdPrint_Click()
     }
 }
 
-void frmAccounts::cmdSortGrid_Click() { panels_->openSort(); }
+void frmAccounts::cmdSortGrid_Click() { panels().openSort(); }
 
-void frmAccounts::cmdCustomize_Click() { panels_->openColumns(); }
+void frmAccounts::cmdCustomize_Click() { panels().openColumns(); }
 
 // ====================================================================== registration
 

@@ -7,9 +7,8 @@
 // activity: sort, filter and sum, and the column chooser; the activity's
 // column layout is kept for the next opening. The Reconcile button opens the
 // account status pop-up.
+#include "accounts/AccountActivity.h"
 #include "accounts/AccountBook.h"
-#include "accounts/SortAndColumnPanels.h"
-#include "accounts/PostingSession.h"
 #include "accounts/SummaryPrintout.h"
 #include "app/RecordScreen.h"
 #include "app/ReportPicker.h"
@@ -46,8 +45,6 @@ public:
     explicit frmAccounts(app::AppState& state, QWidget* parent = nullptr);
     ~frmAccounts() override;
 
-    void Activate();
-
     void cmdAdd_Click() override;
     void cmdSave_Click() override;
     void cmdCancel_Click() override;
@@ -63,13 +60,13 @@ public:
     void cmdCustomize_Click();   // the column chooser panel
     void cboAccount_Click();     // a pick from the designation list
 
-    bool posting() const { return session_.active(); }
-    PostingSession& session() { return session_; }
-    grids::ListView* activity() const { return activity_; }
-    QString shownDesignation() const { return pinned_; }
-    SortAndColumnPanels& panels() const { return *panels_; }
-    grids::SortSearch& sortSearch() const { return panels_->sortSearch(); }
-    grids::ColumnChooser& chooser() const { return panels_->chooser(); }
+    bool posting() const { return activity_->posting(); }
+    PostingSession& session() { return activity_->session(); }
+    grids::ListView* activity() const { return activity_->list(); }
+    QString shownDesignation() const { return activity_->pinned(); }
+    SortAndColumnPanels& panels() const { return activity_->panels(); }
+    grids::SortSearch& sortSearch() const { return activity_->sortSearch(); }
+    grids::ColumnChooser& chooser() const { return panels().chooser(); }
 
     QComboBox* cboAccount;
     QLineEdit *txtDesignation;   // the designation box's text
@@ -110,22 +107,17 @@ private:
     // The amount in a money box (none when empty); what is no amount is told and focused: false.
     bool readAmount(QLineEdit* box, std::optional<data::Currency>& amount);
     void moneyLeft(QLineEdit* box);
-    void pin(const QString& designation);   // the activity shows this account's rows, newest first
+    void pinShown();   // the activity shows the shown account's rows, newest first
     void showFirstOrClear();   // and the activity pinned to the account shown
     void step(bool forward);
     void endPosting();
     QString type() const;
-    void showRow(qint64 index);
 
     AccountBook book_;
     std::optional<AccountFields> checked_;   // what CheckFields read for the save's write
-    PostingSession session_;
-    grids::ListView* activity_ = nullptr;
-    SortAndColumnPanels* panels_ = nullptr;
-    QString pinned_;
+    std::unique_ptr<AccountActivity> activity_;
     std::optional<data::Currency> balanceFilled_;
     bool balanceWasFilled_ = false;
-    bool pollerStarted_ = false;
 };
 
 // Registers the accounts screen with the main window.

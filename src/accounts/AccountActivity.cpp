@@ -1,0 +1,124 @@
+#include "accounts/AccountActivity.h"
+
+#include "accounts/ActivityList.h"
+#include "app/AppState.h"
+#include "grids/ListView.h"
+#include "grids/SortSearch.h"
+#include "ui/Hourglass.h"
+#include "ui/Twips.h"
+
+#include <QTimer>
+
+namespace accounts {
+
+namespace {
+
+// The tick column outside posting mode: blank cells (the mark column draws no
+// box for them) that answer no click, so no row mark is ever written from here.
+grids::OwnTicks idleTicks() { return {[](qint64) { return QString(); }, {}, {}}; }
+
+} // namespace
+
+AccountActivity::AccountActivity(app::AppState& state, QWidget* frame) : session_(*state.gDatabase, state.identity)
+{
+    grids::ListDefinition def = activityDefinition();
+    def.openingOrderColumn = "Date";
+    def.openingOrderDescending = true;
+    list_ = new grids::ListView(def, state, frame);
+    list_->setObjectName("MSFlexGrid1Activity");
+    list_->place(ui::twipRect(120, 240, 7860, 2790));   // eleven rows as tall as their text
+    list_->setOwnTicks(idleTicks());
+}
+
+AccountActivity::~AccountActivity() = default;
+
+void AccountActivity::buildPanels(QWidget* screen, QWidget* sortButton, QWidget* columnsButton)
+{
+    panels_ = new SortAndColumnPanels(list_, screen, sortButton, columnsButton);
+}
+
+void AccountActivity::open(const QString& designation)
+{
+    // The saved layout (or the built-in one) gives the columns and both lists of the sort and filter panel.
+    sortSearch().setLists(list_->readLayout());
+    list_->setColumnWidth(0, 0);   // no tick column while browsing (a layout kept from before had one)
+    pin(designation);
+    sortSearch().selectFirstEntries();
+    sortSearch().GetSortType();
+}
+
+void AccountActivity::pin(const QString& designation)
+{
+    pinned_ = designation;
+    list_->engine().setBaseWhere({{{"[Expenditures].[Account] = ?", {designation}}}});
+    list_->engine().resetOrder();
+    list_->engine().setTop(0);
+    sortSearch().DoSql();
+}
+
+void AccountActivity::follow(const QString& designation)
+{
+    if (designation != pinned_) pin(designation);
+}
+
+void AccountActivity::cameToFront()
+{
+    if (!pollerStarted_) {
+        pollerStarted_ = true;
+        list_->Timer1->start();
+        list_->keepTop();   // a screen just opened starts at the newest row
+    }
+    // Once opened, it starts at the first row the expenditures list was left
+    // at (bounded by its own rows).
+    if (posting()) return;
+    list_->restoreTop();
+    sortSearch().DoSqlAgain();
+    list_->FillGrid();
+}
+
+void AccountActivity::left() { list_->keepTop(); }
+
+void AccountActivity::refresh()
+{
+    if (posting()) return;
+    ui::Hourglass wait;
+    list_->engine().refresh();
+    sortSearch().DoSqlAgain();
+}
+
+qint64 AccountActivity::highlighted() const
+{
+    const int p = list_->currentPosition();
+    return p >= 0 ? list_->engine().indexAt(p) : -1;
+}
+
+void AccountActivity::startPosting()
+{
+    session_.start(list_->engine().indexes());
+    // The panels act on the list as the user browses it, not on the ticks.
+    panels_->hide();
+    // The ticks are drawn in the Posted column, put first and narrow; the
+    // other columns keep their order and widths, and it stays first afterwards.
+    const int lead = list_->definition().leadingCount();
+    list_->setOwnTicks({[this](qint64 i) { return session_.cell(i); }, [this](qint64 i) { session_.toggle(i); },
+                        [this] { session_.toggleAll(); }, lead});
+    const ActivityColumns columns = postingColumns({sortSearch().shown(), list_->columnWidths()}, lead);
+    panels_->setChosenColumns(QString(), columns.shown, columns.widths);
+    sortSearch().DoSql();
+}
+
+void AccountActivity::endPosting()
+{
+    list_->setOwnTicks(idleTicks());
+    sortSearch().DoSql();
+}
+
+void AccountActivity::close()
+{
+    // Posting ticks live in memory: closing leaves nothing behind in the table.
+    if (posting()) session_.cancel();
+    list_->SaveSettingsToRegistry();
+    list_->unload();
+}
+
+} // namespace accounts
