@@ -13,6 +13,7 @@
 #include "ui/DisplayText.h"
 #include "ui/Hourglass.h"
 #include "ui/Layout.h"
+#include "ui/MoneyBox.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -243,7 +244,7 @@ void frmAccounts::pinShown() { activity_->pin(txtDesignation->text()); }
 bool frmAccounts::readAmount(QLineEdit* box, std::optional<data::Currency>& amount)
 {
     const QString t = box->text();
-    amount = t.isEmpty() ? std::nullopt : ui::readMoney(t);
+    amount = t.isEmpty() ? std::nullopt : ui::amountIn(box);
     if (amount || t.isEmpty()) return true;
     state_.prompt->error(ui::amountRefusal(t, "The value of '" + t + "' is not a valid currency format."));
     box->setFocus();

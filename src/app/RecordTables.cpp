@@ -3,6 +3,7 @@
 
 #include "ui/Controls.h"
 #include "ui/DisplayText.h"
+#include "ui/MoneyBox.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -149,6 +150,9 @@ void RecordScreen::fillFields()
             named.insert(f.column);
         }
         if (ui::valueOf(f.control) != shown) ui::setValueOf(f.control, shown);
+        // The box shows cents; a save of the box as shown keeps every decimal stored.
+        if (auto* box = qobject_cast<QLineEdit*>(f.control); box && f.kind == FieldKind::Money)
+            ui::keepShownAmount(box, data::Currency::fromVariant(stored));
         // A text longer than its box shows its start, not where the typing ended.
         QLineEdit* line = qobject_cast<QLineEdit*>(f.control);
         if (auto* c = qobject_cast<QComboBox*>(f.control)) line = c->lineEdit();
@@ -195,6 +199,8 @@ void RecordScreen::clearFields()
                                : f.kind == FieldKind::Check ? QVariant(false)
                                                             : QVariant(QString());
         ui::setValueOf(f.control, empty);
+        if (auto* box = qobject_cast<QLineEdit*>(f.control); box && f.kind == FieldKind::Money)
+            ui::keepShownAmount(box, std::nullopt);
     }
 }
 
@@ -215,7 +221,8 @@ void RecordScreen::storeFields(data::Recordset& rs)
             const QString text = ui::valueOf(f.control).toString();
             if (text.isEmpty()) v = QVariant();
             else if (f.kind == FieldKind::Money) {
-                const auto amount = ui::readMoney(text);
+                auto* box = qobject_cast<QLineEdit*>(f.control);
+                const auto amount = box ? ui::amountIn(box) : ui::readMoney(text);
                 v = amount ? QVariant::fromValue(*amount) : QVariant();
             } else if (f.kind == FieldKind::Date) {
                 const auto d = ui::readDate(text);

@@ -5,6 +5,7 @@
 #include "data/Recordset.h"
 #include "ui/Controls.h"
 #include "ui/DisplayText.h"
+#include "ui/MoneyBox.h"
 
 #include <QCheckBox>
 #include <QEvent>
@@ -62,13 +63,9 @@ void frmAddBilling::Form_Load(const QString& name)
         data::Recordset rs(state_.gDatabase, "SELECT * FROM Clients WHERE [Client Name] = ?", {name});
         if (rs.recordCount() == 0) return;
         index_ = rs.bookmark();
-        auto money = [&](const char* column) {
-            const auto c = data::Currency::fromVariant(rs.field(column));
-            return c ? c->format() : QString();
-        };
-        txtGrossCost->setText(money("Gross Cost"));
-        txtCharacterCost->setText(money("Character Cost"));
-        txtHourlyCost->setText(money("Hourly Cost"));
+        ui::showAmount(txtGrossCost, data::Currency::fromVariant(rs.field("Gross Cost")));
+        ui::showAmount(txtCharacterCost, data::Currency::fromVariant(rs.field("Character Cost")));
+        ui::showAmount(txtHourlyCost, data::Currency::fromVariant(rs.field("Hourly Cost")));
         const QString m = rs.text("Billing Method");
         if (!m.isEmpty()) (m == "Character" ? optCharacters : m == "Hourly" ? optHourly : optGross)->setChecked(true);
         const QVariant lines = rs.field("Blank Lines"), spaces = rs.field("Blank Spaces");
@@ -129,7 +126,7 @@ void frmAddBilling::cmdOK_Click()
         }
     }
     auto money = [](QLineEdit* b) {
-        const auto c = readMoney(b->text());
+        const auto c = ui::amountIn(b);
         return c ? QVariant(qint64(c->raw())) : QVariant();
     };
     const QString method = optGross->isChecked()        ? "Gross"

@@ -9,6 +9,7 @@
 #include "ui/Controls.h"
 #include "ui/DisplayText.h"
 #include "ui/Layout.h"
+#include "ui/MoneyBox.h"
 
 #include <QApplication>
 #include <QResizeEvent>
@@ -297,7 +298,7 @@ void frmMainScreen::bindClientFields()
     app::Field balance{"Balance", txtBalance, FieldKind::Money, Typing::EditsWhileBrowsing,
                        [](const QVariant& v) { return QVariant(Currency::fromVariant(v).value_or(Currency()).format()); },
                        [this] {
-                           const Currency typed = readMoney(txtBalance->text()).value_or(Currency());
+                           const Currency typed = ui::amountIn(txtBalance).value_or(Currency());
                            if (mode == Mode::Add) return typed.toVariant();
                            const QVariant now = recordset()->field("Balance");
                            if (typed == shownBalance_) return now;

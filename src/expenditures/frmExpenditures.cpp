@@ -10,6 +10,7 @@
 #include "ui/ControlWatch.h"
 #include "ui/DatePicker.h"
 #include "ui/Layout.h"
+#include "ui/MoneyBox.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -554,7 +555,7 @@ void frmExpenditures::cmdCancel_Click()
 EntryTexts frmExpenditures::entryTexts() const
 {
     return {txtDate->text(),   txtTime->text(),    txtAccount->text(), txtDescription->text(),
-            txtCost->text(),   txtTax->text(),     txtCheck->text(),   txtReceipt->text(),
+            ui::amountText(txtCost), ui::amountText(txtTax),     txtCheck->text(),   txtReceipt->text(),
             txtPaidTo->text(), txtRemarks->text(), chkPosted->isChecked(), chosenOption(),
             cboOther->currentText(), cboDestination->currentText(), txtDistance->text()};
 }

@@ -1,0 +1,48 @@
+#include "ui/MoneyBox.h"
+
+#include "ui/DisplayText.h"
+
+#include <QLineEdit>
+
+namespace ui {
+
+namespace {
+
+constexpr const char* kKeptAmount = "dictalyneKeptAmount";
+constexpr const char* kKeptText = "dictalyneKeptText";
+
+std::optional<data::Currency> kept(const QLineEdit* box)
+{
+    const QVariant raw = box->property(kKeptAmount);
+    if (!raw.isValid() || box->text() != box->property(kKeptText).toString()) return std::nullopt;
+    return data::Currency::fromRaw(raw.toLongLong());
+}
+
+} // namespace
+
+void showAmount(QLineEdit* box, const std::optional<data::Currency>& amount)
+{
+    const QString text = amount ? moneyText(*amount) : QString();
+    if (box->text() != text) box->setText(text);
+    keepShownAmount(box, amount);
+}
+
+void keepShownAmount(QLineEdit* box, const std::optional<data::Currency>& amount)
+{
+    box->setProperty(kKeptAmount, amount ? QVariant(qlonglong(amount->raw())) : QVariant());
+    box->setProperty(kKeptText, amount ? QVariant(box->text()) : QVariant());
+}
+
+QString amountText(const QLineEdit* box)
+{
+    if (const auto k = kept(box)) return k->formatAsKept();
+    return box->text();
+}
+
+std::optional<data::Currency> amountIn(const QLineEdit* box)
+{
+    if (const auto k = kept(box)) return k;
+    return readMoney(box->text());
+}
+
+} // namespace ui

@@ -1,0 +1,28 @@
+#pragma once
+// A money box shows an amount to the cent, but a stored amount may keep four
+// decimals (a rate of $0.0125, a balance carried from a four-decimal price).
+// Saving the box's text as shown would round such an amount away whenever any
+// other box of the row is changed. So the box remembers the exact amount it
+// was filled with, and a box the user left as shown gives that amount back whole.
+#include "data/Currency.h"
+
+#include <QString>
+#include <optional>
+
+class QLineEdit;
+
+namespace ui {
+
+// Shows `amount` in the box in the currency form (empty for none) and keeps it exact.
+void showAmount(QLineEdit* box, const std::optional<data::Currency>& amount);
+// Keeps `amount` as the exact value of what the box shows now (none: forget it).
+void keepShownAmount(QLineEdit* box, const std::optional<data::Currency>& amount);
+// The box's text for a money reader: while the box still shows the amount it
+// was filled with, that amount with every decimal it keeps (in the regional
+// form, so it reads back exactly); otherwise what the user typed.
+QString amountText(const QLineEdit* box);
+// The box's amount: the kept one while it is shown, else the typed text read
+// in the regional form (nullopt when empty or not an amount).
+std::optional<data::Currency> amountIn(const QLineEdit* box);
+
+} // namespace ui
