@@ -133,6 +133,18 @@ TEST_F(ActivityFollows, APickFromTheDesignationListShowsThePickedAccount)
             if (s->mode != app::Mode::Browse) s->AltKey(Qt::Key_N);
         }
     }
+    // A designation renamed elsewhere since the list was read: said, and the first account shown with its rows.
+    two->state.gDatabase->execute("UPDATE Accounts SET Designation = 'Bank 2' WHERE Designation = 'Bank'");
+    two->state.gDatabase->execute("UPDATE Expenditures SET Account = 'Bank 2' WHERE Account = 'Bank'");
+    s->AltKey(Qt::Key_X);
+    ASSERT_EQ(s->txtDesignation->text(), "Card");
+    prompt.clear();
+    pickedFromTheList("Bank");
+    EXPECT_EQ(prompt.lastText(), "Unable to find the selected Designation");
+    EXPECT_EQ(s->mode, app::Mode::Browse);
+    EXPECT_EQ(s->txtDesignation->text(), "Bank 2");
+    EXPECT_EQ(s->shownDesignation(), "Bank 2");
+    EXPECT_EQ(descriptions(s), QStringList{"Tea"});
 }
 
 TEST_F(ActivityFollows, ComingToTheFrontShowsWhatChangedMeanwhileButPostingKeepsItsTicks)
