@@ -137,17 +137,13 @@ void frmAccounts::buildControls()
          {Qt::Key_U, When::BrowsingWithRows, own(&frmAccounts::cmdCustomize_Click)},
          {Qt::Key_P, When::BrowsingWithRows, own(&frmAccounts::cmdUpdate_Click)},
          {Qt::Key_R, When::BrowsingWithRows, own(&frmAccounts::cmdGoTo_Click)}});
-    QWidget* before = txtCode;   // the activity's buttons come before it in the tab order
-    for (auto [b, name] : std::initializer_list<std::pair<QPushButton**, const char*>>{
-             {&cmdReconcile, "cmdReconcile"}, {&cmdUpdate, "cmdUpdate"}, {&cmdSortGrid, "cmdSortGrid"},
-             {&cmdCustomize, "cmdCustomize"}, {&cmdGoTo, "cmdGoTo"}, {&cmdRefGrid, "cmdRefGrid"},
-             {&cmdFindPrev, "cmdFindPrev"}, {&cmdFindNext, "cmdFindNext"}, {&cmdAdd, "cmdAdd"}, {&cmdSave, "cmdSave"},
-             {&cmdDelete, "cmdDelete"}, {&cmdPrint, "cmdPrint"}, {&cmdPrintPopup, "cmdPrintPopup"},
-             {&cmdHelp, "cmdHelp"}, {&cmdClose, "cmdClose"}, {&cmdCancel, "cmdCancel"}}) {
-        *b = command(name);
-        if (before) QWidget::setTabOrder(before, *b);
-        before = *b == cmdRefGrid ? nullptr : *b;
-    }
+    takeCommands({{&cmdReconcile, "cmdReconcile"}, {&cmdUpdate, "cmdUpdate"}, {&cmdSortGrid, "cmdSortGrid"},
+                  {&cmdCustomize, "cmdCustomize"}, {&cmdGoTo, "cmdGoTo"}, {&cmdRefGrid, "cmdRefGrid"},
+                  {&cmdFindPrev, "cmdFindPrev"}, {&cmdFindNext, "cmdFindNext"}, {&cmdAdd, "cmdAdd"}, {&cmdSave, "cmdSave"},
+                  {&cmdDelete, "cmdDelete"}, {&cmdPrint, "cmdPrint"}, {&cmdPrintPopup, "cmdPrintPopup"},
+                  {&cmdHelp, "cmdHelp"}, {&cmdClose, "cmdClose"}, {&cmdCancel, "cmdCancel"}});
+    // The activity's buttons come before it in the tab order.
+    ui::tabOrder({txtCode, cmdReconcile, cmdUpdate, cmdSortGrid, cmdCustomize, cmdGoTo, cmdRefGrid});
 
     gridReports = new app::ReportPicker(state_, {kReportKey, {kPortrait, kLandscape}, kReportFolder, 1560}, cmdPrint,
                                         cmdPrintPopup, this);
@@ -300,13 +296,7 @@ void frmAccounts::cboAccount_Click()
     if (!hasRows()) return;
     const QString name = txtDesignation->text();
     if (name.isEmpty()) return;
-    auto* rs = recordset();
-    rs->moveFirst();
-    if (!rs->findFirst("[Designation] = ?", {name})) {
-        state_.prompt->info("Unable to find the selected Designation");
-        rs->moveFirst();
-    }
-    FillTxtBoxes();
+    showRowWhere("Designation", name, "Unable to find the selected Designation");
     pinShown();
 }
 
