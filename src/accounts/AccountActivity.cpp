@@ -2,11 +2,14 @@
 
 #include "accounts/ActivityList.h"
 #include "app/AppState.h"
+#include "app/ScreenServices.h"
 #include "grids/ListView.h"
 #include "grids/SortSearch.h"
 #include "ui/Hourglass.h"
 #include "ui/Twips.h"
 
+#include <QCoreApplication>
+#include <QPrinter>
 #include <QTimer>
 
 namespace accounts {
@@ -19,12 +22,13 @@ grids::OwnTicks idleTicks() { return {[](qint64) { return QString(); }, {}, {}};
 
 } // namespace
 
-AccountActivity::AccountActivity(app::AppState& state, QWidget* frame) : session_(*state.gDatabase, state.identity)
+AccountActivity::AccountActivity(app::AppState& state, QWidget* frame)
+    : state_(state), session_(*state.gDatabase, state.identity)
 {
     grids::ListDefinition def = activityDefinition();
     def.openingOrderColumn = "Date";
     def.openingOrderDescending = true;
-    list_ = new grids::ListView(def, state, frame);
+    list_ = new grids::ListView(def, state_, frame);
     list_->setObjectName("MSFlexGrid1Activity");
     list_->place(ui::twipRect(120, 240, 7860, 2790));   // eleven rows as tall as their text
     list_->setOwnTicks(idleTicks());
@@ -119,6 +123,22 @@ void AccountActivity::close()
     if (posting()) session_.cancel();
     list_->SaveSettingsToRegistry();
     list_->unload();
+}
+
+void AccountActivity::printSummary(const SummaryAccount& account, bool landscape)
+{
+    const SummaryInput in = summaryInput(account, *list_);
+    app::ScreenServices* program = state_.services;
+    std::unique_ptr<QPrinter> printer = program ? program->printer(landscape) : nullptr;
+    if (!printer) return;
+    std::unique_ptr<app::ProgressBox> box;
+    if (!in.rows.empty()) box = program->showProgress();
+    accounts::printSummary(in, *printer, landscape ? SummaryLayout::landscape() : SummaryLayout::portrait(),
+                           [&](int page, int pages) {
+                               if (box) box->setText(QString("Printing Page %1 of %2 Pages.").arg(page).arg(pages));
+                               QCoreApplication::processEvents();
+                               return !std::exchange(state_.gPrintCancel, false);
+                           });
 }
 
 } // namespace accounts

@@ -6,6 +6,7 @@
 // when posting starts and ends; the list, its place and its ticks are kept here.
 #include "accounts/PostingSession.h"
 #include "accounts/SortAndColumnPanels.h"
+#include "accounts/SummaryPrintout.h"
 
 #include <QString>
 #include <memory>
@@ -63,7 +64,13 @@ public:
     // The screen closes: the ticks dropped, the layout kept for the next opening.
     void close();
 
+    // The account's summary with the activity as the user sees it, on the
+    // program's printer; the progress box names the page at each row and its
+    // Cancel stops the printout at the next row. Throws when printing fails.
+    void printSummary(const SummaryAccount& account, bool landscape);
+
 private:
+    app::AppState& state_;
     grids::ListView* list_;
     SortAndColumnPanels* panels_ = nullptr;
     PostingSession session_;

@@ -18,7 +18,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
-#include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -488,22 +487,10 @@ void frmAccounts::cmdPrint_Click()
     try {
         if (choice == kPortrait || choice == kLandscape) {
             const auto* rs = recordset();
-            const SummaryInput in = summaryInput({activity_->pinned(), rs->text("Type"), rs->text("Expiration Date"),
-                                                  data::Currency::fromVariant(rs->field("Balance")),
-                                                  data::Currency::fromVariant(rs->field("Credit Line"))},
-                                                 *activity());
-            const bool landscape = choice == kLandscape;
-            std::unique_ptr<QPrinter> printer = state_.services ? state_.services->printer(landscape) : nullptr;
-            if (!printer) return;
-            // The progress box names the page at each row; its Cancel stops the printout at the next row.
-            std::unique_ptr<app::ProgressBox> box;
-            if (!in.rows.empty() && state_.services) box = state_.services->showProgress();
-            printSummary(in, *printer, landscape ? SummaryLayout::landscape() : SummaryLayout::portrait(),
-                         [&](int page, int pages) {
-                             if (box) box->setText(QString("Printing Page %1 of %2 Pages.").arg(page).arg(pages));
-                             QCoreApplication::processEvents();
-                             return !std::exchange(state_.gPrintCancel, false);
-                         });
+            activity_->printSummary({activity_->pinned(), rs->text("Type"), rs->text("Expiration Date"),
+                                     data::Currency::fromVariant(rs->field("Balance")),
+                                     data::Currency::fromVariant(rs->field("Credit Line"))},
+                                    choice == kLandscape);
             return;
         }
         printChosenReport(*gridReports, shownIndex());
