@@ -869,21 +869,26 @@ TickedResult InvoicePosting::archiveTicked()
                                         {tables_.archiveInvoices})
                                 .toLongLong();
         // The moved invoices, each with the Index its archive row gets, in the
-        // order they stood: their items follow them in that order.
-        db_->execute("UPDATE temp.ArchiveMoves SET New = ? + n.Rank - 1 FROM (SELECT Old, row_number() OVER (ORDER BY "
-                     "Old) AS Rank FROM temp.ArchiveMoves) AS n WHERE n.Old = ArchiveMoves.Old",
-                     {next});
+        // order they stood: their items follow them in that order. A table
+        // keyed by that Index numbers them as they are written in order, each
+        // one past the largest before it, starting from a mark one below the
+        // first; far cheaper than ranking them in a second pass.
+        db_->execute("CREATE TEMP TABLE IF NOT EXISTS ArchiveNumbers (New INTEGER PRIMARY KEY, Old INTEGER)");
+        db_->execute("DELETE FROM temp.ArchiveNumbers");
+        db_->execute("INSERT INTO temp.ArchiveNumbers (New, Old) VALUES (?, NULL)", {next - 1});
+        db_->execute("INSERT INTO temp.ArchiveNumbers (Old) SELECT Old FROM temp.ArchiveMoves ORDER BY Old");
+        db_->execute("DELETE FROM temp.ArchiveNumbers WHERE New = ?", {next - 1});
         QStringList from;
         for (const QString& c : cols) from << "i." + c;
-        out.done += db_->execute(QString("INSERT INTO %1 ([Index], %2) SELECT m.New, %3 FROM temp.ArchiveMoves AS m "
-                                         "JOIN %4 AS i ON i.[Index] = m.Old ORDER BY m.Old")
+        out.done += db_->execute(QString("INSERT INTO %1 ([Index], %2) SELECT m.New, %3 FROM temp.ArchiveNumbers AS m "
+                                         "JOIN %4 AS i ON i.[Index] = m.Old ORDER BY m.New")
                                      .arg(archived, cols.join(", "), from.join(", "), inv));
         step("archive: items");
         db_->execute(QString("INSERT INTO %1 ([Invoice Index], [Client Index], [Client Name], [Item ID], "
                              "[Item Description], [Unit Price], [Tx%], [Total Cost], [Date]) "
                              "SELECT m.New, it.[Client Index], it.[Client Name], it.[Item ID], it.[Item Description], "
-                             "it.[Unit Price], it.[Tx%], it.[Total Cost], it.[Date] FROM temp.ArchiveMoves AS m "
-                             "JOIN %2 AS it ON it.[Invoice Index] = m.Old ORDER BY m.Old, it.[Index]")
+                             "it.[Unit Price], it.[Tx%], it.[Total Cost], it.[Date] FROM temp.ArchiveNumbers AS m "
+                             "JOIN %2 AS it ON it.[Invoice Index] = m.Old ORDER BY m.New, it.[Index]")
                          .arg(quoteName(tables_.archiveItems), items));
         db_->execute(QString("DELETE FROM %1 WHERE [Invoice Index] IN (SELECT Old FROM temp.ArchiveMoves)").arg(items));
         step("archive: remove invoice");
@@ -891,6 +896,7 @@ TickedResult InvoicePosting::archiveTicked()
         db_->execute(QString("DELETE FROM %1 WHERE [Invoice Index] IN (SELECT Old FROM temp.ArchiveMoves)")
                          .arg(quoteName(unpostedTable())));
         db_->execute("DELETE FROM temp.ArchiveMoves");
+        db_->execute("DELETE FROM temp.ArchiveNumbers");
         step("ticked: commit");
         tx.commit();
     } catch (const DbError& e) {
