@@ -326,13 +326,23 @@ TEST_F(ListCommands, TheArchivedListDeletesRowsAndNoAmount)
 // invoices in the same order, a number the archive holds already refused
 // with its invoice left whole, another workstation's tick untouched. With
 // no number taken the move numbers its rows without any moved alone first.
-class ArchiveMoveOfMany : public ListCommands, public testing::WithParamInterface<bool> {};
+// Archive rows deleted from the end leave their numbers used: the move
+// numbers on from the largest the archive ever gave, as one by one does.
+struct ArchiveMoveCase {
+    bool numberTaken;
+    bool lastArchivedDeleted;
+};
+class ArchiveMoveOfMany : public ListCommands, public testing::WithParamInterface<ArchiveMoveCase> {};
 
 TEST_P(ArchiveMoveOfMany, EqualsMovingThemOneByOne)
 {
-    const bool numberTaken = GetParam();
+    const bool numberTaken = GetParam().numberTaken;
     if (numberTaken)
         db.execute("INSERT INTO InvoicesArchive ([Invoice Number], [Client Name]) VALUES ('BIRCH-2', 'Birch')");
+    if (GetParam().lastArchivedDeleted) {
+        db.execute("INSERT INTO InvoicesArchive ([Invoice Number], [Client Name]) VALUES ('OLD-1', 'Acme'), ('OLD-2', 'Acme')");
+        db.execute("DELETE FROM InvoicesArchive WHERE [Invoice Number] LIKE 'OLD-%'");
+    }
     const auto acme = chain("Acme", "0", {{"10", "1", "0", true}, {"20", "0", "5", true}, {"7", "0", "0", false},
                                           {"3", nullptr, "0", true}});
     const auto birch = chain("Birch", "3", {{"30", "0", "0", true}, {"40", "0", "0", true}, {"50", "0", "0", true}});
@@ -367,4 +377,10 @@ TEST_P(ArchiveMoveOfMany, EqualsMovingThemOneByOne)
     EXPECT_EQ(db.scalar("SELECT [Select] FROM Invoices WHERE [Index] = ?", {birch[2]}).toString(), "x2222");
 }
 
-INSTANTIATE_TEST_SUITE_P(NumberTaken, ArchiveMoveOfMany, testing::Bool());
+INSTANTIATE_TEST_SUITE_P(Cases, ArchiveMoveOfMany,
+                         testing::Values(ArchiveMoveCase{false, false}, ArchiveMoveCase{true, false},
+                                         ArchiveMoveCase{false, true}, ArchiveMoveCase{true, true}),
+                         [](const testing::TestParamInfo<ArchiveMoveCase>& i) {
+                             return std::string(i.param.numberTaken ? "NumberTaken" : "NoNumberTaken")
+                                    + (i.param.lastArchivedDeleted ? "LastArchivedDeleted" : "");
+                         });
