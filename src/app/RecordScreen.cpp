@@ -1014,7 +1014,6 @@ QVariant RecordScreen::shownField(const char* column) const
     }
 }
 
-
 bool RecordScreen::filling() const
 {
     if (filling_ > 0) return true;

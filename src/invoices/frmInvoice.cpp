@@ -99,17 +99,8 @@ frmInvoice::frmInvoice(app::AppState& state, InvoiceTables tables, QWidget* pare
     buildControls();
     wireFields();
 
-    // Load step.
-    mode = Mode::Load;
-    reopen();
+    LoadRows();
     UpdateGrid();
-    if (hasRows()) {
-        recordset()->moveFirst();
-        FillTxtBoxes();
-        UpdateGrid();
-    } else {
-        hideLockLabel();
-    }
     RestoreButtons();
     mode = Mode::Browse;
     // The window frame restores and saves the placement (keys "invoiceWindow..." and "invoicearchWindow...").
@@ -206,21 +197,17 @@ void frmInvoice::buildControls()
         layout.push_back({kind, name, "", figure, top, 1695, 285, "fmTotals"});
     }
     const ui::Controls c = ui::build(Picture2, layout);
-    for (auto [box, name] : std::initializer_list<std::pair<QLineEdit**, const char*>>{
-             {&txtInvoice, "txtInvoice"}, {&txtDate, "txtDate"}, {&txtClient, "txtClient"}, {&txtStreet, "txtStreet"},
-             {&txtCity, "txtCity"}, {&txtState, "txtState"}, {&txtZip, "txtZip"}, {&txtPhone, "txtPhone"},
-             {&txtFax, "txtFax"}, {&txtemail, "txtemail"}, {&txtMyName, "txtMyName"}, {&txtMyStreet, "txtMyStreet"},
-             {&txtMyCity, "txtMyCity"}, {&txtMyState, "txtMyState"}, {&txtMyPostalCode, "txtMyPostalCode"},
-             {&txtMyPhone, "txtMyPhone"}, {&txtMyFax, "txtMyFax"}, {&txtMyemail, "txtMyemail"}, {&txtMyWeb, "txtMyWeb"},
-             {&txtPrevBalance, "txtPrevBalance"}, {&txtPayment, "txtPayment"}})
-        *box = c.get<QLineEdit>(name);
+    c.take<QLineEdit>({{&txtInvoice, "txtInvoice"}, {&txtDate, "txtDate"}, {&txtClient, "txtClient"},
+                       {&txtStreet, "txtStreet"}, {&txtCity, "txtCity"}, {&txtState, "txtState"}, {&txtZip, "txtZip"},
+                       {&txtPhone, "txtPhone"}, {&txtFax, "txtFax"}, {&txtemail, "txtemail"}, {&txtMyName, "txtMyName"},
+                       {&txtMyStreet, "txtMyStreet"}, {&txtMyCity, "txtMyCity"}, {&txtMyState, "txtMyState"},
+                       {&txtMyPostalCode, "txtMyPostalCode"}, {&txtMyPhone, "txtMyPhone"}, {&txtMyFax, "txtMyFax"},
+                       {&txtMyemail, "txtMyemail"}, {&txtMyWeb, "txtMyWeb"}, {&txtPrevBalance, "txtPrevBalance"},
+                       {&txtPayment, "txtPayment"}});
+    c.take<QLabel>({{&lblSubTotal, "lblSubTotal"}, {&lblTax, "lblTax"}, {&lblCurrentBalance, "lblCurrentBalance"}});
+    c.take<QPushButton>({{&cmdOpenGrid, "cmdOpenGrid"}, {&cmdOpenGrid2, "cmdOpenGrid2"}});
     txtComments = c.get<QTextEdit>("txtComments");
-    lblSubTotal = c.get<QLabel>("lblSubTotal");
-    lblTax = c.get<QLabel>("lblTax");
-    lblCurrentBalance = c.get<QLabel>("lblCurrentBalance");
     MSFlexGrid1 = c.get<QTableWidget>("MSFlexGrid1");
-    cmdOpenGrid = c.get<QPushButton>("cmdOpenGrid");
-    cmdOpenGrid2 = c.get<QPushButton>("cmdOpenGrid2");
 
     QFont bold = c["lblDate"]->font();
     bold.setBold(true);
@@ -321,13 +308,11 @@ void frmInvoice::buildControls()
         {"cmdDeleteItem", "", 0, 0, 0, 0, 0, Anytime, rowsOrChanging, [this] { cmdDeleteItem_Click(); }},
     });
     useCommands(std::move(commands), c);
-    for (auto [b, name] : std::initializer_list<std::pair<QPushButton**, const char*>>{
-             {&cmdFindPrev, "cmdFindPrev"}, {&cmdFindNext, "cmdFindNext"}, {&cmdSend, "cmdSend"}, {&cmdAdd, "cmdAdd"},
-             {&cmdSave, "cmdSave"}, {&cmdDelete, "cmdDelete"}, {&cmdArchive, "cmdArchive"}, {&cmdGrid, "cmdGrid"},
-             {&cmdPrint, "cmdPrint"}, {&cmdPrintPopup, "cmdPrintPopup"}, {&cmdHelp, "cmdHelp"}, {&cmdClose, "cmdClose"},
-             {&cmdCancel, "cmdCancel"}, {&cmdEmail, "cmdEmail"}, {&cmdClients, "cmdClients"},
-             {&cmdInsert, "cmdInsert"}, {&cmdDeleteItem, "cmdDeleteItem"}})
-        *b = command(name);
+    takeCommands({{&cmdFindPrev, "cmdFindPrev"}, {&cmdFindNext, "cmdFindNext"}, {&cmdSend, "cmdSend"}, {&cmdAdd, "cmdAdd"},
+                  {&cmdSave, "cmdSave"}, {&cmdDelete, "cmdDelete"}, {&cmdArchive, "cmdArchive"}, {&cmdGrid, "cmdGrid"},
+                  {&cmdPrint, "cmdPrint"}, {&cmdPrintPopup, "cmdPrintPopup"}, {&cmdHelp, "cmdHelp"}, {&cmdClose, "cmdClose"},
+                  {&cmdCancel, "cmdCancel"}, {&cmdEmail, "cmdEmail"}, {&cmdClients, "cmdClients"},
+                  {&cmdInsert, "cmdInsert"}, {&cmdDeleteItem, "cmdDeleteItem"}});
     for (const Row& r : row) buttonRow_.push_back(command(r.name));
     escCloses(cmdClose);
     useGoToActivation();
@@ -519,17 +504,8 @@ void frmInvoice::reloadInvoices(std::optional<qint64> keep)
     const Mode word = mode;
     if (mode == Mode::Browse) mode = Mode::Refresh;
     reopen();
-    if (hasRows()) {
-        auto* rs = recordset();
-        if (keep && rs->contains(*keep)) rs->setBookmark(*keep);
-        else rs->moveFirst();
-        FillTxtBoxes();
-    } else {
-        ClearTxtBoxes();
-        hideLockLabel();
-    }
+    showRowOrFirst(keep);
     UpdateGrid();
-    RestoreButtons();
     mode = word;
 }
 

@@ -5,6 +5,8 @@
 #include <QHash>
 #include <QString>
 #include <QWidget>
+#include <initializer_list>
+#include <utility>
 #include <vector>
 
 namespace ui {
@@ -44,6 +46,12 @@ public:
         return qobject_cast<T*>(byName_.value(name));
     }
     QWidget* operator[](const QString& name) const { return byName_.value(name); }
+    // The named controls into the screen's own members.
+    template <class T>
+    void take(std::initializer_list<std::pair<T**, const char*>> into) const
+    {
+        for (auto [member, name] : into) *member = get<T>(name);
+    }
     void add(const QString& name, QWidget* w) { byName_.insert(name, w); }
 
 private:
