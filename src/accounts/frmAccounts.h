@@ -2,31 +2,23 @@
 // The money accounts screen: one account at a time in designation order,
 // added, edited under its record lock (a changed designation is carried into
 // every expenditure charged to it in the same transaction), deleted; below it
-// the activity of the shown account, ten rows a page, in which posting mode
-// ticks the expenditures that have cleared. Two floating panels act on the
-// activity: sort, filter and sum, and the column chooser; the activity's
-// column layout is kept for the next opening. The Reconcile button opens the
-// account status pop-up.
+// the activity of the shown account (AccountActivity: ten rows a page, its
+// sort and column panels, posting mode's ticks of the expenditures that have
+// cleared). The Reconcile button opens the account status pop-up
+// (frmPopupAccount).
 #include "accounts/AccountActivity.h"
 #include "accounts/AccountBook.h"
-#include "accounts/SummaryPrintout.h"
 #include "app/RecordScreen.h"
 #include "app/ReportPicker.h"
-#include "grids/frmCustomize.h"
 
-#include <QPointer>
-#include <functional>
 #include <memory>
 #include <optional>
 
 class QComboBox;
 class QFrame;
-class QLabel;
 class QLineEdit;
-class QMdiSubWindow;
 class QPushButton;
 class QRadioButton;
-class QTableWidget;
 
 namespace app {
 class MainMDI;
