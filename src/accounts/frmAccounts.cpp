@@ -88,13 +88,11 @@ void frmAccounts::buildControls()
     });
     cboAccount = c.get<QComboBox>("cboAccount");
     txtDesignation = cboAccount->lineEdit();
-    for (auto [o, name] : {std::pair{&optChecking, "optChecking"}, {&optCredit, "optCredit"}, {&optCash, "optCash"}})
-        *o = c.get<QRadioButton>(name);
+    c.take<QRadioButton>({{&optChecking, "optChecking"}, {&optCredit, "optCredit"}, {&optCash, "optCash"}});
     optChecking->setChecked(true);
-    for (auto [box, name] : {std::pair{&txtBalance, "txtBalance"}, {&txtCredit, "txtCredit"}, {&txtExpiration, "txtExpiration"},
-                             {&txtName, "txtName"}, {&txtStreet, "txtStreet"}, {&txtCity, "txtCity"},
-                             {&txtState, "txtState"}, {&txtCode, "txtCode"}})
-        *box = c.get<QLineEdit>(name);
+    c.take<QLineEdit>({{&txtBalance, "txtBalance"}, {&txtCredit, "txtCredit"}, {&txtExpiration, "txtExpiration"},
+                       {&txtName, "txtName"}, {&txtStreet, "txtStreet"}, {&txtCity, "txtCity"}, {&txtState, "txtState"},
+                       {&txtCode, "txtCode"}});
 
     lblStatus()->setGeometry(ui::twipRect(6840, 120, 1455, 495));
     lblStatus()->raise();
