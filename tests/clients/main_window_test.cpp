@@ -4,11 +4,13 @@
 #include "clients/ClientScreens.h"
 #include "clients/frmMainScreen.h"
 #include "platform/reports/PreviewWidget.h"
+#include "support/ProgramWindow.h"
 #include "support/TestEnv.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QFileSystemModel>
 #include <QRadioButton>
@@ -264,4 +266,251 @@ TEST(MainScreenInMainWindow, MoneyAndDatesFollowTheRegionalSettings)
     EXPECT_EQ(w.ws->prompt->lastText(), "The value of '12.50' is not a valid currency format.");
     QTest::mouseClick(s->cmdSave, Qt::LeftButton);
     EXPECT_TRUE(db.scalar("SELECT [Hourly Cost] FROM Clients").isNull());
+}
+
+namespace {
+
+qint64 clientIndex(data::Database& db, const QString& name)
+{
+    return db.scalar("SELECT [Index] FROM Clients WHERE [Client Name] = ?", {name}).toLongLong();
+}
+
+QStringList namesListed(const QComboBox* list)
+{
+    QStringList out;
+    for (int i = 0; i < list->count(); ++i) out << list->itemText(i);
+    return out;
+}
+
+// Another screen asks the Main Screen to show a client (the clients list, the
+// payments lists, the invoice run): the request, then the screen shown on its
+// clients tab. The window events that follow are let run, as after any click.
+void askFor(app::MainMDI& mdi, qint64 client)
+{
+    mdi.openScreen(app::screens::frmMainScreen, app::GoToClient{client});
+    QCoreApplication::processEvents();
+}
+
+void leaveFor(app::MainMDI& mdi, const QString& other)
+{
+    mdi.mdiArea()->setActiveSubWindow(mdi.screens().window(other));
+    QCoreApplication::processEvents();
+}
+
+} // namespace
+
+// Coming to the front reads the clients again and shows the first in name
+// order, or the client another screen asked for: what other workstations
+// added, changed or deleted meanwhile shows, a client that is gone is said
+// ("Unable to Find Record") and the first shown, and the request is used once.
+TEST(MainScreenComingToTheFront, ShowsTheFirstClientOrTheOneAskedForAsTheFileHoldsItNow)
+{
+    TestEnv env;
+    MainWindow w(env, {"Bob", "Cy", "Dee"});
+    ASSERT_NE(w.s, nullptr);
+    auto* s = w.s;
+    data::Database& db = *w.ws->state.gDatabase;
+    auto b = env.workstation("BETA", "2222");
+    w.mdi->openScreen(app::screens::frmMainScreen, app::MainScreenTab{2});
+    QCoreApplication::processEvents();
+    QTest::mouseClick(s->cmdFindNext, Qt::LeftButton);
+    ASSERT_EQ(s->cboClientName->currentText(), "Cy");
+
+    // Browsing Cy; meanwhile the other workstation adds Ann, moves Bob and deletes Dee.
+    b->state.gDatabase->execute("INSERT INTO Clients ([Client Name], City, [Billing Method]) VALUES ('Ann', 'Leeds', 'Gross')");
+    b->state.gDatabase->execute("UPDATE Clients SET City = 'Bath' WHERE [Client Name] = 'Bob'");
+    const qint64 dee = clientIndex(db, "Dee");
+    b->state.gDatabase->execute("DELETE FROM Clients WHERE [Client Name] = 'Dee'");
+    w.ws->prompt->clear();
+    leaveFor(*w.mdi, app::screens::frmWelcome);
+    w.mdi->openScreen(app::screens::frmMainScreen);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(s->cboClientName->currentText(), "Ann");
+    EXPECT_EQ(s->txtCity->text(), "Leeds");
+    EXPECT_EQ(namesListed(s->cboClientName), QStringList({"Ann", "Bob", "Cy"}));
+    EXPECT_TRUE(w.ws->prompt->shown.empty()) << w.ws->prompt->lastText().toStdString();
+    EXPECT_EQ(s->mode, app::Mode::Browse);
+
+    // Asked for Bob from another screen: Bob as stored now, on the clients tab, the request used.
+    s->SSTab1->setCurrentIndex(0);
+    leaveFor(*w.mdi, app::screens::frmWelcome);
+    askFor(*w.mdi, clientIndex(db, "Bob"));
+    EXPECT_EQ(s->SSTab1->currentIndex(), 2);
+    EXPECT_EQ(s->cboClientName->currentText(), "Bob");
+    EXPECT_EQ(s->txtCity->text(), "Bath");
+    EXPECT_FALSE(w.ws->state.goToClient);
+    EXPECT_TRUE(w.ws->prompt->shown.empty()) << w.ws->prompt->lastText().toStdString();
+
+    // Asked for Dee, who is gone: said once, the first client shown, the request used.
+    leaveFor(*w.mdi, app::screens::frmWelcome);
+    askFor(*w.mdi, dee);
+    EXPECT_EQ(w.ws->prompt->texts(), QStringList({"Unable to Find Record"}));
+    EXPECT_EQ(s->cboClientName->currentText(), "Ann");
+    EXPECT_FALSE(w.ws->state.goToClient);
+    EXPECT_EQ(s->mode, app::Mode::Browse);
+
+    // Coming back again starts from the first client with nothing said.
+    QTest::mouseClick(s->cmdFindNext, Qt::LeftButton);
+    w.ws->prompt->clear();
+    w.leaveAndComeBack();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(s->cboClientName->currentText(), "Ann");
+    EXPECT_TRUE(w.ws->prompt->shown.empty());
+}
+
+// Going to another window gives up the edit (its lock released, the typed text
+// gone); the client asked for there is shown on coming back. A request made
+// while the screen is in front in an edit waits: the edit stays, and the
+// request is taken when the screen next comes to the front.
+TEST(MainScreenComingToTheFront, AnEditIsGivenUpOnLeavingAndARequestWaitsWhileItLasts)
+{
+    TestEnv env;
+    MainWindow w(env, {"Ann", "Bob", "Cy"});
+    ASSERT_NE(w.s, nullptr);
+    auto* s = w.s;
+    data::Database& db = *w.ws->state.gDatabase;
+    const auto holder = [&](const QString& name) {
+        return db.scalar("SELECT [Select] FROM Clients WHERE [Client Name] = ?", {name});
+    };
+    w.mdi->openScreen(app::screens::frmMainScreen, app::MainScreenTab{2});
+    QCoreApplication::processEvents();
+    QTest::mouseClick(s->cmdFindNext, Qt::LeftButton);
+    QTest::keyClicks(s->txtCity, "x");
+    ASSERT_EQ(s->mode, app::Mode::Edit);
+    ASSERT_EQ(holder("Bob").toString(), "ALPHA");
+
+    leaveFor(*w.mdi, app::screens::frmWelcome);
+    EXPECT_EQ(s->mode, app::Mode::Browse);
+    EXPECT_TRUE(holder("Bob").isNull());
+    EXPECT_EQ(s->txtCity->text(), "");
+    askFor(*w.mdi, clientIndex(db, "Cy"));
+    EXPECT_EQ(s->cboClientName->currentText(), "Cy");
+    EXPECT_EQ(s->mode, app::Mode::Browse);
+
+    // In front, editing Cy: a request for Bob waits.
+    QTest::keyClicks(s->txtCity, "y");
+    ASSERT_EQ(s->mode, app::Mode::Edit);
+    askFor(*w.mdi, clientIndex(db, "Bob"));
+    EXPECT_EQ(s->mode, app::Mode::Edit);
+    EXPECT_EQ(s->cboClientName->currentText(), "Cy");
+    EXPECT_EQ(s->txtCity->text(), "y");
+    EXPECT_EQ(holder("Cy").toString(), "ALPHA");
+    ASSERT_TRUE(w.ws->state.goToClient);
+
+    leaveFor(*w.mdi, app::screens::frmWelcome);
+    EXPECT_TRUE(holder("Cy").isNull());
+    w.mdi->openScreen(app::screens::frmMainScreen);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(s->cboClientName->currentText(), "Bob");
+    EXPECT_FALSE(w.ws->state.goToClient);
+    EXPECT_TRUE(db.scalar("SELECT City FROM Clients WHERE [Client Name] = 'Cy'").isNull());
+}
+
+// A Main Screen opened for a client shows that client on its first showing.
+TEST(MainScreenComingToTheFront, AFirstShowingTakesTheRequest)
+{
+    TestEnv env;
+    MainWindow w(env, {"Ann", "Bob"});
+    ASSERT_NE(w.s, nullptr);
+    data::Database& db = *w.ws->state.gDatabase;
+    const auto closeIt = [&] {
+        w.mdi->screens().window(app::screens::frmMainScreen)->close();
+        QCoreApplication::processEvents();
+        ASSERT_FALSE(w.mdi->screen(app::screens::frmMainScreen));
+    };
+    closeIt();
+    w.ws->prompt->clear();
+    askFor(*w.mdi, clientIndex(db, "Bob"));
+    auto* s = qobject_cast<clients::frmMainScreen*>(w.mdi->screen(app::screens::frmMainScreen));
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->SSTab1->currentIndex(), 2);
+    EXPECT_EQ(s->cboClientName->currentText(), "Bob");
+    EXPECT_FALSE(w.ws->state.goToClient);
+    EXPECT_TRUE(w.ws->prompt->shown.empty()) << w.ws->prompt->lastText().toStdString();
+
+    closeIt();
+    askFor(*w.mdi, 999);
+    s = qobject_cast<clients::frmMainScreen*>(w.mdi->screen(app::screens::frmMainScreen));
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(w.ws->prompt->texts(), QStringList({"Unable to Find Record"}));
+    EXPECT_EQ(s->cboClientName->currentText(), "Ann");
+    EXPECT_FALSE(w.ws->state.goToClient);
+}
+
+// A box or dialog over the screen is not the user leaving it: the client shown
+// and an edit stay as they were when it closes.
+TEST(MainScreenComingToTheFront, ABoxOverTheScreenKeepsItsWork)
+{
+    TestEnv env;
+    MainWindow w(env, {"Ann", "Bob"});
+    ASSERT_NE(w.s, nullptr);
+    auto* s = w.s;
+    data::Database& db = *w.ws->state.gDatabase;
+    w.mdi->openScreen(app::screens::frmMainScreen, app::MainScreenTab{2});
+    QCoreApplication::processEvents();
+    QApplication::setActiveWindow(w.mdi.get());
+    const auto boxOver = [&] {
+        QDialog box(w.mdi.get());
+        box.setModal(true);
+        box.show();
+        QApplication::setActiveWindow(&box);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(QApplication::activeModalWidget());
+        box.accept();
+        QApplication::setActiveWindow(w.mdi.get());
+        QCoreApplication::processEvents();
+    };
+    QTest::mouseClick(s->cmdFindNext, Qt::LeftButton);
+    boxOver();
+    EXPECT_EQ(s->cboClientName->currentText(), "Bob");
+    EXPECT_EQ(s->mode, app::Mode::Browse);
+
+    QTest::keyClicks(s->txtCity, "x");
+    ASSERT_EQ(s->mode, app::Mode::Edit);
+    boxOver();
+    EXPECT_EQ(s->mode, app::Mode::Edit);
+    EXPECT_EQ(s->cboClientName->currentText(), "Bob");
+    EXPECT_EQ(s->txtCity->text(), "x");
+    EXPECT_EQ(db.scalar("SELECT [Select] FROM Clients WHERE [Client Name] = 'Bob'").toString(), "ALPHA");
+}
+
+// Add Payment leaves a request for the shown client that the pop-up's closing
+// does not take: the next time the screen comes to the front, however much
+// later, it shows that client again rather than the first.
+TEST(MainScreenComingToTheFront, AddPaymentsRequestWaitsForTheNextComingToTheFront)
+{
+    testing_support::ProgramWindow p({"INSERT INTO Clients ([Client Name], [Billing Method]) "
+                                      "VALUES ('Ann', 'Gross'), ('Bob', 'Gross'), ('Cy', 'Gross')"});
+    auto* s = qobject_cast<clients::frmMainScreen*>(
+        p.mdi->openScreen(app::screens::frmMainScreen, app::MainScreenTab{2}));
+    ASSERT_NE(s, nullptr);
+    QCoreApplication::processEvents();
+    QTest::mouseClick(s->cmdFindNext, Qt::LeftButton);
+    QTest::mouseClick(s->cmdFindNext, Qt::LeftButton);
+    ASSERT_EQ(s->cboClientName->currentText(), "Cy");
+    int popUps = 0;
+    p.mdi->showModal = [&](QDialog& d) {
+        ++popUps;
+        d.setWindowModality(Qt::ApplicationModal);
+        d.show();
+        QApplication::setActiveWindow(&d);
+        QCoreApplication::processEvents();
+        d.reject();
+        QApplication::setActiveWindow(p.mdi.get());
+        QCoreApplication::processEvents();
+    };
+    QTest::mouseClick(s->cmdPayment, Qt::LeftButton);
+    p.mdi->showModal = nullptr;
+    QCoreApplication::processEvents();
+    ASSERT_EQ(popUps, 1);
+    EXPECT_EQ(s->cboClientName->currentText(), "Cy");
+    EXPECT_TRUE(p.ws->state.goToClient);
+
+    QTest::mouseClick(s->cmdFindPrev, Qt::LeftButton);
+    ASSERT_EQ(s->cboClientName->currentText(), "Bob");
+    leaveFor(*p.mdi, app::screens::frmWelcome);
+    p.mdi->openScreen(app::screens::frmMainScreen);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(s->cboClientName->currentText(), "Cy");
+    EXPECT_FALSE(p.ws->state.goToClient);
 }
