@@ -1116,9 +1116,10 @@ void RecordScreen::Deactivated()
 void RecordScreen::Activate()
 {
     if (ownPopUp_ > 0) return;
-    const bool request = GoToWaiting();
-    // Coming back from a box or dialog over the screen changes nothing.
-    if (std::exchange(keptOnLeaving_, false) && !request) return;
+    // Coming back from a box or dialog over the screen changes nothing, unless
+    // the screen takes a waiting request then.
+    const bool backFromBox = std::exchange(keptOnLeaving_, false);
+    if (backFromBox && !(activation_.afterBoxTakesRequest && GoToWaiting())) return;
     CameToFront();
     if (mode != Mode::Browse) return;   // pending work is never replaced; the request waits
     ShowOnFront();

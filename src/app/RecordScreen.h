@@ -137,6 +137,14 @@ ArchiveMove archiveMoveOf(BookOutcome o, const QString& holder)
     return {O::Failed, {}};
 }
 
+// How a record screen coming to the front takes a waiting go-to request
+// (see RecordScreen::useGoToActivation).
+struct GoToActivation {
+    // Also on coming back from a box or dialog over the screen; when false the
+    // request waits until the screen comes to the front from another window.
+    bool afterBoxTakesRequest = true;
+};
+
 // The texts of a delete.
 struct DeleteAsk {
     QString question;
@@ -490,7 +498,11 @@ protected:
     virtual void Activated();
     virtual void Deactivated();
     // The screen comes to the front and leaves through Activate and Deactivate.
-    void useGoToActivation() { goToActivation_ = true; }
+    void useGoToActivation(GoToActivation how = {})
+    {
+        goToActivation_ = true;
+        activation_ = how;
+    }
     // A go-to request for this screen waits.
     virtual bool GoToWaiting() const { return false; }
     // Takes the waiting request: the Index of the row it asks for.
@@ -537,6 +549,7 @@ private:
     QPointer<QMdiSubWindow> frame_;
     bool shownOnce_ = false;
     bool goToActivation_ = false;
+    GoToActivation activation_;
     bool activationQueued_ = false;
     bool keptOnLeaving_ = false;   // the last leaving was only a box or dialog, or kept the screen's work
     int ownPopUp_ = 0;

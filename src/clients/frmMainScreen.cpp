@@ -26,8 +26,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
@@ -83,6 +81,9 @@ frmMainScreen::frmMainScreen(app::AppState& state, QWidget* parent)
     buildUi();
     // The Alt keys reach the screen before the focused control and the menu bar.
     useAltKeys({Qt::Key_A, Qt::Key_D, Qt::Key_G, Qt::Key_H, Qt::Key_N, Qt::Key_S, Qt::Key_T, Qt::Key_V, Qt::Key_X});
+    // A request left before a pop-up (Add Payment's) is for the next time the
+    // user comes back from another window, not for the pop-up's closing.
+    useGoToActivation({.afterBoxTakesRequest = false});
     Form_Load();
 }
 
@@ -503,35 +504,6 @@ void frmMainScreen::loadInvoiceNumberSettings()
     }
 }
 
-void frmMainScreen::showEvent(QShowEvent* e)
-{
-    RecordScreen::showEvent(e);
-    if (placed_) return;
-    placed_ = true;
-    if (auto* sw = qobject_cast<QMdiSubWindow*>(parentWidget())) {
-        if (QMdiArea* area = sw->mdiArea()) {
-            // Another child window becoming the active one deactivates this
-            // screen; a dialog or message box over it does not.
-            connect(area, &QMdiArea::subWindowActivated, this, [this, sw](QMdiSubWindow* w) {
-                if (!w) return;
-                if (w == sw) {
-                    if (!active_) {
-                        active_ = true;
-                        Form_Activate();
-                    }
-                } else if (active_) {
-                    active_ = false;
-                    Form_Deactivate();
-                }
-            });
-            if (area->activeSubWindow() == sw && !active_) {
-                active_ = true;
-                Form_Activate();
-            }
-        }
-    }
-}
-
 void frmMainScreen::resizeEvent(QResizeEvent* e)
 {
     RecordScreen::resizeEvent(e);
@@ -546,25 +518,19 @@ void frmMainScreen::changed(app::Change what)
         ShowStoredLogo(false);
 }
 
-void frmMainScreen::Form_Activate()
+std::optional<qint64> frmMainScreen::TakeGoTo()
 {
-    gridReports->fill();
-    // While the maintenance dialogs hold the database, there is nothing to show.
-    if (mode == restoreWord() || !state_.gDatabase) return;
-    // The first client in name order, or the one a go-to request asks for.
-    std::optional<qint64> wanted;
-    if (state_.goToClient) wanted = std::exchange(state_.goToClient, std::nullopt)->clientIndex;
-    try {
-        showOnActivation(wanted);
-    } catch (const DbError&) {
-        // A file that cannot be read leaves the clients read before; the next activation reads again.
-        mode = Mode::Browse;
-    }
+    if (!GoToWaiting()) return std::nullopt;
+    return std::exchange(state_.goToClient, std::nullopt)->clientIndex;
+}
+
+void frmMainScreen::ShowOnFront()
+{
+    if (!state_.gDatabase) return;
+    RecordScreen::ShowOnFront();
     // The name lists are read after the rows, keeping the name shown.
     LoadcboClient();
 }
-
-void frmMainScreen::Form_Deactivate() { cancelPending(); }
 
 void frmMainScreen::SSTab1_Click(int)
 {

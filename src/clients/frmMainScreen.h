@@ -74,9 +74,7 @@ public:
     // The counting side keeps its own state here.
     bool countCancelled = false;
 
-    // Window events.
-    void Form_Activate();
-    void Form_Deactivate();
+    // Window events (coming to the front and leaving are the record screens' own).
     void Form_Unload();
     void SSTab1_Click(int previousTab);
 
@@ -149,9 +147,14 @@ protected:
     bool SaveFailed(const data::DbError& e) override;
     void LoadLists() override { LoadcboClient(); }
     std::unique_ptr<data::Recordset> OpenRecordset() override;
+    // Coming to the front: the report list read again, the clients read again
+    // and the first shown, or the client a go-to request asks for.
+    bool GoToWaiting() const override { return state_.goToClient.has_value(); }
+    std::optional<qint64> TakeGoTo() override;
+    void CameToFront() override { gridReports->fill(); }
+    void ShowOnFront() override;
 
     void closeEvent(QCloseEvent* e) override;
-    void showEvent(QShowEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
 
 private:
@@ -185,9 +188,7 @@ private:
     data::Currency shownBalance_;
     QString pendingLogo_;
     QString logoFileName_;
-    bool placed_ = false;
     bool unloaded_ = false;
-    bool active_ = false;
     int lastTab_ = 0;
 };
 

@@ -594,11 +594,11 @@ TEST(MainScreen, KeysGoToRequestsAndTheMaintenanceHandOff)
     EXPECT_EQ(s->mode, app::Mode::Browse);
 
     a->state.goToClient = app::GoToClient{bob};
-    s->Form_Activate();
+    s->Activate();
     EXPECT_FALSE(a->state.goToClient);
     EXPECT_EQ(s->cboClientName->currentText(), "Bob");
     a->state.goToClient = app::GoToClient{999};
-    s->Form_Activate();
+    s->Activate();
     EXPECT_EQ(a->prompt->lastText(), "Unable to Find Record");
     EXPECT_EQ(s->cboClientName->currentText(), "Ann");
 
@@ -608,7 +608,7 @@ TEST(MainScreen, KeysGoToRequestsAndTheMaintenanceHandOff)
     EXPECT_EQ(s->keptClient(), bob);
     EXPECT_FALSE(a->state.gDatabase);
     s->TimerTick();                               // idle while the database is away
-    s->Form_Activate();
+    s->Activate();
     QTest::keyClick(s.w.get(), Qt::Key_N, Qt::AltModifier);
     EXPECT_EQ(s->mode, app::Mode::Restore);
     s->LoadMyDB();
@@ -640,7 +640,7 @@ TEST(MainScreen, PrintRunsTheChosenReportForTheShownClient)
     const qint64 ann = addClient(**a, "Ann");
     a->services->available << app::screens::frmMailLblClient;
     Screen s(**a);
-    s->Form_Activate();
+    s->Activate();
     EXPECT_EQ(s->cmdPrint->toolTip(), "Print Client_Details.rpt");
     EXPECT_EQ(s->gridReports->rowCount(), 5);
 
@@ -684,7 +684,7 @@ TEST(MainScreen, ReportListTakesTheUsersReportsAndKeepsTheChoice)
     a->settings->write("Reports", "Dictalyne", "DataReportsClients", "Gone.rpt");
     a->services->available << app::screens::frmMailLblClient;
     Screen s(**a);
-    s->Form_Activate();
+    s->Activate();
     EXPECT_EQ(a->settings->read("Reports", "Dictalyne", "DataReportsClients"), "Client_Details.rpt");
     EXPECT_EQ(s->cmdPrint->toolTip(), "Print Client_Details.rpt");
     const QStringList rows = rowsOf(s->gridReports);
@@ -823,7 +823,7 @@ TEST(MainScreen, ViewPaymentsBringsTheUserBackToTheSameClient)
     EXPECT_EQ(std::get<app::ClientPayments>(a->services->screens[0].second).clientName, "Bob");
     ASSERT_TRUE(a->state.goToClient);
     EXPECT_EQ(a->state.goToClient->clientIndex, bob);
-    s->Form_Activate();   // back on the Main Screen
+    s->Activate();   // back on the Main Screen
     EXPECT_EQ(s->cboClientName->currentText(), "Bob");
     EXPECT_FALSE(a->state.goToClient);
 }
@@ -997,7 +997,7 @@ TEST(MainScreen, LeavingTheNameListAfterARefillChangesNothing)
     Screen s(**a);
     ASSERT_EQ(s->cboClientName->currentText(), "Ann");
     addClient(**b, "Cy", "York");
-    s->Form_Activate();
+    s->Activate();
     QStringList names;
     for (int i = 0; i < s->cboClientName->count(); ++i) names << s->cboClientName->itemText(i);
     EXPECT_EQ(names, QStringList({"Ann", "Bob", "Cy"}));

@@ -56,6 +56,7 @@ TEST(MainScreenInMainWindow, OpensAtStartUpAndCancelsAnEditWhenLeft)
     a->state.goToClient = app::GoToClient{
         a->state.gDatabase->scalar("SELECT [Index] FROM Clients WHERE [Client Name] = 'Bob'").toLongLong()};
     mdi.openScreen(app::screens::frmMainScreen);
+    QCoreApplication::processEvents();
     EXPECT_EQ(s->cboClientName->currentText(), "Bob");
     EXPECT_FALSE(a->state.goToClient);
 
@@ -101,11 +102,19 @@ struct MainWindow {
     {
         if (mdi) mdi->close();
     }
-    // Another child window becomes the active one, then the Main Screen again.
+    // Another child window becomes the active one, then the Main Screen again
+    // (which comes to the front as the window events of the switch run).
     void leaveAndComeBack()
     {
         mdi->mdiArea()->setActiveSubWindow(mdi->screens().window(app::screens::frmWelcome));
         mdi->openScreen(app::screens::frmMainScreen);
+        QCoreApplication::processEvents();
+    }
+    // The Main Screen brought to the front on its clients tab.
+    void showClientsTab()
+    {
+        mdi->openScreen(app::screens::frmMainScreen, app::MainScreenTab{2});
+        QCoreApplication::processEvents();
     }
     QComboBox* billTo() const { return s->runInvoiceTab()->findChild<QComboBox*>("cboBilling"); }
 };
@@ -207,6 +216,7 @@ TEST(MainScreenInMainWindow, BillToKeepsTheChosenClientWhenTheScreenComesBack)
     w.mdi->mdiArea()->setActiveSubWindow(w.mdi->screens().window(app::screens::frmWelcome));
     w.ws->state.gDatabase->execute("DELETE FROM Clients WHERE [Client Name] = 'Bob'");
     w.mdi->openScreen(app::screens::frmMainScreen);
+    QCoreApplication::processEvents();
     EXPECT_EQ(billTo->currentText(), "");
     EXPECT_EQ(billTo->count(), 2);
 }
@@ -297,6 +307,23 @@ void leaveFor(app::MainMDI& mdi, const QString& other)
     QCoreApplication::processEvents();
 }
 
+// Shows `box` over the main window and closes it. Where the platform takes the
+// screen's window out of the front under a box, the screen is left and comes
+// back around it: both are done here as well.
+void closeBoxOver(app::MainMDI& mdi, app::RecordScreen& s, QDialog& box)
+{
+    box.setWindowModality(Qt::ApplicationModal);
+    box.show();
+    QApplication::setActiveWindow(&box);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(QApplication::activeModalWidget());
+    s.Deactivate();
+    box.reject();
+    QApplication::setActiveWindow(&mdi);
+    QCoreApplication::processEvents();
+    s.Activate();
+}
+
 } // namespace
 
 // Coming to the front reads the clients again and shows the first in name
@@ -311,8 +338,7 @@ TEST(MainScreenComingToTheFront, ShowsTheFirstClientOrTheOneAskedForAsTheFileHol
     auto* s = w.s;
     data::Database& db = *w.ws->state.gDatabase;
     auto b = env.workstation("BETA", "2222");
-    w.mdi->openScreen(app::screens::frmMainScreen, app::MainScreenTab{2});
-    QCoreApplication::processEvents();
+    w.showClientsTab();
     QTest::mouseClick(s->cmdFindNext, Qt::LeftButton);
     ASSERT_EQ(s->cboClientName->currentText(), "Cy");
 
@@ -353,7 +379,6 @@ TEST(MainScreenComingToTheFront, ShowsTheFirstClientOrTheOneAskedForAsTheFileHol
     QTest::mouseClick(s->cmdFindNext, Qt::LeftButton);
     w.ws->prompt->clear();
     w.leaveAndComeBack();
-    QCoreApplication::processEvents();
     EXPECT_EQ(s->cboClientName->currentText(), "Ann");
     EXPECT_TRUE(w.ws->prompt->shown.empty());
 }
@@ -372,8 +397,7 @@ TEST(MainScreenComingToTheFront, AnEditIsGivenUpOnLeavingAndARequestWaitsWhileIt
     const auto holder = [&](const QString& name) {
         return db.scalar("SELECT [Select] FROM Clients WHERE [Client Name] = ?", {name});
     };
-    w.mdi->openScreen(app::screens::frmMainScreen, app::MainScreenTab{2});
-    QCoreApplication::processEvents();
+    w.showClientsTab();
     QTest::mouseClick(s->cmdFindNext, Qt::LeftButton);
     QTest::keyClicks(s->txtCity, "x");
     ASSERT_EQ(s->mode, app::Mode::Edit);
@@ -446,19 +470,11 @@ TEST(MainScreenComingToTheFront, ABoxOverTheScreenKeepsItsWork)
     ASSERT_NE(w.s, nullptr);
     auto* s = w.s;
     data::Database& db = *w.ws->state.gDatabase;
-    w.mdi->openScreen(app::screens::frmMainScreen, app::MainScreenTab{2});
-    QCoreApplication::processEvents();
+    w.showClientsTab();
     QApplication::setActiveWindow(w.mdi.get());
     const auto boxOver = [&] {
         QDialog box(w.mdi.get());
-        box.setModal(true);
-        box.show();
-        QApplication::setActiveWindow(&box);
-        QCoreApplication::processEvents();
-        EXPECT_TRUE(QApplication::activeModalWidget());
-        box.accept();
-        QApplication::setActiveWindow(w.mdi.get());
-        QCoreApplication::processEvents();
+        closeBoxOver(*w.mdi, *s, box);
     };
     QTest::mouseClick(s->cmdFindNext, Qt::LeftButton);
     boxOver();
@@ -491,13 +507,7 @@ TEST(MainScreenComingToTheFront, AddPaymentsRequestWaitsForTheNextComingToTheFro
     int popUps = 0;
     p.mdi->showModal = [&](QDialog& d) {
         ++popUps;
-        d.setWindowModality(Qt::ApplicationModal);
-        d.show();
-        QApplication::setActiveWindow(&d);
-        QCoreApplication::processEvents();
-        d.reject();
-        QApplication::setActiveWindow(p.mdi.get());
-        QCoreApplication::processEvents();
+        closeBoxOver(*p.mdi, *s, d);
     };
     QTest::mouseClick(s->cmdPayment, Qt::LeftButton);
     p.mdi->showModal = nullptr;
@@ -513,4 +523,32 @@ TEST(MainScreenComingToTheFront, AddPaymentsRequestWaitsForTheNextComingToTheFro
     QCoreApplication::processEvents();
     EXPECT_EQ(s->cboClientName->currentText(), "Cy");
     EXPECT_FALSE(p.ws->state.goToClient);
+}
+
+// Another top-level window taking the focus (a report preview, another
+// program) is not another screen of the main window: the edit stays.
+TEST(MainScreenComingToTheFront, AnotherTopLevelWindowKeepsTheEdit)
+{
+    TestEnv env;
+    MainWindow w(env, {"Ann", "Bob"});
+    ASSERT_NE(w.s, nullptr);
+    auto* s = w.s;
+    w.showClientsTab();
+    QApplication::setActiveWindow(w.mdi.get());
+    QTest::mouseClick(s->cmdFindNext, Qt::LeftButton);
+    QTest::keyClicks(s->txtCity, "x");
+    ASSERT_EQ(s->mode, app::Mode::Edit);
+    {
+        QWidget other;
+        other.show();
+        QApplication::setActiveWindow(&other);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(QApplication::activeWindow(), &other);
+        EXPECT_EQ(s->mode, app::Mode::Edit);
+    }
+    QApplication::setActiveWindow(w.mdi.get());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(s->mode, app::Mode::Edit);
+    EXPECT_EQ(s->cboClientName->currentText(), "Bob");
+    EXPECT_EQ(s->txtCity->text(), "x");
 }
