@@ -539,6 +539,13 @@ TEST_F(InvoiceScreen, ButtonSetsFollowTheModeAndTheDateButtonShowsAndHidesTheCal
     EXPECT_FALSE(s->mvwDate->isVisible());
     EXPECT_EQ(QApplication::focusWidget(), s->txtDate);
     EXPECT_EQ(s->mode, app::Mode::Browse);
+    // Picking the date the invoice already has starts nothing.
+    QTest::mouseClick(s->cmdDateOpen, Qt::LeftButton);
+    emit s->mvwDate->clicked(QDate(2024, 3, 1));
+    EXPECT_FALSE(s->mvwDate->isVisible());
+    EXPECT_EQ(s->txtDate->text(), ui::dateText(QDate(2024, 3, 1)));
+    EXPECT_EQ(QApplication::focusWidget(), s->txtDate);
+    EXPECT_EQ(s->mode, app::Mode::Browse);
     QTest::mouseClick(s->cmdDateOpen, Qt::LeftButton);
     const QDate picked(2024, 5, 2);
     s->mvwDate->setSelectedDate(picked);
