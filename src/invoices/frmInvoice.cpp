@@ -259,14 +259,8 @@ void frmInvoice::buildControls()
                                      ui::DatePicker::Buttons::OneButton);
     cmdDateOpen = datePicker_->cmdDateOpen;
     mvwDate = datePicker_->calendar;
-    QWidget::setTabOrder(txtDate, cmdDateOpen);   // the button beside its box, as the user tabs
-    datePicker_->closed = [this] { txtDate->setFocus(); };
-    datePicker_->picked = [this](const QDate& d) {
-        datePicked_ = true;
-        txtDate->setText(dateText(d));
-        txtDate->setFocus();
-        mvwDate->hide();
-    };
+    // A pick is typing into the date box: it starts the edit when it changes the date.
+    datePicker_->fills(txtDate);
 
     // The button row as this screen has it (a button it does not have is never
     // shown), and the buttons of the form's body.
@@ -354,14 +348,6 @@ void frmInvoice::wireFields()
             state_.prompt->info("This number cannot be edited.");
         });
     }
-    // A date picked from the calendar starts the edit and leaves the focus in the box.
-    connect(txtDate, &QLineEdit::textChanged, this, [this] {
-        if (!datePicked_ || filling()) return;
-        datePicked_ = false;
-        if (mode == Mode::Browse && hasRows() && !differsFromStored("Invoice Date", txtDate->text())) return;
-        SetAddEditMode();
-        txtDate->setFocus();
-    });
     connect(txtPrevBalance, &QLineEdit::editingFinished, this, [this] { amountCheck(txtPrevBalance, "Previous Balance"); });
     connect(txtPayment, &QLineEdit::editingFinished, this, [this] { amountCheck(txtPayment, "Payment"); });
     connect(txtDate, &QLineEdit::editingFinished, this, [this] { dateCheck(); });

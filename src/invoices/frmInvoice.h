@@ -195,7 +195,6 @@ private:
     bool countedInvoice_ = false; // the add is the counting run's invoice
     bool itemsChanged_ = false;
     int undoRows_ = 0;
-    bool datePicked_ = false;
     bool refreshing_ = false;     // the timed re-read is showing the row
     QString checkResult_;
     grids::PagedPicker* invoicePicker_ = nullptr;   // gridDropDown, VScroll1
