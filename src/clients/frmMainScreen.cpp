@@ -589,12 +589,9 @@ void frmMainScreen::LoadMyDB()
         const Filling filling(*this);
         for (QLineEdit* e : myBoxes_) e->clear();
     }
-    if (hasRows()) {
-        if (!recordset()->findFirst("[Index] = ?", {keptClient_})) recordset()->moveFirst();
-        FillTxtBoxes();
-    }
+    // The client kept, or the first; with none, nothing of the last file's client stays.
+    showRowOrFirst(keptClient_ ? std::optional<qint64>(keptClient_) : std::nullopt);
     ShowStoredLogo(false);
-    RestoreButtons();
     mode = Mode::Browse;
 }
 

@@ -20,6 +20,7 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace clients;
@@ -1125,4 +1126,52 @@ TEST(MainScreen, ButtonsFollowTheSituation)
         ASSERT_EQ(s->mode, app::Mode::Lookup);
         check(LookingUp);
     }
+}
+
+// Taking the database back (after a backup, compaction or restore) shows the
+// client shown when it was let go, with its holder, or the first when that
+// client is not in the file now; a file with no clients shows the empty tab
+// with the lock label hidden, as coming to the front does.
+TEST(MainScreen, TakingTheDatabaseBackShowsTheClientKeptOrTheFirst)
+{
+    TestEnv env;
+    auto a = env.workstation("ALPHA", "1111");
+    auto b = env.workstation("BETA", "2222");
+    const qint64 ann = addClient(**a, "Ann", "Leeds");
+    addClient(**a, "Bob", "Bath");
+    addClient(**a, "Cy", "York");
+    Screen s(**a);
+    QTest::mouseClick(s->cmdFindNext, Qt::LeftButton);
+    ASSERT_EQ(s->cboClientName->currentText(), "Bob");
+    const auto takeBack = [&](const std::function<void()>& meanwhile) {
+        s->UnloadMyDB();
+        meanwhile();
+        s->LoadMyDB();
+        EXPECT_EQ(s->mode, app::Mode::Browse);
+    };
+
+    takeBack([] {});
+    EXPECT_EQ(s->cboClientName->currentText(), "Bob");
+    EXPECT_EQ(s->txtCity->text(), "Bath");
+    EXPECT_TRUE(s->lblStatus()->isHidden());
+
+    // Bob deleted and Ann being edited elsewhere meanwhile.
+    takeBack([&] {
+        b->state.gDatabase->execute("DELETE FROM Clients WHERE [Client Name] = 'Bob'");
+        ASSERT_TRUE(b->state.locks().takeLock("Clients", ann));
+    });
+    EXPECT_EQ(s->cboClientName->currentText(), "Ann");
+    EXPECT_EQ(s->txtCity->text(), "Leeds");
+    EXPECT_FALSE(s->lblStatus()->isHidden());
+    EXPECT_TRUE(s->lblStatus()->text().contains("BETA"));
+    EXPECT_EQ(s->cboClientName->count(), 2);
+
+    // No client left: nothing of the last file's client stays on the tab.
+    takeBack([&] { b->state.gDatabase->execute("DELETE FROM Clients"); });
+    EXPECT_EQ(s->cboClientName->currentText(), "");
+    EXPECT_EQ(s->txtCity->text(), "");
+    EXPECT_EQ(s->txtBalance->text(), "");
+    EXPECT_TRUE(s->lblStatus()->isHidden());
+    EXPECT_EQ(s->cboClientName->count(), 0);
+    EXPECT_FALSE(s->cmdDelete->isEnabled());
 }
