@@ -5,6 +5,7 @@
 #include "app/ScreenNames.h"
 #include "app/ScreenServices.h"
 #include "app/SharedRoutines.h"
+#include "data/AmountLimit.h"
 #include "data/Catalogue.h"
 #include "grids/PagedPicker.h"
 #include "ui/ControlWatch.h"
@@ -620,10 +621,24 @@ void frmInvoice::ComputeTotals()
     }
     const auto prev = parseMoney(txtPrevBalance->text());
     const auto pay = parseMoney(txtPayment->text());
-    const Totals t = computeTotals(gridLines(), prev.value_or(Currency{}), pay.value_or(Currency{}));
-    lblSubTotal->setText(moneyText(t.subTotal));
-    lblTax->setText(moneyText(t.tax));
-    if (prev && pay) lblCurrentBalance->setText(moneyText(t.currentBalance));
+    // A balance past the largest amount has no figure: the items' totals
+    // still show, and the save refuses the invoice with the amount's message.
+    const std::vector<ItemLine> lines = gridLines();
+    std::optional<Totals> t;
+    bool balanceFits = true;
+    try {
+        t = computeTotals(lines, prev.value_or(Currency{}), pay.value_or(Currency{}));
+    } catch (const data::AmountTooLarge&) {
+        balanceFits = false;
+        try {
+            t = computeTotals(lines, Currency{}, Currency{});
+        } catch (const data::AmountTooLarge&) {
+        }
+    }
+    lblSubTotal->setText(t ? moneyText(t->subTotal) : QString());
+    lblTax->setText(t ? moneyText(t->tax) : QString());
+    if (!balanceFits) lblCurrentBalance->clear();
+    else if (prev && pay) lblCurrentBalance->setText(moneyText(t->currentBalance));
 }
 
 void frmInvoice::UpdateGrid()

@@ -2,6 +2,7 @@
 // workstations on one file.
 #include "InvoiceFixture.h"
 #include "app/ScreenNames.h"
+#include "data/AmountLimit.h"
 #include "invoices/frmInvoice.h"
 #include "platform/help/Help.h"
 #include "support/Regions.h"
@@ -708,4 +709,36 @@ TEST_F(InvoiceScreen, ArchivingAnInvoiceDeletedElsewhereSaysSoAndShowsTheNext)
     EXPECT_EQ(s->txtInvoice->text(), "00002");
     EXPECT_EQ(s->mode, app::Mode::Browse);
     EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM InvoicesArchive").toInt(), 0);
+}
+
+// An invoice whose balance would pass the largest amount (a Previous Balance
+// near it and items on top) is shown and its totals worked out without a
+// failure escaping the screen; its save is refused with the amount's message
+// and changes nothing.
+TEST_F(InvoiceScreen, AnInvoiceWhoseBalancePassesTheLargestAmountIsShownAndItsSaveRefused)
+{
+    db.execute("UPDATE Invoices SET [Previous Balance] = ? WHERE [Index] = ?", {m("922337203685477.5807"), first});
+    // The file without the edit's undo copy of the items, which outlives a cancel.
+    const auto stored = [this] {
+        QString d = dump(db);
+        const qsizetype from = d.indexOf("## InvoiceItemsTemp\n"), to = d.indexOf("## InvoicesUnposted");
+        return d.remove(from, to - from).toStdString();
+    };
+    const std::string before = stored();
+    std::unique_ptr<frmInvoice> s;
+    ASSERT_NO_THROW(s = open(*alpha));
+    ASSERT_EQ(s->shownIndex(), first);
+    EXPECT_EQ(s->lblSubTotal->text(), ui::moneyText(cur("100")));
+    s->txtComments->setFocus();
+    QTest::keyClicks(s->txtComments, "x");
+    ASSERT_EQ(s->mode, app::Mode::Edit);
+    alpha->prompt->clear();
+    ASSERT_NO_THROW(s->cmdSave_Click());
+    EXPECT_TRUE(alpha->prompt->lastText().contains(data::amountTooLargeText())) << alpha->prompt->lastText().toStdString();
+    EXPECT_EQ(s->mode, app::Mode::Edit);   // the typed values stay to be mended
+    s->cmdCancel_Click();
+    EXPECT_EQ(stored(), before);
+    // Another invoice shows its own figures again.
+    ASSERT_NO_THROW(s->cmdFindNext_Click());
+    EXPECT_EQ(s->lblCurrentBalance->text(), ui::moneyText(cur("20")));
 }
