@@ -558,3 +558,91 @@ TEST(RoutineScreen, EachCommandButtonUnderlinesItsAltLetter)
     EXPECT_EQ(r->cmdFindNext->text(), ">");
     EXPECT_EQ(r->cmdFindPrev->text(), "<");
 }
+
+// Lookup by a typed title: an exact title wins over one that only contains
+// the text; else the first title holding it anywhere (in any letter case,
+// the typed % and _ as themselves). Nothing found offers Retry (the typed title
+// stays) or Cancel (the routine shown before comes back); nothing typed asks
+// for a title. A routine found that another workstation holds keeps its flag.
+TEST(RoutineScreen, LookupExactFirstThenContainsAndItsMessages)
+{
+    TestEnv env;
+    Desk a(env), b(env, "BETA", "2");
+    for (const auto& [title, time] : {std::pair{"Dog walk", "07:00 AM"}, {"Gamma", "09:00 AM"},
+                                      {"Task_2", "10:00 AM"}, {"Walk", "08:00 AM"}, {"Zoo 50%", "11:00 AM"}})
+        a.db().execute("INSERT INTO Routines (Event, Time, Duration, Days) VALUES (?, ?, '1.0 Hours', 'M')",
+                       {title, time});
+    auto* r = a.routines();
+    ASSERT_TRUE(r);
+    a.mdi->activateWindow();
+    QApplication::setActiveWindow(a.mdi.get());
+    const auto lookUp = [&](const QString& typed) {
+        r->cboEvent->setFocus();
+        r->cboEvent->setEditText(typed);
+        EXPECT_EQ(r->mode, app::Mode::Lookup) << typed.toStdString();
+        a.prompt().clear();
+        QTest::mouseClick(r->cmdLookup, Qt::LeftButton);
+        QCoreApplication::processEvents();
+    };
+    const struct { const char* typed; const char* found; const char* time; } hits[] = {
+        {"Walk", "Walk", "08:00 AM"},      // exact, though "Dog walk" holds it and comes first
+        {"walk", "Walk", "08:00 AM"},      // titles compare in any letter case
+        {"DOG", "Dog walk", "07:00 AM"},
+        {"amm", "Gamma", "09:00 AM"},
+        {"_", "Task_2", "10:00 AM"},
+        {"0%", "Zoo 50%", "11:00 AM"},
+    };
+    for (const auto& h : hits) {
+        lookUp(h.typed);
+        EXPECT_TRUE(a.prompt().shown.empty()) << h.typed << ": " << a.prompt().texts().join(" / ").toStdString();
+        EXPECT_EQ(r->cboEvent->currentText(), h.found) << h.typed;
+        EXPECT_EQ(r->cboTime->currentText(), h.time) << h.typed;
+        EXPECT_EQ(r->mode, app::Mode::Browse) << h.typed;
+        EXPECT_TRUE(r->cmdLookup->isHidden()) << h.typed;
+        EXPECT_TRUE(r->cmdAdd->isVisible() && r->cmdAdd->isEnabled()) << h.typed;
+        EXPECT_TRUE(r->cboEvent->hasFocus()) << h.typed;
+        EXPECT_TRUE(a.db().scalar("SELECT count(*) FROM Routines WHERE [Select] IS NOT NULL").toInt() == 0) << h.typed;
+    }
+
+    // Nothing found, Retry: still looking up with the typed title, on the routine shown before.
+    lookUp("Gamma");
+    ASSERT_EQ(r->cboEvent->currentText(), "Gamma");
+    a.prompt().answers.push_back(ui::Answer::Retry);
+    lookUp("Zebra");
+    ASSERT_EQ(a.prompt().shown.size(), 1u);
+    EXPECT_EQ(a.prompt().lastText(), "Unable to find the entered Event Title");
+    EXPECT_EQ(a.prompt().lastTitle(), "Dictalyne Error Message");
+    EXPECT_EQ(a.prompt().shown.back().buttons, ui::Buttons::RetryCancel);
+    EXPECT_EQ(r->mode, app::Mode::Lookup);
+    EXPECT_EQ(r->cboEvent->currentText(), "Zebra");
+    EXPECT_FALSE(r->cmdLookup->isHidden());
+    EXPECT_TRUE(r->cboEvent->hasFocus());
+    // Cancel: the routine shown before comes back, browsing.
+    a.prompt().answers.push_back(ui::Answer::Cancel);
+    lookUp("Zebras");
+    EXPECT_EQ(a.prompt().lastText(), "Unable to find the entered Event Title");
+    EXPECT_EQ(r->mode, app::Mode::Browse);
+    EXPECT_EQ(r->cboEvent->currentText(), "Gamma");
+    EXPECT_EQ(r->cboTime->currentText(), "09:00 AM");
+    EXPECT_TRUE(r->cmdLookup->isHidden());
+    EXPECT_TRUE(r->cboEvent->hasFocus());
+
+    // Nothing typed: asked for a title, still looking up.
+    lookUp("");
+    EXPECT_EQ(a.prompt().texts(), QStringList{"Enter an Event Title to be searched"});
+    EXPECT_EQ(a.prompt().lastTitle(), "Dictalyne");
+    EXPECT_EQ(r->mode, app::Mode::Lookup);
+    r->cmdCancel_Click();
+    ASSERT_EQ(r->mode, app::Mode::Browse);
+
+    // A routine another workstation holds keeps its flag once found; one nobody holds shows none.
+    b.db().execute("UPDATE Routines SET [Select] = 'BETA' WHERE Event = 'Walk'");
+    lookUp("Walk");
+    EXPECT_EQ(r->cboEvent->currentText(), "Walk");
+    EXPECT_EQ(r->mode, app::Mode::Browse);
+    EXPECT_TRUE(r->lblStatus()->isVisible());
+    EXPECT_EQ(r->lblStatus()->text(), "Locked By:\r\nBETA");
+    lookUp("Gamma");
+    EXPECT_EQ(r->cboEvent->currentText(), "Gamma");
+    EXPECT_FALSE(r->lblStatus()->isVisible());
+}
