@@ -114,7 +114,14 @@ void RecordScreen::lookUp(const LookUp& l)
     const qint64 before = shownIndex();
     try {
         rs_->moveFirst();
-        if (!rs_->findFirst(QString("%1 = ?").arg(data::quoteName(l.column)), {l.typed})) {
+        const QString column = data::quoteName(l.column);
+        bool found = rs_->findFirst(column + " = ?", {l.typed});
+        if (!found && l.orHolding) {
+            QString holding = l.typed;
+            holding.replace("\\", "\\\\").replace("%", "\\%").replace("_", "\\_");
+            found = rs_->findFirst(column + " LIKE ? ESCAPE '\\'", {"%" + holding + "%"});
+        }
+        if (!found) {
             const ui::Answer a =
                 state_.prompt->message({l.notFound, "Dictalyne Error Message", ui::Buttons::RetryCancel, ui::Icon::None, {}});
             if (rs_->contains(before)) rs_->setBookmark(before);
@@ -1024,13 +1031,6 @@ bool RecordScreen::filling() const
     case Mode::Lookup: return false;
     default: return true;
     }
-}
-
-void RecordScreen::endLookup()
-{
-    RestoreButtons();
-    mode = Mode::Browse;
-    if (!lblStatus_->text().contains("Locked By")) hideLockLabel();
 }
 
 void RecordScreen::announceChange()

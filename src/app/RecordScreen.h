@@ -360,8 +360,6 @@ protected:
     // again and the shown row stays, or, when it went, the first is shown.
     // The user made the change here, so nothing is said about it.
     void rowsChangedHere();
-    // A lookup over: the browsing buttons, and the lock label gone unless it names another's lock.
-    void endLookup();
     // The row whose `column` holds `value` shown; when none does (renamed or
     // deleted elsewhere), `notFound` is said and the first row shown. False
     // when the rows cannot be read.
@@ -385,12 +383,14 @@ protected:
     // shown while browsing with its holder, the focus in `field`. Nothing
     // typed: `askText`. None found: `notFound` with Retry (the typed text stays
     // to be mended) or Cancel (the row shown before comes back). A file that
-    // cannot be read: `failed`.
+    // cannot be read: `failed`. `orHolding`: with no row holding exactly the
+    // typed text, the first holding it anywhere (its % and _ as typed).
     struct LookUp {
         QString column;
         QString typed;
         QWidget* field;
         QString askText, notFound, failed;
+        bool orHolding = false;
     };
     void lookUp(const LookUp& l);
     // Opens another screen of the program (a list) and gives it the focus.

@@ -221,35 +221,8 @@ void frmRoutines::cmdDelete_Click()
 
 void frmRoutines::cmdLookup_Click()
 {
-    const QString title = cboEvent->currentText();
-    if (title.isEmpty()) {
-        state_.prompt->info("Enter an Event Title to be searched");
-        return;
-    }
-    auto* rs = recordset();
-    const qint64 before = shownIndex();
-    const auto backToBrowsing = [this] {
-        mode = Mode::Browse;
-        FillTxtBoxes();
-        endLookup();
-        cboEvent->setFocus();
-    };
-    bool found = false;
-    try {
-        found = rs->findFirst("[Event] = ?", {title}) ||
-                rs->findFirst("[Event] LIKE ? ESCAPE '\\'",
-                              {"%" + QString(title).replace("\\", "\\\\").replace("%", "\\%").replace("_", "\\_") + "%"});
-    } catch (const data::DbError&) {
-        // The typed title stays for another try.
-        state_.prompt->error("Unable to find the entered Event Title.");
-        return;
-    }
-    if (found) return backToBrowsing();
-    const auto answer = state_.prompt->message({"Unable to find the entered Event Title", "Dictalyne Error Message",
-                                                ui::Buttons::RetryCancel, ui::Icon::None, {}});
-    if (before && rs->contains(before)) rs->setBookmark(before);
-    if (answer == ui::Answer::Retry) return cboEvent->setFocus();
-    backToBrowsing();
+    lookUp({"Event", cboEvent->currentText(), cboEvent, "Enter an Event Title to be searched",
+            "Unable to find the entered Event Title", "Unable to find the entered Event Title.", true});
 }
 
 void frmRoutines::Form_Activate()
