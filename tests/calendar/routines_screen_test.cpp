@@ -19,6 +19,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -645,4 +646,35 @@ TEST(RoutineScreen, LookupExactFirstThenContainsAndItsMessages)
     lookUp("Gamma");
     EXPECT_EQ(r->cboEvent->currentText(), "Gamma");
     EXPECT_FALSE(r->lblStatus()->isVisible());
+}
+
+// The two frames' titles are bold; the captions, lists, boxes, day boxes,
+// the hint and the date picker's buttons inside them are plain.
+TEST(RoutineScreen, FrameTitlesAreBoldWhatTheyHoldPlain)
+{
+    TestEnv env;
+    Desk a(env);
+    auto* r = a.routines();
+    ASSERT_TRUE(r);
+    const auto bold = [](QWidget* w) {
+        w->ensurePolished();
+        return w->font().bold();
+    };
+    for (const char* name : {"frame1", "frame2"}) {
+        SCOPED_TRACE(name);
+        auto* frame = r->findChild<QGroupBox*>(name);
+        ASSERT_NE(frame, nullptr);
+        EXPECT_TRUE(bold(frame));
+        int plain = 0;
+        for (QWidget* w : frame->findChildren<QWidget*>()) {
+            if (!w->isVisibleTo(r)) continue;
+            EXPECT_FALSE(bold(w)) << w->metaObject()->className() << " " << w->objectName().toStdString();
+            ++plain;
+        }
+        EXPECT_GE(plain, 3);
+    }
+    EXPECT_EQ(r->cmdDateOpen->parentWidget(), r->findChild<QGroupBox*>("frame2"));
+    EXPECT_FALSE(bold(r->cmdDateOpen));
+    EXPECT_FALSE(bold(r->chkDay[3]));
+    EXPECT_FALSE(bold(r->cboEvent));
 }

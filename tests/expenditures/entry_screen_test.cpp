@@ -16,6 +16,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -1057,4 +1058,162 @@ TEST_F(EntryScreen, ALongVendorNameShowsItsStartAfterTheSaveAndALongerOneIsToldW
     s->txtPaidTo->insert(QString(300, 'v'));
     EXPECT_EQ(s->txtPaidTo->text().size(), 255);
     EXPECT_TRUE(prompt.lastText().contains("255")) << prompt.lastText().toStdString();
+}
+
+// The category frame's title and its "Rent or Lease" caption are bold; the
+// options, lists, boxes and captions it holds are plain, on both twins.
+TEST_F(EntryScreen, TheCategoryFrameTitleAndRentOrLeaseAreBoldWhatItHoldsPlain)
+{
+    addRow(file(), "", cur("1"), "Paper");
+    addRow(file(), "", cur("1"), "Paper", "ExpendituresArchive");
+    for (const char* command : {"mnuExpenditures", "mnuExpendituresArchive"}) {
+        SCOPED_TRACE(command);
+        auto* s = open(command);
+        ASSERT_NE(s, nullptr);
+        const auto bold = [](QWidget* w) {
+            w->ensurePolished();
+            return w->font().bold();
+        };
+        EXPECT_TRUE(bold(s->Frame1));
+        QLabel* rent = nullptr;
+        for (QLabel* l : s->Frame1->findChildren<QLabel*>())
+            if (l->text() == "Rent or Lease") rent = l;
+        ASSERT_NE(rent, nullptr);
+        EXPECT_TRUE(bold(rent));
+        int plain = 0;
+        for (QWidget* w : s->Frame1->findChildren<QWidget*>()) {
+            if (w == rent || !w->isVisibleTo(s)) continue;
+            EXPECT_FALSE(bold(w)) << w->metaObject()->className() << " " << w->objectName().toStdString();
+            ++plain;
+        }
+        EXPECT_GE(plain, 17 + 2 + 2 + 4);   // the options, Other and Destination, the travel frame and its boxes
+        for (QWidget* w : std::initializer_list<QWidget*>{s->txtDescription, s->txtCost, s->chkPosted, s->cmdSave})
+            EXPECT_FALSE(bold(w)) << w->objectName().toStdString();
+    }
+}
+
+// The description list as the user meets it: its button opens it at the
+// shown expenditure and closes it with the focus back in the box; another box
+// taking the focus closes it, the DO NOT Update box and the report button do
+// not; a click or Enter on a row shows that expenditure while browsing and
+// copies its description while adding (an empty one only closes the list); a
+// command run by its Alt letter closes it; on an empty table it opens as one
+// empty row whose click closes it.
+TEST_F(EntryScreen, TheDescriptionListOpensClosesAndPicks)
+{
+    addRow(file(), "", cur("1"), "Apples");
+    addRow(file(), "", cur("2"), "Bread");
+    addRow(file(), "", cur("3"), "Cheese");
+    addRow(file(), "", cur("4"), "Dates");
+    file().execute("UPDATE Expenditures SET Description = NULL WHERE Description = 'Dates'");
+    auto* s = open();
+    ASSERT_NE(s, nullptr);
+    QApplication::setActiveWindow(&mdi);
+    const auto clickRow = [&](const QString& text) {
+        for (int r = 0; r < s->gridDropDown->rowCount(); ++r)
+            if (s->gridDropDown->item(r, 1) && s->gridDropDown->item(r, 1)->text() == text) {
+                const QRect at = s->gridDropDown->visualItemRect(s->gridDropDown->item(r, 1));
+                QTest::mouseClick(s->gridDropDown->viewport(), Qt::LeftButton, {}, at.center());
+                return;
+            }
+        ADD_FAILURE() << "no row " << text.toStdString();
+    };
+    const auto currentText = [&] {
+        const QTableWidgetItem* it = s->gridDropDown->item(s->gridDropDown->currentRow(), 1);
+        return it ? it->text() : QString();
+    };
+    // Browsing shows the expenditure with no description (" ") first.
+    ASSERT_EQ(s->txtDescription->text(), "");
+    QTest::mouseClick(s->cmdFindNext, Qt::LeftButton);
+    ASSERT_EQ(s->txtDescription->text(), "Apples");
+
+    // The button opens it at the shown expenditure, with the focus; again closes it.
+    QTest::mouseClick(s->cmdOpenGrid, Qt::LeftButton);
+    ASSERT_TRUE(s->gridDropDown->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), s->gridDropDown);
+    EXPECT_EQ(currentText(), "Apples");
+    EXPECT_EQ(s->gridDropDown->rowCount(), 4);
+    QTest::mouseClick(s->cmdOpenGrid, Qt::LeftButton);
+    EXPECT_FALSE(s->gridDropDown->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), s->txtDescription);
+
+    // The focus elsewhere closes it, but not on the DO NOT Update box or the report button.
+    struct Focus {
+        QWidget* to;
+        bool staysOpen;
+    };
+    for (const Focus& f : {Focus{s->chkBalance, true}, Focus{s->cmdPrintPopup, true}, Focus{s->txtCost, false},
+                           Focus{s->txtDescription, false}, Focus{s->option("optMeals"), false},
+                           Focus{s->cmdFindNext, false}}) {
+        SCOPED_TRACE(f.to->objectName().toStdString());
+        s->cmdOpenGrid_Click();
+        ASSERT_TRUE(s->gridDropDown->isVisible());
+        f.to->setFocus(Qt::TabFocusReason);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(s->gridDropDown->isVisible(), f.staysOpen);
+        if (s->gridDropDown->isVisible()) s->cmdOpenGrid_Click();
+    }
+    ASSERT_EQ(s->mode, app::Mode::Browse);
+
+    // A click on a row shows that expenditure, the list closed and the focus in the box.
+    s->cmdOpenGrid_Click();
+    clickRow("Cheese");
+    EXPECT_FALSE(s->gridDropDown->isVisible());
+    EXPECT_EQ(s->txtDescription->text(), "Cheese");
+    EXPECT_EQ(s->txtCost->text(), ui::moneyText(cur("3")));
+    EXPECT_EQ(s->mode, app::Mode::Browse);
+    EXPECT_EQ(QApplication::focusWidget(), s->txtDescription);
+    // Enter on the highlighted row: the same.
+    s->cmdOpenGrid_Click();
+    ASSERT_EQ(currentText(), "Cheese");
+    QTest::keyClick(s->gridDropDown, Qt::Key_Up);
+    ASSERT_EQ(currentText(), "Bread");
+    QTest::keyClick(s->gridDropDown, Qt::Key_Return);
+    EXPECT_FALSE(s->gridDropDown->isVisible());
+    EXPECT_EQ(s->txtDescription->text(), "Bread");
+    EXPECT_EQ(s->txtCost->text(), ui::moneyText(cur("2")));
+    EXPECT_EQ(s->mode, app::Mode::Browse);
+
+    // A command by its Alt letter closes it: Add.
+    s->cmdOpenGrid_Click();
+    ASSERT_TRUE(s->gridDropDown->isVisible());
+    QTest::keyClick(s->gridDropDown, Qt::Key_A, Qt::AltModifier);
+    ASSERT_EQ(s->mode, app::Mode::Add);
+    EXPECT_FALSE(s->gridDropDown->isVisible());
+    // Adding, it lists each description once from the first, and a pick copies one.
+    QTest::mouseClick(s->cmdOpenGrid, Qt::LeftButton);
+    ASSERT_TRUE(s->gridDropDown->isVisible());
+    EXPECT_EQ(s->gridDropDown->rowCount(), 4);
+    EXPECT_EQ(currentText(), " ");
+    clickRow("Bread");
+    EXPECT_FALSE(s->gridDropDown->isVisible());
+    EXPECT_EQ(s->txtDescription->text(), "Bread");
+    EXPECT_EQ(s->txtCost->text(), "");
+    EXPECT_EQ(s->mode, app::Mode::Add);
+    EXPECT_EQ(QApplication::focusWidget(), s->txtDescription);
+    // The empty description empties the box and only closes the list.
+    s->cmdOpenGrid_Click();
+    clickRow(" ");
+    EXPECT_FALSE(s->gridDropDown->isVisible());
+    EXPECT_EQ(s->txtDescription->text(), "");
+    EXPECT_EQ(s->mode, app::Mode::Add);
+    s->cmdCancel_Click();
+    ASSERT_EQ(s->mode, app::Mode::Browse);
+
+    // An empty table: one empty row, whose click closes the list with the focus in the box.
+    s->close();
+    QTest::qWait(20);
+    file().execute("DELETE FROM Expenditures");
+    s = open();
+    ASSERT_NE(s, nullptr);
+    QTest::mouseClick(s->cmdOpenGrid, Qt::LeftButton);
+    ASSERT_TRUE(s->gridDropDown->isVisible());
+    ASSERT_EQ(s->gridDropDown->rowCount(), 1);
+    QTest::mouseClick(s->gridDropDown->viewport(), Qt::LeftButton, {},
+                      s->gridDropDown->visualRect(s->gridDropDown->model()->index(0, 1)).center());
+    EXPECT_FALSE(s->gridDropDown->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), s->txtDescription);
+    EXPECT_EQ(s->mode, app::Mode::Browse);
+    s->close();
+    QTest::qWait(20);
 }
