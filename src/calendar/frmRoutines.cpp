@@ -45,7 +45,7 @@ void frmRoutines::buildControls()
 {
     using ui::Make;
     std::vector<ui::Control> layout = {
-        {Make::Frame, "frame1", "Routine Event", 240, 480, 5325, 2055},
+        {Make::BoldFrame, "frame1", "Routine Event", 240, 480, 5325, 2055},
         {Make::RightCaption, "", "Event:", 30, 360, 1125, 300, "frame1"},
         {Make::EditList, "cboEvent", "", 1200, 360, 3795, 315, "frame1", 255},
         {Make::RightCaption, "", "Start Time:", 30, 840, 1125, 300, "frame1"},
@@ -59,7 +59,7 @@ void frmRoutines::buildControls()
         layout.push_back({Make::Caption, "", weekdayCode(d + 1), 1080 + 480 * d, 1320, 400, 240, "frame1"});
         layout.push_back({Make::Check, dayBox(d), "", 1080 + 480 * d, 1560, 255, 255, "frame1"});
     }
-    layout.push_back({Make::Frame, "frame2", "Exclude the following Dates", 240, 2640, 5325, 1935});
+    layout.push_back({Make::BoldFrame, "frame2", "Exclude the following Dates", 240, 2640, 5325, 1935});
     layout.push_back({Make::Notes, "rtbExclusions", "", 120, 360, 4890, 1095, "frame2"});
     // The example date in the region's short form ("4/5/03" in the United States).
     const QString example = data::userLocale().toString(QDate(2003, 4, 5), QLocale::ShortFormat);
@@ -67,13 +67,9 @@ void frmRoutines::buildControls()
                       "Ensure a semi-colon follows after each Date Entry.  For Example, " + example + ";", 840, 1460,
                       3735, 440, "frame2"});
     const ui::Controls c = ui::build(this, layout);
-    cboEvent = c.get<QComboBox>("cboEvent");
-    cboTime = c.get<QComboBox>("cboTime");
-    cboDuration = c.get<QComboBox>("cboDuration");
+    c.take<QComboBox>({{&cboEvent, "cboEvent"}, {&cboTime, "cboTime"}, {&cboDuration, "cboDuration"}});
     for (int d = 0; d < 7; ++d) chkDay[d] = c.get<QCheckBox>(dayBox(d));
     rtbExclusions = c.get<QPlainTextEdit>("rtbExclusions");
-    for (const char* frame : {"frame1", "frame2"})
-        c[frame]->setStyleSheet("QGroupBox { font-weight: bold; } QGroupBox * { font-weight: normal; }");
     c["lblHint"]->setStyleSheet("color: #800000;");
     c.get<QLabel>("lblHint")->setWordWrap(true);
     cboTime->addItem(QString());

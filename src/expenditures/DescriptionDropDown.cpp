@@ -2,30 +2,38 @@
 
 #include "grids/PagedPicker.h"
 
+#include <QLineEdit>
 #include <QTableWidget>
 
 namespace expenditures {
 
-DescriptionDropDown::DescriptionDropDown(QWidget* screen, data::Database& db, const QString& table)
-    : QObject(screen), list_(db, table), picker_(new grids::PagedPicker(screen, "gridDropDown", "VScroll1"))
+DescriptionDropDown::DescriptionDropDown(QWidget* screen, data::Database& db, const QString& table, QLineEdit* box)
+    : QObject(screen), list_(db, table), picker_(new grids::PagedPicker(screen, "gridDropDown", "VScroll1")),
+      screen_(screen), box_(box)
 {
     picker_->setBackground(grids::PagedPicker::makeBackground(screen));   // blank, behind a long list
-    connect(grid(), &QTableWidget::cellClicked, this, [this](int row, int) { emit picked(row); });
-    connect(picker_, &grids::PagedPicker::chosen, this, &DescriptionDropDown::picked);
+    connect(grid(), &QTableWidget::cellClicked, this, [this](int row, int) { pick(row); });
+    connect(picker_, &grids::PagedPicker::chosen, this, &DescriptionDropDown::pick);
 }
 
 QTableWidget* DescriptionDropDown::grid() const { return picker_->grid(); }
 QScrollBar* DescriptionDropDown::bar() const { return picker_->bar(); }
-bool DescriptionDropDown::owns(const QWidget* w) const { return picker_->owns(w); }
 bool DescriptionDropDown::isOpen() const { return picker_->isOpen(); }
 void DescriptionDropDown::close() { picker_->close(); }
-QString DescriptionDropDown::text(int row) const { return picker_->text(row); }
-qint64 DescriptionDropDown::key(int row) const { return picker_->key(row); }
-
-void DescriptionDropDown::open(const QString& word, const QString& typed, qint64 shownIndex)
+void DescriptionDropDown::closeWhenFocusLeaves(QList<const QWidget*> keepOpen)
 {
+    picker_->closeWhenFocusLeaves(screen_, std::move(keepOpen));
+}
+
+void DescriptionDropDown::toggle(const QString& word, qint64 shownIndex)
+{
+    if (isOpen()) {
+        close();
+        box_->setFocus();
+        return;
+    }
     try {
-        list_.open(word, typed, shownIndex);
+        list_.open(word, box_->text(), shownIndex);
     } catch (const data::DbError&) {
         return;
     }
@@ -39,6 +47,18 @@ void DescriptionDropDown::open(const QString& word, const QString& typed, qint64
         }
         return out;
     });
+}
+
+void DescriptionDropDown::pick(int row)
+{
+    if (list_.count() == 0) {
+        close();
+        box_->setFocus();
+        return;
+    }
+    // The list shows a Null description as one blank.
+    const QString text = picker_->text(row);
+    emit picked(text == " " ? QString() : text, picker_->key(row));
 }
 
 } // namespace expenditures

@@ -1,12 +1,17 @@
 #pragma once
 // The description box's own drop-down on the expenditure screens: the list of
 // descriptions (DescriptionList) in the shared picker, just under the box,
-// standing on a blank box while it is long enough for its bar. The screen
-// takes the pick (a click on a row, or Enter on the highlighted one).
+// standing on a blank box while it is long enough for its bar. Its button
+// opens it, or closes it with the focus back in the box; another control of
+// the screen taking the focus closes it. A click on a row, or Enter on the
+// highlighted one, hands the screen the description and what it does with it
+// is the screen's; a list of no record only closes.
 #include "expenditures/DescriptionList.h"
 
+#include <QList>
 #include <QObject>
 
+class QLineEdit;
 class QScrollBar;
 class QTableWidget;
 class QWidget;
@@ -20,28 +25,31 @@ namespace expenditures {
 class DescriptionDropDown : public QObject {
     Q_OBJECT
 public:
-    DescriptionDropDown(QWidget* screen, data::Database& db, const QString& table);
+    DescriptionDropDown(QWidget* screen, data::Database& db, const QString& table, QLineEdit* box);
 
     QTableWidget* grid() const;
     QScrollBar* bar() const;
-    // The list, its bar or its box.
-    bool owns(const QWidget* w) const;
     bool isOpen() const;
     void close();
     // Opens on the screen's mode word ("" browsing, "Add", any other: see
-    // DescriptionList::open); a file that cannot be read opens nothing.
-    void open(const QString& word, const QString& typed, qint64 shownIndex);
-    // Whether the list opened on no record at all.
-    bool empty() const { return list_.count() == 0; }
-    QString text(int row) const;
-    qint64 key(int row) const;   // the expenditure's Index while browsing, else 0
+    // DescriptionList::open) at the box's text; when open, closes instead.
+    // A file that cannot be read opens nothing.
+    void toggle(const QString& word, qint64 shownIndex);
+    // From now on another control of the screen taking the focus closes it;
+    // the list, its bar and `keepOpen` leave it open.
+    void closeWhenFocusLeaves(QList<const QWidget*> keepOpen);
 
 signals:
-    void picked(int row);
+    // The description picked (a Null one as empty) and, while browsing, its expenditure's Index (else 0).
+    void picked(const QString& description, qint64 key);
 
 private:
+    void pick(int row);
+
     DescriptionList list_;
     grids::PagedPicker* picker_;
+    QWidget* screen_;
+    QLineEdit* box_;
 };
 
 } // namespace expenditures

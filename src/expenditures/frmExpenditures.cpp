@@ -113,7 +113,7 @@ void frmExpenditures::buildControls()
               : ui::Control{Make::TextBox, "txtPaidTo", "", 3240, 1680, 3615, 285, "", 255},
         {Make::Caption, "", "Remarks:", 120, 2070, 960, 255},
         {Make::TextBox, "txtRemarks", "", 1080, 2040, 5775, 285},
-        {Make::Frame, "Frame1", "Expenditure Category", 120, 2400, 6735, 2655},
+        {Make::BoldFrame, "Frame1", "Expenditure Category", 120, 2400, 6735, 2655},
     };
     if (!lists) std::erase_if(layout, [](const ui::Control& c) { return c.name == "Label11" || c.name == "lblBalance"; });
     for (const CategoryOption& o : categoryOptions())
@@ -121,7 +121,7 @@ void frmExpenditures::buildControls()
             if (QLatin1String(p.name) == QLatin1String(o.name))
                 layout.push_back({Make::Option, o.name, o.caption, p.left, p.top, p.width, 255, "Frame1"});
     layout.insert(layout.end(), {
-        {Make::Caption, "Label8", "Rent or Lease", 4920, 1800, 1500, 255, "Frame1"},
+        {Make::BoldCaption, "Label8", "Rent or Lease", 4920, 1800, 1500, 255, "Frame1"},
         {Make::EditList, "cboOther", "", 1680, 2240, 2775, 315, "Frame1"},
         {Make::EditList, "cboDestination", "", 4080, 990, 2415, 315, "Frame1"},
         {Make::Frame, "Frame2", "", 3000, 960, 3615, 660, "Frame1"},
@@ -131,15 +131,12 @@ void frmExpenditures::buildControls()
         {Make::Caption, "", "(round trip)", 2040, 360, 1200, 255, "Frame2"},
     });
     const ui::Controls c = ui::build(this, layout);
-    for (auto [box, name] : std::initializer_list<std::pair<QLineEdit**, const char*>>{
-             {&txtDate, "txtDate"}, {&txtTime, "txtTime"}, {&txtDescription, "txtDescription"}, {&txtCost, "txtCost"},
-             {&txtTax, "txtTax"}, {&txtCheck, "txtCheck"}, {&txtReceipt, "txtReceipt"}, {&txtRemarks, "txtRemarks"},
-             {&txtDistance, "txtDistance"}, {&txtAccount, "txtAccount"}, {&txtPaidTo, "txtPaidTo"}})
-        *box = c.get<QLineEdit>(name);
-    for (auto [list, name] : std::initializer_list<std::pair<QComboBox**, const char*>>{
-             {&cboAccount, "cboAccount"}, {&cboPaidTo, "cboPaidTo"}, {&cboOther, "cboOther"},
-             {&cboDestination, "cboDestination"}})
-        *list = c.get<QComboBox>(name);
+    c.take<QLineEdit>({{&txtDate, "txtDate"}, {&txtTime, "txtTime"}, {&txtDescription, "txtDescription"},
+                       {&txtCost, "txtCost"}, {&txtTax, "txtTax"}, {&txtCheck, "txtCheck"}, {&txtReceipt, "txtReceipt"},
+                       {&txtRemarks, "txtRemarks"}, {&txtDistance, "txtDistance"}, {&txtAccount, "txtAccount"},
+                       {&txtPaidTo, "txtPaidTo"}});
+    c.take<QComboBox>({{&cboAccount, "cboAccount"}, {&cboPaidTo, "cboPaidTo"}, {&cboOther, "cboOther"},
+                       {&cboDestination, "cboDestination"}});
     if (cboAccount) txtAccount = cboAccount->lineEdit();
     if (cboPaidTo) txtPaidTo = cboPaidTo->lineEdit();
     lblBalance = c.get<QLabel>("lblBalance");
@@ -153,14 +150,6 @@ void frmExpenditures::buildControls()
         lblBalance->setFrameShape(QFrame::Panel);
         lblBalance->setFrameShadow(QFrame::Sunken);
     }
-    // The frame's title and its Rent or Lease caption are bold, the rest of it plain.
-    QFont bold = Frame1->font();
-    bold.setBold(true);
-    Frame1->setFont(bold);
-    QFont plain = bold;
-    plain.setBold(false);
-    for (QWidget* w : Frame1->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-        if (w != c["Label8"]) w->setFont(plain);
 
     using namespace app;
     std::vector<Command> commands = {
@@ -183,12 +172,10 @@ void frmExpenditures::buildControls()
         return (k.name == "cmdAdd" && !config_.adds) || (k.name == "cmdArchive" && !config_.tables.hasArchiveMove());
     });
     useCommands(std::move(commands), c);
-    for (auto [b, name] : std::initializer_list<std::pair<QPushButton**, const char*>>{
-             {&cmdFindPrev, "cmdFindPrev"}, {&cmdFindNext, "cmdFindNext"}, {&cmdSave, "cmdSave"}, {&cmdAdd, "cmdAdd"},
-             {&cmdDelete, "cmdDelete"}, {&cmdArchive, "cmdArchive"}, {&cmdGrid, "cmdGrid"}, {&cmdPrint, "cmdPrint"},
-             {&cmdPrintPopup, "cmdPrintPopup"}, {&cmdHelp, "cmdHelp"}, {&cmdClose, "cmdClose"},
-             {&cmdCancel, "cmdCancel"}, {&cmdLookup, "cmdLookup"}})
-        *b = command(name);
+    takeCommands({{&cmdFindPrev, "cmdFindPrev"}, {&cmdFindNext, "cmdFindNext"}, {&cmdSave, "cmdSave"}, {&cmdAdd, "cmdAdd"},
+                  {&cmdDelete, "cmdDelete"}, {&cmdArchive, "cmdArchive"}, {&cmdGrid, "cmdGrid"}, {&cmdPrint, "cmdPrint"},
+                  {&cmdPrintPopup, "cmdPrintPopup"}, {&cmdHelp, "cmdHelp"}, {&cmdClose, "cmdClose"},
+                  {&cmdCancel, "cmdCancel"}, {&cmdLookup, "cmdLookup"}});
 
     if (lists) {
         const ui::Controls more = ui::build(this, {
@@ -208,7 +195,7 @@ void frmExpenditures::buildControls()
                                         cmdPrint, cmdPrintPopup, this);
     gridReports->setStyleSheet("selection-background-color: rgb(192, 255, 192); selection-color: black;");
 
-    descriptions_ = new DescriptionDropDown(this, *state_.gDatabase, config_.tables.table);
+    descriptions_ = new DescriptionDropDown(this, *state_.gDatabase, config_.tables.table, txtDescription);
     gridDropDown = descriptions_->grid();
     VScroll1 = descriptions_->bar();
 
@@ -298,17 +285,12 @@ void frmExpenditures::wireFields()
     pickStartsEdit(cboOther, [this] { chooseOption("optOther"); });
 
     connect(cmdOpenGrid, &QPushButton::clicked, this, &frmExpenditures::cmdOpenGrid_Click);
-    connect(descriptions_, &DescriptionDropDown::picked, this, &frmExpenditures::gridDropDown_Click);
-
-    // Entering another control closes the description list.
+    connect(descriptions_, &DescriptionDropDown::picked, this, &frmExpenditures::descriptionPicked);
+    descriptions_->closeWhenFocusLeaves({cmdOpenGrid, cmdLookup, cmdPrintPopup, cmdDateClose, chkBalance});
+    // The report list lies over Other and Destination: entering them hides it.
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
-        if (!now || !isAncestorOf(now)) return;
-        if (descriptions_->owns(now) || now == cmdOpenGrid || now == cmdLookup || now == cmdPrintPopup ||
-            now == cmdDateClose || now == chkBalance)
-            return;
-        descriptions_->close();
         for (QComboBox* list : {cboDestination, cboOther})
-            if (now == list || now == list->lineEdit()) gridReports->hide();
+            if (now && (now == list || now == list->lineEdit())) gridReports->hide();
     });
 }
 
@@ -680,28 +662,15 @@ void frmExpenditures::cmdLookup_Click()
 
 void frmExpenditures::cmdOpenGrid_Click()
 {
-    if (descriptions_->isOpen()) {
-        descriptions_->close();
-        txtDescription->setFocus();
-        return;
-    }
     const QString word = mode == Mode::Browse ? QString() : mode == Mode::Add ? QString("Add") : QString("Edit");
-    descriptions_->open(word, txtDescription->text(), shownIndex());
+    descriptions_->toggle(word, shownIndex());
 }
 
-void frmExpenditures::gridDropDown_Click(int row)
+void frmExpenditures::descriptionPicked(const QString& description, qint64 key)
 {
-    if (descriptions_->empty()) {
-        descriptions_->close();
-        txtDescription->setFocus();
-        return;
-    }
-    const QString text = descriptions_->text(row);
-    const qint64 key = descriptions_->key(row);
-    const QString value = text == " " ? QString() : text;
     {
         Filling f(*this);   // the pick writes the description; it looks nothing up
-        txtDescription->setText(value);
+        txtDescription->setText(description);
     }
     if (txtDescription->text().isEmpty()) {
         descriptions_->close();

@@ -90,7 +90,6 @@ public:
     void cmdOpenGrid_Click();
     // Shows the screen's list (current or archived expenditures).
     void showGrid() { openScreen(config_.gridScreen); }
-    void gridDropDown_Click(int row);
 
     void SetAddEditMode() override;
 
@@ -154,6 +153,8 @@ private:
     void distanceLeft();
     void accountLeft();
     void FindLastCategoryForVendor();
+    // A description picked from its list: copied into the box; while browsing its expenditure shown.
+    void descriptionPicked(const QString& description, qint64 key);
     void LoadDescriptionBox(qint64 key);
     EntryTexts entryTexts() const;
 

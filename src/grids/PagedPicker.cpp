@@ -3,6 +3,7 @@
 #include "ui/Twips.h"
 #include "grids/PickerHover.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -83,6 +84,13 @@ PagedPicker::PagedPicker(QWidget* panel, const QString& gridName, const QString&
 bool PagedPicker::isOpen() const { return grid_->isVisible(); }
 
 bool PagedPicker::owns(const QWidget* w) const { return w && (w == grid_ || w == bar_); }
+
+void PagedPicker::closeWhenFocusLeaves(QWidget* screen, QList<const QWidget*> keepOpen)
+{
+    connect(qApp, &QApplication::focusChanged, this, [this, screen, keepOpen](QWidget*, QWidget* now) {
+        if (now && screen->isAncestorOf(now) && !owns(now) && !keepOpen.contains(now)) close();
+    });
+}
 
 void PagedPicker::close()
 {

@@ -61,6 +61,9 @@ public:
     static QWidget* makeBackground(QWidget* panel);
     // The list or its bar.
     bool owns(const QWidget* w) const;
+    // The focus going to any other control of `screen` closes the picker;
+    // its list, its bar and `keepOpen` leave it open.
+    void closeWhenFocusLeaves(QWidget* screen, QList<const QWidget*> keepOpen);
 
     // The record position of the highlighted row; -1 on a spacer.
     int selectedPosition() const;

@@ -54,6 +54,17 @@ QWidget* make(const Control& c, QWidget* parent)
     case Make::Check: return new QCheckBox(c.text, parent);
     case Make::Option: return new QRadioButton(c.text, parent);
     case Make::Frame: return new QGroupBox(c.text, parent);
+    case Make::BoldFrame: {
+        auto* g = new QGroupBox(c.text, parent);
+        // By style rather than font: controls put in it later stay plain too.
+        g->setStyleSheet("QGroupBox { font-weight: bold; } QGroupBox * { font-weight: normal; }");
+        return g;
+    }
+    case Make::BoldCaption: {
+        auto* l = new QLabel(c.text, parent);
+        l->setStyleSheet("font-weight: bold;");
+        return l;
+    }
     case Make::Button: {
         auto* b = new QPushButton(c.text, parent);
         b->setAutoDefault(false);

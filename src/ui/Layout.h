@@ -23,6 +23,8 @@ enum class Make {
     Check,
     Option,
     Frame,          // a titled frame, the parent of the rows that name it
+    BoldFrame,      // the same, its title in bold; what it holds keeps the plain face
+    BoldCaption,    // a caption in bold
     Button,
     Grid,           // a table of cells
     Panel,          // a raised panel floating over the screen, hidden until opened; its title (if any) in bold

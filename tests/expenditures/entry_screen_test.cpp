@@ -524,7 +524,8 @@ TEST_F(EntryScreen, VendorMemoryDestinationAndDescriptionPick)
     EXPECT_TRUE(s->VScroll1->isVisible());
     const int row = 5;
     const QString picked = s->gridDropDown->item(row, 1)->text();
-    s->gridDropDown_Click(row);
+    QTest::mouseClick(s->gridDropDown->viewport(), Qt::LeftButton, {},
+                      s->gridDropDown->visualItemRect(s->gridDropDown->item(row, 1)).center());
     EXPECT_EQ(s->mode, app::Mode::Browse);
     EXPECT_EQ(s->txtDescription->text(), picked);
     EXPECT_FALSE(s->gridDropDown->isVisible());
