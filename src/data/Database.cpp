@@ -550,7 +550,16 @@ Database::MoveWithinFile::~MoveWithinFile()
 Database::Transaction::Transaction(Database& db) : db_(db), depth_(db.depth_)
 {
     if (depth_ == 0) db_.execute("BEGIN IMMEDIATE");
-    else db_.execute(QString("SAVEPOINT sp%1").arg(depth_));
+    else {
+        // Some failures (a full disk, an I/O error) make the engine roll back
+        // the whole transaction, not only the failed statement. A savepoint
+        // opened then would start a transaction of its own and its release
+        // would write at once, outside the outer change, which can no longer
+        // commit: refuse, so nothing after such a failure is written.
+        if (sqlite3_get_autocommit(db_.db_))
+            throw DbError(err::Generic, "The change was abandoned: an earlier failure rolled it back.");
+        db_.execute(QString("SAVEPOINT sp%1").arg(depth_));
+    }
     ++db_.depth_;
 }
 

@@ -95,7 +95,8 @@ public:
     QStringList createMissingIndexes();
 
     // One transaction around a change that spans rows: all or nothing.
-    // Nested transactions become savepoints.
+    // Nested transactions become savepoints. A nested one refuses to start
+    // (DbError) once a failure has made the engine roll back the outer one.
     class Transaction {
     public:
         explicit Transaction(Database& db);

@@ -186,6 +186,7 @@ Result ExpenditurePosting::remove(qint64 index, bool moveBalance, const QString&
 {
     return guarded([&] {
         step("delete: start");
+        joinBatch();
         Database::Transaction tx(*db_);
         const auto stored = readStored(index);
         if (auto refused = refusal(stored, requiredHolder)) return *refused;
@@ -212,6 +213,7 @@ Result ExpenditurePosting::archive(qint64 index, const QString& requiredHolder)
     if (!tables_.hasArchiveMove()) return outcome(Outcome::Failed);
     return guarded([&] {
         step("archive: start");
+        joinBatch();
         Database::Transaction tx(*db_);
         if (auto refused = refusal(readStored(index), requiredHolder)) return *refused;
         step("archive: copy");
@@ -239,7 +241,12 @@ std::vector<qint64> ExpenditurePosting::markedRows() const
     return out;
 }
 
-BatchResult ExpenditurePosting::forEachMarked(const std::function<Result(qint64)>& change)
+void ExpenditurePosting::joinBatch()
+{
+    if (batch_ && !*batch_) batch_->emplace(*db_);
+}
+
+BatchResult ExpenditurePosting::forEachMarked(const std::function<Result(qint64)>& change, bool moveWithinFile)
 {
     BatchResult out;
     std::vector<qint64> marked;
@@ -250,6 +257,19 @@ BatchResult ExpenditurePosting::forEachMarked(const std::function<Result(qint64)
         out.error = err.text();
         return out;
     }
+    // One commit, one wait for the disk, for all the rows rather than one
+    // each. The transaction opens with the first row's change, so another
+    // workstation can still write until then; each row re-reads its tick
+    // inside it.
+    Database::RoomForBulkChange room(*db_);
+    std::optional<Database::MoveWithinFile> within;
+    if (moveWithinFile) within.emplace(*db_);
+    std::optional<Database::Transaction> batch;
+    batch_ = &batch;
+    struct Leave {
+        std::optional<Database::Transaction>** batch;
+        ~Leave() { *batch = nullptr; }
+    } leave{&batch_};
     int gone = 0;
     for (qint64 idx : marked) {
         const Result r = change(idx);
@@ -259,14 +279,31 @@ BatchResult ExpenditurePosting::forEachMarked(const std::function<Result(qint64)
         rep.holder = r.outcome == Outcome::Failed || r.outcome == Outcome::DuplicateInArchive ? r.error : r.holder;
         rep.account = r.account;
         out.rows.push_back(rep);
-        if (r.outcome == Outcome::Done && onRowGone) onRowGone(++gone);
+        if (r.outcome != Outcome::Done) continue;
+        ++gone;
+        if (onRowGone) onRowGone(gone);
+    }
+    // With no row gone there is nothing to keep: the transaction rolls back
+    // and the file stays as it was, to the byte.
+    if (!batch || gone == 0) return out;
+    try {
+        step("list: commit");
+        batch->commit();
+    } catch (const DbError& err) {
+        // The transaction rolls back as it unwinds: none of the rows went.
+        for (RowReport& rep : out.rows)
+            if (rep.outcome == Outcome::Done) {
+                rep.outcome = Outcome::Failed;
+                rep.holder = err.text();
+            }
+        if (gone > 0 && onRowGone) onRowGone(0);
     }
     return out;
 }
 
 BatchResult ExpenditurePosting::removeMarked(bool moveBalances)
 {
-    return forEachMarked([&](qint64 idx) { return remove(idx, moveBalances, me_.rowMark()); });
+    return forEachMarked([&](qint64 idx) { return remove(idx, moveBalances, me_.rowMark()); }, false);
 }
 
 BatchResult ExpenditurePosting::archiveMarked()
@@ -277,7 +314,8 @@ BatchResult ExpenditurePosting::archiveMarked()
         out.error = "no archive move";
         return out;
     }
-    return forEachMarked([&](qint64 idx) { return archive(idx, me_.rowMark()); });
+    // Each row is copied into the archive table before it is deleted.
+    return forEachMarked([&](qint64 idx) { return archive(idx, me_.rowMark()); }, true);
 }
 
 } // namespace expenditures

@@ -107,8 +107,11 @@ public:
     Result archive(qint64 index, const QString& requiredHolder = {});
 
     // The list's delete and archive move of every row this workstation
-    // ticked: each row its own transaction; a row no longer ticked by this
-    // workstation, or whose account is held, is skipped and reported.
+    // ticked, all in one transaction with each row a savepoint of it: a row
+    // no longer ticked by this workstation, whose account is held or whose
+    // change fails, is skipped and reported while the others go. If the
+    // transaction cannot be committed nothing went, and every row that would
+    // have gone is reported as failed.
     BatchResult removeMarked(bool moveBalances);
     BatchResult archiveMarked();
     // Called by those two after each row that went, with how many have gone.
@@ -135,7 +138,11 @@ private:
     void writeRow(SaveMode mode, qint64& index, const Expenditure& e);
     // Why a delete or archive move may not touch the row, if it may not.
     std::optional<Result> refusal(const std::optional<Stored>& stored, const QString& requiredHolder) const;
-    BatchResult forEachMarked(const std::function<Result(qint64)>& change);
+    BatchResult forEachMarked(const std::function<Result(qint64)>& change, bool moveWithinFile);
+    // A row change made within a list command joins the command's one
+    // transaction, which opens with the first row's change.
+    void joinBatch();
+    std::optional<data::Database::Transaction>* batch_ = nullptr;
 
     std::shared_ptr<data::Database> db_;
     data::Identity me_;
