@@ -8,6 +8,7 @@
 //   COMMAND: expenditures-delete, expenditures-archive, payments-delete, payments-archive
 //            (all four when none is named)
 #include "BenchTiming.h"
+#include "BenchWorkstation.h"
 
 #include "app/AppState.h"
 #include "app/MainMDI.h"
@@ -31,31 +32,8 @@
 
 namespace {
 
-double processorMs()
-{
-    rusage u{};
-    ::getrusage(RUSAGE_SELF, &u);
-    return (double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
-}
-
-struct Workstation {
-    QTemporaryDir dir;
-    std::unique_ptr<data::SettingsStore> settings;
-    ui::ScriptedPrompt prompt;
-    app::AppState state;
-
-    explicit Workstation(const QString& source)
-    {
-        settings = std::make_unique<data::SettingsStore>(dir.path() + "/Dictalyne.ini");
-        state.programFolder = dir.path();
-        state.identity = {"BENCH", "4242"};
-        state.settings = settings.get();
-        state.prompt = &prompt;
-        QFile::copy(source, state.databasePath());
-        // Yes to every question: the command's own and "Update Account Balances?".
-        prompt.answers.assign(100, ui::Answer::Yes);
-    }
-};
+using bench::processorMs;
+using bench::Workstation;
 
 // Ticks the first `n` rows of `table`, as a header click would.
 void tick(data::Database& db, const app::AppState& s, const QString& table, int n)

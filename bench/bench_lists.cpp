@@ -10,6 +10,7 @@
 //   bench_lists --start FILE    program start only, on a copy of FILE
 //   bench_lists --archive FILE  the archive move only (five turns), on a copy of FILE
 #include "BenchTiming.h"
+#include "BenchWorkstation.h"
 #include "BigFile.h"
 
 #include "accounts/frmAccounts.h"
@@ -40,18 +41,14 @@ using bench::medianMs;
 
 namespace {
 
+using bench::processorMs;
+using bench::Workstation;
+
 double peakMegabytes()
 {
     rusage u{};
     ::getrusage(RUSAGE_SELF, &u);
     return double(u.ru_maxrss) / 1024.0;
-}
-
-double processorMs()
-{
-    rusage u{};
-    ::getrusage(RUSAGE_SELF, &u);
-    return (double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
 }
 
 // The median processor time of the last medianWith(): on a busy machine the
@@ -84,24 +81,6 @@ double medianWith(int runs, const std::function<void()>& prepare, const std::fun
     lastProcessorMs = cpu[cpu.size() / 2];
     return t[t.size() / 2];
 }
-
-struct Workstation {
-    QTemporaryDir dir;
-    std::unique_ptr<data::SettingsStore> settings;
-    ui::ScriptedPrompt prompt;
-    app::AppState state;
-
-    explicit Workstation(const QString& source)
-    {
-        settings = std::make_unique<data::SettingsStore>(dir.path() + "/Dictalyne.ini");
-        state.programFolder = dir.path();
-        state.identity = {"BENCH", "4242"};
-        state.settings = settings.get();
-        state.prompt = &prompt;
-        if (!source.isEmpty()) QFile::copy(source, state.databasePath());
-        prompt.answers.assign(100000, ui::Answer::Yes);
-    }
-};
 
 std::unique_ptr<app::MainMDI> startProgram(Workstation& w)
 {
