@@ -1,12 +1,13 @@
 // The list commands that act on many ticked rows at once, through the lists'
 // own handlers in the real main window: deleting and archiving 10,000
-// ticked expenditures and 10,000 ticked payments. Each figure is printed
+// ticked expenditures and 10,000 ticked payments, and deleting 10,000 ticked
+// invoices. Each figure is printed
 // against its goal with the processor time it took; every command runs on
 // its own fresh copy of the file, so none starts from another's leftovers.
 //
 //   bench_bulk FILE [COMMAND...]   FILE: a file bench_lists --write made (copied, never changed)
-//   COMMAND: expenditures-delete, expenditures-archive, payments-delete, payments-archive
-//            (all four when none is named)
+//   COMMAND: expenditures-delete, expenditures-archive, payments-delete, payments-archive,
+//            invoices-delete (all when none is named)
 #include "BenchTiming.h"
 #include "BenchWorkstation.h"
 
@@ -15,6 +16,7 @@
 #include "app/ScreenNames.h"
 #include "data/Settings.h"
 #include "expenditures/GridExpenditures.h"
+#include "invoices/GridInvoice.h"
 #include "payments/GridPayment.h"
 #include "program/ScreenCatalogue.h"
 #include "ui/Prompt.h"
@@ -79,6 +81,9 @@ int main(int argc, char** argv)
          [](QWidget* w) { static_cast<payments::GridPayment*>(w)->cmdDelete_Click(); }},
         {"payments-archive", "Payments", app::screens::GridPayment,
          [](QWidget* w) { static_cast<payments::GridPayment*>(w)->cmdArchive_Click(); }},
+        // Each deleted invoice takes its amount out of its client's later invoices and Balance.
+        {"invoices-delete", "Invoices", app::screens::GridInvoice,
+         [](QWidget* w) { static_cast<invoices::GridInvoice*>(w)->cmdDelete_Click(); }},
     };
     for (const Command& c : commands) {
         if (args.size() > 2 && !args.mid(2).contains(c.name)) continue;
