@@ -54,17 +54,8 @@ QWidget* make(const Control& c, QWidget* parent)
     case Make::Check: return new QCheckBox(c.text, parent);
     case Make::Option: return new QRadioButton(c.text, parent);
     case Make::Frame: return new QGroupBox(c.text, parent);
-    case Make::BoldFrame: {
-        auto* g = new QGroupBox(c.text, parent);
-        // By style rather than font: controls put in it later stay plain too.
-        g->setStyleSheet("QGroupBox { font-weight: bold; } QGroupBox * { font-weight: normal; }");
-        return g;
-    }
-    case Make::BoldCaption: {
-        auto* l = new QLabel(c.text, parent);
-        l->setStyleSheet("font-weight: bold;");
-        return l;
-    }
+    case Make::BoldFrame: return new QGroupBox(c.text, parent);   // bold once built (see build)
+    case Make::BoldCaption: return new QLabel(c.text, parent);
     case Make::Button: {
         auto* b = new QPushButton(c.text, parent);
         b->setAutoDefault(false);
@@ -103,6 +94,20 @@ Controls build(QWidget* screen, const std::vector<Control>& rows)
             built.add(c.name, w);
         }
         place(w, c.left, c.top, c.width, c.height);
+    }
+    // Bold by style rather than by font, so that controls put in a frame later
+    // stay plain too. A style that names the weight alone would give the
+    // frame's controls the program's default size instead of the screen's, so
+    // it names the screen's size as well.
+    const QString size = QString::number(screen->font().pointSizeF()) + "pt";
+    for (const Control& c : rows) {
+        if (c.name.isEmpty()) continue;
+        if (c.make == Make::BoldFrame)
+            built[c.name]->setStyleSheet(QString("QGroupBox { font-weight: bold; font-size: %1; } "
+                                                 "QGroupBox * { font-weight: normal; font-size: %1; }")
+                                             .arg(size));
+        else if (c.make == Make::BoldCaption)
+            built[c.name]->setStyleSheet(QString("font-weight: bold; font-size: %1;").arg(size));
     }
     return built;
 }

@@ -669,6 +669,7 @@ TEST(RoutineScreen, FrameTitlesAreBoldWhatTheyHoldPlain)
         for (QWidget* w : frame->findChildren<QWidget*>()) {
             if (!w->isVisibleTo(r)) continue;
             EXPECT_FALSE(bold(w)) << w->metaObject()->className() << " " << w->objectName().toStdString();
+            EXPECT_EQ(w->font().pointSizeF(), r->font().pointSizeF()) << w->objectName().toStdString();   // the screen's size
             ++plain;
         }
         EXPECT_GE(plain, 3);

@@ -1085,8 +1085,11 @@ TEST_F(EntryScreen, TheCategoryFrameTitleAndRentOrLeaseAreBoldWhatItHoldsPlain)
         for (QWidget* w : s->Frame1->findChildren<QWidget*>()) {
             if (w == rent || !w->isVisibleTo(s)) continue;
             EXPECT_FALSE(bold(w)) << w->metaObject()->className() << " " << w->objectName().toStdString();
+            // In the screen's own size, as every other control: the options' names fit their places.
+            EXPECT_EQ(w->font().pointSizeF(), s->font().pointSizeF()) << w->objectName().toStdString();
             ++plain;
         }
+        EXPECT_EQ(rent->font().pointSizeF(), s->font().pointSizeF());
         EXPECT_GE(plain, 17 + 2 + 2 + 4);   // the options, Other and Destination, the travel frame and its boxes
         for (QWidget* w : std::initializer_list<QWidget*>{s->txtDescription, s->txtCost, s->chkPosted, s->cmdSave})
             EXPECT_FALSE(bold(w)) << w->objectName().toStdString();
