@@ -529,10 +529,14 @@ Database::RoomForBulkChange::RoomForBulkChange(Database& db) : db_(db)
     before_ = db_.setForAWhile("cache_size", [](qint64 own) {
         return own > kBulkChangeCacheKiB && own <= 0 ? QString::number(kBulkChangeCacheKiB) : QString();
     });
+    // 2: memory. A savepoint per row otherwise writes and reads back a
+    // scratch file for every row it changes.
+    tempBefore_ = db_.setForAWhile("temp_store", [](qint64 own) { return own != 2 ? QStringLiteral("2") : QString(); });
 }
 
 Database::RoomForBulkChange::~RoomForBulkChange()
 {
+    if (tempBefore_.isValid()) db_.restoreAfterAWhile("temp_store", QString::number(tempBefore_.toLongLong()));
     if (before_.isValid()) db_.restoreAfterAWhile("cache_size", QString::number(before_.toLongLong()));
 }
 

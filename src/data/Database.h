@@ -115,8 +115,11 @@ public:
     // For the length of one change of many rows (made before its
     // Transaction): room in memory for the pages it changes, so they are
     // written once at the commit instead of also part way through it, with a
-    // wait for the disk each time. The handle's own room, and the memory, are
-    // given back afterwards. The commit itself is as safe as any other.
+    // wait for the disk each time. The undo records of each row's savepoint
+    // are kept in memory too, not in a scratch file. The handle's own
+    // settings, and the memory, are given back afterwards (which drops the
+    // handle's temporary tables: each change makes its own). The commit
+    // itself is as safe as any other.
     class RoomForBulkChange {
     public:
         explicit RoomForBulkChange(Database& db);
@@ -127,6 +130,7 @@ public:
     private:
         Database& db_;
         QVariant before_;
+        QVariant tempBefore_;
     };
 
     // For the length of one move of rows from one table to another of this

@@ -377,15 +377,22 @@ TEST(Database, ABulkChangeHasRoomWhileItRunsAndGivesItBack)
     TestEnv env;
     auto db = Database::open(env.dbPath());
     const qint64 own = db->scalar("PRAGMA cache_size").toLongLong();
+    const qint64 ownTemp = db->scalar("PRAGMA temp_store").toLongLong();
     for (const bool keep : {true, false}) {
         {
             Database::RoomForBulkChange room(*db);
             EXPECT_LT(db->scalar("PRAGMA cache_size").toLongLong(), own);   // kibibytes count below zero
+            EXPECT_EQ(db->scalar("PRAGMA temp_store").toLongLong(), 2);     // each row's savepoint undo in memory
             Database::Transaction tx(*db);
-            addClient(*db, keep ? "Kept" : "Dropped");
+            {
+                Database::Transaction row(*db);   // a savepoint, as each row of a list's bulk command is
+                addClient(*db, keep ? "Kept" : "Dropped");
+                row.commit();
+            }
             if (keep) tx.commit();
         }
         EXPECT_EQ(db->scalar("PRAGMA cache_size").toLongLong(), own);
+        EXPECT_EQ(db->scalar("PRAGMA temp_store").toLongLong(), ownTemp);
     }
     EXPECT_EQ(db->scalar("SELECT group_concat([Client Name]) FROM Clients").toString(), "Kept");
 }
