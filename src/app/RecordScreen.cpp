@@ -4,6 +4,7 @@
 #include "data/Catalogue.h"
 #include "app/ScreenServices.h"
 #include "app/TimerTicks.h"
+#include "data/RecordLock.h"
 #include "ui/ControlWatch.h"
 #include "ui/Controls.h"
 #include "ui/DisplayText.h"
@@ -30,14 +31,6 @@
 #include <QPushButton>
 
 namespace app {
-
-QString heldText(const QString& holder) { return "Record is currently locked by Computer: " + holder + "."; }
-
-QString lockedMeanwhileText(const QString& holder)
-{
-    return "Record is currently locked by Computer: " + holder +
-           ".  You did not initially receive a red 'Locked By' flag because you both edited the record at about the same time.";
-}
 
 QString editedMeanwhileText()
 {
@@ -178,7 +171,7 @@ bool RecordScreen::refuseHeldRow()
 {
     QString holder;
     if (!shownRowHeldByAnother(&holder)) return false;
-    state_.prompt->info(heldText(holder));
+    state_.prompt->info(data::lockedByText(holder));
     return true;
 }
 
@@ -199,7 +192,7 @@ bool RecordScreen::archiveShown(const std::function<ArchiveMove()>& move, const 
     }
     switch (r.outcome) {
     case ArchiveMove::Outcome::Moved: return true;
-    case ArchiveMove::Outcome::HeldByAnother: state_.prompt->info(heldText(r.holder)); return false;
+    case ArchiveMove::Outcome::HeldByAnother: state_.prompt->info(data::lockedByText(r.holder)); return false;
     case ArchiveMove::Outcome::AlreadyArchived: state_.prompt->info("File Already Exists in Archive Records"); return false;
     case ArchiveMove::Outcome::RowGone: state_.prompt->info(rowGone); return true;   // gone from here too
     case ArchiveMove::Outcome::Failed: break;
@@ -305,7 +298,7 @@ void RecordScreen::SetAddEditMode()
     }
     writeRefusedAt_ = 0;
     if (!taken) {
-        state_.prompt->info(heldText(holder));
+        state_.prompt->info(data::lockedByText(holder));
         const Mode keep = mode;
         mode = restoreWord();
         rs_->refresh();
@@ -567,7 +560,7 @@ bool RecordScreen::SaveRecord()
         // meets it and says so.
         const QString s = sel.toString();
         if (sel.isValid() && data::isHeldByAnother(s, state_.identity)) {
-            state_.prompt->info(lockedMeanwhileText(s));
+            state_.prompt->info(data::lockedMeanwhileText(s));
             CancelRecord();
             return false;
         }
@@ -603,7 +596,7 @@ bool RecordScreen::SaveRecord()
         announceChange();
         return true;
     case SaveResult::Outcome::TakenMeanwhile:
-        state_.prompt->info(lockedMeanwhileText(r.holder));
+        state_.prompt->info(data::lockedMeanwhileText(r.holder));
         CancelRecord();
         return false;
     case SaveResult::Outcome::LockLost:
@@ -730,7 +723,7 @@ bool RecordScreen::DeleteRecord(const DeleteAsk& ask)
         announceChange();
         return true;
     case Removal::Outcome::HeldByAnother:
-        state_.prompt->info(heldText(r.holder));
+        state_.prompt->info(data::lockedByText(r.holder));
         return false;
     case Removal::Outcome::Refused:
         state_.prompt->info(r.message);
@@ -1041,7 +1034,7 @@ void RecordScreen::announceChange()
 bool RecordScreen::showRowWhere(const QString& column, const QVariant& value, const QString& notFound)
 {
     try {
-        if (!rs_->findFirst("[" + column + "] = ?", {value})) {
+        if (!rs_->findFirst(data::quoteName(column) + " = ?", {value})) {
             state_.prompt->info(notFound);
             rs_->moveFirst();
         }

@@ -50,11 +50,9 @@ enum class Mode {
     Posting,    // the accounts screen ticking cleared expenditures
 };
 
-// The two messages a save gives when the row turned out to be taken meanwhile.
-QString lockedMeanwhileText(const QString& holder);
+// The other message a save gives when the row turned out to be changed meanwhile
+// (data::lockedMeanwhileText the one for a row taken meanwhile).
 QString editedMeanwhileText();
-// "Record is currently locked by Computer: holder."
-QString heldText(const QString& holder);
 
 // What a screen's write of the row came to (see RecordScreen::WriteRecord).
 struct SaveResult {

@@ -1,4 +1,5 @@
 #include "calendar/DaySession.h"
+#include "data/RecordLock.h"
 
 namespace calendar {
 
@@ -9,10 +10,6 @@ const QString ErrorTitle = QStringLiteral("Dictalyne Error Message");
 
 QString failureMessage(const QString& description) { return QStringLiteral("Error: ") + description; }
 
-QString lockedMessage(const QString& holder)
-{
-    return QStringLiteral("Record is currently locked by Computer: ") + holder + QChar('.');
-}
 
 void DaySession::read()
 {
@@ -34,12 +31,12 @@ bool DaySession::heldByAnother() const { return data::isHeldByAnother(holder_, s
 
 DaySession::Result DaySession::beginEdit()
 {
-    if (heldByAnother()) return {false, lockedMessage(holder_), Title, false, {}};
+    if (heldByAnother()) return {false, data::lockedByText(holder_), Title, false, {}};
     if (edited_) return {};
     const auto claimed = store_.claim(date_);
     if (claimed.kind == DayStore::Outcome::HeldByAnother) {
         holder_ = claimed.holder;
-        return {false, lockedMessage(holder_), Title, false, {}};
+        return {false, data::lockedByText(holder_), Title, false, {}};
     }
     if (!claimed) return {false, failureMessage(claimed.error), ErrorTitle, false, claimed.error};
     holder_ = store_.identity().computerName;
@@ -59,8 +56,7 @@ DaySession::Result DaySession::save(const DayContent& mine)
         holder_ = saved.holder;
         refused_ = true;
         return {false,
-                lockedMessage(holder_) + QStringLiteral("  You did not initially receive a red 'Locked By' flag because "
-                                                        "you both edited the record at about the same time."),
+                data::lockedMeanwhileText(holder_),
                 Title, false, {}};
     }
     if (!saved) {

@@ -65,8 +65,6 @@ private:
     bool saveDue_ = false;      // the auto-save fell due and has not been made yet
 };
 
-// "Record is currently locked by Computer: NAME."
-QString lockedMessage(const QString& holder);
 // "Error: " and the database's description: a day that could not be taken or saved.
 QString failureMessage(const QString& description);
 

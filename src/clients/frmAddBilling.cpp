@@ -2,6 +2,7 @@
 
 #include "clients/BillingTerms.h"
 #include "clients/ClientLogic.h"
+#include "data/RecordLock.h"
 #include "data/Recordset.h"
 #include "ui/Controls.h"
 #include "ui/DisplayText.h"
@@ -147,7 +148,7 @@ void frmAddBilling::cmdOK_Click()
         if (changed == 0) {
             const QVariant holder = state_.locks().holder("Clients", *index_);
             if (holder.isValid()) {
-                state_.prompt->info("Record is currently locked by Computer: " + holder.toString() + ".");
+                state_.prompt->info(data::lockedByText(holder.toString()));
                 return;
             }
         }

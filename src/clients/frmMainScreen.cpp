@@ -4,6 +4,7 @@
 #include "app/ScreenServices.h"
 #include "app/SharedRoutines.h"
 #include "clients/BillingTerms.h"
+#include "data/RecordLock.h"
 #include "data/Settings.h"
 #include "ui/ControlWatch.h"
 #include "ui/Controls.h"
@@ -957,7 +958,7 @@ void frmMainScreen::cmdPayment_Click()
     if (!hasRows()) return;
     QString holder;
     if (shownRowHeldByAnother(&holder)) {
-        state_.prompt->info("Record is currently locked by Computer: " + holder + ".");
+        state_.prompt->info(data::lockedByText(holder));
         return;
     }
     app::PaymentFor r;

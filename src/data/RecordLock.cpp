@@ -4,6 +4,14 @@
 
 namespace data {
 
+QString lockedByText(const QString& holder) { return "Record is currently locked by Computer: " + holder + "."; }
+
+QString lockedMeanwhileText(const QString& holder)
+{
+    return lockedByText(holder) +
+           "  You did not initially receive a red 'Locked By' flag because you both edited the record at about the same time.";
+}
+
 bool isHeldByAnother(const QString& s, const Identity& me)
 {
     return !s.isEmpty() && s != me.computerName && s != me.rowMark();

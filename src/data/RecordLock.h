@@ -16,6 +16,12 @@ struct Identity {
     QString rowMark() const { return "x" + workstationId; }
 };
 
+// What the user is told of a row another computer holds:
+// "Record is currently locked by Computer: BETA."
+QString lockedByText(const QString& holder);
+// The same when the row was taken while the user was changing it too.
+QString lockedMeanwhileText(const QString& holder);
+
 // Held by another: not empty, not this computer's name, not this workstation's mark.
 bool isHeldByAnother(const QVariant& select, const Identity& me);
 bool isHeldByAnother(const QString& select, const Identity& me);

@@ -3,6 +3,7 @@
 #include "app/MainMDI.h"
 #include "app/ScreenNames.h"
 #include "data/Catalogue.h"
+#include "data/RecordLock.h"
 #include "grids/ProgramListServices.h"
 #include "platform/help/Help.h"
 #include "ui/Hourglass.h"
@@ -91,7 +92,7 @@ void GridPayment::reportRefusal(const PaymentResult& r)
     case Outcome::NothingMarked: return;
     case Outcome::ClientHeld:
     case Outcome::InvoiceHeld:
-        state().prompt->info("Record is currently locked by Computer: " + r.holder + ".");
+        state().prompt->info(data::lockedByText(r.holder));
         return;
     default: state().prompt->error("An error has been encountered, please try again"); return;
     }

@@ -4,6 +4,7 @@
 #include "app/SharedRoutines.h"
 
 #include "data/DbError.h"
+#include "data/RecordLock.h"
 #include "data/Settings.h"
 #include "grids/MarkColumn.h"
 #include "invoices/InvoiceMath.h"
@@ -381,7 +382,7 @@ void frmPopupPayment::reportRefusal(const PaymentResult& r)
     case Outcome::ClientGone: state_.prompt->info("Unable to Find Record"); return;
     case Outcome::ClientHeld:
     case Outcome::InvoiceHeld:
-        state_.prompt->info("Record is currently locked by Computer: " + r.holder + ".");
+        state_.prompt->info(data::lockedByText(r.holder));
         return;
     case Outcome::InvoiceNotSaved:
         state_.prompt->info("The selected Invoice has not been saved yet. Save it on the Invoice screen, then apply "

@@ -86,6 +86,7 @@ QWidget* make(const Control& c, QWidget* parent)
 Controls build(QWidget* screen, const std::vector<Control>& rows)
 {
     Controls built;
+    std::vector<std::pair<QWidget*, Make>> bold;
     for (const Control& c : rows) {
         QWidget* parent = c.in.isEmpty() ? screen : built[c.in];
         QWidget* w = make(c, parent ? parent : screen);
@@ -94,21 +95,18 @@ Controls build(QWidget* screen, const std::vector<Control>& rows)
             built.add(c.name, w);
         }
         place(w, c.left, c.top, c.width, c.height);
+        if (c.make == Make::BoldFrame || c.make == Make::BoldCaption) bold.push_back({w, c.make});
     }
     // Bold by style rather than by font, so that controls put in a frame later
     // stay plain too. A style that names the weight alone would give the
     // frame's controls the program's default size instead of the screen's, so
     // it names the screen's size as well.
     const QString size = QString::number(screen->font().pointSizeF()) + "pt";
-    for (const Control& c : rows) {
-        if (c.name.isEmpty()) continue;
-        if (c.make == Make::BoldFrame)
-            built[c.name]->setStyleSheet(QString("QGroupBox { font-weight: bold; font-size: %1; } "
-                                                 "QGroupBox * { font-weight: normal; font-size: %1; }")
-                                             .arg(size));
-        else if (c.make == Make::BoldCaption)
-            built[c.name]->setStyleSheet(QString("font-weight: bold; font-size: %1;").arg(size));
-    }
+    for (auto [w, make] : bold)
+        w->setStyleSheet(make == Make::BoldFrame ? QString("QGroupBox { font-weight: bold; font-size: %1; } "
+                                                           "QGroupBox * { font-weight: normal; font-size: %1; }")
+                                                       .arg(size)
+                                                 : QString("font-weight: bold; font-size: %1;").arg(size));
     return built;
 }
 

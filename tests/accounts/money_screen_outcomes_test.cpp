@@ -4,6 +4,7 @@
 // afterwards moves the money once.
 #include "AccountScreenFixture.h"
 #include "app/RecordScreen.h"
+#include "data/RecordLock.h"
 #include "expenditures/frmExpenditures.h"
 
 #include <QLocale>
@@ -53,7 +54,7 @@ const SaveCase kSaveCases[] = {
 
 QString expectedText(const SaveCase& c, bool accounts)
 {
-    if (c.meanwhile == Meanwhile::TakesLock) return app::lockedMeanwhileText("BETA");
+    if (c.meanwhile == Meanwhile::TakesLock) return data::lockedMeanwhileText("BETA");
     if (c.meanwhile == Meanwhile::ClearsLock) return app::editedMeanwhileText();
     return accounts ? c.accountsText : c.expendituresText;
 }
