@@ -1,0 +1,47 @@
+#pragma once
+// Carries along clients' balance chains gathered over a command of many rows
+// and written together at its end. A carry adds an amount to the Previous and
+// Current Balance of every invoice of a client after a given one; a command
+// that deletes thousands of rows would otherwise rewrite the same later
+// invoices once for each row. Here the carries of one client are summed by
+// where they start, and each of the client's invoices is written at most
+// once, with the sum of every carry that reaches it.
+//
+// The sums are exact (integer ten-thousandths); a sum the money type cannot
+// hold refuses the change with the program's "too large" failure, as the
+// column arithmetic does for a balance. apply() runs inside the caller's
+// transaction.
+#include "data/Currency.h"
+#include "data/Database.h"
+
+#include <QString>
+#include <functional>
+#include <map>
+
+namespace invoices {
+
+class ChainCarries {
+public:
+    ChainCarries(data::Database& db, QString invoicesTable);
+
+    // Called with the step's name before the carries are written; a test
+    // throws from it to see that the caller's change is rolled back.
+    std::function<void(const char* step)> checkpoint;
+
+    // Records that every invoice of `clientName` with an Index above
+    // `afterIndex` gets `delta` added to its Previous and Current Balance (an
+    // empty amount stays empty). An empty name or a zero amount carries nothing.
+    void add(const QString& clientName, qint64 afterIndex, data::Currency delta);
+    bool empty() const { return moves_.empty(); }
+
+    // Writes every carry recorded and forgets them. Throws data::DbError.
+    void apply();
+
+private:
+    data::Database& db_;
+    QString table_;
+    // Per client: the amount carried from each starting Index, summed.
+    std::map<QString, std::map<qint64, __int128>> moves_;
+};
+
+} // namespace invoices
