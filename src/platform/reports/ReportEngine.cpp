@@ -42,12 +42,6 @@ QFont toQFont(const FontSpec& spec)
 
 namespace {
 
-const QLocale& numberLocale()
-{
-    static const QLocale l(QLocale::English, QLocale::UnitedStates);
-    return l;
-}
-
 bool isZero(const QVariant& v)
 {
     if (!v.isValid() || v.isNull()) return false;
@@ -104,7 +98,7 @@ QString formatValue(const QVariant& v, data::Kind kind, const ReportObject& o, c
         double d = v.toDouble(&ok);
         if (v.metaType() == QMetaType::fromType<data::Currency>()) { d = v.value<data::Currency>().toDouble(); ok = true; }
         if (!ok) return v.toString();
-        if (o.decimals >= 0) return numberLocale().toString(d, 'f', o.decimals);
+        if (o.decimals >= 0) return data::userLocale().toString(d, 'f', o.decimals);
         return QString::number(d, 'g', 15);
     }
     default: break;
@@ -116,12 +110,16 @@ QString formatValue(const QVariant& v, data::Kind kind, const ReportObject& o, c
 
 namespace {
 
-// A printed figure: an amount, a number, a percentage. Figures are never
-// wrapped or clipped (a cut amount reads as another amount): one that is
-// wider than its box is printed in a smaller size instead.
+// A printed figure: an amount, a number, a percentage, in any region's form
+// ("$1,234.56", "(£12.00)", "1.234,56 €", "1 234,56 €" with a narrow space,
+// "8,25%"). Figures are never wrapped or clipped (a cut amount reads as
+// another amount): one that is wider than its box is printed in a smaller
+// size instead.
 bool isFigure(const QString& text)
 {
-    static const QRegularExpression figure(R"(^\(?[-+]?\$?\s?[-+]?[0-9][0-9,]*(\.[0-9]+)?%?\)?$)");
+    static const QRegularExpression figure(
+        QStringLiteral(R"(^\(?[-+]?(\p{Sc}[ \x{00A0}\x{202F}]?)?[-+]?[0-9](?:[0-9.,' \x{00A0}\x{202F}]*[0-9])?)"
+                       R"(([ \x{00A0}\x{202F}]?\p{Sc})?[ \x{00A0}\x{202F}]?%?\)?$)"));
     return figure.match(text.trimmed()).hasMatch();
 }
 

@@ -1,0 +1,57 @@
+// Amounts on the printed reports in each region the program is used in: whole,
+// exact to the cent, in the region's own currency form, also near the largest
+// amount the money type holds.
+#include "ReportFixture.h"
+#include "platform/reports/ReportExport.h"
+#include "platform/reports/ReportRender.h"
+#include "support/Regions.h"
+
+#include <gtest/gtest.h>
+
+using namespace reports;
+using namespace reports_test;
+
+namespace {
+
+const PageItem* printed(const ReportDocument& doc, const QString& text)
+{
+    for (const Page& p : doc.pages)
+        for (const PageItem& it : p.items)
+            if (it.kind == PageItem::Kind::Text && it.text == text) return &it;
+    return nullptr;
+}
+
+QString allTexts(const ReportDocument& doc)
+{
+    QStringList out;
+    for (const Page& p : doc.pages)
+        for (const PageItem& it : p.items)
+            if (it.kind == PageItem::Kind::Text) out << it.text;
+    return out.join(" | ");
+}
+
+} // namespace
+
+TEST(RegionalAmounts, LargeAmountsPrintWholeInEveryRegion)
+{
+    Fixture f;
+    insert(*f.db, "InvoiceItems", {{"Invoice Index", f.invoice2}, {"Item ID", "BIG"}, {"Item Description", "Archive"},
+                                   {"Unit Price", money("100000000")}, {"Total Cost", money("922337203685477.5807")}});
+    f.db->execute("UPDATE Invoices SET [Current Balance] = ?, [Previous Balance] = ? WHERE [Index] = ?",
+                  {qlonglong(data::Currency::largest().raw()), qlonglong((-data::Currency::largest()).raw()), f.invoice2});
+    ReportRunner runner(f.db);
+    testing_support::inEveryRegion([&](const testing_support::Region& region) {
+        const ReportDocument doc = runner.render(f.request("Invoices.dsr", QString("{Invoices.Index} = %1").arg(f.invoice2)));
+        ASSERT_EQ(doc.pages.size(), 1);
+        if (const QString out = qEnvironmentVariable("DICTALYNE_REPORT_OUT"); !out.isEmpty())
+            renderPage(doc.pages[0], 100).save(out + "/Invoice-largest-" + QString(region.name).replace(' ', '-') + ".png");
+        for (const data::Currency c : {data::Currency::parse("922337203685477.5807").value(), data::Currency::parse("100000000").value(),
+                                       -data::Currency::largest()}) {
+            const QString text = c.format(region.locale);
+            EXPECT_NE(printed(doc, text), nullptr) << text.toStdString() << " in " << allTexts(doc).toStdString();
+        }
+        // The item's tax percent in the region's own form too ("5,00" in Germany).
+        const QString percent = region.locale.toString(5.0, 'f', 2);
+        EXPECT_NE(printed(doc, percent), nullptr) << percent.toStdString() << " in " << allTexts(doc).toStdString();
+    });
+}
