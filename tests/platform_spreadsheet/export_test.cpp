@@ -3,6 +3,7 @@
 #include "platform/spreadsheet/ExportGridToExcel.h"
 #include "grids/ProgramListServices.h"
 #include "support/RecordingServices.h"
+#include "support/Regions.h"
 #include "support/TestEnv.h"
 
 #include <QDir>
@@ -358,4 +359,45 @@ TEST_F(Export, AColumnShownOtherwiseThanStoredGoesOutAsShown)
     const Workbook wb = readBack(r.path);
     EXPECT_TRUE(wb.cells.value("H2").value.startsWith("shown ")) << wb.cells.value("H2").value.toStdString();
     EXPECT_EQ(wb.cells.value("A2").value, "Acme Ltd");
+}
+
+// Amounts as they are kept, in every region: a number holding the exact
+// amount, shown with the region's own currency; a name typed with a leading
+// "=" stays the text it is.
+TEST_F(Export, AmountsKeepTheirValueAndTheRegionsCurrencyAndNamesStayText)
+{
+    auto& db = *ws->state.gDatabase;
+    db.execute("DELETE FROM Clients");
+    const char* amounts[] = {"0.0125", "12.3456", "0.3", "922337203685477.5807", "-922337203685477.5807"};
+    const char* names[] = {"=HYPERLINK(\"http://x.example\",\"Pay\")", "+1-2", "@SUM(A1)", "-3+4", "Zed"};
+    for (int i = 0; i < 5; ++i)
+        db.execute("INSERT INTO Clients ([Client Name], [Balance]) VALUES (?, ?)",
+                   {names[i], QVariant::fromValue(data::Currency::parse(amounts[i]).value())});
+    const QString sql = "SELECT [Select], [Index], [Client Name], [Balance], [ToNumber] FROM Clients ORDER BY [Index]";
+    const QStringList headers = {"Select", "Index", "Client Name", "Balance", "ToNumber"};
+    testing_support::inEveryRegion([&](const testing_support::Region& region) {
+        const xl::ExportResult r = exportList(headers, "Clients", sql);
+        ASSERT_TRUE(r.ok) << r.error.toStdString();
+        const Workbook wb = readBack(r.path);
+        for (int i = 0; i < 5; ++i) {
+            const Cell name = wb.cells.value(QString("A%1").arg(i + 2));
+            EXPECT_EQ(name.type, "s") << names[i];
+            EXPECT_EQ(name.value, names[i]);
+            const Cell amount = wb.cells.value(QString("B%1").arg(i + 2));
+            SCOPED_TRACE(amounts[i]);
+            const data::Currency kept = data::Currency::parse(amounts[i]).value();
+            if (QString(amounts[i]).size() > 16) {
+                // Past the fifteen digits a spreadsheet number holds: the exact amount as text.
+                EXPECT_EQ(amount.type, "s");
+                EXPECT_EQ(amount.value, kept.formatAsKept(region.locale));
+                continue;
+            }
+            EXPECT_EQ(amount.type, "n");
+            EXPECT_TRUE(amount.format.contains(region.locale.currencySymbol())) << amount.format.toStdString();
+            // What the cell holds reads back as the amount kept, to the last decimal.
+            const auto held = data::Currency::parse(amount.value);
+            ASSERT_TRUE(held) << amount.value.toStdString();
+            EXPECT_EQ(held->raw(), kept.raw()) << amount.value.toStdString();
+        }
+    });
 }

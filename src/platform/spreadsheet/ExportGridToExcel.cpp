@@ -55,6 +55,56 @@ QByteArray dateFormat()
     return out.toUtf8();
 }
 
+// The region's currency form as a spreadsheet number format, taken from how
+// the program writes an amount there: "$#,##0.00_);($#,##0.00)" in the United
+// States, "#,##0.00" €"" with a leading minus in Germany. The digits'
+// separators in a format are always "," and "."; the spreadsheet shows them
+// in its own region's form.
+QByteArray moneyFormat()
+{
+    const QLocale locale = data::userLocale();
+    auto section = [&](const data::Currency& sample) {
+        const QString text = sample.format(locale);
+        qsizetype first = 0, last = text.size() - 1;
+        while (first < text.size() && !text[first].isDigit()) ++first;
+        while (last >= 0 && !text[last].isDigit()) --last;
+        if (first > last) return QString("#,##0.00");
+        auto literal = [](const QString& part) {
+            QString out, quoted;
+            auto flush = [&] {
+                if (!quoted.isEmpty()) out += '"' + quoted + '"';
+                quoted.clear();
+            };
+            for (QChar ch : part) {
+                if (QString("$-+() ").contains(ch)) {
+                    flush();
+                    out += ch;
+                } else {
+                    quoted += ch;
+                }
+            }
+            flush();
+            return out;
+        };
+        return literal(text.left(first)) + "#,##0.00" + literal(text.mid(last + 1));
+    };
+    QString positive = section(data::Currency::fromUnits(1234));
+    const QString negative = section(-data::Currency::fromUnits(1234));
+    // Positive amounts line up with negative ones in parentheses.
+    if (negative.endsWith(')') && !positive.endsWith(')')) positive += "_)";
+    return (positive + ";" + negative).toUtf8();
+}
+
+// Whether the spreadsheet holds the amount exactly as a number: it keeps
+// fifteen significant digits, and the number goes into the file with sixteen.
+// A larger amount with its cents (past about a hundred billion) does not fit.
+bool fitsANumber(const data::Currency& amount)
+{
+    const auto written = data::Currency::parse(QString::number(amount.toDouble(), 'g', 15));
+    return written && *written == amount
+           && data::Currency::parse(QString::number(amount.toDouble(), 'g', 16)) == written;
+}
+
 QString textOf(const QVariant& v)
 {
     QString s = v.toString();
@@ -78,6 +128,7 @@ struct Writer {
     lxw_worksheet* ws = nullptr;
     lxw_format* header = nullptr;
     lxw_format* money = nullptr;
+    lxw_format* exactMoney = nullptr;   // an amount kept as text, right-aligned as amounts are
     lxw_format* date = nullptr;
     lxw_format* dateTime = nullptr;
     std::vector<double> widths;
@@ -120,6 +171,11 @@ lxw_error writeCell(Writer& w, int row, int col, const SheetColumn& c, const QVa
         else m = data::Currency::fromVariant(raw);
         if (!m) break;   // not an amount: written as text below
         note(w, col, m->format().size());
+        if (!fitsANumber(*m)) {
+            // A number would hold another amount: the exact amount goes in as its text.
+            const QByteArray exact = m->formatAsKept().toUtf8();
+            return worksheet_write_string(w.ws, row, col, exact.constData(), w.exactMoney);
+        }
         return worksheet_write_number(w.ws, row, col, m->toDouble(), w.money);
     }
     case CellKind::Date: {
@@ -227,7 +283,10 @@ ExportResult writeWorkbook(const QString& path, const QString& sheetName, const 
     w.header = workbook_add_format(w.wb);
     format_set_bold(w.header);
     w.money = workbook_add_format(w.wb);
-    format_set_num_format(w.money, "$#,##0.00_);($#,##0.00)");
+    const QByteArray mf = moneyFormat();
+    format_set_num_format(w.money, mf.constData());
+    w.exactMoney = workbook_add_format(w.wb);
+    format_set_align(w.exactMoney, LXW_ALIGN_RIGHT);
     const QByteArray df = dateFormat();
     w.date = workbook_add_format(w.wb);
     format_set_num_format(w.date, df.constData());
