@@ -176,6 +176,33 @@ TEST(LabelSheets, BatchLabelsFillTheSheetAtTheCatalogueGeometryAndRenderToPdf)
     }
 }
 
+// An address line too long for its label goes on over the next line while the
+// label has room, so the end of it (the postal code) is printed, not cut off.
+TEST(LabelSheets, ALongAddressLineGoesOnOverTheNextLineAndKeepsItsEnd)
+{
+    Fixture f;
+    const qint64 id = insert(*f.db, "Clients", {{"Client Name", QString::fromUtf8("Müller & Söhne Ärztehaus GmbH")},
+                                                {"Street", QString::fromUtf8("Königsallee 92a, Hinterhaus, 3. Obergeschoss links, Praxis Dr. Ørsted")},
+                                                {"City", QString::fromUtf8("Düsseldorf-Stadtmitte-Nord-Ost")},
+                                                {"State", "Nordrhein-Westfalen"}, {"Postal Code", "40212"}});
+    ReportRunner runner(f.db);
+    for (const char* file : {"Avery5160.rpt", "AveryJ8159.rpt", "Avery5163.rpt"}) {
+        SCOPED_TRACE(file);
+        const ReportDocument doc = runner.render(f.request(file, QString("{Clients.Index} = %1").arg(id)));
+        const auto labels = bandsOf(doc.pages[0], "Label");
+        ASSERT_EQ(labels.size(), 1);
+        const QStringList lines = texts(doc, 0, "Address");
+        const QString joined = lines.join(' ');
+        EXPECT_FALSE(joined.contains(QChar(0x2026))) << joined.toStdString();
+        EXPECT_TRUE(joined.contains("Praxis Dr. " + QString::fromUtf8("Ørsted"))) << joined.toStdString();
+        EXPECT_TRUE(joined.endsWith("Nordrhein-Westfalen  40212")) << joined.toStdString();
+        for (const PageItem* l : doc.itemsOf(0, "Address")) EXPECT_TRUE(labels[0]->rect.contains(l->rect)) << l->text.toStdString();
+        // No line overlaps another.
+        const auto items = doc.itemsOf(0, "Address");
+        for (int i = 1; i < items.size(); ++i) EXPECT_GE(items[i]->rect.top(), items[i - 1]->rect.bottom() - 0.5);
+    }
+}
+
 TEST(LabelSheets, OneLabelLandsOnTheChosenBoxThroughTheRunMargins)
 {
     Fixture f;

@@ -430,6 +430,7 @@ private:
             if (o.type == ObjectType::Text || o.type == ObjectType::Field || o.type == ObjectType::Block) {
                 const Metrics& m = metrics_.get(o.font);
                 p.lineHeight = o.type == ObjectType::Block && o.lineHeight > 0 ? o.lineHeight : m.fm.lineSpacing();
+                if (o.type == ObjectType::Block && !o.canGrow) wrapBlockLines(o, p.lineHeight, p.lines);
                 const Twips need = p.lines.size() * p.lineHeight;
                 if (o.canGrow && need > o.rect.height()) {
                     p.extra = need - o.rect.height();
@@ -624,24 +625,52 @@ private:
         for (QString p : paras) {
             p.remove('\r');
             if (o.rect.width() <= 0 || m.fm.horizontalAdvance(p) <= o.rect.width() || isFigure(p)) { out << p; continue; }
-            // Greedy word wrap; a word longer than the line is cut by characters.
-            QString line;
-            const QStringList words = p.split(' ');
-            for (const QString& w : words) {
-                const QString cand = line.isEmpty() ? w : line + " " + w;
-                if (m.fm.horizontalAdvance(cand) <= o.rect.width()) { line = cand; continue; }
-                if (!line.isEmpty()) out << line;
-                line = w;
-                while (m.fm.horizontalAdvance(line) > o.rect.width() && line.size() > 1) {
-                    int k = int(line.size()) - 1;
-                    while (k > 1 && m.fm.horizontalAdvance(line.left(k)) > o.rect.width()) --k;
-                    out << line.left(k);
-                    line = line.mid(k);
-                }
-            }
-            out << line;
+            out << wrapWords(p, m.fm, o.rect.width());
         }
         return out;
+    }
+
+    // Greedy word wrap; a word longer than the line is cut by characters.
+    static QStringList wrapWords(const QString& p, const QFontMetricsF& fm, Twips width)
+    {
+        QStringList out;
+        QString line;
+        const QStringList words = p.split(' ');
+        for (const QString& w : words) {
+            const QString cand = line.isEmpty() ? w : line + " " + w;
+            if (fm.horizontalAdvance(cand) <= width) { line = cand; continue; }
+            if (!line.isEmpty()) out << line;
+            line = w;
+            while (fm.horizontalAdvance(line) > width && line.size() > 1) {
+                int k = int(line.size()) - 1;
+                while (k > 1 && fm.horizontalAdvance(line.left(k)) > width) --k;
+                out << line.left(k);
+                line = line.mid(k);
+            }
+        }
+        out << line;
+        return out;
+    }
+
+    // A block's lines (an address on a label): one too wide for the box goes on
+    // over the next line while the box has room for every line, so the end of
+    // an address, its postal code, is printed rather than cut off. Without
+    // that room the line is fitted as any other.
+    void wrapBlockLines(const ReportObject& o, Twips lineHeight, QStringList& lines)
+    {
+        const Metrics& m = metrics_.get(o.font);
+        const Twips width = o.rect.width();
+        if (width <= 0 || lineHeight <= 0) return;
+        const int room = int(std::floor((o.rect.height() + 0.5) / lineHeight));
+        for (int i = 0; i < lines.size(); ++i) {
+            const QString line = QString(lines[i]).remove('\r').replace('\n', ' ');
+            if (m.fm.horizontalAdvance(line) <= width || isFigure(line)) continue;
+            const QStringList parts = wrapWords(line, m.fm, width);
+            if (lines.size() - 1 + parts.size() > room) continue;
+            lines.removeAt(i);
+            for (int k = 0; k < parts.size(); ++k) lines.insert(i + k, parts[k]);
+            i += int(parts.size()) - 1;
+        }
     }
 
     const Layout& layout_;
