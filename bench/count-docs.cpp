@@ -21,7 +21,7 @@ void dumpParagraph(const wordproc::Paragraph &p, const char *where)
     const auto fmt = [](const wordproc::CharFormat &f) {
         return QStringLiteral("%1 %2%3%4%5%6%7 ul%8 pos%9").arg(f.font).arg(f.size).arg(f.bold ? " b" : "")
             .arg(f.italic ? " i" : "").arg(f.smallCaps ? " sc" : "").arg(f.caps ? " caps" : "")
-            .arg(f.hidden ? (f.deleted ? " deleted" : " hidden") : "").arg(f.underline).arg(int(f.position));
+            .arg(f.deleted ? (f.hidden ? " deleted" : " struck") : f.hidden ? " hidden" : "").arg(f.underline).arg(int(f.position));
     };
     QString tabs;
     for (const auto &t : p.format.tabs)

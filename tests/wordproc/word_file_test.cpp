@@ -110,6 +110,8 @@ struct DocSpec {
     bool list = false;                                      // one list: "1." at 720, hanging 360
     QByteArray data;                                        // the data stream (none when empty)
     int boldFrom = -1, boldTo = -1;                         // character positions
+    QByteArray boldSprms = sprm(0x0835, {1});               // that run's properties (bold unless given)
+    QByteArray properties;                                  // the document properties (none when empty)
     QString font = QStringLiteral("Arial");
 };
 
@@ -168,6 +170,11 @@ QByteArray wordDocument(const DocSpec &spec)
     at = table.size();
     table.u32(0).u32(quint32(chars)).u16(0).u32(0xFFFFFFFF).u16(0).u32(0);
     place(6, at);
+    if (!spec.properties.isEmpty()) {
+        at = table.size();
+        table.raw(spec.properties);
+        place(31, at);
+    }
 
     // The character page: one run, or three with the bold one between.
     Bytes chp;
@@ -188,7 +195,7 @@ QByteArray wordDocument(const DocSpec &spec)
     for (int i = 0; i < crun; ++i)
         put32(chpPage, 4 * i, quint32(kTextAt + runs[size_t(i)].first));
     put32(chpPage, 4 * crun, quint32(kTextAt + chars));
-    const QByteArray bold = sprm(0x0835, {1});
+    const QByteArray &bold = spec.boldSprms;
     chpPage[500] = char(bold.size());
     chpPage.replace(501, bold.size(), bold);
     for (int i = 0; i < crun; ++i)
@@ -463,6 +470,45 @@ TEST(WordFile, TextBeforeABreakKeepsItsOwnStyle)
     EXPECT_EQ(p.runs[0].text, QStringLiteral("Plain text"));
     EXPECT_TRUE(p.runs[1].format.bold);
     EXPECT_EQ(p.runs[1].text, QStringLiteral("\u2028Heading"));
+}
+
+// Text deleted with revision marks shows, struck through, while the
+// document shows its revision marks (as Word keeps it by default), and takes
+// its room on the lines; once they are hidden only the final text shows.
+TEST(WordFile, DeletedTextShowsWhileTheDocumentShowsItsRevisionMarks)
+{
+    const QByteArray deleted = QByteArray("gone ").repeated(80);
+    const auto properties = [](bool shown) {
+        Bytes dop;
+        dop.padTo(7).u8(shown ? 0x18 : 0).padTo(10).u16(720).padTo(88);     // revisions on screen and printed
+        return dop.b;
+    };
+    struct Case {
+        const char *what;
+        QByteArray properties;
+        bool shown;
+    };
+    for (const Case &c : {Case{"shown", properties(true), true}, Case{"hidden", properties(false), false},
+                          Case{"no document properties", QByteArray(), false}}) {
+        SCOPED_TRACE(c.what);
+        DocSpec spec;
+        spec.text = "Kept " + deleted + "\r";
+        spec.boldFrom = 5;
+        spec.boldTo = 5 + int(deleted.size());
+        spec.boldSprms = sprm(0x0800, {1});                 // deleted revision
+        spec.properties = c.properties;
+        const Document doc = Document::fromModel(readWordDocument(wordDocument(spec)));
+        ASSERT_EQ(doc.model().body.size(), 1u);
+        const Paragraph &p = doc.model().body[0].paragraph;
+        ASSERT_EQ(p.runs.size(), 2u);
+        EXPECT_TRUE(p.runs[1].format.deleted);
+        EXPECT_EQ(p.runs[1].format.hidden, !c.shown);
+        EXPECT_EQ(doc.statistics(Statistic::Characters, false), c.shown ? 4 + 320 : 4);
+        if (c.shown)
+            EXPECT_GT(doc.statistics(Statistic::Lines, false), 1);
+        else
+            EXPECT_EQ(doc.statistics(Statistic::Lines, false), 1);
+    }
 }
 
 // A toggled property set to 0x81 is the opposite of what the style has.

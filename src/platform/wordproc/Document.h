@@ -16,7 +16,9 @@
 // "Characters" counts the characters that are not spaces; "characters with
 // spaces" counts both. Paragraph, cell and row-end marks, manual line
 // breaks, optional hyphens, hidden text and note reference marks are not
-// characters. List labels kept outside the text are not counted.
+// characters. List labels kept outside the text are not counted. Text
+// deleted with revision marks is shown, and counted, while the document shows
+// its revision marks, and hidden otherwise.
 // Words. A word is a longest stretch of characters without a space, a line
 // break or a mark in it; a note reference mark neither makes nor splits a
 // word.

@@ -48,8 +48,8 @@ struct CharFormat {
     bool caps = false;
     bool strike = false;                // single strike-through
     bool doubleStrike = false;
-    bool hidden = false;                // hidden text or a deleted revision
-    bool deleted = false;               // of those, a deleted revision
+    bool hidden = false;                // hidden text, or a deleted revision the document does not show
+    bool deleted = false;               // a deleted revision (shown struck through, or hidden)
     VerticalPosition position = VerticalPosition::Normal;
     int underline = UnderlineNone;
     int spacing = 0;                    // twips added after each character: expanded > 0, condensed < 0

@@ -175,7 +175,9 @@ private:
         c.caps = chp.caps;
         c.strike = chp.strike;
         c.doubleStrike = chp.doubleStrike;
-        c.hidden = chp.vanish || chp.deleted;
+        // Deleted text stays on the page, struck through, while the
+        // document shows its revision marks; otherwise only the final text shows.
+        c.hidden = chp.vanish || (chp.deleted && !m_file.showsRevisions());
         c.deleted = chp.deleted;
         c.position = chp.position == 1 ? VerticalPosition::Superscript
                      : chp.position == 2 ? VerticalPosition::Subscript

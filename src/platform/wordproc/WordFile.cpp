@@ -162,6 +162,7 @@ WordFile::WordFile(const QByteArray &content)
         const int tab = dop.u16(10);
         if (tab >= 36 && tab <= 14400)
             m_defaultTab = tab;
+        m_showsRevisions = dop.u8(7) & 0x08;               // fRMView
     }
 }
 

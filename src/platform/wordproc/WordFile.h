@@ -125,6 +125,9 @@ public:
     const std::vector<FontDeclaration> &fonts() const { return m_fonts; }
     QString fontName(std::uint16_t index) const;
     int defaultTabWidth() const { return m_defaultTab; }
+    // Whether the document shows its revision marks, deleted text struck
+    // through in its place (false also when the file gives no properties).
+    bool showsRevisions() const { return m_showsRevisions; }
     const std::vector<std::uint32_t> &footnoteReferences() const { return m_footnoteRefs; }
     // The list that list override `index` (1-based) uses, or null.
     const List *listFor(int index) const;
@@ -182,6 +185,7 @@ private:
     std::vector<Sep> m_seps;
     std::vector<std::uint32_t> m_footnoteRefs;  // sorted
     int m_defaultTab = 720;
+    bool m_showsRevisions = false;
     // chpAt's cache: the last run's properties
     mutable Chp m_chpCache;
     mutable std::uint32_t m_cacheFirst = 1, m_cacheLim = 0;
