@@ -472,6 +472,22 @@ TEST(WordFile, TextBeforeABreakKeepsItsOwnStyle)
     EXPECT_EQ(p.runs[1].text, QStringLiteral("\u2028Heading"));
 }
 
+// Characters marked special that are not one of the special codes (a
+// picture, a note reference, a field mark, ...) are ordinary text: a form
+// field's result of en spaces carries the mark and shows.
+TEST(WordFile, SpecialMarkedCharactersOutsideTheSpecialCodesAreText)
+{
+    DocSpec spec;
+    spec.text = "Form: \x01xxxxx\r";
+    spec.boldFrom = 6;
+    spec.boldTo = 12;
+    spec.boldSprms = sprm(0x0855, {1});                     // special
+    const Document doc = Document::fromModel(readWordDocument(wordDocument(spec)));
+    ASSERT_EQ(doc.model().body.size(), 1u);
+    EXPECT_EQ(paragraphText(doc.model().body[0].paragraph), QStringLiteral("Form: xxxxx"));
+    EXPECT_EQ(doc.statistics(Statistic::Characters, false), 10);
+}
+
 // Text deleted with revision marks shows, struck through, while the
 // document shows its revision marks (as Word keeps it by default), and takes
 // its room on the lines; once they are hidden only the final text shows.

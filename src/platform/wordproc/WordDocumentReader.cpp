@@ -248,7 +248,12 @@ private:
             m_paraMark = true;
             break;
         default:
-            break;                              // pictures, objects, comment marks: no text
+            // The special codes lie below '0': pictures, objects, comment
+            // marks and the like show no text. Any other character marked
+            // special (the en spaces of a form field's result) is text.
+            if (ch >= u'0')
+                character(ch);
+            break;
         }
     }
 
