@@ -141,6 +141,22 @@ TEST(DocumentStatistics, CountsWordsCharactersAndParagraphs)
     EXPECT_EQ(d.statistics(6, false), 0);
 }
 
+// The typographic spaces (en, em, thin, narrow no-break ...) are spaces: a
+// blank form field's result of five en spaces holds no characters.
+TEST(DocumentStatistics, TypographicSpacesAreSpaces)
+{
+    DocumentModel m;
+    Block b;
+    b.paragraph.runs.push_back(wordproc::Run{QStringLiteral(u"one\u2002two\u2003three\u2009four\u202Ffive "
+                                                            u"\u2002\u2002\u2002\u2002\u2002"),
+                                             CharFormat{}, wordproc::Run::Kind::Text});
+    m.body.push_back(b);
+    const Document d = Document::fromModel(m);
+    EXPECT_EQ(d.statistics(Statistic::Words, false), 5);
+    EXPECT_EQ(d.statistics(Statistic::Characters, false), 19);
+    EXPECT_EQ(d.statistics(Statistic::CharactersWithSpaces, false), 19 + 10);
+}
+
 TEST(DocumentStatistics, BlankParagraphsHaveLinesButAreNoParagraphs)
 {
     const Document d = Document::open(fixture("blank_paragraphs.doc"));

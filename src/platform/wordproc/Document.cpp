@@ -15,7 +15,10 @@ constexpr int kDefaultCellPadding = 108;   // a word processor's default, 0.075 
 bool isSpaceChar(QChar c)
 {
     const char16_t u = c.unicode();
-    return u == ' ' || u == 0x00A0 || u == 0x3000 || u == '\t';
+    // The typographic spaces too: en, em, thin, hair and the like, the
+    // narrow no-break and the mathematical space.
+    return u == ' ' || u == 0x00A0 || u == 0x3000 || u == '\t' || (u >= 0x2000 && u <= 0x200A) || u == 0x202F
+           || u == 0x205F;
 }
 
 bool isBreakChar(QChar c)

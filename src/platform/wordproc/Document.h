@@ -12,7 +12,8 @@
 // Rules chosen where a word processor's behaviour is not pinned down:
 //
 // Characters. A character is any visible character of the text. Spaces are
-// the space, the no-break space, the ideographic space and the tab.
+// the space, the no-break space, the typographic spaces (en, em, thin, hair,
+// narrow no-break ...), the ideographic space and the tab.
 // "Characters" counts the characters that are not spaces; "characters with
 // spaces" counts both. Paragraph, cell and row-end marks, manual line
 // breaks, optional hyphens, hidden text and note reference marks are not
