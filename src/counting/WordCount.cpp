@@ -2,6 +2,7 @@
 #include "counting/Billing.h"
 #include "ui/DisplayText.h"
 
+#include "data/AmountLimit.h"
 #include "data/Currency.h"
 #include "data/Settings.h"
 
@@ -53,6 +54,18 @@ data::Currency rateOf(const QString& text) { return ui::readMoney(text).value_or
 // The count label as the tab wrote it: plain digits, empty for none.
 qint64 countOf(const QString& text) { return text.isEmpty() ? 0 : text.toLongLong(); }
 
+// The price label's text for a price worked out by `price`.
+template <class Price>
+void priceInto(MethodResult& r, Price&& price)
+{
+    try {
+        r.cost = ui::moneyText(price());
+    } catch (const data::AmountTooLarge&) {
+        r.cost = QString();
+        r.tooLarge = true;
+    }
+}
+
 } // namespace
 
 MethodResult characterMethod(const WordCountStatistics& s, const QString& charactersPerLine, const QString& costPerLine,
@@ -68,7 +81,7 @@ MethodResult characterMethod(const WordCountStatistics& s, const QString& charac
     const auto perLine = ui::readNumber(charactersPerLine);
     // No characters per line: the price stays as it was.
     if (!perLine || *perLine == data::Decimal{}) return r;
-    r.cost = ui::moneyText(documentPrice(rateOf(costPerLine), countOf(r.count), *perLine));
+    priceInto(r, [&] { return documentPrice(rateOf(costPerLine), countOf(r.count), *perLine); });
     return r;
 }
 
@@ -81,7 +94,7 @@ MethodResult grossMethod(const WordCountStatistics& s, const QString& costPerLin
         return r;
     }
     r.count = countText(countBlankLines ? s.lines : s.lines - s.blankLines);
-    r.cost = ui::moneyText(documentPrice(rateOf(costPerLine), countOf(r.count)));
+    priceInto(r, [&] { return documentPrice(rateOf(costPerLine), countOf(r.count)); });
     return r;
 }
 

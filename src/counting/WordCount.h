@@ -46,6 +46,9 @@ bool isNumericText(const QString& text);
 struct MethodResult {
     QString count;                 // the count label
     std::optional<QString> cost;   // the price label; nullopt: leave it as it was
+    // The price lies past what an amount holds: the label is emptied (no
+    // wrong or earlier price stays beside the new count) and the user told.
+    bool tooLarge = false;
 };
 
 // The rates and the characters per line are read in the regional form and

@@ -1,6 +1,9 @@
 #include "counting/WordCountTab.h"
 
+#include "data/AmountLimit.h"
+
 #include "ui/Controls.h"
+#include "ui/DisplayText.h"
 #include "counting/frmSettings2.h"
 #include "platform/system/FileSystem.h"
 
@@ -167,7 +170,9 @@ bool WordCountTab::NumberCheck(QLineEdit* box)
     const QString text = box->text();
     if (text.isEmpty() || isNumericText(text)) return true;
     checking_ = true;
-    state_.prompt->info("The entry of '" + text + "' is not a valid number.", "Error Message");
+    const QString notANumber = "The entry of '" + text + "' is not a valid number.";
+    // A rate past the largest amount is a number: the user is told it is too large.
+    state_.prompt->info(box == txtCharacters ? notANumber : ui::amountRefusal(text, notANumber), "Error Message");
     checking_ = false;
     QTimer::singleShot(0, box, [box] { box->setFocus(); });
     return false;
@@ -299,6 +304,7 @@ void WordCountTab::cmdCount_Click()
     }
     ProgressBar2->setValue(100);
     idle();
+    if (c.tooLarge || g.tooLarge) prompt.info(data::amountTooLargeText(), "Error Message");
 }
 
 } // namespace counting

@@ -7,8 +7,12 @@
 #include "counting/frmSettings2.h"
 #include "CountingFixtures.h"
 #include "data/Recordset.h"
+#include "data/AmountLimit.h"
+#include "support/Regions.h"
 #include "support/TestEnv.h"
+#include "ui/DisplayText.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
@@ -444,4 +448,46 @@ TEST(CountSettings, ProgramWideDialogStoresEachClick)
     EXPECT_EQ(ws->settings->read("Options", "Dictalyne", "FootNotes"), "1");
     frmSettings2 again(ws->state);
     EXPECT_TRUE(again.chkNotes->isChecked());
+}
+
+// A price past the largest amount: the count still completes and returns to
+// idle, no price is shown (neither a wrong one nor the last document's), and
+// the user is told why, in every region.
+TEST_F(WordCountFixture, APricePastTheLargestAmountIsToldAndTheCountCompletes)
+{
+    testing_support::inEveryRegion([&](const testing_support::Region& region) {
+        ws->prompt->clear();
+        tab->txtCharacters->setText("65");
+        tab->txtCostCharacter->setText(testing_support::typedAmount("0.10", region.locale));
+        tab->txtCostGross->setText(testing_support::typedAmount("0.5", region.locale));
+        tab->txtFilePath->setText(doc);
+        tab->cmdCount_Click();
+        ASSERT_TRUE(ws->prompt->shown.empty());
+        const QString largest = data::Currency::largest().format(region.locale);
+        tab->txtCharacters->setText("1");
+        tab->txtCostCharacter->setText(largest);
+        tab->txtCostGross->setText(largest);
+        for (QLineEdit* box : {tab->txtCharacters, tab->txtCostCharacter, tab->txtCostGross}) EXPECT_TRUE(tab->NumberCheck(box));
+        tab->cmdCount_Click();
+        EXPECT_EQ(tab->lblCharacterCount->text(), "19");
+        EXPECT_EQ(tab->lblCharacterCost->text(), "");
+        EXPECT_EQ(tab->lblGrossCount->text(), "2");
+        EXPECT_EQ(tab->lblGrossCost->text(), "");
+        EXPECT_EQ(stat(1), "19");
+        EXPECT_EQ(ws->prompt->texts(), QStringList{data::amountTooLargeText()});
+        EXPECT_FALSE(tab->cmdCount->isHidden());
+        EXPECT_TRUE(tab->ProgressBar2->isHidden());
+        EXPECT_TRUE(tab->cmdCancelCount2->isHidden());
+        EXPECT_FALSE(counting.busy());
+        EXPECT_FALSE(QFile::exists(env.folder() + "/TempDocs"));
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+
+        // A rate typed past the largest amount is told as too large, not as no number.
+        ws->prompt->clear();
+        const QString over = region.locale.toString(qlonglong(922337203685478));
+        tab->txtCostGross->setText(over);
+        EXPECT_FALSE(tab->NumberCheck(tab->txtCostGross));
+        EXPECT_EQ(ws->prompt->lastText(), ui::amountRefusal(over, QString()));
+        EXPECT_TRUE(ws->prompt->lastText().contains("too large")) << ws->prompt->lastText().toStdString();
+    });
 }
