@@ -2,6 +2,7 @@
 
 #include "app/ReportPicker.h"
 #include "data/Catalogue.h"
+#include "data/LikePattern.h"
 #include "app/ScreenServices.h"
 #include "app/TimerTicks.h"
 #include "data/RecordLock.h"
@@ -105,19 +106,23 @@ void RecordScreen::lookUp(const LookUp& l)
         return;
     }
     const qint64 before = shownIndex();
+    const auto backToBefore = [&] {
+        if (rs_->contains(before)) rs_->setBookmark(before);
+    };
     try {
         rs_->moveFirst();
         const QString column = data::quoteName(l.column);
         bool found = rs_->findFirst(column + " = ?", {l.typed});
+        bool focus = found ? l.focusOnExactHit : true;
         if (!found && l.orHolding) {
-            QString holding = l.typed;
-            holding.replace("\\", "\\\\").replace("%", "\\%").replace("_", "\\_");
-            found = rs_->findFirst(column + " LIKE ? ESCAPE '\\'", {"%" + holding + "%"});
+            const QString pattern = "*" + l.typed + "*";
+            if (!data::LikePattern::read(pattern)) throw DbError(data::err::Generic, "Invalid pattern string.");
+            found = rs_->findFirst(data::likeCondition(*rs_->database(), column), {pattern});
         }
         if (!found) {
             const ui::Answer a =
                 state_.prompt->message({l.notFound, "Dictalyne Error Message", ui::Buttons::RetryCancel, ui::Icon::None, {}});
-            if (rs_->contains(before)) rs_->setBookmark(before);
+            backToBefore();
             if (a == ui::Answer::Retry) {
                 l.field->setFocus();
                 return;
@@ -125,12 +130,18 @@ void RecordScreen::lookUp(const LookUp& l)
         }
         mode = restoreWord();
         FillTxtBoxes();
-        l.field->setFocus();
+        if (focus) l.field->setFocus();
         RestoreButtons();
         mode = Mode::Browse;
         hideLockLabel();
         ShowLockState();
     } catch (const DbError&) {
+        // The search may have moved off the shown row: a save from the
+        // lookup must write the row the screen shows, and no other.
+        try {
+            backToBefore();
+        } catch (const DbError&) {
+        }
         state_.prompt->error(l.failed);
     }
 }

@@ -381,14 +381,17 @@ protected:
     // shown while browsing with its holder, the focus in `field`. Nothing
     // typed: `askText`. None found: `notFound` with Retry (the typed text stays
     // to be mended) or Cancel (the row shown before comes back). A file that
-    // cannot be read: `failed`. `orHolding`: with no row holding exactly the
-    // typed text, the first holding it anywhere (its % and _ as typed).
+    // cannot be read, or a typed pattern that is none: `failed`, the row shown
+    // before kept. `orHolding`: with no row holding exactly the typed text,
+    // the first matching * + typed + * as a typed pattern (data::LikePattern),
+    // and the focus then goes into `field` even when `focusOnExactHit` is off.
     struct LookUp {
         QString column;
         QString typed;
         QWidget* field;
         QString askText, notFound, failed;
         bool orHolding = false;
+        bool focusOnExactHit = true;
     };
     void lookUp(const LookUp& l);
     // Opens another screen of the program (a list) and gives it the focus.

@@ -217,8 +217,14 @@ void frmRoutines::cmdDelete_Click()
 
 void frmRoutines::cmdLookup_Click()
 {
-    lookUp({"Event", cboEvent->currentText(), cboEvent, "Enter an Event Title to be searched",
-            "Unable to find the entered Event Title", "Unable to find the entered Event Title.", true});
+    lookUp({.column = "Event",
+            .typed = cboEvent->currentText(),
+            .field = cboEvent,
+            .askText = "Enter an Event Title to be searched",
+            .notFound = "Unable to find the entered Event Title",
+            .failed = "Unable to find the entered Event Title.",
+            .orHolding = true,
+            .focusOnExactHit = false});
 }
 
 void frmRoutines::Form_Activate()

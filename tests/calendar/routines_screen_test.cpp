@@ -76,6 +76,29 @@ QDate nextWeekday(int weekday)   // 1 = Sunday
     return d;
 }
 
+// The routine screen in front over these routines (title, start time).
+frmRoutines* shownWith(Desk& a, std::initializer_list<std::pair<const char*, const char*>> routines)
+{
+    for (const auto& [title, time] : routines)
+        a.db().execute("INSERT INTO Routines (Event, Time, Duration, Days) VALUES (?, ?, '1.0 Hours', 'M')",
+                       {QString::fromUtf8(title), time});
+    auto* r = a.routines();
+    a.mdi->activateWindow();
+    QApplication::setActiveWindow(a.mdi.get());
+    return r;
+}
+
+// A title typed into the title box, then a click on Lookup.
+void typeAndLookUp(Desk& a, frmRoutines* r, const QString& typed)
+{
+    r->cboEvent->setFocus();
+    r->cboEvent->setEditText(typed);
+    EXPECT_EQ(r->mode, app::Mode::Lookup) << typed.toStdString();
+    a.prompt().clear();
+    QTest::mouseClick(r->cmdLookup, Qt::LeftButton);
+    QCoreApplication::processEvents();
+}
+
 } // namespace
 
 TEST(RoutineScreen, SaveReadBackAndTheCalendarInStep)
@@ -562,29 +585,18 @@ TEST(RoutineScreen, EachCommandButtonUnderlinesItsAltLetter)
 
 // Lookup by a typed title: an exact title wins over one that only contains
 // the text; else the first title holding it anywhere (in any letter case,
-// the typed % and _ as themselves). Nothing found offers Retry (the typed title
+// the typed % and _ as themselves). An exact hit leaves the focus where the
+// click left it; a title found by its part puts the focus into the title box. Nothing found offers Retry (the typed title
 // stays) or Cancel (the routine shown before comes back); nothing typed asks
 // for a title. A routine found that another workstation holds keeps its flag.
 TEST(RoutineScreen, LookupExactFirstThenContainsAndItsMessages)
 {
     TestEnv env;
     Desk a(env), b(env, "BETA", "2");
-    for (const auto& [title, time] : {std::pair{"Dog walk", "07:00 AM"}, {"Gamma", "09:00 AM"},
-                                      {"Task_2", "10:00 AM"}, {"Walk", "08:00 AM"}, {"Zoo 50%", "11:00 AM"}})
-        a.db().execute("INSERT INTO Routines (Event, Time, Duration, Days) VALUES (?, ?, '1.0 Hours', 'M')",
-                       {title, time});
-    auto* r = a.routines();
+    auto* r = shownWith(a, {{"Dog walk", "07:00 AM"}, {"Gamma", "09:00 AM"}, {"Task_2", "10:00 AM"},
+                             {"Walk", "08:00 AM"}, {"Zoo 50%", "11:00 AM"}});
     ASSERT_TRUE(r);
-    a.mdi->activateWindow();
-    QApplication::setActiveWindow(a.mdi.get());
-    const auto lookUp = [&](const QString& typed) {
-        r->cboEvent->setFocus();
-        r->cboEvent->setEditText(typed);
-        EXPECT_EQ(r->mode, app::Mode::Lookup) << typed.toStdString();
-        a.prompt().clear();
-        QTest::mouseClick(r->cmdLookup, Qt::LeftButton);
-        QCoreApplication::processEvents();
-    };
+    const auto lookUp = [&](const QString& typed) { typeAndLookUp(a, r, typed); };
     const struct { const char* typed; const char* found; const char* time; } hits[] = {
         {"Walk", "Walk", "08:00 AM"},      // exact, though "Dog walk" holds it and comes first
         {"walk", "Walk", "08:00 AM"},      // titles compare in any letter case
@@ -601,7 +613,9 @@ TEST(RoutineScreen, LookupExactFirstThenContainsAndItsMessages)
         EXPECT_EQ(r->mode, app::Mode::Browse) << h.typed;
         EXPECT_TRUE(r->cmdLookup->isHidden()) << h.typed;
         EXPECT_TRUE(r->cmdAdd->isVisible() && r->cmdAdd->isEnabled()) << h.typed;
-        EXPECT_TRUE(r->cboEvent->hasFocus()) << h.typed;
+        // Titles compare in any letter case: "walk" is an exact hit on "Walk".
+        EXPECT_EQ(r->cboEvent->hasFocus(), r->cboEvent->currentText().compare(h.typed, Qt::CaseInsensitive) != 0)
+            << h.typed;
         EXPECT_TRUE(a.db().scalar("SELECT count(*) FROM Routines WHERE [Select] IS NOT NULL").toInt() == 0) << h.typed;
     }
 
@@ -678,4 +692,64 @@ TEST(RoutineScreen, FrameTitlesAreBoldWhatTheyHoldPlain)
     EXPECT_FALSE(bold(r->cmdDateOpen));
     EXPECT_FALSE(bold(r->chkDay[3]));
     EXPECT_FALSE(bold(r->cboEvent));
+}
+
+// A title typed into the lookup is a pattern: * any run, ? one character,
+// # one digit, [..] one of a list, [!..] one not in it; the database gets it
+// only as a bound value. An apostrophe is kept as typed. An open [ is no
+// pattern: the lookup says it cannot search and stays on the routine shown
+// before, so a save from there writes that routine and no other.
+TEST(RoutineScreen, ATypedTitleIsAPatternAndAnOpenListCannotBeSearched)
+{
+    TestEnv env;
+    Desk a(env);
+    auto* r = shownWith(a, {{"Call O'Brien", "07:00 AM"}, {"Gym [legs]", "08:00 AM"}, {"Room 4 cleaning", "09:00 AM"},
+                             {"Walk the dog", "10:00 AM"}, {"Water plants", "11:00 AM"}, {"What? Why*", "12:00 PM"}});
+    ASSERT_TRUE(r);
+    const auto lookUp = [&](const QString& typed) { typeAndLookUp(a, r, typed); };
+    const struct { const char* typed; const char* found; } hits[] = {
+        {"W*t", "Walk the dog"},                  // * any run: the first in title order
+        {"Call O'Brien", "Call O'Brien"},        // exact, apostrophe and all
+        {"Wa?er", "Water plants"},                // ? one character
+        {"o'brien", "Call O'Brien"},              // exact in another letter case
+        {"Room #", "Room 4 cleaning"},            // # one digit
+        {"[!W]a", "Call O'Brien"},                // a, not after a W
+        {"[lw]a", "Walk the dog"},
+        {"What? Why*", "What? Why*"},             // exact
+        {"[[]", "Gym [legs]"},                    // [[] is the [ itself
+        {"What[?] Why[*]", "What? Why*"},         // [?] and [*] themselves
+        {"legs]", "Gym [legs]"},                  // a ] alone is itself
+    };
+    for (const auto& h : hits) {
+        lookUp(QString::fromUtf8(h.typed));
+        EXPECT_TRUE(a.prompt().shown.empty()) << h.typed << ": " << a.prompt().texts().join(" / ").toStdString();
+        EXPECT_EQ(r->cboEvent->currentText(), QString::fromUtf8(h.found)) << h.typed;
+        EXPECT_EQ(r->mode, app::Mode::Browse) << h.typed;
+        EXPECT_EQ(r->cboEvent->hasFocus(), QString::fromUtf8(h.typed).compare(h.found, Qt::CaseInsensitive) != 0)
+            << h.typed;
+    }
+
+    // Patterns that find nothing: Retry keeps the typed title and the lookup.
+    for (const char* typed : {"Room ##", "[qxz]", "Wa*z", "*?*?*?*?*?*?*?*?*?*?*?*?*?*?*?*?*?*?*?*?"}) {
+        a.prompt().answers.push_back(ui::Answer::Retry);
+        lookUp(typed);
+        EXPECT_EQ(a.prompt().texts(), QStringList{"Unable to find the entered Event Title"}) << typed;
+        EXPECT_EQ(r->cboEvent->currentText(), typed);
+        EXPECT_EQ(r->mode, app::Mode::Lookup) << typed;
+        r->cmdCancel_Click();
+    }
+
+    // An open [: the search cannot run. The lookup stops there, on the routine shown before.
+    lookUp("Water plants");
+    ASSERT_EQ(r->cboEvent->currentText(), "Water plants");
+    lookUp("Gym [le");
+    EXPECT_EQ(a.prompt().texts(), QStringList{"Unable to find the entered Event Title."});
+    EXPECT_EQ(a.prompt().lastTitle(), "Dictalyne Error Message");
+    EXPECT_EQ(a.prompt().shown.back().buttons, ui::Buttons::Ok);
+    EXPECT_EQ(r->mode, app::Mode::Lookup);
+    EXPECT_EQ(r->cboEvent->currentText(), "Gym [le");
+    r->cmdSave_Click();
+    EXPECT_EQ(r->mode, app::Mode::Browse);
+    EXPECT_EQ(a.db().scalar("SELECT Time FROM Routines WHERE Event = 'Gym [le'").toString(), "11:00 AM");
+    EXPECT_EQ(a.db().scalar("SELECT count(*) FROM Routines WHERE Event = 'Call O''Brien'").toInt(), 1);
 }
