@@ -1,0 +1,266 @@
+// The payments list's delete of the rows ticked here, over every kind of
+// row at once: booked to an invoice or to none, with and without the
+// client's Balance, negative and four-decimal amounts, rows of archived
+// invoices (history), rows the pop-up never booked, rows another workstation
+// ticked. The file after it is pinned whole, and is what deleting the same
+// rows one at a time leaves, in every region.
+#include "PaymentFixture.h"
+#include "support/Regions.h"
+
+#include <gtest/gtest.h>
+
+using namespace payments;
+using namespace invoice_test;
+using testing_support::TestEnv;
+
+namespace {
+
+struct Office {
+    TestEnv env;
+    std::unique_ptr<TestEnv::Workstation> ws = env.workstation("ALPHA", "1111");
+    std::unique_ptr<TestEnv::Workstation> beta = env.workstation("BETA", "2222");
+    data::Database& db = *ws->state.gDatabase;
+    PaymentPosting engine{ws->state.gDatabase, ws->state.identity};
+    invoices::InvoicePosting posting{ws->state.gDatabase, ws->state.identity};
+    std::map<QString, qint64> clients, invoices, pays;
+
+    Office()
+    {
+        clients["Acme"] = addClient(db, "Acme", m("400"));
+        clients["Birch"] = addClient(db, "Birch", m("25"));
+        clients["Cole"] = addClient(db, "Cole", m("30"));
+        db.execute("UPDATE Clients SET [Last Payment Date] = '2024-04-01', [Last Payment Amount] = ? WHERE [Client Name] = 'Acme'",
+                   {m("7")});
+        db.execute("INSERT INTO Payments ([Client Name], [Date], Payment) VALUES ('Acme', '2024-04-01', ?)", {m("7")});
+        const struct {
+            const char* number;
+            const char* client;
+            const char* prev;
+            const char* sub;
+            const char* current;
+        } rows[] = {
+            {"39", "Acme", "0", "100", "100"},   {"40", "Acme", "100", "100", "200"}, {"B1", "Birch", "0", "10", "10"},
+            {"41", "Acme", "200", "100", "300"}, {"C1", "Cole", "0", "20", "20"},    {"42", "Acme", "300", "100", "400"},
+            {"C2", "Cole", "20", "10", "30"},    {"B2", "Birch", "10", "15", "25"},
+        };
+        for (const auto& r : rows)
+            invoices[r.number] = insertInvoice(db, r.number, r.client, m(r.prev), m(r.sub), m("0"), m("0"), m(r.current));
+        db.execute("UPDATE Invoices SET Comment = 'Net 30' WHERE [Index] = ?", {invoices["40"]});
+
+        const struct {
+            const char* key;
+            const char* client;
+            const char* invoice;   // nullptr: to no invoice
+            const char* amount;
+            bool update;
+            int day;
+        } booked[] = {
+            {"a", "Acme", "40", "25", true, 2},      {"b", "Acme", "40", "10", false, 2},
+            {"c", "Acme", "40", "25", true, 2},      {"d", "Acme", nullptr, "50", true, 3},
+            {"e", "Acme", nullptr, "5", false, 4},   {"f", "Birch", "B1", "3.3333", true, 5},
+            {"g", "Cole", "C1", "20", true, 6},      {"h", "Acme", "41", "-2", true, 7},
+            {"i", "Acme", "42", "12.3456", true, 8}, {"j", "Birch", nullptr, "1", true, 9},
+            {"k", "Cole", "C2", "4", true, 10},      {"l", "Birch", "B2", "2.5", false, 11},
+        };
+        for (const auto& b : booked) {
+            const auto r = engine.apply(payment_test::newPayment(clients[b.client], b.invoice ? invoices[b.invoice] : 0,
+                                                                 b.amount, QDate(2024, 5, b.day), b.update));
+            EXPECT_TRUE(r.ok()) << b.key << ": " << r.error.toStdString();
+            pays[b.key] = r.paymentIndex;
+            if (QString(b.key) == "d") {
+                // An invoice saved after a payment to no invoice starts from the lowered balance.
+                const auto added = beginOneItemAdd(posting);
+                EXPECT_TRUE(saveOneItemAdd(posting, db, added, "Acme", "20", *clientBalance(db, "Acme")).ok());
+                invoices["A5"] = added.index;
+            }
+        }
+        // C1 goes to the archive: its payment is its history.
+        EXPECT_TRUE(posting.archive(invoices["C1"]).ok());
+
+        // Rows the pop-up never booked.
+        const struct {
+            const char* key;
+            const char* client;
+            const char* invoice;
+            const char* amount;
+            const char* date;
+        } unbooked[] = {
+            {"u1", "Acme", "39", "6", "2024-01-01"},  {"u2", "", "41", "8", "2024-01-02"},
+            {"u3", "Zed", "40", "9", "2024-01-03"},   {"u4", "Acme", nullptr, "11", "2024-06-01"},
+            {"u5", "Cole", "C1", "2", "2024-01-04"},  {"u6", "Birch", "B2", "0.0001", "2024-01-05"},
+        };
+        for (const auto& u : unbooked) {
+            db.execute("INSERT INTO Payments ([Invoice Index], [Client Name], Payment, [Date]) VALUES (?, ?, ?, ?)",
+                       {u.invoice ? QVariant(invoices[u.invoice]) : QVariant(), *u.client ? QVariant(u.client) : QVariant(),
+                        m(u.amount), u.date});
+            pays[u.key] = db.lastInsertId();
+        }
+        db.execute("UPDATE Payments SET [Select] = 'x2222' WHERE [Index] = ?", {pays["j"]});
+    }
+
+    // The rows the list's delete takes: all but i (not ticked) and j (ticked on BETA).
+    std::vector<qint64> ticked() const
+    {
+        std::vector<qint64> out;
+        for (const auto& [key, index] : pays)
+            if (key != "i" && key != "j") out.push_back(index);
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+    void tick(const std::vector<qint64>& rows)
+    {
+        for (qint64 p : rows) db.execute("UPDATE Payments SET [Select] = 'x1111' WHERE [Index] = ?", {p});
+    }
+
+    QString state()
+    {
+        const char* queries[] = {
+            "SELECT [Index], [Select], [Invoice Number], [Client Name], [Previous Balance], SubTotal, Payment, "
+            "[Current Balance], Comment FROM Invoices ORDER BY [Index]",
+            "SELECT [Invoice Number], [Client Name], [Previous Balance], Payment, [Current Balance], Comment "
+            "FROM InvoicesArchive ORDER BY [Index]",
+            "SELECT [Index], [Select], [Client Name], Balance, [Last Payment Date], [Last Payment Amount] FROM Clients "
+            "ORDER BY [Index]",
+            "SELECT [Index], [Select], [Invoice Index], [Invoice Number], [Client Name], [Client Index], Balance, [Date], "
+            "Payment FROM Payments ORDER BY [Index]",
+            "SELECT * FROM PaymentBookings ORDER BY 1",
+            "SELECT COUNT(*) FROM PaymentsArchive",
+        };
+        QString out;
+        for (const char* q : queries) {
+            for (const auto& r : db.rows(q)) {
+                QStringList cells;
+                for (const QVariant& v : r) cells << (v.isNull() ? "-" : v.toString());
+                out += cells.join("|") + "\n";
+            }
+            out += "--\n";
+        }
+        return out;
+    }
+
+    // The state after the list's delete of `rows`, all at once or one at a
+    // time; the file is put back afterwards.
+    QString afterDelete(const std::vector<qint64>& rows, bool oneAtATime)
+    {
+        data::Database::Transaction probe(db);
+        int gone = 0;
+        if (oneAtATime) {
+            for (qint64 p : rows) {
+                tick({p});
+                const PaymentResult r = engine.removeMarked();
+                EXPECT_TRUE(r.ok()) << r.error.toStdString();
+                gone += r.rows;
+            }
+        } else {
+            tick(rows);
+            int seen = 0;
+            const PaymentResult r = engine.removeMarked([&](int done) { EXPECT_EQ(done, ++seen); });
+            EXPECT_TRUE(r.ok()) << r.error.toStdString();
+            EXPECT_EQ(seen, int(rows.size()));
+            gone = r.rows;
+        }
+        EXPECT_EQ(gone, int(rows.size()));
+        return state();
+    }
+};
+
+// What the file holds after the delete (United States), as the row-by-row delete left it.
+const char* const kAfter = R"(1|-|39|Acme|0|1000000|-60000|1060000|-
+2|-|40|Acme|1060000|1000000|-90000|2150000|Net 30
+3|-|B1|Birch|0|100000|0|100000|-
+4|-|41|Acme|2060000|1000000|-80000|3140000|-
+6|-|42|Acme|3060000|1000000|123456|3936544|Payment Received 5/8/2024 for $12.35
+7|-|C2|Cole|0|100000|0|100000|-
+8|-|B2|Birch|100000|150000|-1|250001|-
+9|-|00009|Acme|4036544|200000|0|4236544|-
+--
+C1|Cole|0|200000|0|Payment Received 5/6/2024 for $20.00
+--
+1|-|Acme|4246544|2024-05-08|123456
+2|-|Birch|240001|2024-05-09|10000
+3|-|Cole|100000|-|0
+--
+1|-|-|-|Acme|-|-|2024-04-01|70000
+2|-|1|39|Acme|-|1000000|2024-03-01|0
+3|-|2|40|Acme|-|2000000|2024-03-01|0
+4|-|3|B1|Birch|-|100000|2024-03-01|0
+5|-|4|41|Acme|-|3000000|2024-03-01|0
+6|-|5|C1|Cole|-|200000|2024-03-01|0
+7|-|6|42|Acme|-|4000000|2024-03-01|0
+8|-|7|C2|Cole|-|300000|2024-03-01|0
+9|-|8|B2|Birch|-|250000|2024-03-01|0
+14|-|9|00009|Acme|0|3200000|2024-03-15|0
+19|-|6|42|Acme|1|3096544|2024-05-08|123456
+20|x2222|-|-|Birch|2|206667|2024-05-09|10000
+--
+-|9|19|6|1
+-|10|20|8|1
+--
+0
+--
+)";
+
+} // namespace
+
+TEST(PaymentListDelete, EveryKindOfRowAtOnceLeavesWhatOneAtATimeLeaves)
+{
+    testing_support::inEveryRegion([](const testing_support::Region& region) {
+        Office o;
+        const QString before = o.state();
+        const QString together = o.afterDelete(o.ticked(), false);
+        EXPECT_EQ(o.state(), before);
+        EXPECT_NE(together, before);
+        EXPECT_EQ(together.toStdString(), o.afterDelete(o.ticked(), true).toStdString());
+        if (QString(region.name) == "United States") EXPECT_EQ(together.toStdString(), std::string(kAfter));
+    });
+}
+
+TEST(PaymentListDelete, AHeldInvoiceOrClientRefusesTheWholeDeleteNamingTheFirstHolder)
+{
+    Office o;
+    struct Hold {
+        const char* table;
+        const char* row;
+        const char* holder;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Hold> holds;
+        Outcome outcome;
+        const char* holder;
+    };
+    const Case cases[] = {
+        {"client edited on another computer", {{"Clients", "Cole", "BETA"}}, Outcome::ClientHeld, "BETA"},
+        {"invoice ticked on another workstation", {{"Invoices", "41", "x2222"}}, Outcome::InvoiceHeld, "x2222"},
+        {"invoice edited on this computer", {{"Invoices", "B2", "ALPHA"}}, Outcome::InvoiceHeld, "ALPHA"},
+        {"the first ticked row's holder is named",
+         {{"Invoices", "41", "BETA"}, {"Clients", "Birch", "GAMMA"}}, Outcome::ClientHeld, "GAMMA"},
+        {"the first ticked row's holder is named, the other way",
+         {{"Invoices", "40", "BETA"}, {"Clients", "Cole", "GAMMA"}}, Outcome::InvoiceHeld, "BETA"},
+        {"on one row the invoice is named before the client",
+         {{"Invoices", "B1", "BETA"}, {"Clients", "Birch", "GAMMA"}}, Outcome::InvoiceHeld, "BETA"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const Hold& h : c.holds) {
+            if (QString(h.table) == "Clients")
+                o.db.execute("UPDATE Clients SET [Select] = ? WHERE [Client Name] = ?", {h.holder, h.row});
+            else
+                o.db.execute("UPDATE Invoices SET [Select] = ? WHERE [Invoice Number] = ?", {h.holder, h.row});
+        }
+        o.tick(o.ticked());
+        const QString before = dump(o.db);
+        const PaymentResult r = o.engine.removeMarked();
+        EXPECT_EQ(r.outcome, c.outcome);
+        EXPECT_EQ(r.holder, c.holder);
+        EXPECT_EQ(r.rows, 0);
+        EXPECT_EQ(dump(o.db), before);
+        o.db.execute("UPDATE Clients SET [Select] = NULL");
+        o.db.execute("UPDATE Invoices SET [Select] = NULL");
+        o.db.execute("UPDATE Payments SET [Select] = NULL WHERE [Select] = 'x1111'");
+    }
+    // Edits on this computer of a client and of an invoice whose payment is history hold nothing.
+    o.db.execute("UPDATE Clients SET [Select] = 'ALPHA' WHERE [Client Name] = 'Acme'");
+    o.tick(o.ticked());
+    EXPECT_TRUE(o.engine.removeMarked().ok());
+}
