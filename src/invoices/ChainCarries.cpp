@@ -3,7 +3,9 @@
 #include "data/AmountLimit.h"
 #include "data/Catalogue.h"
 
+#include <algorithm>
 #include <limits>
+#include <vector>
 
 namespace invoices {
 
@@ -21,33 +23,50 @@ void ChainCarries::apply()
 {
     if (moves_.empty()) return;
     if (checkpoint) checkpoint("chain: later invoices");
-    // The last range of a client is open: every invoice after its last start.
-    constexpr qint64 kOpen = std::numeric_limits<qint64>::max();
-    const QString sql = QString("UPDATE %1 SET [Previous Balance] = MoneyAdd([Previous Balance], ?), "
-                                "[Current Balance] = MoneyAdd([Current Balance], ?) "
-                                "WHERE [Client Name] = ? AND [Index] > ? AND [Index] <= ?")
-                            .arg(data::quoteName(table_));
-    const QString anyAmount = QString("SELECT 1 FROM %1 WHERE [Client Name] = ? AND [Index] > ? AND [Index] <= ? AND "
-                                      "([Previous Balance] IS NOT NULL OR [Current Balance] IS NOT NULL) LIMIT 1")
-                                  .arg(data::quoteName(table_));
+    const QString table = data::quoteName(table_);
+    // Each invoice of a client gets the sum of the carries that start before
+    // it. The invoices after a client's first start are read from the index
+    // alone; the sums are written in the table's order, one row after the
+    // next, so each page is changed once while it is at hand.
+    struct Carry {
+        qint64 invoice;
+        __int128 amount;
+    };
+    std::vector<Carry> carries;
+    data::Statement later(db_.handle(),
+                          QString("SELECT [Index] FROM %1 WHERE [Client Name] = ? AND [Index] > ? ORDER BY [Index]").arg(table));
     for (const auto& [name, starts] : moves_) {
+        later.bind({name, starts.begin()->first});
+        auto next = starts.begin();
         __int128 running = 0;
-        for (auto it = starts.begin(); it != starts.end(); ++it) {
-            running += it->second;
-            if (running == 0) continue;
-            const auto next = std::next(it);
-            const qint64 from = it->first;
-            const qint64 upTo = next == starts.end() ? kOpen : next->first;
-            if (running < std::numeric_limits<qint64>::min() || running > std::numeric_limits<qint64>::max()) {
-                // No amount can take a sum this large; only a range without
-                // amounts (an empty one, or empty balances) is left unharmed.
-                if (db_.scalar(anyAmount, {name, from, upTo}).isValid()) throw data::AmountTooLarge();
-                continue;
-            }
-            const QVariant amount = QVariant::fromValue(Currency::fromRaw(qint64(running)));
-            db_.execute(sql, {amount, amount, name, from, upTo});
+        while (later.step()) {
+            const qint64 invoice = later.int64(0);
+            for (; next != starts.end() && next->first < invoice; ++next) running += next->second;
+            if (running != 0) carries.push_back({invoice, running});
         }
+        later.reset();
     }
+    std::sort(carries.begin(), carries.end(), [](const Carry& a, const Carry& b) { return a.invoice < b.invoice; });
+
+    data::Statement update(db_.handle(), QString("UPDATE %1 SET [Previous Balance] = MoneyAdd([Previous Balance], ?), "
+                                                 "[Current Balance] = MoneyAdd([Current Balance], ?) WHERE [Index] = ?")
+                                             .arg(table));
+    for (const Carry& c : carries) {
+        if (c.amount < std::numeric_limits<qint64>::min() || c.amount > std::numeric_limits<qint64>::max()) {
+            // No amount takes a sum this large; only empty balances stay as they are.
+            if (db_.scalar(QString("SELECT 1 FROM %1 WHERE [Index] = ? AND ([Previous Balance] IS NOT NULL OR "
+                                   "[Current Balance] IS NOT NULL)")
+                               .arg(table),
+                           {c.invoice})
+                    .isValid())
+                throw data::AmountTooLarge();
+            continue;
+        }
+        const QVariant amount = QVariant::fromValue(Currency::fromRaw(qint64(c.amount)));
+        update.bind({amount, amount, c.invoice});
+        while (update.step()) {}
+    }
+    update.reset();
     moves_.clear();
 }
 

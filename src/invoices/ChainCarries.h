@@ -3,12 +3,13 @@
 // and written together at its end. A carry adds an amount to the Previous and
 // Current Balance of every invoice of a client after a given one; a command
 // that deletes thousands of rows would otherwise rewrite the same later
-// invoices once for each row. Here the carries of one client are summed by
-// where they start, and each of the client's invoices is written at most
-// once, with the sum of every carry that reaches it.
+// invoices once for each row. Here each invoice gets the sum of every carry
+// of its client that reaches it, written at most once, the invoices in the
+// table's order. Only that sum has to fit the money type, not each step on
+// the way.
 //
-// The sums are exact (integer ten-thousandths); a sum the money type cannot
-// hold refuses the change with the program's "too large" failure, as the
+// The sums are exact (integer ten-thousandths); a balance the money type
+// cannot hold refuses the change with the program's "too large" failure, as the
 // column arithmetic does for a balance. apply() runs inside the caller's
 // transaction.
 #include "data/Currency.h"

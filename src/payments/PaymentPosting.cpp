@@ -1,21 +1,37 @@
 #include "payments/PaymentPosting.h"
 
+#include "data/AmountLimit.h"
 #include "data/Catalogue.h"
 #include "data/DbError.h"
+#include "invoices/ChainCarries.h"
 #include "ui/DisplayText.h"
 
 #include <QLocale>
+#include <limits>
+#include <map>
 
 namespace payments {
 
 using data::Database;
 using data::DbError;
+using data::Statement;
 using data::quoteName;
 using invoices::storedMoney;
 
 namespace {
 
 QVariant money(Currency c) { return QVariant::fromValue(c); }
+
+// Many amounts summed as one amount to add to a stored one. A sum no amount
+// holds refuses the change as the column arithmetic would; unless the stored
+// amount is empty (`stored` false), which stays empty whatever is added.
+std::optional<Currency> asAmount(__int128 sum, bool stored)
+{
+    if (sum >= std::numeric_limits<qint64>::min() && sum <= std::numeric_limits<qint64>::max())
+        return Currency::fromRaw(qint64(sum));
+    if (stored) throw data::AmountTooLarge();
+    return std::nullopt;
+}
 
 } // namespace
 
@@ -229,41 +245,60 @@ PaymentResult PaymentPosting::removeMarked(const std::function<void(int)>& onRow
 {
     PaymentResult r;
     const QString bookings = quoteName(bookingTable());
+    const QString invoices = quoteName(chain_.tables().invoices);
     try {
+        // The rows' reversals are summed per invoice and per client and
+        // written once each, so thousands of rows change few pages; room for
+        // them, written at the commit.
+        Database::RoomForBulkChange room(*db_);
         Database::Transaction tx(*db_);
+        // Each marked row with its booking, its invoice and its client as they stand.
         const auto marked = db_->rows(QString("SELECT p.[Index], p.[Invoice Index], p.[Client Name], p.Payment, "
-                                              "b.[Payment Index], b.[Chain Index], b.[Balance Moved], p.[Date] FROM Payments p "
-                                              "LEFT JOIN %1 b ON b.[Payment Index] = p.[Index] WHERE p.[Select] = ? "
-                                              "ORDER BY p.[Index]")
-                                          .arg(bookings),
+                                              "b.[Payment Index], b.[Chain Index], b.[Balance Moved], p.[Date], "
+                                              "i.[Index], i.[Select], i.Comment, "
+                                              "i.Payment IS NOT NULL OR i.[Current Balance] IS NOT NULL, "
+                                              "c.[Index], c.[Select], c.Balance IS NOT NULL FROM Payments p "
+                                              "LEFT JOIN %1 b ON b.[Payment Index] = p.[Index] "
+                                              "LEFT JOIN %2 i ON i.[Index] = p.[Invoice Index] "
+                                              "LEFT JOIN Clients c ON c.[Client Name] = p.[Client Name] "
+                                              "WHERE p.[Select] = ? ORDER BY p.[Index]")
+                                          .arg(bookings, invoices),
                                       {me_.rowMark()});
         if (marked.empty()) {
             r.outcome = Outcome::NothingMarked;
             return r;
         }
-        // Refuse the whole delete before anything moves.
+        // Refuse the whole delete before anything moves, naming the holder
+        // of the first row that meets one (its invoice before its client).
         for (const data::Row& row : marked) {
-            const qint64 inv = row[1].toLongLong();
-            if (inv > 0) {
-                const QVariant sel = db_->scalar("SELECT [Select] FROM Invoices WHERE [Index] = ?", {inv});
-                if (heldInvoice(sel)) {
-                    r.outcome = Outcome::InvoiceHeld;
-                    r.holder = sel.toString();
-                    return r;
-                }
+            if (row[1].toLongLong() > 0 && heldInvoice(row[9])) {
+                r.outcome = Outcome::InvoiceHeld;
+                r.holder = row[9].toString();
+                return r;
             }
-            const QString name = row[2].toString();
-            if (!name.isEmpty()) {
-                const QVariant sel = db_->scalar("SELECT [Select] FROM Clients WHERE [Client Name] = ?", {name});
-                if (data::isHeldByAnother(sel, me_)) {
-                    r.outcome = Outcome::ClientHeld;
-                    r.holder = sel.toString();
-                    return r;
-                }
+            if (!row[2].toString().isEmpty() && data::isHeldByAnother(row[13], me_)) {
+                r.outcome = Outcome::ClientHeld;
+                r.holder = row[13].toString();
+                return r;
             }
         }
+
+        // What each invoice and each client gets back, summed in order.
+        struct InvoiceBack {
+            __int128 amount = 0;
+            bool hasAmount = false;
+            QString comment;
+            QString kept;
+        };
+        struct ClientBack {
+            __int128 amount = 0;
+            bool hasBalance = false;
+        };
+        std::map<qint64, InvoiceBack> invoiceBack;
+        std::map<QString, ClientBack> clientBack;
+        invoices::ChainCarries carries(*db_, chain_.tables().invoices);
+        carries.checkpoint = [this](const char* name) { step(name); };
         for (const data::Row& row : marked) {
-            const qint64 index = row[0].toLongLong();
             const qint64 inv = row[1].toLongLong();
             const QString name = row[2].toString();
             const Currency p = storedMoney(row[3]).value_or(Currency{});
@@ -274,41 +309,70 @@ PaymentResult PaymentPosting::removeMarked(const std::function<void(int)>& onRow
             // A payment whose invoice went to the archive is part of that
             // invoice's history: the archived invoice keeps it paid, so the
             // client and the invoices after it keep it too. Only the row goes.
-            const bool history = inv > 0 && !db_->scalar("SELECT 1 FROM Invoices WHERE [Index] = ?", {inv}).isValid();
+            const bool history = inv > 0 && row[8].isNull();
             if (history) {
                 movedClient = false;
             } else if (inv > 0) {
-                step("delete: invoice");
-                db_->execute("UPDATE Invoices SET Payment = MoneySub(Payment, ?), [Current Balance] = MoneyAdd([Current Balance], ?) "
-                             "WHERE [Index] = ?",
-                             {money(p), money(p), inv});
+                const auto [at, first] = invoiceBack.try_emplace(inv);
+                InvoiceBack& back = at->second;
+                if (first) {
+                    back.hasAmount = row[11].toInt() != 0;
+                    back.comment = back.kept = row[10].toString();
+                }
+                back.amount += p.raw();
                 // The note the booking put on the invoice goes with the payment,
                 // so a printout never shows money the invoice no longer has.
-                if (booked) {
-                    const QVariant comment = db_->scalar("SELECT Comment FROM Invoices WHERE [Index] = ?", {inv});
-                    const QString kept = withoutNote(comment.toString(), row[7].toDate(), p.rounded(2).format());
-                    if (kept != comment.toString())
-                        db_->execute("UPDATE Invoices SET Comment = ? WHERE [Index] = ?",
-                                     {kept.isEmpty() ? QVariant() : QVariant(kept), inv});
-                }
-                chain_.carryIntoLaterInvoices(name, inv, p);
+                if (booked) back.kept = withoutNote(back.kept, row[7].toDate(), p.rounded(2).format());
+                carries.add(name, inv, p);
             } else if (booked && movedClient) {
-                chain_.carryIntoLaterInvoices(name, row[5].toLongLong(), p);
+                carries.add(name, row[5].toLongLong(), p);
             }
-            step("delete: payment row");
-            db_->execute("DELETE FROM Payments WHERE [Index] = ?", {index});
-            db_->execute(QString("DELETE FROM %1 WHERE [Payment Index] = ?").arg(bookings), {index});
-            if (!name.isEmpty() &&
-                db_->scalar("SELECT [Index] FROM Clients WHERE [Client Name] = ?", {name}).isValid()) {
-                if (movedClient) {
-                    step("delete: client balance");
-                    db_->execute("UPDATE Clients SET Balance = MoneyAdd(Balance, ?) WHERE [Client Name] = ?", {money(p), name});
-                }
-                chain_.refreshLastPayment(name);
+            if (!name.isEmpty() && !row[12].isNull()) {
+                ClientBack& back = clientBack[name];
+                back.hasBalance = row[14].toInt() != 0;
+                if (movedClient) back.amount += p.raw();
             }
             ++r.rows;
             if (onRow) onRow(r.rows);
         }
+
+        // The payment rows go first: the clients' last payments are then
+        // read from the rows left, while those pages are still at hand.
+        step("delete: payment rows");
+        db_->execute(QString("DELETE FROM %1 WHERE [Payment Index] IN (SELECT [Index] FROM Payments WHERE [Select] = ?)")
+                         .arg(bookings),
+                     {me_.rowMark()});
+        db_->execute("DELETE FROM Payments WHERE [Select] = ?", {me_.rowMark()});
+        step("delete: client balance");
+        for (const auto& [name, back] : clientBack) {
+            if (back.amount != 0) {
+                if (const std::optional<Currency> amount = asAmount(back.amount, back.hasBalance))
+                    db_->execute("UPDATE Clients SET Balance = MoneyAdd(Balance, ?) WHERE [Client Name] = ?",
+                                 {money(*amount), name});
+            }
+            chain_.refreshLastPayment(name);
+        }
+
+        step("delete: invoices");
+        Statement invoiceUpdate(
+            db_->handle(),
+            QString("UPDATE %1 SET Payment = MoneySub(Payment, ?), [Current Balance] = MoneyAdd([Current Balance], ?) "
+                    "WHERE [Index] = ?")
+                .arg(invoices));
+        for (const auto& [inv, back] : invoiceBack) {
+            if (back.amount == 0) continue;
+            const std::optional<Currency> amount = asAmount(back.amount, back.hasAmount);
+            if (!amount) continue;
+            invoiceUpdate.bind({money(*amount), money(*amount), inv});
+            while (invoiceUpdate.step()) {}
+        }
+        invoiceUpdate.reset();
+        for (const auto& [inv, back] : invoiceBack) {
+            if (back.kept == back.comment) continue;
+            db_->execute(QString("UPDATE %1 SET Comment = ? WHERE [Index] = ?").arg(invoices),
+                         {back.kept.isEmpty() ? QVariant() : QVariant(back.kept), inv});
+        }
+        carries.apply();
         step("commit");
         tx.commit();
     } catch (const DbError& e) {

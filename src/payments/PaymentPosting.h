@@ -98,6 +98,8 @@ public:
     // exact reverse of its booking. A row whose invoice or client another
     // holds refuses the whole delete. A row whose invoice is archived is that
     // invoice's history: it goes and no balance moves. `onRow` sees each row done.
+    // The rows' reversals are summed per invoice and per client and each is
+    // written once, so only the balances they leave have to fit the money type.
     PaymentResult removeMarked(const std::function<void(int done)>& onRow = {});
 
     // Moves every payment row this workstation has marked to the archive,

@@ -5,9 +5,11 @@
 // ticked. The file after it is pinned whole, and is what deleting the same
 // rows one at a time leaves, in every region.
 #include "PaymentFixture.h"
+#include "data/AmountLimit.h"
 #include "support/Regions.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 
 using namespace payments;
 using namespace invoice_test;
@@ -263,4 +265,33 @@ TEST(PaymentListDelete, AHeldInvoiceOrClientRefusesTheWholeDeleteNamingTheFirstH
     o.db.execute("UPDATE Clients SET [Select] = 'ALPHA' WHERE [Client Name] = 'Acme'");
     o.tick(o.ticked());
     EXPECT_TRUE(o.engine.removeMarked().ok());
+}
+
+TEST(PaymentListDelete, OnlyEachBalanceAfterTheDeleteHasToFitTheMoneyType)
+{
+    // A payment and its correction near the largest balance: taken back one
+    // at a time, the first would pass the largest amount; together they
+    // leave the balance where it is.
+    Office o;
+    const qint64 kNearLargest = std::numeric_limits<qint64>::max() - 10000;
+    std::vector<qint64> rows;
+    for (const char* amount : {"25", "-25"})
+        rows.push_back(o.engine.apply(payment_test::newPayment(o.clients["Acme"], 0, amount, QDate(2024, 7, 1))).paymentIndex);
+    o.db.execute("UPDATE Clients SET Balance = ? WHERE [Client Name] = 'Acme'", {kNearLargest});
+    o.tick(rows);
+    const PaymentResult r = o.engine.removeMarked();
+    ASSERT_TRUE(r.ok()) << r.error.toStdString();
+    EXPECT_EQ(r.rows, 2);
+    EXPECT_EQ(o.db.scalar("SELECT Balance FROM Clients WHERE [Client Name] = 'Acme'").toLongLong(), kNearLargest);
+
+    // A sum past it is refused whole.
+    rows.clear();
+    rows.push_back(o.engine.apply(payment_test::newPayment(o.clients["Acme"], 0, "25", QDate(2024, 7, 2))).paymentIndex);
+    o.db.execute("UPDATE Clients SET Balance = ? WHERE [Client Name] = 'Acme'", {kNearLargest});
+    o.tick(rows);
+    const QString before = dump(o.db);
+    const PaymentResult refused = o.engine.removeMarked();
+    EXPECT_EQ(refused.outcome, Outcome::Failed);
+    EXPECT_EQ(refused.error, data::amountTooLargeText());
+    EXPECT_EQ(dump(o.db), before);
 }
