@@ -55,3 +55,25 @@ TEST(RegionalAmounts, LargeAmountsPrintWholeInEveryRegion)
         EXPECT_NE(printed(doc, percent), nullptr) << percent.toStdString() << " in " << allTexts(doc).toStdString();
     });
 }
+
+// A client's rates print as they are billed, with every decimal they keep: an
+// agreement that says $0.01 a line for a client billed $0.0125 states another
+// price.
+TEST(RegionalAmounts, ClientRatesPrintAsTheyAreBilled)
+{
+    Fixture f;
+    f.db->execute("UPDATE Clients SET [Gross Cost] = ?, [Character Cost] = ?, [Hourly Cost] = ? WHERE [Index] = ?",
+                  {qlonglong(data::Currency::parse("0.0125")->raw()), qlonglong(data::Currency::parse("0.0002")->raw()),
+                   qlonglong(data::Currency::largest().raw()), f.adams});
+    ReportRunner runner(f.db);
+    testing_support::inEveryRegion([&](const testing_support::Region& region) {
+        for (const char* file : {"Client_Agreement.rpt", "Client_Details.rpt"}) {
+            SCOPED_TRACE(file);
+            const ReportDocument doc = runner.render(f.request(file, QString("{Clients.Index} = %1").arg(f.adams)));
+            for (const char* rate : {"0.0125", "0.0002", "922337203685477.5807"}) {
+                const QString text = data::Currency::parse(rate)->formatAsKept(region.locale);
+                EXPECT_NE(printed(doc, text), nullptr) << text.toStdString() << " in " << allTexts(doc).toStdString();
+            }
+        }
+    });
+}

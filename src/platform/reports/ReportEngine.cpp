@@ -75,6 +75,10 @@ QString formatValue(const QVariant& v, data::Kind kind, const ReportObject& o, c
         auto c = data::Currency::fromVariant(v);
         return c ? c->format() : v.toString();
     }
+    case ValueFormat::Rate: {
+        auto c = data::Currency::fromVariant(v);
+        return c ? c->formatAsKept() : v.toString();
+    }
     case ValueFormat::Date:
         if (v.metaType().id() == QMetaType::QDate) return v.toDate().toString(dateFmt);
         if (v.metaType().id() == QMetaType::QDateTime) return v.toDateTime().date().toString(dateFmt);
