@@ -1,0 +1,240 @@
+// The invoices list's delete of many ticked invoices at once leaves the file
+// exactly as deleting the same invoices one after another, in the order they
+// stand, leaves it: the rows, items, payments and their bookings, every
+// remaining invoice's balances, each client's Balance and Last Payment. The
+// file mixes posted and unposted invoices, payments booked with and without
+// the client's Balance moved, a client with no row of its own, an invoice
+// with no client, archived invoices between the deleted ones, and rows
+// another workstation holds or ticked. A held client keeps its invoices and
+// is named; a row that fails refuses the whole delete.
+#include "InvoiceFixture.h"
+#include "invoices/InvoicePosting.h"
+#include "payments/PaymentPosting.h"
+#include "ui/DisplayText.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+using namespace invoices;
+using namespace invoice_test;
+using testing_support::TestEnv;
+
+namespace {
+
+constexpr const char* kMine = "x1111";
+
+// One copy of the small office file, built the same way on each call.
+struct Office {
+    TestEnv env;
+    std::unique_ptr<TestEnv::Workstation> ws = env.workstation("ALPHA", "1111");
+    data::Database& db = *ws->state.gDatabase;
+    InvoicePosting engine{ws->state.gDatabase, ws->state.identity};
+    payments::PaymentPosting payer{ws->state.gDatabase, ws->state.identity};
+    std::map<QString, Currency> running;
+    std::vector<qint64> ticked;   // in the order they stand
+
+    qint64 invoice(const QString& client, const char* sub, const char* tax, const char* pay, bool tick,
+                   const QString& date = "2024-03-01")
+    {
+        const QString number = QString("%1-%2").arg(client.isEmpty() ? "none" : client).arg(db.scalar(
+                                    "SELECT COUNT(*) + 1 FROM Invoices").toInt());
+        const Currency prev = running[client];
+        const Currency net = cur(sub) + (tax ? cur(tax) : Currency{}) - cur(pay);
+        const qint64 idx = insertInvoice(db, number, client, QVariant::fromValue(prev), m(sub), tax ? m(tax) : QVariant(),
+                                         m(pay), QVariant::fromValue(prev + net), date);
+        running[client] = prev + net;
+        insertItem(db, idx, "A" + QString::number(idx), "4", "5");
+        insertItem(db, idx, "B" + QString::number(idx), sub, "0");
+        if (tick) {
+            db.execute("UPDATE Invoices SET [Select] = ? WHERE [Index] = ?", {kMine, idx});
+            ticked.push_back(idx);
+        }
+        return idx;
+    }
+    // A payment booked with the payment pop-up.
+    void book(const QString& client, qint64 invoice, const QDate& date, const char* amount, bool moveBalance)
+    {
+        payments::NewPayment p;
+        p.clientIndex = db.scalar("SELECT [Index] FROM Clients WHERE [Client Name] = ?", {client}).toLongLong();
+        p.invoiceIndex = invoice;
+        p.date = date;
+        p.dateText = ui::dateText(date);
+        p.amount = cur(amount);
+        p.updateClientBalance = moveBalance;
+        const auto r = payer.apply(p);
+        ASSERT_TRUE(r.ok()) << r.error.toStdString();
+    }
+
+    Office()
+    {
+        addClient(db, "Acme", m("0"));
+        addClient(db, "Birch", m("0"));
+        addClient(db, "Dove", m("0"));
+        const qint64 a1 = invoice("Acme", "100", "8", "0", true, "2024-01-05");
+        const qint64 a2 = invoice("Acme", "50", nullptr, "20", false, "2024-01-20");
+        const qint64 b1 = invoice("Birch", "70", "0", "0", true);
+        const qint64 a3 = invoice("Acme", "30.5", "1.25", "0", true, "2024-02-01");
+        const qint64 c1 = invoice("Cedar", "40", "0", "5", true);
+        const qint64 a4 = invoice("Acme", "12", "0", "0", false, "2024-02-10");
+        const qint64 none = invoice("", "9", "0", "0", true);
+        const qint64 b2 = invoice("Birch", "15", "0", "0", false);
+        const qint64 a5 = invoice("Acme", "80", "0", "0", true, "2024-02-20");
+        const qint64 d1 = invoice("Dove", "25", "0", "0", true);
+        const qint64 a6 = invoice("Acme", "60", "0", "0", false, "2024-03-01");
+        const qint64 c2 = invoice("Cedar", "11", "0", "0", false);
+        const qint64 a7 = invoice("Acme", "5", "0", "0", true, "2024-03-05");
+        const qint64 a8 = invoice("Acme", "7", "0", "0", false, "2024-03-09");
+        const qint64 d2 = invoice("Dove", "3", "0", "0", false);
+        for (const auto& [client, balance] : running)
+            db.execute("UPDATE Clients SET Balance = ? WHERE [Client Name] = ?", {QVariant::fromValue(balance), client});
+        db.execute("UPDATE Clients SET Balance = NULL WHERE [Client Name] = 'Dove'");
+        // Payments booked with the pop-up: to a ticked invoice with and
+        // without the client's Balance moved, to a kept one, to none.
+        book("Acme", a3, QDate(2024, 4, 2), "10.0001", true);
+        book("Acme", a5, QDate(2024, 4, 9), "7", false);
+        book("Acme", a6, QDate(2024, 4, 1), "3", true);
+        book("Acme", 0, QDate(2024, 3, 28), "2", true);
+        book("Birch", b1, QDate(2024, 5, 1), "4", true);
+        book("Dove", d1, QDate(2024, 4, 4), "1", false);
+        // An invoice of Acme's archived before the delete: the deleted ones
+        // stand on both sides of it.
+        EXPECT_TRUE(engine.archive(a4).ok());
+        // Never posted: an invoice of the counting run, with its client.
+        const auto counted = engine.addInvoice({}, 2024);
+        db.execute("UPDATE Invoices SET [Client Name] = 'Acme', SubTotal = ?, [Current Balance] = ?, [Select] = ? "
+                   "WHERE [Index] = ?",
+                   {m("500"), m("500"), kMine, counted.index});
+        insertItem(db, counted.index, "U", "500", "0");
+        ticked.push_back(counted.index);
+        // Rows that are not this workstation's to delete.
+        db.execute("UPDATE Invoices SET [Select] = 'x2222' WHERE [Index] = ?", {a2});
+        db.execute("UPDATE Invoices SET [Select] = 'BETA' WHERE [Index] = ?", {a8});
+        (void)a1, (void)b2, (void)c1, (void)c2, (void)none, (void)a7, (void)d2;
+    }
+
+    QByteArray fileBytes()
+    {
+        QFile f(env.dbPath());
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        return f.readAll();
+    }
+    // What the user sees of the outcome: how many went and who was named.
+    static QString outcome(const TickedResult& r)
+    {
+        QStringList out{QString("failed %1 done %2").arg(r.failed).arg(r.done)};
+        for (const TickedRefusal& x : r.refused)
+            out << QString("%1 %2 %3").arg(x.invoice).arg(int(x.outcome)).arg(x.holder);
+        return out.join("; ");
+    }
+};
+
+// The outcome of deleting the ticked invoices one after another, each its own change.
+TickedResult oneByOne(Office& o)
+{
+    TickedResult out;
+    for (qint64 inv : o.ticked) {
+        const PostingResult r = o.engine.remove(inv, kMine);
+        if (r.ok()) ++out.done;
+        else out.refused.push_back({inv, r.outcome, r.holder});
+    }
+    return out;
+}
+
+struct Case {
+    const char* name;
+    bool birchHeld;
+};
+
+TEST(InvoicesListDelete, ManyTickedGoAsOneByOneInTheOrderTheyStand)
+{
+    for (const Case& c : {Case{"every client free", false}, Case{"Birch held by another workstation", true}}) {
+        SCOPED_TRACE(c.name);
+        Office list, single;
+        if (c.birchHeld)
+            for (Office* o : {&list, &single})
+                o->db.execute("UPDATE Clients SET [Select] = 'BETA' WHERE [Client Name] = 'Birch'");
+        const TickedResult together = list.engine.removeTicked();
+        const TickedResult apart = oneByOne(single);
+        EXPECT_EQ(Office::outcome(together), Office::outcome(apart));
+        EXPECT_EQ(dump(list.db).toStdString(), dump(single.db).toStdString());
+    }
+}
+
+// What the delete leaves, written out, so that the one-by-one delete above
+// is not its only measure.
+TEST(InvoicesListDelete, WhatTheDeleteLeaves)
+{
+    Office o;
+    o.db.execute("UPDATE Clients SET [Select] = 'BETA' WHERE [Client Name] = 'Birch'");
+    const TickedResult r = o.engine.removeTicked();
+    ASSERT_FALSE(r.failed) << r.error.toStdString();
+    EXPECT_EQ(r.done, 8);
+    ASSERT_EQ(r.refused.size(), 1u);
+    EXPECT_EQ(r.refused[0].outcome, Outcome::ClientHeld);
+    EXPECT_EQ(r.refused[0].holder, "BETA");
+    EXPECT_EQ(o.db.scalar("SELECT [Invoice Number] FROM Invoices WHERE [Index] = ?", {r.refused[0].invoice}).toString(),
+              "Birch-3");
+
+    QStringList chain;
+    for (const auto& row : o.db.rows("SELECT [Invoice Number], [Previous Balance], [Current Balance], Payment, [Select] "
+                                     "FROM Invoices ORDER BY [Index]"))
+        chain << QString("%1 %2 %3 %4 %5")
+                     .arg(row[0].toString(), storedMoney(row[1])->toPlainString(), storedMoney(row[2])->toPlainString(),
+                          storedMoney(row[3])->toPlainString(), row[4].toString());
+    // Invoice, Previous and Current Balance, Payment, Select. Acme-6 went to the archive before.
+    EXPECT_EQ(chain.join("\n").toStdString(), "Acme-2 0.00 30.00 20.00 x2222\n"
+                                              "Birch-3 0.00 66.00 4.00 x1111\n"
+                                              "Birch-8 66.00 81.00 0.00 \n"
+                                              "Acme-11 42.00 99.00 3.00 \n"
+                                              "Cedar-12 0.00 11.00 0.00 \n"
+                                              "Acme-14 99.00 106.00 0.00 BETA\n"
+                                              "Dove-15 0.00 3.00 0.00 ");
+
+    QStringList clients;
+    for (const auto& row : o.db.rows("SELECT [Client Name], Balance, [Last Payment Date], [Last Payment Amount] FROM "
+                                     "Clients ORDER BY [Index]"))
+        clients << QString("%1 %2 %3 %4")
+                       .arg(row[0].toString(), row[1].isNull() ? "Null" : storedMoney(row[1])->toPlainString(),
+                            row[2].toString(), row[3].isNull() ? "Null" : storedMoney(row[3])->toPlainString());
+    // Balance, Last Payment Date and Amount.
+    EXPECT_EQ(clients.join("\n").toStdString(), "Acme 104.00 2024-04-01 3.00\n"
+                                                "Birch 81.00 2024-05-01 4.00\n"
+                                                "Dove Null  0.00");
+
+    QStringList payments;
+    for (const auto& row : o.db.rows("SELECT p.[Invoice Number], p.Payment, b.[Balance Moved] FROM Payments p LEFT JOIN "
+                                     "PaymentBookings b ON b.[Payment Index] = p.[Index] ORDER BY p.[Index]"))
+        payments << QString("%1 %2 %3").arg(row[0].toString(), storedMoney(row[1])->toPlainString(), row[2].toString());
+    // Invoice, Payment, Balance Moved of a booking.
+    EXPECT_EQ(payments.join("\n").toStdString(), "Acme-2 20.00 \n"
+                                                 "Birch-3 0.00 \n"
+                                                 "Acme-6 0.00 \n"
+                                                 "Birch-8 0.00 \n"
+                                                 "Acme-11 0.00 \n"
+                                                 "Cedar-12 0.00 \n"
+                                                 "Acme-14 0.00 \n"
+                                                 "Dove-15 0.00 \n"
+                                                 "Acme-11 3.00 1\n"
+                                                 " 2.00 1\n"
+                                                 "Birch-3 4.00 1");
+    EXPECT_EQ(o.db.scalar("SELECT COUNT(*) FROM InvoiceItems").toInt(), 14);   // two for each invoice left
+    EXPECT_EQ(o.db.scalar("SELECT COUNT(*) FROM InvoicesUnposted").toInt(), 0);
+}
+
+// A row the file refuses to delete refuses the whole delete: nothing of it
+// stands, and the user is told.
+TEST(InvoicesListDelete, ARowThatFailsLeavesTheFileAsItWas)
+{
+    Office o;
+    o.db.execute("UPDATE InvoiceItems SET [Item ID] = 'refused' WHERE [Invoice Index] = ?", {o.ticked[3]});
+    o.db.execute("CREATE TRIGGER Refuse BEFORE DELETE ON InvoiceItems WHEN old.[Item ID] = 'refused' "
+                 "BEGIN SELECT RAISE(ABORT, 'refused by the file'); END");
+    const QByteArray before = o.fileBytes();
+    const TickedResult r = o.engine.removeTicked();
+    EXPECT_TRUE(r.failed);
+    EXPECT_EQ(r.done, 0);
+    EXPECT_TRUE(r.error.contains("refused by the file")) << r.error.toStdString();
+    EXPECT_EQ(o.fileBytes(), before);
+}
+
+} // namespace
