@@ -1,8 +1,11 @@
 #include "invoices/InvoicePosting.h"
 
+#include "data/AmountLimit.h"
 #include "data/Catalogue.h"
+#include "invoices/ChainCarries.h"
 
 #include <algorithm>
+#include <map>
 
 namespace invoices {
 
@@ -149,18 +152,22 @@ bool InvoicePosting::postToClient(const QString& clientName, Currency delta)
 
 void InvoicePosting::refreshLastPayment(const QString& clientName)
 {
-    if (clientName.isEmpty() || tables_.payments.isEmpty()) return;
+    if (clientName.isEmpty()) return;
+    takeLastPayments("[Client Name] = ?", {clientName});
+}
+
+void InvoicePosting::takeLastPayments(const QString& which, const QVariantList& params)
+{
+    if (tables_.payments.isEmpty()) return;
     step("client: last payment");
-    const auto last = db_->rows(QString("SELECT [Date], Payment FROM %1 WHERE [Client Name] = ? AND Payment > 0 "
-                                        "ORDER BY [Date] DESC, [Index] DESC LIMIT 1")
-                                    .arg(quoteName(tables_.payments)),
-                                {clientName});
-    if (last.empty())
-        db_->execute("UPDATE Clients SET [Last Payment Date] = NULL, [Last Payment Amount] = 0 WHERE [Client Name] = ?",
-                     {clientName});
-    else
-        db_->execute("UPDATE Clients SET [Last Payment Date] = ?, [Last Payment Amount] = ? WHERE [Client Name] = ?",
-                     {last.front()[0], last.front()[1], clientName});
+    // The latest payment above 0 by date, of one date the last entered; with
+    // none, no date and 0.
+    const QString last = QString("(SELECT p.%2 FROM %1 AS p WHERE p.[Client Name] = Clients.[Client Name] AND "
+                                 "p.Payment > 0 ORDER BY p.[Date] DESC, p.[Index] DESC LIMIT 1)")
+                             .arg(quoteName(tables_.payments));
+    db_->execute(QString("UPDATE Clients SET [Last Payment Date] = %1, [Last Payment Amount] = coalesce(%2, 0) WHERE %3")
+                     .arg(last.arg("[Date]"), last.arg("Payment"), which),
+                 params);
 }
 
 InvoicePosting::ChainAround InvoicePosting::chainAround(const QString& clientName, qint64 index) const
@@ -577,10 +584,114 @@ std::optional<PostingResult> InvoicePosting::refusal(const QVariant& select, con
     return std::nullopt;
 }
 
+// What the list's delete of ticked invoices gathers from the invoices that
+// went, to write once at its end. Each client's Balance is followed here
+// invoice by invoice as the column arithmetic would move it, so an amount
+// past the largest refuses the delete just where it would have.
+struct InvoicePosting::Gathered {
+    Gathered(Database& db, const QString& invoices) : carries(db, invoices) {}
+    struct Client {
+        QVariant select;
+        QVariant balance;      // as stored
+        bool moved = false;
+        bool movedInPlace = false;   // a Balance not stored as ten-thousandths, moved invoice by invoice
+    };
+    std::map<QString, std::optional<qint64>> rowOf;   // by the name an invoice holds: its client row, if any
+    std::map<qint64, Client> clients;                  // by client row
+    ChainCarries carries;
+    // What the invoice going now moves. It is taken only when the invoice's
+    // savepoint is released: an invoice rolled back moves nothing.
+    struct Pending {
+        qint64 client = 0;     // 0: no client row to move
+        QVariant balance;
+        bool inPlace = false;
+        QString chainClient;
+        qint64 after = 0;
+        Currency carry;
+    } pending;
+    void keep()
+    {
+        if (pending.client) {
+            Client& c = clients[pending.client];
+            c.balance = pending.balance;
+            c.moved = true;
+            c.movedInPlace = c.movedInPlace || pending.inPlace;
+        }
+        carries.add(pending.chainClient, pending.after, pending.carry);
+        pending = {};
+    }
+};
+
+void InvoicePosting::postRemoved(const QString& clientName, qint64 index, Currency balanceDelta, Currency chainDelta)
+{
+    if (!gathered_) {
+        postToClient(clientName, balanceDelta);
+        carryIntoLaterInvoices(clientName, index, chainDelta);
+        return;
+    }
+    Gathered& g = *gathered_;
+    auto found = g.rowOf.find(clientName);
+    if (found == g.rowOf.end()) {
+        std::optional<qint64> row;
+        const auto rows = db_->rows("SELECT [Index], [Select], Balance FROM Clients WHERE [Client Name] = ?", {clientName});
+        if (!rows.empty()) {
+            row = rows.front()[0].toLongLong();
+            // Two spellings of one name find the same row: it is read once.
+            if (const auto [c, fresh] = g.clients.try_emplace(*row); fresh)
+                c->second = {rows.front()[1], rows.front()[2], false, false};
+        }
+        found = g.rowOf.emplace(clientName, row).first;
+    }
+    Gathered::Pending p;
+    if (const auto row = found->second) {
+        const Gathered::Client& c = g.clients[*row];
+        if (data::isHeldByAnother(c.select, me_)) throw ClientHeldError{c.select.toString()};
+        p.client = *row;
+        p.balance = c.balance;
+        qint64 sum = 0;
+        if (c.balance.typeId() == QMetaType::LongLong) {
+            if (__builtin_add_overflow(c.balance.toLongLong(), balanceDelta.raw(), &sum)) throw data::AmountTooLarge();
+            p.balance = qlonglong(sum);
+        } else if (c.balance.isValid()) {
+            // A Balance stored otherwise (a real, from an older file) moves as the column arithmetic moves it.
+            step("client: balance");
+            db_->execute("UPDATE Clients SET Balance = MoneyAdd(Balance, ?) WHERE [Index] = ?", {money(balanceDelta), *row});
+            p.inPlace = true;
+        }
+    }
+    p.chainClient = clientName;
+    p.after = index;
+    p.carry = chainDelta;
+    g.pending = p;
+}
+
+void InvoicePosting::writeGathered()
+{
+    Gathered& g = *gathered_;
+    g.carries.apply();
+    // Each client's Balance as followed, and its last payment taken again,
+    // in one statement each: [[client row, Balance], ...] and [client row, ...].
+    QStringList balances, moved;
+    for (const auto& [row, c] : g.clients) {
+        if (!c.moved) continue;
+        moved << QString::number(row);
+        if (!c.movedInPlace)
+            balances << QString("[%1,%2]").arg(row).arg(c.balance.isValid() ? QString::number(c.balance.toLongLong())
+                                                                             : QStringLiteral("null"));
+    }
+    if (moved.isEmpty()) return;
+    step("client: balance");
+    db_->execute("UPDATE Clients SET Balance = json_extract(b.value, '$[1]') FROM json_each(?) AS b "
+                 "WHERE Clients.[Index] = json_extract(b.value, '$[0]')",
+                 {"[" + balances.join(',') + "]"});
+    takeLastPayments("[Index] IN (SELECT value FROM json_each(?))", {"[" + moved.join(',') + "]"});
+}
+
 PostingResult InvoicePosting::remove(qint64 index, const QString& requiredHolder)
 {
     PostingResult result;
     result.index = index;
+    if (gathered_) gathered_->pending = {};
     const QString inv = quoteName(tables_.invoices);
     try {
         Database::Transaction tx(*db_);
@@ -611,15 +722,13 @@ PostingResult InvoicePosting::remove(qint64 index, const QString& requiredHolder
             db_->execute(QString("DELETE FROM %1 WHERE [Invoice Index] = ?").arg(quoteName(tables_.payments)), {index});
             const QString name = s[1].toString();
             const Currency D = orZero(storedMoney(s[2])) + orZero(storedMoney(s[3])) - orZero(storedMoney(s[4]));
-            if (!name.isEmpty()) {
-                postToClient(name, -D - outside);
-                carryIntoLaterInvoices(name, index, -D);
-            }
+            if (!name.isEmpty()) postRemoved(name, index, -D - outside, -D);
         }
         step("delete: invoice row");
         db_->execute(QString("DELETE FROM %1 WHERE [Index] = ?").arg(inv), {index});
         step("commit");
         tx.commit();
+        if (gathered_) gathered_->keep();
     } catch (const ClientHeldError& e) {
         result.outcome = Outcome::ClientHeld;
         result.holder = e.holder;
@@ -745,7 +854,8 @@ PostingResult InvoicePosting::archive(qint64 index, const QString& requiredHolde
 // ---------------------------------------------------------------- the list's ticked rows
 
 TickedResult InvoicePosting::forTicked(const QString& table,
-                                       const std::function<PostingResult(qint64, const std::vector<qint64>&)>& each)
+                                       const std::function<PostingResult(qint64, const std::vector<qint64>&)>& each,
+                                       const std::function<void()>& finish)
 {
     TickedResult out;
     try {
@@ -773,6 +883,7 @@ TickedResult InvoicePosting::forTicked(const QString& table,
             if (r.ok()) out.done += int(members.size());
             else out.refused.push_back({unit, r.outcome, r.outcome == Outcome::DuplicateInArchive ? r.error : r.holder});
         }
+        if (finish) finish();
         step("ticked: commit");
         tx.commit();
     } catch (const DbError& e) {
@@ -784,8 +895,19 @@ TickedResult InvoicePosting::forTicked(const QString& table,
 TickedResult InvoicePosting::removeTicked()
 {
     if (!tables_.postsBalances()) return removeTickedTogether();
-    return forTicked(tables_.invoices,
-                     [this](qint64 invoice, const std::vector<qint64>&) { return remove(invoice, me_.rowMark()); });
+    // One commit for every invoice, each a savepoint of it; the pages it
+    // changes and the savepoints' undo records stay in memory until then.
+    Database::RoomForBulkChange room(*db_);
+    Gathered gathered(*db_, tables_.invoices);
+    gathered.carries.checkpoint = checkpoint;
+    gathered_ = &gathered;
+    struct Leave {
+        Gathered*& gathered;
+        ~Leave() { gathered = nullptr; }
+    } leave{gathered_};
+    return forTicked(
+        tables_.invoices, [this](qint64 invoice, const std::vector<qint64>&) { return remove(invoice, me_.rowMark()); },
+        [this] { writeGathered(); });
 }
 
 TickedResult InvoicePosting::removeTickedTogether()
