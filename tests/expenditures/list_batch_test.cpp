@@ -5,6 +5,7 @@
 // reports every row as not done.
 #include "ExpenditureFixture.h"
 
+#include "data/AmountLimit.h"
 #include "data/RecordLock.h"
 
 #include <gtest/gtest.h>
@@ -89,6 +90,162 @@ TEST_F(ListBatch, ARowHeldInTheMiddleIsSkippedAndNamedWhileTheRowsAroundItGo)
         EXPECT_EQ(balance(db, "First")->toPlainString(), Currency::parse(c.first)->toPlainString());
         EXPECT_EQ(show(balance(db, "Second")), "50.00");
         if (c.accountHeld) two->state.locks().releaseLock("Accounts", second);
+    }
+}
+
+// Every row of a table, every column, in Index order: the whole stored state.
+QStringList dump(data::Database& db, const QString& table)
+{
+    QStringList columns;
+    QStringList out;
+    for (const data::Row& row : db.rows("SELECT * FROM " + table + " ORDER BY [Index]", {}, &columns)) {
+        QStringList cells;
+        for (size_t i = 0; i < row.size(); ++i)
+            cells << columns[int(i)] + "=" + (row[i].isNull() ? QString("NULL") : row[i].toString());
+        out << cells.join('|');
+    }
+    return out;
+}
+
+// One line a row, so a difference shows as lines.
+std::string lines(const QStringList& rows) { return rows.join('\n').toStdString(); }
+
+QString cell(const QString& row, const QString& column)
+{
+    for (const QString& c : row.split('|'))
+        if (c.section('=', 0, 0) == column) return c.section('=', 1);
+    return {};
+}
+
+QString report(const RowReport& r)
+{
+    return QString("%1 %2 %3 %4").arg(r.index).arg(int(r.outcome)).arg(r.holder, r.account);
+}
+
+TEST_F(ListBatch, TheWholeFileAfterACommandIsWhatEachTickedRowAloneWouldLeave)
+{
+    for (const Command command : {Command::Delete, Command::Archive}) {
+        SCOPED_TRACE(command == Command::Delete ? "delete" : "archive");
+        db.execute("DELETE FROM Accounts");
+        db.execute("DELETE FROM Expenditures");
+        db.execute("DELETE FROM ExpendituresArchive");
+        db.execute("DELETE FROM sqlite_sequence");
+        // Archive numbers go on from the last one ever given, not from the highest left.
+        for (int i = 0; i < 3; ++i) addRow(db, "Bank", cur("1"), "Old", "ExpendituresArchive");
+        db.execute("DELETE FROM ExpendituresArchive WHERE [Index] = 3");
+
+        addAccount(db, "Bank", "Checking", cur("1000.0000"));
+        addAccount(db, "Card", "Credit", cur("50.0000"));
+        const qint64 heldAccount = addAccount(db, "Held", "Checking", cur("10.0000"));
+        addAccount(db, "Big", "Checking", cur("0"));
+        addAccount(db, "Full", "Checking", cur("922337203685477.0000"));
+        addAccount(db, "Empty", "Checking", std::nullopt);
+        addAccount(db, "Bank", "Credit", cur("7.0000"));   // a second of the name: never moved
+        struct Row {
+            const char* account;
+            const char* cost;
+            bool tick;
+        };
+        const Row rows[] = {
+            {"Bank", "10.1234", true},                     // 1
+            {"Card", "20.5678", true},                     // 2
+            {"Bank", "5", false},                          // 3 not ticked
+            {"Held", "3.3333", true},                      // 4 its account held
+            {"Bank", "7.77", true},                        // 5 taken for editing by BETA
+            {"Big", "922337203685477.5807", true},         // 6 the largest cost
+            {"Big", "0.0049", true},                       // 7 charges nothing
+            {"Held", "0.0049", true},                      // 8 charges nothing to a held account
+            {"Empty", "5", true},                          // 9
+            {"Empty", "-5", true},                         // 10 moves back to zero, not to empty
+            {"", "1", true},                               // 11 no account
+            {"Nowhere", "1", true},                        // 12 no such account
+            {"Bank", nullptr, true},                       // 13 no cost
+            {"Card", "-2.005", true},                      // 14 a deposit, half a cent
+            {"Bank", "1", false},                          // 15 ticked by BETA
+            {"Bank", "2", true},                           // 16 deleted by BETA
+            {"Full", "1.0000", true},                      // 17 would pass the largest balance
+            {"Full", "-0.5000", true},                     // 18
+        };
+        for (const Row& r : rows) {
+            const qint64 idx = addRow(db, r.account, opt(r.cost));
+            db.execute("UPDATE Expenditures SET [Time] = '10:15', Tax = ?, [Check No] = ?, [Receipt No] = 'R', "
+                       "[Paid To] = 'Shop', Remarks = 'long text', [Item ID] = ?, Destination = 'Town', "
+                       "Distance = 2.5, ToNumber = 9 WHERE [Index] = ?",
+                       {cur("0.1234").toVariant(), QString::number(idx * 7), QString("item %1").arg(idx), idx});
+            if (r.tick) EXPECT_TRUE(one->state.locks().mark("Expenditures", idx));
+        }
+        ASSERT_TRUE(two->state.locks().mark("Expenditures", 15));
+        const QStringList rowsBefore = dump(db, "Expenditures");
+        const QStringList archiveBefore = dump(db, "ExpendituresArchive");
+        const QStringList accountsBefore = dump(db, "Accounts");
+        ASSERT_TRUE(two->state.locks().takeLock("Accounts", heldAccount));
+
+        list.checkpoint = [&, fired = false](const char* step) mutable {
+            if (fired || !QString(step).endsWith(": start")) return;
+            fired = true;
+            data::Database& beta = *two->state.gDatabase;
+            beta.execute("UPDATE Expenditures SET [Select] = NULL WHERE [Index] = 5");
+            ASSERT_TRUE(two->state.locks().takeLock("Expenditures", 5));
+            beta.execute("DELETE FROM Expenditures WHERE [Index] = 16");
+        };
+        const BatchResult r = run(command);
+        list.checkpoint = nullptr;
+        two->state.locks().releaseLock("Accounts", heldAccount);
+
+        QStringList reports;
+        for (const RowReport& row : r.rows) reports << report(row);
+        const QString tooLarge = data::amountTooLargeText();
+        QStringList gone;
+        if (command == Command::Delete) {
+            EXPECT_EQ(lines(reports), lines(QStringList{"1 0  ", "2 0  ", "4 4 BETA Held", "5 3 BETA ", "6 0  ", "7 0  ",
+                                            "8 0  ", "9 0  ", "10 0  ", "11 0  ", "12 0  ", "13 0  ", "14 0  ",
+                                            "16 1  ", "17 6 " + tooLarge + " ", "18 0  "}));
+            gone = {"1", "2", "6", "7", "8", "9", "10", "11", "12", "13", "14", "18"};
+            EXPECT_EQ(lines(dump(db, "ExpendituresArchive")), lines(archiveBefore));
+            QStringList accounts = accountsBefore;
+            auto balanceIs = [&](int row, const char* was, const char* now) {
+                ASSERT_TRUE(accounts[row].contains(QString("|Balance=%1|").arg(was))) << accounts[row].toStdString();
+                accounts[row].replace(QString("|Balance=%1|").arg(was), QString("|Balance=%1|").arg(now));
+            };
+            balanceIs(0, "10000000", "10101200");                          // Bank + 10.12
+            balanceIs(1, "500000", "314300");                              // Card - 20.57 + 2.00 (half a cent to even)
+            balanceIs(3, "0", "9223372036854775800");                      // Big + the largest to the cent
+            balanceIs(4, "9223372036854770000", "9223372036854765000");    // Full - 0.50 only
+            balanceIs(5, "NULL", "0");                                     // Empty + 5 - 5
+            EXPECT_EQ(lines(dump(db, "Accounts")), lines(accounts));
+        } else {
+            EXPECT_EQ(lines(reports), lines(QStringList{"1 0  ", "2 0  ", "4 0  ", "5 3 BETA ", "6 0  ", "7 0  ", "8 0  ",
+                                            "9 0  ", "10 0  ", "11 0  ", "12 0  ", "13 0  ", "14 0  ", "16 1  ",
+                                            "17 0  ", "18 0  "}));
+            gone = {"1", "2", "4", "6", "7", "8", "9", "10", "11", "12", "13", "14", "17", "18"};
+            EXPECT_EQ(lines(dump(db, "Accounts")), lines(accountsBefore));
+            // Each goes to the archive in Index order, numbered on from 3,
+            // with every value but its tick and ToNumber.
+            QStringList archive = archiveBefore;
+            qint64 next = 4;
+            for (const QString& line : rowsBefore) {
+                if (!gone.contains(cell(line, "Index"))) continue;
+                QStringList cells = line.split('|');
+                for (QString& c : cells) {
+                    const QString column = c.section('=', 0, 0);
+                    if (column == "Index") c = QString("Index=%1").arg(next++);
+                    if (column == "Select" || column == "ToNumber") c = column + "=NULL";
+                }
+                archive << cells.join('|');
+            }
+            EXPECT_EQ(lines(dump(db, "ExpendituresArchive")), lines(archive));
+            EXPECT_EQ(db.scalar("SELECT seq FROM sqlite_sequence WHERE name = 'ExpendituresArchive'").toLongLong(),
+                      next - 1);
+        }
+        QStringList left;
+        for (const QString& line : rowsBefore) {
+            const QString idx = cell(line, "Index");
+            if (idx == "16" || gone.contains(idx)) continue;
+            // BETA's hold replaced this workstation's tick.
+            left << (idx == "5" ? QString(line).replace("Select=x1111|", "Select=BETA|") : line);
+        }
+        EXPECT_EQ(lines(dump(db, "Expenditures")), lines(left));
+        EXPECT_EQ(r.done(), gone.size());
     }
 }
 
