@@ -5,6 +5,8 @@
 
 #include <map>
 
+#include <sqlite3.h>
+
 namespace expenditures {
 
 using data::Database;
@@ -81,12 +83,18 @@ void ExpenditurePosting::step(const char* name) const
     if (checkpoint) checkpoint(name);
 }
 
-ExpenditurePosting::Charge ExpenditurePosting::chargeOf(const QString& account,
-                                                        const std::optional<Currency>& cost) const
+ExpenditurePosting::Charge ExpenditurePosting::chargeOf(
+    const QString& account, const std::optional<Currency>& cost,
+    std::map<QString, std::optional<accounts::AccountRow>>* found) const
 {
     Charge c;
     if (!cost) return c;
-    c.account = ledger_.find(account);
+    if (!found) c.account = ledger_.find(account);
+    else {
+        auto it = found->find(account);
+        if (it == found->end()) it = found->emplace(account, ledger_.find(account)).first;
+        c.account = it->second;
+    }
     // A cost may keep four decimals while a balance is kept to the cent. Each
     // row charges its cost to the cent (the figure the screens show for it),
     // so an edit moves the difference of two such charges and a delete takes
@@ -168,8 +176,13 @@ std::optional<ExpenditurePosting::Stored> ExpenditurePosting::readStored(qint64 
     const auto rows = db_->rows(
         QString("SELECT [Select], Account, Cost FROM %1 WHERE [Index] = ?").arg(data::quoteName(tables_.table)), {index});
     if (rows.empty()) return std::nullopt;
-    const QVariant select = rows.front()[0].isNull() ? QVariant(QString()) : rows.front()[0];
-    return Stored{select, rows.front()[1].toString(), accounts::storedMoney(rows.front()[2])};
+    return storedFrom(rows.front(), 0);
+}
+
+ExpenditurePosting::Stored ExpenditurePosting::storedFrom(const data::Row& row, size_t first)
+{
+    const QVariant select = row[first].isNull() ? QVariant(QString()) : row[first];
+    return Stored{select, row[first + 1].toString(), accounts::storedMoney(row[first + 2])};
 }
 
 std::optional<Result> ExpenditurePosting::refusal(const std::optional<Stored>& stored, const QString& requiredHolder) const
@@ -246,7 +259,32 @@ void ExpenditurePosting::joinBatch()
     if (batch_ && !*batch_) batch_->emplace(*db_);
 }
 
-BatchResult ExpenditurePosting::forEachMarked(const std::function<Result(qint64)>& change, bool moveWithinFile)
+namespace {
+
+// A list of row numbers as one bound value, for `IN (SELECT value FROM json_each(?))`.
+QString indexList(const std::vector<qint64>& indexes)
+{
+    QString out = "[";
+    for (size_t i = 0; i < indexes.size(); ++i) {
+        if (i) out += ',';
+        out += QString::number(indexes[i]);
+    }
+    return out + ']';
+}
+
+// Every row that would have gone did not: the transaction rolled back.
+void noneWent(BatchResult& out, const QString& why)
+{
+    for (RowReport& rep : out.rows)
+        if (rep.outcome == Outcome::Done) {
+            rep.outcome = Outcome::Failed;
+            rep.holder = why;
+        }
+}
+
+} // namespace
+
+BatchResult ExpenditurePosting::forEachMarked(bool archive, bool moveBalances)
 {
     BatchResult out;
     std::vector<qint64> marked;
@@ -257,13 +295,139 @@ BatchResult ExpenditurePosting::forEachMarked(const std::function<Result(qint64)
         out.error = err.text();
         return out;
     }
+    Database::RoomForBulkChange room(*db_);
+    std::optional<Database::MoveWithinFile> within;
+    if (archive) within.emplace(*db_);
+    if (auto done = allAtOnce(marked, archive, moveBalances)) return *done;
+    if (archive) return rowByRow(marked, [&](qint64 idx) { return this->archive(idx, me_.rowMark()); });
+    return rowByRow(marked, [&](qint64 idx) { return remove(idx, moveBalances, me_.rowMark()); });
+}
+
+std::optional<BatchResult> ExpenditurePosting::allAtOnce(const std::vector<qint64>& marked, bool archive,
+                                                         bool moveBalances)
+{
+    if (marked.empty()) return BatchResult{};
+    step(archive ? "archive: start" : "delete: start");
+    // The ticks were read before the transaction, so another workstation
+    // may have taken or deleted a row since; everything below is read
+    // inside it, and nothing can change until it ends.
+    std::optional<Database::Transaction> tx;
+    try {
+        tx.emplace(*db_);
+    } catch (const DbError&) {
+        // The file is busy: row by row, each row tries again and only the
+        // rows that cannot have it are named, as ever.
+        return std::nullopt;
+    }
+    const QString table = data::quoteName(tables_.table);
+    BatchResult out;
+    std::vector<qint64> going;
+    try {
+        // Only the ticked rows are read, by their numbers, not the whole table.
+        std::map<qint64, Stored> stored;
+        for (const auto& row :
+             db_->rows(QString("SELECT [Index], [Select], Account, Cost FROM %1 WHERE [Index] IN "
+                               "(SELECT value FROM json_each(?))")
+                           .arg(table),
+                       {indexList(marked)}))
+            stored.emplace(row[0].toLongLong(), storedFrom(row, 1));
+        // What each row moves, to the cent, account by account in the
+        // order the rows go; an empty balance counts as zero.
+        std::map<QString, std::optional<accounts::AccountRow>> found;
+        struct Move {
+            qint64 running = 0;
+            qint64 total = 0;
+        };
+        std::map<qint64, Move> moves;
+        std::map<qint64, std::pair<QString, qint64>> balances;   // Index: (storage type, value)
+        const bool moving = moveBalances && tables_.movesBalances && !archive;
+        if (moving)
+            for (const auto& row : db_->rows("SELECT [Index], typeof(Balance), Balance FROM Accounts"))
+                balances[row[0].toLongLong()] = {row[1].toString(), row[2].toLongLong()};
+        for (const qint64 idx : marked) {
+            RowReport rep;
+            rep.index = idx;
+            const auto it = stored.find(idx);
+            if (auto refused = refusal(it == stored.end() ? std::nullopt : std::optional(it->second), me_.rowMark())) {
+                rep.outcome = refused->outcome;
+                rep.holder = refused->holder;
+                out.rows.push_back(rep);
+                continue;
+            }
+            if (moving) {
+                const Charge c = chargeOf(it->second.account, it->second.cost, &found);
+                const Currency amount = (-c.effect).rounded(2);
+                if (c.account && amount.raw() != 0) {
+                    if (data::isHeldByAnother(c.account->select, me_)) {
+                        rep.outcome = Outcome::AccountHeld;
+                        rep.account = c.account->designation;
+                        rep.holder = c.account->select.toString();
+                        out.rows.push_back(rep);
+                        continue;
+                    }
+                    // A balance that would pass the largest amount part way
+                    // fails that row alone: row by row names it.
+                    const auto b = balances.find(c.account->index);
+                    if (b == balances.end() || (b->second.first != "integer" && b->second.first != "null"))
+                        return std::nullopt;
+                    auto m = moves.try_emplace(c.account->index, Move{b->second.second, 0}).first;
+                    if (__builtin_add_overflow(m->second.running, amount.raw(), &m->second.running) ||
+                        __builtin_add_overflow(m->second.total, amount.raw(), &m->second.total))
+                        return std::nullopt;
+                }
+            }
+            out.rows.push_back(rep);
+            going.push_back(idx);
+        }
+        // Only rows this command read as ticked go, never one ticked since.
+        if (going.empty()) return out;
+        const QString list = indexList(going);
+        if (archive) {
+            step("archive: copy ticked");
+            db_->execute(QString("INSERT INTO %1 (%3) SELECT %3 FROM %2 WHERE [Index] IN (SELECT value FROM json_each(?)) "
+                                 "ORDER BY [Index]")
+                             .arg(data::quoteName(tables_.archiveTable), table, kArchiveColumns),
+                         {list});
+        }
+        for (const auto& [account, m] : moves) {
+            step("delete: ticked balance");
+            db_->execute("UPDATE Accounts SET Balance = MoneyAdd(COALESCE(Balance, 0), ?) WHERE [Index] = ?",
+                         {Currency::fromRaw(m.total).toVariant(), account});
+        }
+        step(archive ? "archive: delete ticked" : "delete: ticked rows");
+        if (db_->execute(QString("DELETE FROM %1 WHERE [Index] IN (SELECT value FROM json_each(?))").arg(table), {list}) !=
+            int(going.size()))
+            return std::nullopt;
+    } catch (const DbError& err) {
+        // A full disk or an I/O error makes the engine end the whole
+        // transaction; any other failure is the statement's alone, and the
+        // rows go one at a time instead.
+        if (!sqlite3_get_autocommit(db_->handle())) return std::nullopt;
+        // The engine ended the whole transaction: nothing went.
+        noneWent(out, err.text());
+        for (size_t i = out.rows.size(); i < marked.size(); ++i)
+            out.rows.push_back(RowReport{marked[i], Outcome::Failed, err.text(), {}});
+        return out;
+    }
+    if (onRowGone) onRowGone(int(going.size()));
+    try {
+        step("list: commit");
+        tx->commit();
+    } catch (const DbError& err) {
+        // The transaction rolls back as it unwinds: none of the rows went.
+        noneWent(out, err.text());
+        if (onRowGone) onRowGone(0);
+    }
+    return out;
+}
+
+BatchResult ExpenditurePosting::rowByRow(const std::vector<qint64>& marked, const std::function<Result(qint64)>& change)
+{
+    BatchResult out;
     // One commit, one wait for the disk, for all the rows rather than one
     // each. The transaction opens with the first row's change, so another
     // workstation can still write until then; each row re-reads its tick
     // inside it.
-    Database::RoomForBulkChange room(*db_);
-    std::optional<Database::MoveWithinFile> within;
-    if (moveWithinFile) within.emplace(*db_);
     std::optional<Database::Transaction> batch;
     batch_ = &batch;
     struct Leave {
@@ -291,19 +455,15 @@ BatchResult ExpenditurePosting::forEachMarked(const std::function<Result(qint64)
         batch->commit();
     } catch (const DbError& err) {
         // The transaction rolls back as it unwinds: none of the rows went.
-        for (RowReport& rep : out.rows)
-            if (rep.outcome == Outcome::Done) {
-                rep.outcome = Outcome::Failed;
-                rep.holder = err.text();
-            }
-        if (gone > 0 && onRowGone) onRowGone(0);
+        noneWent(out, err.text());
+        if (onRowGone) onRowGone(0);
     }
     return out;
 }
 
 BatchResult ExpenditurePosting::removeMarked(bool moveBalances)
 {
-    return forEachMarked([&](qint64 idx) { return remove(idx, moveBalances, me_.rowMark()); }, false);
+    return forEachMarked(false, moveBalances);
 }
 
 BatchResult ExpenditurePosting::archiveMarked()
@@ -315,7 +475,7 @@ BatchResult ExpenditurePosting::archiveMarked()
         return out;
     }
     // Each row is copied into the archive table before it is deleted.
-    return forEachMarked([&](qint64 idx) { return archive(idx, me_.rowMark()); }, true);
+    return forEachMarked(true, false);
 }
 
 } // namespace expenditures

@@ -17,6 +17,7 @@
 #include <QDate>
 #include <QString>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -107,14 +108,18 @@ public:
     Result archive(qint64 index, const QString& requiredHolder = {});
 
     // The list's delete and archive move of every row this workstation
-    // ticked, all in one transaction with each row a savepoint of it: a row
-    // no longer ticked by this workstation, whose account is held or whose
-    // change fails, is skipped and reported while the others go. If the
+    // ticked, all in one transaction: a row no longer ticked by this
+    // workstation, whose account is held or whose change fails, is skipped
+    // and reported while the others go. The rows go together, a few
+    // statements for all of them; where one of those would fail, or a
+    // balance would pass the largest amount part way, they go one at a time
+    // instead, each a savepoint, so the failing row alone is named. If the
     // transaction cannot be committed nothing went, and every row that would
     // have gone is reported as failed.
     BatchResult removeMarked(bool moveBalances);
     BatchResult archiveMarked();
-    // Called by those two after each row that went, with how many have gone.
+    // Called by those two as rows go, with how many have gone (0: none
+    // went after all).
     std::function<void(int gone)> onRowGone;
 
     // The rows that carry this workstation's tick, by Index. Throws DbError.
@@ -133,12 +138,20 @@ private:
         std::optional<Currency> cost;
     };
     void step(const char* name) const;
-    Charge chargeOf(const QString& account, const std::optional<Currency>& cost) const;
+    // `found` keeps the accounts already looked up by name, for a command of many rows.
+    Charge chargeOf(const QString& account, const std::optional<Currency>& cost,
+                    std::map<QString, std::optional<accounts::AccountRow>>* found = nullptr) const;
     std::optional<Stored> readStored(qint64 index) const;
+    // [Select], Account, Cost from `first` on.
+    static Stored storedFrom(const data::Row& row, size_t first);
     void writeRow(SaveMode mode, qint64& index, const Expenditure& e);
     // Why a delete or archive move may not touch the row, if it may not.
     std::optional<Result> refusal(const std::optional<Stored>& stored, const QString& requiredHolder) const;
-    BatchResult forEachMarked(const std::function<Result(qint64)>& change, bool moveWithinFile);
+    BatchResult forEachMarked(bool archive, bool moveBalances);
+    // The ticked rows' command as one set: nullopt when it must go row by
+    // row, with nothing written.
+    std::optional<BatchResult> allAtOnce(const std::vector<qint64>& marked, bool archive, bool moveBalances);
+    BatchResult rowByRow(const std::vector<qint64>& marked, const std::function<Result(qint64)>& change);
     // A row change made within a list command joins the command's one
     // transaction, which opens with the first row's change.
     void joinBatch();

@@ -83,7 +83,7 @@ TEST_F(ListBatch, ARowHeldInTheMiddleIsSkippedAndNamedWhileTheRowsAroundItGo)
         EXPECT_EQ(r.skipped().front().index, middle);
         EXPECT_EQ(r.skipped().front().outcome, c.outcome);
         EXPECT_EQ(r.skipped().front().holder, "BETA");
-        EXPECT_EQ(counted, (std::vector<int>{1, 2, 3, 4}));
+        EXPECT_EQ(counted, (std::vector<int>{4}));   // the four go together
         for (const qint64 gone : {a, b, d, e}) EXPECT_FALSE(there(gone));
         EXPECT_TRUE(there(middle));
         EXPECT_EQ(count("ExpendituresArchive"), c.command == Command::Archive ? 4 : 0);
@@ -122,10 +122,23 @@ QString report(const RowReport& r)
     return QString("%1 %2 %3 %4").arg(r.index).arg(int(r.outcome)).arg(r.holder, r.account);
 }
 
+struct WholeCase {
+    const char* name;
+    Command command;
+    bool passingLargest;    // rows 17 and 18 ticked: a balance passes the largest part way
+    bool rowByRow;          // so the rows go one at a time
+};
+
 TEST_F(ListBatch, TheWholeFileAfterACommandIsWhatEachTickedRowAloneWouldLeave)
 {
-    for (const Command command : {Command::Delete, Command::Archive}) {
-        SCOPED_TRACE(command == Command::Delete ? "delete" : "archive");
+    const WholeCase cases[] = {
+        {"delete", Command::Delete, false, false},
+        {"delete, a balance passing the largest", Command::Delete, true, true},
+        {"archive", Command::Archive, true, false},
+    };
+    for (const WholeCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Command command = c.command;
         db.execute("DELETE FROM Accounts");
         db.execute("DELETE FROM Expenditures");
         db.execute("DELETE FROM ExpendituresArchive");
@@ -172,7 +185,7 @@ TEST_F(ListBatch, TheWholeFileAfterACommandIsWhatEachTickedRowAloneWouldLeave)
                        "[Paid To] = 'Shop', Remarks = 'long text', [Item ID] = ?, Destination = 'Town', "
                        "Distance = 2.5, ToNumber = 9 WHERE [Index] = ?",
                        {cur("0.1234").toVariant(), QString::number(idx * 7), QString("item %1").arg(idx), idx});
-            if (r.tick) EXPECT_TRUE(one->state.locks().mark("Expenditures", idx));
+            if (r.tick && (idx < 17 || c.passingLargest)) EXPECT_TRUE(one->state.locks().mark("Expenditures", idx));
         }
         ASSERT_TRUE(two->state.locks().mark("Expenditures", 15));
         const QStringList rowsBefore = dump(db, "Expenditures");
@@ -180,7 +193,9 @@ TEST_F(ListBatch, TheWholeFileAfterACommandIsWhatEachTickedRowAloneWouldLeave)
         const QStringList accountsBefore = dump(db, "Accounts");
         ASSERT_TRUE(two->state.locks().takeLock("Accounts", heldAccount));
 
+        QStringList steps;
         list.checkpoint = [&, fired = false](const char* step) mutable {
+            steps << step;
             if (fired || !QString(step).endsWith(": start")) return;
             fired = true;
             data::Database& beta = *two->state.gDatabase;
@@ -192,15 +207,21 @@ TEST_F(ListBatch, TheWholeFileAfterACommandIsWhatEachTickedRowAloneWouldLeave)
         list.checkpoint = nullptr;
         two->state.locks().releaseLock("Accounts", heldAccount);
 
+        EXPECT_EQ(steps.contains("delete: row") || steps.contains("archive: copy"), c.rowByRow);
         QStringList reports;
         for (const RowReport& row : r.rows) reports << report(row);
+        // Rows 17 and 18 are left as they were when not ticked.
+        auto ticked = [&](QStringList expected) {
+            if (!c.passingLargest) expected.removeIf([](const QString& e) { return e.startsWith("17") || e.startsWith("18"); });
+            return expected;
+        };
         const QString tooLarge = data::amountTooLargeText();
         QStringList gone;
         if (command == Command::Delete) {
-            EXPECT_EQ(lines(reports), lines(QStringList{"1 0  ", "2 0  ", "4 4 BETA Held", "5 3 BETA ", "6 0  ", "7 0  ",
-                                            "8 0  ", "9 0  ", "10 0  ", "11 0  ", "12 0  ", "13 0  ", "14 0  ",
-                                            "16 1  ", "17 6 " + tooLarge + " ", "18 0  "}));
-            gone = {"1", "2", "6", "7", "8", "9", "10", "11", "12", "13", "14", "18"};
+            EXPECT_EQ(lines(reports), lines(ticked({"1 0  ", "2 0  ", "4 4 BETA Held", "5 3 BETA ", "6 0  ", "7 0  ",
+                                                    "8 0  ", "9 0  ", "10 0  ", "11 0  ", "12 0  ", "13 0  ", "14 0  ",
+                                                    "16 1  ", "17 6 " + tooLarge + " ", "18 0  "})));
+            gone = ticked({"1", "2", "6", "7", "8", "9", "10", "11", "12", "13", "14", "18"});
             EXPECT_EQ(lines(dump(db, "ExpendituresArchive")), lines(archiveBefore));
             QStringList accounts = accountsBefore;
             auto balanceIs = [&](int row, const char* was, const char* now) {
@@ -210,14 +231,14 @@ TEST_F(ListBatch, TheWholeFileAfterACommandIsWhatEachTickedRowAloneWouldLeave)
             balanceIs(0, "10000000", "10101200");                          // Bank + 10.12
             balanceIs(1, "500000", "314300");                              // Card - 20.57 + 2.00 (half a cent to even)
             balanceIs(3, "0", "9223372036854775800");                      // Big + the largest to the cent
-            balanceIs(4, "9223372036854770000", "9223372036854765000");    // Full - 0.50 only
+            if (c.passingLargest) balanceIs(4, "9223372036854770000", "9223372036854765000");   // Full - 0.50 only
             balanceIs(5, "NULL", "0");                                     // Empty + 5 - 5
             EXPECT_EQ(lines(dump(db, "Accounts")), lines(accounts));
         } else {
-            EXPECT_EQ(lines(reports), lines(QStringList{"1 0  ", "2 0  ", "4 0  ", "5 3 BETA ", "6 0  ", "7 0  ", "8 0  ",
-                                            "9 0  ", "10 0  ", "11 0  ", "12 0  ", "13 0  ", "14 0  ", "16 1  ",
-                                            "17 0  ", "18 0  "}));
-            gone = {"1", "2", "4", "6", "7", "8", "9", "10", "11", "12", "13", "14", "17", "18"};
+            EXPECT_EQ(lines(reports), lines(ticked({"1 0  ", "2 0  ", "4 0  ", "5 3 BETA ", "6 0  ", "7 0  ", "8 0  ",
+                                                    "9 0  ", "10 0  ", "11 0  ", "12 0  ", "13 0  ", "14 0  ", "16 1  ",
+                                                    "17 0  ", "18 0  "})));
+            gone = ticked({"1", "2", "4", "6", "7", "8", "9", "10", "11", "12", "13", "14", "17", "18"});
             EXPECT_EQ(lines(dump(db, "Accounts")), lines(accountsBefore));
             // Each goes to the archive in Index order, numbered on from 3,
             // with every value but its tick and ToNumber.
@@ -277,7 +298,7 @@ TEST_F(ListBatch, AFailedCommitChangesNothingAndReportsEveryRow)
             EXPECT_FALSE(row.holder.isEmpty());   // the engine's text, shown with the row
         }
         // The running count went up as the rows went and back to none.
-        EXPECT_EQ(counted, (std::vector<int>{1, 2, 3, 0}));
+        EXPECT_EQ(counted, (std::vector<int>{3, 0}));
         EXPECT_EQ(fileBytes(env.dbPath()), before);
         EXPECT_EQ(show(balance(db, "Acct")), "100.00");
 
@@ -287,27 +308,54 @@ TEST_F(ListBatch, AFailedCommitChangesNothingAndReportsEveryRow)
     }
 }
 
+struct FailureCase {
+    const char* name;
+    Command command;
+    const char* refusedAt;  // a step whose statement alone fails first, or none
+    const char* endedAt;    // the step that fails the way a full disk does, or none
+    int endedAtTurn;        // ... the n-th time it runs
+};
+
 TEST_F(ListBatch, AFailureThatEndsTheTransactionWritesNothingAfterIt)
 {
-    for (const Command command : {Command::Delete, Command::Archive}) {
-        SCOPED_TRACE(command == Command::Delete ? "delete" : "archive");
+    const FailureCase cases[] = {
+        {"delete, a balance", Command::Delete, nullptr, "delete: ticked balance", 1},
+        {"delete, the rows", Command::Delete, nullptr, "delete: ticked rows", 1},
+        {"archive, the copy", Command::Archive, nullptr, "archive: copy ticked", 1},
+        {"archive, the rows", Command::Archive, nullptr, "archive: delete ticked", 1},
+        // A statement for all the rows that fails alone loses nothing: they
+        // go one at a time, and one of those may still end it all.
+        {"delete, row by row", Command::Delete, "delete: ticked rows", "delete: row", 2},
+        {"archive, row by row", Command::Archive, "archive: copy ticked", "archive: copy", 2},
+        {"delete, row by row to the end", Command::Delete, "delete: ticked balance", nullptr, 0},
+        {"archive, row by row to the end", Command::Archive, "archive: delete ticked", nullptr, 0},
+    };
+    for (const FailureCase& c : cases) {
+        SCOPED_TRACE(c.name);
         db.execute("DELETE FROM Accounts");
         db.execute("DELETE FROM Expenditures");
         db.execute("DELETE FROM ExpendituresArchive");
         addAccount(db, "Acct", "Checking", cur("100.0000"));
         for (const char* cost : {"10.1234", "20.5678", "30.0001", "40"}) ticked("Acct", cost);
         const QByteArray before = fileBytes(env.dbPath());
-        // The second row fails the way a full disk does: the engine rolls
-        // back the whole transaction, not only the failed statement.
-        int rows = 0;
+        int turns = 0;
         list.checkpoint = [&](const char* step) {
             const QString s(step);
-            if ((s != "delete: row" && s != "archive: copy") || ++rows != 2) return;
+            if (c.refusedAt && s == c.refusedAt) throw data::DbError(data::err::Generic, "refused");
+            if (!c.endedAt || s != c.endedAt || ++turns != c.endedAtTurn) return;
+            // The engine rolls back the whole transaction, not only the failed statement.
             db.execute("ROLLBACK");
             throw data::DbError(data::err::DeviceIoError, "disk I/O error");
         };
-        const BatchResult r = run(command);
+        const BatchResult r = run(c.command);
         list.checkpoint = nullptr;
+        if (!c.endedAt) {
+            EXPECT_EQ(r.done(), 4);
+            EXPECT_EQ(count(), 0);
+            EXPECT_EQ(count("ExpendituresArchive"), c.command == Command::Archive ? 4 : 0);
+            EXPECT_EQ(show(balance(db, "Acct")), c.command == Command::Archive ? "100.00" : "200.69");
+            continue;
+        }
         EXPECT_EQ(r.done(), 0);
         EXPECT_EQ(r.skipped().size(), 4u);
         EXPECT_EQ(count(), 4);
