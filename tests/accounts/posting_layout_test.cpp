@@ -169,6 +169,11 @@ TEST_F(PostingLayout, TheActivityAndTheExpendituresListShareTheirTopRow)
     listView->VScroll1->setValue(listView->VScroll1->maximum());
     ASSERT_GT(listView->engine().top(), 20);
     activate(s);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return activity->engine().top() == 20; }, 3000))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return activity->engine().top() > activityTop; }, 3000))
         << activity->engine().top();
+    // The page as the user sees it once the grid's layout timer has looked
+    // at it, whenever its tick comes: without a horizontal bar one more row
+    // is in view, so the last page starts one row earlier.
+    activity->Timer1_Timer();
+    EXPECT_EQ(activity->engine().top(), activity->gridShowsHBar() ? 20 : 19);
 }
