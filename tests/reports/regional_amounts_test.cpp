@@ -10,6 +10,7 @@
 
 using namespace reports;
 using namespace reports_test;
+using testing_support::typedAmount;
 
 namespace {
 
@@ -39,6 +40,8 @@ TEST(RegionalAmounts, LargeAmountsPrintWholeInEveryRegion)
                                    {"Unit Price", money("100000000")}, {"Total Cost", money("922337203685477.5807")}});
     f.db->execute("UPDATE Invoices SET [Current Balance] = ?, [Previous Balance] = ? WHERE [Index] = ?",
                   {qlonglong(data::Currency::largest().raw()), qlonglong((-data::Currency::largest()).raw()), f.invoice2});
+    insert(*f.db, "Expenditures", {{"Category", "Travel"}, {"Date", "2024-04-01"}, {"Description", "Hospital records pickup"},
+                                   {"Cost", money("12.3456")}, {"Distance", 12.5}, {"Account", "Checking"}});
     ReportRunner runner(f.db);
     testing_support::inEveryRegion([&](const testing_support::Region& region) {
         const ReportDocument doc = runner.render(f.request("Invoices.dsr", QString("{Invoices.Index} = %1").arg(f.invoice2)));
@@ -53,6 +56,10 @@ TEST(RegionalAmounts, LargeAmountsPrintWholeInEveryRegion)
         // The item's tax percent in the region's own form too ("5,00" in Germany).
         const QString percent = region.locale.toString(5.0, 'f', 2);
         EXPECT_NE(printed(doc, percent), nullptr) << percent.toStdString() << " in " << allTexts(doc).toStdString();
+        // And a number kept as it was typed: an expenditure's distance.
+        const ReportDocument expenditures = runner.render(f.request("Expenditure.rpt"));
+        const QString distance = typedAmount("12.5", region.locale);
+        EXPECT_NE(printed(expenditures, distance), nullptr) << distance.toStdString() << " in " << allTexts(expenditures).toStdString();
     });
 }
 

@@ -103,7 +103,10 @@ QString formatValue(const QVariant& v, data::Kind kind, const ReportObject& o, c
         if (v.metaType() == QMetaType::fromType<data::Currency>()) { d = v.value<data::Currency>().toDouble(); ok = true; }
         if (!ok) return v.toString();
         if (o.decimals >= 0) return data::userLocale().toString(d, 'f', o.decimals);
-        return QString::number(d, 'g', 15);
+        // As stored, with the region's decimal sign: a distance of 12.5 is "12,5" in Germany.
+        QLocale plain = data::userLocale();
+        plain.setNumberOptions(QLocale::OmitGroupSeparator);
+        return plain.toString(d, 'g', 15);
     }
     default: break;
     }
