@@ -134,8 +134,10 @@ Catalogue::Catalogue()
         // What each payment booked with the payment pop-up moved, so that
         // deleting it takes back exactly that: where it stands in the
         // client's invoice chain and whether it lowered the client's Balance.
+        // A payment's booking is found by the payment, for each invoice a
+        // list deletes: without an index, each would read every booking.
         TableDef t{"PaymentBookings", head()};
-        t.columns << lng("Payment Index") << lng("Chain Index") << yesno("Balance Moved");
+        t.columns << lookedUp(lng("Payment Index")) << lng("Chain Index") << yesno("Balance Moved");
         tables_ << t;
     }
     {

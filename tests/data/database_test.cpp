@@ -328,10 +328,11 @@ TEST(Catalogue, ListAndChainColumnsAreIndexedOlderFilesGainThem)
         "SELECT [Index] FROM Invoices ORDER BY [Client Name], [Index]",
         "SELECT [Index] FROM Payments WHERE [Invoice Index] = 3",
         "SELECT [Index] FROM Payments WHERE [Client Name] = 'A'",
+        "SELECT [Index] FROM PaymentBookings WHERE [Payment Index] = 3",
         "SELECT [Index] FROM Expenditures WHERE Account = 'A'",
         "SELECT [Index] FROM Expenditures ORDER BY Category, [Index]",
         "SELECT [Index] FROM ExpendituresArchive WHERE Account = 'A'"};
-    const QStringList names{"Invoices Client Name", "Payments Invoice Index", "Payments Client Name",
+    const QStringList names{"Invoices Client Name", "Payments Invoice Index", "Payments Client Name", "PaymentBookings Payment Index",
                             "Expenditures Account", "Expenditures Category", "ExpendituresArchive Account"};
     {
         auto db = Database::open(env.dbPath());
