@@ -5,8 +5,6 @@
 
 #include <map>
 
-#include <sqlite3.h>
-
 namespace expenditures {
 
 using data::Database;
@@ -307,17 +305,23 @@ std::optional<BatchResult> ExpenditurePosting::allAtOnce(const std::vector<qint6
                                                          bool moveBalances)
 {
     if (marked.empty()) return BatchResult{};
-    step(archive ? "archive: start" : "delete: start");
     // The ticks were read before the transaction, so another workstation
     // may have taken or deleted a row since; everything below is read
     // inside it, and nothing can change until it ends.
     std::optional<Database::Transaction> tx;
+    // Any failure leaves the file as it was and names every ticked row.
+    auto failedWhole = [&](BatchResult& out, const DbError& err) {
+        noneWent(out, err.text());
+        for (size_t i = out.rows.size(); i < marked.size(); ++i)
+            out.rows.push_back(RowReport{marked[i], Outcome::Failed, err.text(), {}});
+        return out;
+    };
     try {
+        step(archive ? "archive: start" : "delete: start");
         tx.emplace(*db_);
-    } catch (const DbError&) {
-        // The file is busy: row by row, each row tries again and only the
-        // rows that cannot have it are named, as ever.
-        return std::nullopt;
+    } catch (const DbError& err) {
+        BatchResult none;
+        return failedWhole(none, err);
     }
     const QString table = data::quoteName(tables_.table);
     BatchResult out;
@@ -399,17 +403,11 @@ std::optional<BatchResult> ExpenditurePosting::allAtOnce(const std::vector<qint6
             int(going.size()))
             return std::nullopt;
     } catch (const DbError& err) {
-        // A full disk or an I/O error makes the engine end the whole
-        // transaction; any other failure is the statement's alone, and the
-        // rows go one at a time instead.
-        if (!sqlite3_get_autocommit(db_->handle())) return std::nullopt;
-        // The engine ended the whole transaction: nothing went.
-        noneWent(out, err.text());
-        for (size_t i = out.rows.size(); i < marked.size(); ++i)
-            out.rows.push_back(RowReport{marked[i], Outcome::Failed, err.text(), {}});
-        return out;
+        return failedWhole(out, err);
     }
-    if (onRowGone) onRowGone(int(going.size()));
+    // "Total Records:" counts down through every row that went.
+    if (onRowGone)
+        for (int gone = 1; gone <= int(going.size()); ++gone) onRowGone(gone);
     try {
         step("list: commit");
         tx->commit();

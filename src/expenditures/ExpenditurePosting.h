@@ -109,13 +109,13 @@ public:
 
     // The list's delete and archive move of every row this workstation
     // ticked, all in one transaction: a row no longer ticked by this
-    // workstation, whose account is held or whose change fails, is skipped
-    // and reported while the others go. The rows go together, a few
-    // statements for all of them; where one of those would fail, or a
-    // balance would pass the largest amount part way, they go one at a time
-    // instead, each a savepoint, so the failing row alone is named. If the
-    // transaction cannot be committed nothing went, and every row that would
-    // have gone is reported as failed.
+    // workstation, or whose account is held, is skipped and reported while
+    // the others go. The rows go together, a few statements for all of
+    // them; where a balance would pass the largest amount part way, they go
+    // one at a time instead, each a savepoint, so the rows that would pass
+    // it alone are named. If any statement fails or the transaction cannot
+    // be committed nothing went, and every row that would have gone is
+    // reported as failed.
     BatchResult removeMarked(bool moveBalances);
     BatchResult archiveMarked();
     // Called by those two as rows go, with how many have gone (0: none

@@ -83,7 +83,7 @@ TEST_F(ListBatch, ARowHeldInTheMiddleIsSkippedAndNamedWhileTheRowsAroundItGo)
         EXPECT_EQ(r.skipped().front().index, middle);
         EXPECT_EQ(r.skipped().front().outcome, c.outcome);
         EXPECT_EQ(r.skipped().front().holder, "BETA");
-        EXPECT_EQ(counted, (std::vector<int>{4}));   // the four go together
+        EXPECT_EQ(counted, (std::vector<int>{1, 2, 3, 4}));
         for (const qint64 gone : {a, b, d, e}) EXPECT_FALSE(there(gone));
         EXPECT_TRUE(there(middle));
         EXPECT_EQ(count("ExpendituresArchive"), c.command == Command::Archive ? 4 : 0);
@@ -298,7 +298,7 @@ TEST_F(ListBatch, AFailedCommitChangesNothingAndReportsEveryRow)
             EXPECT_FALSE(row.holder.isEmpty());   // the engine's text, shown with the row
         }
         // The running count went up as the rows went and back to none.
-        EXPECT_EQ(counted, (std::vector<int>{3, 0}));
+        EXPECT_EQ(counted, (std::vector<int>{1, 2, 3, 0}));
         EXPECT_EQ(fileBytes(env.dbPath()), before);
         EXPECT_EQ(show(balance(db, "Acct")), "100.00");
 
@@ -311,57 +311,53 @@ TEST_F(ListBatch, AFailedCommitChangesNothingAndReportsEveryRow)
 struct FailureCase {
     const char* name;
     Command command;
-    const char* refusedAt;  // a step whose statement alone fails first, or none
-    const char* endedAt;    // the step that fails the way a full disk does, or none
-    int endedAtTurn;        // ... the n-th time it runs
+    const char* step;       // the step that fails
+    int turn;               // ... the n-th time it runs
+    bool endsWhole;         // the way a full disk does: the engine rolls back the whole transaction
+    bool nearLargest;       // the account's balance is near the largest, so the rows go one at a time
 };
 
 TEST_F(ListBatch, AFailureThatEndsTheTransactionWritesNothingAfterIt)
 {
     const FailureCase cases[] = {
-        {"delete, a balance", Command::Delete, nullptr, "delete: ticked balance", 1},
-        {"delete, the rows", Command::Delete, nullptr, "delete: ticked rows", 1},
-        {"archive, the copy", Command::Archive, nullptr, "archive: copy ticked", 1},
-        {"archive, the rows", Command::Archive, nullptr, "archive: delete ticked", 1},
-        // A statement for all the rows that fails alone loses nothing: they
-        // go one at a time, and one of those may still end it all.
-        {"delete, row by row", Command::Delete, "delete: ticked rows", "delete: row", 2},
-        {"archive, row by row", Command::Archive, "archive: copy ticked", "archive: copy", 2},
-        {"delete, row by row to the end", Command::Delete, "delete: ticked balance", nullptr, 0},
-        {"archive, row by row to the end", Command::Archive, "archive: delete ticked", nullptr, 0},
+        {"delete, its start", Command::Delete, "delete: start", 1, false, false},
+        {"delete, a balance", Command::Delete, "delete: ticked balance", 1, false, false},
+        {"delete, a balance, whole", Command::Delete, "delete: ticked balance", 1, true, false},
+        {"delete, the rows", Command::Delete, "delete: ticked rows", 1, false, false},
+        {"delete, the rows, whole", Command::Delete, "delete: ticked rows", 1, true, false},
+        {"archive, its start", Command::Archive, "archive: start", 1, false, false},
+        {"archive, the copy", Command::Archive, "archive: copy ticked", 1, false, false},
+        {"archive, the copy, whole", Command::Archive, "archive: copy ticked", 1, true, false},
+        {"archive, the rows", Command::Archive, "archive: delete ticked", 1, false, false},
+        {"archive, the rows, whole", Command::Archive, "archive: delete ticked", 1, true, false},
+        // One at a time: the first row's balance would pass the largest and
+        // fails alone; the second ends it all.
+        {"delete, row by row, whole", Command::Delete, "delete: row", 2, true, true},
     };
     for (const FailureCase& c : cases) {
         SCOPED_TRACE(c.name);
         db.execute("DELETE FROM Accounts");
         db.execute("DELETE FROM Expenditures");
         db.execute("DELETE FROM ExpendituresArchive");
-        addAccount(db, "Acct", "Checking", cur("100.0000"));
-        for (const char* cost : {"10.1234", "20.5678", "30.0001", "40"}) ticked("Acct", cost);
+        const char* opening = c.nearLargest ? "922337203685477.0000" : "100.0000";
+        addAccount(db, "Acct", "Checking", cur(opening));
+        // Only the first row's delete raises the balance.
+        for (const char* cost : {"10.1234", "-20.5678", "-30.0001", "-40"}) ticked("Acct", cost);
         const QByteArray before = fileBytes(env.dbPath());
         int turns = 0;
         list.checkpoint = [&](const char* step) {
-            const QString s(step);
-            if (c.refusedAt && s == c.refusedAt) throw data::DbError(data::err::Generic, "refused");
-            if (!c.endedAt || s != c.endedAt || ++turns != c.endedAtTurn) return;
-            // The engine rolls back the whole transaction, not only the failed statement.
-            db.execute("ROLLBACK");
+            if (QString(step) != c.step || ++turns != c.turn) return;
+            if (c.endsWhole) db.execute("ROLLBACK");
             throw data::DbError(data::err::DeviceIoError, "disk I/O error");
         };
         const BatchResult r = run(c.command);
         list.checkpoint = nullptr;
-        if (!c.endedAt) {
-            EXPECT_EQ(r.done(), 4);
-            EXPECT_EQ(count(), 0);
-            EXPECT_EQ(count("ExpendituresArchive"), c.command == Command::Archive ? 4 : 0);
-            EXPECT_EQ(show(balance(db, "Acct")), c.command == Command::Archive ? "100.00" : "200.69");
-            continue;
-        }
         EXPECT_EQ(r.done(), 0);
         EXPECT_EQ(r.skipped().size(), 4u);
         EXPECT_EQ(count(), 4);
         EXPECT_EQ(count("ExpendituresArchive"), 0);
         EXPECT_EQ(fileBytes(env.dbPath()), before);
-        EXPECT_EQ(show(balance(db, "Acct")), "100.00");
+        EXPECT_EQ(balance(db, "Acct")->toPlainString(), cur(opening).toPlainString());
     }
 }
 
