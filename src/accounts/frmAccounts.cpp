@@ -239,7 +239,7 @@ bool frmAccounts::readAmount(QLineEdit* box, std::optional<data::Currency>& amou
     const QString t = box->text();
     amount = t.isEmpty() ? std::nullopt : ui::amountIn(box);
     if (amount || t.isEmpty()) return true;
-    state_.prompt->error(ui::amountRefusal(t, "The value of '" + t + "' is not a valid currency format."));
+    state_.prompt->error(ui::currencyRefusal(t));
     box->setFocus();
     return false;
 }

@@ -93,7 +93,7 @@ bool frmAddBilling::leaveBox(QLineEdit* b, bool showMessage)
         return true;
     }
     if (showMessage)
-        state_.prompt->error(ui::amountRefusal(t, "The value of '" + t + "' is not a valid currency format."));
+        state_.prompt->error(ui::currencyRefusal(t));
     return false;
 }
 

@@ -697,7 +697,7 @@ void frmMainScreen::leaveNumberBox(QLineEdit* b)
         if (c->format() != t) b->setText(c->format());
         return;
     }
-    state_.prompt->error(ui::amountRefusal(t, "The value of '" + t + "' is not a valid currency format."));
+    state_.prompt->error(ui::currencyRefusal(t));
     focusLater(b);
 }
 
@@ -791,8 +791,7 @@ bool frmMainScreen::CheckFields()
     }
     for (QLineEdit* e : {txtGrossCost, txtCharacterCost, txtHourlyCost}) {
         if (!e->text().isEmpty() && !readMoney(e->text())) {
-            state_.prompt->error(
-                ui::amountRefusal(e->text(), "The value of '" + e->text() + "' is not a valid currency format."));
+            state_.prompt->error(ui::currencyRefusal(e->text()));
             e->setFocus();
             return false;
         }

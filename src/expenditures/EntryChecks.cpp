@@ -17,10 +17,6 @@ QString columnOf(EntryField f)
     }
 }
 
-QString currencyFormatMessage(const QString& text)
-{
-    return ui::amountRefusal(text, "The value of '" + text + "' is not a valid currency format.");
-}
 QString numberFormatMessage(const QString& text) { return "The value of '" + text + "' is not a valid number format."; }
 QString dateFormatMessage(const QString& text) { return "Date entry of '" + text + "' is not a valid date format."; }
 
@@ -64,11 +60,11 @@ EntryCheck checkEntry(const EntryTexts& in, Expenditure& out, bool costRequired)
     std::optional<Currency> cost, tax;
     if (!in.cost.isEmpty()) {
         cost = Currency::parseTyped(in.cost);
-        if (!cost) return refuse(EntryField::Cost, currencyFormatMessage(in.cost));
+        if (!cost) return refuse(EntryField::Cost, ui::currencyRefusal(in.cost));
     }
     if (!in.tax.isEmpty()) {
         tax = Currency::parseTyped(in.tax);
-        if (!tax) return refuse(EntryField::Tax, currencyFormatMessage(in.tax));
+        if (!tax) return refuse(EntryField::Tax, ui::currencyRefusal(in.tax));
     }
     std::optional<double> distance;
     if (!in.distance.isEmpty()) {

@@ -28,7 +28,6 @@ struct EntryCheck {
     bool ok() const { return field == EntryField::None; }
 };
 
-QString currencyFormatMessage(const QString& text);
 QString numberFormatMessage(const QString& text);
 QString dateFormatMessage(const QString& text);
 

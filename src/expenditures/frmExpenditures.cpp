@@ -454,7 +454,7 @@ void frmExpenditures::moneyLeft(QLineEdit* box)
         setText(box, *shown);
         return;
     }
-    state_.prompt->error(currencyFormatMessage(t));
+    state_.prompt->error(ui::currencyRefusal(t));
     box->setFocus();
 }
 

@@ -735,9 +735,9 @@ void frmInvoice::gridCellChanged(int row, int col)
             writing.reset();
             // The Tx% refusal words differ by how the cell was left: for another cell, or out of the grid.
             const bool gridLeft = MSFlexGrid1->property("focusLeavingGrid").toBool();
-            const QString usual = "The value of '" + t + "' is not a valid " +
-                                  (col == cUnitPrice ? "currency format." : gridLeft ? "numeric value." : "numerical value.");
-            state_.prompt->error(col == cUnitPrice ? ui::amountRefusal(t, usual) : usual);
+            state_.prompt->error(col == cUnitPrice ? ui::currencyRefusal(t)
+                                                   : "The value of '" + t + "' is not a valid "
+                                                         + (gridLeft ? "numeric value." : "numerical value."));
             MSFlexGrid1->setCurrentCell(row, col);
             return;
         }

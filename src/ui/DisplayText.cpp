@@ -196,6 +196,11 @@ QString amountRefusal(const QString& text, const QString& usual)
            + ".";
 }
 
+QString currencyRefusal(const QString& text)
+{
+    return amountRefusal(text, "The value of '" + text + "' is not a valid currency format.");
+}
+
 std::optional<data::Decimal> readNumber(const QString& text)
 {
     QString t = text.trimmed();

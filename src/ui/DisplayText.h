@@ -66,6 +66,10 @@ std::optional<data::Currency> readMoney(const QString& text);
 // What a money box says when it refuses `text`: that the amount is too large
 // when the text is a number beyond what an amount holds, else `usual`.
 QString amountRefusal(const QString& text, const QString& usual);
+// What a money box of the currency form says when it refuses `text`: "The
+// value of '<text>' is not a valid currency format.", or that the amount is
+// too large. Every such box and cell says it in these words.
+QString currencyRefusal(const QString& text);
 // A percent, a rate or a count as the user types it in the regional number
 // form, exactly ("8,25" in Germany; a "%" after it is allowed); nullopt when
 // the text does not read as a number there.

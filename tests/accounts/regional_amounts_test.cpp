@@ -43,3 +43,43 @@ TEST_F(AccountScreen, BalanceAndCreditLineInEveryRegion)
         QTest::qWait(20);
     });
 }
+
+// A balance or credit line that is no amount in the region is refused when
+// its box is left, and again at Save, in the money boxes' own words; the focus
+// stays in the box and nothing is written.
+TEST_F(AccountScreen, AnAmountThatIsNoneIsRefusedInTheMoneyBoxesWords)
+{
+    inEveryRegion([&](const Region& region) {
+        file().execute("DELETE FROM Accounts");
+        addAccount(file(), "Card", "Credit", cur("100"));
+        auto* s = open();
+        ASSERT_NE(s, nullptr);
+        const QString tooLarge = typedAmount("922337203685477.5808", region.locale);
+        const struct { QLineEdit* box; QString typed; QString said; } cases[] = {
+            {s->txtBalance, "12abc", "The value of '12abc' is not a valid currency format."},
+            {s->txtCredit, "abc", "The value of 'abc' is not a valid currency format."},
+            {s->txtBalance, tooLarge,
+             "The amount '" + tooLarge + "' is too large. The largest amount is "
+                 + ui::moneyText(data::Currency::largest()) + "."},
+        };
+        for (const auto& c : cases) {
+            prompt.clear();
+            type(c.box, c.typed);
+            s->txtDesignation->setFocus();
+            QApplication::processEvents();
+            EXPECT_EQ(prompt.texts(), QStringList{c.said}) << c.typed.toStdString();
+            EXPECT_EQ(prompt.lastTitle(), "Dictalyne Error Message");
+            EXPECT_EQ(QApplication::focusWidget(), c.box) << c.typed.toStdString();
+            EXPECT_EQ(c.box->text(), c.typed);
+
+            prompt.clear();
+            s->cmdSave_Click();
+            EXPECT_EQ(prompt.texts(), QStringList{c.said}) << c.typed.toStdString();
+            EXPECT_NE(s->mode, app::Mode::Browse);
+            EXPECT_EQ(show(balance(file(), "Card")), show(cur("100")));
+            s->cmdCancel_Click();
+        }
+        s->close();
+        QTest::qWait(20);
+    });
+}
