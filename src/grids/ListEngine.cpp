@@ -186,7 +186,7 @@ QString ListEngine::markedRowsQuery() const
 ListEngine::SearchResult ListEngine::search(const QString& column, const QString& opEntry, const QString& value)
 {
     if (value.isEmpty() && def_.emptyValueSearches) showMessage(kEmptySearchValue);
-    const SearchTerm term = buildSearchTerm(def_, column, opEntry, value);
+    const SearchTerm term = buildSearchTerm(*state_.gDatabase, def_, column, opEntry, value);
     if (!term.condition) {
         showMessage(term.message);
         return term.refused ? SearchResult::Refused : SearchResult::Failed;

@@ -3,6 +3,7 @@
 
 #include "data/Catalogue.h"
 #include "data/Currency.h"
+#include "data/LikePattern.h"
 #include "data/Recordset.h"
 
 #include <QDateTime>
@@ -222,23 +223,10 @@ QString opText(SearchOp op)
     return "=";
 }
 
-// Users' * and ? keep their wildcard meaning; SQL's own wildcards are literal.
-QString likePattern(const QString& typed)
-{
-    QString out = "%";
-    for (QChar ch : typed) {
-        if (ch == '\\' || ch == '%' || ch == '_') out += '\\', out += ch;
-        else if (ch == '*') out += '%';
-        else if (ch == '?') out += '_';
-        else out += ch;
-    }
-    return out + "%";
-}
-
 } // namespace
 
-SearchTerm buildSearchTerm(const ListDefinition& def, const QString& column, const QString& opEntry,
-                           const QString& value)
+SearchTerm buildSearchTerm(data::Database& db, const ListDefinition& def, const QString& column,
+                           const QString& opEntry, const QString& value)
 {
     SearchTerm t;
     const ColumnKind kind = def.kindOf(column);
@@ -297,8 +285,18 @@ SearchTerm buildSearchTerm(const ListDefinition& def, const QString& column, con
     }
     switch (kind) {
     case ColumnKind::Text:
-        if (*op == SearchOp::Like) c = {col + " LIKE ? ESCAPE '\\'", {likePattern(value)}};
-        else c = {col + " " + opText(*op) + " ?", {value}};
+        if (*op == SearchOp::Like) {
+            // The program's one pattern language, matched beside the database;
+            // a value that is no pattern (an open list) can find nothing.
+            const QString pattern = "*" + value + "*";
+            if (!data::LikePattern::read(pattern)) {
+                t.message = "Search effort was unsuccessful";
+                return t;
+            }
+            c = {data::likeCondition(db, col), {pattern}};
+        } else {
+            c = {col + " " + opText(*op) + " ?", {value}};
+        }
         break;
     case ColumnKind::Date:
         // Dates are stored as ISO text, so text order is date order.

@@ -69,9 +69,10 @@ struct SearchTerm {
     bool refused = false;   // true: the value was checked and rejected before anything changed
 };
 inline constexpr const char* kEmptySearchValue = "Enter a Value or Expression to search";
-// Checks the typed value for the column's kind and builds the condition.
-SearchTerm buildSearchTerm(const ListDefinition& def, const QString& column, const QString& opEntry,
-                           const QString& value);
+// Checks the typed value for the column's kind and builds the condition, for
+// a query on `db` (a [Like] on text is matched by a function of that handle).
+SearchTerm buildSearchTerm(data::Database& db, const ListDefinition& def, const QString& column,
+                           const QString& opEntry, const QString& value);
 
 // A number the way users type them, currency signs and grouping allowed.
 std::optional<double> parseUserNumber(const QString& text);

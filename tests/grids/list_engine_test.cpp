@@ -151,6 +151,64 @@ TEST_F(Lists, EachListKeepsItsOwnSearch)
     EXPECT_TRUE(two.where().isEmpty());
 }
 
+// [Like] takes the value the way every pattern of the program is typed:
+// # a digit, [..] one of a list, [!..] none of it, [x] the character itself,
+// letters in any case (beyond ASCII too); SQL's own % and _ are plain text.
+TEST_F(Lists, LikeSearchesTakeTheProgramsPatterns)
+{
+    data::Database& db = *alpha->state.gDatabase;
+    const QStringList names{"a1c", "abc", "bat", "cat", "hat", "[x", "100%", "100x", "10_5", "1005", "Émile", "zoé"};
+    for (int i = 0; i < names.size(); ++i)
+        db.execute("UPDATE Clients SET [Client Name] = ? WHERE [Index] = ?", {names[i], i + 1});
+    ListEngine list(clientsDefinition(), alpha->state);
+    list.run();
+    const auto shownNames = [&] {
+        QStringList out;
+        for (int p = 0; p < list.count(); ++p)
+            out << db.scalar("SELECT [Client Name] FROM Clients WHERE [Index] = ?", {list.indexAt(p)}).toString();
+        out.sort();
+        return out.join(" | ").toStdString();
+    };
+    struct Case { QString typed; QStringList found; };
+    const Case cases[] = {
+        {"a#c", {"a1c"}},
+        {"[bc]at", {"bat", "cat"}},
+        {"[!b]at", {"cat", "hat"}},
+        {"[a-b]#c", {"a1c"}},
+        {"[[]x", {"[x"}},
+        {"100[%]", {"100%"}},
+        {"100%", {"100%"}},
+        {"10_5", {"10_5"}},
+        {"10?5", {"1005", "10_5"}},
+        {"É", {"zoé", "Émile"}},
+        {"émILE", {"Émile"}},
+        {"Émile*", {"Émile"}},
+        {"[#]", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        list.refresh();
+        alpha->prompt->clear();
+        QStringList expected = c.found;
+        expected.sort();
+        const auto r = list.search("Client Name", "[Like]", c.typed);
+        EXPECT_EQ(r, expected.isEmpty() ? ListEngine::SearchResult::NotFound : ListEngine::SearchResult::Found);
+        if (r == ListEngine::SearchResult::Found) EXPECT_EQ(shownNames(), expected.join(" | ").toStdString());
+    }
+    list.refresh();
+    ASSERT_EQ(list.search("Client Name", "[Like]", "*"), ListEngine::SearchResult::Found);
+    EXPECT_EQ(list.count(), 40);
+
+    // A value that is no pattern (an open list) narrows nothing and says the search failed.
+    ASSERT_EQ(list.search("Client Name", "[Like]", "a#"), ListEngine::SearchResult::Found);
+    const SearchClause narrowed = list.where();
+    alpha->prompt->clear();
+    EXPECT_EQ(list.search("Client Name", "[Like]", "[ab"), ListEngine::SearchResult::Failed);
+    EXPECT_EQ(alpha->prompt->lastText(), "Search effort was unsuccessful");
+    EXPECT_EQ(list.where(), narrowed);
+    EXPECT_EQ(shownNames(), "a1c");
+}
+
 // The ToNumber cell the list shows for the row with this Index.
 double numberCell(const ListEngine& list, qint64 index)
 {

@@ -2,11 +2,24 @@
 #include "grids/ListQuery.h"
 #include "data/Catalogue.h"
 #include "data/Currency.h"
+#include "data/LikePattern.h"
+#include "data/Database.h"
 #include "support/Regions.h"
+#include "support/TestEnv.h"
 
 #include <gtest/gtest.h>
 
 using namespace grids;
+
+namespace {
+// The handle the searches' conditions are built for.
+data::Database& searchDb()
+{
+    static testing_support::TestEnv env;
+    static const auto db = data::Database::open(env.dbPath());
+    return *db;
+}
+} // namespace
 
 TEST(ListQuery, DefaultClientsQueryAndOrder)
 {
@@ -41,7 +54,11 @@ TEST(ListQuery, SearchTermsByColumnKind)
         // Quotes are plain data in a bound value.
         {"Client Name", "[=] Equals", "O'Brien; DROP TABLE Clients", "[Clients].[Client Name] = ?",
          {"O'Brien; DROP TABLE Clients"}, {}, false},
-        {"Client Name", "[Like]", "sm*th_50%", "[Clients].[Client Name] LIKE ? ESCAPE '\\'", {"%sm%th\\_50\\%%"}, {}, false},
+        // The value is bound as typed, between two stars; the program's matcher reads it.
+        {"Client Name", "[Like]", "sm*th_50%", data::likeCondition(searchDb(), "[Clients].[Client Name]"),
+         {"*sm*th_50%*"}, {}, false},
+        // An open list is no pattern: nothing to search with.
+        {"Client Name", "[Like]", "[ab", {}, {}, "Search effort was unsuccessful", false},
         {"Last Payment Date", "[<] Less than", "1/31/2005", "[Clients].[Last Payment Date] < ?", {"2005-01-31"}, {}, false},
         {"Last Payment Date", "[=] Equals", "2005-02-03", "[Clients].[Last Payment Date] = ?", {"2005-02-03"}, {}, false},
         {"Last Payment Date", "[Like]", "3/4/05", "[Clients].[Last Payment Date] LIKE ?", {"2005-03-04"}, {}, false},
@@ -59,7 +76,7 @@ TEST(ListQuery, SearchTermsByColumnKind)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(QString("%1 %2 %3").arg(c.column, c.op, c.value).toStdString());
-        const SearchTerm t = buildSearchTerm(def, c.column, c.op, c.value);
+        const SearchTerm t = buildSearchTerm(searchDb(), def, c.column, c.op, c.value);
         EXPECT_EQ(t.message, c.message);
         EXPECT_EQ(t.refused, c.refused);
         ASSERT_EQ(t.condition.has_value(), !c.sql.isEmpty());
@@ -75,8 +92,9 @@ TEST(ListQuery, NumberKindAndOperatorsInOrder)
     ListDefinition items;
     items.table = "InvoiceItems";
     items.numberColumns = {"Tx%"};
-    EXPECT_EQ(buildSearchTerm(items, "Tx%", "[=] Equals", "7.50").condition->params, (QVariantList{7.5}));
-    EXPECT_EQ(buildSearchTerm(items, "Tx%", "[=] Equals", "x").message, "A number must be entered to search this column.");
+    EXPECT_EQ(buildSearchTerm(searchDb(), items, "Tx%", "[=] Equals", "7.50").condition->params, (QVariantList{7.5}));
+    EXPECT_EQ(buildSearchTerm(searchDb(), items, "Tx%", "[=] Equals", "x").message,
+              "A number must be entered to search this column.");
     EXPECT_EQ(operatorEntries().size(), 7);
     EXPECT_EQ(operatorEntries().first(), "[=] Equals");
     EXPECT_EQ(operatorEntries().last(), "[Like]");
@@ -137,11 +155,11 @@ TEST(ListQuery, NumbersAndAmountsShowInTheUsersRegion)
         // digits of the largest amounts); the bound value is the stored form.
         const auto& def = clientsDefinition();
         const QString typed = testing_support::typedAmount("1234.5678", l);
-        const SearchTerm money = buildSearchTerm(def, "Balance", "[>] Greater than", typed);
+        const SearchTerm money = buildSearchTerm(searchDb(), def, "Balance", "[>] Greater than", typed);
         ASSERT_TRUE(money.condition) << money.message.toStdString();
         EXPECT_EQ(money.condition->display, "Balance > 1234" + point + "5678");
         EXPECT_EQ(money.condition->params, QVariantList{qlonglong(12345678)});
-        const SearchTerm large = buildSearchTerm(def, "Balance", "[=] Equals", l.toString(922337203685477LL) + point + "58");
+        const SearchTerm large = buildSearchTerm(searchDb(), def, "Balance", "[=] Equals", l.toString(922337203685477LL) + point + "58");
         ASSERT_TRUE(large.condition);
         EXPECT_EQ(large.condition->display, "Balance = 922337203685477" + point + "58");
     });
