@@ -4,6 +4,8 @@
 #include "data/Catalogue.h"
 #include "invoices/ChainCarries.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <algorithm>
 #include <map>
 
@@ -156,17 +158,25 @@ void InvoicePosting::refreshLastPayment(const QString& clientName)
     takeLastPayments("[Client Name] = ?", {clientName});
 }
 
+void InvoicePosting::refreshLastPayments(const QStringList& clientNames)
+{
+    if (clientNames.isEmpty()) return;
+    takeLastPayments("[Client Name] IN (SELECT value FROM json_each(?))",
+                     {QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(clientNames)).toJson(QJsonDocument::Compact))});
+}
+
 void InvoicePosting::takeLastPayments(const QString& which, const QVariantList& params)
 {
     if (tables_.payments.isEmpty()) return;
     step("client: last payment");
     // The latest payment above 0 by date, of one date the last entered; with
-    // none, no date and 0.
-    const QString last = QString("(SELECT p.%2 FROM %1 AS p WHERE p.[Client Name] = Clients.[Client Name] AND "
-                                 "p.Payment > 0 ORDER BY p.[Date] DESC, p.[Index] DESC LIMIT 1)")
-                             .arg(quoteName(tables_.payments));
-    db_->execute(QString("UPDATE Clients SET [Last Payment Date] = %1, [Last Payment Amount] = coalesce(%2, 0) WHERE %3")
-                     .arg(last.arg("[Date]"), last.arg("Payment"), which),
+    // none, no date and 0. Both are taken from one look at the client's
+    // payments: the outer row is there when the client has none.
+    db_->execute(QString("UPDATE Clients SET ([Last Payment Date], [Last Payment Amount]) = (SELECT l.[Date], "
+                         "coalesce(l.Payment, 0) FROM (SELECT 1) LEFT JOIN (SELECT p.[Date], p.Payment FROM %1 AS p "
+                         "WHERE p.[Client Name] = Clients.[Client Name] AND p.Payment > 0 "
+                         "ORDER BY p.[Date] DESC, p.[Index] DESC LIMIT 1) AS l) WHERE %2")
+                     .arg(quoteName(tables_.payments), which),
                  params);
 }
 

@@ -191,6 +191,8 @@ public:
     bool postToClient(const QString& clientName, Currency delta);
     // Takes the client's last payment again from its payments above 0.
     void refreshLastPayment(const QString& clientName);
+    // The same for many clients at once.
+    void refreshLastPayments(const QStringList& clientNames);
     // Where a new link of the client's chain at `index` starts: the Previous
     // Balance of the client's next invoice, else the client's Balance, else
     // the Current Balance of its latest earlier invoice, else 0.

@@ -344,14 +344,16 @@ PaymentResult PaymentPosting::removeMarked(const std::function<void(int)>& onRow
                      {me_.rowMark()});
         db_->execute("DELETE FROM Payments WHERE [Select] = ?", {me_.rowMark()});
         step("delete: client balance");
+        QStringList touched;
         for (const auto& [name, back] : clientBack) {
             if (back.amount != 0) {
                 if (const std::optional<Currency> amount = asAmount(back.amount, back.hasBalance))
                     db_->execute("UPDATE Clients SET Balance = MoneyAdd(Balance, ?) WHERE [Client Name] = ?",
                                  {money(*amount), name});
             }
-            chain_.refreshLastPayment(name);
+            touched << name;
         }
+        chain_.refreshLastPayments(touched);
 
         step("delete: invoices");
         Statement invoiceUpdate(
