@@ -679,7 +679,7 @@ void frmMainScreen::leaveNumberBox(QLineEdit* b)
             if (c->format() != t) b->setText(c->format());
             return;
         }
-        state_.prompt->error(ui::amountRefusal(t, "The value of '" + t + "' is not a valid numerical value."));
+        state_.prompt->error(ui::numericRefusal(t));
         const Filling filling(*this);
         if (mode == Mode::Add || !hasRows()) {
             b->clear();
@@ -797,8 +797,7 @@ bool frmMainScreen::CheckFields()
         }
     }
     if (!txtBalance->text().isEmpty() && !readMoney(txtBalance->text())) {
-        state_.prompt->error(ui::amountRefusal(txtBalance->text(),
-                                               "The value of '" + txtBalance->text() + "' is not a valid numerical value."));
+        state_.prompt->error(ui::numericRefusal(txtBalance->text()));
         txtBalance->setFocus();
         return false;
     }

@@ -541,7 +541,7 @@ void frmInvoice::amountCheck(QLineEdit* b, const char* column)
         return;
     }
     const QString typed = b->text();
-    state_.prompt->error(ui::amountRefusal(typed, "The value of '" + typed + "' is not a valid numerical value."));
+    state_.prompt->error(ui::numericRefusal(typed));
     putBackStored(b, column);
 }
 
@@ -583,7 +583,7 @@ InvoiceHeader frmInvoice::headerFromScreen(bool* ok)
         if (b->text().isEmpty()) continue;
         if (!parseMoney(b->text())) {
             state_.prompt->error(
-                ui::amountRefusal(b->text(), "The value of '" + b->text() + "' is not a valid numerical value."));
+                ui::numericRefusal(b->text()));
             b->setFocus();
             *ok = false;
             return h;

@@ -73,7 +73,7 @@ QString amountRefusal(const QString& text)
 {
     if (data::Currency::parseTyped(text.trimmed()))
         return "The value of '" + text + "' has more than four decimals. Enter the amount to the cent.";
-    return ui::amountRefusal(text, "The value of '" + text + "' is not a valid numerical value.");
+    return ui::numericRefusal(text);
 }
 
 } // namespace

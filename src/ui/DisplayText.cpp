@@ -201,6 +201,11 @@ QString currencyRefusal(const QString& text)
     return amountRefusal(text, "The value of '" + text + "' is not a valid currency format.");
 }
 
+QString numericRefusal(const QString& text)
+{
+    return amountRefusal(text, "The value of '" + text + "' is not a valid numerical value.");
+}
+
 std::optional<data::Decimal> readNumber(const QString& text)
 {
     QString t = text.trimmed();

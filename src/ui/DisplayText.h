@@ -70,6 +70,9 @@ QString amountRefusal(const QString& text, const QString& usual);
 // value of '<text>' is not a valid currency format.", or that the amount is
 // too large. Every such box and cell says it in these words.
 QString currencyRefusal(const QString& text);
+// The same for a money box of the number form: "The value of '<text>' is not
+// a valid numerical value.", or that the amount is too large.
+QString numericRefusal(const QString& text);
 // A percent, a rate or a count as the user types it in the regional number
 // form, exactly ("8,25" in Germany; a "%" after it is allowed); nullopt when
 // the text does not read as a number there.
