@@ -1,5 +1,7 @@
 #include "accounts/PostingSession.h"
 
+#include "data/BoundList.h"
+
 #include <QStringList>
 
 namespace accounts {
@@ -13,13 +15,9 @@ void PostingSession::start(const std::vector<qint64>& activityRows)
     rows_.clear();
     order_.clear();
     // One query for every row of the activity: the keys go in as one bound list.
-    QByteArray keys = "[";
-    for (qint64 idx : activityRows) keys += QByteArray::number(idx) + ',';
-    if (keys.endsWith(',')) keys.chop(1);
-    keys += ']';
     const auto found = db_.rows("SELECT e.[Index], e.Posted, e.[Select] FROM json_each(?) AS k JOIN Expenditures AS e "
                                 "ON e.[Index] = k.value",
-                                {QString::fromLatin1(keys)});
+                                {data::boundList(activityRows)});
     std::map<qint64, RowState> read;
     for (const auto& r : found) {
         RowState s;

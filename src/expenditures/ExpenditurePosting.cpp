@@ -1,5 +1,6 @@
 #include "expenditures/ExpenditurePosting.h"
 
+#include "data/BoundList.h"
 #include "data/Catalogue.h"
 #include "expenditures/Categories.h"
 
@@ -259,17 +260,6 @@ void ExpenditurePosting::joinBatch()
 
 namespace {
 
-// A list of row numbers as one bound value, for `IN (SELECT value FROM json_each(?))`.
-QString indexList(const std::vector<qint64>& indexes)
-{
-    QString out = "[";
-    for (size_t i = 0; i < indexes.size(); ++i) {
-        if (i) out += ',';
-        out += QString::number(indexes[i]);
-    }
-    return out + ']';
-}
-
 // Every row that would have gone did not: the transaction rolled back.
 void noneWent(BatchResult& out, const QString& why)
 {
@@ -333,7 +323,7 @@ std::optional<BatchResult> ExpenditurePosting::allAtOnce(const std::vector<qint6
              db_->rows(QString("SELECT [Index], [Select], Account, Cost FROM %1 WHERE [Index] IN "
                                "(SELECT value FROM json_each(?))")
                            .arg(table),
-                       {indexList(marked)}))
+                       {data::boundList(marked)}))
             stored.emplace(row[0].toLongLong(), storedFrom(row, 1));
         // What each row moves, to the cent, account by account in the
         // order the rows go; an empty balance counts as zero.
@@ -385,7 +375,7 @@ std::optional<BatchResult> ExpenditurePosting::allAtOnce(const std::vector<qint6
         }
         // Only rows this command read as ticked go, never one ticked since.
         if (going.empty()) return out;
-        const QString list = indexList(going);
+        const QString list = data::boundList(going);
         if (archive) {
             step("archive: copy ticked");
             db_->execute(QString("INSERT INTO %1 (%3) SELECT %3 FROM %2 WHERE [Index] IN (SELECT value FROM json_each(?)) "

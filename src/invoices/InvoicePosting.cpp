@@ -1,11 +1,10 @@
 #include "invoices/InvoicePosting.h"
 
 #include "data/AmountLimit.h"
+#include "data/BoundList.h"
 #include "data/Catalogue.h"
 #include "invoices/ChainCarries.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <algorithm>
 #include <map>
 
@@ -161,8 +160,7 @@ void InvoicePosting::refreshLastPayment(const QString& clientName)
 void InvoicePosting::refreshLastPayments(const QStringList& clientNames)
 {
     if (clientNames.isEmpty()) return;
-    takeLastPayments("[Client Name] IN (SELECT value FROM json_each(?))",
-                     {QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(clientNames)).toJson(QJsonDocument::Compact))});
+    takeLastPayments("[Client Name] IN (SELECT value FROM json_each(?))", {data::boundList(clientNames)});
 }
 
 void InvoicePosting::takeLastPayments(const QString& which, const QVariantList& params)
@@ -681,20 +679,21 @@ void InvoicePosting::writeGathered()
     g.carries.apply();
     // Each client's Balance as followed, and its last payment taken again,
     // in one statement each: [[client row, Balance], ...] and [client row, ...].
-    QStringList balances, moved;
+    QStringList balances;
+    std::vector<qint64> moved;
     for (const auto& [row, c] : g.clients) {
         if (!c.moved) continue;
-        moved << QString::number(row);
+        moved.push_back(row);
         if (!c.movedInPlace)
             balances << QString("[%1,%2]").arg(row).arg(c.balance.isValid() ? QString::number(c.balance.toLongLong())
                                                                              : QStringLiteral("null"));
     }
-    if (moved.isEmpty()) return;
+    if (moved.empty()) return;
     step("client: balance");
     db_->execute("UPDATE Clients SET Balance = json_extract(b.value, '$[1]') FROM json_each(?) AS b "
                  "WHERE Clients.[Index] = json_extract(b.value, '$[0]')",
                  {"[" + balances.join(',') + "]"});
-    takeLastPayments("[Index] IN (SELECT value FROM json_each(?))", {"[" + moved.join(',') + "]"});
+    takeLastPayments("[Index] IN (SELECT value FROM json_each(?))", {data::boundList(moved)});
 }
 
 PostingResult InvoicePosting::remove(qint64 index, const QString& requiredHolder)

@@ -1,0 +1,30 @@
+#pragma once
+// Many values as one bound parameter, read in a statement as
+// `IN (SELECT value FROM json_each(?))` or joined from `json_each(?)`: a
+// command on thousands of rows stays one statement, and no value ever
+// becomes part of a statement's text.
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+namespace data {
+
+inline QString boundList(const std::vector<qint64>& values)
+{
+    QString out = "[";
+    for (size_t i = 0; i < values.size(); ++i) {
+        if (i) out += ',';
+        out += QString::number(values[i]);
+    }
+    return out + ']';
+}
+
+// Texts are written with JSON's quoting, so any name goes in as it is.
+inline QString boundList(const QStringList& values)
+{
+    return QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(values)).toJson(QJsonDocument::Compact));
+}
+
+} // namespace data
