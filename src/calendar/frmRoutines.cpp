@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <optional>
 
 namespace calendar {
 
@@ -165,6 +166,27 @@ void frmRoutines::eventChosen(int index)
 {
     const QString title = cboEvent->itemText(index);
     if (mode != Mode::Browse || !hasRows() || title.isEmpty()) return;
+    // The list and the routines are both in title order, so an entry's place is
+    // its routine's place: each of two routines of one title has its own entry.
+    // Another routine at that place leaves the screen where it stood.
+    data::Recordset* rs = recordset();
+    std::optional<qint64> was;
+    try {
+        was = rs->bookmark();
+        if (index < rs->recordCount()) {
+            rs->setAbsolutePosition(index);
+            if (rs->text("Event") == title) {
+                FillTxtBoxes();
+                return;
+            }
+        }
+    } catch (const data::DbError&) {
+        // The routine at that place is gone: the title decides, as below.
+    }
+    try {
+        if (was) rs->setBookmark(*was);
+    } catch (const data::DbError&) {
+    }
     // A title renamed or deleted elsewhere since the list was read shows the first routine.
     if (!showRowWhere("Event", title, "Unable to find the selected Event"))
         state_.prompt->info("Unable to find the selected Event.");

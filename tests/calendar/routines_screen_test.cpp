@@ -753,3 +753,40 @@ TEST(RoutineScreen, ATypedTitleIsAPatternAndAnOpenListCannotBeSearched)
     EXPECT_EQ(a.db().scalar("SELECT Time FROM Routines WHERE Event = 'Gym [le'").toString(), "11:00 AM");
     EXPECT_EQ(a.db().scalar("SELECT count(*) FROM Routines WHERE Event = 'Call O''Brien'").toInt(), 1);
 }
+
+// Titles need not be unique: the title list holds a title as often as it is
+// stored, and each entry shows its own routine, so the second of two routines
+// of one title is reached from the list too.
+TEST(RoutineScreen, EachEntryOfATitleStoredTwiceShowsItsOwnRoutine)
+{
+    TestEnv env;
+    Desk a(env);
+    for (const auto& [title, time] : {std::pair{"Alpha", "07:00 AM"}, std::pair{"Staff meeting", "09:00 AM"},
+                                      std::pair{"Staff meeting", "02:00 PM"}, std::pair{"Zulu", "06:00 PM"}})
+        a.db().execute("INSERT INTO Routines (Event, Time, Duration, Days) VALUES (?, ?, '1.0 Hours', 'M')",
+                       {QString(title), QString(time)});
+    auto* r = a.routines();
+    ASSERT_TRUE(r);
+    ASSERT_EQ(r->cboEvent->count(), 4);
+    QStringList shownTimes;
+    for (int entry : {1, 2}) {
+        ASSERT_EQ(r->cboEvent->itemText(entry), "Staff meeting");
+        a.prompt().clear();
+        emit r->cboEvent->activated(entry);
+        EXPECT_TRUE(a.prompt().texts().isEmpty());
+        EXPECT_EQ(r->cboEvent->currentText(), "Staff meeting");
+        EXPECT_EQ(r->mode, app::Mode::Browse);
+        shownTimes << r->cboTime->currentText();
+    }
+    std::sort(shownTimes.begin(), shownTimes.end());
+    EXPECT_EQ(shownTimes, (QStringList{"02:00 PM", "09:00 AM"}));
+
+    // The routine shown is the one the screen stands on: a change is saved into it.
+    emit r->cboEvent->activated(2);
+    const QString second = r->cboTime->currentText();
+    r->chkDay[5]->click();
+    ASSERT_EQ(r->mode, app::Mode::Edit);
+    r->cmdSave_Click();
+    EXPECT_EQ(a.db().scalar("SELECT Days FROM Routines WHERE Time = ?", {second}).toString(), "M, F");
+    EXPECT_EQ(a.db().scalar("SELECT count(*) FROM Routines WHERE Days = 'M'").toInt(), 3);
+}
