@@ -5,6 +5,7 @@
 #include "platform/reports/ReportExport.h"
 #include "platform/reports/ReportRender.h"
 #include "support/Regions.h"
+#include "ui/DisplayText.h"
 
 #include <gtest/gtest.h>
 
@@ -82,5 +83,23 @@ TEST(RegionalAmounts, ClientRatesPrintAsTheyAreBilled)
                 EXPECT_NE(printed(doc, text), nullptr) << text.toStdString() << " in " << allTexts(doc).toStdString();
             }
         }
+    });
+}
+
+// Dates print in the region's own short form: "4/9/2024" read in the United
+// Kingdom is the 4th of September, not the 9th of April.
+TEST(RegionalAmounts, DatesPrintInTheRegionsOwnForm)
+{
+    Fixture f;
+    ReportRunner runner(f.db);
+    testing_support::inEveryRegion([&](const testing_support::Region& region) {
+        const ReportDocument invoice = runner.render(f.request("Invoices.dsr", QString("{Invoices.Index} = %1").arg(f.invoice2)));
+        const ReportDocument payments = runner.render(f.request("Payments.rpt"));
+        const QString invoiceDate = ui::dateText(QDate(2024, 4, 9)), itemDate = ui::dateText(QDate(2024, 4, 8));
+        // (The invoice's own date prints with its month in words, which reads the same everywhere.)
+        for (const auto& [doc, text] : {std::pair{&invoice, itemDate}, std::pair{&payments, invoiceDate}})
+            EXPECT_NE(printed(*doc, text), nullptr) << text.toStdString() << " in " << allTexts(*doc).toStdString();
+        if (region.locale.country() != QLocale::UnitedStates)
+            EXPECT_EQ(printed(payments, "4/9/2024"), nullptr) << allTexts(payments).toStdString();
     });
 }

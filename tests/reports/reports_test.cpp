@@ -203,6 +203,26 @@ TEST(LabelSheets, ALongAddressLineGoesOnOverTheNextLineAndKeepsItsEnd)
     }
 }
 
+// An address without a State (or a City, or a postal code) prints the parts it
+// has, with no stray comma or run of blanks where the missing part would be.
+TEST(LabelSheets, AnAddressLineLeavesOutTheSeparatorsOfAnEmptyPart)
+{
+    Fixture f;
+    struct Case { const char* city; const char* state; const char* postal; const char* line; };
+    int n = 0;
+    for (const Case& c : {Case{"Leeds", "", "LS1 4AP", "Leeds  LS1 4AP"}, Case{"Portland", "ME", "04101", "Portland, ME  04101"},
+                          Case{"", "ME", "04101", "ME  04101"}, Case{"Portland", "ME", "", "Portland, ME"},
+                          Case{"Leeds", "", "", "Leeds"}, Case{"", "", "LS1 4AP", "LS1 4AP"}}) {
+        SCOPED_TRACE(c.line);
+        const QString name = QString("Hale Clinic %1").arg(++n);
+        const qint64 id = insert(*f.db, "Clients", {{"Client Name", name}, {"Street", "1 Park Row"}, {"City", c.city},
+                                                    {"State", c.state}, {"Postal Code", c.postal}});
+        ReportRunner runner(f.db);
+        const ReportDocument doc = runner.render(f.request("Avery5160.rpt", QString("{Clients.Index} = %1").arg(id)));
+        EXPECT_EQ(texts(doc, 0, "Address"), (QStringList{name, "1 Park Row", c.line}));
+    }
+}
+
 TEST(LabelSheets, OneLabelLandsOnTheChosenBoxThroughTheRunMargins)
 {
     Fixture f;

@@ -61,6 +61,13 @@ bool splitFieldName(const QString& text, QString* table, QString* column)
 
 namespace {
 
+// "short" is the user's own short date form, so a date prints as the region
+// reads it ("09/04/2024" in the United Kingdom, "09.04.2024" in Germany).
+QString dateForm(const QString& given)
+{
+    return given == QLatin1String("short") ? ui::dateFormat() : given;
+}
+
 class Parser {
 public:
     Parser(const QByteArray& xml, const QString& path) : xml_(xml), path_(path) {}
@@ -71,7 +78,7 @@ public:
         if (!xml_.readNextStartElement() || xml_.name() != QLatin1String("report"))
             fail("the file is not a report layout (its first element must be <report>)");
         layout_.title = attr("title", QFileInfo(path_).completeBaseName());
-        layout_.dateFormat = attr("dateFormat", layout_.dateFormat);
+        layout_.dateFormat = dateForm(attr("dateFormat", layout_.dateFormat));
         while (xml_.readNextStartElement()) {
             const QString n = xml_.name().toString();
             if (n == "page") readPage();
@@ -296,7 +303,7 @@ private:
         o.suffix = attr("suffix");
     o.emptyText = attr("empty");
         o.hideIfZero = boolean("hideIfZero", false);
-        o.dateFormat = attr("dateFormat");
+        o.dateFormat = dateForm(attr("dateFormat"));
         o.decimals = integer("decimals", -1);
         const QString fmt = attr("format", "auto").toLower();
         static const QHash<QString, ValueFormat> formats{

@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 namespace reports {
 
@@ -532,27 +533,44 @@ private:
 
     QString affix(const ReportObject& o, const QString& v) const { return v.isEmpty() ? v : o.prefix + v + o.suffix; }
 
-    // Replaces every {Alias.Column} of a template by the record's value.
+    // Replaces every {Alias.Column} of a template by the record's value. An
+    // empty value takes with it the separator before it (after it, for the
+    // first), when that separator is only blanks and punctuation: an address
+    // with no State prints "Leeds  LS1 4AP", not "Leeds,   LS1 4AP".
     QString expand(const ReportObject& o, const QString& tpl, int record, bool* anyValue = nullptr)
     {
-        QString out;
-        bool hasField = false, any = false;
+        QStringList literals{QString()}, values;
+        bool any = false;
         int from = 0;
         while (true) {
             const int a = tpl.indexOf('{', from);
-            if (a < 0) { out += tpl.mid(from); break; }
-            const int b = tpl.indexOf('}', a);
-            if (b < 0) { out += tpl.mid(from); break; }
-            out += tpl.mid(from, a - from);
-            hasField = true;
+            const int b = a < 0 ? -1 : tpl.indexOf('}', a);
+            if (b < 0) { literals.last() += tpl.mid(from); break; }
+            literals.last() += tpl.mid(from, a - from);
+            QString v;
             const int idx = fieldIndex(tpl.mid(a + 1, b - a - 1));
-            if (idx >= 0 && record >= 0) {
-                const QString v = formatValue(records_.rows[record][idx], records_.kinds[idx], o, layout_.dateFormat);
-                if (!v.trimmed().isEmpty()) any = true;
-                out += v;
-            }
+            if (idx >= 0 && record >= 0) v = formatValue(records_.rows[record][idx], records_.kinds[idx], o, layout_.dateFormat);
+            if (!v.trimmed().isEmpty()) any = true;
+            values << v;
+            literals << QString();
             from = b + 1;
         }
+        const bool hasField = !values.isEmpty();
+        // literals[i] stands before values[i]; the separators are literals[1 .. n-1].
+        auto plainSeparator = [&](int i) {
+            if (i < 1 || i >= values.size()) return false;
+            for (const QChar ch : literals[i])
+                if (!ch.isSpace() && !ch.isPunct()) return false;
+            return true;
+        };
+        std::vector<bool> dropped(literals.size(), false);
+        for (int i = 0; i < values.size(); ++i) {
+            if (!values[i].trimmed().isEmpty()) continue;
+            if (plainSeparator(i) && !dropped[i]) dropped[i] = true;
+            else if (plainSeparator(i + 1)) dropped[i + 1] = true;
+        }
+        QString out = literals[0];
+        for (int i = 0; i < values.size(); ++i) out += values[i] + (dropped[i + 1] ? QString() : literals[i + 1]);
         if (anyValue) *anyValue = hasField ? any : !out.trimmed().isEmpty();
         if (hasField) {
             // An address line whose first or last part is empty leaves no stray comma.
