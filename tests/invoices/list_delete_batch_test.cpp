@@ -6,13 +6,16 @@
 // the client's Balance moved, a client with no row of its own, an invoice
 // with no client, archived invoices between the deleted ones, and rows
 // another workstation holds or ticked. A held client keeps its invoices and
-// is named; a row that fails refuses the whole delete.
+// is named; a row that fails, or a Balance that would pass the largest amount
+// on the way, refuses the whole delete.
 #include "InvoiceFixture.h"
 #include "invoices/InvoicePosting.h"
 #include "payments/PaymentPosting.h"
+#include "data/AmountLimit.h"
 #include "ui/DisplayText.h"
 
 #include <QFile>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace invoices;
@@ -140,24 +143,88 @@ TickedResult oneByOne(Office& o)
     return out;
 }
 
+// What a case adds to the office before the delete, on both copies alike.
 struct Case {
     const char* name;
-    bool birchHeld;
+    std::function<void(Office&)> more;
 };
+
+// A client of its own whose Balance and chain stand near the largest amount
+// the money type holds, with four-decimal amounts; invoices ticked before
+// and after kept ones.
+void nearTheLargest(Office& o)
+{
+    addClient(o.db, "Eagle", m("0"));
+    o.invoice("Eagle", "922337203685000.1234", "0.0001", "0", true);
+    o.invoice("Eagle", "400.4567", nullptr, "0", false);
+    o.invoice("Eagle", "0", "0", "3.3333", true);
+    o.invoice("Eagle", "1.0005", "0", "0", false);
+    o.invoice("Eagle", "0.0007", "0.0002", "0.0001", true);
+    // Far below zero, on its way back up as its invoices go.
+    addClient(o.db, "Fir", m("0"));
+    o.invoice("Fir", "-922337203685000", "-0.4321", "0", false);
+    o.invoice("Fir", "-300", "0", "0", true);
+    o.invoice("Fir", "-177.1486", "0", "0", true);
+    o.invoice("Fir", "12.5", "0", "0", false);
+    for (const QString& c : {"Eagle", "Fir"})
+        o.db.execute("UPDATE Clients SET Balance = ? WHERE [Client Name] = ?", {QVariant::fromValue(o.running[c]), c});
+}
 
 TEST(InvoicesListDelete, ManyTickedGoAsOneByOneInTheOrderTheyStand)
 {
-    for (const Case& c : {Case{"every client free", false}, Case{"Birch held by another workstation", true}}) {
+    auto held = [](const char* client) {
+        return [client](Office& o) {
+            o.db.execute("UPDATE Clients SET [Select] = 'BETA' WHERE [Client Name] = ?", {QString(client)});
+        };
+    };
+    const Case cases[] = {
+        {"every client free", {}},
+        {"Birch held by another workstation", held("Birch")},
+        // Its invoice never posted goes; its posted ones stay.
+        {"Acme held by another workstation", held("Acme")},
+        {"Balances and chains near the largest amount", nearTheLargest},
+        // An older file's Balance moves as the column arithmetic moves it, invoice by invoice.
+        {"Acme's Balance stored as a real",
+         [](Office& o) { o.db.execute("UPDATE Clients SET Balance = CAST(Balance AS REAL) + 0.5 WHERE [Client Name] = 'Acme'"); }},
+        // Another spelling of the client's name finds the same client and the same chain.
+        {"an invoice naming its client in capitals",
+         [](Office& o) {
+             o.invoice("ACME", "13.0001", "0", "0", true);
+             o.invoice("Acme", "2", "0", "0", false);
+         }},
+    };
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Office list, single;
-        if (c.birchHeld)
-            for (Office* o : {&list, &single})
-                o->db.execute("UPDATE Clients SET [Select] = 'BETA' WHERE [Client Name] = 'Birch'");
+        if (c.more)
+            for (Office* o : {&list, &single}) c.more(*o);
         const TickedResult together = list.engine.removeTicked();
         const TickedResult apart = oneByOne(single);
+        EXPECT_FALSE(together.failed) << together.error.toStdString();
         EXPECT_EQ(Office::outcome(together), Office::outcome(apart));
         EXPECT_EQ(dump(list.db).toStdString(), dump(single.db).toStdString());
+        const QString types = "SELECT group_concat(typeof(Balance)) FROM Clients";
+        EXPECT_EQ(list.db.scalar(types).toString(), single.db.scalar(types).toString());
     }
+}
+
+// A client's Balance that would pass the largest amount on the way, as the
+// invoices go one after another, refuses the whole delete with nothing
+// written, even where the Balance at the end would fit.
+TEST(InvoicesListDelete, ABalancePassingTheLargestOnTheWayRefusesTheWholeDelete)
+{
+    Office o;
+    addClient(o.db, "Eagle", m("0"));
+    o.invoice("Eagle", "922337203685477", "0", "0", false);
+    o.invoice("Eagle", "0", "0", "0.5", true);   // its delete raises the Balance past the largest
+    o.invoice("Eagle", "0.9", "0", "0", true);    // and this one's brings it back within
+    o.db.execute("UPDATE Clients SET Balance = ? WHERE [Client Name] = 'Eagle'", {QVariant::fromValue(o.running["Eagle"])});
+    const QByteArray before = o.fileBytes();
+    const TickedResult r = o.engine.removeTicked();
+    EXPECT_TRUE(r.failed);
+    EXPECT_EQ(r.done, 0);
+    EXPECT_EQ(r.error, data::amountTooLargeText());
+    EXPECT_EQ(o.fileBytes(), before);
 }
 
 // What the delete leaves, written out, so that the one-by-one delete above
