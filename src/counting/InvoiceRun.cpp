@@ -51,13 +51,15 @@ InvoiceRunResult InvoiceRun::run()
     InvoiceRunResult result;
     items_.clear();
     copyToTempDocs();
-    if (!countEntries(result)) {
-        result.outcome = InvoiceRunResult::Outcome::Cancelled;
-        return result;
-    }
-    if (rate_.method == BillingMethod::Hourly && in_.hours)
-        items_.push_back(billHours(*in_.hours, rate_, in_.taxPercent));
     try {
+        // A price past the largest amount ends the run as a failure of the
+        // whole invoice: nothing is written yet.
+        if (!countEntries(result)) {
+            result.outcome = InvoiceRunResult::Outcome::Cancelled;
+            return result;
+        }
+        if (rate_.method == BillingMethod::Hourly && in_.hours)
+            items_.push_back(billHours(*in_.hours, rate_, in_.taxPercent));
         write(result);
         result.outcome = InvoiceRunResult::Outcome::Written;
     } catch (const data::DbError& e) {

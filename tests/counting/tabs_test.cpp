@@ -256,6 +256,39 @@ TEST_F(TabFixture, UnreadableDocumentIsReportedByName)
     EXPECT_EQ(descriptions()[1], "b.doc:  not counted, the document could not be read");
 }
 
+// A price past the largest amount (a rate near it times the lines, or times
+// the hours) is told, nothing of the invoice is written, and the tab is
+// ready for the next run.
+TEST_F(TabFixture, APricePastTheLargestAmountIsToldAndNothingIsWritten)
+{
+    const struct { const char* client; const char* method; const char* hours; } cases[] = {
+        {"Lines", "Gross", nullptr},
+        {"Hours", "Hourly", "3"},
+    };
+    for (const auto& c : cases) {
+        const qint64 id = addClient(c.client, c.method);
+        db.execute("UPDATE Clients SET [Gross Cost] = ?, [Hourly Cost] = ? WHERE [Index] = ?",
+                   {Currency::largest().toVariant(), Currency::largest().toVariant(), id});
+    }
+    makeTab();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.client);
+        ws->prompt->shown.clear();
+        if (c.hours) ws->prompt->inputs = {QString(c.hours)};
+        pick(c.client);
+        EXPECT_NO_THROW(tab->cmdRunInvoice_Click());
+        EXPECT_TRUE(shownInvoices.empty());
+        EXPECT_EQ(count("Invoices"), 0);
+        EXPECT_EQ(count("InvoiceItems"), 0);
+        EXPECT_TRUE(ws->prompt->lastText().contains(data::amountTooLargeText())) << ws->prompt->lastText().toStdString();
+        EXPECT_FALSE(tab->cmdRunInvoice->isHidden());
+        EXPECT_TRUE(tab->cmdCancelCount->isHidden());
+        EXPECT_TRUE(tab->ProgressBar1->isHidden());
+        EXPECT_FALSE(counting.busy());
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    }
+}
+
 TEST_F(TabFixture, BillToPickMovesTheClientUnlessTheClientsTabIsEditing)
 {
     addClient("Acme", "Gross");
