@@ -86,13 +86,16 @@ void frmSettings::Form_Load()
     const data::Row& r = rows.front();
     for (int i = 0; i < 9; ++i) boxes[i]->setChecked(yes(r[size_t(i)]));
     const QVariant value = r[9];
-    const QString text = (value.isValid() && !value.isNull()) ? QString::number(value.toLongLong()) : "2";
+    const bool weightStored = value.isValid() && !value.isNull();
     // A stored weight outside 1 to 10 leaves the list without a choice.
-    cboValue->setCurrentIndex(cboValue->findText(text));
+    cboValue->setCurrentIndex(cboValue->findText(weightStored ? QString::number(value.toLongLong()) : "2"));
     chkNotes->setChecked(yes(r[10]));
-    for (int i = 0; i < 9; ++i) shownFlags_[size_t(i)] = boxes[i]->isChecked();
-    shownFlags_[9] = chkNotes->isChecked();
-    shownWeight_ = cboValue->currentText();
+    const auto stored = [](const QVariant& v, bool shown) {
+        return (v.isValid() && !v.isNull()) ? std::optional<bool>(shown) : std::nullopt;
+    };
+    for (int i = 0; i < 9; ++i) shownFlags_[size_t(i)] = stored(r[size_t(i)], boxes[i]->isChecked());
+    shownFlags_[9] = stored(r[10], chkNotes->isChecked());
+    shownWeight_ = weightStored ? cboValue->currentText() : QString();
 }
 
 void frmSettings::cmdApply_Click()

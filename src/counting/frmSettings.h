@@ -33,7 +33,8 @@ private:
     app::AppState& state_;
     bool hasRow_ = false;
     // What the dialog showed of the row: bold ... strike-through, notes; the weight.
-    std::array<bool, 10> shownFlags_{};
+    // As the row held them when shown; an empty column is no value, so Apply fills it.
+    std::array<std::optional<bool>, 10> shownFlags_{};
     QString shownWeight_;
 };
 

@@ -466,6 +466,29 @@ TEST(CountSettings, ClientDialog)
     EXPECT_EQ(st.gDatabase->scalar("SELECT COUNT(*) FROM Clients WHERE FontSize = 1").toInt(), 0);
 }
 
+// A stored client whose settings columns are empty shows unticked boxes and a
+// weight of 2; Apply stores what it shows, so the row no longer holds empties.
+TEST(CountSettings, ApplyFillsAClientsEmptySettings)
+{
+    TestEnv env;
+    auto ws = env.workstation();
+    app::AppState& st = ws->state;
+    st.gDatabase->execute("INSERT INTO Clients ([Client Name]) VALUES ('Acme')");
+    st.gClientIndex = st.gDatabase->lastInsertId();
+    {
+        frmSettings dlg(st);
+        EXPECT_EQ(dlg.cboValue->currentText(), "2");
+        dlg.cmdApply_Click();
+    }
+    const auto row = st.gDatabase->rows("SELECT FontName, FontBold, FontItalic, FontSize, FontCaps, FontSub, "
+                                        "FontSuper, FontStrike, FontUnderline, FootNote, FontValue FROM Clients")[0];
+    for (size_t i = 0; i < 10; ++i) {
+        EXPECT_FALSE(row[i].isNull()) << i;
+        EXPECT_EQ(row[i].toInt(), 0) << i;
+    }
+    EXPECT_EQ(row[10].toInt(), 2);
+}
+
 TEST(CountSettings, ProgramWideDialogStoresEachClick)
 {
     TestEnv env;
