@@ -474,6 +474,9 @@ PostingResult InvoicePosting::save(qint64 index, bool asAdd, const InvoiceHeader
 
         InvoiceHeader h = header;
         h.payment = toCents(h.payment);
+        // An archived invoice keeps what its boxes show once the totals are
+        // worked out: an emptied Previous Balance shows, and is, zero.
+        if (!tables_.postsBalances() && !h.previousBalance) h.previousBalance = Currency{};
         if (firstPosting) {
             // What the client stood at when the screen filled the box may have
             // moved since (another workstation's invoice or payment): unless

@@ -8,6 +8,7 @@
 #include "invoices/frmInvoice.h"
 #include "platform/help/Help.h"
 #include "program/ScreenCatalogue.h"
+#include "support/Regions.h"
 #include "ui/DisplayText.h"
 #include "ui/Twips.h"
 
@@ -364,6 +365,39 @@ TEST_F(ArchiveScreen, SavingAnEditedArchivedInvoiceChangesNoBalanceInvoiceOrPaym
     EXPECT_EQ(storedMoney(row.front()[3]), cur("135"));
     EXPECT_TRUE(row.front()[4].isNull());
     EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM InvoiceItemsTemp").toInt(), 0);
+}
+
+// Emptied money boxes show zero once the totals are worked out, and zero is
+// what the row keeps: never an empty amount beside a balance worked from zero.
+TEST_F(ArchiveScreen, EmptiedMoneyBoxesAreSavedAsTheZeroTheyShow)
+{
+    testing_support::inEveryRegion([&](const testing_support::Region&) {
+        db.execute("UPDATE InvoicesArchive SET [Previous Balance] = ?, Payment = ?, [Current Balance] = ? "
+                   "WHERE [Index] = ?",
+                   {m("40.0125"), m("10"), m("130.0125"), a1});
+        frmInvoice* s = alpha.open(app::screens::frmInvoiceArchive);
+        ASSERT_TRUE(s);
+        ASSERT_EQ(s->shownIndex(), a1);
+        for (QLineEdit* box : {s->txtPrevBalance, s->txtPayment}) {
+            box->setFocus();
+            box->selectAll();
+            QTest::keyClick(box, Qt::Key_Delete);
+        }
+        s->txtCity->setFocus();
+        ASSERT_EQ(s->mode, app::Mode::Edit);
+        QTest::mouseClick(s->cmdSave, Qt::LeftButton);
+        ASSERT_EQ(s->mode, app::Mode::Browse) << alpha.prompt().texts().join(" | ").toStdString();
+        const auto row = db.rows("SELECT [Previous Balance], Payment, SubTotal, [Current Balance] FROM InvoicesArchive "
+                                 "WHERE [Index] = ?",
+                                 {a1});
+        EXPECT_FALSE(row.front()[0].isNull());
+        EXPECT_EQ(storedMoney(row.front()[0]), cur("0"));
+        EXPECT_EQ(storedMoney(row.front()[1]), cur("0"));
+        EXPECT_EQ(storedMoney(row.front()[3]), storedMoney(row.front()[2]));
+        EXPECT_EQ(s->txtPrevBalance->text(), ui::moneyText(cur("0")));
+        EXPECT_EQ(s->txtPayment->text(), ui::moneyText(cur("0")));
+        alpha.close(s);
+    });
 }
 
 TEST_F(ArchiveScreen, AFailedFindLeavesSaveDeleteAndPrintOnTheInvoiceShown)
