@@ -17,9 +17,8 @@ grids::ListDefinition listOn(bool archive)
                        {"Description", 2000}, {"Cost", 1000}, {"ToNumber", 0}};
     d.dateColumns = {"Date"};
     d.moneyColumns = {"Cost", "Tax"};
-    // The archive list takes Distance as text: sorted and searched like the
-    // text columns (a value is compared as typed, "[Like]" finds it anywhere).
-    if (!archive) d.numberColumns = {"Distance"};
+    // Distance is taken as text on both lists: Text Sort first, a numeric
+    // sort by its digits, any search value, "[Like]" finding it anywhere.
     // The section names and key prefixes are stored exactly so.
     d.layout = archive ? grids::LayoutKeys{"Grid Settings", "ExpentituresArchive Grid", "GridExpenseArch"}
                        : grids::LayoutKeys{"Grid Settings", "Expentitures Grid", "GridExpense"};

@@ -225,6 +225,20 @@ QString opText(SearchOp op)
 
 } // namespace
 
+namespace {
+// A value for a column the list takes as text: as typed, except that a number
+// column compares a value written as a number in the user's region as that
+// number ("4,5" in Germany finds the 4.5 the list shows as "4,5").
+QVariant textColumnValue(const ListDefinition& def, const QString& column, const QString& value)
+{
+    const data::TableDef* t = data::Catalogue::instance().table(def.table);
+    const data::ColumnDef* cd = t ? t->column(column) : nullptr;
+    if (!cd || (cd->kind != data::Kind::Double && cd->kind != data::Kind::Long)) return value;
+    const auto number = parseUserNumber(value);
+    return number ? QVariant(*number) : QVariant(value);
+}
+} // namespace
+
 SearchTerm buildSearchTerm(data::Database& db, const ListDefinition& def, const QString& column,
                            const QString& opEntry, const QString& value)
 {
@@ -295,7 +309,7 @@ SearchTerm buildSearchTerm(data::Database& db, const ListDefinition& def, const 
             }
             c = {data::likeCondition(db, col), {pattern}};
         } else {
-            c = {col + " " + opText(*op) + " ?", {value}};
+            c = {col + " " + opText(*op) + " ?", {textColumnValue(def, column, value)}};
         }
         break;
     case ColumnKind::Date:

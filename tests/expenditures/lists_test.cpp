@@ -3,6 +3,7 @@
 #include "ExpenditureFixture.h"
 #include "expenditures/ExpenditureLists.h"
 #include "grids/ListEngine.h"
+#include "support/Regions.h"
 
 #include <gtest/gtest.h>
 
@@ -15,15 +16,12 @@ TEST(ExpenditureLists, TheArchiveListDiffersOnlyWhereItSays)
     const struct {
         const grids::ListDefinition& d;
         const char *word, *table, *section, *prefix, *report, *folder, *key, *window, *sheet;
-        grids::ColumnKind distance;
     } cases[] = {
         {expenditures::expendituresListDefinition(), "Expenditures", "Expenditures", "Expentitures Grid", "GridExpense",
-         "Expenditure.rpt", "Data Reports/Expenditures", "DataReportsExpendituresGrid", "GridExpWindow", "Expenditures",
-         grids::ColumnKind::Number},
+         "Expenditure.rpt", "Data Reports/Expenditures", "DataReportsExpendituresGrid", "GridExpWindow", "Expenditures"},
         {expenditures::expendituresArchiveListDefinition(), "ExpendituresArchive", "ExpendituresArchive",
          "ExpentituresArchive Grid", "GridExpenseArch", "ExpenditureArch.rpt", "Data Reports/Expenditures Archive",
-         "DataReportsExpendituresArchiveGrid", "GridExpArchWindow", "Expenditures Archive",
-         grids::ColumnKind::Text},
+         "DataReportsExpendituresArchiveGrid", "GridExpArchWindow", "Expenditures Archive"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.word);
@@ -41,39 +39,59 @@ TEST(ExpenditureLists, TheArchiveListDiffersOnlyWhereItSays)
         EXPECT_EQ(c.d.kindOf("Cost"), grids::ColumnKind::Money);
         EXPECT_EQ(c.d.kindOf("Tax"), grids::ColumnKind::Money);
         EXPECT_EQ(c.d.kindOf("Date"), grids::ColumnKind::Date);
-        EXPECT_EQ(c.d.kindOf("Distance"), c.distance);
+        EXPECT_EQ(c.d.kindOf("Distance"), grids::ColumnKind::Text);
         EXPECT_EQ(c.d.kindOf("Check No"), grids::ColumnKind::Text);
         EXPECT_NE(grids::chooserCatalogue(c.word), nullptr);
     }
 }
 
-// On the archive list Distance is searched and sorted as text: Text Sort
-// first, any value taken (no number check), the value compared as typed,
-// "[Like]" finding it anywhere in the number's text.
-TEST_F(TwoWorkstations, TheArchiveListTakesDistanceAsText)
+// On both lists Distance sorts as text: Text Sort first, and a numeric sort
+// by the digits of the number's text (12.5 gives 125). A search takes any
+// value (no number check); a value that reads as a number in the user's
+// region is compared as that number, and "[Like]" finds it anywhere in the
+// number's text.
+TEST_F(TwoWorkstations, BothListsTakeDistanceAsText)
 {
-    for (const char* d : {"4.5", "12", "140"})
-        db.execute("INSERT INTO ExpendituresArchive (Account, Category, Distance) VALUES ('A', 'In-Town Travel', ?)",
-                   {QString(d).toDouble()});
-    grids::ListEngine engine(expenditures::expendituresArchiveListDefinition(), one->state);
-    ASSERT_TRUE(engine.run({"Category", "Distance"}));
-    EXPECT_EQ(engine.sortTypeOf("Distance"), grids::SortType::String);
-    const struct {
-        const char *op, *value;
-        int found;
-    } cases[] = {{"[=] Equals", "4.5", 1}, {"[Like]", "4", 2}, {"[>] Greater than", "12", 1}, {"[=] Equals", "far", 0}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.op) + " " + c.value);
-        one->prompt->shown.clear();
-        const auto r = engine.search("Distance", c.op, c.value);
-        if (c.found) {
-            ASSERT_EQ(r, grids::ListEngine::SearchResult::Found);
-            EXPECT_EQ(engine.count(), c.found);
-        } else {
-            EXPECT_EQ(r, grids::ListEngine::SearchResult::NotFound);
-            EXPECT_EQ(one->prompt->lastText(), "Unable to find the entered value.");
-        }
-        engine.refresh();
+    for (const bool archive : {false, true}) {
+        const grids::ListDefinition& def =
+            archive ? expenditures::expendituresArchiveListDefinition() : expenditures::expendituresListDefinition();
+        SCOPED_TRACE(def.table.toStdString());
+        testing_support::inEveryRegion([&](const testing_support::Region& region) {
+            db.execute("DELETE FROM " + def.table);
+            std::vector<qint64> rows;
+            for (const double d : {4.5, 12.0, 140.0}) {
+                db.execute("INSERT INTO " + def.table + " (Account, Category, Distance) VALUES ('A', 'Travel', ?)", {d});
+                rows.push_back(db.lastInsertId());
+            }
+            grids::ListEngine engine(def, one->state);
+            ASSERT_TRUE(engine.run({"Category", "Distance"}));
+            EXPECT_EQ(engine.sortTypeOf("Distance"), grids::SortType::String);
+            ASSERT_EQ(engine.sort("Distance", false, false), grids::ListEngine::SortResult::Sorted);
+            EXPECT_EQ(engine.indexes(), (std::vector<qint64>{rows[0], rows[1], rows[2]}));
+            ASSERT_EQ(engine.sort("Distance", false, true), grids::ListEngine::SortResult::Sorted);
+            EXPECT_EQ(engine.indexes(), (std::vector<qint64>{rows[1], rows[0], rows[2]}));   // 12, 45, 140
+            const struct {
+                const char* op;
+                QString value;
+                int found;
+            } cases[] = {{"[=] Equals", testing_support::typedAmount("4.5", region.locale), 1},
+                         {"[Like]", "4", 2},
+                         {"[>] Greater than", "12", 1},
+                         {"[=] Equals", "far", 0}};
+            for (const auto& c : cases) {
+                SCOPED_TRACE(std::string(c.op) + " " + c.value.toStdString());
+                one->prompt->shown.clear();
+                const auto r = engine.search("Distance", c.op, c.value);
+                if (c.found) {
+                    ASSERT_EQ(r, grids::ListEngine::SearchResult::Found);
+                    EXPECT_EQ(engine.count(), c.found);
+                } else {
+                    EXPECT_EQ(r, grids::ListEngine::SearchResult::NotFound);
+                    EXPECT_EQ(one->prompt->lastText(), "Unable to find the entered value.");
+                }
+                engine.refresh();
+            }
+        });
     }
 }
 
