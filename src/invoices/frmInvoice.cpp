@@ -436,12 +436,13 @@ void frmInvoice::RefreshTxtBoxes()
     const int top = MSFlexGrid1->verticalScrollBar()->value();
     if (recordset()->contains(shownIndex_)) recordset()->setBookmark(shownIndex_);
     // The same display; a control whose text already matches is not rewritten
-    // (FillTxtBoxes only writes what differs), and the client index stays.
-    const qint64 keepClient = clientIndex_;
+    // (FillTxtBoxes only writes what differs). The client index follows the
+    // row too: an invoice moved to another client elsewhere is saved under
+    // that client's index, not the one shown before, or its payment row would
+    // stand in the old client's account history.
     refreshing_ = true;
     FillTxtBoxes();
     refreshing_ = false;
-    clientIndex_ = keepClient;
     // A cell being typed into is not redrawn under the user's hands.
     QWidget* focus = QApplication::focusWidget();
     const bool editing = focus && focus != MSFlexGrid1 && MSFlexGrid1->isAncestorOf(focus);

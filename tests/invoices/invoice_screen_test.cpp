@@ -742,3 +742,28 @@ TEST_F(InvoiceScreen, AnInvoiceWhoseBalancePassesTheLargestAmountIsShownAndItsSa
     ASSERT_NO_THROW(s->cmdFindNext_Click());
     EXPECT_EQ(s->lblCurrentBalance->text(), ui::moneyText(cur("20")));
 }
+
+// An invoice moved to another client on another workstation shows that client
+// at the next tick; an edit saved after it files the invoice, its items and its
+// payment row under that client's index, not the one the screen showed before
+// (an account history joins payments to clients by it).
+TEST_F(InvoiceScreen, AClientChangedElsewhereIsTheClientAnEditSavesUnder)
+{
+    const qint64 acme = db.scalar("SELECT [Index] FROM Clients WHERE [Client Name] = 'Acme'").toLongLong();
+    const qint64 birch = db.scalar("SELECT [Index] FROM Clients WHERE [Client Name] = 'Birch'").toLongLong();
+    db.execute("UPDATE Invoices SET [Client Index] = ? WHERE [Client Name] = 'Acme'", {acme});
+    db.execute("UPDATE Invoices SET [Client Index] = ? WHERE [Client Name] = 'Birch'", {birch});
+    auto a = open(*alpha);
+    ASSERT_EQ(a->shownIndex(), first);
+    beta->state.gDatabase->execute("UPDATE Invoices SET [Client Name] = 'Birch', [Client Index] = ? WHERE [Index] = ?",
+                                   {birch, first});
+    a->TimerTick();
+    ASSERT_EQ(a->txtClient->text(), "Birch");
+    QTest::keyClicks(a->txtCity, "Oslo");
+    ASSERT_EQ(a->mode, app::Mode::Edit);
+    a->cmdSave_Click();
+    ASSERT_EQ(a->mode, app::Mode::Browse);
+    EXPECT_EQ(db.scalar("SELECT [Client Index] FROM Invoices WHERE [Index] = ?", {first}).toLongLong(), birch);
+    EXPECT_EQ(db.scalar("SELECT [Client Index] FROM Payments WHERE [Invoice Index] = ?", {first}).toLongLong(), birch);
+    EXPECT_EQ(db.scalar("SELECT [Client Index] FROM InvoiceItems WHERE [Invoice Index] = ?", {first}).toLongLong(), birch);
+}
