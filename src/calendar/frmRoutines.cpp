@@ -215,6 +215,13 @@ bool frmRoutines::CheckFields()
     return true;
 }
 
+void frmRoutines::AfterCancel(Mode was)
+{
+    RecordScreen::AfterCancel(was);
+    // Also when a Save that found the lock gone cancels: the next title is typed here.
+    cboEvent->setFocus();
+}
+
 bool frmRoutines::SaveFailed(const data::DbError&)
 {
     // Nothing was written: the routine stays as typed, to be saved again or cancelled.

@@ -54,6 +54,7 @@ protected:
     void HelpCommand() override { cmdHelp_Click(); }
     void Activated() override { Form_Activate(); }
     void NoRowsShown() override;
+    void AfterCancel(app::Mode was) override;
 
 private:
     void buildControls();

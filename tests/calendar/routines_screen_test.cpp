@@ -26,6 +26,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace calendar;
@@ -789,4 +790,41 @@ TEST(RoutineScreen, EachEntryOfATitleStoredTwiceShowsItsOwnRoutine)
     r->cmdSave_Click();
     EXPECT_EQ(a.db().scalar("SELECT Days FROM Routines WHERE Time = ?", {second}).toString(), "M, F");
     EXPECT_EQ(a.db().scalar("SELECT count(*) FROM Routines WHERE Days = 'M'").toInt(), 3);
+}
+
+// Cancel puts the focus in the title box, after an add, an edit or a lookup,
+// and when a Save that finds the lock gone cancels.
+TEST(RoutineScreen, CancelPutsTheFocusInTheTitleBox)
+{
+    TestEnv env;
+    Desk a(env), b(env, "BETA", "2");
+    auto* r = shownWith(a, {{"Alpha", "07:00 AM"}, {"Beta", "08:00 AM"}});
+    ASSERT_TRUE(r);
+    const auto cancelFrom = [&](const char* what, const std::function<void()>& begin, app::Mode during) {
+        SCOPED_TRACE(what);
+        begin();
+        ASSERT_EQ(r->mode, during);
+        r->cmdCancel->setFocus();
+        ASSERT_TRUE(r->cmdCancel->hasFocus());
+        QTest::mouseClick(r->cmdCancel, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(r->mode, app::Mode::Browse);
+        EXPECT_TRUE(r->cboEvent->hasFocus());
+        EXPECT_EQ(r->cboEvent->currentText(), "Alpha");
+    };
+    cancelFrom("add", [&] { r->cmdAdd->click(); }, app::Mode::Add);
+    cancelFrom("edit", [&] { r->chkDay[2]->click(); }, app::Mode::Edit);
+    cancelFrom("lookup", [&] { r->cboEvent->setEditText("Gam"); }, app::Mode::Lookup);
+
+    // A Save that finds the lock taken over cancels the same way.
+    r->chkDay[2]->click();
+    ASSERT_EQ(r->mode, app::Mode::Edit);
+    b.db().execute("UPDATE Routines SET [Select] = 'BETA' WHERE Event = 'Alpha'");
+    r->cmdSave->setFocus();
+    a.prompt().clear();
+    QTest::mouseClick(r->cmdSave, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(a.prompt().texts().size(), 1);
+    EXPECT_EQ(r->mode, app::Mode::Browse);
+    EXPECT_TRUE(r->cboEvent->hasFocus());
 }
