@@ -595,115 +595,10 @@ std::optional<PostingResult> InvoicePosting::refusal(const QVariant& select, con
     return std::nullopt;
 }
 
-// What the list's delete of ticked invoices gathers from the invoices that
-// went, to write once at its end. Each client's Balance is followed here
-// invoice by invoice as the column arithmetic would move it, so an amount
-// past the largest refuses the delete just where it would have.
-struct InvoicePosting::Gathered {
-    Gathered(Database& db, const QString& invoices) : carries(db, invoices) {}
-    struct Client {
-        QVariant select;
-        QVariant balance;      // as stored
-        bool moved = false;
-        bool movedInPlace = false;   // a Balance not stored as ten-thousandths, moved invoice by invoice
-    };
-    std::map<QString, std::optional<qint64>> rowOf;   // by the name an invoice holds: its client row, if any
-    std::map<qint64, Client> clients;                  // by client row
-    ChainCarries carries;
-    // What the invoice going now moves. It is taken only when the invoice's
-    // savepoint is released: an invoice rolled back moves nothing.
-    struct Pending {
-        qint64 client = 0;     // 0: no client row to move
-        QVariant balance;
-        bool inPlace = false;
-        QString chainClient;
-        qint64 after = 0;
-        Currency carry;
-    } pending;
-    void keep()
-    {
-        if (pending.client) {
-            Client& c = clients[pending.client];
-            c.balance = pending.balance;
-            c.moved = true;
-            c.movedInPlace = c.movedInPlace || pending.inPlace;
-        }
-        carries.add(pending.chainClient, pending.after, pending.carry);
-        pending = {};
-    }
-};
-
-void InvoicePosting::postRemoved(const QString& clientName, qint64 index, Currency balanceDelta, Currency chainDelta)
-{
-    if (!gathered_) {
-        postToClient(clientName, balanceDelta);
-        carryIntoLaterInvoices(clientName, index, chainDelta);
-        return;
-    }
-    Gathered& g = *gathered_;
-    auto found = g.rowOf.find(clientName);
-    if (found == g.rowOf.end()) {
-        std::optional<qint64> row;
-        const auto rows = db_->rows("SELECT [Index], [Select], Balance FROM Clients WHERE [Client Name] = ?", {clientName});
-        if (!rows.empty()) {
-            row = rows.front()[0].toLongLong();
-            // Two spellings of one name find the same row: it is read once.
-            if (const auto [c, fresh] = g.clients.try_emplace(*row); fresh)
-                c->second = {rows.front()[1], rows.front()[2], false, false};
-        }
-        found = g.rowOf.emplace(clientName, row).first;
-    }
-    Gathered::Pending p;
-    if (const auto row = found->second) {
-        const Gathered::Client& c = g.clients[*row];
-        if (data::isHeldByAnother(c.select, me_)) throw ClientHeldError{c.select.toString()};
-        p.client = *row;
-        p.balance = c.balance;
-        qint64 sum = 0;
-        if (c.balance.typeId() == QMetaType::LongLong) {
-            if (__builtin_add_overflow(c.balance.toLongLong(), balanceDelta.raw(), &sum)) throw data::AmountTooLarge();
-            p.balance = qlonglong(sum);
-        } else if (c.balance.isValid()) {
-            // A Balance stored otherwise (a real, from an older file) moves as the column arithmetic moves it.
-            step("client: balance");
-            db_->execute("UPDATE Clients SET Balance = MoneyAdd(Balance, ?) WHERE [Index] = ?", {money(balanceDelta), *row});
-            p.inPlace = true;
-        }
-    }
-    p.chainClient = clientName;
-    p.after = index;
-    p.carry = chainDelta;
-    g.pending = p;
-}
-
-void InvoicePosting::writeGathered()
-{
-    Gathered& g = *gathered_;
-    g.carries.apply();
-    // Each client's Balance as followed, and its last payment taken again,
-    // in one statement each: [[client row, Balance], ...] and [client row, ...].
-    QStringList balances;
-    std::vector<qint64> moved;
-    for (const auto& [row, c] : g.clients) {
-        if (!c.moved) continue;
-        moved.push_back(row);
-        if (!c.movedInPlace)
-            balances << QString("[%1,%2]").arg(row).arg(c.balance.isValid() ? QString::number(c.balance.toLongLong())
-                                                                             : QStringLiteral("null"));
-    }
-    if (moved.empty()) return;
-    step("client: balance");
-    db_->execute("UPDATE Clients SET Balance = json_extract(b.value, '$[1]') FROM json_each(?) AS b "
-                 "WHERE Clients.[Index] = json_extract(b.value, '$[0]')",
-                 {"[" + balances.join(',') + "]"});
-    takeLastPayments("[Index] IN (SELECT value FROM json_each(?))", {data::boundList(moved)});
-}
-
 PostingResult InvoicePosting::remove(qint64 index, const QString& requiredHolder)
 {
     PostingResult result;
     result.index = index;
-    if (gathered_) gathered_->pending = {};
     const QString inv = quoteName(tables_.invoices);
     try {
         Database::Transaction tx(*db_);
@@ -734,13 +629,15 @@ PostingResult InvoicePosting::remove(qint64 index, const QString& requiredHolder
             db_->execute(QString("DELETE FROM %1 WHERE [Invoice Index] = ?").arg(quoteName(tables_.payments)), {index});
             const QString name = s[1].toString();
             const Currency D = orZero(storedMoney(s[2])) + orZero(storedMoney(s[3])) - orZero(storedMoney(s[4]));
-            if (!name.isEmpty()) postRemoved(name, index, -D - outside, -D);
+            if (!name.isEmpty()) {
+                postToClient(name, -D - outside);
+                carryIntoLaterInvoices(name, index, -D);
+            }
         }
         step("delete: invoice row");
         db_->execute(QString("DELETE FROM %1 WHERE [Index] = ?").arg(inv), {index});
         step("commit");
         tx.commit();
-        if (gathered_) gathered_->keep();
     } catch (const ClientHeldError& e) {
         result.outcome = Outcome::ClientHeld;
         result.holder = e.holder;
@@ -907,19 +804,148 @@ TickedResult InvoicePosting::forTicked(const QString& table,
 TickedResult InvoicePosting::removeTicked()
 {
     if (!tables_.postsBalances()) return removeTickedTogether();
-    // One commit for every invoice, each a savepoint of it; the pages it
-    // changes and the savepoints' undo records stay in memory until then.
-    Database::RoomForBulkChange room(*db_);
-    Gathered gathered(*db_, tables_.invoices);
-    gathered.carries.checkpoint = checkpoint;
-    gathered_ = &gathered;
-    struct Leave {
-        Gathered*& gathered;
-        ~Leave() { gathered = nullptr; }
-    } leave{gathered_};
-    return forTicked(
-        tables_.invoices, [this](qint64 invoice, const std::vector<qint64>&) { return remove(invoice, me_.rowMark()); },
-        [this] { writeGathered(); });
+    // The whole ticked set goes in a few statements, with what it moves
+    // worked out from one read of its rows. Each invoice moves its client's
+    // Balance and later invoices as its delete alone would, in the order the
+    // invoices stand; each client's Balance and each later invoice are then
+    // written once. An invoice whose client another holds is found before
+    // anything moves and stays whole, with its tick.
+    TickedResult out;
+    const QString inv = quoteName(tables_.invoices);
+    const QString pay = quoteName(tables_.payments);
+    try {
+        // The pages the delete changes stay in memory until the commit.
+        Database::RoomForBulkChange room(*db_);
+        Database::Transaction tx(*db_);
+        // Read inside the transaction: what goes still carries this
+        // workstation's tick, and nobody changes it before the end.
+        step("ticked: rows");
+        // Per invoice: its client, its amount, whether it was ever posted,
+        // and what was paid to it without lowering the client's Balance
+        // (that is not in the Balance to take back).
+        const auto rows = db_->rows(
+            QString("SELECT i.[Index], i.[Client Name], i.SubTotal, i.Tax, i.Payment, i.[Index] IN (SELECT [Invoice "
+                    "Index] FROM %2), (SELECT SUM(p.Payment) FROM %3 AS p JOIN %4 AS b ON b.[Payment Index] = "
+                    "p.[Index] WHERE p.[Invoice Index] = i.[Index] AND b.[Balance Moved] = 0) FROM %1 AS i "
+                    "WHERE i.[Select] = ? ORDER BY i.[Index]")
+                .arg(inv, quoteName(unpostedTable()), pay, quoteName(paymentBookingsTable())),
+            {me_.rowMark()});
+
+        // The client rows the posted invoices name, each read once: two
+        // spellings of one name find the same row.
+        struct Client {
+            QVariant select;
+            QVariant balance;   // as stored, then as followed
+            bool moved = false;
+            bool inPlace = false;   // a Balance not stored as ten-thousandths: moved by the column arithmetic
+        };
+        std::map<qint64, Client> clients;
+        std::map<QString, qint64> rowOf;
+        {
+            QStringList names;
+            for (const auto& r : rows)
+                if (!r[5].toBool() && !r[1].toString().isEmpty()) names << r[1].toString();
+            names.removeDuplicates();
+            step("ticked: clients");
+            for (const auto& c : db_->rows("SELECT n.value, c.[Index], c.[Select], c.Balance FROM json_each(?) AS n "
+                                           "JOIN Clients AS c ON c.[Client Name] = n.value",
+                                           {data::boundList(names)})) {
+                const qint64 row = c[1].toLongLong();
+                rowOf.emplace(c[0].toString(), row);
+                clients.try_emplace(row, Client{c[2], c[3]});
+            }
+        }
+
+        // The invoices in the order they stand, each moving the client's
+        // Balance as its delete alone would: an amount past the largest
+        // refuses the whole delete, as it would at that invoice.
+        ChainCarries carries(*db_, tables_.invoices);
+        carries.checkpoint = checkpoint;
+        std::vector<qint64> gone, posted;
+        for (const auto& r : rows) {
+            const qint64 index = r[0].toLongLong();
+            if (r[5].toBool()) {
+                // Never posted: nothing of it stands in the client's balance.
+                gone.push_back(index);
+                continue;
+            }
+            const QString name = r[1].toString();
+            const Currency outside = r[6].isNull() ? Currency{} : Currency::fromRaw(r[6].toLongLong());
+            const Currency D = orZero(storedMoney(r[2])) + orZero(storedMoney(r[3])) - orZero(storedMoney(r[4]));
+            if (!name.isEmpty()) {
+                const Currency balanceDelta = -D - outside;
+                if (const auto found = rowOf.find(name); found != rowOf.end()) {
+                    Client& c = clients[found->second];
+                    if (data::isHeldByAnother(c.select, me_)) {
+                        out.refused.push_back({index, Outcome::ClientHeld, c.select.toString()});
+                        continue;
+                    }
+                    c.moved = true;
+                    if (c.balance.typeId() == QMetaType::LongLong) {
+                        qint64 sum = 0;
+                        if (__builtin_add_overflow(c.balance.toLongLong(), balanceDelta.raw(), &sum))
+                            throw data::AmountTooLarge();
+                        c.balance = qlonglong(sum);
+                    } else if (c.balance.isValid() && !c.balance.isNull()) {
+                        // A Balance stored otherwise (a real, from an older file) moves as the column arithmetic moves it.
+                        step("client: balance");
+                        db_->execute("UPDATE Clients SET Balance = MoneyAdd(Balance, ?) WHERE [Index] = ?",
+                                     {money(balanceDelta), found->second});
+                        c.inPlace = true;
+                    }
+                }
+                carries.add(name, index, -D);
+            }
+            gone.push_back(index);
+            posted.push_back(index);
+        }
+
+        const QString goneList = data::boundList(gone);
+        const QString postedList = data::boundList(posted);
+        step("delete: items");
+        db_->execute(QString("DELETE FROM %1 WHERE [Invoice Index] IN (SELECT value FROM json_each(?))")
+                         .arg(quoteName(tables_.items)),
+                     {goneList});
+        step("delete: unposted");
+        db_->execute(QString("DELETE FROM %1 WHERE [Invoice Index] IN (SELECT value FROM json_each(?))")
+                         .arg(quoteName(unpostedTable())),
+                     {goneList});
+        step("delete: payments");
+        db_->execute(QString("DELETE FROM %1 WHERE [Payment Index] IN (SELECT [Index] FROM %2 WHERE [Invoice Index] IN "
+                             "(SELECT value FROM json_each(?)))")
+                         .arg(quoteName(paymentBookingsTable()), pay),
+                     {postedList});
+        db_->execute(QString("DELETE FROM %1 WHERE [Invoice Index] IN (SELECT value FROM json_each(?))").arg(pay),
+                     {postedList});
+        step("delete: invoice row");
+        out.done = db_->execute(QString("DELETE FROM %1 WHERE [Index] IN (SELECT value FROM json_each(?))").arg(inv),
+                                {goneList});
+
+        carries.apply();
+        // Each client's Balance as followed, and its last payment taken again,
+        // in one statement each: [[client row, Balance], ...] and [client row, ...].
+        QStringList balances;
+        std::vector<qint64> moved;
+        for (const auto& [row, c] : clients) {
+            if (!c.moved) continue;
+            moved.push_back(row);
+            if (!c.inPlace)
+                balances << QString("[%1,%2]").arg(row).arg(c.balance.isNull() ? QStringLiteral("null")
+                                                                               : QString::number(c.balance.toLongLong()));
+        }
+        if (!moved.empty()) {
+            step("client: balance");
+            db_->execute("UPDATE Clients SET Balance = json_extract(b.value, '$[1]') FROM json_each(?) AS b "
+                         "WHERE Clients.[Index] = json_extract(b.value, '$[0]')",
+                         {"[" + balances.join(',') + "]"});
+            takeLastPayments("[Index] IN (SELECT value FROM json_each(?))", {data::boundList(moved)});
+        }
+        step("ticked: commit");
+        tx.commit();
+    } catch (const DbError& e) {
+        out = failedRun(e.text());
+    }
+    return out;
 }
 
 TickedResult InvoicePosting::removeTickedTogether()

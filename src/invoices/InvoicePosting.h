@@ -240,15 +240,6 @@ private:
     TickedResult forTicked(const QString& table,
                            const std::function<PostingResult(qint64, const std::vector<qint64>&)>& each,
                            const std::function<void()>& finish = {});
-    // The list's delete of ticked invoices moves each client's Balance, last
-    // payment and later invoices once at its end, not once per invoice: what
-    // each invoice moves is gathered here while it goes (see remove()).
-    struct Gathered;
-    Gathered* gathered_ = nullptr;
-    // remove()'s move of the client's Balance and later invoices: at once, or
-    // within the list's delete gathered for its end.
-    void postRemoved(const QString& clientName, qint64 index, Currency balanceDelta, Currency chainDelta);
-    void writeGathered();
     // Takes the last payment again of the client rows `which` (a condition on Clients) selects.
     void takeLastPayments(const QString& which, const QVariantList& params);
     PostingResult removeItemsOf(qint64 invoice, const std::vector<qint64>& items);
