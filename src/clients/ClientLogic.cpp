@@ -19,6 +19,13 @@ std::optional<double> readNumber(const QString& text)
     return std::nullopt;
 }
 
+std::optional<qint64> wholeNumberOf(const QString& text)
+{
+    if (text.isEmpty()) return std::nullopt;
+    if (auto c = readMoney(text)) return c->rounded(0).raw() / data::Currency::kScale;
+    return std::nullopt;
+}
+
 
 const QStringList& renameCascadeTables()
 {

@@ -18,6 +18,9 @@ namespace clients {
 // symbol, digit grouping, parentheses for a negative amount are allowed.
 bool isNumeric(const QString& text);
 std::optional<double> readNumber(const QString& text);
+// A characters per line as typed, stored as the nearest whole number (a half
+// to the even neighbour); nullopt when the box is empty or holds no number.
+std::optional<qint64> wholeNumberOf(const QString& text);
 // The amount a money box holds; nullopt when it is empty or not an amount.
 std::optional<data::Currency> readMoney(const QString& text);
 // The money box's text once it is left: the currency format.

@@ -17,7 +17,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
-#include <cmath>
 
 namespace clients {
 
@@ -135,7 +134,7 @@ void frmAddBilling::cmdOK_Click()
                            : optHourly->isChecked()     ? "Hourly"
                                                         : "Gross";
     QVariant cpl;
-    if (auto n = readNumber(txtChar->text()); n && !txtChar->text().isEmpty()) cpl = qint64(std::llround(*n));
+    if (auto n = wholeNumberOf(txtChar->text())) cpl = *n;
     try {
         // Written only while no other workstation holds the client.
         const int changed = state_.gDatabase->execute(

@@ -327,8 +327,8 @@ void frmMainScreen::bindClientFields()
     fields.push_back({"Blank Lines", chkBlankLines, FieldKind::Check});
     fields.push_back({"Blank Spaces", chkCountSpaces, FieldKind::Check});
     fields.push_back({"CharactersPerLine", txtChar, FieldKind::Number, Typing::Edits, {}, [this] {
-                          const auto n = readNumber(txtChar->text());
-                          return n && !txtChar->text().isEmpty() ? QVariant(qint64(std::llround(*n))) : QVariant();
+                          const auto n = wholeNumberOf(txtChar->text());
+                          return n ? QVariant(*n) : QVariant();
                       }});
     bindFields(std::move(fields));
 }

@@ -92,3 +92,22 @@ TEST(AddBilling, TabOrder)
     } while (w != order.front());
     EXPECT_EQ(seen, order);
 }
+
+// A characters per line typed with a fraction is stored as the whole number
+// nearest to it, a half going to the even neighbour, as every rounding here.
+TEST(AddBilling, CharactersPerLineRoundHalfToEven)
+{
+    const struct { const char* typed; qint64 stored; } cases[] = {
+        {"66.5", 66}, {"67.5", 68}, {"65.4", 65}, {"65.6", 66}, {"65", 65},
+    };
+    for (const auto& c : cases) {
+        TestEnv env;
+        auto a = env.workstation();
+        addTermsClient(**a);
+        frmAddBilling dlg(**a, QString("O") + QChar(0x00B4) + "Neil");
+        dlg.txtChar->clear();
+        QTest::keyClicks(dlg.txtChar, c.typed);
+        QTest::mouseClick(dlg.cmdOK, Qt::LeftButton);
+        EXPECT_EQ(col(**a, "CharactersPerLine").toLongLong(), c.stored) << c.typed;
+    }
+}

@@ -1075,6 +1075,22 @@ TEST(MainScreen, CountSettingsAreSavedWithTheClientAndANewClientStartsFromTheDef
 
 // Which buttons show and answer in each situation, with and without the
 // neighbours the buttons open.
+// A characters per line typed with a fraction is saved as the nearest whole
+// number, a half going to the even neighbour.
+TEST(MainScreen, CharactersPerLineRoundHalfToEven)
+{
+    const struct { const char* typed; qint64 stored; } cases[] = {{"66.5", 66}, {"67.5", 68}, {"65.6", 66}};
+    for (const auto& c : cases) {
+        TestEnv env;
+        auto a = env.workstation();
+        const qint64 ann = addClient(**a, "Ann");
+        Screen s(**a);
+        QTest::keyClicks(s->txtChar, c.typed);
+        QTest::mouseClick(s->cmdSave, Qt::LeftButton);
+        EXPECT_EQ(column(**a, ann, "CharactersPerLine").toLongLong(), c.stored) << c.typed;
+    }
+}
+
 TEST(MainScreen, ButtonsFollowTheSituation)
 {
     enum Situation { Empty, Rows, Adding, Editing, LookingUp };
