@@ -775,7 +775,8 @@ bool frmMainScreen::CheckFields()
         return hold("The Client Name Text Box cannot be left blank. Enter the required information or press Cancel",
              cboClientName);
     }
-    if (optCharacters->isChecked() && (txtChar->text().isEmpty() || (isNumeric(txtChar->text()) && readNumber(txtChar->text()) == 0.0))) {
+    // A number that would be saved as 0 (0.4) is 0 as well.
+    if (optCharacters->isChecked() && (txtChar->text().isEmpty() || wholeNumberOf(txtChar->text()) == 0)) {
         return hold("Characters per Line cannot be blank or a value of 0. Enter the required information or press Cancel",
              txtChar);
     }

@@ -1091,6 +1091,25 @@ TEST(MainScreen, CharactersPerLineRoundHalfToEven)
     }
 }
 
+// Under the character method, a characters per line that would be saved as 0
+// (0.4, 0.5) is refused as 0 is: such a client's documents would bill nothing.
+TEST(MainScreen, CharactersPerLineSavedAsZeroIsRefused)
+{
+    for (const char* typed : {"0", "0.4", "0.5"}) {
+        TestEnv env;
+        auto a = env.workstation();
+        const qint64 ann = addClient(**a, "Ann");
+        Screen s(**a);
+        QTest::mouseClick(s->optCharacters, Qt::LeftButton);
+        QTest::keyClicks(s->txtChar, typed);
+        QTest::mouseClick(s->cmdSave, Qt::LeftButton);
+        EXPECT_EQ(a->prompt->lastText(), "Characters per Line cannot be blank or a value of 0. Enter the required "
+                                         "information or press Cancel") << typed;
+        EXPECT_EQ(s->mode, app::Mode::Edit) << typed;
+        EXPECT_TRUE(column(**a, ann, "CharactersPerLine").isNull()) << typed;
+    }
+}
+
 TEST(MainScreen, ButtonsFollowTheSituation)
 {
     enum Situation { Empty, Rows, Adding, Editing, LookingUp };
