@@ -415,7 +415,9 @@ void frmInvoice::FillTxtBoxes()
     Filling f(*this);
     shownIndex_ = rs->bookmark();
     const QVariant ci = rs->field("Client Index");
-    if (ci.isValid() && !ci.isNull()) clientIndex_ = ci.toLongLong();
+    // An invoice without a client index has none: keeping the one shown
+    // before would save this invoice under another client's index.
+    clientIndex_ = ci.isValid() && !ci.isNull() ? ci.toLongLong() : 0;
     shownNumber_ = rs->text("Invoice Number");
     fillFields();
     prevBalanceFilled_ = Currency::fromVariant(rs->field("Previous Balance"));

@@ -400,6 +400,29 @@ TEST_F(ArchiveScreen, EmptiedMoneyBoxesAreSavedAsTheZeroTheyShow)
     });
 }
 
+// An invoice that names no client index is saved naming none: never the
+// client of the invoice shown before it.
+TEST_F(ArchiveScreen, AnInvoiceWithoutAClientIndexIsNotSavedWithThePreviousOnes)
+{
+    const qint64 acme = db.scalar("SELECT [Index] FROM Clients WHERE [Client Name] = 'Acme'").toLongLong();
+    db.execute("UPDATE InvoicesArchive SET [Client Index] = ? WHERE [Index] = ?", {acme, a1});
+    frmInvoice* s = alpha.open(app::screens::frmInvoiceArchive);
+    ASSERT_TRUE(s);
+    ASSERT_EQ(s->shownIndex(), a1);
+    QTest::mouseClick(s->cmdFindNext, Qt::LeftButton);
+    ASSERT_EQ(s->shownIndex(), a2);
+    s->txtCity->setFocus();
+    QTest::keyClicks(s->txtCity, "x");
+    ASSERT_EQ(s->mode, app::Mode::Edit);
+    QTest::mouseClick(s->cmdSave, Qt::LeftButton);
+    ASSERT_EQ(s->mode, app::Mode::Browse) << alpha.prompt().texts().join(" | ").toStdString();
+    EXPECT_EQ(db.scalar("SELECT [Client Index] FROM InvoicesArchive WHERE [Index] = ?", {a2}).toLongLong(), 0);
+    EXPECT_EQ(db.scalar("SELECT count(*) FROM InvoiceItemsArchive WHERE [Invoice Index] = ? AND [Client Index] = ?",
+                        {a2, acme})
+                  .toInt(),
+              0);
+}
+
 TEST_F(ArchiveScreen, AFailedFindLeavesSaveDeleteAndPrintOnTheInvoiceShown)
 {
     frmInvoice* s = alpha.open(app::screens::frmInvoiceArchive);
