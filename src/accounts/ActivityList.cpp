@@ -59,7 +59,7 @@ const grids::ListDefinition& activityDefinition()
         a.dateColumns = {"Date"};
         a.moneyColumns = {"Cost"};
         a.centredColumns = {"Posted"};
-        a.layout = {"Grid Settings", "Accounts", "GridAccount"};
+        a.layout = {"Grid Settings", "Accounts", "GridAccount", true};
         a.reports = {{"Account Summary Report - Portrait", "Account Summary Report - Landscape"}, "",
                      "Data Reports/Accounts", "DataReportsAccounts", "Account Summary Report - Portrait", ""};
         a.helpContext = platform::help::kAccounts;

@@ -24,6 +24,9 @@ struct LayoutKeys {
     QString group = "Grid Settings";
     QString section;              // "Clients Grid"
     QString prefix;               // "GridClientense"
+    // The stored form names the shown columns first and the hidden ones after
+    // them, ToNumber and then the leading columns (the accounts' activity).
+    bool hiddenLast = false;
 };
 
 struct ReportList {

@@ -245,7 +245,7 @@ TEST_F(ActivityPanels, ChooserHidesAndMovesColumnsAndTheLayoutComesBack)
     s->close();
     QTest::qWait(20);
     EXPECT_EQ(one->state.settings->read("Grid Settings", "Accounts", "GridAccountNumFields"), "8");
-    EXPECT_EQ(one->state.settings->read("Grid Settings", "Accounts", "GridAccountField2Name"), "Paid To");
+    EXPECT_EQ(one->state.settings->read("Grid Settings", "Accounts", "GridAccountField0Name"), "Paid To");
     s = open();
     ASSERT_NE(s, nullptr);
     v = s->activity();
@@ -287,4 +287,63 @@ TEST_F(ActivityPanels, PrintoutNamesTheFilterAsTyped)
     ASSERT_EQ(column(s, "Description"), QStringList{"O'Brien [ink] (refill)"});
     const QString text = printToPdf(s).simplified();
     EXPECT_TRUE(text.contains("Filtered for: Description = O'Brien [ink] (refill)")) << text.left(600).toStdString();
+}
+
+// The activity's stored layout names the shown columns first and its three
+// hidden columns after them (ToNumber, Select, Index); a layout stored that
+// way is read back in its order, and one kept in the list screens' order (the
+// row mark and the key first) still reads.
+TEST_F(ActivityPanels, TheStoredLayoutListsTheShownColumnsFirst)
+{
+    knownFile();
+    data::SettingsStore& store = *one->state.settings;
+    const auto stored = [&] {
+        QStringList out{store.read("Grid Settings", "Accounts", "GridAccountNumFields")};
+        const int n = out.front().toInt();
+        for (int i = 0; i < n; ++i)
+            out << store.read("Grid Settings", "Accounts", QString("GridAccountField%1Name").arg(i)) + " "
+                       + store.read("Grid Settings", "Accounts", QString("GridAccountField%1Width").arg(i));
+        return out;
+    };
+    auto* s = open();
+    ASSERT_NE(s, nullptr);
+    s->close();
+    QTest::qWait(20);
+    EXPECT_EQ(stored(), (QStringList{"7", "Date 1000", "Category 2000", "Description 2000", "Cost 1000", "ToNumber 0",
+                                     "Select 0", "Index 0"}));
+
+    const struct {
+        const char* name;
+        QStringList keys;   // name and width of each column, in the stored order
+        QStringList headers;
+        QList<int> widths;
+    } cases[] = {
+        {"shown first",
+         {"Cost 1100", "Paid To 1700", "Date 900", "ToNumber 0", "Select 0", "Index 0"},
+         {"Select", "Index", "Cost", "Paid To", "Date", "ToNumber"},
+         {0, 0, 1100, 1700, 900, 0}},
+        {"kept in the list screens' order",
+         {"Select 0", "Index 0", "Description 2200", "Cost 800", "ToNumber 0"},
+         {"Select", "Index", "Description", "Cost", "ToNumber"},
+         {0, 0, 2200, 800, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        store.deleteSection("Grid Settings", "Accounts");
+        store.write("Grid Settings", "Accounts", "GridAccountNumFields", QString::number(c.keys.size()));
+        for (int i = 0; i < c.keys.size(); ++i) {
+            const QString name = c.keys[i].section(' ', 0, -2), width = c.keys[i].section(' ', -1);
+            store.write("Grid Settings", "Accounts", QString("GridAccountField%1Name").arg(i), name);
+            store.write("Grid Settings", "Accounts", QString("GridAccountField%1Width").arg(i), width);
+        }
+        s = open();
+        ASSERT_NE(s, nullptr);
+        EXPECT_EQ(s->activity()->headerTexts(), c.headers);
+        EXPECT_EQ(s->activity()->columnWidths(), c.widths);
+        EXPECT_EQ(items(s->sortSearch().cboField), c.headers.mid(2, c.headers.size() - 3));
+        s->close();
+        QTest::qWait(20);
+    }
+    // Closing wrote the last one back shown columns first.
+    EXPECT_EQ(stored(), (QStringList{"5", "Description 2200", "Cost 800", "ToNumber 0", "Select 0", "Index 0"}));
 }
