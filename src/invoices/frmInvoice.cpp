@@ -145,7 +145,7 @@ void frmInvoice::buildControls()
     using ui::Make;
     std::vector<ui::Control> layout = {
         {Make::Frame, "fmInvoice", "", 120, 120, 8895, 735},
-        {Make::Caption, "", "Invoice #:", 120, 280, 1100, 285, "fmInvoice"},
+        {Make::Caption, "", "Invoice No:", 120, 280, 1100, 285, "fmInvoice"},
         {Make::TextBox, "txtInvoice", "", 1320, 240, 3255, 285, "fmInvoice", 50},
         {Make::Button, "cmdOpenGrid", "v", 4320, 270, 260, 230, "fmInvoice"},
         {Make::Caption, "lblDate", "Date:", 4800, 280, 600, 285, "fmInvoice"},

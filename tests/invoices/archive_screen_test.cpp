@@ -197,6 +197,13 @@ TEST_F(ArchiveScreen, DiffersFromTheEntryScreenOnlyWhereItsConfigurationSays)
              return at(s.cmdSave, 2280, 1680) + " " + at(s.cmdDelete, 3240, 2880);
          },
          "2280 3240", "1680 2880"},
+        {"number label",
+         [](frmInvoice& s) {
+             for (const QLabel* l : s.txtInvoice->parentWidget()->findChildren<QLabel*>())
+                 if (l->text().startsWith("Invoice")) return l->text();
+             return QString();
+         },
+         "Invoice No:", "Invoice No:"},
         {"number box", [](frmInvoice& s) { return QString(s.txtInvoice->isReadOnly() ? "locked" : "typed"); },
          "typed", "locked"},
         {"Alt+A",
