@@ -113,15 +113,19 @@ void frmSettings::cmdApply_Click()
             {"FontStrike", chkStrike}, {"FootNote", chkNotes}};
         QStringList sets;
         QVariantList params;
+        // A column shown empty and left as shown is filled only while it is
+        // still empty.
+        const auto fill = [&sets, &params](const char* column, const QVariant& value, bool onlyIfEmpty) {
+            sets << (onlyIfEmpty ? QString("%1 = COALESCE(%1, ?)") : QString("%1 = ?")).arg(column);
+            params << value;
+        };
         for (size_t i = 0; i < 10; ++i) {
-            if (flags[i].second->isChecked() == shownFlags_[i]) continue;
-            sets << QString("%1 = ?").arg(flags[i].first);
-            params << flags[i].second->isChecked();
+            const bool ticked = flags[i].second->isChecked();
+            if (ticked == shownFlags_[i]) continue;
+            fill(flags[i].first, ticked, !shownFlags_[i] && !ticked);
         }
-        if (chosen && cboValue->currentText() != shownWeight_) {
-            sets << "FontValue = ?";
-            params << weight;
-        }
+        if (chosen && cboValue->currentText() != shownWeight_)
+            fill("FontValue", weight, shownWeight_.isEmpty() && cboValue->currentText() == "2");
         // With nothing changed the statement still finds out whether the row is there.
         QString sql = sets.isEmpty() ? QString("UPDATE Clients SET FontValue = FontValue")
                                      : "UPDATE Clients SET " + sets.join(", ");
