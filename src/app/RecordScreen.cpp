@@ -262,9 +262,11 @@ void RecordScreen::ShowLockState()
     }
     const QString s = sel.toString();
     const auto& me = state_.identity;
-    if (s.isEmpty()) {
+    // A row this workstation ticked in a list is free here: the flag must not
+    // go on naming the holder of the row shown before.
+    if (s.isEmpty() || s == me.rowMark()) {
         hideLockLabel();
-    } else if (s != me.computerName && s != me.rowMark()) {
+    } else if (s != me.computerName) {
         showLockLabel("Locked By:\r\n" + s, 8);
     } else if (s == me.computerName) {
         // No edit is under way while a row is being shown: the lock is stale.

@@ -767,3 +767,26 @@ TEST_F(InvoiceScreen, AClientChangedElsewhereIsTheClientAnEditSavesUnder)
     EXPECT_EQ(db.scalar("SELECT [Client Index] FROM Payments WHERE [Invoice Index] = ?", {first}).toLongLong(), birch);
     EXPECT_EQ(db.scalar("SELECT [Client Index] FROM InvoiceItems WHERE [Invoice Index] = ?", {first}).toLongLong(), birch);
 }
+
+// An invoice this workstation has ticked in a list is free here: moving onto
+// it from an invoice another computer holds no longer shows that computer as
+// its holder.
+TEST_F(InvoiceScreen, AnInvoiceTickedHereShowsNoOtherHolder)
+{
+    db.execute("UPDATE Invoices SET [Select] = 'BETA' WHERE [Index] = ?", {first});
+    db.execute("UPDATE Invoices SET [Select] = ? WHERE [Index] = ?", {alpha->state.identity.rowMark(), second});
+    auto a = open(*alpha);
+    ASSERT_EQ(a->shownIndex(), first);
+    EXPECT_EQ(lockLabel(*a), "Locked By:\r\nBETA");
+    a->cmdFindNext_Click();
+    ASSERT_EQ(a->shownIndex(), second);
+    EXPECT_EQ(lockLabel(*a), "");
+    a->TimerTick();
+    EXPECT_EQ(lockLabel(*a), "");
+    // It is free to edit here, and the mark stays until the edit takes the lock.
+    EXPECT_EQ(db.scalar("SELECT [Select] FROM Invoices WHERE [Index] = ?", {second}).toString(), alpha->state.identity.rowMark());
+    QTest::keyClicks(a->txtCity, "x");
+    EXPECT_EQ(a->mode, app::Mode::Edit);
+    EXPECT_EQ(lockLabel(*a), "Edit Record");
+    a->cmdCancel_Click();
+}
