@@ -32,9 +32,14 @@ void dumpParagraph(const wordproc::Paragraph &p, const char *where)
                  p.format.pageBreakBefore ? " pb" : "",
                  qPrintable(tabs.trimmed()), p.section, p.nestedWidth, qPrintable(p.label.text),
                  qPrintable(fmt(p.markFormat)));
-    for (const auto &r : p.runs)
+    for (const auto &r : p.runs) {
+        if (r.kind == wordproc::Run::Kind::Picture) {
+            std::fprintf(stderr, "    PICTURE %dx%d{%s}\n", r.width, r.height, qPrintable(fmt(r.format)));
+            continue;
+        }
         std::fprintf(stderr, "    %s{%s} |%s|\n", r.kind == wordproc::Run::Kind::NoteReference ? "REF" : "",
                      qPrintable(fmt(r.format)), qPrintable(r.text));
+    }
 }
 
 void dump(const wordproc::DocumentModel &m)

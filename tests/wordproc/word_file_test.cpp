@@ -488,6 +488,54 @@ TEST(WordFile, SpecialMarkedCharactersOutsideTheSpecialCodesAreText)
     EXPECT_EQ(doc.statistics(Statistic::Characters, false), 10);
 }
 
+// An inline picture takes the room its descriptor in the data stream gives
+// (goal size, cropped, then scaled) on its line, and makes its line as high:
+// it is not text, so the counts of characters and words do not see it.
+TEST(WordFile, InlinePicturesTakeTheirShownSizeOnTheLine)
+{
+    struct Case {
+        const char *what;
+        int goal, scale, crop;          // twips, thousandths, twips off each side
+        int at;                         // the descriptor's place in the data stream
+        int lines;                      // of "Before <picture> after"
+        int pages;                      // of three paragraphs each holding the picture
+    };
+    const Case cases[] = {
+        {"wider than the line: a line of its own", 9000, 1000, 0, 64, 3, 3},
+        {"scaled to half: fits beside the text", 9000, 500, 0, 64, 1, 1},
+        {"cropped to 4000: fits beside the text", 9000, 1000, 2500, 64, 1, 3},
+        {"no descriptor there: takes no room", 9000, 1000, 0, 4000, 1, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Bytes picture;
+        picture.padTo(64).u32(68).u16(0x44).u16(0x64).padTo(64 + 28);
+        picture.u16(c.goal).u16(7000).u16(c.scale).u16(c.scale).u16(c.crop).u16(0).u16(c.crop).u16(0).padTo(64 + 68);
+        const QByteArray located = sprm(0x0855, {1}) + sprm(0x6A03, {c.at & 0xFF, c.at >> 8, 0, 0});
+
+        DocSpec inText;
+        inText.text = "Before \x01 after\r";
+        inText.boldFrom = 7;
+        inText.boldTo = 8;
+        inText.boldSprms = located;
+        inText.data = picture.b;
+        const Document line = Document::fromModel(readWordDocument(wordDocument(inText)));
+        EXPECT_EQ(line.statistics(Statistic::Lines, false), c.lines);
+        EXPECT_EQ(line.statistics(Statistic::Characters, false), 11);
+        EXPECT_EQ(line.statistics(Statistic::Words, false), 2);
+
+        DocSpec tall;                   // 7000 twips high unscaled: two do not fit on a page
+        tall.text = "\x01\r\x01\r\x01\r";
+        tall.boldFrom = 0;
+        tall.boldTo = 5;
+        tall.boldSprms = located;
+        tall.data = picture.b;
+        const Document pages = Document::fromModel(readWordDocument(wordDocument(tall)));
+        EXPECT_EQ(pages.statistics(Statistic::Lines, false), 3);
+        EXPECT_EQ(pages.statistics(Statistic::Pages, false), c.pages);
+    }
+}
+
 // Text deleted with revision marks shows, struck through, while the
 // document shows its revision marks (as Word keeps it by default), and takes
 // its room on the lines; once they are hidden only the final text shows.

@@ -192,7 +192,7 @@ qint64 mostLinesFromText(const Paragraph &p)
 {
     qint64 units = 2 + std::min(p.label.text.size(), kLabelLineAllowance);
     for (const Run &r : p.runs)
-        units += r.text.size();
+        units += r.kind == Run::Kind::Picture ? 1 : r.text.size();
     return units;
 }
 
@@ -238,6 +238,8 @@ void sanitize(DocumentModel &m)
             if (!std::isfinite(r.format.size) || r.format.size <= 0 || r.format.size > 1638)
                 r.format.size = 12;
             r.format.spacing = std::clamp(r.format.spacing, -1584, 1584);
+            r.width = std::clamp(r.width, 0, 63360);
+            r.height = std::clamp(r.height, 0, 63360);
         }
     };
     auto fixBlocks = [&](std::vector<Block> &blocks) {

@@ -19,7 +19,7 @@ namespace {
 // numbers go in the machine's own byte order. Writing and reading are plain
 // copies into and out of one buffer: the hand-over runs for every document
 // counted, so it must cost little next to reading the file.
-constexpr quint32 kMagic = 0x57504D33; // "WPM3"
+constexpr quint32 kMagic = 0x57504D34; // "WPM4"
 // Sanity bound for a model read back from a worker: a damaged stream must
 // not make the reader allocate without limit.
 constexpr quint32 kMaxCount = 50'000'000;
@@ -70,6 +70,10 @@ public:
             text(r.text);
             put(quint8(r.kind));
             format(r.format);
+            if (r.kind == Run::Kind::Picture) {
+                put(qint32(r.width));
+                put(qint32(r.height));
+            }
         }
         const ParagraphFormat &f = p.format;
         put(quint8(f.alignment));
@@ -208,8 +212,12 @@ public:
         p.runs.resize(count());
         for (Run &r : p.runs) {
             r.text = text();
-            r.kind = get<quint8>() == 1 ? Run::Kind::NoteReference : Run::Kind::Text;
+            r.kind = pick(get<quint8>(), 2, Run::Kind::Text);
             format(r.format);
+            if (r.kind == Run::Kind::Picture) {
+                r.width = get<qint32>();
+                r.height = get<qint32>();
+            }
         }
         ParagraphFormat &f = p.format;
         f.alignment = pick(get<quint8>(), 3, Alignment::Left);

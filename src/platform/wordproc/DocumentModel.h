@@ -11,7 +11,8 @@
 // Paragraph, cell and row-end marks are not characters in the runs: a
 // paragraph carries its mark's own character format (`markFormat`), and a
 // table row its row-end mark's format. A note reference is a run of kind
-// NoteReference whose text is the mark as it is shown ("1", "ii").
+// NoteReference whose text is the mark as it is shown ("1", "ii"); an inline
+// picture is a run of kind Picture with no text.
 
 #include <QByteArray>
 #include <QString>
@@ -57,11 +58,15 @@ struct CharFormat {
     bool operator==(const CharFormat &) const = default;
 };
 
+// A picture in the text (Kind::Picture) has no text: it takes `width` on
+// its line and makes the line at least `height` high (twips).
 struct Run {
-    enum class Kind : std::uint8_t { Text = 0, NoteReference = 1 };
+    enum class Kind : std::uint8_t { Text = 0, NoteReference = 1, Picture = 2 };
     QString text;
     CharFormat format;
     Kind kind = Kind::Text;
+    int width = 0;
+    int height = 0;
 };
 
 struct TabStop {

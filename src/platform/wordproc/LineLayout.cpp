@@ -21,6 +21,7 @@ constexpr char32_t kTab = 0x09;
 constexpr char32_t kLineBreak = 0x2028;
 constexpr char32_t kSoftHyphen = 0x00AD;
 constexpr char32_t kNbHyphen = 0x2011;
+constexpr char32_t kPicture = 0xFFFC;       // an inline picture's place
 
 struct Glyph {
     char32_t ch;
@@ -108,7 +109,7 @@ void appendText(std::vector<Glyph> &out, const QString &text, const CharFormat &
 bool breakAfter(const std::vector<Glyph> &g, int i)
 {
     const char32_t c = g[i].ch;
-    if (c == 0x2013 || c == 0x2014 || c == kSoftHyphen || c == kTab)
+    if (c == 0x2013 || c == 0x2014 || c == kSoftHyphen || c == kTab || c == kPicture)
         return true;
     if (c == '-')
         return i > 0 && !isSpace(g[i - 1].ch) && g[i - 1].ch != kTab;
@@ -117,7 +118,7 @@ bool breakAfter(const std::vector<Glyph> &g, int i)
 
 bool breakBefore(const std::vector<Glyph> &g, int i)
 {
-    return g[i].ch == 0x2014 && i > 0 && !isSpace(g[i - 1].ch);
+    return (g[i].ch == 0x2014 || g[i].ch == kPicture) && i > 0 && !isSpace(g[i - 1].ch);
 }
 
 } // namespace
@@ -141,9 +142,14 @@ LaidOutParagraph layoutParagraph(const Paragraph &p, int textWidth, int defaultT
         else if (p.label.follow == ListLabel::Follow::Space)
             appendText(glyphs, QStringLiteral(" "), p.label.format);
     }
-    for (const Run &r : p.runs)
-        if (!r.format.hidden)
+    for (const Run &r : p.runs) {
+        if (r.format.hidden)
+            continue;
+        if (r.kind == Run::Kind::Picture)
+            glyphs.push_back({kPicture, toUnits(r.width), r.height});
+        else
             appendText(glyphs, r.text, r.format);
+    }
 
     const ParagraphFormat &pf = p.format;
     double markPitch = 0;

@@ -30,6 +30,8 @@
 //   character's advance (tabs and breaks excepted).
 // - All caps and small caps are measured in capitals (small caps at 80 %
 //   of the size); superscript and subscript at 58 % of the size.
+// - An inline picture takes its width, never splits, and may begin or end a
+//   line; the line is at least as high as the picture.
 // - Hidden text takes no room. A list label is laid out before the text.
 // - An empty paragraph has one line, as high as its mark's font. A
 //   paragraph whose mark and text are all hidden is not shown at all

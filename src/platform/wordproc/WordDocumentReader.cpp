@@ -156,7 +156,7 @@ private:
                && a.strike == b.strike && a.doubleStrike == b.doubleStrike && a.smallCaps == b.smallCaps
                && a.caps == b.caps && a.vanish == b.vanish && a.deleted == b.deleted && a.special == b.special
                && a.position == b.position && a.underline == b.underline && a.spacing == b.spacing
-               && a.symbol == b.symbol;
+               && a.symbol == b.symbol && a.picture == b.picture;
     }
 
     CharFormat fromChp(const Chp &chp)
@@ -238,6 +238,9 @@ private:
             }
             break;
         }
+        case 1:                                 // an inline picture (or an object's)
+            addPicture(m_file.pictureSize(m_chp.picture));
+            break;
         case 40: {                              // symbol
             const char16_t x = m_chp.symbol;
             addChar(x >= 0xF000 && x <= 0xF0FF ? char16_t(x - 0xF000) : x);
@@ -280,15 +283,35 @@ private:
     {
         if (kind == Run::Kind::Text && inFieldCode())
             return;
+        takePendingBreak();
+        appendRun(s, kind);
+    }
+
+    void takePendingBreak()
+    {
         if (m_pendingBreak) {
             // A page break inside the text: the text goes on on a new line.
             m_pendingBreak = false;
             appendRun(QStringView(u"\u2028"), Run::Kind::Text);
         }
-        appendRun(s, kind);
     }
 
     void addChar(char16_t c) { addText(QStringView(&c, 1)); }
+
+    // A picture in the text takes its room on the line; one that the file
+    // gives no size for (a form field's data, a damaged descriptor) none.
+    void addPicture(word::PictureSize size)
+    {
+        if (inFieldCode() || size.width <= 0 || size.height <= 0)
+            return;
+        takePendingBreak();
+        flushText();
+        Run r{QString(), m_format, Run::Kind::Picture};
+        r.width = size.width;
+        r.height = size.height;
+        m_para.runs.push_back(std::move(r));
+        m_lastRunFormat = 0;
+    }
 
     void appendRun(QStringView s, Run::Kind kind)
     {
@@ -474,7 +497,7 @@ private:
         p.markFormat = m_format;
         if (!p.label.text.isEmpty())
             p.label.format = p.markFormat;
-        std::erase_if(p.runs, [](const Run &r) { return r.text.isEmpty(); });
+        std::erase_if(p.runs, [](const Run &r) { return r.text.isEmpty() && r.kind != Run::Kind::Picture; });
         m_lastRunFormat = 0;
         switch (m_story) {
         case Story::Main:

@@ -3,6 +3,7 @@
 #include "platform/wordproc/Readers.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace wordproc::word {
 
@@ -585,14 +586,17 @@ void WordFile::applyChp(Chp &chp, ByteView sprms, const Chp &styleChp, int depth
         case 0x8840: chp.spacing = op.s16(0); break;
         case 0x2A48: chp.position = op.u8(0); break;
         case 0x4A4F: chp.font = op.u16(0); break;
+        case 0x6A03: chp.picture = op.u32(0); break;       // a picture's (or form field's) data
         case 0x6A09:                                        // a symbol: font, character
             chp.special = true;
             chp.symbol = op.u16(2);
             break;
         case 0x2A33: {                                      // back to the style's properties
             const bool special = chp.special;
+            const std::uint32_t picture = chp.picture;
             chp = styleChp;
             chp.special = special;
+            chp.picture = picture;
             break;
         }
         case 0x4A30: {                                      // a character style, its bases first
@@ -741,6 +745,23 @@ const Chp &WordFile::chpAt(std::uint32_t cp, std::uint16_t paragraphStyle, std::
     m_cacheLim = until;
     m_cacheStyle = paragraphStyle;
     return m_chpCache;
+}
+
+PictureSize WordFile::pictureSize(std::uint32_t at) const
+{
+    // The descriptor: its length with the picture (4 bytes), its own length
+    // (0x44), the storage format, then at 28 the goal size (twips), the
+    // scale in thousandths and the crop of each side (twips, before scaling).
+    constexpr std::uint32_t kHeader = 0x44;
+    if (at == Chp::kNoPicture || !m_dataView.contains(at, kHeader) || m_dataView.u16(at + 4) != kHeader)
+        return {};
+    const auto side = [&](int goalAt, int scaleAt, int cropAt) {
+        const int goal = m_dataView.s16(at + goalAt);
+        const int cropped = goal - m_dataView.s16(at + cropAt) - m_dataView.s16(at + cropAt + 4);
+        const int scaled = int(std::lround(double(std::max(0, cropped)) * m_dataView.u16(at + scaleAt) / 1000.0));
+        return std::clamp(scaled, 0, 31680);    // at most 22 inches, the largest page
+    };
+    return {side(28, 32, 36), side(30, 34, 38)};
 }
 
 Pap WordFile::papAt(std::uint32_t cp, bool *described) const

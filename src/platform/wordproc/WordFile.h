@@ -35,6 +35,13 @@ struct Chp {
     std::uint8_t underline = 0;
     std::int16_t spacing = 0;
     std::uint16_t symbol = 0;           // the character a symbol stands for
+    std::uint32_t picture = kNoPicture; // a picture character's descriptor in the data stream
+    static constexpr std::uint32_t kNoPicture = 0xFFFFFFFF;
+};
+
+// The room an inline picture takes on its line, in twips.
+struct PictureSize {
+    int width = 0, height = 0;
 };
 
 struct CellPadding {
@@ -128,6 +135,10 @@ public:
     // Whether the document shows its revision marks, deleted text struck
     // through in its place (false also when the file gives no properties).
     bool showsRevisions() const { return m_showsRevisions; }
+    // The shown size of the picture whose descriptor lies at `at` in the
+    // data stream (its goal size, cropped and scaled); 0 x 0 when the
+    // stream holds no such descriptor there.
+    PictureSize pictureSize(std::uint32_t at) const;
     const std::vector<std::uint32_t> &footnoteReferences() const { return m_footnoteRefs; }
     // The list that list override `index` (1-based) uses, or null.
     const List *listFor(int index) const;
