@@ -354,6 +354,51 @@ TEST(DocumentLayout, ColumnsAndNestedCellsNarrowTheText)
     }
 }
 
+// A cell that the cells below it are merged into (a picture beside a form's
+// rows, say) spans their rows: its height is spread over them, not added to
+// its first row.
+TEST(DocumentLayout, ACellMergedDownSpreadsItsHeightOverTheRowsItSpans)
+{
+    CharFormat plain;
+    auto paragraph = [&](const char *text) {
+        Paragraph p;
+        p.runs.push_back(wordproc::Run{QString::fromLatin1(text), plain, wordproc::Run::Kind::Text});
+        return p;
+    };
+    struct Case {
+        const char *what;
+        bool mergedDown;
+        int pages;
+    };
+    for (const Case &c : {Case{"merged down over 30 rows", true, 1}, Case{"each row its own cell", false, 2}}) {
+        // 40 lines in the first cell, beside 30 rows of one line: as many
+        // lines as a page holds and a half more when the rows add them.
+        Block b;
+        b.kind = Block::Kind::Table;
+        for (int r = 0; r < 30; ++r) {
+            Row row;
+            Cell first, second;
+            if (r == 0) {
+                for (int k = 0; k < 40; ++k)
+                    first.paragraphs.push_back(paragraph("tall"));
+            } else {
+                first.merged = first.mergedAbove = c.mergedDown;
+                first.paragraphs.push_back(Paragraph{});
+            }
+            second.paragraphs.push_back(paragraph("row"));
+            row.cells = {first, second};
+            b.table.rows.push_back(row);
+        }
+        DocumentModel m;
+        m.body.push_back(b);
+        DocumentModel back;
+        ASSERT_TRUE(DocumentModel::deserialize(m.serialize(), back)) << c.what;
+        const Document d = Document::fromModel(back);
+        EXPECT_EQ(d.statistics(Statistic::Lines, false), c.mergedDown ? 40 + 30 : 40 + 29 + 30) << c.what;
+        EXPECT_EQ(d.statistics(Statistic::Pages, false), c.pages) << c.what;
+    }
+}
+
 // Lines no text can make: a paragraph laid out in more lines than it has
 // characters (a label of tens of thousands of letters read from a damaged list
 // table) is refused as damaged, whatever read it; text and short labels in
@@ -496,7 +541,8 @@ TEST(DocumentModelHandOver, EveryFieldComesBackAndDamageIsRefused)
     Paragraph p;
     p.runs = {{QStringLiteral("Tab\there\u2028é"), odd, Run::Kind::Text},
               {QStringLiteral("1"), other, Run::Kind::NoteReference},
-              {QStringLiteral("plain"), plain, Run::Kind::Text}};
+              {QStringLiteral("plain"), plain, Run::Kind::Text},
+              {QString(), odd, Run::Kind::Picture, 2880, 1440}};
     p.format.alignment = Alignment::Justify;
     p.format.leftIndent = 720;
     p.format.rightIndent = -90;
@@ -524,7 +570,7 @@ TEST(DocumentModelHandOver, EveryFieldComesBackAndDamageIsRefused)
     first.width = 3000;
     first.paragraphs = {p, Paragraph{}};
     Cell merged;
-    merged.merged = true;
+    merged.merged = merged.mergedAbove = true;
     merged.paragraphs = {Paragraph{}};
     row.cells = {first, merged};
     table.table.rows = {row, row};
@@ -540,11 +586,14 @@ TEST(DocumentModelHandOver, EveryFieldComesBackAndDamageIsRefused)
     EXPECT_EQ(back.serialize(), bytes);
     ASSERT_EQ(back.body.size(), 3u);
     const Paragraph &q = back.body[0].paragraph;
-    ASSERT_EQ(q.runs.size(), 3u);
+    ASSERT_EQ(q.runs.size(), 4u);
     EXPECT_EQ(q.runs[0].text, p.runs[0].text);
     EXPECT_EQ(q.runs[0].format, odd);
     EXPECT_EQ(q.runs[1].format, other);
     EXPECT_EQ(q.runs[1].kind, Run::Kind::NoteReference);
+    EXPECT_EQ(q.runs[3].kind, Run::Kind::Picture);
+    EXPECT_EQ(q.runs[3].width, 2880);
+    EXPECT_EQ(q.runs[3].height, 1440);
     EXPECT_EQ(q.markFormat, other);
     EXPECT_EQ(q.format.tabs, p.format.tabs);
     EXPECT_EQ(q.format.lineSpacing, p.format.lineSpacing);
@@ -552,6 +601,7 @@ TEST(DocumentModelHandOver, EveryFieldComesBackAndDamageIsRefused)
     EXPECT_EQ(q.nestedWidth, 2000);
     EXPECT_EQ(back.sections[1].columnSpacing, 425);
     EXPECT_TRUE(back.body[1].table.rows[1].cells[1].merged);
+    EXPECT_TRUE(back.body[1].table.rows[1].cells[1].mergedAbove);
     EXPECT_EQ(back.endnotes[0].blocks[0].table.rows[0].endFormat, odd);
     EXPECT_TRUE(back.fonts[1].fixedPitch);
 

@@ -408,6 +408,14 @@ const Document::Cache &Document::laidOut() const
             currentSection = firstPara.section;
             pager.setPageHeight(sec.textHeight() * sec.columns);
         }
+        // A cell that the cells below it are merged into spans their rows:
+        // its height is spread over them, and the last of them grows to
+        // hold what they do not.
+        struct Span {
+            size_t lastRow;
+            int remaining;
+        };
+        std::vector<Span> spans;
         for (size_t ri = 0; ri < t.rows.size(); ++ri) {
             const Row &row = t.rows[ri];
             int rowHeight = 0;
@@ -438,9 +446,23 @@ const Document::Cache &Document::laidOut() const
                         notes += footnoteHeights[nextFootnote++];
                     c.paragraphs.push_back(std::move(info));
                 }
-                rowHeight = std::max(rowHeight, cellHeight);
+                size_t lastRow = ri;
+                while (lastRow + 1 < t.rows.size() && ci < t.rows[lastRow + 1].cells.size()
+                       && t.rows[lastRow + 1].cells[ci].mergedAbove)
+                    ++lastRow;
+                if (lastRow > ri && !merged)
+                    spans.push_back({lastRow, cellHeight});
+                else
+                    rowHeight = std::max(rowHeight, cellHeight);
             }
-            pager.placeBlock(rowHeight + 20 + notes);
+            for (const Span &s : spans)
+                if (s.lastRow == ri)
+                    rowHeight = std::max(rowHeight, s.remaining);
+            const int placed = rowHeight + 20;
+            for (Span &s : spans)
+                s.remaining -= placed;
+            std::erase_if(spans, [ri](const Span &s) { return s.lastRow == ri; });
+            pager.placeBlock(placed + notes);
         }
     }
     if (endnoteHeight > 0)

@@ -19,7 +19,7 @@ namespace {
 // numbers go in the machine's own byte order. Writing and reading are plain
 // copies into and out of one buffer: the hand-over runs for every document
 // counted, so it must cost little next to reading the file.
-constexpr quint32 kMagic = 0x57504D34; // "WPM4"
+constexpr quint32 kMagic = 0x57504D35; // "WPM5"
 // Sanity bound for a model read back from a worker: a damaged stream must
 // not make the reader allocate without limit.
 constexpr quint32 kMaxCount = 50'000'000;
@@ -109,7 +109,7 @@ public:
                 count(row.cells.size());
                 for (const Cell &c : row.cells) {
                     put(qint32(c.width));
-                    put(quint8(c.merged));
+                    put(quint8(quint8(c.merged) | quint8(c.mergedAbove) << 1));
                     count(c.paragraphs.size());
                     for (const Paragraph &p : c.paragraphs)
                         paragraph(p);
@@ -256,7 +256,9 @@ public:
                 row.cells.resize(count());
                 for (Cell &c : row.cells) {
                     c.width = get<qint32>();
-                    c.merged = get<quint8>() != 0;
+                    const quint8 merged = get<quint8>();
+                    c.merged = merged != 0;
+                    c.mergedAbove = merged & 2;
                     c.paragraphs.resize(count());
                     for (Paragraph &p : c.paragraphs)
                         paragraph(p);

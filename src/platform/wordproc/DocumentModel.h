@@ -125,6 +125,7 @@ struct Cell {
     // Merged into the cell before it (horizontally) or above it
     // (vertically): not shown, so its paragraphs take no lines.
     bool merged = false;
+    bool mergedAbove = false;           // merged vertically: the cell above spans down into its row
     std::vector<Paragraph> paragraphs;  // the last one's mark is the cell mark
 };
 

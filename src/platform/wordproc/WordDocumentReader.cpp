@@ -433,13 +433,16 @@ private:
         }
         if (m_rowEnd) {
             m_rowWidths.assign(size_t(cells), 0);
-            m_rowMerged.assign(size_t(cells), false);
+            m_rowMerged.assign(size_t(cells), 0);
             const int gapHalf = std::clamp(tap.gapHalf, 0, 1440);
             for (int i = 0; i < cells; ++i) {
                 const auto width = [&](int k) { return std::max(0, tap.boundaries[size_t(k) + 1] - tap.boundaries[size_t(k)]); };
                 int w = width(i);
                 const std::uint16_t flags = size_t(i) < tap.cellFlags.size() ? tap.cellFlags[size_t(i)] : 0;
-                m_rowMerged[size_t(i)] = (flags & word::kMerged) || ((flags & word::kVertMerge) && !(flags & word::kVertRestart));
+                if ((flags & word::kVertMerge) && !(flags & word::kVertRestart))
+                    m_rowMerged[size_t(i)] = kMergedAbove;
+                else if (flags & word::kMerged)
+                    m_rowMerged[size_t(i)] = kMergedLeft;
                 // A horizontally merged cell spans the cells merged into it.
                 if (flags & word::kFirstMerged)
                     for (int k = i + 1; k < cells && size_t(k) < tap.cellFlags.size() && (tap.cellFlags[size_t(k)] & word::kMerged); ++k)
@@ -543,7 +546,9 @@ private:
             m_row.endFormat = p.markFormat;
             for (size_t i = 0; i < m_row.cells.size(); ++i) {
                 m_row.cells[i].width = i < m_rowWidths.size() ? m_rowWidths[i] : 0;
-                m_row.cells[i].merged = i < m_rowMerged.size() && m_rowMerged[i];
+                const std::uint8_t merged = i < m_rowMerged.size() ? m_rowMerged[i] : 0;
+                m_row.cells[i].merged = merged != 0;
+                m_row.cells[i].mergedAbove = merged == kMergedAbove;
             }
             m_table.rows.push_back(std::move(m_row));
             m_row = Row();
@@ -591,7 +596,8 @@ private:
     int m_depth = 1;
     static constexpr int kMaxDepth = 64;
     std::vector<int> m_rowWidths, m_innerWidths;
-    std::vector<bool> m_rowMerged;
+    static constexpr std::uint8_t kMergedLeft = 1, kMergedAbove = 2;
+    std::vector<std::uint8_t> m_rowMerged;     // per cell of the row: 0, kMergedLeft or kMergedAbove
 
     // the table being built in the main text
     bool m_tableOpen = false;
