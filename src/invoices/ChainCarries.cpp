@@ -62,7 +62,8 @@ void ChainCarries::apply()
                 throw data::AmountTooLarge();
             continue;
         }
-        const QVariant amount = QVariant::fromValue(Currency::fromRaw(qint64(c.amount)));
+        // Bound as the stored integer: tens of thousands of rows.
+        const QVariant amount = qlonglong(c.amount);
         update.bind({amount, amount, c.invoice});
         while (update.step()) {}
     }

@@ -7,6 +7,7 @@
 #include "ui/DisplayText.h"
 
 #include <QLocale>
+#include <sqlite3.h>
 #include <limits>
 #include <map>
 
@@ -99,10 +100,11 @@ PaymentResult PaymentPosting::failure(const DbError& e) const
 // An invoice counts as held while any computer edits it (this one too: its
 // invoice screen would write its own Payment back) or another workstation
 // has it marked.
-bool PaymentPosting::heldInvoice(const QVariant& select) const
+bool PaymentPosting::heldInvoice(const QVariant& select) const { return heldInvoice(select.toString()); }
+
+bool PaymentPosting::heldInvoice(const QString& select) const
 {
-    const QString s = select.toString();
-    return !s.isEmpty() && s != me_.rowMark();
+    return !select.isEmpty() && select != me_.rowMark();
 }
 
 QString PaymentPosting::commentNote(const QString& comment, const QString& dateText, const QString& amountText)
@@ -252,8 +254,26 @@ PaymentResult PaymentPosting::removeMarked(const std::function<void(int)>& onRow
         // them, written at the commit.
         Database::RoomForBulkChange room(*db_);
         Database::Transaction tx(*db_);
-        // Each marked row with its booking, its invoice and its client as they stand.
-        const auto marked = db_->rows(QString("SELECT p.[Index], p.[Invoice Index], p.[Client Name], p.Payment, "
+        // Each marked row with its booking, its invoice and its client as they
+        // stand, taken straight from the statement: thousands of rows.
+        struct Marked {
+            qint64 invoice = 0;
+            QString name;
+            Currency payment;
+            bool booked = false;
+            qint64 chainIndex = 0;
+            bool balanceMoved = false;
+            QString date;
+            bool invoiceGone = false;
+            QString invoiceSelect;
+            QString comment;
+            bool invoiceHasAmount = false;
+            bool clientFound = false;
+            QString clientSelect;
+            bool clientHasBalance = false;
+        };
+        std::vector<Marked> marked;
+        Statement read(db_->handle(), QString("SELECT p.[Invoice Index], p.[Client Name], p.Payment, "
                                               "b.[Payment Index], b.[Chain Index], b.[Balance Moved], p.[Date], "
                                               "i.[Index], i.[Select], i.Comment, "
                                               "i.Payment IS NOT NULL OR i.[Current Balance] IS NOT NULL, "
@@ -262,23 +282,48 @@ PaymentResult PaymentPosting::removeMarked(const std::function<void(int)>& onRow
                                               "LEFT JOIN %2 i ON i.[Index] = p.[Invoice Index] "
                                               "LEFT JOIN Clients c ON c.[Client Name] = p.[Client Name] "
                                               "WHERE p.[Select] = ? ORDER BY p.[Index]")
-                                          .arg(bookings, invoices),
-                                      {me_.rowMark()});
+                                          .arg(bookings, invoices));
+        read.bind({me_.rowMark()});
+        sqlite3_stmt* const at = read.handle();
+        const auto isNull = [at](int i) { return sqlite3_column_type(at, i) == SQLITE_NULL; };
+        const auto text = [at](int i) {
+            const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(at, i));
+            return t ? QString::fromUtf8(t, sqlite3_column_bytes(at, i)) : QString();
+        };
+        while (read.step()) {
+            Marked m;
+            m.invoice = read.int64(0);
+            m.name = text(1);
+            m.payment = storedMoney(read.value(2)).value_or(Currency{});
+            m.booked = !isNull(3);
+            m.chainIndex = read.int64(4);
+            m.balanceMoved = read.int64(5) != 0;
+            if (m.booked) m.date = text(6);
+            m.invoiceGone = isNull(7);
+            m.invoiceSelect = text(8);
+            m.comment = text(9);
+            m.invoiceHasAmount = read.int64(10) != 0;
+            m.clientFound = !isNull(11);
+            m.clientSelect = text(12);
+            m.clientHasBalance = read.int64(13) != 0;
+            marked.push_back(std::move(m));
+        }
+        read.reset();
         if (marked.empty()) {
             r.outcome = Outcome::NothingMarked;
             return r;
         }
         // Refuse the whole delete before anything moves, naming the holder
         // of the first row that meets one (its invoice before its client).
-        for (const data::Row& row : marked) {
-            if (row[1].toLongLong() > 0 && heldInvoice(row[9])) {
+        for (const Marked& row : marked) {
+            if (row.invoice > 0 && heldInvoice(row.invoiceSelect)) {
                 r.outcome = Outcome::InvoiceHeld;
-                r.holder = row[9].toString();
+                r.holder = row.invoiceSelect;
                 return r;
             }
-            if (!row[2].toString().isEmpty() && data::isHeldByAnother(row[13], me_)) {
+            if (!row.name.isEmpty() && data::isHeldByAnother(row.clientSelect, me_)) {
                 r.outcome = Outcome::ClientHeld;
-                r.holder = row[13].toString();
+                r.holder = row.clientSelect;
                 return r;
             }
         }
@@ -298,38 +343,39 @@ PaymentResult PaymentPosting::removeMarked(const std::function<void(int)>& onRow
         std::map<QString, ClientBack> clientBack;
         invoices::ChainCarries carries(*db_, chain_.tables().invoices);
         carries.checkpoint = [this](const char* name) { step(name); };
-        for (const data::Row& row : marked) {
-            const qint64 inv = row[1].toLongLong();
-            const QString name = row[2].toString();
-            const Currency p = storedMoney(row[3]).value_or(Currency{});
-            const bool booked = !row[4].isNull();
+        for (const Marked& row : marked) {
+            const qint64 inv = row.invoice;
+            const QString& name = row.name;
+            const Currency p = row.payment;
+            const bool booked = row.booked;
             // A row the pop-up did not book (an invoice's own payment row, or
             // one from before) lowered the client's balance with it.
-            bool movedClient = !booked || row[6].toInt() != 0;
+            bool movedClient = !booked || row.balanceMoved;
             // A payment whose invoice went to the archive is part of that
             // invoice's history: the archived invoice keeps it paid, so the
             // client and the invoices after it keep it too. Only the row goes.
-            const bool history = inv > 0 && row[8].isNull();
+            const bool history = inv > 0 && row.invoiceGone;
             if (history) {
                 movedClient = false;
             } else if (inv > 0) {
                 const auto [at, first] = invoiceBack.try_emplace(inv);
                 InvoiceBack& back = at->second;
                 if (first) {
-                    back.hasAmount = row[11].toInt() != 0;
-                    back.comment = back.kept = row[10].toString();
+                    back.hasAmount = row.invoiceHasAmount;
+                    back.comment = back.kept = row.comment;
                 }
                 back.amount += p.raw();
                 // The note the booking put on the invoice goes with the payment,
                 // so a printout never shows money the invoice no longer has.
-                if (booked) back.kept = withoutNote(back.kept, row[7].toDate(), p.rounded(2).format());
+                if (booked)
+                    back.kept = withoutNote(back.kept, QDate::fromString(row.date, Qt::ISODate), p.rounded(2).format());
                 carries.add(name, inv, p);
             } else if (booked && movedClient) {
-                carries.add(name, row[5].toLongLong(), p);
+                carries.add(name, row.chainIndex, p);
             }
-            if (!name.isEmpty() && !row[12].isNull()) {
+            if (!name.isEmpty() && row.clientFound) {
                 ClientBack& back = clientBack[name];
-                back.hasBalance = row[14].toInt() != 0;
+                back.hasBalance = row.clientHasBalance;
                 if (movedClient) back.amount += p.raw();
             }
             ++r.rows;

@@ -123,6 +123,7 @@ private:
     void step(const char* name) const;
     PaymentResult failure(const data::DbError& e) const;
     bool heldInvoice(const QVariant& select) const;
+    bool heldInvoice(const QString& select) const;
     void readClient(qint64 clientIndex, PaymentResult& r) const;
 
     std::shared_ptr<data::Database> db_;
