@@ -5,11 +5,21 @@
 
 #include <algorithm>
 #include <limits>
+#include <memory>
 #include <vector>
 
 namespace invoices {
 
 using data::Currency;
+
+namespace {
+
+bool fits(__int128 sum)
+{
+    return sum >= std::numeric_limits<qint64>::min() && sum <= std::numeric_limits<qint64>::max();
+}
+
+} // namespace
 
 ChainCarries::ChainCarries(data::Database& db, QString invoicesTable) : db_(db), table_(std::move(invoicesTable)) {}
 
@@ -19,20 +29,27 @@ void ChainCarries::add(const QString& clientName, qint64 afterIndex, Currency de
     moves_[clientName][afterIndex] += delta.raw();
 }
 
+void ChainCarries::takeBack(qint64 invoice, Currency amount)
+{
+    if (amount == Currency{}) return;
+    takenBack_[invoice] += amount.raw();
+}
+
 void ChainCarries::apply()
 {
-    if (moves_.empty()) return;
+    if (empty()) return;
     if (checkpoint) checkpoint("chain: later invoices");
     const QString table = data::quoteName(table_);
     // Each invoice of a client gets the sum of the carries that start before
     // it. The invoices after a client's first start are read from the index
     // alone; the sums are written in the table's order, one row after the
     // next, so each page is changed once while it is at hand.
-    struct Carry {
+    struct Write {
         qint64 invoice;
-        __int128 amount;
+        __int128 carry;
+        __int128 back;
     };
-    std::vector<Carry> carries;
+    std::vector<Write> writes;
     data::Statement later(db_.handle(),
                           QString("SELECT [Index] FROM %1 WHERE [Client Name] = ? AND [Index] > ? ORDER BY [Index]").arg(table));
     for (const auto& [name, starts] : moves_) {
@@ -42,33 +59,61 @@ void ChainCarries::apply()
         while (later.step()) {
             const qint64 invoice = later.int64(0);
             for (; next != starts.end() && next->first < invoice; ++next) running += next->second;
-            if (running != 0) carries.push_back({invoice, running});
+            if (running != 0) writes.push_back({invoice, running, 0});
         }
         later.reset();
     }
-    std::sort(carries.begin(), carries.end(), [](const Carry& a, const Carry& b) { return a.invoice < b.invoice; });
+    for (const auto& [invoice, back] : takenBack_)
+        if (back != 0) writes.push_back({invoice, 0, back});
+    std::sort(writes.begin(), writes.end(), [](const Write& a, const Write& b) { return a.invoice < b.invoice; });
 
-    data::Statement update(db_.handle(), QString("UPDATE %1 SET [Previous Balance] = MoneyAdd([Previous Balance], ?), "
-                                                 "[Current Balance] = MoneyAdd([Current Balance], ?) WHERE [Index] = ?")
-                                             .arg(table));
-    for (const Carry& c : carries) {
-        if (c.amount < std::numeric_limits<qint64>::min() || c.amount > std::numeric_limits<qint64>::max()) {
-            // No amount takes a sum this large; only empty balances stay as they are.
-            if (db_.scalar(QString("SELECT 1 FROM %1 WHERE [Index] = ? AND ([Previous Balance] IS NOT NULL OR "
-                                   "[Current Balance] IS NOT NULL)")
-                               .arg(table),
-                           {c.invoice})
-                    .isValid())
-                throw data::AmountTooLarge();
-            continue;
+    // One statement per set of columns a row changes: a column nothing moves
+    // is not written.
+    const auto statement = [&](const char* set) {
+        return std::make_unique<data::Statement>(db_.handle(), QString("UPDATE %1 SET %2 WHERE [Index] = ?").arg(table, set));
+    };
+    const auto carried = statement("[Previous Balance] = MoneyAdd([Previous Balance], ?), "
+                                   "[Current Balance] = MoneyAdd([Current Balance], ?)");
+    const auto takenBack = statement("Payment = MoneySub(Payment, ?), [Current Balance] = MoneyAdd([Current Balance], ?)");
+    const auto both = statement("Payment = MoneySub(Payment, ?), [Previous Balance] = MoneyAdd([Previous Balance], ?), "
+                                "[Current Balance] = MoneyAdd([Current Balance], ?)");
+    for (auto w = writes.begin(); w != writes.end();) {
+        const qint64 invoice = w->invoice;
+        __int128 carry = 0, back = 0;
+        for (; w != writes.end() && w->invoice == invoice; ++w) {
+            carry += w->carry;
+            back += w->back;
         }
-        // Bound as the stored integer: tens of thousands of rows.
-        const QVariant amount = qlonglong(c.amount);
-        update.bind({amount, amount, c.invoice});
+        const bool carries = carry != 0, takes = back != 0;
+        __int128 current = carry + back;
+        if (!fits(carry) || !fits(back) || !fits(current)) {
+            // No amount takes a sum this large; only an empty amount stays as it is.
+            const auto stored = db_.rows(QString("SELECT Payment IS NOT NULL, [Previous Balance] IS NOT NULL, "
+                                                 "[Current Balance] IS NOT NULL FROM %1 WHERE [Index] = ?")
+                                             .arg(table),
+                                         {invoice});
+            if (stored.empty()) continue;
+            const auto check = [&](__int128& sum, int column) {
+                if (fits(sum)) return;
+                if (stored.front()[column].toInt() != 0) throw data::AmountTooLarge();
+                sum = 0;
+            };
+            check(back, 0);
+            check(carry, 1);
+            check(current, 2);
+        }
+        // Bound as the stored integers: tens of thousands of rows.
+        data::Statement& update = !takes ? *carried : !carries ? *takenBack : *both;
+        QVariantList params;
+        if (takes) params << qlonglong(back);
+        if (carries) params << qlonglong(carry);
+        params << qlonglong(current) << invoice;
+        update.bind(params);
         while (update.step()) {}
     }
-    update.reset();
+    for (data::Statement* s : {carried.get(), takenBack.get(), both.get()}) s->reset();
     moves_.clear();
+    takenBack_.clear();
 }
 
 } // namespace invoices

@@ -4,9 +4,9 @@
 // Current Balance of every invoice of a client after a given one; a command
 // that deletes thousands of rows would otherwise rewrite the same later
 // invoices once for each row. Here each invoice gets the sum of every carry
-// of its client that reaches it, written at most once, the invoices in the
-// table's order. Only that sum has to fit the money type, not each step on
-// the way.
+// of its client that reaches it, together with what it takes back of its own
+// payments, written at most once, the invoices in the table's order. Only
+// those sums have to fit the money type, not each step on the way.
 //
 // The sums are exact (integer ten-thousandths); a balance the money type
 // cannot hold refuses the change with the program's "too large" failure, as the
@@ -33,9 +33,12 @@ public:
     // `afterIndex` gets `delta` added to its Previous and Current Balance (an
     // empty amount stays empty). An empty name or a zero amount carries nothing.
     void add(const QString& clientName, qint64 afterIndex, data::Currency delta);
-    bool empty() const { return moves_.empty(); }
+    // Records that `invoice` gives back `amount` of its payments: its Payment
+    // falls and its Current Balance rises by it (an empty amount stays empty).
+    void takeBack(qint64 invoice, data::Currency amount);
+    bool empty() const { return moves_.empty() && takenBack_.empty(); }
 
-    // Writes every carry recorded and forgets them. Throws data::DbError.
+    // Writes every carry and take-back recorded and forgets them. Throws data::DbError.
     void apply();
 
 private:
@@ -43,6 +46,8 @@ private:
     QString table_;
     // Per client: the amount carried from each starting Index, summed.
     std::map<QString, std::map<qint64, __int128>> moves_;
+    // Per invoice: the payments it gives back, summed.
+    std::map<qint64, __int128> takenBack_;
 };
 
 } // namespace invoices

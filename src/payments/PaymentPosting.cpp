@@ -267,7 +267,6 @@ PaymentResult PaymentPosting::removeMarked(const std::function<void(int)>& onRow
             bool invoiceGone = false;
             QString invoiceSelect;
             QString comment;
-            bool invoiceHasAmount = false;
             bool clientFound = false;
             QString clientSelect;
             bool clientHasBalance = false;
@@ -276,7 +275,6 @@ PaymentResult PaymentPosting::removeMarked(const std::function<void(int)>& onRow
         Statement read(db_->handle(), QString("SELECT p.[Invoice Index], p.[Client Name], p.Payment, "
                                               "b.[Payment Index], b.[Chain Index], b.[Balance Moved], p.[Date], "
                                               "i.[Index], i.[Select], i.Comment, "
-                                              "i.Payment IS NOT NULL OR i.[Current Balance] IS NOT NULL, "
                                               "c.[Index], c.[Select], c.Balance IS NOT NULL FROM Payments p "
                                               "LEFT JOIN %1 b ON b.[Payment Index] = p.[Index] "
                                               "LEFT JOIN %2 i ON i.[Index] = p.[Invoice Index] "
@@ -302,10 +300,9 @@ PaymentResult PaymentPosting::removeMarked(const std::function<void(int)>& onRow
             m.invoiceGone = isNull(7);
             m.invoiceSelect = text(8);
             m.comment = text(9);
-            m.invoiceHasAmount = read.int64(10) != 0;
-            m.clientFound = !isNull(11);
-            m.clientSelect = text(12);
-            m.clientHasBalance = read.int64(13) != 0;
+            m.clientFound = !isNull(10);
+            m.clientSelect = text(11);
+            m.clientHasBalance = read.int64(12) != 0;
             marked.push_back(std::move(m));
         }
         read.reset();
@@ -330,8 +327,6 @@ PaymentResult PaymentPosting::removeMarked(const std::function<void(int)>& onRow
 
         // What each invoice and each client gets back, summed in order.
         struct InvoiceBack {
-            __int128 amount = 0;
-            bool hasAmount = false;
             QString comment;
             QString kept;
         };
@@ -360,11 +355,8 @@ PaymentResult PaymentPosting::removeMarked(const std::function<void(int)>& onRow
             } else if (inv > 0) {
                 const auto [at, first] = invoiceBack.try_emplace(inv);
                 InvoiceBack& back = at->second;
-                if (first) {
-                    back.hasAmount = row.invoiceHasAmount;
-                    back.comment = back.kept = row.comment;
-                }
-                back.amount += p.raw();
+                if (first) back.comment = back.kept = row.comment;
+                carries.takeBack(inv, p);
                 // The note the booking put on the invoice goes with the payment,
                 // so a printout never shows money the invoice no longer has.
                 if (booked)
@@ -402,19 +394,6 @@ PaymentResult PaymentPosting::removeMarked(const std::function<void(int)>& onRow
         chain_.refreshLastPayments(touched);
 
         step("delete: invoices");
-        Statement invoiceUpdate(
-            db_->handle(),
-            QString("UPDATE %1 SET Payment = MoneySub(Payment, ?), [Current Balance] = MoneyAdd([Current Balance], ?) "
-                    "WHERE [Index] = ?")
-                .arg(invoices));
-        for (const auto& [inv, back] : invoiceBack) {
-            if (back.amount == 0) continue;
-            const std::optional<Currency> amount = asAmount(back.amount, back.hasAmount);
-            if (!amount) continue;
-            invoiceUpdate.bind({money(*amount), money(*amount), inv});
-            while (invoiceUpdate.step()) {}
-        }
-        invoiceUpdate.reset();
         for (const auto& [inv, back] : invoiceBack) {
             if (back.kept == back.comment) continue;
             db_->execute(QString("UPDATE %1 SET Comment = ? WHERE [Index] = ?").arg(invoices),

@@ -13,10 +13,13 @@ using testing_support::TestEnv;
 
 namespace {
 
+// A carry along `client`'s chain after `after`; or, with `takeBack`, invoice
+// `after` giving back `delta` of its own payments.
 struct Move {
     const char* client;
     qint64 after;
     Currency delta;
+    bool takeBack = false;
 };
 
 Currency largest() { return Currency::largest(); }
@@ -54,7 +57,14 @@ protected:
     {
         data::Database::Transaction tx(db);
         try {
-            for (const Move& mv : moves) engine.carryIntoLaterInvoices(mv.client, mv.after, mv.delta);
+            for (const Move& mv : moves) {
+                if (mv.takeBack)
+                    db.execute("UPDATE Invoices SET Payment = MoneySub(Payment, ?), [Current Balance] = "
+                               "MoneyAdd([Current Balance], ?) WHERE [Index] = ?",
+                               {QVariant::fromValue(mv.delta), QVariant::fromValue(mv.delta), mv.after});
+                else
+                    engine.carryIntoLaterInvoices(mv.client, mv.after, mv.delta);
+            }
         } catch (const data::DbError& e) {
             return "failed: " + e.text();
         }
@@ -65,7 +75,10 @@ protected:
         data::Database::Transaction tx(db);
         try {
             ChainCarries carries(db, "Invoices");
-            for (const Move& mv : moves) carries.add(mv.client, mv.after, mv.delta);
+            for (const Move& mv : moves) {
+                if (mv.takeBack) carries.takeBack(mv.after, mv.delta);
+                else carries.add(mv.client, mv.after, mv.delta);
+            }
             carries.apply();
         } catch (const data::DbError& e) {
             return "failed: " + e.text();
@@ -115,6 +128,15 @@ TEST_F(ChainCarriesTest, WriteWhatTheCarriesOneByOneWrite)
         {"near the largest amount, one way", {{"Acme", 5, raw(largest().raw() - 1600000)}}},
         {"past the largest amount", {{"Birch", 2, raw(50000)}, {"Birch", 4, raw(50001)}}},
         {"past the largest amount in one carry", {{"Birch", 4, largest()}}},
+        {"payments given back with the carries that reach their invoices",
+         {{"Acme", 3, cur("5"), true}, {"Acme", 1, cur("2")}, {"Acme", 3, cur("5")}, {"Acme", 3, cur("0.0001"), true},
+          {"Birch", 4, cur("-3"), true}, {"Birch", 2, cur("1")}}},
+        {"a payment given back by an invoice no carry reaches", {{"Cole", 6, cur("7.5"), true}}},
+        {"a payment given back on empty amounts", {{"Dale", 7, cur("4"), true}, {"Dale", 0, cur("1")}}},
+        {"a payment given back by an invoice that is not there", {{"", 99, cur("4"), true}}},
+        {"given back up to the largest amount", {{"Birch", 9, raw(100000), true}}},
+        {"given back past the largest amount", {{"Birch", 9, raw(100001), true}}},
+        {"given back and carried past the largest amount", {{"Birch", 9, raw(50000), true}, {"Birch", 4, raw(50001)}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -145,6 +167,21 @@ TEST_F(ChainCarriesTest, EachInvoiceIsWrittenOnce)
     again.apply();
     EXPECT_EQ(db.scalar("SELECT total_changes()").toInt() - changes, 4);
     EXPECT_TRUE(again.empty());
+}
+
+TEST_F(ChainCarriesTest, AnInvoiceGivingBackPaymentsThatCarriesReachIsWrittenOnce)
+{
+    // Acme 3 and 5 give back payments and are reached by the carry after 1,
+    // as is 8: three invoices, each written once.
+    ChainCarries carries(db, "Invoices");
+    carries.add("Acme", 1, cur("1"));
+    carries.takeBack(3, cur("2"));
+    carries.takeBack(3, cur("3"));
+    carries.takeBack(5, cur("4"));
+    const int changes = db.scalar("SELECT total_changes()").toInt();
+    carries.apply();
+    EXPECT_EQ(db.scalar("SELECT total_changes()").toInt() - changes, 3);
+    EXPECT_TRUE(carries.empty());
 }
 
 TEST_F(ChainCarriesTest, ASumPastTheLargestAmountThatReachesNoAmountIsNoFailure)
