@@ -108,6 +108,20 @@ TEST_P(ShippedLayout, TextExportMatchesGolden)
     EXPECT_EQ(text.toStdString(), QString::fromUtf8(in.readAll()).toStdString());
 }
 
+// A long preview holds every page at once: a finished page keeps no room
+// beyond its own items, whatever its layout (the golden text above stays the same).
+TEST_P(ShippedLayout, FinishedPagesHoldNoSpareRoom)
+{
+    Fixture f;
+    ReportRunner runner(f.db);
+    const ReportDocument doc = runner.render(f.request(GetParam()));
+    ASSERT_FALSE(doc.pages.isEmpty());
+    for (int i = 0; i < doc.pages.size(); ++i) {
+        EXPECT_EQ(doc.pages[i].items.capacity(), doc.pages[i].items.size()) << "page " << i + 1;
+        EXPECT_EQ(doc.pages[i].bands.capacity(), doc.pages[i].bands.size()) << "page " << i + 1;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Reports, ShippedLayout,
                          ::testing::ValuesIn([] {
                              std::vector<QString> v;

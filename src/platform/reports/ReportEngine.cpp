@@ -330,6 +330,10 @@ private:
             if (first && !s->onFirstPage) continue;
             y += emitSection(*s, current_, QPointF(left_, y));
         }
+        // A closed page takes nothing more: its lists give back the room their
+        // growth kept spare, which over thousands of pages was a third of the run's memory.
+        doc_.pages.last().items.squeeze();
+        doc_.pages.last().bands.squeeze();
     }
 
     void newPage()
