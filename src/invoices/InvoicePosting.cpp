@@ -474,9 +474,6 @@ PostingResult InvoicePosting::save(qint64 index, bool asAdd, const InvoiceHeader
 
         InvoiceHeader h = header;
         h.payment = toCents(h.payment);
-        // An archived invoice keeps what its boxes show once the totals are
-        // worked out: an emptied Previous Balance shows, and is, zero.
-        if (!tables_.postsBalances() && !h.previousBalance) h.previousBalance = Currency{};
         if (firstPosting) {
             // What the client stood at when the screen filled the box may have
             // moved since (another workstation's invoice or payment): unless
@@ -486,6 +483,9 @@ PostingResult InvoicePosting::save(qint64 index, bool asAdd, const InvoiceHeader
                                                       toCents(*h.previousBalance) == toCents(*h.previousBalanceFilled));
             if (!typed && !h.clientName.isEmpty()) h.previousBalance = chainBalanceAt(h.clientName, index);
         }
+        // The row keeps what its boxes show once the totals are worked out: an
+        // emptied Previous Balance (one no chain fills) shows, and is, zero.
+        if (!h.previousBalance) h.previousBalance = Currency{};
         Totals totals = computeTotals(lines, orZero(h.previousBalance), h.payment);
 
         const QString storedName = s[1].toString();

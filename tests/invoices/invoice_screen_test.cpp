@@ -170,6 +170,34 @@ TEST_F(InvoiceScreen, AFailedSaveTellsItsCauseAndKeepsTheEdit)
     EXPECT_EQ(dump(db), before);
 }
 
+// An emptied Previous Balance shows zero once the totals are worked out, and
+// zero is what the row keeps: never an empty amount beside a Current Balance
+// worked from zero, which the next chain carry would read as something else.
+TEST_F(InvoiceScreen, AnEmptiedPreviousBalanceIsSavedAsTheZeroItShows)
+{
+    testing_support::inEveryRegion([&](const testing_support::Region&) {
+        db.execute("UPDATE Invoices SET [Previous Balance] = ?, [Current Balance] = ? WHERE [Index] = ?",
+                   {m("40.0125"), m("40.0125"), third});
+        auto s = open(*alpha);
+        s->cmdFindNext_Click();
+        s->cmdFindNext_Click();
+        ASSERT_EQ(s->shownIndex(), third);
+        s->txtPrevBalance->setFocus();
+        s->txtPrevBalance->selectAll();
+        QTest::keyClick(s->txtPrevBalance, Qt::Key_Delete);
+        s->txtCity->setFocus();
+        ASSERT_EQ(s->mode, app::Mode::Edit);
+        s->cmdSave_Click();
+        ASSERT_EQ(s->mode, app::Mode::Browse) << alpha->prompt->lastText().toStdString();
+        const auto row =
+            db.rows("SELECT [Previous Balance], [Current Balance] FROM Invoices WHERE [Index] = ?", {third});
+        EXPECT_FALSE(row.front()[0].isNull());
+        EXPECT_EQ(storedMoney(row.front()[0]), cur("0"));
+        EXPECT_EQ(storedMoney(row.front()[1]), cur("0"));
+        EXPECT_EQ(s->txtPrevBalance->text(), ui::moneyText(cur("0")));
+    });
+}
+
 TEST_F(InvoiceScreen, AddPickClientTypeItemAndSave)
 {
     auto s = open(*alpha);
