@@ -31,22 +31,33 @@ QString quoteName(const QString& name)
 
 namespace {
 
-ColumnDef text(const QString& n, int size = 0, bool zla = true) { return {n, Kind::Text, size, zla, false}; }
-ColumnDef memo(const QString& n) { return {n, Kind::Memo, 0, true, false}; }
-ColumnDef money(const QString& n) { return {n, Kind::Money, 0, true, false}; }
-ColumnDef date(const QString& n) { return {n, Kind::Date, 0, true, false}; }
-ColumnDef yesno(const QString& n) { return {n, Kind::YesNo, 0, true, false}; }
-ColumnDef lng(const QString& n) { return {n, Kind::Long, 0, true, false}; }
-ColumnDef dbl(const QString& n) { return {n, Kind::Double, 0, true, false}; }
-ColumnDef uniqueText(const QString& n) { return {n, Kind::Text, 0, true, true}; }
+ColumnDef column(const QString& n, Kind kind, int size = 0, bool zla = true, bool unique = false)
+{
+    ColumnDef c;
+    c.name = n;
+    c.kind = kind;
+    c.size = size;
+    c.zeroLengthAllowed = zla;
+    c.unique = unique;
+    return c;
+}
+ColumnDef text(const QString& n, int size = 0, bool zla = true) { return column(n, Kind::Text, size, zla); }
+ColumnDef memo(const QString& n) { return column(n, Kind::Memo); }
+ColumnDef money(const QString& n) { return column(n, Kind::Money); }
+ColumnDef date(const QString& n) { return column(n, Kind::Date); }
+ColumnDef yesno(const QString& n) { return column(n, Kind::YesNo); }
+ColumnDef lng(const QString& n) { return column(n, Kind::Long); }
+ColumnDef dbl(const QString& n) { return column(n, Kind::Double); }
+ColumnDef uniqueText(const QString& n) { return column(n, Kind::Text, 0, true, true); }
 // A column the program finds rows by, or a list orders by, gets an index.
-ColumnDef lookedUp(ColumnDef c)
+ColumnDef lookedUp(ColumnDef c, const QString& then = {})
 {
     c.lookup = true;
+    c.lookupThen = then;
     return c;
 }
 
-QList<ColumnDef> head() { return {text("Select", 50), {"Index", Kind::AutoIndex, 0, true, false}}; }
+QList<ColumnDef> head() { return {text("Select", 50), column("Index", Kind::AutoIndex)}; }
 
 QList<ColumnDef> invoiceColumns()
 {
@@ -78,9 +89,10 @@ QList<ColumnDef> itemColumns(bool temp)
 QList<ColumnDef> paymentColumns()
 {
     QList<ColumnDef> c = head();
-    // Payments are found by their invoice and by their client.
+    // Payments are found by their invoice and by their client; a client's
+    // last payment is its latest by date, read straight from the index.
     c << lng("Client Index") << text("Invoice Number") << lookedUp(lng("Invoice Index")) << date("Date")
-      << lookedUp(text("Client Name")) << money("Payment") << money("Balance") << memo("Comments") << dbl("ToNumber");
+      << lookedUp(text("Client Name"), "Date") << money("Payment") << money("Balance") << memo("Comments") << dbl("ToNumber");
     return c;
 }
 
@@ -215,11 +227,19 @@ QStringList Catalogue::createStatements(const TableDef& t)
 QStringList Catalogue::lookupIndexStatements(const TableDef& t)
 {
     QStringList out;
-    for (const auto& c : t.columns)
-        if (c.lookup)
-            out << QString("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
-                       .arg(quoteName(t.name + " " + c.name), quoteName(t.name), quoteName(c.name));
+    for (const auto& c : t.columns) {
+        if (!c.lookup) continue;
+        QString columns = quoteName(c.name);
+        if (!c.lookupThen.isEmpty()) columns += ", " + quoteName(c.lookupThen);
+        out << QString("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
+                   .arg(quoteName(lookupIndexName(t, c)), quoteName(t.name), columns);
+    }
     return out;
+}
+
+QString Catalogue::lookupIndexName(const TableDef& t, const ColumnDef& c)
+{
+    return t.name + " " + c.name + (c.lookupThen.isEmpty() ? QString() : " " + c.lookupThen);
 }
 
 } // namespace data

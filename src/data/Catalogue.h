@@ -16,6 +16,7 @@ struct ColumnDef {
     bool zeroLengthAllowed = true;  // text columns only
     bool unique = false;            // case-insensitive unique index
     bool lookup = false;            // plain index: rows are looked up by this column
+    QString lookupThen;             // and within one value, read in this column's order
 };
 
 struct TableDef {
@@ -37,6 +38,9 @@ public:
     static QStringList createStatements(const TableDef& t);
     // The lookup indexes of one table (also run on older files that lack them).
     static QStringList lookupIndexStatements(const TableDef& t);
+    // "Payments Client Name", or "Payments Client Name Date" for an index
+    // that orders each client's rows by date.
+    static QString lookupIndexName(const TableDef& t, const ColumnDef& c);
 
 private:
     Catalogue();

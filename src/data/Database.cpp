@@ -479,15 +479,23 @@ QStringList Database::createMissingIndexes()
         if (!exists) continue;
         for (const auto& c : t.columns) {
             if (!c.lookup) continue;
-            const QString name = t.name + " " + c.name;
-            if (!scalar("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name = ?", {name}).toInt()) {
+            const auto present = [&](const QString& index) {
+                return scalar("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name = ?", {index}).toInt() > 0;
+            };
+            const QString name = Catalogue::lookupIndexName(t, c);
+            // The one-column index an ordered one takes the place of: every
+            // change of the table would keep both up to date for nothing.
+            const QString replaced = c.lookupThen.isEmpty() ? QString() : t.name + " " + c.name;
+            const bool build = !present(name);
+            if (!build && (replaced.isEmpty() || !present(replaced))) continue;
+            Transaction tx(*this);
+            if (build)
                 // Only this column's index: each one built is named once.
-                Transaction tx(*this);
                 for (const QString& sql : Catalogue::lookupIndexStatements(t))
                     if (sql.contains(" " + quoteName(name) + " ")) execute(sql);
-                tx.commit();
-                built << name;
-            }
+            if (!replaced.isEmpty()) execute("DROP INDEX IF EXISTS " + quoteName(replaced));
+            tx.commit();
+            if (build) built << name;
         }
     }
     return built;

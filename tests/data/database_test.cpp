@@ -328,22 +328,34 @@ TEST(Catalogue, ListAndChainColumnsAreIndexedOlderFilesGainThem)
         "SELECT [Index] FROM Invoices ORDER BY [Client Name], [Index]",
         "SELECT [Index] FROM Payments WHERE [Invoice Index] = 3",
         "SELECT [Index] FROM Payments WHERE [Client Name] = 'A'",
+        "SELECT [Index] FROM PaymentsArchive WHERE [Client Name] = 'A'",
         "SELECT [Index] FROM PaymentBookings WHERE [Payment Index] = 3",
         "SELECT [Index] FROM Expenditures WHERE Account = 'A'",
         "SELECT [Index] FROM Expenditures ORDER BY Category, [Index]",
         "SELECT [Index] FROM ExpendituresArchive WHERE Account = 'A'"};
-    const QStringList names{"Invoices Client Name", "Payments Invoice Index", "Payments Client Name", "PaymentBookings Payment Index",
-                            "Expenditures Account", "Expenditures Category", "ExpendituresArchive Account"};
+    const QStringList names{"Invoices Client Name", "Payments Invoice Index", "Payments Client Name Date", "PaymentBookings Payment Index",
+                            "PaymentsArchive Client Name Date", "Expenditures Account", "Expenditures Category", "ExpendituresArchive Account"};
     {
         auto db = Database::open(env.dbPath());
         for (const QString& q : queries) EXPECT_TRUE(plan(*db, q).contains("INDEX")) << q.toStdString() << plan(*db, q).toStdString();
+        // A client's latest payment comes straight from the index, with no sort.
+        const QString latest = "SELECT [Index] FROM Payments WHERE [Client Name] = 'A' ORDER BY [Date] DESC, [Index] DESC LIMIT 1";
+        EXPECT_FALSE(plan(*db, latest).contains("TEMP B-TREE")) << plan(*db, latest).toStdString();
         for (const QString& n : names) db->execute("DROP INDEX " + quoteName(n));
         EXPECT_FALSE(plan(*db, queries[0]).contains("INDEX"));
+        // An older file has the payments' one-column client index instead.
+        db->execute("CREATE INDEX [Payments Client Name] ON Payments ([Client Name])");
     }
     auto db = Database::open(env.dbPath());
     const QStringList built = db->createMissingIndexes();
     for (const QString& n : names) EXPECT_TRUE(built.contains(n)) << n.toStdString();
     for (const QString& q : queries) EXPECT_TRUE(plan(*db, q).contains("INDEX")) << q.toStdString();
+    EXPECT_EQ(db->scalar("SELECT count(*) FROM sqlite_master WHERE name = 'Payments Client Name'").toInt(), 0);
+    EXPECT_TRUE(db->createMissingIndexes().isEmpty());
+    // One left behind by another workstation's older program goes too.
+    db->execute("CREATE INDEX [Payments Client Name] ON Payments ([Client Name])");
+    EXPECT_TRUE(db->createMissingIndexes().isEmpty());
+    EXPECT_EQ(db->scalar("SELECT count(*) FROM sqlite_master WHERE name = 'Payments Client Name'").toInt(), 0);
 }
 
 // A move of rows within the file leaves the pages it frees as they are while
