@@ -50,6 +50,9 @@ private:
     std::int64_t raw_ = 0;
 };
 
+// Sums of many amounts, in ten-thousandths, past what one amount holds.
+__extension__ typedef __int128 WideRaw;
+
 class Currency {
 public:
     static constexpr std::int64_t kScale = 10000;
@@ -72,6 +75,14 @@ public:
     // what an amount holds (922,337,203,685,477.5807 either way).
     static bool typedTooLarge(const QString& text, const QLocale& locale = userLocale());
     static constexpr Currency largest() { return fromRaw(std::numeric_limits<std::int64_t>::max()); }
+    // An exact sum of many amounts (ten-thousandths), or nullopt when no
+    // amount can hold it.
+    static constexpr std::optional<Currency> fromWideSum(WideRaw raw)
+    {
+        if (raw < std::numeric_limits<std::int64_t>::min() || raw > std::numeric_limits<std::int64_t>::max())
+            return std::nullopt;
+        return fromRaw(std::int64_t(raw));
+    }
     // A QVariant holding a Currency, a number or text; Null and bad text: nullopt.
     static std::optional<Currency> fromVariant(const QVariant& v);
 

@@ -173,6 +173,14 @@ int Statement::columnCount() const { return sqlite3_column_count(stmt_); }
 QString Statement::columnName(int i) const { return QString::fromUtf8(sqlite3_column_name(stmt_, i)); }
 qint64 Statement::int64(int i) const { return sqlite3_column_int64(stmt_, i); }
 
+bool Statement::isNull(int i) const { return sqlite3_column_type(stmt_, i) == SQLITE_NULL; }
+
+QString Statement::text(int i) const
+{
+    const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, i));
+    return t ? QString::fromUtf8(t, sqlite3_column_bytes(stmt_, i)) : QString();
+}
+
 QVariant Statement::value(int i) const
 {
     switch (sqlite3_column_type(stmt_, i)) {

@@ -38,6 +38,8 @@ public:
     QString columnName(int i) const;
     QVariant value(int i) const;      // raw storage value
     qint64 int64(int i) const;
+    bool isNull(int i) const;
+    QString text(int i) const;        // "" for Null
     sqlite3_stmt* handle() const { return stmt_; }
 
 private:

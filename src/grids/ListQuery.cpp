@@ -223,9 +223,6 @@ QString opText(SearchOp op)
     return "=";
 }
 
-} // namespace
-
-namespace {
 // A value for a column the list takes as text: as typed, except that a number
 // column compares a value written as a number in the user's region as that
 // number ("4,5" in Germany finds the 4.5 the list shows as "4,5").

@@ -4,22 +4,12 @@
 #include "data/Catalogue.h"
 
 #include <algorithm>
-#include <limits>
 #include <memory>
 #include <vector>
 
 namespace invoices {
 
 using data::Currency;
-
-namespace {
-
-bool fits(__int128 sum)
-{
-    return sum >= std::numeric_limits<qint64>::min() && sum <= std::numeric_limits<qint64>::max();
-}
-
-} // namespace
 
 ChainCarries::ChainCarries(data::Database& db, QString invoicesTable) : db_(db), table_(std::move(invoicesTable)) {}
 
@@ -86,7 +76,7 @@ void ChainCarries::apply()
         }
         const bool carries = carry != 0, takes = back != 0;
         __int128 current = carry + back;
-        if (!fits(carry) || !fits(back) || !fits(current)) {
+        if (!Currency::fromWideSum(carry) || !Currency::fromWideSum(back) || !Currency::fromWideSum(current)) {
             // No amount takes a sum this large; only an empty amount stays as it is.
             const auto stored = db_.rows(QString("SELECT Payment IS NOT NULL, [Previous Balance] IS NOT NULL, "
                                                  "[Current Balance] IS NOT NULL FROM %1 WHERE [Index] = ?")
@@ -94,7 +84,7 @@ void ChainCarries::apply()
                                          {invoice});
             if (stored.empty()) continue;
             const auto check = [&](__int128& sum, int column) {
-                if (fits(sum)) return;
+                if (Currency::fromWideSum(sum)) return;
                 if (stored.front()[column].toInt() != 0) throw data::AmountTooLarge();
                 sum = 0;
             };

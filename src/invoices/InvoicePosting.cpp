@@ -763,8 +763,7 @@ PostingResult InvoicePosting::archive(qint64 index, const QString& requiredHolde
 // ---------------------------------------------------------------- the list's ticked rows
 
 TickedResult InvoicePosting::forTicked(const QString& table,
-                                       const std::function<PostingResult(qint64, const std::vector<qint64>&)>& each,
-                                       const std::function<void()>& finish)
+                                       const std::function<PostingResult(qint64, const std::vector<qint64>&)>& each)
 {
     TickedResult out;
     try {
@@ -792,7 +791,6 @@ TickedResult InvoicePosting::forTicked(const QString& table,
             if (r.ok()) out.done += int(members.size());
             else out.refused.push_back({unit, r.outcome, r.outcome == Outcome::DuplicateInArchive ? r.error : r.holder});
         }
-        if (finish) finish();
         step("ticked: commit");
         tx.commit();
     } catch (const DbError& e) {
@@ -882,10 +880,8 @@ TickedResult InvoicePosting::removeTicked()
                     }
                     c.moved = true;
                     if (c.balance.typeId() == QMetaType::LongLong) {
-                        qint64 sum = 0;
-                        if (__builtin_add_overflow(c.balance.toLongLong(), balanceDelta.raw(), &sum))
-                            throw data::AmountTooLarge();
-                        c.balance = qlonglong(sum);
+                        // Past the largest amount: refused as "too large".
+                        c.balance = qlonglong((Currency::fromRaw(c.balance.toLongLong()) + balanceDelta).raw());
                     } else if (c.balance.isValid() && !c.balance.isNull()) {
                         // A Balance stored otherwise (a real, from an older file) moves as the column arithmetic moves it.
                         step("client: balance");

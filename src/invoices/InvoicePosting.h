@@ -236,10 +236,8 @@ private:
     // run for each invoice (with its ticked rows) inside one transaction.
     // The ticked invoices of tables that move no balance, set-based.
     TickedResult removeTickedTogether();
-    // `finish` runs after the last unit, before the commit.
     TickedResult forTicked(const QString& table,
-                           const std::function<PostingResult(qint64, const std::vector<qint64>&)>& each,
-                           const std::function<void()>& finish = {});
+                           const std::function<PostingResult(qint64, const std::vector<qint64>&)>& each);
     // Takes the last payment again of the client rows `which` (a condition on Clients) selects.
     void takeLastPayments(const QString& which, const QVariantList& params);
     PostingResult removeItemsOf(qint64 invoice, const std::vector<qint64>& items);

@@ -7,8 +7,6 @@
 #include "ui/DisplayText.h"
 
 #include <QLocale>
-#include <sqlite3.h>
-#include <limits>
 #include <map>
 
 namespace payments {
@@ -28,10 +26,9 @@ QVariant money(Currency c) { return QVariant::fromValue(c); }
 // amount is empty (`stored` false), which stays empty whatever is added.
 std::optional<Currency> asAmount(__int128 sum, bool stored)
 {
-    if (sum >= std::numeric_limits<qint64>::min() && sum <= std::numeric_limits<qint64>::max())
-        return Currency::fromRaw(qint64(sum));
-    if (stored) throw data::AmountTooLarge();
-    return std::nullopt;
+    const std::optional<Currency> amount = Currency::fromWideSum(sum);
+    if (!amount && stored) throw data::AmountTooLarge();
+    return amount;
 }
 
 } // namespace
@@ -282,26 +279,20 @@ PaymentResult PaymentPosting::removeMarked(const std::function<void(int)>& onRow
                                               "WHERE p.[Select] = ? ORDER BY p.[Index]")
                                           .arg(bookings, invoices));
         read.bind({me_.rowMark()});
-        sqlite3_stmt* const at = read.handle();
-        const auto isNull = [at](int i) { return sqlite3_column_type(at, i) == SQLITE_NULL; };
-        const auto text = [at](int i) {
-            const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(at, i));
-            return t ? QString::fromUtf8(t, sqlite3_column_bytes(at, i)) : QString();
-        };
         while (read.step()) {
             Marked m;
             m.invoice = read.int64(0);
-            m.name = text(1);
+            m.name = read.text(1);
             m.payment = storedMoney(read.value(2)).value_or(Currency{});
-            m.booked = !isNull(3);
+            m.booked = !read.isNull(3);
             m.chainIndex = read.int64(4);
             m.balanceMoved = read.int64(5) != 0;
-            if (m.booked) m.date = text(6);
-            m.invoiceGone = isNull(7);
-            m.invoiceSelect = text(8);
-            m.comment = text(9);
-            m.clientFound = !isNull(10);
-            m.clientSelect = text(11);
+            if (m.booked) m.date = read.text(6);
+            m.invoiceGone = read.isNull(7);
+            m.invoiceSelect = read.text(8);
+            m.comment = read.text(9);
+            m.clientFound = !read.isNull(10);
+            m.clientSelect = read.text(11);
             m.clientHasBalance = read.int64(12) != 0;
             marked.push_back(std::move(m));
         }
