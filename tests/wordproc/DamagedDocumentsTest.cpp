@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -257,6 +258,89 @@ TEST(DamagedDocuments, AWordPerfect42FileCutInsideAFunctionGroupIsRefusedAsCutSh
     const QString stray = result(write(dir, QStringLiteral("stray.wp"), QByteArray("Dear Sir,\n\xC0\x0A\x4A", 13)));
     EXPECT_FALSE(saysCutShort(stray)) << stray.toStdString();
     EXPECT_FALSE(stray.startsWith(QLatin1String("ok"))) << stray.toStdString();
+}
+
+// A document of WordPerfect for the Macintosh 3.x (file type 0x2C, version
+// 2.1): the header, a Macintosh resource fork with an empty map (its offsets
+// big-endian), then the text with a fixed-length function (0xC6, ten bytes)
+// and a variable-length group (0xD3: code, subgroup, big-endian size, ...,
+// size, subgroup, code) between paragraphs ended by hard returns (0x80).
+Wp42Document macLetter()
+{
+    QByteArray fork;
+    for (const quint32 v : {16u, 16u, 0u, 30u})     // data and map: offsets from the fork, lengths
+        fork += QByteArray(1, char(v >> 24)) + char((v >> 16) & 0xFF) + char((v >> 8) & 0xFF) + char(v & 0xFF);
+    fork += QByteArray(24, '\0') + QByteArray("\x00\x1C\x00\x1E\xFF\xFF", 6);    // type list, no types
+    const quint32 text = quint32(16 + fork.size());
+    Wp42Document d;
+    d.bytes = QByteArray("\xFFWPC", 4) + char(text & 0xFF) + char((text >> 8) & 0xFF) + char((text >> 16) & 0xFF)
+              + char(text >> 24) + QByteArray("\x01\x2C\x02\x01\x00\x00\x00\x00", 8) + fork;
+    d.group(QByteArray("\xC6\x00\x00\x00\x00\x00\x00\x00\x00\xC6", 10));
+    d.bytes += "Dear Sir,";
+    d.bytes += '\x80';
+    d.afterReturns.push_back(d.bytes.size());
+    d.group(QByteArray("\xD3\x01\x00\x06\x2A\x2A\x00\x06\x01\xD3", 10));
+    d.bytes += "Thank you for the tapes of the meeting you sent us.";
+    d.bytes += '\x80';
+    d.afterReturns.push_back(d.bytes.size());
+    return d;
+}
+
+TEST(DamagedDocuments, AWholeMacintoshDocumentIsReadAndOneCutInsideAFunctionIsRefused)
+{
+    QTemporaryDir dir;
+    const Wp42Document letter = macLetter();
+    const qsizetype text = qsizetype(textStart(letter.bytes));
+    // Whole: its resource fork's map offset, where a later version records
+    // the file's length, reads as a length far past the end; the text is all
+    // there.
+    const QString whole = result(write(dir, QStringLiteral("whole.wpd"), letter.bytes));
+    EXPECT_EQ(whole, QStringLiteral("ok 2 lines 13 words 49 characters"));
+    // Cut before its text starts, or inside a function: cut short.
+    int cuts = 0;
+    for (qsizetype n = 4; n < text; n += 5) {
+        EXPECT_TRUE(saysCutShort(result(write(dir, QStringLiteral("p%1.wpd").arg(n), letter.bytes.left(n))))) << n;
+        ++cuts;
+    }
+    for (const auto &[begin, end] : letter.groups)
+        for (qsizetype n = begin + 1; n < end; ++n) {
+            const QString r = result(write(dir, QStringLiteral("g%1.wpd").arg(n), letter.bytes.left(n)));
+            EXPECT_TRUE(saysCutShort(r)) << n << ": " << r.toStdString();
+            ++cuts;
+        }
+    EXPECT_EQ(cuts, 12 + 9 + 9);
+    // Right after a hard return what is left is whole paragraphs: nothing in
+    // the file says where its text ends.
+    for (const qsizetype n : letter.afterReturns)
+        EXPECT_TRUE(result(write(dir, QStringLiteral("r%1.wpd").arg(n), letter.bytes.left(n))).startsWith(QLatin1String("ok")))
+            << n;
+}
+
+// The real WordPerfect documents of every kind at hand (4.2, 5.0, 5.1, 6.x):
+// whole, each is read; cut before its text, each headed one is refused as
+// cut short.
+TEST(DamagedDocuments, RealWordPerfectDocumentsOfEveryKindReadWholeAndAreRefusedCut)
+{
+    const QDir corpus(QStringLiteral("/work/shared/corpus/wpd-real"));
+    const QStringList names = corpus.entryList(QDir::Files).filter(QRegularExpression(QStringLiteral("\\.(wpd|WPD|wp|doc)$")));
+    if (names.isEmpty())
+        GTEST_SKIP() << "no WordPerfect documents at " << corpus.path().toStdString();
+    QTemporaryDir dir;
+    int headed = 0;
+    for (const QString &name : names) {
+        SCOPED_TRACE(name.toStdString());
+        QFile f(corpus.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray whole = f.readAll();
+        EXPECT_TRUE(result(corpus.filePath(name), 10000).startsWith(QLatin1String("ok")));
+        if (!whole.startsWith("\xFFWPC"))
+            continue;
+        ++headed;
+        const qsizetype text = qsizetype(textStart(whole));
+        for (const qsizetype n : {qsizetype(9), text / 2, text - 1})
+            EXPECT_TRUE(saysCutShort(result(write(dir, QStringLiteral("cut%1_").arg(n) + name, whole.left(n))))) << n;
+    }
+    EXPECT_GE(headed, 4);
 }
 
 TEST(DamagedDocuments, StrayBytesAndImpossibleHeadersAreNotReadAsWordPerfect)

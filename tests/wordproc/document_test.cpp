@@ -399,6 +399,50 @@ TEST(DocumentLayout, ACellMergedDownSpreadsItsHeightOverTheRowsItSpans)
     }
 }
 
+TEST(DocumentLayout, ATableNestedInACellIsAsHighAsItsRowsTallestCells)
+{
+    CharFormat plain;
+    auto paragraph = [&](const char *text, int nestedRow, int nestedCell) {
+        Paragraph p;
+        p.runs.push_back(wordproc::Run{QString::fromLatin1(text), plain, wordproc::Run::Kind::Text});
+        p.nestedWidth = nestedRow > 0 ? 2000 : 0;
+        p.nestedRow = nestedRow;
+        p.nestedCell = nestedCell;
+        return p;
+    };
+    struct Case {
+        const char *what;
+        int innerRows, innerCells;
+        int pages;
+    };
+    // One outer cell holding a table of one-line cells: its rows side by
+    // side take a row's height each, about 300 twips, where a page holds
+    // 12,960. (Their lines stacked would fill a page and a third.)
+    for (const Case &c : {Case{"30 rows of two cells", 30, 2, 1}, Case{"20 rows of three cells", 20, 3, 1},
+                          Case{"30 rows of two, then the outer cell's own 20 lines", 30, 2, 2}}) {
+        Block b;
+        b.kind = Block::Kind::Table;
+        Row row;
+        Cell outer;
+        outer.paragraphs.push_back(paragraph("before", 0, 0));
+        for (int r = 1; r <= c.innerRows; ++r)
+            for (int k = 0; k < c.innerCells; ++k)
+                outer.paragraphs.push_back(paragraph("inner", r, k));
+        if (c.pages == 2)
+            for (int k = 0; k < 20; ++k)
+                outer.paragraphs.push_back(paragraph("after", 0, 0));
+        row.cells = {outer};
+        b.table.rows.push_back(row);
+        DocumentModel m;
+        m.body.push_back(b);
+        DocumentModel back;
+        ASSERT_TRUE(DocumentModel::deserialize(m.serialize(), back)) << c.what;
+        const Document d = Document::fromModel(back);
+        EXPECT_EQ(d.statistics(Statistic::Lines, false), int(outer.paragraphs.size())) << c.what;
+        EXPECT_EQ(d.statistics(Statistic::Pages, false), c.pages) << c.what;
+    }
+}
+
 // Lines no text can make: a paragraph laid out in more lines than it has
 // characters (a label of tens of thousands of letters read from a damaged list
 // table) is refused as damaged, whatever read it; text and short labels in
@@ -556,6 +600,8 @@ TEST(DocumentModelHandOver, EveryFieldComesBackAndDamageIsRefused)
     p.label = {QStringLiteral("iv."), odd, ListLabel::Follow::Space};
     p.section = 1;
     p.nestedWidth = 2000;
+    p.nestedRow = 3;
+    p.nestedCell = 1;
     DocumentModel m;
     m.format = QStringLiteral("Word");
     m.defaultTabWidth = 360;
@@ -599,6 +645,8 @@ TEST(DocumentModelHandOver, EveryFieldComesBackAndDamageIsRefused)
     EXPECT_EQ(q.format.lineSpacing, p.format.lineSpacing);
     EXPECT_EQ(q.label.format, odd);
     EXPECT_EQ(q.nestedWidth, 2000);
+    EXPECT_EQ(q.nestedRow, 3);
+    EXPECT_EQ(q.nestedCell, 1);
     EXPECT_EQ(back.sections[1].columnSpacing, 425);
     EXPECT_TRUE(back.body[1].table.rows[1].cells[1].merged);
     EXPECT_TRUE(back.body[1].table.rows[1].cells[1].mergedAbove);

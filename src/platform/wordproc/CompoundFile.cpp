@@ -19,6 +19,16 @@ bool CompoundFile::hasSignature(ByteView file)
     return file.size() >= 8 && std::memcmp(file.data(), kSignature, 8) == 0;
 }
 
+bool CompoundFile::headerHolds(ByteView header, std::uint64_t fileSize)
+{
+    if (!hasSignature(header) || header.size() < 512)
+        return true;
+    const std::uint16_t shift = header.u16(30);
+    if ((shift != 9 && shift != 12) || header.u16(32) != 6)
+        return false;
+    return header.u32(44) <= (fileSize - 1) / (std::uint64_t(1) << shift);
+}
+
 ByteView CompoundFile::sector(std::uint32_t index) const
 {
     // Sector 0 follows the header, which takes one sector's room. The last
@@ -34,20 +44,16 @@ CompoundFile::CompoundFile(ByteView file) : m_file(file)
 {
     if (!hasSignature(file) || file.size() < 512)
         throw MalformedFile("not a compound file");
+    if (!headerHolds(file, file.size()))
+        throw MalformedFile("sector sizes or allocation table size");
     const std::uint16_t shift = file.u16(30);
-    if (shift != 9 && shift != 12)
-        throw MalformedFile("sector size");
     m_sectorSize = 1u << shift;
-    if (file.u16(32) != 6)
-        throw MalformedFile("small sector size");
     const std::uint64_t sectors = (file.size() - 1) / m_sectorSize;    // after the header
     m_miniCutoff = file.u32(56);
 
     // The allocation table's own sectors: 109 in the header, the rest in a
     // chain of sectors whose last entry links the next.
     const std::uint32_t fatCount = file.u32(44);
-    if (fatCount > sectors)
-        throw MalformedFile("allocation table size");
     std::vector<std::uint32_t> fatSectors;
     fatSectors.reserve(fatCount);
     for (std::uint32_t i = 0; i < 109 && fatSectors.size() < fatCount; ++i)

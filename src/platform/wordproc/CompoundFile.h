@@ -19,6 +19,9 @@
 
 namespace wordproc {
 
+// The compound file header's length: everything headerHolds() looks at.
+inline constexpr long long kCompoundHeaderBytes = 512;
+
 class CompoundFile {
 public:
     // Reads the header, allocation tables and directory of `file`, which
@@ -26,6 +29,11 @@ public:
     explicit CompoundFile(ByteView file);
 
     static bool hasSignature(ByteView file);
+
+    // False when `header` (the file's first kCompoundHeaderBytes) has the
+    // signature but sizes no reader could follow in a file of `fileSize`
+    // bytes; lets a reader refuse such a file before taking in the rest.
+    static bool headerHolds(ByteView header, std::uint64_t fileSize);
 
     // The content of the stream named `name` under the root storage, or
     // nothing when there is no such stream; throws MalformedFile when its

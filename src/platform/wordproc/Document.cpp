@@ -11,6 +11,8 @@ namespace wordproc {
 namespace {
 
 constexpr int kDefaultCellPadding = 108;   // a word processor's default, 0.075 inch a side
+// What a table row takes beyond its tallest cell (its borders and spacing).
+constexpr int kRowRoom = 20;
 
 bool isSpaceChar(QChar c)
 {
@@ -416,12 +418,19 @@ const Document::Cache &Document::laidOut() const
             int remaining;
         };
         std::vector<Span> spans;
+        struct NestedCell {
+            int row, cell, height;
+        };
+        std::vector<NestedCell> nestedCells;
         for (size_t ri = 0; ri < t.rows.size(); ++ri) {
             const Row &row = t.rows[ri];
             int rowHeight = 0;
             int notes = 0;
             for (size_t ci = 0; ci < row.cells.size(); ++ci) {
                 int cellHeight = 0;
+                // A table nested in the cell: each of its rows is as high
+                // as its tallest cell (row, cell, height so far).
+                nestedCells.clear();
                 const bool merged = row.cells[ci].merged;
                 const auto &paras = row.cells[ci].paragraphs;
                 for (const Paragraph &p : paras) {
@@ -440,11 +449,31 @@ const Document::Cache &Document::laidOut() const
                     c.main.lines += info.lines;
                     if (info.words <= 1)
                         c.blankLines += info.lines;
-                    if (shown)
-                        cellHeight += l.height() + p.format.spaceBefore + p.format.spaceAfter;
+                    const int height = shown ? l.height() + p.format.spaceBefore + p.format.spaceAfter : 0;
+                    if (p.nestedRow <= 0) {
+                        cellHeight += height;
+                    } else {
+                        auto at = std::find_if(nestedCells.begin(), nestedCells.end(), [&p](const NestedCell &n) {
+                            return n.row == p.nestedRow && n.cell == p.nestedCell;
+                        });
+                        if (at == nestedCells.end())
+                            at = nestedCells.insert(nestedCells.end(), NestedCell{p.nestedRow, p.nestedCell, 0});
+                        at->height += height;
+                    }
                     for (int k = noteReferences(p); k > 0 && nextFootnote < footnoteHeights.size(); --k)
                         notes += footnoteHeights[nextFootnote++];
                     c.paragraphs.push_back(std::move(info));
+                }
+                // The nested rows, each its tallest cell, with the room
+                // between rows a row of the outer table takes too.
+                std::sort(nestedCells.begin(), nestedCells.end(),
+                          [](const NestedCell &a, const NestedCell &b) { return a.row < b.row; });
+                for (size_t k = 0; k < nestedCells.size();) {
+                    int tallest = 0;
+                    const int nestedRow = nestedCells[k].row;
+                    for (; k < nestedCells.size() && nestedCells[k].row == nestedRow; ++k)
+                        tallest = std::max(tallest, nestedCells[k].height);
+                    cellHeight += tallest + kRowRoom;
                 }
                 size_t lastRow = ri;
                 while (lastRow + 1 < t.rows.size() && ci < t.rows[lastRow + 1].cells.size()
@@ -458,7 +487,7 @@ const Document::Cache &Document::laidOut() const
             for (const Span &s : spans)
                 if (s.lastRow == ri)
                     rowHeight = std::max(rowHeight, s.remaining);
-            const int placed = rowHeight + 20;
+            const int placed = rowHeight + kRowRoom;
             for (Span &s : spans)
                 s.remaining -= placed;
             std::erase_if(spans, [ri](const Span &s) { return s.lastRow == ri; });

@@ -93,6 +93,8 @@ public:
         format(p.label.format);
         put(qint32(p.section));
         put(qint32(p.nestedWidth));
+        put(qint32(p.nestedRow));
+        put(qint32(p.nestedCell));
     }
     void blocks(const std::vector<Block> &blocks)
     {
@@ -237,6 +239,8 @@ public:
         format(p.label.format);
         p.section = get<qint32>();
         p.nestedWidth = get<qint32>();
+        p.nestedRow = get<qint32>();
+        p.nestedCell = get<qint32>();
     }
     void blocks(std::vector<Block> &blocks)
     {

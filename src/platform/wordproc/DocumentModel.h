@@ -116,6 +116,11 @@ struct Paragraph {
     // > 0: the paragraph sits in a cell of a table nested in a cell and is
     // laid out in that inner cell's text width (twips) instead.
     int nestedWidth = 0;
+    // > 0: which row of a table nested in the cell the paragraph sits in
+    // (numbered within the outer cell), and its cell in that row: a nested
+    // row is as high as its tallest cell.
+    int nestedRow = 0;
+    int nestedCell = 0;
 
     QString text() const;               // runs' text, hidden runs included
 };

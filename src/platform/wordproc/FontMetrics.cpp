@@ -103,7 +103,34 @@ struct Declared {
     bool operator==(const Declared &) const = default;
 };
 thread_local QHash<QString, Declared> t_declared;
-thread_local int t_declaredVersion = 0;
+
+// What a document font name and style were found to be: the face and the
+// size a pitch font is laid out at.
+struct NameEntry {
+    FontFace *face = nullptr;
+    double pitchSize = 0;
+};
+struct NameKey {
+    QString name;
+    bool bold = false;
+    bool italic = false;
+    bool operator==(const NameKey &) const = default;
+};
+struct NameKeyHash {
+    size_t operator()(const NameKey &k) const noexcept { return qHash(k.name) ^ (size_t(k.bold) << 1) ^ size_t(k.italic); }
+};
+// Looked up once per name and style in a run of the program, not per run
+// of text: kept across documents, and only a name whose declaration changes
+// is looked up again.
+thread_local std::unordered_map<NameKey, NameEntry, NameKeyHash> t_names;
+thread_local const NameEntry *t_lastEntry = nullptr;     // the last answer, while t_names holds it
+
+void forgetName(const QString &lowerName)
+{
+    t_lastEntry = nullptr;
+    for (auto it = t_names.begin(); it != t_names.end();)
+        it = it->first.name.trimmed().compare(lowerName, Qt::CaseInsensitive) == 0 ? t_names.erase(it) : std::next(it);
+}
 
 QString byKind(const Declared &d, const QString &lower)
 {
@@ -132,10 +159,13 @@ void declareFonts(const std::vector<FontDeclaration> &fonts)
         auto it = t_declared.find(key);
         if (it != t_declared.end() && *it == d)
             continue;
-        if (t_declared.size() > 4096)
+        if (t_declared.size() > 4096) {
             t_declared.clear();
+            t_names.clear();
+            t_lastEntry = nullptr;
+        }
         t_declared.insert(key, d);
-        t_declaredVersion++;
+        forgetName(key);
     }
 }
 
@@ -360,11 +390,6 @@ public:
     bool hasGlyph(char32_t) override { return true; }
 };
 
-struct NameEntry {
-    FontFace *face = nullptr;
-    double pitchSize = 0;
-};
-
 } // namespace
 
 FontFace &fontFace(const QString &documentFontName, bool bold, bool italic, double *pitchSize)
@@ -373,28 +398,18 @@ FontFace &fontFace(const QString &documentFontName, bool bold, bool italic, doub
     // font names map onto them. The name map is bounded, so a stream of
     // documents with ever new font names cannot grow it without end.
     static thread_local std::unordered_map<QString, std::unique_ptr<FontFace>> faces;
-    static thread_local std::unordered_map<QString, NameEntry> names;
-    static thread_local int namesVersion = 0;
-    if (namesVersion != t_declaredVersion) {
-        names.clear();
-        namesVersion = t_declaredVersion;
-    }
     // Runs in a row mostly share their font: the last answer is kept.
-    static thread_local QString lastName;
-    static thread_local bool lastBold = false, lastItalic = false;
-    static thread_local const NameEntry *last = nullptr;
-    static thread_local int lastVersion = -1;
-    if (last && lastVersion == namesVersion && lastBold == bold && lastItalic == italic && lastName == documentFontName) {
+    static thread_local NameKey last;
+    if (t_lastEntry && last.bold == bold && last.italic == italic && last.name == documentFontName) {
         if (pitchSize)
-            *pitchSize = last->pitchSize;
-        return *last->face;
+            *pitchSize = t_lastEntry->pitchSize;
+        return *t_lastEntry->face;
     }
-    const QString key = documentFontName + QLatin1Char('\x1f') + QLatin1Char(bold ? 'b' : '-')
-                        + QLatin1Char(italic ? 'i' : '-');
-    auto it = names.find(key);
-    if (it == names.end()) {
-        if (names.size() > 4096)
-            names.clear();
+    NameKey key{documentFontName, bold, italic};
+    auto it = t_names.find(key);
+    if (it == t_names.end()) {
+        if (t_names.size() > 4096)
+            t_names.clear();
         const FontChoice choice = chooseFont(documentFontName);
         const bool b = bold || choice.bold, i = italic || choice.italic;
         const QString faceKey = choice.family + QLatin1Char('\x1f') + QLatin1Char(b ? 'b' : '-')
@@ -415,14 +430,12 @@ FontFace &fontFace(const QString &documentFontName, bool bold, bool italic, doub
                 face = std::make_unique<NullFace>();
             fit = faces.emplace(faceKey, std::move(face)).first;
         }
-        it = names.emplace(key, NameEntry{fit->second.get(), choice.pitchSize}).first;
+        it = t_names.emplace(key, NameEntry{fit->second.get(), choice.pitchSize}).first;
     }
-    // (unordered_map keeps its elements in place when it grows)
-    last = &it->second;
-    lastName = documentFontName;
-    lastBold = bold;
-    lastItalic = italic;
-    lastVersion = namesVersion;
+    // (unordered_map keeps its elements in place when it grows; an erase
+    // forgets the last answer)
+    t_lastEntry = &it->second;
+    last = std::move(key);
     if (pitchSize)
         *pitchSize = it->second.pitchSize;
     return *it->second.face;

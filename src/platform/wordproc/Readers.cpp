@@ -1,10 +1,12 @@
 // Format detection and the isolated reader process.
 #include "platform/wordproc/Readers.h"
+#include "platform/wordproc/CompoundFile.h"
 #include "platform/wordproc/WordPerfectStructure.h"
 
 #include <librevenge-stream/librevenge-stream.h>
 #include <libwpd/libwpd.h>
 
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QFile>
 
@@ -31,6 +33,27 @@
 
 namespace wordproc {
 
+namespace {
+
+// Reads up to `size` bytes at the descriptor's position; how many came.
+qsizetype readUpTo(int fd, char *to, qsizetype size)
+{
+    qsizetype got = 0;
+    while (got < size) {
+        const ssize_t n = ::read(fd, to + got, size_t(size - got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return -1;
+        if (n == 0)
+            break;              // shorter than it said a moment ago: read what is there
+        got += n;
+    }
+    return got;
+}
+
+} // namespace
+
 QByteArray readWholeFile(const QString &path)
 {
     const QByteArray name = QFile::encodeName(path);
@@ -38,35 +61,29 @@ QByteArray readWholeFile(const QString &path)
     if (fd < 0)
         throw DocumentError(errno == ENOENT || errno == ENOTDIR ? QStringLiteral("The file does not exist.")
                                                                 : QStringLiteral("The file cannot be opened."));
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
     struct stat st{};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
         throw DocumentError(QStringLiteral("The file cannot be opened."));
-    }
-    if (st.st_size == 0) {
-        ::close(fd);
+    if (st.st_size == 0)
         throw DocumentError(QStringLiteral("The file is empty."));
-    }
-    if (st.st_size > (qint64(1) << 30)) {
-        ::close(fd);
+    if (st.st_size > (qint64(1) << 30))
         throw DocumentError(QStringLiteral("The document is too large or damaged."));
-    }
     QByteArray bytes(qsizetype(st.st_size), Qt::Uninitialized);
-    qsizetype got = 0;
-    while (got < bytes.size()) {
-        const ssize_t n = ::read(fd, bytes.data() + got, size_t(bytes.size() - got));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            ::close(fd);
-            throw DocumentError(QStringLiteral("The file cannot be read."));
-        }
-        if (n == 0)
-            break;              // shorter than it said a moment ago: read what is there
-        got += n;
-    }
-    ::close(fd);
-    bytes.truncate(got);
+    // The header first: a compound file whose header cannot be sound is
+    // refused before the rest of it, however large, is taken into memory.
+    const qsizetype head = readUpTo(fd, bytes.data(), std::min<qsizetype>(bytes.size(), kCompoundHeaderBytes));
+    if (head < 0)
+        throw DocumentError(QStringLiteral("The file cannot be read."));
+    if (head == kCompoundHeaderBytes && !CompoundFile::headerHolds(ByteView(bytes.constData(), size_t(head)), quint64(st.st_size)))
+        throw DocumentError(QString::fromLatin1(kDamagedDocumentMessage));
+    const qsizetype rest = head < kCompoundHeaderBytes ? 0 : readUpTo(fd, bytes.data() + head, bytes.size() - head);
+    if (rest < 0)
+        throw DocumentError(QStringLiteral("The file cannot be read."));
+    bytes.truncate(head + rest);
     if (bytes.isEmpty())
         throw DocumentError(QStringLiteral("The file is empty."));
     return bytes;
@@ -142,7 +159,7 @@ constexpr size_t kHandOverBytes = size_t(16) << 20;
 constexpr int kIsolatingGraceMs = 5000;
 
 constexpr const char *kDamaged = kDamagedDocumentMessage;
-const char kTooLong[] = "Reading the document took too long; it is probably damaged.";
+constexpr const char *kTooLong = kTooLongMessage;
 const char kNotStarted[] = "The document reader could not be started.";
 
 enum class Mode { Shared, Isolating };
@@ -702,23 +719,53 @@ ReaderProcess &isolatingReader()
 
 } // namespace
 
+namespace {
+
+// Whether the file at `path` starts as a compound file does: a Word
+// document, read in this process. False when it cannot be opened (the
+// reading says why).
+bool startsAsCompoundFile(const QString &path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    char head[8];
+    const qsizetype n = readUpTo(fd, head, sizeof head);
+    ::close(fd);
+    return n == qsizetype(sizeof head) && CompoundFile::hasSignature(ByteView(head, sizeof head));
+}
+
+} // namespace
+
 void readAhead(const QString &path)
 {
-    if (path.isEmpty())
+    // Only a document for the reader process is worth starting early; a Word
+    // document is read here, when it is asked for.
+    if (path.isEmpty() || startsAsCompoundFile(path))
         return;
     const std::lock_guard<std::mutex> lock(g_readerLock);
-    isolatingReader();
     sharedReader().readAhead(path.toUtf8(), kReadTimeoutMs);
 }
 
 DocumentModel readDocument(const QString &path, int timeoutMs)
 {
+    const QDeadlineTimer deadline(std::max(0, timeoutMs));
+    // A Word document is read here: the reader is our own, checks every
+    // read against the end of what it reads and bounds every loop by the
+    // file's size, so no file can crash or hang it.
+    if (startsAsCompoundFile(path)) {
+        const QByteArray content = readWholeFile(path);
+        if (detectFormat(content) == FileFormat::Word)
+            return readWordDocument(content, deadline);
+    }
     const QByteArray encoded = path.toUtf8();
     const std::lock_guard<std::mutex> lock(g_readerLock);
-    // The shared reader's model stands, and so does a verdict on the file
-    // itself; anything else is decided by the isolating reader.
+    // Anything else goes to the WordPerfect library behind the reader
+    // processes. The shared reader's model stands, and so does a verdict on
+    // the file itself; anything else is decided by the isolating reader,
+    // started only when a document needs it.
     DocumentModel model;
-    ReaderProcess &isolating = isolatingReader();
     ReaderProcess &shared = sharedReader();
     std::pair<char, QByteArray> first;
     try {
@@ -735,6 +782,7 @@ DocumentModel readDocument(const QString &path, int timeoutMs)
     // reader has been replaced already.)
     if (first.first != '\0')
         shared.replace();
+    ReaderProcess &isolating = isolatingReader();
     const std::pair<char, QByteArray> answer = isolating.request(encoded, timeoutMs);
     if (answer.first == 'E' || answer.first == 'F')
         throw DocumentError(QString::fromUtf8(answer.second));

@@ -74,7 +74,10 @@ QString formatNumber(int n, int nfc)
 
 class Builder {
 public:
-    Builder(const WordFile &file, DocumentModel &doc) : m_file(file), m_doc(doc) {}
+    Builder(const WordFile &file, DocumentModel &doc, const QDeadlineTimer &deadline)
+        : m_file(file), m_doc(doc), m_deadline(deadline)
+    {
+    }
 
     void read()
     {
@@ -102,6 +105,8 @@ private:
         const std::vector<std::uint32_t> &sectionEnds = m_file.sectionEnds();
         std::size_t section = 0;
         for (std::uint32_t cp = start; cp < end;) {
+            if (m_deadline.hasExpired())
+                throw DocumentError(QString::fromLatin1(kTooLongMessage));
             std::uint32_t mark = cp;
             while (mark + 1 < end) {
                 const char16_t c = text[mark];
@@ -558,6 +563,10 @@ private:
                     m_nestedRows.resize(size_t(m_depth - 1));
                 NestedRow &nr = m_nestedRows[size_t(m_depth - 2)];
                 nr.pending.emplace_back(m_cell.paragraphs.size(), nr.cell);
+                if (nr.id == 0)
+                    nr.id = ++m_nestedRowsInCell;
+                p.nestedRow = nr.id;
+                p.nestedCell = nr.cell;
                 if (m_innerCell)
                     nr.cell++;
             }
@@ -566,12 +575,14 @@ private:
                 m_row.cells.push_back(std::move(m_cell));
                 m_cell = Cell();
                 m_nestedRows.clear();
+                m_nestedRowsInCell = 0;
             }
         }
     }
 
     const WordFile &m_file;
     DocumentModel &m_doc;
+    const QDeadlineTimer m_deadline;
     std::map<std::uint16_t, QString> m_fontNames;
     Chp m_chp;
     bool m_haveChp = false;
@@ -610,8 +621,10 @@ private:
     struct NestedRow {
         std::vector<std::pair<size_t, int>> pending;
         int cell = 0;
+        int id = 0;                 // the row's number in the outer cell, from 1
     };
     std::vector<NestedRow> m_nestedRows;
+    int m_nestedRowsInCell = 0;
 };
 
 } // namespace
@@ -621,7 +634,7 @@ DocumentModel readWordFile(const QString &path)
     return readWordDocument(readWholeFile(path));
 }
 
-DocumentModel readWordDocument(const QByteArray &content)
+DocumentModel readWordDocument(const QByteArray &content, QDeadlineTimer deadline)
 {
     if (content.isEmpty())
         throw DocumentError(QStringLiteral("The file is empty."));
@@ -649,13 +662,16 @@ DocumentModel readWordDocument(const QByteArray &content)
             }
             doc.sections.push_back(s);
         }
-        Builder(file, doc).read();
+        Builder(file, doc, deadline).read();
         if (doc.body.empty())
             doc.body.emplace_back();            // a document always has its final paragraph mark
         return doc;
     } catch (const MalformedFile &) {
         throw DocumentError(QString::fromLatin1(kDamaged));
     } catch (const std::length_error &) {
+        throw DocumentError(QString::fromLatin1(kDamaged));
+    } catch (const std::bad_alloc &) {
+        // A damaged file's sizes asked for more memory than there is.
         throw DocumentError(QString::fromLatin1(kDamaged));
     }
 }

@@ -10,6 +10,8 @@ namespace {
 constexpr qint64 kHeaderSize = 16;
 constexpr quint8 kMajorVersion5 = 0;       // WordPerfect 5.0 and 5.1
 constexpr quint8 kMajorVersion6 = 2;       // WordPerfect 6 and later, which share the format
+constexpr quint8 kFileTypeDocument = 0x0A;      // a document of WordPerfect 5 and later
+constexpr quint8 kFileTypeMacDocument = 0x2C;   // a document of WordPerfect for the Macintosh 2.x to 3.5
 
 class Bytes {
 public:
@@ -18,6 +20,7 @@ public:
     bool has(qint64 at, qint64 n) const { return at >= 0 && n >= 0 && at <= size() && n <= size() - at; }
     quint8 u8(qint64 at) const { return quint8(m_b[qsizetype(at)]); }
     quint16 u16(qint64 at) const { return quint16(u8(at) | (u8(at + 1) << 8)); }
+    quint16 u16be(qint64 at) const { return quint16((u8(at) << 8) | u8(at + 1)); }
     quint32 u32(qint64 at) const { return quint32(u16(at)) | (quint32(u16(at + 2)) << 16); }
 
 private:
@@ -148,6 +151,42 @@ TextWalk walkWp6Text(const Bytes &b, qint64 at)
     return w;
 }
 
+// Macintosh 2.x-3.x text, whose numbers are big-endian: characters below
+// 0x80; one-byte functions 0x80-0xBF; fixed-length functions 0xC0-0xCF
+// ending with their own code; variable-length groups 0xD0-0xEF: code,
+// subgroup, a size n, then n bytes on, n again, the subgroup and the code.
+// (The file's prefix is a resource fork whose offsets are the Macintosh's
+// own, not a recorded file length or an index of packets.)
+TextWalk walkMacText(const Bytes &b, qint64 at)
+{
+    static const int fixed[16] = {5, 8, 7, 4, 4, 7, 10, 7, 4, 5, 6, 6, 7, 9, 7, 4};
+    TextWalk w;
+    while (at < b.size()) {
+        const quint8 c = b.u8(at);
+        qint64 length = 1;
+        bool consistent = true;
+        if (c >= 0xC0 && c <= 0xCF) {
+            length = fixed[c - 0xC0];
+            if (!b.has(at, length))
+                return {true, false};
+            consistent = b.u8(at + length - 1) == c;
+        } else if (c >= 0xD0 && c <= 0xEF) {
+            if (!b.has(at, 4))
+                return {true, false};
+            const qint64 size = b.u16be(at + 2);
+            length = size + 4;
+            if (!b.has(at, length))
+                return {true, false};
+            consistent = size >= 4 && b.u16be(at + size) == size && b.u8(at + size + 2) == b.u8(at + 1)
+                         && b.u8(at + size + 3) == c;
+        }
+        if (!consistent)
+            length = 1;             // not a function after all: the library reads on from the next byte
+        at += length;
+    }
+    return w;
+}
+
 WordPerfectFault checkHeadered(const Bytes &b)
 {
     if (b.size() < kHeaderSize)
@@ -157,8 +196,18 @@ WordPerfectFault checkHeadered(const Bytes &b)
         return WordPerfectFault::CutShort;
     if (textStart < kHeaderSize)
         return WordPerfectFault::Damaged;
+    const quint8 fileType = b.u8(9);
     const quint8 major = b.u8(10);
     const bool encrypted = b.u16(12) != 0;
+    if (fileType == kFileTypeMacDocument) {
+        // Only the text can show a cut: nothing in the prefix records the
+        // file's length.
+        if (!encrypted && walkMacText(b, textStart).cutShort)
+            return WordPerfectFault::CutShort;
+        return WordPerfectFault::None;
+    }
+    if (fileType != kFileTypeDocument)
+        return WordPerfectFault::None;      // not a document the library reads: it says so
     if (major == kMajorVersion5) {
         if (wp5IndexPastEnd(b))
             return WordPerfectFault::CutShort;

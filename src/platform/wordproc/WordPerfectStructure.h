@@ -18,6 +18,12 @@
 // shorter than its recorded length and its text does not end with a hard
 // return or page break.
 //
+// A document of WordPerfect for the Macintosh 2.x to 3.5 (file type 0x2C)
+// has the same header, then a Macintosh resource fork, then its text, whose
+// function groups carry big-endian lengths; nothing in it records the file's
+// length, so only a text start past the end or a function group the end
+// cuts off shows it cut short. Other file types are left to the library.
+//
 // A 4.2 file has no header: its text runs from the first byte to the end,
 // with function groups 0xC0-0xFE that begin and end with their own code. A
 // file that reads as such up to a group the end of the file cuts off is cut
