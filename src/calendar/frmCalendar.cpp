@@ -10,6 +10,7 @@
 #include "output/frmPrintPopup.h"
 #include "platform/help/Help.h"
 #include "ui/Controls.h"
+#include "ui/Parts.h"
 #include "ui/Prompt.h"
 #include "ui/Twips.h"
 
@@ -34,9 +35,10 @@ namespace calendar {
 
 namespace {
 
-const QString Grey = QStringLiteral("#E0E0E0");
+using ui::Make;
+
 const QString Title = QStringLiteral("Dictalyne");
-constexpr std::array<int, 7> WeekTops = {100, 920, 1730, 2550, 3360, 4160, 4980};
+const QString Banner = QStringLiteral("background: black; color: white; font-weight: bold;");
 
 qint64 steadyMs()
 {
@@ -48,21 +50,6 @@ qint64 steadyMs()
     return t.elapsed();
 }
 
-QLabel* label(QWidget* parent, const QString& text, int left, int top, int width, int height, const QString& style = {})
-{
-    auto* l = new QLabel(text, parent);
-    ui::place(l, left, top, width, height);
-    if (!style.isEmpty()) l->setStyleSheet(style);
-    return l;
-}
-
-QPushButton* button(QWidget* parent, const QString& text, int left, int top, int width, int height)
-{
-    auto* b = new QPushButton(text, parent);
-    ui::place(b, left, top, width, height);
-    return b;
-}
-
 bool producesCharacter(const QKeyEvent* k)
 {
     return !k->text().isEmpty() || k->key() == Qt::Key_Delete;
@@ -71,36 +58,6 @@ bool producesCharacter(const QKeyEvent* k)
 } // namespace
 
 std::function<qint64()> frmCalendar::clockForNewScreens = steadyMs;
-
-// --- CalendarBox ----------------------------------------------------------------------------
-
-CalendarBox::CalendarBox(QWidget* parent) : QPlainTextEdit(parent)
-{
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setTabChangesFocus(true);
-    setFrameShape(QFrame::Box);
-    document()->setDocumentMargin(2);
-    viewport()->setMouseTracking(true);
-}
-
-bool CalendarBox::viewportEvent(QEvent* e)
-{
-    const auto y = [this](QMouseEvent* m) { return ui::pixelsToTwips(int(m->position().y()) + viewport()->y()); };
-    switch (e->type()) {
-    case QEvent::MouseButtonPress:
-        if (onMousePress) onMousePress(static_cast<QMouseEvent*>(e), y(static_cast<QMouseEvent*>(e)));
-        break;
-    case QEvent::MouseMove:
-        if (onMouseMove) onMouseMove(static_cast<QMouseEvent*>(e), y(static_cast<QMouseEvent*>(e)));
-        break;
-    case QEvent::MouseButtonRelease:
-        if (onMouseRelease) onMouseRelease(static_cast<QMouseEvent*>(e), y(static_cast<QMouseEvent*>(e)));
-        break;
-    default: break;
-    }
-    return QPlainTextEdit::viewportEvent(e);
-}
 
 // --- building -----------------------------------------------------------------------------
 
@@ -114,44 +71,38 @@ frmCalendar::frmCalendar(app::AppState& state, QWidget* parent) : QWidget(parent
     SSTab1 = new QTabWidget(this);
     ui::place(SSTab1, 120, 120, 7725, 6615);
     auto* dayPage = new QWidget;
-    auto* weekPage = new QWidget;
-    auto* monthPage = new QWidget;
     SSTab1->addTab(dayPage, "Day (Entry)");
-    SSTab1->addTab(weekPage, "Week (View Only)");
-    SSTab1->addTab(monthPage, "Month (View Only)");
 
     MonthView1 = new QCalendarWidget(this);
     ui::place(MonthView1, 8400, 120, 2700, 2370);
     MonthView1->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     ui::fitWeekdayNames(MonthView1);
 
-    Frame1 = new QGroupBox("Special Notes for the Selected Day", this);
-    ui::place(Frame1, 7920, 2640, 3615, 2175);
-    Frame1->setStyleSheet("QGroupBox { color: #800000; font-weight: bold; }");
-    rtbNotes = new QPlainTextEdit(Frame1);
-    ui::place(rtbNotes, 120, 240, 3375, 1875);
-    rtbNotes->setStyleSheet("font-weight: normal; color: black;");
-
-    auto* frame3 = new QGroupBox(this);
-    ui::place(frame3, 8880, 4800, 2055, 735);
-    cmdPrint = button(frame3, "&Print", 120, 160, 975, 495);
-    optDay = new QRadioButton("Day", frame3);
-    ui::place(optDay, 1200, 120, 800, 200);
-    optWeek = new QRadioButton("Week", frame3);
-    ui::place(optWeek, 1200, 310, 800, 200);
-    optMonth = new QRadioButton("Month", frame3);
-    ui::place(optMonth, 1200, 510, 800, 200);
+    ui::buildParts(this, {
+        {{Make::Frame, "Frame1", "Special Notes for the Selected Day", 7920, 2640, 3615, 2175}, ui::into(Frame1),
+         "QGroupBox { color: #800000; font-weight: bold; }"},
+        {{Make::Notes, "rtbNotes", "", 120, 240, 3375, 1875, "Frame1"}, ui::into(rtbNotes), "font-weight: normal; color: black;"},
+        {{Make::Frame, "frame3", "", 8880, 4800, 2055, 735}},
+        {{Make::Button, "cmdPrint", "&Print", 120, 160, 975, 495, "frame3"}, ui::into(cmdPrint), {}, [this] { cmdPrint_Click(); }},
+        {{Make::Option, "optDay", "Day", 1200, 120, 800, 200, "frame3"}, ui::into(optDay)},
+        {{Make::Option, "optWeek", "Week", 1200, 310, 800, 200, "frame3"}, ui::into(optWeek)},
+        {{Make::Option, "optMonth", "Month", 1200, 510, 800, 200, "frame3"}, ui::into(optMonth)},
+        {{Make::Button, "cmdRoutines", "&Add/Edit Routines", 8880, 5640, 2055, 435}, ui::into(cmdRoutines), {},
+         [this] { cmdRoutines_Click(); }},
+        {{Make::Button, "cmdHelp", "&Help", 8640, 6240, 855, 495}, ui::into(cmdHelp), {}, [this] { cmdHelp_Click(); }},
+        {{Make::Button, "cmdClose", "&Close", 9960, 6240, 1335, 495}, ui::into(cmdClose), {}, [this] { close(); }},
+    });
     optDay->setChecked(true);
-
-    cmdRoutines = button(this, "&Add/Edit Routines", 8880, 5640, 2055, 435);
-    cmdHelp = button(this, "&Help", 8640, 6240, 855, 495);
-    cmdClose = button(this, "&Close", 9960, 6240, 1335, 495);
-
     buildDayTab(dayPage);
-    buildWeekTab(weekPage);
-    buildMonthTab(monthPage);
-
-    txtStatus = label(this, "", 1440, 2400, 2960, 735, "background: #FF0000; color: white; font-weight: bold;");
+    SSTab1->addTab(weekTab = new WeekTab(this), "Week (View Only)");
+    SSTab1->addTab(monthTab = new MonthTab(this), "Month (View Only)");
+    // Their buttons step the picked date by a week or a month.
+    for (auto [b, days, months] : {std::tuple{weekTab->cmdPrevWeek, -7, 0}, {weekTab->cmdNextWeek, 7, 0},
+                                   {monthTab->cmdPrevMonth, 0, -1}, {monthTab->cmdNextMonth, 0, 1}})
+        connect(b, &QPushButton::clicked, this, [this, days, months] { stepDate(days, months); });
+    // The lock banner lies over the day's boxes.
+    ui::buildParts(this, {{{Make::Caption, "txtStatus", "", 1440, 2400, 2960, 735}, ui::into(txtStatus),
+                       "background: #FF0000; color: white; font-weight: bold;"}});
     txtStatus->setAlignment(Qt::AlignCenter);
     txtStatus->setWordWrap(true);
     txtStatus->hide();
@@ -160,11 +111,6 @@ frmCalendar::frmCalendar(app::AppState& state, QWidget* parent) : QWidget(parent
     Timer1 = new QTimer(this);
     Timer1->setInterval(3000);
     connect(Timer1, &QTimer::timeout, this, &frmCalendar::Timer1_Timer);
-
-    connect(cmdClose, &QPushButton::clicked, this, &QWidget::close);
-    connect(cmdHelp, &QPushButton::clicked, this, &frmCalendar::cmdHelp_Click);
-    connect(cmdPrint, &QPushButton::clicked, this, &frmCalendar::cmdPrint_Click);
-    connect(cmdRoutines, &QPushButton::clicked, this, &frmCalendar::cmdRoutines_Click);
     connect(SSTab1, &QTabWidget::currentChanged, this, &frmCalendar::SSTab1_Click);
     connect(MonthView1, &QCalendarWidget::selectionChanged, this, [this] {
         selectionLoaded_ = true;
@@ -214,10 +160,12 @@ frmCalendar::~frmCalendar()
 
 void frmCalendar::buildDayTab(QWidget* page)
 {
-    label(page, "  Time             Appointment      Date:", 120, 120, 7335, 285,
-          "background: #000040; color: white; font-weight: bold;");
-    lblDateSelected = label(page, "", 3360, 120, 1695, 285, "background: black; color: white; font-weight: bold;");
-    Label1 = label(page, "Routines", 5400, 120, 1215, 285, "background: black; color: white; font-weight: bold;");
+    ui::buildParts(page, {
+        {{Make::Caption, "lblHeading", "  Time             Appointment      Date:", 120, 120, 7335, 285}, {},
+         "background: #000040; color: white; font-weight: bold;"},
+        {{Make::Caption, "lblDateSelected", "", 3360, 120, 1695, 285}, ui::into(lblDateSelected), Banner},
+        {{Make::Caption, "Label1", "Routines", 5400, 120, 1215, 285}, ui::into(Label1), Banner},
+    });
     picScreen = new QWidget(page);
     ui::place(picScreen, 120, 360, 7335, 5460);
     picControls = new QWidget(picScreen);
@@ -228,89 +176,39 @@ void frmCalendar::buildDayTab(QWidget* page)
     vsbScrollBar->setSingleStep(500);
     vsbScrollBar->setPageStep(2400);
     connect(vsbScrollBar, &QScrollBar::valueChanged, this, [this](int v) { setRowsTop(rowsTopOf(v)); });
-    cmdPrevDay = button(page, "<<<  Previous Day", 120, 5880, 1815, 315);
-    cmdNextDay = button(page, "Next Day  >>>", 5760, 5880, 1815, 315);
-    connect(cmdPrevDay, &QPushButton::clicked, this, [this] { stepDate(-1, 0); });
-    connect(cmdNextDay, &QPushButton::clicked, this, [this] { stepDate(1, 0); });
+    ui::buildParts(page, {
+        {{Make::Button, "cmdPrevDay", "<<<  Previous Day", 120, 5880, 1815, 315}, ui::into(cmdPrevDay), {},
+         [this] { stepDate(-1, 0); }},
+        {{Make::Button, "cmdNextDay", "Next Day  >>>", 5760, 5880, 1815, 315}, ui::into(cmdNextDay), {},
+         [this] { stepDate(1, 0); }},
+    });
 
+    // A row per half hour: its time, its appointment box and its routine box.
     for (int s = 0; s < SlotCount; ++s) {
-        const QString shade = isShaded(s) ? "background: " + Grey + ";" : QString();
-        txtTime[s] = label(picControls, " " + shownTimeText(timeText(slotMinutes(s))), 0, slotTop(s), 1095, BoxHeight,
-                           "border: 1px solid black; font-weight: bold;" + shade);
+        const QString shade = shadeIf(isShaded(s));
+        const QString look = isShaded(s) ? "Shaded" : "White";
+        txtTime[s] = new QLabel(" " + shownTimeText(timeText(slotMinutes(s))), picControls);
+        ui::place(txtTime[s], 0, slotTop(s), 1095, BoxHeight);
+        txtTime[s]->setStyleSheet("border: 1px solid black; font-weight: bold;" + shade);
         auto* box = new CalendarBox(picControls);
         box->slot = s;
-        box->setObjectName(QString("txtCalendar%1%2").arg(isShaded(s) ? "Shaded" : "White").arg(hourOf(s)));
+        box->setObjectName(QString("txtCalendar%1%2").arg(look).arg(hourOf(s)));
         if (!shade.isEmpty()) box->setStyleSheet("QPlainTextEdit {" + shade + "}");
         txtCalendar[s] = box;
         setBoxHeight(s, BoxHeight);
         box->installEventFilter(this);
         box->onMousePress = [this, s](QMouseEvent* e, int y) { stretchPress(s, e, y); };
-        box->onMouseMove = [this, s](QMouseEvent* e, int y) {
-            Q_UNUSED(e);
-            stretchMove(s, y);
-        };
+        box->onMouseMove = [this, s](QMouseEvent*, int y) { stretchMove(s, y); };
         box->onMouseRelease = [this, s](QMouseEvent*, int) { stretchRelease(s); };
         connect(box, &QPlainTextEdit::textChanged, this, [this, box] {
             if (!loading_ && !session_->edited()) claimForChange(box);
         });
-        auto* routine = new CalendarBox(picControls);
-        routine->setReadOnly(true);
-        routine->setObjectName(QString("txt%1Routine%2").arg(isShaded(s) ? "Shaded" : "White").arg(hourOf(s)));
-        if (!shade.isEmpty()) routine->setStyleSheet("QPlainTextEdit {" + shade + "}");
-        ui::place(routine, 4170, slotTop(s), 3100, BoxHeight);
-        routine->installEventFilter(this);
-        txtRoutine[s] = routine;
+        txtRoutine[s] = viewBox(picControls, {4170, slotTop(s), 3100, BoxHeight}, shade);
+        txtRoutine[s]->setObjectName(QString("txt%1Routine%2").arg(look).arg(hourOf(s)));
+        txtRoutine[s]->installEventFilter(this);
     }
     // Every row lies in front of the rows after it, so a stretched box covers them.
     for (int s = SlotCount - 1; s >= 0; --s) txtCalendar[s]->raise();
-}
-
-void frmCalendar::buildWeekTab(QWidget* page)
-{
-    for (int i = 0; i < 7; ++i) {
-        const QString shade = i % 2 == 1 ? "background: " + Grey + ";" : QString();
-        txtWeekNo[i] = new CalendarBox(page);
-        txtWeekNo[i]->setReadOnly(true);
-        txtWeekNo[i]->setStyleSheet("QPlainTextEdit { font-weight: bold;" + shade + "}");
-        ui::place(txtWeekNo[i], 120, WeekTops[i], 1380, 840);
-        txtWeek[i] = new CalendarBox(page);
-        txtWeek[i]->setReadOnly(true);
-        txtWeek[i]->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-        if (!shade.isEmpty()) txtWeek[i]->setStyleSheet("QPlainTextEdit {" + shade + "}");
-        ui::place(txtWeek[i], 1485, WeekTops[i], 6120, 840);
-        txtWeek[i]->installEventFilter(this);
-    }
-    cmdPrevWeek = button(page, "<<< Previous Week", 120, 5880, 1815, 315);
-    cmdNextWeek = button(page, "Next Week >>>", 5760, 5880, 1815, 315);
-    connect(cmdPrevWeek, &QPushButton::clicked, this, [this] { stepDate(-7, 0); });
-    connect(cmdNextWeek, &QPushButton::clicked, this, [this] { stepDate(7, 0); });
-}
-
-void frmCalendar::buildMonthTab(QWidget* page)
-{
-    lblMonth = label(page, "Month", 3000, 120, 1695, 255, "font-weight: bold;");
-    lblMonth->setAlignment(Qt::AlignCenter);
-    for (int d = 1; d <= 31; ++d) {
-        auto* box = new CalendarBox(page);
-        box->setReadOnly(true);
-        if ((d - 1) / 2 % 2 == 1) box->setStyleSheet("QPlainTextEdit { background: " + Grey + "; }");
-        const BoxPlace p = monthBoxAtRest(d);
-        ui::place(box, p.left, p.top, p.width, p.height);
-        box->heightTwips = p.height;
-        box->installEventFilter(this);
-        txtMonth[d - 1] = box;
-        auto* b = button(page, QString::number(d), monthButtonLeft(d), p.top + 10, 380, 310);
-        QFont f = b->font();
-        f.setBold(true);
-        b->setFont(f);
-        connect(b, &QPushButton::clicked, this, [this, d] { dayButton_Click(d); });
-        cmdDay[d - 1] = b;
-    }
-    label(page, "Click Day Button to expand and contract the respective Day's box.", 470, 5560, 6800, 285);
-    cmdPrevMonth = button(page, "<<< Previous Month", 120, 5880, 1815, 315);
-    cmdNextMonth = button(page, "Next Month >>>", 5760, 5880, 1815, 315);
-    connect(cmdPrevMonth, &QPushButton::clicked, this, [this] { stepDate(0, -1); });
-    connect(cmdNextMonth, &QPushButton::clicked, this, [this] { stepDate(0, 1); });
 }
 
 // --- small helpers --------------------------------------------------------------------------
@@ -461,65 +359,49 @@ void frmCalendar::ClearRoutines()
     for (CalendarBox* b : txtRoutine) setBoxText(b, {});
 }
 
+std::optional<StoredDays> frmCalendar::storedBetween(const QDate& first, const QDate& last) const
+{
+    try {
+        return store_->between(first, last);
+    } catch (const data::DbError&) {
+        // The views only show the file: they show what they can, and the next refresh reads it again.
+        return std::nullopt;
+    }
+}
+
 void frmCalendar::LoadWeekView()
 {
     const QDate picked = pickedDate();
-    StoredDays days;
-    try {
-        days = store_->between(picked, picked.addDays(6));
-    } catch (const data::DbError&) {
-    }
-    const WeekView w = buildWeekView(picked, days, routines_);
+    const WeekView w = buildWeekView(picked, storedBetween(picked, picked.addDays(6)).value_or(StoredDays{}), routines_);
     weekStart_ = w.first;
     weekEnd_ = w.last;
-    for (int i = 0; i < 7; ++i) {
-        setBoxText(txtWeekNo[i], w.captions[i]);
-        setBoxText(txtWeek[i], w.boxes[i]);
-    }
+    weekTab->showView(w);
 }
 
 void frmCalendar::LoadMonthView()
 {
     const QDate picked = pickedDate();
     const QDate first(picked.year(), picked.month(), 1);
-    StoredDays days;
-    try {
-        days = store_->between(first, first.addDays(first.daysInMonth() - 1));
-    } catch (const data::DbError&) {
-    }
-    const MonthView m = buildMonthView(picked, days, routines_);
-    lblMonth->setText(m.caption);
-    for (int d = 1; d <= 31; ++d) {
-        setBoxText(txtMonth[d - 1], m.boxes[d - 1]);
-        txtMonth[d - 1]->setVisible(d <= m.daysInMonth);
-        cmdDay[d - 1]->setVisible(d <= m.daysInMonth);
-    }
+    monthTab->showView(buildMonthView(
+        picked, storedBetween(first, first.addDays(first.daysInMonth() - 1)).value_or(StoredDays{}), routines_));
 }
 
 void frmCalendar::LoadNotesBox()
 {
-    switch (SSTab1->currentIndex()) {
-    case 0:
+    const int tab = SSTab1->currentIndex();
+    if (tab == 0) {
         Frame1->setTitle("Special Notes for " + shortDateText(pickedDate()));
         if (!session_->edited()) setNotes(session_->stored().notes);
-        break;
-    case 1:
-        Frame1->setTitle("Notes for " + shortDateText(weekStart_) + " to " + shortDateText(weekEnd_));
-        try {
-            setNotes(compiledNotes(store_->between(weekStart_, weekEnd_), weekStart_, weekEnd_));
-        } catch (const data::DbError&) {
-        }
-        break;
-    default: {
-        const QDate picked = pickedDate();
-        const QDate first(picked.year(), picked.month(), 1), last = first.addDays(first.daysInMonth() - 1);
-        Frame1->setTitle("Special Notes for " + monthCaption(picked));
-        try {
-            setNotes(compiledNotes(store_->between(first, last), first, last));
-        } catch (const data::DbError&) {
-        }
+        return;
     }
-    }
+    // The week's or the month's notes, compiled day by day.
+    const QDate picked = pickedDate();
+    const QDate monthStart(picked.year(), picked.month(), 1);
+    const QDate first = tab == 1 ? weekStart_ : monthStart;
+    const QDate last = tab == 1 ? weekEnd_ : monthStart.addDays(monthStart.daysInMonth() - 1);
+    Frame1->setTitle(tab == 1 ? "Notes for " + shortDateText(first) + " to " + shortDateText(last)
+                              : "Special Notes for " + monthCaption(picked));
+    if (const auto days = storedBetween(first, last)) setNotes(compiledNotes(*days, first, last));
 }
 
 void frmCalendar::refreshViews()
@@ -714,45 +596,15 @@ void frmCalendar::SSTab1_Click(int tab)
     LoadNotesBox();
 }
 
-void frmCalendar::dayButton_Click(int day)
-{
-    const bool atRest = txtMonth[day - 1]->heightTwips == monthBoxAtRest(day).height;
-    for (int d = 1; d <= 31; ++d) {
-        const BoxPlace p = monthBoxAtRest(d);
-        ui::place(txtMonth[d - 1], p.left, p.top, p.width, p.height);
-        txtMonth[d - 1]->heightTwips = p.height;
-        txtMonth[d - 1]->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        QFont f = cmdDay[d - 1]->font();
-        f.setBold(true);
-        cmdDay[d - 1]->setFont(f);
-    }
-    if (!atRest) return;
-    const BoxPlace p = monthBoxExpanded(day);
-    ui::place(txtMonth[day - 1], p.left, p.top, p.width, p.height);
-    txtMonth[day - 1]->heightTwips = p.height;
-    txtMonth[day - 1]->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    txtMonth[day - 1]->raise();
-    QFont f = cmdDay[day - 1]->font();
-    f.setBold(false);
-    cmdDay[day - 1]->setFont(f);
-}
-
 void frmCalendar::cmdPrint_Click()
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const PrintChoice choice = optDay->isChecked() ? PrintChoice::Day
                                : optWeek->isChecked() ? PrintChoice::Week : PrintChoice::Month;
     if (choice == PrintChoice::Day) LoadWeekView();
-    WeekView week;
-    for (int i = 0; i < 7; ++i) {
-        week.captions[i] = txtWeekNo[i]->toPlainText();
-        week.boxes[i] = txtWeek[i]->toPlainText();
-    }
-    MonthView month;
-    month.caption = lblMonth->text();
+    MonthView month = monthTab->shownView();
     month.daysInMonth = pickedDate().daysInMonth();
-    for (int d = 0; d < 31; ++d) month.boxes[d] = txtMonth[d]->toPlainText();
-    const QString text = printoutText(choice, week, month, rtbNotes->toPlainText());
+    const QString text = printoutText(choice, weekTab->shownView(), month, rtbNotes->toPlainText());
     QApplication::restoreOverrideCursor();
 
     output::frmPrintPopup dialog(state_, this);

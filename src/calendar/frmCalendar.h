@@ -6,6 +6,8 @@
 // this screen shows what they say and passes the user's keys and mouse on.
 #include "app/AppState.h"
 #include "app/ScreenServices.h"
+#include "calendar/CalendarBox.h"
+#include "calendar/ViewTabs.h"
 #include "calendar/DaySession.h"
 #include "calendar/Routines.h"
 
@@ -14,6 +16,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QCalendarWidget;
 class QGroupBox;
@@ -28,20 +31,6 @@ class QPrinter;
 namespace output { class frmPrintPopup; }
 
 namespace calendar {
-
-// A multi-line box of the calendar. The appointment boxes report the
-// mouse (for stretching) in twips from their own top.
-class CalendarBox : public QPlainTextEdit {
-    Q_OBJECT
-public:
-    explicit CalendarBox(QWidget* parent);
-    int slot = -1;                      // appointment boxes: their slot
-    int heightTwips = BoxHeight;
-    std::function<void(QMouseEvent*, int y)> onMousePress, onMouseMove, onMouseRelease;
-
-protected:
-    bool viewportEvent(QEvent* e) override;
-};
 
 class frmCalendar : public QWidget, public app::ChangeListener {
     Q_OBJECT
@@ -66,14 +55,9 @@ public:
     std::array<QLabel*, 48> txtTime{};              // time labels in slot order
     std::array<CalendarBox*, 48> txtCalendar{};     // appointment boxes in slot order
     std::array<CalendarBox*, 48> txtRoutine{};      // routine boxes in slot order
-    // Week tab
-    std::array<CalendarBox*, 7> txtWeekNo{}, txtWeek{};
-    QPushButton *cmdPrevWeek, *cmdNextWeek;
-    // Month tab
-    QLabel* lblMonth;
-    std::array<CalendarBox*, 31> txtMonth{};
-    std::array<QPushButton*, 31> cmdDay{};          // cmd1 ... cmd31
-    QPushButton *cmdPrevMonth, *cmdNextMonth;
+    // The Week and Month tabs
+    WeekTab* weekTab;
+    MonthTab* monthTab;
 
     // Operations the routine screen calls.
     void LoadRoutines();
@@ -92,7 +76,6 @@ public:
     void MonthView1_DateClick(const QDate& date);
     void MonthView1_PageChange(int year, int month);
     void Form_Activate();
-    void dayButton_Click(int day);
     void stepDate(int days, int months);
 
     // Saves a pending edit of the shown day; false when it could not be saved.
@@ -117,8 +100,6 @@ private:
     // UpdateRecords; the timer's save (`timed`) leaves a busy file to the timer.
     bool saveDay(bool timed);
     void buildDayTab(QWidget* page);
-    void buildWeekTab(QWidget* page);
-    void buildMonthTab(QWidget* page);
     void LoadItAll();
     void FillArray();
     void ShowBanner();
@@ -126,6 +107,8 @@ private:
     void LoadWeekView();
     void LoadMonthView();
     void LoadNotesBox();
+    // The stored days from first to last; none when the file cannot be read.
+    std::optional<StoredDays> storedBetween(const QDate& first, const QDate& last) const;
     void refreshViews();
     void setBoxText(QPlainTextEdit* box, const QString& text);
     void setNotes(const QString& text);

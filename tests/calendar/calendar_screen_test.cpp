@@ -7,6 +7,7 @@
 #include "calendar/frmCalendar.h"
 #include "maintenance/frmCompactRepair.h"
 #include "output/frmPrintPopup.h"
+#include "platform/help/Help.h"
 #include "support/TestEnv.h"
 
 #include <QAction>
@@ -133,6 +134,46 @@ TEST_F(CalendarScreen, TypingTakesTheDayAndLeavingTheBoxSavesIt)
     EXPECT_EQ(a.db().scalar("SELECT count(*) FROM Calendar").toInt(), 1);
 }
 
+TEST_F(CalendarScreen, EachButtonRunsItsCommand)
+{
+    Desk a(env, "ALPHA", "1");
+    const auto button = [&a](const QString& caption) -> QPushButton* {
+        for (auto* b : a.cal->findChildren<QPushButton*>())
+            if (b->text() == caption) return b;
+        return nullptr;
+    };
+    // The stepping buttons of each tab move the picked date and show the day they reach.
+    const QDate start(2026, 1, 31);
+    const struct { int tab; const char* caption; QDate reached; } steps[] = {
+        {0, "Next Day  >>>", start.addDays(1)},       {0, "<<<  Previous Day", start.addDays(-1)},
+        {1, "Next Week >>>", start.addDays(7)},       {1, "<<< Previous Week", start.addDays(-7)},
+        {2, "Next Month >>>", QDate(2026, 2, 28)},    {2, "<<< Previous Month", QDate(2025, 12, 31)},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.caption);
+        a.pick(start);
+        a.cal->SSTab1->setCurrentIndex(step.tab);
+        QPushButton* b = button(step.caption);
+        ASSERT_NE(b, nullptr);
+        ASSERT_TRUE(b->isVisible());
+        QTest::mouseClick(b, Qt::LeftButton);
+        EXPECT_EQ(a.cal->pickedDate(), step.reached);
+        EXPECT_EQ(a.cal->lblDateSelected->text(), shortDateText(step.reached));
+    }
+    a.cal->SSTab1->setCurrentIndex(0);
+    // Help names the missing help page; Add/Edit Routines opens the routine screen; Close closes.
+    a.prompt().clear();
+    QTest::mouseClick(button("&Help"), Qt::LeftButton);
+    EXPECT_EQ(a.prompt().lastText().toStdString(), platform::help::kHelpFailure.toStdString());
+    QTest::mouseClick(button("&Add/Edit Routines"), Qt::LeftButton);
+    EXPECT_NE(a.mdi->screen(app::screens::frmRoutines), nullptr);
+    a.mdi->screens().close(app::screens::frmRoutines);
+    QTest::mouseClick(button("&Close"), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(a.mdi->screen(app::screens::frmCalendar), nullptr);
+    a.cal = nullptr;
+}
+
 TEST_F(CalendarScreen, TwoWorkstationsOnOneDay)
 {
     Desk a(env, "ALPHA", "1"), b(env, "BETA", "2");
@@ -222,23 +263,23 @@ TEST_F(CalendarScreen, ViewsWithRoutinesAndPrinting)
     shot(a.mdi.get(), "calendar-day");
 
     a.cal->SSTab1->setCurrentIndex(1);
-    EXPECT_EQ(a.cal->txtWeek[0]->toPlainText(),
+    EXPECT_EQ(a.cal->weekTab->txtWeek[0]->toPlainText(),
               "08:00 AM - 08:30 AM  Dentist\n09:00 AM - 10:30 AM  Staff meeting\n"
               "10:30 AM - 11:00 AM  Call the office\nabout the invoice\n11:30 PM - 12:30 AM  Late call");
-    EXPECT_FALSE(a.cal->txtWeek[1]->toPlainText().contains("Late call"));   // excluded there
+    EXPECT_FALSE(a.cal->weekTab->txtWeek[1]->toPlainText().contains("Late call"));   // excluded there
     EXPECT_TRUE(a.cal->Frame1->title().startsWith("Notes for " + shortDateText(day)));
     EXPECT_EQ(notes->toPlainText(), shortDateText(day) + ": Bring the forms");
     shot(a.mdi.get(), "calendar-week");
 
     a.cal->SSTab1->setCurrentIndex(2);
-    EXPECT_EQ(a.cal->lblMonth->text(), monthCaption(day));
-    EXPECT_EQ(a.cal->txtMonth[day.day() - 1]->toPlainText(), a.cal->txtWeek[0]->toPlainText());
-    EXPECT_EQ(a.cal->txtMonth[30]->isVisible(), day.daysInMonth() == 31);
-    a.cal->dayButton_Click(day.day());
-    EXPECT_EQ(a.cal->txtMonth[day.day() - 1]->heightTwips, 2850);
+    EXPECT_EQ(a.cal->monthTab->lblMonth->text(), monthCaption(day));
+    EXPECT_EQ(a.cal->monthTab->txtMonth[day.day() - 1]->toPlainText(), a.cal->weekTab->txtWeek[0]->toPlainText());
+    EXPECT_EQ(a.cal->monthTab->txtMonth[30]->isVisible(), day.daysInMonth() == 31);
+    a.cal->monthTab->dayButton_Click(day.day());
+    EXPECT_EQ(a.cal->monthTab->txtMonth[day.day() - 1]->heightTwips, 2850);
     shot(a.mdi.get(), "calendar-month");
-    a.cal->dayButton_Click(day.day());
-    EXPECT_EQ(a.cal->txtMonth[day.day() - 1]->heightTwips, 335);
+    a.cal->monthTab->dayButton_Click(day.day());
+    EXPECT_EQ(a.cal->monthTab->txtMonth[day.day() - 1]->heightTwips, 335);
 
     // The Day printout: heading, the day's lines, the notes the box shows.
     const QString pdf = env.folder() + "/calendar.pdf";
@@ -411,9 +452,9 @@ TEST_F(CalendarScreen, PagingTheSmallCalendarMovesTheWholeScreenToThatMonth)
     a.cal->MonthView1->setCurrentPage(2032, 4);
     const QDate apr28(2032, 4, 28);
     EXPECT_EQ(a.cal->pickedDate(), apr28);
-    EXPECT_EQ(a.cal->lblMonth->text(), monthCaption(apr28));
+    EXPECT_EQ(a.cal->monthTab->lblMonth->text(), monthCaption(apr28));
     EXPECT_EQ(a.cal->Frame1->title(), "Special Notes for " + monthCaption(apr28));
-    EXPECT_EQ(a.cal->txtMonth[30]->isVisible(), false);
+    EXPECT_EQ(a.cal->monthTab->txtMonth[30]->isVisible(), false);
 }
 
 TEST_F(CalendarScreen, ClickingTheShownDaySavesThePendingEditAndReadsTheDayAgain)
