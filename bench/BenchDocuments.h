@@ -56,8 +56,18 @@ inline int allFontChanges(const wordproc::Document &d)
     return sum;
 }
 
-// What count-docs does with each document, reading the next one ahead:
-// every statistic, the paragraph walk and all nine font changes.
+// What count-docs does with an open document: every statistic, the
+// paragraph walk and all nine font changes.
+inline long long countAsCountDocs(const wordproc::Document &d)
+{
+    long long sink = 0;
+    for (int s = 0; s <= 5; ++s)
+        sink += d.statistics(wordproc::Statistic(s), false);
+    sink += d.statistics(wordproc::Statistic::Lines, true) + d.blankLines() + qint64(d.paragraphs().size());
+    return sink + allFontChanges(d);
+}
+
+// What count-docs does with each document, reading the next one ahead.
 inline long long countLikeCountDocs(const QStringList &paths)
 {
     long long sink = 0;
@@ -66,10 +76,7 @@ inline long long countLikeCountDocs(const QStringList &paths)
             const wordproc::Document d = wordproc::Document::open(paths[i]);
             if (i + 1 < paths.size())
                 wordproc::readAhead(paths[i + 1]);
-            for (int s = 0; s <= 5; ++s)
-                sink += d.statistics(wordproc::Statistic(s), false);
-            sink += d.statistics(wordproc::Statistic::Lines, true) + d.blankLines() + qint64(d.paragraphs().size());
-            sink += allFontChanges(d);
+            sink += countAsCountDocs(d);
         } catch (const wordproc::DocumentError &) {
         }
     }

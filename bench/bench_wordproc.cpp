@@ -1,37 +1,67 @@
-// Speed and memory of the document engine on the generated corpus: each
-// round opens a document and does what counting does with it (statistics
-// with and without notes, the paragraph walk, font changes of all nine
-// attributes). Prints documents per second on one core and the resident
-// memory as it goes, to show that it stays flat.
+// Speed of counting real documents: each document's whole work, timed as
+// count-docs does it (open and read the file, lay it out, every statistic,
+// the paragraph walk, all nine font changes), document by document, by the
+// processor time it takes on one core. The documents are sorted by the
+// pages they lay out on only after they are counted, so nothing of their
+// work happens outside the clock. Then the same files only read (each into
+// its model, nothing laid out), as the floor the whole work is compared with.
 //
-//   bench_wordproc [ROUNDS] [FOLDER] [PAGES]
+//   bench_wordproc [ROUNDS] [FOLDER]
 // FOLDER: tools/wordproc/corpus from the source folder, or any folder of
-// real documents; PAGES: 1 for the one-page documents, 3 (the default) for
-// those of two to four pages.
+// real documents (.doc, .wpd). The first round is what count-docs meets, the
+// program fresh (fonts not yet loaded); the fastest round is the rate once
+// every font is known.
 #include "BenchDocuments.h"
 #include "BenchTiming.h"
 #include "platform/wordproc/Document.h"
-#include "platform/wordproc/FontChanges.h"
+#include "platform/wordproc/Readers.h"
 
 #include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QFileInfo>
 #include <QGuiApplication>
 
+#include <algorithm>
 #include <cstdio>
+#include <ctime>
+#include <limits>
+#include <vector>
 
 namespace {
 
-int countOnce(const QString &path)
+// Processor time of this process so far, seconds.
+double cpuNow()
 {
-    const wordproc::Document d = wordproc::Document::open(path);
-    int sink = 0;
-    for (int s = 0; s <= 5; ++s) {
-        sink += d.statistics(wordproc::Statistic(s), false);
-        sink += d.statistics(wordproc::Statistic(s), true);
+    timespec t{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+struct Timed {
+    double first = 0;                                       // seconds, the first round
+    double whole = std::numeric_limits<double>::max();     // seconds, the fastest round
+    double read = std::numeric_limits<double>::max();
+    int pages = 0;
+    bool ok = false;
+};
+
+void report(const char *what, const std::vector<Timed> &docs, int fewest, int most)
+{
+    int n = 0;
+    double first = 0, whole = 0, read = 0;
+    for (const Timed &d : docs)
+        if (d.ok && d.pages >= fewest && d.pages <= most) {
+            ++n;
+            first += d.first;
+            whole += d.whole;
+            read += d.read;
+        }
+    if (n == 0) {
+        std::printf("%-22s no documents\n", what);
+        return;
     }
-    return sink + d.blankLines() + bench::allFontChanges(d);
+    std::printf("%-18s %3d documents: first round %7.1f docs/s, fastest %7.1f docs/s on one core; "
+                "read alone %7.1f docs/s (the whole work %.1f times the reading)\n",
+                what, n, n / first, n / whole, n / read, whole / read);
 }
 
 } // namespace
@@ -42,40 +72,57 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     const QStringList args = app.arguments();
-    const int rounds = args.size() > 1 ? args[1].toInt() : 3000;
-    const QString folder = args.size() > 2
-                               ? args[2]
-                               : QStringLiteral("tools/wordproc/corpus");
-    // Documents of one page, or of about three (two to four).
-    const bool onePage = args.size() > 3 && args[3] == QLatin1String("1");
-    const int fewest = onePage ? 1 : 2, most = onePage ? 1 : 4;
-    const QStringList docs =
-        bench::documentsOfPages(folder, {QStringLiteral("*.doc"), QStringLiteral("*.wpd")}, fewest, most);
-    if (docs.isEmpty()) {
-        std::fprintf(stderr, "no documents of %d to %d pages in %s\n", fewest, most, qPrintable(folder));
+    const int rounds = std::max(1, args.size() > 1 ? args[1].toInt() : 3);
+    const QString folder = args.size() > 2 ? args[2] : QStringLiteral("tools/wordproc/corpus");
+    QStringList paths;
+    for (const QFileInfo &fi : QDir(folder).entryInfoList({QStringLiteral("*.doc"), QStringLiteral("*.wpd")}, QDir::Files))
+        paths << fi.absoluteFilePath();
+    if (paths.isEmpty()) {
+        std::fprintf(stderr, "no documents in %s\n", qPrintable(folder));
         return 1;
     }
-    std::printf("%lld documents of %d-%d pages in %s; %d rounds\n", (long long)docs.size(), fewest, most,
-                qPrintable(folder), rounds);
-    QElapsedTimer timer;
-    timer.start();
-    const double cpuBefore = bench::cpuSecondsWithReaders();
+    std::printf("%lld documents in %s; %d rounds\n", (long long)paths.size(), qPrintable(folder), rounds);
+    std::vector<Timed> docs(size_t(paths.size()));
     long long sink = 0;
-    for (int i = 0; i < rounds; ++i) {
-        sink += countOnce(docs[i % docs.size()]);
-        if ((i + 1) % 500 == 0 || i == 99)
-            std::printf("  after %5d documents: %.1f docs/s, resident memory %ld kB\n", i + 1,
-                        (i + 1) / (double(timer.nsecsElapsed()) / 1e9), bench::residentKb());
+    QElapsedTimer wall;
+    wall.start();
+    const double withReadersBefore = bench::cpuSecondsWithReaders();
+    for (int r = 0; r < rounds; ++r) {
+        for (qsizetype i = 0; i < paths.size(); ++i) {
+            Timed &t = docs[size_t(i)];
+            const double before = cpuNow();
+            try {
+                const wordproc::Document d = wordproc::Document::open(paths[i]);
+                sink += bench::countAsCountDocs(d);
+                t.pages = d.statistics(wordproc::Statistic::Pages, false);
+                t.ok = true;
+            } catch (const wordproc::DocumentError &) {
+                t.ok = false;
+            }
+            const double took = cpuNow() - before;
+            if (r == 0)
+                t.first = took;
+            t.whole = std::min(t.whole, took);
+        }
+        for (qsizetype i = 0; i < paths.size(); ++i) {
+            Timed &t = docs[size_t(i)];
+            const double before = cpuNow();
+            try {
+                sink += qint64(wordproc::readDocument(paths[i]).body.size());
+            } catch (const wordproc::DocumentError &) {
+            }
+            t.read = std::min(t.read, cpuNow() - before);
+        }
     }
-    const double seconds = double(timer.nsecsElapsed()) / 1e9;
-    const double cpu = bench::cpuSecondsWithReaders() - cpuBefore;
-    std::printf("%d documents in %.2f s: %.1f docs/s (checksum %lld)\n", rounds, seconds, rounds / seconds, sink);
-    // The reader worker and this process take turns (no read-ahead here), so
-    // their processor time together is the time of one core; the wall clock
-    // adds the turns a busy machine gives to other work.
-    std::printf("processor time, this process and the reader together: %.3f ms a document = %.1f docs/s on one core "
-                "(load average %.2f)\n",
-                cpu * 1000.0 / rounds, rounds / cpu, bench::loadAverage());
-    std::printf("goal: at least 800 documents a second on one core: %s\n", rounds / cpu >= 800 ? "met" : "NOT MET");
+    const double seconds = double(wall.nsecsElapsed()) / 1e9;
+    const double withReaders = bench::cpuSecondsWithReaders() - withReadersBefore;
+    report("one page", docs, 1, 1);
+    report("two to four pages", docs, 2, 4);
+    report("all", docs, 0, std::numeric_limits<int>::max());
+    // WordPerfect documents are read in the reader process, whose time the
+    // per-document figures above leave out; the total below has it.
+    std::printf("all rounds: %.2f s by the wall clock, %.2f s of processor time with the reader process "
+                "(load average %.2f), resident memory %ld kB (checksum %lld)\n",
+                seconds, withReaders, bench::loadAverage(), bench::residentKb(), sink);
     return 0;
 }

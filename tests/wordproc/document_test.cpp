@@ -63,6 +63,9 @@ INSTANTIATE_TEST_SUITE_P(
         // Table cell paragraphs row by row between the text before and after.
         LinesCase{"table.doc", {1, 1, 1, 1, 1, 1, 1, 1}},
         LinesCase{"wp_features.wpd", {1, 1, 1, 1, 1, 1, 1, 1, 1, 1}},
+        // Tab stops set for indented WordPerfect paragraphs stand where the
+        // page's edge puts them, not shifted by the indent (see wp5writer.py).
+        LinesCase{"wp_tab_stops.wpd", {1, 2, 1}},
         // The list numbers stand before the text, the tab reaching the indent.
         LinesCase{"numbered_list.doc", {1, 1, 2, 1}}),
     [](const ::testing::TestParamInfo<LinesCase> &info) {

@@ -9,6 +9,7 @@ File layout: a 16-byte header ("\\xffWPC", document offset, product 1, type
 10 = document, version 0.1), one prefix index block (type 0xFFFB) pointing at
 the "fonts used" packet (0x0F) and its name pool (0x07), then the document
 area. Function codes used: 0x0A hard return; C1 tab; C3/C4 attribute on/off;
+D0 01 left/right margin set; D0 04 tab set (absolute stops, from the page's left edge);
 D1 01 font change; D2 0B table definition; DC 00/01/02 cell/row/table off;
 D6 00/01 footnote/endnote. Variable-length groups are
 [code][sub][len u16][data][len u16][sub][code] with len = len(data) + 4.
@@ -54,6 +55,20 @@ class WP5:
     def font(self, index, size=None):
         size = self.fonts[index][1] if size is None else size
         self.body += group(0xD1, 0x01, bytes(25) + bytes([index]) + bytes(2) + struct.pack('<H', int(size * 50)))
+
+    def margins(self, left, right):
+        """Left and right margins in WordPerfect units (1200 an inch) from the page's edges."""
+        self.body += group(0xD0, 0x01, bytes(4) + struct.pack('<HH', left, right))
+
+    def tab_set(self, stops):
+        """Tab stops [(position, kind)] in WordPerfect units from the page's left edge; kind 0 left,
+        1 centre, 2 right, 3 decimal. The stops are absolute: no margin offset follows them."""
+        positions = b''.join(struct.pack('<H', p) for p, _ in stops)
+        positions += struct.pack('<H', 0xFFFF) + bytes(2 * (39 - len(stops)))
+        kinds = bytearray(20)
+        for i, (_, kind) in enumerate(stops):
+            kinds[i // 2] |= kind << 4 if i % 2 == 0 else kind
+        self.body += group(0xD0, 0x04, bytes(100) + positions + bytes(kinds))
 
     def run(self, s, font=None, size=None, **attrs):
         if font is not None or size is not None:
@@ -134,6 +149,21 @@ def fixtures():
     d.on('uldouble')
     d.text('double underlined\n')
     docs['wp_underline'] = d
+
+    # Tab stops set for indented paragraphs, in "Courier 10cpi" (144 twips a
+    # character). After a first paragraph, the left margin moves to 2 in from
+    # the page's edge: the paragraphs after it are indented 1 in (1440 twips)
+    # past the page margin. The one stop, at 6.5 in from the page's edge, lies
+    # 7920 twips into the 9360-twip text area. "abc<tab>ABCDE FGHIJ": from
+    # the stop, "ABCDE " and "FGHIJ" take 11 characters where 10 fit, so the
+    # last word goes to a second line; with "FGHI" it fits. A stop counted
+    # from the indent instead of the page's edge would leave room for 20.
+    d = WP5([('Courier 10cpi', 12)])
+    d.text('Indented below\n')
+    d.margins(2400, 1200)
+    d.tab_set([(7800, 0)])
+    d.text('abc\tABCDE FGHIJ\nabc\tABCDE FGHI\n')
+    docs['wp_tab_stops'] = d
     return docs
 
 
