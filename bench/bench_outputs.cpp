@@ -5,6 +5,8 @@
 //     LIST: invoices | expenditures
 //     OUTPUT: excel (the Excel button) | print (Print List, into a PDF file)
 //             | report (the Print button's report, every row ticked)
+//   bench_outputs FILE all            every list and output in turn, each in a
+//                                     process of its own, one line each
 #include "BenchWorkstation.h"
 
 #include "app/MainMDI.h"
@@ -17,6 +19,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QProcess>
 #include <cstdio>
 
 #include <sys/resource.h>
@@ -26,8 +29,24 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
+    if (args.size() == 3 && args[2] == "all") {
+        // One process per output, so each peak is that output's own.
+        int failed = 0;
+        for (const char* list : {"invoices", "expenditures"})
+            for (const char* output : {"excel", "print", "report"}) {
+                QProcess p;
+                p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+                p.start(QCoreApplication::applicationFilePath(), {args[1], list, output});
+                p.waitForFinished(-1);
+                std::fputs(p.readAllStandardOutput().constData(), stdout);
+                std::fflush(stdout);
+                if (p.exitCode() != 0) ++failed;
+            }
+        return failed == 0 ? 0 : 1;
+    }
     if (args.size() < 4) {
-        std::fprintf(stderr, "bench_outputs FILE invoices|expenditures excel|print|report\n");
+        std::fprintf(stderr, "bench_outputs FILE invoices|expenditures excel|print|report\n"
+                             "bench_outputs FILE all\n");
         return 2;
     }
     platform::desktop::setOpener([](const QUrl&) { return true; });

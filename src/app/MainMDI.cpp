@@ -4,6 +4,7 @@
 #include "app/Icons.h"
 #include "app/Printers.h"
 #include "app/frmProgress.h"
+#include "app/OutputProgress.h"
 #include "app/SharedRoutines.h"
 #include "app/TimerTicks.h"
 #include "app/UpgradeDatabase.h"
@@ -97,6 +98,7 @@ MainMDI::MainMDI(AppState& state, QWidget* parent) : QMainWindow(parent), state_
     runner_ = new reports::ReportRunner(state_.gDatabase, this);
     runner_->setObjectName("ReportRunner");
     runner_->setPrinterFactory([this] { return printer(false); });
+    runner_->setProgressFactory([this](const QString& stage) { return reportProgress(state_, stage); });
 
     mdiArea_ = new QMdiArea(this);
     mdiArea_->setObjectName("MDIClient");

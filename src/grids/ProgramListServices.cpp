@@ -1,6 +1,7 @@
 #include "grids/ProgramListServices.h"
 
 #include "app/AppState.h"
+#include "app/OutputProgress.h"
 #include "app/SharedRoutines.h"
 #include "grids/GridClients.h"
 #include "output/OutputServices.h"
@@ -39,6 +40,11 @@ void ProgramListServices::exportList(const ExportRequest& r)
     // in the status bar, beside the workbook the spreadsheet shows.
     platform::spreadsheet::ExportOptions options;
     options.shownAs = r.shown;
+    // A long list shows its rows going out, and Cancel leaves no workbook.
+    app::OutputProgress progress(state_);
+    options.progress = [&progress](int written, int total) {
+        return progress.step([&] { return QString("Exporting Row %1 of %2 Rows.").arg(written).arg(total); });
+    };
     const auto done = platform::spreadsheet::ExportGridToExcel(state_.gDatabase.get(), state_.prompt, r.headers,
                                                                r.sheetName, r.firstColumn, r.query, r.params, options);
     if (done.ok) app::ShowStatusMessage(state_, "Spreadsheet saved as " + QDir::toNativeSeparators(done.path));

@@ -4,6 +4,8 @@
 #include "platform/reports/PreviewWidget.h"
 #include "platform/reports/ReportData.h"
 #include "platform/reports/ReportError.h"
+#include "platform/reports/ReportRunner.h"
+#include "app/OutputProgress.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -34,9 +36,25 @@ reports::ReportDocument InvoiceReport::render()
     const reports::ReportRequest r = request();
     const reports::Layout layout = reports::readLayout(r.reportFile);
     const reports::ReportRecords records = reports::loadRecords(*state_.gDatabase, layout, r);
+    return reports::layoutReport(layout, records, formatOptions());
+}
+
+std::shared_ptr<reports::PagedReport> InvoiceReport::paginate(const reports::RunProgress& progress)
+{
+    if (!state_.gDatabase) throw reports::ReportError(reports::err::NoDatabase, "No database is open.");
+    const reports::ReportRequest r = request();
+    reports::Layout layout = reports::readLayout(r.reportFile);
+    reports::ReportRecords records = reports::loadRecords(*state_.gDatabase, layout, r);
+    auto report = std::make_shared<reports::PagedReport>(std::move(layout), std::move(records), formatOptions());
+    if (!report->paginate(progress)) return nullptr;
+    return report;
+}
+
+reports::EngineOptions InvoiceReport::formatOptions()
+{
     reports::EngineOptions options;
     options.hooks.insert(kLogoSection, [this](reports::SectionFormat& f) { Section3_Format(f); });
-    return reports::layoutReport(layout, records, options);
+    return options;
 }
 
 void InvoiceReport::Section3_Format(reports::SectionFormat& format)
@@ -63,16 +81,21 @@ frmInvRpt::frmInvRpt(app::AppState& state, InvoiceReport& report, QWidget* paren
 
 reports::PreviewWidget* frmInvRpt::CRViewer1() const { return viewer_.data(); }
 
-void frmInvRpt::LoadReport()
+bool frmInvRpt::LoadReport()
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     error_.clear();
     QWidget* replacement = nullptr;
     try {
-        auto doc = std::make_shared<const reports::ReportDocument>(report_.render());
-        auto* viewer = new reports::PreviewWidget(doc, this);
+        const auto pages = report_.paginate(app::reportProgress(state_, reports::kLayingOutStage));
+        if (!pages) {
+            QApplication::restoreOverrideCursor();
+            return false;
+        }
+        auto* viewer = new reports::PreviewWidget(std::shared_ptr<const reports::PageSource>(pages), this);
         viewer->setObjectName("CRViewer1");
         viewer->setPrompt(state_.prompt);
+        viewer->setProgress([&state = state_] { return app::reportProgress(state, reports::kPrintingStage); });
         replacement = viewer;
     } catch (const reports::ReportError& e) {
         error_ = e.text();
@@ -89,6 +112,7 @@ void frmInvRpt::LoadReport()
     layout_->addWidget(replacement);
     viewer_ = qobject_cast<reports::PreviewWidget*>(replacement);
     QApplication::restoreOverrideCursor();
+    return true;
 }
 
 InvoicePreviews::InvoicePreviews(app::AppState& state)
@@ -114,7 +138,11 @@ frmInvRpt* InvoicePreviews::show(InvoiceTables tables, const QString& selection)
     QPointer<frmInvRpt>& slot = tables == InvoiceTables::Current ? window1_ : window2_;
     const bool fresh = !slot;
     if (fresh) slot = new frmInvRpt(state_, report(tables));
-    slot->LoadReport();
+    if (!slot->LoadReport()) {
+        // Cancelled: a window opened for this run goes; one already open keeps its report.
+        if (fresh) delete slot.data();
+        return nullptr;
+    }
     if (showWindows) {
         if (fresh) slot->showMaximized();
         else slot->show();

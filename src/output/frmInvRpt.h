@@ -42,10 +42,15 @@ public:
     reports::ReportRequest request() const;
     // Lays the invoice out; throws reports::ReportError.
     reports::ReportDocument render();
+    // Counts its pages, which are then laid out as they are shown; nullptr
+    // when `progress` stopped it. Throws reports::ReportError.
+    std::shared_ptr<reports::PagedReport> paginate(const reports::RunProgress& progress);
     // The logo section's format step.
     void Section3_Format(reports::SectionFormat& format);
 
 private:
+    reports::EngineOptions formatOptions();
+
     app::AppState& state_;
     InvoiceLogo& logo_;
     InvoiceTables tables_;
@@ -59,8 +64,9 @@ public:
     frmInvRpt(app::AppState& state, InvoiceReport& report, QWidget* parent = nullptr);
 
     // Runs the report with its present selection and shows it; an open
-    // window shows the new run in place of the old one.
-    void LoadReport();
+    // window shows the new run in place of the old one. False when the user
+    // cancelled the run (the window shows what it showed before).
+    bool LoadReport();
     reports::PreviewWidget* CRViewer1() const;
     // The error of the last load, "" when it showed the report.
     const QString& lastError() const { return error_; }

@@ -7,6 +7,8 @@
 #include "support/TestEnv.h"
 
 #include <QDir>
+#include <QDirIterator>
+#include <QThread>
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
@@ -86,11 +88,16 @@ Workbook readBack(const QString& xlsx)
             c.type = r.attributes().hasAttribute("t") ? r.attributes().value("t").toString() : "n";
             const int style = r.attributes().value("s").toInt();
             if (style < xfFormats.size()) c.format = numFmts.value(xfFormats[style]);
+            // Text is kept in the shared table or, in a workbook written row by
+            // row, in the cell itself: either way it is a text cell.
+            const bool inlineText = c.type == "inlineStr";
             while (!(r.isEndElement() && r.name() == u"c")) {
                 r.readNext();
                 if (r.isStartElement() && r.name() == u"v") c.value = r.readElementText();
+                if (inlineText && r.isStartElement() && r.name() == u"t") c.value += r.readElementText();
             }
-            if (c.type == "s") c.value = shared.value(c.value.toInt());
+            if (inlineText) c.type = "s";
+            else if (c.type == "s") c.value = shared.value(c.value.toInt());
             wb.cells[ref] = c;
         }
     }
@@ -400,4 +407,88 @@ TEST_F(Export, AmountsKeepTheirValueAndTheRegionsCurrencyAndNamesStayText)
             EXPECT_EQ(held->raw(), kept.raw()) << amount.value.toStdString();
         }
     });
+}
+
+// A long export tells its rows as they go; Cancel at the first, a middle or
+// the last row stops it and leaves no workbook behind, and a later export
+// goes out whole.
+TEST_F(Export, ProgressCountsTheRowsAndCancelLeavesNoWorkbook)
+{
+    auto& db = *ws->state.gDatabase;
+    for (int i = 0; i < 40; ++i)
+        db.execute("INSERT INTO Clients ([Client Name], [Balance]) VALUES (?, ?)",
+                   {QString("Client %1").arg(i, 3, 10, QChar('0')), QVariant::fromValue(data::Currency::fromUnits(i))});
+    const int total = 43;
+    for (int stopAt : {1, 21, total}) {
+        SCOPED_TRACE(stopAt);
+        std::vector<std::pair<int, int>> told;
+        xl::ExportOptions options{out.path(), false};
+        options.progress = [&](int written, int all) {
+            told.emplace_back(written, all);
+            return written < stopAt;
+        };
+        const xl::ExportResult r = exportList(kClientsHeaders, "Clients", kClientsQuery, {}, options);
+        EXPECT_FALSE(r.ok);
+        EXPECT_TRUE(r.cancelled);
+        EXPECT_TRUE(ws->prompt->shown.empty());
+        ASSERT_EQ(int(told.size()), stopAt);
+        EXPECT_EQ(told.front(), std::make_pair(1, total));
+        EXPECT_EQ(told.back(), std::make_pair(stopAt, total));
+        EXPECT_FALSE(QFileInfo::exists(r.path));
+        EXPECT_TRUE(QDir(out.path()).entryList(QDir::Files).isEmpty());
+    }
+    xl::ExportOptions options{out.path(), false};
+    int last = 0;
+    options.progress = [&](int written, int) { last = written; return true; };
+    const xl::ExportResult r = exportList(kClientsHeaders, "Clients", kClientsQuery, {}, options);
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    EXPECT_EQ(last, total);
+    EXPECT_EQ(r.rows, total);
+    const Workbook wb = readBack(r.path);
+    EXPECT_EQ(wb.cells.value(QString("A%1").arg(total)).value, "Client 039");
+    EXPECT_EQ(wb.cells.value(QString("A%1").arg(total + 1)).value, "Cole");
+}
+
+// Through the list screens' own export: the progress box counts the rows and
+// its Cancel stops the export with no workbook and no message.
+TEST_F(Export, TheListsExportStopsAtTheProgressBoxsCancel)
+{
+    auto& db = *ws->state.gDatabase;
+    for (int i = 0; i < 30; ++i) db.execute("INSERT INTO Clients ([Client Name]) VALUES (?)", {QString("C%1").arg(i)});
+    Opener opener;
+    testing_support::RecordingServices services;
+    services.cancelAfterFirst = true;        // the third progress text presses Cancel
+    services.cancelFlag = &ws->state.gPrintCancel;
+    ws->state.services = &services;
+    grids::ExportRequest request;
+    request.headers = kClientsHeaders;
+    request.sheetName = "Clients";
+    request.query = kClientsQuery;
+    // A slow list: each row takes long enough for the box to come up and be served.
+    request.shown = [](const QString&, const QVariant& stored) {
+        QThread::msleep(3);
+        return stored;
+    };
+    QTemporaryDir home;
+    const QByteArray oldHome = qgetenv("HOME"), oldConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("HOME", QFile::encodeName(home.path()));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path() + "/.config"));
+    grids::ProgramListServices list(ws->state, nullptr);
+    list.exportList(request);
+    qputenv("HOME", oldHome);
+    if (oldConfig.isEmpty()) qunsetenv("XDG_CONFIG_HOME");
+    else qputenv("XDG_CONFIG_HOME", oldConfig);
+    ws->state.services = nullptr;
+    ASSERT_GE(services.progress.size(), 3u);
+    EXPECT_TRUE(services.progress.front().startsWith("Exporting Row ")) << services.progress.front().toStdString();
+    EXPECT_TRUE(services.progress.front().endsWith(" of 33 Rows.")) << services.progress.front().toStdString();
+    EXPECT_TRUE(opener.opened.isEmpty());
+    EXPECT_TRUE(ws->prompt->shown.empty());
+    EXPECT_FALSE(ws->state.gPrintCancel);
+    QStringList left;
+    for (QDirIterator it(home.path(), QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
+        const QString f = it.next();
+        if (f.endsWith(".xlsx")) left << f;
+    }
+    EXPECT_TRUE(left.isEmpty()) << left.join(", ").toStdString();
 }

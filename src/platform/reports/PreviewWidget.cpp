@@ -1,6 +1,7 @@
 #include "platform/reports/PreviewWidget.h"
 
 #include "ui/Prompt.h"
+#include "platform/reports/ReportEngine.h"
 #include "platform/reports/ReportError.h"
 #include "platform/reports/ReportExport.h"
 #include "platform/reports/ReportRender.h"
@@ -70,7 +71,13 @@ QToolButton* button(QWidget* parent, const QString& text, const QString& tip)
 } // namespace
 
 PreviewWidget::PreviewWidget(std::shared_ptr<const ReportDocument> doc, QWidget* parent)
-    : QWidget(parent), doc_(std::move(doc))
+    : PreviewWidget(std::make_shared<const DocumentPages>(doc), parent)
+{
+    whole_ = std::move(doc);
+}
+
+PreviewWidget::PreviewWidget(std::shared_ptr<const PageSource> pages, QWidget* parent)
+    : QWidget(parent), pages_(std::move(pages))
 {
     setObjectName("ReportPreview");
     auto* bar = new QHBoxLayout;
@@ -133,6 +140,22 @@ PreviewWidget::PreviewWidget(std::shared_ptr<const ReportDocument> doc, QWidget*
 
 PreviewWidget::~PreviewWidget() = default;
 
+const ReportDocument& PreviewWidget::document() const
+{
+    if (!whole_) {
+        auto doc = std::make_shared<ReportDocument>();
+        if (const auto* paged = dynamic_cast<const PagedReport*>(pages_.get())) {
+            *doc = paged->document();
+        } else {
+            doc->title = pages_->title();
+            doc->pageSize = pages_->pageSize();
+            for (int i = 0; i < pages_->pageCount(); ++i) doc->pages << pages_->page(i);
+        }
+        whole_ = std::move(doc);
+    }
+    return *whole_;
+}
+
 void PreviewWidget::keyPressEvent(QKeyEvent* e)
 {
     // Esc closes the preview, as it leaves every other window of the program
@@ -153,7 +176,10 @@ QString PreviewWidget::pageText() const
 
 void PreviewWidget::showPage(int index)
 {
-    page_ = std::clamp(index, 0, std::max(0, pageCount() - 1));
+    const int wanted = std::clamp(index, 0, std::max(0, pageCount() - 1));
+    // Only the page shown is held; the next one is laid out when it is asked for.
+    if (wanted != page_ || shown_.items.isEmpty()) shown_ = pages_->page(wanted);
+    page_ = wanted;
     applyZoom();
     updateControls();
 }
@@ -167,7 +193,7 @@ void PreviewWidget::setZoom(Zoom mode, int percent)
 
 qreal PreviewWidget::scale() const
 {
-    const QSizeF paper = doc_->pageSize.isEmpty() ? QSizeF(12240, 15840) : doc_->pageSize;
+    const QSizeF paper = pages_->pageSize().isEmpty() ? QSizeF(12240, 15840) : pages_->pageSize();
     const qreal screen = logicalDpiX() / 1440.0;    // pixels per twip at 100 %
     // Measured on the whole scroll area less a scroll bar, so showing or hiding
     // the bar does not change the zoom again.
@@ -185,7 +211,7 @@ qreal PreviewWidget::scale() const
 void PreviewWidget::applyZoom()
 {
     if (!view_) return;
-    view_->setPage(pageCount() > 0 ? &doc_->pages[page_] : nullptr, scale());
+    view_->setPage(pageCount() > 0 ? &shown_ : nullptr, scale());
 }
 
 void PreviewWidget::updateControls()
@@ -211,12 +237,14 @@ bool PreviewWidget::eventFilter(QObject* watched, QEvent* e)
 
 void PreviewWidget::printTo(QPrinter& printer)
 {
-    printDocument(*doc_, printer, printer.fromPage(), printer.toPage());
+    printPages(*pages_, printer, printer.fromPage(), printer.toPage(), progress_ ? progress_() : RunProgress());
 }
 
 void PreviewWidget::exportTo(ExportType type, const QString& path)
 {
-    exportDocument(*doc_, type, path);
+    // A PDF is written a page at a time; the other kinds are made of the whole document.
+    if (type == ExportType::Pdf) writePdf(*pages_, path, progress_ ? progress_() : RunProgress());
+    else exportDocument(document(), type, path);
 }
 
 void PreviewWidget::showError(const QString& text)
@@ -243,7 +271,7 @@ void PreviewWidget::cmdExport_Click()
 {
     static const char* filter =
         "PDF (*.pdf);;Rich Text (*.rtf);;Word Document (*.docx);;HTML (*.html);;Text (*.txt)";
-    const QString suggested = doc_->title + ".pdf";   // the first kind of the filter
+    const QString suggested = pages_->title() + ".pdf";   // the first kind of the filter
     const QString path = prompt_ ? prompt_->saveFile("Export Report", suggested, filter)
                                  : QFileDialog::getSaveFileName(this, "Export Report", suggested, filter);
     if (path.isEmpty()) return;

@@ -6,6 +6,7 @@
 #include "platform/reports/ReportRequest.h"
 
 #include <QWidget>
+#include <functional>
 #include <memory>
 
 class QComboBox;
@@ -24,10 +25,16 @@ class PreviewWidget : public QWidget {
     Q_OBJECT
 public:
     explicit PreviewWidget(std::shared_ptr<const ReportDocument> doc, QWidget* parent = nullptr);
+    // Pages laid out as they are shown: the preview holds the page it shows.
+    explicit PreviewWidget(std::shared_ptr<const PageSource> pages, QWidget* parent = nullptr);
     ~PreviewWidget() override;
 
-    const ReportDocument& document() const { return *doc_; }
-    int pageCount() const { return int(doc_->pages.size()); }
+    const PageSource& pages() const { return *pages_; }
+    // Every page at once (made on first asking when the pages are laid out as
+    // shown), for the exports that write a whole document.
+    const ReportDocument& document() const;
+    int pageCount() const { return pages_->pageCount(); }
+    const Page& shownPage() const { return shown_; }
     int currentPage() const { return page_; }          // 0-based
     QString pageText() const;                          // "Page 1 of 3"
 
@@ -45,6 +52,9 @@ public:
 
     // Message boxes and the export file dialog go through this service when set.
     void setPrompt(ui::Prompt* prompt) { prompt_ = prompt; }
+
+    // Told before each page printed or written (page, pages); false stops it.
+    void setProgress(std::function<RunProgress()> make) { progress_ = std::move(make); }
 
     // Throw ReportError on failure.
     void printTo(QPrinter& printer);
@@ -64,7 +74,10 @@ private:
     void applyZoom();
     void showError(const QString& text);
 
-    std::shared_ptr<const ReportDocument> doc_;
+    std::shared_ptr<const PageSource> pages_;
+    mutable std::shared_ptr<const ReportDocument> whole_;
+    Page shown_;
+    std::function<RunProgress()> progress_;
     int page_ = 0;
     Zoom zoom_ = Zoom::FitWidth;
     int percent_ = 100;

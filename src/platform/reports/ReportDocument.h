@@ -8,6 +8,8 @@
 #include <QList>
 #include <QRectF>
 #include <QString>
+#include <functional>
+#include <memory>
 
 namespace reports {
 
@@ -49,5 +51,35 @@ struct ReportDocument {
 
     QList<const PageItem*> itemsOf(int page, const QString& object) const;
 };
+
+// Pages handed out one at a time, so whoever shows, prints or writes them
+// holds one page and not the whole report. Pages asked for in order come
+// cheapest.
+class PageSource {
+public:
+    virtual ~PageSource() = default;
+    virtual QString title() const = 0;
+    virtual QSizeF pageSize() const = 0;
+    virtual int pageCount() const = 0;
+    virtual Page page(int index) const = 0;     // 0-based; an empty page outside the report
+};
+
+// A report laid out whole, as a page source.
+class DocumentPages : public PageSource {
+public:
+    explicit DocumentPages(std::shared_ptr<const ReportDocument> doc) : doc_(std::move(doc)) {}
+    QString title() const override { return doc_->title; }
+    QSizeF pageSize() const override { return doc_->pageSize; }
+    int pageCount() const override { return int(doc_->pages.size()); }
+    Page page(int index) const override { return index >= 0 && index < pageCount() ? doc_->pages[index] : Page{}; }
+    const ReportDocument& document() const { return *doc_; }
+
+private:
+    std::shared_ptr<const ReportDocument> doc_;
+};
+
+// Told as a long run goes on: `done` of `total` (records laid out, pages
+// printed); false stops the run.
+using RunProgress = std::function<bool(int done, int total)>;
 
 } // namespace reports

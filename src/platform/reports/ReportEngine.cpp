@@ -7,6 +7,7 @@
 #include <QLocale>
 #include <QRegularExpression>
 #include <cmath>
+#include <deque>
 #include <memory>
 #include <vector>
 
@@ -189,65 +190,83 @@ public:
                     accFields_.insert(ob.field.toLower(), records_.fieldIndex(ob.field));
     }
 
+    // The whole report at once: every page kept, page counts filled in at the end.
     ReportDocument run()
+    {
+        begin();
+        for (int r = 0; r < recordCount(); ++r) step(r);
+        finish();
+        fillDeferred(int(doc_.pages.size()));
+        return std::move(doc_);
+    }
+
+    // ---- the report a page at a time: begin(), step() for each record in
+    // turn, finish(); each page goes to the sink as it closes and is not kept.
+    // The engine between two steps is a mark: a copy of it goes on from there.
+    void setSink(std::function<void(int index, Page&& page)> sink) { sink_ = std::move(sink); }
+    // The number of pages, once known, for "Page n of m" and the page count.
+    void setPageTotal(int total) { total_ = total; }
+    int recordCount() const { return int(records_.rows.size()); }
+    // The page now being filled (0-based).
+    int pageIndex() const { return pageBase_ + int(doc_.pages.size()) - 1; }
+
+    void begin()
     {
         doc_.title = layout_.title;
         doc_.pageSize = layout_.pageSize;
         doc_.marginTop = top_;
         doc_.marginBottom = layout_.marginBottom;
-        doc_.recordCount = int(records_.rows.size());
-        const int n = int(records_.rows.size());
-        const int groups = int(layout_.groups.size());
+        doc_.recordCount = recordCount();
+        startPage(recordCount() > 0 ? 0 : -1, true);
+    }
 
-        startPage(n > 0 ? 0 : -1, true);
-        for (int r = 0; r < n; ++r) {
-            int changed = groups;   // outermost group level whose value changed
-            if (r == 0) changed = 0;
-            else
-                for (int g = 0; g < groups; ++g)
-                    if (groupValue(r, g) != groupValue(r - 1, g)) { changed = g; break; }
-            if (r > 0)
-                for (int g = groups - 1; g >= changed; --g) groupFooters(g, r - 1);
-            for (int g = changed; g < groups; ++g) {
-                groupAcc_[g].clear();
-                current_ = r;
-                placingGroup_ = g;
-                for (const Section* s : layout_.sectionsOf(SectionKind::GroupHeader, g)) place(*s, r);
-                placingGroup_ = -1;
-            }
+    void step(int r)
+    {
+        const int n = recordCount();
+        const int groups = int(layout_.groups.size());
+        int changed = groups;   // outermost group level whose value changed
+        if (r == 0) changed = 0;
+        else
+            for (int g = 0; g < groups; ++g)
+                if (groupValue(r, g) != groupValue(r - 1, g)) { changed = g; break; }
+        if (r > 0)
+            for (int g = groups - 1; g >= changed; --g) groupFooters(g, r - 1);
+        for (int g = changed; g < groups; ++g) {
+            groupAcc_[g].clear();
             current_ = r;
-            accumulate(r);
-            // The last line of a group goes with the group's closing sections, so a
-            // footer that runs onto a new page never stands there under an empty heading.
-            int closing = r + 1 < n ? groups : 0;
-            if (r + 1 < n)
-                for (int g = 0; g < groups; ++g)
-                    if (groupValue(r + 1, g) != groupValue(r, g)) { closing = g; break; }
-            keepWithLine_ = 0;
-            for (int g = closing; g < groups; ++g)
-                for (const Section* s : layout_.sectionsOf(SectionKind::GroupFooter, g)) keepWithLine_ += s->height;
-            placingDetails_ = true;
-            for (const Section* s : layout_.sectionsOf(SectionKind::Details))
-                if (s->requiredField.isEmpty() || present(r, s->requiredField)) place(*s, r);
-            placingDetails_ = false;
-            keepWithLine_ = 0;
+            placingGroup_ = g;
+            for (const Section* s : layout_.sectionsOf(SectionKind::GroupHeader, g)) place(*s, r);
+            placingGroup_ = -1;
         }
+        current_ = r;
+        accumulate(r);
+        // The last line of a group goes with the group's closing sections, so a
+        // footer that runs onto a new page never stands there under an empty heading.
+        int closing = r + 1 < n ? groups : 0;
+        if (r + 1 < n)
+            for (int g = 0; g < groups; ++g)
+                if (groupValue(r + 1, g) != groupValue(r, g)) { closing = g; break; }
+        keepWithLine_ = 0;
+        for (int g = closing; g < groups; ++g)
+            for (const Section* s : layout_.sectionsOf(SectionKind::GroupFooter, g)) keepWithLine_ += s->height;
+        placingDetails_ = true;
+        for (const Section* s : layout_.sectionsOf(SectionKind::Details))
+            if (s->requiredField.isEmpty() || present(r, s->requiredField)) place(*s, r);
+        placingDetails_ = false;
+        keepWithLine_ = 0;
+    }
+
+    void finish()
+    {
+        const int n = recordCount();
         if (n > 0)
-            for (int g = groups - 1; g >= 0; --g) groupFooters(g, n - 1);
+            for (int g = int(layout_.groups.size()) - 1; g >= 0; --g) groupFooters(g, n - 1);
         endColumns();
         for (const Section* s : layout_.sectionsOf(SectionKind::ReportFooter)) place(*s, n > 0 ? n - 1 : -1);
         closePage();
-
-        const int total = int(doc_.pages.size());
-        for (const Deferred& d : deferred_) {
-            PageItem& it = doc_.pages[d.page].items[d.item];
-            it.text = d.prefix
-                      + (d.kind == FormulaKind::PageCount ? QString::number(total)
-                                                          : QString("Page %1 of %2").arg(d.page + 1).arg(total))
-                      + d.suffix;
-        }
-        return std::move(doc_);
     }
+
+    ReportDocument& document() { return doc_; }
 
 private:
     struct Prepared {
@@ -258,6 +277,19 @@ private:
         bool deferred = false;
     };
     struct Deferred { int page; int item; FormulaKind kind; QString prefix, suffix; };
+
+    // Writes the page counts into the pages held, once the number of pages is known.
+    void fillDeferred(int total)
+    {
+        for (const Deferred& d : deferred_) {
+            PageItem& it = doc_.pages[d.page].items[d.item];
+            it.text = d.prefix
+                      + (d.kind == FormulaKind::PageCount ? QString::number(total)
+                                                          : QString("Page %1 of %2").arg(pageBase_ + d.page + 1).arg(total))
+                      + d.suffix;
+        }
+        deferred_.clear();
+    }
 
     QString groupValue(int r, int g) const
     {
@@ -324,7 +356,7 @@ private:
 
     void closePage()
     {
-        const bool first = doc_.pages.size() == 1;
+        const bool first = pageIndex() == 0;
         Twips y = layout_.pageSize.height() - layout_.marginBottom - footerHeight(first);
         for (const Section* s : layout_.sectionsOf(SectionKind::PageFooter)) {
             if (first && !s->onFirstPage) continue;
@@ -334,6 +366,14 @@ private:
         // growth kept spare, which over thousands of pages was a third of the run's memory.
         doc_.pages.last().items.squeeze();
         doc_.pages.last().bands.squeeze();
+        if (!sink_) return;
+        // A page at a time: the page leaves with its counts and is not kept.
+        if (total_ >= 0) fillDeferred(total_);
+        deferred_.clear();
+        Page done = std::move(doc_.pages.last());
+        doc_.pages.clear();
+        ++pageBase_;
+        sink_(pageBase_ - 1, std::move(done));
     }
 
     void newPage()
@@ -598,7 +638,7 @@ private:
     QString formula(const ReportObject& o, bool* deferred)
     {
         switch (o.formula) {
-        case FormulaKind::PageNumber: return o.prefix + QString::number(doc_.pages.size()) + o.suffix;
+        case FormulaKind::PageNumber: return o.prefix + QString::number(pageIndex() + 1) + o.suffix;
         case FormulaKind::PageCount:
         case FormulaKind::PageNofM: *deferred = true; return "#";
         case FormulaKind::PrintDate:
@@ -723,6 +763,9 @@ private:
     std::vector<QHash<QString, Acc>> groupAcc_;
     qint64 reportRecords_ = 0;
     QHash<QString, int> fieldCache_;
+    std::function<void(int, Page&&)> sink_;
+    int pageBase_ = 0;      // pages already handed to the sink
+    int total_ = -1;        // the number of pages, when known
 };
 
 } // namespace
@@ -730,6 +773,148 @@ private:
 ReportDocument layoutReport(const Layout& layout, const ReportRecords& records, const EngineOptions& options)
 {
     return Engine(layout, records, options).run();
+}
+
+// ---- PagedReport
+
+namespace {
+// At most this many marks are kept: past it every other one goes and the
+// pages between two marks double, so a report of any length keeps a bounded
+// number, and a page is never more than a few dozen pages' layout away.
+constexpr size_t kMostMarks = 1024;
+constexpr int kFirstMarkSpacing = 4;
+// How often, in records, a layout pass tells its progress.
+constexpr int kProgressEvery = 64;
+} // namespace
+
+struct PagedReport::Impl {
+    Layout layout;
+    ReportRecords records;
+    EngineOptions options;
+    QString title;
+    QSizeF pageSize;
+    int pages = 0;
+    struct Mark {
+        int record;                      // the next record its engine lays out
+        std::shared_ptr<const Engine> engine;
+    };
+    std::vector<Mark> marks;
+    // The run that made the page last asked for, going on from there.
+    std::unique_ptr<Engine> cursor;
+    int nextRecord = 0;
+    bool finished = false;
+    std::deque<std::pair<int, Page>> ready;
+
+    Impl(Layout l, ReportRecords r, EngineOptions o) : layout(std::move(l)), records(std::move(r)), options(std::move(o)) {}
+
+    void startAt(const Mark* mark)
+    {
+        if (mark) {
+            cursor = std::make_unique<Engine>(*mark->engine);
+            nextRecord = mark->record;
+        } else {
+            cursor = std::make_unique<Engine>(layout, records, options);
+            cursor->begin();
+            nextRecord = 0;
+        }
+        finished = false;
+        ready.clear();
+        cursor->setPageTotal(pages);
+        cursor->setSink([this](int index, Page&& page) { ready.emplace_back(index, std::move(page)); });
+    }
+
+    Page page(int k)
+    {
+        const Mark* best = nullptr;
+        for (auto it = marks.rbegin(); it != marks.rend(); ++it)
+            if (it->engine->pageIndex() <= k) { best = &*it; break; }
+        const int from = best ? best->engine->pageIndex() : 0;
+        // The run under way goes on when it has not passed the page and is
+        // nearer to it than the mark.
+        const int at = !cursor ? -1 : !ready.empty() ? ready.front().first : cursor->pageIndex();
+        if (!cursor || at > k || at < from) startAt(best);
+        while (true) {
+            while (!ready.empty() && ready.front().first < k) ready.pop_front();
+            if (!ready.empty() && ready.front().first == k) return ready.front().second;
+            if (finished) return {};
+            if (nextRecord < cursor->recordCount()) {
+                cursor->step(nextRecord++);
+            } else {
+                cursor->finish();
+                finished = true;
+            }
+        }
+    }
+};
+
+PagedReport::PagedReport(Layout layout, ReportRecords records, EngineOptions options)
+    : d_(std::make_unique<Impl>(std::move(layout), std::move(records), std::move(options)))
+{
+    d_->title = d_->layout.title;
+    d_->pageSize = d_->layout.pageSize;
+}
+
+PagedReport::~PagedReport() = default;
+
+bool PagedReport::paginate(const RunProgress& progress)
+{
+    Impl& d = *d_;
+    d.marks.clear();
+    d.cursor.reset();
+    d.pages = 0;
+    Engine e(d.layout, d.records, d.options);
+    int pages = 0;
+    e.setSink([&pages](int, Page&&) { ++pages; });
+    e.begin();
+    const int n = e.recordCount();
+    int spacing = kFirstMarkSpacing;
+    int nextMark = 0;
+    for (int r = 0; r < n; ++r) {
+        if (e.pageIndex() >= nextMark) {
+            d.marks.push_back({r, std::make_shared<const Engine>(e)});
+            if (d.marks.size() > kMostMarks) {
+                std::vector<Impl::Mark> kept;
+                for (size_t i = 0; i < d.marks.size(); i += 2) kept.push_back(d.marks[i]);
+                d.marks.swap(kept);
+                spacing *= 2;
+            }
+            nextMark = e.pageIndex() + spacing;
+        }
+        if (progress && r % kProgressEvery == 0 && !progress(r, n)) {
+            d.marks.clear();
+            return false;
+        }
+        e.step(r);
+    }
+    e.finish();
+    d.pages = pages;
+    if (progress) progress(n, n);
+    return true;
+}
+
+QString PagedReport::title() const { return d_->title; }
+QSizeF PagedReport::pageSize() const { return d_->pageSize; }
+int PagedReport::pageCount() const { return d_->pages; }
+int PagedReport::recordCount() const { return int(d_->records.rows.size()); }
+
+Page PagedReport::page(int index) const
+{
+    if (index < 0 || index >= d_->pages) return {};
+    return d_->page(index);
+}
+
+ReportDocument PagedReport::document() const
+{
+    ReportDocument doc;
+    Engine e(d_->layout, d_->records, d_->options);
+    e.begin();
+    doc.title = e.document().title;
+    doc.pageSize = e.document().pageSize;
+    doc.marginTop = e.document().marginTop;
+    doc.marginBottom = e.document().marginBottom;
+    doc.recordCount = recordCount();
+    for (int i = 0; i < pageCount(); ++i) doc.pages << page(i);
+    return doc;
 }
 
 } // namespace reports

@@ -40,6 +40,36 @@ struct EngineOptions {
 
 ReportDocument layoutReport(const Layout& layout, const ReportRecords& records, const EngineOptions& options);
 
+// A report whose pages are laid out when they are asked for, so its memory
+// does not grow with its pages. paginate() lays it out once to count the
+// pages, keeping every so often a mark (the engine's state between two
+// records) to lay any page out again from; a page is then made from the
+// nearest mark before it, and the next page in order from where the last one
+// ended. The pages are those layoutReport makes, page for page.
+class PagedReport : public PageSource {
+public:
+    PagedReport(Layout layout, ReportRecords records, EngineOptions options);
+    ~PagedReport() override;
+    PagedReport(const PagedReport&) = delete;
+    PagedReport& operator=(const PagedReport&) = delete;
+
+    // Counts the pages, telling `progress` the records laid out; false when
+    // progress stopped it (the report then has no pages).
+    bool paginate(const RunProgress& progress = {});
+
+    QString title() const override;
+    QSizeF pageSize() const override;
+    int pageCount() const override;
+    Page page(int index) const override;
+    int recordCount() const;
+    // Every page at once, for the exports that write a whole document.
+    ReportDocument document() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d_;
+};
+
 // The font a FontSpec prints with, sized in twips (pixel size = points x 20),
 // so the same measures hold on every device once the painter scales twips.
 QFont toQFont(const FontSpec& spec);

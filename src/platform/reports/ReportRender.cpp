@@ -79,43 +79,81 @@ void preparePagedDevice(QPagedPaintDevice& device, const QSizeF& t)
 
 namespace {
 
-// Draws pages on a device whose resolution is `dpi`, with the paper's top
-// left corner at the device's origin.
-void drawPages(QPainter& painter, QPagedPaintDevice& device, const ReportDocument& doc, qreal dpi, int from, int to,
-               const QPointF& offsetTwips = {})
+// A document already held, seen as a page source for as long as the call runs.
+DocumentPages held(const ReportDocument& doc)
+{
+    return DocumentPages(std::shared_ptr<const ReportDocument>(&doc, [](const ReportDocument*) {}));
+}
+
+// Draws pages from..to (1-based, 0 = all) one at a time on a device whose
+// resolution is `dpi`, with the paper's top left corner at the device's
+// origin. The painter begins on the device only for the first page, so a run
+// stopped before it has drawn nothing. False when `progress` stopped it.
+bool drawPages(QPainter& painter, QPagedPaintDevice& device, const PageSource& pages, qreal dpi, int from, int to,
+               const RunProgress& progress, const std::function<void()>& begin)
 {
     const int first = from > 0 ? from - 1 : 0;
-    const int last = to > 0 ? std::min<int>(to, doc.pages.size()) - 1 : int(doc.pages.size()) - 1;
+    const int last = to > 0 ? std::min(to, pages.pageCount()) - 1 : pages.pageCount() - 1;
+    const int count = std::max(0, last - first + 1);
     for (int i = first; i <= last; ++i) {
-        if (i > first) device.newPage();
+        if (progress && !progress(i - first + 1, count)) return false;
+        const Page page = pages.page(i);
+        if (i == first) begin();
+        else device.newPage();
         painter.save();
         painter.scale(dpi / 1440.0, dpi / 1440.0);
-        painter.translate(-offsetTwips);
-        paintPage(painter, doc.pages[i]);
+        paintPage(painter, page);
         painter.restore();
     }
+    if (count == 0) begin();
+    return true;
+}
+
+// Ends a job that was stopped part way: nothing of it is to reach the paper
+// or stay on the disk.
+void abandon(QPainter& painter, QPrinter* printer, const QString& file)
+{
+    if (printer) printer->abort();
+    if (painter.isActive()) painter.end();
+    if (!file.isEmpty()) QFile::remove(file);
 }
 
 } // namespace
 
 void printDocument(const ReportDocument& doc, QPrinter& printer, int fromPage, int toPage)
 {
+    printPages(held(doc), printer, fromPage, toPage);
+}
+
+bool printPages(const PageSource& pages, QPrinter& printer, int fromPage, int toPage, const RunProgress& progress)
+{
     if (!printer.isValid())
         throw ReportError(err::PrinterFailed, "No printer is available to print the report.");
     printer.setFullPage(true);
-    printer.setDocName(doc.title);
-    preparePagedDevice(printer, doc.pageSize);
+    printer.setDocName(pages.title());
+    preparePagedDevice(printer, pages.pageSize());
     printer.setFullPage(true);
     QPainter painter;
-    if (!painter.begin(&printer))
-        throw ReportError(err::PrinterFailed, QString("The printer %1 cannot print the report.").arg(printer.printerName()));
     // With the full page, the device's origin is the paper's corner.
-    drawPages(painter, printer, doc, printer.resolution(), fromPage, toPage);
+    const bool done = drawPages(painter, printer, pages, printer.resolution(), fromPage, toPage, progress, [&] {
+        if (!painter.begin(&printer))
+            throw ReportError(err::PrinterFailed, QString("The printer %1 cannot print the report.").arg(printer.printerName()));
+    });
+    if (!done) {
+        abandon(painter, &printer, printer.outputFormat() == QPrinter::PdfFormat ? printer.outputFileName() : QString());
+        return false;
+    }
     if (!painter.end())
         throw ReportError(err::PrinterFailed, QString("The printer %1 did not finish the report.").arg(printer.printerName()));
+    return true;
 }
 
 void writePdf(const ReportDocument& doc, const QString& path)
+{
+    writePdf(held(doc), path);
+}
+
+bool writePdf(const PageSource& pages, const QString& path, const RunProgress& progress)
 {
     {
         QFile probe(path);
@@ -124,14 +162,20 @@ void writePdf(const ReportDocument& doc, const QString& path)
     }
     QPdfWriter writer(path);
     writer.setResolution(1200);
-    writer.setTitle(doc.title);
+    writer.setTitle(pages.title());
     writer.setCreator("Dictalyne");
-    preparePagedDevice(writer, doc.pageSize);
+    preparePagedDevice(writer, pages.pageSize());
     QPainter painter;
-    if (!painter.begin(&writer))
-        throw ReportError(err::ExportFailed, QString("The file %1 cannot be written.").arg(QDir::toNativeSeparators(path)));
-    drawPages(painter, writer, doc, writer.resolution(), 0, 0);
+    const bool done = drawPages(painter, writer, pages, writer.resolution(), 0, 0, progress, [&] {
+        if (!painter.begin(&writer))
+            throw ReportError(err::ExportFailed, QString("The file %1 cannot be written.").arg(QDir::toNativeSeparators(path)));
+    });
+    if (!done) {
+        abandon(painter, nullptr, path);
+        return false;
+    }
     painter.end();
+    return true;
 }
 
 QImage renderPage(const Page& page, qreal dpi)

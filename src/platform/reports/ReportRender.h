@@ -20,9 +20,16 @@ void preparePagedDevice(QPagedPaintDevice& device, const QSizeF& pageTwips);
 // Prints every page (or pages from..to, 1-based, 0 = all) on the printer.
 // Throws ReportError(PrinterFailed) when the printer cannot take the job.
 void printDocument(const ReportDocument& doc, QPrinter& printer, int fromPage = 0, int toPage = 0);
+// The same a page at a time: `progress` is told each page before it is drawn
+// (its number among those printed, and how many); false abandons the job, a
+// printer's file is removed, and false is returned.
+bool printPages(const PageSource& pages, QPrinter& printer, int fromPage = 0, int toPage = 0,
+                const RunProgress& progress = {});
 
 // Writes the pages as a PDF file. Throws ReportError(ExportFailed).
 void writePdf(const ReportDocument& doc, const QString& path);
+// The same a page at a time; false (and no file) when `progress` stopped it.
+bool writePdf(const PageSource& pages, const QString& path, const RunProgress& progress = {});
 
 // One page as an image at the given resolution (white paper).
 QImage renderPage(const Page& page, qreal dpi);

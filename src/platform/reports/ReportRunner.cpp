@@ -45,6 +45,21 @@ ReportDocument ReportRunner::render(const ReportRequest& request) const
     return layoutReport(layout, records, options);
 }
 
+std::shared_ptr<PagedReport> ReportRunner::paginate(const ReportRequest& request, const RunProgress& progress) const
+{
+    Layout layout = readLayout(request.reportFile);
+    if (!db_) throw ReportError(err::NoDatabase, "The report cannot be made: no database is open.");
+    ReportRecords records = loadRecords(*db_, layout, request);
+    EngineOptions options;
+    options.printDate = request.printDate;
+    options.marginLeft = request.marginLeft;
+    options.marginTop = request.marginTop;
+    options.hooks = hooks_;
+    auto report = std::make_shared<PagedReport>(std::move(layout), std::move(records), std::move(options));
+    if (!report->paginate(progress)) return nullptr;
+    return report;
+}
+
 namespace {
 
 QString attachmentBaseName(const QString& title)
@@ -59,11 +74,15 @@ QString attachmentBaseName(const QString& title)
 
 void ReportRunner::run(const ReportRequest& request)
 {
-    ReportDocument doc = render(request);
+    auto stage = [this](const QString& name) { return progress_ ? progress_(name) : RunProgress(); };
     switch (request.destination) {
     case Destination::Window: {
-        auto* preview = new PreviewWidget(std::make_shared<const ReportDocument>(std::move(doc)));
-        preview->setWindowTitle(preview->document().title);
+        // The pages are counted once and then laid out as the preview shows them.
+        const std::shared_ptr<PagedReport> pages = paginate(request, stage(kLayingOutStage));
+        if (!pages) return;   // cancelled: no preview
+        auto* preview = new PreviewWidget(std::shared_ptr<const PageSource>(pages));
+        preview->setWindowTitle(pages->title());
+        preview->setProgress([make = progress_] { return make ? make(kPrintingStage) : RunProgress(); });
         lastPreview_ = preview;
         if (host_) {
             host_(preview, request);
@@ -76,7 +95,7 @@ void ReportRunner::run(const ReportRequest& request)
             }
         }
         emit previewCreated(preview);
-        break;
+        return;
     }
     case Destination::Printer: {
         std::unique_ptr<QPrinter> printer;
@@ -88,9 +107,16 @@ void ReportRunner::run(const ReportRequest& request)
             printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
         }
         if (!printer) throw ReportError(err::PrinterFailed, "No printer is available to print the report.");
-        printDocument(doc, *printer);
-        break;
+        const std::shared_ptr<PagedReport> pages = paginate(request, stage(kLayingOutStage));
+        if (!pages) return;   // cancelled before anything was printed
+        printPages(*pages, *printer, 0, 0, stage(kPrintingStage));
+        return;
     }
+    default: break;
+    }
+    ReportDocument doc = render(request);
+    switch (request.destination) {
+    case Destination::Window: case Destination::Printer: break;
     case Destination::File:
         if (request.exportFile.trimmed().isEmpty())
             throw ReportError(err::ExportFailed, "No export file has been named for the report.");

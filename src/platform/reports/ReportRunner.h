@@ -23,6 +23,10 @@ namespace reports {
 
 
 
+// The stages a run tells its progress in (see setProgressFactory).
+inline const QString kLayingOutStage = "layout";
+inline const QString kPrintingStage = "print";
+
 class ReportRunner : public QObject {
     Q_OBJECT
 public:
@@ -80,6 +84,9 @@ public:
 
     // Reads the layout and its records and lays out the pages (no destination).
     ReportDocument render(const ReportRequest& request) const;
+    // The same, the pages counted and then laid out as they are asked for;
+    // nullptr when `progress` stopped the count.
+    std::shared_ptr<PagedReport> paginate(const ReportRequest& request, const RunProgress& progress = {}) const;
 
     // ---- services
     void setMailSender(MailSender* sender) { mail_ = sender; }
@@ -90,6 +97,11 @@ public:
     // Makes the printer of a printer run; by default the system's default printer.
     using PrinterFactory = std::function<std::unique_ptr<QPrinter>()>;
     void setPrinterFactory(PrinterFactory f) { printerFactory_ = std::move(f); }
+    // The progress of a long run: the program shows it and its Cancel. Each
+    // stage of a run (laying out, printing) asks for one and tells it "done of
+    // total"; its text says which stage it is.
+    using ProgressFactory = std::function<RunProgress(const QString& stage)>;
+    void setProgressFactory(ProgressFactory f) { progress_ = std::move(f); }
     // A callback run each time a section of this name is laid out (any layout).
     void setSectionFormatHook(const QString& sectionName, SectionFormatHook hook);
     void clearSectionFormatHook(const QString& sectionName);
@@ -107,6 +119,7 @@ private:
     MailSender* mail_ = nullptr;
     PreviewHost host_;
     PrinterFactory printerFactory_;
+    ProgressFactory progress_;
     QMap<QString, SectionFormatHook> hooks_;
     QPointer<PreviewWidget> lastPreview_;
 };

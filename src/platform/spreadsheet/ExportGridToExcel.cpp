@@ -267,11 +267,24 @@ QString sheetNameFor(const QString& name)
 ExportResult writeWorkbook(const QString& path, const QString& sheetName, const QList<SheetColumn>& columns,
                            const std::vector<data::Row>& rows)
 {
+    auto at = rows.begin();
+    return writeWorkbook(path, sheetName, columns, [&](data::Row& row) {
+        if (at == rows.end()) return false;
+        row = *at++;
+        return true;
+    });
+}
+
+ExportResult writeWorkbook(const QString& path, const QString& sheetName, const QList<SheetColumn>& columns,
+                           const RowReader& next, const std::function<bool(int written)>& progress)
+{
     ExportResult r;
     r.path = path;
     const QByteArray file = QFile::encodeName(path);
+    // Rows go to the file as they are written (in order, as they are here),
+    // so a list of any length takes the memory of one row.
     lxw_workbook_options opts{};
-    opts.constant_memory = LXW_FALSE;
+    opts.constant_memory = LXW_TRUE;
     Writer w;
     w.wb = workbook_new_opt(file.constData(), &opts);
     if (!w.wb) {
@@ -295,15 +308,15 @@ ExportResult writeWorkbook(const QString& path, const QString& sheetName, const 
     format_set_num_format(w.dateTime, dtf.constData());
     w.widths.assign(columns.size(), 8.0);
 
-    lxw_error err = LXW_NO_ERROR;
+    lxw_error err = w.ws ? LXW_NO_ERROR : LXW_ERROR_MEMORY_MALLOC_FAILED;
     for (int c = 0; c < columns.size() && err == LXW_NO_ERROR; ++c) {
         const QByteArray h = columns[c].header.left(kMaxCellText).toUtf8();
         err = worksheet_write_string(w.ws, 0, c, h.constData(), w.header);
         note(w, c, columns[c].header.size() + 1);
     }
     int row = 0;
-    for (const data::Row& values : rows) {
-        if (err != LXW_NO_ERROR) break;
+    data::Row values;
+    while (err == LXW_NO_ERROR && next(values)) {
         ++row;
         if (row >= 1048576) {
             err = LXW_ERROR_WORKSHEET_INDEX_OUT_OF_RANGE;
@@ -311,15 +324,23 @@ ExportResult writeWorkbook(const QString& path, const QString& sheetName, const 
         }
         for (int c = 0; c < columns.size() && c < int(values.size()) && err == LXW_NO_ERROR; ++c)
             err = writeCell(w, row, c, columns[c], values[c]);
+        if (err == LXW_NO_ERROR && progress && !progress(row)) {
+            r.cancelled = true;
+            break;
+        }
     }
     // Fit each column to its content.
-    for (int c = 0; c < columns.size(); ++c) worksheet_set_column(w.ws, c, c, std::min(w.widths[c] + 2, 62.0), nullptr);
-    if (!columns.isEmpty()) worksheet_freeze_panes(w.ws, 1, 0);
+    for (int c = 0; c < columns.size() && w.ws; ++c)
+        worksheet_set_column(w.ws, c, c, std::min(w.widths[c] + 2, 62.0), nullptr);
+    if (!columns.isEmpty() && w.ws) worksheet_freeze_panes(w.ws, 1, 0);
 
     const lxw_error closed = workbook_close(w.wb);
     if (err == LXW_NO_ERROR) err = closed;
-    if (err != LXW_NO_ERROR) {
-        r.error = QString("The workbook could not be written (%1): %2").arg(QString::fromUtf8(lxw_strerror(err)), path);
+    if (r.cancelled || err != LXW_NO_ERROR) {
+        // Nothing half-written is left for the user to open.
+        QFile::remove(path);
+        if (!r.cancelled)
+            r.error = QString("The workbook could not be written (%1): %2").arg(QString::fromUtf8(lxw_strerror(err)), path);
         return r;
     }
     r.ok = true;
@@ -342,15 +363,18 @@ ExportResult ExportGridToExcel(data::Database* db, ui::Prompt* prompt, const QSt
     if (!db) return fail("No database is open.");
 
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    QList<SheetColumn> columns;
-    std::vector<data::Row> rows;
     QString failure;
+    const QString folder = options.folder.isEmpty() ? defaultFolder() : options.folder;
     try {
+        // How many rows the whole list has, for the progress line.
+        int total = 0;
+        if (options.progress) total = db->scalar("SELECT COUNT(*) FROM (" + sql + ")", params).toInt();
         data::Statement st(db->handle(), sql);
         st.bind(params);
         const int fields = st.columnCount();
         // Every grid column but the last (ToNumber), from the first asked for.
         const int last = std::min<int>(int(headers.size()) - 2, fields - 1);
+        QList<SheetColumn> columns;
         QList<int> fieldOf;
         for (int c = std::max(0, firstColumn); c <= last; ++c) {
             SheetColumn col{headers[c], CellKind::Auto};
@@ -362,24 +386,32 @@ ExportResult ExportGridToExcel(data::Database* db, ui::Prompt* prompt, const QSt
             columns << col;
             fieldOf << c;
         }
-        while (st.step()) {
-            data::Row row;
+        QDir().mkpath(folder);
+        // The rows are read as they are written; a failure of the read ends
+        // the workbook, which is then removed.
+        const RowReader next = [&](data::Row& row) {
+            if (!failure.isEmpty()) return false;
+            try {
+                if (!st.step()) return false;
+            } catch (const data::DbError& e) {
+                failure = e.text();
+                return false;
+            }
+            row.clear();
             row.reserve(fieldOf.size());
             for (int c : fieldOf) row.push_back(options.shownAs ? options.shownAs(headers[c], st.value(c)) : st.value(c));
-            rows.push_back(std::move(row));
-        }
+            return true;
+        };
+        std::function<bool(int)> progress;
+        if (options.progress) progress = [&](int written) { return options.progress(written, std::max(total, written)); };
+        r = writeWorkbook(fileNameFor(folder, sheetNameFor(sheetName)), sheetName, columns, next, progress);
+        if (!failure.isEmpty() && QFile::exists(r.path)) QFile::remove(r.path);
     } catch (const data::DbError& e) {
         failure = e.text();
     }
-    if (!failure.isEmpty()) {
-        QApplication::restoreOverrideCursor();
-        return fail(failure);
-    }
-
-    const QString folder = options.folder.isEmpty() ? defaultFolder() : options.folder;
-    QDir().mkpath(folder);
-    r = writeWorkbook(fileNameFor(folder, sheetNameFor(sheetName)), sheetName, columns, rows);
     QApplication::restoreOverrideCursor();
+    if (!failure.isEmpty()) return fail(failure);
+    if (r.cancelled) return r;
     if (!r.ok) return fail(r.error);
 
     if (options.open && !platform::desktop::open(QUrl::fromLocalFile(r.path))) {

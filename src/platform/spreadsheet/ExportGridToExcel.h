@@ -30,6 +30,9 @@ struct ExportOptions {
     bool open = true;
     // A cell as the list shows it, by its column's header (empty: as stored).
     std::function<QVariant(const QString& header, const QVariant& stored)> shownAs;
+    // Told after each row written, with the rows written and the rows of the
+    // whole list; false stops the export, and the unfinished workbook is removed.
+    std::function<bool(int written, int total)> progress;
 };
 
 struct ExportResult {
@@ -38,6 +41,7 @@ struct ExportResult {
     int rows = 0;        // data rows written
     int columns = 0;     // sheet columns written
     QString error;       // what went wrong (already shown to the user)
+    bool cancelled = false;   // stopped by the user: no workbook was left behind
 };
 
 // The list screens' export. `headers` are the grid's column headers (row 0),
@@ -59,6 +63,14 @@ struct SheetColumn {
 // values (Currency, QDate, bool). Throws nothing; returns the failure text.
 ExportResult writeWorkbook(const QString& path, const QString& sheetName, const QList<SheetColumn>& columns,
                            const std::vector<data::Row>& rows);
+// The same, the rows handed one at a time and written as they come, so the
+// memory it takes does not grow with the rows: `next` fills the row and says
+// true, or says false after the last. `progress` is told after each row with
+// the rows written; false stops the export. A workbook that was stopped or
+// failed is removed.
+using RowReader = std::function<bool(data::Row& row)>;
+ExportResult writeWorkbook(const QString& path, const QString& sheetName, const QList<SheetColumn>& columns,
+                           const RowReader& next, const std::function<bool(int written)>& progress = {});
 
 // The kind a catalogue column exports as; money also by the list headers
 // that name the money columns.

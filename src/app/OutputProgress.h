@@ -1,0 +1,52 @@
+#pragma once
+// The progress of one long output (a report's preview or printout, a
+// spreadsheet export) in the print-progress box, with its Cancel. The box
+// comes up only once the output has run for a moment, so a short one shows
+// nothing; its line is rewritten and pending events run a few times a
+// second (or before every page of a printout), which is when Cancel is seen.
+#include "app/AppState.h"
+#include "app/ScreenServices.h"
+#include "platform/reports/ReportDocument.h"
+
+#include <QElapsedTimer>
+#include <QString>
+#include <functional>
+#include <memory>
+
+namespace app {
+
+class OutputProgress {
+public:
+    // `showAfterMs`: how long the output runs before the box shows (0: at once).
+    explicit OutputProgress(AppState& state, int showAfterMs = 400);
+    ~OutputProgress();
+    OutputProgress(const OutputProgress&) = delete;
+    OutputProgress& operator=(const OutputProgress&) = delete;
+
+    // A step of the work: `text` is asked for only when the line is written.
+    // False once the user has pressed Cancel (the shared flag is cleared then).
+    bool step(const std::function<QString()>& text);
+    // A step that is always shown and always looks at Cancel (a printed page).
+    bool stepNow(const QString& text);
+
+    // Closes the box (the destructor does too).
+    void close();
+
+private:
+    bool serve(const QString& text);
+
+    AppState& state_;
+    int showAfterMs_;
+    QElapsedTimer started_;
+    qint64 lastServed_ = -1;
+    std::unique_ptr<ProgressBox> box_;
+};
+
+// A report run's progress through one stage (reports::kLayingOutStage,
+// reports::kPrintingStage) in the box: records laid out, shown once the
+// layout has run for a moment; pages printed ("Printing Page n of m Pages."),
+// shown from the first page. The box closes when the last copy of the
+// returned function goes.
+reports::RunProgress reportProgress(AppState& state, const QString& stage);
+
+} // namespace app

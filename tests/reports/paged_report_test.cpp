@@ -1,0 +1,244 @@
+// Reports laid out a page at a time: every page is the page the whole-report
+// layout makes, in whatever order the pages are asked for; printing streams
+// them with its progress, and stopping at any page leaves nothing behind.
+#include "ReportFixture.h"
+#include "platform/reports/PreviewWidget.h"
+#include "platform/reports/ReportEngine.h"
+#include "platform/reports/ReportRender.h"
+#include "platform/reports/ReportRunner.h"
+
+#include <QFile>
+#include <QPrinter>
+#include <gtest/gtest.h>
+
+using namespace reports;
+using namespace reports_test;
+
+namespace {
+
+void expectSamePage(const Page& made, const Page& whole, int index)
+{
+    SCOPED_TRACE(QString("page %1").arg(index + 1).toStdString());
+    EXPECT_EQ(made.size, whole.size);
+    ASSERT_EQ(made.items.size(), whole.items.size());
+    for (int i = 0; i < made.items.size(); ++i) {
+        const PageItem& a = made.items[i];
+        const PageItem& b = whole.items[i];
+        EXPECT_EQ(a.kind, b.kind) << i;
+        EXPECT_EQ(a.rect, b.rect) << i;
+        EXPECT_EQ(a.text.toStdString(), b.text.toStdString()) << i;
+        EXPECT_EQ(a.font.size, b.font.size) << i;
+        EXPECT_EQ(a.object, b.object) << i;
+        EXPECT_EQ(a.image.cacheKey() == b.image.cacheKey() || a.image == b.image, true) << i;
+    }
+    ASSERT_EQ(made.bands.size(), whole.bands.size());
+    for (int i = 0; i < made.bands.size(); ++i) {
+        EXPECT_EQ(made.bands[i].section, whole.bands[i].section) << i;
+        EXPECT_EQ(made.bands[i].rect, whole.bands[i].rect) << i;
+        EXPECT_EQ(made.bands[i].record, whole.bands[i].record) << i;
+    }
+}
+
+// Many rows for the layouts below: expenditures over several categories,
+// invoices each with a few items, payments of the three clients.
+void fill(Fixture& f, int rows)
+{
+    data::Database& d = *f.db;
+    d.execute("BEGIN");
+    const char* categories[] = {"Travel", "Postage", "Supplies"};
+    for (int i = 0; i < rows; ++i) {
+        insert(d, "Expenditures", {{"Category", categories[i % 3]}, {"Date", QDate(2024, 1, 1).addDays(i % 300)},
+                                   {"Description", QString("Item %1 for the records office").arg(i)},
+                                   {"Cost", money(QByteArray::number(i % 97) + ".2575")}, {"Account", "Checking"}});
+        if (i % 4 == 0) {
+            const qint64 inv = insert(d, "Invoices", {{"Invoice Number", QString("2025-%1").arg(i, 5, 10, QChar('0'))},
+                                                      {"Invoice Date", "2025-02-03"}, {"Client Index", f.adams},
+                                                      {"Client Name", "Adams Medical Group"},
+                                                      {"SubTotal", money("30")}, {"Current Balance", money("30")}});
+            for (int k = 0; k < 3; ++k)
+                insert(d, "InvoiceItems", {{"Invoice Index", inv}, {"Client Index", f.adams},
+                                           {"Item ID", QString("D-%1-%2").arg(i).arg(k)}, {"Item Description", "Letters"},
+                                           {"Unit Price", money("10")}, {"Total Cost", money("10")}});
+        }
+        insert(d, "Payments", {{"Client Index", i % 2 ? f.adams : f.obrien},
+                               {"Client Name", i % 2 ? "Adams Medical Group" : "O'Brien & Sons Legal"},
+                               {"Invoice Number", "2024-0001"}, {"Date", QDate(2024, 5, 1).addDays(i % 200)},
+                               {"Payment", money("12.5")}, {"Balance", money("100")}});
+    }
+    d.execute("COMMIT");
+}
+
+struct Made {
+    ReportDocument whole;
+    std::unique_ptr<PagedReport> paged;
+};
+
+Made make(Fixture& f, const QString& layoutName, const QString& selection = {})
+{
+    const ReportRequest r = f.request(layoutName, selection);
+    const Layout layout = readLayout(r.reportFile);
+    const ReportRecords records = loadRecords(*f.db, layout, r);
+    EngineOptions options;
+    options.printDate = r.printDate;
+    Made m;
+    m.whole = layoutReport(layout, records, options);
+    m.paged = std::make_unique<PagedReport>(layout, records, options);
+    EXPECT_TRUE(m.paged->paginate());
+    return m;
+}
+
+} // namespace
+
+class PagedLayouts : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(PagedLayouts, EveryPageMatchesTheWholeLayoutInAnyOrder)
+{
+    Fixture f;
+    fill(f, 1500);
+    const Made m = make(f, GetParam());
+    const int pages = int(m.whole.pages.size());
+    ASSERT_GT(pages, 10);
+    ASSERT_EQ(m.paged->pageCount(), pages);
+    EXPECT_EQ(m.paged->title(), m.whole.title);
+    EXPECT_EQ(m.paged->pageSize(), m.whole.pageSize);
+    // In order, backwards, and jumping about (the last, the first, the middle...).
+    for (int i = 0; i < pages; ++i) expectSamePage(m.paged->page(i), m.whole.pages[i], i);
+    for (int i = pages - 1; i >= 0; i -= 7) expectSamePage(m.paged->page(i), m.whole.pages[i], i);
+    for (int i : {pages - 1, 0, pages / 2, pages / 2, 1, pages - 2, pages / 3})
+        expectSamePage(m.paged->page(i), m.whole.pages[i], i);
+    EXPECT_TRUE(m.paged->page(pages).items.isEmpty());
+    EXPECT_TRUE(m.paged->page(-1).items.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Reports, PagedLayouts,
+                         ::testing::Values("Expenditure.rpt", "Payments.rpt", "Invoices.dsr", "InvoiceItemsSummary.rpt",
+                                           "AveryInv5160.rpt"),
+                         [](const auto& info) {
+                             std::string n = info.param;
+                             for (char& c : n)
+                                 if (!isalnum(static_cast<unsigned char>(c))) c = '_';
+                             return n;
+                         });
+
+TEST(PagedReport, AnEmptyReportAndOneOfAFewPagesComeOutAsBefore)
+{
+    Fixture f;
+    for (const char* name : {"Expenditure.rpt", "Client_Details.rpt", "Invoices.dsr"}) {
+        SCOPED_TRACE(name);
+        const Made m = make(f, name);
+        ASSERT_EQ(m.paged->pageCount(), m.whole.pages.size());
+        for (int i = 0; i < m.paged->pageCount(); ++i) expectSamePage(m.paged->page(i), m.whole.pages[i], i);
+        const ReportDocument again = m.paged->document();
+        ASSERT_EQ(again.pages.size(), m.whole.pages.size());
+        EXPECT_EQ(again.marginTop, m.whole.marginTop);
+        EXPECT_EQ(again.marginBottom, m.whole.marginBottom);
+    }
+}
+
+TEST(PagedReport, TheCountTellsItsRecordsAndStopsWhenTold)
+{
+    Fixture f;
+    fill(f, 600);
+    const ReportRequest r = f.request("Expenditure.rpt");
+    const Layout layout = readLayout(r.reportFile);
+    const ReportRecords records = loadRecords(*f.db, layout, r);
+    PagedReport paged(layout, records, {});
+    std::vector<std::pair<int, int>> told;
+    ASSERT_TRUE(paged.paginate([&](int done, int total) {
+        told.emplace_back(done, total);
+        return true;
+    }));
+    ASSERT_GE(told.size(), 3u);
+    EXPECT_EQ(told.front(), std::make_pair(0, 600));
+    EXPECT_EQ(told.back(), std::make_pair(600, 600));
+    int calls = 0;
+    EXPECT_FALSE(paged.paginate([&](int, int) { return ++calls < 3; }));
+    EXPECT_EQ(paged.pageCount(), 0);
+}
+
+// A printout tells each page before it is drawn; Cancel at the first, a
+// middle or the last page leaves no file, and an uncancelled one prints every page.
+TEST(PagedReport, PrintingStopsAtAnyPageAndLeavesNothing)
+{
+    Fixture f;
+    fill(f, 400);
+    const Made m = make(f, "Expenditure.rpt");
+    const int pages = m.paged->pageCount();
+    ASSERT_GT(pages, 4);
+    const QString pdf = f.env.folder() + "/printed.pdf";
+    for (int stopAt : {1, pages / 2, pages}) {
+        SCOPED_TRACE(stopAt);
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        std::vector<int> told;
+        EXPECT_FALSE(printPages(*m.paged, printer, 0, 0, [&](int page, int all) {
+            EXPECT_EQ(all, pages);
+            told.push_back(page);
+            return page < stopAt;
+        }));
+        EXPECT_EQ(int(told.size()), stopAt);
+        EXPECT_EQ(told.back(), stopAt);
+        EXPECT_FALSE(QFile::exists(pdf));
+    }
+    for (int stopAt : {1, pages / 2, pages}) {
+        SCOPED_TRACE(stopAt);
+        const QString file = f.env.folder() + "/written.pdf";
+        EXPECT_FALSE(writePdf(*m.paged, file, [&](int page, int) { return page < stopAt; }));
+        EXPECT_FALSE(QFile::exists(file));
+    }
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    int last = 0;
+    EXPECT_TRUE(printPages(*m.paged, printer, 0, 0, [&](int page, int) { last = page; return true; }));
+    EXPECT_EQ(last, pages);
+    QFile file(pdf);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    EXPECT_EQ(bytes.count("/Type /Page\n") + bytes.count("/Type /Page\r") + bytes.count("/Type /Page "), pages);
+}
+
+// The runner's preview and printer runs count the pages first, telling the
+// program's progress; Cancel there shows no preview and prints nothing.
+TEST(PagedReport, TheRunnersPreviewAndPrintoutStopAtCancel)
+{
+    Fixture f;
+    fill(f, 400);
+    ReportRunner runner(f.db);
+    const QString pdf = f.env.folder() + "/printed.pdf";
+    runner.setPrinterFactory([&] {
+        auto p = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        p->setOutputFormat(QPrinter::PdfFormat);
+        p->setOutputFileName(pdf);
+        return p;
+    });
+    QStringList stages;
+    QString stopIn;
+    runner.setProgressFactory([&](const QString& stage) -> RunProgress {
+        stages << stage;
+        return [&, stage](int done, int total) { return !(stage == stopIn && done * 2 >= total); };
+    });
+    int previews = 0;
+    runner.setPreviewHost([&](PreviewWidget* p, const ReportRequest&) {
+        ++previews;
+        p->deleteLater();
+    });
+    runner.setReportFileName(layout("Expenditure.rpt"));
+    for (const QString& stop : {kLayingOutStage, kPrintingStage}) {
+        SCOPED_TRACE(stop.toStdString());
+        stopIn = stop;
+        stages.clear();
+        runner.setDestination(Destination::Window);
+        runner.setAction(1);
+        EXPECT_EQ(previews, stop == kLayingOutStage ? 0 : 1);
+        runner.setDestination(Destination::Printer);
+        runner.setAction(1);
+        EXPECT_FALSE(QFile::exists(pdf));
+        EXPECT_TRUE(stages.contains(kLayingOutStage));
+        EXPECT_EQ(stages.contains(kPrintingStage), stop == kPrintingStage);
+    }
+    stopIn.clear();
+    runner.setAction(1);
+    EXPECT_TRUE(QFile::exists(pdf));
+}
