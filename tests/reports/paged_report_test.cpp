@@ -3,6 +3,7 @@
 // them with its progress, and stopping at any page leaves nothing behind.
 #include "ReportFixture.h"
 #include "platform/reports/PreviewWidget.h"
+#include "data/Recordset.h"
 #include "platform/reports/ReportEngine.h"
 #include "platform/reports/ReportRender.h"
 #include "platform/reports/ReportRunner.h"
@@ -241,4 +242,42 @@ TEST(PagedReport, TheRunnersPreviewAndPrintoutStopAtCancel)
     stopIn.clear();
     runner.setAction(1);
     EXPECT_TRUE(QFile::exists(pdf));
+}
+
+// The records of a run are kept compactly; every value reads back as the
+// typed value of what the file stored, in any order, across the blocks they
+// are kept in, repeated values and empty ones too.
+TEST(ReportRecords, EveryValueReadsBackTypedInAnyOrder)
+{
+    ReportRecords records;
+    records.addField("T.Name", data::Kind::Text);
+    records.addField("T.Amount", data::Kind::Money);
+    records.addField("T.Day", data::Kind::Date);
+    records.addField("T.Done", data::Kind::YesNo);
+    records.addField("T.Rate", data::Kind::Double);
+    records.addField("T.Count", data::Kind::Long);
+    records.addField("T.Memo", data::Kind::Memo);
+    std::vector<std::vector<QVariant>> stored;
+    for (int r = 0; r < 1000; ++r) {
+        const int group = r / 7;    // values that stay the same over several rows
+        stored.push_back({r % 11 == 0 ? QVariant() : QVariant(QString("Name \u00e9 %1").arg(group)),
+                          QVariant(qlonglong(group % 3 == 0 ? data::Currency::largest().raw() : -123456789LL * group)),
+                          QVariant(QDate(2024, 1, 1).addDays(group).toString(Qt::ISODate)),
+                          QVariant(qlonglong(r % 2)),
+                          r % 5 == 0 ? QVariant() : QVariant(0.125 * r),
+                          QVariant(qlonglong(r)),
+                          QVariant(QString(r % 3 ? "" : "line one\r\nline two"))});
+        records.append(stored.back());
+    }
+    ASSERT_EQ(records.count(), 1000);
+    auto expectRow = [&](int r) {
+        for (int i = 0; i < records.fields.size(); ++i)
+            EXPECT_EQ(records.value(r, i), data::Recordset::fromStorage(stored[r][i], records.kinds[i])) << r << " " << i;
+    };
+    for (int r = 0; r < 1000; ++r) expectRow(r);
+    for (int r = 999; r >= 0; r -= 13) expectRow(r);
+    for (int r : {0, 999, 255, 256, 257, 511, 512, 1, 768, 767}) expectRow(r);
+    EXPECT_FALSE(records.value(1000, 0).isValid());
+    EXPECT_FALSE(records.value(0, 7).isValid());
+    EXPECT_FALSE(records.value(-1, 0).isValid());
 }

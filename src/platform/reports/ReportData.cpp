@@ -3,6 +3,8 @@
 #include "data/Recordset.h"
 #include "platform/reports/ReportError.h"
 
+#include <cstring>
+
 namespace reports {
 
 namespace {
@@ -165,20 +167,151 @@ ReportRecords loadRecords(data::Database& db, const Layout& layout, const Report
 {
     ReportRecords out;
     const ReportQuery q = buildQuery(db, layout, request, &out);
-    std::vector<data::Row> raw;
     try {
-        raw = db.rows(q.sql, q.params);
+        // Each row goes into the compact store as it is read; the rows are never held twice.
+        data::Statement st(db.handle(), q.sql);
+        st.bind(q.params);
+        const int n = int(out.fields.size());
+        std::vector<QVariant> stored(n);
+        while (st.step()) {
+            for (int i = 0; i < n; ++i) stored[i] = i < st.columnCount() ? st.value(i) : QVariant();
+            out.append(stored);
+        }
     } catch (const data::DbError& e) {
         throw ReportError(err::DataFailure, QString("The records of the report %1 cannot be read: %2").arg(layout.title, e.text()));
     }
-    out.rows.reserve(raw.size());
-    const int n = int(out.fields.size());
-    for (const data::Row& r : raw) {
-        std::vector<QVariant> typed(n);
-        for (int i = 0; i < n && i < int(r.size()); ++i) typed[i] = data::Recordset::fromStorage(r[i], out.kinds[i]);
-        out.rows.push_back(std::move(typed));
-    }
     return out;
+}
+
+// ---- the compact rows
+
+namespace {
+
+// How one stored value is written into a block.
+enum Tag : char { Null = 0, Repeated = 1, Integer = 2, Real = 3, Text = 4, Bytes = 5 };
+
+void putSize(QByteArray& out, quint32 n)
+{
+    while (n >= 0x80) {
+        out.append(char((n & 0x7f) | 0x80));
+        n >>= 7;
+    }
+    out.append(char(n));
+}
+
+quint32 takeSize(const char*& p)
+{
+    quint32 n = 0;
+    for (int shift = 0;; shift += 7) {
+        const quint8 b = quint8(*p++);
+        n |= quint32(b & 0x7f) << shift;
+        if (!(b & 0x80)) return n;
+    }
+}
+
+template <typename T> void putRaw(QByteArray& out, T v) { out.append(reinterpret_cast<const char*>(&v), sizeof v); }
+
+template <typename T> T takeRaw(const char*& p)
+{
+    T v;
+    std::memcpy(&v, p, sizeof v);
+    p += sizeof v;
+    return v;
+}
+
+} // namespace
+
+void ReportRecords::append(const std::vector<QVariant>& stored)
+{
+    const bool opensBlock = count_ % kBlockRows == 0;
+    if (opensBlock) blocks_.emplace_back();
+    QByteArray& out = blocks_.back();
+    const int n = int(fields.size());
+    previous_.resize(n);
+    for (int i = 0; i < n; ++i) {
+        const QVariant v = i < int(stored.size()) ? stored[i] : QVariant();
+        if (!opensBlock && v.metaType() == previous_[i].metaType() && v.isNull() == previous_[i].isNull() && v == previous_[i]) {
+            out.append(char(Repeated));
+            continue;
+        }
+        previous_[i] = v;
+        if (!v.isValid() || v.isNull()) {
+            out.append(char(Null));
+            continue;
+        }
+        switch (v.metaType().id()) {
+        case QMetaType::LongLong: case QMetaType::Int: case QMetaType::ULongLong: case QMetaType::UInt: case QMetaType::Bool:
+            out.append(char(Integer));
+            putRaw<qint64>(out, v.toLongLong());
+            break;
+        case QMetaType::Double: case QMetaType::Float:
+            out.append(char(Real));
+            putRaw<double>(out, v.toDouble());
+            break;
+        case QMetaType::QByteArray: {
+            const QByteArray b = v.toByteArray();
+            out.append(char(Bytes));
+            putSize(out, quint32(b.size()));
+            out.append(b);
+            break;
+        }
+        default: {
+            const QByteArray t = v.toString().toUtf8();
+            out.append(char(Text));
+            putSize(out, quint32(t.size()));
+            out.append(t);
+            break;
+        }
+        }
+    }
+    ++count_;
+    if (count_ % kBlockRows == 0) blocks_.back().squeeze();
+}
+
+const std::vector<QVariant>& ReportRecords::row(int r) const
+{
+    const int block = r / kBlockRows;
+    for (const Decoded& d : decoded_)
+        if (d.block == block) return d.rows[r % kBlockRows];
+    Decoded& d = decoded_[nextSlot_];
+    nextSlot_ = (nextSlot_ + 1) % int(decoded_.size());
+    d.block = block;
+    const int n = int(fields.size());
+    const int rows = std::min(kBlockRows, count_ - block * kBlockRows);
+    d.rows.assign(rows, std::vector<QVariant>(n));
+    const QByteArray& bytes = blocks_[block];
+    const char* p = bytes.constData();
+    for (int k = 0; k < rows; ++k) {
+        for (int i = 0; i < n; ++i) {
+            QVariant stored;
+            switch (Tag(*p++)) {
+            case Repeated: d.rows[k][i] = d.rows[k - 1][i]; continue;
+            case Null: break;
+            case Integer: stored = QVariant(takeRaw<qint64>(p)); break;
+            case Real: stored = QVariant(takeRaw<double>(p)); break;
+            case Text: {
+                const quint32 len = takeSize(p);
+                stored = QVariant(QString::fromUtf8(p, qsizetype(len)));
+                p += len;
+                break;
+            }
+            case Bytes: {
+                const quint32 len = takeSize(p);
+                stored = QVariant(QByteArray(p, qsizetype(len)));
+                p += len;
+                break;
+            }
+            }
+            d.rows[k][i] = data::Recordset::fromStorage(stored, kinds[i]);
+        }
+    }
+    return d.rows[r % kBlockRows];
+}
+
+QVariant ReportRecords::value(int r, int field) const
+{
+    if (r < 0 || r >= count_ || field < 0 || field >= fields.size()) return {};
+    return row(r)[field];
 }
 
 } // namespace reports

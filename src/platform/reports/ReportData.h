@@ -9,16 +9,25 @@
 #include "platform/reports/ReportRequest.h"
 #include "platform/reports/Selection.h"
 
+#include <QByteArray>
 #include <QHash>
 #include <QStringList>
+#include <array>
 #include <vector>
 
 namespace reports {
 
-struct ReportRecords {
+// The rows are kept compactly, as the file stores them, in blocks of rows;
+// a value the row before held in the same field takes one byte (an invoice's
+// own fields on each of its item lines). A block is made into typed values
+// when one of its rows is read, and the last few such blocks are kept, so a
+// run that reads its rows in order (and the row before and after) reads each
+// block once, and a run over half a million rows holds a few hundred bytes
+// a row.
+class ReportRecords {
+public:
     QStringList fields;                 // "Alias.Column", as the catalogue spells them
     QList<data::Kind> kinds;
-    std::vector<std::vector<QVariant>> rows;
 
     int fieldIndex(const QString& aliasDotColumn) const { return index_.value(aliasDotColumn.toLower(), -1); }
     void addField(const QString& name, data::Kind kind)
@@ -28,8 +37,26 @@ struct ReportRecords {
         kinds << kind;
     }
 
+    int count() const { return count_; }
+    // The typed value of a field of a row (an invalid QVariant outside them).
+    QVariant value(int row, int field) const;
+    // Adds a row of storage values (as data::Statement::value gives them), one per field.
+    void append(const std::vector<QVariant>& stored);
+
 private:
+    static constexpr int kBlockRows = 256;
+    struct Decoded {
+        int block = -1;
+        std::vector<std::vector<QVariant>> rows;
+    };
+    const std::vector<QVariant>& row(int r) const;
+
     QHash<QString, int> index_;
+    std::vector<QByteArray> blocks_;
+    std::vector<QVariant> previous_;    // the row appended last, for the values it repeats
+    int count_ = 0;
+    mutable std::array<Decoded, 3> decoded_;
+    mutable int nextSlot_ = 0;
 };
 
 // The query a run makes (exposed so tests can see that values stay bound).

@@ -24,11 +24,11 @@ QList<const PageItem*> ReportDocument::itemsOf(int page, const QString& object) 
 
 QVariant SectionFormat::value(const QString& field) const
 {
-    if (record < 0 || record >= int(records.rows.size())) return {};
+    if (record < 0 || record >= records.count()) return {};
     QString t, c;
     if (!splitFieldName(field, &t, &c)) return {};
     const int i = records.fieldIndex(t + "." + c);
-    return i < 0 ? QVariant() : records.rows[record][i];
+    return records.value(record, i);
 }
 
 QFont toQFont(const FontSpec& spec)
@@ -142,14 +142,22 @@ class MetricsCache {
 public:
     const Metrics& get(const FontSpec& s)
     {
-        const QString key = QString("%1|%2|%3%4%5").arg(s.family).arg(s.size).arg(s.bold).arg(s.italic).arg(s.underline);
+        // Asked for on every text of every page: the key is made without formatting any text.
+        const Key key{s.family, s.size, (s.bold ? 1 : 0) | (s.italic ? 2 : 0) | (s.underline ? 4 : 0)};
         auto it = cache_.find(key);
         if (it == cache_.end()) it = cache_.insert(key, std::make_shared<Metrics>(s));
         return **it;
     }
 
 private:
-    QHash<QString, std::shared_ptr<Metrics>> cache_;
+    struct Key {
+        QString family;
+        qreal size;
+        int style;
+        bool operator==(const Key& o) const { return size == o.size && style == o.style && family == o.family; }
+    };
+    friend size_t qHash(const Key& k, size_t seed) { return qHashMulti(seed, k.family, k.size, k.style); }
+    QHash<Key, std::shared_ptr<Metrics>> cache_;
 };
 
 // Running sum or count of one field.
@@ -206,7 +214,7 @@ public:
     void setSink(std::function<void(int index, Page&& page)> sink) { sink_ = std::move(sink); }
     // The number of pages, once known, for "Page n of m" and the page count.
     void setPageTotal(int total) { total_ = total; }
-    int recordCount() const { return int(records_.rows.size()); }
+    int recordCount() const { return records_.count(); }
     // The page now being filled (0-based).
     int pageIndex() const { return pageBase_ + int(doc_.pages.size()) - 1; }
 
@@ -294,19 +302,21 @@ private:
     QString groupValue(int r, int g) const
     {
         const int i = groupFieldIdx_[g];
-        return i < 0 ? QString() : records_.rows[r][i].toString();
+        return i < 0 ? QString() : records_.value(r, i).toString();
     }
 
     bool present(int r, const QString& field) const
     {
         const int i = records_.fieldIndex(field);
-        return i >= 0 && records_.rows[r][i].isValid() && !records_.rows[r][i].isNull();
+        if (i < 0) return false;
+        const QVariant v = records_.value(r, i);
+        return v.isValid() && !v.isNull();
     }
 
     void accumulate(int r)
     {
         for (auto it = accFields_.begin(); it != accFields_.end(); ++it) {
-            const QVariant v = it.value() >= 0 ? records_.rows[r][it.value()] : QVariant();
+            const QVariant v = records_.value(r, it.value());
             reportAcc_[it.key()].add(v);
             for (auto& g : groupAcc_) g[it.key()].add(v);
         }
@@ -593,7 +603,7 @@ private:
             literals.last() += tpl.mid(from, a - from);
             QString v;
             const int idx = fieldIndex(tpl.mid(a + 1, b - a - 1));
-            if (idx >= 0 && record >= 0) v = formatValue(records_.rows[record][idx], records_.kinds[idx], o, layout_.dateFormat);
+            if (idx >= 0 && record >= 0) v = formatValue(records_.value(record, idx), records_.kinds[idx], o, layout_.dateFormat);
             if (!v.trimmed().isEmpty()) any = true;
             values << v;
             literals << QString();
@@ -895,7 +905,7 @@ bool PagedReport::paginate(const RunProgress& progress)
 QString PagedReport::title() const { return d_->title; }
 QSizeF PagedReport::pageSize() const { return d_->pageSize; }
 int PagedReport::pageCount() const { return d_->pages; }
-int PagedReport::recordCount() const { return int(d_->records.rows.size()); }
+int PagedReport::recordCount() const { return d_->records.count(); }
 
 Page PagedReport::page(int index) const
 {
