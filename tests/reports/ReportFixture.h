@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QImage>
 #include <QPainter>
+#include <QPrinter>
 #include <QVariantMap>
 #include <tuple>
 
@@ -140,6 +141,15 @@ struct Fixture {
         return r;
     }
 };
+
+// A printer that prints into a PDF file.
+inline std::unique_ptr<QPrinter> pdfPrinter(const QString& path)
+{
+    auto p = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    p->setOutputFormat(QPrinter::PdfFormat);
+    p->setOutputFileName(path);
+    return p;
+}
 
 // A 300 x 150 pixel test logo: a blue disc and a bar.
 inline QImage testLogo()

@@ -169,11 +169,8 @@ TEST(PagedReport, PrintingStopsAtAnyPageAndLeavesNothing)
     const QString pdf = f.env.folder() + "/printed.pdf";
     for (int stopAt : {1, pages / 2, pages}) {
         SCOPED_TRACE(stopAt);
-        QPrinter printer(QPrinter::HighResolution);
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(pdf);
         std::vector<int> told;
-        EXPECT_FALSE(printPages(*m.paged, printer, 0, 0, [&](int page, int all) {
+        EXPECT_FALSE(printPages(*m.paged, *pdfPrinter(pdf), 0, 0, [&](int page, int all) {
             EXPECT_EQ(all, pages);
             told.push_back(page);
             return page < stopAt;
@@ -188,11 +185,8 @@ TEST(PagedReport, PrintingStopsAtAnyPageAndLeavesNothing)
         EXPECT_FALSE(writePdf(*m.paged, file, [&](int page, int) { return page < stopAt; }));
         EXPECT_FALSE(QFile::exists(file));
     }
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(pdf);
     int last = 0;
-    EXPECT_TRUE(printPages(*m.paged, printer, 0, 0, [&](int page, int) { last = page; return true; }));
+    EXPECT_TRUE(printPages(*m.paged, *pdfPrinter(pdf), 0, 0, [&](int page, int) { last = page; return true; }));
     EXPECT_EQ(last, pages);
     QFile file(pdf);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -208,12 +202,7 @@ TEST(PagedReport, TheRunnersPreviewAndPrintoutStopAtCancel)
     fill(f, 400);
     ReportRunner runner(f.db);
     const QString pdf = f.env.folder() + "/printed.pdf";
-    runner.setPrinterFactory([&] {
-        auto p = std::make_unique<QPrinter>(QPrinter::HighResolution);
-        p->setOutputFormat(QPrinter::PdfFormat);
-        p->setOutputFileName(pdf);
-        return p;
-    });
+    runner.setPrinterFactory([&] { return pdfPrinter(pdf); });
     QStringList stages;
     QString stopIn;
     runner.setProgressFactory([&](const QString& stage) -> RunProgress {

@@ -506,12 +506,7 @@ TEST(Runner, PrinterDestinationPrintsThroughTheGivenPrinter)
     Fixture f;
     ReportRunner runner(f.db);
     const QString pdf = f.env.folder() + "/printed.pdf";
-    runner.setPrinterFactory([&] {
-        auto p = std::make_unique<QPrinter>(QPrinter::HighResolution);
-        p->setOutputFormat(QPrinter::PdfFormat);
-        p->setOutputFileName(pdf);
-        return p;
-    });
+    runner.setPrinterFactory([&] { return pdfPrinter(pdf); });
     runner.setReportFileName(layout("Client_Details.rpt"));
     runner.setDestination(Destination::Printer);
     runner.setAction(1);
