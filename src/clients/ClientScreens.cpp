@@ -5,7 +5,7 @@
 #include "clients/frmMainScreen.h"
 #include "counting/MainScreenTabs.h"
 #include "counting/frmSettings.h"
-#include "payments/frmPopupPayment.h"
+#include "payments/PaymentPopup.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -40,12 +40,7 @@ void registerClientScreens(app::MainMDI& mdi)
     mdi.registerDialog(app::screens::frmPopupPayment, [](app::MainMDI& m, const app::GoTo& request) -> QDialog* {
         const auto* payment = std::get_if<app::PaymentFor>(&request);
         if (!payment) return nullptr;
-        auto* dlg = new payments::frmPopupPayment(m.state(), &m);
-        dlg->GoToRecord();
-        dlg->txtDate->setText(payment->date);
-        dlg->lblClient->setText(payment->clientName);
-        dlg->lblBalance->setText(payment->balanceText);
-        return dlg;
+        return payments::makePaymentPopup(m.state(), *payment, &m);
     });
     mdi.registerDialog(app::screens::frmAddBilling, [](app::MainMDI& m, const app::GoTo& request) -> QDialog* {
         const auto* billing = std::get_if<app::BillingOf>(&request);

@@ -49,6 +49,13 @@ std::optional<Currency> parseAmount(const QString& text)
     return Currency::parseTyped(t);
 }
 
+std::optional<QString> clientNameOf(Database& db, qint64 clientIndex)
+{
+    const auto rows = db.rows("SELECT [Client Name] FROM Clients WHERE [Index] = ?", {clientIndex});
+    if (rows.empty()) return std::nullopt;
+    return rows.front()[0].toString();
+}
+
 std::vector<InvoiceChoice> invoicesToPay(Database& db, const data::Identity& me, const QString& clientName)
 {
     std::vector<InvoiceChoice> out;

@@ -77,6 +77,9 @@ struct InvoiceChoice {
     // is not in the client's balance yet). Held rows cannot take a payment.
     QString tick;
 };
+// The name of the client whose Index is `clientIndex`; nullopt when there is no such client.
+std::optional<QString> clientNameOf(data::Database& db, qint64 clientIndex);
+
 // The client's invoices, newest Invoice Date first. An empty name lists none.
 std::vector<InvoiceChoice> invoicesToPay(data::Database& db, const data::Identity& me, const QString& clientName);
 

@@ -1,4 +1,5 @@
 #include "payments/frmPopupPayment.h"
+#include "payments/PaymentPopup.h"
 
 #include "app/ScreenServices.h"
 #include "app/SharedRoutines.h"
@@ -10,13 +11,14 @@
 #include "invoices/InvoiceMath.h"
 #include "platform/help/Help.h"
 #include "ui/Controls.h"
+#include "ui/DatePicker.h"
 #include "ui/DisplayText.h"
 #include "ui/Hourglass.h"
+#include "ui/Layout.h"
 
 #include <QCalendarWidget>
-#include <QStyledItemDelegate>
 #include <QCheckBox>
-#include <QGroupBox>
+#include <QStyledItemDelegate>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -53,18 +55,6 @@ protected:
     }
 };
 
-QLabel* valueLabel(QWidget* parent, const char* name, int left, int top, int width, int height)
-{
-    QLabel* l = ui::caption(parent, QString(), left, top, width, height);
-    l->setObjectName(name);
-    l->setFrameStyle(QFrame::Box | QFrame::Plain);
-    l->setAutoFillBackground(true);
-    QPalette p = l->palette();
-    p.setColor(QPalette::Window, Qt::white);
-    l->setPalette(p);
-    return l;
-}
-
 QString money(const std::optional<data::Currency>& c) { return c ? ui::moneyText(*c) : QString(); }
 
 // The amount box's refusal of a text: one that is no number, or one with
@@ -78,6 +68,13 @@ QString amountRefusal(const QString& text)
 
 } // namespace
 
+QDialog* makePaymentPopup(app::AppState& state, const app::PaymentFor& request, QWidget* parent)
+{
+    auto* popup = new frmPopupPayment(state, parent);
+    popup->handOver(request);
+    return popup;
+}
+
 frmPopupPayment::frmPopupPayment(app::AppState& state, QWidget* parent)
     : QDialog(parent), state_(state)
 {
@@ -87,36 +84,55 @@ frmPopupPayment::frmPopupPayment(app::AppState& state, QWidget* parent)
     setModal(true);
     ui::useScreenFont(this);
     setFixedSize(ui::tw(7140), ui::tw(6330));
+    buildControls();
+    // The box opens ticked: a payment lowers the balance unless the user says otherwise.
+    chkUpdateClient->setChecked(true);
+    UpdateGrid();
+}
 
-    ui::caption(this, "Name:", 980, 280, 855, 255)->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    lblClient = valueLabel(this, "lblClient", 1560, 240, 3015, 285);
-    ui::caption(this, "Current Balance:", 255, 640, 1335, 255);
-    lblBalance = valueLabel(this, "lblBalance", 1560, 600, 1395, 285);
-    ui::caption(this, "Payment Date:", 360, 1000, 1215, 255);
-    txtDate = ui::textBox(this, "txtDate", 1560, 960, 1400, 285, 50);
-    cmdDateClose = ui::button(this, "cmdDateClose", QString::fromUtf8("\u25B2"), 2685, 990, 260, 230);
-    cmdDateOpen = ui::button(this, "cmdDateOpen", QString::fromUtf8("\u25BC"), 2685, 990, 260, 230);
-    cmdDateClose->hide();
-    for (QPushButton* b : {cmdDateOpen, cmdDateClose}) {
-        QFont small = b->font();
-        small.setPointSize(6);
-        b->setFont(small);
-        b->setToolTip("Calendar");
+void frmPopupPayment::buildControls()
+{
+    using ui::Make;
+    const ui::Controls c = ui::build(this, {
+        {Make::Caption, "", "Name:", 980, 280, 855, 255},
+        {Make::Figure, "lblClient", "", 1560, 240, 3015, 285},
+        {Make::Caption, "", "Current Balance:", 255, 640, 1335, 255},
+        {Make::Figure, "lblBalance", "", 1560, 600, 1395, 285},
+        {Make::Caption, "", "Payment Date:", 360, 1000, 1215, 255},
+        {Make::TextBox, "txtDate", "", 1560, 960, 1400, 285, {}, 50},
+        {Make::Caption, "", "Amount:", 855, 1360, 735, 255},
+        {Make::TextBox, "txtAmount", "", 1560, 1320, 1400, 285},
+        {Make::BoldFrame, "Frame1", "Apply Payment to the Selected Invoice", 120, 1800, 6855, 3735},
+        {Make::Grid, "MSFlexGrid1", "", 120, 240, 6660, 3345, "Frame1"},
+        {Make::Button, "cmdApplyPrint", "Apply and Print Receipt", 120, 5760, 2175, 375},
+        {Make::Button, "cmdApply", "&Apply", 2520, 5760, 975, 375},
+        {Make::Check, "chkUpdateClient", "Update Client Balance", 3720, 5840, 2175, 195},
+        {Make::Button, "cmdClose", "&Close", 6000, 5760, 975, 375},
+    });
+    c.take<QLabel>({{&lblClient, "lblClient"}, {&lblBalance, "lblBalance"}});
+    c.take<QLineEdit>({{&txtDate, "txtDate"}, {&txtAmount, "txtAmount"}});
+    c.take<QPushButton>({{&cmdApplyPrint, "cmdApplyPrint"}, {&cmdApply, "cmdApply"}, {&cmdClose, "cmdClose"}});
+    MSFlexGrid1 = c.get<QTableWidget>("MSFlexGrid1");
+    chkUpdateClient = c.get<QCheckBox>("chkUpdateClient");
+
+    // The client's name and balance stand in white boxes, written from the left.
+    for (QLabel* l : {lblClient, lblBalance}) {
+        l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        l->setAutoFillBackground(true);
+        QPalette p = l->palette();
+        p.setColor(QPalette::Window, Qt::white);
+        l->setPalette(p);
     }
-    ui::caption(this, "Amount:", 855, 1360, 735, 255);
-    txtAmount = ui::moneyBox(this, "txtAmount", 1560, 1320, 1400, 285);
 
-    Frame1 = ui::frame(this, "Frame1", "Apply Payment to the Selected Invoice", 120, 1800, 6855, 3735);
-    QFont bold = Frame1->font();
-    bold.setBold(true);
-    Frame1->setFont(bold);
-    MSFlexGrid1 = new QTableWidget(0, cColumns, Frame1);
-    MSFlexGrid1->setObjectName("MSFlexGrid1");
-    QFont plain = font();
-    plain.setBold(false);
-    MSFlexGrid1->setFont(plain);
-    MSFlexGrid1->horizontalHeader()->setFont(plain);
-    ui::place(MSFlexGrid1, 120, 240, 6660, 3345);
+    // The calendar opens over the amount box and the top of the invoice list.
+    datePicker_ = new ui::DatePicker(this, {2685, 990, 260, 230}, this, {1080, 1320}, "mvwDate");
+    cmdDateOpen = datePicker_->cmdDateOpen;
+    cmdDateClose = datePicker_->cmdDateClose;
+    mvwDate = datePicker_->calendar;
+    datePicker_->fills(txtDate);
+    for (QPushButton* b : {cmdDateOpen, cmdDateClose}) b->setToolTip("Calendar");
+
+    MSFlexGrid1->setColumnCount(cColumns);
     MSFlexGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     MSFlexGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     MSFlexGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -135,66 +151,46 @@ frmPopupPayment::frmPopupPayment(app::AppState& state, QWidget* parent)
     connect(MSFlexGrid1, &QTableWidget::cellClicked, this, [this](int r, int c) { MSFlexGrid1_Click(r + 1, c); });
     connect(MSFlexGrid1, &QTableWidget::cellDoubleClicked, this, [this](int r, int c) { MSFlexGrid1_Click(r + 1, c); });
 
-    cmdApplyPrint = ui::button(this, "cmdApplyPrint", "Apply and Print Receipt", 120, 5760, 2175, 375);
-    cmdApply = ui::button(this, "cmdApply", "&Apply", 2520, 5760, 975, 375);
-    chkUpdateClient = ui::checkBox(this, "chkUpdateClient", "Update Client Balance", 3720, 5840, 2175, 195);
-    cmdClose = ui::button(this, "cmdClose", "&Close", 6000, 5760, 975, 375);
     // Enter has no window-wide meaning here.
     for (QPushButton* b : {cmdApplyPrint, cmdApply, cmdClose, cmdDateOpen, cmdDateClose}) {
         b->setAutoDefault(false);
         b->setDefault(false);
     }
-
-    mvwDate = new QCalendarWidget(this);
-    mvwDate->setObjectName("mvwDate");
-    ui::place(mvwDate, 1080, 1320, 2700, 2370);
-    mvwDate->setSelectedDate(QDate::currentDate());
-    mvwDate->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
-    mvwDate->setHorizontalHeaderFormat(QCalendarWidget::SingleLetterDayNames);
-    mvwDate->hide();
-
     connect(cmdApply, &QPushButton::clicked, this, &frmPopupPayment::cmdApply_Click);
     connect(cmdApplyPrint, &QPushButton::clicked, this, &frmPopupPayment::cmdApplyPrint_Click);
-    connect(cmdClose, &QPushButton::clicked, this, &frmPopupPayment::cmdClose_Click);
-    connect(cmdDateOpen, &QPushButton::clicked, this, &frmPopupPayment::cmdDateOpen_Click);
-    connect(cmdDateClose, &QPushButton::clicked, this, &frmPopupPayment::cmdDateClose_Click);
-    connect(mvwDate, &QCalendarWidget::clicked, this, &frmPopupPayment::mvwDate_DateClick);
+    connect(cmdClose, &QPushButton::clicked, this, &QDialog::reject);
     connect(txtDate, &QLineEdit::editingFinished, this, &frmPopupPayment::txtDate_LostFocus);
     connect(txtAmount, &QLineEdit::editingFinished, this, &frmPopupPayment::txtAmount_LostFocus);
     connect(chkUpdateClient, &QCheckBox::clicked, this, &frmPopupPayment::chkUpdateClient_Click);
     for (QLineEdit* e : {txtDate, txtAmount}) e->installEventFilter(this);
 
-    QWidget::setTabOrder(txtDate, cmdDateOpen);
-    QWidget::setTabOrder(cmdDateOpen, txtAmount);
+    QWidget::setTabOrder(cmdDateClose, txtAmount);
     QWidget::setTabOrder(txtAmount, MSFlexGrid1);
     QWidget::setTabOrder(MSFlexGrid1, cmdApplyPrint);
     QWidget::setTabOrder(cmdApplyPrint, cmdApply);
     QWidget::setTabOrder(cmdApply, chkUpdateClient);
     QWidget::setTabOrder(chkUpdateClient, cmdClose);
-
-    // The box opens ticked: a payment lowers the balance unless the user says otherwise.
-    chkUpdateClient->setChecked(true);
-    UpdateGrid();
 }
 
 // ---------------------------------------------------------------- the client and its invoices
 
-void frmPopupPayment::GoToRecord()
+void frmPopupPayment::handOver(const app::PaymentFor& request)
 {
     clientIndex_ = 0;
     clientName_.clear();
     listFilled_ = false;
     try {
-        const auto rows =
-            state_.gDatabase->rows("SELECT [Index], [Client Name] FROM Clients WHERE [Index] = ?", {state_.gClientIndex});
-        if (!rows.empty()) {
-            clientIndex_ = rows.front()[0].toLongLong();
-            clientName_ = rows.front()[1].toString();
+        if (const auto name = clientNameOf(*state_.gDatabase, request.clientIndex)) {
+            clientIndex_ = request.clientIndex;
+            clientName_ = *name;
         }
     } catch (const data::DbError&) {
-        // No client: the list stays empty and Apply refuses.
+        // Passed over without a word: with no client the list stays empty and Apply says "Unable to Find Record".
     }
     UpdateGrid();
+    txtDate->setText(request.date);
+    lblClient->setText(request.clientName);
+    lblBalance->setText(request.balanceText);
 }
 
 void frmPopupPayment::UpdateGrid()
@@ -207,7 +203,7 @@ void frmPopupPayment::UpdateGrid()
     try {
         list = invoicesToPay(*state_.gDatabase, state_.identity, clientName_);
     } catch (const data::DbError&) {
-        // The list stays empty; the apply reads the invoice afresh anyway.
+        // Passed over without a word: the list stays empty, and Apply reads the ticked invoice afresh anyway.
     }
     MSFlexGrid1->setRowCount(0);
     MSFlexGrid1->setRowCount(int(list.size()));
@@ -307,32 +303,6 @@ void frmPopupPayment::txtAmount_LostFocus()
     }
     state_.prompt->error(amountRefusal(t));
     txtAmount->setFocus();
-}
-
-void frmPopupPayment::cmdDateOpen_Click()
-{
-    mvwDate->setSelectedDate(QDate::currentDate());
-    mvwDate->show();
-    mvwDate->raise();
-    cmdDateClose->show();
-    cmdDateOpen->hide();
-}
-
-void frmPopupPayment::cmdDateClose_Click()
-{
-    mvwDate->hide();
-    cmdDateClose->hide();
-    cmdDateOpen->show();
-    txtDate->setFocus();
-}
-
-void frmPopupPayment::mvwDate_DateClick(const QDate& date)
-{
-    txtDate->setText(ui::dateText(date));
-    txtDate->setFocus();
-    mvwDate->hide();
-    cmdDateClose->hide();
-    cmdDateOpen->show();
 }
 
 void frmPopupPayment::chkUpdateClient_Click()
@@ -485,8 +455,6 @@ void frmPopupPayment::cmdApplyPrint_Click()
         state_.prompt->error("Error Printing Report.");
 }
 
-void frmPopupPayment::cmdClose_Click() { reject(); }
-
 // ---------------------------------------------------------------- window events
 
 bool frmPopupPayment::event(QEvent* e)
@@ -500,10 +468,13 @@ void frmPopupPayment::keyPressEvent(QKeyEvent* e)
 {
     switch (e->key()) {
     case Qt::Key_Escape:
-        // Esc closes the calendar when it is open, else the window.
+        // Esc has no window-wide meaning: it closes the calendar when it is
+        // open, and never the window, so a typed amount is not lost.
         e->accept();
-        if (mvwDate->isVisible()) cmdDateClose_Click();
-        else cmdClose_Click();
+        if (mvwDate->isVisible()) {
+            datePicker_->setOpen(false);
+            txtDate->setFocus();
+        }
         return;
     case Qt::Key_Return:
     case Qt::Key_Enter: e->accept(); return;
@@ -524,7 +495,7 @@ bool frmPopupPayment::eventFilter(QObject* o, QEvent* e)
         const int key = static_cast<QKeyEvent*>(e)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             if (o == txtDate) {
-                if (mvwDate->isVisible()) cmdDateClose_Click();
+                if (mvwDate->isVisible()) datePicker_->setOpen(false);
                 txtAmount->setFocus();
                 txtAmount->selectAll();
             } else {

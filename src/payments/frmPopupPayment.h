@@ -5,22 +5,23 @@
 // books it through PaymentPosting in one transaction; "Apply and Print
 // Receipt" then previews the invoice that took it, or a receipt.
 //
-// The opener hands the client over as the Main Screen always has: it sets
-// gClientIndex, calls GoToRecord, writes txtDate, lblClient and lblBalance,
-// and shows the window modally.
+// Other screens open it through payments/PaymentPopup.h, never through its controls.
 #include "app/AppState.h"
+#include "app/GoTo.h"
 #include "payments/PaymentPosting.h"
 
 #include <QDialog>
-#include <functional>
 
 class QCalendarWidget;
 class QCheckBox;
-class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTableWidget;
+
+namespace ui {
+class DatePicker;
+}
 
 namespace payments {
 
@@ -31,9 +32,10 @@ class frmPopupPayment : public QDialog {
 public:
     explicit frmPopupPayment(app::AppState& state, QWidget* parent = nullptr);
 
-    // The client whose Index is gClientIndex becomes the pop-up's client.
-    // When there is none the pop-up has no client and refuses to apply.
-    void GoToRecord();
+    // The hand-over: the client whose Index the request names becomes the
+    // pop-up's client (none when there is no such row: Apply then refuses),
+    // and the date box, the name and the balance show the request's texts.
+    void handOver(const app::PaymentFor& request);
     qint64 clientIndex() const { return clientIndex_; }
 
     // Fills the invoice list of the pop-up's client; a tick made before stays
@@ -43,20 +45,12 @@ public:
     // nothing was written (declined, refused or failed), else appliedInvoiceIndex.
     void UpdateTables();
 
-    // Handlers, named after their controls.
-    void cmdApply_Click();
-    void cmdApplyPrint_Click();
-    void cmdClose_Click();
-    void cmdDateOpen_Click();
-    void cmdDateClose_Click();
-    void mvwDate_DateClick(const QDate& date);
+    // The checks run when the date box and the amount box lose the focus.
     void txtDate_LostFocus();
     void txtAmount_LostFocus();
-    void chkUpdateClient_Click();
     // A click or double click in the invoice list; rows as the list counts
     // them (0 = the header row).
     void MSFlexGrid1_Click(int row, int col);
-
     // The list as the user sees it: row 0 is the header row.
     int gridRows() const;
     QString gridText(int row, int col) const;
@@ -72,7 +66,6 @@ public:
     QLineEdit *txtDate, *txtAmount;
     QPushButton *cmdDateOpen, *cmdDateClose;
     QCalendarWidget* mvwDate;
-    QGroupBox* Frame1;
     QTableWidget* MSFlexGrid1;
     QPushButton *cmdApplyPrint, *cmdApply, *cmdClose;
     QCheckBox* chkUpdateClient;
@@ -83,6 +76,10 @@ protected:
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
+    void buildControls();
+    void chkUpdateClient_Click();
+    void cmdApply_Click();
+    void cmdApplyPrint_Click();
     // The two apply buttons' common start: the minimum inputs, then the
     // apply; true when the payment was booked.
     bool applyFromButton();
@@ -93,6 +90,7 @@ private:
     void SetColumns();
 
     app::AppState& state_;
+    ui::DatePicker* datePicker_ = nullptr;
     qint64 clientIndex_ = 0;
     QString clientName_;
     bool listFilled_ = false;

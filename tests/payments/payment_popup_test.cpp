@@ -76,7 +76,7 @@ struct PaymentPopup : testing::Test {
             if (!popup) return;
             ran = true;
             drive(*popup);
-            if (popup->isVisible()) popup->cmdClose_Click();
+            if (popup->isVisible()) popup->cmdClose->click();
         });
         EXPECT_TRUE(mainScreen->cmdPayment->isEnabled());
         mainScreen->cmdPayment->click();
@@ -124,11 +124,11 @@ TEST_F(PaymentPopup, TypedAmountOnTheTickedInvoiceCarriesThroughTheLaterInvoices
         EXPECT_TRUE(p.MSFlexGrid1->isColumnHidden(1));
 
         // The date picked from the calendar.
-        p.cmdDateOpen_Click();
+        p.cmdDateOpen->click();
         EXPECT_TRUE(p.mvwDate->isVisible());
         EXPECT_FALSE(p.cmdDateOpen->isVisible());
         keep(p.grab().toImage(), "payment-popup-calendar.png");
-        p.mvwDate_DateClick(QDate(2024, 5, 2));
+        emit p.mvwDate->clicked(QDate(2024, 5, 2));
         EXPECT_EQ(p.txtDate->text(), "5/2/2024");
         EXPECT_FALSE(p.mvwDate->isVisible());
         EXPECT_TRUE(p.cmdDateOpen->isVisible());
@@ -278,7 +278,7 @@ TEST_F(PaymentPopup, HeldInvoiceCannotBeTickedAndTheNextPaymentStartsFromTheStor
         p.txtAmount_LostFocus();
         EXPECT_EQ(p.txtAmount->text(), "($2.50)");
         ws->prompt->answers = {ui::Answer::Yes, ui::Answer::Yes};   // the negative amount, then no invoice
-        p.cmdApply_Click();
+        p.cmdApply->click();
         EXPECT_EQ(ws->prompt->lastText(), "An Invoice has not been selected from the Grid. Do you wish to continue?");
         EXPECT_FALSE(p.isVisible());
         EXPECT_EQ(p.appliedInvoiceIndex, 0);
@@ -310,7 +310,7 @@ TEST_F(PaymentPopup, ApplyAndPrintPreviewsTheReceiptOfThisPaymentOrTheInvoiceTha
         p.chkUpdateClient->click();
         EXPECT_FALSE(p.chkUpdateClient->isChecked());
         EXPECT_EQ(ws->settings->read("Reports", "Dictalyne", "BalanceUpdate", "?"), "");
-        p.cmdApplyPrint_Click();
+        p.cmdApplyPrint->click();
         payment = p.lastResult().paymentIndex;
         EXPECT_FALSE(p.isVisible());
     }));
@@ -336,7 +336,7 @@ TEST_F(PaymentPopup, ApplyAndPrintPreviewsTheReceiptOfThisPaymentOrTheInvoiceTha
     ASSERT_TRUE(addPayment(acme, [&](frmPopupPayment& p) {
         type(p.txtAmount, "30");
         tick(p, "41");
-        p.cmdApplyPrint_Click();
+        p.cmdApplyPrint->click();
         EXPECT_FALSE(p.isVisible());
     }));
     auto* preview = outputs->previews().window(output::InvoiceTables::Current);
@@ -376,9 +376,10 @@ TEST_F(PaymentPopup, AmountsInEveryRegion)
     });
 }
 
-TEST_F(PaymentPopup, EnterGoesFromTheDateToTheAmountAndEscClosesTheCalendarThenTheWindow)
+TEST_F(PaymentPopup, EnterGoesFromTheDateToTheAmountAndEscClosesOnlyTheCalendar)
 {
-    bool closedByEsc = false;
+    bool openAfterEsc = false;
+    QString amountAfterEsc;
     const int payments = db.scalar("SELECT COUNT(*) FROM Payments").toInt();
     const bool ran = addPayment(acme, [&](frmPopupPayment& p) {
         QApplication::setActiveWindow(&p);
@@ -390,16 +391,24 @@ TEST_F(PaymentPopup, EnterGoesFromTheDateToTheAmountAndEscClosesTheCalendarThenT
         QTest::keyClicks(p.focusWidget(), "25");
         EXPECT_EQ(p.txtAmount->text(), "25");
 
-        p.cmdDateOpen_Click();
+        p.cmdDateOpen->click();
         ASSERT_TRUE(p.mvwDate->isVisible());
         QTest::keyClick(p.focusWidget(), Qt::Key_Escape);
         EXPECT_FALSE(p.mvwDate->isVisible());
         EXPECT_TRUE(p.isVisible());
-        QTest::keyClick(p.focusWidget(), Qt::Key_Escape);
-        closedByEsc = !p.isVisible();
+        // Esc has no window-wide meaning: the window and the typed amount stay,
+        // wherever the focus is.
+        for (QWidget* w : std::initializer_list<QWidget*>{p.txtAmount, p.txtDate, p.MSFlexGrid1, p.cmdApply}) {
+            w->setFocus();
+            QTest::keyClick(&p, Qt::Key_Escape);
+            QTest::keyClick(p.focusWidget() ? p.focusWidget() : static_cast<QWidget*>(&p), Qt::Key_Escape);
+        }
+        openAfterEsc = p.isVisible();
+        amountAfterEsc = p.txtAmount->text();
     });
     ASSERT_TRUE(ran);
-    EXPECT_TRUE(closedByEsc);
+    EXPECT_TRUE(openAfterEsc);
+    EXPECT_EQ(amountAfterEsc, "$25.00");
     EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM Payments").toInt(), payments);
 }
 
