@@ -25,7 +25,7 @@ std::optional<Currency> itemTotalCost(const QString& unitPrice, const QString& t
     if (unitPrice.trimmed().isEmpty()) return Currency{};
     const auto u = parseMoney(unitPrice);
     if (!u) return std::nullopt;
-    const Currency price = toCents(*u);
+    const Currency price = *u;
     if (taxPercent.trimmed().isEmpty()) return price;
     const auto t = parsePercent(taxPercent);
     if (!t) return std::nullopt;
@@ -41,7 +41,7 @@ Totals computeTotals(const std::vector<ItemLine>& lines, Currency previousBalanc
         if (l.unitPrice.trimmed().isEmpty()) continue;
         const auto u = parseMoney(l.unitPrice);
         if (!u) continue;
-        const Currency price = toCents(*u);
+        const Currency price = *u;
         out.subTotal += price;
         if (l.taxPercent.trimmed().isEmpty()) continue;
         if (const auto t = parsePercent(l.taxPercent)) taxSum.add(price, *t);

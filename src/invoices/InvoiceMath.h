@@ -3,9 +3,9 @@
 // totals, money and date texts, and the automatic invoice number.
 //
 // One rounding rule for every amount that passes through two-decimal
-// currency text (unit prices, payment, previous balance, the tax total):
-// half to even at the second decimal, the data layer's rule. A row's
-// Total Cost keeps the four decimals of the money type.
+// currency text (payment, previous balance, the tax total): half to even at
+// the second decimal, the data layer's rule. A Unit Price is kept as typed,
+// with up to the four decimals of the money type, and so is a row's Total Cost.
 #include "data/Currency.h"
 #include "ui/DisplayText.h"
 
@@ -23,7 +23,7 @@ struct ItemLine {
     qint64 index = 0;          // grid column 2; 0 for a row that has none
     QString itemId;            // column 6
     QString description;       // column 7
-    QString unitPrice;         // column 8, currency text or empty
+    QString unitPrice;         // column 8, currency text (every decimal it keeps) or empty
     QString taxPercent;        // column 9, a plain number or empty
 };
 

@@ -318,7 +318,7 @@ void InvoicePosting::writeItemRows(qint64 invoiceIndex, const std::vector<ItemLi
             line->unitPrice.trimmed().isEmpty() ? std::optional<Currency>(Currency{}) : parseMoney(line->unitPrice);
         if (price) {
             sets << "[Unit Price] = ?";
-            values << money(toCents(*price));
+            values << money(*price);
         }
         const std::optional<data::Decimal> pct =
             line->taxPercent.trimmed().isEmpty() ? std::optional(data::Decimal{}) : parsePercent(line->taxPercent);
@@ -1094,7 +1094,7 @@ PostingResult InvoicePosting::removeItemsOf(qint64 invoice, const std::vector<qi
                      {invoice})) {
                 ItemLine l;
                 l.index = r[0].toLongLong();
-                if (const auto price = storedMoney(r[1])) l.unitPrice = price->format();
+                if (const auto price = storedMoney(r[1])) l.unitPrice = price->formatAsKept();
                 l.taxPercent = percentText(r[2]);
                 all.push_back(l);
                 if (std::find(items.begin(), items.end(), l.index) == items.end()) kept.push_back(l);

@@ -4,7 +4,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
-#include <QTableWidget>
+#include <QTableView>
 
 namespace invoices {
 
@@ -67,7 +67,7 @@ Qt::Alignment editorAlignment(int column)
                                                                 : (Qt::AlignLeft | Qt::AlignVCenter);
 }
 
-ItemGridKeys::ItemGridKeys(QTableWidget* grid) : QStyledItemDelegate(grid), grid_(grid) {}
+ItemGridKeys::ItemGridKeys(QTableView* grid) : QStyledItemDelegate(grid), grid_(grid) {}
 
 QWidget* ItemGridKeys::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                                     const QModelIndex& index) const
@@ -107,7 +107,7 @@ bool ItemGridKeys::eventFilter(QObject* o, QEvent* e)
             EditorKeyState s;
             s.row = cur.row();
             s.column = cur.column();
-            s.lastRow = grid_->rowCount() - 1;
+            s.lastRow = grid_->model()->rowCount() - 1;
             s.textLength = int(editor->text().size());
             s.selectionStart = editor->hasSelectedText() ? editor->selectionStart() : editor->cursorPosition();
             s.selectionLength = int(editor->selectedText().size());
@@ -146,8 +146,7 @@ void ItemGridKeys::apply(QLineEdit* editor, const EditorKeyMove& m)
         // The refused text is gone: the editor shows the cell's own text again, all selected.
         grid_->setProperty("cellRefused", false);
         if (guard) {
-            const QTableWidgetItem* it = grid_->item(cur.row(), cur.column());
-            guard->setText(it ? it->text() : QString());
+            guard->setText(cur.data(Qt::EditRole).toString());
             guard->selectAll();
             guard->setFocus();
         }
@@ -159,8 +158,8 @@ void ItemGridKeys::apply(QLineEdit* editor, const EditorKeyMove& m)
         return;
     }
     // Committing can reload the grid (a refused lock shows the stored items again).
-    if (m.row >= 0 && m.row < grid_->rowCount() && m.column < grid_->columnCount()) {
-        grid_->setCurrentCell(m.row, m.column);   // opens the editor there
+    if (m.row >= 0 && m.row < grid_->model()->rowCount() && m.column < grid_->model()->columnCount()) {
+        grid_->setCurrentIndex(grid_->model()->index(m.row, m.column));   // opens the editor there
     }
 }
 

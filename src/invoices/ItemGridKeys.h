@@ -6,12 +6,20 @@
 #include <QStyledItemDelegate>
 
 class QLineEdit;
-class QTableWidget;
+class QTableView;
 
 namespace invoices {
 
-// The grid's editable columns (column 0 is the grey selector cell).
-enum ItemColumn { kItemIdColumn = 6, kDescriptionColumn = 7, kUnitPriceColumn = 8, kTaxColumn = 9 };
+// The item grid's columns: 0 the grey selector cell, 1 to 12 the item
+// table's columns in table order, of which Item ID to Tx% are edited.
+enum ItemColumn {
+    kSelectorColumn = 0,
+    kItemIdColumn = 6,
+    kDescriptionColumn = 7,
+    kUnitPriceColumn = 8,
+    kTaxColumn = 9,
+    kItemGridColumns = 13,
+};
 
 // What the editor holds when a key arrives. Rows are item rows counted from 0.
 struct EditorKeyState {
@@ -46,7 +54,7 @@ Qt::Alignment editorAlignment(int column);
 class ItemGridKeys : public QStyledItemDelegate {
     Q_OBJECT
 public:
-    explicit ItemGridKeys(QTableWidget* grid);
+    explicit ItemGridKeys(QTableView* grid);
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     void setEditorData(QWidget* editor, const QModelIndex& index) const override;
@@ -57,7 +65,7 @@ protected:
 private:
     void apply(QLineEdit* editor, const EditorKeyMove& move);
     void focusNextControl();
-    QTableWidget* grid_;
+    QTableView* grid_;
 };
 
 } // namespace invoices

@@ -1,5 +1,6 @@
 #include "invoices/frmInvoice.h"
 
+#include "app/Application.h"
 #include "app/ReportPicker.h"
 #include "invoices/ClientCopy.h"
 #include "app/ScreenNames.h"
@@ -27,9 +28,12 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTableView>
 #include <QTableWidget>
 #include <QTextEdit>
 #include <QTimer>
+
+#include <limits>
 
 namespace invoices {
 
@@ -43,8 +47,6 @@ const QString kRowGone = "Record has been deleted or archived by another user.";
 const QString kSelectRow = "Select a row for Deletion by clicking the Grey Cell to the left of the desired row.";
 const QString kNumberFirst = "The Invoice Number Text Box must contain a number before you can enter an Item.";
 
-// Grid columns: 0 the grey selector, 1..12 the item columns in table order.
-enum GridCol { cSelect = 1, cIndex = 2, cItemId = 6, cDescription = 7, cUnitPrice = 8, cTax = 9, cColumns = 13 };
 
 struct AddressLine {
     const char* caption;
@@ -84,6 +86,13 @@ QString cellText(const QTableWidget* g, int row, int col)
     return it ? it->text() : QString();
 }
 
+QStringList itemColumnNames(const QString& table)
+{
+    QStringList names;
+    for (const auto& col : data::Catalogue::instance().table(table)->columns) names << col.name;
+    return names;
+}
+
 } // namespace
 
 // ====================================================================== building
@@ -93,6 +102,7 @@ frmInvoice::frmInvoice(app::AppState& state, InvoiceTables tables, QWidget* pare
       config_(InvoiceScreenConfig::of(tables)),
       tables_(tables),
       posting_(state.gDatabase, state.identity, tables),
+      store_(state.gDatabase, tables),
       undo_(state.gDatabase, state.identity, tables)
 {
     setObjectName(config_.name);
@@ -185,7 +195,7 @@ void frmInvoice::buildControls()
         {Make::Frame, "fmGrid", "", 120, 5160, 8895, 3975},
         in(Make::Button, "cmdInsert", "+", config_.insertButton, "fmGrid"),
         in(Make::Button, "cmdDeleteItem", "-", config_.deleteItemButton, "fmGrid"),
-        in(Make::Grid, "MSFlexGrid1", "", config_.itemGrid, "fmGrid"),
+        in(Make::View, "MSFlexGrid1", "", config_.itemGrid, "fmGrid"),
         {Make::Frame, "fmComments", "Comments to be included on Invoice Statement", 120, 9280, 5175, 1815},
         {Make::Memo, "txtComments", "", 120, 240, 4935, 1515, "fmComments"},
         in(Make::Frame, "fmTotals", "", t, ""),
@@ -208,7 +218,7 @@ void frmInvoice::buildControls()
     c.take<QLabel>({{&lblSubTotal, "lblSubTotal"}, {&lblTax, "lblTax"}, {&lblCurrentBalance, "lblCurrentBalance"}});
     c.take<QPushButton>({{&cmdOpenGrid, "cmdOpenGrid"}, {&cmdOpenGrid2, "cmdOpenGrid2"}});
     txtComments = c.get<QTextEdit>("txtComments");
-    MSFlexGrid1 = c.get<QTableWidget>("MSFlexGrid1");
+    MSFlexGrid1 = c.get<QTableView>("MSFlexGrid1");
 
     QFont bold = c["lblDate"]->font();
     bold.setBold(true);
@@ -236,14 +246,15 @@ void frmInvoice::buildControls()
         if (auto* caption = c.get<QLabel>(QString(figure) + "Caption"))
             ui::fitLabelFont(caption, caption->font().pointSize());
 
-    MSFlexGrid1->setColumnCount(cColumns);
+    items_ = new ItemRows(itemColumnNames(tables_.items), this);
+    items_->accepts = [this](int row, int col, const QString& typed) { return itemTyped(row, col, typed); };
+    connect(items_, &ItemRows::typed, this, [this](int, int col) {
+        if (col == kUnitPriceColumn && (mode == Mode::Edit || mode == Mode::Add)) ComputeTotals();
+    });
+    MSFlexGrid1->setModel(items_);
     MSFlexGrid1->verticalHeader()->hide();
     MSFlexGrid1->setSelectionMode(QAbstractItemView::ContiguousSelection);
     MSFlexGrid1->setEditTriggers(QAbstractItemView::AllEditTriggers);
-    QStringList headers = {""};
-    for (const auto& col : data::Catalogue::instance().table(tables_.items)->columns) headers << col.name;
-    while (headers.size() < cColumns) headers << "";
-    MSFlexGrid1->setHorizontalHeaderLabels(headers.mid(0, cColumns));
 
     // The pickers and the calendar lie on the inner panel above the frames.
     invoicePicker_ = new grids::PagedPicker(Picture2, "gridDropDown", "VScroll1");
@@ -354,10 +365,9 @@ void frmInvoice::wireFields()
     connect(txtDate, &QLineEdit::editingFinished, this, [this] { dateCheck(); });
     connect(txtInvoice, &QLineEdit::returnPressed, this, [this] { hidePickers(); });
 
-    connect(MSFlexGrid1, &QTableWidget::cellChanged, this, &frmInvoice::gridCellChanged);
     installItemKeys();
-    connect(MSFlexGrid1, &QTableWidget::cellClicked, this, [this](int row, int col) {
-        if (col == 0) MSFlexGrid1->selectRow(row);   // the grey cell selects the whole row
+    connect(MSFlexGrid1, &QTableView::clicked, this, [this](const QModelIndex& at) {
+        if (at.column() == kSelectorColumn) MSFlexGrid1->selectRow(at.row());   // the grey cell selects the whole row
     });
     connect(cmdOpenGrid, &QPushButton::clicked, this, &frmInvoice::cmdOpenGrid_Click);
     connect(cmdOpenGrid2, &QPushButton::clicked, this, &frmInvoice::cmdOpenGrid2_Click);
@@ -380,8 +390,7 @@ void frmInvoice::wireFields()
 
 std::unique_ptr<data::Recordset> frmInvoice::OpenRecordset()
 {
-    return std::make_unique<data::Recordset>(
-        state_.gDatabase, QString("SELECT * FROM %1 ORDER BY [Invoice Number]").arg(data::quoteName(tables_.invoices)));
+    return store_.invoicesByNumber();
 }
 
 void frmInvoice::FillTxtBoxes()
@@ -434,7 +443,7 @@ void frmInvoice::FillTxtBoxes()
 
 void frmInvoice::RefreshTxtBoxes()
 {
-    const int row = MSFlexGrid1->currentRow(), col = MSFlexGrid1->currentColumn();
+    const QModelIndex current = MSFlexGrid1->currentIndex();
     const int top = MSFlexGrid1->verticalScrollBar()->value();
     if (recordset()->contains(shownIndex_)) recordset()->setBookmark(shownIndex_);
     // The same display; a control whose text already matches is not rewritten
@@ -450,7 +459,8 @@ void frmInvoice::RefreshTxtBoxes()
     const bool editing = focus && focus != MSFlexGrid1 && MSFlexGrid1->isAncestorOf(focus);
     if (!editing) {
         UpdateGrid();
-        if (row >= 0 && row < MSFlexGrid1->rowCount()) MSFlexGrid1->setCurrentCell(row, col);
+        if (current.row() >= 0 && current.row() < items_->rowCount())
+            MSFlexGrid1->setCurrentIndex(items_->index(current.row(), current.column()));
         MSFlexGrid1->verticalScrollBar()->setValue(top);
     }
     RestoreButtons();
@@ -519,11 +529,28 @@ void frmInvoice::showRow(qint64 index)
 {
     auto* rs = recordset();
     if (!rs || !rs->contains(index)) return;
+    // The items are read first: an invoice whose items cannot be read is not
+    // shown at all, so the screen never shows one invoice's header over none
+    // or another's items.
+    std::vector<ItemRow> rows;
+    try {
+        rows = store_.items(index);
+    } catch (const DbError& e) {
+        tellFailure(e);
+        return;
+    }
     rs->setBookmark(index);
     const Mode word = mode;
     mode = Mode::Refresh;
     FillTxtBoxes();
-    UpdateGrid();
+    if (shownIndex_ == index) {
+        Filling f(*this);
+        itemsRead_ = true;
+        items_->show(std::move(rows));
+        SetColumns();
+    } else {
+        UpdateGrid();
+    }
     mode = word;
 }
 
@@ -560,11 +587,10 @@ void frmInvoice::dateCheck()
 void frmInvoice::LoadMyInfo()
 {
     try {
-        const auto rows = state_.gDatabase->rows("SELECT [Name], Street, City, State, [Postal Code], Phone, Fax, "
-                                                 "[e-mail], [Web Site] FROM Options LIMIT 1");
-        if (rows.empty()) return;
+        const auto mine = store_.myInformation();
+        if (!mine) return;
         // "My Name" .. "My Web Site" from the Options row's Name .. Web Site.
-        for (int i = 0; i < 9; ++i) ui::setValueOf(fieldControl(InvoiceHeader::addressColumns()[7 + i]), rows.front()[i]);
+        for (int i = 0; i < 9; ++i) ui::setValueOf(fieldControl(InvoiceHeader::addressColumns()[7 + i]), mine->at(i));
     } catch (const DbError&) {
         state_.prompt->error("Unable to find My Information.");
     }
@@ -600,20 +626,7 @@ InvoiceHeader frmInvoice::headerFromScreen(bool* ok)
 
 // ====================================================================== totals and grid
 
-std::vector<ItemLine> frmInvoice::gridLines() const
-{
-    std::vector<ItemLine> out;
-    for (int r = 0; r < MSFlexGrid1->rowCount(); ++r) {
-        ItemLine l;
-        l.index = cellText(MSFlexGrid1, r, cIndex).toLongLong();
-        l.itemId = cellText(MSFlexGrid1, r, cItemId);
-        l.description = cellText(MSFlexGrid1, r, cDescription);
-        l.unitPrice = cellText(MSFlexGrid1, r, cUnitPrice);
-        l.taxPercent = cellText(MSFlexGrid1, r, cTax);
-        out.push_back(l);
-    }
-    return out;
-}
+std::vector<ItemLine> frmInvoice::gridLines() const { return items_->lines(); }
 
 void frmInvoice::ComputeTotals()
 {
@@ -636,6 +649,7 @@ void frmInvoice::ComputeTotals()
         try {
             t = computeTotals(lines, Currency{}, Currency{});
         } catch (const data::AmountTooLarge&) {
+            // The items alone pass the largest amount: no figure shows, and the save refuses with its message.
         }
     }
     lblSubTotal->setText(t ? moneyText(t->subTotal) : QString());
@@ -644,112 +658,67 @@ void frmInvoice::ComputeTotals()
     else if (prev && pay) lblCurrentBalance->setText(moneyText(t->currentBalance));
 }
 
-void frmInvoice::UpdateGrid()
+bool frmInvoice::UpdateGrid()
 {
     Filling f(*this);
-    MSFlexGrid1->setRowCount(0);
+    std::vector<ItemRow> rows;
+    itemsRead_ = true;
     if (shownIndex_ != 0) {
         try {
-            QStringList cols;
-            const auto* def = data::Catalogue::instance().table(tables_.items);
-            for (const auto& c : def->columns) cols << data::quoteName(c.name);
-            const auto rows = state_.gDatabase->rows(
-                QString("SELECT %1 FROM %2 WHERE [Invoice Index] = ? ORDER BY [Index]")
-                    .arg(cols.join(", "), data::quoteName(tables_.items)),
-                {shownIndex_});
-            MSFlexGrid1->setRowCount(int(rows.size()));
-            for (int r = 0; r < int(rows.size()); ++r) {
-                auto* sel = new QTableWidgetItem;
-                sel->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-                sel->setBackground(QColor(192, 192, 192));
-                MSFlexGrid1->setItem(r, 0, sel);
-                for (int c = 0; c < int(def->columns.size()) && c + 1 < cColumns; ++c) {
-                    const QVariant v = data::Recordset::fromStorage(rows[r][c], def->columns[c].kind);
-                    QString text;
-                    if (v.isValid() && !v.isNull()) {
-                        // Shown in the regional forms the cells are read back in.
-                        if (def->columns[c].kind == data::Kind::Money) text = moneyText(v.value<Currency>());
-                        else if (def->columns[c].kind == data::Kind::Double) text = percentText(v);
-                        else if (def->columns[c].kind == data::Kind::Date) text = dateText(v.toDate());
-                        else text = v.toString();
-                    }
-                    auto* it = new QTableWidgetItem(text);
-                    const int col = c + 1;
-                    if (col >= cItemId && col <= cTax) it->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable);
-                    else it->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-                    it->setData(Qt::UserRole, text);
-                    MSFlexGrid1->setItem(r, col, it);
-                }
-            }
-        } catch (const DbError&) {
+            rows = store_.items(shownIndex_);
+        } catch (const DbError& e) {
+            // The grid stays empty and says so; the save reads the items again before it writes any.
+            itemsRead_ = false;
+            items_->clear();
+            SetColumns();
+            tellFailure(e);
+            return false;
         }
     }
+    items_->show(std::move(rows));
     SetColumns();
+    return true;
 }
 
 void frmInvoice::SetColumns()
 {
-    Filling f(*this);
-    MSFlexGrid1->setColumnWidth(0, tw(300));
-    for (int c = 1; c < cColumns; ++c) MSFlexGrid1->setColumnHidden(c, !(c >= cItemId && c <= cTax));
-    MSFlexGrid1->setColumnWidth(cItemId, tw(900));
-    MSFlexGrid1->setColumnWidth(cDescription, tw(5020));
-    MSFlexGrid1->setColumnWidth(cUnitPrice, tw(MSFlexGrid1->rowCount() + 1 > 15 ? 1240 : 1500));
-    MSFlexGrid1->setColumnWidth(cTax, tw(860));
-    for (int r = 0; r < MSFlexGrid1->rowCount(); ++r) {
-        QTableWidgetItem* it = MSFlexGrid1->item(r, cUnitPrice);
-        if (it && !it->text().isEmpty())
-            if (const auto v = parseMoney(it->text())) {
-                it->setText(moneyText(*v));
-                it->setData(Qt::UserRole, it->text());
-            }
-    }
+    MSFlexGrid1->setColumnWidth(kSelectorColumn, tw(300));
+    for (int c = 1; c < kItemGridColumns; ++c) MSFlexGrid1->setColumnHidden(c, !(c >= kItemIdColumn && c <= kTaxColumn));
+    MSFlexGrid1->setColumnWidth(kItemIdColumn, tw(900));
+    MSFlexGrid1->setColumnWidth(kDescriptionColumn, tw(5020));
+    MSFlexGrid1->setColumnWidth(kUnitPriceColumn, tw(items_->rowCount() + 1 > 15 ? 1240 : 1500));
+    MSFlexGrid1->setColumnWidth(kTaxColumn, tw(860));
 }
 
-void frmInvoice::gridCellChanged(int row, int col)
+bool frmInvoice::itemTyped(int row, int col, const QString& typed)
 {
-    if (filling()) return;
-    QTableWidgetItem* it = MSFlexGrid1->item(row, col);
-    if (!it) return;
-    const QString before = it->data(Qt::UserRole).toString();
-    if (it->text() == before) return;
+    if (filling()) return true;
     if (mode == Mode::Browse) {
         // Typing into a browsed invoice starts its edit (or is refused with the lock message).
-        const QString typed = it->text();
         SetAddEditMode();
         if (mode != Mode::Edit && mode != Mode::Add) {
             UpdateGrid();
-            return;
+            return false;
         }
-        it = MSFlexGrid1->item(row, col);
-        if (!it) return;
-        Filling f(*this);
-        it->setText(typed);
     }
-    if (mode != Mode::Edit && mode != Mode::Add) return;
+    if (mode != Mode::Edit && mode != Mode::Add) return true;
     itemsChanged_ = true;
-    std::optional<Filling> writing(std::in_place, *this);   // the cell's own rewriting is no change
-    QString t = it->text();
-    if (col == cUnitPrice || col == cTax) {
-        const bool bad = !t.isEmpty() && (col == cUnitPrice ? !parseMoney(t) : !parsePercent(t));
-        if (bad) {
-            MSFlexGrid1->setProperty("cellRefused", true);   // the item editor stays on this cell
-            it->setText(before);
-            writing.reset();
-            // The Tx% refusal words differ by how the cell was left: for another cell, or out of the grid.
-            const bool gridLeft = MSFlexGrid1->property("focusLeavingGrid").toBool();
-            state_.prompt->error(col == cUnitPrice ? ui::currencyRefusal(t)
-                                                   : "The value of '" + t + "' is not a valid "
-                                                         + (gridLeft ? "numeric value." : "numerical value."));
-            MSFlexGrid1->setCurrentCell(row, col);
-            return;
-        }
-        if (col == cUnitPrice && !t.isEmpty()) it->setText(moneyText(*parseMoney(t)));
-        it->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    }
-    it->setData(Qt::UserRole, it->text());
-    writing.reset();
-    if (col == cUnitPrice) ComputeTotals();
+    if (col != kUnitPriceColumn && col != kTaxColumn) return true;
+    const QString t = typed.trimmed();
+    if (t.isEmpty() || (col == kUnitPriceColumn ? ui::readMoney(t).has_value() : ui::readNumber(t).has_value())) return true;
+    MSFlexGrid1->setProperty("cellRefused", true);   // the item editor stays on this cell
+    // The Tx% refusal words differ by how the cell was left: for another cell, or out of the grid.
+    const bool gridLeft = MSFlexGrid1->property("focusLeavingGrid").toBool();
+    state_.prompt->error(col == kUnitPriceColumn ? ui::currencyRefusal(typed)
+                                           : "The value of '" + typed + "' is not a valid " +
+                                                 (gridLeft ? "numeric value." : "numerical value."));
+    MSFlexGrid1->setCurrentIndex(items_->index(row, col));
+    return false;
+}
+
+void frmInvoice::tellFailure(const DbError& e)
+{
+    state_.prompt->error(QString(app::Application::kFailureText) + "\n\n" + e.text());
 }
 
 bool frmInvoice::UpdateRecordset()
@@ -762,7 +731,10 @@ bool frmInvoice::UpdateRecordset()
     }
     try {
         posting_.writeItems(shownIndex_, gridLines(), clientIndex_);
-    } catch (const DbError&) {
+    } catch (const DbError& e) {
+        // Nothing was written: the grid keeps what was typed, and no row is added or removed.
+        tellFailure(e);
+        return false;
     }
     return true;
 }
@@ -806,8 +778,11 @@ void frmInvoice::EditTaken()
 {
     try {
         undoRows_ = undo_.take(shownIndex_);
-    } catch (const DbError&) {
-        undoRows_ = 0;
+    } catch (const DbError& e) {
+        // With no copy a cancel leaves the items as they stand: a copy that
+        // is not there never costs the invoice its items.
+        undoRows_ = std::numeric_limits<int>::max();
+        tellFailure(e);
     }
 }
 
@@ -961,7 +936,9 @@ void frmInvoice::Unload()
         } else if (shownIndex_) {
             undo_.clear(shownIndex_);
         }
-    } catch (const DbError&) {
+    } catch (const DbError& e) {
+        // The restore is one transaction: the items stand as the edit left them.
+        tellFailure(e);
     }
 }
 
@@ -991,6 +968,9 @@ void frmInvoice::cmdSave_Click()
 
 bool frmInvoice::CheckFields()
 {
+    // Items that could not be read are read again before the save writes any:
+    // an empty grid is never saved over them.
+    if (!itemsRead_ && !UpdateGrid()) return false;
     bool ok = false;
     checked_ = headerFromScreen(&ok);
     if (!ok) return false;
@@ -1056,6 +1036,7 @@ void frmInvoice::AfterSave(qint64 index)
     try {
         undo_.clear(index);
     } catch (const DbError&) {
+        // Safe to leave: a stale copy is only ever replaced by the next edit's, never restored.
     }
     itemsChanged_ = false;
     addedIndex_ = 0;
@@ -1141,6 +1122,7 @@ void frmInvoice::cmdArchive_Click()
     try {
         undo_.clear(shownIndex_);
     } catch (const DbError&) {
+        // Safe to leave: a stale copy is only ever replaced by the next edit's, never restored.
     }
     mode = Mode::Archive;
     reloadInvoices(next);
@@ -1213,23 +1195,21 @@ void frmInvoice::cmdInsert_Click()
         state_.prompt->error("An error has been encountered. Please try again.");
     }
     UpdateGrid();
-    const int n = MSFlexGrid1->rowCount();
-    if (n > 0) {
-        MSFlexGrid1->setCurrentCell(n - 1, cItemId);
-        MSFlexGrid1->scrollToItem(MSFlexGrid1->item(n - 1, cItemId));
+    if (const int n = items_->rowCount(); n > 0) {
+        MSFlexGrid1->setCurrentIndex(items_->index(n - 1, kItemIdColumn));
+        MSFlexGrid1->scrollTo(items_->index(n - 1, kItemIdColumn));
     }
 }
 
 void frmInvoice::cmdDeleteItem_Click()
 {
-    if (MSFlexGrid1->rowCount() == 0) {
+    if (items_->rowCount() == 0) {
         state_.prompt->info("No records are available for deletion");
         return;
     }
     std::vector<qint64> chosen;
-    for (int r = 0; r < MSFlexGrid1->rowCount(); ++r)
-        if (MSFlexGrid1->selectionModel()->isRowSelected(r, QModelIndex()))
-            chosen.push_back(cellText(MSFlexGrid1, r, cIndex).toLongLong());
+    for (int r = 0; r < items_->rowCount(); ++r)
+        if (MSFlexGrid1->selectionModel()->isRowSelected(r, QModelIndex())) chosen.push_back(items_->rows()[size_t(r)].index());
     if (chosen.empty()) {
         state_.prompt->info(kSelectRow);
         return;
@@ -1245,7 +1225,11 @@ void frmInvoice::cmdDeleteItem_Click()
     int n = 0;
     try {
         n = posting_.removeItems(shownIndex_, chosen);
-    } catch (const DbError&) {
+    } catch (const DbError& e) {
+        // Nothing was removed; the grid shows the items as they stand.
+        tellFailure(e);
+        UpdateGrid();
+        return;
     }
     if (n > 0) itemsChanged_ = true;
     UpdateGrid();
@@ -1299,6 +1283,7 @@ void frmInvoice::cmdOpenGrid_Click()
         try {
             rs->requery();
         } catch (const DbError&) {
+            // Safe to pass over: the list shows the invoices as last read, and a pick of one gone since says so.
         }
     }
     if (!hasRows()) {
@@ -1321,9 +1306,9 @@ void frmInvoice::cmdOpenGrid2_Click()
         return;
     }
     try {
-        rsClientList_ = std::make_unique<data::Recordset>(state_.gDatabase,
-                                                          "SELECT * FROM Clients ORDER BY [Client Name]");
-    } catch (const DbError&) {
+        rsClientList_ = store_.clientsByName();
+    } catch (const DbError& e) {
+        tellFailure(e);
         return;
     }
     int p = 0;
@@ -1351,7 +1336,15 @@ void frmInvoice::gridDropDown_Click(int row)
         txtInvoice->setFocus();
         return;
     }
-    if (mode == Mode::Browse && !invoiceStillThere(invoicePicker_->key(row))) {
+    bool there = true;
+    try {
+        there = mode != Mode::Browse || store_.invoiceExists(invoicePicker_->key(row));
+    } catch (const DbError& e) {
+        hidePickers();
+        tellFailure(e);
+        return;
+    }
+    if (!there) {
         hidePickers();
         state_.prompt->info(config_.deletedOnShow);
         reloadInvoices(shownIndex_);
@@ -1376,20 +1369,16 @@ void frmInvoice::gridDropDown_Click(int row)
     txtInvoice->setFocus();
 }
 
-bool frmInvoice::invoiceStillThere(qint64 index) const
-{
-    try {
-        return state_.gDatabase
-            ->scalar(QString("SELECT 1 FROM %1 WHERE [Index] = ?").arg(data::quoteName(tables_.invoices)), {index})
-            .isValid();
-    } catch (const DbError&) {
-        return false;
-    }
-}
-
 void frmInvoice::gridDropDown2_Click(int row)
 {
-    const int clients = state_.gDatabase->scalar("SELECT COUNT(*) FROM Clients").toInt();
+    int clients = 0;
+    try {
+        clients = store_.clientCount();
+    } catch (const DbError& e) {
+        hidePickers();
+        tellFailure(e);
+        return;
+    }
     if (clients == 0) {
         hidePickers();
         txtClient->setFocus();
@@ -1433,6 +1422,7 @@ void frmInvoice::LoadInvoiceBox()
         try {
             if (rs->contains(keep)) rs->setBookmark(keep);
         } catch (const DbError&) {
+            // Safe: every command starts from the invoice shown (atShown), not from where the set was left.
         }
         {
             Filling f(*this);
@@ -1446,28 +1436,25 @@ void frmInvoice::LoadInvoiceBox()
 void frmInvoice::LoadClientBox()
 {
     if (txtClient->text().isEmpty()) return;
-    std::vector<data::Row> rows;
+    std::optional<InvoiceStore::Client> c;
     try {
-        rows = state_.gDatabase->rows("SELECT [Index], [Client Name], Street, City, State, [Postal Code], Phone, Fax, "
-                                      "[e-mail], Balance FROM Clients WHERE [Client Name] = ?",
-                                      {txtClient->text()});
+        c = store_.client(txtClient->text());
     } catch (const DbError&) {
         state_.prompt->error("Unable to find the selected Client.");
         return;
     }
-    if (rows.empty()) {
+    if (!c) {
         state_.prompt->error("Unable to locate the Client record.");
         return;
     }
-    const data::Row& c = rows.front();
-    clientIndex_ = c[0].toLongLong();
+    clientIndex_ = c->index;
     // The client's name and Street .. e-mail: the invoice's columns of those names.
-    setText(txtClient, c[1].toString());
+    setText(txtClient, c->name);
     for (int i = 0; i < 7; ++i)
-        setText(qobject_cast<QLineEdit*>(fieldControl(InvoiceHeader::addressColumns()[i])), c[i + 2].toString());
+        setText(qobject_cast<QLineEdit*>(fieldControl(InvoiceHeader::addressColumns()[i])), c->address[i]);
     if (!config_.clientBringsBalance) return;
-    setText(txtPrevBalance, moneyText(storedMoney(c[9]).value_or(Currency{})));
-    prevBalanceFilled_ = storedMoney(c[9]).value_or(Currency{});
+    setText(txtPrevBalance, moneyText(storedMoney(c->balance).value_or(Currency{})));
+    prevBalanceFilled_ = storedMoney(c->balance).value_or(Currency{});
     ComputeTotals();
 }
 
@@ -1488,11 +1475,10 @@ void frmInvoice::cmdSend_Click()
     if (!config_.sends || shownIndex_ == 0 || !state_.services) return;
     QString number;
     try {
-        number = state_.gDatabase
-                     ->scalar(QString("SELECT [Invoice Number] FROM %1 WHERE [Index] = ?").arg(data::quoteName(tables_.invoices)),
-                              {shownIndex_})
-                     .toString();
-    } catch (const DbError&) {
+        number = store_.invoiceNumber(shownIndex_);
+    } catch (const DbError& e) {
+        tellFailure(e);
+        return;
     }
     state_.services->openDialog(app::screens::frmPopupEmail,
                                 app::InvoiceMail{selectionText(), txtemail->text(), "Invoice #: " + number,

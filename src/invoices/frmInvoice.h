@@ -8,6 +8,8 @@
 #include "app/ReportPicker.h"
 #include "invoices/InvoicePosting.h"
 #include "invoices/InvoiceScreenConfig.h"
+#include "invoices/InvoiceStore.h"
+#include "invoices/ItemRows.h"
 #include "invoices/UndoCopy.h"
 
 #include <QPointer>
@@ -22,6 +24,7 @@ class QLineEdit;
 class QPushButton;
 class QScrollArea;
 class QScrollBar;
+class QTableView;
 class QTableWidget;
 class QTextEdit;
 class QCalendarWidget;
@@ -80,8 +83,6 @@ public:
     void cmdOpenGrid_Click();
     void cmdOpenGrid2_Click();
     void gridDropDown_Click(int row);
-    // Whether the invoice with this `Index` is still in the table (another workstation may have removed it).
-    bool invoiceStillThere(qint64 index) const;
     void gridDropDown2_Click(int row);
     void txtInvoice_LostFocus();   // runs when the focus leaves the box (not for a message box over it)
     void LoadInvoiceBox();
@@ -99,6 +100,8 @@ public:
     bool itemsChanged() const { return itemsChanged_; }
     const InvoicePosting& posting() const { return posting_; }
     std::vector<ItemLine> gridLines() const;
+    // The item rows the grid shows.
+    ItemRows& items() const { return *items_; }
 
     // Controls.
     QLineEdit *txtInvoice, *txtDate, *txtClient, *txtStreet, *txtCity, *txtState, *txtZip, *txtPhone, *txtFax,
@@ -111,7 +114,7 @@ public:
     QPushButton *cmdFindPrev, *cmdFindNext, *cmdSend, *cmdAdd, *cmdSave, *cmdDelete, *cmdArchive, *cmdGrid, *cmdPrint,
         *cmdPrintPopup, *cmdHelp, *cmdClose, *cmdCancel, *cmdInsert, *cmdDeleteItem, *cmdClients, *cmdEmail,
         *cmdOpenGrid, *cmdOpenGrid2, *cmdDateOpen;
-    QTableWidget* MSFlexGrid1;
+    QTableView* MSFlexGrid1;
     QTableWidget *gridDropDown, *gridDropDown2;
     app::ReportPicker* gridReports;
     QScrollBar *VScroll1, *VScroll2;
@@ -152,9 +155,13 @@ private:
     void wireFields();
     void amountCheck(QLineEdit* box, const char* column);
     void dateCheck();
-    void UpdateGrid();
+    // Reads the shown invoice's items into the grid; false (the user told) when they cannot be read.
+    bool UpdateGrid();
     void SetColumns();
-    void gridCellChanged(int row, int col);
+    // The grid's word on a text typed into a cell (see ItemRows::accepts).
+    bool itemTyped(int row, int col, const QString& typed);
+    // Tells the user a read or write of the file failed, with its cause.
+    void tellFailure(const data::DbError& e);
     bool UpdateRecordset();
     void showRow(qint64 index);          // makes `index` current and shows it
     void showFirstOrClear();
@@ -180,6 +187,11 @@ private:
     const InvoiceScreenConfig& config_;
     InvoiceTables tables_;
     InvoicePosting posting_;
+    InvoiceStore store_;
+    ItemRows* items_ = nullptr;
+    // The grid holds the shown invoice's items as stored: false after a read
+    // that failed, so no save writes the empty grid over the items.
+    bool itemsRead_ = true;
     UndoCopy undo_;
     std::unique_ptr<data::Recordset> rsClientList_;
     qint64 shownIndex_ = 0;

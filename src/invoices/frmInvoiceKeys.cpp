@@ -3,8 +3,6 @@
 #include "invoices/ItemGridKeys.h"
 #include "invoices/frmInvoice.h"
 
-#include "data/Catalogue.h"
-#include "data/Database.h"
 #include "ui/ControlWatch.h"
 
 #include <QAbstractItemDelegate>
@@ -12,7 +10,7 @@
 #include <QFocusEvent>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QTableView>
 
 namespace invoices {
 
@@ -40,24 +38,15 @@ void frmInvoice::txtInvoice_LostFocus()
     if (txtInvoice->text().isEmpty()) return;
     // A new invoice always keeps one item line to type into.
     if (mode == Mode::Add && shownIndex_ != 0) {
-        data::Database& db = posting_.database();
-        const QString items = data::quoteName(tables_.items);
-        bool none = false;
         try {
-            none = db.scalar(QString("SELECT COUNT(*) FROM %1 WHERE [Invoice Index] = ?").arg(items), {shownIndex_})
-                       .toInt() == 0;
-        } catch (const data::DbError&) {
-        }
-        if (none) {
-            itemsChanged_ = true;
-            for (int attempt = 0; attempt < 3; ++attempt) {
-                try {
-                    db.execute(QString("INSERT INTO %1 ([Invoice Index]) VALUES (?)").arg(items), {shownIndex_});
-                    break;
-                } catch (const data::DbError&) {
-                }
+            if (!store_.hasItems(shownIndex_)) {
+                store_.addEmptyItem(shownIndex_);
+                itemsChanged_ = true;
+                UpdateGrid();
             }
-            UpdateGrid();
+        } catch (const data::DbError& e) {
+            // No line was added: the user can add one with the item button.
+            tellFailure(e);
         }
     }
     cmdInsert->setEnabled(true);

@@ -62,6 +62,7 @@ QWidget* make(const Control& c, QWidget* parent)
         return b;
     }
     case Make::Grid: return new QTableWidget(parent);
+    case Make::View: return new QTableView(parent);
     case Make::Panel: {
         auto* p = new QFrame(parent);
         p->setFrameStyle(QFrame::Panel | QFrame::Raised);

@@ -27,6 +27,7 @@ enum class Make {
     BoldCaption,    // a caption in bold
     Button,
     Grid,           // a table of cells
+    View,           // a table showing a model the screen gives it
     Panel,          // a raised panel floating over the screen, hidden until opened; its title (if any) in bold
 };
 

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QString>
 #include <QStringList>
+#include <QTableView>
 #include <QTableWidget>
 
 namespace invoice_test {
@@ -108,7 +109,7 @@ inline std::vector<invoices::ItemLine> gridOf(data::Database& db, qint64 invoice
         l.index = r[0].toLongLong();
         l.itemId = r[1].toString();
         l.description = r[2].toString();
-        l.unitPrice = r[3].isNull() ? QString() : Currency::fromRaw(r[3].toLongLong()).format();
+        l.unitPrice = r[3].isNull() ? QString() : Currency::fromRaw(r[3].toLongLong()).formatAsKept();
         l.taxPercent = r[4].isNull() ? QString() : QString::number(r[4].toDouble());
         out.push_back(l);
     }
@@ -136,7 +137,19 @@ inline invoices::PostingResult saveOneItemAdd(invoices::InvoicePosting& e, data:
 }
 
 // The item grid's open cell editor, if one is shown.
-inline QLineEdit* shownEditor(QTableWidget* grid)
+// What a cell of an item grid shows.
+inline QString cellShown(const QAbstractItemView* grid, int row, int col)
+{
+    return grid->model()->index(row, col).data().toString();
+}
+
+// A text committed into a cell of an item grid, as its editor commits it.
+inline bool setCell(QAbstractItemView* grid, int row, int col, const QString& text)
+{
+    return grid->model()->setData(grid->model()->index(row, col), text);
+}
+
+inline QLineEdit* shownEditor(QAbstractItemView* grid)
 {
     for (QLineEdit* e : grid->viewport()->findChildren<QLineEdit*>())
         if (e->isVisible()) return e;

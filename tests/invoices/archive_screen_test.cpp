@@ -359,7 +359,7 @@ TEST_F(ArchiveScreen, SavingAnEditedArchivedInvoiceChangesNoBalanceInvoiceOrPaym
     s->txtPayment->setFocus();
     s->txtPayment->selectAll();
     QTest::keyClicks(s->txtPayment, "15");
-    s->MSFlexGrid1->item(0, 8)->setText("70");
+    setCell(s->MSFlexGrid1, 0, 8, "70");
     s->cmdSave_Click();
     ASSERT_EQ(s->mode, app::Mode::Browse) << alpha.prompt().texts().join(" | ").toStdString();
     EXPECT_EQ(outsideTheArchive(db), before);
@@ -487,7 +487,7 @@ TEST_F(ArchiveScreen, TheItemEditorWorksOnTheArchivedItemsAndItsOwnUndoCopy)
     EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM InvoiceItemsArchive WHERE [Invoice Index] = ?", {a1}).toInt(), 3);
     EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM InvoiceItems").toInt(), 1);
     EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM InvoiceItemsTemp WHERE [Select] = 'InvoiceItemsArchive:1111'").toInt(), 2);
-    EXPECT_EQ(s->MSFlexGrid1->rowCount(), 3);
+    EXPECT_EQ(s->MSFlexGrid1->model()->rowCount(), 3);
     s->MSFlexGrid1->selectRow(0);
     QTest::mouseClick(s->cmdDeleteItem, Qt::LeftButton);
     EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM InvoiceItemsArchive WHERE [Invoice Index] = ?", {a1}).toInt(), 2);
@@ -649,7 +649,7 @@ TEST_F(ArchiveScreen, ANewItemRowRefusedByTheTableIsOneMessageAndNoRow)
     QTest::mouseClick(s->cmdInsert, Qt::LeftButton);
     EXPECT_EQ(alpha.prompt().texts(), QStringList{"An error has been encountered. Please try again."});
     EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM InvoiceItemsArchive WHERE [Invoice Index] = ?", {a1}).toInt(), 2);
-    EXPECT_EQ(s->MSFlexGrid1->rowCount(), 2);
+    EXPECT_EQ(s->MSFlexGrid1->model()->rowCount(), 2);
     db.execute("DROP TRIGGER refuse_items");
     s->cmdCancel_Click();
     EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM InvoiceItemsArchive WHERE [Invoice Index] = ?", {a1}).toInt(), 2);

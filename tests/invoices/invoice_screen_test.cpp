@@ -92,8 +92,8 @@ TEST_F(InvoiceScreen, BrowsesInNumberOrderAndPrintsTheShownInvoice)
     EXPECT_EQ(s->txtInvoice->text(), "00001");
     EXPECT_EQ(s->txtClient->text(), "Acme");
     EXPECT_EQ(s->lblCurrentBalance->text(), "$100.00");
-    EXPECT_EQ(s->MSFlexGrid1->rowCount(), 1);
-    EXPECT_EQ(s->MSFlexGrid1->item(0, 8)->text(), "$100.00");
+    EXPECT_EQ(s->MSFlexGrid1->model()->rowCount(), 1);
+    EXPECT_EQ(cellShown(s->MSFlexGrid1, 0, 8), "$100.00");
     s->cmdFindNext_Click();
     EXPECT_EQ(s->txtInvoice->text(), "00002");
     s->cmdFindNext_Click();
@@ -205,7 +205,7 @@ TEST_F(InvoiceScreen, AddPickClientTypeItemAndSave)
     ASSERT_EQ(s->mode, app::Mode::Add);
     EXPECT_EQ(s->txtInvoice->text(), "00004");
     EXPECT_EQ(s->txtMyName->text(), "Dictation Pros");
-    EXPECT_EQ(s->MSFlexGrid1->rowCount(), 1);   // the first, empty item row
+    EXPECT_EQ(s->MSFlexGrid1->model()->rowCount(), 1);   // the first, empty item row
 
     s->cmdOpenGrid2_Click();
     ASSERT_TRUE(s->gridDropDown2->isVisible());
@@ -214,12 +214,12 @@ TEST_F(InvoiceScreen, AddPickClientTypeItemAndSave)
     EXPECT_EQ(s->txtClient->text(), "Acme");
     EXPECT_EQ(s->txtPrevBalance->text(), "$100.00");   // Acme's balance
 
-    s->MSFlexGrid1->item(0, 6)->setText("T1");
-    s->MSFlexGrid1->item(0, 7)->setText("Letter to O'Neil");
-    s->MSFlexGrid1->item(0, 8)->setText("50");
-    s->MSFlexGrid1->item(0, 9)->setText("10");
-    EXPECT_EQ(s->MSFlexGrid1->item(0, 8)->text(), "$50.00");
-    EXPECT_EQ(s->MSFlexGrid1->item(0, 7)->text(), "Letter to O'Neil");
+    setCell(s->MSFlexGrid1, 0, 6, "T1");
+    setCell(s->MSFlexGrid1, 0, 7, "Letter to O'Neil");
+    setCell(s->MSFlexGrid1, 0, 8, "50");
+    setCell(s->MSFlexGrid1, 0, 9, "10");
+    EXPECT_EQ(cellShown(s->MSFlexGrid1, 0, 8), "$50.00");
+    EXPECT_EQ(cellShown(s->MSFlexGrid1, 0, 7), "Letter to O'Neil");
     s->txtPayment->setText("5");
     s->cmdSave_Click();
     ASSERT_EQ(s->mode, app::Mode::Browse);
@@ -335,13 +335,13 @@ TEST_F(InvoiceScreen, EditWithItemChangesUndoneByCancel)
     auto s = open(*alpha);
     s->cmdInsert_Click();   // starts the edit and adds a row
     ASSERT_EQ(s->mode, app::Mode::Edit);
-    ASSERT_EQ(s->MSFlexGrid1->rowCount(), 2);
-    s->MSFlexGrid1->item(0, 8)->setText("abc");
+    ASSERT_EQ(s->MSFlexGrid1->model()->rowCount(), 2);
+    setCell(s->MSFlexGrid1, 0, 8, "abc");
     EXPECT_EQ(alpha->prompt->lastText(), "The value of 'abc' is not a valid currency format.");
-    EXPECT_EQ(s->MSFlexGrid1->item(0, 8)->text(), "$100.00");
+    EXPECT_EQ(cellShown(s->MSFlexGrid1, 0, 8), "$100.00");
     s->MSFlexGrid1->selectRow(0);
     s->cmdDeleteItem_Click();
-    EXPECT_EQ(s->MSFlexGrid1->rowCount(), 1);
+    EXPECT_EQ(s->MSFlexGrid1->model()->rowCount(), 1);
     EXPECT_EQ(s->lblSubTotal->text(), "$0.00");
     s->cmdCancel_Click();
     const auto rows = db.rows("SELECT [Item ID], [Unit Price] FROM InvoiceItems WHERE [Invoice Index] = ?", {first});
@@ -401,8 +401,8 @@ TEST_F(InvoiceScreen, ArchiveTwinEditsArchivedInvoicesWithoutPosting)
     QCoreApplication::processEvents();
     EXPECT_EQ(s.objectName(), "frmInvoiceArchive");
     EXPECT_EQ(s.txtInvoice->text(), "A-7");
-    ASSERT_EQ(s.MSFlexGrid1->rowCount(), 1);
-    s.MSFlexGrid1->item(0, 8)->setText("12");
+    ASSERT_EQ(s.MSFlexGrid1->model()->rowCount(), 1);
+    setCell(s.MSFlexGrid1, 0, 8, "12");
     ASSERT_EQ(s.mode, app::Mode::Edit);
     EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM InvoiceItemsTemp WHERE [Select] = 'InvoiceItemsArchive:1111'").toInt(), 1);
     s.cmdSave_Click();

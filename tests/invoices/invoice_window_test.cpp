@@ -424,3 +424,81 @@ TEST(InvoiceWindow, AMaximisedScreenShowsTheWholeFormAndItsButtons)
         s->parentWidget()->showNormal();
     }
 }
+
+// A statement that fails while invoices are stepped through, re-read or
+// saved is told with its cause; the screen shows one whole invoice, never a
+// header over an empty grid, and the file loses nothing.
+TEST(InvoiceWindow, FailedReadsAndWritesAreToldAndLoseNothing)
+{
+    InvoiceWindow w(2);
+    ASSERT_TRUE(w.s);
+    data::Database& db = w.db();
+    insertItem(db, w.invoices[0], "A1", "25", "0");
+    insertItem(db, w.invoices[1], "B1", "15", "0");
+    w.leaveAndComeBack();
+    ASSERT_EQ(w.s->shownIndex(), w.invoices[0]);
+    ASSERT_EQ(cellShown(w.s->MSFlexGrid1, 0, invoices::kItemIdColumn), "A1");
+    auto other = w.env.workstation("BETA", "2222");
+    data::Database& file = *other->state.gDatabase;
+    const QString failure = "An error has been encountered, please try again";
+    const auto told = [&] {
+        const QString last = w.ws->prompt->lastText();
+        w.ws->prompt->clear();
+        return last;
+    };
+    const auto items = [&](qint64 invoice) {
+        return db.scalar("SELECT group_concat([Item ID] || ':' || [Unit Price]) FROM InvoiceItems WHERE [Invoice Index] = ?",
+                         {invoice})
+            .toString();
+    };
+    const QString itemsBefore = items(w.invoices[0]);
+
+    // Stepping on: the next invoice's items cannot be read, so the one shown stays, whole.
+    file.execute("ALTER TABLE InvoiceItems RENAME TO ItemsAway");
+    w.s->cmdFindNext_Click();
+    EXPECT_TRUE(told().startsWith(failure));
+    EXPECT_EQ(w.s->shownIndex(), w.invoices[0]);
+    EXPECT_EQ(w.s->txtInvoice->text(), "00001");
+    EXPECT_EQ(cellShown(w.s->MSFlexGrid1, 0, invoices::kItemIdColumn), "A1");
+
+    // The timed re-read finds the items gone: said, and a save of the edit
+    // that follows writes nothing until they read again.
+    w.s->TimerTick();
+    EXPECT_TRUE(told().startsWith(failure));
+    EXPECT_EQ(w.s->MSFlexGrid1->model()->rowCount(), 0);
+    QTest::keyClicks(w.s->txtCity, "z");
+    ASSERT_EQ(w.s->mode, app::Mode::Edit);
+    w.ws->prompt->clear();
+    w.s->cmdSave_Click();
+    EXPECT_TRUE(told().startsWith(failure));
+    EXPECT_EQ(w.s->mode, app::Mode::Edit);
+    EXPECT_EQ(w.s->txtCity->text(), "z");
+    file.execute("ALTER TABLE ItemsAway RENAME TO InvoiceItems");
+    w.s->cmdSave_Click();
+    EXPECT_TRUE(w.ws->prompt->shown.empty()) << w.ws->prompt->lastText().toStdString();
+    EXPECT_EQ(w.s->mode, app::Mode::Browse);
+    EXPECT_EQ(items(w.invoices[0]), itemsBefore);
+    EXPECT_EQ(db.scalar("SELECT City FROM Invoices WHERE [Index] = ?", {w.invoices[0]}).toString(), "z");
+    EXPECT_EQ(cellShown(w.s->MSFlexGrid1, 0, invoices::kItemIdColumn), "A1");
+
+    // A save the file refuses: said with the cause, nothing written, the typed values kept.
+    file.execute("CREATE TRIGGER refuse_items BEFORE UPDATE ON InvoiceItems BEGIN SELECT RAISE(ABORT, 'the disk refused'); END");
+    QTest::keyClicks(w.s->txtCity, "y");
+    ASSERT_EQ(w.s->mode, app::Mode::Edit);
+    const QString before = dump(db);
+    w.ws->prompt->clear();
+    w.s->cmdSave_Click();
+    EXPECT_TRUE(told().contains("the disk refused"));
+    EXPECT_EQ(dump(db), before);
+    EXPECT_EQ(w.s->mode, app::Mode::Edit);
+    EXPECT_EQ(w.s->txtCity->text(), "zy");
+    file.execute("DROP TRIGGER refuse_items");
+    w.s->cmdCancel_Click();
+    EXPECT_EQ(items(w.invoices[0]), itemsBefore);
+
+    // Stepping works again once the file reads.
+    w.s->cmdFindNext_Click();
+    EXPECT_TRUE(w.ws->prompt->shown.empty()) << w.ws->prompt->lastText().toStdString();
+    EXPECT_EQ(w.s->txtInvoice->text(), "00002");
+    EXPECT_EQ(cellShown(w.s->MSFlexGrid1, 0, invoices::kItemIdColumn), "B1");
+}

@@ -17,6 +17,7 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
+#include <QTableView>
 #include <QTableWidget>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -58,14 +59,14 @@ struct ItemEditorWindow {
         QCoreApplication::processEvents();
         QCoreApplication::processEvents();
     }
-    QTableWidget* grid() { return s->MSFlexGrid1; }
+    QTableView* grid() { return s->MSFlexGrid1; }
     QLineEdit* editor() { return shownEditor(grid()); }
     // Opens the editor on the description of the first item and types `text`
     // over it, without leaving the cell.
     QLineEdit* typeIntoDescription(const char* text)
     {
         grid()->setFocus();
-        grid()->setCurrentCell(0, invoices::kDescriptionColumn);
+        grid()->setCurrentIndex(grid()->model()->index(0, invoices::kDescriptionColumn));
         QLineEdit* e = editor();
         if (e) QTest::keyClicks(e, text);
         return e;
@@ -88,7 +89,7 @@ TEST(InvoiceItemEditor, FirstCharacterTypedIntoACellStartsTheEditUnderTheLock)
     QLineEdit* e = w.typeIntoDescription("Z");
     ASSERT_NE(e, nullptr);
     // Nothing is committed yet: the cell still holds the stored text.
-    EXPECT_EQ(w.grid()->item(0, invoices::kDescriptionColumn)->text(), "desc A1");
+    EXPECT_EQ(cellShown(w.grid(), 0, invoices::kDescriptionColumn), "desc A1");
     EXPECT_EQ(w.s->mode, app::Mode::Edit);
     EXPECT_EQ(w.select().toString(), "ALPHA");
     EXPECT_EQ(w.s->lblStatus()->text(), "Edit Record");
@@ -118,7 +119,7 @@ TEST(InvoiceItemEditor, FirstCharacterOnAnInvoiceHeldElsewhereIsRefusedAndTakenB
     EXPECT_EQ(w.select().toString(), "BETA");
     EXPECT_FALSE(w.s->itemsChanged());
     EXPECT_EQ(w.editor(), nullptr);
-    EXPECT_EQ(w.grid()->item(0, invoices::kDescriptionColumn)->text(), "desc A1");
+    EXPECT_EQ(cellShown(w.grid(), 0, invoices::kDescriptionColumn), "desc A1");
     EXPECT_EQ(w.s->lblStatus()->text(), "Locked By:\r\nBETA");
     EXPECT_EQ(w.storedDescription(), "desc A1");
 }
@@ -194,14 +195,14 @@ TEST(InvoiceItemEditor, PricesAndPercentsInEveryRegion)
     inEveryRegion([&](const Region& region) {
         ItemEditorWindow w;
         ASSERT_TRUE(w.s);
-        EXPECT_EQ(w.grid()->item(0, invoices::kUnitPriceColumn)->text(), ui::moneyText(cur("25")));
+        EXPECT_EQ(cellShown(w.grid(), 0, invoices::kUnitPriceColumn), ui::moneyText(cur("25")));
 
         // With its digit groups; a blank that groups is typed as the plain blank a keyboard gives.
         QString price = region.locale.toString(12345.67, 'f', 2);
         for (QChar& ch : price)
             if (ch.isSpace()) ch = ' ';
         w.grid()->setFocus();
-        w.grid()->setCurrentCell(0, invoices::kUnitPriceColumn);
+        w.grid()->setCurrentIndex(w.grid()->model()->index(0, invoices::kUnitPriceColumn));
         ASSERT_NE(w.editor(), nullptr);
         QTest::keyClicks(w.editor(), price);
         QTest::keyClick(w.editor(), Qt::Key_Return);
@@ -209,7 +210,7 @@ TEST(InvoiceItemEditor, PricesAndPercentsInEveryRegion)
         QTest::keyClicks(w.editor(), typedAmount("8.25", region.locale));
         QTest::keyClick(w.editor(), Qt::Key_Return);
         ItemEditorWindow::settle();
-        EXPECT_EQ(w.grid()->item(0, invoices::kUnitPriceColumn)->text(), ui::moneyText(cur("12345.67")));
+        EXPECT_EQ(cellShown(w.grid(), 0, invoices::kUnitPriceColumn), ui::moneyText(cur("12345.67")));
         w.s->cmdSave_Click();
         EXPECT_TRUE(w.ws->prompt->shown.empty()) << w.ws->prompt->lastText().toStdString();
         const auto row = w.db().rows("SELECT [Unit Price], [Tx%], [Total Cost] FROM InvoiceItems WHERE [Item ID] = 'A1'");
@@ -222,7 +223,55 @@ TEST(InvoiceItemEditor, PricesAndPercentsInEveryRegion)
         EXPECT_EQ(w.s->lblTax->text(), ui::moneyText(cur("1018.52")));
         EXPECT_EQ(clientBalance(w.db(), "Acme"), cur("13379.19"));
         // Shown again from the file, in the region's forms.
-        EXPECT_EQ(w.grid()->item(0, invoices::kUnitPriceColumn)->text(), ui::moneyText(cur("12345.67")));
-        EXPECT_EQ(w.grid()->item(0, invoices::kTaxColumn)->text(), typedAmount("8.25", region.locale));
+        EXPECT_EQ(cellShown(w.grid(), 0, invoices::kUnitPriceColumn), ui::moneyText(cur("12345.67")));
+        EXPECT_EQ(cellShown(w.grid(), 0, invoices::kTaxColumn), typedAmount("8.25", region.locale));
+    });
+}
+
+// A price typed with four decimals is billed with all four: the cell shows
+// them, the save stores them and the invoice's totals count them, and the
+// invoice read again from the file shows the same price. Also for a price
+// near the largest amount.
+TEST(InvoiceItemEditor, APriceTypedWithFourDecimalsKeepsThemThroughSaveAndReRead)
+{
+    using namespace testing_support;
+    struct Case {
+        const char* price;        // as typed, "." for the region's decimal sign
+        const char* subTotal;     // with the other item's 15
+    };
+    const Case cases[] = {{"10.1234", "25.1234"}, {"0.0001", "15.0001"}, {"922337203685000.1234", "922337203685015.1234"}};
+    inEveryRegion([&](const Region& region) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.price);
+            ItemEditorWindow w;
+            ASSERT_TRUE(w.s);
+            w.grid()->setFocus();
+            w.grid()->setCurrentIndex(w.grid()->model()->index(0, invoices::kUnitPriceColumn));
+            ASSERT_NE(w.editor(), nullptr);
+            QTest::keyClicks(w.editor(), typedAmount(c.price, region.locale));
+            QTest::keyClick(w.editor(), Qt::Key_Return);
+            ItemEditorWindow::settle();
+            const auto price = cur(c.price);
+            EXPECT_EQ(cellShown(w.grid(), 0, invoices::kUnitPriceColumn), price.formatAsKept());
+            w.s->cmdSave_Click();
+            EXPECT_TRUE(w.ws->prompt->shown.empty()) << w.ws->prompt->lastText().toStdString();
+            EXPECT_EQ(invoices::storedMoney(w.db().scalar("SELECT [Unit Price] FROM InvoiceItems WHERE [Item ID] = 'A1'")),
+                      price);
+            EXPECT_EQ(invoices::storedMoney(w.db().scalar("SELECT [Total Cost] FROM InvoiceItems WHERE [Item ID] = 'A1'")),
+                      price);
+            EXPECT_EQ(invoiceMoney(w.db(), w.invoice, "SubTotal"), cur(c.subTotal));
+            EXPECT_EQ(clientBalance(w.db(), "Acme"), cur(c.subTotal));
+
+            // Read again from the file: the same price, and a save of another change keeps it.
+            w.s->TimerTick();
+            EXPECT_EQ(cellShown(w.grid(), 0, invoices::kUnitPriceColumn), price.formatAsKept());
+            QTest::keyClicks(w.s->txtCity, "z");
+            ASSERT_EQ(w.s->mode, app::Mode::Edit);
+            w.s->cmdSave_Click();
+            EXPECT_TRUE(w.ws->prompt->shown.empty()) << w.ws->prompt->lastText().toStdString();
+            EXPECT_EQ(invoices::storedMoney(w.db().scalar("SELECT [Unit Price] FROM InvoiceItems WHERE [Item ID] = 'A1'")),
+                      price);
+            EXPECT_EQ(invoiceMoney(w.db(), w.invoice, "SubTotal"), cur(c.subTotal));
+        }
     });
 }

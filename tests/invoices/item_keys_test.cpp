@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QTableView>
 #include <QTableWidget>
 #include <QTest>
 #include <QTextEdit>
@@ -82,13 +83,13 @@ protected:
         QApplication::setActiveWindow(s.get());
         QCoreApplication::processEvents();
     }
-    QTableWidget* grid() { return s->MSFlexGrid1; }
+    QTableView* grid() { return s->MSFlexGrid1; }
     QLineEdit* editor() { return shownEditor(grid()); }
     // Opens the editor on a cell, as a click or a move onto it does.
     QLineEdit* enter(int row, int col)
     {
         grid()->setFocus();
-        grid()->setCurrentCell(row, col);
+        grid()->setCurrentIndex(grid()->model()->index(row, col));
         QLineEdit* e = editor();
         return e;
     }
@@ -98,7 +99,7 @@ protected:
         ASSERT_NE(e, nullptr);
         QTest::keyClick(e, k);
     }
-    QString cell(int row, int col) { return grid()->item(row, col)->text(); }
+    QString cell(int row, int col) { return cellShown(grid(), row, col); }
 
     TestEnv env;
     std::unique_ptr<TestEnv::Workstation> w = env.workstation("ALPHA", "1111");
@@ -111,14 +112,14 @@ protected:
 
 TEST_F(ItemKeys, EnterWalksTheRowThenLeavesTheGridFromTaxPercent)
 {
-    ASSERT_EQ(grid()->rowCount(), 3);
+    ASSERT_EQ(grid()->model()->rowCount(), 3);
     QLineEdit* e = enter(1, 6);
     ASSERT_NE(e, nullptr);
     EXPECT_EQ(e->text(), "A2");
     for (int col : {7, 8, 9}) {
         key(Qt::Key_Return);
-        EXPECT_EQ(grid()->currentRow(), 1);
-        EXPECT_EQ(grid()->currentColumn(), col);
+        EXPECT_EQ(grid()->currentIndex().row(), 1);
+        EXPECT_EQ(grid()->currentIndex().column(), col);
         ASSERT_NE(editor(), nullptr) << col;
         EXPECT_EQ(editor()->text(), cell(1, col));
     }
@@ -139,7 +140,7 @@ TEST_F(ItemKeys, RefusedPriceKeepsTheEditorOnItsCellAndAcceptedPriceRecomputes)
     key(Qt::Key_Return);
     EXPECT_EQ(s->mode, app::Mode::Edit);   // the typed cell started the edit
     EXPECT_EQ(w->prompt->lastText().toStdString(), "The value of 'abc' is not a valid currency format.");
-    EXPECT_EQ(grid()->currentColumn(), 8);
+    EXPECT_EQ(grid()->currentIndex().column(), 8);
     EXPECT_EQ(cell(0, 8), "$20.00");
     ASSERT_NE(editor(), nullptr);
     EXPECT_EQ(editor()->text(), "$20.00");
@@ -150,8 +151,8 @@ TEST_F(ItemKeys, RefusedPriceKeepsTheEditorOnItsCellAndAcceptedPriceRecomputes)
     QTest::keyClicks(editor(), "12.5");
     key(Qt::Key_Return);
     EXPECT_EQ(cell(0, 8), "$12.50");
-    EXPECT_EQ(grid()->item(0, 8)->textAlignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
-    EXPECT_EQ(grid()->currentColumn(), 9);
+    EXPECT_EQ(grid()->model()->index(0, 8).data(Qt::TextAlignmentRole).toInt() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+    EXPECT_EQ(grid()->currentIndex().column(), 9);
     EXPECT_EQ(s->lblSubTotal->text(), "$52.50");
     EXPECT_TRUE(s->itemsChanged());
 }
@@ -198,30 +199,30 @@ TEST_F(ItemKeys, ArrowsCrossCellsOnlyAtTheEdgesOfTheText)
     ASSERT_NE(e, nullptr);
     e->setCursorPosition(1);   // "A|1"
     key(Qt::Key_Right);
-    EXPECT_EQ(grid()->currentColumn(), 6);
+    EXPECT_EQ(grid()->currentIndex().column(), 6);
     EXPECT_EQ(e->cursorPosition(), 2);
     key(Qt::Key_Right);   // at the end: on to the description
-    EXPECT_EQ(grid()->currentColumn(), 7);
+    EXPECT_EQ(grid()->currentIndex().column(), 7);
     ASSERT_NE(editor(), nullptr);
     key(Qt::Key_Left);    // whole text selected: back to the item ID
-    EXPECT_EQ(grid()->currentColumn(), 6);
+    EXPECT_EQ(grid()->currentIndex().column(), 6);
     key(Qt::Key_Left);    // nothing to the left of the item ID
-    EXPECT_EQ(grid()->currentColumn(), 6);
+    EXPECT_EQ(grid()->currentIndex().column(), 6);
     ASSERT_NE(editor(), nullptr);
 
     enter(0, 9);
     key(Qt::Key_Right);   // nothing to the right of Tx%
-    EXPECT_EQ(grid()->currentColumn(), 9);
+    EXPECT_EQ(grid()->currentIndex().column(), 9);
     ASSERT_NE(editor(), nullptr);
 
     key(Qt::Key_Down);
     key(Qt::Key_Down);
-    EXPECT_EQ(grid()->currentRow(), 2);
+    EXPECT_EQ(grid()->currentIndex().row(), 2);
     key(Qt::Key_Down);    // the last item row
-    EXPECT_EQ(grid()->currentRow(), 2);
-    EXPECT_EQ(grid()->currentColumn(), 9);
+    EXPECT_EQ(grid()->currentIndex().row(), 2);
+    EXPECT_EQ(grid()->currentIndex().column(), 9);
     key(Qt::Key_Up);
-    EXPECT_EQ(grid()->currentRow(), 1);
+    EXPECT_EQ(grid()->currentIndex().row(), 1);
     ASSERT_NE(editor(), nullptr);
     EXPECT_EQ(editor()->text(), cell(1, 9));
     EXPECT_EQ(s->mode, app::Mode::Browse);
@@ -242,7 +243,7 @@ TEST_F(ItemKeys, TypingStopsAtTheColumnLimitWithoutCuttingLongerText)
     ASSERT_NE(e, nullptr);
     QTest::keyClicks(e, QString(260, 'd'));
     EXPECT_EQ(e->text().size(), 250);
-    grid()->item(2, 6)->setText(QString(60, 'x'));   // longer than typing allows
+    setCell(grid(), 2, 6, QString(60, 'x'));   // longer than typing allows
     e = enter(2, 6);
     ASSERT_NE(e, nullptr);
     EXPECT_EQ(e->text().size(), 60);
@@ -256,18 +257,18 @@ TEST_F(ItemKeys, LeavingTheNumberBoxGivesAnAddWithoutItemsItsFirstLine)
     s->cmdAdd_Click();
     ASSERT_EQ(s->mode, app::Mode::Add);
     const qint64 added = s->shownIndex();
-    ASSERT_EQ(grid()->rowCount(), 1);
+    ASSERT_EQ(grid()->model()->rowCount(), 1);
     grid()->selectRow(0);
     s->cmdDeleteItem_Click();
-    ASSERT_EQ(grid()->rowCount(), 0);
+    ASSERT_EQ(grid()->model()->rowCount(), 0);
     s->txtInvoice->setText("N'7");
     QFocusEvent toBox(QEvent::FocusOut, Qt::ActiveWindowFocusReason);   // a message box over the screen
     QApplication::sendEvent(s->txtInvoice, &toBox);
-    EXPECT_EQ(grid()->rowCount(), 0);
+    EXPECT_EQ(grid()->model()->rowCount(), 0);
     QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
     QApplication::sendEvent(s->txtInvoice, &out);
     EXPECT_EQ(s->txtInvoice->text(), "N'7");
-    EXPECT_EQ(grid()->rowCount(), 1);
+    EXPECT_EQ(grid()->model()->rowCount(), 1);
     EXPECT_TRUE(s->itemsChanged());
     EXPECT_TRUE(s->cmdInsert->isEnabled());
     const auto rows = db.rows("SELECT [Unit Price], [Tx%] FROM InvoiceItems WHERE [Invoice Index] = ?", {added});

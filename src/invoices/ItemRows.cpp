@@ -1,0 +1,118 @@
+#include "invoices/ItemRows.h"
+
+#include "ui/DisplayText.h"
+
+#include <QBrush>
+#include <QColor>
+
+namespace invoices {
+
+ItemRows::ItemRows(QStringList headers, QObject* parent) : QAbstractTableModel(parent), headers_(std::move(headers)) {}
+
+void ItemRows::show(std::vector<ItemRow> rows)
+{
+    beginResetModel();
+    rows_ = std::move(rows);
+    endResetModel();
+}
+
+std::vector<ItemLine> ItemRows::lines() const
+{
+    std::vector<ItemLine> out;
+    out.reserve(rows_.size());
+    for (const ItemRow& r : rows_)
+        out.push_back({r.index(), r.itemId, r.description, r.unitPrice ? r.unitPrice->formatAsKept() : QString(),
+                       r.taxPercent ? r.taxPercent->toString() : QString()});
+    return out;
+}
+
+int ItemRows::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(rows_.size()); }
+
+int ItemRows::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : kItemGridColumns; }
+
+QString ItemRows::text(const ItemRow& r, int column) const
+{
+    switch (column) {
+    case kSelectorColumn: return QString();
+    case kItemIdColumn: return r.itemId;
+    case kDescriptionColumn: return r.description;
+    // Shown and edited with every decimal it keeps: what is billed is what shows.
+    case kUnitPriceColumn: return r.unitPrice ? r.unitPrice->formatAsKept() : QString();
+    case kTaxColumn: return r.taxPercent ? r.taxPercent->toString() : QString();
+    default: break;
+    }
+    const qsizetype at = column - 1;
+    return at < r.stored.size() && !r.stored[at].isNull() ? r.stored[at].toString() : QString();
+}
+
+QVariant ItemRows::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= int(rows_.size())) return {};
+    const ItemRow& r = rows_[size_t(index.row())];
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::EditRole: return text(r, index.column());
+    case Qt::BackgroundRole:
+        if (index.column() == kSelectorColumn) return QBrush(QColor(192, 192, 192));
+        return {};
+    case Qt::TextAlignmentRole:
+        if ((index.column() == kUnitPriceColumn && r.priceTyped) || (index.column() == kTaxColumn && r.taxTyped))
+            return int(Qt::AlignRight | Qt::AlignVCenter);
+        return {};
+    default: return {};
+    }
+}
+
+bool ItemRows::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    if (role != Qt::EditRole || !index.isValid() || index.row() >= int(rows_.size())) return false;
+    const int column = index.column();
+    if (column < kItemIdColumn || column > kTaxColumn) return false;
+    const QString entered = value.toString();
+    if (entered == text(rows_[size_t(index.row())], column)) return true;
+    const qint64 key = rows_[size_t(index.row())].index();
+    if (accepts && !accepts(index.row(), column, entered)) return false;
+    // Accepting may have shown the rows again (an edit that began re-reads the invoice).
+    int row = index.row();
+    if (row >= int(rows_.size()) || rows_[size_t(row)].index() != key) {
+        row = -1;
+        for (size_t i = 0; i < rows_.size(); ++i)
+            if (rows_[i].index() == key) row = int(i);
+        if (row < 0) return false;
+    }
+    ItemRow& r = rows_[size_t(row)];
+    const QString t = entered.trimmed();
+    switch (column) {
+    case kItemIdColumn: r.itemId = entered; break;
+    case kDescriptionColumn: r.description = entered; break;
+    case kUnitPriceColumn:
+        r.unitPrice = t.isEmpty() ? std::nullopt : ui::readMoney(t);
+        r.priceTyped = true;
+        break;
+    case kTaxColumn:
+        r.taxPercent = t.isEmpty() ? std::nullopt : ui::readNumber(t);
+        r.taxTyped = true;
+        break;
+    default: break;
+    }
+    emit dataChanged(this->index(row, column), this->index(row, column));
+    emit typed(row, column);
+    return true;
+}
+
+Qt::ItemFlags ItemRows::flags(const QModelIndex& index) const
+{
+    if (!index.isValid()) return Qt::NoItemFlags;
+    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    if (index.column() >= kItemIdColumn && index.column() <= kTaxColumn) f |= Qt::ItemIsEditable;
+    return f;
+}
+
+QVariant ItemRows::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (role != Qt::DisplayRole) return {};
+    if (orientation == Qt::Vertical) return section + 1;
+    return section >= 1 && section - 1 < headers_.size() ? headers_[section - 1] : QString();
+}
+
+} // namespace invoices

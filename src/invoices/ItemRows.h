@@ -1,0 +1,67 @@
+#pragma once
+// The item rows of the invoice shown, as the item grid shows and edits them.
+// Each row holds its values, not their texts: a Unit Price is an amount with
+// every decimal it was typed or stored with, a Tx% an exact number. The grid
+// shows them in the regional forms and its editor reads what is typed with
+// the one money reader, so what the user typed is what is saved.
+//
+// Columns are the grid's (ItemColumn); the hidden ones show the stored values.
+#include "data/Currency.h"
+#include "invoices/InvoiceMath.h"
+#include "invoices/ItemGridKeys.h"
+
+#include <QAbstractTableModel>
+#include <QStringList>
+#include <QVariant>
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace invoices {
+
+struct ItemRow {
+    QVariantList stored;   // the item table's columns as read, in table order
+    QString itemId, description;
+    std::optional<data::Currency> unitPrice;
+    std::optional<data::Decimal> taxPercent;
+    bool priceTyped = false, taxTyped = false;   // typed into: shown at the right
+    qint64 index() const { return stored.size() > 1 ? stored[1].toLongLong() : 0; }
+};
+
+class ItemRows : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    // `headers`: the item table's column names, in table order.
+    explicit ItemRows(QStringList headers, QObject* parent = nullptr);
+
+    // Asked before a typed text is written into a cell, with the text as
+    // typed: false leaves the cell as it was (the screen has said why). The
+    // rows may be shown again meanwhile; the text then goes to the same item.
+    std::function<bool(int row, int column, const QString& typed)> accepts;
+
+    void show(std::vector<ItemRow> rows);
+    void clear() { show({}); }
+    const std::vector<ItemRow>& rows() const { return rows_; }
+    // The rows as the posting writes them; amounts in the regional form with
+    // every decimal they keep, so they read back exactly.
+    std::vector<ItemLine> lines() const;
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+signals:
+    // A typed text was written into the cell.
+    void typed(int row, int column);
+
+private:
+    QString text(const ItemRow& r, int column) const;
+
+    QStringList headers_;
+    std::vector<ItemRow> rows_;
+};
+
+} // namespace invoices
