@@ -1255,12 +1255,11 @@ QList<grids::PickerRow> frmInvoice::pickerRows(data::Recordset& rs, const QStrin
     QList<grids::PickerRow> out;
     for (int p : positions) {
         rs.setAbsolutePosition(p);
-        // A row another workstation removed after the list was read shows
-        // empty; choosing it says that it is gone.
         QString text;
         try {
             text = rs.text(column);
         } catch (const DbError&) {
+            // Safe: a row removed elsewhere since the list was read shows empty, and choosing it says it is gone.
         }
         out.push_back({text, rs.bookmark()});
     }
