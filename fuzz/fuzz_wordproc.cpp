@@ -2,13 +2,17 @@
 // see fuzz/CMakeLists.txt).
 //
 // The first byte picks what the rest is fed to:
-//   0  the model deserializer (what the reader worker hands back), then
-//      layout, statistics and the font-change walk on the model;
+//   0  the model deserializer (what the WordPerfect reader process hands
+//      back), then layout, statistics and the font-change walk on the model;
 //   1  the WordPerfect reader, in process;
-//   2  a whole open through the isolated reader (Word or WordPerfect, by
-//      content), then statistics and font changes;
+//   2  a whole open as the program does it (a Word document in this
+//      process, anything else through the reader process), then statistics
+//      and font changes;
 //   3  the Word reader, in process (it checks every read: any report here
 //      is ours to mend).
+//
+// Seeds from real documents: fuzz/seeds.sh OUT FOLDER... writes each .doc
+// behind the bytes 3 and 2, and each WordPerfect file behind 1 and 2.
 #include "platform/wordproc/Document.h"
 #include "platform/wordproc/FontChanges.h"
 #include "platform/wordproc/Readers.h"

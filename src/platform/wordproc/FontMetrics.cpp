@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QRawFont>
 #include <QRegularExpression>
+#include <QSet>
 #include <QVector>
 
 #include <cmath>
@@ -63,7 +64,16 @@ bool installed(const QString &family)
     auto it = cache.constFind(family);
     if (it != cache.constEnd())
         return *it;
-    const bool has = QFontDatabase::hasFamily(family);
+    // A family the database lists is there; asking the database would first
+    // run the name through the font configuration's substitutions, which
+    // costs more than laying out a page. Other names may still be aliases.
+    static thread_local const QSet<QString> listed = [] {
+        QSet<QString> s;
+        for (const QString &f : QFontDatabase::families())
+            s.insert(f.toLower());
+        return s;
+    }();
+    const bool has = listed.contains(family.toLower()) || QFontDatabase::hasFamily(family);
     if (cache.size() > 4096)
         cache.clear();
     cache.insert(family, has);
