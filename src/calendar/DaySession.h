@@ -13,7 +13,7 @@ namespace calendar {
 
 class DaySession {
 public:
-    DaySession(DayStore& store, AutoSave::Clock clock) : store_(store), autoSave_(std::move(clock)) {}
+    explicit DaySession(DayStore& store) : store_(store) {}
 
     // Reads the picked day (a pending edit must have been saved first).
     void load(const QDate& date);
@@ -36,8 +36,6 @@ public:
     // Before a key or change in a box of the day: refused while another
     // computer holds the day. The first change of an edit takes the lock.
     Result beginEdit();
-    // A further key of the edit (keeps the auto-save off while typing).
-    void typed() { autoSave_.typed(); }
 
     // Saves the edit (`mine` is what the Day tab shows now); nothing to do
     // when the day is not being edited. On success `stored()` is what the

@@ -18,7 +18,7 @@
 #include <QAbstractItemView>
 #include <QCalendarWidget>
 #include <QCloseEvent>
-#include <QElapsedTimer>
+#include <QTextCursor>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -31,6 +31,8 @@
 #include <QTabWidget>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace calendar {
 
 namespace {
@@ -40,24 +42,12 @@ using ui::Make;
 const QString Title = QStringLiteral("Dictalyne");
 const QString Banner = QStringLiteral("background: black; color: white; font-weight: bold;");
 
-qint64 steadyMs()
-{
-    static QElapsedTimer t = [] {
-        QElapsedTimer e;
-        e.start();
-        return e;
-    }();
-    return t.elapsed();
-}
-
 bool producesCharacter(const QKeyEvent* k)
 {
     return !k->text().isEmpty() || k->key() == Qt::Key_Delete;
 }
 
 } // namespace
-
-std::function<qint64()> frmCalendar::clockForNewScreens = steadyMs;
 
 // --- building -----------------------------------------------------------------------------
 
@@ -135,7 +125,7 @@ frmCalendar::frmCalendar(app::AppState& state, QWidget* parent) : QWidget(parent
 
     // The day's store: one row per date, even in a file an older version wrote.
     store_ = std::make_unique<DayStore>(*state_.gDatabase, state_.identity);
-    session_ = std::make_unique<DaySession>(*store_, clockForNewScreens);
+    session_ = std::make_unique<DaySession>(*store_);
     try {
         DayStore::ensureOneRowPerDate(*state_.gDatabase);
     } catch (const data::DbError& e) {
@@ -217,7 +207,16 @@ QDate frmCalendar::pickedDate() const { return MonthView1->selectedDate(); }
 
 void frmCalendar::setBoxText(QPlainTextEdit* box, const QString& text)
 {
-    if (box->toPlainText() != text) box->setPlainText(text);
+    if (box->toPlainText() == text) return;
+    // The auto-save can refill the box the user is typing in: the next key
+    // lands where the cursor was, not at the start.
+    const int at = box->textCursor().position();
+    box->setPlainText(text);
+    if (box->hasFocus()) {
+        QTextCursor c = box->textCursor();
+        c.setPosition(std::min<int>(at, int(text.size())));
+        box->setTextCursor(c);
+    }
 }
 
 void frmCalendar::setNotes(const QString& text)
@@ -507,7 +506,6 @@ bool frmCalendar::eventFilter(QObject* o, QEvent* e)
                 return true;
             }
             if (!claimForChange(rtbNotes)) return true;
-            session_->typed();
             break;
         }
         if (routine) {
@@ -517,7 +515,6 @@ bool frmCalendar::eventFilter(QObject* o, QEvent* e)
         }
         if (appointment) {
             if (!claimForChange(box)) return true;
-            session_->typed();
         }
         break;
     }

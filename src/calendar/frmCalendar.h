@@ -87,8 +87,6 @@ public:
     std::function<std::unique_ptr<QPrinter>()> printerFactory;
     // Runs the print options dialog (modal by default); tests press its buttons.
     std::function<void(output::frmPrintPopup&)> printDialogRunner;
-    // The clock of the auto-save (milliseconds); tests give their own.
-    static std::function<qint64()> clockForNewScreens;
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override;

@@ -83,7 +83,6 @@ void frmRoutines::buildControls()
     cmdDateOpen = picker_->cmdDateOpen;
     cmdDateClose = picker_->cmdDateClose;
     MonthView1 = picker_->calendar;
-    MonthView1->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     picker_->picked = [this](const QDate& d) { MonthView1_DateClick(d); };
     picker_->closed = [this] { rtbExclusions->setFocus(); };
 

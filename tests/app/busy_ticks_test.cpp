@@ -39,14 +39,11 @@ struct Screens {
     grids::GridClients* list = nullptr;
     calendar::frmCalendar* cal = nullptr;
     qint64 now = 0;
-    std::function<qint64()> keptCalendarClock;
 
     Screens()
     {
         ws->state.gDatabase->execute("INSERT INTO Clients ([Client Name], City) VALUES ('Ann', 'Leeds')");
         ws->state.gDatabase.reset();
-        keptCalendarClock = calendar::frmCalendar::clockForNewScreens;
-        calendar::frmCalendar::clockForNewScreens = [this] { return now; };
         app::registerProgramScreens(mdi);
         EXPECT_TRUE(mdi.Load());
         mdi.show();
@@ -61,7 +58,6 @@ struct Screens {
     {
         app::tickClock = nullptr;
         mdi.screens().closeAll();
-        calendar::frmCalendar::clockForNewScreens = keptCalendarClock;
     }
     // One tick of every timer, as the event loop would run them.
     void tickAll()
@@ -160,7 +156,7 @@ TEST(BusyTicks, ACalendarEditTheFileKeepsBusyIsToldWithTheCalendarsOwnMessage)
             s.now += calendar::AutoSave::TickMs;
             ASSERT_NO_THROW(s.cal->Timer1_Timer());
         };
-        for (int i = 0; i < 15; ++i) tick();   // the save fell due after 12 quiet ticks
+        for (int i = 0; i < 15; ++i) tick();   // the save fell due on the twelfth tick
         EXPECT_TRUE(s.ws->prompt->shown.empty()) << s.ws->prompt->texts().join("|").toStdString();
         for (int i = 0; i < 40; ++i) tick();
         ASSERT_EQ(s.ws->prompt->shown.size(), 1u) << s.ws->prompt->texts().join("|").toStdString();

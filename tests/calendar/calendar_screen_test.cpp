@@ -37,8 +37,6 @@ using testing_support::TestEnv;
 
 namespace {
 
-qint64 fakeNow = 0;
-
 // One workstation's main window with the calendar open from its menu.
 struct Desk {
     std::unique_ptr<TestEnv::Workstation> ws;
@@ -82,18 +80,11 @@ struct Desk {
     }
     void tick(int times = 1)
     {
-        for (int i = 0; i < times; ++i) {
-            fakeNow += AutoSave::TickMs;
-            cal->Timer1_Timer();
-        }
+        for (int i = 0; i < times; ++i) cal->Timer1_Timer();
     }
 };
 
 struct CalendarScreen : ::testing::Test {
-    void SetUp() override
-    {
-        frmCalendar::clockForNewScreens = [] { return fakeNow; };
-    }
     TestEnv env;
     const QDate day = QDate::currentDate().addDays(7);   // a future day: routines show on it
 
@@ -190,7 +181,7 @@ TEST_F(CalendarScreen, TwoWorkstationsOnOneDay)
     EXPECT_EQ(b.prompt().shown.back().text, "Record is currently locked by Computer: ALPHA.");
     EXPECT_EQ(b.cal->txtCalendar[30]->toPlainText(), "");
 
-    // ALPHA's twelve quiet ticks save; BETA's next tick shows the appointment.
+    // ALPHA's twelfth tick saves; BETA's next tick shows the appointment.
     a.tick(11);
     EXPECT_EQ(a.column(day, "Select").toString(), "ALPHA");
     a.tick();
@@ -200,20 +191,37 @@ TEST_F(CalendarScreen, TwoWorkstationsOnOneDay)
     EXPECT_EQ(b.cal->txtCalendar[18]->toPlainText(), "Dentist");
 }
 
-TEST_F(CalendarScreen, TheAutoSaveWaitsWhileTheUserTypes)
+// A day typed into steadily is saved on the twelfth tick all the same, and
+// the other workstations see it and the day free; the next key takes the day
+// again and the typing goes on where it was.
+TEST_F(CalendarScreen, TheAutoSaveFallsOnTheTwelfthTickWhileTheUserTypes)
 {
-    Desk a(env, "ALPHA", "1");
+    Desk a(env, "ALPHA", "1"), b(env, "BETA", "2");
     a.pick(day);
+    b.pick(day);
     a.type(18, "D");
-    for (int i = 0; i < 30; ++i) {
-        fakeNow += 1000;
-        QTest::keyClicks(a.cal->txtCalendar[18], "x");
-        if (i % 3 == 2) a.cal->Timer1_Timer();
-    }
+    const auto typeForTicks = [&](int ticks) {
+        for (int t = 0; t < ticks; ++t) {
+            for (int k = 0; k < 3; ++k) QTest::keyClicks(a.cal->txtCalendar[18], "x");
+            a.cal->Timer1_Timer();
+        }
+    };
+    typeForTicks(11);
     EXPECT_EQ(a.column(day, "Select").toString(), "ALPHA");
+    EXPECT_FALSE(a.column(day, "Schedule Item").toString().contains("Dxxx"));
+    typeForTicks(1);
+    EXPECT_TRUE(a.column(day, "Select").isNull());
+    EXPECT_TRUE(a.column(day, "Schedule Item").toString().contains(QString("D") + QString(36, 'x')));
+    b.tick();
+    EXPECT_FALSE(b.cal->txtStatus->isVisible());
+    EXPECT_EQ(b.cal->txtCalendar[18]->toPlainText(), QString("D") + QString(36, 'x'));
+
+    QTest::keyClicks(a.cal->txtCalendar[18], "yz");
+    EXPECT_EQ(a.column(day, "Select").toString(), "ALPHA");
+    EXPECT_EQ(a.cal->txtCalendar[18]->toPlainText(), QString("D") + QString(36, 'x') + "yz");
     a.tick(12);
     EXPECT_TRUE(a.column(day, "Select").isNull());
-    EXPECT_TRUE(a.column(day, "Schedule Item").toString().contains(QString("D") + QString(30, 'x')));
+    EXPECT_TRUE(a.column(day, "Schedule Item").toString().contains(QString("D") + QString(36, 'x') + "yz"));
 }
 
 TEST_F(CalendarScreen, StretchingABoxWithTheMouse)

@@ -12,18 +12,16 @@ namespace {
 struct Desk {
     std::unique_ptr<TestEnv::Workstation> ws;
     DayStore store;
-    qint64 now = 0;
     DaySession session;
     Desk(TestEnv& env, const QString& name, const QString& id)
         : ws(env.workstation(name, id)), store(*ws->state.gDatabase, ws->state.identity),
-          session(store, [this] { return now; })
+          session(store)
     {
     }
     // Ticks (three seconds apart) until the session asks for a save; the number of ticks.
     int ticksUntilSave(int limit = 20)
     {
         for (int t = 1; t <= limit; ++t) {
-            now += AutoSave::TickMs;
             if (session.tick().save) return t;
         }
         return 0;
@@ -57,7 +55,7 @@ TEST(DaySession, TwoWorkstationsOnOneDay)
     EXPECT_EQ(refused.message, "Record is currently locked by Computer: ALPHA.");
     EXPECT_EQ(refused.title, "Dictalyne");
 
-    // ALPHA stops typing: twelve quiet ticks save the day and free it.
+    // Twelve ticks after ALPHA's edit began the day is saved and freed.
     const DayContent typed = with({}, 18, "Dentist");
     EXPECT_EQ(a.ticksUntilSave(), 12);
     ASSERT_TRUE(a.session.save(typed).ok);
