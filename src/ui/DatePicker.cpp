@@ -22,6 +22,9 @@ DatePicker::DatePicker(QWidget* buttonsIn, QRect b, QWidget* calendarIn, QPoint 
     cmdDateOpen->setAutoDefault(false);
     calendar->setObjectName(calendarName);
     place(calendar, at.x(), at.y(), 2700, 2370);
+    // A month of seven columns without week numbers, each weekday's name whole in its narrow column.
+    calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    fitWeekdayNames(calendar);
     calendar->hide();
     const auto close = [this] {
         setOpen(false);

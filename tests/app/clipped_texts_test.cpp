@@ -15,6 +15,8 @@
 #include <QStyle>
 #include <QTableWidget>
 #include <QAbstractButton>
+#include <QCalendarWidget>
+#include <QTableView>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QPushButton>
@@ -156,6 +158,45 @@ TEST(ClippedTexts, ListDateColumnsShowWholeDates)
     const int margin = 2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1);
     EXPECT_LE(QFontMetrics(grid->font()).horizontalAdvance(date) + margin, grid->columnWidth(dateCol))
         << date.toStdString();
+}
+
+// Every month calendar of the screens, the date pickers opened, shows each
+// weekday's name whole over its column.
+TEST(ClippedTexts, CalendarsShowWholeWeekdayNames)
+{
+    Desk d;
+    for (const QString& screen : {app::screens::frmRoutines, app::screens::frmExpenditures, app::screens::frmInvoice,
+                                  app::screens::frmCalendar}) {
+        SCOPED_TRACE(screen.toStdString());
+        QWidget* w = d.open(screen);
+        ASSERT_TRUE(w);
+        if (auto* open = w->findChild<QPushButton*>("cmdDateOpen")) {
+            open->click();
+            settle();
+        }
+        const QList<QCalendarWidget*> calendars = w->findChildren<QCalendarWidget*>();
+        ASSERT_FALSE(calendars.isEmpty());
+        for (QCalendarWidget* cal : calendars) {
+            ASSERT_TRUE(cal->isVisible()) << cal->objectName().toStdString();
+            auto* view = cal->findChild<QTableView*>("qt_calendar_calendarview");
+            ASSERT_TRUE(view);
+            QFont f = cal->font();
+            if (cal->headerTextFormat().fontPointSize() > 0) f.setPointSizeF(cal->headerTextFormat().fontPointSize());
+            const QFontMetrics fm(f);
+            const int margin = 2 * (view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1);
+            int names = 0;
+            for (int c = 0; c < view->model()->columnCount(); ++c) {
+                const QString name = view->model()->index(0, c).data().toString();
+                if (name.isEmpty() || view->isColumnHidden(c)) continue;
+                ++names;
+                EXPECT_LE(fm.horizontalAdvance(name) + margin, view->columnWidth(c))
+                    << cal->objectName().toStdString() << " \"" << name.toStdString() << '"';
+            }
+            EXPECT_EQ(names, 7) << cal->objectName().toStdString();
+        }
+        d.mdi.screens().close(screen);
+        settle();
+    }
 }
 
 // Every command button of the record screens shows its caption whole, the
