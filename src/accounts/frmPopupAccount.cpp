@@ -61,9 +61,13 @@ frmPopupAccount::frmPopupAccount(data::Database& db, const QString& designation,
         "2.  Ensure all Deposits and Credits are entered through the Expenditures Screen with a Negative (-) Total "
         "Cost value.",
         "3.  Ensure all transactions cleared through the bank are checked as 'Posted' and uncleared are not checked."};
-    const int problemTops[] = {240, 720, 1395, 1875};
+    // Each point has the room down to the next one's top (the last, to the
+    // frame's bottom edge), so a point that wraps onto a third line shows whole.
+    const int problemTops[] = {240, 720, 1395, 1875, 2400 - 60};
     for (int i = 0; i < 4; ++i) {
-        auto* l = ui::caption(fmProblem, problems[i], i == 0 ? 120 : 240, problemTops[i], i == 0 ? 5175 : 5295, 480);
+        auto* l = ui::caption(fmProblem, problems[i], i == 0 ? 120 : 240, problemTops[i], i == 0 ? 5175 : 5295,
+                              problemTops[i + 1] - problemTops[i]);
+        l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         l->setWordWrap(true);
         QFont f = l->font();
         f.setBold(true);

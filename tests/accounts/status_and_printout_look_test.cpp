@@ -82,6 +82,31 @@ TEST_F(AccountScreen, ProblemPanelHidesTheFiguresUnderIt)
     EXPECT_TRUE(p.grab().toImage() == withFigures);
 }
 
+// Every point of the panel shows whole: its wrapped lines fit the label in
+// the label's own font, and no label runs past the panel's edges.
+TEST_F(AccountScreen, ProblemPanelShowsEveryPointWhole)
+{
+    addAccount(file(), "Acct", "Checking", cur("1000"));
+    frmPopupAccount p(file(), "Acct", ui::moneyText(cur("1000")));
+    p.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&p));
+    p.findChild<QPushButton*>("cmdProblem")->click();
+    ASSERT_TRUE(p.fmProblem->isVisible());
+    int points = 0;
+    for (QLabel* l : p.fmProblem->findChildren<QLabel*>()) {
+        if (l->text().isEmpty()) continue;
+        ++points;
+        SCOPED_TRACE(l->text().toStdString());
+        const QRect room = l->contentsRect();
+        const QRect needed = QFontMetrics(l->font()).boundingRect(QRect(0, 0, room.width(), 10000),
+                                                                  int(l->alignment()) | Qt::TextWordWrap, l->text());
+        EXPECT_LE(needed.height(), room.height());
+        EXPECT_LE(needed.width(), room.width());
+        EXPECT_TRUE(p.fmProblem->contentsRect().contains(l->geometry()));
+    }
+    EXPECT_EQ(points, 4);
+}
+
 // The printout keeps the report layouts' margins on every side, in both orientations.
 TEST_F(AccountScreen, SummaryPrintoutKeepsTheLayoutMargins)
 {
