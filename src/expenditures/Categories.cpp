@@ -3,6 +3,8 @@
 #include "data/Catalogue.h"
 #include "expenditures/EntryChecks.h"
 
+#include <QSet>
+
 namespace expenditures {
 
 const std::vector<CategoryOption>& categoryOptions()
@@ -55,26 +57,31 @@ bool isUserCategory(const QString& category)
     return true;
 }
 
-QStringList distinctValues(data::Database& db, const QString& table, const QString& column)
+QStringList distinctValues(data::Database& db, const QString& table, const QString& column,
+                           const std::function<bool(const QString&)>& listed)
 {
     QStringList out;
-    // Distinct by exact text: the columns compare without regard to case,
-    // and two spellings of a name are two entries. In the order they were
-    // first entered, whichever index the engine reads them through.
+    QSet<QString> seen;
+    // Distinct without regard to case, as every text of the file compares:
+    // "travel" and "Travel" are one entry, spelled as it was first entered
+    // among the values listed (a spelling that is not listed never hides one
+    // that is). In the order they were first entered, whichever index the
+    // engine reads them through.
     for (const auto& r : db.rows(QString("SELECT %1 COLLATE BINARY AS v FROM %2 GROUP BY v ORDER BY MIN([Index])")
                                      .arg(data::quoteName(column), data::quoteName(table)))) {
         const QString v = r[0].toString();
-        if (!v.trimmed().isEmpty()) out << v;
+        if (v.trimmed().isEmpty() || (listed && !listed(v))) continue;
+        if (!seen.contains(v.toCaseFolded())) {
+            seen.insert(v.toCaseFolded());
+            out << v;
+        }
     }
     return out;
 }
 
 QStringList userCategories(data::Database& db, const QString& table)
 {
-    QStringList out;
-    for (const QString& v : distinctValues(db, table, "Category"))
-        if (isUserCategory(v)) out << v;
-    return out;
+    return distinctValues(db, table, "Category", isUserCategory);
 }
 
 std::optional<QString> lastCategoryForVendor(data::Database& db, const QString& paidTo, const QString& table)

@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -33,7 +34,8 @@ QString storedForOption(const QString& option, const QString& otherText = {});
 // A user category: not blank and none of the sixteen fixed texts nor "Other"
 // (compared exactly: letter case and spaces count).
 bool isUserCategory(const QString& category);
-// The distinct user categories in the order the table returns them, untrimmed.
+// The distinct user categories in the order the table returns them, untrimmed;
+// spellings that differ only in letter case are one category.
 QStringList userCategories(data::Database& db, const QString& table = "Expenditures");
 
 // The vendor memory: the category of the payee's most recently entered
@@ -43,8 +45,11 @@ std::optional<QString> lastCategoryForVendor(data::Database& db, const QString& 
                                              const QString& table = "Expenditures");
 
 // The distinct non-blank values of one text column (payees, destinations),
-// untrimmed, in the order the table returns them.
-QStringList distinctValues(data::Database& db, const QString& table, const QString& column);
+// untrimmed, in the order they were first entered; values that differ only in
+// letter case are one, spelled as first entered. `listed`, when given, says
+// which values may be listed at all.
+QStringList distinctValues(data::Database& db, const QString& table, const QString& column,
+                           const std::function<bool(const QString&)>& listed = {});
 
 // The distance last travelled to a destination (lowest Index first), empty
 // when no row has one.

@@ -57,6 +57,17 @@ TEST_F(UserCategories, ListedOnceNeverReservedOrBlank)
     EXPECT_EQ(userCategories(db), (QStringList{"Deposit", "advertising", "Refund"}));
 }
 
+// Two spellings of one name differ only in letter case: the list offers the
+// name once, as it was first entered.
+TEST_F(UserCategories, ListedOnceWhateverTheLetterCase)
+{
+    for (const char* c : {"Travel", "Deposit", "travel", "DEPOSIT", "TRAVEL", "Postage", "postage"}) row(c, "");
+    // "Travel" is a button of its own; the other spellings are one category of the user's.
+    EXPECT_EQ(userCategories(db), (QStringList{"Deposit", "travel", "Postage"}));
+    for (const char* p : {"Staples", "staples", "Acme"}) row("Postage", p);
+    EXPECT_EQ(distinctValues(db, "Expenditures", "Paid To"), (QStringList{"Staples", "Acme"}));
+}
+
 using VendorMemory = Db;
 TEST_F(VendorMemory, TheLatestEnteredRowOfThePayee)
 {
