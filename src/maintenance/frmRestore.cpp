@@ -82,9 +82,11 @@ void frmRestore::tellFailure(const Outcome& o)
         return;
     case Problem::DriveNotReady: tellDiskNotReady(); return;
     case Problem::InUse:
-        // Restarting this workstation does not help while another holds the file.
+        // The message the user knows, then what holds the file: restarting
+        // this workstation alone does not help while another one holds it.
         prompt().error("An Error was encountered while trying to Restore data. Check that the current database is not "
-                       "in use."
+                       "in use. Restarting Dictalyne and re-attempting to restore data from the Utilities Menu should "
+                       "correct the problem."
                        + inUseCause());
         return;
     default:

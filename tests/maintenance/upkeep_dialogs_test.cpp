@@ -272,12 +272,14 @@ TEST(UpkeepDialogs, ASecondWorkstationHoldingTheFileStopsRestoreAndCompactAndThe
         EXPECT_TRUE(r.isVisible());
         r.close();
     });
-    EXPECT_TRUE(p.prompt().lastText().startsWith("An Error was encountered while trying to Restore data. Check that the "
-                                                 "current database is not in use."));
-    // The cause, not advice to restart this workstation.
-    EXPECT_TRUE(p.prompt().lastText().contains("Another workstation has the database open")) << p.prompt().lastText().toStdString();
+    // The whole message the user knows, then the cause after it.
+    const QString known = "An Error was encountered while trying to Restore data. Check that the current database is "
+                          "not in use. Restarting Dictalyne and re-attempting to restore data from the Utilities Menu "
+                          "should correct the problem.";
+    EXPECT_TRUE(p.prompt().lastText().startsWith(known)) << p.prompt().lastText().toStdString();
+    EXPECT_TRUE(p.prompt().lastText().mid(known.size()).contains("Another workstation has the database open"))
+        << p.prompt().lastText().toStdString();
     EXPECT_TRUE(p.prompt().lastText().contains("BETA"));
-    EXPECT_FALSE(p.prompt().lastText().contains("Restarting"));
     EXPECT_EQ(p.prompt().lastTitle(), "Dictalyne Error Message");
     EXPECT_FALSE(p.prompt().texts().contains("Restoration Completed"));
     EXPECT_EQ(clientNames(p.ws->state), (QStringList{"Ann", "Bob", "Cat"}));
