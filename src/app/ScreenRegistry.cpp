@@ -7,6 +7,7 @@
 #include <QChildEvent>
 #include <QCloseEvent>
 #include <QDialog>
+#include <QLayout>
 #include <QMdiArea>
 #include <algorithm>
 #include <exception>
@@ -25,6 +26,10 @@ void ScreenWindow::setScreen(QWidget* content)
 {
     content_ = content;
     setWidget(content);
+    // A screen of one fixed size keeps to the top left of a maximised frame,
+    // as it stands in a normal one, not in the middle of the blank room.
+    if (content->minimumSize() == content->maximumSize() && layout())
+        layout()->setAlignment(content, Qt::AlignLeft | Qt::AlignTop);
 }
 
 void ScreenWindow::childEvent(QChildEvent* e)

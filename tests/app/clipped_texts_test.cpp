@@ -267,6 +267,27 @@ TEST(ClippedTexts, TheListGridGrowsWithItsWindow)
     EXPECT_EQ(list->view().width(), designed);
 }
 
+// A screen of one fixed size shown maximised (a maximised list makes every
+// screen opened after it maximised) stands at the top left of its frame.
+TEST(ClippedTexts, AFixedScreenMaximisedStandsAtTheTopLeft)
+{
+    Desk d;
+    QWidget* list = d.open(app::screens::GridInvoice);
+    ASSERT_TRUE(list);
+    qobject_cast<QMdiSubWindow*>(list->parentWidget())->showMaximized();
+    settle();
+    QWidget* routine = d.open(app::screens::frmRoutines);
+    ASSERT_TRUE(routine);
+    auto* sub = qobject_cast<QMdiSubWindow*>(routine->parentWidget());
+    ASSERT_TRUE(sub);
+    ASSERT_TRUE(sub->isMaximized());
+    ASSERT_GT(sub->height(), routine->height() + 100);
+    const QRect room = sub->contentsRect();
+    EXPECT_LE(routine->y() - room.top(), 4) << "the screen starts " << routine->y() << " px down a frame "
+                                            << sub->height() << " high";
+    EXPECT_LE(routine->x() - room.left(), 4);
+}
+
 // On every list screen no control lies over another of the same frame and
 // none runs out of the window: the legend's sentence ends before a screen's
 // own button on its line, the caption's label keeps its colon, and the
