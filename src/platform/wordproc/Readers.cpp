@@ -748,8 +748,27 @@ void readAhead(const QString &path)
     sharedReader().readAhead(path.toUtf8(), kReadTimeoutMs);
 }
 
+namespace {
+
+// Each document allocates its file, streams, model and layout again, often
+// hundreds of kilobytes at a time: freed memory is kept for the next one
+// rather than returned to the system and faulted back in (bounded: past
+// these sizes memory goes back as before).
+void keepFreedMemoryForTheNextDocument()
+{
+    static const bool once = [] {
+        ::mallopt(M_MMAP_THRESHOLD, 16 << 20);
+        ::mallopt(M_TRIM_THRESHOLD, 32 << 20);
+        return true;
+    }();
+    (void)once;
+}
+
+} // namespace
+
 DocumentModel readDocument(const QString &path, int timeoutMs)
 {
+    keepFreedMemoryForTheNextDocument();
     const QDeadlineTimer deadline(std::max(0, timeoutMs));
     // A Word document is read here: the reader is our own, checks every
     // read against the end of what it reads and bounds every loop by the
