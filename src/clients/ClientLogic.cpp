@@ -9,6 +9,44 @@
 
 namespace clients {
 
+namespace {
+
+using Flag = bool app::ClientCountSettings::*;
+const std::pair<const char*, Flag> kCountFlags[] = {
+    {"FontBold", &app::ClientCountSettings::FontBold},         {"FontItalic", &app::ClientCountSettings::FontItalic},
+    {"FontUnderline", &app::ClientCountSettings::FontUnderline}, {"FontName", &app::ClientCountSettings::FontName},
+    {"FontSize", &app::ClientCountSettings::FontSize},         {"FontCaps", &app::ClientCountSettings::FontCaps},
+    {"FontSub", &app::ClientCountSettings::FontSub},           {"FontSuper", &app::ClientCountSettings::FontSuper},
+    {"FontStrike", &app::ClientCountSettings::FontStrike},     {"FootNote", &app::ClientCountSettings::FootNote},
+};
+
+bool flagOf(const QVariant& v) { return v.isValid() && !v.isNull() && v.toBool(); }
+
+} // namespace
+
+bool balanceDiffers(const QString& text, const QVariant& stored)
+{
+    const auto typed = readMoney(text);
+    if (text.isEmpty() || !typed) return true;
+    if (!stored.isValid() || stored.isNull()) return *typed != data::Currency{};
+    return typed->format() != data::Currency::fromVariant(stored).value_or(data::Currency()).format();
+}
+
+app::ClientCountSettings countSettingsOf(const std::function<QVariant(const char*)>& column)
+{
+    app::ClientCountSettings s;
+    for (const auto& [name, flag] : kCountFlags) s.*flag = flagOf(column(name));
+    const QVariant v = column("FontValue");
+    s.FontValue = v.isNull() || !v.isValid() ? 2 : int(v.toLongLong());
+    return s;
+}
+
+void storeCountSettings(data::Recordset& rs, const app::ClientCountSettings& s)
+{
+    for (const auto& [name, flag] : kCountFlags) rs.setField(name, s.*flag);
+    rs.setField("FontValue", qint64(s.FontValue));
+}
+
 std::optional<data::Currency> readMoney(const QString& text) { return ui::readMoney(text); }
 
 bool isNumeric(const QString& text) { return readMoney(text).has_value(); }

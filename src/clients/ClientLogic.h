@@ -6,10 +6,13 @@
 #include "data/Currency.h"
 #include "data/Database.h"
 #include "data/RecordLock.h"
+#include "data/Recordset.h"
 
 #include <QSize>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
+#include <functional>
 #include <optional>
 
 namespace clients {
@@ -37,6 +40,18 @@ int renameClientCascade(data::Database& db, const QString& oldName, const QStrin
 // another workstation holds the row or the row is gone.
 bool applyPaymentToBalance(data::Database& db, const data::Identity& me, qint64 clientIndex,
                            const data::Currency& payment);
+
+// Whether the balance box's text is a change of the stored balance: the
+// display shows an empty balance as a zero amount, so that, or a typed zero,
+// is none; text that is no amount always is.
+bool balanceDiffers(const QString& text, const QVariant& stored);
+
+// The counting settings of a client (set on the Additional Settings dialog)
+// travel with its row: read from its columns (`column` gives a column's
+// stored value; an empty FontValue counts as 2), and written into the row
+// being saved.
+app::ClientCountSettings countSettingsOf(const std::function<QVariant(const char* column)>& column);
+void storeCountSettings(data::Recordset& rs, const app::ClientCountSettings& s);
 
 // A hand correction of the balance typed on the clients tab: the change the
 // user made to the shown amount, carried onto the stored amount.

@@ -4,11 +4,7 @@
 #include "clients/frmAddBilling.h"
 #include "clients/frmMainScreen.h"
 #include "counting/MainScreenTabs.h"
-#include "counting/frmSettings.h"
 #include "payments/PaymentPopup.h"
-
-#include <QLabel>
-#include <QLineEdit>
 
 namespace clients {
 
@@ -18,7 +14,7 @@ frmMainScreen* createMainScreen(app::MainMDI& mdi)
 {
     app::AppState& state = mdi.state();
     auto* screen = new frmMainScreen(state);
-    counting::attachCountingTabs(*screen, state, [&mdi](qint64 invoiceIndex) {
+    counting::attachCountingTabs(screen->countingHost(), state, [&mdi](qint64 invoiceIndex) {
         // The invoice screen takes the counted invoice when it next activates.
         mdi.openScreen(app::screens::frmInvoice, app::GoToInvoice{invoiceIndex, true});
     });
@@ -31,11 +27,6 @@ void registerClientScreens(app::MainMDI& mdi)
 {
     mdi.registerScreen(app::screens::frmMainScreen, [](app::MainMDI& m) { return createMainScreen(m); },
                        "ClientWindow");
-    // The counting settings of the client in gClientIndex.
-    mdi.registerDialog(app::screens::frmSettings, [](app::MainMDI& m) -> QDialog* {
-        QWidget* parent = m.screen(app::screens::frmMainScreen);
-        return new counting::frmSettings(m.state(), parent ? parent : &m);
-    });
     // The payment pop-up on the client the Main Screen hands over (it has set gClientIndex).
     mdi.registerDialog(app::screens::frmPopupPayment, [](app::MainMDI& m, const app::GoTo& request) -> QDialog* {
         const auto* payment = std::get_if<app::PaymentFor>(&request);

@@ -5,7 +5,6 @@
 #include "app/SharedRoutines.h"
 #include "clients/BillingTerms.h"
 #include "data/RecordLock.h"
-#include "data/Settings.h"
 #include "ui/ControlWatch.h"
 #include "ui/Controls.h"
 #include "ui/DisplayText.h"
@@ -20,11 +19,8 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDate>
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -48,8 +44,6 @@ constexpr int kHelpContext = 1050;
 using ui::dateText;
 using ui::moneyText;
 
-bool flagOf(const QVariant& v) { return v.isValid() && !v.isNull() && v.toBool(); }
-
 // The print button's picture: a small printer.
 QIcon printerIcon()
 {
@@ -67,6 +61,24 @@ QIcon printerIcon()
     p.drawPoint(16, 9);
     return QIcon(pm);
 }
+
+// The client's address: a caption and a box a line, each box bound to its column.
+struct AddressLine {
+    const char* caption;
+    const char* name;
+    QLineEdit* frmMainScreen::*box;
+    const char* column;
+    int maxLength;
+};
+const AddressLine kAddress[] = {
+    {"Street:", "txtStreet", &frmMainScreen::txtStreet, "Street", 100},
+    {"City:", "txtCity", &frmMainScreen::txtCity, "City", 50},
+    {"State:", "txtState", &frmMainScreen::txtState, "State", 50},
+    {"Zip:", "txtZip", &frmMainScreen::txtZip, "Postal Code", 20},
+    {"Phone:", "txtPhone", &frmMainScreen::txtPhone, "Phone", 20},
+    {"Fax:", "txtFax", &frmMainScreen::txtFax, "Fax", 20},
+    {"e-mail:", "txtemail", &frmMainScreen::txtemail, "e-mail", 100},
+};
 
 } // namespace
 
@@ -106,20 +118,19 @@ void frmMainScreen::buildUi()
 {
     SSTab1 = new QTabWidget(this);
     SSTab1->setObjectName("SSTab1");
-    tabRunInvoice = new QWidget;
-    tabRunInvoice->setObjectName("tabRunInvoice");
-    tabCheckDocument = new QWidget;
-    tabCheckDocument->setObjectName("tabCheckDocument");
-    tabClients = new QWidget;
-    tabClients->setObjectName("tabClients");
-    tabMySettings = new QWidget;
-    tabMySettings->setObjectName("tabMySettings");
-    SSTab1->addTab(tabRunInvoice, "Run Invoice");
-    SSTab1->addTab(tabCheckDocument, "Check Document");
-    SSTab1->addTab(tabClients, "Client Settings");
-    SSTab1->addTab(tabMySettings, "My Settings");
+    const std::tuple<QWidget**, const char*, const char*> pages[] = {
+        {&tabRunInvoice, "tabRunInvoice", "Run Invoice"},
+        {&tabCheckDocument, "tabCheckDocument", "Check Document"},
+        {&tabClients, "tabClients", "Client Settings"},
+    };
+    for (auto [page, name, caption] : pages) {
+        *page = new QWidget;
+        (*page)->setObjectName(name);
+        SSTab1->addTab(*page, caption);
+    }
     buildClientsTab();
-    buildMySettingsTab();
+    tabMySettings = new MySettingsTab(state_, this);
+    SSTab1->addTab(tabMySettings, "My Settings");
 
     // The screen is 7440 by 7305 twips when nothing is stored (its frame,
     // placed by the main window under the ClientWindow keys, takes the rest).
@@ -132,44 +143,27 @@ void frmMainScreen::buildUi()
         SSTab1_Click(previous);
     });
 
-    // The My Settings boxes: Enter moves on; every other typed character and
-    // the Delete key count as a change.
-    for (QLineEdit* box : myBoxes_ + QList<QLineEdit*>{txtTax}) {
-        enterMovesOn(box);
-        ui::onKeyPressed(box, [this](const QKeyEvent& k) {
-            const bool typed = !k.text().isEmpty() && k.key() != Qt::Key_Return && k.key() != Qt::Key_Enter &&
-                               k.key() != Qt::Key_Tab && k.key() != Qt::Key_Backtab &&
-                               !(k.modifiers() & Qt::ControlModifier);
-            if (k.key() == Qt::Key_Delete || typed) enableApply();
-        });
-    }
+    // In the My Settings boxes Enter moves on.
+    for (QLineEdit* box : tabMySettings->typedBoxes()) enterMovesOn(box);
     // The number boxes' leaving rules, once the focus has gone where it was going.
     for (QLineEdit* box : {txtChar, txtGrossCost, txtCharacterCost, txtHourlyCost, txtBalance})
         ui::onFocusLeft(box, [this, box] { QTimer::singleShot(0, this, [this, box] { leaveNumberBox(box); }); });
-    ui::onFocusLeft(txtTax, [this] { QTimer::singleShot(0, this, [this] { taxLostFocus(); }); });
 }
 
 void frmMainScreen::buildClientsTab()
 {
     using ui::Make;
-    ui::Controls c = ui::build(tabClients, {
+    std::vector<ui::Control> rows = {
         {Make::Caption, "", "Name:", 150, 180, 600, 300},
         {Make::EditList, "cboClientName", "", 780, 150, 3150, 330, "", 100},
         {Make::Frame, "fraAddress", "Client Address", 120, 570, 3480, 2850},
-        {Make::Caption, "", "Street:", 150, 345, 750, 300, "fraAddress"},
-        {Make::TextBox, "txtStreet", "", 930, 330, 2400, 315, "fraAddress", 100},
-        {Make::Caption, "", "City:", 150, 690, 750, 300, "fraAddress"},
-        {Make::TextBox, "txtCity", "", 930, 675, 2400, 315, "fraAddress", 50},
-        {Make::Caption, "", "State:", 150, 1035, 750, 300, "fraAddress"},
-        {Make::TextBox, "txtState", "", 930, 1020, 2400, 315, "fraAddress", 50},
-        {Make::Caption, "", "Zip:", 150, 1380, 750, 300, "fraAddress"},
-        {Make::TextBox, "txtZip", "", 930, 1365, 2400, 315, "fraAddress", 20},
-        {Make::Caption, "", "Phone:", 150, 1725, 750, 300, "fraAddress"},
-        {Make::TextBox, "txtPhone", "", 930, 1710, 2400, 315, "fraAddress", 20},
-        {Make::Caption, "", "Fax:", 150, 2070, 750, 300, "fraAddress"},
-        {Make::TextBox, "txtFax", "", 930, 2055, 2400, 315, "fraAddress", 20},
-        {Make::Caption, "", "e-mail:", 150, 2415, 750, 300, "fraAddress"},
-        {Make::TextBox, "txtemail", "", 930, 2400, 2400, 315, "fraAddress", 100},
+    };
+    for (int i = 0; i < int(std::size(kAddress)); ++i) {
+        rows.push_back({Make::Caption, "", kAddress[i].caption, 150, 345 + 345 * i, 750, 300, "fraAddress"});
+        rows.push_back({Make::TextBox, kAddress[i].name, "", 930, 330 + 345 * i, 2400, 315, "fraAddress",
+                        kAddress[i].maxLength});
+    }
+    const std::vector<ui::Control> more = {
         {Make::Frame, "fraAccount", "Account Information", 3720, 570, 3510, 2850},
         {Make::Caption, "", "Balance:", 150, 915, 840, 300, "fraAccount"},
         {Make::TextBox, "txtBalance", "", 1050, 900, 2250, 315, "fraAccount"},
@@ -183,15 +177,15 @@ void frmMainScreen::buildClientsTab()
         {Make::Frame, "fraGross", "    Gross Line Method", 120, 300, 2160, 1830, "fraMethod"},
         {Make::Frame, "fraChars", "    Characters Per Line Method", 2370, 300, 2580, 1830, "fraMethod"},
         {Make::Frame, "fraHourly", "    Hourly Rate", 5040, 300, 1950, 1260, "fraMethod"},
-    });
+    };
+    rows.insert(rows.end(), more.begin(), more.end());
+    ui::Controls c = ui::build(tabClients, rows);
     cboClientName = c.get<QComboBox>("cboClientName");
     cboClientName->setCompleter(nullptr);
     cboClientName->setMaxVisibleItems(12);
-    for (auto [box, name] : {std::pair{&txtStreet, "txtStreet"}, {&txtCity, "txtCity"}, {&txtState, "txtState"},
-                             {&txtZip, "txtZip"}, {&txtPhone, "txtPhone"}, {&txtFax, "txtFax"}, {&txtemail, "txtemail"},
-                             {&txtBalance, "txtBalance"}, {&txtPaymentDate, "txtPaymentDate"},
-                             {&txtPaymentAmount, "txtPaymentAmount"}})
-        *box = c.get<QLineEdit>(name);
+    for (const AddressLine& line : kAddress) this->*line.box = c.get<QLineEdit>(line.name);
+    c.take<QLineEdit>({{&txtBalance, "txtBalance"}, {&txtPaymentDate, "txtPaymentDate"},
+                       {&txtPaymentAmount, "txtPaymentAmount"}});
     for (QLineEdit* e : {txtPaymentDate, txtPaymentAmount}) {
         e->setReadOnly(true);
         e->setFocusPolicy(Qt::NoFocus);
@@ -263,37 +257,12 @@ void frmMainScreen::buildClientsTab()
     connect(cboClientName, qOverload<int>(&QComboBox::activated), this, [this](int) { cboClientName_Click(); });
 }
 
-namespace {
-
-// The display shows an empty balance as a zero amount; that, or a typed zero, is no change.
-bool balanceDiffers(const QString& text, const QVariant& stored)
-{
-    const auto typed = readMoney(text);
-    if (text.isEmpty() || !typed) return true;
-    if (!stored.isValid() || stored.isNull()) return *typed != Currency{};
-    return typed->format() != Currency::fromVariant(stored).value_or(Currency()).format();
-}
-
-// The counting settings of a client (set on the Additional Settings dialog) travel with its row.
-using Flag = bool app::ClientCountSettings::*;
-const std::pair<const char*, Flag> kCountFlags[] = {
-    {"FontBold", &app::ClientCountSettings::FontBold},         {"FontItalic", &app::ClientCountSettings::FontItalic},
-    {"FontUnderline", &app::ClientCountSettings::FontUnderline}, {"FontName", &app::ClientCountSettings::FontName},
-    {"FontSize", &app::ClientCountSettings::FontSize},         {"FontCaps", &app::ClientCountSettings::FontCaps},
-    {"FontSub", &app::ClientCountSettings::FontSub},           {"FontSuper", &app::ClientCountSettings::FontSuper},
-    {"FontStrike", &app::ClientCountSettings::FontStrike},     {"FootNote", &app::ClientCountSettings::FootNote},
-};
-
-} // namespace
-
 void frmMainScreen::bindClientFields()
 {
     using app::FieldKind;
     using app::Typing;
     std::vector<app::Field> fields = {{"Client Name", cboClientName, FieldKind::Text, Typing::LooksUpByTyping}};
-    for (auto [box, column] : {std::pair{txtStreet, "Street"}, {txtCity, "City"}, {txtState, "State"},
-                               {txtZip, "Postal Code"}, {txtPhone, "Phone"}, {txtFax, "Fax"}, {txtemail, "e-mail"}})
-        fields.push_back({column, box});
+    for (const AddressLine& line : kAddress) fields.push_back({line.column, this->*line.box});
     // The balance moves with invoices and payments while the client is shown:
     // a hand correction is carried onto what the file holds now, and an
     // untouched box leaves the column as the file has it.
@@ -333,103 +302,6 @@ void frmMainScreen::bindClientFields()
     bindFields(std::move(fields));
 }
 
-void frmMainScreen::buildMySettingsTab()
-{
-    using ui::Make;
-    const ui::Controls c = ui::build(tabMySettings, {
-        {Make::Frame, "fraMine", "My Information", 120, 120, 3540, 3990},
-        {Make::Caption, "", "Name:", 120, 345, 1140, 300, "fraMine"},
-        {Make::TextBox, "txtMyName", "", 1260, 330, 2130, 315, "fraMine", 100},
-        {Make::Caption, "", "Street:", 120, 735, 1140, 300, "fraMine"},
-        {Make::TextBox, "txtMyStreet", "", 1260, 720, 2130, 315, "fraMine", 100},
-        {Make::Caption, "", "City:", 120, 1125, 1140, 300, "fraMine"},
-        {Make::TextBox, "txtMyCity", "", 1260, 1110, 2130, 315, "fraMine", 50},
-        {Make::Caption, "", "State:", 120, 1515, 1140, 300, "fraMine"},
-        {Make::TextBox, "txtMyState", "", 1260, 1500, 2130, 315, "fraMine", 50},
-        {Make::Caption, "", "Postal Code:", 120, 1905, 1140, 300, "fraMine"},
-        {Make::TextBox, "txtMyPostal", "", 1260, 1890, 2130, 315, "fraMine", 20},
-        {Make::Caption, "", "Phone:", 120, 2295, 1140, 300, "fraMine"},
-        {Make::TextBox, "txtMyPhone", "", 1260, 2280, 2130, 315, "fraMine", 20},
-        {Make::Caption, "", "Fax:", 120, 2685, 1140, 300, "fraMine"},
-        {Make::TextBox, "txtMyFax", "", 1260, 2670, 2130, 315, "fraMine", 20},
-        {Make::Caption, "", "e-mail:", 120, 3075, 1140, 300, "fraMine"},
-        {Make::TextBox, "txtMyemail", "", 1260, 3060, 2130, 315, "fraMine", 100},
-        {Make::Caption, "", "Web Site:", 120, 3465, 1140, 300, "fraMine"},
-        {Make::TextBox, "txtWeb", "", 1260, 3450, 2130, 315, "fraMine", 100},
-        {Make::Frame, "fraLogo", "Invoice Logo", 3780, 120, 3450, 2220},
-        {Make::Caption, "Image1", "", 120, 330, 1440, 1440, "fraLogo"},
-        {Make::Caption, "", "File Name:", 1680, 330, 1650, 300, "fraLogo"},
-        {Make::Caption, "lblFileName", "", 1680, 600, 1650, 510, "fraLogo"},
-        {Make::Button, "cmdSelectLogo", "Select Logo", 1680, 1200, 1650, 390, "fraLogo"},
-        {Make::Button, "cmdClearLogo", "Clear Logo", 1680, 1650, 1650, 390, "fraLogo"},
-        {Make::Frame, "fraNumbering", "Invoice Numbering", 3780, 2430, 3450, 2280},
-        {Make::Caption, "", "1st Part:", 150, 375, 990, 300, "fraNumbering"},
-        {Make::List, "cboInv1", "", 1080, 330, 2250, 330, "fraNumbering"},
-        {Make::Caption, "", "2nd Part:", 150, 795, 990, 300, "fraNumbering"},
-        {Make::List, "cboInv2", "", 1080, 750, 2250, 330, "fraNumbering"},
-        {Make::Caption, "", "Index No.:", 150, 1215, 990, 300, "fraNumbering"},
-        {Make::List, "cboInv3", "", 1080, 1170, 2250, 330, "fraNumbering"},
-        {Make::Caption, "lblNumberingNote", "NOTE: Only the Index No. will Display on the Invoice Reports.", 150, 1590,
-         3180, 540, "fraNumbering"},
-        {Make::Caption, "", "Default Tax Rate:", 150, 4305, 1500, 300},
-        {Make::TextBox, "txtTax", "", 1680, 4290, 900, 315},
-        {Make::Caption, "", "%", 2640, 4305, 240, 300},
-        {Make::Check, "chkNetworking", "Disable Networking", 150, 4770, 2400, 300},
-        {Make::Button, "cmdApply", "Apply", 3780, 4890, 1650, 420},
-        {Make::Button, "cmdCancelMy", "Cancel", 5580, 4890, 1650, 420},
-    });
-    for (auto [box, name] : {std::pair{&txtMyName, "txtMyName"}, {&txtMyStreet, "txtMyStreet"}, {&txtMyCity, "txtMyCity"},
-                             {&txtMyState, "txtMyState"}, {&txtMyPostal, "txtMyPostal"}, {&txtMyPhone, "txtMyPhone"},
-                             {&txtMyFax, "txtMyFax"}, {&txtMyemail, "txtMyemail"}, {&txtWeb, "txtWeb"}, {&txtTax, "txtTax"}})
-        *box = c.get<QLineEdit>(name);
-    for (auto [list, name] : {std::pair{&cboInv1, "cboInv1"}, {&cboInv2, "cboInv2"}, {&cboInv3, "cboInv3"}})
-        *list = c.get<QComboBox>(name);
-    for (auto [b, name] : {std::pair{&cmdSelectLogo, "cmdSelectLogo"}, {&cmdClearLogo, "cmdClearLogo"},
-                           {&cmdApply, "cmdApply"}, {&cmdCancelMy, "cmdCancelMy"}})
-        *b = c.get<QPushButton>(name);
-    myBoxes_ = {txtMyName, txtMyStreet, txtMyCity, txtMyState, txtMyPostal, txtMyPhone, txtMyFax, txtMyemail, txtWeb};
-    chkNetworking = c.get<QCheckBox>("chkNetworking");
-    Image1 = c.get<QLabel>("Image1");
-    Image1->setFrameShape(QFrame::Box);
-    lblFileName = c.get<QLabel>("lblFileName");
-    lblFileName->setWordWrap(true);
-    lblFileName->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    auto* note = c.get<QLabel>("lblNumberingNote");
-    note->setWordWrap(true);
-    note->setStyleSheet("color: #FF0000; font-weight: bold;");
-    cmdApply->setEnabled(false);
-    cmdCancelMy->setEnabled(false);
-
-    ui::tabOrder({txtMyName, txtMyStreet, txtMyCity, txtMyState, txtMyPostal, txtMyPhone, txtMyFax, txtMyemail, txtWeb,
-                  txtTax, chkNetworking, cboInv1, cboInv2, cboInv3, cmdSelectLogo, cmdClearLogo, cmdApply, cmdCancelMy});
-
-    for (int column = 0; column < myBoxes_.size(); ++column)
-        connect(myBoxes_[column], &QLineEdit::textChanged, this,
-                [this, column](const QString& s) { myBoxChanged(column, s); });
-    connect(txtTax, &QLineEdit::textChanged, this, [this](const QString& s) { taxChanged(s); });
-    const std::pair<QComboBox*, QString app::AppState::*> parts[] = {
-        {cboInv1, &app::AppState::gInvoiceNumberPart1},
-        {cboInv2, &app::AppState::gInvoiceNumberPart2},
-        {cboInv3, &app::AppState::gInvoiceNumberFormat},
-    };
-    for (const auto& [list, inForce] : parts) {
-        QComboBox* l = list;
-        auto member = inForce;
-        connect(l, qOverload<int>(&QComboBox::activated), this, [this, l, member](int) {
-            if (mode == Mode::Load) return;
-            if (l->currentText() != state_.*member) enableApply();
-        });
-    }
-    connect(chkNetworking, &QCheckBox::toggled, this, [this](bool) {
-        if (mode == Mode::Load || filling_) return;
-        enableApply();
-    });
-    connect(cmdApply, &QPushButton::clicked, this, &frmMainScreen::cmdApply_Click);
-    connect(cmdCancelMy, &QPushButton::clicked, this, &frmMainScreen::cmdCancelMy_Click);
-    connect(cmdSelectLogo, &QPushButton::clicked, this, &frmMainScreen::cmdSelectLogo_Click);
-    connect(cmdClearLogo, &QPushButton::clicked, this, &frmMainScreen::cmdClearLogo_Click);
-}
-
 // ---------------------------------------------------------------- lifecycle
 
 std::unique_ptr<data::Recordset> frmMainScreen::OpenRecordset()
@@ -452,57 +324,15 @@ void frmMainScreen::Form_Load()
             reopen();
         } catch (const DbError&) {
         }
-        try {
-            options_ = readBusinessDetails(*state_.gDatabase);
-            optionsOpen_ = true;
-        } catch (const DbError&) {
-        }
     }
     cboClientName->lineEdit()->setMaxLength(100);
     optGross->setChecked(true);
-    countCancelled = false;
     LoadcboClient();
-    cboInv1->addItems(invoicePartEntries());
-    cboInv2->addItems(invoicePartEntries());
-    cboInv3->addItems(invoiceIndexEntries());
     if (hasRows()) FillTxtBoxes();
     else hideLockLabel();
     RestoreButtons();
-    showSettingsInForce();
+    tabMySettings->load();
     mode = Mode::Browse;
-    logoFileName_.clear();
-    ShowStoredLogo(false);
-    FillOptionsTxtBoxes();
-    cmdApply->setEnabled(false);
-    cmdCancelMy->setEnabled(false);
-}
-
-void frmMainScreen::showSettingsInForce()
-{
-    const Filling filling(*this);
-    loadInvoiceNumberSettings();
-    txtTax->setText(data::tolerantDecimal(state_.gTaxRate).toString());
-    chkNetworking->setChecked(state_.gNetworking == "Disable");
-}
-
-void frmMainScreen::loadInvoiceNumberSettings()
-{
-    const auto& st = *state_.settings;
-    const struct { QComboBox* list; const char* key; const char* def; QString app::AppState::*var; } parts[] = {
-        {cboInv1, "DefInvField1", "Client Name", &app::AppState::gInvoiceNumberPart1},
-        {cboInv2, "DefInvField2", "Phone", &app::AppState::gInvoiceNumberPart2},
-        {cboInv3, "DefInvField3", "Minimum of 5 Digits", &app::AppState::gInvoiceNumberFormat},
-    };
-    for (const auto& p : parts) {
-        const QString stored = st.read(data::keys::kReports, data::keys::kProgramSection, p.key, p.def);
-        if (stored.isEmpty()) {
-            p.list->setCurrentIndex(0);
-            state_.*p.var = "";
-        } else {
-            p.list->setCurrentIndex(p.list->findText(stored, Qt::MatchExactly));
-            state_.*p.var = stored;
-        }
-    }
 }
 
 void frmMainScreen::resizeEvent(QResizeEvent* e)
@@ -516,7 +346,7 @@ void frmMainScreen::changed(app::Change what)
     if (what == app::Change::Clients || what == app::Change::Invoices || what == app::Change::Payments)
         rowsChangedHere();
     else if (what == app::Change::Logo)
-        ShowStoredLogo(false);
+        tabMySettings->ShowStoredLogo(false);
 }
 
 std::optional<qint64> frmMainScreen::TakeGoTo()
@@ -544,8 +374,7 @@ void frmMainScreen::Form_Unload()
     if (unloaded_) return;
     cancelPending();
     setRecordset(nullptr);
-    options_.reset();
-    optionsOpen_ = false;
+    tabMySettings->letGo();
     unloaded_ = true;
 }
 
@@ -565,8 +394,7 @@ void frmMainScreen::UnloadMyDB()
         keptClient_ = 0;
     }
     setRecordset(nullptr);
-    options_.reset();
-    optionsOpen_ = false;
+    tabMySettings->letGo();
     state_.gDatabase.reset();
 }
 
@@ -581,18 +409,10 @@ void frmMainScreen::LoadMyDB()
 {
     state_.gDatabase = data::Database::open(state_.databasePath(), false);
     reopen();
-    options_ = readBusinessDetails(*state_.gDatabase);
-    optionsOpen_ = true;
+    tabMySettings->takeDatabaseBack();
     LoadcboClient();
-    if (options_) {
-        FillOptionsTxtBoxes();
-    } else {
-        const Filling filling(*this);
-        for (QLineEdit* e : myBoxes_) e->clear();
-    }
     // The client kept, or the first; with none, nothing of the last file's client stays.
     showRowOrFirst(keptClient_ ? std::optional<qint64>(keptClient_) : std::nullopt);
-    ShowStoredLogo(false);
     mode = Mode::Browse;
 }
 
@@ -608,10 +428,7 @@ void frmMainScreen::FillTxtBoxes()
     if (!readShownRow("Record has been deleted by another screen or user.")) return;
     fillFields();
     shownBalance_ = Currency::fromVariant(shownField("Balance")).value_or(Currency());
-    auto& s = state_.gClientCountSettings;
-    for (const auto& [column, flag] : kCountFlags) s.*flag = flagOf(shownField(column));
-    const QVariant v = shownField("FontValue");
-    s.FontValue = v.isNull() || !v.isValid() ? 2 : int(v.toLongLong());
+    state_.gClientCountSettings = countSettingsOf([this](const char* column) { return shownField(column); });
     ShowLockState();
 }
 
@@ -648,10 +465,28 @@ void frmMainScreen::LoadcboClient()
     }
 }
 
-void frmMainScreen::setBillToList(QComboBox* list)
+counting::MainScreenHost frmMainScreen::countingHost()
 {
-    cboBilling_ = list;
-    LoadcboClient();
+    counting::MainScreenHost host;
+    host.screen = this;
+    host.runInvoicePage = tabRunInvoice;
+    host.checkDocumentPage = tabCheckDocument;
+    host.takeBillToList = [this](QComboBox* list) {
+        cboBilling_ = list;
+        LoadcboClient();
+    };
+    host.access.clientsRecordset = [this] { return recordset(); };
+    host.access.editing = [this] { return mode == Mode::Edit || mode == Mode::Add || mode == Mode::Lookup; };
+    host.access.showCurrentClient = [this] { FillTxtBoxes(); };
+    host.access.ownDetails = [this]() -> std::optional<counting::OwnDetails> {
+        const auto& d = tabMySettings->businessDetails();
+        if (!d) return std::nullopt;
+        counting::OwnDetails own;
+        for (size_t i = 0; i < own.size() && int(i) < d->values.size(); ++i)
+            own[i] = d->values[int(i)].isEmpty() ? QString() : d->values[int(i)];
+        return own;
+    };
+    return host;
 }
 
 bool frmMainScreen::ShowClient(qint64 index)
@@ -664,40 +499,40 @@ bool frmMainScreen::ShowClient(qint64 index)
 
 // ---------------------------------------------------------------- field rules
 
-void frmMainScreen::leaveNumberBox(QLineEdit* b)
+QString frmMainScreen::refusalOf(QLineEdit* b, bool saving) const
 {
     const QString t = b->text();
-    if (t.isEmpty()) return;
+    if (t.isEmpty()) return {};
     if (b == txtChar) {
-        if (isNumeric(t)) return;
-        state_.prompt->error("The value of '" + t + "' is not a valid number.");
-        focusLater(b);
+        // Leaving the box wants a number; the save also a count the table takes.
+        const auto n = readNumber(t);
+        const bool taken = saving ? n && *n >= 0 && *n <= 2147483647.0 : isNumeric(t);
+        return taken ? QString() : "The value of '" + t + "' is not a valid number.";
+    }
+    if (readMoney(t)) return {};
+    return b == txtBalance ? ui::numericRefusal(t) : ui::currencyRefusal(t);
+}
+
+void frmMainScreen::leaveNumberBox(QLineEdit* b)
+{
+    const QString refusal = refusalOf(b, false);
+    if (refusal.isEmpty()) {
+        // An amount shows in the currency form.
+        if (const auto c = b == txtChar ? std::nullopt : readMoney(b->text()); c && c->format() != b->text())
+            b->setText(c->format());
         return;
     }
+    state_.prompt->error(refusal);
     if (b == txtBalance) {
-        if (auto c = readMoney(t)) {
-            if (c->format() != t) b->setText(c->format());
-            return;
-        }
-        state_.prompt->error(ui::numericRefusal(t));
+        // The balance goes back to the stored amount (a new client's to empty).
         const Filling filling(*this);
-        if (mode == Mode::Add || !hasRows()) {
+        try {
+            if (mode == Mode::Add || !hasRows()) b->clear();
+            else b->setText(Currency::fromVariant(recordset()->field("Balance")).value_or(Currency()).format());
+        } catch (const DbError&) {
             b->clear();
-        } else {
-            try {
-                b->setText(Currency::fromVariant(recordset()->field("Balance")).value_or(Currency()).format());
-            } catch (const DbError&) {
-                b->clear();
-            }
         }
-        focusLater(b);
-        return;
     }
-    if (auto c = readMoney(t)) {
-        if (c->format() != t) b->setText(c->format());
-        return;
-    }
-    state_.prompt->error(ui::currencyRefusal(t));
     focusLater(b);
 }
 
@@ -782,25 +617,12 @@ bool frmMainScreen::CheckFields()
     }
     // Values the table would not take are refused here, with the box's own
     // message, instead of being dropped while the rest is written.
-    if (!txtChar->text().isEmpty()) {
-        const auto n = readNumber(txtChar->text());
-        if (!n || *n < 0 || *n > 2147483647.0) {
-            state_.prompt->error("The value of '" + txtChar->text() + "' is not a valid number.");
-            txtChar->setFocus();
-            return false;
-        }
-    }
-    for (QLineEdit* e : {txtGrossCost, txtCharacterCost, txtHourlyCost}) {
-        if (!e->text().isEmpty() && !readMoney(e->text())) {
-            state_.prompt->error(ui::currencyRefusal(e->text()));
+    for (QLineEdit* e : {txtChar, txtGrossCost, txtCharacterCost, txtHourlyCost, txtBalance}) {
+        if (const QString refusal = refusalOf(e, true); !refusal.isEmpty()) {
+            state_.prompt->error(refusal);
             e->setFocus();
             return false;
         }
-    }
-    if (!txtBalance->text().isEmpty() && !readMoney(txtBalance->text())) {
-        state_.prompt->error(ui::numericRefusal(txtBalance->text()));
-        txtBalance->setFocus();
-        return false;
     }
     try {
         qint64 self = 0;
@@ -827,9 +649,7 @@ void frmMainScreen::BeforeUpdate(data::Recordset& rs)
 void frmMainScreen::FillFields(data::Recordset& rs)
 {
     storeFields(rs);
-    const auto& s = state_.gClientCountSettings;
-    for (const auto& [column, flag] : kCountFlags) rs.setField(column, s.*flag);
-    rs.setField("FontValue", qint64(s.FontValue));
+    storeCountSettings(rs, state_.gClientCountSettings);
 }
 
 bool frmMainScreen::SaveFailed(const DbError& e)
@@ -1003,181 +823,6 @@ void frmMainScreen::cmdViewPayments_Click()
     state_.goToClient = app::GoToClient{state_.gClientIndex};
     if (canOpen(app::screens::GridPayment))
         state_.services->openScreen(app::screens::GridPayment, app::ClientPayments{clientName});
-}
-
-// ---------------------------------------------------------------- My Settings
-
-void frmMainScreen::enableApply()
-{
-    cmdApply->setEnabled(true);
-    cmdCancelMy->setEnabled(true);
-}
-
-void frmMainScreen::myBoxChanged(int column, const QString& text)
-{
-    if (filling_ || mode == Mode::Load) return;
-    if (!options_) {
-        enableApply();
-        return;
-    }
-    if (!text.isEmpty() && text != options_->value(BusinessDetails::columns()[column])) enableApply();
-}
-
-void frmMainScreen::FillOptionsTxtBoxes()
-{
-    if (!options_) return;
-    const Filling filling(*this);
-    // A text longer than its box shows its start.
-    for (int column = 0; column < myBoxes_.size(); ++column)
-        ui::setValueOf(myBoxes_[column], options_->value(BusinessDetails::columns()[column]), 0);
-}
-
-void frmMainScreen::taxChanged(const QString& text)
-{
-    if (filling_ || mode == Mode::Load || text.isEmpty()) return;
-    if (auto n = ui::readNumber(text)) {
-        if (*n != data::tolerantDecimal(state_.gTaxRate)) enableApply();
-        return;
-    }
-    state_.prompt->error("The value of '" + text + "' is not a valid numerical value.");
-    txtTax->setText("0");
-    focusLater(txtTax);
-}
-
-bool frmMainScreen::taxLostFocus()
-{
-    if (ui::readNumber(txtTax->text())) return true;
-    state_.prompt->error("A number must be entered into the Tax Rate Text Box.");
-    focusLater(txtTax);
-    return false;
-}
-
-void frmMainScreen::cmdApply_Click()
-{
-    // Nothing is stored while the tax rate is not a number.
-    const auto tax = ui::readNumber(txtTax->text());
-    if (!tax) {
-        state_.prompt->error("A number must be entered into the Tax Rate Text Box.");
-        focusLater(txtTax);
-        return;
-    }
-    auto& st = *state_.settings;
-    const QString section = data::keys::kProgramSection;
-    try {
-        BusinessDetails d;
-        for (QLineEdit* e : myBoxes_) d.values << e->text();
-        writeBusinessDetails(*state_.gDatabase, d, options_);
-        options_ = readBusinessDetails(*state_.gDatabase);
-    } catch (const DbError&) {
-    }
-    st.write(data::keys::kReports, section, "DefInvField1", cboInv1->currentText());
-    st.write(data::keys::kReports, section, "DefInvField2", cboInv2->currentText());
-    st.write(data::keys::kReports, section, "DefInvField3", cboInv3->currentText());
-    state_.gInvoiceNumberPart1 = st.read(data::keys::kReports, section, "DefInvField1", "Client Name");
-    state_.gInvoiceNumberPart2 = st.read(data::keys::kReports, section, "DefInvField2", "Phone");
-    state_.gInvoiceNumberFormat = st.read(data::keys::kReports, section, "DefInvField3", "Minimum of 5 Digits");
-    state_.gNetworking = chkNetworking->isChecked() ? "Disable" : "";
-    st.write(data::keys::kOptions, section, "Networking", state_.gNetworking);
-    // Stored as plain number text, exactly as typed, which every reader of the setting can parse.
-    state_.gTaxRate = tax->toPlainString();
-    st.write(data::keys::kOptions, section, "TaxRate", state_.gTaxRate);
-    st.write(data::keys::kWindowSizing, section, "Logo", lblFileName->text());
-    if (!pendingLogo_.isEmpty() && !lblFileName->text().isEmpty()) {
-        const QString folder = state_.programFolder + "/Logo";
-        QDir().mkpath(folder);
-        const QString destination = folder + "/" + lblFileName->text();
-        if (destination != pendingLogo_) {
-            QFile::remove(destination);
-            QFile::copy(pendingLogo_, destination);
-        }
-    }
-    pendingLogo_.clear();
-    st.sync();
-    cmdApply->setEnabled(false);
-    cmdCancelMy->setEnabled(false);
-}
-
-void frmMainScreen::cmdCancelMy_Click()
-{
-    cmdCancelMy->setEnabled(false);
-    cmdApply->setEnabled(false);
-    pendingLogo_.clear();
-    ShowStoredLogo(true);
-    FillOptionsTxtBoxes();
-    // What was chosen and not applied is dropped too, so a later Apply cannot
-    // store a cancelled rate or numbering.
-    showSettingsInForce();
-}
-
-QSize frmMainScreen::logoBoxTwips() const { return Image1->size() * 15; }
-
-void frmMainScreen::ReducePicture()
-{
-    const QSize now = logoBoxTwips();
-    const QSize fitted = reducePicture(now);
-    if (fitted == now) return;
-    Image1->resize(ui::tw(fitted.width()), ui::tw(fitted.height()));
-    Image1->setScaledContents(true);
-}
-
-bool frmMainScreen::loadLogoFile(const QString& path)
-{
-    QPixmap pm(path);
-    if (pm.isNull()) return false;
-    Image1->setScaledContents(false);
-    Image1->setPixmap(pm);
-    Image1->resize(pm.size());
-    return true;
-}
-
-void frmMainScreen::setLogoEmpty()
-{
-    Image1->clear();
-    Image1->setScaledContents(false);
-    Image1->resize(ui::tw(1440), ui::tw(1440));
-    Image1->show();
-}
-
-void frmMainScreen::ShowStoredLogo(bool clearNameWhenMissing)
-{
-    logoFileName_ = state_.settings->read(data::keys::kWindowSizing, data::keys::kProgramSection, "Logo", "");
-    const QString path = state_.programFolder + "/Logo/" + logoFileName_;
-    if (!logoFileName_.isEmpty() && QFileInfo(path).isFile()) {
-        Image1->hide();
-        if (loadLogoFile(path)) ReducePicture();
-        Image1->show();
-        lblFileName->setText(logoFileName_);
-        return;
-    }
-    setLogoEmpty();
-    if (clearNameWhenMissing) lblFileName->clear();
-}
-
-void frmMainScreen::cmdSelectLogo_Click()
-{
-    const QString path = state_.prompt->openFile("", state_.programFolder, logoFileFilter());
-    if (path.isEmpty()) return;
-    pendingLogo_ = path;
-    lblFileName->setText(QFileInfo(path).fileName());
-    if (!QFileInfo(path).isFile()) {
-        state_.prompt->error("Unable to Load File.", "Error Loading File");
-        return;
-    }
-    Image1->hide();
-    if (!loadLogoFile(path)) {
-        state_.prompt->error("Error Selecting File.");
-        return;
-    }
-    ReducePicture();
-    Image1->show();
-    enableApply();
-}
-
-void frmMainScreen::cmdClearLogo_Click()
-{
-    lblFileName->clear();
-    setLogoEmpty();
-    enableApply();
 }
 
 } // namespace clients

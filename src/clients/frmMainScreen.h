@@ -1,13 +1,15 @@
 #pragma once
 // The Main Screen: one child window with four tabs. "Run Invoice" and
 // "Check Document" belong to the counting side, which fills the two pages this
-// screen hands out; "Client Settings" is the record screen over Clients and
-// "My Settings" the user's own business details, numbering, tax rate,
-// networking switch and logo.
+// screen hands out (countingHost); "Client Settings" is the record screen over
+// Clients and "My Settings" (MySettingsTab) the user's own business details,
+// numbering, tax rate, networking switch and logo.
 #include "app/RecordScreen.h"
 #include "app/ReportPicker.h"
 #include "app/ScreenServices.h"
 #include "clients/ClientLogic.h"
+#include "clients/MySettingsTab.h"
+#include "counting/MainScreenAccess.h"
 
 #include <QString>
 #include <functional>
@@ -58,21 +60,19 @@ public:
     void keepShownRow() override { placeKept_ = shownIndex(); }
     void letGoOfDatabase() override;
     void takeDatabaseBack() override { LoadMyDB(); }
-    // The tab pages the counting side fills, and the tab strip.
+    // The tab pages the counting side fills.
     QWidget* runInvoiceTab() const { return tabRunInvoice; }
     QWidget* checkDocumentTab() const { return tabCheckDocument; }
-    // The "Bill To:" list of the Run Invoice tab, filled with the client names
-    // together with cboClientName.
-    void setBillToList(QComboBox* list);
+    // All the counting side is given of this screen: its pages, the "Bill To:"
+    // list it hands back to be filled with the client names together with
+    // cboClientName, and the clients recordset, the mode, the client shown
+    // and the business details as functions.
+    counting::MainScreenHost countingHost();
     // Moves the Clients recordset to the client and shows it (the "Bill To:"
     // pick). Returns false when the client is not in the recordset.
     bool ShowClient(qint64 index);
-    // The Clients recordset (its current row is the shown client) and the
-    // business details in force (the Options row as last read).
+    // The Clients recordset (its current row is the shown client).
     data::Recordset* clientsRecordset() const { return recordset(); }
-    const std::optional<BusinessDetails>& businessDetails() const { return options_; }
-    // The counting side keeps its own state here.
-    bool countCancelled = false;
 
     // Window events (coming to the front and leaving are the record screens' own).
     void Form_Unload();
@@ -82,9 +82,6 @@ public:
     void FillTxtBoxes() override;
     void ClearTxtBoxes() override;
     void LoadcboClient();
-    void FillOptionsTxtBoxes();
-    void ShowStoredLogo(bool clearNameWhenMissing);
-    void ReducePicture();
 
     // Handlers, named after their controls.
     void cmdAdd_Click() override;
@@ -99,14 +96,11 @@ public:
     void cmdViewPayments_Click();
     void cmdAddSettings_Click();
     void cboClientName_Click();
-    void cmdApply_Click();
-    void cmdCancelMy_Click();
-    void cmdSelectLogo_Click();
-    void cmdClearLogo_Click();
 
     // ---- Controls (object names as the program knows them) ----
     QTabWidget* SSTab1;
-    QWidget *tabRunInvoice, *tabCheckDocument, *tabClients, *tabMySettings;
+    QWidget *tabRunInvoice, *tabCheckDocument, *tabClients;
+    MySettingsTab* tabMySettings;
 
     QComboBox* cboClientName;
     QPushButton* cmdLookup;
@@ -120,20 +114,6 @@ public:
     QPushButton *cmdFindPrev, *cmdFindNext, *cmdAdd, *cmdSave, *cmdDelete, *cmdCancel, *cmdPrint, *cmdPrintPopup,
         *cmdGrid, *cmdHelp;
     app::ReportPicker* gridReports;
-
-    QLineEdit *txtMyName, *txtMyStreet, *txtMyCity, *txtMyState, *txtMyPostal, *txtMyPhone, *txtMyFax, *txtMyemail,
-        *txtWeb;
-    QComboBox *cboInv1, *cboInv2, *cboInv3;
-    QLabel *Image1, *lblFileName;
-    QPushButton *cmdSelectLogo, *cmdClearLogo;
-    QLineEdit* txtTax;
-    QCheckBox* chkNetworking;
-    QPushButton *cmdApply, *cmdCancelMy;
-
-    // The logo picked with Select Logo and not yet copied by Apply.
-    const QString& pendingLogo() const { return pendingLogo_; }
-    // Image1's size in twips (the picture box of the logo panel).
-    QSize logoBoxTwips() const;
 
 protected:
     void GridCommand() override { cmdGrid_Click(); }
@@ -166,28 +146,14 @@ private:
     void buildClientsTab();
     void bindClientFields();
     void neighboursOnly();
-    void buildMySettingsTab();
     void Form_Load();
+    // What a number box says of its text when it is left, or saved; empty when it takes it.
+    QString refusalOf(QLineEdit* box, bool saving) const;
     void leaveNumberBox(QLineEdit* box);
-    void enableApply();
-    void myBoxChanged(int column, const QString& text);
-    void taxChanged(const QString& text);
-    bool taxLostFocus();
-    void loadInvoiceNumberSettings();
-    // The numbering lists, tax rate and networking switch as the values in force.
-    void showSettingsInForce();
-    bool loadLogoFile(const QString& path);
-    void setLogoEmpty();
     void focusLater(QWidget* w);
 
-    // The My Information boxes, in the order of BusinessDetails::columns().
-    QList<QLineEdit*> myBoxes_;
-    std::optional<BusinessDetails> options_;
-    bool optionsOpen_ = false;
-    QComboBox* cboBilling_ = nullptr;
+    QComboBox* cboBilling_ = nullptr;   // "Bill To:" on the Run Invoice tab
     data::Currency shownBalance_;
-    QString pendingLogo_;
-    QString logoFileName_;
     bool unloaded_ = false;
     int lastTab_ = 0;
 };

@@ -7,6 +7,7 @@
 #include "counting/DocumentCount.h"
 #include "counting/DocumentList.h"
 #include "counting/InvoiceRun.h"
+#include "counting/MainScreenAccess.h"
 
 #include <QWidget>
 #include <functional>
@@ -26,23 +27,6 @@ class Recordset;
 }
 
 namespace counting {
-
-// What the counting tabs need of the Main Screen. Every member may be left
-// empty; the tab then does without it.
-struct MainScreenAccess {
-    // The Clients recordset; its current row is the client the run bills.
-    std::function<data::Recordset*()> clientsRecordset;
-    // Whether the Main Screen is in Add, Edit or Lookup.
-    std::function<bool()> editing;
-    // Shows the current client on the clients tab (FillTxtBoxes).
-    std::function<void()> showCurrentClient;
-    // The user's own business details; empty: read from the Options table.
-    std::function<std::optional<OwnDetails>()> ownDetails;
-    // A panel of the main window's status bar (0: progress texts, 1: the file count).
-    std::function<void(int panel, const QString& text)> statusText;
-    // Shows the invoice screen on the invoice just written, in Add mode.
-    std::function<void(qint64 invoiceIndex)> showNewInvoice;
-};
 
 class InvoiceRunTab : public QWidget {
     Q_OBJECT

@@ -1,7 +1,6 @@
 #include "counting/MainScreenTabs.h"
 
 #include "app/ScreenServices.h"
-#include "clients/frmMainScreen.h"
 #include "counting/InvoiceRunTab.h"
 #include "counting/WordCountTab.h"
 
@@ -32,44 +31,30 @@ private:
 
 } // namespace
 
-CountingTabs attachCountingTabs(clients::frmMainScreen& screen, app::AppState& state,
-                                std::function<void(qint64)> showNewInvoice)
+CountingTabs attachCountingTabs(MainScreenHost host, app::AppState& state, std::function<void(qint64)> showNewInvoice)
 {
     CountingTabs tabs;
-    tabs.state = new CountingState(&screen);
-    screen.installEventFilter(new CloseGuard(tabs.state, &screen));
+    tabs.state = new CountingState(host.screen);
+    host.screen->installEventFilter(new CloseGuard(tabs.state, host.screen));
 
     auto status = [&state](int panel, const QString& text) {
         if (state.services) state.services->setStatusText(panel + 1, text);
     };
-    MainScreenAccess access;
-    access.clientsRecordset = [&screen] { return screen.clientsRecordset(); };
-    access.editing = [&screen] {
-        return screen.mode == app::Mode::Edit || screen.mode == app::Mode::Add || screen.mode == app::Mode::Lookup;
-    };
-    access.showCurrentClient = [&screen] { screen.FillTxtBoxes(); };
-    access.ownDetails = [&screen]() -> std::optional<OwnDetails> {
-        const auto& d = screen.businessDetails();
-        if (!d) return std::nullopt;
-        OwnDetails own;
-        for (size_t i = 0; i < own.size() && int(i) < d->values.size(); ++i)
-            own[i] = d->values[int(i)].isEmpty() ? QString() : d->values[int(i)];
-        return own;
-    };
+    MainScreenAccess access = std::move(host.access);
     access.statusText = status;
     access.showNewInvoice = std::move(showNewInvoice);
 
-    tabs.invoiceTab = new InvoiceRunTab(state, *tabs.state, access, screen.runInvoiceTab());
-    tabs.wordCountTab = new WordCountTab(state, *tabs.state, screen.checkDocumentTab());
+    tabs.invoiceTab = new InvoiceRunTab(state, *tabs.state, access, host.runInvoicePage);
+    tabs.wordCountTab = new WordCountTab(state, *tabs.state, host.checkDocumentPage);
     tabs.wordCountTab->setStatusText([status](const QString& t) { status(0, t); });
-    for (QWidget* page : {screen.runInvoiceTab(), screen.checkDocumentTab()}) {
+    for (QWidget* page : {host.runInvoicePage, host.checkDocumentPage}) {
         if (page->layout()) continue;
         auto* layout = new QVBoxLayout(page);
         layout->setContentsMargins(0, 0, 0, 0);
     }
-    screen.runInvoiceTab()->layout()->addWidget(tabs.invoiceTab);
-    screen.checkDocumentTab()->layout()->addWidget(tabs.wordCountTab);
-    screen.setBillToList(tabs.invoiceTab->cboBilling);
+    host.runInvoicePage->layout()->addWidget(tabs.invoiceTab);
+    host.checkDocumentPage->layout()->addWidget(tabs.wordCountTab);
+    if (host.takeBillToList) host.takeBillToList(tabs.invoiceTab->cboBilling);
     // The tab opens on the documents of the folder list's starting folder.
     tabs.invoiceTab->Dir1_Change();
     return tabs;

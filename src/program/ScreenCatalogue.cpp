@@ -4,6 +4,7 @@
 #include "app/MainMDI.h"
 #include "calendar/CalendarScreens.h"
 #include "clients/ClientScreens.h"
+#include "counting/CountingScreens.h"
 #include "expenditures/GridExpenditures.h"
 #include "expenditures/frmExpenditures.h"
 #include "grids/GridScreens.h"
@@ -24,7 +25,8 @@ output::OutputServices& registerProgramScreens(MainMDI& mdi)
     // A command whose screen is not registered stays disabled.
     // The invoice layout, the label forms and e-mail, over the main window's report runner.
     output::OutputServices& output = output::registerOutputs(mdi);
-    clients::registerClientScreens(mdi);     // frmMainScreen, frmSettings, frmAddBilling
+    clients::registerClientScreens(mdi);     // frmMainScreen, frmPopupPayment, frmAddBilling
+    counting::registerCountingDialogs(mdi);  // frmSettings
     invoices::registerInvoiceScreens(mdi);   // frmInvoice, frmInvoiceArchive
     grids::registerGridScreens(mdi, output); // GridClients
     payments::registerPaymentLists(mdi, output);   // GridPayment, GridPaymentArch

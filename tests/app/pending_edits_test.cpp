@@ -160,7 +160,7 @@ TEST(OtherPendingChanges, AreDroppedWithoutAQuestion)
     const Kind kinds[] = {
         {"My Settings", app::screens::frmMainScreen,
          [](QWidget* w) {
-             auto* box = static_cast<clients::frmMainScreen*>(w)->txtMyName;
+             auto* box = static_cast<clients::frmMainScreen*>(w)->tabMySettings->txtMyName;
              box->setFocus(Qt::TabFocusReason);
              QTest::keyClicks(box, "Mine");
          },

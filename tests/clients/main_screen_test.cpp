@@ -758,11 +758,11 @@ TEST(MainScreen, TabOrderOfBothTabs)
         s->optHourly,     s->chkBlankLines, s->chkCountSpaces, s->txtBalance,     s->cmdPayment,    s->cmdViewPayments,
         s->cmdAddSettings};
     EXPECT_EQ(travelOrder(clients), clients);
-    const QList<QWidget*> mine = {s->txtMyName,    s->txtMyStreet,   s->txtMyCity,     s->txtMyState,
-                                  s->txtMyPostal,  s->txtMyPhone,    s->txtMyFax,      s->txtMyemail,
-                                  s->txtWeb,       s->txtTax,        s->chkNetworking, s->cboInv1,
-                                  s->cboInv2,      s->cboInv3,       s->cmdSelectLogo, s->cmdClearLogo,
-                                  s->cmdApply,     s->cmdCancelMy};
+    const QList<QWidget*> mine = {s->tabMySettings->txtMyName,    s->tabMySettings->txtMyStreet,   s->tabMySettings->txtMyCity,     s->tabMySettings->txtMyState,
+                                  s->tabMySettings->txtMyPostal,  s->tabMySettings->txtMyPhone,    s->tabMySettings->txtMyFax,      s->tabMySettings->txtMyemail,
+                                  s->tabMySettings->txtWeb,       s->tabMySettings->txtTax,        s->tabMySettings->chkNetworking, s->tabMySettings->cboInv1,
+                                  s->tabMySettings->cboInv2,      s->tabMySettings->cboInv3,       s->tabMySettings->cmdSelectLogo, s->tabMySettings->cmdClearLogo,
+                                  s->tabMySettings->cmdApply,     s->tabMySettings->cmdCancelMy};
     EXPECT_EQ(travelOrder(mine), mine);
     for (QWidget* c : mine) EXPECT_TRUE(s->tabMySettings->isAncestorOf(c)) << c->objectName().toStdString();
 }
@@ -835,32 +835,32 @@ TEST(MainScreen, MyInformationApplyChecksTheTaxRateFirst)
     auto a = env.workstation();
     Screen s(**a);
     s->SSTab1->setCurrentIndex(3);
-    EXPECT_EQ(s->cboInv1->currentText(), "Client Name");
-    EXPECT_EQ(s->cboInv2->currentText(), "Phone");
-    EXPECT_EQ(s->cboInv3->currentText(), "Minimum of 5 Digits");
+    EXPECT_EQ(s->tabMySettings->cboInv1->currentText(), "Client Name");
+    EXPECT_EQ(s->tabMySettings->cboInv2->currentText(), "Phone");
+    EXPECT_EQ(s->tabMySettings->cboInv3->currentText(), "Minimum of 5 Digits");
     EXPECT_EQ(a->state.gInvoiceNumberFormat, "Minimum of 5 Digits");
-    EXPECT_FALSE(s->cmdApply->isEnabled());
+    EXPECT_FALSE(s->tabMySettings->cmdApply->isEnabled());
 
-    QTest::keyClicks(s->txtMyName, "Ann's Typing");
-    EXPECT_TRUE(s->cmdApply->isEnabled());
+    QTest::keyClicks(s->tabMySettings->txtMyName, "Ann's Typing");
+    EXPECT_TRUE(s->tabMySettings->cmdApply->isEnabled());
     // A letter after a digit: the message quotes both and the box shows 0.
-    retype(s->txtTax, "5x");
+    retype(s->tabMySettings->txtTax, "5x");
     EXPECT_EQ(a->prompt->lastText(), "The value of '5x' is not a valid numerical value.");
-    EXPECT_EQ(s->txtTax->text(), "0");
+    EXPECT_EQ(s->tabMySettings->txtTax->text(), "0");
 
     // An empty rate is refused at Apply and nothing is stored.
-    s->txtTax->clear();
-    QTest::mouseClick(s->cmdApply, Qt::LeftButton);
+    s->tabMySettings->txtTax->clear();
+    QTest::mouseClick(s->tabMySettings->cmdApply, Qt::LeftButton);
     EXPECT_EQ(a->prompt->lastText(), "A number must be entered into the Tax Rate Text Box.");
     EXPECT_EQ(a->state.gDatabase->scalar("SELECT count(*) FROM Options").toInt(), 0);
     EXPECT_FALSE(a->settings->exists("Options", "Dictalyne", "TaxRate"));
-    EXPECT_TRUE(s->cmdApply->isEnabled());
+    EXPECT_TRUE(s->tabMySettings->cmdApply->isEnabled());
 
-    QTest::keyClicks(s->txtTax, "7.5");
-    s->cboInv1->setCurrentIndex(0);
-    QTest::mouseClick(s->chkNetworking, Qt::LeftButton);
-    QTest::mouseClick(s->cmdApply, Qt::LeftButton);
-    EXPECT_FALSE(s->cmdApply->isEnabled());
+    QTest::keyClicks(s->tabMySettings->txtTax, "7.5");
+    s->tabMySettings->cboInv1->setCurrentIndex(0);
+    QTest::mouseClick(s->tabMySettings->chkNetworking, Qt::LeftButton);
+    QTest::mouseClick(s->tabMySettings->cmdApply, Qt::LeftButton);
+    EXPECT_FALSE(s->tabMySettings->cmdApply->isEnabled());
     EXPECT_EQ(a->state.gDatabase->scalar("SELECT Name FROM Options").toString(), "Ann's Typing");
     EXPECT_EQ(a->settings->read("Options", "Dictalyne", "TaxRate"), "7.5");
     EXPECT_EQ(a->state.gTaxRate, "7.5");
@@ -870,10 +870,30 @@ TEST(MainScreen, MyInformationApplyChecksTheTaxRateFirst)
     EXPECT_EQ(a->state.gInvoiceNumberPart1, "");
 
     // Cancel shows the stored details again.
-    QTest::keyClicks(s->txtMyCity, "Leeds");
-    QTest::mouseClick(s->cmdCancelMy, Qt::LeftButton);
-    EXPECT_EQ(s->txtMyCity->text(), "");
-    EXPECT_FALSE(s->cmdApply->isEnabled());
+    QTest::keyClicks(s->tabMySettings->txtMyCity, "Leeds");
+    QTest::mouseClick(s->tabMySettings->cmdCancelMy, Qt::LeftButton);
+    EXPECT_EQ(s->tabMySettings->txtMyCity->text(), "");
+    EXPECT_FALSE(s->tabMySettings->cmdApply->isEnabled());
+}
+
+// Business details that cannot be written are reported, and nothing of My
+// Settings is stored: the typed values stay for another Apply.
+TEST(MainScreen, MySettingsThatCannotBeWrittenAreReportedAndNothingIsStored)
+{
+    TestEnv env;
+    auto a = env.workstation();
+    Screen s(**a);
+    s->SSTab1->setCurrentIndex(3);
+    MySettingsTab& my = *s->tabMySettings;
+    QTest::keyClicks(my.txtMyName, "Ann's Typing");
+    retype(my.txtTax, "7.5");
+    a->state.gDatabase->execute("DROP TABLE Options");
+    QTest::mouseClick(my.cmdApply, Qt::LeftButton);
+    EXPECT_TRUE(a->prompt->lastText().startsWith("An Error has been encountered.")) << a->prompt->lastText().toStdString();
+    EXPECT_TRUE(my.cmdApply->isEnabled());
+    EXPECT_EQ(my.txtMyName->text(), "Ann's Typing");
+    EXPECT_FALSE(a->settings->exists("Options", "Dictalyne", "TaxRate"));
+    EXPECT_NE(a->state.gTaxRate, "7.5");
 }
 
 // The My Settings boxes: Enter moves on and changes nothing; typing, or the
@@ -886,24 +906,24 @@ TEST(MainScreen, MySettingsKeysAndLeavingRules)
     addClient(**a, "Ann");
     Screen s(**a);
     s->SSTab1->setCurrentIndex(3);
-    for (QLineEdit* box : {s->txtMyName, s->txtWeb, s->txtTax}) {
+    for (QLineEdit* box : {s->tabMySettings->txtMyName, s->tabMySettings->txtWeb, s->tabMySettings->txtTax}) {
         QTest::keyClick(box, Qt::Key_Return);
         QTest::keyClick(box, Qt::Key_Enter);
         QTest::keyClick(box, Qt::Key_Tab);
         QTest::keyClick(box, Qt::Key_C, Qt::ControlModifier);
-        EXPECT_FALSE(s->cmdApply->isEnabled()) << box->objectName().toStdString();
+        EXPECT_FALSE(s->tabMySettings->cmdApply->isEnabled()) << box->objectName().toStdString();
     }
-    EXPECT_EQ(s->txtMyName->text(), "");
-    QTest::keyClick(s->txtMyState, Qt::Key_Delete);
-    EXPECT_TRUE(s->cmdApply->isEnabled());
-    EXPECT_TRUE(s->cmdCancelMy->isEnabled());
-    QTest::mouseClick(s->cmdCancelMy, Qt::LeftButton);
-    EXPECT_FALSE(s->cmdApply->isEnabled());
-    QTest::keyClick(s->txtMyFax, Qt::Key_5);
-    EXPECT_TRUE(s->cmdApply->isEnabled());
+    EXPECT_EQ(s->tabMySettings->txtMyName->text(), "");
+    QTest::keyClick(s->tabMySettings->txtMyState, Qt::Key_Delete);
+    EXPECT_TRUE(s->tabMySettings->cmdApply->isEnabled());
+    EXPECT_TRUE(s->tabMySettings->cmdCancelMy->isEnabled());
+    QTest::mouseClick(s->tabMySettings->cmdCancelMy, Qt::LeftButton);
+    EXPECT_FALSE(s->tabMySettings->cmdApply->isEnabled());
+    QTest::keyClick(s->tabMySettings->txtMyFax, Qt::Key_5);
+    EXPECT_TRUE(s->tabMySettings->cmdApply->isEnabled());
 
-    s->txtTax->clear();
-    leave(s->txtTax);
+    s->tabMySettings->txtTax->clear();
+    leave(s->tabMySettings->txtTax);
     EXPECT_EQ(a->prompt->lastText(), "A number must be entered into the Tax Rate Text Box.");
 
     s->SSTab1->setCurrentIndex(2);
@@ -923,16 +943,16 @@ TEST(MainScreen, TaxRateInEveryRegion)
         {
             Screen s(**a);
             s->SSTab1->setCurrentIndex(3);
-            retype(s->txtTax, typedAmount("100.0001", region.locale));
+            retype(s->tabMySettings->txtTax, typedAmount("100.0001", region.locale));
             EXPECT_TRUE(a->prompt->shown.empty()) << a->prompt->lastText().toStdString();
-            QTest::mouseClick(s->cmdApply, Qt::LeftButton);
+            QTest::mouseClick(s->tabMySettings->cmdApply, Qt::LeftButton);
             EXPECT_TRUE(a->prompt->shown.empty()) << a->prompt->lastText().toStdString();
             EXPECT_EQ(a->settings->read("Options", "Dictalyne", "TaxRate"), "100.0001");
             EXPECT_EQ(a->state.gTaxRate, "100.0001");
         }
         Screen again(**a);
         again->SSTab1->setCurrentIndex(3);
-        EXPECT_EQ(again->txtTax->text(), typedAmount("100.0001", region.locale));
+        EXPECT_EQ(again->tabMySettings->txtTax->text(), typedAmount("100.0001", region.locale));
     });
 }
 
@@ -946,16 +966,16 @@ TEST(MainScreen, LogoIsFittedAndCopiedIntoTheLogoFolderOnApply)
     ASSERT_TRUE(img.save(picture));
     Screen s(**a);
     a->prompt->files.push_back(picture);
-    QTest::mouseClick(s->cmdSelectLogo, Qt::LeftButton);
-    EXPECT_EQ(s->lblFileName->text(), "wide.png");
-    EXPECT_EQ(s->logoBoxTwips(), QSize(1440, 945));
-    EXPECT_TRUE(s->cmdApply->isEnabled());
-    QTest::mouseClick(s->cmdApply, Qt::LeftButton);
+    QTest::mouseClick(s->tabMySettings->cmdSelectLogo, Qt::LeftButton);
+    EXPECT_EQ(s->tabMySettings->lblFileName->text(), "wide.png");
+    EXPECT_EQ(s->tabMySettings->logoBoxTwips(), QSize(1440, 945));
+    EXPECT_TRUE(s->tabMySettings->cmdApply->isEnabled());
+    QTest::mouseClick(s->tabMySettings->cmdApply, Qt::LeftButton);
     EXPECT_TRUE(QFile::exists(env.folder() + "/Logo/wide.png"));
     EXPECT_EQ(a->settings->read("WindowSizing", "Dictalyne", "Logo"), "wide.png");
 
-    QTest::mouseClick(s->cmdClearLogo, Qt::LeftButton);
-    QTest::mouseClick(s->cmdApply, Qt::LeftButton);
+    QTest::mouseClick(s->tabMySettings->cmdClearLogo, Qt::LeftButton);
+    QTest::mouseClick(s->tabMySettings->cmdApply, Qt::LeftButton);
     EXPECT_EQ(a->settings->read("WindowSizing", "Dictalyne", "Logo", "x"), "");
     EXPECT_TRUE(QFile::exists(env.folder() + "/Logo/wide.png"));
 }

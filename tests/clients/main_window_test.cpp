@@ -171,31 +171,31 @@ TEST(MainScreenInMainWindow, MySettingsCancelShowsTheValuesInForce)
     ASSERT_NE(w.s, nullptr);
     auto* s = w.s;
     s->SSTab1->setCurrentIndex(3);
-    QTest::keyClicks(s->txtMyName, "Me");
-    s->txtTax->selectAll();
-    QTest::keyClicks(s->txtTax, "7.5");
-    QTest::mouseClick(s->cmdApply, Qt::LeftButton);
+    QTest::keyClicks(s->tabMySettings->txtMyName, "Me");
+    s->tabMySettings->txtTax->selectAll();
+    QTest::keyClicks(s->tabMySettings->txtTax, "7.5");
+    QTest::mouseClick(s->tabMySettings->cmdApply, Qt::LeftButton);
     ASSERT_EQ(w.ws->state.gTaxRate, "7.5");
 
     // Changes typed and chosen, then cancelled.
-    s->txtTax->selectAll();
-    QTest::keyClick(s->txtTax, Qt::Key_Delete);
-    QTest::keyClicks(s->txtTax, "0");
-    QTest::mouseClick(s->chkNetworking, Qt::LeftButton);
-    s->cboInv3->setCurrentIndex(s->cboInv3->count() - 1);
-    QTest::keyClicks(s->txtMyName, " Typed");
-    ASSERT_TRUE(s->cmdCancelMy->isEnabled());
+    s->tabMySettings->txtTax->selectAll();
+    QTest::keyClick(s->tabMySettings->txtTax, Qt::Key_Delete);
+    QTest::keyClicks(s->tabMySettings->txtTax, "0");
+    QTest::mouseClick(s->tabMySettings->chkNetworking, Qt::LeftButton);
+    s->tabMySettings->cboInv3->setCurrentIndex(s->tabMySettings->cboInv3->count() - 1);
+    QTest::keyClicks(s->tabMySettings->txtMyName, " Typed");
+    ASSERT_TRUE(s->tabMySettings->cmdCancelMy->isEnabled());
 
-    QTest::mouseClick(s->cmdCancelMy, Qt::LeftButton);
-    EXPECT_EQ(s->txtTax->text(), "7.5");
-    EXPECT_FALSE(s->chkNetworking->isChecked());
-    EXPECT_EQ(s->cboInv3->currentText(), w.ws->state.gInvoiceNumberFormat);
-    EXPECT_EQ(s->txtMyName->text(), "Me");
-    EXPECT_FALSE(s->cmdApply->isEnabled());
+    QTest::mouseClick(s->tabMySettings->cmdCancelMy, Qt::LeftButton);
+    EXPECT_EQ(s->tabMySettings->txtTax->text(), "7.5");
+    EXPECT_FALSE(s->tabMySettings->chkNetworking->isChecked());
+    EXPECT_EQ(s->tabMySettings->cboInv3->currentText(), w.ws->state.gInvoiceNumberFormat);
+    EXPECT_EQ(s->tabMySettings->txtMyName->text(), "Me");
+    EXPECT_FALSE(s->tabMySettings->cmdApply->isEnabled());
 
     // A later Apply stores what is shown, not what was cancelled.
-    QTest::keyClicks(s->txtMyCity, "Leeds");
-    QTest::mouseClick(s->cmdApply, Qt::LeftButton);
+    QTest::keyClicks(s->tabMySettings->txtMyCity, "Leeds");
+    QTest::mouseClick(s->tabMySettings->cmdApply, Qt::LeftButton);
     EXPECT_EQ(w.ws->settings->read("Options", "Dictalyne", "TaxRate"), "7.5");
     EXPECT_EQ(w.ws->state.gNetworking, "");
 }
@@ -551,4 +551,30 @@ TEST(MainScreenComingToTheFront, AnotherTopLevelWindowKeepsTheEdit)
     EXPECT_EQ(s->mode, app::Mode::Edit);
     EXPECT_EQ(s->cboClientName->currentText(), "Bob");
     EXPECT_EQ(s->txtCity->text(), "x");
+}
+
+// Additional Settings opens the counting settings of the shown client over
+// the Main Screen, in the whole program.
+TEST(MainScreenInMainWindow, AdditionalSettingsOpensTheCountSettingsOfTheShownClient)
+{
+    testing_support::ProgramWindow p({"INSERT INTO Clients ([Client Name], [Billing Method]) VALUES ('Ann', 'Gross'), "
+                                      "('Bob', 'Gross')"});
+    auto* s = qobject_cast<clients::frmMainScreen*>(p.mdi->screen(app::screens::frmMainScreen));
+    ASSERT_NE(s, nullptr);
+    p.mdi->openScreen(app::screens::frmMainScreen, app::MainScreenTab{2});
+    QTest::mouseClick(s->cmdFindNext, Qt::LeftButton);
+    ASSERT_EQ(s->cboClientName->currentText(), "Bob");
+    QString shown;
+    QWidget* over = nullptr;
+    p.mdi->showModal = [&](QDialog& d) {
+        shown = QString(d.metaObject()->className()) + " " + d.windowTitle();
+        over = d.parentWidget();
+        d.reject();
+    };
+    ASSERT_TRUE(s->cmdAddSettings->isEnabled());
+    QTest::mouseClick(s->cmdAddSettings, Qt::LeftButton);
+    EXPECT_EQ(shown.toStdString(), "counting::frmSettings Additional Settings");
+    EXPECT_EQ(over, s);
+    EXPECT_EQ(p.ws->state.gClientIndex,
+              p.ws->state.gDatabase->scalar("SELECT [Index] FROM Clients WHERE [Client Name] = 'Bob'").toLongLong());
 }

@@ -27,7 +27,7 @@ TEST(MainScreenTabs, PlugIntoTheMainScreen)
 
     clients::frmMainScreen screen(st);
     std::vector<qint64> shown;
-    const CountingTabs tabs = attachCountingTabs(screen, st, [&shown](qint64 i) { shown.push_back(i); });
+    const CountingTabs tabs = attachCountingTabs(screen.countingHost(), st, [&shown](qint64 i) { shown.push_back(i); });
     ASSERT_TRUE(tabs.invoiceTab && tabs.wordCountTab && tabs.state);
     EXPECT_TRUE(screen.runInvoiceTab()->isAncestorOf(tabs.invoiceTab));
     EXPECT_TRUE(screen.checkDocumentTab()->isAncestorOf(tabs.wordCountTab));

@@ -274,11 +274,11 @@ TEST(UntouchedColumns, SettingsPanelsWriteOnlyWhatWasChanged)
     auto screen = clientScreen(a.state);
     auto& s = *screen;
     b.state.gDatabase->execute("UPDATE Options SET Fax = '555 0777'");
-    s.txtMyCity->setFocus();
-    s.txtMyCity->selectAll();
-    QTest::keyClicks(s.txtMyCity, "Leeds");
-    ASSERT_TRUE(s.cmdApply->isEnabled());
-    s.cmdApply->click();
+    s.tabMySettings->txtMyCity->setFocus();
+    s.tabMySettings->txtMyCity->selectAll();
+    QTest::keyClicks(s.tabMySettings->txtMyCity, "Leeds");
+    ASSERT_TRUE(s.tabMySettings->cmdApply->isEnabled());
+    s.tabMySettings->cmdApply->click();
     EXPECT_EQ(db.scalar("SELECT City FROM Options").toString().toStdString(), "Leeds");
     EXPECT_EQ(db.scalar("SELECT Fax FROM Options").toString().toStdString(), "555 0777");
 }
