@@ -152,19 +152,21 @@ void frmExpenditures::buildControls()
     }
 
     using namespace app;
+    // The narrow single-mark arrows give Close and Cancel the room for their
+    // captions in the screen's own font; the row keeps its order and gaps.
     std::vector<Command> commands = {
-        {"cmdFindPrev", "<", 120, 5160, 495, 495, Qt::Key_V, Anytime, BrowsingRows, [this] { cmdFindPrev_Click(); }, {}, "Previous record"},
-        {"cmdFindNext", ">", 660, 5160, 495, 495, Qt::Key_X, Anytime, BrowsingRows, [this] { cmdFindNext_Click(); }, {}, "Next record"},
-        {"cmdSave", "Save", 1200, 5160, 735, 495, Qt::Key_S, Adding | Editing | LookingUp, Anytime, [this] { cmdSave_Click(); }, {}, "Save"},
-        {"cmdAdd", "Add", 1200, 5160, 735, 495, Qt::Key_A, Browsing, Anytime, [this] { cmdAdd_Click(); }, {}, "Add"},
-        {"cmdDelete", "Delete", 1980, 5160, 735, 495, Qt::Key_D, Anytime, BrowsingRows, [this] { cmdDelete_Click(); }, {}, "Delete"},
-        {"cmdArchive", "Archive", 2760, 5160, 735, 495, Qt::Key_R, Anytime, BrowsingRows, [this] { cmdArchive_Click(); }, {}, "Move to the archive"},
-        {"cmdGrid", "List", 3540, 5160, 735, 495, Qt::Key_G, Anytime, Browsing, [this] { showGrid(); }, {}, "Open the list"},
-        {"cmdPrint", "Print", 4680, 5160, 975, 495, Qt::Key_T, Anytime, BrowsingRows, [this] { cmdPrint_Click(); }},
-        {"cmdPrintPopup", "^", 5640, 5160, 255, 495, 0, Anytime, Anytime, {}, {}, "Choose the report"},   // the report list's
-        {"cmdHelp", "Help", 5940, 5160, 420, 495, Qt::Key_H, Anytime, Anytime, [this] { HelpCommand(); }, {}, "Help"},
-        {"cmdClose", "Close", 6405, 5160, 450, 495, Qt::Key_C, Browsing, Anytime, [this] { close(); }, {}, "Close"},
-        {"cmdCancel", "Cancel", 6405, 5160, 450, 495, Qt::Key_N, Changing, Anytime, [this] { cmdCancel_Click(); }, {}, "Cancel"},
+        {"cmdFindPrev", "<", 120, 5160, 375, 495, Qt::Key_V, Anytime, BrowsingRows, [this] { cmdFindPrev_Click(); }, {}, "Previous record"},
+        {"cmdFindNext", ">", 540, 5160, 375, 495, Qt::Key_X, Anytime, BrowsingRows, [this] { cmdFindNext_Click(); }, {}, "Next record"},
+        {"cmdSave", "Save", 960, 5160, 735, 495, Qt::Key_S, Adding | Editing | LookingUp, Anytime, [this] { cmdSave_Click(); }, {}, "Save"},
+        {"cmdAdd", "Add", 960, 5160, 735, 495, Qt::Key_A, Browsing, Anytime, [this] { cmdAdd_Click(); }, {}, "Add"},
+        {"cmdDelete", "Delete", 1740, 5160, 735, 495, Qt::Key_D, Anytime, BrowsingRows, [this] { cmdDelete_Click(); }, {}, "Delete"},
+        {"cmdArchive", "Archive", 2520, 5160, 735, 495, Qt::Key_R, Anytime, BrowsingRows, [this] { cmdArchive_Click(); }, {}, "Move to the archive"},
+        {"cmdGrid", "List", 3300, 5160, 735, 495, Qt::Key_G, Anytime, Browsing, [this] { showGrid(); }, {}, "Open the list"},
+        {"cmdPrint", "Print", 4440, 5160, 975, 495, Qt::Key_T, Anytime, BrowsingRows, [this] { cmdPrint_Click(); }},
+        {"cmdPrintPopup", "^", 5400, 5160, 255, 495, 0, Anytime, Anytime, {}, {}, "Choose the report"},   // the report list's
+        {"cmdHelp", "Help", 5700, 5160, 420, 495, Qt::Key_H, Anytime, Anytime, [this] { HelpCommand(); }, {}, "Help"},
+        {"cmdClose", "Close", 6165, 5160, 780, 495, Qt::Key_C, Browsing, Anytime, [this] { close(); }, {}, "Close"},
+        {"cmdCancel", "Cancel", 6165, 5160, 780, 495, Qt::Key_N, Changing, Anytime, [this] { cmdCancel_Click(); }, {}, "Cancel"},
         {"cmdLookup", "", 0, 0, 0, 0, 0, LookingUp | LookingUpHeld, Anytime, [this] { cmdLookup_Click(); }},   // laid out above
     };
     // The archive adds nothing and moves nothing to an archive.
@@ -191,7 +193,7 @@ void frmExpenditures::buildControls()
     placeStatusLabels(ui::twipRect(4800, 75, 1815, 405), ui::twipRect(4875, 165, 1815, 375));
     lblStatus()->raise();
 
-    gridReports = new app::ReportPicker(state_, {config_.reportKey, {config_.builtInReport}, config_.reportFolder, 3000},
+    gridReports = new app::ReportPicker(state_, {config_.reportKey, {config_.builtInReport}, config_.reportFolder, 2760},
                                         cmdPrint, cmdPrintPopup, this);
     gridReports->setStyleSheet("selection-background-color: rgb(192, 255, 192); selection-color: black;");
 

@@ -199,8 +199,8 @@ TEST(ClippedTexts, CalendarsShowWholeWeekdayNames)
     }
 }
 
-// Every command button of the record screens shows its caption whole, the
-// expenditure screen's narrow Cancel among them.
+// Every command button of the record screens shows its caption whole in its
+// screen's font, the expenditure screen's Close and Cancel among them.
 TEST(ClippedTexts, RecordScreenButtonsShowTheirCaptionsWhole)
 {
     Desk d;
@@ -214,6 +214,9 @@ TEST(ClippedTexts, RecordScreenButtonsShowTheirCaptionsWhole)
             const QString caption = QString(b->text()).remove(QRegularExpression("&(?!&)"));
             const int frame = b->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, b);
             EXPECT_LE(QFontMetrics(b->font()).horizontalAdvance(caption), b->width() - 2 * frame)
+                << b->objectName().toStdString() << " \"" << caption.toStdString() << '"';
+            // Whole in the screen's own font, not in one shrunk to fit.
+            EXPECT_GE(b->font().pointSizeF(), w->font().pointSizeF())
                 << b->objectName().toStdString() << " \"" << caption.toStdString() << '"';
         }
     }
