@@ -9,6 +9,7 @@
 #include "grids/ListView.h"
 #include "program/ScreenCatalogue.h"
 #include "ui/DisplayText.h"
+#include "support/Pictures.h"
 
 #include <QAction>
 #include <QApplication>
@@ -291,11 +292,10 @@ TEST_F(AccountScreen, PrintoutRowsAndGoTo)
     EXPECT_FALSE(one->state.gPrintCancel);   // the next printout is not cancelled
     one->services->cancelAfterFirst = false;
     EXPECT_EQ(s->txtBalance->text(), ui::moneyText(cur("100")));
-    QDir().mkpath("/tmp/dictalyne-shots");
-    s->grab().save("/tmp/dictalyne-shots/accounts.png");
+    testing_support::keepPicture(*s, "accounts.png");
     {
         frmPopupAccount p(file(), "Checking", s->txtBalance->text());
-        p.grab().save("/tmp/dictalyne-shots/account-status.png");
+        testing_support::keepPicture(p, "account-status.png");
     }
     EXPECT_EQ(summaryPages(120, SummaryLayout::portrait()).size(), 3u);
 

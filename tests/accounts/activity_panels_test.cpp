@@ -3,6 +3,7 @@
 // set of expenditures, and choosing, moving and keeping its columns.
 #include "AccountScreenFixture.h"
 #include "grids/SortSearch.h"
+#include "support/Pictures.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -72,11 +73,7 @@ struct ActivityPanels : AccountScreen {
         p.txtValue->setText(value);
         p.cmdSearch->click();
     }
-    static void shot(QWidget* w, const QString& name)
-    {
-        QDir().mkpath("/tmp/dictalyne-shots");
-        w->grab().save("/tmp/dictalyne-shots/" + name);
-    }
+    static void shot(QWidget* w, const QString& name) { testing_support::keepPicture(*w, name); }
 };
 
 const QStringList kNewestFirst{"Train", "Paper", "Pens", "Ink", "Lunch"};

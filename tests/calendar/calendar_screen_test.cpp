@@ -9,6 +9,7 @@
 #include "output/frmPrintPopup.h"
 #include "platform/help/Help.h"
 #include "support/TestEnv.h"
+#include "support/Pictures.h"
 
 #include <QAction>
 #include <QFontMetrics>
@@ -94,12 +95,7 @@ struct CalendarScreen : ::testing::Test {
         db.execute("INSERT INTO Routines (Event, Time, Duration, Days, Exclusions) VALUES (?, ?, ?, ?, ?)",
                    {event, time, duration, days, exclusions});
     }
-    static void shot(QWidget* w, const QString& name)
-    {
-        const QString dir = QDir::tempPath() + "/dictalyne-shots";
-        QDir().mkpath(dir);
-        w->grab().save(dir + "/" + name + ".png");
-    }
+    static void shot(QWidget* w, const QString& name) { testing_support::keepPicture(*w, name + ".png"); }
 };
 
 } // namespace
@@ -308,8 +304,8 @@ TEST_F(CalendarScreen, ViewsWithRoutinesAndPrinting)
                                    "\n\n08:00 AM - 08:30 AM  Dentist\n"));
     EXPECT_TRUE(printed.endsWith("\n\n\nNotes: " + shortDateText(day) + ": Bring the forms"));
     EXPECT_TRUE(QFileInfo::exists(pdf));
-    QProcess::execute("pdftoppm", {"-png", "-r", "50", "-singlefile", pdf,
-                                   QDir::tempPath() + "/dictalyne-shots/calendar-printout"});
+    if (const QString folder = testing_support::picturesFolder(); !folder.isEmpty())
+        QProcess::execute("pdftoppm", {"-png", "-r", "50", "-singlefile", pdf, folder + "/calendar-printout"});
 }
 
 TEST_F(CalendarScreen, ARefusedSaveKeepsTheTextAndClosingAsksFirst)

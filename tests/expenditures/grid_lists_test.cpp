@@ -10,6 +10,7 @@
 #include "app/frmWelcome.h"
 #include "expenditures/GridExpenditures.h"
 #include "expenditures/frmExpenditures.h"
+#include "support/Pictures.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -271,8 +272,7 @@ TEST_F(InTheMainWindow, TheArchivedListDeletesWithoutTouchingBalances)
     QTest::keyClick(list->txtCaption, Qt::Key_R, Qt::AltModifier);
     EXPECT_TRUE(prompt.texts().isEmpty());
 
-    QDir().mkpath("/tmp/dictalyne-shots");
-    list->grab().save("/tmp/dictalyne-shots/archived-expenditures.png");
+    testing_support::keepPicture(*list, "archived-expenditures.png");
 }
 
 // Printing the ticked rows: each list with its own layout and table.
@@ -315,8 +315,7 @@ TEST_F(InTheMainWindow, PrintRunsEachListsLayoutForTheTickedRows)
         EXPECT_EQ(prompt.texts(), QStringList{"Error Printing Report."});
         list.gridReports_Click(0);
         if (!c.archived) {
-            QDir().mkpath("/tmp/dictalyne-shots");
-            list.grab().save("/tmp/dictalyne-shots/expenditures.png");
+            testing_support::keepPicture(list, "expenditures.png");
         }
         list.cmdClose_Click();
     }

@@ -7,6 +7,7 @@
 #include "grids/ProgramListServices.h"
 #include "platform/help/Help.h"
 #include "support/TestEnv.h"
+#include "support/Pictures.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -180,5 +181,5 @@ TEST(ClientsListInTheMainWindow, TheLegendShowsTheGreyBoxWithItsExclamationMark)
     bool dark = false;
     for (int y = 0; y < img.height(); ++y) dark = dark || qGray(img.pixel(img.width() / 2, y)) < 60;
     EXPECT_TRUE(dark);
-    if (const QByteArray out = qgetenv("DICTALYNE_SHOTS"); !out.isEmpty()) list->grab().save(QString(out) + "/list-legend.png");
+    testing_support::keepPicture(*list, "list-legend.png");
 }

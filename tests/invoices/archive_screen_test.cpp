@@ -8,6 +8,7 @@
 #include "invoices/frmInvoice.h"
 #include "platform/help/Help.h"
 #include "program/ScreenCatalogue.h"
+#include "support/Pictures.h"
 #include "support/Regions.h"
 #include "ui/DisplayText.h"
 #include "ui/Twips.h"
@@ -159,12 +160,7 @@ struct ArchiveScreen : testing::Test {
         return cells.join("|");
     }
     static QString lockLabel(frmInvoice& s) { return s.lblStatus()->isVisible() ? s.lblStatus()->text() : QString(); }
-    void shoot(QWidget& w, const QString& name)
-    {
-        const QString dir = QString(DICTALYNE_BIN_DIR) + "/screenshots";
-        QDir().mkpath(dir);
-        w.grab().save(dir + "/" + name + ".png");
-    }
+    void shoot(QWidget& w, const QString& name) { testing_support::keepPicture(w, name + ".png"); }
 };
 
 } // namespace

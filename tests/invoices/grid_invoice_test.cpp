@@ -22,6 +22,7 @@
 #include <QRegularExpression>
 #include <QTableWidget>
 #include <QTest>
+#include "support/Pictures.h"
 #include <gtest/gtest.h>
 
 using namespace invoices;
@@ -98,12 +99,7 @@ struct InvoicesList : testing::Test {
                                                     r[4].toString());
         return out;
     }
-    void shoot(QWidget& w, const QString& name)
-    {
-        const QString dir = QString(DICTALYNE_BIN_DIR) + "/screenshots";
-        QDir().mkpath(dir);
-        w.grab().save(dir + "/" + name + ".png");
-    }
+    void shoot(QWidget& w, const QString& name) { testing_support::keepPicture(w, name + ".png"); }
 };
 
 } // namespace

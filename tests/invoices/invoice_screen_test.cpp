@@ -5,6 +5,7 @@
 #include "data/AmountLimit.h"
 #include "invoices/frmInvoice.h"
 #include "platform/help/Help.h"
+#include "support/Pictures.h"
 #include "support/Regions.h"
 
 #include <QFileInfo>
@@ -354,8 +355,7 @@ TEST_F(InvoiceScreen, Screenshot)
 {
     auto s = open(*alpha);
     s->resize(ui::tw(9675), ui::tw(7400));
-    const QString path = QString(DICTALYNE_BIN_DIR) + "/../frmInvoice.png";
-    ASSERT_TRUE(s->grab().save(path));
+    ASSERT_TRUE(testing_support::keepPicture(*s, "frmInvoice.png"));
 }
 
 // Each caption of the two information frames ends short of the box to its

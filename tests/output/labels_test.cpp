@@ -7,6 +7,7 @@
 #include "platform/reports/ReportRunner.h"
 #include "support/TestEnv.h"
 #include "OutputTestSupport.h"
+#include "support/Pictures.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -284,11 +285,10 @@ TEST_F(LabelDialogs, Screenshot)
     d.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
     d.Box_Click(0, 4);
-    const QString path = QString(DICTALYNE_BIN_DIR) + "/../frmMailLblClient.png";
-    EXPECT_TRUE(d.grab().save(path));
+    EXPECT_TRUE(testing_support::keepPicture(d, "frmMailLblClient.png"));
     frmMailingLabel batch(ws->state, runner, "", "");
     batch.show();
-    EXPECT_TRUE(batch.grab().save(QString(DICTALYNE_BIN_DIR) + "/../frmMailingLabel.png"));
+    EXPECT_TRUE(testing_support::keepPicture(batch, "frmMailingLabel.png"));
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // printing inside one-inch margins.
 #include "output/frmPrintPopup.h"
 #include "support/TestEnv.h"
+#include "support/Pictures.h"
 
 #include <QComboBox>
 #include <QFileInfo>
@@ -137,7 +138,7 @@ TEST_F(PrintOptionsTest, Screenshot)
 {
     auto d = open("Monday");
     d->show();
-    EXPECT_TRUE(d->grab().save(QString(DICTALYNE_BIN_DIR) + "/../frmPrintPopup.png"));
+    EXPECT_TRUE(testing_support::keepPicture(*d, "frmPrintPopup.png"));
 }
 
 } // namespace

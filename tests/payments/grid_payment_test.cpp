@@ -11,6 +11,7 @@
 #include "payments/GridPayment.h"
 #include "payments/PaymentPosting.h"
 #include "platform/reports/ReportRunner.h"
+#include "support/Pictures.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -209,8 +210,7 @@ TEST_F(PaymentsList, ViewPaymentsNarrowsToTheClientAndGoToShowsThePaymentsClient
     auto* list = qobject_cast<GridPayment*>(mdi->openScreen(app::screens::GridPayment));
     ASSERT_EQ(list, &l);
     QCoreApplication::processEvents();
-    const QString shot = QDir::tempPath() + "/GridPayment.png";
-    EXPECT_TRUE(l.grab().save(shot));
+    EXPECT_TRUE(testing_support::keepPicture(l, "GridPayment.png"));
 }
 
 // A lookup the database cannot answer, and a list printout that cannot print,
