@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -20,6 +21,18 @@ QString FileUse::markPath(const QString& databasePath)
 
 #if defined(Q_OS_UNIX)
 
+namespace {
+// Whether the open mark file is still the one at its path: a holder that lets
+// go last removes the file, and a mark taken on the removed file counts for
+// nothing.
+bool stillAtPath(int fd, const QByteArray& path)
+{
+    struct stat opened {}, named {};
+    return ::fstat(fd, &opened) == 0 && ::stat(path.constData(), &named) == 0 && opened.st_dev == named.st_dev
+           && opened.st_ino == named.st_ino;
+}
+} // namespace
+
 std::unique_ptr<FileUse> FileUse::take(const QString& databasePath, Mode mode)
 {
     // This program's own look over the file in the background only reads:
@@ -28,28 +41,37 @@ std::unique_ptr<FileUse> FileUse::take(const QString& databasePath, Mode mode)
     // flock marks belong to each opening of the file, so two handles of one
     // process count as two holders, as two workstations do.
     const QByteArray path = QFile::encodeName(markPath(databasePath));
-    const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-    if (fd < 0) return std::unique_ptr<FileUse>(new FileUse(-1));
-    int rc;
-    do rc = ::flock(fd, (mode == Mode::Shared ? LOCK_SH : LOCK_EX) | LOCK_NB);
-    while (rc != 0 && errno == EINTR);
-    if (rc != 0) {
-        const bool held = errno == EWOULDBLOCK;
+    for (;;) {
+        const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        if (fd < 0) return std::unique_ptr<FileUse>(new FileUse(-1, {}));
+        int rc;
+        do rc = ::flock(fd, (mode == Mode::Shared ? LOCK_SH : LOCK_EX) | LOCK_NB);
+        while (rc != 0 && errno == EINTR);
+        if (rc != 0) {
+            const bool held = errno == EWOULDBLOCK;
+            ::close(fd);
+            if (held) return nullptr;
+            return std::unique_ptr<FileUse>(new FileUse(-1, {}));
+        }
+        if (stillAtPath(fd, path)) return std::unique_ptr<FileUse>(new FileUse(fd, path));
+        // The last holder removed the file between its opening and the mark: take it anew.
         ::close(fd);
-        if (held) return nullptr;
-        return std::unique_ptr<FileUse>(new FileUse(-1));
     }
-    return std::unique_ptr<FileUse>(new FileUse(fd));
 }
 
 FileUse::~FileUse()
 {
-    if (fd_ >= 0) ::close(fd_);
+    if (fd_ < 0) return;
+    // The last holder leaves no mark file behind. Only a holder that can have
+    // the mark alone removes it, and only while it is still the file at the
+    // path; one who opened it meanwhile finds it gone and makes a new one.
+    if (::flock(fd_, LOCK_EX | LOCK_NB) == 0 && stillAtPath(fd_, path_)) ::unlink(path_.constData());
+    ::close(fd_);
 }
 
 #else
 
-std::unique_ptr<FileUse> FileUse::take(const QString&, Mode) { return std::unique_ptr<FileUse>(new FileUse(-1)); }
+std::unique_ptr<FileUse> FileUse::take(const QString&, Mode) { return std::unique_ptr<FileUse>(new FileUse(-1, {})); }
 FileUse::~FileUse() = default;
 
 #endif

@@ -4,6 +4,7 @@
 // takes the mark alone, so it never replaces a file that another handle (of
 // this workstation or another) still reads and writes, and no handle opens
 // the file while the upkeep has it.
+#include <QByteArray>
 #include <QString>
 #include <memory>
 
@@ -22,8 +23,9 @@ public:
     FileUse& operator=(const FileUse&) = delete;
 
 private:
-    explicit FileUse(int fd) : fd_(fd) {}
+    FileUse(int fd, QByteArray path) : fd_(fd), path_(std::move(path)) {}
     int fd_;
+    QByteArray path_;   // the mark file, encoded for the file system
 };
 
 } // namespace data

@@ -577,4 +577,19 @@ TEST(MainScreenInMainWindow, AdditionalSettingsOpensTheCountSettingsOfTheShownCl
     EXPECT_EQ(over, s);
     EXPECT_EQ(p.ws->state.gClientIndex,
               p.ws->state.gDatabase->scalar("SELECT [Index] FROM Clients WHERE [Client Name] = 'Bob'").toLongLong());
+
+TEST(MainScreenInMainWindow, ANormalExitLeavesNoMarkOfUseBesideTheFile)
+{
+    testing_support::ProgramWindow p({"INSERT INTO Clients ([Client Name]) VALUES ('Ann')"});
+    const QString mark = p.env.dbPath() + "-inuse";
+    // While a workstation has the file open, the mark tells upkeep so.
+    EXPECT_TRUE(QFile::exists(mark));
+    auto other = p.env.workstation("BETA", "2222");
+    ASSERT_TRUE(p.mdi->close());
+    p.mdi.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(QFile::exists(mark)) << "another workstation still has the file open";
+    other.reset();
+    EXPECT_FALSE(QFile::exists(mark));
+    EXPECT_EQ(QDir(p.env.folder()).entryList({"Dictalyne.mdb*"}, QDir::Files), QStringList{"Dictalyne.mdb"});
 }
