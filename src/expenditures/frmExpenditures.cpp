@@ -144,6 +144,11 @@ void frmExpenditures::buildControls()
     cmdOpenGrid = c.get<QPushButton>("cmdOpenGrid");
     Frame1 = c.get<QGroupBox>("Frame1");
     for (const CategoryOption& o : categoryOptions()) options_[o.name] = c.get<QRadioButton>(o.name);
+    // The destination box lies over the travel frame, which is made after it:
+    // on top, it takes the clicks meant for it, and Tab runs from In-Town
+    // Travel through the destination to the distance.
+    cboDestination->raise();
+    ui::tabOrder({options_.at("optAutoTravel"), cboDestination, txtDistance});
     c["Text1"]->setEnabled(false);
     txtDescription->setFrame(false);
     if (lblBalance) {

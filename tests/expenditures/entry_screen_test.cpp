@@ -618,7 +618,7 @@ TEST_F(EntryScreen, TabWalksTheControlsInTheirOrder)
     const QString shared = "txtDate cmdDateOpen txtTime %1 chkPosted txtDescription cmdOpenGrid %2txtCost txtTax "
                            "txtCheck txtReceipt %3 txtRemarks optAd optComm optLegal optMaterial optMeals optOffice "
                            "optRepairs optSupplies optTaxes optTravel optUtilities optWages optVehicle optMachinery "
-                           "optProperty optAutoTravel optOther cboOther cboDestination txtDistance %4";
+                           "optProperty optAutoTravel cboDestination txtDistance optOther cboOther %4";
     struct Case {
         const char* command;
         bool lookingUp;
@@ -935,6 +935,40 @@ TEST_F(EntryScreen, TravelDestinationAndDistanceAreKept)
     type(s->cboDestination->lineEdit(), "Bank");
     pick(s, "optSupplies");
     EXPECT_EQ(s->cboDestination->currentText(), "");
+}
+
+// With In-Town Travel chosen the destination is reached as any box is: a
+// click on it puts the typing there, and Tab runs from In-Town Travel
+// through the destination to the distance.
+TEST_F(EntryScreen, TheDestinationIsReachedByAClickAndByTab)
+{
+    addAccount(file(), "Checking", "Checking", cur("100"));
+    auto* s = open();
+    ASSERT_NE(s, nullptr);
+    s->cmdAdd_Click();
+    pick(s, "optAutoTravel");
+    ASSERT_TRUE(s->option("optAutoTravel")->isChecked());
+
+    // A click lands on whatever lies on top at that place.
+    QWidget* frame = s->cboDestination->parentWidget();
+    const QPoint middle = s->cboDestination->geometry().center();
+    QWidget* hit = frame->childAt(middle);
+    ASSERT_NE(hit, nullptr);
+    EXPECT_TRUE(hit == s->cboDestination || s->cboDestination->isAncestorOf(hit)) << hit->objectName().toStdString();
+    QTest::mouseClick(hit, Qt::LeftButton, {}, hit->mapFrom(frame, middle));
+    EXPECT_TRUE(s->cboDestination->hasFocus() || s->cboDestination->isAncestorOf(QApplication::focusWidget()));
+    QTest::keyClicks(QApplication::focusWidget(), "Chicago");
+    EXPECT_EQ(s->cboDestination->currentText(), "Chicago");
+    EXPECT_EQ(s->txtDistance->text(), "");
+
+    s->option("optAutoTravel")->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_TRUE(s->cboDestination->isAncestorOf(QApplication::focusWidget()) || s->cboDestination->hasFocus());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), s->txtDistance);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+    EXPECT_TRUE(s->cboDestination->isAncestorOf(QApplication::focusWidget()) || s->cboDestination->hasFocus());
+    s->cmdCancel_Click();
 }
 
 // A cost typed in each region's form is shown, saved and read back as the
