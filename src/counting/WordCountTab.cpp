@@ -244,28 +244,31 @@ void WordCountTab::cmdCount_Click()
 
     ProgressBar2->setValue(20);
     std::optional<wordproc::Document> doc;
+    QString unreadable;
     try {
         doc.emplace(open_(path));
     } catch (const std::exception& e) {
-        // Zeros would pass for a count of an empty document: say that it could not be read instead.
-        idle();
-        prompt.info("Error " + QString::fromLocal8Bit(e.what()), ui::kTitle);
-        return;
+        // The count still completes, with nothing counted: no figure of the
+        // document counted before stays beside this one's path to be quoted.
+        // The user is told why once the zeros show.
+        unreadable = QString::fromLocal8Bit(e.what());
     }
     ProgressBar2->setValue(30);
 
     const CountDefaults defaults = CountDefaults::fromStore(*state_.settings);
     WordCountStatistics s;
     using wordproc::Statistic;
-    s.characters = doc->statistics(Statistic::Characters, defaults.footNotes);
-    s.charactersWithSpaces = doc->statistics(Statistic::CharactersWithSpaces, defaults.footNotes);
-    s.lines = doc->statistics(Statistic::Lines, defaults.footNotes);
-    s.paragraphs = doc->statistics(Statistic::Paragraphs, defaults.footNotes);
-    s.words = doc->statistics(Statistic::Words, defaults.footNotes);
-    s.pages = doc->statistics(Statistic::Pages, defaults.footNotes);
+    if (doc) {
+        s.characters = doc->statistics(Statistic::Characters, defaults.footNotes);
+        s.charactersWithSpaces = doc->statistics(Statistic::CharactersWithSpaces, defaults.footNotes);
+        s.lines = doc->statistics(Statistic::Lines, defaults.footNotes);
+        s.paragraphs = doc->statistics(Statistic::Paragraphs, defaults.footNotes);
+        s.words = doc->statistics(Statistic::Words, defaults.footNotes);
+        s.pages = doc->statistics(Statistic::Pages, defaults.footNotes);
+    }
     ProgressBar2->setValue(40);
 
-    if (defaults.anyFont()) {
+    if (doc && defaults.anyFont()) {
         CountControl control;
         control.countCancelled = &counting_.countCancelled;
         control.letEventsRun = eventsEvery();
@@ -282,7 +285,7 @@ void WordCountTab::cmdCount_Click()
     }
     status(QString(""));
     ProgressBar2->setValue(90);
-    s.blankLines = doc->blankLines();
+    if (doc) s.blankLines = doc->blankLines();
     doc.reset();
 
     const MethodResult c = characterMethod(s, txtCharacters->text(), txtCostCharacter->text(), chkspace->isChecked());
@@ -300,10 +303,12 @@ void WordCountTab::cmdCount_Click()
         try {
             platform::FileSystem::deleteFolder(temp, true);
         } catch (const platform::FileSystemError&) {
+            // Safe to pass over: the copy is never read, and the next count removes the folder.
         }
     }
     ProgressBar2->setValue(100);
     idle();
+    if (!unreadable.isEmpty()) prompt.info("Error " + unreadable, ui::kTitle);
     if (c.tooLarge || g.tooLarge) prompt.info(data::amountTooLargeText(), "Error Message");
 }
 

@@ -391,14 +391,34 @@ TEST_F(WordCountFixture, CancelDuringTheFontCountChangesNoLabel)
     EXPECT_TRUE(QFile::exists(env.folder() + "/TempDocs/a.doc"));
 }
 
-TEST_F(WordCountFixture, UnreadableDocumentSaysSo)
+TEST_F(WordCountFixture, UnreadableDocumentSaysSoAndCountsNothingOfTheDocumentBefore)
 {
-    docs.byName.clear();
+    // A document counted first, then a damaged one: the damaged one's count
+    // completes with zeros, so no earlier figure stays beside its path.
+    st.settings->write("Options", "Dictalyne", "FontBold", "1");
+    tab->txtCharacters->setText("10");
+    tab->txtCostCharacter->setText("0.10");
+    tab->txtCostGross->setText("0.5");
     tab->txtFilePath->setText(doc);
     tab->cmdCount_Click();
+    ASSERT_EQ(stat(1), "19");
+    ASSERT_EQ(tab->lblGrossCost->text(), "$1.00");
+
+    const QString damaged = env.folder() + "/docs/half.doc";
+    counting_test::touch(damaged);
+    tab->txtFilePath->setText(damaged);
+    tab->cmdCount_Click();
     EXPECT_EQ(ws->prompt->lastText(), "Error The file is damaged.");
-    EXPECT_EQ(stat(1), "");
+    for (int n = 1; n <= 8; ++n) EXPECT_EQ(stat(n), "0") << n;
+    for (int n = 9; n <= 16; ++n) EXPECT_EQ(stat(n), "N/A") << n;
+    EXPECT_EQ(tab->lblCharacterCount->text(), "");
+    EXPECT_EQ(tab->lblCharacterCost->text(), "$0.00");
+    EXPECT_EQ(tab->lblGrossCount->text(), "");
+    EXPECT_EQ(tab->lblGrossCost->text(), "$0.00");
+    // The copy made for the count does not stay behind.
+    EXPECT_FALSE(QFile::exists(env.folder() + "/TempDocs"));
     EXPECT_FALSE(tab->cmdCount->isHidden());
+    EXPECT_TRUE(tab->ProgressBar2->isHidden());
 }
 
 TEST_F(WordCountFixture, NumberCheckAndOneCountAtATime)
