@@ -309,13 +309,17 @@ TEST_F(Export, FailuresAreToldAsFailures)
     EXPECT_EQ(ws->prompt->lastTitle(), "Dictalyne Error Message");
     EXPECT_TRUE(opener.opened.isEmpty());
 
-    // No program to open the workbook: told, with where the workbook is.
+    // No program to open the workbook: not a failure; told where the
+    // workbook is and that nothing is set up to open it.
     ws->prompt->clear();
     opener.succeed = false;
     r = exportList(kClientsHeaders, "Clients", kClientsQuery, {}, true);
     EXPECT_TRUE(r.ok);
-    EXPECT_TRUE(ws->prompt->lastText().startsWith("MS Excel program not found."));
-    EXPECT_TRUE(ws->prompt->lastText().contains(QDir::toNativeSeparators(r.path)));
+    EXPECT_EQ(ws->prompt->lastTitle(), "Dictalyne");
+    EXPECT_EQ(ws->prompt->lastText(), "The workbook was saved as:\n" + QDir::toNativeSeparators(r.path)
+                                          + "\n\nNo program is set up on this computer to open spreadsheets, so it "
+                                            "was not opened.");
+    EXPECT_TRUE(QFile::exists(r.path));
 
     // A folder that cannot be written.
     ws->prompt->clear();

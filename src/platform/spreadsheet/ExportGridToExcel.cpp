@@ -414,9 +414,12 @@ ExportResult ExportGridToExcel(data::Database* db, ui::Prompt* prompt, const QSt
     if (r.cancelled) return r;
     if (!r.ok) return fail(r.error);
 
+    // The workbook is saved whatever opens it: a computer with no program for
+    // spreadsheets is told where the file is, not that the export failed.
     if (options.open && !platform::desktop::open(QUrl::fromLocalFile(r.path))) {
         if (prompt)
-            prompt->error("MS Excel program not found.\n\nThe workbook was saved as:\n" + QDir::toNativeSeparators(r.path));
+            prompt->info("The workbook was saved as:\n" + QDir::toNativeSeparators(r.path)
+                         + "\n\nNo program is set up on this computer to open spreadsheets, so it was not opened.");
     }
     return r;
 }
