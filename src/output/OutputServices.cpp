@@ -4,6 +4,7 @@
 #include "output/LabelDialogs.h"
 #include "output/frmPopupEmail.h"
 #include "output/frmPrintPopup.h"
+#include "platform/mail/ClientMailing.h"
 #include "platform/mail/Mail.h"
 #include "platform/reports/MailAdapter.h"
 #include "platform/reports/PreviewWidget.h"  // ReportRunner.h needs it complete
@@ -32,7 +33,10 @@ OutputServices::OutputServices(app::AppState& state, reports::ReportRunner& runn
       previews_(std::make_unique<InvoicePreviews>(state))
 {
     if (mailSender_) {
-        invoiceMail_ = std::make_unique<reports::MailLayerSender>(*mailSender_);
+        // Read at each message: My Information may change while the program runs.
+        invoiceMail_ = std::make_unique<reports::MailLayerSender>(*mailSender_, [this] {
+            return state_.gDatabase ? platform::mail::ownAddress(*state_.gDatabase) : platform::mail::Address{};
+        });
         runner.setMailSender(invoiceMail_.get());
     }
 }

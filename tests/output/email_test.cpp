@@ -6,6 +6,7 @@
 #include "output/OutputServices.h"
 #include "support/TestEnv.h"
 #include "OutputTestSupport.h"
+#include "support/Pictures.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -227,6 +228,33 @@ TEST_F(ThroughTheMailLayer, InvoiceGoesOutAsAMimeMessageWithItsAttachment)
     EXPECT_FALSE(leftovers());
 }
 
+TEST_F(ThroughTheMailLayer, TheSenderIsTheBusinessAddressOfMyInformationWhenThereIsOne)
+{
+    auto& db = *ws->state.gDatabase;
+    struct Case {
+        const char* name;
+        const char* email;
+        const char* from;   // the From header expected, or "" for none
+    } cases[] = {
+        {"Keys Transcription", "office@keys.example", "From: \"Keys Transcription\" <office@keys.example>"},
+        {"Keys Transcription", "", ""},
+        {"Keys Transcription", "not an address", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.email);
+        db.execute("DELETE FROM Options");
+        db.execute("INSERT INTO Options ([Name], [e-mail]) VALUES (?, ?)", {c.name, c.email});
+        QFile::remove(spool);
+        auto d = open();
+        d->cmdSend_Click();
+        const QString mime = sentMessage();
+        ASSERT_TRUE(mime.contains("Subject: Invoice #: 2026-0042")) << mime.left(600).toStdString();
+        const QString headers = mime.left(mime.indexOf("\n\n"));
+        if (*c.from) EXPECT_TRUE(headers.contains(QString(c.from) + "\n")) << headers.toStdString();
+        else EXPECT_FALSE(headers.contains("From:")) << headers.toStdString();
+    }
+}
+
 TEST_F(ThroughTheMailLayer, BadAddressIsRefusedWithTheReason)
 {
     auto d = open();
@@ -241,7 +269,7 @@ TEST_F(InvoiceEmailTest, Screenshot)
 {
     auto d = open();
     d->show();
-    EXPECT_TRUE(d->grab().save(QString(DICTALYNE_BIN_DIR) + "/../frmPopupEmail.png"));
+    EXPECT_TRUE(testing_support::keepPicture(*d, "frmPopupEmail.png"));
 }
 
 } // namespace

@@ -18,8 +18,13 @@ int columnOf(const QStringList& columns, const QString& name)
     return -1;
 }
 
-// The sender of individual messages: the user's own business address when
-// it is a usable one, else the system's default.
+struct Cursor {
+    Cursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~Cursor() { QApplication::restoreOverrideCursor(); }
+};
+
+} // namespace
+
 Address ownAddress(data::Database& db)
 {
     try {
@@ -29,16 +34,10 @@ Address ownAddress(data::Database& db)
             if (isValidAddress(a.email) && isSafeHeaderText(a.name)) return a;
         }
     } catch (const data::DbError&) {
+        // Safe to pass over: without the address the system's default sender is used.
     }
     return {};
 }
-
-struct Cursor {
-    Cursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~Cursor() { QApplication::restoreOverrideCursor(); }
-};
-
-} // namespace
 
 QString greetingFor(const QString& salutation, const QString& clientName)
 {

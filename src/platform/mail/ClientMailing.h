@@ -51,6 +51,10 @@ MailingResult SendOutlookMail(data::Database* db, const data::SettingsStore* set
 // The greeting of a salutation for a client ("" when it is not one of the three).
 QString greetingFor(const QString& salutation, const QString& clientName);
 
+// The sender of the program's messages: the business address of My
+// Information when it is a usable one, else empty (the system's default).
+Address ownAddress(data::Database& db);
+
 inline const QString kNoRecordSelected = "No record has been selected for e-mailing.";
 inline const QString kCannotOpenMailProgram = "An Error was encountered trying to open Outlook Application.";
 inline const QString kMissingAddresses = "E-Mail address not found for the following Clients:  ";

@@ -19,6 +19,7 @@ QList<platform::mail::Address> MailLayerSender::splitAddresses(const QString& li
 void MailLayerSender::send(const MailMessage& m)
 {
     platform::mail::Message msg;
+    if (from_) msg.from = from_();
     msg.to = splitAddresses(m.to);
     msg.cc = splitAddresses(m.cc);
     msg.subject = m.subject;

@@ -4,11 +4,16 @@
 #include "platform/mail/Mail.h"
 #include "platform/reports/MailSender.h"
 
+#include <functional>
+
 namespace reports {
 
 class MailLayerSender : public MailSender {
 public:
-    explicit MailLayerSender(platform::mail::MailSender& sender) : sender_(sender) {}
+    // `from` gives the sender of each message as it goes (empty: the system's default).
+    using SenderAddress = std::function<platform::mail::Address()>;
+    explicit MailLayerSender(platform::mail::MailSender& sender, SenderAddress from = {})
+        : sender_(sender), from_(std::move(from)) {}
     // Throws ReportError(MailFailed) with the mail layer's reason when the message is not sent.
     void send(const MailMessage& message) override;
 
@@ -17,6 +22,7 @@ public:
 
 private:
     platform::mail::MailSender& sender_;
+    SenderAddress from_;
 };
 
 } // namespace reports
