@@ -71,6 +71,8 @@ void frmRoutines::buildControls()
     c.take<QComboBox>({{&cboEvent, "cboEvent"}, {&cboTime, "cboTime"}, {&cboDuration, "cboDuration"}});
     for (int d = 0; d < 7; ++d) chkDay[d] = c.get<QCheckBox>(dayBox(d));
     rtbExclusions = c.get<QPlainTextEdit>("rtbExclusions");
+    // The box holds dates and semicolons only: Tab moves on, as in every other box.
+    rtbExclusions->setTabChangesFocus(true);
     c["lblHint"]->setStyleSheet("color: #800000;");
     c.get<QLabel>("lblHint")->setWordWrap(true);
     cboTime->addItem(QString());

@@ -10,6 +10,7 @@
 #include "calendar/frmRoutines.h"
 #include "support/TestEnv.h"
 #include "ui/Twips.h"
+#include "support/Pictures.h"
 
 #include <QAction>
 #include <QApplication>
@@ -154,10 +155,9 @@ TEST(RoutineScreen, SaveReadBackAndTheCalendarInStep)
     EXPECT_EQ(a.db().scalar("SELECT count(*) FROM Routines").toInt(), 0);
     EXPECT_EQ(cal->txtRoutine[14]->toPlainText(), "");
     EXPECT_FALSE(r->cmdDelete->isEnabled());
-    QDir().mkpath(QDir::tempPath() + "/dictalyne-shots");
     r->cmdAdd_Click();
     enter(r, "Staff meeting", "09:00 AM", "1.5 Hours", {2, 4}, "12/24/2026;");
-    r->parentWidget()->grab().save(QDir::tempPath() + "/dictalyne-shots/routines-entry.png");
+    testing_support::keepPicture(*r->parentWidget(), "routines-entry.png");
 }
 
 TEST(RoutineScreen, TwoWorkstationsAndClosingWithAPendingEdit)
@@ -206,9 +206,10 @@ TEST(RoutinesList, SortAndSearchOnTimeAndDays)
 {
     TestEnv env;
     Desk a(env);
+    // Two in one hour, the later one stored first: the minutes order them.
     const char* rows[][3] = {{"Lunch", "12:00 PM", "M, W, F"}, {"Evening", "01:00 PM", "Tu"},
-                             {"Early", "09:00 AM", "W"},      {"Night", "11:30 PM", "Su, Sa"},
-                             {"Midnight", "12:30 AM", "Th"}};
+                             {"Coffee", "09:30 AM", "Tu"},    {"Early", "09:00 AM", "W"},
+                             {"Night", "11:30 PM", "Su, Sa"}, {"Midnight", "12:30 AM", "Th"}};
     for (const auto& r : rows)
         a.db().execute("INSERT INTO Routines (Event, Time, Duration, Days) VALUES (?, ?, '1.0 Hours', ?)",
                        {r[0], r[1], r[2]});
@@ -225,10 +226,10 @@ TEST(RoutinesList, SortAndSearchOnTimeAndDays)
         return out;
     };
     // In time order from the start: by the time of day, not the text.
-    EXPECT_EQ(column(2), QStringList({"12:30 AM", "09:00 AM", "12:00 PM", "01:00 PM", "11:30 PM"}));
+    EXPECT_EQ(column(2), QStringList({"12:30 AM", "09:00 AM", "09:30 AM", "12:00 PM", "01:00 PM", "11:30 PM"}));
     list->Combo1->setCurrentText("Time");
     list->cmdSort2_Click();
-    EXPECT_EQ(column(2), QStringList({"11:30 PM", "01:00 PM", "12:00 PM", "09:00 AM", "12:30 AM"}));
+    EXPECT_EQ(column(2), QStringList({"11:30 PM", "01:00 PM", "12:00 PM", "09:30 AM", "09:00 AM", "12:30 AM"}));
     list->Combo1->setCurrentText("Days");
     list->cmdSort1_Click();
     EXPECT_EQ(column(5).first(), "M, W, F");
@@ -237,8 +238,9 @@ TEST(RoutinesList, SortAndSearchOnTimeAndDays)
     list->cboOperator->setCurrentIndex(4);   // [>] Greater than
     list->txtValue->setText("9:00 am");
     list->cmdSearch_Click();
-    EXPECT_EQ(column(3).size(), 3);
-    EXPECT_FALSE(column(3).contains("Early"));
+    QStringList later = column(3);
+    later.sort();
+    EXPECT_EQ(later, QStringList({"Coffee", "Evening", "Lunch", "Night"}));
     list->cboField->setCurrentText("Days");
     list->cboOperator->setCurrentIndex(6);   // [Like]
     list->txtValue->setText("*W*");
@@ -250,9 +252,8 @@ TEST(RoutinesList, SortAndSearchOnTimeAndDays)
     list->cmdSearch_Click();
     EXPECT_TRUE(a.lastMessage().startsWith("A valid time"));
     list->cmdRefGrid_Click();
-    EXPECT_EQ(column(3).size(), 5);
-    QDir().mkpath(QDir::tempPath() + "/dictalyne-shots");
-    a.mdi->grab().save(QDir::tempPath() + "/dictalyne-shots/routines-list.png");
+    EXPECT_EQ(column(3).size(), 6);
+    testing_support::keepPicture(*a.mdi, "routines-list.png");
 
     // Go To shows the highlighted routine on the routine screen.
     list->MSFlexGrid1_Click(1, 3);
@@ -275,8 +276,7 @@ TEST(RoutineScreen, EnterMovesOnFromTimeDurationAndExclusionsAndAGoToOfAMissingR
     enter(r, "Walk the dog", "07:00 AM", "12.5 Hours", {1}, "4/5/03;");
     r->cmdSave_Click();
     ASSERT_EQ(a.db().scalar("SELECT count(*) FROM Routines").toInt(), 1);
-    QDir().mkpath(QDir::tempPath() + "/dictalyne-shots");
-    r->grab().save(QDir::tempPath() + "/dictalyne-shots/routine-screen.png");
+    testing_support::keepPicture(*r, "routine-screen.png");
 
     struct Field { const char* name; QWidget* box; std::function<QString()> value; };
     const Field fields[] = {
@@ -827,4 +827,29 @@ TEST(RoutineScreen, CancelPutsTheFocusInTheTitleBox)
     EXPECT_EQ(a.prompt().texts().size(), 1);
     EXPECT_EQ(r->mode, app::Mode::Browse);
     EXPECT_TRUE(r->cboEvent->hasFocus());
+}
+
+TEST(RoutineScreen, TabInTheExclusionsMovesOnAndOnlyDatesAreStored)
+{
+    TestEnv env;
+    Desk a(env);
+    auto* r = a.routines();
+    ASSERT_TRUE(r);
+    r->cmdAdd_Click();
+    enter(r, "Walk the dog", "07:00 AM", "1.5 Hours", {1}, "");
+    r->rtbExclusions->setFocus();
+    QTest::keyClicks(r->rtbExclusions, "4/5/03; 12/24/26;");
+    QTest::keyClick(r->rtbExclusions, Qt::Key_Tab);
+    EXPECT_NE(r->focusWidget(), r->rtbExclusions);
+    EXPECT_EQ(r->rtbExclusions->toPlainText(), "4/5/03; 12/24/26;");
+    // Shift+Tab comes back into the box, and leaves it again, typing nothing.
+    QTest::keyClick(r->focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    ASSERT_EQ(r->focusWidget(), r->rtbExclusions);
+    QTest::keyClick(r->rtbExclusions, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_NE(r->focusWidget(), r->rtbExclusions);
+    EXPECT_EQ(r->rtbExclusions->toPlainText(), "4/5/03; 12/24/26;");
+    r->cmdSave_Click();
+    ASSERT_EQ(r->mode, app::Mode::Browse) << a.lastMessage().toStdString();
+    const QString stored = a.db().scalar("SELECT Exclusions FROM Routines").toString();
+    EXPECT_EQ(stored, "2003-04-05; 2026-12-24;");
 }
