@@ -217,6 +217,10 @@ Outcome CompactRepair::run()
         if (afterStep) afterStep("replaced");
     } catch (const FileWorkError& e) {
         cleanUp();
+        // The engine's complaint about a damaged file (a statement of its own
+        // list it cannot parse, say) is the damage, not a failure of its own.
+        if (e.problem == Problem::Failed && inspectDatabase(source_, {}).problem == Problem::Damaged)
+            return {Problem::Damaged, e.detail};
         return {e.problem, e.detail};
     } catch (const std::exception& e) {
         cleanUp();
@@ -278,27 +282,37 @@ QStringList CompactRepair::salvage(const QString& target, const QHash<QString, q
         throw FileWorkError{Problem::Damaged, "The list of tables cannot be read: " + from.lastError()};
 
     if (to.run("BEGIN") != SQLITE_OK) throw FileWorkError{Problem::Failed, to.lastError()};
+    // A table whose entry in the list is itself damaged (its text no longer
+    // a statement) cannot be made again: its rows are out of reach and it is
+    // named with the losses, never a reason to give up the rest.
     QStringList tables;
+    QStringList unreadableEntries;
     for (const Object& o : objects) {
         if (o.type != "table") continue;
-        if (to.run(o.sql.toUtf8().constData()) != SQLITE_OK) throw FileWorkError{Problem::Failed, to.lastError()};
-        tables << o.name;
+        if (to.run(o.sql.toUtf8().constData()) != SQLITE_OK) unreadableEntries << o.name;
+        else tables << o.name;
     }
+    auto made = [&](const QString& table) { return tables.contains(table, Qt::CaseInsensitive); };
     // A table of the program whose entry could not be read: its rows are
     // out of reach, the table itself is built empty.
-    if (!wholeSchema) {
+    if (!wholeSchema || !unreadableEntries.isEmpty()) {
         for (const data::TableDef& t : data::Catalogue::instance().tables()) {
-            if (holds(t.name)) continue;
+            if (made(t.name) || (wholeSchema && !unreadableEntries.contains(t.name, Qt::CaseInsensitive))) continue;
             for (const QString& sql : data::Catalogue::createStatements(t))
                 if (to.run(sql.toUtf8().constData()) != SQLITE_OK) throw FileWorkError{Problem::Failed, to.lastError()};
             tables << t.name;
             losses_ << Loss{t.name, -1};
         }
     }
+    // Tables of the file's own, beyond the program's, are named as lost too.
+    for (const QString& name : unreadableEntries)
+        if (!data::Catalogue::instance().table(name)) losses_ << Loss{name, counts.value(name, -1)};
+    // Entries past reading take their names with them: the report says so.
+    if (!wholeSchema) losses_ << Loss{QString(), -1};
 
     qint64 saved = 0;
     for (const Object& o : objects) {
-        if (o.type != "table") continue;
+        if (o.type != "table" || unreadableEntries.contains(o.name)) continue;
         const QString q = data::quoteName(o.name);
         sqlite3_stmt* probe = nullptr;
         if (sqlite3_prepare_v2(from.db, ("SELECT * FROM " + q + " LIMIT 0").toUtf8().constData(), -1, &probe, nullptr)
@@ -346,12 +360,19 @@ QStringList CompactRepair::salvage(const QString& target, const QHash<QString, q
     // no repair: the file stays as it is.
     if (saved == 0 && !losses_.isEmpty())
         throw FileWorkError{Problem::Damaged, "No row of the file could be read."};
-    for (const Object& o : objects)
-        if (o.type != "table" && to.run(o.sql.toUtf8().constData()) != SQLITE_OK)
-            throw FileWorkError{Problem::Failed, to.lastError()};
+    // An index's entry damaged past reading, or one of a table not made again,
+    // is passed over: the program's own indexes are made afresh below.
+    bool indexesLost = !wholeSchema;
+    for (const Object& o : objects) {
+        if (o.type == "table") continue;
+        const int rc = to.run(o.sql.toUtf8().constData());
+        // Rows the index refuses are no damaged entry: that stops the repair as before.
+        if ((rc & 0xff) == SQLITE_CONSTRAINT) throw FileWorkError{Problem::Failed, to.lastError()};
+        if (rc != SQLITE_OK) indexesLost = true;
+    }
     // Indexes whose entries were lost with part of the list: the program's
     // own, where the file lacks them (one it has refuses a second).
-    if (!wholeSchema)
+    if (indexesLost)
         for (const data::TableDef& t : data::Catalogue::instance().tables())
             for (const QString& sql : data::Catalogue::createStatements(t).mid(1)) to.run(sql.toUtf8().constData());
     // Keys handed out before stay handed out, even those of rows now lost.

@@ -13,7 +13,7 @@ namespace maintenance {
 
 // Rows of one table of a damaged file that could not be read.
 struct Loss {
-    QString table;
+    QString table;      // empty: tables whose entries in the file's list could not be read, names unknown
     qint64 rows = -1;   // how many; -1 where the file cannot tell
 };
 

@@ -89,6 +89,11 @@ void frmCompactRepair::cmdOK_Click()
         else if (done.problem == Problem::InUse)
             prompt().error("Your Database was not Compacted - Repaired.  Check that the database is not currently in use."
                            + inUseCause());
+        else if (done.problem == Problem::Damaged || done.problem == Problem::NotADatabase)
+            // The cause is the file itself: the engine's own words would only mislead.
+            prompt().error("Your Database was not Compacted - Repaired.  The database file is damaged, and too little "
+                           "of it could be read to repair it. The file was left as it was: restore your last backup "
+                           "of it (Utilities, Restore Database).");
         else
             prompt().error("Your Database was not Compacted - Repaired.  Check that the database is not currently in use."
                                + why(done),
@@ -109,9 +114,12 @@ void frmCompactRepair::cmdOK_Click()
     // damaged file is, to have it looked at or to go back to a backup.
     QStringList lines;
     for (const Loss& l : run.losses())
-        lines << "    " + l.table + ": "
-                     + (l.rows < 0 ? QString("rows that could not be read (how many cannot be told)")
-                                   : QString("%1 row%2 lost").arg(l.rows).arg(l.rows == 1 ? "" : "s"));
+        lines << (l.table.isEmpty()
+                      ? QString("    Any table whose entry in the file's list of tables could not be read (its name "
+                                "cannot be told)")
+                      : "    " + l.table + ": "
+                            + (l.rows < 0 ? QString("rows that could not be read (how many cannot be told)")
+                                          : QString("%1 row%2 lost").arg(l.rows).arg(l.rows == 1 ? "" : "s")));
     prompt().message({"The database file was damaged. It was Repaired with losses: the rows that could not be read "
                       "are not in the repaired database.\n\n"
                           + lines.join("\n")

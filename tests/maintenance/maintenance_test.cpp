@@ -423,3 +423,73 @@ TEST(CompactRepair, ATruncatedFileIsRebuiltAndTheOriginalKeptBesideIt)
         EXPECT_EQ(db->createMissingTables(), QStringList{});
     }
 }
+
+TEST(CompactRepair, ARebuildHandsOutNoKeyAgainEvenWhenTheLastRowsWereDeleted)
+{
+    // The newest clients were deleted before the file was damaged: the keys
+    // they had stay handed out after the rebuild, beyond any row that is left.
+    Folders f;
+    testing_support::damageClientsPage(f.live(), 400);
+    // Past the damaged page, so the deletion reads nothing damaged.
+    data::Database::open(f.live(), false)->execute("DELETE FROM Clients WHERE [Index] > 396");
+    qint64 handedOut;
+    {
+        auto db = data::Database::open(f.live(), false);
+        handedOut = db->scalar("SELECT seq FROM sqlite_sequence WHERE name = 'Clients'").toLongLong();
+    }
+    CompactRepair c(f.live());
+    const Outcome o = c.run();
+    ASSERT_TRUE(o.ok()) << o.detail.toStdString();
+    ASSERT_TRUE(c.rebuilt());
+    auto db = data::Database::open(f.live(), false);
+    const qint64 highest = db->scalar("SELECT max([Index]) FROM Clients").toLongLong();
+    ASSERT_LT(highest, handedOut);
+    db->execute("INSERT INTO Clients ([Client Name]) VALUES ('New')");
+    EXPECT_EQ(db->lastInsertId(), handedOut + 1);
+}
+
+TEST(CompactRepair, TablesWhoseEntriesAreSpoiledAreNamedAsLostAndTheRestIsKept)
+{
+    Folders f;
+    {
+        auto db = data::Database::open(f.live());
+        db->execute("INSERT INTO Invoices ([Invoice Number]) VALUES ('A-1')");
+        db->execute("INSERT INTO Payments ([Payment]) VALUES (10000)");
+        // A table of the user's own, beside the program's.
+        db->execute("CREATE TABLE [Kept Notes] (Note TEXT)");
+        db->execute("INSERT INTO [Kept Notes] VALUES ('call back')");
+    }
+    testing_support::garbleTableEntry(f.live(), "Kept Notes");
+    testing_support::garbleTableEntry(f.live(), "Payments");
+    const QByteArray damaged = digest(f.live());
+
+    CompactRepair c(f.live());
+    const Outcome o = c.run();
+    ASSERT_TRUE(o.ok()) << o.detail.toStdString();
+    EXPECT_TRUE(c.rebuilt());
+    QStringList lost;
+    for (const Loss& l : c.losses()) lost << l.table;
+    lost.sort();
+    EXPECT_EQ(lost, (QStringList{"Kept Notes", "Payments"}));
+    EXPECT_EQ(digest(c.keptOriginal()), damaged);
+    auto db = data::Database::open(f.live(), false);
+    EXPECT_TRUE(data::checkFile(*db, true).sound());
+    EXPECT_EQ(clientNames(f.live()), (QStringList{"Ann", "Bob"}));
+    EXPECT_EQ(db->scalar("SELECT [Invoice Number] FROM Invoices").toString(), "A-1");
+    // The program's table is there again, empty, to work on.
+    EXPECT_EQ(db->scalar("SELECT count(*) FROM Payments").toInt(), 0);
+    EXPECT_EQ(db->createMissingTables(), QStringList{});
+}
+
+TEST(CompactRepair, NoMarkOfUseStaysBesideTheFileItWorkedOn)
+{
+    // A copy in a folder of its own, as a user compacts a backup.
+    Folders f;
+    const QString copy = f.backup + "/Dictalyne.mdb";
+    ASSERT_TRUE(QFile::copy(f.live(), copy));
+    const QString mark = copy + "-inuse";
+    CompactRepair c(copy);
+    ASSERT_TRUE(c.run().ok());
+    EXPECT_FALSE(QFile::exists(mark));
+    EXPECT_EQ(names(f.backup), QStringList{"Dictalyne.mdb"});
+}

@@ -13,6 +13,7 @@
 #include "ui/FolderLists.h"
 
 #include "ui/DisplayText.h"
+#include "support/Pictures.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -48,12 +49,7 @@ void walkTo(UpkeepDialog& d, const QString& folder)
     ASSERT_EQ(d.Dir1->path(), target);
 }
 
-void shoot(QWidget& w, const QString& name)
-{
-    const QByteArray dir = qgetenv("DICTALYNE_SHOTS");
-    if (dir.isEmpty()) return;
-    w.grab().save(QString::fromLocal8Bit(dir) + "/" + name + ".png");
-}
+void shoot(QWidget& w, const QString& name) { testing_support::keepPicture(w, name + ".png"); }
 
 QStringList clientNames(app::AppState& st)
 {
@@ -369,6 +365,43 @@ TEST(UpkeepDialogs, ARepairThatLosesRowsSaysWhatWasLostAndWhereTheDamagedFileIsK
     EXPECT_TRUE(said.contains(QString("Clients: %1 rows lost").arg(302 - left))) << said.toStdString();
     ASSERT_NE(p.main(), nullptr);
     EXPECT_EQ(p.main()->cboClientName->count(), left);
+}
+
+TEST(UpkeepDialogs, ADamagedFileIsToldAsDamagedNeverInTheEnginesWords)
+{
+    // Entries of the list of tables spoiled: repaired, and the tables lost
+    // are named, the file's own table among them.
+    {
+        Program p;
+        p.ws->state.gDatabase->execute("CREATE TABLE [Kept Notes] (Note TEXT)");
+        testing_support::garbleTableEntry(p.env.dbPath(), "Kept Notes");
+        testing_support::garbleTableEntry(p.env.dbPath(), "Payments");
+        p.run<frmCompactRepair>("mnuDBCompact", [&](frmCompactRepair& c) {
+            QTest::mouseClick(c.cmdOK, Qt::LeftButton);
+            EXPECT_FALSE(c.isVisible());
+        });
+        const QString said = p.prompt().lastText();
+        EXPECT_TRUE(said.contains("Repaired with losses")) << said.toStdString();
+        EXPECT_TRUE(said.contains("Kept Notes:")) << said.toStdString();
+        EXPECT_TRUE(said.contains("Payments:")) << said.toStdString();
+        EXPECT_FALSE(said.contains("syntax")) << said.toStdString();
+        EXPECT_EQ(clientNames(p.ws->state), (QStringList{"Ann", "Bob"}));
+    }
+    // Nothing of it readable: not repaired, and said to be damaged, not a drive or a file in use.
+    {
+        Program p;
+        testing_support::damagePage(p.env.dbPath(), 1);
+        p.run<frmCompactRepair>("mnuDBCompact", [&](frmCompactRepair& c) {
+            QTest::mouseClick(c.cmdOK, Qt::LeftButton);
+        });
+        bool told = false;
+        for (const auto& shown : p.prompt().shown) {
+            EXPECT_NE(shown.title, "Drive Not Ready") << shown.text.toStdString();
+            EXPECT_FALSE(shown.text.contains("malformed") || shown.text.contains("syntax")) << shown.text.toStdString();
+            if (shown.text.startsWith("Your Database was not Compacted - Repaired.  The database file is damaged")) told = true;
+        }
+        EXPECT_TRUE(told) << p.prompt().lastText().toStdString();
+    }
 }
 
 TEST(UpkeepDialogs, AFolderWhoseDriveIsGoneAsksForTheDiskInEveryDialog)

@@ -63,6 +63,21 @@ int damageClientsPage(const QString& dbPath, int count)
     return page;
 }
 
+void garbleTableEntry(const QString& dbPath, const QString& table)
+{
+    QFile f(dbPath);
+    if (!f.open(QIODevice::ReadWrite)) throw std::runtime_error("cannot open the file to damage it");
+    QByteArray bytes = f.readAll();
+    const QByteArray entry = "CREATE TABLE " + data::quoteName(table).toUtf8();
+    const qsizetype at = bytes.indexOf(entry);
+    if (at < 0) throw std::runtime_error("no entry of the table in the file");
+    // "CREATE TABLE [x]" becomes "CREATE I BLE [x]": the length, and so the
+    // file's own structure, stays as it was.
+    bytes.replace(at + 7, 5, "I BLE");
+    f.seek(0);
+    f.write(bytes);
+}
+
 void dropColumnByRebuild(const QString& dbPath, const QString& table, const QString& column)
 {
     auto db = data::Database::open(dbPath, false);

@@ -15,6 +15,9 @@ int damageClientsPage(const QString& dbPath, int count = 300);
 void damagePage(const QString& dbPath, int page);
 // The number of pages of the (closed) file.
 int pageCount(const QString& dbPath);
+// Spoils the text of a table's entry in the (closed) file's list of tables,
+// the way a few bytes written over it would: the statement no longer parses.
+void garbleTableEntry(const QString& dbPath, const QString& table);
 // Rebuilds a table of the (closed) file without one column, the way an old
 // or foreign copy of the file would lack it; the rows are kept.
 void dropColumnByRebuild(const QString& dbPath, const QString& table, const QString& column);
