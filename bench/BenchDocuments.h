@@ -5,6 +5,7 @@
 #include "platform/wordproc/FontChanges.h"
 #include "platform/wordproc/Readers.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -19,6 +20,23 @@ inline long residentKb()
         return -1;
     const QList<QByteArray> parts = f.readAll().split(' ');
     return parts.size() > 1 ? parts[1].toLong() * 4 : -1;
+}
+
+// The generated corpus (tools/wordproc/corpus) wherever the program is run
+// from: in the source folder it was built from, else the first such folder
+// up from the program's own folder.
+inline QString corpusFolder()
+{
+    const QString corpus = QStringLiteral("tools/wordproc/corpus");
+    const QString built = QStringLiteral(DICTALYNE_SOURCE_DIR) + QLatin1Char('/') + corpus;
+    if (QFileInfo(built).isDir())
+        return built;
+    for (QDir d(QCoreApplication::applicationDirPath());;) {
+        if (QFileInfo(d.filePath(corpus)).isDir())
+            return d.filePath(corpus);
+        if (!d.cdUp())
+            return corpus;
+    }
 }
 
 // The documents matching `patterns` in `folder` that lay out on `fewest`

@@ -4,8 +4,8 @@
 // client with every font change counted that they bill, the warm-up and the
 // figures against counting the way count-docs counts.
 //
-// Both take [N] [FOLDER]: N documents (300), FOLDER from the source folder
-// (tools/wordproc/corpus).
+// Both take [N] [FOLDER]: N documents (300), FOLDER the generated corpus of
+// the source folder (tools/wordproc/corpus) when none is named.
 #include "BenchDocuments.h"
 #include "data/Database.h"
 
@@ -26,7 +26,7 @@ struct InvoiceDocuments {
     bool read(const QStringList &args)
     {
         n = args.size() > 1 ? args[1].toInt() : 300;
-        folder = args.size() > 2 ? args[2] : QStringLiteral("tools/wordproc/corpus");
+        folder = args.size() > 2 ? args[2] : corpusFolder();
         docs = threePageDocuments(folder, {QStringLiteral("*.doc")});
         if (docs.isEmpty() || n <= 0) {
             std::fprintf(stderr, "no documents of two to four pages in %s\n", qPrintable(folder));

@@ -73,7 +73,7 @@ int main(int argc, char **argv)
     QGuiApplication app(argc, argv);
     const QStringList args = app.arguments();
     const int rounds = std::max(1, args.size() > 1 ? args[1].toInt() : 3);
-    const QString folder = args.size() > 2 ? args[2] : QStringLiteral("tools/wordproc/corpus");
+    const QString folder = args.size() > 2 ? args[2] : bench::corpusFolder();
     QStringList paths;
     for (const QFileInfo &fi : QDir(folder).entryInfoList({QStringLiteral("*.doc"), QStringLiteral("*.wpd")}, QDir::Files))
         paths << fi.absoluteFilePath();
