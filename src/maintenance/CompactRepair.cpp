@@ -273,11 +273,6 @@ QStringList CompactRepair::salvage(const QString& target, const QHash<QString, q
         std::stable_sort(objects.begin(), objects.end(),
                          [](const Object& a, const Object& b) { return a.type == "table" && b.type != "table"; });
     }
-    auto holds = [&](const QString& table) {
-        for (const Object& o : objects)
-            if (o.type == "table" && o.name.compare(table, Qt::CaseInsensitive) == 0) return true;
-        return false;
-    };
     if (!wholeSchema && objects.isEmpty())
         throw FileWorkError{Problem::Damaged, "The list of tables cannot be read: " + from.lastError()};
 
