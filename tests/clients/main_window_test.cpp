@@ -577,6 +577,7 @@ TEST(MainScreenInMainWindow, AdditionalSettingsOpensTheCountSettingsOfTheShownCl
     EXPECT_EQ(over, s);
     EXPECT_EQ(p.ws->state.gClientIndex,
               p.ws->state.gDatabase->scalar("SELECT [Index] FROM Clients WHERE [Client Name] = 'Bob'").toLongLong());
+}
 
 TEST(MainScreenInMainWindow, ANormalExitLeavesNoMarkOfUseBesideTheFile)
 {
