@@ -26,7 +26,7 @@ bool flagOf(const QVariant& v) { return v.isValid() && !v.isNull() && v.toBool()
 
 bool balanceDiffers(const QString& text, const QVariant& stored)
 {
-    const auto typed = readMoney(text);
+    const auto typed = ui::readMoney(text);
     if (text.isEmpty() || !typed) return true;
     if (!stored.isValid() || stored.isNull()) return *typed != data::Currency{};
     return typed->format() != data::Currency::fromVariant(stored).value_or(data::Currency()).format();
@@ -47,20 +47,18 @@ void storeCountSettings(data::Recordset& rs, const app::ClientCountSettings& s)
     rs.setField("FontValue", qint64(s.FontValue));
 }
 
-std::optional<data::Currency> readMoney(const QString& text) { return ui::readMoney(text); }
-
-bool isNumeric(const QString& text) { return readMoney(text).has_value(); }
+bool isNumeric(const QString& text) { return ui::readMoney(text).has_value(); }
 
 std::optional<double> readNumber(const QString& text)
 {
-    if (auto c = readMoney(text)) return c->toDouble();
+    if (auto c = ui::readMoney(text)) return c->toDouble();
     return std::nullopt;
 }
 
 std::optional<qint64> wholeNumberOf(const QString& text)
 {
     if (text.isEmpty()) return std::nullopt;
-    if (auto c = readMoney(text)) return c->rounded(0).raw() / data::Currency::kScale;
+    if (auto c = ui::readMoney(text)) return c->rounded(0).raw() / data::Currency::kScale;
     return std::nullopt;
 }
 

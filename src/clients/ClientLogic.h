@@ -24,8 +24,6 @@ std::optional<double> readNumber(const QString& text);
 // A characters per line as typed, stored as the nearest whole number (a half
 // to the even neighbour); nullopt when the box is empty or holds no number.
 std::optional<qint64> wholeNumberOf(const QString& text);
-// The amount a money box holds; nullopt when it is empty or not an amount.
-std::optional<data::Currency> readMoney(const QString& text);
 // The money box's text once it is left: the currency format.
 
 // The tables whose rows carry a client's name by value and follow a rename.

@@ -63,9 +63,9 @@ void frmAddBilling::Form_Load(const QString& name)
         data::Recordset rs(state_.gDatabase, "SELECT * FROM Clients WHERE [Client Name] = ?", {name});
         if (rs.recordCount() == 0) return;
         index_ = rs.bookmark();
-        ui::showAmount(txtGrossCost, data::Currency::fromVariant(rs.field("Gross Cost")));
-        ui::showAmount(txtCharacterCost, data::Currency::fromVariant(rs.field("Character Cost")));
-        ui::showAmount(txtHourlyCost, data::Currency::fromVariant(rs.field("Hourly Cost")));
+        ui::showRate(txtGrossCost, data::Currency::fromVariant(rs.field("Gross Cost")));
+        ui::showRate(txtCharacterCost, data::Currency::fromVariant(rs.field("Character Cost")));
+        ui::showRate(txtHourlyCost, data::Currency::fromVariant(rs.field("Hourly Cost")));
         const QString m = rs.text("Billing Method");
         if (!m.isEmpty()) (m == "Character" ? optCharacters : m == "Hourly" ? optHourly : optGross)->setChecked(true);
         const QVariant lines = rs.field("Blank Lines"), spaces = rs.field("Blank Spaces");
@@ -87,10 +87,7 @@ bool frmAddBilling::leaveBox(QLineEdit* b, bool showMessage)
         if (showMessage) state_.prompt->error("The value of '" + t + "' is not a valid number.");
         return false;
     }
-    if (auto c = readMoney(t)) {
-        if (c->format() != t) b->setText(c->format());
-        return true;
-    }
+    if (ui::tidyRate(b)) return true;
     if (showMessage)
         state_.prompt->error(ui::currencyRefusal(t));
     return false;

@@ -283,7 +283,8 @@ void frmMainScreen::bindClientFields()
     fields.push_back({"Last Payment Amount", txtPaymentAmount, FieldKind::Money, Typing::ShowsOnly});
     for (auto [box, column] : {std::pair{txtGrossCost, "Gross Cost"}, {txtCharacterCost, "Character Cost"},
                                {txtHourlyCost, "Hourly Cost"}})
-        fields.push_back({column, box, FieldKind::Money});
+        fields.push_back({column, box, FieldKind::Money, Typing::Edits,
+                          [](const QVariant& v) { return QVariant(ui::rateText(Currency::fromVariant(v))); }});
     // Any method but these two counts as the gross lines.
     const auto method = [](const QVariant& v) {
         const QString m = v.toString();
@@ -509,7 +510,7 @@ QString frmMainScreen::refusalOf(QLineEdit* b, bool saving) const
         const bool taken = saving ? n && *n >= 0 && *n <= 2147483647.0 : isNumeric(t);
         return taken ? QString() : "The value of '" + t + "' is not a valid number.";
     }
-    if (readMoney(t)) return {};
+    if (ui::readMoney(t)) return {};
     return b == txtBalance ? ui::numericRefusal(t) : ui::currencyRefusal(t);
 }
 
@@ -517,9 +518,12 @@ void frmMainScreen::leaveNumberBox(QLineEdit* b)
 {
     const QString refusal = refusalOf(b, false);
     if (refusal.isEmpty()) {
-        // An amount shows in the currency form.
-        if (const auto c = b == txtChar ? std::nullopt : readMoney(b->text()); c && c->format() != b->text())
-            b->setText(c->format());
+        // The balance shows in the currency form, a rate with every decimal it keeps.
+        if (b == txtBalance) {
+            if (const auto c = ui::readMoney(b->text()); c && c->format() != b->text()) b->setText(c->format());
+        } else if (b != txtChar) {
+            ui::tidyRate(b);
+        }
         return;
     }
     state_.prompt->error(refusal);
@@ -791,7 +795,7 @@ void frmMainScreen::cmdPayment_Click()
     state_.goToClient = app::GoToClient{r.clientIndex};
     r.date = ui::dateText(QDate::currentDate());
     if (txtBalance->text().isEmpty()) r.balanceText = Currency().format();
-    else if (auto c = readMoney(txtBalance->text())) r.balanceText = c->format();
+    else if (auto c = ui::readMoney(txtBalance->text())) r.balanceText = c->format();
     if (!canOpen(app::screens::frmPopupPayment)) return;
     // The pop-up may write the new balance and last payment into this tab's
     // boxes itself; those writes start no edit.

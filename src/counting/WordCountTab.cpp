@@ -4,6 +4,7 @@
 
 #include "ui/Controls.h"
 #include "ui/DisplayText.h"
+#include "ui/MoneyBox.h"
 #include "counting/frmSettings2.h"
 #include "platform/system/FileSystem.h"
 
@@ -168,7 +169,8 @@ bool WordCountTab::eventFilter(QObject* o, QEvent* e)
 bool WordCountTab::NumberCheck(QLineEdit* box)
 {
     const QString text = box->text();
-    if (text.isEmpty() || isNumericText(text)) return true;
+    // A rate is written back with every decimal it keeps, as every rate box shows it.
+    if (box == txtCharacters ? text.isEmpty() || isNumericText(text) : ui::tidyRate(box)) return true;
     checking_ = true;
     const QString notANumber = "The entry of '" + text + "' is not a valid number.";
     // A rate past the largest amount is a number: the user is told it is too large.

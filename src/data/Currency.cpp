@@ -40,11 +40,19 @@ void Currency::tooLarge() { throw AmountTooLarge(); }
 
 Currency Currency::fromDouble(double value)
 {
-    // Through the shortest decimal text of the double, so that 0.1 is 0.1000
-    // and not 0.0999..., then rounded exactly on the digits.
-    if (!std::isfinite(value)) return Currency{};
-    if (auto c = parse(QString::number(value, 'g', 15))) return *c;
-    return fromRaw(std::int64_t(std::nearbyint(value * kScale)));
+    // Through the 15 significant digits a double keeps, so that 0.1 is 0.1000
+    // and not 0.0999..., then rounded exactly on the digits. NaN is no amount
+    // at all (0); a value beyond the money range, infinity included, is
+    // refused as too large.
+    if (std::isnan(value)) return Currency{};
+    if (std::isfinite(value))
+        if (auto c = parse(QString::number(value, 'g', 15))) return *c;
+    // Within a unit of either end the fifteen digits may round past it while
+    // the value itself is still an amount.
+    const double scaled = std::nearbyint(value * kScale);
+    if (scaled >= -9223372036854775808.0 && scaled < 9223372036854775808.0) return fromRaw(std::int64_t(scaled));
+    // Beyond the range no amount stands for the value: none is made up.
+    throw AmountTooLarge();
 }
 
 namespace {

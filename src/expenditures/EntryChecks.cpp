@@ -59,11 +59,11 @@ EntryCheck checkEntry(const EntryTexts& in, Expenditure& out, bool costRequired)
     if (!date.ok || !date.date.isValid()) return refuse(EntryField::Date, dateFormatMessage(in.date));
     std::optional<Currency> cost, tax;
     if (!in.cost.isEmpty()) {
-        cost = Currency::parseTyped(in.cost);
+        cost = ui::readMoney(in.cost);
         if (!cost) return refuse(EntryField::Cost, ui::currencyRefusal(in.cost));
     }
     if (!in.tax.isEmpty()) {
-        tax = Currency::parseTyped(in.tax);
+        tax = ui::readMoney(in.tax);
         if (!tax) return refuse(EntryField::Tax, ui::currencyRefusal(in.tax));
     }
     std::optional<double> distance;
@@ -93,13 +93,13 @@ EntryCheck checkEntry(const EntryTexts& in, Expenditure& out, bool costRequired)
 bool asksDepositQuestion(const EntryTexts& in)
 {
     if (in.otherText.toUpper() != QLatin1String("DEPOSIT")) return false;
-    const auto cost = Currency::parseTyped(in.cost);
+    const auto cost = ui::readMoney(in.cost);
     return cost && cost->raw() > 0;
 }
 
 std::optional<QString> currencyBoxText(const QString& text)
 {
-    const auto c = Currency::parseTyped(text);
+    const auto c = ui::readMoney(text);
     if (!c) return std::nullopt;
     return c->rounded(2).format();
 }

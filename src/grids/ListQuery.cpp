@@ -255,7 +255,7 @@ SearchTerm buildSearchTerm(data::Database& db, const ListDefinition& def, const 
         if (!date) t.message = "A valid Date format must be entered to search this date column.";
         break;
     case ColumnKind::Money:
-        money = data::Currency::parseTyped(value);
+        money = ui::readMoney(value);
         if (!money) t.message = "A valid currency value must be entered to search this column.";
         break;
     case ColumnKind::YesNo:

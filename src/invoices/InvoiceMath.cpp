@@ -6,8 +6,6 @@
 namespace invoices {
 
 
-std::optional<Currency> parseMoney(const QString& text) { return ui::readMoney(text); }
-
 Currency toCents(Currency c) { return c.rounded(2); }
 
 std::optional<data::Decimal> parsePercent(const QString& text) { return ui::readNumber(text); }
@@ -18,12 +16,12 @@ QString percentText(const QVariant& stored)
     return data::Decimal::fromDouble(stored.toDouble()).toString();
 }
 
-bool isNumeric(const QString& text) { return parseMoney(text).has_value(); }
+bool isNumeric(const QString& text) { return ui::readMoney(text).has_value(); }
 
 std::optional<Currency> itemTotalCost(const QString& unitPrice, const QString& taxPercent)
 {
     if (unitPrice.trimmed().isEmpty()) return Currency{};
-    const auto u = parseMoney(unitPrice);
+    const auto u = ui::readMoney(unitPrice);
     if (!u) return std::nullopt;
     const Currency price = *u;
     if (taxPercent.trimmed().isEmpty()) return price;
@@ -39,7 +37,7 @@ Totals computeTotals(const std::vector<ItemLine>& lines, Currency previousBalanc
     data::PercentSum taxSum;
     for (const ItemLine& l : lines) {
         if (l.unitPrice.trimmed().isEmpty()) continue;
-        const auto u = parseMoney(l.unitPrice);
+        const auto u = ui::readMoney(l.unitPrice);
         if (!u) continue;
         const Currency price = *u;
         out.subTotal += price;

@@ -29,7 +29,6 @@ struct ItemLine {
 
 // Money text as the screen shows and reads it.
 using ui::moneyText;                                 // "$1,234.56", negative "($1,234.56)"
-std::optional<Currency> parseMoney(const QString& text);   // the regional money form; empty/bad: nullopt
 // An amount as it stands once it went through the currency text.
 Currency toCents(Currency c);
 // A percent cell in the regional number form, exactly ("8,25" in Germany,

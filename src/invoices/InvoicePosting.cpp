@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
+#include <type_traits>
 
 namespace invoices {
 
@@ -28,6 +30,46 @@ TickedResult failedRun(const QString& error)
 QVariant textOrNull(const QString& s) { return s.isEmpty() ? QVariant() : QVariant(s); }
 QVariant money(Currency c) { return QVariant::fromValue(c); }
 Currency orZero(const std::optional<Currency>& c) { return c ? *c : Currency{}; }
+
+bool finished(const PostingResult& r) { return r.ok(); }
+bool finished(const TickedResult& r) { return !r.failed; }
+
+// How much of the file one change rewrites: a few rows; thousands, whose
+// pages stay in memory to the commit; or thousands moved within the file.
+enum class Scale { Rows, Bulk, BulkMove };
+
+// The one frame of every change of the posting: `body` gets `start` and runs
+// inside one transaction, which is committed (its last step `commitStep`)
+// when the body returns a finished result, and rolled back whole when it
+// returns a refusal or throws. A database failure gives what `failed` makes
+// of it; a client another holds gives `start` refused with its holder.
+template <class Result, class Body, class Failed>
+Result asOneChange(Database& db, const std::function<void(const char*)>& checkpoint, Scale scale,
+                   const char* commitStep, Result start, Body&& body, Failed&& failed)
+{
+    try {
+        std::optional<Database::RoomForBulkChange> room;
+        std::optional<Database::MoveWithinFile> move;
+        if (scale != Scale::Rows) room.emplace(db);
+        if (scale == Scale::BulkMove) move.emplace(db);
+        Database::Transaction tx(db);
+        Result r = body(start);
+        if (!finished(r)) return r;
+        if (checkpoint) checkpoint(commitStep);
+        tx.commit();
+        return r;
+    } catch (const InvoicePosting::ClientHeldError& e) {
+        if constexpr (std::is_same_v<Result, PostingResult>) {
+            start.outcome = Outcome::ClientHeld;
+            start.holder = e.holder;
+            return start;
+        } else {
+            throw;
+        }
+    } catch (const DbError& e) {
+        return failed(e);
+    }
+}
 
 } // namespace
 
@@ -315,7 +357,7 @@ void InvoicePosting::writeItemRows(qint64 invoiceIndex, const std::vector<ItemLi
         QVariantList values = {invoiceIndex, clientIndex, clientName, line->itemId, line->description, date};
         // A cell its column cannot take leaves that column as it was.
         std::optional<Currency> price =
-            line->unitPrice.trimmed().isEmpty() ? std::optional<Currency>(Currency{}) : parseMoney(line->unitPrice);
+            line->unitPrice.trimmed().isEmpty() ? std::optional<Currency>(Currency{}) : ui::readMoney(line->unitPrice);
         if (price) {
             sets << "[Unit Price] = ?";
             values << money(*price);
@@ -437,11 +479,15 @@ Currency InvoicePosting::paidOutsideBalance(qint64 index) const
 PostingResult InvoicePosting::save(qint64 index, bool asAdd, const InvoiceHeader& header,
                                    const std::vector<ItemLine>& lines)
 {
-    PostingResult result;
-    result.index = index;
+    PostingResult start;
+    start.index = index;
     const QString inv = quoteName(tables_.invoices);
-    try {
-        Database::Transaction tx(*db_);
+    const auto failed = [&](const DbError& e) {
+        PostingResult f = failure(e);
+        f.index = index;
+        return f;
+    };
+    return asOneChange(*db_, checkpoint, Scale::Rows, "commit", start, [&](PostingResult result) {
         const auto stored = db_->rows(QString("SELECT [Select], [Client Name], [Previous Balance], SubTotal, Tax, "
                                               "Payment, [Invoice Date] FROM %1 WHERE [Index] = ?")
                                           .arg(inv),
@@ -474,15 +520,14 @@ PostingResult InvoicePosting::save(qint64 index, bool asAdd, const InvoiceHeader
 
         InvoiceHeader h = header;
         h.payment = toCents(h.payment);
-        if (firstPosting) {
-            // What the client stood at when the screen filled the box may have
-            // moved since (another workstation's invoice or payment): unless
-            // the user typed a balance, the invoice starts where the chain
-            // stands now.
-            const bool typed = h.previousBalance && !(h.previousBalanceFilled &&
-                                                      toCents(*h.previousBalance) == toCents(*h.previousBalanceFilled));
-            if (!typed && !h.clientName.isEmpty()) h.previousBalance = chainBalanceAt(h.clientName, index);
-        }
+        // What the client stood at when the screen filled the box may have
+        // moved since (another workstation's invoice or payment): unless the
+        // user typed a balance, a new invoice starts where the chain stands now.
+        const bool typedPrevious = firstPosting && h.previousBalance &&
+                                   !(h.previousBalanceFilled &&
+                                     toCents(*h.previousBalance) == toCents(*h.previousBalanceFilled));
+        if (firstPosting && !typedPrevious && !h.clientName.isEmpty())
+            h.previousBalance = chainBalanceAt(h.clientName, index);
         // The row keeps what its boxes show once the totals are worked out: an
         // emptied Previous Balance (one no chain fills) shows, and is, zero.
         if (!h.previousBalance) h.previousBalance = Currency{};
@@ -546,7 +591,9 @@ PostingResult InvoicePosting::save(qint64 index, bool asAdd, const InvoiceHeader
                         if (data::isHeldByAnother(client.front()[1], me_))
                             throw ClientHeldError{client.front()[1].toString()};
                         step("client: balance");
-                        if (storedMoney(client.front()[2]))
+                        // A Previous Balance the user typed says where the client
+                        // stands: the Balance becomes the invoice's Current Balance.
+                        if (storedMoney(client.front()[2]) && !typedPrevious)
                             db_->execute("UPDATE Clients SET Balance = MoneyAdd(Balance, ?) WHERE [Index] = ?",
                                          {money(N), client.front()[0]});
                         else
@@ -567,17 +614,8 @@ PostingResult InvoicePosting::save(qint64 index, bool asAdd, const InvoiceHeader
                 if (clientChange) refreshLastPayment(storedName);
             }
         }
-        step("commit");
-        tx.commit();
-    } catch (const ClientHeldError& e) {
-        result.outcome = Outcome::ClientHeld;
-        result.holder = e.holder;
-    } catch (const DbError& e) {
-        PostingResult f = failure(e);
-        f.index = index;
-        return f;
-    }
-    return result;
+        return result;
+    }, failed);
 }
 
 // ---------------------------------------------------------------- delete
@@ -597,11 +635,16 @@ std::optional<PostingResult> InvoicePosting::refusal(const QVariant& select, con
 
 PostingResult InvoicePosting::remove(qint64 index, const QString& requiredHolder)
 {
-    PostingResult result;
-    result.index = index;
+    PostingResult start;
+    start.index = index;
     const QString inv = quoteName(tables_.invoices);
-    try {
-        Database::Transaction tx(*db_);
+    const auto failed = [&](const DbError& e) {
+        PostingResult f = failure(e);
+        if (f.outcome == Outcome::DuplicateNumber) f.outcome = Outcome::Failed;
+        f.index = index;
+        return f;
+    };
+    return asOneChange(*db_, checkpoint, Scale::Rows, "commit", start, [&](PostingResult result) {
         const auto stored = db_->rows(
             QString("SELECT [Select], [Client Name], SubTotal, Tax, Payment FROM %1 WHERE [Index] = ?").arg(inv), {index});
         if (stored.empty()) {
@@ -636,18 +679,8 @@ PostingResult InvoicePosting::remove(qint64 index, const QString& requiredHolder
         }
         step("delete: invoice row");
         db_->execute(QString("DELETE FROM %1 WHERE [Index] = ?").arg(inv), {index});
-        step("commit");
-        tx.commit();
-    } catch (const ClientHeldError& e) {
-        result.outcome = Outcome::ClientHeld;
-        result.holder = e.holder;
-    } catch (const DbError& e) {
-        PostingResult f = failure(e);
-        if (f.outcome == Outcome::DuplicateNumber) f.outcome = Outcome::Failed;
-        f.index = index;
-        return f;
-    }
-    return result;
+        return result;
+    }, failed);
 }
 
 bool InvoicePosting::discardNew(qint64 index)
@@ -710,16 +743,20 @@ int InvoicePosting::clearCutOffAdds(Database& db, const QString& computerName)
 
 PostingResult InvoicePosting::archive(qint64 index, const QString& requiredHolder)
 {
-    PostingResult result;
     if (!tables_.hasArchiveMove()) {
+        PostingResult result;
         result.outcome = Outcome::Failed;
         result.error = "This screen has no archive.";
         return result;
     }
     const QString inv = quoteName(tables_.invoices);
     const QString items = quoteName(tables_.items);
-    try {
-        Database::Transaction tx(*db_);
+    const auto failed = [&](const DbError& e) {
+        PostingResult f = failure(e);
+        if (e.number() == data::err::DuplicateKey) f.outcome = Outcome::DuplicateInArchive;
+        return f;
+    };
+    return asOneChange(*db_, checkpoint, Scale::Rows, "commit", PostingResult{}, [&](PostingResult result) {
         const QVariant holder = db_->scalar(QString("SELECT [Select] FROM %1 WHERE [Index] = ?").arg(inv), {index});
         if (!db_->scalar(QString("SELECT [Index] FROM %1 WHERE [Index] = ?").arg(inv), {index}).isValid()) {
             result.outcome = Outcome::RowGone;
@@ -750,14 +787,8 @@ PostingResult InvoicePosting::archive(qint64 index, const QString& requiredHolde
         step("archive: remove invoice");
         db_->execute(QString("DELETE FROM %1 WHERE [Index] = ?").arg(inv), {index});
         db_->execute(QString("DELETE FROM %1 WHERE [Invoice Index] = ?").arg(quoteName(unpostedTable())), {index});
-        step("commit");
-        tx.commit();
-    } catch (const DbError& e) {
-        PostingResult f = failure(e);
-        if (e.number() == data::err::DuplicateKey) f.outcome = Outcome::DuplicateInArchive;
-        return f;
-    }
-    return result;
+        return result;
+    }, failed);
 }
 
 // ---------------------------------------------------------------- the list's ticked rows
@@ -765,9 +796,8 @@ PostingResult InvoicePosting::archive(qint64 index, const QString& requiredHolde
 TickedResult InvoicePosting::forTicked(const QString& table,
                                        const std::function<PostingResult(qint64, const std::vector<qint64>&)>& each)
 {
-    TickedResult out;
-    try {
-        Database::Transaction tx(*db_);
+    const auto failed = [](const DbError& e) { return failedRun(e.text()); };
+    return asOneChange(*db_, checkpoint, Scale::Rows, "ticked: commit", TickedResult{}, [&](TickedResult out) {
         // Read inside the transaction: what is acted on still carries this
         // workstation's tick, and nobody changes it before the end.
         step("ticked: rows");
@@ -791,12 +821,8 @@ TickedResult InvoicePosting::forTicked(const QString& table,
             if (r.ok()) out.done += int(members.size());
             else out.refused.push_back({unit, r.outcome, r.outcome == Outcome::DuplicateInArchive ? r.error : r.holder});
         }
-        step("ticked: commit");
-        tx.commit();
-    } catch (const DbError& e) {
-        out = failedRun(e.text());
-    }
-    return out;
+        return out;
+    }, failed);
 }
 
 TickedResult InvoicePosting::removeTicked()
@@ -808,13 +834,11 @@ TickedResult InvoicePosting::removeTicked()
     // invoices stand; each client's Balance and each later invoice are then
     // written once. An invoice whose client another holds is found before
     // anything moves and stays whole, with its tick.
-    TickedResult out;
     const QString inv = quoteName(tables_.invoices);
     const QString pay = quoteName(tables_.payments);
-    try {
-        // The pages the delete changes stay in memory until the commit.
-        Database::RoomForBulkChange room(*db_);
-        Database::Transaction tx(*db_);
+    const auto failed = [](const DbError& e) { return failedRun(e.text()); };
+    // The pages the delete changes stay in memory until the commit.
+    return asOneChange(*db_, checkpoint, Scale::Bulk, "ticked: commit", TickedResult{}, [&](TickedResult out) {
         // Read inside the transaction: what goes still carries this
         // workstation's tick, and nobody changes it before the end.
         step("ticked: rows");
@@ -936,12 +960,8 @@ TickedResult InvoicePosting::removeTicked()
                          {"[" + balances.join(',') + "]"});
             takeLastPayments("[Index] IN (SELECT value FROM json_each(?))", {data::boundList(moved)});
         }
-        step("ticked: commit");
-        tx.commit();
-    } catch (const DbError& e) {
-        out = failedRun(e.text());
-    }
-    return out;
+        return out;
+    }, failed);
 }
 
 TickedResult InvoicePosting::removeTickedTogether()
@@ -950,41 +970,29 @@ TickedResult InvoicePosting::removeTickedTogether()
     // themselves. Only rows that carry this workstation's tick when the
     // transaction reads them are taken, so a row another workstation holds is
     // never among them.
-    TickedResult out;
     const QString inv = quoteName(tables_.invoices);
-    try {
-        Database::Transaction tx(*db_);
+    const auto failed = [](const DbError& e) { return failedRun(e.text()); };
+    return asOneChange(*db_, checkpoint, Scale::Rows, "ticked: commit", TickedResult{}, [&](TickedResult out) {
         step("delete: items");
         db_->execute(QString("DELETE FROM %1 WHERE [Invoice Index] IN (SELECT [Index] FROM %2 WHERE [Select] = ?)")
                          .arg(quoteName(tables_.items), inv),
                      {me_.rowMark()});
         step("delete: invoice row");
         out.done = db_->execute(QString("DELETE FROM %1 WHERE [Select] = ?").arg(inv), {me_.rowMark()});
-        step("ticked: commit");
-        tx.commit();
-    } catch (const DbError& e) {
-        out = failedRun(e.text());
-    }
-    return out;
+        return out;
+    }, failed);
 }
 
 TickedResult InvoicePosting::archiveTicked()
 {
-    TickedResult out;
-    if (!tables_.hasArchiveMove()) {
-        out.failed = true;
-        out.error = "This list has no archive.";
-        return out;
-    }
+    if (!tables_.hasArchiveMove()) return failedRun("This list has no archive.");
     const QString inv = quoteName(tables_.invoices);
     const QString items = quoteName(tables_.items);
     const QString archived = quoteName(tables_.archiveInvoices);
-    try {
-        // The move changes thousands of pages: kept in memory to the commit,
-        // they are written once, not also part way through.
-        Database::RoomForBulkChange room(*db_);
-        Database::MoveWithinFile move(*db_);
-        Database::Transaction tx(*db_);
+    const auto failed = [](const DbError& e) { return failedRun(e.text()); };
+    // The move changes thousands of pages: kept in memory to the commit,
+    // they are written once, not also part way through.
+    return asOneChange(*db_, checkpoint, Scale::BulkMove, "ticked: commit", TickedResult{}, [&](TickedResult out) {
         // Read inside the transaction: what moves still carries this
         // workstation's tick, and nobody changes it before the end.
         step("ticked: rows");
@@ -1053,12 +1061,8 @@ TickedResult InvoicePosting::archiveTicked()
                          .arg(quoteName(unpostedTable())));
         db_->execute("DELETE FROM temp.ArchiveMoves");
         db_->execute("DELETE FROM temp.ArchiveNumbers");
-        step("ticked: commit");
-        tx.commit();
-    } catch (const DbError& e) {
-        out = failedRun(e.text());
-    }
-    return out;
+        return out;
+    }, failed);
 }
 
 TickedResult InvoicePosting::removeTickedItems()
@@ -1069,12 +1073,17 @@ TickedResult InvoicePosting::removeTickedItems()
 
 PostingResult InvoicePosting::removeItemsOf(qint64 invoice, const std::vector<qint64>& items)
 {
-    PostingResult result;
-    result.index = invoice;
+    PostingResult start;
+    start.index = invoice;
     const QString inv = quoteName(tables_.invoices);
     const QString itemTable = quoteName(tables_.items);
-    try {
-        Database::Transaction tx(*db_);
+    const auto failed = [&](const DbError& e) {
+        PostingResult f = failure(e);
+        f.outcome = Outcome::Failed;
+        f.index = invoice;
+        return f;
+    };
+    return asOneChange(*db_, checkpoint, Scale::Rows, "commit", start, [&](PostingResult result) {
         const auto stored =
             db_->rows(QString("SELECT [Select], [Client Name] FROM %1 WHERE [Index] = ?").arg(inv), {invoice});
         // An item whose invoice is gone goes alone: there is no total to lower.
@@ -1120,18 +1129,8 @@ PostingResult InvoicePosting::removeItemsOf(qint64 invoice, const std::vector<qi
         for (qint64 item : items)
             db_->execute(QString("DELETE FROM %1 WHERE [Index] = ? AND [Select] = ?").arg(itemTable),
                          {item, me_.rowMark()});
-        step("commit");
-        tx.commit();
-    } catch (const ClientHeldError& e) {
-        result.outcome = Outcome::ClientHeld;
-        result.holder = e.holder;
-    } catch (const DbError& e) {
-        PostingResult f = failure(e);
-        f.outcome = Outcome::Failed;
-        f.index = invoice;
-        return f;
-    }
-    return result;
+        return result;
+    }, failed);
 }
 
 } // namespace invoices

@@ -561,7 +561,7 @@ void frmInvoice::showFirstOrClear() { reloadInvoices(std::nullopt); }
 void frmInvoice::amountCheck(QLineEdit* b, const char* column)
 {
     if (filling() || b->text().isEmpty()) return;
-    if (const auto v = parseMoney(b->text())) {
+    if (const auto v = ui::readMoney(b->text())) {
         {
             std::optional<Filling> reformat;   // reformatting a browsed value is no change
             if (mode == Mode::Browse) reformat.emplace(*this);
@@ -610,7 +610,7 @@ InvoiceHeader frmInvoice::headerFromScreen(bool* ok)
     for (const QString& col : InvoiceHeader::addressColumns()) h.texts[col] = ui::valueOf(fieldControl(col)).toString();
     for (QLineEdit* b : {txtPrevBalance, txtPayment}) {
         if (b->text().isEmpty()) continue;
-        if (!parseMoney(b->text())) {
+        if (!ui::readMoney(b->text())) {
             state_.prompt->error(
                 ui::numericRefusal(b->text()));
             b->setFocus();
@@ -618,8 +618,8 @@ InvoiceHeader frmInvoice::headerFromScreen(bool* ok)
             return h;
         }
     }
-    if (!txtPrevBalance->text().isEmpty()) h.previousBalance = parseMoney(txtPrevBalance->text());
-    h.payment = parseMoney(txtPayment->text()).value_or(Currency{});
+    if (!txtPrevBalance->text().isEmpty()) h.previousBalance = ui::readMoney(txtPrevBalance->text());
+    h.payment = ui::readMoney(txtPayment->text()).value_or(Currency{});
     h.previousBalanceFilled = prevBalanceFilled_;
     return h;
 }
@@ -635,8 +635,8 @@ void frmInvoice::ComputeTotals()
         if (txtPrevBalance->text().isEmpty()) txtPrevBalance->setText(moneyText(Currency{}));
         if (txtPayment->text().isEmpty()) txtPayment->setText(moneyText(Currency{}));
     }
-    const auto prev = parseMoney(txtPrevBalance->text());
-    const auto pay = parseMoney(txtPayment->text());
+    const auto prev = ui::readMoney(txtPrevBalance->text());
+    const auto pay = ui::readMoney(txtPayment->text());
     // A balance past the largest amount has no figure: the items' totals
     // still show, and the save refuses the invoice with the amount's message.
     const std::vector<ItemLine> lines = gridLines();

@@ -33,22 +33,6 @@ std::optional<Currency> asAmount(__int128 sum, bool stored)
 
 } // namespace
 
-std::optional<Currency> parseAmount(const QString& text)
-{
-    const QString t = text.trimmed();
-    if (t.isEmpty()) return std::nullopt;
-    // Currency keeps four decimals: a fifth would be rounded away unseen.
-    const QString decimal = data::userLocale().decimalPoint();
-    const QChar point = decimal.isEmpty() ? QChar('.') : decimal.at(0);
-    const qsizetype at = t.lastIndexOf(point);
-    if (at >= 0) {
-        int decimals = 0;
-        for (qsizetype i = at + 1; i < t.size() && t[i].isDigit(); ++i) ++decimals;
-        if (decimals > 4) return std::nullopt;
-    }
-    return Currency::parseTyped(t);
-}
-
 std::optional<QString> clientNameOf(Database& db, qint64 clientIndex)
 {
     const auto rows = db.rows("SELECT [Client Name] FROM Clients WHERE [Index] = ?", {clientIndex});
@@ -343,13 +327,13 @@ PaymentResult PaymentPosting::removeMarked(const std::function<void(int)>& onRow
             const bool booked = row.booked;
             // A row the pop-up did not book (an invoice's own payment row, or
             // one from before) lowered the client's balance with it.
-            bool movedClient = !booked || row.balanceMoved;
-            // A payment whose invoice went to the archive is part of that
-            // invoice's history: the archived invoice keeps it paid, so the
-            // client and the invoices after it keep it too. Only the row goes.
-            const bool history = inv > 0 && row.invoiceGone;
-            if (history) {
-                movedClient = false;
+            const bool movedClient = !booked || row.balanceMoved;
+            if (inv > 0 && row.invoiceGone) {
+                // The invoice went to the archive, which keeps its values as
+                // they stood; what the payment took off the client's account
+                // and the invoices after it comes back to them, so the Balance
+                // still equals the invoices less the payments that stand.
+                carries.add(name, inv, p);
             } else if (inv > 0) {
                 const auto [at, first] = invoiceBack.try_emplace(inv);
                 InvoiceBack& back = at->second;

@@ -62,10 +62,6 @@ struct NewPayment {
     bool updateClientBalance = true;
 };
 
-// An amount box's text: a number or a currency text with at most four
-// decimals. nullopt for anything else (empty included).
-std::optional<Currency> parseAmount(const QString& text);
-
 // One row of the payment pop-up's invoice list.
 struct InvoiceChoice {
     qint64 index = 0;

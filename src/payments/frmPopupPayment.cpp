@@ -57,15 +57,6 @@ protected:
 
 QString money(const std::optional<data::Currency>& c) { return c ? ui::moneyText(*c) : QString(); }
 
-// The amount box's refusal of a text: one that is no number, or one with
-// more decimals than an amount keeps.
-QString amountRefusal(const QString& text)
-{
-    if (data::Currency::parseTyped(text.trimmed()))
-        return "The value of '" + text + "' has more than four decimals. Enter the amount to the cent.";
-    return ui::numericRefusal(text);
-}
-
 } // namespace
 
 QDialog* makePaymentPopup(app::AppState& state, const app::PaymentFor& request, QWidget* parent)
@@ -297,11 +288,11 @@ void frmPopupPayment::txtAmount_LostFocus()
 {
     const QString t = txtAmount->text();
     if (t.isEmpty()) return;
-    if (const auto a = parseAmount(t)) {
+    if (const auto a = ui::readMoney(t)) {
         txtAmount->setText(ui::moneyText(*a));
         return;
     }
-    state_.prompt->error(amountRefusal(t));
+    state_.prompt->error(ui::numericRefusal(t));
     txtAmount->setFocus();
 }
 
@@ -326,9 +317,9 @@ bool frmPopupPayment::readInputs(NewPayment& p)
         txtDate->setFocus();
         return false;
     }
-    const auto amount = parseAmount(txtAmount->text());
+    const auto amount = ui::readMoney(txtAmount->text());
     if (!amount) {
-        state_.prompt->error(amountRefusal(txtAmount->text()));
+        state_.prompt->error(ui::numericRefusal(txtAmount->text()));
         txtAmount->setFocus();
         return false;
     }

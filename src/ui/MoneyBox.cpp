@@ -45,4 +45,25 @@ std::optional<data::Currency> amountIn(const QLineEdit* box)
     return readMoney(box->text());
 }
 
+QString rateText(const std::optional<data::Currency>& rate)
+{
+    return rate ? rate->formatAsKept() : QString();
+}
+
+void showRate(QLineEdit* box, const std::optional<data::Currency>& rate)
+{
+    const QString text = rateText(rate);
+    if (box->text() != text) box->setText(text);
+    keepShownAmount(box, rate);
+}
+
+bool tidyRate(QLineEdit* box)
+{
+    if (box->text().isEmpty()) return true;
+    const auto rate = amountIn(box);
+    if (!rate) return false;
+    if (box->text() != rateText(rate)) box->setText(rateText(rate));
+    return true;
+}
+
 } // namespace ui

@@ -25,4 +25,16 @@ QString amountText(const QLineEdit* box);
 // in the regional form (nullopt when empty or not an amount).
 std::optional<data::Currency> amountIn(const QLineEdit* box);
 
+// A billing rate as a rate box shows it: the currency form with every
+// decimal the rate keeps, at least two ("$0.0125", "$1.25"), as the invoice
+// descriptions write it, so a rate below the cent is never shown as another
+// number (empty for none).
+QString rateText(const std::optional<data::Currency>& rate);
+// Shows `rate` in a rate box that way and keeps it exact.
+void showRate(QLineEdit* box, const std::optional<data::Currency>& rate);
+// The leaving rule of a rate box: a rate typed is written back as rateText
+// writes it, nothing of it lost; false, the box left as typed, when the text
+// is no rate (the caller says why). An empty box is left empty.
+bool tidyRate(QLineEdit* box);
+
 } // namespace ui

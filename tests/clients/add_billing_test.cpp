@@ -1,5 +1,6 @@
 // The billing-rate pop-up over a client just copied from an invoice.
 #include "clients/frmAddBilling.h"
+#include "support/Regions.h"
 #include "support/TestEnv.h"
 
 #include <QCheckBox>
@@ -110,4 +111,38 @@ TEST(AddBilling, CharactersPerLineRoundHalfToEven)
         QTest::mouseClick(dlg.cmdOK, Qt::LeftButton);
         EXPECT_EQ(col(**a, "CharactersPerLine").toLongLong(), c.stored) << c.typed;
     }
+}
+
+// A rate below the cent is shown, typed and stored with every decimal it
+// keeps; a fifth decimal is refused, never rounded away, in every region.
+TEST(AddBilling, RatesKeepEveryDecimalTheyHold)
+{
+    using namespace testing_support;
+    inEveryRegion([&](const Region& region) {
+        TestEnv env;
+        auto a = env.workstation();
+        addTermsClient(**a);
+        a->state.gDatabase->execute("UPDATE Clients SET [Gross Cost] = 125");
+        const auto kept = [](const char* plain) { return data::Currency::parse(plain)->formatAsKept(); };
+        frmAddBilling dlg(**a, QString("O") + QChar(0x00B4) + "Neil");
+        EXPECT_EQ(dlg.txtGrossCost->text(), kept("0.0125"));
+
+        QTest::keyClicks(dlg.txtHourlyCost, typedAmount("12.3456", region.locale));
+        QTest::keyClicks(dlg.txtCharacterCost, typedAmount("0.12345", region.locale));
+        QTest::mouseClick(dlg.cmdOK, Qt::LeftButton);
+        EXPECT_EQ(a->prompt->lastText(), "The value of '" + typedAmount("0.12345", region.locale)
+                                             + "' has more than four decimals. Enter at most four decimals.");
+        EXPECT_NE(dlg.result(), QDialog::Accepted);
+        EXPECT_TRUE(col(**a, "Character Cost").isNull());
+
+        dlg.txtCharacterCost->clear();
+        QTest::keyClicks(dlg.txtCharacterCost, typedAmount("0.0150", region.locale));
+        QTest::mouseClick(dlg.cmdOK, Qt::LeftButton);
+        EXPECT_EQ(dlg.result(), QDialog::Accepted);
+        EXPECT_EQ(dlg.txtCharacterCost->text(), kept("0.015"));
+        EXPECT_EQ(dlg.txtHourlyCost->text(), kept("12.3456"));
+        EXPECT_EQ(col(**a, "Gross Cost").toLongLong(), 125);
+        EXPECT_EQ(col(**a, "Hourly Cost").toLongLong(), 123456);
+        EXPECT_EQ(col(**a, "Character Cost").toLongLong(), 150);
+    });
 }

@@ -1,5 +1,6 @@
 // The clients tab's data rules without widgets.
 #include "clients/ClientLogic.h"
+#include "ui/DisplayText.h"
 #include "support/TestEnv.h"
 
 #include <QDir>
@@ -27,7 +28,7 @@ TEST(ClientLogic, NumbersAsUsersTypeThem)
 {
     for (const char* yes : {"12", "12.5", "$12.50", "1,234.56", "(3.00)", "-4", "0"}) EXPECT_TRUE(isNumeric(yes)) << yes;
     for (const char* no : {"", "abc", "12a", "5x", "1.2.3", "$"}) EXPECT_FALSE(isNumeric(no)) << no;
-    EXPECT_EQ(readMoney("12.5")->format(), "$12.50");
+    EXPECT_EQ(ui::readMoney("12.5")->format(), "$12.50");
 }
 
 TEST(ClientLogic, RenameCascadeReachesInvoicesAndPaymentsOnly)

@@ -1230,3 +1230,54 @@ TEST(MainScreen, TakingTheDatabaseBackShowsTheClientKeptOrTheFirst)
     EXPECT_EQ(s->cboClientName->count(), 0);
     EXPECT_FALSE(s->cmdDelete->isEnabled());
 }
+
+// The rate boxes show every decimal a rate keeps ("$0.0125", "$1.25") and take
+// a rate typed so back as it stands; a fifth decimal is refused, never cut
+// away, so what is stored is what the invoice run bills, in every region.
+TEST(MainScreen, RatesKeepEveryDecimalTheyHold)
+{
+    using namespace testing_support;
+    inEveryRegion([&](const Region& region) {
+        TestEnv env;
+        auto a = env.workstation();
+        const qint64 ann = addClient(**a, "Ann");
+        a->state.gDatabase->execute("UPDATE Clients SET [Character Cost] = 125, [Gross Cost] = 12500");
+        const auto kept = [](const char* plain) { return data::Currency::parse(plain)->formatAsKept(); };
+        Screen s(**a);
+        EXPECT_EQ(s->txtCharacterCost->text(), kept("0.0125"));
+        EXPECT_EQ(s->txtGrossCost->text(), kept("1.25"));
+        EXPECT_EQ(s->txtHourlyCost->text(), "");
+
+        // The stored rate typed back as it is shown is the same rate.
+        s->txtCharacterCost->selectAll();
+        QTest::keyClick(s->txtCharacterCost, Qt::Key_Delete);
+        s->txtCharacterCost->insert(kept("0.0125"));   // its symbol is no key of the test keyboard
+        EXPECT_EQ(s->mode, app::Mode::Edit);
+        leave(s->txtCharacterCost);
+        EXPECT_EQ(s->txtCharacterCost->text(), kept("0.0125"));
+
+        retype(s->txtHourlyCost, typedAmount("12.3456", region.locale));
+        leave(s->txtHourlyCost);
+        EXPECT_EQ(s->txtHourlyCost->text(), kept("12.3456"));
+        retype(s->txtGrossCost, typedAmount("0.12345", region.locale));
+        leave(s->txtGrossCost);
+        EXPECT_EQ(a->prompt->lastText(), "The value of '" + typedAmount("0.12345", region.locale)
+                                             + "' has more than four decimals. Enter at most four decimals.");
+        EXPECT_EQ(s->txtGrossCost->text(), typedAmount("0.12345", region.locale));
+        QTest::mouseClick(s->cmdSave, Qt::LeftButton);
+        EXPECT_EQ(s->mode, app::Mode::Edit);
+        EXPECT_EQ(column(**a, ann, "Gross Cost").toLongLong(), 12500);
+
+        retype(s->txtGrossCost, typedAmount("0.0150", region.locale));
+        leave(s->txtGrossCost);
+        EXPECT_EQ(s->txtGrossCost->text(), kept("0.015"));
+        QTest::mouseClick(s->cmdSave, Qt::LeftButton);
+        EXPECT_EQ(s->mode, app::Mode::Browse);
+        EXPECT_EQ(column(**a, ann, "Gross Cost").toLongLong(), 150);
+        EXPECT_EQ(column(**a, ann, "Hourly Cost").toLongLong(), 123456);
+        EXPECT_EQ(column(**a, ann, "Character Cost").toLongLong(), 125);
+        EXPECT_EQ(s->txtGrossCost->text(), kept("0.015"));
+        EXPECT_EQ(s->txtHourlyCost->text(), kept("12.3456"));
+        EXPECT_EQ(s->txtCharacterCost->text(), kept("0.0125"));
+    });
+}

@@ -1,11 +1,20 @@
 // The invoice run end to end on real .doc and .wpd files read by the
 // document engine: list the folder, pick the client, count, check the rows.
 // The counts are the engine's for the shared fixtures (tests/fixtures/wordproc).
+#include "clients/frmAddBilling.h"
 #include "counting/InvoiceRunTab.h"
+#include "counting/WordCountTab.h"
 #include "data/Recordset.h"
+#include "support/Regions.h"
 #include "support/TestEnv.h"
+#include "ui/DisplayText.h"
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
 #include <QDir>
 #include <QFile>
 #include <QListWidget>
@@ -23,6 +32,24 @@ struct Expected {
     QStringList descriptions;
     QStringList prices;     // "" for none
 };
+
+// The Run Invoice tab over `folder` for the file's one client, "Client", with
+// `documents` listed: the run's new invoice, 0 when it made none.
+qint64 runInvoice(app::AppState& st, const QString& folder, int documents)
+{
+    data::Recordset clients(st.gDatabase, "SELECT * FROM Clients ORDER BY [Client Name]");
+    CountingState counting;
+    MainScreenAccess access;
+    access.clientsRecordset = [&clients] { return &clients; };
+    qint64 shown = 0;
+    access.showNewInvoice = [&shown](qint64 i) { shown = i; };
+    InvoiceRunTab tab(st, counting, access);
+    tab.cboBilling->addItem("Client");
+    tab.setDirPath(folder);
+    EXPECT_EQ(tab.lstFiles->count(), documents);
+    tab.cmdRunInvoice_Click();
+    return shown;
+}
 
 
 } // namespace
@@ -85,18 +112,8 @@ TEST(FixtureRun, EachBillingMethodOnRealDocuments)
         st.gDatabase->execute("INSERT INTO Clients ([Client Name], [Billing Method]) VALUES ('Client', ?)",
                               {QString(c.method)});
         st.gDatabase->execute(QString("UPDATE Clients SET ") + c.setColumns);
-        data::Recordset clients(st.gDatabase, "SELECT * FROM Clients ORDER BY [Client Name]");
-        CountingState counting;
-        MainScreenAccess access;
-        access.clientsRecordset = [&clients] { return &clients; };
-        qint64 shown = 0;
-        access.showNewInvoice = [&shown](qint64 i) { shown = i; };
-        InvoiceRunTab tab(st, counting, access);
-        tab.cboBilling->addItem("Client");
-        tab.setDirPath(folder);
-        ASSERT_EQ(tab.lstFiles->count(), 4);
         if (c.hours) ws->prompt->inputs = {*c.hours};
-        tab.cmdRunInvoice_Click();
+        const qint64 shown = runInvoice(st, folder, 4);
         ASSERT_NE(shown, 0) << ws->prompt->lastText().toStdString();
 
         const auto rows = st.gDatabase->rows(
@@ -122,4 +139,71 @@ TEST(FixtureRun, EachBillingMethodOnRealDocuments)
             EXPECT_EQ(a.readAll(), b.readAll()) << n;
         }
     }
+}
+
+// A rate below the cent typed into the billing pop-up is stored as typed, and
+// the invoice run and the Check Document tab (the same rate typed there)
+// price the same real document alike, to the cent, in every region.
+TEST(FixtureRun, CheckDocumentTheRunAndTheStoredRateAgree)
+{
+    const QString doc = "wp_features.wpd";
+    if (!QFile::exists(testing_support::fixturePath("wordproc/" + doc))) GTEST_SKIP() << "fixture missing";
+    using namespace testing_support;
+    const struct {
+        const char* method;
+        const char* rate;
+        const char* expected;   // the exact price rounded once to the cent
+    } cases[] = {
+        {"Gross", "0.0125", "0.11"},       // 9 lines
+        {"Character", "0.0125", "0.11"},   // 91 characters, 10 to a line
+        {"Gross", "1.2345", "11.11"},
+        {"Character", "0.0003", "0.00"},
+    };
+    inEveryRegion([&](const Region& region) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.method) + " at " + c.rate);
+            TestEnv env;
+            auto ws = env.workstation();
+            app::AppState& st = ws->state;
+            const QString folder = env.folder() + "/docs";
+            QDir().mkpath(folder);
+            ASSERT_TRUE(QFile::copy(testing_support::fixturePath("wordproc/" + doc), folder + "/" + doc));
+            st.gDatabase->execute("INSERT INTO Clients ([Client Name], [Billing Method], CharactersPerLine, "
+                                  "[Blank Lines], [Blank Spaces]) VALUES ('Client', ?, 10, 0, 1)",
+                                  {QString(c.method)});
+            const bool gross = QString(c.method) == "Gross";
+            const QString typed = typedAmount(c.rate, region.locale);
+            {
+                clients::frmAddBilling billing(st, "Client");
+                QTest::keyClicks(gross ? billing.txtGrossCost : billing.txtCharacterCost, typed);
+                QTest::mouseClick(billing.cmdOK, Qt::LeftButton);
+                ASSERT_EQ(billing.result(), QDialog::Accepted) << ws->prompt->lastText().toStdString();
+            }
+            EXPECT_EQ(Currency::fromRaw(st.gDatabase->scalar(gross ? "SELECT [Gross Cost] FROM Clients"
+                                                                   : "SELECT [Character Cost] FROM Clients")
+                                            .toLongLong()),
+                      *Currency::parse(c.rate));
+
+            const qint64 shown = runInvoice(st, folder, 1);
+            ASSERT_NE(shown, 0) << ws->prompt->lastText().toStdString();
+            const Currency billed = Currency::fromRaw(
+                st.gDatabase->scalar("SELECT [Unit Price] FROM InvoiceItems WHERE [Invoice Index] = ?", {shown}).toLongLong());
+
+            CountingState counting;
+            WordCountTab check(st, counting);
+            check.txtCharacters->setText("10");
+            check.chkspace->setChecked(true);
+            check.chkLine->setChecked(false);
+            QLineEdit* rateBox = gross ? check.txtCostGross : check.txtCostCharacter;
+            rateBox->setText(typed);
+            ASSERT_TRUE(check.NumberCheck(rateBox));
+            EXPECT_EQ(rateBox->text(), Currency::parse(c.rate)->formatAsKept());
+            check.txtFilePath->setText(folder + "/" + doc);
+            check.cmdCount_Click();
+            const QString priced = (gross ? check.lblGrossCost : check.lblCharacterCost)->text();
+
+            EXPECT_EQ(billed, *Currency::parse(c.expected));
+            EXPECT_EQ(priced, ui::moneyText(*Currency::parse(c.expected)));
+        }
+    });
 }

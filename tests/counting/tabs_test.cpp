@@ -567,3 +567,31 @@ TEST_F(WordCountFixture, APricePastTheLargestAmountIsToldAndTheCountCompletes)
         EXPECT_TRUE(ws->prompt->lastText().contains("too large")) << ws->prompt->lastText().toStdString();
     });
 }
+
+// The Check Document tab's rate boxes show every decimal a rate keeps once
+// left, and refuse a fifth decimal instead of pricing with a rate nobody typed.
+TEST_F(WordCountFixture, RatesKeepEveryDecimalTheyHold)
+{
+    using namespace testing_support;
+    inEveryRegion([&](const Region& region) {
+        const QString fifth = typedAmount("0.01255", region.locale);
+        tab->txtCostGross->setText(fifth);
+        EXPECT_FALSE(tab->NumberCheck(tab->txtCostGross));
+        EXPECT_EQ(ws->prompt->lastText(),
+                  "The value of '" + fifth + "' has more than four decimals. Enter at most four decimals.");
+        EXPECT_EQ(tab->txtCostGross->text(), fifth);
+
+        tab->txtCharacters->setText("10");
+        tab->txtCostCharacter->setText(typedAmount("0.0125", region.locale));
+        EXPECT_TRUE(tab->NumberCheck(tab->txtCostCharacter));
+        EXPECT_EQ(tab->txtCostCharacter->text(), Currency::parse("0.0125")->formatAsKept());
+        tab->txtCostGross->setText(typedAmount("1.5", region.locale));
+        EXPECT_TRUE(tab->NumberCheck(tab->txtCostGross));
+        EXPECT_EQ(tab->txtCostGross->text(), Currency::parse("1.5")->formatAsKept());
+        tab->txtFilePath->setText(doc);
+        tab->cmdCount_Click();
+        // 19 characters at $0.0125 per 10: 0.02375, rounded once to the cent; 2 lines at $1.50.
+        EXPECT_EQ(tab->lblCharacterCost->text(), ui::moneyText(*Currency::parse("0.02")));
+        EXPECT_EQ(tab->lblGrossCost->text(), ui::moneyText(*Currency::parse("3")));
+    });
+}

@@ -242,3 +242,41 @@ TEST(Decimal, ReadsExactlyAndWritesShortest)
         else EXPECT_FALSE(got) << c.text;
     }
 }
+
+// A double reaches an amount through the fifteen significant digits a double
+// keeps, so a stored real or a sum worked in doubles keeps every cent.
+TEST(Currency, FromDoubleKeepsFifteenSignificantDigits)
+{
+    const struct {
+        double value;
+        const char* amount;
+    } cases[] = {
+        {1234567.89, "1234567.89"},
+        {-123456789.1234, "-123456789.1234"},
+        {99999999999.9999, "99999999999.9999"},
+        {0.0125, "0.0125"},
+        {12346220.28, "12346220.28"},
+        {922337203685477.0, "922337203685477"},   // within a unit of the largest amount
+        {-922337203685477.0, "-922337203685477"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.amount);
+        EXPECT_EQ(Currency::fromDouble(c.value), *Currency::parse(c.amount));
+    }
+}
+
+// A double no amount holds is refused in the program's "too large" words, never cast into another number.
+TEST(Currency, FromDoubleBeyondTheRangeIsTooLarge)
+{
+    for (double value : {1e15, -1e15, 9.3e14, -9.3e14, 1e300, std::numeric_limits<double>::infinity(),
+                         -std::numeric_limits<double>::infinity()}) {
+        SCOPED_TRACE(value);
+        try {
+            (void)Currency::fromDouble(value);
+            ADD_FAILURE() << "taken as an amount";
+        } catch (const data::AmountTooLarge& e) {
+            EXPECT_EQ(e.text(), data::amountTooLargeText());
+        }
+    }
+    EXPECT_EQ(Currency::fromDouble(std::numeric_limits<double>::quiet_NaN()), Currency{});
+}

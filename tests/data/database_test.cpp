@@ -409,3 +409,38 @@ TEST(Database, ABulkChangeHasRoomWhileItRunsAndGivesItBack)
     }
     EXPECT_EQ(db->scalar("SELECT group_concat([Client Name]) FROM Clients").toString(), "Kept");
 }
+
+// The checked add and subtract of stored amounts, also where an older file
+// holds a Balance as a real: the real is moved the way the arithmetic says,
+// and Null stays Null.
+TEST(Database, CheckedMoneyArithmeticMovesIntegersAndReals)
+{
+    TestEnv env;
+    auto db = Database::open(env.dbPath());
+    const qint64 client = addClient(*db, "Acme");
+    const struct {
+        const char* name;
+        QVariant stored;
+        const char* function;
+        QVariant by;
+        QVariant expected;
+    } cases[] = {
+        {"integer less", qint64(1000000), "MoneySub", qint64(250000), qint64(750000)},
+        {"integer more", qint64(1000000), "MoneyAdd", qint64(250000), qint64(1250000)},
+        {"real less", 1000000.5, "MoneySub", qint64(250000), 750000.5},
+        {"real more", 1000000.5, "MoneyAdd", qint64(250000), 1250000.5},
+        {"less a real", qint64(1000000), "MoneySub", 0.5, 999999.5},
+        {"real less a negative", 1000000.5, "MoneySub", qint64(-250000), 1250000.5},
+        {"Null less", QVariant(), "MoneySub", qint64(250000), QVariant()},
+        {"Null more", QVariant(), "MoneyAdd", qint64(250000), QVariant()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        db->execute("UPDATE Clients SET Balance = ? WHERE [Index] = ?", {c.stored, client});
+        db->execute(QString("UPDATE Clients SET Balance = %1(Balance, ?) WHERE [Index] = ?").arg(c.function),
+                    {c.by, client});
+        const QVariant now = db->scalar("SELECT Balance FROM Clients WHERE [Index] = ?", {client});
+        EXPECT_EQ(now.isNull(), c.expected.isNull());
+        if (!c.expected.isNull()) EXPECT_DOUBLE_EQ(now.toDouble(), c.expected.toDouble());
+    }
+}

@@ -441,7 +441,8 @@ TEST(BalanceChain, TwoAddsBegunTogetherChainInIndexOrder)
     }
 }
 
-// A Previous Balance the user typed stands; the chain moves by the invoice's amount.
+// A Previous Balance the user typed stands, and the client's Balance becomes
+// the new invoice's Current Balance, whatever it was before.
 TEST(BalanceChain, ATypedPreviousBalanceIsKept)
 {
     TestEnv env;
@@ -453,7 +454,45 @@ TEST(BalanceChain, ATypedPreviousBalanceIsKept)
     ASSERT_TRUE(saveOneItemAdd(e, db, inv, "Acme", "20", cur("100"), cur("90")).ok());
     EXPECT_EQ(invoiceMoney(db, inv.index, "Previous Balance"), cur("90"));
     EXPECT_EQ(invoiceMoney(db, inv.index, "Current Balance"), cur("110"));
-    EXPECT_EQ(clientBalance(db, "Acme"), cur("120"));
+    EXPECT_EQ(clientBalance(db, "Acme"), cur("110"));
+}
+
+// A new invoice's Previous Balance typed by the user says where the client
+// stands: the client's Balance becomes the invoice's Current Balance. Left as
+// the client filled it, the invoice adds its amount to the Balance as it
+// stands at the save, so a payment booked meanwhile is kept.
+TEST(BalanceChain, ANewInvoiceWithATypedPreviousBalanceSetsTheClientsBalance)
+{
+    const struct {
+        const char* name;
+        const char* price;                 // "" for an empty item
+        std::optional<const char*> typed;  // the Previous Balance typed over the 200 shown
+        const char* meanwhile;             // the client's Balance when the save comes
+        const char* previous;
+        const char* current;
+        const char* balance;
+    } cases[] = {
+        {"typed, no items", "", "50", "200", "50", "50", "50"},
+        {"typed, one item", "20", "50", "200", "50", "70", "70"},
+        {"typed, a payment booked meanwhile", "20", "50", "170", "50", "70", "70"},
+        {"as filled", "20", std::nullopt, "200", "200", "220", "220"},
+        {"as filled, a payment booked meanwhile", "20", std::nullopt, "170", "170", "190", "190"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestEnv env;
+        auto a = env.workstation("ALPHA", "1111");
+        data::Database& db = *a->state.gDatabase;
+        addClient(db, "Acme", m("200"));
+        InvoicePosting e{a->state.gDatabase, a->state.identity};
+        const auto inv = beginOneItemAdd(e);
+        db.execute("UPDATE Clients SET Balance = ?", {m(c.meanwhile)});
+        const std::optional<Currency> typed = c.typed ? cur(*c.typed) : std::optional<Currency>();
+        ASSERT_TRUE(saveOneItemAdd(e, db, inv, "Acme", c.price, cur("200"), typed).ok());
+        EXPECT_EQ(invoiceMoney(db, inv.index, "Previous Balance"), cur(c.previous));
+        EXPECT_EQ(invoiceMoney(db, inv.index, "Current Balance"), cur(c.current));
+        EXPECT_EQ(clientBalance(db, "Acme"), cur(c.balance));
+    }
 }
 
 TEST(BalanceChain, FailureAtAnyStepLeavesTheFileAsItWas)

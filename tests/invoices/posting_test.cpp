@@ -152,6 +152,7 @@ TEST_F(Posting, NewInvoiceAddsToTheBalanceAsItStandsAtTheSave)
     // Meanwhile another workstation records a payment of 50 applied to no invoice.
     db.execute("UPDATE Clients SET Balance = Balance - ?", {m("50")});
     auto h = header(inv.number, "Acme", cur("200"), cur("0"));
+    h.previousBalanceFilled = cur("200");   // the box as the client filled it
     ASSERT_TRUE(engine.save(inv.index, true, h, {line("$100.00", "")}).ok());
     EXPECT_EQ(clientBalance(db, "Acme"), cur("250"));   // 200 - 50 + 100, the payment kept
 }

@@ -1,7 +1,7 @@
 // The payments list's delete of the rows ticked here, over every kind of
 // row at once: booked to an invoice or to none, with and without the
 // client's Balance, negative and four-decimal amounts, rows of archived
-// invoices (history), rows the pop-up never booked, rows another workstation
+// invoices (the client and the later invoices rise, the archive stays), rows the pop-up never booked, rows another workstation
 // ticked. The file after it is pinned whole, and is what deleting the same
 // rows one at a time leaves, in every region.
 #include "PaymentFixture.h"
@@ -76,7 +76,7 @@ struct Office {
                 invoices["A5"] = added.index;
             }
         }
-        // C1 goes to the archive: its payment is its history.
+        // C1 goes to the archive, which keeps its values when its payments go.
         EXPECT_TRUE(posting.archive(invoices["C1"]).ok());
 
         // Rows the pop-up never booked.
@@ -172,7 +172,7 @@ const char* const kAfter = R"(1|-|39|Acme|0|1000000|-60000|1060000|-
 3|-|B1|Birch|0|100000|0|100000|-
 4|-|41|Acme|2060000|1000000|-80000|3140000|-
 6|-|42|Acme|3060000|1000000|123456|3936544|Payment Received 5/8/2024 for $12.35
-7|-|C2|Cole|0|100000|0|100000|-
+7|-|C2|Cole|220000|100000|0|320000|-
 8|-|B2|Birch|100000|150000|-1|250001|-
 9|-|00009|Acme|4036544|200000|0|4236544|-
 --
@@ -180,7 +180,7 @@ C1|Cole|0|200000|0|Payment Received 5/6/2024 for $20.00
 --
 1|-|Acme|4246544|2024-05-08|123456
 2|-|Birch|240001|2024-05-09|10000
-3|-|Cole|100000|-|0
+3|-|Cole|320000|-|0
 --
 1|-|-|-|Acme|-|-|2024-04-01|70000
 2|-|1|39|Acme|-|1000000|2024-03-01|0

@@ -190,7 +190,7 @@ TEST_F(PaymentPopup, RefusedInputsAndHeldRowsWriteNothingAndKeepTheWindowOpen)
         {"no date", "", "25", "40", {}, {}, minimum},
         {"not a number", "5/2/2024", "abc", "40", {}, {}, "The value of 'abc' is not a valid numerical value."},
         {"five decimals", "5/2/2024", "12.34567", "40", {}, {},
-         "The value of '12.34567' has more than four decimals. Enter the amount to the cent."},
+         "The value of '12.34567' has more than four decimals. Enter at most four decimals."},
         {"not a date", "31/31/2005", "25", "40", {}, {}, "Date entry of '31/31/2005' is not a valid date format."},
         {"too large", "5/2/2024", "99999999999999999", "40", {}, {},
          "The amount '99999999999999999' is too large. The largest amount is $922,337,203,685,477.58."},

@@ -145,8 +145,8 @@ TEST_F(Payments, DeleteWorkedExamples)
     EXPECT_EQ(db.scalar("SELECT Comment FROM Invoices WHERE [Index] = ?", {inv40}).toString(), "");
 
     // The same after invoice 40 went to the archive: the archived invoice keeps
-    // it paid, so the payment is its history; the row goes and nothing moves:
-    // the client owes what its invoices say.
+    // its values; the later invoices and the client rise by the amount, so the
+    // client's Balance is still its invoices less the payments that stand.
     const qint64 pay2 = engine.apply(payment(inv40, "25")).paymentIndex;
     ASSERT_TRUE(invoices::InvoicePosting(ws->state.gDatabase, ws->state.identity).archive(inv40).ok());
     markPayment(pay2);
@@ -154,9 +154,12 @@ TEST_F(Payments, DeleteWorkedExamples)
     EXPECT_FALSE(db.scalar("SELECT 1 FROM Payments WHERE [Index] = ?", {pay2}).isValid());
     EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM PaymentBookings").toInt(), 0);
     EXPECT_EQ(money(db, "SELECT Payment FROM InvoicesArchive WHERE [Invoice Number] = '40'", {}), cur("25"));
-    EXPECT_EQ(invoiceMoney(db, inv41, "Previous Balance"), cur("175"));
-    EXPECT_EQ(invoiceMoney(db, inv42, "Current Balance"), cur("375"));
-    EXPECT_EQ(clientBalance(db, "Acme"), cur("375"));
+    EXPECT_EQ(money(db, "SELECT [Current Balance] FROM InvoicesArchive WHERE [Invoice Number] = '40'", {}), cur("175"));
+    EXPECT_EQ(invoiceMoney(db, inv41, "Previous Balance"), cur("200"));
+    EXPECT_EQ(invoiceMoney(db, inv41, "Current Balance"), cur("300"));
+    EXPECT_EQ(invoiceMoney(db, inv42, "Previous Balance"), cur("300"));
+    EXPECT_EQ(invoiceMoney(db, inv42, "Current Balance"), cur("400"));
+    EXPECT_EQ(clientBalance(db, "Acme"), cur("400"));
     EXPECT_EQ(client("Last Payment Amount").toLongLong(), 0);   // taken again from the rows that remain
 
     // Nothing marked.
@@ -466,27 +469,6 @@ TEST_F(Payments, ThePopUpListsTheClientsInvoicesNewestFirstWithTheirTicks)
     EXPECT_EQ(invoicesToPay(db, ws->state.identity, "Acme")[1].tick, "");
     EXPECT_TRUE(invoicesToPay(db, ws->state.identity, "").empty());
     EXPECT_TRUE(invoicesToPay(db, ws->state.identity, "Nobody").empty());
-}
-
-TEST(PaymentAmount, ReadsNumbersWithAtMostFourDecimals)
-{
-    struct Case {
-        const char* text;
-        const char* value;   // nullptr: refused
-    };
-    const Case cases[] = {{"25", "25"},        {"$1,234.50", "1234.50"}, {"-50", "-50"},  {"($12.00)", "-12"},
-                          {"0", "0"},          {"12.3456", "12.3456"},   {"12.34567", nullptr}, {"abc", nullptr},
-                          {"", nullptr},       {"1.2.3", nullptr}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.text);
-        const auto v = parseAmount(c.text);
-        if (c.value) {
-            ASSERT_TRUE(v.has_value());
-            EXPECT_EQ(*v, cur(c.value));
-        } else {
-            EXPECT_FALSE(v.has_value());
-        }
-    }
 }
 
 // A payment whose move would carry a client's balance, an invoice's or a

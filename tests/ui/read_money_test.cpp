@@ -1,0 +1,75 @@
+// The one reader of typed money: what it takes, what it refuses rather than
+// change, and the words of the refusal, in every region the money screens serve.
+#include "data/Currency.h"
+#include "support/Regions.h"
+#include "ui/DisplayText.h"
+
+#include <gtest/gtest.h>
+
+using data::Currency;
+using testing_support::inEveryRegion;
+using testing_support::Region;
+using testing_support::typedAmount;
+
+TEST(ReadMoney, TakesWhatWasTypedOrRefusesIt)
+{
+    struct Case {
+        const char* typed;   // plain digits; the region's decimal sign is put in
+        const char* value;   // nullptr: refused
+    };
+    const Case cases[] = {
+        {"25", "25"},
+        {"0", "0"},
+        {"-50", "-50"},
+        {"0.0125", "0.0125"},
+        {"12.3456", "12.3456"},
+        {"12.34560", "12.3456"},        // a zero past the fourth decimal changes nothing
+        {"12.34567", nullptr},          // a fifth decimal would be rounded away unseen
+        {"0.00005", nullptr},
+        {"922337203685477.5807", "922337203685477.5807"},
+        {"-922337203685477.5807", "-922337203685477.5807"},
+        {"922337203685477.5808", nullptr},
+        {"99999999999999999", nullptr},
+        {"abc", nullptr},
+        {"", nullptr},
+        {"1.2.3", nullptr},
+    };
+    inEveryRegion([&](const Region& region) {
+        for (const Case& c : cases) {
+            const QString typed = typedAmount(c.typed, region.locale);
+            SCOPED_TRACE(typed.toStdString());
+            const auto v = ui::readMoney(typed);
+            if (c.value) {
+                ASSERT_TRUE(v.has_value());
+                EXPECT_EQ(*v, *Currency::parse(c.value));
+            } else {
+                EXPECT_FALSE(v.has_value());
+            }
+        }
+    });
+}
+
+TEST(ReadMoney, ReadsBackEveryAmountAsTheProgramWritesIt)
+{
+    // A stored four-decimal rate, shown with every decimal it keeps, can be typed back as it stands.
+    inEveryRegion([&](const Region&) {
+        for (const char* plain : {"0.0125", "1.25", "-3.5", "1234567.8901", "922337203685477.5807", "0"}) {
+            const Currency c = *Currency::parse(plain);
+            SCOPED_TRACE(c.formatAsKept().toStdString());
+            EXPECT_EQ(ui::readMoney(c.formatAsKept()), c);
+            EXPECT_EQ(ui::readMoney(c.format()), c.rounded(2));
+        }
+    });
+}
+
+TEST(ReadMoney, RefusalNamesTheFifthDecimal)
+{
+    inEveryRegion([&](const Region& region) {
+        const QString typed = typedAmount("12.34567", region.locale);
+        const QString words = "The value of '" + typed + "' has more than four decimals. Enter at most four decimals.";
+        EXPECT_EQ(ui::currencyRefusal(typed), words);
+        EXPECT_EQ(ui::numericRefusal(typed), words);
+        EXPECT_EQ(ui::currencyRefusal(typedAmount("12.34560", region.locale)),
+                  "The value of '" + typedAmount("12.34560", region.locale) + "' is not a valid currency format.");
+    });
+}
