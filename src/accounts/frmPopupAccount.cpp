@@ -96,11 +96,12 @@ frmPopupAccount::frmPopupAccount(data::Database& db, const QString& designation,
     }
     const QStringList texts = r.captions();
     for (int i = 0; i < 5; ++i) (*captions[i])->setText(texts.value(i));
-    lblwithdrawals->setText(ui::moneyText(r.a));
-    lblDeposits->setText(ui::moneyText(r.b));
-    lblActivity->setText(ui::moneyText(r.activity));
-    if (r.balance) lblBalance->setText(ui::moneyText(*r.balance));
-    if (r.statement) lblDifference->setText(ui::moneyText(*r.statement));
+    // This dialog alone writes a negative amount with a minus sign in every region.
+    lblwithdrawals->setText(ui::moneyTextWithMinus(r.a));
+    lblDeposits->setText(ui::moneyTextWithMinus(r.b));
+    lblActivity->setText(ui::moneyTextWithMinus(r.activity));
+    if (r.balance) lblBalance->setText(ui::moneyTextWithMinus(*r.balance));
+    if (r.statement) lblDifference->setText(ui::moneyTextWithMinus(*r.statement));
 }
 
 } // namespace accounts

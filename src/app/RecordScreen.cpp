@@ -1072,13 +1072,13 @@ void RecordScreen::closeEvent(QCloseEvent* e)
 void RecordScreen::printChosenReport(const ReportPicker& picker, qint64 index)
 {
     bool printed = false;
+    QString error;
     if (picker.choicePrints() && state_.services) {
         ui::Hourglass wait;
-        QString error;
         printed = state_.services->previewReport(
             {picker.choiceFile(), QString("{%1.Index} = %2").arg(table_).arg(index), true}, &error);
     }
-    if (!printed) state_.prompt->error("Error Printing Report.");
+    if (!printed) state_.prompt->error(reportFailureText(error));
 }
 
 void RecordScreen::setText(QLineEdit* box, const QString& text)

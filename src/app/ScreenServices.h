@@ -8,6 +8,7 @@
 // forms, e-mail, the billing pop-up) are dialogs registered by name and opened
 // through openDialog with a typed request.
 #include "app/GoTo.h"
+#include "data/AmountLimit.h"
 
 #include <QString>
 #include <functional>
@@ -66,6 +67,15 @@ public:
     // Opens the database again and shows it; throws data::DbError.
     virtual void takeDatabaseBack() = 0;
 };
+
+// What a screen says when a report it ran failed for `error` (the reason
+// previewReport gave): "Error Printing Report.", followed by the reason when
+// it is the money range a total of the report passed, which the user can act on.
+inline QString reportFailureText(const QString& error)
+{
+    const QString failed = QStringLiteral("Error Printing Report.");
+    return error == data::amountTooLargeText() ? failed + "\n\n" + error : failed;
+}
 
 class ScreenServices {
 public:

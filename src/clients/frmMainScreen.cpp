@@ -753,6 +753,7 @@ void frmMainScreen::cmdPrint_Click()
     const QString choice = gridReports->choice();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     bool failed = false;
+    QString error;
     try {
         const QString index = QString::number(recordset()->bookmark());
         if (choice == "Mailing Label") {
@@ -765,7 +766,6 @@ void frmMainScreen::cmdPrint_Click()
         }
         if (choice.right(4) == ".rpt") {
             const QString file = gridReports->choiceFile();
-            QString error;
             failed = !state_.services || !QFileInfo::exists(file) ||
                      !state_.services->previewReport({file, "{Clients.Index} = " + index, true}, &error);
         }
@@ -773,7 +773,7 @@ void frmMainScreen::cmdPrint_Click()
         failed = true;
     }
     QApplication::restoreOverrideCursor();
-    if (failed) state_.prompt->error("Error Printing Report.");
+    if (failed) state_.prompt->error(app::reportFailureText(error));
 }
 
 void frmMainScreen::cmdPayment_Click()

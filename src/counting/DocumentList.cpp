@@ -21,13 +21,7 @@ qint64 sizeFigure(qint64 bytes)
     return bytes / 1000;
 }
 
-QString generalDate(const QDateTime& when)
-{
-    if (!when.isValid()) return QString();
-    const QString date = ui::dateText(when.date());
-    if (when.time() == QTime(0, 0)) return date;
-    return date + " " + when.time().toString("h:mm:ss AP");
-}
+QString generalDate(const QDateTime& when) { return ui::dateTimeText(when); }
 
 QString entryText(const QString& name, qint64 bytes, const QDateTime& lastModified)
 {

@@ -297,8 +297,15 @@ QString Currency::toPlainString() const
 
 namespace {
 
-// `r` (already rounded to `decimals`, 2..4) in the currency form of `locale`.
-QString currencyText(Currency r, int decimals, const QLocale& locale)
+// Whether the region writes a negative amount in parentheses: the United
+// States, as its users read their accounts; every other region writes its own
+// minus sign in its own place ("-25,50 €", "-£25.50").
+bool parenthesesForNegative(const QLocale& locale) { return locale.territory() == QLocale::UnitedStates; }
+
+// `r` (already rounded to `decimals`, 2..4) in the currency form of `locale`;
+// a negative amount in the region's negative form, or with its minus sign
+// whatever the region when `minus`.
+QString currencyText(Currency r, int decimals, const QLocale& locale, bool minus = false)
 {
     // The magnitude in 64 unsigned bits: the smallest amount has no positive twin.
     const std::uint64_t a = r.raw() < 0 ? 0 - std::uint64_t(r.raw()) : std::uint64_t(r.raw());
@@ -313,7 +320,10 @@ QString currencyText(Currency r, int decimals, const QLocale& locale)
     const QString pattern = locale.toCurrencyString(1.5, QString(), 2);
     const qsizetype at = pattern.indexOf(sample);
     const QString body = at < 0 ? number : pattern.left(at) + number + pattern.mid(at + sample.size());
-    return r.raw() < 0 ? "(" + body + ")" : body;
+    if (r.raw() >= 0) return body;
+    // Its negative pattern is not used: for some regions it is an accounting
+    // form in parentheses that the region's users do not write.
+    return minus || !parenthesesForNegative(locale) ? locale.negativeSign() + body : "(" + body + ")";
 }
 
 } // namespace
@@ -321,6 +331,11 @@ QString currencyText(Currency r, int decimals, const QLocale& locale)
 QString Currency::format(const QLocale& locale) const
 {
     return currencyText(rounded(2), 2, locale);
+}
+
+QString Currency::formatWithMinus(const QLocale& locale) const
+{
+    return currencyText(rounded(2), 2, locale, true);
 }
 
 QString Currency::formatAsKept(const QLocale& locale) const

@@ -96,9 +96,13 @@ public:
     Currency rounded(int decimals = 2) const;
 
     // The amount to the cent in the currency form of `locale` (the user's
-    // regional settings by default), a negative one in parentheses:
-    // "$1,234.56" and "($1,234.56)" in the United States, "1.234,56 €" in Germany.
+    // regional settings by default), a negative one in the region's negative
+    // form: "$1,234.56" and "($1,234.56)" in the United States, "1.234,56 €"
+    // and "-1.234,56 €" in Germany, "-£1,234.56" in the United Kingdom.
     QString format(const QLocale& locale = userLocale()) const;
+    // The same with a minus sign for a negative amount in every region:
+    // "-$1,234.56" in the United States.
+    QString formatWithMinus(const QLocale& locale = userLocale()) const;
     // The same with every decimal the amount keeps, at least two: a rate of
     // "$0.0002" or "$1.255" reads as it is billed; "$1.25" as format() writes it.
     QString formatAsKept(const QLocale& locale = userLocale()) const;

@@ -579,7 +579,7 @@ void ListBrowser::cmdPrint_Click()
                                          : reportPath(def, state().programFolder, choice),
                                  selection, true};
     if (!state().services || !state().services->previewReport(req, &error))
-        state().prompt->error("Error Printing Report.");
+        state().prompt->error(app::reportFailureText(error));
 }
 
 void ListBrowser::cmdPrintScreen_Click() { PrintGrid(!optPortrait->isChecked()); }

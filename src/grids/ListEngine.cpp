@@ -2,6 +2,7 @@
 
 #include "data/AmountLimit.h"
 #include "data/Catalogue.h"
+#include "data/ExactSum.h"
 #include "data/RecordLock.h"
 
 #include <utility>
@@ -260,44 +261,39 @@ QString ListEngine::sumText(const QString& column)
 {
     const data::TableDef* t = data::Catalogue::instance().table(def_.table);
     const data::ColumnDef* cd = t ? t->column(column) : nullptr;
-    double sum = 0;
-    data::Currency money;
-    const bool moneyColumn = def_.isMoney(column);
+    // Exact: a money column adds as money, every other number as the decimal
+    // it is, so a total of many amounts is the sum of what is stored.
+    data::ExactSum sum;
     std::vector<data::Row> rows;
     if (cd && count() > 0) {
         try {
             rows = state_.gDatabase->rows(columnQueryText(def_, column, where_), where_.params());
-        } catch (const data::DbError&) {
+        } catch (const data::DbError& e) {
+            showMessage(e.text());
+            return "Sum = ";
         }
         for (const auto& r : rows) {
             const QVariant v = data::Recordset::fromStorage(r[1], cd->kind);
             if (!v.isValid() || v.isNull()) continue;
             switch (cd->kind) {
-            case data::Kind::Money:
-                // A total past the money range is said, not wrapped.
-                try {
-                    money += v.value<data::Currency>();
-                } catch (const data::AmountTooLarge& e) {
-                    return "Sum = " + e.text();
-                }
-                break;
-            case data::Kind::YesNo: sum += v.toBool() ? -1 : 0; break;
+            case data::Kind::Money: sum.add(v.value<data::Currency>()); break;
+            case data::Kind::YesNo: sum.addInteger(v.toBool() ? -1 : 0); break;
             case data::Kind::Date: break;
-            case data::Kind::Long: case data::Kind::AutoIndex: case data::Kind::Double: sum += v.toDouble(); break;
+            case data::Kind::Long: case data::Kind::AutoIndex: sum.addInteger(v.toLongLong()); break;
+            case data::Kind::Double: sum.addDouble(v.toDouble()); break;
             case data::Kind::Text: case data::Kind::Memo:
-                if (auto d = parseUserNumber(v.toString())) sum += *d;
+                sum.addTyped(v.toString());   // text that is no number adds nothing
                 break;
             }
         }
     }
-    if (moneyColumn) {
-        try {
-            return "Sum = " + (money + data::Currency::fromDouble(sum)).format();
-        } catch (const data::AmountTooLarge& e) {
-            return "Sum = " + e.text();
-        }
+    // A total past the money range is said, not wrapped.
+    if (def_.isMoney(column)) {
+        const auto total = sum.amount();
+        return "Sum = " + (total ? total->format() : data::amountTooLargeText());
     }
-    return "Sum = " + numberText(sum + money.toDouble(), 15);
+    if (sum.beyondReach()) return "Sum = " + data::amountTooLargeText();
+    return "Sum = " + sum.text(data::userLocale());
 }
 
 // --- multi-row commands ---------------------------------------------------------

@@ -1,6 +1,7 @@
 #include "grids/ListPrinter.h"
 
 #include "data/DbError.h"
+#include "ui/LineFit.h"
 
 #include <QFont>
 #include <QPagedPaintDevice>
@@ -33,15 +34,23 @@ void drawTable(QPainter& p, const QList<QStringList>& rows, const QList<int>& wi
     for (int c = 0; c < widths.size(); ++c) {
         const double w = widths[c];
         if (w <= 0) continue;
-        const bool money = def.isMoney(headers.value(c));
+        const ColumnKind kind = def.kindOf(headers.value(c));
+        const bool money = kind == ColumnKind::Money;
+        const bool figures = money || kind == ColumnKind::Number;
         for (int r = 0; r < rows.size(); ++r) {
             const QRectF cell(x, r * kRowTwips, w, kRowTwips);
             p.drawRect(cell);
             QFont cf = f;
             cf.setBold(r == 0);
-            p.setFont(cf);
+            // A cell's text is fitted, never cut: an amount whole in a smaller
+            // type or "###", other text ending in an ellipsis.
+            const QRectF inner = cell.adjusted(20, 0, -20, 0);
+            const QString text = rows[r].value(c);
+            const ui::FittedLine line =
+                ui::fitLine(text, cf, inner.width(), r > 0 && (figures || ui::isFigure(text)), p.device());
+            p.setFont(line.font);
             const Qt::Alignment a = (money && r > 0) ? (Qt::AlignRight | Qt::AlignVCenter) : (Qt::AlignLeft | Qt::AlignVCenter);
-            p.drawText(cell.adjusted(20, 0, -20, 0), a, rows[r].value(c));
+            p.drawText(inner, a, line.text);
         }
         x += w;
     }

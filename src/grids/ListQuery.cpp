@@ -388,11 +388,7 @@ QString cellText(const QVariant& v, bool moneyForm)
     switch (v.metaType().id()) {
     case QMetaType::Bool: return v.toBool() ? "True" : "False";
     case QMetaType::QDate: return shortDate(v.toDate());
-    case QMetaType::QDateTime: {
-        const QDateTime dt = v.toDateTime();
-        if (dt.time() == QTime(0, 0)) return shortDate(dt.date());
-        return shortDate(dt.date()) + " " + dt.time().toString("h:mm:ss AP");
-    }
+    case QMetaType::QDateTime: return ui::dateTimeText(v.toDateTime());
     case QMetaType::Double: {
         const double d = v.toDouble();
         if (moneyForm) return data::Currency::fromDouble(d).format();

@@ -5,6 +5,7 @@
 #include "ui/Hourglass.h"
 #include "grids/ColumnLayout.h"
 #include "grids/MarkColumn.h"
+#include "ui/AmountCells.h"
 #include "ui/DisplayText.h"
 #include "ui/Twips.h"
 
@@ -62,6 +63,13 @@ void ListView::buildControls()
     MSFlexGrid1->horizontalHeader()->setMinimumSectionSize(0);
     MSFlexGrid1->horizontalHeader()->setSectionsMovable(true);
     MSFlexGrid1->horizontalHeader()->setHighlightSections(false);
+    // Amounts and numbers show whole or as "###", never cut; asked by header
+    // text, so a column keeps its kind wherever the user drags it.
+    ui::AmountCells::install(MSFlexGrid1, [this](int column) {
+        const QTableWidgetItem* h = MSFlexGrid1->horizontalHeaderItem(column);
+        const ColumnKind kind = h ? definition().kindOf(h->text()) : ColumnKind::Text;
+        return kind == ColumnKind::Money || kind == ColumnKind::Number;
+    });
     markDelegate_ = new MarkDelegate(MSFlexGrid1);
     MSFlexGrid1->setItemDelegateForColumn(0, markDelegate_);
     MSFlexGrid1->installEventFilter(this);

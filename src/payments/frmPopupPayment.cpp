@@ -10,6 +10,7 @@
 #include "grids/MarkColumn.h"
 #include "invoices/InvoiceMath.h"
 #include "platform/help/Help.h"
+#include "ui/AmountCells.h"
 #include "ui/Controls.h"
 #include "ui/DatePicker.h"
 #include "ui/DisplayText.h"
@@ -139,6 +140,7 @@ void frmPopupPayment::buildControls()
     }());
     grids::useMarkColumn(MSFlexGrid1, cTick);
     MSFlexGrid1->setItemDelegateForColumn(cNumber, new NumberEnd(MSFlexGrid1));
+    ui::AmountCells::install(MSFlexGrid1, [](int column) { return column >= cSubTotal; });
     connect(MSFlexGrid1, &QTableWidget::cellClicked, this, [this](int r, int c) { MSFlexGrid1_Click(r + 1, c); });
     connect(MSFlexGrid1, &QTableWidget::cellDoubleClicked, this, [this](int r, int c) { MSFlexGrid1_Click(r + 1, c); });
 

@@ -5,6 +5,7 @@
 #include <QCalendar>
 #include <QDateTime>
 #include <QLocale>
+#include <QRegularExpression>
 #include <QStringList>
 
 namespace ui {
@@ -38,6 +39,44 @@ QString timeText(const QTime& t)
     const QString form = l.timeFormat(QLocale::ShortFormat);
     const bool twelveHour = !l.toString(QTime(13, 0), form).contains(QLatin1String("13"));
     return twelveHour ? QLocale::c().toString(t, QStringLiteral("hh:mm AP")) : l.toString(t, form);
+}
+
+QString longDateText(const QDate& d)
+{
+    if (!d.isValid()) return {};
+    const QLocale l = data::userLocale();
+    // The region's long form less its weekday ("dddd, MMMM d, yyyy",
+    // "dddd d MMMM yyyy"), with the separator that followed or preceded it.
+    static const QRegularExpression weekday(QStringLiteral(R"(^\s*dddd[,.]?\s*|[,.]?\s*dddd\s*$)"));
+    QString form = l.dateFormat(QLocale::LongFormat);
+    form.remove(weekday);
+    return l.toString(d, form.trimmed());
+}
+
+QString dateInForm(const QDate& d, const QString& form)
+{
+    if (!d.isValid()) return {};
+    if (form.contains(QLatin1String("MMM"))) return longDateText(d);
+    return d.toString(form);
+}
+
+QString longTimeText(const QTime& t)
+{
+    if (!t.isValid()) return {};
+    const QLocale l = data::userLocale();
+    // The region's long time form less its time zone.
+    static const QRegularExpression zone(QStringLiteral(R"(\s*\(?\bt+\b\)?)"));
+    QString form = l.timeFormat(QLocale::LongFormat);
+    form.remove(zone);
+    return l.toString(t, form.trimmed());
+}
+
+QString dateTimeText(const QDateTime& when)
+{
+    if (!when.isValid()) return {};
+    const QString date = dateText(when.date());
+    if (when.time() == QTime(0, 0)) return date;
+    return date + " " + longTimeText(when.time());
 }
 
 namespace {
@@ -179,6 +218,7 @@ std::optional<QDate> readStoredDate(const QString& text)
 }
 
 QString moneyText(const data::Currency& c) { return c.format(); }
+QString moneyTextWithMinus(const data::Currency& c) { return c.formatWithMinus(); }
 
 QString moneyText(const QVariant& v)
 {

@@ -28,6 +28,21 @@ QString dateText(const QVariant& v);
 // lists have always shown. Empty for an invalid time.
 QString timeText(const QTime& t);
 
+// A date with its month in words in the region's long form, without the
+// weekday: "December 15, 2026" in the United States, "15 December 2026" in the
+// United Kingdom, "15. Dezember 2026" in Germany, "15 décembre 2026" in France.
+QString longDateText(const QDate& d);
+// A date in a layout's own form: a form with the month in words ("MMMM d,
+// yyyy", "MMM d") is the region's long form (longDateText); a form of digits
+// alone is kept as given.
+QString dateInForm(const QDate& d, const QString& form);
+// A time of day with its seconds in the region's time form: "1:28:15 AM" in
+// the United States, "01:28:15" in Germany. Empty for an invalid time.
+QString longTimeText(const QTime& t);
+// A date and time as a list shows one: its short date, and its time with
+// seconds when it has one.
+QString dateTimeText(const QDateTime& when);
+
 // A date as the user types it, the one reader of every screen and list:
 // - the regional short form with one- or two-digit day and month and a two-
 //   or four-digit year ("5/1/24" and "5/1/2024" in the United States,
@@ -58,6 +73,8 @@ std::optional<QDate> readStoredDate(const QString& text);
 
 // "$1,234.56", negative "($1,234.56)" (in the regional currency form).
 QString moneyText(const data::Currency& c);
+// The same with a minus sign for a negative amount in every region: "-$1,234.56".
+QString moneyTextWithMinus(const data::Currency& c);
 // A stored amount; empty for null. A value that is not money is error 13.
 QString moneyText(const QVariant& v);
 // An amount as the user types it in the regional form; nullopt when the text

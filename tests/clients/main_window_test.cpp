@@ -6,6 +6,11 @@
 #include "platform/reports/PreviewWidget.h"
 #include "support/ProgramWindow.h"
 #include "support/TestEnv.h"
+#include "data/AmountLimit.h"
+#include "data/Currency.h"
+#include "grids/ListBrowser.h"
+#include "app/ScreenNames.h"
+#include <QListWidget>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -593,4 +598,26 @@ TEST(MainScreenInMainWindow, ANormalExitLeavesNoMarkOfUseBesideTheFile)
     other.reset();
     EXPECT_FALSE(QFile::exists(mark));
     EXPECT_EQ(QDir(p.env.folder()).entryList({"Dictalyne.mdb*"}, QDir::Files), QStringList{"Dictalyne.mdb"});
+}
+
+// A report whose total passes the largest amount is not printed, and the
+// user is told that cause along with the failure, from the clients list.
+TEST(MainWindowReports, ATotalPastTheLargestAmountSaysSo)
+{
+    const QString largest = QString::number(data::Currency::largest().raw());
+    const QByteArray ann = ("INSERT INTO Clients ([Client Name], Balance, [Select]) VALUES ('Ann', " + largest + ", 'x1111')").toUtf8();
+    const QByteArray bob = ("INSERT INTO Clients ([Client Name], Balance, [Select]) VALUES ('Bob', " + largest + ", 'x1111')").toUtf8();
+    testing_support::ProgramWindow program({ann.constData(), bob.constData()});
+    QDir(program.env.folder()).mkpath(".");
+    QFile::copy(QString(DICTALYNE_SOURCE_DIR) + "/reports/Client_Summary.rpt", program.env.folder() + "/Client_Summary.rpt");
+    auto* list = qobject_cast<grids::ListBrowser*>(program.mdi->openScreen(app::screens::GridClients));
+    ASSERT_NE(list, nullptr);
+    int row = -1;
+    for (int i = 0; i < list->gridReports->count(); ++i)
+        if (list->gridReports->item(i)->text() == "Client_Summary.rpt") row = i;
+    ASSERT_GE(row, 0);
+    list->gridReports_Click(row);
+    program.ws->prompt->clear();
+    QTest::mouseClick(list->cmdPrint, Qt::LeftButton);
+    EXPECT_EQ(program.ws->prompt->lastText(), "Error Printing Report.\n\n" + data::amountTooLargeText());
 }

@@ -128,7 +128,7 @@ TEST(Currency, FormatsAsCurrency)
     EXPECT_EQ(Currency::parse("1.255")->formatAsKept(), "$1.255");
     EXPECT_EQ(Currency::parse("1.2")->formatAsKept(), "$1.20");
     EXPECT_EQ(Currency::parse("-1234.5678")->formatAsKept(QLocale(QLocale::German, QLocale::Germany)),
-              "(1.234,5678\u00A0\u20AC)");
+              "-1.234,5678\u00A0\u20AC");   // the region's negative form
     EXPECT_EQ(Currency::parse("-12.5")->toPlainString(), "-12.50");
 }
 
@@ -138,7 +138,8 @@ TEST(Currency, ShowsAndReadsTheRegionalForms)
         fr(QLocale::French, QLocale::France);
     const Currency big = *Currency::parse("922337203685477.58");
     EXPECT_EQ(big.format(us), "$922,337,203,685,477.58");
-    EXPECT_EQ(Currency::parse("-1234.5")->format(de), "(1.234,50\u00A0\u20AC)");
+    EXPECT_EQ(Currency::parse("-1234.5")->format(de), "-1.234,50\u00A0\u20AC");
+    EXPECT_EQ(Currency::parse("-1234.5")->format(us), "($1,234.50)");
     EXPECT_EQ(Currency::parseTyped(Currency::parse("1234.5")->format(fr), fr), Currency::parse("1234.5"));
     EXPECT_EQ(Currency::parseTyped(big.format(de), de), big);
 

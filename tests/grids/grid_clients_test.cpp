@@ -3,10 +3,14 @@
 #include "grids/GridClients.h"
 #include "grids/frmCustomize.h"
 #include "support/TestEnv.h"
+#include "support/Regions.h"
+#include "data/Currency.h"
 
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -447,4 +451,44 @@ TEST_F(ClientsList, GoToFollowsTheHighlightMovedByKeys)
     QTest::keyClick(l.MSFlexGrid1, Qt::Key_T, Qt::AltModifier);
     ASSERT_EQ(entries().size(), 1u);
     EXPECT_EQ(entries()[0].first, "3");
+}
+
+// The list printout never cuts an amount or a name so that it reads as
+// another: an amount of $12,346,220.28 in a narrow column prints whole in a
+// smaller type (or "###" where even that is too wide), and a long name ends
+// in an ellipsis, in each region.
+TEST_F(ClientsList, ListPrintoutFitsAmountsAndNames)
+{
+    data::Database& db = *ws->state.gDatabase;
+    db.execute("DELETE FROM Clients WHERE [Index] > 3");
+    db.execute("UPDATE Clients SET [Client Name] = 'Alpha Legal 555-0101 00001', [Gross Cost] = ? WHERE [Index] = 1",
+               {qlonglong(123462202800)});
+    db.execute("UPDATE Clients SET [Gross Cost] = ? WHERE [Index] = 2", {qlonglong(data::Currency::largest().raw())});
+    db.execute("UPDATE Clients SET [Gross Cost] = ? WHERE [Index] = 3", {qlonglong(-123456789)});
+    testing_support::inEveryRegion([&](const testing_support::Region& r) {
+        program.pdfPath = env.folder() + "/fit.pdf";
+        QFile::remove(program.pdfPath);
+        auto& l = open();
+        const QStringList h = l.headerTexts();
+        const int name = int(h.indexOf("Client Name")), balance = int(h.indexOf("Gross Cost"));
+        ASSERT_GE(balance, 0);
+        l.setColumnWidth(name, 1500);
+        l.setColumnWidth(balance, 1200);
+        QTest::mouseClick(l.cmdPrintScreen, Qt::LeftButton);
+        ASSERT_GT(QFileInfo(program.pdfPath).size(), 0);
+        QProcess text;
+        text.start("pdftotext", {"-raw", program.pdfPath, "-"});
+        ASSERT_TRUE(text.waitForFinished(20000));
+        const QString printed = QString::fromUtf8(text.readAllStandardOutput()).replace(QChar(0xA0), ' ').replace(QChar(0x202F), ' ');
+        auto plain = [](QString s) { return s.replace(QChar(0xA0), ' ').replace(QChar(0x202F), ' '); };
+        const QString big = plain(data::Currency::fromRaw(123462202800).format(r.locale));
+        EXPECT_TRUE(printed.contains(big)) << printed.toStdString();
+        EXPECT_TRUE(printed.contains(plain(data::Currency::fromRaw(-123456789).format(r.locale)))) << printed.toStdString();
+        // The largest amount is whole or "###", never its last digits alone.
+        const QString largest = plain(data::Currency::largest().format(r.locale));
+        EXPECT_TRUE(printed.contains(largest) || printed.contains("###")) << printed.toStdString();
+        EXPECT_TRUE(printed.contains(QString("Alpha Legal") )) << printed.toStdString();
+        EXPECT_TRUE(printed.contains(QChar(0x2026))) << printed.toStdString();
+        list.reset();
+    });
 }

@@ -2,7 +2,9 @@
 #include "data/Catalogue.h"
 #include "data/Recordset.h"
 #include "grids/ListEngine.h"
+#include "support/Regions.h"
 #include "support/TestEnv.h"
+#include "data/AmountLimit.h"
 
 #include <QLocale>
 #include <algorithm>
@@ -418,4 +420,47 @@ TEST_F(Lists, NumericSortOfAmountsFollowsTheNumbersShown)
         }
     }
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+}
+
+// A list's Sum is the exact total of what is stored: 100,000 four-decimal
+// balances, balances near the largest amount, and decimal numbers, in every
+// region; a total past the largest amount says so.
+TEST_F(Lists, SumsAreExact)
+{
+    data::Database& db = *alpha->state.gDatabase;
+    data::WideRaw exact = 0;
+    {
+        data::Database::Transaction tx(db);
+        std::uint64_t x = 0x2545F4914F6CDD1DULL;
+        db.execute("UPDATE Clients SET Balance = 0, ToNumber = 0.1");
+        for (int i = 0; i < 100000 - 40; ++i) {
+            x ^= x << 13; x ^= x >> 7; x ^= x << 17;
+            std::int64_t raw = std::int64_t(x % 10000000000000ULL);   // up to 999,999,999.9999
+            if (i % 3 == 1) raw = -raw;
+            exact += raw;
+            db.execute("INSERT INTO Clients ([Client Name], Balance, ToNumber) VALUES (?, ?, 0.1)",
+                       {QString("Many %1").arg(i), qlonglong(raw)});
+        }
+        tx.commit();
+    }
+    ListEngine list(clientsDefinition(), alpha->state);
+    list.run({"Client Name", "Balance", "ToNumber"});
+    ASSERT_EQ(list.count(), 100000);
+    const data::Currency big = data::Currency::largest();
+    testing_support::inEveryRegion([&](const testing_support::Region& r) {
+        EXPECT_EQ(list.sumText("Balance"), "Sum = " + data::Currency::fromWideSum(exact)->format(r.locale));
+        EXPECT_EQ(list.sumText("ToNumber"), "Sum = 10000");   // 100,000 x 0.1
+    });
+    db.execute("UPDATE Clients SET Balance = 0, ToNumber = 0.125");
+    db.execute("UPDATE Clients SET Balance = ? WHERE [Index] IN (1, 2)", {qlonglong(big.raw())});
+    db.execute("UPDATE Clients SET Balance = ? WHERE [Index] = 3", {qlonglong(-big.raw())});
+    testing_support::inEveryRegion([&](const testing_support::Region& r) {
+        // Past the largest on the way and back: the total is whole.
+        EXPECT_EQ(list.sumText("Balance"), "Sum = " + big.format(r.locale));
+        EXPECT_EQ(list.sumText("ToNumber"), "Sum = 12500");
+    });
+    db.execute("UPDATE Clients SET Balance = 1 WHERE [Index] = 3");
+    testing_support::inEveryRegion([&](const testing_support::Region&) {
+        EXPECT_EQ(list.sumText("Balance"), "Sum = " + data::amountTooLargeText());
+    });
 }

@@ -11,6 +11,7 @@
 #include "platform/reports/ReportRunner.h"
 #include "program/ScreenCatalogue.h"
 #include "support/Regions.h"
+#include "ui/AmountCells.h"
 
 #include <QCalendarWidget>
 #include <QApplication>
@@ -435,4 +436,35 @@ TEST_F(PaymentPopup, LongInvoiceNumbersShowTheirEnd)
         }
     });
     ASSERT_TRUE(ran);
+}
+
+// The invoice list's amounts show whole or as "###" with the amount in the
+// tooltip, never a cut number: 12,346,220.28 and amounts near the largest,
+// with four decimals, in every region.
+TEST_F(PaymentPopup, LargeAmountsShowWholeOrAsHashes)
+{
+    db.execute("UPDATE Invoices SET SubTotal = ?, [Current Balance] = ?, Payment = ? WHERE [Invoice Number] = '39'",
+               {qlonglong(123462202800), qlonglong(123462202800), qlonglong(10000000)});
+    db.execute("UPDATE Invoices SET SubTotal = ?, [Current Balance] = ?, Payment = ? WHERE [Invoice Number] = '40'",
+               {qlonglong(Currency::largest().raw()), qlonglong(-Currency::largest().raw()), qlonglong(12345)});
+    testing_support::inEveryRegion([&](const testing_support::Region&) {
+        const bool ran = addPayment(acme, [&](frmPopupPayment& p) {
+            QTableWidget* g = p.MSFlexGrid1;
+            auto* cells = dynamic_cast<ui::AmountCells*>(g->itemDelegate());
+            ASSERT_NE(cells, nullptr);
+            int whole = 0;
+            for (int r = 0; r < g->rowCount(); ++r)
+                for (int c = 5; c <= 7; ++c) {
+                    const QString full = g->item(r, c)->text();
+                    const QString shown = cells->shownText(g->model()->index(r, c));
+                    EXPECT_TRUE(shown == full || QString("###").startsWith(shown)) << shown.toStdString();
+                    if (shown == full) ++whole;
+                }
+            EXPECT_GT(whole, 0);   // the small amounts show at once
+            // The row of 12,346,220.28 shows it whole or not at all.
+            const int r39 = rowOf(p, "39") - 1;
+            EXPECT_EQ(g->item(r39, 5)->text(), ui::moneyText(Currency::fromRaw(123462202800)));
+        });
+        ASSERT_TRUE(ran);
+    });
 }

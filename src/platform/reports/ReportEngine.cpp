@@ -1,6 +1,10 @@
 #include "platform/reports/ReportEngine.h"
 
+#include "data/AmountLimit.h"
 #include "data/Currency.h"
+#include "data/ExactSum.h"
+#include "ui/DisplayText.h"
+#include "ui/LineFit.h"
 
 #include <QFontMetricsF>
 #include <QHash>
@@ -82,8 +86,8 @@ QString formatValue(const QVariant& v, data::Kind kind, const ReportObject& o, c
         return c ? c->formatAsKept() : v.toString();
     }
     case ValueFormat::Date:
-        if (v.metaType().id() == QMetaType::QDate) return v.toDate().toString(dateFmt);
-        if (v.metaType().id() == QMetaType::QDateTime) return v.toDateTime().date().toString(dateFmt);
+        if (v.metaType().id() == QMetaType::QDate) return ui::dateInForm(v.toDate(), dateFmt);
+        if (v.metaType().id() == QMetaType::QDateTime) return ui::dateInForm(v.toDateTime().date(), dateFmt);
         return v.toString();
     case ValueFormat::YesNo: return v.toBool() ? "Yes" : "No";
     case ValueFormat::IndexNumber: {
@@ -112,25 +116,16 @@ QString formatValue(const QVariant& v, data::Kind kind, const ReportObject& o, c
     }
     default: break;
     }
-    if (v.metaType().id() == QMetaType::QDate) return v.toDate().toString(dateFmt);
+    if (v.metaType().id() == QMetaType::QDate) return ui::dateInForm(v.toDate(), dateFmt);
     if (v.metaType() == QMetaType::fromType<data::Currency>()) return v.value<data::Currency>().format();
     return v.toString();
 }
 
 namespace {
 
-// A printed figure: an amount, a number, a percentage, in any region's form
-// ("$1,234.56", "(£12.00)", "1.234,56 €", "1 234,56 €" with a narrow space,
-// "8,25%"). Figures are never wrapped or clipped (a cut amount reads as
-// another amount): one that is wider than its box is printed in a smaller
-// size instead.
-bool isFigure(const QString& text)
-{
-    static const QRegularExpression figure(
-        QStringLiteral(R"(^\(?[-+]?(\p{Sc}[ \x{00A0}\x{202F}]?)?[-+]?[0-9](?:[0-9.,' \x{00A0}\x{202F}]*[0-9])?)"
-                       R"(([ \x{00A0}\x{202F}]?\p{Sc})?[ \x{00A0}\x{202F}]?%?\)?$)"));
-    return figure.match(text.trimmed()).hasMatch();
-}
+// A printed figure is never wrapped or clipped (a cut amount reads as another
+// amount): one that is wider than its box is printed in a smaller size instead.
+using ui::isFigure;
 
 struct Metrics {
     QFont font;
@@ -160,22 +155,48 @@ private:
     QHash<Key, std::shared_ptr<Metrics>> cache_;
 };
 
-// Running sum or count of one field.
+// Running sum or count of one field, exact (see data::ExactSum).
 struct Acc {
     bool money = true;
-    data::Currency c;
-    double d = 0;
+    data::ExactSum sum;
     qint64 count = 0;
     void add(const QVariant& v)
     {
         if (!v.isValid() || v.isNull()) return;
         ++count;
         if (v.metaType() == QMetaType::fromType<data::Currency>()) {
-            c += v.value<data::Currency>();
-            d += v.value<data::Currency>().toDouble();
-        } else {
-            money = false;
-            d += v.toDouble();
+            sum.add(v.value<data::Currency>());
+            return;
+        }
+        money = false;
+        switch (v.metaType().id()) {
+        case QMetaType::Int: case QMetaType::LongLong: case QMetaType::UInt: case QMetaType::Bool:
+            sum.addInteger(v.toLongLong());
+            break;
+        default: sum.addDouble(v.toDouble()); break;
+        }
+    }
+
+    // The total in the object's format. A total no amount (or no sum) can
+    // hold is refused with the program's "too large" text, so the user learns
+    // why the report cannot be made.
+    QString text(const ReportObject& o, const QString& layoutDateFormat) const
+    {
+        if (sum.beyondReach()) throw data::AmountTooLarge();
+        if (o.hideIfZero && sum.text(QLocale::c()) == "0") return {};
+        ValueFormat f = o.format;
+        if (f == ValueFormat::Auto) f = money ? ValueFormat::Money : ValueFormat::Number;
+        switch (f) {
+        case ValueFormat::Money: case ValueFormat::Rate: {
+            const auto total = sum.amount();
+            if (!total) throw data::AmountTooLarge();
+            return formatValue(total->toVariant(), data::Kind::Money, o, layoutDateFormat);
+        }
+        case ValueFormat::Integer: return sum.text(QLocale::c(), 0);
+        case ValueFormat::Number:
+            if (o.decimals >= 0) return sum.text(data::userLocale(), o.decimals, true);
+            return sum.text(data::userLocale());
+        default: return formatValue(sum.text(QLocale::c()).toDouble(), data::Kind::Double, o, layoutDateFormat);
         }
     }
 };
@@ -652,7 +673,7 @@ private:
         case FormulaKind::PageCount:
         case FormulaKind::PageNofM: *deferred = true; return "#";
         case FormulaKind::PrintDate:
-            return o.prefix + printDate_.toString(o.dateFormat.isEmpty() ? layout_.dateFormat : o.dateFormat) + o.suffix;
+            return o.prefix + ui::dateInForm(printDate_, o.dateFormat.isEmpty() ? layout_.dateFormat : o.dateFormat) + o.suffix;
         case FormulaKind::Sum:
         case FormulaKind::Count: {
             static const Acc none;
@@ -669,9 +690,7 @@ private:
                 if (it != reportAcc_.constEnd()) a = &*it;
             }
             if (o.formula == FormulaKind::Count) return affix(o, QString::number(a->count));
-            if (a->money && o.format != ValueFormat::Number && o.format != ValueFormat::Integer)
-                return affix(o, formatValue(a->c.toVariant(), data::Kind::Money, o, layout_.dateFormat));
-            return affix(o, formatValue(a->d, data::Kind::Double, o, layout_.dateFormat));
+            return affix(o, a->text(o, layout_.dateFormat));
         }
         }
         return {};

@@ -1,0 +1,95 @@
+#include "ui/AmountCells.h"
+
+#include "ui/LineFit.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QHelpEvent>
+#include <QPainter>
+#include <QStyle>
+#include <QToolTip>
+
+namespace ui {
+
+struct AmountCells::Fit {
+    QStyleOptionViewItem option;   // ready to draw: the fitted text and font
+    QString full;                  // the cell's own text
+    bool amount = false;
+    bool whole = true;
+};
+
+AmountCells::AmountCells(QAbstractItemView* view, IsAmount isAmount)
+    : QStyledItemDelegate(view), view_(view), isAmount_(std::move(isAmount))
+{
+}
+
+AmountCells* AmountCells::install(QAbstractItemView* view, IsAmount isAmount)
+{
+    auto* d = new AmountCells(view, std::move(isAmount));
+    view->setItemDelegate(d);
+    return d;
+}
+
+AmountCells::Fit AmountCells::fit(const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    Fit f;
+    f.option = option;
+    initStyleOption(&f.option, index);
+    f.full = f.option.text;
+    f.amount = isAmount_ && isAmount_(index.column()) && !f.full.trimmed().isEmpty();
+    if (!f.amount) return f;
+    const QWidget* w = f.option.widget;
+    const QStyle* style = w ? w->style() : QApplication::style();
+    const QRect textRect = style->subElementRect(QStyle::SE_ItemViewItemText, &f.option, w);
+    // The style keeps a margin each side of a cell's text; a pixel more
+    // spares the rounding between its measure and ours.
+    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, w) + 1;
+    const FittedLine line = fitLine(f.full, f.option.font, textRect.width() - 2 * margin - 1, true);
+    f.whole = line.whole;
+    f.option.text = line.text;
+    f.option.font = line.font;
+    f.option.fontMetrics = QFontMetrics(line.font);
+    f.option.textElideMode = Qt::ElideNone;
+    return f;
+}
+
+QString AmountCells::shownText(const QModelIndex& index) const
+{
+    QStyleOptionViewItem option;
+    option.initFrom(view_->viewport());
+    option.widget = view_;
+    option.font = view_->font();
+    option.fontMetrics = QFontMetrics(option.font);
+    option.rect = view_->visualRect(index);
+    option.features |= QStyleOptionViewItem::HasDisplay;
+    const Fit f = fit(option, index);
+    if (!f.amount) return f.full;
+    return f.option.text;
+}
+
+void AmountCells::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    const Fit f = fit(option, index);
+    if (!f.amount) {
+        QStyledItemDelegate::paint(painter, option, index);
+        return;
+    }
+    const QWidget* w = f.option.widget;
+    const QStyle* style = w ? w->style() : QApplication::style();
+    style->drawControl(QStyle::CE_ItemViewItem, &f.option, painter, w);
+}
+
+bool AmountCells::helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                            const QModelIndex& index)
+{
+    if (event && event->type() == QEvent::ToolTip && index.isValid()) {
+        const Fit f = fit(option, index);
+        if (f.amount && !f.whole) {
+            QToolTip::showText(event->globalPos(), f.full, view);
+            return true;
+        }
+    }
+    return QStyledItemDelegate::helpEvent(event, view, option, index);
+}
+
+} // namespace ui

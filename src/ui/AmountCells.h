@@ -1,0 +1,39 @@
+#pragma once
+// The one painter of amount cells in every grid. An amount shows whole: in
+// its own type when it fits, in a smaller one down to a floor when not, and
+// as "###" when even that is too wide, the full amount then in the cell's
+// tooltip. A grid's other cells are drawn as any cell is.
+//
+//     ui::AmountCells::install(grid, [](int column) { return column >= cSubTotal; });
+//
+// The predicate is asked at each paint, so columns a user moves keep their kind.
+#include <QStyledItemDelegate>
+#include <functional>
+
+class QAbstractItemView;
+
+namespace ui {
+
+class AmountCells : public QStyledItemDelegate {
+public:
+    using IsAmount = std::function<bool(int column)>;
+    AmountCells(QAbstractItemView* view, IsAmount isAmount);
+    // Makes it the view's item delegate (columns with a delegate of their own keep it).
+    static AmountCells* install(QAbstractItemView* view, IsAmount isAmount);
+
+    // What the cell at `index` shows now: its text, or "###" (its width and
+    // font as the view draws it).
+    QString shownText(const QModelIndex& index) const;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) override;
+
+private:
+    struct Fit;
+    Fit fit(const QStyleOptionViewItem& option, const QModelIndex& index) const;
+    QAbstractItemView* view_;
+    IsAmount isAmount_;
+};
+
+} // namespace ui
