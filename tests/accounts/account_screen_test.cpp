@@ -226,8 +226,8 @@ TEST_F(AccountScreen, StatusPopUpFigures)
         frmPopupAccount p(file(), "Acct", ui::moneyText(cur(c.balance)));
         EXPECT_EQ(p.lblwithdrawals->text(), ui::moneyText(cur("40")));
         EXPECT_EQ(p.lblDeposits->text(), ui::moneyText(cur("100")));
-        EXPECT_EQ(p.lblActivity->text(), ui::moneyText(cur(c.activity))) << c.type;
-        EXPECT_EQ(p.lblDifference->text(), ui::moneyText(cur(c.statement))) << c.type;
+        EXPECT_EQ(p.lblActivity->text(), ui::moneyTextWithMinus(cur(c.activity))) << c.type;
+        EXPECT_EQ(p.lblDifference->text(), ui::moneyTextWithMinus(cur(c.statement))) << c.type;
         EXPECT_EQ(p.Label1->text(), QString(c.type) == "Credit" ? "Charges to Account not yet Posted (a):"
                                                                : "Withdrawals from Account not yet Posted (a):");
     }

@@ -47,22 +47,24 @@ std::vector<Word> pdfWords(const QString& pdf, double* pageWidth, double* pageHe
 
 } // namespace
 
-// Amounts below zero read as they do on every other screen of the region.
-TEST_F(AccountScreen, StatusPopUpWritesAmountsAsTheRestOfTheProgram)
+// Amounts below zero are written with a minus sign in every region, never in
+// parentheses, whatever form the region's other screens use.
+TEST_F(AccountScreen, StatusPopUpWritesAmountsWithAMinusSign)
 {
     addAccount(file(), "Acct", "Checking", cur("-500"));
     addRow(file(), "Acct", cur("40"), "Fee");
     addRow(file(), "Acct", cur("-100"), "Deposit");
     inEveryRegion([&](const Region&) {
         frmPopupAccount p(file(), "Acct", ui::moneyText(cur("-500")));
-        EXPECT_EQ(p.lblBalance->text(), ui::moneyText(cur("-500")));
-        EXPECT_EQ(p.lblActivity->text(), ui::moneyText(cur("-60")));
-        EXPECT_EQ(p.lblDifference->text(), ui::moneyText(cur("-560")));
+        EXPECT_EQ(p.lblBalance->text(), ui::moneyTextWithMinus(cur("-500")));
+        EXPECT_EQ(p.lblActivity->text(), ui::moneyTextWithMinus(cur("-60")));
+        EXPECT_EQ(p.lblDifference->text(), ui::moneyTextWithMinus(cur("-560")));
+        EXPECT_FALSE(p.lblDifference->text().contains('('));
     });
     RegionScope us(moneyRegions().front().locale);
     frmPopupAccount p(file(), "Acct", ui::moneyText(cur("-500")));
-    EXPECT_EQ(p.lblBalance->text(), "($500.00)");
-    EXPECT_EQ(p.lblDifference->text(), "($560.00)");
+    EXPECT_EQ(p.lblBalance->text(), "-$500.00");
+    EXPECT_EQ(p.lblDifference->text(), "-$560.00");
 }
 
 // The panel covers the figures: what shows with it open does not depend on them.

@@ -42,7 +42,7 @@ ReportRecords records(const std::vector<Currency>& amounts, double number)
     ReportRecords r;
     r.addField("Payments.Payment", data::Kind::Money);
     r.addField("Payments.ToNumber", data::Kind::Double);
-    for (Currency c : amounts) r.rows.push_back({c.toVariant(), number});
+    for (Currency c : amounts) r.append({qlonglong(c.raw()), number});
     return r;
 }
 
