@@ -18,7 +18,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
-#include <QGuiApplication>
+#include <QCoreApplication>
 
 #include <algorithm>
 #include <cstdio>
@@ -68,9 +68,8 @@ void report(const char *what, const std::vector<Timed> &docs, int fewest, int mo
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    // Counting needs no window system: fonts are read from their files.
+    QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     const int rounds = std::max(1, args.size() > 1 ? args[1].toInt() : 3);
     const QString folder = args.size() > 2 ? args[2] : bench::corpusFolder();

@@ -8,7 +8,7 @@
 #include "platform/wordproc/Readers.h"
 
 #include <QElapsedTimer>
-#include <QGuiApplication>
+#include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 
@@ -76,9 +76,8 @@ void dump(const wordproc::DocumentModel &m)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    // Counting needs no window system: fonts are read from their files.
+    QCoreApplication app(argc, argv);
     QStringList files = app.arguments().mid(1);
     // --runs: also print each paragraph's runs to stderr (for calibration).
     const bool dumpRuns = files.removeAll(QStringLiteral("--runs")) > 0;

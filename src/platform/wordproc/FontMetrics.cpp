@@ -1,12 +1,14 @@
 #include "platform/wordproc/FontMetrics.h"
 
-#include <QFont>
-#include <QFontDatabase>
+#include "platform/wordproc/InstalledFonts.h"
+
 #include <QHash>
-#include <QRawFont>
 #include <QRegularExpression>
-#include <QSet>
-#include <QVector>
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_ADVANCES_H
+#include FT_TRUETYPE_TABLES_H
 
 #include <cmath>
 #include <unordered_map>
@@ -64,16 +66,7 @@ bool installed(const QString &family)
     auto it = cache.constFind(family);
     if (it != cache.constEnd())
         return *it;
-    // A family the database lists is there; asking the database would first
-    // run the name through the font configuration's substitutions, which
-    // costs more than laying out a page. Other names may still be aliases.
-    static thread_local const QSet<QString> listed = [] {
-        QSet<QString> s;
-        for (const QString &f : QFontDatabase::families())
-            s.insert(f.toLower());
-        return s;
-    }();
-    const bool has = listed.contains(family.toLower()) || QFontDatabase::hasFamily(family);
+    const bool has = installedfonts::hasFamily(family);
     if (cache.size() > 4096)
         cache.clear();
     cache.insert(family, has);
@@ -276,15 +269,61 @@ FontChoice chooseFont(const QString &documentFontName)
 
 namespace {
 
-class RawFace final : public FontFace {
+// FreeType, one per thread (a library handle is not shared between threads).
+class FreeType {
 public:
-    explicit RawFace(const QRawFont &raw) : m_raw(raw)
+    FreeType()
     {
-        m_upem = m_raw.unitsPerEm() > 0 ? m_raw.unitsPerEm() : 2048;
-        m_raw.setPixelSize(m_upem);     // advances come back in design units
+        if (FT_Init_FreeType(&m_library) != 0)
+            m_library = nullptr;
+    }
+    ~FreeType()
+    {
+        if (m_library)
+            FT_Done_FreeType(m_library);
+    }
+    FreeType(const FreeType &) = delete;
+    FreeType &operator=(const FreeType &) = delete;
+    FT_Library library() const { return m_library; }
+
+private:
+    FT_Library m_library = nullptr;
+};
+
+// Shared by the faces opened with it, so that it ends after the last of
+// them whichever of the per-thread caches ends first.
+std::shared_ptr<FreeType> freeType()
+{
+    static thread_local const std::shared_ptr<FreeType> ft = std::make_shared<FreeType>();
+    return ft;
+}
+
+// A face read straight from its font file: design advances from the
+// horizontal metrics, the characters from the Unicode character map.
+class FileFace final : public FontFace {
+public:
+    // Takes the face; `face` must be scalable.
+    FileFace(std::shared_ptr<FreeType> library, FT_Face face) : m_library(std::move(library)), m_face(face)
+    {
+        for (int i = 0; i < m_face->num_charmaps; ++i) {
+            FT_CharMap cm = m_face->charmaps[i];
+            if (cm->encoding == FT_ENCODING_UNICODE)
+                m_unicode = cm;
+            else if ((cm->encoding == FT_ENCODING_APPLE_ROMAN || cm->encoding == FT_ENCODING_ADOBE_LATIN_1)
+                     && (!m_unicode || m_unicode->encoding != FT_ENCODING_UNICODE))
+                m_unicode = cm;
+            else if ((cm->encoding == FT_ENCODING_ADOBE_CUSTOM || cm->encoding == FT_ENCODING_MS_SYMBOL) && !m_symbol)
+                m_symbol = cm;
+        }
+        if (m_unicode)
+            FT_Set_Charmap(m_face, m_unicode);
+        m_upem = m_face->units_per_EM > 0 ? m_face->units_per_EM : 2048;
         m_line = lineHeightUnits();
         m_design.assign(0x10000, -1.0f);
     }
+    ~FileFace() override { FT_Done_Face(m_face); }
+    FileFace(const FileFace &) = delete;
+    FileFace &operator=(const FileFace &) = delete;
 
     int advance(char32_t ch, int sizeTwips) override
     {
@@ -314,19 +353,14 @@ private:
     // line heights for the metric-compatible families.
     double lineHeightUnits() const
     {
-        const QByteArray hhea = m_raw.fontTable("hhea");
-        const QByteArray os2 = m_raw.fontTable("OS/2");
-        auto u16 = [](const QByteArray &t, int at) {
-            return int(quint8(t[at]) << 8 | quint8(t[at + 1]));
-        };
-        auto s16 = [&](const QByteArray &t, int at) { return int(qint16(quint16(u16(t, at)))); };
         double line = 0;
-        if (hhea.size() >= 10)
-            line = s16(hhea, 4) - s16(hhea, 6) + s16(hhea, 8);
-        if (line <= 0 && os2.size() >= 78)
-            line = u16(os2, 74) + u16(os2, 76);
+        if (const auto *hhea = static_cast<const TT_HoriHeader *>(FT_Get_Sfnt_Table(m_face, FT_SFNT_HHEA)))
+            line = double(hhea->Ascender) - double(hhea->Descender) + double(hhea->Line_Gap);
         if (line <= 0)
-            line = m_raw.ascent() + m_raw.descent() + m_raw.leading();
+            if (const auto *os2 = static_cast<const TT_OS2 *>(FT_Get_Sfnt_Table(m_face, FT_SFNT_OS2)); os2 && os2->version != 0xFFFF)
+                line = double(os2->usWinAscent) + double(os2->usWinDescent);
+        if (line <= 0)
+            line = double(m_face->height);
         return line;
     }
 
@@ -369,20 +403,41 @@ private:
         return v;
     }
 
-    float lookup(char32_t ch)
+    FT_UInt glyphIndex(char32_t ch)
     {
-        const QString s = QString::fromUcs4(&ch, 1);
-        const QList<quint32> glyphs = m_raw.glyphIndexesForString(s);
-        if (glyphs.isEmpty() || glyphs.first() == 0) {
-            m_missing.insert(ch, true);
-            if (glyphs.isEmpty())
-                return 0.0f;
+        // A lone surrogate or a value past Unicode is read as the
+        // replacement character.
+        if ((ch >= 0xD800 && ch < 0xE000) || ch > 0x10FFFF)
+            ch = 0xFFFD;
+        FT_UInt glyph = FT_Get_Char_Index(m_face, ch);
+        if (glyph == 0 && m_symbol) {
+            // A symbol font may map its characters only in its symbol map.
+            FT_Set_Charmap(m_face, m_symbol);
+            glyph = FT_Get_Char_Index(m_face, ch);
+            if (m_unicode)
+                FT_Set_Charmap(m_face, m_unicode);
         }
-        const QList<QPointF> adv = m_raw.advancesForGlyphIndexes(glyphs, QRawFont::UseDesignMetrics);
-        return adv.isEmpty() ? 0.0f : float(adv.first().x());
+        // Faces without a no-break space or tab take the space's room.
+        if (glyph == 0 && (ch == 0xA0 || ch == 0x09))
+            glyph = FT_Get_Char_Index(m_face, 0x20);
+        return glyph;
     }
 
-    QRawFont m_raw;
+    float lookup(char32_t ch)
+    {
+        const FT_UInt glyph = glyphIndex(ch);
+        if (glyph == 0)
+            m_missing.insert(ch, true);
+        FT_Fixed advance = 0;
+        if (FT_Get_Advance(m_face, glyph, FT_LOAD_NO_SCALE, &advance) != 0)
+            return 0.0f;
+        return float(advance);
+    }
+
+    std::shared_ptr<FreeType> m_library;
+    FT_Face m_face;
+    FT_CharMap m_unicode = nullptr;
+    FT_CharMap m_symbol = nullptr;
     double m_upem = 2048;
     double m_line = 0;
     std::vector<float> m_design;
@@ -391,6 +446,24 @@ private:
     std::vector<std::pair<int, std::vector<int>>> m_sized;    // size -> advances of the first characters
     size_t m_lastSized = 0;
 };
+
+} // namespace
+
+std::unique_ptr<FontFace> installedFace(const QString &family, bool bold, bool italic)
+{
+    const FontFile file = installedfonts::fileFor(family, bold, italic);
+    std::shared_ptr<FreeType> library = freeType();
+    FT_Face face = nullptr;
+    if (library->library() && !file.path.isEmpty()
+        && FT_New_Face(library->library(), file.path.constData(), file.index, &face) == 0) {
+        if (FT_IS_SCALABLE(face))
+            return std::make_unique<FileFace>(std::move(library), face);
+        FT_Done_Face(face);
+    }
+    return nullptr;
+}
+
+namespace {
 
 // Used only when no font at all can be loaded: an average width.
 class NullFace final : public FontFace {
@@ -426,17 +499,8 @@ FontFace &fontFace(const QString &documentFontName, bool bold, bool italic, doub
                                 + QLatin1Char(i ? 'i' : '-');
         auto fit = faces.find(faceKey);
         if (fit == faces.end()) {
-            QFont f(choice.family);
-            f.setBold(b);
-            f.setItalic(i);
-            f.setKerning(false);
-            f.setStyleStrategy(QFont::StyleStrategy(QFont::PreferOutline | QFont::NoFontMerging));
-            f.setPixelSize(100);
-            const QRawFont raw = QRawFont::fromFont(f);
-            std::unique_ptr<FontFace> face;
-            if (raw.isValid())
-                face = std::make_unique<RawFace>(raw);
-            else
+            std::unique_ptr<FontFace> face = installedFace(choice.family, b, i);
+            if (!face)
                 face = std::make_unique<NullFace>();
             fit = faces.emplace(faceKey, std::move(face)).first;
         }

@@ -26,7 +26,9 @@
 // Liberation Serif, Sans or Mono by the class and pitch the font table
 // gives (roman, swiss, modern or fixed pitch), else by words in its name.
 //
-// Needs a QGuiApplication (the font database). Caches are per thread.
+// Faces are read from the installed font files (the font configuration and
+// FreeType); no window system or GUI font database is needed. Caches are per
+// thread.
 
 #include "platform/wordproc/DocumentModel.h"
 
@@ -62,6 +64,10 @@ public:
     // Whether the face has a glyph for the character.
     virtual bool hasGlyph(char32_t ch) = 0;
 };
+
+// The face of an installed family with the given weight and slant, read
+// from its font file; null when no scalable file answers.
+std::unique_ptr<FontFace> installedFace(const QString &family, bool bold, bool italic);
 
 // The face for a document font with the given weight and slant; never null
 // (falls back to a serif face when nothing else loads).
