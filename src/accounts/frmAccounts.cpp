@@ -205,6 +205,7 @@ void frmAccounts::LoadLists()
         for (const auto& r : state_.gDatabase->rows("SELECT DISTINCT Designation FROM Accounts"))
             if (!r[0].toString().trimmed().isEmpty()) names << r[0].toString();
     } catch (const DbError&) {
+        return;   // Safe: the list keeps the names read before; the accounts' own read tells the failure.
     }
     Filling f(*this);
     ui::refillList(cboAccount, names);
@@ -303,8 +304,7 @@ void frmAccounts::cmdFindPrev_Click() { step(false); }
 
 void frmAccounts::step(bool forward)
 {
-    if (stepRecord(forward) != Step::Moved) return;
-    FillTxtBoxes();
+    if (!showStep(forward)) return;
     pinShown();
 }
 

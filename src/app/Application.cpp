@@ -34,6 +34,7 @@ void Application::report(const char* what)
     try {
         prompt_->error(kFailureText);
     } catch (...) {
+        // Safe: the failure is in the log above, and a box that cannot show has no one else to tell.
     }
     reporting_ = false;
 }

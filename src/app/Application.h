@@ -23,6 +23,8 @@ public:
     bool notify(QObject* receiver, QEvent* event) override;
 
     static constexpr const char* kFailureText = "An error has been encountered, please try again";
+    // The failure text with what the file or the engine said of it.
+    static QString failureText(const QString& cause) { return QString(kFailureText) + "\n\n" + cause; }
 
 private:
     void report(const char* what);

@@ -1,5 +1,6 @@
 #include "app/RecordScreen.h"
 
+#include "app/Application.h"
 #include "app/ReportPicker.h"
 #include "data/Catalogue.h"
 #include "data/LikePattern.h"
@@ -86,17 +87,9 @@ qint64 RecordScreen::shownIndex() const
     return hasRows() && !rs_->bof() && !rs_->eof() ? rs_->bookmark() : 0;
 }
 
-void RecordScreen::cmdFindPrev_Click()
-{
-    const Step s = stepRecord(false);
-    if (s == Step::Moved || (s == Step::AtEnd && stepAtEndReReads)) FillTxtBoxes();
-}
+void RecordScreen::cmdFindPrev_Click() { showStep(false); }
 
-void RecordScreen::cmdFindNext_Click()
-{
-    const Step s = stepRecord(true);
-    if (s == Step::Moved || (s == Step::AtEnd && stepAtEndReReads)) FillTxtBoxes();
-}
+void RecordScreen::cmdFindNext_Click() { showStep(true); }
 
 void RecordScreen::lookUp(const LookUp& l)
 {
@@ -138,10 +131,8 @@ void RecordScreen::lookUp(const LookUp& l)
     } catch (const DbError&) {
         // The search may have moved off the shown row: a save from the
         // lookup must write the row the screen shows, and no other.
-        try {
-            backToBefore();
-        } catch (const DbError&) {
-        }
+        backTo(before);
+        mode = Mode::Lookup;
         state_.prompt->error(l.failed);
     }
 }
@@ -276,6 +267,7 @@ void RecordScreen::ShowLockState()
                 {rs_->bookmark(), me.computerName});
             rs_->refresh();
         } catch (const DbError&) {
+            // Safe: a lock of this computer keeps no edit here from starting, and the next showing clears it.
         }
         hideLockLabel();
     }
@@ -303,10 +295,7 @@ void RecordScreen::SetAddEditMode()
             holder = h.toString();
         }
     } catch (const DbError& e) {
-        // A file that refuses writes refuses every key of the same typing:
-        // told once for the row, not once per key.
-        if (key != writeRefusedAt_) state_.prompt->error("Error: " + e.text());
-        writeRefusedAt_ = key;
+        editRefusedByFile(key, e);
         return;
     }
     writeRefusedAt_ = 0;
@@ -314,19 +303,43 @@ void RecordScreen::SetAddEditMode()
         state_.prompt->info(data::lockedByText(holder));
         const Mode keep = mode;
         mode = restoreWord();
-        rs_->refresh();
-        FillTxtBoxes();
+        try {
+            rs_->refresh();
+            FillTxtBoxes();
+        } catch (const DbError& e) {
+            shownRowUnreadable(e);
+            return;
+        }
         EditRefused();
         mode = keep;
         RestoreButtons();
         mode = Mode::Browse;
         return;
     }
-    ShowStoredRowKeepingTyped();
+    try {
+        ShowStoredRowKeepingTyped();
+    } catch (const DbError& e) {
+        // No edit starts on a row that cannot be read: the lock just taken goes back.
+        try {
+            state_.locks().releaseLock(table_, key);
+        } catch (const DbError&) {
+            // Safe: a lock of this computer is cleared the next time the row is shown.
+        }
+        editRefusedByFile(key, e);
+        return;
+    }
     EditTaken();
     mode = Mode::Edit;
     showLockLabel("Edit Record", 14);
     ShowEditButtons();
+}
+
+void RecordScreen::editRefusedByFile(qint64 key, const DbError& e)
+{
+    // A file that refuses writes refuses every key of the same typing:
+    // told once for the row, not once per key.
+    if (key != writeRefusedAt_) state_.prompt->error("Error: " + e.text());
+    writeRefusedAt_ = key;
 }
 
 void RecordScreen::AddOnEmptyTable()
@@ -568,6 +581,7 @@ bool RecordScreen::SaveRecord()
         try {
             sel = state_.locks().holder(table_, rs_->bookmark());
         } catch (const DbError&) {
+            // Safe: the write below reads the row again under the transaction and tells its own failure.
         }
         // A row gone meanwhile (no holder to read) is left to the write, which
         // meets it and says so.
@@ -605,7 +619,12 @@ bool RecordScreen::SaveRecord()
     QApplication::restoreOverrideCursor();
     switch (r.outcome) {
     case SaveResult::Outcome::Saved:
-        AfterSave(r.index);
+        try {
+            AfterSave(r.index);
+        } catch (const DbError& e) {
+            // Written and committed; only showing it again failed.
+            shownRowUnreadable(e);
+        }
         announceChange();
         return true;
     case SaveResult::Outcome::TakenMeanwhile:
@@ -651,10 +670,7 @@ void RecordScreen::AfterSave(qint64 index)
 {
     LoadLists();
     reopen();
-    try {
-        if (rs_->contains(index)) rs_->setBookmark(index);
-    } catch (const DbError&) {
-    }
+    if (rs_->contains(index)) rs_->setBookmark(index);
     mode = restoreWord();
     if (hasRows()) FillTxtBoxes();
     RestoreButtons();
@@ -692,7 +708,12 @@ void RecordScreen::CancelRecord()
     try {
         AfterCancel(was);
     } catch (const DbError&) {
+        // What was typed must not stay on a browsing screen as if it were stored.
+        const Filling quiet(*this);
+        ClearTxtBoxes();
+        hideLockLabel();
         mode = Mode::Browse;
+        RestoreButtons();
         if (!told) state_.prompt->error("Cannot Complete This Action");
     }
 }
@@ -732,7 +753,11 @@ bool RecordScreen::DeleteRecord(const DeleteAsk& ask)
     QApplication::restoreOverrideCursor();
     switch (r.outcome) {
     case Removal::Outcome::Removed:
-        AfterDelete();
+        try {
+            AfterDelete();
+        } catch (const DbError& e) {
+            shownRowUnreadable(e);
+        }
         announceChange();
         return true;
     case Removal::Outcome::HeldByAnother:
@@ -907,11 +932,7 @@ bool RecordScreen::eventFilter(QObject* o, QEvent* e)
 
 bool RecordScreen::openAndShowFirst()
 {
-    try {
-        reopen();
-    } catch (const data::DbError&) {
-        // the rows read before stay
-    }
+    reopen();
     LoadLists();
     if (!hasRows()) return false;
     recordset()->moveFirst();
@@ -922,7 +943,13 @@ bool RecordScreen::openAndShowFirst()
 void RecordScreen::LoadRows()
 {
     mode = Mode::Load;
-    if (openAndShowFirst()) return;
+    try {
+        if (openAndShowFirst()) return;
+    } catch (const data::DbError& e) {
+        tellFailure(e);
+        const Filling quiet(*this);
+        ClearTxtBoxes();
+    }
     hideLockLabel();
     NoRowsShown();
 }
@@ -930,12 +957,22 @@ void RecordScreen::LoadRows()
 void RecordScreen::showOnActivation(std::optional<qint64> wanted)
 {
     mode = Mode::Load;
-    reopen();
-    if (wanted && !rs_->contains(*wanted)) {
-        state_.prompt->info("Unable to Find Record");
-        wanted.reset();
+    const qint64 shown = shownIndex();
+    try {
+        reopen();
+        if (wanted && !rs_->contains(*wanted)) {
+            state_.prompt->info("Unable to Find Record");
+            wanted.reset();
+        }
+        showRowOrFirst(wanted);
+    } catch (const DbError& e) {
+        // The screen keeps the row it showed, whole (a fill stops before it
+        // writes a box when the row cannot be read), and the rows stay on it.
+        backTo(shown);
+        mode = Mode::Browse;
+        RestoreButtons();
+        tellFailure(e);
     }
-    showRowOrFirst(wanted);
     mode = Mode::Browse;
 }
 
@@ -965,7 +1002,7 @@ void RecordScreen::rowsChangedHere()
         LoadLists();
         showRowOrFirst(shown ? std::optional<qint64>(shown) : std::nullopt);
     } catch (const DbError&) {
-        // The next tick or activation reads them again.
+        // Safe: the change was made and told on another screen; the next tick or activation reads them again.
     }
     mode = Mode::Browse;
 }
@@ -974,7 +1011,12 @@ void RecordScreen::showFirstOrClear()
 {
     const Mode keep = mode;
     mode = refreshWord();
-    if (!openAndShowFirst()) showNoRows();
+    try {
+        if (!openAndShowFirst()) showNoRows();
+    } catch (const DbError& e) {
+        tellFailure(e);
+        showNoRows();
+    }
     RestoreButtons();
     mode = keep == refreshWord() ? refreshWord() : Mode::Browse;
 }
@@ -983,6 +1025,7 @@ RecordScreen::Step RecordScreen::stepRecord(bool forward)
 {
     if (!hasRows() || mode != Mode::Browse) return Step::None;
     data::Recordset* rs = recordset();
+    const qint64 shown = shownIndex();
     try {
         if (forward) rs->moveNext();
         else rs->movePrevious();
@@ -992,9 +1035,51 @@ RecordScreen::Step RecordScreen::stepRecord(bool forward)
         else rs->moveFirst();
         return Step::AtEnd;
     } catch (const data::DbError& e) {
+        // The screen still shows the row it showed: the rows stay on it too.
+        backTo(shown);
         locatingFailed(e);
         return Step::None;
     }
+}
+
+bool RecordScreen::showStep(bool forward)
+{
+    const qint64 shown = shownIndex();
+    const Step s = stepRecord(forward);
+    if (s == Step::None || (s == Step::AtEnd && !stepAtEndReReads)) return false;
+    try {
+        FillTxtBoxes();
+        return true;
+    } catch (const data::DbError& e) {
+        // The fill stops before it writes a box when the row cannot be read.
+        backTo(shown);
+        locatingFailed(e);
+        return false;
+    }
+}
+
+void RecordScreen::backTo(qint64 index)
+{
+    if (!rs_ || !index || !rs_->contains(index)) return;
+    try {
+        rs_->setBookmark(index);
+    } catch (const data::DbError&) {
+        // Safe: the bookmark is in place before the read that failed; the row is read again when shown.
+    }
+}
+
+void RecordScreen::tellFailure(const data::DbError& e) { state_.prompt->error(Application::failureText(e.text())); }
+
+void RecordScreen::shownRowUnreadable(const data::DbError& e)
+{
+    {
+        const Filling quiet(*this);
+        ClearTxtBoxes();
+    }
+    hideLockLabel();
+    mode = Mode::Browse;
+    RestoreButtons();
+    tellFailure(e);
 }
 
 void RecordScreen::locatingFailed(const data::DbError& e)
@@ -1010,7 +1095,8 @@ bool RecordScreen::readShownRow(const QString& rowGone)
         recordset()->refresh();
         recordset()->field("Index");
     } catch (const data::DbError& e) {
-        if (e.number() != data::err::RecordDeleted && e.number() != 13) return false;
+        // Any other failure is the caller's to tell: it knows whether a user or a tick asked.
+        if (e.number() != data::err::RecordDeleted && e.number() != 13) throw;
         state_.prompt->info(rowGone);
         showFirstOrClear();
         return false;
@@ -1044,8 +1130,10 @@ void RecordScreen::announceChange()
     if (announces && state_.services) state_.services->announce(*announces);
 }
 
-bool RecordScreen::showRowWhere(const QString& column, const QVariant& value, const QString& notFound)
+bool RecordScreen::showRowWhere(const QString& column, const QVariant& value, const QString& notFound,
+                                const QString& failed)
 {
+    const qint64 shown = shownIndex();
     try {
         if (!rs_->findFirst(data::quoteName(column) + " = ?", {value})) {
             state_.prompt->info(notFound);
@@ -1053,7 +1141,11 @@ bool RecordScreen::showRowWhere(const QString& column, const QVariant& value, co
         }
         FillTxtBoxes();
         return true;
-    } catch (const data::DbError&) {
+    } catch (const data::DbError& e) {
+        // The screen still shows the row it showed: the rows stay on it too.
+        backTo(shown);
+        if (failed.isEmpty()) tellFailure(e);
+        else state_.prompt->info(failed);
         return false;
     }
 }
@@ -1133,13 +1225,7 @@ void RecordScreen::Activate()
 
 void RecordScreen::ShowOnFront()
 {
-    const std::optional<qint64> wanted = TakeGoTo();
-    try {
-        showOnActivation(wanted);
-    } catch (const DbError&) {
-        // The next activation reads them again.
-        mode = Mode::Browse;
-    }
+    showOnActivation(TakeGoTo());
 }
 
 void RecordScreen::Deactivate()

@@ -345,13 +345,15 @@ protected:
     void setRecordset(std::unique_ptr<data::Recordset> rs) { rs_ = std::move(rs); }
 
     // The load step's reading: the rows opened, the screen's lists filled and
-    // the first row shown (or, with none, the lock label hidden).
+    // the first row shown (or, with none, the lock label hidden). A file that
+    // cannot be read is told, and the controls stay empty.
     void LoadRows();
     // The rows opened again and the first shown, or the controls emptied when
-    // none remain; the transient word keeps the change handlers quiet meanwhile.
+    // none remain or cannot be read (told); the transient word keeps the change
+    // handlers quiet meanwhile.
     void showFirstOrClear();
-    // The rows opened again (a failure keeps those read before), the lists
-    // read, the first row shown; false when there is none.
+    // The rows opened again, the lists read, the first row shown; false when
+    // there is none. A file that cannot be read throws, for the caller to tell.
     bool openAndShowFirst();
     // Rows of the screen's table that another screen of this program changed
     // (a list's delete or archive move): while browsing, the rows are read
@@ -359,14 +361,17 @@ protected:
     // The user made the change here, so nothing is said about it.
     void rowsChangedHere();
     // The row whose `column` holds `value` shown; when none does (renamed or
-    // deleted elsewhere), `notFound` is said and the first row shown. False
-    // when the rows cannot be read.
-    bool showRowWhere(const QString& column, const QVariant& value, const QString& notFound);
+    // deleted elsewhere), `notFound` is said and the first row shown. When the
+    // rows cannot be read, `failed` is said (none given: the failure and its
+    // cause), the row shown before stays, and false is returned.
+    bool showRowWhere(const QString& column, const QVariant& value, const QString& notFound,
+                      const QString& failed = {});
     // An add, edit or lookup is under way.
     bool changing() const { return mode == Mode::Add || mode == Mode::Edit || mode == Mode::Lookup; }
     // The screen coming to the front: the rows read again and the row a go-to
     // request asks for shown ("Unable to Find Record" and the first row when
-    // it is gone), else the first.
+    // it is gone), else the first. A file that cannot be read is told, and the
+    // screen keeps the row it showed.
     void showOnActivation(std::optional<qint64> wanted);
     // The row with this Index shown when the rows hold it, else the first;
     // with no rows the controls emptied. The buttons follow.
@@ -402,9 +407,23 @@ protected:
     // A failed move beeps when there is no current row, else says "Error Locating Record": None.
     enum class Step { None, Moved, AtEnd };
     Step stepRecord(bool forward);
+    // Next or Previous with the row shown (at either end only when
+    // stepAtEndReReads): true when a row was shown. A row that cannot be read
+    // says "Error Locating Record", and the screen and its rows stay on the
+    // row shown before.
+    bool showStep(bool forward);
     void locatingFailed(const data::DbError& e);
+    // The rows back on the row with this Index (none: nothing moves).
+    void backTo(qint64 index);
+    // "An error has been encountered, please try again" with what the file said.
+    void tellFailure(const data::DbError& e);
+    // The rows could not be read to show a row (after a save, a delete or a
+    // refused edit): the controls emptied rather than left showing what is
+    // not stored, browsing, the failure told.
+    void shownRowUnreadable(const data::DbError& e);
     // The shown row read afresh before it is shown. False when there is none,
     // or when it went meanwhile: then `rowGone` is said and showFirstOrClear runs.
+    // Any other failure to read it is thrown, for the caller to tell.
     bool readShownRow(const QString& rowGone);
     // A box the user typed no valid value into shows the shown row's `column`
     // again, as its field shows it (empty while adding), and keeps the focus.
@@ -512,7 +531,7 @@ protected:
     virtual void CameToFront() {}
     // Come to the front while browsing: by default the rows read again and the
     // request's row shown (see showOnActivation); a file that cannot be read
-    // leaves the rows read before.
+    // leaves the rows read before, and is told.
     virtual void ShowOnFront();
     // Leaving keeps the pending work for the screen's own reason.
     virtual bool KeepsOnLeaving() const { return false; }
@@ -546,6 +565,8 @@ private:
     bool pressRefused_ = false;
     qint64 writeRefusedAt_ = 0;   // the row whose edit the file last refused
     bool pressChooses(QAbstractButton* option);
+    // The file refused to start the edit of the row `key`: "Error: " and its cause, once per row.
+    void editRefusedByFile(qint64 key, const data::DbError& e);
     QHash<QWidget*, QVariant> boxValues() const;
     QPointer<QMdiSubWindow> frame_;
     bool shownOnce_ = false;

@@ -41,11 +41,10 @@ UpgradeResult UpgradeDatabase(AppState& state)
     } catch (const data::DbError& e) {
         r.error = e.text();
     }
-    // The lookup indexes only make reading faster: a file that cannot take one
-    // now (read-only, or busy at another workstation) gets it at a later start.
     try {
         if (r.error.isEmpty()) state.gDatabase->createMissingIndexes();
     } catch (const data::DbError&) {
+        // Safe: the lookup indexes only make reading faster; a file that cannot take one now gets it at a later start.
     }
     return r;
 }

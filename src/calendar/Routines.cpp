@@ -61,11 +61,8 @@ QStringList durationTexts()
 QStringList routineTitles(data::Database& db)
 {
     QStringList titles;
-    try {
-        for (const data::Row& r : db.rows("SELECT Event FROM Routines"))
-            if (!r[0].toString().trimmed().isEmpty()) titles << r[0].toString();
-    } catch (const data::DbError&) {
-    }
+    for (const data::Row& r : db.rows("SELECT Event FROM Routines"))
+        if (!r[0].toString().trimmed().isEmpty()) titles << r[0].toString();
     titles.sort(Qt::CaseInsensitive);
     return titles;
 }

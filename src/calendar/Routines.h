@@ -31,7 +31,7 @@ QStringList startTimeTexts();
 // The 48 duration texts "0.5 Hours" ... "24.0 Hours".
 QStringList durationTexts();
 // The titles the routine screen lists: every title but blank ones, in
-// alphabetical order whatever the letter case; none when the table cannot be read.
+// alphabetical order whatever the letter case. A table that cannot be read throws.
 QStringList routineTitles(data::Database& db);
 // Minutes of a duration text ("1.5 Hours" -> 90); -1 when it is not one.
 int durationMinutes(const QString& duration);

@@ -150,10 +150,16 @@ RoutineFields frmRoutines::typed() const
 
 void frmRoutines::LoadcboEvent()
 {
+    QStringList titles;
+    try {
+        titles = routineTitles(*state_.gDatabase);
+    } catch (const data::DbError&) {
+        return;   // Safe: the list keeps the titles read before; the routines' own read tells the failure.
+    }
     const QString text = cboEvent->currentText();
     Filling f(*this);
     cboEvent->clear();
-    cboEvent->addItems(routineTitles(*state_.gDatabase));
+    cboEvent->addItems(titles);
     cboEvent->setEditText(text);
 }
 
@@ -182,15 +188,11 @@ void frmRoutines::eventChosen(int index)
             }
         }
     } catch (const data::DbError&) {
-        // The routine at that place is gone: the title decides, as below.
+        // Safe: the routine at that place cannot be read; the title decides below, and tells a failure.
     }
-    try {
-        if (was) rs->setBookmark(*was);
-    } catch (const data::DbError&) {
-    }
+    if (was) backTo(*was);
     // A title renamed or deleted elsewhere since the list was read shows the first routine.
-    if (!showRowWhere("Event", title, "Unable to find the selected Event"))
-        state_.prompt->info("Unable to find the selected Event.");
+    showRowWhere("Event", title, "Unable to find the selected Event", "Unable to find the selected Event.");
 }
 
 void frmRoutines::cmdAdd_Click()

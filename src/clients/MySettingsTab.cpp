@@ -1,5 +1,6 @@
 #include "clients/MySettingsTab.h"
 
+#include "app/Application.h"
 #include "data/Settings.h"
 #include "ui/ControlWatch.h"
 #include "ui/Controls.h"
@@ -138,8 +139,11 @@ void MySettingsTab::load()
     if (state_.gDatabase) {
         try {
             options_ = readBusinessDetails(*state_.gDatabase);
-        } catch (const data::DbError&) {
-            // A file without its Options row shows empty details; Apply writes the row.
+            detailsUnread_ = false;
+        } catch (const data::DbError& e) {
+            // The boxes show nothing of the stored details, and Apply writes only what is typed into them.
+            detailsUnread_ = true;
+            state_.prompt->error(app::Application::failureText(e.text()));
         }
     }
     showSettingsInForce();
@@ -242,8 +246,9 @@ void MySettingsTab::cmdApply_Click()
     try {
         BusinessDetails d;
         for (QLineEdit* e : myBoxes_) d.values << e->text();
-        writeBusinessDetails(*state_.gDatabase, d, options_);
+        writeBusinessDetails(*state_.gDatabase, d, detailsUnread_ ? std::optional(BusinessDetails{}) : options_);
         options_ = readBusinessDetails(*state_.gDatabase);
+        if (std::exchange(detailsUnread_, false)) FillOptionsTxtBoxes();
     } catch (const data::DbError& e) {
         // Nothing is stored: the typed values stay, to be applied again or cancelled.
         state_.prompt->error("An Error has been encountered.  Please try again.\n\n" + e.text());

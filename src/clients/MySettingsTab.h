@@ -78,6 +78,7 @@ private:
     // The My Information boxes, in the order of BusinessDetails::columns().
     QList<QLineEdit*> myBoxes_;
     std::optional<BusinessDetails> options_;
+    bool detailsUnread_ = false;   // the load could not read the stored details: the boxes show none of them
     QString pendingLogo_;
     int filling_ = 0;   // the tab's own fills, which are no change of the user's
 };

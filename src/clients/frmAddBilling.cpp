@@ -1,5 +1,6 @@
 #include "clients/frmAddBilling.h"
 
+#include "app/Application.h"
 #include "clients/BillingTerms.h"
 #include "clients/ClientLogic.h"
 #include "data/RecordLock.h"
@@ -59,22 +60,31 @@ frmAddBilling::frmAddBilling(app::AppState& state, const QString& clientName, QW
 
 void frmAddBilling::Form_Load(const QString& name)
 {
+    // The whole row is read before a box is written: terms that cannot be
+    // read show nothing, and OK then writes nothing over them.
+    std::optional<data::Row> row;
+    qint64 index = 0;
     try {
         data::Recordset rs(state_.gDatabase, "SELECT * FROM Clients WHERE [Client Name] = ?", {name});
         if (rs.recordCount() == 0) return;
-        index_ = rs.bookmark();
-        ui::showRate(txtGrossCost, data::Currency::fromVariant(rs.field("Gross Cost")));
-        ui::showRate(txtCharacterCost, data::Currency::fromVariant(rs.field("Character Cost")));
-        ui::showRate(txtHourlyCost, data::Currency::fromVariant(rs.field("Hourly Cost")));
-        const QString m = rs.text("Billing Method");
-        if (!m.isEmpty()) (m == "Character" ? optCharacters : m == "Hourly" ? optHourly : optGross)->setChecked(true);
-        const QVariant lines = rs.field("Blank Lines"), spaces = rs.field("Blank Spaces");
-        chkBlankLines->setChecked(lines.isValid() && !lines.isNull() && lines.toBool());
-        chkCountSpaces->setChecked(spaces.isValid() && !spaces.isNull() && spaces.toBool());
-        const QVariant cpl = rs.field("CharactersPerLine");
-        txtChar->setText(cpl.isValid() && !cpl.isNull() ? cpl.toString() : QString());
-    } catch (const data::DbError&) {
+        index = rs.bookmark();
+        row = data::Row{rs.field("Gross Cost"), rs.field("Character Cost"), rs.field("Hourly Cost"),
+                        rs.field("Billing Method"), rs.field("Blank Lines"), rs.field("Blank Spaces"),
+                        rs.field("CharactersPerLine")};
+    } catch (const data::DbError& e) {
+        state_.prompt->error(app::Application::failureText(e.text()));
+        return;
     }
+    const data::Row& r = *row;
+    index_ = index;
+    ui::showRate(txtGrossCost, data::Currency::fromVariant(r[0]));
+    ui::showRate(txtCharacterCost, data::Currency::fromVariant(r[1]));
+    ui::showRate(txtHourlyCost, data::Currency::fromVariant(r[2]));
+    const QString m = r[3].toString();
+    if (!m.isEmpty()) (m == "Character" ? optCharacters : m == "Hourly" ? optHourly : optGross)->setChecked(true);
+    chkBlankLines->setChecked(!r[4].isNull() && r[4].toBool());
+    chkCountSpaces->setChecked(!r[5].isNull() && r[5].toBool());
+    txtChar->setText(r[6].isNull() ? QString() : r[6].toString());
 }
 
 bool frmAddBilling::leaveBox(QLineEdit* b, bool showMessage)
@@ -148,7 +158,10 @@ void frmAddBilling::cmdOK_Click()
                 return;
             }
         }
-    } catch (const data::DbError&) {
+    } catch (const data::DbError& e) {
+        // Nothing was written: the pop-up stays with the terms as typed, for OK again or the close box.
+        state_.prompt->error(app::Application::failureText(e.text()));
+        return;
     }
     accept();
 }

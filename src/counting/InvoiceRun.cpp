@@ -86,6 +86,7 @@ void InvoiceRun::copyToTempDocs()
         try {
             platform::FileSystem::copyFile(e.path, temp + "/" + e.name, true);
         } catch (const platform::FileSystemError&) {
+            // Safe: counting reads the document where it is; the copy is only kept beside the program.
         }
     }
 }

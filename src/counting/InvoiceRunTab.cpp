@@ -1,5 +1,6 @@
 #include "counting/InvoiceRunTab.h"
 
+#include "app/Application.h"
 #include "ui/Controls.h"
 #include "data/Recordset.h"
 
@@ -312,7 +313,10 @@ void InvoiceRunTab::cmdRunInvoice_Click()
         const QVariant billed = state_.gDatabase->scalar("SELECT [Index] FROM Clients WHERE [Client Name] = ?",
                                                          {cboBilling->currentText()});
         if (!billed.isNull()) client = ClientTerms::load(*state_.gDatabase, billed.toLongLong());
-    } catch (const data::DbError&) {
+    } catch (const data::DbError& e) {
+        QApplication::restoreOverrideCursor();
+        prompt.error(app::Application::failureText(e.text()));
+        return;
     }
     if (!client) {
         QApplication::restoreOverrideCursor();
@@ -339,8 +343,14 @@ void InvoiceRunTab::cmdRunInvoice_Click()
         in.entries.push_back({entries_[size_t(e)].name, entries_[size_t(e)].path, isTicked(i)});
     }
     try {
-        in.own = access_.ownDetails ? access_.ownDetails() : readOwnDetails(*state_.gDatabase);
-    } catch (const data::DbError&) {
+        if (access_.ownDetails) in.own = access_.ownDetails();
+        // The Main Screen has none when it could not read them: the file is asked.
+        if (!in.own) in.own = readOwnDetails(*state_.gDatabase);
+    } catch (const data::DbError& e) {
+        // No invoice is written without the business's own details on it.
+        QApplication::restoreOverrideCursor();
+        prompt.error(app::Application::failureText(e.text()));
+        return;
     }
     in.taxPercent = taxRateOf(state_.gTaxRate);
     in.computerName = state_.gComputerName();

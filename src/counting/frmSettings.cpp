@@ -69,7 +69,11 @@ void frmSettings::Form_Load()
             "SELECT FontBold, FontItalic, FontUnderline, FontName, FontSize, FontCaps, FontSub, FontSuper, "
             "FontStrike, FontValue, FootNote FROM Clients WHERE [Index] = ?",
             {state_.gClientIndex});
-    } catch (const data::DbError&) {
+    } catch (const data::DbError& e) {
+        // Settings that cannot be read are neither shown nor applied: the dialog can only be cancelled.
+        state_.prompt->error("The client's settings could not be read: " + e.text());
+        cmdApply->setEnabled(false);
+        return;
     }
     QCheckBox* const boxes[9] = {chkBold, chkItalic, chkUnderline, chkName, chkSize, chkCaps, chkSub, chkSuper,
                                  chkStrike};

@@ -537,6 +537,7 @@ void Database::restoreAfterAWhile(const char* pragma, const QString& value)
     try {
         execute(QString("PRAGMA %1 = %2").arg(pragma, value));
     } catch (const DbError&) {
+        // Safe: the handle keeps a setting of speed or memory, which never changes what is stored.
     }
 }
 
@@ -593,6 +594,7 @@ Database::Transaction::~Transaction()
             db_.execute(QString("RELEASE sp%1").arg(depth_));
         }
     } catch (...) {
+        // Safe: nothing uncommitted is ever committed after this; a BEGIN while it stays open is refused.
     }
     --db_.depth_;
 }

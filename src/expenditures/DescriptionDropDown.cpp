@@ -34,7 +34,8 @@ void DescriptionDropDown::toggle(const QString& word, qint64 shownIndex)
     }
     try {
         list_.open(word, box_->text(), shownIndex);
-    } catch (const data::DbError&) {
+    } catch (const data::DbError& e) {
+        emit unreadable(e.text());
         return;
     }
     // Just under the description box; the list's heights are its own.
@@ -43,7 +44,8 @@ void DescriptionDropDown::toggle(const QString& word, qint64 shownIndex)
         QList<grids::PickerRow> out;
         try {
             for (const DescriptionRow& r : list_.rowsAt(positions)) out.push_back({r.description, r.index});
-        } catch (const data::DbError&) {
+        } catch (const data::DbError& e) {
+            emit unreadable(e.text());
         }
         return out;
     });

@@ -33,7 +33,7 @@ public:
     void close();
     // Opens on the screen's mode word ("" browsing, "Add", any other: see
     // DescriptionList::open) at the box's text; when open, closes instead.
-    // A file that cannot be read opens nothing.
+    // A file that cannot be read opens nothing (see unreadable).
     void toggle(const QString& word, qint64 shownIndex);
     // From now on another control of the screen taking the focus closes it;
     // the list, its bar and `keepOpen` leave it open.
@@ -42,6 +42,9 @@ public:
 signals:
     // The description picked (a Null one as empty) and, while browsing, its expenditure's Index (else 0).
     void picked(const QString& description, qint64 key);
+    // The descriptions could not be read (the file's words): the list opens
+    // with nothing, or its page shows no rows.
+    void unreadable(const QString& cause);
 
 private:
     void pick(int row);

@@ -146,6 +146,8 @@ void GridExpenditures::cmdDelete_Click()
             try {
                 anyAccount = state().gDatabase->scalar("SELECT 1 FROM Accounts LIMIT 1").isValid();
             } catch (const data::DbError&) {
+                // Not known: asked, so that no balance is passed over unasked; the delete meets the failure itself.
+                anyAccount = true;
             }
             correct = anyAccount && state().prompt->confirm("Update Account Balances?", ui::kTitle);
         }

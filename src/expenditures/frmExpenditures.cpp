@@ -1,6 +1,7 @@
 #include "expenditures/frmExpenditures.h"
 
 #include "accounts/AccountBalance.h"
+#include "app/Application.h"
 #include "app/SharedRoutines.h"
 #include "data/Catalogue.h"
 #include "expenditures/Categories.h"
@@ -287,12 +288,15 @@ void frmExpenditures::wireFields()
             const QString d = distanceForDestination(*state_.gDatabase, cboDestination->currentText(), config_.tables.table);
             if (!d.isEmpty()) txtDistance->setText(d);
         } catch (const DbError&) {
+            // Safe: the distance box stays for the user to fill, and nothing is written before the save.
         }
     });
     pickStartsEdit(cboOther, [this] { chooseOption("optOther"); });
 
     connect(cmdOpenGrid, &QPushButton::clicked, this, &frmExpenditures::cmdOpenGrid_Click);
     connect(descriptions_, &DescriptionDropDown::picked, this, &frmExpenditures::descriptionPicked);
+    connect(descriptions_, &DescriptionDropDown::unreadable, this,
+            [this](const QString& cause) { state_.prompt->error(app::Application::failureText(cause)); });
     descriptions_->closeWhenFocusLeaves({cmdOpenGrid, cmdLookup, cmdPrintPopup, cmdDateClose, chkBalance});
     // The report list lies over Other and Destination: entering them hides it.
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
@@ -345,7 +349,9 @@ void frmExpenditures::showBalance()
     try {
         const auto account = accounts::AccountLedger(*state_.gDatabase, state_.identity).find(txtAccount->text());
         if (account && account->balance) lblBalance->setText(ui::moneyText(*account->balance));
-    } catch (const DbError&) {
+    } catch (const DbError& e) {
+        // The label shows no balance rather than a stale one; a timed re-read tries again without a word.
+        if (!refreshing_) tellFailure(e);
     }
 }
 
@@ -359,10 +365,7 @@ void frmExpenditures::FillTxtBoxes()
 {
     // The row may have gone meanwhile (deleted or archived elsewhere).
     if (!readShownRow(refreshing_ ? kRowGone : config_.rowGoneOnShow)) return;
-    try {
-        fillFields();
-    } catch (const DbError&) {
-    }
+    fillFields();
     showBalance();
     keepListTexts();
     ShowLockState();
@@ -402,7 +405,7 @@ void frmExpenditures::LoadLists()
         ui::refillList(cboOther, userCategories(db, t));
         ui::refillList(cboDestination, sorted(distinctValues(db, t, "Destination")));
     } catch (const DbError&) {
-        // A list that cannot be read stays as it was.
+        // Safe: each list keeps what it listed; a file that cannot be read is told where the row is read.
     }
 }
 
@@ -497,7 +500,7 @@ void frmExpenditures::FindLastCategoryForVendor()
     try {
         category = lastCategoryForVendor(*state_.gDatabase, txtPaidTo->text(), config_.tables.table);
     } catch (const DbError&) {
-        // A vendor that cannot be looked up leaves the choice to the user.
+        // Safe: the category stays for the user to choose, and nothing is written before the save.
     }
     if (category) {
         if (const auto opt = optionForStored(*category)) {
@@ -624,6 +627,8 @@ void frmExpenditures::DeleteAgreed()
     try {
         anyAccount = state_.gDatabase->scalar("SELECT 1 FROM Accounts LIMIT 1").isValid();
     } catch (const DbError&) {
+        // Not known: asked, so that no balance is passed over unasked; the delete meets the failure itself.
+        anyAccount = true;
     }
     if (anyAccount && ((lblBalance && !lblBalance->text().isEmpty()) || !txtCost->text().isEmpty()))
         moveBalance_ = state_.prompt->confirm("Update Account Balance?", "Dictalyne");
@@ -699,6 +704,8 @@ void frmExpenditures::LoadDescriptionBox(qint64 key)
         else if (rs->contains(before)) rs->setBookmark(before);
         FillTxtBoxes();
     } catch (const DbError&) {
+        // The screen still shows the expenditure it showed: the rows stay on it too.
+        backTo(before);
         state_.prompt->error("Unable to find the selected Description.");
     }
 }

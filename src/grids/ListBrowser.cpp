@@ -553,7 +553,9 @@ void ListBrowser::cmdPrint_Click()
                                + listRows + ")",
                            p)
                   .isValid();
-    } catch (const data::DbError&) {
+    } catch (const data::DbError& e) {
+        state().prompt->error(app::reportFailureText(e.text()));
+        return;
     }
     if (!any) {
         state().prompt->info("No Record has been selected for Printing. To Print a Record, click the Check Box next "

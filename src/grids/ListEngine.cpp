@@ -1,5 +1,6 @@
 #include "grids/ListEngine.h"
 
+#include "app/Application.h"
 #include "data/AmountLimit.h"
 #include "data/Catalogue.h"
 #include "data/ExactSum.h"
@@ -128,7 +129,6 @@ void ListEngine::clickMarkHeader()
     marksSet_ = true;
     const QString listRows = "SELECT " + qualified(def_.table, "Index") + " FROM " + data::quoteName(def_.table)
                              + where_.sql();
-    // A write that fails leaves the rows as they were; the page shows their real state.
     try {
         if (allMarked_) {
             allMarked_ = false;
@@ -145,6 +145,7 @@ void ListEngine::clickMarkHeader()
             state_.locks().markAll(def_.table, listRows, where_.params());
         }
     } catch (const data::DbError&) {
+        // Safe: a write that fails leaves the rows as they were, and the page shows their real state.
     }
 }
 
@@ -173,7 +174,7 @@ void ListEngine::clearOwnMarksIfSet()
     try {
         state_.locks().clearMarks(def_.table);
     } catch (const data::DbError&) {
-        // left for the next clearing or "Unlock All Records"
+        // Safe: this workstation's ticks stay only until the next clearing or "Unlock All Records".
     }
 }
 
@@ -342,18 +343,19 @@ ListEngine::DeleteResult ListEngine::deleteMarked(const std::function<void(int)>
                          try {
                              data::Database::Transaction tx(db);
                              for (const auto& r : marked) {
-                                 // Only a row that still carries this workstation's tick goes; a row
-                                 // that cannot be deleted stays and the others go on.
+                                 // Only a row that still carries this workstation's tick goes.
                                  try {
                                      deleted_ += db.execute("DELETE FROM " + table + " WHERE [Index] = ? AND [Select] = ?",
                                                             {r[0], state_.rowMark()});
                                  } catch (const data::DbError&) {
+                                     // Safe: the row stays in the list with its tick, in view; the others go on.
                                  }
                                  if (onRow) onRow(--remaining);
                              }
                              tx.commit();
-                         } catch (const data::DbError&) {
+                         } catch (const data::DbError& e) {
                              deleted_ = 0;   // nothing was deleted; the list shows what is there
+                             if (state_.prompt) state_.prompt->error(app::Application::failureText(e.text()));
                          }
                      }});
 }
@@ -368,6 +370,7 @@ void ListEngine::unload()
                                          {state_.rowMark()}).isValid())
                 state_.locks().clearMarks(def_.table);
         } catch (const data::DbError&) {
+            // Safe: this workstation's ticks stay only until the next clearing or "Unlock All Records".
         }
     }
     rs_.reset();

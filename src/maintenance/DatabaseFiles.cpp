@@ -215,6 +215,7 @@ QStringList editingComputers(const QString& databasePath, const QString& thisCom
             sqlite3_finalize(st);
         }
     } catch (const FileWorkError&) {
+        // Safe: the names only add to the in-use message, which is told without them.
     }
     return out;
 }

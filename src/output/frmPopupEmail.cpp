@@ -53,7 +53,7 @@ QString InvoiceEmailSender::LoadInvoiceAsText(const QString& selectedRecord)
         QFile file(textFile());
         if (file.open(QIODevice::ReadOnly)) text = QString::fromUtf8(file.readAll());
     } catch (const reports::ReportError&) {
-        // The body then holds the message alone; the attachment still goes.
+        // Safe: the invoice still goes as the attachment; only its copy in the body is left out.
     }
     QFile::remove(textFile());
     return text;
