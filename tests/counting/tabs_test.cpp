@@ -8,6 +8,8 @@
 #include "CountingFixtures.h"
 #include "data/Recordset.h"
 #include "data/AmountLimit.h"
+#include "app/Application.h"
+#include "support/FailingStatements.h"
 #include "support/Regions.h"
 #include "support/TestEnv.h"
 #include "ui/DisplayText.h"
@@ -256,6 +258,34 @@ TEST_F(TabFixture, UnreadableDocumentIsReportedByName)
     EXPECT_EQ(descriptions()[1], "b.doc:  not counted, the document could not be read");
 }
 
+// The client or the business's own details that cannot be read stop the run
+// before anything is written, with the cause: no invoice is written without
+// them, nor is a client the file could not read said to be missing.
+TEST_F(TabFixture, AClientOrDetailsThatCannotBeReadStopTheRunBeforeAnythingIsWritten)
+{
+    addClient("Acme", "Gross");
+    db.execute("INSERT INTO Options (Name, City) VALUES ('Typist Ltd', 'Leeds')");
+    makeTab();
+    pick("Acme");
+    for (const char* table : {"Options", "Clients"}) {
+        SCOPED_TRACE(table);
+        ws->prompt->clear();
+        {
+            const auto broken = testing_support::FailingStatements::reads(env.dbPath(), table);
+            tab->cmdRunInvoice_Click();
+            EXPECT_EQ(ws->prompt->shown.size(), 1u);
+            EXPECT_TRUE(ws->prompt->lastText().startsWith(app::Application::kFailureText)) << ws->prompt->lastText().toStdString();
+            EXPECT_TRUE(shownInvoices.empty());
+            EXPECT_FALSE(tab->cmdRunInvoice->isHidden());
+        }
+        EXPECT_EQ(count("Invoices"), 0);
+        EXPECT_EQ(count("InvoiceItems"), 0);
+    }
+    tab->cmdRunInvoice_Click();
+    ASSERT_EQ(shownInvoices.size(), 1u);
+    EXPECT_EQ(db.scalar("SELECT [My Name] FROM Invoices").toString(), "Typist Ltd");
+}
+
 // A price past the largest amount (a rate near it times the lines, or times
 // the hours) is told, nothing of the invoice is written, and the tab is
 // ready for the next run.
@@ -435,6 +465,24 @@ TEST_F(WordCountFixture, NumberCheckAndOneCountAtATime)
     EXPECT_FALSE(tab->cmdSelect->isEnabled());
     counting.end();
     EXPECT_TRUE(tab->cmdCount->isEnabled());
+}
+
+// Settings the file cannot give are neither shown as the client's nor
+// applied over them: said, and the dialog can only be cancelled.
+TEST(CountSettings, SettingsThatCannotBeReadAreNeitherShownNorApplied)
+{
+    TestEnv env;
+    auto ws = env.workstation();
+    app::AppState& st = ws->state;
+    st.gDatabase->execute("INSERT INTO Clients ([Client Name], FontItalic) VALUES ('Acme', 1)");
+    st.gClientIndex = st.gDatabase->lastInsertId();
+    const auto broken = testing_support::FailingStatements::reads(env.dbPath(), "Clients");
+    frmSettings dlg(st);
+    ASSERT_EQ(ws->prompt->shown.size(), 1u);
+    EXPECT_TRUE(ws->prompt->lastText().startsWith("The client's settings could not be read: "))
+        << ws->prompt->lastText().toStdString();
+    EXPECT_FALSE(dlg.cmdApply->isEnabled());
+    EXPECT_TRUE(dlg.cmdCancel->isEnabled());
 }
 
 TEST(CountSettings, ClientDialog)

@@ -6,6 +6,7 @@
 #include "app/Application.h"
 #include "calendar/frmRoutines.h"
 #include "clients/frmAddBilling.h"
+#include "clients/MySettingsTab.h"
 #include "clients/frmMainScreen.h"
 #include "expenditures/frmExpenditures.h"
 #include "support/FailingStatements.h"
@@ -301,4 +302,30 @@ TEST(FailingStatements, BillingPopUpKeepsTermsTheFileRefused)
     QTest::mouseClick(dlg.cmdOK, Qt::LeftButton);
     EXPECT_EQ(dlg.result(), QDialog::Accepted);
     EXPECT_EQ(d.stored("Clients", "Gross Cost", client).toLongLong(), 25000);
+}
+
+// My Settings over business details it cannot read: said, and Apply writes
+// only what is typed into the boxes, never their emptiness over the stored
+// details; the boxes then show the details as stored.
+TEST(FailingStatements, MySettingsOverUnreadableDetailsKeepsTheStoredOnes)
+{
+    Desk d;
+    d.db().execute("INSERT INTO Options (Name, City) VALUES ('Typist Ltd', 'Leeds')");
+    std::unique_ptr<app::RecordScreen> s;
+    {
+        FailingStatements broken = FailingStatements::reads(d.env.dbPath(), "Options");
+        s = opener<clients::frmMainScreen>()(d.ws->state);
+        const QStringList told = d.told();
+        EXPECT_TRUE(allStartWith(told, app::Application::kFailureText)) << told.join(" / ").toStdString();
+    }
+    clients::MySettingsTab& my = *as<clients::frmMainScreen>(*s).tabMySettings;
+    EXPECT_EQ(my.txtMyName->text(), "");
+    retype(my.txtMyPhone, "555 0100");
+    my.cmdApply->click();
+    EXPECT_EQ(d.told().join(" / ").toStdString(), "");
+    const data::Row stored = d.db().rows("SELECT Name, City, Phone FROM Options")[0];
+    EXPECT_EQ(stored[0].toString(), "Typist Ltd");
+    EXPECT_EQ(stored[1].toString(), "Leeds");
+    EXPECT_EQ(stored[2].toString(), "555 0100");
+    EXPECT_EQ(my.txtMyName->text(), "Typist Ltd");
 }
