@@ -5,29 +5,18 @@
 
 namespace invoices {
 
-
 Currency toCents(Currency c) { return c.rounded(2); }
 
-std::optional<data::Decimal> parsePercent(const QString& text) { return ui::readNumber(text); }
-
-QString percentText(const QVariant& stored)
+std::optional<data::Decimal> storedPercent(const QVariant& stored)
 {
-    if (!stored.isValid() || stored.isNull()) return QString();
-    return data::Decimal::fromDouble(stored.toDouble()).toString();
+    if (!stored.isValid() || stored.isNull()) return std::nullopt;
+    return data::Decimal::fromDouble(stored.toDouble());
 }
 
-bool isNumeric(const QString& text) { return ui::readMoney(text).has_value(); }
-
-std::optional<Currency> itemTotalCost(const QString& unitPrice, const QString& taxPercent)
+Currency itemTotalCost(const ItemLine& line)
 {
-    if (unitPrice.trimmed().isEmpty()) return Currency{};
-    const auto u = ui::readMoney(unitPrice);
-    if (!u) return std::nullopt;
-    const Currency price = *u;
-    if (taxPercent.trimmed().isEmpty()) return price;
-    const auto t = parsePercent(taxPercent);
-    if (!t) return std::nullopt;
-    return price + price.percent(*t);
+    const Currency price = line.unitPrice.value_or(Currency{});
+    return line.taxPercent ? price + price.percent(*line.taxPercent) : price;
 }
 
 Totals computeTotals(const std::vector<ItemLine>& lines, Currency previousBalance, Currency payment)
@@ -36,16 +25,12 @@ Totals computeTotals(const std::vector<ItemLine>& lines, Currency previousBalanc
     // Each row's tax exactly, the sum rounded once to the cent.
     data::PercentSum taxSum;
     for (const ItemLine& l : lines) {
-        if (l.unitPrice.trimmed().isEmpty()) continue;
-        const auto u = ui::readMoney(l.unitPrice);
-        if (!u) continue;
-        const Currency price = *u;
-        out.subTotal += price;
-        if (l.taxPercent.trimmed().isEmpty()) continue;
-        if (const auto t = parsePercent(l.taxPercent)) taxSum.add(price, *t);
+        if (!l.unitPrice) continue;
+        out.subTotal += *l.unitPrice;
+        if (l.taxPercent) taxSum.add(*l.unitPrice, *l.taxPercent);
     }
     out.tax = taxSum.rounded(2);
-    out.currentBalance = toCents(previousBalance) + out.subTotal + out.tax - toCents(payment);
+    out.currentBalance = previousBalance + out.subTotal + out.tax - toCents(payment);
     return out;
 }
 

@@ -2,10 +2,11 @@
 // The arithmetic of an invoice, free of widgets: item totals, the invoice
 // totals, money and date texts, and the automatic invoice number.
 //
-// One rounding rule for every amount that passes through two-decimal
-// currency text (payment, previous balance, the tax total): half to even at
-// the second decimal, the data layer's rule. A Unit Price is kept as typed,
-// with up to the four decimals of the money type, and so is a row's Total Cost.
+// One rounding rule for the amounts kept to the cent (the payment, the tax
+// total): half to even at the second decimal, the data layer's rule. A Unit
+// Price and a Previous Balance are kept as typed, with up to the four
+// decimals of the money type, and so are a row's Total Cost, the SubTotal and
+// the Current Balance.
 #include "data/Currency.h"
 #include "ui/DisplayText.h"
 
@@ -18,29 +19,25 @@ namespace invoices {
 
 using data::Currency;
 
-// One item row as the item grid holds it: cell texts and the row's `Index`.
+// One item row as the item grid holds it: its values and the row's `Index`.
 struct ItemLine {
-    qint64 index = 0;          // grid column 2; 0 for a row that has none
-    QString itemId;            // column 6
-    QString description;       // column 7
-    QString unitPrice;         // column 8, currency text (every decimal it keeps) or empty
-    QString taxPercent;        // column 9, a plain number or empty
+    qint64 index = 0;                          // 0 for a row that has none
+    QString itemId;
+    QString description;
+    std::optional<Currency> unitPrice;         // an empty cell: none
+    std::optional<data::Decimal> taxPercent;   // an empty cell: none
 };
 
 // Money text as the screen shows and reads it.
 using ui::moneyText;                                 // "$1,234.56", negative "($1,234.56)"
 // An amount as it stands once it went through the currency text.
 Currency toCents(Currency c);
-// A percent cell in the regional number form, exactly ("8,25" in Germany,
-// a "%" after it allowed); empty/bad: nullopt.
-std::optional<data::Decimal> parsePercent(const QString& text);
-// A stored Tx% as the percent cell shows it.
-QString percentText(const QVariant& stored);
-bool isNumeric(const QString& text);
+// A stored Tx% as a number (Null: none).
+std::optional<data::Decimal> storedPercent(const QVariant& stored);
 
 // The item's Total Cost: U + U x T / 100 (an empty price gives 0, an empty
-// percent gives the price). nullopt when a filled cell is not a number.
-std::optional<Currency> itemTotalCost(const QString& unitPrice, const QString& taxPercent);
+// percent gives the price).
+Currency itemTotalCost(const ItemLine& line);
 
 struct Totals {
     Currency subTotal;
@@ -48,8 +45,9 @@ struct Totals {
     Currency currentBalance;
 };
 // SubTotal of the prices, the tax summed exactly per row and rounded once,
-// Current Balance = Previous Balance + SubTotal + Tax - Payment. A price or
-// percent that is not a number adds nothing (the price still counts without its tax).
+// Current Balance = Previous Balance + SubTotal + Tax - Payment, the Previous
+// Balance with every decimal it keeps and the Payment to the cent. A row
+// without a price adds nothing.
 Totals computeTotals(const std::vector<ItemLine>& lines, Currency previousBalance, Currency payment);
 
 // Dates as the screen writes them (the regional short form) and the forms it reads back.

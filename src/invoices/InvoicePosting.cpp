@@ -321,7 +321,7 @@ void InvoicePosting::storeInvoiceRow(qint64 index, const InvoiceHeader& h, const
     set("Client Name", textOrNull(h.clientName));
     set("Comment", textOrNull(h.comment));
     for (const QString& c : InvoiceHeader::addressColumns()) set(c, textOrNull(h.texts.value(c)));
-    set("Previous Balance", h.previousBalance ? money(toCents(*h.previousBalance)) : QVariant());
+    set("Previous Balance", h.previousBalance ? money(*h.previousBalance) : QVariant());
     set("Payment", money(toCents(h.payment)));
     set("SubTotal", money(t.subTotal));
     set("Tax", money(t.tax));
@@ -355,23 +355,10 @@ void InvoicePosting::writeItemRows(qint64 invoiceIndex, const std::vector<ItemLi
         QStringList sets = {"[Select] = NULL", "[Invoice Index] = ?", "[Client Index] = ?", "[Client Name] = ?",
                             "[Item ID] = ?", "[Item Description] = ?", "[Date] = ?"};
         QVariantList values = {invoiceIndex, clientIndex, clientName, line->itemId, line->description, date};
-        // A cell its column cannot take leaves that column as it was.
-        std::optional<Currency> price =
-            line->unitPrice.trimmed().isEmpty() ? std::optional<Currency>(Currency{}) : ui::readMoney(line->unitPrice);
-        if (price) {
-            sets << "[Unit Price] = ?";
-            values << money(*price);
-        }
-        const std::optional<data::Decimal> pct =
-            line->taxPercent.trimmed().isEmpty() ? std::optional(data::Decimal{}) : parsePercent(line->taxPercent);
-        if (pct) {
-            sets << "[Tx%] = ?";
-            values << pct->toDouble();
-        }
-        if (const auto total = itemTotalCost(line->unitPrice, line->taxPercent)) {
-            sets << "[Total Cost] = ?";
-            values << money(*total);
-        }
+        // An empty price or percent cell is stored as 0.
+        sets << "[Unit Price] = ?" << "[Tx%] = ?" << "[Total Cost] = ?";
+        values << money(line->unitPrice.value_or(Currency{})) << line->taxPercent.value_or(data::Decimal{}).toDouble()
+               << money(itemTotalCost(*line));
         values << key;
         // Item ID and description keep the grid's text, an empty cell as empty text.
         db_->execute(QString("UPDATE %1 SET %2 WHERE [Index] = ?").arg(items, sets.join(", ")), values);
@@ -523,9 +510,8 @@ PostingResult InvoicePosting::save(qint64 index, bool asAdd, const InvoiceHeader
         // What the client stood at when the screen filled the box may have
         // moved since (another workstation's invoice or payment): unless the
         // user typed a balance, a new invoice starts where the chain stands now.
-        const bool typedPrevious = firstPosting && h.previousBalance &&
-                                   !(h.previousBalanceFilled &&
-                                     toCents(*h.previousBalance) == toCents(*h.previousBalanceFilled));
+        const bool typedPrevious =
+            firstPosting && h.previousBalance && !(h.previousBalanceFilled && *h.previousBalance == *h.previousBalanceFilled);
         if (firstPosting && !typedPrevious && !h.clientName.isEmpty())
             h.previousBalance = chainBalanceAt(h.clientName, index);
         // The row keeps what its boxes show once the totals are worked out: an
@@ -551,7 +537,7 @@ PostingResult InvoicePosting::save(qint64 index, bool asAdd, const InvoiceHeader
         if (tables_.postsBalances() && !firstPosting) {
             const std::optional<Currency> storedPrevRaw = storedMoney(s[2]);
             if (storedPrevRaw && h.previousBalanceFilled && h.previousBalance &&
-                toCents(*h.previousBalance) == toCents(*h.previousBalanceFilled)) {
+                *h.previousBalance == *h.previousBalanceFilled) {
                 h.previousBalance = storedPrevRaw;
                 totals = computeTotals(lines, *h.previousBalance, h.payment);
             }
@@ -1103,8 +1089,8 @@ PostingResult InvoicePosting::removeItemsOf(qint64 invoice, const std::vector<qi
                      {invoice})) {
                 ItemLine l;
                 l.index = r[0].toLongLong();
-                if (const auto price = storedMoney(r[1])) l.unitPrice = price->formatAsKept();
-                l.taxPercent = percentText(r[2]);
+                l.unitPrice = storedMoney(r[1]);
+                l.taxPercent = storedPercent(r[2]);
                 all.push_back(l);
                 if (std::find(items.begin(), items.end(), l.index) == items.end()) kept.push_back(l);
             }

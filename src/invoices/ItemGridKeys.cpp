@@ -67,7 +67,10 @@ Qt::Alignment editorAlignment(int column)
                                                                 : (Qt::AlignLeft | Qt::AlignVCenter);
 }
 
-ItemGridKeys::ItemGridKeys(QTableView* grid) : QStyledItemDelegate(grid), grid_(grid) {}
+ItemGridKeys::ItemGridKeys(QTableView* grid)
+    : ui::AmountCells(grid, [](int column) { return column == kUnitPriceColumn; }), grid_(grid)
+{
+}
 
 QWidget* ItemGridKeys::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                                     const QModelIndex& index) const

@@ -3,7 +3,7 @@
 // columns and leaves the grid from the Tx% column, Up and Down move between
 // item rows in the same column, and Left and Right cross to the neighbouring
 // column only when the caret has nowhere left to go inside the text.
-#include <QStyledItemDelegate>
+#include "ui/AmountCells.h"
 
 class QLineEdit;
 class QTableView;
@@ -45,13 +45,15 @@ EditorKeyMove editorKey(int key, const EditorKeyState& s);
 int typingLimit(int column);
 Qt::Alignment editorAlignment(int column);
 
-// The item grid's editor delegate: applies the rules above. Moving commits
+// The item grid's editor delegate: applies the rules above, and draws the
+// Unit Price cells as every grid draws an amount (whole, smaller, or "###"
+// with the amount in the tooltip; never cut). Moving commits
 // the editor's text first; a value the grid refuses (it raises the grid's
 // "cellRefused" property) keeps the editor on its cell with the cell's own
 // text selected again. While a commit comes from the focus leaving the grid
 // (Enter from the last column, a click on another control), the grid's
 // "focusLeavingGrid" property is raised.
-class ItemGridKeys : public QStyledItemDelegate {
+class ItemGridKeys : public ui::AmountCells {
     Q_OBJECT
 public:
     explicit ItemGridKeys(QTableView* grid);

@@ -21,8 +21,7 @@ std::vector<ItemLine> ItemRows::lines() const
     std::vector<ItemLine> out;
     out.reserve(rows_.size());
     for (const ItemRow& r : rows_)
-        out.push_back({r.index(), r.itemId, r.description, r.unitPrice ? r.unitPrice->formatAsKept() : QString(),
-                       r.taxPercent ? r.taxPercent->toString() : QString()});
+        out.push_back({r.index(), r.itemId, r.description, r.unitPrice, r.taxPercent});
     return out;
 }
 

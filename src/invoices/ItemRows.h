@@ -42,8 +42,7 @@ public:
     void show(std::vector<ItemRow> rows);
     void clear() { show({}); }
     const std::vector<ItemRow>& rows() const { return rows_; }
-    // The rows as the posting writes them; amounts in the regional form with
-    // every decimal they keep, so they read back exactly.
+    // The rows' values as the posting writes them.
     std::vector<ItemLine> lines() const;
 
     int rowCount(const QModelIndex& parent = {}) const override;

@@ -13,8 +13,10 @@
 #include "platform/help/Help.h"
 #include "ui/Controls.h"
 #include "ui/DatePicker.h"
+#include "ui/AmountCells.h"
 #include "ui/DisplayText.h"
 #include "ui/Layout.h"
+#include "ui/MoneyBox.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
@@ -334,14 +336,18 @@ void frmInvoice::buildControls()
     for (int i = 0; i < int(std::size(kAddressBoxes)); ++i)
         fields.push_back({InvoiceHeader::addressColumns()[i], c[kAddressBoxes[i]]});
     fields.push_back({"Comment", txtComments});
-    // The money boxes show nothing stored as 0, and compare as amounts with what is stored.
-    for (auto [column, box] : {std::pair<QString, QLineEdit*>{"Previous Balance", txtPrevBalance}, {"Payment", txtPayment}})
-        fields.push_back({column, box, FieldKind::Money, Typing::Edits,
-                          [](const QVariant& v) { return QVariant(moneyText(Currency::fromVariant(v).value_or(Currency{}))); },
-                          {}, {}, {},
-                          [this, column](const QVariant& now, const QVariant&) {
-                              return differsFromStored(column, now.toString());
-                          }});
+    // The money boxes show nothing stored as 0, and compare as amounts with what is stored. The
+    // Previous Balance shows every decimal it keeps (a balance carried from four-decimal prices).
+    fields.push_back({"Previous Balance", txtPrevBalance, FieldKind::Money, Typing::Edits,
+                      [](const QVariant& v) { return QVariant(Currency::fromVariant(v).value_or(Currency{}).formatAsKept()); },
+                      {}, {}, {},
+                      [](const QVariant& now, const QVariant& stored) {
+                          return ui::readMoney(now.toString()) != Currency::fromVariant(stored).value_or(Currency{});
+                      }});
+    fields.push_back({"Payment", txtPayment, FieldKind::Money, Typing::Edits,
+                      [](const QVariant& v) { return QVariant(moneyText(Currency::fromVariant(v).value_or(Currency{}))); },
+                      {}, {}, {},
+                      [this](const QVariant& now, const QVariant&) { return differsFromStored("Payment", now.toString()); }});
     bindFields(std::move(fields));
 
     // The fields' own order, where this screen gives one: every other control follows them.
@@ -431,13 +437,10 @@ void frmInvoice::FillTxtBoxes()
     fillFields();
     prevBalanceFilled_ = Currency::fromVariant(rs->field("Previous Balance"));
     // The totals' labels show nothing stored as "0".
-    auto moneyLabel = [&](const char* col) {
-        const auto v = Currency::fromVariant(rs->field(col));
-        return v ? moneyText(*v) : QString("0");
-    };
-    lblSubTotal->setText(moneyLabel("SubTotal"));
-    lblTax->setText(moneyLabel("Tax"));
-    lblCurrentBalance->setText(moneyLabel("Current Balance"));
+    for (auto [label, column] : {std::pair{lblSubTotal, "SubTotal"}, {lblTax, "Tax"}, {lblCurrentBalance, "Current Balance"}}) {
+        const auto v = Currency::fromVariant(rs->field(column));
+        ui::showFigure(label, v ? v->formatAsKept() : QString("0"));
+    }
     ShowLockState();
 }
 
@@ -474,11 +477,9 @@ void frmInvoice::ClearTxtBoxes()
         shownIndex_ = 0;
         shownNumber_.clear();
         clearFields();
-        txtPrevBalance->setText(moneyText(Currency{}));
+        ui::showKept(txtPrevBalance, Currency{});
         prevBalanceFilled_ = Currency{};
-        lblSubTotal->clear();
-        lblTax->clear();
-        lblCurrentBalance->clear();
+        clearTotals();
     }
     UpdateGrid();
 }
@@ -518,11 +519,7 @@ void frmInvoice::enableInputs(bool on)
 {
     setFieldsEnabled(on);
     for (QWidget* w : {cmdDateOpen, cmdOpenGrid, cmdOpenGrid2}) w->setEnabled(on);
-    if (!on) {
-        lblSubTotal->clear();
-        lblTax->clear();
-        lblCurrentBalance->clear();
-    }
+    if (!on) clearTotals();
 }
 
 void frmInvoice::showRow(qint64 index)
@@ -561,11 +558,12 @@ void frmInvoice::showFirstOrClear() { reloadInvoices(std::nullopt); }
 void frmInvoice::amountCheck(QLineEdit* b, const char* column)
 {
     if (filling() || b->text().isEmpty()) return;
-    if (const auto v = ui::readMoney(b->text())) {
+    // The amount typed is read here, once; the totals and the save take the value the box keeps.
+    if (const auto v = ui::amountIn(b)) {
         {
             std::optional<Filling> reformat;   // reformatting a browsed value is no change
             if (mode == Mode::Browse) reformat.emplace(*this);
-            setText(b, moneyText(*v));
+            showAmountIn(b, *v);
         }
         ComputeTotals();
         return;
@@ -609,17 +607,14 @@ InvoiceHeader frmInvoice::headerFromScreen(bool* ok)
     h.comment = txtComments->toPlainText();
     for (const QString& col : InvoiceHeader::addressColumns()) h.texts[col] = ui::valueOf(fieldControl(col)).toString();
     for (QLineEdit* b : {txtPrevBalance, txtPayment}) {
-        if (b->text().isEmpty()) continue;
-        if (!ui::readMoney(b->text())) {
-            state_.prompt->error(
-                ui::numericRefusal(b->text()));
-            b->setFocus();
-            *ok = false;
-            return h;
-        }
+        if (b->text().isEmpty() || ui::amountIn(b)) continue;
+        state_.prompt->error(ui::numericRefusal(b->text()));
+        b->setFocus();
+        *ok = false;
+        return h;
     }
-    if (!txtPrevBalance->text().isEmpty()) h.previousBalance = ui::readMoney(txtPrevBalance->text());
-    h.payment = ui::readMoney(txtPayment->text()).value_or(Currency{});
+    if (!txtPrevBalance->text().isEmpty()) h.previousBalance = ui::amountIn(txtPrevBalance);
+    h.payment = ui::amountIn(txtPayment).value_or(Currency{});
     h.previousBalanceFilled = prevBalanceFilled_;
     return h;
 }
@@ -632,11 +627,12 @@ void frmInvoice::ComputeTotals()
 {
     {
         Filling f(*this);
-        if (txtPrevBalance->text().isEmpty()) txtPrevBalance->setText(moneyText(Currency{}));
-        if (txtPayment->text().isEmpty()) txtPayment->setText(moneyText(Currency{}));
+        for (QLineEdit* b : {txtPrevBalance, txtPayment})
+            if (b->text().isEmpty()) showAmountIn(b, Currency{});
     }
-    const auto prev = ui::readMoney(txtPrevBalance->text());
-    const auto pay = ui::readMoney(txtPayment->text());
+    // The values the boxes keep: each typed amount was read once, when its box was left.
+    const auto prev = ui::amountIn(txtPrevBalance);
+    const auto pay = ui::amountIn(txtPayment);
     // A balance past the largest amount has no figure: the items' totals
     // still show, and the save refuses the invoice with the amount's message.
     const std::vector<ItemLine> lines = gridLines();
@@ -652,10 +648,22 @@ void frmInvoice::ComputeTotals()
             // The items alone pass the largest amount: no figure shows, and the save refuses with its message.
         }
     }
-    lblSubTotal->setText(t ? moneyText(t->subTotal) : QString());
-    lblTax->setText(t ? moneyText(t->tax) : QString());
-    if (!balanceFits) lblCurrentBalance->clear();
-    else if (prev && pay) lblCurrentBalance->setText(moneyText(t->currentBalance));
+    ui::showFigure(lblSubTotal, t ? t->subTotal.formatAsKept() : QString());
+    ui::showFigure(lblTax, t ? t->tax.formatAsKept() : QString());
+    if (!balanceFits) ui::showFigure(lblCurrentBalance, QString());
+    else if (prev && pay) ui::showFigure(lblCurrentBalance, t->currentBalance.formatAsKept());
+}
+
+void frmInvoice::showAmountIn(QLineEdit* box, Currency amount)
+{
+    // The Previous Balance keeps every decimal it has; a payment is made to the cent.
+    if (box == txtPrevBalance) ui::showKept(box, amount);
+    else ui::showAmount(box, toCents(amount));
+}
+
+void frmInvoice::clearTotals()
+{
+    for (QLabel* figure : {lblSubTotal, lblTax, lblCurrentBalance}) ui::showFigure(figure, QString());
 }
 
 bool frmInvoice::UpdateGrid()
@@ -1452,8 +1460,8 @@ void frmInvoice::LoadClientBox()
     for (int i = 0; i < 7; ++i)
         setText(qobject_cast<QLineEdit*>(fieldControl(InvoiceHeader::addressColumns()[i])), c->address[i]);
     if (!config_.clientBringsBalance) return;
-    setText(txtPrevBalance, moneyText(storedMoney(c->balance).value_or(Currency{})));
     prevBalanceFilled_ = storedMoney(c->balance).value_or(Currency{});
+    ui::showKept(txtPrevBalance, prevBalanceFilled_);
     ComputeTotals();
 }
 

@@ -154,6 +154,9 @@ private:
     void buildControls();
     void wireFields();
     void amountCheck(QLineEdit* box, const char* column);
+    // Shows an amount in the Previous Balance or Payment box, kept as the box keeps it.
+    void showAmountIn(QLineEdit* box, Currency amount);
+    void clearTotals();
     void dateCheck();
     // Reads the shown invoice's items into the grid; false (the user told) when they cannot be read.
     bool UpdateGrid();

@@ -5,6 +5,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QHelpEvent>
+#include <QLabel>
 #include <QPainter>
 #include <QStyle>
 #include <QToolTip>
@@ -90,6 +91,22 @@ bool AmountCells::helpEvent(QHelpEvent* event, QAbstractItemView* view, const QS
         }
     }
     return QStyledItemDelegate::helpEvent(event, view, option, index);
+}
+
+void showFigure(QLabel* label, const QString& text)
+{
+    constexpr const char* kOwnFont = "dictalyneFigureFont";
+    if (!label->property(kOwnFont).isValid()) label->setProperty(kOwnFont, label->font());
+    const QFont own = label->property(kOwnFont).value<QFont>();
+    // Inside the label's frame, its margin and its indent (by default half an
+    // "x" of a framed label's type) each side, and a pixel for the rounding between measures.
+    const int indent =
+        label->indent() >= 0 ? label->indent() : label->frameWidth() > 0 ? QFontMetrics(own).horizontalAdvance('x') / 2 : 0;
+    const int room = label->contentsRect().width() - 2 * (label->margin() + indent) - 1;
+    const FittedLine line = text.isEmpty() ? FittedLine{text, own, true} : fitLine(text, own, room, true, label);
+    label->setFont(line.font);
+    label->setText(line.text);
+    label->setToolTip(line.whole ? QString() : text);
 }
 
 } // namespace ui

@@ -11,6 +11,7 @@
 #include <functional>
 
 class QAbstractItemView;
+class QLabel;
 
 namespace ui {
 
@@ -35,5 +36,10 @@ private:
     QAbstractItemView* view_;
     IsAmount isAmount_;
 };
+
+// The same rule for a label showing one amount (a screen's total): `text`
+// whole in the label's own type, in a smaller one, or "###" with `text` in
+// its tooltip. The label's type when first shown this way is its own.
+void showFigure(QLabel* label, const QString& text);
 
 } // namespace ui

@@ -50,12 +50,14 @@ QString rateText(const std::optional<data::Currency>& rate)
     return rate ? rate->formatAsKept() : QString();
 }
 
-void showRate(QLineEdit* box, const std::optional<data::Currency>& rate)
+void showKept(QLineEdit* box, const std::optional<data::Currency>& amount)
 {
-    const QString text = rateText(rate);
+    const QString text = amount ? amount->formatAsKept() : QString();
     if (box->text() != text) box->setText(text);
-    keepShownAmount(box, rate);
+    keepShownAmount(box, amount);
 }
+
+void showRate(QLineEdit* box, const std::optional<data::Currency>& rate) { showKept(box, rate); }
 
 bool tidyRate(QLineEdit* box)
 {

@@ -25,6 +25,11 @@ QString amountText(const QLineEdit* box);
 // in the regional form (nullopt when empty or not an amount).
 std::optional<data::Currency> amountIn(const QLineEdit* box);
 
+// An amount that may keep more than cents (a balance carried from
+// four-decimal prices) shown in its box with every decimal it keeps, at least
+// two ("$50.1234", "$50.00"), and kept exact.
+void showKept(QLineEdit* box, const std::optional<data::Currency>& amount);
+
 // A billing rate as a rate box shows it: the currency form with every
 // decimal the rate keeps, at least two ("$0.0125", "$1.25"), as the invoice
 // descriptions write it, so a rate below the cent is never shown as another

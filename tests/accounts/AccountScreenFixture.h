@@ -7,6 +7,7 @@
 #include "app/MainMDI.h"
 #include "grids/ListView.h"
 #include "program/ScreenCatalogue.h"
+#include "support/PdfText.h"
 
 #include <QAction>
 #include <QLineEdit>
@@ -19,14 +20,7 @@ namespace account_test {
 using namespace accounts;
 using namespace expenditure_test;
 
-// The text of a PDF, pages ended by form feeds.
-inline QString pdfText(const QString& pdf)
-{
-    QProcess p;
-    p.start("pdftotext", {"-layout", pdf, "-"});
-    p.waitForFinished();
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
+using testing_support::pdfText;
 
 struct AccountScreen : TwoWorkstations {
     app::MainMDI mdi{one->state};

@@ -3,6 +3,7 @@
 // file, amounts read back, the whole file as text for before/after checks.
 #include "invoices/InvoicePosting.h"
 #include "support/TestEnv.h"
+#include "ui/DisplayText.h"
 
 #include <QLineEdit>
 #include <QString>
@@ -16,6 +17,15 @@ using data::Currency;
 
 inline Currency cur(const char* text) { return *Currency::parse(text); }
 inline QVariant m(const char* text) { return QVariant::fromValue(cur(text)); }
+// An item's price and percent as the grid holds them once typed ("" for an empty cell).
+inline std::optional<Currency> priceOf(const QString& typed)
+{
+    return typed.trimmed().isEmpty() ? std::nullopt : ui::readMoney(typed);
+}
+inline std::optional<data::Decimal> percentOf(const QString& typed)
+{
+    return typed.trimmed().isEmpty() ? std::nullopt : ui::readNumber(typed);
+}
 
 inline qint64 addClient(data::Database& db, const QString& name, const QVariant& balance)
 {
@@ -109,8 +119,8 @@ inline std::vector<invoices::ItemLine> gridOf(data::Database& db, qint64 invoice
         l.index = r[0].toLongLong();
         l.itemId = r[1].toString();
         l.description = r[2].toString();
-        l.unitPrice = r[3].isNull() ? QString() : Currency::fromRaw(r[3].toLongLong()).formatAsKept();
-        l.taxPercent = r[4].isNull() ? QString() : QString::number(r[4].toDouble());
+        l.unitPrice = invoices::storedMoney(r[3]);
+        l.taxPercent = invoices::storedPercent(r[4]);
         out.push_back(l);
     }
     return out;
@@ -130,7 +140,7 @@ inline invoices::PostingResult saveOneItemAdd(invoices::InvoicePosting& e, data:
                                              const char* price, Currency shown, std::optional<Currency> typed = {})
 {
     auto grid = gridOf(db, inv.index);
-    grid.front().unitPrice = price;
+    grid.front().unitPrice = priceOf(price);
     invoices::InvoiceHeader h = header(inv.number, client, typed ? *typed : shown, Currency{});
     h.previousBalanceFilled = shown;
     return e.save(inv.index, true, h, grid);

@@ -32,7 +32,7 @@ std::vector<ItemLine> archivedGrid(data::Database& db, qint64 invoice)
         l.index = r[0].toLongLong();
         l.itemId = r[1].toString();
         l.description = r[2].toString();
-        l.unitPrice = Currency::fromRaw(r[3].toLongLong()).format();
+        l.unitPrice = Currency::fromRaw(r[3].toLongLong());
         out.push_back(l);
     }
     return out;
@@ -76,7 +76,7 @@ TEST_F(Archive, SavingMovesNoMoneyOutsideTheArchive)
 {
     const QString before = outsideTheArchive(db);
     auto grid = archivedGrid(db, inv);
-    grid[0].unitPrice = "160.00";
+    grid[0].unitPrice = cur("160.00");
     InvoiceHeader h = header("A-1", "Birch", cur("75"), cur("500"));
     const PostingResult r = archive.save(inv, false, h, grid);
     ASSERT_TRUE(r.ok()) << r.error.toStdString();
@@ -91,7 +91,7 @@ TEST_F(Archive, SavingMovesNoMoneyOutsideTheArchive)
 TEST_F(Archive, ASaveIsOneTransactionAndARetryWritesItOnce)
 {
     auto grid = archivedGrid(db, inv);
-    grid[1].unitPrice = "45.00";
+    grid[1].unitPrice = cur("45.00");
     const QString before = dump(db);
     archive.checkpoint = [](const char* step) {
         if (QString(step) == "items: row") throw data::DbError(3000, "disk full");

@@ -80,10 +80,10 @@ public:
 
     std::vector<ItemLine> randomGrid(std::vector<ItemLine> grid)
     {
-        static const char* pcts[] = {"", "5", "8.25", "10"};
+        static const char* pcts[] = {"", "5", "8.25", "10"};   // "": an empty cell
         for (ItemLine& l : grid) {
-            if (pick(2)) l.unitPrice = amount(40000).rounded(2).format();
-            if (pick(3) == 0) l.taxPercent = pcts[pick(4)];
+            if (pick(2)) l.unitPrice = amount(40000).rounded(2);
+            if (pick(3) == 0) l.taxPercent = percentOf(pcts[pick(4)]);
             l.itemId = "T";
         }
         return grid;
@@ -521,7 +521,7 @@ TEST(BalanceChain, FailureAtAnyStepLeavesTheFileAsItWas)
     };
     auto grid = [&](qint64 inv) {
         auto g = gridOf(db, inv);
-        for (auto& l : g) l.unitPrice = "$77.77";
+        for (auto& l : g) l.unitPrice = cur("77.77");
         return g;
     };
     const Op ops[] = {

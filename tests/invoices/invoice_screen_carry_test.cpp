@@ -36,7 +36,7 @@ TEST(InvoiceScreenCarry, EditSavedAfterAnotherWorkstationCarriedIntoItKeepsTheCa
     InvoicePosting onBeta{beta->state.gDatabase, beta->state.identity};
     lockInvoice(db, first, "BETA");
     auto grid = gridOf(db, first);
-    grid[0].unitPrice = "$110.00";
+    grid[0].unitPrice = cur("110.00");
     ASSERT_TRUE(onBeta.save(first, false, header("00001", "Acme", cur("0"), cur("0")), grid).ok());
 
     s.cmdSave_Click();

@@ -193,8 +193,8 @@ public:
         auto grid = gridOf(db, inv.index);
         for (auto& line : grid) {
             const Currency price = pick(8) ? amount(Size::Small) : anyAmount();
-            line.unitPrice = price.toPlainString();
-            line.taxPercent = percents[pick(4)];
+            line.unitPrice = price;
+            line.taxPercent = percentOf(percents[pick(4)]);
             line.itemId = "T";
         }
         const Currency payment = pick(2) ? anyAmount() : Currency{};

@@ -44,7 +44,7 @@ TEST(PostingConcurrency, CarryMadeWhileAnInvoiceIsEditedIsKept)
         // BETA raises the earlier invoice by 10 meanwhile.
         lockInvoice(db, first, "BETA");
         auto earlier = gridOf(db, first);
-        earlier[0].unitPrice = "$110.00";
+        earlier[0].unitPrice = cur("110.00");
         ASSERT_TRUE(onBeta.save(first, false, header("1", "Acme", cur("0"), cur("0")), earlier).ok());
         ASSERT_EQ(invoiceMoney(db, second, "Previous Balance"), cur("110"));
         ASSERT_EQ(clientBalance(db, "Acme"), cur("310"));

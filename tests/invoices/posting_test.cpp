@@ -19,7 +19,7 @@ namespace {
 
 ItemLine line(const QString& price, const QString& pct, qint64 index = 0)
 {
-    return ItemLine{index, "A1", "Typing", price, pct};
+    return ItemLine{index, "A1", "Typing", priceOf(price), percentOf(pct)};
 }
 
 struct TotalsCase {
@@ -53,6 +53,8 @@ TEST(InvoiceTotals, WorkedExamples)
          "103250.12"},
         {"bad cells add nothing", {line("abc", "5"), line("$2.00", "x")}, "0", "0", "2", "0", "2"},
         {"payment larger than the amounts", {line("$10.00", "")}, "0", "25", "10", "0", "-15"},
+        {"a previous balance and a price keep their four decimals", {line("$10.1234", "")}, "50.1234", "0", "10.1234",
+         "0", "60.2468"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -73,9 +75,10 @@ TEST(InvoiceTotals, ItemTotalCost)
     } cases[] = {{"$10.00", "8.25", "10.825"}, {"$10.00", "", "10"}, {"", "8.25", "0"}, {"$1,234.50", "0", "1234.5"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.price);
-        EXPECT_EQ(itemTotalCost(c.price, c.pct), cur(c.total));
+        EXPECT_EQ(itemTotalCost(line(c.price, c.pct)), cur(c.total));
     }
-    EXPECT_FALSE(itemTotalCost("ten", "5").has_value());
+    // A price the reader refuses never reaches the row: the item has none and costs nothing.
+    EXPECT_EQ(itemTotalCost(line("ten", "5")), Currency{});
 }
 
 TEST(InvoiceNumbers, DigitFormatsAndYearParts)
@@ -129,7 +132,7 @@ TEST_F(Posting, AddedInvoiceGetsUniqueNumberAndPostsOnce)
     addClient(db, "Acme", m("200"));
     engine.addItem(first.index, *data::Decimal::parse("8.25"));
     auto lines = gridOf(db, first.index);
-    lines[0].unitPrice = "$100.00";
+    lines[0].unitPrice = cur("100.00");
     lines[0].itemId = "T1";
     InvoiceHeader h = header(first.number, "Acme", cur("200"), cur("20"));
     ASSERT_TRUE(engine.save(first.index, true, h, lines).ok());
@@ -186,7 +189,7 @@ TEST_F(Posting, EditExamples)
         d.execute("UPDATE Invoices SET [Previous Balance] = ?, [Current Balance] = ? WHERE [Index] = ?",
                   {m("150"), m("200"), l2});
         auto lines = gridOf(d, inv);
-        lines[0].unitPrice = c.newPrice;
+        lines[0].unitPrice = priceOf(c.newPrice);
         lockInvoice(d, inv, "ALPHA");
         ASSERT_TRUE(eng.save(inv, false, header("1", "Acme", cur("0"), cur(c.newPayment)), lines).ok());
         const Currency delta = cur(c.laterPrev) - cur("100");
@@ -313,8 +316,8 @@ TEST(PostingMove, AMovedInvoiceBeforeTheNewClientsArchivedInvoiceStartsWhereThat
         lockInvoice(d, inv, "ALPHA");
         ASSERT_TRUE(eng.save(inv, false, header("X", "B", cur("500"), cur("0")), gridOf(d, inv)).ok());
 
-        // Like its box, an invoice's Previous Balance is in cents.
-        const Currency start = toCents(c.startsBefore ? prev : b3End);
+        // Like its box, an invoice's Previous Balance keeps every decimal it is carried with.
+        const Currency start = c.startsBefore ? prev : b3End;
         const Currency amount = cur("105");
         EXPECT_EQ(invoiceMoney(d, inv, "Previous Balance"), start);
         EXPECT_EQ(invoiceMoney(d, inv, "Current Balance"), start + amount);
@@ -614,7 +617,9 @@ TEST_F(Posting, ItemRowsFromTheGrid)
     const qint64 b = engine.addItem(inv.index, data::Decimal{});
     const qint64 c = engine.addItem(inv.index, data::Decimal{});
     insertItem(db, inv.index, "stray", "1", "0");   // written after the grid was loaded: no grid row
-    std::vector<ItemLine> grid = {{a, "ID1", "Letter", "$10.00", "8.25"}, {b, "", "", "", "5"}, {c, "", "Note", "", ""}};
+    std::vector<ItemLine> grid = {{a, "ID1", "Letter", cur("10.00"), percentOf("8.25")},
+                                  {b, "", "", std::nullopt, percentOf("5")},
+                                  {c, "", "Note", std::nullopt, std::nullopt}};
     engine.writeItems(inv.index, grid, 7);
     EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM InvoiceItems").toInt(), 3);   // the stray row went, empty rows stay
     EXPECT_EQ(db.scalar("SELECT [Total Cost] FROM InvoiceItems WHERE [Index] = ?", {a}).toLongLong(), cur("10.825").raw());
@@ -673,7 +678,7 @@ TEST(PostingLimits, MovesPastTheLargestAmountAreRefusedWhole)
             if (c.kind == Kind::Edit) {
                 lockInvoice(db, inv, "ALPHA");
                 auto grid = gridOf(db, inv);
-                grid.front().unitPrice = "$105.00";
+                grid.front().unitPrice = cur("105.00");
                 before = dump(db);
                 r = engine.save(inv, false, header("1", "Acme", cur("0"), cur("0")), grid);
             } else {
