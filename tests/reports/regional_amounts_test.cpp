@@ -51,7 +51,8 @@ TEST(RegionalAmounts, LargeAmountsPrintWholeInEveryRegion)
             renderPage(doc.pages[0], 100).save(out + "/Invoice-largest-" + QString(region.name).replace(' ', '-') + ".png");
         for (const data::Currency c : {data::Currency::parse("922337203685477.5807").value(), data::Currency::parse("100000000").value(),
                                        -data::Currency::largest()}) {
-            const QString text = c.format(region.locale);
+            // An invoice prints its amounts with every decimal they keep, as they are billed.
+            const QString text = c.formatAsKept(region.locale);
             EXPECT_NE(printed(doc, text), nullptr) << text.toStdString() << " in " << allTexts(doc).toStdString();
         }
         // The item's tax percent in the region's own form too ("5,00" in Germany).
