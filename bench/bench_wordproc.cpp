@@ -9,11 +9,12 @@
 //   bench_wordproc [ROUNDS] [FOLDER]
 // FOLDER: tools/wordproc/corpus from the source folder, or any folder of
 // real documents (.doc, .wpd). The first round is what count-docs meets, the
-// program fresh (fonts not yet loaded); the fastest round is the rate once
-// every font is known.
+// program fresh (fonts not yet opened, their measures kept from earlier runs);
+// the fastest round is the rate once every font is open.
 #include "BenchDocuments.h"
 #include "BenchTiming.h"
 #include "platform/wordproc/Document.h"
+#include "platform/wordproc/FontCache.h"
 #include "platform/wordproc/Readers.h"
 
 #include <QDir>
@@ -70,6 +71,8 @@ int main(int argc, char **argv)
 {
     // Counting needs no window system: fonts are read from their files.
     QCoreApplication app(argc, argv);
+    // The font measures count-docs keeps between runs are used here too.
+    wordproc::fontcache::setFolder(wordproc::fontcache::programFolder());
     const QStringList args = app.arguments();
     const int rounds = std::max(1, args.size() > 1 ? args[1].toInt() : 3);
     const QString folder = args.size() > 2 ? args[2] : bench::corpusFolder();
@@ -109,6 +112,7 @@ int main(int argc, char **argv)
             try {
                 sink += qint64(wordproc::readDocument(paths[i]).body.size());
             } catch (const wordproc::DocumentError &) {
+                // only the reading is timed here; a refused file has taken its time too
             }
             t.read = std::min(t.read, cpuNow() - before);
         }

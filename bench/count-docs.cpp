@@ -1,9 +1,14 @@
-// count-docs [--runs] FILE...
+// count-docs [--runs] [--read-only] [--font-cache FOLDER] FILE...
 // Counts each document with the document engine and prints one line of JSON
 // per file, then "N documents in S s (D docs/s)". Each next file is read
 // ahead by the reader worker while the current one is laid out. With --runs, each
 // paragraph's formats and runs also go to stderr (for calibrating layout).
+// With --read-only, each document is only read into its model and nothing is
+// counted or printed but the last line: the floor a count is compared with.
+// The font measures are kept between runs in the program's cache folder
+// (--font-cache FOLDER another, --font-cache "" none).
 #include "platform/wordproc/Document.h"
+#include "platform/wordproc/FontCache.h"
 #include "platform/wordproc/FontChanges.h"
 #include "platform/wordproc/Readers.h"
 
@@ -81,13 +86,28 @@ int main(int argc, char **argv)
     QStringList files = app.arguments().mid(1);
     // --runs: also print each paragraph's runs to stderr (for calibration).
     const bool dumpRuns = files.removeAll(QStringLiteral("--runs")) > 0;
+    const bool readOnly = files.removeAll(QStringLiteral("--read-only")) > 0;
+    QString fontCache = wordproc::fontcache::programFolder();
+    if (const qsizetype at = files.indexOf(QStringLiteral("--font-cache")); at >= 0 && at + 1 < files.size()) {
+        fontCache = files[at + 1];
+        files.remove(at, 2);
+    }
+    wordproc::fontcache::setFolder(fontCache);
     if (files.isEmpty()) {
         std::fprintf(stderr, "usage: count-docs FILE...\n");
         return 2;
     }
     QElapsedTimer timer;
     timer.start();
-    for (qsizetype i = 0; i < files.size(); ++i) {
+    long long read = 0;
+    for (qsizetype i = 0; i < files.size() && readOnly; ++i) {
+        try {
+            read += qint64(wordproc::readDocument(files[i]).body.size());
+        } catch (const wordproc::DocumentError &) {
+            // only the reading is timed here; a refused file has taken its time too
+        }
+    }
+    for (qsizetype i = 0; i < files.size() && !readOnly; ++i) {
         const QString &file = files[i];
         // Written by hand to keep the keys in their documented order.
         const QByteArray name = QJsonDocument(QJsonArray{file}).toJson(QJsonDocument::Compact).mid(1).chopped(1);
@@ -138,6 +158,8 @@ int main(int argc, char **argv)
         std::fflush(stdout);
     }
     const double seconds = double(timer.nsecsElapsed()) / 1e9;
+    if (readOnly)
+        std::printf("%lld blocks read\n", read);
     std::printf("%lld documents in %.3f s (%.1f docs/s)\n", (long long)files.size(), seconds,
                 seconds > 0 ? double(files.size()) / seconds : 0.0);
     return 0;

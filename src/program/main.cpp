@@ -6,6 +6,7 @@
 #include "ui/Prompt.h"
 #include "program/ScreenCatalogue.h"
 #include "data/Settings.h"
+#include "platform/wordproc/FontCache.h"
 
 #include <QApplication>
 #include <QDir>
@@ -33,6 +34,8 @@ int main(int argc, char** argv)
     app::Application application(argc, argv);
     QApplication::setApplicationName("Dictalyne");
     QApplication::setWindowIcon(app::icons::program());
+    // Counting documents uses the font measures kept from earlier runs.
+    wordproc::fontcache::setFolder(wordproc::fontcache::programFolder());
 
     data::SettingsStore settings;
     ui::QtPrompt prompt;

@@ -1,5 +1,6 @@
 #include "platform/wordproc/FontMetrics.h"
 
+#include "platform/wordproc/FontCache.h"
 #include "platform/wordproc/InstalledFonts.h"
 
 #include <QHash>
@@ -299,29 +300,42 @@ std::shared_ptr<FreeType> freeType()
 }
 
 // A face read straight from its font file: design advances from the
-// horizontal metrics, the characters from the Unicode character map.
+// horizontal metrics, the characters from the Unicode character map. The
+// measures kept from earlier runs come first; the file is opened only for a
+// character not measured before.
 class FileFace final : public FontFace {
 public:
-    // Takes the face; `face` must be scalable.
-    FileFace(std::shared_ptr<FreeType> library, FT_Face face) : m_library(std::move(library)), m_face(face)
+    // From the measures kept between runs.
+    FileFace(FontFile file, const fontcache::FaceMeasures &kept) : m_file(std::move(file))
     {
-        for (int i = 0; i < m_face->num_charmaps; ++i) {
-            FT_CharMap cm = m_face->charmaps[i];
-            if (cm->encoding == FT_ENCODING_UNICODE)
-                m_unicode = cm;
-            else if ((cm->encoding == FT_ENCODING_APPLE_ROMAN || cm->encoding == FT_ENCODING_ADOBE_LATIN_1)
-                     && (!m_unicode || m_unicode->encoding != FT_ENCODING_UNICODE))
-                m_unicode = cm;
-            else if ((cm->encoding == FT_ENCODING_ADOBE_CUSTOM || cm->encoding == FT_ENCODING_MS_SYMBOL) && !m_symbol)
-                m_symbol = cm;
+        m_upem = kept.unitsPerEm;
+        m_line = kept.lineHeight;
+        m_design.assign(0x10000, -1.0f);
+        for (const fontcache::FaceMeasures::Char &c : kept.chars) {
+            if (c.ch < 0x10000)
+                m_design[c.ch] = c.advance;
+            else
+                m_high.insert(c.ch, c.advance);
+            if (c.missing)
+                m_missing.insert(c.ch, true);
         }
-        if (m_unicode)
-            FT_Set_Charmap(m_face, m_unicode);
+    }
+
+    // From the open file; `face` must be scalable, and is taken.
+    FileFace(FontFile file, std::shared_ptr<FreeType> library, FT_Face face) : m_file(std::move(file))
+    {
+        attach(std::move(library), face);
         m_upem = m_face->units_per_EM > 0 ? m_face->units_per_EM : 2048;
         m_line = lineHeightUnits();
         m_design.assign(0x10000, -1.0f);
+        fontcache::rememberFace(m_file, m_upem, m_line);
     }
-    ~FileFace() override { FT_Done_Face(m_face); }
+
+    ~FileFace() override
+    {
+        if (m_face)
+            FT_Done_Face(m_face);
+    }
     FileFace(const FileFace &) = delete;
     FileFace &operator=(const FileFace &) = delete;
 
@@ -348,6 +362,42 @@ public:
     }
 
 private:
+    void attach(std::shared_ptr<FreeType> library, FT_Face face)
+    {
+        m_library = std::move(library);
+        m_face = face;
+        for (int i = 0; i < m_face->num_charmaps; ++i) {
+            FT_CharMap cm = m_face->charmaps[i];
+            if (cm->encoding == FT_ENCODING_UNICODE)
+                m_unicode = cm;
+            else if ((cm->encoding == FT_ENCODING_APPLE_ROMAN || cm->encoding == FT_ENCODING_ADOBE_LATIN_1)
+                     && (!m_unicode || m_unicode->encoding != FT_ENCODING_UNICODE))
+                m_unicode = cm;
+            else if ((cm->encoding == FT_ENCODING_ADOBE_CUSTOM || cm->encoding == FT_ENCODING_MS_SYMBOL) && !m_symbol)
+                m_symbol = cm;
+        }
+        if (m_unicode)
+            FT_Set_Charmap(m_face, m_unicode);
+    }
+
+    // Opens the file for a character the kept measures do not have.
+    bool opened()
+    {
+        if (m_face)
+            return true;
+        if (m_openFailed)
+            return false;
+        std::shared_ptr<FreeType> library = freeType();
+        FT_Face face = nullptr;
+        if (!library->library()
+            || FT_New_Face(library->library(), m_file.path.constData(), m_file.index, &face) != 0) {
+            m_openFailed = true;
+            return false;
+        }
+        attach(std::move(library), face);
+        return true;
+    }
+
     // A single line: the font's horizontal-header ascent, descent and line
     // gap (design units), which reproduces the reference word processor's
     // line heights for the metric-compatible families.
@@ -425,17 +475,23 @@ private:
 
     float lookup(char32_t ch)
     {
+        if (!opened()) {
+            m_missing.insert(ch, true);     // the file went away since its measures were kept
+            return 0.0f;
+        }
         const FT_UInt glyph = glyphIndex(ch);
+        FT_Fixed advance = 0;
+        const float v = FT_Get_Advance(m_face, glyph, FT_LOAD_NO_SCALE, &advance) == 0 ? float(advance) : 0.0f;
         if (glyph == 0)
             m_missing.insert(ch, true);
-        FT_Fixed advance = 0;
-        if (FT_Get_Advance(m_face, glyph, FT_LOAD_NO_SCALE, &advance) != 0)
-            return 0.0f;
-        return float(advance);
+        fontcache::rememberChar(m_file, ch, v, glyph == 0);
+        return v;
     }
 
+    FontFile m_file;
     std::shared_ptr<FreeType> m_library;
-    FT_Face m_face;
+    FT_Face m_face = nullptr;
+    bool m_openFailed = false;
     FT_CharMap m_unicode = nullptr;
     FT_CharMap m_symbol = nullptr;
     double m_upem = 2048;
@@ -451,13 +507,16 @@ private:
 
 std::unique_ptr<FontFace> installedFace(const QString &family, bool bold, bool italic)
 {
-    const FontFile file = installedfonts::fileFor(family, bold, italic);
+    FontFile file = installedfonts::fileFor(family, bold, italic);
+    if (file.path.isEmpty())
+        return nullptr;
+    if (const std::optional<fontcache::FaceMeasures> kept = fontcache::face(file))
+        return std::make_unique<FileFace>(std::move(file), *kept);
     std::shared_ptr<FreeType> library = freeType();
     FT_Face face = nullptr;
-    if (library->library() && !file.path.isEmpty()
-        && FT_New_Face(library->library(), file.path.constData(), file.index, &face) == 0) {
+    if (library->library() && FT_New_Face(library->library(), file.path.constData(), file.index, &face) == 0) {
         if (FT_IS_SCALABLE(face))
-            return std::make_unique<FileFace>(std::move(library), face);
+            return std::make_unique<FileFace>(std::move(file), std::move(library), face);
         FT_Done_Face(face);
     }
     return nullptr;

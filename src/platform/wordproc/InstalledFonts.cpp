@@ -1,5 +1,7 @@
 #include "platform/wordproc/InstalledFonts.h"
 
+#include "platform/wordproc/FontCache.h"
+
 #include <QHash>
 #include <QSet>
 #include <QStringList>
@@ -135,6 +137,7 @@ public:
                 f.foundries.push_back(Foundry{});
             }
         }
+        fontcache::setConfiguration(configurationPaths());
         for (const Family &f : m_families) {
             if (f.foundries.size() == 1 || f.placeholder) {
                 m_listed.insert(f.name.toCaseFolded());
@@ -236,6 +239,34 @@ public:
     }
 
 private:
+    // What the font configuration was read from: its files and font and
+    // cache folders, with the folders a user's own configuration and fonts
+    // would be added in.
+    static QByteArrayList configurationPaths()
+    {
+        QByteArrayList paths;
+        auto take = [&paths](FcStrList *list) {
+            if (!list)
+                return;
+            while (FcChar8 *s = FcStrListNext(list))
+                paths << QByteArray(reinterpret_cast<const char *>(s));
+            FcStrListDone(list);
+        };
+        take(FcConfigGetConfigFiles(nullptr));
+        take(FcConfigGetConfigDirs(nullptr));
+        take(FcConfigGetFontDirs(nullptr));
+        take(FcConfigGetCacheDirs(nullptr));
+        paths << "/etc/fonts" << "/etc/fonts/conf.d";
+        const QByteArray home = qgetenv("HOME");
+        const QByteArray config = qEnvironmentVariableIsEmpty("XDG_CONFIG_HOME") ? home + "/.config" : qgetenv("XDG_CONFIG_HOME");
+        const QByteArray data = qEnvironmentVariableIsEmpty("XDG_DATA_HOME") ? home + "/.local/share" : qgetenv("XDG_DATA_HOME");
+        paths << config + "/fontconfig" << config + "/fontconfig/conf.d" << config + "/fontconfig/fonts.conf"
+              << data + "/fonts" << home + "/.fonts" << home + "/.fonts.conf";
+        std::sort(paths.begin(), paths.end());
+        paths.erase(std::unique(paths.begin(), paths.end()), paths.end());
+        return paths;
+    }
+
     static const Style *bestStyle(const Foundry &fo, const Key &request)
     {
         const Style *best = nullptr;
@@ -355,9 +386,32 @@ const Database &database()
     return db;
 }
 
+bool hasFamilyNow(const QString &family);
+FontFile fileForNow(const QString &family, bool bold, bool italic);
+
 } // namespace
 
 bool hasFamily(const QString &family)
+{
+    if (const std::optional<bool> known = fontcache::hasFamily(family))
+        return *known;
+    const bool has = hasFamilyNow(family);
+    fontcache::rememberHasFamily(family, has);
+    return has;
+}
+
+FontFile fileFor(const QString &family, bool bold, bool italic)
+{
+    if (const std::optional<FontFile> known = fontcache::fileFor(family, bold, italic))
+        return *known;
+    const FontFile file = fileForNow(family, bold, italic);
+    fontcache::rememberFileFor(family, bold, italic, file);
+    return file;
+}
+
+namespace {
+
+bool hasFamilyNow(const QString &family)
 {
     const Database &db = database();
     if (db.listed(family))
@@ -369,7 +423,7 @@ bool hasFamily(const QString &family)
     return db.known(Database::resolvedAlias(capitalised(name)));
 }
 
-FontFile fileFor(const QString &familyRequest, bool bold, bool italic)
+FontFile fileForNow(const QString &familyRequest, bool bold, bool italic)
 {
     const Database &db = database();
     Key request;
@@ -387,5 +441,7 @@ FontFile fileFor(const QString &familyRequest, bool bold, bool italic)
             return s->file;
     return {};
 }
+
+} // namespace
 
 } // namespace wordproc::installedfonts

@@ -533,6 +533,7 @@ public:
             try {
                 receive(timeoutMs);     // read ahead for nothing: the caller went elsewhere
             } catch (const DocumentError &) {
+                // safe to pass over: no one asked for that document, and the reader it stopped was replaced
             }
         }
         send(path, timeoutMs);
@@ -550,6 +551,7 @@ public:
             send(path, timeoutMs);
             m_ahead = path;
         } catch (const DocumentError &) {
+            // safe to pass over: the document is sent again when it is asked for, and a failure told then
         }
     }
 
@@ -712,7 +714,7 @@ ReaderProcess &isolatingReader()
     try {
         r.ensureStarted();
     } catch (const DocumentError &) {
-        // told when it is asked to read
+        // safe to pass over: the first request starts it again and tells the document's reader failed if it cannot
     }
     return r;
 }
@@ -790,7 +792,7 @@ DocumentModel readDocument(const QString &path, int timeoutMs)
     try {
         first = shared.request(encoded, timeoutMs);
     } catch (const DocumentError &) {
-        // it crashed or ran out of time, and has been replaced
+        // safe to pass over: it was replaced, and the isolating reader below reads the document and tells its verdict
     }
     if (shared.model(first, model))
         return model;

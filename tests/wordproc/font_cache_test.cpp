@@ -1,0 +1,141 @@
+// The font answers and measures kept between runs: a later run gets the
+// same answers and the same room for every character, and nothing kept is
+// used once the font configuration or a font file changed.
+#include "platform/wordproc/FontCache.h"
+#include "platform/wordproc/FontMetrics.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+using namespace wordproc;
+
+namespace {
+
+// Each test keeps its answers in its own temporary folder, and leaves
+// nothing kept for the tests after it.
+class FontCacheTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        fontcache::setFolder(dir.path());
+    }
+    void TearDown() override { fontcache::setFolder(QString()); }
+
+    // As a new run of the program: what is kept is read from the folder.
+    void nextRun()
+    {
+        fontcache::save();
+        fontcache::setFolder(QString());
+        fontcache::setFolder(dir.path());
+    }
+
+    QString path(const QString &name) const { return dir.filePath(name); }
+
+    QTemporaryDir dir;
+};
+
+void write(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+TEST_F(FontCacheTest, AnswersStandWhileTheFontConfigurationStands)
+{
+    ASSERT_TRUE(QDir().mkpath(path("fonts")));
+    const QByteArrayList configuration{QFile::encodeName(path("fonts")), QFile::encodeName(path("fonts.conf"))};
+    write(path("fonts.conf"), "<fontconfig/>");
+    fontcache::setConfiguration(configuration);
+    fontcache::rememberHasFamily("Zq Sans", true);
+    fontcache::rememberFileFor("Zq Sans", true, false, FontFile{"/nowhere/ZqSans-Bold.ttf", 2});
+
+    nextRun();
+    EXPECT_EQ(fontcache::hasFamily("Zq Sans"), std::optional<bool>(true));
+    EXPECT_EQ(fontcache::hasFamily("Zq Serif"), std::nullopt);
+    const std::optional<FontFile> file = fontcache::fileFor("Zq Sans", true, false);
+    ASSERT_TRUE(file.has_value());
+    EXPECT_EQ(file->path, QByteArray("/nowhere/ZqSans-Bold.ttf"));
+    EXPECT_EQ(file->index, 2);
+    EXPECT_EQ(fontcache::fileFor("Zq Sans", false, false), std::nullopt);
+
+    // A font installed in one of the configuration's folders (its time
+    // changes), a configuration file edited: every answer is found afresh.
+    for (const QString &change : {QStringLiteral("fonts/ZqNew.ttf"), QStringLiteral("fonts.conf")}) {
+        fontcache::setConfiguration(configuration);
+        fontcache::rememberHasFamily("Zq Sans", true);
+        nextRun();
+        ASSERT_EQ(fontcache::hasFamily("Zq Sans"), std::optional<bool>(true)) << qPrintable(change);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        write(path(change), "changed");
+        nextRun();
+        EXPECT_EQ(fontcache::hasFamily("Zq Sans"), std::nullopt) << qPrintable(change);
+        EXPECT_EQ(fontcache::fileFor("Zq Sans", true, false), std::nullopt) << qPrintable(change);
+    }
+}
+
+TEST_F(FontCacheTest, AKeptFaceMeasuresAsTheFontFile)
+{
+    // Some characters measured in one run; in the next, those come from
+    // what was kept and the others from the file, opened for them.
+    std::unique_ptr<FontFace> first = installedFace("Liberation Serif", false, false);
+    ASSERT_NE(first, nullptr);
+    for (char32_t ch : U"The quick brown fox\u2014\u00e9")
+        first->advance(ch, 240);
+    first.reset();
+    nextRun();
+
+    std::unique_ptr<FontFace> kept = installedFace("Liberation Serif", false, false);
+    fontcache::setFolder(QString());
+    std::unique_ptr<FontFace> fresh = installedFace("Liberation Serif", false, false);
+    ASSERT_NE(kept, nullptr);
+    ASSERT_NE(fresh, nullptr);
+    for (char32_t ch : U"The quick brown fox\u2014\u00e9 jumps over the lazy dog\u00a0\t\u4e2d\U0001F600") {
+        for (int size : {160, 240, 2048 * 64})
+            EXPECT_EQ(kept->advance(ch, size), fresh->advance(ch, size)) << unsigned(ch) << " at " << size;
+        EXPECT_EQ(kept->hasGlyph(ch), fresh->hasGlyph(ch)) << unsigned(ch);
+    }
+    EXPECT_EQ(kept->lineHeight(240), fresh->lineHeight(240));
+}
+
+TEST_F(FontCacheTest, AFaceWhoseFileChangedIsMeasuredAfresh)
+{
+    write(path("Zq.ttf"), "one");
+    const FontFile file{QFile::encodeName(path("Zq.ttf")), 0};
+    fontcache::rememberFace(file, 1000, 1150);
+    fontcache::rememberChar(file, U'a', 500, false);
+    nextRun();
+    const std::optional<fontcache::FaceMeasures> kept = fontcache::face(file);
+    ASSERT_TRUE(kept.has_value());
+    EXPECT_EQ(kept->unitsPerEm, 1000);
+    ASSERT_EQ(kept->chars.size(), 1u);
+    EXPECT_EQ(kept->chars[0].advance, 500);
+
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    write(path("Zq.ttf"), "a longer file");
+    nextRun();
+    EXPECT_EQ(fontcache::face(file), std::nullopt);
+}
+
+TEST_F(FontCacheTest, ADamagedCacheFileIsPassedOver)
+{
+    fontcache::setConfiguration({QFile::encodeName(dir.path())});
+    fontcache::rememberHasFamily("Zq Sans", true);
+    fontcache::save();
+    const QString kept = QDir(dir.path()).entryList(QDir::Files).value(0);
+    ASSERT_FALSE(kept.isEmpty());
+    for (const QByteArray &damage : {QByteArray(), QByteArray("DFM1"), QByteArray(4096, '\xff')}) {
+        write(path(kept), damage);
+        fontcache::setFolder(QString());
+        fontcache::setFolder(dir.path());
+        EXPECT_EQ(fontcache::hasFamily("Zq Sans"), std::nullopt);
+    }
+}
+
+} // namespace
