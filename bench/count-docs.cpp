@@ -1,12 +1,14 @@
 // count-docs [--runs] [--read-only] [--font-cache FOLDER] FILE...
 // Counts each document with the document engine and prints one line of JSON
-// per file, then "N documents in S s (D docs/s)". Each next file is read
+// per file, then "N documents in S s (D docs/s); P s of processor time (E docs/s
+// on one core)". Each next file is read
 // ahead by the reader worker while the current one is laid out. With --runs, each
 // paragraph's formats and runs also go to stderr (for calibrating layout).
 // With --read-only, each document is only read into its model and nothing is
 // counted or printed but the last line: the floor a count is compared with.
 // The font measures are kept between runs in the program's cache folder
 // (--font-cache FOLDER another, --font-cache "" none).
+#include "BenchTiming.h"
 #include "platform/wordproc/Document.h"
 #include "platform/wordproc/FontCache.h"
 #include "platform/wordproc/FontChanges.h"
@@ -99,6 +101,7 @@ int main(int argc, char **argv)
     }
     QElapsedTimer timer;
     timer.start();
+    const double processorBefore = bench::cpuSecondsWithReaders();
     long long read = 0;
     for (qsizetype i = 0; i < files.size() && readOnly; ++i) {
         try {
@@ -121,7 +124,7 @@ int main(int argc, char **argv)
             if (dumpRuns)
                 dump(doc.model());
             auto field = [&line](const char *key, int value) {
-                line += ",\"" + QByteArray(key) + "\":" + QByteArray::number(value);
+                line.append(",\"").append(key).append("\":").append(QByteArray::number(value));
             };
             line += ",\"ok\":true";
             field("lines", doc.statistics(Statistic::Lines, false));
@@ -135,7 +138,9 @@ int main(int argc, char **argv)
             line += ",\"paragraph_lines\":[";
             bool first = true;
             for (const wordproc::ParagraphInfo &p : doc.paragraphs()) {
-                line += (first ? "" : ",") + QByteArray::number(p.lines);
+                if (!first)
+                    line += ',';
+                line += QByteArray::number(p.lines);
                 first = false;
             }
             line += "]";
@@ -147,7 +152,7 @@ int main(int argc, char **argv)
                                                 "Subscript", "Superscript", "StrikeThrough", "Underline"};
             line += ",\"font_changes\":{";
             for (int a = 0; a < wordproc::kFontAttributeCount; ++a)
-                line += QByteArray(a ? "," : "") + "\"" + names[a] + "\":" + QByteArray::number(counters[size_t(a)]);
+                line.append(a ? ",\"" : "\"").append(names[a]).append("\":").append(QByteArray::number(counters[size_t(a)]));
             line += "}}";
         } catch (const wordproc::DocumentError &e) {
             const QByteArray message =
@@ -160,7 +165,11 @@ int main(int argc, char **argv)
     const double seconds = double(timer.nsecsElapsed()) / 1e9;
     if (readOnly)
         std::printf("%lld blocks read\n", read);
-    std::printf("%lld documents in %.3f s (%.1f docs/s)\n", (long long)files.size(), seconds,
-                seconds > 0 ? double(files.size()) / seconds : 0.0);
+    // Also by processor time (this process and its readers), which a busy
+    // machine changes far less than the clock.
+    const double processor = bench::cpuSecondsWithReaders() - processorBefore;
+    std::printf("%lld documents in %.3f s (%.1f docs/s); %.3f s of processor time (%.1f docs/s on one core)\n",
+                (long long)files.size(), seconds, seconds > 0 ? double(files.size()) / seconds : 0.0, processor,
+                processor > 0 ? double(files.size()) / processor : 0.0);
     return 0;
 }

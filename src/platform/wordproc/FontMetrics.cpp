@@ -11,6 +11,7 @@
 #include FT_ADVANCES_H
 #include FT_TRUETYPE_TABLES_H
 
+#include <array>
 #include <cmath>
 #include <unordered_map>
 #include <vector>
@@ -310,10 +311,9 @@ public:
     {
         m_upem = kept.unitsPerEm;
         m_line = kept.lineHeight;
-        m_design.assign(0x10000, -1.0f);
         for (const fontcache::FaceMeasures::Char &c : kept.chars) {
             if (c.ch < 0x10000)
-                m_design[c.ch] = c.advance;
+                designSlot(c.ch) = c.advance;
             else
                 m_high.insert(c.ch, c.advance);
             if (c.missing)
@@ -327,7 +327,6 @@ public:
         attach(std::move(library), face);
         m_upem = m_face->units_per_EM > 0 ? m_face->units_per_EM : 2048;
         m_line = lineHeightUnits();
-        m_design.assign(0x10000, -1.0f);
         fontcache::rememberFace(m_file, m_upem, m_line);
     }
 
@@ -414,8 +413,21 @@ private:
         return line;
     }
 
-    static constexpr char32_t kSizedChars = 0x800;
+    static constexpr char32_t kSizedChars = 0x400;
     static constexpr size_t kSizesKept = 8;
+
+    // A block of the basic plane's design advances is made when one of its
+    // characters is first measured: a document touches a few blocks, and
+    // memory never written costs nothing.
+    float &designSlot(char32_t ch)
+    {
+        std::unique_ptr<float[]> &block = m_design[ch >> 8];
+        if (!block) {
+            block = std::make_unique<float[]>(256);
+            std::fill_n(block.get(), 256, -1.0f);
+        }
+        return block[ch & 0xFF];
+    }
 
     std::vector<int> &advancesAt(int size)
     {
@@ -440,7 +452,7 @@ private:
     float design(char32_t ch)
     {
         if (ch < 0x10000) {
-            float &slot = m_design[ch];
+            float &slot = designSlot(ch);
             if (slot < 0)
                 slot = lookup(ch);
             return slot;
@@ -496,7 +508,7 @@ private:
     FT_CharMap m_symbol = nullptr;
     double m_upem = 2048;
     double m_line = 0;
-    std::vector<float> m_design;
+    std::array<std::unique_ptr<float[]>, 256> m_design;      // by block of 256 characters
     QHash<char32_t, float> m_high;
     QHash<char32_t, bool> m_missing;
     std::vector<std::pair<int, std::vector<int>>> m_sized;    // size -> advances of the first characters

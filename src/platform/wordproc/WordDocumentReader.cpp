@@ -135,10 +135,23 @@ private:
                         setFormat(fromChp(chp));
                     }
                 }
-                if (m_chp.special)
+                if (m_chp.special) {
                     specialCharacter(text[at], at, story);
-                else
+                    continue;
+                }
+                // Plain text in one format goes in as one stretch: no
+                // character of it is a control that changes how the rest
+                // is taken.
+                const std::uint32_t limit = std::min<std::uint32_t>(std::max(until, at + 1), mark + 1);
+                std::uint32_t stretch = at;
+                while (stretch < limit && (text[stretch] >= 32 || text[stretch] == 9))
+                    ++stretch;
+                if (stretch > at + 1) {
+                    addText(QStringView(text.data() + at, qsizetype(stretch - at)));
+                    at = stretch - 1;
+                } else {
                     character(text[at]);
+                }
             }
             finishParagraph();
             cp = mark + 1;
