@@ -99,9 +99,9 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "usage: count-docs FILE...\n");
         return 2;
     }
+    const double processorBefore = bench::cpuSecondsWithReaders();
     QElapsedTimer timer;
     timer.start();
-    const double processorBefore = bench::cpuSecondsWithReaders();
     long long read = 0;
     for (qsizetype i = 0; i < files.size() && readOnly; ++i) {
         try {

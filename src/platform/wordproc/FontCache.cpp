@@ -7,12 +7,13 @@
 #include <QSaveFile>
 #include <QSet>
 #include <QStandardPaths>
+#include <QtEndian>
 
 #include <sys/stat.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
-#include <unordered_map>
 
 namespace wordproc::fontcache {
 
@@ -20,7 +21,7 @@ namespace {
 
 constexpr char kFileName[] = "font-measures.cache";
 constexpr quint32 kMagic = 0x44464d31;     // "DFM1"
-constexpr quint32 kVersion = 1;
+constexpr quint32 kVersion = 2;
 // Bounds, so that a stream of documents naming ever new fonts cannot grow
 // the file without end: past them the answers are found afresh each run.
 constexpr qsizetype kMostAnswers = 4096;
@@ -61,8 +62,49 @@ struct Face {
     QByteArray stamp;
     double unitsPerEm = 0;
     double lineHeight = 0;
-    std::unordered_map<char32_t, std::pair<float, bool>> chars;
+    std::vector<FaceMeasures::Char> chars;
 };
+
+// A face's characters are kept as one block of bytes, nine a character
+// (its code, its advance's bits, whether it is missing), so that reading
+// them back is one copy, not a read a value.
+constexpr qsizetype kCharBytes = 9;
+
+QByteArray packed(const std::vector<FaceMeasures::Char> &chars)
+{
+    QByteArray out(qsizetype(chars.size()) * kCharBytes, Qt::Uninitialized);
+    char *at = out.data();
+    for (const FaceMeasures::Char &c : chars) {
+        const quint32 ch = qToLittleEndian(quint32(c.ch));
+        quint32 bits = 0;
+        std::memcpy(&bits, &c.advance, 4);
+        bits = qToLittleEndian(bits);
+        std::memcpy(at, &ch, 4);
+        std::memcpy(at + 4, &bits, 4);
+        at[8] = c.missing ? 1 : 0;
+        at += kCharBytes;
+    }
+    return out;
+}
+
+bool unpacked(const QByteArray &bytes, std::vector<FaceMeasures::Char> &chars)
+{
+    if (bytes.size() % kCharBytes != 0)
+        return false;
+    chars.resize(size_t(bytes.size() / kCharBytes));
+    const char *at = bytes.constData();
+    for (FaceMeasures::Char &c : chars) {
+        quint32 ch = 0, bits = 0;
+        std::memcpy(&ch, at, 4);
+        std::memcpy(&bits, at + 4, 4);
+        bits = qFromLittleEndian(bits);
+        c.ch = char32_t(qFromLittleEndian(ch));
+        std::memcpy(&c.advance, &bits, 4);
+        c.missing = at[8] != 0;
+        at += kCharBytes;
+    }
+    return true;
+}
 
 struct State {
     std::mutex lock;
@@ -124,17 +166,11 @@ struct State {
         }
         in >> n;
         for (qint32 i = 0; i < n && in.status() == QDataStream::Ok; ++i) {
-            QByteArray key;
+            QByteArray key, chars;
             Face face;
-            qint32 count = 0;
-            in >> key >> face.stamp >> face.unitsPerEm >> face.lineHeight >> count;
-            for (qint32 c = 0; c < count && in.status() == QDataStream::Ok; ++c) {
-                quint32 ch = 0;
-                float advance = 0;
-                bool missing = false;
-                in >> ch >> advance >> missing;
-                face.chars.emplace(char32_t(ch), std::make_pair(advance, missing));
-            }
+            in >> key >> face.stamp >> face.unitsPerEm >> face.lineHeight >> chars;
+            if (!unpacked(chars, face.chars))
+                in.setStatus(QDataStream::ReadCorruptData);
             faces.insert(key, std::move(face));
         }
         if (in.status() != QDataStream::Ok) {
@@ -176,9 +212,7 @@ struct State {
             out << it.key() << it->path << qint32(it->index);
         out << qint32(faces.size());
         for (auto it = faces.cbegin(); it != faces.cend(); ++it) {
-            out << it.key() << it->stamp << it->unitsPerEm << it->lineHeight << qint32(it->chars.size());
-            for (const auto &[ch, value] : it->chars)
-                out << quint32(ch) << value.first << value.second;
+            out << it.key() << it->stamp << it->unitsPerEm << it->lineHeight << packed(it->chars);
         }
         if (out.status() == QDataStream::Ok)
             f.commit();
@@ -308,13 +342,7 @@ std::optional<FaceMeasures> face(const FontFile &file)
     const Face *f = s.folder.isEmpty() ? nullptr : s.checkedFace(file);
     if (!f)
         return std::nullopt;
-    FaceMeasures m;
-    m.unitsPerEm = f->unitsPerEm;
-    m.lineHeight = f->lineHeight;
-    m.chars.reserve(f->chars.size());
-    for (const auto &[ch, value] : f->chars)
-        m.chars.push_back({ch, value.first, value.second});
-    return m;
+    return FaceMeasures{f->unitsPerEm, f->lineHeight, f->chars};
 }
 
 void rememberFace(const FontFile &file, double unitsPerEm, double lineHeight)
@@ -337,7 +365,7 @@ void rememberChar(const FontFile &file, char32_t ch, float advance, bool missing
     const auto it = s.faces.find(faceKey(file));
     if (it == s.faces.end())
         return;
-    it->chars[ch] = {advance, missing};
+    it->chars.push_back({ch, advance, missing});
     s.dirty = true;
 }
 

@@ -257,16 +257,21 @@ void WordFile::readPieces()
         if ((prm & 1) && std::size_t(prm >> 1) < lists.size())
             p.sprms = lists[std::size_t(prm >> 1)];
         const std::uint32_t count = p.cpLim - p.cpFirst;
+        // The piece's bytes are checked to lie in the stream before the
+        // text is made room for.
+        const ByteView bytes = m_mainView.sub(p.fc, p.compressed ? count : 2 * std::uint64_t(count));
+        const std::size_t at = m_text.size();
+        m_text.resize(at + count);
+        char16_t *out = m_text.data() + at;
+        const std::uint8_t *in = bytes.data();
         if (p.compressed) {
-            const ByteView bytes = m_mainView.sub(p.fc, count);
             for (std::uint32_t k = 0; k < count; ++k) {
-                const std::uint8_t c = bytes.data()[k];
-                m_text.push_back(c >= 0x80 && c <= 0x9F ? kCp1252High[c - 0x80] : char16_t(c));
+                const std::uint8_t c = in[k];
+                out[k] = c >= 0x80 && c <= 0x9F ? kCp1252High[c - 0x80] : char16_t(c);
             }
         } else {
-            const ByteView bytes = m_mainView.sub(p.fc, 2 * std::uint64_t(count));
             for (std::uint32_t k = 0; k < count; ++k)
-                m_text.push_back(char16_t(bytes.data()[2 * k] | (bytes.data()[2 * k + 1] << 8)));
+                out[k] = char16_t(in[2 * k] | (in[2 * k + 1] << 8));
         }
         if (count > 0)
             m_pieces.push_back(p);
