@@ -1,5 +1,6 @@
 // The clients list driven as a user drives it, on the offscreen platform.
 #include "GridFixtures.h"
+#include "support/FailingStatements.h"
 #include "grids/GridClients.h"
 #include "grids/frmCustomize.h"
 #include "support/TestEnv.h"
@@ -328,6 +329,21 @@ TEST_F(ClientsList, ChooserButtonsAndOtherLists)
     EXPECT_EQ(chosenWidths({{"Select", 600}, {"Index", 0}, {"Client Index", 0}, {"Date", 900}, {"ToNumber", 0}},
                            {"Payment", "Date"}, 3),
               (QList<int>{600, 0, 0, 1500, 900, 0}));
+}
+
+// Print while the ticks cannot be read: the print fails and says so, rather
+// than telling the user to tick rows that may be ticked already.
+TEST_F(ClientsList, PrintWhileTheTicksCannotBeReadSaysItFailed)
+{
+    auto& l = open();
+    clickCell(2, 0);
+    ws->prompt->clear();
+    {
+        const auto broken = testing_support::FailingStatements::reads(env.dbPath(), "Clients");
+        QTest::mouseClick(l.cmdPrint, Qt::LeftButton);
+    }
+    EXPECT_EQ(ws->prompt->texts(), QStringList{"Error Printing Report."});
+    EXPECT_TRUE(program.reports.empty());
 }
 
 TEST_F(ClientsList, ReportsForTheTickedRows)

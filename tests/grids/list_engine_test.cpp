@@ -298,6 +298,29 @@ TEST_F(Lists, ACommandWhoseTickedRowsCannotBeReadSaysSoAndDeletesNothing)
     EXPECT_EQ(select(1), "x1111");
 }
 
+// A delete the file will not commit (another workstation is reading it) is
+// told with the cause; every ticked row stays, ticked, in the list.
+TEST_F(Lists, ADeleteTheFileWillNotCommitIsToldAndDeletesNothing)
+{
+    ListEngine a(clientsDefinition(), alpha->state);
+    a.run();
+    a.clickMarkRow(0, " ");
+    a.clickMarkRow(1, " ");
+    alpha->state.gDatabase->setBusyWait(20);
+    data::Database& reading = *beta->state.gDatabase;
+    reading.execute("BEGIN");
+    reading.scalar("SELECT COUNT(*) FROM Clients");
+    alpha->prompt->answers = {ui::Answer::Yes};
+    a.deleteMarked();
+    reading.execute("COMMIT");
+    ASSERT_EQ(alpha->prompt->shown.size(), 2u) << alpha->prompt->texts().join("|").toStdString();
+    EXPECT_TRUE(alpha->prompt->lastText().startsWith("An error has been encountered, please try again\n\n"))
+        << alpha->prompt->lastText().toStdString();
+    EXPECT_EQ(a.count(), 40);
+    EXPECT_EQ(select(1), "x1111");
+    EXPECT_EQ(select(2), "x1111");
+}
+
 TEST_F(Lists, ABusyFileLeavesRowsAsTheyWereWithoutThrowing)
 {
     ListEngine list(clientsDefinition(), alpha->state);

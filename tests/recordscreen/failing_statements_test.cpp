@@ -329,3 +329,41 @@ TEST(FailingStatements, MySettingsOverUnreadableDetailsKeepsTheStoredOnes)
     EXPECT_EQ(stored[2].toString(), "555 0100");
     EXPECT_EQ(my.txtMyName->text(), "Typist Ltd");
 }
+
+// The description list of the expenditure screens over a table it cannot
+// read: said, rather than a button that does nothing.
+TEST(FailingStatements, TheDescriptionListOverAnUnreadableTableIsTold)
+{
+    for (const auto& config : {expenditures::ExpenditureScreenConfig::current(), expenditures::ExpenditureScreenConfig::archive()}) {
+        SCOPED_TRACE(config.tables.table.toStdString());
+        Desk d;
+        d.add({expenditure(config.tables.table, "Paper", "first")});
+        auto s = opener<expenditures::frmExpenditures>(config)(d.ws->state);
+        d.told();
+        FailingStatements broken = FailingStatements::reads(d.env.dbPath(), config.tables.table);
+        QTest::mouseClick(as<expenditures::frmExpenditures>(*s).cmdOpenGrid, Qt::LeftButton);
+        const QStringList told = d.told();
+        EXPECT_TRUE(allStartWith(told, app::Application::kFailureText)) << told.join(" / ").toStdString();
+    }
+}
+
+// Deleting an expenditure while the accounts cannot be read: the balance
+// question is still asked, never passed over as if there were no account, and
+// the delete that cannot move the balance removes nothing.
+TEST(FailingStatements, ADeleteWhileTheAccountsCannotBeReadLeavesNoBalanceWrong)
+{
+    Desk d;
+    d.db().execute("INSERT INTO Accounts (Designation, Type, Balance) VALUES ('Bank', 'Checking', 900000)");
+    d.db().execute("INSERT INTO Expenditures (Category, [Date], Account, Description, Cost, Posted) "
+                   "VALUES ('Supplies', '2024-05-01', 'Bank', 'Paper', 100000, 'NO')");
+    auto s = opener<expenditures::frmExpenditures>(expenditures::ExpenditureScreenConfig::current())(d.ws->state);
+    const QString before = d.dump("Expenditures") + d.dump("Accounts");
+    FailingStatements broken = FailingStatements::reads(d.env.dbPath(), "Accounts");
+    d.told();
+    d.prompt().answers = {ui::Answer::Yes, ui::Answer::Yes};
+    s->findChild<QPushButton*>("cmdDelete")->click();
+    const QStringList told = d.told();
+    EXPECT_TRUE(told.contains("Update Account Balance?")) << told.join(" / ").toStdString();
+    broken.mend();
+    EXPECT_EQ(d.dump("Expenditures") + d.dump("Accounts"), before);
+}
