@@ -337,7 +337,7 @@ void RecordScreen::showCommands(unsigned now)
     for (const Command& c : commands_) {
         QPushButton* b = buttons_.value(c.name);
         b->setVisible(c.shown & now);
-        b->setEnabled(c.enabled & now);
+        b->setEnabled((c.enabled & now) && (c.needs.isEmpty() || (state_.services && state_.services->canOpen(c.needs))));
     }
     for (const auto& [w, name] : shownWith_) w->setVisible(!buttons_.value(name)->isHidden());
 }

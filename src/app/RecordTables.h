@@ -79,6 +79,9 @@ struct Command {
     std::function<void()> run = {};
     QString in{};                   // the frame it sits in, a control of the screen's layout
     QString tip{};                  // its tool tip
+    // The screen or dialog of the program the button opens: where the program
+    // lacks it, the button stays disabled.
+    QString needs{};
 };
 
 } // namespace app

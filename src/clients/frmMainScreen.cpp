@@ -11,10 +11,7 @@
 #include "ui/Layout.h"
 #include "ui/MoneyBox.h"
 
-#include <QApplication>
 #include <QResizeEvent>
-#include <algorithm>
-#include <cmath>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -205,15 +202,16 @@ void frmMainScreen::buildClientsTab()
     using namespace app;
     c.add("tabClients", tabClients);
     const auto run = [this](void (frmMainScreen::*command)()) { return [this, command] { (this->*command)(); }; };
+    // A button whose neighbour this program lacks stays disabled.
     useCommands({
         {"cmdLookup", "&Lookup", 4020, 135, 990, 360, 0, LookingUp | LookingUpHeld, Anytime,
          run(&frmMainScreen::cmdLookup_Click), "tabClients"},
         {"cmdPayment", "Add Payment", 150, 330, 1560, 390, 0, Anytime, BrowsingRows, run(&frmMainScreen::cmdPayment_Click),
-         "fraAccount"},
+         "fraAccount", {}, screens::frmPopupPayment},
         {"cmdViewPayments", "View Payments", 1800, 330, 1560, 390, 0, Anytime, BrowsingRows,
-         run(&frmMainScreen::cmdViewPayments_Click), "fraAccount"},
+         run(&frmMainScreen::cmdViewPayments_Click), "fraAccount", {}, screens::GridPayment},
         {"cmdAddSettings", "Additional Settings", 5040, 1680, 1950, 420, 0, Anytime, BrowsingRows | Changing,
-         run(&frmMainScreen::cmdAddSettings_Click), "fraMethod"},
+         run(&frmMainScreen::cmdAddSettings_Click), "fraMethod", {}, screens::frmSettings},
         {"cmdFindPrev", "Previous", 120, 5820, 930, 420, Qt::Key_V, Anytime, BrowsingRows,
          run(&frmMainScreen::cmdFindPrev_Click), "tabClients"},
         {"cmdFindNext", "Next", 1110, 5820, 930, 420, Qt::Key_X, Anytime, BrowsingRows,
@@ -229,17 +227,14 @@ void frmMainScreen::buildClientsTab()
          "tabClients"},
         {"cmdPrintPopup", QString(QChar(0x25B2)), 4680, 5820, 270, 420, 0, Anytime, Anytime, {}, "tabClients"},
         {"cmdGrid", "Grid", 5040, 5820, 1050, 420, Qt::Key_G, Anytime, Browsing, run(&frmMainScreen::cmdGrid_Click),
-         "tabClients"},
+         "tabClients", {}, screens::GridClients},
         {"cmdHelp", "Help", 6180, 5820, 1050, 420, Qt::Key_H, Anytime, Anytime, run(&frmMainScreen::cmdHelp_Click),
          "tabClients"},
     }, c);
-    for (auto [b, name] : {std::pair{&cmdLookup, "cmdLookup"}, {&cmdPayment, "cmdPayment"},
-                           {&cmdViewPayments, "cmdViewPayments"}, {&cmdAddSettings, "cmdAddSettings"},
-                           {&cmdFindPrev, "cmdFindPrev"}, {&cmdFindNext, "cmdFindNext"}, {&cmdAdd, "cmdAdd"},
-                           {&cmdSave, "cmdSave"}, {&cmdDelete, "cmdDelete"}, {&cmdCancel, "cmdCancel"},
-                           {&cmdPrint, "cmdPrint"}, {&cmdPrintPopup, "cmdPrintPopup"}, {&cmdGrid, "cmdGrid"},
-                           {&cmdHelp, "cmdHelp"}})
-        *b = command(name);
+    takeCommands({{&cmdLookup, "cmdLookup"}, {&cmdPayment, "cmdPayment"}, {&cmdViewPayments, "cmdViewPayments"},
+                  {&cmdAddSettings, "cmdAddSettings"}, {&cmdFindPrev, "cmdFindPrev"}, {&cmdFindNext, "cmdFindNext"},
+                  {&cmdAdd, "cmdAdd"}, {&cmdSave, "cmdSave"}, {&cmdDelete, "cmdDelete"}, {&cmdCancel, "cmdCancel"},
+                  {&cmdPrint, "cmdPrint"}, {&cmdPrintPopup, "cmdPrintPopup"}, {&cmdGrid, "cmdGrid"}, {&cmdHelp, "cmdHelp"}});
     cmdPrint->setIcon(printerIcon());
     cmdPrint->setIconSize({20, 18});
 
@@ -314,17 +309,12 @@ std::unique_ptr<data::Recordset> frmMainScreen::OpenRecordset()
 void frmMainScreen::Form_Load()
 {
     mode = Mode::Load;
-    if (!state_.gDatabase) {
-        try {
-            state_.gDatabase = data::Database::open(state_.databasePath());
-        } catch (const DbError&) {
-        }
-    }
-    if (state_.gDatabase) {
-        try {
-            reopen();
-        } catch (const DbError&) {
-        }
+    try {
+        if (!state_.gDatabase) state_.gDatabase = data::Database::open(state_.databasePath());
+        reopen();
+    } catch (const DbError& e) {
+        // The tab then shows no client, and the rest of the screen still loads.
+        state_.prompt->error("An error has been encountered, please try again\n\n" + e.text());
     }
     cboClientName->lineEdit()->setMaxLength(100);
     optGross->setChecked(true);
@@ -453,6 +443,8 @@ void frmMainScreen::LoadcboClient()
                 if (!name.trimmed().isEmpty()) names << name;
             }
         } catch (const DbError&) {
+            // Safe: the lists keep the names they held, and the Clients rows read with them tell of the file.
+            return;
         }
     }
     const Filling filling(*this);
@@ -542,35 +534,16 @@ void frmMainScreen::leaveNumberBox(QLineEdit* b)
 
 // ---------------------------------------------------------------- buttons
 
-// A button whose neighbour this program lacks stays disabled.
-void frmMainScreen::neighboursOnly()
-{
-    const std::pair<QPushButton*, QString> needs[] = {{cmdGrid, app::screens::GridClients},
-                                                          {cmdPayment, app::screens::frmPopupPayment},
-                                                          {cmdViewPayments, app::screens::GridPayment},
-                                                          {cmdAddSettings, app::screens::frmSettings}};
-    for (auto [button, neighbour] : needs)
-        if (!canOpen(neighbour)) button->setEnabled(false);
-    if (!state_.services) cmdPrint->setEnabled(false);
-}
-
-void frmMainScreen::RestoreButtons()
-{
-    RecordScreen::RestoreButtons();
-    neighboursOnly();
-}
-
+// An edit or a lookup closes the report list.
 void frmMainScreen::ShowEditButtons()
 {
     RecordScreen::ShowEditButtons();
-    neighboursOnly();
     gridReports->hide();
 }
 
 void frmMainScreen::ShowLookupButtons()
 {
     RecordScreen::ShowLookupButtons();
-    neighboursOnly();
     gridReports->hide();
 }
 
@@ -668,47 +641,12 @@ bool frmMainScreen::SaveFailed(const DbError& e)
 
 void frmMainScreen::cmdLookup_Click()
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const QString name = cboClientName->currentText();
-    bool found = false;
-    try {
-        // A separate set, so a search without a match leaves the shown client in place.
-        data::Recordset search(state_.gDatabase, kClientsQuery);
-        if (search.recordCount() == 0) {
-            QApplication::restoreOverrideCursor();
-            state_.prompt->info("Enter a Client Name to be searched");
-            return;
-        }
-        found = search.findFirst("[Client Name] = ?", {name});
-        if (found) {
-            recordset()->findFirst("[Client Name] = ?", {name});
-            FillTxtBoxes();
-            cboClientName->setFocus();
-        }
-    } catch (const DbError&) {
-        QApplication::restoreOverrideCursor();
-        state_.prompt->error("Unable to find the entered Client Name.");
-        return;
-    }
-    QApplication::restoreOverrideCursor();
-    if (!found) {
-        const auto a = state_.prompt->message({"Unable to find the selected Client Name.", ui::kErrorTitle,
-                                               ui::Buttons::RetryCancel, ui::Icon::None, {}});
-        cboClientName->setFocus();
-        if (a == ui::Answer::Retry) return;
-        // Back to browsing on the client shown before: its own name goes back
-        // into the box, so a later edit cannot rename it by accident.
-        const Mode keep = mode;
-        mode = restoreWord();
-        if (hasRows()) {
-            recordset()->refresh();
-            FillTxtBoxes();
-        }
-        mode = keep;
-    }
-    RestoreButtons();
-    mode = Mode::Browse;
-    if (!lblStatus()->text().contains("Locked By")) hideLockLabel();
+    lookUp({.column = "Client Name",
+            .typed = cboClientName->currentText(),
+            .field = cboClientName,
+            .askText = "Enter a Client Name to be searched",
+            .notFound = "Unable to find the selected Client Name.",
+            .failed = "Unable to find the entered Client Name."});
 }
 
 void frmMainScreen::cboClientName_Click()
@@ -725,11 +663,7 @@ void frmMainScreen::cboClientName_Click()
     }
 }
 
-void frmMainScreen::cmdGrid_Click()
-{
-    if (!canOpen(app::screens::GridClients)) return;
-    if (QWidget* grid = state_.services->openScreen(app::screens::GridClients)) grid->setFocus();
-}
+void frmMainScreen::cmdGrid_Click() { openScreen(app::screens::GridClients); }
 
 void frmMainScreen::cmdHelp_Click()
 {
@@ -750,30 +684,16 @@ void frmMainScreen::cmdAddSettings_Click()
 
 void frmMainScreen::cmdPrint_Click()
 {
-    const QString choice = gridReports->choice();
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    bool failed = false;
-    QString error;
-    try {
-        const QString index = QString::number(recordset()->bookmark());
-        if (choice == "Mailing Label") {
-            state_.gMailLabelSelection = "{Clients.Index} = " + index;
-            state_.gMailLabelSort = "";
-            QApplication::restoreOverrideCursor();
-            if (!canOpen(app::screens::frmMailLblClient)) throw DbError(data::err::FileNotFound, "No label form.");
-            state_.services->openDialog(app::screens::frmMailLblClient);
-            return;
-        }
-        if (choice.right(4) == ".rpt") {
-            const QString file = gridReports->choiceFile();
-            failed = !state_.services || !QFileInfo::exists(file) ||
-                     !state_.services->previewReport({file, "{Clients.Index} = " + index, true}, &error);
-        }
-    } catch (...) {
-        failed = true;
+    if (!hasRows()) return;
+    if (gridReports->choice() == "Mailing Label" && canOpen(app::screens::frmMailLblClient)) {
+        state_.gMailLabelSelection = "{Clients.Index} = " + QString::number(shownIndex());
+        state_.gMailLabelSort = "";
+        state_.services->openDialog(app::screens::frmMailLblClient);
+    } else if (gridReports->choice() != "Mailing Label" && QFileInfo::exists(gridReports->choiceFile())) {
+        printChosenReport(*gridReports, shownIndex());
+    } else {
+        state_.prompt->error(app::reportFailureText({}));
     }
-    QApplication::restoreOverrideCursor();
-    if (failed) state_.prompt->error(app::reportFailureText(error));
 }
 
 void frmMainScreen::cmdPayment_Click()

@@ -120,7 +120,6 @@ protected:
     void HelpCommand() override { cmdHelp_Click(); }
     bool CheckFields() override;
     void FillFields(data::Recordset& rs) override;
-    void RestoreButtons() override;
     void ShowEditButtons() override;
     void ShowLookupButtons() override;
     void BeforeUpdate(data::Recordset& rs) override;
@@ -145,7 +144,6 @@ private:
     void buildUi();
     void buildClientsTab();
     void bindClientFields();
-    void neighboursOnly();
     void Form_Load();
     // What a number box says of its text when it is left, or saved; empty when it takes it.
     QString refusalOf(QLineEdit* box, bool saving) const;
