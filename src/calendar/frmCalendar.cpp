@@ -10,6 +10,7 @@
 #include "output/frmPrintPopup.h"
 #include "platform/help/Help.h"
 #include "ui/Controls.h"
+#include "ui/Hourglass.h"
 #include "ui/Parts.h"
 #include "ui/Prompt.h"
 #include "ui/Twips.h"
@@ -58,17 +59,9 @@ frmCalendar::frmCalendar(app::AppState& state, QWidget* parent) : QWidget(parent
     ui::useScreenFont(this);
     resize(ui::tw(11685), ui::tw(6990));
 
-    SSTab1 = new QTabWidget(this);
-    ui::place(SSTab1, 120, 120, 7725, 6615);
-    auto* dayPage = new QWidget;
-    SSTab1->addTab(dayPage, "Day (Entry)");
-
-    MonthView1 = new QCalendarWidget(this);
-    ui::place(MonthView1, 8400, 120, 2700, 2370);
-    MonthView1->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
-    ui::fitWeekdayNames(MonthView1);
-
     ui::buildParts(this, {
+        {{Make::Tabs, "SSTab1", "", 120, 120, 7725, 6615}, ui::into(SSTab1)},
+        {{Make::Calendar, "MonthView1", "", 8400, 120, 2700, 2370}, ui::into(MonthView1)},
         {{Make::Frame, "Frame1", "Special Notes for the Selected Day", 7920, 2640, 3615, 2175}, ui::into(Frame1),
          "QGroupBox { color: #800000; font-weight: bold; }"},
         {{Make::Notes, "rtbNotes", "", 120, 240, 3375, 1875, "Frame1"}, ui::into(rtbNotes), "font-weight: normal; color: black;"},
@@ -81,8 +74,16 @@ frmCalendar::frmCalendar(app::AppState& state, QWidget* parent) : QWidget(parent
          [this] { cmdRoutines_Click(); }},
         {{Make::Button, "cmdHelp", "&Help", 8640, 6240, 855, 495}, ui::into(cmdHelp), {}, [this] { cmdHelp_Click(); }},
         {{Make::Button, "cmdClose", "&Close", 9960, 6240, 1335, 495}, ui::into(cmdClose), {}, [this] { close(); }},
+        // The lock banner, raised over the day's boxes.
+        {{Make::Caption, "txtStatus", "", 1440, 2400, 2960, 735}, ui::into(txtStatus),
+         "background: #FF0000; color: white; font-weight: bold;"},
     });
+    txtStatus->setAlignment(Qt::AlignCenter);
+    txtStatus->setWordWrap(true);
+    txtStatus->hide();
     optDay->setChecked(true);
+    auto* dayPage = new QWidget;
+    SSTab1->addTab(dayPage, "Day (Entry)");
     buildDayTab(dayPage);
     SSTab1->addTab(weekTab = new WeekTab(this), "Week (View Only)");
     SSTab1->addTab(monthTab = new MonthTab(this), "Month (View Only)");
@@ -90,12 +91,6 @@ frmCalendar::frmCalendar(app::AppState& state, QWidget* parent) : QWidget(parent
     for (auto [b, days, months] : {std::tuple{weekTab->cmdPrevWeek, -7, 0}, {weekTab->cmdNextWeek, 7, 0},
                                    {monthTab->cmdPrevMonth, 0, -1}, {monthTab->cmdNextMonth, 0, 1}})
         connect(b, &QPushButton::clicked, this, [this, days, months] { stepDate(days, months); });
-    // The lock banner lies over the day's boxes.
-    ui::buildParts(this, {{{Make::Caption, "txtStatus", "", 1440, 2400, 2960, 735}, ui::into(txtStatus),
-                       "background: #FF0000; color: white; font-weight: bold;"}});
-    txtStatus->setAlignment(Qt::AlignCenter);
-    txtStatus->setWordWrap(true);
-    txtStatus->hide();
     txtStatus->raise();
 
     Timer1 = new QTimer(this);
@@ -118,7 +113,7 @@ frmCalendar::frmCalendar(app::AppState& state, QWidget* parent) : QWidget(parent
     connect(MonthView1, &QCalendarWidget::currentPageChanged, this, &frmCalendar::MonthView1_PageChange);
     connect(rtbNotes, &QPlainTextEdit::textChanged, this, [this] {
         if (SSTab1->currentIndex() == 0) dayNotes_ = rtbNotes->toPlainText();
-        if (loading_ || notesFilling_ || SSTab1->currentIndex() != 0 || session_->edited()) return;
+        if (loading_ || SSTab1->currentIndex() != 0 || session_->edited()) return;
         claimForChange(rtbNotes);
     });
     rtbNotes->installEventFilter(this);
@@ -133,9 +128,7 @@ frmCalendar::frmCalendar(app::AppState& state, QWidget* parent) : QWidget(parent
     }
 
     // Load: today, the Day tab scrolled to about 7 AM.
-    MonthView1->blockSignals(true);
-    MonthView1->setSelectedDate(QDate::currentDate());
-    MonthView1->blockSignals(false);
+    showPicked(QDate::currentDate());
     LoadItAll();
     vsbScrollBar->setValue(int(std::nearbyint(ScrollBarMax * 0.37)));
     Timer1->start();
@@ -155,23 +148,19 @@ void frmCalendar::buildDayTab(QWidget* page)
          "background: #000040; color: white; font-weight: bold;"},
         {{Make::Caption, "lblDateSelected", "", 3360, 120, 1695, 285}, ui::into(lblDateSelected), Banner},
         {{Make::Caption, "Label1", "Routines", 5400, 120, 1215, 285}, ui::into(Label1), Banner},
-    });
-    picScreen = new QWidget(page);
-    ui::place(picScreen, 120, 360, 7335, 5460);
-    picControls = new QWidget(picScreen);
-    ui::place(picControls, 0, 0, 7335, DayTwips);
-    vsbScrollBar = new QScrollBar(Qt::Vertical, page);
-    ui::place(vsbScrollBar, 7440, 120, 255, 5715);
-    vsbScrollBar->setRange(0, ScrollBarMax);
-    vsbScrollBar->setSingleStep(500);
-    vsbScrollBar->setPageStep(2400);
-    connect(vsbScrollBar, &QScrollBar::valueChanged, this, [this](int v) { setRowsTop(rowsTopOf(v)); });
-    ui::buildParts(page, {
+        // The rows of the day slide up and down inside the screen area as the bar moves.
+        {{Make::Area, "picScreen", "", 120, 360, 7335, 5460}, ui::into(picScreen)},
+        {{Make::Area, "picControls", "", 0, 0, 7335, DayTwips, "picScreen"}, ui::into(picControls)},
+        {{Make::ScrollBar, "vsbScrollBar", "", 7440, 120, 255, 5715}, ui::into(vsbScrollBar)},
         {{Make::Button, "cmdPrevDay", "<<<  Previous Day", 120, 5880, 1815, 315}, ui::into(cmdPrevDay), {},
          [this] { stepDate(-1, 0); }},
         {{Make::Button, "cmdNextDay", "Next Day  >>>", 5760, 5880, 1815, 315}, ui::into(cmdNextDay), {},
          [this] { stepDate(1, 0); }},
     });
+    vsbScrollBar->setRange(0, ScrollBarMax);
+    vsbScrollBar->setSingleStep(500);
+    vsbScrollBar->setPageStep(2400);
+    connect(vsbScrollBar, &QScrollBar::valueChanged, this, [this](int v) { setRowsTop(rowsTopOf(v)); });
 
     // A row per half hour: its time, its appointment box and its routine box.
     for (int s = 0; s < SlotCount; ++s) {
@@ -205,6 +194,12 @@ void frmCalendar::buildDayTab(QWidget* page)
 
 QDate frmCalendar::pickedDate() const { return MonthView1->selectedDate(); }
 
+void frmCalendar::showPicked(const QDate& date)
+{
+    const QSignalBlocker quiet(MonthView1);   // showing the date loads nothing
+    MonthView1->setSelectedDate(date);
+}
+
 void frmCalendar::setBoxText(QPlainTextEdit* box, const QString& text)
 {
     if (box->toPlainText() == text) return;
@@ -222,9 +217,8 @@ void frmCalendar::setBoxText(QPlainTextEdit* box, const QString& text)
 void frmCalendar::setNotes(const QString& text)
 {
     if (rtbNotes->toPlainText() == text) return;
-    notesFilling_ = true;
+    const Loading quiet(*this);
     rtbNotes->setPlainText(text);
-    notesFilling_ = false;
 }
 
 void frmCalendar::setRowsTop(int twips)
@@ -274,10 +268,7 @@ void frmCalendar::MonthView1_PageChange(int year, int month)
 void frmCalendar::MonthView1_DateClick(const QDate& date)
 {
     if (session_->edited() && date != session_->date() && keepsPendingEditOnLeaving()) {
-        // Stay on the day whose changes could not be saved.
-        MonthView1->blockSignals(true);
-        MonthView1->setSelectedDate(session_->date());
-        MonthView1->blockSignals(false);
+        showPicked(session_->date());   // the day whose changes could not be saved stays
         return;
     }
     LoadItAll();
@@ -287,7 +278,7 @@ void frmCalendar::LoadItAll()
 {
     UpdateRecords();
     const QDate picked = pickedDate();
-    loading_ = true;
+    const Loading quiet(*this);
     lblDateSelected->setText(shortDateText(picked));
     session_->load(picked);
     ClearTxtBoxes();
@@ -297,13 +288,11 @@ void frmCalendar::LoadItAll()
     LoadMonthView();
     LoadWeekView();
     LoadNotesBox();
-    loading_ = false;
 }
 
 void frmCalendar::ClearTxtBoxes()
 {
-    const bool was = loading_;
-    loading_ = true;
+    const Loading quiet(*this);
     for (int s = 0; s < SlotCount; ++s) {
         txtCalendar[s]->clear();
         setBoxHeight(s, BoxHeight);
@@ -311,19 +300,16 @@ void frmCalendar::ClearTxtBoxes()
     }
     setNotes({});
     txtStatus->hide();
-    loading_ = was;
 }
 
 void frmCalendar::FillArray()
 {
-    const bool was = loading_;
-    loading_ = true;
+    const Loading quiet(*this);
     const DaySlots& boxes = session_->stored().boxes;
     for (int s = 0; s < SlotCount; ++s) {
         setBoxText(txtCalendar[s], boxes[s].text);
         setBoxHeight(s, boxes[s].height);
     }
-    loading_ = was;
     ShowBanner();
 }
 
@@ -439,8 +425,7 @@ bool frmCalendar::saveDay(bool timed)
 void frmCalendar::Timer1_Timer()
 {
     if (!state_.networkingEnabled() || closing_) return;
-    const bool wasLoading = loading_;
-    const bool done = app::runTick(state_, "frmCalendar", [this] {
+    app::runTick(state_, "frmCalendar", [this] {
         if (!viewBoxFocused_) LoadRoutines();
         const auto tick = session_->tick();
         ShowBanner();
@@ -452,7 +437,6 @@ void frmCalendar::Timer1_Timer()
         // message for a day it cannot save, not the screens' one.
         return session_->edited() ? failureMessage(failure) : QString();
     });
-    if (!done) loading_ = wasLoading;
 }
 
 // --- typing, focus and stretching -----------------------------------------------------------
@@ -462,11 +446,9 @@ bool frmCalendar::claimForChange(QPlainTextEdit* box)
     const auto r = session_->beginEdit();
     if (r.ok) return true;
     state_.prompt->message({r.message, r.title, ui::Buttons::Ok, ui::Icon::None, {}});
-    const bool was = loading_;
-    loading_ = true;
+    const Loading quiet(*this);
     if (box == rtbNotes) setNotes(session_->stored().notes);
     else setBoxText(box, boxText_);
-    loading_ = was;
     ShowBanner();
     return false;
 }
@@ -617,9 +599,8 @@ void frmCalendar::cmdHelp_Click() { app::ShowHelpPage(state_, platform::help::kC
 
 void frmCalendar::cmdRoutines_Click()
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    ui::Hourglass wait;
     if (state_.services) state_.services->openScreen(app::screens::frmRoutines);
-    QApplication::restoreOverrideCursor();
 }
 
 void frmCalendar::Form_Activate()

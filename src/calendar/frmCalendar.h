@@ -97,6 +97,8 @@ protected:
 private:
     // UpdateRecords; the timer's save (`timed`) leaves a busy file to the timer.
     bool saveDay(bool timed);
+    // The small calendar shows `date` as picked, without loading it.
+    void showPicked(const QDate& date);
     void buildDayTab(QWidget* page);
     void LoadItAll();
     void FillArray();
@@ -129,7 +131,13 @@ private:
     QList<Routine> routines_;
     QDate weekStart_, weekEnd_;
     bool loading_ = false;          // myMode "Loading"
-    bool notesFilling_ = false;
+    // While one lives the screen fills its own boxes: their changes claim no edit.
+    struct Loading {
+        explicit Loading(frmCalendar& s) : s_(s), was_(s.loading_) { s_.loading_ = true; }
+        ~Loading() { s_.loading_ = was_; }
+        frmCalendar& s_;
+        bool was_;
+    };
     bool viewBoxFocused_ = false;
     bool stretching_ = false;
     QWidget* calendarDays_ = nullptr;   // the small calendar's grid of days

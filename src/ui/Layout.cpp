@@ -1,7 +1,9 @@
 #include "ui/Layout.h"
 
+#include "ui/Controls.h"
 #include "ui/Twips.h"
 
+#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -10,6 +12,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QTextEdit>
 
@@ -63,6 +67,14 @@ QWidget* make(const Control& c, QWidget* parent)
     }
     case Make::Grid: return new QTableWidget(parent);
     case Make::View: return new QTableView(parent);
+    case Make::Tabs: return new QTabWidget(parent);
+    case Make::Calendar: {
+        auto* m = new QCalendarWidget(parent);
+        m->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+        return m;
+    }
+    case Make::Area: return new QWidget(parent);
+    case Make::ScrollBar: return new QScrollBar(Qt::Vertical, parent);
     case Make::Panel: {
         auto* p = new QFrame(parent);
         p->setFrameStyle(QFrame::Panel | QFrame::Raised);
@@ -96,6 +108,8 @@ Controls build(QWidget* screen, const std::vector<Control>& rows)
             built.add(c.name, w);
         }
         place(w, c.left, c.top, c.width, c.height);
+        // The weekday names fit the columns of the width just given.
+        if (c.make == Make::Calendar) fitWeekdayNames(qobject_cast<QCalendarWidget*>(w));
         if (c.make == Make::BoldFrame || c.make == Make::BoldCaption) bold.push_back({w, c.make});
     }
     // Bold by style rather than by font, so that controls put in a frame later

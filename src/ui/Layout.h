@@ -29,6 +29,10 @@ enum class Make {
     Grid,           // a table of cells
     View,           // a table showing a model the screen gives it
     Panel,          // a raised panel floating over the screen, hidden until opened; its title (if any) in bold
+    Tabs,           // a tab strip; the screen adds its pages
+    Calendar,       // a month to pick a day from: seven columns, no week numbers, whole weekday names
+    Area,           // a plain area holding other rows
+    ScrollBar,      // a vertical scroll bar
 };
 
 struct Control {
