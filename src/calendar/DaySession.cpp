@@ -11,9 +11,10 @@ const QString ErrorTitle = QStringLiteral("Dictalyne Error Message");
 QString failureMessage(const QString& description) { return QStringLiteral("Error: ") + description; }
 
 
-void DaySession::read()
+void DaySession::read() { take(store_.find(date_)); }
+
+void DaySession::take(const std::optional<DayRecord>& row)
 {
-    const auto row = store_.find(date_);
     rowExists_ = row.has_value();
     holder_ = row ? row->select : QString();
     if (!edited_) stored_ = row ? row->content : DayContent{};
@@ -21,10 +22,12 @@ void DaySession::read()
 
 void DaySession::load(const QDate& date)
 {
+    // Read before anything moves: a day that cannot be read leaves the session on the day it had.
+    const auto row = store_.find(date);
     date_ = date;
     edited_ = refused_ = saveDue_ = false;
     autoSave_.editEnded();
-    read();
+    take(row);
 }
 
 bool DaySession::heldByAnother() const { return data::isHeldByAnother(holder_, store_.identity()); }

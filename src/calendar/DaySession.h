@@ -15,7 +15,8 @@ class DaySession {
 public:
     explicit DaySession(DayStore& store) : store_(store) {}
 
-    // Reads the picked day (a pending edit must have been saved first).
+    // Reads the picked day (a pending edit must have been saved first). A day
+    // that cannot be read throws and changes nothing.
     void load(const QDate& date);
     const QDate& date() const { return date_; }
     const DayContent& stored() const { return stored_; }   // as last read
@@ -51,6 +52,7 @@ public:
 
 private:
     void read();
+    void take(const std::optional<DayRecord>& row);
 
     DayStore& store_;
     AutoSave autoSave_;

@@ -278,9 +278,17 @@ void frmCalendar::LoadItAll()
 {
     UpdateRecords();
     const QDate picked = pickedDate();
+    try {
+        session_->load(picked);
+    } catch (const data::DbError& e) {
+        // The day shown stays whole and picked; with none shown yet, the screen closes.
+        state_.prompt->error("An error has been encountered, please try again\n\n" + e.text());
+        if (session_->date().isValid()) showPicked(session_->date());
+        else QTimer::singleShot(0, this, &QWidget::close);
+        return;
+    }
     const Loading quiet(*this);
     lblDateSelected->setText(shortDateText(picked));
-    session_->load(picked);
     ClearTxtBoxes();
     LoadRoutines();
     if (session_->rowExists()) FillArray();

@@ -499,3 +499,67 @@ TEST_F(CalendarScreen, TheSmallCalendarsWeekdayNamesShowWhole)
     }
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
 }
+
+// A statement of the file failing under the day: a day that cannot be read
+// is told and the day shown stays whole and picked (typing on it takes and
+// saves that day); a save the file refuses is told and keeps the text, which
+// the next tick saves once the file takes it; a calendar whose first day
+// cannot be read is told and closes instead of showing an empty day.
+TEST_F(CalendarScreen, AFailingStatementIsToldAndLosesNothing)
+{
+    Desk a(env, "ALPHA", "1");
+    const QDate next = day.addDays(1);
+    a.pick(next);
+    a.type(24, "Lunch");
+    a.leave(24);
+    a.pick(day);
+    a.type(18, "Dentist");
+    a.leave(18);
+    ASSERT_EQ(a.cal->txtCalendar[18]->toPlainText(), "Dentist");
+
+    // The fill.
+    a.db().execute("ALTER TABLE Calendar RENAME TO CalendarAway");
+    a.prompt().clear();
+    a.pick(next);
+    ASSERT_EQ(a.prompt().shown.size(), 1u) << a.prompt().texts().join("|").toStdString();
+    EXPECT_TRUE(a.prompt().lastText().startsWith("An error has been encountered, please try again\n\n"));
+    EXPECT_EQ(a.cal->pickedDate(), day);
+    EXPECT_EQ(a.cal->lblDateSelected->text(), shortDateText(day));
+    EXPECT_EQ(a.cal->txtCalendar[18]->toPlainText(), "Dentist");
+    EXPECT_EQ(a.cal->txtCalendar[24]->toPlainText(), "");
+    a.db().execute("ALTER TABLE CalendarAway RENAME TO Calendar");
+    a.type(20, "Call");
+    EXPECT_EQ(a.column(day, "Select").toString(), "ALPHA");
+    a.leave(20);
+    EXPECT_TRUE(a.column(day, "Schedule Item").toString().contains("Call"));
+    EXPECT_TRUE(a.column(day, "Schedule Item").toString().contains("Dentist"));
+    EXPECT_TRUE(a.column(next, "Schedule Item").toString().contains("Lunch"));
+
+    // The save.
+    a.db().execute("CREATE TRIGGER refuse BEFORE UPDATE OF [Schedule Item] ON Calendar "
+                   "BEGIN SELECT RAISE(ABORT, 'the disk refused'); END");
+    a.prompt().clear();
+    a.type(22, "Post");
+    a.leave(22);
+    ASSERT_EQ(a.prompt().shown.size(), 1u) << a.prompt().texts().join("|").toStdString();
+    EXPECT_TRUE(a.prompt().lastText().contains("the disk refused")) << a.prompt().lastText().toStdString();
+    EXPECT_EQ(a.cal->txtCalendar[22]->toPlainText(), "Post");
+    EXPECT_FALSE(a.column(day, "Schedule Item").toString().contains("Post"));
+    a.db().execute("DROP TRIGGER refuse");
+    a.tick();
+    EXPECT_TRUE(a.column(day, "Schedule Item").toString().contains("Post"));
+    EXPECT_TRUE(a.column(day, "Schedule Item").toString().contains("Call"));
+    EXPECT_TRUE(a.column(day, "Select").toString().isEmpty());
+
+    // The first day of a calendar opened on a file that cannot give it.
+    a.mdi->screens().close(app::screens::frmCalendar);
+    a.db().execute("ALTER TABLE Calendar RENAME TO CalendarAway");
+    a.prompt().clear();
+    a.mdi->findChild<QAction*>("mnuCalendar")->trigger();
+    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();   // the close, then its frame's
+    EXPECT_TRUE(a.prompt().lastText().startsWith("An error has been encountered, please try again\n\n"))
+        << a.prompt().texts().join("|").toStdString();
+    EXPECT_FALSE(a.mdi->screens().isOpen(app::screens::frmCalendar));
+    a.db().execute("ALTER TABLE CalendarAway RENAME TO Calendar");
+    a.cal = nullptr;
+}
