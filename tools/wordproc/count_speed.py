@@ -17,7 +17,10 @@ alternating which goes first, ROUNDS times (default 5). Per run it takes:
   - the wall clock of the whole process.
 
 The medians of each are printed, and the ratio OLD / NEW of the processor
-time (the figure the goals are checked by). Then a plain read loop over all
+time (the figure the goals are checked by). Each program's start-up (the
+process run with no documents) is measured the same way, and the ratio of
+the processor time beyond it is printed too: what the documents themselves
+cost, which the start-up of a loaded machine does not blur. Then a plain read loop over all
 the files: `NEW --read-only FILES` reads each document into its model and
 counts nothing; the whole counting process is compared with it (processor
 time of both whole processes).
@@ -105,6 +108,12 @@ groups = [('one page', [f for f in files if pages.get(f) == 1]),
 print('%d documents in %s; %d rounds on core %s, alternating; load average %.2f %.2f %.2f'
       % (len(files), folder, rounds, cpu, *os.getloadavg()))
 median = statistics.median
+startup = {new: [], old: []}
+for r in range(rounds):
+    for binary in ((old, new) if r % 2 == 0 else (new, old)):
+        startup[binary].append(run(binary, [])[0])
+startup = {b: median(t) for b, t in startup.items()}
+print('start-up (no documents): old %.3f s processor, new %.3f s' % (startup[old], startup[new]))
 for name, group in groups:
     if not group:
         continue
@@ -120,8 +129,9 @@ for name, group in groups:
         rates = [f[2] for f in figures[binary] if f[2]]
         line += '  %s %.3f s processor (%.1f docs/s), %.3f s wall, own figure %.1f docs/s;' % (
             label, p, len(group) / p, w, median(rates) if rates else 0)
-    ratio = median(f[0] for f in figures[old]) / median(f[0] for f in figures[new])
-    print(line + '  new %.2fx old' % ratio)
+    po, pn = median(f[0] for f in figures[old]), median(f[0] for f in figures[new])
+    beyond = (po - startup[old]) / max(1e-9, pn - startup[new])
+    print(line + '  new %.2fx old; beyond start-up %.2fx' % (po / pn, beyond))
     if instructions:
         io, inew = instructions_of(old, group), instructions_of(new, group)
         print('%-18s instructions: old %d, new %d (new %.2fx fewer)' % ('', io, inew, io / inew))
