@@ -1,5 +1,6 @@
 #include "output/LabelDialogs.h"
 
+#include "ui/FrontWindow.h"
 #include "ui/Twips.h"
 #include "data/Settings.h"
 #include "platform/reports/ReportError.h"
@@ -273,9 +274,7 @@ BatchLabelDialog* showBatchLabels(app::AppState& state, ReportRunning& runner, L
         // Each opening after a close builds a fresh dialog from the stored default.
         slot->setAttribute(Qt::WA_DeleteOnClose);
     }
-    slot->show();
-    slot->raise();
-    slot->activateWindow();
+    ui::bringToFront(slot);
     return slot;
 }
 

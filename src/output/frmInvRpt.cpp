@@ -6,6 +6,7 @@
 #include "platform/reports/ReportError.h"
 #include "platform/reports/ReportRunner.h"
 #include "app/OutputProgress.h"
+#include "ui/FrontWindow.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -145,9 +146,7 @@ frmInvRpt* InvoicePreviews::show(InvoiceTables tables, const QString& selection)
     }
     if (showWindows) {
         if (fresh) slot->showMaximized();
-        else slot->show();
-        slot->raise();
-        slot->activateWindow();
+        ui::bringToFront(slot);
     }
     return slot;
 }

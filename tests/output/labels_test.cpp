@@ -292,3 +292,17 @@ TEST_F(LabelDialogs, Screenshot)
 }
 
 } // namespace
+
+TEST_F(LabelDialogs, OpeningAgainBringsAMinimisedDialogBack)
+{
+    auto* first = showBatchLabels(ws->state, runner, LabelKind::Client, "{Clients.Select} = 'x1111'", "");
+    first->showMinimized();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(first->isMinimized());
+    auto* again = showBatchLabels(ws->state, runner, LabelKind::Client, "{Clients.Select} = 'x1111'", "");
+    EXPECT_EQ(again, first);
+    EXPECT_TRUE(again->isVisible());
+    EXPECT_FALSE(again->isMinimized()) << "the labels command would seem to do nothing";
+    again->cmdCancel_Click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
