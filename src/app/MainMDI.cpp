@@ -244,9 +244,32 @@ void MainMDI::showEvent(QShowEvent* e)
     // its size; bring any stored out of reach back into view now.
     if (e->spontaneous()) return;
     for (QMdiSubWindow* w : mdiArea()->subWindowList()) fitIntoView(w);
-    // The stored size was fitted before the window had its frame: once framed,
-    // the title bar counts too, so the status bar stays on the screen.
-    QTimer::singleShot(0, this, [this] { fitIntoView(this); });
+    QTimer::singleShot(0, this, [this] { placeOnceFramed(); });
+}
+
+bool MainMDI::event(QEvent* e)
+{
+    const bool done = QMainWindow::event(e);
+    // The window manager frames the window some time after it is shown; its
+    // move of the window, or the activation, is the first sign of the frame.
+    if (!placedFramed_ && (e->type() == QEvent::Move || e->type() == QEvent::ActivationChange))
+        placeOnceFramed();
+    return done;
+}
+
+void MainMDI::placeOnceFramed()
+{
+    // The stored placement was fitted to the work area with room for a frame
+    // the window manager had not drawn yet. Once it has, the window is placed
+    // again with its real frame: the bottom (the status bar) stays on the
+    // screen, and a frame smaller than allowed for gives the stored size back.
+    if (placedFramed_ || !isVisible() || frameGeometry() == geometry()) return;
+    placedFramed_ = true;
+    if (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)) return;
+    // Only a window still where the load put it: a move or a new size given
+    // since is never undone.
+    if (!restored_) fitIntoView(this);
+    else if (QRect(pos(), size()) == placedAt_) applyPlacement(this, *restored_);
 }
 
 void MainMDI::showStatusMessage(const QString& text)
@@ -313,7 +336,11 @@ bool MainMDI::Load()
     }
 
     // 4: placement of the main window.
-    if (state_.settings) restorePlacement(this, *state_.settings, "MainMDIWindow");
+    if (state_.settings) {
+        restored_ = readPlacement(*state_.settings, "MainMDIWindow");
+        applyPlacement(this, *restored_);
+        placedAt_ = QRect(pos(), size());
+    }
 
     // 5: the tables a shipped database may lack. Damage to the file's
     // structure, a table built anew and a missing column are told now,

@@ -20,11 +20,13 @@
 #include "app/ScreenNames.h"
 #include "app/ScreenRegistry.h"
 #include "app/ScreenServices.h"
+#include "app/WindowPlacement.h"
 
 #include <QMainWindow>
 #include <QMap>
 #include <QPointer>
 #include <memory>
+#include <optional>
 
 class QAction;
 class QLabel;
@@ -138,6 +140,7 @@ public:
 protected:
     void closeEvent(QCloseEvent* e) override;
     void showEvent(QShowEvent* e) override;
+    bool event(QEvent* e) override;
 
 private:
     void buildMenus();
@@ -145,6 +148,7 @@ private:
     void updateCommands();
     void Unload();
     bool openDatabase(QString* why);
+    void placeOnceFramed();
 
     AppState& state_;
     QMdiArea* mdiArea_;
@@ -153,6 +157,9 @@ private:
     QMap<QString, QAction*> actions_;
     QMap<QString, QString> actionScreen_;   // control name -> screen or dialog
     bool unloaded_ = false;
+    std::optional<Placement> restored_;   // the stored placement the window was given at load
+    QRect placedAt_;                      // where that placement put it (frame position, client size)
+    bool placedFramed_ = false;           // placed again once the window manager framed it
     std::vector<std::function<void(AppState&)>> startupSteps_;
     reports::ReportRunner* runner_;
     std::map<QString, std::function<void(const ReportRequest&)>> layouts_;

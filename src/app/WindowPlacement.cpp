@@ -2,7 +2,9 @@
 
 #include <QGuiApplication>
 #include <QMdiArea>
+#include <QFontMetrics>
 #include <QScreen>
+#include <QStyle>
 #include <QWidget>
 
 #include <algorithm>
@@ -87,11 +89,7 @@ void fitIntoView(QWidget* window)
     if (window->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)) return;
     const QRect now = window->isWindow() ? QRect(window->pos(), window->size()) : window->geometry();
     // A top-level window's title bar and borders lie outside its client size.
-    const QMargins frame = window->isWindow() ? QMargins(window->geometry().left() - window->frameGeometry().left(),
-                                                         window->geometry().top() - window->frameGeometry().top(),
-                                                         window->frameGeometry().right() - window->geometry().right(),
-                                                         window->frameGeometry().bottom() - window->geometry().bottom())
-                                              : QMargins();
+    const QMargins frame = window->isWindow() ? windowFrame(window) : QMargins();
     const QRect fitted = fitIntoArea(now, visibleArea(window, now), frame);
     if (fitted == now) return;
     if (window->isWindow()) {
@@ -102,19 +100,59 @@ void fitIntoView(QWidget* window)
     }
 }
 
-void applyPlacement(QWidget* window, const Placement& p)
+namespace {
+
+// The stored rectangle; a width or height of 0 leaves the smallest size the
+// platform allows.
+QRect storedRect(const QWidget* window, const Placement& p)
 {
     const QRect r = p.pixels();
-    // A width or height of 0 leaves the smallest size the platform allows.
-    const QSize size(std::max(r.width(), window->minimumWidth()), std::max(r.height(), window->minimumHeight()));
+    return QRect(r.topLeft(), QSize(std::max(r.width(), window->minimumWidth()),
+                                    std::max(r.height(), window->minimumHeight())));
+}
+
+bool framed(const QWidget* window) { return window->frameGeometry() != window->geometry(); }
+
+} // namespace
+
+QMargins windowFrame(const QWidget* window)
+{
+    if (framed(window))
+        return QMargins(window->geometry().left() - window->frameGeometry().left(),
+                        window->geometry().top() - window->frameGeometry().top(),
+                        window->frameGeometry().right() - window->geometry().right(),
+                        window->frameGeometry().bottom() - window->geometry().bottom());
+    // Title bars run from about 20 pixels to about 40 (a header bar); two
+    // lines of the window's text is the room most of them take.
+    const int title = std::max(window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window),
+                               2 * QFontMetrics(window->font()).height() + 4);
+    return QMargins(4, title, 4, 4);
+}
+
+void applyPlacement(QWidget* window, const Placement& p, const QRect& area)
+{
+    const QRect fitted = fitIntoArea(storedRect(window, p), area, windowFrame(window));
+    window->resize(fitted.size());
+    window->move(fitted.topLeft());
+}
+
+void applyPlacement(QWidget* window, const Placement& p)
+{
+    const QRect r = storedRect(window, p);
     if (window->isWindow()) {
-        window->resize(size);
+        // A placement saved on a larger screen, or damaged by hand, must never
+        // leave a title bar or the bottom of the window out of reach.
+        QScreen* screen = QGuiApplication::screenAt(r.center());
+        if (!screen) screen = QGuiApplication::primaryScreen();
+        if (screen) {
+            applyPlacement(window, p, screen->availableGeometry());
+            return;
+        }
+        window->resize(r.size());
         window->move(r.topLeft());
-    } else {
-        window->setGeometry(QRect(r.topLeft(), size));
+        return;
     }
-    // A placement saved on a larger screen, or damaged by hand, must never
-    // leave a title bar out of reach.
+    window->setGeometry(r);
     fitIntoView(window);
 }
 

@@ -37,6 +37,15 @@ Placement defaultPlacement(const QString& prefix);
 // fitIntoArea).
 void restorePlacement(QWidget* window, const data::SettingsStore& store, const QString& prefix);
 void applyPlacement(QWidget* window, const Placement& p);
+// The same for a top-level window onto `area`, the work area of the screen it
+// goes to (QScreen::availableGeometry): the whole window, its frame
+// (windowFrame) included, lies on the area.
+void applyPlacement(QWidget* window, const Placement& p, const QRect& area);
+// The frame around a top-level window's client area: its own once the window
+// manager has framed it; before that, room for a title bar and borders as
+// window managers draw them, so that a window placed before it is shown does
+// not lose its bottom (the status bar) below the screen when it is framed.
+QMargins windowFrame(const QWidget* window);
 // `wanted` moved (and, when larger, shrunk) so that it lies wholly inside
 // `area`; an empty area leaves it as it is.
 QRect fitIntoArea(const QRect& wanted, const QRect& area);

@@ -347,3 +347,43 @@ TEST(RestoreDefaultScreenSizes, AClosedMainScreenIsOpenedAgainAndAMaximisedMainW
     ASSERT_TRUE(mdi.screens().isOpen(app::screens::frmMainScreen));
     EXPECT_EQ(mdi.screens().window(app::screens::frmMainScreen)->geometry(), QRect(213, 0, 496, 487));
 }
+
+TEST(Screens, AMainWindowPlacedOnASmallerScreenKeepsItsWholeFrameOnTheWorkArea)
+{
+    // Saved on a 1366 x 768 screen, the client area nearly its whole height;
+    // restored before the window manager has framed the window, which then
+    // adds a title bar above and a border below.
+    const app::Placement saved1366{11100, 20490, 0, 0};           // 1366 x 740 at the top left
+    const app::Placement savedLow{9000, 12000, 4500, 3000};        // 800 x 600 at 200, 300
+    const struct { app::Placement p; QRect area; } cases[] = {
+        {saved1366, {0, 0, 1024, 768}},
+        {saved1366, {0, 28, 1024, 740}},   // a panel along the top
+        {savedLow, {0, 0, 1024, 768}},
+    };
+    for (const auto& c : cases) {
+        QWidget w;
+        app::applyPlacement(&w, c.p, c.area);
+        const QMargins frame = app::windowFrame(&w);
+        EXPECT_GE(frame.top(), 20) << "room for a title bar the window has not got yet";
+        // A window's position is its frame's; its size is the client area's.
+        const QRect whole(w.pos(), w.size() + QSize(frame.left() + frame.right(), frame.top() + frame.bottom()));
+        EXPECT_TRUE(c.area.contains(whole)) << whole.x() << "," << whole.y() << " " << whole.width() << "x"
+                                            << whole.height() << " on " << c.area.height();
+    }
+    // One that fits, frame and all, is kept as stored.
+    QWidget w;
+    app::applyPlacement(&w, {4500, 6000, 1500, 1500}, {0, 0, 1024, 768});
+    EXPECT_EQ(QRect(w.pos(), w.size()), QRect(100, 100, 400, 300));
+
+    // The main window at the start, on the test screen, before it is shown.
+    Frame f;
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    f.settings->write("WindowSizing", "Dictalyne", "MainMDIWindowTop", "0");
+    f.settings->write("WindowSizing", "Dictalyne", "MainMDIWindowLeft", "0");
+    f.settings->write("WindowSizing", "Dictalyne", "MainMDIWindowWidth", "20490");
+    f.settings->write("WindowSizing", "Dictalyne", "MainMDIWindowHeight", "11100");
+    app::MainMDI mdi(f.state);
+    ASSERT_TRUE(mdi.Load());
+    EXPECT_LE(mdi.pos().y() + mdi.height(), area.bottom() + 1 - 20)
+        << "the status bar would go below the screen once a title bar is added";
+}

@@ -5,6 +5,7 @@
 #include "support/Regions.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -34,8 +35,11 @@ TEST(StartUp, FreshFolderCreatesTheDatabaseAndShowsTheMainWindow)
     EXPECT_EQ(f.state.gTaxRate, "0");
     EXPECT_EQ(f.state.gNetworking, "");
 
-    // 12000 by 8600 twips at 0, 0.
-    EXPECT_EQ(mdi.size(), QSize(800, 573));
+    // 12000 by 8600 twips at 0, 0, once framed narrowed by its frame to the
+    // 800 pixels of the test screen.
+    QCoreApplication::processEvents();
+    const int frameWidth = mdi.frameGeometry().width() - mdi.width();
+    EXPECT_EQ(mdi.size(), QSize(800 - frameWidth, 573));
     EXPECT_EQ(mdi.pos(), QPoint(0, 0));
 
     EXPECT_TRUE(mdi.statusPanel(3).startsWith("Today's Date is: "));
