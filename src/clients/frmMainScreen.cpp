@@ -275,7 +275,12 @@ void frmMainScreen::bindClientFields()
     fields.push_back(balance);
     // The last payment is written by the payments alone.
     fields.push_back({"Last Payment Date", txtPaymentDate, FieldKind::Date, Typing::ShowsOnly});
-    fields.push_back({"Last Payment Amount", txtPaymentAmount, FieldKind::Money, Typing::ShowsOnly});
+    // ...the amount as it was booked, every decimal typed.
+    fields.push_back({"Last Payment Amount", txtPaymentAmount, FieldKind::Money, Typing::ShowsOnly,
+                      [](const QVariant& v) {
+                          const auto amount = Currency::fromVariant(v);
+                          return QVariant(amount ? ui::moneyTextAsKept(*amount) : QString());
+                      }});
     for (auto [box, column] : {std::pair{txtGrossCost, "Gross Cost"}, {txtCharacterCost, "Character Cost"},
                                {txtHourlyCost, "Hourly Cost"}})
         fields.push_back({column, box, FieldKind::Money, Typing::Edits,

@@ -642,6 +642,7 @@ void ListBrowser::cmdXLS_Click()
     r.sheetName = definition().sheetName;
     r.query = engine().query();
     r.params = engine().params();
+    r.keptMoney = definition().keptColumns;
     if (!definition().shownAs.isEmpty())
         r.shown = [shownAs = definition().shownAs](const QString& header, const QVariant& stored) {
             const auto it = shownAs.constFind(header);

@@ -40,6 +40,8 @@ const ListDefinition& clientsDefinition()
                            {"ToNumber", 0}};
         c.dateColumns = {"Last Payment Date"};
         c.moneyColumns = {"Gross Cost", "Character Cost", "Hourly Cost", "Balance", "Last Payment Amount"};
+        // The rates as they bill, and the last payment as it was booked.
+        c.keptColumns = {"Gross Cost", "Character Cost", "Hourly Cost", "Last Payment Amount"};
         c.yesNoColumns = {"Blank Lines", "Blank Spaces"};
         c.layout = {"Grid Settings", "Clients Grid", "GridClientense"};
         c.reports.builtIns = {"Client_Details.rpt", "Client_Summary.rpt", "Client_Agreement.rpt", "Mailing Labels"};

@@ -53,6 +53,12 @@ struct ListDefinition {
     QStringList extraKeyColumns;
     QList<ColumnWidth> builtInLayout;   // shown columns and widths when nothing is stored
     QStringList dateColumns, moneyColumns, yesNoColumns, numberColumns;
+    // Money columns of amounts a user typed to be kept as typed (a rate, a
+    // unit price, a payment): shown with every decimal they hold, at least
+    // two ("$0.0125"), in the list, its printout, its sum and its export, so
+    // a four-decimal amount never reads as another; the other money columns
+    // show the cent.
+    QStringList keptColumns;
     // Times of day written "hh:mm AM": text columns that sort and compare by the time.
     QStringList timeColumns;
     // Columns whose stored form is not the one the user reads (a time of day,
@@ -87,6 +93,7 @@ struct ListDefinition {
 
     ColumnKind kindOf(const QString& column) const;
     bool isMoney(const QString& column) const { return moneyColumns.contains(column); }
+    bool keepsDecimals(const QString& column) const { return keptColumns.contains(column) && isMoney(column); }
     // "Select", "Index" and the extra keys: the columns before the shown ones.
     QStringList leadingColumns() const;
     int leadingCount() const { return 2 + int(extraKeyColumns.size()); }

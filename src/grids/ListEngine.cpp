@@ -56,7 +56,7 @@ bool ListEngine::run(const QStringList& shown)
     moneyFields_.clear();
     const QStringList h = headers();
     for (int i = 0; i < h.size(); ++i)
-        if (def_.isMoney(h[i])) moneyFields_.push_back(i);
+        if (def_.isMoney(h[i])) moneyFields_.insert(i, def_.keepsDecimals(h[i]) ? MoneyForm::AsKept : MoneyForm::Cents);
     shownFields_.clear();
     for (int i = 0; i < h.size(); ++i)
         if (const auto it = def_.shownAs.constFind(h[i]); it != def_.shownAs.cend()) shownFields_.insert(i, *it);
@@ -97,7 +97,7 @@ QStringList ListEngine::rowCells(int position) const
         for (int f = 1; f < n; ++f) {
             const QVariant v = rs_->field(f);
             if (const auto it = shownFields_.constFind(f); it != shownFields_.cend() && !v.isNull()) cells << (*it)(v);
-            else cells << cellText(v, std::find(moneyFields_.begin(), moneyFields_.end(), f) != moneyFields_.end());
+            else cells << cellText(v, moneyFields_.value(f, MoneyForm::None));
         }
         // After a numeric sort the ToNumber cell holds the number the row is
         // ordered by (the stored one where the value gives none).
@@ -291,7 +291,8 @@ QString ListEngine::sumText(const QString& column)
     // A total past the money range is said, not wrapped.
     if (def_.isMoney(column)) {
         const auto total = sum.amount();
-        return "Sum = " + (total ? total->format() : data::amountTooLargeText());
+        if (!total) return "Sum = " + data::amountTooLargeText();
+        return "Sum = " + (def_.keepsDecimals(column) ? total->formatAsKept() : total->format());
     }
     if (sum.beyondReach()) return "Sum = " + data::amountTooLargeText();
     return "Sum = " + sum.text(data::userLocale());

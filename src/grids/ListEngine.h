@@ -158,7 +158,7 @@ private:
     bool allMarked_ = false;
     int deleted_ = 0;
     bool justRan_ = false;           // the rows are those a search or sort has just read
-    std::vector<int> moneyFields_;   // field numbers shown in the currency form
+    QHash<int, MoneyForm> moneyFields_;   // field numbers shown in a currency form, and which
     QHash<int, std::function<QString(const QVariant&)>> shownFields_;   // field numbers shown otherwise than stored
 };
 

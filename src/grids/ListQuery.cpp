@@ -378,12 +378,15 @@ QString numberText(double d, int digits)
     return l.toString(d, 'g', digits);
 }
 
-QString cellText(const QVariant& v, bool moneyForm)
+QString cellText(const QVariant& v, MoneyForm form)
 {
     if (!v.isValid() || v.isNull()) return " ";
+    const auto money = [form](const data::Currency& c) {
+        return form == MoneyForm::AsKept ? ui::moneyTextAsKept(c) : ui::moneyText(c);
+    };
     if (v.canConvert<data::Currency>() && v.metaType() == QMetaType::fromType<data::Currency>()) {
         const auto c = v.value<data::Currency>();
-        return moneyForm ? c.format() : amountNumberText(c);
+        return form != MoneyForm::None ? money(c) : amountNumberText(c);
     }
     switch (v.metaType().id()) {
     case QMetaType::Bool: return v.toBool() ? "True" : "False";
@@ -391,14 +394,14 @@ QString cellText(const QVariant& v, bool moneyForm)
     case QMetaType::QDateTime: return ui::dateTimeText(v.toDateTime());
     case QMetaType::Double: {
         const double d = v.toDouble();
-        if (moneyForm) return data::Currency::fromDouble(d).format();
+        if (form != MoneyForm::None) return money(data::Currency::fromDouble(d));
         return numberText(d);
     }
     default: break;
     }
     const QString s = v.toString();
-    if (moneyForm && !s.trimmed().isEmpty())
-        if (auto c = data::Currency::parse(s)) return c->format();
+    if (form != MoneyForm::None && !s.trimmed().isEmpty())
+        if (auto c = data::Currency::parse(s)) return money(*c);
     return s;
 }
 

@@ -88,10 +88,17 @@ std::optional<double> sortNumber(const QVariant& typed);
 // Lets queries on this handle order by sortNumber() (a numeric order's SQL).
 void defineSortNumber(data::Database& db);
 
+// How a money column's cells read: not as money (a number), in the currency
+// form to the cent, or in it with every decimal the amount keeps.
+enum class MoneyForm { None, Cents, AsKept };
 // Text of a stored value in a list cell (and on the list's printout): dates
 // in the short date form, yes/no as True/False, money in the currency form
-// when `moneyForm`, other numbers in the region's number form (numberText).
-QString cellText(const QVariant& typed, bool moneyForm);
+// `form` says, other numbers in the region's number form (numberText).
+QString cellText(const QVariant& typed, MoneyForm form);
+inline QString cellText(const QVariant& typed, bool moneyForm)
+{
+    return cellText(typed, moneyForm ? MoneyForm::Cents : MoneyForm::None);
+}
 QString shortDate(const QDate& d);
 // A number as a list shows it: the region's decimal sign and minus, no
 // grouping ("8,25" in Germany); by default the shortest text that reads back

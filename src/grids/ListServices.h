@@ -23,6 +23,8 @@ struct ExportRequest {
     // A cell as the list shows it, by the column's header: the sheet takes
     // the shown text where the stored form is not the user's (empty: as stored).
     std::function<QVariant(const QString& header, const QVariant& stored)> shown;
+    // The headers of the money columns shown with every decimal they keep.
+    QStringList keptMoney;
 };
 
 class ListServices {

@@ -40,6 +40,7 @@ void ProgramListServices::exportList(const ExportRequest& r)
     // in the status bar, beside the workbook the spreadsheet shows.
     platform::spreadsheet::ExportOptions options;
     options.shownAs = r.shown;
+    options.keptMoney = r.keptMoney;
     // A long list shows its rows going out, and Cancel leaves no workbook.
     app::OutputProgress progress(state_);
     options.progress = [&progress](int written, int total) {

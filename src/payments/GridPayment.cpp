@@ -32,6 +32,7 @@ grids::ListDefinition paymentList(PaymentList which)
                        {"ToNumber", 0}};
     p.dateColumns = {"Date"};
     p.moneyColumns = {"Payment", "Balance"};
+    p.keptColumns = {"Payment"};   // as the pop-up booked it, every decimal typed
     p.emptyValueSearches = !archive;   // the payments list searches for an empty value after telling it
     // Both lists keep their columns under the same key prefix, apart by section.
     p.layout = {"Grid Settings", archive ? "PaymentArchive Grid" : "Payment Grid", "GridPayment"};

@@ -101,6 +101,15 @@ QString PaymentPosting::commentNote(const QString& comment, const QString& dateT
     return comment.isEmpty() ? note : comment + "  " + note;
 }
 
+QString PaymentPosting::withoutNote(const QString& comment, const QDate& date, Currency amount)
+{
+    // A note names the amount with every decimal it keeps; one written before
+    // payments kept their decimals names it to the cent.
+    const QString kept = withoutNote(comment, date, ui::moneyTextAsKept(amount));
+    if (kept != comment) return kept;
+    return withoutNote(comment, date, amount.rounded(2).format());
+}
+
 QString PaymentPosting::withoutNote(const QString& comment, const QDate& date, const QString& amountText)
 {
     // The date is as the user typed it in the pop-up: any text that reads as
@@ -177,7 +186,7 @@ PaymentResult PaymentPosting::apply(const NewPayment& p)
             db_->execute("UPDATE Invoices SET Payment = MoneyAdd(Payment, ?), [Current Balance] = MoneySub([Current Balance], ?), "
                          "Comment = ? WHERE [Index] = ?",
                          {money(a), money(a),
-                          commentNote(inv.front()[3].toString(), p.dateText, a.rounded(2).format()), p.invoiceIndex});
+                          commentNote(inv.front()[3].toString(), p.dateText, ui::moneyTextAsKept(a)), p.invoiceIndex});
             chain_.carryIntoLaterInvoices(inv.front()[1].toString(), p.invoiceIndex, -a);
             invoiceNumber = inv.front()[2];
             invoiceIndex = p.invoiceIndex;
@@ -341,8 +350,7 @@ PaymentResult PaymentPosting::removeMarked(const std::function<void(int)>& onRow
                 carries.takeBack(inv, p);
                 // The note the booking put on the invoice goes with the payment,
                 // so a printout never shows money the invoice no longer has.
-                if (booked)
-                    back.kept = withoutNote(back.kept, QDate::fromString(row.date, Qt::ISODate), p.rounded(2).format());
+                if (booked) back.kept = withoutNote(back.kept, QDate::fromString(row.date, Qt::ISODate), p);
                 carries.add(name, inv, p);
             } else if (booked && movedClient) {
                 carries.add(name, row.chainIndex, p);

@@ -115,6 +115,8 @@ public:
     static QString commentNote(const QString& comment, const QString& dateText, const QString& amountText);
     // The comment without the latest note of a payment of `amountText` on `date`.
     static QString withoutNote(const QString& comment, const QDate& date, const QString& amountText);
+    // The same for a payment of `amount`, whose note names it as it is kept or, written earlier, to the cent.
+    static QString withoutNote(const QString& comment, const QDate& date, Currency amount);
 
     static const char* bookingTable() { return invoices::InvoicePosting::paymentBookingsTable(); }
 

@@ -290,8 +290,10 @@ void frmPopupPayment::txtAmount_LostFocus()
 {
     const QString t = txtAmount->text();
     if (t.isEmpty()) return;
+    // The amount in the currency form with every decimal typed: what is
+    // shown is what Apply books.
     if (const auto a = ui::readMoney(t)) {
-        txtAmount->setText(ui::moneyText(*a));
+        txtAmount->setText(ui::moneyTextAsKept(*a));
         return;
     }
     state_.prompt->error(ui::numericRefusal(t));
@@ -325,13 +327,13 @@ bool frmPopupPayment::readInputs(NewPayment& p)
         txtAmount->setFocus();
         return false;
     }
-    // What the box shows is what is booked: the amount to the cent, as the
-    // box writes it once it is left.
-    txtAmount->setText(ui::moneyText(*amount));
+    // What the box shows is what is booked: the amount as typed, up to four
+    // decimals, as the box writes it once it is left.
+    txtAmount->setText(ui::moneyTextAsKept(*amount));
     p.clientIndex = clientIndex_;
     p.date = *date;
     p.dateText = txtDate->text();
-    p.amount = amount->rounded(2);
+    p.amount = *amount;
     p.updateClientBalance = chkUpdateClient->isChecked();
     return true;
 }
@@ -369,7 +371,7 @@ void frmPopupPayment::UpdateTables()
     // A negative amount is a correction, not money received: applied only
     // when the user says so.
     if (p.amount < data::Currency{} &&
-        !state_.prompt->confirm("The amount of " + ui::moneyText(p.amount) +
+        !state_.prompt->confirm("The amount of " + ui::moneyTextAsKept(p.amount) +
                                     " is less than zero: it raises what the client owes instead of lowering it, and "
                                     "it is not counted as the client's last payment.\n\nApply it?",
                                 ui::kTitle)) {

@@ -219,6 +219,7 @@ std::optional<QDate> readStoredDate(const QString& text)
 
 QString moneyText(const data::Currency& c) { return c.format(); }
 QString moneyTextWithMinus(const data::Currency& c) { return c.formatWithMinus(); }
+QString moneyTextAsKept(const data::Currency& c) { return c.formatAsKept(); }
 
 QString moneyText(const QVariant& v)
 {

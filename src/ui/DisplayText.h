@@ -75,6 +75,10 @@ std::optional<QDate> readStoredDate(const QString& text);
 QString moneyText(const data::Currency& c);
 // The same with a minus sign for a negative amount in every region: "-$1,234.56".
 QString moneyTextWithMinus(const data::Currency& c);
+// The currency form with every decimal the amount keeps, at least two
+// ("$12.3456", "$0.0125", "$25.00"): an amount the user typed, a rate or a
+// payment, shown as it was typed and is kept, never as another number.
+QString moneyTextAsKept(const data::Currency& c);
 // A stored amount; empty for null. A value that is not money is error 13.
 QString moneyText(const QVariant& v);
 // An amount as the user types it in the regional form; nullopt when the text

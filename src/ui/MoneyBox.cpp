@@ -47,7 +47,7 @@ std::optional<data::Currency> amountIn(const QLineEdit* box)
 
 QString rateText(const std::optional<data::Currency>& rate)
 {
-    return rate ? rate->formatAsKept() : QString();
+    return rate ? moneyTextAsKept(*rate) : QString();
 }
 
 void showKept(QLineEdit* box, const std::optional<data::Currency>& amount)

@@ -1281,3 +1281,41 @@ TEST(MainScreen, RatesKeepEveryDecimalTheyHold)
         EXPECT_EQ(s->txtCharacterCost->text(), kept("0.0125"));
     });
 }
+
+// Nothing bars a negative rate (an hourly correction bills a negative price),
+// and it shows in the region's negative form as every money box writes a
+// negative amount ("($0.0125)" in the United States, "-0,0125 €" in Germany),
+// every decimal kept; typed back as shown, it is the same rate.
+TEST(MainScreen, ANegativeRateShowsInTheRegionsNegativeForm)
+{
+    using namespace testing_support;
+    inEveryRegion([&](const Region& region) {
+        TestEnv env;
+        auto a = env.workstation();
+        const qint64 ann = addClient(**a, "Ann");
+        Screen s(**a);
+        // The region's negative form, as the money boxes write -25.50.
+        const QString positive = data::Currency::parse("25.5")->format(), negative = data::Currency::parse("-25.5")->format();
+        const QString kept = data::Currency::parse("0.0125")->formatAsKept();
+        const QString shown = QString(negative).replace(positive, kept);
+        EXPECT_NE(shown, negative);
+        EXPECT_EQ(shown.startsWith('('), QString(region.name) == "United States") << shown.toStdString();
+
+        retype(s->txtHourlyCost, typedAmount("-0.0125", region.locale));
+        leave(s->txtHourlyCost);
+        EXPECT_EQ(s->txtHourlyCost->text(), shown);
+        QTest::mouseClick(s->cmdSave, Qt::LeftButton);
+        EXPECT_EQ(s->mode, app::Mode::Browse);
+        EXPECT_EQ(column(**a, ann, "Hourly Cost").toLongLong(), -125);
+        EXPECT_EQ(s->txtHourlyCost->text(), shown);
+
+        // Typed back as it is shown, it changes nothing.
+        s->txtHourlyCost->selectAll();
+        QTest::keyClick(s->txtHourlyCost, Qt::Key_Delete);
+        s->txtHourlyCost->insert(shown);
+        leave(s->txtHourlyCost);
+        EXPECT_EQ(s->txtHourlyCost->text(), shown);
+        QTest::mouseClick(s->cmdSave, Qt::LeftButton);
+        EXPECT_EQ(column(**a, ann, "Hourly Cost").toLongLong(), -125);
+    });
+}

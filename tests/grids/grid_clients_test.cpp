@@ -499,12 +499,53 @@ TEST_F(ClientsList, ListPrintoutFitsAmountsAndNames)
         auto plain = [](QString s) { return s.replace(QChar(0xA0), ' ').replace(QChar(0x202F), ' '); };
         const QString big = plain(data::Currency::fromRaw(123462202800).format(r.locale));
         EXPECT_TRUE(printed.contains(big)) << printed.toStdString();
-        EXPECT_TRUE(printed.contains(plain(data::Currency::fromRaw(-123456789).format(r.locale)))) << printed.toStdString();
+        // A rate prints with every decimal it keeps.
+        EXPECT_TRUE(printed.contains(plain(data::Currency::fromRaw(-123456789).formatAsKept(r.locale)))) << printed.toStdString();
         // The largest amount is whole or "###", never its last digits alone.
         const QString largest = plain(data::Currency::largest().format(r.locale));
         EXPECT_TRUE(printed.contains(largest) || printed.contains("###")) << printed.toStdString();
         EXPECT_TRUE(printed.contains(QString("Alpha Legal") )) << printed.toStdString();
         EXPECT_TRUE(printed.contains(QChar(0x2026))) << printed.toStdString();
+        list.reset();
+    });
+}
+
+// A client's rates read as they bill: every decimal a rate keeps shows in the
+// list ("$0.0125"), its Sum and its export, while the other amounts show the
+// cent as before, in every region.
+TEST_F(ClientsList, RatesShowEveryDecimalTheyKeep)
+{
+    data::Database& db = *ws->state.gDatabase;
+    db.execute("UPDATE Clients SET [Gross Cost] = 125, [Hourly Cost] = 12500, [Balance] = 123456 WHERE [Index] = 1");
+    db.execute("UPDATE Clients SET [Gross Cost] = 3, [Last Payment Amount] = 123456 WHERE [Index] = 2");
+    testing_support::inEveryRegion([&](const testing_support::Region& r) {
+        auto& l = open();
+        const QStringList h = l.headerTexts();
+        const int gross = int(h.indexOf("Gross Cost")), hourly = int(h.indexOf("Hourly Cost"));
+        ASSERT_GE(gross, 0);
+        ASSERT_GE(hourly, 0);
+        const auto kept = [&](qint64 raw) { return data::Currency::fromRaw(raw).formatAsKept(r.locale); };
+        const auto rowOf = [&](const QString& name) {
+            for (int row = 1; row < l.gridRows(); ++row)
+                if (l.gridText(row, int(h.indexOf("Client Name"))) == name) return row;
+            return -1;
+        };
+        const int first = rowOf("Client 00001"), second = rowOf("Client 00002");
+        ASSERT_GT(first, 0);
+        ASSERT_GT(second, 0);
+        EXPECT_EQ(l.gridText(first, gross), kept(125));                 // $0.0125
+        EXPECT_EQ(l.gridText(second, gross), kept(3));                  // $0.0003
+        EXPECT_EQ(l.gridText(first, hourly), kept(12500));              // $1.25, as before
+        EXPECT_EQ(l.gridText(first, hourly), data::Currency::fromRaw(12500).format(r.locale));
+        EXPECT_EQ(l.engine().sumText("Gross Cost"), "Sum = " + kept(128));
+        // The balances sum to the cent as before.
+        EXPECT_EQ(l.engine().sumText("Balance"), "Sum = " + data::Currency::fromRaw(
+                      db.scalar("SELECT SUM(Balance) FROM Clients").toLongLong()).format(r.locale));
+        services.exports.clear();
+        QTest::mouseClick(l.cmdXLS, Qt::LeftButton);
+        ASSERT_EQ(services.exports.size(), 1u);
+        EXPECT_EQ(services.exports[0].keptMoney, clientsDefinition().keptColumns);
+        EXPECT_FALSE(services.exports[0].keptMoney.contains("Balance"));
         list.reset();
     });
 }

@@ -6,6 +6,7 @@
 #include "clients/frmMainScreen.h"
 #include "PaymentFixture.h"
 #include "output/OutputServices.h"
+#include "payments/GridPayment.h"
 #include "payments/frmPopupPayment.h"
 #include "platform/reports/ReportRender.h"
 #include "platform/reports/ReportRunner.h"
@@ -13,7 +14,9 @@
 #include "support/Regions.h"
 #include "ui/AmountCells.h"
 
+#include <QAction>
 #include <QCalendarWidget>
+#include <QComboBox>
 #include <QApplication>
 #include <QCheckBox>
 #include <QStyledItemDelegate>
@@ -466,5 +469,82 @@ TEST_F(PaymentPopup, LargeAmountsShowWholeOrAsHashes)
             EXPECT_EQ(g->item(r39, 5)->text(), ui::moneyText(Currency::fromRaw(123462202800)));
         });
         ASSERT_TRUE(ran);
+    });
+}
+
+// 12.3456 typed is shown with every decimal in the region's currency form,
+// booked as it is shown, carried through the invoices and the client's
+// Balance exactly, read back the same on the payments list and its Sum, and
+// given back exactly by the list's delete, in every region.
+TEST_F(PaymentPopup, FourDecimalsTypedAreShownBookedAndReadBackWhole)
+{
+    using namespace testing_support;
+    auto booked = [&] {
+        QStringList out;
+        for (const qint64 i : {inv39, inv40, inv41})
+            for (const char* c : {"Payment", "Previous Balance", "Current Balance"})
+                out << QString::number(inv(i, c).raw());
+        out << QString::number(clientBalance(db, "Acme")->raw())
+            << db.scalar("SELECT Comment FROM Invoices WHERE [Index] = ?", {inv40}).toString();
+        return out;
+    };
+    const Currency amount = cur("12.3456");
+    inEveryRegion([&](const Region& region) {
+        ws->prompt->clear();
+        const QStringList before = booked();
+        const Currency balance = *clientBalance(db, "Acme");
+        const QString kept = amount.formatAsKept(region.locale);
+        // Every decimal typed shows, in the region's own form.
+        EXPECT_TRUE(kept.contains("12" + region.locale.decimalPoint() + "3456")) << kept.toStdString();
+        const bool ran = addPayment(acme, [&](frmPopupPayment& p) {
+            type(p.txtDate, ui::dateText(QDate(2024, 5, 2)));
+            type(p.txtAmount, typedAmount("12.3456", region.locale));
+            p.txtAmount_LostFocus();
+            EXPECT_EQ(p.txtAmount->text(), kept);
+            // Left again as shown, it stays as it is.
+            p.txtAmount_LostFocus();
+            EXPECT_EQ(p.txtAmount->text(), kept);
+            tick(p, "40");
+            QTest::mouseClick(p.cmdApply, Qt::LeftButton);
+            EXPECT_FALSE(p.isVisible());
+        });
+        ASSERT_TRUE(ran);
+        EXPECT_TRUE(ws->prompt->shown.empty()) << ws->prompt->lastText().toStdString();
+        EXPECT_EQ(inv(inv40, "Payment"), amount);
+        EXPECT_EQ(inv(inv40, "Current Balance"), cur("200") - amount);
+        EXPECT_EQ(inv(inv41, "Previous Balance"), cur("200") - amount);
+        EXPECT_EQ(inv(inv41, "Current Balance"), cur("300") - amount);
+        EXPECT_EQ(inv(inv39, "Current Balance"), cur("100"));
+        EXPECT_EQ(clientBalance(db, "Acme"), balance - amount);
+        EXPECT_TRUE(db.scalar("SELECT Comment FROM Invoices WHERE [Index] = ?", {inv40}).toString().endsWith(" for " + kept));
+        const auto row = db.rows("SELECT [Index], Payment, Balance FROM Payments ORDER BY [Index] DESC LIMIT 1");
+        ASSERT_EQ(row.size(), 1u);
+        EXPECT_EQ(invoices::storedMoney(row[0][1]), amount);
+        EXPECT_EQ(invoices::storedMoney(row[0][2]), balance - amount);
+        EXPECT_EQ(mainScreen->txtBalance->text(), ui::moneyText(balance - amount));
+        EXPECT_EQ(mainScreen->txtPaymentAmount->text(), kept);
+
+        // The payments list reads it back whole, and its Sum adds it exactly.
+        mdi->action("mnuPayments")->trigger();
+        QCoreApplication::processEvents();
+        auto* list = qobject_cast<GridPayment*>(mdi->screen(app::screens::GridPayment));
+        ASSERT_NE(list, nullptr);
+        list->cmdRefGrid->click();
+        int at = -1;
+        for (int r = 1; r < list->gridRows(); ++r)
+            if (list->gridText(r, 1).trimmed() == row[0][0].toString()) at = r;
+        ASSERT_GT(at, 0);
+        EXPECT_EQ(list->gridText(at, 6), kept);
+        EXPECT_EQ(list->gridText(at, 7), ui::moneyText(balance - amount));
+        list->cboField->setCurrentText("Payment");
+        list->cmdSum->click();
+        EXPECT_EQ(list->txtValue->text(), "Sum = " + kept);   // the invoices' own payment rows are of no amount
+
+        // Its delete gives every balance back exactly, the invoice's note with it.
+        list->MSFlexGrid1_Click(at, 0);
+        ws->prompt->answers = {ui::Answer::Yes};
+        list->cmdDelete->click();
+        EXPECT_EQ(booked(), before);
+        mdi->screens().close(app::screens::GridPayment);
     });
 }

@@ -185,6 +185,7 @@ TEST_F(Payments, ADeletedPaymentTakesItsNoteOffTheInvoice)
          "Net 30  Payment Received 5/2/2024 for $30.00"},
         {"two alike: one goes", "", {"20", "20"}, nullptr, "Payment Received 5/2/2024 for $20.00"},
         {"a date typed in another form", "Net 30", {"20", nullptr}, "05/02/2024", "Net 30"},
+        {"four decimals", "", {"12.3456", "30"}, nullptr, "Payment Received 5/2/2024 for $30.00"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -203,6 +204,17 @@ TEST_F(Payments, ADeletedPaymentTakesItsNoteOffTheInvoice)
         EXPECT_EQ(l.db.scalar("SELECT Comment FROM Invoices WHERE [Index] = ?", {l.inv40}).toString(), c.after);
         EXPECT_EQ(invoiceMoney(l.db, l.inv40, "Payment"), paid.size() == 2 ? cur(c.amounts[1]) : cur("0"));
     }
+    // The note names the amount with every decimal it keeps; a note written
+    // to the cent by an earlier version still goes with its payment.
+    Ledger l;
+    const qint64 paid = l.engine.apply(l.payment(l.inv40, "12.3456")).paymentIndex;
+    const QString comment = "SELECT Comment FROM Invoices WHERE [Index] = ?";
+    EXPECT_EQ(l.db.scalar(comment, {l.inv40}).toString(), "Payment Received 5/2/2024 for $12.3456");
+    l.db.execute("UPDATE Invoices SET Comment = 'Net 30  Payment Received 5/2/2024 for $12.35' WHERE [Index] = ?",
+                 {l.inv40});
+    l.markPayment(paid);
+    ASSERT_TRUE(l.engine.removeMarked().ok());
+    EXPECT_EQ(l.db.scalar(comment, {l.inv40}).toString(), "Net 30");
 }
 
 TEST(PaymentDelete, RowsNotBookedByThePopUp)

@@ -1,6 +1,7 @@
 #include "app/AppState.h"
 #include "platform/help/Help.h"
 #include "platform/spreadsheet/ExportGridToExcel.h"
+#include "grids/ListDefinition.h"
 #include "grids/ProgramListServices.h"
 #include "support/RecordingServices.h"
 #include "support/Regions.h"
@@ -410,6 +411,32 @@ TEST_F(Export, AmountsKeepTheirValueAndTheRegionsCurrencyAndNamesStayText)
             ASSERT_TRUE(held) << amount.value.toStdString();
             EXPECT_EQ(held->raw(), kept.raw()) << amount.value.toStdString();
         }
+    });
+}
+
+// A rate column shows every decimal a rate keeps ("$0.0125"), where the other
+// amounts show the cent: the third and fourth decimals are in its format, in
+// every region, and the cell holds the rate exactly.
+TEST_F(Export, RatesShowEveryDecimalTheyKeep)
+{
+    auto& db = *ws->state.gDatabase;
+    db.execute("UPDATE Clients SET [Gross Cost] = 125, [Balance] = 123456 WHERE [Client Name] = 'Acme Ltd'");
+    const QString sql = "SELECT [Select], [Index], [Client Name], [Gross Cost], [Balance], [ToNumber] FROM Clients "
+                        "WHERE [Client Name] = 'Acme Ltd'";
+    const QStringList headers = {"Select", "Index", "Client Name", "Gross Cost", "Balance", "ToNumber"};
+    xl::ExportOptions options{out.path(), false};
+    options.keptMoney = grids::clientsDefinition().keptColumns;
+    testing_support::inEveryRegion([&](const testing_support::Region& region) {
+        const xl::ExportResult r = exportList(headers, "Clients", sql, {}, options);
+        ASSERT_TRUE(r.ok) << r.error.toStdString();
+        const Workbook wb = readBack(r.path);
+        const Cell rate = wb.cells.value("B2"), amount = wb.cells.value("C2");
+        EXPECT_EQ(rate.type, "n");
+        EXPECT_EQ(data::Currency::parse(rate.value), data::Currency::fromRaw(125)) << rate.value.toStdString();
+        EXPECT_TRUE(rate.format.contains("0.00##")) << rate.format.toStdString();
+        EXPECT_TRUE(rate.format.contains(region.locale.currencySymbol())) << rate.format.toStdString();
+        EXPECT_TRUE(amount.format.contains("0.00")) << amount.format.toStdString();
+        EXPECT_FALSE(amount.format.contains("0.00#")) << amount.format.toStdString();
     });
 }
 

@@ -87,6 +87,48 @@ TEST(RegionalAmounts, ClientRatesPrintAsTheyAreBilled)
     });
 }
 
+// A payment prints as it was typed and booked, and a unit price as it bills,
+// with every decimal they keep, on the payments lists, the receipt and the
+// item summaries, their totals exact; a balance prints to the cent.
+TEST(RegionalAmounts, PaymentsAndUnitPricesPrintAsTheyWereTyped)
+{
+    Fixture f;
+    const qint64 paid = insert(*f.db, "Payments", {{"Client Index", f.adams}, {"Client Name", "Adams Medical Group"},
+                                                   {"Date", "2024-04-20"}, {"Payment", money("12.3456")},
+                                                   {"Balance", money("222.2144")}});
+    insert(*f.db, "PaymentsArchive", {{"Client Index", f.adams}, {"Client Name", "Adams Medical Group"},
+                                      {"Date", "2023-12-20"}, {"Payment", money("0.0125")}, {"Balance", money("1")}});
+    insert(*f.db, "InvoiceItems", {{"Invoice Index", f.invoice2}, {"Item ID", "RATE"}, {"Item Description", "Lines"},
+                                   {"Unit Price", money("10.1234")}, {"Total Cost", money("10.1234")}});
+    const auto sum = [&](const char* table, const char* column) {
+        return data::Currency::fromRaw(f.db->scalar(QString("SELECT SUM([%1]) FROM %2").arg(column, table)).toLongLong());
+    };
+    ReportRunner runner(f.db);
+    testing_support::inEveryRegion([&](const testing_support::Region& region) {
+        const auto kept = [&](const data::Currency& c) { return c.formatAsKept(region.locale); };
+        struct Case {
+            const char* layout;
+            QString selection;
+            std::vector<QString> texts;
+        };
+        const std::vector<Case> cases = {
+            {"Payments.rpt", {},
+             {kept(*data::Currency::parse("12.3456")), kept(sum("Payments", "Payment")),
+              data::Currency::parse("222.2144")->format(region.locale)}},
+            {"PaymentsArchive.rpt", {}, {kept(*data::Currency::parse("0.0125")), kept(sum("PaymentsArchive", "Payment"))}},
+            {"PurchaseReceipt.rpt", QString("{Payments.Index} = %1").arg(paid), {kept(*data::Currency::parse("12.3456"))}},
+            {"InvoiceItemsSummary.rpt", {},
+             {kept(*data::Currency::parse("10.1234")), kept(sum("InvoiceItems", "Unit Price"))}},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.layout);
+            const ReportDocument doc = runner.render(f.request(c.layout, c.selection));
+            for (const QString& text : c.texts)
+                EXPECT_NE(printed(doc, text), nullptr) << text.toStdString() << " in " << allTexts(doc).toStdString();
+        }
+    });
+}
+
 // Dates print in the region's own short form: "4/9/2024" read in the United
 // Kingdom is the 4th of September, not the 9th of April.
 TEST(RegionalAmounts, DatesPrintInTheRegionsOwnForm)

@@ -60,15 +60,18 @@ QByteArray dateFormat()
 // States, "#,##0.00" €"" with a leading minus in Germany. The digits'
 // separators in a format are always "," and "."; the spreadsheet shows them
 // in its own region's form.
-QByteArray moneyFormat()
+QByteArray moneyFormat(bool keptDecimals)
 {
+    // Two decimals always shown; with the kept decimals, the third and fourth
+    // where the amount has them.
+    const QString digits = keptDecimals ? "#,##0.00##" : "#,##0.00";
     const QLocale locale = data::userLocale();
     auto section = [&](const data::Currency& sample) {
         const QString text = sample.format(locale);
         qsizetype first = 0, last = text.size() - 1;
         while (first < text.size() && !text[first].isDigit()) ++first;
         while (last >= 0 && !text[last].isDigit()) --last;
-        if (first > last) return QString("#,##0.00");
+        if (first > last) return digits;
         auto literal = [](const QString& part) {
             QString out, quoted;
             auto flush = [&] {
@@ -86,7 +89,7 @@ QByteArray moneyFormat()
             flush();
             return out;
         };
-        return literal(text.left(first)) + "#,##0.00" + literal(text.mid(last + 1));
+        return literal(text.left(first)) + digits + literal(text.mid(last + 1));
     };
     QString positive = section(data::Currency::fromUnits(1234));
     const QString negative = section(-data::Currency::fromUnits(1234));
@@ -128,6 +131,7 @@ struct Writer {
     lxw_worksheet* ws = nullptr;
     lxw_format* header = nullptr;
     lxw_format* money = nullptr;
+    lxw_format* keptMoney = nullptr;    // with the third and fourth decimals an amount keeps
     lxw_format* exactMoney = nullptr;   // an amount kept as text, right-aligned as amounts are
     lxw_format* date = nullptr;
     lxw_format* dateTime = nullptr;
@@ -170,13 +174,13 @@ lxw_error writeCell(Writer& w, int row, int col, const SheetColumn& c, const QVa
         else if (raw.metaType().id() == QMetaType::LongLong && c.kind == CellKind::Money) m = data::Currency::fromRaw(raw.toLongLong());
         else m = data::Currency::fromVariant(raw);
         if (!m) break;   // not an amount: written as text below
-        note(w, col, m->format().size());
+        note(w, col, (c.keptDecimals ? m->formatAsKept() : m->format()).size());
         if (!fitsANumber(*m)) {
             // A number would hold another amount: the exact amount goes in as its text.
             const QByteArray exact = m->formatAsKept().toUtf8();
             return worksheet_write_string(w.ws, row, col, exact.constData(), w.exactMoney);
         }
-        return worksheet_write_number(w.ws, row, col, m->toDouble(), w.money);
+        return worksheet_write_number(w.ws, row, col, m->toDouble(), c.keptDecimals ? w.keptMoney : w.money);
     }
     case CellKind::Date: {
         QVariant v = raw;
@@ -296,8 +300,11 @@ ExportResult writeWorkbook(const QString& path, const QString& sheetName, const 
     w.header = workbook_add_format(w.wb);
     format_set_bold(w.header);
     w.money = workbook_add_format(w.wb);
-    const QByteArray mf = moneyFormat();
+    const QByteArray mf = moneyFormat(false);
     format_set_num_format(w.money, mf.constData());
+    w.keptMoney = workbook_add_format(w.wb);
+    const QByteArray kf = moneyFormat(true);
+    format_set_num_format(w.keptMoney, kf.constData());
     w.exactMoney = workbook_add_format(w.wb);
     format_set_align(w.exactMoney, LXW_ALIGN_RIGHT);
     const QByteArray df = dateFormat();
@@ -377,7 +384,7 @@ ExportResult ExportGridToExcel(data::Database* db, ui::Prompt* prompt, const QSt
         QList<SheetColumn> columns;
         QList<int> fieldOf;
         for (int c = std::max(0, firstColumn); c <= last; ++c) {
-            SheetColumn col{headers[c], CellKind::Auto};
+            SheetColumn col{headers[c], CellKind::Auto, options.keptMoney.contains(headers[c])};
             const char* table = sqlite3_column_table_name(st.handle(), c);
             const char* origin = sqlite3_column_origin_name(st.handle(), c);
             if (table && origin)

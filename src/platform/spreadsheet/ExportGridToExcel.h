@@ -30,6 +30,9 @@ struct ExportOptions {
     bool open = true;
     // A cell as the list shows it, by its column's header (empty: as stored).
     std::function<QVariant(const QString& header, const QVariant& stored)> shownAs;
+    // Headers of money columns whose cells show every decimal the amount
+    // keeps, at least two (a rate of $0.0125), as the list shows them.
+    QStringList keptMoney;
     // Told after each row written, with the rows written and the rows of the
     // whole list; false stops the export, and the unfinished workbook is removed.
     std::function<bool(int written, int total)> progress;
@@ -58,6 +61,8 @@ enum class CellKind { Text, Money, Date, Number, YesNo, Auto };
 struct SheetColumn {
     QString header;
     CellKind kind = CellKind::Auto;
+    // Money shown with every decimal it keeps, at least two, not to the cent.
+    bool keptDecimals = false;
 };
 // Values are storage values (as data::Database::rows gives them) or typed
 // values (Currency, QDate, bool). Throws nothing; returns the failure text.
