@@ -51,8 +51,10 @@ frmPopupAccount::frmPopupAccount(data::Database& db, const QString& designation,
     auto* cmdProblem = ui::button(this, "cmdProblem", "&Problem?", 4680, 2520, 1095, 375);
     connect(cmdOK, &QPushButton::clicked, this, &QDialog::accept);
 
-    // Opaque: the figures under it do not show through its text.
-    fmProblem = ui::frame(this, "fmProblem", "", 80, 0, 5655, 2400);
+    // Opaque: the figures under it do not show through its text. It covers
+    // them whole, the rule under the activity (the widest of them) included,
+    // so no end of one shows beside it.
+    fmProblem = ui::frame(this, "fmProblem", "", 45, 0, 5760, 2400);
     fmProblem->setAutoFillBackground(true);
     const char* problems[] = {
         "If the calculated Bank Statement Balance does not match the actual statement then verify the following:",

@@ -107,6 +107,12 @@ TEST_F(AccountScreen, ProblemPanelShowsEveryPointWhole)
         EXPECT_TRUE(p.fmProblem->contentsRect().contains(l->geometry()));
     }
     EXPECT_EQ(points, 4);
+    // The open panel covers the figures under it whole: no end of one shows beside it.
+    for (QWidget* w : p.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (w == p.fmProblem || !w->isVisible() || !w->geometry().intersects(p.fmProblem->geometry())) continue;
+        EXPECT_TRUE(p.fmProblem->geometry().contains(w->geometry()))
+            << w->metaObject()->className() << " " << w->objectName().toStdString() << " at " << w->geometry().right();
+    }
 }
 
 // The printout keeps the report layouts' margins on every side, in both orientations.
