@@ -9,11 +9,13 @@
 #include "grids/ListView.h"
 #include "program/ScreenCatalogue.h"
 #include "ui/DisplayText.h"
+#include "ui/Twips.h"
 #include "support/Pictures.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QFocusEvent>
+#include <QGroupBox>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -131,6 +133,48 @@ TEST_F(AccountScreen, SortOptionsHaveRoom)
     ASSERT_TRUE(text && numeric);
     const QStringList cramped = gridtest::sortOptionsCramped(text, numeric);
     EXPECT_TRUE(cramped.isEmpty()) << cramped.join("; ").toStdString();
+}
+
+// The record area as designed: the designation along the top, the type frame
+// and the figures down the left, the institution's address in its frame at
+// the right; the activity's commands in their own frame above the activity.
+TEST_F(AccountScreen, TheRecordAreaAndTheActivityCommandsStandInTheirPlaces)
+{
+    addAccount(file(), "Checking", "Checking", cur("100"));
+    auto* s = open();
+    ASSERT_NE(s, nullptr);
+    // Where a control stands on the screen, in pixels.
+    const auto at = [s](const QWidget* w) { return QRect(w->mapTo(s, QPoint(0, 0)), w->size()); };
+    const auto frameTitled = [s](const QString& title) -> QGroupBox* {
+        for (auto* g : s->findChildren<QGroupBox*>())
+            if (g->title() == title) return g;
+        return nullptr;
+    };
+    EXPECT_EQ(at(s->cboAccount), ui::twipRect(1080, 120, 3135, 315));
+    ASSERT_TRUE(frameTitled("Type"));
+    EXPECT_EQ(at(frameTitled("Type")), ui::twipRect(360, 520, 1455, 1000));
+    ASSERT_TRUE(frameTitled("Financial Institution Address"));
+    EXPECT_EQ(at(frameTitled("Financial Institution Address")), ui::twipRect(4560, 720, 3615, 2055));
+    for (QWidget* box : {s->txtName, s->txtStreet, s->txtCity, s->txtState, s->txtCode})
+        EXPECT_EQ(box->parentWidget(), frameTitled("Financial Institution Address")) << box->objectName().toStdString();
+    for (QWidget* option : {s->optChecking, s->optCredit, s->optCash})
+        EXPECT_EQ(option->parentWidget(), frameTitled("Type"));
+    QGroupBox* options = frameTitled("Activity Grid Options");
+    ASSERT_TRUE(options);
+    for (QWidget* b : {s->cmdCustomize, s->cmdGoTo, s->cmdSortGrid, s->cmdRefGrid})
+        EXPECT_EQ(b->parentWidget(), options) << b->objectName().toStdString();
+    // Edit Activity just above the activity's frame, nothing of the record over another.
+    QGroupBox* activity = frameTitled("Activity for Displayed Account");
+    ASSERT_TRUE(activity);
+    EXPECT_LE(at(s->cmdUpdate).bottom(), at(activity).top());
+    EXPECT_GE(at(s->cmdUpdate).bottom(), at(activity).top() - ui::tw(300));
+    const QList<QWidget*> parts{s->cboAccount, frameTitled("Type"), s->txtBalance, s->txtCredit, s->txtExpiration,
+                                frameTitled("Financial Institution Address"), options, s->cmdReconcile, s->cmdUpdate,
+                                activity};
+    for (QWidget* a : parts)
+        for (QWidget* b : parts)
+            if (a != b) EXPECT_FALSE(at(a).intersects(at(b))) << a->objectName().toStdString() << " over "
+                                                                    << b->objectName().toStdString();
 }
 
 // Posting mode with a second workstation at work meanwhile: its lock and its

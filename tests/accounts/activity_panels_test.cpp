@@ -86,8 +86,8 @@ TEST_F(ActivityPanels, SortFilterAndSumOnAKnownFile)
     auto* s = open();
     ASSERT_NE(s, nullptr);
     grids::SortSearch& p = s->sortSearch();
-    // The expiration date stands on the Credit Line row, clear of the Type frame.
-    EXPECT_EQ(s->txtExpiration->y(), s->txtCredit->y());
+    // The expiration date stands on its own row under the Credit Line, clear of the Type frame.
+    EXPECT_GT(s->txtExpiration->y(), s->txtCredit->y());
     for (QWidget* w : s->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
         if (w != s->txtExpiration && w->isVisible() && !w->inherits("QLabel"))
             EXPECT_FALSE(w->geometry().intersects(s->txtExpiration->geometry())) << w->objectName().toStdString();
