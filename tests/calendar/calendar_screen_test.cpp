@@ -8,6 +8,7 @@
 #include "maintenance/frmCompactRepair.h"
 #include "output/frmPrintPopup.h"
 #include "platform/help/Help.h"
+#include "support/FailingStatements.h"
 #include "support/TestEnv.h"
 #include "support/Pictures.h"
 
@@ -34,6 +35,7 @@
 #include <gtest/gtest.h>
 
 using namespace calendar;
+using testing_support::FailingStatements;
 using testing_support::TestEnv;
 
 namespace {
@@ -518,7 +520,7 @@ TEST_F(CalendarScreen, AFailingStatementIsToldAndLosesNothing)
     ASSERT_EQ(a.cal->txtCalendar[18]->toPlainText(), "Dentist");
 
     // The fill.
-    a.db().execute("ALTER TABLE Calendar RENAME TO CalendarAway");
+    auto unreadable = FailingStatements::reads(env.dbPath(), "Calendar");
     a.prompt().clear();
     a.pick(next);
     ASSERT_EQ(a.prompt().shown.size(), 1u) << a.prompt().texts().join("|").toStdString();
@@ -527,7 +529,7 @@ TEST_F(CalendarScreen, AFailingStatementIsToldAndLosesNothing)
     EXPECT_EQ(a.cal->lblDateSelected->text(), shortDateText(day));
     EXPECT_EQ(a.cal->txtCalendar[18]->toPlainText(), "Dentist");
     EXPECT_EQ(a.cal->txtCalendar[24]->toPlainText(), "");
-    a.db().execute("ALTER TABLE CalendarAway RENAME TO Calendar");
+    unreadable.mend();
     a.type(20, "Call");
     EXPECT_EQ(a.column(day, "Select").toString(), "ALPHA");
     a.leave(20);
@@ -536,16 +538,15 @@ TEST_F(CalendarScreen, AFailingStatementIsToldAndLosesNothing)
     EXPECT_TRUE(a.column(next, "Schedule Item").toString().contains("Lunch"));
 
     // The save.
-    a.db().execute("CREATE TRIGGER refuse BEFORE UPDATE OF [Schedule Item] ON Calendar "
-                   "BEGIN SELECT RAISE(ABORT, 'the disk refused'); END");
+    auto refused = FailingStatements::writes(env.dbPath(), "Calendar", "Schedule Item");
     a.prompt().clear();
     a.type(22, "Post");
     a.leave(22);
     ASSERT_EQ(a.prompt().shown.size(), 1u) << a.prompt().texts().join("|").toStdString();
-    EXPECT_TRUE(a.prompt().lastText().contains("the disk refused")) << a.prompt().lastText().toStdString();
+    EXPECT_TRUE(a.prompt().lastText().contains(FailingStatements::kRefusal)) << a.prompt().lastText().toStdString();
     EXPECT_EQ(a.cal->txtCalendar[22]->toPlainText(), "Post");
     EXPECT_FALSE(a.column(day, "Schedule Item").toString().contains("Post"));
-    a.db().execute("DROP TRIGGER refuse");
+    refused.mend();
     a.tick();
     EXPECT_TRUE(a.column(day, "Schedule Item").toString().contains("Post"));
     EXPECT_TRUE(a.column(day, "Schedule Item").toString().contains("Call"));
@@ -553,13 +554,12 @@ TEST_F(CalendarScreen, AFailingStatementIsToldAndLosesNothing)
 
     // The first day of a calendar opened on a file that cannot give it.
     a.mdi->screens().close(app::screens::frmCalendar);
-    a.db().execute("ALTER TABLE Calendar RENAME TO CalendarAway");
+    auto noDays = FailingStatements::reads(env.dbPath(), "Calendar");
     a.prompt().clear();
     a.mdi->findChild<QAction*>("mnuCalendar")->trigger();
     for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();   // the close, then its frame's
     EXPECT_TRUE(a.prompt().lastText().startsWith("An error has been encountered, please try again\n\n"))
         << a.prompt().texts().join("|").toStdString();
     EXPECT_FALSE(a.mdi->screens().isOpen(app::screens::frmCalendar));
-    a.db().execute("ALTER TABLE CalendarAway RENAME TO Calendar");
     a.cal = nullptr;
 }

@@ -3,6 +3,7 @@
 // choice, offscreen against a real file.
 #include "app/ScreenNames.h"
 #include "clients/frmMainScreen.h"
+#include "support/FailingStatements.h"
 #include "support/TestEnv.h"
 
 #include <QComboBox>
@@ -139,7 +140,7 @@ TEST(MainScreenCommands, ClientsThatCannotBeReadAtTheStartAreTold)
     TestEnv env;
     auto a = env.workstation();
     addClient(**a, "Ann");
-    a->state.gDatabase->execute("ALTER TABLE Clients RENAME TO ClientsAway");
+    const auto unreadable = testing_support::FailingStatements::reads(env.dbPath(), "Clients");
     auto s = clientsTab(**a);
     ASSERT_EQ(a->prompt->shown.size(), 1u) << a->prompt->texts().join("|").toStdString();
     EXPECT_TRUE(a->prompt->lastText().startsWith("An error has been encountered, please try again\n\n"));
