@@ -1,6 +1,7 @@
 #include "calendar/frmCalendar.h"
 #include "ui/ControlWatch.h"
 
+#include "app/Application.h"
 #include "app/ScreenServices.h"
 #include "app/SharedRoutines.h"
 #include "app/ScreenNames.h"
@@ -282,7 +283,7 @@ void frmCalendar::LoadItAll()
         session_->load(picked);
     } catch (const data::DbError& e) {
         // The day shown stays whole and picked; with none shown yet, the screen closes.
-        state_.prompt->error("An error has been encountered, please try again\n\n" + e.text());
+        state_.prompt->error(app::Application::failureText(e.text()));
         if (session_->date().isValid()) showPicked(session_->date());
         else QTimer::singleShot(0, this, &QWidget::close);
         return;

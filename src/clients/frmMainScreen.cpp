@@ -319,7 +319,7 @@ void frmMainScreen::Form_Load()
         reopen();
     } catch (const DbError& e) {
         // The tab then shows no client, and the rest of the screen still loads.
-        state_.prompt->error("An error has been encountered, please try again\n\n" + e.text());
+        tellFailure(e);
     }
     cboClientName->lineEdit()->setMaxLength(100);
     optGross->setChecked(true);
@@ -387,6 +387,7 @@ void frmMainScreen::UnloadMyDB()
     try {
         keptClient_ = hasRows() ? recordset()->bookmark() : 0;
     } catch (const DbError&) {
+        // Safe: with no client kept, the first is shown when the file comes back.
         keptClient_ = 0;
     }
     setRecordset(nullptr);
@@ -525,14 +526,9 @@ void frmMainScreen::leaveNumberBox(QLineEdit* b)
     }
     state_.prompt->error(refusal);
     if (b == txtBalance) {
-        // The balance goes back to the stored amount (a new client's to empty).
+        // The balance goes back to the amount the row was shown with (a new client's to empty).
         const Filling filling(*this);
-        try {
-            if (mode == Mode::Add || !hasRows()) b->clear();
-            else b->setText(Currency::fromVariant(recordset()->field("Balance")).value_or(Currency()).format());
-        } catch (const DbError&) {
-            b->clear();
-        }
+        b->setText(mode == Mode::Add || !hasRows() ? QString() : shownBalance_.format());
     }
     focusLater(b);
 }
@@ -679,8 +675,9 @@ void frmMainScreen::cmdAddSettings_Click()
 {
     try {
         state_.gClientIndex = mode == Mode::Add || !hasRows() ? 0 : recordset()->bookmark();
-    } catch (const DbError&) {
-        state_.gClientIndex = 0;
+    } catch (const DbError& e) {
+        // Not the program-wide settings in the client's place.
+        return tellFailure(e);
     }
     if (canOpen(app::screens::frmSettings)) state_.services->openDialog(app::screens::frmSettings);
 }
@@ -713,8 +710,8 @@ void frmMainScreen::cmdPayment_Click()
     try {
         r.clientIndex = recordset()->bookmark();
         r.clientName = recordset()->text("Client Name");
-    } catch (const DbError&) {
-        return;
+    } catch (const DbError& e) {
+        return tellFailure(e);
     }
     state_.gClientIndex = r.clientIndex;
     state_.goToClient = app::GoToClient{r.clientIndex};
@@ -745,8 +742,8 @@ void frmMainScreen::cmdViewPayments_Click()
     try {
         state_.gClientIndex = recordset()->bookmark();
         clientName = recordset()->field("Client Name").toString();
-    } catch (const DbError&) {
-        return;
+    } catch (const DbError& e) {
+        return tellFailure(e);
     }
     // Coming back from the list shows this client again.
     state_.goToClient = app::GoToClient{state_.gClientIndex};
