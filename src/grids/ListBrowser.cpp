@@ -46,6 +46,8 @@ namespace {
 constexpr int kListWidth = 11695;
 constexpr int kListHeight = 3940;
 constexpr int kWindowWidth = 11800;
+// The screen's height as designed, in pixels, the list and the controls under it.
+const int kDesignedHeight = ui::tw(7400) - 30;
 
 using ui::Hourglass;
 
@@ -137,7 +139,7 @@ void ListBrowser::showView(int i)
 
 void ListBrowser::buildControls()
 {
-    resize(ui::tw(kWindowWidth), ui::tw(7400) - 30);
+    resize(ui::tw(kWindowWidth), kDesignedHeight);
 
     // "Column Sort" and "Column Search"
     auto* sortFrame = new QGroupBox("Column Sort", this);
@@ -231,8 +233,18 @@ void ListBrowser::buildControls()
 void ListBrowser::resizeEvent(QResizeEvent* e)
 {
     QWidget::resizeEvent(e);
+    // The list takes the room the window grows by, sideways and downwards;
+    // the controls under it keep their places below it.
+    const int listBottom = ui::tw(kListHeight);
+    if (designedTops_.empty())
+        for (QWidget* c : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (c != gridReports && c->y() >= listBottom) designedTops_.emplace_back(c, c->y());
     const int w = std::max(ui::tw(kListWidth), width() - ui::tw(kWindowWidth - kListWidth));
-    for (ListView* v : views_) v->resize(w, v->height());
+    const int down = std::max(0, height() - kDesignedHeight);
+    for (ListView* v : views_) v->resize(w, listBottom + down);
+    for (const auto& [control, top] : designedTops_)
+        if (control) control->move(control->x(), top + down);
+    placeReportPicker();
 }
 
 void ListBrowser::load()
@@ -503,12 +515,18 @@ void ListBrowser::refillReportPicker(bool switching)
     else if (switching && !entries.isEmpty()) gridReports->setCurrentRow(0);
     else if (!entries.isEmpty() && store)
         store->write(data::keys::kReports, data::keys::kProgramSection, rep.settingKey, entries.first());
+    placeReportPicker();
+    if (!entries.isEmpty()) cmdPrint->setToolTip("Print " + reportChoice());
+}
+
+void ListBrowser::placeReportPicker()
+{
+    // Just above its button, wherever the window's size has put that.
     const int rowH = 16;
-    const int shownRows = std::clamp(int(entries.size()), 1, 9);
+    const int shownRows = std::clamp(gridReports->count(), 1, 9);
     const int height = shownRows * rowH + 4;
     const QPoint at = cmdPrintPopup->mapTo(this, QPoint(0, 0));
     gridReports->setGeometry(at.x() - ui::tw(2895) + cmdPrintPopup->width(), at.y() - height - 7, ui::tw(2895), height);
-    if (!entries.isEmpty()) cmdPrint->setToolTip("Print " + reportChoice());
 }
 
 void ListBrowser::cmdPrintPopup_Click()

@@ -14,8 +14,11 @@
 #include "grids/ListServices.h"
 #include "grids/ListView.h"
 
+#include <QPointer>
 #include <QWidget>
 #include <functional>
+#include <utility>
+#include <vector>
 
 class QComboBox;
 class QFrame;
@@ -183,8 +186,8 @@ protected:
     // than finding its row gone as if another workstation had taken it.
     void tellOpenScreens(app::Change what, int gone);
     void showEvent(QShowEvent* e) override;
-    // The lists widen with the window (a maximised window shows more columns);
-    // they keep their height, a page being a fixed number of rows.
+    // The lists take the room the window grows by: wider columns, and in a
+    // taller window more rows to a page; the controls under them move down.
     void resizeEvent(QResizeEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     bool eventFilter(QObject* o, QEvent* e) override;
@@ -201,6 +204,8 @@ private:
     // The report picker of the view shown. A stored choice it does not list
     // becomes its first entry, unless `switching` views, which leaves it stored.
     void refillReportPicker(bool switching = false);
+    // The picker's place just above its button.
+    void placeReportPicker();
     // The screen's key preview; returns whether the key was used.
     bool screenKey(QKeyEvent* k);
 
@@ -213,6 +218,7 @@ private:
     QLabel* legend1_ = nullptr;
     QLabel* legendMark_ = nullptr;
     QLabel* legend2_ = nullptr;
+    std::vector<std::pair<QPointer<QWidget>, int>> designedTops_;   // the controls under the list, at their designed tops
     QString gridMode_ = "Load";
     SortSearch* sortSearch_ = nullptr;
     bool customizeOpen_ = false;

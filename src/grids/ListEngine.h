@@ -45,6 +45,10 @@ public:
     // --- the page ----------------------------------------------------------
     int top() const { return top_; }
     void setTop(int top) { top_ = top; }
+    // Records a page shows after the first: the definition's, or more when the
+    // list has grown taller than its design.
+    int pageRows() const { return def_.pageRows; }
+    void setPageRows(int rows) { def_.pageRows = rows; }
     void clampTopToCount() { top_ = clampTop(top_, count(), def_.pageRows); }
     PageLayout page(bool hBar) const { return pageLayout(count(), top_, hBar, def_.pageRows); }
     // The grid cells of one record: its mark symbol, then every field's text

@@ -106,6 +106,10 @@ void ListView::buildControls()
 
 void ListView::place(const QRect& r)
 {
+    if (placedSize_.isEmpty()) {
+        placedSize_ = r.size();
+        designRows_ = engine_.pageRows();
+    }
     setGeometry(r);
     layoutControls();
 }
@@ -132,10 +136,24 @@ void ListView::layoutControls()
     MSFlexGrid1->setGeometry(0, 0, std::max(0, width() - bar), height());
     VScroll1->setGeometry(width() - bar, 0, bar, height());
     // A page of records under the header fills the grid; its own horizontal
-    // bar, when it shows, takes the place of one.
-    const int rowH = std::max(8, (height() - 2 * MSFlexGrid1->frameWidth() - kHeaderHeight) / (pageRows() + 1));
+    // bar, when it shows, takes the place of one. A list grown taller than its
+    // design shows more records at the designed row height.
+    const int inner = height() - 2 * MSFlexGrid1->frameWidth() - kHeaderHeight;
+    int rows = pageRows();
+    if (designRows_ > 0) {
+        const int designed = placedSize_.height() - 2 * MSFlexGrid1->frameWidth() - kHeaderHeight;
+        const int designRowH = std::max(8, designed / (designRows_ + 1));
+        rows = std::max(designRows_, inner / designRowH - 1);
+    }
+    const int rowH = std::max(8, inner / (rows + 1));
     MSFlexGrid1->verticalHeader()->setDefaultSectionSize(rowH);
     MSFlexGrid1->horizontalScrollBar()->setFixedHeight(rowH);
+    if (rows != pageRows()) {
+        engine_.setPageRows(rows);
+        repage();
+    }
+    // The columns take the room a wider list gives them.
+    applyWidths();
 }
 
 // --- the query and the page ---------------------------------------------------------
@@ -157,13 +175,37 @@ void ListView::applyWidths()
     const QFontMetrics fm(MSFlexGrid1->font());
     const int margin = 2 * (MSFlexGrid1->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, MSFlexGrid1) + 1) + 1;
     const int dateRoom = fm.horizontalAdvance(ui::dateText(QDate(2000, 12, 28))) + margin;
-    settingWidths_ = true;
-    for (int c = 0; c < MSFlexGrid1->columnCount() && c < widths_.size(); ++c) {
-        int px = widths_[c] / ui::kTwipsPerPixel;
+    const int cols = std::min<int>(MSFlexGrid1->columnCount(), widths_.size());
+    QList<int> px;
+    int total = 0, growing = 0;
+    for (int c = 0; c < cols; ++c) {
+        int w = widths_[c] / ui::kTwipsPerPixel;
         const QTableWidgetItem* h = MSFlexGrid1->horizontalHeaderItem(c);
-        if (px > 0 && h && definition().kindOf(h->text()) == ColumnKind::Date) px = std::max(px, dateRoom);
-        MSFlexGrid1->setColumnWidth(c, px);
+        if (w > 0 && h && definition().kindOf(h->text()) == ColumnKind::Date) w = std::max(w, dateRoom);
+        px << w;
+        total += w;
+        if (c > 0 && c != tickColumn()) growing += w;
     }
+    // A list wider than its design gives the room it has grown by, as far as
+    // the columns leave it free, to the shown columns in proportion to their
+    // widths (the tick column keeps its own), so a long name or date shows
+    // whole while there is room for it. The stored widths stay as they are.
+    const int room = MSFlexGrid1->width() - 2 * MSFlexGrid1->frameWidth() - total;
+    const int grown = placedSize_.isEmpty() ? 0 : width() - placedSize_.width();
+    const int extra = std::min(room, grown);
+    if (extra > 0 && growing > 0) {
+        int given = 0, last = -1;
+        for (int c = 1; c < cols; ++c) {
+            if (c == tickColumn() || px[c] == 0) continue;
+            const int more = int(qint64(extra) * px[c] / growing);
+            px[c] += more;
+            given += more;
+            last = c;
+        }
+        if (last > 0) px[last] += extra - given;
+    }
+    settingWidths_ = true;
+    for (int c = 0; c < cols; ++c) MSFlexGrid1->setColumnWidth(c, px[c]);
     settingWidths_ = false;
 }
 
@@ -196,9 +238,14 @@ void ListView::DoPartialSql()
 
 void ListView::showQueryResult(bool enableButtons)
 {
+    emit queried(enableButtons);
+    repage();
+}
+
+void ListView::repage()
+{
     const int n = engine_.count();
     VScroll1->setEnabled(n >= pageRows() + 1);
-    emit queried(enableButtons);
     const ScrollRange r = scrollRange(n, pageRows());
     vScrollMax_ = r.max;
     scrollScale_ = r.scale;

@@ -118,12 +118,16 @@ private:
     void pollLayout();
     void layoutControls();
     void applyWidths();
-    int pageRows() const { return definition().pageRows; }
+    int pageRows() const { return engine_.pageRows(); }
+    // The page's scroll range and rows again, after a query or a change of the page size.
+    void repage();
     int& keptTop();
     int tickColumn() const { return ownTicks_.symbol ? ownTicks_.column : 0; }
 
     ListEngine engine_;
     QList<int> widths_;             // twips, one per grid column
+    QSize placedSize_;              // the size the list was designed at (its first place)
+    int designRows_ = 0;            // the definition's page size, at that size
     PageLayout layout_;
     bool hBarAtFill_ = false;
     int currentRow_ = 0;

@@ -1,0 +1,123 @@
+// A list screen given more room than its design, as a maximised window on a
+// large screen gives it: the columns take the room the list grew by, so a
+// long client name and a date show whole, and a taller list shows more rows
+// to a page at the designed row height, the controls under it moving down.
+#include "app/MainMDI.h"
+#include "app/ScreenNames.h"
+#include "grids/ListBrowser.h"
+#include "support/ProgramWindow.h"
+
+#include <QApplication>
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTableWidget>
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+void settle()
+{
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+}
+
+const QString kLongName = "Pat O'Brien Orthopaedic Associates";
+
+std::vector<QString> rows()
+{
+    std::vector<QString> out;
+    out.push_back("INSERT INTO Clients ([Client Name], Balance, [Billing Method]) VALUES ('" + QString(kLongName).replace("'", "''") + "', 0, 'Gross')");
+    for (int i = 1; i <= 40; ++i) {
+        const QString number = QString("2026-%1").arg(i, 4, 10, QChar('0'));
+        out.push_back(QString("INSERT INTO Invoices ([Invoice Number], [Invoice Date], [Client Index], [Client Name], "
+                              "[Previous Balance], Payment, SubTotal, Tax, [Current Balance]) VALUES ('%1', "
+                              "'2026-12-15', 1, 'Pat O''Brien Orthopaedic Associates', 0, 0, 1234500, 0, 1234500)")
+                          .arg(number));
+        out.push_back(QString("INSERT INTO Payments ([Invoice Number], [Date], [Client Index], [Client Name], Payment, "
+                              "Balance) VALUES ('%1', '2026-12-15', 1, 'Pat O''Brien Orthopaedic Associates', 100000, "
+                              "1134500)")
+                          .arg(number));
+    }
+    return out;
+}
+
+int columnOf(const QTableWidget* grid, const QString& header)
+{
+    for (int c = 0; c < grid->columnCount(); ++c)
+        if (grid->horizontalHeaderItem(c) && grid->horizontalHeaderItem(c)->text() == header) return c;
+    return -1;
+}
+
+// The records a page shows whole: rows wholly inside the grid's viewport.
+int wholeRows(const QTableWidget* grid)
+{
+    int n = 0;
+    for (int r = 0; r < grid->rowCount(); ++r) {
+        const QRect cell = grid->visualRect(grid->model()->index(r, 1));
+        if (!grid->isRowHidden(r) && cell.top() >= 0 && cell.bottom() < grid->viewport()->height()) ++n;
+    }
+    return n;
+}
+
+} // namespace
+
+TEST(ListRoom, AMaximisedListGivesItsColumnsAndRowsTheRoomItHas)
+{
+    const std::vector<QString> sql = rows();
+    std::vector<QByteArray> utf8;
+    std::vector<const char*> text;
+    for (const QString& s : sql) utf8.push_back(s.toUtf8());
+    for (const QByteArray& b : utf8) text.push_back(b.constData());
+    testing_support::ProgramWindow program(text);
+
+    for (const QString& screen : {app::screens::GridPayment, app::screens::GridInvoice}) {
+        SCOPED_TRACE(screen.toStdString());
+        auto* list = qobject_cast<grids::ListBrowser*>(program.mdi->openScreen(screen));
+        ASSERT_TRUE(list);
+        settle();
+        auto* sub = qobject_cast<QMdiSubWindow*>(list->parentWidget());
+        ASSERT_TRUE(sub);
+        QTableWidget* grid = list->MSFlexGrid1;
+        const int name = columnOf(grid, "Client Name");
+        const int date = columnOf(grid, screen == app::screens::GridPayment ? "Date" : "Invoice Date");
+        ASSERT_GE(name, 0);
+        ASSERT_GE(date, 0);
+        const QSize designedSize = sub->size();
+        const int designedNameWidth = grid->columnWidth(name);
+        const int designedRowHeight = grid->rowHeight(1);
+        const int designedRows = wholeRows(grid);
+
+        // The room a maximised window has on a 1920 x 1080 screen.
+        sub->resize(1900, 960);
+        settle();
+        const QFontMetrics fm(grid->font());
+        EXPECT_GE(grid->columnWidth(name), fm.horizontalAdvance(kLongName) + 8) << "the name is cut short";
+        EXPECT_GE(grid->columnWidth(date), fm.horizontalAdvance("12/15/2026") + 8) << "the date is cut short";
+        EXPECT_GT(wholeRows(grid), designedRows + 10) << "the page stays at its designed rows";
+        EXPECT_EQ(grid->rowHeight(1), designedRowHeight);
+        // The commands under the list stay in the window, below the list.
+        EXPECT_GE(list->cmdClose->mapTo(list, QPoint(0, 0)).y(), grid->mapTo(list, QPoint(0, grid->height())).y());
+        EXPECT_LE(list->cmdClose->mapTo(list, QPoint(0, list->cmdClose->height())).y(), list->height());
+        // Scrolling to the end shows the last record.
+        list->VScroll1->setValue(list->VScroll1->maximum());
+        settle();
+        bool lastShown = false;
+        for (int r = 0; r < grid->rowCount(); ++r)
+            if (grid->item(r, columnOf(grid, "Invoice Number")) &&
+                grid->item(r, columnOf(grid, "Invoice Number"))->text() == "2026-0040")
+                lastShown = true;
+        EXPECT_TRUE(lastShown);
+
+        // Back to its designed size: the stored widths and the page of its design.
+        sub->resize(designedSize);
+        settle();
+        EXPECT_EQ(grid->columnWidth(name), designedNameWidth);
+        EXPECT_EQ(wholeRows(grid), designedRows);
+        list->close();
+        settle();
+    }
+}
