@@ -40,35 +40,6 @@ void expectSamePage(const Page& made, const Page& whole, int index)
     }
 }
 
-// Many rows for the layouts below: expenditures over several categories,
-// invoices each with a few items, payments of the three clients.
-void fill(Fixture& f, int rows)
-{
-    data::Database& d = *f.db;
-    d.execute("BEGIN");
-    const char* categories[] = {"Travel", "Postage", "Supplies"};
-    for (int i = 0; i < rows; ++i) {
-        insert(d, "Expenditures", {{"Category", categories[i % 3]}, {"Date", QDate(2024, 1, 1).addDays(i % 300)},
-                                   {"Description", QString("Item %1 for the records office").arg(i)},
-                                   {"Cost", money(QByteArray::number(i % 97) + ".2575")}, {"Account", "Checking"}});
-        if (i % 4 == 0) {
-            const qint64 inv = insert(d, "Invoices", {{"Invoice Number", QString("2025-%1").arg(i, 5, 10, QChar('0'))},
-                                                      {"Invoice Date", "2025-02-03"}, {"Client Index", f.adams},
-                                                      {"Client Name", "Adams Medical Group"},
-                                                      {"SubTotal", money("30")}, {"Current Balance", money("30")}});
-            for (int k = 0; k < 3; ++k)
-                insert(d, "InvoiceItems", {{"Invoice Index", inv}, {"Client Index", f.adams},
-                                           {"Item ID", QString("D-%1-%2").arg(i).arg(k)}, {"Item Description", "Letters"},
-                                           {"Unit Price", money("10")}, {"Total Cost", money("10")}});
-        }
-        insert(d, "Payments", {{"Client Index", i % 2 ? f.adams : f.obrien},
-                               {"Client Name", i % 2 ? "Adams Medical Group" : "O'Brien & Sons Legal"},
-                               {"Invoice Number", "2024-0001"}, {"Date", QDate(2024, 5, 1).addDays(i % 200)},
-                               {"Payment", money("12.5")}, {"Balance", money("100")}});
-    }
-    d.execute("COMMIT");
-}
-
 struct Made {
     ReportDocument whole;
     std::unique_ptr<PagedReport> paged;
