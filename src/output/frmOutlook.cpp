@@ -1,5 +1,6 @@
 #include "output/frmOutlook.h"
 
+#include "app/OutputProgress.h"
 #include "ui/Twips.h"
 #include "platform/mail/ClientMailing.h"
 
@@ -115,7 +116,21 @@ bool MailLayerMailing::SendOutlookMail(const QString& mode, const QString& query
                                        const MailingForm& form)
 {
     const platform::mail::IndividualMail fields{form.salutation, form.subject, form.message};
-    return platform::mail::SendOutlookMail(state_.gDatabase.get(), state_.settings, state_.prompt, mode, query, params, fields, form.progress).ok();
+    // The program's progress box counts the clients from the first message,
+    // and its Cancel is looked at before each one.
+    std::unique_ptr<app::OutputProgress> box;
+    platform::mail::MailingStep step;
+    if (mode != "Group") {
+        box = std::make_unique<app::OutputProgress>(state_, 0);
+        step = [&box](int client, int clients) {
+            if (box->stepNow(QString("E-mailing Client %1 of %2 Clients.").arg(client).arg(clients))) return true;
+            box->close();   // before the mailing tells how far it went
+            return false;
+        };
+    }
+    return platform::mail::SendOutlookMail(state_.gDatabase.get(), state_.settings, state_.prompt, mode, query, params,
+                                           fields, form.progress, {}, step)
+        .ok();
 }
 
 MailingForm frmOutlook::form()

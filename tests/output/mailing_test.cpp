@@ -157,3 +157,49 @@ TEST(MailingThroughTheMailLayer, IndividualMessagesGreetEachMarkedClient)
 }
 
 } // namespace
+
+// Through the chooser's Send: the program's progress box counts the clients,
+// and its Cancel at the first, a middle or the last client stops the mailing
+// there. The messages before it went out; the chooser says how far it went
+// and never that the mailing was completed.
+TEST(MailingThroughTheMailLayer, TheProgressBoxsCancelStopsAtAnyClient)
+{
+    for (int stopAt : {1, 2, 3}) {
+        SCOPED_TRACE(stopAt);
+        TestEnv env;
+        auto ws = env.workstation("ALPHA", "1111");
+        auto& db = *ws->state.gDatabase;
+        for (const char* name : {"Acme Legal", "Baker Clinic", "Cole & Co"})
+            db.execute("INSERT INTO Clients ([Client Name], [e-mail], [Select]) VALUES (?, ?, 'x1111')",
+                       {name, QString(name).left(4).toLower() + "@clients.example"});
+        const QString spool = env.folder() + "/spool";
+        QDir().mkpath(spool);
+        const QString script = env.folder() + "/fake-sendmail.sh";
+        QFile f(script);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QString("#!/bin/sh\ncat > \"$(mktemp '%1/msg.XXXXXX')\"\n").arg(spool).toUtf8());
+        f.close();
+        f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
+        ws->settings->write("Options", "Dictalyne", "MailSendCommand", script);
+        ws->services->cancelFlag = &ws->state.gPrintCancel;
+        ws->services->cancelAtText = stopAt;
+
+        MailLayerMailing mailing(ws->state);
+        frmOutlook dialog(ws->state, mailing);
+        dialog.myQuery = kQuery;
+        dialog.myParams = {"x1111"};
+        dialog.cmdSingle->click();
+        dialog.txtSubject->setText("Holiday hours");
+        dialog.txtMessage->setPlainText("We close on the 24th.");
+        dialog.cmdSend->click();
+
+        EXPECT_EQ(QDir(spool).entryList(QDir::Files).size(), stopAt - 1);
+        ASSERT_EQ(int(ws->services->progress.size()), stopAt);
+        EXPECT_EQ(ws->services->progress.front(), "E-mailing Client 1 of 3 Clients.");
+        EXPECT_EQ(ws->services->progress.back(), QString("E-mailing Client %1 of 3 Clients.").arg(stopAt));
+        EXPECT_FALSE(ws->prompt->texts().contains("E-mailing Completed"));
+        EXPECT_TRUE(ws->prompt->lastText().startsWith("E-mailing was cancelled.")) << ws->prompt->lastText().toStdString();
+        EXPECT_FALSE(ws->state.gPrintCancel);
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    }
+}

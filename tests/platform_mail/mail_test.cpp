@@ -145,6 +145,50 @@ TEST_F(MailEnv, IndividualMailingSendsOneWellFormedMessagePerClientWithItsSaluta
     EXPECT_EQ(greetings, QStringList({"Dear Acme Ltd,", "Dear Bell & Sons,", "Dear Dürer´s Bindery,"}));
 }
 
+// Cancel before the first, a middle and the last client: the messages handed
+// over before it stay sent, none goes after it, and the user is told how far
+// the mailing went; the mailing is never taken for completed.
+TEST_F(MailEnv, CancelStopsBeforeTheClientAndTellsHowFarItWent)
+{
+    for (const char* name : {"Adams", "Baker", "Cole", "Dunn", "Ellis"})
+        addClient(name, QString("%1@clients.example").arg(QString(name).toLower()));
+    struct Case {
+        int stopAt;
+        int sent;
+        QString told;
+    };
+    const Case cases[] = {
+        {1, 0, "E-mailing was cancelled. No message was sent."},
+        {3, 2, "E-mailing was cancelled. 2 of 5 messages had been sent, the last to Baker; they cannot be called back. "
+               "No message was sent to Cole or the clients after it."},
+        {5, 4, "E-mailing was cancelled. 4 of 5 messages had been sent, the last to Dunn; they cannot be called back. "
+               "No message was sent to Ellis or the clients after it."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stopAt);
+        for (const QString& f : QDir(spool).entryList(QDir::Files)) QFile::remove(spool + "/" + f);
+        ws->prompt->clear();
+        QProgressBar bar;
+        std::vector<std::pair<int, int>> told;
+        const mail::MailingResult r = mail::SendOutlookMail(
+            ws->state.gDatabase.get(), ws->state.settings, ws->state.prompt, "Single", kQuery, {}, {"", "News", "Hello"}, &bar,
+            {}, [&](int client, int clients) {
+                told.emplace_back(client, clients);
+                return client < c.stopAt;
+            });
+        EXPECT_TRUE(r.cancelled);
+        EXPECT_FALSE(r.ok());
+        EXPECT_EQ(r.handedOver, c.sent);
+        EXPECT_EQ(messages().size(), c.sent);
+        ASSERT_EQ(int(told.size()), c.stopAt);
+        EXPECT_EQ(told.front(), std::make_pair(1, 5));
+        EXPECT_EQ(told.back(), std::make_pair(c.stopAt, 5));
+        EXPECT_EQ(ws->prompt->texts(), QStringList{c.told});
+        EXPECT_EQ(ws->prompt->lastTitle(), "Dictalyne");
+        EXPECT_FALSE(bar.isVisible());
+    }
+}
+
 TEST(Greeting, OnlyTheThreeTemplatesGiveAGreeting)
 {
     struct Case { const char* salutation; const char* greeting; };

@@ -28,9 +28,11 @@ struct RecordingServices : app::ScreenServices {
     std::function<QWidget*(const QString&, const app::GoTo&)> onScreen;
     std::function<int(const QString&, const app::GoTo&)> onDialog;
     std::vector<std::pair<int, QString>> status;
-    // Progress box texts; with cancelAfterFirst the third text sets *cancelFlag.
+    // Progress box texts; with cancelAfterFirst the third text sets *cancelFlag,
+    // with cancelAtText the text of that number (from 1) does.
     std::vector<QString> progress;
     bool cancelAfterFirst = false;
+    int cancelAtText = 0;
     bool* cancelFlag = nullptr;
     // The printer prints to this PDF file; empty: no printer (the user declined one).
     QString pdfPath;
@@ -94,7 +96,8 @@ struct RecordingServices : app::ScreenServices {
         void setText(const QString& t) override
         {
             owner->progress.push_back(t);
-            if (owner->cancelAfterFirst && owner->cancelFlag && owner->progress.size() == 3) *owner->cancelFlag = true;
+            const size_t at = owner->cancelAfterFirst ? 3 : size_t(owner->cancelAtText);
+            if (at > 0 && owner->cancelFlag && owner->progress.size() == at) *owner->cancelFlag = true;
         }
     };
     std::unique_ptr<app::ProgressBox> showProgress() override { return std::make_unique<Box>(this); }

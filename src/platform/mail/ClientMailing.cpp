@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QProgressBar>
+#include <algorithm>
 
 namespace platform::mail {
 
@@ -47,9 +48,20 @@ QString greetingFor(const QString& salutation, const QString& clientName)
     return {};
 }
 
+QString cancelledMailingText(int sent, int addressed, const QString& lastMailed, const QString& stoppedAt)
+{
+    if (sent == 0) return "E-mailing was cancelled. No message was sent.";
+    return QString("E-mailing was cancelled. %1 of %2 messages had been sent, the last to %3; they cannot be "
+                   "called back. No message was sent to %4 or the clients after it.")
+        .arg(sent)
+        .arg(addressed)
+        .arg(lastMailed, stoppedAt);
+}
+
 MailingResult SendOutlookMail(data::Database* db, const data::SettingsStore* settings, ui::Prompt* prompt,
                               const QString& mode, const QString& sql, const QVariantList& params,
-                              const IndividualMail& fields, QProgressBar* progress, MailServices services)
+                              const IndividualMail& fields, QProgressBar* progress, MailServices services,
+                              const MailingStep& step)
 {
     MailingResult r;
     auto tell = [&](const QString& text, const QString& title) {
@@ -135,15 +147,23 @@ MailingResult SendOutlookMail(data::Database* db, const data::SettingsStore* set
     }
     Cursor busy;
     const int n = int(rows.size());
+    QString lastMailed;
     for (int i = 0; i < n; ++i) {
         const data::Row& row = rows[size_t(i)];
         if (progress) {
             progress->setValue(i * 100 / n);
             progress->repaint();
         }
+        const QString name = nameOf(row);
+        // Cancel is seen between two messages only, so none goes half.
+        if (step && !step(i + 1, n)) {
+            r.cancelled = true;
+            const int addressed = int(std::count_if(rows.begin(), rows.end(), [&](const data::Row& x) { return !emailOf(x).isEmpty(); }));
+            tell(cancelledMailingText(r.handedOver, addressed, lastMailed, name), ui::kTitle);
+            break;
+        }
         const QString email = emailOf(row);
         if (email.isEmpty()) continue;
-        const QString name = nameOf(row);
         const QString greeting = greetingFor(fields.salutation, name);
         Message m;
         m.from = from;
@@ -153,6 +173,7 @@ MailingResult SendOutlookMail(data::Database* db, const data::SettingsStore* set
         const SendResult s = services.sender->send(m);
         if (s.ok()) {
             ++r.handedOver;
+            lastMailed = name;
         } else if (s.status == Status::CannotStart) {
             tell(kCannotOpenMailProgram, ui::kTitle);
             r.stopped = true;

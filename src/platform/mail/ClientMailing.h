@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 
 class QProgressBar;
 
@@ -29,8 +30,14 @@ struct MailingResult {
     QStringList notMailed;       // "client: reason" for messages that could not be sent
     bool stopped = false;        // the mail program could not be started; the rest was not tried
     bool refused = false;        // nothing was tried: the subject was unsafe
-    bool ok() const { return clients > 0 && !stopped && !refused && notMailed.isEmpty(); }
+    bool cancelled = false;      // the user stopped it; the clients from there on were not mailed
+    bool ok() const { return clients > 0 && !stopped && !refused && !cancelled && notMailed.isEmpty(); }
 };
+
+// Told before each client of an individual mailing: the client's place
+// (from 1) and how many clients there are. False stops the mailing before
+// that client's message.
+using MailingStep = std::function<bool(int client, int clients)>;
 
 // Where the mail goes; null members use the workstation's settings.
 struct MailServices {
@@ -41,12 +48,21 @@ struct MailServices {
 // mode "Group" composes one message; any other mode sends one per client.
 // `sql` selects rows of Clients (read: `e-mail` and `Client Name`), values
 // bound from `params`. `progress`, when given, is shown while individual
-// messages go out and hidden at the end. What goes wrong is told through the
-// prompt; completion is the caller's to announce, when ok().
+// messages go out and hidden at the end; `step` is told before each client
+// and can stop the mailing there: a message is only ever handed over whole,
+// those handed over before stay sent, and the user is told how far it went.
+// What goes wrong is told through the prompt; completion is the caller's to
+// announce, when ok().
 MailingResult SendOutlookMail(data::Database* db, const data::SettingsStore* settings, ui::Prompt* prompt,
                               const QString& mode, const QString& sql,
                               const QVariantList& params = {}, const IndividualMail& fields = {},
-                              QProgressBar* progress = nullptr, MailServices services = {});
+                              QProgressBar* progress = nullptr, MailServices services = {},
+                              const MailingStep& step = {});
+
+// What a cancelled individual mailing tells the user: how many messages had
+// gone (they cannot be called back), the last client mailed, and the client
+// from which on none was sent.
+QString cancelledMailingText(int sent, int addressed, const QString& lastMailed, const QString& stoppedAt);
 
 // The greeting of a salutation for a client ("" when it is not one of the three).
 QString greetingFor(const QString& salutation, const QString& clientName);
