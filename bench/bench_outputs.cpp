@@ -5,6 +5,9 @@
 //     LIST: invoices | expenditures
 //     OUTPUT: excel (the Excel button) | print (Print List, into a PDF file)
 //             | report (the Print button's report, every row ticked)
+//             | txt | rtf | docx | html (that report's preview, then its
+//               Export into a file of that kind; the preview and the export
+//               are timed apart)
 //   bench_outputs FILE all            every list and output in turn, each in a
 //                                     process of its own, one line each
 #include "BenchWorkstation.h"
@@ -12,6 +15,9 @@
 #include "app/MainMDI.h"
 #include "app/ScreenNames.h"
 #include "grids/ListBrowser.h"
+#include "platform/reports/PreviewWidget.h"
+#include "platform/reports/ReportError.h"
+#include "platform/reports/ReportRunner.h"
 #include "platform/help/Help.h"
 #include "program/ScreenCatalogue.h"
 
@@ -33,7 +39,7 @@ int main(int argc, char** argv)
         // One process per output, so each peak is that output's own.
         int failed = 0;
         for (const char* list : {"invoices", "expenditures"})
-            for (const char* output : {"excel", "print", "report"}) {
+            for (const char* output : {"excel", "print", "report", "txt", "rtf", "docx", "html"}) {
                 QProcess p;
                 p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
                 p.start(QCoreApplication::applicationFilePath(), {args[1], list, output});
@@ -45,7 +51,7 @@ int main(int argc, char** argv)
         return failed == 0 ? 0 : 1;
     }
     if (args.size() < 4) {
-        std::fprintf(stderr, "bench_outputs FILE invoices|expenditures excel|print|report\n"
+        std::fprintf(stderr, "bench_outputs FILE invoices|expenditures excel|print|report|txt|rtf|docx|html\n"
                              "bench_outputs FILE all\n");
         return 2;
     }
@@ -62,7 +68,8 @@ int main(int argc, char** argv)
         mdi.openScreen(args[2] == "invoices" ? app::screens::GridInvoice : app::screens::GridExpenditures));
     if (!l) return 1;
     const QString table = args[2] == "invoices" ? "Invoices" : "Expenditures";
-    if (args[3] == "report")
+    const bool exporting = QStringList{"txt", "rtf", "docx", "html"}.contains(args[3]);
+    if (args[3] == "report" || exporting)
         w.state.gDatabase->execute("UPDATE " + table + " SET [Select] = ?", {w.state.identity.rowMark()});
     rusage before{};
     ::getrusage(RUSAGE_SELF, &before);
@@ -73,10 +80,33 @@ int main(int argc, char** argv)
     else l->cmdPrint_Click();
     QApplication::processEvents();
     const double s = t.elapsed() / 1000.0;
+    QString exported;
+    if (exporting) {
+        // The preview's Export, as its button does once the file is named.
+        reports::PreviewWidget* preview = mdi.reportRunner().lastPreview();
+        if (!preview) return 1;
+        const QString file = w.dir.filePath("Report." + args[3]);
+        QElapsedTimer e;
+        e.start();
+        try {
+            preview->exportTo(args[3] == "txt" ? reports::ExportType::Text
+                              : args[3] == "rtf" ? reports::ExportType::RichText
+                              : args[3] == "docx" ? reports::ExportType::WordDocument
+                                                  : reports::ExportType::Html,
+                              file);
+        } catch (const reports::ReportError& error) {
+            std::printf("  export failed: %s\n", qPrintable(error.text()));
+            return 1;
+        }
+        exported = QString(", %1 pages exported in %2 s (%3 MB)")
+                       .arg(preview->pageCount())
+                       .arg(e.elapsed() / 1000.0, 0, 'f', 2)
+                       .arg(QFileInfo(file).size() / 1048576.0, 0, 'f', 1);
+    }
     rusage after{};
     ::getrusage(RUSAGE_SELF, &after);
-    std::printf("%s %s: %d rows, %.2f s, peak before %.0f MB, after %.0f MB\n", qPrintable(args[2]), qPrintable(args[3]),
-                l->engine().count(), s, before.ru_maxrss / 1024.0, after.ru_maxrss / 1024.0);
+    std::printf("%s %s: %d rows, %.2f s%s, peak before %.0f MB, after %.0f MB\n", qPrintable(args[2]), qPrintable(args[3]),
+                l->engine().count(), s, qPrintable(exported), before.ru_maxrss / 1024.0, after.ru_maxrss / 1024.0);
     for (const QString& m : w.prompt.texts()) std::printf("  shown: %s\n", qPrintable(m.left(200)));
     return 0;
 }

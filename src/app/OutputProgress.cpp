@@ -57,9 +57,8 @@ reports::RunProgress reportProgress(AppState& state, const QString& stage)
         };
     }
     auto box = std::make_shared<OutputProgress>(state);
-    return [box](int done, int total) {
-        return box->step([&] { return QString("Preparing Record %1 of %2 Records.").arg(done).arg(total); });
-    };
+    const QString text = stage == reports::kExportingStage ? "Exporting Page %1 of %2 Pages." : "Preparing Record %1 of %2 Records.";
+    return [box, text](int done, int total) { return box->step([&] { return text.arg(done).arg(total); }); };
 }
 
 } // namespace app

@@ -43,10 +43,10 @@ private:
 };
 
 // A report run's progress through one stage (reports::kLayingOutStage,
-// reports::kPrintingStage) in the box: records laid out, shown once the
-// layout has run for a moment; pages printed ("Printing Page n of m Pages."),
-// shown from the first page. The box closes when the last copy of the
-// returned function goes.
+// reports::kPrintingStage, reports::kExportingStage) in the box: records laid
+// out and pages exported, shown once the stage has run for a moment; pages
+// printed ("Printing Page n of m Pages."), shown from the first page. The box
+// closes when the last copy of the returned function goes.
 reports::RunProgress reportProgress(AppState& state, const QString& stage);
 
 } // namespace app

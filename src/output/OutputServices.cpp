@@ -15,10 +15,10 @@
 
 namespace output {
 
-void RunnerAdapter::run(const reports::ReportRequest& request)
+bool RunnerAdapter::run(const reports::ReportRequest& request)
 {
     if (state_ && state_->gDatabase) runner_.setDatabase(state_->gDatabase);
-    runner_.run(request);
+    return runner_.run(request);
 }
 
 LabelKind labelKindOf(const QString& selection)

@@ -40,7 +40,7 @@ class RunnerAdapter : public ReportRunning {
 public:
     explicit RunnerAdapter(reports::ReportRunner& runner, const app::AppState* state = nullptr)
         : runner_(runner), state_(state) {}
-    void run(const reports::ReportRequest& request) override;
+    bool run(const reports::ReportRequest& request) override;
 
 private:
     reports::ReportRunner& runner_;

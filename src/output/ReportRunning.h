@@ -9,9 +9,10 @@ namespace output {
 class ReportRunning {
 public:
     virtual ~ReportRunning() = default;
-    // Makes the run at once. Throws reports::ReportError when it cannot be
-    // made (missing layout, engine, printer or mail failure).
-    virtual void run(const reports::ReportRequest& request) = 0;
+    // Makes the run at once; false when the user stopped it at its progress.
+    // Throws reports::ReportError when it cannot be made (missing layout,
+    // engine, printer or mail failure).
+    virtual bool run(const reports::ReportRequest& request) = 0;
 };
 
 } // namespace output

@@ -96,7 +96,7 @@ bool frmInvRpt::LoadReport()
         auto* viewer = new reports::PreviewWidget(std::shared_ptr<const reports::PageSource>(pages), this);
         viewer->setObjectName("CRViewer1");
         viewer->setPrompt(state_.prompt);
-        viewer->setProgress([&state = state_] { return app::reportProgress(state, reports::kPrintingStage); });
+        viewer->setProgress([&state = state_](const QString& stage) { return app::reportProgress(state, stage); });
         replacement = viewer;
     } catch (const reports::ReportError& e) {
         error_ = e.text();

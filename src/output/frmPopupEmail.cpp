@@ -77,7 +77,8 @@ bool InvoiceEmailSender::send(const InvoiceEmail& email, QString* why)
 
     bool ok = true;
     try {
-        runner_.run(request);
+        ok = runner_.run(request);
+        cancelled_ = !ok;
     } catch (const reports::ReportError& e) {
         ok = false;
         if (why) *why = e.text();
@@ -182,7 +183,7 @@ void frmPopupEmail::cmdSend_Click()
         QApplication::restoreOverrideCursor();
     }
     // The reason follows the message, so a mistyped address can be put right.
-    if (!ok)
+    if (!ok && !sender.cancelled())
         state_.prompt->error("Unable to create email. Open your Microsoft e-mail application and try again." +
                              (why.isEmpty() ? QString() : "\n\n" + why));
     sent_ = ok;

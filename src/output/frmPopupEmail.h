@@ -36,8 +36,10 @@ public:
 
     // The invoice as plain text through the text layout; "" when it cannot be made.
     QString LoadInvoiceAsText(const QString& selectedRecord);
-    // Makes the e-mail run; false with the engine's reason when it fails.
+    // Makes the e-mail run; false with the engine's reason when it fails,
+    // false and cancelled() when the user stopped it (nothing was sent).
     bool send(const InvoiceEmail& email, QString* why = nullptr);
+    bool cancelled() const { return cancelled_; }
 
     QString textFile() const { return folder_ + "/Invoice.txt"; }
     QString htmlFile() const { return folder_ + "/Invoice.html"; }
@@ -45,6 +47,7 @@ public:
 private:
     ReportRunning& runner_;
     QString folder_;
+    bool cancelled_ = false;
 };
 
 class frmPopupEmail : public QDialog {

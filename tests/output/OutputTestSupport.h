@@ -16,10 +16,12 @@ class RecordingRunner : public output::ReportRunning {
 public:
     std::vector<reports::ReportRequest> runs;
     std::optional<reports::ReportError> failWith;
-    void run(const reports::ReportRequest& request) override
+    bool stopped = false;       // each run is stopped at its progress
+    bool run(const reports::ReportRequest& request) override
     {
         runs.push_back(request);
         if (failWith) throw *failWith;
+        return !stopped;
     }
 };
 

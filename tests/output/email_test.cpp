@@ -168,6 +168,22 @@ TEST_F(InvoiceEmailTest, FailedSendIsReportedAndLeavesNoFiles)
     EXPECT_FALSE(leftovers());
 }
 
+// Cancel while the attachment is written: nothing is sent, no file is left,
+// and the user, who pressed it, gets no error for it.
+TEST_F(InvoiceEmailTest, CancelWhileTheAttachmentIsWrittenSendsNothingAndIsNoError)
+{
+    engine->setProgressFactory([](const QString& stage) -> reports::RunProgress {
+        return [stage](int, int) { return stage != reports::kExportingStage; };
+    });
+    auto d = open();
+    d->cboFileType->setCurrentIndex(2);
+    d->cmdSend_Click();
+    EXPECT_TRUE(mail.sent.empty());
+    EXPECT_TRUE(ws->prompt->shown.empty()) << ws->prompt->lastText().toStdString();
+    EXPECT_FALSE(d->sent());
+    EXPECT_FALSE(leftovers());
+}
+
 TEST_F(InvoiceEmailTest, EachRunIsItsOwnRequest)
 {
     // Another screen's run leaves a selection and a sort on the shared runner.

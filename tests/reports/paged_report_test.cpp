@@ -5,6 +5,8 @@
 #include "platform/reports/PreviewWidget.h"
 #include "data/Recordset.h"
 #include "platform/reports/ReportEngine.h"
+#include "platform/reports/ReportError.h"
+#include "platform/reports/ReportExport.h"
 #include "platform/reports/ReportRender.h"
 #include "platform/reports/ReportRunner.h"
 
@@ -163,6 +165,101 @@ TEST(PagedReport, PrintingStopsAtAnyPageAndLeavesNothing)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray bytes = file.readAll();
     EXPECT_EQ(bytes.count("/Type /Page\n") + bytes.count("/Type /Page\r") + bytes.count("/Type /Page "), pages);
+}
+
+// An export tells each page before it writes it; Cancel at the first, a
+// middle or the last page leaves no file (and a file already of that name as
+// it was), and an uncancelled one writes the bytes of the whole layout.
+TEST(PagedReport, ExportsStopAtAnyPageAndLeaveNoFile)
+{
+    Fixture f;
+    fill(f, 400);
+    const Made m = make(f, "Expenditure.rpt");
+    const int pages = m.paged->pageCount();
+    ASSERT_GT(pages, 4);
+    const QString kept = f.env.folder() + "/kept.txt";
+    for (ExportType type : {ExportType::Text, ExportType::RichText, ExportType::Html, ExportType::WordDocument}) {
+        SCOPED_TRACE(extensionFor(type).toStdString());
+        const QString file = f.env.folder() + "/export." + extensionFor(type);
+        for (int stopAt : {1, pages / 2, pages}) {
+            SCOPED_TRACE(stopAt);
+            std::vector<int> told;
+            EXPECT_FALSE(exportPages(*m.paged, type, file, [&](int page, int all) {
+                EXPECT_EQ(all, pages);
+                told.push_back(page);
+                return page < stopAt;
+            }));
+            EXPECT_EQ(int(told.size()), stopAt);
+            EXPECT_FALSE(QFile::exists(file));
+            // A file the user already had under that name is not touched.
+            QFile old(kept);
+            ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+            old.write("the user's own file\n");
+            old.close();
+            EXPECT_FALSE(exportPages(*m.paged, type, kept, [&](int page, int) { return page < stopAt; }));
+            ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+            EXPECT_EQ(old.readAll(), "the user's own file\n");
+            old.close();
+        }
+        EXPECT_TRUE(exportPages(*m.paged, type, file, [](int, int) { return true; }));
+        const QString whole = f.env.folder() + "/whole." + extensionFor(type);
+        exportDocument(m.whole, type, whole);
+        QFile a(file), b(whole);
+        ASSERT_TRUE(a.open(QIODevice::ReadOnly));
+        ASSERT_TRUE(b.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(a.readAll() == b.readAll());
+        // A file that cannot be made is told, and nothing is left of it.
+        const QString nowhere = f.env.folder() + "/no such folder/export." + extensionFor(type);
+        EXPECT_THROW(exportPages(*m.paged, type, nowhere), ReportError);
+        EXPECT_FALSE(QFile::exists(nowhere));
+    }
+    const QStringList left = QDir(f.env.folder()).entryList({"export*", "whole*", "kept*"}, QDir::Files);
+    EXPECT_EQ(left.size(), 9) << left.join(", ").toStdString();
+}
+
+// The runner's file and e-mail runs count the pages and then write them a
+// page at a time, telling the program's progress in each stage; Cancel in
+// either leaves no file and sends no mail.
+TEST(PagedReport, TheRunnersFileAndMailStopAtCancel)
+{
+    struct Mail : MailSender {
+        int sent = 0;
+        void send(const MailMessage&) override { ++sent; }
+    } mail;
+    Fixture f;
+    fill(f, 400);
+    ReportRunner runner(f.db);
+    runner.setMailSender(&mail);
+    QString stopIn;
+    QStringList stages;
+    runner.setProgressFactory([&](const QString& stage) -> RunProgress {
+        stages << stage;
+        return [&, stage](int done, int total) { return !(stage == stopIn && done * 2 >= total); };
+    });
+    const QString file = f.env.folder() + "/run.rtf";
+    runner.setReportFileName(layout("Expenditure.rpt"));
+    runner.setExportType(ExportType::RichText);
+    runner.setExportFileName(file);
+    runner.setEmailTo("office@clearline.example");
+    for (const QString& stop : {kLayingOutStage, kExportingStage}) {
+        SCOPED_TRACE(stop.toStdString());
+        stopIn = stop;
+        stages.clear();
+        runner.setDestination(Destination::File);
+        EXPECT_FALSE(runner.run());
+        EXPECT_FALSE(QFile::exists(file));
+        runner.setDestination(Destination::Mail);
+        EXPECT_FALSE(runner.run());
+        EXPECT_EQ(mail.sent, 0);
+        EXPECT_EQ(stages.count(kExportingStage), stop == kExportingStage ? 2 : 0);
+    }
+    stopIn.clear();
+    runner.setDestination(Destination::File);
+    EXPECT_TRUE(runner.run());
+    EXPECT_TRUE(QFile::exists(file));
+    runner.setDestination(Destination::Mail);
+    EXPECT_TRUE(runner.run());
+    EXPECT_EQ(mail.sent, 1);
 }
 
 // The runner's preview and printer runs count the pages first, telling the

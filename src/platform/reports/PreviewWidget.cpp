@@ -237,14 +237,12 @@ bool PreviewWidget::eventFilter(QObject* watched, QEvent* e)
 
 void PreviewWidget::printTo(QPrinter& printer)
 {
-    printPages(*pages_, printer, printer.fromPage(), printer.toPage(), progress_ ? progress_() : RunProgress());
+    printPages(*pages_, printer, printer.fromPage(), printer.toPage(), progress_ ? progress_(kPrintingStage) : RunProgress());
 }
 
 void PreviewWidget::exportTo(ExportType type, const QString& path)
 {
-    // A PDF is written a page at a time; the other kinds are made of the whole document.
-    if (type == ExportType::Pdf) writePdf(*pages_, path, progress_ ? progress_() : RunProgress());
-    else exportDocument(document(), type, path);
+    exportPages(*pages_, type, path, progress_ ? progress_(kExportingStage) : RunProgress());
 }
 
 void PreviewWidget::showError(const QString& text)

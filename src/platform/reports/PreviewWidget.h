@@ -53,8 +53,9 @@ public:
     // Message boxes and the export file dialog go through this service when set.
     void setPrompt(ui::Prompt* prompt) { prompt_ = prompt; }
 
-    // Told before each page printed or written (page, pages); false stops it.
-    void setProgress(std::function<RunProgress()> make) { progress_ = std::move(make); }
+    // Makes the progress of a printout (kPrintingStage) or an export
+    // (kExportingStage), told before each page (page, pages); false stops it.
+    void setProgress(StageProgress make) { progress_ = std::move(make); }
 
     // Throw ReportError on failure.
     void printTo(QPrinter& printer);
@@ -77,7 +78,7 @@ private:
     std::shared_ptr<const PageSource> pages_;
     mutable std::shared_ptr<const ReportDocument> whole_;
     Page shown_;
-    std::function<RunProgress()> progress_;
+    StageProgress progress_;
     int page_ = 0;
     Zoom zoom_ = Zoom::FitWidth;
     int percent_ = 100;

@@ -9,6 +9,7 @@
 #include <QRectF>
 #include <QString>
 #include <functional>
+#include <limits>
 #include <memory>
 
 namespace reports {
@@ -52,6 +53,14 @@ struct ReportDocument {
     QList<const PageItem*> itemsOf(int page, const QString& object) const;
 };
 
+// The leftmost and rightmost edge of the items on a report's pages, in
+// twips; left > right while no item has been seen.
+struct ItemSpan {
+    Twips left = std::numeric_limits<Twips>::max();
+    Twips right = std::numeric_limits<Twips>::lowest();
+    void add(const Page& page);
+};
+
 // Pages handed out one at a time, so whoever shows, prints or writes them
 // holds one page and not the whole report. Pages asked for in order come
 // cheapest.
@@ -62,16 +71,34 @@ public:
     virtual QSizeF pageSize() const = 0;
     virtual int pageCount() const = 0;
     virtual Page page(int index) const = 0;     // 0-based; an empty page outside the report
+    // The margins the run used, and where the items of all pages lie across
+    // the paper: what a document written page by page sets up before its first page.
+    virtual Twips marginTop() const = 0;
+    virtual Twips marginBottom() const = 0;
+    virtual ItemSpan itemSpan() const = 0;
 };
 
 // A report laid out whole, as a page source.
 class DocumentPages : public PageSource {
 public:
     explicit DocumentPages(std::shared_ptr<const ReportDocument> doc) : doc_(std::move(doc)) {}
+    // A document the caller holds, seen as a page source while it lives.
+    static DocumentPages viewOf(const ReportDocument& doc)
+    {
+        return DocumentPages(std::shared_ptr<const ReportDocument>(&doc, [](const ReportDocument*) {}));
+    }
     QString title() const override { return doc_->title; }
     QSizeF pageSize() const override { return doc_->pageSize; }
     int pageCount() const override { return int(doc_->pages.size()); }
     Page page(int index) const override { return index >= 0 && index < pageCount() ? doc_->pages[index] : Page{}; }
+    Twips marginTop() const override { return doc_->marginTop; }
+    Twips marginBottom() const override { return doc_->marginBottom; }
+    ItemSpan itemSpan() const override
+    {
+        ItemSpan span;
+        for (const Page& p : doc_->pages) span.add(p);
+        return span;
+    }
     const ReportDocument& document() const { return *doc_; }
 
 private:
@@ -79,7 +106,13 @@ private:
 };
 
 // Told as a long run goes on: `done` of `total` (records laid out, pages
-// printed); false stops the run.
+// printed or written); false stops the run.
 using RunProgress = std::function<bool(int done, int total)>;
+
+// The stages a run tells its progress in, and the maker of each stage's progress.
+inline const QString kLayingOutStage = "layout";
+inline const QString kPrintingStage = "print";
+inline const QString kExportingStage = "export";
+using StageProgress = std::function<RunProgress(const QString& stage)>;
 
 } // namespace reports

@@ -26,6 +26,14 @@ QList<const PageItem*> ReportDocument::itemsOf(int page, const QString& object) 
     return out;
 }
 
+void ItemSpan::add(const Page& page)
+{
+    for (const PageItem& it : page.items) {
+        left = std::min(left, std::min(it.rect.left(), it.rect.right()));
+        right = std::max(right, std::max(it.rect.left(), it.rect.right()));
+    }
+}
+
 QVariant SectionFormat::value(const QString& field) const
 {
     if (record < 0 || record >= records.count()) return {};
@@ -822,6 +830,8 @@ struct PagedReport::Impl {
     EngineOptions options;
     QString title;
     QSizeF pageSize;
+    Twips marginTop = 0, marginBottom = 0;
+    ItemSpan span;
     int pages = 0;
     struct Mark {
         int record;                      // the next record its engine lays out
@@ -891,10 +901,17 @@ bool PagedReport::paginate(const RunProgress& progress)
     d.marks.clear();
     d.cursor.reset();
     d.pages = 0;
+    d.span = {};
     Engine e(d.layout, d.records, d.options);
     int pages = 0;
-    e.setSink([&pages](int, Page&&) { ++pages; });
+    ItemSpan span;
+    e.setSink([&pages, &span](int, Page&& page) {
+        ++pages;
+        span.add(page);
+    });
     e.begin();
+    d.marginTop = e.document().marginTop;
+    d.marginBottom = e.document().marginBottom;
     const int n = e.recordCount();
     int spacing = kFirstMarkSpacing;
     int nextMark = 0;
@@ -917,6 +934,7 @@ bool PagedReport::paginate(const RunProgress& progress)
     }
     e.finish();
     d.pages = pages;
+    d.span = span;
     if (progress) progress(n, n);
     return true;
 }
@@ -925,6 +943,9 @@ QString PagedReport::title() const { return d_->title; }
 QSizeF PagedReport::pageSize() const { return d_->pageSize; }
 int PagedReport::pageCount() const { return d_->pages; }
 int PagedReport::recordCount() const { return d_->records.count(); }
+Twips PagedReport::marginTop() const { return d_->marginTop; }
+Twips PagedReport::marginBottom() const { return d_->marginBottom; }
+ItemSpan PagedReport::itemSpan() const { return d_->span; }
 
 Page PagedReport::page(int index) const
 {
@@ -935,12 +956,10 @@ Page PagedReport::page(int index) const
 ReportDocument PagedReport::document() const
 {
     ReportDocument doc;
-    Engine e(d_->layout, d_->records, d_->options);
-    e.begin();
-    doc.title = e.document().title;
-    doc.pageSize = e.document().pageSize;
-    doc.marginTop = e.document().marginTop;
-    doc.marginBottom = e.document().marginBottom;
+    doc.title = title();
+    doc.pageSize = pageSize();
+    doc.marginTop = marginTop();
+    doc.marginBottom = marginBottom();
     doc.recordCount = recordCount();
     for (int i = 0; i < pageCount(); ++i) doc.pages << page(i);
     return doc;

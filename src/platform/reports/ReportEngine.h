@@ -61,6 +61,9 @@ public:
     QSizeF pageSize() const override;
     int pageCount() const override;
     Page page(int index) const override;
+    Twips marginTop() const override;
+    Twips marginBottom() const override;
+    ItemSpan itemSpan() const override;
     int recordCount() const;
     // Every page at once, for the exports that write a whole document.
     ReportDocument document() const;

@@ -5,17 +5,17 @@
 #include "platform/reports/ReportRender.h"
 
 #include <QBuffer>
-#include <QDateTime>
 #include <QDir>
 #include <QFontMetricsF>
 #include <QHash>
 #include <QFile>
 #include <QSaveFile>
 #include <QRegularExpression>
-#include <QSet>
+#include <QTemporaryFile>
 #include <QtEndian>
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace reports {
 
@@ -109,17 +109,65 @@ struct Extent {
     Twips left = 0, right = 0;
 };
 
-Extent horizontalExtent(const ReportDocument& doc)
+// Where the text of every page lies across the paper.
+Extent horizontalExtent(const PageSource& pages)
 {
-    Twips l = doc.pageSize.width(), r = 0;
-    for (const Page& p : doc.pages)
-        for (const PageItem& it : p.items) {
-            l = std::min(l, std::min(it.rect.left(), it.rect.right()));
-            r = std::max(r, std::max(it.rect.left(), it.rect.right()));
-        }
-    if (r <= l) { l = 1440; r = doc.pageSize.width() - 1440; }
-    return {std::max<Twips>(0, l), std::min(doc.pageSize.width(), r)};
+    const Twips width = pages.pageSize().width();
+    const ItemSpan span = pages.itemSpan();
+    Twips l = std::min(width, span.left), r = std::max<Twips>(0, span.right);
+    if (r <= l) { l = 1440; r = width - 1440; }
+    return {std::max<Twips>(0, l), std::min(width, r)};
 }
+
+QByteArray pngOf(const QImage& img)
+{
+    QByteArray png;
+    QBuffer buf(&png);
+    buf.open(QIODevice::WriteOnly);
+    img.save(&buf, "PNG");
+    return png;
+}
+
+// The bytes of an export go out a page at a time; a device that fails to
+// take them stops the export there rather than after the last page.
+void put(QIODevice& out, const QByteArray& bytes)
+{
+    if (out.write(bytes) != bytes.size())
+        throw ReportError(err::ExportFailed, out.errorString());
+}
+
+// Copies `size` bytes of `from`, starting at `offset`, to `out`.
+void copyInto(QIODevice& from, qint64 offset, qint64 size, QIODevice& out)
+{
+    if (!from.seek(offset))
+        throw ReportError(err::ExportFailed, QString("The export could not be read back: %1").arg(from.errorString()));
+    QByteArray chunk;
+    while (size > 0) {
+        chunk = from.read(std::min<qint64>(size, 1 << 20));
+        if (chunk.isEmpty())
+            throw ReportError(err::ExportFailed, QString("The export could not be read back: %1").arg(from.errorString()));
+        put(out, chunk);
+        size -= chunk.size();
+    }
+}
+
+// A temporary file for the parts of an export that can only be placed once
+// every page has been seen (a table of the fonts used, the pictures).
+std::unique_ptr<QTemporaryFile> scratchFile()
+{
+    auto f = std::make_unique<QTemporaryFile>(QDir::temp().filePath("dictalyne-export-XXXXXX"));
+    if (!f->open())
+        throw ReportError(err::ExportFailed, QString("No temporary file is available for the export: %1").arg(f->errorString()));
+    return f;
+}
+
+// One export format, handed the pages in order.
+class PageWriter {
+public:
+    virtual ~PageWriter() = default;
+    virtual void page(int index, const Page& page) = 0;
+    virtual void finish() = 0;
+};
 
 // ---------------------------------------------------------------- text
 
@@ -127,11 +175,13 @@ constexpr Twips kLineHeight = 240;
 
 // Twips per character column: the typical advance of the document's text, so a
 // proportional layout keeps its columns and a fixed-pitch one maps one to one.
-Twips characterWidth(const ReportDocument& doc)
+// It is read from the first pages, as many as give two thousand texts.
+Twips characterWidth(const PageSource& pages)
 {
     QList<Twips> widths;
     QHash<QString, QFontMetricsF*> cache;
-    for (const Page& p : doc.pages) {
+    for (int i = 0; i < pages.pageCount(); ++i) {
+        const Page p = pages.page(i);
         for (const PageItem& it : p.items) {
             if (it.kind != PageItem::Kind::Text || it.text.size() < 3) continue;
             const QString key = QString("%1|%2|%3|%4").arg(it.font.family).arg(it.font.size).arg(it.font.bold).arg(it.font.italic);
@@ -148,14 +198,32 @@ Twips characterWidth(const ReportDocument& doc)
     return std::clamp<Twips>(std::round(widths[widths.size() / 2]), 72, 144);
 }
 
-} // namespace
+// Plain text: pages parted by two blank lines, a line end after the last.
+class TextWriter : public PageWriter {
+public:
+    TextWriter(const PageSource& pages, QIODevice& out)
+        : out_(out), ext_(horizontalExtent(pages)), charWidth_(characterWidth(pages))
+    {
+    }
 
-QString exportText(const ReportDocument& doc)
-{
-    const Extent ext = horizontalExtent(doc);
-    const Twips kCharWidth = characterWidth(doc);
-    QStringList pages;
-    for (const Page& page : doc.pages) {
+    void page(int index, const Page& page) override
+    {
+        const QByteArray bytes = ((index > 0 ? "\n\n\n" : "") + linesOf(page).join('\n')).toUtf8();
+        put(out_, bytes);
+        written_ += bytes.size();
+    }
+
+    void finish() override
+    {
+        if (written_ > 0) put(out_, "\n");
+    }
+
+private:
+    QStringList linesOf(const Page& page) const
+    {
+        static const QRegularExpression trailingSpace("\\s+$");
+        const Extent& ext = ext_;
+        const Twips kCharWidth = charWidth_;
         QStringList lines;
         Twips prevBottom = -1;
         Twips lastRuleTop = -1;
@@ -190,7 +258,7 @@ QString exportText(const ReportDocument& doc)
                     else if (it->align == Align::Center) start = int(std::lround((it->rect.center().x() - ext.left) / kCharWidth)) - n / 2;
                     start = std::max(0, start);
                     // Never write over text already on the line.
-                    const QString trimmed = QString(line).remove(QRegularExpression("\\s+$"));
+                    const QString trimmed = QString(line).remove(trailingSpace);
                     if (!trimmed.isEmpty() && start < trimmed.size() + 1) start = int(trimmed.size()) + 1;
                     if (line.size() < start) line += QString(start - line.size(), ' ');
                     line = line.left(start) + t;
@@ -200,29 +268,20 @@ QString exportText(const ReportDocument& doc)
             while (line.endsWith(' ')) line.chop(1);
             lines << line;
         }
-        pages << lines.join('\n');
+        return lines;
     }
-    QString out = pages.join("\n\n\n");
-    if (!out.isEmpty()) out += '\n';
-    return out;
-}
+
+    QIODevice& out_;
+    const Extent ext_;
+    const Twips charWidth_;
+    qint64 written_ = 0;
+};
 
 // ---------------------------------------------------------------- HTML
-
-namespace {
 
 QString pt(Twips t) { return QString::number(t / 20.0, 'f', 2) + "pt"; }
 
 QString htmlEscape(const QString& s) { return s.toHtmlEscaped(); }
-
-QByteArray pngOf(const QImage& img)
-{
-    QByteArray png;
-    QBuffer buf(&png);
-    buf.open(QIODevice::WriteOnly);
-    img.save(&buf, "PNG");
-    return png;
-}
 
 QString cssFont(const FontSpec& f)
 {
@@ -234,19 +293,24 @@ QString cssFont(const FontSpec& f)
         .arg(f.underline ? "text-decoration:underline;" : "");
 }
 
-} // namespace
+// HTML: every item where it lies on its page.
+class HtmlWriter : public PageWriter {
+public:
+    HtmlWriter(const PageSource& pages, QIODevice& out) : out_(out)
+    {
+        QString h;
+        h += "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>" + htmlEscape(pages.title()) + "</title>\n";
+        h += "<style>\nbody{background:#e8e8e8;margin:0;padding:12pt}\n"
+             ".page{position:relative;background:#fff;margin:0 auto 12pt auto;box-shadow:0 0 4pt #999;overflow:hidden;"
+             "page-break-after:always}\n"
+             ".t{position:absolute;white-space:pre;overflow:hidden;line-height:1.15}\n"
+             "@media print{body{background:none;padding:0}.page{box-shadow:none;margin:0}}\n</style>\n</head>\n<body>\n";
+        put(out_, h.toUtf8());
+    }
 
-QString exportHtml(const ReportDocument& doc)
-{
-    QString h;
-    h += "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>" + htmlEscape(doc.title) + "</title>\n";
-    h += "<style>\nbody{background:#e8e8e8;margin:0;padding:12pt}\n"
-         ".page{position:relative;background:#fff;margin:0 auto 12pt auto;box-shadow:0 0 4pt #999;overflow:hidden;"
-         "page-break-after:always}\n"
-         ".t{position:absolute;white-space:pre;overflow:hidden;line-height:1.15}\n"
-         "@media print{body{background:none;padding:0}.page{box-shadow:none;margin:0}}\n</style>\n</head>\n<body>\n";
-    for (const Page& page : doc.pages) {
-        h += QString("<div class=\"page\" style=\"width:%1;height:%2\">\n").arg(pt(page.size.width()), pt(page.size.height()));
+    void page(int, const Page& page) override
+    {
+        QString h = QString("<div class=\"page\" style=\"width:%1;height:%2\">\n").arg(pt(page.size.width()), pt(page.size.height()));
         for (const PageItem& it : page.items) {
             const QRectF r = it.rect.normalized();
             switch (it.kind) {
@@ -279,14 +343,16 @@ QString exportHtml(const ReportDocument& doc)
             }
         }
         h += "</div>\n";
+        put(out_, h.toUtf8());
     }
-    h += "</body>\n</html>\n";
-    return h;
-}
+
+    void finish() override { put(out_, "</body>\n</html>\n"); }
+
+private:
+    QIODevice& out_;
+};
 
 // ---------------------------------------------------------------- flow documents (RTF, DOCX)
-
-namespace {
 
 struct TabStop {
     Twips pos;
@@ -330,48 +396,32 @@ QString rtfEscape(const QString& s)
     return o;
 }
 
-} // namespace
+// Rich text. Its font and colour tables come first and name everything the
+// pages use, so the pages are written to a scratch file as they come and
+// follow the tables once the last page has been seen.
+class RtfWriter : public PageWriter {
+public:
+    RtfWriter(const PageSource& pages, QIODevice& out)
+        : out_(out), ext_(horizontalExtent(pages)), pageSize_(pages.pageSize()), marginTop_(pages.marginTop()),
+          marginBottom_(pages.marginBottom()), body_(scratchFile())
+    {
+    }
 
-QByteArray exportRtf(const ReportDocument& doc)
-{
-    const Extent ext = horizontalExtent(doc);
-    QStringList fonts;
-    for (const Page& p : doc.pages)
-        for (const PageItem& it : p.items)
-            if (it.kind == PageItem::Kind::Text && !fonts.contains(it.font.family)) fonts << it.font.family;
-    if (fonts.isEmpty()) fonts << "Liberation Sans";
-    QList<QRgb> colors{qRgb(0, 0, 0)};
-    auto colorIndex = [&colors](const QColor& c) {
-        const QRgb v = c.rgb() | 0xff000000;
-        if (!colors.contains(v)) colors << v;
-        return int(colors.indexOf(v)) + 1;
-    };
-    QList<QList<FlowRow>> pageRows;
-    for (const Page& p : doc.pages) {
-        pageRows << flowRows(p);
-        for (const FlowRow& row : pageRows.last()) {
+    void page(int pi, const Page& page) override
+    {
+        // The tables take each font and colour where it first comes, page by page.
+        for (const PageItem& it : page.items)
+            if (it.kind == PageItem::Kind::Text && !fonts_.contains(it.font.family)) fonts_ << it.font.family;
+        const QList<FlowRow> rows = flowRows(page);
+        for (const FlowRow& row : rows) {
             if (row.shade.isValid()) colorIndex(row.shade);
             for (const PageItem* it : row.items) colorIndex(flowTextColor(row, *it));
         }
-    }
-    const bool landscape = doc.pageSize.width() > doc.pageSize.height();
-    QString r = "{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1\n{\\fonttbl";
-    for (int i = 0; i < fonts.size(); ++i) r += QString("{\\f%1\\fswiss %2;}").arg(i).arg(rtfEscape(fonts[i]));
-    r += "}\n{\\colortbl;";
-    for (QRgb c : colors) r += QString("\\red%1\\green%2\\blue%3;").arg(qRed(c)).arg(qGreen(c)).arg(qBlue(c));
-    r += "}\n";
-    r += QString("\\paperw%1\\paperh%2\\margl%3\\margr%4\\margt%5\\margb%6%7\n")
-             .arg(qRound(doc.pageSize.width()))
-             .arg(qRound(doc.pageSize.height()))
-             .arg(qRound(ext.left))
-             .arg(qRound(std::max<Twips>(0, doc.pageSize.width() - ext.right)))
-             .arg(qRound(doc.marginTop))
-             .arg(qRound(std::min<Twips>(doc.marginBottom, 360)))
-             .arg(landscape ? "\\landscape" : "");
-    for (int pi = 0; pi < doc.pages.size(); ++pi) {
-        Twips prevBottom = doc.marginTop;
+        const Extent& ext = ext_;
+        QString r;
+        Twips prevBottom = marginTop_;
         bool firstOnPage = true;
-        for (const FlowRow& row : pageRows[pi]) {
+        for (const FlowRow& row : rows) {
             const Twips before = std::max<Twips>(0, row.top - prevBottom);
             r += QString("\\pard\\plain%1\\sb%2\\sa0").arg(firstOnPage && pi > 0 ? "\\pagebb" : "").arg(qRound(before));
             if (row.shade.isValid()) r += QString("\\cbpat%1").arg(colorIndex(row.shade));
@@ -407,7 +457,7 @@ QByteArray exportRtf(const ReportDocument& doc)
                     continue;
                 }
                 r += QString("{\\f%1\\cf%7\\fs%2%3%4%5 %6}")
-                         .arg(fonts.indexOf(it->font.family))
+                         .arg(fonts_.indexOf(it->font.family))
                          .arg(qRound(it->font.size * 2))
                          .arg(it->font.bold ? "\\b" : "")
                          .arg(it->font.italic ? "\\i" : "")
@@ -419,64 +469,159 @@ QByteArray exportRtf(const ReportDocument& doc)
             prevBottom = row.top + row.height;
         }
         if (firstOnPage && pi > 0) r += "\\pard\\plain\\pagebb\\par\n";
+        put(*body_, r.toLatin1());
     }
-    r += "}\n";
-    return r.toLatin1();
-}
+
+    void finish() override
+    {
+        if (fonts_.isEmpty()) fonts_ << "Liberation Sans";
+        const bool landscape = pageSize_.width() > pageSize_.height();
+        QString r = "{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1\n{\\fonttbl";
+        for (int i = 0; i < fonts_.size(); ++i) r += QString("{\\f%1\\fswiss %2;}").arg(i).arg(rtfEscape(fonts_[i]));
+        r += "}\n{\\colortbl;";
+        for (QRgb c : colors_) r += QString("\\red%1\\green%2\\blue%3;").arg(qRed(c)).arg(qGreen(c)).arg(qBlue(c));
+        r += "}\n";
+        r += QString("\\paperw%1\\paperh%2\\margl%3\\margr%4\\margt%5\\margb%6%7\n")
+                 .arg(qRound(pageSize_.width()))
+                 .arg(qRound(pageSize_.height()))
+                 .arg(qRound(ext_.left))
+                 .arg(qRound(std::max<Twips>(0, pageSize_.width() - ext_.right)))
+                 .arg(qRound(marginTop_))
+                 .arg(qRound(std::min<Twips>(marginBottom_, 360)))
+                 .arg(landscape ? "\\landscape" : "");
+        put(out_, r.toLatin1());
+        copyInto(*body_, 0, body_->pos(), out_);
+        put(out_, "}\n");
+    }
+
+private:
+    int colorIndex(const QColor& c)
+    {
+        const QRgb v = c.rgb() | 0xff000000;
+        if (!colors_.contains(v)) colors_ << v;
+        return int(colors_.indexOf(v)) + 1;
+    }
+
+    QIODevice& out_;
+    const Extent ext_;
+    const QSizeF pageSize_;
+    const Twips marginTop_, marginBottom_;
+    std::unique_ptr<QTemporaryFile> body_;
+    QStringList fonts_;
+    QList<QRgb> colors_{qRgb(0, 0, 0)};
+};
 
 // ---------------------------------------------------------------- DOCX
 
-namespace {
-
-quint32 crc32(const QByteArray& data)
+quint32 crc32Update(quint32 c, const QByteArray& data)
 {
     static quint32 table[256];
     static bool ready = false;
     if (!ready) {
         for (quint32 i = 0; i < 256; ++i) {
-            quint32 c = i;
-            for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            table[i] = c;
+            quint32 k = i;
+            for (int b = 0; b < 8; ++b) k = (k & 1) ? 0xEDB88320u ^ (k >> 1) : k >> 1;
+            table[i] = k;
         }
         ready = true;
     }
-    quint32 c = 0xFFFFFFFFu;
     for (char ch : data) c = table[(c ^ quint8(ch)) & 0xFF] ^ (c >> 8);
-    return c ^ 0xFFFFFFFFu;
+    return c;
 }
 
-// A zip archive with stored (uncompressed) entries: what a .docx package needs.
+quint32 crc32(const QByteArray& data) { return crc32Update(0xFFFFFFFFu, data) ^ 0xFFFFFFFFu; }
+
+// A zip archive with stored (uncompressed) entries, what a .docx package
+// needs, written straight to its device. An entry is added whole, copied
+// from another device, or written in pieces (its header filled in at its end).
 class ZipWriter {
 public:
+    explicit ZipWriter(QIODevice& out) : out_(out) {}
+
     void add(const QString& name, const QByteArray& data)
     {
-        Entry e{name.toUtf8(), crc32(data), quint32(data.size()), quint32(out_.size())};
-        le32(0x04034b50); le16(20); le16(0x0800); le16(0); le16(dosTime_); le16(dosDate_);
-        le32(e.crc); le32(e.size); le32(e.size); le16(quint16(e.name.size())); le16(0);
-        out_ += e.name;
-        out_ += data;
-        entries_ << e;
+        header(Entry{name.toUtf8(), crc32(data), quint32(data.size()), offset()});
+        write(data);
     }
-    QByteArray finish()
+    void addFrom(const QString& name, QIODevice& from, qint64 at, quint32 size, quint32 crc)
     {
-        const quint32 cdStart = quint32(out_.size());
+        header(Entry{name.toUtf8(), crc, size, offset()});
+        copyInto(from, at, size, out_);
+        written_ += size;
+    }
+    void begin(const QString& name)
+    {
+        header(Entry{name.toUtf8(), 0, 0, offset()});
+        crc_ = 0xFFFFFFFFu;
+        started_ = written_;
+    }
+    void put(const QByteArray& data)
+    {
+        crc_ = crc32Update(crc_, data);
+        write(data);
+    }
+    void end()
+    {
+        Entry& e = entries_.last();
+        e.crc = crc_ ^ 0xFFFFFFFFu;
+        e.size = fit(written_ - started_);
+        // The sizes and checksum sit 14 bytes into the entry's header.
+        QByteArray fields;
+        le32(fields, e.crc); le32(fields, e.size); le32(fields, e.size);
+        if (!out_.seek(e.offset + 14)) throw ReportError(err::ExportFailed, out_.errorString());
+        reports::put(out_, fields);
+        if (!out_.seek(written_)) throw ReportError(err::ExportFailed, out_.errorString());
+    }
+    void finish()
+    {
+        const quint32 cdStart = offset();
         for (const Entry& e : entries_) {
-            le32(0x02014b50); le16(20); le16(20); le16(0x0800); le16(0); le16(dosTime_); le16(dosDate_);
-            le32(e.crc); le32(e.size); le32(e.size); le16(quint16(e.name.size())); le16(0); le16(0); le16(0); le16(0);
-            le32(0); le32(e.offset);
-            out_ += e.name;
+            QByteArray b;
+            le32(b, 0x02014b50); le16(b, 20); le16(b, 20); le16(b, 0x0800); le16(b, 0); le16(b, dosTime_); le16(b, dosDate_);
+            le32(b, e.crc); le32(b, e.size); le32(b, e.size); le16(b, quint16(e.name.size())); le16(b, 0); le16(b, 0); le16(b, 0); le16(b, 0);
+            le32(b, 0); le32(b, e.offset);
+            b += e.name;
+            write(b);
         }
-        const quint32 cdSize = quint32(out_.size()) - cdStart;
-        le32(0x06054b50); le16(0); le16(0); le16(quint16(entries_.size())); le16(quint16(entries_.size()));
-        le32(cdSize); le32(cdStart); le16(0);
-        return out_;
+        const quint32 cdSize = offset() - cdStart;
+        QByteArray b;
+        le32(b, 0x06054b50); le16(b, 0); le16(b, 0); le16(b, quint16(entries_.size())); le16(b, quint16(entries_.size()));
+        le32(b, cdSize); le32(b, cdStart); le16(b, 0);
+        write(b);
     }
 
 private:
     struct Entry { QByteArray name; quint32 crc; quint32 size; quint32 offset; };
-    void le16(quint16 v) { char b[2]; qToLittleEndian(v, b); out_.append(b, 2); }
-    void le32(quint32 v) { char b[4]; qToLittleEndian(v, b); out_.append(b, 4); }
-    QByteArray out_;
+    static void le16(QByteArray& b, quint16 v) { char c[2]; qToLittleEndian(v, c); b.append(c, 2); }
+    static void le32(QByteArray& b, quint32 v) { char c[4]; qToLittleEndian(v, c); b.append(c, 4); }
+    // A plain zip holds neither an entry nor an archive of 4 GB or more.
+    static quint32 fit(qint64 v)
+    {
+        if (v > qint64(0xFFFFFFFFu))
+            throw ReportError(err::ExportFailed, "The report is too large for a Word document (4 GB or more).");
+        return quint32(v);
+    }
+    quint32 offset() const { return fit(written_); }
+    void header(const Entry& e)
+    {
+        if (entries_.size() >= 0xFFFF) throw ReportError(err::ExportFailed, "The report has too many pictures for a Word document.");
+        QByteArray b;
+        le32(b, 0x04034b50); le16(b, 20); le16(b, 0x0800); le16(b, 0); le16(b, dosTime_); le16(b, dosDate_);
+        le32(b, e.crc); le32(b, e.size); le32(b, e.size); le16(b, quint16(e.name.size())); le16(b, 0);
+        b += e.name;
+        write(b);
+        entries_ << e;
+    }
+    void write(const QByteArray& data)
+    {
+        reports::put(out_, data);
+        written_ += data.size();
+    }
+
+    QIODevice& out_;
+    qint64 written_ = 0;
+    qint64 started_ = 0;
+    quint32 crc_ = 0;
     QList<Entry> entries_;
     quint16 dosTime_ = 0;
     quint16 dosDate_ = (2000 - 1980) << 9 | 1 << 5 | 1;
@@ -484,18 +629,53 @@ private:
 
 QString xmlEscape(const QString& s) { return s.toHtmlEscaped(); }
 
-} // namespace
+// A Word document: the document part goes into the package as the pages
+// come; the pictures wait in a scratch file, as their part follows it.
+class DocxWriter : public PageWriter {
+public:
+    DocxWriter(const PageSource& pages, QIODevice& out)
+        : zip_(out), ext_(horizontalExtent(pages)), pageSize_(pages.pageSize()), marginTop_(pages.marginTop()),
+          marginBottom_(pages.marginBottom()), pictures_(scratchFile())
+    {
+        zip_.add("[Content_Types].xml",
+                 "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+                 "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+                 "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+                 "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
+                 "<Default Extension=\"png\" ContentType=\"image/png\"/>"
+                 "<Override PartName=\"/word/document.xml\" "
+                 "ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml\"/>"
+                 "<Override PartName=\"/docProps/core.xml\" ContentType=\"application/vnd.openxmlformats-package.core-properties+xml\"/>"
+                 "</Types>\n");
+        zip_.add("_rels/.rels",
+                 "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+                 "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+                 "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument\" "
+                 "Target=\"word/document.xml\"/>"
+                 "<Relationship Id=\"rId2\" Type=\"http://schemas.openxmlformats.org/package/2006/relationships/metadata/core-properties\" "
+                 "Target=\"docProps/core.xml\"/>"
+                 "</Relationships>\n");
+        zip_.add("docProps/core.xml",
+                 ("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+                  "<cp:coreProperties xmlns:cp=\"http://schemas.openxmlformats.org/package/2006/metadata/core-properties\" "
+                  "xmlns:dc=\"http://purl.org/dc/elements/1.1/\"><dc:title>"
+                  + xmlEscape(pages.title()) + "</dc:title><dc:creator>Dictalyne</dc:creator></cp:coreProperties>\n").toUtf8());
+        zip_.begin("word/document.xml");
+        zip_.put("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+                 "<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\" "
+                 "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\" "
+                 "xmlns:wp=\"http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing\" "
+                 "xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\" "
+                 "xmlns:pic=\"http://schemas.openxmlformats.org/drawingml/2006/picture\">\n<w:body>\n");
+    }
 
-QByteArray exportDocx(const ReportDocument& doc)
-{
-    const Extent ext = horizontalExtent(doc);
-    const bool landscape = doc.pageSize.width() > doc.pageSize.height();
-    QString body;
-    QList<QByteArray> images;
-    for (int pi = 0; pi < doc.pages.size(); ++pi) {
-        Twips prevBottom = doc.marginTop;
+    void page(int pi, const Page& page) override
+    {
+        const Extent& ext = ext_;
+        QString body;
+        Twips prevBottom = marginTop_;
         bool firstOnPage = true;
-        for (const FlowRow& row : flowRows(doc.pages[pi])) {
+        for (const FlowRow& row : flowRows(page)) {
             const Twips before = std::max<Twips>(0, row.top - prevBottom);
             QString ppr = firstOnPage && pi > 0 ? "<w:pageBreakBefore/>" : "";
             firstOnPage = false;
@@ -535,8 +715,8 @@ QByteArray exportDocx(const ReportDocument& doc)
                 const PageItem* it = row.items[i];
                 if (tabBefore.value(i)) runs += "<w:r><w:tab/></w:r>";
                 if (it->kind == PageItem::Kind::Picture) {
-                    images << pngOf(it->image);
-                    const int n = int(images.size());
+                    keepImage(pngOf(it->image));
+                    const int n = int(kept_.size());
                     const qint64 cx = qint64(it->rect.width() * 635), cy = qint64(it->rect.height() * 635);
                     runs += QString("<w:r><w:drawing><wp:inline distT=\"0\" distB=\"0\" distL=\"0\" distR=\"0\">"
                                     "<wp:extent cx=\"%1\" cy=\"%2\"/><wp:docPr id=\"%3\" name=\"Picture %3\"/>"
@@ -563,84 +743,126 @@ QByteArray exportDocx(const ReportDocument& doc)
             prevBottom = row.top + row.height;
         }
         if (firstOnPage && pi > 0) body += "<w:p><w:pPr><w:pageBreakBefore/></w:pPr></w:p>\n";
+        zip_.put(body.toUtf8());
     }
-    const QString sect = QString("<w:sectPr><w:pgSz w:w=\"%1\" w:h=\"%2\"%3/>"
-                                 "<w:pgMar w:top=\"%4\" w:right=\"%5\" w:bottom=\"%6\" w:left=\"%7\" w:header=\"0\" w:footer=\"0\" w:gutter=\"0\"/>"
-                                 "</w:sectPr>")
-                             .arg(qRound(doc.pageSize.width()))
-                             .arg(qRound(doc.pageSize.height()))
-                             .arg(landscape ? " w:orient=\"landscape\"" : "")
-                             .arg(qRound(doc.marginTop))
-                             .arg(qRound(std::max<Twips>(0, doc.pageSize.width() - ext.right)))
-                             .arg(qRound(std::min<Twips>(doc.marginBottom, 360)))
-                             .arg(qRound(ext.left));
-    const QString document =
-        "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
-        "<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\" "
-        "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\" "
-        "xmlns:wp=\"http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing\" "
-        "xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\" "
-        "xmlns:pic=\"http://schemas.openxmlformats.org/drawingml/2006/picture\">\n<w:body>\n"
-        + body + sect + "</w:body>\n</w:document>\n";
 
-    QString rels = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
-                   "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">";
-    for (int i = 1; i <= images.size(); ++i)
-        rels += QString("<Relationship Id=\"rIdImage%1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/image\" "
-                        "Target=\"media/image%1.png\"/>").arg(i);
-    rels += "</Relationships>\n";
+    void finish() override
+    {
+        const bool landscape = pageSize_.width() > pageSize_.height();
+        const QString sect = QString("<w:sectPr><w:pgSz w:w=\"%1\" w:h=\"%2\"%3/>"
+                                     "<w:pgMar w:top=\"%4\" w:right=\"%5\" w:bottom=\"%6\" w:left=\"%7\" w:header=\"0\" w:footer=\"0\" w:gutter=\"0\"/>"
+                                     "</w:sectPr>")
+                                 .arg(qRound(pageSize_.width()))
+                                 .arg(qRound(pageSize_.height()))
+                                 .arg(landscape ? " w:orient=\"landscape\"" : "")
+                                 .arg(qRound(marginTop_))
+                                 .arg(qRound(std::max<Twips>(0, pageSize_.width() - ext_.right)))
+                                 .arg(qRound(std::min<Twips>(marginBottom_, 360)))
+                                 .arg(qRound(ext_.left));
+        zip_.put((sect + "</w:body>\n</w:document>\n").toUtf8());
+        zip_.end();
 
-    ZipWriter zip;
-    zip.add("[Content_Types].xml",
-            "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
-            "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
-            "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
-            "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
-            "<Default Extension=\"png\" ContentType=\"image/png\"/>"
-            "<Override PartName=\"/word/document.xml\" "
-            "ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml\"/>"
-            "<Override PartName=\"/docProps/core.xml\" ContentType=\"application/vnd.openxmlformats-package.core-properties+xml\"/>"
-            "</Types>\n");
-    zip.add("_rels/.rels",
-            "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
-            "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-            "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument\" "
-            "Target=\"word/document.xml\"/>"
-            "<Relationship Id=\"rId2\" Type=\"http://schemas.openxmlformats.org/package/2006/relationships/metadata/core-properties\" "
-            "Target=\"docProps/core.xml\"/>"
-            "</Relationships>\n");
-    zip.add("docProps/core.xml",
-            ("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
-             "<cp:coreProperties xmlns:cp=\"http://schemas.openxmlformats.org/package/2006/metadata/core-properties\" "
-             "xmlns:dc=\"http://purl.org/dc/elements/1.1/\"><dc:title>"
-             + xmlEscape(doc.title) + "</dc:title><dc:creator>Dictalyne</dc:creator></cp:coreProperties>\n").toUtf8());
-    zip.add("word/document.xml", document.toUtf8());
-    zip.add("word/_rels/document.xml.rels", rels.toUtf8());
-    for (int i = 0; i < images.size(); ++i) zip.add(QString("word/media/image%1.png").arg(i + 1), images[i]);
-    return zip.finish();
+        QString rels = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+                       "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">";
+        for (int i = 1; i <= kept_.size(); ++i)
+            rels += QString("<Relationship Id=\"rIdImage%1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/image\" "
+                            "Target=\"media/image%1.png\"/>").arg(i);
+        rels += "</Relationships>\n";
+        zip_.add("word/_rels/document.xml.rels", rels.toUtf8());
+        for (int i = 0; i < kept_.size(); ++i) {
+            const Image& im = kept_[i];
+            zip_.addFrom(QString("word/media/image%1.png").arg(i + 1), *pictures_, im.at, im.size, im.crc);
+        }
+        zip_.finish();
+    }
+
+private:
+    struct Image { qint64 at; quint32 size; quint32 crc; };
+    void keepImage(const QByteArray& png)
+    {
+        kept_ << Image{pictures_->pos(), quint32(png.size()), crc32(png)};
+        reports::put(*pictures_, png);
+    }
+
+    ZipWriter zip_;
+    const Extent ext_;
+    const QSizeF pageSize_;
+    const Twips marginTop_, marginBottom_;
+    std::unique_ptr<QTemporaryFile> pictures_;
+    QList<Image> kept_;
+};
+
+std::unique_ptr<PageWriter> writerFor(ExportType type, const PageSource& pages, QIODevice& out)
+{
+    switch (type) {
+    case ExportType::Text: return std::make_unique<TextWriter>(pages, out);
+    case ExportType::RichText: return std::make_unique<RtfWriter>(pages, out);
+    case ExportType::WordDocument: return std::make_unique<DocxWriter>(pages, out);
+    case ExportType::Html: return std::make_unique<HtmlWriter>(pages, out);
+    case ExportType::Pdf: break;
+    }
+    throw ReportError(err::ExportFailed, "A PDF file is drawn, not written as text.");
 }
+
+// Writes every page in turn; false when `progress` stopped it.
+bool writePages(const PageSource& pages, ExportType type, QIODevice& out, const RunProgress& progress)
+{
+    const std::unique_ptr<PageWriter> writer = writerFor(type, pages, out);
+    const int count = pages.pageCount();
+    for (int i = 0; i < count; ++i) {
+        if (progress && !progress(i + 1, count)) return false;
+        writer->page(i, pages.page(i));
+    }
+    writer->finish();
+    return true;
+}
+
+QByteArray bytesOf(const ReportDocument& doc, ExportType type)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadWrite);
+    writePages(DocumentPages::viewOf(doc), type, buffer, {});
+    buffer.close();
+    return bytes;
+}
+
+} // namespace
+
+QString exportText(const ReportDocument& doc) { return QString::fromUtf8(bytesOf(doc, ExportType::Text)); }
+QByteArray exportRtf(const ReportDocument& doc) { return bytesOf(doc, ExportType::RichText); }
+QString exportHtml(const ReportDocument& doc) { return QString::fromUtf8(bytesOf(doc, ExportType::Html)); }
+QByteArray exportDocx(const ReportDocument& doc) { return bytesOf(doc, ExportType::WordDocument); }
 
 // ---------------------------------------------------------------- files
 
-void exportDocument(const ReportDocument& doc, ExportType type, const QString& path)
+bool exportPages(const PageSource& pages, ExportType type, const QString& path, const RunProgress& progress)
 {
     const QString shown = QDir::toNativeSeparators(path);
     if (path.trimmed().isEmpty()) throw ReportError(err::ExportFailed, "No export file has been named.");
-    if (type == ExportType::Pdf) {
-        writePdf(doc, path);
-        return;
-    }
-    QByteArray bytes;
-    switch (type) {
-    case ExportType::Text: bytes = exportText(doc).toUtf8(); break;
-    case ExportType::RichText: bytes = exportRtf(doc); break;
-    case ExportType::WordDocument: bytes = exportDocx(doc); break;
-    case ExportType::Html: bytes = exportHtml(doc).toUtf8(); break;
-    case ExportType::Pdf: break;
-    }
+    if (type == ExportType::Pdf) return writePdf(pages, path, progress);
+    // The file takes the export's name only when it is whole: a stopped or
+    // failed export leaves no part of itself, and a file of that name as it was.
     QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
+    if (!f.open(QIODevice::WriteOnly))
         throw ReportError(err::ExportFailed, QString("The file %1 cannot be written: %2").arg(shown, f.errorString()));
+    try {
+        if (!writePages(pages, type, f, progress)) {
+            f.cancelWriting();
+            return false;
+        }
+    } catch (const ReportError& e) {
+        f.cancelWriting();
+        throw ReportError(err::ExportFailed, QString("The file %1 cannot be written: %2").arg(shown, e.text()));
+    }
+    if (!f.commit())
+        throw ReportError(err::ExportFailed, QString("The file %1 cannot be written: %2").arg(shown, f.errorString()));
+    return true;
+}
+
+void exportDocument(const ReportDocument& doc, ExportType type, const QString& path)
+{
+    exportPages(DocumentPages::viewOf(doc), type, path);
 }
 
 } // namespace reports

@@ -1,8 +1,8 @@
 #pragma once
-// Exports of laid-out pages. Text, rich text and the word-processor document
-// walk the pages row by row (items that share a line become one line, their
-// places kept with spaces or tab stops); HTML keeps every item where it lies
-// on the page; PDF draws the pages.
+// Exports of laid-out pages, written a page at a time. Text, rich text and
+// the word-processor document walk the pages row by row (items that share a
+// line become one line, their places kept with spaces or tab stops); HTML
+// keeps every item where it lies on the page; PDF draws the pages.
 #include "platform/reports/ReportDocument.h"
 #include "platform/reports/ReportRequest.h"
 
@@ -22,5 +22,10 @@ QByteArray exportDocx(const ReportDocument& doc);
 
 // Writes the export to `path`; throws ReportError(ExportFailed) when it cannot.
 void exportDocument(const ReportDocument& doc, ExportType type, const QString& path);
+// The same a page at a time, so only one page is held: `progress` is told each
+// page before it is written (its number, and how many). False when `progress`
+// stopped it; a stopped or failed export leaves no file of its own behind
+// (a file already of that name stays as it was, PDF apart).
+bool exportPages(const PageSource& pages, ExportType type, const QString& path, const RunProgress& progress = {});
 
 } // namespace reports

@@ -79,12 +79,6 @@ void preparePagedDevice(QPagedPaintDevice& device, const QSizeF& t)
 
 namespace {
 
-// A document already held, seen as a page source for as long as the call runs.
-DocumentPages held(const ReportDocument& doc)
-{
-    return DocumentPages(std::shared_ptr<const ReportDocument>(&doc, [](const ReportDocument*) {}));
-}
-
 // Draws pages from..to (1-based, 0 = all) one at a time on a device whose
 // resolution is `dpi`, with the paper's top left corner at the device's
 // origin. The painter begins on the device only for the first page, so a run
@@ -122,7 +116,7 @@ void abandon(QPainter& painter, QPrinter* printer, const QString& file)
 
 void printDocument(const ReportDocument& doc, QPrinter& printer, int fromPage, int toPage)
 {
-    printPages(held(doc), printer, fromPage, toPage);
+    printPages(DocumentPages::viewOf(doc), printer, fromPage, toPage);
 }
 
 bool printPages(const PageSource& pages, QPrinter& printer, int fromPage, int toPage, const RunProgress& progress)
@@ -150,7 +144,7 @@ bool printPages(const PageSource& pages, QPrinter& printer, int fromPage, int to
 
 void writePdf(const ReportDocument& doc, const QString& path)
 {
-    writePdf(held(doc), path);
+    writePdf(DocumentPages::viewOf(doc), path);
 }
 
 bool writePdf(const PageSource& pages, const QString& path, const RunProgress& progress)

@@ -72,17 +72,18 @@ QString attachmentBaseName(const QString& title)
 
 } // namespace
 
-void ReportRunner::run(const ReportRequest& request)
+bool ReportRunner::run(const ReportRequest& request)
 {
     auto stage = [this](const QString& name) { return progress_ ? progress_(name) : RunProgress(); };
+    // Every destination counts the pages once and then lays each page out as
+    // it is shown, printed or written, so no run holds the whole report.
     switch (request.destination) {
     case Destination::Window: {
-        // The pages are counted once and then laid out as the preview shows them.
         const std::shared_ptr<PagedReport> pages = paginate(request, stage(kLayingOutStage));
-        if (!pages) return;   // cancelled: no preview
+        if (!pages) return false;   // cancelled: no preview
         auto* preview = new PreviewWidget(std::shared_ptr<const PageSource>(pages));
         preview->setWindowTitle(pages->title());
-        preview->setProgress([make = progress_] { return make ? make(kPrintingStage) : RunProgress(); });
+        preview->setProgress(progress_);
         lastPreview_ = preview;
         if (host_) {
             host_(preview, request);
@@ -95,7 +96,7 @@ void ReportRunner::run(const ReportRequest& request)
             }
         }
         emit previewCreated(preview);
-        return;
+        return true;
     }
     case Destination::Printer: {
         std::unique_ptr<QPrinter> printer;
@@ -108,22 +109,19 @@ void ReportRunner::run(const ReportRequest& request)
         }
         if (!printer) throw ReportError(err::PrinterFailed, "No printer is available to print the report.");
         const std::shared_ptr<PagedReport> pages = paginate(request, stage(kLayingOutStage));
-        if (!pages) return;   // cancelled before anything was printed
-        printPages(*pages, *printer, 0, 0, stage(kPrintingStage));
-        return;
+        if (!pages) return false;   // cancelled before anything was printed
+        return printPages(*pages, *printer, 0, 0, stage(kPrintingStage));
     }
-    default: break;
-    }
-    ReportDocument doc = render(request);
-    switch (request.destination) {
-    case Destination::Window: case Destination::Printer: break;
-    case Destination::File:
+    case Destination::File: {
         if (request.exportFile.trimmed().isEmpty())
             throw ReportError(err::ExportFailed, "No export file has been named for the report.");
-        exportDocument(doc, request.exportType, request.exportFile);
-        break;
+        const std::shared_ptr<PagedReport> pages = paginate(request, stage(kLayingOutStage));
+        return pages && exportPages(*pages, request.exportType, request.exportFile, stage(kExportingStage));
+    }
     case Destination::Mail: {
         if (!mail_) throw ReportError(err::MailFailed, "No e-mail program is set up to send the report.");
+        const std::shared_ptr<PagedReport> pages = paginate(request, stage(kLayingOutStage));
+        if (!pages) return false;
         QTemporaryDir dir;
         if (!dir.isValid()) throw ReportError(err::ExportFailed, "No temporary folder is available for the e-mail attachment.");
         MailMessage m;
@@ -131,9 +129,10 @@ void ReportRunner::run(const ReportRequest& request)
         m.cc = request.emailCc;
         m.subject = request.emailSubject;
         m.body = request.emailMessage;
-        m.attachmentName = attachmentBaseName(doc.title) + "." + extensionFor(request.exportType);
+        m.attachmentName = attachmentBaseName(pages->title()) + "." + extensionFor(request.exportType);
         m.attachmentPath = dir.filePath(m.attachmentName);
-        exportDocument(doc, request.exportType, m.attachmentPath);
+        // A stopped attachment sends nothing.
+        if (!exportPages(*pages, request.exportType, m.attachmentPath, stage(kExportingStage))) return false;
         try {
             mail_->send(m);
         } catch (const ReportError&) {
@@ -141,9 +140,10 @@ void ReportRunner::run(const ReportRequest& request)
         } catch (const std::exception& e) {
             throw ReportError(err::MailFailed, QString("The report could not be sent by e-mail: %1").arg(QString::fromUtf8(e.what())));
         }
-        break;
+        return true;
     }
     }
+    return false;
 }
 
 } // namespace reports

@@ -23,10 +23,6 @@ namespace reports {
 
 
 
-// The stages a run tells its progress in (see setProgressFactory).
-inline const QString kLayingOutStage = "layout";
-inline const QString kPrintingStage = "print";
-
 class ReportRunner : public QObject {
     Q_OBJECT
 public:
@@ -79,8 +75,10 @@ public:
 
     // The roles as one value.
     ReportRequest request() const { return r_; }
-    void run() { run(request()); }
-    void run(const ReportRequest& request);
+    // False when the user stopped the run at its progress (no preview shown,
+    // nothing printed, no file written, no mail sent).
+    bool run() { return run(request()); }
+    bool run(const ReportRequest& request);
 
     // Reads the layout and its records and lays out the pages (no destination).
     ReportDocument render(const ReportRequest& request) const;
@@ -98,9 +96,9 @@ public:
     using PrinterFactory = std::function<std::unique_ptr<QPrinter>()>;
     void setPrinterFactory(PrinterFactory f) { printerFactory_ = std::move(f); }
     // The progress of a long run: the program shows it and its Cancel. Each
-    // stage of a run (laying out, printing) asks for one and tells it "done of
-    // total"; its text says which stage it is.
-    using ProgressFactory = std::function<RunProgress(const QString& stage)>;
+    // stage of a run (laying out, printing, exporting) asks for one and tells
+    // it "done of total"; its text says which stage it is.
+    using ProgressFactory = StageProgress;
     void setProgressFactory(ProgressFactory f) { progress_ = std::move(f); }
     // A callback run each time a section of this name is laid out (any layout).
     void setSectionFormatHook(const QString& sectionName, SectionFormatHook hook);
