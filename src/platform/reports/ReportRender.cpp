@@ -1,6 +1,7 @@
 #include "platform/reports/ReportRender.h"
 
 #include "platform/reports/ReportEngine.h"
+#include "platform/reports/PrintSpool.h"
 #include "platform/reports/ReportError.h"
 
 #include <QDir>
@@ -11,6 +12,8 @@
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QTemporaryFile>
+#include <memory>
 
 namespace reports {
 
@@ -127,18 +130,39 @@ bool printPages(const PageSource& pages, QPrinter& printer, int fromPage, int to
     printer.setDocName(pages.title());
     preparePagedDevice(printer, pages.pageSize());
     printer.setFullPage(true);
+    // A print queue's job is drawn into a spool file and handed to the queue
+    // only once it is whole.
+    std::unique_ptr<QTemporaryFile> spool;
+    if (canSpool(printer)) {
+        spool = std::make_unique<QTemporaryFile>(QDir::temp().filePath("dictalyne-print-XXXXXX.spool"));
+        if (!spool->open())
+            throw ReportError(err::PrinterFailed, QString("No temporary file is available for the printout: %1").arg(spool->errorString()));
+        spool->close();
+        printer.setOutputFileName(spool->fileName());
+    }
     QPainter painter;
     // With the full page, the device's origin is the paper's corner.
-    const bool done = drawPages(painter, printer, pages, printer.resolution(), fromPage, toPage, progress, [&] {
-        if (!painter.begin(&printer))
-            throw ReportError(err::PrinterFailed, QString("The printer %1 cannot print the report.").arg(printer.printerName()));
-    });
+    bool done = false;
+    try {
+        done = drawPages(painter, printer, pages, printer.resolution(), fromPage, toPage, progress, [&] {
+            if (!painter.begin(&printer))
+                throw ReportError(err::PrinterFailed, QString("The printer %1 cannot print the report.").arg(printer.printerName()));
+        });
+    } catch (...) {
+        abandon(painter, &printer, spool ? spool->fileName() : QString());
+        if (spool) printer.setOutputFileName({});
+        throw;
+    }
     if (!done) {
-        abandon(painter, &printer, printer.outputFormat() == QPrinter::PdfFormat ? printer.outputFileName() : QString());
+        abandon(painter, &printer, spool || printer.outputFormat() == QPrinter::PdfFormat ? printer.outputFileName() : QString());
+        if (spool) printer.setOutputFileName({});
         return false;
     }
-    if (!painter.end())
+    const bool ended = painter.end();
+    if (spool) printer.setOutputFileName({});
+    if (!ended)
         throw ReportError(err::PrinterFailed, QString("The printer %1 did not finish the report.").arg(printer.printerName()));
+    if (spool) submitSpooled(spool->fileName(), printer);
     return true;
 }
 
