@@ -17,7 +17,6 @@
 #include "grids/ListBrowser.h"
 #include "platform/reports/PreviewWidget.h"
 #include "platform/reports/ReportError.h"
-#include "platform/reports/ReportRunner.h"
 #include "platform/help/Help.h"
 #include "program/ScreenCatalogue.h"
 
@@ -83,8 +82,15 @@ int main(int argc, char** argv)
     QString exported;
     if (exporting) {
         // The preview's Export, as its button does once the file is named.
-        reports::PreviewWidget* preview = mdi.reportRunner().lastPreview();
-        if (!preview) return 1;
+        // The preview the Print button opened (the invoice preview window's, or the runner's).
+        reports::PreviewWidget* preview = nullptr;
+        for (QWidget* widget : QApplication::allWidgets())
+            if (auto* p = qobject_cast<reports::PreviewWidget*>(widget)) preview = p;
+        if (!preview) {
+            std::printf("%s %s: no preview to export\n", qPrintable(args[2]), qPrintable(args[3]));
+            for (const QString& m : w.prompt.texts()) std::printf("  shown: %s\n", qPrintable(m.left(200)));
+            return 1;
+        }
         const QString file = w.dir.filePath("Report." + args[3]);
         QElapsedTimer e;
         e.start();
