@@ -10,8 +10,9 @@
 #include "ui/Twips.h"
 
 #include <QApplication>
+#include <cmath>
 #include <QHash>
-#include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QStyle>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -172,9 +173,11 @@ void ListView::applyWidths()
 {
     // A shown date column is never narrower than a date in the region's form:
     // its stored width was set for a narrower face. The stored width stays.
-    const QFontMetrics fm(MSFlexGrid1->font());
+    // Measured in fractions and rounded up: a whole-pixel advance can come out
+    // a pixel short of what the cell draws, and the date then ends in "…".
+    const QFontMetricsF fm(MSFlexGrid1->font());
     const int margin = 2 * (MSFlexGrid1->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, MSFlexGrid1) + 1) + 1;
-    const int dateRoom = fm.horizontalAdvance(ui::dateText(QDate(2000, 12, 28))) + margin;
+    const int dateRoom = int(std::ceil(fm.horizontalAdvance(ui::dateText(QDate(2000, 12, 28))))) + margin + 1;
     const int cols = std::min<int>(MSFlexGrid1->columnCount(), widths_.size());
     QList<int> px;
     int total = 0, growing = 0;

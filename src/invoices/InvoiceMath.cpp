@@ -30,7 +30,7 @@ Totals computeTotals(const std::vector<ItemLine>& lines, Currency previousBalanc
         if (l.taxPercent) taxSum.add(*l.unitPrice, *l.taxPercent);
     }
     out.tax = taxSum.rounded(2);
-    out.currentBalance = previousBalance + out.subTotal + out.tax - toCents(payment);
+    out.currentBalance = previousBalance + out.subTotal + out.tax - payment;
     return out;
 }
 

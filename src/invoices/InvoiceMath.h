@@ -2,11 +2,11 @@
 // The arithmetic of an invoice, free of widgets: item totals, the invoice
 // totals, money and date texts, and the automatic invoice number.
 //
-// One rounding rule for the amounts kept to the cent (the payment, the tax
-// total): half to even at the second decimal, the data layer's rule. A Unit
-// Price and a Previous Balance are kept as typed, with up to the four
-// decimals of the money type, and so are a row's Total Cost, the SubTotal and
-// the Current Balance.
+// One rounding rule for the amount kept to the cent (the tax total): half to
+// even at the second decimal, the data layer's rule. A Unit Price, a Previous
+// Balance and a Payment are kept as typed (a payment may come from the payment
+// pop-up with up to four decimals), with up to the four decimals of the money
+// type, and so are a row's Total Cost, the SubTotal and the Current Balance.
 #include "data/Currency.h"
 #include "ui/DisplayText.h"
 
@@ -46,7 +46,7 @@ struct Totals {
 };
 // SubTotal of the prices, the tax summed exactly per row and rounded once,
 // Current Balance = Previous Balance + SubTotal + Tax - Payment, the Previous
-// Balance with every decimal it keeps and the Payment to the cent. A row
+// Balance and the Payment with every decimal they keep. A row
 // without a price adds nothing.
 Totals computeTotals(const std::vector<ItemLine>& lines, Currency previousBalance, Currency payment);
 

@@ -322,7 +322,7 @@ void InvoicePosting::storeInvoiceRow(qint64 index, const InvoiceHeader& h, const
     set("Comment", textOrNull(h.comment));
     for (const QString& c : InvoiceHeader::addressColumns()) set(c, textOrNull(h.texts.value(c)));
     set("Previous Balance", h.previousBalance ? money(*h.previousBalance) : QVariant());
-    set("Payment", money(toCents(h.payment)));
+    set("Payment", money(h.payment));
     set("SubTotal", money(t.subTotal));
     set("Tax", money(t.tax));
     set("Current Balance", money(t.currentBalance));
@@ -506,7 +506,6 @@ PostingResult InvoicePosting::save(qint64 index, bool asAdd, const InvoiceHeader
         const bool firstPosting = recordedUnposted || (tables_.postsBalances() && asAdd && !hasPaymentRow);
 
         InvoiceHeader h = header;
-        h.payment = toCents(h.payment);
         // What the client stood at when the screen filled the box may have
         // moved since (another workstation's invoice or payment): unless the
         // user typed a balance, a new invoice starts where the chain stands now.

@@ -336,18 +336,16 @@ void frmInvoice::buildControls()
     for (int i = 0; i < int(std::size(kAddressBoxes)); ++i)
         fields.push_back({InvoiceHeader::addressColumns()[i], c[kAddressBoxes[i]]});
     fields.push_back({"Comment", txtComments});
-    // The money boxes show nothing stored as 0, and compare as amounts with what is stored. The
-    // Previous Balance shows every decimal it keeps (a balance carried from four-decimal prices).
-    fields.push_back({"Previous Balance", txtPrevBalance, FieldKind::Money, Typing::Edits,
-                      [](const QVariant& v) { return QVariant(Currency::fromVariant(v).value_or(Currency{}).formatAsKept()); },
-                      {}, {}, {},
-                      [](const QVariant& now, const QVariant& stored) {
-                          return ui::readMoney(now.toString()) != Currency::fromVariant(stored).value_or(Currency{});
-                      }});
-    fields.push_back({"Payment", txtPayment, FieldKind::Money, Typing::Edits,
-                      [](const QVariant& v) { return QVariant(moneyText(Currency::fromVariant(v).value_or(Currency{}))); },
-                      {}, {}, {},
-                      [this](const QVariant& now, const QVariant&) { return differsFromStored("Payment", now.toString()); }});
+    // The money boxes show nothing stored as 0, and compare as amounts with what is stored. Both
+    // show every decimal they keep: a balance carried from four-decimal prices, a payment booked
+    // by the payment pop-up with up to four decimals.
+    for (auto [column, box] : {std::pair{"Previous Balance", txtPrevBalance}, std::pair{"Payment", txtPayment}})
+        fields.push_back({column, box, FieldKind::Money, Typing::Edits,
+                          [](const QVariant& v) { return QVariant(Currency::fromVariant(v).value_or(Currency{}).formatAsKept()); },
+                          {}, {}, {},
+                          [](const QVariant& now, const QVariant& stored) {
+                              return ui::readMoney(now.toString()) != Currency::fromVariant(stored).value_or(Currency{});
+                          }});
     bindFields(std::move(fields));
 
     // The fields' own order, where this screen gives one: every other control follows them.
@@ -656,9 +654,9 @@ void frmInvoice::ComputeTotals()
 
 void frmInvoice::showAmountIn(QLineEdit* box, Currency amount)
 {
-    // The Previous Balance keeps every decimal it has; a payment is made to the cent.
-    if (box == txtPrevBalance) ui::showKept(box, amount);
-    else ui::showAmount(box, toCents(amount));
+    // The Previous Balance and the Payment keep every decimal they have: a
+    // payment booked by the pop-up may hold four, and a re-save must not move it.
+    ui::showKept(box, amount);
 }
 
 void frmInvoice::clearTotals()

@@ -688,8 +688,8 @@ TEST_F(InvoiceScreen, ARefusedAmountShowsTheStoredOneAgainInEveryRegion)
             for (QLineEdit* box : {s->txtPrevBalance, s->txtPayment}) {
                 SCOPED_TRACE(box->objectName().toStdString());
                 const QString shown = box->text();
-                // The Previous Balance with every decimal it keeps, the Payment to the cent.
-                EXPECT_EQ(shown, box == s->txtPayment ? ui::moneyText(cur(pay ? pay : "0")) : cur(prev).formatAsKept());
+                // Both with every decimal they keep.
+                EXPECT_EQ(shown, cur(box == s->txtPayment ? (pay ? pay : "0") : prev).formatAsKept());
                 for (const QString& typed : {QString("12x"), QString("99999999999999999")}) {
                     alpha->prompt->clear();
                     box->setFocus();

@@ -409,6 +409,34 @@ TEST_F(Posting, ABookedPaymentIsNeverRewrittenOrDeletedByASave)
     EXPECT_EQ(clientBalance(db, "Bee"), cur("0"));
 }
 
+TEST_F(Posting, AFourDecimalPaymentSurvivesAReSaveOfItsInvoice)
+{
+    // The payment pop-up books what is typed, up to four decimals; saving the
+    // invoice again with the Payment its box shows must not move a figure.
+    addClient(db, "Acme", m("100"));
+    const qint64 acme = db.scalar("SELECT [Index] FROM Clients WHERE [Client Name] = 'Acme'").toLongLong();
+    const qint64 inv = insertInvoice(db, "1", "Acme", m("0"), m("100"), m("0"), m("0"), m("100"));
+    insertItem(db, inv, "I", "100", "0");
+    payments::PaymentPosting payer{ws->state.gDatabase, ws->state.identity};
+    payments::NewPayment p;
+    p.clientIndex = acme;
+    p.invoiceIndex = inv;
+    p.date = QDate(2024, 5, 1);
+    p.dateText = "5/1/2024";
+    p.amount = cur("12.3456");
+    p.updateClientBalance = true;
+    ASSERT_GT(payer.apply(p).paymentIndex, 0);
+    ASSERT_EQ(invoiceMoney(db, inv, "Payment"), cur("12.3456"));
+    const Currency balance = clientBalance(db, "Acme");
+    const Currency current = invoiceMoney(db, inv, "Current Balance");
+    EXPECT_EQ(current, cur("87.6544"));
+
+    ASSERT_TRUE(saveEdit(inv, header("1", "Acme", cur("0"), cur("12.3456"))).ok());
+    EXPECT_EQ(invoiceMoney(db, inv, "Payment"), cur("12.3456"));
+    EXPECT_EQ(invoiceMoney(db, inv, "Current Balance"), current);
+    EXPECT_EQ(clientBalance(db, "Acme"), balance);
+}
+
 TEST_F(Posting, APaymentBookedWithoutTheBalanceStaysOutOfItWhenItsInvoiceMovesOrGoes)
 {
     // A $25 payment booked with "Update Client Balance" unticked lowered the
