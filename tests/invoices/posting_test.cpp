@@ -427,8 +427,8 @@ TEST_F(Posting, AFourDecimalPaymentSurvivesAReSaveOfItsInvoice)
     p.updateClientBalance = true;
     ASSERT_GT(payer.apply(p).paymentIndex, 0);
     ASSERT_EQ(invoiceMoney(db, inv, "Payment"), cur("12.3456"));
-    const Currency balance = clientBalance(db, "Acme");
-    const Currency current = invoiceMoney(db, inv, "Current Balance");
+    const auto balance = clientBalance(db, "Acme");
+    const auto current = invoiceMoney(db, inv, "Current Balance");
     EXPECT_EQ(current, cur("87.6544"));
 
     ASSERT_TRUE(saveEdit(inv, header("1", "Acme", cur("0"), cur("12.3456"))).ok());
