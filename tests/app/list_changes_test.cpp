@@ -128,7 +128,7 @@ TEST_F(ListChanges, TheInvoiceAndMainScreensFollowThePaymentsListsDelete)
     auto* entry = openFromMenu<invoices::frmInvoice>("mnuInvoices");
     ASSERT_NE(entry, nullptr);
     ASSERT_EQ(entry->shownIndex(), inv);
-    ASSERT_EQ(entry->txtPayment->text(), cur("30.0001").format());
+    ASSERT_EQ(entry->txtPayment->text(), cur("30.0001").formatAsKept());
 
     auto* list = openFromMenu<payments::GridPayment>("mnuPayments");
     ASSERT_NE(list, nullptr);
@@ -142,7 +142,7 @@ TEST_F(ListChanges, TheInvoiceAndMainScreensFollowThePaymentsListsDelete)
     ASSERT_EQ(balance, cur("922337203685030.1201"));
 
     // At once, before any tick, both screens show what the delete left.
-    EXPECT_EQ(entry->txtPayment->text(), Currency{}.format());
+    EXPECT_EQ(entry->txtPayment->text(), Currency{}.formatAsKept());
     EXPECT_EQ(main->txtBalance->text(), balance.format());
     entry->TimerTick();
     main->TimerTick();
