@@ -112,6 +112,19 @@ protected:
     data::Database& db = *ws->state.gDatabase;
     InvoicePosting engine{ws->state.gDatabase, ws->state.identity};
 
+    // A payment to invoice `inv` of client `client`, as the payment pop-up books it on 5/1/2024.
+    static payments::NewPayment paymentOf(qint64 client, qint64 inv, const char* amount, bool updateBalance)
+    {
+        payments::NewPayment p;
+        p.clientIndex = client;
+        p.invoiceIndex = inv;
+        p.date = QDate(2024, 5, 1);
+        p.dateText = "5/1/2024";
+        p.amount = cur(amount);
+        p.updateClientBalance = updateBalance;
+        return p;
+    }
+
     // Saves an edit of invoice `idx` under this computer's lock with the grid as stored.
     PostingResult saveEdit(qint64 idx, const InvoiceHeader& h)
     {
@@ -366,12 +379,7 @@ TEST_F(Posting, ABookedPaymentIsNeverRewrittenOrDeletedByASave)
     insertItem(db, inv, "I", "100", "0");
     ASSERT_TRUE(saveEdit(inv, header("1", "Acme", cur("0"), cur("30"))).ok());   // its own payment, 3/15
     payments::PaymentPosting payer{ws->state.gDatabase, ws->state.identity};
-    payments::NewPayment p;
-    p.clientIndex = acme;
-    p.invoiceIndex = inv;
-    p.date = QDate(2024, 5, 1);
-    p.dateText = "5/1/2024";
-    p.amount = cur("25");
+    const payments::NewPayment p = paymentOf(acme, inv, "25", true);
     const qint64 booked = payer.apply(p).paymentIndex;
     ASSERT_GT(booked, 0);
     // The invoice's own payment row deleted from the payments list.
@@ -418,13 +426,7 @@ TEST_F(Posting, AFourDecimalPaymentSurvivesAReSaveOfItsInvoice)
     const qint64 inv = insertInvoice(db, "1", "Acme", m("0"), m("100"), m("0"), m("0"), m("100"));
     insertItem(db, inv, "I", "100", "0");
     payments::PaymentPosting payer{ws->state.gDatabase, ws->state.identity};
-    payments::NewPayment p;
-    p.clientIndex = acme;
-    p.invoiceIndex = inv;
-    p.date = QDate(2024, 5, 1);
-    p.dateText = "5/1/2024";
-    p.amount = cur("12.3456");
-    p.updateClientBalance = true;
+    const payments::NewPayment p = paymentOf(acme, inv, "12.3456", true);
     ASSERT_GT(payer.apply(p).paymentIndex, 0);
     ASSERT_EQ(invoiceMoney(db, inv, "Payment"), cur("12.3456"));
     const auto balance = clientBalance(db, "Acme");
@@ -459,13 +461,7 @@ TEST_F(Posting, APaymentBookedWithoutTheBalanceStaysOutOfItWhenItsInvoiceMovesOr
         insertItem(db, inv, "I", "100", "0");
         ASSERT_TRUE(saveEdit(inv, header("1", "Acme", cur("0"), cur("0"))).ok());
         payments::PaymentPosting payer{ws->state.gDatabase, ws->state.identity};
-        payments::NewPayment p;
-        p.clientIndex = acme;
-        p.invoiceIndex = inv;
-        p.date = QDate(2024, 5, 1);
-        p.dateText = "5/1/2024";
-        p.amount = cur("25");
-        p.updateClientBalance = false;
+        const payments::NewPayment p = paymentOf(acme, inv, "25", false);
         const qint64 booked = payer.apply(p).paymentIndex;
         ASSERT_GT(booked, 0);
         ASSERT_EQ(clientBalance(db, "Acme"), cur("100"));
