@@ -27,6 +27,8 @@ grids::ListDefinition invoicesView(bool archive)
                        {"Tax", 1500},            {"Current Balance", 1500}, {"ToNumber", 0}};
     d.dateColumns = {"Invoice Date"};
     d.moneyColumns = {"SubTotal", "Previous Balance", "Tax", "Payment", "Current Balance"};
+    // As the invoice screen shows them: a four-decimal price, balance or payment reads whole.
+    d.keptColumns = d.moneyColumns;
     d.emptyValueSearches = !archive;   // the invoices list searches for an empty value after telling it
     d.dropOnLastColumnRereads = !archive;
     // Both lists store the invoices view under the same key prefix, each in its own section.

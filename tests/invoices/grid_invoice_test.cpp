@@ -432,3 +432,20 @@ TEST_F(InvoicesList, PrintsTheTickedRowsOfTheViewShownWithItsChosenReport)
         l.close();
     }
 }
+
+// The list shows an invoice's amounts as the invoice screen does: a payment
+// booked with four decimals, or a balance carried from four-decimal prices,
+// reads whole.
+TEST_F(InvoicesList, FourDecimalAmountsReadWhole)
+{
+    db.execute("UPDATE Invoices SET Payment = ?, [Previous Balance] = ? WHERE [Index] = ?", {m("12.3456"), m("100.0001"), a2});
+    GridInvoice& l = open();
+    l.cmdRefGrid_Click();
+    const int r = rowOf(l, a2);
+    ASSERT_GT(r, 0);
+    QStringList row;
+    for (int c = 0; c < 12; ++c) row << l.gridText(r, c);
+    EXPECT_TRUE(row.contains(cur("12.3456").formatAsKept())) << row.join(" | ").toStdString();
+    EXPECT_TRUE(row.contains(cur("100.0001").formatAsKept())) << row.join(" | ").toStdString();
+    EXPECT_TRUE(row.contains(cur("108").formatAsKept())) << row.join(" | ").toStdString();
+}
