@@ -223,6 +223,7 @@ QString GridInvoice::refusalText(const QString& heading, const std::vector<Ticke
                                   {r.invoice})
                          .toString();
         } catch (const data::DbError&) {
+            // Safe: the row is then named by its record number, and the refusal is told all the same.
         }
         const QString who = number.isEmpty() ? QString("Record %1").arg(r.invoice) : "Invoice " + number;
         lines << who + ": " + reason(r);
