@@ -475,6 +475,11 @@ protected:
     unsigned situation() const;
     // A control that is shown whenever the command's button is.
     void showsWith(QWidget* w, const QString& command);
+    // The field table's controls and `more` take typing and clicks only in
+    // `situations` (by default always): the button sets switch them with the buttons.
+    void inputsEnabledIn(unsigned situations, std::vector<QWidget*> more = {});
+    // The inputs as inputsEnabledIn says for the situation.
+    void enableInputs(unsigned situation);
 
     // When an Alt letter acts.
     enum class When { Always, Browsing, BrowsingWithRows, Editing };
@@ -583,6 +588,8 @@ private:
     QHash<QString, QPushButton*> buttons_;
     int deletedAt_ = 0;
     std::vector<std::pair<QWidget*, QString>> shownWith_;
+    unsigned inputsEnabled_ = Anytime;
+    std::vector<QWidget*> moreInputs_;
     void fieldTouched(const Field& f, bool byScreen = false);
     void announceChange();
     void clearGroup(const QString& column);

@@ -340,9 +340,24 @@ void RecordScreen::showCommands(unsigned now)
         b->setEnabled((c.enabled & now) && (c.needs.isEmpty() || (state_.services && state_.services->canOpen(c.needs))));
     }
     for (const auto& [w, name] : shownWith_) w->setVisible(!buttons_.value(name)->isHidden());
+    enableInputs(now);
 }
 
 void RecordScreen::showsWith(QWidget* w, const QString& command) { shownWith_.push_back({w, command}); }
+
+void RecordScreen::inputsEnabledIn(unsigned situations, std::vector<QWidget*> more)
+{
+    inputsEnabled_ = situations;
+    moreInputs_ = std::move(more);
+}
+
+void RecordScreen::enableInputs(unsigned situation)
+{
+    if (inputsEnabled_ == Anytime) return;   // a screen that never closes its inputs leaves them to itself
+    const bool on = inputsEnabled_ & situation;
+    setFieldsEnabled(on);
+    for (QWidget* w : moreInputs_) w->setEnabled(on);
+}
 
 void RecordScreen::RestoreButtons() { showCommands(hasRows() ? BrowsingRows : BrowsingEmpty); }
 

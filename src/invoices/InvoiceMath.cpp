@@ -1,5 +1,7 @@
 #include "invoices/InvoiceMath.h"
 
+#include "data/AmountLimit.h"
+
 #include <QRegularExpression>
 #include <QStringList>
 
@@ -34,6 +36,26 @@ Totals computeTotals(const std::vector<ItemLine>& lines, Currency previousBalanc
     return out;
 }
 
+ShownTotals shownTotals(const std::vector<ItemLine>& lines, std::optional<Currency> previousBalance,
+                        std::optional<Currency> payment)
+{
+    ShownTotals out;
+    out.keepsBalance = !previousBalance || !payment;
+    try {
+        const Totals t = computeTotals(lines, previousBalance.value_or(Currency{}), payment.value_or(Currency{}));
+        out = {t.subTotal, t.tax, out.keepsBalance ? std::nullopt : std::optional(t.currentBalance), out.keepsBalance};
+    } catch (const data::AmountTooLarge&) {
+        out.keepsBalance = false;
+        try {
+            const Totals items = computeTotals(lines, Currency{}, Currency{});
+            out.subTotal = items.subTotal;
+            out.tax = items.tax;
+        } catch (const data::AmountTooLarge&) {
+            // The items alone pass the largest amount: no figure, and the save refuses them with its message.
+        }
+    }
+    return out;
+}
 
 QString formatInvoiceNumber(qint64 index, const QString& part1, const QString& part2, const QString& digitFormat,
                             int year)

@@ -50,6 +50,18 @@ struct Totals {
 // without a price adds nothing.
 Totals computeTotals(const std::vector<ItemLine>& lines, Currency previousBalance, Currency payment);
 
+// The totals as the invoice screen shows them from its items and the amounts
+// its boxes hold (none: a box that holds no amount). A figure that cannot be
+// worked out is none: items past the largest amount give no figure at all; a
+// balance past it gives the items' totals and no Current Balance. A box that
+// holds no amount leaves the Current Balance shown before (`keepsBalance`).
+struct ShownTotals {
+    std::optional<Currency> subTotal, tax, currentBalance;
+    bool keepsBalance = false;
+};
+ShownTotals shownTotals(const std::vector<ItemLine>& lines, std::optional<Currency> previousBalance,
+                        std::optional<Currency> payment);
+
 // Dates as the screen writes them (the regional short form) and the forms it reads back.
 using ui::dateText;
 

@@ -41,7 +41,7 @@ std::vector<ItemRow> InvoiceStore::items(qint64 invoice) const
             if (name == "Item ID") r.itemId = v.toString();
             else if (name == "Item Description") r.description = v.toString();
             else if (name == "Unit Price" && !null) r.unitPrice = storedMoney(raw[size_t(c)]);
-            else if (name == "Tx%" && !null) r.taxPercent = data::Decimal::fromDouble(v.toDouble());
+            else if (name == "Tx%") r.taxPercent = storedPercent(v);
         }
         out.push_back(std::move(r));
     }

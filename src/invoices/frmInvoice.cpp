@@ -6,7 +6,6 @@
 #include "app/ScreenNames.h"
 #include "app/ScreenServices.h"
 #include "app/SharedRoutines.h"
-#include "data/AmountLimit.h"
 #include "data/Catalogue.h"
 #include "grids/PagedPicker.h"
 #include "ui/ControlWatch.h"
@@ -49,6 +48,27 @@ const QString kRowGone = "Record has been deleted or archived by another user.";
 const QString kSelectRow = "Select a row for Deletion by clicking the Grey Cell to the left of the desired row.";
 const QString kNumberFirst = "The Invoice Number Text Box must contain a number before you can enter an Item.";
 
+// What a save the posting refused tells the user, and whether the number box is the one to mend.
+struct Refusal {
+    Outcome outcome;
+    bool error;
+    const char* text;
+    bool mendsNumber;
+};
+constexpr Refusal kRefusals[] = {
+    {Outcome::NumberEmpty, false,
+     "The Invoice Number Text Box cannot be left blank. Enter the required information or press Cancel", true},
+    {Outcome::NumberTaken, true,
+     "The Invoice Number already exists in the database.  Enter a unique number or press Cancel.", true},
+    {Outcome::DuplicateNumber, false,
+     "The Invoice Number you have entered already exists in the Current database. Please enter a unique Invoice Number.",
+     false},
+    {Outcome::NumberArchived, false,
+     "The entered Invoice Number already exists in your Archive database.  Select a different Invoice Number.", true},
+    // Nothing was stored: the user saves again once the client row is free.
+    {Outcome::ClientHeld, true, "Unable to Update Client Account Information on Client Screen. ", false},
+};
+
 
 struct AddressLine {
     const char* caption;
@@ -81,12 +101,6 @@ const char* const kAddressBoxes[] = {"txtStreet", "txtCity", "txtState", "txtZip
 constexpr int kScrollBoxHeight = 6015, kButtonRowTop = 6240, kWindowHeight = 7400;
 // How far the scroll box scrolls the form at the window's stored size.
 constexpr int kScrollRange = 5500;
-
-QString cellText(const QTableWidget* g, int row, int col)
-{
-    const QTableWidgetItem* it = g->item(row, col);
-    return it ? it->text() : QString();
-}
 
 QStringList itemColumnNames(const QString& table)
 {
@@ -258,17 +272,8 @@ void frmInvoice::buildControls()
     MSFlexGrid1->setSelectionMode(QAbstractItemView::ContiguousSelection);
     MSFlexGrid1->setEditTriggers(QAbstractItemView::AllEditTriggers);
 
-    // The pickers and the calendar lie on the inner panel above the frames.
-    invoicePicker_ = new grids::PagedPicker(Picture2, "gridDropDown", "VScroll1");
-    clientPicker_ = new grids::PagedPicker(Picture2, "gridDropDown2", "VScroll2");
-    // One blank box stands behind whichever list is open and long enough for its bar.
-    QWidget* txtBackground = grids::PagedPicker::makeBackground(Picture2);
-    invoicePicker_->setBackground(txtBackground);
-    clientPicker_->setBackground(txtBackground);
-    gridDropDown = invoicePicker_->grid();
-    VScroll1 = invoicePicker_->bar();
-    gridDropDown2 = clientPicker_->grid();
-    VScroll2 = clientPicker_->bar();
+    // The drop-down lists and the calendar lie on the inner panel above the frames.
+    useDropDowns(Picture2);
     datePicker_ = new ui::DatePicker(c["fmInvoice"], {6510, 270, 260, 230}, Picture2, {5040, 720}, "mvwDate",
                                      ui::DatePicker::Buttons::OneButton);
     cmdDateOpen = datePicker_->cmdDateOpen;
@@ -347,6 +352,8 @@ void frmInvoice::buildControls()
                               return ui::readMoney(now.toString()) != Currency::fromVariant(stored).value_or(Currency{});
                           }});
     bindFields(std::move(fields));
+    // Where the screen adds no invoice, an empty table closes every input.
+    if (config_.disablesWhenEmpty) inputsEnabledIn(Anytime & ~BrowsingEmpty, {cmdDateOpen, cmdOpenGrid, cmdOpenGrid2});
 
     // The fields' own order, where this screen gives one: every other control follows them.
     for (qsizetype i = 1; i < config_.tabOrder.size(); ++i)
@@ -375,15 +382,11 @@ void frmInvoice::wireFields()
     });
     connect(cmdOpenGrid, &QPushButton::clicked, this, &frmInvoice::cmdOpenGrid_Click);
     connect(cmdOpenGrid2, &QPushButton::clicked, this, &frmInvoice::cmdOpenGrid2_Click);
-    connect(gridDropDown, &QTableWidget::cellClicked, this, [this](int row, int) { gridDropDown_Click(row); });
-    connect(gridDropDown2, &QTableWidget::cellClicked, this, [this](int row, int) { gridDropDown2_Click(row); });
-    connect(invoicePicker_, &grids::PagedPicker::chosen, this, [this](int row) { gridDropDown_Click(row); });
-    connect(clientPicker_, &grids::PagedPicker::chosen, this, [this](int row) { gridDropDown2_Click(row); });
 
     // Entering another control closes an open picker.
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
         if (!now || !isAncestorOf(now)) return;
-        if (now == gridDropDown || now == gridDropDown2 || now == VScroll1 || now == VScroll2) return;
+        if (ownsDropDown(now)) return;
         if (now == cmdOpenGrid || now == cmdOpenGrid2) return;
         hidePickers();
         if (now == txtPrevBalance || now == txtPayment) QTimer::singleShot(0, static_cast<QLineEdit*>(now), &QLineEdit::selectAll);
@@ -424,7 +427,7 @@ void frmInvoice::FillTxtBoxes()
         recordset()->moveFirst();
         rs = recordset();
     }
-    if (config_.disablesWhenEmpty && !txtClient->isEnabled()) enableInputs(true);   // an invoice to show again
+    enableInputs(situation());   // an invoice to show again opens the inputs an empty table closed
     Filling f(*this);
     shownIndex_ = rs->bookmark();
     const QVariant ci = rs->field("Client Index");
@@ -484,8 +487,6 @@ void frmInvoice::ClearTxtBoxes()
 
 void frmInvoice::RestoreButtons()
 {
-    const bool rows = hasRows();
-    if (!rows) DisableTxtBoxes();   // the browse set of an empty table, wherever it is set from
     RecordScreen::RestoreButtons();
     cmdGrid->setEnabled(state_.services && state_.services->canOpen(config_.gridScreen));
 }
@@ -506,18 +507,6 @@ void frmInvoice::reloadInvoices(std::optional<qint64> keep)
     showRowOrFirst(keep);
     UpdateGrid();
     mode = word;
-}
-
-void frmInvoice::DisableTxtBoxes()
-{
-    if (config_.disablesWhenEmpty) enableInputs(false);
-}
-
-void frmInvoice::enableInputs(bool on)
-{
-    setFieldsEnabled(on);
-    for (QWidget* w : {cmdDateOpen, cmdOpenGrid, cmdOpenGrid2}) w->setEnabled(on);
-    if (!on) clearTotals();
 }
 
 void frmInvoice::showRow(qint64 index)
@@ -629,27 +618,11 @@ void frmInvoice::ComputeTotals()
             if (b->text().isEmpty()) showAmountIn(b, Currency{});
     }
     // The values the boxes keep: each typed amount was read once, when its box was left.
-    const auto prev = ui::amountIn(txtPrevBalance);
-    const auto pay = ui::amountIn(txtPayment);
-    // A balance past the largest amount has no figure: the items' totals
-    // still show, and the save refuses the invoice with the amount's message.
-    const std::vector<ItemLine> lines = gridLines();
-    std::optional<Totals> t;
-    bool balanceFits = true;
-    try {
-        t = computeTotals(lines, prev.value_or(Currency{}), pay.value_or(Currency{}));
-    } catch (const data::AmountTooLarge&) {
-        balanceFits = false;
-        try {
-            t = computeTotals(lines, Currency{}, Currency{});
-        } catch (const data::AmountTooLarge&) {
-            // The items alone pass the largest amount: no figure shows, and the save refuses with its message.
-        }
-    }
-    ui::showFigure(lblSubTotal, t ? t->subTotal.formatAsKept() : QString());
-    ui::showFigure(lblTax, t ? t->tax.formatAsKept() : QString());
-    if (!balanceFits) ui::showFigure(lblCurrentBalance, QString());
-    else if (prev && pay) ui::showFigure(lblCurrentBalance, t->currentBalance.formatAsKept());
+    const ShownTotals t = shownTotals(gridLines(), ui::amountIn(txtPrevBalance), ui::amountIn(txtPayment));
+    const auto figure = [](const std::optional<Currency>& c) { return c ? c->formatAsKept() : QString(); };
+    ui::showFigure(lblSubTotal, figure(t.subTotal));
+    ui::showFigure(lblTax, figure(t.tax));
+    if (!t.keepsBalance) ui::showFigure(lblCurrentBalance, figure(t.currentBalance));
 }
 
 void frmInvoice::showAmountIn(QLineEdit* box, Currency amount)
@@ -999,42 +972,25 @@ app::SaveResult frmInvoice::WriteRecord()
 
 bool frmInvoice::SaveRefused(const app::SaveResult& r)
 {
-    switch (Outcome(r.reason)) {
-    case Outcome::RowGone:
+    Outcome o = Outcome(r.reason);
+    if (o == Outcome::RowGone) {
         state_.prompt->info(kRowGone);
         itemsChanged_ = false;
         addedIndex_ = 0;
         return false;
-    case Outcome::NumberEmpty:
-        state_.prompt->info("The Invoice Number Text Box cannot be left blank. Enter the required information or press Cancel");
-        txtInvoice->setFocus();
-        return true;
-    case Outcome::NumberTaken:
-        if (config_.checksNumber) {
-            state_.prompt->error(
-                "The Invoice Number already exists in the database.  Enter a unique number or press Cancel.");
-            txtInvoice->setFocus();
-            return true;
-        }
-        [[fallthrough]];   // met only as the table's refusal of a second row with the number
-    case Outcome::DuplicateNumber:
-        state_.prompt->info("The Invoice Number you have entered already exists in the Current database. Please enter a "
-                            "unique Invoice Number.");
-        return true;
-    case Outcome::NumberArchived:
-        state_.prompt->info(
-            "The entered Invoice Number already exists in your Archive database.  Select a different Invoice Number.");
-        txtInvoice->setFocus();
-        return true;
-    case Outcome::ClientHeld:
-        // Nothing was stored: the user saves again once the client row is free.
-        state_.prompt->error("Unable to Update Client Account Information on Client Screen. ");
-        return true;
-    default:
+    }
+    // Where the screen checks no number, a number taken is met only as the table's refusal of a second row with it.
+    if (o == Outcome::NumberTaken && !config_.checksNumber) o = Outcome::DuplicateNumber;
+    const auto* refusal = std::find_if(std::begin(kRefusals), std::end(kRefusals), [o](const Refusal& x) { return x.outcome == o; });
+    if (refusal == std::end(kRefusals)) {
         state_.prompt->error("An error has been encountered. Please try again." +
                              (r.subject.isEmpty() ? QString() : "\n\n" + r.subject));
-        return true;
+    } else {
+        if (refusal->error) state_.prompt->error(refusal->text);
+        else state_.prompt->info(refusal->text);
+        if (refusal->mendsNumber) txtInvoice->setFocus();
     }
+    return true;   // nothing was stored: the typed values stay to be mended and saved again
 }
 
 void frmInvoice::AfterSave(qint64 index)
@@ -1248,161 +1204,163 @@ void frmInvoice::cmdDeleteItem_Click()
 
 // ====================================================================== pickers
 
-void frmInvoice::hidePickers()
+void frmInvoice::useDropDowns(QWidget* panel)
 {
-    invoicePicker_->close();
-    clientPicker_->close();
+    // The invoice numbers under the number box, the clients under the name box.
+    auto* numbers = new grids::PagedPicker(panel, "gridDropDown", "VScroll1");
+    auto* clients = new grids::PagedPicker(panel, "gridDropDown2", "VScroll2");
+    dropDowns_ = {
+        DropDown{numbers, txtInvoice, {1320, 640, 3615, 4680, 650}, "Invoice Number",
+                 [this] {
+                     // The list is read again so that it shows the invoices there are now.
+                     auto* rs = recordset();
+                     if (rs && rs->editMode() == data::Recordset::EditMode::None) {
+                         try {
+                             rs->requery();
+                         } catch (const DbError&) {
+                             // Safe to pass over: the list shows the invoices as last read, and a pick of one gone since says so.
+                         }
+                     }
+                     if (hasRows() && recordset()->contains(shownIndex_)) recordset()->setBookmark(shownIndex_);
+                 },
+                 [this] { return hasRows() ? recordset() : nullptr; },
+                 [this](qint64 key) {
+                     if (!hasRows()) return Pick::Nothing;
+                     return mode != Mode::Browse || store_.invoiceExists(key) ? Pick::Take : Pick::Gone;
+                 },
+                 false, [this] { LoadInvoiceBox(); }, {}},
+        DropDown{clients, txtClient, {1200, 3880, 3555, 4500, 3890, 3375}, "Client Name",
+                 [this] {
+                     rsClientList_ = store_.clientsByName();
+                     if (rsClientList_->recordCount() > 0 &&
+                         !rsClientList_->findFirst("[Client Name] = ?", {txtClient->text()}))
+                         rsClientList_->moveFirst();
+                 },
+                 [this] { return rsClientList_.get(); },
+                 [this](qint64) { return store_.clientCount() == 0 ? Pick::Nothing : Pick::Take; },
+                 true, [this] { LoadClientBox(); }, [this] { scrollIntoView(gridDropDown2); }},
+    };
+    // One blank box stands behind whichever list is open and long enough for its bar.
+    QWidget* txtBackground = grids::PagedPicker::makeBackground(panel);
+    for (DropDown& d : dropDowns_) {
+        d.picker->setBackground(txtBackground);
+        connect(d.picker->grid(), &QTableWidget::cellClicked, this, [this, &d](int row, int) { pickFrom(d, row); });
+        connect(d.picker, &grids::PagedPicker::chosen, this, [this, &d](int row) { pickFrom(d, row); });
+    }
+    gridDropDown = numbers->grid();
+    VScroll1 = numbers->bar();
+    gridDropDown2 = clients->grid();
+    VScroll2 = clients->bar();
 }
 
-QList<grids::PickerRow> frmInvoice::pickerRows(data::Recordset& rs, const QString& column,
-                                               const std::vector<int>& positions)
+void frmInvoice::hidePickers()
 {
-    const qint64 keep = (&rs == recordset() && rs.contains(shownIndex_)) ? shownIndex_ : 0;
+    for (DropDown& d : dropDowns_) d.picker->close();
+}
+
+bool frmInvoice::ownsDropDown(const QWidget* w) const
+{
+    return std::any_of(dropDowns_.begin(), dropDowns_.end(), [w](const DropDown& d) { return d.picker->owns(w); });
+}
+
+void frmInvoice::openDropDown(DropDown& d)
+{
+    for (DropDown& other : dropDowns_)
+        if (&other != &d) other.picker->close();
+    if (d.picker->isOpen()) {
+        d.picker->close();
+        d.box->setFocus();   // back where the choice goes
+        return;
+    }
+    try {
+        d.read();
+    } catch (const DbError& e) {
+        tellFailure(e);
+        return;
+    }
+    data::Recordset* rs = d.rows();
+    const int count = rs ? rs->recordCount() : 0;
+    d.picker->open(d.at, count, count > 0 ? std::max(0, rs->absolutePosition()) : 0,
+                   [this, &d](const std::vector<int>& positions) { return pickerRows(d, positions); });
+    if (count > 0 && d.opened) d.opened();
+}
+
+QList<grids::PickerRow> frmInvoice::pickerRows(DropDown& d, const std::vector<int>& positions)
+{
     QList<grids::PickerRow> out;
+    data::Recordset* rs = d.rows();
+    if (!rs) return out;
+    // The invoice list goes back to the invoice shown.
+    const qint64 keep = (rs == recordset() && rs->contains(shownIndex_)) ? shownIndex_ : 0;
     for (int p : positions) {
-        rs.setAbsolutePosition(p);
+        rs->setAbsolutePosition(p);
         QString text;
         try {
-            text = rs.text(column);
+            text = rs->text(d.column);
         } catch (const DbError&) {
             // Safe: a row removed elsewhere since the list was read shows empty, and choosing it says it is gone.
         }
-        out.push_back({text, rs.bookmark()});
+        out.push_back({text, rs->bookmark()});
     }
-    if (keep) rs.setBookmark(keep);
+    if (keep) rs->setBookmark(keep);
     return out;
 }
 
-void frmInvoice::cmdOpenGrid_Click()
+void frmInvoice::pickFrom(DropDown& d, int row)
 {
-    if (clientPicker_->isOpen()) clientPicker_->close();
-    if (invoicePicker_->isOpen()) {
-        invoicePicker_->close();
-        txtInvoice->setFocus();
-        return;
-    }
-    const grids::PickerPlace at{1320, 640, 3615, 4680, 650};
-    auto* rs = recordset();
-    // The list is read again so that it shows the invoices there are now.
-    if (rs && rs->editMode() == data::Recordset::EditMode::None) {
-        try {
-            rs->requery();
-        } catch (const DbError&) {
-            // Safe to pass over: the list shows the invoices as last read, and a pick of one gone since says so.
-        }
-    }
-    if (!hasRows()) {
-        invoicePicker_->open(at, 0, 0, {});
-        return;
-    }
-    if (rs->contains(shownIndex_)) rs->setBookmark(shownIndex_);
-    invoicePicker_->open(at, rs->recordCount(), std::max(0, rs->absolutePosition()),
-                         [this](const std::vector<int>& positions) {
-                             return pickerRows(*recordset(), "Invoice Number", positions);
-                         });
-}
-
-void frmInvoice::cmdOpenGrid2_Click()
-{
-    if (invoicePicker_->isOpen()) invoicePicker_->close();
-    if (clientPicker_->isOpen()) {
-        clientPicker_->close();
-        txtClient->setFocus();   // back where the choice goes
-        return;
-    }
+    Pick pick = Pick::Nothing;
     try {
-        rsClientList_ = store_.clientsByName();
-    } catch (const DbError& e) {
-        tellFailure(e);
-        return;
-    }
-    int p = 0;
-    if (rsClientList_->recordCount() > 0 && rsClientList_->findFirst("[Client Name] = ?", {txtClient->text()}))
-        p = rsClientList_->absolutePosition();
-    clientPicker_->open({1200, 3880, 3555, 4500, 3890, 3375}, rsClientList_->recordCount(), p,
-                        [this](const std::vector<int>& positions) {
-                            return pickerRows(*rsClientList_, "Client Name", positions);
-                        });
-    if (rsClientList_->recordCount() > 0) {
-        // The list lies low on the panel: scroll the screen so all of it is in view.
-        if (auto* area = findChild<QScrollArea*>("picScreen")) {
-            QScrollBar* bar = area->verticalScrollBar();
-            bar->setValue(std::max(bar->value(), ui::tw(1280)));
-            const int below = gridDropDown2->geometry().bottom() + 1 - (bar->value() + area->viewport()->height());
-            if (below > 0) bar->setValue(bar->value() + below);
-        }
-    }
-}
-
-void frmInvoice::gridDropDown_Click(int row)
-{
-    if (!hasRows()) {
-        hidePickers();
-        txtInvoice->setFocus();
-        return;
-    }
-    bool there = true;
-    try {
-        there = mode != Mode::Browse || store_.invoiceExists(invoicePicker_->key(row));
+        pick = d.check(d.picker->key(row));
     } catch (const DbError& e) {
         hidePickers();
         tellFailure(e);
         return;
     }
-    if (!there) {
+    if (pick != Pick::Take) {
         hidePickers();
-        state_.prompt->info(config_.deletedOnShow);
-        reloadInvoices(shownIndex_);
-        txtInvoice->setFocus();
+        if (pick == Pick::Gone) {
+            state_.prompt->info(config_.deletedOnShow);
+            reloadInvoices(shownIndex_);
+        }
+        d.box->setFocus();
         return;
     }
-    const QString v = cellText(gridDropDown, row, 1).trimmed();
-    if (txtInvoice->text() == v) {
+    const QString v = d.picker->text(row).trimmed();
+    if (d.box->text() == v) {
         hidePickers();
         return;
     }
     {
-        Filling f(*this);   // a picked number shows that invoice; it edits nothing
-        txtInvoice->setText(v);
+        // A picked number shows that invoice and edits nothing; a picked
+        // client is typing into the name box (while browsing it starts the edit).
+        std::optional<Filling> quiet;
+        if (!d.pickEdits) quiet.emplace(*this);
+        d.box->setText(v);
     }
-    if (txtInvoice->text().isEmpty()) {
+    if (d.box->text().isEmpty()) {
         hidePickers();
         return;
     }
-    LoadInvoiceBox();
+    d.load();
     hidePickers();
-    txtInvoice->setFocus();
+    d.box->setFocus();
 }
 
-void frmInvoice::gridDropDown2_Click(int row)
+void frmInvoice::scrollIntoView(QWidget* list)
 {
-    int clients = 0;
-    try {
-        clients = store_.clientCount();
-    } catch (const DbError& e) {
-        hidePickers();
-        tellFailure(e);
-        return;
-    }
-    if (clients == 0) {
-        hidePickers();
-        txtClient->setFocus();
-        return;
-    }
-    const QString v = cellText(gridDropDown2, row, 1).trimmed();
-    if (txtClient->text() == v) {
-        hidePickers();
-        return;
-    }
-    txtClient->setText(v);   // while browsing this starts an edit of the shown invoice
-    if (txtClient->text().isEmpty()) {
-        hidePickers();
-        return;
-    }
-    LoadClientBox();
-    hidePickers();
-    txtClient->setFocus();
+    // The list lies low on the panel: scroll the screen so all of it is in view.
+    auto* area = findChild<QScrollArea*>("picScreen");
+    if (!area) return;
+    QScrollBar* bar = area->verticalScrollBar();
+    bar->setValue(std::max(bar->value(), ui::tw(1280)));
+    const int below = list->geometry().bottom() + 1 - (bar->value() + area->viewport()->height());
+    if (below > 0) bar->setValue(bar->value() + below);
 }
+
+void frmInvoice::cmdOpenGrid_Click() { openDropDown(dropDowns_[0]); }
+void frmInvoice::cmdOpenGrid2_Click() { openDropDown(dropDowns_[1]); }
+void frmInvoice::gridDropDown_Click(int row) { pickFrom(dropDowns_[0], row); }
+void frmInvoice::gridDropDown2_Click(int row) { pickFrom(dropDowns_[1], row); }
 
 void frmInvoice::LoadInvoiceBox()
 {

@@ -6,6 +6,7 @@
 #include "app/RecordScreen.h"
 #include "app/ScreenServices.h"
 #include "app/ReportPicker.h"
+#include "grids/PagedPicker.h"
 #include "invoices/InvoicePosting.h"
 #include "invoices/InvoiceScreenConfig.h"
 #include "invoices/InvoiceStore.h"
@@ -14,6 +15,7 @@
 
 #include <QPointer>
 #include <QUrl>
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -31,11 +33,6 @@ class QCalendarWidget;
 
 namespace ui {
 class DatePicker;
-}
-
-namespace grids {
-class PagedPicker;
-struct PickerRow;
 }
 
 namespace invoices {
@@ -169,11 +166,29 @@ private:
     void showRow(qint64 index);          // makes `index` current and shows it
     void showFirstOrClear();
     void reloadInvoices(std::optional<qint64> keep);
+    // One of the screen's drop-down lists: the invoice numbers, the clients.
+    enum class Pick { Take, Nothing, Gone };   // a row picked: taken, a list of no rows, gone meanwhile
+    struct DropDown {
+        grids::PagedPicker* picker = nullptr;
+        QLineEdit* box = nullptr;                   // the box a pick fills
+        grids::PickerPlace at;
+        QString column;                             // what the list shows of each row
+        std::function<void()> read;                 // reads the rows afresh, on the one to highlight; throws
+        std::function<data::Recordset*()> rows;     // the rows read (none: an empty list)
+        std::function<Pick(qint64 key)> check;      // whether a picked row is there to take; throws
+        bool pickEdits = false;                     // a pick is typing into the box; else it only shows
+        std::function<void()> load;                 // shows what the box names now
+        std::function<void()> opened = {};          // after a list of rows opened
+    };
+    void useDropDowns(QWidget* panel);
+    void openDropDown(DropDown& d);
+    void pickFrom(DropDown& d, int row);
+    QList<grids::PickerRow> pickerRows(DropDown& d, const std::vector<int>& positions);
+    bool ownsDropDown(const QWidget* w) const;
+    void scrollIntoView(QWidget* list);
     void hidePickers();
     QString selectionText() const;
     InvoiceHeader headerFromScreen(bool* ok);
-    // A page of a picker's rows read from `rs`; the invoice list goes back to the invoice shown.
-    QList<grids::PickerRow> pickerRows(data::Recordset& rs, const QString& column, const std::vector<int>& positions);
     // The next or the previous invoice from the one shown.
     void stepInvoice(bool forward);
     // The invoice to show once the shown one is deleted or archived.
@@ -183,9 +198,6 @@ private:
     void dropItemEditor();
     // Puts the recordset on the invoice shown (the protocol acts on its current row).
     void atShown();
-    // The inputs an empty table leaves disabled (on screens that disable them).
-    void DisableTxtBoxes();
-    void enableInputs(bool on);
 
     const InvoiceScreenConfig& config_;
     InvoiceTables tables_;
@@ -212,8 +224,7 @@ private:
     int undoRows_ = 0;
     bool refreshing_ = false;     // the timed re-read is showing the row
     QString checkResult_;
-    grids::PagedPicker* invoicePicker_ = nullptr;   // gridDropDown, VScroll1
-    grids::PagedPicker* clientPicker_ = nullptr;    // gridDropDown2, VScroll2
+    std::array<DropDown, 2> dropDowns_;             // gridDropDown and VScroll1, gridDropDown2 and VScroll2
     ui::DatePicker* datePicker_ = nullptr;          // cmdDateOpen, mvwDate
     std::vector<QPushButton*> buttonRow_;           // below the scroll box, which grows with the window
 };

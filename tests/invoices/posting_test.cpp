@@ -66,6 +66,33 @@ TEST(InvoiceTotals, WorkedExamples)
     EXPECT_EQ(moneyText(cur("-15")), "($15.00)");
 }
 
+// What the screen's totals show when a box holds no amount or a figure passes the largest amount.
+TEST(InvoiceTotals, ShownTotalsLeaveOutWhatCannotBeWorkedOut)
+{
+    const auto text = [](const std::optional<Currency>& c) { return c ? c->toPlainString().toStdString() : std::string("-"); };
+    struct Case {
+        const char* name;
+        std::vector<ItemLine> lines;
+        std::optional<Currency> prev, pay;
+        const char *sub, *tax, *current;
+        bool keepsBalance;
+    } cases[] = {
+        {"every amount", {line("$10.1234", "10")}, cur("50.1234"), cur("5.0001"), "10.1234", "1.01", "56.2567", false},
+        {"a box of no amount keeps the balance shown", {line("$10", "")}, std::nullopt, cur("0"), "10.00", "0.00", "-", true},
+        {"a balance past the largest", {line("$10", "")}, Currency::largest(), cur("0"), "10.00", "0.00", "-", false},
+        {"items past the largest", {line("$922,337,203,685,477", ""), line("$1", "")}, cur("0"), cur("0"), "-", "-", "-",
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ShownTotals t = shownTotals(c.lines, c.prev, c.pay);
+        EXPECT_EQ(text(t.subTotal), c.sub);
+        EXPECT_EQ(text(t.tax), c.tax);
+        EXPECT_EQ(text(t.currentBalance), c.current);
+        EXPECT_EQ(t.keepsBalance, c.keepsBalance);
+    }
+}
+
 TEST(InvoiceTotals, ItemTotalCost)
 {
     struct {
