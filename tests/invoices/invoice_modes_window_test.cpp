@@ -2,11 +2,7 @@
 // main window: which buttons show and which take a click, which boxes take
 // typing, what the totals say, and what a pick from each drop-down list puts
 // on the screen. Both the entry screen and the archived-invoice screen.
-#include "InvoiceFixture.h"
-#include "app/MainMDI.h"
-#include "app/ScreenNames.h"
-#include "invoices/InvoiceScreens.h"
-#include "invoices/frmInvoice.h"
+#include "InvoiceWindowFixture.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -20,16 +16,10 @@
 #include <gtest/gtest.h>
 
 using namespace invoice_test;
-using testing_support::TestEnv;
 
 namespace {
 
-struct ModesWindow {
-    TestEnv env;
-    std::unique_ptr<TestEnv::Workstation> ws = env.workstation("ALPHA", "1111");
-    std::unique_ptr<app::MainMDI> mdi;
-    QPointer<invoices::frmInvoice> s;
-
+struct ModesWindow : InvoiceWindowFixture {
     // `rows`: whether the tables hold an invoice (Acme's, items 25 and 15 at
     // 10%), and an archived one.
     explicit ModesWindow(bool rows, const QString& screen = app::screens::frmInvoice)
@@ -48,21 +38,7 @@ struct ModesWindow {
                        {m("0"), m("5"), m("0"), m("0"), m("5")});
             insertArchivedItem(db, db.lastInsertId(), "X1", "5");
         }
-        mdi = std::make_unique<app::MainMDI>(ws->state);
-        if (!mdi->screens().isRegistered(app::screens::frmInvoice)) invoices::registerInvoiceScreens(*mdi);
-        mdi->show();
-        QApplication::setActiveWindow(mdi.get());
-        s = qobject_cast<invoices::frmInvoice*>(mdi->openScreen(screen));
-        settle();
-    }
-    ~ModesWindow()
-    {
-        if (mdi) mdi->close();
-    }
-    static void settle()
-    {
-        QCoreApplication::processEvents();
-        QCoreApplication::processEvents();
+        open(screen);
     }
 
     // Every named button and box of the screen: the buttons shown (those

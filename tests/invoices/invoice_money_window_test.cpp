@@ -4,12 +4,8 @@
 // are shown whole on the screen, kept through the save and the file read
 // again, carried into the client's Balance and the later invoices, and
 // printed as they are billed.
-#include "InvoiceFixture.h"
-#include "app/MainMDI.h"
-#include "app/ScreenNames.h"
-#include "invoices/InvoiceScreens.h"
+#include "InvoiceWindowFixture.h"
 #include "invoices/ItemGridKeys.h"
-#include "invoices/frmInvoice.h"
 #include "platform/reports/ReportRender.h"
 #include "platform/reports/ReportRunner.h"
 #include "support/PdfText.h"
@@ -27,18 +23,13 @@
 #include <gtest/gtest.h>
 
 using namespace invoice_test;
-using testing_support::TestEnv;
 using testing_support::typedAmount;
 
 namespace {
 
 // The main window with the invoice screen on Acme's first invoice (items of
 // 25 and 15, Balance 40), and Acme's later invoice of 10 after it.
-struct MoneyWindow {
-    TestEnv env;
-    std::unique_ptr<TestEnv::Workstation> ws = env.workstation("ALPHA", "1111");
-    std::unique_ptr<app::MainMDI> mdi;
-    QPointer<invoices::frmInvoice> s;
+struct MoneyWindow : InvoiceWindowFixture {
     qint64 first = 0, later = 0;
 
     MoneyWindow()
@@ -50,24 +41,8 @@ struct MoneyWindow {
         insertItem(db, first, "A2", "15", "0");
         later = insertInvoice(db, "00002", "Acme", m("40"), m("10"), m("0"), m("0"), m("50"), "2024-04-01");
         insertItem(db, later, "B1", "10", "0");
-        mdi = std::make_unique<app::MainMDI>(ws->state);
-        if (!mdi->screens().isRegistered(app::screens::frmInvoice)) invoices::registerInvoiceScreens(*mdi);
-        mdi->show();
-        QApplication::setActiveWindow(mdi.get());
-        s = qobject_cast<invoices::frmInvoice*>(mdi->openScreen(app::screens::frmInvoice));
-        settle();
+        open();
     }
-    ~MoneyWindow()
-    {
-        if (mdi) mdi->close();
-    }
-    data::Database& db() { return *ws->state.gDatabase; }
-    static void settle()
-    {
-        QCoreApplication::processEvents();
-        QCoreApplication::processEvents();
-    }
-    QTableView* grid() { return s->MSFlexGrid1; }
 
     // Types `text` over the box's amount and leaves it with Enter.
     void typeAmount(QLineEdit* box, const QString& text)

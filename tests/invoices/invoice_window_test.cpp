@@ -1,10 +1,6 @@
 // The invoice screen inside the main window: the counting run's hand-off
 // through the shared requests, and the window frame's activation.
-#include "InvoiceFixture.h"
-#include "app/MainMDI.h"
-#include "app/ScreenNames.h"
-#include "invoices/InvoiceScreens.h"
-#include "invoices/frmInvoice.h"
+#include "InvoiceWindowFixture.h"
 #include "ui/Twips.h"
 
 #include <QApplication>
@@ -18,13 +14,11 @@
 #include <gtest/gtest.h>
 
 using namespace invoice_test;
-using testing_support::TestEnv;
 
 TEST(InvoiceWindow, CountedInvoiceOpensInAddModeAndSurvivesAnotherWindow)
 {
-    TestEnv env;
-    auto ws = env.workstation("ALPHA", "1111");
-    data::Database& db = *ws->state.gDatabase;
+    InvoiceWindowFixture w;
+    data::Database& db = w.db();
     addClient(db, "Acme", m("10"));
     insertInvoice(db, "00001", "Acme", m("0"), m("10"), m("0"), m("0"), m("10"));
     db.execute("INSERT INTO Invoices ([Invoice Number], [Client Name], [Select], [Previous Balance], SubTotal, Tax, "
@@ -33,27 +27,18 @@ TEST(InvoiceWindow, CountedInvoiceOpensInAddModeAndSurvivesAnotherWindow)
     const qint64 counted = db.lastInsertId();
     insertItem(db, counted, "doc.wpd", "40", "0");
 
-    app::MainMDI mdi(ws->state);
-    if (!mdi.screens().isRegistered(app::screens::frmInvoice)) invoices::registerInvoiceScreens(mdi);
-    mdi.show();
     // What the counting run does: the request, then the screen shown.
-    ws->state.goToInvoice = app::GoToInvoice{counted, true};
-    auto* screen = qobject_cast<invoices::frmInvoice*>(mdi.openScreen(app::screens::frmInvoice));
+    w.ws->state.goToInvoice = app::GoToInvoice{counted, true};
+    w.open();
+    invoices::frmInvoice* screen = w.s;
     ASSERT_TRUE(screen);
-    QCoreApplication::processEvents();
-    QCoreApplication::processEvents();
     EXPECT_EQ(screen->mode, app::Mode::Add);
     EXPECT_EQ(screen->shownIndex(), counted);
-    EXPECT_FALSE(ws->state.goToInvoice);
+    EXPECT_FALSE(w.ws->state.goToInvoice);
     EXPECT_TRUE(db.scalar("SELECT [Select] FROM Invoices WHERE [Index] = ?", {counted}).isNull());
 
     // Another window comes to the front and the invoice screen back again.
-    auto* other = mdi.mdiArea()->addSubWindow(new QWidget);
-    other->show();
-    mdi.mdiArea()->setActiveSubWindow(other);
-    QCoreApplication::processEvents();
-    mdi.mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(screen->parentWidget()));
-    QCoreApplication::processEvents();
+    QMdiSubWindow* other = w.leaveAndComeBack();
     EXPECT_EQ(screen->mode, app::Mode::Add);
     EXPECT_EQ(screen->shownIndex(), counted);
     screen->cmdSave_Click();
@@ -62,21 +47,16 @@ TEST(InvoiceWindow, CountedInvoiceOpensInAddModeAndSurvivesAnotherWindow)
     // An edit is abandoned when the user goes to another window.
     QTest::keyClicks(screen->txtCity, "z");
     ASSERT_EQ(screen->mode, app::Mode::Edit);
-    mdi.mdiArea()->setActiveSubWindow(other);
-    QCoreApplication::processEvents();
+    w.mdi->mdiArea()->setActiveSubWindow(other);
+    w.settle();
     EXPECT_EQ(screen->mode, app::Mode::Browse);
     EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM Invoices WHERE [Select] IS NOT NULL").toInt(), 0);
-    mdi.close();
 }
 
 namespace {
 
 // The main window with the invoice screen open on invoices 00001 to 0000n.
-struct InvoiceWindow {
-    TestEnv env;
-    std::unique_ptr<TestEnv::Workstation> ws = env.workstation("ALPHA", "1111");
-    std::unique_ptr<app::MainMDI> mdi;
-    invoices::frmInvoice* s = nullptr;
+struct InvoiceWindow : InvoiceWindowFixture {
     std::vector<qint64> invoices;
 
     explicit InvoiceWindow(int count)
@@ -86,27 +66,7 @@ struct InvoiceWindow {
         for (int i = 1; i <= count; ++i)
             invoices.push_back(insertInvoice(db, QString("0000%1").arg(i), "Acme", m("0"), m("0"), m("0"), m("0"),
                                              m("0")));
-        mdi = std::make_unique<app::MainMDI>(ws->state);
-        if (!mdi->screens().isRegistered(app::screens::frmInvoice)) invoices::registerInvoiceScreens(*mdi);
-        mdi->show();
-        s = qobject_cast<invoices::frmInvoice*>(mdi->openScreen(app::screens::frmInvoice));
-        settle();
-    }
-    ~InvoiceWindow() { mdi->close(); }
-    data::Database& db() { return *ws->state.gDatabase; }
-    static void settle()
-    {
-        QCoreApplication::processEvents();
-        QCoreApplication::processEvents();
-    }
-    void leaveAndComeBack()
-    {
-        auto* other = mdi->mdiArea()->addSubWindow(new QWidget);
-        other->show();
-        mdi->mdiArea()->setActiveSubWindow(other);
-        settle();
-        mdi->mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(s->parentWidget()));
-        settle();
+        open();
     }
     // Another workstation renames the table away, so every read of it fails.
     void breakInvoicesTable()

@@ -1,12 +1,8 @@
 // The item editor inside the main window: the first character typed into a
 // cell starts the edit under the invoice's lock, and closing or destroying
 // the screen with a cell still being typed into leaves no lock behind.
-#include "InvoiceFixture.h"
-#include "app/MainMDI.h"
-#include "app/ScreenNames.h"
-#include "invoices/InvoiceScreens.h"
+#include "InvoiceWindowFixture.h"
 #include "invoices/ItemGridKeys.h"
-#include "invoices/frmInvoice.h"
 #include "support/Regions.h"
 #include "ui/DisplayText.h"
 
@@ -23,16 +19,11 @@
 #include <gtest/gtest.h>
 
 using namespace invoice_test;
-using testing_support::TestEnv;
 
 namespace {
 
 // The main window with the invoice screen open on one invoice of two items.
-struct ItemEditorWindow {
-    TestEnv env;
-    std::unique_ptr<TestEnv::Workstation> ws = env.workstation("ALPHA", "1111");
-    std::unique_ptr<app::MainMDI> mdi;
-    QPointer<invoices::frmInvoice> s;
+struct ItemEditorWindow : InvoiceWindowFixture {
     qint64 invoice = 0;
 
     ItemEditorWindow()
@@ -42,24 +33,8 @@ struct ItemEditorWindow {
         invoice = insertInvoice(db, "00001", "Acme", m("0"), m("40"), m("0"), m("0"), m("40"));
         insertItem(db, invoice, "A1", "25", "0");
         insertItem(db, invoice, "A2", "15", "0");
-        mdi = std::make_unique<app::MainMDI>(ws->state);
-        if (!mdi->screens().isRegistered(app::screens::frmInvoice)) invoices::registerInvoiceScreens(*mdi);
-        mdi->show();
-        QApplication::setActiveWindow(mdi.get());
-        s = qobject_cast<invoices::frmInvoice*>(mdi->openScreen(app::screens::frmInvoice));
-        settle();
+        open();
     }
-    ~ItemEditorWindow()
-    {
-        if (mdi) mdi->close();
-    }
-    data::Database& db() { return *ws->state.gDatabase; }
-    static void settle()
-    {
-        QCoreApplication::processEvents();
-        QCoreApplication::processEvents();
-    }
-    QTableView* grid() { return s->MSFlexGrid1; }
     QLineEdit* editor() { return shownEditor(grid()); }
     // Opens the editor on the description of the first item and types `text`
     // over it, without leaving the cell.
@@ -76,7 +51,6 @@ struct ItemEditorWindow {
     {
         return db().scalar("SELECT [Item Description] FROM InvoiceItems WHERE [Item ID] = 'A1'").toString();
     }
-    QMdiSubWindow* frame() { return qobject_cast<QMdiSubWindow*>(s->parentWidget()); }
 };
 
 } // namespace
