@@ -1,6 +1,7 @@
 #include "accounts/frmPopupAccount.h"
 
 #include "accounts/Reconciliation.h"
+#include "ui/AmountCells.h"
 #include "ui/Controls.h"
 #include "ui/DisplayText.h"
 #include "ui/Hourglass.h"
@@ -99,11 +100,13 @@ frmPopupAccount::frmPopupAccount(data::Database& db, const QString& designation,
     const QStringList texts = r.captions();
     for (int i = 0; i < 5; ++i) (*captions[i])->setText(texts.value(i));
     // This dialog alone writes a negative amount with a minus sign in every region.
-    lblwithdrawals->setText(ui::moneyTextWithMinus(r.a));
-    lblDeposits->setText(ui::moneyTextWithMinus(r.b));
-    lblActivity->setText(ui::moneyTextWithMinus(r.activity));
-    if (r.balance) lblBalance->setText(ui::moneyTextWithMinus(*r.balance));
-    if (r.statement) lblDifference->setText(ui::moneyTextWithMinus(*r.statement));
+    // A figure too wide for its place shrinks or shows "###", never cut:
+    // a right-aligned amount cut at its left reads as a smaller one.
+    ui::showFigure(lblwithdrawals, ui::moneyTextWithMinus(r.a));
+    ui::showFigure(lblDeposits, ui::moneyTextWithMinus(r.b));
+    ui::showFigure(lblActivity, ui::moneyTextWithMinus(r.activity));
+    if (r.balance) ui::showFigure(lblBalance, ui::moneyTextWithMinus(*r.balance));
+    if (r.statement) ui::showFigure(lblDifference, ui::moneyTextWithMinus(*r.statement));
 }
 
 } // namespace accounts

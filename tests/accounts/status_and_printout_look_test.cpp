@@ -67,6 +67,35 @@ TEST_F(AccountScreen, StatusPopUpWritesAmountsWithAMinusSign)
     EXPECT_EQ(p.lblDifference->text(), "-$560.00");
 }
 
+// A figure too wide for its place is never cut: it shows whole (in a smaller
+// type when it must) or as "###" with the whole amount in its tooltip. Cut at
+// its left, the largest balance read as a far smaller one.
+TEST_F(AccountScreen, StatusPopUpNeverCutsAnAmount)
+{
+    addAccount(file(), "Acct", "Checking", cur("1000"));
+    addRow(file(), "Acct", cur("12.3456"), "Fee");
+    for (const char* balance : {"922337203685000.1234", "-922337203685000.1234", "12345678901.12", "10.5"}) {
+        SCOPED_TRACE(balance);
+        inEveryRegion([&](const Region&) {
+            frmPopupAccount p(file(), "Acct", ui::moneyText(cur(balance)));
+            p.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&p));
+            for (QLabel* l : {p.lblwithdrawals, p.lblDeposits, p.lblBalance, p.lblActivity, p.lblDifference}) {
+                SCOPED_TRACE(l->objectName().toStdString());
+                ASSERT_FALSE(l->text().isEmpty());
+                if (l->text() == "###") {
+                    EXPECT_FALSE(l->toolTip().isEmpty());
+                    continue;
+                }
+                EXPECT_LE(QFontMetrics(l->font()).horizontalAdvance(l->text()), l->contentsRect().width())
+                    << l->text().toStdString();
+            }
+            EXPECT_EQ(p.lblBalance->text() == "###" ? p.lblBalance->toolTip() : p.lblBalance->text(),
+                      ui::moneyTextWithMinus(cur(balance).rounded(2)));
+        });
+    }
+}
+
 // The panel covers the figures: what shows with it open does not depend on them.
 TEST_F(AccountScreen, ProblemPanelHidesTheFiguresUnderIt)
 {
