@@ -32,7 +32,9 @@ grids::ListDefinition paymentList(PaymentList which)
                        {"ToNumber", 0}};
     p.dateColumns = {"Date"};
     p.moneyColumns = {"Payment", "Balance"};
-    p.keptColumns = {"Payment"};   // as the pop-up booked it, every decimal typed
+    // As the pop-up booked it, every decimal typed; the balance it left reads
+    // as the invoice screen and the invoices list show it.
+    p.keptColumns = {"Payment", "Balance"};
     p.emptyValueSearches = !archive;   // the payments list searches for an empty value after telling it
     // Both lists keep their columns under the same key prefix, apart by section.
     p.layout = {"Grid Settings", archive ? "PaymentArchive Grid" : "Payment Grid", "GridPayment"};

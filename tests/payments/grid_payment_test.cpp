@@ -12,6 +12,7 @@
 #include "payments/PaymentPosting.h"
 #include "platform/reports/ReportRunner.h"
 #include "support/Pictures.h"
+#include "support/Regions.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -350,4 +351,38 @@ TEST_F(PaymentsList, ArchivedListDeletesTheTickedRowsAloneAndNamesTheOnesThatWen
     EXPECT_EQ(ws->settings->read("Grid Settings", "PaymentArchive Grid", "GridPaymentField5Name", ""), "Client Name");
     EXPECT_EQ(ws->settings->read("Grid Settings", "Payment Grid", "GridPaymentNumFields", ""), "");
     EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM PaymentsArchive WHERE [Select] = 'x1111'").toInt(), 0);
+}
+
+// A four-decimal payment and the balance it left read whole on both lists, as
+// the invoice screen and the invoices list show them, in every region.
+TEST_F(PaymentsList, BothListsShowThePaymentAndTheBalanceWithEveryDecimal)
+{
+    const char* columns[] = {"Payment", "Balance"};
+    for (const char* table : {"Payments", "PaymentsArchive"})
+        db.execute(QString("INSERT INTO %1 ([Client Index], [Client Name], [Invoice Number], [Date], Payment, Balance) "
+                           "VALUES (?, 'Acme', '40', '2026-12-15', ?, ?)")
+                       .arg(table),
+                   {acme, m("12.3456"), m("187.6544")});
+    struct Case {
+        const char* action;
+        QString screen;
+    };
+    for (const Case& c : {Case{"mnuPayments", app::screens::GridPayment},
+                          Case{"mnuPaymentArchGrid", app::screens::GridPaymentArch}}) {
+        SCOPED_TRACE(c.screen.toStdString());
+        testing_support::inEveryRegion([&](const testing_support::Region& region) {
+            mdi->action(c.action)->trigger();
+            QCoreApplication::processEvents();
+            auto* l = qobject_cast<GridPayment*>(mdi->screen(c.screen));
+            ASSERT_NE(l, nullptr);
+            int at = -1;
+            for (int r = 1; r < l->gridRows(); ++r)
+                if (l->gridText(r, 4).contains("2026")) at = r;
+            ASSERT_GT(at, 0);
+            const QStringList headers = l->headerTexts();
+            EXPECT_EQ(l->gridText(at, int(headers.indexOf(columns[0]))), cur("12.3456").formatAsKept(region.locale));
+            EXPECT_EQ(l->gridText(at, int(headers.indexOf(columns[1]))), cur("187.6544").formatAsKept(region.locale));
+            mdi->screens().close(c.screen);
+        });
+    }
 }

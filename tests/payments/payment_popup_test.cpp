@@ -535,7 +535,7 @@ TEST_F(PaymentPopup, FourDecimalsTypedAreShownBookedAndReadBackWhole)
             if (list->gridText(r, 1).trimmed() == row[0][0].toString()) at = r;
         ASSERT_GT(at, 0);
         EXPECT_EQ(list->gridText(at, 6), kept);
-        EXPECT_EQ(list->gridText(at, 7), ui::moneyText(balance - amount));
+        EXPECT_EQ(list->gridText(at, 7), (balance - amount).formatAsKept(region.locale));
         list->cboField->setCurrentText("Payment");
         list->cmdSum->click();
         EXPECT_EQ(list->txtValue->text(), "Sum = " + kept);   // the invoices' own payment rows are of no amount
