@@ -56,7 +56,8 @@ protected:
     }
 };
 
-QString money(const std::optional<data::Currency>& c) { return c ? ui::moneyText(*c) : QString(); }
+// An invoice's amounts with every decimal they keep, as the invoice screen shows them.
+QString money(const std::optional<data::Currency>& c) { return c ? ui::moneyTextAsKept(*c) : QString(); }
 
 } // namespace
 

@@ -548,3 +548,25 @@ TEST_F(PaymentPopup, FourDecimalsTypedAreShownBookedAndReadBackWhole)
         mdi->screens().close(app::screens::GridPayment);
     });
 }
+
+// The invoices to pay show their amounts with every decimal they keep, as
+// the invoice screen shows them: a balance read rounded to the cent would
+// be paid short by what the rounding hid.
+TEST_F(PaymentPopup, TheInvoicesToPayShowEveryDecimalTheyKeep)
+{
+    db.execute("UPDATE Invoices SET SubTotal = ?, Payment = ?, [Current Balance] = ? WHERE [Index] = ?",
+               {m("100.1234"), m("12.3456"), m("187.7778"), inv40});
+    using namespace testing_support;
+    inEveryRegion([&](const Region& region) {
+        const bool ran = addPayment(acme, [&](frmPopupPayment& p) {
+            const int r = rowOf(p, "40");
+            ASSERT_GT(r, 0);
+            EXPECT_EQ(p.gridText(r, 5), cur("100.1234").formatAsKept(region.locale));
+            EXPECT_EQ(p.gridText(r, 6), cur("12.3456").formatAsKept(region.locale));
+            EXPECT_EQ(p.gridText(r, 7), cur("187.7778").formatAsKept(region.locale));
+            // Two decimals stay two.
+            EXPECT_EQ(p.gridText(rowOf(p, "41"), 7), cur("300").formatAsKept(region.locale));
+        });
+        EXPECT_TRUE(ran);
+    });
+}
