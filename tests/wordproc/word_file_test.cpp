@@ -280,6 +280,34 @@ TEST(CompoundFile, FindsStreamsUnderTheRoot)
     EXPECT_FALSE(cf.stream(QStringLiteral("Three")).has_value());
 }
 
+TEST(CompoundFile, ScatteredStreamsReadAsStreamsInOnePiece)
+{
+    QByteArray content(1500, Qt::Uninitialized);
+    for (int i = 0; i < content.size(); ++i)
+        content[i] = char('a' + (i / 512) * 7 + i % 5);
+    const QByteArray file = compoundFile({{QStringLiteral("One"), content}});
+    // The stream's three sectors in order in the file: read in place.
+    const CompoundFile inOrder(ByteView(file.constData(), size_t(file.size())));
+    const auto whole = inOrder.stream(QStringLiteral("One"));
+    ASSERT_TRUE(whole.has_value());
+    EXPECT_FALSE(whole->isCopy());
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char *>(whole->data()), qsizetype(whole->size())), content);
+    // Its second and third parts swapped in the file, the chain going
+    // 2 -> 4 -> 3: the same bytes, gathered.
+    QByteArray scattered = file;
+    scattered.replace(512 + 4 * 2, 4, Bytes().u32(4).b);
+    scattered.replace(512 + 4 * 4, 4, Bytes().u32(3).b);
+    scattered.replace(512 + 4 * 3, 4, Bytes().u32(0xFFFFFFFE).b);
+    const QByteArray third = file.mid(5 * 512, 512);
+    scattered.replace(5 * 512, 512, file.mid(4 * 512, 512));
+    scattered.replace(4 * 512, 512, third);
+    const CompoundFile gathered(ByteView(scattered.constData(), size_t(scattered.size())));
+    const auto read = gathered.stream(QStringLiteral("One"));
+    ASSERT_TRUE(read.has_value());
+    EXPECT_TRUE(read->isCopy());
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char *>(read->data()), qsizetype(read->size())), content);
+}
+
 TEST(CompoundFile, ChainsThatLeaveTheFileOrLoopAreRefused)
 {
     QByteArray file = compoundFile({{QStringLiteral("One"), QByteArray(1500, 'x')}});

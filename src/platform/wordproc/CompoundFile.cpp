@@ -78,7 +78,7 @@ CompoundFile::CompoundFile(ByteView file) : m_file(file)
     }
 
     // The directory: 128-byte entries in a chain of sectors.
-    const std::vector<std::uint8_t> dir = follow(m_fat, file.u32(48), 0, false);
+    const std::vector<std::uint8_t> dir = copy(m_fat, file.u32(48), 0, false);
     const ByteView d(dir.data(), dir.size());
     for (std::size_t at = 0; at + 128 <= dir.size(); at += 128) {
         Entry e;
@@ -106,9 +106,9 @@ CompoundFile::CompoundFile(ByteView file) : m_file(file)
     if (miniFatCount > 0 && file.u32(60) < kEndOfChain) {
         if (miniFatCount > sectors)
             throw MalformedFile("small sector table size");
-        const std::vector<std::uint8_t> mf = follow(m_fat, file.u32(60), std::uint64_t(miniFatCount) * m_sectorSize, false);
+        const Stream mf = follow(m_fat, file.u32(60), std::uint64_t(miniFatCount) * m_sectorSize, false);
         m_miniFat.resize(mf.size() / 4);
-        const ByteView v(mf.data(), mf.size());
+        const ByteView v = mf.view();
         for (std::size_t i = 0; i < m_miniFat.size(); ++i)
             m_miniFat[i] = v.u32(4 * i);
     }
@@ -116,8 +116,42 @@ CompoundFile::CompoundFile(ByteView file) : m_file(file)
         m_miniStream = follow(m_fat, m_entries[0].start, m_entries[0].size, false);
 }
 
-std::vector<std::uint8_t> CompoundFile::follow(const std::vector<std::uint32_t> &table, std::uint32_t start,
-                                               std::uint64_t size, bool mini) const
+CompoundFile::Stream CompoundFile::follow(const std::vector<std::uint32_t> &table, std::uint32_t start,
+                                          std::uint64_t size, bool mini) const
+{
+    if (const std::optional<ByteView> whole = inOnePiece(table, start, size, mini))
+        return Stream(*whole);
+    return Stream(copy(table, start, size, mini));
+}
+
+std::optional<ByteView> CompoundFile::inOnePiece(const std::vector<std::uint32_t> &table, std::uint32_t start,
+                                                 std::uint64_t size, bool mini) const
+{
+    // Only where the view is of the file itself: a copied small-sector
+    // stream ends with this object.
+    if (size == 0 || (mini && m_miniStream.isCopy()))
+        return std::nullopt;
+    const std::uint32_t unit = mini ? kMiniSector : m_sectorSize;
+    const ByteView where = mini ? m_miniStream.view() : m_file;
+    const std::uint64_t limit = mini ? (where.size() + kMiniSector - 1) / kMiniSector : table.size();
+    // The same checks as copying makes, sector by sector; anything amiss
+    // is left to the copy to refuse.
+    const std::uint64_t sectors = (size + unit - 1) / unit;
+    std::uint32_t s = start;
+    for (std::uint64_t i = 0; i < sectors; ++i, ++s) {
+        if (s >= table.size() || s >= limit)
+            return std::nullopt;
+        if (i + 1 < sectors && table[s] != s + 1)
+            return std::nullopt;
+    }
+    const std::uint64_t offset = mini ? std::uint64_t(start) * kMiniSector : (std::uint64_t(start) + 1) * m_sectorSize;
+    if (!where.contains(offset, size))
+        return std::nullopt;
+    return where.sub(offset, size);
+}
+
+std::vector<std::uint8_t> CompoundFile::copy(const std::vector<std::uint32_t> &table, std::uint32_t start,
+                                             std::uint64_t size, bool mini) const
 {
     // size 0: the whole chain (the directory, whose length is its chain's).
     std::vector<std::uint8_t> out;
@@ -136,7 +170,7 @@ std::vector<std::uint8_t> CompoundFile::follow(const std::vector<std::uint32_t> 
         seen[s] = true;
         ByteView part;
         if (mini) {
-            part = ByteView(m_miniStream.data(), m_miniStream.size()).clipped(std::uint64_t(s) * kMiniSector, kMiniSector);
+            part = m_miniStream.view().clipped(std::uint64_t(s) * kMiniSector, kMiniSector);
         } else {
             part = sector(s);
         }
@@ -148,7 +182,7 @@ std::vector<std::uint8_t> CompoundFile::follow(const std::vector<std::uint32_t> 
     return out;
 }
 
-std::optional<std::vector<std::uint8_t>> CompoundFile::stream(const QString &name) const
+std::optional<CompoundFile::Stream> CompoundFile::stream(const QString &name) const
 {
     // The root's children form a tree through their left and right links.
     std::vector<std::uint32_t> todo{m_entries[0].child};
@@ -162,7 +196,7 @@ std::optional<std::vector<std::uint8_t>> CompoundFile::stream(const QString &nam
         const Entry &e = m_entries[i];
         if (e.type == 2 && e.name == name) {
             if (e.size == 0)
-                return std::vector<std::uint8_t>();
+                return Stream();
             const bool mini = e.size < m_miniCutoff;
             return follow(mini ? m_miniFat : m_fat, e.start, e.size, mini);
         }

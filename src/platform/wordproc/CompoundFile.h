@@ -8,6 +8,11 @@
 // document's own; embedded objects keep theirs in storages below). Every
 // chain is checked as it is followed: a sector outside the file, a loop or a
 // chain shorter than its stream throws MalformedFile.
+//
+// A stream whose sectors follow one another in the file (as a word
+// processor mostly writes them) is handed out as a view of the file's own
+// bytes, not copied: a document of a few pages can carry megabytes of
+// pictures and tables, and copying them cost more than reading the text.
 
 #include "platform/wordproc/ByteView.h"
 
@@ -35,10 +40,33 @@ public:
     // bytes; lets a reader refuse such a file before taking in the rest.
     static bool headerHolds(ByteView header, std::uint64_t fileSize);
 
+    // A stream's bytes: a view of the file, which must outlive it, or a copy
+    // of its own where its sectors are scattered.
+    class Stream {
+    public:
+        Stream() = default;
+        explicit Stream(ByteView inFile) : m_view(inFile) {}
+        explicit Stream(std::vector<std::uint8_t> copy) : m_copy(std::move(copy)), m_view(m_copy.data(), m_copy.size()) {}
+        // (a moved vector keeps its buffer, so the view stays right)
+        Stream(Stream &&) = default;
+        Stream &operator=(Stream &&) = default;
+        Stream(const Stream &) = delete;
+        Stream &operator=(const Stream &) = delete;
+
+        const std::uint8_t *data() const { return m_view.data(); }
+        std::size_t size() const { return m_view.size(); }
+        ByteView view() const { return m_view; }
+        bool isCopy() const { return !m_copy.empty(); }
+
+    private:
+        std::vector<std::uint8_t> m_copy;
+        ByteView m_view;
+    };
+
     // The content of the stream named `name` under the root storage, or
     // nothing when there is no such stream; throws MalformedFile when its
     // sectors cannot be followed.
-    std::optional<std::vector<std::uint8_t>> stream(const QString &name) const;
+    std::optional<Stream> stream(const QString &name) const;
 
 private:
     struct Entry {
@@ -50,8 +78,11 @@ private:
     };
 
     ByteView sector(std::uint32_t index) const;
-    std::vector<std::uint8_t> follow(const std::vector<std::uint32_t> &table, std::uint32_t start, std::uint64_t size,
-                                     bool mini) const;
+    Stream follow(const std::vector<std::uint32_t> &table, std::uint32_t start, std::uint64_t size, bool mini) const;
+    std::optional<ByteView> inOnePiece(const std::vector<std::uint32_t> &table, std::uint32_t start, std::uint64_t size,
+                                       bool mini) const;
+    std::vector<std::uint8_t> copy(const std::vector<std::uint32_t> &table, std::uint32_t start, std::uint64_t size,
+                                   bool mini) const;
 
     ByteView m_file;
     std::uint32_t m_sectorSize = 512;
@@ -59,7 +90,7 @@ private:
     std::vector<std::uint32_t> m_fat;
     std::vector<std::uint32_t> m_miniFat;
     std::vector<Entry> m_entries;
-    std::vector<std::uint8_t> m_miniStream;
+    Stream m_miniStream;
 };
 
 } // namespace wordproc

@@ -120,15 +120,15 @@ void readPadding(ByteView op, CellPadding &into, bool useRange)
 
 } // namespace
 
-WordFile::WordFile(const QByteArray &content)
+WordFile::WordFile(const QByteArray &content) : m_content(content)
 {
-    const ByteView file(content.constData(), std::size_t(content.size()));
+    const ByteView file(m_content.constData(), std::size_t(m_content.size()));
     const CompoundFile container(file);
     auto main = container.stream(QStringLiteral("WordDocument"));
     if (!main)
         throw DocumentError(QStringLiteral("The file is not a readable Word document (damaged or unsupported)."));
     m_main = std::move(*main);
-    m_mainView = ByteView(m_main.data(), m_main.size());
+    m_mainView = m_main.view();
     readFib();
     // fWhichTblStm: which of the two table streams this save used.
     const bool table1 = (m_mainView.u16(10) & 0x0200) != 0;
@@ -136,7 +136,7 @@ WordFile::WordFile(const QByteArray &content)
     if (!tables)
         throw MalformedFile("no table stream");
     m_table = std::move(*tables);
-    m_tableView = ByteView(m_table.data(), m_table.size());
+    m_tableView = m_table.view();
     // Every table the header places lies inside the table stream (of the
     // Word 97 places; one of them holds a time stamp instead).
     constexpr std::size_t kWord97Places = 93, kTimeStamp = 87;
@@ -145,7 +145,7 @@ WordFile::WordFile(const QByteArray &content)
             throw MalformedFile("a table outside the table stream");
     if (auto data = container.stream(QStringLiteral("Data"))) {
         m_data = std::move(*data);
-        m_dataView = ByteView(m_data.data(), m_data.size());
+        m_dataView = m_data.view();
     }
     readPieces();
     readRuns(m_places.size() > kCharacterPages ? m_places[kCharacterPages].first : 0,

@@ -12,6 +12,7 @@
 // against the end of its stream: damage throws MalformedFile.
 
 #include "platform/wordproc/ByteView.h"
+#include "platform/wordproc/CompoundFile.h"
 #include "platform/wordproc/DocumentModel.h"
 
 #include <QByteArray>
@@ -178,7 +179,8 @@ private:
     const Piece *pieceAt(std::uint32_t cp) const;
     ByteView table(int index) const;    // an (fc, lcb) place of the header, in the table stream
 
-    std::vector<std::uint8_t> m_main, m_table, m_data;
+    QByteArray m_content;               // the file, which the streams may be views of
+    CompoundFile::Stream m_main, m_table, m_data;
     ByteView m_mainView, m_tableView, m_dataView;
     std::uint16_t m_nFib = 0;
     std::array<std::uint32_t, 7> m_ccp{};
