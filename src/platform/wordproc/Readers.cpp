@@ -16,8 +16,10 @@
 #include <csignal>
 #include <ctime>
 #include <cstdio>
+#include <cstdint>
 #include <cstring>
 #include <mutex>
+#include <optional>
 
 #include <fcntl.h>
 #include <malloc.h>
@@ -54,32 +56,54 @@ qsizetype readUpTo(int fd, char *to, qsizetype size)
 
 } // namespace
 
-QByteArray readWholeFile(const QString &path)
+namespace {
+
+struct FileCloser {
+    int fd;
+    ~FileCloser() { ::close(fd); }
+};
+
+#ifndef MADV_POPULATE_WRITE
+#define MADV_POPULATE_WRITE 23
+#endif
+
+// Has the memory a large file is about to be read into mapped in one step:
+// faulting it in page by page as the read writes it costs several times
+// more, and most documents' files are the largest memory they need.
+void mapBeforeWriting(char *data, qsizetype size)
 {
-    const QByteArray name = QFile::encodeName(path);
-    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        throw DocumentError(errno == ENOENT || errno == ENOTDIR ? QStringLiteral("The file does not exist.")
-                                                                : QStringLiteral("The file cannot be opened."));
-    struct Closer {
-        int fd;
-        ~Closer() { ::close(fd); }
-    } closer{fd};
-    struct stat st{};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
-        throw DocumentError(QStringLiteral("The file cannot be opened."));
-    if (st.st_size == 0)
+    constexpr qsizetype kWorthIt = 64 * 1024;
+    if (size < kWorthIt)
+        return;
+    const std::uintptr_t page = std::uintptr_t(::sysconf(_SC_PAGESIZE));
+    const std::uintptr_t from = (std::uintptr_t(data) + page - 1) & ~(page - 1);
+    const std::uintptr_t to = (std::uintptr_t(data) + std::uintptr_t(size)) & ~(page - 1);
+    if (to > from && ::madvise(reinterpret_cast<void *>(from), to - from, MADV_POPULATE_WRITE) != 0) {
+        // safe to pass over: a kernel without it refuses, and the read then maps the pages as it writes them
+    }
+}
+
+// The whole of the open file `fd` of `size` bytes, read from its start.
+// With `compoundOnly`, nothing when it does not start as a compound file.
+std::optional<QByteArray> readOpenFile(int fd, qint64 size, bool compoundOnly)
+{
+    if (size == 0)
         throw DocumentError(QStringLiteral("The file is empty."));
-    if (st.st_size > (qint64(1) << 30))
+    if (size > (qint64(1) << 30))
         throw DocumentError(QStringLiteral("The document is too large or damaged."));
-    QByteArray bytes(qsizetype(st.st_size), Qt::Uninitialized);
+    QByteArray bytes(qsizetype(size), Qt::Uninitialized);
     // The header first: a compound file whose header cannot be sound is
     // refused before the rest of it, however large, is taken into memory.
     const qsizetype head = readUpTo(fd, bytes.data(), std::min<qsizetype>(bytes.size(), kCompoundHeaderBytes));
     if (head < 0)
         throw DocumentError(QStringLiteral("The file cannot be read."));
-    if (head == kCompoundHeaderBytes && !CompoundFile::headerHolds(ByteView(bytes.constData(), size_t(head)), quint64(st.st_size)))
+    const ByteView header(bytes.constData(), size_t(head));
+    if (compoundOnly && !CompoundFile::hasSignature(header))
+        return std::nullopt;
+    if (head == kCompoundHeaderBytes && !CompoundFile::headerHolds(header, quint64(size)))
         throw DocumentError(QString::fromLatin1(kDamagedDocumentMessage));
+    if (head == kCompoundHeaderBytes)
+        mapBeforeWriting(bytes.data() + head, bytes.size() - head);
     const qsizetype rest = head < kCompoundHeaderBytes ? 0 : readUpTo(fd, bytes.data() + head, bytes.size() - head);
     if (rest < 0)
         throw DocumentError(QStringLiteral("The file cannot be read."));
@@ -87,6 +111,38 @@ QByteArray readWholeFile(const QString &path)
     if (bytes.isEmpty())
         throw DocumentError(QStringLiteral("The file is empty."));
     return bytes;
+}
+
+// The whole file when it starts as a compound file does (a Word document,
+// read in this process); nothing when it does not, or cannot be opened as
+// a file (the reader process then says why). The file is opened once.
+std::optional<QByteArray> readIfCompoundFile(const QString &path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    const FileCloser closer{fd};
+    struct stat st{};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 8)
+        return std::nullopt;
+    return readOpenFile(fd, st.st_size, true);
+}
+
+} // namespace
+
+QByteArray readWholeFile(const QString &path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        throw DocumentError(errno == ENOENT || errno == ENOTDIR ? QStringLiteral("The file does not exist.")
+                                                                : QStringLiteral("The file cannot be opened."));
+    const FileCloser closer{fd};
+    struct stat st{};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+        throw DocumentError(QStringLiteral("The file cannot be opened."));
+    return *readOpenFile(fd, st.st_size, false);
 }
 
 FileFormat detectFormat(const QByteArray &bytes)
@@ -775,11 +831,8 @@ DocumentModel readDocument(const QString &path, int timeoutMs)
     // A Word document is read here: the reader is our own, checks every
     // read against the end of what it reads and bounds every loop by the
     // file's size, so no file can crash or hang it.
-    if (startsAsCompoundFile(path)) {
-        const QByteArray content = readWholeFile(path);
-        if (detectFormat(content) == FileFormat::Word)
-            return readWordDocument(content, deadline);
-    }
+    if (const std::optional<QByteArray> content = readIfCompoundFile(path))
+        return readWordDocument(*content, deadline);
     const QByteArray encoded = path.toUtf8();
     const std::lock_guard<std::mutex> lock(g_readerLock);
     // Anything else goes to the WordPerfect library behind the reader
