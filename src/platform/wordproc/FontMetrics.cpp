@@ -4,7 +4,6 @@
 #include "platform/wordproc/InstalledFonts.h"
 
 #include <QHash>
-#include <QRegularExpression>
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -174,6 +173,125 @@ void declareFonts(const std::vector<FontDeclaration> &fonts)
     }
 }
 
+namespace {
+
+// Printer font names are read by hand rather than with regular
+// expressions: compiling the expressions, once per run, took longer than
+// counting a page, and such names are few.
+//
+// Characters as the name rules read them: ASCII digits, letters and the
+// underscore make words; the ASCII blanks separate a number from its unit.
+bool isDigit(QChar c)
+{
+    return c.unicode() >= '0' && c.unicode() <= '9';
+}
+
+bool isWordChar(QChar c)
+{
+    const char16_t u = c.unicode();
+    return isDigit(c) || (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || u == '_';
+}
+
+bool isBlank(QChar c)
+{
+    const char16_t u = c.unicode();
+    return u == ' ' || (u >= 0x09 && u <= 0x0D);
+}
+
+bool wordEndsAt(const QString &s, qsizetype at)
+{
+    return at >= s.size() || !isWordChar(s[at]);
+}
+
+// Where a number at `at` ("12", "12.5") ends.
+qsizetype numberEnd(const QString &s, qsizetype at)
+{
+    while (at < s.size() && isDigit(s[at]))
+        ++at;
+    if (at + 1 < s.size() && s[at] == QLatin1Char('.') && isDigit(s[at + 1])) {
+        at += 2;
+        while (at < s.size() && isDigit(s[at]))
+            ++at;
+    }
+    return at;
+}
+
+// Where a number at `at` followed by blanks and one of `units` ends; -1
+// when none follows it.
+qsizetype measureEnd(const QString &s, qsizetype at, std::initializer_list<QLatin1String> units, bool wholeWord)
+{
+    qsizetype k = numberEnd(s, at);
+    while (k < s.size() && isBlank(s[k]))
+        ++k;
+    for (const QLatin1String unit : units)
+        if (QStringView(s).sliced(k).startsWith(unit) && (!wholeWord || wordEndsAt(s, k + unit.size())))
+            return k + unit.size();
+    return -1;
+}
+
+// The length of the noise (a bracketed part, a size or pitch, a style word
+// or a number, a dash or comma) that starts at `at`, or 0.
+qsizetype noiseAt(const QString &s, qsizetype at)
+{
+    static const QLatin1String words[] = {
+        QLatin1String("bold"),      QLatin1String("italic"),   QLatin1String("oblique"),
+        QLatin1String("regular"),   QLatin1String("roman"),    QLatin1String("medium"),
+        QLatin1String("normal"),    QLatin1String("light"),    QLatin1String("book"),
+        QLatin1String("demi"),      QLatin1String("heavy"),    QLatin1String("black"),
+        QLatin1String("condensed"), QLatin1String("extended"), QLatin1String("wide"),
+        QLatin1String("portrait"),  QLatin1String("landscape"), QLatin1String("ps"),
+        QLatin1String("ttf"),       QLatin1String("tt"),       QLatin1String("w1"),
+        QLatin1String("w2")};
+    const QChar c = s[at];
+    if (c == QLatin1Char('(')) {
+        for (qsizetype k = at + 1; k < s.size() && s[k] != QLatin1Char('\n'); ++k)
+            if (s[k] == QLatin1Char(')'))
+                return k + 1 - at;
+    }
+    if (c == QLatin1Char('-') || c == QLatin1Char(','))
+        return 1;
+    if (!isWordChar(c) || (at > 0 && isWordChar(s[at - 1])))
+        return 0;
+    if (isDigit(c)) {
+        const qsizetype end = measureEnd(s, at, {QLatin1String("cpi"), QLatin1String("pt"), QLatin1String("point")}, true);
+        if (end >= 0)
+            return end - at;
+        qsizetype k = at;
+        while (k < s.size() && isDigit(s[k]))
+            ++k;
+        return wordEndsAt(s, k) ? k - at : 0;
+    }
+    for (const QLatin1String w : words)
+        if (QStringView(s).sliced(at).startsWith(w) && wordEndsAt(s, at + w.size()))
+            return w.size();
+    return 0;
+}
+
+} // namespace
+
+QString fontNameStem(const QString &lowerName)
+{
+    QString out;
+    out.reserve(lowerName.size());
+    for (qsizetype at = 0; at < lowerName.size();) {
+        if (const qsizetype n = noiseAt(lowerName, at); n > 0) {
+            out += QLatin1Char(' ');
+            at += n;
+        } else {
+            out += lowerName[at++];
+        }
+    }
+    return out.simplified();
+}
+
+std::optional<double> fontNamePitch(const QString &lowerName)
+{
+    for (qsizetype at = 0; at < lowerName.size(); ++at)
+        if (isDigit(lowerName[at]) && measureEnd(lowerName, at, {QLatin1String("cpi")}, false) >= 0)
+            return QStringView(lowerName).sliced(at, numberEnd(lowerName, at) - at).toDouble();
+    return std::nullopt;
+}
+
 FontChoice chooseFont(const QString &documentFontName)
 {
     FontChoice c;
@@ -197,14 +315,9 @@ FontChoice chooseFont(const QString &documentFontName)
     }
     // WordPerfect printer fonts: "Courier 10cpi", "Roman 10cpi Bold",
     // "Dutch 801 Roman", "Swiss 721 Bold Italic", "Helvetica (W1)".
-    static const QRegularExpression cpi(QStringLiteral("(\\d+(?:\\.\\d+)?)\\s*cpi"));
-    static const QRegularExpression noise(QStringLiteral(
-        "\\(.*?\\)|\\b\\d+(\\.\\d+)?\\s*(cpi|pt|point)\\b|\\b(bold|italic|oblique|regular|roman|medium|normal|"
-        "light|book|demi|heavy|black|condensed|extended|wide|portrait|landscape|ps|ttf|tt|w1|w2|\\d+)\\b|[-,]"));
-    if (const auto m = cpi.match(lower); m.hasMatch()) {
-        const double pitch = m.captured(1).toDouble();
-        if (pitch >= 4 && pitch <= 30)
-            c.pitchSize = 120.0 / pitch;   // a monospaced face is 0.6 em wide
+    if (const std::optional<double> pitch = fontNamePitch(lower)) {
+        if (*pitch >= 4 && *pitch <= 30)
+            c.pitchSize = 120.0 / *pitch;   // a monospaced face is 0.6 em wide
         c.family = QStringLiteral("Liberation Mono");
     }
     c.bold = lower.contains(QStringLiteral("bold")) || lower.contains(QStringLiteral("heavy"))
@@ -212,10 +325,8 @@ FontChoice chooseFont(const QString &documentFontName)
     c.italic = lower.contains(QStringLiteral("italic")) || lower.contains(QStringLiteral("oblique"));
     if (!c.family.isEmpty())
         return c;
-    QString base = lower;
-    const bool romanAlone = base.trimmed() == QLatin1String("roman");
-    base.replace(noise, QStringLiteral(" "));
-    base = base.simplified();
+    const bool romanAlone = lower.trimmed() == QLatin1String("roman");
+    QString base = fontNameStem(lower);
     if (romanAlone)
         base = QStringLiteral("roman");
     if (base.isEmpty() && lower.contains(QStringLiteral("roman")))

@@ -35,6 +35,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace wordproc {
@@ -48,6 +49,13 @@ struct FontChoice {
 
 // The installed family used for a document's font name.
 FontChoice chooseFont(const QString &documentFontName);
+
+// What chooseFont() reads from a printer font's name (lower case): the
+// name without bracketed words, sizes, pitches, style words and numbers
+// ("dutch 801 roman (w1) 12pt" -> "dutch"), and the pitch a "10cpi" or
+// "12.5 cpi" in it gives (nothing when it names none).
+QString fontNameStem(const QString &lowerName);
+std::optional<double> fontNamePitch(const QString &lowerName);
 
 // Makes a document's font table known to chooseFont() (for the fonts that
 // are not installed). Called before a document is laid out.
