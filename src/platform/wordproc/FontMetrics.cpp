@@ -449,6 +449,8 @@ public:
     FileFace(const FileFace &) = delete;
     FileFace &operator=(const FileFace &) = delete;
 
+    const int *quickAdvances(int sizeTwips) override { return advancesAt(sizeTwips).data(); }
+
     int advance(char32_t ch, int sizeTwips) override
     {
         // A document uses a few sizes of a face: the common characters'
@@ -524,7 +526,7 @@ private:
         return line;
     }
 
-    static constexpr char32_t kSizedChars = 0x400;
+    static constexpr char32_t kSizedChars = kQuickChars;
     static constexpr size_t kSizesKept = 8;
 
     // A block of the basic plane's design advances is made when one of its

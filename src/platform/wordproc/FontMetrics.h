@@ -71,6 +71,13 @@ public:
     virtual int lineHeight(int sizeTwips) const = 0;
     // Whether the face has a glyph for the character.
     virtual bool hasGlyph(char32_t ch) = 0;
+    // The advances of the first kQuickChars characters at `sizeTwips` as
+    // advance() gives them, -1 where not worked out yet (advance() works it
+    // out and fills it in), so a run of text can be measured without a
+    // call a character; null when the face keeps no such table. Valid
+    // until advance() is asked for another size.
+    static constexpr char32_t kQuickChars = 0x400;
+    virtual const int *quickAdvances(int /*sizeTwips*/) { return nullptr; }
 };
 
 // The face of an installed family with the given weight and slant, read

@@ -70,6 +70,9 @@ void appendText(std::vector<Glyph> &out, const QString &text, const CharFormat &
     size_t used = out.size();
     out.resize(used + size_t(text.size()));
     const auto push = [&](Glyph g) { out[used++] = g; };
+    // Small capitals measure at two sizes, and asking for the second could
+    // drop the first's table.
+    const int *const quick = f.smallCaps ? nullptr : face.quickAdvances(size);
     for (auto it = text.cbegin(); it != text.cend(); ++it) {
         char32_t c = it->unicode();
         if (it->isHighSurrogate() && it + 1 != text.cend() && (it + 1)->isLowSurrogate()) {
@@ -98,7 +101,9 @@ void appendText(std::vector<Glyph> &out, const QString &text, const CharFormat &
             shown = QChar::toUpper(shown);
             s = smallSize;
         }
-        int adv = face.advance(shown, s);
+        int adv = quick && shown < FontFace::kQuickChars ? quick[shown] : -1;
+        if (adv < 0)
+            adv = face.advance(shown, s);
         if (adv == 0 && !face.hasGlyph(shown))
             adv = fontFace(QStringLiteral("DejaVu Sans"), f.bold, f.italic).advance(shown, s);
         push({c, std::max(0, adv + spacing), fullHeight});
