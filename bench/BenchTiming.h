@@ -3,6 +3,7 @@
 // times and keep the median, so one slow turn of a busy machine does not
 // decide the figure.
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +12,7 @@
 
 #include <dirent.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace bench {
@@ -41,6 +43,11 @@ inline double cpuSecondsWithReaders()
     ::getrusage(RUSAGE_CHILDREN, &ended);
     double total = seconds(self.ru_utime) + seconds(self.ru_stime) + seconds(ended.ru_utime) + seconds(ended.ru_stime);
     // Readers still running: their own time and their ended children's.
+    // With no child at all (Word documents are read in this process) there
+    // is nothing to look for, and the look through every process is spared.
+    siginfo_t child{};
+    if (::waitid(P_ALL, 0, &child, WEXITED | WNOHANG | WNOWAIT) != 0 && errno == ECHILD)
+        return total;
     const long ticks = ::sysconf(_SC_CLK_TCK);
     const pid_t me = ::getpid();
     if (DIR *proc = ::opendir("/proc")) {

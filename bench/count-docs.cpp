@@ -19,6 +19,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
+#include <charconv>
 #include <cstdio>
 
 namespace {
@@ -123,8 +124,15 @@ int main(int argc, char **argv)
             using wordproc::Statistic;
             if (dumpRuns)
                 dump(doc.model());
-            auto field = [&line](const char *key, int value) {
-                line.append(",\"").append(key).append("\":").append(QByteArray::number(value));
+            // Numbers are written straight into the line: a line can hold
+            // thousands of them.
+            auto number = [&line](int value) {
+                char digits[16];
+                line.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr - digits);
+            };
+            auto field = [&line, &number](const char *key, int value) {
+                line.append(",\"").append(key).append("\":");
+                number(value);
             };
             line += ",\"ok\":true";
             field("lines", doc.statistics(Statistic::Lines, false));
@@ -136,11 +144,12 @@ int main(int argc, char **argv)
             field("pages", doc.statistics(Statistic::Pages, false));
             field("blank_lines", doc.blankLines());
             line += ",\"paragraph_lines\":[";
+            line.reserve(line.size() + 4 * qsizetype(doc.paragraphs().size()) + 256);
             bool first = true;
             for (const wordproc::ParagraphInfo &p : doc.paragraphs()) {
                 if (!first)
                     line += ',';
-                line += QByteArray::number(p.lines);
+                number(p.lines);
                 first = false;
             }
             line += "]";
@@ -151,8 +160,10 @@ int main(int argc, char **argv)
             static const char *const names[] = {"Name",      "Bold",        "Italic",        "Size",     "SmallCaps",
                                                 "Subscript", "Superscript", "StrikeThrough", "Underline"};
             line += ",\"font_changes\":{";
-            for (int a = 0; a < wordproc::kFontAttributeCount; ++a)
-                line.append(a ? ",\"" : "\"").append(names[a]).append("\":").append(QByteArray::number(counters[size_t(a)]));
+            for (int a = 0; a < wordproc::kFontAttributeCount; ++a) {
+                line.append(a ? ",\"" : "\"").append(names[a]).append("\":");
+                number(counters[size_t(a)]);
+            }
             line += "}}";
         } catch (const wordproc::DocumentError &e) {
             const QByteArray message =
