@@ -81,6 +81,14 @@ public:
 
     void read()
     {
+        // Room for a block a paragraph mark at once (bounded: past it the
+        // list grows as it needs), rather than moving every block read so
+        // far each time the list outgrows its room.
+        constexpr std::size_t kMostReserved = 1 << 14;
+        const std::u16string &text = m_file.text();
+        const std::size_t mainEnd = std::min<std::size_t>(m_file.storyLength(StoryKind::Main), text.size());
+        m_doc.body.reserve(std::min<std::size_t>(
+            kMostReserved, 1 + std::size_t(std::count(text.begin(), text.begin() + std::ptrdiff_t(mainEnd), u'\r'))));
         walk(Story::Main, 0, m_file.storyLength(StoryKind::Main));
         // Paragraph marks of the main text that the paragraph tables do not
         // cover: the tables describe some other text, and what the file
