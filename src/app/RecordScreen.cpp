@@ -26,6 +26,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScopedValueRollback>
 #include <QSpinBox>
 #include <QTextEdit>
 #include <algorithm>
@@ -1068,7 +1069,14 @@ void RecordScreen::backTo(qint64 index)
     }
 }
 
-void RecordScreen::tellFailure(const data::DbError& e) { state_.prompt->error(Application::failureText(e.text())); }
+void RecordScreen::tellFailure(const data::DbError& e)
+{
+    // Opening a screen is one action of the user's: the rows its first coming
+    // to the front reads again fail as the load did, and the load told that.
+    if (activating_ && loadFailure_ == e.number()) return;
+    if (!shownOnce_) loadFailure_ = e.number();
+    state_.prompt->error(Application::failureText(e.text()));
+}
 
 void RecordScreen::shownRowUnreadable(const data::DbError& e)
 {
@@ -1185,14 +1193,25 @@ void RecordScreen::showEvent(QShowEvent* e)
     if (sub && frame_ != sub) {
         frame_ = sub;
         connect(sub, &QMdiSubWindow::windowStateChanged, this, [this](Qt::WindowStates was, Qt::WindowStates now) {
-            if (!(was & Qt::WindowActive) && (now & Qt::WindowActive)) Activated();
-            else if ((was & Qt::WindowActive) && !(now & Qt::WindowActive)) Deactivated();
+            if (!(was & Qt::WindowActive) && (now & Qt::WindowActive)) {
+                cameActive();
+            } else if ((was & Qt::WindowActive) && !(now & Qt::WindowActive)) {
+                // The user left the screen (a box over it is no leaving): coming back is an action of its own.
+                if (!QApplication::activeModalWidget()) loadFailure_.reset();
+                Deactivated();
+            }
         });
     }
     if (!shownOnce_) {
         shownOnce_ = true;
-        Activated();
+        cameActive();
     }
+}
+
+void RecordScreen::cameActive()
+{
+    const QScopedValueRollback activating(activating_, true);
+    Activated();
 }
 
 void RecordScreen::Activated()
@@ -1202,6 +1221,7 @@ void RecordScreen::Activated()
     activationQueued_ = true;
     QTimer::singleShot(0, this, [this] {
         activationQueued_ = false;
+        const QScopedValueRollback activating(activating_, true);
         Activate();
     });
 }
@@ -1220,7 +1240,15 @@ void RecordScreen::Activate()
     if (backFromBox && !(activation_.afterBoxTakesRequest && GoToWaiting())) return;
     CameToFront();
     if (mode != Mode::Browse) return;   // pending work is never replaced; the request waits
-    ShowOnFront();
+    try {
+        ShowOnFront();
+    } catch (const DbError& e) {
+        // A screen's own read on coming to the front failed: the rows read
+        // before stay, and the screen is left browsing, not in a passing mode.
+        mode = Mode::Browse;
+        RestoreButtons();
+        tellFailure(e);
+    }
 }
 
 void RecordScreen::ShowOnFront()

@@ -415,7 +415,8 @@ protected:
     void locatingFailed(const data::DbError& e);
     // The rows back on the row with this Index (none: nothing moves).
     void backTo(qint64 index);
-    // "An error has been encountered, please try again" with what the file said.
+    // "An error has been encountered, please try again" with what the file said;
+    // once per opening: the first coming to the front does not repeat the load's failure.
     void tellFailure(const data::DbError& e);
     // The rows could not be read to show a row (after a save, a delete or a
     // refused edit): the controls emptied rather than left showing what is
@@ -575,6 +576,11 @@ private:
     QHash<QWidget*, QVariant> boxValues() const;
     QPointer<QMdiSubWindow> frame_;
     bool shownOnce_ = false;
+    // The screen coming to the front (its first showing counts too), and the
+    // error number of a failure its load told, which that coming does not tell again.
+    void cameActive();
+    bool activating_ = false;
+    std::optional<int> loadFailure_;
     bool goToActivation_ = false;
     GoToActivation activation_;
     bool activationQueued_ = false;

@@ -4,12 +4,14 @@
 // row as if it were another, nor edits another row than the one it shows.
 #include "accounts/frmAccounts.h"
 #include "app/Application.h"
+#include "app/ScreenNames.h"
 #include "calendar/frmRoutines.h"
 #include "clients/frmAddBilling.h"
 #include "clients/MySettingsTab.h"
 #include "clients/frmMainScreen.h"
 #include "expenditures/frmExpenditures.h"
 #include "support/FailingStatements.h"
+#include "support/ProgramWindow.h"
 #include "support/TestEnv.h"
 
 #include <QComboBox>
@@ -366,4 +368,54 @@ TEST(FailingStatements, ADeleteWhileTheAccountsCannotBeReadLeavesNoBalanceWrong)
     EXPECT_TRUE(told.contains("Update Account Balance?")) << told.join(" / ").toStdString();
     broken.mend();
     EXPECT_EQ(d.dump("Expenditures") + d.dump("Accounts"), before);
+}
+
+// Opened from the main window on a table that cannot be read: the screen
+// reads its rows as it loads and again as it first comes to the front, yet
+// the opening is one action of the user's and its failure is told once.
+// Coming back to the screen from another one reads the rows again (where the
+// screen reads them on coming to the front), and a failure then is told again.
+TEST(FailingStatements, OpeningFromTheMainWindowTellsTheFailureOnce)
+{
+    namespace s = app::screens;
+    const struct {
+        QString screen, table, away;
+        int toldOnReturn;
+    } cases[] = {
+        {s::frmMainScreen, "Clients", s::frmRoutines, 1},
+        {s::frmAccounts, "Accounts", s::frmRoutines, 0},   // coming back reads no account
+        {s::frmExpenditures, "Expenditures", s::frmRoutines, 1},
+        {s::frmExpendituresArchive, "ExpendituresArchive", s::frmRoutines, 1},
+        {s::frmInvoice, "Invoices", s::frmRoutines, 1},
+        {s::frmInvoiceArchive, "InvoicesArchive", s::frmRoutines, 1},
+        {s::frmRoutines, "Routines", s::frmAccounts, 1},
+    };
+    const auto settle = [] {
+        for (int i = 0; i < 4; ++i) QCoreApplication::processEvents();
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.screen.toStdString());
+        testing_support::ProgramWindow p({});
+        settle();
+        p.mdi->screens().closeAll();
+        ui::ScriptedPrompt& prompt = *p.ws->prompt;
+        FailingStatements broken = FailingStatements::reads(p.env.dbPath(), c.table);
+        prompt.clear();
+        auto* screen = dynamic_cast<app::RecordScreen*>(p.mdi->openScreen(c.screen));
+        ASSERT_NE(screen, nullptr);
+        settle();
+        EXPECT_EQ(prompt.texts().size(), 1) << prompt.texts().join(" / ").toStdString();
+        EXPECT_TRUE(allStartWith(prompt.texts(), app::Application::kFailureText)) << prompt.texts().join(" / ").toStdString();
+        EXPECT_EQ(screen->mode, app::Mode::Browse);
+
+        ASSERT_NE(p.mdi->openScreen(c.away), nullptr);
+        settle();
+        prompt.clear();
+        ASSERT_EQ(p.mdi->openScreen(c.screen), screen);
+        settle();
+        EXPECT_EQ(prompt.texts().size(), c.toldOnReturn) << prompt.texts().join(" / ").toStdString();
+        if (c.toldOnReturn)
+            EXPECT_TRUE(allStartWith(prompt.texts(), app::Application::kFailureText)) << prompt.texts().join(" / ").toStdString();
+        EXPECT_EQ(screen->mode, app::Mode::Browse);
+    }
 }
