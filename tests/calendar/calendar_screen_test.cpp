@@ -4,6 +4,7 @@
 #include "app/MainMDI.h"
 #include "program/ScreenCatalogue.h"
 #include "app/ScreenNames.h"
+#include "calendar/DayGeometry.h"
 #include "calendar/frmCalendar.h"
 #include "maintenance/frmCompactRepair.h"
 #include "output/frmPrintPopup.h"
@@ -13,6 +14,7 @@
 #include "support/Pictures.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QFontMetrics>
 #include <QStyle>
 #include <QCalendarWidget>
@@ -22,6 +24,7 @@
 #include <QFocusEvent>
 #include <QGroupBox>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
@@ -562,4 +565,61 @@ TEST_F(CalendarScreen, AFailingStatementIsToldAndLosesNothing)
         << a.prompt().texts().join("|").toStdString();
     EXPECT_FALSE(a.mdi->screens().isOpen(app::screens::frmCalendar));
     a.cal = nullptr;
+}
+
+// What a key and the focus do in each kind of box: an appointment box takes
+// the day on the first key that types and comes into view when entered; a
+// routine box and the notes outside the Day tab refuse typing with their
+// messages; a view box the user is in is not rewritten under the cursor by
+// the refresh.
+TEST_F(CalendarScreen, KeysAndFocusInEachKindOfBox)
+{
+    Desk a(env, "ALPHA", "1");
+    addRoutine(a.db(), "Staff meeting", "09:00 AM", "1.0 Hours", "Su, M, Tu, W, Th, F, Sa");
+    a.pick(day);
+    QApplication::setActiveWindow(a.mdi.get());
+    const struct {
+        const char* what;
+        int tab;
+        std::function<QPlainTextEdit*(frmCalendar&)> box;
+        QString told;
+    } refusals[] = {
+        {"routine box", 0, [](frmCalendar& c) { return c.txtRoutine[18]; },
+         "Text cannot be added directly to this text box.  To add a Routine, click the Add/Edit Routines button."},
+        {"notes on the Week tab", 1, [](frmCalendar& c) { return c.rtbNotes; }, "Select the Day (Entry) Tab to add or edit Notes."},
+        {"notes on the Month tab", 2, [](frmCalendar& c) { return c.rtbNotes; }, "Select the Day (Entry) Tab to add or edit Notes."},
+    };
+    for (const auto& r : refusals) {
+        SCOPED_TRACE(r.what);
+        a.cal->SSTab1->setCurrentIndex(r.tab);
+        QPlainTextEdit* box = r.box(*a.cal);
+        const QString before = box->toPlainText();
+        a.prompt().clear();
+        QTest::keyClicks(box, "x");
+        EXPECT_EQ(a.prompt().texts(), QStringList{r.told});
+        EXPECT_EQ(box->toPlainText(), before);
+        EXPECT_TRUE(a.column(day, "Select").toString().isEmpty());
+    }
+    a.cal->SSTab1->setCurrentIndex(0);
+
+    // Entering a box below the visible part scrolls the rows to show it; the first key takes the day.
+    a.cal->vsbScrollBar->setValue(0);
+    a.cal->txtCalendar[44]->setFocus();
+    EXPECT_EQ(a.cal->vsbScrollBar->value(), scrollValueOf(rowsTopToShow(0, 44)));
+    EXPECT_NE(a.cal->vsbScrollBar->value(), 0);
+    QTest::keyClicks(a.cal->txtCalendar[44], "Late");
+    EXPECT_EQ(a.column(day, "Select").toString(), "ALPHA");
+    a.cal->txtCalendar[43]->setFocus();
+    EXPECT_TRUE(a.column(day, "Select").toString().isEmpty());
+    EXPECT_TRUE(a.column(day, "Schedule Item").toString().contains("Late"));
+
+    // While the user is in a routine box the refresh leaves the routines as they were shown.
+    a.cal->txtRoutine[18]->setFocus();
+    ASSERT_TRUE(a.cal->txtRoutine[18]->hasFocus());
+    a.db().execute("UPDATE Routines SET Event = 'Board meeting'");
+    a.tick();
+    EXPECT_EQ(a.cal->txtRoutine[18]->toPlainText(), "09:00 AM - 10:00 AM  Staff meeting");
+    a.cal->txtCalendar[10]->setFocus();
+    a.tick();
+    EXPECT_EQ(a.cal->txtRoutine[18]->toPlainText(), "09:00 AM - 10:00 AM  Board meeting");
 }
