@@ -41,6 +41,22 @@ bool ClientCopy::overwrite(qint64 index, const ClientBlock& block)
                         v) > 0;
 }
 
+ClientCopy::Copied ClientCopy::copy(const ClientBlock& block, const std::function<bool()>& overwriteAgreed)
+{
+    using O = Copied::Outcome;
+    const auto found = find(block.name);
+    if (!found) {
+        add(block);
+        return {O::Added, {}};
+    }
+    if (!overwriteAgreed()) return {O::Declined, {}};
+    if (!found->holder.isEmpty()) return {O::Held, found->holder};
+    if (overwrite(found->index, block)) return {O::Overwritten, {}};
+    // Taken meanwhile, or gone or renamed since it was found.
+    const QString holder = find(block.name).value_or(Existing{}).holder;
+    return holder.isEmpty() ? Copied{O::Gone, {}} : Copied{O::Held, holder};
+}
+
 QString ClientCopy::failureText(const data::DbError& e)
 {
     if (e.number() == data::err::DuplicateKey)

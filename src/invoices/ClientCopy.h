@@ -6,6 +6,7 @@
 #include "data/Database.h"
 
 #include <QString>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -33,6 +34,16 @@ public:
     // while its `Select` is still empty. Returns false when it was taken
     // meanwhile (nothing written). Throws data::DbError.
     bool overwrite(qint64 index, const ClientBlock& block);
+
+    // The whole copy: a new row when no client has the name; otherwise, once
+    // `overwriteAgreed` says so (asked only then), the block written over the
+    // first client of that name unless anyone holds that row. Throws data::DbError.
+    struct Copied {
+        enum class Outcome { Added, Overwritten, Declined, Held, Gone };
+        Outcome outcome = Outcome::Added;
+        QString holder;   // Held: the row's `Select`
+    };
+    Copied copy(const ClientBlock& block, const std::function<bool()>& overwriteAgreed);
 
     // What the user is told when a copy fails.
     static QString failureText(const data::DbError& e);

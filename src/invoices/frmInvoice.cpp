@@ -1,6 +1,5 @@
 #include "invoices/frmInvoice.h"
 
-#include "app/Application.h"
 #include "app/ReportPicker.h"
 #include "invoices/ClientCopy.h"
 #include "app/ScreenNames.h"
@@ -16,6 +15,7 @@
 #include "ui/DisplayText.h"
 #include "ui/Layout.h"
 #include "ui/MoneyBox.h"
+#include "ui/Parts.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
@@ -93,9 +93,20 @@ constexpr MyInfoLine kMyInfo[] = {{"Name:", 100}, {"Street:", 100}, {"City:", 50
 
 // The boxes of the sixteen address columns, in the columns' order: the
 // client's Street to e-mail, then My Name and My Street to My Web Site.
-const char* const kAddressBoxes[] = {"txtStreet", "txtCity", "txtState", "txtZip", "txtPhone", "txtFax",
-                                     "txtemail", "txtMyName", "txtMyStreet", "txtMyCity", "txtMyState",
-                                     "txtMyPostalCode", "txtMyPhone", "txtMyFax", "txtMyemail", "txtMyWeb"};
+struct AddressBox {
+    const char* name;
+    QLineEdit* frmInvoice::*member;
+};
+const AddressBox kAddressBoxes[] = {
+    {"txtStreet", &frmInvoice::txtStreet},         {"txtCity", &frmInvoice::txtCity},
+    {"txtState", &frmInvoice::txtState},           {"txtZip", &frmInvoice::txtZip},
+    {"txtPhone", &frmInvoice::txtPhone},           {"txtFax", &frmInvoice::txtFax},
+    {"txtemail", &frmInvoice::txtemail},           {"txtMyName", &frmInvoice::txtMyName},
+    {"txtMyStreet", &frmInvoice::txtMyStreet},     {"txtMyCity", &frmInvoice::txtMyCity},
+    {"txtMyState", &frmInvoice::txtMyState},       {"txtMyPostalCode", &frmInvoice::txtMyPostalCode},
+    {"txtMyPhone", &frmInvoice::txtMyPhone},       {"txtMyFax", &frmInvoice::txtMyFax},
+    {"txtMyemail", &frmInvoice::txtMyemail},       {"txtMyWeb", &frmInvoice::txtMyWeb},
+};
 
 // The scroll box's height at the window's stored size, and the button row's top below it.
 constexpr int kScrollBoxHeight = 6015, kButtonRowTop = 6240, kWindowHeight = 7400;
@@ -169,34 +180,40 @@ void frmInvoice::buildControls()
     picScreen->verticalScrollBar()->setSingleStep(tw(1000));
 
     using ui::Make;
-    std::vector<ui::Control> layout = {
-        {Make::Frame, "fmInvoice", "", 120, 120, 8895, 735},
-        {Make::Caption, "", "Invoice No:", 120, 280, 1100, 285, "fmInvoice"},
-        {Make::TextBox, "txtInvoice", "", 1320, 240, 3255, 285, "fmInvoice", 50},
-        {Make::Button, "cmdOpenGrid", "v", 4320, 270, 260, 230, "fmInvoice"},
-        {Make::Caption, "lblDate", "Date:", 4800, 280, 600, 285, "fmInvoice"},
-        {Make::TextBox, "txtDate", "", 5400, 240, 1400, 285, "fmInvoice"},
-        {Make::Frame, "fmMyInfo", "My Information", 120, 1080, 8895, 2055},
+    using ui::into;
+    const QString bold = "font-weight: bold;";
+    // "+" and "-" over the grid's left edge are large enough to hit.
+    const QString big = "font-weight: bold; font-size: 13.5pt;";
+    std::vector<ui::Part> parts = {
+        {{Make::Frame, "fmInvoice", "", 120, 120, 8895, 735}},
+        {{Make::Caption, "", "Invoice No:", 120, 280, 1100, 285, "fmInvoice"}},
+        {{Make::TextBox, "txtInvoice", "", 1320, 240, 3255, 285, "fmInvoice", 50}, into(txtInvoice)},
+        {{Make::Button, "cmdOpenGrid", "v", 4320, 270, 260, 230, "fmInvoice"}, into(cmdOpenGrid), {}, [this] { cmdOpenGrid_Click(); }},
+        {{Make::Caption, "lblDate", "Date:", 4800, 280, 600, 285, "fmInvoice"}, {}, bold},
+        {{Make::TextBox, "txtDate", "", 5400, 240, 1400, 285, "fmInvoice"}, into(txtDate)},
+        {{Make::Frame, "fmMyInfo", "My Information", 120, 1080, 8895, 2055}},
     };
     // The own-business boxes where this screen has them; a caption sits 30 twips below its box's top.
     for (size_t i = 0; i < std::size(kMyInfo); ++i) {
         const InvoiceScreenConfig::BoxPlace& at = config_.myInfo.at(i);
-        layout.push_back({Make::Caption, "", kMyInfo[i].caption, at.captionLeft, at.top + 30, at.captionWidth, 285,
-                          "fmMyInfo"});
-        layout.push_back({Make::TextBox, kAddressBoxes[7 + i], "", at.left, at.top, at.width, 285, "fmMyInfo",
-                          kMyInfo[i].limit});
+        parts.push_back({{Make::Caption, "", kMyInfo[i].caption, at.captionLeft, at.top + 30, at.captionWidth, 285, "fmMyInfo"}});
+        parts.push_back({{Make::TextBox, kAddressBoxes[7 + i].name, "", at.left, at.top, at.width, 285, "fmMyInfo",
+                          kMyInfo[i].limit},
+                         into(this->*kAddressBoxes[7 + i].member)});
     }
-    layout.insert(layout.end(), {
-        {Make::Frame, "fmClientInfo", "Client Information", 120, 3360, 8895, 1695},
-        {Make::Caption, "", "Name:", 120, 270, 1000, 285, "fmClientInfo"},
-        {Make::TextBox, "txtClient", "", 1080, 240, 3280, 285, "fmClientInfo", 100},
-        {Make::Button, "cmdOpenGrid2", "v", 4360, 270, 260, 230, "fmClientInfo"},
+    parts.insert(parts.end(), {
+        {{Make::Frame, "fmClientInfo", "Client Information", 120, 3360, 8895, 1695}},
+        {{Make::Caption, "", "Name:", 120, 270, 1000, 285, "fmClientInfo"}},
+        {{Make::TextBox, "txtClient", "", 1080, 240, 3280, 285, "fmClientInfo", 100}, into(txtClient)},
+        {{Make::Button, "cmdOpenGrid2", "v", 4360, 270, 260, 230, "fmClientInfo"}, into(cmdOpenGrid2), {},
+         [this] { cmdOpenGrid2_Click(); }},
     });
     // Street to e-mail of the client; the caption sits 30 twips below its box's top.
     for (size_t i = 0; i < std::size(kClientLines); ++i) {
         const AddressLine& l = kClientLines[i];
-        layout.push_back({Make::Caption, "", l.caption, l.captionLeft, l.top + 30, l.captionWidth, 285, "fmClientInfo"});
-        layout.push_back({Make::TextBox, kAddressBoxes[i], "", l.left, l.top, l.width, 285, "fmClientInfo", l.limit});
+        parts.push_back({{Make::Caption, "", l.caption, l.captionLeft, l.top + 30, l.captionWidth, 285, "fmClientInfo"}});
+        parts.push_back({{Make::TextBox, kAddressBoxes[i].name, "", l.left, l.top, l.width, 285, "fmClientInfo", l.limit},
+                         into(this->*kAddressBoxes[i].member)});
     }
     using Place = InvoiceScreenConfig::Place;
     const auto in = [](Make make, const char* name, const char* text, const Place& p, const char* frame) {
@@ -205,40 +222,29 @@ void frmInvoice::buildControls()
     const Place& t = config_.totals;
     // The totals' figures keep to the frame's right edge; their captions take the room left of them.
     const int figure = t.width - 1755, captionWidth = figure - 120;
-    layout.insert(layout.end(), {
-        {Make::Button, "cmdEmail", "@", 8430, 1320, 300, 285, "fmClientInfo"},
-        {Make::Button, "cmdClients", "Add Information to Clients Database", 4800, 240, 3900, 330, "fmClientInfo"},
-        {Make::Frame, "fmGrid", "", 120, 5160, 8895, 3975},
-        in(Make::Button, "cmdInsert", "+", config_.insertButton, "fmGrid"),
-        in(Make::Button, "cmdDeleteItem", "-", config_.deleteItemButton, "fmGrid"),
-        in(Make::View, "MSFlexGrid1", "", config_.itemGrid, "fmGrid"),
-        {Make::Frame, "fmComments", "Comments to be included on Invoice Statement", 120, 9280, 5175, 1815},
-        {Make::Memo, "txtComments", "", 120, 240, 4935, 1515, "fmComments"},
-        in(Make::Frame, "fmTotals", "", t, ""),
+    parts.insert(parts.end(), {
+        {{Make::Button, "cmdEmail", "@", 8430, 1320, 300, 285, "fmClientInfo"}},
+        {{Make::Button, "cmdClients", "Add Information to Clients Database", 4800, 240, 3900, 330, "fmClientInfo"}},
+        {{Make::Frame, "fmGrid", "", 120, 5160, 8895, 3975}},
+        {in(Make::Button, "cmdInsert", "+", config_.insertButton, "fmGrid"), {}, big},
+        {in(Make::Button, "cmdDeleteItem", "-", config_.deleteItemButton, "fmGrid"), {}, big},
+        {in(Make::View, "MSFlexGrid1", "", config_.itemGrid, "fmGrid"), into(MSFlexGrid1)},
+        {{Make::Frame, "fmComments", "Comments to be included on Invoice Statement", 120, 9280, 5175, 1815}},
+        {{Make::Memo, "txtComments", "", 120, 240, 4935, 1515, "fmComments"}, into(txtComments)},
+        {in(Make::Frame, "fmTotals", "", t, "")},
     });
-    for (auto [caption, name, kind, top] : std::initializer_list<std::tuple<const char*, const char*, Make, int>>{
-             {"SubTotal:", "lblSubTotal", Make::Figure, 135}, {"Tax:", "lblTax", Make::Figure, 465},
-             {"Previous Balance:", "txtPrevBalance", Make::TextBox, 795}, {"Payment:", "txtPayment", Make::TextBox, 1125},
-             {"Current Balance:", "lblCurrentBalance", Make::Figure, 1455}}) {
-        layout.push_back({Make::Caption, QString(name) + "Caption", caption, 60, top, captionWidth, 285, "fmTotals"});
-        layout.push_back({kind, name, "", figure, top, 1695, 285, "fmTotals"});
+    for (auto [caption, name, kind, top, member] :
+         std::initializer_list<std::tuple<const char*, const char*, Make, int, std::function<void(QWidget*)>>>{
+             {"SubTotal:", "lblSubTotal", Make::Figure, 135, into(lblSubTotal)},
+             {"Tax:", "lblTax", Make::Figure, 465, into(lblTax)},
+             {"Previous Balance:", "txtPrevBalance", Make::TextBox, 795, into(txtPrevBalance)},
+             {"Payment:", "txtPayment", Make::TextBox, 1125, into(txtPayment)},
+             {"Current Balance:", "lblCurrentBalance", Make::Figure, 1455, into(lblCurrentBalance)}}) {
+        parts.push_back({{Make::Caption, QString(name) + "Caption", caption, 60, top, captionWidth, 285, "fmTotals"}});
+        parts.push_back({{kind, name, "", figure, top, 1695, 285, "fmTotals"}, member});
     }
-    const ui::Controls c = ui::build(Picture2, layout);
-    c.take<QLineEdit>({{&txtInvoice, "txtInvoice"}, {&txtDate, "txtDate"}, {&txtClient, "txtClient"},
-                       {&txtStreet, "txtStreet"}, {&txtCity, "txtCity"}, {&txtState, "txtState"}, {&txtZip, "txtZip"},
-                       {&txtPhone, "txtPhone"}, {&txtFax, "txtFax"}, {&txtemail, "txtemail"}, {&txtMyName, "txtMyName"},
-                       {&txtMyStreet, "txtMyStreet"}, {&txtMyCity, "txtMyCity"}, {&txtMyState, "txtMyState"},
-                       {&txtMyPostalCode, "txtMyPostalCode"}, {&txtMyPhone, "txtMyPhone"}, {&txtMyFax, "txtMyFax"},
-                       {&txtMyemail, "txtMyemail"}, {&txtMyWeb, "txtMyWeb"}, {&txtPrevBalance, "txtPrevBalance"},
-                       {&txtPayment, "txtPayment"}});
-    c.take<QLabel>({{&lblSubTotal, "lblSubTotal"}, {&lblTax, "lblTax"}, {&lblCurrentBalance, "lblCurrentBalance"}});
-    c.take<QPushButton>({{&cmdOpenGrid, "cmdOpenGrid"}, {&cmdOpenGrid2, "cmdOpenGrid2"}});
-    txtComments = c.get<QTextEdit>("txtComments");
-    MSFlexGrid1 = c.get<QTableView>("MSFlexGrid1");
+    const ui::Controls c = ui::buildParts(Picture2, parts);
 
-    QFont bold = c["lblDate"]->font();
-    bold.setBold(true);
-    c["lblDate"]->setFont(bold);
     for (QLineEdit* money : {txtPrevBalance, txtPayment}) money->setAlignment(Qt::AlignRight);
     // The drop-down buttons sit inside their boxes' right ends: the text stops short of them.
     txtInvoice->setTextMargins(0, 0, ui::tw(4575 - 4320), 0);
@@ -247,14 +253,6 @@ void frmInvoice::buildControls()
     lblStatus()->setParent(c["fmInvoice"]);
     lblStatusBkgd()->setParent(c["fmInvoice"]);
     placeStatusLabels({tw(6960), tw(150), tw(1815), tw(405)}, {tw(7005), tw(270), tw(1815), tw(375)});
-    c["cmdEmail"]->setToolTip("Send email to address");
-    c["cmdInsert"]->setToolTip("Add Item");
-    c["cmdDeleteItem"]->setToolTip("Remove Selected Item");
-    QFont big = c["cmdInsert"]->font();
-    big.setBold(true);
-    big.setPointSizeF(13.5);
-    c["cmdInsert"]->setFont(big);
-    c["cmdDeleteItem"]->setFont(big);
     // The item buttons stand over the grid's left edge.
     c["cmdInsert"]->raise();
     c["cmdDeleteItem"]->raise();
@@ -291,6 +289,7 @@ void frmInvoice::buildControls()
         int altKey;
         unsigned shown, enabled;
         std::function<void()> run;
+        QString needs = {};   // the list the button opens: off while the program lacks it
     };
     const Row row[] = {
         {"cmdFindPrev", "<", Qt::Key_V, Anytime, BrowsingRows, [this] { cmdFindPrev_Click(); }},
@@ -301,7 +300,7 @@ void frmInvoice::buildControls()
         {"cmdDelete", "Delete", Qt::Key_D, Anytime, BrowsingRows, [this] { cmdDelete_Click(); }},
         {"cmdArchive", "Archive", Qt::Key_R, Anytime, config_.movesToArchive() ? BrowsingRows : 0u,
          [this] { cmdArchive_Click(); }},
-        {"cmdGrid", "Grid", Qt::Key_G, Anytime, Browsing, [this] { GridCommand(); }},
+        {"cmdGrid", "Grid", Qt::Key_G, Anytime, Browsing, [this] { GridCommand(); }, config_.gridScreen},
         {"cmdPrint", "Print", Qt::Key_T, Anytime, BrowsingRows, [this] { cmdPrint_Click(); }},
         {"cmdPrintPopup", "^", 0, Anytime, Anytime, [] {}},
         {"cmdHelp", "Help", Qt::Key_H, Anytime, Browsing | Editing, [this] { HelpCommand(); }},
@@ -312,13 +311,14 @@ void frmInvoice::buildControls()
     for (const Row& r : row) {
         const auto* at = config_.button(r.name);
         commands.push_back({r.name, r.caption, at ? at->left : 0, kButtonRowTop, at ? at->width : 855, 495, r.altKey,
-                            at ? r.shown : 0u, at ? r.enabled : 0u, r.run});
+                            at ? r.shown : 0u, at ? r.enabled : 0u, r.run, {}, {}, r.needs});
     }
     commands.insert(commands.end(), {
-        {"cmdEmail", "", 0, 0, 0, 0, 0, Anytime, Anytime, [this] { cmdEmail_Click(); }},
+        {"cmdEmail", "", 0, 0, 0, 0, 0, Anytime, Anytime, [this] { cmdEmail_Click(); }, {}, "Send email to address"},
         {"cmdClients", "", 0, 0, 0, 0, 0, Anytime, Anytime, [this] { cmdClients_Click(); }},
-        {"cmdInsert", "", 0, 0, 0, 0, 0, Anytime, rowsOrChanging, [this] { cmdInsert_Click(); }},
-        {"cmdDeleteItem", "", 0, 0, 0, 0, 0, Anytime, rowsOrChanging, [this] { cmdDeleteItem_Click(); }},
+        {"cmdInsert", "", 0, 0, 0, 0, 0, Anytime, rowsOrChanging, [this] { cmdInsert_Click(); }, {}, "Add Item"},
+        {"cmdDeleteItem", "", 0, 0, 0, 0, 0, Anytime, rowsOrChanging, [this] { cmdDeleteItem_Click(); }, {},
+         "Remove Selected Item"},
     });
     useCommands(std::move(commands), c);
     takeCommands({{&cmdFindPrev, "cmdFindPrev"}, {&cmdFindNext, "cmdFindNext"}, {&cmdSend, "cmdSend"}, {&cmdAdd, "cmdAdd"},
@@ -339,7 +339,7 @@ void frmInvoice::buildControls()
         {"Client Name", txtClient},
     };
     for (int i = 0; i < int(std::size(kAddressBoxes)); ++i)
-        fields.push_back({InvoiceHeader::addressColumns()[i], c[kAddressBoxes[i]]});
+        fields.push_back({InvoiceHeader::addressColumns()[i], this->*kAddressBoxes[i].member});
     fields.push_back({"Comment", txtComments});
     // The money boxes show nothing stored as 0, and compare as amounts with what is stored. Both
     // show every decimal they keep: a balance carried from four-decimal prices, a payment booked
@@ -380,8 +380,6 @@ void frmInvoice::wireFields()
     connect(MSFlexGrid1, &QTableView::clicked, this, [this](const QModelIndex& at) {
         if (at.column() == kSelectorColumn) MSFlexGrid1->selectRow(at.row());   // the grey cell selects the whole row
     });
-    connect(cmdOpenGrid, &QPushButton::clicked, this, &frmInvoice::cmdOpenGrid_Click);
-    connect(cmdOpenGrid2, &QPushButton::clicked, this, &frmInvoice::cmdOpenGrid2_Click);
 
     // Entering another control closes an open picker.
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
@@ -485,12 +483,6 @@ void frmInvoice::ClearTxtBoxes()
     UpdateGrid();
 }
 
-void frmInvoice::RestoreButtons()
-{
-    RecordScreen::RestoreButtons();
-    cmdGrid->setEnabled(state_.services && state_.services->canOpen(config_.gridScreen));
-}
-
 bool frmInvoice::shownRowHeldByAnother(QString* holder) const
 {
     if (shownIndex_ == 0) return false;
@@ -550,7 +542,7 @@ void frmInvoice::amountCheck(QLineEdit* b, const char* column)
         {
             std::optional<Filling> reformat;   // reformatting a browsed value is no change
             if (mode == Mode::Browse) reformat.emplace(*this);
-            showAmountIn(b, *v);
+            ui::showKept(b, *v);   // every decimal the amount keeps: a re-save must not move it
         }
         ComputeTotals();
         return;
@@ -615,7 +607,7 @@ void frmInvoice::ComputeTotals()
     {
         Filling f(*this);
         for (QLineEdit* b : {txtPrevBalance, txtPayment})
-            if (b->text().isEmpty()) showAmountIn(b, Currency{});
+            if (b->text().isEmpty()) ui::showKept(b, Currency{});
     }
     // The values the boxes keep: each typed amount was read once, when its box was left.
     const ShownTotals t = shownTotals(gridLines(), ui::amountIn(txtPrevBalance), ui::amountIn(txtPayment));
@@ -623,13 +615,6 @@ void frmInvoice::ComputeTotals()
     ui::showFigure(lblSubTotal, figure(t.subTotal));
     ui::showFigure(lblTax, figure(t.tax));
     if (!t.keepsBalance) ui::showFigure(lblCurrentBalance, figure(t.currentBalance));
-}
-
-void frmInvoice::showAmountIn(QLineEdit* box, Currency amount)
-{
-    // The Previous Balance and the Payment keep every decimal they have: a
-    // payment booked by the pop-up may hold four, and a re-save must not move it.
-    ui::showKept(box, amount);
 }
 
 void frmInvoice::clearTotals()
@@ -695,17 +680,11 @@ bool frmInvoice::itemTyped(int row, int col, const QString& typed)
     return false;
 }
 
-void frmInvoice::tellFailure(const DbError& e)
-{
-    state_.prompt->error(QString(app::Application::kFailureText) + "\n\n" + e.text());
-}
-
 bool frmInvoice::UpdateRecordset()
 {
     if (txtInvoice->text().isEmpty()) {
         state_.prompt->info(kNumberFirst);
         txtInvoice->setFocus();
-        checkResult_ = "Hold";
         return false;
     }
     try {
@@ -831,8 +810,6 @@ void frmInvoice::cmdAdd_Click()
     UpdateGrid();
     cmdInsert_Click();
     showLockLabel("Add Record", 14);
-    cmdDeleteItem->setEnabled(true);
-    cmdInsert->setEnabled(true);
 }
 
 bool frmInvoice::ShowCountedInvoice(qint64 index)
@@ -1134,10 +1111,7 @@ void frmInvoice::cmdInsert_Click()
         UpdateRecordset();
         itemsChanged_ = true;
     } else if (mode == Mode::Edit) {
-        if (!UpdateRecordset()) {
-            checkResult_.clear();
-            return;
-        }
+        if (!UpdateRecordset()) return;
         itemsChanged_ = true;
     } else {
         itemsChanged_ = true;
@@ -1180,10 +1154,7 @@ void frmInvoice::cmdDeleteItem_Click()
     const bool wasBrowsing = mode == Mode::Browse;
     SetAddEditMode();
     if (mode != Mode::Edit && mode != Mode::Add) return;
-    if (!UpdateRecordset()) {
-        checkResult_.clear();
-        return;
-    }
+    if (!UpdateRecordset()) return;
     int n = 0;
     try {
         n = posting_.removeItems(shownIndex_, chosen);
@@ -1464,33 +1435,23 @@ void frmInvoice::cmdClients_Click()
         state_.prompt->info("Cannot Copy information to Client Records with Name left blank.");
         return;
     }
-    ClientCopy copy(state_.gDatabase);
-    bool added = false;
+    using O = ClientCopy::Copied::Outcome;
     try {
-        const auto found = copy.find(block.name);
-        if (!found) {
-            copy.add(block);
-            added = true;
-        } else {
-            if (state_.prompt->message({"The Name currently exists in your Client Records.  Do you wish to over-write "
-                                        "the previous record?",
-                                        ui::kTitle, ui::Buttons::OkCancel, ui::Icon::None, ui::Answer::Ok}) !=
-                ui::Answer::Ok)
-                return;
-            // Any value in Select, this computer's own included, refuses the overwrite.
-            QString holder = found->holder;
-            if (holder.isEmpty() && !copy.overwrite(found->index, block)) {
-                holder = copy.find(block.name).value_or(ClientCopy::Existing{}).holder;
-                if (holder.isEmpty()) {   // gone or renamed meanwhile
-                    state_.prompt->error(ClientCopy::failureText(DbError(0, QString())));
-                    return;
-                }
-            }
-            if (!holder.isEmpty()) {
-                state_.prompt->info("Unable to update Client information. Record is currently locked by Computer: " +
-                                    holder + ".");
-                return;
-            }
+        const ClientCopy::Copied done = ClientCopy(state_.gDatabase).copy(block, [this] {
+            return state_.prompt->message({"The Name currently exists in your Client Records.  Do you wish to over-write "
+                                           "the previous record?",
+                                           ui::kTitle, ui::Buttons::OkCancel, ui::Icon::None, ui::Answer::Ok}) ==
+                   ui::Answer::Ok;
+        });
+        if (done.outcome == O::Declined) return;
+        if (done.outcome == O::Gone) {
+            state_.prompt->error(ClientCopy::failureText(DbError(0, QString())));
+            return;
+        }
+        if (done.outcome == O::Held) {
+            state_.prompt->info("Unable to update Client information. Record is currently locked by Computer: " +
+                                done.holder + ".");
+            return;
         }
         state_.gAddBillingCaller = config_.billingCaller;
         if (state_.services) {
@@ -1498,7 +1459,7 @@ void frmInvoice::cmdClients_Click()
             OwnPopUp popUp(*this);
             state_.services->openDialog(app::screens::frmAddBilling, app::BillingOf{block.name, config_.billingCaller});
         }
-        if (added) state_.prompt->info("Record Successfully Copied");
+        if (done.outcome == O::Added) state_.prompt->info("Record Successfully Copied");
     } catch (const DbError& e) {
         state_.prompt->error(ClientCopy::failureText(e));
     }

@@ -123,7 +123,6 @@ protected:
     void ClearTxtBoxes() override;
     bool CheckFields() override;
     void FillFields(data::Recordset&) override {}   // the save writes through InvoicePosting
-    void RestoreButtons() override;
     std::unique_ptr<data::Recordset> OpenRecordset() override;
     // The record protocol's steps as an invoice takes them.
     void AddOnEmptyTable() override;
@@ -151,8 +150,6 @@ private:
     void buildControls();
     void wireFields();
     void amountCheck(QLineEdit* box, const char* column);
-    // Shows an amount in the Previous Balance or Payment box, kept as the box keeps it.
-    void showAmountIn(QLineEdit* box, Currency amount);
     void clearTotals();
     void dateCheck();
     // Reads the shown invoice's items into the grid; false (the user told) when they cannot be read.
@@ -160,8 +157,6 @@ private:
     void SetColumns();
     // The grid's word on a text typed into a cell (see ItemRows::accepts).
     bool itemTyped(int row, int col, const QString& typed);
-    // Tells the user a read or write of the file failed, with its cause.
-    void tellFailure(const data::DbError& e);
     bool UpdateRecordset();
     void showRow(qint64 index);          // makes `index` current and shows it
     void showFirstOrClear();
@@ -223,7 +218,6 @@ private:
     bool itemsChanged_ = false;
     int undoRows_ = 0;
     bool refreshing_ = false;     // the timed re-read is showing the row
-    QString checkResult_;
     std::array<DropDown, 2> dropDowns_;             // gridDropDown and VScroll1, gridDropDown2 and VScroll2
     ui::DatePicker* datePicker_ = nullptr;          // cmdDateOpen, mvwDate
     std::vector<QPushButton*> buttonRow_;           // below the scroll box, which grows with the window

@@ -215,3 +215,48 @@ TEST(ClientCopy, ANameAlreadyInTheRecordsIsFoundAndNeverAddedTwice)
     }
     EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM Clients").toInt(), 1);
 }
+
+// The whole copy, with what happens while the user is asked about the overwrite.
+TEST(ClientCopy, TheCopysOutcomeFollowsTheRecordsAndTheAnswer)
+{
+    using O = ClientCopy::Copied::Outcome;
+    struct Case {
+        const char* name;
+        const char* copied;        // the block's name
+        const char* holder;        // Acme's Select before the copy
+        bool agrees;
+        const char* meanwhile;     // run while the question is up
+        O outcome;
+        const char* heldBy;
+        bool asked;
+        const char* street;        // Acme's street afterwards
+    } cases[] = {
+        {"a new name is added without a question", "Zed", "", true, "", O::Added, "", false, "Old St"},
+        {"an agreed overwrite", "Acme", "", true, "", O::Overwritten, "", true, "1 Main St"},
+        {"a declined overwrite writes nothing", "Acme", "", false, "", O::Declined, "", true, "Old St"},
+        {"a held row is never written", "Acme", "BETA", true, "", O::Held, "BETA", true, "Old St"},
+        {"held while asked", "Acme", "", true, "UPDATE Clients SET [Select] = 'BETA'", O::Held, "BETA", true, "Old St"},
+        {"gone while asked", "Acme", "", true, "DELETE FROM Clients", O::Gone, "", true, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestEnv env;
+        auto ws = env.workstation("ALPHA", "1111");
+        data::Database& db = *ws->state.gDatabase;
+        const qint64 acme = addClient(db, "Acme", m("80"));
+        db.execute("UPDATE Clients SET Street = 'Old St', [Select] = ? WHERE [Index] = ?",
+                   {*c.holder ? QVariant(c.holder) : QVariant(), acme});
+        bool asked = false;
+        const ClientCopy::Copied done = ClientCopy(ws->state.gDatabase).copy(block(c.copied), [&] {
+            asked = true;
+            if (*c.meanwhile) env.workstation("BETA", "2222")->state.gDatabase->execute(c.meanwhile);
+            return c.agrees;
+        });
+        EXPECT_EQ(done.outcome, c.outcome);
+        EXPECT_EQ(done.holder, c.heldBy);
+        EXPECT_EQ(asked, c.asked);
+        EXPECT_EQ(db.scalar("SELECT Street FROM Clients WHERE [Index] = ?", {acme}).toString(), c.street);
+        EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM Clients WHERE [Client Name] = 'Zed'").toInt(),
+                  QString(c.copied) == "Zed" ? 1 : 0);
+    }
+}
