@@ -13,7 +13,6 @@ class CalendarBox : public QPlainTextEdit {
     Q_OBJECT
 public:
     explicit CalendarBox(QWidget* parent);
-    int slot = -1;                      // appointment boxes: their slot
     int heightTwips = BoxHeight;
     std::function<void(QMouseEvent*, int y)> onMousePress, onMouseMove, onMouseRelease;
 

@@ -51,7 +51,6 @@ WeekTab::WeekTab(QWidget* screen) : QWidget(screen)
         txtWeekNo[i]->setStyleSheet("QPlainTextEdit { font-weight: bold;" + shade + "}");
         txtWeek[i] = viewBox(this, {1485, WeekTops[i], 6120, 840}, shade);
         txtWeek[i]->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-        txtWeek[i]->installEventFilter(screen);
     }
     ui::buildParts(this, {
         {{Make::Button, "cmdPrevWeek", "<<< Previous Week", 120, 5880, 1815, 315}, ui::into(cmdPrevWeek)},
@@ -88,7 +87,6 @@ MonthTab::MonthTab(QWidget* screen) : QWidget(screen)
     for (int d = 1; d <= 31; ++d) {
         const BoxPlace p = monthBoxAtRest(d);
         txtMonth[d - 1] = viewBox(this, p, shadeIf((d - 1) / 2 % 2 == 1));
-        txtMonth[d - 1]->installEventFilter(screen);
         cmdDay[d - 1] = new QPushButton(QString::number(d), this);
         ui::place(cmdDay[d - 1], monthButtonLeft(d), p.top + 10, 380, 310);
         setBold(cmdDay[d - 1], true);

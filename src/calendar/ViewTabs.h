@@ -23,8 +23,7 @@ QString shadeIf(bool shaded);
 
 class WeekTab : public QWidget {
 public:
-    // Made on the calendar `screen` (whose font it takes), which filters the
-    // events of the day boxes (it follows their focus); the tab strip takes it on.
+    // Made on the calendar `screen` (whose font it takes); the tab strip takes it on.
     explicit WeekTab(QWidget* screen);
     std::array<CalendarBox*, 7> txtWeekNo{}, txtWeek{};
     QPushButton *cmdPrevWeek = nullptr, *cmdNextWeek = nullptr;

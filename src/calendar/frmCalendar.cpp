@@ -44,11 +44,6 @@ using ui::Make;
 const QString Title = QStringLiteral("Dictalyne");
 const QString Banner = QStringLiteral("background: black; color: white; font-weight: bold;");
 
-bool producesCharacter(const QKeyEvent* k)
-{
-    return !k->text().isEmpty() || k->key() == Qt::Key_Delete;
-}
-
 } // namespace
 
 // --- building -----------------------------------------------------------------------------
@@ -106,10 +101,8 @@ frmCalendar::frmCalendar(app::AppState& state, QWidget* parent) : QWidget(parent
     connect(MonthView1, &QCalendarWidget::clicked, this, [this](QDate date) {
         if (!selectionLoaded_) MonthView1_DateClick(date);
     });
-    if (auto* view = MonthView1->findChild<QAbstractItemView*>("qt_calendar_calendarview")) {
-        calendarDays_ = view->viewport();
-        calendarDays_->installEventFilter(this);
-    }
+    if (auto* days = MonthView1->findChild<QAbstractItemView*>("qt_calendar_calendarview"))
+        ui::onPressed(days->viewport(), [this] { selectionLoaded_ = false; });
     // Paging the small calendar (arrows, month and year lists) moves the picked date with it.
     connect(MonthView1, &QCalendarWidget::currentPageChanged, this, &frmCalendar::MonthView1_PageChange);
     connect(rtbNotes, &QPlainTextEdit::textChanged, this, [this] {
@@ -117,7 +110,13 @@ frmCalendar::frmCalendar(app::AppState& state, QWidget* parent) : QWidget(parent
         if (loading_ || SSTab1->currentIndex() != 0 || session_->edited()) return;
         claimForChange(rtbNotes);
     });
-    rtbNotes->installEventFilter(this);
+    // Typing the notes takes the day; the notes of a week or a month are compiled, not typed.
+    ui::onTyping(rtbNotes, [this] {
+        if (SSTab1->currentIndex() == 0) return claimForChange(rtbNotes);
+        state_.prompt->info("Select the Day (Entry) Tab to add or edit Notes.");
+        return false;
+    });
+    ui::onFocusLeft(rtbNotes, [this] { UpdateRecords(); });
 
     // The day's store: one row per date, even in a file an older version wrote.
     store_ = std::make_unique<DayStore>(*state_.gDatabase, state_.identity);
@@ -164,6 +163,12 @@ void frmCalendar::buildDayTab(QWidget* page)
     connect(vsbScrollBar, &QScrollBar::valueChanged, this, [this](int v) { setRowsTop(rowsTopOf(v)); });
 
     // A row per half hour: its time, its appointment box and its routine box.
+    // Typing an appointment takes the day; a routine comes only from the routine screen.
+    const auto routineTyped = [this] {
+        state_.prompt->info("Text cannot be added directly to this text box.  To add a Routine, click the "
+                            "Add/Edit Routines button.");
+        return false;
+    };
     for (int s = 0; s < SlotCount; ++s) {
         const QString shade = shadeIf(isShaded(s));
         const QString look = isShaded(s) ? "Shaded" : "White";
@@ -171,12 +176,13 @@ void frmCalendar::buildDayTab(QWidget* page)
         ui::place(txtTime[s], 0, slotTop(s), 1095, BoxHeight);
         txtTime[s]->setStyleSheet("border: 1px solid black; font-weight: bold;" + shade);
         auto* box = new CalendarBox(picControls);
-        box->slot = s;
         box->setObjectName(QString("txtCalendar%1%2").arg(look).arg(hourOf(s)));
         if (!shade.isEmpty()) box->setStyleSheet("QPlainTextEdit {" + shade + "}");
         txtCalendar[s] = box;
         setBoxHeight(s, BoxHeight);
-        box->installEventFilter(this);
+        ui::onTyping(box, [this, box] { return claimForChange(box); });
+        ui::onFocusEntered(box, [this, s] { appointmentFocusIn(s); });
+        ui::onFocusLeft(box, [this, s] { appointmentFocusOut(s); });
         box->onMousePress = [this, s](QMouseEvent* e, int y) { stretchPress(s, e, y); };
         box->onMouseMove = [this, s](QMouseEvent*, int y) { stretchMove(s, y); };
         box->onMouseRelease = [this, s](QMouseEvent*, int) { stretchRelease(s); };
@@ -185,7 +191,7 @@ void frmCalendar::buildDayTab(QWidget* page)
         });
         txtRoutine[s] = viewBox(picControls, {4170, slotTop(s), 3100, BoxHeight}, shade);
         txtRoutine[s]->setObjectName(QString("txt%1Routine%2").arg(look).arg(hourOf(s)));
-        txtRoutine[s]->installEventFilter(this);
+        ui::onTyping(txtRoutine[s], routineTyped);
     }
     // Every row lies in front of the rows after it, so a stretched box covers them.
     for (int s = SlotCount - 1; s >= 0; --s) txtCalendar[s]->raise();
@@ -407,6 +413,13 @@ void frmCalendar::refreshViews()
 
 // --- saving and the timer -------------------------------------------------------------------
 
+bool frmCalendar::viewBoxFocused() const
+{
+    // The routine, week and month boxes are the read-only ones.
+    const auto* box = qobject_cast<const CalendarBox*>(QApplication::focusWidget());
+    return box && box->isReadOnly() && isAncestorOf(box);
+}
+
 bool frmCalendar::UpdateRecords() { return saveDay(false); }
 
 bool frmCalendar::saveDay(bool timed)
@@ -435,11 +448,11 @@ void frmCalendar::Timer1_Timer()
 {
     if (!state_.networkingEnabled() || closing_) return;
     app::runTick(state_, "frmCalendar", [this] {
-        if (!viewBoxFocused_) LoadRoutines();
+        if (!viewBoxFocused()) LoadRoutines();
         const auto tick = session_->tick();
         ShowBanner();
         if (tick.refill) FillArray();
-        if (!viewBoxFocused_ && !session_->edited()) refreshViews();
+        if (!viewBoxFocused() && !session_->edited()) refreshViews();
         if (tick.save && !stretching_) saveDay(true);
     }, [this](const QString& failure) {
         // An edit waiting for the file is the user's own work: the calendar's
@@ -470,57 +483,6 @@ void frmCalendar::keyPressEvent(QKeyEvent* e)
         return;
     }
     QWidget::keyPressEvent(e);
-}
-
-bool frmCalendar::eventFilter(QObject* o, QEvent* e)
-{
-    if (o == calendarDays_) {
-        if (e->type() == QEvent::MouseButtonPress) selectionLoaded_ = false;
-        return QWidget::eventFilter(o, e);
-    }
-    auto* box = qobject_cast<CalendarBox*>(o);
-    const int slot = box ? box->slot : -1;
-    const bool appointment = slot >= 0 && box == txtCalendar[slot];
-    const bool routine = box && !appointment && std::find(txtRoutine.begin(), txtRoutine.end(), box) != txtRoutine.end();
-    switch (e->type()) {
-    case QEvent::KeyPress: {
-        auto* k = static_cast<QKeyEvent*>(e);
-        if (k->key() == Qt::Key_Escape && k->modifiers() == Qt::NoModifier) {
-            // Esc closes the screen; it is no keystroke of the day's text.
-            cmdClose->click();
-            return true;
-        }
-        if (!producesCharacter(k) || (k->modifiers() & Qt::AltModifier)) break;
-        if (o == rtbNotes) {
-            if (SSTab1->currentIndex() != 0) {
-                state_.prompt->info("Select the Day (Entry) Tab to add or edit Notes.");
-                return true;
-            }
-            if (!claimForChange(rtbNotes)) return true;
-            break;
-        }
-        if (routine) {
-            state_.prompt->info("Text cannot be added directly to this text box.  To add a Routine, click the "
-                                "Add/Edit Routines button.");
-            return true;
-        }
-        if (appointment) {
-            if (!claimForChange(box)) return true;
-        }
-        break;
-    }
-    case QEvent::FocusIn:
-        if (appointment) appointmentFocusIn(slot);
-        else if (box && o != rtbNotes) viewBoxFocused_ = true;
-        break;
-    case QEvent::FocusOut:
-        if (appointment) appointmentFocusOut(slot);
-        else if (o == rtbNotes) UpdateRecords();
-        else if (box) viewBoxFocused_ = false;
-        break;
-    default: break;
-    }
-    return QWidget::eventFilter(o, e);
 }
 
 void frmCalendar::appointmentFocusIn(int slot)

@@ -89,7 +89,6 @@ public:
     std::function<void(output::frmPrintPopup&)> printDialogRunner;
 
 protected:
-    bool eventFilter(QObject* o, QEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     void showEvent(QShowEvent* e) override;
@@ -124,6 +123,8 @@ private:
     void stretchMove(int slot, int y);
     void stretchRelease(int slot);
     bool keepsPendingEditOnLeaving();
+    // The user is in a routine, week or month box: the refresh leaves them as shown.
+    bool viewBoxFocused() const;
 
     app::AppState& state_;
     std::unique_ptr<DayStore> store_;
@@ -138,9 +139,7 @@ private:
         frmCalendar& s_;
         bool was_;
     };
-    bool viewBoxFocused_ = false;
     bool stretching_ = false;
-    QWidget* calendarDays_ = nullptr;   // the small calendar's grid of days
     bool selectionLoaded_ = false;  // the press under way changed the picked date (and reloaded)
     int dragHeight_ = 0, dragLimit_ = 0;
     QString boxText_;               // myBoxText

@@ -27,9 +27,10 @@ protected:
     bool eventFilter(QObject* o, QEvent* e) override
     {
         if (e->type() == type_ && step_) {
-            if (type_ != QEvent::FocusOut) {
+            if (type_ != QEvent::FocusOut && type_ != QEvent::FocusIn) {
                 step_();
             } else {
+                // A window or pop-up going or coming back is not the user moving between controls.
                 const Qt::FocusReason why = static_cast<QFocusEvent*>(e)->reason();
                 if (why != Qt::ActiveWindowFocusReason && why != Qt::PopupFocusReason) step_();
             }
@@ -42,9 +43,10 @@ private:
     std::function<void()> step_;
 };
 
+// A step run with each key pressed on a control; a step that returns true keeps the key from it.
 class KeyWatch : public QObject {
 public:
-    KeyWatch(QWidget* w, std::function<void(const QKeyEvent&)> step) : QObject(w), step_(std::move(step))
+    KeyWatch(QWidget* w, std::function<bool(const QKeyEvent&)> step) : QObject(w), step_(std::move(step))
     {
         w->installEventFilter(this);
     }
@@ -52,13 +54,21 @@ public:
 protected:
     bool eventFilter(QObject* o, QEvent* e) override
     {
-        if (e->type() == QEvent::KeyPress && step_) step_(*static_cast<QKeyEvent*>(e));
+        if (e->type() == QEvent::KeyPress && step_ && step_(*static_cast<QKeyEvent*>(e))) return true;
         return QObject::eventFilter(o, e);
     }
 
 private:
-    std::function<void(const QKeyEvent&)> step_;
+    std::function<bool(const QKeyEvent&)> step_;
 };
+
+// A key that types into a text box: one that gives text (Enter, Tab and
+// Backspace give theirs) or Delete; Esc and a key held with Alt type nothing.
+bool typesText(const QKeyEvent& k)
+{
+    if (k.key() == Qt::Key_Escape || (k.modifiers() & Qt::AltModifier)) return false;
+    return !k.text().isEmpty() || k.key() == Qt::Key_Delete;
+}
 
 // A screen's Alt commands, kept as a child of the screen.
 class ScreenKeys : public QObject {
@@ -142,9 +152,22 @@ private:
 
 } // namespace
 
-void onKeyPressed(QWidget* w, std::function<void(const QKeyEvent&)> step) { new KeyWatch(w, std::move(step)); }
+void onKeyPressed(QWidget* w, std::function<void(const QKeyEvent&)> step)
+{
+    new KeyWatch(w, [step = std::move(step)](const QKeyEvent& k) {
+        step(k);
+        return false;
+    });
+}
+
+void onTyping(QWidget* w, std::function<bool()> takes)
+{
+    new KeyWatch(w, [takes = std::move(takes)](const QKeyEvent& k) { return typesText(k) && !takes(); });
+}
 
 void onFocusLeft(QWidget* w, std::function<void()> step) { new Watch(w, QEvent::FocusOut, std::move(step)); }
+
+void onFocusEntered(QWidget* w, std::function<void()> step) { new Watch(w, QEvent::FocusIn, std::move(step)); }
 
 void onPressed(QWidget* w, std::function<void()> step) { new Watch(w, QEvent::MouseButtonPress, std::move(step)); }
 

@@ -1,7 +1,7 @@
 #pragma once
-// Small watches a screen puts on its controls: a step when the user leaves a
-// control, a step when the mouse is pressed on one, and the Alt-letter
-// commands of a screen.
+// Small watches a screen puts on its controls: a step when the user enters or
+// leaves a control, when the mouse is pressed on one, before a key types into
+// one, and the Alt-letter commands of a screen.
 #include <QList>
 #include <QWidget>
 #include <functional>
@@ -16,11 +16,20 @@ namespace ui {
 // control's other filters, it runs after them.
 void onFocusLeft(QWidget* w, std::function<void()> step);
 
+// Runs `step` when `w` takes the focus from another control of the program
+// (its window or a pop-up coming back is not the user entering it).
+void onFocusEntered(QWidget* w, std::function<void()> step);
+
 // Runs `step` when a mouse button is pressed on `w`, before `w` takes the press.
 void onPressed(QWidget* w, std::function<void()> step);
 
 // Runs `step` with every key pressed on `w`, before `w` takes it.
 void onKeyPressed(QWidget* w, std::function<void(const QKeyEvent&)> step);
+
+// Asks `takes` before `w` takes a key that types: one that gives text
+// (Enter, Tab and Backspace among them) or Delete, never Esc nor a key held
+// with Alt. When `takes` says no, the key does not reach `w`.
+void onTyping(QWidget* w, std::function<bool()> takes);
 
 // The screen's Alt-letter commands: Alt plus each of `keys` (Qt::Key_A ...),
 // with or without Shift and Ctrl, runs `command(key)` while the focus is
