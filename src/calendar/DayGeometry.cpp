@@ -45,6 +45,31 @@ int releasedHeight(int slot, int dragHeight, int limit)
     return std::min(h, DayTwips - slotTop(slot));
 }
 
+bool BoxStretch::onGrip(const QString& text, int height, int y) { return !text.isEmpty() && y > height - GripTwips; }
+
+void BoxStretch::begin(int slot, const DaySlots& shown)
+{
+    // A box holding text, or stretched over the slots after its own, stops the growth.
+    std::array<bool, SlotCount> occupied{};
+    for (int s = 0; s < SlotCount; ++s) occupied[s] = !shown[s].text.isEmpty() || shown[s].height > BoxHeight;
+    active_ = true;
+    slot_ = slot;
+    drag_ = shown[slot].height;
+    limit_ = growthLimit(slot, occupied);
+}
+
+int BoxStretch::follow(int shownHeight, int y)
+{
+    drag_ = y;
+    return followHeight(shownHeight, y, limit_);
+}
+
+int BoxStretch::release()
+{
+    active_ = false;
+    return releasedHeight(slot_, drag_, limit_);
+}
+
 int rowsTopToShow(int rowsTop, int slot)
 {
     const int y = rowsTop + slotTop(slot);

@@ -3,6 +3,8 @@
 // stretched box may grow and what height it takes when the mouse lets go,
 // and the scrolling of the 48 rows. The Month tab's day boxes at rest and
 // expanded.
+#include "calendar/ScheduleText.h"
+
 #include <array>
 
 namespace calendar {
@@ -25,6 +27,24 @@ int followHeight(int current, int y, int limit);
 // The height a box takes when the mouse lets go at `dragHeight`: whole
 // half-hour steps, up to the next occupied box, never past midnight.
 int releasedHeight(int slot, int dragHeight, int limit);
+
+// One stretch of an appointment box by its grip, followed by the mouse.
+class BoxStretch {
+public:
+    // Whether a press `y` twips below the top of a box `height` high showing `text` takes its grip.
+    static bool onGrip(const QString& text, int height, int y);
+    // The box of `slot` is taken by its grip; `shown` is what the day's boxes show.
+    void begin(int slot, const DaySlots& shown);
+    bool active() const { return active_; }
+    // The pointer `y` twips below the box's top: the height the box shows now.
+    int follow(int shownHeight, int y);
+    // The mouse lets go: the height the box keeps. The stretch ends.
+    int release();
+
+private:
+    bool active_ = false;
+    int slot_ = 0, drag_ = 0, limit_ = NoLimit;
+};
 
 // The rows' top after a box got the focus, so that the box is in view.
 int rowsTopToShow(int rowsTop, int slot);

@@ -7,7 +7,6 @@
 #include "app/ScreenNames.h"
 #include "app/TimerTicks.h"
 #include "calendar/CalendarScreens.h"
-#include "calendar/DayGeometry.h"
 #include "output/frmPrintPopup.h"
 #include "platform/help/Help.h"
 #include "ui/Controls.h"
@@ -453,7 +452,7 @@ void frmCalendar::Timer1_Timer()
         ShowBanner();
         if (tick.refill) FillArray();
         if (!viewBoxFocused() && !session_->edited()) refreshViews();
-        if (tick.save && !stretching_) saveDay(true);
+        if (tick.save && !stretch_.active()) saveDay(true);
     }, [this](const QString& failure) {
         // An edit waiting for the file is the user's own work: the calendar's
         // message for a day it cannot save, not the screens' one.
@@ -488,7 +487,7 @@ void frmCalendar::keyPressEvent(QKeyEvent* e)
 void frmCalendar::appointmentFocusIn(int slot)
 {
     boxText_ = txtCalendar[slot]->toPlainText();
-    if (stretching_) return;
+    if (stretch_.active()) return;
     const int top = rowsTopToShow(rowsTop_, slot);
     if (top != rowsTop_) vsbScrollBar->setValue(scrollValueOf(top));
 }
@@ -507,31 +506,22 @@ void frmCalendar::stretchPress(int slot, QMouseEvent* e, int y)
 {
     CalendarBox* box = txtCalendar[slot];
     boxText_ = box->toPlainText();
-    if (e->button() != Qt::LeftButton || boxText_.isEmpty() || y <= box->heightTwips - GripTwips) return;
-    if (!claimForChange(box)) return;
-    stretching_ = true;
-    dragHeight_ = box->heightTwips;
-    std::array<bool, 48> occupied{};
-    for (int s = 0; s < SlotCount; ++s)
-        occupied[s] = !txtCalendar[s]->toPlainText().isEmpty() || txtCalendar[s]->heightTwips > BoxHeight;
-    dragLimit_ = growthLimit(slot, occupied);
+    if (e->button() == Qt::LeftButton && BoxStretch::onGrip(boxText_, box->heightTwips, y) && claimForChange(box))
+        stretch_.begin(slot, shownContent().boxes);
 }
 
 void frmCalendar::stretchMove(int slot, int y)
 {
     CalendarBox* box = txtCalendar[slot];
-    const bool grip = !box->toPlainText().isEmpty() && y > box->heightTwips - GripTwips;
-    box->viewport()->setCursor(stretching_ || grip ? Qt::SizeVerCursor : Qt::IBeamCursor);
-    if (!stretching_) return;
-    dragHeight_ = y;
-    setBoxHeight(slot, followHeight(box->heightTwips, y, dragLimit_));
+    const bool grip = BoxStretch::onGrip(box->toPlainText(), box->heightTwips, y);
+    box->viewport()->setCursor(stretch_.active() || grip ? Qt::SizeVerCursor : Qt::IBeamCursor);
+    if (stretch_.active()) setBoxHeight(slot, stretch_.follow(box->heightTwips, y));
 }
 
 void frmCalendar::stretchRelease(int slot)
 {
-    if (!stretching_) return;
-    stretching_ = false;
-    setBoxHeight(slot, releasedHeight(slot, dragHeight_, dragLimit_));
+    if (!stretch_.active()) return;
+    setBoxHeight(slot, stretch_.release());
     UpdateRecords();
 }
 

@@ -7,6 +7,7 @@
 #include "app/AppState.h"
 #include "app/ScreenServices.h"
 #include "calendar/CalendarBox.h"
+#include "calendar/DayGeometry.h"
 #include "calendar/ViewTabs.h"
 #include "calendar/DaySession.h"
 #include "calendar/Routines.h"
@@ -139,9 +140,8 @@ private:
         frmCalendar& s_;
         bool was_;
     };
-    bool stretching_ = false;
+    BoxStretch stretch_;
     bool selectionLoaded_ = false;  // the press under way changed the picked date (and reloaded)
-    int dragHeight_ = 0, dragLimit_ = 0;
     QString boxText_;               // myBoxText
     QString dayNotes_;              // the day's notes while another tab shows the compiled list
     int rowsTop_ = 0;

@@ -53,3 +53,32 @@ TEST(DayGeometry, ScrollingAndMonthBoxes)
     EXPECT_EQ(monthBoxAtRest(20).top, 3300);
     EXPECT_EQ(monthButtonLeft(20), 7260);
 }
+
+// A stretch as the mouse makes it: a press on the grip of a box with text
+// only, the box following the pointer up to the next box that holds text or
+// is stretched, and whole half hours kept when the mouse lets go.
+TEST(DayGeometry, AStretchFromPressToRelease)
+{
+    DaySlots shown{};
+    shown[19].text = "Meeting";
+    shown[22].text = "Lunch";
+    EXPECT_TRUE(BoxStretch::onGrip("Meeting", 540, 500));
+    EXPECT_FALSE(BoxStretch::onGrip("Meeting", 540, 430));   // above the grip
+    EXPECT_FALSE(BoxStretch::onGrip("", 540, 500));          // an empty box does not stretch
+
+    BoxStretch stretch;
+    EXPECT_FALSE(stretch.active());
+    stretch.begin(19, shown);
+    EXPECT_TRUE(stretch.active());
+    EXPECT_EQ(stretch.follow(540, 1200), 1200);
+    EXPECT_EQ(stretch.follow(1200, 1700), 1200);   // past the 11:00 AM box: it stays
+    EXPECT_EQ(stretch.release(), 1590);             // up to 11:00 AM
+    EXPECT_FALSE(stretch.active());
+
+    // A box stretched over later slots stops the growth as text does.
+    shown[22] = {};
+    shown[21].height = 1070;
+    stretch.begin(19, shown);
+    EXPECT_EQ(stretch.follow(540, 1500), 540);      // beyond the one free slot: it stays
+    EXPECT_EQ(stretch.release(), 1070);
+}
