@@ -296,7 +296,7 @@ void frmCalendar::LoadItAll()
     const Loading quiet(*this);
     lblDateSelected->setText(shortDateText(picked));
     ClearTxtBoxes();
-    LoadRoutines();
+    LoadRoutines(true);
     if (session_->rowExists()) FillArray();
     dayNotes_ = session_->stored().notes;
     LoadMonthView();
@@ -338,12 +338,13 @@ void frmCalendar::ShowBanner()
     }
 }
 
-void frmCalendar::LoadRoutines()
+void frmCalendar::LoadRoutines(bool told)
 {
     try {
         routines_ = readRoutines(*state_.gDatabase);
-    } catch (const data::DbError&) {
-        routines_.clear();
+    } catch (const data::DbError& e) {
+        // The routines read before stay shown, never a day without them as if there were none.
+        if (told) state_.prompt->error(app::Application::failureText(e.text()));
     }
     if (routines_.isEmpty() || pickedDate() < QDate::currentDate()) {
         ClearRoutines();

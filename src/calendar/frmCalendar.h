@@ -60,8 +60,10 @@ public:
     WeekTab* weekTab;
     MonthTab* monthTab;
 
-    // Operations the routine screen calls.
-    void LoadRoutines();
+    // Operations the routine screen calls. The routines read again and shown
+    // for the picked day; a file that cannot give them leaves those read
+    // before, and with `told` the user hears why.
+    void LoadRoutines(bool told = false);
     void ClearRoutines();
     void changed(app::Change what) override
     {

@@ -623,3 +623,28 @@ TEST_F(CalendarScreen, KeysAndFocusInEachKindOfBox)
     a.tick();
     EXPECT_EQ(a.cal->txtRoutine[18]->toPlainText(), "09:00 AM - 10:00 AM  Board meeting");
 }
+
+// Routines that cannot be read: a day the user picks says so and still
+// shows the routines read before, never a day without them as if there were
+// none; the refresh stays quiet and keeps them too.
+TEST_F(CalendarScreen, RoutinesThatCannotBeReadAreToldAndThoseReadBeforeStay)
+{
+    Desk a(env, "ALPHA", "1");
+    addRoutine(a.db(), "Staff meeting", "09:00 AM", "1.0 Hours", "Su, M, Tu, W, Th, F, Sa");
+    a.pick(day);
+    const QString shown = "09:00 AM - 10:00 AM  Staff meeting";
+    ASSERT_EQ(a.cal->txtRoutine[18]->toPlainText(), shown);
+    auto unreadable = FailingStatements::reads(env.dbPath(), "Routines");
+    a.prompt().clear();
+    a.tick();
+    EXPECT_TRUE(a.prompt().shown.empty()) << a.prompt().texts().join("|").toStdString();
+    EXPECT_EQ(a.cal->txtRoutine[18]->toPlainText(), shown);
+
+    const QDate next = day.addDays(1);
+    a.pick(next);
+    ASSERT_EQ(a.prompt().shown.size(), 1u) << a.prompt().texts().join("|").toStdString();
+    EXPECT_TRUE(a.prompt().lastText().startsWith("An error has been encountered, please try again\n\n"));
+    EXPECT_EQ(a.cal->lblDateSelected->text(), shortDateText(next));
+    EXPECT_EQ(a.cal->txtRoutine[18]->toPlainText(), shown);
+    EXPECT_TRUE(a.cal->weekTab->txtWeek[0]->toPlainText().contains("Staff meeting"));
+}
