@@ -47,6 +47,22 @@ void write(const QString &path, const QByteArray &bytes)
     f.write(bytes);
 }
 
+// Read up front, the kept answers are checked against the font
+// configuration as they stand then, and later questions need no file.
+TEST_F(FontCacheTest, AnswersReadUpFrontStandWithoutTheirFile)
+{
+    ASSERT_TRUE(QDir().mkpath(path("fonts")));
+    const QByteArrayList configuration{QFile::encodeName(path("fonts"))};
+    fontcache::setConfiguration(configuration);
+    fontcache::rememberHasFamily("Zq Sans", true);
+    nextRun();
+    fontcache::load();
+    const QStringList kept = QDir(dir.path()).entryList({QStringLiteral("*.cache")}, QDir::Files);
+    ASSERT_EQ(kept.size(), 1);
+    ASSERT_TRUE(QFile::remove(path(kept.first())));
+    EXPECT_EQ(fontcache::hasFamily("Zq Sans"), std::optional<bool>(true));
+}
+
 TEST_F(FontCacheTest, AnswersStandWhileTheFontConfigurationStands)
 {
     ASSERT_TRUE(QDir().mkpath(path("fonts")));

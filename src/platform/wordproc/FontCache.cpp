@@ -261,6 +261,13 @@ void setFolder(const QString &folder)
     s.loaded = false;
 }
 
+void load()
+{
+    State &s = state();
+    const std::lock_guard<std::mutex> guard(s.lock);
+    s.load();
+}
+
 void save()
 {
     State &s = state();

@@ -32,6 +32,11 @@ QString programFolder();
 // Answers already kept in the folder are read with the next question.
 void setFolder(const QString &folder);
 
+// Reads the answers kept in the folder, and checks them against the font
+// configuration, now rather than with the first question: a program about
+// to count documents can do it before it knows which.
+void load();
+
 // Writes what was learnt since the answers were read (done by itself when
 // the program ends).
 void save();
