@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -777,6 +778,66 @@ TEST(WordFile, DamagedCopiesAreReadOrRefused)
     EXPECT_THROW(readWordDocument(QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8)), DocumentError);
 }
 
+// A Word file's verdict as the program reads it from disk (its sectors
+// loaded as the reader reaches them) and as read whole into memory: the
+// model's bytes, or the refusal's message.
+QByteArray verdictFromDisk(const QString &path)
+{
+    try {
+        return readDocument(path).serialize();
+    } catch (const DocumentError &e) {
+        return "refused: " + e.message().toUtf8();
+    }
+}
+
+QByteArray verdictWhole(const QByteArray &content)
+{
+    try {
+        return readWordDocument(content).serialize();
+    } catch (const DocumentError &e) {
+        return "refused: " + e.message().toUtf8();
+    }
+}
+
+// Sound and damaged copies (cut anywhere, bytes changed, places pointing
+// anywhere) read the same from disk as whole.
+void expectSameFromDisk(const QByteArray &original, int copies)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    quint32 seed = 777;
+    const auto next = [&seed] { seed = seed * 1103515245u + 12345u; return seed >> 8; };
+    for (int i = 0; i <= copies; ++i) {
+        QByteArray copy = original;
+        if (i > 0 && i % 3 == 0)
+            copy.truncate(qsizetype(next() % quint32(copy.size())) + 1);
+        else if (i > 0 && i % 3 == 1)
+            for (int k = 0; k < 8; ++k)
+                copy[qsizetype(next() % quint32(copy.size()))] = char(next());
+        else if (i > 0)
+            copy.replace(qsizetype(next() % quint32(copy.size() - 4)) & ~qsizetype(3), 4, Bytes().u32(next()).b);
+        const QString path = dir.filePath(QStringLiteral("copy%1.doc").arg(i));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(copy);
+        f.close();
+        EXPECT_EQ(verdictFromDisk(path), verdictWhole(copy)) << "copy " << i;
+    }
+}
+
+TEST(WordFile, ReadFromDiskPartByPartAsReadWhole)
+{
+    DocSpec spec;
+    spec.text = "Hello world\rBold here\r";
+    spec.boldFrom = 12;
+    spec.boldTo = 16;
+    spec.data = QByteArray(9000, 'p');              // a data stream of many sectors
+    expectSameFromDisk(wordDocument(spec), 90);
+    const QDir fixtures(QStringLiteral(DICTALYNE_FIXTURES_DIR "/wordproc"));
+    for (const QString &name : fixtures.entryList({QStringLiteral("*.doc")}, QDir::Files))
+        expectSameFromDisk(readWholeFile(fixtures.filePath(name)), 12);
+}
+
 QStringList corpusFiles()
 {
     const QDir dir(QStringLiteral("/work/shared/corpus/word-dev"));
@@ -800,6 +861,16 @@ TEST(WordFile, DevelopmentCorpusIsRead)
             ADD_FAILURE() << qPrintable(f) << ": " << qPrintable(e.message());
         }
     }
+}
+
+// Every document of the corpus reads the same from disk as whole.
+TEST(WordFile, DevelopmentCorpusReadsTheSameFromDiskAsWhole)
+{
+    const QStringList files = corpusFiles();
+    if (files.isEmpty())
+        GTEST_SKIP() << "no development corpus here";
+    for (const QString &f : files)
+        EXPECT_EQ(verdictFromDisk(f), verdictWhole(readWholeFile(f))) << qPrintable(f);
 }
 
 TEST(WordFile, DamagedCorpusCopiesAreReadOrRefused)

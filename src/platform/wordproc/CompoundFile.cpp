@@ -37,11 +37,20 @@ ByteView CompoundFile::sector(std::uint32_t index) const
     const std::uint64_t offset = std::uint64_t(m_sectorSize) * (std::uint64_t(index) + 1);
     if (offset >= m_file.size())
         throw MalformedFile("sector outside the file");
-    return m_file.clipped(offset, m_sectorSize);
+    return loaded(offset, m_sectorSize);
 }
 
-CompoundFile::CompoundFile(ByteView file) : m_file(file)
+ByteView CompoundFile::loaded(std::uint64_t offset, std::uint64_t length) const
 {
+    const ByteView part = m_file.clipped(offset, length);
+    if (m_source && !part.empty())
+        m_source->load(offset, part.size());
+    return part;
+}
+
+CompoundFile::CompoundFile(ByteView file, ByteSource *source) : m_file(file), m_source(source)
+{
+    loaded(0, kCompoundHeaderBytes);
     if (!hasSignature(file) || file.size() < 512)
         throw MalformedFile("not a compound file");
     if (!headerHolds(file, file.size()))
@@ -147,7 +156,8 @@ std::optional<ByteView> CompoundFile::inOnePiece(const std::vector<std::uint32_t
     const std::uint64_t offset = mini ? std::uint64_t(start) * kMiniSector : (std::uint64_t(start) + 1) * m_sectorSize;
     if (!where.contains(offset, size))
         return std::nullopt;
-    return where.sub(offset, size);
+    // (the small-sector stream is loaded already)
+    return mini ? where.sub(offset, size) : loaded(offset, size);
 }
 
 std::vector<std::uint8_t> CompoundFile::copy(const std::vector<std::uint32_t> &table, std::uint32_t start,

@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <cstring>
 #include <mutex>
+#include <vector>
 #include <optional>
 
 #include <fcntl.h>
@@ -83,40 +84,103 @@ void mapBeforeWriting(char *data, qsizetype size)
     }
 }
 
-// The whole of the open file `fd` of `size` bytes, read from its start.
-// With `compoundOnly`, nothing when it does not start as a compound file.
-std::optional<QByteArray> readOpenFile(int fd, qint64 size, bool compoundOnly)
+// Memory for the whole of the open file `fd` of `size` bytes, with its
+// start read in: as much of it as a compound file's header takes (`head`
+// bytes; fewer only in a shorter file).
+struct FileStart {
+    QByteArray bytes;
+    qsizetype head = 0;
+};
+
+FileStart readStart(int fd, qint64 size)
 {
     if (size == 0)
         throw DocumentError(QStringLiteral("The file is empty."));
     if (size > (qint64(1) << 30))
         throw DocumentError(QStringLiteral("The document is too large or damaged."));
-    QByteArray bytes(qsizetype(size), Qt::Uninitialized);
-    // The header first: a compound file whose header cannot be sound is
-    // refused before the rest of it, however large, is taken into memory.
-    const qsizetype head = readUpTo(fd, bytes.data(), std::min<qsizetype>(bytes.size(), kCompoundHeaderBytes));
-    if (head < 0)
+    FileStart f{QByteArray(qsizetype(size), Qt::Uninitialized), 0};
+    f.head = readUpTo(fd, f.bytes.data(), std::min<qsizetype>(f.bytes.size(), kCompoundHeaderBytes));
+    if (f.head < 0)
         throw DocumentError(QStringLiteral("The file cannot be read."));
-    const ByteView header(bytes.constData(), size_t(head));
-    if (compoundOnly && !CompoundFile::hasSignature(header))
-        return std::nullopt;
-    if (head == kCompoundHeaderBytes && !CompoundFile::headerHolds(header, quint64(size)))
+    // A compound file whose header cannot be sound is refused before the
+    // rest of it, however large, is taken into memory.
+    if (f.head == kCompoundHeaderBytes
+        && !CompoundFile::headerHolds(ByteView(f.bytes.constData(), size_t(f.head)), quint64(size)))
         throw DocumentError(QString::fromLatin1(kDamagedDocumentMessage));
-    if (head == kCompoundHeaderBytes)
-        mapBeforeWriting(bytes.data() + head, bytes.size() - head);
-    const qsizetype rest = head < kCompoundHeaderBytes ? 0 : readUpTo(fd, bytes.data() + head, bytes.size() - head);
-    if (rest < 0)
-        throw DocumentError(QStringLiteral("The file cannot be read."));
-    bytes.truncate(head + rest);
-    if (bytes.isEmpty())
-        throw DocumentError(QStringLiteral("The file is empty."));
-    return bytes;
+    return f;
 }
 
-// The whole file when it starts as a compound file does (a Word document,
-// read in this process); nothing when it does not, or cannot be opened as
-// a file (the reader process then says why). The file is opened once.
-std::optional<QByteArray> readIfCompoundFile(const QString &path)
+// Reads `size` bytes at `offset` of the file into `to`; how many came
+// (fewer where the file ends), -1 when it cannot be read.
+qsizetype readAt(int fd, char *to, qsizetype size, qint64 offset)
+{
+    qsizetype got = 0;
+    while (got < size) {
+        const ssize_t n = ::pread(fd, to + got, size_t(size - got), off_t(offset + got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return -1;
+        if (n == 0)
+            break;
+        got += n;
+    }
+    return got;
+}
+
+// A Word file's bytes, loaded into its memory as the reader first reads
+// them, a few pages at a time, each at most once: the streams it never
+// reads (pictures, drawings, embedded objects, summaries) are never read
+// from the file nor take memory. The file must stay open while it is read.
+class FileSectors final : public ByteSource {
+public:
+    // `data` is the file's memory, `size` bytes; its first `head` bytes are
+    // in already.
+    FileSectors(int fd, char *data, qsizetype size, qsizetype head)
+        : m_fd(fd), m_data(data), m_size(size), m_head(head), m_loaded(size_t((size + kUnit - 1) / kUnit), false)
+    {
+    }
+
+    void load(std::uint64_t offset, std::uint64_t length) override
+    {
+        if (length == 0 || offset >= std::uint64_t(m_size))
+            return;
+        const qsizetype last = (qsizetype(std::min<std::uint64_t>(offset + length, std::uint64_t(m_size))) - 1) / kUnit;
+        for (qsizetype unit = qsizetype(offset / kUnit); unit <= last;) {
+            if (m_loaded[size_t(unit)]) {
+                ++unit;
+                continue;
+            }
+            qsizetype end = unit;
+            while (end <= last && !m_loaded[size_t(end)])
+                ++end;
+            // (the header's bytes stay as they were read and checked)
+            const qsizetype from = std::max(unit * kUnit, m_head);
+            const qsizetype to = std::min(end * kUnit, m_size);
+            mapBeforeWriting(m_data + from, to - from);
+            const qsizetype got = readAt(m_fd, m_data + from, to - from, from);
+            if (got < 0)
+                throw DocumentError(QStringLiteral("The file cannot be read."));
+            if (got < to - from)
+                throw MalformedFile("the file ends before its sectors");
+            std::fill(m_loaded.begin() + unit, m_loaded.begin() + end, true);
+            unit = end;
+        }
+    }
+
+private:
+    static constexpr qsizetype kUnit = 4096;
+    const int m_fd;
+    char *const m_data;
+    const qsizetype m_size;
+    const qsizetype m_head;
+    std::vector<bool> m_loaded;         // per unit
+};
+
+// Reads the file as a Word document in this process when it starts as a
+// compound file does; nothing when it does not, or cannot be opened as a
+// file (the reader process then says why). The file is opened once.
+std::optional<DocumentModel> readIfWordFile(const QString &path, QDeadlineTimer deadline)
 {
     const QByteArray name = QFile::encodeName(path);
     const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
@@ -126,7 +190,17 @@ std::optional<QByteArray> readIfCompoundFile(const QString &path)
     struct stat st{};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 8)
         return std::nullopt;
-    return readOpenFile(fd, st.st_size, true);
+    FileStart f = readStart(fd, st.st_size);
+    if (!CompoundFile::hasSignature(ByteView(f.bytes.constData(), size_t(f.head))))
+        return std::nullopt;
+    if (f.head < kCompoundHeaderBytes) {
+        f.bytes.truncate(f.head);       // shorter than a header: all there is
+        return readWordDocument(f.bytes, deadline);
+    }
+    // The source fills the array's own memory, which the reader's views
+    // look at (nothing copies or detaches it meanwhile).
+    FileSectors source(fd, f.bytes.data(), f.bytes.size(), f.head);
+    return readWordDocument(f.bytes, &source, deadline);
 }
 
 } // namespace
@@ -142,7 +216,18 @@ QByteArray readWholeFile(const QString &path)
     struct stat st{};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
         throw DocumentError(QStringLiteral("The file cannot be opened."));
-    return *readOpenFile(fd, st.st_size, false);
+    FileStart f = readStart(fd, st.st_size);
+    if (f.head == kCompoundHeaderBytes) {
+        mapBeforeWriting(f.bytes.data() + f.head, f.bytes.size() - f.head);
+        const qsizetype rest = readUpTo(fd, f.bytes.data() + f.head, f.bytes.size() - f.head);
+        if (rest < 0)
+            throw DocumentError(QStringLiteral("The file cannot be read."));
+        f.head += rest;
+    }
+    f.bytes.truncate(f.head);
+    if (f.bytes.isEmpty())
+        throw DocumentError(QStringLiteral("The file is empty."));
+    return f.bytes;
 }
 
 FileFormat detectFormat(const QByteArray &bytes)
@@ -831,8 +916,8 @@ DocumentModel readDocument(const QString &path, int timeoutMs)
     // A Word document is read here: the reader is our own, checks every
     // read against the end of what it reads and bounds every loop by the
     // file's size, so no file can crash or hang it.
-    if (const std::optional<QByteArray> content = readIfCompoundFile(path))
-        return readWordDocument(*content, deadline);
+    if (std::optional<DocumentModel> model = readIfWordFile(path, deadline))
+        return std::move(*model);
     const QByteArray encoded = path.toUtf8();
     const std::lock_guard<std::mutex> lock(g_readerLock);
     // Anything else goes to the WordPerfect library behind the reader

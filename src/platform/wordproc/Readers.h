@@ -58,6 +58,10 @@ QByteArray readWholeFile(const QString &path);
 DocumentModel readWordFile(const QString &path);
 // A reading not finished by `deadline` is refused as taking too long.
 DocumentModel readWordDocument(const QByteArray &content, QDeadlineTimer deadline = QDeadlineTimer(QDeadlineTimer::Forever));
+// The same with only the file's header in `content` at first: the rest is
+// loaded from `source` as it is read (see CompoundFile.h).
+class ByteSource;
+DocumentModel readWordDocument(const QByteArray &content, ByteSource *source, QDeadlineTimer deadline);
 DocumentModel readWordPerfectFile(const QString &path);
 DocumentModel readWordPerfectContent(const QByteArray &content);
 

@@ -657,10 +657,15 @@ DocumentModel readWordFile(const QString &path)
 
 DocumentModel readWordDocument(const QByteArray &content, QDeadlineTimer deadline)
 {
+    return readWordDocument(content, nullptr, deadline);
+}
+
+DocumentModel readWordDocument(const QByteArray &content, ByteSource *source, QDeadlineTimer deadline)
+{
     if (content.isEmpty())
         throw DocumentError(QStringLiteral("The file is empty."));
     try {
-        const WordFile file(content);
+        const WordFile file(content, source);
         DocumentModel doc;
         doc.format = QStringLiteral("Word");
         doc.fonts = file.fonts();

@@ -120,10 +120,10 @@ void readPadding(ByteView op, CellPadding &into, bool useRange)
 
 } // namespace
 
-WordFile::WordFile(const QByteArray &content) : m_content(content)
+WordFile::WordFile(const QByteArray &content, ByteSource *source) : m_content(content)
 {
     const ByteView file(m_content.constData(), std::size_t(m_content.size()));
-    const CompoundFile container(file);
+    const CompoundFile container(file, source);
     auto main = container.stream(QStringLiteral("WordDocument"));
     if (!main)
         throw DocumentError(QStringLiteral("The file is not a readable Word document (damaged or unsupported)."));

@@ -106,7 +106,9 @@ class WordFile {
 public:
     // Reads the document's structures. Throws DocumentError for an
     // encrypted or unsupported file, MalformedFile for a damaged one.
-    explicit WordFile(const QByteArray &content);
+    // With a `source`, `content` need hold only the file's header at first
+    // (see CompoundFile).
+    explicit WordFile(const QByteArray &content, ByteSource *source = nullptr);
 
     // The document text, every story end to end (character positions as
     // the file counts them).
