@@ -16,7 +16,7 @@ constexpr std::uint32_t kMiniSector = 64;
 
 bool CompoundFile::hasSignature(ByteView file)
 {
-    return file.size() >= 8 && std::memcmp(file.data(), kSignature, 8) == 0;
+    return file.size() >= 8 && std::memcmp(file.sub(0, 8).data(), kSignature, 8) == 0;
 }
 
 bool CompoundFile::headerHolds(ByteView header, std::uint64_t fileSize)
@@ -37,20 +37,12 @@ ByteView CompoundFile::sector(std::uint32_t index) const
     const std::uint64_t offset = std::uint64_t(m_sectorSize) * (std::uint64_t(index) + 1);
     if (offset >= m_file.size())
         throw MalformedFile("sector outside the file");
-    return loaded(offset, m_sectorSize);
+    const ByteView s = m_file.clipped(offset, m_sectorSize);
+    return m_file.sub(offset, s.size());
 }
 
-ByteView CompoundFile::loaded(std::uint64_t offset, std::uint64_t length) const
+CompoundFile::CompoundFile(ByteView file) : m_file(file)
 {
-    const ByteView part = m_file.clipped(offset, length);
-    if (m_source && !part.empty())
-        m_source->load(offset, part.size());
-    return part;
-}
-
-CompoundFile::CompoundFile(ByteView file, ByteSource *source) : m_file(file), m_source(source)
-{
-    loaded(0, kCompoundHeaderBytes);
     if (!hasSignature(file) || file.size() < 512)
         throw MalformedFile("not a compound file");
     if (!headerHolds(file, file.size()))
@@ -156,8 +148,7 @@ std::optional<ByteView> CompoundFile::inOnePiece(const std::vector<std::uint32_t
     const std::uint64_t offset = mini ? std::uint64_t(start) * kMiniSector : (std::uint64_t(start) + 1) * m_sectorSize;
     if (!where.contains(offset, size))
         return std::nullopt;
-    // (the small-sector stream is loaded already)
-    return mini ? where.sub(offset, size) : loaded(offset, size);
+    return where.clipped(offset, size);
 }
 
 std::vector<std::uint8_t> CompoundFile::copy(const std::vector<std::uint32_t> &table, std::uint32_t start,
@@ -180,7 +171,8 @@ std::vector<std::uint8_t> CompoundFile::copy(const std::vector<std::uint32_t> &t
         seen[s] = true;
         ByteView part;
         if (mini) {
-            part = m_miniStream.view().clipped(std::uint64_t(s) * kMiniSector, kMiniSector);
+            const ByteView mini = m_miniStream.view();
+            part = mini.sub(std::uint64_t(s) * kMiniSector, mini.clipped(std::uint64_t(s) * kMiniSector, kMiniSector).size());
         } else {
             part = sector(s);
         }

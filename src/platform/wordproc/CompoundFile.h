@@ -27,25 +27,14 @@ namespace wordproc {
 // The compound file header's length: everything headerHolds() looks at.
 inline constexpr long long kCompoundHeaderBytes = 512;
 
-// Where the bytes of a file come from when only its header is in memory at
-// first: load() fills [offset, offset + length) of the file's memory, a
-// part it has not filled before, or throws (MalformedFile when the file
-// ends before it, DocumentError when it cannot be read).
-class ByteSource {
-public:
-    virtual ~ByteSource() = default;
-    virtual void load(std::uint64_t offset, std::uint64_t length) = 0;
-};
-
 class CompoundFile {
 public:
     // Reads the header, allocation tables and directory of `file`, which
     // must outlive this object; throws MalformedFile when they are unsound.
-    // With a `source`, only the header of `file` need be in memory: every
-    // sector is loaded from the source as it is first read, so the streams
-    // a reader never asks for (pictures, embedded objects) are not read at
-    // all. The streams handed out are loaded whole.
-    explicit CompoundFile(ByteView file, ByteSource *source = nullptr);
+    // `file` may be a view of memory filled as it is read (see ByteView):
+    // then only the sectors read are ever loaded, and a stream handed out as
+    // a view loads each part of it as it is read.
+    explicit CompoundFile(ByteView file);
 
     static bool hasSignature(ByteView file);
 
@@ -98,12 +87,7 @@ private:
     std::vector<std::uint8_t> copy(const std::vector<std::uint32_t> &table, std::uint32_t start, std::uint64_t size,
                                    bool mini) const;
 
-    // The part [offset, offset + length) of the file, loaded; clipped where
-    // the file ends.
-    ByteView loaded(std::uint64_t offset, std::uint64_t length) const;
-
     ByteView m_file;
-    ByteSource *m_source = nullptr;
     std::uint32_t m_sectorSize = 512;
     std::uint32_t m_miniCutoff = 4096;
     std::vector<std::uint32_t> m_fat;

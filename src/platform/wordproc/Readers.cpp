@@ -129,9 +129,10 @@ qsizetype readAt(int fd, char *to, qsizetype size, qint64 offset)
 }
 
 // A Word file's bytes, loaded into its memory as the reader first reads
-// them, a few pages at a time, each at most once: the streams it never
-// reads (pictures, drawings, embedded objects, summaries) are never read
-// from the file nor take memory. The file must stay open while it is read.
+// them, a page at a time, each at most once: what it never reads (pictures,
+// drawings, embedded objects, summaries, the parts of its streams it does
+// not look at) is never read from the file nor takes memory. The file must
+// stay open while it is read.
 class FileSectors final : public ByteSource {
 public:
     // `data` is the file's memory, `size` bytes; its first `head` bytes are
@@ -141,8 +142,9 @@ public:
     {
     }
 
-    void load(std::uint64_t offset, std::uint64_t length) override
+    void load(const std::uint8_t *at, std::size_t length) override
     {
+        const std::uint64_t offset = std::uint64_t(reinterpret_cast<const char *>(at) - m_data);
         if (length == 0 || offset >= std::uint64_t(m_size))
             return;
         const qsizetype last = (qsizetype(std::min<std::uint64_t>(offset + length, std::uint64_t(m_size))) - 1) / kUnit;

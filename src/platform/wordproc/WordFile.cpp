@@ -122,8 +122,8 @@ void readPadding(ByteView op, CellPadding &into, bool useRange)
 
 WordFile::WordFile(const QByteArray &content, ByteSource *source) : m_content(content)
 {
-    const ByteView file(m_content.constData(), std::size_t(m_content.size()));
-    const CompoundFile container(file, source);
+    const ByteView file(m_content.constData(), std::size_t(m_content.size()), source);
+    const CompoundFile container(file);
     auto main = container.stream(QStringLiteral("WordDocument"));
     if (!main)
         throw DocumentError(QStringLiteral("The file is not a readable Word document (damaged or unsupported)."));
