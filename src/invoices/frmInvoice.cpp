@@ -501,6 +501,13 @@ void frmInvoice::reloadInvoices(std::optional<qint64> keep)
     mode = word;
 }
 
+void frmInvoice::browseAgain(Mode word, std::optional<qint64> keep)
+{
+    mode = word;
+    reloadInvoices(keep);
+    mode = Mode::Browse;
+}
+
 void frmInvoice::showRow(qint64 index)
 {
     auto* rs = recordset();
@@ -835,9 +842,7 @@ bool frmInvoice::GoToWaiting() const { return (state_.*config_.goTo).has_value()
 void frmInvoice::ShowOnFront()
 {
     std::optional<app::GoToInvoice>& goTo = state_.*config_.goTo;
-    mode = Mode::Activate;
-    reloadInvoices(std::nullopt);
-    mode = Mode::Browse;
+    browseAgain(Mode::Activate, std::nullopt);
     if (!goTo) return;
     const app::GoToInvoice request = *goTo;
     goTo.reset();
@@ -980,10 +985,8 @@ void frmInvoice::AfterSave(qint64 index)
     itemsChanged_ = false;
     addedIndex_ = 0;
     countedInvoice_ = false;
-    mode = Mode::Refresh;
     hideLockLabel();
-    reloadInvoices(index);
-    mode = Mode::Browse;
+    browseAgain(Mode::Refresh, index);
     if (state_.*config_.goTo) Activate();   // a go-to that waited for the pending work
 }
 
@@ -1015,10 +1018,8 @@ void frmInvoice::AfterCancel(Mode was)
     const std::optional<qint64> back = was == Mode::Add ? bookmarkBeforeAdd_ : std::optional<qint64>(shownIndex_);
     addedIndex_ = 0;
     countedInvoice_ = false;
-    mode = Mode::Cancel;
     hideLockLabel();
-    reloadInvoices(back);
-    mode = Mode::Browse;
+    browseAgain(Mode::Cancel, back);
     txtInvoice->setFocus();
     if (state_.*config_.goTo) Activate();   // a go-to that waited for the pending work
 }
@@ -1043,9 +1044,7 @@ app::Removal frmInvoice::RemoveRecord()
 
 void frmInvoice::AfterDelete()
 {
-    mode = Mode::Delete;
-    reloadInvoices(shownAfterDelete_);
-    mode = Mode::Browse;
+    browseAgain(Mode::Delete, shownAfterDelete_);
 }
 
 void frmInvoice::cmdArchive_Click()
@@ -1063,9 +1062,7 @@ void frmInvoice::cmdArchive_Click()
     } catch (const DbError&) {
         // Safe to leave: a stale copy is only ever replaced by the next edit's, never restored.
     }
-    mode = Mode::Archive;
-    reloadInvoices(next);
-    mode = Mode::Browse;
+    browseAgain(Mode::Archive, next);
 }
 
 std::optional<qint64> frmInvoice::shownAfterRemoval()

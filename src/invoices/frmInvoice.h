@@ -161,6 +161,8 @@ private:
     void showRow(qint64 index);          // makes `index` current and shows it
     void showFirstOrClear();
     void reloadInvoices(std::optional<qint64> keep);
+    // The invoices read again under the transient `word`, on `keep` or the first; then browsing.
+    void browseAgain(app::Mode word, std::optional<qint64> keep);
     // One of the screen's drop-down lists: the invoice numbers, the clients.
     enum class Pick { Take, Nothing, Gone };   // a row picked: taken, a list of no rows, gone meanwhile
     struct DropDown {
