@@ -6,6 +6,7 @@
 #include "data/Catalogue.h"
 #include "expenditures/Categories.h"
 #include "expenditures/DescriptionDropDown.h"
+#include "ui/AmountCells.h"
 #include "ui/Controls.h"
 #include "ui/DisplayText.h"
 #include "ui/ControlWatch.h"
@@ -345,10 +346,11 @@ void frmExpenditures::optionChosen(const QString& name)
 void frmExpenditures::showBalance()
 {
     if (!lblBalance) return;
-    lblBalance->clear();
+    ui::showFigure(lblBalance, QString());
     try {
         const auto account = accounts::AccountLedger(*state_.gDatabase, state_.identity).find(txtAccount->text());
-        if (account && account->balance) lblBalance->setText(ui::moneyText(*account->balance));
+        // Too wide for its place, the balance shrinks or shows "###", never cut.
+        if (account && account->balance) ui::showFigure(lblBalance, ui::moneyText(*account->balance));
     } catch (const DbError& e) {
         // The label shows no balance rather than a stale one; a timed re-read tries again without a word.
         if (!refreshing_) tellFailure(e);
@@ -374,7 +376,7 @@ void frmExpenditures::FillTxtBoxes()
 void frmExpenditures::ClearTxtBoxes()
 {
     clearFields();
-    if (lblBalance) lblBalance->clear();
+    if (lblBalance) ui::showFigure(lblBalance, QString());
 }
 
 void frmExpenditures::NoRowsShown()

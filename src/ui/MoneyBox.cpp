@@ -1,8 +1,10 @@
 #include "ui/MoneyBox.h"
 
 #include "ui/DisplayText.h"
+#include "ui/LineFit.h"
 
 #include <QLineEdit>
+#include <QStyle>
 
 namespace ui {
 
@@ -10,6 +12,37 @@ namespace {
 
 constexpr const char* kKeptAmount = "dictalyneKeptAmount";
 constexpr const char* kKeptText = "dictalyneKeptText";
+constexpr const char* kOwnFont = "dictalyneBoxFont";
+
+// The width a line edit draws its text in: inside its frame and its own
+// margin of two pixels each side, less a pixel for the rounding of measures.
+int textRoom(const QLineEdit* box)
+{
+    const int frame = box->hasFrame() ? box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, box) : 0;
+    const QMargins m = box->textMargins();
+    return box->contentsRect().width() - 2 * frame - 2 * 2 - m.left() - m.right() - 1;
+}
+
+// An amount wider than its box is shown in a smaller type, as far as the
+// figure rule allows, so its end (the decimals) is not cut off; the box
+// takes its own type back as soon as the user types or it holds no amount.
+void fitShownAmount(QLineEdit* box, bool amountShown)
+{
+    if (!box->property(kOwnFont).isValid()) {
+        if (!amountShown) return;
+        box->setProperty(kOwnFont, box->font());
+        QObject::connect(box, &QLineEdit::textEdited, box, [box] {
+            box->setFont(box->property(kOwnFont).value<QFont>());
+        });
+    }
+    const QFont own = box->property(kOwnFont).value<QFont>();
+    QFont wanted = own;
+    if (amountShown && !box->text().isEmpty()) {
+        const FittedLine line = fitLine(box->text(), own, textRoom(box), true, box);
+        if (line.whole) wanted = line.font;
+    }
+    if (box->font() != wanted) box->setFont(wanted);
+}
 
 std::optional<data::Currency> kept(const QLineEdit* box)
 {
@@ -31,6 +64,7 @@ void keepShownAmount(QLineEdit* box, const std::optional<data::Currency>& amount
 {
     box->setProperty(kKeptAmount, amount ? QVariant(qlonglong(amount->raw())) : QVariant());
     box->setProperty(kKeptText, amount ? QVariant(box->text()) : QVariant());
+    fitShownAmount(box, amount.has_value());
 }
 
 QString amountText(const QLineEdit* box)

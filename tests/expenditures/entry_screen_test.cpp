@@ -1255,3 +1255,31 @@ TEST_F(EntryScreen, TheDescriptionListOpensClosesAndPicks)
     s->close();
     QTest::qWait(20);
 }
+
+// Large amounts are not cut where a row shows them: the account's balance
+// shows whole in a smaller type or as "###" with the whole amount in its
+// tooltip, and a Total Cost wider than its box shows every figure in a
+// smaller type.
+TEST_F(EntryScreen, TheLargestBalanceAndALargeCostShowWhole)
+{
+    using namespace testing_support;
+    addAccount(file(), "Big", "Checking", cur("922337203685000.1234"));
+    addRow(file(), "Big", cur("1234567890.12"));
+    inEveryRegion([&](const Region&) {
+        auto* s = open();
+        ASSERT_NE(s, nullptr);
+        ASSERT_EQ(s->txtAccount->text(), "Big");
+        QLabel* b = s->lblBalance;
+        ASSERT_FALSE(b->text().isEmpty());
+        if (b->text() == "###") EXPECT_EQ(b->toolTip(), ui::moneyText(cur("922337203685000.1234")));
+        else EXPECT_LE(QFontMetrics(b->font()).horizontalAdvance(b->text()), b->contentsRect().width()) << b->text().toStdString();
+        // Drawn the same from its start as from its end: nothing of it is out of sight.
+        QLineEdit* cost = s->txtCost;
+        cost->clearFocus();
+        cost->setCursorPosition(0);
+        const QImage start = cost->grab().toImage();
+        cost->setCursorPosition(int(cost->text().size()));
+        EXPECT_TRUE(cost->grab().toImage() == start) << cost->text().toStdString();
+        mdi.screens().closeAll();
+    });
+}

@@ -7,10 +7,12 @@
 #include "ui/AmountCells.h"
 #include "ui/DisplayText.h"
 #include "ui/LineFit.h"
+#include "ui/MoneyBox.h"
 
 #include <QApplication>
 #include <QHeaderView>
 #include <QHelpEvent>
+#include <QLineEdit>
 #include <QTableWidget>
 #include <QTest>
 #include <QToolTip>
@@ -135,5 +137,48 @@ TEST(RegionForms, NegativeAmountsDatesAndTimes)
         EXPECT_EQ(ui::dateInForm(QDate(2026, 12, 15), "MMMM d, yyyy"), QString::fromUtf8(e->longDate));
         EXPECT_EQ(ui::longTimeText(QTime(1, 28, 15)).replace(QChar(0x202f), ' '),
                   QString::fromUtf8(e->time).replace(QString::fromUtf8("\u202f"), " "));
+    });
+}
+
+// A money box filled with an amount too wide for it shows the amount whole
+// in a smaller type, so its decimals are not cut off; the user's typing gets
+// the box's own type back, and so does an amount that fits.
+TEST(MoneyBox, AnAmountTooWideForItsBoxShowsWholeInASmallerType)
+{
+    QLineEdit box;
+    box.resize(150, 21);
+    box.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
+    const QFont own = box.font();
+    // Whether the text shows without being scrolled: drawn the same with the
+    // cursor at its start as at its end.
+    auto showsWhole = [&] {
+        box.clearFocus();
+        box.setCursorPosition(0);
+        const QImage start = box.grab().toImage();
+        box.setCursorPosition(int(box.text().size()));
+        return box.grab().toImage() == start;
+    };
+    inEveryRegion([&](const Region&) {
+        for (const Currency& amount : {Currency::fromRaw(9223372036850001234), Currency::fromRaw(-9223372036850001234),
+                                       Currency::fromRaw(123456789012345)}) {
+            SCOPED_TRACE(amount.formatAsKept().toStdString());
+            ui::showKept(&box, amount);
+            // The near-largest amounts are wider than the box in its own type.
+            if (amount.raw() > 1000000000000000000 || amount.raw() < -1000000000000000000)
+                EXPECT_LT(box.font().pointSizeF(), own.pointSizeF());
+            EXPECT_LE(box.font().pointSizeF(), own.pointSizeF());
+            EXPECT_TRUE(showsWhole());
+            EXPECT_EQ(ui::amountIn(&box), amount);
+            QTest::keyClick(&box, Qt::Key_End);
+            QTest::keyClicks(&box, "1");
+            EXPECT_EQ(box.font(), own);
+        }
+        ui::showKept(&box, Currency::fromRaw(123456));
+        EXPECT_EQ(box.font(), own);
+        EXPECT_TRUE(showsWhole());
+        ui::showKept(&box, Currency::fromRaw(9223372036850001234));
+        ui::showKept(&box, std::nullopt);
+        EXPECT_EQ(box.font(), own);
     });
 }
