@@ -648,3 +648,19 @@ TEST_F(CalendarScreen, RoutinesThatCannotBeReadAreToldAndThoseReadBeforeStay)
     EXPECT_EQ(a.cal->txtRoutine[18]->toPlainText(), shown);
     EXPECT_TRUE(a.cal->weekTab->txtWeek[0]->toPlainText().contains("Staff meeting"));
 }
+
+// The calendar opened for the first time on a file whose days cannot be read:
+// opening is one action of the user's, and its failure is told once.
+TEST_F(CalendarScreen, OpeningOnDaysThatCannotBeReadTellsTheFailureOnce)
+{
+    auto ws = env.workstation("ALPHA", "1");
+    auto unreadable = FailingStatements::reads(env.dbPath(), "Calendar");
+    app::MainMDI mdi(ws->state);
+    app::registerProgramScreens(mdi);
+    mdi.show();
+    mdi.findChild<QAction*>("mnuCalendar")->trigger();
+    for (int i = 0; i < 4; ++i) QCoreApplication::processEvents();
+    ASSERT_EQ(ws->prompt->shown.size(), 1u) << ws->prompt->texts().join("|").toStdString();
+    EXPECT_TRUE(ws->prompt->lastText().startsWith("An error has been encountered, please try again\n\n"));
+    EXPECT_FALSE(mdi.screens().isOpen(app::screens::frmCalendar));
+}
