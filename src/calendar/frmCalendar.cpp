@@ -115,7 +115,8 @@ frmCalendar::frmCalendar(app::AppState& state, QWidget* parent) : QWidget(parent
         state_.prompt->info("Select the Day (Entry) Tab to add or edit Notes.");
         return false;
     });
-    ui::onFocusLeft(rtbNotes, [this] { UpdateRecords(); });
+    // Leaving the day's boxes for anything, another window too, saves the day.
+    ui::onFocusLeft(rtbNotes, [this] { UpdateRecords(); }, ui::FocusMoves::Any);
 
     // The day's store: one row per date, even in a file an older version wrote.
     store_ = std::make_unique<DayStore>(*state_.gDatabase, state_.identity);
@@ -180,8 +181,8 @@ void frmCalendar::buildDayTab(QWidget* page)
         txtCalendar[s] = box;
         setBoxHeight(s, BoxHeight);
         ui::onTyping(box, [this, box] { return claimForChange(box); });
-        ui::onFocusEntered(box, [this, s] { appointmentFocusIn(s); });
-        ui::onFocusLeft(box, [this, s] { appointmentFocusOut(s); });
+        ui::onFocusEntered(box, [this, s] { appointmentFocusIn(s); }, ui::FocusMoves::Any);
+        ui::onFocusLeft(box, [this, s] { appointmentFocusOut(s); }, ui::FocusMoves::Any);
         box->onMousePress = [this, s](QMouseEvent* e, int y) { stretchPress(s, e, y); };
         box->onMouseMove = [this, s](QMouseEvent*, int y) { stretchMove(s, y); };
         box->onMouseRelease = [this, s](QMouseEvent*, int) { stretchRelease(s); };

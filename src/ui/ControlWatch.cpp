@@ -18,7 +18,8 @@ namespace {
 
 class Watch : public QObject {
 public:
-    Watch(QWidget* w, QEvent::Type type, std::function<void()> step) : QObject(w), type_(type), step_(std::move(step))
+    Watch(QWidget* w, QEvent::Type type, std::function<void()> step, FocusMoves counted = FocusMoves::BetweenControls)
+        : QObject(w), type_(type), step_(std::move(step)), counted_(counted)
     {
         w->installEventFilter(this);
     }
@@ -27,7 +28,7 @@ protected:
     bool eventFilter(QObject* o, QEvent* e) override
     {
         if (e->type() == type_ && step_) {
-            if (type_ != QEvent::FocusOut && type_ != QEvent::FocusIn) {
+            if ((type_ != QEvent::FocusOut && type_ != QEvent::FocusIn) || counted_ == FocusMoves::Any) {
                 step_();
             } else {
                 // A window or pop-up going or coming back is not the user moving between controls.
@@ -41,6 +42,7 @@ protected:
 private:
     QEvent::Type type_;
     std::function<void()> step_;
+    FocusMoves counted_;
 };
 
 // A step run with each key pressed on a control; a step that returns true keeps the key from it.
@@ -165,9 +167,15 @@ void onTyping(QWidget* w, std::function<bool()> takes)
     new KeyWatch(w, [takes = std::move(takes)](const QKeyEvent& k) { return typesText(k) && !takes(); });
 }
 
-void onFocusLeft(QWidget* w, std::function<void()> step) { new Watch(w, QEvent::FocusOut, std::move(step)); }
+void onFocusLeft(QWidget* w, std::function<void()> step, FocusMoves counted)
+{
+    new Watch(w, QEvent::FocusOut, std::move(step), counted);
+}
 
-void onFocusEntered(QWidget* w, std::function<void()> step) { new Watch(w, QEvent::FocusIn, std::move(step)); }
+void onFocusEntered(QWidget* w, std::function<void()> step, FocusMoves counted)
+{
+    new Watch(w, QEvent::FocusIn, std::move(step), counted);
+}
 
 void onPressed(QWidget* w, std::function<void()> step) { new Watch(w, QEvent::MouseButtonPress, std::move(step)); }
 

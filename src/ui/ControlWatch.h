@@ -10,15 +10,22 @@ class QKeyEvent;
 
 namespace ui {
 
-// Runs `step` when `w` loses the focus to another control of the program. A
-// message box or another window taking the focus is not the user leaving the
-// control, so the step does not run for those. Installed before the
-// control's other filters, it runs after them.
-void onFocusLeft(QWidget* w, std::function<void()> step);
+// Which focus changes a focus watch counts.
+enum class FocusMoves {
+    // The user moving from control to control: a message box, a pop-up or
+    // another window taking the focus (or giving it back) is none.
+    BetweenControls,
+    // Every change, another window taking the focus included: for a step that
+    // puts the user's work away whenever the control is left.
+    Any,
+};
 
-// Runs `step` when `w` takes the focus from another control of the program
-// (its window or a pop-up coming back is not the user entering it).
-void onFocusEntered(QWidget* w, std::function<void()> step);
+// Runs `step` when `w` loses the focus. Installed before the control's other
+// filters, it runs after them.
+void onFocusLeft(QWidget* w, std::function<void()> step, FocusMoves counted = FocusMoves::BetweenControls);
+
+// Runs `step` when `w` takes the focus.
+void onFocusEntered(QWidget* w, std::function<void()> step, FocusMoves counted = FocusMoves::BetweenControls);
 
 // Runs `step` when a mouse button is pressed on `w`, before `w` takes the press.
 void onPressed(QWidget* w, std::function<void()> step);

@@ -568,7 +568,8 @@ TEST_F(CalendarScreen, AFailingStatementIsToldAndLosesNothing)
 }
 
 // What a key and the focus do in each kind of box: an appointment box takes
-// the day on the first key that types and comes into view when entered; a
+// the day on the first key that types, comes into view when entered and
+// saves the day when left, for another window too; a
 // routine box and the notes outside the Day tab refuse typing with their
 // messages; a view box the user is in is not rewritten under the cursor by
 // the refresh.
@@ -612,6 +613,13 @@ TEST_F(CalendarScreen, KeysAndFocusInEachKindOfBox)
     a.cal->txtCalendar[43]->setFocus();
     EXPECT_TRUE(a.column(day, "Select").toString().isEmpty());
     EXPECT_TRUE(a.column(day, "Schedule Item").toString().contains("Late"));
+    // Another window taking the focus saves the day too, as leaving the box does.
+    QTest::keyClicks(a.cal->txtCalendar[43], "Tea");
+    EXPECT_EQ(a.column(day, "Select").toString(), "ALPHA");
+    QFocusEvent away(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+    QCoreApplication::sendEvent(a.cal->txtCalendar[43], &away);
+    EXPECT_TRUE(a.column(day, "Select").toString().isEmpty());
+    EXPECT_TRUE(a.column(day, "Schedule Item").toString().contains("Tea"));
 
     // While the user is in a routine box the refresh leaves the routines as they were shown.
     a.cal->txtRoutine[18]->setFocus();
