@@ -408,6 +408,7 @@ void frmInvoice::FillTxtBoxes()
         try {
             rs->field("Index");
         } catch (const DbError& e) {
+            // The refresh above read the row whole (and threw any failure of the file): only a row gone is met here.
             gone = e.number() == data::err::RecordDeleted || e.number() == data::err::NoCurrentRecord;
         }
         if (!gone) break;
