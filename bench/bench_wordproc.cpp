@@ -71,8 +71,10 @@ int main(int argc, char **argv)
 {
     // Counting needs no window system: fonts are read from their files.
     QCoreApplication app(argc, argv);
-    // The font measures count-docs keeps between runs are used here too.
+    // The font measures count-docs keeps between runs are used here too,
+    // read at start-up as count-docs reads them.
     wordproc::fontcache::setFolder(wordproc::fontcache::programFolder());
+    wordproc::fontcache::load();
     const QStringList args = app.arguments();
     const int rounds = std::max(1, args.size() > 1 ? args[1].toInt() : 3);
     const QString folder = args.size() > 2 ? args[2] : bench::corpusFolder();
