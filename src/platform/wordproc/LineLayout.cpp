@@ -65,11 +65,11 @@ void appendText(std::vector<Glyph> &out, const QString &text, const CharFormat &
         size = size * 58 / 100;
     const int smallSize = size * 80 / 100;
     const int spacing = toUnits(f.spacing);
-    // At most one glyph a character: room is made once, and what is not
-    // used is given back at the end.
-    size_t used = out.size();
-    out.resize(used + size_t(text.size()));
-    const auto push = [&](Glyph g) { out[used++] = g; };
+    // At most one glyph a character: room is made once (growing as a
+    // vector grows, so that a paragraph of many runs is not moved each run).
+    if (const size_t need = out.size() + size_t(text.size()); out.capacity() < need)
+        out.reserve(std::max(need, 2 * out.capacity()));
+    const auto push = [&](Glyph g) { out.push_back(g); };
     // Small capitals measure at two sizes, and asking for the second could
     // drop the first's table.
     const int *const quick = f.smallCaps ? nullptr : face.quickAdvances(size);
@@ -108,7 +108,6 @@ void appendText(std::vector<Glyph> &out, const QString &text, const CharFormat &
             adv = fontFace(QStringLiteral("DejaVu Sans"), f.bold, f.italic).advance(shown, s);
         push({c, std::max(0, adv + spacing), fullHeight});
     }
-    out.resize(used);
 }
 
 bool breakAfter(const std::vector<Glyph> &g, int i)
