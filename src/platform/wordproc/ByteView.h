@@ -24,7 +24,28 @@ public:
 class ByteSource {
 public:
     virtual ~ByteSource() = default;
-    virtual void load(const std::uint8_t *at, std::size_t length) = 0;
+    void load(const std::uint8_t *at, std::size_t length)
+    {
+        // Reads come in runs close to one another: the stretch loaded last
+        // answers most of them here.
+        if (at >= m_knownBegin && at + length <= m_knownEnd)
+            return;
+        fill(at, length);
+    }
+
+protected:
+    // Loads [at, at + length) where not loaded yet, and may make it (or a
+    // stretch around it) known as loaded.
+    virtual void fill(const std::uint8_t *at, std::size_t length) = 0;
+    void setKnown(const std::uint8_t *begin, const std::uint8_t *end)
+    {
+        m_knownBegin = begin;
+        m_knownEnd = end;
+    }
+
+private:
+    const std::uint8_t *m_knownBegin = nullptr;
+    const std::uint8_t *m_knownEnd = nullptr;
 };
 
 class ByteView {

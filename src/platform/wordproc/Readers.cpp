@@ -142,13 +142,25 @@ public:
     {
     }
 
-    void load(const std::uint8_t *at, std::size_t length) override
+protected:
+    void fill(const std::uint8_t *at, std::size_t length) override
     {
         const std::uint64_t offset = std::uint64_t(reinterpret_cast<const char *>(at) - m_data);
         if (length == 0 || offset >= std::uint64_t(m_size))
             return;
+        const qsizetype first = qsizetype(offset / kUnit);
         const qsizetype last = (qsizetype(std::min<std::uint64_t>(offset + length, std::uint64_t(m_size))) - 1) / kUnit;
-        for (qsizetype unit = qsizetype(offset / kUnit); unit <= last;) {
+        loadUnits(first, last);
+        const auto byte = [this](qsizetype unit) {
+            return reinterpret_cast<const std::uint8_t *>(m_data + std::min(unit * kUnit, m_size));
+        };
+        setKnown(byte(first), byte(last + 1));
+    }
+
+private:
+    void loadUnits(qsizetype first, qsizetype last)
+    {
+        for (qsizetype unit = first; unit <= last;) {
             if (m_loaded[size_t(unit)]) {
                 ++unit;
                 continue;
@@ -170,7 +182,6 @@ public:
         }
     }
 
-private:
     static constexpr qsizetype kUnit = 4096;
     const int m_fd;
     char *const m_data;
