@@ -48,6 +48,9 @@ void ListView::buildControls()
     MSFlexGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     MSFlexGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
     MSFlexGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // A row is one line: a text too long for its cell is cut letter by letter
+    // with the ellipsis at its end, not back to its last whole word.
+    MSFlexGrid1->setWordWrap(false);
     MSFlexGrid1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     MSFlexGrid1->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     MSFlexGrid1->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);

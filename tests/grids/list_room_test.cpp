@@ -121,3 +121,40 @@ TEST(ListRoom, AMaximisedListGivesItsColumnsAndRowsTheRoomItHas)
         settle();
     }
 }
+
+// At the designed size a name longer than its column shows as much of itself
+// as the column holds, cut letter by letter with the ellipsis at its end, not
+// back to its last whole word.
+TEST(ListRoom, ANameTooLongForItsColumnShowsAsMuchAsFits)
+{
+    const std::vector<QString> sql = rows();
+    std::vector<QByteArray> utf8;
+    std::vector<const char*> text;
+    for (const QString& s : sql) utf8.push_back(s.toUtf8());
+    for (const QByteArray& b : utf8) text.push_back(b.constData());
+    testing_support::ProgramWindow program(text);
+
+    for (const QString& screen : {app::screens::GridPayment, app::screens::GridInvoice}) {
+        SCOPED_TRACE(screen.toStdString());
+        auto* list = qobject_cast<grids::ListBrowser*>(program.mdi->openScreen(screen));
+        ASSERT_TRUE(list);
+        settle();
+        QTableWidget* grid = list->MSFlexGrid1;
+        const int name = columnOf(grid, "Client Name");
+        ASSERT_GE(name, 0);
+        // A row that is not the current one, drawn on the plain background.
+        const QRect cell = grid->visualRect(grid->model()->index(2, name));
+        const QFontMetrics fm(grid->font());
+        ASSERT_GT(fm.horizontalAdvance(kLongName), cell.width()) << "the name fits: nothing to see";
+        const QImage image = grid->viewport()->grab(cell.adjusted(1, 1, -1, -1)).toImage();
+        const QRgb background = image.pixel(image.width() - 1, image.height() / 2);
+        int inkRight = -1;
+        for (int x = 0; x < image.width(); ++x)
+            for (int y = 0; y < image.height(); ++y)
+                if (qGray(image.pixel(x, y)) < qGray(background) - 60) inkRight = x;
+        // Cut by the letter, the text reaches to within a letter or two of the edge.
+        EXPECT_GE(inkRight, image.width() - 2 * fm.horizontalAdvance('M')) << inkRight << " of " << image.width();
+        list->close();
+        settle();
+    }
+}
