@@ -16,6 +16,7 @@
 #include <QTableWidget>
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 namespace {
@@ -45,6 +46,23 @@ std::vector<QString> rows()
     return out;
 }
 
+// The whole program on a file holding the rows above.
+std::unique_ptr<testing_support::ProgramWindow> programWithTheRows()
+{
+    std::vector<QByteArray> utf8;
+    std::vector<const char*> text;
+    for (const QString& s : rows()) utf8.push_back(s.toUtf8());
+    for (const QByteArray& b : utf8) text.push_back(b.constData());
+    return std::make_unique<testing_support::ProgramWindow>(text);
+}
+
+grids::ListBrowser* openList(testing_support::ProgramWindow& program, const QString& screen)
+{
+    auto* list = qobject_cast<grids::ListBrowser*>(program.mdi->openScreen(screen));
+    settle();
+    return list;
+}
+
 int columnOf(const QTableWidget* grid, const QString& header)
 {
     for (int c = 0; c < grid->columnCount(); ++c)
@@ -67,18 +85,12 @@ int wholeRows(const QTableWidget* grid)
 
 TEST(ListRoom, AMaximisedListGivesItsColumnsAndRowsTheRoomItHas)
 {
-    const std::vector<QString> sql = rows();
-    std::vector<QByteArray> utf8;
-    std::vector<const char*> text;
-    for (const QString& s : sql) utf8.push_back(s.toUtf8());
-    for (const QByteArray& b : utf8) text.push_back(b.constData());
-    testing_support::ProgramWindow program(text);
+    const auto program = programWithTheRows();
 
     for (const QString& screen : {app::screens::GridPayment, app::screens::GridInvoice}) {
         SCOPED_TRACE(screen.toStdString());
-        auto* list = qobject_cast<grids::ListBrowser*>(program.mdi->openScreen(screen));
+        grids::ListBrowser* list = openList(*program, screen);
         ASSERT_TRUE(list);
-        settle();
         auto* sub = qobject_cast<QMdiSubWindow*>(list->parentWidget());
         ASSERT_TRUE(sub);
         QTableWidget* grid = list->MSFlexGrid1;
@@ -127,18 +139,12 @@ TEST(ListRoom, AMaximisedListGivesItsColumnsAndRowsTheRoomItHas)
 // back to its last whole word.
 TEST(ListRoom, ANameTooLongForItsColumnShowsAsMuchAsFits)
 {
-    const std::vector<QString> sql = rows();
-    std::vector<QByteArray> utf8;
-    std::vector<const char*> text;
-    for (const QString& s : sql) utf8.push_back(s.toUtf8());
-    for (const QByteArray& b : utf8) text.push_back(b.constData());
-    testing_support::ProgramWindow program(text);
+    const auto program = programWithTheRows();
 
     for (const QString& screen : {app::screens::GridPayment, app::screens::GridInvoice}) {
         SCOPED_TRACE(screen.toStdString());
-        auto* list = qobject_cast<grids::ListBrowser*>(program.mdi->openScreen(screen));
+        grids::ListBrowser* list = openList(*program, screen);
         ASSERT_TRUE(list);
-        settle();
         QTableWidget* grid = list->MSFlexGrid1;
         const int name = columnOf(grid, "Client Name");
         ASSERT_GE(name, 0);
