@@ -183,7 +183,8 @@ void InvoiceRun::write(InvoiceRunResult& result)
     invoices::InvoicePosting::recordUnposted(db, index, in_.computerName);
 
     const QString number =
-        makeInvoiceNumber(db, index, in_.numbering, NumberingClient{c.name, c.phone, c.fax}, in_.today);
+        invoices::makeInvoiceNumber(db, index, in_.numbering, invoices::NumberingClient{c.name, c.phone, c.fax},
+                                    in_.today);
     db.execute("UPDATE Invoices SET [Invoice Number] = ? WHERE [Index] = ?", {number, index});
 
     int itemNumber = 1;

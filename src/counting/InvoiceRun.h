@@ -10,7 +10,7 @@
 // invoice.
 #include "counting/Billing.h"
 #include "counting/DocumentCount.h"
-#include "counting/InvoiceNumbering.h"
+#include "invoices/InvoiceNumbering.h"
 
 #include <QDate>
 #include <QString>
@@ -49,7 +49,7 @@ struct InvoiceRunInput {
     data::Decimal taxPercent;             // gTaxRate
     QString computerName;                 // the lock the invoice is left with
     QString programFolder;                // holds TempDocs
-    InvoiceNumberSettings numbering;
+    invoices::NumberSettings numbering;
     QDate today = QDate::currentDate();
 };
 

@@ -2,7 +2,6 @@
 
 #include "data/AmountLimit.h"
 
-#include <QRegularExpression>
 #include <QStringList>
 
 namespace invoices {
@@ -55,18 +54,6 @@ ShownTotals shownTotals(const std::vector<ItemLine>& lines, std::optional<Curren
         }
     }
     return out;
-}
-
-QString formatInvoiceNumber(qint64 index, const QString& part1, const QString& part2, const QString& digitFormat,
-                            int year)
-{
-    static const QRegularExpression minimum("^Minimum of ([3-9]) Digits$");
-    QString number = QString::number(index);
-    const auto m = minimum.match(digitFormat);
-    if (m.hasMatch()) number = number.rightJustified(m.captured(1).toInt(), '0');
-    for (const QString& part : {part2, part1})
-        if (part == "Year") number = QString::number(year) + " " + number;
-    return number;
 }
 
 } // namespace invoices

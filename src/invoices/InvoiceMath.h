@@ -65,10 +65,4 @@ ShownTotals shownTotals(const std::vector<ItemLine>& lines, std::optional<Curren
 // Dates as the screen writes them (the regional short form) and the forms it reads back.
 using ui::dateText;
 
-// The automatic number of an invoice added on the screen: the digit format
-// applied to `Index`, then each "Year" part puts the year and a blank in
-// front (the second part first, so a "Year" in the first part ends leftmost).
-QString formatInvoiceNumber(qint64 index, const QString& part1, const QString& part2, const QString& digitFormat,
-                            int year);
-
 } // namespace invoices

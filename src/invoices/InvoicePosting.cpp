@@ -124,19 +124,8 @@ InvoicePosting::NewInvoice InvoicePosting::addInvoice(const NumberSettings& sett
     NewInvoice out;
     out.index = db_->lastInsertId();
     if (tables_.postsBalances()) recordUnposted(*db_, out.index, me_.computerName);
-    const QString base = formatInvoiceNumber(out.index, settings.part1, settings.part2, settings.digitFormat, year);
-    auto taken = [&](const QString& n) {
-        return db_->scalar(QString("SELECT [Index] FROM %1 WHERE [Invoice Number] = ?").arg(inv), {n}).isValid();
-    };
-    QString number = base;
-    if (taken(number)) {
-        int k = 2;
-        for (; k < 100; ++k) {
-            number = base + QString(" [#%1]").arg(k);
-            if (!taken(number)) break;
-        }
-        if (k == 100) number = base + " [#100]";
-    }
+    // No client is chosen yet: of the two parts only a "Year" takes part.
+    const QString number = makeInvoiceNumber(*db_, out.index, settings, {}, QDate(year, 1, 1), tables_.invoices);
     step("add: number");
     db_->execute(QString("UPDATE %1 SET [Invoice Number] = ? WHERE [Index] = ?").arg(inv), {number, out.index});
     tx.commit();

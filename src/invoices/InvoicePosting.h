@@ -12,6 +12,7 @@
 #include "data/Database.h"
 #include "data/RecordLock.h"
 #include "invoices/InvoiceMath.h"
+#include "invoices/InvoiceNumbering.h"
 #include "invoices/InvoiceTables.h"
 
 #include <QDate>
@@ -84,12 +85,6 @@ struct TickedResult {
     std::vector<TickedRefusal> refused;
 };
 
-struct NumberSettings {
-    QString part1 = "Client Name";   // DefInvField1
-    QString part2 = "Phone";         // DefInvField2
-    QString digitFormat = "Minimum of 5 Digits";   // DefInvField3
-};
-
 class InvoicePosting {
 public:
     InvoicePosting(std::shared_ptr<data::Database> db, data::Identity me,
@@ -102,8 +97,8 @@ public:
     // throws from it to see that the whole change is rolled back.
     std::function<void(const char* step)> checkpoint;
 
-    // A new invoice row carrying only its automatic number, made unique
-    // among the invoices (" [#2]" .. " [#99]", then " [#100]" unchecked).
+    // A new invoice row carrying only its automatic number (`makeInvoiceNumber`
+    // with no client), made unique among the invoices.
     // The row is recorded as not yet posted, under this computer's name.
     struct NewInvoice {
         qint64 index = 0;

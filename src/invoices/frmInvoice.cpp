@@ -788,13 +788,7 @@ void frmInvoice::cmdAdd_Click()
         txtDate->setText(dateText(QDate::currentDate()));
     }
     LoadMyInfo();
-    NumberSettings ns;
-    if (state_.settings) {
-        ns.part1 = state_.settings->read(data::keys::kReports, data::keys::kProgramSection, "DefInvField1", "Client Name");
-        ns.part2 = state_.settings->read(data::keys::kReports, data::keys::kProgramSection, "DefInvField2", "Phone");
-        ns.digitFormat = state_.settings->read(data::keys::kReports, data::keys::kProgramSection, "DefInvField3",
-                                               "Minimum of 5 Digits");
-    }
+    const NumberSettings ns = state_.settings ? NumberSettings::fromStore(*state_.settings) : NumberSettings{};
     InvoicePosting::NewInvoice inv;
     try {
         inv = posting_.addInvoice(ns, QDate::currentDate().year());

@@ -128,7 +128,7 @@ TEST(InvoiceNumbers, DigitFormatsAndYearParts)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.number);
-        EXPECT_EQ(formatInvoiceNumber(c.index, c.p1, c.p2, c.format, 2024), c.number);
+        EXPECT_EQ(invoiceNumberBase(c.index, {c.p1, c.p2, c.format}, {}, QDate(2024, 1, 1)), c.number);
     }
 }
 

@@ -1,13 +1,14 @@
-#include "counting/InvoiceNumbering.h"
+#include "invoices/InvoiceNumbering.h"
 
+#include "data/Catalogue.h"
 #include "data/Database.h"
 #include "data/Settings.h"
 
-namespace counting {
+namespace invoices {
 
-InvoiceNumberSettings InvoiceNumberSettings::fromStore(const data::SettingsStore& store)
+NumberSettings NumberSettings::fromStore(const data::SettingsStore& store)
 {
-    InvoiceNumberSettings s;
+    NumberSettings s;
     s.part1 = store.read(data::keys::kReports, data::keys::kProgramSection, "DefInvField1", "Client Name");
     s.part2 = store.read(data::keys::kReports, data::keys::kProgramSection, "DefInvField2", "Phone");
     s.format = store.read(data::keys::kReports, data::keys::kProgramSection, "DefInvField3", "Minimum of 5 Digits");
@@ -40,7 +41,7 @@ QString applyPart(const QString& part, const QString& number, const NumberingCli
 
 } // namespace
 
-QString invoiceNumberBase(qint64 index, const InvoiceNumberSettings& settings, const NumberingClient& client,
+QString invoiceNumberBase(qint64 index, const NumberSettings& settings, const NumberingClient& client,
                           const QDate& today)
 {
     QString number = formatInvoiceIndex(index, settings.format);
@@ -58,16 +59,19 @@ QString uniqueInvoiceNumber(const QString& base, const std::function<bool(const 
     }
 }
 
-bool invoiceNumberExists(data::Database& db, const QString& number)
+bool invoiceNumberExists(data::Database& db, const QString& number, const QString& table)
 {
-    return db.scalar("SELECT 1 FROM Invoices WHERE [Invoice Number] = ? COLLATE NOCASE LIMIT 1", {number}).isValid();
+    return db
+        .scalar(QString("SELECT 1 FROM %1 WHERE [Invoice Number] = ? COLLATE NOCASE LIMIT 1").arg(data::quoteName(table)),
+                {number})
+        .isValid();
 }
 
-QString makeInvoiceNumber(data::Database& db, qint64 index, const InvoiceNumberSettings& settings,
-                          const NumberingClient& client, const QDate& today)
+QString makeInvoiceNumber(data::Database& db, qint64 index, const NumberSettings& settings,
+                          const NumberingClient& client, const QDate& today, const QString& table)
 {
     return uniqueInvoiceNumber(invoiceNumberBase(index, settings, client, today),
-                               [&db](const QString& n) { return invoiceNumberExists(db, n); });
+                               [&db, &table](const QString& n) { return invoiceNumberExists(db, n, table); });
 }
 
-} // namespace counting
+} // namespace invoices

@@ -1,11 +1,11 @@
 // Invoice numbers: digits, parts in front, and the uniqueness suffix.
-#include "counting/InvoiceNumbering.h"
+#include "invoices/InvoiceNumbering.h"
 #include "support/TestEnv.h"
 
 #include <gtest/gtest.h>
 #include <set>
 
-using namespace counting;
+using namespace invoices;
 
 TEST(InvoiceNumbering, Examples)
 {
@@ -25,7 +25,7 @@ TEST(InvoiceNumbering, Examples)
         {"Web Site", "", "Minimum of 4 Digits", 5, acme, "0005"},
     };
     for (const Case& c : cases) {
-        const InvoiceNumberSettings s{c.p1, c.p2, c.format};
+        const NumberSettings s{c.p1, c.p2, c.format};
         EXPECT_EQ(invoiceNumberBase(c.index, s, c.client, today), c.expected) << c.p1 << "/" << c.p2 << "/" << c.format;
     }
 }
@@ -54,7 +54,7 @@ TEST(InvoiceNumbering, LooksUpCurrentInvoicesOnly)
     auto& db = *ws->state.gDatabase;
     db.execute("INSERT INTO Invoices ([Invoice Number]) VALUES ('acme ltd 00042')");
     db.execute("INSERT INTO InvoicesArchive ([Invoice Number]) VALUES ('Acme Ltd 00042 [#2]')");
-    const InvoiceNumberSettings s{"Client Name", "Phone", "Minimum of 5 Digits"};
+    const NumberSettings s{"Client Name", "Phone", "Minimum of 5 Digits"};
     // Letter case is ignored, as the unique index ignores it; the archive is not consulted.
     EXPECT_EQ(makeInvoiceNumber(db, 42, s, {"Acme Ltd", "", ""}, QDate(2026, 1, 1)), "Acme Ltd 00042 [#2]");
     // A name with an apostrophe is looked up as it is.
@@ -66,11 +66,11 @@ TEST(InvoiceNumbering, SettingsDefaults)
 {
     testing_support::TestEnv env;
     auto ws = env.workstation();
-    InvoiceNumberSettings s = InvoiceNumberSettings::fromStore(*ws->settings);
+    NumberSettings s = NumberSettings::fromStore(*ws->settings);
     EXPECT_EQ(s.part1, "Client Name");
     EXPECT_EQ(s.part2, "Phone");
     EXPECT_EQ(s.format, "Minimum of 5 Digits");
     ws->settings->write("Reports", "Dictalyne", "DefInvField2", "");
-    s = InvoiceNumberSettings::fromStore(*ws->settings);
+    s = NumberSettings::fromStore(*ws->settings);
     EXPECT_EQ(s.part2, "");
 }
