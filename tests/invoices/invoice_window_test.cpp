@@ -462,3 +462,43 @@ TEST(InvoiceWindow, FailedReadsAndWritesAreToldAndLoseNothing)
     EXPECT_EQ(w.s->txtInvoice->text(), "00002");
     EXPECT_EQ(cellShown(w.s->MSFlexGrid1, 0, invoices::kItemIdColumn), "B1");
 }
+
+TEST(InvoiceWindow, AddThenCancelGoesBackToTheInvoiceShownBefore)
+{
+    InvoiceWindow w(3);
+    ASSERT_TRUE(w.s);
+    QTest::mouseClick(w.s->cmdFindNext, Qt::LeftButton);
+    ASSERT_EQ(w.s->txtInvoice->text(), "00002");
+    QTest::mouseClick(w.s->cmdAdd, Qt::LeftButton);
+    w.settle();
+    ASSERT_EQ(w.s->mode, app::Mode::Add);
+    EXPECT_EQ(w.s->txtInvoice->text(), "00004");
+    EXPECT_EQ(w.s->txtCity->text(), "");
+    EXPECT_TRUE(w.s->cmdCancel->isVisible());
+    EXPECT_FALSE(w.s->cmdAdd->isVisible());
+    QTest::mouseClick(w.s->cmdCancel, Qt::LeftButton);
+    w.settle();
+    EXPECT_EQ(w.s->mode, app::Mode::Browse);
+    EXPECT_EQ(w.s->txtInvoice->text(), "00002");
+    EXPECT_EQ(w.db().scalar("SELECT COUNT(*) FROM Invoices").toInt(), 3);
+}
+
+TEST(InvoiceWindow, AddThenCancelAfterTheShownInvoiceWasDeletedElsewhere)
+{
+    InvoiceWindow w(3);
+    ASSERT_TRUE(w.s);
+    QTest::mouseClick(w.s->cmdFindNext, Qt::LeftButton);
+    ASSERT_EQ(w.s->txtInvoice->text(), "00002");
+    // Another workstation deletes the invoice this one shows.
+    w.env.workstation("BETA", "2222")->state.gDatabase->execute("DELETE FROM Invoices WHERE [Index] = ?",
+                                                                {w.invoices[1]});
+    QTest::mouseClick(w.s->cmdAdd, Qt::LeftButton);
+    w.settle();
+    ASSERT_EQ(w.s->mode, app::Mode::Add);
+    EXPECT_EQ(w.s->txtInvoice->text(), "00004");
+    QTest::mouseClick(w.s->cmdCancel, Qt::LeftButton);
+    w.settle();
+    EXPECT_EQ(w.s->mode, app::Mode::Browse);
+    EXPECT_EQ(w.s->txtInvoice->text(), "00001");   // the one shown before is gone: the first
+    EXPECT_EQ(w.db().scalar("SELECT COUNT(*) FROM Invoices").toInt(), 2);
+}
