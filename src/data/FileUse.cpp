@@ -4,6 +4,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <chrono>
+#include <thread>
+
 #if defined(Q_OS_UNIX)
 #include <cerrno>
 #include <fcntl.h>
@@ -41,6 +44,10 @@ std::unique_ptr<FileUse> FileUse::take(const QString& databasePath, Mode mode)
     // flock marks belong to each opening of the file, so two handles of one
     // process count as two holders, as two workstations do.
     const QByteArray path = QFile::encodeName(markPath(databasePath));
+    // A holder letting go last has the mark alone for the instant it takes to
+    // remove the file; upkeep has it for as long as its work lasts. A mark
+    // held past this grace is upkeep's, and only then is the taker refused.
+    const auto giveUpAt = std::chrono::steady_clock::now() + std::chrono::milliseconds(250);
     for (;;) {
         const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
         if (fd < 0) return std::unique_ptr<FileUse>(new FileUse(-1, {}));
@@ -50,8 +57,10 @@ std::unique_ptr<FileUse> FileUse::take(const QString& databasePath, Mode mode)
         if (rc != 0) {
             const bool held = errno == EWOULDBLOCK;
             ::close(fd);
-            if (held) return nullptr;
-            return std::unique_ptr<FileUse>(new FileUse(-1, {}));
+            if (!held) return std::unique_ptr<FileUse>(new FileUse(-1, {}));
+            if (std::chrono::steady_clock::now() >= giveUpAt) return nullptr;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            continue;
         }
         if (stillAtPath(fd, path)) return std::unique_ptr<FileUse>(new FileUse(fd, path));
         // The last holder removed the file between its opening and the mark: take it anew.

@@ -13,7 +13,8 @@ namespace data {
 class FileUse {
 public:
     enum class Mode { Shared, Exclusive };
-    // The mark, or null when another holder's mark stands in the way. Where
+    // The mark, or null when another holder's mark stands in the way for
+    // longer than a holder letting go needs to remove the file. Where
     // the mark file cannot be made (a read-only folder) nothing can be told
     // and the mark is granted.
     static std::unique_ptr<FileUse> take(const QString& databasePath, Mode mode);

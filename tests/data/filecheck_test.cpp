@@ -7,8 +7,16 @@
 #include "support/DamagedFiles.h"
 #include "support/TestEnv.h"
 
+#include <QFile>
+
+#include <chrono>
+#include <fcntl.h>
 #include <functional>
+#include <future>
 #include <optional>
+#include <sys/file.h>
+#include <thread>
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 using namespace data;
@@ -99,6 +107,33 @@ TEST(FileUse, UpkeepTakesTheFileOnlyWhenNoHandleHoldsItAndKeepsOthersOut)
     }
     mine.reset();
     EXPECT_NO_THROW(Database::open(env.dbPath()));
+}
+
+// The last handle to close has the mark alone for the moment it removes the
+// mark file. A workstation opening the file just then is not refused as if
+// upkeep had it; upkeep holding it for longer still keeps it out.
+TEST(FileUse, AHandleOpeningWhileTheLastOneLetsGoIsNotRefused)
+{
+    TestEnv env;
+    Database::open(env.dbPath()).reset();
+    const QByteArray mark = QFile::encodeName(FileUse::markPath(env.dbPath()));
+    std::promise<void> holding;
+    std::thread leaving([&] {
+        const int fd = ::open(mark.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+        holding.set_value();
+        std::this_thread::sleep_for(std::chrono::milliseconds(60));
+        ::unlink(mark.constData());
+        ::close(fd);
+    });
+    holding.get_future().wait();
+    EXPECT_NO_THROW(Database::open(env.dbPath()));
+    leaving.join();
+
+    auto upkeep = FileUse::take(env.dbPath(), FileUse::Mode::Exclusive);
+    ASSERT_NE(upkeep, nullptr);
+    EXPECT_EQ(FileUse::take(env.dbPath(), FileUse::Mode::Shared), nullptr);
 }
 
 // The look a start waits for reads the schema and both edges of every table:
