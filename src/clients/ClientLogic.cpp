@@ -29,7 +29,7 @@ bool balanceDiffers(const QString& text, const QVariant& stored)
     const auto typed = ui::readMoney(text);
     if (text.isEmpty() || !typed) return true;
     if (!stored.isValid() || stored.isNull()) return *typed != data::Currency{};
-    return typed->format() != data::Currency::fromVariant(stored).value_or(data::Currency()).format();
+    return *typed != data::Currency::fromVariant(stored).value_or(data::Currency());
 }
 
 app::ClientCountSettings countSettingsOf(const std::function<QVariant(const char*)>& column)

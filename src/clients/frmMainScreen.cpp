@@ -262,7 +262,7 @@ void frmMainScreen::bindClientFields()
     // a hand correction is carried onto what the file holds now, and an
     // untouched box leaves the column as the file has it.
     app::Field balance{"Balance", txtBalance, FieldKind::Money, Typing::EditsWhileBrowsing,
-                       [](const QVariant& v) { return QVariant(Currency::fromVariant(v).value_or(Currency()).format()); },
+                       [](const QVariant& v) { return QVariant(Currency::fromVariant(v).value_or(Currency()).formatAsKept()); },
                        [this] {
                            const Currency typed = ui::amountIn(txtBalance).value_or(Currency());
                            if (mode == Mode::Add) return typed.toVariant();
@@ -516,9 +516,9 @@ void frmMainScreen::leaveNumberBox(QLineEdit* b)
 {
     const QString refusal = refusalOf(b, false);
     if (refusal.isEmpty()) {
-        // The balance shows in the currency form, a rate with every decimal it keeps.
+        // The balance and a rate show in the currency form with every decimal they keep.
         if (b == txtBalance) {
-            if (const auto c = ui::readMoney(b->text()); c && c->format() != b->text()) b->setText(c->format());
+            if (const auto c = ui::readMoney(b->text()); c && c->formatAsKept() != b->text()) b->setText(c->formatAsKept());
         } else if (b != txtChar) {
             ui::tidyRate(b);
         }
@@ -528,7 +528,7 @@ void frmMainScreen::leaveNumberBox(QLineEdit* b)
     if (b == txtBalance) {
         // The balance goes back to the amount the row was shown with (a new client's to empty).
         const Filling filling(*this);
-        b->setText(mode == Mode::Add || !hasRows() ? QString() : shownBalance_.format());
+        b->setText(mode == Mode::Add || !hasRows() ? QString() : shownBalance_.formatAsKept());
     }
     focusLater(b);
 }
@@ -716,8 +716,8 @@ void frmMainScreen::cmdPayment_Click()
     state_.gClientIndex = r.clientIndex;
     state_.goToClient = app::GoToClient{r.clientIndex};
     r.date = ui::dateText(QDate::currentDate());
-    if (txtBalance->text().isEmpty()) r.balanceText = Currency().format();
-    else if (auto c = ui::readMoney(txtBalance->text())) r.balanceText = c->format();
+    if (txtBalance->text().isEmpty()) r.balanceText = Currency().formatAsKept();
+    else if (auto c = ui::amountIn(txtBalance)) r.balanceText = c->formatAsKept();
     if (!canOpen(app::screens::frmPopupPayment)) return;
     // The pop-up may write the new balance and last payment into this tab's
     // boxes itself; those writes start no edit.

@@ -405,7 +405,7 @@ void frmPopupPayment::UpdateTables()
         return;
     }
     appliedInvoiceIndex = result_.appliedInvoiceIndex;
-    if (p.updateClientBalance) lblBalance->setText(ui::moneyText(result_.balance.value_or(data::Currency{})));
+    if (p.updateClientBalance) lblBalance->setText(ui::moneyTextAsKept(result_.balance.value_or(data::Currency{})));
 }
 
 bool frmPopupPayment::applyFromButton()

@@ -143,7 +143,7 @@ TEST_F(ListChanges, TheInvoiceAndMainScreensFollowThePaymentsListsDelete)
 
     // At once, before any tick, both screens show what the delete left.
     EXPECT_EQ(entry->txtPayment->text(), Currency{}.formatAsKept());
-    EXPECT_EQ(main->txtBalance->text(), balance.format());
+    EXPECT_EQ(main->txtBalance->text(), balance.formatAsKept());
     entry->TimerTick();
     main->TimerTick();
     EXPECT_EQ(told({"Are you sure you want to delete the selected record(s)?"}), QStringList());
@@ -169,7 +169,7 @@ TEST_F(ListChanges, TheMainScreenFollowsTheClientsListsDelete)
 
     // At once, before any tick: the first client left.
     EXPECT_EQ(main->cboClientName->currentText(), "Bob");
-    EXPECT_EQ(main->txtBalance->text(), cur("922337203685477.5807").format());
+    EXPECT_EQ(main->txtBalance->text(), cur("922337203685477.5807").formatAsKept());
     main->TimerTick();
     EXPECT_EQ(told({"Are you sure you want to delete the selected record(s)?"}), QStringList());
     EXPECT_EQ(main->cboClientName->currentText(), "Bob");

@@ -21,6 +21,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <functional>
+#include <map>
 #include <gtest/gtest.h>
 
 using namespace clients;
@@ -549,6 +550,48 @@ TEST(MainScreen, BalanceInEveryRegion)
         EXPECT_TRUE(a->prompt->shown.empty()) << a->prompt->lastText().toStdString();
         EXPECT_EQ(column(**a, ann, "Balance").toLongLong(), 5000);
         EXPECT_EQ(s->txtBalance->text(), ui::moneyText(*data::Currency::parse("0.5")));
+    });
+}
+
+// A balance left by a four-decimal payment shows every decimal it keeps in
+// the region's currency form; passing through the box or saving another
+// change writes nothing to it, and the Add Payment pop-up is given it whole.
+TEST(MainScreen, FourDecimalBalanceShowsEveryDecimalAndAnUntouchedBoxWritesNothing)
+{
+    using namespace testing_support;
+    const std::map<QString, QString> shown = {{"United States", "$87.6544"},
+                                              {"United Kingdom", "£87.6544"},
+                                              {"Germany", "87,6544\u00a0€"},
+                                              {"France", "87,6544\u00a0€"}};
+    inEveryRegion([&](const Region& region) {
+        TestEnv env;
+        auto a = env.workstation();
+        const qint64 ann = addClient(**a, "Ann", "", 876544);   // 100 - 12.3456
+        app::PaymentFor seen;
+        a->services->available << app::screens::frmPopupPayment;
+        a->services->onDialog = [&](const QString&, const app::GoTo& request) {
+            seen = std::get<app::PaymentFor>(request);
+            return 0;
+        };
+        Screen s(**a);
+        const QString expected = data::Currency::fromRaw(876544).formatAsKept();
+        EXPECT_EQ(QString(expected).replace(QChar(0x202f), QChar(0xa0)), shown.at(region.name));
+        EXPECT_EQ(s->txtBalance->text(), expected);
+
+        s->txtBalance->setFocus();
+        leave(s->txtBalance);
+        EXPECT_EQ(s->txtBalance->text(), expected);
+        EXPECT_EQ(s->mode, app::Mode::Browse);
+
+        QTest::keyClicks(s->txtCity, "Ely");
+        a->state.gDatabase->execute("UPDATE Clients SET Balance = Balance + 100000");   // $10 posted meanwhile
+        QTest::mouseClick(s->cmdSave, Qt::LeftButton);
+        EXPECT_TRUE(a->prompt->shown.empty()) << a->prompt->lastText().toStdString();
+        EXPECT_EQ(column(**a, ann, "Balance").toLongLong(), 976544);
+        EXPECT_EQ(s->txtBalance->text(), data::Currency::fromRaw(976544).formatAsKept());
+
+        QTest::mouseClick(s->cmdPayment, Qt::LeftButton);
+        EXPECT_EQ(seen.balanceText, data::Currency::fromRaw(976544).formatAsKept());
     });
 }
 

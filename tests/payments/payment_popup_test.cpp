@@ -507,6 +507,8 @@ TEST_F(PaymentPopup, FourDecimalsTypedAreShownBookedAndReadBackWhole)
             tick(p, "40");
             QTest::mouseClick(p.cmdApply, Qt::LeftButton);
             EXPECT_FALSE(p.isVisible());
+            // The balance the payment left, every decimal of it.
+            EXPECT_EQ(p.lblBalance->text(), (balance - amount).formatAsKept(region.locale));
         });
         ASSERT_TRUE(ran);
         EXPECT_TRUE(ws->prompt->shown.empty()) << ws->prompt->lastText().toStdString();
@@ -521,7 +523,7 @@ TEST_F(PaymentPopup, FourDecimalsTypedAreShownBookedAndReadBackWhole)
         ASSERT_EQ(row.size(), 1u);
         EXPECT_EQ(invoices::storedMoney(row[0][1]), amount);
         EXPECT_EQ(invoices::storedMoney(row[0][2]), balance - amount);
-        EXPECT_EQ(mainScreen->txtBalance->text(), ui::moneyText(balance - amount));
+        EXPECT_EQ(mainScreen->txtBalance->text(), (balance - amount).formatAsKept(region.locale));
         EXPECT_EQ(mainScreen->txtPaymentAmount->text(), kept);
 
         // The payments list reads it back whole, and its Sum adds it exactly.
