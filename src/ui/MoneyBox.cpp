@@ -3,8 +3,11 @@
 #include "ui/DisplayText.h"
 #include "ui/LineFit.h"
 
+#include <QEvent>
 #include <QLineEdit>
+#include <QPainter>
 #include <QStyle>
+#include <QStyleOptionFrame>
 
 namespace ui {
 
@@ -23,25 +26,92 @@ int textRoom(const QLineEdit* box)
     return box->contentsRect().width() - 2 * frame - 2 * 2 - m.left() - m.right() - 1;
 }
 
+// The hashes a box shows over an amount too wide for it even in the
+// smallest type, and the text they stand for (nothing while it shows whole).
+constexpr const char* kHashes = "dictalyneBoxHashes";
+constexpr const char* kHashedText = "dictalyneBoxHashedText";
+constexpr const char* kOwnToolTip = "dictalyneBoxToolTip";
+
+bool showsHashes(const QLineEdit* box)
+{
+    const QVariant hashed = box->property(kHashedText);
+    return hashed.isValid() && hashed.toString() == box->text() && !box->hasFocus();
+}
+
+// Draws the hashes in place of the amount while the box shows it untouched
+// and unfocused. The box keeps the amount as its text, so whatever reads or
+// saves the box gets it whole; the user who enters the box edits it.
+class HashesPainter : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* box = static_cast<QLineEdit*>(watched);
+        if (event->type() != QEvent::Paint || !showsHashes(box)) return false;
+        QPainter p(box);
+        QStyleOptionFrame frame;
+        frame.initFrom(box);
+        frame.rect = box->rect();
+        frame.lineWidth = box->hasFrame() ? box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &frame, box) : 0;
+        frame.midLineWidth = 0;
+        frame.state |= QStyle::State_Sunken;
+        if (box->hasFrame()) box->style()->drawPrimitive(QStyle::PE_PanelLineEdit, &frame, &p, box);
+        const int inset = frame.lineWidth + 2;
+        const QRect room = box->contentsRect().marginsRemoved(box->textMargins()).adjusted(inset, 0, -inset, 0);
+        p.setFont(box->font());
+        p.setPen(box->palette().color(box->isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::Text));
+        p.drawText(room, int(QStyle::visualAlignment(box->layoutDirection(), box->alignment())) | Qt::AlignVCenter,
+                   box->property(kHashes).toString());
+        return true;
+    }
+};
+
+// Shows `line` over the box's amount when it does not show whole (the
+// amount itself then in the tooltip), or takes the hashes away.
+void showHashes(QLineEdit* box, const FittedLine* line)
+{
+    if (line && !line->whole) {
+        box->setProperty(kHashes, line->text);
+        box->setProperty(kHashedText, box->text());
+        box->setToolTip(box->text());
+    } else if (box->property(kHashedText).isValid()) {
+        box->setProperty(kHashedText, QVariant());
+        box->setToolTip(box->property(kOwnToolTip).toString());
+    }
+    box->update();
+}
+
 // An amount wider than its box is shown in a smaller type, as far as the
-// figure rule allows, so its end (the decimals) is not cut off; the box
-// takes its own type back as soon as the user types or it holds no amount.
+// figure rule allows, so its end (the decimals) is not cut off; one too wide
+// even then shows as hashes with the whole amount in its tooltip, never cut.
+// The box takes its own type back as soon as the user types or it holds no
+// amount, and the hashes go as soon as its text changes.
 void fitShownAmount(QLineEdit* box, bool amountShown)
 {
     if (!box->property(kOwnFont).isValid()) {
         if (!amountShown) return;
         box->setProperty(kOwnFont, box->font());
+        box->setProperty(kOwnToolTip, box->toolTip());
         QObject::connect(box, &QLineEdit::textEdited, box, [box] {
             box->setFont(box->property(kOwnFont).value<QFont>());
         });
+        QObject::connect(box, &QLineEdit::textChanged, box, [box](const QString& text) {
+            const QVariant hashed = box->property(kHashedText);
+            if (hashed.isValid() && hashed.toString() != text) showHashes(box, nullptr);
+        });
+        box->installEventFilter(new HashesPainter(box));
     }
     const QFont own = box->property(kOwnFont).value<QFont>();
     QFont wanted = own;
+    std::optional<FittedLine> line;
     if (amountShown && !box->text().isEmpty()) {
-        const FittedLine line = fitLine(box->text(), own, textRoom(box), true, box);
-        if (line.whole) wanted = line.font;
+        line = fitLine(box->text(), own, textRoom(box), true, box);
+        wanted = line->font;
     }
     if (box->font() != wanted) box->setFont(wanted);
+    showHashes(box, line ? &*line : nullptr);
 }
 
 std::optional<data::Currency> kept(const QLineEdit* box)
@@ -65,6 +135,11 @@ void keepShownAmount(QLineEdit* box, const std::optional<data::Currency>& amount
     box->setProperty(kKeptAmount, amount ? QVariant(qlonglong(amount->raw())) : QVariant());
     box->setProperty(kKeptText, amount ? QVariant(box->text()) : QVariant());
     fitShownAmount(box, amount.has_value());
+}
+
+QString shownText(const QLineEdit* box)
+{
+    return showsHashes(box) ? box->property(kHashes).toString() : box->text();
 }
 
 QString amountText(const QLineEdit* box)

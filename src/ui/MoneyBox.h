@@ -17,6 +17,10 @@ namespace ui {
 void showAmount(QLineEdit* box, const std::optional<data::Currency>& amount);
 // Keeps `amount` as the exact value of what the box shows now (none: forget it).
 void keepShownAmount(QLineEdit* box, const std::optional<data::Currency>& amount);
+// What the box shows now: its text, or, for an amount too wide for it even in
+// the smallest type and while the user is not in the box, "###" (the whole
+// amount then in its tooltip).
+QString shownText(const QLineEdit* box);
 // The box's text for a money reader: while the box still shows the amount it
 // was filled with, that amount with every decimal it keeps (in the regional
 // form, so it reads back exactly); otherwise what the user typed.

@@ -4,8 +4,11 @@
 // printout inside the margins the report layouts keep, rows as tall as their
 // text.
 #include "AccountScreenFixture.h"
+#include "app/ScreenNames.h"
+#include "support/Pictures.h"
 #include "support/Regions.h"
 #include "ui/DisplayText.h"
+#include "ui/MoneyBox.h"
 
 #include <QFontMetrics>
 #include <QHeaderView>
@@ -92,6 +95,47 @@ TEST_F(AccountScreen, StatusPopUpNeverCutsAnAmount)
             }
             EXPECT_EQ(p.lblBalance->text() == "###" ? p.lblBalance->toolTip() : p.lblBalance->text(),
                       ui::moneyTextWithMinus(cur(balance).rounded(2)));
+        });
+    }
+}
+
+// The accounts screen's Balance box shows an amount whole, in a smaller type
+// when it must, or, too wide even then, as "###" with the whole amount in its
+// tooltip; the box still holds the amount whole for whatever reads it.
+TEST_F(AccountScreen, BalanceBoxNeverCutsAnAmount)
+{
+    for (const char* balance : {"922337203685000.1234", "-922337203685000.1234", "10.5"}) {
+        SCOPED_TRACE(balance);
+        const bool tooWide = QString(balance).size() > 10;
+        inEveryRegion([&](const Region&) {
+            file().execute("DELETE FROM Accounts");
+            addAccount(file(), "Acct", "Checking", cur(balance));
+            frmAccounts* s = open();
+            ASSERT_NE(s, nullptr);
+            QCoreApplication::processEvents();
+            QLineEdit* box = s->txtBalance;
+            const QString full = ui::moneyText(cur(balance));
+            EXPECT_EQ(box->text(), full);
+            EXPECT_EQ(ui::amountIn(box), cur(balance));
+            const QString shown = ui::shownText(box);
+            if (tooWide) {
+                EXPECT_TRUE(!shown.isEmpty() && QString("###").startsWith(shown)) << shown.toStdString();
+                EXPECT_EQ(box->toolTip(), full);
+                testing_support::keepPicture(*box, "accounts-balance-too-wide.png");
+            } else {
+                EXPECT_EQ(shown, full);
+                EXPECT_LE(QFontMetrics(box->font()).horizontalAdvance(shown), box->contentsRect().width());
+                EXPECT_TRUE(box->toolTip().isEmpty());
+            }
+            // Typed over, the box shows what is typed and the tooltip goes.
+            box->setText(ui::moneyText(cur("7")));
+            EXPECT_EQ(ui::shownText(box), ui::moneyText(cur("7")));
+            EXPECT_TRUE(box->toolTip().isEmpty());
+            box->setText(full);
+            EXPECT_TRUE(prompt.shown.empty()) << prompt.lastText().toStdString();
+            mdi.screens().close(app::screens::frmAccounts);
+            QTest::qWait(20);
+            ASSERT_EQ(mdi.findChild<frmAccounts*>(), nullptr);
         });
     }
 }
