@@ -184,7 +184,8 @@ void frmPopupPayment::handOver(const app::PaymentFor& request)
     UpdateGrid();
     txtDate->setText(request.date);
     lblClient->setText(request.clientName);
-    lblBalance->setText(request.balanceText);
+    // A balance too wide for its box shows smaller, or as "###" with the whole of it in the tooltip, never cut.
+    ui::showFigure(lblBalance, request.balanceText);
 }
 
 void frmPopupPayment::UpdateGrid()
@@ -405,7 +406,7 @@ void frmPopupPayment::UpdateTables()
         return;
     }
     appliedInvoiceIndex = result_.appliedInvoiceIndex;
-    if (p.updateClientBalance) lblBalance->setText(ui::moneyTextAsKept(result_.balance.value_or(data::Currency{})));
+    if (p.updateClientBalance) ui::showFigure(lblBalance, ui::moneyTextAsKept(result_.balance.value_or(data::Currency{})));
 }
 
 bool frmPopupPayment::applyFromButton()

@@ -380,6 +380,30 @@ TEST_F(PaymentPopup, AmountsInEveryRegion)
     });
 }
 
+// A balance too wide for its box is never shown cut: it shows in smaller
+// type, or as "###" with the whole balance in the tooltip.
+TEST_F(PaymentPopup, ABalanceTooWideForItsBoxIsNeverCut)
+{
+    using namespace testing_support;
+    inEveryRegion([&](const Region&) {
+        for (const Currency balance : {Currency::largest(), -Currency::largest(), cur("87.6544")}) {
+            db.execute("UPDATE Clients SET Balance = ? WHERE [Index] = ?", {balance.toVariant(), acme});
+            const bool ran = addPayment(acme, [&](frmPopupPayment& p) {
+                const QString whole = balance.formatAsKept();
+                QLabel* box = p.lblBalance;
+                if (box->text() == "###") {
+                    EXPECT_EQ(box->toolTip(), whole);
+                } else {
+                    EXPECT_EQ(box->text(), whole);
+                    EXPECT_LE(QFontMetrics(box->font()).horizontalAdvance(box->text()), box->contentsRect().width())
+                        << whole.toStdString();
+                }
+            });
+            ASSERT_TRUE(ran);
+        }
+    });
+}
+
 TEST_F(PaymentPopup, EnterGoesFromTheDateToTheAmountAndEscClosesOnlyTheCalendar)
 {
     bool openAfterEsc = false;
