@@ -66,6 +66,13 @@ INSTANTIATE_TEST_SUITE_P(
         // Tab stops set for indented WordPerfect paragraphs stand where the
         // page's edge puts them, not shifted by the indent (see wp5writer.py).
         LinesCase{"wp_tab_stops.wpd", {1, 2, 1}},
+        // WordPerfect 6: absolute stops after a margin change; stops relative
+        // to the margin, moved with it, reached by two tabs and after an
+        // indent; absolute stops after an indent. Each pair of paragraphs
+        // reaches the stop 10 characters before the margin (see
+        // wp6writer.py); the reference word processor breaks them the same
+        // with a font of the same pitch.
+        LinesCase{"wp6_tab_stops.wpd", {1, 2, 1, 2, 1, 2, 1, 2, 1}},
         // The list numbers stand before the text, the tab reaching the indent.
         LinesCase{"numbered_list.doc", {1, 1, 2, 1}}),
     [](const ::testing::TestParamInfo<LinesCase> &info) {
