@@ -212,12 +212,7 @@ protected:
     {
         InvoiceEmailTest::SetUp();
         spool = env.folder() + "/sent.eml";
-        const QString script = env.folder() + "/fake-sendmail.sh";
-        QFile f(script);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(QString("#!/bin/sh\ncat > '%1'\n").arg(spool).toUtf8());
-        f.close();
-        f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
+        const QString script = env.writeScript("fake-sendmail.sh", QString("#!/bin/sh\ncat > '%1'\n").arg(spool));
         ws->settings->write("Options", "Dictalyne", "MailSendCommand", script + " -t -i");
         services = std::make_unique<OutputServices>(ws->state, *engine);   // puts the mail layer on the runner
     }

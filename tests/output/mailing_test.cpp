@@ -18,6 +18,18 @@ using testing_support::TestEnv;
 
 namespace {
 
+// Points the workstation's sendmail command at a stand-in that keeps each
+// message it is handed, one file each, in the returned folder.
+QString sendmailIntoSpool(TestEnv& env, TestEnv::Workstation& ws)
+{
+    const QString spool = env.folder() + "/spool";
+    QDir().mkpath(spool);
+    const QString script = env.writeScript("fake-sendmail.sh",
+                                           QString("#!/bin/sh\ncat > \"$(mktemp '%1/msg.XXXXXX')\"\n").arg(spool));
+    ws.settings->write("Options", "Dictalyne", "MailSendCommand", script);
+    return spool;
+}
+
 class RecordingMailing : public ClientMailing {
 public:
     struct Call {
@@ -123,15 +135,7 @@ TEST(MailingThroughTheMailLayer, IndividualMessagesGreetEachMarkedClient)
     db.execute("INSERT INTO Clients ([Client Name], [e-mail], [Select]) VALUES ('Acme Legal', 'a@acme.example', 'x1111')");
     db.execute("INSERT INTO Clients ([Client Name], [e-mail], [Select]) VALUES ('Baker Clinic', 'b@baker.example', 'x1111')");
     db.execute("INSERT INTO Clients ([Client Name], [e-mail], [Select]) VALUES ('Cole & Co', 'c@cole.example', NULL)");
-    const QString spool = env.folder() + "/spool";
-    QDir().mkpath(spool);
-    const QString script = env.folder() + "/fake-sendmail.sh";
-    QFile f(script);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(QString("#!/bin/sh\ncat > \"$(mktemp '%1/msg.XXXXXX')\"\n").arg(spool).toUtf8());
-    f.close();
-    f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
-    ws->settings->write("Options", "Dictalyne", "MailSendCommand", script);
+    const QString spool = sendmailIntoSpool(env, *ws);
 
     MailLayerMailing mailing(ws->state);
     frmOutlook dialog(ws->state, mailing);
@@ -172,15 +176,7 @@ TEST(MailingThroughTheMailLayer, TheProgressBoxsCancelStopsAtAnyClient)
         for (const char* name : {"Acme Legal", "Baker Clinic", "Cole & Co"})
             db.execute("INSERT INTO Clients ([Client Name], [e-mail], [Select]) VALUES (?, ?, 'x1111')",
                        {name, QString(name).left(4).toLower() + "@clients.example"});
-        const QString spool = env.folder() + "/spool";
-        QDir().mkpath(spool);
-        const QString script = env.folder() + "/fake-sendmail.sh";
-        QFile f(script);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(QString("#!/bin/sh\ncat > \"$(mktemp '%1/msg.XXXXXX')\"\n").arg(spool).toUtf8());
-        f.close();
-        f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
-        ws->settings->write("Options", "Dictalyne", "MailSendCommand", script);
+        const QString spool = sendmailIntoSpool(env, *ws);
         ws->services->cancelFlag = &ws->state.gPrintCancel;
         ws->services->cancelAtText = stopAt;
 

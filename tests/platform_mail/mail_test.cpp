@@ -74,14 +74,7 @@ protected:
         ws->settings->write("Options", "Dictalyne", mail::kSendCommandKey, env.folder() + "/fake-sendmail -t -i");
         ws->settings->write("Options", "Dictalyne", mail::kComposeCommandKey, env.folder() + "/fake-xdg-email");
     }
-    void writeScript(const QString& name, const QString& text)
-    {
-        QFile f(env.folder() + "/" + name);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(text.toUtf8());
-        f.close();
-        f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
-    }
+    void writeScript(const QString& name, const QString& text) { env.writeScript(name, text); }
     QStringList messages() const
     {
         QStringList out;

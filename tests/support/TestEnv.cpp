@@ -1,6 +1,8 @@
 #include "support/TestEnv.h"
 
 #include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
 
 namespace testing_support {
 
@@ -20,6 +22,19 @@ std::unique_ptr<TestEnv::Workstation> TestEnv::workstation(const QString& comput
     w->state.services = w->services.get();
     w->state.programFolder = folder_;
     return w;
+}
+
+QString TestEnv::writeScript(const QString& name, const QString& text) const
+{
+    const QString path = folder_ + "/" + name;
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(text.toUtf8()) < 0) {
+        ADD_FAILURE() << "cannot write the script " << path.toStdString() << ": " << f.errorString().toStdString();
+        return path;
+    }
+    f.close();
+    f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
+    return path;
 }
 
 QString fixturePath(const QString& relative) { return QString(DICTALYNE_FIXTURES_DIR) + "/" + relative; }

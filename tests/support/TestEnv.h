@@ -29,6 +29,10 @@ public:
     };
     std::unique_ptr<Workstation> workstation(const QString& computerName = "ALPHA", const QString& id = "1111");
 
+    // Writes an executable shell script into the folder and returns its path:
+    // stand-ins for the mail programs the program hands messages to.
+    QString writeScript(const QString& name, const QString& text) const;
+
 private:
     QTemporaryDir dir_;
     QString folder_;
