@@ -1,6 +1,7 @@
 // The invoice screen inside the main window: the counting run's hand-off
 // through the shared requests, and the window frame's activation.
 #include "InvoiceWindowFixture.h"
+#include "support/FailingStatements.h"
 #include "ui/Twips.h"
 
 #include <QApplication>
@@ -501,4 +502,119 @@ TEST(InvoiceWindow, AddThenCancelAfterTheShownInvoiceWasDeletedElsewhere)
     EXPECT_EQ(w.s->mode, app::Mode::Browse);
     EXPECT_EQ(w.s->txtInvoice->text(), "00001");   // the one shown before is gone: the first
     EXPECT_EQ(w.db().scalar("SELECT COUNT(*) FROM Invoices").toInt(), 2);
+}
+
+TEST(InvoiceWindow, TypingIntoAnEmptyTableStartsAnInvoiceThatKeepsWhatWasTyped)
+{
+    InvoiceWindow w(0);
+    ASSERT_TRUE(w.s);
+    w.s->txtCity->setFocus();
+    QTest::keyClicks(w.s->txtCity, "Oslo");
+    w.settle();
+    ASSERT_EQ(w.s->mode, app::Mode::Add);
+    EXPECT_EQ(w.s->txtCity->text(), "Oslo");
+    EXPECT_EQ(w.s->txtInvoice->text(), "00001");
+    EXPECT_EQ(w.s->txtDate->text(), ui::dateText(QDate::currentDate()));
+    EXPECT_EQ(QApplication::focusWidget(), w.s->txtCity);
+    EXPECT_TRUE(w.s->lblStatus()->isVisible());
+    EXPECT_EQ(w.s->lblStatus()->text(), "Add Record");
+    EXPECT_TRUE(w.s->cmdCancel->isVisible());
+    EXPECT_FALSE(w.s->cmdAdd->isVisible());
+    EXPECT_EQ(w.s->items().rowCount(), 1);
+    EXPECT_EQ(w.db().scalar("SELECT COUNT(*) FROM Invoices").toInt(), 1);
+
+    QTest::mouseClick(w.s->cmdCancel, Qt::LeftButton);
+    w.settle();
+    EXPECT_EQ(w.s->mode, app::Mode::Browse);
+    EXPECT_EQ(w.s->txtCity->text(), "");
+    EXPECT_EQ(w.s->txtInvoice->text(), "");
+    EXPECT_FALSE(w.s->lblStatus()->isVisible());
+    EXPECT_EQ(w.db().scalar("SELECT COUNT(*) FROM Invoices").toInt(), 0);
+
+    // Typed again and saved: the invoice is stored as typed and shown, browsing.
+    w.s->txtCity->setFocus();
+    QTest::keyClicks(w.s->txtCity, "Bergen");
+    ASSERT_EQ(w.s->mode, app::Mode::Add);
+    QTest::mouseClick(w.s->cmdSave, Qt::LeftButton);
+    w.settle();
+    EXPECT_TRUE(w.ws->prompt->shown.empty()) << w.ws->prompt->lastText().toStdString();
+    EXPECT_EQ(w.s->mode, app::Mode::Browse);
+    EXPECT_EQ(w.s->txtCity->text(), "Bergen");
+    EXPECT_FALSE(w.s->lblStatus()->isVisible());
+    EXPECT_TRUE(w.s->cmdAdd->isVisible());
+    EXPECT_EQ(w.db().scalar("SELECT City FROM Invoices").toString(), "Bergen");
+}
+
+TEST(InvoiceWindow, AnAddSavedIsTheInvoiceShown)
+{
+    InvoiceWindow w(2);
+    ASSERT_TRUE(w.s);
+    QTest::mouseClick(w.s->cmdAdd, Qt::LeftButton);
+    w.settle();
+    ASSERT_EQ(w.s->mode, app::Mode::Add);
+    EXPECT_EQ(w.s->lblStatus()->text(), "Add Record");
+    QTest::keyClicks(w.s->txtCity, "Oslo");
+    QTest::mouseClick(w.s->cmdSave, Qt::LeftButton);
+    w.settle();
+    EXPECT_EQ(w.s->mode, app::Mode::Browse);
+    EXPECT_EQ(w.s->txtInvoice->text(), "00003");
+    EXPECT_EQ(w.s->txtCity->text(), "Oslo");
+    EXPECT_FALSE(w.s->lblStatus()->isVisible());
+    EXPECT_EQ(w.db().scalar("SELECT COUNT(*) FROM Invoices").toInt(), 3);
+}
+
+TEST(InvoiceWindow, AnAddTheFileRefusesIsToldAndTheInvoiceShownBeforeStays)
+{
+    InvoiceWindow w(3);
+    ASSERT_TRUE(w.s);
+    QTest::mouseClick(w.s->cmdFindNext, Qt::LeftButton);
+    ASSERT_EQ(w.s->txtInvoice->text(), "00002");
+    {
+        auto refused = testing_support::FailingStatements::writes(w.env.dbPath(), "Invoices", "Invoice Number");
+        w.ws->prompt->clear();
+        QTest::mouseClick(w.s->cmdAdd, Qt::LeftButton);
+        w.settle();
+        EXPECT_EQ(w.ws->prompt->lastText(), "An error has been encountered, please try again");
+        EXPECT_EQ(w.s->mode, app::Mode::Browse);
+        EXPECT_EQ(w.s->txtInvoice->text(), "00002");
+        EXPECT_TRUE(w.s->cmdAdd->isVisible());
+        EXPECT_FALSE(w.s->cmdCancel->isVisible());
+        EXPECT_FALSE(w.s->lblStatus()->isVisible());
+        EXPECT_EQ(w.db().scalar("SELECT COUNT(*) FROM Invoices").toInt(), 3);
+    }
+    // Once the file takes writes again the add goes through.
+    QTest::mouseClick(w.s->cmdAdd, Qt::LeftButton);
+    w.settle();
+    EXPECT_EQ(w.s->mode, app::Mode::Add);
+    EXPECT_EQ(w.s->txtInvoice->text(), "00004");
+}
+
+TEST(InvoiceWindow, CancellingTheCountedInvoiceDiscardsItAndShowsTheFirst)
+{
+    InvoiceWindowFixture w;
+    data::Database& db = w.db();
+    addClient(db, "Acme", m("10"));
+    insertInvoice(db, "00001", "Acme", m("0"), m("10"), m("0"), m("0"), m("10"));
+    insertInvoice(db, "00002", "Acme", m("10"), m("5"), m("0"), m("0"), m("15"));
+    // What the counting run writes: the invoice and its items, not yet posted.
+    db.execute("INSERT INTO Invoices ([Invoice Number], [Client Name], [Previous Balance], SubTotal, Tax, Payment, "
+               "[Current Balance]) VALUES ('00003', 'Acme', ?, ?, ?, ?, ?)",
+               {m("15"), m("40"), m("0"), m("0"), m("55")});
+    const qint64 counted = db.lastInsertId();
+    invoices::InvoicePosting::recordUnposted(db, counted, "ALPHA");
+    insertItem(db, counted, "doc.wpd", "40", "0");
+    w.ws->state.goToInvoice = app::GoToInvoice{counted, true};
+    w.open();
+    ASSERT_TRUE(w.s);
+    ASSERT_EQ(w.s->mode, app::Mode::Add);
+    EXPECT_EQ(w.s->txtInvoice->text(), "00003");
+    EXPECT_EQ(w.s->lblStatus()->text(), "Add Record");
+    EXPECT_TRUE(w.s->cmdCancel->isVisible());
+    QTest::mouseClick(w.s->cmdCancel, Qt::LeftButton);
+    w.settle();
+    EXPECT_EQ(w.s->mode, app::Mode::Browse);
+    EXPECT_EQ(w.s->txtInvoice->text(), "00001");
+    EXPECT_FALSE(w.s->lblStatus()->isVisible());
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM Invoices WHERE [Index] = ?", {counted}).toInt(), 0);
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM InvoiceItems WHERE [Invoice Index] = ?", {counted}).toInt(), 0);
 }
