@@ -345,6 +345,7 @@ void RecordScreen::editRefusedByFile(qint64 key, const DbError& e)
 
 void RecordScreen::AddOnEmptyTable()
 {
+    if (!addsRows) return;
     mode = Mode::Add;
     showLockLabel("Add Record", 14);
     ShowEditButtons();
@@ -565,12 +566,13 @@ void RecordScreen::SetAddEditLookupMode()
     ShowLookupButtons();
 }
 
-void RecordScreen::BeginAdd()
+void RecordScreen::BeginAdd(AddStart how)
 {
-    kept_.reset();
-    if (hasRows() && !rs_->bof() && !rs_->eof()) kept_ = rs_->bookmark();
+    addReturn_.reset();
+    if (hasRows() && !rs_->bof() && !rs_->eof()) addReturn_ = rs_->bookmark();
     mode = Mode::Add;
-    ClearTxtBoxes();
+    if (!how.keepTyped) ClearTxtBoxes();
+    if (!StartNewRow()) return;
     showLockLabel(addCaption, 14);
     ShowEditButtons();
 }
@@ -721,8 +723,8 @@ void RecordScreen::CancelRecord()
 
 void RecordScreen::AfterCancel(Mode was)
 {
-    if (was == Mode::Add && hasRows() && kept_) {
-        if (rs_->contains(*kept_)) rs_->setBookmark(*kept_);
+    if (was == Mode::Add && hasRows() && addReturn_) {
+        if (rs_->contains(*addReturn_)) rs_->setBookmark(*addReturn_);
     }
     if (hasRows()) {
         mode = restoreWord();

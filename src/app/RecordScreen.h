@@ -143,6 +143,13 @@ struct GoToActivation {
     bool afterBoxTakesRequest = true;
 };
 
+// How a record screen's add starts (see RecordScreen::BeginAdd).
+struct AddStart {
+    // The boxes keep what they show: the typing that started the add (into
+    // an empty table), or a row another part of the program handed over.
+    bool keepTyped = false;
+};
+
 // The texts of a delete.
 struct DeleteAsk {
     QString question;
@@ -174,8 +181,17 @@ public:
     // Deletes the shown row after the question (RemoveRecord, then
     // AfterDelete); returns true when deleted.
     bool DeleteRecord(const DeleteAsk& ask);
-    void BeginAdd();
+    // Add mode: the row shown kept to come back to (addReturn), the boxes
+    // cleared unless kept, the screen's own start of the row (StartNewRow),
+    // then the Add caption and the adding buttons.
+    void BeginAdd(AddStart how = {});
     QString addCaption = "Add Record";   // the lock label BeginAdd shows
+    // The row shown when the add began (none: the table had none), which a
+    // cancel of the add shows again when it is still there.
+    std::optional<qint64> addReturn() const { return addReturn_; }
+    // Whether the screen adds rows: where it adds none (an archive), typing
+    // into its empty table starts nothing.
+    bool addsRows = true;
     // What a save or a delete of this screen tells the other open screens.
     std::optional<Change> announces;
     // The timer tick: re-read the shown row while browsing with networking on.
@@ -261,6 +277,11 @@ protected:
     virtual void ShowLookupButtons();
     // Typing into an empty table: the add that keeps what was typed.
     virtual void AddOnEmptyTable();
+    // The screen's own start of a new row, in Add mode once the boxes are
+    // cleared or kept (a row numbered and stored at once, what a new row
+    // shows). False: the add did not start; the screen has told why and
+    // browses again.
+    virtual bool StartNewRow() { return true; }
     // The lock of the shown row has just been taken for an edit (an undo copy
     // of rows the edit may change is taken here).
     virtual void EditTaken() {}
@@ -557,7 +578,7 @@ protected:
 private:
     QString table_;
     std::unique_ptr<data::Recordset> rs_;
-    std::optional<qint64> kept_;
+    std::optional<qint64> addReturn_;
     QTimer* timer_;
     QLabel* lblStatus_;
     QLabel* lblStatusBkgd_;

@@ -73,6 +73,7 @@ frmExpenditures::frmExpenditures(app::AppState& state, ExpenditureScreenConfig c
     escCloses(cmdClose);
     useGoToActivation();
     stepAtEndReReads = true;
+    addsRows = config_.adds;   // the archive has no Add: on an empty archive nothing starts
 
     LoadRows();
     RestoreButtons();
@@ -409,13 +410,6 @@ void frmExpenditures::LoadLists()
     } catch (const DbError&) {
         // Safe: each list keeps what it listed; a file that cannot be read is told where the row is read.
     }
-}
-
-void frmExpenditures::SetAddEditMode()
-{
-    // The archive has no Add: on an empty archive nothing starts.
-    if (!config_.adds && !hasRows()) return;
-    RecordScreen::SetAddEditMode();
 }
 
 // ====================================================================== field rules

@@ -91,8 +91,6 @@ public:
     // Shows the screen's list (current or archived expenditures).
     void showGrid() { openScreen(config_.gridScreen); }
 
-    void SetAddEditMode() override;
-
     // The chosen category option's name ("optSupplies"), empty when none.
     QString chosenOption() const;
     void chooseOption(const QString& name);

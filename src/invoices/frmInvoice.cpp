@@ -134,6 +134,7 @@ frmInvoice::frmInvoice(app::AppState& state, InvoiceTables tables, QWidget* pare
 {
     setObjectName(config_.name);
     setWindowTitle(config_.caption);
+    addsRows = config_.adds;
     buildControls();
     wireFields();
 
@@ -729,11 +730,9 @@ void frmInvoice::SetAddEditMode()
 void frmInvoice::AddOnEmptyTable()
 {
     // Typing into an empty table starts an invoice where the screen adds them; elsewhere nothing.
-    if (!config_.adds) return;
-    // The add keeps what was typed: cmdAdd_Click clears nothing once the word is Add.
+    if (!addsRows) return;
     QWidget* typedInto = QApplication::focusWidget();
-    mode = Mode::Add;
-    cmdAdd_Click();
+    BeginAdd({.keepTyped = true});
     // The user goes on where they typed; a number typed has just been replaced
     // by the new invoice's own, so they go on with the business details.
     if (typedInto == txtInvoice) txtMyName->setFocus();
@@ -775,13 +774,20 @@ void frmInvoice::CellTyped()
 
 void frmInvoice::cmdAdd_Click()
 {
-    if (!config_.adds) return;
-    if (hasRows() && shownIndex_ != 0) bookmarkBeforeAdd_ = shownIndex_;
+    if (!addsRows) return;
+    atShown();   // a cancel of the add comes back to the invoice shown
+    BeginAdd();
+}
+
+bool frmInvoice::StartNewRow()
+{
     hidePickers();
-    showCommands(app::Adding);
-    if (mode != Mode::Add) {
-        mode = Mode::Add;
-        ClearTxtBoxes();
+    ShowEditButtons();   // the adding buttons stand while the invoice is numbered, also behind a message
+    if (countedInvoice_) {
+        // The counting run's invoice is added as it stands: its row and items are stored already.
+        addedIndex_ = shownIndex_;
+        itemsChanged_ = true;
+        return true;
     }
     {
         Filling f(*this);
@@ -792,16 +798,14 @@ void frmInvoice::cmdAdd_Click()
     InvoicePosting::NewInvoice inv;
     try {
         inv = posting_.addInvoice(ns, QDate::currentDate().year());
-    } catch (const DbError&) {
+    } catch (const DbError& e) {
         // No row was stored: go back to browsing, so no cancel can touch the invoice shown before.
-        state_.prompt->error("An error has been encountered, please try again");
+        tellFailure(e);
         mode = Mode::Browse;
-        hideLockLabel();
-        reloadInvoices(bookmarkBeforeAdd_);
-        return;
+        reloadInvoices(addReturn());
+        return false;
     }
     addedIndex_ = inv.index;
-    countedInvoice_ = false;
     reopen();
     if (recordset()->contains(inv.index)) recordset()->setBookmark(inv.index);
     shownIndex_ = inv.index;
@@ -811,7 +815,7 @@ void frmInvoice::cmdAdd_Click()
     }
     UpdateGrid();
     cmdInsert_Click();
-    showLockLabel("Add Record", 14);
+    return true;
 }
 
 bool frmInvoice::ShowCountedInvoice(qint64 index)
@@ -847,14 +851,10 @@ void frmInvoice::ShowOnFront()
         state_.prompt->info("Unable to Find Record");
         return;   // never put another invoice into Add mode
     }
-    if (request.counted && config_.adds) {
-        // AddClientInvoice: the counting run's invoice enters Add mode as it stands.
-        showCommands(app::Adding);
-        mode = Mode::Add;
-        itemsChanged_ = true;
-        addedIndex_ = shownIndex_;
+    if (request.counted && addsRows) {
+        // The counting run's invoice enters Add mode as it stands.
         countedInvoice_ = true;
-        showLockLabel("Add Record", 14);
+        BeginAdd({.keepTyped = true});
     }
 }
 
@@ -1010,7 +1010,7 @@ void frmInvoice::AbandonChanges(Mode was)
 
 void frmInvoice::AfterCancel(Mode was)
 {
-    const std::optional<qint64> back = was == Mode::Add ? bookmarkBeforeAdd_ : std::optional<qint64>(shownIndex_);
+    const std::optional<qint64> back = was == Mode::Add ? addReturn() : std::optional<qint64>(shownIndex_);
     addedIndex_ = 0;
     countedInvoice_ = false;
     hideLockLabel();

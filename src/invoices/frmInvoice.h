@@ -126,6 +126,7 @@ protected:
     std::unique_ptr<data::Recordset> OpenRecordset() override;
     // The record protocol's steps as an invoice takes them.
     void AddOnEmptyTable() override;
+    bool StartNewRow() override;   // a numbered invoice stored at once, or the counting run's taken over
     void EditTaken() override;
     void EditRefused() override;
     void RowGoneOnEdit() override;
@@ -211,7 +212,6 @@ private:
     qint64 clientIndex_ = 0;
     // The Previous Balance the box was last filled with from the row (nullopt: Null).
     std::optional<Currency> prevBalanceFilled_;
-    std::optional<qint64> bookmarkBeforeAdd_;
     std::optional<InvoiceHeader> checked_;        // the save's header, read by CheckFields
     std::optional<qint64> shownAfterDelete_;      // the invoice a delete moves on to
     bool unloaded_ = false;

@@ -574,7 +574,8 @@ TEST(InvoiceWindow, AnAddTheFileRefusesIsToldAndTheInvoiceShownBeforeStays)
         w.ws->prompt->clear();
         QTest::mouseClick(w.s->cmdAdd, Qt::LeftButton);
         w.settle();
-        EXPECT_EQ(w.ws->prompt->lastText(), "An error has been encountered, please try again");
+        EXPECT_TRUE(w.ws->prompt->lastText().startsWith("An error has been encountered, please try again"));
+        EXPECT_TRUE(w.ws->prompt->lastText().contains(testing_support::FailingStatements::kRefusal));
         EXPECT_EQ(w.s->mode, app::Mode::Browse);
         EXPECT_EQ(w.s->txtInvoice->text(), "00002");
         EXPECT_TRUE(w.s->cmdAdd->isVisible());
