@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 
 #include <cctype>
+#include <functional>
 
 using namespace wordproc;
 
@@ -31,6 +32,17 @@ QByteArray hashOf(const QString &path)
     QFile f(path);
     f.open(QIODevice::ReadOnly);
     return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+}
+
+// A document of one block, read back from the model's serialized form as the
+// counting process hands it over.
+Document documentOf(const Block &b)
+{
+    DocumentModel m;
+    m.body.push_back(b);
+    DocumentModel back;
+    EXPECT_TRUE(DocumentModel::deserialize(m.serialize(), back));
+    return Document::fromModel(back);
 }
 
 struct LinesCase {
@@ -62,6 +74,10 @@ INSTANTIATE_TEST_SUITE_P(
         LinesCase{"indents_tabs.doc", {2, 2, 1}},
         // Table cell paragraphs row by row between the text before and after.
         LinesCase{"table.doc", {1, 1, 1, 1, 1, 1, 1, 1}},
+        // Tables nested in cells: the empty mark ending a cell right after
+        // its nested table takes no line; one holding text does (see
+        // docgen.py).
+        LinesCase{"nested_table.doc", {1, 1, 1, 1, 1, 0, 1, 1, 1, 1, 1, 0, 1}},
         LinesCase{"wp_features.wpd", {1, 1, 1, 1, 1, 1, 1, 1, 1, 1}},
         // Tab stops set for indented WordPerfect paragraphs stand where the
         // page's edge puts them, not shifted by the indent (see wp5writer.py).
@@ -443,12 +459,65 @@ TEST(DocumentLayout, ATableNestedInACellIsAsHighAsItsRowsTallestCells)
                 outer.paragraphs.push_back(paragraph("after", 0, 0));
         row.cells = {outer};
         b.table.rows.push_back(row);
-        DocumentModel m;
-        m.body.push_back(b);
-        DocumentModel back;
-        ASSERT_TRUE(DocumentModel::deserialize(m.serialize(), back)) << c.what;
-        const Document d = Document::fromModel(back);
+        const Document d = documentOf(b);
         EXPECT_EQ(d.statistics(Statistic::Lines, false), int(outer.paragraphs.size())) << c.what;
+        EXPECT_EQ(d.statistics(Statistic::Pages, false), c.pages) << c.what;
+    }
+}
+
+// The mark ending a cell right after a table nested in it takes no line and
+// no height when it is empty; with text, a picture or a list label it is a
+// line of its own, and so is an empty paragraph with more after it.
+TEST(DocumentLayout, AnEmptyCellMarkAfterANestedTableTakesNoRoom)
+{
+    CharFormat plain;
+    auto paragraph = [&](const QString &text, int nestedRow, Run::Kind kind = Run::Kind::Text) {
+        Paragraph p;
+        if (!text.isEmpty() || kind != Run::Kind::Text)
+            p.runs.push_back(wordproc::Run{text, plain, kind});
+        p.nestedWidth = nestedRow > 0 ? 2000 : 0;
+        p.nestedRow = nestedRow;
+        return p;
+    };
+    struct Case {
+        const char *what;
+        std::function<void(Cell &)> end;
+        int linesARow, pages;
+    };
+    // 35 rows, each one cell holding a one-row nested table: about 320 twips
+    // a row where a page holds 12,960; every line more a row takes a page more.
+    const std::vector<Case> cases = {
+        {"an empty mark", [&](Cell &c) { c.paragraphs.push_back(paragraph(QString(), 0)); }, 1, 1},
+        {"a mark with text", [&](Cell &c) { c.paragraphs.push_back(paragraph(QStringLiteral("end"), 0)); }, 2, 2},
+        {"a mark with a picture",
+         [&](Cell &c) { c.paragraphs.push_back(paragraph(QString(QChar(0x1)), 0, Run::Kind::Picture)); }, 2, 2},
+        {"a mark with a list label",
+         [&](Cell &c) {
+             Paragraph p = paragraph(QString(), 0);
+             p.label.text = QStringLiteral("1.");
+             c.paragraphs.push_back(p);
+         },
+         2, 2},
+        {"an empty paragraph, then the mark with text",
+         [&](Cell &c) {
+             c.paragraphs.push_back(paragraph(QString(), 0));
+             c.paragraphs.push_back(paragraph(QStringLiteral("end"), 0));
+         },
+         3, 3},
+    };
+    for (const Case &c : cases) {
+        Block b;
+        b.kind = Block::Kind::Table;
+        for (int r = 0; r < 35; ++r) {
+            Cell cell;
+            cell.paragraphs.push_back(paragraph(QStringLiteral("inner"), 1));
+            c.end(cell);
+            Row row;
+            row.cells = {cell};
+            b.table.rows.push_back(row);
+        }
+        const Document d = documentOf(b);
+        EXPECT_EQ(d.statistics(Statistic::Lines, false), 35 * c.linesARow) << c.what;
         EXPECT_EQ(d.statistics(Statistic::Pages, false), c.pages) << c.what;
     }
 }

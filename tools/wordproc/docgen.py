@@ -60,6 +60,7 @@ class Doc:
         self.font, self.size, self.margins = font, size, margins
         self.tstyles, self.pstyles, self.body, self.notes = {}, {}, [], 0
         self.lists = False
+        self.tables = 0
 
     def _tstyle(self, props):
         key = tuple(sorted(props.items()))
@@ -97,17 +98,28 @@ class Doc:
                     for t in items)))
 
     def table(self, rows, widths=None):
-        n = len(rows[0])
-        out = ['<table:table table:name="Table%d" table:style-name="Tbl">' % len(self.body)]
-        out.append('<table:table-column table:number-columns-repeated="%d"/>' % n)
+        """A table across the margins. A cell is its text, or a list of its
+        parts in order: a string is a paragraph, a list of rows a table
+        nested in the cell (as wide as the cell allows)."""
+        self.body.append(self._table(rows, 'Tbl'))
+
+    def _table(self, rows, style):
+        self.tables += 1
+        out = ['<table:table table:name="Table%d"%s>' % (self.tables, ' table:style-name="%s"' % style if style else '')]
+        out.append('<table:table-column table:number-columns-repeated="%d"/>' % len(rows[0]))
         for r in rows:
             out.append('<table:table-row>')
             for c in r:
-                out.append('<table:table-cell table:style-name="Cell" office:value-type="string">'
-                           '<text:p text:style-name="Standard">%s</text:p></table:table-cell>' % escape(c))
+                out.append('<table:table-cell table:style-name="Cell" office:value-type="string">')
+                for part in [c] if isinstance(c, str) else c:
+                    if isinstance(part, str):
+                        out.append('<text:p text:style-name="Standard">%s</text:p>' % escape(part))
+                    else:
+                        out.append(self._table(part, None))
+                out.append('</table:table-cell>')
             out.append('</table:table-row>')
         out.append('</table:table>')
-        self.body.append(''.join(out))
+        return ''.join(out)
 
     def render(self):
         fonts = ''.join('<style:font-face style:name="%s" svg:font-family="\'%s\'" style:font-family-generic="%s" '
@@ -205,6 +217,16 @@ def fixtures():
     d.table([['a1', 'b1', 'c1'], ['a2', 'b2', 'c2']])
     d.para(d.run('After the table.'))
     docs['table'] = d
+
+    # Tables nested in cells. The mark ending a cell right after its nested
+    # table takes no line when empty (the middle cell of the first table and
+    # the one cell of the second), a line when it holds text.
+    d = Doc()
+    d.para(d.run('Before the tables.'))
+    d.table([['Outer one', ['Text before', [['n1', 'n2']], ''], [[['n3', 'n4']], 'After']]])
+    d.table([[[[['n5', 'n6']], '']]])
+    d.para(d.run('After the tables.'))
+    docs['nested_table'] = d
 
     d = Doc()
     d.para(d.run('A paragraph with a footnote') + d.note('The footnote text, long enough to need two lines in the '

@@ -106,6 +106,17 @@ int countParagraph(const Paragraph &p, TextCounts &counts, QString *visible)
     return items + (leadingSpace ? 1 : 0) + 1;
 }
 
+// The mark ending a cell right after a table nested in it, with nothing of its
+// own: word processors give it no height, so the cell ends with the table.
+bool collapsedCellMark(const std::vector<Paragraph> &paras, const Paragraph &p)
+{
+    if (&p != &paras.back() || paras.size() < 2 || p.nestedRow > 0 || paras[paras.size() - 2].nestedRow <= 0)
+        return false;
+    return p.label.text.isEmpty()
+           && std::all_of(p.runs.begin(), p.runs.end(),
+                          [](const Run &r) { return r.text.isEmpty() && r.kind != Run::Kind::Picture; });
+}
+
 int cellTextWidth(const Row &row, size_t cellIndex, int sectionWidth)
 {
     const Cell &c = row.cells[cellIndex];
@@ -436,7 +447,8 @@ const Document::Cache &Document::laidOut() const
                 for (const Paragraph &p : paras) {
                     // (the cell's last paragraph holds the cell mark, which
                     // always shows)
-                    const bool shown = !merged && (&p == &paras.back() || !isHiddenParagraph(p));
+                    const bool shown = !merged && !collapsedCellMark(paras, p)
+                                       && (&p == &paras.back() || !isHiddenParagraph(p));
                     const int width = p.nestedWidth > 0 ? p.nestedWidth : cellTextWidth(row, ci, sec.columnWidth());
                     const LaidOutParagraph l = shown ? layoutParagraph(p, width, tab, wordCells) : LaidOutParagraph{{0}};
                     ParagraphInfo info;
