@@ -1,6 +1,7 @@
 // Format detection and the isolated reader process.
 #include "platform/wordproc/Readers.h"
 #include "platform/wordproc/CompoundFile.h"
+#include "platform/wordproc/FileMemory.h"
 #include "platform/wordproc/WordPerfectStructure.h"
 
 #include <librevenge-stream/librevenge-stream.h>
@@ -64,50 +65,28 @@ struct FileCloser {
     ~FileCloser() { ::close(fd); }
 };
 
-#ifndef MADV_POPULATE_WRITE
-#define MADV_POPULATE_WRITE 23
-#endif
-
-// Has the memory a large file is about to be read into mapped in one step:
-// faulting it in page by page as the read writes it costs several times
-// more, and most documents' files are the largest memory they need.
-void mapBeforeWriting(char *data, qsizetype size)
+// Reads the start of the open file `fd` of `size` bytes into `to` (room for
+// all of it): as much as a compound file's header takes (fewer bytes only
+// in a shorter file); how many came.
+qsizetype readStart(int fd, qint64 size, char *to)
 {
-    constexpr qsizetype kWorthIt = 64 * 1024;
-    if (size < kWorthIt)
-        return;
-    const std::uintptr_t page = std::uintptr_t(::sysconf(_SC_PAGESIZE));
-    const std::uintptr_t from = (std::uintptr_t(data) + page - 1) & ~(page - 1);
-    const std::uintptr_t to = (std::uintptr_t(data) + std::uintptr_t(size)) & ~(page - 1);
-    if (to > from && ::madvise(reinterpret_cast<void *>(from), to - from, MADV_POPULATE_WRITE) != 0) {
-        // safe to pass over: a kernel without it refuses, and the read then maps the pages as it writes them
-    }
+    const qsizetype head = readUpTo(fd, to, std::min<qsizetype>(size, kCompoundHeaderBytes));
+    if (head < 0)
+        throw DocumentError(QStringLiteral("The file cannot be read."));
+    // A compound file whose header cannot be sound is refused before the
+    // rest of it, however large, is taken into memory.
+    if (head == kCompoundHeaderBytes && !CompoundFile::headerHolds(ByteView(to, size_t(head)), quint64(size)))
+        throw DocumentError(QString::fromLatin1(kDamagedDocumentMessage));
+    return head;
 }
 
-// Memory for the whole of the open file `fd` of `size` bytes, with its
-// start read in: as much of it as a compound file's header takes (`head`
-// bytes; fewer only in a shorter file).
-struct FileStart {
-    QByteArray bytes;
-    qsizetype head = 0;
-};
-
-FileStart readStart(int fd, qint64 size)
+// The size of a file that can be read at all.
+void checkSize(qint64 size)
 {
     if (size == 0)
         throw DocumentError(QStringLiteral("The file is empty."));
     if (size > (qint64(1) << 30))
         throw DocumentError(QStringLiteral("The document is too large or damaged."));
-    FileStart f{QByteArray(qsizetype(size), Qt::Uninitialized), 0};
-    f.head = readUpTo(fd, f.bytes.data(), std::min<qsizetype>(f.bytes.size(), kCompoundHeaderBytes));
-    if (f.head < 0)
-        throw DocumentError(QStringLiteral("The file cannot be read."));
-    // A compound file whose header cannot be sound is refused before the
-    // rest of it, however large, is taken into memory.
-    if (f.head == kCompoundHeaderBytes
-        && !CompoundFile::headerHolds(ByteView(f.bytes.constData(), size_t(f.head)), quint64(size)))
-        throw DocumentError(QString::fromLatin1(kDamagedDocumentMessage));
-    return f;
 }
 
 // Reads `size` bytes at `offset` of the file into `to`; how many came
@@ -135,10 +114,10 @@ qsizetype readAt(int fd, char *to, qsizetype size, qint64 offset)
 // stay open while it is read.
 class FileSectors final : public ByteSource {
 public:
-    // `data` is the file's memory, `size` bytes; its first `head` bytes are
-    // in already.
-    FileSectors(int fd, char *data, qsizetype size, qsizetype head)
-        : m_fd(fd), m_data(data), m_size(size), m_head(head), m_loaded(size_t((size + kUnit - 1) / kUnit), false)
+    // `memory` is the file's, its first `head` bytes in already.
+    FileSectors(int fd, FileMemory &memory, qsizetype head)
+        : m_fd(fd), m_memory(memory), m_data(memory.data()), m_size(memory.size()), m_head(head),
+          m_loaded(size_t((m_size + kUnit - 1) / kUnit), false)
     {
     }
 
@@ -171,7 +150,7 @@ private:
             // (the header's bytes stay as they were read and checked)
             const qsizetype from = std::max(unit * kUnit, m_head);
             const qsizetype to = std::min(end * kUnit, m_size);
-            mapBeforeWriting(m_data + from, to - from);
+            m_memory.prepare(from, to - from);
             const qsizetype got = readAt(m_fd, m_data + from, to - from, from);
             if (got < 0)
                 throw DocumentError(QStringLiteral("The file cannot be read."));
@@ -184,6 +163,7 @@ private:
 
     static constexpr qsizetype kUnit = 4096;
     const int m_fd;
+    FileMemory &m_memory;
     char *const m_data;
     const qsizetype m_size;
     const qsizetype m_head;
@@ -203,17 +183,24 @@ std::optional<DocumentModel> readIfWordFile(const QString &path, QDeadlineTimer 
     struct stat st{};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 8)
         return std::nullopt;
-    FileStart f = readStart(fd, st.st_size);
-    if (!CompoundFile::hasSignature(ByteView(f.bytes.constData(), size_t(f.head))))
-        return std::nullopt;
-    if (f.head < kCompoundHeaderBytes) {
-        f.bytes.truncate(f.head);       // shorter than a header: all there is
-        return readWordDocument(f.bytes, deadline);
+    checkSize(st.st_size);
+    std::optional<FileMemory> memory;
+    try {
+        memory.emplace(qsizetype(st.st_size));
+    } catch (const std::bad_alloc &) {
+        throw DocumentError(QStringLiteral("The document is too large or damaged."));
     }
-    // The source fills the array's own memory, which the reader's views
-    // look at (nothing copies or detaches it meanwhile).
-    FileSectors source(fd, f.bytes.data(), f.bytes.size(), f.head);
-    return readWordDocument(f.bytes, &source, deadline);
+    memory->prepare(0, kCompoundHeaderBytes);
+    const qsizetype head = readStart(fd, st.st_size, memory->data());
+    if (!CompoundFile::hasSignature(ByteView(memory->data(), size_t(head))))
+        return std::nullopt;
+    // The reader's views look at this memory, which nothing else writes
+    // while it reads (the source fills it as it is read).
+    const QByteArray bytes = QByteArray::fromRawData(memory->data(), head < kCompoundHeaderBytes ? head : memory->size());
+    if (head < kCompoundHeaderBytes)
+        return readWordDocument(bytes, deadline);       // shorter than a header: all there is
+    FileSectors source(fd, *memory, head);
+    return readWordDocument(bytes, &source, deadline);
 }
 
 } // namespace
@@ -229,18 +216,20 @@ QByteArray readWholeFile(const QString &path)
     struct stat st{};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
         throw DocumentError(QStringLiteral("The file cannot be opened."));
-    FileStart f = readStart(fd, st.st_size);
-    if (f.head == kCompoundHeaderBytes) {
-        mapBeforeWriting(f.bytes.data() + f.head, f.bytes.size() - f.head);
-        const qsizetype rest = readUpTo(fd, f.bytes.data() + f.head, f.bytes.size() - f.head);
+    checkSize(st.st_size);
+    QByteArray bytes(qsizetype(st.st_size), Qt::Uninitialized);
+    qsizetype got = readStart(fd, st.st_size, bytes.data());
+    if (got == kCompoundHeaderBytes) {
+        mapBeforeWriting(bytes.data() + got, bytes.size() - got);
+        const qsizetype rest = readUpTo(fd, bytes.data() + got, bytes.size() - got);
         if (rest < 0)
             throw DocumentError(QStringLiteral("The file cannot be read."));
-        f.head += rest;
+        got += rest;
     }
-    f.bytes.truncate(f.head);
-    if (f.bytes.isEmpty())
+    bytes.truncate(got);
+    if (bytes.isEmpty())
         throw DocumentError(QStringLiteral("The file is empty."));
-    return f.bytes;
+    return bytes;
 }
 
 FileFormat detectFormat(const QByteArray &bytes)
@@ -925,6 +914,8 @@ void keepFreedMemoryForTheNextDocument()
 DocumentModel readDocument(const QString &path, int timeoutMs)
 {
     keepFreedMemoryForTheNextDocument();
+    // About what a short document's model and layout take at their largest.
+    mapHeapAhead(256 * 1024);
     const QDeadlineTimer deadline(std::max(0, timeoutMs));
     // A Word document is read here: the reader is our own, checks every
     // read against the end of what it reads and bounds every loop by the
