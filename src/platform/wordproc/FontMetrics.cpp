@@ -449,15 +449,14 @@ public:
     FileFace(const FileFace &) = delete;
     FileFace &operator=(const FileFace &) = delete;
 
-    const int *quickAdvances(int sizeTwips) override { return advancesAt(sizeTwips).data(); }
+    const int *quickAdvances(int sizeTwips) override { return sizedBlock(sizeTwips, 0); }
 
     int advance(char32_t ch, int sizeTwips) override
     {
         // A document uses a few sizes of a face: the common characters'
         // advances at each are kept as they were worked out.
         if (ch < kSizedChars) {
-            std::vector<int> &sized = advancesAt(sizeTwips);
-            int &slot = sized[ch];
+            int &slot = sizedBlock(sizeTwips, ch)[ch % kSizedBlock];
             if (slot < 0)
                 slot = int(std::lround(double(design(ch)) * sizeTwips / m_upem));
             return slot;
@@ -526,8 +525,17 @@ private:
         return line;
     }
 
-    static constexpr char32_t kSizedChars = kQuickChars;
+    // Advances are kept per size for the characters below kSizedChars, in
+    // blocks made when one of their characters is first measured: most
+    // documents touch the first block alone, and every size of every face
+    // a run meets keeps its own, so they are kept small.
+    static constexpr char32_t kSizedChars = 0x400;
+    static constexpr char32_t kSizedBlock = kQuickChars;
     static constexpr size_t kSizesKept = 8;
+    struct Sized {
+        int size = 0;
+        std::array<std::unique_ptr<int[]>, kSizedChars / kSizedBlock> blocks;
+    };
 
     // A block of the basic plane's design advances is made when one of its
     // characters is first measured: a document touches a few blocks, and
@@ -542,24 +550,38 @@ private:
         return block[ch & 0xFF];
     }
 
-    std::vector<int> &advancesAt(int size)
+    // The block of advances at `size` that holds `ch` (< kSizedChars), -1
+    // where not worked out yet.
+    int *sizedBlock(int size, char32_t ch)
     {
-        if (m_lastSized < m_sized.size() && m_sized[m_lastSized].first == size)
-            return m_sized[m_lastSized].second;
+        Sized &sized = advancesAt(size);
+        std::unique_ptr<int[]> &block = sized.blocks[ch / kSizedBlock];
+        if (!block) {
+            block = std::make_unique_for_overwrite<int[]>(kSizedBlock);
+            std::fill_n(block.get(), kSizedBlock, -1);
+        }
+        return block.get();
+    }
+
+    Sized &advancesAt(int size)
+    {
+        if (m_lastSized < m_sized.size() && m_sized[m_lastSized].size == size)
+            return m_sized[m_lastSized];
         for (size_t i = 0; i < m_sized.size(); ++i)
-            if (m_sized[i].first == size) {
+            if (m_sized[i].size == size) {
                 m_lastSized = i;
-                return m_sized[i].second;
+                return m_sized[i];
             }
         // Bounded: past a few sizes the oldest is worked out afresh.
         if (m_sized.size() < kSizesKept) {
-            m_sized.emplace_back(size, std::vector<int>(kSizedChars, -1));
+            m_sized.emplace_back();
             m_lastSized = m_sized.size() - 1;
         } else {
             m_lastSized = (m_lastSized + 1) % kSizesKept;
-            m_sized[m_lastSized] = {size, std::vector<int>(kSizedChars, -1)};
+            m_sized[m_lastSized] = Sized();
         }
-        return m_sized[m_lastSized].second;
+        m_sized[m_lastSized].size = size;
+        return m_sized[m_lastSized];
     }
 
     float design(char32_t ch)
@@ -624,7 +646,7 @@ private:
     std::array<std::unique_ptr<float[]>, 256> m_design;      // by block of 256 characters
     QHash<char32_t, float> m_high;
     QHash<char32_t, bool> m_missing;
-    std::vector<std::pair<int, std::vector<int>>> m_sized;    // size -> advances of the first characters
+    std::vector<Sized> m_sized;
     size_t m_lastSized = 0;
 };
 

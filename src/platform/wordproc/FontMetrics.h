@@ -76,7 +76,7 @@ public:
     // out and fills it in), so a run of text can be measured without a
     // call a character; null when the face keeps no such table. Valid
     // until advance() is asked for another size.
-    static constexpr char32_t kQuickChars = 0x400;
+    static constexpr char32_t kQuickChars = 0x100;
     virtual const int *quickAdvances(int /*sizeTwips*/) { return nullptr; }
 };
 
