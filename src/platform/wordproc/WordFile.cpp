@@ -738,14 +738,20 @@ const Chp &WordFile::chpAt(std::uint32_t cp, std::uint16_t paragraphStyle, std::
     // Within one run of one piece in one paragraph style the properties stay.
     if (cp >= m_cacheFirst && cp < m_cacheLim && paragraphStyle == m_cacheStyle)
         return m_chpCache;
-    const Style *s = style(paragraphStyle);
-    if (!s)
-        s = style(0);
-    const Chp base = s ? s->chp : m_defaultChp;
-    m_chpCache = base;
-    if (run)
-        applyChp(m_chpCache, run->sprms, base);
-    applyChp(m_chpCache, piece->sprms, base);
+    const Sources from{paragraphStyle, run ? run->sprms : ByteView(), piece->sprms};
+    if (const Chp *known = m_recentChps.find(from)) {
+        m_chpCache = *known;
+    } else {
+        const Style *s = style(paragraphStyle);
+        if (!s)
+            s = style(0);
+        const Chp base = s ? s->chp : m_defaultChp;
+        m_chpCache = base;
+        if (run)
+            applyChp(m_chpCache, run->sprms, base);
+        applyChp(m_chpCache, piece->sprms, base);
+        m_recentChps.keep(from, m_chpCache);
+    }
     m_cacheFirst = cp;
     m_cacheLim = until;
     m_cacheStyle = paragraphStyle;
@@ -780,6 +786,16 @@ Pap WordFile::papAt(std::uint32_t cp, bool *described) const
     const Run *run = it != m_papRuns.begin() && fc < (it - 1)->fcLim ? &*(it - 1) : nullptr;
     if (described)
         *described = run != nullptr || m_papRuns.empty();
+    const Sources from{0, run ? run->sprms : ByteView(), piece->sprms};
+    if (const Pap *known = m_recentPaps.find(from))
+        return *known;
+    Pap pap = papFrom(run, *piece);
+    m_recentPaps.keep(from, pap);
+    return pap;
+}
+
+Pap WordFile::papFrom(const Run *run, const Piece &piece) const
+{
     const std::uint16_t istd = run && run->sprms.size() >= 2 ? run->sprms.u16(0) : 0;
     const Style *s = style(istd);
     if (!s)
@@ -788,7 +804,7 @@ Pap WordFile::papAt(std::uint32_t cp, bool *described) const
     Pap pap = s ? s->pap : Pap();
     pap.style = istd;
     applyPap(pap, own);
-    applyPap(pap, piece->sprms);
+    applyPap(pap, piece.sprms);
     // A paragraph in a list takes the list level's indents over its style's;
     // its own properties still win over both.
     if (const List *list = listFor(pap.listFormat); list && !list->levels.empty()) {
@@ -798,7 +814,7 @@ Pap WordFile::papAt(std::uint32_t cp, bool *described) const
             listed.style = istd;
             applyPap(listed, level.paragraphSprms);
             applyPap(listed, own);
-            applyPap(listed, piece->sprms);
+            applyPap(listed, piece.sprms);
             return listed;
         }
     }

@@ -18,8 +18,10 @@
 #include <QByteArray>
 #include <QString>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -179,6 +181,7 @@ private:
     void applyChp(Chp &chp, ByteView sprms, const Chp &styleChp, int depth = 0) const;
     void applyPap(Pap &pap, ByteView sprms, bool fromDataStream = false) const;
     const Piece *pieceAt(std::uint32_t cp) const;
+    Pap papFrom(const Run *run, const Piece &piece) const;
     ByteView table(int index) const;    // an (fc, lcb) place of the header, in the table stream
 
     QByteArray m_content;               // the file, which the streams may be views of
@@ -205,6 +208,45 @@ private:
     mutable Chp m_chpCache;
     mutable std::uint32_t m_cacheFirst = 1, m_cacheLim = 0;
     mutable std::uint16_t m_cacheStyle = 0xFFFF;
+
+    // Properties worked out lately, by what they were worked out from (a
+    // style, a run's property list and its piece's): a document's paragraphs
+    // and runs mostly share a few lists, and working one out means reading
+    // all of its modifiers. (The lists are views of the file's memory, which
+    // stays while the file is read.)
+    struct Sources {
+        std::uint16_t style;
+        ByteView own, piece;
+        bool operator==(const Sources &o) const
+        {
+            return style == o.style && same(own, o.own) && same(piece, o.piece);
+        }
+        static bool same(ByteView a, ByteView b)
+        {
+            return a.size() == b.size() && (a.size() == 0 || std::memcmp(a.data(), b.data(), a.size()) == 0);
+        }
+    };
+    template <typename Properties>
+    struct Recent {
+        static constexpr std::size_t kKept = 8;
+        std::array<std::pair<Sources, Properties>, kKept> entries;
+        std::size_t used = 0, next = 0;
+        const Properties *find(const Sources &from) const
+        {
+            for (std::size_t i = 0; i < used; ++i)
+                if (entries[i].first == from)
+                    return &entries[i].second;
+            return nullptr;
+        }
+        void keep(const Sources &from, const Properties &properties)
+        {
+            entries[next] = {from, properties};
+            next = (next + 1) % kKept;
+            used = std::max(used, next == 0 ? kKept : next);
+        }
+    };
+    mutable Recent<Chp> m_recentChps;
+    mutable Recent<Pap> m_recentPaps;
 };
 
 } // namespace wordproc::word
