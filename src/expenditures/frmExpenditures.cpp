@@ -5,7 +5,7 @@
 #include "app/SharedRoutines.h"
 #include "data/Catalogue.h"
 #include "expenditures/Categories.h"
-#include "expenditures/DescriptionDropDown.h"
+#include "grids/DropDowns.h"
 #include "ui/AmountCells.h"
 #include "ui/Controls.h"
 #include "ui/DisplayText.h"
@@ -62,7 +62,8 @@ constexpr OptionPlace kOptionPlaces[] = {
 frmExpenditures::frmExpenditures(app::AppState& state, ExpenditureScreenConfig config, QWidget* parent)
     : RecordScreen(state, config.tables.table, parent),
       config_(std::move(config)),
-      posting_(state.gDatabase, state.identity, config_.tables)
+      posting_(state.gDatabase, state.identity, config_.tables),
+      descriptionList_(*state.gDatabase, config_.tables.table)
 {
     setObjectName(config_.name);
     setWindowTitle(config_.caption);
@@ -205,9 +206,32 @@ void frmExpenditures::buildControls()
                                         cmdPrint, cmdPrintPopup, this);
     gridReports->setStyleSheet("selection-background-color: rgb(192, 255, 192); selection-color: black;");
 
-    descriptions_ = new DescriptionDropDown(this, *state_.gDatabase, config_.tables.table, txtDescription);
-    gridDropDown = descriptions_->grid();
-    VScroll1 = descriptions_->bar();
+    // The description list, just under the description box; its heights are its own.
+    descriptions_ = new grids::DropDowns(this, this, {{
+        "gridDropDown", "VScroll1", cmdOpenGrid, txtDescription, {2160, 1220, 3675, 5570, 1230, 3375, &descriptionListHeightTwips},
+        [this] {
+            const QString word = mode == Mode::Browse ? QString() : mode == Mode::Add ? QString("Add") : QString("Edit");
+            descriptionList_.open(word, txtDescription->text(), shownIndex());
+            return grids::DropDownRows{descriptionList_.count(), descriptionList_.openedAt()};
+        },
+        [this](const std::vector<int>& positions) {
+            QList<grids::PickerRow> out;
+            try {
+                for (const DescriptionRow& r : descriptionList_.rowsAt(positions)) out.push_back({r.description, r.index});
+            } catch (const DbError& e) {
+                descriptionsUnreadable(e);
+            }
+            return out;
+        },
+        [this](const QString& description) {
+            Filling f(*this);   // the pick writes the description; it looks nothing up
+            txtDescription->setText(description);
+            return !txtDescription->text().isEmpty();
+        },
+        [this](qint64 key) { LoadDescriptionBox(key); },
+    }}, [this](const DbError& e) { descriptionsUnreadable(e); });
+    gridDropDown = descriptions_->picker(0).grid();
+    VScroll1 = descriptions_->picker(0).bar();
 
     datePicker_ = new ui::DatePicker(this, {2070, 120, 300, 285}, this, {720, 420}, "mvwDate");
     cmdDateOpen = datePicker_->cmdDateOpen;
@@ -295,11 +319,7 @@ void frmExpenditures::wireFields()
     });
     pickStartsEdit(cboOther, [this] { chooseOption("optOther"); });
 
-    connect(cmdOpenGrid, &QPushButton::clicked, this, &frmExpenditures::cmdOpenGrid_Click);
-    connect(descriptions_, &DescriptionDropDown::picked, this, &frmExpenditures::descriptionPicked);
-    connect(descriptions_, &DescriptionDropDown::unreadable, this,
-            [this](const QString& cause) { state_.prompt->error(app::Application::failureText(cause)); });
-    descriptions_->closeWhenFocusLeaves({cmdOpenGrid, cmdLookup, cmdPrintPopup, cmdDateClose, chkBalance});
+    descriptions_->alsoKeepOpen({cmdLookup, cmdPrintPopup, cmdDateClose, chkBalance});
     // The report list lies over Other and Destination: entering them hides it.
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
         for (QComboBox* list : {cboDestination, cboOther})
@@ -668,25 +688,11 @@ void frmExpenditures::cmdLookup_Click()
 
 // ====================================================================== the description list
 
-void frmExpenditures::cmdOpenGrid_Click()
-{
-    const QString word = mode == Mode::Browse ? QString() : mode == Mode::Add ? QString("Add") : QString("Edit");
-    descriptions_->toggle(word, shownIndex());
-}
+void frmExpenditures::cmdOpenGrid_Click() { descriptions_->toggle(0); }
 
-void frmExpenditures::descriptionPicked(const QString& description, qint64 key)
+void frmExpenditures::descriptionsUnreadable(const DbError& e)
 {
-    {
-        Filling f(*this);   // the pick writes the description; it looks nothing up
-        txtDescription->setText(description);
-    }
-    if (txtDescription->text().isEmpty()) {
-        descriptions_->close();
-        return;
-    }
-    LoadDescriptionBox(key);
-    descriptions_->close();
-    txtDescription->setFocus();
+    state_.prompt->error(app::Application::failureText(e.text()));
 }
 
 void frmExpenditures::LoadDescriptionBox(qint64 key)

@@ -9,6 +9,7 @@
 #include "app/RecordScreen.h"
 #include "app/ScreenServices.h"
 #include "app/ReportPicker.h"
+#include "expenditures/DescriptionList.h"
 #include "expenditures/EntryChecks.h"
 #include "expenditures/ExpenditurePosting.h"
 
@@ -34,13 +35,14 @@ namespace app {
 class MainMDI;
 }
 
+namespace grids {
+class DropDowns;
+}
 namespace ui {
 class DatePicker;
 }
 
 namespace expenditures {
-
-class DescriptionDropDown;
 
 // Everything that tells the entry screen and its archive twin apart.
 struct ExpenditureScreenConfig {
@@ -151,16 +153,19 @@ private:
     void distanceLeft();
     void accountLeft();
     void FindLastCategoryForVendor();
-    // A description picked from its list: copied into the box; while browsing its expenditure shown.
-    void descriptionPicked(const QString& description, qint64 key);
+    // While browsing, the expenditure of the description picked is shown.
     void LoadDescriptionBox(qint64 key);
+    // The descriptions could not be read (the file's words): the list opens with nothing, or its page shows no rows.
+    void descriptionsUnreadable(const data::DbError& e);
     EntryTexts entryTexts() const;
 
     ExpenditureScreenConfig config_;
     ExpenditurePosting posting_;
     std::optional<Expenditure> checked_;   // what CheckFields read for the save's write
     bool moveBalance_ = false;             // the delete's answer to "Update Account Balance?"
-    DescriptionDropDown* descriptions_ = nullptr;
+    // The description list: while browsing every expenditure (a pick shows it), while entering the distinct descriptions.
+    DescriptionList descriptionList_;
+    grids::DropDowns* descriptions_ = nullptr;
     ui::DatePicker* datePicker_ = nullptr;
     std::map<QString, QRadioButton*> options_;
     bool refreshing_ = false;   // the timed refresh is showing the row again

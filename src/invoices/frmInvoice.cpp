@@ -6,7 +6,7 @@
 #include "app/ScreenServices.h"
 #include "app/SharedRoutines.h"
 #include "data/Catalogue.h"
-#include "grids/PagedPicker.h"
+#include "grids/DropDowns.h"
 #include "ui/ControlWatch.h"
 #include "platform/help/Help.h"
 #include "ui/Controls.h"
@@ -189,7 +189,7 @@ void frmInvoice::buildControls()
         {{Make::Frame, "fmInvoice", "", 120, 120, 8895, 735}},
         {{Make::Caption, "", "Invoice No:", 120, 280, 1100, 285, "fmInvoice"}},
         {{Make::TextBox, "txtInvoice", "", 1320, 240, 3255, 285, "fmInvoice", 50}, into(txtInvoice)},
-        {{Make::Button, "cmdOpenGrid", "v", 4320, 270, 260, 230, "fmInvoice"}, into(cmdOpenGrid), {}, [this] { cmdOpenGrid_Click(); }},
+        {{Make::Button, "cmdOpenGrid", "v", 4320, 270, 260, 230, "fmInvoice"}, into(cmdOpenGrid)},
         {{Make::Caption, "lblDate", "Date:", 4800, 280, 600, 285, "fmInvoice"}, {}, bold},
         {{Make::TextBox, "txtDate", "", 5400, 240, 1400, 285, "fmInvoice"}, into(txtDate)},
         {{Make::Frame, "fmMyInfo", "My Information", 120, 1080, 8895, 2055}},
@@ -206,8 +206,7 @@ void frmInvoice::buildControls()
         {{Make::Frame, "fmClientInfo", "Client Information", 120, 3360, 8895, 1695}},
         {{Make::Caption, "", "Name:", 120, 270, 1000, 285, "fmClientInfo"}},
         {{Make::TextBox, "txtClient", "", 1080, 240, 3280, 285, "fmClientInfo", 100}, into(txtClient)},
-        {{Make::Button, "cmdOpenGrid2", "v", 4360, 270, 260, 230, "fmClientInfo"}, into(cmdOpenGrid2), {},
-         [this] { cmdOpenGrid2_Click(); }},
+        {{Make::Button, "cmdOpenGrid2", "v", 4360, 270, 260, 230, "fmClientInfo"}, into(cmdOpenGrid2)},
     });
     // Street to e-mail of the client; the caption sits 30 twips below its box's top.
     for (size_t i = 0; i < std::size(kClientLines); ++i) {
@@ -375,19 +374,15 @@ void frmInvoice::wireFields()
     connect(txtPrevBalance, &QLineEdit::editingFinished, this, [this] { amountCheck(txtPrevBalance, "Previous Balance"); });
     connect(txtPayment, &QLineEdit::editingFinished, this, [this] { amountCheck(txtPayment, "Payment"); });
     connect(txtDate, &QLineEdit::editingFinished, this, [this] { dateCheck(); });
-    connect(txtInvoice, &QLineEdit::returnPressed, this, [this] { hidePickers(); });
+    connect(txtInvoice, &QLineEdit::returnPressed, this, [this] { dropDowns_->close(); });
 
     installItemKeys();
     connect(MSFlexGrid1, &QTableView::clicked, this, [this](const QModelIndex& at) {
         if (at.column() == kSelectorColumn) MSFlexGrid1->selectRow(at.row());   // the grey cell selects the whole row
     });
 
-    // Entering another control closes an open picker.
+    // Entering a money box selects its amount, to be typed over.
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
-        if (!now || !isAncestorOf(now)) return;
-        if (ownsDropDown(now)) return;
-        if (now == cmdOpenGrid || now == cmdOpenGrid2) return;
-        hidePickers();
         if (now == txtPrevBalance || now == txtPayment) QTimer::singleShot(0, static_cast<QLineEdit*>(now), &QLineEdit::selectAll);
     });
 }
@@ -781,7 +776,7 @@ void frmInvoice::cmdAdd_Click()
 
 bool frmInvoice::StartNewRow()
 {
-    hidePickers();
+    dropDowns_->close();
     ShowEditButtons();   // the adding buttons stand while the invoice is numbered, also behind a message
     if (countedInvoice_) {
         // The counting run's invoice is added as it stands: its row and items are stored already.
@@ -1084,7 +1079,7 @@ void frmInvoice::stepInvoice(bool forward)
 {
     atShown();   // navigation starts from the invoice shown, wherever a find left the set
     if (stepRecord(forward) != Step::Moved) return;
-    hidePickers();
+    dropDowns_->close();
     showRow(recordset()->bookmark());
 }
 
@@ -1169,144 +1164,65 @@ void frmInvoice::cmdDeleteItem_Click()
 
 void frmInvoice::useDropDowns(QWidget* panel)
 {
+    using grids::PickCheck;
     // The invoice numbers under the number box, the clients under the name box.
-    auto* numbers = new grids::PagedPicker(panel, "gridDropDown", "VScroll1");
-    auto* clients = new grids::PagedPicker(panel, "gridDropDown2", "VScroll2");
-    dropDowns_ = {
-        DropDown{numbers, txtInvoice, {1320, 640, 3615, 4680, 650}, "Invoice Number",
-                 [this] {
-                     // The list is read again so that it shows the invoices there are now.
-                     auto* rs = recordset();
-                     if (rs && rs->editMode() == data::Recordset::EditMode::None) {
-                         try {
-                             rs->requery();
-                         } catch (const DbError&) {
-                             // Safe to pass over: the list shows the invoices as last read, and a pick of one gone since says so.
-                         }
-                     }
-                     if (hasRows() && recordset()->contains(shownIndex_)) recordset()->setBookmark(shownIndex_);
-                 },
-                 [this] { return hasRows() ? recordset() : nullptr; },
-                 [this](qint64 key) {
-                     if (!hasRows()) return Pick::Nothing;
-                     return mode != Mode::Browse || store_.invoiceExists(key) ? Pick::Take : Pick::Gone;
-                 },
-                 false, [this] { LoadInvoiceBox(); }, {}},
-        DropDown{clients, txtClient, {1200, 3880, 3555, 4500, 3890, 3375}, "Client Name",
-                 [this] {
-                     rsClientList_ = store_.clientsByName();
-                     if (rsClientList_->recordCount() > 0 &&
-                         !rsClientList_->findFirst("[Client Name] = ?", {txtClient->text()}))
-                         rsClientList_->moveFirst();
-                 },
-                 [this] { return rsClientList_.get(); },
-                 [this](qint64) { return store_.clientCount() == 0 ? Pick::Nothing : Pick::Take; },
-                 true, [this] { LoadClientBox(); }, [this] { scrollIntoView(gridDropDown2); }},
-    };
-    // One blank box stands behind whichever list is open and long enough for its bar.
-    QWidget* txtBackground = grids::PagedPicker::makeBackground(panel);
-    for (DropDown& d : dropDowns_) {
-        d.picker->setBackground(txtBackground);
-        connect(d.picker->grid(), &QTableWidget::cellClicked, this, [this, &d](int row, int) { pickFrom(d, row); });
-        connect(d.picker, &grids::PagedPicker::chosen, this, [this, &d](int row) { pickFrom(d, row); });
-    }
-    gridDropDown = numbers->grid();
-    VScroll1 = numbers->bar();
-    gridDropDown2 = clients->grid();
-    VScroll2 = clients->bar();
+    dropDowns_ = new grids::DropDowns(this, panel, {
+        {"gridDropDown", "VScroll1", cmdOpenGrid, txtInvoice, {1320, 640, 3615, 4680, 650},
+         [this] {
+             // The list is read again so that it shows the invoices there are now.
+             auto* rs = recordset();
+             if (rs && rs->editMode() == data::Recordset::EditMode::None) {
+                 try {
+                     rs->requery();
+                 } catch (const DbError&) {
+                     // Safe to pass over: the list shows the invoices as last read, and a pick of one gone since says so.
+                 }
+             }
+             if (hasRows() && recordset()->contains(shownIndex_)) recordset()->setBookmark(shownIndex_);
+             return grids::DropDownRows::of(hasRows() ? recordset() : nullptr);
+         },
+         // The list goes back to the invoice shown.
+         grids::recordsetRows([this] { return hasRows() ? recordset() : nullptr; }, "Invoice Number",
+                              [this] { return recordset()->contains(shownIndex_) ? shownIndex_ : 0; }),
+         [this](const QString& text) { return writePick(txtInvoice, text, false); },
+         [this](qint64) { LoadInvoiceBox(); },
+         [this](qint64 key) {
+             if (!hasRows()) return PickCheck::Nothing;
+             return mode != Mode::Browse || store_.invoiceExists(key) ? PickCheck::Take : PickCheck::Gone;
+         },
+         [this] {
+             state_.prompt->info(config_.deletedOnShow);
+             reloadInvoices(shownIndex_);
+         }},
+        {"gridDropDown2", "VScroll2", cmdOpenGrid2, txtClient, {1200, 3880, 3555, 4500, 3890, 3375},
+         [this] {
+             rsClientList_ = store_.clientsByName();
+             if (rsClientList_->recordCount() > 0 && !rsClientList_->findFirst("[Client Name] = ?", {txtClient->text()}))
+                 rsClientList_->moveFirst();
+             return grids::DropDownRows::of(rsClientList_.get());
+         },
+         grids::recordsetRows([this] { return rsClientList_.get(); }, "Client Name"),
+         [this](const QString& text) { return writePick(txtClient, text, true); },
+         [this](qint64) { LoadClientBox(); },
+         [this](qint64) { return store_.clientCount() == 0 ? PickCheck::Nothing : PickCheck::Take; },
+         {}, [this] { scrollIntoView(gridDropDown2); }},
+    }, [this](const DbError& e) { tellFailure(e); });
+    gridDropDown = dropDowns_->picker(0).grid();
+    VScroll1 = dropDowns_->picker(0).bar();
+    gridDropDown2 = dropDowns_->picker(1).grid();
+    VScroll2 = dropDowns_->picker(1).bar();
 }
 
-void frmInvoice::hidePickers()
+bool frmInvoice::writePick(QLineEdit* box, const QString& text, bool typing)
 {
-    for (DropDown& d : dropDowns_) d.picker->close();
-}
-
-bool frmInvoice::ownsDropDown(const QWidget* w) const
-{
-    return std::any_of(dropDowns_.begin(), dropDowns_.end(), [w](const DropDown& d) { return d.picker->owns(w); });
-}
-
-void frmInvoice::openDropDown(DropDown& d)
-{
-    for (DropDown& other : dropDowns_)
-        if (&other != &d) other.picker->close();
-    if (d.picker->isOpen()) {
-        d.picker->close();
-        d.box->setFocus();   // back where the choice goes
-        return;
-    }
-    try {
-        d.read();
-    } catch (const DbError& e) {
-        tellFailure(e);
-        return;
-    }
-    data::Recordset* rs = d.rows();
-    const int count = rs ? rs->recordCount() : 0;
-    d.picker->open(d.at, count, count > 0 ? std::max(0, rs->absolutePosition()) : 0,
-                   [this, &d](const std::vector<int>& positions) { return pickerRows(d, positions); });
-    if (count > 0 && d.opened) d.opened();
-}
-
-QList<grids::PickerRow> frmInvoice::pickerRows(DropDown& d, const std::vector<int>& positions)
-{
-    QList<grids::PickerRow> out;
-    data::Recordset* rs = d.rows();
-    if (!rs) return out;
-    // The invoice list goes back to the invoice shown.
-    const qint64 keep = (rs == recordset() && rs->contains(shownIndex_)) ? shownIndex_ : 0;
-    for (int p : positions) {
-        rs->setAbsolutePosition(p);
-        QString text;
-        try {
-            text = rs->text(d.column);
-        } catch (const DbError&) {
-            // Safe: a row removed elsewhere since the list was read shows empty, and choosing it says it is gone.
-        }
-        out.push_back({text, rs->bookmark()});
-    }
-    if (keep) rs->setBookmark(keep);
-    return out;
-}
-
-void frmInvoice::pickFrom(DropDown& d, int row)
-{
-    Pick pick = Pick::Nothing;
-    try {
-        pick = d.check(d.picker->key(row));
-    } catch (const DbError& e) {
-        hidePickers();
-        tellFailure(e);
-        return;
-    }
-    if (pick != Pick::Take) {
-        hidePickers();
-        if (pick == Pick::Gone) {
-            state_.prompt->info(config_.deletedOnShow);
-            reloadInvoices(shownIndex_);
-        }
-        d.box->setFocus();
-        return;
-    }
-    const QString v = d.picker->text(row).trimmed();
-    if (d.box->text() == v) {
-        hidePickers();
-        return;
-    }
-    {
-        // A picked number shows that invoice and edits nothing; a picked
-        // client is typing into the name box (while browsing it starts the edit).
-        std::optional<Filling> quiet;
-        if (!d.pickEdits) quiet.emplace(*this);
-        d.box->setText(v);
-    }
-    if (d.box->text().isEmpty()) {
-        hidePickers();
-        return;
-    }
-    d.load();
-    hidePickers();
-    d.box->setFocus();
+    const QString v = text.trimmed();
+    if (box->text() == v) return false;
+    // A picked number shows that invoice and edits nothing; a picked client
+    // is typing into the name box (while browsing it starts the edit).
+    std::optional<Filling> quiet;
+    if (!typing) quiet.emplace(*this);
+    box->setText(v);
+    return !box->text().isEmpty();
 }
 
 void frmInvoice::scrollIntoView(QWidget* list)
@@ -1320,10 +1236,10 @@ void frmInvoice::scrollIntoView(QWidget* list)
     if (below > 0) bar->setValue(bar->value() + below);
 }
 
-void frmInvoice::cmdOpenGrid_Click() { openDropDown(dropDowns_[0]); }
-void frmInvoice::cmdOpenGrid2_Click() { openDropDown(dropDowns_[1]); }
-void frmInvoice::gridDropDown_Click(int row) { pickFrom(dropDowns_[0], row); }
-void frmInvoice::gridDropDown2_Click(int row) { pickFrom(dropDowns_[1], row); }
+void frmInvoice::cmdOpenGrid_Click() { dropDowns_->toggle(0); }
+void frmInvoice::cmdOpenGrid2_Click() { dropDowns_->toggle(1); }
+void frmInvoice::gridDropDown_Click(int row) { dropDowns_->pick(0, row); }
+void frmInvoice::gridDropDown2_Click(int row) { dropDowns_->pick(1, row); }
 
 void frmInvoice::LoadInvoiceBox()
 {
@@ -1333,7 +1249,7 @@ void frmInvoice::LoadInvoiceBox()
     const Mode word = mode;
     try {
         if (rs->findFirst("[Invoice Number] = ?", {txtInvoice->text()})) {
-            hidePickers();
+            dropDowns_->close();
             showRow(rs->bookmark());
             return;
         }

@@ -6,7 +6,6 @@
 #include "app/RecordScreen.h"
 #include "app/ScreenServices.h"
 #include "app/ReportPicker.h"
-#include "grids/PagedPicker.h"
 #include "invoices/InvoicePosting.h"
 #include "invoices/InvoiceScreenConfig.h"
 #include "invoices/InvoiceStore.h"
@@ -15,8 +14,6 @@
 
 #include <QPointer>
 #include <QUrl>
-#include <array>
-#include <functional>
 #include <memory>
 #include <optional>
 
@@ -31,6 +28,9 @@ class QTableWidget;
 class QTextEdit;
 class QCalendarWidget;
 
+namespace grids {
+class DropDowns;
+}
 namespace ui {
 class DatePicker;
 }
@@ -164,27 +164,11 @@ private:
     void reloadInvoices(std::optional<qint64> keep);
     // The invoices read again under the transient `word`, on `keep` or the first; then browsing.
     void browseAgain(app::Mode word, std::optional<qint64> keep);
-    // One of the screen's drop-down lists: the invoice numbers, the clients.
-    enum class Pick { Take, Nothing, Gone };   // a row picked: taken, a list of no rows, gone meanwhile
-    struct DropDown {
-        grids::PagedPicker* picker = nullptr;
-        QLineEdit* box = nullptr;                   // the box a pick fills
-        grids::PickerPlace at;
-        QString column;                             // what the list shows of each row
-        std::function<void()> read;                 // reads the rows afresh, on the one to highlight; throws
-        std::function<data::Recordset*()> rows;     // the rows read (none: an empty list)
-        std::function<Pick(qint64 key)> check;      // whether a picked row is there to take; throws
-        bool pickEdits = false;                     // a pick is typing into the box; else it only shows
-        std::function<void()> load;                 // shows what the box names now
-        std::function<void()> opened = {};          // after a list of rows opened
-    };
+    // The drop-down lists: the invoice numbers, the clients.
     void useDropDowns(QWidget* panel);
-    void openDropDown(DropDown& d);
-    void pickFrom(DropDown& d, int row);
-    QList<grids::PickerRow> pickerRows(DropDown& d, const std::vector<int>& positions);
-    bool ownsDropDown(const QWidget* w) const;
+    // A picked text written into its box: as typing, or quietly; false when the box keeps what it had, or is empty.
+    bool writePick(QLineEdit* box, const QString& text, bool typing);
     void scrollIntoView(QWidget* list);
-    void hidePickers();
     QString selectionText() const;
     InvoiceHeader headerFromScreen(bool* ok);
     // The next or the previous invoice from the one shown.
@@ -220,7 +204,7 @@ private:
     bool itemsChanged_ = false;
     int undoRows_ = 0;
     bool refreshing_ = false;     // the timed re-read is showing the row
-    std::array<DropDown, 2> dropDowns_;             // gridDropDown and VScroll1, gridDropDown2 and VScroll2
+    grids::DropDowns* dropDowns_ = nullptr;         // gridDropDown and VScroll1, gridDropDown2 and VScroll2
     ui::DatePicker* datePicker_ = nullptr;          // cmdDateOpen, mvwDate
     std::vector<QPushButton*> buttonRow_;           // below the scroll box, which grows with the window
 };
