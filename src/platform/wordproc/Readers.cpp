@@ -2,6 +2,7 @@
 #include "platform/wordproc/Readers.h"
 #include "platform/wordproc/CompoundFile.h"
 #include "platform/wordproc/FileMemory.h"
+#include "platform/wordproc/UnchangedRead.h"
 #include "platform/wordproc/WordPerfectStructure.h"
 
 #include <librevenge-stream/librevenge-stream.h>
@@ -65,12 +66,14 @@ struct FileCloser {
     ~FileCloser() { ::close(fd); }
 };
 
+qsizetype readAt(int fd, char *to, qsizetype size, qint64 offset);
+
 // Reads the start of the open file `fd` of `size` bytes into `to` (room for
 // all of it): as much as a compound file's header takes (fewer bytes only
 // in a shorter file); how many came.
 qsizetype readStart(int fd, qint64 size, char *to)
 {
-    const qsizetype head = readUpTo(fd, to, std::min<qsizetype>(size, kCompoundHeaderBytes));
+    const qsizetype head = readAt(fd, to, std::min<qsizetype>(size, kCompoundHeaderBytes), 0);
     if (head < 0)
         throw DocumentError(QStringLiteral("The file cannot be read."));
     // A compound file whose header cannot be sound is refused before the
@@ -180,27 +183,29 @@ std::optional<DocumentModel> readIfWordFile(const QString &path, QDeadlineTimer 
     if (fd < 0)
         return std::nullopt;
     const FileCloser closer{fd};
-    struct stat st{};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 8)
-        return std::nullopt;
-    checkSize(st.st_size);
-    std::optional<FileMemory> memory;
-    try {
-        memory.emplace(qsizetype(st.st_size));
-    } catch (const std::bad_alloc &) {
-        throw DocumentError(QStringLiteral("The document is too large or damaged."));
-    }
-    memory->prepare(0, kCompoundHeaderBytes);
-    const qsizetype head = readStart(fd, st.st_size, memory->data());
-    if (!CompoundFile::hasSignature(ByteView(memory->data(), size_t(head))))
-        return std::nullopt;
-    // The reader's views look at this memory, which nothing else writes
-    // while it reads (the source fills it as it is read).
-    const QByteArray bytes = QByteArray::fromRawData(memory->data(), head < kCompoundHeaderBytes ? head : memory->size());
-    if (head < kCompoundHeaderBytes)
-        return readWordDocument(bytes, deadline);       // shorter than a header: all there is
-    FileSectors source(fd, *memory, head);
-    return readWordDocument(bytes, &source, deadline);
+    return readUnchanged(fd, [&](const struct stat &st) -> std::optional<DocumentModel> {
+        if (!S_ISREG(st.st_mode) || st.st_size < 8)
+            return std::nullopt;
+        checkSize(st.st_size);
+        std::optional<FileMemory> memory;
+        try {
+            memory.emplace(qsizetype(st.st_size));
+        } catch (const std::bad_alloc &) {
+            throw DocumentError(QStringLiteral("The document is too large or damaged."));
+        }
+        memory->prepare(0, kCompoundHeaderBytes);
+        const qsizetype head = readStart(fd, st.st_size, memory->data());
+        if (!CompoundFile::hasSignature(ByteView(memory->data(), size_t(head))))
+            return std::nullopt;
+        // The reader's views look at this memory, which nothing else writes
+        // while it reads (the source fills it as it is read).
+        const QByteArray bytes =
+            QByteArray::fromRawData(memory->data(), head < kCompoundHeaderBytes ? head : memory->size());
+        if (head < kCompoundHeaderBytes)
+            return readWordDocument(bytes, deadline);       // shorter than a header: all there is
+        FileSectors source(fd, *memory, head);
+        return readWordDocument(bytes, &source, deadline);
+    });
 }
 
 } // namespace
@@ -213,23 +218,24 @@ QByteArray readWholeFile(const QString &path)
         throw DocumentError(errno == ENOENT || errno == ENOTDIR ? QStringLiteral("The file does not exist.")
                                                                 : QStringLiteral("The file cannot be opened."));
     const FileCloser closer{fd};
-    struct stat st{};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
-        throw DocumentError(QStringLiteral("The file cannot be opened."));
-    checkSize(st.st_size);
-    QByteArray bytes(qsizetype(st.st_size), Qt::Uninitialized);
-    qsizetype got = readStart(fd, st.st_size, bytes.data());
-    if (got == kCompoundHeaderBytes) {
-        mapBeforeWriting(bytes.data() + got, bytes.size() - got);
-        const qsizetype rest = readUpTo(fd, bytes.data() + got, bytes.size() - got);
-        if (rest < 0)
-            throw DocumentError(QStringLiteral("The file cannot be read."));
-        got += rest;
-    }
-    bytes.truncate(got);
-    if (bytes.isEmpty())
-        throw DocumentError(QStringLiteral("The file is empty."));
-    return bytes;
+    return readUnchanged(fd, [fd](const struct stat &st) {
+        if (!S_ISREG(st.st_mode))
+            throw DocumentError(QStringLiteral("The file cannot be opened."));
+        checkSize(st.st_size);
+        QByteArray bytes(qsizetype(st.st_size), Qt::Uninitialized);
+        qsizetype got = readStart(fd, st.st_size, bytes.data());
+        if (got == kCompoundHeaderBytes) {
+            mapBeforeWriting(bytes.data() + got, bytes.size() - got);
+            const qsizetype rest = readAt(fd, bytes.data() + got, bytes.size() - got, got);
+            if (rest < 0)
+                throw DocumentError(QStringLiteral("The file cannot be read."));
+            got += rest;
+        }
+        bytes.truncate(got);
+        if (bytes.isEmpty())
+            throw DocumentError(QStringLiteral("The file is empty."));
+        return bytes;
+    });
 }
 
 FileFormat detectFormat(const QByteArray &bytes)
