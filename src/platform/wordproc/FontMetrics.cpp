@@ -127,11 +127,25 @@ struct NameKeyHash {
 // of text: kept across documents, and only a name whose declaration changes
 // is looked up again.
 thread_local std::unordered_map<NameKey, NameEntry, NameKeyHash> t_names;
-thread_local const NameEntry *t_lastEntry = nullptr;     // the last answer, while t_names holds it
+// The last few answers, while t_names holds them: runs in a row mostly
+// share their font or go between two or three (the text, a word in bold,
+// the paragraph marks).
+struct RecentName {
+    NameKey key;
+    const NameEntry *entry = nullptr;
+};
+thread_local std::array<RecentName, 4> t_recent;
+thread_local size_t t_recentNext = 0;
+
+void forgetRecentNames()
+{
+    for (RecentName &r : t_recent)
+        r.entry = nullptr;
+}
 
 void forgetName(const QString &lowerName)
 {
-    t_lastEntry = nullptr;
+    forgetRecentNames();
     for (auto it = t_names.begin(); it != t_names.end();)
         it = it->first.name.trimmed().compare(lowerName, Qt::CaseInsensitive) == 0 ? t_names.erase(it) : std::next(it);
 }
@@ -166,7 +180,7 @@ void declareFonts(const std::vector<FontDeclaration> &fonts)
         if (t_declared.size() > 4096) {
             t_declared.clear();
             t_names.clear();
-            t_lastEntry = nullptr;
+            forgetRecentNames();
         }
         t_declared.insert(key, d);
         forgetName(key);
@@ -525,11 +539,12 @@ private:
         return line;
     }
 
-    // Advances are kept per size for the characters below kSizedChars, in
-    // blocks made when one of their characters is first measured: most
-    // documents touch the first block alone, and every size of every face
-    // a run meets keeps its own, so they are kept small.
-    static constexpr char32_t kSizedChars = 0x400;
+    // Advances are kept per size for the characters below kSizedChars (the
+    // Latin, Greek and Cyrillic letters and the general punctuation: quotes,
+    // dashes, bullets), in blocks made when one of their characters is first
+    // measured: most documents touch one or two blocks, and every size of
+    // every face a run meets keeps its own, so they are kept small.
+    static constexpr char32_t kSizedChars = 0x2100;
     static constexpr char32_t kSizedBlock = kQuickChars;
     static constexpr size_t kSizesKept = 8;
     struct Sized {
@@ -687,18 +702,22 @@ FontFace &fontFace(const QString &documentFontName, bool bold, bool italic, doub
     // font names map onto them. The name map is bounded, so a stream of
     // documents with ever new font names cannot grow it without end.
     static thread_local std::unordered_map<QString, std::unique_ptr<FontFace>> faces;
-    // Runs in a row mostly share their font: the last answer is kept.
-    static thread_local NameKey last;
-    if (t_lastEntry && last.bold == bold && last.italic == italic && last.name == documentFontName) {
-        if (pitchSize)
-            *pitchSize = t_lastEntry->pitchSize;
-        return *t_lastEntry->face;
-    }
+    // (a document's runs share the name's text, so most names are found the
+    // same without comparing a character)
+    for (const RecentName &r : t_recent)
+        if (r.entry && r.key.bold == bold && r.key.italic == italic && r.key.name.size() == documentFontName.size()
+            && (r.key.name.constData() == documentFontName.constData() || r.key.name == documentFontName)) {
+            if (pitchSize)
+                *pitchSize = r.entry->pitchSize;
+            return *r.entry->face;
+        }
     NameKey key{documentFontName, bold, italic};
     auto it = t_names.find(key);
     if (it == t_names.end()) {
-        if (t_names.size() > 4096)
+        if (t_names.size() > 4096) {
             t_names.clear();
+            forgetRecentNames();
+        }
         const FontChoice choice = chooseFont(documentFontName);
         const bool b = bold || choice.bold, i = italic || choice.italic;
         const QString faceKey = choice.family + QLatin1Char('\x1f') + QLatin1Char(b ? 'b' : '-')
@@ -713,9 +732,9 @@ FontFace &fontFace(const QString &documentFontName, bool bold, bool italic, doub
         it = t_names.emplace(key, NameEntry{fit->second.get(), choice.pitchSize}).first;
     }
     // (unordered_map keeps its elements in place when it grows; an erase
-    // forgets the last answer)
-    t_lastEntry = &it->second;
-    last = std::move(key);
+    // forgets the recent answers)
+    t_recent[t_recentNext] = {std::move(key), &it->second};
+    t_recentNext = (t_recentNext + 1) % t_recent.size();
     if (pitchSize)
         *pitchSize = it->second.pitchSize;
     return *it->second.face;

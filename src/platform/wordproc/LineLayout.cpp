@@ -75,6 +75,14 @@ void appendText(std::vector<Glyph> &out, const QString &text, const CharFormat &
     const int *const quick = f.smallCaps ? nullptr : face.quickAdvances(size);
     for (auto it = text.cbegin(); it != text.cend(); ++it) {
         char32_t c = it->unicode();
+        // Most characters are of the first block, shown as they are and
+        // measured before: their advance is in the table.
+        if (quick && c >= 0x20 && c < FontFace::kQuickChars && c != 0xA0 && c != kSoftHyphen && !f.caps) {
+            if (const int adv = quick[c]; adv > 0) {
+                push({c, std::max(0, adv + spacing), fullHeight});
+                continue;
+            }
+        }
         if (it->isHighSurrogate() && it + 1 != text.cend() && (it + 1)->isLowSurrogate()) {
             c = QChar::surrogateToUcs4(*it, *(it + 1));
             ++it;
@@ -254,6 +262,16 @@ LaidOutParagraph layoutParagraph(const Paragraph &p, int textWidth, int defaultT
                 continue;
             }
             int a = g.advance;
+            // (no character below the en dash but the hyphen and the
+            // optional hyphen may end a line or begin one)
+            if (g.ch < 0x2013 && g.ch != '-' && g.ch != kSoftHyphen && g.ch != kTab) {
+                if (x + a > limit && i > start) {
+                    end = lastBreak > start ? lastBreak : i;
+                    break;
+                }
+                x += a;
+                continue;
+            }
             if (g.ch == kTab) {
                 TabStop::Kind kind;
                 bool set = false;
