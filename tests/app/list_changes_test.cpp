@@ -82,6 +82,8 @@ void ListChanges::invoiceGoesOnTheList(bool archive)
     const qint64 first = insertInvoice(db, "A-1", "Acme", m("0"), m("1000.0001"), m("0"), m("0"), m("1000.0001"));
     const qint64 second =
         insertInvoice(db, "A-2", "Acme", m("1000.0001"), m("234.5677"), m("0"), m("0"), m("1234.5678"));
+    insertItem(db, first, "F1", "1000.0001", "0");
+    insertItem(db, second, "S1", "234.5677", "0");
     ASSERT_NO_FATAL_FAILURE(start());
     auto* entry = openFromMenu<invoices::frmInvoice>("mnuInvoices");
     ASSERT_NE(entry, nullptr);
@@ -99,6 +101,9 @@ void ListChanges::invoiceGoesOnTheList(bool archive)
     // At once, before any tick: the first invoice left.
     EXPECT_EQ(entry->shownIndex(), second);
     EXPECT_EQ(entry->txtInvoice->text(), "A-2");
+    // The items shown are the invoice's now shown, never those of the one that left.
+    EXPECT_EQ(entry->items().rowCount(), 1);
+    EXPECT_EQ(cellShown(entry->MSFlexGrid1, 0, invoices::kItemIdColumn), "S1");
     entry->TimerTick();
     EXPECT_EQ(told({archive ? "Are you sure you want to archive the selected record(s)?"
                             : "Are you sure you want to delete the selected record(s) and associated payments?"}),
