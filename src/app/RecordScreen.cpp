@@ -276,7 +276,8 @@ void RecordScreen::ShowLockState()
 
 void RecordScreen::SetAddEditMode()
 {
-    if (mode == Mode::Add || mode == Mode::Edit) return;
+    // A change the screen makes while it fills itself starts nothing.
+    if (filling() || mode == Mode::Add || mode == Mode::Edit) return;
     if (!hasRows()) {
         AddOnEmptyTable();
         return;
@@ -307,6 +308,7 @@ void RecordScreen::SetAddEditMode()
         try {
             rs_->refresh();
             FillTxtBoxes();
+            FillRowParts();
         } catch (const DbError& e) {
             shownRowUnreadable(e);
             return;
@@ -675,18 +677,20 @@ void RecordScreen::AfterSave(qint64 index)
     reopen();
     if (rs_->contains(index)) rs_->setBookmark(index);
     mode = restoreWord();
+    // Hidden before the row is shown again, which shows a holder that took it meanwhile.
+    hideLockLabel();
     if (hasRows()) FillTxtBoxes();
+    FillRowParts();
     RestoreButtons();
     mode = Mode::Browse;
-    hideLockLabel();
 }
 
 void RecordScreen::rowGoneOnSave(const QString& text)
 {
     state_.prompt->info(text);
     mode = Mode::Browse;
+    hideLockLabel();   // before the first row is shown, which shows its holder
     showFirstOrClear();
-    hideLockLabel();
 }
 
 bool RecordScreen::saveFailedKeepingTyped(const QString& detail)
@@ -736,6 +740,7 @@ void RecordScreen::AfterCancel(Mode was)
         ClearTxtBoxes();
         hideLockLabel();
     }
+    FillRowParts();
     RestoreButtons();
     mode = Mode::Browse;
     hideLockLabel();
@@ -750,7 +755,7 @@ bool RecordScreen::DeleteRecord(const DeleteAsk& ask)
         return false;
     }
     DeleteAgreed();
-    deletedAt_ = rs_->absolutePosition();
+    followingDeleted_ = afterDeleteShowsFollowing ? rowAfterShown() : std::nullopt;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const Removal r = RemoveRecord();
     QApplication::restoreOverrideCursor();
@@ -810,14 +815,25 @@ void RecordScreen::AfterDelete()
     LoadLists();
     ClearTxtBoxes();
     if (hasRows()) {
-        if (afterDeleteShowsFollowing) rs_->setAbsolutePosition(std::min(deletedAt_, rs_->recordCount() - 1));
+        if (followingDeleted_ && rs_->contains(*followingDeleted_)) rs_->setBookmark(*followingDeleted_);
         else rs_->moveFirst();
         FillTxtBoxes();
     } else {
         hideLockLabel();
     }
+    FillRowParts();
     RestoreButtons();
     mode = Mode::Browse;
+}
+
+std::optional<qint64> RecordScreen::rowAfterShown() const
+{
+    // From the keys alone: the rows never leave the shown row, so a delete
+    // that follows removes that row and no other.
+    const std::vector<qint64> keys = rs_->bookmarks();
+    const int pos = rs_->absolutePosition();
+    if (keys.size() < 2 || pos < 0 || size_t(pos) >= keys.size()) return std::nullopt;
+    return keys[size_t(pos) + 1 < keys.size() ? size_t(pos) + 1 : size_t(pos) - 1];
 }
 
 void RecordScreen::TimerTick()
@@ -940,6 +956,7 @@ bool RecordScreen::openAndShowFirst()
     if (!hasRows()) return false;
     recordset()->moveFirst();
     FillTxtBoxes();
+    FillRowParts();
     return true;
 }
 
@@ -983,14 +1000,19 @@ void RecordScreen::showRowOrFirst(std::optional<qint64> index)
 {
     if (index && rs_->contains(*index)) rs_->setBookmark(*index);
     else if (hasRows()) rs_->moveFirst();
-    if (hasRows()) FillTxtBoxes();
-    else showNoRows();
+    if (hasRows()) {
+        FillTxtBoxes();
+        FillRowParts();
+    } else {
+        showNoRows();
+    }
     RestoreButtons();
 }
 
 void RecordScreen::showNoRows()
 {
     ClearTxtBoxes();
+    FillRowParts();
     hideLockLabel();
     NoRowsShown();
 }

@@ -334,9 +334,17 @@ protected:
     // a row that went meanwhile). True when the row has left the table.
     bool archiveShown(const std::function<ArchiveMove()>& move, const QString& rowGone);
     // After a delete: the rows and lists read again, the first row shown (or,
-    // with `afterDeleteShowsFollowing`, the row that followed the deleted one).
+    // with `afterDeleteShowsFollowing`, the row that followed the deleted one,
+    // or the one before it when it was the last).
     virtual void AfterDelete();
     bool afterDeleteShowsFollowing = false;
+    // The Index of the row after the shown one, or of the one before it when
+    // the shown is the last (none: it is the only row).
+    std::optional<qint64> rowAfterShown() const;
+    // The parts of the screen beyond its fields that belong to the row shown
+    // (the invoice's items), filled whenever the base has shown a row afresh or
+    // none: the rows read again, a save, a cancel, a delete.
+    virtual void FillRowParts() {}
 
     // Reads the row again and, when another workstation changed it since it
     // was shown, shows what the file holds now in every box the user has not
@@ -613,7 +621,7 @@ private:
     std::vector<Field> fields_;
     std::vector<Command> commands_;
     QHash<QString, QPushButton*> buttons_;
-    int deletedAt_ = 0;
+    std::optional<qint64> followingDeleted_;   // the row a delete moves on to (afterDeleteShowsFollowing)
     std::vector<std::pair<QWidget*, QString>> shownWith_;
     unsigned inputsEnabled_ = Anytime;
     std::vector<QWidget*> moreInputs_;

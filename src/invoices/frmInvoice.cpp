@@ -135,11 +135,12 @@ frmInvoice::frmInvoice(app::AppState& state, InvoiceTables tables, QWidget* pare
     setObjectName(config_.name);
     setWindowTitle(config_.caption);
     addsRows = config_.adds;
+    afterDeleteShowsFollowing = true;   // the invoice that followed in number order, or the one before the last
     buildControls();
     wireFields();
 
     LoadRows();
-    UpdateGrid();
+    SetColumns();   // the grid of an empty table is laid out too
     RestoreButtons();
     mode = Mode::Browse;
     // The window frame restores and saves the placement (keys "invoiceWindow..." and "invoicearchWindow...").
@@ -396,32 +397,9 @@ std::unique_ptr<data::Recordset> frmInvoice::OpenRecordset()
 
 void frmInvoice::FillTxtBoxes()
 {
+    // A row gone meanwhile is said, and the first shown in its place (or none).
+    if (!readShownRow(refreshing_ ? config_.deletedOnRefresh : config_.deletedOnShow)) return;
     auto* rs = recordset();
-    if (!hasRows()) return;
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        rs->refresh();
-        bool gone = false;
-        try {
-            rs->field("Index");
-        } catch (const DbError& e) {
-            // The refresh above read the row whole (and threw any failure of the file): only a row gone is met here.
-            gone = e.number() == data::err::RecordDeleted || e.number() == data::err::NoCurrentRecord;
-        }
-        if (!gone) break;
-        state_.prompt->info(refreshing_ ? config_.deletedOnRefresh : config_.deletedOnShow);
-        reopen();
-        if (!hasRows()) {
-            const Mode keep = mode;
-            mode = Mode::Refresh;
-            ClearTxtBoxes();
-            mode = keep == Mode::Update ? Mode::Update : Mode::Browse;
-            UpdateGrid();
-            RestoreButtons();
-            return;
-        }
-        recordset()->moveFirst();
-        rs = recordset();
-    }
     enableInputs(situation());   // an invoice to show again opens the inputs an empty table closed
     Filling f(*this);
     shownIndex_ = rs->bookmark();
@@ -494,7 +472,6 @@ void frmInvoice::reloadInvoices(std::optional<qint64> keep)
     if (mode == Mode::Browse) mode = Mode::Refresh;
     reopen();
     showRowOrFirst(keep);
-    UpdateGrid();
     mode = word;
 }
 
@@ -533,8 +510,6 @@ void frmInvoice::showRow(qint64 index)
     }
     mode = word;
 }
-
-void frmInvoice::showFirstOrClear() { reloadInvoices(std::nullopt); }
 
 // ====================================================================== header fields
 
@@ -717,7 +692,6 @@ void frmInvoice::atShown()
 
 void frmInvoice::SetAddEditMode()
 {
-    if (mode == Mode::Update) return;   // a timed re-read writes the boxes
     atShown();
     RecordScreen::SetAddEditMode();
 }
@@ -746,18 +720,17 @@ void frmInvoice::EditTaken()
     }
 }
 
-void frmInvoice::EditRefused()
-{
-    itemsChanged_ = false;
-    UpdateGrid();
-}
+void frmInvoice::EditRefused() { itemsChanged_ = false; }
 
 void frmInvoice::RowGoneOnEdit()
 {
-    state_.prompt->info(kRowGone);
     itemsChanged_ = false;
-    mode = Mode::Browse;
-    showFirstOrClear();
+    rowGoneOnSave(kRowGone);
+}
+
+void frmInvoice::FillRowParts()
+{
+    UpdateGrid();   // a failed read of the items is told there, and the grid stays empty
 }
 
 void frmInvoice::CellTyped()
@@ -975,8 +948,7 @@ void frmInvoice::AfterSave(qint64 index)
     itemsChanged_ = false;
     addedIndex_ = 0;
     countedInvoice_ = false;
-    hideLockLabel();
-    browseAgain(Mode::Refresh, index);
+    RecordScreen::AfterSave(index);
     if (state_.*config_.goTo) Activate();   // a go-to that waited for the pending work
 }
 
@@ -1023,7 +995,6 @@ void frmInvoice::cmdDelete_Click()
 
 app::Removal frmInvoice::RemoveRecord()
 {
-    shownAfterDelete_ = shownAfterRemoval();
     const PostingResult p = posting_.remove(shownIndex_);
     app::Removal r = app::removalOf(p.outcome, p.holder);
     if (r.outcome == app::Removal::Outcome::Failed)
@@ -1032,17 +1003,13 @@ app::Removal frmInvoice::RemoveRecord()
     return r;
 }
 
-void frmInvoice::AfterDelete()
-{
-    browseAgain(Mode::Delete, shownAfterDelete_);
-}
-
 void frmInvoice::cmdArchive_Click()
 {
     if (mode != Mode::Browse || !hasRows() || shownIndex_ == 0 || !tables_.hasArchiveMove()) return;
     std::optional<qint64> next;
     const auto move = [&] {
-        next = shownAfterRemoval();
+        atShown();
+        next = rowAfterShown();
         const PostingResult r = posting_.archive(shownIndex_);
         return app::archiveMoveOf(r.outcome, r.holder);
     };
@@ -1053,21 +1020,6 @@ void frmInvoice::cmdArchive_Click()
         // Safe to leave: a stale copy is only ever replaced by the next edit's, never restored.
     }
     browseAgain(Mode::Archive, next);
-}
-
-std::optional<qint64> frmInvoice::shownAfterRemoval()
-{
-    // The invoice that follows in number order, or the one before the last.
-    std::optional<qint64> next;
-    auto* rs = recordset();
-    if (rs->contains(shownIndex_)) rs->setBookmark(shownIndex_);   // from the invoice shown, wherever a find left the set
-    const int pos = rs->absolutePosition();
-    if (pos + 1 < rs->recordCount() || pos > 0) {
-        rs->setAbsolutePosition(pos + 1 < rs->recordCount() ? pos + 1 : pos - 1);
-        next = rs->bookmark();
-    }
-    rs->setBookmark(shownIndex_);
-    return next;
 }
 
 // ====================================================================== navigation

@@ -130,6 +130,7 @@ protected:
     void EditTaken() override;
     void EditRefused() override;
     void RowGoneOnEdit() override;
+    void FillRowParts() override;   // the items of the invoice shown
     void CellTyped() override;
     void GridCommand() override;
     void HelpCommand() override;
@@ -139,7 +140,6 @@ protected:
     void AbandonChanges(app::Mode was) override;
     void AfterCancel(app::Mode was) override;
     app::Removal RemoveRecord() override;
-    void AfterDelete() override;
     void closeEvent(QCloseEvent* e) override;
     bool GoToWaiting() const override;
     void CameToFront() override { gridReports->fill(); }
@@ -160,7 +160,6 @@ private:
     bool itemTyped(int row, int col, const QString& typed);
     bool UpdateRecordset();
     void showRow(qint64 index);          // makes `index` current and shows it
-    void showFirstOrClear();
     void reloadInvoices(std::optional<qint64> keep);
     // The invoices read again under the transient `word`, on `keep` or the first; then browsing.
     void browseAgain(app::Mode word, std::optional<qint64> keep);
@@ -173,8 +172,6 @@ private:
     InvoiceHeader headerFromScreen(bool* ok);
     // The next or the previous invoice from the one shown.
     void stepInvoice(bool forward);
-    // The invoice to show once the shown one is deleted or archived.
-    std::optional<qint64> shownAfterRemoval();
     void installItemKeys();
     // Closes an open item editor without writing its text into the grid.
     void dropItemEditor();
@@ -197,7 +194,6 @@ private:
     // The Previous Balance the box was last filled with from the row (nullopt: Null).
     std::optional<Currency> prevBalanceFilled_;
     std::optional<InvoiceHeader> checked_;        // the save's header, read by CheckFields
-    std::optional<qint64> shownAfterDelete_;      // the invoice a delete moves on to
     bool unloaded_ = false;
     qint64 addedIndex_ = 0;       // the row this add stored (or the counting run's): the only row a cancel may discard
     bool countedInvoice_ = false; // the add is the counting run's invoice
