@@ -10,8 +10,10 @@
 #include FT_ADVANCES_H
 #include FT_TRUETYPE_TABLES_H
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <unordered_map>
 #include <vector>
 
@@ -463,17 +465,21 @@ public:
     FileFace(const FileFace &) = delete;
     FileFace &operator=(const FileFace &) = delete;
 
-    const int *quickAdvances(int sizeTwips) override { return sizedBlock(sizeTwips, 0); }
+    const std::int16_t *quickAdvances(int sizeTwips) override { return sizedBlock(sizeTwips, 0); }
 
     int advance(char32_t ch, int sizeTwips) override
     {
         // A document uses a few sizes of a face: the common characters'
-        // advances at each are kept as they were worked out.
+        // advances at each are kept as they were worked out (those that fit
+        // the table's 16 bits: all but a huge size's).
         if (ch < kSizedChars) {
-            int &slot = sizedBlock(sizeTwips, ch)[ch % kSizedBlock];
-            if (slot < 0)
-                slot = int(std::lround(double(design(ch)) * sizeTwips / m_upem));
-            return slot;
+            std::int16_t &slot = sizedBlock(sizeTwips, ch)[ch % kSizedBlock];
+            if (slot >= 0)
+                return slot;
+            const int v = int(std::lround(double(design(ch)) * sizeTwips / m_upem));
+            if (slot == kNotWorkedOut)
+                slot = v >= 0 && v <= std::numeric_limits<std::int16_t>::max() ? std::int16_t(v) : kTooLarge;
+            return v;
         }
         return int(std::lround(double(design(ch)) * sizeTwips / m_upem));
     }
@@ -547,33 +553,40 @@ private:
     static constexpr char32_t kSizedChars = 0x2100;
     static constexpr char32_t kSizedBlock = kQuickChars;
     static constexpr size_t kSizesKept = 8;
+    static constexpr std::int16_t kNotWorkedOut = -1, kTooLarge = -2;
     struct Sized {
         int size = 0;
-        std::array<std::unique_ptr<int[]>, kSizedChars / kSizedBlock> blocks;
+        std::array<std::unique_ptr<std::int16_t[]>, kSizedChars / kSizedBlock> blocks;
     };
 
     // A block of the basic plane's design advances is made when one of its
-    // characters is first measured: a document touches a few blocks, and
-    // memory never written costs nothing.
+    // characters is first measured: a document and the measures kept for a
+    // face touch a few small blocks (the letters, the punctuation), and
+    // every face a run meets keeps its own.
+    static constexpr char32_t kDesignBlock = 64;
     float &designSlot(char32_t ch)
     {
-        std::unique_ptr<float[]> &block = m_design[ch >> 8];
-        if (!block) {
-            block = std::make_unique<float[]>(256);
-            std::fill_n(block.get(), 256, -1.0f);
+        const std::uint16_t index = std::uint16_t(ch / kDesignBlock);
+        if (m_lastDesign < m_design.size() && m_design[m_lastDesign].first == index)
+            return m_design[m_lastDesign].second[ch % kDesignBlock];
+        auto it = std::find_if(m_design.begin(), m_design.end(), [index](const auto &b) { return b.first == index; });
+        if (it == m_design.end()) {
+            auto block = std::make_unique_for_overwrite<float[]>(kDesignBlock);
+            std::fill_n(block.get(), kDesignBlock, -1.0f);
+            it = m_design.insert(m_design.end(), {index, std::move(block)});
         }
-        return block[ch & 0xFF];
+        m_lastDesign = size_t(it - m_design.begin());
+        return it->second[ch % kDesignBlock];
     }
 
-    // The block of advances at `size` that holds `ch` (< kSizedChars), -1
-    // where not worked out yet.
-    int *sizedBlock(int size, char32_t ch)
+    // The block of advances at `size` that holds `ch` (< kSizedChars).
+    std::int16_t *sizedBlock(int size, char32_t ch)
     {
         Sized &sized = advancesAt(size);
-        std::unique_ptr<int[]> &block = sized.blocks[ch / kSizedBlock];
+        std::unique_ptr<std::int16_t[]> &block = sized.blocks[ch / kSizedBlock];
         if (!block) {
-            block = std::make_unique_for_overwrite<int[]>(kSizedBlock);
-            std::fill_n(block.get(), kSizedBlock, -1);
+            block = std::make_unique_for_overwrite<std::int16_t[]>(kSizedBlock);
+            std::fill_n(block.get(), kSizedBlock, kNotWorkedOut);
         }
         return block.get();
     }
@@ -658,7 +671,8 @@ private:
     FT_CharMap m_symbol = nullptr;
     double m_upem = 2048;
     double m_line = 0;
-    std::array<std::unique_ptr<float[]>, 256> m_design;      // by block of 256 characters
+    std::vector<std::pair<std::uint16_t, std::unique_ptr<float[]>>> m_design;    // by block of characters
+    size_t m_lastDesign = 0;
     QHash<char32_t, float> m_high;
     QHash<char32_t, bool> m_missing;
     std::vector<Sized> m_sized;

@@ -34,6 +34,7 @@
 
 #include <QString>
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -72,12 +73,12 @@ public:
     // Whether the face has a glyph for the character.
     virtual bool hasGlyph(char32_t ch) = 0;
     // The advances of the first kQuickChars characters at `sizeTwips` as
-    // advance() gives them, -1 where not worked out yet (advance() works it
-    // out and fills it in), so a run of text can be measured without a
-    // call a character; null when the face keeps no such table. Valid
-    // until advance() is asked for another size.
+    // advance() gives them, below 0 where not worked out yet or too large
+    // for the table (advance() gives them), so a run of text can be measured
+    // without a call a character; null when the face keeps no such table.
+    // Valid until advance() is asked for another size.
     static constexpr char32_t kQuickChars = 0x100;
-    virtual const int *quickAdvances(int /*sizeTwips*/) { return nullptr; }
+    virtual const std::int16_t *quickAdvances(int /*sizeTwips*/) { return nullptr; }
 };
 
 // The face of an installed family with the given weight and slant, read

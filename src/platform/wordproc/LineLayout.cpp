@@ -72,7 +72,7 @@ void appendText(std::vector<Glyph> &out, const QString &text, const CharFormat &
     const auto push = [&](Glyph g) { out.push_back(g); };
     // Small capitals measure at two sizes, and asking for the second could
     // drop the first's table.
-    const int *const quick = f.smallCaps ? nullptr : face.quickAdvances(size);
+    const std::int16_t *const quick = f.smallCaps ? nullptr : face.quickAdvances(size);
     for (auto it = text.cbegin(); it != text.cend(); ++it) {
         char32_t c = it->unicode();
         // Most characters are of the first block, shown as they are and
