@@ -1,8 +1,11 @@
 // Line breaking on models whose widths can be worked out by hand:
 // Courier New (Liberation Mono) at 12 pt is 144 twips a character.
+#include "platform/wordproc/FontMetrics.h"
 #include "platform/wordproc/LineLayout.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 using namespace wordproc;
 
@@ -195,3 +198,27 @@ TEST(LineLayout, AHangingIndentIsAStopBeforeASetStopPastIt)
     p.format.firstLineIndent = 0;
     EXPECT_EQ(lines(p, 1300 + 288), 3);
 }
+
+namespace {
+
+// A monospaced face's advance at any size, asked once or again (the second
+// answer comes from the face's table where it fits one): Liberation Mono's
+// characters are 1,229 of its 2,048 design units wide.
+TEST(FontAdvances, HoldAtEverySizeAskedOnceOrAgain)
+{
+    const std::unique_ptr<FontFace> face = installedFace(QStringLiteral("Liberation Mono"), false, false);
+    if (!face)
+        GTEST_SKIP() << "Liberation Mono is not installed here";
+    for (const int size : {1, 240, 1440, 32000, 54614, 60000, 196560}) {
+        const int expected = int(std::lround(1229.0 * size / 2048));
+        for (const char32_t ch : {U'M', U'i', U'\u00e9', U'\u2019'}) {
+            EXPECT_EQ(face->advance(ch, size), expected) << size;
+            EXPECT_EQ(face->advance(ch, size), expected) << size << " again";
+        }
+        if (const std::int16_t *quick = face->quickAdvances(size)) {
+            EXPECT_TRUE(quick['M'] == expected || (quick['M'] < 0 && expected > 32767)) << size;
+        }
+    }
+}
+
+} // namespace
