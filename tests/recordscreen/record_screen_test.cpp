@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <functional>
+#include <optional>
 #include <gtest/gtest.h>
 
 using namespace app;
@@ -34,8 +35,13 @@ public:
     QLineEdit* txtCity;
     QPushButton* cmdSave;
     std::function<void()> duringCheck;   // what another workstation does meanwhile
+    std::function<bool()> newRow;        // the screen's own start of an added row
+    int partsFilled = 0;                 // how often the row's own parts were filled
+    std::optional<qint64> after() const { return rowAfterShown(); }
 
 protected:
+    bool StartNewRow() override { return newRow ? newRow() : true; }
+    void FillRowParts() override { ++partsFilled; }
     std::unique_ptr<data::Recordset> OpenRecordset() override
     {
         return std::make_unique<data::Recordset>(state_.gDatabase, "SELECT * FROM Clients ORDER BY [Client Name]");
@@ -231,4 +237,77 @@ TEST(RecordScreen, SaveFromLookupNeverOverwritesALockTakenMeanwhile)
     EXPECT_EQ(selectOf(**a, ann), "BETA");
     EXPECT_EQ(a->state.gDatabase->scalar("SELECT [Client Name] FROM Clients").toString(), "Ann");
     EXPECT_EQ(card.mode, app::Mode::Browse);
+}
+
+TEST(RecordScreen, AnAddKeepsTheRowToComeBackToAndMayKeepWhatWasTyped)
+{
+    TestEnv env;
+    auto a = env.workstation();
+    addClient(**a, "Ann");
+    const qint64 bob = addClient(**a, "Bob");
+    ClientCard card(**a);
+    card.recordset()->setBookmark(bob);
+    card.BeginAdd();
+    EXPECT_EQ(card.addReturn(), bob);
+    EXPECT_EQ(card.txtName->text(), "");   // cleared
+    EXPECT_EQ(card.lblStatus()->text(), "Add Record");
+    EXPECT_FALSE(card.cmdSave->isHidden());
+    const int parts = card.partsFilled;
+    card.CancelRecord();
+    EXPECT_EQ(card.mode, app::Mode::Browse);
+    EXPECT_EQ(card.txtName->text(), "Bob");
+    EXPECT_GT(card.partsFilled, parts);    // the row's own parts follow the row shown again
+
+    // What the boxes show stays; a start the screen refuses leaves no add behind.
+    card.mode = app::Mode::Load;   // written by the screen, not typed
+    card.txtCity->setText("Hull");
+    card.mode = app::Mode::Browse;
+    card.newRow = [&card] {
+        card.mode = app::Mode::Browse;
+        return false;
+    };
+    card.cmdSave->hide();
+    card.BeginAdd({.keepTyped = true});
+    EXPECT_EQ(card.mode, app::Mode::Browse);
+    EXPECT_TRUE(card.lblStatus()->isHidden());
+    EXPECT_TRUE(card.cmdSave->isHidden());
+    card.newRow = {};
+    card.BeginAdd({.keepTyped = true});
+    EXPECT_EQ(card.mode, app::Mode::Add);
+    EXPECT_EQ(card.txtCity->text(), "Hull");
+}
+
+TEST(RecordScreen, AScreenThatAddsNoRowsStartsNothingOnAnEmptyTable)
+{
+    for (const bool adds : {true, false}) {
+        SCOPED_TRACE(adds);
+        TestEnv env;
+        auto a = env.workstation();
+        ClientCard card(**a);
+        card.addsRows = adds;
+        QTest::keyClicks(card.txtCity, "Y");
+        EXPECT_EQ(card.mode, adds ? app::Mode::Add : app::Mode::Browse);
+    }
+}
+
+TEST(RecordScreen, TheRowAfterTheShownIsTheNextOrTheOneBeforeTheLast)
+{
+    TestEnv env;
+    auto a = env.workstation();
+    const qint64 ann = addClient(**a, "Ann");
+    const qint64 bob = addClient(**a, "Bob");
+    const qint64 cy = addClient(**a, "Cy");
+    ClientCard card(**a);
+    const struct {
+        qint64 shown;
+        qint64 after;
+    } cases[] = {{ann, bob}, {bob, cy}, {cy, bob}};
+    for (const auto& c : cases) {
+        card.recordset()->setBookmark(c.shown);
+        EXPECT_EQ(card.after(), c.after);
+        EXPECT_EQ(card.recordset()->bookmark(), c.shown);   // the rows stay on the shown
+    }
+    a->state.gDatabase->execute("DELETE FROM Clients WHERE [Index] <> ?", {ann});
+    ClientCard alone(**a);
+    EXPECT_EQ(alone.after(), std::nullopt);
 }
