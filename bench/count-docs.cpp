@@ -34,11 +34,11 @@ void dumpParagraph(const wordproc::Paragraph &p, const char *where)
     QString tabs;
     for (const auto &t : p.format.tabs)
         tabs += QStringLiteral(" %1%2").arg(t.position).arg(QLatin1Char("lcrdb"[int(t.kind)]));
-    std::fprintf(stderr, "%s para L%d R%d F%d al%d B%d A%d ls%d/%d%s tabs[%s] sec%d nested%d r%dc%d label[%s] mark{%s}\n", where,
+    std::fprintf(stderr, "%s para L%d R%d F%d al%d B%d A%d ls%d/%d%s tabs[%s] sec%d nested%d r%dc%dd%d label[%s] mark{%s}\n", where,
                  p.format.leftIndent, p.format.rightIndent, p.format.firstLineIndent, int(p.format.alignment),
                  p.format.spaceBefore, p.format.spaceAfter, int(p.format.lineSpacing.rule), p.format.lineSpacing.value,
                  p.format.pageBreakBefore ? " pb" : "",
-                 qPrintable(tabs.trimmed()), p.section, p.nestedWidth, p.nestedRow, p.nestedCell, qPrintable(p.label.text),
+                 qPrintable(tabs.trimmed()), p.section, p.nestedWidth, p.nestedRow, p.nestedCell, p.nestedDepth, qPrintable(p.label.text),
                  qPrintable(fmt(p.markFormat)));
     for (const auto &r : p.runs) {
         if (r.kind == wordproc::Run::Kind::Picture) {

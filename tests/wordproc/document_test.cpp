@@ -78,6 +78,9 @@ INSTANTIATE_TEST_SUITE_P(
         // its nested table takes no line; one holding text does (see
         // docgen.py).
         LinesCase{"nested_table.doc", {1, 1, 1, 1, 1, 0, 1, 1, 1, 1, 1, 0, 1}},
+        // Tables nested two and three deep: each empty mark ending a cell
+        // right after the table in it takes no line, at any depth.
+        LinesCase{"nested_table_deep.doc", {1, 1, 1, 0, 1, 1, 0, 1, 0, 0, 0, 1}},
         LinesCase{"wp_features.wpd", {1, 1, 1, 1, 1, 1, 1, 1, 1, 1}},
         // Tab stops set for indented WordPerfect paragraphs stand where the
         // page's edge puts them, not shifted by the indent (see wp5writer.py).
@@ -467,59 +470,70 @@ TEST(DocumentLayout, ATableNestedInACellIsAsHighAsItsRowsTallestCells)
 
 // The mark ending a cell right after a table nested in it takes no line and
 // no height when it is empty; with text, a picture or a list label it is a
-// line of its own, and so is an empty paragraph with more after it.
+// line of its own, and so is an empty paragraph with more after it. The same
+// holds in a cell of a table nested one or two deep, whose table is then
+// followed by the empty marks of the cells around it.
 TEST(DocumentLayout, AnEmptyCellMarkAfterANestedTableTakesNoRoom)
 {
     CharFormat plain;
-    auto paragraph = [&](const QString &text, int nestedRow, Run::Kind kind = Run::Kind::Text) {
+    // A paragraph in the one row of the table nested `depth` deep in the
+    // outer cell (0: in the outer cell itself).
+    auto paragraph = [&](const QString &text, int depth, Run::Kind kind = Run::Kind::Text) {
         Paragraph p;
         if (!text.isEmpty() || kind != Run::Kind::Text)
             p.runs.push_back(wordproc::Run{text, plain, kind});
-        p.nestedWidth = nestedRow > 0 ? 2000 : 0;
-        p.nestedRow = nestedRow;
+        p.nestedWidth = depth > 0 ? 2000 : 0;
+        p.nestedRow = p.nestedDepth = depth;
         return p;
     };
     struct Case {
         const char *what;
-        std::function<void(Cell &)> end;
+        std::function<void(Cell &, int depth)> end;
         int linesARow, pages;
     };
     // 35 rows, each one cell holding a one-row nested table: about 320 twips
     // a row where a page holds 12,960; every line more a row takes a page more.
     const std::vector<Case> cases = {
-        {"an empty mark", [&](Cell &c) { c.paragraphs.push_back(paragraph(QString(), 0)); }, 1, 1},
-        {"a mark with text", [&](Cell &c) { c.paragraphs.push_back(paragraph(QStringLiteral("end"), 0)); }, 2, 2},
+        {"an empty mark", [&](Cell &c, int depth) { c.paragraphs.push_back(paragraph(QString(), depth)); }, 1, 1},
+        {"a mark with text",
+         [&](Cell &c, int depth) { c.paragraphs.push_back(paragraph(QStringLiteral("end"), depth)); }, 2, 2},
         {"a mark with a picture",
-         [&](Cell &c) { c.paragraphs.push_back(paragraph(QString(QChar(0x1)), 0, Run::Kind::Picture)); }, 2, 2},
+         [&](Cell &c, int depth) {
+             c.paragraphs.push_back(paragraph(QString(QChar(0x1)), depth, Run::Kind::Picture));
+         },
+         2, 2},
         {"a mark with a list label",
-         [&](Cell &c) {
-             Paragraph p = paragraph(QString(), 0);
+         [&](Cell &c, int depth) {
+             Paragraph p = paragraph(QString(), depth);
              p.label.text = QStringLiteral("1.");
              c.paragraphs.push_back(p);
          },
          2, 2},
         {"an empty paragraph, then the mark with text",
-         [&](Cell &c) {
-             c.paragraphs.push_back(paragraph(QString(), 0));
-             c.paragraphs.push_back(paragraph(QStringLiteral("end"), 0));
+         [&](Cell &c, int depth) {
+             c.paragraphs.push_back(paragraph(QString(), depth));
+             c.paragraphs.push_back(paragraph(QStringLiteral("end"), depth));
          },
          3, 3},
     };
-    for (const Case &c : cases) {
-        Block b;
-        b.kind = Block::Kind::Table;
-        for (int r = 0; r < 35; ++r) {
-            Cell cell;
-            cell.paragraphs.push_back(paragraph(QStringLiteral("inner"), 1));
-            c.end(cell);
-            Row row;
-            row.cells = {cell};
-            b.table.rows.push_back(row);
+    for (int depth = 0; depth <= 2; ++depth)
+        for (const Case &c : cases) {
+            Block b;
+            b.kind = Block::Kind::Table;
+            for (int r = 0; r < 35; ++r) {
+                Cell cell;
+                cell.paragraphs.push_back(paragraph(QStringLiteral("inner"), depth + 1));
+                c.end(cell, depth);
+                for (int around = depth - 1; around >= 0; --around)
+                    cell.paragraphs.push_back(paragraph(QString(), around));
+                Row row;
+                row.cells = {cell};
+                b.table.rows.push_back(row);
+            }
+            const Document d = documentOf(b);
+            EXPECT_EQ(d.statistics(Statistic::Lines, false), 35 * c.linesARow) << c.what << " at depth " << depth;
+            EXPECT_EQ(d.statistics(Statistic::Pages, false), c.pages) << c.what << " at depth " << depth;
         }
-        const Document d = documentOf(b);
-        EXPECT_EQ(d.statistics(Statistic::Lines, false), 35 * c.linesARow) << c.what;
-        EXPECT_EQ(d.statistics(Statistic::Pages, false), c.pages) << c.what;
-    }
 }
 
 // Lines no text can make: a paragraph laid out in more lines than it has
@@ -681,6 +695,7 @@ TEST(DocumentModelHandOver, EveryFieldComesBackAndDamageIsRefused)
     p.nestedWidth = 2000;
     p.nestedRow = 3;
     p.nestedCell = 1;
+    p.nestedDepth = 2;
     DocumentModel m;
     m.format = QStringLiteral("Word");
     m.defaultTabWidth = 360;
@@ -726,6 +741,7 @@ TEST(DocumentModelHandOver, EveryFieldComesBackAndDamageIsRefused)
     EXPECT_EQ(q.nestedWidth, 2000);
     EXPECT_EQ(q.nestedRow, 3);
     EXPECT_EQ(q.nestedCell, 1);
+    EXPECT_EQ(q.nestedDepth, 2);
     EXPECT_EQ(back.sections[1].columnSpacing, 425);
     EXPECT_TRUE(back.body[1].table.rows[1].cells[1].merged);
     EXPECT_TRUE(back.body[1].table.rows[1].cells[1].mergedAbove);

@@ -228,6 +228,21 @@ def fixtures():
     d.para(d.run('After the tables.'))
     docs['nested_table'] = d
 
+    # Tables nested two and three deep. In the first, the one outer cell
+    # holds a table of two cells, each holding a table: the first cell's
+    # empty mark after its table takes no line, the second's holds text; the
+    # outer cell's empty mark after the table in it takes none either. The
+    # second nests a table three deep, each cell around it ending with an
+    # empty mark that takes no line.
+    d = Doc()
+    d.para(d.run('Before the tables.'))
+    two_cells = [[[[['d1', 'd2']], ''], [[['d3']], 'After']]]
+    d.table([[[two_cells, '']]])
+    three_deep = [[[[[['d4']], '']]], '']
+    d.table([[[[[three_deep]], '']]])
+    d.para(d.run('After the tables.'))
+    docs['nested_table_deep'] = d
+
     d = Doc()
     d.para(d.run('A paragraph with a footnote') + d.note('The footnote text, long enough to need two lines in the '
                                                          'footnote area at the foot of the page, it goes on and on.')

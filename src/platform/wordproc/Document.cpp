@@ -108,13 +108,25 @@ int countParagraph(const Paragraph &p, TextCounts &counts, QString *visible)
 
 // The mark ending a cell right after a table nested in it, with nothing of its
 // own: word processors give it no height, so the cell ends with the table.
-bool collapsedCellMark(const std::vector<Paragraph> &paras, const Paragraph &p)
+// The same holds in a cell of a nested table at any depth, whose paragraphs
+// are those of its row and cell number at its depth, with the paragraphs of
+// the tables nested deeper in it among them.
+bool collapsedCellMark(const std::vector<Paragraph> &paras, size_t i)
 {
-    if (&p != &paras.back() || paras.size() < 2 || p.nestedRow > 0 || paras[paras.size() - 2].nestedRow <= 0)
+    const Paragraph &p = paras[i];
+    if (i == 0 || paras[i - 1].nestedDepth <= p.nestedDepth || !p.label.text.isEmpty()
+        || !std::all_of(p.runs.begin(), p.runs.end(),
+                        [](const Run &r) { return r.text.isEmpty() && r.kind != Run::Kind::Picture; }))
         return false;
-    return p.label.text.isEmpty()
-           && std::all_of(p.runs.begin(), p.runs.end(),
-                          [](const Run &r) { return r.text.isEmpty() && r.kind != Run::Kind::Picture; });
+    // Its cell's last paragraph: the next one not nested deeper is in
+    // another cell, or there is none.
+    for (size_t k = i + 1; k < paras.size(); ++k) {
+        const Paragraph &q = paras[k];
+        if (q.nestedDepth > p.nestedDepth)
+            continue;
+        return q.nestedDepth < p.nestedDepth || q.nestedRow != p.nestedRow || q.nestedCell != p.nestedCell;
+    }
+    return true;
 }
 
 int cellTextWidth(const Row &row, size_t cellIndex, int sectionWidth)
@@ -245,6 +257,10 @@ void sanitize(DocumentModel &m)
         f.rightIndent = std::clamp(f.rightIndent, -w, w);
         f.firstLineIndent = std::clamp(f.firstLineIndent, -2 * w, 2 * w);
         p.nestedWidth = std::clamp(p.nestedWidth, 0, 63360);
+        if (p.nestedRow > 0)
+            p.nestedDepth = std::clamp(p.nestedDepth, 1, 64);
+        else
+            p.nestedRow = p.nestedCell = p.nestedDepth = 0;
         if (!std::isfinite(p.markFormat.size) || p.markFormat.size <= 0 || p.markFormat.size > 1638)
             p.markFormat.size = 12;
         for (Run &r : p.runs) {
@@ -444,10 +460,11 @@ const Document::Cache &Document::laidOut() const
                 nestedCells.clear();
                 const bool merged = row.cells[ci].merged;
                 const auto &paras = row.cells[ci].paragraphs;
-                for (const Paragraph &p : paras) {
+                for (size_t pi = 0; pi < paras.size(); ++pi) {
+                    const Paragraph &p = paras[pi];
                     // (the cell's last paragraph holds the cell mark, which
                     // always shows)
-                    const bool shown = !merged && !collapsedCellMark(paras, p)
+                    const bool shown = !merged && !collapsedCellMark(paras, pi)
                                        && (&p == &paras.back() || !isHiddenParagraph(p));
                     const int width = p.nestedWidth > 0 ? p.nestedWidth : cellTextWidth(row, ci, sec.columnWidth());
                     const LaidOutParagraph l = shown ? layoutParagraph(p, width, tab, wordCells) : LaidOutParagraph{{0}};

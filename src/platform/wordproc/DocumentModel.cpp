@@ -19,7 +19,7 @@ namespace {
 // numbers go in the machine's own byte order. Writing and reading are plain
 // copies into and out of one buffer: the hand-over runs for every document
 // counted, so it must cost little next to reading the file.
-constexpr quint32 kMagic = 0x57504D35; // "WPM5"
+constexpr quint32 kMagic = 0x57504D36; // "WPM6"
 // Sanity bound for a model read back from a worker: a damaged stream must
 // not make the reader allocate without limit.
 constexpr quint32 kMaxCount = 50'000'000;
@@ -95,6 +95,7 @@ public:
         put(qint32(p.nestedWidth));
         put(qint32(p.nestedRow));
         put(qint32(p.nestedCell));
+        put(qint32(p.nestedDepth));
     }
     void blocks(const std::vector<Block> &blocks)
     {
@@ -241,6 +242,7 @@ public:
         p.nestedWidth = get<qint32>();
         p.nestedRow = get<qint32>();
         p.nestedCell = get<qint32>();
+        p.nestedDepth = get<qint32>();
     }
     void blocks(std::vector<Block> &blocks)
     {

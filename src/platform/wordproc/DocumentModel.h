@@ -121,6 +121,9 @@ struct Paragraph {
     // row is as high as its tallest cell.
     int nestedRow = 0;
     int nestedCell = 0;
+    // How deep that table is nested: 1 in the cell itself, 2 in a cell of
+    // a table nested in it, and so on (0 with no nested row).
+    int nestedDepth = 0;
 
     QString text() const;               // runs' text, hidden runs included
 };

@@ -588,6 +588,7 @@ private:
                     nr.id = ++m_nestedRowsInCell;
                 p.nestedRow = nr.id;
                 p.nestedCell = nr.cell;
+                p.nestedDepth = m_depth - 1;
                 if (m_innerCell)
                     nr.cell++;
             }
