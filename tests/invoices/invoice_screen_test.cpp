@@ -110,6 +110,35 @@ TEST_F(InvoiceScreen, BrowsesInNumberOrderAndPrintsTheShownInvoice)
     EXPECT_EQ(s->mode, app::Mode::Edit);   // typing into the e-mail box started an edit
 }
 
+// Send hands the e-mail dialog the invoice shown, its client's address and the
+// message's words; the archived-invoice screen sends nothing.
+TEST_F(InvoiceScreen, SendAsksTheMailDialogForTheInvoiceShown)
+{
+    alpha->services->available << app::screens::frmPopupEmail;
+    auto s = open(*alpha);
+    db.execute("UPDATE Invoices SET [e-mail] = 'birch@example.com' WHERE [Index] = ?", {second});
+    s->cmdFindPrev_Click();
+    s->cmdFindNext_Click();
+    ASSERT_EQ(s->txtemail->text(), "birch@example.com");
+    ASSERT_EQ(s->mode, app::Mode::Browse);
+    ASSERT_TRUE(s->cmdSend->isVisible() && s->cmdSend->isEnabled());
+    QTest::mouseClick(s->cmdSend, Qt::LeftButton);
+    ASSERT_EQ(alpha->services->dialogs.size(), 1u);
+    EXPECT_EQ(alpha->services->dialogs[0].first, app::screens::frmPopupEmail);
+    const auto* mail = std::get_if<app::InvoiceMail>(&alpha->services->dialogs[0].second);
+    ASSERT_TRUE(mail);
+    EXPECT_EQ(mail->selection, "{Invoices.Index} = " + QString::number(second));
+    EXPECT_EQ(mail->to, "birch@example.com");
+    EXPECT_EQ(mail->subject, "Invoice #: 00002");
+    EXPECT_EQ(mail->message, "Attached you will find the subject invoice.");
+
+    s->close();
+    s.reset();
+    auto archived = std::make_unique<frmInvoice>(alpha->state, InvoiceTables::archive());
+    archived->cmdSend_Click();
+    EXPECT_EQ(alpha->services->dialogs.size(), 1u);
+}
+
 TEST_F(InvoiceScreen, TwoWorkstationsSeeEachOthersLockAndDeletion)
 {
     auto a = open(*alpha);
