@@ -1200,10 +1200,12 @@ void RecordScreen::printChosenReport(const ReportPicker& picker, qint64 index)
     if (picker.choicePrints() && state_.services) {
         ui::Hourglass wait;
         printed = state_.services->previewReport(
-            {picker.choiceFile(), QString("{%1.Index} = %2").arg(table_).arg(index), true}, &error);
+            {picker.choiceFile(), selectionOf(index), true}, &error);
     }
     if (!printed) state_.prompt->error(reportFailureText(error));
 }
+
+QString RecordScreen::selectionOf(qint64 index) const { return QString("{%1.Index} = %2").arg(table_).arg(index); }
 
 void RecordScreen::setText(QLineEdit* box, const QString& text)
 {

@@ -547,6 +547,8 @@ protected:
     // A choice the print cannot run, or a report that fails, is told as
     // "Error Printing Report.".
     void printChosenReport(const ReportPicker& picker, qint64 index);
+    // The selection of one row of the screen's table for a report, a mail or a label: "{table.Index} = index".
+    QString selectionOf(qint64 index) const;
 
     // The screen's sub-window became the active one (its first showing counts too), or stopped being it.
     // The default: with useGoToActivation, Activate (once the opener has set its request) and Deactivate.

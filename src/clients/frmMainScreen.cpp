@@ -688,7 +688,7 @@ void frmMainScreen::cmdPrint_Click()
 {
     if (!hasRows()) return;
     if (gridReports->choice() == "Mailing Label" && canOpen(app::screens::frmMailLblClient)) {
-        state_.gMailLabelSelection = "{Clients.Index} = " + QString::number(shownIndex());
+        state_.gMailLabelSelection = selectionOf(shownIndex());
         state_.gMailLabelSort = "";
         state_.services->openDialog(app::screens::frmMailLblClient);
     } else if (gridReports->choice() != "Mailing Label" && QFileInfo::exists(gridReports->choiceFile())) {

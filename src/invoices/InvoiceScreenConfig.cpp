@@ -3,6 +3,8 @@
 #include "app/ScreenNames.h"
 #include "platform/help/Help.h"
 
+#include <algorithm>
+
 namespace invoices {
 
 namespace {
@@ -92,11 +94,14 @@ InvoiceScreenConfig makeArchive()
 
 } // namespace
 
-const InvoiceScreenConfig::ButtonPlace* InvoiceScreenConfig::button(const QString& name) const
+void InvoiceScreenConfig::placeInButtonRow(app::Command& button, int top) const
 {
-    for (const ButtonPlace& b : buttonRow)
-        if (b.name == name) return &b;
-    return nullptr;
+    const auto at = std::find_if(buttonRow.begin(), buttonRow.end(), [&button](const ButtonPlace& b) { return b.name == button.name; });
+    button.top = top;
+    button.height = 495;
+    button.left = at == buttonRow.end() ? 0 : at->left;
+    button.width = at == buttonRow.end() ? 855 : at->width;
+    if (at == buttonRow.end()) button.shown = button.enabled = 0;
 }
 
 const InvoiceScreenConfig& InvoiceScreenConfig::current()

@@ -3,6 +3,7 @@
 // screen are one class; every way in which they differ is a named entry
 // here, never a test of a table name in the screen's code.
 #include "app/AppState.h"
+#include "app/RecordTables.h"
 #include "app/ReportPicker.h"
 #include "invoices/InvoiceTables.h"
 
@@ -60,7 +61,9 @@ struct InvoiceScreenConfig {
 
     bool posts() const { return tables.postsBalances(); }
     bool movesToArchive() const { return tables.hasArchiveMove(); }
-    const ButtonPlace* button(const QString& name) const;
+    // A button of the bottom row at `top` where this screen places it, 495
+    // twips high; one it does not place is never shown nor enabled.
+    void placeInButtonRow(app::Command& button, int top) const;
 
     static const InvoiceScreenConfig& current();
     static const InvoiceScreenConfig& archive();

@@ -280,39 +280,30 @@ void frmInvoice::buildControls()
     // A pick is typing into the date box: it starts the edit when it changes the date.
     datePicker_->fills(txtDate);
 
-    // The button row as this screen has it (a button it does not have is never
-    // shown), and the buttons of the form's body.
+    // The bottom row, each button where this screen places it (one it does
+    // not place is never shown), then the buttons of the form's body.
     using namespace app;
     const unsigned rowsOrChanging = BrowsingRows | Adding | Editing;
-    struct Row {
-        const char* name;
-        const char* caption;
-        int altKey;
-        unsigned shown, enabled;
-        std::function<void()> run;
-        QString needs = {};   // the list the button opens: off while the program lacks it
-    };
-    const Row row[] = {
-        {"cmdFindPrev", "<", Qt::Key_V, Anytime, BrowsingRows, [this] { cmdFindPrev_Click(); }},
-        {"cmdFindNext", ">", Qt::Key_X, Anytime, BrowsingRows, [this] { cmdFindNext_Click(); }},
-        {"cmdSend", "Send", 0, Anytime, config_.sends ? BrowsingRows : 0u, [this] { cmdSend_Click(); }},
-        {"cmdAdd", "Add", Qt::Key_A, Browsing, Anytime, [this] { cmdAdd_Click(); }},
-        {"cmdSave", "Save", Qt::Key_S, Changing, Anytime, [this] { cmdSave_Click(); }},
-        {"cmdDelete", "Delete", Qt::Key_D, Anytime, BrowsingRows, [this] { cmdDelete_Click(); }},
-        {"cmdArchive", "Archive", Qt::Key_R, Anytime, config_.movesToArchive() ? BrowsingRows : 0u,
+    std::vector<Command> commands = {
+        {"cmdFindPrev", "<", 0, 0, 0, 0, Qt::Key_V, Anytime, BrowsingRows, [this] { cmdFindPrev_Click(); }},
+        {"cmdFindNext", ">", 0, 0, 0, 0, Qt::Key_X, Anytime, BrowsingRows, [this] { cmdFindNext_Click(); }},
+        {"cmdSend", "Send", 0, 0, 0, 0, 0, Anytime, config_.sends ? BrowsingRows : 0u, [this] { cmdSend_Click(); }},
+        {"cmdAdd", "Add", 0, 0, 0, 0, Qt::Key_A, Browsing, Anytime, [this] { cmdAdd_Click(); }},
+        {"cmdSave", "Save", 0, 0, 0, 0, Qt::Key_S, Changing, Anytime, [this] { cmdSave_Click(); }},
+        {"cmdDelete", "Delete", 0, 0, 0, 0, Qt::Key_D, Anytime, BrowsingRows, [this] { cmdDelete_Click(); }},
+        {"cmdArchive", "Archive", 0, 0, 0, 0, Qt::Key_R, Anytime, config_.movesToArchive() ? BrowsingRows : 0u,
          [this] { cmdArchive_Click(); }},
-        {"cmdGrid", "Grid", Qt::Key_G, Anytime, Browsing, [this] { GridCommand(); }, config_.gridScreen},
-        {"cmdPrint", "Print", Qt::Key_T, Anytime, BrowsingRows, [this] { cmdPrint_Click(); }},
-        {"cmdPrintPopup", "^", 0, Anytime, Anytime, [] {}},
-        {"cmdHelp", "Help", Qt::Key_H, Anytime, Browsing | Editing, [this] { HelpCommand(); }},
-        {"cmdClose", "Close", Qt::Key_C, Browsing, Anytime, [this] { close(); }},
-        {"cmdCancel", "Cancel", Qt::Key_N, Changing, Anytime, [this] { cmdCancel_Click(); }},
+        {"cmdGrid", "Grid", 0, 0, 0, 0, Qt::Key_G, Anytime, Browsing, [this] { GridCommand(); }, {}, {}, config_.gridScreen},
+        {"cmdPrint", "Print", 0, 0, 0, 0, Qt::Key_T, Anytime, BrowsingRows, [this] { cmdPrint_Click(); }},
+        {"cmdPrintPopup", "^", 0, 0, 0, 0, 0, Anytime, Anytime},
+        {"cmdHelp", "Help", 0, 0, 0, 0, Qt::Key_H, Anytime, Browsing | Editing, [this] { HelpCommand(); }},
+        {"cmdClose", "Close", 0, 0, 0, 0, Qt::Key_C, Browsing, Anytime, [this] { close(); }},
+        {"cmdCancel", "Cancel", 0, 0, 0, 0, Qt::Key_N, Changing, Anytime, [this] { cmdCancel_Click(); }},
     };
-    std::vector<Command> commands;
-    for (const Row& r : row) {
-        const auto* at = config_.button(r.name);
-        commands.push_back({r.name, r.caption, at ? at->left : 0, kButtonRowTop, at ? at->width : 855, 495, r.altKey,
-                            at ? r.shown : 0u, at ? r.enabled : 0u, r.run, {}, {}, r.needs});
+    QStringList bottomRow;
+    for (Command& k : commands) {
+        config_.placeInButtonRow(k, kButtonRowTop);
+        bottomRow << k.name;
     }
     commands.insert(commands.end(), {
         {"cmdEmail", "", 0, 0, 0, 0, 0, Anytime, Anytime, [this] { cmdEmail_Click(); }, {}, "Send email to address"},
@@ -327,7 +318,7 @@ void frmInvoice::buildControls()
                   {&cmdPrint, "cmdPrint"}, {&cmdPrintPopup, "cmdPrintPopup"}, {&cmdHelp, "cmdHelp"}, {&cmdClose, "cmdClose"},
                   {&cmdCancel, "cmdCancel"}, {&cmdEmail, "cmdEmail"}, {&cmdClients, "cmdClients"},
                   {&cmdInsert, "cmdInsert"}, {&cmdDeleteItem, "cmdDeleteItem"}});
-    for (const Row& r : row) buttonRow_.push_back(command(r.name));
+    for (const QString& name : bottomRow) buttonRow_.push_back(command(name));
     escCloses(cmdClose);
     useGoToActivation();
     gridReports = new app::ReportPicker(state_, config_.reports, cmdPrint, cmdPrintPopup, this);
@@ -1254,11 +1245,6 @@ void frmInvoice::LoadClientBox()
 
 // ====================================================================== output
 
-QString frmInvoice::selectionText() const
-{
-    return QString("{%1.Index} = %2").arg(tables_.invoices).arg(shownIndex_);
-}
-
 void frmInvoice::cmdPrint_Click()
 {
     if (shownIndex_ != 0) printChosenReport(*gridReports, shownIndex_);
@@ -1275,7 +1261,7 @@ void frmInvoice::cmdSend_Click()
         return;
     }
     state_.services->openDialog(app::screens::frmPopupEmail,
-                                app::InvoiceMail{selectionText(), txtemail->text(), "Invoice #: " + number,
+                                app::InvoiceMail{selectionOf(shownIndex_), txtemail->text(), "Invoice #: " + number,
                                                  "Attached you will find the subject invoice."});
 }
 

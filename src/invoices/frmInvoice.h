@@ -168,7 +168,6 @@ private:
     // A picked text written into its box: as typing, or quietly; false when the box keeps what it had, or is empty.
     bool writePick(QLineEdit* box, const QString& text, bool typing);
     void scrollIntoView(QWidget* list);
-    QString selectionText() const;
     InvoiceHeader headerFromScreen(bool* ok);
     // The next or the previous invoice from the one shown.
     void stepInvoice(bool forward);
