@@ -42,8 +42,10 @@ PagedPicker::RowSource recordsetRows(std::function<data::Recordset*()> rows, QSt
 
 DropDowns::DropDowns(QWidget* screen, QWidget* panel, std::vector<DropDownList> lists,
                      std::function<void(const data::DbError&)> failed)
-    : QObject(screen), screen_(screen), failed_(std::move(failed))
+    : QObject(panel), screen_(screen), failed_(std::move(failed))
 {
+    // On the panel ahead of the lists it makes, it goes before them: its focus
+    // watch never meets a list already gone.
     lists_.reserve(lists.size());
     for (DropDownList& row : lists) {
         auto* picker = new PagedPicker(panel, row.gridName, row.barName);
