@@ -12,6 +12,21 @@
 #define MADV_POPULATE_WRITE 23
 #endif
 
+// Under the address sanitizer the reservation past the file being read is
+// marked unreadable, so that a read past the file's end is reported as it
+// would be in memory of the file's own size.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define DICTALYNE_ASAN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define DICTALYNE_ASAN 1
+#endif
+#ifdef DICTALYNE_ASAN
+#include <sanitizer/asan_interface.h>
+#endif
+
 namespace wordproc {
 
 namespace {
@@ -37,6 +52,7 @@ struct FileMemory::Kept {
     std::vector<bool> mapped;           // per page of the reservation
     qsizetype mappedPages = 0;
     bool inUse = false;
+    qsizetype fileSize = 0;             // of the file using it
 
     Kept()
     {
@@ -46,6 +62,9 @@ struct FileMemory::Kept {
             return;                     // (files then get memory of their own)
         base = static_cast<char *>(at);
         mapped.assign(size_t(kReservedBytes / qsizetype(pageSize())), false);
+#ifdef DICTALYNE_ASAN
+        ASAN_POISON_MEMORY_REGION(base, size_t(kReservedBytes));
+#endif
     }
     ~Kept()
     {
@@ -74,9 +93,21 @@ struct FileMemory::Kept {
     }
 
     // After a document: the pages stay for the next one, up to the bound.
+    void take(qsizetype size)
+    {
+        inUse = true;
+        fileSize = size;
+#ifdef DICTALYNE_ASAN
+        ASAN_UNPOISON_MEMORY_REGION(base, size_t(size));
+#endif
+    }
+
     void release()
     {
         inUse = false;
+#ifdef DICTALYNE_ASAN
+        ASAN_POISON_MEMORY_REGION(base, size_t(fileSize));
+#endif
         if (mappedPages * qsizetype(pageSize()) <= kKeptBytes)
             return;
         if (::madvise(base, size_t(kReservedBytes), MADV_DONTNEED) != 0) {
@@ -92,7 +123,7 @@ FileMemory::FileMemory(qsizetype size) : m_size(size)
 {
     static thread_local Kept kept;
     if (kept.base && !kept.inUse && size <= kReservedBytes) {
-        kept.inUse = true;
+        kept.take(size);
         m_kept = &kept;
         m_data = kept.base;
         return;
