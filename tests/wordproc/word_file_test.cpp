@@ -838,6 +838,33 @@ TEST(WordFile, ReadFromDiskPartByPartAsReadWhole)
         expectSameFromDisk(readWholeFile(fixtures.filePath(name)), 12);
 }
 
+int openFiles()
+{
+    return int(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files | QDir::System | QDir::NoDotAndDotDot).size());
+}
+
+// A Word document found by a read ahead is read from that same opening: the
+// same as read alone, and no file is left open whatever is read next.
+TEST(WordFile, ADocumentReadAheadReadsAsAloneAndLeavesNoFileOpen)
+{
+    const QDir fixtures(QStringLiteral(DICTALYNE_FIXTURES_DIR "/wordproc"));
+    const QString a = fixtures.filePath(QStringLiteral("notes.doc"));
+    const QString b = fixtures.filePath(QStringLiteral("table.doc"));
+    const QByteArray aloneA = verdictWhole(readWholeFile(a)), aloneB = verdictWhole(readWholeFile(b));
+    const int before = openFiles();
+    readAhead(a);
+    EXPECT_EQ(verdictFromDisk(a), aloneA);
+    EXPECT_EQ(openFiles(), before);
+    readAhead(a);
+    EXPECT_EQ(verdictFromDisk(b), aloneB);         // another than the one read ahead
+    EXPECT_EQ(verdictFromDisk(a), aloneA);
+    EXPECT_EQ(openFiles(), before);
+    readAhead(a);
+    readAhead(b);                                   // a second read ahead before any reading
+    EXPECT_EQ(verdictFromDisk(b), aloneB);
+    EXPECT_EQ(openFiles(), before);
+}
+
 QStringList corpusFiles()
 {
     const QDir dir(QStringLiteral("/work/shared/corpus/word-dev"));

@@ -40,27 +40,6 @@ namespace wordproc {
 
 namespace {
 
-// Reads up to `size` bytes at the descriptor's position; how many came.
-qsizetype readUpTo(int fd, char *to, qsizetype size)
-{
-    qsizetype got = 0;
-    while (got < size) {
-        const ssize_t n = ::read(fd, to + got, size_t(size - got));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return -1;
-        if (n == 0)
-            break;              // shorter than it said a moment ago: read what is there
-        got += n;
-    }
-    return got;
-}
-
-} // namespace
-
-namespace {
-
 struct FileCloser {
     int fd;
     ~FileCloser() { ::close(fd); }
@@ -173,13 +152,54 @@ private:
     std::vector<bool> m_loaded;         // per unit
 };
 
+// The Word document readAhead() found next, its file kept open for the
+// reading of the same path that follows (one a thread; any other reading
+// closes it).
+class OpenedAhead {
+public:
+    ~OpenedAhead() { drop(); }
+    void keep(const QString &path, int fd)
+    {
+        drop();
+        m_path = path;
+        m_fd = fd;
+    }
+    // The descriptor kept for `path`, now the caller's; -1 when none is.
+    int take(const QString &path)
+    {
+        const int fd = m_fd >= 0 && path == m_path ? m_fd : -1;
+        if (fd >= 0)
+            m_fd = -1;
+        drop();
+        return fd;
+    }
+
+private:
+    void drop()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = -1;
+        m_path.clear();
+    }
+    QString m_path;
+    int m_fd = -1;
+};
+
+OpenedAhead &openedAhead()
+{
+    static thread_local OpenedAhead opened;
+    return opened;
+}
+
 // Reads the file as a Word document in this process when it starts as a
 // compound file does; nothing when it does not, or cannot be opened as a
 // file (the reader process then says why). The file is opened once.
 std::optional<DocumentModel> readIfWordFile(const QString &path, QDeadlineTimer deadline)
 {
-    const QByteArray name = QFile::encodeName(path);
-    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+    int fd = openedAhead().take(path);
+    if (fd < 0)
+        fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return std::nullopt;
     const FileCloser closer{fd};
@@ -882,9 +902,14 @@ bool startsAsCompoundFile(const QString &path)
     if (fd < 0)
         return false;
     char head[8];
-    const qsizetype n = readUpTo(fd, head, sizeof head);
-    ::close(fd);
-    return n == qsizetype(sizeof head) && CompoundFile::hasSignature(ByteView(head, sizeof head));
+    const bool compound = readAt(fd, head, sizeof head, 0) == qsizetype(sizeof head)
+                          && CompoundFile::hasSignature(ByteView(head, sizeof head));
+    // It is read when it is asked for, from this same opening.
+    if (compound)
+        openedAhead().keep(path, fd);
+    else
+        ::close(fd);
+    return compound;
 }
 
 } // namespace

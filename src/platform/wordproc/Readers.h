@@ -78,7 +78,8 @@ DocumentModel readDocument(const QString &path, int timeoutMs = kReadTimeoutMs);
 
 // Starts reading the document that will be asked for next when it goes to
 // the reader process, so that the process reads it while the caller lays out
-// the current one (a Word document is read when it is asked for). The next
+// the current one (a Word document is read when it is asked for, from the
+// file as it was opened here: it is not opened twice). The next
 // readDocument() of the same path takes the result (errors included); a
 // readDocument() of another such path first lets the reader finish and
 // throws that answer away. Does nothing when a read ahead is already pending.
