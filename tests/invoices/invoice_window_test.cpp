@@ -619,3 +619,36 @@ TEST(InvoiceWindow, CancellingTheCountedInvoiceDiscardsItAndShowsTheFirst)
     EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM Invoices WHERE [Index] = ?", {counted}).toInt(), 0);
     EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM InvoiceItems WHERE [Invoice Index] = ?", {counted}).toInt(), 0);
 }
+
+// The counting run hands over its invoice while the items cannot be read: the
+// add is the counted invoice's, never the invoice shown before it.
+TEST(InvoiceWindow, ACountedInvoiceWhoseItemsCannotBeReadIsStillTheOneAdded)
+{
+    InvoiceWindowFixture w;
+    data::Database& db = w.db();
+    addClient(db, "Acme", m("10"));
+    const qint64 first = insertInvoice(db, "00001", "Acme", m("0"), m("10"), m("0"), m("0"), m("10"));
+    insertItem(db, first, "A1", "10", "0");
+    db.execute("INSERT INTO Invoices ([Invoice Number], [Client Name], [Previous Balance], SubTotal, Tax, Payment, "
+               "[Current Balance]) VALUES ('00002', 'Acme', ?, ?, ?, ?, ?)",
+               {m("10"), m("40"), m("0"), m("0"), m("50")});
+    const qint64 counted = db.lastInsertId();
+    invoices::InvoicePosting::recordUnposted(db, counted, "ALPHA");
+    insertItem(db, counted, "doc.wpd", "40", "0");
+    w.ws->state.goToInvoice = app::GoToInvoice{counted, true};
+    {
+        auto unreadable = testing_support::FailingStatements::reads(w.env.dbPath(), "InvoiceItems");
+        w.open();
+        ASSERT_TRUE(w.s);
+        EXPECT_TRUE(w.ws->prompt->lastText().startsWith("An error has been encountered, please try again"));
+        EXPECT_EQ(w.s->mode, app::Mode::Add);
+        EXPECT_EQ(w.s->shownIndex(), counted);
+        EXPECT_EQ(w.s->txtInvoice->text(), "00002");
+    }
+    QTest::mouseClick(w.s->cmdCancel, Qt::LeftButton);
+    w.settle();
+    EXPECT_EQ(w.s->mode, app::Mode::Browse);
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM Invoices WHERE [Index] = ?", {first}).toInt(), 1);
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM InvoiceItems WHERE [Invoice Index] = ?", {first}).toInt(), 1);
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM Invoices WHERE [Index] = ?", {counted}).toInt(), 0);
+}
