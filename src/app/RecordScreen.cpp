@@ -188,6 +188,7 @@ bool RecordScreen::archiveShown(const std::function<ArchiveMove()>& move, const 
         state_.prompt->message({"Archive Canceled", ui::kTitle, ui::Buttons::Ok, ui::Icon::Information, {}});
         return false;
     }
+    following_ = afterDeleteShowsFollowing ? rowAfterShown() : std::nullopt;
     ArchiveMove r;
     {
         ui::Hourglass wait;
@@ -755,7 +756,7 @@ bool RecordScreen::DeleteRecord(const DeleteAsk& ask)
         return false;
     }
     DeleteAgreed();
-    followingDeleted_ = afterDeleteShowsFollowing ? rowAfterShown() : std::nullopt;
+    following_ = afterDeleteShowsFollowing ? rowAfterShown() : std::nullopt;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const Removal r = RemoveRecord();
     QApplication::restoreOverrideCursor();
@@ -815,7 +816,7 @@ void RecordScreen::AfterDelete()
     LoadLists();
     ClearTxtBoxes();
     if (hasRows()) {
-        if (followingDeleted_ && rs_->contains(*followingDeleted_)) rs_->setBookmark(*followingDeleted_);
+        if (following_ && rs_->contains(*following_)) rs_->setBookmark(*following_);
         else rs_->moveFirst();
         FillTxtBoxes();
     } else {

@@ -331,7 +331,8 @@ protected:
     virtual Removal RemoveRecord();
     // The Archive command: refused when another holds the row; after the
     // question, `move` under the hourglass and its outcome told (`rowGone` for
-    // a row that went meanwhile). True when the row has left the table.
+    // a row that went meanwhile). True when the row has left the table; with
+    // `afterDeleteShowsFollowing`, AfterDelete then shows the row that followed it.
     bool archiveShown(const std::function<ArchiveMove()>& move, const QString& rowGone);
     // After a delete: the rows and lists read again, the first row shown (or,
     // with `afterDeleteShowsFollowing`, the row that followed the deleted one,
@@ -623,7 +624,7 @@ private:
     std::vector<Field> fields_;
     std::vector<Command> commands_;
     QHash<QString, QPushButton*> buttons_;
-    std::optional<qint64> followingDeleted_;   // the row a delete moves on to (afterDeleteShowsFollowing)
+    std::optional<qint64> following_;   // the row a delete or an archive move goes on to (afterDeleteShowsFollowing)
     std::vector<std::pair<QWidget*, QString>> shownWith_;
     unsigned inputsEnabled_ = Anytime;
     std::vector<QWidget*> moreInputs_;

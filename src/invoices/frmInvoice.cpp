@@ -466,13 +466,6 @@ void frmInvoice::reloadInvoices(std::optional<qint64> keep)
     mode = word;
 }
 
-void frmInvoice::browseAgain(Mode word, std::optional<qint64> keep)
-{
-    mode = word;
-    reloadInvoices(keep);
-    mode = Mode::Browse;
-}
-
 void frmInvoice::showRow(qint64 index)
 {
     auto* rs = recordset();
@@ -799,19 +792,11 @@ bool frmInvoice::GoToWaiting() const { return (state_.*config_.goTo).has_value()
 
 void frmInvoice::ShowOnFront()
 {
-    std::optional<app::GoToInvoice>& goTo = state_.*config_.goTo;
-    browseAgain(Mode::Activate, std::nullopt);
-    if (!goTo) return;
-    const app::GoToInvoice request = *goTo;
-    goTo.reset();
-    if (hasRows() && recordset()->contains(request.invoiceIndex)) {
-        showRow(request.invoiceIndex);
-    } else {
-        state_.prompt->info("Unable to Find Record");
-        return;   // never put another invoice into Add mode
-    }
-    if (request.counted && addsRows) {
-        // The counting run's invoice enters Add mode as it stands.
+    const std::optional<app::GoToInvoice> request = std::exchange(state_.*config_.goTo, std::nullopt);
+    showOnActivation(request ? std::optional<qint64>(request->invoiceIndex) : std::nullopt);
+    // The counting run's invoice enters Add mode as it stands (items that could not be read are
+    // read again before its save writes any); never another invoice in its place.
+    if (request && request->counted && addsRows && shownIndex_ == request->invoiceIndex) {
         countedInvoice_ = true;
         BeginAdd({.keepTyped = true});
     }
@@ -972,7 +957,9 @@ void frmInvoice::AfterCancel(Mode was)
     addedIndex_ = 0;
     countedInvoice_ = false;
     hideLockLabel();
-    browseAgain(Mode::Cancel, back);
+    mode = Mode::Cancel;
+    reloadInvoices(back);
+    mode = Mode::Browse;
     txtInvoice->setFocus();
     if (state_.*config_.goTo) Activate();   // a go-to that waited for the pending work
 }
@@ -997,10 +984,8 @@ app::Removal frmInvoice::RemoveRecord()
 void frmInvoice::cmdArchive_Click()
 {
     if (mode != Mode::Browse || !hasRows() || shownIndex_ == 0 || !tables_.hasArchiveMove()) return;
-    std::optional<qint64> next;
-    const auto move = [&] {
-        atShown();
-        next = rowAfterShown();
+    atShown();   // the move goes on to the invoice that follows the one shown
+    const auto move = [this] {
         const PostingResult r = posting_.archive(shownIndex_);
         return app::archiveMoveOf(r.outcome, r.holder);
     };
@@ -1010,7 +995,11 @@ void frmInvoice::cmdArchive_Click()
     } catch (const DbError&) {
         // Safe to leave: a stale copy is only ever replaced by the next edit's, never restored.
     }
-    browseAgain(Mode::Archive, next);
+    try {
+        AfterDelete();   // the row has left the table, as a deleted one does
+    } catch (const DbError& e) {
+        shownRowUnreadable(e);
+    }
 }
 
 // ====================================================================== navigation

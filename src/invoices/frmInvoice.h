@@ -162,7 +162,6 @@ private:
     void showRow(qint64 index);          // makes `index` current and shows it
     void reloadInvoices(std::optional<qint64> keep);
     // The invoices read again under the transient `word`, on `keep` or the first; then browsing.
-    void browseAgain(app::Mode word, std::optional<qint64> keep);
     // The drop-down lists: the invoice numbers, the clients.
     void useDropDowns(QWidget* panel);
     // A picked text written into its box: as typing, or quietly; false when the box keeps what it had, or is empty.
