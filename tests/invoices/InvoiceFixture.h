@@ -67,6 +67,22 @@ inline qint64 insertItem(data::Database& db, qint64 invoice, const QString& id, 
     return db.lastInsertId();
 }
 
+// The counting run's invoice as it writes it (row with client, balances and
+// one item, locked by this computer), recorded as not yet posted.
+inline qint64 countedInvoice(data::Database& db, const QString& number, const QString& client, const char* prev,
+                             const char* price)
+{
+    data::Database::Transaction tx(db);
+    db.execute("INSERT INTO Invoices ([Invoice Number], [Client Name], [Previous Balance], SubTotal, Tax, Payment, "
+               "[Current Balance], [Select]) VALUES (?, ?, ?, ?, 0, 0, ?, 'ALPHA')",
+               {number, client, m(prev), m(price), QVariant::fromValue(cur(prev) + cur(price))});
+    const qint64 idx = db.lastInsertId();
+    invoices::InvoicePosting::recordUnposted(db, idx, "ALPHA");
+    insertItem(db, idx, "1", price, "0");
+    tx.commit();
+    return idx;
+}
+
 inline std::optional<Currency> money(data::Database& db, const QString& sql, const QVariantList& params)
 {
     return invoices::storedMoney(db.scalar(sql, params));

@@ -597,13 +597,7 @@ TEST(InvoiceWindow, CancellingTheCountedInvoiceDiscardsItAndShowsTheFirst)
     addClient(db, "Acme", m("10"));
     insertInvoice(db, "00001", "Acme", m("0"), m("10"), m("0"), m("0"), m("10"));
     insertInvoice(db, "00002", "Acme", m("10"), m("5"), m("0"), m("0"), m("15"));
-    // What the counting run writes: the invoice and its items, not yet posted.
-    db.execute("INSERT INTO Invoices ([Invoice Number], [Client Name], [Previous Balance], SubTotal, Tax, Payment, "
-               "[Current Balance]) VALUES ('00003', 'Acme', ?, ?, ?, ?, ?)",
-               {m("15"), m("40"), m("0"), m("0"), m("55")});
-    const qint64 counted = db.lastInsertId();
-    invoices::InvoicePosting::recordUnposted(db, counted, "ALPHA");
-    insertItem(db, counted, "doc.wpd", "40", "0");
+    const qint64 counted = countedInvoice(db, "00003", "Acme", "15", "40");
     w.ws->state.goToInvoice = app::GoToInvoice{counted, true};
     w.open();
     ASSERT_TRUE(w.s);
@@ -629,12 +623,7 @@ TEST(InvoiceWindow, ACountedInvoiceWhoseItemsCannotBeReadIsStillTheOneAdded)
     addClient(db, "Acme", m("10"));
     const qint64 first = insertInvoice(db, "00001", "Acme", m("0"), m("10"), m("0"), m("0"), m("10"));
     insertItem(db, first, "A1", "10", "0");
-    db.execute("INSERT INTO Invoices ([Invoice Number], [Client Name], [Previous Balance], SubTotal, Tax, Payment, "
-               "[Current Balance]) VALUES ('00002', 'Acme', ?, ?, ?, ?, ?)",
-               {m("10"), m("40"), m("0"), m("0"), m("50")});
-    const qint64 counted = db.lastInsertId();
-    invoices::InvoicePosting::recordUnposted(db, counted, "ALPHA");
-    insertItem(db, counted, "doc.wpd", "40", "0");
+    const qint64 counted = countedInvoice(db, "00002", "Acme", "10", "40");
     w.ws->state.goToInvoice = app::GoToInvoice{counted, true};
     {
         auto unreadable = testing_support::FailingStatements::reads(w.env.dbPath(), "InvoiceItems");

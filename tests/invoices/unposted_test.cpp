@@ -13,25 +13,6 @@ using namespace invoices;
 using namespace invoice_test;
 using testing_support::TestEnv;
 
-namespace {
-
-// The counting run's invoice as it writes it (row with client, balances and
-// items, locked by this computer), recorded as not yet posted.
-qint64 countedInvoice(data::Database& db, const QString& client, const char* prev, const char* price)
-{
-    data::Database::Transaction tx(db);
-    db.execute("INSERT INTO Invoices ([Invoice Number], [Client Name], [Previous Balance], SubTotal, Tax, Payment, "
-               "[Current Balance], [Select]) VALUES ('C-1', ?, ?, ?, 0, 0, ?, 'ALPHA')",
-               {client, m(prev), m(price), QVariant::fromValue(cur(prev) + cur(price))});
-    const qint64 idx = db.lastInsertId();
-    InvoicePosting::recordUnposted(db, idx, "ALPHA");
-    insertItem(db, idx, "1", price, "0");
-    tx.commit();
-    return idx;
-}
-
-} // namespace
-
 TEST(UnpostedInvoice, ACountedInvoicePostsInFullOnItsFirstSaveInEitherMode)
 {
     for (const bool asAdd : {true, false}) {
@@ -40,7 +21,7 @@ TEST(UnpostedInvoice, ACountedInvoicePostsInFullOnItsFirstSaveInEitherMode)
         auto ws = env.workstation("ALPHA", "1111");
         data::Database& db = *ws->state.gDatabase;
         addClient(db, "Acme", m("100"));
-        const qint64 inv = countedInvoice(db, "Acme", "100", "50");
+        const qint64 inv = countedInvoice(db, "C-1", "Acme", "100", "50");
         // Killed here. Meanwhile a payment to no invoice lowers the client to $80.00.
         db.execute("UPDATE Clients SET Balance = Balance - ? WHERE [Client Name] = 'Acme'", {m("20")});
 
@@ -74,7 +55,7 @@ TEST(UnpostedInvoice, DeletingOneNeverPostedTakesNothingBack)
     addClient(db, "Acme", m("100"));
     const qint64 later = insertInvoice(db, "L-1", "Acme", m("100"), m("10"), m("0"), m("0"), m("110"));
     db.execute("UPDATE Clients SET Balance = ? WHERE [Client Name] = 'Acme'", {m("110")});
-    const qint64 inv = countedInvoice(db, "Acme", "110", "50");
+    const qint64 inv = countedInvoice(db, "C-1", "Acme", "110", "50");
     InvoicePosting e{ws->state.gDatabase, ws->state.identity};
     ASSERT_TRUE(e.remove(inv).ok());
     EXPECT_EQ(clientBalance(db, "Acme"), cur("110"));
@@ -116,7 +97,7 @@ TEST(UnpostedInvoice, AnAddCutOffByACrashIsClearedWhenTheProgramStartsAgain)
         cutOff = ea.addInvoice({}, 2024).index;
         ea.addItem(cutOff, data::Decimal{});
         othersAdd = eb.addInvoice({}, 2024).index;   // BETA is still adding
-        counted = countedInvoice(db, "Acme", "100", "50");
+        counted = countedInvoice(db, "C-1", "Acme", "100", "50");
         // A booking left behind by a payment deleted without it, and one whose payment stands.
         db.execute("INSERT INTO Payments ([Client Name], Payment) VALUES ('Acme', ?)", {m("5")});
         kept = db.lastInsertId();
