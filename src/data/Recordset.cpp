@@ -117,20 +117,27 @@ void Recordset::readCurrent()
 {
     current_.clear();
     currentGone_ = false;
+    currentUnread_ = false;
     onDeleted_ = false;
     if (bof() || eof()) return;
     if (!dynaset_) {
         current_ = snapshot_[pos_];
         return;
     }
+    // Until the row is read whole, the set has no row to give: a read that
+    // fails part way must not leave a short row for a later field() to index.
+    currentUnread_ = true;
     Statement& st = db_->prepared(readSql_);
     st.bind({keys_[pos_]});
     if (st.step()) {
-        current_.reserve(columns_.size());
-        for (int i = 0; i < int(columns_.size()); ++i) current_.push_back(st.value(i));
+        Row row;
+        row.reserve(columns_.size());
+        for (int i = 0; i < int(columns_.size()); ++i) row.push_back(st.value(i));
+        current_ = std::move(row);
     } else {
         currentGone_ = true;
     }
+    currentUnread_ = false;
     st.reset();
 }
 
@@ -139,6 +146,7 @@ void Recordset::checkCurrent() const
     if (bof() || eof()) throw DbError(err::NoCurrentRecord, "No current record.");
     if (onDeleted_) throw DbError(err::NoCurrentRecord, "No current record.");
     if (currentGone_) throw DbError(err::RecordDeleted, "Record is deleted.");
+    if (currentUnread_) throw DbError(err::NoCurrentRecord, "No current record.");
 }
 
 void Recordset::setAbsolutePosition(int pos)
@@ -382,7 +390,9 @@ void Recordset::setField(int i, const QVariant& value)
     }
     // Setting a column back to the value the caller had undoes the change.
     dirty_[i] = !sameValue(i, buffer_[i], base_[i]);
-    if (!dirty_[i]) buffer_[i] = current_[i];
+    // A column not dirty is never written, so when a refresh could not read
+    // the row there is nothing to take back and the value set may stay.
+    if (!dirty_[i] && i < int(current_.size())) buffer_[i] = current_[i];
 }
 
 bool Recordset::isChanged(const QString& name) const

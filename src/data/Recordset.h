@@ -118,6 +118,7 @@ private:
     int pos_ = 0;
     bool onDeleted_ = false;     // the current row was deleted through this set
     bool currentGone_ = false;   // the current row was deleted elsewhere
+    bool currentUnread_ = false; // reading the current row failed: it holds nothing to give
     Row current_;
     Row buffer_;
     std::vector<bool> dirty_;

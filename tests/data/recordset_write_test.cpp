@@ -3,12 +3,14 @@
 // one another workstation stored meanwhile.
 #include "data/Database.h"
 #include "data/Recordset.h"
+#include "support/FailingStatements.h"
 #include "support/TestEnv.h"
 
 #include <QDate>
 #include <gtest/gtest.h>
 
 using namespace data;
+using testing_support::FailingStatements;
 using testing_support::TestEnv;
 
 namespace {
@@ -125,4 +127,32 @@ TEST(RecordsetWrite, NewRowsWriteEverySetColumnAndSettingBackUndoesAChange)
     EXPECT_EQ(rs.field("City"), QVariant());
     rs.update();
     EXPECT_TRUE(stored(db, "City").isNull());
+}
+
+// A row that cannot be read leaves the set with no row to give: every column
+// asked for afterwards is "No current record", never what a short row held.
+TEST(RecordsetRead, ARowThatCouldNotBeReadGivesNoColumns)
+{
+    TestEnv env;
+    auto a = env.workstation("ALPHA", "1111");
+    Database& db = *a->state.gDatabase;
+    db.execute("INSERT INTO Clients ([Client Name], City) VALUES ('Ann', 'Leeds')");
+    db.execute("INSERT INTO Clients ([Client Name], City) VALUES ('Bob', 'York')");
+    Recordset rs(a->state.gDatabase, "SELECT * FROM Clients ORDER BY [Client Name]");
+    ASSERT_EQ(rs.field("City").toString(), "Leeds");
+    {
+        FailingStatements broken = FailingStatements::reads(env.dbPath(), "Clients");
+        EXPECT_THROW(rs.moveNext(), DbError);
+        for (int i = 0; i < rs.fieldCount(); ++i) {
+            try {
+                rs.field(i);
+                ADD_FAILURE() << "column " << i << " gave a value of a row never read";
+            } catch (const DbError& e) {
+                EXPECT_EQ(e.number(), err::NoCurrentRecord);
+            }
+        }
+        EXPECT_THROW(rs.edit(), DbError);
+    }
+    rs.refresh();
+    EXPECT_EQ(rs.field("City").toString(), "York");
 }
