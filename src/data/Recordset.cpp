@@ -84,8 +84,10 @@ Recordset::Recordset(std::shared_ptr<Database> db, const QString& source, const 
 
 void Recordset::load()
 {
-    keys_.clear();
-    snapshot_.clear();
+    // Read whole before anything is replaced: a read that fails leaves the
+    // rows, and the row shown, as they were last read.
+    std::vector<qint64> keys;
+    std::vector<Row> snapshot;
     if (dynaset_) {
         // Only the keys are needed: asking for [Index] alone lets SQLite answer
         // from an index without reading whole rows.
@@ -94,7 +96,7 @@ void Recordset::load()
             if (c.origin.compare("Index", Qt::CaseInsensitive) == 0) { keyColumn = c.name; break; }
         Statement& st = db_->prepared(QString("SELECT %1 FROM (%2)").arg(quoteName(keyColumn), sql_));
         st.bind(params_);
-        while (st.step()) keys_.push_back(st.int64(0));
+        while (st.step()) keys.push_back(st.int64(0));
         st.reset();
     } else {
         Statement st(db_->handle(), sql_);
@@ -104,9 +106,11 @@ void Recordset::load()
             Row r;
             r.reserve(n);
             for (int i = 0; i < n; ++i) r.push_back(st.value(i));
-            snapshot_.push_back(std::move(r));
+            snapshot.push_back(std::move(r));
         }
     }
+    keys_ = std::move(keys);
+    snapshot_ = std::move(snapshot);
     pos_ = 0;
     onDeleted_ = false;
     mode_ = EditMode::None;
@@ -331,8 +335,15 @@ void Recordset::remove()
 
 void Recordset::requery(const QVariantList& params)
 {
+    const QVariantList had = params_;
     params_ = params;
-    load();
+    try {
+        load();
+    } catch (const DbError&) {
+        // The rows stay those of the last read, so the parameters do too.
+        params_ = had;
+        throw;
+    }
 }
 
 void Recordset::refresh()

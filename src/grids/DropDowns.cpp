@@ -25,17 +25,31 @@ PagedPicker::RowSource recordsetRows(std::function<data::Recordset*()> rows, QSt
         data::Recordset* rs = rows();
         if (!rs) return out;
         const qint64 back = keep ? keep() : 0;
-        for (int p : positions) {
-            rs->setAbsolutePosition(p);
-            QString text;
-            try {
-                text = rs->text(column);
-            } catch (const data::DbError&) {
-                // Safe: a row removed elsewhere since the list was read shows empty, and choosing it says it is gone.
+        // The rows may be the screen's own: whatever a page meets, they go back
+        // to the row shown, so an edit that follows changes that row and no other.
+        auto goBack = [&] {
+            if (back) rs->setBookmark(back);
+        };
+        try {
+            for (int p : positions) {
+                rs->setAbsolutePosition(p);
+                QString text;
+                try {
+                    text = rs->text(column);
+                } catch (const data::DbError&) {
+                    // Safe: a row removed elsewhere since the list was read shows empty, and choosing it says it is gone.
+                }
+                out.push_back({text, rs->bookmark()});
             }
-            out.push_back({text, rs->bookmark()});
+        } catch (const data::DbError&) {
+            try {
+                goBack();
+            } catch (const data::DbError&) {
+                // Safe: the set is back on the row shown even when reading it failed; the failure in hand is told.
+            }
+            throw;
         }
-        if (back) rs->setBookmark(back);
+        goBack();
         return out;
     };
 }
@@ -91,16 +105,16 @@ void DropDowns::toggle(size_t list)
         l.row.box->setFocus();   // back where the choice goes
         return;
     }
-    DropDownRows rows;
     try {
-        rows = l.row.read();
+        const DropDownRows rows = l.row.read();
+        l.count = rows.count;
+        l.picker->open(l.row.at, rows.count, rows.position, l.row.rows);
     } catch (const data::DbError& e) {
+        l.picker->close();
         failed_(e);
         return;
     }
-    l.count = rows.count;
-    l.picker->open(l.row.at, rows.count, rows.position, l.row.rows);
-    if (rows.count > 0 && l.row.opened) l.row.opened();
+    if (l.count > 0 && l.row.opened) l.row.opened();
 }
 
 void DropDowns::pick(size_t list, int row)

@@ -156,3 +156,24 @@ TEST(RecordsetRead, ARowThatCouldNotBeReadGivesNoColumns)
     rs.refresh();
     EXPECT_EQ(rs.field("City").toString(), "York");
 }
+
+// A requery the file refuses leaves the rows, and the row shown, as they were
+// last read: a screen over them goes on showing and changing the row it shows.
+TEST(RecordsetRead, ARefusedRequeryKeepsTheRowsLastRead)
+{
+    TestEnv env;
+    auto a = env.workstation("ALPHA", "1111");
+    Database& db = *a->state.gDatabase;
+    db.execute("INSERT INTO Clients ([Client Name], City) VALUES ('Ann', 'Leeds')");
+    db.execute("INSERT INTO Clients ([Client Name], City) VALUES ('Bob', 'York')");
+    Recordset rs(a->state.gDatabase, "SELECT * FROM Clients ORDER BY [Client Name]");
+    rs.moveNext();
+    const qint64 bob = rs.bookmark();
+    {
+        FailingStatements broken = FailingStatements::reads(env.dbPath(), "Clients");
+        EXPECT_THROW(rs.requery(), DbError);
+        EXPECT_EQ(rs.recordCount(), 2);
+        EXPECT_EQ(rs.bookmark(), bob);
+    }
+    EXPECT_EQ(rs.field("City").toString(), "York");
+}

@@ -292,3 +292,27 @@ TEST(InvoicePickers, ClientsThatCannotBeReadAreTold)
     EXPECT_EQ(w.s->txtClient->text(), "Acme");
     EXPECT_EQ(w.s->mode, app::Mode::Browse);
 }
+
+// The invoice numbers the file cannot give while the list pages through them:
+// said once, and the screen's rows stay on the invoice shown, so that an edit
+// which follows changes that invoice and no other.
+TEST(InvoicePickers, NumbersThatCannotBeReadLeaveTheRowsOnTheInvoiceShown)
+{
+    PickersWindow w(3);
+    ASSERT_TRUE(w.s);
+    QTest::mouseClick(w.s->cmdFindNext, Qt::LeftButton);
+    ASSERT_EQ(w.s->txtInvoice->text(), "00002");
+    {
+        testing_support::FailingStatements broken = testing_support::FailingStatements::reads(w.env.dbPath(), "Invoices");
+        w.ws->prompt->clear();
+        QTest::mouseClick(w.s->cmdOpenGrid, Qt::LeftButton);
+        EXPECT_FALSE(w.s->gridDropDown->isVisible());
+        ASSERT_EQ(w.ws->prompt->texts().size(), 1) << w.ws->prompt->texts().join(" / ").toStdString();
+        EXPECT_TRUE(w.ws->prompt->lastText().startsWith(app::Application::kFailureText)) << w.ws->prompt->lastText().toStdString();
+    }
+    w.s->recordset()->refresh();
+    EXPECT_EQ(w.s->recordset()->bookmark(), w.invoices[1]);
+    EXPECT_EQ(w.s->recordset()->field("Invoice Number").toString(), "00002");
+    EXPECT_EQ(w.s->txtInvoice->text(), "00002");
+    EXPECT_EQ(w.s->mode, app::Mode::Browse);
+}
