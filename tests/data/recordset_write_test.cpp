@@ -129,51 +129,54 @@ TEST(RecordsetWrite, NewRowsWriteEverySetColumnAndSettingBackUndoesAChange)
     EXPECT_TRUE(stored(db, "City").isNull());
 }
 
+// Two clients, Ann of Leeds and Bob of York, in a set by name.
+class RecordsetRead : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Database& db = *a->state.gDatabase;
+        db.execute("INSERT INTO Clients ([Client Name], City) VALUES ('Ann', 'Leeds')");
+        db.execute("INSERT INTO Clients ([Client Name], City) VALUES ('Bob', 'York')");
+        rs = std::make_unique<Recordset>(a->state.gDatabase, "SELECT * FROM Clients ORDER BY [Client Name]");
+    }
+    TestEnv env;
+    std::unique_ptr<TestEnv::Workstation> a = env.workstation("ALPHA", "1111");
+    std::unique_ptr<Recordset> rs;
+};
+
 // A row that cannot be read leaves the set with no row to give: every column
 // asked for afterwards is "No current record", never what a short row held.
-TEST(RecordsetRead, ARowThatCouldNotBeReadGivesNoColumns)
+TEST_F(RecordsetRead, ARowThatCouldNotBeReadGivesNoColumns)
 {
-    TestEnv env;
-    auto a = env.workstation("ALPHA", "1111");
-    Database& db = *a->state.gDatabase;
-    db.execute("INSERT INTO Clients ([Client Name], City) VALUES ('Ann', 'Leeds')");
-    db.execute("INSERT INTO Clients ([Client Name], City) VALUES ('Bob', 'York')");
-    Recordset rs(a->state.gDatabase, "SELECT * FROM Clients ORDER BY [Client Name]");
-    ASSERT_EQ(rs.field("City").toString(), "Leeds");
+    ASSERT_EQ(rs->field("City").toString(), "Leeds");
     {
         FailingStatements broken = FailingStatements::reads(env.dbPath(), "Clients");
-        EXPECT_THROW(rs.moveNext(), DbError);
-        for (int i = 0; i < rs.fieldCount(); ++i) {
+        EXPECT_THROW(rs->moveNext(), DbError);
+        for (int i = 0; i < rs->fieldCount(); ++i) {
             try {
-                rs.field(i);
+                rs->field(i);
                 ADD_FAILURE() << "column " << i << " gave a value of a row never read";
             } catch (const DbError& e) {
                 EXPECT_EQ(e.number(), err::NoCurrentRecord);
             }
         }
-        EXPECT_THROW(rs.edit(), DbError);
+        EXPECT_THROW(rs->edit(), DbError);
     }
-    rs.refresh();
-    EXPECT_EQ(rs.field("City").toString(), "York");
+    rs->refresh();
+    EXPECT_EQ(rs->field("City").toString(), "York");
 }
 
 // A requery the file refuses leaves the rows, and the row shown, as they were
 // last read: a screen over them goes on showing and changing the row it shows.
-TEST(RecordsetRead, ARefusedRequeryKeepsTheRowsLastRead)
+TEST_F(RecordsetRead, ARefusedRequeryKeepsTheRowsLastRead)
 {
-    TestEnv env;
-    auto a = env.workstation("ALPHA", "1111");
-    Database& db = *a->state.gDatabase;
-    db.execute("INSERT INTO Clients ([Client Name], City) VALUES ('Ann', 'Leeds')");
-    db.execute("INSERT INTO Clients ([Client Name], City) VALUES ('Bob', 'York')");
-    Recordset rs(a->state.gDatabase, "SELECT * FROM Clients ORDER BY [Client Name]");
-    rs.moveNext();
-    const qint64 bob = rs.bookmark();
+    rs->moveNext();
+    const qint64 bob = rs->bookmark();
     {
         FailingStatements broken = FailingStatements::reads(env.dbPath(), "Clients");
-        EXPECT_THROW(rs.requery(), DbError);
-        EXPECT_EQ(rs.recordCount(), 2);
-        EXPECT_EQ(rs.bookmark(), bob);
+        EXPECT_THROW(rs->requery(), DbError);
+        EXPECT_EQ(rs->recordCount(), 2);
+        EXPECT_EQ(rs->bookmark(), bob);
     }
-    EXPECT_EQ(rs.field("City").toString(), "York");
+    EXPECT_EQ(rs->field("City").toString(), "York");
 }
