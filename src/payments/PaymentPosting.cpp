@@ -7,6 +7,9 @@
 #include "ui/DisplayText.h"
 
 #include <QLocale>
+#include <QSet>
+#include <algorithm>
+#include <functional>
 #include <map>
 
 namespace payments {
@@ -101,33 +104,149 @@ QString PaymentPosting::commentNote(const QString& comment, const QString& dateT
     return comment.isEmpty() ? note : comment + "  " + note;
 }
 
-QString PaymentPosting::withoutNote(const QString& comment, const QDate& date, Currency amount)
+namespace {
+
+// A payment note of a comment: "Payment Received <date> for <amount>",
+// running to the two spaces that join the next text to it or to the end.
+struct Note {
+    qsizetype start = 0;
+    qsizetype end = 0;
+    QString dateText;
+    QString amountText;
+};
+
+// The comment's payment notes, the latest first.
+std::vector<Note> notesOf(const QString& comment)
 {
-    // A note names the amount with every decimal it keeps; one written before
-    // payments kept their decimals names it to the cent.
-    const QString kept = withoutNote(comment, date, ui::moneyTextAsKept(amount));
-    if (kept != comment) return kept;
-    return withoutNote(comment, date, amount.rounded(2).format());
+    const QString head = "Payment Received ";
+    std::vector<Note> notes;
+    for (qsizetype at = comment.lastIndexOf(head); at >= 0; at = at > 0 ? comment.lastIndexOf(head, at - 1) : -1) {
+        Note n;
+        n.start = at;
+        n.end = comment.indexOf("  ", at + head.size());
+        if (n.end < 0) n.end = comment.size();
+        const QString body = comment.mid(at + head.size(), n.end - at - head.size());
+        const qsizetype forAt = body.lastIndexOf(" for ");
+        if (forAt < 0) continue;
+        n.dateText = body.left(forAt);
+        n.amountText = body.mid(forAt + 5);
+        notes.push_back(n);
+    }
+    return notes;
 }
 
-QString PaymentPosting::withoutNote(const QString& comment, const QDate& date, const QString& amountText)
+// The comment without `n`, with the two spaces that joined it to what stood
+// before it, or, as the first text, with those that joined the next to it.
+QString withoutNoteAt(const QString& comment, const Note& n)
 {
-    // The date is as the user typed it in the pop-up: any text that reads as
-    // the payment's day. The latest such note is the one taken off.
-    const QString head = "Payment Received ";
-    const QString tail = " for " + amountText;
-    for (qsizetype at = comment.lastIndexOf(head); at >= 0; at = at > 0 ? comment.lastIndexOf(head, at - 1) : -1) {
-        const qsizetype end = comment.indexOf(tail, at + head.size());
-        if (end < 0) continue;
-        const qsizetype after = end + tail.size();
-        if (after < comment.size() && !comment.mid(after).startsWith("  ")) continue;
-        if (ui::readDate(comment.mid(at + head.size(), end - at - head.size())) != date) continue;
-        // The note with the two spaces that joined it to what stood before it,
-        // or, as the first text, with those that joined the next to it.
-        if (at >= 2 && comment.mid(at - 2, 2) == "  ") return comment.left(at - 2) + comment.mid(after);
-        return comment.left(at) + comment.mid(after + (after < comment.size() ? 2 : 0));
+    if (n.start >= 2 && comment.mid(n.start - 2, 2) == "  ") return comment.left(n.start - 2) + comment.mid(n.end);
+    return comment.left(n.start) + comment.mid(n.end + (n.end < comment.size() ? 2 : 0));
+}
+
+// An amount as any region writes it in its currency form: digits in groups
+// split by any sign, the last group being the decimals (the notes always
+// write at least two), a minus sign or parentheses for a negative amount,
+// whatever symbol around it ("12,3456 €", "($1,234.50)", "-£20.00").
+std::optional<Currency> amountWrittenAnywhere(const QString& text)
+{
+    QStringList groups{QString()};
+    bool negative = false;
+    for (const QChar ch : text) {
+        if (ch.isDigit()) {
+            groups.back() += QChar('0' + ch.digitValue());
+            continue;
+        }
+        if (ch == '-' || ch == QChar(0x2212) || ch == '(') negative = true;
+        if (!groups.back().isEmpty()) groups << QString();
     }
-    return comment;
+    if (groups.back().isEmpty()) groups.removeLast();
+    if (groups.isEmpty()) return std::nullopt;
+    const QString decimals = groups.size() > 1 ? groups.takeLast() : QString();
+    return Currency::parse((negative ? "-" : "") + groups.join(QString()) + "." + decimals);
+}
+
+// Whether `word` names month `month` in some region's language, in full or
+// short ("May", "Mai", "mai", "déc.").
+bool namesMonth(const QString& word, int month)
+{
+    static const std::vector<QSet<QString>> names = [] {
+        std::vector<QSet<QString>> n(13);
+        const auto plain = [](QString w) { return w.remove('.').toLower(); };
+        for (const QLocale& l : QLocale::matchingLocales(QLocale::AnyLanguage, QLocale::AnyScript, QLocale::AnyTerritory))
+            for (int m = 1; m <= 12; ++m)
+                for (const auto form : {QLocale::LongFormat, QLocale::ShortFormat})
+                    n[m] << plain(l.monthName(m, form)) << plain(l.standaloneMonthName(m, form));
+        return n;
+    }();
+    return names[month].contains(QString(word).remove('.').toLower());
+}
+
+// Whether a date text some region wrote reads as `day`: its digits in any
+// of the orders regions write them ("02.05.2024", "5/2/24", "2024-05-02"),
+// or the day and the year with the month in words ("2. Mai 2024").
+bool dayWrittenAnywhere(const QString& text, const QDate& day)
+{
+    QList<int> numbers;
+    QList<int> yearDigits;
+    QStringList words;
+    QString digits, word;
+    const auto flush = [&] {
+        if (!digits.isEmpty()) {
+            numbers << digits.toInt();
+            yearDigits << int(digits.size());
+        }
+        if (!word.isEmpty()) words << word;
+        digits.clear();
+        word.clear();
+    };
+    for (const QChar ch : text) {
+        if (ch.isDigit()) {
+            if (!word.isEmpty()) flush();
+            digits += QChar('0' + ch.digitValue());
+        } else if (ch.isLetter() || (ch == '.' && !word.isEmpty())) {
+            if (!digits.isEmpty()) flush();
+            word += ch;
+        } else {
+            flush();
+        }
+    }
+    flush();
+    const auto isYear = [&](int i) {
+        return yearDigits[i] <= 2 ? numbers[i] == day.year() % 100 : numbers[i] == day.year();
+    };
+    if (numbers.size() == 3) {
+        const int d = day.day(), m = day.month();
+        return (numbers[0] == d && numbers[1] == m && isYear(2)) || (numbers[0] == m && numbers[1] == d && isYear(2))
+               || (isYear(0) && numbers[1] == m && numbers[2] == d);
+    }
+    if (numbers.size() != 2) return false;
+    const bool dayAndYear = (numbers[0] == day.day() && isYear(1)) || (isYear(0) && numbers[1] == day.day());
+    return dayAndYear && std::any_of(words.cbegin(), words.cend(), [&](const QString& w) { return namesMonth(w, day.month()); });
+}
+
+} // namespace
+
+QString PaymentPosting::withoutNote(const QString& comment, const QDate& date, Currency amount)
+{
+    const std::vector<Note> notes = notesOf(comment);
+    const auto latest = [&](const std::function<bool(const Note&)>& names) {
+        for (const Note& n : notes)
+            if (names(n)) return withoutNoteAt(comment, n);
+        return comment;
+    };
+    // As this workstation writes the note: the amount with every decimal it
+    // keeps, or, written by an earlier version, to the cent; the date as the
+    // user typed it, any text that reads as the payment's day.
+    const Currency cents = amount.rounded(2);
+    for (const QString& amountText : {ui::moneyTextAsKept(amount), cents.format()}) {
+        const QString kept = latest([&](const Note& n) { return n.amountText == amountText && ui::readDate(n.dateText) == date; });
+        if (kept != comment) return kept;
+    }
+    // A note that a workstation of another region wrote, in its forms.
+    return latest([&](const Note& n) {
+        const auto written = amountWrittenAnywhere(n.amountText);
+        return written && (*written == amount || *written == cents) && dayWrittenAnywhere(n.dateText, date);
+    });
 }
 
 void PaymentPosting::readClient(qint64 clientIndex, PaymentResult& r) const

@@ -113,9 +113,10 @@ public:
 
     // The comment note of a payment: "Payment Received <date> for <amount>".
     static QString commentNote(const QString& comment, const QString& dateText, const QString& amountText);
-    // The comment without the latest note of a payment of `amountText` on `date`.
-    static QString withoutNote(const QString& comment, const QDate& date, const QString& amountText);
-    // The same for a payment of `amount`, whose note names it as it is kept or, written earlier, to the cent.
+    // The comment without the latest note of a payment of `amount` on `date`.
+    // The note names the amount as it is kept or, written earlier, to the
+    // cent, in the forms of the region of the workstation that booked it,
+    // which need not be this one's.
     static QString withoutNote(const QString& comment, const QDate& date, Currency amount);
 
     static const char* bookingTable() { return invoices::InvoicePosting::paymentBookingsTable(); }

@@ -2,6 +2,7 @@
 // exact reversal, held rows, two workstations, and a failure at every step.
 #include "PaymentFixture.h"
 #include "data/AmountLimit.h"
+#include "support/Regions.h"
 
 #include <gtest/gtest.h>
 #include <limits>
@@ -176,6 +177,10 @@ TEST_F(Payments, ADeletedPaymentTakesItsNoteOffTheInvoice)
         const char* amounts[2];       // booked in this order to invoice 40; the first is deleted
         const char* dateText;         // as typed in the pop-up's date box
         const char* after;
+        // The regions of the workstation that books the payments and of the
+        // one that deletes the first (none: the region the tests run in).
+        const char* bookedIn = nullptr;
+        const char* deletedIn = nullptr;
     };
     const Case cases[] = {
         {"the only note", "", {"20", nullptr}, nullptr, ""},
@@ -186,6 +191,23 @@ TEST_F(Payments, ADeletedPaymentTakesItsNoteOffTheInvoice)
         {"two alike: one goes", "", {"20", "20"}, nullptr, "Payment Received 5/2/2024 for $20.00"},
         {"a date typed in another form", "Net 30", {"20", nullptr}, "05/02/2024", "Net 30"},
         {"four decimals", "", {"12.3456", "30"}, nullptr, "Payment Received 5/2/2024 for $30.00"},
+        // A note is written in the region of the workstation that booked the
+        // payment; another workstation's delete still finds it.
+        {"booked in Germany, deleted in the United States", "Net 30", {"12.3456", nullptr}, nullptr, "Net 30",
+         "Germany", "United States"},
+        {"booked in the United Kingdom, deleted in the United States", "", {"20", "30"}, nullptr,
+         "Payment Received 02/05/2024 for \u00a330.00", "United Kingdom", "United States"},
+        {"a negative amount booked in the United States, deleted in France", "Net 30", {"-1234.5", nullptr}, nullptr,
+         "Net 30", "United States", "France"},
+        {"the largest amount booked in France, deleted in Germany", "", {"922337203685477.5807", nullptr}, nullptr,
+         "", "France", "Germany"},
+        {"a date typed in the region's long form", "", {"20", nullptr}, "May 2, 2024", "", "United States",
+         "United Kingdom"},
+    };
+    const auto region = [](const char* name) {
+        for (const testing_support::Region& r : testing_support::moneyRegions())
+            if (name && QString(r.name) == name) return r.locale;
+        return QLocale();
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -193,15 +215,20 @@ TEST_F(Payments, ADeletedPaymentTakesItsNoteOffTheInvoice)
         l.db.execute("UPDATE Invoices SET Comment = ? WHERE [Index] = ?",
                      {*c.comment ? QVariant(c.comment) : QVariant(), l.inv40});
         std::vector<qint64> paid;
-        for (const char* a : c.amounts) {
-            if (!a) continue;
-            NewPayment p = l.payment(l.inv40, a);
-            if (c.dateText) p.dateText = c.dateText;
-            paid.push_back(l.engine.apply(p).paymentIndex);
+        {
+            testing_support::RegionScope booking(region(c.bookedIn));
+            for (const char* a : c.amounts) {
+                if (!a) continue;
+                NewPayment p = l.payment(l.inv40, a);
+                if (c.dateText) p.dateText = c.dateText;
+                paid.push_back(l.engine.apply(p).paymentIndex);
+            }
         }
         l.markPayment(paid.front());
+        testing_support::RegionScope deleting(region(c.deletedIn));
         ASSERT_TRUE(l.engine.removeMarked().ok());
-        EXPECT_EQ(l.db.scalar("SELECT Comment FROM Invoices WHERE [Index] = ?", {l.inv40}).toString(), c.after);
+        EXPECT_EQ(l.db.scalar("SELECT Comment FROM Invoices WHERE [Index] = ?", {l.inv40}).toString().toStdString(),
+                  std::string(c.after));
         EXPECT_EQ(invoiceMoney(l.db, l.inv40, "Payment"), paid.size() == 2 ? cur(c.amounts[1]) : cur("0"));
     }
     // The note names the amount with every decimal it keeps; a note written
