@@ -9,7 +9,9 @@
 #include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPlainTextEdit>
 #include <QPointer>
+#include <QTextEdit>
 #include <QTimer>
 
 namespace ui {
@@ -64,11 +66,23 @@ private:
     std::function<bool(const QKeyEvent&)> step_;
 };
 
-// A key that types into a text box: one that gives text (Enter, Tab and
-// Backspace give theirs) or Delete; Esc and a key held with Alt type nothing.
-bool typesText(const QKeyEvent& k)
+// Whether `w` takes Tab as text: a multi-line box that keeps tabs. Every
+// other box passes Tab on to move the focus.
+bool takesTab(const QWidget* w)
+{
+    if (const auto* p = qobject_cast<const QPlainTextEdit*>(w)) return !p->tabChangesFocus();
+    if (const auto* t = qobject_cast<const QTextEdit*>(w)) return !t->tabChangesFocus();
+    return false;
+}
+
+// A key that types into the text box `w`: one that gives text (Enter and
+// Backspace give theirs, and Tab where the box keeps it) or Delete; Esc, a
+// key held with Alt, and Tab or Shift+Tab that only move the focus on type
+// nothing.
+bool typesText(const QWidget* w, const QKeyEvent& k)
 {
     if (k.key() == Qt::Key_Escape || (k.modifiers() & Qt::AltModifier)) return false;
+    if ((k.key() == Qt::Key_Tab || k.key() == Qt::Key_Backtab) && !takesTab(w)) return false;
     return !k.text().isEmpty() || k.key() == Qt::Key_Delete;
 }
 
@@ -164,7 +178,7 @@ void onKeyPressed(QWidget* w, std::function<void(const QKeyEvent&)> step)
 
 void onTyping(QWidget* w, std::function<bool()> takes)
 {
-    new KeyWatch(w, [takes = std::move(takes)](const QKeyEvent& k) { return typesText(k) && !takes(); });
+    new KeyWatch(w, [w, takes = std::move(takes)](const QKeyEvent& k) { return typesText(w, k) && !takes(); });
 }
 
 void onFocusLeft(QWidget* w, std::function<void()> step, FocusMoves counted)

@@ -34,8 +34,9 @@ void onPressed(QWidget* w, std::function<void()> step);
 void onKeyPressed(QWidget* w, std::function<void(const QKeyEvent&)> step);
 
 // Asks `takes` before `w` takes a key that types: one that gives text
-// (Enter, Tab and Backspace among them) or Delete, never Esc nor a key held
-// with Alt. When `takes` says no, the key does not reach `w`.
+// (Enter and Backspace among them, Tab where `w` keeps tabs) or Delete, never
+// Esc, a key held with Alt, nor Tab or Shift+Tab that move the focus on.
+// When `takes` says no, the key does not reach `w`.
 void onTyping(QWidget* w, std::function<bool()> takes);
 
 // The screen's Alt-letter commands: Alt plus each of `keys` (Qt::Key_A ...),

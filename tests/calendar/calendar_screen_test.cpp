@@ -420,6 +420,55 @@ TEST_F(CalendarScreen, EscClosesTheCalendarFromABoxWithoutTakingTheDay)
     a.cal = nullptr;
 }
 
+// Tab and Shift+Tab only move the focus on from an appointment or a routine
+// box: they change nothing, so the day stays free for the other
+// workstations, on a day that has a row and on one that has none yet, and a
+// routine box lets the user out without a word. (Ctrl+C in an appointment
+// box does take the day, as every key that gives a character does.)
+TEST_F(CalendarScreen, TabMovesOnFromADaysBoxWithoutTakingTheDay)
+{
+    Desk a(env, "ALPHA", "1"), b(env, "BETA", "2");
+    QApplication::setActiveWindow(a.mdi.get());
+    const QDate stored = day.addDays(1);
+    a.pick(stored);
+    a.type(18, "Dentist");
+    a.leave(18);
+    ASSERT_TRUE(a.column(stored, "Select").isNull());
+    const struct {
+        const char* what;
+        std::function<QPlainTextEdit*(frmCalendar&)> box;
+    } boxes[] = {
+        {"appointment box", [](frmCalendar& c) { return c.txtCalendar[18]; }},
+        {"empty appointment box", [](frmCalendar& c) { return c.txtCalendar[30]; }},
+        {"routine box", [](frmCalendar& c) { return c.txtRoutine[18]; }},
+    };
+    for (const QDate& d : {day, stored}) {
+        a.pick(d);
+        b.pick(d);
+        for (const auto& x : boxes)
+            for (const auto& [key, modifiers] : {std::pair{Qt::Key_Tab, Qt::NoModifier}, {Qt::Key_Backtab, Qt::ShiftModifier}}) {
+                SCOPED_TRACE(std::string(x.what) + (key == Qt::Key_Tab ? " Tab " : " Shift+Tab ") + d.toString().toStdString());
+                QPlainTextEdit* box = x.box(*a.cal);
+                box->setFocus();
+                ASSERT_TRUE(box->hasFocus());
+                const QString before = box->toPlainText();
+                a.prompt().clear();
+                QTest::keyClick(box, key, modifiers);
+                EXPECT_FALSE(box->hasFocus());
+                EXPECT_EQ(box->toPlainText(), before);
+                EXPECT_TRUE(a.prompt().shown.empty()) << a.prompt().texts().join("|").toStdString();
+                EXPECT_TRUE(a.column(d, "Select").toString().isEmpty());
+                b.tick();
+                EXPECT_FALSE(b.cal->txtStatus->isVisible());
+                b.prompt().clear();
+                b.type(20, "x");
+                EXPECT_TRUE(b.prompt().shown.empty()) << b.prompt().texts().join("|").toStdString();
+                b.leave(20);
+                EXPECT_TRUE(b.column(d, "Select").toString().isEmpty());
+            }
+    }
+}
+
 namespace {
 
 // The small calendar's own controls, as the user reaches them.
