@@ -316,3 +316,23 @@ TEST(InvoicePickers, NumbersThatCannotBeReadLeaveTheRowsOnTheInvoiceShown)
     EXPECT_EQ(w.s->txtInvoice->text(), "00002");
     EXPECT_EQ(w.s->mode, app::Mode::Browse);
 }
+
+// A client another workstation deleted after the list opened, while others
+// remain: the pick is typed into the name box, and the screen says that no
+// client of that name is there to copy.
+TEST(InvoicePickers, APickOfAClientDeletedElsewhereSaysItCannotBeFound)
+{
+    PickersWindow w(1);
+    ASSERT_TRUE(w.s);
+    QTest::mouseClick(w.s->cmdOpenGrid2, Qt::LeftButton);
+    ASSERT_EQ(w.s->gridDropDown2->rowCount(), 3);
+    w.env.workstation("BETA", "2222")->state.gDatabase->execute("DELETE FROM Clients WHERE [Client Name] = 'Bravo'");
+    w.clickRow(w.clients(), 1);
+    EXPECT_FALSE(w.s->gridDropDown2->isVisible());
+    EXPECT_EQ(w.ws->prompt->lastText(), "Unable to locate the Client record.");
+    EXPECT_EQ(w.s->txtClient->text(), "Bravo");
+    EXPECT_EQ(w.s->txtStreet->text(), "");   // the invoice's own address stays, not Bravo's
+    EXPECT_EQ(w.s->mode, app::Mode::Edit);
+    QTest::mouseClick(w.s->cmdCancel, Qt::LeftButton);
+    EXPECT_EQ(w.s->txtClient->text(), "Acme");
+}

@@ -249,3 +249,58 @@ TEST(InvoiceItemEditor, APriceTypedWithFourDecimalsKeepsThemThroughSaveAndReRead
         }
     });
 }
+
+// The item buttons as the user presses them: "-" with no row chosen, or on an
+// invoice of no items, only tells why; the grey cell chooses a row, and "-"
+// then removes it under the edit; "+" starts the edit with a new line to type
+// into. Cancel puts the items back as they were stored.
+TEST(InvoiceItemEditor, TheItemButtonsTellWhyNothingHappensOrChangeTheItemsUnderTheEdit)
+{
+    ItemEditorWindow w;
+    ASSERT_TRUE(w.s);
+    const auto stored = [&w] {
+        return w.db().scalar("SELECT COUNT(*) FROM InvoiceItems WHERE [Invoice Index] = ?", {w.invoice}).toInt();
+    };
+    const auto press = [](QPushButton* b) {
+        QTest::mouseClick(b, Qt::LeftButton);
+        ItemEditorWindow::settle();
+    };
+
+    press(w.s->cmdDeleteItem);
+    EXPECT_EQ(w.ws->prompt->lastText(),
+              "Select a row for Deletion by clicking the Grey Cell to the left of the desired row.");
+    EXPECT_EQ(w.s->mode, app::Mode::Browse);
+    EXPECT_EQ(stored(), 2);
+
+    QTest::mouseClick(w.grid()->viewport(), Qt::LeftButton, {},
+                      w.grid()->visualRect(w.grid()->model()->index(0, invoices::kSelectorColumn)).center());
+    w.ws->prompt->clear();
+    press(w.s->cmdDeleteItem);
+    EXPECT_TRUE(w.ws->prompt->texts().isEmpty()) << w.ws->prompt->texts().join(" / ").toStdString();
+    EXPECT_EQ(w.s->mode, app::Mode::Edit);
+    EXPECT_EQ(w.grid()->model()->rowCount(), 1);
+    EXPECT_EQ(cellShown(w.grid(), 0, invoices::kItemIdColumn), "A2");
+    EXPECT_EQ(w.s->lblSubTotal->text(), "$15.00");
+    EXPECT_TRUE(w.s->itemsChanged());
+    press(w.s->cmdCancel);
+    EXPECT_EQ(w.s->mode, app::Mode::Browse);
+    EXPECT_EQ(stored(), 2);
+    EXPECT_EQ(w.grid()->model()->rowCount(), 2);
+
+    press(w.s->cmdInsert);
+    EXPECT_EQ(w.s->mode, app::Mode::Edit);
+    EXPECT_EQ(w.select().toString(), "ALPHA");
+    ASSERT_EQ(w.grid()->model()->rowCount(), 3);
+    EXPECT_EQ(w.grid()->currentIndex(), w.grid()->model()->index(2, invoices::kItemIdColumn));
+    press(w.s->cmdCancel);
+    EXPECT_EQ(stored(), 2);
+    EXPECT_EQ(w.grid()->model()->rowCount(), 2);
+    EXPECT_TRUE(w.select().isNull());
+
+    w.db().execute("DELETE FROM InvoiceItems");
+    w.leaveAndComeBack();
+    ASSERT_EQ(w.grid()->model()->rowCount(), 0);
+    press(w.s->cmdDeleteItem);
+    EXPECT_EQ(w.ws->prompt->lastText(), "No records are available for deletion");
+    EXPECT_EQ(w.s->mode, app::Mode::Browse);
+}
