@@ -148,33 +148,49 @@ protected:
     void resizeEvent(QResizeEvent* e) override;
 
 private:
+    // The window at its stored size, in twips: the scroll box's height, the
+    // button row's top below it, the window's height, and how far the scroll
+    // box scrolls the form.
+    static constexpr int kScrollBoxHeight = 6015, kButtonRowTop = 6240, kWindowHeight = 7400, kScrollRange = 5500;
+
+    // The screen's tables (frmInvoiceTables.cpp): the form, its commands and its fields.
     void buildControls();
+
+    // The header: its fields' own checks, and what the save takes from them.
     void wireFields();
     void amountCheck(QLineEdit* box, const char* column);
     void clearTotals();
     void dateCheck();
+    InvoiceHeader headerFromScreen(bool* ok);
+
+    // Showing invoices: the one shown, the invoices read again, Next and Previous.
+    void showRow(qint64 index);          // makes `index` current and shows it
+    // The invoices read again under the transient `word`, on `keep` or the first; then browsing.
+    void reloadInvoices(std::optional<qint64> keep);
+    // The next or the previous invoice from the one shown.
+    void stepInvoice(bool forward);
+    // Puts the recordset on the invoice shown (the protocol acts on its current row).
+    void atShown();
+
+    // The items (frmInvoiceItems.cpp): the grid over its model of item rows.
+    void useItemRows();
     // Reads the shown invoice's items into the grid; false (the user told) when they cannot be read.
     bool UpdateGrid();
     void SetColumns();
     // The grid's word on a text typed into a cell (see ItemRows::accepts).
     bool itemTyped(int row, int col, const QString& typed);
+    // The grid's items written before an item is added or removed; false (the user told) when they are not.
     bool UpdateRecordset();
-    void showRow(qint64 index);          // makes `index` current and shows it
-    void reloadInvoices(std::optional<qint64> keep);
-    // The invoices read again under the transient `word`, on `keep` or the first; then browsing.
-    // The drop-down lists: the invoice numbers, the clients.
+    // The item editor's keys (frmInvoiceKeys.cpp).
+    void installItemKeys();
+    // Closes an open item editor without writing its text into the grid.
+    void dropItemEditor();
+
+    // The drop-down lists (frmInvoicePickers.cpp): the invoice numbers, the clients.
     void useDropDowns(QWidget* panel);
     // A picked text written into its box: as typing, or quietly; false when the box keeps what it had, or is empty.
     bool writePick(QLineEdit* box, const QString& text, bool typing);
     void scrollIntoView(QWidget* list);
-    InvoiceHeader headerFromScreen(bool* ok);
-    // The next or the previous invoice from the one shown.
-    void stepInvoice(bool forward);
-    void installItemKeys();
-    // Closes an open item editor without writing its text into the grid.
-    void dropItemEditor();
-    // Puts the recordset on the invoice shown (the protocol acts on its current row).
-    void atShown();
 
     const InvoiceScreenConfig& config_;
     InvoiceTables tables_;

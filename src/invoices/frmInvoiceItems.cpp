@@ -1,0 +1,202 @@
+// The invoice screen's items: the grid of the invoice shown, read from the
+// file and laid out, what a cell typed into may hold, and the item buttons,
+// which add and remove item rows through InvoicePosting under the invoice's
+// add or edit (a Cancel puts them back from the undo copy).
+#include "invoices/frmInvoice.h"
+
+#include "app/SharedRoutines.h"
+#include "data/Catalogue.h"
+#include "ui/DisplayText.h"
+
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QTableView>
+
+namespace invoices {
+
+using ui::tw;
+using app::Mode;
+using data::DbError;
+
+namespace {
+
+const QString kSelectRow = "Select a row for Deletion by clicking the Grey Cell to the left of the desired row.";
+const QString kNumberFirst = "The Invoice Number Text Box must contain a number before you can enter an Item.";
+
+QStringList itemColumnNames(const QString& table)
+{
+    QStringList names;
+    for (const auto& col : data::Catalogue::instance().table(table)->columns) names << col.name;
+    return names;
+}
+
+} // namespace
+
+void frmInvoice::useItemRows()
+{
+    items_ = new ItemRows(itemColumnNames(tables_.items), this);
+    items_->accepts = [this](int row, int col, const QString& typed) { return itemTyped(row, col, typed); };
+    connect(items_, &ItemRows::typed, this, [this](int, int col) {
+        if (col == kUnitPriceColumn && (mode == Mode::Edit || mode == Mode::Add)) ComputeTotals();
+    });
+    MSFlexGrid1->setModel(items_);
+    MSFlexGrid1->verticalHeader()->hide();
+    MSFlexGrid1->setSelectionMode(QAbstractItemView::ContiguousSelection);
+    MSFlexGrid1->setEditTriggers(QAbstractItemView::AllEditTriggers);
+}
+
+std::vector<ItemLine> frmInvoice::gridLines() const { return items_->lines(); }
+
+bool frmInvoice::UpdateGrid()
+{
+    Filling f(*this);
+    std::vector<ItemRow> rows;
+    itemsRead_ = true;
+    if (shownIndex_ != 0) {
+        try {
+            rows = store_.items(shownIndex_);
+        } catch (const DbError& e) {
+            // The grid stays empty and says so; the save reads the items again before it writes any.
+            itemsRead_ = false;
+            items_->clear();
+            SetColumns();
+            tellFailure(e);
+            return false;
+        }
+    }
+    items_->show(std::move(rows));
+    SetColumns();
+    return true;
+}
+
+void frmInvoice::SetColumns()
+{
+    MSFlexGrid1->setColumnWidth(kSelectorColumn, tw(300));
+    for (int c = 1; c < kItemGridColumns; ++c) MSFlexGrid1->setColumnHidden(c, !(c >= kItemIdColumn && c <= kTaxColumn));
+    MSFlexGrid1->setColumnWidth(kItemIdColumn, tw(900));
+    MSFlexGrid1->setColumnWidth(kDescriptionColumn, tw(5020));
+    MSFlexGrid1->setColumnWidth(kUnitPriceColumn, tw(items_->rowCount() + 1 > 15 ? 1240 : 1500));
+    MSFlexGrid1->setColumnWidth(kTaxColumn, tw(860));
+}
+
+bool frmInvoice::itemTyped(int row, int col, const QString& typed)
+{
+    if (filling()) return true;
+    if (mode == Mode::Browse) {
+        // Typing into a browsed invoice starts its edit (or is refused with the lock message).
+        SetAddEditMode();
+        if (mode != Mode::Edit && mode != Mode::Add) {
+            UpdateGrid();
+            return false;
+        }
+    }
+    if (mode != Mode::Edit && mode != Mode::Add) return true;
+    itemsChanged_ = true;
+    if (col != kUnitPriceColumn && col != kTaxColumn) return true;
+    const QString t = typed.trimmed();
+    if (t.isEmpty() || (col == kUnitPriceColumn ? ui::readMoney(t).has_value() : ui::readNumber(t).has_value())) return true;
+    MSFlexGrid1->setProperty("cellRefused", true);   // the item editor stays on this cell
+    // The Tx% refusal words differ by how the cell was left: for another cell, or out of the grid.
+    const bool gridLeft = MSFlexGrid1->property("focusLeavingGrid").toBool();
+    state_.prompt->error(col == kUnitPriceColumn ? ui::currencyRefusal(typed)
+                                           : "The value of '" + typed + "' is not a valid " +
+                                                 (gridLeft ? "numeric value." : "numerical value."));
+    MSFlexGrid1->setCurrentIndex(items_->index(row, col));
+    return false;
+}
+
+bool frmInvoice::UpdateRecordset()
+{
+    if (txtInvoice->text().isEmpty()) {
+        state_.prompt->info(kNumberFirst);
+        txtInvoice->setFocus();
+        return false;
+    }
+    try {
+        posting_.writeItems(shownIndex_, gridLines(), clientIndex_);
+    } catch (const DbError& e) {
+        // Nothing was written: the grid keeps what was typed, and no row is added or removed.
+        tellFailure(e);
+        return false;
+    }
+    return true;
+}
+
+void frmInvoice::cmdInsert_Click()
+{
+    if (shownIndex_ == 0) return;
+    if (refuseHeldRow()) return;
+    if (mode == Mode::Add) {
+        if (txtInvoice->text().isEmpty()) {
+            state_.prompt->info(kNumberFirst);
+            txtInvoice->setFocus();
+            return;
+        }
+        UpdateRecordset();
+        itemsChanged_ = true;
+    } else if (mode == Mode::Edit) {
+        if (!UpdateRecordset()) return;
+        itemsChanged_ = true;
+    } else {
+        itemsChanged_ = true;
+        SetAddEditMode();
+        if (mode != Mode::Edit && mode != Mode::Add) {
+            itemsChanged_ = false;
+            return;
+        }
+    }
+    data::Decimal pct;
+    if (state_.settings)
+        pct = data::tolerantDecimal(state_.settings->read(data::keys::kOptions, data::keys::kProgramSection, "TaxRate", "0"));
+    try {
+        posting_.addItem(shownIndex_, pct);
+    } catch (const DbError&) {
+        // Refused once is refused: asking again would only add a second row once the table takes it.
+        state_.prompt->error("An error has been encountered. Please try again.");
+    }
+    UpdateGrid();
+    if (const int n = items_->rowCount(); n > 0) {
+        MSFlexGrid1->setCurrentIndex(items_->index(n - 1, kItemIdColumn));
+        MSFlexGrid1->scrollTo(items_->index(n - 1, kItemIdColumn));
+    }
+}
+
+void frmInvoice::cmdDeleteItem_Click()
+{
+    if (items_->rowCount() == 0) {
+        state_.prompt->info("No records are available for deletion");
+        return;
+    }
+    std::vector<qint64> chosen;
+    for (int r = 0; r < items_->rowCount(); ++r)
+        if (MSFlexGrid1->selectionModel()->isRowSelected(r, QModelIndex())) chosen.push_back(items_->rows()[size_t(r)].index());
+    if (chosen.empty()) {
+        state_.prompt->info(kSelectRow);
+        return;
+    }
+    if (refuseHeldRow()) return;
+    const bool wasBrowsing = mode == Mode::Browse;
+    SetAddEditMode();
+    if (mode != Mode::Edit && mode != Mode::Add) return;
+    if (!UpdateRecordset()) return;
+    int n = 0;
+    try {
+        n = posting_.removeItems(shownIndex_, chosen);
+    } catch (const DbError& e) {
+        // Nothing was removed; the grid shows the items as they stand.
+        tellFailure(e);
+        UpdateGrid();
+        return;
+    }
+    if (n > 0) itemsChanged_ = true;
+    UpdateGrid();
+    ComputeTotals();
+    if (n == 0) {
+        if (wasBrowsing) cmdCancel_Click();
+        state_.prompt->info(kSelectRow);
+    }
+}
+
+} // namespace invoices

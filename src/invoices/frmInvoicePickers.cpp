@@ -1,0 +1,160 @@
+// The invoice screen's two drop-down lists, rows of the shared
+// grids::DropDowns: the invoice numbers under the number box and the clients
+// under the name box. How each list reads, whether a picked row is there to
+// take, how a pick is written (a number quietly, a client as typing) and
+// what the box then shows.
+#include "invoices/frmInvoice.h"
+
+#include "app/SharedRoutines.h"
+#include "grids/DropDowns.h"
+#include "ui/MoneyBox.h"
+
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTableWidget>
+
+namespace invoices {
+
+using app::Mode;
+using data::DbError;
+
+void frmInvoice::useDropDowns(QWidget* panel)
+{
+    using grids::PickCheck;
+    // The invoice numbers under the number box, the clients under the name box.
+    dropDowns_ = new grids::DropDowns(this, panel, {
+        {"gridDropDown", "VScroll1", cmdOpenGrid, txtInvoice, {1320, 640, 3615, 4680, 650},
+         [this] {
+             // The list is read again so that it shows the invoices there are now.
+             auto* rs = recordset();
+             if (rs && rs->editMode() == data::Recordset::EditMode::None) {
+                 try {
+                     rs->requery();
+                 } catch (const DbError&) {
+                     // Safe to pass over: the list shows the invoices as last read, and a pick of one gone since says so.
+                 }
+             }
+             if (hasRows() && recordset()->contains(shownIndex_)) recordset()->setBookmark(shownIndex_);
+             return grids::DropDownRows::of(hasRows() ? recordset() : nullptr);
+         },
+         // The list goes back to the invoice shown.
+         grids::recordsetRows([this] { return hasRows() ? recordset() : nullptr; }, "Invoice Number",
+                              [this] { return recordset()->contains(shownIndex_) ? shownIndex_ : 0; }),
+         [this](const QString& text) { return writePick(txtInvoice, text, false); },
+         [this](qint64) { LoadInvoiceBox(); },
+         [this](qint64 key) {
+             if (!hasRows()) return PickCheck::Nothing;
+             return mode != Mode::Browse || store_.invoiceExists(key) ? PickCheck::Take : PickCheck::Gone;
+         },
+         [this] {
+             state_.prompt->info(config_.deletedOnShow);
+             reloadInvoices(shownIndex_);
+         }},
+        {"gridDropDown2", "VScroll2", cmdOpenGrid2, txtClient, {1200, 3880, 3555, 4500, 3890, 3375},
+         [this] {
+             rsClientList_ = store_.clientsByName();
+             if (rsClientList_->recordCount() > 0 && !rsClientList_->findFirst("[Client Name] = ?", {txtClient->text()}))
+                 rsClientList_->moveFirst();
+             return grids::DropDownRows::of(rsClientList_.get());
+         },
+         grids::recordsetRows([this] { return rsClientList_.get(); }, "Client Name"),
+         [this](const QString& text) { return writePick(txtClient, text, true); },
+         [this](qint64) { LoadClientBox(); },
+         [this](qint64) { return store_.clientCount() == 0 ? PickCheck::Nothing : PickCheck::Take; },
+         {}, [this] { scrollIntoView(gridDropDown2); }},
+    }, [this](const DbError& e) { tellFailure(e); });
+    gridDropDown = dropDowns_->picker(0).grid();
+    VScroll1 = dropDowns_->picker(0).bar();
+    gridDropDown2 = dropDowns_->picker(1).grid();
+    VScroll2 = dropDowns_->picker(1).bar();
+}
+
+bool frmInvoice::writePick(QLineEdit* box, const QString& text, bool typing)
+{
+    const QString v = text.trimmed();
+    if (box->text() == v) return false;
+    // A picked number shows that invoice and edits nothing; a picked client
+    // is typing into the name box (while browsing it starts the edit).
+    std::optional<Filling> quiet;
+    if (!typing) quiet.emplace(*this);
+    box->setText(v);
+    return !box->text().isEmpty();
+}
+
+void frmInvoice::scrollIntoView(QWidget* list)
+{
+    // The list lies low on the panel: scroll the screen so all of it is in view.
+    auto* area = findChild<QScrollArea*>("picScreen");
+    if (!area) return;
+    QScrollBar* bar = area->verticalScrollBar();
+    bar->setValue(std::max(bar->value(), ui::tw(1280)));
+    const int below = list->geometry().bottom() + 1 - (bar->value() + area->viewport()->height());
+    if (below > 0) bar->setValue(bar->value() + below);
+}
+
+void frmInvoice::cmdOpenGrid_Click() { dropDowns_->toggle(0); }
+void frmInvoice::cmdOpenGrid2_Click() { dropDowns_->toggle(1); }
+void frmInvoice::gridDropDown_Click(int row) { dropDowns_->pick(0, row); }
+void frmInvoice::gridDropDown2_Click(int row) { dropDowns_->pick(1, row); }
+
+void frmInvoice::LoadInvoiceBox()
+{
+    if (!hasRows() || mode == Mode::Edit || mode == Mode::Add || mode == Mode::Lookup || txtInvoice->text().isEmpty()) return;
+    auto* rs = recordset();
+    const qint64 keep = shownIndex_;
+    const Mode word = mode;
+    try {
+        if (rs->findFirst("[Invoice Number] = ?", {txtInvoice->text()})) {
+            dropDowns_->close();
+            showRow(rs->bookmark());
+            return;
+        }
+        // Not found: the shown invoice stays, and so does the recordset's place.
+        if (rs->contains(keep)) rs->setBookmark(keep);
+        mode = Mode::Refresh;
+        FillTxtBoxes();
+        mode = word;
+    } catch (const DbError&) {
+        // Save, Delete and Print go on acting on the invoice shown, never on one a failed find left
+        // current, and the number box shows that invoice's number again.
+        try {
+            if (rs->contains(keep)) rs->setBookmark(keep);
+        } catch (const DbError&) {
+            // Safe: every command starts from the invoice shown (atShown), not from where the set was left.
+        }
+        {
+            Filling f(*this);
+            setText(txtInvoice, shownNumber_);
+        }
+        mode = word;
+        state_.prompt->error("Unable to find the selected Invoice Number.");
+    }
+}
+
+void frmInvoice::LoadClientBox()
+{
+    if (txtClient->text().isEmpty()) return;
+    std::optional<InvoiceStore::Client> c;
+    try {
+        c = store_.client(txtClient->text());
+    } catch (const DbError&) {
+        state_.prompt->error("Unable to find the selected Client.");
+        return;
+    }
+    if (!c) {
+        state_.prompt->error("Unable to locate the Client record.");
+        return;
+    }
+    clientIndex_ = c->index;
+    // The client's name and Street .. e-mail: the invoice's columns of those names.
+    setText(txtClient, c->name);
+    for (int i = 0; i < 7; ++i)
+        setText(qobject_cast<QLineEdit*>(fieldControl(InvoiceHeader::addressColumns()[i])), c->address[i]);
+    if (!config_.clientBringsBalance) return;
+    prevBalanceFilled_ = storedMoney(c->balance).value_or(Currency{});
+    ui::showKept(txtPrevBalance, prevBalanceFilled_);
+    ComputeTotals();
+}
+
+} // namespace invoices
