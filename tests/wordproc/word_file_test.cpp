@@ -833,6 +833,9 @@ TEST(WordFile, ReadFromDiskPartByPartAsReadWhole)
     spec.boldTo = 16;
     spec.data = QByteArray(9000, 'p');              // a data stream of many sectors
     expectSameFromDisk(wordDocument(spec), 90);
+    // A file too large to be read whole at once is read part by part.
+    spec.data = QByteArray(300 * 1024, 'p');
+    expectSameFromDisk(wordDocument(spec), 45);
     const QDir fixtures(QStringLiteral(DICTALYNE_FIXTURES_DIR "/wordproc"));
     for (const QString &name : fixtures.entryList({QStringLiteral("*.doc")}, QDir::Files))
         expectSameFromDisk(readWholeFile(fixtures.filePath(name)), 12);

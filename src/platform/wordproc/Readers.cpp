@@ -89,6 +89,13 @@ qsizetype readAt(int fd, char *to, qsizetype size, qint64 offset)
     return got;
 }
 
+// A Word file up to this size is read whole once its header is known. A
+// read costs a system call whatever its size, and a small file's parts are
+// mostly all read: a short document read a page at a time took a dozen
+// reads where one does (and copying the parts never looked at costs less
+// than one more read).
+constexpr qsizetype kReadWholeBytes = 256 * 1024;
+
 // A Word file's bytes, loaded into its memory as the reader first reads
 // them, a page at a time, each at most once: what it never reads (pictures,
 // drawings, embedded objects, summaries, the parts of its streams it does
@@ -223,6 +230,16 @@ std::optional<DocumentModel> readIfWordFile(const QString &path, QDeadlineTimer 
             QByteArray::fromRawData(memory->data(), head < kCompoundHeaderBytes ? head : memory->size());
         if (head < kCompoundHeaderBytes)
             return readWordDocument(bytes, deadline);       // shorter than a header: all there is
+        if (memory->size() <= kReadWholeBytes) {
+            memory->prepare(head, memory->size() - head);
+            const qsizetype rest = readAt(fd, memory->data() + head, memory->size() - head, head);
+            if (rest < 0)
+                throw DocumentError(QStringLiteral("The file cannot be read."));
+            // (a file cut short since it was looked at is read part by part,
+            // as a larger one, and refused where it ends)
+            if (head + rest == memory->size())
+                return readWordDocument(bytes, deadline);
+        }
         FileSectors source(fd, *memory, head);
         return readWordDocument(bytes, &source, deadline);
     });
