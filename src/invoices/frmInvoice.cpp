@@ -96,6 +96,7 @@ frmInvoice::~frmInvoice()
     disconnect(qApp, nullptr, this, nullptr);
     if (QWidget* f = QApplication::focusWidget(); f && isAncestorOf(f)) f->clearFocus();
     MSFlexGrid1->disconnect(this);
+    MSFlexGrid1->verticalScrollBar()->disconnect(this);
 }
 
 void frmInvoice::wireFields()

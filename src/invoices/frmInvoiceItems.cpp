@@ -45,6 +45,8 @@ void frmInvoice::useItemRows()
     MSFlexGrid1->verticalHeader()->hide();
     MSFlexGrid1->setSelectionMode(QAbstractItemView::ContiguousSelection);
     MSFlexGrid1->setEditTriggers(QAbstractItemView::AllEditTriggers);
+    // The bar comes and goes as the rows are laid out, after the columns were set.
+    connect(MSFlexGrid1->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { SetColumns(); });
 }
 
 std::vector<ItemLine> frmInvoice::gridLines() const { return items_->lines(); }
@@ -77,7 +79,10 @@ void frmInvoice::SetColumns()
     for (int c = 1; c < kItemGridColumns; ++c) MSFlexGrid1->setColumnHidden(c, !(c >= kItemIdColumn && c <= kTaxColumn));
     MSFlexGrid1->setColumnWidth(kItemIdColumn, tw(900));
     MSFlexGrid1->setColumnWidth(kDescriptionColumn, tw(5020));
-    MSFlexGrid1->setColumnWidth(kUnitPriceColumn, tw(items_->rowCount() + 1 > 15 ? 1240 : 1500));
+    // The Unit Price column narrows to give the vertical scroll bar its room whenever the bar
+    // shows, so the Tx% column stands whole beside it and no sideways bar is needed.
+    const bool barShown = items_->rowCount() + 1 > 15 || MSFlexGrid1->verticalScrollBar()->maximum() > 0;
+    MSFlexGrid1->setColumnWidth(kUnitPriceColumn, tw(barShown ? 1240 : 1500));
     MSFlexGrid1->setColumnWidth(kTaxColumn, tw(860));
 }
 

@@ -386,6 +386,37 @@ TEST(InvoiceWindow, AMaximisedScreenShowsTheWholeFormAndItsButtons)
     }
 }
 
+// The items grid shows its last column, Tx%, whole whenever the invoice has
+// more items than the grid's height shows: the Unit Price column gives the
+// vertical scroll bar its room, so no sideways scroll bar is needed. Fewer
+// items keep the grid as it has always been laid out.
+TEST(InvoiceWindow, TheItemsGridsLastColumnStandsClearOfItsScrollBar)
+{
+    InvoiceWindow w(3);
+    ASSERT_TRUE(w.s);
+    const struct {
+        int items;
+        bool barShown;
+        int unitPriceTwips;
+    } cases[] = {{0, false, 1500}, {1, false, 1500}, {12, true, 1240}, {16, true, 1240}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.items);
+        w.db().execute("DELETE FROM InvoiceItems");
+        for (int i = 0; i < c.items; ++i) insertItem(w.db(), w.invoices[1], QString("A%1").arg(i), "10", "5");
+        w.leaveAndComeBack();
+        QTest::mouseClick(w.s->cmdFindNext, Qt::LeftButton);
+        InvoiceWindow::settle();
+        ASSERT_EQ(w.s->shownIndex(), w.invoices[1]);
+        QTableView* g = w.grid();
+        ASSERT_EQ(g->model()->rowCount(), c.items);
+        EXPECT_EQ(g->verticalScrollBar()->isVisible(), c.barShown);
+        EXPECT_FALSE(g->horizontalScrollBar()->isVisible());
+        EXPECT_EQ(g->columnWidth(invoices::kUnitPriceColumn), ui::tw(c.unitPriceTwips));
+        EXPECT_LE(g->columnViewportPosition(invoices::kTaxColumn) + g->columnWidth(invoices::kTaxColumn),
+                  g->viewport()->width());
+    }
+}
+
 // A statement that fails while invoices are stepped through, re-read or
 // saved is told with its cause; the screen shows one whole invoice, never a
 // header over an empty grid, and the file loses nothing.
