@@ -129,7 +129,7 @@ private:
                 while (section + 1 < sectionEnds.size() && sectionEnds[section] <= cp)
                     ++section;
             bool described = true;
-            const Pap pap = m_file.papAt(mark, &described);
+            const Pap &pap = m_file.papAt(mark, &described);
             if (!described && story == Story::Main)
                 m_undescribedMarks++;
             beginParagraph(pap, story, story == Story::Main ? int(section) : int(m_doc.sections.size()) - 1);

@@ -566,8 +566,8 @@ void WordFile::dropRunsOfOtherText()
 
 const WordFile::Piece *WordFile::pieceAt(std::uint32_t cp) const
 {
-    auto it = std::upper_bound(m_pieces.begin(), m_pieces.end(), cp,
-                               [](std::uint32_t v, const Piece &p) { return v < p.cpFirst; });
+    const auto it = m_pieces.begin()
+                    + std::ptrdiff_t(upperBound(m_pieces, cp, m_pieceHint, [](const Piece &p) { return p.cpFirst; }));
     if (it == m_pieces.begin() || cp >= (it - 1)->cpLim)
         return nullptr;
     return &*(it - 1);
@@ -717,16 +717,16 @@ const Chp &WordFile::chpAt(std::uint32_t cp, std::uint16_t paragraphStyle, std::
     const std::uint32_t step = piece->compressed ? 1 : 2;
     const std::uint64_t fc = std::uint64_t(piece->fc) + std::uint64_t(cp - piece->cpFirst) * step;
     const std::uint64_t pieceEnd = std::uint64_t(piece->fc) + std::uint64_t(piece->cpLim - piece->cpFirst) * step;
-    auto it = std::upper_bound(m_chpRuns.begin(), m_chpRuns.end(), fc,
-                               [](std::uint64_t v, const Run &r) { return v < r.fcFirst; });
+    const auto it = m_chpRuns.begin()
+                    + std::ptrdiff_t(upperBound(m_chpRuns, fc, m_chpHint, [](const Run &r) { return r.fcFirst; }));
     const Run *run = it != m_chpRuns.begin() && fc < (it - 1)->fcLim ? &*(it - 1) : nullptr;
     std::uint64_t endFc = run ? std::min<std::uint64_t>(run->fcLim, pieceEnd)
                               : std::min<std::uint64_t>(it != m_chpRuns.end() ? it->fcFirst : pieceEnd, pieceEnd);
     // The paragraph style is that of the paragraph properties covering the
     // character: where a page break ends a run of them before the
     // paragraph's mark, the text before it keeps its own style.
-    auto para = std::upper_bound(m_papRuns.begin(), m_papRuns.end(), fc,
-                                 [](std::uint64_t v, const Run &r) { return v < r.fcFirst; });
+    const auto para = m_papRuns.begin()
+                      + std::ptrdiff_t(upperBound(m_papRuns, fc, m_chpPapHint, [](const Run &r) { return r.fcFirst; }));
     if (para != m_papRuns.begin() && fc < (para - 1)->fcLim) {
         const Run &r = *(para - 1);
         if (r.sprms.size() >= 2)
@@ -775,23 +775,21 @@ PictureSize WordFile::pictureSize(std::uint32_t at) const
     return {side(28, 32, 36), side(30, 34, 38)};
 }
 
-Pap WordFile::papAt(std::uint32_t cp, bool *described) const
+const Pap &WordFile::papAt(std::uint32_t cp, bool *described) const
 {
     const Piece *piece = pieceAt(cp);
     if (!piece)
         throw MalformedFile("paragraph outside the pieces");
     const std::uint64_t fc = std::uint64_t(piece->fc) + std::uint64_t(cp - piece->cpFirst) * (piece->compressed ? 1 : 2);
-    auto it = std::upper_bound(m_papRuns.begin(), m_papRuns.end(), fc,
-                               [](std::uint64_t v, const Run &r) { return v < r.fcFirst; });
+    const auto it = m_papRuns.begin()
+                    + std::ptrdiff_t(upperBound(m_papRuns, fc, m_papHint, [](const Run &r) { return r.fcFirst; }));
     const Run *run = it != m_papRuns.begin() && fc < (it - 1)->fcLim ? &*(it - 1) : nullptr;
     if (described)
         *described = run != nullptr || m_papRuns.empty();
     const Sources from{0, run ? run->sprms : ByteView(), piece->sprms};
     if (const Pap *known = m_recentPaps.find(from))
         return *known;
-    Pap pap = papFrom(run, *piece);
-    m_recentPaps.keep(from, pap);
-    return pap;
+    return m_recentPaps.keep(from, papFrom(run, *piece));
 }
 
 Pap WordFile::papFrom(const Run *run, const Piece &piece) const

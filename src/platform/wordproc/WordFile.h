@@ -128,7 +128,8 @@ public:
     // tells whether the file's paragraph tables cover that mark (a file
     // without them, or whose tables describe other text, has the default
     // properties throughout).
-    Pap papAt(std::uint32_t cp, bool *described = nullptr) const;
+    // (The properties stay until the next call.)
+    const Pap &papAt(std::uint32_t cp, bool *described = nullptr) const;
 
     // Sections of the main text: where each ends, and its properties.
     const std::vector<std::uint32_t> &sectionEnds() const { return m_sectionEnds; }
@@ -181,6 +182,21 @@ private:
     void applyChp(Chp &chp, ByteView sprms, const Chp &styleChp, int depth = 0) const;
     void applyPap(Pap &pap, ByteView sprms, bool fromDataStream = false) const;
     const Piece *pieceAt(std::uint32_t cp) const;
+    // The index of the first of `items` (sorted by `key`) whose key is past
+    // `v`, as std::upper_bound finds it. The text is walked in order, so
+    // the search mostly ends where the one before it did (`hint`), or just
+    // after: those are looked at first.
+    template <typename T, typename Key>
+    static std::size_t upperBound(const std::vector<T> &items, std::uint64_t v, std::size_t &hint, Key key)
+    {
+        const std::size_t n = items.size();
+        for (std::size_t i = hint; i <= n && i <= hint + 1; ++i)
+            if ((i == 0 || key(items[i - 1]) <= v) && (i == n || key(items[i]) > v))
+                return hint = i;
+        const auto it = std::upper_bound(items.begin(), items.end(), v,
+                                         [&key](std::uint64_t x, const T &item) { return x < key(item); });
+        return hint = std::size_t(it - items.begin());
+    }
     Pap papFrom(const Run *run, const Piece &piece) const;
     ByteView table(int index) const;    // an (fc, lcb) place of the header, in the table stream
 
@@ -208,6 +224,8 @@ private:
     mutable Chp m_chpCache;
     mutable std::uint32_t m_cacheFirst = 1, m_cacheLim = 0;
     mutable std::uint16_t m_cacheStyle = 0xFFFF;
+    // Where the last searches of the pieces and runs ended.
+    mutable std::size_t m_pieceHint = 0, m_chpHint = 0, m_papHint = 0, m_chpPapHint = 0;
 
     // Properties worked out lately, by what they were worked out from (a
     // style, a run's property list and its piece's): a document's paragraphs
@@ -238,11 +256,13 @@ private:
                     return &entries[i].second;
             return nullptr;
         }
-        void keep(const Sources &from, const Properties &properties)
+        const Properties &keep(const Sources &from, const Properties &properties)
         {
-            entries[next] = {from, properties};
+            const std::size_t at = next;
+            entries[at] = {from, properties};
             next = (next + 1) % kKept;
             used = std::max(used, next == 0 ? kKept : next);
+            return entries[at].second;
         }
     };
     mutable Recent<Chp> m_recentChps;
