@@ -365,13 +365,15 @@ const Document::Cache &Document::laidOut() const
     const int tab = m.defaultTabWidth;
     const bool wordCells = m.format == QLatin1String("Word");
 
+    // One paragraph's lines at a time, its room used again for the next.
+    LaidOutParagraph l;
     // Notes first: their heights go onto the pages that refer to them.
     std::vector<int> footnoteHeights;
     int endnoteHeight = 0;
     auto layoutNote = [&](const Note &note, int &height) {
         for (const Block &b : note.blocks) {
             auto doPara = [&](const Paragraph &p, int width) {
-                const LaidOutParagraph l = layoutParagraph(p, width, tab);
+                layoutParagraph(p, width, tab, false, l);
                 c.notes.lines += l.lines();
                 c.beyondText = c.beyondText || l.lines() > mostLinesFromText(p);
                 height += l.height() + p.format.spaceBefore + p.format.spaceAfter;
@@ -397,6 +399,17 @@ const Document::Cache &Document::laidOut() const
     for (const Note &n : m.endnotes)
         layoutNote(n, endnoteHeight);
 
+    // (the list of paragraphs is made once, not moved as it grows)
+    size_t paragraphCount = 0;
+    for (const Block &b : m.body) {
+        if (b.kind == Block::Kind::Paragraph)
+            paragraphCount++;
+        else
+            for (const Row &row : b.table.rows)
+                for (const Cell &cell : row.cells)
+                    paragraphCount += cell.paragraphs.size();
+    }
+    c.paragraphs.reserve(paragraphCount);
     Pager pager;
     size_t nextFootnote = 0;
     int currentSection = -1;
@@ -412,7 +425,10 @@ const Document::Cache &Document::laidOut() const
                 pager.setPageHeight(sec.textHeight() * sec.columns);
             }
             const bool hidden = isHiddenParagraph(p);
-            const LaidOutParagraph l = hidden ? LaidOutParagraph{} : layoutParagraph(p, sec.columnWidth(), tab);
+            if (hidden)
+                l.lineHeights.clear();
+            else
+                layoutParagraph(p, sec.columnWidth(), tab, false, l);
             ParagraphInfo info;
             info.lines = l.lines();
             c.beyondText = c.beyondText || info.lines > mostLinesFromText(p);
@@ -467,7 +483,10 @@ const Document::Cache &Document::laidOut() const
                     const bool shown = !merged && !collapsedCellMark(paras, pi)
                                        && (&p == &paras.back() || !isHiddenParagraph(p));
                     const int width = p.nestedWidth > 0 ? p.nestedWidth : cellTextWidth(row, ci, sec.columnWidth());
-                    const LaidOutParagraph l = shown ? layoutParagraph(p, width, tab, wordCells) : LaidOutParagraph{{0}};
+                    if (shown)
+                        layoutParagraph(p, width, tab, wordCells, l);
+                    else
+                        l.lineHeights.assign(1, 0);
                     ParagraphInfo info;
                     info.lines = shown ? l.lines() : 0;
                     c.beyondText = c.beyondText || info.lines > mostLinesFromText(p);
@@ -645,21 +664,43 @@ void Document::applyTableConversion() const
     m_cache.reset();    // (its stretches point into the model replaced)
 }
 
+namespace {
+
+// An attribute's number (0 for the name, which is text).
+double attributeNumber(const CharFormat &f, FontAttribute attribute)
+{
+    auto flag = [](bool on) { return on ? -1.0 : 0.0; };
+    switch (attribute) {
+    case FontAttribute::Name: return 0;
+    case FontAttribute::Bold: return flag(f.bold);
+    case FontAttribute::Italic: return flag(f.italic);
+    case FontAttribute::Size: return f.size;
+    case FontAttribute::SmallCaps: return flag(f.smallCaps);
+    case FontAttribute::Subscript: return flag(f.position == VerticalPosition::Subscript);
+    case FontAttribute::Superscript: return flag(f.position == VerticalPosition::Superscript);
+    case FontAttribute::StrikeThrough: return flag(f.strike);
+    case FontAttribute::Underline: return f.underline;
+    }
+    return 0;
+}
+
+// Whether attributeValue(f, attribute) == value, without copying the name:
+// the format search asks it of every stretch it passes.
+bool attributeIs(const CharFormat &f, FontAttribute attribute, const AttributeValue &value)
+{
+    if (attribute == FontAttribute::Name)
+        return value.number == 0 && f.font == value.text;
+    return value.text.isEmpty() && attributeNumber(f, attribute) == value.number;
+}
+
+} // namespace
+
 AttributeValue attributeValue(const CharFormat &f, FontAttribute attribute)
 {
     AttributeValue v;
-    auto flag = [](bool on) { return on ? -1.0 : 0.0; };
-    switch (attribute) {
-    case FontAttribute::Name: v.text = f.font; break;
-    case FontAttribute::Bold: v.number = flag(f.bold); break;
-    case FontAttribute::Italic: v.number = flag(f.italic); break;
-    case FontAttribute::Size: v.number = f.size; break;
-    case FontAttribute::SmallCaps: v.number = flag(f.smallCaps); break;
-    case FontAttribute::Subscript: v.number = flag(f.position == VerticalPosition::Subscript); break;
-    case FontAttribute::Superscript: v.number = flag(f.position == VerticalPosition::Superscript); break;
-    case FontAttribute::StrikeThrough: v.number = flag(f.strike); break;
-    case FontAttribute::Underline: v.number = f.underline; break;
-    }
+    if (attribute == FontAttribute::Name)
+        v.text = f.font;
+    v.number = attributeNumber(f, attribute);
     return v;
 }
 
@@ -748,13 +789,13 @@ std::optional<TextRange> Document::findFormat(qint64 from, qint64 to, FontAttrib
     size_t i = it == c.starts.begin() ? 0 : size_t(it - c.starts.begin()) - 1;
     auto stretchEnd = [&](size_t k) { return k + 1 < c.starts.size() ? c.starts[k + 1] : end; };
     for (; i < c.formats.size() && c.starts[i] < to; ++i) {
-        if (!(attributeValue(*c.formats[i], attribute) == value))
+        if (!attributeIs(*c.formats[i], attribute, value))
             continue;
         TextRange r;
         r.start = std::max(from, c.starts[i]);
         size_t k = i;
         while (k + 1 < c.formats.size() && c.starts[k + 1] < to
-               && attributeValue(*c.formats[k + 1], attribute) == value)
+               && attributeIs(*c.formats[k + 1], attribute, value))
             ++k;
         r.end = std::min(to, stretchEnd(k));
         return r;

@@ -145,6 +145,14 @@ bool isHiddenParagraph(const Paragraph &p)
 
 LaidOutParagraph layoutParagraph(const Paragraph &p, int textWidth, int defaultTab, bool wordCell)
 {
+    LaidOutParagraph out;
+    layoutParagraph(p, textWidth, defaultTab, wordCell, out);
+    return out;
+}
+
+void layoutParagraph(const Paragraph &p, int textWidth, int defaultTab, bool wordCell, LaidOutParagraph &out)
+{
+    out.lineHeights.clear();
     static thread_local std::vector<Glyph> glyphs;
     glyphs.clear();
     if (!p.label.text.isEmpty()) {
@@ -212,7 +220,6 @@ LaidOutParagraph layoutParagraph(const Paragraph &p, int textWidth, int defaultT
             cellDecimalStop = toUnits(firstStop->position);
     }
 
-    LaidOutParagraph out;
     auto lineHeight = [&](int from, int to) {
         int h = 0;
         for (int k = from; k < to; ++k)
@@ -337,7 +344,6 @@ LaidOutParagraph layoutParagraph(const Paragraph &p, int textWidth, int defaultT
             break;
         start = end;
     }
-    return out;
 }
 
 } // namespace wordproc

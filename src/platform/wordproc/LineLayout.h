@@ -56,6 +56,9 @@ struct LaidOutParagraph {
 // In a Word table cell (`wordCell`), a first stop that is a decimal one also
 // aligns the text that starts each line, without a tab.
 LaidOutParagraph layoutParagraph(const Paragraph &p, int textWidth, int defaultTab, bool wordCell = false);
+// The same into `out`, whose room is used again: a document's paragraphs
+// are laid out one after another into one.
+void layoutParagraph(const Paragraph &p, int textWidth, int defaultTab, bool wordCell, LaidOutParagraph &out);
 
 // Whether the paragraph's mark is hidden text (not a deleted revision) and
 // everything in it is hidden text or deleted:
