@@ -62,6 +62,7 @@ int countParagraph(const Paragraph &p, TextCounts &counts, QString *visible)
     bool leadingSpace = false;
     bool seenContent = false;
     int items = 0;
+    qint64 characters = 0, spaces = 0, words = 0;
     for (const Run &r : p.runs) {
         if (r.format.hidden)
             continue;
@@ -76,31 +77,37 @@ int countParagraph(const Paragraph &p, TextCounts &counts, QString *visible)
             continue;
         }
         for (QChar c : r.text) {
-            if (isBreakChar(c)) {
-                inWord = inItem = false;
-                continue;
+            // (most characters are printable ASCII other than the space:
+            // none of those is a break, a space or uncounted)
+            if (const char16_t u = c.unicode(); u <= 0x20 || u >= 0x7F) {
+                if (isBreakChar(c)) {
+                    inWord = inItem = false;
+                    continue;
+                }
+                if (isSpaceChar(c)) {
+                    spaces++;
+                    any = true;
+                    if (!seenContent)
+                        leadingSpace = true;
+                    inWord = inItem = false;
+                    continue;
+                }
+                if (isUncounted(c))
+                    continue;
             }
-            if (isSpaceChar(c)) {
-                counts.charactersWithSpaces++;
-                any = true;
-                if (!seenContent)
-                    leadingSpace = true;
-                inWord = inItem = false;
-                continue;
-            }
-            if (isUncounted(c))
-                continue;
-            counts.characters++;
-            counts.charactersWithSpaces++;
+            characters++;
             any = true;
             seenContent = true;
             if (!inWord)
-                counts.words++;
+                words++;
             if (!inItem)
                 items++;
             inWord = inItem = true;
         }
     }
+    counts.characters += characters;
+    counts.charactersWithSpaces += characters + spaces;
+    counts.words += words;
     if (any)
         counts.paragraphs++;
     return items + (leadingSpace ? 1 : 0) + 1;

@@ -66,24 +66,30 @@ void appendText(std::vector<Glyph> &out, const QString &text, const CharFormat &
     const int smallSize = size * 80 / 100;
     const int spacing = toUnits(f.spacing);
     // At most one glyph a character: room is made once (growing as a
-    // vector grows, so that a paragraph of many runs is not moved each run).
-    if (const size_t need = out.size() + size_t(text.size()); out.capacity() < need)
+    // vector grows, so that a paragraph of many runs is not moved each run),
+    // the glyphs written into it, and what is left over dropped after.
+    const size_t first = out.size();
+    if (const size_t need = first + size_t(text.size()); out.capacity() < need)
         out.reserve(std::max(need, 2 * out.capacity()));
-    const auto push = [&](Glyph g) { out.push_back(g); };
+    out.resize(first + size_t(text.size()));
+    Glyph *next = out.data() + first;
+    const auto push = [&next](Glyph g) { *next++ = g; };
     // Small capitals measure at two sizes, and asking for the second could
     // drop the first's table.
     const std::int16_t *const quick = f.smallCaps ? nullptr : face.quickAdvances(size);
-    for (auto it = text.cbegin(); it != text.cend(); ++it) {
+    // Most characters are of the first block, shown as they are and
+    // measured before: their advance is in the table.
+    const bool asInTable = quick && !f.caps;
+    const QChar *const end = text.cend();
+    for (const QChar *it = text.cbegin(); it != end; ++it) {
         char32_t c = it->unicode();
-        // Most characters are of the first block, shown as they are and
-        // measured before: their advance is in the table.
-        if (quick && c >= 0x20 && c < FontFace::kQuickChars && c != 0xA0 && c != kSoftHyphen && !f.caps) {
+        if (asInTable && c >= 0x20 && c < FontFace::kQuickChars && c != 0xA0 && c != kSoftHyphen) {
             if (const int adv = quick[c]; adv > 0) {
                 push({c, std::max(0, adv + spacing), fullHeight});
                 continue;
             }
         }
-        if (it->isHighSurrogate() && it + 1 != text.cend() && (it + 1)->isLowSurrogate()) {
+        if (it->isHighSurrogate() && it + 1 != end && (it + 1)->isLowSurrogate()) {
             c = QChar::surrogateToUcs4(*it, *(it + 1));
             ++it;
         }
@@ -116,6 +122,7 @@ void appendText(std::vector<Glyph> &out, const QString &text, const CharFormat &
             adv = fontFace(QStringLiteral("DejaVu Sans"), f.bold, f.italic).advance(shown, s);
         push({c, std::max(0, adv + spacing), fullHeight});
     }
+    out.resize(size_t(next - out.data()));
 }
 
 bool breakAfter(const std::vector<Glyph> &g, int i)

@@ -521,8 +521,8 @@ private:
             flushText();
         }
         m_pendingBreak = false;
+        // (the next paragraph begins afresh: beginParagraph)
         Paragraph p = std::move(m_para);
-        m_para = Paragraph();
         p.markFormat = m_format;
         if (!p.label.text.isEmpty())
             p.label.format = p.markFormat;
@@ -534,9 +534,7 @@ private:
                 tableParagraph(std::move(p));
             else {
                 closeTable();
-                Block b;
-                b.paragraph = std::move(p);
-                m_doc.body.push_back(std::move(b));
+                m_doc.body.emplace_back().paragraph = std::move(p);
             }
             break;
         case Story::Footnote:
@@ -544,9 +542,7 @@ private:
             auto &notes = m_story == Story::Footnote ? m_doc.footnotes : m_doc.endnotes;
             if (notes.empty())
                 notes.emplace_back();
-            Block b;
-            b.paragraph = std::move(p);
-            notes.back().blocks.push_back(std::move(b));
+            notes.back().blocks.emplace_back().paragraph = std::move(p);
             break;
         }
         }
