@@ -16,8 +16,6 @@
 
 #include <QElapsedTimer>
 #include <QCoreApplication>
-#include <QJsonArray>
-#include <QJsonDocument>
 
 #include <charconv>
 #include <cstdio>
@@ -80,6 +78,39 @@ void dump(const wordproc::DocumentModel &m)
         blocks(n.blocks, "endnote");
 }
 
+// `s` as a JSON string: quoted, the quote, the backslash and the control
+// characters escaped, the rest as UTF-8 (as Qt's JSON writer writes it, at a
+// small part of its cost).
+QByteArray jsonString(const QString &s)
+{
+    const QByteArray utf8 = s.toUtf8();
+    QByteArray out;
+    out.reserve(utf8.size() + 2);
+    out += '"';
+    for (const char ch : utf8) {
+        switch (ch) {
+        case '"': out += "\\\""; break;
+        case '\\': out += "\\\\"; break;
+        case '\b': out += "\\b"; break;
+        case '\f': out += "\\f"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\t': out += "\\t"; break;
+        default:
+            if (static_cast<unsigned char>(ch) < 0x20) {
+                static const char hex[] = "0123456789abcdef";
+                out += "\\u00";
+                out += hex[(ch >> 4) & 0xF];
+                out += hex[ch & 0xF];
+            } else {
+                out += ch;
+            }
+        }
+    }
+    out += '"';
+    return out;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -118,8 +149,7 @@ int main(int argc, char **argv)
     for (qsizetype i = 0; i < files.size() && !readOnly; ++i) {
         const QString &file = files[i];
         // Written by hand to keep the keys in their documented order.
-        const QByteArray name = QJsonDocument(QJsonArray{file}).toJson(QJsonDocument::Compact).mid(1).chopped(1);
-        QByteArray line = "{\"file\":" + name;
+        QByteArray line = "{\"file\":" + jsonString(file);
         try {
             const wordproc::Document doc = wordproc::Document::open(file);
             // The worker reads the next file while this one is laid out.
@@ -170,9 +200,7 @@ int main(int argc, char **argv)
             }
             line += "}}";
         } catch (const wordproc::DocumentError &e) {
-            const QByteArray message =
-                QJsonDocument(QJsonArray{e.message()}).toJson(QJsonDocument::Compact).mid(1).chopped(1);
-            line += ",\"ok\":false,\"error\":" + message + "}";
+            line += ",\"ok\":false,\"error\":" + jsonString(e.message()) + "}";
         }
         std::printf("%s\n", line.constData());
         std::fflush(stdout);
