@@ -2,6 +2,7 @@
 
 #include "app/Application.h"
 #include "app/ReportPicker.h"
+#include "data/AmountLimit.h"
 #include "data/Catalogue.h"
 #include "data/LikePattern.h"
 #include "app/ScreenServices.h"
@@ -697,6 +698,12 @@ void RecordScreen::rowGoneOnSave(const QString& text)
 bool RecordScreen::saveFailedKeepingTyped(const QString& detail)
 {
     state_.prompt->error("An Error has been encountered.  Please try again." + detail);
+    return true;
+}
+
+bool RecordScreen::amountTooLargeKeepingTyped()
+{
+    state_.prompt->error(data::amountTooLargeText());
     return true;
 }
 

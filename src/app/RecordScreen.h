@@ -315,6 +315,11 @@ protected:
     // commit): "An Error has been encountered.  Please try again." with any
     // `detail`; returns true, so the typed values stay to be saved again.
     bool saveFailedKeepingTyped(const QString& detail = {});
+    // A save refused because an amount it would leave (a balance it moves)
+    // lies beyond what the money type holds: says so, in those words, and
+    // returns true, so the typed values stay to be mended. Trying again
+    // cannot help, so the usual "try again" is not said.
+    bool amountTooLargeKeepingTyped();
     // Opens (or re-opens) the screen's recordset.
     virtual std::unique_ptr<data::Recordset> OpenRecordset() = 0;
     // Cancel's own undoing, before the lock goes back (`was`: the mode

@@ -1,5 +1,6 @@
 #include "clients/ClientLogic.h"
 
+#include "data/AmountLimit.h"
 #include "data/Catalogue.h"
 #include "ui/DisplayText.h"
 
@@ -93,7 +94,10 @@ bool applyPaymentToBalance(data::Database& db, const data::Identity& me, qint64 
 
 data::Currency correctedBalance(const data::Currency& stored, const data::Currency& shown, const data::Currency& typed)
 {
-    return stored + (typed - shown);
+    const auto corrected =
+        data::Currency::fromWideSum(data::WideRaw(stored.raw()) + typed.raw() - data::WideRaw(shown.raw()));
+    if (!corrected) throw data::AmountTooLarge();
+    return *corrected;
 }
 
 bool clientNameTaken(data::Database& db, const QString& name, qint64 except)

@@ -52,7 +52,9 @@ app::ClientCountSettings countSettingsOf(const std::function<QVariant(const char
 void storeCountSettings(data::Recordset& rs, const app::ClientCountSettings& s);
 
 // A hand correction of the balance typed on the clients tab: the change the
-// user made to the shown amount, carried onto the stored amount.
+// user made to the shown amount, carried onto the stored amount. Only the
+// balance it leaves has to be an amount (a change from $100.00 to the most
+// negative amount is one); a balance beyond the range throws AmountTooLarge.
 data::Currency correctedBalance(const data::Currency& stored, const data::Currency& shown,
                                 const data::Currency& typed);
 

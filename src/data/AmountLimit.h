@@ -23,5 +23,6 @@ public:
 
 // Every SQL statement that moves a stored amount by another adds through
 // MoneyAdd(a, b) and MoneySub(a, b), which each database handle defines: a
-// result past the range fails the statement with the text above (so the
-// change is refused whole) instead of the engine storing an inexact real.
+// result past the range fails the statement as AmountTooLarge (so the change
+// is refused whole, and the caller can say why) instead of the engine storing
+// an inexact real.

@@ -89,6 +89,14 @@ QString readOnlyText(sqlite3* db, int code)
 }
 
 // The text a failure of the engine is reported with.
+// Whether a failed statement is a money column's sum past the range
+// (MoneyAdd, MoneySub below): the program's own refusal, thrown as
+// AmountTooLarge so that every caller can tell it from a failure of the file.
+bool amountTooLarge(int code, const QString& engineText)
+{
+    return (code & 0xff) == SQLITE_TOOBIG && engineText == amountTooLargeText();
+}
+
 QString failureText(sqlite3* db, int code, const QString& engineText)
 {
     if ((code & 0xff) == SQLITE_READONLY) return readOnlyText(db, code);
@@ -165,6 +173,7 @@ bool Statement::step()
     const QString msg = QString::fromUtf8(sqlite3_errmsg(db_));
     const int ext = sqlite3_extended_errcode(db_);
     sqlite3_reset(stmt_);
+    if (amountTooLarge(ext, msg)) throw AmountTooLarge();
     throw DbError(numberFor(ext, msg.toUtf8().constData()), failureText(db_, ext, msg));
 }
 
@@ -293,6 +302,7 @@ void Database::throwLastError(int code, const QString& sql) const
 {
     const QString msg = QString::fromUtf8(sqlite3_errmsg(db_));
     if ((code & 0xff) == SQLITE_READONLY) throw DbError(numberFor(code, nullptr), failureText(db_, code, msg));
+    if (amountTooLarge(code, msg)) throw AmountTooLarge();
     throw DbError(numberFor(code, sqlite3_errmsg(db_)), sql.isEmpty() ? msg : msg + " in: " + sql);
 }
 

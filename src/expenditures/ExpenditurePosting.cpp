@@ -1,5 +1,6 @@
 #include "expenditures/ExpenditurePosting.h"
 
+#include "data/AmountLimit.h"
 #include "data/BoundList.h"
 #include "data/Catalogue.h"
 #include "expenditures/Categories.h"
@@ -32,7 +33,9 @@ Result outcome(Outcome o, const QString& holder = {})
 Result failed(const DbError& e)
 {
     Result r;
-    r.outcome = e.number() == data::err::DuplicateKey ? Outcome::DuplicateInArchive : Outcome::Failed;
+    r.outcome = e.number() == data::err::DuplicateKey              ? Outcome::DuplicateInArchive
+                : dynamic_cast<const data::AmountTooLarge*>(&e) ? Outcome::TooLarge
+                                                                : Outcome::Failed;
     r.error = e.text();
     return r;
 }
@@ -428,7 +431,9 @@ BatchResult ExpenditurePosting::rowByRow(const std::vector<qint64>& marked, cons
         RowReport rep;
         rep.index = idx;
         rep.outcome = r.outcome;
-        rep.holder = r.outcome == Outcome::Failed || r.outcome == Outcome::DuplicateInArchive ? r.error : r.holder;
+        rep.holder = r.outcome == Outcome::Failed || r.outcome == Outcome::DuplicateInArchive || r.outcome == Outcome::TooLarge
+                         ? r.error
+                         : r.holder;
         rep.account = r.account;
         out.rows.push_back(rep);
         if (r.outcome != Outcome::Done) continue;

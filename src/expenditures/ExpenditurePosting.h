@@ -51,6 +51,7 @@ enum class Outcome {
     HeldByAnother,    // another computer or another workstation's row mark holds the expenditure
     AccountHeld,      // an account the change would move is held by another: nothing was written
     DuplicateInArchive,
+    TooLarge,         // a balance the change would move lies beyond the money range: nothing was written
     Failed,           // any other database failure: nothing was changed
 };
 
@@ -58,7 +59,7 @@ struct Result {
     Outcome outcome = Outcome::Done;
     QString holder;        // HeldByAnother, AccountHeld
     QString account;       // AccountHeld
-    QString error;         // Failed
+    QString error;         // Failed, DuplicateInArchive, TooLarge
     qint64 index = 0;      // the saved row; for the archive move the new archive row
     bool ok() const { return outcome == Outcome::Done; }
 };

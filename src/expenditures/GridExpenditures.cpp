@@ -27,6 +27,7 @@ QString reason(const RowReport& r)
     case Outcome::RowGone:
         return "it has been deleted by another user.";
     case Outcome::DuplicateInArchive:
+    case Outcome::TooLarge:
     case Outcome::Failed:
         return QString("the database refused the change (%1).").arg(r.holder);
     default:

@@ -3,6 +3,7 @@
 #include "accounts/AccountBalance.h"
 #include "app/Application.h"
 #include "app/SharedRoutines.h"
+#include "data/AmountLimit.h"
 #include "data/Catalogue.h"
 #include "expenditures/Categories.h"
 #include "grids/DropDowns.h"
@@ -623,6 +624,7 @@ bool frmExpenditures::SaveRefused(const app::SaveResult& r)
     case Outcome::AccountHeld:
         state_.prompt->info(accountHeldText(r.subject, r.holder, "saved"));
         return true;
+    case Outcome::TooLarge: return amountTooLargeKeepingTyped();
     default: return saveFailedKeepingTyped();
     }
 }
@@ -658,6 +660,10 @@ app::Removal frmExpenditures::RemoveRecord()
     if (p.outcome == Outcome::AccountHeld) {
         r.outcome = app::Removal::Outcome::Refused;
         r.message = accountHeldText(p.account, p.holder, "deleted");
+    } else if (p.outcome == Outcome::TooLarge) {
+        // The balance the charge taken back would leave: trying again cannot help.
+        r.outcome = app::Removal::Outcome::Refused;
+        r.message = data::amountTooLargeText();
     }
     return r;
 }

@@ -2,6 +2,7 @@
 // scripted message boxes and two workstations on one database file.
 #include "app/ScreenNames.h"
 #include "clients/frmMainScreen.h"
+#include "data/AmountLimit.h"
 #include "support/Regions.h"
 #include "support/TestEnv.h"
 #include "ui/DisplayText.h"
@@ -550,6 +551,55 @@ TEST(MainScreen, BalanceInEveryRegion)
         EXPECT_TRUE(a->prompt->shown.empty()) << a->prompt->lastText().toStdString();
         EXPECT_EQ(column(**a, ann, "Balance").toLongLong(), 5000);
         EXPECT_EQ(s->txtBalance->text(), ui::moneyText(*data::Currency::parse("0.5")));
+    });
+}
+
+// A hand correction near either end of the money range: only the balance it
+// leaves has to be an amount, so a change from $100.00 to the most negative
+// amount is saved; one whose balance lies past the range (another
+// workstation posted meanwhile) is refused in the amount's own words,
+// nothing is written and the typed balance stays to be mended.
+TEST(MainScreen, BalanceCorrectionsNearTheLargestAmount)
+{
+    using namespace testing_support;
+    const struct {
+        const char* stored;
+        const char* typed;       // "." for the region's decimal sign
+        const char* meanwhile;   // what another workstation posts after the box is typed
+        const char* saved;       // nullptr: refused as too large
+    } cases[] = {
+        {"100", "-922337203685477.5807", "0", "-922337203685477.5807"},
+        {"-100", "922337203685477.5807", "0", "922337203685477.5807"},
+        {"100", "-10.1234", "0", "-10.1234"},
+        {"100", "922337203685477.5807", "0.0001", nullptr},
+        {"-100", "-922337203685477.5807", "-0.0002", nullptr},
+    };
+    inEveryRegion([&](const Region& region) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.stored) + " typed " + c.typed);
+            TestEnv env;
+            auto a = env.workstation();
+            const data::Currency stored = *data::Currency::parse(c.stored);
+            const qint64 ann = addClient(**a, "Ann", "", stored.raw());
+            Screen s(**a);
+            const QString typed = typedAmount(c.typed, region.locale);
+            retype(s->txtBalance, typed);
+            leave(s->txtBalance);
+            ASSERT_EQ(s->mode, app::Mode::Edit);
+            const data::Currency now = stored + *data::Currency::parse(c.meanwhile);
+            a->state.gDatabase->execute("UPDATE Clients SET Balance = ?", {now.toVariant()});
+            QTest::mouseClick(s->cmdSave, Qt::LeftButton);
+            if (c.saved) {
+                EXPECT_TRUE(a->prompt->shown.empty()) << a->prompt->lastText().toStdString();
+                EXPECT_EQ(column(**a, ann, "Balance").toLongLong(), data::Currency::parse(c.saved)->raw());
+                EXPECT_EQ(s->mode, app::Mode::Browse);
+            } else {
+                EXPECT_EQ(a->prompt->texts(), QStringList{data::amountTooLargeText()});
+                EXPECT_EQ(column(**a, ann, "Balance").toLongLong(), now.raw());
+                EXPECT_EQ(s->mode, app::Mode::Edit);
+            }
+            EXPECT_EQ(s->txtBalance->text(), data::Currency::parse(c.typed)->formatAsKept());
+        }
     });
 }
 

@@ -4,6 +4,7 @@
 #include "ExpenditureFixture.h"
 #include "app/MainMDI.h"
 #include "app/frmWelcome.h"
+#include "data/AmountLimit.h"
 #include "expenditures/GridExpenditures.h"
 #include "expenditures/frmExpenditures.h"
 #include "program/ScreenCatalogue.h"
@@ -1020,6 +1021,34 @@ TEST_F(EntryScreen, CostsInEveryRegionAndTheLargestAmounts)
     EXPECT_EQ(prompt.lastText(), "The amount '99999999999999999' is too large. The largest amount is "
                                      + ui::moneyText(data::Currency::largest()) + ".");
     s->cmdCancel_Click();
+
+    // A cost whose account balance would pass the largest amount, either way,
+    // is refused in those words: nothing is written and the entry stays to be
+    // mended. Deleting a cost that would carry its account past it is refused
+    // the same way and leaves the row.
+    for (const auto& [was, cost] : {std::pair{"-922337203685477.5807", "1"}, {"922337203685477.5807", "-1"}}) {
+        SCOPED_TRACE(cost);
+        const QString name = enter(cost);
+        file().execute("UPDATE Accounts SET Balance = ? WHERE Designation = ?", {cur(was).toVariant(), name});
+        prompt.clear();
+        s->cmdSave_Click();
+        EXPECT_EQ(prompt.texts(), QStringList{data::amountTooLargeText()});
+        EXPECT_EQ(s->mode, app::Mode::Add);
+        EXPECT_EQ(s->txtCost->text(), ui::moneyText(cur(cost)));
+        EXPECT_EQ(show(balance(file(), name)), show(cur(was)));
+        EXPECT_EQ(file().scalar("SELECT COUNT(*) FROM Expenditures WHERE Account = ?", {name}).toInt(), 0);
+        s->cmdCancel_Click();
+    }
+    const QString full = enter("1");
+    s->cmdSave_Click();
+    ASSERT_EQ(s->mode, app::Mode::Browse) << prompt.lastText().toStdString();
+    file().execute("UPDATE Accounts SET Balance = ? WHERE Designation = ?", {data::Currency::largest().toVariant(), full});
+    prompt.clear();
+    prompt.answers = {ui::Answer::Yes, ui::Answer::Yes};
+    s->cmdDelete_Click();
+    EXPECT_EQ(prompt.texts().value(2), data::amountTooLargeText());
+    EXPECT_EQ(show(balance(file(), full)), show(data::Currency::largest()));
+    EXPECT_EQ(file().scalar("SELECT COUNT(*) FROM Expenditures WHERE Account = ?", {full}).toInt(), 1);
 }
 
 // A row shows the option its category names (none for an empty one, Other
