@@ -481,11 +481,21 @@ bool frmInvoice::KeepsOnLeaving() const
 void frmInvoice::resizeEvent(QResizeEvent* e)
 {
     RecordScreen::resizeEvent(e);
-    // A window taller than the stored size gives the scroll box its room, up
-    // to the whole form; the button row stays below it. The form keeps its
-    // own twips, and a smaller window keeps the stored layout.
+    // A window wider than the stored size widens the form by as much (the
+    // items' descriptions take the room); a window taller than it gives the
+    // scroll box its room, up to the whole form, with the button row below
+    // it. The controls keep their own twips otherwise, and a smaller window
+    // keeps the stored layout.
     auto* area = findChild<QScrollArea*>("picScreen");
-    if (!area || !area->widget()) return;
+    if (!area || !area->widget() || !items_) return;
+    widenedBy_ = std::max(0, width() - tw(kWindowWidth));
+    for (const SidewaysPlace& p : sideways_) {
+        if (!p.widens) p.control->move(p.stored.x() + widenedBy_, p.stored.y());
+        else if (p.control->minimumWidth() == p.control->maximumWidth())   // the form and its reach are of fixed size
+            p.control->setFixedWidth(p.stored.width() + widenedBy_);
+        else p.control->resize(p.stored.width() + widenedBy_, p.control->height());
+    }
+    SetColumns();
     const int whole = area->widget()->height() + 2 * area->frameWidth();
     const int room = height() - tw(kWindowHeight - kScrollBoxHeight);
     const int h = std::clamp(room, tw(kScrollBoxHeight), std::max(whole, tw(kScrollBoxHeight)));

@@ -152,6 +152,7 @@ private:
     // button row's top below it, the window's height, and how far the scroll
     // box scrolls the form.
     static constexpr int kScrollBoxHeight = 6015, kButtonRowTop = 6240, kWindowHeight = 7400, kScrollRange = 5500;
+    static constexpr int kWindowWidth = 9675;
 
     // The screen's tables (frmInvoiceTables.cpp): the form, its commands and its fields.
     void buildControls();
@@ -217,6 +218,15 @@ private:
     grids::DropDowns* dropDowns_ = nullptr;         // gridDropDown and VScroll1, gridDropDown2 and VScroll2
     ui::DatePicker* datePicker_ = nullptr;          // cmdDateOpen, mvwDate
     std::vector<QPushButton*> buttonRow_;           // below the scroll box, which grows with the window
+    // What a window wider than the stored size moves, from where the form's twips put it: the
+    // controls that widen by as much as the window, and those that keep to the form's right edge.
+    struct SidewaysPlace {
+        QWidget* control;
+        QRect stored;
+        bool widens;
+    };
+    std::vector<SidewaysPlace> sideways_;
+    int widenedBy_ = 0;   // how much wider than the stored size the window is, in pixels
 };
 
 } // namespace invoices

@@ -170,6 +170,14 @@ void frmInvoice::buildControls()
     for (const char* figure : {"lblSubTotal", "lblTax", "txtPrevBalance", "txtPayment", "lblCurrentBalance"})
         if (auto* caption = c.get<QLabel>(QString(figure) + "Caption"))
             ui::fitLabelFont(caption, caption->font().pointSize());
+    // A wider window widens the scroll box, the form, its full-width frames, the items grid and the
+    // comments; the totals and the status flag keep to the form's right edge.
+    for (QWidget* w : std::initializer_list<QWidget*>{picScreen, reach, Picture2, c["fmInvoice"], c["fmMyInfo"],
+                                                      c["fmClientInfo"], c["fmGrid"], c["MSFlexGrid1"],
+                                                      c["fmComments"], c["txtComments"]})
+        sideways_.push_back({w, w->geometry(), true});
+    for (QWidget* w : std::initializer_list<QWidget*>{c["fmTotals"], lblStatus(), lblStatusBkgd()})
+        sideways_.push_back({w, w->geometry(), false});
 
     useItemRows();
 

@@ -14,6 +14,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <map>
+
 using namespace invoice_test;
 
 TEST(InvoiceWindow, CountedInvoiceOpensInAddModeAndSurvivesAnotherWindow)
@@ -376,13 +378,75 @@ TEST(InvoiceWindow, AMaximisedScreenShowsTheWholeFormAndItsButtons)
         EXPECT_GE(area->viewport()->height(), area->widget()->height()) << name.toStdString();
         EXPECT_GE(area->widget()->height(), s->findChild<QWidget*>("fmTotals")->geometry().bottom()) << name.toStdString();
         EXPECT_EQ(area->verticalScrollBar()->maximum(), 0) << name.toStdString();
-        EXPECT_EQ(form->size(), QSize(ui::tw(9300), ui::tw(name == app::screens::frmInvoice ? 11300 : 15000)))
-            << "the form keeps its own twips";
+        EXPECT_EQ(form->size(), QSize(ui::tw(9300) + s->width() - ui::tw(9675),
+                                      ui::tw(name == app::screens::frmInvoice ? 11300 : 15000)))
+            << "the form keeps its own height and widens with the window";
         for (QPushButton* b : {s->cmdClose, s->cmdFindPrev, s->cmdHelp}) {
             EXPECT_GE(b->y(), area->geometry().bottom()) << name.toStdString() << " " << b->objectName().toStdString();
             EXPECT_LE(b->geometry().bottom(), s->height()) << name.toStdString() << " " << b->objectName().toStdString();
         }
         s->parentWidget()->showNormal();
+    }
+}
+
+// A window wider than the stored size widens the form by as much: the scroll
+// box, the frames across the form, the items grid, whose descriptions take
+// the room, and the comments; the totals and the status flag keep to the
+// form's right edge and the rest stays. Back at the stored size every control stands where the
+// form's twips put it.
+TEST(InvoiceWindow, AWiderWindowWidensTheFormAndTheItemsDescriptions)
+{
+    InvoiceWindow w(1);
+    ASSERT_TRUE(w.s);
+    if (!w.mdi->screens().isRegistered(app::screens::frmInvoiceArchive)) invoices::registerInvoiceScreens(*w.mdi);
+    w.mdi->resize(1920, 1040);
+    InvoiceWindow::settle();
+    const int wider = 300;
+    const struct {
+        const char* control;
+        int widens, moves;
+    } grows[] = {{"picScreen", wider, 0},   {"Picture2", wider, 0},     {"fmInvoice", wider, 0},
+                 {"fmMyInfo", wider, 0},    {"fmClientInfo", wider, 0}, {"fmGrid", wider, 0},
+                 {"MSFlexGrid1", wider, 0}, {"fmComments", wider, 0},   {"txtComments", wider, 0},
+                 {"fmTotals", 0, wider},    {"txtMyName", 0, 0},        {"cmdClients", 0, 0},
+                 {"cmdClose", 0, 0},        {"lblCurrentBalance", 0, 0}};
+    for (const QString name : {app::screens::frmInvoice, app::screens::frmInvoiceArchive}) {
+        SCOPED_TRACE(name.toStdString());
+        auto* s = qobject_cast<invoices::frmInvoice*>(w.mdi->openScreen(name));
+        ASSERT_TRUE(s);
+        InvoiceWindow::settle();
+        const auto sizeTo = [s](int extra) {
+            s->parentWidget()->showNormal();
+            s->parentWidget()->resize(s->parentWidget()->size() - s->size() + QSize(ui::tw(9675) + extra, ui::tw(7400)));
+            InvoiceWindow::settle();
+        };
+        sizeTo(0);
+        std::map<std::string, QRect> stored;
+        for (const auto& g : grows) {
+            auto* c = s->findChild<QWidget*>(g.control);
+            ASSERT_TRUE(c) << g.control;
+            stored[g.control] = c->geometry();
+        }
+        const QRect flag = s->lblStatus()->geometry();
+        EXPECT_EQ(stored["picScreen"].width(), ui::tw(9550));
+        EXPECT_EQ(stored["MSFlexGrid1"].width(), ui::tw(8660));
+        EXPECT_EQ(s->MSFlexGrid1->columnWidth(invoices::kDescriptionColumn), ui::tw(5020));
+
+        sizeTo(wider);
+        for (const auto& g : grows) {
+            const QRect was = stored[g.control];
+            EXPECT_EQ(s->findChild<QWidget*>(g.control)->geometry(),
+                      QRect(was.x() + g.moves, was.y(), was.width() + g.widens, was.height()))
+                << g.control;
+        }
+        EXPECT_EQ(s->lblStatus()->geometry(), flag.translated(wider, 0));
+        EXPECT_EQ(s->MSFlexGrid1->columnWidth(invoices::kDescriptionColumn), ui::tw(5020) + wider);
+        EXPECT_FALSE(s->MSFlexGrid1->horizontalScrollBar()->isVisible());
+
+        sizeTo(0);
+        for (const auto& g : grows) EXPECT_EQ(s->findChild<QWidget*>(g.control)->geometry(), stored[g.control]) << g.control;
+        EXPECT_EQ(s->lblStatus()->geometry(), flag);
+        EXPECT_EQ(s->MSFlexGrid1->columnWidth(invoices::kDescriptionColumn), ui::tw(5020));
     }
 }
 
