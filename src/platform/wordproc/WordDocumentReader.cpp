@@ -352,7 +352,11 @@ private:
         if (m_para.runs.empty() || m_para.runs.back().kind != kind || kind == Run::Kind::NoteReference
             || !(m_para.runs.back().format == m_format))
             m_para.runs.push_back(Run{QString(), m_format, kind});
-        m_para.runs.back().text.append(s);
+        // A run's text is gathered and given its string once, whole.
+        if (kind == Run::Kind::Text)
+            m_pending.append(s.utf16(), size_t(s.size()));
+        else
+            m_para.runs.back().text.append(s);
         m_lastRunFormat = kind == Run::Kind::Text ? m_formatVersion : 0;
     }
 

@@ -317,7 +317,11 @@ void WordFile::readRuns(std::uint32_t fc, std::uint32_t lcb, bool paragraphs, st
             into.push_back(r);
         }
     }
-    std::stable_sort(into.begin(), into.end(), [](const Run &a, const Run &b) { return a.fcFirst < b.fcFirst; });
+    // (the pages of a sound file list their runs in order already: sorting
+    // them anyway took a list's worth of memory and a merge per run)
+    const auto byStart = [](const Run &a, const Run &b) { return a.fcFirst < b.fcFirst; };
+    if (!std::is_sorted(into.begin(), into.end(), byStart))
+        std::stable_sort(into.begin(), into.end(), byStart);
 }
 
 void WordFile::readStyles()
