@@ -66,14 +66,10 @@ void appendText(std::vector<Glyph> &out, const QString &text, const CharFormat &
     const int smallSize = size * 80 / 100;
     const int spacing = toUnits(f.spacing);
     // At most one glyph a character: room is made once (growing as a
-    // vector grows, so that a paragraph of many runs is not moved each run),
-    // the glyphs written into it, and what is left over dropped after.
-    const size_t first = out.size();
-    if (const size_t need = first + size_t(text.size()); out.capacity() < need)
+    // vector grows, so that a paragraph of many runs is not moved each run).
+    if (const size_t need = out.size() + size_t(text.size()); out.capacity() < need)
         out.reserve(std::max(need, 2 * out.capacity()));
-    out.resize(first + size_t(text.size()));
-    Glyph *next = out.data() + first;
-    const auto push = [&next](Glyph g) { *next++ = g; };
+    const auto push = [&out](Glyph g) { out.push_back(g); };
     // Small capitals measure at two sizes, and asking for the second could
     // drop the first's table.
     const std::int16_t *const quick = f.smallCaps ? nullptr : face.quickAdvances(size);
@@ -122,7 +118,6 @@ void appendText(std::vector<Glyph> &out, const QString &text, const CharFormat &
             adv = fontFace(QStringLiteral("DejaVu Sans"), f.bold, f.italic).advance(shown, s);
         push({c, std::max(0, adv + spacing), fullHeight});
     }
-    out.resize(size_t(next - out.data()));
 }
 
 bool breakAfter(const std::vector<Glyph> &g, int i)

@@ -117,12 +117,15 @@ private:
                 throw DocumentError(QString::fromLatin1(kTooLongMessage));
             std::uint32_t mark = cp;
             while (mark + 1 < end) {
-                const char16_t c = text[mark];
-                if (c == 13 || c == 7)
-                    break;
-                if (c == 12 && story == Story::Main
-                    && std::binary_search(sectionEnds.begin(), sectionEnds.end(), mark + 1))
-                    break;
+                // (the marks are control characters: most characters are
+                // passed over at one comparison)
+                if (const char16_t c = text[mark]; c <= 13) {
+                    if (c == 13 || c == 7)
+                        break;
+                    if (c == 12 && story == Story::Main
+                        && std::binary_search(sectionEnds.begin(), sectionEnds.end(), mark + 1))
+                        break;
+                }
                 ++mark;
             }
             if (story == Story::Main)

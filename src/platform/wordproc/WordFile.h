@@ -256,10 +256,11 @@ private:
                     return &entries[i].second;
             return nullptr;
         }
-        const Properties &keep(const Sources &from, const Properties &properties)
+        const Properties &keep(const Sources &from, Properties properties)
         {
             const std::size_t at = next;
-            entries[at] = {from, properties};
+            entries[at].first = from;
+            entries[at].second = std::move(properties);
             next = (next + 1) % kKept;
             used = std::max(used, next == 0 ? kKept : next);
             return entries[at].second;
