@@ -260,6 +260,18 @@ void layoutParagraph(const Paragraph &p, int textWidth, int defaultTab, bool wor
         int i = start;
         for (; i < n; ++i) {
             Glyph &g = glyphs[i];
+            int a = g.advance;
+            // No character below the en dash but the space, the hyphen, the
+            // optional hyphen and the tab may end a line or begin one: most
+            // glyphs, tested first.
+            if (g.ch < 0x2013 && g.ch != ' ' && g.ch != '-' && g.ch != kSoftHyphen && g.ch != kTab) {
+                if (x + a > limit && i > start) {
+                    end = lastBreak > start ? lastBreak : i;
+                    break;
+                }
+                x += a;
+                continue;
+            }
             if (g.ch == kLineBreak) {
                 end = i + 1;
                 forced = true;
@@ -268,17 +280,6 @@ void layoutParagraph(const Paragraph &p, int textWidth, int defaultTab, bool wor
             if (isSpace(g.ch)) {
                 x += g.advance;
                 lastBreak = i + 1;
-                continue;
-            }
-            int a = g.advance;
-            // (no character below the en dash but the hyphen and the
-            // optional hyphen may end a line or begin one)
-            if (g.ch < 0x2013 && g.ch != '-' && g.ch != kSoftHyphen && g.ch != kTab) {
-                if (x + a > limit && i > start) {
-                    end = lastBreak > start ? lastBreak : i;
-                    break;
-                }
-                x += a;
                 continue;
             }
             if (g.ch == kTab) {
