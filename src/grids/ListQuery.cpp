@@ -256,7 +256,8 @@ SearchTerm buildSearchTerm(data::Database& db, const ListDefinition& def, const 
         break;
     case ColumnKind::Money:
         money = ui::readMoney(value);
-        if (!money) t.message = "A valid currency value must be entered to search this column.";
+        if (!money)
+            t.message = ui::amountRefusal(value, "A valid currency value must be entered to search this column.");
         break;
     case ColumnKind::YesNo:
         if (value.toUpper() != "TRUE" && value.toUpper() != "FALSE")

@@ -66,6 +66,16 @@ TEST(ListQuery, SearchTermsByColumnKind)
          "A valid Date format must be entered to search this date column.", true},
         {"Balance", "[>] Greater than", "$1,234.50", "[Clients].[Balance] > ?", {qlonglong(12345000)}, {}, false},
         {"Balance", "[>] Greater than", "lots", {}, {}, "A valid currency value must be entered to search this column.", true},
+        // Amounts to the ends of the money range and to the fourth decimal are searched for
+        // exactly; one past the range or past the fourth decimal is refused in the money boxes' words.
+        {"Balance", "[<] Less than", "($922,337,203,685,477.5807)", "[Clients].[Balance] < ?",
+         {qlonglong(-9223372036854775807)}, {}, false},
+        {"Balance", "[=] Equals", "-10.1234", "[Clients].[Balance] = ?", {qlonglong(-101234)}, {}, false},
+        {"Balance", "[=] Equals", "0", "[Clients].[Balance] = ?", {qlonglong(0)}, {}, false},
+        {"Balance", "[>] Greater than", "922337203685477.5808", {}, {},
+         "The amount '922337203685477.5808' is too large. The largest amount is $922,337,203,685,477.58.", true},
+        {"Balance", "[=] Equals", "10.12345", {}, {},
+         "The value of '10.12345' has more than four decimals. Enter at most four decimals.", true},
         {"Balance", "[Like]", "12", {}, {}, "Search effort was unsuccessful", false},
         {"Blank Lines", "[=] Equals", "true", "[Clients].[Blank Lines] = ?", {1}, {}, false},
         {"Blank Lines", "[<>] Not Equal to", "FALSE", "[Clients].[Blank Lines] <> ?", {0}, {}, false},
