@@ -97,7 +97,10 @@ void GridPayment::reportRefusal(const PaymentResult& r)
     case Outcome::InvoiceHeld:
         state().prompt->info(data::lockedByText(r.holder));
         return;
-    default: state().prompt->error("An error has been encountered, please try again"); return;
+    default:
+        // A balance the delete would carry past the largest amount: said in those words.
+        state().prompt->error(r.tooLarge ? r.error : QString("An error has been encountered, please try again"));
+        return;
     }
 }
 

@@ -41,6 +41,7 @@ struct PaymentResult {
     Outcome outcome = Outcome::Done;
     QString holder;          // ClientHeld, InvoiceHeld
     QString error;           // Failed: the database's text
+    bool tooLarge = false;   // Failed: a balance it would move lies past the money range (trying again cannot help)
     int rows = 0;            // delete and archive: the rows that went
     std::vector<qint64> skipped;   // archived delete: ticked rows that were no longer there to go
     qint64 paymentIndex = 0;

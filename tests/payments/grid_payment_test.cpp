@@ -7,6 +7,7 @@
 #include "program/ScreenCatalogue.h"
 #include "app/ScreenNames.h"
 #include "clients/frmMainScreen.h"
+#include "data/AmountLimit.h"
 #include "PaymentFixture.h"
 #include "payments/GridPayment.h"
 #include "payments/PaymentPosting.h"
@@ -139,20 +140,42 @@ TEST_F(PaymentsList, OpensFromTheMenuNewestFirstAndTheDeleteGivesEveryBalanceBac
     EXPECT_EQ(moneyState(), before);
 }
 
-TEST_F(PaymentsList, AnotherWorkstationHoldingTheInvoiceRefusesTheWholeDelete)
+// A delete the file cannot carry out whole is refused whole and says why: an
+// invoice another workstation holds, or a client balance the payments given
+// back would carry past the largest amount.
+TEST_F(PaymentsList, AHeldInvoiceOrABalancePastTheLargestAmountRefusesTheWholeDelete)
 {
-    const qint64 p1 = pay(acme, inv40, "25", QDate(2024, 5, 2));
-    const qint64 p2 = pay(birch, 0, "4", QDate(2024, 4, 1));
-    const QString booked = moneyState();
-    GridPayment& l = openFromMenu();
-    tick(l, p1);
-    tick(l, p2);
-    db.execute("UPDATE Invoices SET [Select] = 'BETA' WHERE [Index] = ?", {inv40});
-    ws->prompt->answers = {ui::Answer::Yes};
-    l.cmdDelete_Click();
-    EXPECT_EQ(ws->prompt->lastText(), "Record is currently locked by Computer: BETA.");
-    EXPECT_EQ(count("Payments"), kInvoiceRows + 2);
-    EXPECT_EQ(moneyState(), booked);
+    const struct {
+        const char* what;
+        const char* change;
+        QVariant value;
+        QString told;
+    } cases[] = {
+        {"invoice held", "UPDATE Invoices SET [Select] = ? WHERE [Invoice Number] = '40'", "BETA",
+         "Record is currently locked by Computer: BETA."},
+        {"balance past the largest", "UPDATE Clients SET Balance = ? WHERE [Client Name] = 'Acme'",
+         data::Currency::fromRaw(data::Currency::largest().raw() - 100000).toVariant(), data::amountTooLargeText()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const qint64 p1 = pay(acme, inv40, "25", QDate(2024, 5, 2));
+        const qint64 p2 = pay(birch, 0, "4", QDate(2024, 4, 1));
+        db.execute(c.change, {c.value});
+        const QString booked = moneyState();
+        const int rows = count("Payments");
+        GridPayment& l = openFromMenu();
+        tick(l, p1);
+        tick(l, p2);
+        ws->prompt->clear();
+        ws->prompt->answers = {ui::Answer::Yes};
+        l.cmdDelete_Click();
+        EXPECT_EQ(ws->prompt->lastText(), c.told);
+        EXPECT_EQ(count("Payments"), rows);
+        EXPECT_EQ(moneyState(), booked);
+        mdi->screens().close(app::screens::GridPayment);
+        db.execute("UPDATE Invoices SET [Select] = NULL");
+        db.execute("UPDATE Payments SET [Select] = NULL");
+    }
 }
 
 TEST_F(PaymentsList, AltRArchivesTheTickedRowsKeepingTheClientLink)
