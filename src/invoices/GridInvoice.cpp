@@ -262,7 +262,9 @@ void GridInvoice::onTicked(const Texts& t, int target, const std::function<Ticke
     if (target == InvoicesView) acting.setTop(top);
     engine().rerun();
     view().showQueryResult(false);
-    if (r.failed) state().prompt->error("An error has been encountered, please try again", kErrorTitle);
+    // A balance the command would carry past the largest amount: said in those words.
+    if (r.failed)
+        state().prompt->error(r.tooLarge ? r.error : QString("An error has been encountered, please try again"), kErrorTitle);
     else if (!r.refused.empty()) state().prompt->info(refusalText(t.refusedHeading, r.refused));
 }
 

@@ -19,12 +19,18 @@ using data::quoteName;
 namespace {
 
 // A run over the ticked rows that stopped on an error: nothing of it stands.
-TickedResult failedRun(const QString& error)
+TickedResult failedRun(const QString& error, bool tooLarge = false)
 {
     TickedResult out;
     out.failed = true;
     out.error = error;
+    out.tooLarge = tooLarge;
     return out;
+}
+
+TickedResult failedRun(const DbError& e)
+{
+    return failedRun(e.text(), dynamic_cast<const data::AmountTooLarge*>(&e) != nullptr);
 }
 
 QVariant textOrNull(const QString& s) { return s.isEmpty() ? QVariant() : QVariant(s); }
@@ -110,6 +116,7 @@ PostingResult InvoicePosting::failure(const DbError& e) const
     r.outcome = e.number() == data::err::DuplicateKey ? Outcome::DuplicateNumber : Outcome::Failed;
     r.error = e.text();
     r.errorNumber = e.number();
+    r.tooLarge = dynamic_cast<const data::AmountTooLarge*>(&e) != nullptr;
     return r;
 }
 
@@ -770,7 +777,7 @@ PostingResult InvoicePosting::archive(qint64 index, const QString& requiredHolde
 TickedResult InvoicePosting::forTicked(const QString& table,
                                        const std::function<PostingResult(qint64, const std::vector<qint64>&)>& each)
 {
-    const auto failed = [](const DbError& e) { return failedRun(e.text()); };
+    const auto failed = [](const DbError& e) { return failedRun(e); };
     return asOneChange(*db_, checkpoint, Scale::Rows, "ticked: commit", TickedResult{}, [&](TickedResult out) {
         // Read inside the transaction: what is acted on still carries this
         // workstation's tick, and nobody changes it before the end.
@@ -790,7 +797,7 @@ TickedResult InvoicePosting::forTicked(const QString& table,
         for (const auto& [unit, members] : units) {
             const PostingResult r = each(unit, members);
             if (r.outcome == Outcome::Failed) {
-                return failedRun(r.error);   // the transaction rolls back
+                return failedRun(r.error, r.tooLarge);   // the transaction rolls back
             }
             if (r.ok()) out.done += int(members.size());
             else out.refused.push_back({unit, r.outcome, r.outcome == Outcome::DuplicateInArchive ? r.error : r.holder});
@@ -810,7 +817,7 @@ TickedResult InvoicePosting::removeTicked()
     // anything moves and stays whole, with its tick.
     const QString inv = quoteName(tables_.invoices);
     const QString pay = quoteName(tables_.payments);
-    const auto failed = [](const DbError& e) { return failedRun(e.text()); };
+    const auto failed = [](const DbError& e) { return failedRun(e); };
     // The pages the delete changes stay in memory until the commit.
     return asOneChange(*db_, checkpoint, Scale::Bulk, "ticked: commit", TickedResult{}, [&](TickedResult out) {
         // Read inside the transaction: what goes still carries this
@@ -945,7 +952,7 @@ TickedResult InvoicePosting::removeTickedTogether()
     // transaction reads them are taken, so a row another workstation holds is
     // never among them.
     const QString inv = quoteName(tables_.invoices);
-    const auto failed = [](const DbError& e) { return failedRun(e.text()); };
+    const auto failed = [](const DbError& e) { return failedRun(e); };
     return asOneChange(*db_, checkpoint, Scale::Rows, "ticked: commit", TickedResult{}, [&](TickedResult out) {
         step("delete: items");
         db_->execute(QString("DELETE FROM %1 WHERE [Invoice Index] IN (SELECT [Index] FROM %2 WHERE [Select] = ?)")
@@ -963,7 +970,7 @@ TickedResult InvoicePosting::archiveTicked()
     const QString inv = quoteName(tables_.invoices);
     const QString items = quoteName(tables_.items);
     const QString archived = quoteName(tables_.archiveInvoices);
-    const auto failed = [](const DbError& e) { return failedRun(e.text()); };
+    const auto failed = [](const DbError& e) { return failedRun(e); };
     // The move changes thousands of pages: kept in memory to the commit,
     // they are written once, not also part way through.
     return asOneChange(*db_, checkpoint, Scale::BulkMove, "ticked: commit", TickedResult{}, [&](TickedResult out) {
@@ -986,7 +993,7 @@ TickedResult InvoicePosting::archiveTicked()
             const qint64 index = r[0].toLongLong();
             const PostingResult one = archive(index, me_.rowMark());
             if (one.outcome == Outcome::Failed) {
-                return failedRun(one.error);   // the transaction rolls back
+                return failedRun(one.error, one.tooLarge);   // the transaction rolls back
             }
             if (one.ok()) ++out.done;
             else

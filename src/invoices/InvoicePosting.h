@@ -64,6 +64,7 @@ struct PostingResult {
     QString holder;          // HeldByAnother, ClientHeld
     QString error;           // Failed: the database's text
     int errorNumber = 0;
+    bool tooLarge = false;   // Failed: an amount it would leave lies past the money range
     qint64 index = 0;        // the invoice; for the archive move the new archive row
     bool ok() const { return outcome == Outcome::Done; }
 };
@@ -81,6 +82,7 @@ struct TickedRefusal {
 struct TickedResult {
     bool failed = false;     // nothing was changed
     QString error;
+    bool tooLarge = false;   // failed: an amount it would leave lies past the money range (trying again cannot help)
     int done = 0;            // invoices deleted or moved; items deleted
     std::vector<TickedRefusal> refused;
 };

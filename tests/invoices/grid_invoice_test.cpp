@@ -4,6 +4,7 @@
 // move, a second workstation holding a row, the go-to and the archived twin.
 #include "app/MainMDI.h"
 #include "app/ScreenNames.h"
+#include "data/AmountLimit.h"
 #include "grids/GridFixtures.h"
 #include "InvoiceFixture.h"
 #include "grids/ListEngine.h"
@@ -272,6 +273,22 @@ TEST_F(InvoicesList, DeletesTickedInvoicesAndItemsWithTheChainAndAnotherWorkstat
     EXPECT_EQ(db.scalar("SELECT [Select] FROM Invoices WHERE [Index] = ?", {b1}).toString(), "x1111");
     // The other workstation shows the tick as taken.
     EXPECT_EQ(l.gridText(rowOf(l, b1), 0).trimmed(), "x");
+
+    // A delete that would carry the client's balance past the largest amount
+    // is refused whole, in those words.
+    ASSERT_TRUE(beta->state.locks().releaseLock("Clients", db.scalar("SELECT [Index] FROM Clients WHERE [Client Name] = "
+                                                                        "'Birch'").toLongLong()));
+    db.execute("UPDATE Clients SET Balance = ? WHERE [Client Name] = 'Acme'",
+               {(-data::Currency::largest() + cur("10")).toVariant()});
+    click(l, a3, 0);
+    const QString nearLargest = chain();
+    ws->prompt->answers = {ui::Answer::Yes};
+    ws->prompt->clear();
+    l.cmdDelete_Click();
+    EXPECT_EQ(ws->prompt->lastText(), data::amountTooLargeText());
+    EXPECT_EQ(chain(), nearLargest);
+    EXPECT_EQ(clientBalance(db, "Acme"), -data::Currency::largest() + cur("10"));
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM Invoices").toInt(), 3);
     // Closing clears this workstation's ticks that remain.
     l.cmdClose_Click();
     QCoreApplication::processEvents();
