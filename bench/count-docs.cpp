@@ -202,8 +202,11 @@ int main(int argc, char **argv)
         } catch (const wordproc::DocumentError &e) {
             line += ",\"ok\":false,\"error\":" + jsonString(e.message()) + "}";
         }
+        // (stdout is buffered as stdio buffers it, as before the lines were
+        // flushed one by one: a write a document woke the reader of a pipe
+        // each time, which on a virtual machine took about a tenth of the
+        // time of a run of short documents)
         std::printf("%s\n", line.constData());
-        std::fflush(stdout);
     }
     const double seconds = double(timer.nsecsElapsed()) / 1e9;
     if (readOnly)
