@@ -27,6 +27,13 @@ std::vector<int> paragraphLines(const Document &d)
     return out;
 }
 
+// The text of the model's `i`th block, a paragraph once tables are
+// converted to text.
+QString bodyText(const Document &d, size_t i)
+{
+    return d.model().body.at(i).paragraph.text();
+}
+
 QByteArray hashOf(const QString &path)
 {
     QFile f(path);
@@ -224,10 +231,10 @@ TEST(DocumentTables, ConvertToTextWithCommasInMemoryOnly)
     EXPECT_EQ(d.tableCount(), 0);
     const auto &p = d.paragraphs();
     ASSERT_EQ(p.size(), 4u);
-    EXPECT_EQ(p[0].text, QStringLiteral("Before the table."));
-    EXPECT_EQ(p[1].text, QStringLiteral("a1,b1,c1"));
-    EXPECT_EQ(p[2].text, QStringLiteral("a2,b2,c2"));
-    EXPECT_EQ(p[3].text, QStringLiteral("After the table."));
+    EXPECT_EQ(bodyText(d, 0), QStringLiteral("Before the table."));
+    EXPECT_EQ(bodyText(d, 1), QStringLiteral("a1,b1,c1"));
+    EXPECT_EQ(bodyText(d, 2), QStringLiteral("a2,b2,c2"));
+    EXPECT_EQ(bodyText(d, 3), QStringLiteral("After the table."));
     // Each row's three cell marks and row-end mark became two commas and a
     // paragraph mark.
     EXPECT_EQ(d.contentEnd(), endWithTable - 2);
@@ -239,7 +246,8 @@ TEST(DocumentTables, WordPerfectTable)
     Document d = Document::open(fixture("wp_features.wpd"));
     EXPECT_EQ(d.tableCount(), 1);
     d.convertTablesToText();
-    EXPECT_EQ(d.paragraphs()[3].text, QStringLiteral("a1,b1,c1"));
+    ASSERT_GE(d.paragraphs().size(), 4u);
+    EXPECT_EQ(bodyText(d, 3), QStringLiteral("a1,b1,c1"));
 }
 
 TEST(DocumentContent, EndCountsTextAndMarks)

@@ -54,7 +54,7 @@ struct TextCounts {
 
 // Counts one paragraph's characters and words; returns its Words-collection
 // count (its words, leading whitespace as one more, and the mark).
-int countParagraph(const Paragraph &p, TextCounts &counts, QString *visible)
+int countParagraph(const Paragraph &p, TextCounts &counts)
 {
     bool inWord = false;        // inside a word of the statistics
     bool inItem = false;        // inside an item of the Words collection
@@ -66,8 +66,6 @@ int countParagraph(const Paragraph &p, TextCounts &counts, QString *visible)
     for (const Run &r : p.runs) {
         if (r.format.hidden)
             continue;
-        if (visible)
-            visible->append(r.text);
         if (r.kind == Run::Kind::NoteReference) {
             // The mark is an item for the Words collection but no character.
             if (!inItem)
@@ -384,7 +382,7 @@ const Document::Cache &Document::laidOut() const
                 c.notes.lines += l.lines();
                 c.beyondText = c.beyondText || l.lines() > mostLinesFromText(p);
                 height += l.height() + p.format.spaceBefore + p.format.spaceAfter;
-                countParagraph(p, c.notes, nullptr);
+                countParagraph(p, c.notes);
             };
             const int width =
                 m.sections[size_t(b.kind == Block::Kind::Paragraph ? b.paragraph.section : 0)].columnWidth();
@@ -439,7 +437,7 @@ const Document::Cache &Document::laidOut() const
             ParagraphInfo info;
             info.lines = l.lines();
             c.beyondText = c.beyondText || info.lines > mostLinesFromText(p);
-            info.words = countParagraph(p, c.main, &info.text);
+            info.words = countParagraph(p, c.main);
             c.main.lines += info.lines;
             if (info.words <= 1)
                 c.blankLines += info.lines;
@@ -497,7 +495,7 @@ const Document::Cache &Document::laidOut() const
                     ParagraphInfo info;
                     info.lines = shown ? l.lines() : 0;
                     c.beyondText = c.beyondText || info.lines > mostLinesFromText(p);
-                    info.words = countParagraph(p, c.main, &info.text);
+                    info.words = countParagraph(p, c.main);
                     info.table = tableNo;
                     info.row = int(ri);
                     info.cell = int(ci);

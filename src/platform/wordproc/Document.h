@@ -113,7 +113,6 @@ struct ParagraphInfo {
     int table = -1;         // >= 0 for a table cell paragraph: table, row and cell numbers
     int row = -1;
     int cell = -1;
-    QString text;           // visible text
 };
 
 struct TextRange {
