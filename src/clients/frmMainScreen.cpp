@@ -636,7 +636,7 @@ bool frmMainScreen::SaveFailed(const DbError& e)
     // The row could not be opened: the usual report and Cancel.
     if (e.number() == data::err::RecordDeleted || e.number() == data::err::NoCurrentRecord) return false;
     // A corrected balance past the money range: nothing of the save stands.
-    if (dynamic_cast<const data::AmountTooLarge*>(&e)) return amountTooLargeKeepingTyped();
+    if (data::isAmountTooLarge(e)) return amountTooLargeKeepingTyped();
     // Anything later (the cascade, the update): nothing of the save stands,
     // and the typed values stay on the screen to be saved again. A column
     // missing from the file is named, since trying again cannot help.

@@ -19,6 +19,9 @@ public:
     AmountTooLarge() : DbError(err::Generic, amountTooLargeText()) {}
 };
 
+// Whether a failure is that refusal, which trying again cannot mend.
+inline bool isAmountTooLarge(const DbError& e) { return dynamic_cast<const AmountTooLarge*>(&e) != nullptr; }
+
 } // namespace data
 
 // Every SQL statement that moves a stored amount by another adds through

@@ -88,7 +88,6 @@ QString readOnlyText(sqlite3* db, int code)
            + ". Nothing was saved.";
 }
 
-// The text a failure of the engine is reported with.
 // Whether a failed statement is a money column's sum past the range
 // (MoneyAdd, MoneySub below): the program's own refusal, thrown as
 // AmountTooLarge so that every caller can tell it from a failure of the file.
@@ -97,6 +96,7 @@ bool amountTooLarge(int code, const QString& engineText)
     return (code & 0xff) == SQLITE_TOOBIG && engineText == amountTooLargeText();
 }
 
+// The text a failure of the engine is reported with.
 QString failureText(sqlite3* db, int code, const QString& engineText)
 {
     if ((code & 0xff) == SQLITE_READONLY) return readOnlyText(db, code);

@@ -33,9 +33,9 @@ Result outcome(Outcome o, const QString& holder = {})
 Result failed(const DbError& e)
 {
     Result r;
-    r.outcome = e.number() == data::err::DuplicateKey              ? Outcome::DuplicateInArchive
-                : dynamic_cast<const data::AmountTooLarge*>(&e) ? Outcome::TooLarge
-                                                                : Outcome::Failed;
+    r.outcome = e.number() == data::err::DuplicateKey ? Outcome::DuplicateInArchive
+                : data::isAmountTooLarge(e)           ? Outcome::TooLarge
+                                                      : Outcome::Failed;
     r.error = e.text();
     return r;
 }

@@ -30,7 +30,7 @@ TickedResult failedRun(const QString& error, bool tooLarge = false)
 
 TickedResult failedRun(const DbError& e)
 {
-    return failedRun(e.text(), dynamic_cast<const data::AmountTooLarge*>(&e) != nullptr);
+    return failedRun(e.text(), data::isAmountTooLarge(e));
 }
 
 QVariant textOrNull(const QString& s) { return s.isEmpty() ? QVariant() : QVariant(s); }
@@ -116,7 +116,7 @@ PostingResult InvoicePosting::failure(const DbError& e) const
     r.outcome = e.number() == data::err::DuplicateKey ? Outcome::DuplicateNumber : Outcome::Failed;
     r.error = e.text();
     r.errorNumber = e.number();
-    r.tooLarge = dynamic_cast<const data::AmountTooLarge*>(&e) != nullptr;
+    r.tooLarge = data::isAmountTooLarge(e);
     return r;
 }
 

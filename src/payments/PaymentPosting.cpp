@@ -85,7 +85,7 @@ PaymentResult PaymentPosting::failure(const DbError& e) const
     PaymentResult r;
     r.outcome = Outcome::Failed;
     r.error = e.text();
-    r.tooLarge = dynamic_cast<const data::AmountTooLarge*>(&e) != nullptr;
+    r.tooLarge = data::isAmountTooLarge(e);
     return r;
 }
 
