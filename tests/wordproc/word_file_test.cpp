@@ -109,6 +109,9 @@ struct DocSpec {
     int paragraphOffset = 0;                                // shifts the runs' file positions
     std::vector<StyleSpec> styles;                          // styles 1, 2, ...
     bool list = false;                                      // one list: "1." at 720, hanging 360
+    // The list's override changes its level anew: these indents, this start.
+    QByteArray overrideIndents;
+    int overrideStart = 1;
     QByteArray data;                                        // the data stream (none when empty)
     int boldFrom = -1, boldTo = -1;                         // character positions
     QByteArray boldSprms = sprm(0x0835, {1});               // that run's properties (bold unless given)
@@ -146,11 +149,21 @@ QByteArray wordDocument(const DocSpec &spec)
             table.u16(0xFFF);
         table.u8(1).u8(0);                                  // a simple list
         place(73, at);
-        const QByteArray indents = sprm(0x840F, {0xD0, 0x02}) + sprm(0x8411, {0x98, 0xFE});
-        table.u32(1).u8(0).u8(0).padTo(table.size() + 9).u8(0).u32(0).u32(0).u8(0).u8(int(indents.size())).u8(0).u8(0);
-        table.raw(indents).u16(2).u16(0).u16('.');
+        // A level: start, number format, follow, sizes of its properties,
+        // its paragraph properties, its number text ("<level 1>.").
+        const auto level = [&](int start, const QByteArray &indents) {
+            table.u32(quint32(start)).u8(0).u8(0).padTo(table.size() + 9).u8(0).u32(0).u32(0).u8(0);
+            table.u8(int(indents.size())).u8(0).u8(0).raw(indents).u16(2).u16(0).u16('.');
+        };
+        level(1, sprm(0x840F, {0xD0, 0x02}) + sprm(0x8411, {0x98, 0xFE}));
         at = table.size();
-        table.u32(1).u32(77).u32(0).u32(0).u32(0);
+        const bool changed = !spec.overrideIndents.isEmpty();
+        table.u32(1).u32(77).u32(0).u32(0).u8(changed ? 1 : 0).u8(0).u8(0).u8(0);
+        if (changed) {
+            // its one changed level: start, level 0 given anew with its start
+            table.u32(0xFFFFFFFF).u32(quint32(spec.overrideStart)).u8(0x30).u8(0).u8(0).u8(0);
+            level(spec.overrideStart, spec.overrideIndents);
+        }
         place(74, at);
     }
     at = table.size();
@@ -639,6 +652,25 @@ TEST(WordFile, ListIndentsComeBetweenStyleAndParagraph)
     EXPECT_EQ(m.body[1].paragraph.label.text, QStringLiteral("2."));
     EXPECT_EQ(m.body[2].paragraph.format.leftIndent, 1440);
     EXPECT_TRUE(m.body[2].paragraph.label.text.isEmpty());
+}
+
+// A list override that gives a level anew (as documents converted from
+// older numbering do) takes that level's indents and start, not the list's.
+TEST(WordFile, AListOverridesLevelGivenAnewIsTheOneUsed)
+{
+    DocSpec spec;
+    spec.text = "First\rSecond\r";
+    spec.list = true;
+    spec.overrideIndents = sprm(0x840F, {0x8A, 0x05}) + sprm(0x8411, {0xC6, 0xFD});     // left 1418, hanging 570
+    spec.overrideStart = 4;
+    const QByteArray inList = sprm(0x460B, {1, 0});
+    spec.paragraphSprms = {inList, inList};
+    const DocumentModel m = readWordDocument(wordDocument(spec));
+    ASSERT_EQ(m.body.size(), 2u);
+    EXPECT_EQ(m.body[0].paragraph.format.leftIndent, 1418);
+    EXPECT_EQ(m.body[0].paragraph.format.firstLineIndent, -570);
+    EXPECT_EQ(m.body[0].paragraph.label.text, QStringLiteral("4."));
+    EXPECT_EQ(m.body[1].paragraph.label.text, QStringLiteral("5."));
 }
 
 // Property pages that describe text elsewhere in the file (not one mark

@@ -440,6 +440,31 @@ QString WordFile::fontName(std::uint16_t index) const
     return QStringLiteral("Times New Roman");
 }
 
+namespace {
+
+// One list level as the file stores it: its fixed part, its paragraph and
+// character properties, then its number text; `at` moves past it.
+ListLevel readLevel(ByteView from, std::size_t &at)
+{
+    ListLevel level;
+    const ByteView lvlf = from.sub(at, 28);
+    level.start = lvlf.s32(0);
+    level.numberFormat = lvlf.u8(4);
+    level.follow = lvlf.u8(15);
+    const std::uint8_t cbChpx = lvlf.u8(24), cbPapx = lvlf.u8(25);
+    at += 28;
+    level.paragraphSprms = from.sub(at, cbPapx);
+    at += std::size_t(cbPapx) + cbChpx;
+    const std::uint16_t cch = from.u16(at);
+    const ByteView chars = from.sub(at + 2, 2 * std::size_t(cch));
+    for (std::uint16_t c = 0; c < cch; ++c)
+        level.text.push_back(char16_t(chars.u16(2 * std::size_t(c))));
+    at += 2 + 2 * std::size_t(cch);
+    return level;
+}
+
+} // namespace
+
 void WordFile::readLists()
 {
     // The list definitions' levels follow them in the table stream, outside
@@ -455,37 +480,58 @@ void WordFile::readLists()
         const std::size_t lstf = 2 + 28 * std::size_t(i);
         l.id = lst.u32(lstf);
         const int levels = (lst.u8(lstf + 26) & 0x01) ? 1 : 9;
-        for (int k = 0; k < levels; ++k) {
-            ListLevel level;
-            const ByteView lvlf = lst.sub(at, 28);
-            level.start = lvlf.s32(0);
-            level.numberFormat = lvlf.u8(4);
-            level.follow = lvlf.u8(15);
-            const std::uint8_t cbChpx = lvlf.u8(24), cbPapx = lvlf.u8(25);
-            at += 28;
-            level.paragraphSprms = lst.sub(at, cbPapx);
-            at += std::size_t(cbPapx) + cbChpx;
-            const std::uint16_t cch = lst.u16(at);
-            const ByteView chars = lst.sub(at + 2, 2 * std::size_t(cch));
-            for (std::uint16_t c = 0; c < cch; ++c)
-                level.text.push_back(char16_t(chars.u16(2 * std::size_t(c))));
-            at += 2 + 2 * std::size_t(cch);
-            l.levels.push_back(std::move(level));
-        }
+        for (int k = 0; k < levels; ++k)
+            l.levels.push_back(readLevel(lst, at));
         m_lists.push_back(std::move(l));
     }
     const std::uint32_t overrides = std::min<std::uint32_t>(lfo.u32(0), 0xFFFF);
     for (std::uint32_t i = 0; i < overrides; ++i)
-        m_overrides.push_back(lfo.u32(4 + 16 * std::size_t(i)));
+        m_overrides.push_back({lfo.u32(4 + 16 * std::size_t(i)), -1});
+    // After the overrides, each one's changes to the levels of its list: a
+    // level's start, or the whole level given anew (its indents too). A
+    // damaged or cut-off part leaves the lists as they are defined.
+    try {
+        std::size_t data = 4 + 16 * std::size_t(overrides);
+        for (std::uint32_t i = 0; i < overrides; ++i) {
+            const int changed = lfo.u8(4 + 16 * std::size_t(i) + 12);
+            if (changed == 0)
+                continue;
+            data += 4;                                      // (a character position, unused)
+            const auto base = std::find_if(m_lists.begin(), m_lists.end(),
+                                           [&](const List &l) { return l.id == m_overrides[i].id; });
+            List changedList = base != m_lists.end() ? *base : List{m_overrides[i].id, {}};
+            for (int k = 0; k < changed; ++k) {
+                const std::int32_t start = lfo.s32(data);
+                const std::uint8_t bits = lfo.u8(data + 4);
+                data += 8;
+                const std::size_t level = bits & 0x0F;
+                if (bits & 0x20) {
+                    ListLevel given = readLevel(lfo, data);
+                    if (level < changedList.levels.size())
+                        changedList.levels[level] = std::move(given);
+                } else if ((bits & 0x10) && level < changedList.levels.size()) {
+                    changedList.levels[level].start = start;
+                }
+            }
+            m_overrides[i].list = int(m_overrideLists.size());
+            m_overrideLists.push_back(std::move(changedList));
+        }
+    } catch (const MalformedFile &) {
+        for (Override &o : m_overrides)
+            o.list = -1;
+        m_overrideLists.clear();
+    }
 }
 
 const List *WordFile::listFor(int index) const
 {
     if (index <= 0 || std::size_t(index) > m_overrides.size())
         return nullptr;
-    const std::uint32_t id = m_overrides[std::size_t(index) - 1];
+    const Override &o = m_overrides[std::size_t(index) - 1];
+    if (o.list >= 0)
+        return &m_overrideLists[std::size_t(o.list)];
     for (const List &l : m_lists)
-        if (l.id == id)
+        if (l.id == o.id)
             return &l;
     return nullptr;
 }

@@ -214,7 +214,14 @@ private:
     std::vector<FontDeclaration> m_fonts;
     std::vector<QString> m_fontNames;   // by index, empty ones kept
     std::vector<List> m_lists;
-    std::vector<std::uint32_t> m_overrides;     // list id of each override
+    // Each list override: the list it uses, and where it changes levels of
+    // that list, the list as changed (an index into m_overrideLists; -1: none).
+    struct Override {
+        std::uint32_t id = 0;
+        int list = -1;
+    };
+    std::vector<Override> m_overrides;
+    std::vector<List> m_overrideLists;
     std::vector<std::uint32_t> m_sectionEnds;
     std::vector<Sep> m_seps;
     std::vector<std::uint32_t> m_footnoteRefs;  // sorted
