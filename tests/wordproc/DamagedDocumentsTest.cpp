@@ -3,6 +3,7 @@
 // billed from what a document reads as.
 #include "platform/wordproc/Document.h"
 #include "platform/wordproc/Readers.h"
+#include "support/Corpus.h"
 
 #include <gtest/gtest.h>
 
@@ -321,10 +322,10 @@ TEST(DamagedDocuments, AWholeMacintoshDocumentIsReadAndOneCutInsideAFunctionIsRe
 // cut short.
 TEST(DamagedDocuments, RealWordPerfectDocumentsOfEveryKindReadWholeAndAreRefusedCut)
 {
-    const QDir corpus(QStringLiteral("/work/shared/corpus/wpd-real"));
+    const QDir corpus(testing_support::corpusFolder() + QStringLiteral("/wpd-real"));
     const QStringList names = corpus.entryList(QDir::Files).filter(QRegularExpression(QStringLiteral("\\.(wpd|WPD|wp|doc)$")));
     if (names.isEmpty())
-        GTEST_SKIP() << "no WordPerfect documents at " << corpus.path().toStdString();
+        GTEST_SKIP() << "no WordPerfect documents in the corpus at " << testing_support::corpusLookedFor().toStdString();
     QTemporaryDir dir;
     int headed = 0;
     for (const QString &name : names) {

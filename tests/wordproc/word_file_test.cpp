@@ -6,6 +6,7 @@
 #include "platform/wordproc/CompoundFile.h"
 #include "platform/wordproc/Document.h"
 #include "platform/wordproc/Readers.h"
+#include "support/Corpus.h"
 
 #include <QDir>
 #include <QFile>
@@ -902,7 +903,7 @@ TEST(WordFile, ADocumentReadAheadReadsAsAloneAndLeavesNoFileOpen)
 
 QStringList corpusFiles()
 {
-    const QDir dir(QStringLiteral("/work/shared/corpus/word-dev"));
+    const QDir dir(testing_support::corpusFolder() + QStringLiteral("/word-dev"));
     QStringList out;
     for (const QString &name : dir.entryList({QStringLiteral("*.doc")}, QDir::Files))
         out << dir.filePath(name);
@@ -914,7 +915,7 @@ TEST(WordFile, DevelopmentCorpusIsRead)
 {
     const QStringList files = corpusFiles();
     if (files.isEmpty())
-        GTEST_SKIP() << "no development corpus here";
+        GTEST_SKIP() << "no development corpus at " << testing_support::corpusLookedFor().toStdString();
     for (const QString &f : files) {
         try {
             const DocumentModel m = readWordDocument(readWholeFile(f));
@@ -930,7 +931,7 @@ TEST(WordFile, DevelopmentCorpusReadsTheSameFromDiskAsWhole)
 {
     const QStringList files = corpusFiles();
     if (files.isEmpty())
-        GTEST_SKIP() << "no development corpus here";
+        GTEST_SKIP() << "no development corpus at " << testing_support::corpusLookedFor().toStdString();
     for (const QString &f : files)
         EXPECT_EQ(verdictFromDisk(f), verdictWhole(readWholeFile(f))) << qPrintable(f);
 }
@@ -939,7 +940,7 @@ TEST(WordFile, DamagedCorpusCopiesAreReadOrRefused)
 {
     const QStringList files = corpusFiles();
     if (files.isEmpty())
-        GTEST_SKIP() << "no development corpus here";
+        GTEST_SKIP() << "no development corpus at " << testing_support::corpusLookedFor().toStdString();
     for (int i = 0; i < files.size() && i < 20; ++i)
         damage(readWholeFile(files[i]), 30);
 }
