@@ -118,6 +118,9 @@ struct DocSpec {
     QByteArray boldSprms = sprm(0x0835, {1});               // that run's properties (bold unless given)
     QByteArray properties;                                  // the document properties (none when empty)
     QString font = QStringLiteral("Arial");
+    // Sections: where each ends (after its mark) and its properties (none
+    // given: one section over the whole text).
+    std::vector<std::pair<int, QByteArray>> sections;
 };
 
 QByteArray wordDocument(const DocSpec &spec)
@@ -182,8 +185,21 @@ QByteArray wordDocument(const DocSpec &spec)
     ffn.u8(0x24).u16(400).u8(0).u8(0).padTo(39).utf16(spec.font).u16(0);
     table.u16(1).u16(0).u8(ffn.size()).raw(ffn.b);
     place(15, at);
+    // Each section's properties lie in the main stream, after the property pages.
+    constexpr int kSectionsAt = (kPapPage + 1) * 512;
+    QByteArray sectionProperties;
     at = table.size();
-    table.u32(0).u32(quint32(chars)).u16(0).u32(0xFFFFFFFF).u16(0).u32(0);
+    if (spec.sections.empty()) {
+        table.u32(0).u32(quint32(chars)).u16(0).u32(0xFFFFFFFF).u16(0).u32(0);
+    } else {
+        table.u32(0);
+        for (const auto &section : spec.sections)
+            table.u32(quint32(section.first));
+        for (const auto &section : spec.sections) {
+            table.u16(0).u32(quint32(kSectionsAt + sectionProperties.size())).u16(0).u32(0);
+            sectionProperties += Bytes().u16(int(section.second.size())).raw(section.second).b;
+        }
+    }
     place(6, at);
     if (!spec.properties.isEmpty()) {
         at = table.size();
@@ -254,7 +270,7 @@ QByteArray wordDocument(const DocSpec &spec)
     main.padTo(fcLcb + 93 * 8);
     for (const auto &[index, p] : places)
         main.b.replace(fcLcb + 8 * index, 8, Bytes().u32(quint32(p.first)).u32(quint32(p.second)).b);
-    main.padTo(kTextAt).raw(spec.text).padTo(kChpPage * 512).raw(chpPage).raw(papPage);
+    main.padTo(kTextAt).raw(spec.text).padTo(kChpPage * 512).raw(chpPage).raw(papPage).raw(sectionProperties);
     std::vector<std::pair<QString, QByteArray>> streams{{QStringLiteral("WordDocument"), main.b},
                                                         {QStringLiteral("1Table"), table.b}};
     if (!spec.data.isEmpty())
@@ -672,6 +688,35 @@ TEST(WordFile, AListOverridesLevelGivenAnewIsTheOneUsed)
     EXPECT_EQ(m.body[0].paragraph.format.firstLineIndent, -570);
     EXPECT_EQ(m.body[0].paragraph.label.text, QStringLiteral("4."));
     EXPECT_EQ(m.body[1].paragraph.label.text, QStringLiteral("5."));
+}
+
+// A section that begins on the same page (a continuous break) adds no page,
+// and the mark ending a section is no page break of its own, even alone in
+// its paragraph.
+TEST(WordFile, ASectionBeginsANewPageOnlyWhenItsBreakSaysSo)
+{
+    const struct {
+        const char *text;
+        int breakKind;                  // -1: not given (a new page)
+        int pages;
+    } cases[] = {
+        {"One\x0cTwo\r", 0, 1},
+        {"One\x0cTwo\r", -1, 2},
+        {"One\x0cTwo\r", 2, 2},
+        {"One\r\x0cTwo\r", 0, 1},
+        {"One\r\x0cTwo\r", 2, 2},
+    };
+    for (const auto &c : cases) {
+        DocSpec spec;
+        spec.text = c.text;
+        const int firstEnd = int(spec.text.indexOf('\x0c')) + 1;
+        const QByteArray second = c.breakKind < 0 ? QByteArray() : sprm(0x3009, {c.breakKind});
+        spec.sections = {{firstEnd, QByteArray()}, {int(spec.text.size()), second}};
+        const Document doc = Document::fromModel(readWordDocument(wordDocument(spec)));
+        EXPECT_EQ(doc.statistics(Statistic::Pages, false), c.pages) << c.text << " break " << c.breakKind;
+        EXPECT_EQ(doc.statistics(Statistic::Lines, false), spec.text.count('\x0c') + spec.text.count('\r'))
+            << c.text;
+    }
 }
 
 // Property pages that describe text elsewhere in the file (not one mark

@@ -424,7 +424,7 @@ const Document::Cache &Document::laidOut() const
             const Paragraph &p = b.paragraph;
             const Section &sec = m.sections[size_t(p.section)];
             if (p.section != currentSection) {
-                if (currentSection >= 0)
+                if (currentSection >= 0 && sec.newPage)
                     pager.newPage();
                 currentSection = p.section;
                 pager.setPageHeight(sec.textHeight() * sec.columns);

@@ -19,7 +19,7 @@ namespace {
 // numbers go in the machine's own byte order. Writing and reading are plain
 // copies into and out of one buffer: the hand-over runs for every document
 // counted, so it must cost little next to reading the file.
-constexpr quint32 kMagic = 0x57504D36; // "WPM6"
+constexpr quint32 kMagic = 0x57504D37; // "WPM7"
 // Sanity bound for a model read back from a worker: a damaged stream must
 // not make the reader allocate without limit.
 constexpr quint32 kMaxCount = 50'000'000;
@@ -297,7 +297,7 @@ QByteArray DocumentModel::serialize() const
     w.count(sections.size());
     for (const Section &sec : sections)
         for (int v : {sec.pageWidth, sec.pageHeight, sec.marginLeft, sec.marginRight, sec.marginTop,
-                      sec.marginBottom, sec.columns, sec.columnSpacing})
+                      sec.marginBottom, sec.columns, sec.columnSpacing, int(sec.newPage)})
             w.put(qint32(v));
     w.blocks(body);
     w.notes(footnotes);
@@ -325,10 +325,12 @@ bool DocumentModel::deserialize(const char *data, qsizetype size, DocumentModel 
     out.format = r.text();
     out.defaultTabWidth = r.get<qint32>();
     out.sections.resize(r.count());
-    for (Section &sec : out.sections)
+    for (Section &sec : out.sections) {
         for (int *v : {&sec.pageWidth, &sec.pageHeight, &sec.marginLeft, &sec.marginRight, &sec.marginTop,
                        &sec.marginBottom, &sec.columns, &sec.columnSpacing})
             *v = r.get<qint32>();
+        sec.newPage = r.get<qint32>() != 0;
+    }
     r.blocks(out.body);
     r.notes(out.footnotes);
     r.notes(out.endnotes);

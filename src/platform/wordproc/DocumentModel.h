@@ -164,6 +164,9 @@ struct Section {
     // with `columnSpacing` twips between them.
     int columns = 1;
     int columnSpacing = 0;
+    // Whether the section begins on a new page (false: it goes on on the
+    // page where the section before it ends, as a continuous break does).
+    bool newPage = true;
     int textWidth() const { return pageWidth - marginLeft - marginRight; }
     // The width a body paragraph is laid out in: one column's.
     int columnWidth() const

@@ -137,6 +137,10 @@ private:
                 m_undescribedMarks++;
             beginParagraph(pap, story, story == Story::Main ? int(section) : int(m_doc.sections.size()) - 1);
             std::uint32_t until = cp;
+            // A section's mark ends its last paragraph and is no page break:
+            // whether the next section begins on a new page is its own.
+            const bool sectionMark = story == Story::Main && text[mark] == 12
+                                     && std::binary_search(sectionEnds.begin(), sectionEnds.end(), mark + 1);
             for (std::uint32_t at = cp; at <= mark; ++at) {
                 if (at >= until) {
                     const Chp &chp = m_file.chpAt(at, pap.style, until);
@@ -146,6 +150,8 @@ private:
                         setFormat(fromChp(chp));
                     }
                 }
+                if (sectionMark && at == mark)
+                    continue;
                 if (m_chp.special) {
                     specialCharacter(text[at], at, story);
                     continue;
@@ -684,6 +690,9 @@ DocumentModel readWordDocument(const QByteArray &content, ByteSource *source, QD
             s.marginTop = std::clamp(std::abs(sep.top), 0, s.pageHeight / 2 - 144);
             s.marginBottom = std::clamp(std::abs(sep.bottom), 0, s.pageHeight / 2 - 144);
             s.columns = std::clamp(sep.columns, 1, 45);
+            // (a section that begins in a new column is counted as one that
+            // goes on on the same page)
+            s.newPage = sep.breakKind >= 2;
             if (s.columns > 1) {
                 // Columns of unequal width are counted as equal ones with the
                 // first gap between them.

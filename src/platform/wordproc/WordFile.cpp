@@ -557,6 +557,7 @@ void WordFile::readSections()
                     case 0x500B: sep.columns = op.u16(0) + 1; break;
                     case 0x900C: sep.columnSpacing = op.s16(0); break;
                     case 0x3005: sep.evenlySpaced = op.u8(0) != 0; break;
+                    case 0x3009: sep.breakKind = op.u8(0); break;
                     case 0xF204:
                         if (op.u8(0) == 0)
                             sep.firstColumnSpacing = op.s16(1);

@@ -87,6 +87,7 @@ struct Sep {
     int columnSpacing = 720;
     bool evenlySpaced = true;
     int firstColumnSpacing = 0;         // after the first column, when not evenly spaced
+    int breakKind = 2;                  // how the section begins: 0 continuous, 1 new column, 2 new page, 3 even, 4 odd page
 };
 
 struct ListLevel {
