@@ -3,9 +3,12 @@
 // out whole, through the runner's file destination, or from the preview's
 // Export. Each file's SHA-1 is kept in golden/exports.sha1 (rewritten when
 // DICTALYNE_UPDATE_GOLDEN is set), so a change to what any export writes shows.
+// A Word document's is that of its parts' names and unpacked contents: how
+// one zlib or another packs the same parts is no change.
 #include "ReportFixture.h"
 #include "platform/reports/PreviewWidget.h"
 #include "platform/reports/ReportExport.h"
+#include "support/ZipParts.h"
 
 #include <QCryptographicHash>
 #include <QFileInfo>
@@ -22,7 +25,15 @@ QByteArray sha1Of(const QString& path)
 {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) return "missing";
-    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha1).toHex();
+    const QByteArray bytes = f.readAll();
+    if (!path.endsWith(".docx")) return QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex();
+    QCryptographicHash h(QCryptographicHash::Sha1);
+    for (const testing_support::ZipPart& p : testing_support::zipParts(bytes)) {
+        if (!p.checksumMatches) return "damaged part " + p.name.toUtf8();
+        h.addData(p.name.toUtf8() + '\0' + QByteArray::number(p.data.size()) + '\0');
+        h.addData(p.data);
+    }
+    return h.result().toHex();
 }
 
 QString goldenPath() { return QString(DICTALYNE_SOURCE_DIR) + "/tests/reports/golden/exports.sha1"; }

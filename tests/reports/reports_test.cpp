@@ -7,6 +7,7 @@
 #include "platform/reports/ReportExport.h"
 #include "platform/reports/ReportRender.h"
 #include "platform/reports/ReportRunner.h"
+#include "support/ZipParts.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -453,11 +454,8 @@ TEST(Runner, FileDestinationWritesEveryExportType)
         }
         if (c.type == ExportType::WordDocument) {
             // The main part is well-formed WordprocessingML holding the invoice.
-            const int a = int(bytes.indexOf("word/document.xml<?xml")) + 17;   // the entry's name, then its data
-            const int b = int(bytes.indexOf("</w:document>", a));
-            ASSERT_GT(a, 17);
-            ASSERT_GT(b, a);
-            const QByteArray xml = bytes.mid(a, b - a + 13);
+            const QByteArray xml = testing_support::zipPart(path, "word/document.xml");
+            ASSERT_FALSE(xml.isEmpty());
             QXmlStreamReader rd(xml);
             while (!rd.atEnd()) rd.readNext();
             EXPECT_FALSE(rd.hasError()) << rd.errorString().toStdString();

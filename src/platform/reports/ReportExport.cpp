@@ -1,8 +1,10 @@
 #include "platform/reports/ReportExport.h"
 
+#include "platform/reports/ExportIo.h"
 #include "platform/reports/ReportEngine.h"
 #include "platform/reports/ReportError.h"
 #include "platform/reports/ReportRender.h"
+#include "platform/reports/ZipWriter.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -12,7 +14,6 @@
 #include <QSaveFile>
 #include <QRegularExpression>
 #include <QTemporaryFile>
-#include <QtEndian>
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -126,29 +127,6 @@ QByteArray pngOf(const QImage& img)
     buf.open(QIODevice::WriteOnly);
     img.save(&buf, "PNG");
     return png;
-}
-
-// The bytes of an export go out a page at a time; a device that fails to
-// take them stops the export there rather than after the last page.
-void put(QIODevice& out, const QByteArray& bytes)
-{
-    if (out.write(bytes) != bytes.size())
-        throw ReportError(err::ExportFailed, out.errorString());
-}
-
-// Copies `size` bytes of `from`, starting at `offset`, to `out`.
-void copyInto(QIODevice& from, qint64 offset, qint64 size, QIODevice& out)
-{
-    if (!from.seek(offset))
-        throw ReportError(err::ExportFailed, QString("The export could not be read back: %1").arg(from.errorString()));
-    QByteArray chunk;
-    while (size > 0) {
-        chunk = from.read(std::min<qint64>(size, 1 << 20));
-        if (chunk.isEmpty())
-            throw ReportError(err::ExportFailed, QString("The export could not be read back: %1").arg(from.errorString()));
-        put(out, chunk);
-        size -= chunk.size();
-    }
 }
 
 // A temporary file for the parts of an export that can only be placed once
@@ -513,120 +491,6 @@ private:
 
 // ---------------------------------------------------------------- DOCX
 
-quint32 crc32Update(quint32 c, const QByteArray& data)
-{
-    static quint32 table[256];
-    static bool ready = false;
-    if (!ready) {
-        for (quint32 i = 0; i < 256; ++i) {
-            quint32 k = i;
-            for (int b = 0; b < 8; ++b) k = (k & 1) ? 0xEDB88320u ^ (k >> 1) : k >> 1;
-            table[i] = k;
-        }
-        ready = true;
-    }
-    for (char ch : data) c = table[(c ^ quint8(ch)) & 0xFF] ^ (c >> 8);
-    return c;
-}
-
-quint32 crc32(const QByteArray& data) { return crc32Update(0xFFFFFFFFu, data) ^ 0xFFFFFFFFu; }
-
-// A zip archive with stored (uncompressed) entries, what a .docx package
-// needs, written straight to its device. An entry is added whole, copied
-// from another device, or written in pieces (its header filled in at its end).
-class ZipWriter {
-public:
-    explicit ZipWriter(QIODevice& out) : out_(out) {}
-
-    void add(const QString& name, const QByteArray& data)
-    {
-        header(Entry{name.toUtf8(), crc32(data), quint32(data.size()), offset()});
-        write(data);
-    }
-    void addFrom(const QString& name, QIODevice& from, qint64 at, quint32 size, quint32 crc)
-    {
-        header(Entry{name.toUtf8(), crc, size, offset()});
-        copyInto(from, at, size, out_);
-        written_ += size;
-    }
-    void begin(const QString& name)
-    {
-        header(Entry{name.toUtf8(), 0, 0, offset()});
-        crc_ = 0xFFFFFFFFu;
-        started_ = written_;
-    }
-    void put(const QByteArray& data)
-    {
-        crc_ = crc32Update(crc_, data);
-        write(data);
-    }
-    void end()
-    {
-        Entry& e = entries_.last();
-        e.crc = crc_ ^ 0xFFFFFFFFu;
-        e.size = fit(written_ - started_);
-        // The sizes and checksum sit 14 bytes into the entry's header.
-        QByteArray fields;
-        le32(fields, e.crc); le32(fields, e.size); le32(fields, e.size);
-        if (!out_.seek(e.offset + 14)) throw ReportError(err::ExportFailed, out_.errorString());
-        reports::put(out_, fields);
-        if (!out_.seek(written_)) throw ReportError(err::ExportFailed, out_.errorString());
-    }
-    void finish()
-    {
-        const quint32 cdStart = offset();
-        for (const Entry& e : entries_) {
-            QByteArray b;
-            le32(b, 0x02014b50); le16(b, 20); le16(b, 20); le16(b, 0x0800); le16(b, 0); le16(b, dosTime_); le16(b, dosDate_);
-            le32(b, e.crc); le32(b, e.size); le32(b, e.size); le16(b, quint16(e.name.size())); le16(b, 0); le16(b, 0); le16(b, 0); le16(b, 0);
-            le32(b, 0); le32(b, e.offset);
-            b += e.name;
-            write(b);
-        }
-        const quint32 cdSize = offset() - cdStart;
-        QByteArray b;
-        le32(b, 0x06054b50); le16(b, 0); le16(b, 0); le16(b, quint16(entries_.size())); le16(b, quint16(entries_.size()));
-        le32(b, cdSize); le32(b, cdStart); le16(b, 0);
-        write(b);
-    }
-
-private:
-    struct Entry { QByteArray name; quint32 crc; quint32 size; quint32 offset; };
-    static void le16(QByteArray& b, quint16 v) { char c[2]; qToLittleEndian(v, c); b.append(c, 2); }
-    static void le32(QByteArray& b, quint32 v) { char c[4]; qToLittleEndian(v, c); b.append(c, 4); }
-    // A plain zip holds neither an entry nor an archive of 4 GB or more.
-    static quint32 fit(qint64 v)
-    {
-        if (v > qint64(0xFFFFFFFFu))
-            throw ReportError(err::ExportFailed, "The report is too large for a Word document (4 GB or more).");
-        return quint32(v);
-    }
-    quint32 offset() const { return fit(written_); }
-    void header(const Entry& e)
-    {
-        if (entries_.size() >= 0xFFFF) throw ReportError(err::ExportFailed, "The report has too many pictures for a Word document.");
-        QByteArray b;
-        le32(b, 0x04034b50); le16(b, 20); le16(b, 0x0800); le16(b, 0); le16(b, dosTime_); le16(b, dosDate_);
-        le32(b, e.crc); le32(b, e.size); le32(b, e.size); le16(b, quint16(e.name.size())); le16(b, 0);
-        b += e.name;
-        write(b);
-        entries_ << e;
-    }
-    void write(const QByteArray& data)
-    {
-        reports::put(out_, data);
-        written_ += data.size();
-    }
-
-    QIODevice& out_;
-    qint64 written_ = 0;
-    qint64 started_ = 0;
-    quint32 crc_ = 0;
-    QList<Entry> entries_;
-    quint16 dosTime_ = 0;
-    quint16 dosDate_ = (2000 - 1980) << 9 | 1 << 5 | 1;
-};
-
 QString xmlEscape(const QString& s) { return s.toHtmlEscaped(); }
 
 // A Word document: the document part goes into the package as the pages
@@ -771,7 +635,7 @@ public:
         zip_.add("word/_rels/document.xml.rels", rels.toUtf8());
         for (int i = 0; i < kept_.size(); ++i) {
             const Image& im = kept_[i];
-            zip_.addFrom(QString("word/media/image%1.png").arg(i + 1), *pictures_, im.at, im.size, im.crc);
+            zip_.addStored(QString("word/media/image%1.png").arg(i + 1), *pictures_, im.at, im.size, im.crc);
         }
         zip_.finish();
     }
@@ -780,7 +644,7 @@ private:
     struct Image { qint64 at; quint32 size; quint32 crc; };
     void keepImage(const QByteArray& png)
     {
-        kept_ << Image{pictures_->pos(), quint32(png.size()), crc32(png)};
+        kept_ << Image{pictures_->pos(), quint32(png.size()), crc32Of(png)};
         reports::put(*pictures_, png);
     }
 
