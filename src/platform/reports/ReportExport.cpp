@@ -5,6 +5,7 @@
 #include "platform/reports/ReportError.h"
 #include "platform/reports/ReportRender.h"
 #include "platform/reports/ZipWriter.h"
+#include "platform/text/FileText.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -229,7 +230,7 @@ private:
                     for (int i = std::clamp(int(std::lround((row.top - prevBottom) / kLineHeight)), 0, 2); i > 0; --i) lines << QString();
                 for (const PageItem* it : row.items) {
                     if (it->kind != PageItem::Kind::Text) continue;
-                    const QString t = it->text;
+                    const QString t = platform::filetext::clean(it->text);
                     const int n = int(t.size());
                     int start = int(std::lround((it->rect.left() - ext.left) / kCharWidth));
                     if (it->align == Align::Right) start = int(std::lround((it->rect.right() - ext.left) / kCharWidth)) - n;
@@ -259,7 +260,9 @@ private:
 
 QString pt(Twips t) { return QString::number(t / 20.0, 'f', 2) + "pt"; }
 
-QString htmlEscape(const QString& s) { return s.toHtmlEscaped(); }
+// An item's text in HTML: its line breaks as breaks; the title on one line.
+QString htmlText(const QString& s) { return platform::filetext::xmlText(s, u"<br>"); }
+QString htmlTitle(const QString& s) { return platform::filetext::xmlText(s, u" ", u" "); }
 
 QString cssFont(const FontSpec& f)
 {
@@ -277,7 +280,7 @@ public:
     HtmlWriter(const PageSource& pages, QIODevice& out) : out_(out)
     {
         QString h;
-        h += "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>" + htmlEscape(pages.title()) + "</title>\n";
+        h += "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>" + htmlTitle(pages.title()) + "</title>\n";
         h += "<style>\nbody{background:#e8e8e8;margin:0;padding:12pt}\n"
              ".page{position:relative;background:#fff;margin:0 auto 12pt auto;box-shadow:0 0 4pt #999;overflow:hidden;"
              "page-break-after:always}\n"
@@ -296,7 +299,7 @@ public:
                 h += QString("<div class=\"t\" style=\"left:%1;top:%2;width:%3;height:%4;text-align:%5;color:%6;%7\">%8</div>\n")
                          .arg(pt(r.left()), pt(r.top()), pt(r.width()), pt(r.height()),
                               it.align == Align::Right ? "right" : it.align == Align::Center ? "center" : "left",
-                              it.color.name(), cssFont(it.font), htmlEscape(it.text));
+                              it.color.name(), cssFont(it.font), htmlText(it.text));
                 break;
             case PageItem::Kind::Line: {
                 const bool horizontal = std::abs(it.rect.height()) < std::abs(it.rect.width());
@@ -359,19 +362,6 @@ QList<TabStop> tabStops(const FlowRow& row, Twips left, QList<bool>* tabBefore)
         last = pos;
     }
     return stops;
-}
-
-QString rtfEscape(const QString& s)
-{
-    QString o;
-    for (QChar c : s) {
-        const ushort u = c.unicode();
-        if (c == '\\' || c == '{' || c == '}') { o += '\\'; o += c; }
-        else if (u == '\t') o += "\\tab ";
-        else if (u < 0x80) o += c;
-        else o += QString("\\u%1?").arg(qint16(u));
-    }
-    return o;
 }
 
 // Rich text. Its font and colour tables come first and name everything the
@@ -440,7 +430,7 @@ public:
                          .arg(it->font.bold ? "\\b" : "")
                          .arg(it->font.italic ? "\\i" : "")
                          .arg(it->font.underline ? "\\ul" : "")
-                         .arg(rtfEscape(it->text))
+                         .arg(platform::filetext::rtfText(it->text))
                          .arg(colorIndex(flowTextColor(row, *it)));
             }
             r += "\\par\n";
@@ -455,7 +445,7 @@ public:
         if (fonts_.isEmpty()) fonts_ << "Liberation Sans";
         const bool landscape = pageSize_.width() > pageSize_.height();
         QString r = "{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1\n{\\fonttbl";
-        for (int i = 0; i < fonts_.size(); ++i) r += QString("{\\f%1\\fswiss %2;}").arg(i).arg(rtfEscape(fonts_[i]));
+        for (int i = 0; i < fonts_.size(); ++i) r += QString("{\\f%1\\fswiss %2;}").arg(i).arg(platform::filetext::rtfText(fonts_[i]));
         r += "}\n{\\colortbl;";
         for (QRgb c : colors_) r += QString("\\red%1\\green%2\\blue%3;").arg(qRed(c)).arg(qGreen(c)).arg(qBlue(c));
         r += "}\n";
@@ -491,7 +481,13 @@ private:
 
 // ---------------------------------------------------------------- DOCX
 
-QString xmlEscape(const QString& s) { return s.toHtmlEscaped(); }
+// A run's text in a Word document: a line break and a tab are elements of
+// the run between pieces of its text.
+QString wordText(const QString& s)
+{
+    return platform::filetext::xmlText(s, u"</w:t><w:br/><w:t xml:space=\"preserve\">", u"</w:t><w:tab/><w:t xml:space=\"preserve\">");
+}
+QString wordValue(const QString& s) { return platform::filetext::xmlText(s, u" ", u" "); }
 
 // A Word document: the document part goes into the package as the pages
 // come; the pictures wait in a scratch file, as their part follows it.
@@ -523,7 +519,7 @@ public:
                  ("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
                   "<cp:coreProperties xmlns:cp=\"http://schemas.openxmlformats.org/package/2006/metadata/core-properties\" "
                   "xmlns:dc=\"http://purl.org/dc/elements/1.1/\"><dc:title>"
-                  + xmlEscape(pages.title()) + "</dc:title><dc:creator>Dictalyne</dc:creator></cp:coreProperties>\n").toUtf8());
+                  + wordValue(pages.title()) + "</dc:title><dc:creator>Dictalyne</dc:creator></cp:coreProperties>\n").toUtf8());
         zip_.begin("word/document.xml");
         zip_.put("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
                  "<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\" "
@@ -598,10 +594,10 @@ public:
                 // Run properties in the order the schema requires.
                 runs += QString("<w:r><w:rPr><w:rFonts w:ascii=\"%1\" w:hAnsi=\"%1\" w:cs=\"%1\"/>%2%3<w:color w:val=\"%4\"/>"
                                 "<w:sz w:val=\"%5\"/>%6</w:rPr><w:t xml:space=\"preserve\">%7</w:t></w:r>")
-                            .arg(xmlEscape(it->font.family), it->font.bold ? "<w:b/>" : "", it->font.italic ? "<w:i/>" : "",
+                            .arg(wordValue(it->font.family), it->font.bold ? "<w:b/>" : "", it->font.italic ? "<w:i/>" : "",
                                  flowTextColor(row, *it).name().mid(1).toUpper())
                             .arg(qRound(it->font.size * 2))
-                            .arg(it->font.underline ? "<w:u w:val=\"single\"/>" : "", xmlEscape(it->text));
+                            .arg(it->font.underline ? "<w:u w:val=\"single\"/>" : "", wordText(it->text));
             }
             body += "<w:p><w:pPr>" + ppr + "</w:pPr>" + runs + "</w:p>\n";
             prevBottom = row.top + row.height;

@@ -5,6 +5,7 @@
 #include "data/Currency.h"
 #include "data/Recordset.h"
 #include "platform/help/Help.h"
+#include "platform/text/FileText.h"
 #include "ui/DisplayText.h"
 
 #include <QApplication>
@@ -108,14 +109,14 @@ bool fitsANumber(const data::Currency& amount)
            && data::Currency::parse(QString::number(amount.toDouble(), 'g', 16)) == written;
 }
 
+// A text as a cell holds it: what a workbook cannot hold left out, a memo's
+// line breaks (a vertical tab among them) as commas, so the sheet keeps one
+// line a row, and no more than a cell takes, never half a character.
 QString textOf(const QVariant& v)
 {
-    QString s = v.toString();
-    // A memo's line breaks become commas, so the sheet keeps one line a row.
-    s.replace("\r\n", ",");
+    QString s = platform::filetext::clean(v.toString());
     s.replace('\n', ',');
-    s.replace('\r', ',');
-    if (s.size() > kMaxCellText) s.truncate(kMaxCellText);
+    if (s.size() > kMaxCellText) s.truncate(s[kMaxCellText].isLowSurrogate() ? kMaxCellText - 1 : kMaxCellText);
     return s;
 }
 
@@ -317,7 +318,7 @@ ExportResult writeWorkbook(const QString& path, const QString& sheetName, const 
 
     lxw_error err = w.ws ? LXW_NO_ERROR : LXW_ERROR_MEMORY_MALLOC_FAILED;
     for (int c = 0; c < columns.size() && err == LXW_NO_ERROR; ++c) {
-        const QByteArray h = columns[c].header.left(kMaxCellText).toUtf8();
+        const QByteArray h = textOf(columns[c].header).toUtf8();
         err = worksheet_write_string(w.ws, 0, c, h.constData(), w.header);
         note(w, c, columns[c].header.size() + 1);
     }
