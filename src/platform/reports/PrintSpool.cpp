@@ -8,6 +8,7 @@
 #include <QPageLayout>
 #include <QPrintEngine>
 #include <QPrinter>
+#include <algorithm>
 
 namespace reports {
 
@@ -43,6 +44,12 @@ const Cups& cups()
     return c;
 }
 
+std::optional<SpoolStandIn>& standIn()
+{
+    static std::optional<SpoolStandIn> s;
+    return s;
+}
+
 // Qt keeps the job options chosen in its print dialog (name, value, name,
 // value...) under this key of the printer's engine.
 const auto kCupsOptionsKey = QPrintEngine::PrintEnginePropertyKey(0xfe00);
@@ -72,20 +79,40 @@ QList<QPair<QByteArray, QByteArray>> jobOptions(QPrinter& printer)
 
 } // namespace
 
+QByteArray SpoolJob::option(const QByteArray& name) const
+{
+    for (const auto& [n, v] : options)
+        if (n == name) return v;
+    return {};
+}
+
+bool SpoolJob::hasOption(const QByteArray& name) const
+{
+    return std::any_of(options.begin(), options.end(), [&](const auto& o) { return o.first == name; });
+}
+
+void setSpoolStandIn(std::optional<SpoolStandIn> s) { standIn() = std::move(s); }
+
 bool canSpool(const QPrinter& printer)
 {
+    if (standIn()) return printer.outputFileName().isEmpty();
     return printer.outputFormat() == QPrinter::NativeFormat && printer.outputFileName().isEmpty()
            && !printer.printerName().isEmpty() && cups().loaded();
 }
 
 void submitSpooled(const QString& file, QPrinter& printer)
 {
-    QList<QPair<QByteArray, QByteArray>> options = jobOptions(printer);
-    QList<CupsOption> list;
-    for (auto& [name, value] : options) list.append(CupsOption{name.data(), value.data()});
     // A queue's instance ("queue/instance") names its settings; the job goes to the queue.
-    const QByteArray queue = printer.printerName().section('/', 0, 0).toLocal8Bit();
-    const int job = cups().printFile(queue.constData(), QFile::encodeName(file).constData(), printer.docName().toLocal8Bit().constData(),
+    SpoolJob spooled{standIn() ? standIn()->queue : printer.printerName().section('/', 0, 0), printer.docName(), file,
+                     jobOptions(printer)};
+    if (standIn()) {
+        standIn()->take(spooled);
+        return;
+    }
+    QList<CupsOption> list;
+    for (auto& [name, value] : spooled.options) list.append(CupsOption{name.data(), value.data()});
+    const QByteArray queue = spooled.queue.toLocal8Bit();
+    const int job = cups().printFile(queue.constData(), QFile::encodeName(file).constData(), spooled.title.toLocal8Bit().constData(),
                                      int(list.size()), list.isEmpty() ? nullptr : list.data());
     if (job == 0)
         throw ReportError(err::PrinterFailed, QString("The printer %1 did not take the report: %2")
