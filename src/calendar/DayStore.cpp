@@ -124,15 +124,16 @@ DayStore::Outcome DayStore::claim(const QDate& date)
     Outcome o;
     data::RecordLocks locks(db_, me_);
     try {
-        for (int attempt = 0; attempt < 2; ++attempt) {
+        // A few rounds: between a refused take and the read of who holds the
+        // day, the other workstation may give the lock back or delete the row;
+        // either way the day is read again and taken as it then stands.
+        for (int attempt = 0; attempt < 4; ++attempt) {
             if (const auto row = find(date)) {
                 if (locks.takeLock("Calendar", row->index)) return o;
+                const QString holder = locks.holder("Calendar", row->index).toString();
+                if (holder.isEmpty()) continue;
                 o.kind = Outcome::HeldByAnother;
-                o.holder = locks.holder("Calendar", row->index).toString();
-                if (o.holder.isEmpty()) {   // the row went away between the two reads
-                    o.kind = Outcome::Failed;
-                    o.error = "The day's record was deleted by another user.";
-                }
+                o.holder = holder;
                 return o;
             }
             try {
@@ -145,7 +146,7 @@ DayStore::Outcome DayStore::claim(const QDate& date)
             }
         }
         o.kind = Outcome::Failed;
-        o.error = "The day's record could not be added.";
+        o.error = "The day's record kept changing on another workstation while this one tried to take it. Try again.";
     } catch (const data::DbError& e) {
         o.kind = Outcome::Failed;
         o.error = e.text();

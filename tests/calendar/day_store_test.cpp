@@ -4,6 +4,7 @@
 #include "support/TestEnv.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 using namespace calendar;
 using testing_support::TestEnv;
@@ -149,4 +150,44 @@ TEST_F(TwoWorkstations, AnOlderFileWithDuplicateDatesIsFoldedIntoOneRowPerDate)
     EXPECT_EQ(row->content.notes, "first\nsecond");
     EXPECT_EQ(DayStore::ensureOneRowPerDate(db()), 0);
     EXPECT_THROW(add("2004-03-18", {}, {}), data::DbError);
+}
+
+// The other workstation gives the day back, or deletes it, between this
+// one's refused take and its read of who holds it: the day is read again and
+// taken (added afresh when it went), never told as deleted. The moment is
+// made exact by letting the second workstation act when this one prepares
+// that read.
+TEST_F(TwoWorkstations, ADayGivenBackOrDeletedDuringTheClaimIsTakenNotToldAsDeleted)
+{
+    struct Race {
+        data::Database* other;
+        const char* meanwhile;
+        bool sawTake = false, done = false;
+        static int authorize(void* self, int action, const char* table, const char* column, const char*, const char*)
+        {
+            auto* r = static_cast<Race*>(self);
+            const bool selectColumn = table && column && QString(table) == "Calendar" && QString(column) == "Select";
+            if (action == SQLITE_UPDATE && selectColumn) r->sawTake = true;
+            if (action == SQLITE_READ && selectColumn && r->sawTake && !r->done) {
+                r->done = true;
+                r->other->execute(r->meanwhile);
+            }
+            return SQLITE_OK;
+        }
+    };
+    for (const auto& [meanwhile, added] : {std::pair{"UPDATE Calendar SET [Select] = NULL", false},
+                                           std::pair{"DELETE FROM Calendar", true}}) {
+        SCOPED_TRACE(meanwhile);
+        db().execute("DELETE FROM Calendar");
+        ASSERT_TRUE(b.claim(day));
+        Race race{beta->state.gDatabase.get(), meanwhile};
+        sqlite3_set_authorizer(db().handle(), &Race::authorize, &race);
+        const auto claimed = a.claim(day);
+        sqlite3_set_authorizer(db().handle(), nullptr, nullptr);
+        ASSERT_TRUE(race.done);
+        EXPECT_TRUE(claimed) << claimed.error.toStdString();
+        EXPECT_EQ(claimed.added, added);
+        EXPECT_EQ(a.find(day)->select, "ALPHA");
+        EXPECT_EQ(rowsOf(day), 1);
+    }
 }
