@@ -12,6 +12,8 @@
 
 #include <thread>
 
+#include <sys/stat.h>
+
 using namespace wordproc;
 
 namespace {
@@ -152,6 +154,69 @@ TEST_F(FontCacheTest, ADamagedCacheFileIsPassedOver)
         fontcache::setFolder(dir.path());
         EXPECT_EQ(fontcache::hasFamily("Zq Sans"), std::nullopt);
     }
+}
+
+// A kept file that still reads but is not what was written (one byte
+// changed anywhere, a tail zero-filled as a power loss during its write
+// leaves it) is passed over whole: a changed width would change every count
+// after it, where a missing one is only measured again.
+TEST_F(FontCacheTest, AKeptFileChangedAnywhereIsPassedOverWhole)
+{
+    ASSERT_TRUE(QDir().mkpath(path("fonts")));
+    write(path("fonts/Zq.ttf"), "one");
+    const FontFile file{QFile::encodeName(path("fonts/Zq.ttf")), 0};
+    fontcache::setConfiguration({QFile::encodeName(path("fonts"))});
+    fontcache::rememberHasFamily("Zq Sans", true);
+    fontcache::rememberFace(file, 1024, 1150);
+    fontcache::rememberChar(file, U'o', 1024, false);
+    fontcache::save();
+    const QString kept = path(QDir(dir.path()).entryList({QStringLiteral("*.cache")}, QDir::Files).value(0));
+    QFile f(kept);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray whole = f.readAll();
+    f.close();
+    ASSERT_GT(whole.size(), 40);
+
+    const auto readBack = [&](const QByteArray &bytes) {
+        write(kept, bytes);
+        fontcache::setFolder(QString());
+        fontcache::setFolder(dir.path());
+        return std::pair{fontcache::hasFamily("Zq Sans"), fontcache::face(file)};
+    };
+    const auto [family, face] = readBack(whole);
+    ASSERT_EQ(family, true);
+    ASSERT_TRUE(face.has_value());
+    ASSERT_EQ(face->chars.size(), 1u);
+    EXPECT_EQ(face->chars[0].advance, 1024);
+
+    for (qsizetype at = 0; at < whole.size(); ++at) {
+        QByteArray changed = whole;
+        changed[at] = char(changed[at] ^ 0x18);
+        const auto [f1, f2] = readBack(changed);
+        EXPECT_EQ(f1, std::nullopt) << "byte " << at;
+        EXPECT_EQ(f2, std::nullopt) << "byte " << at;
+    }
+    for (qsizetype keep : {whole.size() / 2, whole.size() - 8, whole.size() - 1}) {
+        const QByteArray zeroTail = whole.left(keep) + QByteArray(whole.size() - keep, '\0');
+        const auto [f1, f2] = readBack(zeroTail);
+        EXPECT_EQ(f1, std::nullopt) << "zeros from " << keep;
+        EXPECT_EQ(f2, std::nullopt) << "zeros from " << keep;
+    }
+}
+
+// Something other than a regular file in the cache's place (a pipe no one
+// writes to) is never waited on.
+TEST_F(FontCacheTest, APipeInPlaceOfTheKeptFileIsNotWaitedOn)
+{
+    fontcache::setConfiguration({QFile::encodeName(dir.path())});
+    fontcache::rememberHasFamily("Zq Sans", true);
+    fontcache::save();
+    const QString kept = path(QDir(dir.path()).entryList({QStringLiteral("*.cache")}, QDir::Files).value(0));
+    ASSERT_TRUE(QFile::remove(kept));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(kept).constData(), 0600), 0);
+    fontcache::setFolder(QString());
+    fontcache::setFolder(dir.path());
+    EXPECT_EQ(fontcache::hasFamily("Zq Sans"), std::nullopt);   // returns: nothing read from the pipe
 }
 
 } // namespace

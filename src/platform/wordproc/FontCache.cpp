@@ -1,5 +1,6 @@
 #include "platform/wordproc/FontCache.h"
 
+#include <QCryptographicHash>
 #include <QDataStream>
 #include <QDir>
 #include <QFile>
@@ -9,11 +10,14 @@
 #include <QStandardPaths>
 #include <QtEndian>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <optional>
 
 namespace wordproc::fontcache {
 
@@ -21,7 +25,7 @@ namespace {
 
 constexpr char kFileName[] = "font-measures.cache";
 constexpr quint32 kMagic = 0x44464d31;     // "DFM1"
-constexpr quint32 kVersion = 2;
+constexpr quint32 kVersion = 3;   // 3: the whole file checked by a checksum written last
 // Bounds, so that a stream of documents naming ever new fonts cannot grow
 // the file without end: past them the answers are found afresh each run.
 constexpr qsizetype kMostAnswers = 4096;
@@ -106,6 +110,42 @@ bool unpacked(const QByteArray &bytes, std::vector<FaceMeasures::Char> &chars)
     return true;
 }
 
+// A kept file is used only whole: a measure changed in it would change every
+// count after it, where a missing one costs only the time of finding it again.
+constexpr int kChecksumBytes = 32;
+QByteArray checksumOf(const QByteArray &payload)
+{
+    return QCryptographicHash::hash(payload, QCryptographicHash::Sha256);
+}
+
+// The kept answers, or nothing when the file is missing, is not a regular
+// file (a pipe in its place would block the read for ever), or does not read
+// back whole and unchanged.
+std::optional<QByteArray> readKept(const QString &path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    QFile f;
+    struct stat st{};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || !f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    const QByteArray all = f.readAll();
+    if (all.size() < kChecksumBytes)
+        return std::nullopt;
+    QDataStream in(all.left(all.size() - kChecksumBytes));
+    in.setVersion(QDataStream::Qt_6_0);
+    quint32 magic = 0, version = 0;
+    QByteArray payload;
+    in >> magic >> version >> payload;
+    if (in.status() != QDataStream::Ok || !in.atEnd() || magic != kMagic || version != kVersion
+        || checksumOf(payload) != all.right(kChecksumBytes))
+        return std::nullopt;
+    return payload;
+}
+
 struct State {
     std::mutex lock;
     QString folder;
@@ -139,15 +179,11 @@ struct State {
         loaded = true;
         if (folder.isEmpty())
             return;
-        QFile f(QDir(folder).filePath(QString::fromLatin1(kFileName)));
-        if (!f.open(QIODevice::ReadOnly))
-            return;     // none kept yet: everything is found afresh
-        QDataStream in(&f);
+        const std::optional<QByteArray> payload = readKept(QDir(folder).filePath(QString::fromLatin1(kFileName)));
+        if (!payload)
+            return;     // none kept, or not whole: everything is found afresh
+        QDataStream in(*payload);
         in.setVersion(QDataStream::Qt_6_0);
-        quint32 magic = 0, version = 0;
-        in >> magic >> version;
-        if (magic != kMagic || version != kVersion)
-            return;
         qint32 n = 0;
         in >> n;
         for (qint32 i = 0; i < n && in.status() == QDataStream::Ok; ++i) {
@@ -195,6 +231,20 @@ struct State {
         if (!dirty || folder.isEmpty())
             return;
         dirty = false;
+        QByteArray payload;
+        {
+            QDataStream out(&payload, QIODevice::WriteOnly);
+            out.setVersion(QDataStream::Qt_6_0);
+            out << qint32(configuration.size());
+            for (const auto &[entry, stamp] : configuration)
+                out << entry << stamp;
+            out << families << qint32(files.size());
+            for (auto it = files.cbegin(); it != files.cend(); ++it)
+                out << it.key() << it->path << qint32(it->index);
+            out << qint32(faces.size());
+            for (auto it = faces.cbegin(); it != faces.cend(); ++it)
+                out << it.key() << it->stamp << it->unitsPerEm << it->lineHeight << packed(it->chars);
+        }
         // A cache that cannot be written only means the answers are found
         // again in the next run: nothing is lost, so a failure is not told.
         if (!QDir().mkpath(folder))
@@ -204,16 +254,9 @@ struct State {
             return;
         QDataStream out(&f);
         out.setVersion(QDataStream::Qt_6_0);
-        out << kMagic << kVersion << qint32(configuration.size());
-        for (const auto &[entry, stamp] : configuration)
-            out << entry << stamp;
-        out << families << qint32(files.size());
-        for (auto it = files.cbegin(); it != files.cend(); ++it)
-            out << it.key() << it->path << qint32(it->index);
-        out << qint32(faces.size());
-        for (auto it = faces.cbegin(); it != faces.cend(); ++it) {
-            out << it.key() << it->stamp << it->unitsPerEm << it->lineHeight << packed(it->chars);
-        }
+        out << kMagic << kVersion << payload;
+        // Last, so that a file cut short or overwritten anywhere fails it.
+        out.writeRawData(checksumOf(payload).constData(), kChecksumBytes);
         if (out.status() == QDataStream::Ok)
             f.commit();
     }
