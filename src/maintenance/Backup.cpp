@@ -23,7 +23,7 @@ Outcome runBackup(const BackupRequest& r)
             copyOnline(live, part);
             const Outcome looked = inspectDatabase(part, allTables());
             if (!looked.ok()) {
-                QFile::remove(part);
+                removeWorkFile(part);
                 return {Problem::Failed, "The copy could not be verified: " + looked.detail};
             }
             flushToDisk(part);
@@ -36,7 +36,7 @@ Outcome runBackup(const BackupRequest& r)
             mirrorFiles(live, joinPath(r.destination, kLogoFolderName));
         }
     } catch (const FileWorkError& e) {
-        if (r.database) QFile::remove(joinPath(r.destination, kDatabaseName) + ".part");
+        if (r.database) removeWorkFile(joinPath(r.destination, kDatabaseName) + ".part");
         return {e.problem, e.detail};
     }
     return {};

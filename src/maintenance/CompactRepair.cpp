@@ -140,7 +140,7 @@ Outcome CompactRepair::run()
 
     bool replaced = false;
     auto cleanUp = [&] {
-        if (QFileInfo::exists(source_)) QFile::remove(sibling);
+        if (QFileInfo::exists(source_)) removeWorkFile(sibling);
         // The source is still the damaged file itself: no second copy of it.
         if (!replaced && !kept_.isEmpty()) {
             QFile::remove(kept_);
@@ -177,13 +177,13 @@ Outcome CompactRepair::run()
                         throw FileWorkError{primary == SQLITE_BUSY || primary == SQLITE_LOCKED ? Problem::InUse
                                                                                              : Problem::Failed,
                                             c.lastError()};
-                    QFile::remove(sibling);
+                    removeWorkFile(sibling);
                 }
                 engineCompacted = rc == SQLITE_OK;
             }
         }
         if (!engineCompacted || !inspectDatabase(sibling, tables).ok()) {
-            QFile::remove(sibling);
+            removeWorkFile(sibling);
             tables = salvage(sibling, counts);
         }
         if (afterStep) afterStep("copied");

@@ -120,9 +120,11 @@ Outcome inspectDatabase(const QString& path, const QStringList& requiredTables, 
                 tables << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
         sqlite3_finalize(st);
         if (rc != SQLITE_DONE) {
-            const int code = sqlite3_extended_errcode(c.db) & 0xff;
-            const QString why = QString::fromUtf8(sqlite3_errmsg(c.db));
-            return {code == SQLITE_CORRUPT ? Problem::Damaged : Problem::NotADatabase, why};
+            // The engine's words ("database disk image is malformed") tell a
+            // user nothing the refusal does not say better.
+            if ((sqlite3_extended_errcode(c.db) & 0xff) == SQLITE_CORRUPT)
+                return {Problem::Damaged, "The list of the file's tables cannot be read."};
+            return {Problem::NotADatabase, QString::fromUtf8(sqlite3_errmsg(c.db))};
         }
         if (tables.isEmpty()) return {Problem::NotADatabase, "The file holds no tables."};
         QStringList lacking;
@@ -134,8 +136,11 @@ Outcome inspectDatabase(const QString& path, const QStringList& requiredTables, 
         }
         if (!lacking.isEmpty()) return {Problem::NotOurs, "Tables missing: " + lacking.join(", ")};
         const data::FileCheck check = data::checkFile(c.db, thorough);
-        if (!check.problems.isEmpty() || !check.unreadableTables.isEmpty())
-            return {Problem::Damaged, check.problems.isEmpty() ? check.unreadableTables.join(", ") : check.problems.first()};
+        // The damage said in the user's terms: which tables lose rows, not
+        // which of the engine's pages failed its check.
+        if (!check.unreadableTables.isEmpty())
+            return {Problem::Damaged, "These tables cannot be read in full: " + check.unreadableTables.join(", ") + "."};
+        if (!check.problems.isEmpty()) return {Problem::Damaged, "Every table can be read, but the file's structure is damaged."};
     } catch (const FileWorkError& e) {
         return {Problem::NotADatabase, e.detail};
     }
@@ -182,6 +187,12 @@ void flushToDisk(const QString& path)
 #else
     Q_UNUSED(path);
 #endif
+}
+
+void removeWorkFile(const QString& path)
+{
+    QFile::remove(path);
+    QFile::remove(path + "-journal");
 }
 
 void replaceFile(const QString& from, const QString& to)

@@ -63,7 +63,7 @@ Outcome DatabaseRestore::replace()
         copyOnline(backup_, staging);
         if (afterStep) afterStep("copied");
         if (Outcome looked = inspectDatabase(staging, programTables()); !looked.ok()) {
-            QFile::remove(staging);
+            removeWorkFile(staging);
             return looked;
         }
         flushToDisk(staging);
@@ -91,7 +91,7 @@ Outcome DatabaseRestore::replace()
 
 Outcome DatabaseRestore::failed(const QString& staging, bool swapped, Outcome why)
 {
-    QFile::remove(staging);
+    removeWorkFile(staging);
     if (!swapped && safetyHeld_) {
         // The live file was never touched: the copy kept aside is not needed.
         QFile::remove(safetyPath());

@@ -13,6 +13,8 @@
 #include <QDir>
 #include <QFile>
 #include <algorithm>
+#include <csignal>
+#include <sys/resource.h>
 #include <atomic>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -493,3 +495,56 @@ TEST(CompactRepair, NoMarkOfUseStaysBesideTheFileItWorkedOn)
     EXPECT_FALSE(QFile::exists(mark));
     EXPECT_EQ(names(f.backup), QStringList{"Dictalyne.mdb"});
 }
+
+// ---------------------------------------------------------------- a full disk
+
+namespace {
+// Files written past `bytes` fail as on a full disk, while it lives.
+struct DiskFullAt {
+    rlimit was{};
+    explicit DiskFullAt(rlim_t bytes)
+    {
+        std::signal(SIGXFSZ, SIG_IGN);   // the write fails instead of ending the process
+        getrlimit(RLIMIT_FSIZE, &was);
+        rlimit now = was;
+        now.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &now);
+    }
+    ~DiskFullAt() { setrlimit(RLIMIT_FSIZE, &was); }
+};
+} // namespace
+
+// Each upkeep step that fails for want of room leaves both folders as they
+// were: the part it wrote and that part's journal go with the failure, not
+// at the next run.
+TEST(DiskFull, EachUpkeepThatRunsOutOfRoomLeavesNoFileBehind)
+{
+    Folders f;
+    testing_support::addManyClients(f.live(), 3000);
+    ASSERT_GT(QFileInfo(f.live()).size(), 256 * 1024);
+    ASSERT_TRUE(runBackup({f.program, f.backup, true, false}).ok());
+    addClients(f.live(), {"After Backup"});
+    const QStringList program = names(f.program), backup = names(f.backup);
+    const QStringList rows = clientNames(f.live());
+
+    {
+        DiskFullAt full(64 * 1024);
+        EXPECT_FALSE(runBackup({f.program, f.backup, true, false}).ok());
+    }
+    EXPECT_EQ(names(f.backup), backup);
+    {
+        DiskFullAt full(64 * 1024);
+        DatabaseRestore r(backupDatabasePath(f.backup), f.live());
+        EXPECT_FALSE(r.replace().ok());
+    }
+    EXPECT_EQ(names(f.program), program);
+    EXPECT_EQ(clientNames(f.live()), rows);
+    {
+        DiskFullAt full(64 * 1024);
+        CompactRepair c(f.live());
+        EXPECT_FALSE(c.run().ok());
+    }
+    EXPECT_EQ(names(f.program), program);
+    EXPECT_EQ(clientNames(f.live()), rows);
+}
+

@@ -230,7 +230,7 @@ TEST(UpkeepDialogs, RestoreOfAnUnsoundFileRefusesWithoutClosingOrChangingAnythin
              data::Database::open(f);
              testing_support::damageClientsPage(f, 300);
          },
-         "is damaged"},
+         "is damaged. The database was not restored.\n\nThese tables cannot be read in full: Clients."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -246,6 +246,9 @@ TEST(UpkeepDialogs, RestoreOfAnUnsoundFileRefusesWithoutClosingOrChangingAnythin
             r.close();
         });
         EXPECT_TRUE(p.prompt().lastText().contains(c.says)) << p.prompt().lastText().toStdString();
+        // The refusal is the user's to act on: none of the engine's own words.
+        for (const char* engine : {"malformed", "btree", "Tree ", "Page ", "disk image"})
+            EXPECT_FALSE(p.prompt().lastText().contains(engine)) << p.prompt().lastText().toStdString();
         EXPECT_FALSE(p.prompt().texts().contains("Restoration Completed"));
         EXPECT_EQ(clientNames(p.ws->state), (QStringList{"Ann", "Bob"}));
         EXPECT_TRUE(p.mdi.screens().isOpen(app::screens::GridClients));
