@@ -378,15 +378,66 @@ bool MainMDI::Load()
 
     Timer1->start();
     // A file found damaged above has been told; the full look would say it again.
-    if (check.problems.isEmpty() && check.unreadableTables.isEmpty())
+    const bool lookDue = fullLookDue();
+    markFileInUse(true);
+    if (!check.problems.isEmpty() || !check.unreadableTables.isEmpty()) noteFullLook(false);
+    if (lookDue && check.problems.isEmpty() && check.unreadableTables.isEmpty())
         fullCheck_ = std::make_unique<data::BackgroundFileCheck>(state_.databasePath(), [this](const data::FileCheck& found) {
-            if (found.problems.isEmpty() && found.unreadableTables.isEmpty()) return;
+            const bool sound = found.problems.isEmpty() && found.unreadableTables.isEmpty();
             data::FileCheck damage = found;
             damage.missingColumns.clear();   // told at the start
             QMetaObject::invokeMethod(
-                this, [this, damage] { if (state_.prompt) state_.prompt->error(damage.describe()); }, Qt::QueuedConnection);
+                this,
+                [this, sound, damage] {
+                    noteFullLook(sound);
+                    if (!sound && state_.prompt) state_.prompt->error(damage.describe());
+                },
+                Qt::QueuedConnection);
         });
+    damagedReadsAtStart_ = data::damagedReads();
     return true;
+}
+
+// Reading every page of a large file costs processor time at each start, and
+// on a shared folder the whole file over the network from every workstation.
+// So the full look is taken when there is cause: the program did not end
+// cleanly the last time it had this file open, or this workstation has not
+// looked the file over today (and found it sound). A read that met a damaged
+// page during a session forgets the last look (see Unload). The structure
+// look above runs at every start whatever this says.
+namespace {
+const QString kFileLookSection = "File Check";
+QString lookedToday(const QString& path) { return QDate::currentDate().toString(Qt::ISODate) + " " + path; }
+} // namespace
+
+bool MainMDI::fullLookDue() const
+{
+    if (!state_.settings) return true;
+    const QString path = QFileInfo(state_.databasePath()).absoluteFilePath();
+    const bool uncleanExit = state_.settings->read(kOptions, kFileLookSection, "Open") == path;
+    return uncleanExit || state_.settings->read(kOptions, kFileLookSection, "Looked") != lookedToday(path);
+}
+
+void MainMDI::noteFullLook(bool sound)
+{
+    if (!state_.settings) return;
+    // A file found damaged is looked at again at every start until it is sound.
+    if (sound)
+        state_.settings->write(kOptions, kFileLookSection, "Looked",
+                               lookedToday(QFileInfo(state_.databasePath()).absoluteFilePath()));
+    else
+        state_.settings->deleteKey(kOptions, kFileLookSection, "Looked");
+}
+
+void MainMDI::markFileInUse(bool inUse)
+{
+    if (!state_.settings) return;
+    if (inUse)
+        state_.settings->write(kOptions, kFileLookSection, "Open", QFileInfo(state_.databasePath()).absoluteFilePath());
+    else
+        state_.settings->deleteKey(kOptions, kFileLookSection, "Open");
+    // Written through now: a crash later must still find the mark.
+    state_.settings->sync();
 }
 
 void MainMDI::waitForFileCheck()
@@ -591,6 +642,12 @@ void MainMDI::Unload()
     unloaded_ = true;
     Timer1->stop();
     if (state_.settings) savePlacement(this, *state_.settings, "MainMDIWindow");
+    if (fullCheck_) fullCheck_->stop();
+    if (state_.gDatabase) {
+        if (data::damagedReads() != damagedReadsAtStart_ && state_.settings)
+            state_.settings->deleteKey(kOptions, kFileLookSection, "Looked");
+        markFileInUse(false);
+    }
     state_.gDatabase.reset();
 }
 

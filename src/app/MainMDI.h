@@ -164,6 +164,10 @@ private:
     reports::ReportRunner* runner_;
     std::map<QString, std::function<void(const ReportRequest&)>> layouts_;
     std::unique_ptr<data::BackgroundFileCheck> fullCheck_;   // the look at every page after the start
+    int damagedReadsAtStart_ = 0;
+    bool fullLookDue() const;
+    void noteFullLook(bool sound);
+    void markFileInUse(bool inUse);
 };
 
 } // namespace app

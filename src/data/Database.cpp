@@ -2,17 +2,21 @@
 #include "data/AmountLimit.h"
 
 #include "data/Catalogue.h"
+#include "data/FileCheck.h"
 
 #include <QDate>
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <atomic>
 #include <sqlite3.h>
 
 namespace data {
 
 namespace {
+
+std::atomic<int> damageMet{0};
 
 int numberFor(int code, const char* msg)
 {
@@ -26,7 +30,11 @@ int numberFor(int code, const char* msg)
         return err::Generic;
     case SQLITE_BUSY: case SQLITE_LOCKED: return err::Locked;
     case SQLITE_NOTADB: return err::NotADatabase;
-    case SQLITE_CORRUPT: return err::NotADatabase;
+    case SQLITE_CORRUPT:
+        // Every failure the engine reports passes here: counted, so that the
+        // next start looks the whole file over.
+        ++damageMet;
+        return err::NotADatabase;
     case SQLITE_CANTOPEN: return err::FileNotFound;
     case SQLITE_PERM: case SQLITE_READONLY: case SQLITE_AUTH: return err::PermissionDenied;
     case SQLITE_IOERR: return err::DeviceIoError;
@@ -104,6 +112,8 @@ QString failureText(sqlite3* db, int code, const QString& engineText)
 }
 
 } // namespace
+
+int damagedReads() { return damageMet.load(); }
 
 QVariant toStorage(const QVariant& v)
 {

@@ -63,6 +63,11 @@ private:
     std::thread thread_;
 };
 
+// How many statements of this process have failed on a damaged page so far
+// (counted where the database turns the engine's failures into errors): a
+// session that met one has the next start look at every page.
+int damagedReads();
+
 // Stops every look of this process in the background over that file (upkeep
 // that wants the file alone calls it).
 void stopBackgroundChecks(const QString& path);

@@ -110,3 +110,48 @@ TEST(DamagedFileAtStartUp, AMissingColumnIsToldAndTheSaveGivesTheCause)
                                      "The column \"Fax\" is missing from the table Clients of the database file.");
     EXPECT_EQ(a->state.gDatabase->scalar("SELECT City FROM Clients").toString(), "Leeds");
 }
+
+// Every page is read at a start only when there is cause: the first start of
+// the day on this workstation, a start after the program did not end cleanly,
+// or after a session that met a damaged page. A clean second start the same
+// day takes the quick look alone, so damage deep in a table waits for one of
+// those.
+TEST(DamagedFileAtStartUp, EveryPageIsReadOnlyWhenThereIsCause)
+{
+    TestEnv env;
+    auto a = env.workstation();
+    a->state.gDatabase.reset();
+    const auto startAndTell = [&](bool closeCleanly) {
+        a->prompt->clear();
+        {
+            Started s(a->state);
+            EXPECT_TRUE(s.loaded);
+            s.mdi.waitForFileCheck();
+            QCoreApplication::processEvents();
+            if (closeCleanly) EXPECT_TRUE(s.mdi.close());
+        }
+        if (!closeCleanly) a->state.gDatabase.reset();   // as a crash leaves it: no Unload ran
+        return a->prompt->texts().join("|");
+    };
+
+    EXPECT_EQ(startAndTell(true), "");   // the first start today looks at every page: sound
+    testing_support::damageClientsPage(env.dbPath(), 300);
+    EXPECT_EQ(startAndTell(false), "") << "looked over today and closed cleanly: the quick look alone";
+    EXPECT_TRUE(startAndTell(true).contains("    Clients")) << "the last session did not end cleanly";
+    EXPECT_TRUE(startAndTell(true).contains("    Clients")) << "a damaged file is looked at again until it is sound";
+
+    // Sound again, looked over yesterday: today's first start reads every page.
+    TestEnv fresh;
+    auto b = fresh.workstation();
+    b->state.gDatabase.reset();
+    b->state.settings->write("Options", "File Check", "Looked",
+                             QDate::currentDate().addDays(-1).toString(Qt::ISODate) + " "
+                                 + QFileInfo(fresh.dbPath()).absoluteFilePath());
+    testing_support::damageClientsPage(fresh.dbPath(), 300);
+    {
+        Started s(b->state);
+        s.mdi.waitForFileCheck();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(b->prompt->texts().join("|").contains("    Clients")) << "not looked over today";
+    }
+}
