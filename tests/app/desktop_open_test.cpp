@@ -27,10 +27,15 @@ struct FakeDesktop {
     QString log(const QString& name) const { return dir.path() + "/" + name + ".log"; }
     QString read(const QString& name) const
     {
-        // xdg-open is started detached: give it a moment to write its line.
-        for (int i = 0; i < 100 && !QFile::exists(log(name)); ++i) QThread::msleep(20);
-        QFile f(log(name));
-        return f.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(f.readAll()).trimmed() : QString();
+        // xdg-open is started detached: wait for its whole line (the log is
+        // made before the line is written), as long as a loaded machine needs.
+        QByteArray text;
+        for (int i = 0; i < 500 && !text.endsWith('\n'); ++i) {
+            QFile f(log(name));
+            if (f.open(QIODevice::ReadOnly)) text = f.readAll();
+            if (!text.endsWith('\n')) QThread::msleep(20);
+        }
+        return QString::fromLocal8Bit(text).trimmed();
     }
     void script(const QString& name, const QString& body)
     {
