@@ -1,10 +1,12 @@
 // The text, rich text, HTML and Word exports of every shipped layout, short
 // and long, are the same bytes whichever way they are made: from a report laid
 // out whole, through the runner's file destination, or from the preview's
-// Export. Each file's SHA-1 is kept in golden/exports.sha1 (rewritten when
-// DICTALYNE_UPDATE_GOLDEN is set), so a change to what any export writes shows.
-// A Word document's is that of its parts' names and unpacked contents: how
-// one zlib or another packs the same parts is no change.
+// Export. What the program itself writes is kept as a SHA-1 in
+// golden/exports.sha1 (rewritten when DICTALYNE_UPDATE_GOLDEN is set), so a
+// change to what any export writes shows. A Word document is kept by its
+// parts' names and unpacked contents. An embedded picture is the image
+// library's encoding, whose bytes differ from one machine to another: it is
+// taken out of the kept bytes and compared by its decoded pixels instead.
 #include "ReportFixture.h"
 #include "platform/reports/PreviewWidget.h"
 #include "platform/reports/ReportExport.h"
@@ -12,6 +14,7 @@
 
 #include <QCryptographicHash>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 using namespace reports;
@@ -34,6 +37,72 @@ QByteArray sha1Of(const QString& path)
         h.addData(p.data);
     }
     return h.result().toHex();
+}
+
+// An export with its pictures taken out: the bytes the program wrote, each
+// picture's payload replaced by a mark, and the pictures decoded.
+struct Separated {
+    QByteArray bytes;
+    QList<QImage> pictures;
+};
+
+// Replaces each match of `payload` (its first group the encoded picture) by a
+// mark and decodes the picture.
+void takeOut(Separated& s, const QRegularExpression& payload, QByteArray (*decode)(const QByteArray&))
+{
+    QString text = QString::fromLatin1(s.bytes);
+    QString kept;
+    qsizetype from = 0;
+    for (const QRegularExpressionMatch& m : payload.globalMatch(text)) {
+        kept += text.mid(from, m.capturedStart(1) - from) + "<picture>";
+        from = m.capturedEnd(1);
+        s.pictures << QImage::fromData(decode(m.captured(1).remove(QRegularExpression("\\s")).toLatin1()));
+    }
+    s.bytes = (kept + text.mid(from)).toLatin1();
+}
+
+Separated separated(const QString& path, ExportType type)
+{
+    Separated s;
+    if (type == ExportType::WordDocument) {
+        // A package by its parts' names and unpacked contents: how one zlib
+        // or another packs the same parts is no change.
+        for (const testing_support::ZipPart& p : testing_support::zipPartsOf(path)) {
+            if (!p.checksumMatches) return {"damaged part " + p.name.toUtf8(), {}};
+            s.bytes += p.name.toUtf8() + '\0';
+            if (p.name.startsWith("word/media/")) s.pictures << QImage::fromData(p.data);
+            else s.bytes += QByteArray::number(p.data.size()) + '\0' + p.data;
+        }
+        return s;
+    }
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return {"missing", {}};
+    s.bytes = f.readAll();
+    if (type == ExportType::RichText)
+        takeOut(s, QRegularExpression("\\{\\\\pict\\\\pngblip[^\\n]*\\n([0-9a-f\\s]*)\\}"),
+                [](const QByteArray& hex) { return QByteArray::fromHex(hex); });
+    else if (type == ExportType::Html)
+        takeOut(s, QRegularExpression("src=\"data:image/png;base64,([A-Za-z0-9+/=\\s]*)\""),
+                [](const QByteArray& b64) { return QByteArray::fromBase64(b64); });
+    return s;
+}
+
+// Whether two pictures show the same: the same size, and no channel of any
+// pixel further apart than smoothing the edges can make it.
+bool samePixels(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size()) return false;
+    const QImage x = a.convertToFormat(QImage::Format_ARGB32), y = b.convertToFormat(QImage::Format_ARGB32);
+    constexpr int kTolerance = 2;
+    for (int row = 0; row < x.height(); ++row) {
+        const auto* p = reinterpret_cast<const QRgb*>(x.constScanLine(row));
+        const auto* q = reinterpret_cast<const QRgb*>(y.constScanLine(row));
+        for (int col = 0; col < x.width(); ++col)
+            if (std::abs(qRed(p[col]) - qRed(q[col])) > kTolerance || std::abs(qGreen(p[col]) - qGreen(q[col])) > kTolerance
+                || std::abs(qBlue(p[col]) - qBlue(q[col])) > kTolerance || std::abs(qAlpha(p[col]) - qAlpha(q[col])) > kTolerance)
+                return false;
+    }
+    return true;
 }
 
 QString goldenPath() { return QString(DICTALYNE_SOURCE_DIR) + "/tests/reports/golden/exports.sha1"; }
@@ -84,15 +153,18 @@ TEST(ExportBytes, EveryShippedLayoutShortAndLongExportsTheKeptBytesByEveryRoute)
                 SCOPED_TRACE(key.toStdString());
                 const QString wholeFile = f.env.folder() + "/whole." + extensionFor(type);
                 exportDocument(whole, type, wholeFile);
-                made.insert(key, sha1Of(wholeFile));
+                // What the program wrote is kept; the pictures in it show the logo.
+                const Separated written = separated(wholeFile, type);
+                made.insert(key, QCryptographicHash::hash(written.bytes, QCryptographicHash::Sha1).toHex());
+                for (const QImage& picture : written.pictures) EXPECT_TRUE(samePixels(picture, logo)) << "a picture";
                 // The runner's file destination.
                 ReportRequest toFile = request;
                 toFile.destination = Destination::File;
                 toFile.exportType = type;
                 toFile.exportFile = f.env.folder() + "/run." + extensionFor(type);
                 runner.run(toFile);
-                EXPECT_EQ(sha1Of(toFile.exportFile), made[key]) << "the runner's file";
-                if (!update) EXPECT_EQ(made[key], golden.value(key)) << "the report laid out whole";
+                EXPECT_EQ(sha1Of(toFile.exportFile), sha1Of(wholeFile)) << "the runner's file";
+                if (!update) EXPECT_EQ(made[key].toStdString(), golden.value(key).toStdString()) << "the report laid out whole";
             }
         }
         // The preview's Export, on a long report only (its pages are the runner's).
@@ -110,7 +182,10 @@ TEST(ExportBytes, EveryShippedLayoutShortAndLongExportsTheKeptBytesByEveryRoute)
                 const QString key = QString("%1.%2.%3").arg(QFileInfo(name).completeBaseName()).arg(rows).arg(extensionFor(type));
                 const QString file = f.env.folder() + "/preview." + extensionFor(type);
                 preview->exportTo(type, file);
-                EXPECT_EQ(sha1Of(file), made[key]) << key.toStdString() << ": the preview's Export";
+                const Separated exported = separated(file, type);
+                EXPECT_EQ(QCryptographicHash::hash(exported.bytes, QCryptographicHash::Sha1).toHex().toStdString(), made[key].toStdString())
+                    << key.toStdString() << ": the preview's Export";
+                for (const QImage& picture : exported.pictures) EXPECT_TRUE(samePixels(picture, logo)) << "a picture";
             }
         }
     }
