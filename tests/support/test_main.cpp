@@ -1,8 +1,16 @@
 // Test programs run headless: the program's own application object (a failure
 // reaching the event loop is told, as in the program) on the offscreen platform, so
 // widget tests can drive screens as a user would.
+//
+// Every test runs in the same region whatever the desktop of the machine that
+// runs it: the United States, the form the program takes where the desktop
+// names none. A test about another region sets that region itself
+// (support/Regions.h). The C library's locale is left as the program leaves
+// it, so whatever of the program still reads the desktop's region through it
+// fails here as it would for a user of that desktop.
 #include "app/Application.h"
 
+#include <QLocale>
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv)
@@ -10,6 +18,7 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     app::Application app(argc, argv);
     QApplication::setApplicationName("Dictalyne");
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
