@@ -116,13 +116,21 @@ TEST(PrintSpool, AStoppedPrintoutHandsTheQueueNothingAndLeavesNoFile)
     const ReportDocument doc = runner.render(f.request("Expenditure.rpt"));
     const DocumentPages pages = DocumentPages::viewOf(doc);
     ASSERT_GT(pages.pageCount(), 4);
+    // The printouts' temporary files go to a folder of this test's own, which
+    // no test running beside it writes to.
+    const bool hadTemp = qEnvironmentVariableIsSet("TMPDIR");
+    const QByteArray oldTemp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(f.env.folder()));
     const QStringList before = QDir::temp().entryList({"dictalyne-print-*"});
+    ASSERT_EQ(QDir::tempPath(), QDir(f.env.folder()).absolutePath());
     for (int stopAt : {1, 3, pages.pageCount()}) {
         SCOPED_TRACE(stopAt);
         EXPECT_FALSE(printPages(pages, *paperPrinter(3), 0, 0, [&](int page, int) { return page < stopAt; }));
     }
     EXPECT_TRUE(spool.jobs.isEmpty());
     EXPECT_EQ(QDir::temp().entryList({"dictalyne-print-*"}), before);
+    if (hadTemp) qputenv("TMPDIR", oldTemp);
+    else qunsetenv("TMPDIR");
     EXPECT_TRUE(printPages(pages, *paperPrinter(3)));
     ASSERT_EQ(spool.jobs.size(), 1);
     EXPECT_EQ(spool.jobs[0].pages(), pages.pageCount());
