@@ -99,6 +99,11 @@ INSTANTIATE_TEST_SUITE_P(
         // wp6writer.py); the reference word processor breaks them the same
         // with a font of the same pitch.
         LinesCase{"wp6_tab_stops.wpd", {1, 2, 1, 2, 1, 2, 1, 2, 1}},
+        // WordPerfect 6 centre, right and decimal stops: the text a tab
+        // brings to each ends before or past the next stop, and so the
+        // paragraph takes one line or two; a stop read as any other kind
+        // changes them (see wp6writer.py).
+        LinesCase{"wp6_tab_kinds.wpd", {1, 1, 1, 2, 1, 2}},
         // The list numbers stand before the text, the tab reaching the indent.
         LinesCase{"numbered_list.doc", {1, 1, 2, 1}}),
     [](const ::testing::TestParamInfo<LinesCase> &info) {

@@ -163,6 +163,37 @@ def tab_stop_fixture():
     return d
 
 
+def tab_kinds_fixture():
+    """Centre, right and decimal tab stops, in "Courier 10cpi" with 65
+    characters from margin to margin. Each set has its stop of that kind 30
+    characters into the text area (4 in from the page's edge), then left
+    stops at 33 and 55 characters. Every paragraph is "abc<tab>X<tab>ABCDE
+    FGHIJ": when X, aligned at the first stop, ends before the 33rd
+    character, the second tab reaches 33 and the paragraph takes one line;
+    when it ends past it, the tab goes on to 55, "FGHIJ" does not fit and
+    it takes two. Each X is chosen so that the stop read as any other kind
+    changes the paragraph's lines:
+      right "ABCDEFGHIJ" ends at 30 (left: 40, centre: 35): 1 line;
+      centre "ABCD" ends at 32 (left: 34), "ABCDEFGHIJ" at 35 (right: 30):
+        1 and 2 lines;
+      decimal "12345.5" ends at 32 (left: 37, centre: 33.5), "12.5555" at
+        35 (right: 30): 1 and 2 lines.
+    (Every tab is written as the left tab code: in a paragraph the library
+    hands each on as a tab, and the stop it reaches decides its kind.)"""
+    d = WP6()
+    d.font('Courier 10cpi', 12)
+    d.text('Tab kinds below\n')
+    for kind, cases in ((2, ['ABCDEFGHIJ']), (1, ['ABCD', 'ABCDEFGHIJ']), (3, ['12345.5', '12.5555'])):
+        d.tab_set([(inches(4), kind), (inches(4.3), 0), (inches(6.5), 0)])
+        for x in cases:
+            d.text('abc')
+            d.tab(inches(4))
+            d.text(x)
+            d.tab(inches(4.3))
+            d.text('ABCDE FGHIJ\n')
+    return d
+
+
 def fixtures():
     d = WP6()
     d.text('The first paragraph of a WordPerfect 6 document.\n')
@@ -171,7 +202,7 @@ def fixtures():
     d.text(' word in it.\n')
     d.text('\n')
     d.text('The last paragraph, after a blank line.\n')
-    return {'wp6_paragraphs': d, 'wp6_tab_stops': tab_stop_fixture()}
+    return {'wp6_paragraphs': d, 'wp6_tab_stops': tab_stop_fixture(), 'wp6_tab_kinds': tab_kinds_fixture()}
 
 
 def main():
