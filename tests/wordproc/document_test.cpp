@@ -104,6 +104,11 @@ INSTANTIATE_TEST_SUITE_P(
         // paragraph takes one line or two; a stop read as any other kind
         // changes them (see wp6writer.py).
         LinesCase{"wp6_tab_kinds.wpd", {1, 1, 1, 2, 1, 2}},
+        // WordPerfect for the Macintosh 2.x (its text right after the
+        // prefix) and 3.x (after a resource fork), in "Courier": 65
+        // characters fill the line, one more wraps (see wpmacwriter.py).
+        LinesCase{"wpmac2_letter.wpd", {1, 1, 2, 1, 1}},
+        LinesCase{"wpmac3_letter.wpd", {1, 1, 2, 1, 1}},
         // The list numbers stand before the text, the tab reaching the indent.
         LinesCase{"numbered_list.doc", {1, 1, 2, 1}}),
     [](const ::testing::TestParamInfo<LinesCase> &info) {
@@ -113,6 +118,19 @@ INSTANTIATE_TEST_SUITE_P(
                 c = '_';
         return name;
     });
+
+// Macintosh WordPerfect documents of both versions are read whole: every
+// word, and the page their hard page starts.
+TEST(DocumentWordPerfect, MacintoshDocumentsCountWhole)
+{
+    for (const char *name : {"wpmac2_letter.wpd", "wpmac3_letter.wpd"}) {
+        const Document d = Document::open(fixture(name));
+        EXPECT_EQ(d.statistics(Statistic::Words, false), 26) << name;
+        EXPECT_EQ(d.statistics(Statistic::Characters, false), 175) << name;
+        EXPECT_EQ(d.statistics(Statistic::Paragraphs, false), 5) << name;
+        EXPECT_EQ(d.statistics(Statistic::Pages, false), 2) << name;
+    }
+}
 
 TEST(DocumentLists, LabelsComeFromTheListTablesAndAreNoText)
 {

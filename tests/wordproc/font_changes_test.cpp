@@ -64,6 +64,16 @@ TEST(FontChanges, SingleToDoubleUnderlineCountsOne)
     EXPECT_EQ(at(countAll(Document::open(fixture("wp_underline.wpd"))), FontAttribute::Underline), 1);
 }
 
+// A bold word in a Macintosh WordPerfect document of either version.
+TEST(FontChanges, MacintoshWordPerfectBoldWordCountsTwo)
+{
+    for (const char *name : {"wpmac2_letter.wpd", "wpmac3_letter.wpd"}) {
+        const FontChangeCounters c = countAll(Document::open(fixture(name)));
+        EXPECT_EQ(at(c, FontAttribute::Bold), 2) << name;
+        EXPECT_EQ(at(c, FontAttribute::Name), 0) << name;
+    }
+}
+
 TEST(FontChanges, OnlySelectedAttributesAreWalked)
 {
     FontChangeSelection only{};

@@ -13,4 +13,5 @@ soffice --headless --convert-to doc --outdir "$work" "$work"/*.fodt >/dev/null
 cp "$work"/*.doc "$out"/
 python3 "$here/wp5writer.py" fixtures "$out"
 python3 "$here/wp6writer.py" fixtures "$out"
+python3 "$here/wpmacwriter.py" fixtures "$out"
 ls -l "$out"

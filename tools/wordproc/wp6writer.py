@@ -205,12 +205,13 @@ def fixtures():
     return {'wp6_paragraphs': d, 'wp6_tab_stops': tab_stop_fixture(), 'wp6_tab_kinds': tab_kinds_fixture()}
 
 
-def main():
+def write_fixtures(docs):
+    """Writes each document as NAME.wpd into the folder given after "fixtures"."""
     out = Path(sys.argv[2])
     out.mkdir(parents=True, exist_ok=True)
-    for name, d in fixtures().items():
+    for name, d in docs.items():
         (out / (name + '.wpd')).write_bytes(d.render())
 
 
 if __name__ == '__main__':
-    main()
+    write_fixtures(fixtures())
