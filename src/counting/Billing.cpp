@@ -3,6 +3,7 @@
 #include "data/Database.h"
 #include "data/Recordset.h"
 #include "data/Settings.h"
+#include "invoices/InvoiceMath.h"
 
 #include <cmath>
 
@@ -231,21 +232,12 @@ QString formatHours(data::Decimal hours)
 InvoiceTotals invoiceTotals(const std::vector<std::optional<Currency>>& unitPrices, data::Decimal taxPercent,
                             const std::optional<Currency>& previousBalance)
 {
-    Currency sub, tax;
-    for (const auto& p : unitPrices) {
-        if (!p) continue;
-        sub += *p;
-        tax += p->percent(taxPercent);
-    }
-    InvoiceTotals t;
-    t.subTotal = sub.rounded(2);
-    t.tax = tax.rounded(2);
-    const Currency previous = previousBalance.value_or(Currency{});
-    if (t.subTotal > Currency{})
-        t.currentBalance = (previous + t.subTotal + t.tax).rounded(2);
-    else
-        t.currentBalance = previous.rounded(2);
-    return t;
+    // The invoice screen's own arithmetic, so that the row the run writes
+    // holds what the first save of it works out and stores again.
+    std::vector<invoices::ItemLine> lines;
+    for (const auto& p : unitPrices) lines.push_back({0, QString(), QString(), p, taxPercent});
+    const invoices::Totals t = invoices::computeTotals(lines, previousBalance.value_or(Currency{}), Currency{});
+    return {t.subTotal, t.tax, t.currentBalance};
 }
 
 data::Decimal taxRateOf(const QString& text)

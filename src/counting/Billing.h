@@ -129,10 +129,10 @@ struct InvoiceTotals {
     data::Currency tax;
     data::Currency currentBalance;
 };
-// SubTotal: the sum of the prices; Tax: each price x rate / 100 to four
-// decimals, summed; both then to two decimals. Current Balance: Previous +
-// SubTotal + Tax when the SubTotal is above 0, else the Previous Balance;
-// an empty Previous Balance counts as none.
+// Worked out as the invoice screen works them out (its save stores them
+// again): SubTotal the sum of the prices, Tax to the cent, Current Balance =
+// Previous + SubTotal + Tax with every decimal the Previous Balance keeps; an
+// empty Previous Balance counts as none.
 InvoiceTotals invoiceTotals(const std::vector<std::optional<data::Currency>>& unitPrices, data::Decimal taxPercent,
                             const std::optional<data::Currency>& previousBalance);
 

@@ -351,10 +351,13 @@ void InvoicePosting::writeItemRows(qint64 invoiceIndex, const std::vector<ItemLi
         QStringList sets = {"[Select] = NULL", "[Invoice Index] = ?", "[Client Index] = ?", "[Client Name] = ?",
                             "[Item ID] = ?", "[Item Description] = ?", "[Date] = ?"};
         QVariantList values = {invoiceIndex, clientIndex, clientName, line->itemId, line->description, date};
-        // An empty price or percent cell is stored as 0.
+        // An empty price cell stays empty, and so does the row's Total Cost (a
+        // row that bills nothing, as an hourly run's document rows, shows no
+        // price, not $0.00); an empty percent cell is stored as 0.
         sets << "[Unit Price] = ?" << "[Tx%] = ?" << "[Total Cost] = ?";
-        values << money(line->unitPrice.value_or(Currency{})) << line->taxPercent.value_or(data::Decimal{}).toDouble()
-               << money(itemTotalCost(*line));
+        values << (line->unitPrice ? money(*line->unitPrice) : QVariant())
+               << line->taxPercent.value_or(data::Decimal{}).toDouble()
+               << (line->unitPrice ? money(itemTotalCost(*line)) : QVariant());
         values << key;
         // Item ID and description keep the grid's text, an empty cell as empty text.
         db_->execute(QString("UPDATE %1 SET %2 WHERE [Index] = ?").arg(items, sets.join(", ")), values);
@@ -362,7 +365,7 @@ void InvoicePosting::writeItemRows(qint64 invoiceIndex, const std::vector<ItemLi
     if (removeEmpty) {
         step("items: remove empty");
         db_->execute(QString("DELETE FROM %1 WHERE [Invoice Index] = ? AND [Item ID] = '' AND "
-                             "[Item Description] = '' AND [Unit Price] = 0")
+                             "[Item Description] = '' AND coalesce([Unit Price], 0) = 0")
                          .arg(items),
                      {invoiceIndex});
     }

@@ -240,8 +240,9 @@ TEST(Billing, InvoiceTotals)
         {"no previous balance, nothing billed", {std::nullopt}, "8", std::nullopt, "0", "0", "0"},
         {"nothing billed keeps the previous balance", {money("0")}, "8", money("55.10"), "0", "0", "55.10"},
         {"tax 0", {money("10")}, "0", money("5"), "10", "0", "15"},
-        // A balance kept to four decimals; the new balance is stored as the currency format shows it.
-        {"previous with four decimals", {money("10")}, "8", money("100.005"), "10", "0.80", "110.80"},
+        // A balance kept to four decimals keeps them in the new balance, as the invoice's save stores it.
+        {"previous with four decimals", {money("10")}, "8", money("100.005"), "10", "0.80", "110.805"},
+        {"negative previous with four decimals", {money("48.14")}, "0", money("-24.5911"), "48.14", "0", "23.5489"},
         // Each row's tax is taken to four decimals before it is added.
         {"tax per row", {money("0.05"), money("0.05"), money("0.05")}, "8.25", std::nullopt, "0.15", "0.01", "0.16"},
     };

@@ -247,3 +247,62 @@ TEST_F(RunFixture, SecondRunForTheSameNumberGetsASuffix)
     ASSERT_EQ(r.outcome, InvoiceRunResult::Outcome::Written);
     EXPECT_EQ(r.invoiceNumber, QString("Acme Ltd %1 [#2]").arg(r.invoiceIndex, 3, 10, QChar('0')));
 }
+
+// What the run stores is what its first save works out and stores again: a
+// Current Balance rounded to the cent would show one amount before the save
+// and another after it, and carry the rounded one into the chain meanwhile.
+TEST_F(RunFixture, TheRunStoresTheBalanceItsFirstSaveKeeps)
+{
+    struct Case {
+        const char *balance, *rate, *tax, *current;
+    };
+    const Case cases[] = {
+        {"120.0444", "0.66", "0", "120.7044"},
+        {"-24.5911", "48.14", "0", "23.5489"},
+        {"120.0444", "12.3456", "8.25", "133.4144"},
+        {"922337203685000.0001", "40", "8", "922337203685043.2001"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.balance);
+        db.execute("DELETE FROM Clients");
+        const qint64 gamma = addClient("Gamma", "Hourly", {money(c.rate).toVariant(), money(c.balance).toVariant()},
+                                       {"Hourly Cost", "Balance"});
+        InvoiceRunInput in = input(gamma, {{"a.doc", folder + "/a.doc", true}});
+        in.hours = data::Decimal::parse("1");
+        in.taxPercent = *data::Decimal::parse(c.tax);
+        const InvoiceRunResult r = run(in);
+        ASSERT_EQ(r.outcome, InvoiceRunResult::Outcome::Written) << r.error.toStdString();
+        const Currency before = stored(invoiceField(r.invoiceIndex, "Current Balance"));
+        EXPECT_EQ(before, money(c.current));
+        EXPECT_EQ(r.totals.currentBalance, before);
+        // Left unsaved, it is in no balance of the client's.
+        EXPECT_EQ(stored(db.scalar("SELECT Balance FROM Clients WHERE [Index] = ?", {gamma})), money(c.balance));
+
+        // Saved as the invoice screen saves it, its boxes as the row fills them.
+        std::vector<invoices::ItemLine> grid;
+        for (const auto& row : db.rows("SELECT [Index], [Item ID], [Item Description], [Unit Price], [Tx%] "
+                                       "FROM InvoiceItems WHERE [Invoice Index] = ? ORDER BY [Index]",
+                                       {r.invoiceIndex}))
+            grid.push_back({row[0].toLongLong(), row[1].toString(), row[2].toString(), invoices::storedMoney(row[3]),
+                            invoices::storedPercent(row[4])});
+        invoices::InvoiceHeader h;
+        h.number = r.invoiceNumber;
+        h.date = in.today;
+        h.clientIndex = gamma;
+        h.clientName = "Gamma";
+        h.previousBalance = money(c.balance);
+        h.previousBalanceFilled = h.previousBalance;
+        invoices::InvoicePosting posting(ws->state.gDatabase, ws->state.identity);
+        const auto saved = posting.save(r.invoiceIndex, false, h, grid);
+        ASSERT_TRUE(saved.ok()) << saved.error.toStdString();
+        EXPECT_EQ(stored(invoiceField(r.invoiceIndex, "Current Balance")), before);
+        EXPECT_EQ(stored(db.scalar("SELECT Balance FROM Clients WHERE [Index] = ?", {gamma})), before);
+        // The document's row bills nothing by itself: its price stays empty, not $0.00.
+        const auto rows = items(r.invoiceIndex);
+        ASSERT_EQ(rows.size(), 2u);
+        EXPECT_TRUE(rows[0][2].isNull());
+        EXPECT_TRUE(rows[0][4].isNull());
+        db.execute("DELETE FROM InvoiceItems");
+        db.execute("DELETE FROM Invoices");
+    }
+}

@@ -675,10 +675,13 @@ TEST_F(Posting, ItemRowsFromTheGrid)
     EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM InvoiceItems").toInt(), 3);   // the stray row went, empty rows stay
     EXPECT_EQ(db.scalar("SELECT [Total Cost] FROM InvoiceItems WHERE [Index] = ?", {a}).toLongLong(), cur("10.825").raw());
     EXPECT_EQ(db.scalar("SELECT [Client Index] FROM InvoiceItems WHERE [Index] = ?", {a}).toInt(), 7);
-    // At the save the empty row goes and the described one stays with a price of 0.
+    // At the save the empty row goes and the described one stays, its price
+    // and Total Cost still empty: an hourly run's document row bills nothing
+    // and shows no $0.00 once it is saved.
     ASSERT_TRUE(engine.save(inv.index, true, header(inv.number, "", std::nullopt, Currency{}), grid).ok());
     EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM InvoiceItems").toInt(), 2);
-    EXPECT_EQ(db.scalar("SELECT [Unit Price] FROM InvoiceItems WHERE [Index] = ?", {c}).toLongLong(), 0);
+    EXPECT_TRUE(db.scalar("SELECT [Unit Price] FROM InvoiceItems WHERE [Index] = ?", {c}).isNull());
+    EXPECT_TRUE(db.scalar("SELECT [Total Cost] FROM InvoiceItems WHERE [Index] = ?", {c}).isNull());
     EXPECT_EQ(db.scalar("SELECT [Date] FROM InvoiceItems WHERE [Index] = ?", {c}).toString(), "2024-03-15");
 }
 
