@@ -88,7 +88,7 @@ void frmAccounts::buildControls()
         {Make::TextBox, "txtCode", "", 1200, 1680, 2295, 285, "fraAddress", 20},
         // The activity's commands, in their frame under the figures.
         {Make::Frame, "fraGridOptions", "Activity Grid Options", 120, 1650, 2820, 1155},
-        {Make::Frame, "fraActivity", "Activity for Displayed Account", 120, 2940, 8100, 3150},
+        {Make::Frame, "fraActivity", "Activity for Displayed Account", 120, 2880, 8055, 3255},
     });
     cboAccount = c.get<QComboBox>("cboAccount");
     txtDesignation = cboAccount->lineEdit();
@@ -98,7 +98,12 @@ void frmAccounts::buildControls()
                        {&txtName, "txtName"}, {&txtStreet, "txtStreet"}, {&txtCity, "txtCity"}, {&txtState, "txtState"},
                        {&txtCode, "txtCode"}});
 
-    lblStatus()->setGeometry(ui::twipRect(6840, 120, 1455, 495));
+    // Twenty characters typed at most, as Expiration Date; an amount the
+    // screen shows is never cut to them.
+    for (QLineEdit* box : {txtBalance, txtCredit}) ui::limitTyping(box, 20);
+
+    // The lock label at the top right, its shadow below and to the right of it.
+    placeStatusLabels(ui::twipRect(6240, 45, 1815, 405), ui::twipRect(6315, 135, 1815, 375));
     lblStatus()->raise();
 
     activity_ = std::make_unique<AccountActivity>(state_, c["fraActivity"]);

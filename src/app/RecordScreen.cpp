@@ -917,11 +917,12 @@ void RecordScreen::installFieldBehaviour(QLineEdit* edit)
     // Text typed or pasted past what the box holds is not taken: say so, and
     // where it stopped, rather than keep a shorter name without a word.
     connect(edit, &QLineEdit::inputRejected, this, [this, edit] {
-        if (edit->maxLength() <= 0 || edit->text().size() < edit->maxLength() || !state_.prompt) return;
+        const int limit = ui::typingLimit(edit);
+        if (limit <= 0 || edit->text().size() < limit || !state_.prompt) return;
         QWidget* box = qobject_cast<QComboBox*>(edit->parentWidget()) ? edit->parentWidget() : edit;
         state_.prompt->info(QString("%1 holds at most %2 characters; what went past them was left out.")
                                 .arg(boxCaption(box))
-                                .arg(edit->maxLength()));
+                                .arg(limit));
     });
 }
 
@@ -1217,7 +1218,7 @@ QString RecordScreen::selectionOf(qint64 index) const { return QString("{%1.Inde
 
 void RecordScreen::setText(QLineEdit* box, const QString& text)
 {
-    if (box->text() != text) box->setText(text);
+    if (box->text() != text) ui::setBoxText(box, text);
 }
 
 void RecordScreen::showEvent(QShowEvent* e)

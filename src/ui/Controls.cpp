@@ -9,6 +9,7 @@
 #include <QTextEdit>
 #include <QFont>
 #include <QFontMetrics>
+#include <algorithm>
 #include <functional>
 #include <QRegularExpression>
 #include <QCalendarWidget>
@@ -97,10 +98,39 @@ QVariant valueOf(const QWidget* w)
     return {};
 }
 
+namespace {
+constexpr const char* kTypingLimit = "dictalyneTypingLimit";
+}
+
+void limitTyping(QLineEdit* box, int characters)
+{
+    box->setProperty(kTypingLimit, characters);
+    box->setMaxLength(std::max(characters, int(box->text().size())));
+    // Once the user has shortened a longer text the program put there, the
+    // limit holds again; what stands is never cut.
+    QObject::connect(box, &QLineEdit::textEdited, box, [box](const QString& text) {
+        box->setMaxLength(std::max(typingLimit(box), int(text.size())));
+    });
+}
+
+int typingLimit(const QLineEdit* box)
+{
+    const QVariant limit = box->property(kTypingLimit);
+    if (limit.isValid()) return limit.toInt();
+    return box->maxLength() < 32767 ? box->maxLength() : 0;
+}
+
+void setBoxText(QLineEdit* box, const QString& text)
+{
+    const QVariant limit = box->property(kTypingLimit);
+    if (limit.isValid()) box->setMaxLength(std::max(limit.toInt(), int(text.size())));
+    box->setText(text);
+}
+
 void setValueOf(QWidget* w, const QVariant& v, int cursor)
 {
     if (auto* e = qobject_cast<QLineEdit*>(w)) {
-        e->setText(v.toString());
+        setBoxText(e, v.toString());
         if (cursor >= 0) e->setCursorPosition(cursor);
     } else if (auto* b = qobject_cast<QAbstractButton*>(w)) {
         b->setChecked(v.toBool());

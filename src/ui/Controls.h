@@ -40,6 +40,17 @@ QVariant valueOf(const QWidget* w);
 // does not take typing shows its first entry for a text it does not hold.
 void setValueOf(QWidget* w, const QVariant& v, int cursor = -1);
 
+// A typing limit that never cuts what the program shows: the user types at
+// most `characters` into the box, while a longer text the screen puts there
+// through setBoxText or setValueOf (a stored amount in a wide currency form)
+// shows whole. A plain maximum length would cut such a text, and a box that
+// cut an amount would change it.
+void limitTyping(QLineEdit* box, int characters);
+// The most characters the user may type into the box (0: no limit).
+int typingLimit(const QLineEdit* box);
+// Puts `text` into the box whole, past its typing limit if need be.
+void setBoxText(QLineEdit* box, const QString& text);
+
 // A list's entries replaced by `items`, its text kept as it was, no entry
 // chosen and no change signalled.
 void refillList(QComboBox* list, const QStringList& items);

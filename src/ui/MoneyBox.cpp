@@ -1,5 +1,6 @@
 #include "ui/MoneyBox.h"
 
+#include "ui/Controls.h"
 #include "ui/DisplayText.h"
 #include "ui/LineFit.h"
 
@@ -126,7 +127,7 @@ std::optional<data::Currency> kept(const QLineEdit* box)
 void showAmount(QLineEdit* box, const std::optional<data::Currency>& amount)
 {
     const QString text = amount ? moneyText(*amount) : QString();
-    if (box->text() != text) box->setText(text);
+    if (box->text() != text) setBoxText(box, text);
     keepShownAmount(box, amount);
 }
 

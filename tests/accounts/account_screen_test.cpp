@@ -11,6 +11,7 @@
 #include "ui/DisplayText.h"
 #include "ui/Twips.h"
 #include "support/Pictures.h"
+#include "support/Regions.h"
 
 #include <QAction>
 #include <QApplication>
@@ -398,4 +399,37 @@ TEST_F(AccountScreen, TypesShownAddedAndChosenAndPostingLocksTheBoxes)
     s->cmdCancel_Click();
     EXPECT_TRUE(s->cboAccount->isEnabled() && s->optCash->isEnabled() && s->txtBalance->isEnabled());
     EXPECT_TRUE(s->cmdReconcile->isEnabled());
+}
+
+// The lock label stands at the top right with its shadow below and right of
+// it; Balance and Credit Line take twenty characters typed, as Expiration
+// Date does, yet a stored amount longer than that shows whole, never cut.
+TEST_F(AccountScreen, TheLockLabelsPlaceAndTheFiguresTwentyCharacters)
+{
+    const testing_support::RegionScope us(QLocale(QLocale::English, QLocale::UnitedStates));
+    addAccount(file(), "Big", "Checking", cur("1000000000000.5"));
+    addAccount(file(), "Checking", "Checking", cur("100"));
+    auto* s = open();
+    ASSERT_NE(s, nullptr);
+    ASSERT_EQ(s->txtDesignation->text(), "Big");
+    EXPECT_EQ(s->txtBalance->text(), "$1,000,000,000,000.50");
+
+    type(s->txtCredit, "12345678901234567890123");
+    EXPECT_EQ(s->mode, app::Mode::Edit);
+    EXPECT_EQ(s->txtCredit->text(), "12345678901234567890");
+    EXPECT_TRUE(prompt.lastText().contains("holds at most 20 characters")) << prompt.lastText().toStdString();
+    EXPECT_EQ(s->lblStatus()->geometry(), ui::twipRect(6240, 45, 1815, 405));
+    EXPECT_EQ(s->lblStatusBkgd()->geometry(), ui::twipRect(6315, 135, 1815, 375));
+    EXPECT_TRUE(s->lblStatus()->isVisible() && s->lblStatusBkgd()->isVisible());
+    s->cmdCancel_Click();
+
+    s->cmdFindNext_Click();
+    ASSERT_EQ(s->txtDesignation->text(), "Checking");
+    type(s->txtBalance, "1234567890123456789012345");
+    EXPECT_EQ(s->txtBalance->text().size(), 20);
+    s->cmdCancel_Click();
+    EXPECT_EQ(s->txtBalance->text(), "$100.00");
+    // The long amount shows whole again when its account is shown again.
+    s->cmdFindPrev_Click();
+    EXPECT_EQ(s->txtBalance->text(), "$1,000,000,000,000.50");
 }
