@@ -30,7 +30,9 @@ AccountActivity::AccountActivity(app::AppState& state, QWidget* frame)
     def.openingOrderDescending = true;
     list_ = new grids::ListView(def, state_, frame);
     list_->setObjectName("MSFlexGrid1Activity");
-    list_->place(ui::twipRect(120, 240, 7860, 2790));   // eleven rows as tall as their text
+    // Shorter than its frame has room for (2980): the header and the eleven
+    // rows of a page, each as tall as its text, and no empty band under them.
+    list_->place(ui::twipRect(120, 240, 7860, 2790));
     list_->setOwnTicks(idleTicks());
 }
 

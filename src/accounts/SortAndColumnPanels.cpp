@@ -16,6 +16,12 @@ SortAndColumnPanels::SortAndColumnPanels(grids::ListView* activity, QWidget* scr
     : QObject(screen), activity_(activity)
 {
     using ui::Make;
+    // Both panels are taller than the screen was first drawn with (the sort
+    // panel 4455, the column panel 6615 by 2535) so that what they hold
+    // fits: the sort panel holds the list screens' own sort frame and search
+    // frame, 2300 twips each, one above the other; the column panel holds
+    // the shared column chooser, whose two lists, four move buttons and
+    // Default, Enter and Cancel take 6255 by 3735.
     const ui::Controls c = ui::build(screen, {
         {Make::Panel, "frmPopupSort", "", 2400, 480, 4575, 5040},
         {Make::Frame, "fraSort", "Sort Activity Grid Columns", 120, 300, 4335, 2300, "frmPopupSort"},
