@@ -87,6 +87,10 @@ void frmCompactRepair::cmdOK_Click()
         if (!reopened.isEmpty()) reloadAfterFailure();
         if (done.problem == Problem::DriveNotReady) tellDiskNotReady();
         else if (done.problem == Problem::InUse)
+            // Titled as the program's other failures, not "Drive Not Ready":
+            // the drive is ready and the file is only held open elsewhere, as
+            // the text goes on to say; that title would send the user to look
+            // at the drive.
             prompt().error("Your Database was not Compacted - Repaired.  Check that the database is not currently in use."
                            + inUseCause());
         else if (done.problem == Problem::Damaged || done.problem == Problem::NotADatabase)
