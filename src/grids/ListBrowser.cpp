@@ -661,6 +661,7 @@ void ListBrowser::cmdXLS_Click()
     r.query = engine().query();
     r.params = engine().params();
     r.keptMoney = definition().keptColumns;
+    r.rowOrder = engine().indexes();
     if (!definition().shownAs.isEmpty())
         r.shown = [shownAs = definition().shownAs](const QString& header, const QVariant& stored) {
             const auto it = shownAs.constFind(header);

@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <functional>
+#include <vector>
 
 namespace grids {
 
@@ -25,6 +26,8 @@ struct ExportRequest {
     std::function<QVariant(const QString& header, const QVariant& stored)> shown;
     // The headers of the money columns shown with every decimal they keep.
     QStringList keptMoney;
+    // Every row's `Index` in the order the list shows them: the sheet keeps it.
+    std::vector<qint64> rowOrder;
 };
 
 class ListServices {

@@ -41,6 +41,7 @@ void ProgramListServices::exportList(const ExportRequest& r)
     platform::spreadsheet::ExportOptions options;
     options.shownAs = r.shown;
     options.keptMoney = r.keptMoney;
+    options.rowOrder = r.rowOrder;
     // A long list shows its rows going out, and Cancel leaves no workbook.
     app::OutputProgress progress(state_);
     options.progress = [&progress](int written, int total) {

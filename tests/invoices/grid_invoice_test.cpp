@@ -22,7 +22,14 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QProcess>
+#include <QXmlStreamReader>
+#include <QFile>
+#include <QMap>
+#include <QUrl>
+#include "platform/help/Help.h"
 #include "support/Pictures.h"
 #include <gtest/gtest.h>
 
@@ -465,4 +472,60 @@ TEST_F(InvoicesList, FourDecimalAmountsReadWhole)
     EXPECT_TRUE(row.contains(cur("12.3456").formatAsKept())) << row.join(" | ").toStdString();
     EXPECT_TRUE(row.contains(cur("100.0001").formatAsKept())) << row.join(" | ").toStdString();
     EXPECT_TRUE(row.contains(cur("108").formatAsKept())) << row.join(" | ").toStdString();
+}
+
+// Excel on the invoices list: the worksheet holds the list's rows in the
+// order the list shows them, which a query without an order of its own need
+// not give again (here the invoices of one client together).
+TEST_F(InvoicesList, TheWorkbookHoldsTheRowsInTheOrderTheListShows)
+{
+    for (int i = 0; i < 8; ++i)
+        insertInvoice(db, QString("C-%1").arg(i), i % 2 ? "Acme" : "Birch", m("0"), m("1"), m("0"), m("0"), m("1"));
+    QTemporaryDir home;
+    const QByteArray oldHome = qgetenv("HOME"), oldConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("HOME", QFile::encodeName(home.path()));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path() + "/.config"));
+    QList<QUrl> opened;
+    platform::desktop::setOpener([&](const QUrl& u) {
+        opened << u;
+        return true;
+    });
+    GridInvoice& l = open();
+    int numberColumn = -1;
+    for (int c = 0; c < l.view().columns().size(); ++c)
+        if (l.gridText(0, c) == "Invoice Number") numberColumn = c;
+    ASSERT_GE(numberColumn, 0);
+    QStringList shown;
+    for (int r = 1; r < l.gridRows(); ++r)
+        if (!l.gridText(r, numberColumn).trimmed().isEmpty()) shown << l.gridText(r, numberColumn).trimmed();
+    ASSERT_EQ(shown.size(), 12);
+    QStringList byIndex;
+    for (const auto& r : db.rows("SELECT [Invoice Number] FROM Invoices ORDER BY [Index]")) byIndex << r[0].toString();
+    EXPECT_NE(shown, byIndex) << "the list shows the rows in the order they were added: the test shows nothing";
+
+    QTest::mouseClick(l.cmdXLS, Qt::LeftButton);
+    platform::desktop::setOpener({});
+    qputenv("HOME", oldHome);
+    if (oldConfig.isEmpty()) qunsetenv("XDG_CONFIG_HOME");
+    else qputenv("XDG_CONFIG_HOME", oldConfig);
+    ASSERT_EQ(opened.size(), 1) << ws->prompt->lastText().toStdString();
+
+    QProcess unzip;
+    unzip.start("unzip", {"-p", opened[0].toLocalFile(), "xl/worksheets/sheet1.xml"});
+    unzip.waitForFinished();
+    QXmlStreamReader x(unzip.readAllStandardOutput());
+    QMap<QString, QString> cells;   // "B2" -> its text
+    QString ref;
+    while (!x.atEnd()) {
+        x.readNext();
+        if (x.isStartElement() && x.name() == u"c") ref = x.attributes().value("r").toString();
+        if (x.isStartElement() && (x.name() == u"t" || x.name() == u"v")) cells[ref] += x.readElementText();
+    }
+    QString column;
+    for (auto it = cells.cbegin(); it != cells.cend(); ++it)
+        if (it.key().endsWith("1") && it.key().size() == 2 && it.value() == "Invoice Number") column = it.key().left(1);
+    ASSERT_FALSE(column.isEmpty());
+    QStringList sheet;
+    for (int row = 2; cells.contains(column + QString::number(row)); ++row) sheet << cells[column + QString::number(row)];
+    EXPECT_EQ(sheet, shown);
 }

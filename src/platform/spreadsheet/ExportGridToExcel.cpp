@@ -242,6 +242,24 @@ QString fileNameFor(const QString& folder, const QString& sheet)
     return path;
 }
 
+// Reads one row of the query's table by its `Index`, the query's columns in
+// its order; none when the query's columns are not all of one table.
+std::unique_ptr<data::Statement> rowByIndex(data::Database& db, const data::Statement& query)
+{
+    QString table;
+    QStringList columns;
+    for (int c = 0; c < query.columnCount(); ++c) {
+        const char* t = sqlite3_column_table_name(query.handle(), c);
+        const char* origin = sqlite3_column_origin_name(query.handle(), c);
+        if (!t || !origin || (!table.isEmpty() && table != QString::fromUtf8(t))) return nullptr;
+        table = QString::fromUtf8(t);
+        columns << data::quoteName(QString::fromUtf8(origin));
+    }
+    if (table.isEmpty()) return nullptr;
+    return std::make_unique<data::Statement>(
+        db.handle(), QString("SELECT %1 FROM %2 WHERE [Index] = ?").arg(columns.join(", "), data::quoteName(table)));
+}
+
 } // namespace
 
 CellKind kindFor(data::Kind kind)
@@ -375,11 +393,16 @@ ExportResult ExportGridToExcel(data::Database* db, ui::Prompt* prompt, const QSt
     const QString folder = options.folder.isEmpty() ? defaultFolder() : options.folder;
     try {
         // How many rows the whole list has, for the progress line.
-        int total = 0;
-        if (options.progress) total = db->scalar("SELECT COUNT(*) FROM (" + sql + ")", params).toInt();
+        int total = int(options.rowOrder.size());
+        if (options.progress && options.rowOrder.empty())
+            total = db->scalar("SELECT COUNT(*) FROM (" + sql + ")", params).toInt();
         data::Statement st(db->handle(), sql);
         st.bind(params);
         const int fields = st.columnCount();
+        // In the list's order: each row read by its key, the query's own columns.
+        std::unique_ptr<data::Statement> byKey;
+        if (!options.rowOrder.empty()) byKey = rowByIndex(*db, st);
+        size_t nextKey = 0;
         // Every grid column but the last (ToNumber), from the first asked for.
         const int last = std::min<int>(int(headers.size()) - 2, fields - 1);
         QList<SheetColumn> columns;
@@ -399,15 +422,27 @@ ExportResult ExportGridToExcel(data::Database* db, ui::Prompt* prompt, const QSt
         // the workbook, which is then removed.
         const RowReader next = [&](data::Row& row) {
             if (!failure.isEmpty()) return false;
+            data::Statement* read = byKey ? byKey.get() : &st;
             try {
-                if (!st.step()) return false;
+                if (byKey) {
+                    bool found = false;
+                    while (!found && nextKey < options.rowOrder.size()) {
+                        byKey->reset();
+                        byKey->bind({options.rowOrder[nextKey++]});
+                        found = byKey->step();
+                    }
+                    if (!found) return false;
+                } else if (!st.step()) {
+                    return false;
+                }
             } catch (const data::DbError& e) {
                 failure = e.text();
                 return false;
             }
             row.clear();
             row.reserve(fieldOf.size());
-            for (int c : fieldOf) row.push_back(options.shownAs ? options.shownAs(headers[c], st.value(c)) : st.value(c));
+            for (int c : fieldOf)
+                row.push_back(options.shownAs ? options.shownAs(headers[c], read->value(c)) : read->value(c));
             return true;
         };
         std::function<bool(int)> progress;

@@ -36,6 +36,11 @@ struct ExportOptions {
     // Told after each row written, with the rows written and the rows of the
     // whole list; false stops the export, and the unfinished workbook is removed.
     std::function<bool(int written, int total)> progress;
+    // The rows in the order the list shows them, by their `Index` (empty: as
+    // the query gives them). A query without an order may give its rows in
+    // another order each time it runs; the sheet follows the list. A row
+    // deleted since the list read it is left out.
+    std::vector<qint64> rowOrder;
 };
 
 struct ExportResult {
