@@ -107,12 +107,12 @@ void RecordScreen::lookUp(const LookUp& l)
     try {
         rs_->moveFirst();
         const QString column = data::quoteName(l.column);
-        bool found = rs_->findFirst(column + " = ?", {l.typed});
+        bool found = findAfresh(column + " = ?", {l.typed});
         bool focus = found ? l.focusOnExactHit : true;
         if (!found && l.orHolding) {
             const QString pattern = "*" + l.typed + "*";
             if (!data::LikePattern::read(pattern)) throw DbError(data::err::Generic, "Invalid pattern string.");
-            found = rs_->findFirst(data::likeCondition(*rs_->database(), column), {pattern});
+            found = findAfresh(data::likeCondition(*rs_->database(), column), {pattern});
         }
         if (!found) {
             const ui::Answer a =
@@ -137,6 +137,22 @@ void RecordScreen::lookUp(const LookUp& l)
         mode = Mode::Lookup;
         state_.prompt->error(l.failed);
     }
+}
+
+bool RecordScreen::findAfresh(const QString& criteria, const QVariantList& params)
+{
+    rs_->moveFirst();
+    if (rs_->findFirst(criteria, params)) return true;
+    // The screen's rows are those it read when it last opened them: a row
+    // another workstation added since is looked for in the table itself, and
+    // the rows (and the screen's lists) are read again to show it.
+    if (!state_.gDatabase->scalar("SELECT 1 FROM " + data::quoteName(table_) + " WHERE " + criteria + " LIMIT 1", params)
+             .isValid())
+        return false;
+    reopen();
+    LoadLists();
+    rs_->moveFirst();
+    return rs_->findFirst(criteria, params);
 }
 
 void RecordScreen::pickStartsEdit(QComboBox* list, std::function<void()> first, std::function<void()> changed)

@@ -434,6 +434,9 @@ protected:
         bool focusOnExactHit = true;
     };
     void lookUp(const LookUp& l);
+    // The first row of the screen's order that meets `criteria`, made
+    // current: among the rows read, else in the table as it stands now.
+    bool findAfresh(const QString& criteria, const QVariantList& params);
     // Opens another screen of the program (a list) and gives it the focus.
     void openScreen(const QString& name);
     // Next and Previous at either end also read the shown row again.

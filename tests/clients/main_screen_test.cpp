@@ -1412,3 +1412,41 @@ TEST(MainScreen, ANegativeRateShowsInTheRegionsNegativeForm)
         EXPECT_EQ(column(**a, ann, "Hourly Cost").toLongLong(), -125);
     });
 }
+
+// Both workstations on Client Settings: the first adds and saves a client;
+// the second finds it by Lookup, though it read its clients before the add.
+TEST(MainScreen, LookupFindsAClientAnotherWorkstationAddedMeanwhile)
+{
+    TestEnv env;
+    auto a = env.workstation("ALPHA", "1111");
+    auto b = env.workstation("BETA", "2222");
+    addClient(**a, "Alpha Law", "Ayr");
+    addClient(**a, "Beta Law", "Bute");
+    Screen first(**a);
+    Screen second(**b);
+
+    QTest::mouseClick(first->cmdAdd, Qt::LeftButton);
+    typeName(*first, "Gamma Temp");
+    QTest::keyClicks(first->txtCity, "Goole");
+    QTest::mouseClick(first->cmdSave, Qt::LeftButton);
+    ASSERT_EQ(first->mode, app::Mode::Browse) << a->prompt->lastText().toStdString();
+
+    setName(*second, "Gamma Temp");
+    ASSERT_EQ(second->mode, app::Mode::Lookup);
+    QTest::mouseClick(second->cmdLookup, Qt::LeftButton);
+    EXPECT_TRUE(b->prompt->texts().filter("Unable to find").isEmpty()) << b->prompt->lastText().toStdString();
+    EXPECT_EQ(second->mode, app::Mode::Browse);
+    EXPECT_EQ(second->cboClientName->currentText(), "Gamma Temp");
+    EXPECT_EQ(second->txtCity->text(), "Goole");
+    EXPECT_GE(second->cboClientName->findText("Gamma Temp"), 0);
+    // The clients read again: Next and Previous step through all three.
+    QTest::mouseClick(second->cmdFindPrev, Qt::LeftButton);
+    EXPECT_EQ(second->cboClientName->currentText(), "Beta Law");
+
+    // A name nobody has is still not found.
+    setName(*second, "Delta");
+    b->prompt->answers.push_back(ui::Answer::Cancel);
+    QTest::mouseClick(second->cmdLookup, Qt::LeftButton);
+    EXPECT_EQ(b->prompt->lastText(), "Unable to find the selected Client Name.");
+    EXPECT_EQ(second->cboClientName->currentText(), "Beta Law");
+}
