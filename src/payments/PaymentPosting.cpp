@@ -268,19 +268,20 @@ PaymentResult PaymentPosting::apply(const NewPayment& p)
     const Currency a = p.amount;
     try {
         Database::Transaction tx(*db_);
-        const auto client =
-            db_->rows("SELECT [Select], [Client Name], Balance FROM Clients WHERE [Index] = ?", {p.clientIndex});
+        // A client another workstation took for editing after the pop-up
+        // opened does not stop the payment: the edit's save never writes back
+        // the balance it was shown (an untouched balance box leaves the column
+        // as the file has it, and a hand correction is carried onto it), nor
+        // the last payment, which only payments write; a rename and this apply
+        // each run whole in their own transaction, so the payment row takes the
+        // name that stands. The lock protects no amount here.
+        const auto client = db_->rows("SELECT [Client Name], Balance FROM Clients WHERE [Index] = ?", {p.clientIndex});
         if (client.empty()) {
             r.outcome = Outcome::ClientGone;
             return r;
         }
-        if (data::isHeldByAnother(client.front()[0], me_)) {
-            r.outcome = Outcome::ClientHeld;
-            r.holder = client.front()[0].toString();
-            return r;
-        }
-        const QString name = client.front()[1].toString();
-        const Currency oldBalance = storedMoney(client.front()[2]).value_or(Currency{});
+        const QString name = client.front()[0].toString();
+        const Currency oldBalance = storedMoney(client.front()[1]).value_or(Currency{});
 
         QVariant invoiceNumber;
         QVariant invoiceIndex;

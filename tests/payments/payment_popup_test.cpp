@@ -206,9 +206,6 @@ TEST_F(PaymentPopup, RefusedInputsAndHeldRowsWriteNothingAndKeepTheWindowOpen)
         {"invoice being edited on another computer", "5/2/2024", "25", "40",
          [&] { beta->state.gDatabase->execute("UPDATE Invoices SET [Select] = 'BETA' WHERE [Index] = ?", {inv40}); },
          {}, "Record is currently locked by Computer: BETA."},
-        {"client being edited on another computer", "5/2/2024", "25", "40",
-         [&] { beta->state.gDatabase->execute("UPDATE Clients SET [Select] = 'BETA' WHERE [Index] = ?", {acme}); },
-         {}, "Record is currently locked by Computer: BETA."},
         {"negative amount, declined", "5/2/2024", "-20", "40", {}, {ui::Answer::No}, kNegative},
         {"ticked invoice deleted meanwhile, declined", "5/2/2024", "25", "40",
          [&] { beta->state.gDatabase->execute("DELETE FROM Invoices WHERE [Index] = ?", {inv40}); }, {ui::Answer::No},
@@ -239,6 +236,43 @@ TEST_F(PaymentPopup, RefusedInputsAndHeldRowsWriteNothingAndKeepTheWindowOpen)
         EXPECT_TRUE(ws->prompt->texts().contains(c.message)) << ws->prompt->texts().join(" / ").toStdString();
         EXPECT_EQ(dump(db), before);
     }
+}
+
+// The client is taken for editing on the second workstation's Main Screen
+// after the pop-up opened: the payment is applied all the same, and the
+// second workstation's save keeps it (its balance box was not touched).
+TEST_F(PaymentPopup, AClientTakenForEditingElsewhereAfterThePopUpOpenedIsPaidAndKeepsThePayment)
+{
+    clients::frmMainScreen other(beta->state, nullptr);
+    other.show();
+    other.SSTab1->setCurrentIndex(2);
+    ASSERT_TRUE(other.ShowClient(acme));
+    ws->prompt->clear();
+    const bool ran = addPayment(acme, [&](frmPopupPayment& p) {
+        type(p.txtDate, "5/2/2024");
+        type(p.txtAmount, "25");
+        tick(p, "40");
+        // Meanwhile the second workstation starts editing the client.
+        QTest::keyClicks(other.txtStreet, "1 Mill Lane");
+        ASSERT_EQ(other.mode, app::Mode::Edit);
+        ASSERT_EQ(db.scalar("SELECT [Select] FROM Clients WHERE [Index] = ?", {acme}).toString(), "BETA");
+        QTest::mouseClick(p.cmdApply, Qt::LeftButton);
+        EXPECT_FALSE(p.isVisible());
+    });
+    ASSERT_TRUE(ran);
+    EXPECT_TRUE(ws->prompt->texts().filter("locked").isEmpty()) << ws->prompt->texts().join(" / ").toStdString();
+    EXPECT_EQ(clientBalance(db, "Acme"), cur("275"));
+    EXPECT_EQ(inv(inv40, "Payment"), cur("25"));
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM Payments WHERE [Client Index] = ?", {acme}).toInt(), 1);
+    EXPECT_EQ(db.scalar("SELECT [Select] FROM Clients WHERE [Index] = ?", {acme}).toString(), "BETA");
+
+    // The edit saved on the second workstation changes its street and nothing of the money.
+    QTest::mouseClick(other.cmdSave, Qt::LeftButton);
+    EXPECT_EQ(other.mode, app::Mode::Browse) << beta->prompt->lastText().toStdString();
+    EXPECT_EQ(db.scalar("SELECT Street FROM Clients WHERE [Index] = ?", {acme}).toString(), "1 Mill Lane");
+    EXPECT_EQ(clientBalance(db, "Acme"), cur("275"));
+    EXPECT_EQ(db.scalar("SELECT [Last Payment Date] FROM Clients WHERE [Index] = ?", {acme}).toString(), "2024-05-02");
+    EXPECT_EQ(other.txtBalance->text(), "$275.00");
 }
 
 TEST_F(PaymentPopup, ANegativeAmountIsAppliedOnlyWhenTheUserSaysSoAndIsNoLastPayment)

@@ -354,8 +354,6 @@ TEST_F(Payments, HeldRowsRefuseTheWholeChange)
         Outcome remove;
     };
     const Case cases[] = {
-        {"client edited on another computer", "UPDATE Clients SET [Select] = 'BETA' WHERE [Client Name] = 'Acme'",
-         Outcome::ClientHeld, Outcome::ClientHeld},
         {"invoice edited on another computer", "UPDATE Invoices SET [Select] = 'BETA' WHERE [Invoice Number] = '41'",
          Outcome::InvoiceHeld, Outcome::InvoiceHeld},
         {"invoice edited on this computer", "UPDATE Invoices SET [Select] = 'ALPHA' WHERE [Invoice Number] = '41'",
@@ -383,6 +381,24 @@ TEST_F(Payments, HeldRowsRefuseTheWholeChange)
     EXPECT_EQ(engine.apply(payment(inv42, "5")).outcome, Outcome::InvoiceNotSaved);
     EXPECT_EQ(dump(db), unposted);
     (void)before;
+}
+
+// A client being edited on another computer is still paid: the edit's save
+// never writes its balance back. Deleting its payments waits for the edit.
+TEST_F(Payments, AClientEditedElsewhereIsPaidButItsPaymentsAreNotDeleted)
+{
+    const qint64 first = engine.apply(payment(inv40, "5")).paymentIndex;
+    markPayment(first);
+    db.execute("UPDATE Clients SET [Select] = 'BETA' WHERE [Client Name] = 'Acme'");
+    const PaymentResult a = engine.apply(payment(inv41, "5"));
+    EXPECT_EQ(a.outcome, Outcome::Done);
+    EXPECT_EQ(clientBalance(db, "Acme"), cur("390"));
+    EXPECT_EQ(invoiceMoney(db, inv41, "Payment"), cur("5"));
+    const QString before = dump(db);
+    const PaymentResult r = engine.removeMarked();
+    EXPECT_EQ(r.outcome, Outcome::ClientHeld);
+    EXPECT_EQ(r.holder, "BETA");
+    EXPECT_EQ(dump(db), before);
 }
 
 TEST_F(Payments, TwoWorkstationsPayingAtOnceLoseNeither)
