@@ -8,6 +8,7 @@
 #include <QKeySequence>
 #include <QApplication>
 #include <QMdiArea>
+#include <QMenu>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -110,7 +111,8 @@ private:
 // Every Alt-letter key event of the program passes here first. The screen
 // that uses the letter takes it: the ShortcutOverride is accepted, so that no
 // shortcut (the menu bar's letters among them) fires, and the key press that
-// follows runs the command.
+// follows runs the command. A letter nobody uses (no screen, no menu, no
+// button caption) ends here too: an Alt key never types its letter into a box.
 class AltKeyRoute : public QObject {
 public:
     using QObject::QObject;
@@ -125,13 +127,21 @@ protected:
         const int key = k->key();
         if (!((key >= Qt::Key_A && key <= Qt::Key_Z) || (key >= Qt::Key_0 && key <= Qt::Key_9))) return false;
         const std::function<void()> command = commandFor(static_cast<QWidget*>(o), key, k->modifiers());
-        if (!command) return false;
+        if (!command) return t == QEvent::KeyPress && typesInto(static_cast<QWidget*>(o), *k);
         e->accept();
         if (t == QEvent::KeyPress) command();
         return true;
     }
 
 private:
+    // A press that nothing took as a command: a box would type its letter,
+    // a list would pick the entry it starts. An open menu keeps its letters,
+    // and Ctrl with Alt is how some keyboards type their third characters.
+    static bool typesInto(const QWidget* w, const QKeyEvent& k)
+    {
+        return !(k.modifiers() & (Qt::ControlModifier | Qt::MetaModifier)) && !qobject_cast<const QMenu*>(w);
+    }
+
     static std::function<void()> commandFor(QWidget* w, int key, Qt::KeyboardModifiers mods)
     {
         // The screens around the focus, innermost first, within its window: a

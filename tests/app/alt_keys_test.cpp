@@ -10,6 +10,8 @@
 #include "support/TestEnv.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QTabWidget>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMdiArea>
@@ -188,4 +190,41 @@ TEST(AltKeysInTheMainWindow, AKeyWithTheFocusOutsideTheScreensGoesToTheActiveScr
     press(p.mdi->mdiArea(), Qt::Key_H);
     EXPECT_EQ(p.closeMenu().toStdString(), "");
     EXPECT_EQ(p.ws->prompt->lastText().toStdString(), platform::help::kHelpFailure.toStdString());
+}
+
+// An Alt key no screen uses types nothing: on Check Document, Alt+O (the
+// Selection Menu's Accounts, whose keys work while that menu is the active
+// window, as the help page says) leaves Characters per Line as it was, and
+// Alt+F from the same box still opens the File menu.
+TEST(AltKeysInTheMainWindow, AnAltKeyNeverTypesItsLetterIntoABox)
+{
+    Program p;
+    QWidget* s = p.mdi->openScreen(app::screens::frmMainScreen);
+    ASSERT_NE(s, nullptr);
+    auto* tabs = s->findChild<QTabWidget*>("SSTab1");
+    ASSERT_NE(tabs, nullptr);
+    tabs->setCurrentIndex(1);
+    settle();
+    for (const char* name : {"txtCharacters", "txtFilePath"}) {
+        SCOPED_TRACE(name);
+        auto* box = s->findChild<QLineEdit*>(name);
+        ASSERT_NE(box, nullptr);
+        box->setFocus();
+        box->setText("65");
+        box->setCursorPosition(2);
+        for (Qt::Key key : {Qt::Key_O, Qt::Key_Q, Qt::Key_3}) {
+            press(box, key);
+            EXPECT_EQ(p.closeMenu().toStdString(), "");
+            EXPECT_EQ(box->text().toStdString(), "65");
+        }
+        press(box, Qt::Key_F);
+        EXPECT_EQ(p.closeMenu().toStdString(), "mnuFile");
+        EXPECT_EQ(box->text().toStdString(), "65");
+    }
+    EXPECT_TRUE(p.ws->prompt->texts().isEmpty()) << p.ws->prompt->texts().join(" / ").toStdString();
+    EXPECT_FALSE(p.mdi->screens().isOpen(app::screens::frmAccounts));
+
+    QFile help(QString(DICTALYNE_SOURCE_DIR) + "/help/1020.html");
+    ASSERT_TRUE(help.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(help.readAll()).contains("while the Selection Menu is the active window"));
 }
