@@ -2,6 +2,7 @@
 
 #include "ui/Twips.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QHeaderView>
@@ -89,6 +90,22 @@ void ReportPicker::toggle()
         }
     show();
     raise();
+}
+
+void ReportPicker::closeOnFocusElsewhere()
+{
+    QWidget* screen = parentWidget();
+    connect(qApp, &QApplication::focusChanged, this, [this, screen](QWidget*, QWidget* now) {
+        if (isVisible() && now && screen->isAncestorOf(now) && now != this && !isAncestorOf(now) && now != popup_) hide();
+    });
+    // A press on the screen's background or a caption, which takes no focus, reaches the screen.
+    screen->installEventFilter(this);
+}
+
+bool ReportPicker::eventFilter(QObject* watched, QEvent* e)
+{
+    if (e->type() == QEvent::MouseButtonPress && watched == parentWidget() && isVisible()) hide();
+    return QTableWidget::eventFilter(watched, e);
 }
 
 void ReportPicker::choose(int row)

@@ -232,6 +232,7 @@ void frmInvoice::buildControls()
     escCloses(cmdClose);
     useGoToActivation();
     gridReports = new app::ReportPicker(state_, config_.reports, cmdPrint, cmdPrintPopup, this);
+    gridReports->closeOnFocusElsewhere();
     if (!config_.numberTyped) txtInvoice->setReadOnly(true);   // only a pick or a fill writes the number
 
     // The row's columns as the boxes show them (the archive's number box takes no typing).

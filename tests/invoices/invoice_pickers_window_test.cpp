@@ -4,6 +4,7 @@
 // what the user is told when the file cannot give the rows.
 #include "InvoiceWindowFixture.h"
 #include "app/Application.h"
+#include "app/ReportPicker.h"
 #include "support/FailingStatements.h"
 
 #include <QApplication>
@@ -13,6 +14,7 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QTextEdit>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace invoice_test;
@@ -134,6 +136,45 @@ TEST(InvoicePickers, TheFocusGoingToAnotherControlClosesTheList)
         }
     }
     EXPECT_EQ(w.s->mode, app::Mode::Browse);
+}
+
+// The report list over the item grid closes as the two pickers close: the
+// focus going to another control, or a click on the form away from it; its
+// "^" button alone opens and closes it, and a click in it picks.
+TEST(InvoicePickers, TheReportListClosesWhenTheFocusOrAClickGoesElsewhere)
+{
+    PickersWindow w(2);
+    ASSERT_TRUE(w.s);
+    app::ReportPicker* reports = w.s->gridReports;
+    struct {
+        const char* what;
+        std::function<void()> elsewhere;
+        bool staysOpen;
+    } const cases[] = {
+        {"the focus into the comments", [&] { w.s->txtComments->setFocus(Qt::MouseFocusReason); }, false},
+        {"a click on Next", [&] { QTest::mouseClick(w.s->cmdFindNext, Qt::LeftButton); }, false},
+        {"a click on the item grid", [&] { QTest::mouseClick(w.s->MSFlexGrid1->viewport(), Qt::LeftButton, {}, QPoint(40, 30)); }, false},
+        {"a click on a caption", [&] {
+             QLabel* caption = nullptr;
+             for (QLabel* l : w.s->findChildren<QLabel*>())
+                 if (!caption && l->isVisible() && l->text().endsWith(':')) caption = l;
+             ASSERT_TRUE(caption);
+             QTest::mouseClick(caption, Qt::LeftButton);
+         }, false},
+        {"the focus onto its button", [&] { w.s->cmdPrintPopup->setFocus(Qt::MouseFocusReason); }, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTest::mouseClick(w.s->cmdPrintPopup, Qt::LeftButton);
+        w.settle();
+        ASSERT_TRUE(reports->isVisible());
+        c.elsewhere();
+        w.settle();
+        EXPECT_EQ(reports->isVisible(), c.staysOpen);
+        if (reports->isVisible()) QTest::mouseClick(w.s->cmdPrintPopup, Qt::LeftButton);
+        w.settle();
+        ASSERT_FALSE(reports->isVisible());
+    }
 }
 
 // Down and Up move the highlight, Enter or a click picks. A picked number
