@@ -470,6 +470,23 @@ bool ListView::gridKey(int key)
     return true;
 }
 
+bool ListView::listEnd(bool last)
+{
+    // The grid's own Ctrl+End and Ctrl+Home would stand on the blank spacer
+    // rows above and below a page: they go to the list's last or first record.
+    const int n = engine_.count();
+    if (!hasSpacers(n, gridShowsHBar(), pageRows())) return false;   // no spacer: the grid's own move is right
+    VScroll1->setValue(last ? VScroll1->maximum() : 0);   // the page at that end, as the scroll bar shows it
+    for (int r = 1; r < layout_.rows; ++r)
+        if (layout_.positionOf(r) == (last ? n - 1 : engine_.top())) {
+            currentRow_ = r;
+            highlight(r);
+            MSFlexGrid1->scrollToItem(MSFlexGrid1->item(r - 1, 0));
+            break;
+        }
+    return true;
+}
+
 void ListView::Timer1_Timer()
 {
     const bool done = app::runTick(engine_.state(), "ListView " + definition().table, [this] { pollLayout(); });
@@ -530,6 +547,9 @@ bool ListView::eventFilter(QObject* o, QEvent* e)
     if (e->type() == QEvent::KeyPress && o == MSFlexGrid1) {
         auto* k = static_cast<QKeyEvent*>(e);
         if (k->modifiers() == Qt::NoModifier && gridKey(k->key())) return true;
+        if (k->modifiers() == Qt::ControlModifier && (k->key() == Qt::Key_End || k->key() == Qt::Key_Home) &&
+            listEnd(k->key() == Qt::Key_End))
+            return true;
     }
     if (e->type() == QEvent::Wheel && o == MSFlexGrid1->viewport()) {
         QApplication::sendEvent(VScroll1, e);

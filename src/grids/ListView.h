@@ -67,6 +67,8 @@ public:
     void Timer1_Timer();
     // Down/Up/Page Down/Page Up in the grid; returns whether the page moved.
     bool gridKey(int key);
+    // Ctrl+End (last) or Ctrl+Home: the list's last or first record, highlighted.
+    bool listEnd(bool last);
     // A click in the grid; rows as the grid counts them (0 = the header row).
     void MSFlexGrid1_Click(int row, int col);
     // A column dragged by its header from one grid column onto another.

@@ -409,3 +409,29 @@ TEST_F(PaymentsList, BothListsShowThePaymentAndTheBalanceWithEveryDecimal)
         });
     }
 }
+
+// A list longer than its window, opened afresh and then taken to its end by
+// Ctrl+End: the highlight stands on a payment shown in full, never on a blank row.
+TEST_F(PaymentsList, TheHighlightNeverStandsOnABlankRow)
+{
+    for (int i = 0; i < 24; ++i) pay(i % 2 ? acme : birch, 0, "1", QDate(2024, 1, 1).addDays(i));
+    GridPayment& l = openFromMenu();
+    QCoreApplication::processEvents();
+    testing_support::keepPicture(l, "GridPayment-opened.png");
+    const auto highlighted = [&l] {
+        QList<int> rows;
+        for (const QModelIndex& i : l.MSFlexGrid1->selectionModel()->selectedRows()) rows << i.row() + 1;
+        return rows;
+    };
+    const auto blankHighlight = [&] {
+        for (int r : highlighted())
+            if (l.gridText(r, 4).trimmed().isEmpty()) return r;
+        return 0;
+    };
+    EXPECT_EQ(blankHighlight(), 0) << "opened";
+    l.MSFlexGrid1->setFocus();
+    QTest::keyClick(l.MSFlexGrid1, Qt::Key_End, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+    testing_support::keepPicture(l, "GridPayment-ctrl-end.png");
+    EXPECT_EQ(blankHighlight(), 0) << "after Ctrl+End";
+}
