@@ -581,6 +581,11 @@ bool frmExpenditures::CheckFields()
     // A lookup holds no lock: the boxes the user did not touch are brought up
     // to the stored row first, so the save carries no older value back.
     if (mode == Mode::Lookup) ShowStoredRowKeepingTyped();
+    // A save reached by its key from inside a money box (Alt+S) leaves the
+    // box as a click on Save would: the amount is written to the cent first.
+    for (QLineEdit* box : {txtCost, txtTax})
+        if (box->hasFocus())
+            if (const auto shown = currencyBoxText(box->text()); shown && !box->text().isEmpty()) setText(box, *shown);
     EntryTexts texts = entryTexts();
     Expenditure e;
     // Cost and its sign matter only where the save moves a balance.

@@ -1312,3 +1312,34 @@ TEST_F(EntryScreen, TheLargestBalanceAndALargeCostShowWhole)
         mdi.screens().closeAll();
     });
 }
+
+// A cost typed with four decimals is kept to the cent, however the save is
+// reached: the box left for Save shows "$45.68" and stores 45.68, and Alt+S
+// from inside the box does the same.
+TEST_F(EntryScreen, ACostIsStoredToTheCentWhicheverWayTheSaveIsReached)
+{
+    addAccount(file(), "Bank", "Checking", cur("100"));
+    auto* s = open();
+    ASSERT_NE(s, nullptr);
+    for (bool byKey : {false, true}) {
+        SCOPED_TRACE(byKey ? "Alt+S in the box" : "the box left");
+        s->cmdAdd_Click();
+        type(s->txtDescription, byKey ? "Ink" : "Paper");
+        type(s->txtAccount, "Bank");
+        pick(s, "optSupplies");
+        type(s->txtCost, "45.6789");
+        if (byKey) {
+            ASSERT_TRUE(s->txtCost->hasFocus());
+            QTest::keyClick(s->txtCost, Qt::Key_S, Qt::AltModifier);
+        } else {
+            leave(s);
+            EXPECT_EQ(s->txtCost->text(), "$45.68");
+            s->cmdSave_Click();
+        }
+        EXPECT_EQ(s->mode, app::Mode::Browse) << prompt.lastText().toStdString();
+        const QVariant stored =
+            file().scalar("SELECT Cost FROM Expenditures WHERE Description = ?", {byKey ? "Ink" : "Paper"});
+        EXPECT_EQ(show(data::Currency::fromRaw(stored.toLongLong())), show(opt("45.68")));
+    }
+    EXPECT_EQ(show(balance(file(), "Bank")), show(opt("8.64")));
+}
