@@ -1,5 +1,6 @@
 #include "counting/DocumentCount.h"
 
+#include "platform/system/FileSystem.h"
 #include "platform/wordproc/Readers.h"
 
 #include <QCoreApplication>
@@ -37,6 +38,20 @@ std::function<void()> eventsEvery(int intervalMs, std::function<void()> beforeEv
 DocumentOpener defaultOpener()
 {
     return [](const QString& path) { return wordproc::Document::open(path); };
+}
+
+AttributeReset defaultAttributeReset()
+{
+    return [](const QString& path, QString* why) { return platform::FileSystem::setNormalAttributes(path, why); };
+}
+
+QString attributesKeptText(const QStringList& documents)
+{
+    const bool one = documents.size() == 1;
+    return QString(one ? "The attributes of this document could not be set to those of a normal file"
+                       : "The attributes of these documents could not be set to those of a normal file")
+           + " (a read-only document stays read-only). " + (one ? "It was" : "Each was") + " counted as it is:\n\n"
+           + documents.join("\n");
 }
 
 bool GetFontChange(const wordproc::Document& document, const wordproc::FontChangeSelection& selection, int weight,

@@ -9,6 +9,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <optional>
 
@@ -55,6 +56,15 @@ private:
 // Opens a document for counting; throws wordproc::DocumentError.
 using DocumentOpener = std::function<wordproc::Document(const QString& path)>;
 DocumentOpener defaultOpener();
+
+// Before a document is opened for counting its attributes are set to those
+// of a normal file (a read-only document becomes writable). False, with the
+// reason in `why`, when they cannot be changed; the document is then counted
+// as it is, and the user told.
+using AttributeReset = std::function<bool(const QString& path, QString* why)>;
+AttributeReset defaultAttributeReset();
+// What the user is told of the counted documents whose attributes stayed ("name: reason" each).
+QString attributesKeptText(const QStringList& documents);
 
 // The font-change count: walks each selected attribute, adding `weight` per
 // change to its counter. Between searches it lets pending events run and

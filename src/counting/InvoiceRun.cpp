@@ -113,7 +113,11 @@ bool InvoiceRun::countEntries(InvoiceRunResult& result)
             if (next < n) wordproc::readAhead(in_.entries[size_t(next)].path);
             return d;
         };
+        QString why;
+        const bool normal = !makeNormal || makeNormal(e.path, &why);
         const CountOutcome c = countDocument(e.path, request, openAndReadAhead, control);
+        // A document that could not be read is told as such; its attributes add nothing to that.
+        if (!normal && c.result == CountOutcome::Result::Counted) result.attributesKept << e.name + ": " + why;
         switch (c.result) {
         case CountOutcome::Result::Cancelled:
             if (control.countCancelled) *control.countCancelled = false;

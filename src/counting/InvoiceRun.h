@@ -60,6 +60,7 @@ struct InvoiceRunResult {
     int items = 0;
     InvoiceTotals totals;
     QStringList unreadable;               // "name: reason" of each document not counted
+    QStringList attributesKept;           // "name: reason" of each counted document whose attributes stayed
     QString error;                        // why the invoice could not be written
 };
 
@@ -69,6 +70,7 @@ public:
 
     CountControl control;
     DocumentOpener open = defaultOpener();
+    AttributeReset makeNormal = defaultAttributeReset();
     std::function<void(int percent)> progress;     // the progress bar, 0..100
     std::function<void(int entry)> entryStarted;   // the list's current entry
 

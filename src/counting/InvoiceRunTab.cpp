@@ -365,6 +365,7 @@ void InvoiceRunTab::cmdRunInvoice_Click()
 
     InvoiceRun run(state_.gDatabase, in);
     run.open = open_;
+    run.makeNormal = makeNormal_;
     run.control.countCancelled = &counting_.countCancelled;
     // The list's current row and the progress bar follow the run when the
     // window's events run (setting them repaints at once).
@@ -391,10 +392,12 @@ void InvoiceRunTab::cmdRunInvoice_Click()
     case InvoiceRunResult::Outcome::Written:
         break;
     }
-    if (!r.unreadable.isEmpty()) {
+    if (!r.unreadable.isEmpty() || !r.attributesKept.isEmpty()) {
         QApplication::restoreOverrideCursor();
-        prompt.info("These documents could not be read. Their items on invoice " + r.invoiceNumber
-                    + " bill nothing:\n\n" + r.unreadable.join("\n"));
+        if (!r.unreadable.isEmpty())
+            prompt.info("These documents could not be read. Their items on invoice " + r.invoiceNumber
+                        + " bill nothing:\n\n" + r.unreadable.join("\n"));
+        if (!r.attributesKept.isEmpty()) prompt.info(attributesKeptText(r.attributesKept));
         QApplication::setOverrideCursor(Qt::WaitCursor);
     }
     state_.goToClient = app::GoToClient{in.client.index};

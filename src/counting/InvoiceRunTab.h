@@ -38,6 +38,8 @@ public:
     void setAccess(MainScreenAccess access) { access_ = std::move(access); }
     // Opens documents for counting (tests hand in their own).
     void setOpener(DocumentOpener open) { open_ = std::move(open); }
+    // Sets a document's attributes to normal before it is counted (tests hand in their own).
+    void setAttributeReset(AttributeReset reset) { makeNormal_ = std::move(reset); }
 
     // The folder the folder list shows; setting it lists its documents.
     QString dirPath() const { return dirPath_; }
@@ -84,6 +86,7 @@ private:
     CountingState& counting_;
     MainScreenAccess access_;
     DocumentOpener open_ = defaultOpener();
+    AttributeReset makeNormal_ = defaultAttributeReset();
     QFileSystemModel* dirModel_ = nullptr;
     QString dirPath_;
     QString listedFolder_;

@@ -245,6 +245,8 @@ void WordCountTab::cmdCount_Click()
     }
 
     ProgressBar2->setValue(20);
+    QString why;
+    const bool normal = !makeNormal_ || makeNormal_(path, &why);
     std::optional<wordproc::Document> doc;
     QString unreadable;
     try {
@@ -311,6 +313,7 @@ void WordCountTab::cmdCount_Click()
     ProgressBar2->setValue(100);
     idle();
     if (!unreadable.isEmpty()) prompt.info("Error " + unreadable, ui::kTitle);
+    else if (!normal) prompt.info(attributesKeptText({fileName + ": " + why}), ui::kTitle);
     if (c.tooLarge || g.tooLarge) prompt.info(data::amountTooLargeText(), "Error Message");
 }
 

@@ -25,6 +25,8 @@ public:
     ~WordCountTab() override;
 
     void setOpener(DocumentOpener open) { open_ = std::move(open); }
+    // Sets the document's attributes to normal before it is counted (tests hand in their own).
+    void setAttributeReset(AttributeReset reset) { makeNormal_ = std::move(reset); }
     // The first panel of the main window's status bar.
     void setStatusText(std::function<void(const QString&)> f) { statusText_ = std::move(f); }
     // Shows frmSettings2 modally; tests replace it.
@@ -56,6 +58,7 @@ private:
     app::AppState& state_;
     CountingState& counting_;
     DocumentOpener open_ = defaultOpener();
+    AttributeReset makeNormal_ = defaultAttributeReset();
     std::function<void(const QString&)> statusText_;
     bool checking_ = false;
 };

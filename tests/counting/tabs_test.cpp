@@ -18,6 +18,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -258,6 +260,42 @@ TEST_F(TabFixture, UnreadableDocumentIsReportedByName)
     EXPECT_EQ(descriptions()[1], "b.doc:  not counted, the document could not be read");
 }
 
+// Every ticked document is made a normal file before it is counted: a
+// read-only one becomes writable. One whose attributes cannot be changed is
+// still counted, and the user is told which it was and why.
+TEST_F(TabFixture, DocumentsAreMadeNormalFilesAndOneThatCannotBeIsTold)
+{
+    addClient("Acme", "Gross");
+    const QString readOnly = folder + "/a.doc";
+    QFile::setPermissions(readOnly, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+    makeTab();
+    pick("Acme");
+    tab->cmdRunInvoice_Click();
+    ASSERT_EQ(shownInvoices.size(), 1u);
+    EXPECT_TRUE(QFile::permissions(readOnly) & QFile::WriteOwner);
+    EXPECT_TRUE(ws->prompt->texts().filter("attributes").isEmpty());
+
+    // A document on a medium that keeps its attributes.
+    QStringList asked;
+    tab->setAttributeReset([&](const QString& path, QString* why) {
+        asked << QFileInfo(path).fileName();
+        if (!path.endsWith("/b.doc")) return true;
+        *why = "Read-only file system";
+        return false;
+    });
+    pick("Acme");
+    tab->cmdRunInvoice_Click();
+    ASSERT_EQ(shownInvoices.size(), 2u);
+    EXPECT_EQ(asked, QStringList({"a.doc", "b.doc"}));
+    const QStringList told = ws->prompt->texts().filter("attributes");
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told[0].startsWith("The attributes of this document could not be set to those of a normal file"))
+        << told[0].toStdString();
+    EXPECT_TRUE(told[0].endsWith("\n\nb.doc: Read-only file system")) << told[0].toStdString();
+    // It is counted all the same.
+    EXPECT_EQ(descriptions().filter(QRegularExpression("^b\\.doc:  \\d+ Gross Lines")).size(), 2);
+}
+
 // The client or the business's own details that cannot be read stop the run
 // before anything is written, with the cause: no invoice is written without
 // them, nor is a client the file could not read said to be missing.
@@ -449,6 +487,29 @@ TEST_F(WordCountFixture, UnreadableDocumentSaysSoAndCountsNothingOfTheDocumentBe
     EXPECT_FALSE(QFile::exists(env.folder() + "/TempDocs"));
     EXPECT_FALSE(tab->cmdCount->isHidden());
     EXPECT_TRUE(tab->ProgressBar2->isHidden());
+}
+
+// The checked document is made a normal file before it is counted; one
+// whose attributes cannot be changed is counted as it is, and the user told.
+TEST_F(WordCountFixture, TheDocumentIsMadeANormalFileOrTheUserIsTold)
+{
+    QFile::setPermissions(doc, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+    tab->txtFilePath->setText(doc);
+    tab->cmdCount_Click();
+    EXPECT_TRUE(QFile::permissions(doc) & QFile::WriteOwner);
+    EXPECT_EQ(stat(1), "19");
+    EXPECT_TRUE(ws->prompt->texts().isEmpty()) << ws->prompt->lastText().toStdString();
+
+    tab->setAttributeReset([](const QString&, QString* why) {
+        *why = "Operation not permitted";
+        return false;
+    });
+    tab->cmdCount_Click();
+    EXPECT_EQ(stat(1), "19");
+    EXPECT_EQ(ws->prompt->lastText().toStdString(),
+              "The attributes of this document could not be set to those of a normal file (a read-only document "
+              "stays read-only). It was counted as it is:\n\na.doc: Operation not permitted");
+    EXPECT_EQ(ws->prompt->lastTitle(), "Dictalyne");
 }
 
 TEST_F(WordCountFixture, NumberCheckAndOneCountAtATime)

@@ -72,10 +72,17 @@ void FileSystem::copyFile(const QString &source, const QString &target, bool ove
                                   .arg(source, target, QString::fromStdString(ec.message())));
 }
 
-bool FileSystem::setNormalAttributes(const QString &path)
+bool FileSystem::setNormalAttributes(const QString &path, QString *why)
 {
+    const fs::path p = toPath(path);
+    constexpr fs::perms normal = fs::perms::owner_read | fs::perms::owner_write;
     std::error_code ec;
-    fs::permissions(toPath(path), fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add, ec);
+    const fs::file_status status = fs::status(p, ec);
+    if (!ec && !fs::is_regular_file(status)) ec = std::make_error_code(std::errc::no_such_file_or_directory);
+    // Only a change is asked for: a normal file on a medium that cannot be
+    // written to is no failure.
+    if (!ec && (status.permissions() & normal) != normal) fs::permissions(p, normal, fs::perm_options::add, ec);
+    if (ec && why) *why = QString::fromLocal8Bit(ec.message().c_str());
     return !ec;
 }
 

@@ -51,8 +51,9 @@ public:
     // Copies source over target (replacing a file of that name when
     // overwrite is set, read-only or not); throws on failure.
     static void copyFile(const QString &source, const QString &target, bool overwrite = true);
-    // Makes the file a normal file; false when that is not possible.
-    static bool setNormalAttributes(const QString &path);
+    // Makes the file a normal file; false, with the reason in `why`, when
+    // that is not possible. A file that is normal already is left alone.
+    static bool setNormalAttributes(const QString &path, QString *why = nullptr);
     // Deletes the folder and everything in it; with force, read-only files
     // and folders too. Throws on failure.
     static void deleteFolder(const QString &path, bool force = true);
