@@ -581,12 +581,13 @@ bool frmExpenditures::CheckFields()
     // A lookup holds no lock: the boxes the user did not touch are brought up
     // to the stored row first, so the save carries no older value back.
     if (mode == Mode::Lookup) ShowStoredRowKeepingTyped();
-    // A save reached by its key from inside a money box (Alt+S) leaves the
-    // box as a click on Save would: the amount is written to the cent first.
-    for (QLineEdit* box : {txtCost, txtTax})
-        if (box->hasFocus())
-            if (const auto shown = currencyBoxText(box->text()); shown && !box->text().isEmpty()) setText(box, *shown);
     EntryTexts texts = entryTexts();
+    // An amount typed is stored to the cent, as its box writes it when left:
+    // a save reached by its key from inside the box (Alt+S) has not left it.
+    // An amount shown as stored keeps every decimal it has.
+    for (auto [box, text] : {std::pair{txtCost, &texts.cost}, std::pair{txtTax, &texts.tax}})
+        if (ui::amountText(box) == box->text())
+            if (const auto cents = currencyBoxText(box->text())) *text = *cents;
     Expenditure e;
     // Cost and its sign matter only where the save moves a balance.
     const bool balances = config_.tables.movesBalances;
