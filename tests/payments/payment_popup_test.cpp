@@ -243,6 +243,7 @@ TEST_F(PaymentPopup, RefusedInputsAndHeldRowsWriteNothingAndKeepTheWindowOpen)
 // second workstation's save keeps it (its balance box was not touched).
 TEST_F(PaymentPopup, AClientTakenForEditingElsewhereAfterThePopUpOpenedIsPaidAndKeepsThePayment)
 {
+    const testing_support::RegionScope us(QLocale(QLocale::English, QLocale::UnitedStates));
     clients::frmMainScreen other(beta->state, nullptr);
     other.show();
     other.SSTab1->setCurrentIndex(2);
