@@ -81,6 +81,7 @@ bool InvoiceEmailSender::send(const InvoiceEmail& email, QString* why)
         cancelled_ = !ok;
     } catch (const reports::ReportError& e) {
         ok = false;
+        refused_ = e.number() == reports::err::MailRefused;
         if (why) *why = e.text();
     }
     if (email.type == AttachmentType::Html) QFile::remove(htmlFile());
@@ -182,10 +183,14 @@ void frmPopupEmail::cmdSend_Click()
         ok = sender.send(mail, &why);
         QApplication::restoreOverrideCursor();
     }
-    // The reason follows the message, so a mistyped address can be put right.
-    if (!ok && !sender.cancelled())
-        state_.prompt->error("Unable to create email. Open your Microsoft e-mail application and try again." +
-                             (why.isEmpty() ? QString() : "\n\n" + why));
+    const QString cannotCreate = "Unable to create email. Open your Microsoft e-mail application and try again.";
+    if (!ok && sender.refused()) {
+        // A mistyped address is mended here, not in a mail program: its cause
+        // comes first, and the dialog stays with everything typed.
+        state_.prompt->error(why + "\n\n" + cannotCreate);
+        return;
+    }
+    if (!ok && !sender.cancelled()) state_.prompt->error(cannotCreate + (why.isEmpty() ? QString() : "\n\n" + why));
     sent_ = ok;
     accept();
 }

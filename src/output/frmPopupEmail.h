@@ -37,9 +37,11 @@ public:
     // The invoice as plain text through the text layout; "" when it cannot be made.
     QString LoadInvoiceAsText(const QString& selectedRecord);
     // Makes the e-mail run; false with the engine's reason when it fails,
-    // false and cancelled() when the user stopped it (nothing was sent).
+    // false and cancelled() when the user stopped it (nothing was sent),
+    // false and refused() when the message as typed cannot go (`why` is the cause).
     bool send(const InvoiceEmail& email, QString* why = nullptr);
     bool cancelled() const { return cancelled_; }
+    bool refused() const { return refused_; }
 
     QString textFile() const { return folder_ + "/Invoice.txt"; }
     QString htmlFile() const { return folder_ + "/Invoice.html"; }
@@ -48,6 +50,7 @@ private:
     ReportRunning& runner_;
     QString folder_;
     bool cancelled_ = false;
+    bool refused_ = false;
 };
 
 class frmPopupEmail : public QDialog {

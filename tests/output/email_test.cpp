@@ -266,13 +266,66 @@ TEST_F(ThroughTheMailLayer, TheSenderIsTheBusinessAddressOfMyInformationWhenTher
     }
 }
 
+// A mistyped address is a typo to mend, not a lost message: the dialog stays
+// open with everything typed, and the message names the cause first.
+TEST_F(ThroughTheMailLayer, AMistypedAddressKeepsTheDialogAndEverythingTyped)
+{
+    struct Case {
+        const char* to;
+        const char* cc;
+        const char* cause;
+    } cases[] = {
+        {"client1 at example", "", "\"client1 at example\" is not a valid e-mail address."},
+        {"billing@acme.example", "me@keys.example; office at keys", "\"office at keys\" is not a valid e-mail address."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.to);
+        auto d = open();
+        d->show();
+        d->txtTo->setText(c.to);
+        d->txtCC->setText(c.cc);
+        d->txtSubject->setText("March transcripts");
+        d->RichTextBox1->setPlainText("Here is the invoice.");
+        d->cboFileType->setCurrentIndex(1);
+        d->chkBody->setChecked(true);
+        ws->prompt->clear();
+        d->cmdSend_Click();
+        EXPECT_TRUE(sentMessage().isEmpty()) << "nothing reaches sendmail";
+        ASSERT_EQ(ws->prompt->texts().size(), 1);
+        EXPECT_EQ(ws->prompt->lastText(),
+                  QString(c.cause) + "\n\nUnable to create email. Open your Microsoft e-mail application and try again.");
+        EXPECT_EQ(ws->prompt->lastTitle(), "Dictalyne Error Message");
+        EXPECT_TRUE(d->isVisible());
+        EXPECT_EQ(d->result(), 0);
+        EXPECT_FALSE(d->sent());
+        EXPECT_EQ(d->txtTo->text(), c.to);
+        EXPECT_EQ(d->txtCC->text(), c.cc);
+        EXPECT_EQ(d->txtSubject->text(), "March transcripts");
+        EXPECT_EQ(d->RichTextBox1->toPlainText(), "Here is the invoice.");
+        EXPECT_EQ(d->cboFileType->currentIndex(), 1);
+        EXPECT_TRUE(d->chkBody->isChecked());
+        EXPECT_FALSE(leftovers());
+
+        // Mended, the same dialog sends.
+        d->txtTo->setText("billing@acme.example");
+        d->txtCC->clear();
+        d->cmdSend_Click();
+        EXPECT_TRUE(sentMessage().contains("Subject: March transcripts"));
+        EXPECT_TRUE(d->sent());
+        EXPECT_FALSE(d->isVisible());
+        QFile::remove(spool);
+    }
+}
+
 TEST_F(ThroughTheMailLayer, BadAddressIsRefusedWithTheReason)
 {
     auto d = open();
     d->txtTo->setText("billing@acme.example\nBcc: everyone@example.com");
     d->cmdSend_Click();
     EXPECT_TRUE(sentMessage().isEmpty()) << "nothing reaches sendmail";
-    EXPECT_TRUE(ws->prompt->lastText().startsWith("Unable to create email."));
+    EXPECT_TRUE(ws->prompt->lastText().startsWith("\"billing@acme.example Bcc: everyone@example.com\" is not a valid e-mail address."))
+        << ws->prompt->lastText().toStdString();
+    EXPECT_TRUE(ws->prompt->lastText().endsWith("Unable to create email. Open your Microsoft e-mail application and try again."));
     EXPECT_FALSE(leftovers());
 }
 

@@ -26,6 +26,7 @@ void MailLayerSender::send(const MailMessage& m)
     msg.body = m.body;
     msg.attachments << platform::mail::Attachment{m.attachmentPath, m.attachmentName, {}};
     const platform::mail::SendResult r = sender_.send(msg);
+    if (r.status == platform::mail::Status::Refused) throw ReportError(err::MailRefused, r.detail);
     if (!r.ok())
         throw ReportError(err::MailFailed, QString("The report could not be sent by e-mail: %1")
                                                .arg(r.detail.isEmpty() ? QString("the mail program refused it") : r.detail));

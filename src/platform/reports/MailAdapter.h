@@ -14,7 +14,9 @@ public:
     using SenderAddress = std::function<platform::mail::Address()>;
     explicit MailLayerSender(platform::mail::MailSender& sender, SenderAddress from = {})
         : sender_(sender), from_(std::move(from)) {}
-    // Throws ReportError(MailFailed) with the mail layer's reason when the message is not sent.
+    // Throws ReportError(MailFailed) with the mail layer's reason when the
+    // message is not sent; ReportError(MailRefused) with the cause when the
+    // message as written cannot go (a mistyped address).
     void send(const MailMessage& message) override;
 
     // "a@x.example; b@y.example, c@z.example" -> three addresses.

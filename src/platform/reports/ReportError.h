@@ -19,6 +19,7 @@ constexpr int DataFailure = 20504;      // the database refused the query
 constexpr int ExportFailed = 20510;     // the export file cannot be written
 constexpr int PrinterFailed = 20520;    // no printer, or the printer refused the job
 constexpr int MailFailed = 20530;       // no mail interface, or it refused the message
+constexpr int MailRefused = 20531;      // the message as written cannot go (an address, a header's text); the text is the cause alone
 constexpr int NoReportFile = 20540;     // the run names no layout file
 }
 
