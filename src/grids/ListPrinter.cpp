@@ -1,6 +1,7 @@
 #include "grids/ListPrinter.h"
 
 #include "data/DbError.h"
+#include "platform/reports/ReportRender.h"
 #include "ui/LineFit.h"
 
 #include <QFont>
@@ -83,46 +84,59 @@ PrintResult printList(ListEngine& engine, const ListPrintout& job, QPagedPaintDe
         started = true;
     };
 
-    QList<QStringList> rows;
-    const long long pages = static_cast<long long>(plan.pages.size());
-    long long pageNo = 0;
-    for (const PrintPage& pg : plan.pages) {
-        ++pageNo;
-        rows.clear();
-        rows << job.headers;
-        for (int i = 0; i < pg.records; ++i) {
-            if (progress)
-                progress->setText(QString("Printing Page %1 of %2 Pages.").arg(pageNo).arg(pages));
-            if (pump) pump();
-            if (cancelled) {
-                cancelled = false;
-                if (started) {
-                    if (auto* printer = dynamic_cast<QPrinter*>(&device)) printer->abort();
-                    painter.end();
+    // A printout stopped part way leaves nothing: no half job, no half file.
+    auto abandon = [&] {
+        if (!started) return;
+        if (auto* printer = dynamic_cast<QPrinter*>(&device)) reports::abandonPrintout(painter, *printer);
+        else painter.end();
+    };
+    auto draw = [&] {
+        QList<QStringList> rows;
+        const long long pages = static_cast<long long>(plan.pages.size());
+        long long pageNo = 0;
+        for (const PrintPage& pg : plan.pages) {
+            ++pageNo;
+            rows.clear();
+            rows << job.headers;
+            for (int i = 0; i < pg.records; ++i) {
+                if (progress)
+                    progress->setText(QString("Printing Page %1 of %2 Pages.").arg(pageNo).arg(pages));
+                if (pump) pump();
+                if (cancelled) {
+                    cancelled = false;
+                    return PrintResult::Cancelled;
                 }
-                return PrintResult::Cancelled;
+                QStringList cells = engine.rowCells(int(pg.firstRecord + i));
+                // The row mark prints as its own text, not as a symbol.
+                if (auto* rs = engine.recordset()) {
+                    const QVariant sel = rs->field(0);
+                    cells[0] = sel.isNull() ? " " : sel.toString();
+                }
+                rows << cells;
             }
-            QStringList cells = engine.rowCells(int(pg.firstRecord + i));
-            // The row mark prints as its own text, not as a symbol.
-            if (auto* rs = engine.recordset()) {
-                const QVariant sel = rs->field(0);
-                cells[0] = sel.isNull() ? " " : sel.toString();
+            startPainter();
+            if (pageNo > 1) device.newPage();
+            if (!job.caption.isEmpty()) {
+                QFont f("Arial");
+                f.setPixelSize(200);
+                painter.setFont(f);
+                painter.drawText(QRectF(100, 400, plan.captionWidth, 300), Qt::AlignLeft | Qt::AlignVCenter, job.caption);
             }
-            rows << cells;
+            drawTable(painter, rows, widths, job.headers, engine.definition(),
+                      QRectF(50, 800, tableWidth + 10, pg.drawnHeight));
         }
-        startPainter();
-        if (pageNo > 1) device.newPage();
-        if (!job.caption.isEmpty()) {
-            QFont f("Arial");
-            f.setPixelSize(200);
-            painter.setFont(f);
-            painter.drawText(QRectF(100, 400, plan.captionWidth, 300), Qt::AlignLeft | Qt::AlignVCenter, job.caption);
-        }
-        drawTable(painter, rows, widths, job.headers, engine.definition(),
-                  QRectF(50, 800, tableWidth + 10, pg.drawnHeight));
+        return PrintResult::Printed;
+    };
+    PrintResult result = PrintResult::Printed;
+    try {
+        result = draw();
+    } catch (...) {
+        abandon();
+        throw;
     }
-    if (started) painter.end();
-    return PrintResult::Printed;
+    if (result == PrintResult::Cancelled) abandon();
+    else if (started) painter.end();
+    return result;
 }
 
 } // namespace grids

@@ -22,7 +22,9 @@ enum class PrintResult { Printed, Cancelled };
 
 // Draws the list onto the device. `progress` may be null; `cancelled` is the
 // shared cancel flag, read (and cleared) once per row after `pump` ran.
-// Throws std::exception on a failure of the device or the data.
+// Throws std::exception on a failure of the device or the data. A printout
+// cancelled or failed part way is abandoned: a printer's job is aborted and
+// the PDF file it was writing removed, as a cancelled export leaves none.
 PrintResult printList(ListEngine& engine, const ListPrintout& job, QPagedPaintDevice& device, app::ProgressBox* progress,
                       bool& cancelled, const std::function<void()>& pump);
 

@@ -4,6 +4,7 @@
 #include "GridFixtures.h"
 #include "grids/GridClients.h"
 #include "grids/ProgramListServices.h"
+#include "app/frmProgress.h"
 #include "platform/help/Help.h"
 #include "platform/reports/PreviewWidget.h"
 #include "platform/reports/ReportRunner.h"
@@ -15,6 +16,9 @@
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
+#include <QLabel>
+#include <QApplication>
 #include "support/TestEnv.h"
 
 #include <gtest/gtest.h>
@@ -114,4 +118,39 @@ TEST(ProgramServices, TheListsOwnExport)
     list->cmdXLS_Click();
     ASSERT_EQ(exported.size(), 1u);
     EXPECT_EQ(exported[0].headers.value(2), "Client Name");
+}
+
+// Print List's Cancel into a PDF file leaves no file under the chosen name,
+// as a cancelled export leaves none: half a list is no printout.
+TEST(ProgramServices, ACancelledListPrintoutLeavesNoFile)
+{
+    if (!QPrinterInfo::availablePrinters().isEmpty()) GTEST_SKIP() << "a printer is installed here";
+    testing_support::TestEnv env;
+    auto ws = env.workstation();
+    app::MainMDI mdi(ws->state);
+    gridtest::addClients(*ws->state.gDatabase, 300);
+    gridtest::FakeServices own;
+    GridClients list(ws->state, &own);
+    list.show();
+    const QString file = env.folder() + "/list.pdf";
+    ws->prompt->files.push_back(file);
+
+    // The user presses the progress box's Cancel once the third page is under way.
+    bool pressed = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<app::frmProgress*>(w); box && box->isVisible() && !pressed
+                && box->lblProgress->text().startsWith("Printing Page 3 of ")) {
+                pressed = true;
+                QTest::mouseClick(box->cmdCancel, Qt::LeftButton);
+            }
+    });
+    watch.start(0);
+    QTest::mouseClick(list.cmdPrintScreen, Qt::LeftButton);
+    watch.stop();
+    ASSERT_TRUE(pressed);
+    EXPECT_FALSE(QFile::exists(file));
+    for (const auto& m : ws->prompt->shown) EXPECT_EQ(m.kind, "save") << m.text.toStdString();
+    list.cmdClose_Click();
 }

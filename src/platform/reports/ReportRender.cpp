@@ -117,6 +117,11 @@ void abandon(QPainter& painter, QPrinter* printer, const QString& file)
 
 } // namespace
 
+void abandonPrintout(QPainter& painter, QPrinter& printer)
+{
+    abandon(painter, &printer, printer.outputFormat() == QPrinter::PdfFormat ? printer.outputFileName() : QString());
+}
+
 void printDocument(const ReportDocument& doc, QPrinter& printer, int fromPage, int toPage)
 {
     printPages(DocumentPages::viewOf(doc), printer, fromPage, toPage);

@@ -26,6 +26,11 @@ void printDocument(const ReportDocument& doc, QPrinter& printer, int fromPage = 
 bool printPages(const PageSource& pages, QPrinter& printer, int fromPage = 0, int toPage = 0,
                 const RunProgress& progress = {});
 
+// Ends a printer's job that was stopped part way or failed, once its painter
+// has begun: the job is aborted and the PDF file it was writing into is
+// removed, so nothing of it reaches the paper or stays under the chosen name.
+void abandonPrintout(QPainter& painter, QPrinter& printer);
+
 // Writes the pages as a PDF file. Throws ReportError(ExportFailed).
 void writePdf(const ReportDocument& doc, const QString& path);
 // The same a page at a time; false (and no file) when `progress` stopped it.
