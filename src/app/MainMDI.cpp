@@ -70,7 +70,12 @@ QString describeOpenFailure(const data::DbError& e)
 // The print-progress box over the main window.
 class ProgressWindow : public ProgressBox {
 public:
-    ProgressWindow(AppState& state, QWidget* parent) : box_(state, parent) { box_.showCentred(); }
+    ProgressWindow(AppState& state, QWidget* parent, bool overModal) : box_(state, parent)
+    {
+        if (overModal) box_.setWindowModality(Qt::WindowModal);
+        box_.showCentred();
+        if (overModal) box_.activateWindow();
+    }
     void setText(const QString& text) override
     {
         box_.lblProgress->setText(text);
@@ -553,7 +558,14 @@ void MainMDI::setStatusText(int panel, const QString& text)
     if (panel >= 1 && panel <= 3) panels_[panel - 1]->repaint();
 }
 
-std::unique_ptr<ProgressBox> MainMDI::showProgress() { return std::make_unique<ProgressWindow>(state_, this); }
+std::unique_ptr<ProgressBox> MainMDI::showProgress()
+{
+    // Over a modal dialog (the client mailing's) the box belongs to the
+    // dialog, else the dialog's modality would keep every click and key from
+    // it; the dialog under it takes no typing while it is up.
+    QWidget* over = QApplication::activeModalWidget();
+    return std::make_unique<ProgressWindow>(state_, over ? over : this, over != nullptr);
+}
 
 std::unique_ptr<QPrinter> MainMDI::printer(bool landscape)
 {

@@ -37,10 +37,21 @@ bool OutputProgress::step(const std::function<QString()>& text)
 
 bool OutputProgress::stepNow(const QString& text) { return serve(text); }
 
+bool OutputProgress::waiting()
+{
+    if (box_ && lastServed_ >= 0 && started_.elapsed() - lastServed_ < kServeEveryMs) return true;
+    return runEvents();
+}
+
 bool OutputProgress::serve(const QString& text)
 {
     if (!box_ && state_.services) box_ = state_.services->showProgress();
     if (box_) box_->setText(text);
+    return runEvents();
+}
+
+bool OutputProgress::runEvents()
+{
     QCoreApplication::processEvents();
     lastServed_ = started_.elapsed();
     if (!state_.gPrintCancel) return true;
@@ -58,7 +69,13 @@ reports::RunProgress reportProgress(AppState& state, const QString& stage)
     }
     auto box = std::make_shared<OutputProgress>(state);
     const QString text = stage == reports::kExportingStage ? "Exporting Page %1 of %2 Pages." : "Preparing Record %1 of %2 Records.";
-    return [box, text](int done, int total) { return box->step([&] { return text.arg(done).arg(total); }); };
+    return [box, text](int done, int total) {
+        return box->step([&] {
+            // Before the laying out, the records are read: how many there are is not known yet.
+            if (total == 0) return done == 0 ? QString("Reading Records.") : QString("Reading Record %1.").arg(done);
+            return text.arg(done).arg(total);
+        });
+    };
 }
 
 } // namespace app

@@ -28,12 +28,17 @@ public:
     bool step(const std::function<QString()>& text);
     // A step that is always shown and always looks at Cancel (a printed page).
     bool stepNow(const QString& text);
+    // A wait within a step (a message a mail program takes seconds over):
+    // pending events run a few times a second, the line stays as it is.
+    // False once the user has pressed Cancel (the shared flag is cleared then).
+    bool waiting();
 
     // Closes the box (the destructor does too).
     void close();
 
 private:
     bool serve(const QString& text);
+    bool runEvents();
 
     AppState& state_;
     int showAfterMs_;
@@ -43,8 +48,8 @@ private:
 };
 
 // A report run's progress through one stage (reports::kLayingOutStage,
-// reports::kPrintingStage, reports::kExportingStage) in the box: records laid
-// out and pages exported, shown once the stage has run for a moment; pages
+// reports::kPrintingStage, reports::kExportingStage) in the box: records read
+// and laid out, and pages exported, shown once the stage has run for a moment; pages
 // printed ("Printing Page n of m Pages."), shown from the first page. The box
 // closes when the last copy of the returned function goes.
 reports::RunProgress reportProgress(AppState& state, const QString& stage);

@@ -117,19 +117,27 @@ bool MailLayerMailing::SendOutlookMail(const QString& mode, const QString& query
 {
     const platform::mail::IndividualMail fields{form.salutation, form.subject, form.message};
     // The program's progress box counts the clients from the first message,
-    // and its Cancel is looked at before each one.
+    // and its Cancel is looked at before each one. While a message is handed
+    // over the box paints and takes the Cancel, which then stops the mailing
+    // before the next client.
     std::unique_ptr<app::OutputProgress> box;
     platform::mail::MailingStep step;
+    std::function<void()> whileSending;
+    bool cancelPressed = false;
     if (mode != "Group") {
         box = std::make_unique<app::OutputProgress>(state_, 0);
-        step = [&box](int client, int clients) {
-            if (box->stepNow(QString("E-mailing Client %1 of %2 Clients.").arg(client).arg(clients))) return true;
+        step = [&](int client, int clients) {
+            if (!cancelPressed && box->stepNow(QString("E-mailing Client %1 of %2 Clients.").arg(client).arg(clients)))
+                return true;
             box->close();   // before the mailing tells how far it went
             return false;
         };
+        whileSending = [&] {
+            if (!box->waiting()) cancelPressed = true;
+        };
     }
     return platform::mail::SendOutlookMail(state_.gDatabase.get(), state_.settings, state_.prompt, mode, query, params,
-                                           fields, form.progress, {}, step)
+                                           fields, form.progress, {}, step, whileSending)
         .ok();
 }
 

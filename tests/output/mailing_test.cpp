@@ -1,6 +1,9 @@
 // The client mailing chooser: group or individual e-mailing through the mail
 // layer, and no completion message after a failed mailing.
 #include "output/frmOutlook.h"
+#include "app/frmProgress.h"
+#include "grids/GridClients.h"
+#include "support/ProgramWindow.h"
 #include "support/TestEnv.h"
 
 #include <QComboBox>
@@ -11,6 +14,10 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTextEdit>
+#include <QApplication>
+#include <QLabel>
+#include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace output;
@@ -198,4 +205,69 @@ TEST(MailingThroughTheMailLayer, TheProgressBoxsCancelStopsAtAnyClient)
         EXPECT_FALSE(ws->state.gPrintCancel);
         EXPECT_EQ(dialog.result(), QDialog::Accepted);
     }
+}
+
+// Individual e-mailing in the whole program, from the clients list, with a
+// mail program that takes a second per message: the progress box over the
+// modal chooser paints its count while each message goes, and Alt+C — the
+// key the user presses, going where the focus is — is its Cancel: the
+// mailing stops before the next client and nothing is typed into the
+// chooser's Message box.
+TEST(MailingInTheProgram, TheProgressBoxOverTheChooserShowsAndItsCancelStopsTheMailing)
+{
+    std::vector<const char*> rows;
+    std::vector<QByteArray> own;
+    for (int i = 1; i <= 8; ++i)
+        own.push_back(QString("INSERT INTO Clients ([Client Name], [e-mail], [Billing Method]) VALUES "
+                              "('Client %1', 'client%1@example.com', 'Gross')").arg(i).toUtf8());
+    for (const QByteArray& sql : own) rows.push_back(sql.constData());
+    testing_support::ProgramWindow p(rows);
+    const QString spool = p.env.folder() + "/spool";
+    QDir().mkpath(spool);
+    const QString script = p.env.writeScript(
+        "slow-sendmail.sh", QString("#!/bin/sh\nsleep 1\ncat > \"$(mktemp '%1/msg.XXXXXX')\"\n").arg(spool));
+    p.ws->settings->write("Options", "Dictalyne", "MailSendCommand", script);
+
+    auto* list = dynamic_cast<grids::GridClients*>(p.mdi->openScreen(app::screens::GridClients));
+    ASSERT_NE(list, nullptr);
+    p.ws->state.gDatabase->execute("UPDATE Clients SET [Select] = ?", {list->engine().rowMark()});
+
+    QString seen;             // the box's line when the key was pressed
+    QString messageAfter;     // the chooser's Message box after it
+    bool chooserDriven = false;
+    // The user at the chooser (a timer never fires again while its own slot
+    // runs, so the box is watched by another).
+    QTimer::singleShot(0, [&] {
+        auto* chooser = qobject_cast<frmOutlook*>(QApplication::activeModalWidget());
+        ASSERT_NE(chooser, nullptr);
+        chooserDriven = true;
+        QTest::mouseClick(chooser->cmdSingle, Qt::LeftButton);
+        chooser->txtSubject->setText("Holiday hours");
+        QTest::keyClicks(chooser->txtMessage, "We close on the 24th.");
+        QTest::mouseClick(chooser->cmdSend, Qt::LeftButton);   // returns when the mailing ends
+    });
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (!seen.isEmpty()) return;
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* box = qobject_cast<app::frmProgress*>(w);
+            if (!box || !box->isVisible() || box->lblProgress->text() != "E-mailing Client 2 of 8 Clients.") continue;
+            seen = box->lblProgress->text();
+            QWidget* focus = QApplication::focusWidget() ? QApplication::focusWidget() : QApplication::activeWindow();
+            ASSERT_NE(focus, nullptr);
+            QTest::keyClick(focus, Qt::Key_C, Qt::AltModifier);
+            for (QWidget* c : QApplication::topLevelWidgets())
+                if (auto* o = qobject_cast<frmOutlook*>(c)) messageAfter = o->txtMessage->toPlainText();
+        }
+    });
+    watch.start(20);
+    QTest::mouseClick(list->cmdEmail, Qt::LeftButton);
+    watch.stop();
+
+    ASSERT_TRUE(chooserDriven);
+    EXPECT_EQ(seen, "E-mailing Client 2 of 8 Clients.");
+    EXPECT_EQ(messageAfter, "We close on the 24th.");
+    EXPECT_EQ(QDir(spool).entryList(QDir::Files).size(), 2) << "the message under way when Cancel was pressed goes whole";
+    EXPECT_TRUE(p.ws->prompt->lastText().startsWith("E-mailing was cancelled.")) << p.ws->prompt->lastText().toStdString();
+    EXPECT_FALSE(p.ws->prompt->texts().contains("E-mailing Completed"));
 }

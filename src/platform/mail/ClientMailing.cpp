@@ -61,7 +61,7 @@ QString cancelledMailingText(int sent, int addressed, const QString& lastMailed,
 MailingResult SendOutlookMail(data::Database* db, const data::SettingsStore* settings, ui::Prompt* prompt,
                               const QString& mode, const QString& sql, const QVariantList& params,
                               const IndividualMail& fields, QProgressBar* progress, MailServices services,
-                              const MailingStep& step)
+                              const MailingStep& step, const std::function<void()>& whileSending)
 {
     MailingResult r;
     auto tell = [&](const QString& text, const QString& title) {
@@ -139,6 +139,12 @@ MailingResult SendOutlookMail(data::Database* db, const data::SettingsStore* set
         ownSender = senderFromSettings(settings);
         services.sender = ownSender.get();
     }
+    // The sender may be the caller's: it waits its own way again afterwards.
+    struct Waiting {
+        MailSender* sender;
+        ~Waiting() { sender->setWhileSending({}); }
+    } waiting{services.sender};
+    services.sender->setWhileSending(whileSending);
     const Address from = ownAddress(*db);
     if (progress) {
         progress->setRange(0, 100);

@@ -51,13 +51,16 @@ struct MailServices {
 // messages go out and hidden at the end; `step` is told before each client
 // and can stop the mailing there: a message is only ever handed over whole,
 // those handed over before stay sent, and the user is told how far it went.
+// `whileSending` is run every few hundredths of a second while one message
+// is handed over (a mail program may take seconds), so the caller's window
+// paints and takes its Cancel for the next client.
 // What goes wrong is told through the prompt; completion is the caller's to
 // announce, when ok().
 MailingResult SendOutlookMail(data::Database* db, const data::SettingsStore* settings, ui::Prompt* prompt,
                               const QString& mode, const QString& sql,
                               const QVariantList& params = {}, const IndividualMail& fields = {},
                               QProgressBar* progress = nullptr, MailServices services = {},
-                              const MailingStep& step = {});
+                              const MailingStep& step = {}, const std::function<void()>& whileSending = {});
 
 // What a cancelled individual mailing tells the user: how many messages had
 // gone (they cannot be called back), the last client mailed, and the client

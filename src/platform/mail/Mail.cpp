@@ -2,6 +2,7 @@
 
 #include "data/Settings.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
@@ -276,10 +277,18 @@ SendResult SendmailSender::send(const Message& m)
     if (!p.waitForStarted(10000)) return {Status::CannotStart, program + ": " + p.errorString()};
     p.write(text);
     p.closeWriteChannel();
-    if (!p.waitForFinished(timeoutMs_)) {
-        p.kill();
-        p.waitForFinished(2000);
-        return {Status::Failed, program + " did not finish."};
+    // Waited for in short slices, each followed by the caller's own step.
+    constexpr int kSliceMs = 40;
+    QElapsedTimer waited;
+    waited.start();
+    while (p.state() != QProcess::NotRunning && !p.waitForFinished(kSliceMs)) {
+        if (p.state() == QProcess::NotRunning) break;
+        if (waited.elapsed() >= timeoutMs_) {
+            p.kill();
+            p.waitForFinished(2000);
+            return {Status::Failed, program + " did not finish."};
+        }
+        whileSending();
     }
     if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
         QString why = QString::fromLocal8Bit(p.readAllStandardError()).trimmed();

@@ -14,6 +14,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 namespace data { class SettingsStore; }
@@ -71,6 +72,20 @@ class MailSender {
 public:
     virtual ~MailSender() = default;
     virtual SendResult send(const Message& m) = 0;
+
+    // Run every few hundredths of a second while a message is being handed
+    // over, so a window can paint and take a click meanwhile (none: the send
+    // simply waits).
+    void setWhileSending(std::function<void()> f) { whileSending_ = std::move(f); }
+
+protected:
+    void whileSending() const
+    {
+        if (whileSending_) whileSending_();
+    }
+
+private:
+    std::function<void()> whileSending_;
 };
 
 // Opens one message in the user's mail program for the user to finish.
