@@ -45,8 +45,9 @@ std::shared_ptr<reports::PagedReport> InvoiceReport::paginate(const reports::Run
     if (!state_.gDatabase) throw reports::ReportError(reports::err::NoDatabase, "No database is open.");
     const reports::ReportRequest r = request();
     reports::Layout layout = reports::readLayout(r.reportFile);
-    reports::ReportRecords records = reports::loadRecords(*state_.gDatabase, layout, r);
-    auto report = std::make_shared<reports::PagedReport>(std::move(layout), std::move(records), formatOptions());
+    std::optional<reports::ReportRecords> records = reports::loadRecords(*state_.gDatabase, layout, r, progress);
+    if (!records) return nullptr;
+    auto report = std::make_shared<reports::PagedReport>(std::move(layout), std::move(*records), formatOptions());
     if (!report->paginate(progress)) return nullptr;
     return report;
 }

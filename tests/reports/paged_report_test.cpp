@@ -338,3 +338,54 @@ TEST(ReportRecords, EveryValueReadsBackTypedInAnyOrder)
     EXPECT_FALSE(records.value(0, 7).isValid());
     EXPECT_FALSE(records.value(-1, 0).isValid());
 }
+
+// A preview tells its progress from the first read of its records, before
+// anyone knows how many there are (a total of 0), so the progress box and
+// its Cancel come up while a large selection is still being read; a Cancel
+// then shows no preview. Once read, the records laid out are told with their
+// number.
+TEST(PagedReport, ThePreviewsProgressBeginsWithTheFirstRead)
+{
+    Fixture f;
+    fill(f, 400);
+    ReportRunner runner(f.db);
+    struct Told {
+        int done, total;
+    };
+    std::vector<Told> told;
+    bool stopAtFirst = true;
+    runner.setProgressFactory([&](const QString& stage) -> RunProgress {
+        if (stage != kLayingOutStage) return {};
+        return [&](int done, int total) {
+            told.push_back({done, total});
+            return !stopAtFirst;
+        };
+    });
+    int previews = 0;
+    runner.setPreviewHost([&](PreviewWidget* p, const ReportRequest&) {
+        ++previews;
+        p->deleteLater();
+    });
+    runner.setReportFileName(layout("Expenditure.rpt"));
+    runner.setDestination(Destination::Window);
+    EXPECT_FALSE(runner.run());
+    EXPECT_EQ(previews, 0);
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].done, 0);
+    EXPECT_EQ(told[0].total, 0);
+
+    told.clear();
+    stopAtFirst = false;
+    EXPECT_TRUE(runner.run());
+    EXPECT_EQ(previews, 1);
+    ASSERT_FALSE(told.empty());
+    EXPECT_EQ(told.front().total, 0);
+    // The reading first (its count only grows), then the laying out of all 400.
+    size_t i = 0;
+    for (int last = 0; i < told.size() && told[i].total == 0; ++i) {
+        EXPECT_GE(told[i].done, last);
+        last = told[i].done;
+    }
+    ASSERT_LT(i, told.size());
+    for (; i < told.size(); ++i) EXPECT_EQ(told[i].total, 400);
+}

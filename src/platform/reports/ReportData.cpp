@@ -3,7 +3,13 @@
 #include "data/Recordset.h"
 #include "platform/reports/ReportError.h"
 
+#include <sqlite3.h>
+
+#include <atomic>
+#include <chrono>
 #include <cstring>
+#include <mutex>
+#include <thread>
 
 namespace reports {
 
@@ -163,23 +169,96 @@ ReportQuery buildQuery(data::Database& db, const Layout& layout, const ReportReq
     return Builder(db, layout, request).build(shape);
 }
 
+namespace {
+
+// Each row goes into the compact store as it is read; the rows are never held twice.
+void readRows(sqlite3* handle, const ReportQuery& q, ReportRecords& out, std::atomic<int>* read = nullptr)
+{
+    data::Statement st(handle, q.sql);
+    st.bind(q.params);
+    const int n = int(out.fields.size());
+    std::vector<QVariant> stored(n);
+    while (st.step()) {
+        for (int i = 0; i < n; ++i) stored[i] = i < st.columnCount() ? st.value(i) : QVariant();
+        out.append(stored);
+        if (read) ++*read;
+    }
+}
+
+ReportError unreadable(const Layout& layout, const QString& why)
+{
+    return ReportError(err::DataFailure, QString("The records of the report %1 cannot be read: %2").arg(layout.title, why));
+}
+
+} // namespace
+
 ReportRecords loadRecords(data::Database& db, const Layout& layout, const ReportRequest& request)
 {
     ReportRecords out;
     const ReportQuery q = buildQuery(db, layout, request, &out);
     try {
-        // Each row goes into the compact store as it is read; the rows are never held twice.
-        data::Statement st(db.handle(), q.sql);
-        st.bind(q.params);
-        const int n = int(out.fields.size());
-        std::vector<QVariant> stored(n);
-        while (st.step()) {
-            for (int i = 0; i < n; ++i) stored[i] = i < st.columnCount() ? st.value(i) : QVariant();
-            out.append(stored);
-        }
+        readRows(db.handle(), q, out);
     } catch (const data::DbError& e) {
-        throw ReportError(err::DataFailure, QString("The records of the report %1 cannot be read: %2").arg(layout.title, e.text()));
+        throw unreadable(layout, e.text());
     }
+    return out;
+}
+
+std::optional<ReportRecords> loadRecords(data::Database& db, const Layout& layout, const ReportRequest& request,
+                                         const RunProgress& progress)
+{
+    if (!progress) return loadRecords(db, layout, request);
+    ReportRecords out;
+    const ReportQuery q = buildQuery(db, layout, request, &out);
+    if (!progress(0, 0)) return std::nullopt;
+
+    struct Reading {
+        std::mutex mutex;
+        sqlite3* handle = nullptr;      // while the reader's handle is open
+        bool stopped = false;
+        std::optional<QString> failure;
+        std::atomic<int> read{0};
+        std::atomic<bool> done{false};
+    } reading;
+    std::thread reader([&reading, &q, &out, path = db.path()] {
+        std::shared_ptr<data::Database> own;
+        QString failure;
+        try {
+            own = data::Database::open(path, false);
+            bool go = false;
+            {
+                std::lock_guard<std::mutex> lock(reading.mutex);
+                go = !reading.stopped;
+                if (go) reading.handle = own->handle();
+            }
+            if (go) readRows(own->handle(), q, out, &reading.read);
+        } catch (const data::DbError& e) {
+            failure = e.text();
+        } catch (const std::exception& e) {
+            failure = QString::fromUtf8(e.what());
+        }
+        {
+            std::lock_guard<std::mutex> lock(reading.mutex);
+            reading.handle = nullptr;
+            if (!failure.isEmpty()) reading.failure = failure;
+        }
+        own.reset();
+        reading.done = true;
+    });
+    bool stopped = false;
+    while (!reading.done) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (!reading.done && !progress(reading.read, 0)) {
+            // The read under way ends at once.
+            std::lock_guard<std::mutex> lock(reading.mutex);
+            reading.stopped = stopped = true;
+            if (reading.handle) sqlite3_interrupt(reading.handle);
+            break;
+        }
+    }
+    reader.join();
+    if (stopped) return std::nullopt;
+    if (reading.failure) throw unreadable(layout, *reading.failure);
     return out;
 }
 

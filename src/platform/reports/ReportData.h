@@ -6,6 +6,7 @@
 #include "data/Catalogue.h"
 #include "data/Database.h"
 #include "platform/reports/Layout.h"
+#include "platform/reports/ReportDocument.h"
 #include "platform/reports/ReportRequest.h"
 #include "platform/reports/Selection.h"
 
@@ -13,6 +14,7 @@
 #include <QHash>
 #include <QStringList>
 #include <array>
+#include <optional>
 #include <vector>
 
 namespace reports {
@@ -67,5 +69,13 @@ struct ReportQuery {
 
 ReportQuery buildQuery(data::Database& db, const Layout& layout, const ReportRequest& request, ReportRecords* shape);
 ReportRecords loadRecords(data::Database& db, const Layout& layout, const ReportRequest& request);
+// The same for a run the user waits for: `progress` is told from the first
+// read on, a few times a second, how many records have been read (total 0:
+// not known yet), the engine's sorting before the first record included.
+// The records are read on a handle of their own in another thread, so the
+// caller's window paints and takes a Cancel meanwhile, and never runs a
+// statement of its own handle from inside one. Empty when progress stopped it.
+std::optional<ReportRecords> loadRecords(data::Database& db, const Layout& layout, const ReportRequest& request,
+                                         const RunProgress& progress);
 
 } // namespace reports

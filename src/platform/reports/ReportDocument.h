@@ -106,7 +106,8 @@ private:
 };
 
 // Told as a long run goes on: `done` of `total` (records laid out, pages
-// printed or written); false stops the run.
+// printed or written; in the laying out, first the records read with a total
+// of 0, as how many there are is not known yet); false stops the run.
 using RunProgress = std::function<bool(int done, int total)>;
 
 // The stages a run tells its progress in, and the maker of each stage's progress.

@@ -49,13 +49,15 @@ std::shared_ptr<PagedReport> ReportRunner::paginate(const ReportRequest& request
 {
     Layout layout = readLayout(request.reportFile);
     if (!db_) throw ReportError(err::NoDatabase, "The report cannot be made: no database is open.");
-    ReportRecords records = loadRecords(*db_, layout, request);
+    // The progress shows from the first read: a large selection takes a while to read.
+    std::optional<ReportRecords> records = loadRecords(*db_, layout, request, progress);
+    if (!records) return nullptr;
     EngineOptions options;
     options.printDate = request.printDate;
     options.marginLeft = request.marginLeft;
     options.marginTop = request.marginTop;
     options.hooks = hooks_;
-    auto report = std::make_shared<PagedReport>(std::move(layout), std::move(records), std::move(options));
+    auto report = std::make_shared<PagedReport>(std::move(layout), std::move(*records), std::move(options));
     if (!report->paginate(progress)) return nullptr;
     return report;
 }
