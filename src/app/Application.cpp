@@ -3,11 +3,21 @@
 #include "ui/Prompt.h"
 
 #include <QtDebug>
+#include <clocale>
 #include <exception>
 
 namespace app {
 
-Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
+Application::Application(int& argc, char** argv) : QApplication(argc, argv)
+{
+    // QApplication has just taken the desktop's locale into the C library. What
+    // the user sees takes its region's forms from QLocale, never from there;
+    // what is written through the C library are files (the workbook writer
+    // prints its numbers, column widths and margins with it), and a file's
+    // numbers take its format's form, with a decimal point, whatever the
+    // desktop's region: "10,1234" in a workbook reads as 10.
+    std::setlocale(LC_NUMERIC, "C");
+}
 
 Application* Application::instance() { return dynamic_cast<Application*>(QCoreApplication::instance()); }
 
