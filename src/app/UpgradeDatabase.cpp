@@ -38,6 +38,7 @@ UpgradeResult UpgradeDatabase(AppState& state)
             QCoreApplication::processEvents();
             r.built = state.gDatabase->createMissingTables();
         }
+        state.gDatabase->createMissingColumns();
     } catch (const data::DbError& e) {
         r.error = e.text();
     }

@@ -148,8 +148,13 @@ Catalogue::Catalogue()
         // client's invoice chain and whether it lowered the client's Balance.
         // A payment's booking is found by the payment, for each invoice a
         // list deletes: without an index, each would read every booking.
+        // The note the booking wrote on the invoice's comment is kept word for
+        // word, so the delete takes off exactly that text, whatever region's
+        // forms it is written in; bookings from before it was kept have none.
         TableDef t{"PaymentBookings", head()};
-        t.columns << lookedUp(lng("Payment Index")) << lng("Chain Index") << yesno("Balance Moved");
+        ColumnDef note = memo("Note");
+        note.addedLater = true;
+        t.columns << lookedUp(lng("Payment Index")) << lng("Chain Index") << yesno("Balance Moved") << note;
         tables_ << t;
     }
     {
@@ -189,31 +194,32 @@ const TableDef* Catalogue::table(const QString& name) const
     return nullptr;
 }
 
+QString Catalogue::columnDefinition(const ColumnDef& c)
+{
+    const QString q = quoteName(c.name);
+    switch (c.kind) {
+    case Kind::AutoIndex: return q + " INTEGER PRIMARY KEY AUTOINCREMENT NOT NULL";
+    case Kind::Text:
+        // Text compares as the desktop engine compared it: without regard to case.
+        // Named checks, so a refusal can be told apart by its name.
+        return q + " TEXT COLLATE NOCASE"
+               + (c.size > 0 ? QString(" CONSTRAINT %1 CHECK (length(%2) <= %3)").arg(quoteName("TooLong " + c.name), q).arg(c.size)
+                             : "")
+               + (c.zeroLengthAllowed ? "" : QString(" CONSTRAINT %1 CHECK (%2 <> '')").arg(quoteName("ZeroLength " + c.name), q));
+    case Kind::Memo: return q + " TEXT COLLATE NOCASE";
+    case Kind::Money: return q + " INTEGER";       // ten-thousandths
+    case Kind::Date: return q + " TEXT";           // ISO text
+    case Kind::YesNo: return q + " INTEGER";
+    case Kind::Long: return q + " INTEGER";
+    case Kind::Double: return q + " REAL";
+    }
+    return q;
+}
+
 QStringList Catalogue::createStatements(const TableDef& t)
 {
     QStringList cols;
-    for (const auto& c : t.columns) {
-        const QString q = quoteName(c.name);
-        switch (c.kind) {
-        case Kind::AutoIndex: cols << q + " INTEGER PRIMARY KEY AUTOINCREMENT NOT NULL"; break;
-        case Kind::Text:
-            // Text compares as the desktop engine compared it: without regard to case.
-            // Named checks, so a refusal can be told apart by its name.
-            cols << q + " TEXT COLLATE NOCASE"
-                        + (c.size > 0 ? QString(" CONSTRAINT %1 CHECK (length(%2) <= %3)")
-                                            .arg(quoteName("TooLong " + c.name), q).arg(c.size)
-                                      : "")
-                        + (c.zeroLengthAllowed ? "" : QString(" CONSTRAINT %1 CHECK (%2 <> '')")
-                                                          .arg(quoteName("ZeroLength " + c.name), q));
-            break;
-        case Kind::Memo: cols << q + " TEXT COLLATE NOCASE"; break;
-        case Kind::Money: cols << q + " INTEGER"; break;       // ten-thousandths
-        case Kind::Date: cols << q + " TEXT"; break;           // ISO text
-        case Kind::YesNo: cols << q + " INTEGER"; break;
-        case Kind::Long: cols << q + " INTEGER"; break;
-        case Kind::Double: cols << q + " REAL"; break;
-        }
-    }
+    for (const auto& c : t.columns) cols << columnDefinition(c);
     QStringList out;
     out << QString("CREATE TABLE %1 (%2)").arg(quoteName(t.name), cols.join(", "));
     for (const auto& c : t.columns)

@@ -17,6 +17,9 @@ struct ColumnDef {
     bool unique = false;            // case-insensitive unique index
     bool lookup = false;            // plain index: rows are looked up by this column
     QString lookupThen;             // and within one value, read in this column's order
+    // Added to a table that files from before already hold: such a file gets
+    // it when it is opened (it is no damage), empty in the rows it had.
+    bool addedLater = false;
 };
 
 struct TableDef {
@@ -36,6 +39,8 @@ public:
     const TableDef* table(const QString& name) const;    // case-insensitive
     // CREATE TABLE and CREATE INDEX statements for one table.
     static QStringList createStatements(const TableDef& t);
+    // A column's definition in a CREATE TABLE or an ALTER TABLE ... ADD COLUMN.
+    static QString columnDefinition(const ColumnDef& c);
     // The lookup indexes of one table (also run on older files that lack them).
     static QStringList lookupIndexStatements(const TableDef& t);
     // "Payments Client Name", or "Payments Client Name Date" for an index

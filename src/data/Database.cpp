@@ -496,6 +496,26 @@ QStringList Database::createMissingTables()
     return built;
 }
 
+QStringList Database::createMissingColumns()
+{
+    QStringList added;
+    for (const TableDef& t : Catalogue::instance().tables()) {
+        for (const ColumnDef& c : t.columns) {
+            if (!c.addedLater) continue;
+            // As with a missing table: of two workstations starting at once, one adds it.
+            Transaction tx(*this);
+            QString table;
+            for (const QString& n : tableNames())
+                if (n.compare(t.name, Qt::CaseInsensitive) == 0) table = n;
+            if (table.isEmpty() || columnNames(table).contains(c.name, Qt::CaseInsensitive)) continue;
+            execute(QString("ALTER TABLE %1 ADD COLUMN %2").arg(quoteName(table), Catalogue::columnDefinition(c)));
+            tx.commit();
+            added << t.name + ": " + c.name;
+        }
+    }
+    return added;
+}
+
 QStringList Database::createMissingIndexes()
 {
     QStringList built;

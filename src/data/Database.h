@@ -95,6 +95,9 @@ public:
     QStringList createMissingTables();
     // Adds the catalogue's lookup indexes an older file lacks; returns the indexes built.
     QStringList createMissingIndexes();
+    // Adds the columns added later to tables an older file holds, each inside
+    // its own transaction; returns them as "Table: Column".
+    QStringList createMissingColumns();
 
     // One transaction around a change that spans rows: all or nothing.
     // Nested transactions become savepoints. A nested one refuses to start

@@ -61,7 +61,8 @@ QStringList missingColumns(sqlite3* db, const QStringList& tables)
             bool there = false;
             for (const QString& h : have)
                 if (h.compare(c.name, Qt::CaseInsensitive) == 0) there = true;
-            if (!there) missing << def.name + ": " + c.name;
+            // A column added later is added when the file is opened.
+            if (!there && !c.addedLater) missing << def.name + ": " + c.name;
         }
     }
     return missing;

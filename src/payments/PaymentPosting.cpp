@@ -7,6 +7,7 @@
 #include "ui/DisplayText.h"
 
 #include <QLocale>
+#include <QRegularExpression>
 #include <QSet>
 #include <algorithm>
 #include <functional>
@@ -99,9 +100,14 @@ bool PaymentPosting::heldInvoice(const QString& select) const
     return !select.isEmpty() && select != me_.rowMark();
 }
 
+QString PaymentPosting::noteText(const QString& dateText, const QString& amountText)
+{
+    return "Payment Received " + dateText + " for " + amountText;
+}
+
 QString PaymentPosting::commentNote(const QString& comment, const QString& dateText, const QString& amountText)
 {
-    const QString note = "Payment Received " + dateText + " for " + amountText;
+    const QString note = noteText(dateText, amountText);
     return comment.isEmpty() ? note : comment + "  " + note;
 }
 
@@ -142,6 +148,20 @@ QString withoutNoteAt(const QString& comment, const Note& n)
 {
     if (n.start >= 2 && comment.mid(n.start - 2, 2) == "  ") return comment.left(n.start - 2) + comment.mid(n.end);
     return comment.left(n.start) + comment.mid(n.end + (n.end < comment.size() ? 2 : 0));
+}
+
+// The comment without the latest stretch that is `note` word for word, standing
+// as a note stands: at the start or after two spaces, up to the end or two
+// spaces. A comment the user has taken it out of stays as it is.
+QString withoutKeptNote(const QString& comment, const QString& note)
+{
+    for (qsizetype at = comment.lastIndexOf(note); at >= 0; at = at > 0 ? comment.lastIndexOf(note, at - 1) : -1) {
+        const qsizetype end = at + note.size();
+        const bool starts = at == 0 || (at >= 2 && comment.mid(at - 2, 2) == "  ");
+        const bool ends = end == comment.size() || comment.mid(end, 2) == "  ";
+        if (starts && ends) return withoutNoteAt(comment, Note{at, end, {}, {}});
+    }
+    return comment;
 }
 
 // An amount as any region writes it in its currency form: digits in groups
@@ -185,8 +205,11 @@ bool namesMonth(const QString& word, int month)
 // Whether a date text some region wrote reads as `day`: its digits in any
 // of the orders regions write them ("02.05.2024", "5/2/24", "2024-05-02"),
 // or the day and the year with the month in words ("2. Mai 2024").
-bool dayWrittenAnywhere(const QString& text, const QDate& day)
+bool dayWrittenAnywhere(const QString& written, const QDate& day)
 {
+    // A time written after the date ("3/4/2024 9:15:00 AM") is no part of the day.
+    static const QRegularExpression time(QStringLiteral(R"(\d{1,2}:\d{2}(:\d{2})?(\s*[AaPp]\.?\s?[Mm]\.?)?)"));
+    const QString text = QString(written).remove(time);
     QList<int> numbers;
     QList<int> yearDigits;
     QStringList words;
@@ -285,6 +308,7 @@ PaymentResult PaymentPosting::apply(const NewPayment& p)
 
         QVariant invoiceNumber;
         QVariant invoiceIndex;
+        QVariant note;   // the note written on the invoice
         qint64 chainIndex = 0;
         if (p.invoiceIndex > 0) {
             const auto inv = db_->rows("SELECT [Select], [Client Name], [Invoice Number], Comment FROM Invoices "
@@ -308,6 +332,7 @@ PaymentResult PaymentPosting::apply(const NewPayment& p)
                          "Comment = ? WHERE [Index] = ?",
                          {money(a), money(a),
                           commentNote(inv.front()[3].toString(), p.dateText, ui::moneyTextAsKept(a)), p.invoiceIndex});
+            note = noteText(p.dateText, ui::moneyTextAsKept(a));
             chain_.carryIntoLaterInvoices(inv.front()[1].toString(), p.invoiceIndex, -a);
             invoiceNumber = inv.front()[2];
             invoiceIndex = p.invoiceIndex;
@@ -347,9 +372,9 @@ PaymentResult PaymentPosting::apply(const NewPayment& p)
                       money(newBalance), p.date, money(a)});
         r.paymentIndex = db_->lastInsertId();
         step("apply: booking");
-        db_->execute(QString("INSERT INTO %1 ([Payment Index], [Chain Index], [Balance Moved]) VALUES (?, ?, ?)")
+        db_->execute(QString("INSERT INTO %1 ([Payment Index], [Chain Index], [Balance Moved], Note) VALUES (?, ?, ?, ?)")
                          .arg(quoteName(bookingTable())),
-                     {r.paymentIndex, chainIndex, p.updateClientBalance ? 1 : 0});
+                     {r.paymentIndex, chainIndex, p.updateClientBalance ? 1 : 0, note});
         step("commit");
         tx.commit();
         readClient(p.clientIndex, r);
@@ -381,6 +406,7 @@ PaymentResult PaymentPosting::removeMarked(const std::function<void(int)>& onRow
             bool booked = false;
             qint64 chainIndex = 0;
             bool balanceMoved = false;
+            QVariant note;   // the note the booking wrote; null: booked before notes were kept
             QString date;
             bool invoiceGone = false;
             QString invoiceSelect;
@@ -393,7 +419,7 @@ PaymentResult PaymentPosting::removeMarked(const std::function<void(int)>& onRow
         Statement read(db_->handle(), QString("SELECT p.[Invoice Index], p.[Client Name], p.Payment, "
                                               "b.[Payment Index], b.[Chain Index], b.[Balance Moved], p.[Date], "
                                               "i.[Index], i.[Select], i.Comment, "
-                                              "c.[Index], c.[Select], c.Balance IS NOT NULL FROM Payments p "
+                                              "c.[Index], c.[Select], c.Balance IS NOT NULL, b.Note FROM Payments p "
                                               "LEFT JOIN %1 b ON b.[Payment Index] = p.[Index] "
                                               "LEFT JOIN %2 i ON i.[Index] = p.[Invoice Index] "
                                               "LEFT JOIN Clients c ON c.[Client Name] = p.[Client Name] "
@@ -415,6 +441,7 @@ PaymentResult PaymentPosting::removeMarked(const std::function<void(int)>& onRow
             m.clientFound = !read.isNull(10);
             m.clientSelect = read.text(11);
             m.clientHasBalance = read.int64(12) != 0;
+            m.note = read.value(13);
             marked.push_back(std::move(m));
         }
         read.reset();
@@ -471,7 +498,10 @@ PaymentResult PaymentPosting::removeMarked(const std::function<void(int)>& onRow
                 carries.takeBack(inv, p);
                 // The note the booking put on the invoice goes with the payment,
                 // so a printout never shows money the invoice no longer has.
-                if (booked) back.kept = withoutNote(back.kept, QDate::fromString(row.date, Qt::ISODate), p);
+                // The text its booking wrote goes; a note from before that was
+                // kept is read back as the payment's day and amount.
+                if (booked && !row.note.isNull()) back.kept = withoutKeptNote(back.kept, row.note.toString());
+                else if (booked) back.kept = withoutNote(back.kept, QDate::fromString(row.date, Qt::ISODate), p);
                 carries.add(name, inv, p);
             } else if (booked && movedClient) {
                 carries.add(name, row.chainIndex, p);

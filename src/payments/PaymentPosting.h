@@ -9,7 +9,8 @@
 // or invoice saved meanwhile on another workstation is never lost. What a
 // booking moved is recorded beside its row, so the delete takes back exactly
 // that: a payment booked without updating the client's balance does not
-// raise it when deleted.
+// raise it when deleted; and so is the note it wrote on its invoice, which the
+// delete takes off word for word.
 #include "data/Currency.h"
 #include "data/Database.h"
 #include "data/RecordLock.h"
@@ -112,12 +113,15 @@ public:
     // named in `skipped`. No balance moves: archived payments are history.
     PaymentResult removeArchived(const std::vector<qint64>& ticked, const std::function<void(int done)>& onRow = {});
 
-    // The comment note of a payment: "Payment Received <date> for <amount>".
+    // A payment's note: "Payment Received <date> for <amount>".
+    static QString noteText(const QString& dateText, const QString& amountText);
+    // The comment with the note of a payment after it.
     static QString commentNote(const QString& comment, const QString& dateText, const QString& amountText);
-    // The comment without the latest note of a payment of `amount` on `date`.
-    // The note names the amount as it is kept or, written earlier, to the
-    // cent, in the forms of the region of the workstation that booked it,
-    // which need not be this one's.
+    // The comment without the latest note of a payment of `amount` on `date`,
+    // for a payment booked before its booking kept the note it wrote. The note
+    // names the amount as it is kept or, written earlier, to the cent, in the
+    // forms of the region of the workstation that booked it, which need not
+    // be this one's.
     static QString withoutNote(const QString& comment, const QDate& date, Currency amount);
 
     static const char* bookingTable() { return invoices::InvoicePosting::paymentBookingsTable(); }

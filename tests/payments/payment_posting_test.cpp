@@ -3,6 +3,8 @@
 #include "PaymentFixture.h"
 #include "data/AmountLimit.h"
 #include "support/Regions.h"
+#include "app/UpgradeDatabase.h"
+#include "data/FileCheck.h"
 
 #include <gtest/gtest.h>
 #include <limits>
@@ -232,16 +234,100 @@ TEST_F(Payments, ADeletedPaymentTakesItsNoteOffTheInvoice)
         EXPECT_EQ(invoiceMoney(l.db, l.inv40, "Payment"), paid.size() == 2 ? cur(c.amounts[1]) : cur("0"));
     }
     // The note names the amount with every decimal it keeps; a note written
-    // to the cent by an earlier version still goes with its payment.
+    // to the cent by an earlier version (whose booking kept no note) still
+    // goes with its payment.
     Ledger l;
     const qint64 paid = l.engine.apply(l.payment(l.inv40, "12.3456")).paymentIndex;
     const QString comment = "SELECT Comment FROM Invoices WHERE [Index] = ?";
     EXPECT_EQ(l.db.scalar(comment, {l.inv40}).toString(), "Payment Received 5/2/2024 for $12.3456");
     l.db.execute("UPDATE Invoices SET Comment = 'Net 30  Payment Received 5/2/2024 for $12.35' WHERE [Index] = ?",
                  {l.inv40});
+    l.db.execute("UPDATE PaymentBookings SET Note = NULL");
     l.markPayment(paid);
     ASSERT_TRUE(l.engine.removeMarked().ok());
     EXPECT_EQ(l.db.scalar(comment, {l.inv40}).toString(), "Net 30");
+}
+
+// Two payments of one amount on dates whose digits read both ways, booked on a
+// workstation of one region and the first deleted from one of another: the
+// note that goes is the one its booking wrote, whatever the regions write.
+TEST(PaymentDelete, TheNoteThatGoesIsTheOneItsBookingWrote)
+{
+    const QLocale us(QLocale::English, QLocale::UnitedStates), uk(QLocale::English, QLocale::UnitedKingdom),
+        germany(QLocale::German, QLocale::Germany), france(QLocale::French, QLocale::France),
+        swiss(QLocale::German, QLocale::Switzerland), poland(QLocale::Polish, QLocale::Poland);
+    struct Case {
+        const char* name;
+        QLocale bookedIn, deletedIn;
+        QDate first, second;               // the first is deleted
+        const char* firstText = nullptr;   // as typed; none: as the booking region's date box shows it
+        const char* secondText = nullptr;
+    };
+    const QDate march4(2024, 3, 4), april3(2024, 4, 3);
+    const Case cases[] = {
+        {"Germany to the United States", germany, us, march4, april3},
+        {"the United States to Germany", us, germany, march4, april3},
+        {"the United Kingdom to the United States", uk, us, march4, april3},
+        {"France to the United States", france, us, march4, april3},
+        {"Germany with two-digit years", germany, us, march4, april3, "04.03.24", "03.04.24"},
+        {"Switzerland (German) to Germany", swiss, germany, march4, april3},
+        // "listopada" is November in Polish and October in Croatian.
+        {"a month word two languages share", poland, us, QDate(2024, 10, 4), QDate(2024, 11, 4),
+         "4 października 2024", "4 listopada 2024"},
+        {"a United States date with a time", us, germany, march4, april3, "3/4/2024 9:15:00 AM", "4/3/2024 9:15:00 AM"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Ledger l;
+        l.db.execute("UPDATE Invoices SET Comment = 'Net 30' WHERE [Index] = ?", {l.inv40});
+        qint64 first = 0;
+        QString secondNote;
+        {
+            testing_support::RegionScope booking(c.bookedIn);
+            NewPayment p = l.payment(l.inv40, "10.1234", true, c.first);
+            if (c.firstText) p.dateText = c.firstText;
+            first = l.engine.apply(p).paymentIndex;
+            p = l.payment(l.inv40, "10.1234", true, c.second);
+            if (c.secondText) p.dateText = c.secondText;
+            ASSERT_TRUE(l.engine.apply(p).ok());
+            secondNote = "Payment Received " + p.dateText + " for " + ui::moneyTextAsKept(p.amount);
+        }
+        l.markPayment(first);
+        testing_support::RegionScope deleting(c.deletedIn);
+        ASSERT_TRUE(l.engine.removeMarked().ok());
+        EXPECT_EQ(l.db.scalar("SELECT Comment FROM Invoices WHERE [Index] = ?", {l.inv40}).toString().toStdString(),
+                  ("Net 30  " + secondNote).toStdString());
+        EXPECT_EQ(invoiceMoney(l.db, l.inv40, "Payment"), cur("10.1234"));
+        EXPECT_EQ(invoiceMoney(l.db, l.inv40, "Current Balance"), cur("189.8766"));
+        EXPECT_EQ(invoiceMoney(l.db, l.inv42, "Current Balance"), cur("389.8766"));
+        EXPECT_EQ(clientBalance(l.db, "Acme"), cur("389.8766"));
+    }
+}
+
+// A note written before bookings kept their notes is read back from its text:
+// any region's forms of the payment's day and amount.
+TEST(PaymentDelete, ANoteFromBeforeIsReadInAnyRegionsForms)
+{
+    const QLocale us(QLocale::English, QLocale::UnitedStates), germany(QLocale::German, QLocale::Germany);
+    struct Case {
+        const char* note;   // on the invoice, written by a booking from before
+        QDate date;
+        const char* amount;
+        QLocale deletedIn;
+    };
+    const Case cases[] = {
+        {"Payment Received 02.05.24 for 25,00 \u20ac", QDate(2024, 5, 2), "25", us},
+        {"Payment Received 5/2/2024 9:15:00 AM for $25.00", QDate(2024, 5, 2), "25", germany},
+        {"Payment Received 2. Mai 2024 for 25,00 \u20ac", QDate(2024, 5, 2), "25", us},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.note);
+        testing_support::RegionScope deleting(c.deletedIn);
+        EXPECT_EQ(PaymentPosting::withoutNote(QString("Net 30  ") + c.note, c.date, cur(c.amount)).toStdString(),
+                  "Net 30");
+        // Another day's note stays.
+        EXPECT_EQ(PaymentPosting::withoutNote(c.note, c.date.addYears(-1), cur(c.amount)).toStdString(), c.note);
+    }
 }
 
 TEST(PaymentDelete, RowsNotBookedByThePopUp)
@@ -579,4 +665,34 @@ TEST_F(Payments, MovesPastTheLargestAmountAreRefusedWhole)
     EXPECT_EQ(r.outcome, Outcome::Failed);
     EXPECT_EQ(r.error, data::amountTooLargeText());
     EXPECT_EQ(dump(l.db), before);
+}
+
+// A file from before bookings kept their notes: it opens without a word of
+// damage and gets the column; the payments booked before still take their
+// notes off by reading them, and those booked after by the kept text.
+TEST(PaymentDelete, AFileFromBeforeTheNotesWereKeptGetsTheirColumn)
+{
+    Ledger l;
+    const qint64 before = l.engine.apply(l.payment(l.inv40, "20")).paymentIndex;
+    l.db.execute("ALTER TABLE PaymentBookings DROP COLUMN Note");
+    EXPECT_TRUE(data::checkStructure(l.db).missingColumns.isEmpty());
+
+    const app::UpgradeResult upgrade = app::UpgradeDatabase(l.ws->state);
+    ASSERT_TRUE(upgrade.opened);
+    EXPECT_TRUE(upgrade.built.isEmpty());
+    data::Database& db = *l.ws->state.gDatabase;
+    EXPECT_TRUE(db.columnNames("PaymentBookings").contains("Note"));
+    EXPECT_TRUE(db.createMissingColumns().isEmpty());   // added once
+    EXPECT_TRUE(db.scalar("SELECT Note FROM PaymentBookings").isNull());
+
+    testing_support::RegionScope germany(QLocale(QLocale::German, QLocale::Germany));
+    const qint64 after = l.engine.apply(l.payment(l.inv40, "30")).paymentIndex;
+    const QString comment = "SELECT Comment FROM Invoices WHERE [Index] = ?";
+    l.markPayment(before);
+    ASSERT_TRUE(l.engine.removeMarked().ok());
+    EXPECT_EQ(db.scalar(comment, {l.inv40}).toString(), "Payment Received 02.05.2024 for 30,00\u00a0\u20ac");
+    l.markPayment(after);
+    ASSERT_TRUE(l.engine.removeMarked().ok());
+    EXPECT_TRUE(db.scalar(comment, {l.inv40}).isNull());
+    EXPECT_EQ(invoiceMoney(db, l.inv40, "Payment"), cur("0"));
 }
