@@ -1,4 +1,5 @@
 #include "calendar/CalendarViews.h"
+#include "data/Currency.h"
 #include "ui/DisplayText.h"
 
 #include <QLocale>
@@ -7,11 +8,13 @@ namespace calendar {
 
 QString shortDateText(const QDate& d) { return ui::dateText(d); }
 
-QString monthCaption(const QDate& d) { return QLocale::c().toString(d, QStringLiteral("MMMM-yyyy")); }
+// The month's and the weekday's names are the region's, as the month picker
+// beside the views shows them.
+QString monthCaption(const QDate& d) { return data::userLocale().toString(d, QStringLiteral("MMMM-yyyy")); }
 
 QString weekCaption(const QDate& d)
 {
-    return QLocale::c().toString(d, QStringLiteral("dddd")) + QChar('\n') + shortDateText(d);
+    return data::userLocale().toString(d, QStringLiteral("dddd")) + QChar('\n') + shortDateText(d);
 }
 
 QString viewBoxText(const DaySlots& boxes, const QList<const Routine*>& routinesOnDay, bool anyRoutine)

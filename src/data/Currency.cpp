@@ -340,9 +340,20 @@ QString Currency::formatWithMinus(const QLocale& locale) const
 
 QString Currency::formatAsKept(const QLocale& locale) const
 {
+    return currencyText(*this, keptDecimals(), locale);
+}
+
+int Currency::keptDecimals() const
+{
     int decimals = 4;
     while (decimals > 2 && raw_ % stepOf(decimals - 1) == 0) --decimals;
-    return currencyText(*this, decimals, locale);
+    return decimals;
+}
+
+QString Currency::formatWithDecimals(int decimals, const QLocale& locale) const
+{
+    decimals = std::clamp(decimals, 2, 4);
+    return currencyText(decimals < keptDecimals() ? rounded(decimals) : *this, decimals, locale);
 }
 
 std::optional<Currency> Currency::parseTyped(const QString& input, const QLocale& locale)

@@ -106,6 +106,11 @@ public:
     // The same with every decimal the amount keeps, at least two: a rate of
     // "$0.0002" or "$1.255" reads as it is billed; "$1.25" as format() writes it.
     QString formatAsKept(const QLocale& locale = userLocale()) const;
+    // The decimals formatAsKept() writes: 4 for 0.0125, 3 for 1.255, 2 for 1.25.
+    int keptDecimals() const;
+    // The amount with `decimals` decimals (2 to 4; an amount that keeps more
+    // is rounded half to even), as a total of amounts shown with that many.
+    QString formatWithDecimals(int decimals, const QLocale& locale = userLocale()) const;
     // Plain decimal text with at least two decimals and no grouping: "1234.50", "-0.1234".
     QString toPlainString() const;
 

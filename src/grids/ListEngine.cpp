@@ -6,6 +6,7 @@
 #include "data/ExactSum.h"
 #include "data/RecordLock.h"
 
+#include <algorithm>
 #include <utility>
 
 
@@ -265,6 +266,9 @@ QString ListEngine::sumText(const QString& column)
     // Exact: a money column adds as money, every other number as the decimal
     // it is, so a total of many amounts is the sum of what is stored.
     data::ExactSum sum;
+    // A column showing every decimal its amounts keep sums to as many
+    // decimals as its most precise amount shows.
+    int keptDecimals = 2;
     std::vector<data::Row> rows;
     if (cd && count() > 0) {
         try {
@@ -277,7 +281,10 @@ QString ListEngine::sumText(const QString& column)
             const QVariant v = data::Recordset::fromStorage(r[1], cd->kind);
             if (!v.isValid() || v.isNull()) continue;
             switch (cd->kind) {
-            case data::Kind::Money: sum.add(v.value<data::Currency>()); break;
+            case data::Kind::Money:
+                sum.add(v.value<data::Currency>());
+                keptDecimals = std::max(keptDecimals, v.value<data::Currency>().keptDecimals());
+                break;
             case data::Kind::YesNo: sum.addInteger(v.toBool() ? -1 : 0); break;
             case data::Kind::Date: break;
             case data::Kind::Long: case data::Kind::AutoIndex: sum.addInteger(v.toLongLong()); break;
@@ -292,7 +299,8 @@ QString ListEngine::sumText(const QString& column)
     if (def_.isMoney(column)) {
         const auto total = sum.amount();
         if (!total) return "Sum = " + data::amountTooLargeText();
-        return "Sum = " + (def_.keepsDecimals(column) ? total->formatAsKept() : total->format());
+        return "Sum = " + (def_.keepsDecimals(column) ? total->formatWithDecimals(std::max(keptDecimals, total->keptDecimals()))
+                                                      : total->format());
     }
     if (sum.beyondReach()) return "Sum = " + data::amountTooLargeText();
     return "Sum = " + sum.text(data::userLocale());

@@ -3,6 +3,7 @@
 // ("07:00 AM", ISO exclusion dates) stay as they are.
 #include "app/MainMDI.h"
 #include "app/ScreenNames.h"
+#include "calendar/CalendarViews.h"
 #include "calendar/GridRoutines.h"
 #include "calendar/frmCalendar.h"
 #include "calendar/frmRoutines.h"
@@ -10,6 +11,7 @@
 #include "program/ScreenCatalogue.h"
 #include "support/Regions.h"
 #include "support/TestEnv.h"
+#include "ui/DisplayText.h"
 
 #include <QAction>
 #include <QCalendarWidget>
@@ -128,5 +130,50 @@ TEST(RegionalForms, ATimeTypedInEitherFormReadsInEveryRegion)
         EXPECT_EQ(shownTimeText("01:30 PM"), x.afternoon);
         EXPECT_EQ(shownTimeText("no time"), "no time");
         EXPECT_EQ(storedTimeText("no time"), "");
+    }
+}
+
+// The Week tab's weekday names and the Month tab's month name are the
+// region's, as the month picker beside them shows its own, on the screen and
+// on the printout.
+TEST(RegionalForms, WeekdayAndMonthNamesAreTheRegions)
+{
+    struct Names {
+        const char* region;
+        QLocale locale;
+        const char* tuesday;
+        const char* december;   // the Month tab's heading of December 2026
+    };
+    const Names regions[] = {
+        {"United States", QLocale(QLocale::English, QLocale::UnitedStates), "Tuesday", "December-2026"},
+        {"United Kingdom", QLocale(QLocale::English, QLocale::UnitedKingdom), "Tuesday", "December-2026"},
+        {"Germany", QLocale(QLocale::German, QLocale::Germany), "Dienstag", "Dezember-2026"},
+        {"France", QLocale(QLocale::French, QLocale::France), "mardi", "d\u00e9cembre-2026"},
+    };
+    const QDate day(2026, 12, 15);   // a Tuesday
+    for (const Names& x : regions) {
+        SCOPED_TRACE(x.region);
+        RegionScope scope(x.locale);
+        TestEnv env;
+        auto ws = env.workstation();
+        app::MainMDI mdi(ws->state);
+        app::registerProgramScreens(mdi);
+        mdi.resize(1100, 800);
+        mdi.show();
+        mdi.findChild<QAction*>("mnuCalendar")->trigger();
+        auto* cal = qobject_cast<frmCalendar*>(mdi.screen(app::screens::frmCalendar));
+        ASSERT_TRUE(cal);
+        cal->MonthView1->setSelectedDate(day);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(cal->weekTab->txtWeekNo[0]->toPlainText(), QString(x.tuesday) + "\n" + ui::dateText(day));
+        EXPECT_EQ(cal->monthTab->lblMonth->text(), x.december);
+        // The picker beside them names the days in the same words.
+        EXPECT_EQ(cal->MonthView1->locale().dayName(2), x.tuesday);
+
+        const WeekView week = buildWeekView(day, {}, {});
+        const MonthView month = buildMonthView(day, {}, {});
+        EXPECT_TRUE(printoutText(PrintChoice::Day, week, month, "").startsWith(QString(x.tuesday) + " " + ui::dateText(day)));
+        EXPECT_TRUE(printoutText(PrintChoice::Month, week, month, "").startsWith(x.december));
+        mdi.screens().closeAll();
     }
 }

@@ -487,3 +487,37 @@ TEST_F(Lists, SumsAreExact)
         EXPECT_EQ(list.sumText("Balance"), "Sum = " + data::amountTooLargeText());
     });
 }
+
+// A sum takes its column's form: a column of amounts shown with every
+// decimal they keep sums to as many decimals as its most precise amount shows,
+// so "10.1234" and "67.8456" add up to "77.9690", not "77.969", in every region.
+TEST_F(Lists, ASumShowsTheDecimalsItsColumnShows)
+{
+    data::Database& db = *alpha->state.gDatabase;
+    struct Case {
+        const char* amounts[2];   // Gross Cost of clients 1 and 2 (the others have none)
+        const char* us;           // the Sum box in the United States
+        const char* de;           // and in Germany
+    };
+    const Case cases[] = {
+        {{"10.1234", "67.8456"}, "Sum = $77.9690", "Sum = 77,9690\u00a0\u20ac"},
+        {{"1.255", "1.245"}, "Sum = $2.500", "Sum = 2,500\u00a0\u20ac"},
+        {{"1.25", "2.5"}, "Sum = $3.75", "Sum = 3,75\u00a0\u20ac"},
+        {{"0.0125", "-0.0125"}, "Sum = $0.0000", "Sum = 0,0000\u00a0\u20ac"},
+    };
+    db.execute("UPDATE Clients SET [Gross Cost] = NULL");
+    ListEngine list(clientsDefinition(), alpha->state);
+    ASSERT_TRUE(list.run());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.us);
+        for (int i = 0; i < 2; ++i)
+            db.execute("UPDATE Clients SET [Gross Cost] = ? WHERE [Index] = ?",
+                       {qlonglong(data::Currency::parse(c.amounts[i])->raw()), i + 1});
+        {
+            testing_support::RegionScope us(QLocale(QLocale::English, QLocale::UnitedStates));
+            EXPECT_EQ(list.sumText("Gross Cost").toStdString(), c.us);
+        }
+        testing_support::RegionScope germany(QLocale(QLocale::German, QLocale::Germany));
+        EXPECT_EQ(list.sumText("Gross Cost").toStdString(), c.de);
+    }
+}
