@@ -180,7 +180,7 @@ TEST_F(Payments, ADeletedPaymentTakesItsNoteOffTheInvoice)
         const char* dateText;         // as typed in the pop-up's date box
         const char* after;
         // The regions of the workstation that books the payments and of the
-        // one that deletes the first (none: the region the tests run in).
+        // one that deletes the first (none: the United States).
         const char* bookedIn = nullptr;
         const char* deletedIn = nullptr;
     };
@@ -206,6 +206,7 @@ TEST_F(Payments, ADeletedPaymentTakesItsNoteOffTheInvoice)
         {"a date typed in the region's long form", "", {"20", nullptr}, "May 2, 2024", "", "United States",
          "United Kingdom"},
     };
+    testing_support::RegionScope us(QLocale(QLocale::English, QLocale::UnitedStates));
     const auto region = [](const char* name) {
         for (const testing_support::Region& r : testing_support::moneyRegions())
             if (name && QString(r.name) == name) return r.locale;
