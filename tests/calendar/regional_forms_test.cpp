@@ -170,8 +170,11 @@ TEST(RegionalForms, WeekdayAndMonthNamesAreTheRegions)
         // The picker beside them names the days in the same words.
         EXPECT_EQ(cal->MonthView1->locale().dayName(2), x.tuesday);
 
-        const WeekView week = buildWeekView(day, {}, {});
-        const MonthView month = buildMonthView(day, {}, {});
+        // The printout heads a day that has an entry.
+        StoredDays days;
+        days[day].boxes[18] = {"Dentist", 1060};
+        const WeekView week = buildWeekView(day, days, {});
+        const MonthView month = buildMonthView(day, days, {});
         EXPECT_TRUE(printoutText(PrintChoice::Day, week, month, "").startsWith(QString(x.tuesday) + " " + ui::dateText(day)));
         EXPECT_TRUE(printoutText(PrintChoice::Month, week, month, "").startsWith(x.december));
         mdi.screens().closeAll();
