@@ -531,6 +531,38 @@ TEST(WordFile, TextBeforeABreakKeepsItsOwnStyle)
     EXPECT_EQ(p.runs[1].text, QStringLiteral("\u2028Heading"));
 }
 
+// A page break that opens a paragraph comes before it; one after a drawn
+// object's anchor does too, but ends the anchor's line, and what follows
+// it (the mark, or text) shows on a line of its own.
+TEST(WordFile, APageBreakAfterADrawnObjectsAnchorEndsTheAnchorsLine)
+{
+    const struct {
+        const char *text;
+        bool anchor;                // the first character is a drawn object's anchor
+        bool breakBefore;
+        int lines;
+    } cases[] = {
+        {"\x0cText\r", false, true, 1},
+        {"\x08\x0c\r", true, true, 2},
+        {"\x08\x0cText\r", true, true, 2},
+        {"\x08Text\r", true, false, 1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(QByteArray(c.text).toHex().constData());
+        DocSpec spec;
+        spec.text = c.text;
+        if (c.anchor) {
+            spec.boldFrom = 0;
+            spec.boldTo = 1;
+            spec.boldSprms = sprm(0x0855, {1});             // special
+        }
+        const Document doc = Document::fromModel(readWordDocument(wordDocument(spec)));
+        ASSERT_EQ(doc.model().body.size(), 1u);
+        EXPECT_EQ(doc.model().body[0].paragraph.format.pageBreakBefore, c.breakBefore);
+        EXPECT_EQ(doc.statistics(Statistic::Lines, false), c.lines);
+    }
+}
+
 // Characters marked special that are not one of the special codes (a
 // picture, a note reference, a field mark, ...) are ordinary text: a form
 // field's result of en spaces carries the mark and shows.

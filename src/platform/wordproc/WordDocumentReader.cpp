@@ -237,6 +237,10 @@ private:
             if (inFieldCode()) {
             } else if (m_para.runs.empty() && !m_pendingBreak) {
                 m_para.format.pageBreakBefore = true;
+                // After a drawn object's anchor the break ends the anchor's
+                // line: that line is the paragraph's too (laid out with the
+                // rest, on the new page).
+                m_pendingBreak = m_anchorInParagraph;
             } else {
                 m_pendingBreak = true;
             }
@@ -275,6 +279,10 @@ private:
         }
         case 1:                                 // an inline picture (or an object's)
             addPicture(m_file.pictureSize(m_chp.picture));
+            break;
+        case 8:                                 // a drawn object's anchor: no room, but the line holds it
+            if (!inFieldCode())
+                m_anchorInParagraph = true;
             break;
         case 40: {                              // symbol
             const char16_t x = m_chp.symbol;
@@ -437,6 +445,7 @@ private:
         m_paraMark = false;
         m_cellEnd = false;
         m_pendingBreak = false;
+        m_anchorInParagraph = false;
         m_story = story;
         m_para = Paragraph();
         m_para.section = section;
@@ -634,6 +643,9 @@ private:
     Paragraph m_para;
     Story m_story = Story::Main;
     bool m_paraMark = false, m_cellEnd = false, m_pendingBreak = false;
+    // A drawn object is anchored before anything shown: a page break after
+    // it still comes before the paragraph, but ends the anchor's line.
+    bool m_anchorInParagraph = false;
     bool m_inTable = false, m_rowEnd = false, m_nested = false, m_innerCell = false, m_innerRowEnd = false;
     int m_depth = 1;
     static constexpr int kMaxDepth = 64;
