@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cctype>
 #include <functional>
 
@@ -455,6 +456,67 @@ TEST(DocumentLayout, ACellMergedDownSpreadsItsHeightOverTheRowsItSpans)
         ASSERT_TRUE(DocumentModel::deserialize(m.serialize(), back)) << c.what;
         const Document d = Document::fromModel(back);
         EXPECT_EQ(d.statistics(Statistic::Lines, false), c.mergedDown ? 40 + 30 : 40 + 29 + 30) << c.what;
+        EXPECT_EQ(d.statistics(Statistic::Pages, false), c.pages) << c.what;
+    }
+}
+
+// Footnotes take room on the page that refers to them, and the separator
+// above them a line of 12-point text, once a page. Lines of 12-point Times
+// are 276 twips high, of 10-point 230: nine lines and a note's line fit in
+// 2,880 twips, but not with the separator too.
+TEST(DocumentLayout, AFootnoteSeparatorTakesALineOnEachPageWithNotes)
+{
+    CharFormat text;                                        // Times New Roman 12
+    CharFormat note = text;
+    note.size = 10;
+    auto paragraph = [&](bool withNote) {
+        Paragraph p;
+        p.runs.push_back(wordproc::Run{QStringLiteral("Line"), text, wordproc::Run::Kind::Text});
+        if (withNote)
+            p.runs.push_back(wordproc::Run{QStringLiteral("1"), text, wordproc::Run::Kind::NoteReference});
+        return p;
+    };
+    struct Case {
+        const char *what;
+        int lines;                  // one-line paragraphs (or one-cell table rows)
+        std::vector<int> withNote;  // which of them refer to a note
+        bool table;
+        int textHeight;
+        int pages;
+    };
+    const Case cases[] = {
+        {"no note", 9, {}, false, 2880, 1},
+        {"a note under nine lines", 9, {8}, false, 2880, 2},
+        {"a note under eight lines", 8, {7}, false, 2880, 1},
+        {"two notes share one separator", 8, {6, 7}, false, 3000, 1},
+        {"a note under the ninth row", 9, {8}, true, 3000, 2},
+        {"a note under the eighth row", 8, {7}, true, 3000, 1},
+    };
+    for (const Case &c : cases) {
+        DocumentModel m;
+        m.sections.front().pageHeight = c.textHeight + 2 * 1440;
+        Block table;
+        table.kind = Block::Kind::Table;
+        for (int k = 0; k < c.lines; ++k) {
+            const bool withNote = std::find(c.withNote.begin(), c.withNote.end(), k) != c.withNote.end();
+            if (withNote) {
+                Block b;
+                b.paragraph.runs.push_back(wordproc::Run{QStringLiteral("A note."), note, wordproc::Run::Kind::Text});
+                m.footnotes.push_back(Note{{b}});
+            }
+            if (c.table) {
+                Row row;
+                row.cells.push_back(Cell{});
+                row.cells.back().paragraphs.push_back(paragraph(withNote));
+                table.table.rows.push_back(row);
+            } else {
+                m.body.emplace_back().paragraph = paragraph(withNote);
+            }
+        }
+        if (c.table)
+            m.body.push_back(table);
+        const Document d = Document::fromModel(m);
+        EXPECT_EQ(d.statistics(Statistic::Lines, false), c.lines) << c.what;
         EXPECT_EQ(d.statistics(Statistic::Pages, false), c.pages) << c.what;
     }
 }

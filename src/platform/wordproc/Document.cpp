@@ -148,11 +148,17 @@ class Pager {
 public:
     int pages = 1;
 
+    // The separator a word processor puts between a page's text and its
+    // footnotes: a single line of its default 12-point text, once on each
+    // page that holds footnotes.
+    static constexpr int kNoteSeparator = 276;
+
     void setPageHeight(int h) { m_height = std::max(720, h); }
     void newPage()
     {
         pages++;
         m_used = 0;
+        m_pageHasNotes = false;
     }
 
     void placeParagraph(const std::vector<int> &lines, int before, int after, bool pageBreakBefore, int notes)
@@ -164,8 +170,9 @@ public:
         int total = 0;
         for (int h : lines)
             total += h;
-        if (m_used + total + notes <= m_height) {
-            m_used += total + notes + after;
+        if (m_used + total + withSeparator(notes) <= m_height) {
+            m_used += total + withSeparator(notes) + after;
+            notesPlaced(notes);
             return;
         }
         const int n = int(lines.size());
@@ -188,28 +195,42 @@ public:
                 newPage();
             m_used += lines[size_t(i)];
         }
-        m_used += notes;
+        m_used += withSeparator(notes);
         while (m_used > m_height) {
             m_used -= m_height;
             newPage();
         }
+        notesPlaced(notes);
         m_used += after;
     }
 
-    void placeBlock(int height)
+    // A block that is not split (a table row), with the notes its text
+    // refers to.
+    void placeBlock(int height, int notes = 0)
     {
-        if (m_used > 0 && m_used + height > m_height)
+        if (m_used > 0 && m_used + height + withSeparator(notes) > m_height)
             newPage();
-        m_used += height;
+        m_used += height + withSeparator(notes);
         while (m_used > m_height) {
             m_used -= m_height;
             newPage();
         }
+        notesPlaced(notes);
     }
 
 private:
+    // The room notes take on the page they go on: the separator too on a
+    // page that holds none yet.
+    int withSeparator(int notes) const { return notes > 0 && !m_pageHasNotes ? notes + kNoteSeparator : notes; }
+    void notesPlaced(int notes)
+    {
+        if (notes > 0)
+            m_pageHasNotes = true;
+    }
+
     int m_height = 12960;
     int m_used = 0;
+    bool m_pageHasNotes = false;
 };
 
 // The most lines a paragraph's own text can take: each line after the first
@@ -544,7 +565,7 @@ const Document::Cache &Document::laidOut() const
             for (Span &s : spans)
                 s.remaining -= placed;
             std::erase_if(spans, [ri](const Span &s) { return s.lastRow == ri; });
-            pager.placeBlock(placed + notes);
+            pager.placeBlock(placed, notes);
         }
     }
     if (endnoteHeight > 0)
