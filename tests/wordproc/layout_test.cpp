@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 
 using namespace wordproc;
 
@@ -182,6 +183,38 @@ TEST(LineLayout, ADecimalFirstStopInAWordCellAlignsTheTextStartingEachLine)
         EXPECT_EQ(layoutParagraph(arialEight(c.text, c.stop), 924, 720, true).lines(), c.lines) << c.what;
     // Outside a cell the stop waits for a tab.
     EXPECT_EQ(layoutParagraph(arialEight(QStringLiteral("Item\t5"), 900), 924, 720).lines(), 1);
+}
+
+// Characters no installed face has a glyph for: an East Asian wide or
+// full-width character takes a full em, as every face that has it gives it
+// (Chinese, Japanese and Korean fonts set these characters square), and a
+// half-width one half an em. Times New Roman 12: 240 twips an ideograph.
+TEST(LineLayout, EastAsianCharactersNoFaceHasTakeAnEmEach)
+{
+    const std::unique_ptr<FontFace> serif = installedFace(QStringLiteral("Liberation Serif"), false, false);
+    const std::unique_ptr<FontFace> sans = installedFace(QStringLiteral("DejaVu Sans"), false, false);
+    if (!serif || !sans)
+        GTEST_SKIP() << "Liberation Serif or DejaVu Sans is not installed here";
+    const struct {
+        char32_t ch;
+        int perLine;            // characters a 2,400-twip line holds
+    } cases[] = {
+        {U'测', 10},        // CJK ideograph
+        {U'あ', 10},        // hiragana
+        {U'가', 10},        // hangul syllable
+        {U'Ａ', 10},        // full-width Latin capital A
+        {U'ｱ', 20},        // half-width katakana
+    };
+    for (const auto &c : cases) {
+        if (serif->hasGlyph(c.ch) || sans->hasGlyph(c.ch))
+            continue;           // a face has it here: its own advance is used
+        SCOPED_TRACE(int(c.ch));
+        Paragraph p;
+        p.runs.push_back(wordproc::Run{QString::fromUcs4(&c.ch, 1).repeated(c.perLine), CharFormat{}, wordproc::Run::Kind::Text});
+        EXPECT_EQ(lines(p, 2400), 1);
+        p.runs.front().text += QString::fromUcs4(&c.ch, 1);
+        EXPECT_EQ(lines(p, 2400), 2);
+    }
 }
 
 TEST(LineLayout, AHangingIndentIsAStopBeforeASetStopPastIt)

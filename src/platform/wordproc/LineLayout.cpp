@@ -51,6 +51,38 @@ bool isSpace(char32_t c)
     return c == ' ' || c == 0x3000;
 }
 
+// East Asian characters set square in every face that has them (wide and
+// full-width: ideographs, kana, hangul, full-width forms), and the
+// half-width forms set in half that.
+bool eastAsianWide(char32_t c)
+{
+    return (c >= 0x1100 && c <= 0x115F) || (c >= 0x2E80 && c <= 0x303E) || (c >= 0x3041 && c <= 0x33FF)
+           || (c >= 0x3400 && c <= 0x4DBF) || (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0xA000 && c <= 0xA4CF)
+           || (c >= 0xAC00 && c <= 0xD7A3) || (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFE30 && c <= 0xFE4F)
+           || (c >= 0xFF00 && c <= 0xFF60) || (c >= 0xFFE0 && c <= 0xFFE6) || (c >= 0x20000 && c <= 0x3FFFD);
+}
+
+bool eastAsianHalfWidth(char32_t c)
+{
+    return (c >= 0xFF61 && c <= 0xFFDC) || (c >= 0xFFE8 && c <= 0xFFEE);
+}
+
+// The room of a character the run's face has no glyph for (`own`: the
+// face's empty box): a word processor shows it in another face that has it.
+// Where no face here has it either, an East Asian character takes its square
+// (the room any face of its script gives it), and another keeps the box.
+int missingAdvance(char32_t c, int size, int own, const CharFormat &f)
+{
+    FontFace &fallback = fontFace(QStringLiteral("DejaVu Sans"), f.bold, f.italic);
+    if (fallback.hasGlyph(c))
+        return fallback.advance(c, size);
+    if (eastAsianWide(c))
+        return size;
+    if (eastAsianHalfWidth(c))
+        return size / 2;
+    return own;
+}
+
 // Appends the glyphs of one piece of text in one format.
 void appendText(std::vector<Glyph> &out, const QString &text, const CharFormat &f)
 {
@@ -114,8 +146,8 @@ void appendText(std::vector<Glyph> &out, const QString &text, const CharFormat &
         int adv = quick && shown < FontFace::kQuickChars ? quick[shown] : -1;
         if (adv < 0)
             adv = face.advance(shown, s);
-        if (adv == 0 && !face.hasGlyph(shown))
-            adv = fontFace(QStringLiteral("DejaVu Sans"), f.bold, f.italic).advance(shown, s);
+        if (!face.hasGlyph(shown))
+            adv = missingAdvance(shown, s, adv, f);
         push({c, std::max(0, adv + spacing), fullHeight});
     }
 }

@@ -32,6 +32,10 @@
 //   of the size); superscript and subscript at 58 % of the size.
 // - An inline picture takes its width, never splits, and may begin or end a
 //   line; the line is at least as high as the picture.
+// - A character the run's face has no glyph for takes the room a face that
+//   has it gives it (DejaVu Sans); where no face here has it, an East Asian
+//   character takes a square em (a half-width form half of one), as the
+//   fonts of its script set it, and any other the face's empty box.
 // - Hidden text takes no room. A list label is laid out before the text.
 // - An empty paragraph has one line, as high as its mark's font. A
 //   paragraph whose mark and text are all hidden is not shown at all
