@@ -83,9 +83,10 @@ INSTANTIATE_TEST_SUITE_P(
         // Table cell paragraphs row by row between the text before and after.
         LinesCase{"table.doc", {1, 1, 1, 1, 1, 1, 1, 1}},
         // Tables nested in cells: the empty mark ending a cell right after
-        // its nested table takes no line; one holding text does (see
-        // docgen.py).
-        LinesCase{"nested_table.doc", {1, 1, 1, 1, 1, 0, 1, 1, 1, 1, 1, 0, 1}},
+        // its nested table takes no line where the cell holds nothing else;
+        // after text of the cell's own before the table, and holding text,
+        // it does (see docgen.py).
+        LinesCase{"nested_table.doc", {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0, 1}},
         // Tables nested two and three deep: each empty mark ending a cell
         // right after the table in it takes no line, at any depth.
         LinesCase{"nested_table_deep.doc", {1, 1, 1, 0, 1, 1, 0, 1, 0, 0, 0, 1}},
@@ -626,6 +627,45 @@ TEST(DocumentLayout, AnEmptyCellMarkAfterANestedTableTakesNoRoom)
             const Document d = documentOf(b);
             EXPECT_EQ(d.statistics(Statistic::Lines, false), 35 * c.linesARow) << c.what << " at depth " << depth;
             EXPECT_EQ(d.statistics(Statistic::Pages, false), c.pages) << c.what << " at depth " << depth;
+        }
+}
+
+// Only a cell that holds nothing but its nested tables ends with them: one
+// with text of its own before a nested table keeps its mark's line after it.
+TEST(DocumentLayout, ACellsOwnTextBeforeANestedTableKeepsTheMarksLine)
+{
+    CharFormat plain;
+    auto paragraph = [&](const QString &text, int depth) {
+        Paragraph p;
+        if (!text.isEmpty())
+            p.runs.push_back(wordproc::Run{text, plain, wordproc::Run::Kind::Text});
+        p.nestedWidth = depth > 0 ? 2000 : 0;
+        p.nestedRow = p.nestedDepth = depth;
+        return p;
+    };
+    struct Case {
+        const char *what;
+        bool ownTextFirst;
+        int linesARow;
+    };
+    for (int depth = 0; depth <= 1; ++depth)
+        for (const Case &c : {Case{"the table alone", false, 1}, Case{"text, then the table", true, 3}}) {
+            Block b;
+            b.kind = Block::Kind::Table;
+            for (int r = 0; r < 3; ++r) {
+                Cell cell;
+                if (c.ownTextFirst)
+                    cell.paragraphs.push_back(paragraph(QStringLiteral("own"), depth));
+                cell.paragraphs.push_back(paragraph(QStringLiteral("inner"), depth + 1));
+                cell.paragraphs.push_back(paragraph(QString(), depth));
+                for (int around = depth - 1; around >= 0; --around)
+                    cell.paragraphs.push_back(paragraph(QString(), around));
+                Row row;
+                row.cells = {cell};
+                b.table.rows.push_back(row);
+            }
+            const Document d = documentOf(b);
+            EXPECT_EQ(d.statistics(Statistic::Lines, false), 3 * c.linesARow) << c.what << " at depth " << depth;
         }
 }
 

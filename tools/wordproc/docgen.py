@@ -219,8 +219,9 @@ def fixtures():
     docs['table'] = d
 
     # Tables nested in cells. The mark ending a cell right after its nested
-    # table takes no line when empty (the middle cell of the first table and
-    # the one cell of the second), a line when it holds text.
+    # table takes no line when empty in a cell that holds nothing else (the
+    # one cell of the second table), a line when it holds text or follows
+    # text of the cell's own before the table (the middle cell of the first).
     d = Doc()
     d.para(d.run('Before the tables.'))
     d.table([['Outer one', ['Text before', [['n1', 'n2']], ''], [[['n3', 'n4']], 'After']]])

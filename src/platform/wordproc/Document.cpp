@@ -111,25 +111,51 @@ int countParagraph(const Paragraph &p, TextCounts &counts)
     return items + (leadingSpace ? 1 : 0) + 1;
 }
 
-// The mark ending a cell right after a table nested in it, with nothing of its
-// own: word processors give it no height, so the cell ends with the table.
-// The same holds in a cell of a nested table at any depth, whose paragraphs
-// are those of its row and cell number at its depth, with the paragraphs of
-// the tables nested deeper in it among them.
+// An empty paragraph (no text, picture or label) right after a table nested
+// deeper than itself.
+bool emptyAfterNestedTable(const std::vector<Paragraph> &paras, size_t i)
+{
+    const Paragraph &p = paras[i];
+    return i > 0 && paras[i - 1].nestedDepth > p.nestedDepth && p.label.text.isEmpty()
+           && std::all_of(p.runs.begin(), p.runs.end(),
+                          [](const Run &r) { return r.text.isEmpty() && r.kind != Run::Kind::Picture; });
+}
+
+// The mark ending a cell right after a table nested in it, in a cell that
+// holds nothing of its own but its tables: word processors give it no
+// height, so the cell ends with the table. A cell with text of its own
+// before the table keeps its mark's line. The same holds in a cell of a
+// nested table at any depth, whose paragraphs are those of its row and cell
+// number at its depth, with the paragraphs of the tables nested deeper in it
+// among them.
 bool collapsedCellMark(const std::vector<Paragraph> &paras, size_t i)
 {
     const Paragraph &p = paras[i];
-    if (i == 0 || paras[i - 1].nestedDepth <= p.nestedDepth || !p.label.text.isEmpty()
-        || !std::all_of(p.runs.begin(), p.runs.end(),
-                        [](const Run &r) { return r.text.isEmpty() && r.kind != Run::Kind::Picture; }))
+    if (!emptyAfterNestedTable(paras, i))
         return false;
+    const auto sameCell = [&p](const Paragraph &q) {
+        return q.nestedDepth == p.nestedDepth && q.nestedRow == p.nestedRow && q.nestedCell == p.nestedCell;
+    };
     // Its cell's last paragraph: the next one not nested deeper is in
     // another cell, or there is none.
     for (size_t k = i + 1; k < paras.size(); ++k) {
         const Paragraph &q = paras[k];
         if (q.nestedDepth > p.nestedDepth)
             continue;
-        return q.nestedDepth < p.nestedDepth || q.nestedRow != p.nestedRow || q.nestedCell != p.nestedCell;
+        if (sameCell(q))
+            return false;
+        break;
+    }
+    // Nothing of the cell's own before it but such empty marks between its
+    // tables.
+    for (size_t k = i; k-- > 0;) {
+        const Paragraph &q = paras[k];
+        if (q.nestedDepth > p.nestedDepth)
+            continue;
+        if (!sameCell(q))
+            break;
+        if (!emptyAfterNestedTable(paras, k))
+            return false;
     }
     return true;
 }
