@@ -12,6 +12,7 @@
 #include "ui/Controls.h"
 #include "ui/DisplayText.h"
 #include "ui/Hourglass.h"
+#include "ui/ProgramFocus.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -1243,14 +1244,11 @@ void RecordScreen::showEvent(QShowEvent* e)
     auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
     if (sub && frame_ != sub) {
         frame_ = sub;
-        connect(sub, &QMdiSubWindow::windowStateChanged, this, [this](Qt::WindowStates was, Qt::WindowStates now) {
-            if (!(was & Qt::WindowActive) && (now & Qt::WindowActive)) {
-                cameActive();
-            } else if ((was & Qt::WindowActive) && !(now & Qt::WindowActive)) {
-                // The user left the screen (a box over it is no leaving): coming back is an action of its own.
-                if (!QApplication::activeModalWidget()) loadFailure_.reset();
-                Deactivated();
-            }
+        // Another program taking the focus leaves the screen as it is: its edit and its lock stay.
+        ui::onScreenActivation(this, [this] { cameActive(); }, [this] {
+            // The user left the screen (a box over it is no leaving): coming back is an action of its own.
+            if (!QApplication::activeModalWidget()) loadFailure_.reset();
+            Deactivated();
         });
     }
     if (!shownOnce_) {

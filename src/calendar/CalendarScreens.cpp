@@ -7,20 +7,7 @@
 #include "calendar/frmRoutines.h"
 #include "ui/Twips.h"
 
-#include <QMdiArea>
-#include <QMdiSubWindow>
-
 namespace calendar {
-
-void onActivation(QWidget* screen, std::function<void()> activated)
-{
-    auto* sub = qobject_cast<QMdiSubWindow*>(screen->parentWidget());
-    if (!sub || !sub->mdiArea()) return;
-    QObject::connect(sub->mdiArea(), &QMdiArea::subWindowActivated, screen,
-                     [sub, activated = std::move(activated)](QMdiSubWindow* w) {
-                         if (w == sub) activated();
-                     });
-}
 
 void registerCalendarScreens(app::MainMDI& mdi, output::OutputServices& output)
 {

@@ -1,12 +1,12 @@
 #include "calendar/frmCalendar.h"
 #include "ui/ControlWatch.h"
+#include "ui/ProgramFocus.h"
 
 #include "app/Application.h"
 #include "app/ScreenServices.h"
 #include "app/SharedRoutines.h"
 #include "app/ScreenNames.h"
 #include "app/TimerTicks.h"
-#include "calendar/CalendarScreens.h"
 #include "output/frmPrintPopup.h"
 #include "platform/help/Help.h"
 #include "ui/Controls.h"
@@ -578,7 +578,7 @@ void frmCalendar::showEvent(QShowEvent* e)
     QWidget::showEvent(e);
     if (activationHooked_) return;
     activationHooked_ = true;
-    onActivation(this, [this] { Form_Activate(); });
+    ui::onScreenActivation(this, [this] { Form_Activate(); });
 }
 
 void frmCalendar::closeEvent(QCloseEvent* e)

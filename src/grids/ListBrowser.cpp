@@ -7,6 +7,7 @@
 
 #include "ui/ControlWatch.h"
 #include "ui/Hourglass.h"
+#include "ui/ProgramFocus.h"
 #include "grids/ColumnLayout.h"
 #include "ui/Twips.h"
 #include "grids/ListPrinter.h"
@@ -337,13 +338,9 @@ void ListBrowser::showEvent(QShowEvent* e)
     fitLegend();
     if (activeHooked_) return;
     activeHooked_ = true;
-    // Inside the main window the screen's activation is its sub-window's.
-    auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
-    if (sub && sub->mdiArea()) {
-        connect(sub->mdiArea(), &QMdiArea::subWindowActivated, this, [this, sub](QMdiSubWindow* w) {
-            static_cast<void>(w == sub ? (Form_Activate(), 0) : (Form_Deactivate(), 0));
-        });
-    }
+    // Inside the main window the screen's activation is its sub-window's
+    // (another program taking the focus and giving it back is neither).
+    ui::onScreenActivation(this, [this] { Form_Activate(); }, [this] { Form_Deactivate(); });
     Form_Activate();
 }
 

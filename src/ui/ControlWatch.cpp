@@ -1,5 +1,7 @@
 #include "ui/ControlWatch.h"
 
+#include "ui/ProgramFocus.h"
+
 #include <QAbstractButton>
 #include <QCoreApplication>
 #include <QEvent>
@@ -30,8 +32,13 @@ public:
 protected:
     bool eventFilter(QObject* o, QEvent* e) override
     {
-        if (e->type() == type_ && step_) {
-            if ((type_ != QEvent::FocusOut && type_ != QEvent::FocusIn) || counted_ == FocusMoves::Any) {
+        if (counted_ == FocusMoves::Any && (e->type() == QEvent::FocusOut || e->type() == QEvent::FocusIn)) {
+            // Every window of the program counts, another program none: the
+            // program losing the focus and getting it back is no leaving.
+            const bool elsewhere = e->type() == QEvent::FocusOut ? away_.leaving() : away_.comingBack();
+            if (e->type() == type_ && step_ && !elsewhere) step_();
+        } else if (e->type() == type_ && step_) {
+            if (type_ != QEvent::FocusOut && type_ != QEvent::FocusIn) {
                 step_();
             } else {
                 // A window or pop-up going or coming back is not the user moving between controls.
@@ -46,6 +53,7 @@ private:
     QEvent::Type type_;
     std::function<void()> step_;
     FocusMoves counted_;
+    ProgramAway away_;
 };
 
 // A step run with each key pressed on a control; a step that returns true keeps the key from it.

@@ -15,8 +15,9 @@ enum class FocusMoves {
     // The user moving from control to control: a message box, a pop-up or
     // another window taking the focus (or giving it back) is none.
     BetweenControls,
-    // Every change, another window taking the focus included: for a step that
-    // puts the user's work away whenever the control is left.
+    // Every change, another window of the program taking the focus included:
+    // for a step that puts the user's work away whenever the control is left.
+    // Another program taking the focus, and giving it back, is none.
     Any,
 };
 

@@ -1,0 +1,40 @@
+#pragma once
+// Moving between the program's own windows, and the program as a whole losing
+// the focus to another program. The first is the user leaving a screen or a
+// control: a screen gives up its pending edit, a box puts its text away. The
+// second is not: a transcriptionist switches to the word processor all day,
+// and coming back finds the screen as it was left, its edit typed, its lock
+// held, nothing read again. The one rule every screen and control watch keeps.
+#include <QWidget>
+#include <functional>
+#include <utility>
+
+namespace ui {
+
+// Whether the program as a whole has lost the focus to another program. Qt
+// marks the program inactive before it takes the activation from the screens,
+// so a screen or control being left can ask it then.
+bool programInactive();
+
+// A screen's or control's memory of its last leaving, to tell the program's
+// coming back from another program from the user coming to it.
+class ProgramAway {
+public:
+    // It is left: true when another program took the focus (nothing is to be
+    // done), remembered until it is entered again.
+    bool leaving() { return forAnotherProgram_ = programInactive(); }
+    // It is entered: true when this is the program getting the focus back to
+    // it after such a leaving (nothing is to be done either).
+    bool comingBack() { return std::exchange(forAnotherProgram_, false); }
+
+private:
+    bool forAnotherProgram_ = false;
+};
+
+// For a screen in a window of screens (an MDI area): runs `activated` when
+// its sub-window becomes the active one and `left` when it stops being it,
+// neither when the program loses the focus to another program or gets it
+// back. A screen outside such a window gets neither.
+void onScreenActivation(QWidget* screen, std::function<void()> activated, std::function<void()> left = {});
+
+} // namespace ui
