@@ -50,4 +50,49 @@ TEST(DamagedWordPerfect, AWordPerfectFileWhoseTextLiesPastItsEndIsRefused)
     EXPECT_EQ(Document::open(sound).statistics(Statistic::Lines, false), expected);
 }
 
+// One byte changed before the text of a WordPerfect 5 document (its header,
+// index and packets) reads as another layout: the offset of its fonts packet
+// moved into the index, the next packet or the text, or its 12 point font
+// read as 652 or 1307 points, each laid a page out for every word (the
+// document is 10 lines on one page). Such a document is refused, and a sound
+// one still reads as itself.
+TEST(DamagedWordPerfect, ALayoutSettingChangedBeforeTheTextIsRefusedNotCounted)
+{
+    struct Case {
+        const char *what;
+        int at;
+        char value;
+    };
+    const Case cases[] = {
+        {"fonts packet moved over its index", 32, char(0x41)},
+        {"fonts packet moved over the next packet and the text", 32, char(0xFF)},
+        {"fonts packet moved into the text", 33, char(0x01)},
+        {"fonts packet moved into the header", 32, char(0x00)},
+        {"font size read as 652 points", 114, char(0x7F)},
+        {"font size read as 1307 points", 114, char(0xFF)},
+    };
+    QTemporaryDir dir;
+    const QByteArray good = fixture("wp_features.wpd");
+    ASSERT_GT(good.size(), 115);
+    const QString sound = write(dir, "sound.wpd", good);
+    EXPECT_EQ(Document::open(sound).statistics(Statistic::Lines, false), 10);
+    EXPECT_EQ(Document::open(sound).statistics(Statistic::Pages, false), 1);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QByteArray bytes = good;
+        ASSERT_NE(bytes[c.at], c.value);
+        bytes[c.at] = c.value;
+        const QString damaged = write(dir, "damaged.wpd", bytes);
+        try {
+            const Document d = Document::open(damaged);
+            ADD_FAILURE() << "counted as " << d.statistics(Statistic::Lines, false) << " lines on "
+                          << d.statistics(Statistic::Pages, false) << " pages";
+        } catch (const DocumentError &e) {
+            EXPECT_TRUE(e.message().startsWith(QStringLiteral("The WordPerfect document is damaged: ")))
+                << e.message().toStdString();
+        }
+        EXPECT_EQ(Document::open(sound).statistics(Statistic::Lines, false), 10);
+    }
+}
+
 } // namespace

@@ -1,7 +1,9 @@
 // WordPerfect file structure checks (see WordPerfectStructure.h).
 #include "platform/wordproc/WordPerfectStructure.h"
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace wordproc {
 
@@ -76,6 +78,69 @@ bool wp6IndexPastEnd(const Bytes &b)
 {
     const qint64 at = b.u16(14);
     return at >= kHeaderSize && indexBlockPastEnd(b, at, {14, 6, 10});
+}
+
+// The prefix: everything between the header and the text, where WordPerfect
+// keeps its index blocks and the packets they name (the fonts used and their
+// sizes, the initial codes, the summary). Each part has a place of its own
+// there; a part that reaches into another, into the header or into the text
+// is read from bytes that are not its own (one changed byte of a packet's
+// offset reads a font size of hundreds of points out of the next packet).
+struct Span {
+    qint64 from, to;
+};
+
+void addIndexBlock(const Bytes &b, qint64 at, const IndexLayout &l, std::vector<Span> &parts)
+{
+    const qint64 entries = b.u16(at + 2);
+    parts.push_back({at, at + std::max<qint64>(entries, 1) * l.size});
+    for (qint64 i = 1; i < entries; ++i) {
+        const qint64 e = at + i * l.size;
+        const qint64 length = b.u32(e + l.lengthAt);
+        if (length > 0)
+            parts.push_back({qint64(b.u32(e + l.offsetAt)), qint64(b.u32(e + l.offsetAt)) + length});
+    }
+}
+
+// Whether the parts lie between the header and the text, none over another.
+bool prefixInPlace(std::vector<Span> parts, qint64 textStart)
+{
+    std::sort(parts.begin(), parts.end(), [](const Span &x, const Span &y) { return x.from < y.from; });
+    qint64 free = kHeaderSize;
+    for (const Span &p : parts) {
+        if (p.from < free || p.to > textStart)
+            return false;
+        free = p.to;
+    }
+    return true;
+}
+
+// 5.x: the chain of index blocks (already known to lie inside the file).
+bool wp5PrefixInPlace(const Bytes &b, qint64 textStart)
+{
+    std::vector<Span> parts;
+    qint64 at = kHeaderSize;
+    for (int blocks = 0; blocks < 4096; ++blocks) {
+        if (!b.has(at, 2) || b.u16(at) != 0xFFFB)
+            break;
+        addIndexBlock(b, at, {10, 2, 6}, parts);
+        const qint64 next = b.u32(at + 6);
+        if (next <= at)
+            break;
+        at = next;
+    }
+    return prefixInPlace(std::move(parts), textStart);
+}
+
+// 6.x: the one index area and its packets.
+bool wp6PrefixInPlace(const Bytes &b, qint64 textStart)
+{
+    const qint64 at = b.u16(14);
+    if (at < kHeaderSize)
+        return true;
+    std::vector<Span> parts;
+    addIndexBlock(b, at, {14, 6, 10}, parts);
+    return prefixInPlace(std::move(parts), textStart);
 }
 
 struct TextWalk {
@@ -213,9 +278,13 @@ WordPerfectFault checkHeadered(const Bytes &b)
             return WordPerfectFault::CutShort;
         if (!encrypted && walkWp5Text(b, textStart).cutShort)
             return WordPerfectFault::CutShort;
+        if (!wp5PrefixInPlace(b, textStart))
+            return WordPerfectFault::PrefixOutOfPlace;
     } else if (major == kMajorVersion6) {
         if (wp6IndexPastEnd(b))
             return WordPerfectFault::CutShort;
+        if (!wp6PrefixInPlace(b, textStart))
+            return WordPerfectFault::PrefixOutOfPlace;
         if (encrypted)
             return WordPerfectFault::None;
         const TextWalk w = walkWp6Text(b, textStart);
@@ -338,6 +407,9 @@ QString describe(WordPerfectFault fault)
         return QStringLiteral("The file is not a WordPerfect document.");
     case WordPerfectFault::Damaged:
         return QStringLiteral("The WordPerfect document is damaged: its header does not describe a document.");
+    case WordPerfectFault::PrefixOutOfPlace:
+        return QStringLiteral("The WordPerfect document is damaged: the settings kept before its text are not "
+                              "where its header says.");
     case WordPerfectFault::CutShort:
         break;
     }

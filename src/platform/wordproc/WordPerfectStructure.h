@@ -29,6 +29,12 @@
 // file that reads as such up to a group the end of the file cuts off is cut
 // short.
 //
+// Between the header and the text lies the prefix: the index blocks and the
+// packets they name (the fonts used and their sizes, the initial codes), each
+// in a place of its own. A part that reaches into another, into the header or
+// into the text would be read from bytes that are not its own, and such a
+// file is damaged.
+//
 // What cannot be seen: a 5.x or 4.2 file (no recorded length) cut inside
 // plain text, or right after a hard return, reads as the shorter document it
 // then is; whole documents end that way too.
@@ -43,6 +49,7 @@ enum class WordPerfectFault {
     NotWordPerfect,     // no header, and nothing that makes a headerless document
     Damaged,            // a header whose pointers cannot describe a document
     CutShort,           // the data ends before the text does
+    PrefixOutOfPlace,   // an index block or packet reaches into another, the header or the text
 };
 
 // The fault found in a file's bytes. Files that start with the WordPerfect
