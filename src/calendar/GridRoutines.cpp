@@ -4,6 +4,7 @@
 #include "app/SharedRoutines.h"
 #include "app/ScreenNames.h"
 #include "calendar/RoutineRecord.h"
+#include "calendar/Routines.h"
 #include "calendar/ScheduleText.h"
 #include "grids/ProgramListServices.h"
 #include "platform/help/Help.h"
@@ -25,6 +26,7 @@ const grids::ListDefinition& routinesDefinition()
         r.timeColumns = {"Time"};
         // The row keeps its fixed forms; the list reads in the user's region.
         r.shownAs.insert("Time", [](const QVariant& v) { return shownTimeText(v.toString()); });
+        r.shownAs.insert("Duration", [](const QVariant& v) { return shownDurationText(v.toString()); });
         r.shownAs.insert("Exclusions",
                          [](const QVariant& v) { return routineFields({}, {}, {}, {}, v).exclusions; });
         r.openingOrderColumn = "Time";

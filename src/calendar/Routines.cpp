@@ -80,6 +80,22 @@ int durationMinutes(const QString& duration)
     return int(std::lround(hours / 0.5) * 30);
 }
 
+QString shownDurationText(const QString& stored)
+{
+    const int minutes = durationMinutes(stored);
+    if (minutes < 0) return stored;
+    return data::userLocale().toString(minutes / 60.0, 'f', 1) + HoursWord;
+}
+
+QString storedDurationText(const QString& typed)
+{
+    // The row keeps one form whatever the region it was written in, as its
+    // start time does, so every workstation reads the same length.
+    const int minutes = durationMinutes(typed);
+    if (minutes < 0) return typed;
+    return QString::number(minutes / 60.0, 'f', 1) + HoursWord;
+}
+
 QVariant exclusionsValue(QList<QDate> dates)
 {
     std::sort(dates.begin(), dates.end());

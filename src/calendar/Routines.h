@@ -34,7 +34,14 @@ QStringList durationTexts();
 // alphabetical order whatever the letter case. A table that cannot be read throws.
 QStringList routineTitles(data::Database& db);
 // Minutes of a duration text ("1.5 Hours" -> 90); -1 when it is not one.
+// The number may be written with a point or a comma.
 int durationMinutes(const QString& duration);
+// A stored duration ("1.5 Hours") as the user's region writes its number
+// ("1,5 Hours" in Germany); any other text as it stands.
+QString shownDurationText(const QString& stored);
+// A duration as the user picks it, in the region's form or in the stored
+// one, as stored ("1.5 Hours"); any other text as it stands.
+QString storedDurationText(const QString& typed);
 
 // Exclusion dates as stored: each date followed by "; ", the last blank
 // dropped ("2003-04-05; 2003-04-12;"); Null when there is none.

@@ -79,7 +79,8 @@ void frmRoutines::buildControls()
     // The start times as the region writes them; the row keeps the fixed form.
     for (const QString& t : startTimeTexts()) cboTime->addItem(shownTimeText(t));
     cboDuration->addItem(QString());
-    cboDuration->addItems(durationTexts());
+    // The lengths as the region writes a number; the row keeps the fixed form.
+    for (const QString& d : durationTexts()) cboDuration->addItem(shownDurationText(d));
 
     picker_ = new ui::DatePicker(c["frame2"], {4990, 370, 260, 1065}, this, {2400, 600}, "MonthView1");
     cmdDateOpen = picker_->cmdDateOpen;
@@ -119,7 +120,9 @@ void frmRoutines::buildControls()
         {"Time", cboTime, app::FieldKind::Time, app::Typing::Edits,
          [](const QVariant& v) { return QVariant(shownTimeText(v.toString())); },
          [this] { return routineColumns(typed(), {}).time; }},
-        {"Duration", cboDuration},
+        {"Duration", cboDuration, app::FieldKind::Text, app::Typing::Edits,
+         [](const QVariant& v) { return QVariant(shownDurationText(v.toString())); },
+         [this] { return routineColumns(typed(), {}).duration; }},
     };
     for (int d = 0; d < 7; ++d)
         fields.push_back({"Days", chkDay[d], app::FieldKind::Check, app::Typing::Edits,
@@ -143,7 +146,8 @@ std::unique_ptr<data::Recordset> frmRoutines::OpenRecordset()
 
 RoutineFields frmRoutines::typed() const
 {
-    RoutineFields f{cboEvent->currentText(), storedTimeText(cboTime->currentText()), cboDuration->currentText(), {}, {}};
+    RoutineFields f{cboEvent->currentText(), storedTimeText(cboTime->currentText()),
+                    storedDurationText(cboDuration->currentText()), {}, {}};
     for (int d = 0; d < 7; ++d) f.days[d] = chkDay[d]->isChecked();
     return f;
 }

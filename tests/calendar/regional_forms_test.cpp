@@ -1,6 +1,6 @@
 // Times and dates of the calendar, the routine screen and the routines list in
 // the user's region, through the real main window: the stored forms
-// ("07:00 AM", ISO exclusion dates) stay as they are.
+// ("07:00 AM", "1.5 Hours", ISO exclusion dates) stay as they are.
 #include "app/MainMDI.h"
 #include "app/ScreenNames.h"
 #include "calendar/CalendarViews.h"
@@ -37,14 +37,19 @@ struct Expected {
     const char* afternoon;    // 13:30
     const char* exclusion;    // 2026-12-16 in the list
     const char* hintDate;     // the hint's example, 2003-04-05 in the short form
+    const char* oneAndAHalf;  // the duration "1.5 Hours" in the region's number form
+    const char* two;          // "2.0 Hours"
 };
 
 const Expected kRegions[] = {
     {"United States", QLocale(QLocale::English, QLocale::UnitedStates), "07:00 AM", "08:30 AM", "01:30 PM",
-     "12/16/2026;", "4/5/03;"},
-    {"Germany", QLocale(QLocale::German, QLocale::Germany), "07:00", "08:30", "13:30", "16.12.2026;", "05.04.03;"},
+     "12/16/2026;", "4/5/03;", "1.5 Hours", "2.0 Hours"},
+    {"Germany", QLocale(QLocale::German, QLocale::Germany), "07:00", "08:30", "13:30", "16.12.2026;", "05.04.03;",
+     "1,5 Hours", "2,0 Hours"},
     {"United Kingdom", QLocale(QLocale::English, QLocale::UnitedKingdom), "07:00", "08:30", "13:30", "16/12/2026;",
-     "05/04/2003;"},
+     "05/04/2003;", "1.5 Hours", "2.0 Hours"},
+    {"France", QLocale(QLocale::French, QLocale::France), "07:00", "08:30", "13:30", "16/12/2026;", "05/04/2003;",
+     "1,5 Hours", "2,0 Hours"},
 };
 
 QDate nextWeekday(int weekday)   // 1 = Sunday
@@ -76,12 +81,18 @@ TEST(RegionalForms, TimesAndDatesOfTheRoutineScreenTheListAndTheCalendar)
         QCoreApplication::processEvents();
         EXPECT_EQ(r->cboTime->itemText(18), x.eightThirty);
         EXPECT_EQ(r->cboTime->currentText(), x.seven);
+        // Its durations in the region's number form, the stored one among them.
+        EXPECT_EQ(r->cboDuration->itemText(3), x.oneAndAHalf);
+        EXPECT_EQ(r->cboDuration->currentText(), x.oneAndAHalf);
         EXPECT_TRUE(r->findChild<QLabel*>("lblHint")->text().endsWith(QString("For Example, ") + x.hintDate));
-        // A start chosen in the region's form is stored in the fixed form.
+        // A start and a duration chosen in the region's forms are stored in the fixed forms.
         r->cboTime->setCurrentText(x.afternoon);
         EXPECT_EQ(r->mode, app::Mode::Edit);
+        r->cboDuration->setCurrentText(x.two);
         r->cmdSave_Click();
         EXPECT_EQ(ws->state.gDatabase->scalar("SELECT Time FROM Routines").toString(), "01:30 PM");
+        EXPECT_EQ(ws->state.gDatabase->scalar("SELECT Duration FROM Routines").toString(), "2.0 Hours");
+        EXPECT_EQ(r->cboDuration->currentText(), x.two);
         EXPECT_EQ(ws->state.gDatabase->scalar("SELECT Exclusions FROM Routines").toString(), "2026-12-16;");
         EXPECT_EQ(r->cboTime->currentText(), x.afternoon);
 
@@ -91,6 +102,7 @@ TEST(RegionalForms, TimesAndDatesOfTheRoutineScreenTheListAndTheCalendar)
         ASSERT_TRUE(list);
         QCoreApplication::processEvents();
         EXPECT_EQ(list->gridText(1, 2), x.afternoon);
+        EXPECT_EQ(list->gridText(1, 4), x.two);
         EXPECT_EQ(list->gridText(1, 6), x.exclusion);
         std::vector<grids::ExportRequest> exported;
         list->adoptServices(std::make_unique<grids::ProgramListServices>(
@@ -100,6 +112,7 @@ TEST(RegionalForms, TimesAndDatesOfTheRoutineScreenTheListAndTheCalendar)
         ASSERT_TRUE(exported[0].shown);
         EXPECT_EQ(exported[0].shown("Exclusions", QVariant("2026-12-16;")).toString(), x.exclusion);
         EXPECT_EQ(exported[0].shown("Time", QVariant("01:30 PM")).toString(), x.afternoon);
+        EXPECT_EQ(exported[0].shown("Duration", QVariant("2.0 Hours")).toString(), x.two);
         EXPECT_EQ(exported[0].shown("Event", QVariant("Walk the dog")).toString(), "Walk the dog");
 
         // The calendar: the day's time labels and the routine's entry.
@@ -112,8 +125,8 @@ TEST(RegionalForms, TimesAndDatesOfTheRoutineScreenTheListAndTheCalendar)
         EXPECT_EQ(cal->txtRoutine[27]->toPlainText(),
                   QString(x.afternoon) + " - " + (x.locale.language() == QLocale::English &&
                                                           x.locale.territory() == QLocale::UnitedStates
-                                                      ? "03:00 PM"
-                                                      : "15:00") +
+                                                      ? "03:30 PM"
+                                                      : "15:30") +
                       "  Walk the dog");
         mdi.screens().closeAll();
     }
