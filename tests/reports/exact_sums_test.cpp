@@ -81,7 +81,8 @@ TEST(ReportTotals, HundredThousandFourDecimalAmountsAddExactly)
     const Currency total = *Currency::fromWideSum(exact);
     testing_support::inEveryRegion([&](const testing_support::Region& r) {
         const ReportDocument doc = layoutReport(layout, rows, {});
-        EXPECT_EQ(printedText(doc, "Money"), total.format(r.locale));
+        // With the four decimals its amounts keep.
+        EXPECT_EQ(printedText(doc, "Money"), total.formatWithDecimals(4, r.locale));
         EXPECT_EQ(printedText(doc, "Number"), groupedNumber(exact, r.locale));
         EXPECT_EQ(printedText(doc, "Whole"), total.rounded(0).toPlainString().chopped(3));
         EXPECT_EQ(printedText(doc, "Distance"), "10000");   // 100,000 x 0.1, not 10000.0000000188
@@ -95,7 +96,7 @@ TEST(ReportTotals, AmountsNearTheLargest)
     testing_support::inEveryRegion([&](const testing_support::Region& r) {
         // Past the largest on the way and back: the total prints whole.
         const ReportDocument doc = layoutReport(layout, records({big, big, -big}, 1.5), {});
-        EXPECT_EQ(printedText(doc, "Money"), big.format(r.locale));
+        EXPECT_EQ(printedText(doc, "Money"), big.formatAsKept(r.locale));
         EXPECT_EQ(printedText(doc, "Plain"), big.toPlainString().replace('.', r.locale.decimalPoint()));
         EXPECT_EQ(printedText(doc, "Distance"), QString("4") + r.locale.decimalPoint() + "5");
         // A total no amount holds: the report is refused with the reason.

@@ -5,7 +5,10 @@
 #include "platform/reports/ReportExport.h"
 #include "platform/reports/ReportRender.h"
 #include "support/Regions.h"
+#include "data/Catalogue.h"
 #include "ui/DisplayText.h"
+
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -89,7 +92,7 @@ TEST(RegionalAmounts, ClientRatesPrintAsTheyAreBilled)
 
 // A payment prints as it was typed and booked, and a unit price as it bills,
 // with every decimal they keep, on the payments lists, the receipt and the
-// item summaries, their totals exact; a balance prints to the cent.
+// item summaries, their totals exact; a balance as it is kept too.
 TEST(RegionalAmounts, PaymentsAndUnitPricesPrintAsTheyWereTyped)
 {
     Fixture f;
@@ -114,7 +117,7 @@ TEST(RegionalAmounts, PaymentsAndUnitPricesPrintAsTheyWereTyped)
         const std::vector<Case> cases = {
             {"Payments.rpt", {},
              {kept(*data::Currency::parse("12.3456")), kept(sum("Payments", "Payment")),
-              data::Currency::parse("222.2144")->format(region.locale)}},
+              kept(*data::Currency::parse("222.2144"))}},
             {"PaymentsArchive.rpt", {}, {kept(*data::Currency::parse("0.0125")), kept(sum("PaymentsArchive", "Payment"))}},
             {"PurchaseReceipt.rpt", QString("{Payments.Index} = %1").arg(paid), {kept(*data::Currency::parse("12.3456"))}},
             {"InvoiceItemsSummary.rpt", {},
@@ -127,6 +130,112 @@ TEST(RegionalAmounts, PaymentsAndUnitPricesPrintAsTheyWereTyped)
                 EXPECT_NE(printed(doc, text), nullptr) << text.toStdString() << " in " << allTexts(doc).toStdString();
         }
     });
+}
+
+// The amounts of the issue's own printouts, in the region's currency form with
+// every decimal they keep: a balance of -26.7578 is never "-£26.76", a total
+// of 161.0989 never "£161.10".
+TEST(RegionalAmounts, BalancesAndTotalsPrintEveryDecimalTheyKeep)
+{
+    Fixture f;
+    const qint64 paid = insert(*f.db, "Payments", {{"Client Index", f.baker}, {"Client Name", "Baker Family Clinic"},
+                                                   {"Date", "2024-04-20"}, {"Payment", money("5.005")},
+                                                   {"Balance", money("-26.7578")}});
+    // Balances of 28.0489, 132.9600 + 0.0500 ... adding to 161.0989.
+    f.db->execute("UPDATE Clients SET Balance = ? WHERE [Index] = ?", {money("28.0489"), f.adams});
+    f.db->execute("UPDATE Clients SET Balance = ? WHERE [Index] = ?", {money("150.395"), f.obrien});
+    f.db->execute("UPDATE Clients SET Balance = ? WHERE [Index] = ?", {money("-17.345"), f.baker});
+    ReportRunner runner(f.db);
+    const std::vector<testing_support::Region> regions = {
+        {"United States", QLocale(QLocale::English, QLocale::UnitedStates)},
+        {"United Kingdom", QLocale(QLocale::English, QLocale::UnitedKingdom)},
+        {"Germany", QLocale(QLocale::German, QLocale::Germany)}};
+    for (const auto& region : regions) {
+        SCOPED_TRACE(region.name);
+        testing_support::RegionScope scope(region.locale);
+        const auto kept = [&](const char* plain) { return data::Currency::parse(plain)->formatAsKept(region.locale); };
+        struct Case {
+            const char* layout;
+            QString selection;
+            QStringList texts;
+        };
+        const std::vector<Case> cases = {
+            {"Payments.rpt", {}, {kept("-26.7578"), kept("5.005")}},
+            {"Client_Summary.rpt", {}, {kept("28.0489"), kept("150.395"), kept("-17.345"), kept("161.0989")}},
+            {"PurchaseReceipt.rpt", QString("{Payments.Index} = %1").arg(paid), {kept("5.005"), kept("-17.345")}},
+            {"Client_Details.rpt", QString("{Clients.Index} = %1").arg(f.adams), {kept("28.0489")}},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.layout);
+            const ReportDocument doc = runner.render(f.request(c.layout, c.selection));
+            for (const QString& text : c.texts)
+                EXPECT_NE(printed(doc, text), nullptr) << text.toStdString() << " in " << allTexts(doc).toStdString();
+        }
+        if (region.locale.country() == QLocale::UnitedKingdom) {
+            const ReportDocument payments = runner.render(f.request("Payments.rpt"));
+            EXPECT_NE(printed(payments, "-£26.7578"), nullptr) << allTexts(payments).toStdString();
+            EXPECT_NE(printed(runner.render(f.request("Client_Summary.rpt")), "£161.0989"), nullptr);
+        }
+        if (region.locale.country() == QLocale::UnitedStates) {
+            const ReportDocument receipt = runner.render(f.request("PurchaseReceipt.rpt", QString("{Payments.Index} = %1").arg(paid)));
+            EXPECT_NE(printed(receipt, "$5.005"), nullptr) << allTexts(receipt).toStdString();
+            EXPECT_NE(printed(receipt, "($17.345)"), nullptr) << allTexts(receipt).toStdString();
+        }
+    }
+}
+
+// Every money field of every shipped layout, and of a layout a user writes
+// without naming a format, prints every decimal its amount keeps: with every
+// stored amount given a fourth decimal, no printed amount has fewer.
+TEST(RegionalAmounts, EveryShippedLayoutPrintsTheDecimalsKept)
+{
+    Fixture f;
+    insert(*f.db, "Accounts", {{"Designation", "Checking"}, {"Balance", money("1000")}});
+    insert(*f.db, "Expenditures", {{"Category", "Travel"}, {"Date", "2024-04-01"}, {"Description", "Records pickup"},
+                                   {"Cost", money("12.34")}, {"Tax", money("0.1")}, {"Account", "Checking"}});
+    insert(*f.db, "ExpendituresArchive", {{"Category", "Postage"}, {"Date", "2023-04-01"}, {"Description", "Stamps"},
+                                          {"Cost", money("8")}, {"Account", "Checking"}});
+    for (const data::TableDef& t : data::Catalogue::instance().tables())
+        for (const data::ColumnDef& c : t.columns)
+            if (c.kind == data::Kind::Money)   // + 0.0011
+                f.db->execute(QString("UPDATE %1 SET %2 = coalesce(%2, 0) + 11").arg(data::quoteName(t.name), data::quoteName(c.name)));
+    // A user's own layout names no format for its amount.
+    QFile own(f.env.folder() + "/Own.rpt");
+    ASSERT_TRUE(own.open(QIODevice::WriteOnly));
+    own.write(R"(<report title="Own"><data table="Clients"/><details height="300">
+                 <field x="0" y="0" w="3000" h="240">{Clients.Balance}</field></details></report>)");
+    own.close();
+    ReportRunner runner(f.db);
+    QStringList layouts = QDir(layoutFolder()).entryList({"*.rpt", "*.dsr"});
+    layouts << own.fileName();
+    for (const auto& region : {testing_support::Region{"United States", QLocale(QLocale::English, QLocale::UnitedStates)},
+                               testing_support::Region{"Germany", QLocale(QLocale::German, QLocale::Germany)}}) {
+        SCOPED_TRACE(region.name);
+        testing_support::RegionScope scope(region.locale);
+        // An amount with its currency sign, and the digits after its decimal sign.
+        const QRegularExpression amount(region.locale.country() == QLocale::Germany
+                                            ? QString(R"((\d[\d.]*),(\d+)[\s\x{00a0}\x{202f}]*€)")
+                                            : QString(R"(\$([\d,]*\d)(?:\.(\d+))?)"));
+        int amounts = 0;
+        for (const QString& name : layouts) {
+            SCOPED_TRACE(name.toStdString());
+            reports::ReportRequest r = f.request(name);
+            if (QFileInfo(name).isAbsolute()) r.reportFile = name;
+            const ReportDocument doc = runner.render(r);
+            for (const Page& p : doc.pages)
+                for (const PageItem& it : p.items) {
+                    if (it.kind != PageItem::Kind::Text) continue;
+                    for (auto m = amount.globalMatch(it.text); m.hasNext();) {
+                        const auto one = m.next();
+                        // (A sum of no amounts, a client without payments, keeps no decimals.)
+                        if (one.captured(1) == "0" && one.captured(2).count('0') == one.captured(2).size()) continue;
+                        ++amounts;
+                        EXPECT_EQ(one.captured(2).size(), 4) << it.text.toStdString() << " (" << it.object.toStdString() << ")";
+                    }
+                }
+        }
+        EXPECT_GT(amounts, 100);
+    }
 }
 
 // Dates print in the region's own short form: "4/9/2024" read in the United

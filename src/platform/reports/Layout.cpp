@@ -307,7 +307,7 @@ private:
         o.decimals = integer("decimals", -1);
         const QString fmt = attr("format", "auto").toLower();
         static const QHash<QString, ValueFormat> formats{
-            {"auto", ValueFormat::Auto}, {"text", ValueFormat::Text}, {"money", ValueFormat::Money}, {"rate", ValueFormat::Rate},
+            {"auto", ValueFormat::Auto}, {"text", ValueFormat::Text}, {"money", ValueFormat::Money}, {"rate", ValueFormat::Money},
             {"date", ValueFormat::Date}, {"number", ValueFormat::Number}, {"integer", ValueFormat::Integer},
             {"yesno", ValueFormat::YesNo}, {"indexnumber", ValueFormat::IndexNumber}};
         if (!formats.contains(fmt)) fail(QString("unknown format \"%1\"").arg(fmt));

@@ -37,9 +37,10 @@ enum class FormulaKind { Sum, Count, PageNumber, PageCount, PageNofM, PrintDate 
 // IndexNumber prints an invoice number's index part alone: the numbering puts
 // the client's name, phone or the year in front of it, which the invoice's
 // own printouts show elsewhere.
-// Rate: an amount with every decimal it keeps, at least two ("$0.0125"), as a
-// rate is billed; Money prints to the cent.
-enum class ValueFormat { Auto, Text, Money, Rate, Date, Number, Integer, YesNo, IndexNumber };
+// Money: an amount with every decimal it keeps, at least two ("$0.0125",
+// "-£26.7578", "$25.00"), as the lists show it: a printout never shows an
+// amount other than the one kept. Layouts may still name it "rate".
+enum class ValueFormat { Auto, Text, Money, Date, Number, Integer, YesNo, IndexNumber };
 
 struct ReportObject {
     ObjectType type = ObjectType::Text;

@@ -87,11 +87,7 @@ QString formatValue(const QVariant& v, data::Kind kind, const ReportObject& o, c
     switch (f) {
     case ValueFormat::Money: {
         auto c = data::Currency::fromVariant(v);
-        return c ? c->format() : v.toString();
-    }
-    case ValueFormat::Rate: {
-        auto c = data::Currency::fromVariant(v);
-        return c ? c->formatAsKept() : v.toString();
+        return c ? ui::moneyTextAsKept(*c) : v.toString();
     }
     case ValueFormat::Date:
         if (v.metaType().id() == QMetaType::QDate) return ui::dateInForm(v.toDate(), dateFmt);
@@ -125,7 +121,7 @@ QString formatValue(const QVariant& v, data::Kind kind, const ReportObject& o, c
     default: break;
     }
     if (v.metaType().id() == QMetaType::QDate) return ui::dateInForm(v.toDate(), dateFmt);
-    if (v.metaType() == QMetaType::fromType<data::Currency>()) return v.value<data::Currency>().format();
+    if (v.metaType() == QMetaType::fromType<data::Currency>()) return ui::moneyTextAsKept(v.value<data::Currency>());
     return v.toString();
 }
 
@@ -168,12 +164,15 @@ struct Acc {
     bool money = true;
     data::ExactSum sum;
     qint64 count = 0;
+    int keptDecimals = 2;   // of the most precise amount added
     void add(const QVariant& v)
     {
         if (!v.isValid() || v.isNull()) return;
         ++count;
         if (v.metaType() == QMetaType::fromType<data::Currency>()) {
-            sum.add(v.value<data::Currency>());
+            const auto amount = v.value<data::Currency>();
+            sum.add(amount);
+            keptDecimals = std::max(keptDecimals, amount.keptDecimals());
             return;
         }
         money = false;
@@ -195,10 +194,12 @@ struct Acc {
         ValueFormat f = o.format;
         if (f == ValueFormat::Auto) f = money ? ValueFormat::Money : ValueFormat::Number;
         switch (f) {
-        case ValueFormat::Money: case ValueFormat::Rate: {
+        case ValueFormat::Money: {
+            // As many decimals as its most precise amount, as a list's Sum
+            // shows: "77.9690" under "10.1234", not "77.969".
             const auto total = sum.amount();
             if (!total) throw data::AmountTooLarge();
-            return formatValue(total->toVariant(), data::Kind::Money, o, layoutDateFormat);
+            return total->formatWithDecimals(std::max(keptDecimals, total->keptDecimals()));
         }
         case ValueFormat::Integer: return sum.text(QLocale::c(), 0);
         case ValueFormat::Number:
