@@ -465,6 +465,35 @@ TEST(DocumentLayout, ACellMergedDownSpreadsItsHeightOverTheRowsItSpans)
 // above them a line of 12-point text, once a page. Lines of 12-point Times
 // are 276 twips high, of 10-point 230: nine lines and a note's line fit in
 // 2,880 twips, but not with the separator too.
+// A page break inside a paragraph ends its line, as a manual line break
+// does, and the text after it begins a new page; at the paragraph's end the
+// mark's line is the new page's first. Each break separates words.
+TEST(DocumentLayout, APageBreakInsideAParagraphBeginsANewPage)
+{
+    const struct {
+        const char16_t *text;
+        int lines, pages, words;
+    } cases[] = {
+        {u"one two", 1, 1, 2},
+        {u"one\u2028two", 2, 1, 2},
+        {u"one\ftwo", 2, 2, 2},
+        {u"one\f", 2, 2, 1},
+        {u"one\ftwo\fthree", 3, 3, 3},
+    };
+    for (const auto &c : cases) {
+        const QString text = QString::fromUtf16(c.text);
+        Paragraph p;
+        p.runs.push_back(wordproc::Run{text, CharFormat{}, wordproc::Run::Kind::Text});
+        DocumentModel m;
+        m.body.emplace_back().paragraph = p;
+        m.body.emplace_back();                              // and a paragraph after it
+        const Document d = Document::fromModel(m);
+        EXPECT_EQ(paragraphLines(d), (std::vector<int>{c.lines, 1})) << text.toStdString();
+        EXPECT_EQ(d.statistics(Statistic::Pages, false), c.pages) << text.toStdString();
+        EXPECT_EQ(d.statistics(Statistic::Words, false), c.words) << text.toStdString();
+    }
+}
+
 TEST(DocumentLayout, AFootnoteSeparatorTakesALineOnEachPageWithNotes)
 {
     CharFormat text;                                        // Times New Roman 12

@@ -528,12 +528,12 @@ TEST(WordFile, TextBeforeABreakKeepsItsOwnStyle)
     EXPECT_FALSE(p.runs[0].format.bold);
     EXPECT_EQ(p.runs[0].text, QStringLiteral("Plain text"));
     EXPECT_TRUE(p.runs[1].format.bold);
-    EXPECT_EQ(p.runs[1].text, QStringLiteral("\u2028Heading"));
+    EXPECT_EQ(p.runs[1].text, QStringLiteral("\fHeading"));      // the page break, then the text
 }
 
 // A page break that opens a paragraph comes before it; one after a drawn
-// object's anchor does too, but ends the anchor's line, and what follows
-// it (the mark, or text) shows on a line of its own.
+// object's anchor ends the anchor's line on its page, and what follows it
+// (the mark, or text) begins the next page.
 TEST(WordFile, APageBreakAfterADrawnObjectsAnchorEndsTheAnchorsLine)
 {
     const struct {
@@ -541,11 +541,12 @@ TEST(WordFile, APageBreakAfterADrawnObjectsAnchorEndsTheAnchorsLine)
         bool anchor;                // the first character is a drawn object's anchor
         bool breakBefore;
         int lines;
+        int pages;
     } cases[] = {
-        {"\x0cText\r", false, true, 1},
-        {"\x08\x0c\r", true, true, 2},
-        {"\x08\x0cText\r", true, true, 2},
-        {"\x08Text\r", true, false, 1},
+        {"\x0cText\r", false, true, 1, 1},
+        {"\x08\x0c\r", true, false, 2, 2},
+        {"\x08\x0cText\r", true, false, 2, 2},
+        {"\x08Text\r", true, false, 1, 1},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(QByteArray(c.text).toHex().constData());
@@ -560,6 +561,7 @@ TEST(WordFile, APageBreakAfterADrawnObjectsAnchorEndsTheAnchorsLine)
         ASSERT_EQ(doc.model().body.size(), 1u);
         EXPECT_EQ(doc.model().body[0].paragraph.format.pageBreakBefore, c.breakBefore);
         EXPECT_EQ(doc.statistics(Statistic::Lines, false), c.lines);
+        EXPECT_EQ(doc.statistics(Statistic::Pages, false), c.pages);
     }
 }
 

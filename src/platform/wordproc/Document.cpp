@@ -25,7 +25,7 @@ bool isSpaceChar(QChar c)
 
 bool isBreakChar(QChar c)
 {
-    return c.unicode() == 0x2028;
+    return c.unicode() == 0x2028 || c.unicode() == 0x0C;
 }
 
 bool isUncounted(QChar c)
@@ -185,6 +185,31 @@ public:
         pages++;
         m_used = 0;
         m_pageHasNotes = false;
+    }
+
+    // A paragraph with page breaks inside it: each part after a break begins
+    // a new page; the notes and the space after go with the last part.
+    void placeParagraph(const std::vector<int> &lines, const std::vector<int> &pageBreaks, int before, int after,
+                        bool pageBreakBefore, int notes)
+    {
+        if (pageBreaks.empty()) {
+            placeParagraph(lines, before, after, pageBreakBefore, notes);
+            return;
+        }
+        std::vector<int> part;
+        size_t from = 0;
+        for (size_t k = 0; k <= pageBreaks.size(); ++k) {
+            const size_t to = k < pageBreaks.size() ? std::clamp<size_t>(size_t(pageBreaks[k]), from, lines.size())
+                                                    : lines.size();
+            if (k > 0)
+                newPage();
+            part.assign(lines.begin() + std::ptrdiff_t(from), lines.begin() + std::ptrdiff_t(to));
+            if (!part.empty()) {
+                const bool last = k == pageBreaks.size();
+                placeParagraph(part, k == 0 ? before : 0, last ? after : 0, k == 0 && pageBreakBefore, last ? notes : 0);
+            }
+            from = to;
+        }
     }
 
     void placeParagraph(const std::vector<int> &lines, int before, int after, bool pageBreakBefore, int notes)
@@ -477,9 +502,10 @@ const Document::Cache &Document::laidOut() const
                 pager.setPageHeight(sec.textHeight() * sec.columns);
             }
             const bool hidden = isHiddenParagraph(p);
-            if (hidden)
+            if (hidden) {
                 l.lineHeights.clear();
-            else
+                l.pageBreaks.clear();
+            } else
                 layoutParagraph(p, sec.columnWidth(), tab, false, l);
             ParagraphInfo info;
             info.lines = l.lines();
@@ -492,7 +518,7 @@ const Document::Cache &Document::laidOut() const
             for (int k = noteReferences(p); k > 0 && nextFootnote < footnoteHeights.size(); --k)
                 notes += footnoteHeights[nextFootnote++];
             if (!hidden || notes > 0)
-                pager.placeParagraph(l.lineHeights, hidden ? 0 : p.format.spaceBefore,
+                pager.placeParagraph(l.lineHeights, l.pageBreaks, hidden ? 0 : p.format.spaceBefore,
                                      hidden ? 0 : p.format.spaceAfter, p.format.pageBreakBefore, notes);
             c.paragraphs.push_back(std::move(info));
             continue;

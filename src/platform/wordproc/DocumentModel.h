@@ -8,6 +8,8 @@
 // Text inside runs uses these characters for the special places of a text:
 //   U+0009  tab
 //   U+2028  manual line break
+//   U+000C  page break inside a paragraph: ends the line, and what follows
+//           it begins a new page
 // Paragraph, cell and row-end marks are not characters in the runs: a
 // paragraph carries its mark's own character format (`markFormat`), and a
 // table row its row-end mark's format. A note reference is a run of kind

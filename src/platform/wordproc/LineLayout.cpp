@@ -19,6 +19,7 @@ namespace {
 
 constexpr char32_t kTab = 0x09;
 constexpr char32_t kLineBreak = 0x2028;
+constexpr char32_t kPageBreak = 0x0C;
 constexpr char32_t kSoftHyphen = 0x00AD;
 constexpr char32_t kNbHyphen = 0x2011;
 constexpr char32_t kPicture = 0xFFFC;       // an inline picture's place
@@ -125,7 +126,7 @@ void appendText(std::vector<Glyph> &out, const QString &text, const CharFormat &
             push({c, 0, fullHeight, face.advance(' ', size)});
             continue;
         }
-        if (c == kLineBreak) {
+        if (c == kLineBreak || c == kPageBreak) {
             push({c, 0, fullHeight});
             continue;
         }
@@ -187,6 +188,7 @@ LaidOutParagraph layoutParagraph(const Paragraph &p, int textWidth, int defaultT
 void layoutParagraph(const Paragraph &p, int textWidth, int defaultTab, bool wordCell, LaidOutParagraph &out)
 {
     out.lineHeights.clear();
+    out.pageBreaks.clear();
     static thread_local std::vector<Glyph> glyphs;
     glyphs.clear();
     if (!p.label.text.isEmpty()) {
@@ -237,7 +239,7 @@ void layoutParagraph(const Paragraph &p, int textWidth, int defaultTab, bool wor
         int w = 0;
         for (int k = from; k < int(glyphs.size()); ++k) {
             const char32_t c = glyphs[k].ch;
-            if (c == kTab || c == kLineBreak)
+            if (c == kTab || c == kLineBreak || c == kPageBreak)
                 break;
             if (decimal && (c == '.' || c == ','))
                 break;
@@ -294,9 +296,9 @@ void layoutParagraph(const Paragraph &p, int textWidth, int defaultTab, bool wor
             Glyph &g = glyphs[i];
             int a = g.advance;
             // No character below the en dash but the space, the hyphen, the
-            // optional hyphen and the tab may end a line or begin one: most
-            // glyphs, tested first.
-            if (g.ch < 0x2013 && g.ch != ' ' && g.ch != '-' && g.ch != kSoftHyphen && g.ch != kTab) {
+            // optional hyphen, the tab and the page break may end a line or
+            // begin one: most glyphs, tested first.
+            if (g.ch > ' ' && g.ch < 0x2013 && g.ch != '-' && g.ch != kSoftHyphen) {
                 if (x + a > limit && i > start) {
                     end = lastBreak > start ? lastBreak : i;
                     break;
@@ -304,9 +306,11 @@ void layoutParagraph(const Paragraph &p, int textWidth, int defaultTab, bool wor
                 x += a;
                 continue;
             }
-            if (g.ch == kLineBreak) {
+            if (g.ch == kLineBreak || g.ch == kPageBreak) {
                 end = i + 1;
                 forced = true;
+                if (g.ch == kPageBreak)
+                    out.pageBreaks.push_back(int(out.lineHeights.size()) + 1);
                 break;
             }
             if (isSpace(g.ch)) {

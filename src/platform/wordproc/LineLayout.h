@@ -25,7 +25,9 @@
 //   a tab that starts at or past the line's end begins the next line,
 //   unless it is the first thing on the line.
 // - A manual line break ends the line; a break at the very end of the
-//   paragraph leaves an empty last line (the paragraph mark's line).
+//   paragraph leaves an empty last line (the paragraph mark's line). A page
+//   break inside the paragraph ends its line the same way, and the line
+//   after it begins a new page (see pageBreaks).
 // - Expanded or condensed character spacing adds its amount to each
 //   character's advance (tabs and breaks excepted).
 // - All caps and small caps are measured in capitals (small caps at 80 %
@@ -51,6 +53,7 @@ namespace wordproc {
 
 struct LaidOutParagraph {
     std::vector<int> lineHeights;       // twips, one per line (never empty)
+    std::vector<int> pageBreaks;        // lines that begin a new page (after a page break), in order
     int lines() const { return int(lineHeights.size()); }
     int height() const;                 // sum of the line heights
 };

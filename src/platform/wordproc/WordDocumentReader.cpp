@@ -235,12 +235,8 @@ private:
             // A page break, or the mark of a section that ends here: which
             // one shows when the paragraph goes on or ends.
             if (inFieldCode()) {
-            } else if (m_para.runs.empty() && !m_pendingBreak) {
+            } else if (m_para.runs.empty() && !m_pendingBreak && !m_anchorInParagraph) {
                 m_para.format.pageBreakBefore = true;
-                // After a drawn object's anchor the break ends the anchor's
-                // line: that line is the paragraph's too (laid out with the
-                // rest, on the new page).
-                m_pendingBreak = m_anchorInParagraph;
             } else {
                 m_pendingBreak = true;
             }
@@ -333,9 +329,9 @@ private:
     void takePendingBreak()
     {
         if (m_pendingBreak) {
-            // A page break inside the text: the text goes on on a new line.
+            // A page break inside the text: the text goes on on a new page.
             m_pendingBreak = false;
-            appendRun(QStringView(u"\u2028"), Run::Kind::Text);
+            appendRun(QStringView(u"\x0c"), Run::Kind::Text);
         }
     }
 
@@ -539,7 +535,7 @@ private:
         // A page break right before the mark shows the mark on the next page
         // (one more line); a section mark that ends the paragraph does not.
         if (m_pendingBreak && m_paraMark) {
-            appendRun(QStringView(u"\u2028"), Run::Kind::Text);
+            appendRun(QStringView(u"\x0c"), Run::Kind::Text);
             flushText();
         }
         m_pendingBreak = false;
@@ -644,7 +640,8 @@ private:
     Story m_story = Story::Main;
     bool m_paraMark = false, m_cellEnd = false, m_pendingBreak = false;
     // A drawn object is anchored before anything shown: a page break after
-    // it still comes before the paragraph, but ends the anchor's line.
+    // it ends the anchor's line, on the page before, rather than coming
+    // before the paragraph.
     bool m_anchorInParagraph = false;
     bool m_inTable = false, m_rowEnd = false, m_nested = false, m_innerCell = false, m_innerRowEnd = false;
     int m_depth = 1;
