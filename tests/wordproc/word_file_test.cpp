@@ -113,6 +113,7 @@ struct DocSpec {
     // The list's override changes its level anew: these indents, this start.
     QByteArray overrideIndents;
     int overrideStart = 1;
+    QByteArray labelSprms;                                  // the list level's character properties (its number's)
     QByteArray data;                                        // the data stream (none when empty)
     int boldFrom = -1, boldTo = -1;                         // character positions
     QByteArray boldSprms = sprm(0x0835, {1});               // that run's properties (bold unless given)
@@ -154,10 +155,11 @@ QByteArray wordDocument(const DocSpec &spec)
         table.u8(1).u8(0);                                  // a simple list
         place(73, at);
         // A level: start, number format, follow, sizes of its properties,
-        // its paragraph properties, its number text ("<level 1>.").
+        // its paragraph and character properties, its number text ("<level 1>.").
         const auto level = [&](int start, const QByteArray &indents) {
-            table.u32(quint32(start)).u8(0).u8(0).padTo(table.size() + 9).u8(0).u32(0).u32(0).u8(0);
-            table.u8(int(indents.size())).u8(0).u8(0).raw(indents).u16(2).u16(0).u16('.');
+            table.u32(quint32(start)).u8(0).u8(0).padTo(table.size() + 9).u8(0).u32(0).u32(0);
+            table.u8(int(spec.labelSprms.size())).u8(int(indents.size())).u8(0).u8(0).raw(indents).raw(spec.labelSprms);
+            table.u16(2).u16(0).u16('.');
         };
         level(1, sprm(0x840F, {0xD0, 0x02}) + sprm(0x8411, {0x98, 0xFE}));
         at = table.size();
@@ -703,6 +705,28 @@ TEST(WordFile, ListIndentsComeBetweenStyleAndParagraph)
     EXPECT_EQ(m.body[1].paragraph.label.text, QStringLiteral("2."));
     EXPECT_EQ(m.body[2].paragraph.format.leftIndent, 1440);
     EXPECT_TRUE(m.body[2].paragraph.label.text.isEmpty());
+}
+
+// A list's number is shown in the paragraph mark's character properties with
+// the list level's own over them (here bold at 20 points); the text keeps
+// its own.
+TEST(WordFile, AListNumberTakesItsLevelsCharacterPropertiesOverTheMarks)
+{
+    DocSpec spec;
+    spec.text = "First\r";
+    spec.list = true;
+    spec.paragraphSprms = {sprm(0x460B, {1, 0})};
+    for (const bool ownProperties : {false, true}) {
+        spec.labelSprms = ownProperties ? sprm(0x0835, {1}) + sprm(0x4A43, {40, 0}) : QByteArray();
+        const DocumentModel m = readWordDocument(wordDocument(spec));
+        ASSERT_EQ(m.body.size(), 1u);
+        const Paragraph &p = m.body[0].paragraph;
+        EXPECT_EQ(p.label.text, QStringLiteral("1."));
+        EXPECT_EQ(p.label.format.bold, ownProperties);
+        EXPECT_EQ(p.label.format.size, ownProperties ? 20.0 : p.markFormat.size);
+        EXPECT_EQ(p.label.format.font, p.markFormat.font);
+        EXPECT_FALSE(p.markFormat.bold);
+    }
 }
 
 // A list override that gives a level anew (as documents converted from

@@ -431,6 +431,7 @@ private:
             }
         }
         m_para.label.text = label;
+        m_labelLevel = &lvl;
         m_para.label.follow = lvl.follow == 0   ? ListLabel::Follow::Tab
                               : lvl.follow == 1 ? ListLabel::Follow::Space
                                                 : ListLabel::Follow::Nothing;
@@ -442,6 +443,7 @@ private:
         m_cellEnd = false;
         m_pendingBreak = false;
         m_anchorInParagraph = false;
+        m_labelLevel = nullptr;
         m_story = story;
         m_para = Paragraph();
         m_para.section = section;
@@ -543,7 +545,7 @@ private:
         Paragraph p = std::move(m_para);
         p.markFormat = m_format;
         if (!p.label.text.isEmpty())
-            p.label.format = p.markFormat;
+            p.label.format = m_labelLevel ? fromChp(m_file.labelChp(m_chp, *m_labelLevel)) : p.markFormat;
         std::erase_if(p.runs, [](const Run &r) { return r.text.isEmpty() && r.kind != Run::Kind::Picture; });
         m_lastRunFormat = 0;
         switch (m_story) {
@@ -643,6 +645,7 @@ private:
     // it ends the anchor's line, on the page before, rather than coming
     // before the paragraph.
     bool m_anchorInParagraph = false;
+    const word::ListLevel *m_labelLevel = nullptr;   // the level the paragraph's list label comes from
     bool m_inTable = false, m_rowEnd = false, m_nested = false, m_innerCell = false, m_innerRowEnd = false;
     int m_depth = 1;
     static constexpr int kMaxDepth = 64;

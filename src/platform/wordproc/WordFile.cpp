@@ -454,6 +454,7 @@ ListLevel readLevel(ByteView from, std::size_t &at)
     const std::uint8_t cbChpx = lvlf.u8(24), cbPapx = lvlf.u8(25);
     at += 28;
     level.paragraphSprms = from.sub(at, cbPapx);
+    level.characterSprms = from.sub(at + cbPapx, cbChpx);
     at += std::size_t(cbPapx) + cbChpx;
     const std::uint16_t cch = from.u16(at);
     const ByteView chars = from.sub(at + 2, 2 * std::size_t(cch));
@@ -672,6 +673,17 @@ void WordFile::applyChp(Chp &chp, ByteView sprms, const Chp &styleChp, int depth
         default: break;
         }
     });
+}
+
+Chp WordFile::labelChp(const Chp &mark, const ListLevel &level) const
+{
+    Chp chp = mark;
+    applyChp(chp, level.characterSprms, mark);
+    // (the number is text: no special character, picture or symbol of the mark's)
+    chp.special = false;
+    chp.picture = Chp::kNoPicture;
+    chp.symbol = 0;
+    return chp;
 }
 
 void WordFile::applyPap(Pap &pap, ByteView sprms, bool fromDataStream) const

@@ -96,6 +96,7 @@ struct ListLevel {
     int follow = 0;                     // 0 tab, 1 space, 2 nothing
     std::u16string text;                // the number text; characters below 9 stand for a level's number
     ByteView paragraphSprms;
+    ByteView characterSprms;            // the number's own character properties
 };
 
 struct List {
@@ -149,6 +150,9 @@ public:
     const std::vector<std::uint32_t> &footnoteReferences() const { return m_footnoteRefs; }
     // The list that list override `index` (1-based) uses, or null.
     const List *listFor(int index) const;
+    // A list level's number as it is shown: the paragraph mark's character
+    // properties with the level's own over them.
+    Chp labelChp(const Chp &mark, const ListLevel &level) const;
 
 private:
     struct Piece {
