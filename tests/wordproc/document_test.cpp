@@ -613,6 +613,7 @@ TEST(DocumentLayout, AnEmptyCellMarkAfterANestedTableTakesNoRoom)
         const char *what;
         std::function<void(Cell &, int depth)> end;
         int linesARow, pages;
+        std::function<void(Cell &, int depth)> begin = {};   // what the cell holds before its table
     };
     // 35 rows, each one cell holding a one-row nested table: about 320 twips
     // a row where a page holds 12,960; every line more a row takes a page more.
@@ -638,6 +639,11 @@ TEST(DocumentLayout, AnEmptyCellMarkAfterANestedTableTakesNoRoom)
              c.paragraphs.push_back(paragraph(QStringLiteral("end"), depth));
          },
          3, 3},
+        // Only a cell that holds nothing but its tables ends with them: one
+        // with text of its own before the table keeps the empty mark's line.
+        {"text of the cell's own before the table, then an empty mark",
+         [&](Cell &c, int depth) { c.paragraphs.push_back(paragraph(QString(), depth)); }, 3, 3,
+         [&](Cell &c, int depth) { c.paragraphs.push_back(paragraph(QStringLiteral("own"), depth)); }},
     };
     for (int depth = 0; depth <= 2; ++depth)
         for (const Case &c : cases) {
@@ -645,6 +651,8 @@ TEST(DocumentLayout, AnEmptyCellMarkAfterANestedTableTakesNoRoom)
             b.kind = Block::Kind::Table;
             for (int r = 0; r < 35; ++r) {
                 Cell cell;
+                if (c.begin)
+                    c.begin(cell, depth);
                 cell.paragraphs.push_back(paragraph(QStringLiteral("inner"), depth + 1));
                 c.end(cell, depth);
                 for (int around = depth - 1; around >= 0; --around)
@@ -656,45 +664,6 @@ TEST(DocumentLayout, AnEmptyCellMarkAfterANestedTableTakesNoRoom)
             const Document d = documentOf(b);
             EXPECT_EQ(d.statistics(Statistic::Lines, false), 35 * c.linesARow) << c.what << " at depth " << depth;
             EXPECT_EQ(d.statistics(Statistic::Pages, false), c.pages) << c.what << " at depth " << depth;
-        }
-}
-
-// Only a cell that holds nothing but its nested tables ends with them: one
-// with text of its own before a nested table keeps its mark's line after it.
-TEST(DocumentLayout, ACellsOwnTextBeforeANestedTableKeepsTheMarksLine)
-{
-    CharFormat plain;
-    auto paragraph = [&](const QString &text, int depth) {
-        Paragraph p;
-        if (!text.isEmpty())
-            p.runs.push_back(wordproc::Run{text, plain, wordproc::Run::Kind::Text});
-        p.nestedWidth = depth > 0 ? 2000 : 0;
-        p.nestedRow = p.nestedDepth = depth;
-        return p;
-    };
-    struct Case {
-        const char *what;
-        bool ownTextFirst;
-        int linesARow;
-    };
-    for (int depth = 0; depth <= 1; ++depth)
-        for (const Case &c : {Case{"the table alone", false, 1}, Case{"text, then the table", true, 3}}) {
-            Block b;
-            b.kind = Block::Kind::Table;
-            for (int r = 0; r < 3; ++r) {
-                Cell cell;
-                if (c.ownTextFirst)
-                    cell.paragraphs.push_back(paragraph(QStringLiteral("own"), depth));
-                cell.paragraphs.push_back(paragraph(QStringLiteral("inner"), depth + 1));
-                cell.paragraphs.push_back(paragraph(QString(), depth));
-                for (int around = depth - 1; around >= 0; --around)
-                    cell.paragraphs.push_back(paragraph(QString(), around));
-                Row row;
-                row.cells = {cell};
-                b.table.rows.push_back(row);
-            }
-            const Document d = documentOf(b);
-            EXPECT_EQ(d.statistics(Statistic::Lines, false), 3 * c.linesARow) << c.what << " at depth " << depth;
         }
 }
 
