@@ -1,5 +1,6 @@
 #include "app/frmWelcome.h"
 
+#include "app/Application.h"
 #include "app/Icons.h"
 #include "app/MainMDI.h"
 #include "app/ScreenNames.h"
@@ -255,13 +256,21 @@ void frmWelcome::cmdPayments_Click() { openChosen(screens::GridPayment, "Opening
 
 void frmWelcome::cmdScheduler_Click()
 {
-    // The calendar's own load failures are caught here and end quietly.
+    // The calendar tells the failures of its own load, and the screen
+    // catalogue those of the file; whatever else gets past them ends the
+    // opening here, told, with the status text and the hourglass gone.
+    QString cause;
     try {
         openChosen(screens::frmCalendar, "Opening Calendar Screen");
+        return;
+    } catch (const std::exception& e) {
+        cause = QString::fromLocal8Bit(e.what());
     } catch (...) {
-        ShowStatusMessage(mdi_.state(), "");
-        while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
+        cause = "Opening Calendar Screen failed.";
     }
+    ShowStatusMessage(mdi_.state(), "");
+    while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
+    if (mdi_.state().prompt) mdi_.state().prompt->error(Application::failureText(cause));
 }
 
 void frmWelcome::cmdAccounts_Click() { openChosen(screens::frmAccounts, "Opening Account Records Screen"); }

@@ -31,14 +31,15 @@ void ListEngine::showMessage(const QString& text, const QString& title)
     if (state_.prompt) state_.prompt->info(text, title);
 }
 
-bool ListEngine::open(const QString& sql, const QVariantList& params)
+bool ListEngine::open(const QString& sql, const QVariantList& params, QString* cause)
 {
     try {
         defineSortNumber(*state_.gDatabase);   // a numeric order calls it; once per handle
         auto rs = std::make_unique<data::Recordset>(state_.gDatabase, sql, params);
         rs_ = std::move(rs);
         return true;
-    } catch (const data::DbError&) {
+    } catch (const data::DbError& e) {
+        if (cause) *cause = e.text();
         return false;
     }
 }
@@ -74,9 +75,20 @@ bool ListEngine::runUnlessJustRead(const QStringList& shown)
 
 bool ListEngine::rerun()
 {
+    QString cause;
+    if (reread(&cause)) return true;
+    // The rows read before stay listed, each read fresh as it shows; the
+    // user learns that the list may not be what the file now holds.
+    if (state_.prompt)
+        state_.prompt->error(cause.isEmpty() ? QString(app::Application::kFailureText) : app::Application::failureText(cause));
+    return false;
+}
+
+bool ListEngine::reread(QString* cause)
+{
     justRan_ = false;
     if (query_.isEmpty()) return run();
-    if (!open(query_, where_.params())) return false;
+    if (!open(query_, where_.params(), cause)) return false;
     top_ = clampTop(top_, count(), def_.pageRows);
     return true;
 }
@@ -162,7 +174,9 @@ bool ListEngine::clickMarkRow(int position, const QString& shown)
     try {
         if (shown == "x") return locks.unmark(def_.table, index);
         return locks.mark(def_.table, index);
-    } catch (const data::DbError&) {
+    } catch (const data::DbError& e) {
+        // The row keeps the tick it had; the user learns why the click did nothing.
+        if (state_.prompt) state_.prompt->error(app::Application::failureText(e.text()));
         return false;
     }
 }
@@ -318,7 +332,7 @@ ListEngine::DeleteResult ListEngine::onMarked(const MarkedCommand& c)
         // Whether anything is ticked is not known: saying nothing is would
         // send the user ticking rows that are ticked already.
         if (state_.prompt) state_.prompt->error("An error has been encountered, please try again");
-        rerun();
+        reread(nullptr);   // the failure is told just above, once
         return DeleteResult::Failed;
     }
     if (marked.empty()) {

@@ -34,7 +34,8 @@ public:
     // runs once; otherwise as run().
     bool runUnlessJustRead(const QStringList& shown);
     bool run() { return run(shown_); }
-    // Runs the same query again (after rows were deleted).
+    // Runs the same query again (after rows were deleted). A read that fails
+    // is told; the rows read before stay listed.
     bool rerun();
     bool isOpen() const { return bool(rs_); }
     int count() const { return rs_ ? rs_->recordCount() : 0; }
@@ -66,7 +67,8 @@ public:
     // A click in the mark column's header: ticks every free row of the list,
     // or on the next click clears this workstation's ticks on the list's rows.
     void clickMarkHeader();
-    // A click on a record's mark cell showing `shown`; returns whether a row changed.
+    // A click on a record's mark cell showing `shown`; returns whether a row
+    // changed. A tick or untick the file refuses is told.
     bool clickMarkRow(int position, const QString& shown);
     // Clears this workstation's ticks in the whole table when a mark click
     // happened since the last clearing.
@@ -147,7 +149,11 @@ public:
 
 private:
     void showMessage(const QString& text, const QString& title = ui::kTitle);
-    bool open(const QString& sql, const QVariantList& params);
+    // A query the database refuses leaves the rows as they were; `cause`, when
+    // given, takes what the engine said.
+    bool open(const QString& sql, const QVariantList& params, QString* cause = nullptr);
+    // rerun() without a word: false, with the engine's words in `cause` when given.
+    bool reread(QString* cause);
 
     ListDefinition def_;
     app::AppState& state_;

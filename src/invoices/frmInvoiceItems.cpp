@@ -139,7 +139,8 @@ void frmInvoice::cmdInsert_Click()
             txtInvoice->setFocus();
             return;
         }
-        UpdateRecordset();
+        // Items the file would not take stay typed in the grid, and no row is added under them.
+        if (!UpdateRecordset()) return;
         itemsChanged_ = true;
     } else if (mode == Mode::Edit) {
         if (!UpdateRecordset()) return;
@@ -158,7 +159,9 @@ void frmInvoice::cmdInsert_Click()
     try {
         posting_.addItem(shownIndex_, pct);
     } catch (const DbError&) {
-        // Refused once is refused: asking again would only add a second row once the table takes it.
+        // The new row is one insert, refused whole: nothing was added, so "+"
+        // again adds the one row. It is not retried here, where a file that
+        // refuses it would be asked again and again.
         state_.prompt->error("An error has been encountered. Please try again.");
     }
     UpdateGrid();

@@ -1,5 +1,6 @@
 #include "payments/GridPayment.h"
 
+#include "app/Application.h"
 #include "app/MainMDI.h"
 #include "app/ScreenNames.h"
 #include "data/Catalogue.h"
@@ -202,9 +203,13 @@ void GridPayment::cmdGoTo_Click()
                 return;
             }
             const QVariant client = db.scalar("SELECT [Index] FROM Clients WHERE [Client Name] = ?", {name});
-            if (!client.isValid() || client.isNull()) return;
+            if (!client.isValid() || client.isNull()) {
+                state().prompt->info("Unable to locating Client record.  Make another selection.");
+                return;
+            }
             clientIndex = client.toString();
-        } catch (const data::DbError&) {
+        } catch (const data::DbError& e) {
+            state().prompt->error(app::Application::failureText(e.text()));
             return;
         }
     }

@@ -164,6 +164,28 @@ TEST(SelectionMenu, AltLettersPressButtonsAndAltXEndsTheProgram)
     EXPECT_FALSE(f.state.gDatabase);
 }
 
+// A failure that gets past the calendar's own load is told when the button
+// ends, with the status text and the hourglass gone.
+TEST(SelectionMenu, TheCalendarButtonTellsAFailureItCatches)
+{
+    Frame f;
+    app::MainMDI mdi(f.state);
+    struct NoKnownKind {};
+    mdi.registerScreen(app::screens::frmCalendar, [](app::MainMDI&) -> QWidget* { throw NoKnownKind{}; },
+                       "CalendarWindow");
+    ASSERT_TRUE(mdi.Load());
+    mdi.show();
+    f.prompt.clear();
+    mdi.selectionMenu()->cmdScheduler->click();
+    EXPECT_FALSE(mdi.screens().isOpen(app::screens::frmCalendar));
+    ASSERT_EQ(f.prompt.shown.size(), 1u);
+    EXPECT_TRUE(f.prompt.lastText().startsWith("An error has been encountered, please try again"))
+        << f.prompt.lastText().toStdString();
+    EXPECT_EQ(f.prompt.lastTitle(), "Dictalyne Error Message");
+    EXPECT_EQ(mdi.statusPanel(1), "");
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
 TEST(SelectionMenu, ClosingItAndReopeningResetsTheChoices)
 {
     Frame f;

@@ -2,6 +2,7 @@
 #include "data/Catalogue.h"
 #include "data/Recordset.h"
 #include "grids/ListEngine.h"
+#include "support/FailingStatements.h"
 #include "support/Regions.h"
 #include "support/TestEnv.h"
 #include "data/AmountLimit.h"
@@ -336,6 +337,38 @@ TEST_F(Lists, ABusyFileLeavesRowsAsTheyWereWithoutThrowing)
     list.run();
     EXPECT_TRUE(list.clickMarkRow(0, " "));
     EXPECT_EQ(select(1), "x1111");
+}
+
+// A tick the file refuses, and a list that cannot be read again after a
+// change, are told with the cause; the list keeps the rows it holds.
+TEST_F(Lists, ARefusedTickAndAFailedRereadAreTold)
+{
+    using testing_support::FailingStatements;
+    ListEngine list(clientsDefinition(), alpha->state);
+    ASSERT_TRUE(list.run());
+    {
+        auto refused = FailingStatements::writes(env.dbPath(), "Clients", "Select");
+        alpha->prompt->clear();
+        EXPECT_FALSE(list.clickMarkRow(0, " "));
+        ASSERT_EQ(alpha->prompt->shown.size(), 1u);
+        EXPECT_TRUE(alpha->prompt->lastText().startsWith("An error has been encountered, please try again\n\n"));
+        EXPECT_TRUE(alpha->prompt->lastText().contains(FailingStatements::kRefusal));
+        EXPECT_EQ(alpha->prompt->lastTitle(), "Dictalyne Error Message");
+    }
+    EXPECT_TRUE(select(1).isEmpty());
+    {
+        auto unreadable = FailingStatements::reads(env.dbPath(), "Clients");
+        alpha->prompt->clear();
+        EXPECT_FALSE(list.rerun());
+        ASSERT_EQ(alpha->prompt->shown.size(), 1u);
+        EXPECT_TRUE(alpha->prompt->lastText().startsWith("An error has been encountered, please try again\n\n"))
+            << alpha->prompt->lastText().toStdString();
+        EXPECT_EQ(alpha->prompt->lastTitle(), "Dictalyne Error Message");
+    }
+    EXPECT_EQ(list.count(), 40);
+    alpha->prompt->clear();
+    EXPECT_TRUE(list.rerun());
+    EXPECT_TRUE(alpha->prompt->shown.empty());
 }
 
 // The number each listed row is ordered by, and shows in its ToNumber cell,

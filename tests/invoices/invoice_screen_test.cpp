@@ -5,6 +5,7 @@
 #include "data/AmountLimit.h"
 #include "invoices/frmInvoice.h"
 #include "platform/help/Help.h"
+#include "support/FailingStatements.h"
 #include "support/Pictures.h"
 #include "support/Regions.h"
 
@@ -358,6 +359,32 @@ TEST_F(InvoiceScreen, CopiesTheClientAndArchivesTheInvoice)
     EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM InvoicesArchive WHERE [Invoice Number] = '00002'").toInt(), 1);
     EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM InvoiceItemsArchive").toInt(), 1);
     EXPECT_EQ(s->txtInvoice->text(), "00003");
+}
+
+// "+" on a new invoice whose typed items the file will not take stops there:
+// the failure is told once, no row is added and the typed cells stay.
+TEST_F(InvoiceScreen, AnItemAddAfterARefusedWriteStopsWithTheTypedCells)
+{
+    auto s = open(*alpha);
+    s->cmdAdd_Click();
+    ASSERT_EQ(s->mode, app::Mode::Add);
+    ASSERT_EQ(s->MSFlexGrid1->model()->rowCount(), 1);
+    setCell(s->MSFlexGrid1, 0, 6, "T1");
+    {
+        auto refused = testing_support::FailingStatements::writes(env.dbPath(), "InvoiceItems", "Item ID");
+        alpha->prompt->clear();
+        s->cmdInsert_Click();
+        ASSERT_EQ(alpha->prompt->shown.size(), 1u) << alpha->prompt->texts().join("|").toStdString();
+        EXPECT_TRUE(alpha->prompt->lastText().startsWith("An error has been encountered, please try again\n\n"));
+        EXPECT_TRUE(alpha->prompt->lastText().contains(testing_support::FailingStatements::kRefusal));
+    }
+    EXPECT_EQ(s->mode, app::Mode::Add);
+    EXPECT_EQ(s->MSFlexGrid1->model()->rowCount(), 1);
+    EXPECT_EQ(cellShown(s->MSFlexGrid1, 0, 6), "T1");
+    // Once the file takes writes again "+" adds the one row.
+    s->cmdInsert_Click();
+    EXPECT_EQ(s->MSFlexGrid1->model()->rowCount(), 2);
+    EXPECT_EQ(cellShown(s->MSFlexGrid1, 0, 6), "T1");
 }
 
 TEST_F(InvoiceScreen, EditWithItemChangesUndoneByCancel)

@@ -12,10 +12,12 @@
 #include "payments/GridPayment.h"
 #include "payments/PaymentPosting.h"
 #include "platform/reports/ReportRunner.h"
+#include "support/FailingStatements.h"
 #include "support/Pictures.h"
 #include "support/Regions.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -254,6 +256,30 @@ TEST_F(PaymentsList, AFailedLookupOrListPrintoutIsToldPlainly)
     EXPECT_EQ(ws->prompt->texts(), QStringList{"Search effort was unsuccessful"});
     EXPECT_EQ(ws->prompt->lastTitle(), "Dictalyne");
     db.execute("ALTER TABLE PaymentsAway RENAME TO Payments");
+}
+
+// Go To on a payment whose client cannot be read, or is no longer in the
+// records, says so as the other ways out say theirs; the Main Screen stays shut.
+TEST_F(PaymentsList, GoToWithoutAClientToShowSaysWhy)
+{
+    const qint64 birchPay = pay(birch, 0, "4", QDate(2024, 4, 1));
+    GridPayment& l = openFromMenu();
+    l.MSFlexGrid1_Click(rowOf(l, birchPay), 3);
+    {
+        auto unreadable = testing_support::FailingStatements::reads(env.dbPath(), "Clients");
+        ws->prompt->clear();
+        l.cmdGoTo_Click();
+        ASSERT_EQ(ws->prompt->shown.size(), 1u);
+        EXPECT_TRUE(ws->prompt->lastText().startsWith("An error has been encountered, please try again\n\n"))
+            << ws->prompt->lastText().toStdString();
+        EXPECT_EQ(ws->prompt->lastTitle(), "Dictalyne Error Message");
+    }
+    db.execute("UPDATE Clients SET [Client Name] = 'Birch & Co' WHERE [Index] = ?", {birch});
+    ws->prompt->clear();
+    l.cmdGoTo_Click();
+    EXPECT_EQ(ws->prompt->texts(), QStringList{"Unable to locating Client record.  Make another selection."});
+    EXPECT_FALSE(mdi->screens().isOpen(app::screens::frmMainScreen));
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
 namespace {
