@@ -360,8 +360,8 @@ bool frmAccounts::CheckFields()
 
 app::SaveResult frmAccounts::WriteRecord()
 {
-    // Inside the save's transaction: the account row and the designation
-    // carried into the expenditures stand or fall together.
+    // The account book's save is the one transaction: the account row and
+    // the designation carried into the expenditures stand or fall together.
     const AccountResult a = book_.save(mode == Mode::Add ? AccountMode::Add : AccountMode::Edit, shownIndex(), *checked_);
     return app::saveResultOf(a.outcome, a.index, a.holder);
 }

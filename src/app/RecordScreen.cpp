@@ -625,9 +625,9 @@ bool RecordScreen::SaveRecord()
     QApplication::setOverrideCursor(Qt::WaitCursor);
     SaveResult r;
     try {
-        data::Database::Transaction tx(*state_.gDatabase);
+        // The write is one change, in a transaction of its own: a screen
+        // whose write is a posting leaves it to the posting's frame.
         r = WriteRecord();
-        if (r.outcome == SaveResult::Outcome::Saved) tx.commit();
     } catch (const DbError& e) {
         if (rs_->editMode() != data::Recordset::EditMode::None) rs_->cancelUpdate();
         QApplication::restoreOverrideCursor();
@@ -667,6 +667,14 @@ bool RecordScreen::SaveRecord()
 }
 
 SaveResult RecordScreen::WriteRecord()
+{
+    data::Database::Transaction tx(*state_.gDatabase);
+    SaveResult r = writeRow();
+    if (r.outcome == SaveResult::Outcome::Saved) tx.commit();
+    return r;
+}
+
+SaveResult RecordScreen::writeRow()
 {
     SaveResult r;
     if (mode == Mode::Add) rs_->addNew();

@@ -173,8 +173,8 @@ public:
     // Protocol steps shared by every record screen.
     virtual void SetAddEditMode();
     virtual void SetAddEditLookupMode();
-    // Save: re-check the lock, CheckFields, WriteRecord inside one
-    // transaction, AfterSave. Returns true when the row was written.
+    // Save: re-check the lock, CheckFields, WriteRecord (one change in one
+    // transaction), AfterSave. Returns true when the row was written.
     bool SaveRecord();
     // Cancel: AbandonChanges, give the lock back, AfterCancel.
     void CancelRecord();
@@ -291,10 +291,12 @@ protected:
     virtual void RowGoneOnEdit();
     // A character typed into a watched cell editor (see watchCellEditors).
     virtual void CellTyped();
-    // The save's write, inside its transaction: the default adds or edits
-    // the row through the recordset (BeforeUpdate, FillFields, `Select`
-    // cleared). A screen whose save posts elsewhere too writes it all here;
-    // anything but Saved, or a throw, rolls the whole save back.
+    // The save's write, one change in one transaction: the default adds or
+    // edits the row through the recordset (BeforeUpdate, FillFields, `Select`
+    // cleared) in a transaction of its own. A screen whose save posts
+    // elsewhere too writes it all here through its posting, whose frame is
+    // the one transaction (never one inside another); anything but Saved, or
+    // a throw, leaves the file as it was.
     virtual SaveResult WriteRecord();
     // A save the screen's write refused: the screen tells the user. Return
     // true to keep the mode and the typed values, false for Cancel.
@@ -595,6 +597,8 @@ protected:
     AppState& state_;
 
 private:
+    // The default write of the row, inside WriteRecord's transaction.
+    SaveResult writeRow();
     QString table_;
     std::unique_ptr<data::Recordset> rs_;
     std::optional<qint64> addReturn_;

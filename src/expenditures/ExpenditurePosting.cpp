@@ -3,6 +3,7 @@
 #include "data/AmountLimit.h"
 #include "data/BoundList.h"
 #include "data/Catalogue.h"
+#include "data/Change.h"
 #include "expenditures/Categories.h"
 
 #include <map>
@@ -30,32 +31,14 @@ Result outcome(Outcome o, const QString& holder = {})
     return r;
 }
 
-Result failed(const DbError& e)
+Result failed(const data::ChangeFailure& f)
 {
     Result r;
-    r.outcome = e.number() == data::err::DuplicateKey ? Outcome::DuplicateInArchive
-                : data::isAmountTooLarge(e)           ? Outcome::TooLarge
-                                                      : Outcome::Failed;
-    r.error = e.text();
+    r.outcome = f.number == data::err::DuplicateKey ? Outcome::DuplicateInArchive
+                : f.tooLarge                        ? Outcome::TooLarge
+                                                    : Outcome::Failed;
+    r.error = f.text;
     return r;
-}
-
-// Runs one change: a held account or a database failure ends it with
-// nothing written (the change's transaction rolls back as it unwinds).
-template <class Body>
-Result guarded(Body&& body)
-{
-    try {
-        return body();
-    } catch (const accounts::AccountHeldError& held) {
-        Result r;
-        r.outcome = Outcome::AccountHeld;
-        r.account = held.account;
-        r.holder = held.holder;
-        return r;
-    } catch (const DbError& err) {
-        return failed(err);
-    }
 }
 
 } // namespace
@@ -83,6 +66,23 @@ ExpenditurePosting::ExpenditurePosting(std::shared_ptr<Database> db, data::Ident
 void ExpenditurePosting::step(const char* name) const
 {
     if (checkpoint) checkpoint(name);
+}
+
+// One change in the postings' shared frame, committed when it is done: a
+// held account or a database failure ends it with nothing written.
+Result ExpenditurePosting::asOneChange(const char* commitStep, const std::function<void()>& before,
+                                       const std::function<Result()>& body)
+{
+    try {
+        return data::asOneChange(*db_, data::ChangeFrame{data::ChangeScale::Rows, checkpoint, commitStep, before}, body,
+                                 [](const Result& r) { return r.outcome == Outcome::Done; }, failed);
+    } catch (const accounts::AccountHeldError& held) {
+        Result r;
+        r.outcome = Outcome::AccountHeld;
+        r.account = held.account;
+        r.holder = held.holder;
+        return r;
+    }
 }
 
 ExpenditurePosting::Charge ExpenditurePosting::chargeOf(
@@ -138,8 +138,7 @@ void ExpenditurePosting::writeRow(SaveMode mode, qint64& index, const Expenditur
 
 Result ExpenditurePosting::save(SaveMode mode, qint64 index, const Expenditure& e, bool moveBalance)
 {
-    return guarded([&] {
-        Database::Transaction tx(*db_);
+    return asOneChange("save: commit", {}, [&] {
         const bool moves = moveBalance && tables_.movesBalances;
         // What the row charged is taken back and what it charges now is
         // applied: one net move per account, relative to its stored balance.
@@ -165,8 +164,6 @@ Result ExpenditurePosting::save(SaveMode mode, qint64 index, const Expenditure& 
         }
         step("save: row");
         writeRow(mode, index, e);
-        step("save: commit");
-        tx.commit();
         Result r;
         r.index = index;
         return r;
@@ -199,10 +196,11 @@ std::optional<Result> ExpenditurePosting::refusal(const std::optional<Stored>& s
 
 Result ExpenditurePosting::remove(qint64 index, bool moveBalance, const QString& requiredHolder)
 {
-    return guarded([&] {
+    const auto start = [this] {
         step("delete: start");
         joinBatch();
-        Database::Transaction tx(*db_);
+    };
+    return asOneChange("delete: commit", start, [&] {
         const auto stored = readStored(index);
         if (auto refused = refusal(stored, requiredHolder)) return *refused;
         if (moveBalance && tables_.movesBalances) {
@@ -215,8 +213,6 @@ Result ExpenditurePosting::remove(qint64 index, bool moveBalance, const QString&
         }
         step("delete: row");
         db_->execute(QString("DELETE FROM %1 WHERE [Index] = ?").arg(data::quoteName(tables_.table)), {index});
-        step("delete: commit");
-        tx.commit();
         Result r;
         r.index = index;
         return r;
@@ -226,10 +222,11 @@ Result ExpenditurePosting::remove(qint64 index, bool moveBalance, const QString&
 Result ExpenditurePosting::archive(qint64 index, const QString& requiredHolder)
 {
     if (!tables_.hasArchiveMove()) return outcome(Outcome::Failed);
-    return guarded([&] {
+    const auto start = [this] {
         step("archive: start");
         joinBatch();
-        Database::Transaction tx(*db_);
+    };
+    return asOneChange("archive: commit", start, [&] {
         if (auto refused = refusal(readStored(index), requiredHolder)) return *refused;
         step("archive: copy");
         db_->execute(QString("INSERT INTO %1 (%3) SELECT %3 FROM %2 WHERE [Index] = ?")
@@ -239,8 +236,6 @@ Result ExpenditurePosting::archive(qint64 index, const QString& requiredHolder)
         r.index = db_->lastInsertId();
         step("archive: delete");
         db_->execute(QString("DELETE FROM %1 WHERE [Index] = ?").arg(data::quoteName(tables_.table)), {index});
-        step("archive: commit");
-        tx.commit();
         return r;
     });
 }

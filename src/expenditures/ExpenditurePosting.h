@@ -139,6 +139,8 @@ private:
         std::optional<Currency> cost;
     };
     void step(const char* name) const;
+    // One change in the postings' shared frame; `before` runs ahead of its transaction.
+    Result asOneChange(const char* commitStep, const std::function<void()>& before, const std::function<Result()>& body);
     // `found` keeps the accounts already looked up by name, for a command of many rows.
     Charge chargeOf(const QString& account, const std::optional<Currency>& cost,
                     std::map<QString, std::optional<accounts::AccountRow>>* found = nullptr) const;

@@ -611,8 +611,8 @@ bool frmExpenditures::CheckFields()
 
 app::SaveResult frmExpenditures::WriteRecord()
 {
-    // Inside the save's transaction: the row and every balance it moves
-    // stand or fall together.
+    // The posting is the save's one transaction: the row and every balance
+    // it moves stand or fall together.
     const SaveMode how = mode == Mode::Add ? SaveMode::Add : mode == Mode::Edit ? SaveMode::Edit : SaveMode::Lookup;
     const Result p = posting_.save(how, how == SaveMode::Add ? 0 : shownIndex(), *checked_,
                                    !(chkBalance && chkBalance->isChecked()));

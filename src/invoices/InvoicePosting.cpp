@@ -3,6 +3,7 @@
 #include "data/AmountLimit.h"
 #include "data/BoundList.h"
 #include "data/Catalogue.h"
+#include "data/Change.h"
 #include "invoices/ChainCarries.h"
 
 #include <algorithm>
@@ -28,9 +29,9 @@ TickedResult failedRun(const QString& error, bool tooLarge = false)
     return out;
 }
 
-TickedResult failedRun(const DbError& e)
+TickedResult failedRun(const data::ChangeFailure& f)
 {
-    return failedRun(e.text(), data::isAmountTooLarge(e));
+    return failedRun(f.text, f.tooLarge);
 }
 
 QVariant textOrNull(const QString& s) { return s.isEmpty() ? QVariant() : QVariant(s); }
@@ -40,30 +41,16 @@ Currency orZero(const std::optional<Currency>& c) { return c ? *c : Currency{}; 
 bool finished(const PostingResult& r) { return r.ok(); }
 bool finished(const TickedResult& r) { return !r.failed; }
 
-// How much of the file one change rewrites: a few rows; thousands, whose
-// pages stay in memory to the commit; or thousands moved within the file.
-enum class Scale { Rows, Bulk, BulkMove };
-
-// The one frame of every change of the posting: `body` gets `start` and runs
-// inside one transaction, which is committed (its last step `commitStep`)
-// when the body returns a finished result, and rolled back whole when it
-// returns a refusal or throws. A database failure gives what `failed` makes
-// of it; a client another holds gives `start` refused with its holder.
+// The posting's frame around the shared one: a client another holds gives
+// `start` refused with its holder (the change rolled back whole).
 template <class Result, class Body, class Failed>
-Result asOneChange(Database& db, const std::function<void(const char*)>& checkpoint, Scale scale,
+Result asOneChange(Database& db, const std::function<void(const char*)>& checkpoint, data::ChangeScale scale,
                    const char* commitStep, Result start, Body&& body, Failed&& failed)
 {
     try {
-        std::optional<Database::RoomForBulkChange> room;
-        std::optional<Database::MoveWithinFile> move;
-        if (scale != Scale::Rows) room.emplace(db);
-        if (scale == Scale::BulkMove) move.emplace(db);
-        Database::Transaction tx(db);
-        Result r = body(start);
-        if (!finished(r)) return r;
-        if (checkpoint) checkpoint(commitStep);
-        tx.commit();
-        return r;
+        return data::asOneChange(
+            db, data::ChangeFrame{scale, checkpoint, commitStep}, [&] { return body(start); },
+            [](const Result& r) { return finished(r); }, failed);
     } catch (const InvoicePosting::ClientHeldError& e) {
         if constexpr (std::is_same_v<Result, PostingResult>) {
             start.outcome = Outcome::ClientHeld;
@@ -72,8 +59,6 @@ Result asOneChange(Database& db, const std::function<void(const char*)>& checkpo
         } else {
             throw;
         }
-    } catch (const DbError& e) {
-        return failed(e);
     }
 }
 
@@ -110,13 +95,13 @@ void InvoicePosting::step(const char* name) const
     if (checkpoint) checkpoint(name);
 }
 
-PostingResult InvoicePosting::failure(const DbError& e) const
+PostingResult InvoicePosting::failure(const data::ChangeFailure& f) const
 {
     PostingResult r;
-    r.outcome = e.number() == data::err::DuplicateKey ? Outcome::DuplicateNumber : Outcome::Failed;
-    r.error = e.text();
-    r.errorNumber = e.number();
-    r.tooLarge = data::isAmountTooLarge(e);
+    r.outcome = f.number == data::err::DuplicateKey ? Outcome::DuplicateNumber : Outcome::Failed;
+    r.error = f.text;
+    r.errorNumber = f.number;
+    r.tooLarge = f.tooLarge;
     return r;
 }
 
@@ -468,12 +453,12 @@ PostingResult InvoicePosting::save(qint64 index, bool asAdd, const InvoiceHeader
     PostingResult start;
     start.index = index;
     const QString inv = quoteName(tables_.invoices);
-    const auto failed = [&](const DbError& e) {
+    const auto failed = [&](const data::ChangeFailure& e) {
         PostingResult f = failure(e);
         f.index = index;
         return f;
     };
-    return asOneChange(*db_, checkpoint, Scale::Rows, "commit", start, [&](PostingResult result) {
+    return asOneChange(*db_, checkpoint, data::ChangeScale::Rows, "commit", start, [&](PostingResult result) {
         const auto stored = db_->rows(QString("SELECT [Select], [Client Name], [Previous Balance], SubTotal, Tax, "
                                               "Payment, [Invoice Date] FROM %1 WHERE [Index] = ?")
                                           .arg(inv),
@@ -622,13 +607,13 @@ PostingResult InvoicePosting::remove(qint64 index, const QString& requiredHolder
     PostingResult start;
     start.index = index;
     const QString inv = quoteName(tables_.invoices);
-    const auto failed = [&](const DbError& e) {
+    const auto failed = [&](const data::ChangeFailure& e) {
         PostingResult f = failure(e);
         if (f.outcome == Outcome::DuplicateNumber) f.outcome = Outcome::Failed;
         f.index = index;
         return f;
     };
-    return asOneChange(*db_, checkpoint, Scale::Rows, "commit", start, [&](PostingResult result) {
+    return asOneChange(*db_, checkpoint, data::ChangeScale::Rows, "commit", start, [&](PostingResult result) {
         const auto stored = db_->rows(
             QString("SELECT [Select], [Client Name], SubTotal, Tax, Payment FROM %1 WHERE [Index] = ?").arg(inv), {index});
         if (stored.empty()) {
@@ -735,12 +720,12 @@ PostingResult InvoicePosting::archive(qint64 index, const QString& requiredHolde
     }
     const QString inv = quoteName(tables_.invoices);
     const QString items = quoteName(tables_.items);
-    const auto failed = [&](const DbError& e) {
+    const auto failed = [&](const data::ChangeFailure& e) {
         PostingResult f = failure(e);
-        if (e.number() == data::err::DuplicateKey) f.outcome = Outcome::DuplicateInArchive;
+        if (e.number == data::err::DuplicateKey) f.outcome = Outcome::DuplicateInArchive;
         return f;
     };
-    return asOneChange(*db_, checkpoint, Scale::Rows, "commit", PostingResult{}, [&](PostingResult result) {
+    return asOneChange(*db_, checkpoint, data::ChangeScale::Rows, "commit", PostingResult{}, [&](PostingResult result) {
         const QVariant holder = db_->scalar(QString("SELECT [Select] FROM %1 WHERE [Index] = ?").arg(inv), {index});
         if (!db_->scalar(QString("SELECT [Index] FROM %1 WHERE [Index] = ?").arg(inv), {index}).isValid()) {
             result.outcome = Outcome::RowGone;
@@ -780,8 +765,8 @@ PostingResult InvoicePosting::archive(qint64 index, const QString& requiredHolde
 TickedResult InvoicePosting::forTicked(const QString& table,
                                        const std::function<PostingResult(qint64, const std::vector<qint64>&)>& each)
 {
-    const auto failed = [](const DbError& e) { return failedRun(e); };
-    return asOneChange(*db_, checkpoint, Scale::Rows, "ticked: commit", TickedResult{}, [&](TickedResult out) {
+    const auto failed = [](const data::ChangeFailure& e) { return failedRun(e); };
+    return asOneChange(*db_, checkpoint, data::ChangeScale::Rows, "ticked: commit", TickedResult{}, [&](TickedResult out) {
         // Read inside the transaction: what is acted on still carries this
         // workstation's tick, and nobody changes it before the end.
         step("ticked: rows");
@@ -820,9 +805,9 @@ TickedResult InvoicePosting::removeTicked()
     // anything moves and stays whole, with its tick.
     const QString inv = quoteName(tables_.invoices);
     const QString pay = quoteName(tables_.payments);
-    const auto failed = [](const DbError& e) { return failedRun(e); };
+    const auto failed = [](const data::ChangeFailure& e) { return failedRun(e); };
     // The pages the delete changes stay in memory until the commit.
-    return asOneChange(*db_, checkpoint, Scale::Bulk, "ticked: commit", TickedResult{}, [&](TickedResult out) {
+    return asOneChange(*db_, checkpoint, data::ChangeScale::Bulk, "ticked: commit", TickedResult{}, [&](TickedResult out) {
         // Read inside the transaction: what goes still carries this
         // workstation's tick, and nobody changes it before the end.
         step("ticked: rows");
@@ -955,8 +940,8 @@ TickedResult InvoicePosting::removeTickedTogether()
     // transaction reads them are taken, so a row another workstation holds is
     // never among them.
     const QString inv = quoteName(tables_.invoices);
-    const auto failed = [](const DbError& e) { return failedRun(e); };
-    return asOneChange(*db_, checkpoint, Scale::Rows, "ticked: commit", TickedResult{}, [&](TickedResult out) {
+    const auto failed = [](const data::ChangeFailure& e) { return failedRun(e); };
+    return asOneChange(*db_, checkpoint, data::ChangeScale::Rows, "ticked: commit", TickedResult{}, [&](TickedResult out) {
         step("delete: items");
         db_->execute(QString("DELETE FROM %1 WHERE [Invoice Index] IN (SELECT [Index] FROM %2 WHERE [Select] = ?)")
                          .arg(quoteName(tables_.items), inv),
@@ -973,10 +958,10 @@ TickedResult InvoicePosting::archiveTicked()
     const QString inv = quoteName(tables_.invoices);
     const QString items = quoteName(tables_.items);
     const QString archived = quoteName(tables_.archiveInvoices);
-    const auto failed = [](const DbError& e) { return failedRun(e); };
+    const auto failed = [](const data::ChangeFailure& e) { return failedRun(e); };
     // The move changes thousands of pages: kept in memory to the commit,
     // they are written once, not also part way through.
-    return asOneChange(*db_, checkpoint, Scale::BulkMove, "ticked: commit", TickedResult{}, [&](TickedResult out) {
+    return asOneChange(*db_, checkpoint, data::ChangeScale::BulkMove, "ticked: commit", TickedResult{}, [&](TickedResult out) {
         // Read inside the transaction: what moves still carries this
         // workstation's tick, and nobody changes it before the end.
         step("ticked: rows");
@@ -1061,13 +1046,13 @@ PostingResult InvoicePosting::removeItemsOf(qint64 invoice, const std::vector<qi
     start.index = invoice;
     const QString inv = quoteName(tables_.invoices);
     const QString itemTable = quoteName(tables_.items);
-    const auto failed = [&](const DbError& e) {
+    const auto failed = [&](const data::ChangeFailure& e) {
         PostingResult f = failure(e);
         f.outcome = Outcome::Failed;
         f.index = invoice;
         return f;
     };
-    return asOneChange(*db_, checkpoint, Scale::Rows, "commit", start, [&](PostingResult result) {
+    return asOneChange(*db_, checkpoint, data::ChangeScale::Rows, "commit", start, [&](PostingResult result) {
         const auto stored =
             db_->rows(QString("SELECT [Select], [Client Name] FROM %1 WHERE [Index] = ?").arg(inv), {invoice});
         // An item whose invoice is gone goes alone: there is no total to lower.

@@ -9,6 +9,7 @@
 // from the stored rows inside that transaction, never from what a screen
 // read earlier, so a payment recorded meanwhile on another workstation is
 // carried, not overwritten.
+#include "data/Change.h"
 #include "data/Database.h"
 #include "data/RecordLock.h"
 #include "invoices/InvoiceMath.h"
@@ -240,7 +241,7 @@ private:
     PostingResult removeItemsOf(qint64 invoice, const std::vector<qint64>& items);
     // Why the list may not touch the invoice, if it may not.
     std::optional<PostingResult> refusal(const QVariant& select, const QString& requiredHolder) const;
-    PostingResult failure(const data::DbError& e) const;
+    PostingResult failure(const data::ChangeFailure& f) const;
     void storeInvoiceRow(qint64 index, const InvoiceHeader& h, const Totals& t, bool clearSelect);
     void writeItemRows(qint64 invoiceIndex, const std::vector<ItemLine>& lines, qint64 clientIndex,
                        const QVariant& clientName, const QVariant& date, bool removeEmpty);

@@ -560,8 +560,8 @@ bool frmInvoice::CheckFields()
 
 app::SaveResult frmInvoice::WriteRecord()
 {
-    // Runs inside the save's transaction: the row, its items and the balance
-    // posting stand or fall together.
+    // The posting is the save's one transaction: the row, its items and the
+    // balance posting stand or fall together.
     const PostingResult p = posting_.save(shownIndex_, mode == Mode::Add, *checked_, gridLines());
     app::SaveResult r = app::saveResultOf(p.outcome, p.index, p.holder);
     if (p.outcome == Outcome::Failed) r.subject = p.error;   // the cause, told with the failure

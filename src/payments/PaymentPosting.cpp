@@ -2,6 +2,7 @@
 
 #include "data/AmountLimit.h"
 #include "data/Catalogue.h"
+#include "data/Change.h"
 #include "data/DbError.h"
 #include "invoices/ChainCarries.h"
 #include "ui/DisplayText.h"
@@ -81,13 +82,19 @@ void PaymentPosting::step(const char* name) const
     if (checkpoint) checkpoint(name);
 }
 
-PaymentResult PaymentPosting::failure(const DbError& e) const
+PaymentResult PaymentPosting::failure(const data::ChangeFailure& f)
 {
     PaymentResult r;
     r.outcome = Outcome::Failed;
-    r.error = e.text();
-    r.tooLarge = data::isAmountTooLarge(e);
+    r.error = f.text;
+    r.tooLarge = f.tooLarge;
     return r;
+}
+
+PaymentResult PaymentPosting::asOneChange(data::ChangeScale scale, const std::function<PaymentResult()>& body)
+{
+    return data::asOneChange(*db_, data::ChangeFrame{scale, checkpoint, "commit", {}}, body,
+                             [](const PaymentResult& r) { return r.ok(); }, failure);
 }
 
 // An invoice counts as held while any computer edits it (this one too: its
@@ -287,10 +294,9 @@ void PaymentPosting::readClient(qint64 clientIndex, PaymentResult& r) const
 
 PaymentResult PaymentPosting::apply(const NewPayment& p)
 {
-    PaymentResult r;
     const Currency a = p.amount;
-    try {
-        Database::Transaction tx(*db_);
+    PaymentResult booked = asOneChange(data::ChangeScale::Rows, [&] {
+        PaymentResult r;
         // A client another workstation took for editing after the pop-up
         // opened does not stop the payment: the edit's save never writes back
         // the balance it was shown (an untouched balance box leaves the column
@@ -375,28 +381,29 @@ PaymentResult PaymentPosting::apply(const NewPayment& p)
         db_->execute(QString("INSERT INTO %1 ([Payment Index], [Chain Index], [Balance Moved], Note) VALUES (?, ?, ?, ?)")
                          .arg(quoteName(bookingTable())),
                      {r.paymentIndex, chainIndex, p.updateClientBalance ? 1 : 0, note});
-        step("commit");
-        tx.commit();
-        readClient(p.clientIndex, r);
+        return r;
+    });
+    if (!booked.ok()) return booked;
+    try {
+        readClient(p.clientIndex, booked);
     } catch (const DbError& e) {
-        return failure(e);
+        // The client's figures the pop-up shows after the payment could not be read.
+        return failure(data::changeFailure(e));
     }
-    return r;
+    return booked;
 }
 
 // ---------------------------------------------------------------- delete
 
 PaymentResult PaymentPosting::removeMarked(const std::function<void(int)>& onRow)
 {
-    PaymentResult r;
     const QString bookings = quoteName(bookingTable());
     const QString invoices = quoteName(chain_.tables().invoices);
-    try {
-        // The rows' reversals are summed per invoice and per client and
-        // written once each, so thousands of rows change few pages; room for
-        // them, written at the commit.
-        Database::RoomForBulkChange room(*db_);
-        Database::Transaction tx(*db_);
+    // The rows' reversals are summed per invoice and per client and written
+    // once each, so thousands of rows change few pages; room for them,
+    // written at the commit.
+    return asOneChange(data::ChangeScale::Bulk, [&] {
+        PaymentResult r;
         // Each marked row with its booking, its invoice and its client as they
         // stand, taken straight from the statement: thousands of rows.
         struct Marked {
@@ -541,21 +548,16 @@ PaymentResult PaymentPosting::removeMarked(const std::function<void(int)>& onRow
                          {back.kept.isEmpty() ? QVariant() : QVariant(back.kept), inv});
         }
         carries.apply();
-        step("commit");
-        tx.commit();
-    } catch (const DbError& e) {
-        return failure(e);
-    }
-    return r;
+        return r;
+    });
 }
 
 // ---------------------------------------------------------------- archive
 
 PaymentResult PaymentPosting::archiveMarked()
 {
-    PaymentResult r;
-    try {
-        Database::Transaction tx(*db_);
+    return asOneChange(data::ChangeScale::Rows, [&] {
+        PaymentResult r;
         r.rows = db_->scalar("SELECT COUNT(*) FROM Payments WHERE [Select] = ?", {me_.rowMark()}).toInt();
         if (r.rows == 0) {
             r.outcome = Outcome::NothingMarked;
@@ -573,25 +575,21 @@ PaymentResult PaymentPosting::archiveMarked()
                      {me_.rowMark()});
         step("archive: remove");
         db_->execute("DELETE FROM Payments WHERE [Select] = ?", {me_.rowMark()});
-        step("commit");
-        tx.commit();
-    } catch (const DbError& e) {
-        return failure(e);
-    }
-    return r;
+        return r;
+    });
 }
 
 // ---------------------------------------------------------------- the archive's delete
 
 PaymentResult PaymentPosting::removeArchived(const std::vector<qint64>& ticked, const std::function<void(int)>& onRow)
 {
-    PaymentResult r;
     if (ticked.empty()) {
-        r.outcome = Outcome::NothingMarked;
-        return r;
+        PaymentResult none;
+        none.outcome = Outcome::NothingMarked;
+        return none;
     }
-    try {
-        Database::Transaction tx(*db_);
+    return asOneChange(data::ChangeScale::Rows, [&] {
+        PaymentResult r;
         int done = 0;
         for (const qint64 index : ticked) {
             step("archive delete: row");
@@ -601,12 +599,8 @@ PaymentResult PaymentPosting::removeArchived(const std::vector<qint64>& ticked, 
                 r.skipped.push_back(index);
             if (onRow) onRow(++done);
         }
-        step("commit");
-        tx.commit();
-    } catch (const DbError& e) {
-        return failure(e);
-    }
-    return r;
+        return r;
+    });
 }
 
 } // namespace payments

@@ -12,6 +12,7 @@
 // raise it when deleted; and so is the note it wrote on its invoice, which the
 // delete takes off word for word.
 #include "data/Currency.h"
+#include "data/Change.h"
 #include "data/Database.h"
 #include "data/RecordLock.h"
 #include "invoices/InvoicePosting.h"
@@ -128,7 +129,9 @@ public:
 
 private:
     void step(const char* name) const;
-    PaymentResult failure(const data::DbError& e) const;
+    static PaymentResult failure(const data::ChangeFailure& f);
+    // One change in the postings' shared frame, committed when it is done.
+    PaymentResult asOneChange(data::ChangeScale scale, const std::function<PaymentResult()>& body);
     bool heldInvoice(const QVariant& select) const;
     bool heldInvoice(const QString& select) const;
     void readClient(qint64 clientIndex, PaymentResult& r) const;
