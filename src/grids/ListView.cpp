@@ -546,8 +546,12 @@ bool ListView::eventFilter(QObject* o, QEvent* e)
 {
     if (e->type() == QEvent::KeyPress && o == MSFlexGrid1) {
         auto* k = static_cast<QKeyEvent*>(e);
-        if (k->modifiers() == Qt::NoModifier && gridKey(k->key())) return true;
-        if (k->modifiers() == Qt::ControlModifier && (k->key() == Qt::Key_End || k->key() == Qt::Key_Home) &&
+        // The numeric keypad's arrows, pages, Home and End come flagged as
+        // the keypad's: they are the same keys, or the grid's own moves would
+        // stand on the blank rows above and below the page.
+        const Qt::KeyboardModifiers mods = k->modifiers() & ~Qt::KeypadModifier;
+        if (mods == Qt::NoModifier && gridKey(k->key())) return true;
+        if (mods == Qt::ControlModifier && (k->key() == Qt::Key_End || k->key() == Qt::Key_Home) &&
             listEnd(k->key() == Qt::Key_End))
             return true;
     }

@@ -461,3 +461,41 @@ TEST_F(PaymentsList, TheHighlightNeverStandsOnABlankRow)
     testing_support::keepPicture(l, "GridPayment-ctrl-end.png");
     EXPECT_EQ(blankHighlight(), 0) << "after Ctrl+End";
 }
+
+// The keys of the numeric keypad (its arrows, Page Up and Page Down, Home and
+// End) move through the list as the others do: a keyboard sends them with the
+// keypad's flag, and the grid's own moves stood on the blank rows above and
+// below the page.
+TEST_F(PaymentsList, TheKeypadsKeysMoveAsTheOthers)
+{
+    for (int i = 0; i < 24; ++i) pay(i % 2 ? acme : birch, 0, "1", QDate(2024, 1, 1).addDays(i));
+    GridPayment& l = openFromMenu();
+    QCoreApplication::processEvents();
+    const int last = l.engine().count() - 1;
+    const Qt::KeyboardModifiers keypad = Qt::KeypadModifier;
+    struct Case {
+        const char* keys;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int presses;
+        int position;   // the record highlighted after them; -1: any record
+    };
+    const Case cases[] = {
+        {"Ctrl+End", Qt::Key_End, Qt::ControlModifier | keypad, 1, last},
+        {"Ctrl+Home", Qt::Key_Home, Qt::ControlModifier | keypad, 1, 0},
+        {"Down past the page", Qt::Key_Down, keypad, 20, 20},
+        {"Page Down", Qt::Key_PageDown, keypad, 1, -1},
+        {"Up past the page", Qt::Key_Up, keypad, 20, -1},
+    };
+    l.MSFlexGrid1->setFocus();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keys);
+        for (int i = 0; i < c.presses; ++i) QTest::keyClick(l.MSFlexGrid1, c.key, c.modifiers);
+        QCoreApplication::processEvents();
+        const int position = l.view().currentPosition();
+        EXPECT_GE(position, 0) << "a blank row is highlighted";
+        if (c.position >= 0) EXPECT_EQ(position, c.position);
+        for (const QModelIndex& i : l.MSFlexGrid1->selectionModel()->selectedRows())
+            EXPECT_FALSE(l.gridText(i.row() + 1, 4).trimmed().isEmpty()) << "row " << i.row() + 1;
+    }
+}
