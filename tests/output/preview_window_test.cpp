@@ -85,3 +85,54 @@ TEST(InvoicePreviewWindow, PrintBringsAMinimisedPreviewBackToTheFront)
     EXPECT_TRUE(program.ws->prompt->shown.empty()) << program.ws->prompt->texts().join(" | ").toStdString();
     delete preview.data();
 }
+
+// A closed preview holds nothing: its pages (and the records behind them)
+// are gone with it, and the memory they took is handed back, for the invoice
+// preview window and for a report's own preview window alike.
+TEST(InvoicePreviewWindow, AClosedPreviewHoldsNothingAndHandsItsMemoryBack)
+{
+    int handedBack = 0;
+    reports::setFreedMemoryReturn([&handedBack] { ++handedBack; });
+    const struct {
+        const char* way;
+        const char* layout;
+        std::function<void(app::MainMDI&)> print;
+    } ways[] = {
+        {"the invoice preview", "Invoices.dsr",
+         [](app::MainMDI& m) {
+             auto* s = qobject_cast<invoices::frmInvoice*>(m.openScreen(app::screens::frmInvoice));
+             ASSERT_TRUE(s);
+             settle();
+             QTest::mouseClick(s->cmdPrint, Qt::LeftButton);
+         }},
+        {"a client's report", "Client_Details.rpt",
+         [](app::MainMDI& m) {
+             auto* s = m.openScreen(app::screens::frmMainScreen, app::MainScreenTab{2});
+             ASSERT_TRUE(s);
+             settle();
+             auto* print = s->findChild<QPushButton*>("cmdPrint");
+             ASSERT_TRUE(print);
+             QTest::mouseClick(print, Qt::LeftButton);
+         }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.way);
+        testing_support::ProgramWindow program({std::begin(kRows), std::end(kRows)});
+        output_tests::copyLayout(program.ws->state.programFolder, way.layout);
+        way.print(*program.mdi);
+        settle();
+        reports::PreviewWidget* preview = nullptr;
+        for (QWidget* w : QApplication::allWidgets())
+            if (auto* p = qobject_cast<reports::PreviewWidget*>(w); p && p->isVisible()) preview = p;
+        ASSERT_TRUE(preview) << program.ws->prompt->lastText().toStdString();
+        const std::weak_ptr<const reports::PageSource> pages = preview->heldPages();
+        ASSERT_FALSE(pages.expired());
+        const int before = handedBack;
+        preview->window()->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        settle();
+        EXPECT_TRUE(pages.expired());
+        EXPECT_EQ(handedBack, before + 1);
+    }
+    reports::setFreedMemoryReturn({});
+}

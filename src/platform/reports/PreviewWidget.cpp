@@ -22,6 +22,11 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <functional>
+#if defined(__linux__)
+#include <malloc.h>
+#endif
+
 namespace reports {
 
 // Draws the current page at the preview's scale on a grey desk.
@@ -136,6 +141,35 @@ PreviewWidget::PreviewWidget(std::shared_ptr<const PageSource> pages, QWidget* p
     });
     resize(900, 1000);
     showPage(0);
+}
+
+namespace {
+
+std::function<void()>& freedMemoryReturn()
+{
+    static std::function<void()> giveBack;
+    return giveBack;
+}
+
+} // namespace
+
+void setFreedMemoryReturn(std::function<void()> giveBack) { freedMemoryReturn() = std::move(giveBack); }
+
+PreviewWidget::GiveBackFreedMemory::~GiveBackFreedMemory()
+{
+    if (const auto& own = freedMemoryReturn()) {
+        own();
+        return;
+    }
+#if defined(__GLIBC__)
+    // A large preview frees tens of megabytes at once (its records, its pages,
+    // every page at once where an export asked for them). glibc keeps memory
+    // freed like that for the process's next allocations, much of it in the
+    // pool of the thread that read the records, so the program stayed that
+    // much larger for the rest of the day; asked, it gives back every whole
+    // page it holds free. The result only says whether any was given back.
+    static_cast<void>(::malloc_trim(0));
+#endif
 }
 
 PreviewWidget::~PreviewWidget() = default;

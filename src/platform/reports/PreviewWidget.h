@@ -21,6 +21,12 @@ namespace reports {
 
 class PageView;
 
+// What a preview does once it is gone and its pages with it: by default it
+// asks the C library to hand the memory freed back to the system (see
+// ~PreviewWidget). Tests put a step of their own here; an empty one restores
+// the default.
+void setFreedMemoryReturn(std::function<void()> giveBack);
+
 class PreviewWidget : public QWidget {
     Q_OBJECT
 public:
@@ -30,6 +36,8 @@ public:
     ~PreviewWidget() override;
 
     const PageSource& pages() const { return *pages_; }
+    // The pages as the preview holds them, to see that a closed one holds nothing.
+    std::weak_ptr<const PageSource> heldPages() const { return pages_; }
     // Every page at once (made on first asking when the pages are laid out as
     // shown), for the exports that write a whole document.
     const ReportDocument& document() const;
@@ -75,6 +83,14 @@ private:
     void applyZoom();
     void showError(const QString& text);
 
+    // Declared first, so gone last: once the pages and everything else the
+    // preview held are freed, the freed memory is handed back.
+    struct GiveBackFreedMemory {
+        GiveBackFreedMemory() = default;
+        GiveBackFreedMemory(const GiveBackFreedMemory&) = delete;
+        GiveBackFreedMemory& operator=(const GiveBackFreedMemory&) = delete;
+        ~GiveBackFreedMemory();
+    } giveBack_;
     std::shared_ptr<const PageSource> pages_;
     mutable std::shared_ptr<const ReportDocument> whole_;
     Page shown_;
