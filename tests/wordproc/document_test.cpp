@@ -551,6 +551,57 @@ TEST(DocumentLayout, AFootnoteSeparatorTakesALineOnEachPageWithNotes)
     }
 }
 
+TEST(DocumentLayout, AHeaderOrFooterTallerThanItsMarginMovesTheText)
+{
+    // Forty 12-point lines (276 twips each) on a page with 11,040 twips
+    // between its margins: exactly one page, unless the header or footer
+    // reaches past its margin. A header's lines are not counted.
+    CharFormat text;                                        // Times New Roman 12
+    auto story = [&](int lines) {
+        Note n;
+        for (int k = 0; k < lines; ++k)
+            n.blocks.emplace_back().paragraph.runs.push_back(
+                wordproc::Run{QStringLiteral("Head"), text, wordproc::Run::Kind::Text});
+        return n;
+    };
+    struct Case {
+        const char *what;
+        int headerLines, footerLines;   // 0: none
+        int headerTop, footerBottom;
+        int pages;
+    };
+    const Case cases[] = {
+        {"no header or footer", 0, 0, 720, 720, 1},
+        {"a header within the top margin", 2, 0, 720, 720, 1},
+        {"a header past the top margin", 3, 0, 720, 720, 2},
+        {"a header set lower", 1, 0, 1164, 720, 1},
+        {"a header set lower still", 1, 0, 1165, 720, 2},
+        {"a footer within the bottom margin", 0, 2, 720, 720, 1},
+        {"a footer past the bottom margin", 0, 3, 720, 720, 2},
+    };
+    for (const Case &c : cases) {
+        DocumentModel m;
+        Section &sec = m.sections.front();
+        sec.pageHeight = 11040 + 2 * 1440;
+        sec.headerTop = c.headerTop;
+        sec.footerBottom = c.footerBottom;
+        if (c.headerLines > 0) {
+            sec.header = int(m.headers.size());
+            m.headers.push_back(story(c.headerLines));
+        }
+        if (c.footerLines > 0) {
+            sec.footer = int(m.headers.size());
+            m.headers.push_back(story(c.footerLines));
+        }
+        for (int k = 0; k < 40; ++k)
+            m.body.emplace_back().paragraph.runs.push_back(
+                wordproc::Run{QStringLiteral("Line"), text, wordproc::Run::Kind::Text});
+        const Document d = Document::fromModel(m);
+        EXPECT_EQ(d.statistics(Statistic::Lines, false), 40) << c.what;
+        EXPECT_EQ(d.statistics(Statistic::Pages, false), c.pages) << c.what;
+    }
+}
+
 TEST(DocumentLayout, ATableNestedInACellIsAsHighAsItsRowsTallestCells)
 {
     CharFormat plain;
@@ -848,6 +899,11 @@ TEST(DocumentModelHandOver, EveryFieldComesBackAndDamageIsRefused)
     m.body = {para, table, Block{}};
     m.footnotes = {Note{{para}}, Note{{Block{}}}};
     m.endnotes = {Note{{table}}};
+    m.headers = {Note{{para}}, Note{{table}}};
+    m.sections[1].header = 0;
+    m.sections[1].footer = 1;
+    m.sections[1].headerTop = 500;
+    m.sections[1].footerBottom = 600;
     m.fonts = {{QStringLiteral("Times New Roman"), QStringLiteral("Times"), FontDeclaration::Kind::Roman, false},
                {QStringLiteral("Courier New"), QString(), FontDeclaration::Kind::Modern, true}};
 
@@ -874,6 +930,12 @@ TEST(DocumentModelHandOver, EveryFieldComesBackAndDamageIsRefused)
     EXPECT_EQ(q.nestedCell, 1);
     EXPECT_EQ(q.nestedDepth, 2);
     EXPECT_EQ(back.sections[1].columnSpacing, 425);
+    EXPECT_EQ(back.sections[1].header, 0);
+    EXPECT_EQ(back.sections[1].footer, 1);
+    EXPECT_EQ(back.sections[1].headerTop, 500);
+    EXPECT_EQ(back.sections[1].footerBottom, 600);
+    ASSERT_EQ(back.headers.size(), 2u);
+    EXPECT_EQ(back.headers[1].blocks[0].table.rows[0].endFormat, odd);
     EXPECT_TRUE(back.body[1].table.rows[1].cells[1].merged);
     EXPECT_TRUE(back.body[1].table.rows[1].cells[1].mergedAbove);
     EXPECT_EQ(back.endnotes[0].blocks[0].table.rows[0].endFormat, odd);

@@ -169,6 +169,54 @@ int cellTextWidth(const Row &row, size_t cellIndex, int sectionWidth)
     return std::max(144, sectionWidth / n - 2 * kDefaultCellPadding);
 }
 
+// The height a header or footer takes: its paragraphs one under another, a
+// table's rows each as high as its tallest cell.
+int storyHeight(const Note &story, const DocumentModel &m, bool wordCells, LaidOutParagraph &l)
+{
+    int height = 0;
+    auto paragraphHeight = [&](const Paragraph &p, int width) {
+        if (isHiddenParagraph(p))
+            return 0;
+        layoutParagraph(p, width, m.defaultTabWidth, wordCells, l);
+        return l.height() + p.format.spaceBefore + p.format.spaceAfter;
+    };
+    for (const Block &b : story.blocks) {
+        if (b.kind == Block::Kind::Paragraph) {
+            height += paragraphHeight(b.paragraph, m.sections[size_t(b.paragraph.section)].textWidth());
+            continue;
+        }
+        for (const Row &row : b.table.rows) {
+            int rowHeight = 0;
+            for (size_t ci = 0; ci < row.cells.size(); ++ci) {
+                if (row.cells[ci].merged)
+                    continue;
+                int cellHeight = 0;
+                for (const Paragraph &p : row.cells[ci].paragraphs) {
+                    const int width = p.nestedWidth > 0
+                                          ? p.nestedWidth
+                                          : cellTextWidth(row, ci, m.sections[size_t(p.section)].textWidth());
+                    cellHeight += paragraphHeight(p, width);
+                }
+                rowHeight = std::max(rowHeight, cellHeight);
+            }
+            height += rowHeight + kRowRoom;
+        }
+    }
+    return height;
+}
+
+// The height of a section's text on its pages: between its margins, or
+// below its header and above its footer where they reach past them.
+int textHeight(const Section &sec, const std::vector<int> &storyHeights)
+{
+    int top = sec.marginTop, bottom = sec.marginBottom;
+    if (sec.header >= 0 && size_t(sec.header) < storyHeights.size())
+        top = std::max(top, sec.headerTop + storyHeights[size_t(sec.header)]);
+    if (sec.footer >= 0 && size_t(sec.footer) < storyHeights.size())
+        bottom = std::max(bottom, sec.footerBottom + storyHeights[size_t(sec.footer)]);
+    return sec.pageHeight - top - bottom;
+}
+
 // Pours lines into pages.
 class Pager {
 public:
@@ -369,12 +417,21 @@ void sanitize(DocumentModel &m)
     fixBlocks(m.body);
     if (m.body.empty())
         m.body.emplace_back();
-    for (auto *notes : {&m.footnotes, &m.endnotes})
+    for (auto *notes : {&m.footnotes, &m.endnotes, &m.headers})
         for (Note &n : *notes) {
             fixBlocks(n.blocks);
             if (n.blocks.empty())
                 n.blocks.emplace_back();
         }
+    const int stories = int(m.headers.size());
+    for (Section &s : m.sections) {
+        if (s.header >= stories || s.header < -1)
+            s.header = -1;
+        if (s.footer >= stories || s.footer < -1)
+            s.footer = -1;
+        s.headerTop = std::clamp(s.headerTop, 0, s.pageHeight);
+        s.footerBottom = std::clamp(s.footerBottom, 0, s.pageHeight);
+    }
 }
 
 } // namespace
@@ -475,6 +532,10 @@ const Document::Cache &Document::laidOut() const
     }
     for (const Note &n : m.endnotes)
         layoutNote(n, endnoteHeight);
+    std::vector<int> storyHeights;
+    storyHeights.reserve(m.headers.size());
+    for (const Note &n : m.headers)
+        storyHeights.push_back(storyHeight(n, m, wordCells, l));
 
     // (the list of paragraphs is made once, not moved as it grows)
     size_t paragraphCount = 0;
@@ -499,7 +560,7 @@ const Document::Cache &Document::laidOut() const
                 if (currentSection >= 0 && sec.newPage)
                     pager.newPage();
                 currentSection = p.section;
-                pager.setPageHeight(sec.textHeight() * sec.columns);
+                pager.setPageHeight(textHeight(sec, storyHeights) * sec.columns);
             }
             const bool hidden = isHiddenParagraph(p);
             if (hidden) {
@@ -529,7 +590,7 @@ const Document::Cache &Document::laidOut() const
         const Section &sec = m.sections[size_t(firstPara.section)];
         if (currentSection < 0) {
             currentSection = firstPara.section;
-            pager.setPageHeight(sec.textHeight() * sec.columns);
+            pager.setPageHeight(textHeight(sec, storyHeights) * sec.columns);
         }
         // A cell that the cells below it are merged into spans their rows:
         // its height is spread over them, and the last of them grows to

@@ -297,11 +297,13 @@ QByteArray DocumentModel::serialize() const
     w.count(sections.size());
     for (const Section &sec : sections)
         for (int v : {sec.pageWidth, sec.pageHeight, sec.marginLeft, sec.marginRight, sec.marginTop,
-                      sec.marginBottom, sec.columns, sec.columnSpacing, int(sec.newPage)})
+                      sec.marginBottom, sec.columns, sec.columnSpacing, int(sec.newPage), sec.headerTop,
+                      sec.footerBottom, sec.header, sec.footer})
             w.put(qint32(v));
     w.blocks(body);
     w.notes(footnotes);
     w.notes(endnotes);
+    w.notes(headers);
     w.count(fonts.size());
     for (const FontDeclaration &f : fonts) {
         w.text(f.name);
@@ -330,10 +332,13 @@ bool DocumentModel::deserialize(const char *data, qsizetype size, DocumentModel 
                        &sec.marginBottom, &sec.columns, &sec.columnSpacing})
             *v = r.get<qint32>();
         sec.newPage = r.get<qint32>() != 0;
+        for (int *v : {&sec.headerTop, &sec.footerBottom, &sec.header, &sec.footer})
+            *v = r.get<qint32>();
     }
     r.blocks(out.body);
     r.notes(out.footnotes);
     r.notes(out.endnotes);
+    r.notes(out.headers);
     out.fonts.resize(r.count());
     for (FontDeclaration &f : out.fonts) {
         f.name = r.text();

@@ -169,6 +169,15 @@ struct Section {
     // Whether the section begins on a new page (false: it goes on on the
     // page where the section before it ends, as a continuous break does).
     bool newPage = true;
+    // The header and footer shown on the section's pages (indices into
+    // DocumentModel::headers; -1: none, or one that never pushes the text)
+    // and how far they stand from the page's top and bottom edges. A
+    // header taller than the room above the top margin pushes the text
+    // down, a footer likewise up.
+    int header = -1;
+    int footer = -1;
+    int headerTop = 720;
+    int footerBottom = 720;
     int textWidth() const { return pageWidth - marginLeft - marginRight; }
     // The width a body paragraph is laid out in: one column's.
     int columnWidth() const
@@ -199,6 +208,7 @@ struct DocumentModel {
     std::vector<Block> body;            // the main text
     std::vector<Note> footnotes;
     std::vector<Note> endnotes;
+    std::vector<Note> headers;          // header and footer stories (not counted)
     std::vector<FontDeclaration> fonts; // the file's font table (may be empty)
 
     // A compact binary form, used to hand a model from the isolated reader

@@ -1,6 +1,7 @@
 // Word 97-2003 documents into the document model, from the structures
-// WordFile reads: the main text, footnotes and endnotes are kept; headers,
-// footers, comments and text boxes are not counted.
+// WordFile reads: the main text, footnotes and endnotes are kept; comments
+// and text boxes are not counted, nor are headers and footers, which are
+// kept only for the room they take on the page.
 //
 // The text is walked a paragraph at a time: a paragraph ends at its
 // paragraph or cell mark, or at a section mark, and its properties are
@@ -24,7 +25,7 @@ using word::Pap;
 using word::StoryKind;
 using word::WordFile;
 
-enum class Story { Main, Footnote, Endnote };
+enum class Story { Main, Footnote, Endnote, Header };
 
 const char *const kDamaged = kDamagedDocumentMessage;
 
@@ -102,9 +103,52 @@ public:
         closeTable();
         walk(Story::Footnote, m_file.storyStart(StoryKind::Footnote), m_file.storyLength(StoryKind::Footnote));
         walk(Story::Endnote, m_file.storyStart(StoryKind::Endnote), m_file.storyLength(StoryKind::Endnote));
+        readHeaders();
     }
 
 private:
+    // Each section's header and footer: those of its odd pages (all its
+    // pages when odd and even ones are alike), the first page's apart
+    // being the exception. A section that has none of its own shows the
+    // one of the section before it. A negative top or bottom margin is an
+    // exact one: the header or footer then never moves the text.
+    void readHeaders()
+    {
+        constexpr std::size_t kSeparators = 6, kPerSection = 6, kOddHeader = 1, kOddFooter = 3;
+        const std::vector<std::uint32_t> &stories = m_file.headerStories();
+        const std::uint32_t base = m_file.storyStart(StoryKind::Header);
+        int header = -1, footer = -1;
+        const auto story = [&](std::size_t i, int section, int before) {
+            if (i + 1 >= stories.size() || stories[i + 1] <= stories[i])
+                return before;
+            m_doc.headers.emplace_back();
+            m_headerSection = section;
+            walk(Story::Header, base + stories[i], stories[i + 1] - stories[i]);
+            closeTable();
+            // A story ends with a paragraph mark of its own that only
+            // guards it from the next: not shown (unless it is the mark of
+            // the story's only text).
+            std::vector<Block> &read = m_doc.headers.back().blocks;
+            if (read.size() >= 2 && read.back().kind == Block::Kind::Paragraph)
+                read.pop_back();
+            return int(m_doc.headers.size()) - 1;
+        };
+        const std::vector<word::Sep> &seps = m_file.sections();
+        for (std::size_t s = 0; s < m_doc.sections.size() && s < seps.size(); ++s) {
+            const std::size_t first = kSeparators + kPerSection * s;
+            header = story(first + kOddHeader, int(s), header);
+            footer = story(first + kOddFooter, int(s), footer);
+            Section &sec = m_doc.sections[s];
+            sec.header = seps[s].top < 0 ? -1 : header;
+            sec.footer = seps[s].bottom < 0 ? -1 : footer;
+            sec.headerTop = std::clamp(seps[s].headerTop, 0, sec.pageHeight);
+            sec.footerBottom = std::clamp(seps[s].footerBottom, 0, sec.pageHeight);
+        }
+    }
+
+    // Where the current story's blocks go.
+    std::vector<Block> &blocks() { return m_story == Story::Header ? m_doc.headers.back().blocks : m_doc.body; }
+
     // One story, paragraph by paragraph.
     void walk(Story story, std::uint32_t start, std::uint32_t length)
     {
@@ -135,7 +179,10 @@ private:
             const Pap &pap = m_file.papAt(mark, &described);
             if (!described && story == Story::Main)
                 m_undescribedMarks++;
-            beginParagraph(pap, story, story == Story::Main ? int(section) : int(m_doc.sections.size()) - 1);
+            beginParagraph(pap, story,
+                           story == Story::Main     ? int(section)
+                           : story == Story::Header ? m_headerSection
+                                                    : int(m_doc.sections.size()) - 1);
             std::uint32_t until = cp;
             // A section's mark ends its last paragraph and is no page break:
             // whether the next section begins on a new page is its own.
@@ -173,7 +220,7 @@ private:
             finishParagraph();
             cp = mark + 1;
         }
-        if (story != Story::Main) {
+        if (story == Story::Footnote || story == Story::Endnote) {
             // Each note story ends with one extra empty paragraph.
             auto &notes = story == Story::Footnote ? m_doc.footnotes : m_doc.endnotes;
             if (!notes.empty()) {
@@ -260,7 +307,9 @@ private:
         case 20:
         case 21: fieldMark(ch); break;
         case 2: {                               // automatically numbered note reference
-            if (story == Story::Main) {
+            if (story == Story::Header) {
+                break;                          // (no notes are referred to from a header)
+            } else if (story == Story::Main) {
                 const auto &refs = m_file.footnoteReferences();
                 const bool footnote = std::binary_search(refs.begin(), refs.end(), cp);
                 const QString mark = footnote ? QString::number(++m_footnoteNumber) : roman(++m_endnoteNumber, false);
@@ -462,7 +511,7 @@ private:
             f.lineSpacing = {LineSpacing::Rule::AtLeast, pap.line};
         f.pageBreakBefore = pap.pageBreakBefore;
         f.tabs = pap.tabs;
-        m_inTable = story == Story::Main && pap.inTable;
+        m_inTable = (story == Story::Main || story == Story::Header) && pap.inTable;
         m_nested = m_inTable && pap.depth > 1;
         m_depth = m_nested ? std::min(pap.depth, kMaxDepth) : 1;
         m_innerCell = m_nested && pap.innerCell;
@@ -523,7 +572,7 @@ private:
             Block b;
             b.kind = Block::Kind::Table;
             b.table = std::move(m_table);
-            m_doc.body.push_back(std::move(b));
+            blocks().push_back(std::move(b));
         }
         m_table = Table();
         m_row = Row();
@@ -550,11 +599,12 @@ private:
         m_lastRunFormat = 0;
         switch (m_story) {
         case Story::Main:
+        case Story::Header:
             if (m_inTable)
                 tableParagraph(std::move(p));
             else {
                 closeTable();
-                m_doc.body.emplace_back().paragraph = std::move(p);
+                blocks().emplace_back().paragraph = std::move(p);
             }
             break;
         case Story::Footnote:
@@ -640,6 +690,7 @@ private:
     // the paragraph being read
     Paragraph m_para;
     Story m_story = Story::Main;
+    int m_headerSection = 0;                    // the section whose header story is read
     bool m_paraMark = false, m_cellEnd = false, m_pendingBreak = false;
     // A drawn object is anchored before anything shown: a page break after
     // it ends the anchor's line, on the page before, rather than coming

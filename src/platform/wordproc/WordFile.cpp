@@ -14,6 +14,7 @@ enum Place {
     kStyles = 1,
     kFootnoteRefs = 2,
     kSections = 6,
+    kHeaderStories = 11,
     kCharacterPages = 12,
     kParagraphPages = 13,
     kFontTable = 15,
@@ -158,6 +159,7 @@ WordFile::WordFile(const QByteArray &content, ByteSource *source) : m_content(co
     readLists();
     readSections();
     readNotes();
+    readHeaderStories();
     const ByteView dop = table(kDocumentProperties);
     if (dop.size() >= 12) {
         const int tab = dop.u16(10);
@@ -559,6 +561,8 @@ void WordFile::readSections()
                     case 0x900C: sep.columnSpacing = op.s16(0); break;
                     case 0x3005: sep.evenlySpaced = op.u8(0) != 0; break;
                     case 0x3009: sep.breakKind = op.u8(0); break;
+                    case 0xB017: sep.headerTop = op.u16(0); break;
+                    case 0xB018: sep.footerBottom = op.u16(0); break;
                     case 0xF204:
                         if (op.u8(0) == 0)
                             sep.firstColumnSpacing = op.s16(1);
@@ -586,6 +590,17 @@ void WordFile::readNotes()
     for (std::size_t i = 0; i < n; ++i)
         m_footnoteRefs.push_back(plc.u32(4 * i));
     std::sort(m_footnoteRefs.begin(), m_footnoteRefs.end());
+}
+
+void WordFile::readHeaderStories()
+{
+    const ByteView plc = table(kHeaderStories);
+    const std::uint32_t length = storyLength(StoryKind::Header);
+    if (plc.size() < 8 || length == 0)
+        return;
+    for (std::size_t i = 0; i < plc.size() / 4; ++i)
+        // (a story is never past the header text, nor before the one before it)
+        m_headerStories.push_back(std::clamp(plc.u32(4 * i), m_headerStories.empty() ? 0u : m_headerStories.back(), length));
 }
 
 // Every paragraph mark of a sound file ends a run of paragraph

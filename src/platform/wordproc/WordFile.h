@@ -88,6 +88,8 @@ struct Sep {
     bool evenlySpaced = true;
     int firstColumnSpacing = 0;         // after the first column, when not evenly spaced
     int breakKind = 2;                  // how the section begins: 0 continuous, 1 new column, 2 new page, 3 even, 4 odd page
+    int headerTop = 720;                // from the page's top edge to its header
+    int footerBottom = 720;             // from the page's bottom edge to its footer
 };
 
 struct ListLevel {
@@ -148,6 +150,11 @@ public:
     // stream holds no such descriptor there.
     PictureSize pictureSize(std::uint32_t at) const;
     const std::vector<std::uint32_t> &footnoteReferences() const { return m_footnoteRefs; }
+    // Where the header and footer stories begin within the header text:
+    // six separators first, then six a section (even and odd header, even
+    // and odd footer, first page's header and footer); story i runs to
+    // where i + 1 begins. Empty when the file has none.
+    const std::vector<std::uint32_t> &headerStories() const { return m_headerStories; }
     // The list that list override `index` (1-based) uses, or null.
     const List *listFor(int index) const;
     // A list level's number as it is shown: the paragraph mark's character
@@ -183,6 +190,7 @@ private:
     void readLists();
     void readSections();
     void readNotes();
+    void readHeaderStories();
     void dropRunsOfOtherText();
     void applyChp(Chp &chp, ByteView sprms, const Chp &styleChp, int depth = 0) const;
     void applyPap(Pap &pap, ByteView sprms, bool fromDataStream = false) const;
@@ -229,7 +237,8 @@ private:
     std::vector<List> m_overrideLists;
     std::vector<std::uint32_t> m_sectionEnds;
     std::vector<Sep> m_seps;
-    std::vector<std::uint32_t> m_footnoteRefs;  // sorted
+    std::vector<std::uint32_t> m_footnoteRefs;
+    std::vector<std::uint32_t> m_headerStories;  // sorted
     int m_defaultTab = 720;
     bool m_showsRevisions = false;
     // chpAt's cache: the last run's properties
