@@ -547,12 +547,22 @@ bool ListView::eventFilter(QObject* o, QEvent* e)
     if (e->type() == QEvent::KeyPress && o == MSFlexGrid1) {
         auto* k = static_cast<QKeyEvent*>(e);
         // The numeric keypad's arrows, pages, Home and End come flagged as
-        // the keypad's: they are the same keys, or the grid's own moves would
-        // stand on the blank rows above and below the page.
-        const Qt::KeyboardModifiers mods = k->modifiers() & ~Qt::KeypadModifier;
-        if (mods == Qt::NoModifier && gridKey(k->key())) return true;
-        if (mods == Qt::ControlModifier && (k->key() == Qt::Key_End || k->key() == Qt::Key_Home) &&
-            listEnd(k->key() == Qt::Key_End))
+        // the keypad's, and Shift or Ctrl held with them means nothing in a
+        // list of one highlighted row: they are the plain keys, or the grid's
+        // own moves would stand on the blank rows above and below the page.
+        const int key = k->key();
+        const Qt::KeyboardModifiers mods = k->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier);
+        const bool paging = key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_PageUp || key == Qt::Key_PageDown;
+        if (paging && (mods == Qt::NoModifier || mods == Qt::ControlModifier)) {
+            if (gridKey(key)) return true;
+            if (k->modifiers() != Qt::NoModifier) {
+                // Within the page: the plain key's move, its row highlighted.
+                QKeyEvent plain(QEvent::KeyPress, key, Qt::NoModifier);
+                QApplication::sendEvent(MSFlexGrid1, &plain);
+                return true;
+            }
+        }
+        if (mods == Qt::ControlModifier && (key == Qt::Key_End || key == Qt::Key_Home) && listEnd(key == Qt::Key_End))
             return true;
     }
     if (e->type() == QEvent::Wheel && o == MSFlexGrid1->viewport()) {

@@ -463,9 +463,9 @@ TEST_F(PaymentsList, TheHighlightNeverStandsOnABlankRow)
 }
 
 // The keys of the numeric keypad (its arrows, Page Up and Page Down, Home and
-// End) move through the list as the others do: a keyboard sends them with the
-// keypad's flag, and the grid's own moves stood on the blank rows above and
-// below the page.
+// End), and the same keys with Shift or Ctrl held, move through the list as
+// the plain keys do: a keyboard sends the keypad's with the keypad's flag, and
+// the grid's own moves stood on the blank rows above and below the page.
 TEST_F(PaymentsList, TheKeypadsKeysMoveAsTheOthers)
 {
     for (int i = 0; i < 24; ++i) pay(i % 2 ? acme : birch, 0, "1", QDate(2024, 1, 1).addDays(i));
@@ -486,6 +486,12 @@ TEST_F(PaymentsList, TheKeypadsKeysMoveAsTheOthers)
         {"Down past the page", Qt::Key_Down, keypad, 20, 20},
         {"Page Down", Qt::Key_PageDown, keypad, 1, -1},
         {"Up past the page", Qt::Key_Up, keypad, 20, -1},
+        // Shift and Ctrl change nothing in a list of one highlighted row.
+        {"Shift+Ctrl+End", Qt::Key_End, Qt::ShiftModifier | Qt::ControlModifier, 1, last},
+        {"Shift+Up past the page", Qt::Key_Up, Qt::ShiftModifier, 20, last - 20},
+        {"Ctrl+Up past the page", Qt::Key_Up, Qt::ControlModifier, 5, last - 25},
+        {"Shift+Page Down", Qt::Key_PageDown, Qt::ShiftModifier, 1, -1},
+        {"Ctrl+Page Up", Qt::Key_PageUp, Qt::ControlModifier | keypad, 3, -1},
     };
     l.MSFlexGrid1->setFocus();
     for (const Case& c : cases) {
