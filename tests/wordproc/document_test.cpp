@@ -602,6 +602,54 @@ TEST(DocumentLayout, AHeaderOrFooterTallerThanItsMarginMovesTheText)
     }
 }
 
+TEST(DocumentLayout, ARowThatDoesNotFitBreaksBetweenLinesUnlessKeptWhole)
+{
+    // A page of 2,880 twips: ten 12-point lines (276 twips each). Six lines
+    // of text, then two rows of one cell of six lines each.
+    CharFormat text;                                        // Times New Roman 12
+    auto lines = [&](int n) {
+        Paragraph p;
+        QString t = QStringLiteral("Line");
+        for (int k = 1; k < n; ++k)
+            t += QStringLiteral("\u2028Line");
+        p.runs.push_back(wordproc::Run{t, text, wordproc::Run::Kind::Text});
+        return p;
+    };
+    struct Case {
+        const char *what;
+        bool firstKeptWhole, secondKeptWhole;
+        int pages;
+    };
+    const Case cases[] = {
+        // four lines of the first row stay on the first page, its last two
+        // and the second row fill the next
+        {"rows that may break", false, false, 2},
+        // the first row begins the second page whole, the second the third
+        {"rows kept whole", true, true, 3},
+        {"the first row kept whole, the second may break", true, false, 3},
+        {"the first row may break, the second kept whole", false, true, 2},
+    };
+    for (const Case &c : cases) {
+        DocumentModel m;
+        m.sections.front().pageHeight = 2880 + 2 * 1440;
+        m.body.emplace_back().paragraph = lines(6);
+        Block table;
+        table.kind = Block::Kind::Table;
+        for (bool keptWhole : {c.firstKeptWhole, c.secondKeptWhole}) {
+            Row row;
+            row.cantSplit = keptWhole;
+            row.cells.push_back(Cell{});
+            row.cells.back().paragraphs.push_back(lines(6));
+            table.table.rows.push_back(row);
+        }
+        m.body.push_back(table);
+        m.body.emplace_back();
+        const Document d = Document::fromModel(m);
+        EXPECT_EQ(d.statistics(Statistic::Lines, false), 19) << c.what;
+        EXPECT_EQ(d.statistics(Statistic::Pages, false), c.pages) << c.what;
+    }
+}
+
 TEST(DocumentLayout, ATableNestedInACellIsAsHighAsItsRowsTallestCells)
 {
     CharFormat plain;
@@ -888,6 +936,7 @@ TEST(DocumentModelHandOver, EveryFieldComesBackAndDamageIsRefused)
     table.kind = Block::Kind::Table;
     Row row;
     row.endFormat = odd;
+    row.cantSplit = true;
     Cell first;
     first.width = 3000;
     first.paragraphs = {p, Paragraph{}};
@@ -939,6 +988,7 @@ TEST(DocumentModelHandOver, EveryFieldComesBackAndDamageIsRefused)
     EXPECT_TRUE(back.body[1].table.rows[1].cells[1].merged);
     EXPECT_TRUE(back.body[1].table.rows[1].cells[1].mergedAbove);
     EXPECT_EQ(back.endnotes[0].blocks[0].table.rows[0].endFormat, odd);
+    EXPECT_TRUE(back.body[1].table.rows[0].cantSplit);
     EXPECT_TRUE(back.fonts[1].fixedPitch);
 
     for (qsizetype cut = 0; cut < bytes.size(); ++cut) {

@@ -303,8 +303,30 @@ public:
         m_used += after;
     }
 
-    // A block that is not split (a table row), with the notes its text
-    // refers to.
+    // A table row `height` high whose tallest cell has `lines`: where it
+    // does not fit on the page, a row that may break keeps the lines that
+    // fit there and the rest begins the next page; one that may not, or of
+    // which not a line fits, begins the next page whole.
+    void placeRow(int height, const std::vector<int> &lines, bool mayBreak, int notes)
+    {
+        if (!mayBreak || m_used == 0 || m_used + height + withSeparator(notes) <= m_height) {
+            placeBlock(height, notes);
+            return;
+        }
+        size_t k = 0;
+        int kept = 0;
+        while (k < lines.size() && m_used + kept + lines[k] <= m_height)
+            kept += lines[k++];
+        if (k == 0 || k == lines.size()) {
+            placeBlock(height, notes);
+            return;
+        }
+        newPage();
+        placeBlock(height - kept, notes);
+    }
+
+    // A block that is not split (a table row kept whole), with the notes
+    // its text refers to.
     void placeBlock(int height, int notes = 0)
     {
         if (m_used > 0 && m_used + height + withSeparator(notes) > m_height)
@@ -604,12 +626,18 @@ const Document::Cache &Document::laidOut() const
             int row, cell, height;
         };
         std::vector<NestedCell> nestedCells;
+        // The lines of a cell, and of the row's tallest cell, where the row
+        // may break across pages (its paragraphs' spacing with their first
+        // and last lines; a nested table as one piece).
+        std::vector<int> cellLines, rowLines;
         for (size_t ri = 0; ri < t.rows.size(); ++ri) {
             const Row &row = t.rows[ri];
             int rowHeight = 0;
             int notes = 0;
+            rowLines.clear();
             for (size_t ci = 0; ci < row.cells.size(); ++ci) {
                 int cellHeight = 0;
+                cellLines.clear();
                 // A table nested in the cell: each of its rows is as high
                 // as its tallest cell (row, cell, height so far).
                 nestedCells.clear();
@@ -639,6 +667,12 @@ const Document::Cache &Document::laidOut() const
                     const int height = shown ? l.height() + p.format.spaceBefore + p.format.spaceAfter : 0;
                     if (p.nestedRow <= 0) {
                         cellHeight += height;
+                        if (shown) {
+                            const size_t first = cellLines.size();
+                            cellLines.insert(cellLines.end(), l.lineHeights.begin(), l.lineHeights.end());
+                            cellLines[first] += p.format.spaceBefore;
+                            cellLines.back() += p.format.spaceAfter;
+                        }
                     } else {
                         auto at = std::find_if(nestedCells.begin(), nestedCells.end(), [&p](const NestedCell &n) {
                             return n.row == p.nestedRow && n.cell == p.nestedCell;
@@ -662,23 +696,29 @@ const Document::Cache &Document::laidOut() const
                         tallest = std::max(tallest, nestedCells[k].height);
                     cellHeight += tallest + kRowRoom;
                 }
+                if (!nestedCells.empty())
+                    cellLines.assign(1, cellHeight);
                 size_t lastRow = ri;
                 while (lastRow + 1 < t.rows.size() && ci < t.rows[lastRow + 1].cells.size()
                        && t.rows[lastRow + 1].cells[ci].mergedAbove)
                     ++lastRow;
-                if (lastRow > ri && !merged)
+                if (lastRow > ri && !merged) {
                     spans.push_back({lastRow, cellHeight});
-                else
-                    rowHeight = std::max(rowHeight, cellHeight);
+                } else if (cellHeight > rowHeight) {
+                    rowHeight = cellHeight;
+                    rowLines.swap(cellLines);
+                }
             }
             for (const Span &s : spans)
-                if (s.lastRow == ri)
-                    rowHeight = std::max(rowHeight, s.remaining);
+                if (s.lastRow == ri && s.remaining > rowHeight) {
+                    rowHeight = s.remaining;
+                    rowLines.assign(1, rowHeight);
+                }
             const int placed = rowHeight + kRowRoom;
             for (Span &s : spans)
                 s.remaining -= placed;
             std::erase_if(spans, [ri](const Span &s) { return s.lastRow == ri; });
-            pager.placeBlock(placed, notes);
+            pager.placeRow(placed, rowLines, !row.cantSplit, notes);
         }
     }
     if (endnoteHeight > 0)

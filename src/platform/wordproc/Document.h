@@ -35,7 +35,10 @@
 // Pages. The main text is poured into pages of the section's text height,
 // line by line, keeping two lines of a paragraph together at a page's end
 // and start; footnotes take room on the page that refers to them and
-// endnotes follow the text. Table rows are not split.
+// endnotes follow the text. A table row that does not fit breaks between
+// the lines of its tallest cell (the rest begins the next page), unless it
+// is kept whole or not one of its lines fits; a header or footer reaching
+// past its margin narrows the text's height.
 // Notes. With notes included, the footnotes' and endnotes' characters,
 // words, paragraphs and lines are added; pages are counted the same way
 // either way, since notes always take room on the pages.

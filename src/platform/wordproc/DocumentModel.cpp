@@ -109,6 +109,7 @@ public:
             count(b.table.rows.size());
             for (const Row &row : b.table.rows) {
                 format(row.endFormat);
+                put(quint8(row.cantSplit));
                 count(row.cells.size());
                 for (const Cell &c : row.cells) {
                     put(qint32(c.width));
@@ -259,6 +260,7 @@ public:
             b.table.rows.resize(count());
             for (Row &row : b.table.rows) {
                 format(row.endFormat);
+                row.cantSplit = get<quint8>() != 0;
                 row.cells.resize(count());
                 for (Cell &c : row.cells) {
                     c.width = get<qint32>();

@@ -142,6 +142,9 @@ struct Cell {
 struct Row {
     std::vector<Cell> cells;
     CharFormat endFormat;               // the row-end mark's format
+    // Kept whole on one page; otherwise a row that does not fit where it
+    // begins breaks between lines, the rest going on the next page.
+    bool cantSplit = false;
 };
 
 struct Table {

@@ -527,6 +527,7 @@ private:
                 m_innerWidths[size_t(i)] = std::max(0, tap.boundaries[size_t(i) + 1] - tap.boundaries[size_t(i)] - gap);
         }
         if (m_rowEnd) {
+            m_rowCantSplit = tap.cantSplit;
             m_rowWidths.assign(size_t(cells), 0);
             m_rowMerged.assign(size_t(cells), 0);
             const int gapHalf = std::clamp(tap.gapHalf, 0, 1440);
@@ -636,6 +637,7 @@ private:
                 m_row.cells.push_back(std::move(m_cell));
             m_cell = Cell();
             m_row.endFormat = p.markFormat;
+            m_row.cantSplit = m_rowCantSplit;
             for (size_t i = 0; i < m_row.cells.size(); ++i) {
                 m_row.cells[i].width = i < m_rowWidths.size() ? m_rowWidths[i] : 0;
                 const std::uint8_t merged = i < m_rowMerged.size() ? m_rowMerged[i] : 0;
@@ -690,7 +692,8 @@ private:
     // the paragraph being read
     Paragraph m_para;
     Story m_story = Story::Main;
-    int m_headerSection = 0;                    // the section whose header story is read
+    int m_headerSection = 0;
+    bool m_rowCantSplit = false;                // the row being ended is kept whole                    // the section whose header story is read
     bool m_paraMark = false, m_cellEnd = false, m_pendingBreak = false;
     // A drawn object is anchored before anything shown: a page break after
     // it ends the anchor's line, on the page before, rather than coming

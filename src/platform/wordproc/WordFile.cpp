@@ -752,6 +752,8 @@ void WordFile::applyPap(Pap &pap, ByteView sprms, bool fromDataStream) const
             break;
         }
         case 0x9602: pap.row.gapHalf = op.s16(0); break;
+        case 0x3403:
+        case 0x3466: pap.row.cantSplit = op.u8(0) != 0; break;
         case 0xD634: readPadding(op, pap.row.defaultPadding, false); break;
         case 0xD632: {
             CellPadding cp;

@@ -59,6 +59,7 @@ struct Tap {
     int gapHalf = 0;
     CellPadding defaultPadding;
     std::vector<CellPadding> cellPadding;
+    bool cantSplit = false;             // the row is kept whole on one page
     bool operator==(const Tap &) const = default;
 };
 // Cell flags in a row definition.
