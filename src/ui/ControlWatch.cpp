@@ -26,6 +26,7 @@ public:
     Watch(QWidget* w, QEvent::Type type, std::function<void()> step, FocusMoves counted = FocusMoves::BetweenControls)
         : QObject(w), type_(type), step_(std::move(step)), counted_(counted)
     {
+        if (counted_ == FocusMoves::Any) watchForOtherPrograms();
         w->installEventFilter(this);
     }
 

@@ -13,8 +13,12 @@ namespace ui {
 
 // Whether the program as a whole has lost the focus to another program. Qt
 // marks the program inactive before it takes the activation from the screens,
-// so a screen or control being left can ask it then.
+// so a screen or control being left can ask it then. Before the program first
+// has the focus it has lost nothing (Qt counts it inactive until then).
 bool programInactive();
+// Starts following the program's state, for a watch set up before the program
+// first has the focus (a screen's or a control's is).
+void watchForOtherPrograms();
 
 // A screen's or control's memory of its last leaving, to tell the program's
 // coming back from another program from the user coming to it.
