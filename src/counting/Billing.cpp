@@ -151,12 +151,6 @@ QString fontChangeNote(int fontChangeTotal)
     return " (w/" + QString::number(fontChangeTotal) + " font changes)";
 }
 
-std::optional<Currency> totalCost(const std::optional<Currency>& unitPrice, data::Decimal taxPercent)
-{
-    if (!unitPrice) return std::nullopt;
-    return *unitPrice + unitPrice->percent(taxPercent);
-}
-
 Currency documentPrice(Currency rate, qint64 count, data::Decimal perLine)
 {
     // A document's count is far below the 9,223,372,036 that keeps count x
@@ -194,7 +188,6 @@ ItemLine billDocument(const QString& documentName, const DocumentCounts& counts,
         item.description = documentName + ":  " + QString::number(lines) + " Gross Lines";
         break;
     }
-    item.totalCost = totalCost(item.unitPrice, taxPercent);
     return item;
 }
 
@@ -205,7 +198,6 @@ ItemLine billHours(data::Decimal hours, const RunRate& rate, data::Decimal taxPe
     item.description = formatHours(hours) + " Hours at " + rate.rate.formatAsKept() + "/" + rate.unitWord;
     // Rounded once, straight to the cent.
     item.unitPrice = rate.rate.times(hours, 2);
-    item.totalCost = totalCost(item.unitPrice, taxPercent);
     return item;
 }
 

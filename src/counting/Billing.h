@@ -90,13 +90,10 @@ QString fontChangeNote(int fontChangeTotal);
 struct ItemLine {
     QString description;
     std::optional<data::Currency> unitPrice;     // empty: no price
-    std::optional<data::Currency> totalCost;     // empty when the price is
     data::Decimal taxPercent;
     bool counted = true;                         // false: the document could not be read
 };
 
-// Total Cost = Unit Price + Unit Price x Tx% / 100, to four decimals.
-std::optional<data::Currency> totalCost(const std::optional<data::Currency>& unitPrice, data::Decimal taxPercent);
 
 // The price of a document billed by the line: `count` lines at `rate`, or
 // `count` characters at `rate` for every `perLine` of them, worked out

@@ -191,12 +191,16 @@ void InvoiceRun::write(InvoiceRunResult& result)
                                     in_.today);
     db.execute("UPDATE Invoices SET [Invoice Number] = ? WHERE [Index] = ?", {number, index});
 
+    // Each row's Total Cost as the invoice's save works it out again.
+    std::vector<invoices::ItemLine> billed;
+    for (const ItemLine& item : items_) billed.push_back({0, QString(), QString(), item.unitPrice, item.taxPercent});
+    const std::vector<std::optional<data::Currency>> totalCosts = invoices::itemTotalCosts(billed);
     int itemNumber = 1;
     for (const ItemLine& item : items_) {
         db.execute("INSERT INTO InvoiceItems ([Invoice Index], [Client Index], [Client Name], [Item ID], [Date], "
                    "[Item Description], [Unit Price], [Tx%], [Total Cost]) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
                    {index, c.index, nullable(c.name), QString::number(itemNumber), in_.today, item.description,
-                    money(item.unitPrice), item.taxPercent.toDouble(), money(item.totalCost)});
+                    money(item.unitPrice), item.taxPercent.toDouble(), money(totalCosts[size_t(itemNumber - 1)])});
         ++itemNumber;
     }
     tx.commit();

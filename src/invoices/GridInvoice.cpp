@@ -54,7 +54,9 @@ grids::ListDefinition itemsView(bool archive)
                        {"Item Description", 3000}, {"Total Cost", 1500}, {"ToNumber", 0}};
     d.dateColumns = {"Date"};
     d.moneyColumns = {"Unit Price", "Total Cost"};
-    d.keptColumns = {"Unit Price"};   // the price as typed, every decimal it keeps
+    // The price as typed, and the item's total as its invoice adds it up
+    // (the price and its share of the tax), every decimal they keep.
+    d.keptColumns = {"Unit Price", "Total Cost"};
     d.numberColumns = {"Tx%"};
     d.layout = archive ? grids::LayoutKeys{"Grid Settings", "InvoiceItemsArchive Grid", "GridInvoiceItemsArchive"}
                        : grids::LayoutKeys{"Grid Settings", "InvoiceItems Grid", "GridInvoiceItems"};

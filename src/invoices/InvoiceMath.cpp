@@ -1,6 +1,7 @@
 #include "invoices/InvoiceMath.h"
 
 #include "data/AmountLimit.h"
+#include "data/LineTotals.h"
 
 #include <QStringList>
 
@@ -14,10 +15,12 @@ std::optional<data::Decimal> storedPercent(const QVariant& stored)
     return data::Decimal::fromDouble(stored.toDouble());
 }
 
-Currency itemTotalCost(const ItemLine& line)
+std::vector<std::optional<Currency>> itemTotalCosts(const std::vector<ItemLine>& lines)
 {
-    const Currency price = line.unitPrice.value_or(Currency{});
-    return line.taxPercent ? price + price.percent(*line.taxPercent) : price;
+    std::vector<data::TaxedLine> taxed;
+    taxed.reserve(lines.size());
+    for (const ItemLine& l : lines) taxed.push_back({l.unitPrice, l.taxPercent});
+    return data::lineTotals(taxed);
 }
 
 Totals computeTotals(const std::vector<ItemLine>& lines, Currency previousBalance, Currency payment)

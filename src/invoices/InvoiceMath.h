@@ -35,9 +35,10 @@ Currency toCents(Currency c);
 // A stored Tx% as a number (Null: none).
 std::optional<data::Decimal> storedPercent(const QVariant& stored);
 
-// The item's Total Cost: U + U x T / 100 (an empty price gives 0, an empty
-// percent gives the price).
-Currency itemTotalCost(const ItemLine& line);
+// Each item's Total Cost, the same for every output of the invoice: its price
+// and its share of the invoice's Tax (data::lineTotals), so the lines add up
+// to SubTotal + Tax. An empty price gives none; an empty percent, the price.
+std::vector<std::optional<Currency>> itemTotalCosts(const std::vector<ItemLine>& lines);
 
 struct Totals {
     Currency subTotal;

@@ -320,12 +320,15 @@ void InvoicePosting::writeItemRows(qint64 invoiceIndex, const std::vector<ItemLi
     const QString items = quoteName(tables_.items);
     const auto rows =
         db_->rows(QString("SELECT [Index] FROM %1 WHERE [Invoice Index] = ? ORDER BY [Index]").arg(items), {invoiceIndex});
+    const std::vector<std::optional<Currency>> totals = itemTotalCosts(lines);
     for (const auto& r : rows) {
         const qint64 key = r[0].toLongLong();
         const ItemLine* line = nullptr;
-        for (const ItemLine& l : lines)
-            if (l.index == key) {
-                line = &l;
+        std::optional<Currency> total;
+        for (size_t i = 0; i < lines.size(); ++i)
+            if (lines[i].index == key) {
+                line = &lines[i];
+                total = totals[i];
                 break;
             }
         step("items: row");
@@ -342,7 +345,7 @@ void InvoicePosting::writeItemRows(qint64 invoiceIndex, const std::vector<ItemLi
         sets << "[Unit Price] = ?" << "[Tx%] = ?" << "[Total Cost] = ?";
         values << (line->unitPrice ? money(*line->unitPrice) : QVariant())
                << line->taxPercent.value_or(data::Decimal{}).toDouble()
-               << (line->unitPrice ? money(itemTotalCost(*line)) : QVariant());
+               << (total ? money(*total) : QVariant());
         values << key;
         // Item ID and description keep the grid's text, an empty cell as empty text.
         db_->execute(QString("UPDATE %1 SET %2 WHERE [Index] = ?").arg(items, sets.join(", ")), values);

@@ -2,6 +2,7 @@
 // cent once, half to even: a first rounding to the money type's four
 // decimals must not turn 0.754950 into a half-cent tie that then goes up.
 #include "counting/Billing.h"
+#include "invoices/InvoiceMath.h"
 #include "counting/WordCount.h"
 #include "support/Regions.h"
 #include "ui/DisplayText.h"
@@ -12,6 +13,12 @@ using namespace counting;
 using data::Currency;
 
 namespace {
+
+// A row's Total Cost as its invoice stores it when the row is the invoice's only one.
+std::optional<data::Currency> totalCostAlone(const ItemLine& item)
+{
+    return invoices::itemTotalCosts({{0, QString(), QString(), item.unitPrice, item.taxPercent}}).front();
+}
 
 Currency money(const char* text) { return *Currency::parse(text); }
 
@@ -38,7 +45,7 @@ TEST(BillingRounding, CharacterPriceIsRoundedToTheCentOnce)
         const ItemLine row = billDocument("Report.doc", counts, client, runRate(client), data::Decimal{});
         ASSERT_TRUE(row.unitPrice) << c.characters;
         EXPECT_EQ(*row.unitPrice, money(c.price)) << c.rate << " x " << c.characters << " / " << c.cpl;
-        EXPECT_EQ(*row.totalCost, money(c.price)) << c.characters;
+        EXPECT_EQ(*totalCostAlone(row), money(c.price)) << c.characters;
     }
 }
 

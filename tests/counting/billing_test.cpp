@@ -1,6 +1,7 @@
 // The billing arithmetic of one counted document, the hours row and the
 // invoice totals, on the worked examples.
 #include "counting/Billing.h"
+#include "invoices/InvoiceMath.h"
 
 #include "support/Regions.h"
 #include "ui/DisplayText.h"
@@ -11,6 +12,12 @@ using namespace counting;
 using data::Currency;
 
 namespace {
+
+// A row's Total Cost as its invoice stores it when the row is the invoice's only one.
+std::optional<data::Currency> totalCostAlone(const ItemLine& item)
+{
+    return invoices::itemTotalCosts({{0, QString(), QString(), item.unitPrice, item.taxPercent}}).front();
+}
 
 Currency money(const char* text) { return *Currency::parse(text); }
 data::Decimal pct(const char* text) { return *data::Decimal::parse(text); }
@@ -80,7 +87,7 @@ TEST(Billing, GrossDocumentRows)
         EXPECT_EQ(item.description, c.description) << c.what;
         ASSERT_TRUE(item.unitPrice) << c.what;
         EXPECT_EQ(*item.unitPrice, money(c.price)) << c.what;
-        EXPECT_EQ(*item.totalCost, money(c.total)) << c.what;
+        EXPECT_EQ(*totalCostAlone(item), money(c.total)) << c.what;
         EXPECT_EQ(item.taxPercent, pct("8"));
     }
 }
@@ -123,9 +130,9 @@ TEST(Billing, CharacterDocumentRows)
         EXPECT_EQ(item.unitPrice.has_value(), c.price.has_value()) << c.what;
         if (c.price) {
             EXPECT_EQ(*item.unitPrice, money(*c.price)) << c.what;
-            EXPECT_EQ(*item.totalCost, *item.unitPrice + item.unitPrice->percent(pct("8"))) << c.what;
+            EXPECT_EQ(*totalCostAlone(item), *item.unitPrice + item.unitPrice->percent(pct("8"), 2)) << c.what;
         } else {
-            EXPECT_FALSE(item.totalCost) << c.what;
+            EXPECT_FALSE(totalCostAlone(item)) << c.what;
         }
     }
 }
@@ -143,7 +150,7 @@ TEST(Billing, HourlyRowsAndTheHoursRow)
     const ItemLine doc = billDocument("Memo.wpd", counts(120, 6), client, rate, pct("8"));
     EXPECT_EQ(doc.description, "Memo.wpd:  120 Gross Lines");
     EXPECT_FALSE(doc.unitPrice);
-    EXPECT_FALSE(doc.totalCost);
+    EXPECT_FALSE(totalCostAlone(doc));
 
     struct Case { const char* typed; const char* description; const char* price; };
     const Case cases[] = {
@@ -253,5 +260,5 @@ TEST(Billing, InvoiceTotals)
         EXPECT_EQ(t.currentBalance, money(c.current)) << c.what;
     }
     // Total Cost with tax 0 equals the price.
-    EXPECT_EQ(*totalCost(money("12.34"), pct("0")), money("12.34"));
+    EXPECT_EQ(*invoices::itemTotalCosts({{0, QString(), QString(), money("12.34"), pct("0")}}).front(), money("12.34"));
 }

@@ -1,5 +1,6 @@
 #include "data/AmountLimit.h"
 #include "data/Currency.h"
+#include "data/LineTotals.h"
 
 #include <gtest/gtest.h>
 #include <limits>
@@ -280,4 +281,47 @@ TEST(Currency, FromDoubleBeyondTheRangeIsTooLarge)
         }
     }
     EXPECT_EQ(Currency::fromDouble(std::numeric_limits<double>::quiet_NaN()), Currency{});
+}
+
+// An invoice's lines add up to what it bills: each line's total is its price
+// and its share of the Tax, the Tax being the exact sum of the lines' taxes
+// rounded once to the cent.
+TEST(LineTotals, LinesAddUpToSubTotalAndTax)
+{
+    const auto c = [](const char* t) { return *Currency::parse(t); };
+    const auto p = [](const char* t) { return *Decimal::parse(t); };
+    struct Case {
+        const char* what;
+        std::vector<data::TaxedLine> lines;
+        std::vector<std::optional<Currency>> totals;
+    };
+    const std::vector<Case> cases = {
+        {"a four-decimal price", {{c("12.3456"), p("8.25")}}, {c("13.3656")}},
+        {"two prices whose four-decimal totals added to a cent more",
+         {{c("12.50"), p("8.25")}, {c("7.99"), p("8.25")}}, {c("13.53"), c("8.65")}},
+        {"three half cents: the cents left over go to the first lines",
+         {{c("0.10"), p("5")}, {c("0.10"), p("5")}, {c("0.10"), p("5")}}, {c("0.11"), c("0.11"), c("0.10")}},
+        {"the line rounded down the most takes the cent",
+         {{c("1.00"), p("0.4")}, {c("1.00"), p("0.45")}, {c("1.00"), p("0.4")}}, {c("1.00"), c("1.01"), c("1.00")}},
+        {"a credit line and its own percent",
+         {{c("-10.0050"), p("7")}, {c("20"), p("0")}, {c("3.333"), std::nullopt}}, {c("-10.7050"), c("20"), c("3.333")}},
+        {"a line without a price totals nothing", {{std::nullopt, p("8")}, {c("5"), p("8")}}, {std::nullopt, c("5.40")}},
+        {"the largest amount without tax", {{Currency::largest(), p("0")}}, {Currency::largest()}},
+    };
+    for (const Case& k : cases) {
+        const auto totals = data::lineTotals(k.lines);
+        EXPECT_EQ(totals, k.totals) << k.what;
+        // Their sum is SubTotal + Tax, to the ten-thousandth.
+        data::PercentSum tax;
+        Currency sub, sum;
+        for (size_t i = 0; i < k.lines.size(); ++i) {
+            if (!k.lines[i].price) continue;
+            sub += *k.lines[i].price;
+            if (k.lines[i].percent) tax.add(*k.lines[i].price, *k.lines[i].percent);
+            sum += *totals[i];
+        }
+        EXPECT_EQ(sum, sub + tax.rounded(2)) << k.what;
+    }
+    // A line past the largest amount is refused, not wrapped.
+    EXPECT_THROW(data::lineTotals({{Currency::largest(), p("1")}}), data::AmountTooLarge);
 }

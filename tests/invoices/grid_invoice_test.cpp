@@ -31,6 +31,7 @@
 #include <QUrl>
 #include "platform/help/Help.h"
 #include "support/Pictures.h"
+#include "support/Regions.h"
 #include <gtest/gtest.h>
 
 using namespace invoices;
@@ -529,3 +530,23 @@ TEST_F(InvoicesList, TheWorkbookHoldsTheRowsInTheOrderTheListShows)
     for (int row = 2; cells.contains(column + QString::number(row)); ++row) sheet << cells[column + QString::number(row)];
     EXPECT_EQ(sheet, shown);
 }
+
+// The items list shows an item's Total Cost as its invoice adds it up, with
+// every decimal it keeps: a $12.3456 item at 8.25% totals $13.3656, the
+// figure the printed invoice shows, never "$13.37".
+TEST_F(InvoicesList, TheItemsViewShowsEachTotalAsItsInvoiceAddsItUp)
+{
+    db.execute("UPDATE InvoiceItems SET [Unit Price] = ?, [Tx%] = 8.25, [Total Cost] = ? WHERE [Index] = ?",
+               {cur("12.3456").toVariant(), cur("13.3656").toVariant(), a2items[0]});
+    for (const auto& region : {QLocale(QLocale::English, QLocale::UnitedStates), QLocale(QLocale::German, QLocale::Germany)}) {
+        testing_support::RegionScope scope(region);
+        GridInvoice& l = open();
+        ASSERT_NO_FATAL_FAILURE(showItemsOf(l, a2));
+        QStringList shown;
+        for (int r = 1; r < l.gridRows(); ++r) shown << l.gridText(r, 5).trimmed();
+        EXPECT_TRUE(shown.contains(cur("13.3656").formatAsKept(region))) << shown.join(" | ").toStdString();
+        l.cmdClose_Click();
+        QCoreApplication::processEvents();
+    }
+}
+

@@ -191,7 +191,8 @@ TEST(InvoiceItemEditor, PricesAndPercentsInEveryRegion)
         ASSERT_EQ(row.size(), 1u);
         EXPECT_EQ(invoices::storedMoney(row[0][0]), cur("12345.67"));
         EXPECT_EQ(row[0][1].toDouble(), 8.25);
-        EXPECT_EQ(invoices::storedMoney(row[0][2]), cur("13364.1878"));   // 13364.187775
+        // The price and its share of the invoice's Tax (1018.517775 to the cent), so the lines add up to what it bills.
+        EXPECT_EQ(invoices::storedMoney(row[0][2]), cur("13364.19"));
         EXPECT_EQ(invoiceMoney(w.db(), w.invoice, "Tax"), cur("1018.52"));   // 1018.517775
         EXPECT_EQ(invoiceMoney(w.db(), w.invoice, "SubTotal"), cur("12360.67"));
         EXPECT_EQ(w.s->lblTax->text(), ui::moneyText(cur("1018.52")));

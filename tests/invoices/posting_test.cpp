@@ -6,7 +6,10 @@
 #include "invoices/InvoiceMath.h"
 #include "invoices/InvoicePosting.h"
 #include "invoices/UndoCopy.h"
+#include "app/UpgradeDatabase.h"
 #include "payments/PaymentPosting.h"
+#include "platform/reports/ReportRunner.h"
+#include "support/Regions.h"
 
 #include <gtest/gtest.h>
 #include <limits>
@@ -99,13 +102,15 @@ TEST(InvoiceTotals, ItemTotalCost)
         const char* price;
         const char* pct;
         const char* total;
-    } cases[] = {{"$10.00", "8.25", "10.825"}, {"$10.00", "", "10"}, {"", "8.25", "0"}, {"$1,234.50", "0", "1234.5"}};
+    } cases[] = {{"$10.00", "8.25", "10.82"}, {"$10.00", "", "10"}, {"$1,234.50", "0", "1234.5"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.price);
-        EXPECT_EQ(itemTotalCost(line(c.price, c.pct)), cur(c.total));
+        EXPECT_EQ(itemTotalCosts({line(c.price, c.pct)}).front(), cur(c.total));
     }
-    // A price the reader refuses never reaches the row: the item has none and costs nothing.
-    EXPECT_EQ(itemTotalCost(line("ten", "5")), Currency{});
+    // An item without a price, or with one the reader refuses (it never reaches
+    // the row), has no Total Cost.
+    EXPECT_EQ(itemTotalCosts({line("", "8.25")}).front(), std::nullopt);
+    EXPECT_EQ(itemTotalCosts({line("ten", "5")}).front(), std::nullopt);
 }
 
 TEST(InvoiceNumbers, DigitFormatsAndYearParts)
@@ -186,6 +191,60 @@ TEST_F(Posting, AddedInvoiceGetsUniqueNumberAndPostsOnce)
     ASSERT_TRUE(engine.save(first.index, true, h, lines).ok());
     EXPECT_EQ(clientBalance(db, "Acme"), cur("288.25"));
     EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM Payments").toInt(), 1);
+}
+
+// What the invoice bills is what its lines add up to, on every output: each
+// line's Total Cost is its price and its share of the Tax, so $12.50 and $7.99
+// at 8.25% total $13.53 and $8.65 under SubTotal $20.49 + Tax $1.69 = $22.18,
+// and $12.3456 totals $13.3656 under its Tax of $1.02 (not $13.3641).
+TEST_F(Posting, ItemTotalsAddUpToWhatTheInvoiceBillsOnEveryOutput)
+{
+    addClient(db, "Acme", m("0"));
+    struct Case {
+        std::vector<const char*> prices;
+        std::vector<const char*> totals;
+        const char* subTotal;
+        const char* tax;
+    };
+    const std::vector<Case> cases = {{{"12.50", "7.99"}, {"13.53", "8.65"}, "20.49", "1.69"},
+                                     {{"12.3456"}, {"13.3656"}, "12.3456", "1.02"}};
+    for (const Case& c : cases) {
+        const auto inv = engine.addInvoice({}, 2024);
+        for (size_t i = 0; i < c.prices.size(); ++i) engine.addItem(inv.index, *data::Decimal::parse("8.25"));
+        auto lines = gridOf(db, inv.index);
+        for (size_t i = 0; i < c.prices.size(); ++i) {
+            lines[i].unitPrice = cur(c.prices[i]);
+            lines[i].itemId = QString("L%1").arg(i + 1);
+            lines[i].description = "Letters";
+        }
+        ASSERT_TRUE(engine.save(inv.index, true, header(inv.number, "Acme", cur("0"), Currency{}), lines).ok());
+        EXPECT_EQ(invoiceMoney(db, inv.index, "SubTotal"), cur(c.subTotal));
+        EXPECT_EQ(invoiceMoney(db, inv.index, "Tax"), cur(c.tax));
+        const auto stored = db.rows("SELECT [Total Cost] FROM InvoiceItems WHERE [Invoice Index] = ? ORDER BY [Index]", {inv.index});
+        ASSERT_EQ(stored.size(), c.totals.size());
+        Currency sum;
+        for (size_t i = 0; i < stored.size(); ++i) {
+            EXPECT_EQ(stored[i][0].toLongLong(), cur(c.totals[i]).raw()) << c.totals[i];
+            sum += Currency::fromRaw(stored[i][0].toLongLong());
+        }
+        EXPECT_EQ(sum, cur(c.subTotal) + cur(c.tax));
+
+        // The e-mailed invoice, the e-mail body, the printed invoice and the items summary show those lines.
+        reports::ReportRunner runner(ws->state.gDatabase);
+        for (const char* layout : {"e-Invoice.rpt", "m-Invoice.rpt", "Invoices.dsr", "InvoiceItemsSummary.rpt"}) {
+            SCOPED_TRACE(layout);
+            testing_support::RegionScope us(QLocale(QLocale::English, QLocale::UnitedStates));
+            reports::ReportRequest r;
+            r.reportFile = QString(DICTALYNE_SOURCE_DIR) + "/reports/" + layout;
+            r.selectionFormula = QString(layout).startsWith("InvoiceItems")
+                                     ? QString("{InvoiceItems.Invoice Index} = %1").arg(inv.index)
+                                     : QString("{Invoices.Index} = %1").arg(inv.index);
+            QStringList texts;
+            for (const reports::Page& p : runner.render(r).pages)
+                for (const reports::PageItem& it : p.items) texts << it.text;
+            for (const char* total : c.totals) EXPECT_TRUE(texts.contains(cur(total).formatAsKept())) << texts.join(" | ").toStdString();
+        }
+    }
 }
 
 TEST_F(Posting, NewInvoiceAddsToTheBalanceAsItStandsAtTheSave)
@@ -673,7 +732,7 @@ TEST_F(Posting, ItemRowsFromTheGrid)
                                   {c, "", "Note", std::nullopt, std::nullopt}};
     engine.writeItems(inv.index, grid, 7);
     EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM InvoiceItems").toInt(), 3);   // the stray row went, empty rows stay
-    EXPECT_EQ(db.scalar("SELECT [Total Cost] FROM InvoiceItems WHERE [Index] = ?", {a}).toLongLong(), cur("10.825").raw());
+    EXPECT_EQ(db.scalar("SELECT [Total Cost] FROM InvoiceItems WHERE [Index] = ?", {a}).toLongLong(), cur("10.82").raw());
     EXPECT_EQ(db.scalar("SELECT [Client Index] FROM InvoiceItems WHERE [Index] = ?", {a}).toInt(), 7);
     // At the save the empty row goes and the described one stays, its price
     // and Total Cost still empty: an hourly run's document row bills nothing
@@ -744,4 +803,42 @@ TEST(PostingLimits, MovesPastTheLargestAmountAreRefusedWhole)
         EXPECT_EQ(r.error, data::amountTooLargeText());
         EXPECT_EQ(dump(db), before);
     }
+}
+
+// A file an earlier version filled, whose item totals were each price plus its
+// own tax to four decimals, is brought in line once at start-up: the lines add
+// up to what the invoice bills, and what it bills stays as it was.
+TEST_F(Posting, ItemTotalsOfAnEarlierVersionAreRestatedOnceAtStartUp)
+{
+    const auto restate = [&] { ASSERT_TRUE(app::UpgradeDatabase(ws->state).opened); };
+    const qint64 inv = engine.addInvoice({}, 2024).index;
+    db.execute("UPDATE Invoices SET SubTotal = ?, Tax = ?, [Current Balance] = ? WHERE [Index] = ?",
+               {cur("20.49").toVariant(), cur("1.69").toVariant(), cur("22.18").toVariant(), inv});
+    const qint64 a = insertItem(db, inv, "1", "12.50", "8.25"), b = insertItem(db, inv, "2", "7.99", "8.25");
+    const qint64 archived = insertItem(db, inv + 1, "3", "12.3456", "8.25");
+    db.execute("INSERT INTO InvoiceItemsArchive SELECT * FROM InvoiceItems WHERE [Index] = ?", {archived});
+    db.execute("DELETE FROM InvoiceItems WHERE [Index] = ?", {archived});
+    const qint64 unpriced = insertItem(db, inv, "4", "0", "8.25");
+    db.execute("UPDATE InvoiceItems SET [Unit Price] = NULL WHERE [Index] = ?", {unpriced});
+    for (const auto& [table, key, old] : {std::tuple{"InvoiceItems", a, "13.5312"}, std::tuple{"InvoiceItems", b, "8.6492"},
+                                          std::tuple{"InvoiceItemsArchive", archived, "13.3641"}})
+        db.execute(QString("UPDATE %1 SET [Total Cost] = ? WHERE [Index] = ?").arg(table), {cur(old).toVariant(), key});
+    restate();
+    data::Database& now = *ws->state.gDatabase;
+    const auto totalNow = [&](const char* table, qint64 key) {
+        return now.scalar(QString("SELECT [Total Cost] FROM %1 WHERE [Index] = ?").arg(table), {key});
+    };
+    EXPECT_EQ(totalNow("InvoiceItems", a).toLongLong(), cur("13.53").raw());
+    EXPECT_EQ(totalNow("InvoiceItems", b).toLongLong(), cur("8.65").raw());
+    EXPECT_EQ(totalNow("InvoiceItemsArchive", archived).toLongLong(), cur("13.3656").raw());
+    EXPECT_TRUE(totalNow("InvoiceItems", unpriced).isNull());
+    EXPECT_EQ(invoiceMoney(now, inv, "SubTotal"), cur("20.49"));
+    EXPECT_EQ(invoiceMoney(now, inv, "Tax"), cur("1.69"));
+    EXPECT_EQ(invoiceMoney(now, inv, "Current Balance"), cur("22.18"));
+    // Once: a total written afterwards (by hand, or by an earlier version on
+    // another workstation) is not looked at again at the next start.
+    now.execute("UPDATE InvoiceItems SET [Total Cost] = ? WHERE [Index] = ?", {cur("13.5312").toVariant(), a});
+    restate();
+    EXPECT_EQ(ws->state.gDatabase->scalar("SELECT [Total Cost] FROM InvoiceItems WHERE [Index] = ?", {a}).toLongLong(),
+              cur("13.5312").raw());
 }
