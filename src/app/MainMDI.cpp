@@ -104,6 +104,9 @@ MainMDI::MainMDI(AppState& state, QWidget* parent) : QMainWindow(parent), state_
     runner_->setObjectName("ReportRunner");
     runner_->setPrinterFactory([this] { return printer(false); });
     runner_->setProgressFactory([this](const QString& stage) { return reportProgress(state_, stage); });
+    runner_->setNoticeHandler([this](const QString& text) {
+        if (state_.prompt) state_.prompt->error(text);
+    });
 
     mdiArea_ = new QMdiArea(this);
     mdiArea_->setObjectName("MDIClient");

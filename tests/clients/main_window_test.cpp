@@ -4,6 +4,7 @@
 #include "clients/ClientScreens.h"
 #include "clients/frmMainScreen.h"
 #include "platform/reports/PreviewWidget.h"
+#include "platform/reports/ReportRunner.h"
 #include "support/ProgramWindow.h"
 #include "support/TestEnv.h"
 #include "data/AmountLimit.h"
@@ -600,8 +601,8 @@ TEST(MainScreenInMainWindow, ANormalExitLeavesNoMarkOfUseBesideTheFile)
     EXPECT_EQ(QDir(p.env.folder()).entryList({"Dictalyne.mdb*"}, QDir::Files), QStringList{"Dictalyne.mdb"});
 }
 
-// A report whose total passes the largest amount is not printed, and the
-// user is told that cause along with the failure, from the clients list.
+// A report whose total passes the largest amount is shown with its rows all
+// the same, the total as "###", and the user is told why, from the clients list.
 TEST(MainWindowReports, ATotalPastTheLargestAmountSaysSo)
 {
     const QString largest = QString::number(data::Currency::largest().raw());
@@ -619,5 +620,12 @@ TEST(MainWindowReports, ATotalPastTheLargestAmountSaysSo)
     list->gridReports_Click(row);
     program.ws->prompt->clear();
     QTest::mouseClick(list->cmdPrint, Qt::LeftButton);
-    EXPECT_EQ(program.ws->prompt->lastText(), "Error Printing Report.\n\n" + data::amountTooLargeText());
+    EXPECT_EQ(program.ws->prompt->texts(), QStringList{data::amountTooLargeText()});
+    reports::PreviewWidget* preview = program.mdi->reportRunner().lastPreview();
+    ASSERT_NE(preview, nullptr);
+    QStringList texts;
+    for (const reports::PageItem& it : preview->pages().page(0).items) texts << it.text;
+    EXPECT_TRUE(texts.contains("Ann")) << texts.join(" | ").toStdString();
+    EXPECT_TRUE(texts.contains("Bob")) << texts.join(" | ").toStdString();
+    EXPECT_TRUE(texts.contains("###")) << texts.join(" | ").toStdString();
 }

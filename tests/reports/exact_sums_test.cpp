@@ -99,12 +99,11 @@ TEST(ReportTotals, AmountsNearTheLargest)
         EXPECT_EQ(printedText(doc, "Money"), big.formatAsKept(r.locale));
         EXPECT_EQ(printedText(doc, "Plain"), big.toPlainString().replace('.', r.locale.decimalPoint()));
         EXPECT_EQ(printedText(doc, "Distance"), QString("4") + r.locale.decimalPoint() + "5");
-        // A total no amount holds: the report is refused with the reason.
-        try {
-            layoutReport(layout, records({big, Currency::fromRaw(100)}, 0), {});
-            ADD_FAILURE() << "a total past the largest amount printed";
-        } catch (const data::AmountTooLarge& e) {
-            EXPECT_EQ(e.text(), data::amountTooLargeText());
-        }
+        // A total no amount holds prints "###", and the user is told why;
+        // the report is made all the same.
+        const ReportDocument past = layoutReport(layout, records({big, Currency::fromRaw(100)}, 0), {});
+        EXPECT_EQ(printedText(past, "Money"), "###");
+        EXPECT_EQ(past.notices, QStringList{data::amountTooLargeText()});
+        EXPECT_TRUE(doc.notices.isEmpty());
     });
 }

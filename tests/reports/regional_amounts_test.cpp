@@ -4,7 +4,9 @@
 #include "ReportFixture.h"
 #include "platform/reports/ReportExport.h"
 #include "platform/reports/ReportRender.h"
+#include "support/PdfText.h"
 #include "support/Regions.h"
+#include "data/AmountLimit.h"
 #include "data/Catalogue.h"
 #include "ui/DisplayText.h"
 
@@ -235,6 +237,56 @@ TEST(RegionalAmounts, EveryShippedLayoutPrintsTheDecimalsKept)
                 }
         }
         EXPECT_GT(amounts, 100);
+    }
+}
+
+// A report whose rows are all valid prints them when one of its totals passes
+// the largest amount: that total prints "###" and the user is told why, once,
+// on paper, in a file and on the preview alike.
+TEST(RegionalAmounts, ATotalPastTheLargestPrintsHashesAndTheRowsAllTheSame)
+{
+    Fixture f;
+    f.db->execute("UPDATE Clients SET Balance = ? WHERE [Index] = ?", {money("922337203685477.58"), f.adams});
+    f.db->execute("UPDATE Clients SET Balance = ? WHERE [Index] = ?", {money("28.0489"), f.obrien});
+    ReportRunner runner(f.db);
+    QStringList told;
+    runner.setNoticeHandler([&](const QString& text) { told << text; });
+    for (const auto& region : {testing_support::Region{"United States", QLocale(QLocale::English, QLocale::UnitedStates)},
+                               testing_support::Region{"Germany", QLocale(QLocale::German, QLocale::Germany)}}) {
+        SCOPED_TRACE(region.name);
+        testing_support::RegionScope scope(region.locale);
+        const ReportDocument doc = runner.render(f.request("Client_Summary.rpt"));
+        for (const char* kept : {"922337203685477.58", "28.0489", "-25.5"}) {
+            const QString text = data::Currency::parse(kept)->formatAsKept(region.locale);
+            EXPECT_NE(printed(doc, text), nullptr) << text.toStdString() << " in " << allTexts(doc).toStdString();
+        }
+        EXPECT_NE(printed(doc, "###"), nullptr) << allTexts(doc).toStdString();
+        EXPECT_EQ(doc.notices, QStringList{data::amountTooLargeText()});
+        // The text export and the PDF hold the rows, the hashes and no refusal.
+        for (const auto& [type, ext] : {std::pair{ExportType::Text, "txt"}, std::pair{ExportType::Pdf, "pdf"}}) {
+            told.clear();
+            ReportRequest r = f.request("Client_Summary.rpt");
+            r.destination = Destination::File;
+            r.exportType = type;
+            r.exportFile = f.env.folder() + "/Summary." + ext;
+            ASSERT_TRUE(runner.run(r));
+            EXPECT_EQ(told, QStringList{data::amountTooLargeText()}) << ext;
+            QString text;
+            if (type == ExportType::Pdf) {
+                text = testing_support::pdfText(r.exportFile);
+            } else {
+                QFile file(r.exportFile);
+                ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+                text = QString::fromUtf8(file.readAll());
+            }
+            EXPECT_TRUE(text.contains("Adams Medical Group")) << text.toStdString();
+            // (The exports write the region's narrow and no-break spaces as plain ones.)
+            const auto plain = [](QString t) { return t.replace(QChar(0x00a0), ' ').replace(QChar(0x202f), ' '); };
+            EXPECT_TRUE(plain(text).contains(plain(data::Currency::parse("28.0489")->formatAsKept(region.locale)))) << text.toStdString();
+            EXPECT_TRUE(text.contains("###")) << text.toStdString();
+        }
+        if (const QString out = qEnvironmentVariable("DICTALYNE_REPORT_OUT"); !out.isEmpty())
+            renderPage(doc.pages[0], 100).save(out + "/Client_Summary-past-largest-" + QString(region.name).replace(' ', '-') + ".png");
     }
 }
 

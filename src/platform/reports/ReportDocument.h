@@ -8,6 +8,7 @@
 #include <QList>
 #include <QRectF>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -49,6 +50,9 @@ struct ReportDocument {
     Twips marginTop = 0, marginBottom = 0;     // the margins the run used
     QList<Page> pages;
     int recordCount = 0;
+    // What the user is told along with the pages, each once: a total past the
+    // largest amount, printed "###" (data::amountTooLargeText()).
+    QStringList notices;
 
     QList<const PageItem*> itemsOf(int page, const QString& object) const;
 };

@@ -185,11 +185,11 @@ struct Acc {
     }
 
     // The total in the object's format. A total no amount (or no sum) can
-    // hold is refused with the program's "too large" text, so the user learns
-    // why the report cannot be made.
-    QString text(const ReportObject& o, const QString& layoutDateFormat) const
+    // hold prints "###", as a figure too wide for its box does, and sets
+    // `tooLarge`: the rows of the report are valid and print all the same.
+    QString text(const ReportObject& o, const QString& layoutDateFormat, bool* tooLarge) const
     {
-        if (sum.beyondReach()) throw data::AmountTooLarge();
+        if (sum.beyondReach()) return beyondReach(tooLarge);
         if (o.hideIfZero && sum.text(QLocale::c()) == "0") return {};
         ValueFormat f = o.format;
         if (f == ValueFormat::Auto) f = money ? ValueFormat::Money : ValueFormat::Number;
@@ -198,7 +198,7 @@ struct Acc {
             // As many decimals as its most precise amount, as a list's Sum
             // shows: "77.9690" under "10.1234", not "77.969".
             const auto total = sum.amount();
-            if (!total) throw data::AmountTooLarge();
+            if (!total) return beyondReach(tooLarge);
             return total->formatWithDecimals(std::max(keptDecimals, total->keptDecimals()));
         }
         case ValueFormat::Integer: return sum.text(QLocale::c(), 0);
@@ -207,6 +207,12 @@ struct Acc {
             return sum.text(data::userLocale());
         default: return formatValue(sum.text(QLocale::c()).toDouble(), data::Kind::Double, o, layoutDateFormat);
         }
+    }
+
+    static QString beyondReach(bool* tooLarge)
+    {
+        *tooLarge = true;
+        return ui::kFigureTooWide;
     }
 };
 
@@ -699,7 +705,10 @@ private:
                 if (it != reportAcc_.constEnd()) a = &*it;
             }
             if (o.formula == FormulaKind::Count) return affix(o, QString::number(a->count));
-            return affix(o, a->text(o, layout_.dateFormat));
+            bool tooLarge = false;
+            const QString total = a->text(o, layout_.dateFormat, &tooLarge);
+            if (tooLarge && !doc_.notices.contains(data::amountTooLargeText())) doc_.notices << data::amountTooLargeText();
+            return affix(o, total);
         }
         }
         return {};
@@ -834,6 +843,7 @@ struct PagedReport::Impl {
     Twips marginTop = 0, marginBottom = 0;
     ItemSpan span;
     int pages = 0;
+    QStringList notices;
     struct Mark {
         int record;                      // the next record its engine lays out
         std::shared_ptr<const Engine> engine;
@@ -936,6 +946,7 @@ bool PagedReport::paginate(const RunProgress& progress)
     e.finish();
     d.pages = pages;
     d.span = span;
+    d.notices = e.document().notices;
     if (progress) progress(n, n);
     return true;
 }
@@ -947,6 +958,7 @@ int PagedReport::recordCount() const { return d_->records.count(); }
 Twips PagedReport::marginTop() const { return d_->marginTop; }
 Twips PagedReport::marginBottom() const { return d_->marginBottom; }
 ItemSpan PagedReport::itemSpan() const { return d_->span; }
+QStringList PagedReport::notices() const { return d_->notices; }
 
 Page PagedReport::page(int index) const
 {
@@ -962,6 +974,7 @@ ReportDocument PagedReport::document() const
     doc.marginTop = marginTop();
     doc.marginBottom = marginBottom();
     doc.recordCount = recordCount();
+    doc.notices = notices();
     for (int i = 0; i < pageCount(); ++i) doc.pages << page(i);
     return doc;
 }

@@ -65,6 +65,8 @@ public:
     Twips marginBottom() const override;
     ItemSpan itemSpan() const override;
     int recordCount() const;
+    // What the user is told about the pages, once counted (ReportDocument::notices).
+    QStringList notices() const;
     // Every page at once, for the exports that write a whole document.
     ReportDocument document() const;
 

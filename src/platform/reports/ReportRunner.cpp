@@ -74,6 +74,13 @@ QString attachmentBaseName(const QString& title)
 
 } // namespace
 
+bool ReportRunner::told(bool made, const PagedReport& pages) const
+{
+    if (made && notice_)
+        for (const QString& text : pages.notices()) notice_(text);
+    return made;
+}
+
 bool ReportRunner::run(const ReportRequest& request)
 {
     auto stage = [this](const QString& name) { return progress_ ? progress_(name) : RunProgress(); };
@@ -98,7 +105,7 @@ bool ReportRunner::run(const ReportRequest& request)
             }
         }
         emit previewCreated(preview);
-        return true;
+        return told(true, *pages);
     }
     case Destination::Printer: {
         std::unique_ptr<QPrinter> printer;
@@ -112,13 +119,13 @@ bool ReportRunner::run(const ReportRequest& request)
         if (!printer) throw ReportError(err::PrinterFailed, "No printer is available to print the report.");
         const std::shared_ptr<PagedReport> pages = paginate(request, stage(kLayingOutStage));
         if (!pages) return false;   // cancelled before anything was printed
-        return printPages(*pages, *printer, 0, 0, stage(kPrintingStage));
+        return told(printPages(*pages, *printer, 0, 0, stage(kPrintingStage)), *pages);
     }
     case Destination::File: {
         if (request.exportFile.trimmed().isEmpty())
             throw ReportError(err::ExportFailed, "No export file has been named for the report.");
         const std::shared_ptr<PagedReport> pages = paginate(request, stage(kLayingOutStage));
-        return pages && exportPages(*pages, request.exportType, request.exportFile, stage(kExportingStage));
+        return pages && told(exportPages(*pages, request.exportType, request.exportFile, stage(kExportingStage)), *pages);
     }
     case Destination::Mail: {
         if (!mail_) throw ReportError(err::MailFailed, "No e-mail program is set up to send the report.");
@@ -142,7 +149,7 @@ bool ReportRunner::run(const ReportRequest& request)
         } catch (const std::exception& e) {
             throw ReportError(err::MailFailed, QString("The report could not be sent by e-mail: %1").arg(QString::fromUtf8(e.what())));
         }
-        return true;
+        return told(true, *pages);
     }
     }
     return false;

@@ -100,6 +100,11 @@ public:
     // it "done of total"; its text says which stage it is.
     using ProgressFactory = StageProgress;
     void setProgressFactory(ProgressFactory f) { progress_ = std::move(f); }
+    // Told, once for each, what the user must know about a report that was
+    // made all the same (a total past the largest amount, printed "###"),
+    // once the preview shows or the printout, file or mail is made.
+    using NoticeHandler = std::function<void(const QString& text)>;
+    void setNoticeHandler(NoticeHandler h) { notice_ = std::move(h); }
     // A callback run each time a section of this name is laid out (any layout).
     void setSectionFormatHook(const QString& sectionName, SectionFormatHook hook);
     void clearSectionFormatHook(const QString& sectionName);
@@ -111,6 +116,8 @@ signals:
     void previewCreated(reports::PreviewWidget* preview);
 
 private:
+    bool told(bool made, const PagedReport& pages) const;
+
     std::shared_ptr<data::Database> db_;
     ReportRequest r_;
     bool running_ = false;
@@ -118,6 +125,7 @@ private:
     PreviewHost host_;
     PrinterFactory printerFactory_;
     ProgressFactory progress_;
+    NoticeHandler notice_;
     QMap<QString, SectionFormatHook> hooks_;
     QPointer<PreviewWidget> lastPreview_;
 };
