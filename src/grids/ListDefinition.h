@@ -59,6 +59,10 @@ struct ListDefinition {
     // a four-decimal amount never reads as another; the other money columns
     // show the cent.
     QStringList keptColumns;
+    // Text columns whose end tells rows apart (an invoice number after the
+    // client's name and phone): a text too wide is cut at its start, on the
+    // screen and on the printed list.
+    QStringList endShownColumns;
     // Times of day written "hh:mm AM": text columns that sort and compare by the time.
     QStringList timeColumns;
     // Columns whose stored form is not the one the user reads (a time of day,

@@ -47,8 +47,9 @@ void drawTable(QPainter& p, const QList<QStringList>& rows, const QList<int>& wi
             // type or "###", other text ending in an ellipsis.
             const QRectF inner = cell.adjusted(20, 0, -20, 0);
             const QString text = rows[r].value(c);
-            const ui::FittedLine line =
-                ui::fitLine(text, cf, inner.width(), r > 0 && (figures || ui::isFigure(text)), p.device());
+            const bool endShown = r > 0 && def.endShownColumns.contains(headers.value(c));
+            const ui::FittedLine line = ui::fitLine(text, cf, inner.width(), r > 0 && (figures || ui::isFigure(text)),
+                                                    p.device(), endShown ? Qt::ElideLeft : Qt::ElideRight);
             p.setFont(line.font);
             const Qt::Alignment a = (money && r > 0) ? (Qt::AlignRight | Qt::AlignVCenter) : (Qt::AlignLeft | Qt::AlignVCenter);
             p.drawText(inner, a, line.text);

@@ -69,10 +69,14 @@ void ListView::buildControls()
     MSFlexGrid1->horizontalHeader()->setHighlightSections(false);
     // Amounts and numbers show whole or as "###", never cut; asked by header
     // text, so a column keeps its kind wherever the user drags it.
-    ui::AmountCells::install(MSFlexGrid1, [this](int column) {
+    ui::AmountCells* cells = ui::AmountCells::install(MSFlexGrid1, [this](int column) {
         const QTableWidgetItem* h = MSFlexGrid1->horizontalHeaderItem(column);
         const ColumnKind kind = h ? definition().kindOf(h->text()) : ColumnKind::Text;
         return kind == ColumnKind::Money || kind == ColumnKind::Number;
+    });
+    cells->setEndShown([this](int column) {
+        const QTableWidgetItem* h = MSFlexGrid1->horizontalHeaderItem(column);
+        return h && definition().endShownColumns.contains(h->text());
     });
     markDelegate_ = new MarkDelegate(MSFlexGrid1);
     MSFlexGrid1->setItemDelegateForColumn(0, markDelegate_);

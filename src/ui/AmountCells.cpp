@@ -16,6 +16,7 @@ struct AmountCells::Fit {
     QStyleOptionViewItem option;   // ready to draw: the fitted text and font
     QString full;                  // the cell's own text
     bool amount = false;
+    bool endShown = false;   // a text cut at its start, if at all
     bool whole = true;
 };
 
@@ -38,13 +39,20 @@ AmountCells::Fit AmountCells::fit(const QStyleOptionViewItem& option, const QMod
     initStyleOption(&f.option, index);
     f.full = f.option.text;
     f.amount = isAmount_ && isAmount_(index.column()) && !f.full.trimmed().isEmpty();
-    if (!f.amount) return f;
+    f.endShown = !f.amount && endShown_ && endShown_(index.column());
+    if (!f.amount && !f.endShown) return f;
     const QWidget* w = f.option.widget;
     const QStyle* style = w ? w->style() : QApplication::style();
     const QRect textRect = style->subElementRect(QStyle::SE_ItemViewItemText, &f.option, w);
     // The style keeps a margin each side of a cell's text; a pixel more
     // spares the rounding between its measure and ours.
     const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, w) + 1;
+    if (f.endShown) {
+        f.option.text = f.option.fontMetrics.elidedText(f.full, Qt::ElideLeft, textRect.width() - 2 * margin - 1);
+        f.whole = f.option.text == f.full;
+        f.option.textElideMode = Qt::ElideNone;
+        return f;
+    }
     const FittedLine line = fitLine(f.full, f.option.font, textRect.width() - 2 * margin - 1, true);
     f.whole = line.whole;
     f.option.text = line.text;
@@ -64,14 +72,14 @@ QString AmountCells::shownText(const QModelIndex& index) const
     option.rect = view_->visualRect(index);
     option.features |= QStyleOptionViewItem::HasDisplay;
     const Fit f = fit(option, index);
-    if (!f.amount) return f.full;
+    if (!f.amount && !f.endShown) return f.full;
     return f.option.text;
 }
 
 void AmountCells::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     const Fit f = fit(option, index);
-    if (!f.amount) {
+    if (!f.amount && !f.endShown) {
         QStyledItemDelegate::paint(painter, option, index);
         return;
     }
@@ -85,7 +93,7 @@ bool AmountCells::helpEvent(QHelpEvent* event, QAbstractItemView* view, const QS
 {
     if (event && event->type() == QEvent::ToolTip && index.isValid()) {
         const Fit f = fit(option, index);
-        if (f.amount && !f.whole) {
+        if ((f.amount || f.endShown) && !f.whole) {
             QToolTip::showText(event->globalPos(), f.full, view);
             return true;
         }

@@ -21,9 +21,12 @@ public:
     AmountCells(QAbstractItemView* view, IsAmount isAmount);
     // Makes it the view's item delegate (columns with a delegate of their own keep it).
     static AmountCells* install(QAbstractItemView* view, IsAmount isAmount);
+    // The text columns that tell rows apart at their end (an invoice number
+    // after the client's name and phone): one too wide is cut at its start.
+    void setEndShown(IsAmount endShown) { endShown_ = std::move(endShown); }
 
-    // What the cell at `index` shows now: its text, or "###" (its width and
-    // font as the view draws it).
+    // What the cell at `index` shows now: its text, "###", or the end of a
+    // text of an end-shown column after "…" (its width and font as the view draws it).
     QString shownText(const QModelIndex& index) const;
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
@@ -35,6 +38,7 @@ private:
     Fit fit(const QStyleOptionViewItem& option, const QModelIndex& index) const;
     QAbstractItemView* view_;
     IsAmount isAmount_;
+    IsAmount endShown_;
 };
 
 // The same rule for a label showing one amount (a screen's total): `text`

@@ -36,7 +36,8 @@ qreal advance(const QString& text, const QFont& f, const QPaintDevice* device)
 
 } // namespace
 
-FittedLine fitLine(const QString& text, const QFont& font, qreal width, bool figure, const QPaintDevice* device)
+FittedLine fitLine(const QString& text, const QFont& font, qreal width, bool figure, const QPaintDevice* device,
+                   Qt::TextElideMode elide)
 {
     FittedLine out{text, font, true};
     if (width <= 0 || advance(text, font, device) <= width) return out;
@@ -58,7 +59,7 @@ FittedLine fitLine(const QString& text, const QFont& font, qreal width, bool fig
         return out;
     }
     const QFontMetricsF fm = device ? QFontMetricsF(out.font, const_cast<QPaintDevice*>(device)) : QFontMetricsF(out.font);
-    out.text = fm.elidedText(text, Qt::ElideRight, width);
+    out.text = fm.elidedText(text, elide, width);
     if (out.text.isEmpty()) out.text = QString(QChar(0x2026));
     return out;
 }

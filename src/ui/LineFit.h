@@ -28,7 +28,9 @@ struct FittedLine {
 // `text` fitted into `width` (in the units of the font's size on `device`,
 // or on the screen when null). A figure shrinks to two thirds of its size at
 // most, then becomes "###"; other text shrinks to three quarters at most and
-// is then elided at its end.
-FittedLine fitLine(const QString& text, const QFont& font, qreal width, bool figure, const QPaintDevice* device = nullptr);
+// is then elided at its end, or at its start (`elide`) for a text whose end
+// tells it from others (an invoice number after the client's name and phone).
+FittedLine fitLine(const QString& text, const QFont& font, qreal width, bool figure, const QPaintDevice* device = nullptr,
+                   Qt::TextElideMode elide = Qt::ElideRight);
 
 } // namespace ui

@@ -15,6 +15,11 @@
 #include "support/FailingStatements.h"
 #include "support/Pictures.h"
 #include "support/Regions.h"
+#include "ui/AmountCells.h"
+#include "grids/ListPrinter.h"
+#include "support/PdfText.h"
+#include <QPdfWriter>
+#include <QRegularExpression>
 
 #include <QAction>
 #include <QApplication>
@@ -503,5 +508,47 @@ TEST_F(PaymentsList, TheKeypadsKeysMoveAsTheOthers)
         if (c.position >= 0) EXPECT_EQ(position, c.position);
         for (const QModelIndex& i : l.MSFlexGrid1->selectionModel()->selectedRows())
             EXPECT_FALSE(l.gridText(i.row() + 1, 4).trimmed().isEmpty()) << "row " << i.row() + 1;
+    }
+}
+
+// Invoice numbers made of the client's name and phone differ only at their
+// end: a number too long for its column loses its start on the payments list,
+// never the digits that tell one invoice from the next ("Alpha Legal
+// 555-1111 00…" for both 00001 and 00004 before).
+TEST_F(PaymentsList, InvoiceNumbersShowTheEndThatTellsThemApart)
+{
+    for (const char* number : {"Alpha Legal 555-1111 00001", "Alpha Legal 555-1111 00004"})
+        db.execute("INSERT INTO Payments ([Client Index], [Client Name], [Invoice Number], [Date], Payment, Balance) "
+                   "VALUES (?, 'Acme', ?, '2026-12-15', ?, ?)",
+                   {acme, number, m("5.005"), m("-17.345")});
+    for (const auto& region : {QLocale(QLocale::English, QLocale::UnitedStates), QLocale(QLocale::German, QLocale::Germany)}) {
+        testing_support::RegionScope scope(region);
+        GridPayment& l = openFromMenu();
+        QTableWidget* grid = l.MSFlexGrid1;
+        const int col = int(l.headerTexts().indexOf("Invoice Number"));
+        ASSERT_GE(col, 0);
+        auto* cells = dynamic_cast<ui::AmountCells*>(grid->itemDelegate());
+        ASSERT_NE(cells, nullptr);
+        QStringList shown;
+        for (int r = 0; r < grid->rowCount(); ++r)
+            if (grid->item(r, col) && grid->item(r, col)->text().startsWith("Alpha")) shown << cells->shownText(grid->model()->index(r, col));
+        ASSERT_EQ(shown.size(), 2);
+        for (const QString& end : {"00001", "00004"})
+            EXPECT_EQ(shown.filter(QRegularExpression("^\u2026.*" + end + "$")).size(), 1) << shown.join(" | ").toStdString();
+        // Its Print List, in the widths the list shows.
+        grids::ListPrintout job;
+        job.headers = l.headerTexts();
+        job.widths = l.columnWidths();
+        const QString pdf = env.folder() + "/payments.pdf";
+        {
+            QPdfWriter writer(pdf);
+            bool cancelled = false;
+            grids::printList(l.engine(), job, writer, nullptr, cancelled, [] {});
+        }
+        const QString printed = testing_support::pdfText(pdf);
+        for (const char* end : {"00001", "00004"})
+            EXPECT_TRUE(printed.contains(end)) << printed.toStdString();
+        l.cmdClose_Click();
+        QCoreApplication::processEvents();
     }
 }
