@@ -21,7 +21,11 @@ frmProgress::frmProgress(AppState& state, QWidget* parent)
 
     lblProgress = new QLabel("Label1", this);
     lblProgress->setObjectName("lblProgress");
-    lblProgress->setGeometry(ui::twipRect(120, 240, 3615, 375));
+    // Two lines' room above the button: "Preparing Record 15488 of 100000
+    // Records." goes on over a second line instead of losing its end.
+    lblProgress->setGeometry(ui::twipRect(120, 150, 3615, 660));
+    lblProgress->setWordWrap(true);
+    lblProgress->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 
     cmdCancel = new QPushButton("&Cancel", this);
     cmdCancel->setObjectName("cmdCancel");

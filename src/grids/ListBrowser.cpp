@@ -6,7 +6,9 @@
 #include "app/SharedRoutines.h"
 
 #include "ui/ControlWatch.h"
+#include "ui/AmountCells.h"
 #include "ui/Hourglass.h"
+#include "ui/LineFit.h"
 #include "ui/ProgramFocus.h"
 #include "grids/ColumnLayout.h"
 #include "ui/Twips.h"
@@ -59,6 +61,35 @@ QPushButton* button(QWidget* parent, const QString& text, QRect r, const QString
     b->setAutoDefault(false);
     if (!tip.isEmpty()) b->setToolTip(tip);
     return b;
+}
+
+} // namespace
+
+namespace {
+
+// The count and its caption share the column's width: the count shows whole
+// in its own type, "Total Records: 100000" and never "1000(", the caption
+// giving up room (its type down to three quarters, then its end) where the
+// column holds no more.
+void showCount(QWidget* list, QLabel* Label8, int n)
+{
+    auto* caption = list->findChild<QLabel*>("lblTotalRecords");
+    const QString text = QString::number(n);
+    const int left = ui::tw(9960), width = ui::tw(1740), gap = 4;
+    if (!caption->property("dictalyneOwnFont").isValid()) caption->setProperty("dictalyneOwnFont", caption->font());
+    const QFont own = caption->property("dictalyneOwnFont").value<QFont>();
+    const int countWidth = QFontMetrics(Label8->property("dictalyneFigureFont").isValid()
+                                            ? Label8->property("dictalyneFigureFont").value<QFont>()
+                                            : Label8->font())
+                               .horizontalAdvance(text) + 2;
+    const ui::FittedLine fitted = ui::fitLine("Total Records:", own, std::max(width / 2, width - countWidth - gap), false, caption);
+    caption->setFont(fitted.font);
+    caption->setText(fitted.text);
+    caption->setToolTip(fitted.whole ? QString() : QString("Total Records:"));
+    const int captionWidth = QFontMetrics(fitted.font).horizontalAdvance(fitted.text) + 2;
+    caption->setGeometry(left, caption->y(), captionWidth, caption->height());
+    Label8->setGeometry(left + captionWidth + gap, caption->y(), width - captionWidth - gap, caption->height());
+    ui::showFigure(Label8, text);
 }
 
 } // namespace
@@ -199,9 +230,11 @@ void ListBrowser::buildControls()
     cmdCustomize = button(this, "Customize", ui::twipRect(9960, 4080, 1740, 380), "Choose the columns");
     cmdHelp = button(this, "Help", ui::twipRect(9960, 4500, 1740, 380));
     auto* total = new QLabel("Total Records:", this);
+    total->setObjectName("lblTotalRecords");
     total->setGeometry(ui::twipRect(9960, 4940, 1300, 255));
     Label8 = new QLabel("0", this);
-    Label8->setGeometry(ui::twipRect(11260, 4940, 600, 255));
+    Label8->setGeometry(ui::twipRect(11260, 4940, 440, 255));
+    showCount(this, Label8, 0);
     cmdGoTo = button(this, "Go To", ui::twipRect(9960, 5260, 1740, 380), "Show the highlighted record on its entry screen");
     cmdEntryForm = button(this, "Entry Form", ui::twipRect(9960, 5680, 1740, 380), "Open the entry screen");
     cmdXLS = button(this, "Excel", ui::twipRect(9960, 6100, 850, 380), "Export to Excel");
@@ -266,7 +299,7 @@ void ListBrowser::DoSql() { sortSearch_->DoSql(); }
 void ListBrowser::afterQuery(bool enableButtons)
 {
     const int n = engine().count();
-    Label8->setText(QString::number(n));
+    showCount(this, Label8, n);
     // The held query again, after a command on the ticked rows.
     if (!enableButtons) sortSearch_->sumAgain();
     if (n > 0) {
@@ -473,7 +506,7 @@ std::function<void(int)> ListBrowser::countDown()
 {
     const int shown = engine().count();
     return [this, shown](int gone) {
-        Label8->setText(QString::number(std::max(0, shown - gone)));
+        showCount(this, Label8, std::max(0, shown - gone));
         Label8->repaint();
     };
 }

@@ -65,6 +65,28 @@ TEST(ShowStatusMessage, WritesTheFirstPanel)
     EXPECT_EQ(mdi.statusPanel(1), "");
 }
 
+// The longest texts the box shows, for a report of a hundred thousand
+// records, show whole: "Preparing Record 15488 of 100000 Reco" lost its end.
+TEST(PrintProgress, TheLongestProgressTextsShowWhole)
+{
+    Frame f;
+    app::frmProgress box(f.state);
+    box.showCentred();
+    QLabel* label = box.lblProgress;
+    for (const QString text : {"Preparing Record 15488 of 100000 Records.", "Exporting Page 18888 of 18888 Pages.",
+                               "Printing Page 18888 of 18888 Pages.", "Reading Record 100000."}) {
+        label->setText(text);
+        const QRect room = label->contentsRect();
+        const QFontMetrics fm(label->font());
+        // Laid out in the label's width, every word is within the label.
+        const QRect needed = fm.boundingRect(QRect(0, 0, room.width(), 10000),
+                                             int(label->alignment()) | (label->wordWrap() ? int(Qt::TextWordWrap) : 0), text);
+        EXPECT_LE(needed.width(), room.width()) << text.toStdString();
+        EXPECT_LE(needed.height(), room.height()) << text.toStdString();
+        EXPECT_LE(label->geometry().bottom(), box.cmdCancel->geometry().top()) << text.toStdString();
+    }
+}
+
 TEST(PrintProgress, CancelRaisesTheFlagWhichTheNextPageConsumes)
 {
     Frame f;

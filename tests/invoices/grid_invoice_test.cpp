@@ -550,3 +550,30 @@ TEST_F(InvoicesList, TheItemsViewShowsEachTotalAsItsInvoiceAddsItUp)
     }
 }
 
+// A list of a hundred thousand rows shows its count whole beside "Total
+// Records:", at the list's smallest size and maximised ("1000(" before).
+TEST_F(InvoicesList, AHundredThousandRecordsShowTheirCountWhole)
+{
+    db.execute("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 99996) "
+               "INSERT INTO Invoices ([Invoice Number], [Client Name]) SELECT 'N-' || i, 'Acme' FROM n");
+    for (const auto& region : {QLocale(QLocale::English, QLocale::UnitedStates), QLocale(QLocale::German, QLocale::Germany)}) {
+        testing_support::RegionScope scope(region);
+        GridInvoice& l = open();
+        EXPECT_EQ(l.Label8->text(), "100000");
+        for (const bool maximised : {false, true}) {
+            if (maximised) l.parentWidget()->showMaximized();
+            else l.resize(l.minimumSize());
+            QCoreApplication::processEvents();
+            const QFontMetrics fm(l.Label8->font());
+            EXPECT_LE(fm.horizontalAdvance(l.Label8->text()), l.Label8->contentsRect().width()) << maximised;
+            EXPECT_LE(l.Label8->geometry().right(), l.width()) << maximised;
+            for (QLabel* caption : l.findChildren<QLabel*>())
+                if (caption->text() == "Total Records:") {
+                    EXPECT_LE(QFontMetrics(caption->font()).horizontalAdvance(caption->text()), caption->contentsRect().width());
+                    EXPECT_LT(caption->geometry().right(), l.Label8->geometry().left());
+                }
+        }
+        l.cmdClose_Click();
+        QCoreApplication::processEvents();
+    }
+}
