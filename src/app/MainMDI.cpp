@@ -324,6 +324,7 @@ bool MainMDI::openDatabase(QString* why)
 bool MainMDI::Load()
 {
     state_.services = this;
+    for (const auto& step : beforeOpenSteps_) step(state_);
     // 1-3: open the database; a failure is retried once after the file's
     // read-only attribute is cleared.
     QString why;

@@ -84,6 +84,11 @@ public:
     // the workstation's identities are known, before any screen shows a row.
     // A database error in it is the step's to handle.
     void addStartupStep(std::function<void(AppState&)> step) { startupSteps_.push_back(std::move(step)); }
+    // A feature's step on the database file as the last session left it, run
+    // before this start opens it: the start itself may write to the file (a
+    // column added, an older file's rows restated), and what such a step judges
+    // by the file's bytes must not see those writes.
+    void addBeforeOpenStep(std::function<void(AppState&)> step) { beforeOpenSteps_.push_back(std::move(step)); }
     // --- ScreenServices ---
     bool previewReport(const ReportRequest& request, QString* error) override;
     bool showHelp(int context) override;
@@ -161,6 +166,7 @@ private:
     QRect placedAt_;                      // where that placement put it (frame position, client size)
     bool placedFramed_ = false;           // placed again once the window manager framed it
     std::vector<std::function<void(AppState&)>> startupSteps_;
+    std::vector<std::function<void(AppState&)>> beforeOpenSteps_;
     reports::ReportRunner* runner_;
     std::map<QString, std::function<void(const ReportRequest&)>> layouts_;
     std::unique_ptr<data::BackgroundFileCheck> fullCheck_;   // the look at every page after the start

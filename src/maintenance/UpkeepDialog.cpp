@@ -206,7 +206,9 @@ namespace {
 // A restore cut off once it had set the database as it was aside (the
 // program closed, the computer stopped) leaves that copy behind. It is
 // told at the next start, under a name of its own so it is told once, and
-// never removed: it may be the only copy of the rows the user had.
+// never removed: it may be the only copy of the rows the user had. It runs
+// before the start opens the file: the copy is compared with the file byte
+// for byte, and the start's own writes would read as a restore that swapped.
 void tellUnfinishedRestore(app::AppState& state)
 {
     const QString live = state.databasePath();
@@ -247,7 +249,7 @@ void tellUnfinishedRestore(app::AppState& state)
 
 void registerUpkeepDialogs(app::MainMDI& mdi)
 {
-    mdi.addStartupStep(tellUnfinishedRestore);
+    mdi.addBeforeOpenStep(tellUnfinishedRestore);
     mdi.registerDialog(app::screens::frmBackup, [](app::MainMDI& m) { return new frmBackup(m); });
     mdi.registerDialog(app::screens::frmRestore, [](app::MainMDI& m) { return new frmRestore(m); });
     mdi.registerDialog(app::screens::frmCompactRepair, [](app::MainMDI& m) { return new frmCompactRepair(m); });
