@@ -2,6 +2,7 @@
 
 #include "grids/ListView.h"
 #include "platform/reports/Layout.h"
+#include "ui/DisplayText.h"
 
 #include <QFont>
 #include <QPageLayout>
@@ -85,7 +86,7 @@ void drawGrid(QPainter& p, const SummaryInput& in, const SummaryLayout& l, const
                 text = row < int(in.rows.size()) ? in.rows[row].value(c) : QString();
                 if (c == cost && !text.trimmed().isEmpty()) {
                     // Only the cost column is shown as money.
-                    if (const auto m = data::Currency::parseTyped(text)) text = m->format();
+                    if (const auto m = ui::readMoney(text)) text = m->format();
                     align = Qt::AlignRight | Qt::AlignVCenter;
                 }
             }

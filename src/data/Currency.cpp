@@ -362,11 +362,20 @@ std::optional<Currency> Currency::parseTyped(const QString& input, const QLocale
     return plain ? parse(*plain) : std::nullopt;
 }
 
-bool Currency::typedTooLarge(const QString& input, const QLocale& locale)
+TypedAmount Currency::readTyped(const QString& input, const QLocale& locale)
 {
-    // Digits in the region's form that the exact reader still refuses lie beyond the range.
+    TypedAmount out;
     const auto plain = typedToPlain(input, locale, true);
-    return plain && !parse(*plain);
+    if (!plain) return out;
+    QStringView fraction = QStringView(*plain).mid(plain->indexOf('.') + 1);
+    while (fraction.endsWith(u'0')) fraction.chop(1);
+    if (fraction.size() > 4) {
+        out.pastFourDecimals = true;
+        return out;
+    }
+    out.amount = parse(*plain);
+    out.tooLarge = !out.amount;
+    return out;
 }
 
 std::optional<Decimal> Decimal::parse(const QString& text)

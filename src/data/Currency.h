@@ -53,6 +53,8 @@ private:
 // Sums of many amounts, in ten-thousandths, past what one amount holds.
 __extension__ typedef __int128 WideRaw;
 
+struct TypedAmount;
+
 class Currency {
 public:
     static constexpr std::int64_t kScale = 10000;
@@ -71,9 +73,10 @@ public:
     // after, a sign or parentheses. Text that does not read as an amount there
     // ("12,50" where the comma groups thousands) is nullopt, never reinterpreted.
     static std::optional<Currency> parseTyped(const QString& text, const QLocale& locale = userLocale());
-    // Whether `text` reads as a number in `locale` whose value lies beyond
-    // what an amount holds (922,337,203,685,477.5807 either way).
-    static bool typedTooLarge(const QString& text, const QLocale& locale = userLocale());
+    // A typed amount read once (see TypedAmount), as parseTyped reads it,
+    // except that a fifth decimal is refused rather than rounded away where
+    // nobody sees it.
+    static TypedAmount readTyped(const QString& text, const QLocale& locale = userLocale());
     static constexpr Currency largest() { return fromRaw(std::numeric_limits<std::int64_t>::max()); }
     // An exact sum of many amounts (ten-thousandths), or nullopt when no
     // amount can hold it.
@@ -152,6 +155,13 @@ public:
 private:
     [[noreturn]] static void tooLarge();
     std::int64_t raw_ = 0;
+};
+
+// A typed amount, or why there is none.
+struct TypedAmount {
+    std::optional<Currency> amount;   // nullopt: no amount the program keeps
+    bool pastFourDecimals = false;    // a digit other than zero past the fourth decimal, which an amount cannot keep
+    bool tooLarge = false;            // a number in the region's form beyond 922,337,203,685,477.5807 either way
 };
 
 // A sum of amount x percent / 100 products kept exactly, rounded once when it

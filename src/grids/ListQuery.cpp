@@ -265,7 +265,7 @@ SearchTerm buildSearchTerm(data::Database& db, const ListDefinition& def, const 
         break;
     case ColumnKind::Number:
         number = parseUserNumber(value);
-        if (!number) t.message = "A number must be entered to search this column.";
+        if (!number) t.message = ui::amountRefusal(value, "A number must be entered to search this column.");
         break;
     case ColumnKind::Text: break;
     }
@@ -343,7 +343,8 @@ std::optional<double> parseUserNumber(const QString& text)
     bool ok = false;
     const double v = data::userLocale().toDouble(text.trimmed(), &ok);
     if (ok && std::isfinite(v)) return v;
-    if (auto c = data::Currency::parseTyped(text)) return c->toDouble();
+    // A number typed in the currency form is read as every typed amount is.
+    if (auto c = ui::readMoney(text)) return c->toDouble();
     return std::nullopt;
 }
 

@@ -228,39 +228,21 @@ QString moneyText(const QVariant& v)
     throw data::DbError(data::err::TypeMismatch, "Type mismatch.");
 }
 
-namespace {
-
-// Whether `text`, a number in the regional form, has a digit other than zero
-// past the fourth decimal, which an amount cannot keep.
-bool pastFourDecimals(const QString& text)
-{
-    if (!data::Currency::parseTyped(text) && !data::Currency::typedTooLarge(text)) return false;
-    const QString point = data::userLocale().decimalPoint();
-    const qsizetype at = text.lastIndexOf(point);
-    if (at < 0) return false;
-    QString fraction;
-    for (qsizetype i = at + point.size(); i < text.size() && text[i].isDigit(); ++i) fraction += text[i];
-    while (fraction.endsWith('0')) fraction.chop(1);
-    return fraction.size() > 4;
-}
-
-} // namespace
-
 // The one reader of every box, cell and search where money is typed. What was
 // typed is never changed unseen: a fifth decimal would be rounded away where
 // nobody sees it, so it is refused, as is an amount beyond the largest.
 std::optional<data::Currency> readMoney(const QString& text)
 {
-    if (pastFourDecimals(text)) return std::nullopt;
-    return data::Currency::parseTyped(text);
+    return data::Currency::readTyped(text).amount;
 }
 
 // Besides the amount too large, a refusal names a fifth decimal.
 QString amountRefusal(const QString& text, const QString& usual)
 {
-    if (pastFourDecimals(text))
+    const data::TypedAmount typed = data::Currency::readTyped(text);
+    if (typed.pastFourDecimals)
         return "The value of '" + text + "' has more than four decimals. Enter at most four decimals.";
-    if (!data::Currency::typedTooLarge(text)) return usual;
+    if (!typed.tooLarge) return usual;
     return "The amount '" + text + "' is too large. The largest amount is " + moneyText(data::Currency::largest())
            + ".";
 }

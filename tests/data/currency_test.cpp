@@ -161,6 +161,42 @@ TEST(Currency, ShowsAndReadsTheRegionalForms)
     }
 }
 
+// A typed amount is read once, and says why it is refused: a fifth decimal
+// (never rounded away), a number past the range, or no amount at all.
+TEST(Currency, ReadsATypedAmountOnceAndSaysWhyItRefusesOne)
+{
+    const QLocale us(QLocale::English, QLocale::UnitedStates), de(QLocale::German, QLocale::Germany);
+    struct Case {
+        const char* text;
+        const QLocale* in;
+        std::optional<qint64> raw;
+        bool pastFourDecimals;
+        bool tooLarge;
+    };
+    const Case cases[] = {
+        {"$1,234.50", &us, 12345000, false, false},
+        {"(12.3456)", &us, -123456, false, false},
+        {"12.345600", &us, 123456, false, false},   // trailing zeros are no decimals
+        {"12.34567", &us, std::nullopt, true, false},
+        {"$0.00001", &us, std::nullopt, true, false},
+        {"12,34567", &de, std::nullopt, true, false},
+        {"1.234,5 \u20ac", &de, 12345000, false, false},
+        {"922337203685477.5808", &us, std::nullopt, false, true},
+        {"-922337203685477.5808", &us, std::nullopt, false, true},
+        {"922337203685477.5807", &us, std::numeric_limits<qint64>::max(), false, false},
+        {"lots", &us, std::nullopt, false, false},
+        {"", &us, std::nullopt, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const data::TypedAmount t = Currency::readTyped(QString::fromUtf8(c.text), *c.in);
+        EXPECT_EQ(t.amount.has_value(), c.raw.has_value());
+        if (t.amount && c.raw) EXPECT_EQ(t.amount->raw(), *c.raw);
+        EXPECT_EQ(t.pastFourDecimals, c.pastFourDecimals);
+        EXPECT_EQ(t.tooLarge, c.tooLarge);
+    }
+}
+
 TEST(Currency, RateProductsAreExactWithOneRounding)
 {
     struct Case { const char *amount, *percent; int decimals; const char* expect; };

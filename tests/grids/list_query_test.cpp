@@ -105,6 +105,13 @@ TEST(ListQuery, NumberKindAndOperatorsInOrder)
     EXPECT_EQ(buildSearchTerm(searchDb(), items, "Tx%", "[=] Equals", "7.50").condition->params, (QVariantList{7.5}));
     EXPECT_EQ(buildSearchTerm(searchDb(), items, "Tx%", "[=] Equals", "x").message,
               "A number must be entered to search this column.");
+    // A number typed in the currency form is read as every typed amount: a
+    // fifth decimal is refused in the money boxes' words, never rounded away.
+    EXPECT_EQ(buildSearchTerm(searchDb(), items, "Tx%", "[=] Equals", "$7.50").condition->params, (QVariantList{7.5}));
+    const SearchTerm fifth = buildSearchTerm(searchDb(), items, "Tx%", "[=] Equals", "$7.12345");
+    EXPECT_FALSE(fifth.condition);
+    EXPECT_TRUE(fifth.refused);
+    EXPECT_EQ(fifth.message, "The value of '$7.12345' has more than four decimals. Enter at most four decimals.");
     EXPECT_EQ(operatorEntries().size(), 7);
     EXPECT_EQ(operatorEntries().first(), "[=] Equals");
     EXPECT_EQ(operatorEntries().last(), "[Like]");
