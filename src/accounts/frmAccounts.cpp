@@ -161,19 +161,12 @@ void frmAccounts::buildControls()
 
 void frmAccounts::bindTheFields()
 {
-    // Each box compares with the stored row as typed (money as an amount).
-    const auto field = [this](const char* column, QWidget* box, app::FieldKind kind = app::FieldKind::Text) {
-        app::Field f{column, box, kind};
-        f.differs = [this, column = QString(column)](const QVariant& now, const QVariant&) {
-            return differsFromStored(column, now.toString());
-        };
-        return f;
+    // Each box compares with the stored row as the record screens do: text as
+    // typed, money as an amount to the cent the box shows.
+    const auto field = [](const char* column, QWidget* box, app::FieldKind kind = app::FieldKind::Text) {
+        return app::Field{column, box, kind};
     };
-    app::Field balance = field("Balance", txtBalance, app::FieldKind::Money);
-    balance.shows = [](const QVariant& v) {
-        const auto b = data::Currency::fromVariant(v);
-        return QVariant(b ? ui::moneyText(*b) : QString());
-    };
+    const app::Field balance = field("Balance", txtBalance, app::FieldKind::Money);
     const auto type = [](const QVariant& v) {
         const QString t = v.toString();
         return t == "Credit" || t == "Cash" ? t : QString("Checking");

@@ -890,44 +890,6 @@ void RecordScreen::TimerTick()
     });
 }
 
-bool RecordScreen::differsFromStored(const QString& column, const QString& text) const
-{
-    if (!hasRows() || rs_->bof() || rs_->eof()) return !text.isEmpty();
-    QVariant v;
-    try {
-        v = rs_->field(column);
-    } catch (const DbError&) {
-        return true;
-    }
-    if (!v.isValid() || v.isNull()) return !text.isEmpty();
-    const int i = rs_->fieldIndex(column);
-    switch (rs_->fieldKind(i)) {
-    case data::Kind::Money: {
-        auto typed = ui::readMoney(text);
-        return !typed || typed->format() != v.value<data::Currency>().format();
-    }
-    case data::Kind::Date: return ui::dateText(v.toDate()) != text;
-    default: return v.toString() != text;
-    }
-}
-
-void RecordScreen::FieldChanged(const QString& column, const QString& text, bool isNameField)
-{
-    if (mode != Mode::Browse && mode != Mode::Lookup) return;
-    if (!hasRows()) {
-        if (!text.isEmpty()) SetAddEditMode();
-        return;
-    }
-    if (!differsFromStored(column, text)) return;
-    // Typing on in the name field keeps looking up; any other field turns the
-    // lookup into an edit under the lock.
-    if (isNameField) {
-        if (mode == Mode::Browse) SetAddEditLookupMode();
-        return;
-    }
-    SetAddEditMode();
-}
-
 void RecordScreen::watchCellEditors(QAbstractItemView* grid)
 {
     // A view makes a new editor for every cell it opens; each one is polished

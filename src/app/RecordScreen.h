@@ -219,12 +219,6 @@ public:
     virtual bool shownRowHeldByAnother(QString* holder = nullptr) const;
     // When another holds the shown row the user is told who, and true is returned.
     bool refuseHeldRow();
-    // Field change rule: a change counts when the control's text differs from
-    // the stored value of its column (money compared in currency format).
-    bool differsFromStored(const QString& column, const QString& text) const;
-    // Call from every editable control's change handler.
-    void FieldChanged(const QString& column, const QString& text, bool isNameField = false);
-
     // Typing into a cell editor of the grid counts as typing into a field:
     // the first character that changes a cell calls CellTyped (which starts
     // the edit and takes the lock), before the cell is ever committed.

@@ -123,11 +123,9 @@ bool RecordScreen::fieldDiffers(const Field& f) const
         return true;
     }
     if (f.differs) return f.differs(now, stored);
-    if (f.kind == FieldKind::Money && !f.shows && !stored.isNull()) {
-        // Money is compared as an amount, however it was typed.
-        const auto typed = ui::readMoney(now.toString());
-        return !typed || typed->format() != stored.value<data::Currency>().format();
-    }
+    // Money is compared as an amount, however it was typed, to the cent the box shows.
+    if (f.kind == FieldKind::Money && !f.shows)
+        return ui::typedAmountDiffers(now.toString(), data::Currency::fromVariant(stored), ui::AmountShown::Cents);
     return now != shownByKind(f, stored);
 }
 

@@ -27,10 +27,9 @@ bool flagOf(const QVariant& v) { return v.isValid() && !v.isNull() && v.toBool()
 
 bool balanceDiffers(const QString& text, const QVariant& stored)
 {
-    const auto typed = ui::readMoney(text);
-    if (text.isEmpty() || !typed) return true;
-    if (!stored.isValid() || stored.isNull()) return *typed != data::Currency{};
-    return *typed != data::Currency::fromVariant(stored).value_or(data::Currency());
+    // The box shows every decimal the balance keeps, and nothing stored as 0.
+    return ui::typedAmountDiffers(text, data::Currency::fromVariant(stored).value_or(data::Currency()),
+                                  ui::AmountShown::AsKept);
 }
 
 app::ClientCountSettings countSettingsOf(const std::function<QVariant(const char*)>& column)

@@ -131,13 +131,10 @@ bool differsFromStoredValue(const QString& column, const QString& text, const QV
     const bool storedEmpty = !stored.isValid() || stored.isNull() || (!money && stored.toString().isEmpty());
     if (storedEmpty) return !text.isEmpty();
     if (column == QLatin1String("Cost") || column == QLatin1String("Tax")) {
-        if (text.isEmpty()) return true;
-        const auto typed = currencyBoxText(text);
-        if (!typed) return true;
         const auto kept = stored.userType() == qMetaTypeId<Currency>()
                               ? stored.value<Currency>()
                               : Currency::fromRaw(stored.toLongLong());
-        return *typed != kept.rounded(2).format();
+        return ui::typedAmountDiffers(text, kept, ui::AmountShown::Cents);
     }
     if (column == QLatin1String("Date")) {
         const ui::DateEntry d = ui::readDateEntry(text);

@@ -252,7 +252,8 @@ void frmInvoice::buildControls()
                           [](const QVariant& v) { return QVariant(Currency::fromVariant(v).value_or(Currency{}).formatAsKept()); },
                           {}, {}, {},
                           [](const QVariant& now, const QVariant& stored) {
-                              return ui::readMoney(now.toString()) != Currency::fromVariant(stored).value_or(Currency{});
+                              return ui::typedAmountDiffers(now.toString(), Currency::fromVariant(stored).value_or(Currency{}),
+                                                            ui::AmountShown::AsKept);
                           }});
     bindFields(std::move(fields));
     // Where the screen adds no invoice, an empty table closes every input.

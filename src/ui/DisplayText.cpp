@@ -236,6 +236,15 @@ std::optional<data::Currency> readMoney(const QString& text)
     return data::Currency::readTyped(text).amount;
 }
 
+bool typedAmountDiffers(const QString& text, const std::optional<data::Currency>& stored, AmountShown shown)
+{
+    if (!stored) return !text.isEmpty();
+    const auto typed = readMoney(text);
+    if (!typed) return true;
+    if (shown == AmountShown::AsKept) return *typed != *stored;
+    return typed->rounded(2) != stored->rounded(2);
+}
+
 // Besides the amount too large, a refusal names a fifth decimal.
 QString amountRefusal(const QString& text, const QString& usual)
 {

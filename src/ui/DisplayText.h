@@ -84,6 +84,18 @@ QString moneyText(const QVariant& v);
 // An amount as the user types it in the regional form; nullopt when the text
 // does not read as one there.
 std::optional<data::Currency> readMoney(const QString& text);
+// How finely a money box shows its amount: to the cent ("$12.35"), or with
+// every decimal the amount keeps ("$12.3456").
+enum class AmountShown { Cents, AsKept };
+// The one rule for "the typed amount differs from the stored one", which
+// decides whether typing in a money box starts an edit. The money case is
+// decided by what the box shows: the typed amount differs when the box would
+// show it otherwise than the stored amount. A box that shows cents takes 12,
+// 12.00 and 12.001 as a stored 12 (the user cannot see the difference there,
+// and the save keeps the stored amount); a box that shows every decimal kept
+// takes only the very amount. `stored` nullopt: the box shows nothing for it,
+// and only an empty box is the same. Text that reads as no amount differs.
+bool typedAmountDiffers(const QString& text, const std::optional<data::Currency>& stored, AmountShown shown);
 // What a money box says when it refuses `text`: that the amount is too large
 // when the text is a number beyond what an amount holds, else `usual`.
 QString amountRefusal(const QString& text, const QString& usual);

@@ -22,10 +22,8 @@ public:
         txtName = new QLineEdit(this);
         txtCity = new QLineEdit(this);
         cmdSave = new QPushButton("Save", this);
-        installFieldBehaviour(txtName);
-        installFieldBehaviour(txtCity);
-        connect(txtName, &QLineEdit::textChanged, this, [this](const QString& t) { FieldChanged("Client Name", t, true); });
-        connect(txtCity, &QLineEdit::textChanged, this, [this](const QString& t) { FieldChanged("City", t); });
+        // The name box looks up; the city box edits.
+        bindFields({{"Client Name", txtName, FieldKind::Text, Typing::LooksUp}, {"City", txtCity}});
         reopen();
         mode = app::Mode::Load;
         if (hasRows()) FillTxtBoxes();

@@ -73,3 +73,42 @@ TEST(ReadMoney, RefusalNamesTheFifthDecimal)
                   "The value of '" + typedAmount("12.34560", region.locale) + "' is not a valid currency format.");
     });
 }
+
+// Whether a typed amount starts an edit: it differs when its box would show
+// it otherwise than the stored amount, to the cent or to every decimal kept.
+TEST(ReadMoney, ATypedAmountDiffersFromTheStoredOneByWhatItsBoxShows)
+{
+    using ui::AmountShown;
+    struct Case {
+        const char* typed;    // plain digits; the region's decimal sign is put in
+        const char* stored;   // nullptr: the box shows nothing for it
+        AmountShown shown;
+        bool differs;
+    };
+    const Case cases[] = {
+        {"12", "12", AmountShown::Cents, false},
+        {"12.00", "12", AmountShown::Cents, false},
+        {"12.001", "12", AmountShown::Cents, false},     // shown as $12.00 either way
+        {"12.01", "12", AmountShown::Cents, true},
+        {"12.3456", "12.35", AmountShown::Cents, false},
+        {"12.001", "12", AmountShown::AsKept, true},     // a box of every decimal shows the very amount
+        {"12.3456", "12.3456", AmountShown::AsKept, false},
+        {"12.34560", "12.3456", AmountShown::AsKept, false},
+        {"0", "0", AmountShown::AsKept, false},
+        {"", "12", AmountShown::Cents, true},
+        {"", "0", AmountShown::AsKept, true},            // an emptied box is no amount
+        {"abc", "12", AmountShown::Cents, true},
+        {"12.34567", "12.3457", AmountShown::AsKept, true},   // a fifth decimal reads as no amount
+        {"", nullptr, AmountShown::Cents, false},
+        {"0", nullptr, AmountShown::Cents, true},
+        {"abc", nullptr, AmountShown::AsKept, true},
+    };
+    inEveryRegion([&](const Region& region) {
+        for (const Case& c : cases) {
+            const QString typed = typedAmount(c.typed, region.locale);
+            SCOPED_TRACE(typed.toStdString() + " against " + (c.stored ? c.stored : "nothing"));
+            const std::optional<Currency> stored = c.stored ? Currency::parse(c.stored) : std::nullopt;
+            EXPECT_EQ(ui::typedAmountDiffers(typed, stored, c.shown), c.differs);
+        }
+    });
+}
