@@ -384,11 +384,13 @@ PaymentResult PaymentPosting::apply(const NewPayment& p)
         return r;
     });
     if (!booked.ok()) return booked;
+    // The payment stands from here on: a failed read of the client's new
+    // figures must not be told as a failed payment, or the user books it twice.
     try {
+        step("apply: read back");
         readClient(p.clientIndex, booked);
     } catch (const DbError& e) {
-        // The client's figures the pop-up shows after the payment could not be read.
-        return failure(data::changeFailure(e));
+        booked.unreadFigures = data::changeFailure(e).text;
     }
     return booked;
 }

@@ -52,6 +52,9 @@ struct PaymentResult {
     std::optional<Currency> balance;
     std::optional<QDate> lastPaymentDate;
     std::optional<Currency> lastPaymentAmount;
+    // Apply: the payment is booked, but the client's figures above could not be
+    // read back afterwards; the database's text.
+    QString unreadFigures;
     bool ok() const { return outcome == Outcome::Done; }
 };
 

@@ -410,6 +410,13 @@ void frmPopupPayment::UpdateTables()
         return;
     }
     appliedInvoiceIndex = result_.appliedInvoiceIndex;
+    if (!result_.unreadFigures.isEmpty()) {
+        // Booked: saying "try again" here would have the user book it twice.
+        state_.prompt->error("The payment of " + ui::moneyTextAsKept(p.amount) +
+                             " has been saved, but the client's new balance could not be read:\n\n" +
+                             result_.unreadFigures);
+        return;
+    }
     if (p.updateClientBalance) ui::showFigure(lblBalance, ui::moneyTextAsKept(result_.balance.value_or(data::Currency{})));
 }
 

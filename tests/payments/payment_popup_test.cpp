@@ -31,6 +31,7 @@
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 using namespace payments;
 using namespace invoice_test;
@@ -249,6 +250,7 @@ TEST_F(PaymentPopup, AClientTakenForEditingElsewhereAfterThePopUpOpenedIsPaidAnd
     other.SSTab1->setCurrentIndex(2);
     ASSERT_TRUE(other.ShowClient(acme));
     ws->prompt->clear();
+    const int paymentsBefore = db.scalar("SELECT COUNT(*) FROM Payments").toInt();
     const bool ran = addPayment(acme, [&](frmPopupPayment& p) {
         type(p.txtDate, "5/2/2024");
         type(p.txtAmount, "25");
@@ -279,6 +281,7 @@ TEST_F(PaymentPopup, AClientTakenForEditingElsewhereAfterThePopUpOpenedIsPaidAnd
 TEST_F(PaymentPopup, ANegativeAmountIsAppliedOnlyWhenTheUserSaysSoAndIsNoLastPayment)
 {
     ws->prompt->clear();
+    const int paymentsBefore = db.scalar("SELECT COUNT(*) FROM Payments").toInt();
     const bool ran = addPayment(acme, [&](frmPopupPayment& p) {
         type(p.txtDate, "5/2/2024");
         type(p.txtAmount, "-20");
@@ -630,4 +633,42 @@ TEST_F(PaymentPopup, TheInvoicesToPayShowEveryDecimalTheyKeep)
         });
         EXPECT_TRUE(ran);
     });
+}
+
+// A payment is booked once the file has taken it; a failure to read the
+// client's new figures afterwards says it was saved, never "try again", so
+// nobody books it a second time.
+TEST_F(PaymentPopup, AFailedReadAfterTheBookingSaysThePaymentWasSaved)
+{
+    // The file refuses only the read that follows the booking: the
+    // booking itself writes the client's last payment but never reads it.
+    const auto denyLastPaymentReads = [](void*, int action, const char* table, const char* column, const char*,
+                                         const char*) {
+        return action == SQLITE_READ && table && column && QString(table) == "Clients" &&
+                       QString(column) == "Last Payment Amount"
+                   ? SQLITE_DENY
+                   : SQLITE_OK;
+    };
+    const int paymentsBefore = db.scalar("SELECT COUNT(*) FROM Payments").toInt();
+    const bool ran = addPayment(acme, [&](frmPopupPayment& p) {
+        type(p.txtDate, "5/2/2024");
+        type(p.txtAmount, "25");
+        p.txtAmount_LostFocus();
+        tick(p, "40");
+        sqlite3_set_authorizer(db.handle(), denyLastPaymentReads, nullptr);
+        QTest::mouseClick(p.cmdApply, Qt::LeftButton);
+        sqlite3_set_authorizer(db.handle(), nullptr, nullptr);
+        EXPECT_FALSE(p.isVisible());
+    });
+    ASSERT_TRUE(ran);
+    ASSERT_EQ(ws->prompt->shown.size(), 1u) << ws->prompt->texts().join(" | ").toStdString();
+    const QString told = ws->prompt->lastText();
+    EXPECT_TRUE(told.startsWith("The payment of $25.00 has been saved, but the client's new balance could not be read"))
+        << told.toStdString();
+    EXPECT_FALSE(told.contains("try again")) << told.toStdString();
+    // Booked once, with everything it moves.
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM Payments").toInt(), paymentsBefore + 1);
+    EXPECT_EQ(inv(inv40, "Payment"), cur("25"));
+    EXPECT_EQ(clientBalance(db, "Acme"), cur("275"));
+    EXPECT_EQ(mainScreen->txtBalance->text(), "$275.00");
 }

@@ -569,8 +569,11 @@ TEST_F(Payments, AFailureAtAnyStepLeavesTheFileAsItWas)
         SCOPED_TRACE(op.name);
         clearMarks();
         const QString before = dump(db);
+        // The read of the client's figures after the commit is no step of
+        // the change: a failure there leaves the payment booked (tested below).
+        const auto inChange = [](const char* step) { return QString(step) != "apply: read back"; };
         int steps = 0;
-        engine.checkpoint = [&](const char*) { ++steps; };
+        engine.checkpoint = [&](const char* step) { steps += inChange(step); };
         {
             data::Database::Transaction probe(db);
             ASSERT_TRUE(op.run().ok());
@@ -581,7 +584,7 @@ TEST_F(Payments, AFailureAtAnyStepLeavesTheFileAsItWas)
         for (int failAt = 1; failAt <= steps; ++failAt) {
             int seen = 0;
             engine.checkpoint = [&](const char* step) {
-                if (++seen == failAt) throw data::DbError(data::err::Generic, QString("injected at ") + step);
+                if (inChange(step) && ++seen == failAt) throw data::DbError(data::err::Generic, QString("injected at ") + step);
             };
             EXPECT_EQ(op.run().outcome, Outcome::Failed) << "step " << failAt;
             clearMarks();
@@ -589,6 +592,22 @@ TEST_F(Payments, AFailureAtAnyStepLeavesTheFileAsItWas)
         }
         engine.checkpoint = nullptr;
     }
+}
+
+TEST_F(Payments, AFailedReadOfTheClientAfterTheCommitLeavesThePaymentBookedOnce)
+{
+    engine.checkpoint = [](const char* step) {
+        if (QString(step) == "apply: read back") throw data::DbError(data::err::Generic, "the disk refused");
+    };
+    const PaymentResult r = engine.apply(payment(inv40, "25"));
+    engine.checkpoint = nullptr;
+    ASSERT_TRUE(r.ok());
+    EXPECT_EQ(r.unreadFigures, "the disk refused");
+    EXPECT_FALSE(r.balance.has_value());
+    EXPECT_GT(r.paymentIndex, 0);
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM Payments WHERE [Index] = ?", {r.paymentIndex}).toInt(), 1);
+    EXPECT_EQ(storedMoney(client("Balance")), cur("375"));
+    EXPECT_EQ(invoiceMoney(db, inv40, "Current Balance"), cur("175"));
 }
 
 TEST_F(Payments, ThePopUpListsTheClientsInvoicesNewestFirstWithTheirTicks)
