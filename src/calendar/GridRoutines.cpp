@@ -5,6 +5,7 @@
 #include "app/ScreenNames.h"
 #include "calendar/RoutineRecord.h"
 #include "calendar/Routines.h"
+#include "data/Currency.h"
 #include "calendar/ScheduleText.h"
 #include "grids/ProgramListServices.h"
 #include "platform/help/Help.h"
@@ -27,6 +28,10 @@ const grids::ListDefinition& routinesDefinition()
         // The row keeps its fixed forms; the list reads in the user's region.
         r.shownAs.insert("Time", [](const QVariant& v) { return shownTimeText(v.toString()); });
         r.shownAs.insert("Duration", [](const QVariant& v) { return shownDurationText(v.toString()); });
+        r.searchedAs.insert("Duration", [](const QString& typed, bool part) {
+            // A piece of a duration differs from the kept form only by its decimal mark.
+            return part ? QString(typed).replace(data::userLocale().decimalPoint(), QStringLiteral(".")) : storedDurationText(typed);
+        });
         r.shownAs.insert("Exclusions",
                          [](const QVariant& v) { return routineFields({}, {}, {}, {}, v).exclusions; });
         r.openingOrderColumn = "Time";

@@ -69,6 +69,9 @@ struct ListDefinition {
     // a list of dates): the text a stored value shows as, in the list and in
     // its spreadsheet. Null values show blank as in every column.
     QHash<QString, std::function<QString(const QVariant& stored)>> shownAs;
+    // The same columns the other way: a search value typed as the list shows
+    // it, in the form the row keeps, whole or (`part`) as a piece of a pattern.
+    QHash<QString, std::function<QString(const QString& typed, bool part)>> searchedAs;
     // Short flags ("YES", "NO") shown in the middle of their cells.
     QStringList centredColumns;
     LayoutKeys layout;

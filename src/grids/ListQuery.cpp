@@ -296,20 +296,23 @@ SearchTerm buildSearchTerm(data::Database& db, const ListDefinition& def, const 
         return t;
     }
     switch (kind) {
-    case ColumnKind::Text:
+    case ColumnKind::Text: {
+        const auto stored = def.searchedAs.constFind(column);
+        const auto asKept = [&](bool part) { return stored == def.searchedAs.cend() ? value : (*stored)(value, part); };
         if (*op == SearchOp::Like) {
             // The program's one pattern language, matched beside the database;
             // a value that is no pattern (an open list) can find nothing.
-            const QString pattern = "*" + value + "*";
+            const QString pattern = "*" + asKept(true) + "*";
             if (!data::LikePattern::read(pattern)) {
                 t.message = "Search effort was unsuccessful";
                 return t;
             }
             c = {data::likeCondition(db, col), {pattern}};
         } else {
-            c = {col + " " + opText(*op) + " ?", {textColumnValue(def, column, value)}};
+            c = {col + " " + opText(*op) + " ?", {textColumnValue(def, column, asKept(false))}};
         }
         break;
+    }
     case ColumnKind::Date:
         // Dates are stored as ISO text, so text order is date order.
         c = {col + " " + opText(*op) + " ?", {date->toString(Qt::ISODate)}};

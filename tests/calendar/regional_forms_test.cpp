@@ -19,6 +19,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTabWidget>
 #include <gtest/gtest.h>
@@ -114,6 +115,26 @@ TEST(RegionalForms, TimesAndDatesOfTheRoutineScreenTheListAndTheCalendar)
         EXPECT_EQ(exported[0].shown("Time", QVariant("01:30 PM")).toString(), x.afternoon);
         EXPECT_EQ(exported[0].shown("Duration", QVariant("2.0 Hours")).toString(), x.two);
         EXPECT_EQ(exported[0].shown("Event", QVariant("Walk the dog")).toString(), "Walk the dog");
+        // A duration searched as the list shows it finds the row, whole or as
+        // part of a pattern.
+        ws->state.gDatabase->execute("INSERT INTO Routines (Event, Time, Duration, Days) VALUES "
+                                     "('Lunch', '12:00 PM', '1.5 Hours', 'F')");
+        list->cmdRefGrid_Click();
+        const auto found = [&](int op, const QString& value) {
+            list->cmdRefGrid_Click();
+            list->cboField->setCurrentText("Duration");
+            list->cboOperator->setCurrentIndex(op);
+            list->txtValue->setText(value);
+            list->cmdSearch_Click();
+            QStringList events;
+            for (int row = 1; row < list->gridRows(); ++row)
+                if (!list->gridText(row, 3).isEmpty()) events << list->gridText(row, 3);
+            return events;
+        };
+        EXPECT_EQ(found(0, x.two), QStringList({"Walk the dog"}));
+        EXPECT_EQ(found(6, QString(x.two).left(3)), QStringList({"Walk the dog"}));
+        EXPECT_EQ(found(6, QString(x.oneAndAHalf).left(3)), QStringList({"Lunch"}));
+        list->cmdRefGrid_Click();
 
         // The calendar: the day's time labels and the routine's entry.
         mdi.findChild<QAction*>("mnuCalendar")->trigger();
