@@ -79,9 +79,12 @@ std::optional<Currency> storedMoney(const QVariant& raw)
 
 const QStringList& InvoiceHeader::addressColumns()
 {
-    static const QStringList cols = {"Street", "City", "State", "Postal Code", "Phone", "Fax", "e-mail",
-                                     "My Name", "My Street", "My City", "My State", "My Postal Code",
-                                     "My Phone", "My Fax", "My e-mail", "My Web Site"};
+    static const QStringList cols = [] {
+        QStringList all;
+        for (const char* c : kClientAddress) all << c;
+        for (const char* c : kMyAddress) all << c;
+        return all;
+    }();
     return cols;
 }
 

@@ -42,7 +42,14 @@ struct InvoiceHeader {
     std::optional<Currency> previousBalanceFilled;
     Currency payment;               // an empty box is 0
 
-    // The sixteen address columns that `texts` may carry, in table order.
+    // The client's address columns, Street to e-mail, named as the client
+    // row names them (its Street .. e-mail fill them).
+    static constexpr const char* kClientAddress[] = {"Street", "City", "State", "Postal Code", "Phone", "Fax", "e-mail"};
+    // The business's own, My Name to My Web Site (the Options row's Name ..
+    // Web Site fill them).
+    static constexpr const char* kMyAddress[] = {"My Name",  "My Street", "My City",   "My State",   "My Postal Code",
+                                                 "My Phone", "My Fax",    "My e-mail", "My Web Site"};
+    // Both groups, the client's first: the sixteen columns `texts` may carry, in table order.
     static const QStringList& addressColumns();
 };
 

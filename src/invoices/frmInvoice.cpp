@@ -277,7 +277,9 @@ void frmInvoice::LoadMyInfo()
         const auto mine = store_.myInformation();
         if (!mine) return;
         // "My Name" .. "My Web Site" from the Options row's Name .. Web Site.
-        for (int i = 0; i < 9; ++i) ui::setValueOf(fieldControl(InvoiceHeader::addressColumns()[7 + i]), mine->at(i));
+        const auto& columns = InvoiceHeader::kMyAddress;
+        for (qsizetype i = 0; i < qsizetype(std::size(columns)) && i < mine->size(); ++i)
+            ui::setValueOf(fieldControl(columns[i]), mine->at(i));
     } catch (const DbError&) {
         state_.prompt->error("Unable to find My Information.");
     }

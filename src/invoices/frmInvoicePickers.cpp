@@ -149,8 +149,9 @@ void frmInvoice::LoadClientBox()
     clientIndex_ = c->index;
     // The client's name and Street .. e-mail: the invoice's columns of those names.
     setText(txtClient, c->name);
-    for (int i = 0; i < 7; ++i)
-        setText(qobject_cast<QLineEdit*>(fieldControl(InvoiceHeader::addressColumns()[i])), c->address[i]);
+    const auto& columns = InvoiceHeader::kClientAddress;
+    for (qsizetype i = 0; i < qsizetype(std::size(columns)) && i < c->address.size(); ++i)
+        setText(qobject_cast<QLineEdit*>(fieldControl(columns[i])), c->address[i]);
     if (!config_.clientBringsBalance) return;
     prevBalanceFilled_ = storedMoney(c->balance).value_or(Currency{});
     ui::showKept(txtPrevBalance, prevBalanceFilled_);

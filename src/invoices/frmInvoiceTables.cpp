@@ -51,22 +51,30 @@ struct MyInfoLine {
 constexpr MyInfoLine kMyInfo[] = {{"Name:", 100}, {"Street:", 100}, {"City:", 50},   {"State:", 50},    {"Postal Code:", 20},
                                   {"Phone:", 20}, {"Fax:", 20},      {"e-mail:", 100}, {"Web Site:", 100}};
 
-// The boxes of the sixteen address columns, in the columns' order: the
-// client's Street to e-mail, then My Name and My Street to My Web Site.
+// The boxes of the address columns, each group in its columns' order
+// (InvoiceHeader::kClientAddress, InvoiceHeader::kMyAddress).
 struct AddressBox {
     const char* name;
     QLineEdit* frmInvoice::*member;
 };
-const AddressBox kAddressBoxes[] = {
-    {"txtStreet", &frmInvoice::txtStreet},         {"txtCity", &frmInvoice::txtCity},
-    {"txtState", &frmInvoice::txtState},           {"txtZip", &frmInvoice::txtZip},
-    {"txtPhone", &frmInvoice::txtPhone},           {"txtFax", &frmInvoice::txtFax},
-    {"txtemail", &frmInvoice::txtemail},           {"txtMyName", &frmInvoice::txtMyName},
-    {"txtMyStreet", &frmInvoice::txtMyStreet},     {"txtMyCity", &frmInvoice::txtMyCity},
-    {"txtMyState", &frmInvoice::txtMyState},       {"txtMyPostalCode", &frmInvoice::txtMyPostalCode},
-    {"txtMyPhone", &frmInvoice::txtMyPhone},       {"txtMyFax", &frmInvoice::txtMyFax},
-    {"txtMyemail", &frmInvoice::txtMyemail},       {"txtMyWeb", &frmInvoice::txtMyWeb},
+// The client's Street to e-mail.
+const AddressBox kClientBoxes[] = {
+    {"txtStreet", &frmInvoice::txtStreet}, {"txtCity", &frmInvoice::txtCity},   {"txtState", &frmInvoice::txtState},
+    {"txtZip", &frmInvoice::txtZip},       {"txtPhone", &frmInvoice::txtPhone}, {"txtFax", &frmInvoice::txtFax},
+    {"txtemail", &frmInvoice::txtemail},
 };
+static_assert(std::size(kClientBoxes) == std::size(kClientLines));
+static_assert(std::size(kClientBoxes) == std::size(InvoiceHeader::kClientAddress));
+// My Name and My Street to My Web Site.
+const AddressBox kMyBoxes[] = {
+    {"txtMyName", &frmInvoice::txtMyName},   {"txtMyStreet", &frmInvoice::txtMyStreet},
+    {"txtMyCity", &frmInvoice::txtMyCity},   {"txtMyState", &frmInvoice::txtMyState},
+    {"txtMyPostalCode", &frmInvoice::txtMyPostalCode}, {"txtMyPhone", &frmInvoice::txtMyPhone},
+    {"txtMyFax", &frmInvoice::txtMyFax},     {"txtMyemail", &frmInvoice::txtMyemail},
+    {"txtMyWeb", &frmInvoice::txtMyWeb},
+};
+static_assert(std::size(kMyBoxes) == std::size(kMyInfo));
+static_assert(std::size(kMyBoxes) == std::size(InvoiceHeader::kMyAddress));
 
 } // namespace
 
@@ -109,9 +117,9 @@ void frmInvoice::buildControls()
     for (size_t i = 0; i < std::size(kMyInfo); ++i) {
         const InvoiceScreenConfig::BoxPlace& at = config_.myInfo.at(i);
         parts.push_back({{Make::Caption, "", kMyInfo[i].caption, at.captionLeft, at.top + 30, at.captionWidth, 285, "fmMyInfo"}});
-        parts.push_back({{Make::TextBox, kAddressBoxes[7 + i].name, "", at.left, at.top, at.width, 285, "fmMyInfo",
+        parts.push_back({{Make::TextBox, kMyBoxes[i].name, "", at.left, at.top, at.width, 285, "fmMyInfo",
                           kMyInfo[i].limit},
-                         into(this->*kAddressBoxes[7 + i].member)});
+                         into(this->*kMyBoxes[i].member)});
     }
     parts.insert(parts.end(), {
         {{Make::Frame, "fmClientInfo", "Client Information", 120, 3360, 8895, 1695}},
@@ -123,8 +131,8 @@ void frmInvoice::buildControls()
     for (size_t i = 0; i < std::size(kClientLines); ++i) {
         const AddressLine& l = kClientLines[i];
         parts.push_back({{Make::Caption, "", l.caption, l.captionLeft, l.top + 30, l.captionWidth, 285, "fmClientInfo"}});
-        parts.push_back({{Make::TextBox, kAddressBoxes[i].name, "", l.left, l.top, l.width, 285, "fmClientInfo", l.limit},
-                         into(this->*kAddressBoxes[i].member)});
+        parts.push_back({{Make::TextBox, kClientBoxes[i].name, "", l.left, l.top, l.width, 285, "fmClientInfo", l.limit},
+                         into(this->*kClientBoxes[i].member)});
     }
     using Place = InvoiceScreenConfig::Place;
     const auto in = [](Make make, const char* name, const char* text, const Place& p, const char* frame) {
@@ -241,8 +249,11 @@ void frmInvoice::buildControls()
         {"Invoice Date", txtDate, FieldKind::Date},
         {"Client Name", txtClient},
     };
-    for (int i = 0; i < int(std::size(kAddressBoxes)); ++i)
-        fields.push_back({InvoiceHeader::addressColumns()[i], this->*kAddressBoxes[i].member});
+    const auto addressFields = [&](const auto& columns, const auto& boxes) {
+        for (size_t i = 0; i < std::size(boxes); ++i) fields.push_back({columns[i], this->*boxes[i].member});
+    };
+    addressFields(InvoiceHeader::kClientAddress, kClientBoxes);
+    addressFields(InvoiceHeader::kMyAddress, kMyBoxes);
     fields.push_back({"Comment", txtComments});
     // The money boxes show nothing stored as 0, and compare as amounts with what is stored. Both
     // show every decimal they keep: a balance carried from four-decimal prices, a payment booked
