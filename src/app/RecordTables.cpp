@@ -295,6 +295,7 @@ void RecordScreen::useCommands(std::vector<Command> commands, const ui::Controls
         b->setAutoDefault(false);
         if (!c.tip.isEmpty()) b->setToolTip(c.tip);
         buttons_.insert(c.name, b);
+        if (c.into) *c.into = b;
         const auto run = c.run;
         if (run) connect(b, &QPushButton::clicked, this, [run] { run(); });
         if (!c.altKey || std::any_of(letters.begin(), letters.end(), [&c](const AltLetter& l) { return l.key == c.altKey; }))

@@ -10,6 +10,7 @@
 #include <QVariant>
 #include <functional>
 
+class QPushButton;
 class QWidget;
 
 namespace app {
@@ -71,8 +72,10 @@ constexpr unsigned Anytime = Browsing | Changing;
 // One row of a screen's command table: a button.
 struct Command {
     QString name;
-    QString caption;
-    int left, top, width, height;   // twips
+    // The caption and place (twips): none where the screen's layout builds the
+    // button or the screen places it itself.
+    QString caption{};
+    int left = 0, top = 0, width = 0, height = 0;
     int altKey = 0;                 // Qt::Key_A ...; 0 for none
     unsigned shown = Anytime;
     unsigned enabled = Anytime;
@@ -82,6 +85,8 @@ struct Command {
     // The screen or dialog of the program the button opens: where the program
     // lacks it, the button stays disabled.
     QString needs{};
+    // The screen's member that takes the button, if it keeps one.
+    QPushButton** into = nullptr;
 };
 
 } // namespace app

@@ -24,8 +24,9 @@ void frmInvoice::useDropDowns(QWidget* panel)
     using grids::PickCheck;
     // The invoice numbers under the number box, the clients under the name box.
     dropDowns_ = new grids::DropDowns(this, panel, {
-        {"gridDropDown", "VScroll1", cmdOpenGrid, txtInvoice, {1320, 640, 3615, 4680, 650},
-         [this] {
+        {.gridName = "gridDropDown", .barName = "VScroll1", .button = cmdOpenGrid, .box = txtInvoice,
+         .at = {.left = 1320, .top = 640, .width = 3615, .barLeft = 4680, .barTop = 650},
+         .read = [this] {
              // The list is read again so that it shows the invoices there are now.
              auto* rs = recordset();
              if (rs && rs->editMode() == data::Recordset::EditMode::None) {
@@ -39,30 +40,31 @@ void frmInvoice::useDropDowns(QWidget* panel)
              return grids::DropDownRows::of(hasRows() ? recordset() : nullptr);
          },
          // The list goes back to the invoice shown.
-         grids::recordsetRows([this] { return hasRows() ? recordset() : nullptr; }, "Invoice Number",
-                              [this] { return recordset()->contains(shownIndex_) ? shownIndex_ : 0; }),
-         [this](const QString& text) { return writePick(txtInvoice, text, false); },
-         [this](qint64) { LoadInvoiceBox(); },
-         [this](qint64 key) {
+         .rows = grids::recordsetRows([this] { return hasRows() ? recordset() : nullptr; }, "Invoice Number",
+                                      [this] { return recordset()->contains(shownIndex_) ? shownIndex_ : 0; }),
+         .write = [this](const QString& text) { return writePick(txtInvoice, text, false); },
+         .load = [this](qint64) { LoadInvoiceBox(); },
+         .check = [this](qint64 key) {
              if (!hasRows()) return PickCheck::Nothing;
              return mode != Mode::Browse || store_.invoiceExists(key) ? PickCheck::Take : PickCheck::Gone;
          },
-         [this] {
+         .gone = [this] {
              state_.prompt->info(config_.deletedOnShow);
              reloadInvoices(shownIndex_);
          }},
-        {"gridDropDown2", "VScroll2", cmdOpenGrid2, txtClient, {1200, 3880, 3555, 4500, 3890, 3375},
-         [this] {
+        {.gridName = "gridDropDown2", .barName = "VScroll2", .button = cmdOpenGrid2, .box = txtClient,
+         .at = {.left = 1200, .top = 3880, .width = 3555, .barLeft = 4500, .barTop = 3890, .barHeight = 3375},
+         .read = [this] {
              rsClientList_ = store_.clientsByName();
              if (rsClientList_->recordCount() > 0 && !rsClientList_->findFirst("[Client Name] = ?", {txtClient->text()}))
                  rsClientList_->moveFirst();
              return grids::DropDownRows::of(rsClientList_.get());
          },
-         grids::recordsetRows([this] { return rsClientList_.get(); }, "Client Name"),
-         [this](const QString& text) { return writePick(txtClient, text, true); },
-         [this](qint64) { LoadClientBox(); },
-         [this](qint64) { return store_.clientCount() == 0 ? PickCheck::Nothing : PickCheck::Take; },
-         {}, [this] { scrollIntoView(gridDropDown2); }},
+         .rows = grids::recordsetRows([this] { return rsClientList_.get(); }, "Client Name"),
+         .write = [this](const QString& text) { return writePick(txtClient, text, true); },
+         .load = [this](qint64) { LoadClientBox(); },
+         .check = [this](qint64) { return store_.clientCount() == 0 ? PickCheck::Nothing : PickCheck::Take; },
+         .opened = [this] { scrollIntoView(gridDropDown2); }},
     }, [this](const DbError& e) { tellFailure(e); });
     gridDropDown = dropDowns_->picker(0).grid();
     VScroll1 = dropDowns_->picker(0).bar();

@@ -202,40 +202,50 @@ void frmInvoice::buildControls()
     // not place is never shown), then the buttons of the form's body.
     using namespace app;
     const unsigned rowsOrChanging = BrowsingRows | Adding | Editing;
+    // The bottom row's places are this screen's (placeInButtonRow); each button lands in its member.
     std::vector<Command> commands = {
-        {"cmdFindPrev", "<", 0, 0, 0, 0, Qt::Key_V, Anytime, BrowsingRows, [this] { cmdFindPrev_Click(); }},
-        {"cmdFindNext", ">", 0, 0, 0, 0, Qt::Key_X, Anytime, BrowsingRows, [this] { cmdFindNext_Click(); }},
-        {"cmdSend", "Send", 0, 0, 0, 0, 0, Anytime, config_.sends ? BrowsingRows : 0u, [this] { cmdSend_Click(); }},
-        {"cmdAdd", "Add", 0, 0, 0, 0, Qt::Key_A, Browsing, Anytime, [this] { cmdAdd_Click(); }},
-        {"cmdSave", "Save", 0, 0, 0, 0, Qt::Key_S, Changing, Anytime, [this] { cmdSave_Click(); }},
-        {"cmdDelete", "Delete", 0, 0, 0, 0, Qt::Key_D, Anytime, BrowsingRows, [this] { cmdDelete_Click(); }},
-        {"cmdArchive", "Archive", 0, 0, 0, 0, Qt::Key_R, Anytime, config_.movesToArchive() ? BrowsingRows : 0u,
-         [this] { cmdArchive_Click(); }},
-        {"cmdGrid", "Grid", 0, 0, 0, 0, Qt::Key_G, Anytime, Browsing, [this] { GridCommand(); }, {}, {}, config_.gridScreen},
-        {"cmdPrint", "Print", 0, 0, 0, 0, Qt::Key_T, Anytime, BrowsingRows, [this] { cmdPrint_Click(); }},
-        {"cmdPrintPopup", "^", 0, 0, 0, 0, 0, Anytime, Anytime},
-        {"cmdHelp", "Help", 0, 0, 0, 0, Qt::Key_H, Anytime, Browsing | Editing, [this] { HelpCommand(); }},
-        {"cmdClose", "Close", 0, 0, 0, 0, Qt::Key_C, Browsing, Anytime, [this] { close(); }},
-        {"cmdCancel", "Cancel", 0, 0, 0, 0, Qt::Key_N, Changing, Anytime, [this] { cmdCancel_Click(); }},
+        {.name = "cmdFindPrev", .caption = "<", .altKey = Qt::Key_V, .enabled = BrowsingRows,
+         .run = [this] { cmdFindPrev_Click(); }, .into = &cmdFindPrev},
+        {.name = "cmdFindNext", .caption = ">", .altKey = Qt::Key_X, .enabled = BrowsingRows,
+         .run = [this] { cmdFindNext_Click(); }, .into = &cmdFindNext},
+        {.name = "cmdSend", .caption = "Send", .enabled = config_.sends ? BrowsingRows : 0u,
+         .run = [this] { cmdSend_Click(); }, .into = &cmdSend},
+        {.name = "cmdAdd", .caption = "Add", .altKey = Qt::Key_A, .shown = Browsing, .run = [this] { cmdAdd_Click(); },
+         .into = &cmdAdd},
+        {.name = "cmdSave", .caption = "Save", .altKey = Qt::Key_S, .shown = Changing, .run = [this] { cmdSave_Click(); },
+         .into = &cmdSave},
+        {.name = "cmdDelete", .caption = "Delete", .altKey = Qt::Key_D, .enabled = BrowsingRows,
+         .run = [this] { cmdDelete_Click(); }, .into = &cmdDelete},
+        {.name = "cmdArchive", .caption = "Archive", .altKey = Qt::Key_R,
+         .enabled = config_.movesToArchive() ? BrowsingRows : 0u, .run = [this] { cmdArchive_Click(); },
+         .into = &cmdArchive},
+        {.name = "cmdGrid", .caption = "Grid", .altKey = Qt::Key_G, .enabled = Browsing, .run = [this] { GridCommand(); },
+         .needs = config_.gridScreen, .into = &cmdGrid},
+        {.name = "cmdPrint", .caption = "Print", .altKey = Qt::Key_T, .enabled = BrowsingRows,
+         .run = [this] { cmdPrint_Click(); }, .into = &cmdPrint},
+        {.name = "cmdPrintPopup", .caption = "^", .into = &cmdPrintPopup},
+        {.name = "cmdHelp", .caption = "Help", .altKey = Qt::Key_H, .enabled = Browsing | Editing,
+         .run = [this] { HelpCommand(); }, .into = &cmdHelp},
+        {.name = "cmdClose", .caption = "Close", .altKey = Qt::Key_C, .shown = Browsing, .run = [this] { close(); },
+         .into = &cmdClose},
+        {.name = "cmdCancel", .caption = "Cancel", .altKey = Qt::Key_N, .shown = Changing,
+         .run = [this] { cmdCancel_Click(); }, .into = &cmdCancel},
     };
     QStringList bottomRow;
     for (Command& k : commands) {
         config_.placeInButtonRow(k, kButtonRowTop);
         bottomRow << k.name;
     }
+    // The buttons of the form's body, built with its controls (their places are the layout's).
     commands.insert(commands.end(), {
-        {"cmdEmail", "", 0, 0, 0, 0, 0, Anytime, Anytime, [this] { cmdEmail_Click(); }, {}, "Send email to address"},
-        {"cmdClients", "", 0, 0, 0, 0, 0, Anytime, Anytime, [this] { cmdClients_Click(); }},
-        {"cmdInsert", "", 0, 0, 0, 0, 0, Anytime, rowsOrChanging, [this] { cmdInsert_Click(); }, {}, "Add Item"},
-        {"cmdDeleteItem", "", 0, 0, 0, 0, 0, Anytime, rowsOrChanging, [this] { cmdDeleteItem_Click(); }, {},
-         "Remove Selected Item"},
+        {.name = "cmdEmail", .run = [this] { cmdEmail_Click(); }, .tip = "Send email to address", .into = &cmdEmail},
+        {.name = "cmdClients", .run = [this] { cmdClients_Click(); }, .into = &cmdClients},
+        {.name = "cmdInsert", .enabled = rowsOrChanging, .run = [this] { cmdInsert_Click(); }, .tip = "Add Item",
+         .into = &cmdInsert},
+        {.name = "cmdDeleteItem", .enabled = rowsOrChanging, .run = [this] { cmdDeleteItem_Click(); },
+         .tip = "Remove Selected Item", .into = &cmdDeleteItem},
     });
     useCommands(std::move(commands), c);
-    takeCommands({{&cmdFindPrev, "cmdFindPrev"}, {&cmdFindNext, "cmdFindNext"}, {&cmdSend, "cmdSend"}, {&cmdAdd, "cmdAdd"},
-                  {&cmdSave, "cmdSave"}, {&cmdDelete, "cmdDelete"}, {&cmdArchive, "cmdArchive"}, {&cmdGrid, "cmdGrid"},
-                  {&cmdPrint, "cmdPrint"}, {&cmdPrintPopup, "cmdPrintPopup"}, {&cmdHelp, "cmdHelp"}, {&cmdClose, "cmdClose"},
-                  {&cmdCancel, "cmdCancel"}, {&cmdEmail, "cmdEmail"}, {&cmdClients, "cmdClients"},
-                  {&cmdInsert, "cmdInsert"}, {&cmdDeleteItem, "cmdDeleteItem"}});
     for (const QString& name : bottomRow) buttonRow_.push_back(command(name));
     escCloses(cmdClose);
     useGoToActivation();
