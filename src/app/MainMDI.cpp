@@ -107,6 +107,9 @@ MainMDI::MainMDI(AppState& state, QWidget* parent) : QMainWindow(parent), state_
     runner_->setNoticeHandler([this](const QString& text) {
         if (state_.prompt) state_.prompt->error(text);
     });
+    // A preview's failures and its export's file dialog go through the program's prompt.
+    connect(runner_, &reports::ReportRunner::previewCreated, this,
+            [this](reports::PreviewWidget* preview) { preview->setPrompt(state_.prompt); });
 
     mdiArea_ = new QMdiArea(this);
     mdiArea_->setObjectName("MDIClient");

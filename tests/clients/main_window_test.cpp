@@ -26,6 +26,7 @@
 #include <QMdiArea>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QToolButton>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -601,14 +602,12 @@ TEST(MainScreenInMainWindow, ANormalExitLeavesNoMarkOfUseBesideTheFile)
     EXPECT_EQ(QDir(p.env.folder()).entryList({"Dictalyne.mdb*"}, QDir::Files), QStringList{"Dictalyne.mdb"});
 }
 
-// A report whose total passes the largest amount is shown with its rows all
-// the same, the total as "###", and the user is told why, from the clients list.
-TEST(MainWindowReports, ATotalPastTheLargestAmountSaysSo)
+namespace {
+
+// The clients list's Client_Summary.rpt printed: the prompt's texts are
+// cleared before, so they hold what the print told.
+void printClientSummary(testing_support::ProgramWindow& program)
 {
-    const QString largest = QString::number(data::Currency::largest().raw());
-    const QByteArray ann = ("INSERT INTO Clients ([Client Name], Balance, [Select]) VALUES ('Ann', " + largest + ", 'x1111')").toUtf8();
-    const QByteArray bob = ("INSERT INTO Clients ([Client Name], Balance, [Select]) VALUES ('Bob', " + largest + ", 'x1111')").toUtf8();
-    testing_support::ProgramWindow program({ann.constData(), bob.constData()});
     QDir(program.env.folder()).mkpath(".");
     QFile::copy(QString(DICTALYNE_SOURCE_DIR) + "/reports/Client_Summary.rpt", program.env.folder() + "/Client_Summary.rpt");
     auto* list = qobject_cast<grids::ListBrowser*>(program.mdi->openScreen(app::screens::GridClients));
@@ -620,6 +619,19 @@ TEST(MainWindowReports, ATotalPastTheLargestAmountSaysSo)
     list->gridReports_Click(row);
     program.ws->prompt->clear();
     QTest::mouseClick(list->cmdPrint, Qt::LeftButton);
+}
+
+} // namespace
+
+// A report whose total passes the largest amount is shown with its rows all
+// the same, the total as "###", and the user is told why, from the clients list.
+TEST(MainWindowReports, ATotalPastTheLargestAmountSaysSo)
+{
+    const QString largest = QString::number(data::Currency::largest().raw());
+    const QByteArray ann = ("INSERT INTO Clients ([Client Name], Balance, [Select]) VALUES ('Ann', " + largest + ", 'x1111')").toUtf8();
+    const QByteArray bob = ("INSERT INTO Clients ([Client Name], Balance, [Select]) VALUES ('Bob', " + largest + ", 'x1111')").toUtf8();
+    testing_support::ProgramWindow program({ann.constData(), bob.constData()});
+    printClientSummary(program);
     EXPECT_EQ(program.ws->prompt->texts(), QStringList{data::amountTooLargeText()});
     reports::PreviewWidget* preview = program.mdi->reportRunner().lastPreview();
     ASSERT_NE(preview, nullptr);
@@ -628,4 +640,23 @@ TEST(MainWindowReports, ATotalPastTheLargestAmountSaysSo)
     EXPECT_TRUE(texts.contains("Ann")) << texts.join(" | ").toStdString();
     EXPECT_TRUE(texts.contains("Bob")) << texts.join(" | ").toStdString();
     EXPECT_TRUE(texts.contains("###")) << texts.join(" | ").toStdString();
+}
+
+// The program's preview asks for its export file and tells a failed export
+// through the program's prompt, as every other box of the program does.
+TEST(MainWindowReports, ThePreviewAsksAndTellsThroughTheProgramsPrompt)
+{
+    testing_support::ProgramWindow program({"INSERT INTO Clients ([Client Name], Balance, [Select]) VALUES ('Ann', 100, 'x1111')"});
+    printClientSummary(program);
+    reports::PreviewWidget* preview = program.mdi->reportRunner().lastPreview();
+    ASSERT_NE(preview, nullptr);
+    ui::ScriptedPrompt& prompt = *program.ws->prompt;
+    prompt.clear();
+    prompt.files = {program.env.folder() + "/no such folder/Client_Summary.pdf"};
+    QTest::mouseClick(preview->findChild<QToolButton*>("cmdExport"), Qt::LeftButton);
+    ASSERT_EQ(prompt.shown.size(), 2u);
+    EXPECT_EQ(prompt.shown[0].kind, "save");
+    EXPECT_EQ(prompt.shown[0].title, "Export Report");
+    EXPECT_EQ(prompt.shown[1].kind, "message");
+    EXPECT_EQ(prompt.shown[1].title, ui::kErrorTitle);
 }

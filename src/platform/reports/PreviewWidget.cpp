@@ -8,11 +8,9 @@
 
 #include <QComboBox>
 #include <QEvent>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMdiSubWindow>
-#include <QMessageBox>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -174,6 +172,13 @@ PreviewWidget::GiveBackFreedMemory::~GiveBackFreedMemory()
 
 PreviewWidget::~PreviewWidget() = default;
 
+ui::Prompt& PreviewWidget::prompt()
+{
+    if (prompt_) return *prompt_;
+    if (!ownPrompt_) ownPrompt_ = std::make_unique<ui::QtPrompt>(this);
+    return *ownPrompt_;
+}
+
 const ReportDocument& PreviewWidget::document() const
 {
     if (!whole_) {
@@ -281,8 +286,7 @@ void PreviewWidget::exportTo(ExportType type, const QString& path)
 
 void PreviewWidget::showError(const QString& text)
 {
-    if (prompt_) prompt_->error(text);
-    else QMessageBox::warning(this, ui::kErrorTitle, text);
+    prompt().error(text);
 }
 
 void PreviewWidget::cmdPrint_Click()
@@ -304,8 +308,7 @@ void PreviewWidget::cmdExport_Click()
     static const char* filter =
         "PDF (*.pdf);;Rich Text (*.rtf);;Word Document (*.docx);;HTML (*.html);;Text (*.txt)";
     const QString suggested = pages_->title() + ".pdf";   // the first kind of the filter
-    const QString path = prompt_ ? prompt_->saveFile("Export Report", suggested, filter)
-                                 : QFileDialog::getSaveFileName(this, "Export Report", suggested, filter);
+    const QString path = prompt().saveFile("Export Report", suggested, filter);
     if (path.isEmpty()) return;
     const QString ext = path.section('.', -1).toLower();
     ExportType type = ExportType::Pdf;

@@ -58,7 +58,9 @@ public:
     // Screen pixels per twip at the current zoom.
     qreal scale() const;
 
-    // Message boxes and the export file dialog go through this service when set.
+    // Message boxes and the export file dialog go through this service (the
+    // main window gives its runner's previews the program's); a preview given
+    // none shows them through a Qt prompt of its own.
     void setPrompt(ui::Prompt* prompt) { prompt_ = prompt; }
 
     // Makes the progress of a printout (kPrintingStage) or an export
@@ -98,7 +100,9 @@ private:
     int page_ = 0;
     Zoom zoom_ = Zoom::FitWidth;
     int percent_ = 100;
+    ui::Prompt& prompt();
     ui::Prompt* prompt_ = nullptr;
+    std::unique_ptr<ui::Prompt> ownPrompt_;   // made when first needed, with the preview as its parent
     QToolButton* cmdFirst_ = nullptr;
     QToolButton* cmdPrevious_ = nullptr;
     QToolButton* cmdNext_ = nullptr;
