@@ -8,6 +8,7 @@
 #include "support/Regions.h"
 #include "data/AmountLimit.h"
 #include "data/Catalogue.h"
+#include "platform/reports/Layout.h"
 #include "ui/DisplayText.h"
 
 #include <QRegularExpression>
@@ -287,6 +288,104 @@ TEST(RegionalAmounts, ATotalPastTheLargestPrintsHashesAndTheRowsAllTheSame)
         }
         if (const QString out = qEnvironmentVariable("DICTALYNE_REPORT_OUT"); !out.isEmpty())
             renderPage(doc.pages[0], 100).save(out + "/Client_Summary-past-largest-" + QString(region.name).replace(' ', '-') + ".png");
+    }
+}
+
+// A large total takes the room its line leaves beside it and prints whole at
+// its layout's size, the caption before it ("Total Paid:") moving left within
+// its own box; it shrinks only where no room is left. The text export widens
+// the column of a figure wider than it for every line, so the heading, the
+// rows and the total stay lined up and whole.
+TEST(RegionalAmounts, LargeTotalsPrintWholeAtTheirSizeAndStayInTheirColumn)
+{
+    const struct {
+        const char* layout;
+        const char* table;       // the amounts summed
+        const char* column;
+        const char* heading;     // the column's heading ...
+        const char* headingLine; // ... on the line that holds this one too
+    } reports[] = {
+        {"InvoicesSummary.rpt", "Invoices", "Payment", "Payment", "Prev. Balance"},   // free room before it
+        {"Payments.rpt", "Payments", "Payment", "Payment", "Comments"},               // beside its caption
+        {"Client_Summary.rpt", "Clients", "Balance", "Balance", "Last Paid"},
+    };
+    const char* amounts[] = {"45891100.00", "45891100.1234", "922337203685477.58"};
+    for (const auto& report : reports) {
+        SCOPED_TRACE(report.layout);
+        const Layout layout = readLayout(reports_test::layout(report.layout));
+        qreal size = 0;     // the total's type size in the layout
+        for (const Section* s : layout.sectionsOf(SectionKind::ReportFooter))
+            for (const ReportObject& o : s->objects)
+                if (o.type == ObjectType::Formula && o.formula == FormulaKind::Sum) size = o.font.size;
+        ASSERT_GT(size, 0);
+        for (const char* amount : amounts) {
+            SCOPED_TRACE(amount);
+            Fixture f;
+            // One row holds the amount, the others none: the total is the amount.
+            f.db->execute(QString("UPDATE %1 SET %2 = 0").arg(data::quoteName(report.table), data::quoteName(report.column)));
+            f.db->execute(QString("UPDATE %1 SET %2 = ? WHERE [Index] = (SELECT min([Index]) FROM %1)")
+                              .arg(data::quoteName(report.table), data::quoteName(report.column)),
+                          {money(amount)});
+            ReportRunner runner(f.db);
+            for (const auto& region : {testing_support::Region{"United States", QLocale(QLocale::English, QLocale::UnitedStates)},
+                                       testing_support::Region{"Germany", QLocale(QLocale::German, QLocale::Germany)}}) {
+                SCOPED_TRACE(region.name);
+                testing_support::RegionScope scope(region.locale);
+                const QString total = data::Currency::parse(amount)->formatAsKept(region.locale);
+                const ReportDocument doc = runner.render(f.request(report.layout));
+                if (const QString out = qEnvironmentVariable("DICTALYNE_REPORT_OUT"); !out.isEmpty())
+                    renderPage(doc.pages[0], 100).save(QString("%1/%2-%3-%4.png").arg(out, QFileInfo(report.layout).completeBaseName(),
+                                                                                       amount, QString(region.name).replace(' ', '-')));
+                const PageItem* sum = nullptr;
+                for (const PageItem& it : doc.pages.last().items)
+                    if (it.kind == PageItem::Kind::Text && it.section == "Totals" && it.text == total) sum = &it;
+                ASSERT_NE(sum, nullptr) << total.toStdString() << " in " << allTexts(doc).toStdString();
+                EXPECT_EQ(sum->font.size, size) << total.toStdString();
+                // Over no other text of its line.
+                for (const PageItem& it : doc.pages.last().items)
+                    if (&it != sum && it.kind == PageItem::Kind::Text && it.rect.intersects(sum->rect))
+                        ADD_FAILURE() << total.toStdString() << " over " << it.text.toStdString();
+
+                const auto plain = [](QString t) { return t.replace(QChar(0x00a0), ' ').replace(QChar(0x202f), ' '); };
+                for (const auto& [type, ext] : {std::pair{ExportType::Pdf, "pdf"}, std::pair{ExportType::Text, "txt"}}) {
+                    ReportRequest r = f.request(report.layout);
+                    r.destination = Destination::File;
+                    r.exportType = type;
+                    r.exportFile = f.env.folder() + "/Report." + ext;
+                    ASSERT_TRUE(runner.run(r));
+                    if (type == ExportType::Pdf) {
+                        if (const QString out = qEnvironmentVariable("DICTALYNE_REPORT_OUT"); !out.isEmpty())
+                            QFile::copy(r.exportFile, QString("%1/%2-%3-%4.pdf").arg(out, QFileInfo(report.layout).completeBaseName(), amount,
+                                                                                     QString(region.name).replace(' ', '-')));
+                        EXPECT_TRUE(plain(testing_support::pdfText(r.exportFile)).contains(plain(total))) << total.toStdString();
+                        continue;
+                    }
+                    QFile file(r.exportFile);
+                    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+                    const QStringList lines = plain(QString::fromUtf8(file.readAll())).split('\n');
+                    // The heading's column ends where each row's amount and the total end.
+                    int end = -1;
+                    for (const QString& line : lines)
+                        if (line.contains(report.headingLine))
+                            end = int(line.indexOf(QRegularExpression(QString("\\b%1\\b").arg(report.heading)))) + int(strlen(report.heading));
+                    ASSERT_GT(end, 0) << lines.join('\n').toStdString();
+                    const QRegularExpression figure(region.locale.country() == QLocale::Germany ? QString(R"(-?\d[\d.]*,\d+ €)")
+                                                                                             : QString(R"(-?\$\d[\d,]*\.\d+)"));
+                    int rows = 0;
+                    bool totalLine = false;
+                    for (const QString& line : lines) {
+                        QList<int> ends;
+                        for (auto m = figure.globalMatch(line); m.hasNext();) ends << int(m.next().capturedEnd());
+                        if (ends.isEmpty()) continue;
+                        ++rows;
+                        EXPECT_TRUE(ends.contains(end)) << "column ends at " << end << ":\n" << lines.join('\n').toStdString();
+                        if (line.contains(plain(total)) && ends.contains(end) && line.indexOf(plain(total)) + total.size() == end) totalLine = true;
+                    }
+                    EXPECT_GE(rows, 3) << lines.join('\n').toStdString();
+                    EXPECT_TRUE(totalLine) << lines.join('\n').toStdString();
+                }
+            }
+        }
     }
 }
 

@@ -569,7 +569,10 @@ TEST(Engine, LongInvoiceRunsOnWithItsHeadingAndEndsWithTotalsAndPageNumbers)
     EXPECT_TRUE(bandsOf(doc.pages.first(), "Totals").isEmpty());
 }
 
-TEST(Engine, LargeAmountsPrintWholeInASmallerSizeWithinTheirColumn)
+// A large amount prints whole: at its size where the room beside its box
+// (left of a right-aligned amount) holds it, else in a smaller size (the
+// item total after the tax percent).
+TEST(Engine, LargeAmountsPrintWholeBesideTheirBoxOrInASmallerSize)
 {
     Fixture f;
     insert(*f.db, "InvoiceItems", {{"Invoice Index", f.invoice2}, {"Item ID", "BIG"}, {"Item Description", "Archive"},
@@ -583,9 +586,9 @@ TEST(Engine, LargeAmountsPrintWholeInASmallerSizeWithinTheirColumn)
         renderPage(doc.pages[0], 100).save(out + "/Invoice-large-amounts.png");
     const struct { const char* text; qreal size; bool smaller; } cases[] = {
         {"$922,337,203,685,477.00", 9, true},   // Total column, 1300 twips
-        {"$100,000,000.00", 9, true},           // Unit Price column, 1250 twips
-        {"$123,456,789.50", 11, true},          // Current Balance, bold
-        {"($100,000,000.00)", 10, true},        // Previous Balance
+        {"$100,000,000.00", 9, false},          // Unit Price column, 1250 twips, after a short description
+        {"$123,456,789.50", 11, false},         // Current Balance, bold: its caption moves left in its box
+        {"($100,000,000.00)", 10, false},       // Previous Balance, likewise
         {"$4.37", 10, false},                    // an ordinary amount keeps its size
     };
     for (const auto& c : cases) {

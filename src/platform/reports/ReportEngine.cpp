@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QLocale>
 #include <QRegularExpression>
+#include <algorithm>
 #include <cmath>
 #include <deque>
 #include <memory>
@@ -555,6 +556,8 @@ private:
     {
         Page& page = doc_.pages.last();
         page.bands << Band{inst.kind, inst.name, QRectF(at, QSizeF(width, h)), record};
+        QList<int> wideFigures;     // items whose figure is wider than its box, fitted once the band is placed
+        QList<int> captions;        // items of the layout's own fixed texts
         for (int i = 0; i < inst.objects.size() && i < pending.size(); ++i) {
             const ReportObject& o = inst.objects[i];
             const Prepared& p = pending[i];
@@ -610,7 +613,11 @@ private:
                     t.kind = PageItem::Kind::Text;
                     t.text = p.lines[k];
                     t.rect = QRectF(r.left(), y + k * lh, r.width(), lh);
-                    if (r.width() > 0) fitText(t, r.width());
+                    if (r.width() > 0 && textWidth(t) > r.width()) {
+                        if (isFigure(t.text)) wideFigures << int(page.items.size());
+                        else fitText(t, r.width());
+                    }
+                    if (o.type == ObjectType::Text) captions << int(page.items.size());
                     page.items << t;
                     if (p.deferred)
                         deferred_ << Deferred{int(doc_.pages.size()) - 1, int(page.items.size()) - 1, o.formula, o.prefix, o.suffix};
@@ -619,6 +626,10 @@ private:
             }
             }
         }
+        // Left to right, so each takes its room knowing what the one before took.
+        std::sort(wideFigures.begin(), wideFigures.end(),
+                  [&](int a, int b) { return page.items[a].rect.left() < page.items[b].rect.left(); });
+        for (const int i : wideFigures) fitFigure(page, i, captions, at.x(), at.x() + width);
     }
 
     QString affix(const ReportObject& o, const QString& v) const { return v.isEmpty() ? v : o.prefix + v + o.suffix; }
@@ -728,6 +739,102 @@ private:
         while (t.font.size - 0.5 >= floor && advance() > width) t.font.size -= 0.5;
         if (figure || advance() <= width) return;
         t.text = metrics_.get(t.font).fm.elidedText(t.text, Qt::ElideRight, width);
+    }
+
+    Twips textWidth(const PageItem& t) { return metrics_.get(t.font).fm.horizontalAdvance(t.text); }
+
+    // Where on its line an item of the page shows ink, from `a` to `b` across
+    // the page, when it shares some of the height from `top` to `bottom`: a
+    // text where it prints within its box, a picture, an upright line, the
+    // sides of a box (what lies inside a box is not in the way).
+    QList<std::pair<Twips, Twips>> inkAcross(const PageItem& it, Twips top, Twips bottom)
+    {
+        const QRectF r = it.rect.normalized();
+        if (r.top() >= bottom - 1 || r.bottom() <= top + 1) return {};
+        switch (it.kind) {
+        case PageItem::Kind::Text: {
+            const Twips w = std::min(textWidth(it), r.width());
+            const Twips a = it.align == Align::Right ? r.right() - w : it.align == Align::Center ? r.center().x() - w / 2 : r.left();
+            return {{a, a + w}};
+        }
+        case PageItem::Kind::Picture: return {{r.left(), r.right()}};
+        case PageItem::Kind::Line:
+            if (r.height() < 1) return {};     // a rule under or over the line is not in its way
+            return {{r.left() - it.penWidth / 2, r.right() + it.penWidth / 2}};
+        case PageItem::Kind::Box:
+            return {{r.left() - it.penWidth / 2, r.left() + it.penWidth / 2}, {r.right() - it.penWidth / 2, r.right() + it.penWidth / 2}};
+        }
+        return {};
+    }
+
+    // The free stretch of the line `box` stands on, from `left` to `right`:
+    // up to a space (`gap`) short of the nearest item on either side that is
+    // not one of `skip`, within the section's width. (An item reaching into
+    // the box leaves less than the box.)
+    std::pair<Twips, Twips> freeAround(const Page& page, const QRectF& box, const QList<int>& skip, Twips gap, Twips left, Twips right)
+    {
+        for (int k = 0; k < page.items.size(); ++k) {
+            if (skip.contains(k)) continue;
+            for (const auto& [a, b] : inkAcross(page.items[k], box.top(), box.bottom())) {
+                if (a < box.left() && b < box.right()) left = std::max(left, b + gap);
+                if (b > box.right() && a > box.left()) right = std::min(right, a - gap);
+            }
+        }
+        return {left, right};
+    }
+
+    // A figure wider than its box is printed whole at its own size where the
+    // line has room for it: its box grows on the side the figure grows to (a
+    // right-aligned amount leftwards, a left-aligned one rightwards, a
+    // centred one both ways) over what nothing else on the line prints in,
+    // keeping a space clear of the next text, line or picture, and within its
+    // section's width. The caption just before a right-aligned amount
+    // ("Total Paid:") moves left within its own box to make room, staying
+    // beside it. Only where that room too falls short does the figure shrink,
+    // as little as the room allows.
+    void fitFigure(Page& page, int index, const QList<int>& captions, Twips bandLeft, Twips bandRight)
+    {
+        const QRectF box = page.items[index].rect;
+        const Align align = page.items[index].align;
+        const Twips gap = metrics_.get(page.items[index].font).fm.horizontalAdvance(QLatin1Char(' '));
+        auto [left, right] = freeAround(page, box, {index}, gap, bandLeft, bandRight);
+        // The caption that ends where the room does.
+        int caption = -1;
+        Twips captionInk = 0;
+        if (align == Align::Right)
+            for (const int k : captions) {
+                const PageItem& c = page.items[k];
+                const auto ink = inkAcross(c, box.top(), box.bottom());
+                if (c.align != Align::Right || ink.size() != 1 || ink[0].first >= box.left() || ink[0].second >= box.right()) continue;
+                if (std::abs(ink[0].second + gap - left) < 0.5) {
+                    caption = k;
+                    captionInk = ink[0].first;
+                }
+            }
+        if (caption >= 0) {
+            const QRectF c = page.items[caption].rect;
+            const Twips captionLeft = std::max(c.left(), freeAround(page, c, {index, caption}, gap, bandLeft, bandRight).first);
+            const Twips slack = std::max<Twips>(0, captionInk - captionLeft);
+            left = std::max(freeAround(page, box, {index, caption}, gap, bandLeft, bandRight).first, left - slack);
+        }
+        left = std::min(left, box.left());
+        right = std::max(right, box.right());
+        PageItem& t = page.items[index];
+        const Twips centre = box.center().x();
+        const Twips room = align == Align::Right  ? box.right() - left
+                           : align == Align::Left ? right - box.left()
+                                                  : 2 * std::min(centre - left, right - centre);
+        fitText(t, room);
+        const Twips need = textWidth(t);
+        const Twips w = std::min(room, std::max(box.width(), need + gap));
+        if (align == Align::Right) t.rect.setLeft(box.right() - w);
+        else if (align == Align::Left) t.rect.setRight(box.left() + w);
+        else t.rect = QRectF(centre - w / 2, box.top(), w, box.height());
+        if (caption >= 0) {
+            const Twips captionEnd = box.right() - need - gap;
+            PageItem& c = page.items[caption];
+            if (c.rect.right() > captionEnd) c.rect.setRight(std::max(captionEnd, c.rect.left() + textWidth(c)));
+        }
     }
 
     QStringList wrapIfNeeded(const ReportObject& o, const QString& text)

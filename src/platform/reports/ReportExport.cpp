@@ -8,9 +8,11 @@
 #include "platform/text/FileText.h"
 
 #include <QBuffer>
+#include <QDataStream>
 #include <QDir>
 #include <QFontMetricsF>
 #include <QHash>
+#include <QMap>
 #include <QFile>
 #include <QSaveFile>
 #include <QRegularExpression>
@@ -177,32 +179,124 @@ Twips characterWidth(const PageSource& pages)
     return std::clamp<Twips>(std::round(widths[widths.size() / 2]), 72, 144);
 }
 
+// Where the texts of plain text go across the line: a character column for
+// each place on the paper, the document's typical character width apart. A
+// figure wider than its column (an amount set in a smaller type, or taking
+// the room beside its box) would run into the next column; the columns from
+// its own on are moved right by the characters it needs, on every line of the
+// document, so a table keeps its columns, headings and totals lined up under
+// one another and every figure whole.
+class TextColumns {
+public:
+    TextColumns(const PageSource& pages, Twips left) : left_(left), charWidth_(characterWidth(pages)) {}
+
+    int column(Twips x) const
+    {
+        int extra = 0;
+        const qint64 at = qRound64(x);
+        for (auto it = widened_.cbegin(); it != widened_.cend() && it.key() <= at; ++it) extra += it.value();
+        return int(std::lround((x - left_) / charWidth_)) + extra;
+    }
+
+    // The place a text is set from: its right edge when right-aligned, its middle when centred.
+    static Twips anchor(const PageItem& it)
+    {
+        return it.align == Align::Right ? it.rect.right() : it.align == Align::Center ? it.rect.center().x() : it.rect.left();
+    }
+
+    // The first column of an item's text, `length` characters long.
+    int start(const PageItem& it, int length) const
+    {
+        const int at = column(anchor(it));
+        return std::max(0, it.align == Align::Right ? at - length : it.align == Align::Center ? at - length / 2 : at);
+    }
+
+    static int length(const PageItem& it) { return int(platform::filetext::clean(it.text).size()); }
+
+    // Each text of the row starts a blank after every text set from a place
+    // left of its own. (Widening never narrows the room between two texts, so
+    // the rows may come in any order.)
+    void widenFor(const FlowRow& row)
+    {
+        if (row.rule) return;
+        QList<std::pair<const PageItem*, int>> placed;     // with its length
+        for (const PageItem* it : row.items) {
+            if (it->kind != PageItem::Kind::Text) continue;
+            const Twips at = anchor(*it);
+            const int n = length(*it);
+            int need = 0;
+            for (const auto& [before, m] : placed)
+                if (anchor(*before) < at - 0.5) need = std::max(need, start(*before, m) + m + 1 - start(*it, n));
+            if (need > 0) widened_[qRound64(at)] += need;
+            placed.append({it, n});
+        }
+    }
+
+private:
+    const Twips left_;
+    const Twips charWidth_;
+    QMap<qint64, int> widened_;     // characters added from a place on the paper on
+};
+
 // Plain text: pages parted by two blank lines, a line end after the last.
+// The columns are known once every page has been seen, so each page's texts
+// wait in a scratch file and are set into lines at the end.
 class TextWriter : public PageWriter {
 public:
     TextWriter(const PageSource& pages, QIODevice& out)
-        : out_(out), ext_(horizontalExtent(pages)), charWidth_(characterWidth(pages))
+        : out_(out), columns_(pages, horizontalExtent(pages).left), held_(scratchFile())
     {
     }
 
-    void page(int index, const Page& page) override
+    void page(int, const Page& page) override
     {
-        const QByteArray bytes = ((index > 0 ? "\n\n\n" : "") + linesOf(page).join('\n')).toUtf8();
-        put(out_, bytes);
-        written_ += bytes.size();
+        for (const FlowRow& row : flowRows(page)) columns_.widenFor(row);
+        // What the lines are made of: the texts, the rules, and the pictures that share their rows.
+        QByteArray bytes;
+        QDataStream s(&bytes, QIODevice::WriteOnly);
+        for (const PageItem& it : page.items)
+            if (it.kind == PageItem::Kind::Text || it.kind == PageItem::Kind::Picture || isHorizontalRule(it))
+                s << qint8(it.kind) << qint8(it.align) << it.rect << it.penWidth << it.text;
+        QByteArray size;
+        QDataStream(&size, QIODevice::WriteOnly) << qint64(bytes.size());
+        put(*held_, size + bytes);
+        ++pages_;
     }
 
     void finish() override
     {
-        if (written_ > 0) put(out_, "\n");
+        if (!held_->seek(0))
+            throw ReportError(err::ExportFailed, QString("The export could not be read back: %1").arg(held_->errorString()));
+        qint64 written = 0;
+        for (int i = 0; i < pages_; ++i) {
+            const QByteArray size = held_->read(8);
+            qint64 n = -1;
+            QDataStream(size) >> n;
+            const QByteArray bytes = n >= 0 ? held_->read(n) : QByteArray();
+            if (size.size() != 8 || bytes.size() != n)
+                throw ReportError(err::ExportFailed, QString("The export could not be read back: %1").arg(held_->errorString()));
+            Page page;
+            QDataStream s(bytes);
+            while (!s.atEnd()) {
+                PageItem it;
+                qint8 kind = 0, align = 0;
+                s >> kind >> align >> it.rect >> it.penWidth >> it.text;
+                if (s.status() != QDataStream::Ok) throw ReportError(err::ExportFailed, "The export could not be read back.");
+                it.kind = PageItem::Kind(kind);
+                it.align = Align(align);
+                page.items << it;
+            }
+            const QByteArray text = ((i > 0 ? "\n\n\n" : "") + linesOf(page).join('\n')).toUtf8();
+            put(out_, text);
+            written += text.size();
+        }
+        if (written > 0) put(out_, "\n");
     }
 
 private:
     QStringList linesOf(const Page& page) const
     {
         static const QRegularExpression trailingSpace("\\s+$");
-        const Extent& ext = ext_;
-        const Twips kCharWidth = charWidth_;
         QStringList lines;
         Twips prevBottom = -1;
         Twips lastRuleTop = -1;
@@ -213,8 +307,8 @@ private:
             if (row.rule) {
                 const Twips a = std::min(row.rule->rect.left(), row.rule->rect.right());
                 const Twips b = std::max(row.rule->rect.left(), row.rule->rect.right());
-                const int c0 = std::max(0, int(std::lround((a - ext.left) / kCharWidth)));
-                const int c1 = std::max(c0 + 1, int(std::lround((b - ext.left) / kCharWidth)));
+                const int c0 = std::max(0, columns_.column(a));
+                const int c1 = std::max(c0 + 1, columns_.column(b));
                 // Rules side by side at one height share a line.
                 const bool sameLine = lastRuleTop >= 0 && std::abs(row.top - lastRuleTop) < 1 && !lines.isEmpty();
                 if (sameLine) line = lines.takeLast();
@@ -231,11 +325,7 @@ private:
                 for (const PageItem* it : row.items) {
                     if (it->kind != PageItem::Kind::Text) continue;
                     const QString t = platform::filetext::clean(it->text);
-                    const int n = int(t.size());
-                    int start = int(std::lround((it->rect.left() - ext.left) / kCharWidth));
-                    if (it->align == Align::Right) start = int(std::lround((it->rect.right() - ext.left) / kCharWidth)) - n;
-                    else if (it->align == Align::Center) start = int(std::lround((it->rect.center().x() - ext.left) / kCharWidth)) - n / 2;
-                    start = std::max(0, start);
+                    int start = columns_.start(*it, int(t.size()));
                     // Never write over text already on the line.
                     const QString trimmed = QString(line).remove(trailingSpace);
                     if (!trimmed.isEmpty() && start < trimmed.size() + 1) start = int(trimmed.size()) + 1;
@@ -251,9 +341,9 @@ private:
     }
 
     QIODevice& out_;
-    const Extent ext_;
-    const Twips charWidth_;
-    qint64 written_ = 0;
+    TextColumns columns_;
+    std::unique_ptr<QTemporaryFile> held_;
+    int pages_ = 0;
 };
 
 // ---------------------------------------------------------------- HTML
