@@ -19,7 +19,6 @@
 
 #include <QCalendarWidget>
 #include <QCheckBox>
-#include <QStyledItemDelegate>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -41,20 +40,6 @@ enum Column { cTick, cIndex, cNumber, cDate, cClient, cSubTotal, cPayment, cBala
 const char* const kHeaders[cColumns] = {"Select",      "Index",    "Invoice Number", "Invoice Date",
                                          "Client Name", "SubTotal", "Payment",        "Current Balance"};
 const int kWidths[cColumns] = {600, 0, 1700, 1060, 0, 850, 850, 1250};
-
-// Invoice numbers that start with the client's name and phone differ only at
-// their end: a number too long for its column loses its start, not its end.
-class NumberEnd : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-protected:
-    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
-    {
-        QStyledItemDelegate::initStyleOption(option, index);
-        option->textElideMode = Qt::ElideLeft;
-    }
-};
 
 // An invoice's amounts with every decimal they keep, as the invoice screen shows them.
 QString money(const std::optional<data::Currency>& c) { return c ? ui::moneyTextAsKept(*c) : QString(); }
@@ -144,8 +129,13 @@ void frmPopupPayment::buildControls()
         return h;
     }());
     grids::useMarkColumn(MSFlexGrid1, cTick);
-    MSFlexGrid1->setItemDelegateForColumn(cNumber, new NumberEnd(MSFlexGrid1));
-    ui::AmountCells::install(MSFlexGrid1, [](int column) { return column >= cSubTotal; });
+    // Invoice numbers that start with the client's name and phone differ only
+    // at their end: a number too long for its column loses its start, cut as
+    // the lists cut it (the style's own eliding wraps the number at its
+    // spaces and cuts the end off instead).
+    ui::AmountCells::install(MSFlexGrid1, [](int column) { return column >= cSubTotal; })->setEndShown([](int column) {
+        return column == cNumber;
+    });
     connect(MSFlexGrid1, &QTableWidget::cellClicked, this, [this](int r, int c) { MSFlexGrid1_Click(r + 1, c); });
     connect(MSFlexGrid1, &QTableWidget::cellDoubleClicked, this, [this](int r, int c) { MSFlexGrid1_Click(r + 1, c); });
 

@@ -27,6 +27,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
@@ -99,6 +100,16 @@ struct PaymentPopup : testing::Test {
         return -1;
     }
     static void tick(frmPopupPayment& p, const QString& number) { p.MSFlexGrid1_Click(rowOf(p, number), 0); }
+    // What a cell of the list shows, as the grid's one cell painter fits it.
+    static QString drawnText(QTableWidget* g, int row, int column)
+    {
+        const auto* cells = dynamic_cast<ui::AmountCells*>(g->itemDelegateForIndex(g->model()->index(row, column)));
+        if (!cells) {
+            ADD_FAILURE() << "column " << column << " is not drawn by the grid's cell painter";
+            return {};
+        }
+        return cells->shownText(g->model()->index(row, column));
+    }
     Currency inv(qint64 index, const char* column) { return invoiceMoney(db, index, column); }
     reports::ReportRunner* runner() { return mdi->findChild<reports::ReportRunner*>(QString(), Qt::FindDirectChildrenOnly); }
     // Pictures of what the user sees, kept when DICTALYNE_SCREENSHOTS names a folder.
@@ -485,22 +496,57 @@ TEST_F(PaymentPopup, LongInvoiceNumbersShowTheirEnd)
     const bool ran = addPayment(acme, [&](frmPopupPayment& p) {
         QTableWidget* g = p.MSFlexGrid1;
         for (int r = 0; r < g->rowCount(); ++r) {
-            QStyleOptionViewItem option;
-            option.initFrom(g);
-            option.rect = g->visualRect(g->model()->index(r, 2));
-            QStyledItemDelegate* d = qobject_cast<QStyledItemDelegate*>(g->itemDelegateForIndex(g->model()->index(r, 2)));
-            ASSERT_TRUE(d);
-            // What the column draws: its text fitted the way its delegate fits it.
-            QStyleOptionViewItem shown = option;
-            struct Peek : QStyledItemDelegate {
-                using QStyledItemDelegate::initStyleOption;
-            };
-            static_cast<Peek*>(d)->initStyleOption(&shown, g->model()->index(r, 2));
-            const QString drawn = shown.fontMetrics.elidedText(shown.text, shown.textElideMode, option.rect.width() - 8);
+            const QString drawn = drawnText(g, r, 2);
             EXPECT_TRUE(drawn.endsWith(g->item(r, 2)->text().mid(start.size()))) << drawn.toStdString();
         }
     });
     ASSERT_TRUE(ran);
+}
+
+// In a main window of 1024 x 768, invoices numbered after the client's name
+// and phone show the end that tells them apart, "…00001" and "…00004", never
+// "… Legal 555-1111 …": the number column ends inside the list, nothing is
+// scrolled aside, and its text loses only its start; with a few invoices and
+// with enough for the list's own scroll bar, in the United States and in
+// Germany (whose dates are wider).
+TEST_F(PaymentPopup, InvoiceNumbersShowTheEndThatTellsThemApartAt1024By768)
+{
+    mdi->showNormal();
+    mdi->resize(1024, 768);
+    db.execute("UPDATE Invoices SET [Invoice Number] = 'Alpha Legal 555-1111 00001' WHERE [Index] = ?", {inv39});
+    db.execute("UPDATE Invoices SET [Invoice Number] = 'Alpha Legal 555-1111 00002' WHERE [Index] = ?", {inv40});
+    db.execute("UPDATE Invoices SET [Invoice Number] = 'Alpha Legal 555-1111 00004' WHERE [Index] = ?", {inv41});
+    for (const int more : {0, 6}) {
+        for (int i = 0; i < more; ++i)
+            insertInvoice(db, QString("Alpha Legal 555-1111 %1").arg(10 + i, 5, 10, QChar('0')), "Acme", m("0"), m("0"), m("0"),
+                          m("0"), m("0"), "2023-06-01");
+        for (const auto& region : {testing_support::Region{"United States", QLocale(QLocale::English, QLocale::UnitedStates)},
+                                   testing_support::Region{"Germany", QLocale(QLocale::German, QLocale::Germany)}}) {
+            SCOPED_TRACE(QString("%1, %2 more invoices").arg(region.name).arg(more).toStdString());
+            testing_support::RegionScope scope(region.locale);
+            const bool ran = addPayment(acme, [&](frmPopupPayment& p) {
+                QTableWidget* g = p.MSFlexGrid1;
+                QCoreApplication::processEvents();
+                keep(p.grab().toImage(), QString("AddPayment-1024-%1-%2.png").arg(QString(region.name).replace(' ', '-')).arg(more));
+                EXPECT_EQ(g->horizontalScrollBar()->value(), 0);
+                // Each number cell as the list draws it: no two alike, as no two numbers are.
+                QList<std::pair<QString, QImage>> cells;
+                for (int r = 0; r < g->rowCount(); ++r) {
+                    const QString number = g->item(r, 2)->text();
+                    const QRect cell = g->visualRect(g->model()->index(r, 2));
+                    EXPECT_GE(cell.left(), 0) << number.toStdString();
+                    EXPECT_LE(cell.right(), g->viewport()->width()) << number.toStdString();
+                    if (cell.bottom() <= g->viewport()->height()) cells.append({number, g->viewport()->grab(cell).toImage()});
+                }
+                ASSERT_GE(cells.size(), 3);
+                for (int a = 0; a < cells.size(); ++a)
+                    for (int b = a + 1; b < cells.size(); ++b)
+                        EXPECT_NE(cells[a].second, cells[b].second)
+                            << cells[a].first.toStdString() << " and " << cells[b].first.toStdString() << " look the same";
+            });
+            ASSERT_TRUE(ran);
+        }
+    }
 }
 
 // The invoice list's amounts show whole or as "###" with the amount in the
