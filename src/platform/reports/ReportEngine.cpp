@@ -629,6 +629,7 @@ private:
         // Left to right, so each takes its room knowing what the one before took.
         std::sort(wideFigures.begin(), wideFigures.end(),
                   [&](int a, int b) { return page.items[a].rect.left() < page.items[b].rect.left(); });
+        if (!wideFigures.isEmpty()) inkWidths_.assign(page.items.size(), -1);
         for (const int i : wideFigures) fitFigure(page, i, captions, at.x(), at.x() + width);
     }
 
@@ -747,24 +748,39 @@ private:
     // the page, when it shares some of the height from `top` to `bottom`: a
     // text where it prints within its box, a picture, an upright line, the
     // sides of a box (what lies inside a box is not in the way).
-    QList<std::pair<Twips, Twips>> inkAcross(const PageItem& it, Twips top, Twips bottom)
+    struct Ink {
+        std::pair<Twips, Twips> spans[2];
+        int count = 0;
+        const std::pair<Twips, Twips>* begin() const { return spans; }
+        const std::pair<Twips, Twips>* end() const { return spans + count; }
+    };
+    Ink inkAcross(const Page& page, int k, Twips top, Twips bottom)
     {
+        const PageItem& it = page.items[k];
         const QRectF r = it.rect.normalized();
-        if (r.top() >= bottom - 1 || r.bottom() <= top + 1) return {};
+        Ink ink;
+        if (r.top() >= bottom - 1 || r.bottom() <= top + 1) return ink;
         switch (it.kind) {
         case PageItem::Kind::Text: {
-            const Twips w = std::min(textWidth(it), r.width());
+            // A text's width is measured once for all the figures of its band.
+            Twips& measured = inkWidths_[k];
+            if (measured < 0) measured = textWidth(it);
+            const Twips w = std::min(measured, r.width());
             const Twips a = it.align == Align::Right ? r.right() - w : it.align == Align::Center ? r.center().x() - w / 2 : r.left();
-            return {{a, a + w}};
+            ink.spans[ink.count++] = {a, a + w};
+            break;
         }
-        case PageItem::Kind::Picture: return {{r.left(), r.right()}};
+        case PageItem::Kind::Picture: ink.spans[ink.count++] = {r.left(), r.right()}; break;
         case PageItem::Kind::Line:
-            if (r.height() < 1) return {};     // a rule under or over the line is not in its way
-            return {{r.left() - it.penWidth / 2, r.right() + it.penWidth / 2}};
+            if (r.height() >= 1)     // a rule under or over the line is not in its way
+                ink.spans[ink.count++] = {r.left() - it.penWidth / 2, r.right() + it.penWidth / 2};
+            break;
         case PageItem::Kind::Box:
-            return {{r.left() - it.penWidth / 2, r.left() + it.penWidth / 2}, {r.right() - it.penWidth / 2, r.right() + it.penWidth / 2}};
+            ink.spans[ink.count++] = {r.left() - it.penWidth / 2, r.left() + it.penWidth / 2};
+            ink.spans[ink.count++] = {r.right() - it.penWidth / 2, r.right() + it.penWidth / 2};
+            break;
         }
-        return {};
+        return ink;
     }
 
     // The free stretch of the line `box` stands on, from `left` to `right`:
@@ -775,7 +791,7 @@ private:
     {
         for (int k = 0; k < page.items.size(); ++k) {
             if (skip.contains(k)) continue;
-            for (const auto& [a, b] : inkAcross(page.items[k], box.top(), box.bottom())) {
+            for (const auto& [a, b] : inkAcross(page, k, box.top(), box.bottom())) {
                 if (a < box.left() && b < box.right()) left = std::max(left, b + gap);
                 if (b > box.right() && a > box.left()) right = std::min(right, a - gap);
             }
@@ -804,11 +820,12 @@ private:
         if (align == Align::Right)
             for (const int k : captions) {
                 const PageItem& c = page.items[k];
-                const auto ink = inkAcross(c, box.top(), box.bottom());
-                if (c.align != Align::Right || ink.size() != 1 || ink[0].first >= box.left() || ink[0].second >= box.right()) continue;
-                if (std::abs(ink[0].second + gap - left) < 0.5) {
+                if (c.align != Align::Right) continue;
+                const Ink ink = inkAcross(page, k, box.top(), box.bottom());
+                if (ink.count != 1 || ink.spans[0].first >= box.left() || ink.spans[0].second >= box.right()) continue;
+                if (std::abs(ink.spans[0].second + gap - left) < 0.5) {
                     caption = k;
-                    captionInk = ink[0].first;
+                    captionInk = ink.spans[0].first;
                 }
             }
         if (caption >= 0) {
@@ -826,6 +843,7 @@ private:
                                                   : 2 * std::min(centre - left, right - centre);
         fitText(t, room);
         const Twips need = textWidth(t);
+        inkWidths_[index] = need;
         const Twips w = std::min(room, std::max(box.width(), need + gap));
         if (align == Align::Right) t.rect.setLeft(box.right() - w);
         else if (align == Align::Left) t.rect.setRight(box.left() + w);
@@ -833,7 +851,7 @@ private:
         if (caption >= 0) {
             const Twips captionEnd = box.right() - need - gap;
             PageItem& c = page.items[caption];
-            if (c.rect.right() > captionEnd) c.rect.setRight(std::max(captionEnd, c.rect.left() + textWidth(c)));
+            if (c.rect.right() > captionEnd) c.rect.setRight(std::max(captionEnd, c.rect.left() + inkWidths_[caption]));
         }
     }
 
@@ -917,6 +935,7 @@ private:
     std::vector<QHash<QString, Acc>> groupAcc_;
     qint64 reportRecords_ = 0;
     QHash<QString, int> fieldCache_;
+    std::vector<Twips> inkWidths_;  // the page's texts' widths while a band's figures are fitted, -1 unmeasured
     std::function<void(int, Page&&)> sink_;
     int pageBase_ = 0;      // pages already handed to the sink
     int total_ = -1;        // the number of pages, when known
