@@ -502,8 +502,6 @@ protected:
 
     // ---- the command table (app/RecordTables.h): see useCommands below
     QPushButton* command(const QString& name) const;
-    // The command table's buttons into the screen's own members, by name.
-    void takeCommands(std::initializer_list<std::pair<QPushButton**, const char*>> into);
     // The buttons as the command table says for the situation.
     void showCommands(unsigned situation);
     // The situation now, from the mode, the rows and the row's holder.

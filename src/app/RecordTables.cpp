@@ -316,11 +316,6 @@ void RecordScreen::useCommands(std::vector<Command> commands, const ui::Controls
 
 QPushButton* RecordScreen::command(const QString& name) const { return buttons_.value(name); }
 
-void RecordScreen::takeCommands(std::initializer_list<std::pair<QPushButton**, const char*>> into)
-{
-    for (auto [member, name] : into) *member = command(name);
-}
-
 unsigned RecordScreen::situation() const
 {
     switch (mode) {

@@ -91,22 +91,32 @@ void frmRoutines::buildControls()
 
     using namespace app;
     useCommands({
-        {"cmdLookup", "&Lookup Entered Event", 480, 120, 2895, 325, Qt::Key_L, LookingUp | LookingUpHeld, Anytime,
-         [this] { cmdLookup_Click(); }},
-        {"cmdFindPrev", "<", 240, 4800, 615, 495, Qt::Key_V, Anytime, BrowsingRows, [this] { cmdFindPrev_Click(); }},
-        {"cmdFindNext", ">", 960, 4800, 615, 495, Qt::Key_X, Anytime, BrowsingRows, [this] { cmdFindNext_Click(); }},
-        {"cmdAdd", "&Add", 1680, 4800, 855, 495, Qt::Key_A, Browsing, Anytime, [this] { cmdAdd_Click(); }},
-        {"cmdSave", "&Save", 1680, 4800, 855, 495, Qt::Key_S, Adding | Editing | LookingUp, Anytime,
-         [this] { cmdSave_Click(); }},
-        {"cmdDelete", "&Delete", 2640, 4800, 855, 495, Qt::Key_D, Anytime, BrowsingRows, [this] { cmdDelete_Click(); }},
-        {"cmdGrid", "&Grid", 3600, 4800, 855, 495, Qt::Key_G, Anytime, Browsing, [this] { cmdGrid_Click(); }},
-        {"cmdHelp", "&Help", 4560, 4800, 855, 495, Qt::Key_H, Anytime, Anytime, [this] { cmdHelp_Click(); }},
-        {"cmdClose", "&Close", 2160, 5400, 1335, 495, Qt::Key_C, Browsing, Anytime, [this] { close(); }},
-        {"cmdCancel", "Cancel", 2160, 5400, 1335, 495, Qt::Key_N, Changing, Anytime, [this] { cmdCancel_Click(); }},
+        {.name = "cmdLookup", .caption = "&Lookup Entered Event", .left = 480, .top = 120, .width = 2895,
+         .height = 325, .altKey = Qt::Key_L, .shown = LookingUp | LookingUpHeld,
+         .run = [this] { cmdLookup_Click(); }, .into = &cmdLookup},
+        {.name = "cmdFindPrev", .caption = "<", .left = 240, .top = 4800, .width = 615, .height = 495,
+         .altKey = Qt::Key_V, .enabled = BrowsingRows, .run = [this] { cmdFindPrev_Click(); },
+         .into = &cmdFindPrev},
+        {.name = "cmdFindNext", .caption = ">", .left = 960, .top = 4800, .width = 615, .height = 495,
+         .altKey = Qt::Key_X, .enabled = BrowsingRows, .run = [this] { cmdFindNext_Click(); },
+         .into = &cmdFindNext},
+        {.name = "cmdAdd", .caption = "&Add", .left = 1680, .top = 4800, .width = 855, .height = 495,
+         .altKey = Qt::Key_A, .shown = Browsing, .run = [this] { cmdAdd_Click(); }, .into = &cmdAdd},
+        {.name = "cmdSave", .caption = "&Save", .left = 1680, .top = 4800, .width = 855, .height = 495,
+         .altKey = Qt::Key_S, .shown = Adding | Editing | LookingUp, .run = [this] { cmdSave_Click(); },
+         .into = &cmdSave},
+        {.name = "cmdDelete", .caption = "&Delete", .left = 2640, .top = 4800, .width = 855, .height = 495,
+         .altKey = Qt::Key_D, .enabled = BrowsingRows, .run = [this] { cmdDelete_Click(); },
+         .into = &cmdDelete},
+        {.name = "cmdGrid", .caption = "&Grid", .left = 3600, .top = 4800, .width = 855, .height = 495,
+         .altKey = Qt::Key_G, .enabled = Browsing, .run = [this] { cmdGrid_Click(); }, .into = &cmdGrid},
+        {.name = "cmdHelp", .caption = "&Help", .left = 4560, .top = 4800, .width = 855, .height = 495,
+         .altKey = Qt::Key_H, .run = [this] { cmdHelp_Click(); }, .into = &cmdHelp},
+        {.name = "cmdClose", .caption = "&Close", .left = 2160, .top = 5400, .width = 1335, .height = 495,
+         .altKey = Qt::Key_C, .shown = Browsing, .run = [this] { close(); }, .into = &cmdClose},
+        {.name = "cmdCancel", .caption = "Cancel", .left = 2160, .top = 5400, .width = 1335, .height = 495,
+         .altKey = Qt::Key_N, .shown = Changing, .run = [this] { cmdCancel_Click(); }, .into = &cmdCancel},
     });
-    takeCommands({{&cmdLookup, "cmdLookup"}, {&cmdFindPrev, "cmdFindPrev"}, {&cmdFindNext, "cmdFindNext"}, {&cmdAdd, "cmdAdd"},
-                  {&cmdSave, "cmdSave"}, {&cmdDelete, "cmdDelete"}, {&cmdGrid, "cmdGrid"}, {&cmdHelp, "cmdHelp"},
-                  {&cmdClose, "cmdClose"}, {&cmdCancel, "cmdCancel"}});
     picker_->closeWhenFocused({cmdAdd, cmdCancel, cmdDelete, cmdFindNext, cmdFindPrev, cmdGrid, cmdHelp, cmdSave});
     ui::place(lblStatus(), 3600, 0, 1815, 405);
     lblStatus()->raise();

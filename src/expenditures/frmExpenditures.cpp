@@ -165,29 +165,46 @@ void frmExpenditures::buildControls()
     // The narrow single-mark arrows give Close and Cancel the room for their
     // captions in the screen's own font; the row keeps its order and gaps.
     std::vector<Command> commands = {
-        {"cmdFindPrev", "<", 120, 5160, 375, 495, Qt::Key_V, Anytime, BrowsingRows, [this] { cmdFindPrev_Click(); }, {}, "Previous record"},
-        {"cmdFindNext", ">", 540, 5160, 375, 495, Qt::Key_X, Anytime, BrowsingRows, [this] { cmdFindNext_Click(); }, {}, "Next record"},
-        {"cmdSave", "Save", 960, 5160, 735, 495, Qt::Key_S, Adding | Editing | LookingUp, Anytime, [this] { cmdSave_Click(); }, {}, "Save"},
-        {"cmdAdd", "Add", 960, 5160, 735, 495, Qt::Key_A, Browsing, Anytime, [this] { cmdAdd_Click(); }, {}, "Add"},
-        {"cmdDelete", "Delete", 1740, 5160, 735, 495, Qt::Key_D, Anytime, BrowsingRows, [this] { cmdDelete_Click(); }, {}, "Delete"},
-        {"cmdArchive", "Archive", 2520, 5160, 735, 495, Qt::Key_R, Anytime, BrowsingRows, [this] { cmdArchive_Click(); }, {}, "Move to the archive"},
-        {"cmdGrid", "List", 3300, 5160, 735, 495, Qt::Key_G, Anytime, Browsing, [this] { showGrid(); }, {}, "Open the list"},
-        {"cmdPrint", "Print", 4440, 5160, 975, 495, Qt::Key_T, Anytime, BrowsingRows, [this] { cmdPrint_Click(); }},
-        {"cmdPrintPopup", "^", 5400, 5160, 255, 495, 0, Anytime, Anytime, {}, {}, "Choose the report"},   // the report list's
-        {"cmdHelp", "Help", 5700, 5160, 420, 495, Qt::Key_H, Anytime, Anytime, [this] { HelpCommand(); }, {}, "Help"},
-        {"cmdClose", "Close", 6165, 5160, 780, 495, Qt::Key_C, Browsing, Anytime, [this] { close(); }, {}, "Close"},
-        {"cmdCancel", "Cancel", 6165, 5160, 780, 495, Qt::Key_N, Changing, Anytime, [this] { cmdCancel_Click(); }, {}, "Cancel"},
-        {"cmdLookup", "", 0, 0, 0, 0, 0, LookingUp | LookingUpHeld, Anytime, [this] { cmdLookup_Click(); }},   // laid out above
+        {.name = "cmdFindPrev", .caption = "<", .left = 120, .top = 5160, .width = 375, .height = 495,
+         .altKey = Qt::Key_V, .enabled = BrowsingRows, .run = [this] { cmdFindPrev_Click(); },
+         .tip = "Previous record", .into = &cmdFindPrev},
+        {.name = "cmdFindNext", .caption = ">", .left = 540, .top = 5160, .width = 375, .height = 495,
+         .altKey = Qt::Key_X, .enabled = BrowsingRows, .run = [this] { cmdFindNext_Click(); },
+         .tip = "Next record", .into = &cmdFindNext},
+        {.name = "cmdSave", .caption = "Save", .left = 960, .top = 5160, .width = 735, .height = 495,
+         .altKey = Qt::Key_S, .shown = Adding | Editing | LookingUp, .run = [this] { cmdSave_Click(); },
+         .tip = "Save", .into = &cmdSave},
+        {.name = "cmdAdd", .caption = "Add", .left = 960, .top = 5160, .width = 735, .height = 495,
+         .altKey = Qt::Key_A, .shown = Browsing, .run = [this] { cmdAdd_Click(); }, .tip = "Add",
+         .into = &cmdAdd},
+        {.name = "cmdDelete", .caption = "Delete", .left = 1740, .top = 5160, .width = 735, .height = 495,
+         .altKey = Qt::Key_D, .enabled = BrowsingRows, .run = [this] { cmdDelete_Click(); }, .tip = "Delete",
+         .into = &cmdDelete},
+        {.name = "cmdArchive", .caption = "Archive", .left = 2520, .top = 5160, .width = 735, .height = 495,
+         .altKey = Qt::Key_R, .enabled = BrowsingRows, .run = [this] { cmdArchive_Click(); },
+         .tip = "Move to the archive", .into = &cmdArchive},
+        {.name = "cmdGrid", .caption = "List", .left = 3300, .top = 5160, .width = 735, .height = 495,
+         .altKey = Qt::Key_G, .enabled = Browsing, .run = [this] { showGrid(); }, .tip = "Open the list",
+         .into = &cmdGrid},
+        {.name = "cmdPrint", .caption = "Print", .left = 4440, .top = 5160, .width = 975, .height = 495,
+         .altKey = Qt::Key_T, .enabled = BrowsingRows, .run = [this] { cmdPrint_Click(); }, .into = &cmdPrint},
+        {.name = "cmdPrintPopup", .caption = "^", .left = 5400, .top = 5160, .width = 255, .height = 495,
+         .tip = "Choose the report", .into = &cmdPrintPopup},   // the report list's
+        {.name = "cmdHelp", .caption = "Help", .left = 5700, .top = 5160, .width = 420, .height = 495,
+         .altKey = Qt::Key_H, .run = [this] { HelpCommand(); }, .tip = "Help", .into = &cmdHelp},
+        {.name = "cmdClose", .caption = "Close", .left = 6165, .top = 5160, .width = 780, .height = 495,
+         .altKey = Qt::Key_C, .shown = Browsing, .run = [this] { close(); }, .tip = "Close", .into = &cmdClose},
+        {.name = "cmdCancel", .caption = "Cancel", .left = 6165, .top = 5160, .width = 780, .height = 495,
+         .altKey = Qt::Key_N, .shown = Changing, .run = [this] { cmdCancel_Click(); }, .tip = "Cancel",
+         .into = &cmdCancel},
+        {.name = "cmdLookup", .shown = LookingUp | LookingUpHeld, .run = [this] { cmdLookup_Click(); },
+         .into = &cmdLookup},   // laid out above
     };
     // The archive adds nothing and moves nothing to an archive.
     std::erase_if(commands, [this](const Command& k) {
         return (k.name == "cmdAdd" && !config_.adds) || (k.name == "cmdArchive" && !config_.tables.hasArchiveMove());
     });
     useCommands(std::move(commands), c);
-    takeCommands({{&cmdFindPrev, "cmdFindPrev"}, {&cmdFindNext, "cmdFindNext"}, {&cmdSave, "cmdSave"}, {&cmdAdd, "cmdAdd"},
-                  {&cmdDelete, "cmdDelete"}, {&cmdArchive, "cmdArchive"}, {&cmdGrid, "cmdGrid"}, {&cmdPrint, "cmdPrint"},
-                  {&cmdPrintPopup, "cmdPrintPopup"}, {&cmdHelp, "cmdHelp"}, {&cmdClose, "cmdClose"},
-                  {&cmdCancel, "cmdCancel"}, {&cmdLookup, "cmdLookup"}});
 
     if (lists) {
         const ui::Controls more = ui::build(this, {
