@@ -49,7 +49,7 @@ Result asOneChange(Database& db, const std::function<void(const char*)>& checkpo
 {
     try {
         return data::asOneChange(
-            db, data::ChangeFrame{scale, checkpoint, commitStep}, [&] { return body(start); },
+            db, data::ChangeFrame{scale, checkpoint, commitStep, {}}, [&] { return body(start); },
             [](const Result& r) { return finished(r); }, failed);
     } catch (const InvoicePosting::ClientHeldError& e) {
         if constexpr (std::is_same_v<Result, PostingResult>) {
