@@ -160,8 +160,12 @@ bool collapsedCellMark(const std::vector<Paragraph> &paras, size_t i)
     return true;
 }
 
-int cellTextWidth(const Row &row, size_t cellIndex, int sectionWidth)
+// The width a paragraph of a table's cell is laid out in: its own cell's,
+// or its inner cell's when it is of a table nested in the cell.
+int cellTextWidth(const Paragraph &p, const Row &row, size_t cellIndex, int sectionWidth)
 {
+    if (p.nestedWidth > 0)
+        return p.nestedWidth;
     const Cell &c = row.cells[cellIndex];
     if (c.width > 0)
         return c.width;
@@ -169,20 +173,26 @@ int cellTextWidth(const Row &row, size_t cellIndex, int sectionWidth)
     return std::max(144, sectionWidth / n - 2 * kDefaultCellPadding);
 }
 
+// The height `p`, laid out as `l`, takes with the space before and after it.
+int spacedHeight(const Paragraph &p, const LaidOutParagraph &l)
+{
+    return l.height() + p.format.spaceBefore + p.format.spaceAfter;
+}
+
 // The height a header or footer takes: its paragraphs one under another, a
 // table's rows each as high as its tallest cell.
 int storyHeight(const Note &story, const DocumentModel &m, bool wordCells, LaidOutParagraph &l)
 {
     int height = 0;
-    auto paragraphHeight = [&](const Paragraph &p, int width) {
+    auto paragraphHeight = [&](const Paragraph &p, int width, bool wordCell) {
         if (isHiddenParagraph(p))
             return 0;
-        layoutParagraph(p, width, m.defaultTabWidth, wordCells, l);
-        return l.height() + p.format.spaceBefore + p.format.spaceAfter;
+        layoutParagraph(p, width, m.defaultTabWidth, wordCell, l);
+        return spacedHeight(p, l);
     };
     for (const Block &b : story.blocks) {
         if (b.kind == Block::Kind::Paragraph) {
-            height += paragraphHeight(b.paragraph, m.sections[size_t(b.paragraph.section)].textWidth());
+            height += paragraphHeight(b.paragraph, m.sections[size_t(b.paragraph.section)].textWidth(), wordCells);
             continue;
         }
         for (const Row &row : b.table.rows) {
@@ -191,12 +201,9 @@ int storyHeight(const Note &story, const DocumentModel &m, bool wordCells, LaidO
                 if (row.cells[ci].merged)
                     continue;
                 int cellHeight = 0;
-                for (const Paragraph &p : row.cells[ci].paragraphs) {
-                    const int width = p.nestedWidth > 0
-                                          ? p.nestedWidth
-                                          : cellTextWidth(row, ci, m.sections[size_t(p.section)].textWidth());
-                    cellHeight += paragraphHeight(p, width);
-                }
+                for (const Paragraph &p : row.cells[ci].paragraphs)
+                    cellHeight += paragraphHeight(
+                        p, cellTextWidth(p, row, ci, m.sections[size_t(p.section)].textWidth()), wordCells);
                 rowHeight = std::max(rowHeight, cellHeight);
             }
             height += rowHeight + kRowRoom;
@@ -532,7 +539,7 @@ const Document::Cache &Document::laidOut() const
                 layoutParagraph(p, width, tab, false, l);
                 c.notes.lines += l.lines();
                 c.beyondText = c.beyondText || l.lines() > mostLinesFromText(p);
-                height += l.height() + p.format.spaceBefore + p.format.spaceAfter;
+                height += spacedHeight(p, l);
                 countParagraph(p, c.notes);
             };
             const int width =
@@ -543,7 +550,7 @@ const Document::Cache &Document::laidOut() const
                 for (const Row &row : b.table.rows)
                     for (size_t ci = 0; ci < row.cells.size(); ++ci)
                         for (const Paragraph &p : row.cells[ci].paragraphs)
-                            doPara(p, p.nestedWidth > 0 ? p.nestedWidth : cellTextWidth(row, ci, width));
+                            doPara(p, cellTextWidth(p, row, ci, width));
             }
         }
     };
@@ -649,9 +656,8 @@ const Document::Cache &Document::laidOut() const
                     // always shows)
                     const bool shown = !merged && !collapsedCellMark(paras, pi)
                                        && (&p == &paras.back() || !isHiddenParagraph(p));
-                    const int width = p.nestedWidth > 0 ? p.nestedWidth : cellTextWidth(row, ci, sec.columnWidth());
                     if (shown)
-                        layoutParagraph(p, width, tab, wordCells, l);
+                        layoutParagraph(p, cellTextWidth(p, row, ci, sec.columnWidth()), tab, wordCells, l);
                     else
                         l.lineHeights.assign(1, 0);
                     ParagraphInfo info;
@@ -664,7 +670,7 @@ const Document::Cache &Document::laidOut() const
                     c.main.lines += info.lines;
                     if (info.words <= 1)
                         c.blankLines += info.lines;
-                    const int height = shown ? l.height() + p.format.spaceBefore + p.format.spaceAfter : 0;
+                    const int height = shown ? spacedHeight(p, l) : 0;
                     if (p.nestedRow <= 0) {
                         cellHeight += height;
                         if (shown) {

@@ -205,7 +205,7 @@ struct FontDeclaration {
 };
 
 struct DocumentModel {
-    QString format;                     // "Word 97-2003", "WordPerfect", ...
+    QString format;                     // "Word", "WordPerfect"
     std::vector<Section> sections{Section{}};
     int defaultTabWidth = 720;          // default tab stops every half inch
     std::vector<Block> body;            // the main text

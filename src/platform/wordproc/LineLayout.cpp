@@ -178,6 +178,21 @@ bool isHiddenParagraph(const Paragraph &p)
     return std::all_of(p.runs.begin(), p.runs.end(), [](const Run &r) { return r.format.hidden || r.text.isEmpty(); });
 }
 
+int spacedLineHeight(int natural, const LineSpacing &spacing)
+{
+    switch (spacing.rule) {
+    case LineSpacing::Rule::Exact:
+        return std::max(1, std::abs(spacing.value));
+    case LineSpacing::Rule::AtLeast:
+        return std::max(natural, spacing.value);
+    case LineSpacing::Rule::Multiple:
+    default: {
+        const int v = spacing.value > 0 ? spacing.value : 240;
+        return std::max(1, int(std::lround(double(natural) * v / 240.0)));
+    }
+    }
+}
+
 LaidOutParagraph layoutParagraph(const Paragraph &p, int textWidth, int defaultTab, bool wordCell)
 {
     LaidOutParagraph out;
@@ -262,17 +277,7 @@ void layoutParagraph(const Paragraph &p, int textWidth, int defaultTab, bool wor
             h = std::max(h, glyphs[k].height);
         if (h == 0)
             h = markHeight;
-        switch (pf.lineSpacing.rule) {
-        case LineSpacing::Rule::Exact:
-            return std::max(1, std::abs(pf.lineSpacing.value));
-        case LineSpacing::Rule::AtLeast:
-            return std::max(h, pf.lineSpacing.value);
-        case LineSpacing::Rule::Multiple:
-        default: {
-            const int v = pf.lineSpacing.value > 0 ? pf.lineSpacing.value : 240;
-            return std::max(1, int(std::lround(double(h) * v / 240.0)));
-        }
-        }
+        return spacedLineHeight(h, pf.lineSpacing);
     };
 
     const int n = int(glyphs.size());

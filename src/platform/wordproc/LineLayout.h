@@ -58,6 +58,11 @@ struct LaidOutParagraph {
     int height() const;                 // sum of the line heights
 };
 
+// The height of a line whose tallest character is `natural` twips high,
+// under `spacing`: exactly the spacing's value, at least it, or a multiple
+// of the natural height (in 240ths; none given is single).
+int spacedLineHeight(int natural, const LineSpacing &spacing);
+
 // Lays out `p` in a text area `textWidth` twips wide (the section's text
 // width, or a table cell's), with default tab stops every `defaultTab` twips.
 // In a Word table cell (`wordCell`), a first stop that is a decimal one also

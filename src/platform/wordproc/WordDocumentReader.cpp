@@ -692,8 +692,8 @@ private:
     // the paragraph being read
     Paragraph m_para;
     Story m_story = Story::Main;
-    int m_headerSection = 0;
-    bool m_rowCantSplit = false;                // the row being ended is kept whole                    // the section whose header story is read
+    int m_headerSection = 0;                    // the section whose header story is read
+    bool m_rowCantSplit = false;                // the row being ended is kept whole
     bool m_paraMark = false, m_cellEnd = false, m_pendingBreak = false;
     // A drawn object is anchored before anything shown: a page break after
     // it ends the anchor's line, on the page before, rather than coming

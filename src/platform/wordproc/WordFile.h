@@ -238,8 +238,8 @@ private:
     std::vector<List> m_overrideLists;
     std::vector<std::uint32_t> m_sectionEnds;
     std::vector<Sep> m_seps;
-    std::vector<std::uint32_t> m_footnoteRefs;
-    std::vector<std::uint32_t> m_headerStories;  // sorted
+    std::vector<std::uint32_t> m_footnoteRefs;   // sorted
+    std::vector<std::uint32_t> m_headerStories;  // in order
     int m_defaultTab = 720;
     bool m_showsRevisions = false;
     // chpAt's cache: the last run's properties

@@ -5,6 +5,7 @@
 // file; libwpd turns them into spaces, and our layout breaks the lines again.
 // Tab stops arrive relative to the paragraph's left indent; the model keeps
 // them relative to the text area, as Word does.
+#include "platform/wordproc/LineLayout.h"
 #include "platform/wordproc/Readers.h"
 #include "platform/wordproc/WordPerfectStructure.h"
 
@@ -422,17 +423,12 @@ private:
     bool m_havePage = false;
 };
 
-// The height in twips a line of `size` points takes under `spacing`, at the
-// least (a single line is at least as tall as its font).
-double lineHeight(double size, const LineSpacing &spacing)
+// The least height in twips a line of `size` points takes under `spacing`:
+// the layout's rule over the size itself (a face's line is at least as tall
+// as its size).
+int lineHeight(double size, const LineSpacing &spacing)
 {
-    const double single = size * 20.0;
-    switch (spacing.rule) {
-    case LineSpacing::Rule::Exact: return spacing.value;
-    case LineSpacing::Rule::AtLeast: return std::max<double>(single, spacing.value);
-    case LineSpacing::Rule::Multiple: break;
-    }
-    return single * spacing.value / 240.0;
+    return spacedLineHeight(int(std::lround(size * 20.0)), spacing);
 }
 
 // Whether every line and every space around a paragraph fits on the page its
