@@ -557,18 +557,26 @@ TEST(DocumentLayout, AHeaderOrFooterTallerThanItsMarginMovesTheText)
     // between its margins: exactly one page, unless the header or footer
     // reaches past its margin. A header's lines are not counted.
     CharFormat text;                                        // Times New Roman 12
-    auto story = [&](int lines) {
-        Note n;
-        for (int k = 0; k < lines; ++k)
-            n.blocks.emplace_back().paragraph.runs.push_back(
-                wordproc::Run{QStringLiteral("Head"), text, wordproc::Run::Kind::Text});
-        return n;
-    };
     struct Case {
         const char *what;
         int headerLines, footerLines;   // 0: none
         int headerTop, footerBottom;
         int pages;
+        // A Word document's header of lines "Item<tab>5" whose first stop
+        // is a decimal one near the margin: a line each, as body text is
+        // laid out (as a table cell's, each would take three).
+        bool wordDecimalStop = false;
+    };
+    auto story = [&](const Case &c, int lines) {
+        Note n;
+        for (int k = 0; k < lines; ++k) {
+            Paragraph &p = n.blocks.emplace_back().paragraph;
+            p.runs.push_back(wordproc::Run{c.wordDecimalStop ? QStringLiteral("Item\t5") : QStringLiteral("Head"),
+                                           text, wordproc::Run::Kind::Text});
+            if (c.wordDecimalStop)
+                p.format.tabs = {TabStop{9000, TabStop::Kind::Decimal}};
+        }
+        return n;
     };
     const Case cases[] = {
         {"no header or footer", 0, 0, 720, 720, 1},
@@ -576,22 +584,25 @@ TEST(DocumentLayout, AHeaderOrFooterTallerThanItsMarginMovesTheText)
         {"a header past the top margin", 3, 0, 720, 720, 2},
         {"a header set lower", 1, 0, 1164, 720, 1},
         {"a header set lower still", 1, 0, 1165, 720, 2},
+        {"a Word header with a decimal first stop, set lower", 1, 0, 1164, 720, 1, true},
         {"a footer within the bottom margin", 0, 2, 720, 720, 1},
         {"a footer past the bottom margin", 0, 3, 720, 720, 2},
     };
     for (const Case &c : cases) {
         DocumentModel m;
+        if (c.wordDecimalStop)
+            m.format = QStringLiteral("Word");
         Section &sec = m.sections.front();
         sec.pageHeight = 11040 + 2 * 1440;
         sec.headerTop = c.headerTop;
         sec.footerBottom = c.footerBottom;
         if (c.headerLines > 0) {
             sec.header = int(m.headers.size());
-            m.headers.push_back(story(c.headerLines));
+            m.headers.push_back(story(c, c.headerLines));
         }
         if (c.footerLines > 0) {
             sec.footer = int(m.headers.size());
-            m.headers.push_back(story(c.footerLines));
+            m.headers.push_back(story(c, c.footerLines));
         }
         for (int k = 0; k < 40; ++k)
             m.body.emplace_back().paragraph.runs.push_back(

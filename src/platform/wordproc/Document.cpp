@@ -192,7 +192,7 @@ int storyHeight(const Note &story, const DocumentModel &m, bool wordCells, LaidO
     };
     for (const Block &b : story.blocks) {
         if (b.kind == Block::Kind::Paragraph) {
-            height += paragraphHeight(b.paragraph, m.sections[size_t(b.paragraph.section)].textWidth(), wordCells);
+            height += paragraphHeight(b.paragraph, m.sections[size_t(b.paragraph.section)].textWidth(), false);
             continue;
         }
         for (const Row &row : b.table.rows) {
