@@ -213,13 +213,14 @@ int storyHeight(const Note &story, const DocumentModel &m, bool wordCells, LaidO
 }
 
 // The height of a section's text on its pages: between its margins, or
-// below its header and above its footer where they reach past them.
+// below its header and above its footer where they reach past them (one
+// of the stories, or none: sanitize sees to it).
 int textHeight(const Section &sec, const std::vector<int> &storyHeights)
 {
     int top = sec.marginTop, bottom = sec.marginBottom;
-    if (sec.header >= 0 && size_t(sec.header) < storyHeights.size())
+    if (sec.header >= 0)
         top = std::max(top, sec.headerTop + storyHeights[size_t(sec.header)]);
-    if (sec.footer >= 0 && size_t(sec.footer) < storyHeights.size())
+    if (sec.footer >= 0)
         bottom = std::max(bottom, sec.footerBottom + storyHeights[size_t(sec.footer)]);
     return sec.pageHeight - top - bottom;
 }
