@@ -94,7 +94,6 @@ struct ItemLine {
     bool counted = true;                         // false: the document could not be read
 };
 
-
 // The price of a document billed by the line: `count` lines at `rate`, or
 // `count` characters at `rate` for every `perLine` of them, worked out
 // exactly and rounded once, straight to the cent (rounding to four decimals

@@ -3,6 +3,7 @@
 #include "invoices/InvoicePosting.h"
 
 #include "data/Database.h"
+#include "data/LineTotals.h"
 #include "data/Catalogue.h"
 #include "data/DbError.h"
 #include "platform/system/FileSystem.h"
@@ -192,9 +193,9 @@ void InvoiceRun::write(InvoiceRunResult& result)
     db.execute("UPDATE Invoices SET [Invoice Number] = ? WHERE [Index] = ?", {number, index});
 
     // Each row's Total Cost as the invoice's save works it out again.
-    std::vector<invoices::ItemLine> billed;
-    for (const ItemLine& item : items_) billed.push_back({0, QString(), QString(), item.unitPrice, item.taxPercent});
-    const std::vector<std::optional<data::Currency>> totalCosts = invoices::itemTotalCosts(billed);
+    std::vector<data::TaxedLine> billed;
+    for (const ItemLine& item : items_) billed.push_back({.price = item.unitPrice, .percent = item.taxPercent});
+    const std::vector<std::optional<data::Currency>> totalCosts = data::lineTotals(billed);
     int itemNumber = 1;
     for (const ItemLine& item : items_) {
         db.execute("INSERT INTO InvoiceItems ([Invoice Index], [Client Index], [Client Name], [Item ID], [Date], "

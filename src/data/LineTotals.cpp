@@ -1,27 +1,8 @@
 #include "data/LineTotals.h"
 
-#include "data/AmountLimit.h"
-
 #include <algorithm>
-#include <limits>
 
 namespace data {
-
-namespace {
-
-// value / divisor (divisor > 0) to the nearest whole number, half to even.
-std::int64_t halfEven(__int128 value, __int128 divisor)
-{
-    __int128 q = value / divisor;
-    __int128 r = value % divisor;
-    if (r < 0) { r += divisor; q -= 1; }
-    if (2 * r > divisor || (2 * r == divisor && (q % 2 != 0))) q += 1;
-    if (q > std::numeric_limits<std::int64_t>::max() || q < std::numeric_limits<std::int64_t>::min())
-        throw AmountTooLarge();
-    return std::int64_t(q);
-}
-
-} // namespace
 
 std::vector<std::optional<Currency>> lineTotals(const std::vector<TaxedLine>& lines)
 {
@@ -36,7 +17,9 @@ std::vector<std::optional<Currency>> lineTotals(const std::vector<TaxedLine>& li
         if (!lines[i].price || !lines[i].percent) continue;
         exact[i] = __int128(lines[i].price->raw()) * lines[i].percent->raw();
         all.add(*lines[i].price, *lines[i].percent);
-        cents[i] = halfEven(exact[i], cent);
+        PercentSum own;
+        own.add(*lines[i].price, *lines[i].percent);
+        cents[i] = own.rounded(2).raw() / 100;
     }
     __int128 left = all.rounded(2).raw() / 100;
     for (std::int64_t c : cents) left -= c;

@@ -26,7 +26,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPagedPaintDevice>
 #include <QPrinter>
@@ -65,34 +64,27 @@ QPushButton* button(QWidget* parent, const QString& text, QRect r, const QString
 
 } // namespace
 
-namespace {
 
 // The count and its caption share the column's width: the count shows whole
 // in its own type, "Total Records: 100000" and never "1000(", the caption
 // giving up room (its type down to three quarters, then its end) where the
 // column holds no more.
-void showCount(QWidget* list, QLabel* Label8, int n)
+void ListBrowser::showCount(int n)
 {
-    auto* caption = list->findChild<QLabel*>("lblTotalRecords");
     const QString text = QString::number(n);
     const int left = ui::tw(9960), width = ui::tw(1740), gap = 4;
-    if (!caption->property("dictalyneOwnFont").isValid()) caption->setProperty("dictalyneOwnFont", caption->font());
-    const QFont own = caption->property("dictalyneOwnFont").value<QFont>();
-    const int countWidth = QFontMetrics(Label8->property("dictalyneFigureFont").isValid()
-                                            ? Label8->property("dictalyneFigureFont").value<QFont>()
-                                            : Label8->font())
-                               .horizontalAdvance(text) + 2;
-    const ui::FittedLine fitted = ui::fitLine("Total Records:", own, std::max(width / 2, width - countWidth - gap), false, caption);
-    caption->setFont(fitted.font);
-    caption->setText(fitted.text);
-    caption->setToolTip(fitted.whole ? QString() : QString("Total Records:"));
+    const int countWidth = QFontMetrics(ui::figureFont(Label8)).horizontalAdvance(text) + 2;
+    const ui::FittedLine fitted =
+        ui::fitLine("Total Records:", totalRecordsFont_, std::max(width / 2, width - countWidth - gap), false, lblTotalRecords_);
+    lblTotalRecords_->setFont(fitted.font);
+    lblTotalRecords_->setText(fitted.text);
+    lblTotalRecords_->setToolTip(fitted.whole ? QString() : QString("Total Records:"));
     const int captionWidth = QFontMetrics(fitted.font).horizontalAdvance(fitted.text) + 2;
-    caption->setGeometry(left, caption->y(), captionWidth, caption->height());
-    Label8->setGeometry(left + captionWidth + gap, caption->y(), width - captionWidth - gap, caption->height());
+    const int top = lblTotalRecords_->y(), height = lblTotalRecords_->height();
+    lblTotalRecords_->setGeometry(left, top, captionWidth, height);
+    Label8->setGeometry(left + captionWidth + gap, top, width - captionWidth - gap, height);
     ui::showFigure(Label8, text);
 }
-
-} // namespace
 
 ListBrowser::ListBrowser(ListDefinition def, app::AppState& state, ListServices* services, QWidget* parent)
     : ListBrowser(QList<ListDefinition>{std::move(def)}, state, services, parent)
@@ -229,12 +221,13 @@ void ListBrowser::buildControls()
     // Right-hand column.
     cmdCustomize = button(this, "Customize", ui::twipRect(9960, 4080, 1740, 380), "Choose the columns");
     cmdHelp = button(this, "Help", ui::twipRect(9960, 4500, 1740, 380));
-    auto* total = new QLabel("Total Records:", this);
-    total->setObjectName("lblTotalRecords");
-    total->setGeometry(ui::twipRect(9960, 4940, 1300, 255));
+    lblTotalRecords_ = new QLabel("Total Records:", this);
+    lblTotalRecords_->setObjectName("lblTotalRecords");
+    lblTotalRecords_->setGeometry(ui::twipRect(9960, 4940, 1300, 255));
+    totalRecordsFont_ = lblTotalRecords_->font();
     Label8 = new QLabel("0", this);
     Label8->setGeometry(ui::twipRect(11260, 4940, 440, 255));
-    showCount(this, Label8, 0);
+    showCount(0);
     cmdGoTo = button(this, "Go To", ui::twipRect(9960, 5260, 1740, 380), "Show the highlighted record on its entry screen");
     cmdEntryForm = button(this, "Entry Form", ui::twipRect(9960, 5680, 1740, 380), "Open the entry screen");
     cmdXLS = button(this, "Excel", ui::twipRect(9960, 6100, 850, 380), "Export to Excel");
@@ -299,7 +292,7 @@ void ListBrowser::DoSql() { sortSearch_->DoSql(); }
 void ListBrowser::afterQuery(bool enableButtons)
 {
     const int n = engine().count();
-    showCount(this, Label8, n);
+    showCount(n);
     // The held query again, after a command on the ticked rows.
     if (!enableButtons) sortSearch_->sumAgain();
     if (n > 0) {
@@ -506,7 +499,7 @@ std::function<void(int)> ListBrowser::countDown()
 {
     const int shown = engine().count();
     return [this, shown](int gone) {
-        showCount(this, Label8, std::max(0, shown - gone));
+        showCount(std::max(0, shown - gone));
         Label8->repaint();
     };
 }

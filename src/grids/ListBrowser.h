@@ -14,6 +14,7 @@
 #include "grids/ListServices.h"
 #include "grids/ListView.h"
 
+#include <QFont>
 #include <QPointer>
 #include <QWidget>
 #include <functional>
@@ -200,6 +201,8 @@ private:
     void bindView();
     ListView* viewFor(const QString& word);
     void afterQuery(bool enableButtons);
+    // The count beside its caption, both within the column's width.
+    void showCount(int n);
     void sortClicked(bool descending);
     // The report picker of the view shown. A stored choice it does not list
     // becomes its first entry, unless `switching` views, which leaves it stored.
@@ -210,6 +213,8 @@ private:
     bool screenKey(QKeyEvent* k);
 
     app::AppState& state_;
+    QLabel* lblTotalRecords_ = nullptr;
+    QFont totalRecordsFont_;   // the caption's own type, before any fitting
     std::vector<ListView*> views_;
     int active_ = 0;
     std::unique_ptr<ListServices> owned_;

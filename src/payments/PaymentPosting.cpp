@@ -390,7 +390,7 @@ PaymentResult PaymentPosting::apply(const NewPayment& p)
         step("apply: read back");
         readClient(p.clientIndex, booked);
     } catch (const DbError& e) {
-        booked.unreadFigures = data::changeFailure(e).text;
+        booked.unreadFigures = e.text();
     }
     return booked;
 }

@@ -101,11 +101,20 @@ bool AmountCells::helpEvent(QHelpEvent* event, QAbstractItemView* view, const QS
     return QStyledItemDelegate::helpEvent(event, view, option, index);
 }
 
+namespace {
+constexpr const char* kOwnFont = "dictalyneFigureFont";
+} // namespace
+
+QFont figureFont(const QLabel* label)
+{
+    const QVariant own = label->property(kOwnFont);
+    return own.isValid() ? own.value<QFont>() : label->font();
+}
+
 void showFigure(QLabel* label, const QString& text)
 {
-    constexpr const char* kOwnFont = "dictalyneFigureFont";
     if (!label->property(kOwnFont).isValid()) label->setProperty(kOwnFont, label->font());
-    const QFont own = label->property(kOwnFont).value<QFont>();
+    const QFont own = figureFont(label);
     // Inside the label's frame, its margin and its indent (by default half an
     // "x" of a framed label's type) each side, and a pixel for the rounding between measures.
     const int indent =

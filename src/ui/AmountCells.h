@@ -45,5 +45,7 @@ private:
 // whole in the label's own type, in a smaller one, or "###" with `text` in
 // its tooltip. The label's type when first shown this way is its own.
 void showFigure(QLabel* label, const QString& text);
+// The label's own type, as showFigure keeps it (its type until it first shows a figure).
+QFont figureFont(const QLabel* label);
 
 } // namespace ui
