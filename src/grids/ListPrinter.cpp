@@ -17,19 +17,39 @@ namespace {
 constexpr int kRowTwips = 245;
 
 // One printed page's table: the header row and its records, drawn into the
-// target rectangle (squeezed across when wider than the page allows).
-void drawTable(QPainter& p, const QList<QStringList>& rows, const QList<int>& widths, const QStringList& headers,
-               const ListDefinition& def, const QRectF& target)
+// target rectangle (squeezed across when wider than the page allows). Paper
+// has no tooltip: a column of figures too narrow for one of the page's takes
+// what it needs of the `spare` width the page leaves beside the table, so the
+// figure prints whole at its size rather than smaller or as "###".
+void drawTable(QPainter& p, const QList<QStringList>& rows, const QList<int>& listWidths, const QStringList& headers,
+               const ListDefinition& def, QRectF target, double spare)
 {
+    if (rows.isEmpty()) return;
+    QFont f("Arial");
+    f.setPixelSize(int(kRowTwips * 0.65));
+    QList<double> widths(listWidths.begin(), listWidths.end());
+    for (int c = 0; c < widths.size() && spare > 0; ++c) {
+        const ColumnKind kind = def.kindOf(headers.value(c));
+        if (widths[c] <= 0) continue;
+        double need = 0;
+        for (int r = 1; r < rows.size(); ++r) {
+            const QString text = rows[r].value(c);
+            if (kind == ColumnKind::Money || kind == ColumnKind::Number || ui::isFigure(text))
+                need = std::max(need, ui::textWidth(text, f, p.device()) + 42 - widths[c]);
+        }
+        const double take = std::min(need, spare);
+        if (take <= 0) continue;
+        widths[c] += take;
+        target.setWidth(target.width() + take);
+        spare -= take;
+    }
     double natural = 0;
-    for (int w : widths) natural += w;
-    if (natural <= 0 || rows.isEmpty()) return;
+    for (double w : widths) natural += w;
+    if (natural <= 0) return;
     const double naturalHeight = double(rows.size()) * kRowTwips;
     p.save();
     p.translate(target.topLeft());
     p.scale(target.width() / natural, target.height() / naturalHeight);
-    QFont f("Arial");
-    f.setPixelSize(int(kRowTwips * 0.65));
     p.setFont(f);
     double x = 0;
     for (int c = 0; c < widths.size(); ++c) {
@@ -124,7 +144,7 @@ PrintResult printList(ListEngine& engine, const ListPrintout& job, QPagedPaintDe
                 painter.drawText(QRectF(100, 400, plan.captionWidth, 300), Qt::AlignLeft | Qt::AlignVCenter, job.caption);
             }
             drawTable(painter, rows, widths, job.headers, engine.definition(),
-                      QRectF(50, 800, tableWidth + 10, pg.drawnHeight));
+                      QRectF(50, 800, tableWidth + 10, pg.drawnHeight), plan.tableWidthLimit - tableWidth);
         }
         return PrintResult::Printed;
     };

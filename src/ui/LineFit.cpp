@@ -27,14 +27,16 @@ QFont sized(const QFont& f, qreal size)
     return out;
 }
 
-qreal advance(const QString& text, const QFont& f, const QPaintDevice* device)
-{
-    // QFontMetricsF takes a non-const device only to read its resolution.
-    return device ? QFontMetricsF(f, const_cast<QPaintDevice*>(device)).horizontalAdvance(text)
-                  : QFontMetricsF(f).horizontalAdvance(text);
-}
+qreal advance(const QString& text, const QFont& f, const QPaintDevice* device) { return textWidth(text, f, device); }
 
 } // namespace
+
+qreal textWidth(const QString& text, const QFont& font, const QPaintDevice* device)
+{
+    // QFontMetricsF takes a non-const device only to read its resolution.
+    return device ? QFontMetricsF(font, const_cast<QPaintDevice*>(device)).horizontalAdvance(text)
+                  : QFontMetricsF(font).horizontalAdvance(text);
+}
 
 FittedLine fitLine(const QString& text, const QFont& font, qreal width, bool figure, const QPaintDevice* device,
                    Qt::TextElideMode elide)

@@ -30,6 +30,8 @@ struct FittedLine {
 // most, then becomes "###"; other text shrinks to three quarters at most and
 // is then elided at its end, or at its start (`elide`) for a text whose end
 // tells it from others (an invoice number after the client's name and phone).
+// The width `text` takes in `font` (in the font size's units on `device`, or on the screen when null).
+qreal textWidth(const QString& text, const QFont& font, const QPaintDevice* device = nullptr);
 FittedLine fitLine(const QString& text, const QFont& font, qreal width, bool figure, const QPaintDevice* device = nullptr,
                    Qt::TextElideMode elide = Qt::ElideRight);
 

@@ -470,9 +470,10 @@ TEST_F(ClientsList, GoToFollowsTheHighlightMovedByKeys)
 }
 
 // The list printout never cuts an amount or a name so that it reads as
-// another: an amount of $12,346,220.28 in a narrow column prints whole in a
-// smaller type (or "###" where even that is too wide), and a long name ends
-// in an ellipsis, in each region.
+// another: an amount of $12,346,220.28 or the largest in a narrow column
+// prints whole (its column widened into the page's spare width, else in a
+// smaller type, "###" only where even that is too wide), and a long name
+// ends in an ellipsis, in each region.
 TEST_F(ClientsList, ListPrintoutFitsAmountsAndNames)
 {
     data::Database& db = *ws->state.gDatabase;
@@ -501,9 +502,11 @@ TEST_F(ClientsList, ListPrintoutFitsAmountsAndNames)
         EXPECT_TRUE(printed.contains(big)) << printed.toStdString();
         // A rate prints with every decimal it keeps.
         EXPECT_TRUE(printed.contains(plain(data::Currency::fromRaw(-123456789).formatAsKept(r.locale)))) << printed.toStdString();
-        // The largest amount is whole or "###", never its last digits alone.
-        const QString largest = plain(data::Currency::largest().format(r.locale));
-        EXPECT_TRUE(printed.contains(largest) || printed.contains("###")) << printed.toStdString();
+        // The largest amount, a rate with every decimal it keeps, is whole:
+        // its column takes the room the page leaves beside the table.
+        const QString largest = plain(data::Currency::largest().formatAsKept(r.locale));
+        EXPECT_TRUE(printed.contains(largest)) << printed.toStdString();
+        EXPECT_FALSE(printed.contains("###")) << printed.toStdString();
         EXPECT_TRUE(printed.contains(QString("Alpha Legal") )) << printed.toStdString();
         EXPECT_TRUE(printed.contains(QChar(0x2026))) << printed.toStdString();
         list.reset();

@@ -552,3 +552,36 @@ TEST_F(PaymentsList, InvoiceNumbersShowTheEndThatTellsThemApart)
         QCoreApplication::processEvents();
     }
 }
+
+// Paper has no tooltip: a Print List whose page leaves room beside the table
+// prints a payment of 45,891,100.1234 and a balance near the largest amount
+// whole, where its column as the list shows it is too narrow, in each region.
+TEST_F(PaymentsList, ThePrintListPrintsLargeAmountsWholeWhereThePageHasRoom)
+{
+    const data::Currency largest = data::Currency::fromRaw(data::Currency::largest().raw() - 1234);   // ...477.4573
+    db.execute("INSERT INTO Payments ([Client Index], [Client Name], [Invoice Number], [Date], Payment, Balance) "
+               "VALUES (?, 'Acme', '40', '2026-12-15', ?, ?)",
+               {acme, m("45891100.1234"), qlonglong(largest.raw())});
+    for (const auto& region : {QLocale(QLocale::English, QLocale::UnitedStates), QLocale(QLocale::German, QLocale::Germany)}) {
+        testing_support::RegionScope scope(region);
+        GridPayment& l = openFromMenu();
+        grids::ListPrintout job;
+        job.headers = l.headerTexts();
+        job.widths = l.columnWidths();
+        const QString pdf = env.folder() + "/payments-large.pdf";
+        {
+            QPdfWriter writer(pdf);
+            bool cancelled = false;
+            ASSERT_EQ(grids::printList(l.engine(), job, writer, nullptr, cancelled, [] {}), grids::PrintResult::Printed);
+        }
+        if (const QString out = qEnvironmentVariable("DICTALYNE_REPORT_OUT"); !out.isEmpty())
+            QFile::copy(pdf, QString("%1/payments-list-%2.pdf").arg(out, region.name()));
+        const auto plain = [](QString s) { return s.replace(QChar(0xA0), ' ').replace(QChar(0x202F), ' '); };
+        const QString printed = plain(testing_support::pdfText(pdf));
+        for (const data::Currency amount : {*data::Currency::parse("45891100.1234"), largest})
+            EXPECT_TRUE(printed.contains(plain(amount.formatAsKept(region)))) << printed.toStdString();
+        EXPECT_FALSE(printed.contains("###")) << printed.toStdString();
+        l.cmdClose_Click();
+        QCoreApplication::processEvents();
+    }
+}
