@@ -73,6 +73,23 @@ struct PaymentsList : testing::Test {
         return r.paymentIndex;
     }
     QString moneyState() { return payment_test::moneyState(db); }
+    // The list's Print List, in the widths it shows, as a PDF's text; the PDF
+    // is kept when DICTALYNE_REPORT_OUT names a folder.
+    QString printedList(GridPayment& l, const QString& name)
+    {
+        grids::ListPrintout job;
+        job.headers = l.headerTexts();
+        job.widths = l.columnWidths();
+        const QString pdf = env.folder() + "/" + name;
+        {
+            QPdfWriter writer(pdf);
+            bool cancelled = false;
+            EXPECT_EQ(grids::printList(l.engine(), job, writer, nullptr, cancelled, [] {}), grids::PrintResult::Printed);
+        }
+        if (const QString out = qEnvironmentVariable("DICTALYNE_REPORT_OUT"); !out.isEmpty())
+            QFile::copy(pdf, out + "/" + name);
+        return testing_support::pdfText(pdf);
+    }
     GridPayment& openFromMenu()
     {
         QAction* a = mdi->action("mnuPayments");
@@ -536,16 +553,7 @@ TEST_F(PaymentsList, InvoiceNumbersShowTheEndThatTellsThemApart)
         for (const QString& end : {"00001", "00004"})
             EXPECT_EQ(shown.filter(QRegularExpression("^\u2026.*" + end + "$")).size(), 1) << shown.join(" | ").toStdString();
         // Its Print List, in the widths the list shows.
-        grids::ListPrintout job;
-        job.headers = l.headerTexts();
-        job.widths = l.columnWidths();
-        const QString pdf = env.folder() + "/payments.pdf";
-        {
-            QPdfWriter writer(pdf);
-            bool cancelled = false;
-            grids::printList(l.engine(), job, writer, nullptr, cancelled, [] {});
-        }
-        const QString printed = testing_support::pdfText(pdf);
+        const QString printed = printedList(l, "payments.pdf");
         for (const char* end : {"00001", "00004"})
             EXPECT_TRUE(printed.contains(end)) << printed.toStdString();
         l.cmdClose_Click();
@@ -565,19 +573,8 @@ TEST_F(PaymentsList, ThePrintListPrintsLargeAmountsWholeWhereThePageHasRoom)
     for (const auto& region : {QLocale(QLocale::English, QLocale::UnitedStates), QLocale(QLocale::German, QLocale::Germany)}) {
         testing_support::RegionScope scope(region);
         GridPayment& l = openFromMenu();
-        grids::ListPrintout job;
-        job.headers = l.headerTexts();
-        job.widths = l.columnWidths();
-        const QString pdf = env.folder() + "/payments-large.pdf";
-        {
-            QPdfWriter writer(pdf);
-            bool cancelled = false;
-            ASSERT_EQ(grids::printList(l.engine(), job, writer, nullptr, cancelled, [] {}), grids::PrintResult::Printed);
-        }
-        if (const QString out = qEnvironmentVariable("DICTALYNE_REPORT_OUT"); !out.isEmpty())
-            QFile::copy(pdf, QString("%1/payments-list-%2.pdf").arg(out, region.name()));
         const auto plain = [](QString s) { return s.replace(QChar(0xA0), ' ').replace(QChar(0x202F), ' '); };
-        const QString printed = plain(testing_support::pdfText(pdf));
+        const QString printed = plain(printedList(l, "payments-list-" + region.name() + ".pdf"));
         for (const data::Currency amount : {*data::Currency::parse("45891100.1234"), largest})
             EXPECT_TRUE(printed.contains(plain(amount.formatAsKept(region)))) << printed.toStdString();
         EXPECT_FALSE(printed.contains("###")) << printed.toStdString();
