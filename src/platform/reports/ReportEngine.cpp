@@ -3,6 +3,7 @@
 #include "data/AmountLimit.h"
 #include "data/Currency.h"
 #include "data/ExactSum.h"
+#include "platform/reports/TextWrap.h"
 #include "ui/DisplayText.h"
 #include "ui/LineFit.h"
 
@@ -871,26 +872,9 @@ private:
         return out;
     }
 
-    // Greedy word wrap; a word longer than the line is cut by characters.
     static QStringList wrapWords(const QString& p, const QFontMetricsF& fm, Twips width)
     {
-        QStringList out;
-        QString line;
-        const QStringList words = p.split(' ');
-        for (const QString& w : words) {
-            const QString cand = line.isEmpty() ? w : line + " " + w;
-            if (fm.horizontalAdvance(cand) <= width) { line = cand; continue; }
-            if (!line.isEmpty()) out << line;
-            line = w;
-            while (fm.horizontalAdvance(line) > width && line.size() > 1) {
-                int k = int(line.size()) - 1;
-                while (k > 1 && fm.horizontalAdvance(line.left(k)) > width) --k;
-                out << line.left(k);
-                line = line.mid(k);
-            }
-        }
-        out << line;
-        return out;
+        return reports::wrapWords(p, [&fm](const QString& s) { return fm.horizontalAdvance(s); }, width);
     }
 
     // A block's lines (an address on a label): one too wide for the box goes on
