@@ -16,6 +16,7 @@
 #include "support/Pictures.h"
 #include "support/Regions.h"
 #include "ui/AmountCells.h"
+#include "grids/ListPaging.h"
 #include "grids/ListPrinter.h"
 #include "support/PdfText.h"
 #include <QPdfWriter>
@@ -73,22 +74,30 @@ struct PaymentsList : testing::Test {
         return r.paymentIndex;
     }
     QString moneyState() { return payment_test::moneyState(db); }
-    // The list's Print List, in the widths it shows, as a PDF's text; the PDF
-    // is kept when DICTALYNE_REPORT_OUT names a folder.
-    QString printedList(GridPayment& l, const QString& name)
+    // The list's Print List into a PDF file, in the widths it shows or in
+    // `widths`; the PDF is kept when DICTALYNE_REPORT_OUT names a folder.
+    // Gives the file and the page's printable area, in points.
+    std::pair<QString, QRectF> printList(GridPayment& l, const QString& name, const QList<int>& widths = {})
     {
         grids::ListPrintout job;
         job.headers = l.headerTexts();
-        job.widths = l.columnWidths();
+        job.widths = widths.isEmpty() ? l.columnWidths() : widths;
         const QString pdf = env.folder() + "/" + name;
+        QRectF printable;
         {
             QPdfWriter writer(pdf);
             bool cancelled = false;
             EXPECT_EQ(grids::printList(l.engine(), job, writer, nullptr, cancelled, [] {}), grids::PrintResult::Printed);
+            printable = writer.pageLayout().paintRectPoints();
         }
         if (const QString out = qEnvironmentVariable("DICTALYNE_REPORT_OUT"); !out.isEmpty())
             QFile::copy(pdf, out + "/" + name);
-        return testing_support::pdfText(pdf);
+        return {pdf, printable};
+    }
+    // The list's Print List, in the widths it shows, as a PDF's text.
+    QString printedList(GridPayment& l, const QString& name)
+    {
+        return testing_support::pdfText(printList(l, name).first);
     }
     GridPayment& openFromMenu()
     {
@@ -581,4 +590,44 @@ TEST_F(PaymentsList, ThePrintListPrintsLargeAmountsWholeWhereThePageHasRoom)
         l.cmdClose_Click();
         QCoreApplication::processEvents();
     }
+}
+
+// However many columns of figures widen into the room the page leaves beside
+// the table, together they take that room once: with two columns of amounts
+// far too narrow for theirs and less room than either wants, the table still
+// ends within the page's printable width.
+TEST_F(PaymentsList, ThePrintListsColumnsOfFiguresShareTheRoomBesideTheTable)
+{
+    const data::Currency largest = data::Currency::fromRaw(data::Currency::largest().raw() - 1234);
+    db.execute("INSERT INTO Payments ([Client Index], [Client Name], [Invoice Number], [Date], Payment, Balance) "
+               "VALUES (?, 'Acme', '40', '2026-12-15', ?, ?)",
+               {acme, qlonglong(largest.raw()), qlonglong(largest.raw())});
+    const QLocale us(QLocale::English, QLocale::UnitedStates);
+    testing_support::RegionScope scope(us);
+    GridPayment& l = openFromMenu();
+    QList<int> widths = l.columnWidths();
+    const QStringList headers = l.headerTexts();
+    ASSERT_EQ(widths.size(), headers.size());
+    // The two columns of amounts 200 twips wide, the others sharing what
+    // leaves 1,500 twips of the page's width beside the table.
+    const qsizetype payment = headers.indexOf("Payment"), balance = headers.indexOf("Balance");
+    ASSERT_GT(payment, 0);
+    ASSERT_GT(balance, 0);
+    const int others = int(widths.size()) - 3;   // neither the mark nor an amount
+    ASSERT_GT(others, 0);
+    const int room = grids::printPlan(1, false).tableWidthLimit - 1500 - 2 * 200;
+    for (qsizetype c = 1; c < widths.size(); ++c)
+        widths[c] = c == payment || c == balance ? 200 : room / others;
+    const auto [pdf, printable] = printList(l, "payments-two-narrow.pdf", widths);
+    const QList<testing_support::PdfWord> words = testing_support::pdfWords(pdf);
+    ASSERT_FALSE(words.isEmpty());
+    for (const testing_support::PdfWord& w : words) {
+        EXPECT_LE(w.right, printable.right() + 0.5) << w.text.toStdString() << " ends past the printable width";
+        EXPECT_LE(w.right, w.pageWidth) << w.text.toStdString() << " ends past the page";
+    }
+    // The first column takes what it needs: its amount prints whole.
+    const QString printed = testing_support::pdfText(pdf);
+    EXPECT_TRUE(printed.contains(largest.formatAsKept(us))) << printed.toStdString();
+    l.cmdClose_Click();
+    QCoreApplication::processEvents();
 }
