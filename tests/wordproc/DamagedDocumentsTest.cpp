@@ -317,31 +317,75 @@ TEST(DamagedDocuments, AWholeMacintoshDocumentIsReadAndOneCutInsideAFunctionIsRe
             << n;
 }
 
-// The real WordPerfect documents of every kind at hand (4.2, 5.0, 5.1, 6.x):
-// whole, each is read; cut before its text, each headed one is refused as
-// cut short.
+// The Macintosh letter with a paragraph the word processor has laid out: each
+// of its lines but the last ends in a soft end of line, an empty group
+// (0xDC 0x00, size 2, six bytes) read as a space. The text after one reads,
+// taken one byte on, as a group far longer than the file.
+TEST(DamagedDocuments, AMacintoshDocumentWithSoftLineEndsIsReadAndOneCutInsideOneIsRefused)
+{
+    QTemporaryDir dir;
+    Wp42Document letter = macLetter();
+    const QByteArray softEnd("\xDC\x00\x00\x02\x00\xDC", 6);
+    letter.bytes += "The transcripts of the first two tapes";
+    letter.group(softEnd);
+    letter.bytes += "follow by the end of the week, the third";
+    letter.group(softEnd);
+    letter.bytes += "by Monday.";
+    letter.bytes += '\x80';
+    const QString whole = result(write(dir, QStringLiteral("whole.wpd"), letter.bytes));
+    EXPECT_EQ(whole.toStdString(), "ok 3 lines 31 words 122 characters");
+    int cuts = 0;
+    for (size_t g = letter.groups.size() - 2; g < letter.groups.size(); ++g)
+        for (qsizetype n = letter.groups[g].first + 1; n < letter.groups[g].second; ++n) {
+            const QString r = result(write(dir, QStringLiteral("soft%1.wpd").arg(n), letter.bytes.left(n)));
+            EXPECT_TRUE(saysCutShort(r)) << n << ": " << r.toStdString();
+            ++cuts;
+        }
+    EXPECT_EQ(cuts, 5 + 5);
+}
+
+// The real WordPerfect documents of every kind at hand (4.2, 5.0, 5.1, 6.x,
+// Macintosh 2.1): whole, each is read; cut before its text, each headed one
+// is refused as cut short, and a Macintosh one cut inside a function too.
 TEST(DamagedDocuments, RealWordPerfectDocumentsOfEveryKindReadWholeAndAreRefusedCut)
 {
-    const QDir corpus(testing_support::corpusFolder() + QStringLiteral("/wpd-real"));
-    const QStringList names = corpus.entryList(QDir::Files).filter(QRegularExpression(QStringLiteral("\\.(wpd|WPD|wp|doc)$")));
-    if (names.isEmpty())
+    QStringList paths;
+    for (const char *collection : {"wpd-real", "wpd-mac"}) {
+        const QDir folder(testing_support::corpusFolder() + QLatin1Char('/') + QLatin1String(collection));
+        for (const QString &name : folder.entryList(QDir::Files).filter(QRegularExpression(QStringLiteral("\\.(wpd|WPD|wp|doc)$"))))
+            paths << folder.filePath(name);
+    }
+    if (paths.isEmpty())
         GTEST_SKIP() << "no WordPerfect documents in the corpus at " << testing_support::corpusLookedFor().toStdString();
     QTemporaryDir dir;
-    int headed = 0;
-    for (const QString &name : names) {
+    int headed = 0, macintosh = 0;
+    for (const QString &path : paths) {
+        const QString name = QFileInfo(path).fileName();
         SCOPED_TRACE(name.toStdString());
-        QFile f(corpus.filePath(name));
+        QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         const QByteArray whole = f.readAll();
-        EXPECT_TRUE(result(corpus.filePath(name), 10000).startsWith(QLatin1String("ok")));
+        const QString r = result(path, 10000);
+        EXPECT_TRUE(r.startsWith(QLatin1String("ok"))) << r.toStdString();
         if (!whole.startsWith("\xFFWPC"))
             continue;
         ++headed;
         const qsizetype text = qsizetype(textStart(whole));
         for (const qsizetype n : {qsizetype(9), text / 2, text - 1})
             EXPECT_TRUE(saysCutShort(result(write(dir, QStringLiteral("cut%1_").arg(n) + name, whole.left(n))))) << n;
+        if (quint8(whole[9]) != 0x2C)
+            continue;
+        // A Macintosh document cut inside one of its soft ends of line, and
+        // inside the function that the last code of one closes.
+        ++macintosh;
+        const qsizetype soft = whole.indexOf(QByteArray("\xDC\x00\x00\x02\x00\xDC", 6), text);
+        ASSERT_GT(soft, 0);
+        const qsizetype last = std::max(whole.lastIndexOf('\xDC'), whole.lastIndexOf('\xC3'));
+        for (const qsizetype n : {soft + 3, soft + 5, last - 1})
+            EXPECT_TRUE(saysCutShort(result(write(dir, QStringLiteral("cut%1_").arg(n) + name, whole.left(n))))) << n;
     }
-    EXPECT_GE(headed, 4);
+    EXPECT_GE(headed, 5);
+    EXPECT_GE(macintosh, 1);
 }
 
 TEST(DamagedDocuments, StrayBytesAndImpossibleHeadersAreNotReadAsWordPerfect)

@@ -29,7 +29,7 @@ namespace {
 
 const QString kKeptFigures = QStringLiteral(DICTALYNE_SOURCE_DIR "/tests/wordproc/corpus-figures.json");
 const QString kCountDocs = QStringLiteral(DICTALYNE_BIN_DIR "/count-docs");
-const char *const kCollections[] = {"word-dev", "word-real", "wpd-real"};
+const char *const kCollections[] = {"word-dev", "word-real", "wpd-real", "wpd-mac"};
 
 using Figures = std::map<QString, QJsonObject>;        // by the document's name in the corpus
 

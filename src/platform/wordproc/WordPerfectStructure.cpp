@@ -220,6 +220,10 @@ TextWalk walkWp6Text(const Bytes &b, qint64 at)
 // 0x80; one-byte functions 0x80-0xBF; fixed-length functions 0xC0-0xCF
 // ending with their own code; variable-length groups 0xD0-0xEF: code,
 // subgroup, a size n, then n bytes on, n again, the subgroup and the code.
+// A group with nothing in it has n = 2: its size is read once, and the
+// group is its code, subgroup, size, subgroup and code, six bytes. A soft
+// end of line (0xDC 0x00, read as a space) is such a group, and real
+// documents end every line of a paragraph as it was last laid out with one.
 // (The file's prefix is a resource fork whose offsets are the Macintosh's
 // own, not a recorded file length or an index of packets.)
 TextWalk walkMacText(const Bytes &b, qint64 at)
@@ -242,8 +246,9 @@ TextWalk walkMacText(const Bytes &b, qint64 at)
             length = size + 4;
             if (!b.has(at, length))
                 return {true, false};
-            consistent = size >= 4 && b.u16be(at + size) == size && b.u8(at + size + 2) == b.u8(at + 1)
-                         && b.u8(at + size + 3) == c;
+            // No other size below 4 can close: its closing size would be read
+            // from the code, the subgroup or a half of the opening size.
+            consistent = b.u16be(at + size) == size && b.u8(at + size + 2) == b.u8(at + 1) && b.u8(at + size + 3) == c;
         }
         if (!consistent)
             length = 1;             // not a function after all: the library reads on from the next byte
