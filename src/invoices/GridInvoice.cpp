@@ -274,12 +274,9 @@ void GridInvoice::onTicked(const Texts& t, int target, const std::function<Ticke
 void GridInvoice::cmdDelete_Click()
 {
     const bool items = activeView() == ItemsView;
-    // The payments applied to an invoice go with it, as on the invoice screen: the question says so.
-    const bool withPayments = !items && config_.tables.postsBalances();
     const Texts texts{"No Row has been selected for Deletion. To Delete a Row, click the Check Box next to the Row "
                       "you wish to Delete.",
-                      withPayments ? "Are you sure you want to delete the selected record(s) and associated payments?"
-                                   : "Are you sure you want to delete the selected record(s)?",
+                      "Are you sure you want to delete the selected record(s)?",
                       "Dictalyne Record Deletion Check",
                       items ? "These ticked items were not deleted:" : "These ticked invoices were not deleted:"};
     onTicked(texts, activeView(),

@@ -106,7 +106,7 @@ void ListChanges::invoiceGoesOnTheList(bool archive)
     EXPECT_EQ(cellShown(entry->MSFlexGrid1, 0, invoices::kItemIdColumn), "S1");
     entry->TimerTick();
     EXPECT_EQ(told({archive ? "Are you sure you want to archive the selected record(s)?"
-                            : "Are you sure you want to delete the selected record(s) and associated payments?"}),
+                            : "Are you sure you want to delete the selected record(s)?"}),
               QStringList());
     EXPECT_EQ(entry->shownIndex(), second);
 }

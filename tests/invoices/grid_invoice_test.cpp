@@ -255,21 +255,21 @@ TEST_F(InvoicesList, DeletesTickedInvoicesAndItemsWithTheChainAndAnotherWorkstat
     auto beta = env.workstation("BETA", "2222");
     ASSERT_TRUE(beta->state.locks().takeLock("Clients", db.scalar("SELECT [Index] FROM Clients WHERE [Client Name] = "
                                                                      "'Birch'").toLongLong()));
-    // The question names the payments that go with the invoices; No deletes nothing.
+    // No to the question deletes nothing, payments included.
     const QString untouched = chain();
     const int payments = db.scalar("SELECT COUNT(*) FROM Payments").toInt();
     ws->prompt->answers = {ui::Answer::No};
     ws->prompt->clear();
     l.cmdDelete_Click();
     EXPECT_EQ(ws->prompt->texts(),
-              QStringList{"Are you sure you want to delete the selected record(s) and associated payments?"});
+              QStringList{"Are you sure you want to delete the selected record(s)?"});
     EXPECT_EQ(chain(), untouched);
     EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM Payments").toInt(), payments);
     ws->prompt->answers = {ui::Answer::Yes};
     ws->prompt->clear();
     l.cmdDelete_Click();
     EXPECT_EQ(ws->prompt->texts().value(0),
-              "Are you sure you want to delete the selected record(s) and associated payments?");
+              "Are you sure you want to delete the selected record(s)?");
     EXPECT_EQ(ws->prompt->lastText(), "These ticked invoices were not deleted:\n"
                                       "Invoice B-1: its client is currently locked by Computer: BETA.\n"
                                       "Their ticked rows keep their tick; try again when they are free.");
@@ -315,6 +315,9 @@ TEST_F(InvoicesList, AltRArchivesTheTickedInvoicesFromEitherViewAndGoToOpensTheI
     EXPECT_EQ(ws->prompt->lastTitle(), "Dictalyne Record Archive Check");
     EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM InvoicesArchive WHERE [Invoice Number] = 'A-3'").toInt(), 1);
     EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM InvoiceItemsArchive").toInt(), 1);
+    // The archived invoice keeps its client by name: its Client Index is 0.
+    EXPECT_EQ(db.scalar("SELECT [Client Index] FROM InvoicesArchive WHERE [Invoice Number] = 'A-3'").toString(), "0");
+    EXPECT_EQ(db.scalar("SELECT [Client Name] FROM InvoicesArchive WHERE [Invoice Number] = 'A-3'").toString(), "Acme");
     // Balances stay; the archived invoice's line simply leaves the list.
     QString expected = before;
     expected.remove(QRegularExpression(QString("(^|\\n)%1: [^\\n]*").arg(a3)));
