@@ -308,6 +308,9 @@ void frmExpenditures::bindTheFields()
 void frmExpenditures::wireFields()
 {
     ui::onFocusLeft(txtDate, [this] { dateLeft(); });
+    // Room for the largest amount the type holds, in the currency form; a
+    // longer stored text is never cut, only the typing is held.
+    for (QLineEdit* box : {txtCost, txtTax}) ui::limitTyping(box, 20);
     ui::onFocusLeft(txtCost, [this] { moneyLeft(txtCost); });
     ui::onFocusLeft(txtTax, [this] { moneyLeft(txtTax); });
     ui::onFocusLeft(txtDistance, [this] { distanceLeft(); });

@@ -1343,3 +1343,27 @@ TEST_F(EntryScreen, ACostIsStoredToTheCentWhicheverWayTheSaveIsReached)
     }
     EXPECT_EQ(show(balance(file(), "Bank")), show(opt("8.64")));
 }
+
+// Total Cost and Tax take twenty characters typed, on the screen and on its
+// archived twin; a longer amount already stored still shows whole.
+TEST_F(EntryScreen, TotalCostAndTaxTakeTwentyCharactersTypedAndShowALongerAmountWhole)
+{
+    const testing_support::RegionScope us(QLocale(QLocale::English, QLocale::UnitedStates));
+    addAccount(file(), "Bank", "Checking", cur("100"));
+    addRow(file(), "Bank", cur("-922337203685477.58"), "Refund");
+    addRow(file(), "Bank", cur("-922337203685477.58"), "Refund", "ExpendituresArchive");
+    for (const char* command : {"mnuExpenditures", "mnuExpendituresArchive"}) {
+        SCOPED_TRACE(command);
+        auto* s = open(command);
+        ASSERT_NE(s, nullptr);
+        ASSERT_EQ(s->txtDescription->text(), "Refund");
+        EXPECT_EQ(s->txtCost->text(), ui::moneyText(cur("-922337203685477.58")));
+        for (QLineEdit* box : {s->txtCost, s->txtTax}) {
+            type(box, "1234567890123456789012345");
+            EXPECT_EQ(box->text(), "12345678901234567890") << box->objectName().toStdString();
+        }
+        s->cmdCancel_Click();
+        EXPECT_EQ(s->txtCost->text(), ui::moneyText(cur("-922337203685477.58")));
+        mdi.screens().closeAll();
+    }
+}
