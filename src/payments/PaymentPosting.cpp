@@ -362,14 +362,12 @@ PaymentResult PaymentPosting::apply(const NewPayment& p)
             newBalance = storedMoney(db_->scalar("SELECT Balance FROM Clients WHERE [Index] = ?", {p.clientIndex}))
                              .value_or(Currency{});
         }
-        // Only money received is a last payment: a zero or negative amount
-        // (a correction) is not, as the delete's recomputation never counts one.
-        if (a > Currency{}) {
-            step("apply: last payment");
-            db_->execute("UPDATE Clients SET [Last Payment Date] = ?, [Last Payment Amount] = ? WHERE [Index] = ? AND "
-                         "([Last Payment Date] IS NULL OR [Last Payment Date] <= ?)",
-                         {p.date, money(a), p.clientIndex, p.date});
-        }
+        // Whatever its amount, a payment not older than the last one becomes
+        // it: what the user booked last is what the Main Screen shows.
+        step("apply: last payment");
+        db_->execute("UPDATE Clients SET [Last Payment Date] = ?, [Last Payment Amount] = ? WHERE [Index] = ? AND "
+                     "([Last Payment Date] IS NULL OR [Last Payment Date] <= ?)",
+                     {p.date, money(a), p.clientIndex, p.date});
 
         step("apply: payment row");
         db_->execute("INSERT INTO Payments ([Select], [Invoice Number], [Invoice Index], [Client Name], [Client Index], "

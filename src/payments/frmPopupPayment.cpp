@@ -364,17 +364,8 @@ void frmPopupPayment::UpdateTables()
         applyCancelled = true;
         return;
     }
-    // A negative amount is a correction, not money received: applied only
-    // when the user says so.
-    if (p.amount < data::Currency{} &&
-        !state_.prompt->confirm("The amount of " + ui::moneyTextAsKept(p.amount) +
-                                    " is less than zero: it raises what the client owes instead of lowering it, and "
-                                    "it is not counted as the client's last payment.\n\nApply it?",
-                                ui::kTitle)) {
-        applyCancelled = true;
-        txtAmount->setFocus();
-        return;
-    }
+    // A negative amount is booked with the same arithmetic: it raises the
+    // balances, a correction the user typed on purpose.
     p.invoiceIndex = tickedInvoice();
     for (;;) {
         if (p.invoiceIndex == 0 && gridRows() > 1 && !state_.prompt->confirm(kNoInvoice, ui::kTitle)) {

@@ -199,8 +199,6 @@ TEST_F(PaymentPopup, RefusedInputsAndHeldRowsWriteNothingAndKeepTheWindowOpen)
         QString message;
     };
     const QString minimum = "A Name, Date, and Amount is the minimum information required to update a record.";
-    const QString kNegative = "The amount of ($20.00) is less than zero: it raises what the client owes instead of "
-                              "lowering it, and it is not counted as the client's last payment.\n\nApply it?";
     const std::vector<Case> cases = {
         {"no amount", "5/2/2024", "", "40", {}, {}, minimum},
         {"no date", "", "25", "40", {}, {}, minimum},
@@ -218,7 +216,6 @@ TEST_F(PaymentPopup, RefusedInputsAndHeldRowsWriteNothingAndKeepTheWindowOpen)
         {"invoice being edited on another computer", "5/2/2024", "25", "40",
          [&] { beta->state.gDatabase->execute("UPDATE Invoices SET [Select] = 'BETA' WHERE [Index] = ?", {inv40}); },
          {}, "Record is currently locked by Computer: BETA."},
-        {"negative amount, declined", "5/2/2024", "-20", "40", {}, {ui::Answer::No}, kNegative},
         {"ticked invoice deleted meanwhile, declined", "5/2/2024", "25", "40",
          [&] { beta->state.gDatabase->execute("DELETE FROM Invoices WHERE [Index] = ?", {inv40}); }, {ui::Answer::No},
          "An Invoice has not been selected from the Grid. Do you wish to continue?"},
@@ -289,26 +286,37 @@ TEST_F(PaymentPopup, AClientTakenForEditingElsewhereAfterThePopUpOpenedIsPaidAnd
     EXPECT_EQ(other.txtBalance->text(), "$275.00");
 }
 
-TEST_F(PaymentPopup, ANegativeAmountIsAppliedOnlyWhenTheUserSaysSoAndIsNoLastPayment)
+// A negative amount is booked as typed, with no question, and a payment of
+// any amount not older than the last one becomes it.
+TEST_F(PaymentPopup, ANegativeOrZeroAmountIsAppliedWithoutAQuestionAndIsTheLastPayment)
 {
-    ws->prompt->clear();
-    const int paymentsBefore = db.scalar("SELECT COUNT(*) FROM Payments").toInt();
-    const bool ran = addPayment(acme, [&](frmPopupPayment& p) {
-        type(p.txtDate, "5/2/2024");
-        type(p.txtAmount, "-20");
-        tick(p, "40");
-        ws->prompt->answers = {ui::Answer::Yes};
-        QTest::mouseClick(p.cmdApply, Qt::LeftButton);
-        EXPECT_FALSE(p.isVisible());
-    });
-    ASSERT_TRUE(ran);
-    ASSERT_EQ(ws->prompt->shown.size(), 1u);
-    EXPECT_EQ(ws->prompt->shown[0].buttons, ui::Buttons::YesNo);
-    EXPECT_EQ(inv(inv40, "Current Balance"), cur("220"));
-    EXPECT_EQ(clientBalance(db, "Acme"), cur("320"));
-    // The last payment stays the last money received.
-    EXPECT_EQ(db.scalar("SELECT [Last Payment Date] FROM Clients WHERE [Index] = ?", {acme}).toString(), "2024-04-01");
-    EXPECT_EQ(mainScreen->txtPaymentAmount->text(), "$5.00");
+    const testing_support::RegionScope us(QLocale(QLocale::English, QLocale::UnitedStates));
+    struct Case {
+        const char* amount;
+        const char* current40;
+        const char* balance;
+        const char* shown;
+    };
+    const Case cases[] = {{"-20", "220", "320", "($20.00)"}, {"0", "220", "320", "$0.00"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.amount);
+        ws->prompt->clear();
+        const int paymentsBefore = db.scalar("SELECT COUNT(*) FROM Payments").toInt();
+        const bool ran = addPayment(acme, [&](frmPopupPayment& p) {
+            type(p.txtDate, "5/2/2024");
+            type(p.txtAmount, c.amount);
+            tick(p, "40");
+            QTest::mouseClick(p.cmdApply, Qt::LeftButton);
+            EXPECT_FALSE(p.isVisible());
+        });
+        ASSERT_TRUE(ran);
+        EXPECT_TRUE(ws->prompt->shown.empty()) << ws->prompt->texts().join(" / ").toStdString();
+        EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM Payments").toInt(), paymentsBefore + 1);
+        EXPECT_EQ(inv(inv40, "Current Balance"), cur(c.current40));
+        EXPECT_EQ(clientBalance(db, "Acme"), cur(c.balance));
+        EXPECT_EQ(db.scalar("SELECT [Last Payment Date] FROM Clients WHERE [Index] = ?", {acme}).toString(), "2024-05-02");
+        EXPECT_EQ(mainScreen->txtPaymentAmount->text(), c.shown);
+    }
 }
 
 TEST_F(PaymentPopup, HeldInvoiceCannotBeTickedAndTheNextPaymentStartsFromTheStoredBalance)

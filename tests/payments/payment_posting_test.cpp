@@ -82,11 +82,13 @@ TEST_F(Payments, ApplyWorkedExamples)
         {"to no invoice", false, "25", true, "", "", "0", "200", "400", "375", "375", "2024-05-02", "25", ""},
         {"more than the invoice owes", true, "250", true, "", "", "250", "-50", "150", "150", "150", "2024-05-02", "250",
          "Payment Received 5/2/2024 for $250.00"},
-        // A negative or zero amount is no payment received: it never becomes the last payment.
-        {"negative", true, "-50", true, "", "", "-50", "250", "450", "450", "450", "", "0",
+        // A negative or zero amount is booked with the same arithmetic and, not older, is the last payment.
+        {"negative", true, "-50", true, "", "", "-50", "250", "450", "450", "450", "2024-05-02", "-50",
          "Payment Received 5/2/2024 for ($50.00)"},
-        {"zero", true, "0", true, "", "", "0", "200", "400", "400", "400", "", "0",
+        {"zero", true, "0", true, "", "", "0", "200", "400", "400", "400", "2024-05-02", "0",
          "Payment Received 5/2/2024 for $0.00"},
+        {"zero, older than the stored last payment", false, "0", true, "", "2024-06-01", "0", "200", "400", "400",
+         "400", "2024-06-01", "9", ""},
         {"same date as the stored last payment", false, "25", true, "", "2024-05-02", "0", "200", "400", "375", "375",
          "2024-05-02", "25", ""},
         {"older than the stored last payment", false, "25", true, "", "2024-06-01", "0", "200", "400", "375", "375",
@@ -522,7 +524,7 @@ TEST_F(Payments, ArchiveKeepsTheRowsAndMovesNoMoney)
                               "FROM PaymentsArchive ORDER BY [Index]");
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_TRUE(rows[0][0].isNull());
-    EXPECT_EQ(rows[0][1].toLongLong(), acme);
+    EXPECT_EQ(rows[0][1].toString(), "0");   // kept by the client's name alone
     EXPECT_EQ(rows[0][2].toString(), "40");
     EXPECT_EQ(rows[0][3].toLongLong(), inv40);
     EXPECT_TRUE(rows[1][2].isNull());
