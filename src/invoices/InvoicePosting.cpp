@@ -1017,8 +1017,10 @@ TickedResult InvoicePosting::archiveTicked()
         db_->execute("INSERT INTO temp.ArchiveNumbers (New, Old) VALUES (?, NULL)", {next - 1});
         db_->execute("INSERT INTO temp.ArchiveNumbers (Old) SELECT Old FROM temp.ArchiveMoves ORDER BY Old");
         db_->execute("DELETE FROM temp.ArchiveNumbers WHERE New = ?", {next - 1});
+        // The archived invoice keeps its client by name and address only: the
+        // list's move writes 0 for its Client Index, as the payments' does.
         QStringList from;
-        for (const QString& c : cols) from << "i." + c;
+        for (const QString& c : cols) from << (c == quoteName("Client Index") ? QString("0") : "i." + c);
         out.done += db_->execute(QString("INSERT INTO %1 ([Index], %2) SELECT m.New, %3 FROM temp.ArchiveNumbers AS m "
                                          "JOIN %4 AS i ON i.[Index] = m.Old ORDER BY m.New")
                                      .arg(archived, cols.join(", "), from.join(", "), inv));

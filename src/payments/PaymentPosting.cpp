@@ -564,8 +564,10 @@ PaymentResult PaymentPosting::archiveMarked()
             return r;
         }
         step("archive: copy");
+        // An archived payment keeps its client by name only (Client Index 0):
+        // nothing finds archived rows by the client's Index.
         db_->execute("INSERT INTO PaymentsArchive ([Select], [Client Index], [Invoice Number], [Invoice Index], [Date], "
-                     "[Client Name], Payment, Balance, Comments) SELECT NULL, [Client Index], [Invoice Number], "
+                     "[Client Name], Payment, Balance, Comments) SELECT NULL, 0, [Invoice Number], "
                      "[Invoice Index], [Date], [Client Name], Payment, Balance, Comments FROM Payments "
                      "WHERE [Select] = ? ORDER BY [Index]",
                      {me_.rowMark()});

@@ -211,7 +211,8 @@ TEST_F(PaymentsList, AHeldInvoiceOrABalancePastTheLargestAmountRefusesTheWholeDe
     }
 }
 
-TEST_F(PaymentsList, AltRArchivesTheTickedRowsKeepingTheClientLink)
+// The archived payment keeps its client by name; its Client Index is 0.
+TEST_F(PaymentsList, AltRArchivesTheTickedRowsKeepingTheClientByName)
 {
     const qint64 p1 = pay(acme, inv40, "25", QDate(2024, 5, 2));
     pay(birch, 0, "4", QDate(2024, 4, 1));
@@ -227,7 +228,7 @@ TEST_F(PaymentsList, AltRArchivesTheTickedRowsKeepingTheClientLink)
     EXPECT_EQ(count("Payments"), kInvoiceRows + 1);
     const auto archived = db.rows("SELECT [Client Index], [Client Name], [Invoice Index], [Select] FROM PaymentsArchive");
     ASSERT_EQ(archived.size(), 1u);
-    EXPECT_EQ(archived[0][0].toLongLong(), acme);
+    EXPECT_EQ(archived[0][0].toString(), "0");
     EXPECT_EQ(archived[0][1].toString(), "Acme");
     EXPECT_EQ(archived[0][2].toLongLong(), inv40);
     EXPECT_TRUE(archived[0][3].isNull());
