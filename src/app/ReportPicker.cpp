@@ -92,22 +92,6 @@ void ReportPicker::toggle()
     raise();
 }
 
-void ReportPicker::closeOnFocusElsewhere()
-{
-    QWidget* screen = parentWidget();
-    connect(qApp, &QApplication::focusChanged, this, [this, screen](QWidget*, QWidget* now) {
-        if (isVisible() && now && screen->isAncestorOf(now) && now != this && !isAncestorOf(now) && now != popup_) hide();
-    });
-    // A press on the screen's background or a caption, which takes no focus, reaches the screen.
-    screen->installEventFilter(this);
-}
-
-bool ReportPicker::eventFilter(QObject* watched, QEvent* e)
-{
-    if (e->type() == QEvent::MouseButtonPress && watched == parentWidget() && isVisible()) hide();
-    return QTableWidget::eventFilter(watched, e);
-}
-
 void ReportPicker::choose(int row)
 {
     const QTableWidgetItem* it = item(row, 0);

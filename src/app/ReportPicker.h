@@ -39,13 +39,6 @@ public:
     bool choicePrints() const;
     // A click on a row: stores it as the choice and closes the list.
     void choose(int row);
-    // The open list closes as the screen's other pickers close: when the
-    // focus goes to another control of the screen, or the user clicks the
-    // screen anywhere but on the list and its button.
-    void closeOnFocusElsewhere();
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     void store(const QString& choice);

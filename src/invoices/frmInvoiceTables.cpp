@@ -250,7 +250,8 @@ void frmInvoice::buildControls()
     escCloses(cmdClose);
     useGoToActivation();
     gridReports = new app::ReportPicker(state_, config_.reports, cmdPrint, cmdPrintPopup, this);
-    gridReports->closeOnFocusElsewhere();
+    // The list opens and closes by its button and closes on a pick; nothing
+    // else hides it, so it stays open while the user works on the screen.
     if (!config_.numberTyped) txtInvoice->setReadOnly(true);   // only a pick or a fill writes the number
 
     // The row's columns as the boxes show them (the archive's number box takes no typing).

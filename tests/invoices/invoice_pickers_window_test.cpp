@@ -138,10 +138,10 @@ TEST(InvoicePickers, TheFocusGoingToAnotherControlClosesTheList)
     EXPECT_EQ(w.s->mode, app::Mode::Browse);
 }
 
-// The report list over the item grid closes as the two pickers close: the
-// focus going to another control, or a click on the form away from it; its
-// "^" button alone opens and closes it, and a click in it picks.
-TEST(InvoicePickers, TheReportListClosesWhenTheFocusOrAClickGoesElsewhere)
+// The report list over the item grid opens and closes by its "^" button and
+// closes on a pick; nothing else hides it: the focus going elsewhere and
+// clicks on the screen leave it open while the user works.
+TEST(InvoicePickers, TheReportListClosesOnlyByItsButtonOrAPick)
 {
     PickersWindow w(2);
     ASSERT_TRUE(w.s);
@@ -149,19 +149,18 @@ TEST(InvoicePickers, TheReportListClosesWhenTheFocusOrAClickGoesElsewhere)
     struct {
         const char* what;
         std::function<void()> elsewhere;
-        bool staysOpen;
     } const cases[] = {
-        {"the focus into the comments", [&] { w.s->txtComments->setFocus(Qt::MouseFocusReason); }, false},
-        {"a click on Next", [&] { QTest::mouseClick(w.s->cmdFindNext, Qt::LeftButton); }, false},
-        {"a click on the item grid", [&] { QTest::mouseClick(w.s->MSFlexGrid1->viewport(), Qt::LeftButton, {}, QPoint(40, 30)); }, false},
+        {"the focus into the comments", [&] { w.s->txtComments->setFocus(Qt::MouseFocusReason); }},
+        {"a click on Next", [&] { QTest::mouseClick(w.s->cmdFindNext, Qt::LeftButton); }},
+        {"a click on the item grid", [&] { QTest::mouseClick(w.s->MSFlexGrid1->viewport(), Qt::LeftButton, {}, QPoint(40, 30)); }},
         {"a click on a caption", [&] {
              QLabel* caption = nullptr;
              for (QLabel* l : w.s->findChildren<QLabel*>())
                  if (!caption && l->isVisible() && l->text().endsWith(':')) caption = l;
              ASSERT_TRUE(caption);
              QTest::mouseClick(caption, Qt::LeftButton);
-         }, false},
-        {"the focus onto its button", [&] { w.s->cmdPrintPopup->setFocus(Qt::MouseFocusReason); }, true},
+         }},
+        {"the focus onto its button", [&] { w.s->cmdPrintPopup->setFocus(Qt::MouseFocusReason); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -170,11 +169,19 @@ TEST(InvoicePickers, TheReportListClosesWhenTheFocusOrAClickGoesElsewhere)
         ASSERT_TRUE(reports->isVisible());
         c.elsewhere();
         w.settle();
-        EXPECT_EQ(reports->isVisible(), c.staysOpen);
-        if (reports->isVisible()) QTest::mouseClick(w.s->cmdPrintPopup, Qt::LeftButton);
+        EXPECT_TRUE(reports->isVisible());
+        QTest::mouseClick(w.s->cmdPrintPopup, Qt::LeftButton);
         w.settle();
         ASSERT_FALSE(reports->isVisible());
     }
+    // A click on a row picks it and closes the list.
+    QTest::mouseClick(w.s->cmdPrintPopup, Qt::LeftButton);
+    w.settle();
+    ASSERT_TRUE(reports->isVisible());
+    QTest::mouseClick(reports->viewport(), Qt::LeftButton, {}, reports->visualItemRect(reports->item(1, 0)).center());
+    w.settle();
+    EXPECT_FALSE(reports->isVisible());
+    EXPECT_EQ(w.s->cmdPrint->toolTip(), "Print " + reports->item(1, 0)->text());
 }
 
 // Down and Up move the highlight, Enter or a click picks. A picked number
