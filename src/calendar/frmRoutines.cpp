@@ -37,6 +37,7 @@ frmRoutines::frmRoutines(app::AppState& state, QWidget* parent) : RecordScreen(s
     announces = app::Change::Routines;   // an open calendar shows the routines again
     afterDeleteShowsFollowing = true;
     buildControls();
+    useGoToActivation();
     LoadRows();
     RestoreButtons();
     mode = Mode::Browse;
@@ -273,13 +274,22 @@ void frmRoutines::cmdLookup_Click()
             .focusOnExactHit = false});
 }
 
+bool frmRoutines::GoToWaiting() const { return state_.goToRoutine.has_value(); }
+
+std::optional<qint64> frmRoutines::TakeGoTo()
+{
+    if (!GoToWaiting()) return std::nullopt;
+    const qint64 wanted = state_.goToRoutine->routineIndex;
+    state_.goToRoutine.reset();
+    return wanted;
+}
+
 void frmRoutines::Form_Activate()
 {
-    // An add, edit or lookup under way stays as it is, and so does a request.
-    if (changing()) return;
-    std::optional<qint64> wanted;
-    if (state_.goToRoutine) wanted = state_.goToRoutine->routineIndex;
-    state_.goToRoutine.reset();
+    // Leaving for another of the program's screens gave up an add, edit or
+    // lookup under way, as on every record screen; a switch to another
+    // program keeps it and does not come here.
+    const std::optional<qint64> wanted = TakeGoTo();
     // A go-to shows the table in its own order, the one the list numbers it in.
     orderedSql_ = wanted ? "SELECT * FROM Routines" : "SELECT * FROM Routines ORDER BY [Event]";
     showOnActivation(wanted);

@@ -52,7 +52,9 @@ protected:
     void closeEvent(QCloseEvent* e) override;
     void GridCommand() override { cmdGrid_Click(); }
     void HelpCommand() override { cmdHelp_Click(); }
-    void Activated() override { Form_Activate(); }
+    bool GoToWaiting() const override;
+    std::optional<qint64> TakeGoTo() override;
+    void ShowOnFront() override { Form_Activate(); }
     void NoRowsShown() override;
     void AfterCancel(app::Mode was) override;
 

@@ -7,10 +7,14 @@
 #include "app/ScreenNames.h"
 #include "calendar/CalendarBox.h"
 #include "calendar/frmCalendar.h"
+#include "calendar/frmRoutines.h"
 #include "support/OtherProgram.h"
 #include "support/ProgramWindow.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QPushButton>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -139,4 +143,52 @@ TEST(AnotherProgram, TakingTheFocusLeavesTheCalendarsDayBeingTyped)
     leaveFor(p, app::screens::frmWelcome);
     EXPECT_TRUE(column("Select").isNull());
     EXPECT_TRUE(column("Schedule Item").toString().contains("Dentist 9")) << column("Schedule Item").toString().toStdString();
+}
+
+// The routine screen keeps an add or an edit while another program has the
+// focus, and gives it up, as every record screen does, when the user moves
+// to another of the program's screens: coming back shows the first routine
+// by title, browsing, nothing written and no lock left.
+TEST(AnotherProgram, TheRoutineScreenKeepsItsAddForAnotherProgramAndDropsItForAnotherScreen)
+{
+    ProgramWindow p({"INSERT INTO Routines (Event, Time, Duration, Days) VALUES ('Walk', '07:00 AM', '1.0 Hours', 'M')",
+                     "INSERT INTO Routines (Event, Time, Duration, Days) VALUES ('Billing', '09:00 AM', '0.5 Hours', 'F')"});
+    data::Database& db = *p.ws->state.gDatabase;
+    const auto routines = [&] { return db.scalar("SELECT group_concat(Event || ':' || Days || ':' || "
+                                                 "coalesce([Select], ''), ' / ') FROM Routines").toString(); };
+    const QString stored = routines();
+    auto* r = qobject_cast<calendar::frmRoutines*>(p.mdi->openScreen(app::screens::frmRoutines));
+    ASSERT_NE(r, nullptr);
+    settle();
+    ASSERT_EQ(r->cboEvent->currentText(), "Billing");
+
+    for (const bool adding : {true, false}) {
+        SCOPED_TRACE(adding ? "an add" : "an edit");
+        p.mdi->openScreen(app::screens::frmRoutines);
+        settle();
+        if (adding) {
+            QTest::mouseClick(r->cmdAdd, Qt::LeftButton);
+            r->cboEvent->setEditText("Dentist");
+            ASSERT_EQ(r->mode, app::Mode::Add);
+        } else {
+            r->chkDay[3]->click();
+            ASSERT_EQ(r->mode, app::Mode::Edit);
+            ASSERT_EQ(db.scalar("SELECT [Select] FROM Routines WHERE Event = 'Billing'").toString(), "ALPHA");
+        }
+        {
+            OtherProgramFocused other(p.mdi.get());
+            EXPECT_NE(r->mode, app::Mode::Browse);
+        }
+        settle();
+        EXPECT_EQ(r->mode, adding ? app::Mode::Add : app::Mode::Edit);
+        if (adding) EXPECT_EQ(r->cboEvent->currentText(), "Dentist");
+
+        leaveFor(p, app::screens::frmWelcome);
+        p.mdi->openScreen(app::screens::frmRoutines);
+        settle();
+        EXPECT_EQ(r->mode, app::Mode::Browse);
+        EXPECT_EQ(r->cboEvent->currentText(), "Billing");
+        EXPECT_EQ(routines(), stored);
+        EXPECT_TRUE(p.ws->prompt->shown.empty()) << p.ws->prompt->lastText().toStdString();
+    }
 }
