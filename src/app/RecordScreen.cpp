@@ -13,6 +13,7 @@
 #include "ui/DisplayText.h"
 #include "ui/Hourglass.h"
 #include "ui/ProgramFocus.h"
+#include "ui/Refusal.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -1333,6 +1334,16 @@ bool RecordScreen::AltKey(int key)
                           (l.when == When::Browsing && browsing) ||
                           (l.when == When::BrowsingWithRows && browsing && hasRows());
         if (!acts) return false;
+        // The letter presses its button as a click would: the box or cell being
+        // typed in is left for the button first (its check runs, a cell's text
+        // is taken), and a refused value keeps the command from running.
+        for (const Command& c : commands_) {
+            QPushButton* b = buttons_.value(c.name);
+            if (c.altKey == key && b && b->isVisible() && b->isEnabled()) {
+                if (!ui::leaveFor(b)) return true;
+                break;
+            }
+        }
         l.run();
         return true;
     }

@@ -1,5 +1,6 @@
 // The record-screen base's two tables: the bound fields and the commands.
 #include "app/RecordScreen.h"
+#include "ui/Refusal.h"
 
 #include "ui/Controls.h"
 #include "ui/DisplayText.h"
@@ -296,6 +297,8 @@ void RecordScreen::useCommands(std::vector<Command> commands, const ui::Controls
         if (!c.tip.isEmpty()) b->setToolTip(c.tip);
         buttons_.insert(c.name, b);
         if (c.into) *c.into = b;
+        // Cancel throws the typing away: a box left for it refuses nothing.
+        if (c.name == "cmdCancel") ui::abandonsTyping(b);
         const auto run = c.run;
         if (run) connect(b, &QPushButton::clicked, this, [run] { run(); });
         if (!c.altKey || std::any_of(letters.begin(), letters.end(), [&c](const AltLetter& l) { return l.key == c.altKey; }))

@@ -1,6 +1,9 @@
 #include "invoices/ItemGridKeys.h"
 
+#include "ui/Refusal.h"
+
 #include <QApplication>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
@@ -94,13 +97,35 @@ bool ItemGridKeys::eventFilter(QObject* o, QEvent* e)
 {
     auto* editor = qobject_cast<QLineEdit*>(o);
     if (editor && e->type() == QEvent::FocusOut) {
+        const Qt::FocusReason why = static_cast<QFocusEvent*>(e)->reason();
+        // A message box or another program taking the activation is no
+        // leaving of the cell: the editor stays as typed, and takes the focus
+        // back with its window. Committing here would close the editor under
+        // the box and leave the focus to nothing when the box goes.
+        if (why == Qt::ActiveWindowFocusReason || why == Qt::PopupFocusReason) return false;
+        QPointer<QLineEdit> guard(editor);
+        if (ui::leavingToAbandon()) {
+            // Cancel throws the typing away: nothing is checked or written.
+            emit closeEditor(editor, QAbstractItemDelegate::NoHint);
+            return false;
+        }
         // Another cell of the grid takes the focus when a cell is left; anything else is the grid being left.
         const QWidget* to = QApplication::focusWidget();
         const bool leaving = !(to && (to == grid_ || grid_->isAncestorOf(to)));
-        grid_->setProperty("focusLeavingGrid", leaving);
-        const bool used = QStyledItemDelegate::eventFilter(o, e);
-        grid_->setProperty("focusLeavingGrid", false);
-        return used;
+        if (commitRefused(editor, leaving)) return false;
+        if (guard) emit closeEditor(guard, QAbstractItemDelegate::NoHint);
+        return false;
+    }
+    if (editor && e->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(e);
+        if ((k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab) && grid_->currentIndex().isValid()) {
+            // Tab moves on from the cell once its text is taken; a refused text keeps the editor on its cell.
+            QPointer<QLineEdit> guard(editor);
+            if (!commitRefused(editor, false) && guard)
+                emit closeEditor(guard, k->key() == Qt::Key_Tab ? QAbstractItemDelegate::EditNextItem
+                                                                : QAbstractItemDelegate::EditPreviousItem);
+            return true;
+        }
     }
     if (editor && e->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(e);
@@ -135,26 +160,32 @@ bool ItemGridKeys::eventFilter(QObject* o, QEvent* e)
     return QStyledItemDelegate::eventFilter(o, e);
 }
 
+bool ItemGridKeys::commitRefused(QLineEdit* editor, bool leavingGrid)
+{
+    const QModelIndex cur = grid_->currentIndex();
+    QPointer<QLineEdit> guard(editor);
+    grid_->setProperty("cellRefused", false);
+    grid_->setProperty("focusLeavingGrid", leavingGrid);
+    emit commitData(editor);
+    grid_->setProperty("focusLeavingGrid", false);
+    if (!grid_->property("cellRefused").toBool()) return false;
+    // The refused text is gone: the editor shows the cell's own text again, all selected.
+    grid_->setProperty("cellRefused", false);
+    if (guard) {
+        guard->setText(cur.data(Qt::EditRole).toString());
+        guard->selectAll();
+        guard->setFocus();
+    }
+    return true;
+}
+
 void ItemGridKeys::apply(QLineEdit* editor, const EditorKeyMove& m)
 {
     const QModelIndex cur = grid_->currentIndex();
     const bool move = m.leaveGrid || m.row != cur.row() || m.column != cur.column();
     if (!move) return;
     QPointer<QLineEdit> guard(editor);
-    grid_->setProperty("cellRefused", false);
-    grid_->setProperty("focusLeavingGrid", m.leaveGrid);
-    emit commitData(editor);
-    grid_->setProperty("focusLeavingGrid", false);
-    if (grid_->property("cellRefused").toBool()) {
-        // The refused text is gone: the editor shows the cell's own text again, all selected.
-        grid_->setProperty("cellRefused", false);
-        if (guard) {
-            guard->setText(cur.data(Qt::EditRole).toString());
-            guard->selectAll();
-            guard->setFocus();
-        }
-        return;
-    }
+    if (commitRefused(editor, m.leaveGrid)) return;
     if (guard) emit closeEditor(guard, QAbstractItemDelegate::NoHint);
     if (m.leaveGrid) {
         focusNextControl();

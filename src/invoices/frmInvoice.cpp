@@ -6,6 +6,7 @@
 #include "app/ScreenServices.h"
 #include "app/SharedRoutines.h"
 #include "grids/DropDowns.h"
+#include "ui/Refusal.h"
 #include "ui/ControlWatch.h"
 #include "platform/help/Help.h"
 #include "ui/Controls.h"
@@ -258,8 +259,7 @@ void frmInvoice::amountCheck(QLineEdit* b, const char* column)
         return;
     }
     const QString typed = b->text();
-    state_.prompt->error(ui::numericRefusal(typed));
-    putBackStored(b, column);
+    if (ui::refuse(b, [&] { state_.prompt->error(ui::numericRefusal(typed)); })) putBackStored(b, column);
 }
 
 void frmInvoice::dateCheck()
@@ -267,8 +267,8 @@ void frmInvoice::dateCheck()
     if (filling()) return;
     const QString t = txtDate->text();
     if (t.isEmpty() || ui::readDate(t)) return;
-    state_.prompt->error("Date entry of '" + t + "' is not a valid date format.");
-    putBackStored(txtDate, "Invoice Date");
+    if (ui::refuse(txtDate, [&] { state_.prompt->error("Date entry of '" + t + "' is not a valid date format."); }))
+        putBackStored(txtDate, "Invoice Date");
 }
 
 void frmInvoice::LoadMyInfo()

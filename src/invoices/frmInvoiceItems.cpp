@@ -7,6 +7,7 @@
 #include "app/SharedRoutines.h"
 #include "data/Catalogue.h"
 #include "ui/DisplayText.h"
+#include "ui/Refusal.h"
 
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -105,10 +106,14 @@ bool frmInvoice::itemTyped(int row, int col, const QString& typed)
     MSFlexGrid1->setProperty("cellRefused", true);   // the item editor stays on this cell
     // The Tx% refusal words differ by how the cell was left: for another cell, or out of the grid.
     const bool gridLeft = MSFlexGrid1->property("focusLeavingGrid").toBool();
-    state_.prompt->error(col == kUnitPriceColumn ? ui::currencyRefusal(typed)
-                                           : "The value of '" + typed + "' is not a valid " +
-                                                 (gridLeft ? "numeric value." : "numerical value."));
-    MSFlexGrid1->setCurrentIndex(items_->index(row, col));
+    const QModelIndex cell = items_->index(row, col);
+    QWidget* editor = MSFlexGrid1->indexWidget(cell);
+    ui::refuse(editor ? editor : MSFlexGrid1, [&] {
+        state_.prompt->error(col == kUnitPriceColumn ? ui::currencyRefusal(typed)
+                                                     : "The value of '" + typed + "' is not a valid " +
+                                                           (gridLeft ? "numeric value." : "numerical value."));
+    });
+    if (MSFlexGrid1->currentIndex() != cell) MSFlexGrid1->setCurrentIndex(cell);
     return false;
 }
 

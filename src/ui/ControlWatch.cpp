@@ -1,6 +1,7 @@
 #include "ui/ControlWatch.h"
 
 #include "ui/ProgramFocus.h"
+#include "ui/Refusal.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>
@@ -168,7 +169,8 @@ private:
         for (QAbstractButton* b : screen->findChildren<QAbstractButton*>())
             if (b->isVisible() && b->isEnabled() && QKeySequence::mnemonic(b->text()) == letter)
                 return [b = QPointer<QAbstractButton>(b)] {
-                    if (b) b->click();
+                    // As a click: the box being typed in is left first, and a refusal there stops the press.
+                    if (b && ui::leaveFor(b) && b) b->click();
                 };
         return {};
     }

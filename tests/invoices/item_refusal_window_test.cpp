@@ -1,0 +1,347 @@
+// A value refused in an invoice, in the main window with another screen open
+// beside the invoice and the program's own modal message box: the refusal is
+// told once, the focus goes back to the refused box or cell, the invoice
+// screen stays in front, its add or edit goes on, and Cancel always cancels.
+// Alt+S takes the cell being typed as a click on Save does.
+#include "InvoiceWindowFixture.h"
+#include "invoices/ItemGridKeys.h"
+#include "support/ModalPrompt.h"
+#include "support/Regions.h"
+#include "ui/DisplayText.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+#include <QTextEdit>
+#include <functional>
+#include <gtest/gtest.h>
+
+using namespace invoice_test;
+using invoices::kDescriptionColumn;
+using invoices::kItemIdColumn;
+using invoices::kTaxColumn;
+using invoices::kUnitPriceColumn;
+
+namespace {
+
+qint64 insertArchived(data::Database& db, const QString& number, const QString& client, const char* sub)
+{
+    db.execute("INSERT INTO InvoicesArchive ([Invoice Number], [Invoice Date], [Client Name], [Previous Balance], "
+               "SubTotal, Tax, Payment, [Current Balance]) VALUES (?, '2023-05-01', ?, ?, ?, ?, ?, ?)",
+               {number, client, m("0"), m(sub), m("0"), m("0"), m(sub)});
+    return db.lastInsertId();
+}
+
+// The invoice screen (or the archived one) open in the main window beside
+// another screen, as the Selection Menu stands beside it, with the program's
+// modal message boxes.
+struct RefusalWindow : InvoiceWindowFixture {
+    testing_support::ModalPrompt modal;
+    qint64 invoice = 0, archived = 0;
+    QPointer<QMdiSubWindow> other;
+    bool archive = false;
+
+    explicit RefusalWindow(bool onArchive = false) : archive(onArchive)
+    {
+        addClient(db(), "Acme", m("40"));
+        invoice = insertInvoice(db(), "00001", "Acme", m("0"), m("40"), m("0"), m("0"), m("40"));
+        insertItem(db(), invoice, "A1", "25", "0");
+        insertItem(db(), invoice, "A2", "15", "0");
+        archived = insertArchived(db(), "A-1", "Acme", "40");
+        insertArchivedItem(db(), archived, "B1", "25");
+        insertArchivedItem(db(), archived, "B2", "15");
+        ws->state.prompt = &modal;
+        mdi = std::make_unique<app::MainMDI>(ws->state);
+        invoices::registerInvoiceScreens(*mdi);
+        mdi->show();
+        QApplication::setActiveWindow(mdi.get());
+        auto* menu = new QWidget;
+        (new QPushButton("Menu", menu))->setFocusPolicy(Qt::StrongFocus);
+        other = mdi->mdiArea()->addSubWindow(menu);
+        other->show();
+        settle();
+        s = qobject_cast<invoices::frmInvoice*>(
+            mdi->openScreen(archive ? app::screens::frmInvoiceArchive : app::screens::frmInvoice));
+        settle();
+    }
+    QLineEdit* editor() { return shownEditor(grid()); }
+    QLineEdit* enter(int row, int col)
+    {
+        grid()->setFocus();
+        grid()->setCurrentIndex(grid()->model()->index(row, col));
+        return editor();
+    }
+    // Types `text` over the cell, as a user opening it does.
+    void typeInto(int row, int col, const QString& text)
+    {
+        QLineEdit* e = enter(row, col);
+        ASSERT_NE(e, nullptr);
+        QTest::keyClicks(e, text);
+    }
+    void click(QWidget* w)
+    {
+        QTest::mouseClick(w, Qt::LeftButton);
+        wait();
+    }
+    // The events a box leaves behind, and the activation the desktop gives back after it.
+    static void wait()
+    {
+        for (int i = 0; i < 5; ++i) {
+            QTest::qWait(5);
+            settle();
+        }
+    }
+    QString table() const { return archive ? "InvoicesArchive" : "Invoices"; }
+    QString itemTable() const { return archive ? "InvoiceItemsArchive" : "InvoiceItems"; }
+    qint64 shown() const { return archive ? archived : invoice; }
+    QVariant stored(const QString& column)
+    {
+        return db().scalar("SELECT [" + column + "] FROM " + table() + " WHERE [Index] = ?", {shown()});
+    }
+    QVariant storedItem(const QString& column, int n)
+    {
+        return db().scalar("SELECT [" + column + "] FROM " + itemTable() +
+                               " WHERE [Invoice Index] = ? ORDER BY [Index] LIMIT 1 OFFSET ?",
+                           {shown(), n});
+    }
+    // The refused cell is current again, its editor over it with the cell's own text and the focus.
+    void expectBackOn(int row, int col)
+    {
+        ASSERT_NE(editor(), nullptr);
+        EXPECT_EQ(QApplication::focusWidget(), editor());
+        EXPECT_EQ(grid()->currentIndex().row(), row);
+        EXPECT_EQ(grid()->currentIndex().column(), col);
+        EXPECT_EQ(editor()->text(), cellShown(grid(), row, col));
+    }
+    void expectInFront()
+    {
+        EXPECT_EQ(mdi->mdiArea()->activeSubWindow(), frame());
+        EXPECT_TRUE(s->cmdCancel->isVisible());
+    }
+};
+
+const QString kTaxRefused = "The value of 'x' is not a valid numerical value.";
+const QString kPriceRefused = "The value of 'abc' is not a valid currency format.";
+
+} // namespace
+
+// Tab from a refused cell: the message once, the editor back on the refused
+// cell, the edit and what it typed kept, the screen in front with its Cancel.
+TEST(ItemRefusalWindow, TabFromARefusedCellKeepsTheWorkAndGoesBackToTheCell)
+{
+    testing_support::RegionScope us(QLocale(QLocale::English, QLocale::UnitedStates));
+    struct Case {
+        const char* what;
+        bool archive;
+        int column;
+        const char* typed;
+        QString message;
+    };
+    const Case cases[] = {
+        {"Tx%", false, kTaxColumn, "x", kTaxRefused},
+        {"Unit Price", false, kUnitPriceColumn, "abc", kPriceRefused},
+        {"archived Tx%", true, kTaxColumn, "x", kTaxRefused},
+        {"archived Unit Price", true, kUnitPriceColumn, "abc", kPriceRefused},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RefusalWindow w(c.archive);
+        ASSERT_TRUE(w.s);
+        QTest::keyClicks(w.s->txtStreet, "New St");
+        ASSERT_EQ(w.s->mode, app::Mode::Edit);
+        w.typeInto(1, kTaxColumn, "8");   // an earlier cell of the edit
+        w.typeInto(0, c.column, c.typed);
+        w.modal.clear();
+        QTest::keyClick(w.editor(), Qt::Key_Tab);
+        RefusalWindow::wait();
+        EXPECT_EQ(w.modal.texts(), QStringList{c.message});
+        EXPECT_EQ(w.modal.deepest, 1);
+        EXPECT_EQ(w.s->mode, app::Mode::Edit);
+        EXPECT_EQ(w.s->txtStreet->text(), "New St");
+        EXPECT_EQ(cellShown(w.grid(), 1, kTaxColumn), "8");
+        w.expectInFront();
+        w.expectBackOn(0, c.column);
+
+        w.click(w.s->cmdSave);
+        EXPECT_EQ(w.s->mode, app::Mode::Browse);
+        EXPECT_EQ(w.stored("Street").toString(), "New St");
+        EXPECT_EQ(w.storedItem("Tx%", 1).toDouble(), 8.0);
+    }
+}
+
+// A new invoice: its client and its item stay after a refused Tx% and Tab,
+// and are saved.
+TEST(ItemRefusalWindow, ANewInvoiceOutlivesARefusedTaxPercentAndTab)
+{
+    testing_support::RegionScope us(QLocale(QLocale::English, QLocale::UnitedStates));
+    RefusalWindow w;
+    ASSERT_TRUE(w.s);
+    w.s->cmdAdd_Click();
+    ASSERT_EQ(w.s->mode, app::Mode::Add);
+    const qint64 added = w.s->shownIndex();
+    QTest::keyClicks(w.s->txtClient, "Neukunde GmbH");
+    w.s->txtStreet->setFocus();
+    RefusalWindow::wait();
+    ASSERT_EQ(w.grid()->model()->rowCount(), 1);
+    w.typeInto(0, kDescriptionColumn, "Protokoll");
+    QTest::keyClick(w.editor(), Qt::Key_Return);
+    QTest::keyClicks(w.editor(), "45.00");
+    QTest::keyClick(w.editor(), Qt::Key_Return);
+    ASSERT_EQ(w.grid()->currentIndex().column(), kTaxColumn);
+    QTest::keyClicks(w.editor(), "x");
+    w.modal.clear();
+    QTest::keyClick(w.editor(), Qt::Key_Tab);
+    RefusalWindow::wait();
+    EXPECT_EQ(w.modal.texts(), QStringList{kTaxRefused});
+    EXPECT_EQ(w.s->mode, app::Mode::Add);
+    EXPECT_EQ(w.s->shownIndex(), added);
+    EXPECT_EQ(w.s->txtClient->text(), "Neukunde GmbH");
+    w.expectInFront();
+    w.expectBackOn(0, kTaxColumn);
+
+    w.click(w.s->cmdSave);
+    EXPECT_EQ(w.s->mode, app::Mode::Browse);
+    EXPECT_EQ(w.db().scalar("SELECT [Client Name] FROM Invoices WHERE [Index] = ?", {added}).toString(), "Neukunde GmbH");
+    EXPECT_EQ(w.db().scalar("SELECT [Item Description] FROM InvoiceItems WHERE [Invoice Index] = ?", {added}).toString(),
+              "Protokoll");
+    EXPECT_EQ(invoices::storedMoney(
+                  w.db().scalar("SELECT [Unit Price] FROM InvoiceItems WHERE [Invoice Index] = ?", {added})),
+              cur("45"));
+}
+
+// A refused cell left by a click on another control, Save among them: the
+// message once, the focus back in the editor over the refused cell, nothing
+// saved. Left for Cancel, nothing is said and the edit is cancelled.
+TEST(ItemRefusalWindow, ARefusedCellLeftByAClickGoesBackToTheCellUnlessForCancel)
+{
+    testing_support::RegionScope us(QLocale(QLocale::English, QLocale::UnitedStates));
+    struct Case {
+        const char* what;
+        int column;
+        const char* typed;
+        QString message;
+        QPushButton* invoices::frmInvoice::*button;   // none: the Comments box
+    };
+    const Case cases[] = {
+        {"Tx%, Comments", kTaxColumn, "x", "The value of 'x' is not a valid numeric value.", nullptr},
+        {"Tx%, Save", kTaxColumn, "x", "The value of 'x' is not a valid numeric value.", &invoices::frmInvoice::cmdSave},
+        {"Unit Price, Save", kUnitPriceColumn, "abc", kPriceRefused, &invoices::frmInvoice::cmdSave},
+        {"Tx%, Cancel", kTaxColumn, "x", "", &invoices::frmInvoice::cmdCancel},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RefusalWindow w;
+        ASSERT_TRUE(w.s);
+        QTest::keyClicks(w.s->txtStreet, "New St");
+        w.typeInto(0, c.column, c.typed);
+        w.modal.clear();
+        QWidget* target = c.button ? static_cast<QWidget*>(w.s->*c.button) : w.s->txtComments->viewport();
+        w.click(target);
+        if (c.button == &invoices::frmInvoice::cmdCancel) {
+            EXPECT_TRUE(w.modal.texts().isEmpty());
+            EXPECT_EQ(w.s->mode, app::Mode::Browse);
+            EXPECT_TRUE(w.stored("Select").isNull());
+            EXPECT_TRUE(w.stored("Street").toString().isEmpty());
+            continue;
+        }
+        EXPECT_EQ(w.modal.texts(), QStringList{c.message});
+        EXPECT_EQ(w.modal.deepest, 1);
+        EXPECT_EQ(w.s->mode, app::Mode::Edit);
+        EXPECT_EQ(w.stored("Select").toString(), "ALPHA");   // not saved
+        w.expectInFront();
+        w.expectBackOn(0, c.column);
+    }
+}
+
+// A refused Payment left by a click on Save: told once, the focus back in
+// the box, nothing saved; left for Cancel, the edit is cancelled unasked.
+TEST(ItemRefusalWindow, ARefusedPaymentLeftForSaveGoesBackToTheBoxAndForCancelCancels)
+{
+    for (const bool cancel : {false, true}) {
+        SCOPED_TRACE(cancel ? "Cancel" : "Save");
+        testing_support::RegionScope us(QLocale(QLocale::English, QLocale::UnitedStates));
+        RefusalWindow w;
+        ASSERT_TRUE(w.s);
+        w.s->txtPayment->setFocus();
+        w.s->txtPayment->selectAll();
+        QTest::keyClicks(w.s->txtPayment, "zz");
+        ASSERT_EQ(w.s->mode, app::Mode::Edit);
+        w.modal.clear();
+        w.click(cancel ? w.s->cmdCancel : w.s->cmdSave);
+        if (cancel) {
+            EXPECT_TRUE(w.modal.texts().isEmpty());
+            EXPECT_EQ(w.s->mode, app::Mode::Browse);
+            EXPECT_TRUE(w.stored("Select").isNull());
+            continue;
+        }
+        EXPECT_EQ(w.modal.texts(), QStringList{"The value of 'zz' is not a valid numerical value."});
+        EXPECT_EQ(w.modal.deepest, 1);
+        EXPECT_EQ(w.s->mode, app::Mode::Edit);
+        EXPECT_EQ(w.stored("Select").toString(), "ALPHA");
+        w.expectInFront();
+        EXPECT_EQ(QApplication::focusWidget(), w.s->txtPayment);
+    }
+}
+
+// Alt+S with a cell still being typed saves what it holds, as a click on
+// Save does, in the region's own forms.
+TEST(ItemRefusalWindow, AltSTakesTheCellBeingTyped)
+{
+    struct Case {
+        const char* what;
+        bool archive;
+        QLocale region;
+        int column;
+        const char* typed;
+        std::function<void(RefusalWindow&)> check;
+    };
+    const QLocale us(QLocale::English, QLocale::UnitedStates), de(QLocale::German, QLocale::Germany);
+    const Case cases[] = {
+        {"price", false, us, kUnitPriceColumn, "10",
+         [](RefusalWindow& w) {
+             EXPECT_EQ(invoices::storedMoney(w.storedItem("Unit Price", 0)), cur("10"));
+             EXPECT_EQ(invoiceMoney(w.db(), w.invoice, "SubTotal"), cur("25"));
+         }},
+        {"German price", false, de, kUnitPriceColumn, "12,50",
+         [](RefusalWindow& w) { EXPECT_EQ(invoices::storedMoney(w.storedItem("Unit Price", 0)), cur("12.5")); }},
+        {"description", false, us, kDescriptionColumn, "Brief lang",
+         [](RefusalWindow& w) { EXPECT_EQ(w.storedItem("Item Description", 0).toString(), "Brief lang"); }},
+        {"archived price", true, us, kUnitPriceColumn, "30",
+         [](RefusalWindow& w) { EXPECT_EQ(invoices::storedMoney(w.storedItem("Unit Price", 0)), cur("30")); }},
+        {"archived German price", true, de, kUnitPriceColumn, "30,75",
+         [](RefusalWindow& w) { EXPECT_EQ(invoices::storedMoney(w.storedItem("Unit Price", 0)), cur("30.75")); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testing_support::RegionScope region(c.region);
+        RefusalWindow w(c.archive);
+        ASSERT_TRUE(w.s);
+        w.typeInto(0, c.column, c.typed);
+        ASSERT_EQ(w.s->mode, app::Mode::Edit);
+        QTest::keyClick(w.editor(), Qt::Key_S, Qt::AltModifier);
+        RefusalWindow::wait();
+        EXPECT_TRUE(w.modal.texts().isEmpty()) << w.modal.lastText().toStdString();
+        EXPECT_EQ(w.s->mode, app::Mode::Browse);
+        c.check(w);
+    }
+}
+
+// Alt+S on a refused cell: told once, the editor back on it, nothing saved.
+TEST(ItemRefusalWindow, AltSOnARefusedCellSavesNothing)
+{
+    testing_support::RegionScope us(QLocale(QLocale::English, QLocale::UnitedStates));
+    RefusalWindow w;
+    ASSERT_TRUE(w.s);
+    w.typeInto(0, kUnitPriceColumn, "abc");
+    QTest::keyClick(w.editor(), Qt::Key_S, Qt::AltModifier);
+    RefusalWindow::wait();
+    EXPECT_EQ(w.modal.texts(), QStringList{kPriceRefused});
+    EXPECT_EQ(w.s->mode, app::Mode::Edit);
+    EXPECT_EQ(w.stored("Select").toString(), "ALPHA");
+    w.expectInFront();
+    w.expectBackOn(0, kUnitPriceColumn);
+}
