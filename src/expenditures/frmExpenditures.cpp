@@ -7,6 +7,7 @@
 #include "data/Catalogue.h"
 #include "expenditures/Categories.h"
 #include "grids/DropDowns.h"
+#include "ui/Refusal.h"
 #include "ui/AmountCells.h"
 #include "ui/Controls.h"
 #include "ui/DisplayText.h"
@@ -501,16 +502,14 @@ void frmExpenditures::moneyLeft(QLineEdit* box)
         setText(box, *shown);
         return;
     }
-    state_.prompt->error(ui::currencyRefusal(t));
-    box->setFocus();
+    ui::refuse(box, [&] { state_.prompt->error(ui::currencyRefusal(t)); });
 }
 
 void frmExpenditures::distanceLeft()
 {
     const QString t = txtDistance->text();
     if (t.isEmpty() || readDistance(t)) return;
-    state_.prompt->error(numberFormatMessage(t));
-    txtDistance->setFocus();
+    ui::refuse(txtDistance, [&] { state_.prompt->error(numberFormatMessage(t)); });
 }
 
 void frmExpenditures::dateLeft()
@@ -520,8 +519,7 @@ void frmExpenditures::dateLeft()
     if (state_.gDateCheck != "Hold") return;
     state_.gDateCheck.clear();
     const QString typed = txtDate->text();
-    state_.prompt->error(dateFormatMessage(typed));
-    putBackStored(txtDate, "Date");
+    if (ui::refuse(txtDate, [&] { state_.prompt->error(dateFormatMessage(typed)); })) putBackStored(txtDate, "Date");
 }
 
 void frmExpenditures::accountLeft()

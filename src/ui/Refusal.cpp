@@ -16,9 +16,9 @@ int telling = 0;
 int told = 0;
 
 // Stops the mouse press whose focus move was refused: Qt moves the focus
-// before it hands the press to the control pressed, so the press (and its
-// double click) arrives after the refusal. Only until the events of that
-// press are through.
+// before it hands the press to the control pressed, so the press arrives
+// after the refusal. That one press only, and only while its events are
+// being handed on; a release without its press does nothing.
 class PressStop : public QObject {
 public:
     using QObject::QObject;
@@ -29,11 +29,12 @@ protected:
     bool eventFilter(QObject* o, QEvent* e) override
     {
         const QEvent::Type t = e->type();
-        if (!window || !o->isWidgetType() ||
-            (t != QEvent::MouseButtonPress && t != QEvent::MouseButtonDblClick && t != QEvent::MouseButtonRelease))
+        if (!window || !o->isWidgetType() || (t != QEvent::MouseButtonPress && t != QEvent::MouseButtonDblClick))
             return false;
         auto* w = static_cast<QWidget*>(o);
         if (w->window() != window || (box && (w == box || box->isAncestorOf(w)))) return false;
+        window = nullptr;
+        box = nullptr;
         return true;
     }
 };

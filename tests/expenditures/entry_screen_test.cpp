@@ -1365,5 +1365,35 @@ TEST_F(EntryScreen, TotalCostAndTaxTakeTwentyCharactersTypedAndShowALongerAmount
         s->cmdCancel_Click();
         EXPECT_EQ(s->txtCost->text(), ui::moneyText(cur("-922337203685477.58")));
         mdi.screens().closeAll();
+
+// A Total Cost that is no amount, on either screen: left by a click on Save
+// it is told once and the focus goes back to the box, nothing saved; left by
+// a click on Cancel nothing is told and the edit is cancelled.
+TEST_F(EntryScreen, ARefusedTotalCostIsToldOnceAndCancelAlwaysCancels)
+{
+    addRow(file(), "", cur("25"), "Apples");
+    addRow(file(), "", cur("25"), "Apples", "ExpendituresArchive");
+    for (const char* screen : {"mnuExpenditures", "mnuExpendituresArchive"}) {
+        SCOPED_TRACE(screen);
+        auto* s = open(screen);
+        ASSERT_NE(s, nullptr);
+        ASSERT_EQ(s->txtDescription->text(), "Apples");
+        type(s->txtCost, "abc");
+        ASSERT_EQ(s->mode, app::Mode::Edit);
+        prompt.clear();
+        QTest::mouseClick(s->cmdSave, Qt::LeftButton);
+        QTest::qWait(5);
+        EXPECT_EQ(prompt.texts(), QStringList{ui::currencyRefusal("abc")});
+        EXPECT_EQ(s->mode, app::Mode::Edit);
+        EXPECT_EQ(QApplication::focusWidget(), s->txtCost);
+
+        prompt.clear();
+        QTest::mouseClick(s->cmdCancel, Qt::LeftButton);
+        QTest::qWait(5);
+        EXPECT_TRUE(prompt.texts().isEmpty()) << prompt.lastText().toStdString();
+        EXPECT_EQ(s->mode, app::Mode::Browse);
+        EXPECT_EQ(s->txtCost->text(), ui::moneyText(cur("25")));
+        s->close();
+        QTest::qWait(20);
     }
 }
