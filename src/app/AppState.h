@@ -9,6 +9,7 @@
 
 #include <QSet>
 #include <QString>
+#include <QStringList>
 #include <memory>
 #include <optional>
 
@@ -66,6 +67,11 @@ struct AppState {
     QString gMailLabelSelection, gMailLabelSort;   // for the one-label form
 
     TickHealth tickHealth;
+    // The tables this session has told the user are damaged (by the start's
+    // look at the file, or by a screen that could not read its rows). Damage
+    // is told once, with the way to restore or repair: a screen or a timer
+    // that meets it again says nothing more.
+    QStringList damageTold;
 
     // How screens reach the program around them (the main window, or a
     // test's recording stand-in); null when there is neither.

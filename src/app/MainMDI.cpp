@@ -10,6 +10,7 @@
 #include "app/UpgradeDatabase.h"
 #include "data/Currency.h"
 #include "data/FileCheck.h"
+#include "data/FileUse.h"
 #include "app/WindowPlacement.h"
 #include "app/frmAbout.h"
 #include "app/frmWelcome.h"
@@ -50,12 +51,25 @@ namespace {
 using data::keys::kOptions;
 using data::keys::kProgramSection;
 
-// Why a database file could not be opened, in the user's words.
-QString describeOpenFailure(const data::DbError& e)
+// Why a database file could not be opened, in the user's words. A file that
+// holds nothing is never taken for a new one: it stood where the user's
+// records were, so the way back to them is said, with the last backup's
+// folder where one was made.
+QString describeOpenFailure(const data::DbError& e, const QString& lastBackup)
 {
     switch (e.number()) {
     case data::err::NotADatabase:
         return "The file is not a Dictalyne database, or it is damaged.";
+    case data::err::EmptyFile:
+        return "The file is empty or damaged: it holds no records at all, not even the tables they are kept in. "
+               "A copy or a save cut short, or a full disk, can leave it so.\n\nTo get your records back, "
+               "restore your last backup: with Dictalyne closed, copy the file Dictalyne.mdb from your backup "
+               "folder"
+               + (lastBackup.isEmpty() || lastBackup == "None" ? QString()
+                                                               : " (" + QDir::toNativeSeparators(lastBackup) + ")")
+               + " into the program folder in place of this file, then start Dictalyne again.\n\nTo start "
+                 "with a new, empty database instead, delete this file (or move it elsewhere) and start Dictalyne "
+                 "again.";
     case data::err::PermissionDenied:
         return "Permission to read and write the file was denied.";
     case data::err::FileNotFound:
@@ -319,7 +333,8 @@ bool MainMDI::openDatabase(QString* why)
         state_.gDatabase = db;
         return true;
     } catch (const data::DbError& e) {
-        *why = describeOpenFailure(e);
+        *why = describeOpenFailure(
+            e, state_.settings ? state_.settings->read(data::keys::kReports, kProgramSection, "LastBackupLocation") : QString());
         return false;
     }
 }
@@ -327,6 +342,10 @@ bool MainMDI::openDatabase(QString* why)
 bool MainMDI::Load()
 {
     state_.services = this;
+    // This program's marks on the file name its computer, so that upkeep
+    // refused elsewhere can say where the file is open.
+    data::FileUse::nameHolders(state_.identity.computerName.isEmpty() ? platform::computerName()
+                                                                      : state_.identity.computerName);
     for (const auto& step : beforeOpenSteps_) step(state_);
     // 1-3: open the database; a failure is retried once after the file's
     // read-only attribute is cleared.
@@ -364,6 +383,7 @@ bool MainMDI::Load()
     const UpgradeResult upgrade = UpgradeDatabase(state_);
     if (const QString told = check.describe(upgrade.built); !told.isEmpty() && state_.prompt)
         state_.prompt->error(told);
+    state_.damageTold = check.unreadableTables;
 
     // 6-7: the program-wide options.
     if (state_.settings) {
@@ -400,9 +420,18 @@ bool MainMDI::Load()
             damage.missingColumns.clear();   // told at the start
             QMetaObject::invokeMethod(
                 this,
-                [this, sound, damage] {
+                [this, sound, damage]() mutable {
                     noteFullLook(sound);
-                    if (!sound && state_.prompt) state_.prompt->error(damage.describe());
+                    // A damage a screen has told meanwhile is not told again:
+                    // only tables not named yet are.
+                    const bool toldBefore = !state_.damageTold.isEmpty();
+                    QStringList fresh;
+                    for (const QString& t : damage.unreadableTables)
+                        if (!state_.damageTold.contains(t, Qt::CaseInsensitive)) fresh << t;
+                    state_.damageTold << fresh;
+                    if (toldBefore) damage.unreadableTables = fresh;
+                    if (!sound && state_.prompt && (!toldBefore || !fresh.isEmpty()))
+                        state_.prompt->error(damage.describe());
                 },
                 Qt::QueuedConnection);
         });
@@ -420,34 +449,53 @@ bool MainMDI::Load()
 namespace {
 const QString kFileLookSection = "File Check";
 QString lookedToday(const QString& path) { return QDate::currentDate().toString(Qt::ISODate) + " " + path; }
+
+// One desktop's settings serve every program folder and file on it: a key of
+// the file check keeps one line for each file ("Looked": the day and the
+// file; "Open": the file), so one file's line never takes another's place.
+QStringList linesOf(const data::SettingsStore& settings, const QString& key)
+{
+    return settings.read(kOptions, kFileLookSection, key).split('\n', Qt::SkipEmptyParts);
+}
+
+void writeLines(data::SettingsStore& settings, const QString& key, const QStringList& lines)
+{
+    if (lines.isEmpty()) settings.deleteKey(kOptions, kFileLookSection, key);
+    else settings.write(kOptions, kFileLookSection, key, lines.join('\n'));
+}
 } // namespace
 
 bool MainMDI::fullLookDue() const
 {
     if (!state_.settings) return true;
     const QString path = QFileInfo(state_.databasePath()).absoluteFilePath();
-    const bool uncleanExit = state_.settings->read(kOptions, kFileLookSection, "Open") == path;
-    return uncleanExit || state_.settings->read(kOptions, kFileLookSection, "Looked") != lookedToday(path);
+    const bool uncleanExit = linesOf(*state_.settings, "Open").contains(path);
+    return uncleanExit || !linesOf(*state_.settings, "Looked").contains(lookedToday(path));
 }
 
 void MainMDI::noteFullLook(bool sound)
 {
     if (!state_.settings) return;
-    // A file found damaged is looked at again at every start until it is sound.
-    if (sound)
-        state_.settings->write(kOptions, kFileLookSection, "Looked",
-                               lookedToday(QFileInfo(state_.databasePath()).absoluteFilePath()));
-    else
-        state_.settings->deleteKey(kOptions, kFileLookSection, "Looked");
+    const QString path = QFileInfo(state_.databasePath()).absoluteFilePath();
+    // Only today's looks count: the lines of earlier days go, and with them
+    // those of files no longer used. A file found damaged is looked at again
+    // at every start until it is sound.
+    const QString today = lookedToday(QString());
+    QStringList looked;
+    for (const QString& line : linesOf(*state_.settings, "Looked"))
+        if (line.startsWith(today) && line != lookedToday(path)) looked << line;
+    if (sound) looked << lookedToday(path);
+    writeLines(*state_.settings, "Looked", looked);
 }
 
 void MainMDI::markFileInUse(bool inUse)
 {
     if (!state_.settings) return;
-    if (inUse)
-        state_.settings->write(kOptions, kFileLookSection, "Open", QFileInfo(state_.databasePath()).absoluteFilePath());
-    else
-        state_.settings->deleteKey(kOptions, kFileLookSection, "Open");
+    const QString path = QFileInfo(state_.databasePath()).absoluteFilePath();
+    QStringList open = linesOf(*state_.settings, "Open");
+    open.removeAll(path);
+    if (inUse) open << path;
+    writeLines(*state_.settings, "Open", open);
     // Written through now: a crash later must still find the mark.
     state_.settings->sync();
 }
@@ -663,8 +711,7 @@ void MainMDI::Unload()
     if (state_.settings) savePlacement(this, *state_.settings, "MainMDIWindow");
     if (fullCheck_) fullCheck_->stop();
     if (state_.gDatabase) {
-        if (data::damagedReads() != damagedReadsAtStart_ && state_.settings)
-            state_.settings->deleteKey(kOptions, kFileLookSection, "Looked");
+        if (data::damagedReads() != damagedReadsAtStart_) noteFullLook(false);
         markFileInUse(false);
     }
     state_.gDatabase.reset();

@@ -4,6 +4,7 @@
 #include "app/ReportPicker.h"
 #include "data/AmountLimit.h"
 #include "data/Catalogue.h"
+#include "data/FileCheck.h"
 #include "data/LikePattern.h"
 #include "app/ScreenServices.h"
 #include "app/TimerTicks.h"
@@ -1096,6 +1097,16 @@ void RecordScreen::tellFailure(const data::DbError& e)
     // to the front reads again fail as the load did, and the load told that.
     if (activating_ && loadFailure_ == e.number()) return;
     if (!shownOnce_) loadFailure_ = e.number();
+    if (e.number() == data::err::NotADatabase) {
+        // Trying again cannot mend a damaged page: the user is told the way
+        // to the records (restore, repair), once, and not at every reading.
+        if (state_.damageTold.contains(table_, Qt::CaseInsensitive)) return;
+        state_.damageTold << table_;
+        data::FileCheck damage;
+        damage.unreadableTables << table_;
+        state_.prompt->error(damage.describe());
+        return;
+    }
     state_.prompt->error(Application::failureText(e.text()));
 }
 
@@ -1126,11 +1137,35 @@ bool RecordScreen::readShownRow(const QString& rowGone)
     } catch (const data::DbError& e) {
         // Any other failure is the caller's to tell: it knows whether a user or a tick asked.
         if (e.number() != data::err::RecordDeleted && e.number() != 13) throw;
+        // A row listed again, or the first row shown in the place of one
+        // that went, that cannot be read either: the table lists rows it
+        // cannot give (a damaged page), and no other user deleted them.
+        // Showing the first row again would meet the same row without end.
+        if (reshowingGoneRow_ || listedAfresh()) throw data::DbError(data::err::NotADatabase, unreadableRowsText());
         state_.prompt->info(rowGone);
+        const QScopedValueRollback<bool> reshowing(reshowingGoneRow_, true);
         showFirstOrClear();
         return false;
     }
     return true;
+}
+
+bool RecordScreen::listedAfresh()
+{
+    qint64 key = 0;
+    try {
+        key = recordset()->bookmark();
+    } catch (const data::DbError&) {
+        // Safe: a set with no current row lists nothing to compare; the row is taken as gone.
+        return false;
+    }
+    reopen();
+    return rs_->contains(key);
+}
+
+QString RecordScreen::unreadableRowsText() const
+{
+    return "The table " + table_ + " lists records that cannot be read: the database file is damaged.";
 }
 
 QVariant RecordScreen::shownField(const char* column) const

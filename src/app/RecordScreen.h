@@ -451,6 +451,7 @@ protected:
     void backTo(qint64 index);
     // "An error has been encountered, please try again" with what the file said;
     // once per opening: the first coming to the front does not repeat the load's failure.
+    // A damaged file is told as such, once a session for the screen's table.
     void tellFailure(const data::DbError& e);
     // The rows could not be read to show a row (after a save, a delete or a
     // refused edit): the controls emptied rather than left showing what is
@@ -458,8 +459,13 @@ protected:
     void shownRowUnreadable(const data::DbError& e);
     // The shown row read afresh before it is shown. False when there is none,
     // or when it went meanwhile: then `rowGone` is said and showFirstOrClear runs.
-    // Any other failure to read it is thrown, for the caller to tell.
+    // A row that the rows, read again, still list but that cannot be read was
+    // not deleted: the table is damaged, and that is thrown (err::NotADatabase)
+    // as any other failure to read it is, for the caller to tell.
     bool readShownRow(const QString& rowGone);
+    // The shown row, gone, is still among the rows read afresh (which the screen now holds).
+    bool listedAfresh();
+    QString unreadableRowsText() const;
     // A box the user typed no valid value into shows the shown row's `column`
     // again, as its field shows it (empty while adding), and keeps the focus.
     void putBackStored(QLineEdit* box, const char* column);
@@ -606,6 +612,7 @@ private:
     QPointer<QAbstractButton> pressing_;
     bool pressRefused_ = false;
     qint64 writeRefusedAt_ = 0;   // the row whose edit the file last refused
+    bool reshowingGoneRow_ = false;   // the first row shown in the place of one that went
     bool pressChooses(QAbstractButton* option);
     // The file refused to start the edit of the row `key`: "Error: " and its cause, once per row.
     void editRefusedByFile(qint64 key, const data::DbError& e);

@@ -29,11 +29,15 @@ bool runTick(AppState& state, const QString& timer, const std::function<void()>&
     const int wait = db ? db->busyWait() : 0;
     if (db) db->setBusyWait(kTickBusyWaitMs);
     bool busy = false;
+    bool toldDamage = false;
     QString failure;
     try {
         work();
     } catch (const data::DbError& e) {
         busy = e.number() == data::err::Locked;
+        // The user has been told the file is damaged, with the way to restore
+        // or repair it: a tick that meets the damage again says nothing more.
+        toldDamage = e.number() == data::err::NotADatabase && !state.damageTold.isEmpty();
         failure = e.text();
     } catch (const std::exception& e) {
         failure = QString::fromLocal8Bit(e.what());
@@ -54,7 +58,7 @@ bool runTick(AppState& state, const QString& timer, const std::function<void()>&
         if (health.busySince < 0) health.busySince = now;
         if (now - health.busySince < kTickBusyTellAfterMs) return false;
     }
-    if (!state.prompt) return false;
+    if (!state.prompt || toldDamage) return false;
     if (const QString own = busy && ownBusyText ? ownBusyText(failure) : QString(); !own.isEmpty()) {
         // Told even after the program's message: it is about the user's own work.
         if (!health.toldOwn) {

@@ -335,9 +335,14 @@ void frmMainScreen::Form_Load()
     cboClientName->lineEdit()->setMaxLength(100);
     optGross->setChecked(true);
     LoadcboClient();
-    if (hasRows()) FillTxtBoxes();
-    else hideLockLabel();
-    RestoreButtons();
+    try {
+        if (hasRows()) FillTxtBoxes();
+        else hideLockLabel();
+        RestoreButtons();
+    } catch (const DbError& e) {
+        // A client that cannot be read: the tab shows none, and the rest of the screen still loads.
+        shownRowUnreadable(e);
+    }
     tabMySettings->load();
     mode = Mode::Browse;
 }

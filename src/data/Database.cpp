@@ -4,7 +4,10 @@
 #include "data/Catalogue.h"
 #include "data/FileCheck.h"
 
+#include <QCoreApplication>
 #include <QDate>
+#include <QFile>
+#include <QThread>
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
@@ -183,6 +186,7 @@ bool Statement::step()
     const QString msg = QString::fromUtf8(sqlite3_errmsg(db_));
     const int ext = sqlite3_extended_errcode(db_);
     sqlite3_reset(stmt_);
+    if ((ext & 0xff) == SQLITE_CORRUPT) dropReadPages(db_);
     if (amountTooLarge(ext, msg)) throw AmountTooLarge();
     throw DbError(numberFor(ext, msg.toUtf8().constData()), failureText(db_, ext, msg));
 }
@@ -214,6 +218,17 @@ QVariant Statement::value(int i) const
     }
 }
 
+namespace {
+// A new file is built under a name of its own beside the place it is meant
+// for, and put there whole: at that place there is never a file that holds
+// nothing, so a file found there empty is damage (a copy cut short, a full
+// disk), never a start of this program or another workstation's under way.
+QString buildingName(const QString& path)
+{
+    return path + QString(".new-%1-%2").arg(QCoreApplication::applicationPid()).arg(quintptr(QThread::currentThreadId()));
+}
+} // namespace
+
 std::shared_ptr<Database> Database::open(const QString& path, bool create)
 {
     QFileInfo fi(path);
@@ -221,9 +236,30 @@ std::shared_ptr<Database> Database::open(const QString& path, bool create)
         if (!create) throw DbError(err::FileNotFound, "File not found: " + path);
         if (!QFileInfo(fi.absolutePath()).isWritable())
             throw DbError(err::PermissionDenied, "Permission denied: " + fi.absolutePath());
+        const QString building = buildingName(path);
+        QFile::remove(building);
+        try {
+            openFile(building, true);
+        } catch (...) {
+            QFile::remove(building);
+            QFile::remove(building + "-journal");
+            throw;
+        }
+        // Never over a file that came meanwhile: another workstation that
+        // found none either has built its own, and that one is used.
+        if (!QFile::rename(building, path)) {
+            QFile::remove(building);
+            if (!QFileInfo::exists(path))
+                throw DbError(err::PermissionDenied, "The database file could not be made: " + path);
+        }
     } else if (!fi.isReadable()) {
         throw DbError(err::PermissionDenied, "Permission denied: " + path);
     }
+    return openFile(path, false);
+}
+
+std::shared_ptr<Database> Database::openFile(const QString& path, bool building)
+{
     // While upkeep has the file (a restore or compaction replacing it) no
     // handle may open it: it would write to a file about to be replaced.
     std::unique_ptr<FileUse> use = FileUse::take(path, FileUse::Mode::Shared);
@@ -233,7 +269,7 @@ std::shared_ptr<Database> Database::open(const QString& path, bool create)
     sqlite3* db = nullptr;
     // One connection per thread: the program touches a handle only from the
     // thread that opened it, so the per-call mutexes are not needed.
-    const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0) | SQLITE_OPEN_NOMUTEX;
+    const int flags = SQLITE_OPEN_READWRITE | (building ? SQLITE_OPEN_CREATE : 0) | SQLITE_OPEN_NOMUTEX;
     int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, flags, nullptr);
     if (rc != SQLITE_OK) {
         const QString msg = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString("cannot open");
@@ -246,11 +282,19 @@ std::shared_ptr<Database> Database::open(const QString& path, bool create)
     // A file that is not a database fails on its first read: find that now.
     try {
         d->setBusyWait(kBusyWaitMs);
+        // Every page is checked as it is read: a page whose list of rows
+        // points outside it fails its read, where the engine would otherwise
+        // hand back rows made of whatever bytes lie there, with no error.
+        d->execute("PRAGMA cell_size_check = ON");
         d->scalar("SELECT count(*) FROM sqlite_master");
         // Rollback journal, not WAL: WAL needs shared memory that network shares lack.
         d->scalar("PRAGMA journal_mode = DELETE");
         d->execute("PRAGMA foreign_keys = OFF");
-        if (d->tableNames().isEmpty()) d->createMissingTables();
+        if (d->tableNames().isEmpty()) {
+            if (!building)
+                throw DbError(err::EmptyFile, "The database file holds nothing (no table, no record): " + path);
+            d->createMissingTables();
+        }
     } catch (const DbError& e) {
         if (e.number() == err::NotADatabase || e.number() == err::SyntaxError)
             throw DbError(err::NotADatabase, "Unrecognized database format: " + path);
@@ -311,6 +355,7 @@ Database::~Database()
 void Database::throwLastError(int code, const QString& sql) const
 {
     const QString msg = QString::fromUtf8(sqlite3_errmsg(db_));
+    if ((code & 0xff) == SQLITE_CORRUPT) dropReadPages(db_);
     if ((code & 0xff) == SQLITE_READONLY) throw DbError(numberFor(code, nullptr), failureText(db_, code, msg));
     if (amountTooLarge(code, msg)) throw AmountTooLarge();
     throw DbError(numberFor(code, sqlite3_errmsg(db_)), sql.isEmpty() ? msg : msg + " in: " + sql);

@@ -49,9 +49,10 @@ private:
 
 class Database : public std::enable_shared_from_this<Database> {
 public:
-    // Opens (and when `create` is set, creates) the file. A new or empty file
-    // gets every table of the catalogue. Throws DbError: 53 missing file, 70 no
-    // permission, 3343 not a database, 3045 taken for upkeep (restore, compact).
+    // Opens the file; a missing one, when `create` is set, is made anew with
+    // every table of the catalogue. Throws DbError: 53 missing file, 70 no
+    // permission, 3343 not a database, 3049 a file that holds nothing (empty,
+    // or without a table), 3045 taken for upkeep (restore, compact).
     static std::shared_ptr<Database> open(const QString& path, bool create = true);
     ~Database();
 
@@ -161,6 +162,8 @@ public:
 
 private:
     Database(sqlite3* db, QString path);
+    // Opens a file that exists, or, `building`, makes one with every table.
+    static std::shared_ptr<Database> openFile(const QString& path, bool building);
     QVariant setForAWhile(const char* pragma, const std::function<QString(qint64)>& wanted);
     void restoreAfterAWhile(const char* pragma, const QString& value);
     std::unique_ptr<FileUse> use_;      // held for as long as the handle is open

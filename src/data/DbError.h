@@ -20,6 +20,7 @@ constexpr int Locked = 3260;            // file busy beyond the wait
 constexpr int RequiredField = 3314;
 constexpr int ZeroLengthText = 3315;
 constexpr int NotADatabase = 3343;
+constexpr int EmptyFile = 3049;          // a database file that holds nothing: no table at all
 constexpr int FileInUse = 3045;          // the file is taken for upkeep elsewhere
 constexpr int FieldNotFound = 3265;      // a column the program needs is not in the table
 constexpr int SyntaxError = 3075;

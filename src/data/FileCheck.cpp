@@ -104,6 +104,8 @@ FileCheck checkFile(sqlite3* db, bool thorough)
         if (o.name == o.table && !o.name.startsWith("sqlite_")) tables << o.name;
 
     if (!out.problems.isEmpty()) {
+        // The check met the damaged pages first: each table is read from the file.
+        dropReadPages(db);
         QSet<QString> bad;
         // The engine names a damaged tree by its root page; an index's damage
         // is its table's, since queries through it fail or miss rows.
@@ -127,6 +129,8 @@ FileCheck checkFile(sqlite3* db, bool thorough)
 }
 
 FileCheck checkFile(Database& db, bool thorough) { return checkFile(db.handle(), thorough); }
+
+void dropReadPages(sqlite3* db) { sqlite3_db_release_memory(db); }
 
 FileCheck checkStructure(Database& db)
 {

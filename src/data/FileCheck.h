@@ -63,6 +63,12 @@ private:
     std::thread thread_;
 };
 
+// After a read failed on a damaged page: the engine keeps the page it could
+// not take as sound in its memory as if it had, and the next read of it would
+// hand back its rows unchecked. Every page kept is let go, so the next read
+// takes them from the file again and meets the damage again.
+void dropReadPages(sqlite3* db);
+
 // How many statements of this process have failed on a damaged page so far
 // (counted where the database turns the engine's failures into errors): a
 // session that met one has the next start look at every page.

@@ -1,6 +1,7 @@
 #include "data/FileUse.h"
 #include "data/FileCheck.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -22,6 +23,27 @@ QString FileUse::markPath(const QString& databasePath)
     return QFileInfo(databasePath).absoluteFilePath() + "-inuse";
 }
 
+namespace {
+QString& holderName()
+{
+    static QString name;
+    return name;
+}
+// Beside the mark: one file for each computer holding it, its name made safe for any file system.
+QString nameMarkPrefix(const QString& databasePath) { return QFileInfo(FileUse::markPath(databasePath)).fileName() + "."; }
+QString nameMarkPath(const QString& databasePath, const QString& computer)
+{
+    return FileUse::markPath(databasePath) + "." + QString::fromLatin1(computer.toUtf8().toPercentEncoding());
+}
+} // namespace
+
+void FileUse::nameHolders(const QString& computerName) { holderName() = computerName; }
+
+std::unique_ptr<FileUse> FileUse::take(const QString& databasePath, Mode mode)
+{
+    return take(databasePath, mode, holderName());
+}
+
 #if defined(Q_OS_UNIX)
 
 namespace {
@@ -34,9 +56,34 @@ bool stillAtPath(int fd, const QByteArray& path)
     return ::fstat(fd, &opened) == 0 && ::stat(path.constData(), &named) == 0 && opened.st_dev == named.st_dev
            && opened.st_ino == named.st_ino;
 }
+
+// A mark on the file at `path`: its descriptor; -1 when the file cannot be
+// made or marked (nothing can be told), -2 when another's mark stood in the
+// way until `giveUpAt`.
+int markAt(const QByteArray& path, int lock, std::chrono::steady_clock::time_point giveUpAt)
+{
+    for (;;) {
+        const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        if (fd < 0) return -1;
+        int rc;
+        do rc = ::flock(fd, lock | LOCK_NB);
+        while (rc != 0 && errno == EINTR);
+        if (rc != 0) {
+            const bool held = errno == EWOULDBLOCK;
+            ::close(fd);
+            if (!held) return -1;
+            if (std::chrono::steady_clock::now() >= giveUpAt) return -2;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            continue;
+        }
+        if (stillAtPath(fd, path)) return fd;
+        // The last holder removed the file between its opening and the mark: take it anew.
+        ::close(fd);
+    }
+}
 } // namespace
 
-std::unique_ptr<FileUse> FileUse::take(const QString& databasePath, Mode mode)
+std::unique_ptr<FileUse> FileUse::take(const QString& databasePath, Mode mode, const QString& holder)
 {
     // This program's own look over the file in the background only reads:
     // it lets go when the file is wanted alone.
@@ -48,28 +95,45 @@ std::unique_ptr<FileUse> FileUse::take(const QString& databasePath, Mode mode)
     // remove the file; upkeep has it for as long as its work lasts. A mark
     // held past this grace is upkeep's, and only then is the taker refused.
     const auto giveUpAt = std::chrono::steady_clock::now() + std::chrono::milliseconds(250);
-    for (;;) {
-        const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-        if (fd < 0) return std::unique_ptr<FileUse>(new FileUse(-1, {}));
+    const int fd = markAt(path, mode == Mode::Shared ? LOCK_SH : LOCK_EX, giveUpAt);
+    if (fd == -2) return nullptr;
+    std::unique_ptr<FileUse> use(new FileUse(fd, fd < 0 ? QByteArray() : path));
+    if (fd >= 0 && mode == Mode::Shared && !holder.isEmpty()) {
+        // Only a look at the holders has this mark alone, for an instant.
+        const QByteArray named = QFile::encodeName(nameMarkPath(databasePath, holder));
+        const int nfd = markAt(named, LOCK_SH, giveUpAt);
+        // A name that cannot be marked only leaves the holder unnamed.
+        if (nfd >= 0) use->name_.reset(new FileUse(nfd, named));
+    }
+    return use;
+}
+
+QStringList FileUse::holders(const QString& databasePath)
+{
+    QStringList out;
+    const QDir folder = QFileInfo(markPath(databasePath)).absoluteDir();
+    const QString prefix = nameMarkPrefix(databasePath);
+    for (const QString& file : folder.entryList({prefix + "*"}, QDir::Files | QDir::Hidden | QDir::System)) {
+        const QByteArray path = QFile::encodeName(folder.filePath(file));
+        const int fd = ::open(path.constData(), O_RDWR | O_CLOEXEC);
+        if (fd < 0) continue;
         int rc;
-        do rc = ::flock(fd, (mode == Mode::Shared ? LOCK_SH : LOCK_EX) | LOCK_NB);
+        do rc = ::flock(fd, LOCK_EX | LOCK_NB);
         while (rc != 0 && errno == EINTR);
         if (rc != 0) {
-            const bool held = errno == EWOULDBLOCK;
-            ::close(fd);
-            if (!held) return std::unique_ptr<FileUse>(new FileUse(-1, {}));
-            if (std::chrono::steady_clock::now() >= giveUpAt) return nullptr;
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            continue;
+            if (errno == EWOULDBLOCK) out << QString::fromUtf8(QByteArray::fromPercentEncoding(file.mid(prefix.size()).toLatin1()));
+        } else if (stillAtPath(fd, path)) {
+            // Nobody holds it: left by a holder that stopped without letting go.
+            ::unlink(path.constData());
         }
-        if (stillAtPath(fd, path)) return std::unique_ptr<FileUse>(new FileUse(fd, path));
-        // The last holder removed the file between its opening and the mark: take it anew.
         ::close(fd);
     }
+    return out;
 }
 
 FileUse::~FileUse()
 {
+    name_.reset();
     if (fd_ < 0) return;
     // The last holder leaves no mark file behind. Only a holder that can have
     // the mark alone removes it, and only while it is still the file at the
@@ -80,7 +144,11 @@ FileUse::~FileUse()
 
 #else
 
-std::unique_ptr<FileUse> FileUse::take(const QString&, Mode) { return std::unique_ptr<FileUse>(new FileUse(-1, {})); }
+std::unique_ptr<FileUse> FileUse::take(const QString&, Mode, const QString&)
+{
+    return std::unique_ptr<FileUse>(new FileUse(-1, {}));
+}
+QStringList FileUse::holders(const QString&) { return {}; }
 FileUse::~FileUse() = default;
 
 #endif

@@ -6,6 +6,7 @@
 // the file while the upkeep has it.
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 namespace data {
@@ -17,8 +18,19 @@ public:
     // longer than a holder letting go needs to remove the file. Where
     // the mark file cannot be made (a read-only folder) nothing can be told
     // and the mark is granted.
+    // A shared mark also names its holder's computer (`holder`, by default
+    // the name given to nameHolders), so that upkeep refused can say which
+    // computers hold the file.
     static std::unique_ptr<FileUse> take(const QString& databasePath, Mode mode);
+    static std::unique_ptr<FileUse> take(const QString& databasePath, Mode mode, const QString& holder);
     static QString markPath(const QString& databasePath);
+    // The computer this program runs on, named by the shared marks it takes from now on.
+    static void nameHolders(const QString& computerName);
+    // The computers whose shared marks hold the file now. A name left by a
+    // holder that stopped without letting go (the computer was switched off)
+    // is no holder: it is cleared, never named. A holder whose mark names no
+    // computer is not named either.
+    static QStringList holders(const QString& databasePath);
     ~FileUse();
     FileUse(const FileUse&) = delete;
     FileUse& operator=(const FileUse&) = delete;
@@ -27,6 +39,7 @@ private:
     FileUse(int fd, QByteArray path) : fd_(fd), path_(std::move(path)) {}
     int fd_;
     QByteArray path_;   // the mark file, encoded for the file system
+    std::unique_ptr<FileUse> name_;   // the mark on the file that names this holder's computer
 };
 
 } // namespace data

@@ -2,6 +2,7 @@
 
 #include "data/Catalogue.h"
 #include "data/Database.h"
+#include "data/FileCheck.h"
 #include "data/FileUse.h"
 
 #include <QDateTime>
@@ -342,6 +343,8 @@ QStringList CompactRepair::salvage(const QString& target, const QHash<QString, q
             whole = copyFrom(forward.st);
         }
         if (!whole) {
+            // From the file again, so the damaged page is met again and not read as sound.
+            data::dropReadPages(from.db);
             Stmt backward(from.db, "SELECT rowid, * FROM " + q + " WHERE rowid > ? ORDER BY rowid DESC");
             sqlite3_bind_int64(backward.st, 1, anyRead ? lastKey : std::numeric_limits<qint64>::min());
             copyFrom(backward.st);

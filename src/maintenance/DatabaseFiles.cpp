@@ -6,7 +6,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QThread>
 #include <filesystem>
 #include <sqlite3.h>
@@ -50,6 +49,9 @@ FileConnection::FileConnection(const QString& path, int flags)
     }
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, 10000);
+    // As the program's own handle: a page whose rows lie outside it fails
+    // its read, so a check, a copy or a repair never takes such rows as sound.
+    sqlite3_exec(db, "PRAGMA cell_size_check = ON", nullptr, nullptr, nullptr);
 }
 
 FileConnection::~FileConnection() { sqlite3_close_v2(db); }
@@ -201,34 +203,6 @@ void replaceFile(const QString& from, const QString& to)
     std::filesystem::rename(std::filesystem::path(QFile::encodeName(from).toStdString()),
                             std::filesystem::path(QFile::encodeName(to).toStdString()), ec);
     if (ec) throw FileWorkError{Problem::Failed, QString::fromStdString(ec.message()) + ": " + to};
-}
-
-QStringList editingComputers(const QString& databasePath, const QString& thisComputer)
-{
-    QStringList out;
-    try {
-        FileConnection c(databasePath, SQLITE_OPEN_READONLY);
-        sqlite3_busy_timeout(c.db, 1000);
-        // A row mark ("x" and a workstation number) ticks a list row; a
-        // computer's name is a record being edited there.
-        static const QRegularExpression rowMark("^x-?\\d+$", QRegularExpression::CaseInsensitiveOption);
-        for (const QString& table : allTables()) {
-            sqlite3_stmt* st = nullptr;
-            const QString sql = "SELECT DISTINCT [Select] FROM " + data::quoteName(table) + " WHERE [Select] IS NOT NULL";
-            if (sqlite3_prepare_v2(c.db, sql.toUtf8().constData(), -1, &st, nullptr) == SQLITE_OK)
-                while (sqlite3_step(st) == SQLITE_ROW) {
-                    const QString holder =
-                        QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))).trimmed();
-                    if (holder.isEmpty() || rowMark.match(holder).hasMatch()) continue;
-                    if (holder.compare(thisComputer, Qt::CaseInsensitive) == 0) continue;
-                    if (!out.contains(holder, Qt::CaseInsensitive)) out << holder;
-                }
-            sqlite3_finalize(st);
-        }
-    } catch (const FileWorkError&) {
-        // Safe: the names only add to the in-use message, which is told without them.
-    }
-    return out;
 }
 
 void makeWritable(const QString& path)

@@ -68,11 +68,6 @@ void removeWorkFile(const QString& path);
 // either the old file or the new one.
 void replaceFile(const QString& from, const QString& to);
 
-// The computers the file names as editing a record now, this one left out:
-// the workstations that (very likely) hold it open. Empty when the file
-// names none or cannot be read.
-QStringList editingComputers(const QString& databasePath, const QString& thisComputer);
-
 // Clears a read-only attribute so the file can be replaced or removed.
 void makeWritable(const QString& path);
 

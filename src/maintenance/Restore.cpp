@@ -2,6 +2,7 @@
 
 #include "maintenance/Backup.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -126,6 +127,67 @@ Outcome DatabaseRestore::undo()
     }
     safetyHeld_ = false;
     return {};
+}
+
+namespace {
+
+// Whether `part` holds the first bytes of `whole` (all of them, when as long).
+bool beginsLike(const QString& part, const QString& whole)
+{
+    QFile p(part), w(whole);
+    if (!p.open(QIODevice::ReadOnly) || !w.open(QIODevice::ReadOnly) || p.size() > w.size()) return false;
+    constexpr qint64 kChunk = 1 << 20;
+    while (!p.atEnd()) {
+        const QByteArray a = p.read(kChunk);
+        if (a.isEmpty() || w.read(a.size()) != a) return false;
+    }
+    return true;
+}
+
+// Beside the live file, named for the day the copy was set aside, never over another file.
+QString keptAsideName(const QString& live, const QString& aside)
+{
+    const QFileInfo fi(live);
+    const QString base = fi.completeBaseName() + " before restore " + QFileInfo(aside).lastModified().toString("yyyy-MM-dd hh.mm");
+    const QString suffix = fi.suffix().isEmpty() ? QString() : "." + fi.suffix();
+    QString kept = fi.dir().filePath(base + suffix);
+    for (int n = 2; QFileInfo::exists(kept); ++n) kept = fi.dir().filePath(base + QString(" (%1)").arg(n) + suffix);
+    return kept;
+}
+
+} // namespace
+
+UnfinishedRestore settleUnfinishedRestore(const QString& liveFile)
+{
+    const DatabaseRestore names({}, liveFile);
+    const QString staging = names.stagingPath();
+    const QString aside = names.safetyPath();
+    if (!QFileInfo::exists(staging) && !QFileInfo::exists(staging + "-journal") && !QFileInfo::exists(aside)) return {};
+    // A restore under way holds the file alone; while this mark is held none can start.
+    const std::unique_ptr<data::FileUse> use = data::FileUse::take(liveFile, data::FileUse::Mode::Shared);
+    if (!use) return {};
+    UnfinishedRestore out;
+    // The swap is one rename that takes the staging copy's name away: while
+    // that name stands, the live file is the one the restore started from.
+    // Without it a restore that swapped left the copy it set aside; a journal
+    // alone is what a removal of the staging copy cut off leaves.
+    const bool swapped = !QFileInfo::exists(staging) && QFileInfo::exists(aside);
+    out.found = swapped ? UnfinishedRestore::Found::Swapped : UnfinishedRestore::Found::NotChanged;
+    removeWorkFile(staging);
+    if (!QFileInfo::exists(aside)) return out;
+    const bool copyOfLive = swapped ? QFileInfo(aside).size() == QFileInfo(liveFile).size() && beginsLike(aside, liveFile)
+                                    : beginsLike(aside, liveFile);
+    if (copyOfLive) {
+        // Cut off before the restored file took its place (or as it gave the
+        // copy back): the copy is the live file's own bytes.
+        makeWritable(aside);
+        QFile::remove(aside);
+        out.found = UnfinishedRestore::Found::NotChanged;
+        return out;
+    }
+    out.kept = keptAsideName(liveFile, aside);
+    if (!QFile::rename(aside, out.kept)) out.kept = aside;
+    return out;
 }
 
 Outcome restoreLogo(const QString& backupLogoFolder, const QString& liveLogoFolder, QString* firstFile)

@@ -47,6 +47,27 @@ private:
     bool safetyHeld_ = false;
 };
 
+// What a restore cut off (the program closed, the computer stopped) left
+// beside the live file, settled before the next start opens the file.
+struct UnfinishedRestore {
+    enum class Found {
+        Nothing,      // no restore was cut off (or one is under way elsewhere: its files are left to it)
+        NotChanged,   // cut off before its swap: the live file is as it was; what it wrote is removed
+        Swapped,      // cut off after its swap: the restored file is the live one
+    };
+    Found found = Found::Nothing;
+    // Where the database as it stood before the restore is kept, under a
+    // name of its own, when it is not the live file itself (empty: nothing kept).
+    QString kept;
+};
+// The staging copy never holds the user's only records (the live file and the
+// backup are untouched while it is written) and goes, with its journal. The
+// copy set aside goes only where it is the live file's bytes (whole, or the
+// first part of them when cut off while being written); any other is kept
+// under a name of its own, as it may be the only copy of the records the user
+// had. Nothing is touched while another workstation has the file for upkeep.
+UnfinishedRestore settleUnfinishedRestore(const QString& liveFile);
+
 // Makes the live logo folder hold the backup logo folder's files. `firstFile`
 // receives the name the Logo setting takes: the first file listed.
 Outcome restoreLogo(const QString& backupLogoFolder, const QString& liveLogoFolder, QString* firstFile);

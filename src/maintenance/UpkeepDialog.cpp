@@ -2,8 +2,10 @@
 
 #include "app/MainMDI.h"
 #include "app/SharedRoutines.h"
+#include "data/FileUse.h"
 #include "maintenance/frmBackup.h"
 #include "maintenance/frmCompactRepair.h"
+#include "maintenance/Restore.h"
 #include "maintenance/frmRestore.h"
 #include "platform/help/Help.h"
 #include "ui/Controls.h"
@@ -139,11 +141,15 @@ void UpkeepDialog::tellDiskNotReady() { prompt().error("Please Check Disk Loaded
 
 QString UpkeepDialog::inUseCause() const
 {
-    const QStringList editing = editingComputers(liveDatabase(), state_.identity.computerName);
+    // The computers whose marks hold the file now: a computer named only by
+    // a record lock may have stopped long ago, and is no holder.
+    QStringList holding;
+    for (const QString& computer : data::FileUse::holders(liveDatabase()))
+        if (computer.compare(state_.identity.computerName, Qt::CaseInsensitive) != 0 && !holding.contains(computer))
+            holding << computer;
     QString text = "\n\nAnother workstation has the database open";
-    if (!editing.isEmpty())
-        text += QString(" (a record is being edited on %1 %2)")
-                    .arg(editing.size() == 1 ? "the computer" : "the computers", editing.join(", "));
+    if (!holding.isEmpty())
+        text += QString(" (on %1 %2)").arg(holding.size() == 1 ? "the computer" : "the computers", holding.join(", "));
     return text + ". Close Dictalyne on every other workstation, then try again.";
 }
 
@@ -203,46 +209,30 @@ void UpkeepDialog::showRestoredLogo() { state_.services->announce(app::Change::L
 
 namespace {
 
-// A restore cut off once it had set the database as it was aside (the
-// program closed, the computer stopped) leaves that copy behind. It is
-// told at the next start, under a name of its own so it is told once, and
-// never removed: it may be the only copy of the rows the user had. It runs
-// before the start opens the file: the copy is compared with the file byte
-// for byte, and the start's own writes would read as a restore that swapped.
+// A restore cut off (the program closed, the computer stopped) is settled at
+// the next start and told once. It runs before the start opens the file: the
+// copy set aside is compared with the file byte for byte, and the start's own
+// writes would read as a restore that swapped.
 void tellUnfinishedRestore(app::AppState& state)
 {
-    const QString live = state.databasePath();
-    const QString aside = live + ".before-restore";
-    if (!QFileInfo::exists(aside)) return;
-    QFile a(aside), l(live);
-    const bool same = a.size() == l.size() && a.open(QIODevice::ReadOnly) && l.open(QIODevice::ReadOnly)
-                      && a.readAll() == l.readAll();
-    a.close();
-    l.close();
-    if (same) {
-        // Cut off before the restored file took its place: the database is
-        // as it was, and the copy is the same file.
-        QFile::remove(aside);
-        if (state.prompt)
-            state.prompt->info("The last Restore of the database did not finish. The database was not changed by "
-                               "it; restore again from the Utilities Menu if it is still wanted.");
-        return;
+    const UnfinishedRestore left = settleUnfinishedRestore(state.databasePath());
+    if (left.found == UnfinishedRestore::Found::Nothing || !state.prompt) return;
+    QString text = "The last Restore of the database did not finish. ";
+    if (left.found == UnfinishedRestore::Found::NotChanged) {
+        text += "The database was not changed by it; restore again from the Utilities Menu if it is still wanted.";
+        if (!left.kept.isEmpty())
+            text += "\n\nA copy of the database that Restore had set aside differs from the database now, so it is "
+                    "kept as:\n"
+                    + QDir::toNativeSeparators(left.kept) + "\nDelete it once it is not needed.";
+    } else {
+        text = "The last Restore of the database did not finish: the restored database is the one now open, but "
+               "Dictalyne was closed before it could check it.";
+        if (!left.kept.isEmpty())
+            text += " The database as it was before that Restore is kept as:\n" + QDir::toNativeSeparators(left.kept)
+                    + "\n\nCheck the clients and invoices shown. If the restored database is not the one wanted, "
+                      "copy the kept file back as the database (with Dictalyne closed on every workstation).";
     }
-    const QFileInfo fi(live);
-    QString kept = fi.dir().filePath(fi.completeBaseName() + " before restore "
-                                     + QFileInfo(aside).lastModified().toString("yyyy-MM-dd hh.mm") + "."
-                                     + fi.suffix());
-    for (int n = 2; QFileInfo::exists(kept); ++n)
-        kept = fi.dir().filePath(fi.completeBaseName() + QString(" before restore (%1).").arg(n) + fi.suffix());
-    if (!QFile::rename(aside, kept)) kept = aside;
-    if (state.prompt)
-        state.prompt->info("The last Restore of the database did not finish: the restored database is the one now "
-                           "open, but Dictalyne was closed before it could check it. The database as it was before "
-                           "that Restore is kept as:\n"
-                           + QDir::toNativeSeparators(kept)
-                           + "\n\nCheck the clients and invoices shown. If the restored database is not the one "
-                             "wanted, copy the kept file back as the database (with Dictalyne closed on every "
-                             "workstation).");
+    state.prompt->info(text);
 }
 
 } // namespace

@@ -81,7 +81,7 @@ protected:
     // The drive or folder picked cannot be reached.
     void tellDiskNotReady();
     // Why the file is in use, to follow the dialog's own words: another
-    // workstation has it open, named where the file says which.
+    // workstation has it open, named where its mark on the file says which.
     QString inUseCause() const;
     // A run stopped because a screen would not close (it keeps work the
     // user has not saved): says which, and that nothing was changed.

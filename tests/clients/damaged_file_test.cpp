@@ -3,15 +3,21 @@
 #include "app/MainMDI.h"
 #include "clients/ClientScreens.h"
 #include "clients/frmMainScreen.h"
+#include "maintenance/UpkeepDialog.h"
 #include "support/DamagedFiles.h"
 #include "support/TestEnv.h"
 
+#include <QAction>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <stdexcept>
 
 using testing_support::TestEnv;
 
@@ -19,9 +25,10 @@ namespace {
 struct Started {
     app::MainMDI mdi;
     bool loaded;
-    explicit Started(app::AppState& st) : mdi(st)
+    explicit Started(app::AppState& st, bool upkeep = false) : mdi(st)
     {
         clients::registerClientScreens(mdi);
+        if (upkeep) maintenance::registerUpkeepDialogs(mdi);
         loaded = mdi.Load();
     }
     clients::frmMainScreen* main()
@@ -69,6 +76,65 @@ TEST(DamagedFileAtStartUp, ADamagedTableRootIsToldBeforeTheMainScreenShows)
     s.mdi.waitForFileCheck();
     QCoreApplication::processEvents();
     EXPECT_EQ(a->prompt->shown.size(), 1u);
+}
+
+// A prompt that gives up after a dozen boxes: a screen that tells the same
+// thing without end stops the test instead of filling the machine's stack.
+struct BoundedPrompt : ui::ScriptedPrompt {
+    ui::Answer message(const ui::Message& m) override
+    {
+        if (shown.size() >= 12) throw std::runtime_error("boxes without end");
+        return ScriptedPrompt::message(m);
+    }
+};
+
+// A Clients table that cannot give the rows its name index lists: its root
+// page lists them at places outside the page, or counts none. Either is told
+// once, as damage (by the start, or by the Main Screen that meets it); no row
+// is called deleted by another user, no message comes back after its OK, the
+// screen shows no client, and Restore and Compact/Repair stay within reach.
+TEST(DamagedFileAtStartUp, AClientsTableThatCannotBeReadIsToldOnceAndUpkeepStaysWithinReach)
+{
+    struct Case { const char* name; int offset; QByteArray bytes; };
+    const Case cases[] = {
+        {"rows listed outside the page", 8, QByteArray(64, char(0xFF))},
+        {"no row counted on the page", 3, QByteArray(2, '\0')},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestEnv env;
+        auto a = env.workstation();
+        for (const char* name : {"Ann", "Bob", "Cid"})
+            a->state.gDatabase->execute("INSERT INTO Clients ([Client Name]) VALUES (?)", {QString(name)});
+        a->state.gDatabase.reset();
+        testing_support::overwriteInPage(env.dbPath(), testing_support::rootPage(env.dbPath(), "Clients"), c.offset,
+                                         c.bytes);
+        BoundedPrompt prompt;
+        a->state.prompt = &prompt;
+        try {
+            Started s(a->state, true);
+            ASSERT_TRUE(s.loaded);
+            auto* m = s.main();
+            ASSERT_NE(m, nullptr);
+            s.mdi.show();
+            s.mdi.waitForFileCheck();
+            for (int i = 0; i < 3; ++i) {
+                QCoreApplication::processEvents();
+                s.mdi.openScreen(app::screens::frmMainScreen);
+                m->TimerTick();
+            }
+            EXPECT_EQ(m->cboClientName->currentText(), "");
+            EXPECT_TRUE(s.mdi.action("mnuRestore")->isEnabled());
+            EXPECT_TRUE(s.mdi.action("mnuDBCompact")->isEnabled());
+        } catch (const std::runtime_error& e) {
+            ADD_FAILURE() << e.what();
+        }
+        const QString said = prompt.texts().join("|");
+        EXPECT_FALSE(said.contains("deleted")) << said.toStdString();
+        EXPECT_EQ(said.count("damaged"), 1) << said.toStdString();
+        EXPECT_EQ(prompt.shown.size(), 1u) << said.toStdString();
+        a->state.prompt = a->prompt.get();
+    }
 }
 
 TEST(DamagedFileAtStartUp, AMissingTableIsBuiltAndSaid)
@@ -154,4 +220,58 @@ TEST(DamagedFileAtStartUp, EveryPageIsReadOnlyWhenThereIsCause)
         QCoreApplication::processEvents();
         EXPECT_TRUE(b->prompt->texts().join("|").contains("    Clients")) << "not looked over today";
     }
+}
+
+// Only a missing file is made anew: a database file that is there but holds
+// nothing is told as empty or damaged, with the way back to the records (the
+// last backup's folder named), and it is left as it is.
+TEST(DamagedFileAtStartUp, AnEmptyDatabaseFileIsToldWithTheWayToTheBackupInsteadOfStartingAnew)
+{
+    TestEnv env;
+    auto a = env.workstation();
+    a->state.gDatabase.reset();
+    const QString backups = env.folder() + "/Backups";
+    a->state.settings->write("Reports", "Dictalyne", "LastBackupLocation", backups);
+    ASSERT_TRUE(QFile::resize(env.dbPath(), 0));
+
+    Started s(a->state);
+    EXPECT_FALSE(s.loaded);
+    EXPECT_EQ(QFileInfo(env.dbPath()).size(), 0);
+    ASSERT_EQ(a->prompt->shown.size(), 1u) << a->prompt->texts().join("|").toStdString();
+    const QString said = a->prompt->lastText();
+    EXPECT_TRUE(said.contains("The file is empty or damaged")) << said.toStdString();
+    EXPECT_TRUE(said.contains("restore your last backup")) << said.toStdString();
+    EXPECT_TRUE(said.contains(QDir::toNativeSeparators(backups))) << said.toStdString();
+}
+
+// Two program folders on one desktop share its settings: each file's full
+// look of the day is remembered, so neither start reads every page again
+// because the other file was looked at last.
+TEST(DamagedFileAtStartUp, TheDaysFullLookIsRememberedForEachFileOnTheDesktop)
+{
+    TestEnv first, second;
+    auto a = first.workstation();
+    auto b = second.workstation();
+    b->state.settings = a->state.settings;
+    b->state.prompt = a->prompt.get();
+    a->state.gDatabase.reset();
+    b->state.gDatabase.reset();
+    const auto startAndTell = [&](app::AppState& st) {
+        a->prompt->clear();
+        {
+            Started s(st);
+            EXPECT_TRUE(s.loaded);
+            s.mdi.waitForFileCheck();
+            QCoreApplication::processEvents();
+            EXPECT_TRUE(s.mdi.close());
+        }
+        return a->prompt->texts().join("|");
+    };
+    EXPECT_EQ(startAndTell(a->state), "");
+    EXPECT_EQ(startAndTell(b->state), "");
+    // Damage deep in the first file is found only by a full look: none is due today.
+    testing_support::damageClientsPage(first.dbPath(), 300);
+    EXPECT_EQ(startAndTell(a->state), "") << "the first file was looked over today";
+    EXPECT_EQ(startAndTell(b->state), "");
+    b->state.prompt = b->prompt.get();
 }

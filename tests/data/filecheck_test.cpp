@@ -1,5 +1,6 @@
 // The look over a database file when it opens: damage, missing columns, and
 // the mark that tells upkeep who else holds the file.
+#include "data/Catalogue.h"
 #include "data/Database.h"
 #include "data/FileCheck.h"
 #include "data/FileUse.h"
@@ -7,7 +8,9 @@
 #include "support/DamagedFiles.h"
 #include "support/TestEnv.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <chrono>
 #include <fcntl.h>
@@ -179,4 +182,70 @@ TEST(FileCheck, TheLookInTheBackgroundLetsGoWhenUpkeepWantsTheFile)
     EXPECT_NE(alone, nullptr);
     alone.reset();
     look.wait();
+}
+
+// A page of item rows whose list of where each row lies was written over:
+// the rows point into the page's header. Read without a check of each page
+// the engine hands back every row, made of those bytes, and no error, so the
+// session never counts the damage. Each page is checked as it is read: the
+// read fails and is counted, and the next start looks at every page.
+TEST(FileCheck, APageWhoseRowsLieOutsideItFailsItsReadInsteadOfGivingRows)
+{
+    TestEnv env;
+    {
+        auto db = Database::open(env.dbPath());
+        Database::Transaction tx(*db);
+        for (int i = 0; i < 2000; ++i)
+            db->execute("INSERT INTO InvoiceItems ([Invoice Index], [Item Description]) VALUES (?, ?)",
+                        {i / 4, QString("Item %1").arg(i)});
+        tx.commit();
+    }
+    testing_support::misplaceRowsOfPage(env.dbPath(), "InvoiceItems");
+
+    auto db = Database::open(env.dbPath());
+    const int before = damagedReads();
+    try {
+        const auto rows = db->rows("SELECT * FROM InvoiceItems");
+        ADD_FAILURE() << rows.size() << " rows read from a damaged page without an error";
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.number(), err::NotADatabase);
+    }
+    EXPECT_GT(damagedReads(), before);
+    EXPECT_EQ(checkFile(*db).unreadableTables, QStringList{"InvoiceItems"});
+}
+
+// Only a missing file is made anew. A file that is there but holds nothing
+// (cut short to no bytes, or a database without a single table) was the
+// user's records: it is refused as empty, never filled with new empty tables.
+TEST(Database, AnExistingFileThatHoldsNothingIsRefusedAndOnlyAMissingOneIsMade)
+{
+    struct Case { const char* name; std::function<void(const QString&)> make; };
+    const Case cases[] = {
+        {"no bytes", [](const QString& path) { QFile f(path); ASSERT_TRUE(f.open(QIODevice::WriteOnly)); }},
+        {"no table",
+         [](const QString& path) {
+             auto db = Database::open(path);
+             for (const QString& t : db->tableNames()) db->execute("DROP TABLE " + quoteName(t));
+             db->execute("VACUUM");
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestEnv env;
+        c.make(env.dbPath());
+        const qint64 size = QFileInfo(env.dbPath()).size();
+        for (bool create : {true, false}) {
+            try {
+                Database::open(env.dbPath(), create);
+                ADD_FAILURE() << "opened as a new database";
+            } catch (const DbError& e) {
+                EXPECT_EQ(e.number(), err::EmptyFile);
+            }
+        }
+        EXPECT_EQ(QFileInfo(env.dbPath()).size(), size) << "the file was written";
+    }
+    // A missing file is made, whole, with every table, and nothing else stays beside it.
+    TestEnv env;
+    EXPECT_EQ(Database::open(env.dbPath())->tableNames().size(), Catalogue::instance().tables().size());
+    EXPECT_EQ(QDir(env.folder()).entryList({"Dictalyne.mdb*"}, QDir::Files), QStringList{"Dictalyne.mdb"});
 }

@@ -2,6 +2,7 @@
 // chosen folders, refusals that change nothing, a second workstation holding
 // the file, and the Main Screen showing the database again afterwards.
 #include "app/MainMDI.h"
+#include "data/FileUse.h"
 #include "calendar/frmRoutines.h"
 #include "clients/frmMainScreen.h"
 #include "maintenance/frmBackup.h"
@@ -294,8 +295,7 @@ TEST(UpkeepDialogs, ASecondWorkstationHoldingTheFileStopsRestoreAndCompactAndThe
     });
     EXPECT_TRUE(p.prompt().lastText().startsWith(
         "Your Database was not Compacted - Repaired.  Check that the database is not currently in use."));
-    EXPECT_TRUE(p.prompt().lastText().contains("Another workstation has the database open (a record is being edited "
-                                               "on the computer BETA)"))
+    EXPECT_TRUE(p.prompt().lastText().contains("Another workstation has the database open (on the computer BETA)"))
         << p.prompt().lastText().toStdString();
     // Not a drive's failure.
     EXPECT_EQ(p.prompt().lastTitle(), "Dictalyne Error Message");
@@ -491,12 +491,51 @@ TEST(UpkeepDialogs, ARestoreStoppedByAScreenThatKeepsItsWorkSaysWhich)
     EXPECT_EQ(clientNames(p.ws->state), (QStringList{"Ann", "Bob"}));
 }
 
+// The computers named are those whose marks hold the file now. A record lock
+// left by a computer that stopped (and the name its mark left behind) names
+// no holder; a holder whose mark names no computer leaves the message
+// without names rather than with a wrong one.
+TEST(UpkeepDialogs, TheInUseMessageNamesOnlyTheComputersThatHoldTheFile)
+{
+    struct Case { const char* name; QString holder; QString says; };
+    const Case cases[] = {
+        {"a workstation holds it", "BETA", "Another workstation has the database open (on the computer BETA). Close"},
+        {"a holder that names no computer", "", "Another workstation has the database open. Close"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Program p;
+        p.backUp();
+        // GAMMA was switched off while it edited Ann.
+        p.ws->state.gDatabase->execute("UPDATE Clients SET [Select] = 'GAMMA' WHERE [Client Name] = 'Ann'");
+        writeFile(data::FileUse::markPath(p.env.dbPath()) + ".GAMMA", "");
+        const auto held = data::FileUse::take(p.env.dbPath(), data::FileUse::Mode::Shared, c.holder);
+        p.prompt().answers = {ui::Answer::Yes};
+        p.run<frmRestore>("mnuRestore", [&](frmRestore& r) {
+            r.chkmdb->setChecked(true);
+            QTest::mouseClick(r.cmdRestore, Qt::LeftButton);
+            r.close();
+        });
+        const QString said = p.prompt().lastText();
+        EXPECT_TRUE(said.contains(c.says)) << said.toStdString();
+        EXPECT_FALSE(said.contains("GAMMA")) << said.toStdString();
+        EXPECT_FALSE(QFile::exists(data::FileUse::markPath(p.env.dbPath()) + ".GAMMA"));
+    }
+}
+
 TEST(UpkeepDialogs, ARestoreCutOffAfterTheSwapIsToldAtTheNextStart)
 {
-    struct Case { const char* name; bool swapped; const char* says; };
+    // What each step of a restore leaves when the program is stopped there:
+    // the copy of the backup being written beside the file (with the
+    // engine's journal of that copy), the database being set aside, or both
+    // whole with the swap done.
+    enum class Left { Copying, SettingAside, Swapped, SwapUndone };
+    struct Case { const char* name; Left left; const char* says; };
     const Case cases[] = {
-        {"cut off after the swap", true, "The database as it was before that Restore is kept as:"},
-        {"cut off before the swap", false, "The database was not changed by it"},
+        {"cut off while copying the backup", Left::Copying, "The database was not changed by it"},
+        {"cut off while setting the database aside", Left::SettingAside, "The database was not changed by it"},
+        {"cut off after the swap", Left::Swapped, "The database as it was before that Restore is kept as:"},
+        {"cut off before the swap", Left::SwapUndone, "The database was not changed by it"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -505,8 +544,25 @@ TEST(UpkeepDialogs, ARestoreCutOffAfterTheSwapIsToldAtTheNextStart)
             auto ws = env.workstation("ALPHA", "1111");
             ws->state.gDatabase->execute("INSERT INTO Clients ([Client Name]) VALUES ('Ann')");
         }
-        QFile::copy(env.dbPath(), env.dbPath() + ".before-restore");
-        if (c.swapped) {
+        const QString staging = env.dbPath() + ".restoring";
+        QByteArray live;
+        {
+            QFile f(env.dbPath());
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            live = f.readAll();
+        }
+        if (c.left == Left::Copying || c.left == Left::SettingAside) {
+            writeFile(staging, live.left(c.left == Left::Copying ? 1024 : live.size()));
+            writeFile(staging + "-journal", "");
+        }
+        if (c.left == Left::SettingAside) {
+            QFile f(env.dbPath() + ".before-restore");
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(live.left(live.size() / 2));
+        }
+        if (c.left == Left::Swapped || c.left == Left::SwapUndone) QFile::copy(env.dbPath(), env.dbPath() + ".before-restore");
+        const bool swapped = c.left == Left::Swapped;
+        if (swapped) {
             auto db = data::Database::open(env.dbPath());
             db->execute("INSERT INTO Clients ([Client Name]) VALUES ('From the backup')");
         }
@@ -522,9 +578,11 @@ TEST(UpkeepDialogs, ARestoreCutOffAfterTheSwapIsToldAtTheNextStart)
         EXPECT_TRUE(said.contains("The last Restore of the database did not finish")) << said.toStdString();
         EXPECT_TRUE(said.contains(c.says)) << said.toStdString();
         EXPECT_FALSE(QFile::exists(env.dbPath() + ".before-restore"));
+        EXPECT_FALSE(QFile::exists(staging));
+        EXPECT_FALSE(QFile::exists(staging + "-journal"));
         const QStringList kept = QDir(env.folder()).entryList({"Dictalyne before restore *.mdb"}, QDir::Files);
-        ASSERT_EQ(kept.size(), c.swapped ? 1 : 0);
-        if (c.swapped) {
+        ASSERT_EQ(kept.size(), swapped ? 1 : 0);
+        if (swapped) {
             EXPECT_TRUE(said.contains(QDir::toNativeSeparators(env.folder() + "/" + kept.first())));
             EXPECT_EQ(data::Database::open(env.folder() + "/" + kept.first(), false)
                           ->scalar("SELECT count(*) FROM Clients").toInt(),

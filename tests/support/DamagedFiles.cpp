@@ -24,17 +24,86 @@ int pageCount(const QString& dbPath)
     return db->scalar("PRAGMA page_count").toInt();
 }
 
+namespace {
+int pageSizeOf(const QString& dbPath)
+{
+    auto db = data::Database::open(dbPath, false);
+    return db->scalar("PRAGMA page_size").toInt();
+}
+
+QByteArray readPage(QFile& f, int pageSize, int page)
+{
+    if (!f.seek(qint64(page - 1) * pageSize)) throw std::runtime_error("no such page");
+    return f.read(pageSize);
+}
+
+int bigEndian(const QByteArray& b, int at, int bytes)
+{
+    int v = 0;
+    for (int i = 0; i < bytes; ++i) v = (v << 8) | quint8(b.at(at + i));
+    return v;
+}
+
+// A table's tree: inner pages (type 5) name their children, leaves (13) hold the rows.
+void collectLeaves(QFile& f, int pageSize, int page, QList<int>& out)
+{
+    const QByteArray p = readPage(f, pageSize, page);
+    const int header = page == 1 ? 100 : 0;
+    if (quint8(p.at(header)) == 13) {
+        out << page;
+        return;
+    }
+    if (quint8(p.at(header)) != 5) throw std::runtime_error("not a page of a table's tree");
+    const int cells = bigEndian(p, header + 3, 2);
+    for (int i = 0; i < cells; ++i) collectLeaves(f, pageSize, bigEndian(p, bigEndian(p, header + 12 + 2 * i, 2), 4), out);
+    collectLeaves(f, pageSize, bigEndian(p, header + 8, 4), out);
+}
+} // namespace
+
+void overwriteInPage(const QString& dbPath, int page, int offset, const QByteArray& bytes)
+{
+    const int pageSize = pageSizeOf(dbPath);
+    QFile f(dbPath);
+    if (!f.open(QIODevice::ReadWrite) || !f.seek(qint64(page - 1) * pageSize + offset))
+        throw std::runtime_error("cannot open the file to damage it");
+    f.write(bytes);
+}
+
 void damagePage(const QString& dbPath, int page)
 {
-    int pageSize;
-    {
-        auto db = data::Database::open(dbPath, false);
-        pageSize = db->scalar("PRAGMA page_size").toInt();
-    }
+    overwriteInPage(dbPath, page, 0, QByteArray(pageSizeOf(dbPath), char(0xA5)));
+}
+
+int rootPage(const QString& dbPath, const QString& table)
+{
+    auto db = data::Database::open(dbPath, false);
+    return db->scalar("SELECT rootpage FROM sqlite_master WHERE type = 'table' AND name = ?", {table}).toInt();
+}
+
+QList<int> tableLeaves(const QString& dbPath, const QString& table)
+{
+    const int root = rootPage(dbPath, table);
+    const int pageSize = pageSizeOf(dbPath);
     QFile f(dbPath);
-    if (!f.open(QIODevice::ReadWrite) || !f.seek(qint64(page - 1) * pageSize))
-        throw std::runtime_error("cannot open the file to damage it");
-    f.write(QByteArray(pageSize, char(0xA5)));
+    if (!f.open(QIODevice::ReadOnly)) throw std::runtime_error("cannot read the file");
+    QList<int> leaves;
+    collectLeaves(f, pageSize, root, leaves);
+    return leaves;
+}
+
+int misplaceRowsOfPage(const QString& dbPath, const QString& table)
+{
+    const QList<int> leaves = tableLeaves(dbPath, table);
+    if (leaves.size() < 3) throw std::runtime_error("too few pages of rows to damage one");
+    const int page = leaves.at(leaves.size() / 2);
+    const int pageSize = pageSizeOf(dbPath);
+    QFile f(dbPath);
+    if (!f.open(QIODevice::ReadOnly)) throw std::runtime_error("cannot read the file");
+    const int cells = bigEndian(readPage(f, pageSize, page), 3, 2);
+    f.close();
+    // A leaf's list of where its rows lie follows its 8-byte header.
+    overwriteInPage(dbPath, page, 8, QByteArray(2 * cells, '\0'));
+    return page;
 }
 
 int damageClientsPage(const QString& dbPath, int count)
@@ -42,11 +111,7 @@ int damageClientsPage(const QString& dbPath, int count)
     const int before = pageCount(dbPath);
     addManyClients(dbPath, count);
     const int after = pageCount(dbPath);
-    int pageSize;
-    {
-        auto db = data::Database::open(dbPath, false);
-        pageSize = db->scalar("PRAGMA page_size").toInt();
-    }
+    const int pageSize = pageSizeOf(dbPath);
     QFile f(dbPath);
     if (!f.open(QIODevice::ReadOnly)) throw std::runtime_error("cannot read the file");
     // Only Clients grew: of the pages added, the table's leaves (type 13)

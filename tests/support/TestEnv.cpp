@@ -1,5 +1,7 @@
 #include "support/TestEnv.h"
 
+#include "data/FileUse.h"
+
 #include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
@@ -14,6 +16,8 @@ std::unique_ptr<TestEnv::Workstation> TestEnv::workstation(const QString& comput
     QDir().mkpath(folder_ + "/settings-" + computerName);
     w->settings = std::make_unique<data::SettingsStore>(folder_ + "/settings-" + computerName + "/Dictalyne.ini");
     w->prompt = std::make_unique<ui::ScriptedPrompt>();
+    // Its handle's mark names its computer, as a workstation's program does.
+    data::FileUse::nameHolders(computerName);
     w->state.gDatabase = data::Database::open(dbPath());
     w->state.identity = {computerName, id};
     w->state.settings = w->settings.get();
