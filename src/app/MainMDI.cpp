@@ -333,8 +333,10 @@ bool MainMDI::openDatabase(QString* why)
         state_.gDatabase = db;
         return true;
     } catch (const data::DbError& e) {
-        *why = describeOpenFailure(
-            e, state_.settings ? state_.settings->read(data::keys::kReports, kProgramSection, "LastBackupLocation") : QString());
+        const QString lastBackup = state_.settings ? state_.settings->read(data::keys::kReports, kProgramSection,
+                                                                           "LastBackupLocation")
+                                                   : QString();
+        *why = describeOpenFailure(e, lastBackup);
         return false;
     }
 }

@@ -225,7 +225,8 @@ namespace {
 // disk), never a start of this program or another workstation's under way.
 QString buildingName(const QString& path)
 {
-    return path + QString(".new-%1-%2").arg(QCoreApplication::applicationPid()).arg(quintptr(QThread::currentThreadId()));
+    return path
+           + QString(".new-%1-%2").arg(QCoreApplication::applicationPid()).arg(quintptr(QThread::currentThreadId()));
 }
 } // namespace
 

@@ -30,7 +30,10 @@ QString& holderName()
     return name;
 }
 // Beside the mark: one file for each computer holding it, its name made safe for any file system.
-QString nameMarkPrefix(const QString& databasePath) { return QFileInfo(FileUse::markPath(databasePath)).fileName() + "."; }
+QString nameMarkPrefix(const QString& databasePath)
+{
+    return QFileInfo(FileUse::markPath(databasePath)).fileName() + ".";
+}
 QString nameMarkPath(const QString& databasePath, const QString& computer)
 {
     return FileUse::markPath(databasePath) + "." + QString::fromLatin1(computer.toUtf8().toPercentEncoding());
@@ -121,7 +124,8 @@ QStringList FileUse::holders(const QString& databasePath)
         do rc = ::flock(fd, LOCK_EX | LOCK_NB);
         while (rc != 0 && errno == EINTR);
         if (rc != 0) {
-            if (errno == EWOULDBLOCK) out << QString::fromUtf8(QByteArray::fromPercentEncoding(file.mid(prefix.size()).toLatin1()));
+            if (errno == EWOULDBLOCK)
+                out << QString::fromUtf8(QByteArray::fromPercentEncoding(file.mid(prefix.size()).toLatin1()));
         } else if (stillAtPath(fd, path)) {
             // Nobody holds it: left by a holder that stopped without letting go.
             ::unlink(path.constData());

@@ -148,7 +148,8 @@ bool beginsLike(const QString& part, const QString& whole)
 QString keptAsideName(const QString& live, const QString& aside)
 {
     const QFileInfo fi(live);
-    const QString base = fi.completeBaseName() + " before restore " + QFileInfo(aside).lastModified().toString("yyyy-MM-dd hh.mm");
+    const QString base =
+        fi.completeBaseName() + " before restore " + QFileInfo(aside).lastModified().toString("yyyy-MM-dd hh.mm");
     const QString suffix = fi.suffix().isEmpty() ? QString() : "." + fi.suffix();
     QString kept = fi.dir().filePath(base + suffix);
     for (int n = 2; QFileInfo::exists(kept); ++n) kept = fi.dir().filePath(base + QString(" (%1)").arg(n) + suffix);
@@ -175,8 +176,8 @@ UnfinishedRestore settleUnfinishedRestore(const QString& liveFile)
     out.found = swapped ? UnfinishedRestore::Found::Swapped : UnfinishedRestore::Found::NotChanged;
     removeWorkFile(staging);
     if (!QFileInfo::exists(aside)) return out;
-    const bool copyOfLive = swapped ? QFileInfo(aside).size() == QFileInfo(liveFile).size() && beginsLike(aside, liveFile)
-                                    : beginsLike(aside, liveFile);
+    const bool wholeCopy = QFileInfo(aside).size() == QFileInfo(liveFile).size();
+    const bool copyOfLive = (!swapped || wholeCopy) && beginsLike(aside, liveFile);
     if (copyOfLive) {
         // Cut off before the restored file took its place (or as it gave the
         // copy back): the copy is the live file's own bytes.

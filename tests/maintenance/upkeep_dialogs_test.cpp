@@ -560,7 +560,8 @@ TEST(UpkeepDialogs, ARestoreCutOffAfterTheSwapIsToldAtTheNextStart)
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
             f.write(live.left(live.size() / 2));
         }
-        if (c.left == Left::Swapped || c.left == Left::SwapUndone) QFile::copy(env.dbPath(), env.dbPath() + ".before-restore");
+        if (c.left == Left::Swapped || c.left == Left::SwapUndone)
+            QFile::copy(env.dbPath(), env.dbPath() + ".before-restore");
         const bool swapped = c.left == Left::Swapped;
         if (swapped) {
             auto db = data::Database::open(env.dbPath());

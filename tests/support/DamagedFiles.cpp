@@ -55,7 +55,10 @@ void collectLeaves(QFile& f, int pageSize, int page, QList<int>& out)
     }
     if (quint8(p.at(header)) != 5) throw std::runtime_error("not a page of a table's tree");
     const int cells = bigEndian(p, header + 3, 2);
-    for (int i = 0; i < cells; ++i) collectLeaves(f, pageSize, bigEndian(p, bigEndian(p, header + 12 + 2 * i, 2), 4), out);
+    for (int i = 0; i < cells; ++i) {
+        const int cell = bigEndian(p, header + 12 + 2 * i, 2);
+        collectLeaves(f, pageSize, bigEndian(p, cell, 4), out);
+    }
     collectLeaves(f, pageSize, bigEndian(p, header + 8, 4), out);
 }
 } // namespace
