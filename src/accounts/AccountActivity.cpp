@@ -30,9 +30,8 @@ AccountActivity::AccountActivity(app::AppState& state, QWidget* frame)
     def.openingOrderDescending = true;
     list_ = new grids::ListView(def, state_, frame);
     list_->setObjectName("MSFlexGrid1Activity");
-    // Shorter than its frame has room for (2980): the header and the eleven
-    // rows of a page, each as tall as its text, and no empty band under them.
-    list_->place(ui::twipRect(120, 240, 7860, 2790));
+    // The header and the eleven rows of a page share the grid's height.
+    list_->place(ui::twipRect(120, 240, 7860, 2980));
     list_->setOwnTicks(idleTicks());
 }
 

@@ -291,8 +291,14 @@ void RecordScreen::useCommands(std::vector<Command> commands, const ui::Controls
             QWidget* parent = c.in.isEmpty() ? this : frames[c.in];
             b = ui::button(parent ? parent : this, qPrintable(c.name), c.caption, c.left, c.top, c.width, c.height);
         }
-        b->setText(withAltLetter(b->text(), c.altKey));
-        ui::fitButtonFont(b);
+        if (!c.picture.isNull()) {
+            b->setText({});
+            b->setIcon(c.picture);
+            b->setIconSize(c.picture.availableSizes().value(0, QSize(18, 18)));
+        } else {
+            b->setText(withAltLetter(b->text(), c.altKey));
+            ui::fitButtonFont(b);
+        }
         b->setAutoDefault(false);
         if (!c.tip.isEmpty()) b->setToolTip(c.tip);
         buttons_.insert(c.name, b);

@@ -6,6 +6,7 @@
 // builds, wires and switches the buttons from the second.
 #include "ui/Layout.h"
 
+#include <QIcon>
 #include <QString>
 #include <QVariant>
 #include <functional>
@@ -82,6 +83,8 @@ struct Command {
     std::function<void()> run = {};
     QString in{};                   // the frame it sits in, a control of the screen's layout
     QString tip{};                  // its tool tip
+    // A picture shown instead of the caption (the tool tip then names the command).
+    QIcon picture{};
     // The screen or dialog of the program the button opens: where the program
     // lacks it, the button stays disabled.
     QString needs{};

@@ -158,6 +158,9 @@ QWidget* ScreenRegistry::open(const QString& name)
         sub->setOption(QMdiSubWindow::RubberBandResize, false);
         sub->setOption(QMdiSubWindow::RubberBandMove, false);
     }
+    if (spec.ownSizeOnly)
+        sub->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                            Qt::WindowCloseButtonHint);
     sub->setWindowIcon(content->testAttribute(Qt::WA_SetWindowIcon) ? content->windowIcon() : mdi_.windowIcon());
     area_->addSubWindow(sub);
     if (spec.fixedGeometry) {

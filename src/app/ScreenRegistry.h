@@ -37,6 +37,9 @@ struct ScreenSpec {
     std::optional<QRect> fixedGeometry;
     // Where the screen opens every time, in pixels; the place is never stored.
     std::optional<QPoint> openAt{};
+    // The frame offers no minimise or maximise button: the screen is only
+    // ever shown at its own size.
+    bool ownSizeOnly = false;
 };
 
 // The frame of one screen inside the main window.

@@ -13,9 +13,9 @@ void registerCalendarScreens(app::MainMDI& mdi, output::OutputServices& output)
 {
     mdi.registerScreen(app::screens::frmCalendar, [](app::MainMDI& m) -> QWidget* { return new frmCalendar(m.state()); },
                        "CalendarWindow");
-    // The routine screen opens at the same place every time.
+    // The routine screen opens at the same place every time, at its own size.
     mdi.registerScreen({app::screens::frmRoutines, [](app::MainMDI& m) -> QWidget* { return new frmRoutines(m.state()); },
-                        {}, std::nullopt, QPoint(ui::tw(3000), ui::tw(100))});
+                        {}, std::nullopt, QPoint(ui::tw(3000), ui::tw(100)), true});
     mdi.registerScreen(app::screens::GridRoutines, [&output](app::MainMDI& m) -> QWidget* {
         return createGridRoutines(m.state(), &output);
     }, "GridRoutinesWindow");

@@ -47,26 +47,28 @@ void frmRoutines::buildControls()
 {
     using ui::Make;
     std::vector<ui::Control> layout = {
-        {Make::BoldFrame, "frame1", "Routine Event", 240, 480, 5325, 2055},
-        {Make::RightCaption, "", "Event:", 30, 360, 1125, 300, "frame1"},
-        {Make::EditList, "cboEvent", "", 1200, 360, 3795, 315, "frame1", 255},
-        {Make::RightCaption, "", "Start Time:", 30, 840, 1125, 300, "frame1"},
-        {Make::List, "cboTime", "", 1200, 840, 1350, 315, "frame1"},
-        {Make::RightCaption, "", "Duration:", 2580, 840, 885, 300, "frame1"},
-        {Make::List, "cboDuration", "", 3495, 840, 1500, 315, "frame1"},
+        {Make::BoldFrame, "frame1", "Routine Event", 480, 480, 4695, 2055},
+        // Each caption ends at its box: in this face the captions are wider
+        // than the room left of their boxes' places.
+        {Make::RightCaption, "", "Event:", 30, 360, 1020, 300, "frame1"},
+        {Make::EditList, "cboEvent", "", 1080, 360, 3375, 315, "frame1", 255},
+        {Make::RightCaption, "", "Start Time:", 30, 840, 1020, 300, "frame1"},
+        {Make::List, "cboTime", "", 1080, 840, 1335, 315, "frame1"},
+        {Make::RightCaption, "", "Duration:", 2430, 840, 900, 300, "frame1"},
+        {Make::List, "cboDuration", "", 3360, 840, 1095, 315, "frame1"},
     };
     // chkSunday ... chkSaturday under "Su" ... "Sa".
     const auto dayBox = [](int d) { return "chk" + QLocale::c().dayName(d == 0 ? 7 : d); };
     for (int d = 0; d < 7; ++d) {
-        layout.push_back({Make::Caption, "", weekdayCode(d + 1), 1080 + 480 * d, 1320, 400, 240, "frame1"});
-        layout.push_back({Make::Check, dayBox(d), "", 1080 + 480 * d, 1560, 255, 255, "frame1"});
+        layout.push_back({Make::Caption, "", weekdayCode(d + 1), 840 + 480 * d, 1320, 400, 240, "frame1"});
+        layout.push_back({Make::Check, dayBox(d), "", 840 + 480 * d, 1560, 255, 255, "frame1"});
     }
-    layout.push_back({Make::BoldFrame, "frame2", "Exclude the following Dates", 240, 2640, 5325, 1935});
-    layout.push_back({Make::Notes, "rtbExclusions", "", 120, 360, 4890, 1095, "frame2"});
+    layout.push_back({Make::BoldFrame, "frame2", "Exclude the following Dates", 480, 2640, 4695, 1935});
+    layout.push_back({Make::Notes, "rtbExclusions", "", 120, 360, 4260, 1095, "frame2"});
     // The example date in the region's short form ("4/5/03" in the United States).
     const QString example = data::userLocale().toString(QDate(2003, 4, 5), QLocale::ShortFormat);
     layout.push_back({Make::Caption, "lblHint",
-                      "Ensure a semi-colon follows after each Date Entry.  For Example, " + example + ";", 840, 1460,
+                      "Ensure a semi-colon follows after each Date Entry.  For Example, " + example + ";", 600, 1460,
                       3735, 440, "frame2"});
     const ui::Controls c = ui::build(this, layout);
     c.take<QComboBox>({{&cboEvent, "cboEvent"}, {&cboTime, "cboTime"}, {&cboDuration, "cboDuration"}});
@@ -82,8 +84,10 @@ void frmRoutines::buildControls()
     cboDuration->addItem(QString());
     // The lengths as the region writes a number; the row keeps the fixed form.
     for (const QString& d : durationTexts()) cboDuration->addItem(shownDurationText(d));
+    // The longest length shows whole: in this face it needs more than the box's designed width.
+    cboDuration->resize(std::max(cboDuration->width(), cboDuration->sizeHint().width()), cboDuration->height());
 
-    picker_ = new ui::DatePicker(c["frame2"], {4990, 370, 260, 1065}, this, {2400, 600}, "MonthView1");
+    picker_ = new ui::DatePicker(c["frame2"], {4360, 370, 260, 1065}, this, {2400, 600}, "MonthView1");
     cmdDateOpen = picker_->cmdDateOpen;
     cmdDateClose = picker_->cmdDateClose;
     MonthView1 = picker_->calendar;
@@ -119,7 +123,7 @@ void frmRoutines::buildControls()
          .altKey = Qt::Key_N, .shown = Changing, .run = [this] { cmdCancel_Click(); }, .into = &cmdCancel},
     });
     picker_->closeWhenFocused({cmdAdd, cmdCancel, cmdDelete, cmdFindNext, cmdFindPrev, cmdGrid, cmdHelp, cmdSave});
-    ui::place(lblStatus(), 3600, 0, 1815, 405);
+    placeStatusLabels(ui::twipRect(3600, 0, 1815, 405), ui::twipRect(3690, 75, 1815, 375));
     lblStatus()->raise();
 
     // The row's columns as the boxes show them: typing a title looks a

@@ -54,9 +54,9 @@ GridExpenditures::GridExpenditures(bool archived, app::AppState& state, grids::L
     cmdDelete->setToolTip("Delete Selected Records");
     if (!archived) {
         cmdArchive = new QPushButton("Archive", multiSelectFrame());
-        cmdArchive->setGeometry(2100 / 15, 300 / 15, 800 / 15, 450 / 15);
+        cmdArchive->setObjectName("cmdArchive");
         cmdArchive->setToolTip("Archive Selected Records");
-        cmdArchive->setAutoDefault(false);
+        besideDelete(cmdArchive);
         connect(cmdArchive, &QPushButton::clicked, this, &GridExpenditures::cmdArchive_Click);
     }
 }

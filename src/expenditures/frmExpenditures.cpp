@@ -1,6 +1,7 @@
 #include "expenditures/frmExpenditures.h"
 
 #include "accounts/AccountBalance.h"
+#include "app/Icons.h"
 #include "app/Application.h"
 #include "app/SharedRoutines.h"
 #include "data/AmountLimit.h"
@@ -163,40 +164,51 @@ void frmExpenditures::buildControls()
     }
 
     using namespace app;
-    // The narrow single-mark arrows give Close and Cancel the room for their
-    // captions in the screen's own font; the row keeps its order and gaps.
+    // Picture buttons, each named by its tool tip.
     std::vector<Command> commands = {
         {.name = "cmdFindPrev", .caption = "<", .left = 120, .top = 5160, .width = 375, .height = 495,
          .altKey = Qt::Key_V, .enabled = BrowsingRows, .run = [this] { cmdFindPrev_Click(); },
-         .tip = "Previous record", .into = &cmdFindPrev},
+         .tip = "Previous record",
+         .picture = QIcon(icons::previous()), .into = &cmdFindPrev},
         {.name = "cmdFindNext", .caption = ">", .left = 540, .top = 5160, .width = 375, .height = 495,
          .altKey = Qt::Key_X, .enabled = BrowsingRows, .run = [this] { cmdFindNext_Click(); },
-         .tip = "Next record", .into = &cmdFindNext},
+         .tip = "Next record",
+         .picture = QIcon(icons::next()), .into = &cmdFindNext},
         {.name = "cmdSave", .caption = "Save", .left = 960, .top = 5160, .width = 735, .height = 495,
          .altKey = Qt::Key_S, .shown = Adding | Editing | LookingUp, .run = [this] { cmdSave_Click(); },
-         .tip = "Save", .into = &cmdSave},
+         .tip = "Save",
+         .picture = QIcon(icons::save()), .into = &cmdSave},
         {.name = "cmdAdd", .caption = "Add", .left = 960, .top = 5160, .width = 735, .height = 495,
          .altKey = Qt::Key_A, .shown = Browsing, .run = [this] { cmdAdd_Click(); }, .tip = "Add",
+         .picture = QIcon(icons::addRecord()),
          .into = &cmdAdd},
         {.name = "cmdDelete", .caption = "Delete", .left = 1740, .top = 5160, .width = 735, .height = 495,
          .altKey = Qt::Key_D, .enabled = BrowsingRows, .run = [this] { cmdDelete_Click(); }, .tip = "Delete",
+         .picture = QIcon(icons::wasteBin()),
          .into = &cmdDelete},
         {.name = "cmdArchive", .caption = "Archive", .left = 2520, .top = 5160, .width = 735, .height = 495,
          .altKey = Qt::Key_R, .enabled = BrowsingRows, .run = [this] { cmdArchive_Click(); },
-         .tip = "Move to the archive", .into = &cmdArchive},
+         .tip = "Move to the archive",
+         .picture = QIcon(icons::archiveBox()), .into = &cmdArchive},
         {.name = "cmdGrid", .caption = "List", .left = 3300, .top = 5160, .width = 735, .height = 495,
          .altKey = Qt::Key_G, .enabled = Browsing, .run = [this] { showGrid(); }, .tip = "Open the list",
+         .picture = QIcon(icons::grid(18)),
          .into = &cmdGrid},
         {.name = "cmdPrint", .caption = "Print", .left = 4440, .top = 5160, .width = 975, .height = 495,
-         .altKey = Qt::Key_T, .enabled = BrowsingRows, .run = [this] { cmdPrint_Click(); }, .into = &cmdPrint},
+         .altKey = Qt::Key_T, .enabled = BrowsingRows, .run = [this] { cmdPrint_Click(); },
+         .picture = QIcon(icons::printer()), .into = &cmdPrint},
         {.name = "cmdPrintPopup", .caption = "^", .left = 5400, .top = 5160, .width = 255, .height = 495,
-         .tip = "Choose the report", .into = &cmdPrintPopup},   // the report list's
+         .tip = "Choose the report",
+         .picture = QIcon(icons::upArrow()), .into = &cmdPrintPopup},   // the report list's
         {.name = "cmdHelp", .caption = "Help", .left = 5700, .top = 5160, .width = 420, .height = 495,
-         .altKey = Qt::Key_H, .run = [this] { HelpCommand(); }, .tip = "Help", .into = &cmdHelp},
+         .altKey = Qt::Key_H, .run = [this] { HelpCommand(); }, .tip = "Help",
+         .picture = QIcon(icons::help(18)), .into = &cmdHelp},
         {.name = "cmdClose", .caption = "Close", .left = 6165, .top = 5160, .width = 780, .height = 495,
-         .altKey = Qt::Key_C, .shown = Browsing, .run = [this] { close(); }, .tip = "Close", .into = &cmdClose},
+         .altKey = Qt::Key_C, .shown = Browsing, .run = [this] { close(); }, .tip = "Close",
+         .picture = QIcon(icons::closedBook()), .into = &cmdClose},
         {.name = "cmdCancel", .caption = "Cancel", .left = 6165, .top = 5160, .width = 780, .height = 495,
          .altKey = Qt::Key_N, .shown = Changing, .run = [this] { cmdCancel_Click(); }, .tip = "Cancel",
+         .picture = QIcon(icons::cancel()),
          .into = &cmdCancel},
         {.name = "cmdLookup", .shown = LookingUp | LookingUpHeld, .run = [this] { cmdLookup_Click(); },
          .into = &cmdLookup},   // laid out above

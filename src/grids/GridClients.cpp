@@ -13,9 +13,9 @@ GridClients::GridClients(app::AppState& state, ListServices* services, QWidget* 
 {
     setObjectName("GridClients");
     cmdEmail = new QPushButton("E-mail", multiSelectFrame());
-    ui::place(cmdEmail, 2100, 300, 800, 450);
+    cmdEmail->setObjectName("cmdEmail");
     cmdEmail->setToolTip("E-mail the ticked clients");
-    cmdEmail->setAutoDefault(false);
+    besideDelete(cmdEmail);
     connect(cmdEmail, &QPushButton::clicked, this, &GridClients::cmdEmail_Click);
 }
 

@@ -1,6 +1,8 @@
 #include "grids/ListBrowser.h"
 #include "grids/MarkColumn.h"
 #include "ui/ControlWatch.h"
+#include "ui/Controls.h"
+#include "app/Icons.h"
 #include "app/ScreenNames.h"
 #include "app/ScreenServices.h"
 #include "app/SharedRoutines.h"
@@ -22,6 +24,8 @@
 #include <QFrame>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QIcon>
+#include <QPalette>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -43,15 +47,54 @@ namespace grids {
 namespace {
 
 
-// The list, with its own vertical bar at its right, above the frames; the
-// window is a little wider than the list.
+// The list, with its own vertical bar at its right, above the frames.
 constexpr int kListWidth = 11695;
 constexpr int kListHeight = 3940;
-constexpr int kWindowWidth = 11800;
-// The screen's height as designed, in pixels, the list and the controls under it.
-const int kDesignedHeight = ui::tw(7400) - 30;
+// The screen's inside as designed: the list and the controls under it.
+constexpr QSize kDesignedSize(ui::tw(11685), ui::tw(6990));
+// "Total Records:" and its count, from the caption's left to the count's right.
+constexpr int kCountLeft = 9240;
+constexpr int kCountRight = 10440 + 735;
 
 using ui::Hourglass;
+
+// A face or a colour set on a widget itself, so that what its parent is given
+// does not reach it.
+QFont ownFont(QFont f, bool bold, double points)
+{
+    f.setBold(bold);
+    f.setPointSizeF(points);
+    return f;
+}
+
+void ownTextColour(QWidget* w, const QColor& c)
+{
+    QPalette p = w->palette();
+    p.setColor(QPalette::WindowText, c);
+    w->setPalette(p);
+}
+
+// The look of the archived payments list: the large frames' captions in bold
+// navy a size up, "Sort Options" in bold, the lists' labels in purple; every
+// other control in the frames keeps the screen's plain face and colour.
+void navyCaptions(std::initializer_list<QGroupBox*> frames, const QList<QLabel*>& labels)
+{
+    for (QGroupBox* frame : frames) {
+        const QFont plain = frame->font();
+        const QColor text = frame->palette().color(QPalette::WindowText);
+        const QList<QWidget*> inside = frame->findChildren<QWidget*>();
+        for (QWidget* c : inside) {
+            c->setFont(ownFont(c->font(), c->objectName() == "fraSortOptions", c->font().pointSizeF()));
+            ownTextColour(c, text);
+        }
+        // A size up from the plain face, as far as the frame's width holds the caption.
+        const QFont caption = ownFont(plain, true, plain.pointSizeF() * 9.75 / 8.25);
+        const ui::FittedLine fitted = ui::fitLine(frame->title(), caption, frame->width() - 16, false, frame);
+        frame->setFont(ownFont(fitted.font, true, std::max(fitted.font.pointSizeF(), plain.pointSizeF() * 0.75)));
+        ownTextColour(frame, QColor(0, 0, 128));
+    }
+    for (QLabel* l : labels) ownTextColour(l, QColor(128, 0, 128));
+}
 
 QPushButton* button(QWidget* parent, const QString& text, QRect r, const QString& tip = {})
 {
@@ -72,7 +115,7 @@ QPushButton* button(QWidget* parent, const QString& text, QRect r, const QString
 void ListBrowser::showCount(int n)
 {
     const QString text = QString::number(n);
-    const int left = ui::tw(9960), width = ui::tw(1740), gap = 4;
+    const int left = ui::tw(kCountLeft), width = ui::tw(kCountRight - kCountLeft), gap = 4;
     const int countWidth = QFontMetrics(ui::figureFont(Label8)).horizontalAdvance(text) + 2;
     const ui::FittedLine fitted =
         ui::fitLine("Total Records:", totalRecordsFont_, std::max(width / 2, width - countWidth - gap), false, lblTotalRecords_);
@@ -82,7 +125,9 @@ void ListBrowser::showCount(int n)
     const int captionWidth = QFontMetrics(fitted.font).horizontalAdvance(fitted.text) + 2;
     const int top = lblTotalRecords_->y(), height = lblTotalRecords_->height();
     lblTotalRecords_->setGeometry(left, top, captionWidth, height);
-    Label8->setGeometry(left + captionWidth + gap, top, width - captionWidth - gap, height);
+    // The count at its own place, or after the caption where that runs longer.
+    const int countLeft = std::max(ui::tw(10440), left + captionWidth + gap);
+    Label8->setGeometry(countLeft, top, left + width - countLeft, height);
     ui::showFigure(Label8, text);
 }
 
@@ -163,13 +208,16 @@ void ListBrowser::showView(int i)
 
 void ListBrowser::buildControls()
 {
-    resize(ui::tw(kWindowWidth), kDesignedHeight);
+    resize(kDesignedSize);
+    const ListDefinition& d = definition();
 
     // "Column Sort" and "Column Search"
     auto* sortFrame = new QGroupBox("Column Sort", this);
-    sortFrame->setGeometry(ui::twipRect(60, 4000, 3300, 2300));
+    sortFrame->setObjectName("fraColumnSort");
+    ui::place(sortFrame, 120, 4080, 2775, 1935);
     auto* searchFrame = new QGroupBox("Column Search", this);
-    searchFrame->setGeometry(ui::twipRect(3420, 4000, 3400, 2300));
+    searchFrame->setObjectName("fraColumnSearch");
+    ui::place(searchFrame, 3000, 4080, 2895, 2655);
     sortSearch_ = new SortSearch(&view(), sortFrame, searchFrame, {}, this);
     Combo1 = sortSearch_->Combo1;
     cboField = sortSearch_->cboField;
@@ -181,27 +229,38 @@ void ListBrowser::buildControls()
     cmdSort2 = sortSearch_->cmdSort2;
     cmdSearch = sortSearch_->cmdSearch;
     cmdSum = sortSearch_->cmdSum;
-    cmdRefGrid = button(searchFrame, "R&efresh Grid", ui::twipRect(2040, 1980, 1200, 300));
+    cmdRefGrid = button(searchFrame, "R&efresh Grid", ui::twipRect(1680, 2240, 1095, 325));
+    cmdRefGrid->setObjectName("cmdRefGrid");
     connect(cmdRefGrid, &QPushButton::clicked, this, &ListBrowser::cmdRefGrid_Click);
 
-    // "Multiple Select Functions"
+    // "Multiple Select Functions": Delete across the top (or beside a screen's
+    // own command, see besideDelete), the report's Print with its picker's
+    // button, and the list printout in a frame of its own.
     auto* multi = new QGroupBox("Multiple Select Functions", this);
+    multi->setObjectName("fraMultipleSelect");
     multiFrame_ = multi;
-    multi->setGeometry(ui::twipRect(6880, 4000, 3000, 2300));
-    cmdDelete = button(multi, "Delete", ui::twipRect(120, 300, 850, 450), "Delete the ticked rows");
-    cmdPrint = button(multi, "Print", ui::twipRect(1060, 300, 700, 450));
-    cmdPrintPopup = button(multi, "^", ui::twipRect(1760, 300, 250, 450));
+    ui::place(multi, 6000, 4080, 2895, 2655);
+    cmdDelete = button(multi, "Delete", ui::twipRect(240, 360, 2415, 460), "Delete the ticked rows");
+    cmdDelete->setObjectName("cmdDelete");
+    // Print ends where its picker's button begins (the design lays it 15 twips under that button).
+    cmdPrint = button(multi, "Print", ui::twipRect(240, 960, 2160, 465));
+    cmdPrint->setObjectName("cmdPrint");
+    cmdPrintPopup = button(multi, "^", ui::twipRect(2400, 960, 255, 465));
+    cmdPrintPopup->setObjectName("cmdPrintPopup");
     auto* printFrame = new QGroupBox(multi);
-    printFrame->setGeometry(ui::twipRect(120, 900, 2760, 1300));
-    cmdPrintScreen = button(printFrame, "Print List", ui::twipRect(100, 150, 1000, 450), "Print the list");
+    printFrame->setObjectName("fraPrintList");
+    ui::place(printFrame, 240, 1440, 2415, 1035);
+    cmdPrintScreen = button(printFrame, "Print List", ui::twipRect(120, 135, 900, 420), "Print the list");
+    cmdPrintScreen->setObjectName("cmdPrintScreen");
     optPortrait = new QRadioButton("Portrait", printFrame);
-    optPortrait->setGeometry(ui::twipRect(1200, 120, 1400, 255));
+    ui::place(optPortrait, 1080, 120, 1275, 255);
     optLandscape = new QRadioButton("Landscape", printFrame);
-    optLandscape->setGeometry(ui::twipRect(1200, 400, 1400, 255));
+    ui::place(optLandscape, 1080, 390, 1275, 255);
     auto* capLabel = new QLabel("Caption:", printFrame);
-    capLabel->setGeometry(ui::twipRect(100, 760, 700, 255));
+    ui::place(capLabel, 120, 675, 660, 255);
     txtCaption = new QLineEdit(printFrame);
-    txtCaption->setGeometry(ui::twipRect(800, 720, 1850, 315));
+    txtCaption->setObjectName("txtCaption");
+    ui::place(txtCaption, 780, 645, 1515, 285);
     // The box starts after its label's text, which in this font can be wider
     // than the label's place; the box's right edge stays.
     capLabel->resize(std::max(capLabel->width(), capLabel->sizeHint().width()), capLabel->height());
@@ -218,20 +277,35 @@ void ListBrowser::buildControls()
     connect(gridReports, &QListWidget::itemClicked, this,
             [this](QListWidgetItem* it) { gridReports_Click(gridReports->row(it)); });
 
-    // Right-hand column.
-    cmdCustomize = button(this, "Customize", ui::twipRect(9960, 4080, 1740, 380), "Choose the columns");
-    cmdHelp = button(this, "Help", ui::twipRect(9960, 4500, 1740, 380));
+    // Right-hand column: Customize and Help, the record count, then the
+    // list's own rows of buttons.
+    const RightColumn& at = d.rightColumn;
+    cmdCustomize = button(this, "Customize", ui::twipRect(9000, 4200, 1335, 400), "Choose the columns");
+    cmdCustomize->setObjectName("cmdCustomize");
+    cmdHelp = button(this, "Help", ui::twipRect(10560, 4200, 975, 400));
+    cmdHelp->setObjectName("cmdHelp");
     lblTotalRecords_ = new QLabel("Total Records:", this);
     lblTotalRecords_->setObjectName("lblTotalRecords");
-    lblTotalRecords_->setGeometry(ui::twipRect(9960, 4940, 1300, 255));
+    lblTotalRecords_->setGeometry(ui::twipRect(kCountLeft, 4710, 1335, 255));
     totalRecordsFont_ = lblTotalRecords_->font();
     Label8 = new QLabel("0", this);
-    Label8->setGeometry(ui::twipRect(11260, 4940, 440, 255));
+    Label8->setObjectName("Label8");
+    Label8->setGeometry(ui::twipRect(10440, 4695, 735, 255));
     showCount(0);
-    cmdGoTo = button(this, "Go To", ui::twipRect(9960, 5260, 1740, 380), "Show the highlighted record on its entry screen");
-    cmdEntryForm = button(this, "Entry Form", ui::twipRect(9960, 5680, 1740, 380), "Open the entry screen");
-    cmdXLS = button(this, "Excel", ui::twipRect(9960, 6100, 850, 380), "Export to Excel");
-    cmdClose = button(this, "&Close", ui::twipRect(10850, 6100, 850, 380));
+    cmdGoTo = button(this, "Go To", ui::twipRect(9240, at.goToTop, 2175, at.rowHeight),
+                     "Show the highlighted record on its entry screen");
+    cmdGoTo->setObjectName("cmdGoTo");
+    cmdEntryForm = button(this, "Entry Form", ui::twipRect(9240, at.entryFormTop, 2175, at.rowHeight),
+                          "Open the entry screen");
+    cmdEntryForm->setObjectName("cmdEntryForm");
+    if (at.entryFormTop == 0) cmdEntryForm->hide();
+    // The spreadsheet program's green X: its name would not fit the button.
+    cmdXLS = button(this, {}, ui::twipRect(9240, at.lastRowTop, 480, std::min(465, at.rowHeight)), "Export to Excel");
+    cmdXLS->setObjectName("cmdXLS");
+    cmdXLS->setIcon(QIcon(app::icons::spreadsheet(20)));
+    cmdXLS->setIconSize({20, 20});
+    cmdClose = button(this, "&Close", ui::twipRect(9960, at.lastRowTop, 1215, at.rowHeight));
+    cmdClose->setObjectName("cmdClose");
     connect(cmdCustomize, &QPushButton::clicked, this, &ListBrowser::cmdCustomize_Click);
     connect(cmdHelp, &QPushButton::clicked, this, &ListBrowser::cmdHelp_Click);
     connect(cmdGoTo, &QPushButton::clicked, this, [this] { cmdGoTo_Click(); });
@@ -239,22 +313,39 @@ void ListBrowser::buildControls()
     connect(cmdXLS, &QPushButton::clicked, this, &ListBrowser::cmdXLS_Click);
     connect(cmdClose, &QPushButton::clicked, this, &ListBrowser::cmdClose_Click);
 
-    // The legend, with the box itself between the two halves of its sentence
-    // as the grid draws it; each part as wide as its text in the screen's font.
-    auto* legend1 = legend1_ = new QLabel("If Grid Check Box is Grey with", this);
-    legend1->setGeometry(ui::twipRect(60, 6400, 2900, 255));
-    legend1->resize(legend1->sizeHint().width(), legend1->height());
+    // The legend under the sort frame: the grey box with its "!" in a small
+    // light box, the start of the sentence beside it and its end below,
+    // wrapped within the frame's width.
     auto* legendMark = legendMark_ = new QLabel(this);
     legendMark->setObjectName("legendMark");
     legendMark->setPixmap(markPicture("!", 15, font()));
     legendMark->setAlignment(Qt::AlignCenter);
-    legendMark->setGeometry(legend1->geometry().right() + 4, legend1->geometry().center().y() - 9, 18, 18);
+    ui::place(legendMark, 120, 6075, 330, 255);
+    auto* legend1 = legend1_ = new QLabel("If Grid Check Box is Grey with", this);
+    legend1->setObjectName("lblLegend1");
+    ui::place(legend1, 450, 6075, 2445, 255);   // beside the box (designed 15 twips over it)
     auto* legend2 = legend2_ = new QLabel("exclamation mark then another workstation has selected the record.", this);
-    legend2->setGeometry(ui::twipRect(3000, 6400, 6900, 255));
-    legend2->move(legendMark->geometry().right() + 5, legend1->y());
-    legend2->resize(std::max(legend2->width(), legend2->sizeHint().width()), legend2->height());
+    legend2->setObjectName("lblLegend2");
+    legend2->setWordWrap(true);
+    legend2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    ui::place(legend2, 120, 6270, 2775, 450);
+
+    if (d.frameLook == FrameLook::NavyCaptions) navyCaptions({sortFrame, searchFrame, multi}, sortSearch_->labels());
+    // A caption longer than its button's place in this face takes a smaller type rather than being cut.
+    for (QPushButton* b : findChildren<QPushButton*>())
+        if (!b->text().isEmpty()) ui::fitButtonFont(b);
     // The controls keep their places: the window never shrinks over them.
-    setMinimumSize(ui::tw(11700) + 4, ui::tw(6655) + 4);
+    setMinimumSize(kDesignedSize);
+}
+
+void ListBrowser::besideDelete(QPushButton* own)
+{
+    own->setParent(multiFrame_);
+    own->setGeometry(ui::twipRect(240, 360, 1095, 460));
+    own->setAutoDefault(false);
+    own->show();
+    cmdDelete->setGeometry(ui::twipRect(1560, 360, 1095, 460));
+    QWidget::setTabOrder(own, cmdDelete);
 }
 
 void ListBrowser::resizeEvent(QResizeEvent* e)
@@ -266,8 +357,8 @@ void ListBrowser::resizeEvent(QResizeEvent* e)
     if (designedTops_.empty())
         for (QWidget* c : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
             if (c != gridReports && c->y() >= listBottom) designedTops_.emplace_back(c, c->y());
-    const int w = std::max(ui::tw(kListWidth), width() - ui::tw(kWindowWidth - kListWidth));
-    const int down = std::max(0, height() - kDesignedHeight);
+    const int w = std::max(ui::tw(kListWidth), width());
+    const int down = std::max(0, height() - kDesignedSize.height());
     for (ListView* v : views_) v->resize(w, listBottom + down);
     for (const auto& [control, top] : designedTops_)
         if (control) control->move(control->x(), top + down);
@@ -337,25 +428,27 @@ void ListBrowser::SaveSettingsToRegistry() { view().SaveSettingsToRegistry(); }
 
 void ListBrowser::fitLegend()
 {
-    // The sentence ends before any control of the screen's own on its line
-    // (the invoices list's view switch) and goes on below.
-    const int lineHeight = legend2_->fontMetrics().height();
-    const int top = legend2_->y();
-    int end = width();
-    for (QObject* o : children()) {
-        auto* c = qobject_cast<QWidget*>(o);
-        if (!c || c == legend1_ || c == legend2_ || c == legendMark_ || !c->isVisibleTo(this)) continue;
-        const QRect r = c->geometry();
-        if (r.left() <= legend2_->x() || r.bottom() < top || r.top() > top + 2 * lineHeight) continue;
-        end = std::min(end, r.left() - 4);
-    }
-    const int room = end - legend2_->x();
-    const int natural = legend2_->fontMetrics().horizontalAdvance(legend2_->text()) + 2 * legend2_->margin() + 2;
-    const bool wraps = natural > room;
-    legend2_->setWordWrap(wraps);
-    const int w = wraps ? room : std::max(natural, legend2_->width());
-    legend2_->resize(w, wraps ? legend2_->heightForWidth(w) : legend1_->height());
-    for (QLabel* l : {legend1_, legend2_}) l->setAlignment(Qt::AlignLeft | (wraps ? Qt::AlignTop : Qt::AlignVCenter));
+    // The sentence's start beside the box, as many of its words as fit there;
+    // the rest wraps below across the sort frame's width, never cut.
+    const QString sentence = "If Grid Check Box is Grey with exclamation mark then another workstation has "
+                             "selected the record.";
+    const int beside = ui::tw(2895) - legend1_->x();
+    const QFontMetrics fm = legend1_->fontMetrics();
+    QStringList start = sentence.split(' ');
+    QStringList rest;
+    const int firstLine = int(QString("If Grid Check Box is Grey with").count(' ')) + 1;
+    while (start.size() > firstLine) rest.prepend(start.takeLast());
+    while (start.size() > 1 && fm.horizontalAdvance(start.join(' ')) + 2 > beside) rest.prepend(start.takeLast());
+    legend1_->setText(start.join(' '));
+    legend1_->resize(beside, legend1_->height());
+    legend2_->setText(rest.join(' '));
+    // The end of the sentence starts under the start's text, which in this
+    // face runs lower than the designed top of the second line.
+    const QRect startText = fm.boundingRect(legend1_->contentsRect(), int(legend1_->alignment()), legend1_->text());
+    const int startBottom = std::max(legend1_->y() + startText.bottom(), legendMark_->geometry().bottom()) + 1;
+    const int w = legend2_->width();
+    legend2_->setGeometry(legend2_->x(), std::max(ui::tw(6270), startBottom), w,
+                          std::max(ui::tw(450), legend2_->heightForWidth(w)));
 }
 
 void ListBrowser::showEvent(QShowEvent* e)
@@ -549,7 +642,7 @@ void ListBrowser::placeReportPicker()
     const int shownRows = std::clamp(gridReports->count(), 1, 9);
     const int height = shownRows * rowH + 4;
     const QPoint at = cmdPrintPopup->mapTo(this, QPoint(0, 0));
-    gridReports->setGeometry(at.x() - ui::tw(2895) + cmdPrintPopup->width(), at.y() - height - 7, ui::tw(2895), height);
+    gridReports->setGeometry(multiFrame_->x(), at.y() - height - 7, ui::tw(2895), height);
 }
 
 void ListBrowser::cmdPrintPopup_Click()

@@ -175,6 +175,9 @@ protected:
     app::AppState& state() { return state_; }
     // Where a list screen adds its own buttons.
     QWidget* multiSelectFrame() { return multiFrame_; }
+    // A screen's own command on the ticked rows (the archive move, the
+    // mailing) at the left of the frame's top row, Delete beside it.
+    void besideDelete(QPushButton* own);
     // A finished load: the layout is read and the first page filled.
     void load();
     // The start of a screen's own command on the ticked rows: with none

@@ -44,6 +44,20 @@ struct WindowKeys {
     int height = 7400, width = 11800, top = 0, left = 0;
 };
 
+// Where a list screen's right-hand buttons stand under the record count, in
+// twips from the window's top: Go To, the entry form (0: the list opens none)
+// and the bottom row of Excel and Close, each row `rowHeight` high.
+struct RightColumn {
+    int goToTop = 5040;
+    int entryFormTop = 5640;
+    int lastRowTop = 6240;
+    int rowHeight = 495;
+};
+
+// How the frames under the list are drawn: the plain face, or the three large
+// frames' captions in bold navy with the sort and search frames' labels in purple.
+enum class FrameLook { Plain, NavyCaptions };
+
 struct ListDefinition {
     QString word;                 // names the list to the column chooser: "Clients"
     QString caption;              // window caption
@@ -77,6 +91,8 @@ struct ListDefinition {
     LayoutKeys layout;
     ReportList reports;
     WindowKeys window;
+    RightColumn rightColumn;
+    FrameLook frameLook = FrameLook::Plain;
     int helpContext = 0;
     QString sheetName;            // spreadsheet export
     int firstExportColumn = 2;

@@ -2,6 +2,7 @@
 
 #include "grids/ListView.h"
 #include "ui/Hourglass.h"
+#include "ui/LineFit.h"
 #include "ui/Twips.h"
 
 #include <QComboBox>
@@ -13,6 +14,9 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QSignalBlocker>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QFontMetrics>
 
 namespace grids {
 
@@ -26,61 +30,111 @@ QPushButton* button(QWidget* parent, const QString& text, const QRect& r)
     return b;
 }
 
-QLabel* label(QWidget* parent, const QString& text, const QRect& r)
+// A caption wider in the screen's face than its place keeps its text whole:
+// it grows to the right as far as its frame allows, then starts further
+// left, and only then takes a smaller type (down to three quarters).
+void keepWhole(QLabel* l)
 {
-    auto* l = new QLabel(text, parent);
-    l->setGeometry(r);
-    return l;
+    const int need = l->fontMetrics().horizontalAdvance(l->text()) + 2 * l->margin() + 2;
+    if (need <= l->width()) return;
+    const int margin = ui::tw(60);
+    const int right = l->parentWidget()->width() - margin;
+    const int left = std::max(margin, std::min(l->x(), right - need));
+    l->setGeometry(left, l->y(), std::min(need, right - left), l->height());
+    if (need <= l->width()) return;
+    const ui::FittedLine fitted = ui::fitLine(l->text(), l->font(), l->width() - 2 * l->margin() - 2, false, l);
+    l->setFont(fitted.font);
+    if (!fitted.whole) {
+        l->setToolTip(l->text());
+        l->setText(fitted.text);
+    }
 }
 
-// A frame's width in twips.
-int twipsWide(const QWidget* frame) { return frame->width() * ui::kTwipsPerPixel; }
+// Two options side by side in their frame, each whole: where their places
+// hold less than their texts need in this face, the first takes its width,
+// the second follows it, and both take a smaller type if the frame still
+// holds less (down to three quarters).
+void sideBySide(QRadioButton* first, QRadioButton* second)
+{
+    // The room beside an option's round box, and the width the option needs for its whole text.
+    const auto room = [](QRadioButton* o) {
+        QStyleOptionButton opt;
+        opt.initFrom(o);
+        opt.text = o->text();
+        return o->style()->subElementRect(QStyle::SE_RadioButtonContents, &opt, o).width();
+    };
+    const auto text = [](QRadioButton* o) { return QFontMetrics(o->font()).horizontalAdvance(o->text()); };
+    const auto fits = [&] { return text(first) <= room(first) && text(second) <= room(second); };
+    if (fits()) return;
+    const int right = second->parentWidget()->width() - ui::tw(60);
+    const int gap = ui::tw(60);
+    QFont f = first->font();
+    const qreal size = f.pointSizeF();
+    for (qreal points = size; points >= size * 0.75; points -= 0.5) {
+        f.setPointSizeF(points);
+        first->setFont(f);
+        second->setFont(f);
+        first->resize(first->width() - room(first) + text(first) + 1, first->height());
+        const int left = first->geometry().right() + 1 + gap;
+        second->setGeometry(left, second->y(), std::max(0, right - left), second->height());
+        if (fits()) return;
+    }
+}
 
 } // namespace
 
 SortSearch::SortSearch(ListView* view, QWidget* sortFrame, QWidget* searchFrame, SortSearchCaptions c,
-                       QObject* parent)
+                       QObject* parent, const SortSearchPlaces& at)
     : QObject(parent), view_(view), markEntry_(c.markEntry)
 {
-    const int sortInner = twipsWide(sortFrame) - 340;
+    const auto place = [](QWidget* w, const QRect& r) { ui::place(w, r.x(), r.y(), r.width(), r.height()); };
+    const auto caption = [&](QWidget* frame, const QString& text, const QRect& r) {
+        auto* l = new QLabel(text, frame);
+        place(l, r);
+        keepWhole(l);
+        labels_ << l;
+    };
+    cmdSort1 = button(sortFrame, c.ascending, {});
+    cmdSort1->setObjectName("cmdSort1");
+    place(cmdSort1, at.ascending);
+    cmdSort2 = button(sortFrame, c.descending, {});
+    cmdSort2->setObjectName("cmdSort2");
+    place(cmdSort2, at.descending);
     Combo1 = new QComboBox(sortFrame);
     Combo1->setObjectName("Combo1");
-    Combo1->setGeometry(ui::twipRect(120, 300, sortInner, 315));
-    label(sortFrame, c.sortLabel, ui::twipRect(120, 640, sortInner, 255));
-    cmdSort1 = button(sortFrame, c.ascending, ui::twipRect(120, 960, 1400, 375));
-    cmdSort1->setObjectName("cmdSort1");
-    cmdSort2 = button(sortFrame, c.descending, ui::twipRect(1680, 960, 1400, 375));
-    cmdSort2->setObjectName("cmdSort2");
-    // The options' frame is tall enough for its caption and a full line of
-    // option buttons below it.
+    place(Combo1, at.sortList);
+    caption(sortFrame, c.sortLabel, at.sortLabel);
     auto* options = new QGroupBox("Sort Options", sortFrame);
-    options->setGeometry(ui::twipRect(120, 1440, sortInner, 780));
+    options->setObjectName("fraSortOptions");
+    place(options, at.options);
     optText = new QRadioButton("Text Sort", options);
     optText->setObjectName("optText");
-    optText->setGeometry(ui::twipRect(120, 330, 1200, 300));
+    place(optText, at.textSort);
     optNumeric = new QRadioButton("Numeric Sort", options);
     optNumeric->setObjectName("optNumeric");
-    optNumeric->setGeometry(ui::twipRect(1320, 330, 1560, 300));
+    place(optNumeric, at.numericSort);
+    sideBySide(optText, optNumeric);
 
-    const int searchInner = twipsWide(searchFrame) - 300;
-    label(searchFrame, c.fieldLabel, ui::twipRect(120, 240, searchInner, 255));
+    caption(searchFrame, c.fieldLabel, at.fieldLabel);
     cboField = new QComboBox(searchFrame);
     cboField->setObjectName("cboField");
-    cboField->setGeometry(ui::twipRect(120, 480, searchInner, 315));
-    label(searchFrame, c.criteriaLabel, ui::twipRect(120, 820, searchInner, 255));
+    place(cboField, at.field);
+    caption(searchFrame, c.criteriaLabel, at.criteriaLabel);
     cboOperator = new QComboBox(searchFrame);
     cboOperator->setObjectName("cboOperator");
-    cboOperator->setGeometry(ui::twipRect(120, 1060, searchInner, 315));
+    place(cboOperator, at.criteria);
     cboOperator->addItems(operatorEntries());
     cboOperator->setCurrentIndex(0);
-    label(searchFrame, c.valueLabel, ui::twipRect(120, 1400, searchInner, 255));
+    caption(searchFrame, c.valueLabel, at.valueLabel);
     txtValue = new QLineEdit(searchFrame);
     txtValue->setObjectName("txtValue");
-    txtValue->setGeometry(ui::twipRect(120, 1640, searchInner, 315));
-    cmdSearch = button(searchFrame, c.search, ui::twipRect(120, 1980, 900, 300));
+    place(txtValue, at.value);
+    cmdSearch = button(searchFrame, c.search, {});
     cmdSearch->setObjectName("cmdSearch");
-    cmdSum = button(searchFrame, c.sum, ui::twipRect(1080, 1980, 900, 300));
+    place(cmdSearch, at.search);
+    cmdSum = button(searchFrame, c.sum, {});
     cmdSum->setObjectName("cmdSum");
+    place(cmdSum, at.sum);
 
     connect(cmdSort1, &QPushButton::clicked, this, [this] { sortClicked(false); });
     connect(cmdSort2, &QPushButton::clicked, this, [this] { sortClicked(true); });

@@ -5,11 +5,14 @@
 // puts them in its "Column Sort" and "Column Search" frames; the accounts
 // screen in the floating panel over its activity. The work itself is the
 // list engine's; this keeps the two lists in step with the grid's columns.
+#include <QList>
 #include <QObject>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
@@ -32,13 +35,29 @@ struct SortSearchCaptions {
     bool markEntry = true;
 };
 
+// Where the controls stand in their frames, in twips (left, top, width,
+// height): the list screens' own places unless a screen gives others.
+struct SortSearchPlaces {
+    // Ascending ends where Descending begins (their design lays one 15 twips over the other).
+    QRect ascending{360, 300, 1080, 350}, descending{1440, 300, 1095, 350};
+    QRect sortList{360, 660, 2175, 315}, sortLabel{360, 990, 2175, 255};
+    QRect options{120, 1320, 2535, 540}, textSort{120, 240, 1095, 255}, numericSort{1320, 240, 1095, 255};
+    QRect fieldLabel{120, 200, 2655, 240}, field{120, 440, 2655, 315};
+    QRect criteriaLabel{120, 870, 2655, 240}, criteria{120, 1110, 2655, 315};
+    QRect valueLabel{120, 1560, 2655, 240}, value{120, 1800, 2655, 285};
+    QRect search{120, 2240, 735, 325}, sum{960, 2240, 615, 325};
+};
+
 class SortSearch : public QObject {
     Q_OBJECT
 public:
     // Builds the sort controls into `sortFrame` and the search controls into
-    // `searchFrame`, each laid out across its frame's width.
+    // `searchFrame` at `places`.
     SortSearch(ListView* view, QWidget* sortFrame, QWidget* searchFrame, SortSearchCaptions captions = {},
-               QObject* parent = nullptr);
+               QObject* parent = nullptr, const SortSearchPlaces& places = {});
+
+    // The captions over and under the lists (a screen may colour them).
+    QList<QLabel*> labels() const { return labels_; }
 
     // The list the controls act on (a screen with several views switches it).
     void setView(ListView* view) { view_ = view; }
@@ -89,6 +108,7 @@ private:
     // DoSqlAgain; `justQueried`: after a search or sort, whose rows stand.
     bool rebuild(bool justQueried);
     ListView* view_;
+    QList<QLabel*> labels_;
     bool markEntry_;
     QString lastSortChoice_;
     QString sumColumn_, sumShown_;   // the last sum and its column

@@ -41,6 +41,8 @@ grids::ListDefinition invoicesView(bool archive)
         d.reports = {{"Invoices.dsr", "InvoicesSummary.rpt", "Mailing Labels"}, "Mailing Labels", "Data Reports/Invoices",
                      "DataReportsInvoicesGrid", "Invoices.dsr", "+{Invoices.Client Name}", "Invoices.dsr"};
     d.window = {archive ? "GridInvoiceArchWindow" : "GridInvoiceWindow", 7400, 11800, 0, 0};
+    // Rows a little lower than the other lists', so the view switch fits under Excel and Close.
+    d.rightColumn = {.goToTop = 5040, .entryFormTop = 5520, .lastRowTop = 6000, .rowHeight = 420};
     d.helpContext = platform::help::kListScreens;
     d.sheetName = archive ? "Invoices Archive" : "Invoices";
     return d;
@@ -126,21 +128,19 @@ GridInvoice::GridInvoice(const InvoiceListConfig& config, app::AppState& state, 
     if (config.tables.hasArchiveMove()) {
         cmdArchive = new QPushButton("Archive", multiSelectFrame());
         cmdArchive->setObjectName("cmdArchive");
-        cmdArchive->setGeometry(ui::twipRect(2100, 300, 800, 450));
         cmdArchive->setToolTip("Archive Selected Records");
-        cmdArchive->setAutoDefault(false);
+        besideDelete(cmdArchive);
         connect(cmdArchive, &QPushButton::clicked, this, &GridInvoice::cmdArchive_Click);
     }
-    // The two switches lie at one place; only the one leading to the other
-    // view shows. They sit clear below Excel and Close, and the window never
-    // shrinks over them.
+    // The two switches lie at one place, under Excel and Close; only the one
+    // leading to the other view shows.
     cmdGrid2 = new QPushButton("View Invoice Items", this);
     cmdGrid1 = new QPushButton("View Invoices", this);
+    const grids::RightColumn& column = definition().rightColumn;
     for (QPushButton* b : {cmdGrid2, cmdGrid1}) {
-        b->setGeometry(ui::twipRect(9260, 6520, 2380, 360));
+        b->setGeometry(ui::twipRect(9240, column.lastRowTop + 480, 2175, column.rowHeight));
         b->setAutoDefault(false);
     }
-    setMinimumHeight(std::max(minimumHeight(), cmdGrid2->geometry().bottom() + 4));
     cmdGrid1->hide();
     connect(cmdGrid2, &QPushButton::clicked, this, &GridInvoice::cmdGrid2_Click);
     connect(cmdGrid1, &QPushButton::clicked, this, &GridInvoice::cmdGrid1_Click);

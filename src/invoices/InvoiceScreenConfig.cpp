@@ -85,6 +85,8 @@ InvoiceScreenConfig makeArchive()
     c.deleteItemButton = {20, 2080, 255, 1900};
     c.itemGrid = {240, 90, 8660, 3855};
     c.totals = {5640, 9280, 3375, 1815};
+    c.statusLabel = {6915, 150, 1815, 405};
+    c.statusShadow = {6960, 270, 1815, 375};
     c.tabOrder = {"txtInvoice", "txtDate",  "txtMyName", "txtMyStreet", "txtMyCity", "txtMyState", "txtMyPostalCode",
                   "txtMyPhone", "txtMyFax", "txtMyemail", "txtMyWeb",  "txtClient", "txtStreet",  "txtCity",
                   "txtState",   "txtZip",   "txtPhone",  "txtFax",      "txtemail",  "txtComments", "txtPrevBalance",

@@ -171,7 +171,8 @@ void frmInvoice::buildControls()
     // The status flag sits on the invoice frame.
     lblStatus()->setParent(c["fmInvoice"]);
     lblStatusBkgd()->setParent(c["fmInvoice"]);
-    placeStatusLabels({tw(6960), tw(150), tw(1815), tw(405)}, {tw(7005), tw(270), tw(1815), tw(375)});
+    const auto rect = [](const InvoiceScreenConfig::Place& p) { return ui::twipRect(p.left, p.top, p.width, p.height); };
+    placeStatusLabels(rect(config_.statusLabel), rect(config_.statusShadow));
     // The item buttons stand over the grid's left edge.
     c["cmdInsert"]->raise();
     c["cmdDeleteItem"]->raise();

@@ -46,6 +46,9 @@ grids::ListDefinition paymentList(PaymentList which)
                         : grids::ReportList{{"Payments.rpt"}, "", "Data Reports/Payments", "DataReportsPaymentsGrid",
                                             "Payments.rpt", ""};
     p.window = {archive ? "GridPaymentArchWindow" : "GridPaymentWindow", 7400, 11800, 0, 0};
+    // No entry form: Go To stands lower, Excel and Close a little higher.
+    p.rightColumn = {.goToTop = 5280, .entryFormTop = 0, .lastRowTop = 6120};
+    if (archive) p.frameLook = grids::FrameLook::NavyCaptions;
     p.helpContext = platform::help::kListScreens;
     p.sheetName = archive ? "Payments Archive" : "Payments";
     p.firstExportColumn = 3;
@@ -78,16 +81,14 @@ GridPayment::GridPayment(PaymentList which, app::AppState& state, grids::ListSer
     if (!archived()) {
         cmdArchive = new QPushButton("Archive", multiSelectFrame());
         cmdArchive->setObjectName("cmdArchive");
-        cmdArchive->setGeometry(2100 / 15, 300 / 15, 800 / 15, 450 / 15);
         cmdArchive->setToolTip("Archive Selected Records");
-        cmdArchive->setAutoDefault(false);
+        besideDelete(cmdArchive);
         cmdArchive->setEnabled(cmdDelete->isEnabled());
         connect(cmdArchive, &QPushButton::clicked, this, &GridPayment::cmdArchive_Click);
         // The archive move goes with the delete: both need rows in the list.
         connect(&view(), &grids::ListView::queried, this, [this] { cmdArchive->setEnabled(cmdDelete->isEnabled()); });
     }
-    // No entry form of its own: the go-to leads to the client.
-    cmdEntryForm->hide();
+    // No entry form of its own (see its right column): the go-to leads to the client.
     cmdGoTo->setToolTip("Show the payment's client on the Main Screen");
 }
 

@@ -160,21 +160,22 @@ TEST(ClientsListInTheMainWindow, TheLegendShowsTheGreyBoxWithItsExclamationMark)
     mdi.show();
     auto* list = qobject_cast<grids::GridClients*>(mdi.openScreen(app::screens::GridClients));
     ASSERT_TRUE(list);
-    QLabel* before = nullptr;
-    QLabel* after = nullptr;
-    for (QLabel* l : list->findChildren<QLabel*>()) {
-        if (l->text() == "If Grid Check Box is Grey with") before = l;
-        if (l->text().startsWith("exclamation mark then")) after = l;
-    }
+    QLabel* before = list->findChild<QLabel*>("lblLegend1");
+    QLabel* after = list->findChild<QLabel*>("lblLegend2");
     ASSERT_TRUE(before && after);
+    // The sentence whole across its two parts.
+    EXPECT_EQ(before->text() + " " + after->text(), "If Grid Check Box is Grey with exclamation mark then another "
+                                                    "workstation has selected the record.");
+    EXPECT_TRUE(before->text().startsWith("If Grid Check Box"));
     auto* mark = list->findChild<QLabel*>("legendMark");
     ASSERT_TRUE(mark);
     EXPECT_TRUE(mark->isVisible());
     EXPECT_FALSE(mark->pixmap().isNull());
-    // Between the two halves of the sentence, on their line, overlapping neither.
-    EXPECT_GE(mark->geometry().left(), before->x() + before->fontMetrics().horizontalAdvance(before->text()));
-    EXPECT_LE(mark->geometry().right(), after->x());
+    // The box first, the sentence's start beside it on its line, its end below both.
+    EXPECT_LE(mark->geometry().right(), before->x());
     EXPECT_LE(std::abs(mark->geometry().center().y() - before->geometry().center().y()), 3);
+    EXPECT_GE(after->y(), mark->geometry().bottom());
+    EXPECT_LE(after->x(), mark->x());
     // The picture is the grey box of a row held elsewhere: grey inside, the mark dark.
     const QImage img = mark->pixmap().toImage();
     EXPECT_EQ(QColor(img.pixel(2, img.height() / 2)), QColor(200, 200, 200));

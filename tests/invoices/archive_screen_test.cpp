@@ -279,6 +279,12 @@ TEST_F(ArchiveScreen, DiffersFromTheEntryScreenOnlyWhereItsConfigurationSays)
          designed({{20, 120, 255, 1965}, {20, 2080, 255, 1900}, {240, 90, 8660, 3855}})},
         {"totals frame", [](frmInvoice& s) { return placed(s.findChild<QWidget*>("fmTotals")); },
          designed({{5400, 9280, 3615, 1815}}), designed({{5640, 9280, 3375, 1815}})},
+        {"the lock label and its shadow",
+         [](frmInvoice& s) {
+             return placed(s.findChild<QLabel*>("lblStatus")) + " " + placed(s.findChild<QLabel*>("lblStatusBkgd"));
+         },
+         designed({{6960, 150, 1815, 405}, {7005, 270, 1815, 375}}),
+         designed({{6915, 150, 1815, 405}, {6960, 270, 1815, 375}})},
         {"the form and how far it scrolls at the stored size",
          [](frmInvoice& s) {
              s.parentWidget()->resize(s.parentWidget()->size() - s.size() + QSize(ui::tw(9675), ui::tw(7400)));
