@@ -38,6 +38,15 @@ QFont boldFont(QPainter& g, const char* family, double pixels)
     return f;
 }
 
+// An X across a square of side `s`, `margin` in from its corners.
+void cross(QPainter& g, int s, double margin, QPen pen)
+{
+    pen.setCapStyle(Qt::RoundCap);
+    g.setPen(pen);
+    g.drawLine(QPointF(margin, margin), QPointF(s - margin, s - margin));
+    g.drawLine(QPointF(s - margin, margin), QPointF(margin, s - margin));
+}
+
 } // namespace
 
 QPixmap mainScreen(int s)
@@ -327,11 +336,7 @@ QPixmap closedBook(int s)
 
 QPixmap cancel(int s)
 {
-    return drawn(s, s, [&](QPainter& g) {
-        g.setPen(QPen(QColor(200, 20, 20), std::max(2.0, s * 0.16), Qt::SolidLine, Qt::RoundCap));
-        g.drawLine(QPointF(s * 0.2, s * 0.2), QPointF(s * 0.8, s * 0.8));
-        g.drawLine(QPointF(s * 0.8, s * 0.2), QPointF(s * 0.2, s * 0.8));
-    });
+    return drawn(s, s, [&](QPainter& g) { cross(g, s, s * 0.2, QPen(QColor(200, 20, 20), std::max(2.0, s * 0.16))); });
 }
 
 QPixmap spreadsheet(int s)
@@ -340,10 +345,7 @@ QPixmap spreadsheet(int s)
         g.setPen(QPen(QColor(16, 90, 40), 1));
         g.setBrush(QColor(33, 140, 70));
         g.drawRoundedRect(QRectF(0.5, 0.5, s - 1, s - 1), 2, 2);
-        g.setPen(QPen(Qt::white, std::max(2.0, s / 8.0), Qt::SolidLine, Qt::RoundCap));
-        const double m = s * 0.28;
-        g.drawLine(QPointF(m, m), QPointF(s - m, s - m));
-        g.drawLine(QPointF(s - m, m), QPointF(m, s - m));
+        cross(g, s, s * 0.28, QPen(Qt::white, std::max(2.0, s / 8.0)));
     });
 }
 

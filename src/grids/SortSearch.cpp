@@ -14,9 +14,7 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QSignalBlocker>
-#include <QStyle>
-#include <QStyleOptionButton>
-#include <QFontMetrics>
+
 
 namespace grids {
 
@@ -50,35 +48,35 @@ void keepWhole(QLabel* l)
     }
 }
 
-// Two options side by side in their frame, each whole: where their places
-// hold less than their texts need in this face, the first takes its width,
-// the second follows it, and both take a smaller type if the frame still
-// holds less (down to three quarters).
+// Two options side by side in their box, each at its full size under the
+// box's caption: where their places hold less than they need in this face,
+// the first takes its width, the second follows it, and both take a smaller
+// type if the box is still too narrow (down to three quarters); a box too
+// low for them grows as far as its frame allows.
 void sideBySide(QRadioButton* first, QRadioButton* second)
 {
-    // The room beside an option's round box, and the width the option needs for its whole text.
-    const auto room = [](QRadioButton* o) {
-        QStyleOptionButton opt;
-        opt.initFrom(o);
-        opt.text = o->text();
-        return o->style()->subElementRect(QStyle::SE_RadioButtonContents, &opt, o).width();
-    };
-    const auto text = [](QRadioButton* o) { return QFontMetrics(o->font()).horizontalAdvance(o->text()); };
-    const auto fits = [&] { return text(first) <= room(first) && text(second) <= room(second); };
-    if (fits()) return;
-    const int right = second->parentWidget()->width() - ui::tw(60);
+    QWidget* box = first->parentWidget();
+    const auto wide = [](QRadioButton* o) { return o->width() >= o->sizeHint().width(); };
+    const int right = box->width() - ui::tw(60);
     const int gap = ui::tw(60);
     QFont f = first->font();
     const qreal size = f.pointSizeF();
-    for (qreal points = size; points >= size * 0.75; points -= 0.5) {
+    for (qreal points = size; !(wide(first) && wide(second)) && points >= size * 0.75; points -= 0.5) {
         f.setPointSizeF(points);
         first->setFont(f);
         second->setFont(f);
-        first->resize(first->width() - room(first) + text(first) + 1, first->height());
+        first->resize(first->sizeHint().width(), first->height());
         const int left = first->geometry().right() + 1 + gap;
         second->setGeometry(left, second->y(), std::max(0, right - left), second->height());
-        if (fits()) return;
     }
+    const int captionBottom = box->fontMetrics().height();
+    const int high = std::max(first->sizeHint().height(), second->sizeHint().height());
+    const int top = std::max(captionBottom, std::min(first->y(), box->height() - 1 - high));
+    if (top + high + 1 > box->height()) {
+        const int room = box->parentWidget()->height() - box->y();
+        box->resize(box->width(), std::min(room, top + high + 1));
+    }
+    for (QRadioButton* o : {first, second}) o->setGeometry(o->x(), top, o->width(), std::max(o->height(), high));
 }
 
 } // namespace

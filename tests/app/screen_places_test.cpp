@@ -1,13 +1,11 @@
 // Where the controls of the list screens, the routine screen, the accounts
 // screen's panels and the expenditure screen stand, read from the real
 // screens in the program's main window and compared in twips as designed.
-#include "app/MainMDI.h"
 #include "app/ScreenNames.h"
 #include "calendar/frmRoutines.h"
 #include "grids/ListBrowser.h"
-#include "program/ScreenCatalogue.h"
 #include "support/Pictures.h"
-#include "support/TestEnv.h"
+#include "support/ProgramWindow.h"
 #include "ui/Twips.h"
 
 #include <QAbstractButton>
@@ -26,8 +24,6 @@
 #include <QStyleOptionComboBox>
 #include <array>
 #include <gtest/gtest.h>
-
-using testing_support::TestEnv;
 
 namespace {
 
@@ -63,19 +59,16 @@ QLabel* labelReading(QWidget* in, const QString& text)
     return nullptr;
 }
 
+// The program's main window, larger than the screens it shows.
 struct Desk {
-    TestEnv env;
-    std::unique_ptr<TestEnv::Workstation> ws = env.workstation();
-    app::MainMDI mdi{ws->state};
+    testing_support::ProgramWindow program{{}};
+    app::MainMDI& mdi = *program.mdi;
     Desk()
     {
-        app::registerProgramScreens(mdi);
-        mdi.show();
         settle();
         mdi.resize(1280, 1000);
         settle();
     }
-    ~Desk() { mdi.screens().closeAll(); }
     QWidget* open(const QString& name)
     {
         QWidget* w = mdi.openScreen(name);
@@ -294,6 +287,11 @@ TEST(ScreenPlaces, TheAccountPanelsAndActivityGridStandAsDesigned)
     EXPECT_EQ(placed(grid), designed(120, 240, 7860, 2980));
     for (QWidget* panel : {sort, columns}) {
         SCOPED_TRACE(panel->objectName().toStdString());
+        panel->show();
+        panel->raise();
+        settle();
+        testing_support::keepPicture(*a, panel->objectName() + ".png");
+        panel->hide();
         for (QWidget* c : panel->findChildren<QWidget*>()) {
             if (!(qobject_cast<QAbstractButton*>(c) || qobject_cast<QComboBox*>(c) || qobject_cast<QLabel*>(c) ||
                   qobject_cast<QGroupBox*>(c) || qobject_cast<QLineEdit*>(c)) ||

@@ -653,8 +653,10 @@ TEST_F(InvoiceScreen, TheLockFlagsShadowStaysWherePlaced)
         auto s = std::make_unique<frmInvoice>(alpha->state, tables);
         s->show();
         QCoreApplication::processEvents();
-        const QRect label(ui::tw(6960), ui::tw(150), ui::tw(1815), ui::tw(405));
-        const QRect shadow(ui::tw(7005), ui::tw(270), ui::tw(1815), ui::tw(375));
+        // The archived invoice's flag stands a little further left.
+        const bool archive = tables.invoices == InvoiceTables::archive().invoices;
+        const QRect label(ui::tw(archive ? 6915 : 6960), ui::tw(150), ui::tw(1815), ui::tw(405));
+        const QRect shadow(ui::tw(archive ? 6960 : 7005), ui::tw(270), ui::tw(1815), ui::tw(375));
         s->txtComments->setFocus();
         QTest::keyClicks(s->txtComments, "x");
         ASSERT_EQ(s->mode, app::Mode::Edit);
