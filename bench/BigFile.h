@@ -4,6 +4,7 @@
 // expenditures over 20 accounts (the first account holds 10,000 of them)
 // and 20,000 archived invoices with their items; about 88 MB. A larger
 // scale multiplies every table.
+#include "app/ItemTotalsUpgrade.h"
 #include "data/Database.h"
 
 #include <QDate>
@@ -38,8 +39,11 @@ inline QString invoiceNumber(int i) { return QString("2024-%1").arg(i, 7, 10, QC
 inline QString clientName(int i) { return QString("Client %1").arg(i, 6, 10, QChar('0')); }
 inline QString accountName(int i) { return QString("Account %1").arg(i + 1, 2, 10, QChar('0')); }
 
-// Writes the rows into the (new, empty) file at `path`.
-inline void writeBigFile(const QString& path, const BigFileCounts& n = {})
+// Writes the rows into the (new, empty) file at `path`, as this version
+// writes them, or (`older`) as an earlier version left them: each item's
+// Total Cost its price alone, the file's version 0, for the first start to
+// bring up to date.
+inline void writeBigFile(const QString& path, const BigFileCounts& n = {}, bool older = false)
 {
     auto db = data::Database::open(path);
     db->execute("PRAGMA cache_size = -200000");
@@ -115,6 +119,8 @@ inline void writeBigFile(const QString& path, const BigFileCounts& n = {})
              qlonglong((e * 91) % 20000) * 100, e % 3 ? "YES" : "NO"});
     }
     tx.commit();
+    // The file of this version: its items' totals as the program states them.
+    if (!older) app::restateItemTotals(*db);
 }
 
 } // namespace bench

@@ -12,6 +12,7 @@
 #include "BenchWorkstation.h"
 
 #include "app/AppState.h"
+#include "app/Application.h"
 #include "app/MainMDI.h"
 #include "app/ScreenNames.h"
 #include "data/Settings.h"
@@ -62,7 +63,7 @@ struct Command {
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    app::Application app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() < 2) {
         std::fprintf(stderr, "usage: bench_bulk FILE [COMMAND...]\n");
@@ -88,10 +89,8 @@ int main(int argc, char** argv)
     for (const Command& c : commands) {
         if (args.size() > 2 && !args.mid(2).contains(c.name)) continue;
         Workstation w(source);
-        w.state.gDatabase.reset();
-        auto mdi = std::make_unique<app::MainMDI>(w.state);
-        app::registerProgramScreens(*mdi);
-        if (!mdi->Load()) {
+        auto mdi = bench::openMainWindow(w);
+        if (!mdi) {
             std::fprintf(stderr, "the program did not start\n");
             return 1;
         }

@@ -6,8 +6,10 @@
 // process's peak memory after each step.
 //
 //   bench_lists [FILE]          FILE: a file bench_lists wrote before (copied, never changed)
-//   bench_lists --write FILE [SCALE]   writes the file (SCALE 1: about 88 MB; 12: about 1 GB) and ends
-//   bench_lists --start FILE    program start only, on a copy of FILE
+//   bench_lists --write FILE [SCALE] [--older]   writes the file (SCALE 1: about 88 MB; 12: about 1 GB)
+//                               and ends; --older: as an earlier version left it, for a first start to update
+//   bench_lists --start FILE    program start only, on a copy of FILE: the first start (which brings a
+//                               file of an earlier version up to date) and the median of five more
 //   bench_lists --archive FILE  the archive move only (five turns), on a copy of FILE
 #include "BenchTiming.h"
 #include "BenchWorkstation.h"
@@ -15,6 +17,7 @@
 
 #include "accounts/frmAccounts.h"
 #include "app/AppState.h"
+#include "app/Application.h"
 #include "app/MainMDI.h"
 #include "app/ScreenNames.h"
 #include "data/Settings.h"
@@ -82,23 +85,15 @@ double medianWith(int runs, const std::function<void()>& prepare, const std::fun
     return t[t.size() / 2];
 }
 
-std::unique_ptr<app::MainMDI> startProgram(Workstation& w)
-{
-    w.state.gDatabase.reset();
-    auto mdi = std::make_unique<app::MainMDI>(w.state);
-    app::registerProgramScreens(*mdi);
-    if (!mdi->Load()) std::fprintf(stderr, "the program did not start\n");
-    return mdi;
-}
-
-double programStart(Workstation& w)
+double programStart(Workstation& w, int runs = 5)
 {
     return medianWith(
-        5, [] {},
+        runs, [] {},
         [&] {
-            auto mdi = startProgram(w);
+            auto mdi = bench::openMainWindow(w, true);
+            if (!mdi) std::fprintf(stderr, "the program did not start\n");
             QApplication::processEvents();
-            mdi->screens().closeAll();
+            if (mdi) mdi->screens().closeAll();
         });
 }
 
@@ -163,7 +158,7 @@ void tick(data::Database& db, const app::AppState& s, const QString& table, int 
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    app::Application app(argc, argv);
     const QStringList args = app.arguments();
     std::printf("load average %.2f\n", bench::loadAverage());
 
@@ -171,8 +166,8 @@ int main(int argc, char** argv)
         QElapsedTimer t;
         t.start();
         QFile::remove(args[2]);
-        const double scale = args.size() > 3 ? args[3].toDouble() : 1.0;
-        bench::writeBigFile(args[2], bench::BigFileCounts{}.scaled(scale));
+        const double scale = args.size() > 3 && args[3] != "--older" ? args[3].toDouble() : 1.0;
+        bench::writeBigFile(args[2], bench::BigFileCounts{}.scaled(scale), args.contains("--older"));
         std::printf("wrote %s: %.0f MB in %.1f s\n", qPrintable(args[2]), QFileInfo(args[2]).size() / 1048576.0,
                     t.elapsed() / 1000.0);
         return 0;
@@ -197,11 +192,21 @@ int main(int argc, char** argv)
     }
     Workstation w(source);
     char what[96];
+    if (!archiveOnly) {
+        // The first start brings a file an earlier version wrote up to date, once.
+        const int version = data::Database::open(source, false)->scalar("PRAGMA user_version").toInt();
+        std::snprintf(what, sizeof what, "first start on this file (version %d)", version);
+        line(what, programStart(w, 1), version < app::kLineTotalsVersion ? 1500 : megabytes > 500 ? 1000 : 150);
+    }
     std::snprintf(what, sizeof what, "program start on this file (%.0f MB)", megabytes);
     if (!archiveOnly) line(what, programStart(w), megabytes > 500 ? 1000 : 150);
     if (args.value(1) == "--start") return 0;
 
-    auto mdi = startProgram(w);
+    auto mdi = bench::openMainWindow(w);
+    if (!mdi) {
+        std::fprintf(stderr, "the program did not start\n");
+        return 1;
+    }
     data::Database& db = *w.state.gDatabase;
 
     if (!archiveOnly) {

@@ -12,6 +12,7 @@
 //                                     process of its own, one line each
 #include "BenchWorkstation.h"
 
+#include "app/Application.h"
 #include "app/MainMDI.h"
 #include "app/ScreenNames.h"
 #include "grids/ListBrowser.h"
@@ -32,7 +33,7 @@
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    app::Application app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() == 3 && args[2] == "all") {
         // One process per output, so each peak is that output's own.
@@ -60,11 +61,10 @@ int main(int argc, char** argv)
     // The layouts live in the program folder.
     for (const QFileInfo& f : QDir(QCoreApplication::applicationDirPath()).entryInfoList({"*.rpt", "*.dsr"}))
         QFile::copy(f.filePath(), w.dir.filePath(f.fileName()));
-    app::MainMDI mdi(w.state);
-    app::registerProgramScreens(mdi);
-    if (!mdi.Load()) return 1;
+    const auto mdi = bench::openMainWindow(w);
+    if (!mdi) return 1;
     auto* l = dynamic_cast<grids::ListBrowser*>(
-        mdi.openScreen(args[2] == "invoices" ? app::screens::GridInvoice : app::screens::GridExpenditures));
+        mdi->openScreen(args[2] == "invoices" ? app::screens::GridInvoice : app::screens::GridExpenditures));
     if (!l) return 1;
     const QString table = args[2] == "invoices" ? "Invoices" : "Expenditures";
     const bool exporting = QStringList{"txt", "rtf", "docx", "html"}.contains(args[3]);

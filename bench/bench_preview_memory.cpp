@@ -11,6 +11,7 @@
 #include "BenchWorkstation.h"
 #include "BigFile.h"
 
+#include "app/Application.h"
 #include "app/MainMDI.h"
 #include "app/ScreenNames.h"
 #include "grids/ListBrowser.h"
@@ -58,7 +59,7 @@ reports::PreviewWidget* openPreview()
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    app::Application app(argc, argv);
     const QStringList args = app.arguments();
     QTemporaryDir scratch;
     QString source = args.value(1);
@@ -73,9 +74,8 @@ int main(int argc, char** argv)
     bench::Workstation w(source);
     for (const QFileInfo& f : QDir(DICTALYNE_SOURCE_DIR "/reports").entryInfoList({"*.rpt", "*.dsr"}))
         QFile::copy(f.filePath(), w.dir.filePath(f.fileName()));
-    auto mdi = std::make_unique<app::MainMDI>(w.state);
-    app::registerProgramScreens(*mdi);
-    if (!mdi->Load()) return 1;
+    auto mdi = bench::openMainWindow(w);
+    if (!mdi) return 1;
     auto* l = dynamic_cast<grids::ListBrowser*>(mdi->openScreen(app::screens::GridInvoice));
     if (!l) return 1;
     w.state.gDatabase->execute("UPDATE Invoices SET [Select] = ?", {w.state.identity.rowMark()});

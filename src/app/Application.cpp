@@ -1,5 +1,7 @@
 #include "app/Application.h"
 
+#include "app/Icons.h"
+
 #include "ui/Prompt.h"
 
 #include <QtDebug>
@@ -17,6 +19,8 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv)
     // numbers take its format's form, with a decimal point, whatever the
     // desktop's region: "10,1234" in a workbook reads as 10.
     std::setlocale(LC_NUMERIC, "C");
+    setApplicationName("Dictalyne");
+    setWindowIcon(icons::program());
 }
 
 Application* Application::instance() { return dynamic_cast<Application*>(QCoreApplication::instance()); }

@@ -1,5 +1,8 @@
 #pragma once
-// The program's QApplication. A failure that no handler caught (a database
+// The program's QApplication, and the program's start: the program and every
+// tool that opens its main window (the benchmarks) make this one object
+// first, so each runs as the user's program runs (the C library's number
+// form, the program's name and icon). A failure that no handler caught (a database
 // error thrown from a slot, a timer's work or any other event handler) ends
 // at the top of the event delivery: the user is told, the event loop goes
 // on, and whatever change was under way has rolled back as it unwound (every

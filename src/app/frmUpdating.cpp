@@ -5,8 +5,10 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QProgressBar>
 #include <QScreen>
 #include <QTimer>
+#include <algorithm>
 
 namespace app {
 
@@ -29,6 +31,13 @@ frmUpdating::frmUpdating(QWidget* parent)
     lblStatus->setFont(f);
     lblStatus->setGeometry(ui::twipRect(240, 360, 3255, 255));
 
+    ProgressBar1 = new QProgressBar(this);
+    ProgressBar1->setObjectName("ProgressBar1");
+    ProgressBar1->setGeometry(ui::twipRect(240, 660, 3000, 180));
+    ProgressBar1->setRange(0, 100);
+    ProgressBar1->setTextVisible(false);
+    ProgressBar1->hide();
+
     Timer1 = new QTimer(this);
     Timer1->setInterval(500);
     connect(Timer1, &QTimer::timeout, this, &frmUpdating::Timer1_Timer);
@@ -38,6 +47,17 @@ frmUpdating::frmUpdating(QWidget* parent)
         const QRect g = s->availableGeometry();
         move(g.center() - QPoint(width() / 2, height() / 2));
     }
+}
+
+void frmUpdating::showProgress(qint64 done, qint64 total)
+{
+    if (total <= 0) return;
+    const int percent = int(std::clamp<qint64>(done * 100 / total, 0, 100));
+    if (ProgressBar1->isVisible() && ProgressBar1->value() == percent) return;
+    ProgressBar1->setValue(percent);
+    ProgressBar1->show();
+    repaint();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 void frmUpdating::Timer1_Timer()

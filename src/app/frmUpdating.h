@@ -1,9 +1,12 @@
 #pragma once
-// The wait box shown while tables are built: "Updating Records" with dots
-// that grow one a tick, from one to twenty and round again.
+// The wait box shown while tables are built or a file's rows are brought up
+// to date: "Updating Records" with dots that grow one a tick, from one to
+// twenty and round again, and under it, for work that knows its length, how
+// far it has come.
 #include <QWidget>
 
 class QLabel;
+class QProgressBar;
 class QTimer;
 
 namespace app {
@@ -15,8 +18,13 @@ public:
 
     QLabel* lblStatus;
     QTimer* Timer1;
+    QProgressBar* ProgressBar1;   // hidden until there is progress to show
 
     void Timer1_Timer();
+    // `done` of `total` (a total of 0 shows nothing yet). The box is painted
+    // and its dots move on as the work goes, without taking the user's input,
+    // whenever the bar moves on by a step.
+    void showProgress(qint64 done, qint64 total);
 };
 
 } // namespace app

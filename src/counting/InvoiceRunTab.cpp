@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QFileIconProvider>
 #include <QFileSystemModel>
 #include <QFontMetrics>
 #include <QGroupBox>
@@ -20,6 +21,24 @@
 #include <set>
 
 namespace counting {
+
+namespace {
+
+// The folder list's pictures, told by what an entry is (a drive, a folder,
+// a file) without asking the system what kind of file it holds: the list
+// reads whole folders to show their subfolders, and naming the kind of every
+// file in a folder of thousands reads each one.
+class EntryIcons : public QFileIconProvider {
+public:
+    QIcon icon(IconType type) const override { return QFileIconProvider::icon(type); }
+    QIcon icon(const QFileInfo& info) const override
+    {
+        return icon(info.isRoot() ? Drive : info.isDir() ? Folder : File);
+    }
+    QString type(const QFileInfo& info) const override { return info.isDir() ? "Folder" : "File"; }
+};
+
+} // namespace
 
 InvoiceRunTab::InvoiceRunTab(app::AppState& state, CountingState& counting, MainScreenAccess access, QWidget* parent)
     : QWidget(parent), state_(state), counting_(counting), access_(std::move(access))
@@ -37,6 +56,13 @@ InvoiceRunTab::InvoiceRunTab(app::AppState& state, CountingState& counting, Main
     for (const QString& r : roots) Drive1->addItem(r);
 
     dirModel_ = new QFileSystemModel(this);
+    // The list is read as the user opens its folders, as a folder list is,
+    // and not watched afterwards: a watched folder (the program's own, the
+    // system's temporary folder above it) is read again whole at every file
+    // any program makes or removes there, which kept an idle program busy.
+    dirModel_->setOption(QFileSystemModel::DontWatchForChanges);
+    icons_ = std::make_unique<EntryIcons>();
+    dirModel_->setIconProvider(icons_.get());
     dirModel_->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
     dirModel_->setRootPath(QDir::rootPath());
     Dir1 = new QTreeView(this);
@@ -113,7 +139,11 @@ InvoiceRunTab::InvoiceRunTab(app::AppState& state, CountingState& counting, Main
     connect(&counting_, &CountingState::busyChanged, this, [this](bool busy) { cmdRunInvoice->setEnabled(!busy); });
 }
 
-InvoiceRunTab::~InvoiceRunTab() = default;
+InvoiceRunTab::~InvoiceRunTab()
+{
+    // The model's reading thread asks the pictures of it until the model goes.
+    delete dirModel_;
+}
 
 void InvoiceRunTab::status(int panel, const QString& text)
 {

@@ -11,9 +11,11 @@
 
 #include <QWidget>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
+class QAbstractFileIconProvider;
 class QComboBox;
 class QFileSystemModel;
 class QGroupBox;
@@ -88,6 +90,7 @@ private:
     DocumentOpener open_ = defaultOpener();
     AttributeReset makeNormal_ = defaultAttributeReset();
     QFileSystemModel* dirModel_ = nullptr;
+    std::unique_ptr<QAbstractFileIconProvider> icons_;   // the folder list's pictures, kept as long as the list
     QString dirPath_;
     QString listedFolder_;
     std::vector<DocumentEntry> entries_;

@@ -117,6 +117,14 @@ void ListBrowser::showCount(int n)
     const QString text = QString::number(n);
     const int left = ui::tw(kCountLeft), width = ui::tw(kCountRight - kCountLeft), gap = 4;
     const int countWidth = QFontMetrics(ui::figureFont(Label8)).horizontalAdvance(text) + 2;
+    // A count as wide as the one laid out, which showed whole in its own
+    // type, shows whole in the same places: a command counting down through
+    // thousands of rows only changes the digits.
+    if (countWidth == countLaidOutWidth_ && Label8->toolTip().isEmpty() && Label8->font() == ui::figureFont(Label8)) {
+        Label8->setText(text);
+        return;
+    }
+    countLaidOutWidth_ = countWidth;
     const ui::FittedLine fitted =
         ui::fitLine("Total Records:", totalRecordsFont_, std::max(width / 2, width - countWidth - gap), false, lblTotalRecords_);
     lblTotalRecords_->setFont(fitted.font);

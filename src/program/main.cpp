@@ -1,7 +1,6 @@
 // Dictalyne: the program takes no arguments; everything starts from the main
 // window's start-up.
 #include "app/Application.h"
-#include "app/Icons.h"
 #include "app/MainMDI.h"
 #include "ui/Prompt.h"
 #include "program/ScreenCatalogue.h"
@@ -32,8 +31,6 @@ QString programFolder()
 int main(int argc, char** argv)
 {
     app::Application application(argc, argv);
-    QApplication::setApplicationName("Dictalyne");
-    QApplication::setWindowIcon(app::icons::program());
     // Counting documents uses the font measures kept from earlier runs.
     wordproc::fontcache::setFolder(wordproc::fontcache::programFolder());
 

@@ -5,6 +5,10 @@
 #include "app/UpgradeDatabase.h"
 #include "app/frmProgress.h"
 #include "app/frmUpdating.h"
+#include "app/ItemTotalsUpgrade.h"
+
+#include <QProgressBar>
+#include <QTimer>
 
 #include <QLabel>
 #include <QRegularExpression>
@@ -141,6 +145,66 @@ TEST(UpgradeDatabase, BuildsOnlyTheMissingTablesAndPointsTheHandleAtTheFile)
     // Nothing missing: nothing built.
     r = app::UpgradeDatabase(f.state);
     EXPECT_TRUE(r.built.isEmpty());
+}
+
+// A file an earlier version wrote has its items restated at the first start
+// under the updating box, which shows from the start of the work and how far
+// it has come as it goes; the next start finds nothing to do and shows no box.
+TEST(UpgradeDatabase, AnOlderFilesItemsAreRestatedUnderTheUpdatingBoxShowingHowFar)
+{
+    Frame f;
+    constexpr int kItems = 12000;
+    {
+        auto db = data::Database::open(f.env.dbPath());
+        data::Database::Transaction tx(*db);
+        data::Statement& add = db->prepared("INSERT INTO InvoiceItems ([Invoice Index], [Item ID], [Unit Price], [Tx%], "
+                                            "[Total Cost]) VALUES (?, '1', ?, 8.25, ?)");
+        for (int i = 0; i < kItems; ++i) {
+            // $12.50 at 8.25%: $13.5312 as an earlier version kept it, $13.53 now.
+            add.bind({i / 3 + 1, qlonglong(125000), qlonglong(135312)});
+            while (add.step()) {}
+        }
+        tx.commit();
+        db->execute("PRAGMA user_version = 0");
+    }
+    // What the box shows each time the work lets the screen paint.
+    struct Seen {
+        bool boxShown;
+        bool barShown;
+        int percent;
+    };
+    std::vector<Seen> seen;
+    QTimer look;
+    look.setInterval(0);
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<app::frmUpdating*>(w))
+                seen.push_back({box->isVisible(), box->ProgressBar1->isVisible(), box->ProgressBar1->value()});
+    });
+    look.start();
+    ASSERT_TRUE(app::UpgradeDatabase(f.state).opened);
+    ASSERT_FALSE(seen.empty()) << "the box never painted";
+    EXPECT_TRUE(seen.front().boxShown);
+    EXPECT_FALSE(seen.front().barShown) << "the box shows before the first item is read";
+    int last = -1;
+    bool between = false;
+    for (const Seen& s : seen) {
+        EXPECT_TRUE(s.boxShown);
+        if (!s.barShown) continue;
+        EXPECT_GE(s.percent, last);
+        last = s.percent;
+        between = between || (s.percent > 0 && s.percent < 100);
+    }
+    EXPECT_TRUE(between) << "no progress was shown part way";
+    for (QWidget* w : QApplication::topLevelWidgets()) EXPECT_EQ(qobject_cast<app::frmUpdating*>(w), nullptr);
+    data::Database& db = *f.state.gDatabase;
+    EXPECT_EQ(db.scalar("SELECT count(*) FROM InvoiceItems WHERE [Total Cost] = 135300").toInt(), kItems);
+    EXPECT_EQ(db.scalar("PRAGMA user_version").toInt(), app::kLineTotalsVersion);
+
+    // The next start: nothing to restate, no box.
+    seen.clear();
+    ASSERT_TRUE(app::UpgradeDatabase(f.state).opened);
+    EXPECT_TRUE(seen.empty());
 }
 
 TEST(UpgradeDatabase, AFileThatCannotBeOpenedKeepsThePreviousHandle)

@@ -17,6 +17,9 @@
 #include <QStandardPaths>
 #include <QUrl>
 #include <algorithm>
+#include <memory>
+#include <optional>
+#include <unordered_map>
 #include <sqlite3.h>
 #include <xlsxwriter.h>
 
@@ -242,23 +245,54 @@ QString fileNameFor(const QString& folder, const QString& sheet)
     return path;
 }
 
-// Reads one row of the query's table by its `Index`, the query's columns in
-// its order; none when the query's columns are not all of one table.
-std::unique_ptr<data::Statement> rowByIndex(data::Database& db, const data::Statement& query)
-{
-    QString table;
-    QStringList columns;
-    for (int c = 0; c < query.columnCount(); ++c) {
-        const char* t = sqlite3_column_table_name(query.handle(), c);
-        const char* origin = sqlite3_column_origin_name(query.handle(), c);
-        if (!t || !origin || (!table.isEmpty() && table != QString::fromUtf8(t))) return nullptr;
-        table = QString::fromUtf8(t);
-        columns << data::quoteName(QString::fromUtf8(origin));
+// The rows of a list in the order it shows them, read by the list's query in
+// one pass: the query's rows are ordered by each one's place in the list, a
+// function of its `Index` the engine calls as it reads them, so the table is
+// read as the query reads it (a whole table front to back) and no row is
+// looked up on its own. A row no longer in the list's places (added since
+// the list read its rows), or gone since, is not in the sheet.
+class ListOrder {
+public:
+    ListOrder(data::Database& db, const std::vector<qint64>& rows) : db_(db.handle())
+    {
+        places_.reserve(rows.size());
+        for (size_t i = 0; i < rows.size(); ++i) places_.try_emplace(rows[i], qint64(i));
+        sqlite3_create_function_v2(db_, kFunction, 1, SQLITE_UTF8, &places_, &place, nullptr, nullptr, nullptr);
     }
-    if (table.isEmpty()) return nullptr;
-    return std::make_unique<data::Statement>(
-        db.handle(), QString("SELECT %1 FROM %2 WHERE [Index] = ?").arg(columns.join(", "), data::quoteName(table)));
-}
+    // Every statement that calls the function has ended by now.
+    ~ListOrder() { sqlite3_create_function_v2(db_, kFunction, 1, SQLITE_UTF8, nullptr, nullptr, nullptr, nullptr, nullptr); }
+    ListOrder(const ListOrder&) = delete;
+    ListOrder& operator=(const ListOrder&) = delete;
+
+    // The query's rows in the list's order, its columns as they are; none
+    // when the query has no `Index` column of a table to place its rows by.
+    std::unique_ptr<data::Statement> ordered(const QString& sql, const data::Statement& query) const
+    {
+        for (int c = 0; c < query.columnCount(); ++c) {
+            const char* table = sqlite3_column_table_name(query.handle(), c);
+            const char* origin = sqlite3_column_origin_name(query.handle(), c);
+            if (!table || !origin || QString::fromUtf8(origin).compare("Index", Qt::CaseInsensitive) != 0) continue;
+            const QString key = QString("%1(%2)").arg(kFunction, data::quoteName(query.columnName(c)));
+            return std::make_unique<data::Statement>(
+                db_, QString("SELECT * FROM (%1) WHERE %2 IS NOT NULL ORDER BY %2").arg(sql, key));
+        }
+        return nullptr;
+    }
+
+private:
+    static constexpr const char* kFunction = "dictalyne_list_place";
+    static void place(sqlite3_context* ctx, int, sqlite3_value** argv)
+    {
+        const auto* places = static_cast<const std::unordered_map<qint64, qint64>*>(sqlite3_user_data(ctx));
+        if (sqlite3_value_type(argv[0]) != SQLITE_INTEGER) return sqlite3_result_null(ctx);
+        const auto it = places->find(sqlite3_value_int64(argv[0]));
+        if (it == places->end()) return sqlite3_result_null(ctx);
+        sqlite3_result_int64(ctx, it->second);
+    }
+
+    sqlite3* db_;
+    std::unordered_map<qint64, qint64> places_;
+};
 
 } // namespace
 
@@ -397,12 +431,16 @@ ExportResult ExportGridToExcel(data::Database* db, ui::Prompt* prompt, const QSt
         if (options.progress && options.rowOrder.empty())
             total = db->scalar("SELECT COUNT(*) FROM (" + sql + ")", params).toInt();
         data::Statement st(db->handle(), sql);
-        st.bind(params);
         const int fields = st.columnCount();
-        // In the list's order: each row read by its key, the query's own columns.
-        std::unique_ptr<data::Statement> byKey;
-        if (!options.rowOrder.empty()) byKey = rowByIndex(*db, st);
-        size_t nextKey = 0;
+        // In the list's order, when the list gave it.
+        std::optional<ListOrder> order;
+        std::unique_ptr<data::Statement> inOrder;
+        if (!options.rowOrder.empty()) {
+            order.emplace(*db, options.rowOrder);
+            inOrder = order->ordered(sql, st);
+        }
+        data::Statement& read = inOrder ? *inOrder : st;
+        read.bind(params);
         // Every grid column but the last (ToNumber), from the first asked for.
         const int last = std::min<int>(int(headers.size()) - 2, fields - 1);
         QList<SheetColumn> columns;
@@ -422,19 +460,8 @@ ExportResult ExportGridToExcel(data::Database* db, ui::Prompt* prompt, const QSt
         // the workbook, which is then removed.
         const RowReader next = [&](data::Row& row) {
             if (!failure.isEmpty()) return false;
-            data::Statement* read = byKey ? byKey.get() : &st;
             try {
-                if (byKey) {
-                    bool found = false;
-                    while (!found && nextKey < options.rowOrder.size()) {
-                        byKey->reset();
-                        byKey->bind({options.rowOrder[nextKey++]});
-                        found = byKey->step();
-                    }
-                    if (!found) return false;
-                } else if (!st.step()) {
-                    return false;
-                }
+                if (!read.step()) return false;
             } catch (const data::DbError& e) {
                 failure = e.text();
                 return false;
@@ -442,7 +469,7 @@ ExportResult ExportGridToExcel(data::Database* db, ui::Prompt* prompt, const QSt
             row.clear();
             row.reserve(fieldOf.size());
             for (int c : fieldOf)
-                row.push_back(options.shownAs ? options.shownAs(headers[c], read->value(c)) : read->value(c));
+                row.push_back(options.shownAs ? options.shownAs(headers[c], read.value(c)) : read.value(c));
             return true;
         };
         std::function<bool(int)> progress;
