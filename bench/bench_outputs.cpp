@@ -72,6 +72,12 @@ int main(int argc, char** argv)
         w.state.gDatabase->execute("UPDATE " + table + " SET [Select] = ?", {w.state.identity.rowMark()});
     rusage before{};
     ::getrusage(RUSAGE_SELF, &before);
+    const auto cpuSeconds = [] {
+        rusage u{};
+        ::getrusage(RUSAGE_SELF, &u);
+        return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+    };
+    const double cpuBefore = cpuSeconds();
     QElapsedTimer t;
     t.start();
     if (args[3] == "excel") l->cmdXLS_Click();
@@ -79,6 +85,7 @@ int main(int argc, char** argv)
     else l->cmdPrint_Click();
     QApplication::processEvents();
     const double s = t.elapsed() / 1000.0;
+    const double cpu = cpuSeconds() - cpuBefore;
     QString exported;
     if (exporting) {
         // The preview's Export, as its button does once the file is named.
@@ -94,6 +101,7 @@ int main(int argc, char** argv)
         const QString file = w.dir.filePath("Report." + args[3]);
         QElapsedTimer e;
         e.start();
+        const double exportCpuBefore = cpuSeconds();
         try {
             preview->exportTo(args[3] == "txt" ? reports::ExportType::Text
                               : args[3] == "rtf" ? reports::ExportType::RichText
@@ -104,15 +112,17 @@ int main(int argc, char** argv)
             std::printf("  export failed: %s\n", qPrintable(error.text()));
             return 1;
         }
-        exported = QString(", %1 pages exported in %2 s (%3 MB)")
+        exported = QString(", %1 pages exported in %2 s, cpu %4 s (%3 MB)")
                        .arg(preview->pageCount())
                        .arg(e.elapsed() / 1000.0, 0, 'f', 2)
-                       .arg(QFileInfo(file).size() / 1048576.0, 0, 'f', 1);
+                       .arg(QFileInfo(file).size() / 1048576.0, 0, 'f', 1)
+                       .arg(cpuSeconds() - exportCpuBefore, 0, 'f', 2);
     }
     rusage after{};
     ::getrusage(RUSAGE_SELF, &after);
-    std::printf("%s %s: %d rows, %.2f s%s, peak before %.0f MB, after %.0f MB\n", qPrintable(args[2]), qPrintable(args[3]),
-                l->engine().count(), s, qPrintable(exported), before.ru_maxrss / 1024.0, after.ru_maxrss / 1024.0);
+    std::printf("%s %s: %d rows, %.2f s, cpu %.2f s%s, peak before %.0f MB, after %.0f MB\n", qPrintable(args[2]),
+                qPrintable(args[3]), l->engine().count(), s, cpu, qPrintable(exported), before.ru_maxrss / 1024.0,
+                after.ru_maxrss / 1024.0);
     for (const QString& m : w.prompt.texts()) std::printf("  shown: %s\n", qPrintable(m.left(200)));
     return 0;
 }

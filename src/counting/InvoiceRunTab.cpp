@@ -7,7 +7,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
-#include <QFileIconProvider>
+#include <QAbstractFileIconProvider>
 #include <QFileSystemModel>
 #include <QFontMetrics>
 #include <QGroupBox>
@@ -24,18 +24,21 @@ namespace counting {
 
 namespace {
 
-// The folder list's pictures, told by what an entry is (a drive, a folder,
-// a file) without asking the system what kind of file it holds: the list
-// reads whole folders to show their subfolders, and naming the kind of every
-// file in a folder of thousands reads each one.
-class EntryIcons : public QFileIconProvider {
+// The folder list's pictures and kinds: a folder's as the desktop gives
+// them, none for a file. The list shows folders only but reads whole
+// folders, and the kind of a file is asked of its content: in a folder of
+// thousands of files, thousands of reads for nothing shown.
+class FolderIcons : public QAbstractFileIconProvider {
 public:
-    QIcon icon(IconType type) const override { return QFileIconProvider::icon(type); }
+    QIcon icon(IconType type) const override { return QAbstractFileIconProvider::icon(type); }
     QIcon icon(const QFileInfo& info) const override
     {
-        return icon(info.isRoot() ? Drive : info.isDir() ? Folder : File);
+        return info.isDir() ? QAbstractFileIconProvider::icon(info) : QIcon();
     }
-    QString type(const QFileInfo& info) const override { return info.isDir() ? "Folder" : "File"; }
+    QString type(const QFileInfo& info) const override
+    {
+        return info.isDir() ? QAbstractFileIconProvider::type(info) : QStringLiteral("File");
+    }
 };
 
 } // namespace
@@ -61,7 +64,7 @@ InvoiceRunTab::InvoiceRunTab(app::AppState& state, CountingState& counting, Main
     // system's temporary folder above it) is read again whole at every file
     // any program makes or removes there, which kept an idle program busy.
     dirModel_->setOption(QFileSystemModel::DontWatchForChanges);
-    icons_ = std::make_unique<EntryIcons>();
+    icons_ = std::make_unique<FolderIcons>();
     dirModel_->setIconProvider(icons_.get());
     dirModel_->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
     dirModel_->setRootPath(QDir::rootPath());
@@ -143,6 +146,17 @@ InvoiceRunTab::~InvoiceRunTab()
 {
     // The model's reading thread asks the pictures of it until the model goes.
     delete dirModel_;
+}
+
+void InvoiceRunTab::showEvent(QShowEvent* e)
+{
+    QWidget::showEvent(e);
+    if (folderListShown_) return;
+    folderListShown_ = true;
+    // The folders read before the list first showed are laid out now: the
+    // starting folder is brought into view with its size known.
+    const QModelIndex idx = dirModel_->index(dirPath_);
+    if (idx.isValid() && Dir1->currentIndex() == idx) Dir1->scrollTo(idx);
 }
 
 void InvoiceRunTab::status(int panel, const QString& text)

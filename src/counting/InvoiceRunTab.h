@@ -77,6 +77,9 @@ public:
     QPushButton *cmdRunInvoice, *cmdCancelCount;
     QProgressBar* ProgressBar1;
 
+protected:
+    void showEvent(QShowEvent* e) override;
+
 private:
     void showEntries(int currentRow);
     void afterListing();
@@ -91,6 +94,7 @@ private:
     AttributeReset makeNormal_ = defaultAttributeReset();
     QFileSystemModel* dirModel_ = nullptr;
     std::unique_ptr<QAbstractFileIconProvider> icons_;   // the folder list's pictures, kept as long as the list
+    bool folderListShown_ = false;
     QString dirPath_;
     QString listedFolder_;
     std::vector<DocumentEntry> entries_;
