@@ -130,6 +130,13 @@ MainMDI::MainMDI(AppState& state, QWidget* parent) : QMainWindow(parent), state_
     mdiArea_->setBackground(QColor(224, 224, 224));
     mdiArea_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     mdiArea_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // Each screen keeps the state the user gave it. Left to itself the area
+    // maximises whatever screen becomes active after a maximised one, and
+    // puts that one back to normal: a screen opened over a maximised list
+    // fills the window in its place, and after a maximised screen closes the
+    // next click on another screen maximises that one instead of reaching
+    // the control it was aimed at.
+    mdiArea_->setOption(QMdiArea::DontMaximizeSubWindowOnActivation);
     setCentralWidget(mdiArea_);
 
     screens_ = new ScreenRegistry(*this, mdiArea_);

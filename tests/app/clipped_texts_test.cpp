@@ -283,6 +283,9 @@ TEST(ClippedTexts, AFixedScreenMaximisedStandsAtTheTopLeft)
     ASSERT_TRUE(routine);
     auto* sub = qobject_cast<QMdiSubWindow*>(routine->parentWidget());
     ASSERT_TRUE(sub);
+    // A screen opens in its own state over a maximised one; the user maximises it.
+    sub->showMaximized();
+    settle();
     ASSERT_TRUE(sub->isMaximized());
     ASSERT_GT(sub->height(), routine->height() + 100);
     const QRect room = sub->contentsRect();
