@@ -774,6 +774,11 @@ void RecordScreen::AfterCancel(Mode was)
         mode = restoreWord();
         ClearTxtBoxes();
         hideLockLabel();
+        try {
+            showRowsAddedElsewhere();
+        } catch (const DbError&) {
+            // Safe: the screen stays empty, as it was before the add; its refresh reads the rows again.
+        }
     }
     FillRowParts();
     RestoreButtons();
@@ -883,6 +888,7 @@ void RecordScreen::TimerTick()
         } back{mode};
         mode = refreshWord();
         if (!hasRows()) {
+            if (showRowsAddedElsewhere()) return;
             ClearTxtBoxes();
             RestoreButtons();
             return;
@@ -955,6 +961,19 @@ bool RecordScreen::openAndShowFirst()
     recordset()->moveFirst();
     FillTxtBoxes();
     FillRowParts();
+    return true;
+}
+
+bool RecordScreen::showRowsAddedElsewhere()
+{
+    if (!rs_ || hasRows()) return false;
+    reopen();
+    LoadLists();
+    if (!hasRows()) return false;
+    rs_->moveFirst();
+    FillTxtBoxes();
+    FillRowParts();
+    RestoreButtons();
     return true;
 }
 

@@ -386,6 +386,12 @@ protected:
     // The rows opened again, the lists read, the first row shown; false when
     // there is none. A file that cannot be read throws, for the caller to tell.
     bool openAndShowFirst();
+    // A screen showing an empty table reads it again when the user looks
+    // (the timed refresh, Cancel, a switch of tabs): the rows it holds are
+    // those there were when it opened them, so with none it would never show
+    // a row another workstation has added since. True when rows came and the
+    // first is shown. A file that cannot be read throws, for the caller.
+    bool showRowsAddedElsewhere();
     // Rows of the screen's table that another screen of this program changed
     // (a list's delete or archive move): while browsing, the rows are read
     // again and the shown row stays, or, when it went, the first is shown.

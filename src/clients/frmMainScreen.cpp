@@ -12,6 +12,7 @@
 #include "ui/Layout.h"
 #include "ui/MoneyBox.h"
 
+#include <QKeyEvent>
 #include <QResizeEvent>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -261,6 +262,14 @@ void frmMainScreen::buildClientsTab()
     bindClientFields();
     editOnPress({optGross, optCharacters, optHourly});
     connect(cboClientName, qOverload<int>(&QComboBox::activated), this, [this](int) { cboClientName_Click(); });
+    // The name list dropped down on a tab without clients lists those added elsewhere since.
+    ui::onPressed(cboClientName, [this] { lookForClientsAddedElsewhere(); });
+    for (QWidget* w : {static_cast<QWidget*>(cboClientName), static_cast<QWidget*>(cboClientName->lineEdit())})
+        ui::onKeyPressed(w, [this](const QKeyEvent& k) {
+            const bool alt = k.modifiers() & Qt::AltModifier;
+            if (k.key() == Qt::Key_F4 || (alt && (k.key() == Qt::Key_Down || k.key() == Qt::Key_Up)))
+                lookForClientsAddedElsewhere();
+        });
 }
 
 void frmMainScreen::bindClientFields()
@@ -379,6 +388,17 @@ void frmMainScreen::SSTab1_Click(int)
 {
     cancelPending();
     gridReports->hide();
+    lookForClientsAddedElsewhere();
+}
+
+void frmMainScreen::lookForClientsAddedElsewhere()
+{
+    if (mode != Mode::Browse) return;
+    try {
+        showRowsAddedElsewhere();
+    } catch (const DbError&) {
+        // Safe: the tab stays as it was, and its refresh reads the clients again and tells what fails.
+    }
 }
 
 void frmMainScreen::Form_Unload()

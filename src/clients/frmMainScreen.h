@@ -77,6 +77,8 @@ public:
     // Window events (coming to the front and leaving are the record screens' own).
     void Form_Unload();
     void SSTab1_Click(int previousTab);
+    // On a tab that showed no client, the clients another workstation added since.
+    void lookForClientsAddedElsewhere();
 
     // Record display and editing.
     void FillTxtBoxes() override;

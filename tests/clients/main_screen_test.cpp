@@ -1450,3 +1450,52 @@ TEST(MainScreen, LookupFindsAClientAnotherWorkstationAddedMeanwhile)
     EXPECT_EQ(b->prompt->lastText(), "Unable to find the selected Client Name.");
     EXPECT_EQ(second->cboClientName->currentText(), "Beta Law");
 }
+
+// The tab is opened on a file without clients; another workstation adds one.
+// However the user comes to look again (the five-second refresh, Cancel of an
+// add begun, a switch of tabs, the name list), the tab finds it.
+TEST(MainScreen, AnEmptyTabFindsAClientAnotherWorkstationAdded)
+{
+    const struct {
+        const char* way;
+        std::function<void(frmMainScreen&)> look;
+    } ways[] = {
+        {"refresh", [](frmMainScreen& s) { s.TimerTick(); }},
+        {"Cancel",
+         [](frmMainScreen& s) {
+             QTest::mouseClick(s.cmdAdd, Qt::LeftButton);
+             QTest::mouseClick(s.cmdCancel, Qt::LeftButton);
+         }},
+        {"tabs",
+         [](frmMainScreen& s) {
+             s.SSTab1->setCurrentIndex(3);
+             s.SSTab1->setCurrentIndex(2);
+         }},
+        {"name list", [](frmMainScreen& s) { QTest::keyClick(s.cboClientName, Qt::Key_F4); }},
+    };
+    for (const auto& w : ways) {
+        SCOPED_TRACE(w.way);
+        TestEnv env;
+        auto a = env.workstation("ALPHA", "1111");
+        auto b = env.workstation("BETA", "2222");
+        Screen sb(**b);
+        for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+        ASSERT_EQ(sb->cboClientName->currentText(), "");
+        ASSERT_EQ(sb->cboClientName->count(), 0);
+        sb->cboClientName->setFocus();
+        addClient(**a, "Ann", "Leeds");
+
+        w.look(*sb);
+        QCoreApplication::processEvents();
+        sb->cboClientName->hidePopup();
+        EXPECT_EQ(sb->mode, app::Mode::Browse);
+        EXPECT_EQ(sb->cboClientName->currentText(), "Ann");
+        EXPECT_EQ(sb->txtCity->text(), "Leeds");
+        EXPECT_GE(sb->cboClientName->findText("Ann"), 0);
+        EXPECT_FALSE(sb->cmdDelete->isHidden() || !sb->cmdDelete->isEnabled());
+        // The client can be looked at as any other: typing its name finds it, starting no add.
+        setName(*sb, "Ann");
+        EXPECT_NE(sb->mode, app::Mode::Add);
+        EXPECT_TRUE(b->prompt->texts().isEmpty()) << b->prompt->lastText().toStdString();
+    }
+}
