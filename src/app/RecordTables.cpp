@@ -69,6 +69,7 @@ void RecordScreen::bindFields(std::vector<Field> fields)
         } else if (auto* e = qobject_cast<QLineEdit*>(w)) {
             installFieldBehaviour(e);
             connect(e, &QLineEdit::textChanged, this, changed);
+            if (fields_[i].kind == FieldKind::Money) ui::fitWhenLeft(e);
         } else if (auto* c = qobject_cast<QComboBox*>(w)) {
             if (c->isEditable()) {
                 installFieldBehaviour(c->lineEdit());

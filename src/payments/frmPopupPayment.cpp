@@ -11,6 +11,7 @@
 #include "invoices/InvoiceMath.h"
 #include "platform/help/Help.h"
 #include "ui/AmountCells.h"
+#include "ui/MoneyBox.h"
 #include "ui/Controls.h"
 #include "ui/DatePicker.h"
 #include "ui/DisplayText.h"
@@ -149,6 +150,7 @@ void frmPopupPayment::buildControls()
     connect(cmdClose, &QPushButton::clicked, this, &QDialog::reject);
     connect(txtDate, &QLineEdit::editingFinished, this, &frmPopupPayment::txtDate_LostFocus);
     connect(txtAmount, &QLineEdit::editingFinished, this, &frmPopupPayment::txtAmount_LostFocus);
+    ui::fitWhenLeft(txtAmount);
     connect(chkUpdateClient, &QCheckBox::clicked, this, &frmPopupPayment::chkUpdateClient_Click);
     for (QLineEdit* e : {txtDate, txtAmount}) e->installEventFilter(this);
 

@@ -33,6 +33,12 @@ constexpr const char* kHashes = "dictalyneBoxHashes";
 constexpr const char* kHashedText = "dictalyneBoxHashedText";
 constexpr const char* kOwnToolTip = "dictalyneBoxToolTip";
 
+// Marks a box the user types into whose text is fitted once it is left.
+constexpr const char* kFitsTyped = "dictalyneBoxFitsTyped";
+
+void fitShownAmount(QLineEdit* box, bool amountShown);
+void fitLeftText(QLineEdit* box);
+
 bool showsHashes(const QLineEdit* box)
 {
     const QVariant hashed = box->property(kHashedText);
@@ -50,6 +56,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         auto* box = static_cast<QLineEdit*>(watched);
+        if (event->type() == QEvent::FocusOut) {
+            // After the box has taken the leaving: its own step may rewrite the text.
+            QMetaObject::invokeMethod(box, [box] { fitLeftText(box); }, Qt::QueuedConnection);
+            fitLeftText(box);
+        }
         if (event->type() != QEvent::Paint || !showsHashes(box)) return false;
         QPainter p(box);
         QStyleOptionFrame frame;
@@ -89,10 +100,18 @@ void showHashes(QLineEdit* box, const FittedLine* line)
 // even then shows as hashes with the whole amount in its tooltip, never cut.
 // The box takes its own type back as soon as the user types or it holds no
 // amount, and the hashes go as soon as its text changes.
+// A box that fits what was typed into it once it is left: whatever the
+// screen writes back into it as it is left is fitted too.
+void fitLeftText(QLineEdit* box)
+{
+    if (!box->property(kFitsTyped).toBool() || box->hasFocus()) return;
+    fitShownAmount(box, isFigure(box->text()));
+}
+
 void fitShownAmount(QLineEdit* box, bool amountShown)
 {
     if (!box->property(kOwnFont).isValid()) {
-        if (!amountShown) return;
+        if (!amountShown && !box->property(kFitsTyped).toBool()) return;
         box->setProperty(kOwnFont, box->font());
         box->setProperty(kOwnToolTip, box->toolTip());
         QObject::connect(box, &QLineEdit::textEdited, box, [box] {
@@ -101,6 +120,7 @@ void fitShownAmount(QLineEdit* box, bool amountShown)
         QObject::connect(box, &QLineEdit::textChanged, box, [box](const QString& text) {
             const QVariant hashed = box->property(kHashedText);
             if (hashed.isValid() && hashed.toString() != text) showHashes(box, nullptr);
+            fitLeftText(box);
         });
         box->installEventFilter(new HashesPainter(box));
     }
@@ -123,6 +143,12 @@ std::optional<data::Currency> kept(const QLineEdit* box)
 }
 
 } // namespace
+
+void fitWhenLeft(QLineEdit* box)
+{
+    box->setProperty(kFitsTyped, true);
+    fitShownAmount(box, isFigure(box->text()));
+}
 
 void showAmount(QLineEdit* box, const std::optional<data::Currency>& amount)
 {

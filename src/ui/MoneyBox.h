@@ -17,6 +17,11 @@ namespace ui {
 void showAmount(QLineEdit* box, const std::optional<data::Currency>& amount);
 // Keeps `amount` as the exact value of what the box shows now (none: forget it).
 void keepShownAmount(QLineEdit* box, const std::optional<data::Currency>& amount);
+// A money box the user types into shows its whole amount whenever it is not
+// being typed in: once it is left, what it holds (as typed, or as the screen
+// writes it back) is fitted as a shown amount is, and it takes its own type
+// back as soon as the user types again.
+void fitWhenLeft(QLineEdit* box);
 // What the box shows now: its text, or, for an amount too wide for it even in
 // the smallest type and while the user is not in the box, "###" (the whole
 // amount then in its tooltip).

@@ -12,6 +12,7 @@
 #include "platform/reports/ReportRunner.h"
 #include "program/ScreenCatalogue.h"
 #include "support/Regions.h"
+#include "support/WholeText.h"
 #include "ui/AmountCells.h"
 
 #include <QAction>
@@ -725,4 +726,32 @@ TEST_F(PaymentPopup, AFailedReadAfterTheBookingSaysThePaymentWasSaved)
     EXPECT_EQ(inv(inv40, "Payment"), cur("25"));
     EXPECT_EQ(clientBalance(db, "Acme"), cur("275"));
     EXPECT_EQ(mainScreen->txtBalance->text(), "$275.00");
+}
+
+// An amount typed into the Amount box and left shows whole once the box is
+// left: in a smaller type, or as "###" with the amount in its tooltip, never
+// with its first digits scrolled out of view.
+TEST_F(PaymentPopup, ATypedAmountShowsWholeOnceTheBoxIsLeft)
+{
+    using namespace testing_support;
+    inEveryRegion([&](const Region& region) {
+        for (const char* amount : {"45891100.1234", "-45891100.1234", "922337203685.4775", "12.3456"}) {
+            SCOPED_TRACE(amount);
+            const bool ran = addPayment(acme, [&](frmPopupPayment& p) {
+                p.txtAmount->setFocus();
+                type(p.txtAmount, typedAmount(amount, region.locale));
+                QTest::keyClick(p.txtAmount, Qt::Key_Tab);
+                QCoreApplication::processEvents();
+                ASSERT_FALSE(p.txtAmount->hasFocus());
+                EXPECT_TRUE(showsWhole(p.txtAmount)) << ws->prompt->lastText().toStdString();
+                EXPECT_EQ(ui::amountIn(p.txtAmount), cur(amount));
+                // Typed into again, it takes its own type back.
+                p.txtAmount->setFocus();
+                QTest::keyClick(p.txtAmount, Qt::Key_End);
+                QTest::keyClick(p.txtAmount, Qt::Key_Backspace);
+                EXPECT_EQ(p.txtAmount->font(), p.txtDate->font());
+            });
+            ASSERT_TRUE(ran);
+        }
+    });
 }
