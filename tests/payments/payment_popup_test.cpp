@@ -704,28 +704,50 @@ TEST_F(PaymentPopup, AFailedReadAfterTheBookingSaysThePaymentWasSaved)
                    ? SQLITE_DENY
                    : SQLITE_OK;
     };
-    const int paymentsBefore = db.scalar("SELECT COUNT(*) FROM Payments").toInt();
-    const bool ran = addPayment(acme, [&](frmPopupPayment& p) {
-        type(p.txtDate, "5/2/2024");
-        type(p.txtAmount, "25");
-        p.txtAmount_LostFocus();
-        tick(p, "40");
-        sqlite3_set_authorizer(db.handle(), denyLastPaymentReads, nullptr);
-        QTest::mouseClick(p.cmdApply, Qt::LeftButton);
-        sqlite3_set_authorizer(db.handle(), nullptr, nullptr);
-        EXPECT_FALSE(p.isVisible());
-    });
-    ASSERT_TRUE(ran);
-    ASSERT_EQ(ws->prompt->shown.size(), 1u) << ws->prompt->texts().join(" | ").toStdString();
-    const QString told = ws->prompt->lastText();
-    EXPECT_TRUE(told.startsWith("The payment of $25.00 has been saved, but the client's new balance could not be read"))
-        << told.toStdString();
-    EXPECT_FALSE(told.contains("try again")) << told.toStdString();
-    // Booked once, with everything it moves.
-    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM Payments").toInt(), paymentsBefore + 1);
-    EXPECT_EQ(inv(inv40, "Payment"), cur("25"));
-    EXPECT_EQ(clientBalance(db, "Acme"), cur("275"));
-    EXPECT_EQ(mainScreen->txtBalance->text(), "$275.00");
+    using namespace testing_support;
+    const Region regions[] = {moneyRegions()[0], moneyRegions()[2]};   // the United States, Germany
+    for (const Region& region : regions) {
+        SCOPED_TRACE(region.name);
+        RegionScope scope(region.locale);
+        // The message names the payment as booked, to its last decimal, as the box shows it.
+        for (const char* amount : {"25", "45891100.1234", "0.005", "12.3456"}) {
+            SCOPED_TRACE(amount);
+            ws->prompt->clear();
+            const int paymentsBefore = db.scalar("SELECT COUNT(*) FROM Payments").toInt();
+            const Currency balanceBefore = *clientBalance(db, "Acme");
+            const Currency paidBefore = inv(inv40, "Payment");
+            QString shown;
+            const bool ran = addPayment(acme, [&](frmPopupPayment& p) {
+                type(p.txtDate, ui::dateText(QDate(2024, 5, 2)));
+                type(p.txtAmount, typedAmount(amount, region.locale));
+                p.txtAmount_LostFocus();
+                shown = p.txtAmount->text();
+                tick(p, "40");
+                sqlite3_set_authorizer(db.handle(), denyLastPaymentReads, nullptr);
+                QTest::mouseClick(p.cmdApply, Qt::LeftButton);
+                sqlite3_set_authorizer(db.handle(), nullptr, nullptr);
+                EXPECT_FALSE(p.isVisible());
+            });
+            ASSERT_TRUE(ran);
+            ASSERT_EQ(ws->prompt->shown.size(), 1u) << ws->prompt->texts().join(" | ").toStdString();
+            const QString told = ws->prompt->lastText();
+            EXPECT_TRUE(told.startsWith("The payment of " + shown +
+                                        " has been saved, but the client's new balance could not be read"))
+                << told.toStdString() << " for " << shown.toStdString();
+            EXPECT_FALSE(told.contains("try again")) << told.toStdString();
+            // Booked once, with everything it moves, and what the box showed is what was booked.
+            EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM Payments").toInt(), paymentsBefore + 1);
+            const Currency booked =
+                invoices::storedMoney(db.scalar("SELECT Payment FROM Payments ORDER BY [Index] DESC LIMIT 1")).value_or(Currency());
+            EXPECT_EQ(ui::moneyTextAsKept(booked), shown);
+            EXPECT_EQ(inv(inv40, "Payment"), paidBefore + booked);
+            EXPECT_EQ(clientBalance(db, "Acme"), balanceBefore - booked);
+            if (QString(amount) == "25" && region.locale.country() == QLocale::UnitedStates) {
+                EXPECT_EQ(shown, "$25.00");
+                EXPECT_EQ(mainScreen->txtBalance->text(), "$275.00");
+            }
+        }
+    }
 }
 
 // An amount typed into the Amount box and left shows whole once the box is
