@@ -158,9 +158,39 @@ std::optional<QTime> readTime(const QString& text, const QLocale& l)
     return std::nullopt;
 }
 
+// A day and a month typed without a year, in the order and with the
+// separator of the regional numeric form `form` ("15.12." or "15.12" in
+// Germany, "12/15" in the United States): the date in `year`, as the
+// desktop's own date reading takes it.
+std::optional<QDate> readWithoutYear(const QString& text, const QLocale& l, const QString& form, int year)
+{
+    const int at = form.indexOf(QLatin1String("yyyy"));
+    if (at < 0 || text.contains(QChar(' '))) return std::nullopt;
+    static const QString letters = QStringLiteral("dM");
+    QString withYear;
+    if (at == 0) {
+        int next = 4;
+        while (next < form.size() && !letters.contains(form[next])) ++next;
+        withYear = QString::number(year) + form.mid(4, next - 4) + text;
+    } else {
+        int last = at;
+        while (last > 0 && !letters.contains(form[last - 1])) --last;
+        const QString separator = form.mid(last, at - last);
+        QString dayMonth = text;
+        // "15.12." ends in the separator that the year would follow.
+        if (!separator.isEmpty() && dayMonth.endsWith(separator)) dayMonth.chop(separator.size());
+        withYear = dayMonth + separator + QString::number(year);
+    }
+    const QDate d = l.toDate(withYear, form);
+    if (!d.isValid()) return std::nullopt;
+    return d;
+}
+
 } // namespace
 
-std::optional<QDate> readDate(const QString& text)
+std::optional<QDate> readDate(const QString& text) { return readDate(text, QDate::currentDate()); }
+
+std::optional<QDate> readDate(const QString& text, const QDate& today)
 {
     const QString t = text.trimmed();
     if (t.isEmpty()) return std::nullopt;
@@ -173,6 +203,7 @@ std::optional<QDate> readDate(const QString& text)
     two.replace("yyyy", "yy");
     if (const auto d = readIn(t, l, {four, two, l.dateFormat(QLocale::LongFormat)})) return d;
     if (const auto d = readIso(t)) return d;
+    if (const auto d = readWithoutYear(t, l, four, today.year())) return d;
     // The month-first forms would turn a day-first date into another.
     if (monthFirst()) return readMonthFirst(t);
     return std::nullopt;

@@ -48,6 +48,9 @@ QString dateTimeText(const QDateTime& when);
 //   or four-digit year ("5/1/24" and "5/1/2024" in the United States,
 //   "1.5.24" in Germany);
 // - the regional long form;
+// - a day and a month without a year in the regional order and separator
+//   ("15.12." and "15.12" in Germany, "12/15" in the United States), as the
+//   desktop's own date reading takes them: the date in the current year;
 // - ISO "2026-03-07" (a time after it is passed over);
 // - where the region writes the month first, the forms users there write too:
 //   "5-1-2024", "5.1.2024", "2024/5/1", "Jan 31, 2005", "31 January 2005",
@@ -55,6 +58,8 @@ QString dateTimeText(const QDateTime& when);
 // A two-digit year is read as the year ending in those digits that lies
 // between 80 years ago and 19 years ahead. Anything else is nullopt.
 std::optional<QDate> readDate(const QString& text);
+// The same, `today` giving the year of a date typed without one.
+std::optional<QDate> readDate(const QString& text, const QDate& today);
 
 // A date, a date and a time, or a time alone as the user types them: the
 // date as readDate reads it, the time in the regional forms or as "14:05",

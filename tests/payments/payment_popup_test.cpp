@@ -777,3 +777,25 @@ TEST_F(PaymentPopup, ATypedAmountShowsWholeOnceTheBoxIsLeft)
         }
     });
 }
+
+// A German short date without its year ("15.12.") is a date of this year, as
+// the desktop reads it: taken as typed, and the payment booked on that day.
+TEST_F(PaymentPopup, AShortDateWithoutItsYearIsBookedInTheCurrentYear)
+{
+    testing_support::RegionScope german(QLocale(QLocale::German, QLocale::Germany));
+    const bool ran = addPayment(acme, [&](frmPopupPayment& p) {
+        p.txtDate->setFocus();
+        type(p.txtDate, "15.12.");
+        QTest::keyClick(p.txtDate, Qt::Key_Tab);
+        EXPECT_TRUE(ws->prompt->shown.empty()) << ws->prompt->lastText().toStdString();
+        type(p.txtAmount, "10");
+        p.txtAmount_LostFocus();
+        tick(p, "39");
+        QTest::mouseClick(p.cmdApply, Qt::LeftButton);
+        EXPECT_FALSE(p.isVisible());
+    });
+    ASSERT_TRUE(ran);
+    EXPECT_TRUE(ws->prompt->shown.empty()) << ws->prompt->lastText().toStdString();
+    EXPECT_EQ(db.scalar("SELECT [Date] FROM Payments ORDER BY [Index] DESC LIMIT 1").toString(),
+              QDate(QDate::currentDate().year(), 12, 15).toString(Qt::ISODate));
+}

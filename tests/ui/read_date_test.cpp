@@ -39,7 +39,6 @@ TEST(ReadDate, ReadsWhatUsersTypeInTheirRegion)
         {&us, "5-1-2024", QDate(2024, 5, 1)},
         {&us, "5/1/2024 9:15:00 AM", QDate(2024, 5, 1)},
         {&us, "13/1/2024", {}},
-        {&us, "5/1", {}},
         {&us, "hello", {}},
         {&us, "", {}},
         {&de, "1.5.24", QDate(2024, 5, 1)},
@@ -143,7 +142,8 @@ TEST(ReadDateEntry, ADateATimeOrBoth)
         {"12/25/2004 9:15 AM", true, QDate(2004, 12, 25), QTime(9, 15)},
         {"12/25/2004 17:45", true, QDate(2004, 12, 25), QTime(17, 45)},
         {"13/45/2004", false, {}, {}},
-        {"12/25", false, {}, {}},
+        {"12/25", true, QDate(QDate::currentDate().year(), 12, 25), {}},   // the desktop takes this year
+        {"12/25 9:15 AM", true, QDate(QDate::currentDate().year(), 12, 25), QTime(9, 15)},
         {"", false, {}, {}},
     };
     for (const Case& c : cases) {
@@ -170,4 +170,43 @@ TEST(DateText, TheRegionalShortFormWithAFourDigitYear)
     }
     Region r(de);
     EXPECT_EQ(ui::dateText(QDate(2024, 5, 1)), "01.05.2024");
+}
+
+// A day and a month typed without a year are read as the desktop reads them:
+// in the region's order and with its separator, in the current year.
+TEST(ReadDate, ADayAndAMonthWithoutAYearAreInTheCurrentYear)
+{
+    const QLocale uk(QLocale::English, QLocale::UnitedKingdom);
+    const QLocale fr(QLocale::French, QLocale::France);
+    const struct {
+        const QLocale* region;
+        const char* text;
+        QDate expected;   // null: not a date there
+    } cases[] = {
+        {&de, "15.12.", QDate(2031, 12, 15)},
+        {&de, "15.12", QDate(2031, 12, 15)},
+        {&de, "1.5.", QDate(2031, 5, 1)},
+        {&de, "31.02.", {}},
+        {&de, "12/15", {}},
+        {&us, "12/15", QDate(2031, 12, 15)},
+        {&us, "5/1", QDate(2031, 5, 1)},
+        {&us, "15/12", {}},
+        {&us, "15.12.", {}},
+        {&uk, "15/12", QDate(2031, 12, 15)},
+        {&uk, "12/15", {}},
+        {&fr, "15/12", QDate(2031, 12, 15)},
+        {&fr, "29/02", {}},
+        {&de, "15", {}},
+        {&de, "15.12.24", QDate(2024, 12, 15)},
+    };
+    const QDate today(2031, 3, 7);
+    for (const auto& c : cases) {
+        Region r(*c.region);
+        const auto d = ui::readDate(c.text, today);
+        if (c.expected.isNull()) EXPECT_FALSE(d.has_value()) << c.text << " " << c.region->name().toStdString();
+        else EXPECT_EQ(d.value_or(QDate()), c.expected) << c.text << " " << c.region->name().toStdString();
+    }
+    // Without a clock given, the year is this one's.
+    Region r(de);
+    EXPECT_EQ(ui::readDate("15.12.").value_or(QDate()), QDate(QDate::currentDate().year(), 12, 15));
 }
