@@ -108,6 +108,14 @@ void GridPayment::reportRefusal(const PaymentResult& r)
     }
 }
 
+QString GridPayment::notesLeftText(const QStringList& notes)
+{
+    return "The payments were deleted. These notes stay on their invoices: each was written by a payment booked before "
+           "this version kept its notes, and its date can be read as the day of more than one payment of the invoice, "
+           "so it cannot be told whose it is. Take a note out of the invoice's comment if it was a deleted payment's.\n\n"
+           + notes.join("\n");
+}
+
 void GridPayment::onMarked(const QString& noun, const QString& verb, const QString& checkWord,
                            const std::function<PaymentResult(PaymentPosting&)>& op)
 {
@@ -120,6 +128,7 @@ void GridPayment::onMarked(const QString& noun, const QString& verb, const QStri
                            const PaymentResult r = op(posting);
                            tellOpenScreens(app::Change::Payments, r.ok() ? r.rows : 0);
                            reportRefusal(r);
+                           if (r.ok() && !r.notesLeft.isEmpty()) state().prompt->info(notesLeftText(r.notesLeft));
                        }});
     view().showQueryResult(false);
 }

@@ -46,6 +46,8 @@ private:
                   const std::function<PaymentResult(PaymentPosting&)>& op);
     // The message for a delete or archive move that wrote nothing.
     void reportRefusal(const PaymentResult& r);
+    // What a delete tells of the notes it left on their invoices.
+    static QString notesLeftText(const QStringList& notes);
     // The archived list's delete: the ticked rows alone, no balance.
     void deleteArchived();
 

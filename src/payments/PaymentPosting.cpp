@@ -257,27 +257,102 @@ bool dayWrittenAnywhere(const QString& written, const QDate& day)
 
 } // namespace
 
+namespace {
+
+// Whether a note can be the one a payment of `amount` on `date` wrote: as
+// this workstation writes it (the amount with every decimal it keeps or,
+// written by an earlier version, to the cent; the date as the user typed it,
+// any text that reads as the payment's day), or in the forms of the region
+// of the workstation that booked it, which need not be this one's.
+bool namesPayment(const Note& n, const QDate& date, Currency amount)
+{
+    const Currency cents = amount.rounded(2);
+    if ((n.amountText == ui::moneyTextAsKept(amount) || n.amountText == cents.format()) && ui::readDate(n.dateText) == date)
+        return true;
+    const auto written = amountWrittenAnywhere(n.amountText);
+    return written && (*written == amount || *written == cents) && dayWrittenAnywhere(n.dateText, date);
+}
+
+} // namespace
+
 QString PaymentPosting::withoutNote(const QString& comment, const QDate& date, Currency amount)
 {
-    const std::vector<Note> notes = notesOf(comment);
-    const auto latest = [&](const std::function<bool(const Note&)>& names) {
-        for (const Note& n : notes)
-            if (names(n)) return withoutNoteAt(comment, n);
-        return comment;
-    };
-    // As this workstation writes the note: the amount with every decimal it
-    // keeps, or, written by an earlier version, to the cent; the date as the
-    // user typed it, any text that reads as the payment's day.
-    const Currency cents = amount.rounded(2);
-    for (const QString& amountText : {ui::moneyTextAsKept(amount), cents.format()}) {
-        const QString kept = latest([&](const Note& n) { return n.amountText == amountText && ui::readDate(n.dateText) == date; });
-        if (kept != comment) return kept;
+    return withoutNoteOf(comment, {NotedPayment{1, date, amount, std::nullopt}}, 1).comment;
+}
+
+PaymentPosting::NoteTaken PaymentPosting::withoutNoteOf(const QString& comment, const std::vector<NotedPayment>& payments,
+                                                         qint64 mine)
+{
+    NoteTaken taken{comment, false, {}};
+    std::vector<Note> notes = notesOf(comment);
+    std::reverse(notes.begin(), notes.end());   // in the order they were written
+    const auto me = std::find_if(payments.begin(), payments.end(), [&](const NotedPayment& p) { return p.index == mine; });
+    if (me == payments.end()) return taken;
+
+    // A note another payment's booking kept, word for word, is that payment's.
+    std::vector<bool> claimed(notes.size(), false);
+    for (const NotedPayment& p : payments) {
+        if (p.index == mine || !p.note) continue;
+        for (size_t k = notes.size(); k-- > 0;) {
+            if (!claimed[k] && comment.mid(notes[k].start, notes[k].end - notes[k].start) == *p.note) {
+                claimed[k] = true;
+                break;
+            }
+        }
     }
-    // A note that a workstation of another region wrote, in its forms.
-    return latest([&](const Note& n) {
-        const auto written = amountWrittenAnywhere(n.amountText);
-        return written && (*written == amount || *written == cents) && dayWrittenAnywhere(n.dateText, date);
-    });
+    // The payments whose notes are read from their text, and which of them each note can name.
+    std::vector<const NotedPayment*> readers;
+    for (const NotedPayment& p : payments)
+        if (p.index == mine || !p.note) readers.push_back(&p);
+    const auto names = [&](size_t k, const NotedPayment& p) { return !claimed[k] && namesPayment(notes[k], p.date, p.amount); };
+    const auto alike = [&](const NotedPayment& p) { return p.date == me->date && p.amount == me->amount; };
+
+    std::vector<size_t> candidates;
+    for (size_t k = 0; k < notes.size(); ++k)
+        if (names(k, *me)) candidates.push_back(k);
+    if (candidates.empty()) return taken;   // taken out by hand, or never written
+    const auto take = [&](size_t k) {
+        taken.comment = withoutNoteAt(comment, notes[k]);
+        return taken;
+    };
+    // The latest note that names no other payment than this one (or one
+    // alike, whose note would read the same) is this payment's.
+    for (size_t c = candidates.size(); c-- > 0;) {
+        const size_t k = candidates[c];
+        if (std::all_of(readers.begin(), readers.end(), [&](const NotedPayment* p) { return !names(k, *p) || alike(*p); }))
+            return take(k);
+    }
+    // Notes that read as more than one payment: the notes and the payments
+    // that can be confused with this one, each through the other, are
+    // matched in the order they were written, where every note so matched
+    // names its payment.
+    std::vector<bool> noteIn(notes.size(), false), paymentIn(readers.size(), false);
+    const size_t myReader = size_t(std::find(readers.begin(), readers.end(), &*me) - readers.begin());
+    paymentIn[myReader] = true;
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (size_t k = 0; k < notes.size(); ++k)
+            for (size_t j = 0; j < readers.size(); ++j)
+                if (names(k, *readers[j]) && noteIn[k] != paymentIn[j]) {
+                    noteIn[k] = paymentIn[j] = true;
+                    grew = true;
+                }
+    }
+    std::vector<size_t> groupNotes, groupPayments;
+    for (size_t k = 0; k < notes.size(); ++k)
+        if (noteIn[k]) groupNotes.push_back(k);
+    for (size_t j = 0; j < readers.size(); ++j)
+        if (paymentIn[j]) groupPayments.push_back(j);
+    bool matched = groupNotes.size() == groupPayments.size();
+    for (size_t i = 0; matched && i < groupNotes.size(); ++i) matched = names(groupNotes[i], *readers[groupPayments[i]]);
+    if (matched) {
+        const size_t at = size_t(std::find(groupPayments.begin(), groupPayments.end(), myReader) - groupPayments.begin());
+        return take(groupNotes[at]);
+    }
+    taken.left = true;
+    const Note& n = notes[candidates.back()];
+    taken.note = comment.mid(n.start, n.end - n.start);
+    return taken;
 }
 
 void PaymentPosting::readClient(qint64 clientIndex, PaymentResult& r) const
@@ -407,6 +482,7 @@ PaymentResult PaymentPosting::removeMarked(const std::function<void(int)>& onRow
         // Each marked row with its booking, its invoice and its client as they
         // stand, taken straight from the statement: thousands of rows.
         struct Marked {
+            qint64 index = 0;
             qint64 invoice = 0;
             QString name;
             Currency payment;
@@ -414,9 +490,9 @@ PaymentResult PaymentPosting::removeMarked(const std::function<void(int)>& onRow
             qint64 chainIndex = 0;
             bool balanceMoved = false;
             QVariant note;   // the note the booking wrote; null: booked before notes were kept
-            QString date;
             bool invoiceGone = false;
             QString invoiceSelect;
+            QString invoiceNumber;
             QString comment;
             bool clientFound = false;
             QString clientSelect;
@@ -426,7 +502,8 @@ PaymentResult PaymentPosting::removeMarked(const std::function<void(int)>& onRow
         Statement read(db_->handle(), QString("SELECT p.[Invoice Index], p.[Client Name], p.Payment, "
                                               "b.[Payment Index], b.[Chain Index], b.[Balance Moved], p.[Date], "
                                               "i.[Index], i.[Select], i.Comment, "
-                                              "c.[Index], c.[Select], c.Balance IS NOT NULL, b.Note FROM Payments p "
+                                              "c.[Index], c.[Select], c.Balance IS NOT NULL, b.Note, p.[Index], "
+                                              "i.[Invoice Number] FROM Payments p "
                                               "LEFT JOIN %1 b ON b.[Payment Index] = p.[Index] "
                                               "LEFT JOIN %2 i ON i.[Index] = p.[Invoice Index] "
                                               "LEFT JOIN Clients c ON c.[Client Name] = p.[Client Name] "
@@ -441,7 +518,6 @@ PaymentResult PaymentPosting::removeMarked(const std::function<void(int)>& onRow
             m.booked = !read.isNull(3);
             m.chainIndex = read.int64(4);
             m.balanceMoved = read.int64(5) != 0;
-            if (m.booked) m.date = read.text(6);
             m.invoiceGone = read.isNull(7);
             m.invoiceSelect = read.text(8);
             m.comment = read.text(9);
@@ -449,6 +525,8 @@ PaymentResult PaymentPosting::removeMarked(const std::function<void(int)>& onRow
             m.clientSelect = read.text(11);
             m.clientHasBalance = read.int64(12) != 0;
             m.note = read.value(13);
+            m.index = read.int64(14);
+            m.invoiceNumber = read.text(15);
             marked.push_back(std::move(m));
         }
         read.reset();
@@ -484,6 +562,28 @@ PaymentResult PaymentPosting::removeMarked(const std::function<void(int)>& onRow
         std::map<QString, ClientBack> clientBack;
         invoices::ChainCarries carries(*db_, chain_.tables().invoices);
         carries.checkpoint = [this](const char* name) { step(name); };
+        // The payments of an invoice that may own a note of its comment, read
+        // when a payment booked before its booking kept its note goes; a
+        // payment whose note went with it owns none any more.
+        std::map<qint64, std::vector<NotedPayment>> invoicePayments;
+        QSet<qint64> noteGone;
+        const auto paymentsOf = [&](qint64 invoice) {
+            auto [at, first] = invoicePayments.try_emplace(invoice);
+            if (first) {
+                for (const data::Row& p : db_->rows(QString("SELECT p.[Index], p.[Date], p.Payment, b.Note FROM Payments p "
+                                                            "LEFT JOIN %1 b ON b.[Payment Index] = p.[Index] "
+                                                            "WHERE p.[Invoice Index] = ? ORDER BY p.[Index]")
+                                                        .arg(bookings),
+                                                    {invoice}))
+                    at->second.push_back(NotedPayment{p[0].toLongLong(), QDate::fromString(p[1].toString(), Qt::ISODate),
+                                                      storedMoney(p[2]).value_or(Currency{}),
+                                                      p[3].isNull() ? std::nullopt : std::optional<QString>(p[3].toString())});
+            }
+            std::vector<NotedPayment> standing;
+            for (const NotedPayment& p : at->second)
+                if (!noteGone.contains(p.index)) standing.push_back(p);
+            return standing;
+        };
         for (const Marked& row : marked) {
             const qint64 inv = row.invoice;
             const QString& name = row.name;
@@ -506,9 +606,17 @@ PaymentResult PaymentPosting::removeMarked(const std::function<void(int)>& onRow
                 // The note the booking put on the invoice goes with the payment,
                 // so a printout never shows money the invoice no longer has.
                 // The text its booking wrote goes; a note from before that was
-                // kept is read back as the payment's day and amount.
-                if (booked && !row.note.isNull()) back.kept = withoutKeptNote(back.kept, row.note.toString());
-                else if (booked) back.kept = withoutNote(back.kept, QDate::fromString(row.date, Qt::ISODate), p);
+                // kept is read back as the payment's day and amount, and one
+                // that could be another payment's stays, and is told.
+                if (booked && !row.note.isNull()) {
+                    back.kept = withoutKeptNote(back.kept, row.note.toString());
+                    noteGone.insert(row.index);
+                } else if (booked) {
+                    const NoteTaken taken = withoutNoteOf(back.kept, paymentsOf(inv), row.index);
+                    back.kept = taken.comment;
+                    if (taken.left) r.notesLeft << "Invoice " + row.invoiceNumber + ": " + taken.note;
+                    else noteGone.insert(row.index);
+                }
                 carries.add(name, inv, p);
             } else if (booked && movedClient) {
                 carries.add(name, row.chainIndex, p);

@@ -19,6 +19,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -46,6 +47,10 @@ struct PaymentResult {
     bool tooLarge = false;   // Failed: a balance it would move lies past the money range (trying again cannot help)
     int rows = 0;            // delete and archive: the rows that went
     std::vector<qint64> skipped;   // archived delete: ticked rows that were no longer there to go
+    // Delete: notes left on invoices ("Invoice 40: Payment Received ..."): a
+    // payment booked before its booking kept its note, whose note could not
+    // be told from another payment's of the same invoice.
+    QStringList notesLeft;
     qint64 paymentIndex = 0;
     qint64 appliedInvoiceIndex = 0;
     // The client as stored after an apply (for the Main Screen's account boxes).
@@ -101,8 +106,11 @@ public:
 
     // Deletes every payment row this workstation has marked, each with the
     // exact reverse of its booking. A row whose invoice or client another
-    // holds refuses the whole delete. A row whose invoice is archived is that
-    // invoice's history: it goes and no balance moves. `onRow` sees each row done.
+    // holds refuses the whole delete. A row whose invoice is archived is
+    // that invoice's history: the invoice keeps its values as they stood,
+    // but what the payment took off the client's later invoices and the
+    // client's Balance comes back to them, so the Balance still equals the
+    // invoices less the payments that stand. `onRow` sees each row done.
     // The rows' reversals are summed per invoice and per client and each is
     // written once, so only the balances they leave have to fit the money type.
     PaymentResult removeMarked(const std::function<void(int done)>& onRow = {});
@@ -127,6 +135,27 @@ public:
     // forms of the region of the workstation that booked it, which need not
     // be this one's.
     static QString withoutNote(const QString& comment, const QDate& date, Currency amount);
+
+    // One payment of an invoice as a note can name it.
+    struct NotedPayment {
+        qint64 index = 0;
+        QDate date;
+        Currency amount;
+        std::optional<QString> note;   // the note its booking kept, word for word
+    };
+    struct NoteTaken {
+        QString comment;   // the comment without the payment's note, or as it was
+        bool left = false; // a note that may be the payment's stays: it could be another's
+        QString note;      // when left: the note that stays
+    };
+    // The comment without the note of payment `mine`, booked before its
+    // booking kept the note, among the invoice's payments that may own a
+    // note of it (`payments`, in the order they were booked). A date written
+    // "04.03.24" reads as 4 March or 3 April, depending on the region that
+    // wrote it; where another payment of the invoice could own the same note,
+    // the notes are matched to the payments in the order both were written,
+    // and where even that cannot tell them apart, the note stays.
+    static NoteTaken withoutNoteOf(const QString& comment, const std::vector<NotedPayment>& payments, qint64 mine);
 
     static const char* bookingTable() { return invoices::InvoicePosting::paymentBookingsTable(); }
 

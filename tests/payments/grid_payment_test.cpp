@@ -173,6 +173,37 @@ TEST_F(PaymentsList, OpensFromTheMenuNewestFirstAndTheDeleteGivesEveryBalanceBac
     EXPECT_EQ(moneyState(), before);
 }
 
+// A payment booked before bookings kept their notes, whose note on the invoice
+// can be read as another payment's day too and cannot be told from it: the
+// payment goes with its money, the note stays, and the list says so.
+TEST_F(PaymentsList, ADeleteTellsTheNoteItLeftOnTheInvoice)
+{
+    qint64 first = 0;
+    QString secondNote;
+    {
+        testing_support::RegionScope germany(QLocale(QLocale::German, QLocale::Germany));
+        payments::NewPayment p = payment_test::newPayment(acme, inv40, "10", QDate(2024, 3, 4));
+        p.dateText = "04.03.24";
+        first = PaymentPosting(ws->state.gDatabase, ws->state.identity).apply(p).paymentIndex;
+        p = payment_test::newPayment(acme, inv40, "10", QDate(2024, 4, 3));
+        p.dateText = "03.04.24";
+        ASSERT_TRUE(PaymentPosting(ws->state.gDatabase, ws->state.identity).apply(p).ok());
+        secondNote = "Payment Received 03.04.24 for " + ui::moneyTextAsKept(p.amount);
+    }
+    db.execute("UPDATE PaymentBookings SET Note = NULL");
+    db.execute("UPDATE Invoices SET Comment = ? WHERE [Index] = ?", {secondNote, inv40});   // one taken out by hand
+    testing_support::RegionScope us(QLocale(QLocale::English, QLocale::UnitedStates));
+    GridPayment& l = openFromMenu();
+    tick(l, first);
+    ws->prompt->answers = {ui::Answer::Yes};
+    QTest::mouseClick(l.cmdDelete, Qt::LeftButton);
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM Payments WHERE [Index] = ?", {first}).toInt(), 0);
+    EXPECT_EQ(db.scalar("SELECT Comment FROM Invoices WHERE [Index] = ?", {inv40}).toString(), secondNote);
+    EXPECT_TRUE(ws->prompt->lastText().startsWith("The payments were deleted. These notes stay on their invoices:"))
+        << ws->prompt->lastText().toStdString();
+    EXPECT_TRUE(ws->prompt->lastText().endsWith("\n\nInvoice 40: " + secondNote)) << ws->prompt->lastText().toStdString();
+}
+
 // A delete the file cannot carry out whole is refused whole and says why: an
 // invoice another workstation holds, or a client balance the payments given
 // back would carry past the largest amount.

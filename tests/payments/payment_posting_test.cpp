@@ -307,6 +307,107 @@ TEST(PaymentDelete, TheNoteThatGoesIsTheOneItsBookingWrote)
     }
 }
 
+// Two payments of one amount on 4 March and 3 April, booked before bookings
+// kept their notes, on a workstation of one region, and one of them deleted
+// from a workstation of another: whichever way the other region reads
+// "04.03.24", the note that goes is the deleted payment's, never the other's,
+// whether the other payment's booking kept its note or not.
+TEST(PaymentDelete, ANoteFromBeforeThatReadsTwoWaysGoesWithItsOwnPayment)
+{
+    const std::vector<std::pair<const char*, QLocale>> regions = {
+        {"de_DE", QLocale(QLocale::German, QLocale::Germany)},
+        {"en_US", QLocale(QLocale::English, QLocale::UnitedStates)},
+        {"fr_FR", QLocale(QLocale::French, QLocale::France)},
+        {"pl_PL", QLocale(QLocale::Polish, QLocale::Poland)},
+    };
+    const QDate march4(2024, 3, 4), april3(2024, 4, 3);
+    struct Variant {
+        const char* name;
+        bool deleteFirst;
+        bool otherKeptItsNote;
+        bool typedShort;   // the dates typed as "04.03.24" and "03.04.24"
+    };
+    const Variant variants[] = {
+        {"the first goes", true, false, false},
+        {"the second goes", false, false, false},
+        {"the other kept its note", true, true, false},
+        {"typed with two-digit years", true, false, true},
+    };
+    int runs = 0;
+    for (const auto& [bookedName, bookedIn] : regions) {
+        for (const auto& [deletedName, deletedIn] : regions) {
+            if (QString(bookedName) == deletedName) continue;
+            for (const Variant& v : variants) {
+                if (v.typedShort && QString(bookedName) != "de_DE") continue;
+                SCOPED_TRACE(std::string(bookedName) + " to " + deletedName + ": " + v.name);
+                Ledger l;
+                l.db.execute("UPDATE Invoices SET Comment = 'Net 30' WHERE [Index] = ?", {l.inv40});
+                qint64 paid[2] = {0, 0};
+                QString notes[2];
+                {
+                    testing_support::RegionScope booking(bookedIn);
+                    const QDate days[2] = {march4, april3};
+                    const char* typed[2] = {"04.03.24", "03.04.24"};
+                    for (int i = 0; i < 2; ++i) {
+                        NewPayment p = l.payment(l.inv40, "10.1234", true, days[i]);
+                        if (v.typedShort) p.dateText = typed[i];
+                        const PaymentResult r = l.engine.apply(p);
+                        ASSERT_TRUE(r.ok());
+                        paid[i] = r.paymentIndex;
+                        notes[i] = "Payment Received " + p.dateText + " for " + ui::moneyTextAsKept(p.amount);
+                    }
+                }
+                const int gone = v.deleteFirst ? 0 : 1, stays = 1 - gone;
+                l.db.execute("UPDATE PaymentBookings SET Note = NULL WHERE [Payment Index] = ?", {paid[gone]});
+                if (!v.otherKeptItsNote)
+                    l.db.execute("UPDATE PaymentBookings SET Note = NULL WHERE [Payment Index] = ?", {paid[stays]});
+                l.markPayment(paid[gone]);
+                testing_support::RegionScope deleting(deletedIn);
+                const PaymentResult r = l.engine.removeMarked();
+                ASSERT_TRUE(r.ok());
+                EXPECT_TRUE(r.notesLeft.isEmpty()) << r.notesLeft.join("; ").toStdString();
+                EXPECT_EQ(l.db.scalar("SELECT Comment FROM Invoices WHERE [Index] = ?", {l.inv40}).toString().toStdString(),
+                          ("Net 30  " + notes[stays]).toStdString());
+                EXPECT_EQ(invoiceMoney(l.db, l.inv40, "Payment"), cur("10.1234"));
+                ++runs;
+            }
+        }
+    }
+    EXPECT_EQ(runs, 12 * 3 + 3);
+}
+
+// Where the order the notes were written in cannot tell them apart either (one
+// was taken out by hand), the note that may be another payment's stays on the
+// invoice and the delete says so; the payment goes with its money all the same.
+TEST(PaymentDelete, ANoteThatCannotBeToldApartStaysAndIsTold)
+{
+    Ledger l;
+    qint64 first = 0;
+    QString secondNote;
+    {
+        testing_support::RegionScope booking(QLocale(QLocale::German, QLocale::Germany));
+        NewPayment p = l.payment(l.inv40, "10", true, QDate(2024, 3, 4));
+        p.dateText = "04.03.24";
+        first = l.engine.apply(p).paymentIndex;
+        p = l.payment(l.inv40, "10", true, QDate(2024, 4, 3));
+        p.dateText = "03.04.24";
+        ASSERT_TRUE(l.engine.apply(p).ok());
+        secondNote = "Payment Received 03.04.24 for " + ui::moneyTextAsKept(p.amount);
+    }
+    l.db.execute("UPDATE PaymentBookings SET Note = NULL");
+    // The first payment's note was taken out by hand: the one left reads as either payment's.
+    l.db.execute("UPDATE Invoices SET Comment = ? WHERE [Index] = ?", {"Net 30  " + secondNote, l.inv40});
+    l.markPayment(first);
+    testing_support::RegionScope deleting(QLocale(QLocale::English, QLocale::UnitedStates));
+    const PaymentResult r = l.engine.removeMarked();
+    ASSERT_TRUE(r.ok());
+    EXPECT_EQ(r.rows, 1);
+    EXPECT_EQ(l.db.scalar("SELECT Comment FROM Invoices WHERE [Index] = ?", {l.inv40}).toString(), "Net 30  " + secondNote);
+    EXPECT_EQ(r.notesLeft, QStringList{"Invoice 40: " + secondNote});
+    EXPECT_EQ(invoiceMoney(l.db, l.inv40, "Payment"), cur("10"));
+    EXPECT_EQ(clientBalance(l.db, "Acme"), cur("390"));
+}
+
 // A note written before bookings kept their notes is read back from its text:
 // any region's forms of the payment's day and amount.
 TEST(PaymentDelete, ANoteFromBeforeIsReadInAnyRegionsForms)
