@@ -1248,6 +1248,9 @@ void RecordScreen::printChosenReport(const ReportPicker& picker, qint64 index)
 {
     bool printed = false;
     QString error;
+    // A text report (".txt") has no viewer here: it cannot be printed, and the
+    // user is told so, as the lists tell it; so is a layout that has left the
+    // report folder since the list was read.
     if (picker.choicePrints() && state_.services) {
         ui::Hourglass wait;
         printed = state_.services->previewReport(

@@ -24,6 +24,11 @@ const grids::ListDefinition& routinesDefinition()
         r.table = "Routines";
         r.builtInLayout = {{"Select", 600},  {"Index", 0},     {"Time", 1000},       {"Event", 4000},
                            {"Duration", 1000}, {"Days", 2000}, {"Exclusions", 2000}, {"ToNumber", 0}};
+        // The Time column keeps "hh:mm AM" text, whose text order is not the
+        // day's: "01:00 PM" would come before "09:00 AM", and "12:15 AM" (a
+        // quarter past midnight) after "11:00 AM". So the list sorts and
+        // searches it as the time it names: the routines read in the order of
+        // the day, and "> 09:00 AM" finds the afternoon's too.
         r.timeColumns = {"Time"};
         // The row keeps its fixed forms; the list reads in the user's region.
         r.shownAs.insert("Time", [](const QVariant& v) { return shownTimeText(v.toString()); });

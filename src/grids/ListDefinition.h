@@ -77,7 +77,8 @@ struct ListDefinition {
     // client's name and phone): a text too wide is cut at its start, on the
     // screen and on the printed list.
     QStringList endShownColumns;
-    // Times of day written "hh:mm AM": text columns that sort and compare by the time.
+    // Times of day written "hh:mm AM": text columns that sort and compare by
+    // the time, since their text order is not the day's ("01:00 PM" before "09:00 AM").
     QStringList timeColumns;
     // Columns whose stored form is not the one the user reads (a time of day,
     // a list of dates): the text a stored value shows as, in the list and in
