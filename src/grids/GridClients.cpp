@@ -28,7 +28,10 @@ void GridClients::cmdDelete_Click()
 void GridClients::cmdEmail_Click()
 {
     if (!services()) return;
-    services()->mailClients("SELECT * FROM [Clients] WHERE [Select] = ? ORDER BY [e-mail]", {engine().rowMark()});
+    // Ordered by address, so a group message names a shared address once;
+    // individual messages go in the order the list shows.
+    services()->mailClients("SELECT * FROM [Clients] WHERE [Select] = ? ORDER BY [e-mail]", {engine().rowMark()},
+                            engine().indexes());
 }
 
 void GridClients::cmdGoTo_Click()

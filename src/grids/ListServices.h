@@ -34,7 +34,8 @@ class ListServices {
 public:
     virtual ~ListServices() = default;
     virtual void showMailingLabels(const QString& selection, const QString& sort) = 0;
-    virtual void mailClients(const QString& query, const QVariantList& params) = 0;
+    // `listOrder`: the clients' Index in the order the list shows them.
+    virtual void mailClients(const QString& query, const QVariantList& params, const std::vector<qint64>& listOrder) = 0;
     virtual void exportList(const ExportRequest& r) = 0;
 };
 

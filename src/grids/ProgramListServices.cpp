@@ -24,9 +24,10 @@ void ProgramListServices::showMailingLabels(const QString& selection, const QStr
     else if (state_.prompt) state_.prompt->error("Mailing labels are not available.");
 }
 
-void ProgramListServices::mailClients(const QString& query, const QVariantList& params)
+void ProgramListServices::mailClients(const QString& query, const QVariantList& params,
+                                      const std::vector<qint64>& listOrder)
 {
-    if (output_) output_->mailClients(query, params);
+    if (output_) output_->mailClients(query, params, listOrder);
     else if (state_.prompt) state_.prompt->error("E-mail is not available.");
 }
 

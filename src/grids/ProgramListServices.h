@@ -24,7 +24,7 @@ public:
     ProgramListServices(app::AppState& state, output::OutputServices* output, ExportFn exportList = {});
 
     void showMailingLabels(const QString& selection, const QString& sort) override;
-    void mailClients(const QString& query, const QVariantList& params) override;
+    void mailClients(const QString& query, const QVariantList& params, const std::vector<qint64>& listOrder) override;
     void exportList(const ExportRequest& r) override;
 
 private:

@@ -53,11 +53,12 @@ void OutputServices::showMailingLabels(const QString& selection, const QString& 
     showBatchLabels(state_, adapter_, labelKindOf(selection), selection, sort, parent_);
 }
 
-void OutputServices::mailClients(const QString& query, const QVariantList& params)
+void OutputServices::mailClients(const QString& query, const QVariantList& params, const std::vector<qint64>& listOrder)
 {
     frmOutlook dialog(state_, *mailing_, parent_);
     dialog.myQuery = query;
     dialog.myParams = params;
+    dialog.myListOrder = listOrder;
     dialog.exec();
 }
 

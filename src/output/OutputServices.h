@@ -71,8 +71,9 @@ public:
     // The batch label form of the list that asks (clients or invoices), shown
     // without blocking, with the selection and sort of that list.
     void showMailingLabels(const QString& selection, const QString& sort);
-    // "Email" for the clients the query yields, modal.
-    void mailClients(const QString& query, const QVariantList& params);
+    // "Email" for the clients the query yields, modal; individual messages
+    // go in `listOrder` (the clients' Index as the clients list shows them).
+    void mailClients(const QString& query, const QVariantList& params, const std::vector<qint64>& listOrder = {});
     // "Print Options" for a text, modal.
     PrintResult printText(const QString& text);
 

@@ -3,6 +3,7 @@
 #include "app/OutputProgress.h"
 #include "ui/Twips.h"
 #include "platform/mail/ClientMailing.h"
+#include "platform/mail/Mail.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -63,9 +64,11 @@ frmOutlook::frmOutlook(app::AppState& state, ClientMailing& mailing, QWidget* pa
     boldText("If you select Group E-mailing, all selected mail recepients will be added to the 'To:' box and the "
              "email message will open for you to enter Subject line and Message text.",
              Frame3, ui::twipRect(120, 180, 4215, 900));
-    boldText("If you select Individual E-mailng, you will be prompted to enter the Subject line and Message text to "
-             "be added to each individual e-mail.  The e-mails will go straight to your Outlook Outbox without any "
-             "previewing.",
+    // The messages go out through the mail command this workstation's settings name.
+    boldText(QString("If you select Individual E-mailng, you will be prompted to enter the Subject line and Message text "
+                     "to be added to each individual e-mail.  The e-mails will go straight out through %1 without any "
+                     "previewing.")
+                 .arg(platform::mail::programName(platform::mail::sendCommandOf(state.settings))),
              Frame3, ui::twipRect(120, 1140, 4215, 1080));
 
     Frame2 = new QGroupBox(this);
@@ -115,11 +118,12 @@ frmOutlook::frmOutlook(app::AppState& state, ClientMailing& mailing, QWidget* pa
 bool MailLayerMailing::SendOutlookMail(const QString& mode, const QString& query, const QVariantList& params,
                                        const MailingForm& form)
 {
-    const platform::mail::IndividualMail fields{form.salutation, form.subject, form.message};
+    const platform::mail::IndividualMail fields{form.salutation, form.subject, form.message, form.listOrder};
     // The program's progress box counts the clients from the first message,
     // and its Cancel is looked at before each one. While a message is handed
     // over the box paints and takes the Cancel, which then stops the mailing
-    // before the next client.
+    // before the next client; after the last one it is told as a Cancel that
+    // came too late.
     std::unique_ptr<app::OutputProgress> box;
     platform::mail::MailingStep step;
     std::function<void()> whileSending;
@@ -127,8 +131,16 @@ bool MailLayerMailing::SendOutlookMail(const QString& mode, const QString& query
     if (mode != "Group") {
         box = std::make_unique<app::OutputProgress>(state_, 0);
         step = [&](int client, int clients) {
-            if (!cancelPressed && box->stepNow(QString("E-mailing Client %1 of %2 Clients.").arg(client).arg(clients)))
-                return true;
+            const QString text = QString("E-mailing Client %1 of %2 Clients.").arg(qMin(client, clients)).arg(clients);
+            if (client > clients) {
+                // The last message has gone: a Cancel pressed meanwhile may
+                // still wait among the events (a quick mail program leaves no
+                // wait to take it in).
+                const bool goOn = !cancelPressed && box->stepNow(text);
+                box->close();
+                return goOn;
+            }
+            if (!cancelPressed && box->stepNow(text)) return true;
             box->close();   // before the mailing tells how far it went
             return false;
         };
@@ -148,6 +160,7 @@ MailingForm frmOutlook::form()
     f.salutation = cboSalutation->currentText();
     f.message = txtMessage->toPlainText();
     f.progress = ProgressBar1;
+    f.listOrder = myListOrder;
     return f;
 }
 

@@ -6,6 +6,7 @@
 
 #include <QDialog>
 #include <QVariantList>
+#include <vector>
 
 class QComboBox;
 class QGroupBox;
@@ -22,6 +23,7 @@ struct MailingForm {
     QString salutation;         // one of the templates or what the user typed
     QString message;
     QProgressBar* progress = nullptr;
+    std::vector<qint64> listOrder;   // the clients' Index as the clients list shows them
 };
 
 // The client mailing routine.
@@ -52,9 +54,12 @@ class frmOutlook : public QDialog {
 public:
     frmOutlook(app::AppState& state, ClientMailing& mailing, QWidget* parent = nullptr);
 
-    // The clients to mail and the values bound into the query.
+    // The clients to mail and the values bound into the query; and the
+    // clients' Index in the order the clients list shows them, the order
+    // individual messages go in.
     QString myQuery;
     QVariantList myParams;
+    std::vector<qint64> myListOrder;
 
     QGroupBox* Frame1;
     QGroupBox* Frame2;

@@ -1,6 +1,7 @@
 #include "output/frmPopupEmail.h"
 
 #include "ui/Twips.h"
+#include "platform/mail/Mail.h"
 #include "platform/reports/ReportError.h"
 
 #include <QApplication>
@@ -16,6 +17,9 @@
 namespace output {
 
 namespace {
+
+// The first words of every failure to send; what follows says what to put right here.
+const char* const kCannotCreate = "Unable to create email.";
 
 reports::ExportType exportTypeOf(AttachmentType type)
 {
@@ -183,14 +187,18 @@ void frmPopupEmail::cmdSend_Click()
         ok = sender.send(mail, &why);
         QApplication::restoreOverrideCursor();
     }
-    const QString cannotCreate = "Unable to create email. Open your Microsoft e-mail application and try again.";
     if (!ok && sender.refused()) {
         // A mistyped address is mended here, not in a mail program: its cause
         // comes first, and the dialog stays with everything typed.
-        state_.prompt->error(why + "\n\n" + cannotCreate);
+        state_.prompt->error(why + "\n\n" + kCannotCreate + " Correct the address and try again.");
         return;
     }
-    if (!ok && !sender.cancelled()) state_.prompt->error(cannotCreate + (why.isEmpty() ? QString() : "\n\n" + why));
+    // The message goes out through the mail command this workstation's
+    // settings name: the user is told which, and where to set another.
+    if (!ok && !sender.cancelled())
+        state_.prompt->error(QString(kCannotCreate) + " Check the mail program this workstation sends with, and try again."
+                             + (why.isEmpty() ? QString() : "\n\n" + why) + "\n\n"
+                             + platform::mail::mailSetupText(platform::mail::MailWay::Send, state_.settings));
     sent_ = ok;
     accept();
 }

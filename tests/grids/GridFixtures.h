@@ -55,10 +55,15 @@ inline void addClients(data::Database& db, int n, int from = 1)
 struct FakeServices : grids::ListServices {
     std::vector<std::pair<QString, QString>> labels;
     std::vector<std::pair<QString, QVariantList>> mailings;
+    std::vector<std::vector<qint64>> mailingOrders;
     std::vector<grids::ExportRequest> exports;
 
     void showMailingLabels(const QString& s, const QString& sort) override { labels.emplace_back(s, sort); }
-    void mailClients(const QString& q, const QVariantList& p) override { mailings.emplace_back(q, p); }
+    void mailClients(const QString& q, const QVariantList& p, const std::vector<qint64>& order) override
+    {
+        mailings.emplace_back(q, p);
+        mailingOrders.push_back(order);
+    }
     void exportList(const grids::ExportRequest& r) override { exports.push_back(r); }
 };
 

@@ -196,6 +196,25 @@ TEST_F(ClientsList, DeletesTheTickedClientsAfterTheQuestion)
     EXPECT_EQ(l.gridText(2, 2), "Client 00002");
 }
 
+// The ticked clients' messages go in the order the list shows them: the list
+// hands its order with the query (which orders by address for the group message).
+TEST_F(ClientsList, EmailHandsTheListsOrder)
+{
+    auto& l = open();
+    l.Combo1->setCurrentIndex(l.Combo1->findText("Client Name"));
+    l.Combo1_Click();
+    QTest::mouseClick(l.cmdSort2, Qt::LeftButton);   // descending: Client 00040 first
+    clickCell(2, 0);
+    clickCell(3, 0);
+    QTest::mouseClick(l.cmdEmail, Qt::LeftButton);
+    ASSERT_EQ(services.mailingOrders.size(), 1u);
+    const std::vector<qint64>& order = services.mailingOrders[0];
+    ASSERT_EQ(order.size(), 40u);
+    EXPECT_EQ(order[0], 40);
+    EXPECT_EQ(order[1], 39);
+    EXPECT_EQ(order.back(), 1);
+}
+
 TEST_F(ClientsList, GoToEntryFormEmailAndExport)
 {
     auto& l = open();

@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTextEdit>
+#include "platform/mail/Mail.h"
 #include <gtest/gtest.h>
 
 using namespace output;
@@ -161,8 +162,13 @@ TEST_F(InvoiceEmailTest, FailedSendIsReportedAndLeavesNoFiles)
     d->cboFileType->setCurrentIndex(2);
     d->chkBody->setChecked(true);
     d->cmdSend_Click();
-    EXPECT_TRUE(ws->prompt->lastText().startsWith("Unable to create email. Open your Microsoft e-mail application and try again."));
+    EXPECT_TRUE(ws->prompt->lastText().startsWith("Unable to create email. Check the mail program this workstation sends "
+                                                  "with, and try again.\n\n"));
     EXPECT_TRUE(ws->prompt->lastText().contains("the mail program is not running"));
+    // Which command that is, and where to name another.
+    EXPECT_TRUE(ws->prompt->lastText().endsWith(
+        platform::mail::mailSetupText(platform::mail::MailWay::Send, ws->state.settings)));
+    EXPECT_FALSE(ws->prompt->lastText().contains("Microsoft"));
     EXPECT_EQ(ws->prompt->lastTitle(), "Dictalyne Error Message");
     EXPECT_FALSE(d->sent());
     EXPECT_FALSE(leftovers());
@@ -293,7 +299,7 @@ TEST_F(ThroughTheMailLayer, AMistypedAddressKeepsTheDialogAndEverythingTyped)
         EXPECT_TRUE(sentMessage().isEmpty()) << "nothing reaches sendmail";
         ASSERT_EQ(ws->prompt->texts().size(), 1);
         EXPECT_EQ(ws->prompt->lastText(),
-                  QString(c.cause) + "\n\nUnable to create email. Open your Microsoft e-mail application and try again.");
+                  QString(c.cause) + "\n\nUnable to create email. Correct the address and try again.");
         EXPECT_EQ(ws->prompt->lastTitle(), "Dictalyne Error Message");
         EXPECT_TRUE(d->isVisible());
         EXPECT_EQ(d->result(), 0);
@@ -325,7 +331,7 @@ TEST_F(ThroughTheMailLayer, BadAddressIsRefusedWithTheReason)
     EXPECT_TRUE(sentMessage().isEmpty()) << "nothing reaches sendmail";
     EXPECT_TRUE(ws->prompt->lastText().startsWith("\"billing@acme.example Bcc: everyone@example.com\" is not a valid e-mail address."))
         << ws->prompt->lastText().toStdString();
-    EXPECT_TRUE(ws->prompt->lastText().endsWith("Unable to create email. Open your Microsoft e-mail application and try again."));
+    EXPECT_TRUE(ws->prompt->lastText().endsWith("Unable to create email. Correct the address and try again."));
     EXPECT_FALSE(leftovers());
 }
 

@@ -53,7 +53,7 @@ public:
     {
         calls.push_back({mode, query, params, form.subject, form.salutation, form.message});
         progressGiven = form.progress != nullptr;
-        if (!result && prompt) prompt->info("An Error was encountered trying to open Outlook Application.");
+        if (!result && prompt) prompt->info("An Error was encountered trying to open the mail program \"sendmail\".");
         return result;
     }
 };
@@ -129,7 +129,7 @@ TEST_F(MailingChooser, FailedMailingIsNeverReportedAsCompleted)
     ASSERT_EQ(mailing.calls.size(), 1u);
     EXPECT_EQ(mailing.calls[0].salutation, "Greetings,");
     EXPECT_FALSE(ws->prompt->texts().contains("E-mailing Completed"));
-    EXPECT_EQ(ws->prompt->lastText(), "An Error was encountered trying to open Outlook Application.");
+    EXPECT_EQ(ws->prompt->lastText(), "An Error was encountered trying to open the mail program \"sendmail\".");
 }
 
 // The chooser on the mail layer, with a sendmail stand-in that keeps every
@@ -205,6 +205,72 @@ TEST(MailingThroughTheMailLayer, TheProgressBoxsCancelStopsAtAnyClient)
         EXPECT_FALSE(ws->state.gPrintCancel);
         EXPECT_EQ(dialog.result(), QDialog::Accepted);
     }
+}
+
+// A Cancel pressed while the last message is handed over (the mail program
+// takes a moment over it) comes too late to stop that message, but it is not
+// lost: the chooser tells the mailing as cancelled, never as completed.
+TEST(MailingThroughTheMailLayer, ACancelWhileTheLastMessageGoesIsNotLost)
+{
+    TestEnv env;
+    auto ws = env.workstation("ALPHA", "1111");
+    auto& db = *ws->state.gDatabase;
+    for (const char* name : {"Acme Legal", "Baker Clinic", "Cole & Co"})
+        db.execute("INSERT INTO Clients ([Client Name], [e-mail], [Select]) VALUES (?, ?, 'x1111')",
+                   {name, QString(name).left(4).toLower() + "@clients.example"});
+    const QString spool = env.folder() + "/spool";
+    const QString busy = env.folder() + "/last-under-way";
+    QDir().mkpath(spool);
+    const QString script = env.writeScript(
+        "slow-last-sendmail.sh",
+        QString("#!/bin/sh\nif [ \"$(ls '%1' | wc -l)\" -eq 2 ]; then touch '%2'; sleep 0.5; fi\n"
+                "cat > \"$(mktemp '%1/msg.XXXXXX')\"\n")
+            .arg(spool, busy));
+    ws->settings->write("Options", "Dictalyne", "MailSendCommand", script);
+    // The user presses Cancel once the last message is under way.
+    QTimer user;
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        if (QFile::exists(busy)) {
+            ws->state.gPrintCancel = true;
+            user.stop();
+        }
+    });
+    user.start(10);
+
+    MailLayerMailing mailing(ws->state);
+    frmOutlook dialog(ws->state, mailing);
+    dialog.myQuery = kQuery;
+    dialog.myParams = {"x1111"};
+    dialog.cmdSingle->click();
+    dialog.txtSubject->setText("Holiday hours");
+    dialog.txtMessage->setPlainText("We close on the 24th.");
+    dialog.cmdSend->click();
+
+    EXPECT_FALSE(user.isActive()) << "the Cancel was pressed";
+    EXPECT_EQ(QDir(spool).entryList(QDir::Files).size(), 3) << "the last message went whole";
+    EXPECT_FALSE(ws->prompt->texts().contains("E-mailing Completed"));
+    EXPECT_EQ(ws->prompt->lastText(),
+              "E-mailing was cancelled while the last message was being sent, too late to stop it. 3 of the 3 ticked "
+              "clients had been mailed, the last Cole & Co; those messages cannot be called back.");
+}
+
+// The chooser says which program individual messages go out through, as this
+// workstation's settings name it.
+TEST(MailingChooserText, NamesTheMailProgramTheSettingsName)
+{
+    TestEnv env;
+    auto ws = env.workstation("ALPHA", "1111");
+    RecordingMailing mailing;
+    const auto explanation = [&] {
+        frmOutlook dialog(ws->state, mailing);
+        QStringList texts;
+        for (QLabel* l : dialog.Frame3->findChildren<QLabel*>()) texts << l->text();
+        return texts.join(' ');
+    };
+    EXPECT_TRUE(explanation().contains("The e-mails will go straight out through sendmail without any previewing."));
+    EXPECT_FALSE(explanation().contains("Outlook"));
+    ws->settings->write("Options", "Dictalyne", "MailSendCommand", "/usr/bin/msmtp -t --account=office");
+    EXPECT_TRUE(explanation().contains("The e-mails will go straight out through msmtp without any previewing."));
 }
 
 // Individual e-mailing in the whole program, from the clients list, with a

@@ -152,10 +152,10 @@ TEST_F(MailEnv, CancelStopsBeforeTheClientAndTellsHowFarItWent)
     };
     const Case cases[] = {
         {1, 0, "E-mailing was cancelled. No message was sent."},
-        {3, 2, "E-mailing was cancelled. 2 of 5 messages had been sent, the last to Baker; they cannot be called back. "
-               "No message was sent to Cole or the clients after it."},
-        {5, 4, "E-mailing was cancelled. 4 of 5 messages had been sent, the last to Dunn; they cannot be called back. "
-               "No message was sent to Ellis or the clients after it."},
+        {3, 2, "E-mailing was cancelled. 2 of the 5 ticked clients had been mailed, the last Baker; those messages "
+               "cannot be called back. No message was sent to Cole or the clients after it in the list."},
+        {5, 4, "E-mailing was cancelled. 4 of the 5 ticked clients had been mailed, the last Dunn; those messages "
+               "cannot be called back. No message was sent to Ellis or the clients after it in the list."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stopAt);
@@ -166,7 +166,7 @@ TEST_F(MailEnv, CancelStopsBeforeTheClientAndTellsHowFarItWent)
         const mail::MailingResult r = mail::SendOutlookMail(
             ws->state.gDatabase.get(), ws->state.settings, ws->state.prompt, "Single", kQuery, {}, {"", "News", "Hello"}, &bar,
             {}, [&](int client, int clients) {
-                told.emplace_back(client, clients);
+                if (client <= clients) told.emplace_back(client, clients);
                 return client < c.stopAt;
             });
         EXPECT_TRUE(r.cancelled);
@@ -180,6 +180,103 @@ TEST_F(MailEnv, CancelStopsBeforeTheClientAndTellsHowFarItWent)
         EXPECT_EQ(ws->prompt->lastTitle(), "Dictalyne");
         EXPECT_FALSE(bar.isVisible());
     }
+}
+
+// The messages go in the order the user's list shows the clients, not the
+// query's (by address), so that what a cancelled mailing says of "the clients
+// after it" can be read off the list; its counts are of the ticked clients,
+// one of whom has no address.
+TEST_F(MailEnv, MessagesGoInTheListsOrderAndACancelIsToldByIt)
+{
+    addClient("Dr. Klein", "praxis.klein@clients.example");
+    addClient("Schmidt", "schmidt@clients.example");
+    addClient("Braun", QVariant());
+    addClient("Weber", "buero@weber.example");
+    std::vector<qint64> shown;
+    for (const char* name : {"Dr. Klein", "Schmidt", "Braun", "Weber"})
+        shown.push_back(ws->state.gDatabase->scalar("SELECT [Index] FROM Clients WHERE [Client Name] = ?", {name}).toLongLong());
+    mail::IndividualMail fields{"Dear {Client Name},", "News", "Hello", shown};
+
+    // Whole: in the list's order.
+    mail::MailingResult r = mail::SendOutlookMail(ws->state.gDatabase.get(), ws->state.settings, ws->state.prompt,
+                                                  "Single", kQuery, {}, fields);
+    EXPECT_TRUE(r.ok());
+    QStringList to;
+    for (const QString& f : messages()) to << parse(f)["to"].toString();
+    EXPECT_EQ(to, QStringList({"praxis.klein@clients.example", "schmidt@clients.example", "buero@weber.example"}));
+
+    // Cancelled before the third client of the list.
+    for (const QString& f : QDir(spool).entryList(QDir::Files)) QFile::remove(spool + "/" + f);
+    ws->prompt->clear();
+    std::vector<int> told;
+    r = mail::SendOutlookMail(ws->state.gDatabase.get(), ws->state.settings, ws->state.prompt, "Single", kQuery, {},
+                              fields, nullptr, {}, [&](int client, int clients) {
+                                  told.push_back(client);
+                                  EXPECT_EQ(clients, 4);
+                                  return client < 3;
+                              });
+    EXPECT_TRUE(r.cancelled);
+    to.clear();
+    for (const QString& f : messages()) to << parse(f)["to"].toString();
+    EXPECT_EQ(to, QStringList({"praxis.klein@clients.example", "schmidt@clients.example"}));
+    EXPECT_EQ(ws->prompt->texts(),
+              QStringList{"E-mailing was cancelled. 2 of the 4 ticked clients had been mailed, the last Schmidt; those "
+                          "messages cannot be called back. Clients without an e-mail address were passed over. No "
+                          "message was sent to Braun or the clients after it in the list."});
+}
+
+// A Cancel that comes while the last message goes cannot stop it, but it is
+// not lost: the mailing is told as cancelled, with every message that went,
+// in the same one box as a message that could not be sent.
+TEST_F(MailEnv, ACancelWhileTheLastMessageGoesIsTold)
+{
+    addClient("Adams", "adams@clients.example");
+    addClient("Baker", "not an address");
+    addClient("Cole", "cole@clients.example");
+    std::vector<std::pair<int, int>> told;
+    const mail::MailingResult r = mail::SendOutlookMail(
+        ws->state.gDatabase.get(), ws->state.settings, ws->state.prompt, "Single", kQuery, {}, {"", "News", "Hello"},
+        nullptr, {}, [&](int client, int clients) {
+            told.emplace_back(client, clients);
+            return client <= clients;   // Cancel once the last message is under way
+        });
+    EXPECT_TRUE(r.cancelled);
+    EXPECT_FALSE(r.ok());
+    EXPECT_EQ(messages().size(), 2);
+    EXPECT_EQ(told.back(), std::make_pair(4, 3));
+    ASSERT_EQ(ws->prompt->texts().size(), 1);
+    EXPECT_EQ(ws->prompt->lastText(),
+              "E-mailing was cancelled while the last message was being sent, too late to stop it. 2 of the 3 ticked "
+              "clients had been mailed, the last Cole; those messages cannot be called back.\n\n1 of the 3 ticked "
+              "clients could not be mailed:\n\nBaker: \"not an address\" is not a valid e-mail address.");
+}
+
+// A client's name carries into the message what a file export leaves out or
+// makes a line break of: a NUL, a vertical tab, U+FFFE.
+TEST_F(MailEnv, AMessageBodyFollowsTheFilesRuleForStrayCharacters)
+{
+    const QString name = QString("Acme") + QChar(0) + " Ltd" + QChar(0x0B) + "Leeds" + QChar(0xFFFE);
+    addClient(name, "office@acme.example");
+    addClient("Birch" + QString(QChar(0x0B)), QVariant());
+    const mail::MailingResult r = mail::SendOutlookMail(ws->state.gDatabase.get(), ws->state.settings, ws->state.prompt,
+                                                        "Single", kQuery, {}, {"Dear {Client Name},", "News", "Hello"});
+    EXPECT_EQ(r.handedOver, 1);
+    ASSERT_EQ(messages().size(), 1);
+    const QJsonObject m = parse(messages().front());
+    EXPECT_EQ(m["body"].toString(), "Dear Acme Ltd\nLeeds,\n\nHello\n");
+
+    // The group message names the client without an address in its text.
+    const QString compose = spool + "/compose.txt";
+    ASSERT_TRUE(mail::SendOutlookMail(ws->state.gDatabase.get(), ws->state.settings, ws->state.prompt, "Group", kQuery).ok());
+    QElapsedTimer t;
+    t.start();
+    while (!QFile::exists(compose) && t.elapsed() < 10000) QThread::msleep(20);
+    QFile f(compose);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QStringList args = QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts);
+    ASSERT_FALSE(args.isEmpty());
+    EXPECT_EQ(QUrlQuery(QUrl(args.last())).queryItemValue("body", QUrl::FullyDecoded),
+              "E-Mail address not found for the following Clients:  Birch\r\n");
 }
 
 TEST(Greeting, OnlyTheThreeTemplatesGiveAGreeting)
@@ -261,7 +358,11 @@ TEST_F(MailEnv, FailuresAreReportedAsFailures)
     QProgressBar bar;
     r = mail::SendOutlookMail(ws->state.gDatabase.get(), ws->state.settings, ws->state.prompt, "Single", kQuery, {}, {"", "News", "Hello"}, &bar);
     EXPECT_TRUE(r.stopped);
-    EXPECT_EQ(ws->prompt->lastText(), mail::kCannotOpenMailProgram);
+    EXPECT_EQ(ws->prompt->lastText(), mail::cannotOpenMailProgramText(mail::MailWay::Send, ws->state.settings));
+    EXPECT_TRUE(ws->prompt->lastText().startsWith("An Error was encountered trying to open the mail program \"no-such-sendmail\"."));
+    EXPECT_TRUE(ws->prompt->lastText().contains("under [Options] by the line Dictalyne\\MailSendCommand=" + env.folder()
+                                                + "/no-such-sendmail -t"))
+        << ws->prompt->lastText().toStdString();
     EXPECT_EQ(ws->prompt->lastTitle(), "Dictalyne");
 
     // No rows.

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QProgressBar>
 #include <algorithm>
+#include <map>
 
 namespace platform::mail {
 
@@ -40,6 +41,13 @@ Address ownAddress(data::Database& db)
     return {};
 }
 
+QString cannotOpenMailProgramText(MailWay way, const data::SettingsStore* settings)
+{
+    const QString command = way == MailWay::Send ? sendCommandOf(settings) : composeCommandOf(settings);
+    return QString("An Error was encountered trying to open the mail program \"%1\".\n\n").arg(programName(command))
+           + mailSetupText(way, settings);
+}
+
 QString greetingFor(const QString& salutation, const QString& clientName)
 {
     if (salutation == "{Client Name},") return clientName + ",";
@@ -48,14 +56,20 @@ QString greetingFor(const QString& salutation, const QString& clientName)
     return {};
 }
 
-QString cancelledMailingText(int sent, int addressed, const QString& lastMailed, const QString& stoppedAt)
+QString cancelledMailingText(int sent, int ticked, const QString& lastMailed, const QString& stoppedAt,
+                             bool withoutAddress)
 {
-    if (sent == 0) return "E-mailing was cancelled. No message was sent.";
-    return QString("E-mailing was cancelled. %1 of %2 messages had been sent, the last to %3; they cannot be "
-                   "called back. No message was sent to %4 or the clients after it.")
-        .arg(sent)
-        .arg(addressed)
-        .arg(lastMailed, stoppedAt);
+    QString text = stoppedAt.isEmpty() ? "E-mailing was cancelled while the last message was being sent, too late to "
+                                         "stop it."
+                                       : "E-mailing was cancelled.";
+    if (sent == 0) return text + " No message was sent.";
+    text += QString(" %1 of the %2 ticked clients had been mailed, the last %3; those messages cannot be called back.")
+                .arg(sent)
+                .arg(ticked)
+                .arg(lastMailed);
+    if (withoutAddress) text += " Clients without an e-mail address were passed over.";
+    if (!stoppedAt.isEmpty()) text += QString(" No message was sent to %1 or the clients after it in the list.").arg(stoppedAt);
+    return text;
 }
 
 MailingResult SendOutlookMail(data::Database* db, const data::SettingsStore* settings, ui::Prompt* prompt,
@@ -89,6 +103,7 @@ MailingResult SendOutlookMail(data::Database* db, const data::SettingsStore* set
     }
     const int emailCol = columnOf(columns, "e-mail");
     const int nameCol = columnOf(columns, "Client Name");
+    const int indexCol = columnOf(columns, "Index");
     auto emailOf = [&](const data::Row& row) { return emailCol < 0 ? QString() : row[emailCol].toString().trimmed(); };
     auto nameOf = [&](const data::Row& row) { return nameCol < 0 ? QString() : row[nameCol].toString(); };
 
@@ -118,7 +133,7 @@ MailingResult SendOutlookMail(data::Database* db, const data::SettingsStore* set
         Cursor busy;
         const SendResult s = services.composer->compose(m);
         if (s.status == Status::CannotStart) {
-            tell(kCannotOpenMailProgram, ui::kTitle);
+            tell(cannotOpenMailProgramText(MailWay::Compose, settings), ui::kTitle);
             r.stopped = true;
         } else if (!s.ok()) {
             tell("The message could not be opened in the mail program:\n" + s.detail, ui::kErrorTitle);
@@ -146,6 +161,16 @@ MailingResult SendOutlookMail(data::Database* db, const data::SettingsStore* set
     } waiting{services.sender};
     services.sender->setWhileSending(whileSending);
     const Address from = ownAddress(*db);
+    if (!fields.listOrder.empty() && indexCol >= 0) {
+        std::map<qint64, size_t> place;
+        for (size_t i = 0; i < fields.listOrder.size(); ++i) place.try_emplace(fields.listOrder[i], i);
+        const auto placeOf = [&](const data::Row& row) {
+            const auto at = place.find(row[indexCol].toLongLong());
+            return at == place.end() ? fields.listOrder.size() : at->second;
+        };
+        std::stable_sort(rows.begin(), rows.end(),
+                         [&](const data::Row& a, const data::Row& b) { return placeOf(a) < placeOf(b); });
+    }
     if (progress) {
         progress->setRange(0, 100);
         progress->setValue(0);
@@ -153,7 +178,10 @@ MailingResult SendOutlookMail(data::Database* db, const data::SettingsStore* set
     }
     Cursor busy;
     const int n = int(rows.size());
+    const bool withoutAddress =
+        std::any_of(rows.begin(), rows.end(), [&](const data::Row& x) { return emailOf(x).isEmpty(); });
     QString lastMailed;
+    QString stoppedAt;
     for (int i = 0; i < n; ++i) {
         const data::Row& row = rows[size_t(i)];
         if (progress) {
@@ -164,8 +192,7 @@ MailingResult SendOutlookMail(data::Database* db, const data::SettingsStore* set
         // Cancel is seen between two messages only, so none goes half.
         if (step && !step(i + 1, n)) {
             r.cancelled = true;
-            const int addressed = int(std::count_if(rows.begin(), rows.end(), [&](const data::Row& x) { return !emailOf(x).isEmpty(); }));
-            tell(cancelledMailingText(r.handedOver, addressed, lastMailed, name), ui::kTitle);
+            stoppedAt = name;
             break;
         }
         const QString email = emailOf(row);
@@ -181,18 +208,26 @@ MailingResult SendOutlookMail(data::Database* db, const data::SettingsStore* set
             ++r.handedOver;
             lastMailed = name;
         } else if (s.status == Status::CannotStart) {
-            tell(kCannotOpenMailProgram, ui::kTitle);
+            tell(cannotOpenMailProgramText(MailWay::Send, settings), ui::kTitle);
             r.stopped = true;
             return r;   // the messages already sent stay sent
         } else {
             r.notMailed << name + ": " + s.detail;
         }
     }
+    // A Cancel pressed while the last message went is told, not lost.
+    if (!r.cancelled && step && !step(n + 1, n)) r.cancelled = true;
     if (progress) progress->setVisible(false);
-    if (!r.notMailed.isEmpty())
-        tell(QString("%1 of %2 messages could not be sent:\n\n").arg(r.notMailed.size()).arg(r.notMailed.size() + r.handedOver)
-                 + r.notMailed.join("\n"),
-             ui::kErrorTitle);
+    // One box tells how the mailing ended: how far a cancelled one went, and
+    // which messages could not be sent.
+    QString told;
+    if (r.cancelled) told = cancelledMailingText(r.handedOver, n, lastMailed, stoppedAt, withoutAddress);
+    if (!r.notMailed.isEmpty()) {
+        if (!told.isEmpty()) told += "\n\n";
+        told += QString("%1 of the %2 ticked clients could not be mailed:\n\n").arg(r.notMailed.size()).arg(n)
+                + r.notMailed.join("\n");
+    }
+    if (!told.isEmpty()) tell(told, r.notMailed.isEmpty() ? ui::kTitle : ui::kErrorTitle);
     return r;
 }
 

@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <functional>
+#include <vector>
 
 class QProgressBar;
 
@@ -22,6 +23,11 @@ struct IndividualMail {
     QString salutation;   // "{Client Name},", "Dear {Client Name},", "Hi {Client Name}," or anything else (no greeting)
     QString subject;
     QString message;
+    // The clients' `Index` in the order the user's list shows them: the
+    // messages go in that order, so that what a cancelled mailing tells of
+    // "the clients after it" can be read off the list. Clients it does not
+    // hold go last, in the query's order; empty: the query's order.
+    std::vector<qint64> listOrder;
 };
 
 struct MailingResult {
@@ -36,7 +42,10 @@ struct MailingResult {
 
 // Told before each client of an individual mailing: the client's place
 // (from 1) and how many clients there are. False stops the mailing before
-// that client's message.
+// that client's message. Told once more when the last message has gone,
+// with `client` one past `clients`: false there is a Cancel that came while
+// the last message went, too late to stop it, and the mailing is told as
+// cancelled all the same.
 using MailingStep = std::function<bool(int client, int clients)>;
 
 // Where the mail goes; null members use the workstation's settings.
@@ -62,10 +71,13 @@ MailingResult SendOutlookMail(data::Database* db, const data::SettingsStore* set
                               QProgressBar* progress = nullptr, MailServices services = {},
                               const MailingStep& step = {}, const std::function<void()>& whileSending = {});
 
-// What a cancelled individual mailing tells the user: how many messages had
-// gone (they cannot be called back), the last client mailed, and the client
-// from which on none was sent.
-QString cancelledMailingText(int sent, int addressed, const QString& lastMailed, const QString& stoppedAt);
+// What a cancelled individual mailing tells the user: how many of the ticked
+// clients had been mailed (the messages cannot be called back), the last
+// client mailed, and the client from which on none was sent (empty: the
+// Cancel came while the last message went). `withoutAddress`: some ticked
+// client has no address, so fewer are mailed than ticked.
+QString cancelledMailingText(int sent, int ticked, const QString& lastMailed, const QString& stoppedAt,
+                             bool withoutAddress = false);
 
 // The greeting of a salutation for a client ("" when it is not one of the three).
 QString greetingFor(const QString& salutation, const QString& clientName);
@@ -75,7 +87,9 @@ QString greetingFor(const QString& salutation, const QString& clientName);
 Address ownAddress(data::Database& db);
 
 inline const QString kNoRecordSelected = "No record has been selected for e-mailing.";
-inline const QString kCannotOpenMailProgram = "An Error was encountered trying to open Outlook Application.";
+// The mail program this workstation names could not be started: which one,
+// and where the user sets another.
+QString cannotOpenMailProgramText(MailWay way, const data::SettingsStore* settings);
 inline const QString kMissingAddresses = "E-Mail address not found for the following Clients:  ";
 
 } // namespace platform::mail

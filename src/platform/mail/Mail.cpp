@@ -1,6 +1,7 @@
 #include "platform/mail/Mail.h"
 
 #include "data/Settings.h"
+#include "platform/text/FileText.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -83,9 +84,9 @@ QByteArray addressList(const QList<Address>& list)
 
 QByteArray quotedPrintable(const QString& text)
 {
-    QString normal = text;
-    normal.replace("\r\n", "\n");
-    normal.replace('\r', '\n');
+    // A message body is text as a file's is: what a client's name or a
+    // pasted text carries (a NUL, a vertical tab, U+FFFE) follows the files' rule.
+    const QString normal = filetext::clean(text);
     const QList<QByteArray> lines = normal.toUtf8().split('\n');
     QByteArray out;
     for (qsizetype li = 0; li < lines.size(); ++li) {
@@ -248,8 +249,7 @@ QString mailtoUrl(const Message& m)
         for (const Address& a : list) parts << QString::fromLatin1(QUrl::toPercentEncoding(a.email.trimmed(), "@"));
         return parts.join(',');
     };
-    QString body = m.body;
-    body.replace("\r\n", "\n");
+    QString body = filetext::clean(m.body);
     body.replace('\n', "\r\n");
     QStringList query;
     if (!m.cc.isEmpty()) query << "cc=" + join(m.cc);
@@ -320,20 +320,52 @@ SendResult DesktopComposer::compose(const Message& m)
     return {Status::Sent, {}};
 }
 
+namespace {
+
+QString commandOf(const data::SettingsStore* store, const QString& key, const QString& fallback)
+{
+    const QString cmd = store ? store->read(data::keys::kOptions, data::keys::kProgramSection, key, fallback) : fallback;
+    return cmd.trimmed().isEmpty() ? fallback : cmd;
+}
+
+} // namespace
+
+QString sendCommandOf(const data::SettingsStore* store) { return commandOf(store, kSendCommandKey, kSendCommandDefault); }
+
+QString composeCommandOf(const data::SettingsStore* store)
+{
+    return commandOf(store, kComposeCommandKey, kComposeCommandDefault);
+}
+
+QString programName(const QString& command)
+{
+    const QStringList words = splitCommand(command);
+    return words.isEmpty() ? command : QFileInfo(words.first()).fileName();
+}
+
+QString mailSetupText(MailWay way, const data::SettingsStore* store)
+{
+    const QString where = store ? store->path() : QString("the program's settings file");
+    // As the settings file holds it: the group as the [section], the rest of the name as the key.
+    const auto line = [](const QString& key, const QString& command) {
+        return QString("under [%1] by the line %2\\%3=%4").arg(data::keys::kOptions, data::keys::kProgramSection, key, command);
+    };
+    if (way == MailWay::Compose)
+        return QString("Messages for you to finish open in your mail program through the command \"%1\", set in %2 %3.")
+            .arg(composeCommandOf(store), where, line(kComposeCommandKey, composeCommandOf(store)));
+    return QString("Messages are sent through the command \"%1\", set in %2 %3. Any command that reads "
+                   "a whole message and takes its recipients from it will do (\"msmtp -t\", for one).")
+        .arg(sendCommandOf(store), where, line(kSendCommandKey, sendCommandOf(store)));
+}
+
 std::unique_ptr<MailSender> senderFromSettings(const data::SettingsStore* store)
 {
-    QString cmd = store ? store->read(data::keys::kOptions, data::keys::kProgramSection, kSendCommandKey, kSendCommandDefault)
-                        : kSendCommandDefault;
-    if (cmd.trimmed().isEmpty()) cmd = kSendCommandDefault;
-    return std::make_unique<SendmailSender>(cmd);
+    return std::make_unique<SendmailSender>(sendCommandOf(store));
 }
 
 std::unique_ptr<MailComposer> composerFromSettings(const data::SettingsStore* store)
 {
-    QString cmd = store ? store->read(data::keys::kOptions, data::keys::kProgramSection, kComposeCommandKey, kComposeCommandDefault)
-                        : kComposeCommandDefault;
-    if (cmd.trimmed().isEmpty()) cmd = kComposeCommandDefault;
-    return std::make_unique<DesktopComposer>(cmd);
+    return std::make_unique<DesktopComposer>(composeCommandOf(store));
 }
 
 } // namespace platform::mail

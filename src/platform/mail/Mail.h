@@ -127,4 +127,15 @@ private:
 std::unique_ptr<MailSender> senderFromSettings(const data::SettingsStore* store);
 std::unique_ptr<MailComposer> composerFromSettings(const data::SettingsStore* store);
 
+// The commands this workstation's settings name (the defaults when none is set).
+QString sendCommandOf(const data::SettingsStore* store);
+QString composeCommandOf(const data::SettingsStore* store);
+// The program of a command, by its file name ("sendmail" for "/usr/sbin/sendmail -t -i").
+QString programName(const QString& command);
+
+enum class MailWay { Send, Compose };
+// What a user needs to put mail right on this workstation: the command that
+// sends (or opens) messages, the setting and the file that name it.
+QString mailSetupText(MailWay way, const data::SettingsStore* store);
+
 } // namespace platform::mail
