@@ -167,6 +167,29 @@ TEST(MailingThroughTheMailLayer, IndividualMessagesGreetEachMarkedClient)
     EXPECT_FALSE(bodies.join("\n").contains("Cole"));
 }
 
+// Acme Legal, Baker Clinic and Cole & Co, each with an address, ticked on this workstation.
+void addMarkedClients(data::Database& db)
+{
+    for (const char* name : {"Acme Legal", "Baker Clinic", "Cole & Co"})
+        db.execute("INSERT INTO Clients ([Client Name], [e-mail], [Select]) VALUES (?, ?, 'x1111')",
+                   {name, QString(name).left(4).toLower() + "@clients.example"});
+}
+
+// The chooser on the mail layer, as the user drives it: Individual E-mailing,
+// a subject and a message, Send. Returns the chooser's result.
+int sendIndividually(TestEnv::Workstation& ws)
+{
+    MailLayerMailing mailing(ws.state);
+    frmOutlook dialog(ws.state, mailing);
+    dialog.myQuery = kQuery;
+    dialog.myParams = {"x1111"};
+    dialog.cmdSingle->click();
+    dialog.txtSubject->setText("Holiday hours");
+    dialog.txtMessage->setPlainText("We close on the 24th.");
+    dialog.cmdSend->click();
+    return dialog.result();
+}
+
 } // namespace
 
 // Through the chooser's Send: the program's progress box counts the clients,
@@ -179,22 +202,12 @@ TEST(MailingThroughTheMailLayer, TheProgressBoxsCancelStopsAtAnyClient)
         SCOPED_TRACE(stopAt);
         TestEnv env;
         auto ws = env.workstation("ALPHA", "1111");
-        auto& db = *ws->state.gDatabase;
-        for (const char* name : {"Acme Legal", "Baker Clinic", "Cole & Co"})
-            db.execute("INSERT INTO Clients ([Client Name], [e-mail], [Select]) VALUES (?, ?, 'x1111')",
-                       {name, QString(name).left(4).toLower() + "@clients.example"});
+        addMarkedClients(*ws->state.gDatabase);
         const QString spool = sendmailIntoSpool(env, *ws);
         ws->services->cancelFlag = &ws->state.gPrintCancel;
         ws->services->cancelAtText = stopAt;
 
-        MailLayerMailing mailing(ws->state);
-        frmOutlook dialog(ws->state, mailing);
-        dialog.myQuery = kQuery;
-        dialog.myParams = {"x1111"};
-        dialog.cmdSingle->click();
-        dialog.txtSubject->setText("Holiday hours");
-        dialog.txtMessage->setPlainText("We close on the 24th.");
-        dialog.cmdSend->click();
+        const int result = sendIndividually(*ws);
 
         EXPECT_EQ(QDir(spool).entryList(QDir::Files).size(), stopAt - 1);
         ASSERT_EQ(int(ws->services->progress.size()), stopAt);
@@ -203,7 +216,7 @@ TEST(MailingThroughTheMailLayer, TheProgressBoxsCancelStopsAtAnyClient)
         EXPECT_FALSE(ws->prompt->texts().contains("E-mailing Completed"));
         EXPECT_TRUE(ws->prompt->lastText().startsWith("E-mailing was cancelled.")) << ws->prompt->lastText().toStdString();
         EXPECT_FALSE(ws->state.gPrintCancel);
-        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+        EXPECT_EQ(result, QDialog::Accepted);
     }
 }
 
@@ -214,10 +227,7 @@ TEST(MailingThroughTheMailLayer, ACancelWhileTheLastMessageGoesIsNotLost)
 {
     TestEnv env;
     auto ws = env.workstation("ALPHA", "1111");
-    auto& db = *ws->state.gDatabase;
-    for (const char* name : {"Acme Legal", "Baker Clinic", "Cole & Co"})
-        db.execute("INSERT INTO Clients ([Client Name], [e-mail], [Select]) VALUES (?, ?, 'x1111')",
-                   {name, QString(name).left(4).toLower() + "@clients.example"});
+    addMarkedClients(*ws->state.gDatabase);
     const QString spool = env.folder() + "/spool";
     const QString busy = env.folder() + "/last-under-way";
     QDir().mkpath(spool);
@@ -237,14 +247,7 @@ TEST(MailingThroughTheMailLayer, ACancelWhileTheLastMessageGoesIsNotLost)
     });
     user.start(10);
 
-    MailLayerMailing mailing(ws->state);
-    frmOutlook dialog(ws->state, mailing);
-    dialog.myQuery = kQuery;
-    dialog.myParams = {"x1111"};
-    dialog.cmdSingle->click();
-    dialog.txtSubject->setText("Holiday hours");
-    dialog.txtMessage->setPlainText("We close on the 24th.");
-    dialog.cmdSend->click();
+    sendIndividually(*ws);
 
     EXPECT_FALSE(user.isActive()) << "the Cancel was pressed";
     EXPECT_EQ(QDir(spool).entryList(QDir::Files).size(), 3) << "the last message went whole";
