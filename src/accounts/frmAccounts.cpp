@@ -256,7 +256,7 @@ void frmAccounts::pinShown() { activity_->pin(txtDesignation->text()); }
 bool frmAccounts::readAmount(QLineEdit* box, std::optional<data::Currency>& amount)
 {
     const QString t = box->text();
-    amount = t.isEmpty() ? std::nullopt : ui::amountIn(box);
+    amount = t.isEmpty() ? std::nullopt : ui::amountIn(box, ui::AmountTyped::ToTheCent);
     if (amount || t.isEmpty()) return true;
     state_.prompt->error(ui::currencyRefusal(t));
     box->setFocus();
@@ -266,7 +266,7 @@ bool frmAccounts::readAmount(QLineEdit* box, std::optional<data::Currency>& amou
 void frmAccounts::moneyLeft(QLineEdit* box)
 {
     std::optional<data::Currency> amount;
-    if (readAmount(box, amount) && amount) setText(box, ui::moneyText(amount->rounded(2)));
+    if (readAmount(box, amount)) ui::tidyAmount(box, ui::AmountTyped::ToTheCent);
 }
 
 QString frmAccounts::type() const

@@ -28,6 +28,7 @@ QVariant shownByKind(const Field& f, const QVariant& stored)
     case FieldKind::Check: return stored.toBool();
     case FieldKind::Option: return !stored.isNull() && stored.toString() == f.value.toString();
     case FieldKind::Money: return stored.isNull() ? QString() : ui::moneyText(stored);
+    case FieldKind::Rate: return ui::rateText(data::Currency::fromVariant(stored));
     case FieldKind::Date: return stored.isNull() ? QString() : ui::dateText(stored);
     default: return stored.toString();
     }
@@ -151,7 +152,7 @@ void RecordScreen::fillFields()
         }
         if (ui::valueOf(f.control) != shown) ui::setValueOf(f.control, shown);
         // The box shows cents; a save of the box as shown keeps every decimal stored.
-        if (auto* box = qobject_cast<QLineEdit*>(f.control); box && f.kind == FieldKind::Money)
+        if (auto* box = qobject_cast<QLineEdit*>(f.control); box && (f.kind == FieldKind::Money || f.kind == FieldKind::Rate))
             ui::keepShownAmount(box, data::Currency::fromVariant(stored));
         // A text longer than its box shows its start, not where the typing ended.
         QLineEdit* line = qobject_cast<QLineEdit*>(f.control);
@@ -199,7 +200,7 @@ void RecordScreen::clearFields()
                                : f.kind == FieldKind::Check ? QVariant(false)
                                                             : QVariant(QString());
         ui::setValueOf(f.control, empty);
-        if (auto* box = qobject_cast<QLineEdit*>(f.control); box && f.kind == FieldKind::Money)
+        if (auto* box = qobject_cast<QLineEdit*>(f.control); box && (f.kind == FieldKind::Money || f.kind == FieldKind::Rate))
             ui::keepShownAmount(box, std::nullopt);
     }
 }
@@ -220,9 +221,12 @@ void RecordScreen::storeFields(data::Recordset& rs)
         } else {
             const QString text = ui::valueOf(f.control).toString();
             if (text.isEmpty()) v = QVariant();
-            else if (f.kind == FieldKind::Money) {
+            else if (f.kind == FieldKind::Money || f.kind == FieldKind::Rate) {
+                // An amount typed is saved as its box keeps it once left, also from a save
+                // reached from inside the box: to the cent, a rate as typed.
+                const auto typed = f.kind == FieldKind::Rate ? ui::AmountTyped::AsTyped : ui::AmountTyped::ToTheCent;
                 auto* box = qobject_cast<QLineEdit*>(f.control);
-                const auto amount = box ? ui::amountIn(box) : ui::readMoney(text);
+                const auto amount = box ? ui::amountIn(box, typed) : ui::readMoney(text, typed);
                 v = amount ? QVariant::fromValue(*amount) : QVariant();
             } else if (f.kind == FieldKind::Date) {
                 const auto d = ui::readDate(text);

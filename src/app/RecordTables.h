@@ -19,7 +19,8 @@ namespace app {
 // What a bound control holds.
 enum class FieldKind {
     Text,     // a text box, a list, a multi-line box: its text
-    Money,    // an amount shown in currency form
+    Money,    // an amount shown in currency form; one typed is kept to the cent, as that form shows it
+    Rate,     // a billing rate in currency form with every decimal it keeps; one typed is kept as typed
     Date,     // a date shown in the short date form
     Time,
     Number,

@@ -133,7 +133,7 @@ void frmAddBilling::cmdOK_Click()
         }
     }
     auto money = [](QLineEdit* b) {
-        const auto c = ui::amountIn(b);
+        const auto c = ui::amountIn(b, ui::AmountTyped::AsTyped);   // a rate, as typed
         return c ? QVariant(qint64(c->raw())) : QVariant();
     };
     const QString method = optGross->isChecked()        ? "Gross"

@@ -284,7 +284,7 @@ void frmMainScreen::bindClientFields()
     app::Field balance{"Balance", txtBalance, FieldKind::Money, Typing::EditsWhileBrowsing,
                        [](const QVariant& v) { return QVariant(Currency::fromVariant(v).value_or(Currency()).formatAsKept()); },
                        [this] {
-                           const Currency typed = ui::amountIn(txtBalance).value_or(Currency());
+                           const Currency typed = ui::amountIn(txtBalance, ui::AmountTyped::ToTheCent).value_or(Currency());
                            if (mode == Mode::Add) return typed.toVariant();
                            const QVariant now = recordset()->field("Balance");
                            if (typed == shownBalance_) return now;
@@ -303,8 +303,7 @@ void frmMainScreen::bindClientFields()
                       }});
     for (auto [box, column] : {std::pair{txtGrossCost, "Gross Cost"}, {txtCharacterCost, "Character Cost"},
                                {txtHourlyCost, "Hourly Cost"}})
-        fields.push_back({column, box, FieldKind::Money, Typing::Edits,
-                          [](const QVariant& v) { return QVariant(ui::rateText(Currency::fromVariant(v))); }});
+        fields.push_back({column, box, FieldKind::Rate});
     // Any method but these two counts as the gross lines.
     const auto method = [](const QVariant& v) {
         const QString m = v.toString();
@@ -544,20 +543,17 @@ QString frmMainScreen::refusalOf(QLineEdit* b, bool saving) const
         const bool taken = saving ? n && *n >= 0 && *n <= 2147483647.0 : isNumeric(t);
         return taken ? QString() : "The value of '" + t + "' is not a valid number.";
     }
-    if (ui::readMoney(t)) return {};
-    return b == txtBalance ? ui::numericRefusal(t) : ui::currencyRefusal(t);
+    if (b == txtBalance) return ui::readMoney(t, ui::AmountTyped::ToTheCent) ? QString() : ui::numericRefusal(t);
+    return ui::readMoney(t) ? QString() : ui::currencyRefusal(t);
 }
 
 void frmMainScreen::leaveNumberBox(QLineEdit* b)
 {
     const QString refusal = refusalOf(b, false);
     if (refusal.isEmpty()) {
-        // The balance and a rate show in the currency form with every decimal they keep.
-        if (b == txtBalance) {
-            if (const auto c = ui::readMoney(b->text()); c && c->formatAsKept() != b->text()) b->setText(c->formatAsKept());
-        } else if (b != txtChar) {
-            ui::tidyRate(b);
-        }
+        // A balance typed shows in the currency form, to the cent; a rate with every decimal typed.
+        if (b == txtBalance) ui::tidyAmount(b, ui::AmountTyped::ToTheCent);
+        else if (b != txtChar) ui::tidyRate(b);
         return;
     }
     state_.prompt->error(refusal);
@@ -755,7 +751,7 @@ void frmMainScreen::cmdPayment_Click()
     state_.goToClient = app::GoToClient{r.clientIndex};
     r.date = ui::dateText(QDate::currentDate());
     if (txtBalance->text().isEmpty()) r.balanceText = Currency().formatAsKept();
-    else if (auto c = ui::amountIn(txtBalance)) r.balanceText = c->formatAsKept();
+    else if (auto c = ui::amountIn(txtBalance, ui::AmountTyped::ToTheCent)) r.balanceText = c->formatAsKept();
     if (!canOpen(app::screens::frmPopupPayment)) return;
     // The pop-up may write the new balance and last payment into this tab's
     // boxes itself; those writes start no edit.

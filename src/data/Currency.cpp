@@ -58,9 +58,9 @@ Currency Currency::fromDouble(double value)
 namespace {
 
 // Plain digits with an optional decimal point and exponent ("1234.5678",
-// ".5", "1e2") as a count of 10^-scale units, rounded half to even on the
-// digit text. nullopt: not such a number, or beyond a signed 64-bit count.
-std::optional<std::int64_t> scaledDigits(QString t, int scale)
+// ".5", "1e2") as a count of 10^-scale units, rounded on the digit text.
+// nullopt: not such a number, or beyond a signed 64-bit count.
+std::optional<std::int64_t> scaledDigits(QString t, int scale, Rounding rounding)
 {
     int exponent = 0;
     const int e = int(t.indexOf('e', 0, Qt::CaseInsensitive));
@@ -99,7 +99,8 @@ std::optional<std::int64_t> scaledDigits(QString t, int scale)
         const bool odd = (kept.back().unicode() - '0') % 2 != 0;
         const QChar first = gone.at(0);
         const bool restNonZero = gone.mid(1).contains(QRegularExpression("[1-9]"));
-        up = first > '5' || (first == '5' && (restNonZero || odd));
+        // The digits are the magnitude: rounding it up is away from zero.
+        up = first > '5' || (first == '5' && (rounding == Rounding::HalfAwayFromZero || restNonZero || odd));
     }
     bool ok = false;
     std::uint64_t raw = kept.toULongLong(&ok);
@@ -111,7 +112,7 @@ std::optional<std::int64_t> scaledDigits(QString t, int scale)
 
 // The program's own number forms, whatever the region: a sign, parentheses,
 // a "$", commas between digits, a decimal point, an exponent.
-std::optional<std::int64_t> readFixed(const QString& input, int scale)
+std::optional<std::int64_t> readFixed(const QString& input, int scale, Rounding rounding = Rounding::HalfEven)
 {
     QString t = input.trimmed();
     if (t.isEmpty()) return std::nullopt;
@@ -123,7 +124,7 @@ std::optional<std::int64_t> readFixed(const QString& input, int scale)
     if (t.startsWith('-')) { negative = !negative; t = t.mid(1).trimmed(); }
     t.remove(',');
     if (t.isEmpty()) return std::nullopt;
-    const auto raw = scaledDigits(t, scale);
+    const auto raw = scaledDigits(t, scale, rounding);
     if (!raw) return std::nullopt;
     return negative ? -*raw : *raw;
 }
@@ -203,16 +204,17 @@ std::optional<QString> typedToPlain(const QString& input, const QLocale& locale,
     return plain;
 }
 
-// value / divisor rounded once, half to even, to a multiple of `step`; the
-// result must be a money amount.
-Currency roundedQuotient(__int128 value, __int128 divisor, std::int64_t step)
+// value / divisor rounded once to a multiple of `step`, an exact half as
+// `rounding` says; the result must be a money amount.
+Currency roundedQuotient(__int128 value, __int128 divisor, std::int64_t step, Rounding rounding = Rounding::HalfEven)
 {
     divisor *= step;
     if (divisor < 0) { value = -value; divisor = -divisor; }
     __int128 q = value / divisor;
     __int128 r = value % divisor;
-    if (r < 0) { r += divisor; q -= 1; }
-    if (2 * r > divisor || (2 * r == divisor && (q % 2 != 0))) q += 1;
+    if (r < 0) { r += divisor; q -= 1; }          // floor division: a half below zero is already away from it
+    const bool halfUp = rounding == Rounding::HalfAwayFromZero ? value >= 0 : q % 2 != 0;
+    if (2 * r > divisor || (2 * r == divisor && halfUp)) q += 1;
     q *= step;
     if (q > std::numeric_limits<std::int64_t>::max() || q < std::numeric_limits<std::int64_t>::min())
         throw AmountTooLarge();
@@ -252,10 +254,10 @@ std::optional<Currency> Currency::fromVariant(const QVariant& v)
     }
 }
 
-Currency Currency::rounded(int decimals) const
+Currency Currency::rounded(int decimals, Rounding rounding) const
 {
     // One rounding in 128 bits; a result the type cannot hold is refused there.
-    return roundedQuotient(raw_, 1, stepOf(decimals));
+    return roundedQuotient(raw_, 1, stepOf(decimals), rounding);
 }
 
 Currency Currency::times(Decimal factor, int decimals) const
@@ -330,12 +332,12 @@ QString currencyText(Currency r, int decimals, const QLocale& locale, bool minus
 
 QString Currency::format(const QLocale& locale) const
 {
-    return currencyText(rounded(2), 2, locale);
+    return currencyText(toCents(), 2, locale);
 }
 
 QString Currency::formatWithMinus(const QLocale& locale) const
 {
-    return currencyText(rounded(2), 2, locale, true);
+    return currencyText(toCents(), 2, locale, true);
 }
 
 QString Currency::formatAsKept(const QLocale& locale) const
@@ -353,7 +355,7 @@ int Currency::keptDecimals() const
 QString Currency::formatWithDecimals(int decimals, const QLocale& locale) const
 {
     decimals = std::clamp(decimals, 2, 4);
-    return currencyText(decimals < keptDecimals() ? rounded(decimals) : *this, decimals, locale);
+    return currencyText(decimals < keptDecimals() ? rounded(decimals, Rounding::HalfAwayFromZero) : *this, decimals, locale);
 }
 
 std::optional<Currency> Currency::parseTyped(const QString& input, const QLocale& locale)
@@ -369,12 +371,16 @@ TypedAmount Currency::readTyped(const QString& input, const QLocale& locale)
     if (!plain) return out;
     QStringView fraction = QStringView(*plain).mid(plain->indexOf('.') + 1);
     while (fraction.endsWith(u'0')) fraction.chop(1);
-    if (fraction.size() > 4) {
-        out.pastFourDecimals = true;
-        return out;
-    }
-    out.amount = parse(*plain);
-    out.tooLarge = !out.amount;
+    out.pastFourDecimals = fraction.size() > 4;
+    const auto kept = parse(*plain);
+    if (!out.pastFourDecimals) out.amount = kept;
+    out.tooLarge = !kept;
+    // Straight from the digits typed, so a half is judged on all of them
+    // (12.12495 is 12.12, not 12.1250 and then 12.13).
+    std::int64_t raw = 0;
+    if (const auto cents = readFixed(*plain, 2, Rounding::HalfAwayFromZero);
+        cents && !__builtin_mul_overflow(*cents, std::int64_t(100), &raw))
+        out.cents = fromRaw(raw);
     return out;
 }
 

@@ -53,6 +53,12 @@ private:
 // Sums of many amounts, in ten-thousandths, past what one amount holds.
 __extension__ typedef __int128 WideRaw;
 
+// How an amount is rounded to fewer decimals at an exact half: to even, the
+// money type's own rule for its arithmetic (a tax, a rate product); or away
+// from zero, as the currency text rounds what it shows: 12.125 is "$12.13",
+// -12.125 "($12.13)", the cent a user expects from what was typed.
+enum class Rounding { HalfEven, HalfAwayFromZero };
+
 struct TypedAmount;
 
 class Currency {
@@ -73,9 +79,9 @@ public:
     // after, a sign or parentheses. Text that does not read as an amount there
     // ("12,50" where the comma groups thousands) is nullopt, never reinterpreted.
     static std::optional<Currency> parseTyped(const QString& text, const QLocale& locale = userLocale());
-    // A typed amount read once (see TypedAmount), as parseTyped reads it,
+    // A typed amount read once (see TypedAmount): as parseTyped reads it,
     // except that a fifth decimal is refused rather than rounded away where
-    // nobody sees it.
+    // nobody sees it; and to the cent as its currency text shows it.
     static TypedAmount readTyped(const QString& text, const QLocale& locale = userLocale());
     static constexpr Currency largest() { return fromRaw(std::numeric_limits<std::int64_t>::max()); }
     // An exact sum of many amounts (ten-thousandths), or nullopt when no
@@ -92,16 +98,18 @@ public:
     constexpr std::int64_t raw() const { return raw_; }
     double toDouble() const { return double(raw_) / kScale; }
 
-    // Half to even at the given number of decimals (0..4; others are taken
-    // as the nearest of them). A result past the money range (fewer than two
-    // decimals, or three, within a rounding step of either end) throws
-    // AmountTooLarge; two decimals always fit.
-    Currency rounded(int decimals = 2) const;
+    // Rounded at the given number of decimals (0..4; others are taken as the
+    // nearest of them), half to even unless told otherwise. A result past the
+    // money range (fewer than two decimals, or three, within a rounding step
+    // of either end) throws AmountTooLarge; two decimals always fit.
+    Currency rounded(int decimals = 2, Rounding rounding = Rounding::HalfEven) const;
+    // The amount as its currency text shows it: to the cent, half away from zero.
+    Currency toCents() const { return rounded(2, Rounding::HalfAwayFromZero); }
 
-    // The amount to the cent in the currency form of `locale` (the user's
-    // regional settings by default), a negative one in the region's negative
-    // form: "$1,234.56" and "($1,234.56)" in the United States, "1.234,56 €"
-    // and "-1.234,56 €" in Germany, "-£1,234.56" in the United Kingdom.
+    // The amount to the cent (toCents) in the currency form of `locale` (the
+    // user's regional settings by default), a negative one in the region's
+    // negative form: "$1,234.56" and "($1,234.56)" in the United States,
+    // "1.234,56 €" and "-1.234,56 €" in Germany, "-£1,234.56" in the United Kingdom.
     QString format(const QLocale& locale = userLocale()) const;
     // The same with a minus sign for a negative amount in every region:
     // "-$1,234.56" in the United States.
@@ -112,7 +120,7 @@ public:
     // The decimals formatAsKept() writes: 4 for 0.0125, 3 for 1.255, 2 for 1.25.
     int keptDecimals() const;
     // The amount with `decimals` decimals (2 to 4; an amount that keeps more
-    // is rounded half to even), as a total of amounts shown with that many.
+    // is rounded as the currency text rounds), as a total of amounts shown with that many.
     QString formatWithDecimals(int decimals, const QLocale& locale = userLocale()) const;
     // Plain decimal text with at least two decimals and no grouping: "1234.50", "-0.1234".
     QString toPlainString() const;
@@ -159,7 +167,11 @@ private:
 
 // A typed amount, or why there is none.
 struct TypedAmount {
-    std::optional<Currency> amount;   // nullopt: no amount the program keeps
+    std::optional<Currency> amount;   // as typed; nullopt: no amount the program keeps
+    // To the cent, half away from zero, from every digit typed (12.34567 is
+    // 12.35): the amount its currency text shows. nullopt: no number, or
+    // none an amount holds even to the cent.
+    std::optional<Currency> cents;
     bool pastFourDecimals = false;    // a digit other than zero past the fourth decimal, which an amount cannot keep
     bool tooLarge = false;            // a number in the region's form beyond 922,337,203,685,477.5807 either way
 };

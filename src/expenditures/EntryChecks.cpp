@@ -97,13 +97,6 @@ bool asksDepositQuestion(const EntryTexts& in)
     return cost && cost->raw() > 0;
 }
 
-std::optional<QString> currencyBoxText(const QString& text)
-{
-    const auto c = ui::readMoney(text);
-    if (!c) return std::nullopt;
-    return c->rounded(2).format();
-}
-
 
 std::optional<double> readDistance(const QString& text)
 {

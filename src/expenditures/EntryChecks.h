@@ -44,10 +44,6 @@ EntryCheck checkEntry(const EntryTexts& in, Expenditure& out, bool costRequired 
 // any letter case) asks whether to save it as it stands.
 bool asksDepositQuestion(const EntryTexts& in);
 
-// The amount a box holds, shown in the currency form the box shows after it
-// is left; nullopt when empty or not an amount.
-std::optional<QString> currencyBoxText(const QString& text);
-
 
 // The distance box's number, read in the user's regional form ("12.5", or
 // "12,5" where the comma is the decimal sign), the same way when the box is

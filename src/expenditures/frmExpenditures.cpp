@@ -508,12 +508,8 @@ void frmExpenditures::otherRule()
 
 void frmExpenditures::moneyLeft(QLineEdit* box)
 {
+    if (ui::tidyAmount(box, ui::AmountTyped::ToTheCent)) return;
     const QString t = box->text();
-    if (t.isEmpty()) return;
-    if (const auto shown = currencyBoxText(t)) {
-        setText(box, *shown);
-        return;
-    }
     ui::refuse(box, [&] { state_.prompt->error(ui::currencyRefusal(t)); });
 }
 
@@ -616,8 +612,7 @@ bool frmExpenditures::CheckFields()
     // a save reached by its key from inside the box (Alt+S) has not left it.
     // An amount shown as stored keeps every decimal it has.
     for (auto [box, text] : {std::pair{txtCost, &texts.cost}, std::pair{txtTax, &texts.tax}})
-        if (ui::amountText(box) == box->text())
-            if (const auto cents = currencyBoxText(box->text())) *text = *cents;
+        if (const auto amount = ui::amountIn(box, ui::AmountTyped::ToTheCent)) *text = amount->formatAsKept();
     Expenditure e;
     // Cost and its sign matter only where the save moves a balance.
     const bool balances = config_.tables.movesBalances;

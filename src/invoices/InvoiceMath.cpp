@@ -7,8 +7,6 @@
 
 namespace invoices {
 
-Currency toCents(Currency c) { return c.rounded(2); }
-
 std::optional<data::Decimal> storedPercent(const QVariant& stored)
 {
     if (!stored.isValid() || stored.isNull()) return std::nullopt;

@@ -2,11 +2,12 @@
 // The arithmetic of an invoice, free of widgets: item totals, the invoice
 // totals, money and date texts, and the automatic invoice number.
 //
-// One rounding rule for the amount kept to the cent (the tax total): half to
-// even at the second decimal, the data layer's rule. A Unit Price, a Previous
-// Balance and a Payment are kept as typed (a payment may come from the payment
-// pop-up with up to four decimals), with up to the four decimals of the money
-// type, and so are a row's Total Cost, the SubTotal and the Current Balance.
+// One rounding rule for the amount worked out to the cent (the tax total):
+// half to even at the second decimal, the data layer's rule. A Unit Price, a
+// Previous Balance and a Payment typed are kept to the cent their currency
+// text shows (half away from zero, when their box or cell is left); one
+// stored with more decimals (by an older version) keeps its four, and so do
+// the SubTotal and the Current Balance they make.
 #include "data/Currency.h"
 #include "ui/DisplayText.h"
 
@@ -30,8 +31,6 @@ struct ItemLine {
 
 // Money text as the screen shows and reads it.
 using ui::moneyText;                                 // "$1,234.56", negative "($1,234.56)"
-// An amount as it stands once it went through the currency text.
-Currency toCents(Currency c);
 // A stored Tx% as a number (Null: none).
 std::optional<data::Decimal> storedPercent(const QVariant& stored);
 

@@ -35,7 +35,8 @@ QString ItemRows::text(const ItemRow& r, int column) const
     case kSelectorColumn: return QString();
     case kItemIdColumn: return r.itemId;
     case kDescriptionColumn: return r.description;
-    // Shown and edited with every decimal it keeps: what is billed is what shows.
+    // Shown and edited as it is billed: to the cent once typed, a price stored
+    // with more decimals (by an older version) with every decimal it keeps.
     case kUnitPriceColumn: return r.unitPrice ? r.unitPrice->formatAsKept() : QString();
     case kTaxColumn: return r.taxPercent ? r.taxPercent->toString() : QString();
     default: break;
@@ -85,7 +86,7 @@ bool ItemRows::setData(const QModelIndex& index, const QVariant& value, int role
     case kItemIdColumn: r.itemId = entered; break;
     case kDescriptionColumn: r.description = entered; break;
     case kUnitPriceColumn:
-        r.unitPrice = t.isEmpty() ? std::nullopt : ui::readMoney(t);
+        r.unitPrice = t.isEmpty() ? std::nullopt : ui::typedOver(t, r.unitPrice);
         r.priceTyped = true;
         break;
     case kTaxColumn:

@@ -1,9 +1,10 @@
 #pragma once
 // The item rows of the invoice shown, as the item grid shows and edits them.
-// Each row holds its values, not their texts: a Unit Price is an amount with
-// every decimal it was typed or stored with, a Tx% an exact number. The grid
-// shows them in the regional forms and its editor reads what is typed with
-// the one money reader, so what the user typed is what is saved.
+// Each row holds its values, not their texts: a Unit Price is an amount, kept
+// to the cent its currency text shows once typed (a price stored with more
+// decimals keeps them until it is typed over), a Tx% an exact number. The
+// grid shows them in the regional forms and its editor reads what is typed
+// with the one money reader, so what the cell shows is what is summed and saved.
 //
 // Columns are the grid's (ItemColumn); the hidden ones show the stored values.
 #include "data/Currency.h"

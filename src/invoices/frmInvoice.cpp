@@ -248,12 +248,14 @@ void frmInvoice::showRow(qint64 index)
 void frmInvoice::amountCheck(QLineEdit* b, const char* column)
 {
     if (filling() || b->text().isEmpty()) return;
-    // The amount typed is read here, once; the totals and the save take the value the box keeps.
-    if (const auto v = ui::amountIn(b)) {
+    // The amount typed is read here, once, to the cent its currency text shows; the totals
+    // and the save take the value the box keeps. An amount shown as stored keeps every
+    // decimal it has: a re-save must not move it.
+    if (ui::amountIn(b, ui::AmountTyped::ToTheCent)) {
         {
             std::optional<Filling> reformat;   // reformatting a browsed value is no change
             if (mode == Mode::Browse) reformat.emplace(*this);
-            ui::showKept(b, *v);   // every decimal the amount keeps: a re-save must not move it
+            ui::tidyAmount(b, ui::AmountTyped::ToTheCent);
         }
         ComputeTotals();
         return;
@@ -298,14 +300,15 @@ InvoiceHeader frmInvoice::headerFromScreen(bool* ok)
     h.comment = txtComments->toPlainText();
     for (const QString& col : InvoiceHeader::addressColumns()) h.texts[col] = ui::valueOf(fieldControl(col)).toString();
     for (QLineEdit* b : {txtPrevBalance, txtPayment}) {
-        if (b->text().isEmpty() || ui::amountIn(b)) continue;
+        if (b->text().isEmpty() || ui::amountIn(b, ui::AmountTyped::ToTheCent)) continue;
         state_.prompt->error(ui::numericRefusal(b->text()));
         b->setFocus();
         *ok = false;
         return h;
     }
-    if (!txtPrevBalance->text().isEmpty()) h.previousBalance = ui::amountIn(txtPrevBalance);
-    h.payment = ui::amountIn(txtPayment).value_or(Currency{});
+    // As the boxes keep them once left, also from a save reached from inside a box.
+    if (!txtPrevBalance->text().isEmpty()) h.previousBalance = ui::amountIn(txtPrevBalance, ui::AmountTyped::ToTheCent);
+    h.payment = ui::amountIn(txtPayment, ui::AmountTyped::ToTheCent).value_or(Currency{});
     h.previousBalanceFilled = prevBalanceFilled_;
     return h;
 }
@@ -320,7 +323,8 @@ void frmInvoice::ComputeTotals()
             if (b->text().isEmpty()) ui::showKept(b, Currency{});
     }
     // The values the boxes keep: each typed amount was read once, when its box was left.
-    const ShownTotals t = shownTotals(gridLines(), ui::amountIn(txtPrevBalance), ui::amountIn(txtPayment));
+    const ShownTotals t = shownTotals(gridLines(), ui::amountIn(txtPrevBalance, ui::AmountTyped::ToTheCent),
+                                      ui::amountIn(txtPayment, ui::AmountTyped::ToTheCent));
     const auto figure = [](const std::optional<Currency>& c) { return c ? c->formatAsKept() : QString(); };
     ui::showFigure(lblSubTotal, figure(t.subTotal));
     ui::showFigure(lblTax, figure(t.tax));

@@ -102,7 +102,9 @@ bool frmInvoice::itemTyped(int row, int col, const QString& typed)
     itemsChanged_ = true;
     if (col != kUnitPriceColumn && col != kTaxColumn) return true;
     const QString t = typed.trimmed();
-    if (t.isEmpty() || (col == kUnitPriceColumn ? ui::readMoney(t).has_value() : ui::readNumber(t).has_value())) return true;
+    if (t.isEmpty() || (col == kUnitPriceColumn ? ui::readMoney(t, ui::AmountTyped::ToTheCent).has_value()
+                                                : ui::readNumber(t).has_value()))
+        return true;
     MSFlexGrid1->setProperty("cellRefused", true);   // the item editor stays on this cell
     // The Tx% refusal words differ by how the cell was left: for another cell, or out of the grid.
     const bool gridLeft = MSFlexGrid1->property("focusLeavingGrid").toBool();

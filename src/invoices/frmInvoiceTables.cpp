@@ -268,8 +268,9 @@ void frmInvoice::buildControls()
     addressFields(InvoiceHeader::kMyAddress, kMyBoxes);
     fields.push_back({"Comment", txtComments});
     // The money boxes show nothing stored as 0, and compare as amounts with what is stored. Both
-    // show every decimal they keep: a balance carried from four-decimal prices, a payment booked
-    // by the payment pop-up with up to four decimals.
+    // show a stored amount with every decimal it keeps (an older version kept typed prices,
+    // balances and payments with up to four), so a re-save does not move it; an amount typed
+    // is kept to the cent.
     for (auto [column, box] : {std::pair{"Previous Balance", txtPrevBalance}, std::pair{"Payment", txtPayment}})
         fields.push_back({column, box, FieldKind::Money, Typing::Edits,
                           [](const QVariant& v) { return QVariant(Currency::fromVariant(v).value_or(Currency{}).formatAsKept()); },

@@ -288,10 +288,9 @@ void frmPopupPayment::txtAmount_LostFocus()
 {
     const QString t = txtAmount->text();
     if (t.isEmpty()) return;
-    // The amount in the currency form with every decimal typed: what is
-    // shown is what Apply books.
-    if (const auto a = ui::readMoney(t)) {
-        txtAmount->setText(ui::moneyTextAsKept(*a));
+    // The amount in the currency form, to the cent: what is shown is what Apply books.
+    if (const auto a = ui::readMoney(t, ui::AmountTyped::ToTheCent)) {
+        txtAmount->setText(ui::moneyText(*a));
         return;
     }
     state_.prompt->error(ui::numericRefusal(t));
@@ -319,15 +318,15 @@ bool frmPopupPayment::readInputs(NewPayment& p)
         txtDate->setFocus();
         return false;
     }
-    const auto amount = ui::readMoney(txtAmount->text());
+    const auto amount = ui::readMoney(txtAmount->text(), ui::AmountTyped::ToTheCent);
     if (!amount) {
         state_.prompt->error(ui::numericRefusal(txtAmount->text()));
         txtAmount->setFocus();
         return false;
     }
-    // What the box shows is what is booked: the amount as typed, up to four
-    // decimals, as the box writes it once it is left.
-    txtAmount->setText(ui::moneyTextAsKept(*amount));
+    // What the box shows is what is booked: the amount to the cent, as the
+    // box writes it once it is left.
+    txtAmount->setText(ui::moneyText(*amount));
     p.clientIndex = clientIndex_;
     p.date = *date;
     p.dateText = txtDate->text();

@@ -260,27 +260,36 @@ QString moneyText(const QVariant& v)
 }
 
 // The one reader of every box, cell and search where money is typed. What was
-// typed is never changed unseen: a fifth decimal would be rounded away where
-// nobody sees it, so it is refused, as is an amount beyond the largest.
-std::optional<data::Currency> readMoney(const QString& text)
+// typed is never changed unseen: kept as typed, a fifth decimal would be
+// rounded away where nobody sees it, so it is refused; kept to the cent, the
+// box shows the cent it keeps. An amount beyond the largest is refused.
+std::optional<data::Currency> readMoney(const QString& text, AmountTyped typed)
 {
-    return data::Currency::readTyped(text).amount;
+    const data::TypedAmount read = data::Currency::readTyped(text);
+    return typed == AmountTyped::ToTheCent ? read.cents : read.amount;
+}
+
+std::optional<data::Currency> typedOver(const QString& text, const std::optional<data::Currency>& kept)
+{
+    if (kept && readMoney(text) == kept) return kept;
+    return readMoney(text, AmountTyped::ToTheCent);
 }
 
 bool typedAmountDiffers(const QString& text, const std::optional<data::Currency>& stored, AmountShown shown)
 {
     if (!stored) return !text.isEmpty();
-    const auto typed = readMoney(text);
+    const auto typed = typedOver(text, stored);
     if (!typed) return true;
     if (shown == AmountShown::AsKept) return *typed != *stored;
-    return typed->rounded(2) != stored->rounded(2);
+    return typed->toCents() != stored->toCents();
 }
 
-// Besides the amount too large, a refusal names a fifth decimal.
+// Besides the amount too large, a refusal names a fifth decimal where the
+// box would have to round it away unseen.
 QString amountRefusal(const QString& text, const QString& usual)
 {
     const data::TypedAmount typed = data::Currency::readTyped(text);
-    if (typed.pastFourDecimals)
+    if (typed.pastFourDecimals && typed.cents)
         return "The value of '" + text + "' has more than four decimals. Enter at most four decimals.";
     if (!typed.tooLarge) return usual;
     return "The amount '" + text + "' is too large. The largest amount is " + moneyText(data::Currency::largest())

@@ -81,28 +81,43 @@ QString moneyText(const data::Currency& c);
 // The same with a minus sign for a negative amount in every region: "-$1,234.56".
 QString moneyTextWithMinus(const data::Currency& c);
 // The currency form with every decimal the amount keeps, at least two
-// ("$12.3456", "$0.0125", "$25.00"): an amount the user typed, a rate or a
-// payment, shown as it was typed and is kept, never as another number.
+// ("$12.3456", "$0.0125", "$25.00"): a rate as it is billed, or an amount
+// stored with more than cents (by an older version), shown as it is kept,
+// never as another number.
 QString moneyTextAsKept(const data::Currency& c);
 // A stored amount; empty for null. A value that is not money is error 13.
 QString moneyText(const QVariant& v);
-// An amount as the user types it in the regional form; nullopt when the text
-// does not read as one there.
-std::optional<data::Currency> readMoney(const QString& text);
-// How finely a money box shows its amount: to the cent ("$12.35"), or with
-// every decimal the amount keeps ("$12.3456").
+// How a box or cell keeps an amount typed into it: as typed, every decimal
+// up to the four an amount holds (a billing rate, a list's search); or as
+// its currency text shows it, to the cent, half away from zero (every other
+// money box and cell: 12.3456 becomes "$12.35" when the box is left, and that
+// is what is summed, saved and billed).
+enum class AmountTyped { AsTyped, ToTheCent };
+// An amount as the user types it in the regional form, kept as `typed` says;
+// nullopt when the text does not read as one there (as typed: also a fifth
+// decimal, which would be rounded away unseen).
+std::optional<data::Currency> readMoney(const QString& text, AmountTyped typed = AmountTyped::AsTyped);
+// The amount a money box that keeps typed amounts to the cent holds for
+// `text` over `kept`, the amount it was filled with: `kept` itself while the
+// text reads as that very amount (a stored 12.3456 left as shown, or typed
+// again); otherwise the typed amount to the cent. nullopt: no amount.
+std::optional<data::Currency> typedOver(const QString& text, const std::optional<data::Currency>& kept);
+// How finely a money box shows a stored amount: to the cent ("$12.35"), or
+// with every decimal the amount keeps ("$12.3456").
 enum class AmountShown { Cents, AsKept };
 // The one rule for "the typed amount differs from the stored one", which
-// decides whether typing in a money box starts an edit. The money case is
-// decided by what the box shows: the typed amount differs when the box would
+// decides whether typing in a money box starts an edit: the typed amount is
+// what the box keeps once left (typedOver), and it differs when the box would
 // show it otherwise than the stored amount. A box that shows cents takes 12,
 // 12.00 and 12.001 as a stored 12 (the user cannot see the difference there,
 // and the save keeps the stored amount); a box that shows every decimal kept
-// takes only the very amount. `stored` nullopt: the box shows nothing for it,
-// and only an empty box is the same. Text that reads as no amount differs.
+// takes the very amount, or one typed that is the stored amount to the cent.
+// `stored` nullopt: the box shows nothing for it, and only an empty box is
+// the same. Text that reads as no amount differs.
 bool typedAmountDiffers(const QString& text, const std::optional<data::Currency>& stored, AmountShown shown);
 // What a money box says when it refuses `text`: that the amount is too large
-// when the text is a number beyond what an amount holds, else `usual`.
+// when the text is a number beyond what an amount holds, that it has more
+// than four decimals where the box keeps amounts as typed, else `usual`.
 QString amountRefusal(const QString& text, const QString& usual);
 // What a money box of the currency form says when it refuses `text`: "The
 // value of '<text>' is not a valid currency format.", or that the amount is

@@ -135,11 +135,19 @@ void fitShownAmount(QLineEdit* box, bool amountShown)
     showHashes(box, line ? &*line : nullptr);
 }
 
-std::optional<data::Currency> kept(const QLineEdit* box)
+// The amount the box was filled with, whatever it shows now.
+std::optional<data::Currency> filledWith(const QLineEdit* box)
 {
     const QVariant raw = box->property(kKeptAmount);
-    if (!raw.isValid() || box->text() != box->property(kKeptText).toString()) return std::nullopt;
+    if (!raw.isValid()) return std::nullopt;
     return data::Currency::fromRaw(raw.toLongLong());
+}
+
+// The same while the box still shows it as it was filled.
+std::optional<data::Currency> kept(const QLineEdit* box)
+{
+    if (box->text() != box->property(kKeptText).toString()) return std::nullopt;
+    return filledWith(box);
 }
 
 } // namespace
@@ -175,10 +183,22 @@ QString amountText(const QLineEdit* box)
     return box->text();
 }
 
-std::optional<data::Currency> amountIn(const QLineEdit* box)
+std::optional<data::Currency> amountIn(const QLineEdit* box, AmountTyped typed)
 {
     if (const auto k = kept(box)) return k;
+    if (typed == AmountTyped::ToTheCent) return typedOver(box->text(), filledWith(box));
     return readMoney(box->text());
+}
+
+bool tidyAmount(QLineEdit* box, AmountTyped typed)
+{
+    if (box->text().isEmpty()) return true;
+    const auto amount = amountIn(box, typed);
+    if (!amount) return false;
+    const QString text = amount == filledWith(box) ? box->property(kKeptText).toString() : amount->formatAsKept();
+    if (box->text() != text) setBoxText(box, text);
+    fitShownAmount(box, true);   // shown whole, as an amount the box was filled with is
+    return true;
 }
 
 QString rateText(const std::optional<data::Currency>& rate)
@@ -189,19 +209,12 @@ QString rateText(const std::optional<data::Currency>& rate)
 void showKept(QLineEdit* box, const std::optional<data::Currency>& amount)
 {
     const QString text = amount ? amount->formatAsKept() : QString();
-    if (box->text() != text) box->setText(text);
+    if (box->text() != text) setBoxText(box, text);
     keepShownAmount(box, amount);
 }
 
 void showRate(QLineEdit* box, const std::optional<data::Currency>& rate) { showKept(box, rate); }
 
-bool tidyRate(QLineEdit* box)
-{
-    if (box->text().isEmpty()) return true;
-    const auto rate = amountIn(box);
-    if (!rate) return false;
-    if (box->text() != rateText(rate)) box->setText(rateText(rate));
-    return true;
-}
+bool tidyRate(QLineEdit* box) { return tidyAmount(box, AmountTyped::AsTyped); }
 
 } // namespace ui

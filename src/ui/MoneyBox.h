@@ -1,10 +1,13 @@
 #pragma once
-// A money box shows an amount to the cent, but a stored amount may keep four
-// decimals (a rate of $0.0125, a balance carried from a four-decimal price).
-// Saving the box's text as shown would round such an amount away whenever any
-// other box of the row is changed. So the box remembers the exact amount it
-// was filled with, and a box the user left as shown gives that amount back whole.
+// A money box keeps an amount typed into it to the cent, as its currency text
+// shows it (a billing rate box: as typed, up to four decimals). A stored
+// amount may keep four decimals (a rate of $0.0125, an amount an older
+// version kept as typed), and saving the box's text as shown would round such
+// an amount away whenever any other box of the row is changed. So the box
+// remembers the exact amount it was filled with, and a box the user left as
+// shown gives that amount back whole.
 #include "data/Currency.h"
+#include "ui/DisplayText.h"
 
 #include <QString>
 #include <optional>
@@ -31,8 +34,16 @@ QString shownText(const QLineEdit* box);
 // form, so it reads back exactly); otherwise what the user typed.
 QString amountText(const QLineEdit* box);
 // The box's amount: the kept one while it is shown, else the typed text read
-// in the regional form (nullopt when empty or not an amount).
-std::optional<data::Currency> amountIn(const QLineEdit* box);
+// in the regional form and kept as `typed` says (to the cent: the kept one
+// too when the text reads as that very amount; see typedOver). nullopt when
+// empty or not an amount.
+std::optional<data::Currency> amountIn(const QLineEdit* box, AmountTyped typed);
+// The leaving rule of a money box: its amount (amountIn) written back as the
+// box shows it, the amount it was filled with as it was shown, a typed one in
+// the currency form with every decimal it keeps ("$12.35" to the cent,
+// "$0.0125" as typed). false, the box left as typed, when the text is no
+// amount (the caller says why). An empty box is left empty.
+bool tidyAmount(QLineEdit* box, AmountTyped typed);
 
 // An amount that may keep more than cents (a balance carried from
 // four-decimal prices) shown in its box with every decimal it keeps, at least
@@ -46,9 +57,7 @@ void showKept(QLineEdit* box, const std::optional<data::Currency>& amount);
 QString rateText(const std::optional<data::Currency>& rate);
 // Shows `rate` in a rate box that way and keeps it exact.
 void showRate(QLineEdit* box, const std::optional<data::Currency>& rate);
-// The leaving rule of a rate box: a rate typed is written back as rateText
-// writes it, nothing of it lost; false, the box left as typed, when the text
-// is no rate (the caller says why). An empty box is left empty.
+// The leaving rule of a rate box: tidyAmount with the rate kept as typed.
 bool tidyRate(QLineEdit* box);
 
 } // namespace ui

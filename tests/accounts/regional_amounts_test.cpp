@@ -54,7 +54,8 @@ TEST_F(AccountScreen, AnAmountThatIsNoneIsRefusedInTheMoneyBoxesWords)
         addAccount(file(), "Card", "Credit", cur("100"));
         auto* s = open();
         ASSERT_NE(s, nullptr);
-        const QString tooLarge = typedAmount("922337203685477.5808", region.locale);
+        // Past the largest amount even to the cent.
+        const QString tooLarge = typedAmount("922337203685477.585", region.locale);
         const struct { QLineEdit* box; QString typed; QString said; } cases[] = {
             {s->txtBalance, "12abc", "The value of '12abc' is not a valid currency format."},
             {s->txtCredit, "abc", "The value of 'abc' is not a valid currency format."},
@@ -78,6 +79,48 @@ TEST_F(AccountScreen, AnAmountThatIsNoneIsRefusedInTheMoneyBoxesWords)
             EXPECT_NE(s->mode, app::Mode::Browse);
             EXPECT_EQ(show(balance(file(), "Card")), show(cur("100")));
             s->cmdCancel_Click();
+        }
+        s->close();
+        QTest::qWait(20);
+    });
+}
+
+// A balance and a credit line typed are kept to the cent their boxes show once
+// left, half away from zero as the currency text rounds, a fifth decimal
+// included, and the save, also reached from inside a box, stores that cent.
+TEST_F(AccountScreen, TypedAmountsAreKeptToTheCentTheBoxesShow)
+{
+    struct Case {
+        const char* typed;   // "." for the region's decimal sign
+        const char* kept;
+        bool leftFirst;      // the box left before Save
+    };
+    const Case cases[] = {
+        {"1234.565", "1234.57", true},   {"-5000.005", "-5000.01", true},
+        {"12.12495", "12.12", true},     {"12.34567", "12.35", false},
+        {"922337203685477.5849", "922337203685477.58", true},
+    };
+    inEveryRegion([&](const Region& region) {
+        file().execute("DELETE FROM Accounts");
+        addAccount(file(), "Card", "Credit", cur("100"));
+        auto* s = open();
+        ASSERT_NE(s, nullptr);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.typed) + (c.leftFirst ? " left" : " not left"));
+            prompt.clear();
+            type(s->txtCredit, typedAmount(c.typed, region.locale));
+            type(s->txtBalance, typedAmount(c.typed, region.locale));   // leaves the credit line box
+            if (c.leftFirst) {
+                s->txtDesignation->setFocus();
+                QApplication::processEvents();
+                EXPECT_EQ(s->txtBalance->text(), ui::moneyText(cur(c.kept)));
+            }
+            EXPECT_TRUE(prompt.shown.empty()) << prompt.lastText().toStdString();
+            EXPECT_EQ(s->txtCredit->text(), ui::moneyText(cur(c.kept)));
+            s->cmdSave_Click();
+            ASSERT_EQ(s->mode, app::Mode::Browse) << prompt.lastText().toStdString();
+            EXPECT_EQ(show(balance(file(), "Card")), show(cur(c.kept)));
+            EXPECT_EQ(file().scalar("SELECT [Credit Line] FROM Accounts").toLongLong(), cur(c.kept).raw());
         }
         s->close();
         QTest::qWait(20);

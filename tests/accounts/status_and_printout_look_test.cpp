@@ -116,7 +116,7 @@ TEST_F(AccountScreen, BalanceBoxNeverCutsAnAmount)
             QLineEdit* box = s->txtBalance;
             const QString full = ui::moneyText(cur(balance));
             EXPECT_EQ(box->text(), full);
-            EXPECT_EQ(ui::amountIn(box), cur(balance));
+            EXPECT_EQ(ui::amountIn(box, ui::AmountTyped::ToTheCent), cur(balance));
             const QString shown = ui::shownText(box);
             if (tooWide) {
                 EXPECT_TRUE(!shown.isEmpty() && QString("###").startsWith(shown)) << shown.toStdString();

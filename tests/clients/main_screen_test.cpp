@@ -568,11 +568,11 @@ TEST(MainScreen, BalanceCorrectionsNearTheLargestAmount)
         const char* meanwhile;   // what another workstation posts after the box is typed
         const char* saved;       // nullptr: refused as too large
     } cases[] = {
-        {"100", "-922337203685477.5807", "0", "-922337203685477.5807"},
-        {"-100", "922337203685477.5807", "0", "922337203685477.5807"},
-        {"100", "-10.1234", "0", "-10.1234"},
-        {"100", "922337203685477.5807", "0.0001", nullptr},
-        {"-100", "-922337203685477.5807", "-0.0002", nullptr},
+        {"100", "-922337203685477.5807", "0", "-922337203685477.58"},   // typed, kept to the cent
+        {"-100", "922337203685477.5807", "0", "922337203685477.58"},
+        {"100", "-10.1234", "0", "-10.12"},
+        {"100", "922337203685477.5807", "0.0008", nullptr},
+        {"-100", "-922337203685477.5807", "-0.0009", nullptr},
     };
     inEveryRegion([&](const Region& region) {
         for (const auto& c : cases) {
@@ -598,7 +598,43 @@ TEST(MainScreen, BalanceCorrectionsNearTheLargestAmount)
                 EXPECT_EQ(column(**a, ann, "Balance").toLongLong(), now.raw());
                 EXPECT_EQ(s->mode, app::Mode::Edit);
             }
-            EXPECT_EQ(s->txtBalance->text(), data::Currency::parse(c.typed)->formatAsKept());
+            EXPECT_EQ(s->txtBalance->text(), data::Currency::parse(c.typed)->toCents().format());
+        }
+    });
+}
+
+// A balance typed is kept to the cent the box shows once left, half away from
+// zero as the currency text rounds, a fifth decimal included, and the save,
+// also reached from inside the box, stores that cent. The very amount an
+// older version kept with four decimals, typed again, stays as it was kept.
+TEST(MainScreen, ABalanceTypedIsKeptToTheCentTheBoxShows)
+{
+    using namespace testing_support;
+    const struct {
+        const char* typed;   // "." for the region's decimal sign
+        const char* kept;
+        bool leftFirst;      // the box left before Save
+    } cases[] = {
+        {"12.125", "12.13", true},   {"-12.125", "-12.13", true},  {"12.12495", "12.12", true},
+        {"12.34567", "12.35", true}, {"87.6544", "87.6544", false},  {"922337203685477.5849", "922337203685477.58", true},
+    };
+    inEveryRegion([&](const Region& region) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.typed) + (c.leftFirst ? " left" : " not left"));
+            TestEnv env;
+            auto a = env.workstation();
+            const qint64 ann = addClient(**a, "Ann", "", 876544);   // 87.6544, as an older version kept it
+            Screen s(**a);
+            retype(s->txtBalance, typedAmount(c.typed, region.locale));
+            ASSERT_EQ(s->mode, app::Mode::Edit);
+            if (c.leftFirst) {
+                leave(s->txtBalance);
+                EXPECT_EQ(s->txtBalance->text(), data::Currency::parse(c.kept)->formatAsKept());
+            }
+            QTest::mouseClick(s->cmdSave, Qt::LeftButton);
+            EXPECT_TRUE(a->prompt->shown.empty()) << a->prompt->lastText().toStdString();
+            EXPECT_EQ(column(**a, ann, "Balance").toLongLong(), data::Currency::parse(c.kept)->raw());
+            EXPECT_EQ(s->txtBalance->text(), data::Currency::parse(c.kept)->formatAsKept());
         }
     });
 }

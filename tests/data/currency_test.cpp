@@ -117,6 +117,61 @@ TEST(Currency, ArithmeticIsExact)
     EXPECT_EQ(Currency::parse("10.00")->times(*Decimal::parse("1.5")).raw(), 150000);
 }
 
+// The currency text rounds an exact half away from zero, as a user reads the
+// cent; the money type's own arithmetic keeps half to even.
+TEST(Currency, TheCurrencyTextRoundsHalfAwayFromZero)
+{
+    const QLocale us(QLocale::English, QLocale::UnitedStates), de(QLocale::German, QLocale::Germany);
+    struct Case {
+        const char* amount;
+        const char* cents;
+        const char* us;
+        const char* de;
+    };
+    const Case cases[] = {
+        {"12.125", "12.13", "$12.13", "12,13\u00A0\u20AC"},
+        {"-12.125", "-12.13", "($12.13)", "-12,13\u00A0\u20AC"},
+        {"12.135", "12.14", "$12.14", "12,14\u00A0\u20AC"},
+        {"12.1249", "12.12", "$12.12", "12,12\u00A0\u20AC"},
+        {"0.005", "0.01", "$0.01", "0,01\u00A0\u20AC"},
+        {"-0.005", "-0.01", "($0.01)", "-0,01\u00A0\u20AC"},
+        {"922337203685477.5807", "922337203685477.58", "$922,337,203,685,477.58", "922.337.203.685.477,58\u00A0\u20AC"},
+        {"-922337203685477.5808", "-922337203685477.58", "($922,337,203,685,477.58)", "-922.337.203.685.477,58\u00A0\u20AC"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.amount);
+        const Currency a = c.amount[0] == '-' && QString(c.amount).endsWith("5808") ? Currency::fromRaw(std::numeric_limits<std::int64_t>::min())
+                                                                                   : *Currency::parse(c.amount);
+        EXPECT_EQ(a.toCents(), *Currency::parse(c.cents));
+        EXPECT_EQ(a.rounded(2, data::Rounding::HalfAwayFromZero), *Currency::parse(c.cents));
+        EXPECT_EQ(a.format(us), QString::fromUtf8(c.us));
+        EXPECT_EQ(a.format(de), QString::fromUtf8(c.de));
+    }
+    // The arithmetic's rounding is half to even still; a total shown with three decimals rounds as the text does.
+    EXPECT_EQ(Currency::parse("12.125")->rounded(2), *Currency::parse("12.12"));
+    EXPECT_EQ(Currency::parse("1.2345")->formatWithDecimals(3, us), "$1.235");
+}
+
+// A typed amount to the cent is read from every digit typed, an exact half
+// away from zero, and is none only where no amount holds it even to the cent.
+TEST(Currency, ReadsATypedAmountToTheCentFromEveryDigit)
+{
+    const QLocale us(QLocale::English, QLocale::UnitedStates), de(QLocale::German, QLocale::Germany);
+    const struct { const char* text; const QLocale* in; const char* cents; } cases[] = {
+        {"12.3456", &us, "12.35"},   {"12,125", &de, "12.13"},    {"($12.125)", &us, "-12.13"},
+        {"12.12495", &us, "12.12"},  {"12.34567", &us, "12.35"},  {"0.00001", &us, "0"},
+        {"922337203685477.5849", &us, "922337203685477.58"},      {"922337203685477.585", &us, nullptr},
+        {"-922337203685477.5849", &us, "-922337203685477.58"},    {"99999999999999999", &us, nullptr},
+        {"lots", &us, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const data::TypedAmount t = Currency::readTyped(QString::fromUtf8(c.text), *c.in);
+        if (c.cents) EXPECT_EQ(t.cents, Currency::parse(c.cents));
+        else EXPECT_FALSE(t.cents.has_value());
+    }
+}
+
 TEST(Currency, FormatsAsCurrency)
 {
     EXPECT_EQ(Currency::parse("1234.567")->format(), "$1,234.57");

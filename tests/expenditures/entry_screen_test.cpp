@@ -1397,3 +1397,57 @@ TEST_F(EntryScreen, ARefusedTotalCostIsToldOnceAndCancelAlwaysCancels)
         QTest::qWait(20);
     }
 }
+
+// A cost and a tax typed are kept to the cent their boxes show once left, half
+// away from zero as the currency text rounds, a fifth decimal included: on a
+// new expenditure and on an archived one edited. Near the largest amount too.
+TEST_F(EntryScreen, CostAndTaxTypedAreKeptToTheCentTheirBoxesShow)
+{
+    using namespace testing_support;
+    struct Case {
+        const char* typed;   // "." for the region's decimal sign
+        const char* kept;
+    };
+    const Case cases[] = {
+        {"12.125", "12.13"}, {"-12.125", "-12.13"},   {"12.12495", "12.12"},
+        {"12.34567", "12.35"}, {"0.005", "0.01"},     {"922337203685477.5849", "922337203685477.58"},
+    };
+    addAccount(file(), "Bank", "Checking", cur("0"));
+    addRow(file(), "", cur("5"), "Archived", "ExpendituresArchive");
+    const auto stored = [&](const QString& table, const QString& description) {
+        const auto row = file().rows("SELECT Cost, Tax FROM " + table + " WHERE Description = ?", {description});
+        return row.size() != 1u ? QString("no single row")
+                                : show(data::Currency::fromRaw(row[0][0].toLongLong())) + " " +
+                                      show(data::Currency::fromRaw(row[0][1].toLongLong()));
+    };
+    inEveryRegion([&](const Region& region) {
+        for (const bool archived : {false, true}) {
+            SCOPED_TRACE(archived ? "archived" : "current");
+            auto* s = open(archived ? "mnuExpendituresArchive" : "mnuExpenditures");
+            ASSERT_NE(s, nullptr);
+            for (const Case& c : cases) {
+                SCOPED_TRACE(c.typed);
+                prompt.clear();
+                QString description = "Archived";
+                if (!archived) {
+                    s->cmdAdd_Click();
+                    ASSERT_EQ(s->mode, app::Mode::Add);
+                    description = QString("Paper ") + c.typed + " " + region.name;
+                    type(s->txtDescription, description);
+                    pick(s, "optSupplies");
+                }
+                type(s->txtCost, typedAmount(c.typed, region.locale));
+                type(s->txtTax, typedAmount(c.typed, region.locale));
+                leave(s);
+                EXPECT_TRUE(prompt.shown.empty()) << prompt.lastText().toStdString();
+                EXPECT_EQ(s->txtCost->text(), ui::moneyText(cur(c.kept)));
+                EXPECT_EQ(s->txtTax->text(), ui::moneyText(cur(c.kept)));
+                s->cmdSave_Click();
+                ASSERT_EQ(s->mode, app::Mode::Browse) << prompt.lastText().toStdString();
+                const QString kept = show(cur(c.kept));
+                EXPECT_EQ(stored(archived ? "ExpendituresArchive" : "Expenditures", description), kept + " " + kept);
+            }
+            mdi.screens().closeAll();
+        }
+    });
+}

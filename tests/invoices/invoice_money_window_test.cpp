@@ -1,9 +1,10 @@
 // What the user of the invoice screen reads of its amounts, in the main
-// window and in each region: a Previous Balance typed with four decimals and
-// item prices of four decimals, of eight digits and near the largest amount
-// are shown whole on the screen, kept through the save and the file read
-// again, carried into the client's Balance and the later invoices, and
-// printed as they are billed.
+// window and in each region: a Previous Balance, a Payment and item prices
+// typed with four decimals, of eight digits and near the largest amount are
+// kept to the cent their currency text shows, shown whole on the screen, kept
+// through the save and the file read again, carried into the client's Balance
+// and the later invoices, and printed as they are billed. An amount an older
+// version stored with four decimals shows and bills as it is kept.
 #include "InvoiceWindowFixture.h"
 #include "invoices/ItemGridKeys.h"
 #include "platform/reports/ReportRender.h"
@@ -109,25 +110,27 @@ struct Case {
 };
 const Case kCases[] = {
     {"50.1234", "10.1234", true},
-    {"0.0001", "12346220.28", true},
+    {"50.125", "10.005", true},    // exact halves: away from zero
+    {"0.005", "12346220.28", true},
     {"50.1234", "922337203685000.1234", false},
 };
 
 } // namespace
 
-TEST(InvoiceMoneyWindow, TypedFourDecimalAmountsAreShownSavedCarriedAndPrintedWhole)
+TEST(InvoiceMoneyWindow, TypedAmountsAreKeptToTheCentAndShownSavedCarriedAndPrintedWhole)
 {
     testing_support::inEveryRegion([&](const testing_support::Region& region) {
         for (const Case& c : kCases) {
             SCOPED_TRACE(c.price);
             MoneyWindow w;
             ASSERT_TRUE(w.s);
-            const Currency previous = cur(c.previous), price = cur(c.price);
+            // What the box and the cell show once left: the currency text, to the cent.
+            const Currency previous = cur(c.previous).toCents(), price = cur(c.price).toCents();
             const Currency subTotal = price + cur("15"), current = previous + subTotal;
 
             w.typeAmount(w.s->txtPrevBalance, typedAmount(c.previous, region.locale));
             ASSERT_EQ(w.s->mode, app::Mode::Edit);
-            EXPECT_EQ(w.s->txtPrevBalance->text(), previous.formatAsKept());
+            EXPECT_EQ(w.s->txtPrevBalance->text(), previous.format());
             w.typePrice(typedAmount(c.price, region.locale));
             EXPECT_TRUE(w.ws->prompt->shown.empty()) << w.ws->prompt->lastText().toStdString();
             // On the screen: the box, the cell and the totals, every decimal held.
@@ -171,9 +174,11 @@ TEST(InvoiceMoneyWindow, TypedFourDecimalAmountsAreShownSavedCarriedAndPrintedWh
     });
 }
 
-// A new invoice whose Previous Balance is typed with four decimals: the
-// client's Balance becomes its Current Balance, to the ten-thousandth.
-TEST(InvoiceMoneyWindow, ANewInvoiceKeepsItsTypedFourDecimalPreviousBalance)
+// A new invoice takes the client's Balance as an older version stored it,
+// with four decimals, as its Previous Balance, shown and carried as kept; one
+// typed in its place with four decimals is kept to the cent it shows, and the
+// client's Balance becomes the Current Balance it makes.
+TEST(InvoiceMoneyWindow, ANewInvoiceKeepsTheStoredBalanceAsKeptAndATypedOneToTheCent)
 {
     testing_support::inEveryRegion([&](const testing_support::Region& region) {
         MoneyWindow w;
@@ -185,15 +190,71 @@ TEST(InvoiceMoneyWindow, ANewInvoiceKeepsItsTypedFourDecimalPreviousBalance)
         w.s->LoadClientBox();
         // The client's balance, shown with the decimals it keeps.
         EXPECT_EQ(w.s->txtPrevBalance->text(), cur("50.1234").formatAsKept());
-        w.typeAmount(w.s->txtPrevBalance, typedAmount("70.5678", region.locale));
+        // Gone through and left as it shows: the stored balance, every decimal.
+        w.s->txtPrevBalance->setFocus();
+        MoneyWindow::settle();
+        QTest::keyClick(w.s->txtPrevBalance, Qt::Key_Return);
+        MoneyWindow::settle();
+        EXPECT_EQ(w.s->txtPrevBalance->text(), cur("50.1234").formatAsKept());
         w.typePrice(typedAmount("10.1234", region.locale));
-        EXPECT_EQ(w.s->lblCurrentBalance->text(), cur("80.6912").formatAsKept());
+        EXPECT_EQ(w.s->lblCurrentBalance->text(), cur("60.2434").formatAsKept());
+        w.typeAmount(w.s->txtPrevBalance, typedAmount("70.5678", region.locale));
+        EXPECT_EQ(w.s->txtPrevBalance->text(), cur("70.57").format());
+        EXPECT_EQ(w.s->lblCurrentBalance->text(), cur("80.69").format());
         const qint64 added = w.s->shownIndex();
         w.s->cmdSave_Click();
         EXPECT_TRUE(w.ws->prompt->shown.empty()) << w.ws->prompt->lastText().toStdString();
-        EXPECT_EQ(invoiceMoney(w.db(), added, "Previous Balance"), cur("70.5678"));
-        EXPECT_EQ(invoiceMoney(w.db(), added, "Current Balance"), cur("80.6912"));
-        EXPECT_EQ(clientBalance(w.db(), "Acme"), cur("80.6912"));
-        EXPECT_EQ(w.s->txtPrevBalance->text(), cur("70.5678").formatAsKept());
+        EXPECT_EQ(invoiceMoney(w.db(), added, "Previous Balance"), cur("70.57"));
+        EXPECT_EQ(invoiceMoney(w.db(), added, "Current Balance"), cur("80.69"));
+        EXPECT_EQ(clientBalance(w.db(), "Acme"), cur("80.69"));
+        EXPECT_EQ(w.s->txtPrevBalance->text(), cur("70.57").format());
+    });
+}
+
+// The Payment box: an amount typed is kept to the cent it shows, also when the
+// save is reached with the box still holding the text as typed; a payment an
+// older version stored with four decimals is shown and re-saved as kept.
+TEST(InvoiceMoneyWindow, APaymentTypedIsSavedToTheCentAndOneStoredBeforeAsKept)
+{
+    testing_support::inEveryRegion([&](const testing_support::Region& region) {
+        MoneyWindow w;
+        ASSERT_TRUE(w.s);
+        w.db().execute("UPDATE Invoices SET Payment = ?, [Current Balance] = ? WHERE [Index] = ?",
+                       {m("5.1234"), m("34.8766"), w.first});
+        w.db().execute("UPDATE Invoices SET [Previous Balance] = ?, [Current Balance] = ? WHERE [Index] = ?",
+                       {m("34.8766"), m("44.8766"), w.later});
+        w.db().execute("UPDATE Clients SET Balance = ? WHERE [Client Name] = 'Acme'", {m("44.8766")});
+        w.s->TimerTick();
+        MoneyWindow::settle();
+        EXPECT_EQ(w.s->txtPayment->text(), cur("5.1234").formatAsKept());
+        QTest::keyClicks(w.s->txtCity, "z");
+        ASSERT_EQ(w.s->mode, app::Mode::Edit);
+        w.s->cmdSave_Click();
+        EXPECT_TRUE(w.ws->prompt->shown.empty()) << w.ws->prompt->lastText().toStdString();
+        EXPECT_EQ(invoiceMoney(w.db(), w.first, "Payment"), cur("5.1234"));
+        EXPECT_EQ(invoiceMoney(w.db(), w.first, "Current Balance"), cur("34.8766"));
+
+        // Typed and left: the currency text, and the totals from it.
+        w.typeAmount(w.s->txtPayment, typedAmount("7.4567", region.locale));
+        ASSERT_EQ(w.s->mode, app::Mode::Edit);
+        EXPECT_EQ(w.s->txtPayment->text(), cur("7.46").format());
+        EXPECT_EQ(w.s->lblCurrentBalance->text(), cur("32.54").format());
+        w.s->cmdSave_Click();
+        EXPECT_TRUE(w.ws->prompt->shown.empty()) << w.ws->prompt->lastText().toStdString();
+        EXPECT_EQ(invoiceMoney(w.db(), w.first, "Payment"), cur("7.46"));
+        EXPECT_EQ(invoiceMoney(w.db(), w.first, "Current Balance"), cur("32.54"));
+
+        // Typed and saved from inside the box: stored to the cent all the same.
+        w.s->txtPayment->setFocus();
+        MoneyWindow::settle();
+        w.s->txtPayment->selectAll();
+        QTest::keyClicks(w.s->txtPayment, typedAmount("8.125", region.locale));
+        ASSERT_EQ(w.s->mode, app::Mode::Edit);
+        w.s->cmdSave_Click();
+        EXPECT_TRUE(w.ws->prompt->shown.empty()) << w.ws->prompt->lastText().toStdString();
+        EXPECT_EQ(invoiceMoney(w.db(), w.first, "Payment"), cur("8.13"));
+        EXPECT_EQ(invoiceMoney(w.db(), w.first, "Current Balance"), cur("31.87"));
+        EXPECT_EQ(invoiceMoney(w.db(), w.later, "Previous Balance"), cur("31.87"));
+        EXPECT_EQ(clientBalance(w.db(), "Acme"), cur("41.87"));
     });
 }

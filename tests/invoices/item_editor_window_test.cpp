@@ -203,31 +203,45 @@ TEST(InvoiceItemEditor, PricesAndPercentsInEveryRegion)
     });
 }
 
-// A price typed with four decimals is billed with all four: the cell shows
-// them, the save stores them and the invoice's totals count them, and the
-// invoice read again from the file shows the same price. Also for a price
-// near the largest amount.
-TEST(InvoiceItemEditor, APriceTypedWithFourDecimalsKeepsThemThroughSaveAndReRead)
+// A price typed is kept to the cent its cell shows (half away from zero, as
+// the currency text rounds): the cell shows it, the save stores it, the
+// invoice's totals count it, and the invoice read again from the file shows
+// the same price. A fifth decimal is taken and rounded where the user sees
+// it. Also for a price near the largest amount.
+TEST(InvoiceItemEditor, APriceTypedIsKeptToTheCentItShowsThroughSaveAndReRead)
 {
     using namespace testing_support;
     struct Case {
-        const char* price;        // as typed, "." for the region's decimal sign
+        const char* typed;        // "." for the region's decimal sign
+        const char* price;        // what the cell shows and the invoice bills
         const char* subTotal;     // with the other item's 15
     };
-    const Case cases[] = {{"10.1234", "25.1234"}, {"0.0001", "15.0001"}, {"922337203685000.1234", "922337203685015.1234"}};
+    const Case cases[] = {
+        {"10.1234", "10.12", "25.12"},
+        {"12.125", "12.13", "27.13"},           // an exact half: away from zero
+        {"-12.125", "-12.13", "2.87"},
+        {"12.12495", "12.12", "27.12"},         // judged on every digit, not on 12.1250
+        {"12.34567", "12.35", "27.35"},
+        {"0.0001", "0.00", "15.00"},
+        {"922337203685000.1234", "922337203685000.12", "922337203685015.12"},
+        {"922337203685462.5849", "922337203685462.58", "922337203685477.58"},
+    };
     inEveryRegion([&](const Region& region) {
         for (const Case& c : cases) {
-            SCOPED_TRACE(c.price);
+            SCOPED_TRACE(c.typed);
             ItemEditorWindow w;
             ASSERT_TRUE(w.s);
             w.grid()->setFocus();
             w.grid()->setCurrentIndex(w.grid()->model()->index(0, invoices::kUnitPriceColumn));
             ASSERT_NE(w.editor(), nullptr);
-            QTest::keyClicks(w.editor(), typedAmount(c.price, region.locale));
+            QTest::keyClicks(w.editor(), typedAmount(c.typed, region.locale));
             QTest::keyClick(w.editor(), Qt::Key_Return);
             ItemEditorWindow::settle();
+            EXPECT_TRUE(w.ws->prompt->shown.empty()) << w.ws->prompt->lastText().toStdString();
             const auto price = cur(c.price);
-            EXPECT_EQ(cellShown(w.grid(), 0, invoices::kUnitPriceColumn), price.formatAsKept());
+            EXPECT_EQ(cellShown(w.grid(), 0, invoices::kUnitPriceColumn), price.format());
+            EXPECT_EQ(w.s->lblSubTotal->text() == "###" ? w.s->lblSubTotal->toolTip() : w.s->lblSubTotal->text(),
+                      cur(c.subTotal).format());
             w.s->cmdSave_Click();
             EXPECT_TRUE(w.ws->prompt->shown.empty()) << w.ws->prompt->lastText().toStdString();
             EXPECT_EQ(invoices::storedMoney(w.db().scalar("SELECT [Unit Price] FROM InvoiceItems WHERE [Item ID] = 'A1'")),
@@ -239,7 +253,7 @@ TEST(InvoiceItemEditor, APriceTypedWithFourDecimalsKeepsThemThroughSaveAndReRead
 
             // Read again from the file: the same price, and a save of another change keeps it.
             w.s->TimerTick();
-            EXPECT_EQ(cellShown(w.grid(), 0, invoices::kUnitPriceColumn), price.formatAsKept());
+            EXPECT_EQ(cellShown(w.grid(), 0, invoices::kUnitPriceColumn), price.format());
             QTest::keyClicks(w.s->txtCity, "z");
             ASSERT_EQ(w.s->mode, app::Mode::Edit);
             w.s->cmdSave_Click();
@@ -248,6 +262,54 @@ TEST(InvoiceItemEditor, APriceTypedWithFourDecimalsKeepsThemThroughSaveAndReRead
                       price);
             EXPECT_EQ(invoiceMoney(w.db(), w.invoice, "SubTotal"), cur(c.subTotal));
         }
+    });
+}
+
+// A price an older version stored with four decimals shows as it is kept and
+// bills as kept while the user leaves it alone, even when the cell is gone
+// through; typed over, it takes the currency text like any price typed.
+TEST(InvoiceItemEditor, AFourDecimalPriceStoredBeforeIsKeptUntilItIsTypedOver)
+{
+    using namespace testing_support;
+    inEveryRegion([&](const Region& region) {
+        ItemEditorWindow w;
+        ASSERT_TRUE(w.s);
+        w.db().execute("UPDATE InvoiceItems SET [Unit Price] = ? WHERE [Item ID] = 'A1'", {m("12.3456")});
+        w.s->TimerTick();
+        ItemEditorWindow::settle();
+        EXPECT_EQ(cellShown(w.grid(), 0, invoices::kUnitPriceColumn), cur("12.3456").formatAsKept());
+
+        // Through the cell and out of it, untouched; a change elsewhere saved.
+        w.grid()->setFocus();
+        w.grid()->setCurrentIndex(w.grid()->model()->index(0, invoices::kUnitPriceColumn));
+        ASSERT_NE(w.editor(), nullptr);
+        QTest::keyClick(w.editor(), Qt::Key_Return);
+        ItemEditorWindow::settle();
+        QTest::keyClicks(w.s->txtCity, "z");
+        ASSERT_EQ(w.s->mode, app::Mode::Edit);
+        w.s->ComputeTotals();
+        EXPECT_EQ(w.s->lblSubTotal->text(), cur("27.3456").formatAsKept());
+        w.s->cmdSave_Click();
+        EXPECT_TRUE(w.ws->prompt->shown.empty()) << w.ws->prompt->lastText().toStdString();
+        EXPECT_EQ(invoices::storedMoney(w.db().scalar("SELECT [Unit Price] FROM InvoiceItems WHERE [Item ID] = 'A1'")),
+                  cur("12.3456"));
+        EXPECT_EQ(invoiceMoney(w.db(), w.invoice, "SubTotal"), cur("27.3456"));
+        EXPECT_EQ(cellShown(w.grid(), 0, invoices::kUnitPriceColumn), cur("12.3456").formatAsKept());
+
+        // Typed over with the same digits: an entry, kept to the cent.
+        w.grid()->setFocus();
+        w.grid()->setCurrentIndex(w.grid()->model()->index(0, invoices::kUnitPriceColumn));
+        ASSERT_NE(w.editor(), nullptr);
+        QTest::keyClicks(w.editor(), typedAmount("12.345", region.locale));
+        QTest::keyClick(w.editor(), Qt::Key_Return);
+        ItemEditorWindow::settle();
+        EXPECT_EQ(cellShown(w.grid(), 0, invoices::kUnitPriceColumn), cur("12.35").format());
+        EXPECT_EQ(w.s->lblSubTotal->text(), cur("27.35").format());
+        w.s->cmdSave_Click();
+        EXPECT_TRUE(w.ws->prompt->shown.empty()) << w.ws->prompt->lastText().toStdString();
+        EXPECT_EQ(invoices::storedMoney(w.db().scalar("SELECT [Unit Price] FROM InvoiceItems WHERE [Item ID] = 'A1'")),
+                  cur("12.35"));
+        EXPECT_EQ(clientBalance(w.db(), "Acme"), cur("27.35"));
     });
 }
 

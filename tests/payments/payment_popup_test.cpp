@@ -204,8 +204,8 @@ TEST_F(PaymentPopup, RefusedInputsAndHeldRowsWriteNothingAndKeepTheWindowOpen)
         {"no amount", "5/2/2024", "", "40", {}, {}, minimum},
         {"no date", "", "25", "40", {}, {}, minimum},
         {"not a number", "5/2/2024", "abc", "40", {}, {}, "The value of 'abc' is not a valid numerical value."},
-        {"five decimals", "5/2/2024", "12.34567", "40", {}, {},
-         "The value of '12.34567' has more than four decimals. Enter at most four decimals."},
+        {"past the largest to the cent", "5/2/2024", "922337203685477.585", "40", {}, {},
+         "The amount '922337203685477.585' is too large. The largest amount is $922,337,203,685,477.58."},
         {"not a date", "31/31/2005", "25", "40", {}, {}, "Date entry of '31/31/2005' is not a valid date format."},
         {"too large", "5/2/2024", "99999999999999999", "40", {}, {},
          "The amount '99999999999999999' is too large. The largest amount is $922,337,203,685,477.58."},
@@ -589,11 +589,12 @@ TEST_F(PaymentPopup, LargeAmountsShowWholeOrAsHashes)
     });
 }
 
-// 12.3456 typed is shown with every decimal in the region's currency form,
-// booked as it is shown, carried through the invoices and the client's
-// Balance exactly, read back the same on the payments list and its Sum, and
-// given back exactly by the list's delete, in every region.
-TEST_F(PaymentPopup, FourDecimalsTypedAreShownBookedAndReadBackWhole)
+// 12.3456 typed is shown in the region's currency form, to the cent, booked
+// as it is shown, carried through the invoices and the client's Balance
+// exactly, read back the same on the payments list and its Sum, and given
+// back exactly by the list's delete, in every region: no balance is left with
+// a fraction of a cent that no client can pay.
+TEST_F(PaymentPopup, FourDecimalsTypedAreBookedToTheCentTheyShowAndReadBackWhole)
 {
     using namespace testing_support;
     auto booked = [&] {
@@ -605,14 +606,14 @@ TEST_F(PaymentPopup, FourDecimalsTypedAreShownBookedAndReadBackWhole)
             << db.scalar("SELECT Comment FROM Invoices WHERE [Index] = ?", {inv40}).toString();
         return out;
     };
-    const Currency amount = cur("12.3456");
+    const Currency amount = cur("12.35");
     inEveryRegion([&](const Region& region) {
         ws->prompt->clear();
         const QStringList before = booked();
         const Currency balance = *clientBalance(db, "Acme");
-        const QString kept = amount.formatAsKept(region.locale);
-        // Every decimal typed shows, in the region's own form.
-        EXPECT_TRUE(kept.contains("12" + region.locale.decimalPoint() + "3456")) << kept.toStdString();
+        const QString kept = amount.format(region.locale);
+        // The cent the amount typed comes to, in the region's own form.
+        EXPECT_TRUE(kept.contains("12" + region.locale.decimalPoint() + "35")) << kept.toStdString();
         const bool ran = addPayment(acme, [&](frmPopupPayment& p) {
             type(p.txtDate, ui::dateText(QDate(2024, 5, 2)));
             type(p.txtAmount, typedAmount("12.3456", region.locale));
@@ -625,7 +626,7 @@ TEST_F(PaymentPopup, FourDecimalsTypedAreShownBookedAndReadBackWhole)
             QTest::mouseClick(p.cmdApply, Qt::LeftButton);
             EXPECT_FALSE(p.isVisible());
             // The balance the payment left, every decimal of it.
-            EXPECT_EQ(p.lblBalance->text(), (balance - amount).formatAsKept(region.locale));
+            EXPECT_EQ(p.lblBalance->text(), (balance - amount).format(region.locale));
         });
         ASSERT_TRUE(ran);
         EXPECT_TRUE(ws->prompt->shown.empty()) << ws->prompt->lastText().toStdString();
@@ -665,6 +666,65 @@ TEST_F(PaymentPopup, FourDecimalsTypedAreShownBookedAndReadBackWhole)
         list->cmdDelete->click();
         EXPECT_EQ(booked(), before);
         mdi->screens().close(app::screens::GridPayment);
+    });
+}
+
+// What is typed into the amount box is what is booked: the currency text of
+// the amount, to the cent, half away from zero, whether the box was left
+// before Apply or not; near the largest amount too. A number no amount holds
+// is refused in the box's words.
+TEST_F(PaymentPopup, TheAmountTypedIsBookedToTheCentItShows)
+{
+    using namespace testing_support;
+    struct Case {
+        const char* typed;   // "." for the region's decimal sign
+        const char* booked;
+        bool leftFirst;      // the box left before Apply
+    };
+    const Case cases[] = {
+        {"7.125", "7.13", true},
+        {"7.125", "7.13", false},
+        {"0.005", "0.01", true},
+        {"7.12495", "7.12", false},
+        {"7.34567", "7.35", true},
+        {"0.0049", "0.00", false},
+    };
+    inEveryRegion([&](const Region& region) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.typed) + (c.leftFirst ? " left" : " not left"));
+            ws->prompt->clear();
+            const Currency balance = *clientBalance(db, "Acme");
+            const Currency amount = cur(c.booked);
+            const bool ran = addPayment(acme, [&](frmPopupPayment& p) {
+                type(p.txtAmount, typedAmount(c.typed, region.locale));
+                if (c.leftFirst) {
+                    p.txtAmount_LostFocus();
+                    EXPECT_EQ(p.txtAmount->text(), amount.format(region.locale));
+                }
+                tick(p, "41");
+                QTest::mouseClick(p.cmdApply, Qt::LeftButton);
+                EXPECT_FALSE(p.isVisible());
+            });
+            ASSERT_TRUE(ran);
+            EXPECT_TRUE(ws->prompt->shown.empty()) << ws->prompt->lastText().toStdString();
+            EXPECT_EQ(invoices::storedMoney(db.scalar("SELECT Payment FROM Payments ORDER BY [Index] DESC LIMIT 1")),
+                      amount);
+            EXPECT_EQ(clientBalance(db, "Acme"), balance - amount);
+        }
+        // Near the largest amount: to the cent where one holds it, refused where none does.
+        const bool ran = addPayment(acme, [&](frmPopupPayment& p) {
+            type(p.txtAmount, typedAmount("922337203685477.5849", region.locale));
+            p.txtAmount_LostFocus();
+            EXPECT_EQ(p.txtAmount->text(), cur("922337203685477.58").format(region.locale));
+            ws->prompt->clear();
+            const QString tooLarge = typedAmount("922337203685477.585", region.locale);
+            type(p.txtAmount, tooLarge);
+            p.txtAmount_LostFocus();
+            EXPECT_EQ(p.txtAmount->text(), tooLarge);
+            EXPECT_EQ(ws->prompt->lastText(), "The amount '" + tooLarge + "' is too large. The largest amount is " +
+                                                  ui::moneyText(Currency::largest()) + ".");
+        });
+        ASSERT_TRUE(ran);
     });
 }
 

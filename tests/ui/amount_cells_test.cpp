@@ -169,7 +169,7 @@ TEST(MoneyBox, AnAmountTooWideForItsBoxShowsWholeInASmallerType)
                 EXPECT_LT(box.font().pointSizeF(), own.pointSizeF());
             EXPECT_LE(box.font().pointSizeF(), own.pointSizeF());
             EXPECT_TRUE(showsWhole());
-            EXPECT_EQ(ui::amountIn(&box), amount);
+            EXPECT_EQ(ui::amountIn(&box, ui::AmountTyped::ToTheCent), amount);
             QTest::keyClick(&box, Qt::Key_End);
             QTest::keyClicks(&box, "1");
             EXPECT_EQ(box.font(), own);

@@ -91,14 +91,19 @@ TEST(ReadMoney, ATypedAmountDiffersFromTheStoredOneByWhatItsBoxShows)
         {"12.001", "12", AmountShown::Cents, false},     // shown as $12.00 either way
         {"12.01", "12", AmountShown::Cents, true},
         {"12.3456", "12.35", AmountShown::Cents, false},
-        {"12.001", "12", AmountShown::AsKept, true},     // a box of every decimal shows the very amount
-        {"12.3456", "12.3456", AmountShown::AsKept, false},
+        {"12.001", "12", AmountShown::AsKept, false},    // typed, it is kept as $12.00
+        {"12.125", "12.12", AmountShown::Cents, true},   // $12.13: half away from zero
+        {"12.12495", "12.12", AmountShown::Cents, false},
+        {"12.3456", "12.3456", AmountShown::AsKept, false},   // the very amount stored, in any form
         {"12.34560", "12.3456", AmountShown::AsKept, false},
+        {"12.345", "12.3456", AmountShown::AsKept, true},     // typed, it is kept as $12.35
+        {"12.351", "12.35", AmountShown::AsKept, false},
         {"0", "0", AmountShown::AsKept, false},
         {"", "12", AmountShown::Cents, true},
         {"", "0", AmountShown::AsKept, true},            // an emptied box is no amount
         {"abc", "12", AmountShown::Cents, true},
-        {"12.34567", "12.3457", AmountShown::AsKept, true},   // a fifth decimal reads as no amount
+        {"12.34567", "12.3457", AmountShown::AsKept, true},   // kept as $12.35
+        {"12.34567", "12.35", AmountShown::AsKept, false},
         {"", nullptr, AmountShown::Cents, false},
         {"0", nullptr, AmountShown::Cents, true},
         {"abc", nullptr, AmountShown::AsKept, true},
@@ -110,5 +115,60 @@ TEST(ReadMoney, ATypedAmountDiffersFromTheStoredOneByWhatItsBoxShows)
             const std::optional<Currency> stored = c.stored ? Currency::parse(c.stored) : std::nullopt;
             EXPECT_EQ(ui::typedAmountDiffers(typed, stored, c.shown), c.differs);
         }
+    });
+}
+
+// A money box or cell that keeps what is typed to the cent its currency text
+// shows: every digit typed counts, an exact half goes away from zero, and a
+// fifth decimal is no reason to refuse; only a number no amount holds even to
+// the cent is. The amount a box was filled with stays while the text reads as it.
+TEST(ReadMoney, ToTheCentItReadsEveryDigitAndRoundsHalfAwayFromZero)
+{
+    using ui::AmountTyped;
+    struct Case {
+        const char* typed;   // plain digits; the region's decimal sign is put in
+        const char* cents;   // nullptr: refused
+    };
+    const Case cases[] = {
+        {"12.3456", "12.35"},
+        {"12.125", "12.13"},
+        {"-12.125", "-12.13"},
+        {"12.135", "12.14"},
+        {"12.12495", "12.12"},    // not 12.1250 first and then 12.13
+        {"12.34567", "12.35"},
+        {"0.005", "0.01"},
+        {"-0.005", "-0.01"},
+        {"0.00499", "0"},
+        {"922337203685477.5807", "922337203685477.58"},
+        {"922337203685477.5849", "922337203685477.58"},
+        {"-922337203685477.5849", "-922337203685477.58"},
+        {"922337203685477.585", nullptr},
+        {"-922337203685477.585", nullptr},
+        {"abc", nullptr},
+        {"", nullptr},
+    };
+    inEveryRegion([&](const Region& region) {
+        for (const Case& c : cases) {
+            const QString typed = typedAmount(c.typed, region.locale);
+            SCOPED_TRACE(typed.toStdString());
+            const auto v = ui::readMoney(typed, AmountTyped::ToTheCent);
+            if (c.cents) {
+                ASSERT_TRUE(v.has_value());
+                EXPECT_EQ(*v, *Currency::parse(c.cents));
+                EXPECT_EQ(ui::typedOver(typed, std::nullopt), v);
+            } else {
+                EXPECT_FALSE(v.has_value());
+            }
+        }
+        // Refused only where no amount holds it, in the amount's words.
+        const QString tooLarge = typedAmount("922337203685477.585", region.locale);
+        EXPECT_EQ(ui::currencyRefusal(tooLarge), "The amount '" + tooLarge + "' is too large. The largest amount is " +
+                                                    ui::moneyText(Currency::largest()) + ".");
+        // A box filled with 12.3456 keeps it while its text reads as that very amount.
+        const Currency stored = *Currency::parse("12.3456");
+        EXPECT_EQ(ui::typedOver(stored.formatAsKept(), stored), stored);
+        EXPECT_EQ(ui::typedOver(typedAmount("12.3456", region.locale), stored), stored);
+        EXPECT_EQ(ui::typedOver(typedAmount("12.345", region.locale), stored), Currency::parse("12.35"));
+        EXPECT_EQ(ui::typedOver(stored.format(), stored), Currency::parse("12.35"));
     });
 }
