@@ -1365,6 +1365,8 @@ TEST_F(EntryScreen, TotalCostAndTaxTakeTwentyCharactersTypedAndShowALongerAmount
         s->cmdCancel_Click();
         EXPECT_EQ(s->txtCost->text(), ui::moneyText(cur("-922337203685477.58")));
         mdi.screens().closeAll();
+    }
+}
 
 // A Total Cost that is no amount, on either screen: left by a click on Save
 // it is told once and the focus goes back to the box, nothing saved; left by
