@@ -826,7 +826,8 @@ TEST_F(PaymentPopup, ATypedAmountShowsWholeOnceTheBoxIsLeft)
                 QCoreApplication::processEvents();
                 ASSERT_FALSE(p.txtAmount->hasFocus());
                 EXPECT_TRUE(showsWhole(p.txtAmount)) << ws->prompt->lastText().toStdString();
-                EXPECT_EQ(ui::amountIn(p.txtAmount), cur(amount));
+                // What it shows is the amount to the cent it keeps.
+                EXPECT_EQ(ui::amountIn(p.txtAmount, ui::AmountTyped::ToTheCent), cur(amount).toCents());
                 // Typed into again, it takes its own type back.
                 p.txtAmount->setFocus();
                 QTest::keyClick(p.txtAmount, Qt::Key_End);
