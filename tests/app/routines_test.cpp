@@ -24,12 +24,12 @@ using apptest::Frame;
 
 TEST(CheckDateEntry, MarksHoldOnlyForTextThatIsNeitherEmptyNorADate)
 {
-    Frame f;   // month-first (en_US) regional settings
+    Frame f;   // month-first (en_US) regional settings; a day and month alone are in the current year
     struct Case { const char* text; bool hold; };
     for (const Case c : {Case{"12/25/2004", false}, Case{"1/2/04", false}, Case{"2004-12-25", false},
                          Case{"Saturday, December 25, 2004", false}, Case{"10:30 AM", false}, Case{"14:05", false},
                          Case{"12/25/2004 9:15 AM", false}, Case{"13/45/2004", true}, Case{"31/12/2004", true},
-                         Case{"hello", true}, Case{"12/25", true}}) {
+                         Case{"hello", true}, Case{"12/25", false}}) {
         f.state.gDateCheck = "";
         f.state.gDateEntry = c.text;
         app::CheckDateEntry(f.state);

@@ -161,10 +161,10 @@ TEST(DeclaredScreen, TenFieldsShownEditedSavedCancelledAndAdded)
         EXPECT_TRUE(card.get<QRadioButton>("optCharacter")->isChecked());
         EXPECT_EQ(column(**a, "Character Cost"), "0.0125");
 
-        // A retyped amount is saved as typed.
+        // A retyped amount is saved to the cent its box shows, half away from zero.
         retype(card.get<QLineEdit>("txtRate"), testing_support::typedAmount("0.0150", region.locale));
         card.button("cmdSave")->click();
-        EXPECT_EQ(column(**a, "Character Cost"), "0.015");
+        EXPECT_EQ(column(**a, "Character Cost"), "0.02");
 
         // Add clears every field (the group to its default), the screen's own rule holds the save.
         card.button("cmdAdd")->click();
