@@ -73,6 +73,18 @@ Qt::Alignment editorAlignment(int column)
 ItemGridKeys::ItemGridKeys(QTableView* grid)
     : ui::AmountCells(grid, [](int column) { return column == kUnitPriceColumn; }), grid_(grid)
 {
+    // A click on the cell that is current already opens its editor at once, as
+    // a click on another cell does. The view's own rule for that click (the
+    // selected cell clicked) waits out the double-click time before it opens
+    // the editor and drops every key typed meanwhile, so an Item ID typed right
+    // after the click was lost.
+    grid->setEditTriggers(QAbstractItemView::CurrentChanged | QAbstractItemView::DoubleClicked |
+                          QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+    connect(grid, &QAbstractItemView::clicked, this, [this](const QModelIndex& at) {
+        // A cell whose editor is open already (a refused cell among them) keeps it as it is.
+        if (at != grid_->currentIndex() || grid_->indexWidget(at)) return;
+        if (at.flags() & Qt::ItemIsEditable) grid_->edit(at);
+    });
 }
 
 QWidget* ItemGridKeys::createEditor(QWidget* parent, const QStyleOptionViewItem& option,

@@ -47,7 +47,9 @@ Qt::Alignment editorAlignment(int column);
 
 // The item grid's editor delegate: applies the rules above, and draws the
 // Unit Price cells as every grid draws an amount (whole, smaller, or "###"
-// with the amount in the tooltip; never cut). Moving (a key, Tab, a click
+// with the amount in the tooltip; never cut). It opens the editor on the grid
+// it serves at once when a cell is entered, typed into or clicked, the current
+// cell included. Moving (a key, Tab, a click
 // elsewhere) commits the editor's text first; a value the grid refuses (it
 // raises the grid's "cellRefused" property) keeps the editor on its cell with
 // the cell's own text selected again and the focus in it. While a commit

@@ -45,7 +45,6 @@ void frmInvoice::useItemRows()
     MSFlexGrid1->setModel(items_);
     MSFlexGrid1->verticalHeader()->hide();
     MSFlexGrid1->setSelectionMode(QAbstractItemView::ContiguousSelection);
-    MSFlexGrid1->setEditTriggers(QAbstractItemView::AllEditTriggers);
     // The bar comes and goes as the rows are laid out, after the columns were set.
     connect(MSFlexGrid1->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { SetColumns(); });
 }

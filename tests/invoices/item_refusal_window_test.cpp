@@ -2,7 +2,8 @@
 // beside the invoice and the program's own modal message box: the refusal is
 // told once, the focus goes back to the refused box or cell, the invoice
 // screen stays in front, its add or edit goes on, and Cancel always cancels.
-// Alt+S takes the cell being typed as a click on Save does.
+// Alt+S takes the cell being typed as a click on Save does, and what is typed
+// right after a click on an item cell is kept.
 #include "InvoiceWindowFixture.h"
 #include "invoices/ItemGridKeys.h"
 #include "support/ModalPrompt.h"
@@ -344,4 +345,63 @@ TEST(ItemRefusalWindow, AltSOnARefusedCellSavesNothing)
     EXPECT_EQ(w.stored("Select").toString(), "ALPHA");
     w.expectInFront();
     w.expectBackOn(0, kUnitPriceColumn);
+}
+
+// A click on the item cell that is current already opens its editor at once,
+// as a click on any other cell does, so what is typed right after the click is
+// kept: the Item ID of a new invoice's first line clicked after the client's
+// name, and a cell clicked again after a header box. Every cell typed is
+// saved, in either region.
+TEST(ItemRefusalWindow, TypingRightAfterAClickOnTheCurrentCellIsKept)
+{
+    struct Case {
+        const char* what;
+        bool archive;
+        bool newInvoice;   // else the cell is clicked, then a header box, then the cell again
+    };
+    const Case cases[] = {
+        {"a new invoice after the client's name", false, true},
+        {"an invoice, the cell again after the street", false, false},
+        {"an archived invoice, the cell again after the street", true, false},
+    };
+    for (const QLocale& region : {QLocale(QLocale::English, QLocale::UnitedStates), QLocale(QLocale::German, QLocale::Germany)}) {
+        testing_support::RegionScope scope(region);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + ", " + region.name().toStdString());
+            RefusalWindow w(c.archive);
+            ASSERT_TRUE(w.s);
+            qint64 invoice = w.shown();
+            const QPoint idCell = w.grid()->visualRect(w.grid()->model()->index(0, kItemIdColumn)).center();
+            if (c.newInvoice) {
+                w.click(w.s->cmdAdd);
+                ASSERT_EQ(w.s->mode, app::Mode::Add);
+                invoice = w.s->shownIndex();
+                w.click(w.s->txtClient);
+                QTest::keyClicks(w.s->txtClient, "Neukunde GmbH");
+                ASSERT_EQ(w.grid()->model()->rowCount(), 1);
+            } else {
+                QTest::mouseClick(w.grid()->viewport(), Qt::LeftButton, {}, idCell);
+                RefusalWindow::wait();
+                ASSERT_NE(w.editor(), nullptr);
+                w.click(w.s->txtStreet);
+            }
+            QTest::mouseClick(w.grid()->viewport(), Qt::LeftButton, {}, idCell);
+            // The user types at once, within the time a second click would make a double-click.
+            EXPECT_NE(w.editor(), nullptr);
+            EXPECT_EQ(QApplication::focusWidget(), w.editor());
+            ASSERT_NE(QApplication::focusWidget(), nullptr);
+            QTest::keyClicks(QApplication::focusWidget(), "D1");
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QTest::keyClicks(QApplication::focusWidget(), "Protokoll");
+            w.click(w.s->cmdSave);
+            EXPECT_TRUE(w.modal.texts().isEmpty()) << w.modal.lastText().toStdString();
+            EXPECT_EQ(w.s->mode, app::Mode::Browse);
+            const auto first = w.db().rows("SELECT [Item ID], [Item Description] FROM " + w.itemTable() +
+                                               " WHERE [Invoice Index] = ? ORDER BY [Index] LIMIT 1",
+                                           {invoice});
+            ASSERT_EQ(first.size(), 1u);
+            EXPECT_EQ(first[0][0].toString(), "D1");
+            EXPECT_EQ(first[0][1].toString(), "Protokoll");
+        }
+    }
 }
