@@ -249,6 +249,7 @@ SearchTerm buildSearchTerm(data::Database& db, const ListDefinition& def, const 
     std::optional<QDate> date;
     std::optional<data::Currency> money;
     std::optional<double> number;
+    std::optional<bool> yes;
     switch (kind) {
     case ColumnKind::Date:
         date = ui::readDate(value);
@@ -260,8 +261,9 @@ SearchTerm buildSearchTerm(data::Database& db, const ListDefinition& def, const 
             t.message = ui::amountRefusal(value, "A valid currency value must be entered to search this column.");
         break;
     case ColumnKind::YesNo:
-        if (value.toUpper() != "TRUE" && value.toUpper() != "FALSE")
-            t.message = "Enter 'True' or 'False' to search this column.";
+        // The words the list shows in the column.
+        yes = ui::readYesNo(value);
+        if (!yes) t.message = "Enter 'True' or 'False' to search this column.";
         break;
     case ColumnKind::Number:
         number = parseUserNumber(value);
@@ -328,11 +330,10 @@ SearchTerm buildSearchTerm(data::Database& db, const ListDefinition& def, const 
         if (kind == ColumnKind::Money) c = {col + " " + opText(*op) + " ?", {qlonglong(money->raw())}};
         else if (kind == ColumnKind::Number) c = {col + " " + opText(*op) + " ?", {*number}};
         else {
-            const bool yes = value.toUpper() == "TRUE";
             if (*op == SearchOp::Equals || *op == SearchOp::NotEqual)
-                c = {col + " " + opText(*op) + " ?", {yes ? 1 : 0}};
+                c = {col + " " + opText(*op) + " ?", {*yes ? 1 : 0}};
             else  // orderings keep the old truth values: Yes (-1) sorts below No (0)
-                c = {"(0 - " + col + ") " + opText(*op) + " ?", {yes ? -1 : 0}};
+                c = {"(0 - " + col + ") " + opText(*op) + " ?", {*yes ? -1 : 0}};
         }
         break;
     }
@@ -394,7 +395,7 @@ QString cellText(const QVariant& v, MoneyForm form)
         return form != MoneyForm::None ? money(c) : amountNumberText(c);
     }
     switch (v.metaType().id()) {
-    case QMetaType::Bool: return v.toBool() ? "True" : "False";
+    case QMetaType::Bool: return ui::yesNoText(v.toBool());
     case QMetaType::QDate: return shortDate(v.toDate());
     case QMetaType::QDateTime: return ui::dateTimeText(v.toDateTime());
     case QMetaType::Double: {

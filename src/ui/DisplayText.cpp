@@ -79,6 +79,15 @@ QString dateTimeText(const QDateTime& when)
     return date + " " + longTimeText(when.time());
 }
 
+QString yesNoText(bool yes) { return yes ? QStringLiteral("True") : QStringLiteral("False"); }
+
+std::optional<bool> readYesNo(const QString& text)
+{
+    for (const bool yes : {true, false})
+        if (text.compare(yesNoText(yes), Qt::CaseInsensitive) == 0) return yes;
+    return std::nullopt;
+}
+
 namespace {
 
 // The year ending in `twoDigits` between 80 years ago and 19 years ahead.

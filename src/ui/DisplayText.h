@@ -43,6 +43,14 @@ QString longTimeText(const QTime& t);
 // seconds when it has one.
 QString dateTimeText(const QDateTime& when);
 
+// A yes/no value as a list, its printout and its spreadsheet write it, and a
+// report prints it: "True" or "False", the same words in every region, the
+// ones a list's search and a report's selection take.
+QString yesNoText(bool yes);
+// Those words typed back, in any case ("true", "FALSE"); nullopt for any
+// other text.
+std::optional<bool> readYesNo(const QString& text);
+
 // A date as the user types it, the one reader of every screen and list:
 // - the regional short form with one- or two-digit day and month and a two-
 //   or four-digit year ("5/1/24" and "5/1/2024" in the United States,

@@ -6,6 +6,9 @@
 #include "support/TestEnv.h"
 #include "support/Regions.h"
 #include "data/Currency.h"
+#include "platform/spreadsheet/ExportGridToExcel.h"
+#include "support/PdfText.h"
+#include "support/ZipParts.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -20,8 +23,12 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QTableWidget>
+#include <QTemporaryDir>
+#include <QXmlStreamReader>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <cmath>
 
 using namespace grids;
 using testing_support::TestEnv;
@@ -568,6 +575,157 @@ TEST_F(ClientsList, RatesShowEveryDecimalTheyKeep)
         ASSERT_EQ(services.exports.size(), 1u);
         EXPECT_EQ(services.exports[0].keptMoney, clientsDefinition().keptColumns);
         EXPECT_FALSE(services.exports[0].keptMoney.contains("Balance"));
+        list.reset();
+    });
+}
+
+namespace {
+
+// The text cells of a workbook's first sheet by their reference ("C2"),
+// whether kept in the cell itself or in the shared table.
+QMap<QString, QString> sheetTexts(const QString& xlsx)
+{
+    QStringList shared;
+    {
+        QXmlStreamReader r(testing_support::zipPart(xlsx, "xl/sharedStrings.xml"));
+        while (!r.atEnd())
+            if (r.readNext() == QXmlStreamReader::StartElement && r.name() == u"si") {
+                QString text;
+                while (!(r.readNext() == QXmlStreamReader::EndElement && r.name() == u"si") && !r.atEnd())
+                    if (r.isStartElement() && r.name() == u"t") text += r.readElementText();
+                shared << text;
+            }
+    }
+    QMap<QString, QString> cells;
+    QXmlStreamReader r(testing_support::zipPart(xlsx, "xl/worksheets/sheet1.xml"));
+    while (!r.atEnd()) {
+        if (r.readNext() != QXmlStreamReader::StartElement || r.name() != u"c") continue;
+        const QString ref = r.attributes().value("r").toString(), type = r.attributes().value("t").toString();
+        QString text;
+        while (!(r.readNext() == QXmlStreamReader::EndElement && r.name() == u"c") && !r.atEnd())
+            if (r.isStartElement() && (r.name() == u"v" || r.name() == u"t")) text += r.readElementText();
+        cells[ref] = type == "s" ? shared.value(text.toInt()) : text;
+    }
+    return cells;
+}
+
+} // namespace
+
+// A yes/no column reads alike wherever the list goes, in every region: the
+// words the list shows are the ones its search takes (in any case), its
+// printout prints and its spreadsheet holds.
+TEST_F(ClientsList, YesNoColumnsReadAlikeInTheListItsSearchPrintoutAndSpreadsheet)
+{
+    data::Database& db = *ws->state.gDatabase;
+    db.execute("DELETE FROM Clients WHERE [Index] > 6");
+    // Blank Lines: 3 and 6 yes; Blank Spaces: 1, 3 and 5 yes, 6 empty.
+    db.execute("UPDATE Clients SET [Blank Spaces] = CASE WHEN [Index] = 6 THEN NULL ELSE [Index] % 2 END");
+    const auto name = [](int i) { return QString("Client %1").arg(i, 5, 10, QChar('0')); };
+    testing_support::inEveryRegion([&](const testing_support::Region&) {
+        auto& l = open();
+        const QStringList h = l.headerTexts();
+        const int names = int(h.indexOf("Client Name")), lines = int(h.indexOf("Blank Lines")),
+                  spaces = int(h.indexOf("Blank Spaces"));
+        ASSERT_GE(lines, 0);
+        ASSERT_GE(spaces, 0);
+        // What the list shows, by client: its Blank Lines and Blank Spaces cells.
+        const auto shown = [&] {
+            QMap<QString, QStringList> out;
+            for (int row = 1; row < l.gridRows(); ++row)
+                if (!l.gridText(row, names).trimmed().isEmpty())
+                    out[l.gridText(row, names)] = {l.gridText(row, lines).trimmed(), l.gridText(row, spaces).trimmed()};
+            return out;
+        };
+        const QMap<QString, QStringList> onScreen = shown();
+        ASSERT_EQ(onScreen.size(), 6);
+        EXPECT_EQ(onScreen[name(3)].join('|').toStdString(), "True|True");
+        EXPECT_EQ(onScreen[name(2)].join('|').toStdString(), "False|False");
+        EXPECT_EQ(onScreen[name(6)].join('|').toStdString(), "True|");
+
+        // A search by the word a cell shows finds the rows that show it.
+        struct Case {
+            const char* column;
+            int wordOf;          // the client whose cell gives the word
+            bool otherCase;      // typed in lower case
+            QList<int> found;
+        };
+        for (const Case& c : {Case{"Blank Lines", 3, false, {3, 6}}, Case{"Blank Lines", 1, true, {1, 2, 4, 5}},
+                              Case{"Blank Spaces", 5, true, {1, 3, 5}}, Case{"Blank Spaces", 4, false, {2, 4}}}) {
+            SCOPED_TRACE(std::string(c.column) + " as client " + std::to_string(c.wordOf) + " shows it");
+            const int column = QString(c.column) == "Blank Lines" ? 0 : 1;
+            const QString word = onScreen[name(c.wordOf)][column];
+            QTest::mouseClick(l.cmdRefGrid, Qt::LeftButton);
+            l.cboField->setCurrentIndex(l.cboField->findText(c.column));
+            l.cboOperator->setCurrentIndex(l.cboOperator->findText("[=] Equals"));
+            l.txtValue->setText(c.otherCase ? word.toLower() : word);
+            ws->prompt->clear();
+            QTest::mouseClick(l.cmdSearch, Qt::LeftButton);
+            EXPECT_TRUE(ws->prompt->lastText().isEmpty()) << ws->prompt->lastText().toStdString();
+            const QMap<QString, QStringList> found = shown();
+            QStringList expected;
+            for (int i : c.found) expected << name(i);
+            EXPECT_EQ(QStringList(found.keys()).join(", ").toStdString(), expected.join(", ").toStdString());
+            for (const QStringList& cells : found) EXPECT_EQ(cells[column].toStdString(), word.toStdString());
+        }
+        QTest::mouseClick(l.cmdRefGrid, Qt::LeftButton);
+
+        // The printout prints each row's words as the list shows them.
+        program.pdfPath = env.folder() + "/yesno.pdf";
+        QFile::remove(program.pdfPath);
+        QTest::mouseClick(l.cmdPrintScreen, Qt::LeftButton);
+        // Its lines, each word of a row at the height of the row's name.
+        const QList<testing_support::PdfWord> words = testing_support::pdfWords(program.pdfPath);
+        for (auto it = onScreen.cbegin(); it != onScreen.cend(); ++it) {
+            const QString number = it.key().section(' ', 1);
+            const auto at = std::find_if(words.cbegin(), words.cend(), [&](const auto& w) { return w.text == number; });
+            ASSERT_NE(at, words.cend()) << it.key().toStdString();
+            QList<testing_support::PdfWord> row;
+            for (const auto& w : words)
+                if (w.page == at->page && std::abs(w.top - at->top) < 2 && w.left > at->left) row << w;
+            std::sort(row.begin(), row.end(), [](const auto& a, const auto& b) { return a.left < b.left; });
+            QStringList line;
+            for (const auto& w : row) line << w.text;
+            // The row after its name: the billing method, then the two yes/no cells.
+            QStringList expected{it.value()[0]};
+            if (!it.value()[1].isEmpty()) expected << it.value()[1];
+            EXPECT_EQ(line.mid(1, expected.size()).join(' ').toStdString(), expected.join(' ').toStdString())
+                << line.join(' ').toStdString();
+        }
+
+        // The spreadsheet holds each row's words as the list shows them.
+        services.exports.clear();
+        QTest::mouseClick(l.cmdXLS, Qt::LeftButton);
+        ASSERT_EQ(services.exports.size(), 1u);
+        const ExportRequest& r = services.exports[0];
+        QTemporaryDir out;
+        platform::spreadsheet::ExportOptions options{out.path(), false};
+        options.shownAs = r.shown;
+        options.keptMoney = r.keptMoney;
+        options.rowOrder = r.rowOrder;
+        const auto done = platform::spreadsheet::ExportGridToExcel(ws->state.gDatabase.get(),
+                                                                   ws->state.prompt, r.headers, r.sheetName,
+                                                                   r.firstColumn, r.query, r.params, options);
+        ASSERT_TRUE(done.ok) << done.error.toStdString();
+        const QMap<QString, QString> sheet = sheetTexts(done.path);
+        const auto columnOf = [&](const QString& header) {
+            for (char c = 'A'; c <= 'Z'; ++c)
+                if (sheet.value(QString(c) + "1") == header) return QString(c);
+            return QString();
+        };
+        const QString nameColumn = columnOf("Client Name"), linesColumn = columnOf("Blank Lines"),
+                      spacesColumn = columnOf("Blank Spaces");
+        ASSERT_FALSE(linesColumn.isEmpty());
+        ASSERT_FALSE(spacesColumn.isEmpty());
+        QMap<QString, QStringList> exported;
+        for (int row = 2; sheet.contains(nameColumn + QString::number(row)); ++row)
+            exported[sheet[nameColumn + QString::number(row)]] = {sheet.value(linesColumn + QString::number(row)),
+                                                                 sheet.value(spacesColumn + QString::number(row))};
+        const auto text = [](const QMap<QString, QStringList>& rows) {
+            QString out;
+            for (auto it = rows.cbegin(); it != rows.cend(); ++it) out += it.key() + ": " + it.value().join(", ") + "\n";
+            return out.toStdString();
+        };
+        EXPECT_EQ(text(exported), text(onScreen));
         list.reset();
     });
 }

@@ -211,8 +211,9 @@ TEST_F(Export, TheWorkbookHoldsTheHeaderAndEveryRowWithTheirKinds)
     EXPECT_TRUE(cell("E2").format.contains("yyyy")) << cell("E2").format.toStdString();
     // An empty date leaves its cell empty; the next row goes on.
     EXPECT_FALSE(wb.cells.contains("E3"));
-    EXPECT_EQ(cell("F2").value, "Yes");
-    EXPECT_EQ(cell("F3").value, "No");
+    // Yes/no in the words the list shows.
+    EXPECT_EQ(cell("F2").value, "True");
+    EXPECT_EQ(cell("F3").value, "False");
     EXPECT_EQ(cell("G2").type, "n");
     EXPECT_EQ(cell("G2").value, "65");
     // Two lines joined by a comma.

@@ -7,7 +7,10 @@
 #include "platform/reports/ReportExport.h"
 #include "platform/reports/ReportRender.h"
 #include "platform/reports/ReportRunner.h"
+#include "support/Regions.h"
 #include "support/ZipParts.h"
+#include "grids/ListQuery.h"
+#include "data/Recordset.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -610,6 +613,31 @@ TEST(Engine, EveryRecordPrintsOnceWhateverPageItFallsOn)
         for (const char* name : {"Adams Medical Group", "O'Brien & Sons Legal", "Baker Family Clinic"})
             EXPECT_GE(text.count(name), 1) << file << " " << name;
     }
+}
+
+// A client's yes/no columns print in the words the clients list shows for
+// them, in every region.
+TEST(Engine, YesNoFieldsPrintAsTheClientsListShowsThem)
+{
+    Fixture f;
+    ReportRunner runner(f.db);
+    static const QRegularExpression counted(R"(Count Blank (Lines|Spaces):\s+(\S+))");
+    testing_support::inEveryRegion([&](const testing_support::Region&) {
+        for (const qint64 client : {f.adams, f.obrien}) {
+            SCOPED_TRACE(client);
+            const QString text =
+                exportText(runner.render(f.request("Client_Details.rpt", QString("{Clients.Index} = %1").arg(client))));
+            QStringList printed;
+            for (auto it = counted.globalMatch(text); it.hasNext();) printed << it.next().captured(2);
+            QStringList shown;
+            for (const char* column : {"Blank Lines", "Blank Spaces"}) {
+                const QVariant stored =
+                    f.db->scalar(QString("SELECT [%1] FROM Clients WHERE [Index] = ?").arg(column), {client});
+                shown << grids::cellText(data::Recordset::fromStorage(stored, data::Kind::YesNo), false);
+            }
+            EXPECT_EQ(printed.join(", ").toStdString(), shown.join(", ").toStdString());
+        }
+    });
 }
 
 TEST(Engine, SumsCountsAndEmptyReports)

@@ -95,7 +95,7 @@ QString formatValue(const QVariant& v, data::Kind kind, const ReportObject& o, c
         if (v.metaType().id() == QMetaType::QDate) return ui::dateInForm(v.toDate(), dateFmt);
         if (v.metaType().id() == QMetaType::QDateTime) return ui::dateInForm(v.toDateTime().date(), dateFmt);
         return v.toString();
-    case ValueFormat::YesNo: return v.toBool() ? "Yes" : "No";
+    case ValueFormat::YesNo: return ui::yesNoText(v.toBool());
     case ValueFormat::IndexNumber: {
         // The last word of digits, with the mark that tells a repeated number
         // apart (" [#2]"); a number typed without one prints whole.

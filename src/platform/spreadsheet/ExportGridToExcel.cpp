@@ -211,8 +211,10 @@ lxw_error writeCell(Writer& w, int row, int col, const SheetColumn& c, const QVa
         break;
     case CellKind::YesNo: {
         const bool yes = raw.metaType().id() == QMetaType::Bool ? raw.toBool() : raw.toLongLong() != 0;
-        note(w, col, 3);
-        return worksheet_write_string(w.ws, row, col, yes ? "Yes" : "No", nullptr);
+        // The words the list shows, so the sheet reads as the list did.
+        const QByteArray words = ui::yesNoText(yes).toUtf8();
+        note(w, col, words.size());
+        return worksheet_write_string(w.ws, row, col, words.constData(), nullptr);
     }
     case CellKind::Text: case CellKind::Auto:
         break;
