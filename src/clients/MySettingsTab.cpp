@@ -7,6 +7,7 @@
 #include "ui/DisplayText.h"
 #include "ui/Parts.h"
 #include "ui/Prompt.h"
+#include "ui/Refusal.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -116,7 +117,9 @@ void MySettingsTab::build()
                                !(k.modifiers() & Qt::ControlModifier);
             if (k.key() == Qt::Key_Delete || typed) enableApply();
         });
-    ui::onFocusLeft(txtTax, [this] { QTimer::singleShot(0, this, [this] { taxLostFocus(); }); });
+    ui::onFocusLeft(txtTax, [this] { taxIsNumber(); });
+    // Cancel puts the rate in force back: leaving the box for it refuses nothing.
+    ui::abandonsTyping(cmdCancelMy);
     for (int column = 0; column < myBoxes_.size(); ++column)
         connect(myBoxes_[column], &QLineEdit::textChanged, this,
                 [this, column](const QString& s) { myBoxChanged(column, s); });
@@ -224,23 +227,18 @@ void MySettingsTab::taxChanged(const QString& text)
     focusLater(txtTax);
 }
 
-bool MySettingsTab::taxLostFocus()
+bool MySettingsTab::taxIsNumber()
 {
     if (ui::readNumber(txtTax->text())) return true;
-    state_.prompt->error("A number must be entered into the Tax Rate Text Box.");
-    focusLater(txtTax);
+    ui::refuse(txtTax, [this] { state_.prompt->error("A number must be entered into the Tax Rate Text Box."); });
     return false;
 }
 
 void MySettingsTab::cmdApply_Click()
 {
     // Nothing is stored while the tax rate is not a number.
+    if (!taxIsNumber()) return;
     const auto tax = ui::readNumber(txtTax->text());
-    if (!tax) {
-        state_.prompt->error("A number must be entered into the Tax Rate Text Box.");
-        focusLater(txtTax);
-        return;
-    }
     auto& st = *state_.settings;
     const QString section = data::keys::kProgramSection;
     try {

@@ -67,7 +67,8 @@ private:
     void enableApply(bool enabled = true);
     void myBoxChanged(int column, const QString& text);
     void taxChanged(const QString& text);
-    bool taxLostFocus();
+    // Whether the tax rate is a number; when it is not, the user is told and is back in its box.
+    bool taxIsNumber();
     // The numbering lists, tax rate and networking switch as the values in force.
     void showSettingsInForce();
     bool loadLogoFile(const QString& path);

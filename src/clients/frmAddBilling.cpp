@@ -5,19 +5,18 @@
 #include "clients/ClientLogic.h"
 #include "data/RecordLock.h"
 #include "data/Recordset.h"
+#include "ui/ControlWatch.h"
 #include "ui/Controls.h"
 #include "ui/DisplayText.h"
 #include "ui/MoneyBox.h"
+#include "ui/Refusal.h"
 
 #include <QCheckBox>
-#include <QEvent>
-#include <QFocusEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTimer>
 
 namespace clients {
 
@@ -52,7 +51,8 @@ frmAddBilling::frmAddBilling(app::AppState& state, const QString& clientName, QW
 
     ui::tabOrder({cmdOK, txtGrossCost, txtHourlyCost, txtChar, txtCharacterCost, optGross, optHourly, optCharacters,
                   chkBlankLines, chkCountSpaces});
-    for (QLineEdit* e : {txtGrossCost, txtHourlyCost, txtChar, txtCharacterCost}) e->installEventFilter(this);
+    for (QLineEdit* e : {txtGrossCost, txtHourlyCost, txtChar, txtCharacterCost})
+        ui::onFocusLeft(e, [this, e] { leaveBox(e); });
     cmdOK->setFocus();
 
     Form_Load(clientName);
@@ -87,35 +87,21 @@ void frmAddBilling::Form_Load(const QString& name)
     txtChar->setText(r[6].isNull() ? QString() : r[6].toString());
 }
 
-bool frmAddBilling::leaveBox(QLineEdit* b, bool showMessage)
+bool frmAddBilling::leaveBox(QLineEdit* b)
 {
     const QString t = b->text();
     if (t.isEmpty()) return true;
+    QString refusal;
     if (b == txtChar) {
         const auto n = readNumber(t);
         if (n && *n >= 0 && *n <= 2147483647.0) return true;
-        if (showMessage) state_.prompt->error("The value of '" + t + "' is not a valid number.");
-        return false;
+        refusal = "The value of '" + t + "' is not a valid number.";
+    } else {
+        if (ui::tidyRate(b)) return true;
+        refusal = ui::currencyRefusal(t);
     }
-    if (ui::tidyRate(b)) return true;
-    if (showMessage)
-        state_.prompt->error(ui::currencyRefusal(t));
+    ui::refuse(b, [&] { state_.prompt->error(refusal); });
     return false;
-}
-
-bool frmAddBilling::eventFilter(QObject* o, QEvent* e)
-{
-    if (e->type() == QEvent::FocusOut) {
-        // A message box or another window taking the focus is no leaving of the box.
-        const auto reason = static_cast<QFocusEvent*>(e)->reason();
-        if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason) return QDialog::eventFilter(o, e);
-        if (auto* b = qobject_cast<QLineEdit*>(o)) {
-            QTimer::singleShot(0, this, [this, b] {
-                if (!leaveBox(b)) b->setFocus();
-            });
-        }
-    }
-    return QDialog::eventFilter(o, e);
 }
 
 void frmAddBilling::cmdOK_Click()
@@ -126,12 +112,8 @@ void frmAddBilling::cmdOK_Click()
     }
     // A rate the table would not take is refused here with the box's message,
     // instead of leaving the client half written.
-    for (QLineEdit* b : {txtGrossCost, txtCharacterCost, txtHourlyCost, txtChar}) {
-        if (!leaveBox(b)) {
-            b->setFocus();
-            return;
-        }
-    }
+    for (QLineEdit* b : {txtGrossCost, txtCharacterCost, txtHourlyCost, txtChar})
+        if (!leaveBox(b)) return;
     auto money = [](QLineEdit* b) {
         const auto c = ui::amountIn(b, ui::AmountTyped::AsTyped);   // a rate, as typed
         return c ? QVariant(qint64(c->raw())) : QVariant();

@@ -32,13 +32,11 @@ public:
     QLineEdit *txtGrossCost, *txtChar, *txtCharacterCost, *txtHourlyCost;
     QPushButton* cmdOK;
 
-protected:
-    bool eventFilter(QObject* o, QEvent* e) override;
-
 private:
     void Form_Load(const QString& name);
-    // The leaving rules of the four boxes; false when the text is refused.
-    bool leaveBox(QLineEdit* box, bool showMessage = true);
+    // The leaving rules of the four boxes; false when the text is refused (the
+    // user is told, and is back in the box).
+    bool leaveBox(QLineEdit* box);
 
     app::AppState& state_;
     std::optional<qint64> index_;

@@ -11,6 +11,7 @@
 #include "ui/DisplayText.h"
 #include "ui/Layout.h"
 #include "ui/MoneyBox.h"
+#include "ui/Refusal.h"
 
 #include <QKeyEvent>
 #include <QResizeEvent>
@@ -27,7 +28,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
-#include <QTimer>
 
 namespace clients {
 
@@ -144,9 +144,10 @@ void frmMainScreen::buildUi()
 
     // In the My Settings boxes Enter moves on.
     for (QLineEdit* box : tabMySettings->typedBoxes()) enterMovesOn(box);
-    // The number boxes' leaving rules, once the focus has gone where it was going.
+    // The number boxes' leaving rules, as the box is left; a click on another tab leaves it first.
     for (QLineEdit* box : {txtChar, txtGrossCost, txtCharacterCost, txtHourlyCost, txtBalance})
-        ui::onFocusLeft(box, [this, box] { QTimer::singleShot(0, this, [this, box] { leaveNumberBox(box); }); });
+        ui::onFocusLeft(box, [this, box] { leaveNumberBox(box); });
+    ui::leaveBeforeSwitching(SSTab1);
 }
 
 void frmMainScreen::buildClientsTab()
@@ -448,11 +449,6 @@ void frmMainScreen::LoadMyDB()
     mode = Mode::Browse;
 }
 
-void frmMainScreen::focusLater(QWidget* w)
-{
-    QTimer::singleShot(0, w, [w] { w->setFocus(Qt::OtherFocusReason); });
-}
-
 // ---------------------------------------------------------------- record display
 
 void frmMainScreen::FillTxtBoxes()
@@ -556,13 +552,11 @@ void frmMainScreen::leaveNumberBox(QLineEdit* b)
         else if (b != txtChar) ui::tidyRate(b);
         return;
     }
-    state_.prompt->error(refusal);
-    if (b == txtBalance) {
+    if (ui::refuse(b, [&] { state_.prompt->error(refusal); }) && b == txtBalance) {
         // The balance goes back to the amount the row was shown with (a new client's to empty).
         const Filling filling(*this);
         b->setText(mode == Mode::Add || !hasRows() ? QString() : shownBalance_.formatAsKept());
     }
-    focusLater(b);
 }
 
 // ---------------------------------------------------------------- buttons

@@ -150,7 +150,6 @@ private:
     // What a number box says of its text when it is left, or saved; empty when it takes it.
     QString refusalOf(QLineEdit* box, bool saving) const;
     void leaveNumberBox(QLineEdit* box);
-    void focusLater(QWidget* w);
 
     QComboBox* cboBilling_ = nullptr;   // "Bill To:" on the Run Invoice tab
     data::Currency shownBalance_;

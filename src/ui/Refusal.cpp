@@ -5,7 +5,10 @@
 #include <QGuiApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMouseEvent>
 #include <QPointer>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTimer>
 
 namespace ui {
@@ -49,6 +52,58 @@ PressStop* pressStop()
     return stop;
 }
 
+// Where the focus goes on a page just shown: the control it had there last,
+// or else the page's first control the Tab key reaches.
+void focusInto(QWidget* page)
+{
+    QWidget* to = page->focusWidget();
+    if (to && !(to->isVisible() && to->isEnabled())) to = nullptr;
+    for (QWidget* w = page->nextInFocusChain(); !to && w != page; w = w->nextInFocusChain())
+        if (page->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy() && w->isVisible() &&
+            w->isEnabled())
+            to = w;
+    (to ? to : page)->setFocus(Qt::OtherFocusReason);
+}
+
+// Sees a press on another tab before the tab bar switches on it, and leaves
+// the box being typed in on the page shown first.
+class TabLeave : public QObject {
+public:
+    explicit TabLeave(QTabWidget* tabs) : QObject(tabs), tabs_(tabs) { tabs->tabBar()->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (passing_ || !switches(o, e)) return false;
+        QWidget* page = tabs_->currentWidget();
+        const QWidget* focus = QApplication::focusWidget();
+        if (!page || !focus || !page->isAncestorOf(focus)) return false;
+        // Refused: the user is back at the box and the tab stays.
+        if (!leaveFor(tabs_->tabBar())) return true;
+        // The focus is on the tab bar now, where the switch would leave it.
+        passing_ = true;
+        QCoreApplication::sendEvent(o, e);
+        passing_ = false;
+        if (QWidget* shown = tabs_->currentWidget(); shown && shown != page) focusInto(shown);
+        return true;
+    }
+
+private:
+    // Whether `e` on the tab bar is the user switching to another tab: the bar switches on the press.
+    bool switches(QObject* o, QEvent* e) const
+    {
+        const QTabBar* bar = tabs_->tabBar();
+        if (o != bar || e->type() != QEvent::MouseButtonPress) return false;
+        const auto* press = static_cast<QMouseEvent*>(e);
+        const int index = bar->tabAt(press->position().toPoint());
+        return press->button() == Qt::LeftButton && index >= 0 && index != bar->currentIndex() &&
+               bar->isTabEnabled(index);
+    }
+
+    QTabWidget* tabs_;
+    bool passing_ = false;
+};
+
 } // namespace
 
 void abandonsTyping(QWidget* control) { control->setProperty("abandonsTyping", true); }
@@ -72,8 +127,10 @@ bool refuse(QWidget* box, const std::function<void()>& tell)
     ++told;
     const QPointer<QWidget> guard(box);
     tell();
-    --telling;
-    if (!guard) return true;
+    if (!guard) {
+        --telling;
+        return true;
+    }
     // The box's screen stays in front: the box over it gave the activation
     // back to the window, not necessarily to this screen.
     for (QWidget* p = box->parentWidget(); p; p = p->parentWidget()) {
@@ -82,7 +139,11 @@ bool refuse(QWidget* box, const std::function<void()>& tell)
             break;
         }
     }
+    // Taking the focus back leaves whatever box the message gave it back to,
+    // which is no leaving of the user's: another box's refusal there would
+    // take it on again, and the two would pass it between them.
     box->setFocus(Qt::OtherFocusReason);
+    --telling;
     if (PressStop* stop = byPress ? pressStop() : nullptr) {
         stop->window = box->window();
         stop->box = box;
@@ -94,6 +155,8 @@ bool refuse(QWidget* box, const std::function<void()>& tell)
     }
     return true;
 }
+
+void leaveBeforeSwitching(QTabWidget* tabs) { new TabLeave(tabs); }
 
 bool leaveFor(QWidget* to)
 {
