@@ -110,6 +110,19 @@ struct RefusalWindow {
     }
 };
 
+// Runs `body` on a window opened afresh on `tab`, once under each region.
+template <class Body>
+void inEachRegion(int tab, Body&& body)
+{
+    for (const testing_support::Region& region : kRegions) {
+        SCOPED_TRACE(region.name);
+        testing_support::RegionScope scope(region.locale);
+        RefusalWindow w(tab);
+        ASSERT_TRUE(w.s);
+        body(w, region.locale);
+    }
+}
+
 } // namespace
 
 // An empty Default Tax Rate left by a click on another tab: told once, the
@@ -117,11 +130,7 @@ struct RefusalWindow {
 // number in it the click switches the tab.
 TEST(RefusalWindow, AnEmptyTaxRateKeepsMySettingsWhenAnotherTabIsClicked)
 {
-    for (const testing_support::Region& region : kRegions) {
-        SCOPED_TRACE(region.name);
-        testing_support::RegionScope scope(region.locale);
-        RefusalWindow w(kMySettings);
-        ASSERT_TRUE(w.s);
+    inEachRegion(kMySettings, [](RefusalWindow& w, const QLocale& locale) {
         ASSERT_EQ(w.s->SSTab1->currentIndex(), kMySettings);
         QLineEdit* tax = w.s->tabMySettings->txtTax;
         RefusalWindow::retype(tax, "");
@@ -131,25 +140,21 @@ TEST(RefusalWindow, AnEmptyTaxRateKeepsMySettingsWhenAnotherTabIsClicked)
         w.expectToldOnceAndBackIn(tax, kTaxRefused);
         EXPECT_EQ(w.s->SSTab1->currentIndex(), kMySettings);
 
-        QTest::keyClicks(tax, region.locale.toString(7.5));
+        QTest::keyClicks(tax, locale.toString(7.5));
         w.modal.clear();
         w.clickTab(kClientSettings);
         EXPECT_EQ(w.told(), "");
         EXPECT_EQ(w.s->SSTab1->currentIndex(), kClientSettings);
         EXPECT_TRUE(w.s->tabClients->isAncestorOf(QApplication::focusWidget()));
         EXPECT_EQ(w.mdi->mdiArea()->activeSubWindow(), w.frame());
-    }
+    });
 }
 
 // An empty Default Tax Rate left by a click on Apply: told once, the focus
 // back in the box, nothing stored; Cancel after it cancels without a word.
 TEST(RefusalWindow, AnEmptyTaxRateLeftForApplyIsToldOnce)
 {
-    for (const testing_support::Region& region : kRegions) {
-        SCOPED_TRACE(region.name);
-        testing_support::RegionScope scope(region.locale);
-        RefusalWindow w(kMySettings);
-        ASSERT_TRUE(w.s);
+    inEachRegion(kMySettings, [](RefusalWindow& w, const QLocale&) {
         clients::MySettingsTab& my = *w.s->tabMySettings;
         const QString inForce = w.ws->state.gTaxRate;
         RefusalWindow::retype(my.txtTax, "");
@@ -166,7 +171,7 @@ TEST(RefusalWindow, AnEmptyTaxRateLeftForApplyIsToldOnce)
         EXPECT_EQ(w.told(), "");
         EXPECT_FALSE(my.cmdApply->isEnabled());
         EXPECT_EQ(my.txtTax->text(), inForce);
-    }
+    });
 }
 
 // A Balance or Cost per Line refused when it is left by a click on Save: told
@@ -187,13 +192,9 @@ TEST(RefusalWindow, ABadClientFigureLeftForSaveIsToldOnce)
         {"Characters Cost per Line", &clients::frmMainScreen::txtCharacterCost,
          "The value of 'abc' is not a valid currency format.", "Character Cost"},
     };
-    for (const testing_support::Region& region : kRegions) {
-        SCOPED_TRACE(region.name);
-        testing_support::RegionScope scope(region.locale);
-        for (const Case& c : cases) {
-            SCOPED_TRACE(c.what);
-            RefusalWindow w(kClientSettings);
-            ASSERT_TRUE(w.s);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        inEachRegion(kClientSettings, [&c](RefusalWindow& w, const QLocale&) {
             data::Database& db = *w.ws->state.gDatabase;
             const QVariant before = db.scalar(QString("SELECT [%1] FROM Clients").arg(c.column));
             QLineEdit* box = (*w.s).*c.box;
@@ -205,7 +206,7 @@ TEST(RefusalWindow, ABadClientFigureLeftForSaveIsToldOnce)
             w.expectToldOnceAndBackIn(box, c.message);
             EXPECT_EQ(w.s->mode, app::Mode::Edit);
             EXPECT_EQ(db.scalar(QString("SELECT [%1] FROM Clients").arg(c.column)), before);
-        }
+        });
     }
 }
 
@@ -213,34 +214,35 @@ TEST(RefusalWindow, ABadClientFigureLeftForSaveIsToldOnce)
 // focus goes back to its box, the pop-up stays open and nothing is written.
 TEST(RefusalWindow, ABadBillingRateLeftForOkIsToldOnce)
 {
-    for (const testing_support::Region& region : kRegions) {
-        SCOPED_TRACE(region.name);
-        testing_support::RegionScope scope(region.locale);
-        RefusalWindow w(kClientSettings);
-        ASSERT_TRUE(w.s);
+    const QString badRate = "The value of 'abc' is not a valid currency format.";
+    const struct {
+        QLineEdit* clients::frmAddBilling::*box;
+        const char* typed;
+        QString message;
+    } cases[] = {
+        {&clients::frmAddBilling::txtGrossCost, "abc", badRate},
+        {&clients::frmAddBilling::txtCharacterCost, "abc", badRate},
+        {&clients::frmAddBilling::txtHourlyCost, "abc", badRate},
+        {&clients::frmAddBilling::txtChar, "6x", "The value of '6x' is not a valid number."},
+    };
+    inEachRegion(kClientSettings, [&cases](RefusalWindow& w, const QLocale&) {
         clients::frmAddBilling dlg(w.ws->state, "Ann", w.mdi.get());
         dlg.show();
         QApplication::setActiveWindow(&dlg);
         RefusalWindow::wait();
-        for (QLineEdit* box : {dlg.txtGrossCost, dlg.txtCharacterCost, dlg.txtHourlyCost}) {
+        for (const auto& c : cases) {
+            QLineEdit* box = dlg.*c.box;
             SCOPED_TRACE(box->objectName().toStdString());
-            RefusalWindow::retype(box, "abc");
+            RefusalWindow::retype(box, c.typed);
             w.modal.clear();
             RefusalWindow::click(dlg.cmdOK);
-            EXPECT_EQ(w.told(), "The value of 'abc' is not a valid currency format.");
+            EXPECT_EQ(w.told(), c.message.toStdString());
             EXPECT_EQ(w.modal.deepest, 1);
             EXPECT_EQ(QApplication::focusWidget(), box);
             EXPECT_TRUE(dlg.isVisible());
             EXPECT_EQ(QApplication::activeWindow(), &dlg);
             RefusalWindow::retype(box, "");
         }
-        RefusalWindow::retype(dlg.txtChar, "6x");
-        w.modal.clear();
-        RefusalWindow::click(dlg.cmdOK);
-        EXPECT_EQ(w.told(), "The value of '6x' is not a valid number.");
-        EXPECT_EQ(w.modal.deepest, 1);
-        EXPECT_EQ(QApplication::focusWidget(), dlg.txtChar);
-        EXPECT_TRUE(dlg.isVisible());
         EXPECT_EQ(w.ws->state.gDatabase->scalar("SELECT [Gross Cost] FROM Clients").toLongLong(), 12500);
-    }
+    });
 }
