@@ -11,6 +11,7 @@
 #include "ui/ControlWatch.h"
 #include "ui/Controls.h"
 #include "ui/DisplayText.h"
+#include "ui/Refusal.h"
 #include "ui/Hourglass.h"
 #include "ui/Layout.h"
 #include "ui/MoneyBox.h"
@@ -258,8 +259,7 @@ bool frmAccounts::readAmount(QLineEdit* box, std::optional<data::Currency>& amou
     const QString t = box->text();
     amount = t.isEmpty() ? std::nullopt : ui::amountIn(box, ui::AmountTyped::ToTheCent);
     if (amount || t.isEmpty()) return true;
-    state_.prompt->error(ui::currencyRefusal(t));
-    box->setFocus();
+    ui::refuse(box, [&] { state_.prompt->error(ui::currencyRefusal(t)); });
     return false;
 }
 

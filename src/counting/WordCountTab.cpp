@@ -2,22 +2,22 @@
 
 #include "data/AmountLimit.h"
 
+#include "ui/ControlWatch.h"
 #include "ui/Controls.h"
 #include "ui/DisplayText.h"
 #include "ui/MoneyBox.h"
+#include "ui/Refusal.h"
 #include "counting/frmSettings2.h"
 #include "platform/system/FileSystem.h"
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStyle>
-#include <QTimer>
 
 namespace counting {
 
@@ -140,7 +140,7 @@ WordCountTab::WordCountTab(app::AppState& state, CountingState& counting, QWidge
     ui::place(ProgressBar2, 480, 5880, 6375, 255);
     ProgressBar2->hide();
 
-    for (QLineEdit* box : {txtCharacters, txtCostCharacter, txtCostGross}) box->installEventFilter(this);
+    for (QLineEdit* box : {txtCharacters, txtCostCharacter, txtCostGross}) ui::onFocusLeft(box, [this, box] { NumberCheck(box); });
 
     showSettings = [this] {
         frmSettings2 dlg(state_, this);
@@ -160,25 +160,16 @@ WordCountTab::WordCountTab(app::AppState& state, CountingState& counting, QWidge
 
 WordCountTab::~WordCountTab() = default;
 
-bool WordCountTab::eventFilter(QObject* o, QEvent* e)
-{
-    if (e->type() == QEvent::FocusOut && !checking_) {
-        if (auto* box = qobject_cast<QLineEdit*>(o)) NumberCheck(box);
-    }
-    return QWidget::eventFilter(o, e);
-}
-
 bool WordCountTab::NumberCheck(QLineEdit* box)
 {
     const QString text = box->text();
     // A rate is written back with every decimal it keeps, as every rate box shows it.
     if (box == txtCharacters ? text.isEmpty() || isNumericText(text) : ui::tidyRate(box)) return true;
-    checking_ = true;
     const QString notANumber = "The entry of '" + text + "' is not a valid number.";
     // A rate past the largest amount is a number: the user is told it is too large.
-    state_.prompt->info(box == txtCharacters ? notANumber : ui::amountRefusal(text, notANumber), "Error Message");
-    checking_ = false;
-    QTimer::singleShot(0, box, [box] { box->setFocus(); });
+    ui::refuse(box, [&] {
+        state_.prompt->info(box == txtCharacters ? notANumber : ui::amountRefusal(text, notANumber), "Error Message");
+    });
     return false;
 }
 

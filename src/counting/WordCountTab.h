@@ -48,9 +48,6 @@ public:
     QPushButton *cmdSettings2, *cmdCount, *cmdCancelCount2;
     QProgressBar* ProgressBar2;
 
-protected:
-    bool eventFilter(QObject* o, QEvent* e) override;
-
 private:
     void status(const QString& t) { if (statusText_) statusText_(t); }
     void idle();
@@ -60,7 +57,6 @@ private:
     DocumentOpener open_ = defaultOpener();
     AttributeReset makeNormal_ = defaultAttributeReset();
     std::function<void(const QString&)> statusText_;
-    bool checking_ = false;
 };
 
 } // namespace counting

@@ -14,7 +14,9 @@
 #include "ui/MoneyBox.h"
 #include "ui/Controls.h"
 #include "ui/DatePicker.h"
+#include "ui/ControlWatch.h"
 #include "ui/DisplayText.h"
+#include "ui/Refusal.h"
 #include "ui/Hourglass.h"
 #include "ui/Layout.h"
 
@@ -148,8 +150,11 @@ void frmPopupPayment::buildControls()
     connect(cmdApply, &QPushButton::clicked, this, &frmPopupPayment::cmdApply_Click);
     connect(cmdApplyPrint, &QPushButton::clicked, this, &frmPopupPayment::cmdApplyPrint_Click);
     connect(cmdClose, &QPushButton::clicked, this, &QDialog::reject);
-    connect(txtDate, &QLineEdit::editingFinished, this, &frmPopupPayment::txtDate_LostFocus);
-    connect(txtAmount, &QLineEdit::editingFinished, this, &frmPopupPayment::txtAmount_LostFocus);
+    // Close writes nothing: leaving a box for it refuses nothing.
+    ui::abandonsTyping(cmdClose);
+    // Checked as the user leaves them for another control; the pop-up closing is no leaving.
+    ui::onFocusLeft(txtDate, [this] { txtDate_LostFocus(); });
+    ui::onFocusLeft(txtAmount, [this] { txtAmount_LostFocus(); });
     ui::fitWhenLeft(txtAmount);
     connect(chkUpdateClient, &QCheckBox::clicked, this, &frmPopupPayment::chkUpdateClient_Click);
     for (QLineEdit* e : {txtDate, txtAmount}) e->installEventFilter(this);
@@ -163,6 +168,9 @@ void frmPopupPayment::buildControls()
 }
 
 // ---------------------------------------------------------------- the client and its invoices
+
+// The boxes' leaving checks and the window's filters reach nothing while its controls go.
+frmPopupPayment::~frmPopupPayment() { ui::stillForTeardown(this); }
 
 void frmPopupPayment::handOver(const app::PaymentFor& request)
 {
@@ -279,9 +287,8 @@ void frmPopupPayment::txtDate_LostFocus()
     // (today's, a picked one) always reads back as the same day.
     const QString t = txtDate->text();
     if (t.isEmpty() || ui::readDate(t)) return;
-    state_.prompt->error("Date entry of '" + t + "' is not a valid date format.");
-    txtDate->clear();
-    txtDate->setFocus();
+    if (ui::refuse(txtDate, [&] { state_.prompt->error("Date entry of '" + t + "' is not a valid date format."); }))
+        txtDate->clear();
 }
 
 void frmPopupPayment::txtAmount_LostFocus()
@@ -293,8 +300,7 @@ void frmPopupPayment::txtAmount_LostFocus()
         txtAmount->setText(ui::moneyText(*a));
         return;
     }
-    state_.prompt->error(ui::numericRefusal(t));
-    txtAmount->setFocus();
+    ui::refuse(txtAmount, [&] { state_.prompt->error(ui::numericRefusal(t)); });
 }
 
 void frmPopupPayment::chkUpdateClient_Click()
@@ -314,14 +320,12 @@ bool frmPopupPayment::readInputs(NewPayment& p)
     }
     const std::optional<QDate> date = ui::readDate(txtDate->text());
     if (!date) {
-        state_.prompt->error("Date entry of '" + txtDate->text() + "' is not a valid date format.");
-        txtDate->setFocus();
+        ui::refuse(txtDate, [&] { state_.prompt->error("Date entry of '" + txtDate->text() + "' is not a valid date format."); });
         return false;
     }
     const auto amount = ui::readMoney(txtAmount->text(), ui::AmountTyped::ToTheCent);
     if (!amount) {
-        state_.prompt->error(ui::numericRefusal(txtAmount->text()));
-        txtAmount->setFocus();
+        ui::refuse(txtAmount, [&] { state_.prompt->error(ui::numericRefusal(txtAmount->text())); });
         return false;
     }
     // What the box shows is what is booked: the amount to the cent, as the

@@ -31,6 +31,7 @@ class frmPopupPayment : public QDialog {
     Q_OBJECT
 public:
     explicit frmPopupPayment(app::AppState& state, QWidget* parent = nullptr);
+    ~frmPopupPayment() override;
 
     // The hand-over: the client whose Index the request names becomes the
     // pop-up's client (none when there is no such row: Apply then refuses),

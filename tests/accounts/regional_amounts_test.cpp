@@ -7,7 +7,9 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QPushButton>
 #include <QTest>
+#include <functional>
 
 using namespace account_test;
 using namespace testing_support;
@@ -125,4 +127,49 @@ TEST_F(AccountScreen, TypedAmountsAreKeptToTheCentTheBoxesShow)
         s->close();
         QTest::qWait(20);
     });
+}
+
+// A balance or credit line that is no amount, left by a click on Save or by
+// Alt+S, is told once, nothing is saved and the user is back in the box; left
+// by a click on Cancel or by Alt+N, nothing is told and the edit is cancelled.
+TEST_F(AccountScreen, ARefusedAmountIsToldOnceAndCancelAlwaysCancels)
+{
+    testing_support::RegionScope us(QLocale(QLocale::English, QLocale::UnitedStates));
+    addAccount(file(), "Card", "Credit", cur("100"));
+    auto* s = open();
+    ASSERT_NE(s, nullptr);
+    const struct Way {
+        const char* name;
+        bool cancels;
+        std::function<void()> leave;
+    } ways[] = {
+        {"click on Save", false, [&] { QTest::mouseClick(s->cmdSave, Qt::LeftButton); }},
+        {"Alt+S", false, [&] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::AltModifier); }},
+        {"click on Cancel", true, [&] { QTest::mouseClick(s->cmdCancel, Qt::LeftButton); }},
+        {"Alt+N", true, [&] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_N, Qt::AltModifier); }},
+    };
+    for (QLineEdit* box : {s->txtBalance, s->txtCredit}) {
+        for (const Way& way : ways) {
+            SCOPED_TRACE(box->objectName().toStdString() + ", " + way.name);
+            type(box, "abc");
+            ASSERT_EQ(s->mode, app::Mode::Edit);
+            prompt.clear();
+            way.leave();
+            QTest::qWait(5);
+            if (way.cancels) {
+                EXPECT_TRUE(prompt.texts().isEmpty()) << prompt.texts().join(" / ").toStdString();
+                EXPECT_EQ(s->mode, app::Mode::Browse);
+                EXPECT_EQ(box->text(), box == s->txtBalance ? ui::moneyText(cur("100")) : QString());
+            } else {
+                EXPECT_EQ(prompt.texts(), QStringList{"The value of 'abc' is not a valid currency format."});
+                EXPECT_EQ(s->mode, app::Mode::Edit);
+                EXPECT_EQ(QApplication::focusWidget(), box);
+                EXPECT_EQ(box->text(), "abc");
+                s->cmdCancel_Click();
+            }
+            EXPECT_EQ(show(balance(file(), "Card")), show(cur("100")));
+        }
+    }
+    s->close();
+    QTest::qWait(20);
 }

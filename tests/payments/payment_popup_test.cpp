@@ -860,3 +860,51 @@ TEST_F(PaymentPopup, AShortDateWithoutItsYearIsBookedInTheCurrentYear)
     EXPECT_EQ(db.scalar("SELECT [Date] FROM Payments ORDER BY [Index] DESC LIMIT 1").toString(),
               QDate(QDate::currentDate().year(), 12, 15).toString(Qt::ISODate));
 }
+
+// A date or an amount refused as its box is left by a click on Apply is told
+// once, nothing is booked and the user is back in the box; left by a click on
+// Close, nothing is told and the pop-up closes.
+TEST_F(PaymentPopup, ARefusedBoxIsToldOnceAndCloseAlwaysCloses)
+{
+    testing_support::RegionScope us(QLocale(QLocale::English, QLocale::UnitedStates));
+    const struct Case {
+        const char* name;
+        QString date, amount;
+        bool dateRefused;
+        QString message;
+    } cases[] = {
+        {"date", "31/31/2005", "25", true, "Date entry of '31/31/2005' is not a valid date format."},
+        {"amount", "5/2/2024", "abc", false, "The value of 'abc' is not a valid numerical value."},
+    };
+    for (const Case& c : cases) {
+        for (const bool close : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (close ? ", Close" : ", Apply"));
+            ws->prompt->clear();
+            const QString before = dump(db);
+            bool stayedOpen = false;
+            QWidget* focus = nullptr;
+            QLineEdit* box = nullptr;
+            const bool ran = addPayment(acme, [&](frmPopupPayment& p) {
+                box = c.dateRefused ? p.txtDate : p.txtAmount;
+                type(p.txtAmount, c.amount);
+                type(p.txtDate, c.date);
+                tick(p, "40");
+                box->setFocus();
+                QTest::mouseClick(close ? p.cmdClose : p.cmdApply, Qt::LeftButton);
+                QTest::qWait(5);
+                stayedOpen = p.isVisible();
+                focus = QApplication::focusWidget();
+            });
+            ASSERT_TRUE(ran);
+            if (close) {
+                EXPECT_TRUE(ws->prompt->texts().isEmpty()) << ws->prompt->texts().join(" / ").toStdString();
+                EXPECT_FALSE(stayedOpen);
+            } else {
+                EXPECT_EQ(ws->prompt->texts(), QStringList{c.message});
+                EXPECT_TRUE(stayedOpen);
+                EXPECT_EQ(focus, box);
+            }
+            EXPECT_EQ(dump(db), before);
+        }
+    }
+}
