@@ -6,6 +6,7 @@
 #include "app/ScreenNames.h"
 #include "program/ScreenCatalogue.h"
 #include "support/ModalPrompt.h"
+#include "support/OtherScreen.h"
 #include "support/Regions.h"
 #include "support/TestEnv.h"
 
@@ -41,11 +42,7 @@ struct CheckDocumentWindow {
         EXPECT_TRUE(mdi->Load());
         mdi->show();
         QApplication::setActiveWindow(mdi.get());
-        // Another screen beside the Main Screen, as the Selection Menu stands beside it.
-        auto* menu = new QWidget;
-        (new QPushButton("Menu", menu))->setFocusPolicy(Qt::StrongFocus);
-        other = mdi->mdiArea()->addSubWindow(menu);
-        other->show();
+        other = testing_support::openOtherScreen(mdi->mdiArea());
         wait();
         screen = mdi->openScreen(app::screens::frmMainScreen, app::MainScreenTab{kCheckDocument});
         tabs = screen ? screen->findChild<QTabWidget*>("SSTab1") : nullptr;

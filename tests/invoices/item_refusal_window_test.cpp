@@ -7,6 +7,7 @@
 #include "InvoiceWindowFixture.h"
 #include "invoices/ItemGridKeys.h"
 #include "support/ModalPrompt.h"
+#include "support/OtherScreen.h"
 #include "support/Regions.h"
 #include "ui/DisplayText.h"
 
@@ -60,10 +61,7 @@ struct RefusalWindow : InvoiceWindowFixture {
         invoices::registerInvoiceScreens(*mdi);
         mdi->show();
         QApplication::setActiveWindow(mdi.get());
-        auto* menu = new QWidget;
-        (new QPushButton("Menu", menu))->setFocusPolicy(Qt::StrongFocus);
-        other = mdi->mdiArea()->addSubWindow(menu);
-        other->show();
+        other = testing_support::openOtherScreen(mdi->mdiArea());
         settle();
         s = qobject_cast<invoices::frmInvoice*>(
             mdi->openScreen(archive ? app::screens::frmInvoiceArchive : app::screens::frmInvoice));
