@@ -22,6 +22,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QPrinter>
@@ -111,12 +112,19 @@ int main(int argc, char** argv)
             settle();
         }
         const double printed = residentMb();
+        // The close is timed too: giving the memory back is part of it.
+        QElapsedTimer closing;
+        closing.start();
+        const double closingCpu = bench::processorMs();
         preview->window()->close();   // the preview window (the invoice preview's own, or the runner's)
         settle();
+        const double closedMs = double(closing.nsecsElapsed()) / 1e6;
+        const double closedCpuMs = bench::processorMs() - closingCpu;
         const bool gone = !openPreview();
         std::printf("run %d, %d pages: resident %.0f MB open, %.0f MB after two stopped printouts, %.0f MB once "
-                    "closed (%s)\n",
-                    run, pages, open, printed, residentMb(), gone ? "the preview is gone" : "the preview is still there");
+                    "closed (%s); the close took %.0f ms, cpu %.0f ms\n",
+                    run, pages, open, printed, residentMb(), gone ? "the preview is gone" : "the preview is still there",
+                    closedMs, closedCpuMs);
     }
     mdi->screens().closeAll();
     return 0;

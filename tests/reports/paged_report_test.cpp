@@ -13,6 +13,11 @@
 #include <QFile>
 #include <QPrinter>
 #include <gtest/gtest.h>
+#include <optional>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 using namespace reports;
 using namespace reports_test;
@@ -337,6 +342,43 @@ TEST(ReportRecords, EveryValueReadsBackTypedInAnyOrder)
     EXPECT_FALSE(records.value(1000, 0).isValid());
     EXPECT_FALSE(records.value(0, 7).isValid());
     EXPECT_FALSE(records.value(-1, 0).isValid());
+}
+
+// The rows of a large run are kept outside the C library's pools, in memory
+// handed back to the system whole when the records go: a preview's rows are
+// read on another thread and freed on this one, and in the pools they left
+// gaps that stayed resident, costing a long pass over every pool to give
+// back. A row larger than the usual room for many reads back whole too.
+TEST(ReportRecords, TheRowsLiveOutsideTheCLibrarysPools)
+{
+#if defined(__GLIBC__)
+    const auto pooled = [] {
+        const struct mallinfo2 m = ::mallinfo2();
+        return double(m.uordblks + m.hblkhd);
+    };
+    const double before = pooled();
+    std::optional<ReportRecords> records(std::in_place);
+    records->addField("T.Name", data::Kind::Text);
+    records->addField("T.Memo", data::Kind::Memo);
+    const QString memo(300, QChar(u'x'));
+    for (int r = 0; r < 20000; ++r) records->append({QVariant(QString("Client %1").arg(r)), QVariant(memo + QString::number(r))});
+    // About 6 MB of rows; the pools hold only the block being filled.
+    EXPECT_LT(pooled() - before, 1.0 * 1048576) << "bytes in the pools for the rows";
+    EXPECT_EQ(records->value(12345, 1).toString(), memo + "12345");
+    EXPECT_EQ(records->value(19999, 0).toString(), "Client 19999");
+    records.reset();
+    EXPECT_LT(pooled() - before, 1.0 * 1048576) << "bytes left in the pools once the records are gone";
+#endif
+    ReportRecords large;
+    large.addField("T.Memo", data::Kind::Memo);
+    const QString huge(5 << 20, QChar(u'y'));   // a memo of 5 million characters, more than a piece of room holds
+    for (int r = 0; r < 600; ++r) large.append({QVariant(r % 256 == 7 ? huge : QString("row %1").arg(r))});
+    for (int r : {7, 263, 519, 8, 599})
+        EXPECT_EQ(large.value(r, 0).toString(), r % 256 == 7 ? huge : QString("row %1").arg(r)) << r;
+    const ReportRecords copy = large;   // a copy holds its own rows
+    large = ReportRecords();
+    EXPECT_EQ(copy.value(263, 0).toString(), huge);
+    EXPECT_EQ(copy.value(599, 0).toString(), "row 599");
 }
 
 // A preview tells its progress from the first read of its records, before

@@ -303,8 +303,7 @@ template <typename T> T takeRaw(const char*& p)
 void ReportRecords::append(const std::vector<QVariant>& stored)
 {
     const bool opensBlock = count_ % kBlockRows == 0;
-    if (opensBlock) blocks_.emplace_back();
-    QByteArray& out = blocks_.back();
+    QByteArray& out = open_;
     const int n = int(fields.size());
     previous_.resize(n);
     for (int i = 0; i < n; ++i) {
@@ -344,7 +343,11 @@ void ReportRecords::append(const std::vector<QVariant>& stored)
         }
     }
     ++count_;
-    if (count_ % kBlockRows == 0) blocks_.back().squeeze();
+    if (count_ % kBlockRows == 0) {
+        // A full block goes into the packed store; the next one reuses the room.
+        blocks_.add(open_.constData(), open_.size());
+        open_.resize(0);
+    }
 }
 
 const std::vector<QVariant>& ReportRecords::row(int r) const
@@ -358,8 +361,7 @@ const std::vector<QVariant>& ReportRecords::row(int r) const
     const int n = int(fields.size());
     const int rows = std::min(kBlockRows, count_ - block * kBlockRows);
     d.rows.assign(rows, std::vector<QVariant>(n));
-    const QByteArray& bytes = blocks_[block];
-    const char* p = bytes.constData();
+    const char* p = block < blocks_.count() ? blocks_.block(block) : open_.constData();
     for (int k = 0; k < rows; ++k) {
         for (int i = 0; i < n; ++i) {
             QVariant stored;

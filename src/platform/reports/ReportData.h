@@ -6,6 +6,7 @@
 #include "data/Catalogue.h"
 #include "data/Database.h"
 #include "platform/reports/Layout.h"
+#include "platform/reports/PackedBlocks.h"
 #include "platform/reports/ReportDocument.h"
 #include "platform/reports/ReportRequest.h"
 #include "platform/reports/Selection.h"
@@ -54,7 +55,8 @@ private:
     const std::vector<QVariant>& row(int r) const;
 
     QHash<QString, int> index_;
-    std::vector<QByteArray> blocks_;
+    PackedBlocks blocks_;               // the full blocks
+    QByteArray open_;                   // the block being filled
     std::vector<QVariant> previous_;    // the row appended last, for the values it repeats
     int count_ = 0;
     mutable std::array<Decoded, 3> decoded_;
