@@ -10,14 +10,19 @@
 #include "platform/reports/ReportRender.h"
 #include "platform/reports/ReportRunner.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPrinter>
+#include <csignal>
 #include <gtest/gtest.h>
 #include <optional>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
+
+#include <sys/resource.h>
 
 using namespace reports;
 using namespace reports_test;
@@ -220,6 +225,102 @@ TEST(PagedReport, ExportsStopAtAnyPageAndLeaveNoFile)
     }
     const QStringList left = QDir(f.env.folder()).entryList({"export*", "whole*", "kept*"}, QDir::Files);
     EXPECT_EQ(left.size(), 9) << left.join(", ").toStdString();
+}
+
+namespace {
+
+// Sends the export's temporary files to a folder of the test's own, inside
+// `folder`, which no test running beside it writes to, for as long as it lives.
+struct OwnTemporaryFolder {
+    explicit OwnTemporaryFolder(const QString& folder)
+        : path(folder + "/temp"), had(qEnvironmentVariableIsSet("TMPDIR")), old(qgetenv("TMPDIR"))
+    {
+        EXPECT_TRUE(QDir().mkpath(path));
+        qputenv("TMPDIR", QFile::encodeName(path));
+    }
+    ~OwnTemporaryFolder()
+    {
+        if (had) qputenv("TMPDIR", old);
+        else qunsetenv("TMPDIR");
+    }
+    const QString path;
+    const bool had;
+    const QByteArray old;
+};
+
+// The files this process has open in `folder`, named by their handles (a
+// temporary file may have no name of its own in the folder).
+QStringList openFilesIn(const QString& folder)
+{
+    QStringList open;
+    const QString prefix = QDir(folder).canonicalPath() + "/";
+    for (const QFileInfo& fd : QDir("/proc/self/fd").entryInfoList(QDir::System | QDir::Files | QDir::NoDotAndDotDot))
+        if (fd.symLinkTarget().startsWith(prefix)) open << fd.filePath();
+    return open;
+}
+
+} // namespace
+
+// A plain-text export keeps its pages in a temporary file until the columns
+// are known. That file cut short before it is read back (another program, a
+// disk put right under it) is told, and no export file is left.
+TEST(PagedReport, ATextExportWhoseHeldPagesAreCutShortIsToldAndLeavesNoFile)
+{
+    Fixture f;
+    fill(f, 400);
+    const Made m = make(f, "Expenditure.rpt");
+    const OwnTemporaryFolder temp(f.env.folder());
+    const int pages = m.paged->pageCount();
+    const QString file = f.env.folder() + "/export.txt";
+    for (qint64 keep : {qint64(0), qint64(5), qint64(100)}) {
+        SCOPED_TRACE(keep);
+        EXPECT_THROW(exportPages(*m.paged, ExportType::Text, file, [&](int page, int) {
+            if (page == pages) {
+                const QStringList held = openFilesIn(temp.path);
+                EXPECT_EQ(held.size(), 1);
+                for (const QString& name : held) {
+                    EXPECT_GT(QFileInfo(name).size(), keep);
+                    EXPECT_TRUE(QFile::resize(name, keep));
+                }
+            }
+            return true;
+        }), ReportError);
+        EXPECT_FALSE(QFile::exists(file));
+    }
+    EXPECT_TRUE(QDir(temp.path).entryList(QDir::Files).isEmpty());
+    EXPECT_TRUE(exportPages(*m.paged, ExportType::Text, file));
+    EXPECT_TRUE(QFile::exists(file));
+}
+
+// A disk that takes no more (here: a limit on the size of any file this
+// process writes) stops every export with a message, and no export file is left.
+TEST(PagedReport, AnExportTheDiskCannotTakeIsToldAndLeavesNoFile)
+{
+    Fixture f;
+    fill(f, 400);
+    const Made m = make(f, "Expenditure.rpt");
+    const OwnTemporaryFolder temp(f.env.folder());
+    rlimit was{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &was), 0);
+    const auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+    for (ExportType type : {ExportType::Text, ExportType::RichText, ExportType::Html, ExportType::WordDocument}) {
+        SCOPED_TRACE(extensionFor(type).toStdString());
+        const QString file = f.env.folder() + "/export." + extensionFor(type);
+        rlimit small = was;
+        small.rlim_cur = 2048;
+        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+        QString told;
+        try {
+            exportPages(*m.paged, type, file);
+        } catch (const ReportError& e) {
+            told = e.text();
+        }
+        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &was), 0);
+        EXPECT_TRUE(told.contains("cannot be written")) << told.toStdString();
+        EXPECT_FALSE(QFile::exists(file));
+    }
+    std::signal(SIGXFSZ, oldSignal);
+    EXPECT_TRUE(QDir(temp.path).entryList(QDir::Files).isEmpty());
 }
 
 // The runner's file and e-mail runs count the pages and then write them a

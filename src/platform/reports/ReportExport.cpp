@@ -8,17 +8,16 @@
 #include "platform/text/FileText.h"
 
 #include <QBuffer>
-#include <QDataStream>
 #include <QDir>
 #include <QFontMetricsF>
 #include <QHash>
 #include <QMap>
 #include <QFile>
 #include <QSaveFile>
-#include <QRegularExpression>
 #include <QTemporaryFile>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 
 namespace reports {
@@ -66,9 +65,13 @@ QColor flowTextColor(const FlowRow& row, const PageItem& it)
     return Qt::black;
 }
 
-QList<FlowRow> flowRows(const Page& page)
+// Whether a row's shade is looked for: plain text has no colours.
+enum class Shading { Read, Ignored };
+
+QList<FlowRow> flowRows(const Page& page, Shading shading = Shading::Read)
 {
     QList<const PageItem*> items;
+    items.reserve(page.items.size());
     for (const PageItem& it : page.items)
         if (it.kind == PageItem::Kind::Text || it.kind == PageItem::Kind::Picture || isHorizontalRule(it)) items << &it;
     std::stable_sort(items.begin(), items.end(), [](const PageItem* a, const PageItem* b) {
@@ -99,7 +102,7 @@ QList<FlowRow> flowRows(const Page& page)
     }
     for (FlowRow& r : rows) {
         std::stable_sort(r.items.begin(), r.items.end(), [](const PageItem* a, const PageItem* b) { return a->rect.left() < b->rect.left(); });
-        if (r.rule) continue;
+        if (r.rule || shading == Shading::Ignored) continue;
         const qreal mid = r.top + r.height / 2;
         for (const PageItem& b : page.items)
             if (b.kind == PageItem::Kind::Box && b.fill.isValid() && b.rect.top() <= mid && b.rect.bottom() >= mid
@@ -179,6 +182,14 @@ Twips characterWidth(const PageSource& pages)
     return std::clamp<Twips>(std::round(widths[widths.size() / 2]), 72, 144);
 }
 
+// One text of a plain-text line: where it is set from, how, and what it says
+// (already fit for plain text).
+struct LineText {
+    Align align = Align::Left;
+    Twips anchor = 0;
+    QString text;
+};
+
 // Where the texts of plain text go across the line: a character column for
 // each place on the paper, the document's typical character width apart. A
 // figure wider than its column (an amount set in a smaller type, or taking
@@ -204,31 +215,28 @@ public:
         return it.align == Align::Right ? it.rect.right() : it.align == Align::Center ? it.rect.center().x() : it.rect.left();
     }
 
-    // The first column of an item's text, `length` characters long.
-    int start(const PageItem& it, int length) const
+    // The first column of a text `length` characters long.
+    int start(const LineText& t, int length) const
     {
-        const int at = column(anchor(it));
-        return std::max(0, it.align == Align::Right ? at - length : it.align == Align::Center ? at - length / 2 : at);
+        const int at = column(t.anchor);
+        return std::max(0, t.align == Align::Right ? at - length : t.align == Align::Center ? at - length / 2 : at);
     }
 
-    static int length(const PageItem& it) { return int(platform::filetext::clean(it.text).size()); }
-
-    // Each text of the row starts a blank after every text set from a place
-    // left of its own. (Widening never narrows the room between two texts, so
-    // the rows may come in any order.)
-    void widenFor(const FlowRow& row)
+    // Each text of a line, left to right, starts a blank after every text set
+    // from a place left of its own. (Widening never narrows the room between
+    // two texts, so the lines may come in any order.)
+    void widenFor(const QList<LineText>& texts)
     {
-        if (row.rule) return;
-        QList<std::pair<const PageItem*, int>> placed;     // with its length
-        for (const PageItem* it : row.items) {
-            if (it->kind != PageItem::Kind::Text) continue;
-            const Twips at = anchor(*it);
-            const int n = length(*it);
+        for (qsizetype i = 0; i < texts.size(); ++i) {
+            const LineText& t = texts[i];
+            const int n = int(t.text.size());
             int need = 0;
-            for (const auto& [before, m] : placed)
-                if (anchor(*before) < at - 0.5) need = std::max(need, start(*before, m) + m + 1 - start(*it, n));
-            if (need > 0) widened_[qRound64(at)] += need;
-            placed.append({it, n});
+            for (qsizetype k = 0; k < i; ++k) {
+                const LineText& before = texts[k];
+                const int m = int(before.text.size());
+                if (before.anchor < t.anchor - 0.5) need = std::max(need, start(before, m) + m + 1 - start(t, n));
+            }
+            if (need > 0) widened_[qRound64(t.anchor)] += need;
         }
     }
 
@@ -238,9 +246,80 @@ private:
     QMap<qint64, int> widened_;     // characters added from a place on the paper on
 };
 
+// A page's lines as the text export keeps them until the columns are known:
+// each row of texts and each rule that makes a line, in the process's own
+// byte order (the bytes never leave it), read back with every length checked.
+class HeldLines {
+public:
+    enum class Kind : qint8 { Texts, Rule };
+
+    explicit HeldLines(QByteArray* bytes) : bytes_(bytes) {}
+    void putKind(Kind k) { putValue(qint8(k)); }
+    void putTwips(Twips t) { putValue(t); }
+    void putText(const LineText& t)
+    {
+        putValue(qint8(t.align));
+        putValue(t.anchor);
+        putValue(qint32(t.text.size()));
+        bytes_->append(reinterpret_cast<const char*>(t.text.constData()), t.text.size() * qsizetype(sizeof(QChar)));
+    }
+    void putCount(qint32 n) { putValue(n); }
+
+    class Reader {
+    public:
+        explicit Reader(const QByteArray& bytes) : at_(bytes.constData()), end_(at_ + bytes.size()) {}
+        bool atEnd() const { return at_ == end_; }
+        Kind kind()
+        {
+            const auto k = value<qint8>();
+            if (k != qint8(Kind::Texts) && k != qint8(Kind::Rule)) failed();
+            return Kind(k);
+        }
+        Twips twips() { return value<Twips>(); }
+        qint32 count()
+        {
+            const auto n = value<qint32>();
+            if (n < 0) failed();
+            return n;
+        }
+        void text(LineText* t)
+        {
+            t->align = Align(value<qint8>());
+            t->anchor = value<Twips>();
+            const qint32 n = count();
+            need(qsizetype(n) * qsizetype(sizeof(QChar)));
+            t->text.resize(n);
+            std::memcpy(t->text.data(), at_, size_t(n) * sizeof(QChar));
+            at_ += qsizetype(n) * qsizetype(sizeof(QChar));
+        }
+
+    private:
+        [[noreturn]] static void failed() { throw ReportError(err::ExportFailed, "The export could not be read back."); }
+        void need(qsizetype n) const
+        {
+            if (end_ - at_ < n) failed();
+        }
+        template <typename T> T value()
+        {
+            need(qsizetype(sizeof(T)));
+            T v;
+            std::memcpy(&v, at_, sizeof(T));
+            at_ += sizeof(T);
+            return v;
+        }
+        const char* at_;
+        const char* const end_;
+    };
+
+private:
+    template <typename T> void putValue(T v) { bytes_->append(reinterpret_cast<const char*>(&v), qsizetype(sizeof(T))); }
+    QByteArray* bytes_;
+};
+
 // Plain text: pages parted by two blank lines, a line end after the last.
-// The columns are known once every page has been seen, so each page's texts
-// wait in a scratch file and are set into lines at the end.
+// The columns are known once every page has been seen, so each page waits in
+// a scratch file, as the rows of texts and rules its lines are made of, and
+// is set into lines at the end.
 class TextWriter : public PageWriter {
 public:
     TextWriter(const PageSource& pages, QIODevice& out)
@@ -250,16 +329,35 @@ public:
 
     void page(int, const Page& page) override
     {
-        for (const FlowRow& row : flowRows(page)) columns_.widenFor(row);
-        // What the lines are made of: the texts, the rules, and the pictures that share their rows.
-        QByteArray bytes;
-        QDataStream s(&bytes, QIODevice::WriteOnly);
-        for (const PageItem& it : page.items)
-            if (it.kind == PageItem::Kind::Text || it.kind == PageItem::Kind::Picture || isHorizontalRule(it))
-                s << qint8(it.kind) << qint8(it.align) << it.rect << it.penWidth << it.text;
-        QByteArray size;
-        QDataStream(&size, QIODevice::WriteOnly) << qint64(bytes.size());
-        put(*held_, size + bytes);
+        // The page's number and length go first, so a scratch file cut short
+        // or holed is told rather than read as pages without lines.
+        heldBytes_.resize(kHeader);
+        HeldLines held(&heldBytes_);
+        QList<LineText> texts;
+        for (const FlowRow& row : flowRows(page, Shading::Ignored)) {
+            if (row.rule) {
+                // Hairlines between table rows would only clutter plain text.
+                if (row.rule->penWidth < 10) continue;
+                held.putKind(HeldLines::Kind::Rule);
+                held.putTwips(row.top);
+                held.putTwips(std::min(row.rule->rect.left(), row.rule->rect.right()));
+                held.putTwips(std::max(row.rule->rect.left(), row.rule->rect.right()));
+                continue;
+            }
+            texts.clear();
+            for (const PageItem* it : row.items)
+                if (it->kind == PageItem::Kind::Text)
+                    texts.append({it->align, TextColumns::anchor(*it), platform::filetext::clean(it->text)});
+            columns_.widenFor(texts);
+            held.putKind(HeldLines::Kind::Texts);
+            held.putTwips(row.top);
+            held.putTwips(row.height);
+            held.putCount(qint32(texts.size()));
+            for (const LineText& t : texts) held.putText(t);
+        }
+        const Header header{pages_, heldBytes_.size() - kHeader};
+        std::memcpy(heldBytes_.data(), &header, kHeader);
+        put(*held_, heldBytes_);
         ++pages_;
     }
 
@@ -268,81 +366,104 @@ public:
         if (!held_->seek(0))
             throw ReportError(err::ExportFailed, QString("The export could not be read back: %1").arg(held_->errorString()));
         qint64 written = 0;
+        QString text;
         for (int i = 0; i < pages_; ++i) {
-            const QByteArray size = held_->read(8);
-            qint64 n = -1;
-            QDataStream(size) >> n;
-            const QByteArray bytes = n >= 0 ? held_->read(n) : QByteArray();
-            if (size.size() != 8 || bytes.size() != n)
+            const QByteArray head = held_->read(kHeader);
+            Header header{-1, -1};
+            if (head.size() == kHeader) std::memcpy(&header, head.constData(), kHeader);
+            const bool fits = header.page == i && header.size >= 0;
+            const QByteArray bytes = fits ? held_->read(header.size) : QByteArray();
+            if (!fits || bytes.size() != header.size)
                 throw ReportError(err::ExportFailed, QString("The export could not be read back: %1").arg(held_->errorString()));
-            Page page;
-            QDataStream s(bytes);
-            while (!s.atEnd()) {
-                PageItem it;
-                qint8 kind = 0, align = 0;
-                s >> kind >> align >> it.rect >> it.penWidth >> it.text;
-                if (s.status() != QDataStream::Ok) throw ReportError(err::ExportFailed, "The export could not be read back.");
-                it.kind = PageItem::Kind(kind);
-                it.align = Align(align);
-                page.items << it;
-            }
-            const QByteArray text = ((i > 0 ? "\n\n\n" : "") + linesOf(page).join('\n')).toUtf8();
-            put(out_, text);
-            written += text.size();
+            text.resize(0);
+            if (i > 0) text += u"\n\n\n";
+            setLines(bytes, &text);
+            const QByteArray utf8 = text.toUtf8();
+            put(out_, utf8);
+            written += utf8.size();
         }
         if (written > 0) put(out_, "\n");
     }
 
 private:
-    QStringList linesOf(const Page& page) const
+    // Appends the lines of one page, as page() held them, to `text`, a line
+    // break between two.
+    void setLines(const QByteArray& held, QString* text) const
     {
-        static const QRegularExpression trailingSpace("\\s+$");
-        QStringList lines;
+        HeldLines::Reader r(held);
+        qsizetype lineStart = text->size();     // where the last line begins
+        bool anyLine = false;
+        const auto newLine = [&] {
+            if (anyLine) *text += u'\n';
+            anyLine = true;
+            lineStart = text->size();
+        };
+        const auto gap = [&](Twips top, Twips prevBottom) {
+            if (prevBottom >= 0)
+                for (int i = std::clamp(int(std::lround((top - prevBottom) / kLineHeight)), 0, 2); i > 0; --i) newLine();
+        };
         Twips prevBottom = -1;
         Twips lastRuleTop = -1;
-        for (const FlowRow& row : flowRows(page)) {
-            // Hairlines between table rows would only clutter plain text.
-            if (row.rule && row.rule->penWidth < 10) continue;
-            QString line;
-            if (row.rule) {
-                const Twips a = std::min(row.rule->rect.left(), row.rule->rect.right());
-                const Twips b = std::max(row.rule->rect.left(), row.rule->rect.right());
+        LineText t;
+        while (!r.atEnd()) {
+            const HeldLines::Kind kind = r.kind();
+            const Twips top = r.twips();
+            if (kind == HeldLines::Kind::Rule) {
+                const Twips a = r.twips(), b = r.twips();
                 const int c0 = std::max(0, columns_.column(a));
                 const int c1 = std::max(c0 + 1, columns_.column(b));
                 // Rules side by side at one height share a line.
-                const bool sameLine = lastRuleTop >= 0 && std::abs(row.top - lastRuleTop) < 1 && !lines.isEmpty();
-                if (sameLine) line = lines.takeLast();
-                else if (prevBottom >= 0)
-                    for (int i = std::clamp(int(std::lround((row.top - prevBottom) / kLineHeight)), 0, 2); i > 0; --i) lines << QString();
-                if (line.size() < c1) line += QString(c1 - line.size(), ' ');
-                line.replace(c0, c1 - c0, QString(c1 - c0, '-'));
-                prevBottom = row.top;
-                lastRuleTop = row.top;
-            } else {
-                lastRuleTop = -1;
-                if (prevBottom >= 0)
-                    for (int i = std::clamp(int(std::lround((row.top - prevBottom) / kLineHeight)), 0, 2); i > 0; --i) lines << QString();
-                for (const PageItem* it : row.items) {
-                    if (it->kind != PageItem::Kind::Text) continue;
-                    const QString t = platform::filetext::clean(it->text);
-                    int start = columns_.start(*it, int(t.size()));
-                    // Never write over text already on the line.
-                    const QString trimmed = QString(line).remove(trailingSpace);
-                    if (!trimmed.isEmpty() && start < trimmed.size() + 1) start = int(trimmed.size()) + 1;
-                    if (line.size() < start) line += QString(start - line.size(), ' ');
-                    line = line.left(start) + t;
+                if (!(lastRuleTop >= 0 && std::abs(top - lastRuleTop) < 1 && anyLine)) {
+                    gap(top, prevBottom);
+                    newLine();
                 }
-                prevBottom = row.top + row.height;
+                if (text->size() - lineStart < c1) text->append(QString(c1 - (text->size() - lineStart), u' '));
+                std::fill_n(text->data() + lineStart + c0, c1 - c0, u'-');
+                prevBottom = top;
+                lastRuleTop = top;
+            } else {
+                const Twips height = r.twips();
+                const qint32 count = r.count();
+                lastRuleTop = -1;
+                gap(top, prevBottom);
+                newLine();
+                for (qint32 k = 0; k < count; ++k) {
+                    r.text(&t);
+                    int start = columns_.start(t, int(t.text.size()));
+                    // Never write over text already on the line.
+                    const qsizetype kept = withoutTrailingBlanks(QStringView(*text).mid(lineStart));
+                    if (kept > 0 && start < kept + 1) start = int(kept) + 1;
+                    const qsizetype length = text->size() - lineStart;
+                    if (length < start) text->append(QString(start - length, u' '));
+                    text->truncate(lineStart + start);
+                    text->append(t.text);
+                }
+                prevBottom = top + height;
             }
-            while (line.endsWith(' ')) line.chop(1);
-            lines << line;
+            qsizetype end = text->size();
+            while (end > lineStart && text->at(end - 1) == u' ') --end;
+            text->truncate(end);
         }
-        return lines;
     }
+
+    // The length of `line` without the white space that ends it.
+    static qsizetype withoutTrailingBlanks(QStringView line)
+    {
+        qsizetype n = line.size();
+        while (n > 0 && (line[n - 1] == u' ' || (line[n - 1] >= u'\t' && line[n - 1] <= u'\r'))) --n;
+        return n;
+    }
+
+    struct Header {
+        qint64 page;
+        qint64 size;
+    };
+    static constexpr qsizetype kHeader = sizeof(Header);
 
     QIODevice& out_;
     TextColumns columns_;
     std::unique_ptr<QTemporaryFile> held_;
+    QByteArray heldBytes_;
     int pages_ = 0;
 };
 
