@@ -95,4 +95,30 @@ TEST(DamagedWordPerfect, ALayoutSettingChangedBeforeTheTextIsRefusedNotCounted)
     }
 }
 
+// The library reads a WordPerfect document from the bytes already taken in,
+// so a read it finds running past their end is the document's damage, not a
+// file the system could not give: it is told as damage. (A Macintosh
+// document whose text start was moved into its text reads past its end.)
+TEST(DamagedWordPerfect, ADocumentThatReadsPastItsOwnEndIsToldAsDamaged)
+{
+    QTemporaryDir dir;
+    const QByteArray good = fixture("wpmac2_letter.wpd");
+    ASSERT_GT(good.size(), 64);
+    const QString sound = write(dir, "sound.wpd", good);
+    const int expected = Document::open(sound).statistics(Statistic::Lines, false);
+    for (const quint32 start : {44u, 56u, 60u, 64u}) {
+        SCOPED_TRACE(start);
+        QByteArray moved = good;
+        setTextStart(moved, start);
+        const QString damaged = write(dir, "moved.wpd", moved);
+        try {
+            const Document d = Document::open(damaged);
+            ADD_FAILURE() << "counted as " << d.statistics(Statistic::Lines, false) << " lines";
+        } catch (const DocumentError &e) {
+            EXPECT_EQ(e.message().toStdString(), "The WordPerfect document is damaged or uses an unsupported format.");
+        }
+        EXPECT_EQ(Document::open(sound).statistics(Statistic::Lines, false), expected);
+    }
+}
+
 } // namespace

@@ -513,7 +513,10 @@ DocumentModel readWordPerfectContent(const QByteArray &bytes)
     case libwpd::WPD_UNSUPPORTED_ENCRYPTION_ERROR:
         throw DocumentError(QStringLiteral("The document is password protected."));
     case libwpd::WPD_FILE_ACCESS_ERROR:
-        throw DocumentError(QStringLiteral("The file cannot be read."));
+        // The library reads from the bytes above, which were read whole: an
+        // access it fails is a read past their end that the document's own
+        // lengths or offsets led it to, i.e. damage, not a file the system
+        // could not give.
     default:
         throw DocumentError(QStringLiteral("The WordPerfect document is damaged or uses an unsupported format."));
     }
