@@ -185,6 +185,30 @@ TEST(LineLayout, ADecimalFirstStopInAWordCellAlignsTheTextStartingEachLine)
     EXPECT_EQ(layoutParagraph(arialEight(QStringLiteral("Item\t5"), 900), 924, 720).lines(), 1);
 }
 
+// A long paragraph without a tab in a narrow cell aligned on a decimal stop
+// (a damaged document's text run together, a pasted column of figures):
+// each line's alignment needs the text only as far as the line's room, so
+// the paragraph is laid out in time that grows with its length. Measured
+// to its end at every line, a million characters took a quarter of an hour.
+TEST(LineLayout, ALongParagraphInADecimalAlignedCellIsLaidOutWhole)
+{
+    struct Case {
+        const char *what;
+        QChar filler;
+        int lines;
+    };
+    // 288 twips hold two of Courier New's 144-twip characters.
+    const std::vector<Case> cases = {
+        {"one word of a million characters", QLatin1Char('x'), 500000},
+        {"a million characters of figures with decimal points", QLatin1Char('.'), 500000},
+    };
+    for (const Case &c : cases) {
+        Paragraph p = mono(QString(1000000, c.filler));
+        p.format.tabs = {TabStop{144, TabStop::Kind::Decimal}};
+        EXPECT_EQ(layoutParagraph(p, 288, 720, true).lines(), c.lines) << c.what;
+    }
+}
+
 // Characters no installed face has a glyph for: an East Asian wide or
 // full-width character takes a full em, as every face that has it gives it
 // (Chinese, Japanese and Korean fonts set these characters square), and a

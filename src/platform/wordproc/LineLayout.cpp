@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace wordproc {
 
@@ -249,10 +250,11 @@ void layoutParagraph(const Paragraph &p, int textWidth, int defaultTab, bool wor
         return (x / d + 1) * d;
     };
     // Width of the text after a tab, up to the next tab or break (for right,
-    // centre and decimal stops).
-    auto segmentWidth = [&](int from, bool decimal) {
+    // centre and decimal stops); measured only until it passes `most`
+    // (advances are never negative, so it cannot come back under it).
+    auto segmentWidth = [&](int from, bool decimal, int most = std::numeric_limits<int>::max()) {
         int w = 0;
-        for (int k = from; k < int(glyphs.size()); ++k) {
+        for (int k = from; k < int(glyphs.size()) && w <= most; ++k) {
             const char32_t c = glyphs[k].ch;
             if (c == kTab || c == kLineBreak || c == kPageBreak)
                 break;
@@ -288,9 +290,14 @@ void layoutParagraph(const Paragraph &p, int textWidth, int defaultTab, bool wor
         int x = x0;
         if (cellDecimalStop >= 0) {
             // The text up to the line's first tab, aligned on the stop as
-            // after a tab, and moved back to end at the margin.
-            const int target = std::min(cellDecimalStop - segmentWidth(start, true), limit - segmentWidth(start, false));
-            x = std::max(x, target);
+            // after a tab, and moved back to end at the margin. It only ever
+            // moves right, so text wider than the room left does not move,
+            // and is measured no further than that room: a long paragraph
+            // is not measured to its end again at every line.
+            const int room = limit - x;
+            const int whole = segmentWidth(start, false, room);
+            if (whole <= room)
+                x = std::max(x, std::min(cellDecimalStop - segmentWidth(start, true), limit - whole));
         }
         int lastBreak = -1;     // the line may end before this index
         bool pastMargin = false;
