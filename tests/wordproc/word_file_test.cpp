@@ -777,6 +777,53 @@ TEST(WordFile, ASectionBeginsANewPageOnlyWhenItsBreakSaysSo)
     }
 }
 
+// One changed byte of a section's page size, margins or header distance,
+// or of a paragraph's spacing, reads as a page no word processor sets up or
+// a space no page holds, and lays a page out for every few characters: such
+// a document is refused as damaged, never counted. The same document with
+// the sizes a letter page has is counted.
+TEST(WordFile, APageOrSpacingNoPageCanHoldIsRefusedAsDamage)
+{
+    const QByteArray text = "A letter of a few words, long enough to fill more than one line of a narrow page.\r"
+                            "Yours sincerely\r";
+    const auto u16 = [](int code, int v) { return sprm(quint16(code), {v & 0xFF, (v >> 8) & 0xFF}); };
+    const QByteArray letter = u16(0xB01F, 12240) + u16(0xB020, 15840) + u16(0xB021, 1800) + u16(0xB022, 1800)
+                              + u16(0x9023, 1440) + u16(0x9024, 1440) + u16(0xB017, 720) + u16(0xB018, 720);
+    const struct {
+        const char *what;
+        QByteArray section;             // given after the letter's own
+        QByteArray paragraph;
+    } cases[] = {
+        {"a page 0 twips wide", u16(0xB01F, 0), {}},
+        {"a page 1 twip high", u16(0xB020, 1), {}},
+        {"a page 45 inches wide", u16(0xB01F, 0xFFFF), {}},
+        {"margins wider than the page", u16(0xB021, 0xFFFF), {}},
+        {"a header 45 inches from the top", u16(0xB017, 0xFFFF), {}},
+        {"a footer 45 inches from the bottom", u16(0xB018, 0xFFFF), {}},
+        {"space before a paragraph of 22 inches", {}, u16(0xA413, 0x7FFF)},
+        {"space after a paragraph of 45 inches", {}, u16(0xA414, 0xFFFF)},
+    };
+    const auto spec = [&](const QByteArray &section, const QByteArray &paragraph) {
+        DocSpec d;
+        d.text = text;
+        d.sections = {{int(text.size()), letter + section}};
+        d.paragraphSprms = {paragraph, QByteArray()};
+        return d;
+    };
+    const Document sound = Document::fromModel(readWordDocument(wordDocument(spec({}, {}))));
+    EXPECT_EQ(sound.statistics(Statistic::Lines, false), 2);
+    EXPECT_EQ(sound.statistics(Statistic::Pages, false), 1);
+    for (const auto &c : cases) {
+        try {
+            const Document d = Document::fromModel(readWordDocument(wordDocument(spec(c.section, c.paragraph))));
+            ADD_FAILURE() << c.what << ": counted as " << d.statistics(Statistic::Lines, false) << " lines on "
+                          << d.statistics(Statistic::Pages, false) << " pages";
+        } catch (const DocumentError &e) {
+            EXPECT_EQ(e.message().toStdString(), kDamagedDocumentMessage) << c.what;
+        }
+    }
+}
+
 // Property pages that describe text elsewhere in the file (not one mark
 // ends a run of paragraph properties): the text is read in the default
 // formats, as word processors show it.

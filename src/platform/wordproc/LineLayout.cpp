@@ -397,4 +397,51 @@ void layoutParagraph(const Paragraph &p, int textWidth, int defaultTab, bool wor
     }
 }
 
+namespace {
+
+// The least height in twips a line of `size` points takes under `spacing`:
+// the layout's rule over the size itself (a face's line is at least as tall
+// as its size).
+int leastLineHeight(double size, const LineSpacing &spacing)
+{
+    return spacedLineHeight(int(std::lround(size * 20.0)), spacing);
+}
+
+} // namespace
+
+bool fitsItsPages(const DocumentModel &doc)
+{
+    const auto fits = [&doc](const Paragraph &p) {
+        if (p.section < 0 || p.section >= int(doc.sections.size()))
+            return true;        // no section to measure it by: the layout gives it the first
+        const int room = doc.sections[size_t(p.section)].textHeight();
+        const ParagraphFormat &f = p.format;
+        if (f.spaceBefore > room || f.spaceAfter > room || leastLineHeight(p.markFormat.size, f.lineSpacing) > room)
+            return false;
+        return std::all_of(p.runs.begin(), p.runs.end(),
+                           [&](const Run &r) { return leastLineHeight(r.format.size, f.lineSpacing) <= room; });
+    };
+    const auto blocksFit = [&fits](const std::vector<Block> &blocks) {
+        for (const Block &b : blocks) {
+            if (b.kind == Block::Kind::Paragraph) {
+                if (!fits(b.paragraph))
+                    return false;
+                continue;
+            }
+            for (const Row &row : b.table.rows)
+                for (const Cell &c : row.cells)
+                    if (!std::all_of(c.paragraphs.begin(), c.paragraphs.end(), fits))
+                        return false;
+        }
+        return true;
+    };
+    if (!blocksFit(doc.body))
+        return false;
+    for (const auto *notes : {&doc.footnotes, &doc.endnotes, &doc.headers})
+        for (const Note &n : *notes)
+            if (!blocksFit(n.blocks))
+                return false;
+    return true;
+}
+
 } // namespace wordproc

@@ -63,6 +63,16 @@ struct LaidOutParagraph {
 // of the natural height (in 240ths; none given is single).
 int spacedLineHeight(int natural, const LineSpacing &spacing);
 
+// Whether every line and every space around a paragraph fits on the page its
+// section gives it. A document keeps its font sizes, line spacing, margins
+// and page size as numbers a changed byte can turn into any other: a 12 point
+// font read as 1307 points, or spacing of 45 inches, lays a page out for
+// every word. No page can hold a line taller than the room between its top
+// and bottom margins, so a document that asks for one is damaged, and its
+// reader refuses it rather than have it counted (a count a client is billed
+// from).
+bool fitsItsPages(const DocumentModel &doc);
+
 // Lays out `p` in a text area `textWidth` twips wide (the section's text
 // width, or a table cell's), with default tab stops every `defaultTab` twips.
 // In a Word table cell (`wordCell`), a first stop that is a decimal one also

@@ -8,6 +8,7 @@
 // those of its mark. Table rows are built from the cell and row-end marks,
 // each row's cell widths from its own row-end mark; a table nested in a
 // cell gives its paragraphs the width of their inner cell.
+#include "platform/wordproc/LineLayout.h"
 #include "platform/wordproc/Readers.h"
 #include "platform/wordproc/WordFile.h"
 
@@ -724,6 +725,20 @@ private:
     int m_nestedRowsInCell = 0;
 };
 
+// Whether a section's page is one a word processor can set up: at least an
+// inch and at most 44 inches each way, its margins leaving room between them
+// and its header and footer on it. One changed byte of a page size read as 0
+// or 1 twip laid a page out for every few characters (a one-page letter
+// counted as 56 times its lines), and a header 45 inches down gave each line
+// a page of its own.
+bool pageHolds(const word::Sep &sep)
+{
+    constexpr int kLeast = 1440, kMost = 63360;
+    return sep.pageWidth >= kLeast && sep.pageWidth <= kMost && sep.pageHeight >= kLeast && sep.pageHeight <= kMost
+           && sep.left + sep.right < sep.pageWidth && std::abs(sep.top) + std::abs(sep.bottom) < sep.pageHeight
+           && sep.headerTop <= sep.pageHeight && sep.footerBottom <= sep.pageHeight;
+}
+
 } // namespace
 
 DocumentModel readWordFile(const QString &path)
@@ -748,6 +763,8 @@ DocumentModel readWordDocument(const QByteArray &content, ByteSource *source, QD
         doc.defaultTabWidth = file.defaultTabWidth();
         doc.sections.clear();
         for (const word::Sep &sep : file.sections()) {
+            if (!pageHolds(sep))
+                throw DocumentError(QString::fromLatin1(kDamaged));
             Section s;
             s.pageWidth = std::clamp(sep.pageWidth, 1440, 31680 * 2);
             s.pageHeight = std::clamp(sep.pageHeight, 1440, 31680 * 2);
@@ -768,6 +785,8 @@ DocumentModel readWordDocument(const QByteArray &content, ByteSource *source, QD
             doc.sections.push_back(s);
         }
         Builder(file, doc, deadline).read();
+        if (!fitsItsPages(doc))
+            throw DocumentError(QString::fromLatin1(kDamaged));
         if (doc.body.empty())
             doc.body.emplace_back();            // a document always has its final paragraph mark
         return doc;

@@ -423,55 +423,6 @@ private:
     bool m_havePage = false;
 };
 
-// The least height in twips a line of `size` points takes under `spacing`:
-// the layout's rule over the size itself (a face's line is at least as tall
-// as its size).
-int lineHeight(double size, const LineSpacing &spacing)
-{
-    return spacedLineHeight(int(std::lround(size * 20.0)), spacing);
-}
-
-// Whether every line and every space around a paragraph fits on the page its
-// section gives it. A WordPerfect document keeps its font sizes, line
-// spacing, margins and page size as numbers a changed byte can turn into any
-// other: a 12 point font read as 1307 points, or margins that leave no room,
-// lays a page out for every word. No page can hold a line taller than the
-// room between its top and bottom margins, so a document that asks for one is
-// damaged, and is refused rather than counted (a count a client is billed from).
-bool fitsItsPages(const DocumentModel &doc)
-{
-    const auto fits = [&doc](const Paragraph &p) {
-        if (p.section < 0 || p.section >= int(doc.sections.size()))
-            return true;        // no section to measure it by: the layout gives it the first
-        const int room = doc.sections[size_t(p.section)].textHeight();
-        const ParagraphFormat &f = p.format;
-        if (f.spaceBefore > room || f.spaceAfter > room || lineHeight(p.markFormat.size, f.lineSpacing) > room)
-            return false;
-        return std::all_of(p.runs.begin(), p.runs.end(),
-                           [&](const Run &r) { return lineHeight(r.format.size, f.lineSpacing) <= room; });
-    };
-    const auto blocksFit = [&fits](const std::vector<Block> &blocks) {
-        for (const Block &b : blocks) {
-            if (b.kind == Block::Kind::Paragraph) {
-                if (!fits(b.paragraph))
-                    return false;
-                continue;
-            }
-            for (const Row &row : b.table.rows)
-                for (const Cell &c : row.cells)
-                    if (!std::all_of(c.paragraphs.begin(), c.paragraphs.end(), fits))
-                        return false;
-        }
-        return true;
-    };
-    if (!blocksFit(doc.body))
-        return false;
-    for (const auto *notes : {&doc.footnotes, &doc.endnotes})
-        for (const Note &n : *notes)
-            if (!blocksFit(n.blocks))
-                return false;
-    return true;
-}
 
 } // namespace
 
