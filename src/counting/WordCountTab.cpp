@@ -140,7 +140,8 @@ WordCountTab::WordCountTab(app::AppState& state, CountingState& counting, QWidge
     ui::place(ProgressBar2, 480, 5880, 6375, 255);
     ProgressBar2->hide();
 
-    for (QLineEdit* box : {txtCharacters, txtCostCharacter, txtCostGross}) ui::onFocusLeft(box, [this, box] { NumberCheck(box); });
+    for (QLineEdit* box : {txtCharacters, txtCostCharacter, txtCostGross})
+        ui::onFocusLeft(box, [this, box] { NumberCheck(box); });
 
     showSettings = [this] {
         frmSettings2 dlg(state_, this);

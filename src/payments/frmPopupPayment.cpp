@@ -320,7 +320,8 @@ bool frmPopupPayment::readInputs(NewPayment& p)
     }
     const std::optional<QDate> date = ui::readDate(txtDate->text());
     if (!date) {
-        ui::refuse(txtDate, [&] { state_.prompt->error("Date entry of '" + txtDate->text() + "' is not a valid date format."); });
+        ui::refuse(txtDate,
+                   [&] { state_.prompt->error("Date entry of '" + txtDate->text() + "' is not a valid date format."); });
         return false;
     }
     const auto amount = ui::readMoney(txtAmount->text(), ui::AmountTyped::ToTheCent);

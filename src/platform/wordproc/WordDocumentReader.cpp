@@ -766,8 +766,8 @@ DocumentModel readWordDocument(const QByteArray &content, ByteSource *source, QD
             if (!pageHolds(sep))
                 throw DocumentError(QString::fromLatin1(kDamaged));
             Section s;
-            s.pageWidth = std::clamp(sep.pageWidth, 1440, 31680 * 2);
-            s.pageHeight = std::clamp(sep.pageHeight, 1440, 31680 * 2);
+            s.pageWidth = sep.pageWidth;        // a page that holds, as checked above
+            s.pageHeight = sep.pageHeight;
             s.marginLeft = std::clamp(sep.left, 0, s.pageWidth / 2 - 144);
             s.marginRight = std::clamp(sep.right, 0, s.pageWidth / 2 - 144);
             s.marginTop = std::clamp(std::abs(sep.top), 0, s.pageHeight / 2 - 144);

@@ -423,7 +423,6 @@ private:
     bool m_havePage = false;
 };
 
-
 } // namespace
 
 DocumentModel readWordPerfectFile(const QString &path)
