@@ -288,6 +288,67 @@ TEST(Restore, AnOlderBackupWithoutTheLaterTablesIsAccepted)
     EXPECT_EQ(db->createMissingTables(), (QStringList{"Accounts", "Expenditures", "ExpendituresArchive"}));
 }
 
+// What a restore cut off leaves beside the live file, settled before the next
+// start: the copy it set aside goes only where it is the live file's own bytes
+// (the first part of them while the restore had not swapped yet, all of them
+// once it had); any other copy may hold the only records the user had, and
+// is kept under a name of its own.
+TEST(Restore, AnUnfinishedRestoresCopySetAsideGoesOnlyWhenItIsTheLiveFilesOwnBytes)
+{
+    using Found = UnfinishedRestore::Found;
+    enum class Aside { FirstPart, Whole, FirstPartOneByteChanged, LongerThanLive, Empty };
+    struct Case { const char* name; bool stagingLeft; Aside aside; Found found; bool kept; };
+    const Case cases[] = {
+        {"cut off setting the copy aside", true, Aside::FirstPart, Found::NotChanged, false},
+        {"cut off before the swap, copy whole", true, Aside::Whole, Found::NotChanged, false},
+        {"cut off before the swap, nothing written aside yet", true, Aside::Empty, Found::NotChanged, false},
+        {"before the swap, a copy with other bytes", true, Aside::FirstPartOneByteChanged, Found::NotChanged, true},
+        {"before the swap, a copy longer than the live file", true, Aside::LongerThanLive, Found::NotChanged, true},
+        {"after the swap, a copy that is the restored file's first part", false, Aside::FirstPart, Found::Swapped, true},
+        {"after the swap was given back, the copy whole", false, Aside::Whole, Found::NotChanged, false},
+        {"after the swap, a copy with other bytes", false, Aside::FirstPartOneByteChanged, Found::Swapped, true},
+    };
+    // A database larger than two pieces of the byte comparison, written once.
+    QByteArray live;
+    {
+        Folders many;
+        testing_support::addManyClients(many.live(), 7000);
+        QFile file(many.live());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        live = file.readAll();
+    }
+    ASSERT_GT(live.size(), 2 << 20);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Folders f;
+        writeFile(f.live(), live);
+        const DatabaseRestore names({}, f.live());
+        if (c.stagingLeft) writeFile(names.stagingPath(), live.left(4096));
+        QByteArray aside = live.left(live.size() / 2 + 100);
+        switch (c.aside) {
+        case Aside::FirstPart: break;
+        case Aside::Whole: aside = live; break;
+        case Aside::FirstPartOneByteChanged: aside[aside.size() - 1] = char(aside.back() ^ 0x5A); break;
+        case Aside::LongerThanLive: aside = live + "more"; break;
+        case Aside::Empty: aside.clear(); break;
+        }
+        writeFile(names.safetyPath(), aside);
+
+        const UnfinishedRestore settled = settleUnfinishedRestore(f.live());
+        EXPECT_EQ(settled.found, c.found);
+        EXPECT_FALSE(QFile::exists(names.stagingPath()));
+        EXPECT_FALSE(QFile::exists(names.safetyPath()));
+        EXPECT_EQ(digest(f.live()), QCryptographicHash::hash(live, QCryptographicHash::Sha256));
+        EXPECT_EQ(settled.kept.isEmpty(), !c.kept) << settled.kept.toStdString();
+        if (c.kept) {
+            EXPECT_EQ(QFileInfo(settled.kept).absolutePath(), f.program);
+            EXPECT_EQ(digest(settled.kept), QCryptographicHash::hash(aside, QCryptographicHash::Sha256));
+        }
+        // Settled once: the next start finds nothing.
+        EXPECT_EQ(settleUnfinishedRestore(f.live()).found, Found::Nothing);
+    }
+}
+
 // ---------------------------------------------------------------- compact and repair
 
 TEST(CompactRepair, CutOffAtEachStepTheDatabaseOpensWithAllItsRows)
