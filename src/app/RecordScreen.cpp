@@ -4,7 +4,7 @@
 #include "app/ReportPicker.h"
 #include "data/AmountLimit.h"
 #include "data/Catalogue.h"
-#include "data/FileCheck.h"
+#include "app/SharedRoutines.h"
 #include "data/LikePattern.h"
 #include "app/ScreenServices.h"
 #include "app/TimerTicks.h"
@@ -1116,16 +1116,7 @@ void RecordScreen::tellFailure(const data::DbError& e)
     // to the front reads again fail as the load did, and the load told that.
     if (activating_ && loadFailure_ == e.number()) return;
     if (!shownOnce_) loadFailure_ = e.number();
-    if (e.number() == data::err::NotADatabase) {
-        // Trying again cannot mend a damaged page: the user is told the way
-        // to the records (restore, repair), once, and not at every reading.
-        if (state_.damageTold.contains(table_, Qt::CaseInsensitive)) return;
-        state_.damageTold << table_;
-        data::FileCheck damage;
-        damage.unreadableTables << table_;
-        state_.prompt->error(damage.describe());
-        return;
-    }
+    if (TellDamageOnce(state_, table_, e)) return;
     state_.prompt->error(Application::failureText(e.text()));
 }
 

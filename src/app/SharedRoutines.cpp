@@ -1,6 +1,7 @@
 #include "app/SharedRoutines.h"
 
 #include "app/ScreenServices.h"
+#include "data/FileCheck.h"
 #include "platform/help/Help.h"
 #include "ui/DisplayText.h"
 
@@ -30,6 +31,17 @@ bool ShowHelpPage(AppState& state, int context)
     if (state.services && state.services->showHelp(context)) return true;
     if (state.prompt) state.prompt->error(platform::help::failureText(state.programFolder, context));
     return false;
+}
+
+bool TellDamageOnce(AppState& state, const QString& table, const data::DbError& e)
+{
+    if (e.number() != data::err::NotADatabase) return false;
+    if (state.damageTold.contains(table, Qt::CaseInsensitive)) return true;
+    state.damageTold << table;
+    data::FileCheck damage;
+    damage.unreadableTables << table;
+    if (state.prompt) state.prompt->error(damage.describe());
+    return true;
 }
 
 int PrintRichText(const QTextDocument& document, QPrinter& printer, int left, int top, int right, int bottom)

@@ -2,6 +2,7 @@
 // Small services every screen shares: the date-entry check, the status-bar
 // message line and the printing of a rich-text document inside margins.
 #include "app/AppState.h"
+#include "data/DbError.h"
 
 #include <QDate>
 #include <QString>
@@ -21,6 +22,13 @@ void ShowStatusMessage(AppState& state, const QString& text);
 // Shows a help page through the program's services, or tells the user it
 // could not be shown. Returns whether it was shown.
 bool ShowHelpPage(AppState& state, int context);
+
+// A read of `table` that met a damaged page: the user is told the way to the
+// records (restore, repair) once per table and session, whoever meets it
+// first (the start's look at the file, a screen, a tab); trying again cannot
+// mend a damaged page, so a later meeting says nothing. False, with nothing
+// told, for any other failure, which the caller tells in its own words.
+bool TellDamageOnce(AppState& state, const QString& table, const data::DbError& e);
 
 // Prints the whole document on the printer, page by page, inside margins
 // given in twips from the paper's edges. A document without text prints one

@@ -1,6 +1,7 @@
 #include "clients/MySettingsTab.h"
 
 #include "app/Application.h"
+#include "app/SharedRoutines.h"
 #include "data/Settings.h"
 #include "ui/ControlWatch.h"
 #include "ui/Controls.h"
@@ -146,7 +147,8 @@ void MySettingsTab::load()
         } catch (const data::DbError& e) {
             // The boxes show nothing of the stored details, and Apply writes only what is typed into them.
             detailsUnread_ = true;
-            state_.prompt->error(app::Application::failureText(e.text()));
+            if (!app::TellDamageOnce(state_, "Options", e))
+                state_.prompt->error(app::Application::failureText(e.text()));
         }
     }
     showSettingsInForce();

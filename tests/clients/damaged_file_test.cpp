@@ -78,6 +78,28 @@ TEST(DamagedFileAtStartUp, ADamagedTableRootIsToldBeforeTheMainScreenShows)
     EXPECT_EQ(a->prompt->shown.size(), 1u);
 }
 
+// The Options table (the user's business details) read by the My Settings
+// tab as the Main Screen opens: damage the start has told is not told again
+// in the engine's words.
+TEST(DamagedFileAtStartUp, ADamagedOptionsTableIsToldOnce)
+{
+    TestEnv env;
+    auto a = env.workstation();
+    a->state.gDatabase->execute("INSERT INTO Options ([Name]) VALUES ('Dictation Plus')");
+    a->state.gDatabase.reset();
+    testing_support::damagePage(env.dbPath(), testing_support::rootPage(env.dbPath(), "Options"));
+
+    Started s(a->state);
+    ASSERT_TRUE(s.loaded);
+    ASSERT_NE(s.main(), nullptr);
+    s.mdi.show();
+    s.mdi.waitForFileCheck();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(a->prompt->shown.size(), 1u) << a->prompt->texts().join("|").toStdString();
+    EXPECT_TRUE(a->prompt->lastText().contains("    Options")) << a->prompt->lastText().toStdString();
+    EXPECT_FALSE(a->prompt->lastText().contains("malformed"));
+}
+
 // A prompt that gives up after a dozen boxes: a screen that tells the same
 // thing without end stops the test instead of filling the machine's stack.
 struct BoundedPrompt : ui::ScriptedPrompt {
