@@ -353,8 +353,26 @@ bool MainMDI::Load()
     state_.services = this;
     // This program's marks on the file name its computer, so that upkeep
     // refused elsewhere can say where the file is open.
-    data::FileUse::nameHolders(state_.identity.computerName.isEmpty() ? platform::computerName()
-                                                                      : state_.identity.computerName);
+    const QString computer =
+        state_.identity.computerName.isEmpty() ? platform::computerName() : state_.identity.computerName;
+    data::FileUse::nameHolders(computer);
+    // A second copy of the program on this computer, with this database, would
+    // be the same workstation as the first: each would clear the other's record
+    // locks as its own stale ones and save over the other's edits. It closes
+    // before it touches the file.
+    programCopy_ = data::FileUse::takeProgramCopy(state_.databasePath(), computer);
+    if (!programCopy_) {
+        if (state_.prompt)
+            state_.prompt->error(
+                "Dictalyne is already running on this computer with this database:\n"
+                + QDir::toNativeSeparators(state_.databasePath())
+                + "\n\nTwo copies on one computer would be one workstation to the other workstations and to each "
+                  "other: a record being edited in one could be changed or deleted in the other. Switch to the "
+                  "Dictalyne that is open (it may be on another user's desktop of this computer), or close it, and "
+                  "start Dictalyne again.\n\nThis copy will close.",
+                ui::kTitle);
+        return false;
+    }
     for (const auto& step : beforeOpenSteps_) step(state_);
     // 1-3: open the database; a failure is retried once after the file's
     // read-only attribute is cleared.
@@ -724,6 +742,8 @@ void MainMDI::Unload()
         markFileInUse(false);
     }
     state_.gDatabase.reset();
+    // Done with the file: the next copy on this computer may start.
+    programCopy_.reset();
 }
 
 } // namespace app

@@ -39,6 +39,7 @@ class ReportRunner;
 
 namespace data {
 class BackgroundFileCheck;
+class FileUse;
 }
 
 namespace app {
@@ -169,6 +170,7 @@ private:
     std::vector<std::function<void(AppState&)>> beforeOpenSteps_;
     reports::ReportRunner* runner_;
     std::map<QString, std::function<void(const ReportRequest&)>> layouts_;
+    std::unique_ptr<data::FileUse> programCopy_;   // this copy's mark on the file for its computer
     std::unique_ptr<data::BackgroundFileCheck> fullCheck_;   // the look at every page after the start
     int damagedReadsAtStart_ = 0;
     bool fullLookDue() const;

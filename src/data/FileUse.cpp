@@ -42,6 +42,13 @@ QString nameMarkPath(const QString& databasePath, const QString& computer)
 
 void FileUse::nameHolders(const QString& computerName) { holderName() = computerName; }
 
+QString FileUse::programCopyPath(const QString& databasePath, const QString& computer)
+{
+    // Not under the mark's own prefix: the copies are no holders of the file.
+    return QFileInfo(databasePath).absoluteFilePath() + "-running."
+           + QString::fromLatin1(computer.toUtf8().toPercentEncoding());
+}
+
 std::unique_ptr<FileUse> FileUse::take(const QString& databasePath, Mode mode)
 {
     return take(databasePath, mode, holderName());
@@ -111,6 +118,15 @@ std::unique_ptr<FileUse> FileUse::take(const QString& databasePath, Mode mode, c
     return use;
 }
 
+std::unique_ptr<FileUse> FileUse::takeProgramCopy(const QString& databasePath, const QString& computer)
+{
+    const QByteArray path = QFile::encodeName(programCopyPath(databasePath, computer));
+    // The grace lets a copy closing as the next one starts finish letting go.
+    const int fd = markAt(path, LOCK_EX, std::chrono::steady_clock::now() + std::chrono::milliseconds(250));
+    if (fd == -2) return nullptr;
+    return std::unique_ptr<FileUse>(new FileUse(fd, fd < 0 ? QByteArray() : path));
+}
+
 QStringList FileUse::holders(const QString& databasePath)
 {
     QStringList out;
@@ -149,6 +165,10 @@ FileUse::~FileUse()
 #else
 
 std::unique_ptr<FileUse> FileUse::take(const QString&, Mode, const QString&)
+{
+    return std::unique_ptr<FileUse>(new FileUse(-1, {}));
+}
+std::unique_ptr<FileUse> FileUse::takeProgramCopy(const QString&, const QString&)
 {
     return std::unique_ptr<FileUse>(new FileUse(-1, {}));
 }

@@ -31,6 +31,14 @@ public:
     // is no holder: it is cleared, never named. A holder whose mark names no
     // computer is not named either.
     static QStringList holders(const QString& databasePath);
+    // The mark a running copy of the program holds, for its whole run, on a
+    // database file for its computer. Two copies on one computer are one
+    // workstation to the record locks (each takes the other's locks for its
+    // own), so a second copy finds this held and is null. Where the mark
+    // cannot be made (a read-only folder) nothing can be told and it is granted;
+    // a copy that stopped without letting go holds nothing.
+    static std::unique_ptr<FileUse> takeProgramCopy(const QString& databasePath, const QString& computer);
+    static QString programCopyPath(const QString& databasePath, const QString& computer);
     ~FileUse();
     FileUse(const FileUse&) = delete;
     FileUse& operator=(const FileUse&) = delete;

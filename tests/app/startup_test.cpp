@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -92,6 +93,50 @@ TEST(StartUp, AFileThatIsNotADatabaseIsToldAndTheProgramStops)
     QFile junk(f.env.dbPath());
     ASSERT_TRUE(junk.open(QIODevice::ReadOnly));
     EXPECT_TRUE(junk.readAll().startsWith("These are the minutes"));
+}
+
+// Two copies of the program on one computer would be one workstation: the
+// second is told at its start and closes before it touches the database. A
+// copy on another computer, or on another database, starts as before, and
+// once the first copy has closed the next one starts.
+TEST(StartUp, ASecondCopyOnTheSameComputerWithTheSameDatabaseIsToldAndCloses)
+{
+    Frame f;
+    auto first = std::make_unique<app::MainMDI>(f.state);
+    ASSERT_TRUE(first->Load());
+    f.prompt.clear();
+
+    struct Case { const char* name; QString computer; bool sameFolder; bool starts; };
+    const Case cases[] = {
+        {"same computer, same database", "ALPHA", true, false},
+        {"another computer, same database", "BETA", true, true},
+        {"same computer, another database", "ALPHA", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Frame other(c.computer, "2222");
+        if (c.sameFolder) other.state.programFolder = f.state.programFolder;
+        app::MainMDI second(other.state);
+        EXPECT_EQ(second.Load(), c.starts);
+        if (c.starts) {
+            EXPECT_TRUE(other.prompt.shown.empty()) << other.prompt.texts().join("|").toStdString();
+            continue;
+        }
+        EXPECT_FALSE(other.state.gDatabase);
+        ASSERT_EQ(other.prompt.shown.size(), 1u);
+        EXPECT_TRUE(other.prompt.lastText().startsWith("Dictalyne is already running on this computer with this "
+                                                       "database"))
+            << other.prompt.lastText().toStdString();
+        EXPECT_TRUE(other.prompt.lastText().contains(QDir::toNativeSeparators(f.env.dbPath())));
+        EXPECT_TRUE(other.prompt.lastText().contains("This copy will close."));
+    }
+    EXPECT_TRUE(f.prompt.shown.empty());
+
+    first.reset();
+    Frame again("ALPHA", "1111");
+    again.state.programFolder = f.state.programFolder;
+    app::MainMDI next(again.state);
+    EXPECT_TRUE(next.Load()) << again.prompt.texts().join("|").toStdString();
 }
 
 TEST(StartUp, AReadOnlyDatabaseFileOpensAndLosesItsReadOnlyAttribute)
