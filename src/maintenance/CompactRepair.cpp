@@ -236,6 +236,32 @@ Outcome CompactRepair::run()
     return {};
 }
 
+UnfinishedCompact settleUnfinishedCompact(const QString& liveFile)
+{
+    UnfinishedCompact out;
+    out.sibling = CompactRepair(liveFile).siblingPath();
+    if (!QFileInfo::exists(out.sibling) && !QFileInfo::exists(out.sibling + "-journal")) return {};
+    // A compaction under way holds the file alone; while this mark is held none can start.
+    const std::unique_ptr<data::FileUse> use = data::FileUse::take(liveFile, data::FileUse::Mode::Shared);
+    if (!use) return {};
+    if (!QFileInfo::exists(liveFile) && QFileInfo::exists(out.sibling)) {
+        // A swap done in two steps and cut off between them: the compacted
+        // file is the database, once it is found sound and whole.
+        if (!inspectDatabase(out.sibling, programTables()).ok()) return {};
+        try {
+            replaceFile(out.sibling, liveFile);
+            out.found = UnfinishedCompact::Found::PutInPlace;
+        } catch (const FileWorkError& e) {
+            out.found = UnfinishedCompact::Found::NotPutInPlace;
+            out.detail = e.detail;
+        }
+        return out;
+    }
+    removeWorkFile(out.sibling);
+    out.found = UnfinishedCompact::Found::Removed;
+    return out;
+}
+
 // What can be read of a damaged file, into a new one: the schema (the
 // program's own tables where the file's list of them is lost), then each
 // table's rows in key order up to the damage and from the far end back to

@@ -47,4 +47,24 @@ private:
     bool rebuilt_ = false;
 };
 
+// What a compaction cut off (the program closed, the computer stopped) left
+// beside the live file, settled before the next start opens the file.
+struct UnfinishedCompact {
+    enum class Found {
+        Nothing,      // no compaction was cut off (or one is under way elsewhere: its files are left to it)
+        Removed,      // the live file is as it was; the compacted file being written went, with its journal
+        PutInPlace,   // the live file was gone and the compacted file, sound, has taken its name
+        NotPutInPlace,   // the live file was gone and the compacted file could not take its name
+    };
+    Found found = Found::Nothing;
+    QString sibling;   // the compacted file's path
+    QString detail;    // the file system's words, when it could not be put in place
+};
+// The compacted file never holds the user's only records while the live file
+// stands (the run replaces the live file with it in one step, last of all), so
+// it goes; a live file gone with a sound compacted file beside it is that
+// file put in its place. Nothing is touched while another workstation has
+// the file for upkeep.
+UnfinishedCompact settleUnfinishedCompact(const QString& liveFile);
+
 } // namespace maintenance

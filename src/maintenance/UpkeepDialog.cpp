@@ -5,6 +5,8 @@
 #include "data/FileUse.h"
 #include "maintenance/frmBackup.h"
 #include "maintenance/frmCompactRepair.h"
+#include "maintenance/Backup.h"
+#include "maintenance/CompactRepair.h"
 #include "maintenance/Restore.h"
 #include "maintenance/frmRestore.h"
 #include "platform/help/Help.h"
@@ -235,11 +237,41 @@ void tellUnfinishedRestore(app::AppState& state)
     state.prompt->info(text);
 }
 
+// A compaction cut off leaves the compacted file it was writing (as large as
+// the database) beside it: settled at the next start and told once, before
+// the start opens the file, so the start never makes a new, empty database
+// in place of one the compaction had already moved.
+void tellUnfinishedCompact(app::AppState& state)
+{
+    const UnfinishedCompact left = settleUnfinishedCompact(state.databasePath());
+    if (left.found == UnfinishedCompact::Found::Nothing || !state.prompt) return;
+    const QString sibling = QDir::toNativeSeparators(left.sibling);
+    switch (left.found) {
+    case UnfinishedCompact::Found::Removed:
+        state.prompt->info("The last Compact/Repair of the database did not finish. The database was not changed by "
+                           "it, and the unfinished compacted copy it was writing has been removed:\n"
+                           + sibling + "\n\nCompact/Repair again from the Utilities Menu if it is still wanted.");
+        return;
+    case UnfinishedCompact::Found::PutInPlace:
+        state.prompt->info("The last Compact/Repair of the database did not finish its last step: the compacted "
+                           "database\n"
+                           + sibling + "\nhas now been put in the place of the database file.");
+        return;
+    default:
+        state.prompt->error("The last Compact/Repair of the database did not finish its last step, and the compacted "
+                            "database\n"
+                            + sibling + "\ncould not be put in the place of the database file:\n" + left.detail
+                            + "\n\nClose Dictalyne, then put that file in the place of " + kDatabaseName
+                            + " (the one this start makes is new and empty).");
+    }
+}
+
 } // namespace
 
 void registerUpkeepDialogs(app::MainMDI& mdi)
 {
     mdi.addBeforeOpenStep(tellUnfinishedRestore);
+    mdi.addBeforeOpenStep(tellUnfinishedCompact);
     mdi.registerDialog(app::screens::frmBackup, [](app::MainMDI& m) { return new frmBackup(m); });
     mdi.registerDialog(app::screens::frmRestore, [](app::MainMDI& m) { return new frmRestore(m); });
     mdi.registerDialog(app::screens::frmCompactRepair, [](app::MainMDI& m) { return new frmCompactRepair(m); });

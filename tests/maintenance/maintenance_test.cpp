@@ -3,6 +3,7 @@
 // at every step.
 #include "data/Database.h"
 #include "data/FileCheck.h"
+#include "data/FileUse.h"
 #include "maintenance/Backup.h"
 #include "maintenance/CompactRepair.h"
 #include "maintenance/Restore.h"
@@ -388,6 +389,29 @@ TEST(CompactRepair, ASourceGoneWithASoundSiblingIsTheSiblingPutInPlace)
     ASSERT_TRUE(c.run().ok());
     EXPECT_EQ(clientNames(f.live()), rows);
     EXPECT_FALSE(QFile::exists(c.siblingPath()));
+}
+
+// A compaction under way elsewhere (it holds the file alone) keeps the file
+// it is writing: the settling at a start leaves it to that run.
+TEST(CompactRepair, TheSettlingOfAnUnfinishedCompactionLeavesOneUnderWayAlone)
+{
+    Folders f;
+    const QString sibling = f.program + "/Dictalyne.mdN";
+    writeFile(sibling, "being written");
+    {
+        auto running = data::FileUse::take(f.live(), data::FileUse::Mode::Exclusive);
+        ASSERT_TRUE(running);
+        EXPECT_EQ(settleUnfinishedCompact(f.live()).found, UnfinishedCompact::Found::Nothing);
+        EXPECT_TRUE(QFile::exists(sibling));
+    }
+    EXPECT_EQ(settleUnfinishedCompact(f.live()).found, UnfinishedCompact::Found::Removed);
+    EXPECT_FALSE(QFile::exists(sibling));
+    EXPECT_EQ(settleUnfinishedCompact(f.live()).found, UnfinishedCompact::Found::Nothing);
+    // The database gone and the file beside it unsound: nothing is put in its place.
+    ASSERT_TRUE(QFile::rename(f.live(), f.program + "/elsewhere.mdb"));
+    writeFile(sibling, "half a file");
+    EXPECT_EQ(settleUnfinishedCompact(f.live()).found, UnfinishedCompact::Found::Nothing);
+    EXPECT_FALSE(QFile::exists(f.live()));
 }
 
 TEST(CompactRepair, AFileHeldElsewhereIsNotTouched)

@@ -599,6 +599,68 @@ TEST(UpkeepDialogs, ARestoreCutOffAfterTheSwapIsToldAtTheNextStart)
     }
 }
 
+// What a compaction stopped outright leaves beside the database (the compacted
+// file it was writing, with the engine's journal of it while it wrote) is
+// cleared at the next start and told once; a database file gone with the
+// sound compacted file beside it is that file put in its place, never a new,
+// empty database.
+TEST(UpkeepDialogs, ACompactRepairCutOffIsClearedAtTheNextStart)
+{
+    enum class Left { WritingWithJournal, WrittenWhole, SwapHalfDone };
+    struct Case { const char* name; Left left; const char* says; };
+    const Case cases[] = {
+        {"stopped while writing the compacted file", Left::WritingWithJournal, "has been removed"},
+        {"stopped with the compacted file written", Left::WrittenWhole, "has been removed"},
+        {"stopped with the database moved away", Left::SwapHalfDone, "has now been put in the place"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestEnv env;
+        {
+            auto ws = env.workstation("ALPHA", "1111");
+            ws->state.gDatabase->execute("INSERT INTO Clients ([Client Name]) VALUES ('Ann')");
+        }
+        // The workstation's own handle goes before the leftovers are made: it
+        // would make a new file where the database was moved away.
+        auto ws = env.workstation("ALPHA", "1111");
+        ws->state.gDatabase.reset();
+        const QString sibling = env.folder() + "/Dictalyne.mdN";
+        QByteArray live;
+        {
+            QFile f(env.dbPath());
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            live = f.readAll();
+        }
+        switch (c.left) {
+        case Left::WritingWithJournal:
+            writeFile(sibling, live.left(live.size() / 2));
+            writeFile(sibling + "-journal", QByteArray(512, '\0'));
+            break;
+        case Left::WrittenWhole: ASSERT_TRUE(QFile::copy(env.dbPath(), sibling)); break;
+        case Left::SwapHalfDone: ASSERT_TRUE(QFile::rename(env.dbPath(), sibling)); break;
+        }
+        {
+            app::MainMDI mdi{ws->state};
+            app::registerProgramScreens(mdi);
+            ASSERT_TRUE(mdi.Load());
+            const QString said = ws->prompt->texts().join("|");
+            EXPECT_TRUE(said.contains("The last Compact/Repair of the database did not finish")) << said.toStdString();
+            EXPECT_TRUE(said.contains(c.says)) << said.toStdString();
+            EXPECT_TRUE(said.contains(QDir::toNativeSeparators(sibling))) << said.toStdString();
+            EXPECT_EQ(clientNames(ws->state), QStringList{"Ann"});
+        }
+        EXPECT_FALSE(QFile::exists(sibling));
+        EXPECT_FALSE(QFile::exists(sibling + "-journal"));
+        // Told once.
+        ws->prompt->clear();
+        ws->state.gDatabase.reset();
+        app::MainMDI again{ws->state};
+        app::registerProgramScreens(again);
+        ASSERT_TRUE(again.Load());
+        EXPECT_FALSE(ws->prompt->texts().join("|").contains("did not finish"));
+    }
+}
+
 TEST(UpkeepDialogs, TheFolderListsOfBackupAndRestoreFindAFolderByItsTypedName)
 {
     Program p;
