@@ -52,24 +52,26 @@ using data::keys::kOptions;
 using data::keys::kProgramSection;
 
 // Why a database file could not be opened, in the user's words. A file that
-// holds nothing is never taken for a new one: it stood where the user's
-// records were, so the way back to them is said, with the last backup's
-// folder where one was made.
+// cannot be read, or holds nothing, is never taken for a new one: it stood
+// where the user's records were, so the way back to them is said, with the
+// last backup's folder where one was made.
 QString describeOpenFailure(const data::DbError& e, const QString& lastBackup)
 {
+    const QString wayBack =
+        "\n\nTo get your records back, restore your last backup: with Dictalyne closed, copy the file Dictalyne.mdb "
+        "from your backup folder"
+        + (lastBackup.isEmpty() || lastBackup == "None" ? QString()
+                                                        : " (" + QDir::toNativeSeparators(lastBackup) + ")")
+        + " into the program folder in place of this file, then start Dictalyne again.";
     switch (e.number()) {
     case data::err::NotADatabase:
-        return "The file is not a Dictalyne database, or it is damaged.";
+        return "The file is not a Dictalyne database, or it is damaged." + wayBack;
     case data::err::EmptyFile:
         return "The file is empty or damaged: it holds no records at all, not even the tables they are kept in. "
-               "A copy or a save cut short, or a full disk, can leave it so.\n\nTo get your records back, "
-               "restore your last backup: with Dictalyne closed, copy the file Dictalyne.mdb from your backup "
-               "folder"
-               + (lastBackup.isEmpty() || lastBackup == "None" ? QString()
-                                                               : " (" + QDir::toNativeSeparators(lastBackup) + ")")
-               + " into the program folder in place of this file, then start Dictalyne again.\n\nTo start "
-                 "with a new, empty database instead, delete this file (or move it elsewhere) and start Dictalyne "
-                 "again.";
+               "A copy or a save cut short, or a full disk, can leave it so."
+               + wayBack
+               + "\n\nTo start with a new, empty database instead, delete this file (or move it elsewhere) and "
+                 "start Dictalyne again.";
     case data::err::PermissionDenied:
         return "Permission to read and write the file was denied.";
     case data::err::FileNotFound:
@@ -325,9 +327,10 @@ QString MainMDI::todaysDateText() const
     return "Today's Date is: " + ui::dateText(QDate::currentDate());
 }
 
-bool MainMDI::openDatabase(QString* why)
+bool MainMDI::openDatabase(QString* why, int* failure)
 {
     const QString path = state_.databasePath();
+    *failure = 0;
     try {
         auto db = data::Database::open(path);
         // A file the system keeps read-only opens for reading only; the
@@ -344,6 +347,7 @@ bool MainMDI::openDatabase(QString* why)
                                                                            "LastBackupLocation")
                                                    : QString();
         *why = describeOpenFailure(e, lastBackup);
+        *failure = e.number();
         return false;
     }
 }
@@ -377,19 +381,28 @@ bool MainMDI::Load()
     // 1-3: open the database; a failure is retried once after the file's
     // read-only attribute is cleared.
     QString why;
-    bool opened = openDatabase(&why);
+    int failure = 0;
+    bool opened = openDatabase(&why, &failure);
     setStatusPanel(3, todaysDateText());
     if (!opened) {
         state_.gDatabase.reset();
         const QString path = state_.databasePath();
         if (QFile::exists(path))
             QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::WriteOwner | QFileDevice::WriteUser);
-        opened = openDatabase(&why);
+        opened = openDatabase(&why, &failure);
+    }
+    const auto told = [&] {
+        return "Dictalyne cannot open its database file\n" + QDir::toNativeSeparators(state_.databasePath()) + "\n\n"
+               + why;
+    };
+    // A file that is there but unreadable is the user's records: the way back
+    // to them (a backup put in its place) is offered before the program closes.
+    if (!opened && (failure == data::err::NotADatabase || failure == data::err::EmptyFile) && unreadableFileStep_) {
+        if (!unreadableFileStep_(state_, told())) return false;
+        opened = openDatabase(&why, &failure);
     }
     if (!opened) {
-        if (state_.prompt)
-            state_.prompt->error("Dictalyne cannot open its database file\n" + QDir::toNativeSeparators(state_.databasePath())
-                                 + "\n\n" + why + "\n\nThe program will close.");
+        if (state_.prompt) state_.prompt->error(told() + "\n\nThe program will close.");
         return false;
     }
 

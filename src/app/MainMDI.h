@@ -90,6 +90,15 @@ public:
     // column added, an older file's rows restated), and what such a step judges
     // by the file's bytes must not see those writes.
     void addBeforeOpenStep(std::function<void(AppState&)> step) { beforeOpenSteps_.push_back(std::move(step)); }
+    // A feature's way back when the database file is there but cannot be
+    // opened (damaged, cut short, not a database): given what the start
+    // would tell, it tells the user itself and may put another file in its
+    // place. True when it did: the start then opens that file. False: the
+    // program closes, with nothing more said.
+    void setUnreadableFileStep(std::function<bool(AppState&, const QString& told)> step)
+    {
+        unreadableFileStep_ = std::move(step);
+    }
     // --- ScreenServices ---
     bool previewReport(const ReportRequest& request, QString* error) override;
     bool showHelp(int context) override;
@@ -153,7 +162,8 @@ private:
     void buildStatusBar();
     void updateCommands();
     void Unload();
-    bool openDatabase(QString* why);
+    // `failure`: the engine-style number of why it could not (0 for a read-only file).
+    bool openDatabase(QString* why, int* failure);
     void placeOnceFramed();
 
     AppState& state_;
@@ -168,6 +178,7 @@ private:
     bool placedFramed_ = false;           // placed again once the window manager framed it
     std::vector<std::function<void(AppState&)>> startupSteps_;
     std::vector<std::function<void(AppState&)>> beforeOpenSteps_;
+    std::function<bool(AppState&, const QString&)> unreadableFileStep_;
     reports::ReportRunner* runner_;
     std::map<QString, std::function<void(const ReportRequest&)>> layouts_;
     std::unique_ptr<data::FileUse> programCopy_;   // this copy's mark on the file for its computer

@@ -106,15 +106,7 @@ QString CompactRepair::siblingPath() const { return source_.left(source_.size() 
 
 // Beside the source, named for the day it was found damaged, never over
 // another file.
-QString CompactRepair::keptName() const
-{
-    const QFileInfo fi(source_);
-    const QString base = fi.completeBaseName() + " damaged " + QDateTime::currentDateTime().toString("yyyy-MM-dd hh.mm");
-    const QString suffix = fi.suffix().isEmpty() ? QString() : "." + fi.suffix();
-    QString path = fi.dir().filePath(base + suffix);
-    for (int n = 2; QFileInfo::exists(path); ++n) path = fi.dir().filePath(base + QString(" (%1)").arg(n) + suffix);
-    return path;
-}
+QString CompactRepair::keptName() const { return keptNameBeside(source_, "damaged", QDateTime::currentDateTime()); }
 
 Outcome CompactRepair::run()
 {

@@ -205,6 +205,16 @@ void replaceFile(const QString& from, const QString& to)
     if (ec) throw FileWorkError{Problem::Failed, QString::fromStdString(ec.message()) + ": " + to};
 }
 
+QString keptNameBeside(const QString& file, const QString& words, const QDateTime& when)
+{
+    const QFileInfo fi(file);
+    const QString base = fi.completeBaseName() + " " + words + " " + when.toString("yyyy-MM-dd hh.mm");
+    const QString suffix = fi.suffix().isEmpty() ? QString() : "." + fi.suffix();
+    QString kept = fi.dir().filePath(base + suffix);
+    for (int n = 2; QFileInfo::exists(kept); ++n) kept = fi.dir().filePath(base + QString(" (%1)").arg(n) + suffix);
+    return kept;
+}
+
 void makeWritable(const QString& path)
 {
     if (QFileInfo::exists(path))

@@ -2,6 +2,7 @@
 // File work shared by backup, restore and compact: what a database file is,
 // a consistent copy of a file in use, the atomic swap of a new file into
 // place, and the copy of the logo folder's files.
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -67,6 +68,11 @@ void removeWorkFile(const QString& path);
 // Puts `from` in the place of `to` in one step: at every moment `to` is
 // either the old file or the new one.
 void replaceFile(const QString& from, const QString& to);
+
+// A name beside `file` for a copy of it kept for the user: its base name,
+// `words` and the minute `when`, never the name of a file already there
+// ("Dictalyne damaged 2026-12-16 10.05.mdb", else "... (2).mdb").
+QString keptNameBeside(const QString& file, const QString& words, const QDateTime& when);
 
 // Clears a read-only attribute so the file can be replaced or removed.
 void makeWritable(const QString& path);

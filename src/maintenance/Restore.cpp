@@ -147,13 +147,7 @@ bool beginsLike(const QString& part, const QString& whole)
 // Beside the live file, named for the day the copy was set aside, never over another file.
 QString keptAsideName(const QString& live, const QString& aside)
 {
-    const QFileInfo fi(live);
-    const QString base =
-        fi.completeBaseName() + " before restore " + QFileInfo(aside).lastModified().toString("yyyy-MM-dd hh.mm");
-    const QString suffix = fi.suffix().isEmpty() ? QString() : "." + fi.suffix();
-    QString kept = fi.dir().filePath(base + suffix);
-    for (int n = 2; QFileInfo::exists(kept); ++n) kept = fi.dir().filePath(base + QString(" (%1)").arg(n) + suffix);
-    return kept;
+    return keptNameBeside(live, "before restore", QFileInfo(aside).lastModified());
 }
 
 } // namespace
@@ -189,6 +183,33 @@ UnfinishedRestore settleUnfinishedRestore(const QString& liveFile)
     out.kept = keptAsideName(liveFile, aside);
     if (!QFile::rename(aside, out.kept)) out.kept = aside;
     return out;
+}
+
+Outcome restoreOverUnreadable(const QString& backupFile, const QString& liveFile, QString* kept)
+{
+    const Outcome source = checkRestoreSource(backupFile, liveFile);
+    if (!source.ok()) return source;
+    // The file as it stands, byte for byte, before the restore's own steps
+    // (which play back a journal left beside it) can touch it.
+    const QString aside = keptNameBeside(liveFile, "unreadable", QDateTime::currentDateTime());
+    if (QFileInfo::exists(liveFile)) {
+        try {
+            if (!QFile::copy(liveFile, aside)) throw FileWorkError{Problem::Failed, "Cannot keep a copy of " + liveFile};
+            flushToDisk(aside);
+        } catch (const FileWorkError& e) {
+            QFile::remove(aside);
+            return {e.problem, e.detail};
+        }
+    }
+    DatabaseRestore swap(backupFile, liveFile);
+    if (const Outcome done = swap.replace(); !done.ok()) {
+        QFile::remove(aside);
+        return done;
+    }
+    // The unreadable file is kept under its own name: the restore's copy of it is not needed.
+    swap.keep();
+    if (kept) *kept = QFileInfo::exists(aside) ? aside : QString();
+    return {};
 }
 
 Outcome restoreLogo(const QString& backupLogoFolder, const QString& liveLogoFolder, QString* firstFile)

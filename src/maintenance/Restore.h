@@ -68,6 +68,12 @@ struct UnfinishedRestore {
 // had. Nothing is touched while another workstation has the file for upkeep.
 UnfinishedRestore settleUnfinishedRestore(const QString& liveFile);
 
+// The live file is there but cannot be opened (damaged, cut short, not a
+// database): the backup takes its place, as a restore does, and the file as it
+// stood is kept, unchanged, beside it under a name of its own (`kept`). On any
+// refusal or failure the live file is as it was and nothing is kept.
+Outcome restoreOverUnreadable(const QString& backupFile, const QString& liveFile, QString* kept);
+
 // Makes the live logo folder hold the backup logo folder's files. `firstFile`
 // receives the name the Logo setting takes: the first file listed.
 Outcome restoreLogo(const QString& backupLogoFolder, const QString& liveLogoFolder, QString* firstFile);

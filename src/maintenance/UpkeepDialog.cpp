@@ -12,6 +12,7 @@
 #include "platform/help/Help.h"
 #include "ui/Controls.h"
 #include "ui/FolderLists.h"
+#include "ui/Hourglass.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -266,10 +267,67 @@ void tellUnfinishedCompact(app::AppState& state)
     }
 }
 
+// Why a backup chosen at the start was not restored; nothing was changed.
+QString notRestoredText(const Outcome& o)
+{
+    switch (o.problem) {
+    case Problem::SameFile: return "That is the database file that cannot be opened. Choose the Dictalyne.mdb of a backup.";
+    case Problem::NotFound: return "The file chosen cannot be found.";
+    case Problem::NotADatabase:
+    case Problem::Damaged:
+    case Problem::NotOurs:
+        return "The file chosen is not a sound Dictalyne database, so it was not restored." + UpkeepDialog::why(o);
+    case Problem::InUse:
+        return "Another workstation has the database file open, so nothing was restored. Close Dictalyne on every "
+               "other workstation, then try again.";
+    default: return "The backup could not be restored. Nothing was changed." + UpkeepDialog::why(o);
+    }
+}
+
+// The database file is there but cannot be opened: before the program closes
+// the user may pick a backup to put in its place, the file as it stood kept
+// beside it under a name of its own. Asked again after a backup refused.
+bool offerRestoreOfUnreadable(app::AppState& state, const QString& told)
+{
+    if (!state.prompt) return false;
+    const QString last =
+        state.settings ? state.settings->read(data::keys::kReports, data::keys::kProgramSection, "LastBackupLocation")
+                       : QString();
+    const QString startIn = !last.isEmpty() && last != "None" && QFileInfo(last).isDir() ? last : state.programFolder;
+    const QString question =
+        told + "\n\nOr restore a backup now: choose Yes to pick the backup's " + kDatabaseName
+        + ". It takes this file's place, and this file is kept, unchanged, beside it under a name of its own. Choose "
+          "No to close Dictalyne and leave the file as it is.";
+    for (;;) {
+        if (state.prompt->message({question, ui::kErrorTitle, ui::Buttons::YesNo, ui::Icon::Warning, ui::Answer::No})
+            != ui::Answer::Yes)
+            return false;
+        const QString chosen =
+            state.prompt->openFile("Restore Database", startIn, "Dictalyne database (*.mdb);;All files (*)");
+        if (chosen.isEmpty()) continue;
+        QString kept;
+        const Outcome done = [&] {
+            ui::Hourglass wait;
+            return restoreOverUnreadable(chosen, state.databasePath(), &kept);
+        }();
+        if (!done.ok()) {
+            state.prompt->error(notRestoredText(done));
+            continue;
+        }
+        QString text = "The backup\n" + QDir::toNativeSeparators(chosen) + "\nhas been restored as the database.";
+        if (!kept.isEmpty())
+            text += "\n\nThe file that could not be opened is kept, unchanged, as:\n" + QDir::toNativeSeparators(kept)
+                    + "\nDelete it once it is not needed.";
+        state.prompt->info(text);
+        return true;
+    }
+}
+
 } // namespace
 
 void registerUpkeepDialogs(app::MainMDI& mdi)
 {
+    mdi.setUnreadableFileStep(offerRestoreOfUnreadable);
     mdi.addBeforeOpenStep(tellUnfinishedRestore);
     mdi.addBeforeOpenStep(tellUnfinishedCompact);
     mdi.registerDialog(app::screens::frmBackup, [](app::MainMDI& m) { return new frmBackup(m); });

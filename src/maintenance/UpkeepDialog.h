@@ -36,6 +36,10 @@ public:
     // Esc and the close box act as the dialog's Close (or Cancel) button.
     void reject() override;
 
+    // What the file system or the engine said of a failed run, as a
+    // paragraph to follow the program's own words (empty when it said nothing).
+    static QString why(const Outcome& o);
+
 protected:
     // The parts the dialogs are laid out from, placed in twips (`at` is a
     // rectangle in twips), in the order the user tabs through them.
@@ -75,9 +79,6 @@ protected:
     QString liveDatabase() const { return state_.databasePath(); }
     void showHelp();
     virtual void closeDialog() { QDialog::reject(); }
-    // A Problem of the file work told in the user's words (empty for the
-    // ones each dialog words itself).
-    static QString why(const Outcome& o);
     // The drive or folder picked cannot be reached.
     void tellDiskNotReady();
     // Why the file is in use, to follow the dialog's own words: another

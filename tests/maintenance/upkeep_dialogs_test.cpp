@@ -599,6 +599,105 @@ TEST(UpkeepDialogs, ARestoreCutOffAfterTheSwapIsToldAtTheNextStart)
     }
 }
 
+namespace {
+QByteArray bytesOf(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+// A program folder whose database file cannot be opened, with a backup taken
+// before it was spoiled in the folder the settings name as the last backup's.
+struct UnreadableFile {
+    TestEnv env;
+    std::unique_ptr<TestEnv::Workstation> ws = env.workstation("ALPHA", "1111");
+    QString backups = env.folder() + "/backups";
+    QString backup = backups + "/Dictalyne.mdb";
+    QByteArray spoiled;
+
+    explicit UnreadableFile(const std::function<void(const QString&)>& spoil)
+    {
+        ws->state.gDatabase->execute("INSERT INTO Clients ([Client Name]) VALUES ('Ann')");
+        ws->state.gDatabase.reset();
+        QDir().mkpath(backups);
+        EXPECT_TRUE(QFile::copy(env.dbPath(), backup));
+        ws->state.settings->write("Reports", "Dictalyne", "LastBackupLocation", backups);
+        spoil(env.dbPath());
+        spoiled = bytesOf(env.dbPath());
+    }
+    QStringList keptCopies() const { return QDir(env.folder()).entryList({"Dictalyne unreadable *.mdb"}, QDir::Files); }
+};
+} // namespace
+
+// A database file that is there and cannot be opened: before the program
+// closes, the start offers to put a backup in its place. Chosen, the backup
+// is the database this start goes on with, and the file as it stood is kept
+// beside it, unchanged, under a name of its own.
+TEST(UpkeepDialogs, AnUnreadableDatabaseCanBeReplacedByABackupBeforeTheProgramCloses)
+{
+    struct Case { const char* name; std::function<void(const QString&)> spoil; };
+    const Case cases[] = {
+        {"a text file in its place", [](const QString& p) { writeFile(p, QByteArray("Minutes of the meeting.\n").repeated(300)); }},
+        {"its header written over", [](const QString& p) {
+             QFile f(p);
+             ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+             f.write(QByteArray(100, char(0xA5)));
+         }},
+        {"cut short inside its first page", [](const QString& p) { ASSERT_TRUE(QFile::resize(p, 700)); }},
+        {"empty", [](const QString& p) { ASSERT_TRUE(QFile::resize(p, 0)); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UnreadableFile u(c.spoil);
+        u.ws->prompt->answers = {ui::Answer::Yes};
+        u.ws->prompt->files = {u.backup};
+        app::MainMDI mdi{u.ws->state};
+        app::registerProgramScreens(mdi);
+        ASSERT_TRUE(mdi.Load()) << u.ws->prompt->texts().join("|").toStdString();
+        const auto& shown = u.ws->prompt->shown;
+        ASSERT_EQ(shown.size(), 3u) << u.ws->prompt->texts().join("|").toStdString();
+        EXPECT_EQ(shown[0].buttons, ui::Buttons::YesNo);
+        EXPECT_TRUE(shown[0].text.contains("Dictalyne cannot open its database file")) << shown[0].text.toStdString();
+        EXPECT_TRUE(shown[0].text.contains(QDir::toNativeSeparators(u.backups))) << shown[0].text.toStdString();
+        EXPECT_TRUE(shown[0].text.contains("Or restore a backup now")) << shown[0].text.toStdString();
+        EXPECT_EQ(shown[1].kind, "open");
+        EXPECT_TRUE(shown[2].text.contains("has been restored as the database")) << shown[2].text.toStdString();
+
+        EXPECT_EQ(clientNames(u.ws->state), QStringList{"Ann"});
+        const QStringList kept = u.keptCopies();
+        ASSERT_EQ(kept.size(), 1);
+        EXPECT_TRUE(shown[2].text.contains(QDir::toNativeSeparators(u.env.folder() + "/" + kept.first())));
+        EXPECT_EQ(bytesOf(u.env.folder() + "/" + kept.first()), u.spoiled);
+        EXPECT_EQ(QDir(u.env.folder()).entryList({"*.restoring*", "*.before-restore"}, QDir::Files), QStringList{});
+    }
+}
+
+// Declined, or no sound backup chosen, the program closes and the file stays
+// exactly as it was; a backup refused is told and the offer made again.
+TEST(UpkeepDialogs, AnUnreadableDatabaseDeclinedOrGivenNoSoundBackupStaysAsItWas)
+{
+    UnreadableFile u([](const QString& p) { writeFile(p, QByteArray("Minutes of the meeting.\n").repeated(300)); });
+    const QString junk = u.env.folder() + "/other/Dictalyne.mdb";
+    writeFile(junk, "not a database either");
+    // A junk backup, the unreadable file itself, the file dialog cancelled, then No.
+    u.ws->prompt->answers = {ui::Answer::Yes, ui::Answer::Ok, ui::Answer::Yes, ui::Answer::Ok, ui::Answer::Yes,
+                             ui::Answer::No};
+    u.ws->prompt->files = {junk, u.env.dbPath(), QString()};
+    app::MainMDI mdi{u.ws->state};
+    app::registerProgramScreens(mdi);
+    EXPECT_FALSE(mdi.Load());
+    EXPECT_FALSE(u.ws->state.gDatabase);
+    const QStringList said = u.ws->prompt->texts();
+    EXPECT_EQ(said.filter("Or restore a backup now").size(), 4) << said.join("|").toStdString();
+    EXPECT_EQ(said.filter("is not a sound Dictalyne database").size(), 1) << said.join("|").toStdString();
+    EXPECT_EQ(said.filter("That is the database file that cannot be opened").size(), 1) << said.join("|").toStdString();
+    EXPECT_FALSE(said.join("|").contains("The program will close"));
+    EXPECT_EQ(bytesOf(u.env.dbPath()), u.spoiled);
+    EXPECT_EQ(u.keptCopies(), QStringList{});
+    EXPECT_EQ(QDir(u.env.folder()).entryList({"*.restoring*", "*.before-restore", "*.mdN"}, QDir::Files),
+              QStringList{});
+}
+
 // What a compaction stopped outright leaves beside the database (the compacted
 // file it was writing, with the engine's journal of it while it wrote) is
 // cleared at the next start and told once; a database file gone with the
