@@ -115,18 +115,21 @@ QPushButton* button(QWidget* parent, const QString& text, QRect r, const QString
 void ListBrowser::showCount(int n)
 {
     const QString text = QString::number(n);
-    const int left = ui::tw(kCountLeft), width = ui::tw(kCountRight - kCountLeft), gap = 4;
-    const int countWidth = QFontMetrics(ui::figureFont(Label8)).horizontalAdvance(text) + 2;
-    // A count as wide as the one laid out, which showed whole in its own
-    // type, shows whole in the same places: a command counting down through
-    // thousands of rows only changes the digits.
-    if (countWidth == countLaidOutWidth_ && Label8->toolTip().isEmpty() && Label8->font() == ui::figureFont(Label8)) {
+    // A count of as many digits as the one laid out shows in the same places
+    // and type: a command counting down through thousands of rows only
+    // changes the digits, and measures nothing.
+    if (text.size() == countLaidOutDigits_) {
         Label8->setText(text);
         return;
     }
-    countLaidOutWidth_ = countWidth;
-    const ui::FittedLine fitted =
-        ui::fitLine("Total Records:", totalRecordsFont_, std::max(width / 2, width - countWidth - gap), false, lblTotalRecords_);
+    // Laid out for the widest count of as many digits, which holds them all.
+    const QFont own = ui::figureFont(Label8);
+    const QString widest = ui::widestDigits(text.size(), own, Label8);
+    const int left = ui::tw(kCountLeft), width = ui::tw(kCountRight - kCountLeft), gap = 4;
+    const int countWidth = QFontMetrics(own).horizontalAdvance(widest) + 2;
+    // The caption's label is two pixels wider than its text, as the count's is.
+    const ui::FittedLine fitted = ui::fitLine("Total Records:", totalRecordsFont_,
+                                              std::max(width / 2, width - countWidth - gap) - 2, false, lblTotalRecords_);
     lblTotalRecords_->setFont(fitted.font);
     lblTotalRecords_->setText(fitted.text);
     lblTotalRecords_->setToolTip(fitted.whole ? QString() : QString("Total Records:"));
@@ -136,7 +139,12 @@ void ListBrowser::showCount(int n)
     // The count at its own place, or after the caption where that runs longer.
     const int countLeft = std::max(ui::tw(10440), left + captionWidth + gap);
     Label8->setGeometry(countLeft, top, left + width - countLeft, height);
+    // Where the column is too narrow for the widest in its own type, each
+    // count is fitted as it comes.
+    ui::showFigure(Label8, widest);
+    const bool holdsAll = Label8->toolTip().isEmpty() && Label8->font() == own;
     ui::showFigure(Label8, text);
+    countLaidOutDigits_ = holdsAll ? int(text.size()) : -1;
 }
 
 ListBrowser::ListBrowser(ListDefinition def, app::AppState& state, ListServices* services, QWidget* parent)

@@ -206,7 +206,7 @@ private:
     void afterQuery(bool enableButtons);
     // The count beside its caption, both within the column's width.
     void showCount(int n);
-    int countLaidOutWidth_ = -1;   // the width of the count the caption and count were last laid out for
+    int countLaidOutDigits_ = -1;   // the digits of every count the caption and count are laid out for (-1 none)
     void sortClicked(bool descending);
     // The report picker of the view shown. A stored choice it does not list
     // becomes its first entry, unless `switching` views, which leaves it stored.

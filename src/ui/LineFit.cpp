@@ -66,4 +66,16 @@ FittedLine fitLine(const QString& text, const QFont& font, qreal width, bool fig
     return out;
 }
 
+QString widestDigits(qsizetype count, const QFont& font, const QPaintDevice* device)
+{
+    QChar widest('0');
+    qreal most = advance(QString(widest), font, device);
+    for (char d = '1'; d <= '9'; ++d)
+        if (const qreal w = advance(QString(QChar(d)), font, device); w > most) {
+            widest = QChar(d);
+            most = w;
+        }
+    return QString(count, widest);
+}
+
 } // namespace ui

@@ -35,4 +35,9 @@ qreal textWidth(const QString& text, const QFont& font, const QPaintDevice* devi
 FittedLine fitLine(const QString& text, const QFont& font, qreal width, bool figure, const QPaintDevice* device = nullptr,
                    Qt::TextElideMode elide = Qt::ElideRight);
 
+// `count` of the font's widest digit: no number of as many digits is wider in
+// `font`, so a box that holds it holds them all (a count running down
+// through thousands of values is laid out once for each length).
+QString widestDigits(qsizetype count, const QFont& font, const QPaintDevice* device = nullptr);
+
 } // namespace ui

@@ -11,6 +11,7 @@
 #include "expenditures/GridExpenditures.h"
 #include "expenditures/frmExpenditures.h"
 #include "support/Pictures.h"
+#include "ui/AmountCells.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -246,6 +247,61 @@ TEST_F(InTheMainWindow, TheRecordCountRunsDownAsTheTickedRowsGo)
         list->cmdClose_Click();
         QTest::qWait(30);
     }
+}
+
+// Counting down from ten thousand and one, the count shows whole in its own
+// type beside "Total Records:" at every row, also where it loses a digit: the
+// caption gives up room for it rather than the count shrinking.
+TEST_F(InTheMainWindow, ACountOfFiveDigitsRunsDownInItsOwnType)
+{
+    file().execute("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 10001) "
+                   "INSERT INTO Expenditures (Category, [Date], Account, Description, Cost, Posted) "
+                   "SELECT 'Supplies', '2024-05-01', 'Checking', 'Paper', ?, 'NO' FROM n",
+                   {money(cur("1"))});
+    GridExpenditures* list = openFromMenu("mnuExpendituresGrid");
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->Label8->text(), "10001");
+    const QFont own = ui::figureFont(list->Label8);
+    QLabel* caption = list->findChild<QLabel*>("lblTotalRecords");
+    ASSERT_NE(caption, nullptr);
+    std::vector<qint64> shown;
+    for (int r = 1; r < list->gridRows() && shown.size() < 3; ++r)
+        if (const qint64 index = list->gridText(r, 1).trimmed().toLongLong(); index > 0) shown.push_back(index);
+    for (const qint64 index : shown) tick(list, index);
+    ASSERT_EQ(rows("Expenditures WHERE [Select] IS NOT NULL"), 3);
+    // Each count as painted: its text, whether in the count's own type, whether whole in its label.
+    struct Painted : QObject {
+        QLabel* label;
+        QFont own;
+        QStringList seen;
+        void look()
+        {
+            const bool whole = QFontMetrics(label->font()).horizontalAdvance(label->text())
+                                   <= label->contentsRect().width();
+            seen << QString("%1 %2 %3").arg(label->text(), label->font() == own ? "own" : "smaller", whole ? "whole" : "cut");
+        }
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            if (e->type() == QEvent::Paint) look();
+            return false;
+        }
+    } painted;
+    painted.label = list->Label8;
+    painted.own = own;
+    painted.look();
+    list->Label8->installEventFilter(&painted);
+    prompt.clear();
+    prompt.answers = {ui::Answer::Yes};
+    list->cmdDelete->click();
+    QTest::qWait(20);
+    list->Label8->removeEventFilter(&painted);
+    painted.seen.removeDuplicates();
+    EXPECT_EQ(painted.seen, (QStringList{"10001 own whole", "10000 own whole", "9999 own whole", "9998 own whole"}))
+        << painted.seen.join(", ").toStdString();
+    EXPECT_EQ(list->Label8->text(), "9998");
+    EXPECT_EQ(list->Label8->font(), own);
+    EXPECT_LT(caption->geometry().right(), list->Label8->geometry().left());
+    EXPECT_LE(QFontMetrics(caption->font()).horizontalAdvance(caption->text()), caption->contentsRect().width());
 }
 
 // What the archived list does differently is configuration only.
