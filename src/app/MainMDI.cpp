@@ -86,7 +86,7 @@ QString describeOpenFailure(const data::DbError& e, const QString& lastBackup)
 // The print-progress box over the main window.
 class ProgressWindow : public ProgressBox {
 public:
-    ProgressWindow(AppState& state, QWidget* parent, bool overModal) : box_(state, parent)
+    ProgressWindow(AppState& state, QWidget* parent, bool overModal, ProgressFor what) : box_(state, parent, what)
     {
         if (overModal) box_.setWindowModality(Qt::WindowModal);
         box_.showCentred();
@@ -653,13 +653,13 @@ void MainMDI::setStatusText(int panel, const QString& text)
     if (panel >= 1 && panel <= 3) panels_[panel - 1]->repaint();
 }
 
-std::unique_ptr<ProgressBox> MainMDI::showProgress()
+std::unique_ptr<ProgressBox> MainMDI::showProgress(ProgressFor what)
 {
     // Over a modal dialog (the client mailing's) the box belongs to the
     // dialog, else the dialog's modality would keep every click and key from
     // it; the dialog under it takes no typing while it is up.
     QWidget* over = QApplication::activeModalWidget();
-    return std::make_unique<ProgressWindow>(state_, over ? over : this, over != nullptr);
+    return std::make_unique<ProgressWindow>(state_, over ? over : this, over != nullptr, what);
 }
 
 std::unique_ptr<QPrinter> MainMDI::printer(bool landscape)

@@ -109,7 +109,7 @@ public:
     QWidget* openScreen(const QString& name, const GoTo& request = {}) override;
     int openDialog(const QString& name, const GoTo& request = {}) override { return screens_->execDialog(name, request); }
     void setStatusText(int panel, const QString& text) override;
-    std::unique_ptr<ProgressBox> showProgress() override;
+    std::unique_ptr<ProgressBox> showProgress(ProgressFor what = ProgressFor::Printing) override;
     std::unique_ptr<QPrinter> printer(bool landscape) override;
 
     QWidget* screen(const QString& name) const override { return screens_->screen(name); }

@@ -12,7 +12,8 @@ namespace {
 constexpr qint64 kServeEveryMs = 50;
 }
 
-OutputProgress::OutputProgress(AppState& state, int showAfterMs) : state_(state), showAfterMs_(showAfterMs)
+OutputProgress::OutputProgress(AppState& state, int showAfterMs, ProgressFor what)
+    : state_(state), showAfterMs_(showAfterMs), what_(what)
 {
     // A Cancel pressed for an earlier output does not stop this one.
     state_.gPrintCancel = false;
@@ -45,7 +46,7 @@ bool OutputProgress::waiting()
 
 bool OutputProgress::serve(const QString& text)
 {
-    if (!box_ && state_.services) box_ = state_.services->showProgress();
+    if (!box_ && state_.services) box_ = state_.services->showProgress(what_);
     if (box_) box_->setText(text);
     return runEvents();
 }

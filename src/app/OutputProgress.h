@@ -18,7 +18,7 @@ namespace app {
 class OutputProgress {
 public:
     // `showAfterMs`: how long the output runs before the box shows (0: at once).
-    explicit OutputProgress(AppState& state, int showAfterMs = 400);
+    explicit OutputProgress(AppState& state, int showAfterMs = 400, ProgressFor what = ProgressFor::Printing);
     ~OutputProgress();
     OutputProgress(const OutputProgress&) = delete;
     OutputProgress& operator=(const OutputProgress&) = delete;
@@ -42,6 +42,7 @@ private:
 
     AppState& state_;
     int showAfterMs_;
+    ProgressFor what_;
     QElapsedTimer started_;
     qint64 lastServed_ = -1;
     std::unique_ptr<ProgressBox> box_;

@@ -1,5 +1,6 @@
 #include "app/Printers.h"
 
+#include "platform/reports/ReportRender.h"
 #include "ui/Prompt.h"
 
 #include <QDir>
@@ -22,6 +23,8 @@ std::unique_ptr<QPrinter> choosePrinter(ui::Prompt* prompt, const QString& folde
         p = std::make_unique<QPrinter>(QPrinter::HighResolution);
         p->setOutputFormat(QPrinter::PdfFormat);
         p->setOutputFileName(path);
+        // A file has no paper of its own: the region's, as the user would print it.
+        p->setPageSize(reports::regionalPaper());
     }
     p->setPageOrientation(landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
     if (!p->isValid()) return nullptr;

@@ -27,6 +27,11 @@ struct ReportRequest {
     bool toPrinter = false;       // straight to the printer instead of the preview
 };
 
+// What the progress box is shown for. A printout's box closed by its title
+// bar only goes out of sight; a mailing's box closed by its title bar or Esc
+// stops the mailing as its Cancel does, as a message sent cannot be called back.
+enum class ProgressFor { Printing, Mailing };
+
 // The print-progress box: shown without blocking, its Cancel sets the shared cancel flag.
 class ProgressBox {
 public:
@@ -113,7 +118,7 @@ public:
 
     // Panel 1 to 3 of the status bar, redrawn at once.
     virtual void setStatusText(int panel, const QString& text) = 0;
-    virtual std::unique_ptr<ProgressBox> showProgress() = 0;
+    virtual std::unique_ptr<ProgressBox> showProgress(ProgressFor what = ProgressFor::Printing) = 0;
     // The printer for a printout: the default printer, or where none is
     // installed a PDF file the user names. nullptr when the user declines.
     virtual std::unique_ptr<QPrinter> printer(bool landscape) = 0;

@@ -4,6 +4,7 @@
 #include "app/WindowPlacement.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QPushButton>
@@ -11,11 +12,11 @@
 
 namespace app {
 
-frmProgress::frmProgress(AppState& state, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), state_(state)
+frmProgress::frmProgress(AppState& state, QWidget* parent, ProgressFor what)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), state_(state), what_(what)
 {
     setObjectName("frmProgress");
-    setWindowTitle("Print Screen");
+    setWindowTitle(what == ProgressFor::Mailing ? "E-mailing" : "Print Screen");
     setFixedSize(ui::tw(3855), ui::tw(1530));
     setModal(false);
 
@@ -35,6 +36,28 @@ frmProgress::frmProgress(AppState& state, QWidget* parent)
 }
 
 void frmProgress::cmdCancel_Click() { state_.gPrintCancel = true; }
+
+void frmProgress::reject()
+{
+    // Esc. A mailing stops before its next message, and the box stays until
+    // the mailing has told how far it went, as after Cancel.
+    if (what_ == ProgressFor::Mailing) {
+        cmdCancel_Click();
+        return;
+    }
+    QDialog::reject();
+}
+
+void frmProgress::closeEvent(QCloseEvent* e)
+{
+    // The close button: as Esc.
+    if (what_ == ProgressFor::Mailing) {
+        cmdCancel_Click();
+        e->ignore();
+        return;
+    }
+    QDialog::closeEvent(e);
+}
 
 bool frmProgress::showPage(int page, int pages)
 {

@@ -4,6 +4,7 @@
 // printing caller shows it without waiting, writes its progress line before
 // each page and deletes the box when it has finished or been cancelled.
 #include "app/AppState.h"
+#include "app/ScreenServices.h"
 
 #include <QDialog>
 
@@ -15,7 +16,9 @@ namespace app {
 class frmProgress : public QDialog {
     Q_OBJECT
 public:
-    explicit frmProgress(AppState& state, QWidget* parent = nullptr);
+    // A mailing's box is titled for the mailing, and its close button and
+    // Esc cancel as Cancel does; a printout's only go out of sight.
+    explicit frmProgress(AppState& state, QWidget* parent = nullptr, ProgressFor what = ProgressFor::Printing);
 
     QLabel* lblProgress;
     QPushButton* cmdCancel;
@@ -31,8 +34,14 @@ public:
     // Shown without waiting, centred on the screen.
     void showCentred();
 
+    void reject() override;
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+
 private:
     AppState& state_;
+    ProgressFor what_;
 };
 
 } // namespace app

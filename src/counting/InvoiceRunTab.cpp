@@ -2,13 +2,12 @@
 
 #include "app/Application.h"
 #include "ui/Controls.h"
+#include "ui/FolderTree.h"
 #include "data/Recordset.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
-#include <QAbstractFileIconProvider>
-#include <QFileSystemModel>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -17,31 +16,9 @@
 #include <QPushButton>
 #include <QStorageInfo>
 #include <QStyle>
-#include <QTreeView>
 #include <set>
 
 namespace counting {
-
-namespace {
-
-// The folder list's pictures and kinds: a folder's as the desktop gives
-// them, none for a file. The list shows folders only but reads whole
-// folders, and the kind of a file is asked of its content: in a folder of
-// thousands of files, thousands of reads for nothing shown.
-class FolderIcons : public QAbstractFileIconProvider {
-public:
-    QIcon icon(IconType type) const override { return QAbstractFileIconProvider::icon(type); }
-    QIcon icon(const QFileInfo& info) const override
-    {
-        return info.isDir() ? QAbstractFileIconProvider::icon(info) : QIcon();
-    }
-    QString type(const QFileInfo& info) const override
-    {
-        return info.isDir() ? QAbstractFileIconProvider::type(info) : QStringLiteral("File");
-    }
-};
-
-} // namespace
 
 InvoiceRunTab::InvoiceRunTab(app::AppState& state, CountingState& counting, MainScreenAccess access, QWidget* parent)
     : QWidget(parent), state_(state), counting_(counting), access_(std::move(access))
@@ -58,30 +35,17 @@ InvoiceRunTab::InvoiceRunTab(app::AppState& state, CountingState& counting, Main
         if (v.isValid()) roots.insert(v.rootPath());
     for (const QString& r : roots) Drive1->addItem(r);
 
-    dirModel_ = new QFileSystemModel(this);
-    // The list is read as the user opens its folders, as a folder list is,
-    // and not watched afterwards: a watched folder (the program's own, the
-    // system's temporary folder above it) is read again whole at every file
-    // any program makes or removes there, which kept an idle program busy.
-    dirModel_->setOption(QFileSystemModel::DontWatchForChanges);
-    icons_ = std::make_unique<FolderIcons>();
-    dirModel_->setIconProvider(icons_.get());
-    dirModel_->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
-    dirModel_->setRootPath(QDir::rootPath());
-    Dir1 = new QTreeView(this);
+    // The folder list reads a branch each time the user opens it, and
+    // watches nothing: a watched folder (the program's own, the system's
+    // temporary folder above it) would be read again whole at every file any
+    // program makes or removes there, keeping an idle program busy.
+    Dir1 = new ui::FolderTree(this);
     Dir1->setObjectName("Dir1");
-    Dir1->setModel(dirModel_);
-    for (int c = 1; c < dirModel_->columnCount(); ++c) Dir1->hideColumn(c);
-    Dir1->header()->hide();
     ui::place(Dir1, 240, 960, 2535, 3915);
     // Open at the starting folder, its parents unfolded, so the user sees where the list is.
     showInFolderList(dirPath_);
-    // The model reads folders in the background: once a parent of the shown
-    // folder is read, the shown folder is brought into view again.
-    connect(dirModel_, &QFileSystemModel::directoryLoaded, this, [this](const QString& loaded) {
-        if (!dirPath_.startsWith(loaded)) return;
-        const QModelIndex idx = dirModel_->index(dirPath_);
-        if (idx.isValid() && Dir1->currentIndex() == idx) Dir1->scrollTo(idx, QAbstractItemView::PositionAtCenter);
+    connect(Dir1, &ui::FolderTree::notFound, this, [this](const QString& typed) {
+        state_.prompt->error("The folder '" + typed + "' was not found.");
     });
 
     lstFiles = new QListWidget(this);
@@ -128,7 +92,7 @@ InvoiceRunTab::InvoiceRunTab(app::AppState& state, CountingState& counting, Main
     connect(Drive1, &QComboBox::activated, this, [this](int) { Drive1_Change(); });
     connect(Dir1->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& idx) {
         if (settingPath_ || !idx.isValid()) return;
-        dirPath_ = dirModel_->filePath(idx);
+        dirPath_ = Dir1->pathOf(idx);
         Dir1_Change();
     });
     connect(cmdAll, &QPushButton::clicked, this, [this] { cmdAll_Click(); });
@@ -142,21 +106,15 @@ InvoiceRunTab::InvoiceRunTab(app::AppState& state, CountingState& counting, Main
     connect(&counting_, &CountingState::busyChanged, this, [this](bool busy) { cmdRunInvoice->setEnabled(!busy); });
 }
 
-InvoiceRunTab::~InvoiceRunTab()
-{
-    // The model's reading thread asks the pictures of it until the model goes.
-    delete dirModel_;
-}
+InvoiceRunTab::~InvoiceRunTab() = default;
 
 void InvoiceRunTab::showEvent(QShowEvent* e)
 {
     QWidget::showEvent(e);
     if (folderListShown_) return;
     folderListShown_ = true;
-    // The folders read before the list first showed are laid out now: the
-    // starting folder is brought into view with its size known.
-    const QModelIndex idx = dirModel_->index(dirPath_);
-    if (idx.isValid() && Dir1->currentIndex() == idx) Dir1->scrollTo(idx);
+    // The list is laid out now: the starting folder is brought into view with its size known.
+    Dir1->scrollTo(Dir1->currentIndex());
 }
 
 void InvoiceRunTab::status(int panel, const QString& text)
@@ -174,12 +132,7 @@ void InvoiceRunTab::setDirPath(const QString& path)
 void InvoiceRunTab::showInFolderList(const QString& path)
 {
     settingPath_ = true;
-    const QModelIndex idx = dirModel_->index(path);
-    if (idx.isValid()) {
-        for (QModelIndex p = idx.parent(); p.isValid(); p = p.parent()) Dir1->expand(p);
-        Dir1->setCurrentIndex(idx);
-        Dir1->scrollTo(idx);
-    }
+    Dir1->showFolder(path);
     settingPath_ = false;
 }
 

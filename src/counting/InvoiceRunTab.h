@@ -15,14 +15,15 @@
 #include <optional>
 #include <vector>
 
-class QAbstractFileIconProvider;
 class QComboBox;
-class QFileSystemModel;
 class QGroupBox;
 class QListWidget;
 class QProgressBar;
 class QPushButton;
-class QTreeView;
+
+namespace ui {
+class FolderTree;
+}
 
 namespace data {
 class Recordset;
@@ -69,7 +70,7 @@ public:
 
     // Controls.
     QComboBox* Drive1;
-    QTreeView* Dir1;
+    ui::FolderTree* Dir1;
     QListWidget* lstFiles;
     QPushButton *cmdAll, *cmdClear, *cmdSubfolders, *cmdExpand;
     QGroupBox* fraBilling;
@@ -92,8 +93,6 @@ private:
     MainScreenAccess access_;
     DocumentOpener open_ = defaultOpener();
     AttributeReset makeNormal_ = defaultAttributeReset();
-    QFileSystemModel* dirModel_ = nullptr;
-    std::unique_ptr<QAbstractFileIconProvider> icons_;   // the folder list's pictures, kept as long as the list
     bool folderListShown_ = false;
     QString dirPath_;
     QString listedFolder_;

@@ -28,7 +28,7 @@ LabelKind labelKindOf(const QString& selection)
 
 OutputServices::OutputServices(app::AppState& state, reports::ReportRunner& runner, ClientMailing* mailing,
                                QWidget* dialogParent)
-    : state_(state), adapter_(runner, &state), mailSender_(platform::mail::senderFromSettings(state.settings)),
+    : state_(state), runner_(&runner), adapter_(runner, &state), mailSender_(platform::mail::senderFromSettings(state.settings)),
       mailLayer_(state), mailing_(mailing ? mailing : &mailLayer_), parent_(dialogParent),
       previews_(std::make_unique<InvoicePreviews>(state))
 {
@@ -39,9 +39,20 @@ OutputServices::OutputServices(app::AppState& state, reports::ReportRunner& runn
         });
         runner.setMailSender(invoiceMail_.get());
     }
+    // The invoice that Send attaches (rich text, Word or HTML) carries the
+    // logo the preview and the printout show: the runner's runs place it too,
+    // with the one logo measure the previews keep. In HTML the picture goes
+    // inside the file as a data address: a picture file beside it would not
+    // travel with the attachment, and a mail program or browser opening the
+    // attachment alone shows the picture only when it is inside.
+    runner.setSectionFormatHook(kLogoSection, [this](reports::SectionFormat& f) { placeInvoiceLogo(previews_->logo(), f); });
 }
 
-OutputServices::~OutputServices() = default;
+OutputServices::~OutputServices()
+{
+    // The runner may outlive this (the main window keeps both): it no longer calls back here.
+    if (runner_) runner_->clearSectionFormatHook(kLogoSection);
+}
 
 void OutputServices::showInvoicePreview(InvoiceTables tables, const QString& selection)
 {

@@ -15,6 +15,7 @@
 #include "output/frmInvRpt.h"
 #include "output/frmOutlook.h"
 
+#include <QPointer>
 #include <QVariantList>
 #include <memory>
 
@@ -79,6 +80,7 @@ public:
 
 private:
     app::AppState& state_;
+    QPointer<reports::ReportRunner> runner_;
     RunnerAdapter adapter_;
     std::unique_ptr<platform::mail::MailSender> mailSender_;
     std::unique_ptr<reports::MailLayerSender> invoiceMail_;

@@ -59,17 +59,19 @@ reports::EngineOptions InvoiceReport::formatOptions()
     return options;
 }
 
-void InvoiceReport::Section3_Format(reports::SectionFormat& format)
+void placeInvoiceLogo(InvoiceLogo& logo, reports::SectionFormat& format)
 {
-    logo_.SizeLogo();
     reports::ReportObject* picture = format.object(kLogoObject);
     if (!picture) return;
-    const LogoSize fitted = logo_.fitted();
+    logo.SizeLogo();
+    const LogoSize fitted = logo.fitted();
     if (fitted.height != 0) picture->rect.setSize(QSizeF(fitted.width, fitted.height));
     // Only the logo the settings name now, or none.
-    picture->image = logo_.image();
+    picture->image = logo.image();
     picture->pictureFile.clear();
 }
+
+void InvoiceReport::Section3_Format(reports::SectionFormat& format) { placeInvoiceLogo(logo_, format); }
 
 frmInvRpt::frmInvRpt(app::AppState& state, InvoiceReport& report, QWidget* parent)
     : QWidget(parent, Qt::Window), state_(state), report_(report)

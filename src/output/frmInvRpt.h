@@ -28,6 +28,12 @@ inline const QString kArchivedInvoiceLayout = "InvoicesArchive.dsr";
 inline const QString kLogoSection = "Section3";
 inline const QString kLogoObject = "Logo";
 
+// Places the logo on a laid-out section that carries the logo picture (the
+// invoice layouts' Section3, the e-mailed invoice's too): the logo the
+// settings name now, measured afresh and fitted into the square, or none. A
+// section without the picture is left as it is, unmeasured.
+void placeInvoiceLogo(InvoiceLogo& logo, reports::SectionFormat& format);
+
 // The invoice report object of one pair: the layout read from the program
 // folder, pointed at the pair's tables, with the logo placed each time the
 // logo section is laid out.

@@ -6,6 +6,7 @@
 #include "platform/mail/Mail.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -61,15 +62,23 @@ frmOutlook::frmOutlook(app::AppState& state, ClientMailing& mailing, QWidget* pa
     Frame3 = new QGroupBox(this);
     Frame3->setObjectName("Frame3");
     Frame3->setGeometry(ui::twipRect(120, 1320, 4455, 2295));
-    boldText("If you select Group E-mailing, all selected mail recepients will be added to the 'To:' box and the "
-             "email message will open for you to enter Subject line and Message text.",
-             Frame3, ui::twipRect(120, 180, 4215, 900));
+    QLabel* group = boldText("If you select Group E-mailing, all selected mail recepients will be added to the 'To:' "
+                             "box and the email message will open for you to enter Subject line and Message text.",
+                             Frame3, ui::twipRect(120, 180, 4215, 900));
     // The messages go out through the mail command this workstation's settings name.
-    boldText(QString("If you select Individual E-mailng, you will be prompted to enter the Subject line and Message text "
-                     "to be added to each individual e-mail.  The e-mails will go straight out through %1 without any "
-                     "previewing.")
-                 .arg(platform::mail::programName(platform::mail::sendCommandOf(state.settings))),
-             Frame3, ui::twipRect(120, 1140, 4215, 1080));
+    QLabel* single = boldText(
+        QString("If you select Individual E-mailng, you will be prompted to enter the Subject line and Message text to "
+                "be added to each individual e-mail.  The e-mails will go straight out through %1 without any "
+                "previewing.")
+            .arg(platform::mail::programName(platform::mail::sendCommandOf(state.settings))),
+        Frame3, ui::twipRect(120, 1140, 4215, 1080));
+    // Each text as tall as its lines, the second under the first: the
+    // program's name may take the second a line more than its place held,
+    // and its last words are the ones the user must read.
+    group->setFixedHeight(group->heightForWidth(group->width()));
+    const int gap = ui::tw(120);
+    single->move(single->x(), std::min(single->y(), group->geometry().bottom() + 1 + gap));
+    single->setFixedHeight(single->heightForWidth(single->width()));
 
     Frame2 = new QGroupBox(this);
     Frame2->setObjectName("Frame2");
@@ -129,7 +138,7 @@ bool MailLayerMailing::SendOutlookMail(const QString& mode, const QString& query
     std::function<void()> whileSending;
     bool cancelPressed = false;
     if (mode != "Group") {
-        box = std::make_unique<app::OutputProgress>(state_, 0);
+        box = std::make_unique<app::OutputProgress>(state_, 0, app::ProgressFor::Mailing);
         step = [&](int client, int clients) {
             const QString text = QString("E-mailing Client %1 of %2 Clients.").arg(qMin(client, clients)).arg(clients);
             if (client > clients) {

@@ -111,7 +111,15 @@ void frmPopupPayment::buildControls()
     cmdDateClose = datePicker_->cmdDateClose;
     mvwDate = datePicker_->calendar;
     datePicker_->fills(txtDate);
-    for (QPushButton* b : {cmdDateOpen, cmdDateClose}) b->setToolTip("Calendar");
+    // The calendar's buttons are for the mouse: they take no keys, so Tab
+    // from the date goes to the amount as Enter does, and the digits typed
+    // after a click on one of them still go into the date. Leaving the date
+    // for the amount closes the calendar that lies over it.
+    for (QPushButton* b : {cmdDateOpen, cmdDateClose}) {
+        b->setToolTip("Calendar");
+        b->setFocusPolicy(Qt::NoFocus);
+    }
+    datePicker_->closeWhenFocused({txtAmount});
 
     MSFlexGrid1->setColumnCount(cColumns);
     MSFlexGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -483,19 +491,11 @@ void frmPopupPayment::keyPressEvent(QKeyEvent* e)
 
 bool frmPopupPayment::eventFilter(QObject* o, QEvent* e)
 {
-    // Enter in the two boxes moves on as Tab does, except that the date goes
-    // straight to the amount: the calendar button between them would take the
-    // digits typed next.
+    // Enter in the two boxes moves on to the next box, as Tab does.
     if (e->type() == QEvent::KeyPress && (o == txtDate || o == txtAmount)) {
         const int key = static_cast<QKeyEvent*>(e)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            if (o == txtDate) {
-                if (mvwDate->isVisible()) datePicker_->setOpen(false);
-                txtAmount->setFocus();
-                txtAmount->selectAll();
-            } else {
-                focusNextChild();
-            }
+            focusNextChild();
             return true;
         }
     }

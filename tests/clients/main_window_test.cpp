@@ -235,13 +235,12 @@ TEST(MainScreenInMainWindow, RunInvoiceFolderListStartsOpenAtTheCurrentFolder)
     ASSERT_NE(w.s, nullptr);
     auto* tree = w.s->runInvoiceTab()->findChild<QTreeView*>("Dir1");
     ASSERT_NE(tree, nullptr);
-    auto* model = qobject_cast<QFileSystemModel*>(tree->model());
-    ASSERT_NE(model, nullptr);
+    const auto path = [](const QModelIndex& i) { return i.data(QFileSystemModel::FilePathRole).toString(); };
     const QModelIndex current = tree->currentIndex();
     ASSERT_TRUE(current.isValid());
-    EXPECT_EQ(QDir(model->filePath(current)).canonicalPath(), QDir::current().canonicalPath());
+    EXPECT_EQ(QDir(path(current)).canonicalPath(), QDir::current().canonicalPath());
     for (QModelIndex p = current.parent(); p.isValid(); p = p.parent())
-        EXPECT_TRUE(tree->isExpanded(p)) << model->filePath(p).toStdString();
+        EXPECT_TRUE(tree->isExpanded(p)) << path(p).toStdString();
 }
 
 namespace {

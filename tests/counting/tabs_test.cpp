@@ -13,12 +13,17 @@
 #include "support/Regions.h"
 #include "support/TestEnv.h"
 #include "ui/DisplayText.h"
+#include "ui/FolderTree.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
+#include <QFileSystemModel>
+#include <QFileSystemWatcher>
+#include <QTest>
+#include <QTreeView>
 #include <QRegularExpression>
 #include <QLabel>
 #include <QLineEdit>
@@ -148,6 +153,94 @@ TEST_F(TabFixture, DocumentListTicksAndSubfolders)
     EXPECT_EQ(tab->lstFiles->x(), 192);
     EXPECT_EQ(tab->cmdExpand->text(), "<>");
     EXPECT_EQ(tab->cmdExpand->toolTip(), "Expand File List");
+}
+
+// The folders shown under a folder of the folder list, as the user sees them.
+QStringList shownFolders(QTreeView* tree, const QModelIndex& parent)
+{
+    QStringList names;
+    for (int r = 0; r < tree->model()->rowCount(parent); ++r)
+        names << tree->model()->index(r, 0, parent).data().toString();
+    return names;
+}
+
+// A transcription office makes a folder for each day's work while the
+// program runs: the folder list shows it as soon as the user opens the branch
+// it is in, and forgets a folder removed meanwhile. Nothing watches the disk
+// meanwhile: an idle program stays idle.
+TEST_F(TabFixture, AnOpenedBranchShowsTheFoldersThereNow)
+{
+    QDir().mkpath(folder + "/2026-12-15");
+    makeTab();
+    const QModelIndex docs = tab->Dir1->currentIndex();
+    ASSERT_TRUE(docs.isValid());
+    tab->Dir1->expand(docs);
+    EXPECT_EQ(shownFolders(tab->Dir1, docs), (QStringList{"2026-12-15", "Letters"}));
+
+    QDir().mkpath(folder + "/2026-12-16");
+    QDir(folder).rmdir("2026-12-15");
+    tab->Dir1->collapse(docs);
+    tab->Dir1->expand(docs);
+    EXPECT_EQ(shownFolders(tab->Dir1, docs), (QStringList{"2026-12-16", "Letters"}));
+
+    // Chosen in the list, the new folder's documents are listed.
+    counting_test::touch(folder + "/2026-12-16/today.doc");
+    tab->Dir1->setCurrentIndex(tab->Dir1->model()->index(0, 0, docs));
+    EXPECT_EQ(QDir(tab->listedFolder()), QDir(folder + "/2026-12-16"));
+    ASSERT_EQ(tab->lstFiles->count(), 1);
+    EXPECT_TRUE(tab->lstFiles->item(0)->text().startsWith("today.doc"));
+
+    // A folder made below the one shown is reached by its path too.
+    QDir().mkpath(folder + "/2026-12-17/Court");
+    tab->setDirPath(folder + "/2026-12-17/Court");
+    EXPECT_EQ(QDir(tab->Dir1->currentIndex().data(QFileSystemModel::FilePathRole).toString()),
+              QDir(folder + "/2026-12-17/Court"));
+
+    EXPECT_TRUE(tab->findChildren<QFileSystemWatcher*>().isEmpty());
+}
+
+// A path typed into the folder list and Enter go to that folder, relative to
+// the one shown or whole; a path that leads nowhere is told, and the list
+// stays where it was.
+TEST_F(TabFixture, APathTypedIntoTheFolderListGoesThereOrIsToldAsNotFound)
+{
+    QDir().mkpath(folder + "/Letters/2026");
+    counting_test::touch(folder + "/Letters/2026/dec.doc");
+    makeTab();
+    struct Case {
+        const char* name;
+        QString typed;
+        QString listed;       // empty: told as not found, the list stays
+    };
+    const Case cases[] = {
+        {"a whole path", folder + "/Letters/2026", folder + "/Letters/2026"},
+        {"a path that leads nowhere", folder + "/Letters/2025", {}},
+        {"the path of a document", folder + "/b.doc", {}},
+        {"a path from the folder shown", "./2026/", folder + "/Letters/2026"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        tab->setDirPath(folder + "/Letters");
+        ws->prompt->clear();
+        tab->Dir1->setFocus();
+        QTest::keyClicks(tab->Dir1, c.typed);
+        QTest::keyClick(tab->Dir1, Qt::Key_Return);
+        if (c.listed.isEmpty()) {
+            EXPECT_EQ(ws->prompt->shown.size(), 1u);
+            EXPECT_TRUE(ws->prompt->lastText().contains("was not found")) << ws->prompt->lastText().toStdString();
+            EXPECT_EQ(QDir(tab->listedFolder()), QDir(folder + "/Letters"));
+        } else {
+            EXPECT_TRUE(ws->prompt->shown.empty()) << ws->prompt->lastText().toStdString();
+            EXPECT_EQ(QDir(tab->listedFolder()), QDir(c.listed));
+            EXPECT_EQ(QDir(tab->Dir1->currentIndex().data(QFileSystemModel::FilePathRole).toString()), QDir(c.listed));
+        }
+    }
+    // Letters typed without a path still find a folder of the list by its name.
+    tab->show();
+    tab->setDirPath(folder);
+    tab->Dir1->expand(tab->Dir1->currentIndex());
+    QTest::keyClicks(tab->Dir1, "Lett");
+    EXPECT_EQ(tab->Dir1->currentIndex().data().toString(), "Letters");
 }
 
 TEST_F(TabFixture, RunChecksComeBeforeAnythingIsWritten)

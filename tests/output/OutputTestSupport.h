@@ -7,6 +7,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QWidget>
+#include <QWindow>
+#include <gtest/gtest.h>
 #include <optional>
 #include <vector>
 
@@ -54,6 +57,22 @@ inline qint64 addInvoice(data::Database& db, const QString& number, const QStrin
                "1250000, 0, 1250000, '2026-11-01')",
                {index, client});
     return index;
+}
+
+// What a window offers in its title bar: no minimise or maximise button, and
+// a size of its own that the user cannot change (a window manager offers
+// maximise for a window that can grow).
+inline void expectNoMinimiseOrMaximise(QWidget& w)
+{
+    SCOPED_TRACE(w.objectName().toStdString());
+    ASSERT_TRUE(w.isWindow());
+    EXPECT_FALSE(w.windowFlags() & Qt::WindowMinimizeButtonHint);
+    EXPECT_FALSE(w.windowFlags() & Qt::WindowMaximizeButtonHint);
+    EXPECT_TRUE(w.windowFlags() & Qt::WindowCloseButtonHint);
+    ASSERT_NE(w.windowHandle(), nullptr);
+    EXPECT_FALSE(w.windowHandle()->flags() & Qt::WindowMinimizeButtonHint);
+    EXPECT_FALSE(w.windowHandle()->flags() & Qt::WindowMaximizeButtonHint);
+    EXPECT_EQ(w.minimumSize(), w.maximumSize());
 }
 
 } // namespace output_tests

@@ -12,9 +12,11 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTextEdit>
+#include <QCoreApplication>
 #include "platform/mail/Mail.h"
 #include <gtest/gtest.h>
 
@@ -212,6 +214,45 @@ TEST_F(InvoiceEmailTest, CancelSendsNothing)
 
 // Through the mail layer to the workstation's sendmail command: a stand-in
 // script that keeps the message it is handed.
+// The attachment carries the logo My Information names, as the preview and
+// the printout show it: in rich text as a picture of its own, in HTML inside
+// the file itself (a picture beside it would not travel with the attachment).
+TEST_F(InvoiceEmailTest, TheAttachmentCarriesTheLogo)
+{
+    QDir().mkpath(env.folder() + "/Logo");
+    QImage logo(40, 20, QImage::Format_RGB32);
+    logo.fill(Qt::darkBlue);
+    ASSERT_TRUE(logo.save(env.folder() + "/Logo/office.png"));
+    ws->settings->write("WindowSizing", "Dictalyne", "Logo", "office.png");
+    // The program's own wiring of the runner, then the recording mail in place of the mail program.
+    OutputServices services(ws->state, *engine);
+    engine->setMailSender(&mail);
+
+    struct Case {
+        int entry;
+        QByteArray picture;
+    };
+    for (const Case& c : {Case{0, "\\pict\\pngblip"}, Case{2, "<img alt=\"\" style=\"position:absolute;"}}) {
+        SCOPED_TRACE(c.entry);
+        mail.sent.clear();
+        auto d = open();
+        d->cboFileType->setCurrentIndex(c.entry);
+        d->cmdSend_Click();
+        ASSERT_EQ(mail.sent.size(), 1u) << ws->prompt->lastText().toStdString();
+        const QByteArray& attached = mail.sent[0].attachment;
+        EXPECT_EQ(attached.count(c.picture), 1) << attached.left(400).toStdString();
+        if (c.entry == 2) EXPECT_TRUE(attached.contains("src=\"data:image/png;base64,"));
+    }
+
+    // A logo no longer named is no longer attached.
+    ws->settings->write("WindowSizing", "Dictalyne", "Logo", "");
+    mail.sent.clear();
+    auto d = open();
+    d->cmdSend_Click();
+    ASSERT_EQ(mail.sent.size(), 1u);
+    EXPECT_FALSE(mail.sent[0].attachment.contains("\\pict"));
+}
+
 class ThroughTheMailLayer : public InvoiceEmailTest {
 protected:
     void SetUp() override
@@ -333,6 +374,15 @@ TEST_F(ThroughTheMailLayer, BadAddressIsRefusedWithTheReason)
         << ws->prompt->lastText().toStdString();
     EXPECT_TRUE(ws->prompt->lastText().endsWith("Unable to create email. Correct the address and try again."));
     EXPECT_FALSE(leftovers());
+}
+
+// The Email Settings dialog has no minimise or maximise button and keeps its size.
+TEST_F(InvoiceEmailTest, TheDialogCannotBeMinimisedOrMaximised)
+{
+    auto d = open();
+    d->show();
+    QCoreApplication::processEvents();
+    output_tests::expectNoMinimiseOrMaximise(*d);
 }
 
 TEST_F(InvoiceEmailTest, Screenshot)

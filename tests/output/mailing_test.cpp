@@ -5,6 +5,7 @@
 #include "grids/GridClients.h"
 #include "support/ProgramWindow.h"
 #include "support/TestEnv.h"
+#include "OutputTestSupport.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -276,6 +277,43 @@ TEST(MailingChooserText, NamesTheMailProgramTheSettingsName)
     EXPECT_TRUE(explanation().contains("The e-mails will go straight out through msmtp without any previewing."));
 }
 
+namespace {
+
+// Clients 1 to n, each with an address.
+struct ClientRows {
+    std::vector<QByteArray> own;
+    std::vector<const char*> sql;
+    explicit ClientRows(int n)
+    {
+        for (int i = 1; i <= n; ++i)
+            own.push_back(QString("INSERT INTO Clients ([Client Name], [e-mail], [Billing Method]) VALUES "
+                                  "('Client %1', 'client%1@example.com', 'Gross')").arg(i).toUtf8());
+        for (const QByteArray& row : own) sql.push_back(row.constData());
+    }
+};
+
+// A mail program that takes a second over each message and keeps it, one
+// file each, in the returned folder.
+QString slowSendmail(testing_support::ProgramWindow& p)
+{
+    const QString spool = p.env.folder() + "/spool";
+    QDir().mkpath(spool);
+    const QString script = p.env.writeScript(
+        "slow-sendmail.sh", QString("#!/bin/sh\nsleep 1\ncat > \"$(mktemp '%1/msg.XXXXXX')\"\n").arg(spool));
+    p.ws->settings->write("Options", "Dictalyne", "MailSendCommand", script);
+    return spool;
+}
+
+// The clients list, every client ticked on it.
+grids::GridClients* clientsAllTicked(testing_support::ProgramWindow& p)
+{
+    auto* list = dynamic_cast<grids::GridClients*>(p.mdi->openScreen(app::screens::GridClients));
+    if (list) p.ws->state.gDatabase->execute("UPDATE Clients SET [Select] = ?", {list->engine().rowMark()});
+    return list;
+}
+
+} // namespace
+
 // Individual e-mailing in the whole program, from the clients list, with a
 // mail program that takes a second per message: the progress box over the
 // modal chooser paints its count while each message goes, and Alt+C — the
@@ -284,22 +322,11 @@ TEST(MailingChooserText, NamesTheMailProgramTheSettingsName)
 // chooser's Message box.
 TEST(MailingInTheProgram, TheProgressBoxOverTheChooserShowsAndItsCancelStopsTheMailing)
 {
-    std::vector<const char*> rows;
-    std::vector<QByteArray> own;
-    for (int i = 1; i <= 8; ++i)
-        own.push_back(QString("INSERT INTO Clients ([Client Name], [e-mail], [Billing Method]) VALUES "
-                              "('Client %1', 'client%1@example.com', 'Gross')").arg(i).toUtf8());
-    for (const QByteArray& sql : own) rows.push_back(sql.constData());
-    testing_support::ProgramWindow p(rows);
-    const QString spool = p.env.folder() + "/spool";
-    QDir().mkpath(spool);
-    const QString script = p.env.writeScript(
-        "slow-sendmail.sh", QString("#!/bin/sh\nsleep 1\ncat > \"$(mktemp '%1/msg.XXXXXX')\"\n").arg(spool));
-    p.ws->settings->write("Options", "Dictalyne", "MailSendCommand", script);
-
-    auto* list = dynamic_cast<grids::GridClients*>(p.mdi->openScreen(app::screens::GridClients));
+    const ClientRows rows(8);
+    testing_support::ProgramWindow p(rows.sql);
+    const QString spool = slowSendmail(p);
+    grids::GridClients* list = clientsAllTicked(p);
     ASSERT_NE(list, nullptr);
-    p.ws->state.gDatabase->execute("UPDATE Clients SET [Select] = ?", {list->engine().rowMark()});
 
     QString seen;             // the box's line when the key was pressed
     QString messageAfter;     // the chooser's Message box after it
@@ -340,3 +367,96 @@ TEST(MailingInTheProgram, TheProgressBoxOverTheChooserShowsAndItsCancelStopsTheM
     EXPECT_TRUE(p.ws->prompt->lastText().startsWith("E-mailing was cancelled.")) << p.ws->prompt->lastText().toStdString();
     EXPECT_FALSE(p.ws->prompt->texts().contains("E-mailing Completed"));
 }
+
+namespace {
+
+// A mail cannot be called back: Esc on the mailing's progress box and its
+// close button stop individual e-mailing as its Cancel does, before the next
+// client, and no "E-mailing Completed" follows. The box says it is mailing,
+// not printing.
+TEST(MailingInTheProgram, EscAndTheCloseButtonOfTheProgressBoxStopTheMailingAsCancelDoes)
+{
+    struct Case {
+        const char* name;
+        std::function<void(app::frmProgress&)> stop;
+    };
+    const Case cases[] = {
+        {"Esc", [](app::frmProgress& box) { QTest::keyClick(&box, Qt::Key_Escape); }},
+        {"the close button", [](app::frmProgress& box) { box.close(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ClientRows rows(4);
+        testing_support::ProgramWindow p(rows.sql);
+        const QString spool = slowSendmail(p);
+        grids::GridClients* list = clientsAllTicked(p);
+        ASSERT_NE(list, nullptr);
+
+        QString title;
+        bool stillShownAfter = false;
+        QTimer::singleShot(0, [&] {
+            auto* chooser = qobject_cast<frmOutlook*>(QApplication::activeModalWidget());
+            ASSERT_NE(chooser, nullptr);
+            QTest::mouseClick(chooser->cmdSingle, Qt::LeftButton);
+            chooser->txtSubject->setText("Holiday hours");
+            QTest::mouseClick(chooser->cmdSend, Qt::LeftButton);   // returns when the mailing ends
+        });
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            if (!title.isEmpty()) return;
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                auto* box = qobject_cast<app::frmProgress*>(w);
+                if (!box || !box->isVisible() || box->lblProgress->text() != "E-mailing Client 2 of 4 Clients.") continue;
+                title = box->windowTitle();
+                c.stop(*box);
+                stillShownAfter = box->isVisible();
+                return;
+            }
+        });
+        watch.start(20);
+        QTest::mouseClick(list->cmdEmail, Qt::LeftButton);
+        watch.stop();
+
+        EXPECT_EQ(title, "E-mailing");
+        EXPECT_TRUE(stillShownAfter) << "the box stays until the mailing has stopped, as after Cancel";
+        // Pressed as the second client's turn came: its message went whole
+        // or not at all, none after it.
+        EXPECT_LE(QDir(spool).entryList(QDir::Files).size(), 2);
+        EXPECT_TRUE(p.ws->prompt->lastText().startsWith("E-mailing was cancelled.")) << p.ws->prompt->lastText().toStdString();
+        EXPECT_FALSE(p.ws->prompt->texts().contains("E-mailing Completed"));
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Both explanations of the chooser stand whole in its frame, whatever program
+// the messages go out through; the chooser has no minimise or maximise button.
+TEST(MailingChooserText, BothExplanationsStandWholeAndTheChooserCannotBeMinimisedOrMaximised)
+{
+    TestEnv env;
+    auto ws = env.workstation("ALPHA", "1111");
+    RecordingMailing mailing;
+    for (const char* command : {"", "/usr/bin/msmtp -t --account=office", "/opt/mail/bin/postfix-sendmail-wrapper -t"}) {
+        SCOPED_TRACE(command);
+        ws->settings->write("Options", "Dictalyne", "MailSendCommand", command);
+        frmOutlook dialog(ws->state, mailing);
+        dialog.show();
+        QCoreApplication::processEvents();
+        const QList<QLabel*> texts = dialog.Frame3->findChildren<QLabel*>();
+        ASSERT_EQ(texts.size(), 2);
+        int below = 0;
+        for (QLabel* l : texts) {
+            SCOPED_TRACE(l->text().toStdString());
+            EXPECT_LE(l->heightForWidth(l->width()), l->height()) << "the text's last line is cut";
+            EXPECT_GE(l->y(), below) << "over the text before it";
+            EXPECT_LE(l->geometry().bottom(), dialog.Frame3->contentsRect().bottom());
+            below = l->geometry().bottom();
+        }
+        EXPECT_TRUE(texts[1]->text().endsWith("without any previewing."));
+        output_tests::expectNoMinimiseOrMaximise(dialog);
+    }
+}
+
+} // namespace

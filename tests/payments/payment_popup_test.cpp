@@ -841,6 +841,47 @@ TEST_F(PaymentPopup, ATypedAmountShowsWholeOnceTheBoxIsLeft)
 
 // A German short date without its year ("15.12.") is a date of this year, as
 // the desktop reads it: taken as typed, and the payment booked on that day.
+// Tab and Enter leave the date for the amount alike, the calendar open or
+// not, and the calendar's buttons never take the keys typed after a click on
+// them: what is typed next lands in a box that takes it.
+TEST_F(PaymentPopup, TabAndEnterLeaveTheDateForTheAmountAndTheCalendarButtonsTakeNoKeys)
+{
+    testing_support::RegionScope german(QLocale(QLocale::German, QLocale::Germany));
+    struct Case {
+        const char* name;
+        Qt::Key key;
+        bool calendarOpen;
+    };
+    const Case cases[] = {{"Tab", Qt::Key_Tab, false},
+                          {"Enter", Qt::Key_Return, false},
+                          {"Tab with the calendar open", Qt::Key_Tab, true},
+                          {"Enter with the calendar open", Qt::Key_Return, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool ran = addPayment(acme, [&](frmPopupPayment& p) {
+            QApplication::setActiveWindow(&p);
+            p.txtDate->setFocus();
+            type(p.txtDate, "10.12.");
+            if (c.calendarOpen) {
+                QTest::mouseClick(p.cmdDateOpen, Qt::LeftButton);
+                ASSERT_TRUE(p.mvwDate->isVisible());
+                EXPECT_EQ(p.focusWidget(), p.txtDate);
+            }
+            QTest::keyClick(p.focusWidget(), c.key);
+            EXPECT_EQ(p.focusWidget(), p.txtAmount);
+            EXPECT_FALSE(p.mvwDate->isVisible());
+            QTest::keyClicks(p.focusWidget(), "100,5");
+            EXPECT_EQ(p.txtAmount->text(), "100,5");
+            EXPECT_EQ(p.txtDate->text(), "10.12.");
+            // Back to the date and out again by Shift+Tab: the date is where it went.
+            QTest::keyClick(p.txtAmount, Qt::Key_Backtab, Qt::ShiftModifier);
+            EXPECT_EQ(p.focusWidget(), p.txtDate);
+        });
+        ASSERT_TRUE(ran);
+        EXPECT_TRUE(ws->prompt->shown.empty()) << ws->prompt->lastText().toStdString();
+    }
+}
+
 TEST_F(PaymentPopup, AShortDateWithoutItsYearIsBookedInTheCurrentYear)
 {
     testing_support::RegionScope german(QLocale(QLocale::German, QLocale::Germany));

@@ -33,10 +33,11 @@ struct RecordingSpool {
     ~RecordingSpool() { setSpoolStandIn(std::nullopt); }
 };
 
-// A printer for paper, as the print dialog leaves it.
+// A printer for paper, as the print dialog leaves it: US Letter in it.
 std::unique_ptr<QPrinter> paperPrinter(int copies, bool collate = false)
 {
     auto p = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    p->setPageSize(QPageSize(QPageSize::Letter));
     p->setCopyCount(copies);
     p->setCollateCopies(collate);
     return p;

@@ -100,7 +100,10 @@ struct RecordingServices : app::ScreenServices {
             if (at > 0 && owner->cancelFlag && owner->progress.size() == at) *owner->cancelFlag = true;
         }
     };
-    std::unique_ptr<app::ProgressBox> showProgress() override { return std::make_unique<Box>(this); }
+    std::unique_ptr<app::ProgressBox> showProgress(app::ProgressFor = app::ProgressFor::Printing) override
+    {
+        return std::make_unique<Box>(this);
+    }
     std::unique_ptr<QPrinter> printer(bool landscape) override
     {
         printersAsked.push_back(landscape);

@@ -292,6 +292,9 @@ void PreviewWidget::showError(const QString& text)
 void PreviewWidget::cmdPrint_Click()
 {
     QPrinter printer(QPrinter::HighResolution);
+    // Where no printer is installed the dialog offers a PDF file: it starts
+    // on the region's paper, as a printer set up there would.
+    if (printer.outputFormat() == QPrinter::PdfFormat) printer.setPageSize(regionalPaper());
     printer.setFromTo(1, std::max(1, pageCount()));
     QPrintDialog dlg(&printer, this);
     dlg.setMinMax(1, std::max(1, pageCount()));

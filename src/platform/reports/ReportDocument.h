@@ -47,6 +47,7 @@ struct Page {
 struct ReportDocument {
     QString title;
     QSizeF pageSize;
+    bool sheet = false;         // a label sheet: the page is the paper the labels were made for
     Twips marginTop = 0, marginBottom = 0;     // the margins the run used
     QList<Page> pages;
     int recordCount = 0;
@@ -73,6 +74,9 @@ public:
     virtual ~PageSource() = default;
     virtual QString title() const = 0;
     virtual QSizeF pageSize() const = 0;
+    // A label sheet, printed on the paper it was made for whatever paper the
+    // printer holds; any other report goes on the printer's paper.
+    virtual bool isSheet() const = 0;
     virtual int pageCount() const = 0;
     virtual Page page(int index) const = 0;     // 0-based; an empty page outside the report
     // The margins the run used, and where the items of all pages lie across
@@ -93,6 +97,7 @@ public:
     }
     QString title() const override { return doc_->title; }
     QSizeF pageSize() const override { return doc_->pageSize; }
+    bool isSheet() const override { return doc_->sheet; }
     int pageCount() const override { return int(doc_->pages.size()); }
     Page page(int index) const override { return index >= 0 && index < pageCount() ? doc_->pages[index] : Page{}; }
     Twips marginTop() const override { return doc_->marginTop; }

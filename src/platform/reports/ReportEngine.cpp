@@ -260,6 +260,7 @@ public:
     {
         doc_.title = layout_.title;
         doc_.pageSize = layout_.pageSize;
+        doc_.sheet = layout_.columns > 1;
         doc_.marginTop = top_;
         doc_.marginBottom = layout_.marginBottom;
         doc_.recordCount = recordCount();
@@ -1063,6 +1064,7 @@ bool PagedReport::paginate(const RunProgress& progress)
 
 QString PagedReport::title() const { return d_->title; }
 QSizeF PagedReport::pageSize() const { return d_->pageSize; }
+bool PagedReport::isSheet() const { return d_->layout.columns > 1; }
 int PagedReport::pageCount() const { return d_->pages; }
 int PagedReport::recordCount() const { return d_->records.count(); }
 Twips PagedReport::marginTop() const { return d_->marginTop; }
@@ -1081,6 +1083,7 @@ ReportDocument PagedReport::document() const
     ReportDocument doc;
     doc.title = title();
     doc.pageSize = pageSize();
+    doc.sheet = isSheet();
     doc.marginTop = marginTop();
     doc.marginBottom = marginBottom();
     doc.recordCount = recordCount();

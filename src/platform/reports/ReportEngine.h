@@ -59,6 +59,7 @@ public:
 
     QString title() const override;
     QSizeF pageSize() const override;
+    bool isSheet() const override;
     int pageCount() const override;
     Page page(int index) const override;
     Twips marginTop() const override;

@@ -5,6 +5,7 @@
 #include "platform/reports/ReportError.h"
 
 #include <QDir>
+#include <algorithm>
 #include <QFile>
 #include <QPageLayout>
 #include <QPageSize>
@@ -80,6 +81,29 @@ void preparePagedDevice(QPagedPaintDevice& device, const QSizeF& t)
     device.setPageMargins(QMarginsF(0, 0, 0, 0));
 }
 
+QPageSize regionalPaper(const QLocale& region)
+{
+    switch (region.territory()) {
+    case QLocale::UnitedStates:
+    case QLocale::Canada:
+    case QLocale::Mexico:
+    case QLocale::Philippines:
+    case QLocale::Chile:
+    case QLocale::Colombia:
+    case QLocale::Venezuela:
+    case QLocale::CostaRica:
+    case QLocale::Guatemala:
+    case QLocale::Panama:
+    case QLocale::PuertoRico:
+    case QLocale::DominicanRepublic:
+    case QLocale::ElSalvador:
+    case QLocale::Nicaragua:
+        return QPageSize(QPageSize::Letter);
+    default:
+        return QPageSize(QPageSize::A4);
+    }
+}
+
 namespace {
 
 // Draws pages from..to (1-based, 0 = all) one at a time on a device whose
@@ -133,8 +157,21 @@ bool printPages(const PageSource& pages, QPrinter& printer, int fromPage, int to
         throw ReportError(err::PrinterFailed, "No printer is available to print the report.");
     printer.setFullPage(true);
     printer.setDocName(pages.title());
-    preparePagedDevice(printer, pages.pageSize());
+    const QSizeF page = pages.pageSize();
+    if (pages.isSheet()) {
+        preparePagedDevice(printer, page);
+    } else {
+        // The printer's paper, turned as the page is.
+        printer.setPageOrientation(page.width() > page.height() ? QPageLayout::Landscape : QPageLayout::Portrait);
+        printer.setPageMargins(QMarginsF(0, 0, 0, 0));
+    }
     printer.setFullPage(true);
+    // A page larger than the paper (a Letter page on a narrower paper, say)
+    // is made smaller to fit whole; a smaller one keeps its size.
+    const QSizeF paper = printer.pageLayout().fullRect(QPageLayout::Point).size() * 20.0;
+    qreal fit = 1.0;
+    if (!pages.isSheet() && page.width() > 0 && page.height() > 0)
+        fit = std::min({1.0, paper.width() / page.width(), paper.height() / page.height()});
     // A print queue's job is drawn into a spool file and handed to the queue
     // only once it is whole.
     std::unique_ptr<QTemporaryFile> spool;
@@ -149,7 +186,7 @@ bool printPages(const PageSource& pages, QPrinter& printer, int fromPage, int to
     // With the full page, the device's origin is the paper's corner.
     bool done = false;
     try {
-        done = drawPages(painter, printer, pages, printer.resolution(), fromPage, toPage, progress, [&] {
+        done = drawPages(painter, printer, pages, printer.resolution() * fit, fromPage, toPage, progress, [&] {
             if (!painter.begin(&printer))
                 throw ReportError(err::PrinterFailed, QString("The printer %1 cannot print the report.").arg(printer.printerName()));
         });

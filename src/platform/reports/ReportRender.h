@@ -4,6 +4,8 @@
 #include "platform/reports/ReportDocument.h"
 
 #include <QImage>
+#include <QLocale>
+#include <QPageSize>
 
 class QPainter;
 class QPrinter;
@@ -17,7 +19,16 @@ void paintPage(QPainter& painter, const Page& page);
 // Sets the device's paper to the document's page size with no margins.
 void preparePagedDevice(QPagedPaintDevice& device, const QSizeF& pageTwips);
 
-// Prints every page (or pages from..to, 1-based, 0 = all) on the printer.
+// The paper of a region: US Letter where it is the custom (the United
+// States, Canada, Mexico, the Philippines and a few more of the Americas),
+// A4 everywhere else. The paper a printer made without a print dialog holds
+// when it is a PDF file, and the paper the preview's print dialog offers first.
+QPageSize regionalPaper(const QLocale& region = QLocale());
+
+// Prints every page (or pages from..to, 1-based, 0 = all) on the printer: a
+// label sheet on its own paper, any other report on the paper the printer
+// holds (the print dialog's choice), drawn from the paper's top left corner
+// and made smaller only where the page would not fit on it.
 // Throws ReportError(PrinterFailed) when the printer cannot take the job.
 void printDocument(const ReportDocument& doc, QPrinter& printer, int fromPage = 0, int toPage = 0);
 // The same a page at a time: `progress` is told each page before it is drawn
