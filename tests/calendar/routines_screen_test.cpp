@@ -1,7 +1,7 @@
 // The routine screen and the routines list through the real main window:
 // save and read back, unreadable exclusion dates, an open calendar kept in
-// step, two workstations on one routine, closing with a pending edit, and the
-// list's sort and search on Time and Days.
+// step, two workstations on one routine, closing with a pending edit or add,
+// and the list's sort and search on Time and Days.
 #include "app/MainMDI.h"
 #include "program/ScreenCatalogue.h"
 #include "app/ScreenNames.h"
@@ -185,21 +185,22 @@ TEST(RoutineScreen, TwoWorkstationsAndClosingWithAPendingEdit)
     rb->cmdSave_Click();
     EXPECT_EQ(a.db().scalar("SELECT Event FROM Routines").toString(), "Walk");
 
-    // ALPHA closes with its edit pending: Cancel keeps the screen, No drops the edit and the lock.
-    a.prompt().answers.push_back(ui::Answer::Cancel);
-    EXPECT_FALSE(a.mdi->screens().close(app::screens::frmRoutines));
-    EXPECT_EQ(a.lastMessage(), "Do you want to save the changes to this Routine?");
-    a.prompt().answers.push_back(ui::Answer::No);
+    // ALPHA closes with its edit pending: nothing is asked and nothing saved;
+    // the edit is dropped with its lock, so BETA can edit the routine at once.
+    a.prompt().clear();
     EXPECT_TRUE(a.mdi->screens().close(app::screens::frmRoutines));
+    EXPECT_TRUE(a.prompt().shown.empty()) << a.prompt().texts().join(" / ").toStdString();
     EXPECT_TRUE(a.db().scalar("SELECT [Select] FROM Routines").isNull());
     EXPECT_EQ(a.db().scalar("SELECT Days FROM Routines").toString(), "M");
 
-    // Yes saves on closing.
+    // An add under way is dropped the same way: no question, no new routine.
     ra = a.routines();
-    ra->chkDay[5]->click();
-    a.prompt().answers.push_back(ui::Answer::Yes);
+    ra->cmdAdd_Click();
+    enter(ra, "Swim", "09:00 AM", "1.0 Hours", {2}, "");
+    ASSERT_EQ(ra->mode, app::Mode::Add);
     EXPECT_TRUE(a.mdi->screens().close(app::screens::frmRoutines));
-    EXPECT_EQ(a.db().scalar("SELECT Days FROM Routines").toString(), "M, F");
+    EXPECT_TRUE(a.prompt().shown.empty()) << a.prompt().texts().join(" / ").toStdString();
+    EXPECT_EQ(a.db().scalar("SELECT count(*) FROM Routines").toInt(), 1);
 }
 
 TEST(RoutinesList, SortAndSearchOnTimeAndDays)
