@@ -1,7 +1,7 @@
 // The routine screen and the routines list through the real main window:
 // save and read back, unreadable exclusion dates, an open calendar kept in
 // step, two workstations on one routine, closing with a pending edit or add,
-// and the list's sort and search on Time and Days.
+// the title as typed, and the list's sort and search on Time and Days.
 #include "app/MainMDI.h"
 #include "program/ScreenCatalogue.h"
 #include "app/ScreenNames.h"
@@ -201,6 +201,42 @@ TEST(RoutineScreen, TwoWorkstationsAndClosingWithAPendingEdit)
     EXPECT_TRUE(a.mdi->screens().close(app::screens::frmRoutines));
     EXPECT_TRUE(a.prompt().shown.empty()) << a.prompt().texts().join(" / ").toStdString();
     EXPECT_EQ(a.db().scalar("SELECT count(*) FROM Routines").toInt(), 1);
+}
+
+// The title is what the user types: no stored title that begins with the
+// typing is filled in, neither for a new routine nor for a lookup.
+TEST(RoutineScreen, TheTitleIsWhatIsTyped)
+{
+    TestEnv env;
+    Desk a(env);
+    auto* r = shownWith(a, {{"Walk the dog", "07:00 AM"}});
+    ASSERT_TRUE(r);
+
+    // A new routine titled "Walk": typed, Tab, saved as typed.
+    QTest::mouseClick(r->cmdAdd, Qt::LeftButton);
+    ASSERT_EQ(r->mode, app::Mode::Add);
+    ASSERT_TRUE(r->cboEvent->hasFocus());
+    QTest::keyClicks(r->cboEvent, "Walk");
+    QTest::keyClick(r->cboEvent, Qt::Key_Tab);
+    EXPECT_EQ(r->cboEvent->currentText(), "Walk");
+    r->cboTime->setCurrentText("08:00 AM");
+    r->cboDuration->setCurrentText("1.0 Hours");
+    r->chkDay[1]->click();
+    QTest::mouseClick(r->cmdSave, Qt::LeftButton);
+    EXPECT_EQ(r->mode, app::Mode::Browse) << a.prompt().texts().join(" / ").toStdString();
+    EXPECT_EQ(a.db().scalar("SELECT count(*) FROM Routines WHERE Event = 'Walk'").toInt(), 1);
+    EXPECT_EQ(a.db().scalar("SELECT count(*) FROM Routines WHERE Event = 'Walk the dog'").toInt(), 1);
+
+    // A part of a title typed while browsing stays a part for the lookup.
+    r->cboEvent->setFocus();
+    r->cboEvent->lineEdit()->selectAll();
+    QTest::keyClicks(r->cboEvent, "Wal");
+    EXPECT_EQ(r->mode, app::Mode::Lookup);
+    EXPECT_EQ(r->cboEvent->currentText(), "Wal");
+    a.prompt().clear();
+    QTest::mouseClick(r->cmdLookup, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(r->mode, app::Mode::Browse) << a.prompt().texts().join(" / ").toStdString();
 }
 
 TEST(RoutinesList, SortAndSearchOnTimeAndDays)
