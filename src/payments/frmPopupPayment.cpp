@@ -283,12 +283,10 @@ void frmPopupPayment::MSFlexGrid1_Click(int row, int col)
 
 void frmPopupPayment::txtDate_LostFocus()
 {
-    // The date forms the invoice screen takes, so a date the program wrote
-    // (today's, a picked one) always reads back as the same day.
-    const QString t = txtDate->text();
-    if (t.isEmpty() || ui::readDate(t)) return;
-    if (ui::refuse(txtDate, [&] { state_.prompt->error("Date entry of '" + t + "' is not a valid date format."); }))
-        txtDate->clear();
+    // The one date check of every date box; Apply reads the day (the date
+    // forms the invoice screen takes, so a date the program wrote, today's or
+    // a picked one, always reads back as the same day).
+    if (app::refuseDateEntry(state_, txtDate)) txtDate->clear();
 }
 
 void frmPopupPayment::txtAmount_LostFocus()
@@ -318,10 +316,11 @@ bool frmPopupPayment::readInputs(NewPayment& p)
         state_.prompt->info("Unable to Find Record");
         return false;
     }
-    const std::optional<QDate> date = ui::readDate(txtDate->text());
+    // A time of day alone passed the box, but a payment is booked on a day.
+    const ui::DateEntry typed = ui::readDateEntry(txtDate->text());
+    const std::optional<QDate> date = typed.ok && typed.date.isValid() ? std::optional<QDate>(typed.date) : std::nullopt;
     if (!date) {
-        ui::refuse(txtDate,
-                   [&] { state_.prompt->error("Date entry of '" + txtDate->text() + "' is not a valid date format."); });
+        ui::refuse(txtDate, [&] { state_.prompt->error(app::dateEntryMessage(txtDate->text())); });
         return false;
     }
     const auto amount = ui::readMoney(txtAmount->text(), ui::AmountTyped::ToTheCent);
