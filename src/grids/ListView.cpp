@@ -11,11 +11,14 @@
 
 #include <QApplication>
 #include <cmath>
+#include <cstdlib>
+#include <utility>
 #include <QHash>
 #include <QFontMetricsF>
 #include <QStyle>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
@@ -92,13 +95,17 @@ void ListView::buildControls()
     });
     connect(MSFlexGrid1->horizontalHeader(), &QHeaderView::sectionMoved, this,
             [this](int, int oldVisual, int newVisual) {
-                // Put the header back at once; the list rebuilds in the new order.
+                // Put the header back at once; the list rebuilds in the new
+                // order (a header dropped by the mouse in dropHeader).
                 QHeaderView* h = MSFlexGrid1->horizontalHeader();
                 h->blockSignals(true);
                 h->moveSection(newVisual, oldVisual);
                 h->blockSignals(false);
-                moveColumn(oldVisual, newVisual);
+                if (!droppingHeader_) moveColumn(oldVisual, newVisual);
             });
+    connect(MSFlexGrid1->horizontalHeader(), &QHeaderView::sectionPressed, this,
+            [this](int logical) { headerPressed_ = logical; });
+    MSFlexGrid1->horizontalHeader()->viewport()->installEventFilter(this);
     connect(MSFlexGrid1->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int logical, int, int size) {
         if (settingWidths_ || logical < 0 || logical >= widths_.size()) return;
         widths_[logical] = size * ui::kTwipsPerPixel;
@@ -546,8 +553,37 @@ void ListView::moveColumn(int from, int to)
     emit columnsMoved();
 }
 
+bool ListView::dropHeader(QMouseEvent* release)
+{
+    QHeaderView* h = MSFlexGrid1->horizontalHeader();
+    const int section = std::exchange(headerPressed_, -1);
+    const int x = release->position().toPoint().x();
+    if (section < 0 || std::abs(x - headerPressX_) < QApplication::startDragDistance()) return false;
+    // The toolkit would drop the header at the nearer edge of the column under
+    // the pointer (over the left half of a column to its right, before it);
+    // the column under the pointer is the place. Left of the header is the
+    // first column, past its end the last.
+    int to = h->visualIndexAt(x);
+    if (to < 0) to = x < 0 ? 0 : h->count() - 1;
+    const int from = h->visualIndex(section);
+    // The toolkit ends its drag first; a move it makes is put back at once.
+    droppingHeader_ = true;
+    QCoreApplication::sendEvent(h->viewport(), release);
+    droppingHeader_ = false;
+    moveColumn(from, to);
+    return true;
+}
+
 bool ListView::eventFilter(QObject* o, QEvent* e)
 {
+    if (!droppingHeader_ && o == MSFlexGrid1->horizontalHeader()->viewport()) {
+        if (e->type() == QEvent::MouseButtonPress) {
+            headerPressed_ = -1;
+            headerPressX_ = static_cast<QMouseEvent*>(e)->position().toPoint().x();
+        } else if (e->type() == QEvent::MouseButtonRelease && dropHeader(static_cast<QMouseEvent*>(e))) {
+            return true;
+        }
+    }
     if (e->type() == QEvent::KeyPress && o == MSFlexGrid1) {
         auto* k = static_cast<QKeyEvent*>(e);
         // The numeric keypad's arrows, pages, Home and End come flagged as

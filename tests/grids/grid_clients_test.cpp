@@ -284,6 +284,51 @@ TEST_F(ClientsList, KeysPageThroughTheList)
     EXPECT_EQ(l.gridText(2, 2), "Client 00001");
 }
 
+// A header dragged with the mouse and let go over another column takes that
+// column's place, wherever over it the button is let go; the columns between
+// shift one place towards where it came from.
+TEST_F(ClientsList, AHeaderDroppedOnAColumnTakesItsPlace)
+{
+    auto& l = open();
+    QHeaderView* h = l.MSFlexGrid1->horizontalHeader();
+    const auto drag = [&](const QString& from, const QString& onto, double at) {
+        const int source = int(l.headerTexts().indexOf(from)), target = int(l.headerTexts().indexOf(onto));
+        const QPoint start(h->sectionViewportPosition(source) + h->sectionSize(source) / 2, 5);
+        const QPoint end(h->sectionViewportPosition(target) + int(h->sectionSize(target) * at), 5);
+        QTest::mousePress(h->viewport(), Qt::LeftButton, {}, start);
+        QTest::mouseMove(h->viewport(), start + QPoint(start.x() < end.x() ? 10 : -10, 0));
+        QTest::mouseMove(h->viewport(), end);
+        QTest::mouseRelease(h->viewport(), Qt::LeftButton, {}, end);
+        QCoreApplication::processEvents();
+    };
+    const QStringList right = {"Client Name", "Blank Lines", "Blank Spaces", "Gross Cost", "Billing Method",
+                               "Character Cost", "Hourly Cost"};
+    const QStringList left = {"Client Name", "Gross Cost", "Billing Method", "Blank Lines", "Blank Spaces",
+                              "Character Cost", "Hourly Cost"};
+    const QStringList builtIn = {"Client Name", "Billing Method", "Blank Lines", "Blank Spaces", "Gross Cost",
+                                 "Character Cost", "Hourly Cost"};
+    const struct {
+        const char* from;
+        const char* onto;
+        double at;   // where over the column the button is let go, from its left edge
+        QStringList order;
+    } cases[] = {
+        {"Billing Method", "Gross Cost", 0.25, right},  // rightwards, over its left half
+        {"Billing Method", "Blank Lines", 0.5, builtIn},
+        {"Billing Method", "Gross Cost", 0.75, right},  // rightwards, over its right half
+        {"Billing Method", "Blank Lines", 0.5, builtIn},
+        {"Gross Cost", "Billing Method", 0.75, left},   // leftwards, over its right half
+        {"Gross Cost", "Blank Spaces", 0.5, builtIn},
+        {"Gross Cost", "Billing Method", 0.25, left},   // leftwards, over its left half
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.from) + " onto " + c.onto + " at " + std::to_string(c.at));
+        drag(c.from, c.onto, c.at);
+        EXPECT_EQ(l.headerTexts().mid(2, 7).join(", ").toStdString(), c.order.join(", ").toStdString());
+        EXPECT_EQ(l.Combo1->itemText(1), c.order[0]);
+    }
+}
+
 TEST_F(ClientsList, ColumnMovesChooserAndLayoutSurviveReopening)
 {
     auto& l = open();
