@@ -106,6 +106,10 @@ void ListView::buildControls()
     connect(MSFlexGrid1->horizontalHeader(), &QHeaderView::sectionPressed, this,
             [this](int logical) { headerPressed_ = logical; });
     MSFlexGrid1->horizontalHeader()->viewport()->installEventFilter(this);
+    // Sideways by whole columns that show, ending with the leftmost whole.
+    connect(HScroll1, &QAbstractSlider::actionTriggered, this, [this] { stepColumns(); });
+    connect(HScroll1, &QAbstractSlider::valueChanged, this, [this] { showLeftColumnWhole(); });
+    connect(HScroll1, &QAbstractSlider::rangeChanged, this, [this] { showLeftColumnWhole(); });
     connect(MSFlexGrid1->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int logical, int, int size) {
         if (settingWidths_ || logical < 0 || logical >= widths_.size()) return;
         widths_[logical] = size * ui::kTwipsPerPixel;
@@ -572,6 +576,35 @@ bool ListView::dropHeader(QMouseEvent* release)
     droppingHeader_ = false;
     moveColumn(from, to);
     return true;
+}
+
+void ListView::stepColumns()
+{
+    // The bar counts columns, the hidden ones too: a step onto a column
+    // without width would move nothing, so it goes on to the next that shows.
+    QHeaderView* h = MSFlexGrid1->horizontalHeader();
+    const int was = HScroll1->value();
+    int to = HScroll1->sliderPosition();
+    const auto left = [h](int visual) { return h->sectionPosition(h->logicalIndex(visual)); };
+    if (to > was)
+        while (to < HScroll1->maximum() && left(to) <= left(was)) ++to;
+    else if (to < was)
+        while (to > 0 && left(to) >= left(was)) --to;
+    HScroll1->setSliderPosition(to);
+}
+
+void ListView::showLeftColumnWhole()
+{
+    // The bar's end is the first column from which the rest fit; the toolkit
+    // there puts the last column at the right edge and cuts the one at the
+    // left ("e Number"). The list starts at that column's edge instead, with
+    // the room left over past the last column.
+    if (HScroll1->maximum() <= 0 || HScroll1->value() != HScroll1->maximum()) return;
+    QHeaderView* h = MSFlexGrid1->horizontalHeader();
+    const int edge = h->sectionPosition(h->logicalIndex(HScroll1->value()));
+    if (edge < 0 || h->offset() == edge) return;
+    h->setOffset(edge);
+    MSFlexGrid1->viewport()->update();
 }
 
 bool ListView::eventFilter(QObject* o, QEvent* e)

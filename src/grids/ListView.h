@@ -129,6 +129,11 @@ private:
     // A header let go after a drag: the dragged column takes the place of the
     // column under the pointer. True when the release was such a drop.
     bool dropHeader(QMouseEvent* release);
+    // A step of the sideways bar, before it moves: to the next column that
+    // shows, so every step moves the list.
+    void stepColumns();
+    // At the bar's end the leftmost shown column starts at the list's left edge.
+    void showLeftColumnWhole();
 
     ListEngine engine_;
     QList<int> widths_;             // twips, one per grid column
