@@ -440,8 +440,9 @@ void frmPopupPayment::cmdApplyPrint_Click()
                                        &error);
         return;
     }
-    // The receipt of this payment alone: the client's earlier payments are
-    // not handed over again.
+    // The receipt of this payment alone: the layout prints a receipt a page
+    // for each payment it is given, so the client alone would hand the client
+    // a receipt for every payment ever made.
     if (!state_.services->previewReport(
             {state_.programFolder + "/PurchaseReceipt.rpt",
              QString("{Clients.Index} = %1 AND {Payments.Index} = %2").arg(client).arg(payment)},
@@ -453,7 +454,11 @@ void frmPopupPayment::cmdApplyPrint_Click()
 
 bool frmPopupPayment::event(QEvent* e)
 {
-    // Coming to the front again shows who holds which invoice now.
+    // Coming to the front again shows who holds which invoice now. The tick
+    // the user made stays (UpdateGrid): this window is modal, so it comes to
+    // the front again only after one of its own messages (a refused date or
+    // amount) or from another program; dropping the tick there would leave
+    // the Apply after a refused amount without the invoice the user chose.
     if (e->type() == QEvent::WindowActivate && isVisible()) UpdateGrid();
     return QDialog::event(e);
 }
