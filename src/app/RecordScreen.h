@@ -225,7 +225,9 @@ public:
     void watchCellEditors(QAbstractItemView* grid);
 
     // Enter moves to the next field. Text is kept as typed, apostrophes
-    // included: every value reaches the database as a bound parameter.
+    // included: every value reaches the database as a bound parameter, so
+    // nothing needs them changed, and "O'Brien" stays a name that is found
+    // and printed as typed, "o'brien@example.com" an address mail reaches.
     void installFieldBehaviour(QLineEdit* edit);
     // Enter in a list or multi-line box moves to the next field and types nothing.
     void enterMovesOn(QWidget* field);

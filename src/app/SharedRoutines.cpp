@@ -4,8 +4,11 @@
 #include "data/FileCheck.h"
 #include "platform/help/Help.h"
 #include "ui/DisplayText.h"
+#include "ui/Prompt.h"
+#include "ui/Refusal.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QLineEdit>
 #include <QLocale>
 #include <QPainter>
 #include <QPrinter>
@@ -20,6 +23,18 @@ void CheckDateEntry(AppState& state)
     if (state.gDateEntry.isEmpty()) return;
     if (!ui::readDateEntry(state.gDateEntry).ok) state.gDateCheck = "Hold";
 }
+
+bool refuseDateEntry(AppState& state, QLineEdit* box)
+{
+    state.gDateEntry = box->text();
+    CheckDateEntry(state);
+    if (state.gDateCheck != "Hold") return false;
+    state.gDateCheck.clear();
+    const QString typed = box->text();
+    return ui::refuse(box, [&] { state.prompt->error(dateEntryMessage(typed)); });
+}
+
+QString dateEntryMessage(const QString& text) { return "Date entry of '" + text + "' is not a valid date format."; }
 
 void ShowStatusMessage(AppState& state, const QString& text)
 {

@@ -7,6 +7,7 @@
 #include <QDate>
 #include <QString>
 
+class QLineEdit;
 class QPrinter;
 class QTextDocument;
 
@@ -15,6 +16,13 @@ namespace app {
 // Reads state.gDateEntry; sets state.gDateCheck to "Hold" when it is neither
 // empty nor a date or time as ui::readDateEntry reads them. Never clears gDateCheck.
 void CheckDateEntry(AppState& state);
+// The check every typed date box runs when it is left, through CheckDateEntry:
+// a text that is neither empty nor a date, a date and a time, or a time of day
+// alone is refused in the box (ui::refuse) with dateEntryMessage. True when the
+// refusal was told, for the caller to put its own value back into the box.
+bool refuseDateEntry(AppState& state, QLineEdit* box);
+// "Date entry of '<text>' is not a valid date format."
+QString dateEntryMessage(const QString& text);
 
 // Writes the text into the first panel of the main window's status bar and
 // redraws it at once. Does nothing while there is no main window.

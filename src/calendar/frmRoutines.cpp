@@ -15,7 +15,6 @@
 
 #include <QCalendarWidget>
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -297,22 +296,6 @@ void frmRoutines::Form_Activate()
     // A go-to shows the table in its own order, the one the list numbers it in.
     orderedSql_ = wanted ? "SELECT * FROM Routines" : "SELECT * FROM Routines ORDER BY [Event]";
     showOnActivation(wanted);
-}
-
-void frmRoutines::closeEvent(QCloseEvent* e)
-{
-    if (mode == Mode::Add || mode == Mode::Edit || mode == Mode::Lookup) {
-        const auto answer = state_.prompt->message({"Do you want to save the changes to this Routine?", "Dictalyne",
-                                                    ui::Buttons::YesNoCancel, ui::Icon::Question, ui::Answer::Yes});
-        if (answer == ui::Answer::Yes) cmdSave_Click();
-        else if (answer == ui::Answer::No) CancelRecord();
-        // Cancelled, or a save that did not go through: the screen stays with the typed values.
-        if (mode != Mode::Browse) {
-            e->ignore();
-            return;
-        }
-    }
-    RecordScreen::closeEvent(e);
 }
 
 void frmRoutines::cmdGrid_Click()

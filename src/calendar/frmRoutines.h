@@ -2,6 +2,8 @@
 // "Routine Event Scheduler": the record screen over table `Routines` (title,
 // start time, duration, weekdays and the dates left out), on the record-screen
 // base. After a save or a delete an open calendar shows the routines again.
+// Closing asks nothing and saves nothing: an add or edit under way is dropped
+// (an edit's lock given back), as the record-screen base closes every screen.
 #include "app/RecordScreen.h"
 
 #include <QDate>
@@ -49,7 +51,6 @@ protected:
     bool SaveFailed(const data::DbError&) override;
     void LoadLists() override { LoadcboEvent(); }
     std::unique_ptr<data::Recordset> OpenRecordset() override;
-    void closeEvent(QCloseEvent* e) override;
     void GridCommand() override { cmdGrid_Click(); }
     void HelpCommand() override { cmdHelp_Click(); }
     bool GoToWaiting() const override;

@@ -181,7 +181,6 @@ void frmMainScreen::buildClientsTab()
     rows.insert(rows.end(), more.begin(), more.end());
     ui::Controls c = ui::build(tabClients, rows);
     cboClientName = c.get<QComboBox>("cboClientName");
-    cboClientName->setCompleter(nullptr);
     cboClientName->setMaxVisibleItems(12);
     for (const AddressLine& line : kAddress) this->*line.box = c.get<QLineEdit>(line.name);
     c.take<QLineEdit>({{&txtBalance, "txtBalance"}, {&txtPaymentDate, "txtPaymentDate"},

@@ -1,6 +1,7 @@
 #include "expenditures/EntryChecks.h"
 
 #include "expenditures/Categories.h"
+#include "app/SharedRoutines.h"
 #include "ui/DisplayText.h"
 
 namespace expenditures {
@@ -18,7 +19,7 @@ QString columnOf(EntryField f)
 }
 
 QString numberFormatMessage(const QString& text) { return "The value of '" + text + "' is not a valid number format."; }
-QString dateFormatMessage(const QString& text) { return "Date entry of '" + text + "' is not a valid date format."; }
+QString dateFormatMessage(const QString& text) { return app::dateEntryMessage(text); }
 
 namespace {
 EntryCheck refuse(EntryField f, const QString& message, const QString& title = "Dictalyne Error Message")

@@ -522,12 +522,7 @@ void frmExpenditures::distanceLeft()
 
 void frmExpenditures::dateLeft()
 {
-    state_.gDateEntry = txtDate->text();
-    app::CheckDateEntry(state_);
-    if (state_.gDateCheck != "Hold") return;
-    state_.gDateCheck.clear();
-    const QString typed = txtDate->text();
-    if (ui::refuse(txtDate, [&] { state_.prompt->error(dateFormatMessage(typed)); })) putBackStored(txtDate, "Date");
+    if (app::refuseDateEntry(state_, txtDate)) putBackStored(txtDate, "Date");
 }
 
 void frmExpenditures::accountLeft()

@@ -11,11 +11,14 @@
 
 #include <QApplication>
 #include <cmath>
+#include <cstdlib>
+#include <utility>
 #include <QHash>
 #include <QFontMetricsF>
 #include <QStyle>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
@@ -92,13 +95,21 @@ void ListView::buildControls()
     });
     connect(MSFlexGrid1->horizontalHeader(), &QHeaderView::sectionMoved, this,
             [this](int, int oldVisual, int newVisual) {
-                // Put the header back at once; the list rebuilds in the new order.
+                // Put the header back at once; the list rebuilds in the new
+                // order (a header dropped by the mouse in dropHeader).
                 QHeaderView* h = MSFlexGrid1->horizontalHeader();
                 h->blockSignals(true);
                 h->moveSection(newVisual, oldVisual);
                 h->blockSignals(false);
-                moveColumn(oldVisual, newVisual);
+                if (!droppingHeader_) moveColumn(oldVisual, newVisual);
             });
+    connect(MSFlexGrid1->horizontalHeader(), &QHeaderView::sectionPressed, this,
+            [this](int logical) { headerPressed_ = logical; });
+    MSFlexGrid1->horizontalHeader()->viewport()->installEventFilter(this);
+    // Sideways by whole columns that show, ending with the leftmost whole.
+    connect(HScroll1, &QAbstractSlider::actionTriggered, this, [this] { stepColumns(); });
+    connect(HScroll1, &QAbstractSlider::valueChanged, this, [this] { showLeftColumnWhole(); });
+    connect(HScroll1, &QAbstractSlider::rangeChanged, this, [this] { showLeftColumnWhole(); });
     connect(MSFlexGrid1->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int logical, int, int size) {
         if (settingWidths_ || logical < 0 || logical >= widths_.size()) return;
         widths_[logical] = size * ui::kTwipsPerPixel;
@@ -546,8 +557,66 @@ void ListView::moveColumn(int from, int to)
     emit columnsMoved();
 }
 
+bool ListView::dropHeader(QMouseEvent* release)
+{
+    QHeaderView* h = MSFlexGrid1->horizontalHeader();
+    const int section = std::exchange(headerPressed_, -1);
+    const int x = release->position().toPoint().x();
+    if (section < 0 || std::abs(x - headerPressX_) < QApplication::startDragDistance()) return false;
+    // The toolkit would drop the header at the nearer edge of the column under
+    // the pointer (over the left half of a column to its right, before it);
+    // the column under the pointer is the place. Left of the header is the
+    // first column, past its end the last.
+    int to = h->visualIndexAt(x);
+    if (to < 0) to = x < 0 ? 0 : h->count() - 1;
+    const int from = h->visualIndex(section);
+    // The toolkit ends its drag first; a move it makes is put back at once.
+    droppingHeader_ = true;
+    QCoreApplication::sendEvent(h->viewport(), release);
+    droppingHeader_ = false;
+    moveColumn(from, to);
+    return true;
+}
+
+void ListView::stepColumns()
+{
+    // The bar counts columns, the hidden ones too: a step onto a column
+    // without width would move nothing, so it goes on to the next that shows.
+    QHeaderView* h = MSFlexGrid1->horizontalHeader();
+    const int was = HScroll1->value();
+    int to = HScroll1->sliderPosition();
+    const auto left = [h](int visual) { return h->sectionPosition(h->logicalIndex(visual)); };
+    if (to > was)
+        while (to < HScroll1->maximum() && left(to) <= left(was)) ++to;
+    else if (to < was)
+        while (to > 0 && left(to) >= left(was)) --to;
+    HScroll1->setSliderPosition(to);
+}
+
+void ListView::showLeftColumnWhole()
+{
+    // The bar's end is the first column from which the rest fit; the toolkit
+    // there puts the last column at the right edge and cuts the one at the
+    // left ("e Number"). The list starts at that column's edge instead, with
+    // the room left over past the last column.
+    if (HScroll1->maximum() <= 0 || HScroll1->value() != HScroll1->maximum()) return;
+    QHeaderView* h = MSFlexGrid1->horizontalHeader();
+    const int edge = h->sectionPosition(h->logicalIndex(HScroll1->value()));
+    if (edge < 0 || h->offset() == edge) return;
+    h->setOffset(edge);
+    MSFlexGrid1->viewport()->update();
+}
+
 bool ListView::eventFilter(QObject* o, QEvent* e)
 {
+    if (!droppingHeader_ && o == MSFlexGrid1->horizontalHeader()->viewport()) {
+        if (e->type() == QEvent::MouseButtonPress) {
+            headerPressed_ = -1;
+            headerPressX_ = static_cast<QMouseEvent*>(e)->position().toPoint().x();
+        } else if (e->type() == QEvent::MouseButtonRelease && dropHeader(static_cast<QMouseEvent*>(e))) {
+            return true;
+        }
+    }
     if (e->type() == QEvent::KeyPress && o == MSFlexGrid1) {
         auto* k = static_cast<QKeyEvent*>(e);
         // The numeric keypad's arrows, pages, Home and End come flagged as

@@ -11,6 +11,7 @@
 #include <QWidget>
 #include <functional>
 
+class QMouseEvent;
 class QScrollBar;
 class QStyledItemDelegate;
 class QTableWidget;
@@ -125,6 +126,14 @@ private:
     void repage();
     int& keptTop();
     int tickColumn() const { return ownTicks_.symbol ? ownTicks_.column : 0; }
+    // A header let go after a drag: the dragged column takes the place of the
+    // column under the pointer. True when the release was such a drop.
+    bool dropHeader(QMouseEvent* release);
+    // A step of the sideways bar, before it moves: to the next column that
+    // shows, so every step moves the list.
+    void stepColumns();
+    // At the bar's end the leftmost shown column starts at the list's left edge.
+    void showLeftColumnWhole();
 
     ListEngine engine_;
     QList<int> widths_;             // twips, one per grid column
@@ -143,6 +152,9 @@ private:
     QStyledItemDelegate* markDelegate_ = nullptr;
     int vScrollMax_ = 0;
     double scrollScale_ = 1.0;
+    int headerPressed_ = -1;        // the header section a press went to, while it is held
+    int headerPressX_ = 0;
+    bool droppingHeader_ = false;   // the toolkit ends its own drag of a header
 };
 
 } // namespace grids

@@ -995,9 +995,16 @@ TickedResult InvoicePosting::archiveTicked()
                     {index, one.outcome, one.outcome == Outcome::DuplicateInArchive ? one.error : one.holder});
         }
         db_->execute("DELETE FROM temp.ArchiveMoves WHERE New IS NULL");
+        // The list's move copies the invoice and its client's block; the
+        // business's own block (My Name .. My Web Site) is not written: the
+        // archived row leaves it empty.
+        const auto own = [](const QString& name) {
+            return std::find(std::begin(InvoiceHeader::kMyAddress), std::end(InvoiceHeader::kMyAddress), name) !=
+                   std::end(InvoiceHeader::kMyAddress);
+        };
         QStringList cols;
         for (const auto& c : data::Catalogue::instance().table(tables_.invoices)->columns)
-            if (c.name != "Index" && c.name != "Select" && c.name != "ToNumber") cols << quoteName(c.name);
+            if (c.name != "Index" && c.name != "Select" && c.name != "ToNumber" && !own(c.name)) cols << quoteName(c.name);
         // Each gets the Index the archive would give it moved one after
         // another in the order they stand: the next after the largest the
         // archive has ever given, counting up.
@@ -1024,10 +1031,11 @@ TickedResult InvoicePosting::archiveTicked()
         out.done += db_->execute(QString("INSERT INTO %1 ([Index], %2) SELECT m.New, %3 FROM temp.ArchiveNumbers AS m "
                                          "JOIN %4 AS i ON i.[Index] = m.Old ORDER BY m.New")
                                      .arg(archived, cols.join(", "), from.join(", "), inv));
+        // An archived item keeps its client by name only: its Client Index is not written.
         step("archive: items");
-        db_->execute(QString("INSERT INTO %1 ([Invoice Index], [Client Index], [Client Name], [Item ID], "
+        db_->execute(QString("INSERT INTO %1 ([Invoice Index], [Client Name], [Item ID], "
                              "[Item Description], [Unit Price], [Tx%], [Total Cost], [Date]) "
-                             "SELECT m.New, it.[Client Index], it.[Client Name], it.[Item ID], it.[Item Description], "
+                             "SELECT m.New, it.[Client Name], it.[Item ID], it.[Item Description], "
                              "it.[Unit Price], it.[Tx%], it.[Total Cost], it.[Date] FROM temp.ArchiveNumbers AS m "
                              "JOIN %2 AS it ON it.[Invoice Index] = m.Old ORDER BY m.New, it.[Index]")
                          .arg(quoteName(tables_.archiveItems), items));

@@ -267,10 +267,7 @@ void frmInvoice::amountCheck(QLineEdit* b, const char* column)
 void frmInvoice::dateCheck()
 {
     if (filling()) return;
-    const QString t = txtDate->text();
-    if (t.isEmpty() || ui::readDate(t)) return;
-    if (ui::refuse(txtDate, [&] { state_.prompt->error("Date entry of '" + t + "' is not a valid date format."); }))
-        putBackStored(txtDate, "Invoice Date");
+    if (app::refuseDateEntry(state_, txtDate)) putBackStored(txtDate, "Invoice Date");
 }
 
 void frmInvoice::LoadMyInfo()
@@ -293,8 +290,18 @@ InvoiceHeader frmInvoice::headerFromScreen(bool* ok)
     InvoiceHeader h;
     h.number = txtInvoice->text();
     const QString d = txtDate->text();
-    if (const auto date = ui::readDate(d)) h.date = *date;
-    else if (!d.isEmpty()) h.keepStoredDate = true;
+    const ui::DateEntry typed = ui::readDateEntry(d);
+    if (typed.ok && typed.date.isValid()) {
+        h.date = typed.date;
+    } else if (typed.ok) {
+        // A time of day alone passes the box, but names no day to bill on.
+        state_.prompt->error(app::dateEntryMessage(d));
+        txtDate->setFocus();
+        *ok = false;
+        return h;
+    } else if (!d.isEmpty()) {
+        h.keepStoredDate = true;
+    }
     h.clientIndex = clientIndex_;
     h.clientName = txtClient->text();
     h.comment = txtComments->toPlainText();

@@ -214,11 +214,10 @@ void GridPayment::cmdGoTo_Click()
                 state().prompt->info("Unable to locating Client record.  Make another selection.");
                 return;
             }
+            // A client renamed or deleted since the payment was booked: there
+            // is no client to show, and the go-to ends without a message.
             const QVariant client = db.scalar("SELECT [Index] FROM Clients WHERE [Client Name] = ?", {name});
-            if (!client.isValid() || client.isNull()) {
-                state().prompt->info("Unable to locating Client record.  Make another selection.");
-                return;
-            }
+            if (!client.isValid() || client.isNull()) return;
             clientIndex = client.toString();
         } catch (const data::DbError& e) {
             state().prompt->error(app::Application::failureText(e.text()));

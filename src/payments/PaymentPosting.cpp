@@ -262,12 +262,13 @@ namespace {
 // Whether a note can be the one a payment of `amount` on `date` wrote: as
 // this workstation writes it (the amount with every decimal it keeps or,
 // written by an earlier version, to the cent; the date as the user typed it,
-// any text that reads as the payment's day), or in the forms of the region
+// any text that reads as the payment's day, with a time after it or not), or in the forms of the region
 // of the workstation that booked it, which need not be this one's.
 bool namesPayment(const Note& n, const QDate& date, Currency amount)
 {
     const Currency cents = amount.rounded(2);
-    if ((n.amountText == ui::moneyTextAsKept(amount) || n.amountText == cents.format()) && ui::readDate(n.dateText) == date)
+    if ((n.amountText == ui::moneyTextAsKept(amount) || n.amountText == cents.format()) &&
+        ui::readDateEntry(n.dateText).date == date)
         return true;
     const auto written = amountWrittenAnywhere(n.amountText);
     return written && (*written == amount || *written == cents) && dayWrittenAnywhere(n.dateText, date);

@@ -291,12 +291,10 @@ void frmPopupPayment::MSFlexGrid1_Click(int row, int col)
 
 void frmPopupPayment::txtDate_LostFocus()
 {
-    // The date forms the invoice screen takes, so a date the program wrote
-    // (today's, a picked one) always reads back as the same day.
-    const QString t = txtDate->text();
-    if (t.isEmpty() || ui::readDate(t)) return;
-    if (ui::refuse(txtDate, [&] { state_.prompt->error("Date entry of '" + t + "' is not a valid date format."); }))
-        txtDate->clear();
+    // The one date check of every date box; Apply reads the day (the date
+    // forms the invoice screen takes, so a date the program wrote, today's or
+    // a picked one, always reads back as the same day).
+    if (app::refuseDateEntry(state_, txtDate)) txtDate->clear();
 }
 
 void frmPopupPayment::txtAmount_LostFocus()
@@ -326,10 +324,11 @@ bool frmPopupPayment::readInputs(NewPayment& p)
         state_.prompt->info("Unable to Find Record");
         return false;
     }
-    const std::optional<QDate> date = ui::readDate(txtDate->text());
+    // A time of day alone passed the box, but a payment is booked on a day.
+    const ui::DateEntry typed = ui::readDateEntry(txtDate->text());
+    const std::optional<QDate> date = typed.ok && typed.date.isValid() ? std::optional<QDate>(typed.date) : std::nullopt;
     if (!date) {
-        ui::refuse(txtDate,
-                   [&] { state_.prompt->error("Date entry of '" + txtDate->text() + "' is not a valid date format."); });
+        ui::refuse(txtDate, [&] { state_.prompt->error(app::dateEntryMessage(txtDate->text())); });
         return false;
     }
     const auto amount = ui::readMoney(txtAmount->text(), ui::AmountTyped::ToTheCent);
@@ -449,8 +448,9 @@ void frmPopupPayment::cmdApplyPrint_Click()
                                        &error);
         return;
     }
-    // The receipt of this payment alone: the client's earlier payments are
-    // not handed over again.
+    // The receipt of this payment alone: the layout prints a receipt a page
+    // for each payment it is given, so the client alone would hand the client
+    // a receipt for every payment ever made.
     if (!state_.services->previewReport(
             {state_.programFolder + "/PurchaseReceipt.rpt",
              QString("{Clients.Index} = %1 AND {Payments.Index} = %2").arg(client).arg(payment)},
@@ -462,7 +462,11 @@ void frmPopupPayment::cmdApplyPrint_Click()
 
 bool frmPopupPayment::event(QEvent* e)
 {
-    // Coming to the front again shows who holds which invoice now.
+    // Coming to the front again shows who holds which invoice now. The tick
+    // the user made stays (UpdateGrid): this window is modal, so it comes to
+    // the front again only after one of its own messages (a refused date or
+    // amount) or from another program; dropping the tick there would leave
+    // the Apply after a refused amount without the invoice the user chose.
     if (e->type() == QEvent::WindowActivate && isVisible()) UpdateGrid();
     return QDialog::event(e);
 }

@@ -55,6 +55,25 @@ TEST_F(AccountScreen, RenameIsCarriedIntoBothExpenditureTables)
     EXPECT_EQ(show(balance(file(), "Visa")), "50.00");
 }
 
+// A designation changed only in its letter case is a change like any other:
+// the box keeps the capitals when it is left, and Save stores them.
+TEST_F(AccountScreen, ADesignationChangedOnlyInCaseIsSavedAsTyped)
+{
+    const qint64 one = addAccount(file(), "Account 01", "Checking", cur("10"));
+    addAccount(file(), "Account 02", "Checking", cur("20"));
+    auto* s = open();
+    ASSERT_NE(s, nullptr);
+    ASSERT_EQ(s->txtDesignation->text(), "Account 01");
+    type(s->txtDesignation, "ACCOUNT 01");
+    EXPECT_EQ(s->mode, app::Mode::Edit);
+    QTest::keyClick(s->txtDesignation, Qt::Key_Tab);
+    EXPECT_EQ(s->txtDesignation->text(), "ACCOUNT 01");
+    QTest::mouseClick(s->cmdSave, Qt::LeftButton);
+    EXPECT_EQ(s->mode, app::Mode::Browse) << prompt.lastText().toStdString();
+    EXPECT_EQ(file().scalar("SELECT Designation FROM Accounts WHERE [Index] = ?", {one}).toString(), "ACCOUNT 01");
+    EXPECT_EQ(s->txtDesignation->text(), "ACCOUNT 01");
+}
+
 TEST_F(AccountScreen, AnAccountHeldElsewhereCannotBeEditedOrDeleted)
 {
     addAccount(file(), "Checking", "Checking", cur("100"));

@@ -1,7 +1,7 @@
 // The routine screen and the routines list through the real main window:
 // save and read back, unreadable exclusion dates, an open calendar kept in
-// step, two workstations on one routine, closing with a pending edit, and the
-// list's sort and search on Time and Days.
+// step, two workstations on one routine, closing with a pending edit or add,
+// the title as typed, and the list's sort and search on Time and Days.
 #include "app/MainMDI.h"
 #include "program/ScreenCatalogue.h"
 #include "app/ScreenNames.h"
@@ -185,21 +185,58 @@ TEST(RoutineScreen, TwoWorkstationsAndClosingWithAPendingEdit)
     rb->cmdSave_Click();
     EXPECT_EQ(a.db().scalar("SELECT Event FROM Routines").toString(), "Walk");
 
-    // ALPHA closes with its edit pending: Cancel keeps the screen, No drops the edit and the lock.
-    a.prompt().answers.push_back(ui::Answer::Cancel);
-    EXPECT_FALSE(a.mdi->screens().close(app::screens::frmRoutines));
-    EXPECT_EQ(a.lastMessage(), "Do you want to save the changes to this Routine?");
-    a.prompt().answers.push_back(ui::Answer::No);
+    // ALPHA closes with its edit pending: nothing is asked and nothing saved;
+    // the edit is dropped with its lock, so BETA can edit the routine at once.
+    a.prompt().clear();
     EXPECT_TRUE(a.mdi->screens().close(app::screens::frmRoutines));
+    EXPECT_TRUE(a.prompt().shown.empty()) << a.prompt().texts().join(" / ").toStdString();
     EXPECT_TRUE(a.db().scalar("SELECT [Select] FROM Routines").isNull());
     EXPECT_EQ(a.db().scalar("SELECT Days FROM Routines").toString(), "M");
 
-    // Yes saves on closing.
+    // An add under way is dropped the same way: no question, no new routine.
     ra = a.routines();
-    ra->chkDay[5]->click();
-    a.prompt().answers.push_back(ui::Answer::Yes);
+    ra->cmdAdd_Click();
+    enter(ra, "Swim", "09:00 AM", "1.0 Hours", {2}, "");
+    ASSERT_EQ(ra->mode, app::Mode::Add);
     EXPECT_TRUE(a.mdi->screens().close(app::screens::frmRoutines));
-    EXPECT_EQ(a.db().scalar("SELECT Days FROM Routines").toString(), "M, F");
+    EXPECT_TRUE(a.prompt().shown.empty()) << a.prompt().texts().join(" / ").toStdString();
+    EXPECT_EQ(a.db().scalar("SELECT count(*) FROM Routines").toInt(), 1);
+}
+
+// The title is what the user types: no stored title that begins with the
+// typing is filled in, neither for a new routine nor for a lookup.
+TEST(RoutineScreen, TheTitleIsWhatIsTyped)
+{
+    TestEnv env;
+    Desk a(env);
+    auto* r = shownWith(a, {{"Walk the dog", "07:00 AM"}});
+    ASSERT_TRUE(r);
+
+    // A new routine titled "Walk": typed, Tab, saved as typed.
+    QTest::mouseClick(r->cmdAdd, Qt::LeftButton);
+    ASSERT_EQ(r->mode, app::Mode::Add);
+    ASSERT_TRUE(r->cboEvent->hasFocus());
+    QTest::keyClicks(r->cboEvent, "Walk");
+    QTest::keyClick(r->cboEvent, Qt::Key_Tab);
+    EXPECT_EQ(r->cboEvent->currentText(), "Walk");
+    r->cboTime->setCurrentText("08:00 AM");
+    r->cboDuration->setCurrentText("1.0 Hours");
+    r->chkDay[1]->click();
+    QTest::mouseClick(r->cmdSave, Qt::LeftButton);
+    EXPECT_EQ(r->mode, app::Mode::Browse) << a.prompt().texts().join(" / ").toStdString();
+    EXPECT_EQ(a.db().scalar("SELECT count(*) FROM Routines WHERE Event = 'Walk'").toInt(), 1);
+    EXPECT_EQ(a.db().scalar("SELECT count(*) FROM Routines WHERE Event = 'Walk the dog'").toInt(), 1);
+
+    // A part of a title typed while browsing stays a part for the lookup.
+    r->cboEvent->setFocus();
+    r->cboEvent->lineEdit()->selectAll();
+    QTest::keyClicks(r->cboEvent, "Wal");
+    EXPECT_EQ(r->mode, app::Mode::Lookup);
+    EXPECT_EQ(r->cboEvent->currentText(), "Wal");
+    a.prompt().clear();
+    QTest::mouseClick(r->cmdLookup, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(r->mode, app::Mode::Browse) << a.prompt().texts().join(" / ").toStdString();
 }
 
 TEST(RoutinesList, SortAndSearchOnTimeAndDays)

@@ -22,6 +22,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
@@ -282,6 +284,111 @@ TEST_F(ClientsList, KeysPageThroughTheList)
     l.VScroll1->setValue(0);
     EXPECT_EQ(l.engine().top(), 0);
     EXPECT_EQ(l.gridText(2, 2), "Client 00001");
+}
+
+// A header dragged with the mouse and let go over another column takes that
+// column's place, wherever over it the button is let go; the columns between
+// shift one place towards where it came from.
+TEST_F(ClientsList, AHeaderDroppedOnAColumnTakesItsPlace)
+{
+    auto& l = open();
+    QHeaderView* h = l.MSFlexGrid1->horizontalHeader();
+    const auto drag = [&](const QString& from, const QString& onto, double at) {
+        const int source = int(l.headerTexts().indexOf(from)), target = int(l.headerTexts().indexOf(onto));
+        const QPoint start(h->sectionViewportPosition(source) + h->sectionSize(source) / 2, 5);
+        const QPoint end(h->sectionViewportPosition(target) + int(h->sectionSize(target) * at), 5);
+        QTest::mousePress(h->viewport(), Qt::LeftButton, {}, start);
+        QTest::mouseMove(h->viewport(), start + QPoint(start.x() < end.x() ? 10 : -10, 0));
+        QTest::mouseMove(h->viewport(), end);
+        QTest::mouseRelease(h->viewport(), Qt::LeftButton, {}, end);
+        QCoreApplication::processEvents();
+    };
+    const QStringList right = {"Client Name", "Blank Lines", "Blank Spaces", "Gross Cost", "Billing Method",
+                               "Character Cost", "Hourly Cost"};
+    const QStringList left = {"Client Name", "Gross Cost", "Billing Method", "Blank Lines", "Blank Spaces",
+                              "Character Cost", "Hourly Cost"};
+    const QStringList builtIn = {"Client Name", "Billing Method", "Blank Lines", "Blank Spaces", "Gross Cost",
+                                 "Character Cost", "Hourly Cost"};
+    const struct {
+        const char* from;
+        const char* onto;
+        double at;   // where over the column the button is let go, from its left edge
+        QStringList order;
+    } cases[] = {
+        {"Billing Method", "Gross Cost", 0.25, right},  // rightwards, over its left half
+        {"Billing Method", "Blank Lines", 0.5, builtIn},
+        {"Billing Method", "Gross Cost", 0.75, right},  // rightwards, over its right half
+        {"Billing Method", "Blank Lines", 0.5, builtIn},
+        {"Gross Cost", "Billing Method", 0.75, left},   // leftwards, over its right half
+        {"Gross Cost", "Blank Spaces", 0.5, builtIn},
+        {"Gross Cost", "Billing Method", 0.25, left},   // leftwards, over its left half
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.from) + " onto " + c.onto + " at " + std::to_string(c.at));
+        drag(c.from, c.onto, c.at);
+        EXPECT_EQ(l.headerTexts().mid(2, 7).join(", ").toStdString(), c.order.join(", ").toStdString());
+        EXPECT_EQ(l.Combo1->itemText(1), c.order[0]);
+    }
+}
+
+// The list's sideways bar moves it by whole columns: every click on the
+// bar's arrow brings the next column whole to the left edge (the hidden
+// Index column is no step of its own), and the bar's end shows the last
+// columns with the leftmost one whole; the left arrow walks back the same way.
+TEST_F(ClientsList, TheSidewaysBarMovesByWholeColumns)
+{
+    auto& l = open();
+    for (int c = 2; c <= 8; ++c) l.setColumnWidth(c, 3000);
+    QScrollBar* bar = l.HScroll1;
+    // The grid lays its bars out over a few passes of the event loop.
+    for (int i = 0; i < 5 && !bar->isVisible(); ++i) QCoreApplication::processEvents();
+    ASSERT_TRUE(bar->isVisible());
+    QHeaderView* h = l.MSFlexGrid1->horizontalHeader();
+    const int room = l.MSFlexGrid1->viewport()->width();
+    // The column at the list's left edge, "" when it is cut there.
+    const auto leftmost = [&] {
+        const int c = h->logicalIndexAt(0);
+        return c >= 0 && h->sectionViewportPosition(c) == 0 ? l.headerTexts()[c] : QString();
+    };
+    const auto click = [&](QStyle::SubControl arrow) {
+        QStyleOptionSlider o;
+        o.initFrom(bar);
+        o.orientation = bar->orientation();
+        o.minimum = bar->minimum();
+        o.maximum = bar->maximum();
+        o.sliderPosition = o.sliderValue = bar->value();
+        o.singleStep = bar->singleStep();
+        o.pageStep = bar->pageStep();
+        o.subControls = QStyle::SC_All;
+        const QRect r = bar->style()->subControlRect(QStyle::CC_ScrollBar, &o, arrow, bar);
+        QTest::mouseClick(bar, Qt::LeftButton, {}, r.center());
+        QCoreApplication::processEvents();
+    };
+    QStringList walked = {leftmost()};
+    for (int i = 0; i < 12 && bar->value() < bar->maximum(); ++i) {
+        click(QStyle::SC_ScrollBarAddLine);
+        walked << leftmost();
+    }
+    EXPECT_EQ(walked.mid(0, 4).join(", ").toStdString(), "Select, Client Name, Billing Method, Blank Lines");
+    EXPECT_FALSE(walked.contains(QString())) << walked.join(", ").toStdString();
+    EXPECT_EQ(walked.removeDuplicates(), 0) << "a click that moved nothing";
+    EXPECT_EQ(bar->value(), bar->maximum());
+    // At the end the last shown column ends inside the list, the one left of
+    // the leftmost would not fit beside them.
+    const int hourly = int(l.headerTexts().indexOf("Hourly Cost"));
+    EXPECT_LE(h->sectionViewportPosition(hourly) + h->sectionSize(hourly), room);
+    const int first = h->logicalIndexAt(0);
+    ASSERT_GT(first, 2);
+    EXPECT_GT(h->sectionViewportPosition(hourly) + h->sectionSize(hourly) + h->sectionSize(first - 1), room);
+
+    QStringList back = {leftmost()};
+    for (int i = 0; i < 12 && bar->value() > 0; ++i) {
+        click(QStyle::SC_ScrollBarSubLine);
+        back << leftmost();
+    }
+    EXPECT_EQ(back.last(), "Select");
+    EXPECT_FALSE(back.contains(QString())) << back.join(", ").toStdString();
+    EXPECT_EQ(back.removeDuplicates(), 0) << "a click that moved nothing";
 }
 
 TEST_F(ClientsList, ColumnMovesChooserAndLayoutSurviveReopening)

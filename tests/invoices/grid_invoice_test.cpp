@@ -305,6 +305,10 @@ TEST_F(InvoicesList, DeletesTickedInvoicesAndItemsWithTheChainAndAnotherWorkstat
 
 TEST_F(InvoicesList, AltRArchivesTheTickedInvoicesFromEitherViewAndGoToOpensTheInvoice)
 {
+    static const char* const own[] = {"My Name", "My Street", "My City", "My State", "My Postal Code",
+                                      "My Phone", "My Fax", "My e-mail", "My Web Site"};
+    for (const char* c : own) db.execute(QString("UPDATE Invoices SET [%1] = 'own' WHERE [Index] = ?").arg(c), {a3});
+    db.execute("UPDATE InvoiceItems SET [Client Index] = 1 WHERE [Invoice Index] = ?", {a3});
     GridInvoice& l = open();
     click(l, a3, 0);
     click(l, a1, 2);
@@ -318,6 +322,11 @@ TEST_F(InvoicesList, AltRArchivesTheTickedInvoicesFromEitherViewAndGoToOpensTheI
     // The archived invoice keeps its client by name: its Client Index is 0.
     EXPECT_EQ(db.scalar("SELECT [Client Index] FROM InvoicesArchive WHERE [Invoice Number] = 'A-3'").toString(), "0");
     EXPECT_EQ(db.scalar("SELECT [Client Name] FROM InvoicesArchive WHERE [Invoice Number] = 'A-3'").toString(), "Acme");
+    // The list's move writes no own-business block and no Client Index of an item.
+    for (const char* c : own)
+        EXPECT_TRUE(db.scalar(QString("SELECT [%1] FROM InvoicesArchive WHERE [Invoice Number] = 'A-3'").arg(c)).isNull())
+            << c;
+    EXPECT_TRUE(db.scalar("SELECT [Client Index] FROM InvoiceItemsArchive").isNull());
     // Balances stay; the archived invoice's line simply leaves the list.
     QString expected = before;
     expected.remove(QRegularExpression(QString("(^|\\n)%1: [^\\n]*").arg(a3)));

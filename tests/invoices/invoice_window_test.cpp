@@ -2,6 +2,7 @@
 // through the shared requests, and the window frame's activation.
 #include "InvoiceWindowFixture.h"
 #include "support/FailingStatements.h"
+#include "support/Regions.h"
 #include "ui/Twips.h"
 
 #include <QApplication>
@@ -261,6 +262,33 @@ TEST(InvoiceWindow, MoneyAndDatesFollowTheRegionalSettings)
     w.s->cmdSave_Click();
     EXPECT_EQ(w.db().scalar("SELECT [Invoice Date] FROM Invoices").toString().left(10), "2026-03-07");
     EXPECT_EQ(invoiceMoney(w.db(), w.invoices[0], "Payment"), cur("2.5"));
+}
+
+// The date box passes a time of day alone when it is left, as every date box
+// does; the save then refuses it, since a time names no day to bill on, and
+// the stored date stays.
+TEST(InvoiceWindow, ATimeAloneInTheDateBoxPassesTheBoxAndIsRefusedBySave)
+{
+    const testing_support::RegionScope us(QLocale(QLocale::English, QLocale::UnitedStates));
+    InvoiceWindow w(1);
+    ASSERT_TRUE(w.s);
+    const QString stored = w.db().scalar("SELECT [Invoice Date] FROM Invoices").toString();
+    w.s->txtDate->setFocus();
+    w.s->txtDate->selectAll();
+    QTest::keyClicks(w.s->txtDate, "10:30");
+    w.ws->prompt->clear();
+    QTest::keyClick(w.s->txtDate, Qt::Key_Tab);
+    InvoiceWindowFixture::settle();
+    EXPECT_TRUE(w.ws->prompt->shown.empty()) << w.ws->prompt->texts().join(" / ").toStdString();
+    EXPECT_EQ(w.s->txtDate->text(), "10:30");
+    EXPECT_FALSE(w.s->txtDate->hasFocus());
+
+    QTest::mouseClick(w.s->cmdSave, Qt::LeftButton);
+    InvoiceWindowFixture::settle();
+    EXPECT_EQ(w.ws->prompt->texts(), QStringList{"Date entry of '10:30' is not a valid date format."});
+    EXPECT_EQ(w.db().scalar("SELECT [Invoice Date] FROM Invoices").toString(), stored);
+    EXPECT_TRUE(w.s->txtDate->hasFocus());
+    EXPECT_NE(w.s->mode, app::Mode::Browse);
 }
 
 namespace {

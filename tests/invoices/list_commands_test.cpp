@@ -224,20 +224,25 @@ TEST_F(ListCommands, AnInvoiceWithAHeldRowIsRefusedWholeAndTheOthersGoAhead)
     EXPECT_EQ(count("SELECT COUNT(*) FROM InvoicesArchive"), 0);
 }
 
-TEST_F(ListCommands, TheArchiveMoveKeepsTheClientByNameTheOwnBusinessBlockAndEveryBalance)
+// The list's archive move writes no own-business block (My Name .. My Web
+// Site) and no Client Index of an item: the archived invoice keeps its client
+// by name and address.
+TEST_F(ListCommands, TheArchiveMoveKeepsTheClientByNameWithoutTheOwnBusinessBlockAndEveryBalance)
 {
     const auto acme = chain("Acme", "0", {{"10", "0", "0", true}, {"20", "0", "0", false}});
     db.execute("UPDATE Invoices SET [Client Index] = 7, [My Name] = 'Clearline', [Comment] = NULL WHERE [Index] = ?",
                {acme[0]});
     insertItem(db, acme[0], "A", "4", "5");
     insertItem(db, acme[0], "B", "6", "0");
+    db.execute("UPDATE InvoiceItems SET [Client Index] = 7");
     const TickedResult r = engine.archiveTicked();
     ASSERT_FALSE(r.failed);
     EXPECT_EQ(r.done, 1);
     const auto arch = db.rows("SELECT [Index], [Client Index], [My Name], [Select], Comment, SubTotal FROM InvoicesArchive");
     ASSERT_EQ(arch.size(), 1u);
     EXPECT_EQ(arch[0][1].toString(), "0");
-    EXPECT_EQ(arch[0][2].toString(), "Clearline");
+    EXPECT_TRUE(arch[0][2].isNull());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM InvoiceItemsArchive WHERE [Client Index] IS NOT NULL"), 0);
     EXPECT_TRUE(arch[0][3].isNull());
     EXPECT_TRUE(arch[0][4].isNull());
     EXPECT_EQ(count("SELECT COUNT(*) FROM InvoiceItemsArchive WHERE [Invoice Index] = ? AND [Select] IS NULL", {arch[0][0]}), 2);

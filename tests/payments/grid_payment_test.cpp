@@ -321,28 +321,49 @@ TEST_F(PaymentsList, AFailedLookupOrListPrintoutIsToldPlainly)
     db.execute("ALTER TABLE PaymentsAway RENAME TO Payments");
 }
 
-// Go To on a payment whose client cannot be read, or is no longer in the
-// records, says so as the other ways out say theirs; the Main Screen stays shut.
-TEST_F(PaymentsList, GoToWithoutAClientToShowSaysWhy)
+// Go To on a payment whose client cannot be read says so; on one whose client
+// is no longer in the records (renamed or deleted since) it ends without a
+// word, on either list: the Main Screen stays shut and the pointer normal.
+TEST_F(PaymentsList, GoToWithoutAClientToShow)
 {
     const qint64 birchPay = pay(birch, 0, "4", QDate(2024, 4, 1));
-    GridPayment& l = openFromMenu();
-    l.MSFlexGrid1_Click(rowOf(l, birchPay), 3);
     {
+        GridPayment& l = openFromMenu();
+        l.MSFlexGrid1_Click(rowOf(l, birchPay), 3);
         auto unreadable = testing_support::FailingStatements::reads(env.dbPath(), "Clients");
         ws->prompt->clear();
-        l.cmdGoTo_Click();
+        QTest::mouseClick(l.cmdGoTo, Qt::LeftButton);
         ASSERT_EQ(ws->prompt->shown.size(), 1u);
         EXPECT_TRUE(ws->prompt->lastText().startsWith("An error has been encountered, please try again\n\n"))
             << ws->prompt->lastText().toStdString();
         EXPECT_EQ(ws->prompt->lastTitle(), "Dictalyne Error Message");
+        mdi->screens().close(app::screens::GridPayment);
     }
+    db.execute("INSERT INTO PaymentsArchive ([Client Index], [Client Name], [Invoice Number], [Date], Payment, Balance) "
+               "VALUES (?, 'Birch', '', '2023-02-05', ?, ?)",
+               {birch, m("9"), m("0")});
+    const qint64 archived = db.lastInsertId();
     db.execute("UPDATE Clients SET [Client Name] = 'Birch & Co' WHERE [Index] = ?", {birch});
-    ws->prompt->clear();
-    l.cmdGoTo_Click();
-    EXPECT_EQ(ws->prompt->texts(), QStringList{"Unable to locating Client record.  Make another selection."});
-    EXPECT_FALSE(mdi->screens().isOpen(app::screens::frmMainScreen));
-    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    struct Case {
+        const char* action;
+        QString screen;
+        qint64 payment;
+    };
+    for (const Case& c : {Case{"mnuPayments", app::screens::GridPayment, birchPay},
+                          Case{"mnuPaymentArchGrid", app::screens::GridPaymentArch, archived}}) {
+        SCOPED_TRACE(c.screen.toStdString());
+        mdi->action(c.action)->trigger();
+        QCoreApplication::processEvents();
+        auto* l = qobject_cast<GridPayment*>(mdi->screen(c.screen));
+        ASSERT_NE(l, nullptr);
+        l->MSFlexGrid1_Click(rowOf(*l, c.payment), 3);
+        ws->prompt->clear();
+        QTest::mouseClick(l->cmdGoTo, Qt::LeftButton);
+        EXPECT_TRUE(ws->prompt->shown.empty()) << ws->prompt->texts().join(" / ").toStdString();
+        EXPECT_FALSE(mdi->screens().isOpen(app::screens::frmMainScreen));
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+        mdi->screens().close(c.screen);
+    }
 }
 
 namespace {

@@ -189,6 +189,35 @@ TEST_F(PaymentPopup, TypedAmountOnTheTickedInvoiceCarriesThroughTheLaterInvoices
     EXPECT_EQ(mainScreen->txtPaymentAmount->text(), "$25.00");
 }
 
+// A time of day alone passes the date box when it is left, as on every
+// screen with a date box; Apply refuses it, since a payment needs its day,
+// and writes nothing.
+TEST_F(PaymentPopup, ATimeAloneInTheDateBoxPassesTheBoxAndApplyRefusesIt)
+{
+    const testing_support::RegionScope us(QLocale(QLocale::English, QLocale::UnitedStates));
+    QString before;
+    bool stayedOpen = false;
+    const bool ran = addPayment(acme, [&](frmPopupPayment& p) {
+        p.txtDate->setFocus();
+        type(p.txtDate, "10:30");
+        ws->prompt->clear();
+        QTest::keyClick(p.txtDate, Qt::Key_Tab);
+        EXPECT_TRUE(ws->prompt->shown.empty()) << ws->prompt->texts().join(" / ").toStdString();
+        EXPECT_EQ(p.txtDate->text(), "10:30");
+        EXPECT_NE(p.focusWidget(), p.txtDate);
+        type(p.txtAmount, "25");
+        tick(p, "40");
+        before = dump(db);
+        QTest::mouseClick(p.cmdApply, Qt::LeftButton);
+        stayedOpen = p.isVisible();
+        EXPECT_EQ(p.focusWidget(), p.txtDate);
+    });
+    ASSERT_TRUE(ran);
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_EQ(ws->prompt->texts(), QStringList{"Date entry of '10:30' is not a valid date format."});
+    EXPECT_EQ(dump(db), before);
+}
+
 TEST_F(PaymentPopup, RefusedInputsAndHeldRowsWriteNothingAndKeepTheWindowOpen)
 {
     struct Case {
