@@ -22,6 +22,7 @@
 #include "platform/system/Identity.h"
 #include "ui/ControlWatch.h"
 #include "ui/DisplayText.h"
+#include "ui/Refusal.h"
 
 #include <QAction>
 #include <QApplication>
@@ -29,6 +30,7 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLocale>
 #include <QMdiArea>
@@ -50,6 +52,41 @@ namespace {
 
 using data::keys::kOptions;
 using data::keys::kProgramSection;
+
+// Leaves the box being typed in on the screen in front before `chosen` (none:
+// whichever screen a key moves to) comes over it, as a click on the other
+// screen leaves it: a value the box refuses is told, the user is back in it,
+// and false keeps the other screen from being opened or brought to the front.
+// The focus waits on the screen itself meanwhile, still inside its frame.
+bool leaveFrontScreenFor(QMdiArea* area, QMdiSubWindow* chosen)
+{
+    QMdiSubWindow* front = area->activeSubWindow();
+    QWidget* typing = QApplication::focusWidget();
+    if (!front || front == chosen || !front->widget() || !typing || !front->isAncestorOf(typing)) return true;
+    return ui::leaveFor(front->widget());
+}
+
+// Ctrl+Tab moves to the next screen (the area switches on the Tab), which
+// leaves the box being typed in on the screen in front as a click on another
+// screen does: a refused value keeps the user in it, and the Tab goes no
+// further. Installed after the area, so it sees the key before the area does.
+class ScreenKeysLeave : public QObject {
+public:
+    explicit ScreenKeysLeave(QMdiArea* area) : QObject(area), area_(area) { qApp->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() != QEvent::KeyPress || o != QApplication::focusWidget()) return false;
+        const auto* k = static_cast<QKeyEvent*>(e);
+        if (!(k->modifiers() & Qt::ControlModifier) || (k->key() != Qt::Key_Tab && k->key() != Qt::Key_Backtab))
+            return false;
+        return !leaveFrontScreenFor(area_, nullptr);
+    }
+
+private:
+    QMdiArea* area_;
+};
 
 // Why a database file could not be opened, in the user's words. A file that
 // holds nothing is never taken for a new one: it stood where the user's
@@ -137,6 +174,7 @@ MainMDI::MainMDI(AppState& state, QWidget* parent) : QMainWindow(parent), state_
     // next click on another screen maximises that one instead of reaching
     // the control it was aimed at.
     mdiArea_->setOption(QMdiArea::DontMaximizeSubWindowOnActivation);
+    new ScreenKeysLeave(mdiArea_);
     setCentralWidget(mdiArea_);
 
     screens_ = new ScreenRegistry(*this, mdiArea_);
@@ -521,7 +559,7 @@ void MainMDI::Timer1_Timer()
 
 QWidget* MainMDI::openScreen(const QString& name, const GoTo& request)
 {
-    if (!screens_->isRegistered(name)) return nullptr;
+    if (!screens_->isRegistered(name) || !leaveFrontScreenFor(mdiArea_, screens_->window(name))) return nullptr;
     // The Main Screen, the invoice screen and the routine screen take these as they come to the front.
     if (auto* client = std::get_if<GoToClient>(&request)) state_.goToClient = *client;
     // The two invoice screens number their invoices apart: each takes only its own requests.
