@@ -53,23 +53,31 @@ namespace {
 using data::keys::kOptions;
 using data::keys::kProgramSection;
 
-// Leaves the box being typed in on the screen in front before `chosen` (none:
-// whichever screen a key moves to) comes over it, as a click on the other
-// screen leaves it: a value the box refuses is told, the user is back in it,
-// and false keeps the other screen from being opened or brought to the front.
-// The focus waits on the screen itself meanwhile, still inside its frame.
-bool leaveFrontScreenFor(QMdiArea* area, QMdiSubWindow* chosen)
+// Whether the focus is in the screen in front, other than `chosen`: a box
+// being typed in there is left before another screen comes over it.
+bool typingInFront(QMdiArea* area, QMdiSubWindow* chosen = nullptr)
 {
     QMdiSubWindow* front = area->activeSubWindow();
     QWidget* typing = QApplication::focusWidget();
-    if (!front || front == chosen || !front->widget() || !typing || !front->isAncestorOf(typing)) return true;
-    return ui::leaveFor(front->widget());
+    return front && front != chosen && typing && front->isAncestorOf(typing);
 }
 
-// Ctrl+Tab moves to the next screen (the area switches on the Tab), which
-// leaves the box being typed in on the screen in front as a click on another
-// screen does: a refused value keeps the user in it, and the Tab goes no
-// further. Installed after the area, so it sees the key before the area does.
+// Leaves the box being typed in on the screen in front before `chosen` comes
+// over it, as a click on the other screen leaves it: a value the box refuses
+// is told, the user is back in it, and false keeps the other screen from being
+// opened or brought to the front. The focus waits on the area meanwhile, out
+// of every screen, so the screen left gives up its edit as it always has.
+bool leaveFrontScreenFor(QMdiArea* area, QMdiSubWindow* chosen)
+{
+    return !typingInFront(area, chosen) || ui::leaveFor(area);
+}
+
+// Ctrl+Tab (Ctrl+Shift+Tab) moves to the next (previous) screen, which leaves
+// the box being typed in on the screen in front as a click on another screen
+// does: a refused value keeps the user in it and no screen comes over it.
+// Installed after the area, so it sees the key before the area does; the
+// area's own switch would wait for the Ctrl key's release, by when the focus
+// has left the screen it asks about.
 class ScreenKeysLeave : public QObject {
 public:
     explicit ScreenKeysLeave(QMdiArea* area) : QObject(area), area_(area) { qApp->installEventFilter(this); }
@@ -79,9 +87,13 @@ protected:
     {
         if (e->type() != QEvent::KeyPress || o != QApplication::focusWidget()) return false;
         const auto* k = static_cast<QKeyEvent*>(e);
-        if (!(k->modifiers() & Qt::ControlModifier) || (k->key() != Qt::Key_Tab && k->key() != Qt::Key_Backtab))
+        if (!(k->modifiers() & Qt::ControlModifier) || (k->key() != Qt::Key_Tab && k->key() != Qt::Key_Backtab) ||
+            !typingInFront(area_))
             return false;
-        return !leaveFrontScreenFor(area_, nullptr);
+        if (!ui::leaveFor(area_)) return true;
+        if (k->key() == Qt::Key_Tab) area_->activateNextSubWindow();
+        else area_->activatePreviousSubWindow();
+        return true;
     }
 
 private:

@@ -9,7 +9,6 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScopedValueRollback>
 #include <QTimer>
@@ -128,19 +127,33 @@ void RecordScreen::Deactivate()
     if (ownPopUp_ > 0) return;
     keptOnLeaving_ = KeepsOnLeaving();
     if (keptOnLeaving_) return;
-    // The other screen is made the active one before the focus leaves the box
-    // being typed in here, so that box has not had its say yet: what the
-    // leaving comes to is settled once the move is through. By then a box that
-    // refused its value has taken the user back here (its message may still
-    // be up), or the program has gone away meanwhile: the screen was not left,
-    // and its work goes on.
-    QTimer::singleShot(0, this, [this] {
-        const bool backHere = frame_ && frame_->mdiArea() && frame_->mdiArea()->activeSubWindow() == frame_;
-        if (ui::refusing() || backHere || QApplication::activeModalWidget() || ui::programAway(this)) {
-            keptOnLeaving_ = true;
-            return;
-        }
+    // The screen's cancel puts the focus back into one of its boxes, which
+    // would bring it back over the screen the user moved to: it takes no focus
+    // meanwhile.
+    const auto giveUpWork = [this] {
+        const bool enabled = isEnabled();
+        if (enabled) setEnabled(false);
         cancelPending();
+        if (enabled) setEnabled(true);
+    };
+    // The Screens menu and Ctrl+Tab leave the box being typed in before the
+    // move, and a click on another screen moves the focus first: the box has
+    // had its say already.
+    const QWidget* typing = QApplication::focusWidget();
+    if (!typing || !isAncestorOf(typing)) {
+        giveUpWork();
+        return;
+    }
+    // Another screen was made the active one with the focus still in a box
+    // here, which has not had its say yet: what the leaving comes to is
+    // settled once the move is through. By then a box that refused its value
+    // has taken the user back here (its message may still be up), or the
+    // program has gone away meanwhile: the screen was not left, and its work
+    // goes on.
+    const int toldBefore = ui::refusalsTold();
+    QTimer::singleShot(0, this, [this, toldBefore, giveUpWork] {
+        if (ui::refusing() || ui::refusalsTold() != toldBefore || ui::programAway(this)) keptOnLeaving_ = true;
+        else giveUpWork();
     });
 }
 

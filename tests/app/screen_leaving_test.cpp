@@ -121,12 +121,14 @@ void move(Desk& d, Move how, const char* command)
     if (how == Move::ScreensMenu) {
         d.mdi->action(command)->trigger();
     } else {
-        // The keys go to the box being typed in, as the keyboard sends them there.
-        const QPointer<QWidget> at = QApplication::focusWidget();
-        ASSERT_NE(at, nullptr);
-        QTest::keyPress(at, Qt::Key_Control, Qt::ControlModifier);
-        QTest::keyClick(at, Qt::Key_Tab, Qt::ControlModifier);
-        if (at) QTest::keyRelease(at, Qt::Key_Control);
+        // Each key goes where the focus is as it is pressed, as the keyboard sends it.
+        ASSERT_NE(QApplication::focusWidget(), nullptr);
+        const auto focus = [&d]() -> QWidget* {
+            return QApplication::focusWidget() ? QApplication::focusWidget() : d.mdi.get();
+        };
+        QTest::keyPress(focus(), Qt::Key_Control, Qt::ControlModifier);
+        QTest::keyClick(focus(), Qt::Key_Tab, Qt::ControlModifier);
+        QTest::keyRelease(focus(), Qt::Key_Control);
     }
     wait();
 }
@@ -395,5 +397,33 @@ TEST(ScreenLeaving, MinimisingTheProgramKeepsTheWorkUnderWay)
             EXPECT_EQ(d.area()->activeSubWindow(), frameOf(s));
             c.kept(d, s);
         }
+    }
+}
+
+// A value the box lets go of lets the move go on: the other screen comes to
+// the front, and the invoice's edit is given up as leaving it always gives it
+// up, its lock released, nothing said.
+TEST(ScreenLeaving, AnAcceptedValueLetsTheMoveGoOnAndTheEditIsGivenUp)
+{
+    for (const Move how : {Move::ScreensMenu, Move::CtrlTab}) {
+        SCOPED_TRACE(how == Move::CtrlTab ? "Ctrl+Tab" : "Screens menu");
+        testing_support::RegionScope us(QLocale(QLocale::English, QLocale::UnitedStates));
+        Desk d;
+        auto* s = qobject_cast<invoices::frmInvoice*>(d.mdi->openScreen(app::screens::frmInvoice));
+        ASSERT_NE(s, nullptr);
+        wait();
+        retype(s->txtStreet, "7 Oak Road");
+        typeIntoCell(s, 0, invoices::kTaxColumn, "8");
+        ASSERT_EQ(s->mode, app::Mode::Edit);
+        d.modal.clear();
+        move(d, how, "mnuAccounts");
+        EXPECT_EQ(d.told(), "");
+        EXPECT_NE(d.area()->activeSubWindow(), frameOf(s));
+        EXPECT_EQ(topmost(d.area()), d.area()->activeSubWindow());
+        if (how == Move::ScreensMenu) EXPECT_EQ(d.area()->activeSubWindow(), d.mdi->screens().window(app::screens::frmAccounts));
+        EXPECT_EQ(s->mode, app::Mode::Browse);
+        EXPECT_EQ(s->txtStreet->text(), "");
+        EXPECT_TRUE(d.stored("SELECT [Select] FROM Invoices").isNull());
+        EXPECT_EQ(d.stored("SELECT sum([Tx%]) FROM InvoiceItems").toDouble(), 0.0);
     }
 }
