@@ -22,6 +22,7 @@
 #include "platform/system/Identity.h"
 #include "ui/ControlWatch.h"
 #include "ui/DisplayText.h"
+#include "ui/Refusal.h"
 
 #include <QAction>
 #include <QApplication>
@@ -29,6 +30,7 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLocale>
 #include <QMdiArea>
@@ -50,6 +52,53 @@ namespace {
 
 using data::keys::kOptions;
 using data::keys::kProgramSection;
+
+// Whether the focus is in the screen in front, other than `chosen`: a box
+// being typed in there is left before another screen comes over it.
+bool typingInFront(QMdiArea* area, QMdiSubWindow* chosen = nullptr)
+{
+    QMdiSubWindow* front = area->activeSubWindow();
+    QWidget* typing = QApplication::focusWidget();
+    return front && front != chosen && typing && front->isAncestorOf(typing);
+}
+
+// Leaves the box being typed in on the screen in front before `chosen` comes
+// over it, as a click on the other screen leaves it: a value the box refuses
+// is told, the user is back in it, and false keeps the other screen from being
+// opened or brought to the front. The focus waits on the area meanwhile, out
+// of every screen, so the screen left gives up its edit as it always has.
+bool leaveFrontScreenFor(QMdiArea* area, QMdiSubWindow* chosen)
+{
+    return !typingInFront(area, chosen) || ui::leaveFor(area);
+}
+
+// Ctrl+Tab (Ctrl+Shift+Tab) moves to the next (previous) screen, which leaves
+// the box being typed in on the screen in front as a click on another screen
+// does: a refused value keeps the user in it and no screen comes over it.
+// Installed after the area, so it sees the key before the area does; the
+// area's own switch would wait for the Ctrl key's release, by when the focus
+// has left the screen it asks about.
+class ScreenKeysLeave : public QObject {
+public:
+    explicit ScreenKeysLeave(QMdiArea* area) : QObject(area), area_(area) { qApp->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() != QEvent::KeyPress || o != QApplication::focusWidget()) return false;
+        const auto* k = static_cast<QKeyEvent*>(e);
+        if (!(k->modifiers() & Qt::ControlModifier) || (k->key() != Qt::Key_Tab && k->key() != Qt::Key_Backtab) ||
+            !typingInFront(area_))
+            return false;
+        if (!ui::leaveFor(area_)) return true;
+        if (k->key() == Qt::Key_Tab) area_->activateNextSubWindow();
+        else area_->activatePreviousSubWindow();
+        return true;
+    }
+
+private:
+    QMdiArea* area_;
+};
 
 // Why a database file could not be opened, in the user's words. A file that
 // cannot be read, or holds nothing, is never taken for a new one: it stood
@@ -139,6 +188,7 @@ MainMDI::MainMDI(AppState& state, QWidget* parent) : QMainWindow(parent), state_
     // next click on another screen maximises that one instead of reaching
     // the control it was aimed at.
     mdiArea_->setOption(QMdiArea::DontMaximizeSubWindowOnActivation);
+    new ScreenKeysLeave(mdiArea_);
     setCentralWidget(mdiArea_);
 
     screens_ = new ScreenRegistry(*this, mdiArea_);
@@ -552,7 +602,7 @@ void MainMDI::Timer1_Timer()
 
 QWidget* MainMDI::openScreen(const QString& name, const GoTo& request)
 {
-    if (!screens_->isRegistered(name)) return nullptr;
+    if (!screens_->isRegistered(name) || !leaveFrontScreenFor(mdiArea_, screens_->window(name))) return nullptr;
     // The Main Screen, the invoice screen and the routine screen take these as they come to the front.
     if (auto* client = std::get_if<GoToClient>(&request)) state_.goToClient = *client;
     // The two invoice screens number their invoices apart: each takes only its own requests.

@@ -105,7 +105,7 @@ public:
     bool canOpen(const QString& name) const override { return screens_->isRegistered(name); }
     // Opens a screen as the Screens menu does: hourglass, open or raise,
     // normal state when minimised; then hands it the request. nullptr when it
-    // is not registered.
+    // is not registered, or the box typed in on the screen in front refused.
     QWidget* openScreen(const QString& name, const GoTo& request = {}) override;
     int openDialog(const QString& name, const GoTo& request = {}) override { return screens_->execDialog(name, request); }
     void setStatusText(int panel, const QString& text) override;

@@ -991,28 +991,6 @@ void RecordScreen::LoadRows()
     NoRowsShown();
 }
 
-void RecordScreen::showOnActivation(std::optional<qint64> wanted)
-{
-    mode = Mode::Load;
-    const qint64 shown = shownIndex();
-    try {
-        reopen();
-        if (wanted && !rs_->contains(*wanted)) {
-            state_.prompt->info("Unable to Find Record");
-            wanted.reset();
-        }
-        showRowOrFirst(wanted);
-    } catch (const DbError& e) {
-        // The screen keeps the row it showed, whole (a fill stops before it
-        // writes a box when the row cannot be read), and the rows stay on it.
-        backTo(shown);
-        mode = Mode::Browse;
-        RestoreButtons();
-        tellFailure(e);
-    }
-    mode = Mode::Browse;
-}
-
 void RecordScreen::showRowOrFirst(std::optional<qint64> index)
 {
     if (index && rs_->contains(*index)) rs_->setBookmark(*index);
@@ -1224,17 +1202,6 @@ bool RecordScreen::showRowWhere(const QString& column, const QVariant& value, co
     }
 }
 
-void RecordScreen::cancelPending()
-{
-    if (changing()) cmdCancel_Click();
-}
-
-void RecordScreen::closeEvent(QCloseEvent* e)
-{
-    cancelPending();
-    QWidget::closeEvent(e);
-}
-
 void RecordScreen::printChosenReport(const ReportPicker& picker, qint64 index)
 {
     bool printed = false;
@@ -1255,85 +1222,6 @@ QString RecordScreen::selectionOf(qint64 index) const { return QString("{%1.Inde
 void RecordScreen::setText(QLineEdit* box, const QString& text)
 {
     if (box->text() != text) ui::setBoxText(box, text);
-}
-
-void RecordScreen::showEvent(QShowEvent* e)
-{
-    QWidget::showEvent(e);
-    auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
-    if (sub && frame_ != sub) {
-        frame_ = sub;
-        // Another program taking the focus leaves the screen as it is: its edit and its lock stay.
-        ui::onScreenActivation(this, [this] { cameActive(); }, [this] {
-            // The user left the screen (a box over it is no leaving): coming back is an action of its own.
-            if (!QApplication::activeModalWidget()) loadFailure_.reset();
-            Deactivated();
-        });
-    }
-    if (!shownOnce_) {
-        shownOnce_ = true;
-        cameActive();
-    }
-}
-
-void RecordScreen::cameActive()
-{
-    const QScopedValueRollback activating(activating_, true);
-    Activated();
-}
-
-void RecordScreen::Activated()
-{
-    // After the opener has set its go-to request; once however often it is asked for meanwhile.
-    if (!goToActivation_ || activationQueued_) return;
-    activationQueued_ = true;
-    QTimer::singleShot(0, this, [this] {
-        activationQueued_ = false;
-        const QScopedValueRollback activating(activating_, true);
-        Activate();
-    });
-}
-
-void RecordScreen::Deactivated()
-{
-    if (goToActivation_) Deactivate();
-}
-
-void RecordScreen::Activate()
-{
-    if (ownPopUp_ > 0) return;
-    // Coming back from a box or dialog over the screen changes nothing, unless
-    // the screen takes a waiting request then.
-    const bool backFromBox = std::exchange(keptOnLeaving_, false);
-    if (backFromBox && !(activation_.afterBoxTakesRequest && GoToWaiting())) return;
-    CameToFront();
-    if (mode != Mode::Browse) return;   // pending work is never replaced; the request waits
-    try {
-        ShowOnFront();
-    } catch (const DbError& e) {
-        // A screen's own read on coming to the front failed: the rows read
-        // before stay, and the screen is left browsing, not in a passing mode.
-        mode = Mode::Browse;
-        RestoreButtons();
-        tellFailure(e);
-    }
-}
-
-void RecordScreen::ShowOnFront()
-{
-    showOnActivation(TakeGoTo());
-}
-
-void RecordScreen::Deactivate()
-{
-    // A message box or dialog over the screen is not the user leaving it.
-    if (QApplication::activeModalWidget()) {
-        keptOnLeaving_ = true;
-        return;
-    }
-    if (ownPopUp_ > 0) return;
-    keptOnLeaving_ = KeepsOnLeaving();
-    if (!keptOnLeaving_) cancelPending();
 }
 
 void RecordScreen::useAltKeys(const QList<int>& common, std::vector<AltLetter> own)

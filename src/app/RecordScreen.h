@@ -245,8 +245,8 @@ public:
     // useGoToActivation; public for tests). Coming to the front reads the rows
     // again and takes a waiting go-to request, except on coming back from a
     // box or dialog over the screen; pending work is never replaced (the
-    // request waits). Leaving cancels the pending add, edit or lookup unless
-    // only a box or dialog covers the screen, or the screen keeps its work.
+    // request waits). Leaving cancels the pending work once the box left let go
+    // of its value, unless a box covers the screen (ScreenLeaving.cpp).
     void Activate();
     void Deactivate();
 

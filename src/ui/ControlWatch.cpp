@@ -37,7 +37,7 @@ protected:
         if (counted_ == FocusMoves::Any && (e->type() == QEvent::FocusOut || e->type() == QEvent::FocusIn)) {
             // Every window of the program counts, another program none: the
             // program losing the focus and getting it back is no leaving.
-            const bool elsewhere = e->type() == QEvent::FocusOut ? away_.leaving() : away_.comingBack();
+            const bool elsewhere = e->type() == QEvent::FocusOut ? away_.leaving(static_cast<QWidget*>(o)) : away_.comingBack();
             if (e->type() == type_ && step_ && !elsewhere) step_();
         } else if (e->type() == type_ && step_) {
             if (type_ != QEvent::FocusOut && type_ != QEvent::FocusIn) {

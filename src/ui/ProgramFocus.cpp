@@ -39,6 +39,8 @@ bool programInactive()
 
 void watchForOtherPrograms() { watchProgramState(); }
 
+bool programAway(const QWidget* w) { return programInactive() || (w && w->window()->isMinimized()); }
+
 void onScreenActivation(QWidget* screen, std::function<void()> activated, std::function<void()> left)
 {
     watchProgramState();
@@ -46,12 +48,12 @@ void onScreenActivation(QWidget* screen, std::function<void()> activated, std::f
     if (!sub) return;
     auto away = std::make_shared<ProgramAway>();
     QObject::connect(sub, &QMdiSubWindow::windowStateChanged, screen,
-                     [away, activated = std::move(activated), left = std::move(left)](Qt::WindowStates was,
-                                                                                      Qt::WindowStates now) {
+                     [screen, away, activated = std::move(activated), left = std::move(left)](Qt::WindowStates was,
+                                                                                              Qt::WindowStates now) {
                          if (!(was & Qt::WindowActive) && (now & Qt::WindowActive)) {
                              if (!away->comingBack() && activated) activated();
                          } else if ((was & Qt::WindowActive) && !(now & Qt::WindowActive)) {
-                             if (!away->leaving() && left) left();
+                             if (!away->leaving(screen) && left) left();
                          }
                      });
 }

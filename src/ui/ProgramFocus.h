@@ -20,13 +20,21 @@ bool programInactive();
 // first has the focus (a screen's or a control's is).
 void watchForOtherPrograms();
 
+// Whether the program is away from the user: another program has the focus,
+// or the main window holding `w` is minimised (its screens are hidden with it,
+// which takes the activation from the one in front while the program itself
+// still counts as active).
+bool programAway(const QWidget* w);
+
 // A screen's or control's memory of its last leaving, to tell the program's
-// coming back from another program from the user coming to it.
+// coming back from another program, or from being minimised, from the user
+// coming to it.
 class ProgramAway {
 public:
-    // It is left: true when another program took the focus (nothing is to be
-    // done), remembered until it is entered again.
-    bool leaving() { return forAnotherProgram_ = programInactive(); }
+    // `w` is left: true when the program went away (another program took the
+    // focus, or the main window was minimised: nothing is to be done),
+    // remembered until it is entered again.
+    bool leaving(const QWidget* w) { return forAnotherProgram_ = programAway(w); }
     // It is entered: true when this is the program getting the focus back to
     // it after such a leaving (nothing is to be done either).
     bool comingBack() { return std::exchange(forAnotherProgram_, false); }
@@ -38,7 +46,7 @@ private:
 // For a screen in a window of screens (an MDI area): runs `activated` when
 // its sub-window becomes the active one and `left` when it stops being it,
 // neither when the program loses the focus to another program or gets it
-// back. A screen outside such a window gets neither.
+// back, nor when the main window is minimised or restored. A screen outside such a window gets neither.
 void onScreenActivation(QWidget* screen, std::function<void()> activated, std::function<void()> left = {});
 
 } // namespace ui

@@ -78,7 +78,12 @@ protected:
         QWidget* page = tabs_->currentWidget();
         const QWidget* focus = QApplication::focusWidget();
         if (!page || !focus || !page->isAncestorOf(focus)) return false;
-        // Refused: the user is back at the box and the tab stays.
+        // Refused: the user is back at the box and the tab stays. A click the
+        // window system hands on has moved the focus to the screen's frame
+        // before the bar sees it, so its refusal was told then and the press
+        // stopped; a press sent straight to the bar (an accessibility tool's)
+        // finds the box still left to check and no button held, so no
+        // PressStop is armed, and only this keeps the press from switching.
         if (!leaveFor(tabs_->tabBar())) return true;
         // The focus is on the tab bar now, where the switch would leave it.
         passing_ = true;

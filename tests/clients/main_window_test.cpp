@@ -56,6 +56,7 @@ TEST(MainScreenInMainWindow, OpensAtStartUpAndCancelsAnEditWhenLeft)
 
     // Another child window becomes the active one: the edit is abandoned.
     mdi.mdiArea()->setActiveSubWindow(mdi.screens().window(app::screens::frmWelcome));
+    QCoreApplication::processEvents();   // the leaving settles once the move is through
     EXPECT_EQ(s->mode, app::Mode::Browse);
     EXPECT_TRUE(a->state.gDatabase->scalar("SELECT [Select] FROM Clients WHERE [Client Name] = 'Bob'").isNull());
 

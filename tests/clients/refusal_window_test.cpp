@@ -13,9 +13,11 @@
 #include "support/TestEnv.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
 #include <QTabBar>
@@ -147,6 +149,33 @@ TEST(RefusalWindow, AnEmptyTaxRateKeepsMySettingsWhenAnotherTabIsClicked)
         EXPECT_EQ(w.s->SSTab1->currentIndex(), kClientSettings);
         EXPECT_TRUE(w.s->tabClients->isAncestorOf(QApplication::focusWidget()));
         EXPECT_EQ(w.mdi->mdiArea()->activeSubWindow(), w.frame());
+    });
+}
+
+// A press handed straight to the tab bar, not through the window system (as
+// an accessibility or automation tool presses a control): no mouse button is
+// held and the focus does not move before the bar sees it, so the bar's own
+// leaving check is what refuses, and what keeps the press from switching the
+// tab. A click through the window system is stopped before the bar: its focus
+// move to the screen's frame refuses first.
+TEST(RefusalWindow, AnEmptyTaxRateKeepsMySettingsWhenATabIsPressedWithoutTheMouse)
+{
+    inEachRegion(kMySettings, [](RefusalWindow& w, const QLocale&) {
+        QLineEdit* tax = w.s->tabMySettings->txtTax;
+        RefusalWindow::retype(tax, "");
+        w.modal.clear();
+        ASSERT_EQ(QGuiApplication::mouseButtons(), Qt::NoButton);
+
+        QTabBar* bar = w.s->SSTab1->tabBar();
+        const QPoint at = bar->tabRect(kClientSettings).center();
+        for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent e(type, at, bar->mapToGlobal(at), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(bar, &e);
+        }
+        RefusalWindow::wait();
+        w.expectToldOnceAndBackIn(tax, kTaxRefused);
+        EXPECT_EQ(w.s->SSTab1->currentIndex(), kMySettings);
     });
 }
 

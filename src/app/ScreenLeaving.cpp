@@ -1,0 +1,160 @@
+// A record screen leaving the front and coming back to it: what a move to
+// another of the program's screens gives up, what a box or dialog over the
+// screen, another program or a minimised main window leave as it was, and
+// what the screen reads again when it is the one in front once more.
+#include "app/RecordScreen.h"
+
+#include "ui/ProgramFocus.h"
+#include "ui/Refusal.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QMdiSubWindow>
+#include <QScopedValueRollback>
+#include <QTimer>
+
+namespace app {
+
+using data::DbError;
+
+void RecordScreen::showOnActivation(std::optional<qint64> wanted)
+{
+    mode = Mode::Load;
+    const qint64 shown = shownIndex();
+    try {
+        reopen();
+        if (wanted && !rs_->contains(*wanted)) {
+            state_.prompt->info("Unable to Find Record");
+            wanted.reset();
+        }
+        showRowOrFirst(wanted);
+    } catch (const DbError& e) {
+        // The screen keeps the row it showed, whole (a fill stops before it
+        // writes a box when the row cannot be read), and the rows stay on it.
+        backTo(shown);
+        mode = Mode::Browse;
+        RestoreButtons();
+        tellFailure(e);
+    }
+    mode = Mode::Browse;
+}
+
+void RecordScreen::cancelPending()
+{
+    if (changing()) cmdCancel_Click();
+}
+
+void RecordScreen::closeEvent(QCloseEvent* e)
+{
+    cancelPending();
+    QWidget::closeEvent(e);
+}
+
+void RecordScreen::showEvent(QShowEvent* e)
+{
+    QWidget::showEvent(e);
+    auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
+    if (sub && frame_ != sub) {
+        frame_ = sub;
+        // Another program taking the focus leaves the screen as it is: its edit and its lock stay.
+        ui::onScreenActivation(this, [this] { cameActive(); }, [this] {
+            // The user left the screen (a box over it is no leaving): coming back is an action of its own.
+            if (!QApplication::activeModalWidget()) loadFailure_.reset();
+            Deactivated();
+        });
+    }
+    if (!shownOnce_) {
+        shownOnce_ = true;
+        cameActive();
+    }
+}
+
+void RecordScreen::cameActive()
+{
+    const QScopedValueRollback activating(activating_, true);
+    Activated();
+}
+
+void RecordScreen::Activated()
+{
+    // After the opener has set its go-to request; once however often it is asked for meanwhile.
+    if (!goToActivation_ || activationQueued_) return;
+    activationQueued_ = true;
+    QTimer::singleShot(0, this, [this] {
+        activationQueued_ = false;
+        const QScopedValueRollback activating(activating_, true);
+        Activate();
+    });
+}
+
+void RecordScreen::Deactivated()
+{
+    if (goToActivation_) Deactivate();
+}
+
+void RecordScreen::Activate()
+{
+    if (ownPopUp_ > 0) return;
+    // Coming back from a box or dialog over the screen changes nothing, unless
+    // the screen takes a waiting request then.
+    const bool backFromBox = std::exchange(keptOnLeaving_, false);
+    if (backFromBox && !(activation_.afterBoxTakesRequest && GoToWaiting())) return;
+    CameToFront();
+    if (mode != Mode::Browse) return;   // pending work is never replaced; the request waits
+    try {
+        ShowOnFront();
+    } catch (const DbError& e) {
+        // A screen's own read on coming to the front failed: the rows read
+        // before stay, and the screen is left browsing, not in a passing mode.
+        mode = Mode::Browse;
+        RestoreButtons();
+        tellFailure(e);
+    }
+}
+
+void RecordScreen::ShowOnFront()
+{
+    showOnActivation(TakeGoTo());
+}
+
+void RecordScreen::Deactivate()
+{
+    // A message box or dialog over the screen is not the user leaving it.
+    if (QApplication::activeModalWidget()) {
+        keptOnLeaving_ = true;
+        return;
+    }
+    if (ownPopUp_ > 0) return;
+    keptOnLeaving_ = KeepsOnLeaving();
+    if (keptOnLeaving_) return;
+    // The screen's cancel puts the focus back into one of its boxes, which
+    // would bring it back over the screen the user moved to: it takes no focus
+    // meanwhile.
+    const auto giveUpWork = [this] {
+        const bool enabled = isEnabled();
+        if (enabled) setEnabled(false);
+        cancelPending();
+        if (enabled) setEnabled(true);
+    };
+    // The Screens menu and Ctrl+Tab leave the box being typed in before the
+    // move, and a click on another screen moves the focus first: the box has
+    // had its say already.
+    const QWidget* typing = QApplication::focusWidget();
+    if (!typing || !isAncestorOf(typing)) {
+        giveUpWork();
+        return;
+    }
+    // Another screen was made the active one with the focus still in a box
+    // here, which has not had its say yet: what the leaving comes to is
+    // settled once the move is through. By then a box that refused its value
+    // has taken the user back here (its message may still be up), or the
+    // program has gone away meanwhile: the screen was not left, and its work
+    // goes on.
+    const int toldBefore = ui::refusalsTold();
+    QTimer::singleShot(0, this, [this, toldBefore, giveUpWork] {
+        if (ui::refusing() || ui::refusalsTold() != toldBefore || ui::programAway(this)) keptOnLeaving_ = true;
+        else giveUpWork();
+    });
+}
+
+} // namespace app

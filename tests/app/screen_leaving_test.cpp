@@ -1,0 +1,429 @@
+// Leaving a screen for another of the program's screens, and the main window
+// minimised and restored, in the whole program with its own message boxes.
+// A value the box being left refuses keeps the user where they were, however
+// the other screen was chosen (a click, the Screens menu, Ctrl+Tab): told
+// once, the chosen screen stays behind, the focus is back in the box and the
+// edit goes on. Only a move the box let go of gives up a pending edit.
+// Minimising the program and restoring it is no move between screens: the
+// edit, the add and what they typed are all still there afterwards.
+#include "accounts/frmAccounts.h"
+#include "app/MainMDI.h"
+#include "app/RecordScreen.h"
+#include "app/ScreenNames.h"
+#include "clients/MySettingsTab.h"
+#include "clients/frmMainScreen.h"
+#include "expenditures/frmExpenditures.h"
+#include "invoices/ItemGridKeys.h"
+#include "invoices/frmInvoice.h"
+#include "support/ModalPrompt.h"
+#include "support/ProgramWindow.h"
+#include "support/Regions.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTest>
+#include <QWindow>
+#include <gtest/gtest.h>
+#include <qpa/qwindowsysteminterface.h>
+
+#include <functional>
+
+namespace {
+
+const std::vector<const char*> kRows = {
+    "INSERT INTO Clients ([Client Name], City, Balance, [Billing Method], [Gross Cost]) "
+    "VALUES ('Acme', 'Derby', 0, 'Gross', 12500)",
+    "INSERT INTO Invoices ([Invoice Number], [Invoice Date], [Client Index], [Client Name], Street, "
+    "[Previous Balance], Payment, SubTotal, Tax, [Current Balance]) "
+    "VALUES ('00001', '2026-12-01', 1, 'Acme', '', 0, 0, 400000, 0, 400000)",
+    "INSERT INTO InvoiceItems ([Invoice Index], [Item ID], [Item Description], "
+    "[Unit Price], [Tx%]) VALUES (1, 'A1', 'Letter', 250000, 0)",
+    "INSERT INTO InvoiceItems ([Invoice Index], [Item ID], [Item Description], "
+    "[Unit Price], [Tx%]) VALUES (1, 'A2', 'Memo', 150000, 0)",
+    "INSERT INTO Accounts (Designation, Type, Balance) VALUES ('Bank', 'Checking', 0)",
+    "INSERT INTO Expenditures (Category, [Date], Account, Description, Cost, Posted, Remarks) "
+    "VALUES ('Supplies', '2026-05-01', 'Bank', 'Paper', 0, 'NO', '')",
+};
+
+// The events a move leaves behind, and the activation the desktop gives back after a message.
+void wait()
+{
+    for (int i = 0; i < 5; ++i) {
+        QTest::qWait(5);
+        QCoreApplication::processEvents();
+    }
+}
+
+// The screen drawn over every other, of those shown.
+QMdiSubWindow* topmost(QMdiArea* area)
+{
+    const auto stack = area->subWindowList(QMdiArea::StackingOrder);
+    for (auto it = stack.rbegin(); it != stack.rend(); ++it)
+        if ((*it)->isVisible()) return *it;
+    return nullptr;
+}
+
+QMdiSubWindow* frameOf(QWidget* screen) { return qobject_cast<QMdiSubWindow*>(screen->parentWidget()); }
+
+// A click into the box, its text selected and replaced by `text` (emptied when none).
+void retype(QLineEdit* box, const QString& text)
+{
+    QTest::mouseClick(box, Qt::LeftButton);
+    box->selectAll();
+    QTest::keyClick(box, Qt::Key_Delete);
+    QTest::keyClicks(box, text);
+}
+
+// The editor open over an item cell of the invoice.
+QLineEdit* cellEditor(invoices::frmInvoice* s)
+{
+    for (QLineEdit* e : s->MSFlexGrid1->viewport()->findChildren<QLineEdit*>())
+        if (e->isVisible()) return e;
+    return nullptr;
+}
+
+QLineEdit* typeIntoCell(invoices::frmInvoice* s, int row, int col, const QString& text)
+{
+    s->MSFlexGrid1->setFocus();
+    s->MSFlexGrid1->setCurrentIndex(s->MSFlexGrid1->model()->index(row, col));
+    QLineEdit* e = cellEditor(s);
+    if (e) QTest::keyClicks(e, text);
+    return e;
+}
+
+struct Desk : testing_support::ProgramWindow {
+    testing_support::ModalPrompt modal;
+    Desk() : ProgramWindow(kRows)
+    {
+        ws->state.prompt = &modal;
+        mdi->resize(1280, 1000);
+        wait();
+    }
+    // The screens close while the boxes they may show are still there to show them.
+    ~Desk() { mdi->screens().closeAll(); }
+    QMdiArea* area() const { return mdi->mdiArea(); }
+    std::string told() const { return modal.texts().join('\n').toStdString(); }
+    QVariant stored(const QString& sql) const { return ws->state.gDatabase->scalar(sql); }
+};
+
+// How the user moves to another screen.
+enum class Move { ScreensMenu, CtrlTab };
+
+void move(Desk& d, Move how, const char* command)
+{
+    if (how == Move::ScreensMenu) {
+        d.mdi->action(command)->trigger();
+    } else {
+        // Each key goes where the focus is as it is pressed, as the keyboard sends it.
+        ASSERT_NE(QApplication::focusWidget(), nullptr);
+        const auto focus = [&d]() -> QWidget* {
+            return QApplication::focusWidget() ? QApplication::focusWidget() : d.mdi.get();
+        };
+        QTest::keyPress(focus(), Qt::Key_Control, Qt::ControlModifier);
+        QTest::keyClick(focus(), Qt::Key_Tab, Qt::ControlModifier);
+        QTest::keyRelease(focus(), Qt::Key_Control);
+    }
+    wait();
+}
+
+// A value typed into a box of a screen, which its leaving refuses.
+struct Refused {
+    const char* what;
+    // Opens the screen and types, leaving the focus in the refused box; returns the screen.
+    std::function<app::RecordScreen*(Desk&)> type;
+    QString message;
+    // The screen chosen from the Screens menu, not open until then.
+    const char* command;
+    QString chosen;
+    // The user is back in the refused box, with all that was typed.
+    std::function<void(Desk&, app::RecordScreen*)> back;
+};
+
+app::RecordScreen* mainScreenOn(Desk& d, int tab)
+{
+    auto* s = qobject_cast<clients::frmMainScreen*>(d.mdi->openScreen(app::screens::frmMainScreen, app::MainScreenTab{tab}));
+    wait();
+    return s;
+}
+
+std::vector<Refused> refusedValues()
+{
+    const QString badCurrency = "The value of '12x' is not a valid currency format.";
+    auto invoiceCell = [](int col, const char* typed) {
+        return [col, typed](Desk& d) -> app::RecordScreen* {
+            auto* s = qobject_cast<invoices::frmInvoice*>(d.mdi->openScreen(app::screens::frmInvoice));
+            wait();
+            retype(s->txtStreet, "7 Oak Road");
+            typeIntoCell(s, 0, col, typed);
+            return s;
+        };
+    };
+    auto invoiceBack = [](int col) {
+        return [col](Desk&, app::RecordScreen* r) {
+            auto* s = static_cast<invoices::frmInvoice*>(r);
+            EXPECT_EQ(s->mode, app::Mode::Edit);
+            EXPECT_EQ(s->txtStreet->text(), "7 Oak Road");
+            EXPECT_TRUE(s->cmdCancel->isVisible());
+            ASSERT_NE(cellEditor(s), nullptr);
+            EXPECT_EQ(QApplication::focusWidget(), cellEditor(s));
+            EXPECT_EQ(s->MSFlexGrid1->currentIndex().row(), 0);
+            EXPECT_EQ(s->MSFlexGrid1->currentIndex().column(), col);
+        };
+    };
+    return {
+        {"the invoice's Tx%", invoiceCell(invoices::kTaxColumn, "x"),
+         "The value of 'x' is not a valid numeric value.", "mnuAccounts", app::screens::frmAccounts,
+         invoiceBack(invoices::kTaxColumn)},
+        {"the invoice's Unit Price", invoiceCell(invoices::kUnitPriceColumn, "12x"), badCurrency, "mnuAccounts",
+         app::screens::frmAccounts, invoiceBack(invoices::kUnitPriceColumn)},
+        {"Client Settings' Balance after a changed City",
+         [](Desk& d) -> app::RecordScreen* {
+             auto* s = static_cast<clients::frmMainScreen*>(mainScreenOn(d, 2));
+             retype(s->txtCity, "Leeds");
+             retype(s->txtBalance, "12x");
+             return s;
+         },
+         "The value of '12x' is not a valid numerical value.", "mnuAccounts", app::screens::frmAccounts,
+         [](Desk&, app::RecordScreen* r) {
+             auto* s = static_cast<clients::frmMainScreen*>(r);
+             EXPECT_EQ(s->mode, app::Mode::Edit);
+             EXPECT_EQ(s->txtCity->text(), "Leeds");
+             EXPECT_EQ(QApplication::focusWidget(), s->txtBalance);
+         }},
+        {"My Settings' empty Default Tax Rate",
+         [](Desk& d) -> app::RecordScreen* {
+             auto* s = static_cast<clients::frmMainScreen*>(mainScreenOn(d, 3));
+             retype(s->tabMySettings->txtTax, "");
+             return s;
+         },
+         "A number must be entered into the Tax Rate Text Box.", "mnuAccounts", app::screens::frmAccounts,
+         [](Desk&, app::RecordScreen* r) {
+             auto* s = static_cast<clients::frmMainScreen*>(r);
+             EXPECT_EQ(s->SSTab1->currentIndex(), 3);
+             EXPECT_EQ(QApplication::focusWidget(), s->tabMySettings->txtTax);
+             EXPECT_TRUE(s->tabMySettings->cmdApply->isEnabled());
+         }},
+        {"the account's Balance",
+         [](Desk& d) -> app::RecordScreen* {
+             auto* s = qobject_cast<accounts::frmAccounts*>(d.mdi->openScreen(app::screens::frmAccounts));
+             wait();
+             retype(s->txtBalance, "12x");
+             return s;
+         },
+         badCurrency, "mnuInvoices", app::screens::frmInvoice,
+         [](Desk&, app::RecordScreen* r) {
+             auto* s = static_cast<accounts::frmAccounts*>(r);
+             EXPECT_EQ(s->mode, app::Mode::Edit);
+             EXPECT_EQ(QApplication::focusWidget(), s->txtBalance);
+         }},
+        {"a new expenditure's Total Cost",
+         [](Desk& d) -> app::RecordScreen* {
+             auto* s = qobject_cast<expenditures::frmExpenditures*>(d.mdi->openScreen(app::screens::frmExpenditures));
+             wait();
+             QTest::mouseClick(s->cmdAdd, Qt::LeftButton);
+             wait();
+             retype(s->txtDescription, "Toner");
+             retype(s->txtCost, "12x");
+             return s;
+         },
+         badCurrency, "mnuAccounts", app::screens::frmAccounts,
+         [](Desk&, app::RecordScreen* r) {
+             auto* s = static_cast<expenditures::frmExpenditures*>(r);
+             EXPECT_EQ(s->mode, app::Mode::Add);
+             EXPECT_EQ(s->txtDescription->text(), "Toner");
+             EXPECT_EQ(QApplication::focusWidget(), s->txtCost);
+         }},
+    };
+}
+
+} // namespace
+
+// The Screens menu and Ctrl+Tab from a refused box: the message once, the
+// chosen screen not shown, the user back in the box with the edit intact.
+TEST(ScreenLeaving, ARefusedBoxKeepsItsScreenWhenAnotherIsChosen)
+{
+    const testing_support::Region regions[] = {
+        {"United States", QLocale(QLocale::English, QLocale::UnitedStates)},
+        {"Germany", QLocale(QLocale::German, QLocale::Germany)},
+    };
+    for (const testing_support::Region& region : regions) {
+        testing_support::RegionScope scope(region.locale);
+        for (const Move how : {Move::ScreensMenu, Move::CtrlTab}) {
+            for (const Refused& c : refusedValues()) {
+                SCOPED_TRACE(std::string(c.what) + (how == Move::CtrlTab ? ", Ctrl+Tab, " : ", Screens menu, ") +
+                             region.name);
+                Desk d;
+                app::RecordScreen* s = c.type(d);
+                ASSERT_NE(s, nullptr);
+                d.modal.clear();
+                move(d, how, c.command);
+                EXPECT_EQ(d.told(), c.message.toStdString());
+                EXPECT_EQ(d.modal.deepest, 1);
+                EXPECT_EQ(d.area()->activeSubWindow(), frameOf(s));
+                EXPECT_EQ(topmost(d.area()), frameOf(s));
+                if (how == Move::ScreensMenu) EXPECT_EQ(d.mdi->screens().window(c.chosen), nullptr);
+                c.back(d, s);
+            }
+        }
+    }
+}
+
+namespace {
+
+// How the main window is minimised and brought back.
+enum class Minimise { TitleBarButton, WindowManager };
+
+void minimiseAndRestore(Desk& d, Minimise how)
+{
+    QWindow* window = d.mdi->windowHandle();
+    ASSERT_NE(window, nullptr);
+    // The window manager takes the focus from a minimised window, and gives it back on its restoring.
+    if (how == Minimise::TitleBarButton) d.mdi->showMinimized();
+    else QWindowSystemInterface::handleWindowStateChanged(window, Qt::WindowMinimized);
+    wait();
+    QWindowSystemInterface::handleWindowActivated(nullptr, Qt::ActiveWindowFocusReason);
+    wait();
+    EXPECT_TRUE(d.mdi->isMinimized());
+    if (how == Minimise::TitleBarButton) d.mdi->showNormal();
+    else QWindowSystemInterface::handleWindowStateChanged(window, Qt::WindowNoState);
+    wait();
+    QWindowSystemInterface::handleWindowActivated(window, Qt::ActiveWindowFocusReason);
+    wait();
+    EXPECT_FALSE(d.mdi->isMinimized());
+}
+
+// Work under way on a screen, which minimising the program must keep.
+struct Pending {
+    const char* what;
+    std::function<app::RecordScreen*(Desk&)> start;
+    std::function<void(Desk&, app::RecordScreen*)> kept;
+};
+
+std::vector<Pending> pendingWork()
+{
+    const auto invoiceEdit = [](const QString& screen) {
+        return [screen](Desk& d) -> app::RecordScreen* {
+            auto* s = qobject_cast<invoices::frmInvoice*>(d.mdi->openScreen(screen));
+            wait();
+            retype(s->txtStreet, "11 Pine");
+            return s;
+        };
+    };
+    const auto invoiceKept = [](Desk&, app::RecordScreen* r) {
+        auto* s = static_cast<invoices::frmInvoice*>(r);
+        EXPECT_EQ(s->mode, app::Mode::Edit);
+        EXPECT_EQ(s->txtStreet->text(), "11 Pine");
+        EXPECT_EQ(QApplication::focusWidget(), s->txtStreet);
+    };
+    return {
+        {"an invoice's edit", invoiceEdit(app::screens::frmInvoice),
+         [invoiceKept](Desk& d, app::RecordScreen* r) {
+             invoiceKept(d, r);
+             EXPECT_EQ(d.stored("SELECT [Select] FROM Invoices").toString(), "ALPHA");
+         }},
+        {"an archived invoice's edit",
+         [invoiceEdit](Desk& d) -> app::RecordScreen* {
+             d.ws->state.gDatabase->execute(
+                 "INSERT INTO InvoicesArchive ([Invoice Number], [Invoice Date], [Client Name], Street, "
+                 "[Previous Balance], SubTotal, Tax, Payment, [Current Balance]) "
+                 "VALUES ('A-1', '2025-05-01', 'Acme', '', 0, 0, 0, 0, 0)");
+             return invoiceEdit(app::screens::frmInvoiceArchive)(d);
+         },
+         [invoiceKept](Desk& d, app::RecordScreen* r) {
+             invoiceKept(d, r);
+             EXPECT_EQ(d.stored("SELECT [Select] FROM InvoicesArchive").toString(), "ALPHA");
+         }},
+        {"a new invoice with its client, an item and a payment",
+         [](Desk& d) -> app::RecordScreen* {
+             auto* s = qobject_cast<invoices::frmInvoice*>(d.mdi->openScreen(app::screens::frmInvoice));
+             wait();
+             QTest::mouseClick(s->cmdAdd, Qt::LeftButton);
+             wait();
+             retype(s->txtClient, "Neukunde GmbH");
+             QLineEdit* cell = typeIntoCell(s, 0, invoices::kDescriptionColumn, "Protokoll");
+             if (cell) QTest::keyClick(cell, Qt::Key_Return);
+             retype(s->txtPayment, "5");
+             return s;
+         },
+         [](Desk& d, app::RecordScreen* r) {
+             auto* s = static_cast<invoices::frmInvoice*>(r);
+             EXPECT_EQ(s->mode, app::Mode::Add);
+             EXPECT_EQ(s->txtClient->text(), "Neukunde GmbH");
+             // Shown as the amount it is once the window lost the focus, as for any other program.
+             EXPECT_TRUE(QStringList({"5", "$5.00"}).contains(s->txtPayment->text())) << s->txtPayment->text().toStdString();
+             EXPECT_EQ(s->MSFlexGrid1->model()->index(0, invoices::kDescriptionColumn).data().toString(), "Protokoll");
+             EXPECT_EQ(d.stored("SELECT count(*) FROM Invoices").toInt(), 2);
+         }},
+        {"Client Settings' edit",
+         [](Desk& d) -> app::RecordScreen* {
+             auto* s = static_cast<clients::frmMainScreen*>(mainScreenOn(d, 2));
+             retype(s->txtCity, "Leeds");
+             return s;
+         },
+         [](Desk& d, app::RecordScreen* r) {
+             auto* s = static_cast<clients::frmMainScreen*>(r);
+             EXPECT_EQ(s->mode, app::Mode::Edit);
+             EXPECT_EQ(s->txtCity->text(), "Leeds");
+             EXPECT_EQ(d.stored("SELECT [Select] FROM Clients").toString(), "ALPHA");
+         }},
+    };
+}
+
+} // namespace
+
+// Minimising the main window and restoring it, by its title-bar button or
+// by the window manager: the work under way is there as it was left, with
+// nothing said.
+TEST(ScreenLeaving, MinimisingTheProgramKeepsTheWorkUnderWay)
+{
+    testing_support::RegionScope us(QLocale(QLocale::English, QLocale::UnitedStates));
+    for (const Minimise how : {Minimise::TitleBarButton, Minimise::WindowManager}) {
+        for (const Pending& c : pendingWork()) {
+            SCOPED_TRACE(std::string(c.what) + (how == Minimise::TitleBarButton ? ", button" : ", window manager"));
+            Desk d;
+            app::RecordScreen* s = c.start(d);
+            ASSERT_NE(s, nullptr);
+            ASSERT_NE(s->mode, app::Mode::Browse);
+            d.modal.clear();
+            minimiseAndRestore(d, how);
+            EXPECT_EQ(d.told(), "");
+            EXPECT_EQ(d.area()->activeSubWindow(), frameOf(s));
+            c.kept(d, s);
+        }
+    }
+}
+
+// A value the box lets go of lets the move go on: the other screen comes to
+// the front, and the invoice's edit is given up as leaving it always gives it
+// up, its lock released, nothing said.
+TEST(ScreenLeaving, AnAcceptedValueLetsTheMoveGoOnAndTheEditIsGivenUp)
+{
+    for (const Move how : {Move::ScreensMenu, Move::CtrlTab}) {
+        SCOPED_TRACE(how == Move::CtrlTab ? "Ctrl+Tab" : "Screens menu");
+        testing_support::RegionScope us(QLocale(QLocale::English, QLocale::UnitedStates));
+        Desk d;
+        auto* s = qobject_cast<invoices::frmInvoice*>(d.mdi->openScreen(app::screens::frmInvoice));
+        ASSERT_NE(s, nullptr);
+        wait();
+        retype(s->txtStreet, "7 Oak Road");
+        typeIntoCell(s, 0, invoices::kTaxColumn, "8");
+        ASSERT_EQ(s->mode, app::Mode::Edit);
+        d.modal.clear();
+        move(d, how, "mnuAccounts");
+        EXPECT_EQ(d.told(), "");
+        EXPECT_NE(d.area()->activeSubWindow(), frameOf(s));
+        EXPECT_EQ(topmost(d.area()), d.area()->activeSubWindow());
+        if (how == Move::ScreensMenu) EXPECT_EQ(d.area()->activeSubWindow(), d.mdi->screens().window(app::screens::frmAccounts));
+        EXPECT_EQ(s->mode, app::Mode::Browse);
+        EXPECT_EQ(s->txtStreet->text(), "");
+        EXPECT_TRUE(d.stored("SELECT [Select] FROM Invoices").isNull());
+        EXPECT_EQ(d.stored("SELECT sum([Tx%]) FROM InvoiceItems").toDouble(), 0.0);
+    }
+}
