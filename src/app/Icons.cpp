@@ -4,7 +4,6 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPolygonF>
 
 namespace app::icons {
 
@@ -38,14 +37,6 @@ QFont boldFont(QPainter& g, const char* family, double pixels)
     return f;
 }
 
-// An X across a square of side `s`, `margin` in from its corners.
-void cross(QPainter& g, int s, double margin, QPen pen)
-{
-    pen.setCapStyle(Qt::RoundCap);
-    g.setPen(pen);
-    g.drawLine(QPointF(margin, margin), QPointF(s - margin, s - margin));
-    g.drawLine(QPointF(s - margin, margin), QPointF(margin, s - margin));
-}
 
 } // namespace
 
@@ -229,125 +220,16 @@ QPixmap grid(int s)
     });
 }
 
-QPixmap previous(int s)
-{
-    return drawn(s, s, [&](QPainter& g) {
-        g.setPen(QPen(QColor(20, 60, 140), 1));
-        g.setBrush(QColor(60, 120, 220));
-        g.drawPolygon(QPolygonF({QPointF(s * 0.15, s * 0.5), QPointF(s * 0.8, s * 0.12), QPointF(s * 0.8, s * 0.88)}));
-    });
-}
 
-QPixmap next(int s)
-{
-    return drawn(s, s, [&](QPainter& g) {
-        g.setPen(QPen(QColor(20, 60, 140), 1));
-        g.setBrush(QColor(60, 120, 220));
-        g.drawPolygon(QPolygonF({QPointF(s * 0.85, s * 0.5), QPointF(s * 0.2, s * 0.12), QPointF(s * 0.2, s * 0.88)}));
-    });
-}
 
-QPixmap addRecord(int s)
-{
-    return drawn(s, s, [&](QPainter& g) {
-        g.setPen(QPen(QColor(90, 90, 90), 1));
-        g.setBrush(Qt::white);
-        g.drawRect(QRectF(s * 0.1, s * 0.06, s * 0.6, s * 0.8));
-        g.setPen(QPen(QColor(20, 140, 40), s * 0.16, Qt::SolidLine, Qt::FlatCap));
-        g.drawLine(QPointF(s * 0.72, s * 0.5), QPointF(s * 0.72, s * 0.96));
-        g.drawLine(QPointF(s * 0.49, s * 0.73), QPointF(s * 0.95, s * 0.73));
-    });
-}
 
-QPixmap save(int s)
-{
-    return drawn(s, s, [&](QPainter& g) {
-        g.setPen(QPen(QColor(20, 30, 80), 1));
-        g.setBrush(QColor(40, 70, 160));
-        g.drawRoundedRect(QRectF(s * 0.08, s * 0.08, s * 0.84, s * 0.84), 1.5, 1.5);
-        g.setBrush(Qt::white);
-        g.drawRect(QRectF(s * 0.24, s * 0.08, s * 0.52, s * 0.34));
-        g.setBrush(QColor(190, 190, 190));
-        g.drawRect(QRectF(s * 0.28, s * 0.6, s * 0.44, s * 0.32));
-    });
-}
 
-QPixmap wasteBin(int s)
-{
-    return drawn(s, s, [&](QPainter& g) {
-        g.setPen(QPen(QColor(60, 60, 60), 1));
-        g.setBrush(QColor(170, 170, 170));
-        g.drawRect(QRectF(s * 0.12, s * 0.14, s * 0.76, s * 0.12));
-        g.drawRect(QRectF(s * 0.38, s * 0.04, s * 0.24, s * 0.1));
-        g.drawPolygon(QPolygonF({QPointF(s * 0.2, s * 0.28), QPointF(s * 0.8, s * 0.28), QPointF(s * 0.72, s * 0.95),
-                                 QPointF(s * 0.28, s * 0.95)}));
-        for (double x : {0.38, 0.5, 0.62}) g.drawLine(QPointF(s * x, s * 0.38), QPointF(s * x, s * 0.85));
-    });
-}
 
-QPixmap archiveBox(int s)
-{
-    return drawn(s, s, [&](QPainter& g) {
-        g.setPen(QPen(QColor(100, 70, 30), 1));
-        g.setBrush(QColor(200, 160, 100));
-        g.drawRect(QRectF(s * 0.14, s * 0.36, s * 0.72, s * 0.56));
-        g.setBrush(QColor(220, 185, 125));
-        g.drawRect(QRectF(s * 0.06, s * 0.18, s * 0.88, s * 0.2));
-        g.drawRect(QRectF(s * 0.38, s * 0.5, s * 0.24, s * 0.1));
-    });
-}
 
-QPixmap printer(int s)
-{
-    return drawn(s, s, [&](QPainter& g) {
-        g.setPen(QPen(QColor(40, 40, 40), 1));
-        g.setBrush(Qt::white);
-        g.drawRect(QRectF(s * 0.26, s * 0.06, s * 0.48, s * 0.3));
-        g.setBrush(QColor(192, 192, 192));
-        g.drawRect(QRectF(s * 0.06, s * 0.36, s * 0.88, s * 0.38));
-        g.setBrush(Qt::white);
-        g.drawRect(QRectF(s * 0.26, s * 0.6, s * 0.48, s * 0.34));
-        g.setPen(QPen(QColor(0, 160, 0), 2));
-        g.drawPoint(QPointF(s * 0.82, s * 0.48));
-    });
-}
 
-QPixmap upArrow(int s)
-{
-    return drawn(s, s, [&](QPainter& g) {
-        g.setPen(Qt::NoPen);
-        g.setBrush(Qt::black);
-        g.drawPolygon(QPolygonF({QPointF(s * 0.5, s * 0.2), QPointF(s * 0.95, s * 0.75), QPointF(s * 0.05, s * 0.75)}));
-    });
-}
 
-QPixmap closedBook(int s)
-{
-    return drawn(s, s, [&](QPainter& g) {
-        g.setPen(QPen(QColor(80, 20, 20), 1));
-        g.setBrush(QColor(160, 40, 40));
-        g.drawRoundedRect(QRectF(s * 0.16, s * 0.06, s * 0.68, s * 0.88), 1.5, 1.5);
-        g.setBrush(QColor(240, 235, 220));
-        g.drawRect(QRectF(s * 0.72, s * 0.12, s * 0.1, s * 0.76));
-        g.setPen(QPen(QColor(230, 200, 120), 1.5));
-        g.drawLine(QPointF(s * 0.3, s * 0.3), QPointF(s * 0.6, s * 0.3));
-    });
-}
 
-QPixmap cancel(int s)
-{
-    return drawn(s, s, [&](QPainter& g) { cross(g, s, s * 0.2, QPen(QColor(200, 20, 20), std::max(2.0, s * 0.16))); });
-}
 
-QPixmap spreadsheet(int s)
-{
-    return drawn(s, s, [&](QPainter& g) {
-        g.setPen(QPen(QColor(16, 90, 40), 1));
-        g.setBrush(QColor(33, 140, 70));
-        g.drawRoundedRect(QRectF(0.5, 0.5, s - 1, s - 1), 2, 2);
-        cross(g, s, s * 0.28, QPen(Qt::white, std::max(2.0, s / 8.0)));
-    });
-}
 
 QIcon program()
 {

@@ -2,6 +2,7 @@
 
 #include "ui/Controls.h"
 #include "ui/DisplayText.h"
+#include "ui/Pictures.h"
 
 #include <QCalendarWidget>
 #include <QEvent>
@@ -20,6 +21,8 @@ DatePicker::DatePicker(QWidget* buttonsIn, QRect b, QWidget* calendarIn, QPoint 
       calendar(new QCalendarWidget(calendarIn))
 {
     cmdDateOpen->setAutoDefault(false);
+    showPicture(cmdDateOpen, "calendar", "Calendar");
+    if (cmdDateClose) showPicture(cmdDateClose, "calendar-close", "Close the calendar");
     calendar->setObjectName(calendarName);
     place(calendar, at.x(), at.y(), 2700, 2370);
     // A month of seven columns without week numbers, each weekday's name whole in its narrow column.
