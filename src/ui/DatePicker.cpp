@@ -14,10 +14,10 @@ namespace ui {
 DatePicker::DatePicker(QWidget* buttonsIn, QRect b, QWidget* calendarIn, QPoint at, const char* calendarName,
                        Buttons kind)
     : QObject(buttonsIn),
-      cmdDateOpen(button(buttonsIn, "cmdDateOpen", "...", b.left(), b.top(), b.width(), b.height())),
+      cmdDateOpen(button(buttonsIn, "cmdDateOpen", {}, b.left(), b.top(), b.width(), b.height())),
       cmdDateClose(kind == Buttons::OneButton
                        ? nullptr
-                       : button(buttonsIn, "cmdDateClose", "x", b.left(), b.top(), b.width(), b.height())),
+                       : button(buttonsIn, "cmdDateClose", {}, b.left(), b.top(), b.width(), b.height())),
       calendar(new QCalendarWidget(calendarIn))
 {
     cmdDateOpen->setAutoDefault(false);

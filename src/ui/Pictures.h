@@ -1,5 +1,5 @@
 #pragma once
-// The pictures of the program's command buttons. Each is an SVG file in the
+// The program's pictures: its icon and its buttons'. Each is an SVG file in the
 // program's resources (src/ui/pictures/, named without its ".svg"), so a
 // picture is changed by editing its file; every screen gets its buttons'
 // pictures here, by name.

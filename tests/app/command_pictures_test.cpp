@@ -4,6 +4,7 @@
 // must have been drawn from its file: a drawing that fails to load leaves
 // its button blank, and fails here.
 #include "app/ScreenNames.h"
+#include "app/frmWelcome.h"
 #include "support/ProgramWindow.h"
 #include "ui/Pictures.h"
 
@@ -18,18 +19,23 @@ void settle()
     for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
 }
 
+// Whether the button shows a picture with painted pixels.
+::testing::AssertionResult showsPicture(const QPushButton* b)
+{
+    if (b->icon().isNull()) return ::testing::AssertionFailure() << "its picture did not load";
+    const QImage image = b->icon().pixmap(b->iconSize()).toImage();
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qAlpha(image.pixel(x, y)) > 0) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "its picture is blank";
+}
+
 // Whether the button's picture was drawn: a picture was given, and the icon
 // it shows has painted pixels.
 ::testing::AssertionResult drawn(const QPushButton* b)
 {
     if (ui::pictureOf(b).isEmpty()) return ::testing::AssertionFailure() << "no picture was given";
-    if (b->icon().isNull()) return ::testing::AssertionFailure() << "the picture " << ui::pictureOf(b).toStdString()
-                                                                 << " did not load";
-    const QImage image = b->icon().pixmap(b->iconSize()).toImage();
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            if (qAlpha(image.pixel(x, y)) > 0) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "the picture " << ui::pictureOf(b).toStdString() << " is blank";
+    return showsPicture(b) << " (" << ui::pictureOf(b).toStdString() << ")";
 }
 
 struct RecordScreenButtons {
@@ -157,4 +163,22 @@ TEST(CommandPictures, ThePaymentListsGoToTheClientRecord)
         program.mdi->screens().close(name);
         settle();
     }
+}
+
+// The Selection Menu's buttons show their pictures beside their captions.
+TEST(CommandPictures, TheSelectionMenuButtonsShowTheirPictures)
+{
+    testing_support::ProgramWindow program{{}};
+    settle();
+    app::frmWelcome* menu = program.mdi->selectionMenu();
+    ASSERT_TRUE(menu);
+    for (const char* name : {"cmdMainScreen", "cmdInvoice", "cmdExpenditures", "cmdClients", "cmdScheduler",
+                             "cmdAccounts", "cmdHelp", "cmdClose"}) {
+        SCOPED_TRACE(name);
+        auto* b = menu->findChild<QPushButton*>(name);
+        ASSERT_TRUE(b);
+        EXPECT_TRUE(showsPicture(b));
+    }
+    // The program's own icon on its window.
+    EXPECT_FALSE(program.mdi->windowIcon().pixmap(32, 32).isNull());
 }

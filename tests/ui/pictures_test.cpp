@@ -1,8 +1,10 @@
 // The command buttons' pictures: every drawing in the resources can be drawn,
 // a button given one shows it (alone, or with its label and the Alt letter
 // underlined), and a name with no drawing gives nothing rather than a blank.
+#include "ui/DatePicker.h"
 #include "ui/Pictures.h"
 
+#include <QCalendarWidget>
 #include <QImage>
 #include <QPushButton>
 #include <QSvgRenderer>
@@ -106,4 +108,23 @@ TEST(Pictures, TheAltLetterOfALabelIsUnderlined)
     const QImage a = marked.icon().pixmap(marked.iconSize()).toImage();
     const QImage b = plain.icon().pixmap(plain.iconSize()).toImage();
     EXPECT_GT(paintedIn(a, 0, a.width()), paintedIn(b, 0, b.width()));
+}
+
+// The date picker's buttons (the payment pop-up's, the expenditure and
+// routine screens', the invoice's one button) are pictures named by their tips.
+TEST(Pictures, TheDatePickersButtonsArePictures)
+{
+    QWidget screen;
+    screen.resize(400, 300);
+    ui::DatePicker both(&screen, {2685, 990, 260, 230}, &screen, {0, 0}, "MonthView1");
+    ui::DatePicker one(&screen, {2685, 1500, 260, 230}, &screen, {0, 0}, "mvwDate", ui::DatePicker::Buttons::OneButton);
+    for (QPushButton* b : {both.cmdDateOpen, both.cmdDateClose, one.cmdDateOpen}) {
+        SCOPED_TRACE(b->objectName().toStdString());
+        EXPECT_TRUE(b->text().isEmpty());
+        EXPECT_FALSE(b->toolTip().isEmpty());
+        EXPECT_FALSE(ui::pictureOf(b).isEmpty());
+        ASSERT_FALSE(b->icon().isNull());
+        EXPECT_TRUE(painted(b->icon().pixmap(b->iconSize()).toImage()));
+    }
+    EXPECT_NE(ui::pictureOf(both.cmdDateOpen), ui::pictureOf(both.cmdDateClose));
 }
