@@ -3,7 +3,7 @@
 # the packages, and the desktop regions the tests run under (scripts/test.sh).
 set -e
 PACKAGES="cmake ninja-build g++ pkg-config
-  qt6-base-dev qt6-base-dev-tools qt6-base-private-dev libqt6sql6-sqlite libgl-dev
+  qt6-base-dev qt6-base-dev-tools qt6-base-private-dev qt6-svg-dev libqt6sql6-sqlite libgl-dev
   libsqlite3-dev zlib1g-dev libwpd-dev librevenge-dev libxlsxwriter-dev libfontconfig-dev libfreetype-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation fonts-liberation2 fonts-crosextra-carlito fonts-crosextra-caladea fonts-urw-base35

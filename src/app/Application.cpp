@@ -1,6 +1,6 @@
 #include "app/Application.h"
 
-#include "app/Icons.h"
+#include "ui/Pictures.h"
 
 #include "ui/Prompt.h"
 
@@ -20,7 +20,7 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv)
     // desktop's region: "10,1234" in a workbook reads as 10.
     std::setlocale(LC_NUMERIC, "C");
     setApplicationName("Dictalyne");
-    setWindowIcon(icons::program());
+    setWindowIcon(ui::picture("program"));
 }
 
 Application* Application::instance() { return dynamic_cast<Application*>(QCoreApplication::instance()); }

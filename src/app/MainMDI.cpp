@@ -1,7 +1,7 @@
 #include "app/MainMDI.h"
 
 #include "app/ButtonKeys.h"
-#include "app/Icons.h"
+#include "ui/Pictures.h"
 #include "app/Printers.h"
 #include "app/frmProgress.h"
 #include "app/OutputProgress.h"
@@ -160,7 +160,7 @@ MainMDI::MainMDI(AppState& state, QWidget* parent) : QMainWindow(parent), state_
     // A screen's Alt letters go to the active screen before the menu bar's.
     ui::routeAltKeys();
     setWindowTitle("Dictalyne");
-    setWindowIcon(icons::program());
+    setWindowIcon(ui::picture("program"));
     state_.services = this;
 
     // Every printout, preview and e-mail of the program goes through this

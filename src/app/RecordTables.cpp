@@ -1,5 +1,6 @@
 // The record-screen base's two tables: the bound fields and the commands.
 #include "app/RecordScreen.h"
+#include "ui/Pictures.h"
 #include "ui/Refusal.h"
 
 #include "ui/Controls.h"
@@ -283,7 +284,40 @@ QString withAltLetter(const QString& caption, int key)
     return caption;
 }
 
+// The pictures and tool tips of the commands the record screens share.
+struct SharedCommand {
+    const char* name;
+    const char* picture;
+    const char* tip;
+};
+constexpr SharedCommand kSharedCommands[] = {
+    {"cmdFindPrev", "previous", "Previous record"},
+    {"cmdFindNext", "next", "Next record"},
+    {"cmdAdd", "add", "Add"},
+    {"cmdSave", "save", "Save"},
+    {"cmdDelete", "delete", "Delete"},
+    {"cmdArchive", "archive", "Move to the archive"},
+    {"cmdGrid", "list", "Open the list"},
+    {"cmdPrint", "print", "Print"},   // the report list names the report once it is filled
+    {"cmdPrintPopup", "choose-report", "Choose the report"},
+    {"cmdHelp", "help", "Help"},
+    {"cmdClose", "close", "Close"},
+    {"cmdCancel", "cancel", "Cancel"},
+    {"cmdSend", "send", "Send the invoice by e-mail"},
+};
+
 } // namespace
+
+std::vector<Command> asPictures(std::vector<Command> commands, const QStringList& only)
+{
+    for (Command& c : commands)
+        for (const SharedCommand& shared : kSharedCommands)
+            if (c.name == QLatin1String(shared.name) && c.picture.isEmpty() && (only.isEmpty() || only.contains(c.name))) {
+                c.picture = shared.picture;
+                if (c.tip.isEmpty()) c.tip = shared.tip;
+            }
+    return commands;
+}
 
 void RecordScreen::useCommands(std::vector<Command> commands, const ui::Controls& frames, std::vector<AltLetter> own)
 {
@@ -296,10 +330,8 @@ void RecordScreen::useCommands(std::vector<Command> commands, const ui::Controls
             QWidget* parent = c.in.isEmpty() ? this : frames[c.in];
             b = ui::button(parent ? parent : this, qPrintable(c.name), c.caption, c.left, c.top, c.width, c.height);
         }
-        if (!c.picture.isNull()) {
-            b->setText({});
-            b->setIcon(c.picture);
-            b->setIconSize(c.picture.availableSizes().value(0, QSize(18, 18)));
+        if (!c.picture.isEmpty()) {
+            ui::showPicture(b, c.picture, c.tip);
         } else {
             b->setText(withAltLetter(b->text(), c.altKey));
             ui::fitButtonFont(b);

@@ -6,10 +6,11 @@
 // builds, wires and switches the buttons from the second.
 #include "ui/Layout.h"
 
-#include <QIcon>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <functional>
+#include <vector>
 
 class QPushButton;
 class QWidget;
@@ -84,13 +85,21 @@ struct Command {
     std::function<void()> run = {};
     QString in{};                   // the frame it sits in, a control of the screen's layout
     QString tip{};                  // its tool tip
-    // A picture shown instead of the caption (the tool tip then names the command).
-    QIcon picture{};
+    // The picture shown instead of the caption (a name of ui/Pictures.h; the
+    // tool tip then names the command).
+    QString picture{};
     // The screen or dialog of the program the button opens: where the program
     // lacks it, the button stays disabled.
     QString needs{};
     // The screen's member that takes the button, if it keeps one.
     QPushButton** into = nullptr;
 };
+
+// The commands as pictures without captions: each command the record screens
+// share (Previous, Next, Add, Save, Delete, Archive, the list, Print and its
+// report list, Help, Close, Cancel, Send) gets its picture, and its tool tip
+// where the screen gives none; `only` names the commands to turn into
+// pictures when not all of them are.
+std::vector<Command> asPictures(std::vector<Command> commands, const QStringList& only = {});
 
 } // namespace app

@@ -1,7 +1,7 @@
 #include "app/frmAbout.h"
 #include "ui/Twips.h"
 
-#include "app/Icons.h"
+#include "ui/Pictures.h"
 #include "app/WindowPlacement.h"
 #include "platform/help/Help.h"
 
@@ -29,7 +29,7 @@ frmAbout::frmAbout(AppState& state, QWidget* parent)
 
     const QColor purple(64, 0, 64);
     auto* logo = new QLabel(this);
-    logo->setPixmap(icons::program().pixmap(48, 48));
+    logo->setPixmap(ui::pictureIn("program", {48, 48}));
     logo->setGeometry(ui::roundedTwipRect(240, 240, 720, 720));
 
     auto* product = new QLabel("Dictalyne", this);

@@ -1,7 +1,7 @@
 #include "app/frmWelcome.h"
 
 #include "app/Application.h"
-#include "app/Icons.h"
+#include "ui/Pictures.h"
 #include "app/MainMDI.h"
 #include "app/ScreenNames.h"
 #include "app/SharedRoutines.h"
@@ -25,12 +25,13 @@ namespace app {
 
 namespace {
 
-QPushButton* pictureButton(QWidget* parent, const char* name, const QPixmap& picture, const QRect& place)
+// A button showing the picture `picture` (ui/Pictures.h) at `size` pixels, its caption set by the caller.
+QPushButton* pictureButton(QWidget* parent, const char* name, const char* picture, QSize size, const QRect& place)
 {
     auto* b = new QPushButton(parent);
     b->setObjectName(name);
-    b->setIcon(QIcon(picture));
-    b->setIconSize(picture.size());
+    b->setIcon(ui::picture(picture));
+    b->setIconSize(size);
     b->setGeometry(place);
     b->setFocusPolicy(Qt::TabFocus);
     return b;
@@ -89,19 +90,19 @@ frmWelcome::frmWelcome(MainMDI& mdi, QWidget* parent) : QWidget(parent), mdi_(md
     panel->setGeometry(0, twipsToPixels(255) + 3, width(), height() - twipsToPixels(255) - 3);
 
     QFrame* upper = frame(panel, ui::roundedTwipRect(60, 120, 2775, 3975));
-    cmdMainScreen = pictureButton(upper, "cmdMainScreen", icons::mainScreen(28), ui::roundedTwipRect(120, 240, 2535, 495));
+    cmdMainScreen = pictureButton(upper, "cmdMainScreen", "main-screen", {28, 28}, ui::roundedTwipRect(120, 240, 2535, 495));
     cmdMainScreen->setText(" Main Screen");
     cmdMainScreen->setToolTip("Main Screen (Alt+M)");
 
     QFrame* invoiceGroup = frame(upper, ui::roundedTwipRect(120, 660, 2535, 795));
-    cmdInvoice = pictureButton(invoiceGroup, "cmdInvoice", icons::paidStamp(28), ui::roundedTwipRect(40, 100, 1335, 615));
+    cmdInvoice = pictureButton(invoiceGroup, "cmdInvoice", "paid", {28, 28}, ui::roundedTwipRect(40, 100, 1335, 615));
     cmdInvoice->setText(" Invoices");
     cmdInvoice->setToolTip("Invoices (Alt+V)");
     Option3 = option(invoiceGroup, "Option3", "Current", ui::roundedTwipRect(1430, 150, 1060, 240));
     Option4 = option(invoiceGroup, "Option4", "Archive", ui::roundedTwipRect(1430, 450, 1060, 240));
 
     QFrame* expenditureGroup = frame(upper, ui::roundedTwipRect(120, 1395, 2535, 800));
-    cmdExpenditures = pictureButton(expenditureGroup, "cmdExpenditures", icons::currency(28), ui::roundedTwipRect(40, 100, 1335, 615));
+    cmdExpenditures = pictureButton(expenditureGroup, "cmdExpenditures", "currency", {28, 28}, ui::roundedTwipRect(40, 100, 1335, 615));
     cmdExpenditures->setText(" Expenses");
     cmdExpenditures->setToolTip("Expenditures (Alt+D)");
     Option5 = option(expenditureGroup, "Option5", "Current", ui::roundedTwipRect(1430, 150, 1060, 240));
@@ -114,7 +115,7 @@ frmWelcome::frmWelcome(MainMDI& mdi, QWidget* parent) : QWidget(parent), mdi_(md
     cmdInvoice->setStyleSheet("QPushButton { padding-left: 2px; padding-right: 2px; }");
     cmdExpenditures->setStyleSheet("QPushButton { padding-left: 2px; padding-right: 2px; }");
 
-    cmdClients = pictureButton(upper, "cmdClients", icons::clients(26), ui::roundedTwipRect(720, 2340, 1575, 495));
+    cmdClients = pictureButton(upper, "cmdClients", "clients", {26, 26}, ui::roundedTwipRect(720, 2340, 1575, 495));
     cmdClients->setText(" Clients");
     cmdClients->setToolTip("Clients (Alt+C)");
     cmdPayments = new QPushButton("Client &Payments", upper);
@@ -132,23 +133,23 @@ frmWelcome::frmWelcome(MainMDI& mdi, QWidget* parent) : QWidget(parent), mdi_(md
     small.setPointSizeF(small.pointSizeF() * 0.9);
     displayCaption->setFont(small);
     auto* entryPic = new QLabel(display);
-    entryPic->setPixmap(icons::entryForm(16));
+    entryPic->setPixmap(ui::pictureIn("entry-form", {16, 16}));
     entryPic->setGeometry(ui::roundedTwipRect(90, 220, 270, 270));
     Option1 = option(display, "Option1", "Entry", ui::roundedTwipRect(390, 200, 780, 300));
     auto* gridPic = new QLabel(display);
-    gridPic->setPixmap(icons::grid(16));
+    gridPic->setPixmap(ui::pictureIn("list", {16, 16}));
     gridPic->setGeometry(ui::roundedTwipRect(1200, 220, 270, 270));
     Option2 = option(display, "Option2", "Grid", ui::roundedTwipRect(1500, 200, 720, 300));
 
-    cmdScheduler = pictureButton(panel, "cmdScheduler", icons::calendar(26), ui::roundedTwipRect(720, 4320, 1575, 495));
+    cmdScheduler = pictureButton(panel, "cmdScheduler", "calendar-clock", {26, 26}, ui::roundedTwipRect(720, 4320, 1575, 495));
     cmdScheduler->setText(" Calendar");
     cmdScheduler->setToolTip("Calendar (Alt+A)");
-    cmdAccounts = pictureButton(panel, "cmdAccounts", icons::cards(26), ui::roundedTwipRect(720, 4920, 1575, 495));
+    cmdAccounts = pictureButton(panel, "cmdAccounts", "cards", {26, 26}, ui::roundedTwipRect(720, 4920, 1575, 495));
     cmdAccounts->setText(" Accounts");
     cmdAccounts->setToolTip("Accounts (Alt+O)");
-    cmdHelp = pictureButton(panel, "cmdHelp", icons::help(26), ui::roundedTwipRect(720, 5520, 1575, 495));
+    cmdHelp = pictureButton(panel, "cmdHelp", "help", {26, 26}, ui::roundedTwipRect(720, 5520, 1575, 495));
     cmdHelp->setText(" Help");
-    cmdClose = pictureButton(panel, "cmdClose", icons::exitSign(76, 38), ui::roundedTwipRect(840, 6240, 1335, 735));
+    cmdClose = pictureButton(panel, "cmdClose", "exit", {76, 38}, ui::roundedTwipRect(840, 6240, 1335, 735));
     cmdClose->setToolTip("End the program (Alt+X)");
     cmdClose->setFlat(true);
 

@@ -12,6 +12,7 @@
 #include "ui/Controls.h"
 #include "ui/Hourglass.h"
 #include "ui/Parts.h"
+#include "ui/Pictures.h"
 #include "ui/Prompt.h"
 #include "ui/Twips.h"
 
@@ -72,6 +73,14 @@ frmCalendar::frmCalendar(app::AppState& state, QWidget* parent) : QWidget(parent
         // The lock banner, raised over the day's boxes.
         {{Make::Caption, "txtStatus", "", 1440, 2400, 2960, 735}, ui::into(txtStatus),
          "background: #FF0000; color: white; font-weight: bold;"},
+    });
+    // Print, Help and Close are pictures named by their tool tips; their Alt
+    // letters press them from any box of the screen.
+    ui::showPicture(cmdPrint, "print", "Print");
+    ui::showPicture(cmdHelp, "help", "Help");
+    ui::showPicture(cmdClose, "close", "Close");
+    ui::altKeys(this, {Qt::Key_P, Qt::Key_H, Qt::Key_C}, [this](int key) {
+        (key == Qt::Key_P ? cmdPrint : key == Qt::Key_H ? cmdHelp : cmdClose)->click();
     });
     txtStatus->setAlignment(Qt::AlignCenter);
     txtStatus->setWordWrap(true);

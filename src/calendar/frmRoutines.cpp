@@ -94,7 +94,7 @@ void frmRoutines::buildControls()
     picker_->closed = [this] { rtbExclusions->setFocus(); };
 
     using namespace app;
-    useCommands({
+    useCommands(asPictures({
         {.name = "cmdLookup", .caption = "&Lookup Entered Event", .left = 480, .top = 120, .width = 2895,
          .height = 325, .altKey = Qt::Key_L, .shown = LookingUp | LookingUpHeld,
          .run = [this] { cmdLookup_Click(); }, .into = &cmdLookup},
@@ -120,7 +120,7 @@ void frmRoutines::buildControls()
          .altKey = Qt::Key_C, .shown = Browsing, .run = [this] { close(); }, .into = &cmdClose},
         {.name = "cmdCancel", .caption = "Cancel", .left = 2160, .top = 5400, .width = 1335, .height = 495,
          .altKey = Qt::Key_N, .shown = Changing, .run = [this] { cmdCancel_Click(); }, .into = &cmdCancel},
-    });
+    }));
     picker_->closeWhenFocused({cmdAdd, cmdCancel, cmdDelete, cmdFindNext, cmdFindPrev, cmdGrid, cmdHelp, cmdSave});
     placeStatusLabels(ui::twipRect(3600, 0, 1815, 405), ui::twipRect(3690, 75, 1815, 375));
     lblStatus()->raise();

@@ -23,8 +23,6 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
-#include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -42,24 +40,6 @@ constexpr int kHelpContext = 1050;
 
 using ui::dateText;
 using ui::moneyText;
-
-// The print button's picture: a small printer.
-QIcon printerIcon()
-{
-    QPixmap pm(20, 18);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setPen(Qt::black);
-    p.setBrush(Qt::white);
-    p.drawRect(5, 1, 10, 6);
-    p.setBrush(QColor(0xC0, 0xC0, 0xC0));
-    p.drawRect(1, 7, 18, 7);
-    p.setBrush(Qt::white);
-    p.drawRect(5, 11, 10, 6);
-    p.setPen(QColor(0, 0xA0, 0));
-    p.drawPoint(16, 9);
-    return QIcon(pm);
-}
 
 // The client's address: a caption and a box a line, each box bound to its column.
 struct AddressLine {
@@ -204,8 +184,9 @@ void frmMainScreen::buildClientsTab()
     using namespace app;
     c.add("tabClients", tabClients);
     const auto run = [this](void (frmMainScreen::*command)()) { return [this, command] { (this->*command)(); }; };
-    // A button whose neighbour this program lacks stays disabled.
-    useCommands({
+    // A button whose neighbour this program lacks stays disabled. Print and
+    // its report list are pictures; the other buttons keep their captions.
+    useCommands(asPictures({
         {.name = "cmdLookup", .caption = "&Lookup", .left = 4020, .top = 135, .width = 990, .height = 360,
          .shown = LookingUp | LookingUpHeld, .run = run(&frmMainScreen::cmdLookup_Click), .in = "tabClients",
          .into = &cmdLookup},
@@ -246,9 +227,7 @@ void frmMainScreen::buildClientsTab()
          .in = "tabClients", .needs = screens::GridClients, .into = &cmdGrid},
         {.name = "cmdHelp", .caption = "Help", .left = 6180, .top = 5820, .width = 1050, .height = 420,
          .altKey = Qt::Key_H, .run = run(&frmMainScreen::cmdHelp_Click), .in = "tabClients", .into = &cmdHelp},
-    }, c);
-    cmdPrint->setIcon(printerIcon());
-    cmdPrint->setIconSize({20, 18});
+    }, {"cmdPrint", "cmdPrintPopup"}), c);
 
     gridReports = new app::ReportPicker(state_, {"DataReportsClients", builtInClientReports(), "Data Reports/Clients", 4080},
                                         cmdPrint, cmdPrintPopup, tabClients);

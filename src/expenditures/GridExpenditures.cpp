@@ -51,12 +51,8 @@ GridExpenditures::GridExpenditures(bool archived, app::AppState& state, grids::L
       tables_(archived ? ExpenditureTables::archive() : ExpenditureTables::current())
 {
     setObjectName(archived ? app::screens::GridExpendituresArch : app::screens::GridExpenditures);
-    cmdDelete->setToolTip("Delete Selected Records");
     if (!archived) {
-        cmdArchive = new QPushButton("Archive", multiSelectFrame());
-        cmdArchive->setObjectName("cmdArchive");
-        cmdArchive->setToolTip("Archive Selected Records");
-        besideDelete(cmdArchive);
+        cmdArchive = ownCommand("cmdArchive", "archive", "A&rchive Selected Records");
         connect(cmdArchive, &QPushButton::clicked, this, &GridExpenditures::cmdArchive_Click);
     }
 }

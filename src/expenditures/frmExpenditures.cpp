@@ -1,13 +1,13 @@
 #include "expenditures/frmExpenditures.h"
 
 #include "accounts/AccountBalance.h"
-#include "app/Icons.h"
 #include "app/Application.h"
 #include "app/SharedRoutines.h"
 #include "data/AmountLimit.h"
 #include "data/Catalogue.h"
 #include "expenditures/Categories.h"
 #include "grids/DropDowns.h"
+#include "ui/Pictures.h"
 #include "ui/Refusal.h"
 #include "ui/AmountCells.h"
 #include "ui/Controls.h"
@@ -149,6 +149,7 @@ void frmExpenditures::buildControls()
     lblBalance = c.get<QLabel>("lblBalance");
     chkPosted = c.get<QCheckBox>("chkPosted");
     cmdOpenGrid = c.get<QPushButton>("cmdOpenGrid");
+    ui::showPicture(cmdOpenGrid, "drop-down", "Show the descriptions");
     Frame1 = c.get<QGroupBox>("Frame1");
     for (const CategoryOption& o : categoryOptions()) options_[o.name] = c.get<QRadioButton>(o.name);
     // The destination box lies over the travel frame, which is made after it:
@@ -168,47 +169,35 @@ void frmExpenditures::buildControls()
     std::vector<Command> commands = {
         {.name = "cmdFindPrev", .caption = "<", .left = 120, .top = 5160, .width = 375, .height = 495,
          .altKey = Qt::Key_V, .enabled = BrowsingRows, .run = [this] { cmdFindPrev_Click(); },
-         .tip = "Previous record",
-         .picture = QIcon(icons::previous()), .into = &cmdFindPrev},
+         .into = &cmdFindPrev},
         {.name = "cmdFindNext", .caption = ">", .left = 540, .top = 5160, .width = 375, .height = 495,
          .altKey = Qt::Key_X, .enabled = BrowsingRows, .run = [this] { cmdFindNext_Click(); },
-         .tip = "Next record",
-         .picture = QIcon(icons::next()), .into = &cmdFindNext},
+         .into = &cmdFindNext},
         {.name = "cmdSave", .caption = "Save", .left = 960, .top = 5160, .width = 735, .height = 495,
          .altKey = Qt::Key_S, .shown = Adding | Editing | LookingUp, .run = [this] { cmdSave_Click(); },
-         .tip = "Save",
-         .picture = QIcon(icons::save()), .into = &cmdSave},
+         .into = &cmdSave},
         {.name = "cmdAdd", .caption = "Add", .left = 960, .top = 5160, .width = 735, .height = 495,
-         .altKey = Qt::Key_A, .shown = Browsing, .run = [this] { cmdAdd_Click(); }, .tip = "Add",
-         .picture = QIcon(icons::addRecord()),
+         .altKey = Qt::Key_A, .shown = Browsing, .run = [this] { cmdAdd_Click(); },
          .into = &cmdAdd},
         {.name = "cmdDelete", .caption = "Delete", .left = 1740, .top = 5160, .width = 735, .height = 495,
-         .altKey = Qt::Key_D, .enabled = BrowsingRows, .run = [this] { cmdDelete_Click(); }, .tip = "Delete",
-         .picture = QIcon(icons::wasteBin()),
+         .altKey = Qt::Key_D, .enabled = BrowsingRows, .run = [this] { cmdDelete_Click(); },
          .into = &cmdDelete},
         {.name = "cmdArchive", .caption = "Archive", .left = 2520, .top = 5160, .width = 735, .height = 495,
          .altKey = Qt::Key_R, .enabled = BrowsingRows, .run = [this] { cmdArchive_Click(); },
-         .tip = "Move to the archive",
-         .picture = QIcon(icons::archiveBox()), .into = &cmdArchive},
+         .into = &cmdArchive},
         {.name = "cmdGrid", .caption = "List", .left = 3300, .top = 5160, .width = 735, .height = 495,
-         .altKey = Qt::Key_G, .enabled = Browsing, .run = [this] { showGrid(); }, .tip = "Open the list",
-         .picture = QIcon(icons::grid(18)),
+         .altKey = Qt::Key_G, .enabled = Browsing, .run = [this] { showGrid(); },
          .into = &cmdGrid},
         {.name = "cmdPrint", .caption = "Print", .left = 4440, .top = 5160, .width = 975, .height = 495,
-         .altKey = Qt::Key_T, .enabled = BrowsingRows, .run = [this] { cmdPrint_Click(); },
-         .picture = QIcon(icons::printer()), .into = &cmdPrint},
+         .altKey = Qt::Key_T, .enabled = BrowsingRows, .run = [this] { cmdPrint_Click(); }, .into = &cmdPrint},
         {.name = "cmdPrintPopup", .caption = "^", .left = 5400, .top = 5160, .width = 255, .height = 495,
-         .tip = "Choose the report",
-         .picture = QIcon(icons::upArrow()), .into = &cmdPrintPopup},   // the report list's
+         .into = &cmdPrintPopup},   // the report list's
         {.name = "cmdHelp", .caption = "Help", .left = 5700, .top = 5160, .width = 420, .height = 495,
-         .altKey = Qt::Key_H, .run = [this] { HelpCommand(); }, .tip = "Help",
-         .picture = QIcon(icons::help(18)), .into = &cmdHelp},
+         .altKey = Qt::Key_H, .run = [this] { HelpCommand(); }, .into = &cmdHelp},
         {.name = "cmdClose", .caption = "Close", .left = 6165, .top = 5160, .width = 780, .height = 495,
-         .altKey = Qt::Key_C, .shown = Browsing, .run = [this] { close(); }, .tip = "Close",
-         .picture = QIcon(icons::closedBook()), .into = &cmdClose},
+         .altKey = Qt::Key_C, .shown = Browsing, .run = [this] { close(); }, .into = &cmdClose},
         {.name = "cmdCancel", .caption = "Cancel", .left = 6165, .top = 5160, .width = 780, .height = 495,
-         .altKey = Qt::Key_N, .shown = Changing, .run = [this] { cmdCancel_Click(); }, .tip = "Cancel",
-         .picture = QIcon(icons::cancel()),
+         .altKey = Qt::Key_N, .shown = Changing, .run = [this] { cmdCancel_Click(); },
          .into = &cmdCancel},
         {.name = "cmdLookup", .shown = LookingUp | LookingUpHeld, .run = [this] { cmdLookup_Click(); },
          .into = &cmdLookup},   // laid out above
@@ -217,7 +206,7 @@ void frmExpenditures::buildControls()
     std::erase_if(commands, [this](const Command& k) {
         return (k.name == "cmdAdd" && !config_.adds) || (k.name == "cmdArchive" && !config_.tables.hasArchiveMove());
     });
-    useCommands(std::move(commands), c);
+    useCommands(asPictures(std::move(commands)), c);
 
     if (lists) {
         const ui::Controls more = ui::build(this, {

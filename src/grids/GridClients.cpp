@@ -12,10 +12,9 @@ GridClients::GridClients(app::AppState& state, ListServices* services, QWidget* 
     : ListBrowser(clientsDefinition(), state, services, parent)
 {
     setObjectName("GridClients");
-    cmdEmail = new QPushButton("E-mail", multiSelectFrame());
-    cmdEmail->setObjectName("cmdEmail");
+    cmdEmail = ownCommand("cmdEmail", "email", "E-mail Selected Records");
     cmdEmail->setToolTip("E-mail the ticked clients");
-    besideDelete(cmdEmail);
+    goesTo("Go &To Client Record", "Show the highlighted client on the Main Screen");
     connect(cmdEmail, &QPushButton::clicked, this, &GridClients::cmdEmail_Click);
 }
 

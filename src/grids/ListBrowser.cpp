@@ -2,7 +2,7 @@
 #include "grids/MarkColumn.h"
 #include "ui/ControlWatch.h"
 #include "ui/Controls.h"
-#include "app/Icons.h"
+#include "ui/Pictures.h"
 #include "app/ScreenNames.h"
 #include "app/ScreenServices.h"
 #include "app/SharedRoutines.h"
@@ -256,18 +256,23 @@ void ListBrowser::buildControls()
     multi->setObjectName("fraMultipleSelect");
     multiFrame_ = multi;
     ui::place(multi, 6000, 4080, 2895, 2655);
-    cmdDelete = button(multi, "Delete", ui::twipRect(240, 360, 2415, 460), "Delete the ticked rows");
+    cmdDelete = button(multi, {}, ui::twipRect(240, 360, 2415, 460));
     cmdDelete->setObjectName("cmdDelete");
+    ui::showPictureAndLabel(cmdDelete, "delete", "&Delete Selected Records");
     // Print ends where its picker's button begins (the design lays it 15 twips under that button).
-    cmdPrint = button(multi, "Print", ui::twipRect(240, 960, 2160, 465));
+    cmdPrint = button(multi, {}, ui::twipRect(240, 960, 2160, 465));
     cmdPrint->setObjectName("cmdPrint");
-    cmdPrintPopup = button(multi, "^", ui::twipRect(2400, 960, 255, 465));
+    // Its tool tip names the chosen report once the report list is filled.
+    ui::showPictureAndLabel(cmdPrint, "print", "Pr&int Selected Records");
+    cmdPrintPopup = button(multi, {}, ui::twipRect(2400, 960, 255, 465));
     cmdPrintPopup->setObjectName("cmdPrintPopup");
+    ui::showPicture(cmdPrintPopup, "choose-report", "Choose the report");
     auto* printFrame = new QGroupBox(multi);
     printFrame->setObjectName("fraPrintList");
     ui::place(printFrame, 240, 1440, 2415, 1035);
-    cmdPrintScreen = button(printFrame, "Print List", ui::twipRect(120, 135, 900, 420), "Print the list");
+    cmdPrintScreen = button(printFrame, {}, ui::twipRect(120, 135, 900, 420));
     cmdPrintScreen->setObjectName("cmdPrintScreen");
+    ui::showPictureAndLabel(cmdPrintScreen, "print", "Print Scree&n", "Print the list");
     optPortrait = new QRadioButton("Portrait", printFrame);
     ui::place(optPortrait, 1080, 120, 1275, 255);
     optLandscape = new QRadioButton("Landscape", printFrame);
@@ -296,10 +301,12 @@ void ListBrowser::buildControls()
     // Right-hand column: Customize and Help, the record count, then the
     // list's own rows of buttons.
     const RightColumn& at = d.rightColumn;
-    cmdCustomize = button(this, "Customize", ui::twipRect(9000, 4200, 1335, 400), "Choose the columns");
+    cmdCustomize = button(this, {}, ui::twipRect(9000, 4200, 1335, 400));
     cmdCustomize->setObjectName("cmdCustomize");
-    cmdHelp = button(this, "Help", ui::twipRect(10560, 4200, 975, 400));
+    ui::showPictureAndLabel(cmdCustomize, "customize", "C&ustomize", "Choose the columns");
+    cmdHelp = button(this, {}, ui::twipRect(10560, 4200, 975, 400));
     cmdHelp->setObjectName("cmdHelp");
+    ui::showPictureAndLabel(cmdHelp, "help", "&Help");
     lblTotalRecords_ = new QLabel("Total Records:", this);
     lblTotalRecords_->setObjectName("lblTotalRecords");
     lblTotalRecords_->setGeometry(ui::twipRect(kCountLeft, 4710, 1335, 255));
@@ -308,20 +315,21 @@ void ListBrowser::buildControls()
     Label8->setObjectName("Label8");
     Label8->setGeometry(ui::twipRect(10440, 4695, 735, 255));
     showCount(0);
-    cmdGoTo = button(this, "Go To", ui::twipRect(9240, at.goToTop, 2175, at.rowHeight),
-                     "Show the highlighted record on its entry screen");
+    cmdGoTo = button(this, {}, ui::twipRect(9240, at.goToTop, 2175, at.rowHeight));
     cmdGoTo->setObjectName("cmdGoTo");
-    cmdEntryForm = button(this, "Entry Form", ui::twipRect(9240, at.entryFormTop, 2175, at.rowHeight),
-                          "Open the entry screen");
+    // A list whose go-to leads elsewhere names it (see goesTo).
+    goesTo("Go &To Record", "Show the highlighted record on its entry screen");
+    cmdEntryForm = button(this, {}, ui::twipRect(9240, at.entryFormTop, 2175, at.rowHeight));
     cmdEntryForm->setObjectName("cmdEntryForm");
+    ui::showPictureAndLabel(cmdEntryForm, "entry-form", "Entry Form", "Open the entry screen");
     if (at.entryFormTop == 0) cmdEntryForm->hide();
     // The spreadsheet program's green X: its name would not fit the button.
-    cmdXLS = button(this, {}, ui::twipRect(9240, at.lastRowTop, 480, std::min(465, at.rowHeight)), "Export to Excel");
+    cmdXLS = button(this, {}, ui::twipRect(9240, at.lastRowTop, 480, std::min(465, at.rowHeight)));
     cmdXLS->setObjectName("cmdXLS");
-    cmdXLS->setIcon(QIcon(app::icons::spreadsheet(20)));
-    cmdXLS->setIconSize({20, 20});
-    cmdClose = button(this, "&Close", ui::twipRect(9960, at.lastRowTop, 1215, at.rowHeight));
+    ui::showPicture(cmdXLS, "spreadsheet", "Export to Excel");
+    cmdClose = button(this, {}, ui::twipRect(9960, at.lastRowTop, 1215, at.rowHeight));
     cmdClose->setObjectName("cmdClose");
+    ui::showPictureAndLabel(cmdClose, "close", "&Close");
     connect(cmdCustomize, &QPushButton::clicked, this, &ListBrowser::cmdCustomize_Click);
     connect(cmdHelp, &QPushButton::clicked, this, &ListBrowser::cmdHelp_Click);
     connect(cmdGoTo, &QPushButton::clicked, this, [this] { cmdGoTo_Click(); });
@@ -352,6 +360,20 @@ void ListBrowser::buildControls()
         if (!b->text().isEmpty()) ui::fitButtonFont(b);
     // The controls keep their places: the window never shrinks over them.
     setMinimumSize(kDesignedSize);
+}
+
+void ListBrowser::goesTo(const QString& label, const QString& tip)
+{
+    ui::showPictureAndLabel(cmdGoTo, "go-to", label, tip);
+}
+
+QPushButton* ListBrowser::ownCommand(const char* name, const QString& picture, const QString& label)
+{
+    auto* b = new QPushButton(multiFrame_);
+    b->setObjectName(name);
+    besideDelete(b);
+    ui::showPictureAndLabel(b, picture, label);
+    return b;
 }
 
 void ListBrowser::besideDelete(QPushButton* own)

@@ -178,6 +178,11 @@ protected:
     // A screen's own command on the ticked rows (the archive move, the
     // mailing) at the left of the frame's top row, Delete beside it.
     void besideDelete(QPushButton* own);
+    // That command's button made there, its picture with its label (the
+    // letter after '&' underlined, the screen's Alt key for it).
+    QPushButton* ownCommand(const char* name, const QString& picture, const QString& label);
+    // The go-to button's label and tool tip, naming where it leads.
+    void goesTo(const QString& label, const QString& tip);
     // A finished load: the layout is read and the first page filled.
     void load();
     // The start of a screen's own command on the ticked rows: with none

@@ -124,12 +124,8 @@ GridInvoice::GridInvoice(const InvoiceListConfig& config, app::AppState& state, 
       config_(config)
 {
     setObjectName(config.screenName);
-    cmdDelete->setToolTip("Delete Selected Records");
     if (config.tables.hasArchiveMove()) {
-        cmdArchive = new QPushButton("Archive", multiSelectFrame());
-        cmdArchive->setObjectName("cmdArchive");
-        cmdArchive->setToolTip("Archive Selected Records");
-        besideDelete(cmdArchive);
+        cmdArchive = ownCommand("cmdArchive", "archive", "A&rchive Selected Records");
         connect(cmdArchive, &QPushButton::clicked, this, &GridInvoice::cmdArchive_Click);
     }
     // The two switches lie at one place, under Excel and Close; only the one
@@ -144,7 +140,7 @@ GridInvoice::GridInvoice(const InvoiceListConfig& config, app::AppState& state, 
     cmdGrid1->hide();
     connect(cmdGrid2, &QPushButton::clicked, this, &GridInvoice::cmdGrid2_Click);
     connect(cmdGrid1, &QPushButton::clicked, this, &GridInvoice::cmdGrid1_Click);
-    cmdGoTo->setToolTip("Show the highlighted invoice on the invoice screen");
+    goesTo("Go &To Invoice Record", "Show the highlighted invoice on the invoice screen");
     for (int i = 0; i < viewCount(); ++i)
         connect(&view(i), &grids::ListView::queried, this, [this, i] {
             if (i == activeView()) viewButtons();

@@ -6,6 +6,7 @@
 
 #include "app/ReportPicker.h"
 #include "grids/DropDowns.h"
+#include "ui/Pictures.h"
 #include "ui/Controls.h"
 #include "ui/DatePicker.h"
 #include "ui/DisplayText.h"
@@ -164,6 +165,8 @@ void frmInvoice::buildControls()
     }
     const ui::Controls c = ui::buildParts(Picture2, parts);
 
+    ui::showPicture(cmdOpenGrid, "drop-down", "Show the invoice numbers");
+    ui::showPicture(cmdOpenGrid2, "drop-down", "Show the clients");
     for (QLineEdit* money : {txtPrevBalance, txtPayment}) money->setAlignment(Qt::AlignRight);
     // The drop-down buttons sit inside their boxes' right ends: the text stops short of them.
     txtInvoice->setTextMargins(0, 0, ui::tw(4575 - 4320), 0);
@@ -239,14 +242,15 @@ void frmInvoice::buildControls()
     }
     // The buttons of the form's body, built with its controls (their places are the layout's).
     commands.insert(commands.end(), {
-        {.name = "cmdEmail", .run = [this] { cmdEmail_Click(); }, .tip = "Send email to address", .into = &cmdEmail},
+        {.name = "cmdEmail", .run = [this] { cmdEmail_Click(); }, .tip = "Send email to address", .picture = "email",
+         .into = &cmdEmail},
         {.name = "cmdClients", .run = [this] { cmdClients_Click(); }, .into = &cmdClients},
         {.name = "cmdInsert", .enabled = rowsOrChanging, .run = [this] { cmdInsert_Click(); }, .tip = "Add Item",
          .into = &cmdInsert},
         {.name = "cmdDeleteItem", .enabled = rowsOrChanging, .run = [this] { cmdDeleteItem_Click(); },
          .tip = "Remove Selected Item", .into = &cmdDeleteItem},
     });
-    useCommands(std::move(commands), c);
+    useCommands(asPictures(std::move(commands)), c);
     for (const QString& name : bottomRow) buttonRow_.push_back(command(name));
     escCloses(cmdClose);
     useGoToActivation();

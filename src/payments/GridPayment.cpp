@@ -77,19 +77,15 @@ GridPayment::GridPayment(PaymentList which, app::AppState& state, grids::ListSer
       which_(which)
 {
     setObjectName(archived() ? app::screens::GridPaymentArch : app::screens::GridPayment);
-    cmdDelete->setToolTip("Delete Selected Records");
     if (!archived()) {
-        cmdArchive = new QPushButton("Archive", multiSelectFrame());
-        cmdArchive->setObjectName("cmdArchive");
-        cmdArchive->setToolTip("Archive Selected Records");
-        besideDelete(cmdArchive);
+        cmdArchive = ownCommand("cmdArchive", "archive", "A&rchive Selected Records");
         cmdArchive->setEnabled(cmdDelete->isEnabled());
         connect(cmdArchive, &QPushButton::clicked, this, &GridPayment::cmdArchive_Click);
         // The archive move goes with the delete: both need rows in the list.
         connect(&view(), &grids::ListView::queried, this, [this] { cmdArchive->setEnabled(cmdDelete->isEnabled()); });
     }
     // No entry form of its own (see its right column): the go-to leads to the client.
-    cmdGoTo->setToolTip("Show the payment's client on the Main Screen");
+    goesTo("Go &To Client Record", "Show the payment's client on the Main Screen");
 }
 
 void GridPayment::reportRefusal(const PaymentResult& r)

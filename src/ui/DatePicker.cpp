@@ -2,6 +2,7 @@
 
 #include "ui/Controls.h"
 #include "ui/DisplayText.h"
+#include "ui/Pictures.h"
 
 #include <QCalendarWidget>
 #include <QEvent>
@@ -13,13 +14,15 @@ namespace ui {
 DatePicker::DatePicker(QWidget* buttonsIn, QRect b, QWidget* calendarIn, QPoint at, const char* calendarName,
                        Buttons kind)
     : QObject(buttonsIn),
-      cmdDateOpen(button(buttonsIn, "cmdDateOpen", "...", b.left(), b.top(), b.width(), b.height())),
+      cmdDateOpen(button(buttonsIn, "cmdDateOpen", {}, b.left(), b.top(), b.width(), b.height())),
       cmdDateClose(kind == Buttons::OneButton
                        ? nullptr
-                       : button(buttonsIn, "cmdDateClose", "x", b.left(), b.top(), b.width(), b.height())),
+                       : button(buttonsIn, "cmdDateClose", {}, b.left(), b.top(), b.width(), b.height())),
       calendar(new QCalendarWidget(calendarIn))
 {
     cmdDateOpen->setAutoDefault(false);
+    showPicture(cmdDateOpen, "calendar", "Calendar");
+    if (cmdDateClose) showPicture(cmdDateClose, "calendar-close", "Close the calendar");
     calendar->setObjectName(calendarName);
     place(calendar, at.x(), at.y(), 2700, 2370);
     // A month of seven columns without week numbers, each weekday's name whole in its narrow column.

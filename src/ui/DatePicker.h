@@ -1,6 +1,6 @@
 #pragma once
-// The date picker of an entry screen: an open button ("..."), a close button
-// ("x") in its place while open, and a month calendar over the screen. A date
+// The date picker of an entry screen: an open button (a calendar page), a
+// close button (the page crossed) in its place while open, and a month calendar over the screen. A date
 // clicked is handed to `picked`; the screen says what it does with it. A
 // picker of one button has no close button: its open button shows and hides.
 #include <QDate>

@@ -146,7 +146,12 @@ TEST(AltKeysInTheMainWindow, ReachTheActiveScreenBeforeTheMenuBar)
              EXPECT_EQ(modeOf(s), app::Mode::Browse);
              EXPECT_EQ(p.db().scalar("SELECT City FROM Accounts").toString().toStdString(), "Leeds");
          }},
-        {app::screens::frmCalendar, named("txtCalendarWhite9"), Qt::Key_H, {}, helpShown},   // its "&Help" button
+        {app::screens::frmCalendar, named("txtCalendarWhite9"), Qt::Key_H, {}, helpShown},   // its Help picture
+        {app::screens::frmCalendar, named("txtCalendarWhite9"), Qt::Key_C, {},
+         [](Program& p, QWidget*) {
+             settle();
+             EXPECT_EQ(p.mdi->screen(app::screens::frmCalendar), nullptr);
+         }},
         {app::screens::frmRoutines, named("cmdAdd"), Qt::Key_H, {}, helpShown},
         {app::screens::GridClients, firstBox, Qt::Key_H, {}, helpShown},
         {app::screens::GridInvoice, firstBox, Qt::Key_H, {}, helpShown},

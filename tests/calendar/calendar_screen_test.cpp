@@ -129,9 +129,10 @@ TEST_F(CalendarScreen, TypingTakesTheDayAndLeavingTheBoxSavesIt)
 TEST_F(CalendarScreen, EachButtonRunsItsCommand)
 {
     Desk a(env, "ALPHA", "1");
+    // A button by its caption, or a picture by its tool tip.
     const auto button = [&a](const QString& caption) -> QPushButton* {
         for (auto* b : a.cal->findChildren<QPushButton*>())
-            if (b->text() == caption) return b;
+            if (b->text() == caption || (b->text().isEmpty() && b->toolTip() == caption)) return b;
         return nullptr;
     };
     // The stepping buttons of each tab move the picked date and show the day they reach.
@@ -155,12 +156,12 @@ TEST_F(CalendarScreen, EachButtonRunsItsCommand)
     a.cal->SSTab1->setCurrentIndex(0);
     // Help names the missing help page; Add/Edit Routines opens the routine screen; Close closes.
     a.prompt().clear();
-    QTest::mouseClick(button("&Help"), Qt::LeftButton);
+    QTest::mouseClick(button("Help"), Qt::LeftButton);
     EXPECT_EQ(a.prompt().lastText().toStdString(), platform::help::kHelpFailure.toStdString());
     QTest::mouseClick(button("&Add/Edit Routines"), Qt::LeftButton);
     EXPECT_NE(a.mdi->screen(app::screens::frmRoutines), nullptr);
     a.mdi->screens().close(app::screens::frmRoutines);
-    QTest::mouseClick(button("&Close"), Qt::LeftButton);
+    QTest::mouseClick(button("Close"), Qt::LeftButton);
     QCoreApplication::processEvents();
     EXPECT_EQ(a.mdi->screen(app::screens::frmCalendar), nullptr);
     a.cal = nullptr;

@@ -604,21 +604,26 @@ TEST(RoutineScreen, TheDatePickerClosesWhenACommandButtonTakesTheFocus)
     for (auto [b, name] : {std::pair{r->cmdSave, "Save"}, {r->cmdCancel, "Cancel"}}) focusCloses(b, name);
 }
 
-TEST(RoutineScreen, EachCommandButtonUnderlinesItsAltLetter)
+TEST(RoutineScreen, TheCommandButtonsArePicturesAndLookupUnderlinesItsLetter)
 {
     TestEnv env;
     Desk a(env);
     auto* r = a.routines();
     ASSERT_TRUE(r);
-    const struct { QPushButton* b; Qt::Key key; } cases[] = {
-        {r->cmdLookup, Qt::Key_L}, {r->cmdAdd, Qt::Key_A}, {r->cmdSave, Qt::Key_S}, {r->cmdDelete, Qt::Key_D},
-        {r->cmdGrid, Qt::Key_G},   {r->cmdHelp, Qt::Key_H}, {r->cmdClose, Qt::Key_C}, {r->cmdCancel, Qt::Key_N},
+    // The lookup's caption carries its letter.
+    EXPECT_EQ(QKeySequence::mnemonic(r->cmdLookup->text()), QKeySequence(int(Qt::ALT) | Qt::Key_L));
+    // The row of commands shows pictures without captions, each named by its tool tip.
+    const struct { QPushButton* b; const char* tip; } cases[] = {
+        {r->cmdFindPrev, "Previous record"}, {r->cmdFindNext, "Next record"}, {r->cmdAdd, "Add"},
+        {r->cmdSave, "Save"},                {r->cmdDelete, "Delete"},         {r->cmdGrid, "Open the list"},
+        {r->cmdHelp, "Help"},                {r->cmdClose, "Close"},           {r->cmdCancel, "Cancel"},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(QKeySequence::mnemonic(c.b->text()), QKeySequence(int(Qt::ALT) | c.key)) << c.b->text().toStdString();
-    // The arrows carry no letter to underline.
-    EXPECT_EQ(r->cmdFindNext->text(), ">");
-    EXPECT_EQ(r->cmdFindPrev->text(), "<");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tip);
+        EXPECT_TRUE(c.b->text().isEmpty()) << c.b->text().toStdString();
+        EXPECT_EQ(c.b->toolTip(), c.tip);
+        EXPECT_FALSE(c.b->icon().isNull());
+    }
 }
 
 // Lookup by a typed title: an exact title wins over one that only contains
