@@ -89,7 +89,26 @@ void RecordScreen::Activated()
 
 void RecordScreen::Deactivated()
 {
-    if (goToActivation_) Deactivate();
+    if (!goToActivation_) return;
+    // The Screens menu and Ctrl+Tab leave the box being typed in before the
+    // move, and a click on another screen moves the focus first: the box has
+    // had its say already.
+    const QWidget* typing = QApplication::focusWidget();
+    if (!typing || !isAncestorOf(typing) || QApplication::activeModalWidget()) {
+        Deactivate();
+        return;
+    }
+    // Another screen was made the active one with the focus still in a box
+    // here, which has not had its say yet: what the leaving comes to is
+    // settled once the move is through. By then a box that refused its value
+    // has taken the user back here (its message may still be up), or the
+    // program has gone away meanwhile: the screen was not left, and its work
+    // goes on.
+    const int toldBefore = ui::refusalsTold();
+    QTimer::singleShot(0, this, [this, toldBefore] {
+        if (ui::refusing() || ui::refusalsTold() != toldBefore || ui::programAway(this)) keptOnLeaving_ = true;
+        else Deactivate();
+    });
 }
 
 void RecordScreen::Activate()
@@ -130,31 +149,10 @@ void RecordScreen::Deactivate()
     // The screen's cancel puts the focus back into one of its boxes, which
     // would bring it back over the screen the user moved to: it takes no focus
     // meanwhile.
-    const auto giveUpWork = [this] {
-        const bool enabled = isEnabled();
-        if (enabled) setEnabled(false);
-        cancelPending();
-        if (enabled) setEnabled(true);
-    };
-    // The Screens menu and Ctrl+Tab leave the box being typed in before the
-    // move, and a click on another screen moves the focus first: the box has
-    // had its say already.
-    const QWidget* typing = QApplication::focusWidget();
-    if (!typing || !isAncestorOf(typing)) {
-        giveUpWork();
-        return;
-    }
-    // Another screen was made the active one with the focus still in a box
-    // here, which has not had its say yet: what the leaving comes to is
-    // settled once the move is through. By then a box that refused its value
-    // has taken the user back here (its message may still be up), or the
-    // program has gone away meanwhile: the screen was not left, and its work
-    // goes on.
-    const int toldBefore = ui::refusalsTold();
-    QTimer::singleShot(0, this, [this, toldBefore, giveUpWork] {
-        if (ui::refusing() || ui::refusalsTold() != toldBefore || ui::programAway(this)) keptOnLeaving_ = true;
-        else giveUpWork();
-    });
+    const bool enabled = isEnabled();
+    if (enabled) setEnabled(false);
+    cancelPending();
+    if (enabled) setEnabled(true);
 }
 
 } // namespace app

@@ -15,6 +15,27 @@
 
 namespace app {
 
+namespace {
+
+void handFrontBack(QMdiSubWindow* closing)
+{
+    // Left to itself the area gives the front to whichever screen the focus
+    // falls to next, often the Selection Menu, which then covers the screen
+    // the user was working in. The screen in front before the closing one takes it
+    // back instead, while the closing one still holds the focus.
+    QMdiArea* area = closing->mdiArea();
+    if (!area || area->activeSubWindow() != closing) return;
+    const QList<QMdiSubWindow*> history = area->subWindowList(QMdiArea::ActivationHistoryOrder);
+    for (auto it = history.rbegin(); it != history.rend(); ++it) {
+        if (*it != closing && (*it)->isVisible() && !(*it)->isMinimized()) {
+            area->setActiveSubWindow(*it);
+            return;
+        }
+    }
+}
+
+} // namespace
+
 ScreenWindow::ScreenWindow(QString name, QString placementPrefix, MainMDI& mdi)
     : name_(std::move(name)), prefix_(std::move(placementPrefix)), mdi_(mdi)
 {
@@ -64,6 +85,10 @@ void ScreenWindow::finishClose()
 
 bool ScreenWindow::eventFilter(QObject* o, QEvent* e)
 {
+    // The screen closing (its own Close, or this frame's close, which closes
+    // it first) is hidden before the focus leaves it; the main window being
+    // minimised hides it too, but that is no closing.
+    if (e->type() == QEvent::Hide && o == widget() && !e->spontaneous()) handFrontBack(this);
     const bool handled = QMdiSubWindow::eventFilter(o, e);
     if (e->type() == QEvent::Close && o == widget() && !inClose_ && !finished_) {
         QPointer<QWidget> content = widget();

@@ -21,7 +21,7 @@ bool programInactive();
 void watchForOtherPrograms();
 
 // Whether the program is away from the user: another program has the focus,
-// or the main window holding `w` is minimised (its screens are hidden with it,
+// or the main window holding `w` (if any) is minimised (its screens hide with it,
 // which takes the activation from the one in front while the program itself
 // still counts as active).
 bool programAway(const QWidget* w);
@@ -34,7 +34,7 @@ public:
     // `w` is left: true when the program went away (another program took the
     // focus, or the main window was minimised: nothing is to be done),
     // remembered until it is entered again.
-    bool leaving(const QWidget* w) { return forAnotherProgram_ = programAway(w); }
+    bool leaving(const QWidget* w = nullptr) { return forAnotherProgram_ = programAway(w); }
     // It is entered: true when this is the program getting the focus back to
     // it after such a leaving (nothing is to be done either).
     bool comingBack() { return std::exchange(forAnotherProgram_, false); }

@@ -3,17 +3,26 @@
 // the next click on one of them acts where it was aimed, it maximises nothing.
 #include "app/MainMDI.h"
 #include "app/ScreenNames.h"
+#include "calendar/frmCalendar.h"
+#include "invoices/ItemGridKeys.h"
+#include "invoices/frmInvoice.h"
+#include "support/ModalPrompt.h"
 #include "support/ProgramWindow.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using testing_support::ProgramWindow;
 
@@ -119,4 +128,106 @@ TEST(FrontScreen, AClickAfterAMaximisedScreenClosedLandsWhereItWasAimed)
     EXPECT_EQ(main->geometry(), mainPlace);
     EXPECT_EQ(tabs->currentIndex(), aimed);
     EXPECT_EQ(d.mdi->mdiArea()->activeSubWindow(), main);
+}
+
+namespace {
+
+// The events a message or a closing leaves behind, and the activation the desktop gives back after a message.
+void waitOut()
+{
+    for (int i = 0; i < 5; ++i) {
+        QTest::qWait(5);
+        QCoreApplication::processEvents();
+    }
+}
+
+const std::vector<const char*> kInvoiceRows = {
+    "INSERT INTO Clients ([Client Name], [Billing Method]) VALUES ('Acme', 'Gross')",
+    "INSERT INTO Invoices ([Invoice Number], [Invoice Date], [Client Index], [Client Name], [Previous Balance], "
+    "Payment, SubTotal, Tax, [Current Balance], [Select]) VALUES ('00001', '2026-12-01', 1, 'Acme', 0, 0, 250000, 0, "
+    "250000, 'WS-B')",
+    "INSERT INTO InvoiceItems ([Invoice Index], [Item ID], [Item Description], "
+    "[Unit Price], [Tx%]) VALUES (1, 'A1', 'Letter', 250000, 0)",
+};
+
+struct Workplace : ProgramWindow {
+    testing_support::ModalPrompt modal;
+    Workplace() : ProgramWindow(kInvoiceRows)
+    {
+        ws->state.prompt = &modal;
+        mdi->resize(1280, 1000);
+        waitOut();
+    }
+    // The screens close while the boxes they may show are still there to show them.
+    ~Workplace() { mdi->screens().closeAll(); }
+    QMdiSubWindow* open(const char* command, const QString& screen)
+    {
+        mdi->action(command)->trigger();
+        waitOut();
+        return mdi->screens().window(screen);
+    }
+};
+
+// What the user does in front of the screen they work in.
+struct Over {
+    const char* what;
+    // Leaves the screen worked in open; returns its frame.
+    std::function<QMdiSubWindow*(Workplace&)> before;
+    std::function<void(Workplace&)> act;
+    const char* told = "";
+};
+
+} // namespace
+
+// After a message, or after another screen closes, the screen the user was in
+// stays in front: the Selection Menu does not come over it.
+TEST(FrontScreen, TheScreenWorkedInStaysInFrontAfterAMessageOrAnotherScreen)
+{
+    const auto maximisedInvoice = [](Workplace& w) {
+        QMdiSubWindow* invoice = w.open("mnuInvoices", app::screens::frmInvoice);
+        invoice->showMaximized();
+        waitOut();
+        return invoice;
+    };
+    const Over cases[] = {
+        {"a lock message raised from an item cell",
+         [](Workplace& w) { return w.open("mnuInvoices", app::screens::frmInvoice); },
+         [](Workplace& w) {
+             auto* s = qobject_cast<invoices::frmInvoice*>(w.mdi->screens().screen(app::screens::frmInvoice));
+             QTableView* grid = s->MSFlexGrid1;
+             const QPoint cell = grid->visualRect(grid->model()->index(0, invoices::kItemIdColumn)).center();
+             QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell);
+             waitOut();
+             QTest::keyClicks(QApplication::focusWidget(), "Z");
+         },
+         "Record is currently locked by Computer: WS-B."},
+        {"closing a list over a maximised invoice", maximisedInvoice,
+         [](Workplace& w) {
+             w.open("mnuInvoiceGrid", app::screens::GridInvoice)->close();
+         }},
+        {"choosing the invoice from the Screens menu over itself maximised", maximisedInvoice,
+         [](Workplace& w) { w.open("mnuInvoices", app::screens::frmInvoice); }},
+        {"closing the Routine Event Scheduler over the calendar",
+         [](Workplace& w) { return w.open("mnuCalendar", app::screens::frmCalendar); },
+         [](Workplace& w) {
+             auto* cal = qobject_cast<calendar::frmCalendar*>(w.mdi->screens().screen(app::screens::frmCalendar));
+             QTest::mouseClick(cal->cmdRoutines, Qt::LeftButton);
+             waitOut();
+             QMdiSubWindow* routines = w.mdi->screens().window(app::screens::frmRoutines);
+             ASSERT_NE(routines, nullptr);
+             routines->close();
+         }},
+    };
+    for (const Over& c : cases) {
+        SCOPED_TRACE(c.what);
+        Workplace w;
+        QMdiSubWindow* worked = c.before(w);
+        ASSERT_NE(worked, nullptr);
+        w.modal.clear();
+        c.act(w);
+        waitOut();
+        EXPECT_EQ(w.modal.texts().join('\n').toStdString(), c.told);
+        EXPECT_EQ(w.mdi->mdiArea()->activeSubWindow(), worked);
+        EXPECT_EQ(topmost(w.mdi->mdiArea()), worked);
+    }
 }

@@ -312,7 +312,8 @@ TEST_F(InvoiceScreen, ModalBoxIsNotLeavingButSwitchingWindowsCancels)
     EXPECT_EQ(s->mode, app::Mode::Edit);
     EXPECT_EQ(s->txtStreet->text(), "Main St");
 
-    s->Deactivate();   // the user went to another window
+    s->Deactivate();   // the user went to another window, the focus still in the Street box
+    QCoreApplication::processEvents();   // the leaving settles once the move is through
     EXPECT_EQ(s->mode, app::Mode::Browse);
     EXPECT_TRUE(db.scalar("SELECT [Select] FROM Invoices WHERE [Index] = ?", {first}).isNull());
 }
