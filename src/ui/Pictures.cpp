@@ -211,6 +211,8 @@ void give(QAbstractButton* b, const QString& name, const QString& label, const Q
     b->setText({});
     b->setProperty("picture", name);
     b->setProperty("pictureLabel", QString(label).remove(QRegularExpression("&(?!&)")).replace("&&", "&"));
+    const QRegularExpressionMatch marked = QRegularExpression("(?<!&)&([^&])").match(label);
+    b->setProperty("pictureLetter", marked.hasMatch() ? marked.captured(1).toUpper() : QString());
     b->setIcon(picture(name));
     if (!tip.isEmpty()) b->setToolTip(tip);
     for (PictureFit* old : b->findChildren<PictureFit*>(Qt::FindDirectChildrenOnly)) delete old;
@@ -250,5 +252,11 @@ void showPictureAndLabel(QAbstractButton* button, const QString& name, const QSt
 QString pictureOf(const QAbstractButton* button) { return button->property("picture").toString(); }
 
 QString labelOf(const QAbstractButton* button) { return button->property("pictureLabel").toString(); }
+
+QChar underlinedLetterOf(const QAbstractButton* button)
+{
+    const QString letter = button->property("pictureLetter").toString();
+    return letter.isEmpty() ? QChar() : letter[0];
+}
 
 } // namespace ui

@@ -33,8 +33,10 @@ void showPicture(QAbstractButton* button, const QString& name, const QString& ti
 // `tip` names the command when it says more than the label.
 void showPictureAndLabel(QAbstractButton* button, const QString& name, const QString& label,
                          const QString& tip = {});
-// The picture a button was given (empty: none), and its drawn label without the '&'.
+// The picture a button was given (empty: none), its drawn label without the
+// '&', and the letter underlined in it (upper case; none: a null character).
 QString pictureOf(const QAbstractButton* button);
 QString labelOf(const QAbstractButton* button);
+QChar underlinedLetterOf(const QAbstractButton* button);
 
 } // namespace ui

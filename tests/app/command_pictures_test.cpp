@@ -46,6 +46,7 @@ struct RecordScreenButtons {
 struct LabelledButton {
     const char* name;
     const char* label;
+    char letter;   // underlined: the screen's Alt key for it
 };
 
 } // namespace
@@ -101,12 +102,12 @@ TEST(CommandPictures, ListScreenButtonsArePicturesWithTheirLabels)
                                app::screens::GridPaymentArch,   app::screens::GridExpenditures,
                                app::screens::GridExpendituresArch, app::screens::GridRoutines};
     const std::vector<LabelledButton> labelled = {
-        {"cmdDelete", "Delete Selected Records"},
-        {"cmdPrint", "Print Selected Records"},
-        {"cmdPrintScreen", "Print Screen"},
-        {"cmdCustomize", "Customize"},
-        {"cmdHelp", "Help"},
-        {"cmdClose", "Close"},
+        {"cmdDelete", "Delete Selected Records", 'D'},
+        {"cmdPrint", "Print Selected Records", 'I'},
+        {"cmdPrintScreen", "Print Screen", 'N'},
+        {"cmdCustomize", "Customize", 'U'},
+        {"cmdHelp", "Help", 'H'},
+        {"cmdClose", "Close", 'C'},
     };
     testing_support::ProgramWindow program{{}};
     for (const QString& name : lists) {
@@ -120,6 +121,7 @@ TEST(CommandPictures, ListScreenButtonsArePicturesWithTheirLabels)
             ASSERT_TRUE(b);
             EXPECT_TRUE(b->text().isEmpty()) << b->text().toStdString();
             EXPECT_EQ(ui::labelOf(b), l.label);
+            EXPECT_EQ(ui::underlinedLetterOf(b), QChar(l.letter));
             EXPECT_FALSE(b->toolTip().isEmpty());
             EXPECT_TRUE(drawn(b));
         }
@@ -127,9 +129,11 @@ TEST(CommandPictures, ListScreenButtonsArePicturesWithTheirLabels)
         auto* goTo = w->findChild<QPushButton*>("cmdGoTo");
         ASSERT_TRUE(goTo);
         EXPECT_TRUE(ui::labelOf(goTo).startsWith("Go To")) << ui::labelOf(goTo).toStdString();
+        EXPECT_EQ(ui::underlinedLetterOf(goTo), QChar('T'));
         EXPECT_TRUE(drawn(goTo));
         if (auto* archive = w->findChild<QPushButton*>("cmdArchive")) {
             EXPECT_EQ(ui::labelOf(archive), "Archive Selected Records");
+            EXPECT_EQ(ui::underlinedLetterOf(archive), QChar('R'));
             EXPECT_TRUE(drawn(archive));
         }
         auto* entry = w->findChild<QPushButton*>("cmdEntryForm");

@@ -105,6 +105,8 @@ TEST(Pictures, TheAltLetterOfALabelIsUnderlined)
     ui::showPictureAndLabel(&marked, "help", "&Help");
     ui::showPictureAndLabel(&plain, "help", "Help");
     EXPECT_EQ(ui::labelOf(&marked), ui::labelOf(&plain));
+    EXPECT_EQ(ui::underlinedLetterOf(&marked), QChar('H'));
+    EXPECT_TRUE(ui::underlinedLetterOf(&plain).isNull());
     const QImage a = marked.icon().pixmap(marked.iconSize()).toImage();
     const QImage b = plain.icon().pixmap(plain.iconSize()).toImage();
     EXPECT_GT(paintedIn(a, 0, a.width()), paintedIn(b, 0, b.width()));
