@@ -312,6 +312,16 @@ grids::GridClients* clientsAllTicked(testing_support::ProgramWindow& p)
     return list;
 }
 
+// The progress box, shown with this line; else nullptr.
+app::frmProgress* progressBoxShowing(const QString& line)
+{
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        auto* box = qobject_cast<app::frmProgress*>(w);
+        if (box && box->isVisible() && box->lblProgress->text() == line) return box;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 // Individual e-mailing in the whole program, from the clients list, with a
@@ -345,9 +355,7 @@ TEST(MailingInTheProgram, TheProgressBoxOverTheChooserShowsAndItsCancelStopsTheM
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [&] {
         if (!seen.isEmpty()) return;
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            auto* box = qobject_cast<app::frmProgress*>(w);
-            if (!box || !box->isVisible() || box->lblProgress->text() != "E-mailing Client 2 of 8 Clients.") continue;
+        if (app::frmProgress* box = progressBoxShowing("E-mailing Client 2 of 8 Clients.")) {
             seen = box->lblProgress->text();
             QWidget* focus = QApplication::focusWidget() ? QApplication::focusWidget() : QApplication::activeWindow();
             ASSERT_NE(focus, nullptr);
@@ -404,13 +412,10 @@ TEST(MailingInTheProgram, EscAndTheCloseButtonOfTheProgressBoxStopTheMailingAsCa
         QTimer watch;
         QObject::connect(&watch, &QTimer::timeout, [&] {
             if (!title.isEmpty()) return;
-            for (QWidget* w : QApplication::topLevelWidgets()) {
-                auto* box = qobject_cast<app::frmProgress*>(w);
-                if (!box || !box->isVisible() || box->lblProgress->text() != "E-mailing Client 2 of 4 Clients.") continue;
+            if (app::frmProgress* box = progressBoxShowing("E-mailing Client 2 of 4 Clients.")) {
                 title = box->windowTitle();
                 c.stop(*box);
                 stillShownAfter = box->isVisible();
-                return;
             }
         });
         watch.start(20);
