@@ -165,3 +165,26 @@ TEST(TextWrap, AnInvoiceWithALongWordInItsCommentPreviewsWhole)
         EXPECT_EQ(shown, word) << layout;
     }
 }
+
+// A line that fills its box exactly still fits: with every character one unit
+// wide, "ab cd" is five units and stays one line in a box of five. Real fonts'
+// widths seldom add up to a box's width, so only exact widths show this.
+TEST(TextWrap, ALineThatFillsItsBoxExactlyStaysOneLine)
+{
+    const TextAdvance advance = [](const QString& s) { return qreal(s.size()); };
+    const struct {
+        QString text;
+        qreal width;
+        QStringList lines;
+    } cases[] = {
+        {"ab cd", 5, {"ab cd"}},
+        {"ab cd", 4.99, {"ab", "cd"}},
+        {"ab cd ef", 5, {"ab cd", "ef"}},
+        {"a b c", 5, {"a b c"}},
+        {"abcde fghij", 5, {"abcde", "fghij"}},
+        {"abcdefghij", 5, {"abcde", "fghij"}},
+        {"x", 1, {"x"}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(wrapWords(c.text, advance, c.width), c.lines) << c.text.toStdString() << " in " << c.width;
+}

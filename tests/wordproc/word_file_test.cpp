@@ -122,6 +122,10 @@ struct DocSpec {
     // Sections: where each ends (after its mark) and its properties (none
     // given: one section over the whole text).
     std::vector<std::pair<int, QByteArray>> sections;
+    // The first section's header and footer (of its odd pages), each its
+    // paragraphs and the mark that closes its story; their paragraphs take
+    // `paragraphSprms` after the main text's.
+    QByteArray header, footer;
 };
 
 QByteArray wordDocument(const DocSpec &spec)
@@ -173,7 +177,11 @@ QByteArray wordDocument(const DocSpec &spec)
         place(74, at);
     }
     at = table.size();
-    const int chars = int(spec.text.size());
+    // The main text, then the header stories and the mark that closes them.
+    const bool stories = !spec.header.isEmpty() || !spec.footer.isEmpty();
+    const QByteArray text = stories ? spec.text + spec.header + spec.footer + "\r" : spec.text;
+    const int chars = int(text.size());
+    const int mainChars = int(spec.text.size());
     table.u8(2).u32(16).u32(0).u32(quint32(chars)).u16(0).u32(quint32(kTextAt * 2) | 0x40000000u).u16(0);
     place(33, at);
     at = table.size();
@@ -192,7 +200,7 @@ QByteArray wordDocument(const DocSpec &spec)
     QByteArray sectionProperties;
     at = table.size();
     if (spec.sections.empty()) {
-        table.u32(0).u32(quint32(chars)).u16(0).u32(0xFFFFFFFF).u16(0).u32(0);
+        table.u32(0).u32(quint32(mainChars)).u16(0).u32(0xFFFFFFFF).u16(0).u32(0);
     } else {
         table.u32(0);
         for (const auto &section : spec.sections)
@@ -203,6 +211,15 @@ QByteArray wordDocument(const DocSpec &spec)
         }
     }
     place(6, at);
+    if (stories) {
+        // Six separator stories (none), then the section's six: even and odd
+        // header, even and odd footer, first page's header and footer.
+        const quint32 h = quint32(spec.header.size()), f = h + quint32(spec.footer.size());
+        at = table.size();
+        for (const quint32 cp : {0u, 0u, 0u, 0u, 0u, 0u, 0u, 0u, h, h, f, f, f})
+            table.u32(cp);
+        place(11, at);
+    }
     if (!spec.properties.isEmpty()) {
         at = table.size();
         table.raw(spec.properties);
@@ -239,7 +256,7 @@ QByteArray wordDocument(const DocSpec &spec)
     QByteArray papPage(512, '\0');
     std::vector<int> ends = spec.paragraphEnds;
     for (int i = 0; i < chars && spec.paragraphEnds.empty(); ++i)
-        if (spec.text[i] == '\r' || spec.text[i] == '\a')
+        if (text[i] == '\r' || text[i] == '\a')
             ends.push_back(i + 1);
     const int prun = int(ends.size());
     put32(papPage, 0, quint32(kTextAt + spec.paragraphOffset));
@@ -266,13 +283,14 @@ QByteArray wordDocument(const DocSpec &spec)
     main.u16(14).padTo(34 + 28).u16(22);
     const int lw = main.size();
     main.padTo(lw + 88);
-    main.b.replace(lw + 12, 4, Bytes().u32(quint32(chars)).b);
+    main.b.replace(lw + 12, 4, Bytes().u32(quint32(mainChars)).b);
+    main.b.replace(lw + 20, 4, Bytes().u32(quint32(spec.header.size() + spec.footer.size())).b);
     main.u16(93);
     const int fcLcb = main.size();
     main.padTo(fcLcb + 93 * 8);
     for (const auto &[index, p] : places)
         main.b.replace(fcLcb + 8 * index, 8, Bytes().u32(quint32(p.first)).u32(quint32(p.second)).b);
-    main.padTo(kTextAt).raw(spec.text).padTo(kChpPage * 512).raw(chpPage).raw(papPage).raw(sectionProperties);
+    main.padTo(kTextAt).raw(text).padTo(kChpPage * 512).raw(chpPage).raw(papPage).raw(sectionProperties);
     std::vector<std::pair<QString, QByteArray>> streams{{QStringLiteral("WordDocument"), main.b},
                                                         {QStringLiteral("1Table"), table.b}};
     if (!spec.data.isEmpty())
@@ -778,10 +796,10 @@ TEST(WordFile, ASectionBeginsANewPageOnlyWhenItsBreakSaysSo)
 }
 
 // One changed byte of a section's page size, margins or header distance,
-// or of a paragraph's spacing, reads as a page no word processor sets up or
-// a space no page holds, and lays a page out for every few characters: such
-// a document is refused as damaged, never counted. The same document with
-// the sizes a letter page has is counted.
+// or of a paragraph's spacing (in the text, a header or a footer), reads as
+// a page no word processor sets up or a space no page holds, and lays a page
+// out for every few characters: such a document is refused as damaged, never
+// counted. The same document with the sizes a letter page has is counted.
 TEST(WordFile, APageOrSpacingNoPageCanHoldIsRefusedAsDamage)
 {
     const QByteArray text = "A letter of a few words, long enough to fill more than one line of a narrow page.\r"
@@ -789,10 +807,13 @@ TEST(WordFile, APageOrSpacingNoPageCanHoldIsRefusedAsDamage)
     const auto u16 = [](int code, int v) { return sprm(quint16(code), {v & 0xFF, (v >> 8) & 0xFF}); };
     const QByteArray letter = u16(0xB01F, 12240) + u16(0xB020, 15840) + u16(0xB021, 1800) + u16(0xB022, 1800)
                               + u16(0x9023, 1440) + u16(0x9024, 1440) + u16(0xB017, 720) + u16(0xB018, 720);
+    // Lines at least 22 inches apart.
+    const QByteArray tallLines = sprm(0x6412, {0xFF, 0x7F, 0, 0});
     const struct {
         const char *what;
         QByteArray section;             // given after the letter's own
-        QByteArray paragraph;
+        QByteArray paragraph;           // the text's first paragraph's
+        QByteArray header, footer;      // the header's and the footer's paragraph's
     } cases[] = {
         {"a page 0 twips wide", u16(0xB01F, 0), {}},
         {"a page 1 twip high", u16(0xB020, 1), {}},
@@ -802,20 +823,30 @@ TEST(WordFile, APageOrSpacingNoPageCanHoldIsRefusedAsDamage)
         {"a footer 45 inches from the bottom", u16(0xB018, 0xFFFF), {}},
         {"space before a paragraph of 22 inches", {}, u16(0xA413, 0x7FFF)},
         {"space after a paragraph of 45 inches", {}, u16(0xA414, 0xFFFF)},
+        {"space before a header paragraph of 22 inches", {}, {}, u16(0xA413, 0x7FFF), {}},
+        {"space after a footer paragraph of 45 inches", {}, {}, {}, u16(0xA414, 0xFFFF)},
+        {"a header line 22 inches high", {}, {}, tallLines, {}},
+        {"a footer line 22 inches high", {}, {}, {}, tallLines},
     };
-    const auto spec = [&](const QByteArray &section, const QByteArray &paragraph) {
+    const auto spec = [&](const QByteArray &section, const QByteArray &paragraph, const QByteArray &header,
+                          const QByteArray &footer) {
         DocSpec d;
         d.text = text;
+        d.header = "Smith & Partners, Solicitors\r\r";
+        d.footer = "Confidential\r\r";
         d.sections = {{int(text.size()), letter + section}};
-        d.paragraphSprms = {paragraph, QByteArray()};
+        d.paragraphSprms = {paragraph, QByteArray(), header, QByteArray(), footer};
         return d;
     };
-    const Document sound = Document::fromModel(readWordDocument(wordDocument(spec({}, {}))));
+    const DocumentModel letterModel = readWordDocument(wordDocument(spec({}, {}, {}, {})));
+    ASSERT_EQ(letterModel.headers.size(), 2u);          // the header and the footer are read and measured
+    const Document sound = Document::fromModel(letterModel);
     EXPECT_EQ(sound.statistics(Statistic::Lines, false), 2);
     EXPECT_EQ(sound.statistics(Statistic::Pages, false), 1);
     for (const auto &c : cases) {
         try {
-            const Document d = Document::fromModel(readWordDocument(wordDocument(spec(c.section, c.paragraph))));
+            const Document d =
+                Document::fromModel(readWordDocument(wordDocument(spec(c.section, c.paragraph, c.header, c.footer))));
             ADD_FAILURE() << c.what << ": counted as " << d.statistics(Statistic::Lines, false) << " lines on "
                           << d.statistics(Statistic::Pages, false) << " pages";
         } catch (const DocumentError &e) {

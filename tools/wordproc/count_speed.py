@@ -34,8 +34,8 @@ run (count-docs --font-cache FOLDER), filled by one run over all the files
 before anything is timed: two builds may keep their caches in different
 forms, and sharing one would time each rebuilding the other's. A program too
 old to keep a font cache is run as it is. Where a program's documents take
-no measurable processor time beyond its start-up, the ratio beyond start-up
-is not given.
+no measurable processor time beyond its start-up (less than a tenth of the
+start-up, which varies by that much), the ratio beyond start-up is not given.
 """
 import json
 import os
@@ -47,8 +47,10 @@ import tempfile
 import time
 
 # Processor time below which a difference of two medians is the clock's and
-# the machine's noise rather than a figure to divide by.
+# the machine's noise rather than a figure to divide by; beyond start-up, a
+# tenth of the start-up itself, which varies by that much from run to run.
 NOISE_SECONDS = 0.001
+STARTUP_SPREAD = 0.1
 
 
 def usage():
@@ -65,7 +67,8 @@ def keeps_font_cache(binary):
 def beyond_startup(processor_old, startup_old, processor_new, startup_new):
     """OLD / NEW of the processor time beyond each program's start-up, as text."""
     old_beyond, new_beyond = processor_old - startup_old, processor_new - startup_new
-    if old_beyond < NOISE_SECONDS or new_beyond < NOISE_SECONDS:
+    if (old_beyond < max(NOISE_SECONDS, STARTUP_SPREAD * startup_old)
+            or new_beyond < max(NOISE_SECONDS, STARTUP_SPREAD * startup_new)):
         return 'beyond start-up not measurable (old %.3f s, new %.3f s beyond it)' % (old_beyond, new_beyond)
     return 'beyond start-up %.2fx' % (old_beyond / new_beyond)
 

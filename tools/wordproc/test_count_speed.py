@@ -83,6 +83,8 @@ class BeyondStartUp(unittest.TestCase):
             (0.1849, 0.10, 0.025, 0.025, 'not measurable'),     # new's documents took nothing beyond start-up
             (0.10, 0.10, 0.05, 0.02, 'not measurable'),         # nor old's
             (0.30, 0.10, 0.020, 0.025, 'not measurable'),       # start-up's median above the run's
+            (0.071, 0.069, 0.108, 0.053, 'not measurable'),     # old's 2 ms beyond is within its start-up's spread
+            (0.154, 0.069, 0.167, 0.053, 'beyond start-up 0.75x'),
         ]
         for po, so, pn, sn, expected in cases:
             with self.subTest(po=po, so=so, pn=pn, sn=sn):
