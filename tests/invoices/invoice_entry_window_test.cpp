@@ -4,7 +4,8 @@
 // amount the screen shows does; and the figure the user approves on the
 // screen is the one the save stores and the printout bills, the item's total
 // adding up to SubTotal + Tax. An invoice stored before keeps its Tax until it
-// is edited.
+// is edited. The money boxes' typing limits, an emptied price, and Tab in the
+// comments.
 #include "InvoiceWindowFixture.h"
 #include "invoices/ItemGridKeys.h"
 #include "support/Regions.h"
@@ -12,6 +13,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QTextEdit>
 #include <gtest/gtest.h>
 
 using namespace invoice_test;
@@ -158,5 +160,95 @@ TEST(InvoiceEntryWindow, AStoredTaxStaysUntilTheInvoiceIsEdited)
         EXPECT_EQ(w.stored("Current Balance"), cur("11.03"));
         EXPECT_EQ(w.storedTotalCost(), cur("11.03"));
         EXPECT_EQ(w.s->lblTax->text().toStdString(), "$0.53");
+    }
+}
+
+// Previous Balance takes fifteen characters typed and Payment twenty, as the
+// other boxes take theirs; an amount the file holds that is written longer
+// still shows whole, never cut.
+TEST(InvoiceEntryWindow, TheMoneyBoxesTakeTheirTypingLimitsAndShowALongerAmountWhole)
+{
+    const char* digits = "1234567890123456789012345";
+    for (const Screen& on : kScreens) {
+        SCOPED_TRACE(on.name);
+        testing_support::RegionScope us(QLocale(QLocale::English, QLocale::UnitedStates));
+        TaxWindow w(on, "10");
+        ASSERT_TRUE(w.s);
+        for (auto [box, limit] : {std::pair{w.s->txtPrevBalance, 15}, std::pair{w.s->txtPayment, 20}}) {
+            SCOPED_TRACE(box->objectName().toStdString());
+            box->setFocus();
+            InvoiceWindowFixture::settle();
+            box->selectAll();
+            QTest::keyClicks(box, digits);
+            EXPECT_EQ(box->text().toStdString(), QString(digits).left(limit).toStdString());
+            EXPECT_TRUE(w.ws->prompt->lastText().contains(QString("holds at most %1 characters").arg(limit)))
+                << w.ws->prompt->lastText().toStdString();
+            w.ws->prompt->shown.clear();
+        }
+        w.s->cmdCancel_Click();
+        InvoiceWindowFixture::settle();
+        // Amounts of more characters than a box takes typed, as the file holds them.
+        w.db().execute(QString("UPDATE %1 SET [Previous Balance] = ?, Payment = ? WHERE [Index] = ?").arg(on.invoices),
+                       {m("1000000000000.5"), m("-123456789012345.67"), w.invoice});
+        w.s->TimerTick();
+        InvoiceWindowFixture::settle();
+        EXPECT_EQ(w.s->txtPrevBalance->text().toStdString(), "$1,000,000,000,000.50");
+        EXPECT_EQ(w.s->txtPayment->text().toStdString(), "($123,456,789,012,345.67)");
+    }
+}
+
+// A price cell emptied and the invoice saved: the item is stored with a Unit
+// Price of 0 and a Total Cost of 0, whatever its Tx%, and stays on the invoice.
+TEST(InvoiceEntryWindow, AnEmptiedUnitPriceIsStoredAsZero)
+{
+    for (const Screen& on : kScreens) {
+        SCOPED_TRACE(on.name);
+        testing_support::inEveryRegion([&](const testing_support::Region&) {
+            TaxWindow w(on, "10", "8.25", "0.83");
+            ASSERT_TRUE(w.s);
+            w.typeCell(0, invoices::kUnitPriceColumn, "");
+            ASSERT_EQ(w.s->mode, app::Mode::Edit);
+            EXPECT_EQ(w.s->lblSubTotal->text().toStdString(), Currency{}.format().toStdString());
+            w.s->cmdSave_Click();
+            EXPECT_TRUE(w.ws->prompt->shown.empty()) << w.ws->prompt->lastText().toStdString();
+            ASSERT_EQ(w.s->mode, app::Mode::Browse);
+            const auto row = w.db().rows(QString("SELECT [Unit Price], [Total Cost], [Tx%] FROM %1 WHERE [Index] = ?")
+                                             .arg(on.items),
+                                         {w.item});
+            ASSERT_EQ(row.size(), 1u);
+            EXPECT_FALSE(row[0][0].isNull());
+            EXPECT_EQ(invoices::storedMoney(row[0][0]), Currency{});
+            EXPECT_FALSE(row[0][1].isNull());
+            EXPECT_EQ(invoices::storedMoney(row[0][1]), Currency{});
+            EXPECT_EQ(row[0][2].toDouble(), 8.25);
+            EXPECT_EQ(w.stored("SubTotal"), Currency{});
+            EXPECT_EQ(w.stored("Tax"), Currency{});
+        });
+    }
+}
+
+// Tab in the comments moves on to Previous Balance, as it moves on from every
+// other box; no tab is typed into the comment, nor saved with it.
+TEST(InvoiceEntryWindow, TabInTheCommentsMovesOn)
+{
+    for (const Screen& on : kScreens) {
+        SCOPED_TRACE(on.name);
+        TaxWindow w(on, "10");
+        ASSERT_TRUE(w.s);
+        w.s->txtComments->setFocus();
+        InvoiceWindowFixture::settle();
+        ASSERT_TRUE(w.s->txtComments->hasFocus());
+        QTest::keyClicks(w.s->txtComments, "Net 30");
+        QTest::keyClick(w.s->txtComments, Qt::Key_Tab);
+        InvoiceWindowFixture::settle();
+        const QWidget* focused = QApplication::focusWidget();
+        EXPECT_TRUE(w.s->txtPrevBalance->hasFocus()) << (focused ? focused->objectName().toStdString() : "none");
+        EXPECT_EQ(w.s->txtComments->toPlainText().toStdString(), "Net 30");
+        ASSERT_EQ(w.s->mode, app::Mode::Edit);
+        w.s->cmdSave_Click();
+        EXPECT_EQ(w.db().scalar(QString("SELECT Comment FROM %1 WHERE [Index] = ?").arg(on.invoices), {w.invoice})
+                      .toString()
+                      .toStdString(),
+                  "Net 30");
     }
 }
