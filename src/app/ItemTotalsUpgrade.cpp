@@ -103,7 +103,9 @@ public:
     {
         if (!keys_.empty() && !unreadable_) {
             try {
-                const auto totals = data::lineTotals(lines_);
+                // The Tax an earlier version stored rounded an exact half cent to
+                // even: the lines add up to the Tax the invoice bills.
+                const auto totals = data::lineTotals(lines_, data::Rounding::HalfEven);
                 for (size_t i = 0; i < totals.size(); ++i)
                     if (totals[i] != stored_[i]) changes.push_back({keys_[i], totals[i]});
             } catch (const data::AmountTooLarge&) {

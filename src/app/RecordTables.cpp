@@ -176,7 +176,8 @@ void RecordScreen::putBackStored(QLineEdit* box, const char* column)
     }
     {
         Filling f(*this);
-        box->setText(back);
+        // Whole, past the box's typing limit if need be: a stored amount cut short would be another amount.
+        ui::setBoxText(box, back);
     }
     box->setFocus();
 }

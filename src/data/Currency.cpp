@@ -283,9 +283,9 @@ void PercentSum::add(Currency amount, Decimal percent)
     sum_ += __int128(amount.raw()) * percent.raw();
 }
 
-Currency PercentSum::rounded(int decimals) const
+Currency PercentSum::rounded(int decimals, Rounding rounding) const
 {
-    return roundedQuotient(sum_, __int128(Decimal::kScale) * 100, stepOf(decimals));
+    return roundedQuotient(sum_, __int128(Decimal::kScale) * 100, stepOf(decimals), rounding);
 }
 
 QString Currency::toPlainString() const

@@ -181,8 +181,13 @@ struct TypedAmount {
 class PercentSum {
 public:
     void add(Currency amount, Decimal percent);
-    // Half to even at `decimals` (0..4); beyond the money range throws AmountTooLarge.
-    Currency rounded(int decimals) const;
+    // Half to even at `decimals` (0..4) unless told otherwise; beyond the
+    // money range throws AmountTooLarge.
+    Currency rounded(int decimals, Rounding rounding = Rounding::HalfEven) const;
+    // The sum as its currency text shows it: to the cent, half away from zero.
+    // An invoice's tax is billed so, the cent the user reads on the screen
+    // and on the printout.
+    Currency toCents() const { return rounded(2, Rounding::HalfAwayFromZero); }
 
 private:
     // Ten-thousandths x billionths of a percent; 2^127 holds far more rows

@@ -4,7 +4,7 @@
 
 namespace data {
 
-std::vector<std::optional<Currency>> lineTotals(const std::vector<TaxedLine>& lines)
+std::vector<std::optional<Currency>> lineTotals(const std::vector<TaxedLine>& lines, Rounding rounding)
 {
     // A line's tax exactly, in ten-thousandths x billionths of a percent, and
     // one cent in that unit.
@@ -19,9 +19,9 @@ std::vector<std::optional<Currency>> lineTotals(const std::vector<TaxedLine>& li
         all.add(*lines[i].price, *lines[i].percent);
         PercentSum own;
         own.add(*lines[i].price, *lines[i].percent);
-        cents[i] = own.rounded(2).raw() / 100;
+        cents[i] = own.rounded(2, rounding).raw() / 100;
     }
-    __int128 left = all.rounded(2).raw() / 100;
+    __int128 left = all.rounded(2, rounding).raw() / 100;
     for (std::int64_t c : cents) left -= c;
     // The lines rounded farthest from their tax take the cents left over.
     std::vector<size_t> order;

@@ -24,14 +24,15 @@ std::vector<std::optional<Currency>> itemTotalCosts(const std::vector<ItemLine>&
 Totals computeTotals(const std::vector<ItemLine>& lines, Currency previousBalance, Currency payment)
 {
     Totals out;
-    // Each row's tax exactly, the sum rounded once to the cent.
+    // Each row's tax exactly, the sum rounded once to the cent its currency
+    // text shows: an exact half away from zero, as every amount shown is.
     data::PercentSum taxSum;
     for (const ItemLine& l : lines) {
         if (!l.unitPrice) continue;
         out.subTotal += *l.unitPrice;
         if (l.taxPercent) taxSum.add(*l.unitPrice, *l.taxPercent);
     }
-    out.tax = taxSum.rounded(2);
+    out.tax = taxSum.toCents();
     out.currentBalance = previousBalance + out.subTotal + out.tax - payment;
     return out;
 }

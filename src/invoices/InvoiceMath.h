@@ -2,10 +2,11 @@
 // The arithmetic of an invoice, free of widgets: item totals, the invoice
 // totals, money and date texts, and the automatic invoice number.
 //
-// One rounding rule for the amount worked out to the cent (the tax total):
-// half to even at the second decimal, the data layer's rule. A Unit Price, a
-// Previous Balance and a Payment typed are kept to the cent their currency
-// text shows (half away from zero, when their box or cell is left); one
+// One rounding rule for every amount kept to the cent: the currency text's,
+// an exact half away from zero. The tax total is rounded so (0.525 is 0.53),
+// the cent the user reads is the cent billed; a Unit Price, a Previous Balance
+// and a Payment typed are kept to the cent their currency text shows (when
+// their box or cell is left); one
 // stored with more decimals (by an older version) keeps its four, and so do
 // the SubTotal and the Current Balance they make.
 #include "data/Currency.h"

@@ -20,8 +20,13 @@ std::vector<ItemLine> ItemRows::lines() const
 {
     std::vector<ItemLine> out;
     out.reserve(rows_.size());
-    for (const ItemRow& r : rows_)
-        out.push_back({r.index(), r.itemId, r.description, r.unitPrice, r.taxPercent});
+    for (const ItemRow& r : rows_) {
+        // A price cell emptied by typing bills nothing: its row is stored with a
+        // Unit Price of 0 (and a Total Cost of 0). A price the file holds empty
+        // and nobody typed over (an hourly run's document rows) stays empty.
+        const std::optional<data::Currency> price = r.unitPrice || !r.priceTyped ? r.unitPrice : data::Currency{};
+        out.push_back({r.index(), r.itemId, r.description, price, r.taxPercent});
+    }
     return out;
 }
 

@@ -43,7 +43,7 @@ public:
     void show(std::vector<ItemRow> rows);
     void clear() { show({}); }
     const std::vector<ItemRow>& rows() const { return rows_; }
-    // The rows' values as the posting writes them.
+    // The rows' values as the posting writes them: a price cell emptied by typing as 0.
     std::vector<ItemLine> lines() const;
 
     int rowCount(const QModelIndex& parent = {}) const override;

@@ -39,8 +39,10 @@ void frmInvoice::useItemRows()
 {
     items_ = new ItemRows(itemColumnNames(tables_.items), this);
     items_->accepts = [this](int row, int col, const QString& typed) { return itemTyped(row, col, typed); };
+    // A Unit Price or a Tx% left shows the totals it makes at once: the figures
+    // the user approves are the ones the save stores.
     connect(items_, &ItemRows::typed, this, [this](int, int col) {
-        if (col == kUnitPriceColumn && (mode == Mode::Edit || mode == Mode::Add)) ComputeTotals();
+        if ((col == kUnitPriceColumn || col == kTaxColumn) && (mode == Mode::Edit || mode == Mode::Add)) ComputeTotals();
     });
     MSFlexGrid1->setModel(items_);
     MSFlexGrid1->verticalHeader()->hide();

@@ -168,6 +168,11 @@ void frmInvoice::buildControls()
     ui::showPicture(cmdOpenGrid, "drop-down", "Show the invoice numbers");
     ui::showPicture(cmdOpenGrid2, "drop-down", "Show the clients");
     for (QLineEdit* money : {txtPrevBalance, txtPayment}) money->setAlignment(Qt::AlignRight);
+    // What the user may type; an amount the file holds that is written longer shows whole.
+    ui::limitTyping(txtPrevBalance, 15);
+    ui::limitTyping(txtPayment, 20);
+    // Tab moves on from the comments, as from every other box, rather than typing a tab into them.
+    txtComments->setTabChangesFocus(true);
     // The drop-down buttons sit inside their boxes' right ends: the text stops short of them.
     txtInvoice->setTextMargins(0, 0, ui::tw(4575 - 4320), 0);
     txtDate->setTextMargins(0, 0, ui::tw(6800 - 6510), 0);

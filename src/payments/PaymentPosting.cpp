@@ -129,21 +129,35 @@ struct Note {
     QString amountText;
 };
 
-// The comment's payment notes, the latest first.
+// The text with every kind of blank as a plain space, one for one. The
+// invoice's comment box gives a note's no-break spaces (a region's currency
+// text puts one before "€") back as plain ones when the invoice is saved; the
+// note is the same note.
+QString plainBlanks(QString text)
+{
+    for (QChar& ch : text)
+        if (ch.isSpace()) ch = ' ';
+    return text;
+}
+
+// The comment's payment notes, the latest first. The date is what stands
+// before " for ", blanks and all, as it was typed; the two spaces that join
+// the next text are looked for after it, in any kind of blank.
 std::vector<Note> notesOf(const QString& comment)
 {
     const QString head = "Payment Received ";
+    const QString plain = plainBlanks(comment);
     std::vector<Note> notes;
-    for (qsizetype at = comment.lastIndexOf(head); at >= 0; at = at > 0 ? comment.lastIndexOf(head, at - 1) : -1) {
+    for (qsizetype at = plain.lastIndexOf(head); at >= 0; at = at > 0 ? plain.lastIndexOf(head, at - 1) : -1) {
+        const qsizetype forAt = plain.indexOf(" for ", at + head.size());
+        const qsizetype nextHead = plain.indexOf(head, at + head.size());
+        if (forAt < 0 || (nextHead >= 0 && nextHead < forAt)) continue;
         Note n;
         n.start = at;
-        n.end = comment.indexOf("  ", at + head.size());
+        n.end = plain.indexOf("  ", forAt + 5);
         if (n.end < 0) n.end = comment.size();
-        const QString body = comment.mid(at + head.size(), n.end - at - head.size());
-        const qsizetype forAt = body.lastIndexOf(" for ");
-        if (forAt < 0) continue;
-        n.dateText = body.left(forAt);
-        n.amountText = body.mid(forAt + 5);
+        n.dateText = comment.mid(at + head.size(), forAt - at - head.size());
+        n.amountText = comment.mid(forAt + 5, n.end - forAt - 5);
         notes.push_back(n);
     }
     return notes;
@@ -155,20 +169,6 @@ QString withoutNoteAt(const QString& comment, const Note& n)
 {
     if (n.start >= 2 && comment.mid(n.start - 2, 2) == "  ") return comment.left(n.start - 2) + comment.mid(n.end);
     return comment.left(n.start) + comment.mid(n.end + (n.end < comment.size() ? 2 : 0));
-}
-
-// The comment without the latest stretch that is `note` word for word, standing
-// as a note stands: at the start or after two spaces, up to the end or two
-// spaces. A comment the user has taken it out of stays as it is.
-QString withoutKeptNote(const QString& comment, const QString& note)
-{
-    for (qsizetype at = comment.lastIndexOf(note); at >= 0; at = at > 0 ? comment.lastIndexOf(note, at - 1) : -1) {
-        const qsizetype end = at + note.size();
-        const bool starts = at == 0 || (at >= 2 && comment.mid(at - 2, 2) == "  ");
-        const bool ends = end == comment.size() || comment.mid(end, 2) == "  ";
-        if (starts && ends) return withoutNoteAt(comment, Note{at, end, {}, {}});
-    }
-    return comment;
 }
 
 // An amount as any region writes it in its currency form: digits in groups
@@ -250,6 +250,11 @@ bool dayWrittenAnywhere(const QString& written, const QDate& day)
         return (numbers[0] == d && numbers[1] == m && isYear(2)) || (numbers[0] == m && numbers[1] == d && isYear(2))
                || (isYear(0) && numbers[1] == m && numbers[2] == d);
     }
+    // A date typed without its year ("12/16", "4.3.", "16. Dez."): the day and the month in either order.
+    if (numbers.size() == 2 && words.isEmpty())
+        return (numbers[0] == day.day() && numbers[1] == day.month()) || (numbers[0] == day.month() && numbers[1] == day.day());
+    if (numbers.size() == 1)
+        return numbers[0] == day.day() && std::any_of(words.cbegin(), words.cend(), [&](const QString& w) { return namesMonth(w, day.month()); });
     if (numbers.size() != 2) return false;
     const bool dayAndYear = (numbers[0] == day.day() && isYear(1)) || (isYear(0) && numbers[1] == day.day());
     return dayAndYear && std::any_of(words.cbegin(), words.cend(), [&](const QString& w) { return namesMonth(w, day.month()); });
@@ -274,6 +279,13 @@ bool namesPayment(const Note& n, const QDate& date, Currency amount)
     return written && (*written == amount || *written == cents) && dayWrittenAnywhere(n.dateText, date);
 }
 
+// Whether a note names `amount`, whatever day it names.
+bool namesAmount(const Note& n, Currency amount)
+{
+    const auto written = amountWrittenAnywhere(n.amountText);
+    return written && (*written == amount || *written == amount.rounded(2));
+}
+
 } // namespace
 
 QString PaymentPosting::withoutNote(const QString& comment, const QDate& date, Currency amount)
@@ -289,44 +301,71 @@ PaymentPosting::NoteTaken PaymentPosting::withoutNoteOf(const QString& comment, 
     std::reverse(notes.begin(), notes.end());   // in the order they were written
     const auto me = std::find_if(payments.begin(), payments.end(), [&](const NotedPayment& p) { return p.index == mine; });
     if (me == payments.end()) return taken;
-
-    // A note another payment's booking kept, word for word, is that payment's.
-    std::vector<bool> claimed(notes.size(), false);
-    for (const NotedPayment& p : payments) {
-        if (p.index == mine || !p.note) continue;
-        for (size_t k = notes.size(); k-- > 0;) {
-            if (!claimed[k] && comment.mid(notes[k].start, notes[k].end - notes[k].start) == *p.note) {
-                claimed[k] = true;
-                break;
-            }
-        }
-    }
-    // The payments whose notes are read from their text, and which of them each note can name.
-    std::vector<const NotedPayment*> readers;
-    for (const NotedPayment& p : payments)
-        if (p.index == mine || !p.note) readers.push_back(&p);
-    const auto names = [&](size_t k, const NotedPayment& p) { return !claimed[k] && namesPayment(notes[k], p.date, p.amount); };
-    const auto alike = [&](const NotedPayment& p) { return p.date == me->date && p.amount == me->amount; };
-
-    std::vector<size_t> candidates;
-    for (size_t k = 0; k < notes.size(); ++k)
-        if (names(k, *me)) candidates.push_back(k);
-    if (candidates.empty()) return taken;   // taken out by hand, or never written
+    const auto textOf = [&](size_t k) { return plainBlanks(comment.mid(notes[k].start, notes[k].end - notes[k].start)); };
     const auto take = [&](size_t k) {
         taken.comment = withoutNoteAt(comment, notes[k]);
         return taken;
     };
-    // The latest note that names no other payment than this one (or one
-    // alike, whose note would read the same) is this payment's.
+    const auto leave = [&](size_t k) {
+        taken.left = true;
+        taken.note = comment.mid(notes[k].start, notes[k].end - notes[k].start);
+        return taken;
+    };
+
+    // A note a booking kept, word for word whatever its blanks, is that
+    // booking's. The payments that kept one text share its notes in the order
+    // both were written: the latest ones, where a booking from before wrote
+    // the same text earlier. Fewer notes than payments: one was taken out by
+    // hand, and which payment's stays cannot be told.
+    std::vector<bool> claimed(notes.size(), false);
+    std::map<QString, std::vector<const NotedPayment*>> keptBy;
+    for (const NotedPayment& p : payments)
+        if (p.note) keptBy[plainBlanks(*p.note)].push_back(&p);
+    for (const auto& [text, group] : keptBy) {
+        std::vector<size_t> at;
+        for (size_t k = 0; k < notes.size(); ++k)
+            if (textOf(k) == text) at.push_back(k);
+        const size_t first = at.size() > group.size() ? at.size() - group.size() : 0;
+        for (size_t i = first; i < at.size(); ++i) claimed[at[i]] = true;
+        const auto rank = std::find(group.begin(), group.end(), &*me);
+        if (rank == group.end() || at.empty()) continue;
+        if (at.size() < group.size()) return leave(at.back());
+        return take(at[first + size_t(rank - group.begin())]);
+    }
+
+    // The rest are read from their text: the notes of the payments booked
+    // before bookings kept them, and this payment's where its kept text is
+    // gone (changed by hand): which of them each note can name.
+    std::vector<const NotedPayment*> readers;
+    for (const NotedPayment& p : payments)
+        if (p.index == mine || !p.note) readers.push_back(&p);
+    const auto names = [&](size_t k, const NotedPayment& p) { return !claimed[k] && namesPayment(notes[k], p.date, p.amount); };
+
+    std::vector<size_t> candidates;
+    for (size_t k = 0; k < notes.size(); ++k)
+        if (names(k, *me)) candidates.push_back(k);
+    if (candidates.empty()) {
+        // None reads as this payment's day. A note of its amount whose day
+        // reads as no payment's (a date in a form no region writes) may be
+        // its note all the same: it stays, and is told.
+        for (size_t k = notes.size(); k-- > 0;)
+            if (!claimed[k] && namesAmount(notes[k], me->amount) &&
+                std::none_of(readers.begin(), readers.end(), [&](const NotedPayment* p) { return names(k, *p); }))
+                return leave(k);
+        return taken;   // taken out by hand, or never written
+    }
+    // The latest note that names no other payment than this one is this
+    // payment's: of two notes of its own, the latest goes.
     for (size_t c = candidates.size(); c-- > 0;) {
         const size_t k = candidates[c];
-        if (std::all_of(readers.begin(), readers.end(), [&](const NotedPayment* p) { return !names(k, *p) || alike(*p); }))
+        if (std::all_of(readers.begin(), readers.end(), [&](const NotedPayment* p) { return p == &*me || !names(k, *p); }))
             return take(k);
     }
-    // Notes that read as more than one payment: the notes and the payments
-    // that can be confused with this one, each through the other, are
-    // matched in the order they were written, where every note so matched
-    // names its payment.
+    // Notes that read as more than one payment (two payments alike, of one
+    // amount on one day, write notes alike): the notes and the payments that
+    // can be confused with this one, each through the other, are matched in
+    // the order they were written, where every note so matched names its
+    // payment. Otherwise the note may be another payment's: it stays.
     std::vector<bool> noteIn(notes.size(), false), paymentIn(readers.size(), false);
     const size_t myReader = size_t(std::find(readers.begin(), readers.end(), &*me) - readers.begin());
     paymentIn[myReader] = true;
@@ -350,10 +389,7 @@ PaymentPosting::NoteTaken PaymentPosting::withoutNoteOf(const QString& comment, 
         const size_t at = size_t(std::find(groupPayments.begin(), groupPayments.end(), myReader) - groupPayments.begin());
         return take(groupNotes[at]);
     }
-    taken.left = true;
-    const Note& n = notes[candidates.back()];
-    taken.note = comment.mid(n.start, n.end - n.start);
-    return taken;
+    return leave(candidates.back());
 }
 
 void PaymentPosting::readClient(qint64 clientIndex, PaymentResult& r) const
@@ -564,8 +600,8 @@ PaymentResult PaymentPosting::removeMarked(const std::function<void(int)>& onRow
         invoices::ChainCarries carries(*db_, chain_.tables().invoices);
         carries.checkpoint = [this](const char* name) { step(name); };
         // The payments of an invoice that may own a note of its comment, read
-        // when a payment booked before its booking kept its note goes; a
-        // payment whose note went with it owns none any more.
+        // when the first of them goes; a payment whose note went with it owns
+        // none any more.
         std::map<qint64, std::vector<NotedPayment>> invoicePayments;
         QSet<qint64> noteGone;
         const auto paymentsOf = [&](qint64 invoice) {
@@ -606,13 +642,11 @@ PaymentResult PaymentPosting::removeMarked(const std::function<void(int)>& onRow
                 carries.takeBack(inv, p);
                 // The note the booking put on the invoice goes with the payment,
                 // so a printout never shows money the invoice no longer has.
-                // The text its booking wrote goes; a note from before that was
-                // kept is read back as the payment's day and amount, and one
-                // that could be another payment's stays, and is told.
-                if (booked && !row.note.isNull()) {
-                    back.kept = withoutKeptNote(back.kept, row.note.toString());
-                    noteGone.insert(row.index);
-                } else if (booked) {
+                // The text its booking wrote goes, whatever blanks the comment
+                // box gave back; a note from before bookings kept theirs is
+                // read back as the payment's day and amount; and one that
+                // could be another payment's stays, and is told.
+                if (booked) {
                     const NoteTaken taken = withoutNoteOf(back.kept, paymentsOf(inv), row.index);
                     back.kept = taken.comment;
                     if (taken.left) r.notesLeft << "Invoice " + row.invoiceNumber + ": " + taken.note;

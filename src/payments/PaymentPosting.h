@@ -10,7 +10,8 @@
 // booking moved is recorded beside its row, so the delete takes back exactly
 // that: a payment booked without updating the client's balance does not
 // raise it when deleted; and so is the note it wrote on its invoice, which the
-// delete takes off word for word.
+// delete takes off word for word, whatever blanks the invoice's comment box
+// gave back.
 #include "data/Currency.h"
 #include "data/Change.h"
 #include "data/Database.h"
@@ -47,9 +48,9 @@ struct PaymentResult {
     bool tooLarge = false;   // Failed: a balance it would move lies past the money range (trying again cannot help)
     int rows = 0;            // delete and archive: the rows that went
     std::vector<qint64> skipped;   // archived delete: ticked rows that were no longer there to go
-    // Delete: notes left on invoices ("Invoice 40: Payment Received ..."): a
-    // payment booked before its booking kept its note, whose note could not
-    // be told from another payment's of the same invoice.
+    // Delete: notes left on invoices ("Invoice 40: Payment Received ..."):
+    // a note that may be the deleted payment's but could not be told from
+    // another payment's of the same invoice (or whose day could not be read).
     QStringList notesLeft;
     qint64 paymentIndex = 0;
     qint64 appliedInvoiceIndex = 0;
@@ -148,13 +149,18 @@ public:
         bool left = false; // a note that may be the payment's stays: it could be another's
         QString note;      // when left: the note that stays
     };
-    // The comment without the note of payment `mine`, booked before its
-    // booking kept the note, among the invoice's payments that may own a
-    // note of it (`payments`, in the order they were booked). A date written
+    // The comment without the note of payment `mine`, among the invoice's
+    // payments that may own a note of it (`payments`, in the order they were
+    // booked). A note a booking kept is found word for word, a plain space
+    // standing for any blank; payments that kept the same text take its
+    // notes in the order both were written. A note from before bookings kept
+    // theirs is read as the payment's day and amount: a date written
     // "04.03.24" reads as 4 March or 3 April, depending on the region that
-    // wrote it; where another payment of the invoice could own the same note,
-    // the notes are matched to the payments in the order both were written,
-    // and where even that cannot tell them apart, the note stays.
+    // wrote it, "4.3." as either day of any year; where another payment of the
+    // invoice could own the same note (one alike, of the same amount on the
+    // same day), the notes are matched to the payments in the order both were
+    // written. Where even that cannot tell them apart, or a note of the
+    // payment's amount names no payment's day, the note stays and is told.
     static NoteTaken withoutNoteOf(const QString& comment, const std::vector<NotedPayment>& payments, qint64 mine);
 
     static const char* bookingTable() { return invoices::InvoicePosting::paymentBookingsTable(); }

@@ -164,6 +164,8 @@ void frmPopupPayment::buildControls()
     ui::onFocusLeft(txtDate, [this] { txtDate_LostFocus(); });
     ui::onFocusLeft(txtAmount, [this] { txtAmount_LostFocus(); });
     ui::fitWhenLeft(txtAmount);
+    // Twenty characters typed; the amount once left, in its currency form, shows whole however long.
+    ui::limitTyping(txtAmount, 20);
     connect(chkUpdateClient, &QCheckBox::clicked, this, &frmPopupPayment::chkUpdateClient_Click);
     for (QLineEdit* e : {txtDate, txtAmount}) e->installEventFilter(this);
 
@@ -303,7 +305,7 @@ void frmPopupPayment::txtAmount_LostFocus()
     if (t.isEmpty()) return;
     // The amount in the currency form, to the cent: what is shown is what Apply books.
     if (const auto a = ui::readMoney(t, ui::AmountTyped::ToTheCent)) {
-        txtAmount->setText(ui::moneyText(*a));
+        ui::setBoxText(txtAmount, ui::moneyText(*a));
         return;
     }
     ui::refuse(txtAmount, [&] { state_.prompt->error(ui::numericRefusal(t)); });
@@ -338,7 +340,7 @@ bool frmPopupPayment::readInputs(NewPayment& p)
     }
     // What the box shows is what is booked: the amount to the cent, as the
     // box writes it once it is left.
-    txtAmount->setText(ui::moneyText(*amount));
+    ui::setBoxText(txtAmount, ui::moneyText(*amount));
     p.clientIndex = clientIndex_;
     p.date = *date;
     p.dateText = txtDate->text();

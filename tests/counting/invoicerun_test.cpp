@@ -182,6 +182,38 @@ TEST_F(RunFixture, HourlyInvoiceEndsWithTheHoursRow)
     EXPECT_EQ(stored(invoiceField(r.invoiceIndex, "Tax")), money("8"));
 }
 
+// The run's Tax is the invoice screen's: an exact half cent goes away from
+// zero, as its currency text shows it, and the hours row's Total Cost adds
+// up to SubTotal + Tax.
+TEST_F(RunFixture, AHalfCentOfTaxIsTheCentItsTextShows)
+{
+    struct Case {
+        const char *rate, *percent, *tax, *total;
+    };
+    const Case cases[] = {
+        {"10.50", "5", "0.53", "11.03"},         // 0.525
+        {"45.50", "19", "8.65", "54.15"},        // 8.645
+        {"200", "1.2525", "2.51", "202.51"},     // 2.505
+        {"13.33", "7.1234", "0.95", "14.28"},    // 0.9495...: the nearest cent
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.rate) + " at " + c.percent + "%");
+        db.execute("DELETE FROM Clients");
+        const qint64 gamma = addClient("Gamma", "Hourly", {money(c.rate).toVariant()}, {"Hourly Cost"});
+        InvoiceRunInput in = input(gamma, {{"a.doc", folder + "/a.doc", true}});
+        in.hours = data::Decimal::parse("1");
+        in.taxPercent = *data::Decimal::parse(c.percent);
+        const InvoiceRunResult r = run(in);
+        ASSERT_EQ(r.outcome, InvoiceRunResult::Outcome::Written) << r.error.toStdString();
+        EXPECT_EQ(stored(invoiceField(r.invoiceIndex, "Tax")), money(c.tax));
+        EXPECT_EQ(stored(invoiceField(r.invoiceIndex, "Current Balance")), money(c.total));
+        EXPECT_EQ(r.totals.tax, money(c.tax));
+        const auto rows = items(r.invoiceIndex);
+        ASSERT_EQ(rows.size(), 2u);
+        EXPECT_EQ(stored(rows[1][4]), money(c.total));
+    }
+}
+
 TEST_F(RunFixture, CancelBeforeAndDuringCountingLeavesNoInvoice)
 {
     const qint64 acme = addClient("Acme Ltd", "Gross", {money("1.25").toVariant(), true}, {"Gross Cost", "FontBold"});

@@ -376,7 +376,7 @@ TEST(Currency, FromDoubleBeyondTheRangeIsTooLarge)
 
 // An invoice's lines add up to what it bills: each line's total is its price
 // and its share of the Tax, the Tax being the exact sum of the lines' taxes
-// rounded once to the cent.
+// rounded once to the cent, an exact half away from zero.
 TEST(LineTotals, LinesAddUpToSubTotalAndTax)
 {
     const auto c = [](const char* t) { return *Currency::parse(t); };
@@ -390,8 +390,10 @@ TEST(LineTotals, LinesAddUpToSubTotalAndTax)
         {"a four-decimal price", {{c("12.3456"), p("8.25")}}, {c("13.3656")}},
         {"two prices whose four-decimal totals added to a cent more",
          {{c("12.50"), p("8.25")}, {c("7.99"), p("8.25")}}, {c("13.53"), c("8.65")}},
-        {"three half cents: the cents left over go to the first lines",
-         {{c("0.10"), p("5")}, {c("0.10"), p("5")}, {c("0.10"), p("5")}}, {c("0.11"), c("0.11"), c("0.10")}},
+        // Each half cent rounds away from zero, as the Tax does: 0.015 is 0.02.
+        {"three half cents: the cent the lines take too many comes off the first",
+         {{c("0.10"), p("5")}, {c("0.10"), p("5")}, {c("0.10"), p("5")}}, {c("0.10"), c("0.11"), c("0.11")}},
+        {"a half cent of a credit", {{c("-10.50"), p("5")}}, {c("-11.03")}},
         {"the line rounded down the most takes the cent",
          {{c("1.00"), p("0.4")}, {c("1.00"), p("0.45")}, {c("1.00"), p("0.4")}}, {c("1.00"), c("1.01"), c("1.00")}},
         {"a credit line and its own percent",
@@ -411,7 +413,7 @@ TEST(LineTotals, LinesAddUpToSubTotalAndTax)
             if (k.lines[i].percent) tax.add(*k.lines[i].price, *k.lines[i].percent);
             sum += *totals[i];
         }
-        EXPECT_EQ(sum, sub + tax.rounded(2)) << k.what;
+        EXPECT_EQ(sum, sub + tax.toCents()) << k.what;
     }
     // A line past the largest amount is refused, not wrapped.
     EXPECT_THROW(data::lineTotals({{Currency::largest(), p("1")}}), data::AmountTooLarge);

@@ -8,13 +8,19 @@
 #include "app/ScreenNames.h"
 #include "invoices/InvoiceScreens.h"
 #include "invoices/frmInvoice.h"
+#include "platform/reports/ReportRender.h"
+#include "platform/reports/ReportRunner.h"
+#include "support/PdfText.h"
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QTableView>
+#include <QTest>
+#include <gtest/gtest.h>
 
 #include <memory>
 
@@ -55,6 +61,43 @@ struct InvoiceWindowFixture {
         QCoreApplication::processEvents();
         QCoreApplication::processEvents();
     }
+
+    // Types `text` over the cell of item `row` in `column` through its editor
+    // (empty: the cell's text deleted) and leaves the cell with Enter.
+    void typeCell(int row, int column, const QString& text)
+    {
+        grid()->setFocus();
+        grid()->setCurrentIndex(grid()->model()->index(row, column));
+        QLineEdit* editor = shownEditor(grid());
+        ASSERT_NE(editor, nullptr);
+        editor->selectAll();
+        if (text.isEmpty()) QTest::keyClick(editor, Qt::Key_Delete);
+        else QTest::keyClicks(editor, text);
+        QTest::keyClick(editor, Qt::Key_Return);
+        settle();
+    }
+
+    // The shown invoice printed through its Print button to a PDF, as text.
+    QString printout()
+    {
+        testing_support::RecordingServices& recorder = *ws->services;
+        app::ScreenServices* program = ws->state.services;
+        recorder.reports.clear();
+        ws->state.services = &recorder;
+        s->cmdPrint_Click();
+        ws->state.services = program;
+        if (recorder.reports.size() != 1u) return "no report asked for";
+        const app::ReportRequest asked = recorder.reports.front();
+        reports::ReportRequest request;
+        request.reportFile = QString(DICTALYNE_SOURCE_DIR) + "/reports/" + QFileInfo(asked.layoutPath).fileName();
+        request.selectionFormula = asked.selection;
+        reports::ReportRunner runner(ws->state.gDatabase);
+        const QString pdf = env.folder() + "/invoice.pdf";
+        reports::writePdf(runner.render(request), pdf);
+        return plain(testing_support::pdfText(pdf));
+    }
+    // Blanks as a region groups digits with them, as plain blanks.
+    static QString plain(QString text) { return text.replace(QChar(0xA0), ' ').replace(QChar(0x202F), ' '); }
 
     // Another window comes to the front, then the invoice screen again; the other window stays open.
     QMdiSubWindow* leaveAndComeBack()

@@ -7,15 +7,11 @@
 // version stored with four decimals shows and bills as it is kept.
 #include "InvoiceWindowFixture.h"
 #include "invoices/ItemGridKeys.h"
-#include "platform/reports/ReportRender.h"
-#include "platform/reports/ReportRunner.h"
-#include "support/PdfText.h"
 #include "support/Regions.h"
 #include "ui/AmountCells.h"
 #include "ui/DisplayText.h"
 
 #include <QApplication>
-#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -56,44 +52,13 @@ struct MoneyWindow : InvoiceWindowFixture {
         settle();
     }
     // Types `text` into the first item's Unit Price cell and commits it.
-    void typePrice(const QString& text)
-    {
-        grid()->setFocus();
-        grid()->setCurrentIndex(grid()->model()->index(0, invoices::kUnitPriceColumn));
-        QLineEdit* editor = shownEditor(grid());
-        ASSERT_NE(editor, nullptr);
-        QTest::keyClicks(editor, text);
-        QTest::keyClick(editor, Qt::Key_Return);
-        settle();
-    }
+    void typePrice(const QString& text) { typeCell(0, invoices::kUnitPriceColumn, text); }
     // What the price cell of item `row` shows, as the grid draws it.
     QString priceShown(int row)
     {
         auto* cells = dynamic_cast<ui::AmountCells*>(grid()->itemDelegate());
         return cells ? cells->shownText(grid()->model()->index(row, invoices::kUnitPriceColumn)) : QString("no amount cells");
     }
-
-    // The shown invoice printed through its Print button to a PDF, as text.
-    QString printout()
-    {
-        testing_support::RecordingServices& recorder = *ws->services;
-        app::ScreenServices* program = ws->state.services;
-        recorder.reports.clear();
-        ws->state.services = &recorder;
-        s->cmdPrint_Click();
-        ws->state.services = program;
-        if (recorder.reports.size() != 1u) return "no report asked for";
-        const app::ReportRequest asked = recorder.reports.front();
-        reports::ReportRequest request;
-        request.reportFile = QString(DICTALYNE_SOURCE_DIR) + "/reports/" + QFileInfo(asked.layoutPath).fileName();
-        request.selectionFormula = asked.selection;
-        reports::ReportRunner runner(ws->state.gDatabase);
-        const QString pdf = env.folder() + "/invoice.pdf";
-        reports::writePdf(runner.render(request), pdf);
-        return plain(testing_support::pdfText(pdf));
-    }
-    // Blanks as a region groups digits with them, as plain blanks.
-    static QString plain(QString text) { return text.replace(QChar(0xA0), ' ').replace(QChar(0x202F), ' '); }
 };
 
 // A figure shows its whole amount, or "###" with the whole amount in its tooltip; never part of it.

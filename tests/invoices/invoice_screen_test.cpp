@@ -749,7 +749,8 @@ TEST_F(InvoiceScreen, ARefusedAmountShowsTheStoredOneAgainInEveryRegion)
                 const QString shown = box->text();
                 // Both with every decimal they keep.
                 EXPECT_EQ(shown, cur(box == s->txtPayment ? (pay ? pay : "0") : prev).formatAsKept());
-                for (const QString& typed : {QString("12x"), QString("99999999999999999")}) {
+                // Past the largest amount in the fifteen characters Previous Balance takes.
+                for (const QString& typed : {QString("12x"), QString("999999999999999")}) {
                     alpha->prompt->clear();
                     box->setFocus();
                     box->selectAll();

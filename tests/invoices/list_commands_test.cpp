@@ -142,9 +142,11 @@ TEST_F(ListCommands, DeletedItemsLowerTheirInvoiceTheLaterInvoicesAndTheClient)
         {"100 at 8 %", {{"100", "8", true}, {"10", "0", false}}, "100", "8"},
         {"an empty price changes nothing", {{"", "8", true}, {"10", "0", false}}, "0", "0"},
         {"an empty percent takes the price alone", {{"40", "", true}}, "40", "0"},
-        // The tax of the items is summed, then rounded once: 0.005 + 0.005 is
-        // 0.01, and 0.005 alone rounds to nothing.
-        {"the tax rounds as the invoice screen rounds it", {{"0.05", "10", true}, {"0.05", "10", false}}, "0.05", "0.01"},
+        // The tax of the items is summed, then rounded once as the invoice
+        // screen rounds it: 0.005 + 0.004 is 0.01, and 0.004 alone nothing;
+        // 0.005 + 0.005 is 0.01, and 0.005 alone a cent too (away from zero).
+        {"the tax rounds as the invoice screen rounds it", {{"0.05", "10", true}, {"0.04", "10", false}}, "0.05", "0.01"},
+        {"a half cent left rounds away from zero", {{"0.05", "10", true}, {"0.05", "10", false}}, "0.05", "0"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

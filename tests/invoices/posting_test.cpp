@@ -47,11 +47,8 @@ TEST(InvoiceTotals, WorkedExamples)
         {"no items", {}, "20", "5", "0", "0", "15"},
         {"price without percent, percent without price", {line("$10.00", ""), line("", "8")}, "0", "0", "10", "0",
          "10"},
-        {"half a cent of tax goes to the even cent", {line("$0.50", "5")}, "0", "0", "0.50", "0.02", "0.52"},
-        {"half a cent of tax up to the even cent", {line("$0.30", "5")}, "0", "0", "0.30", "0.02", "0.32"},
-        {"half a cent of tax down to the even cent", {line("$0.10", "5")}, "0", "0", "0.10", "0", "0.10"},
-        // The rows' taxes are added unrounded: 0.005 + 0.0000499 is past the half cent.
-        {"row taxes summed exactly", {line("$0.10", "5"), line("$0.01", "0.499")}, "0", "0", "0.11", "0.01", "0.12"},
+        // The rows' taxes are added unrounded: 0.005 - 0.0000499 is short of the half cent.
+        {"row taxes summed exactly", {line("$0.10", "5"), line("($0.01)", "0.499")}, "0", "0", "0.09", "0", "0.09"},
         {"a percent with four decimals", {line("$100,000.02", "3.2501")}, "0", "0", "100000.02", "3250.10",
          "103250.12"},
         {"bad cells add nothing", {line("abc", "5"), line("$2.00", "x")}, "0", "0", "2", "0", "2"},
@@ -67,6 +64,52 @@ TEST(InvoiceTotals, WorkedExamples)
         EXPECT_EQ(t.currentBalance, cur(c.current));
     }
     EXPECT_EQ(moneyText(cur("-15")), "($15.00)");
+}
+
+// An exact half cent of tax is rounded as the currency text rounds what it
+// shows, away from zero, so the Tax billed is the cent the user reads; each
+// item's total rounds its own tax the same way, and the items add up to
+// SubTotal + Tax.
+TEST(InvoiceTotals, AHalfCentOfTaxGoesAwayFromZero)
+{
+    struct Case {
+        std::vector<ItemLine> lines;
+        const char* tax;
+        std::vector<const char*> totals;   // each item's Total Cost
+    };
+    const Case cases[] = {
+        {{line("$10.50", "5")}, "0.53", {"11.03"}},                       // 0.525
+        {{line("$45.50", "19")}, "8.65", {"54.15"}},                      // 8.645
+        {{line("$0.30", "5")}, "0.02", {"0.32"}},                         // 0.015
+        {{line("$0.10", "5")}, "0.01", {"0.11"}},                         // 0.005
+        {{line("($10.50)", "5")}, "-0.53", {"-11.03"}},                   // -0.525
+        {{line("($45.50)", "19")}, "-8.65", {"-54.15"}},
+        {{line("$200.00", "1.2525")}, "2.51", {"202.51"}},                // 2.505, a four-decimal percent
+        {{line("($200.00)", "1.2525")}, "-2.51", {"-202.51"}},
+        {{line("$1,000.00", "0.0005")}, "0.01", {"1000.01"}},             // 0.005
+        // The rows' exact sum is the half: 0.255 + 0.27 = 0.525.
+        {{line("$5.10", "5"), line("$2.70", "10")}, "0.53", {"5.36", "2.97"}},
+        // A credit and a charge whose taxes make a half: -0.525 + 1.05 = 0.525;
+        // the credit's own tax rounded farthest, so it gives the cent back.
+        {{line("($10.50)", "5"), line("$10.50", "10")}, "0.53", {"-11.02", "11.55"}},
+        // Not a half: the nearest cent either way.
+        {{line("$13.33", "7.1234")}, "0.95", {"14.28"}},
+        {{line("$0.10", "4.9999")}, "0", {"0.10"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lines.front().unitPrice->toPlainString().toStdString() + " at " +
+                     c.lines.front().taxPercent->toPlainString().toStdString() + "%");
+        const Totals t = computeTotals(c.lines, cur("0"), cur("0"));
+        EXPECT_EQ(t.tax, cur(c.tax));
+        const auto totals = itemTotalCosts(c.lines);
+        ASSERT_EQ(totals.size(), c.totals.size());
+        Currency sum;
+        for (size_t i = 0; i < totals.size(); ++i) {
+            EXPECT_EQ(totals[i], cur(c.totals[i])) << i;
+            sum += totals[i].value_or(Currency{});
+        }
+        EXPECT_EQ(sum, t.subTotal + t.tax);
+    }
 }
 
 // What the screen's totals show when a box holds no amount or a figure passes the largest amount.
@@ -102,7 +145,11 @@ TEST(InvoiceTotals, ItemTotalCost)
         const char* price;
         const char* pct;
         const char* total;
-    } cases[] = {{"$10.00", "8.25", "10.82"}, {"$10.00", "", "10"}, {"$1,234.50", "0", "1234.5"}};
+    } cases[] = {
+        {"$10.00", "8.25", "10.83"},   // 0.825 of tax: the half cent away from zero, as the Tax
+        {"$10.00", "", "10"},
+        {"$1,234.50", "0", "1234.5"},
+    };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.price);
         EXPECT_EQ(itemTotalCosts({line(c.price, c.pct)}).front(), cur(c.total));
@@ -732,7 +779,8 @@ TEST_F(Posting, ItemRowsFromTheGrid)
                                   {c, "", "Note", std::nullopt, std::nullopt}};
     engine.writeItems(inv.index, grid, 7);
     EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM InvoiceItems").toInt(), 3);   // the stray row went, empty rows stay
-    EXPECT_EQ(db.scalar("SELECT [Total Cost] FROM InvoiceItems WHERE [Index] = ?", {a}).toLongLong(), cur("10.82").raw());
+    // 0.825 of tax: the half cent away from zero.
+    EXPECT_EQ(db.scalar("SELECT [Total Cost] FROM InvoiceItems WHERE [Index] = ?", {a}).toLongLong(), cur("10.83").raw());
     EXPECT_EQ(db.scalar("SELECT [Client Index] FROM InvoiceItems WHERE [Index] = ?", {a}).toInt(), 7);
     // At the save the empty row goes and the described one stays, its price
     // and Total Cost still empty: an hourly run's document row bills nothing
@@ -820,8 +868,14 @@ TEST_F(Posting, ItemTotalsOfAnEarlierVersionAreRestatedOnceAtStartUp)
     db.execute("DELETE FROM InvoiceItems WHERE [Index] = ?", {archived});
     const qint64 unpriced = insertItem(db, inv, "4", "0", "8.25");
     db.execute("UPDATE InvoiceItems SET [Unit Price] = NULL WHERE [Index] = ?", {unpriced});
+    // An invoice whose tax is an exact half cent, 0.525, stored as that version rounded it: to the even cent.
+    const qint64 half = engine.addInvoice({}, 2024).index;
+    db.execute("UPDATE Invoices SET SubTotal = ?, Tax = ?, [Current Balance] = ? WHERE [Index] = ?",
+               {cur("10.50").toVariant(), cur("0.52").toVariant(), cur("11.02").toVariant(), half});
+    const qint64 c = insertItem(db, half, "1", "10.50", "5");
     for (const auto& [table, key, old] : {std::tuple{"InvoiceItems", a, "13.5312"}, std::tuple{"InvoiceItems", b, "8.6492"},
-                                          std::tuple{"InvoiceItemsArchive", archived, "13.3641"}})
+                                          std::tuple{"InvoiceItemsArchive", archived, "13.3641"},
+                                          std::tuple{"InvoiceItems", c, "11.025"}})
         db.execute(QString("UPDATE %1 SET [Total Cost] = ? WHERE [Index] = ?").arg(table), {cur(old).toVariant(), key});
     restate();
     data::Database& now = *ws->state.gDatabase;
@@ -832,6 +886,8 @@ TEST_F(Posting, ItemTotalsOfAnEarlierVersionAreRestatedOnceAtStartUp)
     EXPECT_EQ(totalNow("InvoiceItems", b).toLongLong(), cur("8.65").raw());
     EXPECT_EQ(totalNow("InvoiceItemsArchive", archived).toLongLong(), cur("13.3656").raw());
     EXPECT_TRUE(totalNow("InvoiceItems", unpriced).isNull());
+    EXPECT_EQ(totalNow("InvoiceItems", c).toLongLong(), cur("11.02").raw());
+    EXPECT_EQ(invoiceMoney(now, half, "Tax"), cur("0.52"));
     EXPECT_EQ(invoiceMoney(now, inv, "SubTotal"), cur("20.49"));
     EXPECT_EQ(invoiceMoney(now, inv, "Tax"), cur("1.69"));
     EXPECT_EQ(invoiceMoney(now, inv, "Current Balance"), cur("22.18"));

@@ -868,6 +868,23 @@ TEST_F(PaymentPopup, ATypedAmountShowsWholeOnceTheBoxIsLeft)
     });
 }
 
+// The amount takes twenty characters typed; an amount of twenty that its
+// currency text writes longer shows whole once the box is left, never cut.
+TEST_F(PaymentPopup, TheAmountTakesTwentyCharactersTypedAndShowsALongerAmountWhole)
+{
+    testing_support::RegionScope us(QLocale(QLocale::English, QLocale::UnitedStates));
+    const bool ran = addPayment(acme, [&](frmPopupPayment& p) {
+        p.txtAmount->setFocus();
+        type(p.txtAmount, "1234567890123456789012345");
+        EXPECT_EQ(p.txtAmount->text().toStdString(), "12345678901234567890");
+        type(p.txtAmount, "12345678901234.56789");
+        p.txtAmount_LostFocus();
+        EXPECT_EQ(p.txtAmount->text().toStdString(), "$12,345,678,901,234.57") << ws->prompt->lastText().toStdString();
+        EXPECT_EQ(ui::amountIn(p.txtAmount, ui::AmountTyped::ToTheCent), cur("12345678901234.57"));
+    });
+    ASSERT_TRUE(ran);
+}
+
 // A German short date without its year ("15.12.") is a date of this year, as
 // the desktop reads it: taken as typed, and the payment booked on that day.
 // Tab and Enter leave the date for the amount alike, the calendar open or

@@ -6,6 +6,7 @@
 #include "app/UpgradeDatabase.h"
 #include "data/FileCheck.h"
 
+#include <QTextEdit>
 #include <gtest/gtest.h>
 #include <limits>
 
@@ -431,6 +432,174 @@ TEST(PaymentDelete, ANoteFromBeforeIsReadInAnyRegionsForms)
                   "Net 30");
         // Another day's note stays.
         EXPECT_EQ(PaymentPosting::withoutNote(c.note, c.date.addYears(-1), cur(c.amount)).toStdString(), c.note);
+    }
+}
+
+// The comment as the invoice screen's comment box gives it back once the
+// invoice is edited and saved: a no-break space comes back as a plain one.
+QString throughTheCommentBox(const QString& comment)
+{
+    QTextEdit box;
+    box.setAcceptRichText(false);
+    box.setPlainText(comment);
+    return box.toPlainText();
+}
+
+// A payment booked in a region whose currency text has a no-break space
+// ("43,88 €"), its invoice then edited and saved, then the payment
+// deleted: its note leaves the comment all the same, and another payment's
+// stays.
+TEST(PaymentDelete, ANoteGoesWhateverSpacesTheCommentBoxGaveBack)
+{
+    const char* commentSql = "SELECT Comment FROM Invoices WHERE [Index] = ?";
+    for (const testing_support::Region& region : testing_support::moneyRegions()) {
+        for (bool another : {false, true}) {
+            SCOPED_TRACE(std::string(region.name) + (another ? ", with another payment's note" : ""));
+            testing_support::RegionScope here(region.locale);
+            Ledger l;
+            l.db.execute("UPDATE Invoices SET Comment = 'Net 30' WHERE [Index] = ?", {l.inv40});
+            const qint64 paid = l.engine.apply(l.payment(l.inv40, "1234.88", true, QDate(2026, 12, 5))).paymentIndex;
+            QString otherNote;
+            if (another) {
+                const NewPayment p = l.payment(l.inv40, "43.88", true, QDate(2026, 12, 6));
+                ASSERT_TRUE(l.engine.apply(p).ok());
+                otherNote = "Payment Received " + p.dateText + " for " + ui::moneyTextAsKept(p.amount);
+            }
+            const QString saved = throughTheCommentBox(l.db.scalar(commentSql, {l.inv40}).toString());
+            l.db.execute("UPDATE Invoices SET Comment = ? WHERE [Index] = ?", {saved, l.inv40});
+            l.markPayment(paid);
+            const PaymentResult r = l.engine.removeMarked();
+            ASSERT_TRUE(r.ok());
+            EXPECT_TRUE(r.notesLeft.isEmpty()) << r.notesLeft.join("; ").toStdString();
+            EXPECT_EQ(l.db.scalar(commentSql, {l.inv40}).toString().toStdString(),
+                      another ? ("Net 30  " + throughTheCommentBox(otherNote)).toStdString() : std::string("Net 30"));
+        }
+    }
+}
+
+// Notes written before bookings kept them: a date typed without its year
+// ("12/16", "4.3.") reads as the payment's day in any region; of two payments
+// alike (one amount, one day), each takes its own note, in the order both
+// were written; where that cannot tell them apart, the note stays and is told.
+TEST(PaymentDelete, ANoteFromBeforeGoesWithItsOwnPaymentOrIsTold)
+{
+    const QLocale us(QLocale::English, QLocale::UnitedStates), germany(QLocale::German, QLocale::Germany),
+        france(QLocale::French, QLocale::France);
+    struct Payment {
+        const char* dateText;   // as typed in the pop-up's date box
+        QDate date;
+    };
+    struct Case {
+        const char* name;
+        QLocale bookedIn, deletedIn;
+        std::vector<Payment> payments;   // booked in this order to invoice 40, each of 43.88
+        int deleted;                     // which of them goes
+        bool keptNotes = false;          // their bookings kept their notes
+        const char* typedBetween = nullptr;   // the user's text typed after each note
+        int removedByHand = -1;          // a note the user took out of the comment
+        int stays[2] = {-1, -1};         // the notes left on the invoice
+        bool told = false;               // a note left that may be the deleted payment's
+    };
+    const QDate dec16(2025, 12, 16), mar4(2025, 3, 4), dec5(2026, 12, 5);
+    const std::vector<Case> cases = {
+        {"a day without its year, booked in the United States, deleted in Germany", us, germany,
+         {{"12/16", dec16}}, 0},
+        {"a day without its year, booked in Germany, deleted in the United States", germany, us,
+         {{"4.3.", mar4}}, 0},
+        {"a day without its year, booked in Germany, deleted in France", germany, france,
+         {{"4.3.", mar4}, {"5.3.", mar4.addDays(1)}}, 0, false, nullptr, -1, {1, -1}},
+        {"two alike typed two ways: the first goes", germany, germany,
+         {{"5.12.2026", dec5}, {"05.12.2026", dec5}}, 0, false, nullptr, -1, {1, -1}},
+        {"two alike typed two ways: the second goes", germany, us,
+         {{"5.12.2026", dec5}, {"05.12.2026", dec5}}, 1, false, nullptr, -1, {0, -1}},
+        {"two alike with the user's text between: the first goes", germany, germany,
+         {{"05.12.2026", dec5}, {"05.12.2026", dec5}}, 0, false, "call back", -1, {1, -1}},
+        {"two alike kept word for word, the user's text between: the first goes", germany, germany,
+         {{"05.12.2026", dec5}, {"05.12.2026", dec5}}, 0, true, "call back", -1, {1, -1}},
+        {"two alike kept word for word, the user's text between: the second goes", germany, germany,
+         {{"05.12.2026", dec5}, {"05.12.2026", dec5}}, 1, true, "call back", -1, {0, -1}},
+        {"two alike, one note taken out by hand: the other stays and is told", germany, germany,
+         {{"5.12.2026", dec5}, {"05.12.2026", dec5}}, 0, false, nullptr, 0, {1, -1}, true},
+        {"two alike kept, one note taken out by hand: the other stays and is told", germany, germany,
+         {{"05.12.2026", dec5}, {"05.12.2026", dec5}}, 1, true, nullptr, 0, {1, -1}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Ledger l;
+        l.db.execute("UPDATE Invoices SET Comment = 'Net 30' WHERE [Index] = ?", {l.inv40});
+        std::vector<qint64> paid;
+        std::vector<QString> notes;
+        {
+            testing_support::RegionScope booking(c.bookedIn);
+            for (const Payment& p : c.payments) {
+                NewPayment n = l.payment(l.inv40, "43.88", true, p.date);
+                n.dateText = p.dateText;
+                const PaymentResult r = l.engine.apply(n);
+                ASSERT_TRUE(r.ok());
+                paid.push_back(r.paymentIndex);
+                notes.push_back("Payment Received " + n.dateText + " for " + ui::moneyTextAsKept(n.amount));
+                if (c.typedBetween) {
+                    const QString comment =
+                        l.db.scalar("SELECT Comment FROM Invoices WHERE [Index] = ?", {l.inv40}).toString();
+                    l.db.execute("UPDATE Invoices SET Comment = ? WHERE [Index] = ?",
+                                 {comment + "  " + c.typedBetween, l.inv40});
+                }
+            }
+        }
+        if (!c.keptNotes) l.db.execute("UPDATE PaymentBookings SET Note = NULL");
+        // The comment as the notes and the user's texts stand, in the order written.
+        const auto commentOf = [&](const std::vector<int>& shown) {
+            QStringList parts{"Net 30"};
+            for (size_t i = 0; i < notes.size(); ++i) {
+                if (std::find(shown.begin(), shown.end(), int(i)) != shown.end()) parts << notes[i];
+                if (c.typedBetween) parts << c.typedBetween;
+            }
+            return parts.join("  ");
+        };
+        std::vector<int> before;
+        for (size_t i = 0; i < notes.size(); ++i)
+            if (int(i) != c.removedByHand) before.push_back(int(i));
+        l.db.execute("UPDATE Invoices SET Comment = ? WHERE [Index] = ?", {commentOf(before), l.inv40});
+
+        l.markPayment(paid[size_t(c.deleted)]);
+        testing_support::RegionScope deleting(c.deletedIn);
+        const PaymentResult r = l.engine.removeMarked();
+        ASSERT_TRUE(r.ok());
+        EXPECT_EQ(r.rows, 1);
+        std::vector<int> after;
+        for (int k : c.stays)
+            if (k >= 0) after.push_back(k);
+        EXPECT_EQ(l.db.scalar("SELECT Comment FROM Invoices WHERE [Index] = ?", {l.inv40}).toString().toStdString(),
+                  commentOf(after).toStdString());
+        if (c.told) EXPECT_EQ(r.notesLeft, QStringList{"Invoice 40: " + notes[size_t(after.front())]});
+        else EXPECT_TRUE(r.notesLeft.isEmpty()) << r.notesLeft.join("; ").toStdString();
+        EXPECT_EQ(invoiceMoney(l.db, l.inv40, "Payment"), cur("43.88") * qint64(c.payments.size() - 1));
+    }
+}
+
+// Two notes of one payment (written before bookings kept their notes) in two
+// forms: the latest is the one that goes with it.
+TEST(PaymentDelete, OfTwoNotesOfOnePaymentTheLatestGoes)
+{
+    const QLocale us(QLocale::English, QLocale::UnitedStates);
+    testing_support::RegionScope here(us);
+    const QDate may2(2024, 5, 2);
+    struct Case {
+        const char* first;
+        const char* latest;
+    };
+    const Case cases[] = {
+        {"Payment Received 5/2/2024 for $20.00", "Payment Received 05/02/2024 for $20.00"},
+        {"Payment Received 05/02/2024 for $20.00", "Payment Received 5/2/2024 for $20.00"},
+        {"Payment Received 5/2/2024 for $20.00", "Payment Received May 2, 2024 for $20.00"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.latest);
+        const QString comment = QString("Net 30  ") + c.first + "  call back  " + c.latest;
+        const PaymentPosting::NoteTaken taken =
+            PaymentPosting::withoutNoteOf(comment, {PaymentPosting::NotedPayment{7, may2, cur("20"), std::nullopt}}, 7);
+        EXPECT_FALSE(taken.left);
+        EXPECT_EQ(taken.comment.toStdString(), (QString("Net 30  ") + c.first + "  call back").toStdString());
     }
 }
 
