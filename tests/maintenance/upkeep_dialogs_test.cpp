@@ -3,7 +3,7 @@
 // the file, and the Main Screen showing the database again afterwards.
 #include "app/MainMDI.h"
 #include "data/FileUse.h"
-#include "calendar/frmRoutines.h"
+#include "calendar/frmCalendar.h"
 #include "clients/frmMainScreen.h"
 #include "maintenance/frmBackup.h"
 #include "maintenance/frmCompactRepair.h"
@@ -472,22 +472,27 @@ TEST(UpkeepDialogs, ARestoreStoppedByAScreenThatKeepsItsWorkSaysWhich)
 {
     Program p;
     p.backUp();
-    auto* routines = qobject_cast<calendar::frmRoutines*>(p.mdi.openScreen(app::screens::frmRoutines));
-    ASSERT_NE(routines, nullptr);
-    routines->cmdAdd_Click();
-    routines->cboEvent->setEditText("Walk the dog");
-    // Yes to the over-write question, Cancel to the routine screen's own.
-    p.prompt().answers = {ui::Answer::Yes, ui::Answer::Cancel};
+    auto* cal = qobject_cast<calendar::frmCalendar*>(p.mdi.openScreen(app::screens::frmCalendar));
+    ASSERT_NE(cal, nullptr);
+    // A day typed into that cannot be saved (another computer took it), which
+    // the user does not leave unsaved: the calendar keeps its work open.
+    QFocusEvent in(QEvent::FocusIn);
+    QCoreApplication::sendEvent(cal->txtCalendar[18], &in);
+    QTest::keyClicks(cal->txtCalendar[18], "Dentist");
+    p.ws->state.gDatabase->execute("UPDATE Calendar SET [Select] = 'GAMMA'");
+    // Yes to the over-write question, then the lock message and No to "Leave them unsaved?".
+    p.prompt().answers = {ui::Answer::Yes, ui::Answer::Ok, ui::Answer::No};
     p.run<frmRestore>("mnuRestore", [&](frmRestore& r) {
         r.chkmdb->setChecked(true);
         QTest::mouseClick(r.cmdRestore, Qt::LeftButton);
         EXPECT_TRUE(r.isVisible());
         r.close();
     });
-    EXPECT_TRUE(p.prompt().lastText().startsWith("The Restore was stopped before the database was changed: the Routine "
-                                                 "Event Scheduler screen did not close"))
+    EXPECT_TRUE(p.prompt().lastText().startsWith("The Restore was stopped before the database was changed: the "))
         << p.prompt().lastText().toStdString();
-    EXPECT_TRUE(p.mdi.screens().isOpen(app::screens::frmRoutines));
+    EXPECT_TRUE(p.prompt().lastText().contains("screen did not close")) << p.prompt().lastText().toStdString();
+    EXPECT_TRUE(p.mdi.screens().isOpen(app::screens::frmCalendar));
+    EXPECT_EQ(cal->txtCalendar[18]->toPlainText(), "Dentist");
     EXPECT_EQ(clientNames(p.ws->state), (QStringList{"Ann", "Bob"}));
 }
 
