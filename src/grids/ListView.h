@@ -120,6 +120,8 @@ private:
     void pollLayout();
     void layoutControls();
     void applyWidths();
+    // The width the cells have: the grid's inside short of the room under the list's own bar.
+    int cellsWidth() const;
     int pageRows() const { return engine_.pageRows(); }
     // The page's scroll range and rows again, after a query or a change of the page size.
     void repage();
@@ -143,6 +145,8 @@ private:
     QStyledItemDelegate* markDelegate_ = nullptr;
     int vScrollMax_ = 0;
     double scrollScale_ = 1.0;
+    QWidget* hBarEnd_ = nullptr;    // beside the grid's own horizontal bar, under the list's vertical bar
+    int besideBar_ = 0;             // pixels of the grid's inside under the list's vertical bar
 };
 
 } // namespace grids
