@@ -8,6 +8,7 @@
 #include "app/WindowPlacement.h"
 #include "platform/help/Help.h"
 #include "ui/ControlWatch.h"
+#include "ui/Controls.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -101,20 +102,22 @@ frmWelcome::frmWelcome(MainMDI& mdi, QWidget* parent) : QWidget(parent), mdi_(md
     cmdInvoice = pictureButton(invoiceGroup, "cmdInvoice", icons::paidStamp(28), ui::roundedTwipRect(40, 140, 1575, 615));
     cmdInvoice->setText(" Invoices");
     cmdInvoice->setToolTip("Invoices (Alt+V)");
-    Option3 = option(invoiceGroup, "Option3", "Current", ui::roundedTwipRect(1650, 170, 860, 240));
-    Option4 = option(invoiceGroup, "Option4", "Archive", ui::roundedTwipRect(1650, 470, 860, 240));
+    Option3 = option(invoiceGroup, "Option3", "Current", ui::roundedTwipRect(1635, 170, 880, 240));
+    Option4 = option(invoiceGroup, "Option4", "Archive", ui::roundedTwipRect(1635, 470, 880, 240));
 
     QFrame* expenditureGroup = frame(upper, ui::roundedTwipRect(120, 1395, 2535, 800));
     cmdExpenditures = pictureButton(expenditureGroup, "cmdExpenditures", icons::currency(28), ui::roundedTwipRect(40, 140, 1575, 615));
     cmdExpenditures->setText(" Expenses");
     cmdExpenditures->setToolTip("Expenditures (Alt+D)");
-    Option5 = option(expenditureGroup, "Option5", "Current", ui::roundedTwipRect(1650, 170, 860, 240));
-    Option6 = option(expenditureGroup, "Option6", "Archive", ui::roundedTwipRect(1650, 470, 860, 240));
+    Option5 = option(expenditureGroup, "Option5", "Current", ui::roundedTwipRect(1635, 170, 880, 240));
+    Option6 = option(expenditureGroup, "Option6", "Archive", ui::roundedTwipRect(1635, 470, 880, 240));
     for (QWidget* o : std::initializer_list<QWidget*>{Option3, Option4, Option5, Option6, cmdInvoice, cmdExpenditures}) {
         QFont f = o->font();
         f.setPointSizeF(f.pointSizeF() * 0.9);
         o->setFont(f);
     }
+    // Beside the wider buttons the options' captions take a smaller type where this face needs it.
+    for (QRadioButton* o : {Option3, Option4, Option5, Option6}) ui::fitOptionFont(o);
     cmdInvoice->setStyleSheet("QPushButton { padding-left: 2px; padding-right: 2px; }");
     cmdExpenditures->setStyleSheet("QPushButton { padding-left: 2px; padding-right: 2px; }");
 

@@ -125,17 +125,20 @@ void ListBrowser::showCount(int n)
         return;
     }
     countLaidOutWidth_ = countWidth;
-    // The count at its own place while it fits there; a longer one starts further left.
+    // The count at its own place while it and the caption, whole, fit there (a
+    // longer count starts further left); else the caption keeps what room it
+    // needs and the count follows it.
     const int countLeft = std::min(ui::tw(10440), left + width - countWidth);
-    const ui::FittedLine fitted =
-        ui::fitLine("Total Records:", totalRecordsFont_, std::max(width / 2, countLeft - left - gap), false, lblTotalRecords_);
+    ui::FittedLine fitted = ui::fitLine("Total Records:", totalRecordsFont_, countLeft - left - gap, false, lblTotalRecords_);
+    if (!fitted.whole)
+        fitted = ui::fitLine("Total Records:", totalRecordsFont_, std::max(width / 2, width - countWidth - gap), false,
+                             lblTotalRecords_);
     lblTotalRecords_->setFont(fitted.font);
     lblTotalRecords_->setText(fitted.text);
     lblTotalRecords_->setToolTip(fitted.whole ? QString() : QString("Total Records:"));
     const int captionWidth = QFontMetrics(fitted.font).horizontalAdvance(fitted.text) + 2;
     const int top = lblTotalRecords_->y(), height = lblTotalRecords_->height();
     lblTotalRecords_->setGeometry(left, top, captionWidth, height);
-    // A caption that could give up no more room pushes the count to its right.
     const int countAt = std::max(countLeft, left + captionWidth + gap);
     Label8->setGeometry(countAt, Label8->y(), left + width - countAt, Label8->height());
     ui::showFigure(Label8, text);

@@ -9,7 +9,9 @@
 #include <QTextEdit>
 #include <QFont>
 #include <cmath>
+#include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
+#include <QRadioButton>
 #include <QFrame>
 #include <QPalette>
 #include <cstdlib>
@@ -188,6 +190,19 @@ void fitButtonFont(QPushButton* button)
     const QFont f = largestFitting(own, ownPointSize(own),
                                    [&](const QFont& g) { return QFontMetrics(g).horizontalAdvance(caption) <= room; });
     if (f.pointSize() != ownPointSize(own)) button->setFont(f);
+}
+
+void fitOptionFont(QRadioButton* option)
+{
+    QStyleOptionButton opt;
+    opt.initFrom(option);
+    opt.text = option->text();
+    const int room = option->style()->subElementRect(QStyle::SE_RadioButtonContents, &opt, option).width();
+    const QString caption = QString(option->text()).remove(QRegularExpression("&(?!&)"));
+    const QFont own = option->font();
+    const QFont f = largestFitting(own, own.pointSizeF() > 0 ? own.pointSizeF() : 9,
+                                   [&](const QFont& g) { return QFontMetrics(g).horizontalAdvance(caption) <= room; }, 0.5);
+    if (f != own) option->setFont(f);
 }
 
 void fitListFont(QComboBox* list)

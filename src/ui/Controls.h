@@ -18,6 +18,7 @@ class QCalendarWidget;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QRadioButton;
 
 namespace ui {
 
@@ -61,6 +62,9 @@ void refillList(QComboBox* list, const QStringList& items);
 // at which every line of its text fits whole inside it: a caption in a box
 // drawn for a narrower face is set smaller, never cut.
 void fitLabelFont(QLabel* label, double largestPointSize);
+// An option's caption fits the room beside its round box: the font steps
+// down by half points from the option's own until it does.
+void fitOptionFont(QRadioButton* option);
 // The widest entry of a drop-down list fits its box whole: the font steps
 // down from the list's own until it does (the box keeps its laid-out width).
 void fitListFont(QComboBox* list);

@@ -24,6 +24,7 @@
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -446,9 +447,10 @@ TEST(ScreenPlaces, ControlsStandAtTheirDesignedPlacesInTheirDesignedType)
         {"GridPayment", "MSFlexGrid1", 0, 0, 11695, 3940, 0, -1, {}, {}, ""},
         {"GridPaymentArch", "MSFlexGrid1", 0, 0, 11695, 3940, 0, -1, {}, {}, ""},
         {"GridClients", "MSFlexGrid1", 0, 0, 11695, 3940, 0, -1, {}, {}, ""},
-        // The caption gives the count its place: in this face it takes a smaller type for it.
-        {"GridPaymentArch", "lblTotalRecords", 9240, 4710, kAny, kAny, 0, 1, darkRed},
-        {"GridPaymentArch", "Label8", 10440, 4695, kAny, kAny, 9.75, 1, darkRed},
+        // In this face the caption in its bold type needs more room than the count's place leaves it:
+        // the count follows it.
+        {"GridPaymentArch", "lblTotalRecords", 9240, 4710, kAny, kAny, 9.75, 1, darkRed},
+        {"GridPaymentArch", "Label8", kAny, 4695, kAny, kAny, 9.75, 1, darkRed},
         {"GridPaymentArch", "lblLegend1", kAny, kAny, kAny, kAny, 0, -1, red, lightGrey},
         {"GridPaymentArch", "lblLegend2", kAny, kAny, kAny, kAny, 0, -1, red, lightGrey},
         {"GridPaymentArch", "Line1", 120, 4000, 11480, 30},
@@ -630,4 +632,24 @@ TEST(ScreenPlaces, PostedIsLastInTheExpenditureScreensTabOrder)
     auto* posted = e->findChild<QCheckBox*>("chkPosted");
     ASSERT_TRUE(balance && posted);
     EXPECT_EQ(balance->nextInFocusChain(), posted);
+}
+
+// The Selection Menu's options beside the invoice and expenditure buttons show
+// their captions whole.
+TEST(ScreenPlaces, TheSelectionMenusOptionsShowTheirCaptionsWhole)
+{
+    Desk d;
+    QWidget* menu = d.mdi.selectionMenu();
+    ASSERT_TRUE(menu);
+    for (const char* name : {"Option3", "Option4", "Option5", "Option6"}) {
+        auto* o = menu->findChild<QRadioButton*>(name);
+        ASSERT_TRUE(o) << name;
+        QStyleOptionButton opt;
+        opt.initFrom(o);
+        opt.text = o->text();
+        const QRect room = o->style()->subElementRect(QStyle::SE_RadioButtonContents, &opt, o);
+        EXPECT_LE(QFontMetrics(o->font()).horizontalAdvance(o->text()), room.width()) << name;
+        // Inside its group's frame.
+        EXPECT_LE(o->geometry().right(), o->parentWidget()->contentsRect().right()) << name;
+    }
 }
