@@ -182,6 +182,10 @@ void frmInvoice::buildControls()
     lblStatusBkgd()->setParent(c["fmInvoice"]);
     const auto rect = [](const InvoiceScreenConfig::Place& p) { return ui::twipRect(p.left, p.top, p.width, p.height); };
     placeStatusLabels(rect(config_.statusLabel), rect(config_.statusShadow));
+    // The flag's own type, as on the other record screens; a mode or lock text sets its size when shown.
+    QFont flag = lblStatus()->font();
+    flag.setPointSizeF(13.5);
+    lblStatus()->setFont(flag);
     // The item buttons stand over the grid's left edge.
     c["cmdInsert"]->raise();
     c["cmdDeleteItem"]->raise();

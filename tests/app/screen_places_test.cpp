@@ -432,6 +432,7 @@ TEST(ScreenPlaces, ControlsStandAtTheirDesignedPlacesInTheirDesignedType)
         {"frmInvoice", "fmInvoice/Text2", 1200, 240, 3615, 285},
         {"frmInvoice", "fmInvoice/txtInvoice", 1245, 285, 3255, 200},
         {"frmInvoice", "fmInvoice/cmdOpenGrid", 4530, 270, 260, 230},
+        {"frmInvoice", "fmInvoice/lblStatus", kAny, kAny, 1815, 405, 13.5, 1},
         // The archived invoice: its canvas, My Information's caption in bold.
         {"frmInvoiceArchive", "Picture2", -40, -100, 9300, 15000},
         {"frmInvoiceArchive", "fmMyInfo", 120, 1080, 8895, 2055, 0, 1},
