@@ -157,6 +157,8 @@ void frmExpenditures::buildControls()
     cmdOpenGrid = c.get<QPushButton>("cmdOpenGrid");
     Frame1 = c.get<QGroupBox>("Frame1");
     for (const CategoryOption& o : categoryOptions()) options_[o.name] = c.get<QRadioButton>(o.name);
+    // "Other Expenses:" whole in the room the wider Other box leaves it.
+    ui::fitOptionFont(options_.at("optOther"));
     // The destination box lies over the travel frame, which is made after it:
     // on top, it takes the clicks meant for it, and Tab runs from In-Town
     // Travel through the destination to the distance.

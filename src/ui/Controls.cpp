@@ -192,41 +192,48 @@ void fitButtonFont(QPushButton* button)
     if (f.pointSize() != ownPointSize(own)) button->setFont(f);
 }
 
+namespace {
+// Steps the control's type down by half points until `fits` says its text
+// shows whole, measuring in the style it is drawn in. The size is said in its
+// own style sheet as well: a frame's sheet that sizes its controls' type
+// would override a font.
+void stepDownUntil(QWidget* w, const char* kind, const std::function<bool()>& fits)
+{
+    w->ensurePolished();
+    if (fits()) return;
+    QFont f = w->font();
+    for (double size = f.pointSizeF() - 0.5; size >= 1; size -= 0.5) {
+        f.setPointSizeF(size);
+        w->setFont(f);
+        w->setStyleSheet(QString("%1 { font-size: %2pt; }").arg(kind).arg(size));
+        w->ensurePolished();
+        if (fits()) return;
+    }
+}
+} // namespace
+
 void fitOptionFont(QRadioButton* option)
 {
-    QStyleOptionButton opt;
-    opt.initFrom(option);
-    opt.text = option->text();
-    const int room = option->style()->subElementRect(QStyle::SE_RadioButtonContents, &opt, option).width();
     const QString caption = QString(option->text()).remove(QRegularExpression("&(?!&)"));
-    const QFont own = option->font();
-    const QFont f = largestFitting(own, own.pointSizeF() > 0 ? own.pointSizeF() : 9,
-                                   [&](const QFont& g) { return QFontMetrics(g).horizontalAdvance(caption) <= room; }, 0.5);
-    if (f != own) option->setFont(f);
+    stepDownUntil(option, "QRadioButton", [option, caption] {
+        QStyleOptionButton opt;
+        opt.initFrom(option);
+        opt.text = option->text();
+        const int room = option->style()->subElementRect(QStyle::SE_RadioButtonContents, &opt, option).width();
+        return option->fontMetrics().horizontalAdvance(caption) <= room;
+    });
 }
 
 void fitListFont(QComboBox* list)
 {
-    // Measured in the style it is drawn in; the size is said in its own style
-    // sheet as well, since a frame's sheet that sizes its controls' type would
-    // override a font.
-    const auto fits = [list] {
-        list->ensurePolished();
+    stepDownUntil(list, "QComboBox", [list] {
         QStyleOptionComboBox opt;
         opt.initFrom(list);
         const int room = list->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, list).width();
         for (int i = 0; i < list->count(); ++i)
             if (list->fontMetrics().horizontalAdvance(list->itemText(i)) > room) return false;
         return true;
-    };
-    if (fits()) return;
-    QFont f = list->font();
-    for (double size = f.pointSizeF() - 0.5; size >= 1; size -= 0.5) {
-        f.setPointSizeF(size);
-        list->setFont(f);
-        list->setStyleSheet(QString("QComboBox { font-size: %1pt; }").arg(size));
-        if (fits()) return;
-    }
+    });
 }
 
 void fitWeekdayNames(QCalendarWidget* calendar)

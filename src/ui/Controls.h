@@ -62,11 +62,12 @@ void refillList(QComboBox* list, const QStringList& items);
 // at which every line of its text fits whole inside it: a caption in a box
 // drawn for a narrower face is set smaller, never cut.
 void fitLabelFont(QLabel* label, double largestPointSize);
-// An option's caption fits the room beside its round box: the font steps
+// An option's caption fits the room beside its round box: the type steps
 // down by half points from the option's own until it does.
 void fitOptionFont(QRadioButton* option);
-// The widest entry of a drop-down list fits its box whole: the font steps
-// down from the list's own until it does (the box keeps its laid-out width).
+// The widest entry of a drop-down list fits its box whole: the type steps
+// down by half points from the list's own until it does (the box keeps its
+// laid-out width).
 void fitListFont(QComboBox* list);
 // A button's caption fits inside its frame: the font steps down from the
 // button's own until it does (the screens' buttons keep their laid-out widths).

@@ -635,22 +635,27 @@ TEST(ScreenPlaces, PostedIsLastInTheExpenditureScreensTabOrder)
     EXPECT_EQ(balance->nextInFocusChain(), posted);
 }
 
-// The Selection Menu's options beside the invoice and expenditure buttons show
-// their captions whole.
-TEST(ScreenPlaces, TheSelectionMenusOptionsShowTheirCaptionsWhole)
+// The Selection Menu's options beside the invoice and expenditure buttons,
+// and "Other Expenses:" beside its box, show their captions whole.
+TEST(ScreenPlaces, OptionsBesideWiderControlsShowTheirCaptionsWhole)
 {
     Desk d;
     QWidget* menu = d.mdi.selectionMenu();
     ASSERT_TRUE(menu);
-    for (const char* name : {"Option3", "Option4", "Option5", "Option6"}) {
-        auto* o = menu->findChild<QRadioButton*>(name);
+    QWidget* expenditures = d.open(app::screens::frmExpenditures);
+    ASSERT_TRUE(expenditures);
+    for (const auto& [screen, name] : std::initializer_list<std::pair<QWidget*, const char*>>{
+             {menu, "Option3"}, {menu, "Option4"}, {menu, "Option5"}, {menu, "Option6"}, {expenditures, "optOther"}}) {
+        auto* o = screen->findChild<QRadioButton*>(name);
         ASSERT_TRUE(o) << name;
         QStyleOptionButton opt;
         opt.initFrom(o);
         opt.text = o->text();
         const QRect room = o->style()->subElementRect(QStyle::SE_RadioButtonContents, &opt, o);
         EXPECT_LE(QFontMetrics(o->font()).horizontalAdvance(o->text()), room.width()) << name;
-        // Inside its group's frame.
+        // Inside its group's frame, and clear of the box beside it.
         EXPECT_LE(o->geometry().right(), o->parentWidget()->contentsRect().right()) << name;
+        if (auto* other = screen->findChild<QWidget*>("cboOther"); other && QString(name) == "optOther")
+            EXPECT_LE(o->geometry().right(), other->geometry().left()) << name;
     }
 }

@@ -1150,7 +1150,13 @@ TEST_F(EntryScreen, TheCategoryFrameTitleAndRentOrLeaseAreBoldWhatItHoldsPlain)
             if (w == rent || !w->isVisibleTo(s)) continue;
             EXPECT_FALSE(bold(w)) << w->metaObject()->className() << " " << w->objectName().toStdString();
             // In the screen's own size, as every other control: the options' names fit their places.
-            EXPECT_EQ(w->font().pointSizeF(), s->font().pointSizeF()) << w->objectName().toStdString();
+            // The screen's size; "Other Expenses:" a smaller one, whole beside its wider box.
+            if (w->objectName() == "optOther") {
+                EXPECT_LT(w->font().pointSizeF(), s->font().pointSizeF());
+                EXPECT_GE(w->font().pointSizeF(), s->font().pointSizeF() * 0.75);
+            } else {
+                EXPECT_EQ(w->font().pointSizeF(), s->font().pointSizeF()) << w->objectName().toStdString();
+            }
             ++plain;
         }
         EXPECT_EQ(rent->font().pointSizeF(), s->font().pointSizeF());
