@@ -136,8 +136,9 @@ void frmExpenditures::buildControls()
          at.destination.height, "Frame1"},
         {Make::Frame, "Frame2", "", at.travelFrame.left, at.travelFrame.top, at.travelFrame.width,
          at.travelFrame.height, "Frame1"},
-        {Make::Caption, "", "Destination:", 120, at.destinationCaptionTop, at.distance.left - 120, 255, "Frame2"},
-        {Make::Caption, "", "Distance:", 120, at.distance.top + 30, at.distance.left - 120, 255, "Frame2"},
+        // The captions start near the frame's edge: in this face "Destination:" needs the room.
+        {Make::Caption, "lblDestination", "Destination:", 60, at.destinationCaptionTop, at.distance.left - 60, 255, "Frame2"},
+        {Make::Caption, "lblDistance", "Distance:", 60, at.distance.top + 30, at.distance.left - 60, 255, "Frame2"},
         {Make::TextBox, "txtDistance", "", at.distance.left, at.distance.top, at.distance.width, at.distance.height,
          "Frame2"},
         {Make::Caption, "", "(round trip)", at.distance.left + at.distance.width + 105, at.distance.top + 30, 1200,
@@ -163,6 +164,8 @@ void frmExpenditures::buildControls()
     // on top, it takes the clicks meant for it, and Tab runs from In-Town
     // Travel through the destination to the distance.
     cboDestination->raise();
+    // Where the travel frame reaches up beside "In-Town Travel", the option stays in front to take its clicks.
+    options_.at("optAutoTravel")->raise();
     ui::tabOrder({options_.at("optAutoTravel"), cboDestination, txtDistance});
     // "Rent or Lease" between two short rules, a third under its two options.
     ui::line(Frame1, "lineRentLeft", 4560, 1920, 4800, 1920, Qt::black);

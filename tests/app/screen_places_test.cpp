@@ -504,6 +504,7 @@ TEST(ScreenPlaces, ControlsStandAtTheirDesignedPlacesInTheirDesignedType)
             settle();
             openScreen = row.screen;
             screen = openDesigned(d, openScreen, owned);
+            if (screen) testing_support::keepPicture(*screen, "places-" + openScreen + ".png");
         }
         if (!screen) {
             ADD_FAILURE() << "no screen";
@@ -657,5 +658,19 @@ TEST(ScreenPlaces, OptionsBesideWiderControlsShowTheirCaptionsWhole)
         EXPECT_LE(o->geometry().right(), o->parentWidget()->contentsRect().right()) << name;
         if (auto* other = screen->findChild<QWidget*>("cboOther"); other && QString(name) == "optOther")
             EXPECT_LE(o->geometry().right(), other->geometry().left()) << name;
+    }
+    d.mdi.screens().close(app::screens::frmExpenditures);
+    // On the archived screen the travel frame reaches up beside "In-Town Travel": a click on the option reaches it,
+    // and the travel captions show whole.
+    QWidget* archive = d.open(app::screens::frmExpendituresArchive);
+    ASSERT_TRUE(archive);
+    auto* travel = archive->findChild<QRadioButton*>("optAutoTravel");
+    ASSERT_TRUE(travel);
+    const QPoint middle = travel->mapTo(archive, travel->rect().center());
+    EXPECT_EQ(archive->childAt(middle), travel);
+    for (const char* name : {"lblDestination", "lblDistance"}) {
+        auto* l = archive->findChild<QLabel*>(name);
+        ASSERT_TRUE(l) << name;
+        EXPECT_LE(QFontMetrics(l->font()).horizontalAdvance(l->text()), l->contentsRect().width()) << name;
     }
 }
