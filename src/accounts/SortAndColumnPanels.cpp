@@ -62,6 +62,10 @@ SortAndColumnPanels::SortAndColumnPanels(grids::ListView* activity, QWidget* scr
     // The chooser's controls, shorter than in the dialog, in the panel's room.
     ui::place(chooser_->Label2, 0, 0, 2775, 240);
     ui::place(chooser_->Label1, 3480, 0, 2775, 240);
+    // The panel's headings start a blank in from the lists' edges.
+    chooser_->Label2->setText(" Available for Displaying on Grid");
+    chooser_->Label1->setText(" Currently Displayed on Grid");
+    for (QLabel* l : {chooser_->Label2, chooser_->Label1}) ui::fitLabelFont(l, 8.25);
     ui::place(chooser_->List1, 0, 240, 2775, 1455);
     ui::place(chooser_->List2, 3480, 240, 2775, 1455);
     int top = 240;

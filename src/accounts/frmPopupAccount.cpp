@@ -52,10 +52,10 @@ frmPopupAccount::frmPopupAccount(data::Database& db, const QString& designation,
     auto* cmdProblem = ui::button(this, "cmdProblem", "&Problem?", 4680, 2520, 1095, 375);
     connect(cmdOK, &QPushButton::clicked, this, &QDialog::accept);
 
-    // Opaque: the figures under it do not show through its text. It covers
-    // them whole, the rule under the activity (the widest of them) included,
-    // so no end of one shows beside it.
-    fmProblem = ui::frame(this, "fmProblem", "", 45, 0, 5760, 2400);
+    // Opaque: the figures under it do not show through its text. The rule
+    // under the activity runs a little past its right edge and goes while it
+    // is open, so no end of it shows beside the panel.
+    fmProblem = ui::frame(this, "fmProblem", "", 80, 0, 5655, 2400);
     fmProblem->setAutoFillBackground(true);
     const char* problems[] = {
         "If the calculated Bank Statement Balance does not match the actual statement then verify the following:",
@@ -78,7 +78,11 @@ frmPopupAccount::frmPopupAccount(data::Database& db, const QString& designation,
     }
     auto* Command5 = ui::button(fmProblem, "Command5", "X", 5380, 120, 255, 255);
     connect(Command5, &QPushButton::clicked, fmProblem, &QWidget::hide);
-    connect(cmdProblem, &QPushButton::clicked, this, [this] { fmProblem->setVisible(!fmProblem->isVisible()); });
+    connect(cmdProblem, &QPushButton::clicked, this, [this, Line1] {
+        fmProblem->setVisible(!fmProblem->isVisibleTo(this));
+        Line1->setVisible(!fmProblem->isVisibleTo(this));
+    });
+    connect(Command5, &QPushButton::clicked, Line1, &QWidget::show);
     fmProblem->hide();
 
     const auto balance = ui::readMoney(balanceText);

@@ -8,6 +8,7 @@
 #include "app/WindowPlacement.h"
 #include "platform/help/Help.h"
 #include "ui/ControlWatch.h"
+#include "ui/Controls.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -76,7 +77,7 @@ frmWelcome::frmWelcome(MainMDI& mdi, QWidget* parent) : QWidget(parent), mdi_(md
     Text1->setObjectName("Text1");
     Text1->setReadOnly(true);
     Text1->setFrame(false);
-    Text1->setGeometry(0, 0, width(), twipsToPixels(255) + 3);
+    Text1->setGeometry(ui::roundedTwipRect(0, 0, 2895, 255));
     Text1->setStyleSheet("QLineEdit { background: rgb(192,0,0); color: white; font-weight: bold; border: none; }");
     Text1->installEventFilter(this);
 
@@ -86,8 +87,12 @@ frmWelcome::frmWelcome(MainMDI& mdi, QWidget* parent) : QWidget(parent), mdi_(md
     cmdCloseMe->setToolTip("Close the Selection Menu");
     cmdCloseMe->setStyleSheet("QPushButton { font-weight: bold; padding: 0; }");
 
+    // The grey panel starts under the title strip's lower half: the strip, its
+    // X and the focus box stay in front of it.
     auto* panel = new QWidget(this);
-    panel->setGeometry(0, twipsToPixels(255) + 3, width(), height() - twipsToPixels(255) - 3);
+    panel->setObjectName("Panel1");
+    panel->setGeometry(ui::roundedTwipRect(0, 140, 2895, 7095));
+    panel->lower();
 
     QFrame* upper = frame(panel, ui::roundedTwipRect(60, 120, 2775, 3975));
     cmdMainScreen = pictureButton(upper, "cmdMainScreen", "main-screen", {28, 28}, ui::roundedTwipRect(120, 240, 2535, 495));
@@ -95,23 +100,25 @@ frmWelcome::frmWelcome(MainMDI& mdi, QWidget* parent) : QWidget(parent), mdi_(md
     cmdMainScreen->setToolTip("Main Screen (Alt+M)");
 
     QFrame* invoiceGroup = frame(upper, ui::roundedTwipRect(120, 660, 2535, 795));
-    cmdInvoice = pictureButton(invoiceGroup, "cmdInvoice", "paid", {28, 28}, ui::roundedTwipRect(40, 100, 1335, 615));
+    cmdInvoice = pictureButton(invoiceGroup, "cmdInvoice", "paid", {28, 28}, ui::roundedTwipRect(40, 140, 1575, 615));
     cmdInvoice->setText(" Invoices");
     cmdInvoice->setToolTip("Invoices (Alt+V)");
-    Option3 = option(invoiceGroup, "Option3", "Current", ui::roundedTwipRect(1430, 150, 1060, 240));
-    Option4 = option(invoiceGroup, "Option4", "Archive", ui::roundedTwipRect(1430, 450, 1060, 240));
+    Option3 = option(invoiceGroup, "Option3", "Current", ui::roundedTwipRect(1635, 170, 880, 240));
+    Option4 = option(invoiceGroup, "Option4", "Archive", ui::roundedTwipRect(1635, 470, 880, 240));
 
     QFrame* expenditureGroup = frame(upper, ui::roundedTwipRect(120, 1395, 2535, 800));
-    cmdExpenditures = pictureButton(expenditureGroup, "cmdExpenditures", "currency", {28, 28}, ui::roundedTwipRect(40, 100, 1335, 615));
+    cmdExpenditures = pictureButton(expenditureGroup, "cmdExpenditures", "currency", {28, 28}, ui::roundedTwipRect(40, 140, 1575, 615));
     cmdExpenditures->setText(" Expenses");
     cmdExpenditures->setToolTip("Expenditures (Alt+D)");
-    Option5 = option(expenditureGroup, "Option5", "Current", ui::roundedTwipRect(1430, 150, 1060, 240));
-    Option6 = option(expenditureGroup, "Option6", "Archive", ui::roundedTwipRect(1430, 450, 1060, 240));
+    Option5 = option(expenditureGroup, "Option5", "Current", ui::roundedTwipRect(1635, 170, 880, 240));
+    Option6 = option(expenditureGroup, "Option6", "Archive", ui::roundedTwipRect(1635, 470, 880, 240));
     for (QWidget* o : std::initializer_list<QWidget*>{Option3, Option4, Option5, Option6, cmdInvoice, cmdExpenditures}) {
         QFont f = o->font();
         f.setPointSizeF(f.pointSizeF() * 0.9);
         o->setFont(f);
     }
+    // Beside the wider buttons the options' captions take a smaller type where this face needs it.
+    for (QRadioButton* o : {Option3, Option4, Option5, Option6}) ui::fitOptionFont(o);
     cmdInvoice->setStyleSheet("QPushButton { padding-left: 2px; padding-right: 2px; }");
     cmdExpenditures->setStyleSheet("QPushButton { padding-left: 2px; padding-right: 2px; }");
 

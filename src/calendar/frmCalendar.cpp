@@ -166,6 +166,8 @@ void frmCalendar::buildDayTab(QWidget* page)
         {{Make::Button, "cmdNextDay", "Next Day  >>>", 5760, 5880, 1815, 315}, ui::into(cmdNextDay), {},
          [this] { stepDate(1, 0); }},
     });
+    // The white divider after "Time" in the heading.
+    ui::line(page, "Line1", 1245, 360, 1245, 120, Qt::white);
     vsbScrollBar->setRange(0, ScrollBarMax);
     vsbScrollBar->setSingleStep(500);
     vsbScrollBar->setPageStep(2400);

@@ -51,9 +51,9 @@ void frmRoutines::buildControls()
         // than the room left of their boxes' places.
         {Make::RightCaption, "", "Event:", 30, 360, 1020, 300, "frame1"},
         {Make::EditList, "cboEvent", "", 1080, 360, 3375, 315, "frame1", 255},
-        {Make::RightCaption, "", "Start Time:", 30, 840, 1020, 300, "frame1"},
+        {Make::Caption, "lblStartTime", "Start Time:", 240, 840, 840, 300, "frame1"},
         {Make::List, "cboTime", "", 1080, 840, 1335, 315, "frame1"},
-        {Make::RightCaption, "", "Duration:", 2430, 840, 900, 300, "frame1"},
+        {Make::Caption, "lblDuration", "Duration:", 2640, 840, 720, 300, "frame1"},
         {Make::List, "cboDuration", "", 3360, 840, 1095, 315, "frame1"},
     };
     // chkSunday ... chkSaturday under "Su" ... "Sa".
@@ -83,8 +83,11 @@ void frmRoutines::buildControls()
     cboDuration->addItem(QString());
     // The lengths as the region writes a number; the row keeps the fixed form.
     for (const QString& d : durationTexts()) cboDuration->addItem(shownDurationText(d));
-    // The longest length shows whole: in this face it needs more than the box's designed width.
-    cboDuration->resize(std::max(cboDuration->width(), cboDuration->sizeHint().width()), cboDuration->height());
+    // The longest length shows whole in the box's designed width, in a smaller type where
+    // this face needs it; the captions beside the lists likewise.
+    ui::fitListFont(cboDuration);
+    for (const char* caption : {"lblStartTime", "lblDuration"})
+        ui::fitLabelFont(c.get<QLabel>(caption), c.get<QLabel>(caption)->font().pointSizeF());
 
     picker_ = new ui::DatePicker(c["frame2"], {4360, 370, 260, 1065}, this, {2400, 600}, "MonthView1");
     cmdDateOpen = picker_->cmdDateOpen;

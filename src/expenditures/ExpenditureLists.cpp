@@ -29,6 +29,8 @@ grids::ListDefinition listOn(bool archive)
     d.window = {archive ? "GridExpArchWindow" : "GridExpWindow", 7400, 11800, 0, 0};
     d.helpContext = platform::help::kListScreens;
     d.sheetName = archive ? "Expenditures Archive" : "Expenditures";
+    d.boldCount = true;
+    d.printOnTop = archive;
     // The accounts screen's activity starts where this list was left, and this list where the activity was.
     if (!archive) d.keptTopShare = "Expenditures";
     return d;

@@ -35,7 +35,14 @@ ExpenditureScreenConfig ExpenditureScreenConfig::archive()
             .accountLists = false,
             .disablesWhenEmpty = true,
             .rowGoneOnShow = "Record has been deleted by another screen or user.",
-            .goTo = &app::AppState::goToArchivedExpenditure};
+            .goTo = &app::AppState::goToArchivedExpenditure,
+            .places = {.categoryLeft = 0,
+                       .description = {2200, 1005, 3315, 200},
+                       .destination = {3840, 960, 2655, 315},
+                       .travelFrame = {2880, 720, 3735, 940},
+                       .destinationCaptionTop = 270,
+                       .distance = {960, 570, 1215, 285},
+                       .closeButton = {2880, 5760, 1335, 495}}};
 }
 
 void registerExpenditureScreens(app::MainMDI& mdi)

@@ -52,7 +52,7 @@ struct OptionPlace {
 constexpr OptionPlace kOptionPlaces[] = {
     {"optAd", 120, 240, 2760},        {"optComm", 120, 480, 2760},     {"optWages", 120, 720, 2760},
     {"optMaterial", 120, 960, 2760},  {"optMeals", 120, 1200, 2760},   {"optOffice", 120, 1440, 2760},
-    {"optRepairs", 120, 1680, 2760},  {"optLegal", 120, 1920, 2760},   {"optOther", 120, 2280, 1560},
+    {"optRepairs", 120, 1680, 2760},  {"optLegal", 120, 1920, 2760},   {"optOther", 120, 2280, 1440},
     {"optTaxes", 3000, 240, 1800},    {"optTravel", 3000, 480, 1800},  {"optAutoTravel", 3000, 720, 1800},
     {"optSupplies", 3000, 1680, 1500}, {"optUtilities", 3000, 1920, 1500}, {"optVehicle", 4920, 480, 1740},
     {"optMachinery", 4560, 2040, 2100}, {"optProperty", 4560, 2280, 2100},
@@ -91,6 +91,7 @@ void frmExpenditures::buildControls()
 {
     using ui::Make;
     const bool lists = config_.accountLists;
+    const ExpenditureScreenConfig::Places& at = config_.places;
     std::vector<ui::Control> layout = {
         {Make::Caption, "", "Date:", 120, 150, 600, 255},
         {Make::TextBox, "txtDate", "", 720, 120, 1335, 285, "", 50},
@@ -104,7 +105,8 @@ void frmExpenditures::buildControls()
         {Make::Check, "chkPosted", "Posted", 5940, 570, 915, 255},
         {Make::Caption, "", "Description of Expense:", 120, 990, 2040, 255},
         {Make::TextBox, "Text1", "", 2160, 960, 3675, 285},
-        {Make::TextBox, "txtDescription", "", 2175, 975, 3375, 255, "", 255},
+        {Make::TextBox, "txtDescription", "", at.description.left, at.description.top, at.description.width,
+         at.description.height, "", 255},
         {Make::Button, "cmdOpenGrid", "v", 5550, 990, 260, 230},
         {Make::Button, "cmdLookup", "&Lookup", 5880, 930, 975, 345},   // a command, beside the description
         {Make::Caption, "", "Total Cost:", 120, 1350, 960, 255},
@@ -120,7 +122,7 @@ void frmExpenditures::buildControls()
               : ui::Control{Make::TextBox, "txtPaidTo", "", 3240, 1680, 3615, 285, "", 255},
         {Make::Caption, "", "Remarks:", 120, 2070, 960, 255},
         {Make::TextBox, "txtRemarks", "", 1080, 2040, 5775, 285},
-        {Make::BoldFrame, "Frame1", "Expenditure Category", 120, 2400, 6735, 2655},
+        {Make::BoldFrame, "Frame1", "Expenditure Category", at.categoryLeft, 2400, 6735, 2655},
     };
     if (!lists) std::erase_if(layout, [](const ui::Control& c) { return c.name == "Label11" || c.name == "lblBalance"; });
     for (const CategoryOption& o : categoryOptions())
@@ -129,13 +131,18 @@ void frmExpenditures::buildControls()
                 layout.push_back({Make::Option, o.name, o.caption, p.left, p.top, p.width, 255, "Frame1"});
     layout.insert(layout.end(), {
         {Make::BoldCaption, "Label8", "Rent or Lease", 4920, 1800, 1500, 255, "Frame1"},
-        {Make::EditList, "cboOther", "", 1680, 2240, 2775, 315, "Frame1"},
-        {Make::EditList, "cboDestination", "", 4080, 990, 2415, 315, "Frame1"},
-        {Make::Frame, "Frame2", "", 3000, 960, 3615, 660, "Frame1"},
-        {Make::Caption, "", "Destination:", 120, 60, 960, 255, "Frame2"},
-        {Make::Caption, "", "Distance:", 120, 360, 960, 255, "Frame2"},
-        {Make::TextBox, "txtDistance", "", 1080, 330, 855, 285, "Frame2"},
-        {Make::Caption, "", "(round trip)", 2040, 360, 1200, 255, "Frame2"},
+        {Make::EditList, "cboOther", "", 1560, 2240, 2895, 315, "Frame1"},
+        {Make::EditList, "cboDestination", "", at.destination.left, at.destination.top, at.destination.width,
+         at.destination.height, "Frame1"},
+        {Make::Frame, "Frame2", "", at.travelFrame.left, at.travelFrame.top, at.travelFrame.width,
+         at.travelFrame.height, "Frame1"},
+        // The captions start near the frame's edge: in this face "Destination:" needs the room.
+        {Make::Caption, "lblDestination", "Destination:", 60, at.destinationCaptionTop, at.distance.left - 60, 255, "Frame2"},
+        {Make::Caption, "lblDistance", "Distance:", 60, at.distance.top + 30, at.distance.left - 60, 255, "Frame2"},
+        {Make::TextBox, "txtDistance", "", at.distance.left, at.distance.top, at.distance.width, at.distance.height,
+         "Frame2"},
+        {Make::Caption, "", "(round trip)", at.distance.left + at.distance.width + 105, at.distance.top + 30, 1200,
+         255, "Frame2"},
     });
     const ui::Controls c = ui::build(this, layout);
     c.take<QLineEdit>({{&txtDate, "txtDate"}, {&txtTime, "txtTime"}, {&txtDescription, "txtDescription"},
@@ -152,13 +159,20 @@ void frmExpenditures::buildControls()
     ui::showPicture(cmdOpenGrid, "drop-down", "Show the descriptions");
     Frame1 = c.get<QGroupBox>("Frame1");
     for (const CategoryOption& o : categoryOptions()) options_[o.name] = c.get<QRadioButton>(o.name);
+    // "Other Expenses:" whole in the room the wider Other box leaves it.
+    ui::fitOptionFont(options_.at("optOther"));
     // The destination box lies over the travel frame, which is made after it:
     // on top, it takes the clicks meant for it, and Tab runs from In-Town
     // Travel through the destination to the distance.
     cboDestination->raise();
+    // Where the travel frame reaches up beside "In-Town Travel", the option stays in front to take its clicks.
+    options_.at("optAutoTravel")->raise();
     ui::tabOrder({options_.at("optAutoTravel"), cboDestination, txtDistance});
-    c["Text1"]->setEnabled(false);
-    txtDescription->setFrame(false);
+    // "Rent or Lease" between two short rules, a third under its two options.
+    ui::line(Frame1, "lineRentLeft", 4560, 1920, 4800, 1920, Qt::black);
+    ui::line(Frame1, "lineRentRight", 6240, 1920, 6600, 1920, Qt::black);
+    ui::line(Frame1, "lineRentUnder", 4560, 2520, 6600, 2520, Qt::black);
+    ui::frameBehind(c.get<QLineEdit>("Text1"), txtDescription);
     if (lblBalance) {
         lblBalance->setFrameShape(QFrame::Panel);
         lblBalance->setFrameShadow(QFrame::Sunken);
@@ -194,9 +208,11 @@ void frmExpenditures::buildControls()
          .into = &cmdPrintPopup},   // the report list's
         {.name = "cmdHelp", .caption = "Help", .left = 5700, .top = 5160, .width = 420, .height = 495,
          .altKey = Qt::Key_H, .run = [this] { HelpCommand(); }, .into = &cmdHelp},
-        {.name = "cmdClose", .caption = "Close", .left = 6165, .top = 5160, .width = 780, .height = 495,
+        {.name = "cmdClose", .caption = "Close", .left = at.closeButton.left, .top = at.closeButton.top,
+         .width = at.closeButton.width, .height = at.closeButton.height,
          .altKey = Qt::Key_C, .shown = Browsing, .run = [this] { close(); }, .into = &cmdClose},
-        {.name = "cmdCancel", .caption = "Cancel", .left = 6165, .top = 5160, .width = 780, .height = 495,
+        {.name = "cmdCancel", .caption = "Cancel", .left = at.closeButton.left, .top = at.closeButton.top,
+         .width = at.closeButton.width, .height = at.closeButton.height,
          .altKey = Qt::Key_N, .shown = Changing, .run = [this] { cmdCancel_Click(); },
          .into = &cmdCancel},
         {.name = "cmdLookup", .shown = LookingUp | LookingUpHeld, .run = [this] { cmdLookup_Click(); },
@@ -217,6 +233,8 @@ void frmExpenditures::buildControls()
         more["Label12"]->setStyleSheet("color: rgb(128, 0, 0); font-weight: bold;");
         chkBalance = more.get<QCheckBox>("chkBalance");
         showsWith(chkBalance, "cmdSave");
+        // Posted comes last, after the balance box.
+        ui::tabOrder({chkBalance, chkPosted});
     }
 
     placeStatusLabels(ui::twipRect(4800, 75, 1815, 405), ui::twipRect(4875, 165, 1815, 375));

@@ -62,6 +62,23 @@ struct ExpenditureScreenConfig {
     QString rowGoneOnShow = "Record has been deleted or archived by another screen or user.";
     std::optional<app::GoToExpenditure> app::AppState::*goTo = &app::AppState::goToExpenditure;
 
+    // Where the two screens place some controls differently, in twips.
+    struct Place {
+        int left = 0, top = 0, width = 0, height = 0;
+    };
+    struct Places {
+        int categoryLeft = 120;                       // "Expenditure Category", at top 2400
+        Place description{2175, 975, 3375, 255};      // the borderless box inside its frame box
+        // In the category frame: the destination list, and the travel frame
+        // with its captions' tops and the distance box inside it.
+        Place destination{4080, 990, 2415, 315};
+        Place travelFrame{3000, 960, 3615, 660};
+        int destinationCaptionTop = 60;
+        Place distance{1080, 330, 855, 285};
+        Place closeButton{6165, 5160, 780, 495};      // Close, and Cancel in its place
+    };
+    Places places;
+
     static ExpenditureScreenConfig current();
     static ExpenditureScreenConfig archive();
 };

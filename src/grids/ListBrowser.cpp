@@ -127,18 +127,24 @@ void ListBrowser::showCount(int n)
     const QString widest = ui::widestDigits(text.size(), own, Label8);
     const int left = ui::tw(kCountLeft), width = ui::tw(kCountRight - kCountLeft), gap = 4;
     const int countWidth = QFontMetrics(own).horizontalAdvance(widest) + 2;
-    // The caption's label is two pixels wider than its text, as the count's is.
-    const ui::FittedLine fitted = ui::fitLine("Total Records:", totalRecordsFont_,
-                                              std::max(width / 2, width - countWidth - gap) - 2, false, lblTotalRecords_);
+    // The count at its own place while it and the caption, whole, fit there (a
+    // longer count starts further left); else the caption keeps what room it
+    // needs and the count follows it. The caption's label is two pixels wider
+    // than its text, as the count's is.
+    const int countLeft = std::min(ui::tw(10440), left + width - countWidth);
+    ui::FittedLine fitted =
+        ui::fitLine("Total Records:", totalRecordsFont_, countLeft - left - gap - 2, false, lblTotalRecords_);
+    if (!fitted.whole)
+        fitted = ui::fitLine("Total Records:", totalRecordsFont_, std::max(width / 2, width - countWidth - gap) - 2, false,
+                             lblTotalRecords_);
     lblTotalRecords_->setFont(fitted.font);
     lblTotalRecords_->setText(fitted.text);
     lblTotalRecords_->setToolTip(fitted.whole ? QString() : QString("Total Records:"));
     const int captionWidth = QFontMetrics(fitted.font).horizontalAdvance(fitted.text) + 2;
     const int top = lblTotalRecords_->y(), height = lblTotalRecords_->height();
     lblTotalRecords_->setGeometry(left, top, captionWidth, height);
-    // The count at its own place, or after the caption where that runs longer.
-    const int countLeft = std::max(ui::tw(10440), left + captionWidth + gap);
-    Label8->setGeometry(countLeft, top, left + width - countLeft, height);
+    const int countAt = std::max(countLeft, left + captionWidth + gap);
+    Label8->setGeometry(countAt, Label8->y(), left + width - countAt, Label8->height());
     // Where the column is too narrow for the widest in its own type, each
     // count is fitted as it comes.
     ui::showFigure(Label8, widest);
@@ -256,15 +262,16 @@ void ListBrowser::buildControls()
     multi->setObjectName("fraMultipleSelect");
     multiFrame_ = multi;
     ui::place(multi, 6000, 4080, 2895, 2655);
-    cmdDelete = button(multi, {}, ui::twipRect(240, 360, 2415, 460));
+    const int deleteTop = d.printOnTop ? 960 : 360, printTop = d.printOnTop ? 360 : 960;   // in the frame
+    cmdDelete = button(multi, {}, ui::twipRect(240, deleteTop, 2415, 460));
     cmdDelete->setObjectName("cmdDelete");
     ui::showPictureAndLabel(cmdDelete, "delete", "&Delete Selected Records");
     // Print ends where its picker's button begins (the design lays it 15 twips under that button).
-    cmdPrint = button(multi, {}, ui::twipRect(240, 960, 2160, 465));
+    cmdPrint = button(multi, {}, ui::twipRect(240, printTop, 2160, 465));
     cmdPrint->setObjectName("cmdPrint");
     // Its tool tip names the chosen report once the report list is filled.
     ui::showPictureAndLabel(cmdPrint, "print", "Pr&int Selected Records");
-    cmdPrintPopup = button(multi, {}, ui::twipRect(2400, 960, 255, 465));
+    cmdPrintPopup = button(multi, {}, ui::twipRect(2400, printTop, 255, 465));
     cmdPrintPopup->setObjectName("cmdPrintPopup");
     ui::showPicture(cmdPrintPopup, "choose-report", "Choose the report");
     auto* printFrame = new QGroupBox(multi);
@@ -310,10 +317,18 @@ void ListBrowser::buildControls()
     lblTotalRecords_ = new QLabel("Total Records:", this);
     lblTotalRecords_->setObjectName("lblTotalRecords");
     lblTotalRecords_->setGeometry(ui::twipRect(kCountLeft, 4710, 1335, 255));
-    totalRecordsFont_ = lblTotalRecords_->font();
     Label8 = new QLabel("0", this);
     Label8->setObjectName("Label8");
     Label8->setGeometry(ui::twipRect(10440, 4695, 735, 255));
+    const bool navy = d.frameLook == FrameLook::NavyCaptions;
+    if (d.boldCount || navy) {
+        Label8->setFont(ownFont(Label8->font(), true, navy ? 9.75 : Label8->font().pointSizeF()));
+        if (navy) {
+            lblTotalRecords_->setFont(Label8->font());
+            for (QLabel* l : {lblTotalRecords_, Label8}) ownTextColour(l, QColor(128, 0, 0));
+        }
+    }
+    totalRecordsFont_ = lblTotalRecords_->font();
     showCount(0);
     cmdGoTo = button(this, {}, ui::twipRect(9240, at.goToTop, 2175, at.rowHeight));
     cmdGoTo->setObjectName("cmdGoTo");
@@ -354,7 +369,21 @@ void ListBrowser::buildControls()
     legend2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     ui::place(legend2, 120, 6270, 2775, 450);
 
-    if (d.frameLook == FrameLook::NavyCaptions) navyCaptions({sortFrame, searchFrame, multi}, sortSearch_->labels());
+    if (navy) {
+        navyCaptions({sortFrame, searchFrame, multi}, sortSearch_->labels());
+        // A rule between the list and the frames, and three short ones about the count.
+        ui::line(this, "Line1", 120, 4000, 11600, 4000, Qt::black, 2);
+        ui::line(this, "Line2", 9000, 4680, 11520, 4680, Qt::black);
+        ui::line(this, "Line3", 9000, 4920, 11520, 4920, Qt::black);
+        ui::line(this, "Line4", 9000, 4965, 11520, 4965, Qt::black);
+        for (QLabel* l : {legend1, legend2}) {
+            l->setAutoFillBackground(true);
+            QPalette p = l->palette();
+            p.setColor(QPalette::WindowText, QColor(192, 0, 0));
+            p.setColor(QPalette::Window, QColor(224, 224, 224));
+            l->setPalette(p);
+        }
+    }
     // A caption longer than its button's place in this face takes a smaller type rather than being cut.
     for (QPushButton* b : findChildren<QPushButton*>())
         if (!b->text().isEmpty()) ui::fitButtonFont(b);
@@ -379,27 +408,19 @@ QPushButton* ListBrowser::ownCommand(const char* name, const QString& picture, c
 void ListBrowser::besideDelete(QPushButton* own)
 {
     own->setParent(multiFrame_);
-    own->setGeometry(ui::twipRect(240, 360, 1095, 460));
+    const int top = definition().printOnTop ? 960 : 360;   // Delete's row
+    own->setGeometry(ui::twipRect(240, top, 1095, 460));
     own->setAutoDefault(false);
     own->show();
-    cmdDelete->setGeometry(ui::twipRect(1560, 360, 1095, 460));
+    cmdDelete->setGeometry(ui::twipRect(1560, top, 1095, 460));
     QWidget::setTabOrder(own, cmdDelete);
 }
 
 void ListBrowser::resizeEvent(QResizeEvent* e)
 {
     QWidget::resizeEvent(e);
-    // The list takes the room the window grows by, sideways and downwards;
-    // the controls under it keep their places below it.
-    const int listBottom = ui::tw(kListHeight);
-    if (designedTops_.empty())
-        for (QWidget* c : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-            if (c != gridReports && c->y() >= listBottom) designedTops_.emplace_back(c, c->y());
-    const int w = std::max(ui::tw(kListWidth), width());
-    const int down = std::max(0, height() - kDesignedSize.height());
-    for (ListView* v : views_) v->resize(w, listBottom + down);
-    for (const auto& [control, top] : designedTops_)
-        if (control) control->move(control->x(), top + down);
+    // The list and the controls keep their designed places and the page its
+    // rows whatever the window's size; only the open report picker follows.
     placeReportPicker();
 }
 

@@ -232,7 +232,6 @@ private:
     QLabel* legend1_ = nullptr;
     QLabel* legendMark_ = nullptr;
     QLabel* legend2_ = nullptr;
-    std::vector<std::pair<QPointer<QWidget>, int>> designedTops_;   // the controls under the list, at their designed tops
     QString gridMode_ = "Load";
     SortSearch* sortSearch_ = nullptr;
     bool customizeOpen_ = false;

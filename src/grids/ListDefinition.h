@@ -55,7 +55,9 @@ struct RightColumn {
 };
 
 // How the frames under the list are drawn: the plain face, or the three large
-// frames' captions in bold navy with the sort and search frames' labels in purple.
+// frames' captions in bold navy with the sort and search frames' labels in
+// purple, a rule between the list and the frames, the record count in bold
+// dark red between short rules, and the legend red on light grey.
 enum class FrameLook { Plain, NavyCaptions };
 
 struct ListDefinition {
@@ -94,6 +96,10 @@ struct ListDefinition {
     WindowKeys window;
     RightColumn rightColumn;
     FrameLook frameLook = FrameLook::Plain;
+    bool boldCount = false;       // the record count in bold
+    // Print and its picker's button across the top of "Multiple Select
+    // Functions", Delete under them (else Delete on top, Print under it).
+    bool printOnTop = false;
     int helpContext = 0;
     QString sheetName;            // spreadsheet export
     int firstExportColumn = 2;

@@ -29,10 +29,36 @@ namespace grids {
 
 namespace {
 
-constexpr int kBarTwips = 255;
+// The list's own vertical bar, and how far it stands in from the grid's right edge.
+constexpr int kBarTwips = 250;
+constexpr int kBarInsetTwips = 45;
 constexpr int kHeaderHeight = 18;
 
 using ui::Hourglass;
+
+// The list's table: its cells stop `rightMargin` pixels short of its right
+// edge, where the list's own vertical bar lies over it.
+class ListGrid : public QTableWidget {
+public:
+    using QTableWidget::QTableWidget;
+    void setRightMargin(int pixels)
+    {
+        rightMargin_ = pixels;
+        updateGeometries();
+    }
+
+protected:
+    void updateGeometries() override
+    {
+        // The table sets its margins for its headers; the right one is the list's.
+        QTableWidget::updateGeometries();
+        const QMargins m = viewportMargins();
+        if (m.right() != rightMargin_) setViewportMargins(m.left(), m.top(), rightMargin_, m.bottom());
+    }
+
+private:
+    int rightMargin_ = 0;
+};
 
 } // namespace
 
@@ -46,7 +72,7 @@ ListView::~ListView() = default;
 
 void ListView::buildControls()
 {
-    MSFlexGrid1 = new QTableWidget(this);
+    MSFlexGrid1 = new ListGrid(this);
     MSFlexGrid1->setObjectName("MSFlexGrid1");
     MSFlexGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     MSFlexGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -115,7 +141,12 @@ void ListView::buildControls()
         widths_[logical] = size * ui::kTwipsPerPixel;
     });
 
+    // The room the grid's own horizontal bar leaves under the list's vertical bar.
+    hBarEnd_ = new QWidget;
+    MSFlexGrid1->addScrollBarWidget(hBarEnd_, Qt::AlignRight);
+
     VScroll1 = new QScrollBar(Qt::Vertical, this);
+    VScroll1->setObjectName("VScroll1");
     connect(VScroll1, &QScrollBar::valueChanged, this, &ListView::VScroll1_Change);
 
     Timer1 = new QTimer(this);
@@ -150,10 +181,17 @@ void ListView::showEvent(QShowEvent* e)
 
 void ListView::layoutControls()
 {
-    // The grid leaves room at its right for the list's own vertical bar.
-    const int bar = kBarTwips / ui::kTwipsPerPixel;
-    MSFlexGrid1->setGeometry(0, 0, std::max(0, width() - bar), height());
-    VScroll1->setGeometry(width() - bar, 0, bar, height());
+    // The grid takes the list's whole place; the list's own vertical bar lies
+    // over its right edge, 45 twips in from it, 60 below its top and 40 above
+    // its foot. The grid's cells and its own horizontal bar stop where that
+    // bar begins, so no column and no arrow lies under it.
+    MSFlexGrid1->setGeometry(0, 0, width(), height());
+    VScroll1->setGeometry(width() - ui::tw(kBarTwips + kBarInsetTwips), ui::tw(60), ui::tw(kBarTwips),
+                          std::max(0, height() - ui::tw(60) - ui::tw(40)));
+    VScroll1->raise();
+    besideBar_ = std::max(0, MSFlexGrid1->width() - MSFlexGrid1->frameWidth() - VScroll1->x());
+    static_cast<ListGrid*>(MSFlexGrid1)->setRightMargin(besideBar_);
+    hBarEnd_->setFixedWidth(besideBar_);
     // A page of records under the header fills the grid; its own horizontal
     // bar, when it shows, takes the place of one. A list grown taller than its
     // design shows more records at the designed row height.
@@ -211,7 +249,7 @@ void ListView::applyWidths()
     // the columns leave it free, to the shown columns in proportion to their
     // widths (the tick column keeps its own), so a long name or date shows
     // whole while there is room for it. The stored widths stay as they are.
-    const int room = MSFlexGrid1->width() - 2 * MSFlexGrid1->frameWidth() - total;
+    const int room = cellsWidth() - total;
     const int grown = placedSize_.isEmpty() ? 0 : width() - placedSize_.width();
     const int extra = std::min(room, grown);
     if (extra > 0 && growing > 0) {
@@ -283,8 +321,10 @@ bool ListView::gridShowsHBar() const
 {
     int total = 0;
     for (int c = 0; c < MSFlexGrid1->columnCount(); ++c) total += MSFlexGrid1->columnWidth(c);
-    return total > MSFlexGrid1->width() - 2 * MSFlexGrid1->frameWidth();
+    return total > cellsWidth();
 }
+
+int ListView::cellsWidth() const { return MSFlexGrid1->width() - 2 * MSFlexGrid1->frameWidth() - besideBar_; }
 
 int ListView::gridRows() const { return MSFlexGrid1->rowCount() + 1; }
 

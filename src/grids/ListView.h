@@ -121,6 +121,8 @@ private:
     void pollLayout();
     void layoutControls();
     void applyWidths();
+    // The width the cells have: the grid's inside short of the room under the list's own bar.
+    int cellsWidth() const;
     int pageRows() const { return engine_.pageRows(); }
     // The page's scroll range and rows again, after a query or a change of the page size.
     void repage();
@@ -155,6 +157,8 @@ private:
     int headerPressed_ = -1;        // the header section a press went to, while it is held
     int headerPressX_ = 0;
     bool droppingHeader_ = false;   // the toolkit ends its own drag of a header
+    QWidget* hBarEnd_ = nullptr;    // beside the grid's own horizontal bar, under the list's vertical bar
+    int besideBar_ = 0;             // pixels of the grid's inside under the list's vertical bar
 };
 
 } // namespace grids

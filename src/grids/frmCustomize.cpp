@@ -1,4 +1,5 @@
 #include "grids/frmCustomize.h"
+#include "ui/Controls.h"
 #include "ui/Twips.h"
 
 #include <QApplication>
@@ -41,16 +42,21 @@ ColumnChooser::ColumnChooser(ColumnChooserHost& host, const QString& word, const
                              QWidget* into, bool mnemonics)
     : host_(host), word_(word), cat_(catalogue)
 {
-    // The small sans-serif face the captions were sized for.
+    // The small sans-serif face the captions were sized for, a little smaller
+    // where this face would cut them.
     QFont bold("MS Sans Serif");
-    bold.setPixelSize(10);
+    bold.setPointSizeF(8.25);
     bold.setBold(true);
     Label2 = new QLabel("Available for Displaying on Grid", into);
-    Label2->setGeometry(ui::twipRect(120, 240, 3300, 255));
-    Label2->setFont(bold);
+    Label2->setGeometry(ui::twipRect(120, 240, 2895, 255));
     Label1 = new QLabel("Currently Displayed on Grid", into);
-    Label1->setGeometry(ui::twipRect(3480, 240, 2700, 255));
-    Label1->setFont(bold);
+    Label1->setGeometry(ui::twipRect(3480, 240, 2415, 255));
+    Label2->setObjectName("Label2");
+    Label1->setObjectName("Label1");
+    for (QLabel* l : {Label2, Label1}) {
+        l->setFont(bold);
+        ui::fitLabelFont(l, bold.pointSizeF());
+    }
     List1 = new QListWidget(into);
     List1->setObjectName("List1");
     List1->setGeometry(ui::twipRect(120, 480, 2655, 2595));

@@ -40,12 +40,9 @@ InvoiceScreenConfig makeCurrent()
     c.myInfo = {{1080, 270, 3615, 120, 1000},  {1080, 600, 3615, 120, 1000},  {1080, 960, 2535, 120, 1000},
                 {4440, 960, 1695, 3720, 700},  {7320, 960, 1335, 6240, 1080}, {1080, 1320, 2055, 120, 1000},
                 {3720, 1320, 2055, 3240, 480}, {6480, 1320, 2175, 5880, 600}, {1080, 1680, 3615, 120, 1000}};
-    c.formHeight = 11300;
     c.insertButton = {0, 90, 255, 1965};
     c.deleteItemButton = {0, 2055, 255, 1900};
     c.itemGrid = {255, 90, 8660, 3855};
-    // Wide enough for "Previous Balance:" in full.
-    c.totals = {5400, 9280, 3615, 1815};
     return c;
 }
 
@@ -79,12 +76,10 @@ InvoiceScreenConfig makeArchive()
         const int left = i < 5 ? 1080 : 5280;
         c.myInfo.push_back({left, 240 + 360 * (i < 5 ? i : i - 5), 3135, i < 5 ? 60 : 4320, 960});
     }
-    // The form is taller than the scroll box ever shows of it: see kScrollRange.
-    c.formHeight = 15000;
     c.insertButton = {20, 120, 255, 1965};
     c.deleteItemButton = {20, 2080, 255, 1900};
     c.itemGrid = {240, 90, 8660, 3855};
-    c.totals = {5640, 9280, 3375, 1815};
+    c.boldMyInfoTitle = true;
     c.statusLabel = {6915, 150, 1815, 405};
     c.statusShadow = {6960, 270, 1815, 375};
     c.tabOrder = {"txtInvoice", "txtDate",  "txtMyName", "txtMyStreet", "txtMyCity", "txtMyState", "txtMyPostalCode",

@@ -52,13 +52,12 @@ struct InvoiceScreenConfig {
         int captionLeft = 0, captionWidth = 0;
     };
     std::vector<BoxPlace> myInfo;
-    int formHeight = 0;          // the form inside the scroll box
     Place insertButton, deleteItemButton, itemGrid;   // in the items frame
-    Place totals;                // the totals frame; its figures keep to its right edge
     Place statusLabel{6960, 150, 1815, 405}, statusShadow{7005, 270, 1815, 375};   // the lock label, on the invoice frame
     // The fields in the order Tab and Enter move through them, ahead of every
     // other control; empty: the order the form is built in.
     QStringList tabOrder;
+    bool boldMyInfoTitle = false;   // "My Information" in bold
 
     bool posts() const { return tables.postsBalances(); }
     bool movesToArchive() const { return tables.hasArchiveMove(); }

@@ -151,7 +151,8 @@ private:
     // The window at its stored size, in twips: the scroll box's height, the
     // button row's top below it, the window's height, and how far the scroll
     // box scrolls the form.
-    static constexpr int kScrollBoxHeight = 6015, kButtonRowTop = 6240, kWindowHeight = 7400, kScrollRange = 5500;
+    static constexpr int kScrollBoxHeight = 6015, kButtonRowTop = 6240, kWindowHeight = 7400, kScrollRange = 5500,
+                         kFormHeight = 15000;
     static constexpr int kWindowWidth = 9675;
 
     // The screen's tables (frmInvoiceTables.cpp): the form, its commands and its fields.

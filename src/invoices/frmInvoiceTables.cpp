@@ -87,14 +87,16 @@ void frmInvoice::buildControls()
     auto* picScreen = new QScrollArea(this);
     picScreen->setObjectName("picScreen");
     picScreen->setGeometry(0, 0, tw(9550), tw(kScrollBoxHeight));
-    // The scroll box scrolls the form by kScrollRange at the most: a form
-    // taller than that reaches is cut where the scroll box stops.
+    // The scroll box scrolls the form by kScrollRange at the most: the form
+    // is taller than that reaches, and is cut where the scroll box stops. It
+    // stands 40 twips left of the scroll box and 100 above it, so its frames'
+    // edges meet the box's.
     auto* reach = new QWidget;
     const int stored = tw(kScrollBoxHeight) - 2 * picScreen->frameWidth();
-    reach->setFixedSize(tw(9300), std::min(tw(config_.formHeight), stored + tw(kScrollRange)));
+    reach->setFixedSize(tw(9300), std::min(tw(kFormHeight), stored + tw(kScrollRange)));
     auto* Picture2 = new QWidget(reach);
     Picture2->setObjectName("Picture2");
-    Picture2->setFixedSize(tw(9300), tw(config_.formHeight));
+    Picture2->setGeometry(ui::twipRect(-40, -100, 9300, kFormHeight));
     picScreen->setWidget(reach);
     picScreen->setWidgetResizable(false);
     picScreen->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -108,11 +110,14 @@ void frmInvoice::buildControls()
     std::vector<ui::Part> parts = {
         {{Make::Frame, "fmInvoice", "", 120, 120, 8895, 735}},
         {{Make::Caption, "", "Invoice No:", 120, 280, 1100, 285, "fmInvoice"}},
-        {{Make::TextBox, "txtInvoice", "", 1320, 240, 3255, 285, "fmInvoice", 50}, into(txtInvoice)},
-        {{Make::Button, "cmdOpenGrid", "v", 4320, 270, 260, 230, "fmInvoice"}, into(cmdOpenGrid)},
+        // The number and the client's name are borderless boxes inside a disabled box that draws
+        // their frame with the picker's button at its right end.
+        {{Make::TextBox, "Text2", "", 1200, 240, 3615, 285, "fmInvoice"}},
+        {{Make::TextBox, "txtInvoice", "", 1245, 285, 3255, 200, "fmInvoice", 50}, into(txtInvoice)},
+        {{Make::Button, "cmdOpenGrid", "v", 4530, 270, 260, 230, "fmInvoice"}, into(cmdOpenGrid)},
         {{Make::Caption, "lblDate", "Date:", 4800, 280, 600, 285, "fmInvoice"}, {}, bold},
         {{Make::TextBox, "txtDate", "", 5400, 240, 1400, 285, "fmInvoice"}, into(txtDate)},
-        {{Make::Frame, "fmMyInfo", "My Information", 120, 1080, 8895, 2055}},
+        {{config_.boldMyInfoTitle ? Make::BoldFrame : Make::Frame, "fmMyInfo", "My Information", 120, 1080, 8895, 2055}},
     };
     // The own-business boxes where this screen has them; a caption sits 30 twips below its box's top.
     for (size_t i = 0; i < std::size(kMyInfo); ++i) {
@@ -125,7 +130,8 @@ void frmInvoice::buildControls()
     parts.insert(parts.end(), {
         {{Make::Frame, "fmClientInfo", "Client Information", 120, 3360, 8895, 1695}},
         {{Make::Caption, "", "Name:", 120, 270, 1000, 285, "fmClientInfo"}},
-        {{Make::TextBox, "txtClient", "", 1080, 240, 3280, 285, "fmClientInfo", 100}, into(txtClient)},
+        {{Make::TextBox, "Text3", "", 1080, 240, 3555, 285, "fmClientInfo"}},
+        {{Make::TextBox, "txtClient", "", 1125, 285, 3195, 200, "fmClientInfo", 100}, into(txtClient)},
         {{Make::Button, "cmdOpenGrid2", "v", 4360, 270, 260, 230, "fmClientInfo"}, into(cmdOpenGrid2)},
     });
     // Street to e-mail of the client; the caption sits 30 twips below its box's top.
@@ -139,9 +145,9 @@ void frmInvoice::buildControls()
     const auto in = [](Make make, const char* name, const char* text, const Place& p, const char* frame) {
         return ui::Control{make, name, text, p.left, p.top, p.width, p.height, frame};
     };
-    const Place& t = config_.totals;
-    // The totals' figures keep to the frame's right edge; their captions take the room left of them.
-    const int figure = t.width - 1755, captionWidth = figure - 120;
+    const Place t{5640, 9280, 3375, 1815};
+    // The totals' figures stand in a column; their captions take the room left of them.
+    const int figure = 1560, captionWidth = figure - 120;
     parts.insert(parts.end(), {
         {{Make::Button, "cmdEmail", "@", 8430, 1320, 300, 285, "fmClientInfo"}},
         {{Make::Button, "cmdClients", "Add Information to Clients Database", 4800, 240, 3900, 330, "fmClientInfo"}},
@@ -173,14 +179,21 @@ void frmInvoice::buildControls()
     ui::limitTyping(txtPayment, 20);
     // Tab moves on from the comments, as from every other box, rather than typing a tab into them.
     txtComments->setTabChangesFocus(true);
-    // The drop-down buttons sit inside their boxes' right ends: the text stops short of them.
-    txtInvoice->setTextMargins(0, 0, ui::tw(4575 - 4320), 0);
+    ui::frameBehind(c.get<QLineEdit>("Text2"), txtInvoice);
+    ui::frameBehind(c.get<QLineEdit>("Text3"), txtClient);
+    c["cmdOpenGrid"]->raise();
+    c["cmdOpenGrid2"]->raise();
+    // The date's calendar button sits inside its box's right end: the text stops short of it.
     txtDate->setTextMargins(0, 0, ui::tw(6800 - 6510), 0);
     // The status flag sits on the invoice frame.
     lblStatus()->setParent(c["fmInvoice"]);
     lblStatusBkgd()->setParent(c["fmInvoice"]);
     const auto rect = [](const InvoiceScreenConfig::Place& p) { return ui::twipRect(p.left, p.top, p.width, p.height); };
     placeStatusLabels(rect(config_.statusLabel), rect(config_.statusShadow));
+    // The flag's own type, as on the other record screens; a mode or lock text sets its size when shown.
+    QFont flag = lblStatus()->font();
+    flag.setPointSizeF(13.5);
+    lblStatus()->setFont(flag);
     // The item buttons stand over the grid's left edge.
     c["cmdInsert"]->raise();
     c["cmdDeleteItem"]->raise();

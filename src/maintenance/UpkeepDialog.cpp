@@ -60,10 +60,11 @@ QLabel* UpkeepDialog::addHint(const QString& text, const QRect& at)
     return hint;
 }
 
-QGroupBox* UpkeepDialog::addListsFrame(const char* name, const QString& title, const QRect& at, int folderHeight)
+QGroupBox* UpkeepDialog::addListsFrame(const char* name, const QString& title, const QRect& at, int folderHeight,
+                                       Hints hints)
 {
     auto* frame = ui::frame(this, name, title, at.x(), at.y(), at.width(), at.height());
-    buildLists(frame, at.width() - 2 * kFrameMarginTwips, folderHeight);
+    buildLists(frame, at.width() - 2 * kFrameMarginTwips, folderHeight, hints);
     return frame;
 }
 
@@ -102,7 +103,7 @@ UpkeepDialog::Commands UpkeepDialog::addCommands(const char* actionName, const Q
     return c;
 }
 
-void UpkeepDialog::buildLists(QWidget* frame, int innerWidth, int folderHeight)
+void UpkeepDialog::buildLists(QWidget* frame, int innerWidth, int folderHeight, Hints hints)
 {
     auto bold = [](QLabel* l) {
         QFont f = l->font();
@@ -114,16 +115,17 @@ void UpkeepDialog::buildLists(QWidget* frame, int innerWidth, int folderHeight)
         l->setStyleSheet("color: #404040");
         return l;
     };
-    bold(ui::caption(frame, "Drive", 240, 300, 1095, 255))->setObjectName("Label1");
-    grey(ui::caption(frame, "(Single Click)", 1440, 300, 1695, 255))->setObjectName("Label6");
+    const bool small = hints == Hints::SmallLetters;
+    bold(ui::caption(frame, "Drive", 240, 360, 1095, 255))->setObjectName("Label1");
+    grey(ui::caption(frame, small ? "(single click)" : "(Single Click)", 1440, 360, 1695, 255))->setObjectName("Label6");
     Drive1 = new ui::DriveList(frame);
     Drive1->setObjectName("Drive1");
-    ui::place(Drive1, 120, 555, innerWidth, 330);
-    bold(ui::caption(frame, "Folder", 240, 1020, 1095, 255))->setObjectName("Label2");
-    grey(ui::caption(frame, "(Double Click)", 1440, 1020, 1695, 255))->setObjectName("Label7");
+    ui::place(Drive1, 120, 600, innerWidth, 315);
+    bold(ui::caption(frame, "Folder", 240, 1080, 1095, 255))->setObjectName("Label2");
+    grey(ui::caption(frame, small ? "(double click)" : "(Double Click)", 1440, 1080, 1695, 255))->setObjectName("Label7");
     Dir1 = new ui::FolderList(frame);
     Dir1->setObjectName("Dir1");
-    ui::place(Dir1, 120, 1275, innerWidth, folderHeight);
+    ui::place(Dir1, 120, 1320, innerWidth, folderHeight);
     connect(Drive1, &ui::DriveList::driveChosen, this, &UpkeepDialog::Drive1_Change);
 }
 

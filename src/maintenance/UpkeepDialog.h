@@ -47,7 +47,11 @@ protected:
     // The instructions across the top, wrapped.
     QLabel* addHint(const QString& text, const QRect& at);
     // A frame holding the drive and folder lists with their captions.
-    QGroupBox* addListsFrame(const char* name, const QString& title, const QRect& at, int folderHeight);
+    // The hints beside "Drive" and "Folder" read as `hints` gives them: "(Single Click)" and
+    // "(Double Click)", or in small letters.
+    enum class Hints { Capitalised, SmallLetters };
+    QGroupBox* addListsFrame(const char* name, const QString& title, const QRect& at, int folderHeight,
+                             Hints hints = Hints::Capitalised);
     // A frame with the two things a backup or restore takes.
     struct Choices {
         QCheckBox* database;
@@ -70,7 +74,7 @@ protected:
 
     // The drive and folder lists with their captions, inside `frame`, at the
     // twips the dialogs share (the frame's inner width given).
-    void buildLists(QWidget* frame, int innerWidth, int folderHeight);
+    void buildLists(QWidget* frame, int innerWidth, int folderHeight, Hints hints);
     // Sizes the dialog from the outer size it was designed at.
     void setOuterSize(int widthTwips, int heightTwips);
     // Goes to a folder the user chose; false when it cannot be read.

@@ -27,7 +27,7 @@ frmCompactRepair::frmCompactRepair(app::MainMDI& mdi, QWidget* parent)
     hint->setFont(f);
     hint->setStyleSheet("color: #800000");
 
-    addListsFrame("Frame2", "Database Location", {80, 1080, 4095, 3135}, 1665);
+    addListsFrame("Frame2", "Database Location", {80, 1080, 4095, 3135}, 1665, Hints::SmallLetters);
     lblFile = addShownLine("Frame1", "Database File to be Compacted - Repaired", {80, 4320, 4095, 615}, "lblFile", 270,
                            255, /*selectable=*/false);
     // The frames' titles and the lists' captions stand out.

@@ -48,7 +48,10 @@ grids::ListDefinition paymentList(PaymentList which)
     p.window = {archive ? "GridPaymentArchWindow" : "GridPaymentWindow", 7400, 11800, 0, 0};
     // No entry form: Go To stands lower, Excel and Close a little higher.
     p.rightColumn = {.goToTop = 5280, .entryFormTop = 0, .lastRowTop = 6120};
-    if (archive) p.frameLook = grids::FrameLook::NavyCaptions;
+    if (archive) {
+        p.frameLook = grids::FrameLook::NavyCaptions;
+        p.boldCount = true;
+    }
     p.helpContext = platform::help::kListScreens;
     p.sheetName = archive ? "Payments Archive" : "Payments";
     p.firstExportColumn = 3;

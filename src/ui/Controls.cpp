@@ -8,6 +8,13 @@
 #include <QSpinBox>
 #include <QTextEdit>
 #include <QFont>
+#include <cmath>
+#include <QStyleOptionButton>
+#include <QStyleOptionComboBox>
+#include <QRadioButton>
+#include <QFrame>
+#include <QPalette>
+#include <cstdlib>
 #include <QFontMetrics>
 #include <algorithm>
 #include <functional>
@@ -152,10 +159,11 @@ void setValueOf(QWidget* w, const QVariant& v, int cursor)
 
 namespace {
 // The font at the largest point size, from `largest` down, at which `fits` holds (1 point at the least).
-QFont largestFitting(QFont f, int largest, const std::function<bool(const QFont&)>& fits)
+// The largest size from `largest` down, by `step` points, at which the text fits.
+QFont largestFitting(QFont f, double largest, const std::function<bool(const QFont&)>& fits, double step = 1)
 {
-    for (int size = largest; size >= 1; --size) {
-        f.setPointSize(size);
+    for (double size = largest; size >= 1; size -= step) {
+        f.setPointSizeF(size);
         if (fits(f)) break;
     }
     return f;
@@ -164,14 +172,14 @@ QFont largestFitting(QFont f, int largest, const std::function<bool(const QFont&
 int ownPointSize(const QFont& f) { return f.pointSize() > 0 ? f.pointSize() : 9; }
 } // namespace
 
-void fitLabelFont(QLabel* label, int largestPointSize)
+void fitLabelFont(QLabel* label, double largestPointSize)
 {
     const QRect room = label->contentsRect();
     const int flags = int(label->alignment()) | Qt::TextExpandTabs;
     label->setFont(largestFitting(label->font(), largestPointSize, [&](const QFont& f) {
         const QRect needed = QFontMetrics(f).boundingRect(QRect(0, 0, 4 * room.width() + 1000, 1000), flags, label->text());
         return needed.width() <= room.width() && needed.height() <= room.height();
-    }));
+    }, 0.5));   // by half points: a caption designed at 13.5 points that misses 14 keeps its 13.5
 }
 
 void fitButtonFont(QPushButton* button)
@@ -182,6 +190,50 @@ void fitButtonFont(QPushButton* button)
     const QFont f = largestFitting(own, ownPointSize(own),
                                    [&](const QFont& g) { return QFontMetrics(g).horizontalAdvance(caption) <= room; });
     if (f.pointSize() != ownPointSize(own)) button->setFont(f);
+}
+
+namespace {
+// Steps the control's type down by half points until `fits` says its text
+// shows whole, measuring in the style it is drawn in. The size is said in its
+// own style sheet as well: a frame's sheet that sizes its controls' type
+// would override a font.
+void stepDownUntil(QWidget* w, const char* kind, const std::function<bool()>& fits)
+{
+    w->ensurePolished();
+    if (fits()) return;
+    QFont f = w->font();
+    for (double size = f.pointSizeF() - 0.5; size >= 1; size -= 0.5) {
+        f.setPointSizeF(size);
+        w->setFont(f);
+        w->setStyleSheet(QString("%1 { font-size: %2pt; }").arg(kind).arg(size));
+        w->ensurePolished();
+        if (fits()) return;
+    }
+}
+} // namespace
+
+void fitOptionFont(QRadioButton* option)
+{
+    const QString caption = QString(option->text()).remove(QRegularExpression("&(?!&)"));
+    stepDownUntil(option, "QRadioButton", [option, caption] {
+        QStyleOptionButton opt;
+        opt.initFrom(option);
+        opt.text = option->text();
+        const int room = option->style()->subElementRect(QStyle::SE_RadioButtonContents, &opt, option).width();
+        return option->fontMetrics().horizontalAdvance(caption) <= room;
+    });
+}
+
+void fitListFont(QComboBox* list)
+{
+    stepDownUntil(list, "QComboBox", [list] {
+        QStyleOptionComboBox opt;
+        opt.initFrom(list);
+        const int room = list->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, list).width();
+        for (int i = 0; i < list->count(); ++i)
+            if (list->fontMetrics().horizontalAdvance(list->itemText(i)) > room) return false;
+        return true;
+    });
 }
 
 void fitWeekdayNames(QCalendarWidget* calendar)
@@ -198,6 +250,29 @@ void fitWeekdayNames(QCalendarWidget* calendar)
     QTextCharFormat header = calendar->headerTextFormat();
     header.setFontPointSize(f.pointSize());
     calendar->setHeaderTextFormat(header);
+}
+
+QFrame* line(QWidget* parent, const char* name, int x1, int y1, int x2, int y2, const QColor& colour, int pixels)
+{
+    auto* l = new QFrame(parent);
+    l->setObjectName(name);
+    const int thick = pixels * kTwipsPerPixel;
+    l->setGeometry(y1 == y2 ? twipRect(std::min(x1, x2), y1, std::abs(x2 - x1), thick)
+                            : twipRect(x1, std::min(y1, y2), thick, std::abs(y2 - y1)));
+    l->setAutoFillBackground(true);
+    QPalette p = l->palette();
+    p.setColor(QPalette::Window, colour);
+    l->setPalette(p);
+    return l;
+}
+
+void frameBehind(QLineEdit* frame, QLineEdit* box)
+{
+    frame->setEnabled(false);
+    frame->setReadOnly(true);
+    frame->setFocusPolicy(Qt::NoFocus);
+    box->setFrame(false);
+    box->raise();
 }
 
 void useScreenFont(QWidget* w)

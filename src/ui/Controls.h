@@ -11,11 +11,14 @@
 
 class QCheckBox;
 class QComboBox;
+class QColor;
+class QFrame;
 class QGroupBox;
 class QCalendarWidget;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QRadioButton;
 
 namespace ui {
 
@@ -58,13 +61,29 @@ void refillList(QComboBox* list, const QStringList& items);
 // Gives `label` its font at the largest point size, up to `largestPointSize`,
 // at which every line of its text fits whole inside it: a caption in a box
 // drawn for a narrower face is set smaller, never cut.
-void fitLabelFont(QLabel* label, int largestPointSize);
+void fitLabelFont(QLabel* label, double largestPointSize);
+// An option's caption fits the room beside its round box: the type steps
+// down by half points from the option's own until it does.
+void fitOptionFont(QRadioButton* option);
+// The widest entry of a drop-down list fits its box whole: the type steps
+// down by half points from the list's own until it does (the box keeps its
+// laid-out width).
+void fitListFont(QComboBox* list);
 // A button's caption fits inside its frame: the font steps down from the
 // button's own until it does (the screens' buttons keep their laid-out widths).
 void fitButtonFont(QPushButton* button);
 // The weekday names over a month calendar fit their columns whole: the header
 // font steps down from the calendar's own until the widest name fits.
 void fitWeekdayNames(QCalendarWidget* calendar);
+
+// A straight line drawn from (x1, y1) to (x2, y2), in twips, `pixels` thick,
+// across or down from that start.
+QFrame* line(QWidget* parent, const char* name, int x1, int y1, int x2, int y2, const QColor& colour, int pixels = 1);
+
+// A borderless box drawn inside `frame`, a disabled empty box that shows its
+// frame (with room for a picker's button at its right end): the frame is
+// never reached by Tab nor typed into, and the box stands in front of it.
+void frameBehind(QLineEdit* frame, QLineEdit* box);
 
 // The small sans-serif face the dialogs' captions were sized for.
 void useScreenFont(QWidget* w);

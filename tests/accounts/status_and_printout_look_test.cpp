@@ -180,11 +180,18 @@ TEST_F(AccountScreen, ProblemPanelShowsEveryPointWhole)
         EXPECT_TRUE(p.fmProblem->contentsRect().contains(l->geometry()));
     }
     EXPECT_EQ(points, 4);
-    // The open panel covers the figures under it whole: no end of one shows beside it.
+    // The open panel covers the figures under it whole: no end of one shows
+    // beside it (of a caption, what it draws: its text stands at its right).
     for (QWidget* w : p.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
         if (w == p.fmProblem || !w->isVisible() || !w->geometry().intersects(p.fmProblem->geometry())) continue;
-        EXPECT_TRUE(p.fmProblem->geometry().contains(w->geometry()))
-            << w->metaObject()->className() << " " << w->objectName().toStdString() << " at " << w->geometry().right();
+        QRect drawn = w->geometry();
+        if (auto* l = qobject_cast<QLabel*>(w); l && l->frameWidth() == 0)
+            drawn = QFontMetrics(l->font())
+                        .boundingRect(l->contentsRect(), int(l->alignment()), l->text())
+                        .translated(l->pos());
+        EXPECT_TRUE(p.fmProblem->geometry().contains(drawn))
+            << w->metaObject()->className() << " " << w->objectName().toStdString() << " at " << drawn.left() << ".."
+            << drawn.right();
     }
 }
 

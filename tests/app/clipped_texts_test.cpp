@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QStyle>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QAbstractButton>
 #include <QCalendarWidget>
@@ -222,10 +223,10 @@ TEST(ClippedTexts, RecordScreenButtonsShowTheirCaptionsWhole)
     }
 }
 
-// The invoices list's grid grows with its window, so a maximised list shows
-// every column to Current Balance; made small again, the grid keeps its
-// designed width.
-TEST(ClippedTexts, TheListGridGrowsWithItsWindow)
+// The invoices list keeps its designed grid in a maximised window: the
+// columns past its right edge, Current Balance among them, are reached by
+// scrolling sideways, and the last one then shows whole.
+TEST(ClippedTexts, AMaximisedListKeepsItsGridAndScrollsToItsLastColumn)
 {
     Desk d;
     d.ws->state.gDatabase->execute("INSERT INTO Invoices ([Invoice Number], [Invoice Date], [Client Name], "
@@ -234,40 +235,21 @@ TEST(ClippedTexts, TheListGridGrowsWithItsWindow)
     ASSERT_TRUE(list);
     auto* sub = qobject_cast<QMdiSubWindow*>(list->parentWidget());
     ASSERT_TRUE(sub);
-    const int designed = list->view().width();
+    const QRect designed = list->MSFlexGrid1->geometry();
     const int balance = int(list->headerTexts().indexOf("Current Balance"));
     ASSERT_GT(balance, 0);
 
-    // The grid of the list in use, its right edge against the window's, its
-    // last column whole inside it.
-    auto followsWindow = [&]() -> ::testing::AssertionResult {
-        QTableWidget* grid = list->MSFlexGrid1;
-        const QRect view = list->view().geometry();
-        if (list->width() - view.right() > ui::tw(300))
-            return ::testing::AssertionFailure() << "the list ends at " << view.right() << " in a window "
-                                                 << list->width() << " wide";
-        const int end = grid->columnViewportPosition(balance) + grid->columnWidth(balance);
-        if (end > grid->viewport()->width())
-            return ::testing::AssertionFailure() << "Current Balance ends at " << end << " of "
-                                                 << grid->viewport()->width();
-        return ::testing::AssertionSuccess();
-    };
-
     sub->showMaximized();
     settle();
-    ASSERT_GT(list->width(), designed + 100);
-    EXPECT_TRUE(followsWindow());
-    EXPECT_FALSE(list->gridShowsHBar());
-
-    sub->showNormal();
+    ASSERT_GT(list->width(), designed.width() + 100);
+    QTableWidget* grid = list->MSFlexGrid1;
+    EXPECT_EQ(grid->geometry(), designed);
+    ASSERT_TRUE(list->gridShowsHBar());
+    grid->horizontalScrollBar()->setValue(grid->horizontalScrollBar()->maximum());
     settle();
-    sub->resize(sub->width() + 200, sub->height());
-    settle();
-    EXPECT_TRUE(followsWindow());
-
-    sub->resize(sub->minimumSizeHint());
-    settle();
-    EXPECT_EQ(list->view().width(), designed);
+    const int start = grid->columnViewportPosition(balance);
+    EXPECT_GE(start, 0);
+    EXPECT_LE(start + grid->columnWidth(balance), grid->viewport()->width());
 }
 
 // A screen of one fixed size shown maximised (a maximised list makes every

@@ -2,10 +2,16 @@
 // screen's panels and the expenditure screen stand, read from the real
 // screens in the program's main window and compared in twips as designed.
 #include "app/ScreenNames.h"
+#include "app/frmWelcome.h"
 #include "calendar/frmRoutines.h"
 #include "grids/ListBrowser.h"
 #include "support/Pictures.h"
 #include "support/ProgramWindow.h"
+#include "accounts/frmPopupAccount.h"
+#include "grids/frmCustomize.h"
+#include "maintenance/frmBackup.h"
+#include "maintenance/frmCompactRepair.h"
+#include "maintenance/frmRestore.h"
 #include "ui/Twips.h"
 
 #include <QAbstractButton>
@@ -18,11 +24,17 @@
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
+#include <QTableWidget>
 #include <array>
+#include <limits>
+#include <memory>
 #include <gtest/gtest.h>
 
 namespace {
@@ -131,16 +143,18 @@ TEST(ScreenPlaces, ListScreensStandAsDesigned)
         EXPECT_EQ(placed(list->cmdSearch), designed(120, 2240, 735, 325));
         EXPECT_EQ(placed(list->cmdSum), designed(960, 2240, 615, 325));
         EXPECT_EQ(placed(list->cmdRefGrid), designed(1680, 2240, 1095, 325));
-        EXPECT_EQ(placed(list->cmdPrint), designed(240, 960, 2160, 465));
-        EXPECT_EQ(placed(list->cmdPrintPopup), designed(2400, 960, 255, 465));
+        // Print with its picker's button on the top row, Delete under it, where the list puts Print first.
+        const int printTop = list->definition().printOnTop ? 360 : 960, deleteTop = printTop == 360 ? 960 : 360;
+        EXPECT_EQ(placed(list->cmdPrint), designed(240, printTop, 2160, 465));
+        EXPECT_EQ(placed(list->cmdPrintPopup), designed(2400, printTop, 255, 465));
         // Delete alone across the top, or beside the list's own command.
         const auto owns = list->findChildren<QPushButton*>(QRegularExpression("^cmd(Archive|Email)$"));
         QPushButton* own = owns.isEmpty() ? nullptr : owns.first();
         if (own) {
-            EXPECT_EQ(placed(own), designed(240, 360, 1095, 460));
-            EXPECT_EQ(placed(list->cmdDelete), designed(1560, 360, 1095, 460));
+            EXPECT_EQ(placed(own), designed(240, deleteTop, 1095, 460));
+            EXPECT_EQ(placed(list->cmdDelete), designed(1560, deleteTop, 1095, 460));
         } else {
-            EXPECT_EQ(placed(list->cmdDelete), designed(240, 360, 2415, 460));
+            EXPECT_EQ(placed(list->cmdDelete), designed(240, deleteTop, 2415, 460));
         }
         EXPECT_EQ(placed(list->cmdCustomize), designed(9000, 4200, 1335, 400));
         EXPECT_EQ(placed(list->cmdHelp), designed(10560, 4200, 975, 400));
@@ -327,4 +341,336 @@ TEST(ScreenPlaces, TheExpenditureScreenButtonsArePicturesWithTips)
         ++pictures;
     }
     EXPECT_EQ(pictures, 12);
+}
+
+namespace {
+
+// A part of a place a row does not look at.
+constexpr int kAny = std::numeric_limits<int>::min();
+
+// A control's place as designed, in twips, inside its parent (or, where
+// `from` names one, inside that ancestor or the screen itself: ""), with
+// what its type and colours should be (kAny, 0, -1 or an invalid colour: not looked at).
+struct Designed {
+    const char* screen;
+    const char* control;   // an object name, "frame/name" inside a frame, or "text:caption" for a label
+    int left, top, width, height;
+    double points = 0;
+    int bold = -1;
+    QColor text = {};
+    QColor background = {};
+    const char* from = nullptr;
+};
+
+// The dialogs and panels that are no screen of the registry, opened as the
+// program opens them; the registry's screens by name.
+QWidget* openDesigned(Desk& d, const QString& screen, std::vector<std::unique_ptr<QWidget>>& owned)
+{
+    if (screen == "frmWelcome") return d.mdi.selectionMenu();
+    if (screen == "frmCustomize") {
+        auto* list = qobject_cast<grids::ListBrowser*>(d.open(app::screens::GridClients));
+        owned.push_back(std::make_unique<grids::frmCustomize>(*list, "Clients", list));
+        return owned.back().get();
+    }
+    if (screen == "frmBackup") owned.push_back(std::make_unique<maintenance::frmBackup>(d.mdi));
+    else if (screen == "frmRestore") owned.push_back(std::make_unique<maintenance::frmRestore>(d.mdi));
+    else if (screen == "frmCompactRepair") owned.push_back(std::make_unique<maintenance::frmCompactRepair>(d.mdi));
+    else if (screen == "frmPopupAccount") {
+        auto p = std::make_unique<accounts::frmPopupAccount>(*d.mdi.state().gDatabase, "Acct", "$0.00");
+        p->findChild<QPushButton*>("cmdProblem")->click();
+        owned.push_back(std::move(p));
+    } else
+        return d.open(screen);
+    owned.back()->show();
+    settle();
+    return owned.back().get();
+}
+
+QWidget* findDesigned(QWidget* screen, const QString& path)
+{
+    if (path.startsWith("text:")) {
+        for (QLabel* l : screen->findChildren<QLabel*>())
+            if (l->text() == path.mid(5)) return l;
+        return nullptr;
+    }
+    QWidget* at = screen;
+    for (const QString& name : path.split('/')) {
+        at = at->findChild<QWidget*>(name);
+        if (!at) return nullptr;
+    }
+    return at;
+}
+
+// The Selection Menu is drawn to the nearest pixel; every other screen in whole pixels.
+QRect designedRect(const QString& screen, int left, int top, int width, int height)
+{
+    const auto at = [](int t) { return t == kAny ? 0 : t; };
+    return screen == "frmWelcome" ? ui::roundedTwipRect(at(left), at(top), at(width), at(height))
+                                  : ui::twipRect(at(left), at(top), at(width), at(height));
+}
+
+} // namespace
+
+// Each control of the table at its designed place, in its designed type and
+// colours, as the screen stands once opened in the program's main window.
+TEST(ScreenPlaces, ControlsStandAtTheirDesignedPlacesInTheirDesignedType)
+{
+    const QColor darkRed(128, 0, 0), red(192, 0, 0), lightGrey(224, 224, 224);
+    const std::vector<Designed> table = {
+        // The Selection Menu: the panel under the title strip, the invoice and expenditure buttons.
+        {"frmWelcome", "Text1", 0, 0, 2895, 255},
+        {"frmWelcome", "Panel1", 0, 140, 2895, 7095},
+        {"frmWelcome", "cmdInvoice", 40, 140, 1575, 615},
+        {"frmWelcome", "cmdExpenditures", 40, 140, 1575, 615},
+        // The invoice screen: its totals, the client's name in its frame box, the number's picker button.
+        {"frmInvoice", "Picture2", -40, -100, 9300, 15000},
+        {"frmInvoice", "fmTotals", 5640, 9280, 3375, 1815},
+        {"frmInvoice", "fmTotals/txtPrevBalance", 1560, 795, 1695, 285},
+        {"frmInvoice", "fmTotals/txtPayment", 1560, 1125, 1695, 285},
+        {"frmInvoice", "fmClientInfo/Text3", 1080, 240, 3555, 285},
+        {"frmInvoice", "fmClientInfo/txtClient", 1125, 285, 3195, 200},
+        {"frmInvoice", "fmInvoice/Text2", 1200, 240, 3615, 285},
+        {"frmInvoice", "fmInvoice/txtInvoice", 1245, 285, 3255, 200},
+        {"frmInvoice", "fmInvoice/cmdOpenGrid", 4530, 270, 260, 230},
+        {"frmInvoice", "fmInvoice/lblStatus", kAny, kAny, 1815, 405, 13.5, 1},
+        // The archived invoice: its canvas, My Information's caption in bold.
+        {"frmInvoiceArchive", "Picture2", -40, -100, 9300, 15000},
+        {"frmInvoiceArchive", "fmMyInfo", 120, 1080, 8895, 2055, 0, 1},
+        // The lists: the grid at its full width with the list's own bar over its right edge.
+        {"GridExpenditures", "MSFlexGrid1", 0, 0, 11695, 3940, 0, -1, {}, {}, ""},
+        {"GridExpenditures", "VScroll1", 11400, 60, 250, 3840, 0, -1, {}, {}, ""},
+        {"GridExpenditures", "Label8", 10440, 4695, 735, 255, 0, 1},
+        {"GridExpendituresArch", "MSFlexGrid1", 0, 0, 11695, 3940, 0, -1, {}, {}, ""},
+        {"GridExpendituresArch", "Label8", 10440, 4695, 735, 255, 0, 1},
+        {"GridExpendituresArch", "fraMultipleSelect/cmdPrint", 240, 360, 2160, 465},
+        {"GridExpendituresArch", "cmdPrintPopup", 8400, 4440, 255, 465, 0, -1, {}, {}, ""},
+        {"GridRoutines", "MSFlexGrid1", 0, 0, 11695, 3940, 0, -1, {}, {}, ""},
+        {"GridPayment", "MSFlexGrid1", 0, 0, 11695, 3940, 0, -1, {}, {}, ""},
+        {"GridPaymentArch", "MSFlexGrid1", 0, 0, 11695, 3940, 0, -1, {}, {}, ""},
+        {"GridClients", "MSFlexGrid1", 0, 0, 11695, 3940, 0, -1, {}, {}, ""},
+        // In this face the caption in its bold type needs more room than the count's place leaves it:
+        // the count follows it.
+        {"GridPaymentArch", "lblTotalRecords", 9240, 4710, kAny, kAny, 9.75, 1, darkRed},
+        {"GridPaymentArch", "Label8", kAny, 4695, kAny, kAny, 9.75, 1, darkRed},
+        {"GridPaymentArch", "lblLegend1", kAny, kAny, kAny, kAny, 0, -1, red, lightGrey},
+        {"GridPaymentArch", "lblLegend2", kAny, kAny, kAny, kAny, 0, -1, red, lightGrey},
+        {"GridPaymentArch", "Line1", 120, 4000, 11480, 30},
+        {"GridPaymentArch", "Line2", 9000, 4680, 2520, 15},
+        {"GridPaymentArch", "Line3", 9000, 4920, 2520, 15},
+        {"GridPaymentArch", "Line4", 9000, 4965, 2520, 15},
+        // The calendar's white divider in its header.
+        {"frmCalendar", "Line1", 1245, 120, 15, 240, 0, -1, {}, QColor(Qt::white)},
+        // The accounts screen's activity grid and the account status's problem panel.
+        {"frmAccounts", "MSFlexGrid1Activity/MSFlexGrid1", 0, 0, 7860, 2980},
+        {"frmPopupAccount", "fmProblem", 80, 0, 5655, 2400},
+        // The expenditure screens' category boxes and places.
+        {"frmExpenditures", "Frame1/cboOther", 1560, 2240, 2895, 315},
+        {"frmExpendituresArchive", "Frame1/cboOther", 1560, 2240, 2895, 315},
+        {"frmExpendituresArchive", "Frame1", 0, 2400, 6735, 2655},
+        {"frmExpendituresArchive", "Frame1/cboDestination", 3840, 960, 2655, 315},
+        {"frmExpendituresArchive", "Frame1/Frame2", 2880, 720, 3735, 940},
+        {"frmExpendituresArchive", "Frame2/txtDistance", kAny, kAny, 1215, 285},
+        {"frmExpendituresArchive", "txtDescription", 2200, 1005, 3315, 200},
+        {"frmExpendituresArchive", "cmdClose", 2880, 5760, 1335, 495},
+        {"frmExpendituresArchive", "cmdCancel", 2880, 5760, 1335, 495},
+        {"frmExpenditures", "Frame1/lineRentLeft", 4560, 1920, 240, 15},
+        {"frmExpenditures", "Frame1/lineRentRight", 6240, 1920, 360, 15},
+        {"frmExpenditures", "Frame1/lineRentUnder", 4560, 2520, 2040, 15},
+        {"frmExpendituresArchive", "Frame1/lineRentLeft", 4560, 1920, 240, 15},
+        {"frmExpendituresArchive", "Frame1/lineRentRight", 6240, 1920, 360, 15},
+        {"frmExpendituresArchive", "Frame1/lineRentUnder", 4560, 2520, 2040, 15},
+        // The routine screen: the duration at its width, the captions at their places.
+        {"frmRoutines", "frame1/cboDuration", 3360, 840, 1095, 315},
+        {"frmRoutines", "text:Start Time:", 240, 840, kAny, kAny},
+        {"frmRoutines", "text:Duration:", 2640, 840, kAny, kAny},
+        // The column chooser's captions (in this face a quarter point under their 8.25 to show whole).
+        {"frmCustomize", "Label2", 120, 240, 2895, 255, 0, 1},
+        {"frmCustomize", "Label1", 3480, 240, 2415, 255, 0, 1},
+        // The upkeep dialogs' drive and folder lists.
+        {"frmCompactRepair", "Frame2/Drive1", 120, 600, 3855, 315},
+        {"frmCompactRepair", "Frame2/Dir1", 120, 1320, 3855, 1665},
+        {"frmCompactRepair", "Frame2/Label6", 1440, 360, kAny, kAny},
+        {"frmCompactRepair", "Frame2/Label7", 1440, 1080, kAny, kAny},
+    };
+    Desk d;
+    std::vector<std::unique_ptr<QWidget>> owned;
+    QString openScreen;
+    QWidget* screen = nullptr;
+    for (const Designed& row : table) {
+        SCOPED_TRACE(std::string(row.screen) + " " + row.control);
+        if (openScreen != row.screen) {
+            owned.clear();
+            if (!openScreen.isEmpty() && d.mdi.screens().isOpen(openScreen)) d.mdi.screens().close(openScreen);
+            settle();
+            openScreen = row.screen;
+            screen = openDesigned(d, openScreen, owned);
+            if (screen) testing_support::keepPicture(*screen, "places-" + openScreen + ".png");
+        }
+        if (!screen) {
+            ADD_FAILURE() << "no screen";
+            continue;
+        }
+        QWidget* c = findDesigned(screen, row.control);
+        if (!c) {
+            ADD_FAILURE() << "missing";
+            continue;
+        }
+        const QWidget* origin = !row.from ? nullptr : QString(row.from).isEmpty() ? screen : findDesigned(screen, row.from);
+        const QRect at = origin ? QRect(c->mapTo(origin, QPoint(0, 0)), c->size()) : c->geometry();
+        const QRect want = designedRect(row.screen, row.left, row.top, row.width, row.height);
+        if (row.left != kAny) EXPECT_EQ(at.x(), want.x());
+        if (row.top != kAny) EXPECT_EQ(at.y(), want.y());
+        if (row.width != kAny) EXPECT_EQ(at.width(), want.width());
+        if (row.height != kAny) EXPECT_EQ(at.height(), want.height());
+        if (row.points > 0) EXPECT_EQ(c->font().pointSizeF(), row.points);
+        if (row.bold >= 0) EXPECT_EQ(c->font().bold(), bool(row.bold));
+        if (row.text.isValid()) EXPECT_EQ(c->palette().color(c->foregroundRole()), row.text);
+        if (row.background.isValid()) {
+            EXPECT_TRUE(c->autoFillBackground() || qobject_cast<QFrame*>(c));
+            EXPECT_EQ(c->palette().color(c->backgroundRole()), row.background);
+        }
+    }
+    owned.clear();
+}
+
+// The captions the dialogs show before anything is chosen in them.
+TEST(ScreenPlaces, CaptionsReadAsDesigned)
+{
+    struct Caption {
+        const char* screen;
+        const char* control;
+        const char* text;
+    };
+    const Caption table[] = {
+        {"frmCompactRepair", "Frame2/Label6", "(single click)"},
+        {"frmCompactRepair", "Frame2/Label7", "(double click)"},
+        {"frmBackup", "Frame1/Label6", "(Single Click)"},
+        {"frmRestore", "Frame1/Label7", "(Double Click)"},
+        {"frmRestore", "chkLogo", "Restore Invoice Logo "},
+        {"frmAccounts", "frmpopupColumns/Label2", " Available for Displaying on Grid"},
+        {"frmAccounts", "frmpopupColumns/Label1", " Currently Displayed on Grid"},
+    };
+    Desk d;
+    for (const Caption& row : table) {
+        SCOPED_TRACE(std::string(row.screen) + " " + row.control);
+        std::vector<std::unique_ptr<QWidget>> owned;
+        QWidget* screen = openDesigned(d, row.screen, owned);
+        QWidget* c = screen ? findDesigned(screen, row.control) : nullptr;
+        if (!c) {
+            ADD_FAILURE() << "missing";
+            continue;
+        }
+        EXPECT_EQ(c->property("text").toString(), row.text);
+    }
+}
+
+// A list keeps its controls and a page of fourteen rows whatever the size of
+// its window: grown or maximised, nothing moves and the grid does not grow.
+TEST(ScreenPlaces, AListKeepsItsPlacesWhateverItsWindowsSize)
+{
+    Desk d;
+    for (const QString& name : {app::screens::GridExpenditures, app::screens::GridExpendituresArch,
+                                app::screens::GridRoutines, app::screens::GridPayment, app::screens::GridPaymentArch,
+                                app::screens::GridClients, app::screens::GridInvoice, app::screens::GridInvoiceArch}) {
+        SCOPED_TRACE(name.toStdString());
+        auto* list = qobject_cast<grids::ListBrowser*>(d.open(name));
+        ASSERT_TRUE(list);
+        auto* sub = qobject_cast<QMdiSubWindow*>(list->parentWidget());
+        ASSERT_TRUE(sub);
+        std::vector<std::pair<QWidget*, QRect>> places;
+        for (QWidget* c : list->findChildren<QWidget*>()) places.emplace_back(c, c->geometry());
+        const int rows = list->engine().pageRows();
+        EXPECT_EQ(rows, 14);
+        sub->resize(sub->width() + 400, sub->height() + 300);
+        settle();
+        EXPECT_EQ(list->engine().pageRows(), rows);
+        for (const auto& [c, at] : places)
+            if (c->isVisibleTo(list)) EXPECT_EQ(c->geometry(), at) << c->metaObject()->className() << " " << c->objectName().toStdString();
+        sub->showMaximized();
+        settle();
+        EXPECT_EQ(list->MSFlexGrid1->size(), QSize(ui::tw(11695), ui::tw(3940)));
+        EXPECT_EQ(list->engine().pageRows(), rows);
+        d.mdi.screens().close(name);
+        settle();
+    }
+}
+
+// The invoice screen's scroll box reaches the foot of its form, as the
+// archived invoice's does, and its status flag shows in the type of the
+// other record screens' flags.
+TEST(ScreenPlaces, TheInvoiceScreenScrollsItsWholeReachAndShowsItsFlagInLargeType)
+{
+    Desk d;
+    for (const QString& name : {app::screens::frmInvoice, app::screens::frmExpenditures, app::screens::frmRoutines}) {
+        SCOPED_TRACE(name.toStdString());
+        QWidget* s = d.open(name);
+        ASSERT_TRUE(s);
+        if (name == app::screens::frmInvoice) {
+            auto* area = s->findChild<QScrollArea*>("picScreen");
+            ASSERT_TRUE(area);
+            EXPECT_GE(area->verticalScrollBar()->maximum(), ui::tw(5500));
+        }
+        auto* add = s->findChild<QPushButton*>("cmdAdd");
+        ASSERT_TRUE(add);
+        add->click();
+        settle();
+        auto* flag = s->findChild<QLabel*>("lblStatus");
+        ASSERT_TRUE(flag && flag->isVisible());
+        EXPECT_GE(flag->font().pointSizeF(), 13.5) << flag->text().toStdString();
+        s->findChild<QPushButton*>("cmdCancel")->click();
+        settle();
+        d.mdi.screens().close(name);
+        settle();
+    }
+}
+
+// On the expenditure screen Tab reaches Posted last, after the balance box.
+TEST(ScreenPlaces, PostedIsLastInTheExpenditureScreensTabOrder)
+{
+    Desk d;
+    QWidget* e = d.open(app::screens::frmExpenditures);
+    ASSERT_TRUE(e);
+    auto* balance = e->findChild<QCheckBox*>("chkBalance");
+    auto* posted = e->findChild<QCheckBox*>("chkPosted");
+    ASSERT_TRUE(balance && posted);
+    EXPECT_EQ(balance->nextInFocusChain(), posted);
+}
+
+// The Selection Menu's options beside the invoice and expenditure buttons,
+// and "Other Expenses:" beside its box, show their captions whole.
+TEST(ScreenPlaces, OptionsBesideWiderControlsShowTheirCaptionsWhole)
+{
+    Desk d;
+    QWidget* menu = d.mdi.selectionMenu();
+    ASSERT_TRUE(menu);
+    QWidget* expenditures = d.open(app::screens::frmExpenditures);
+    ASSERT_TRUE(expenditures);
+    for (const auto& [screen, name] : std::initializer_list<std::pair<QWidget*, const char*>>{
+             {menu, "Option3"}, {menu, "Option4"}, {menu, "Option5"}, {menu, "Option6"}, {expenditures, "optOther"}}) {
+        auto* o = screen->findChild<QRadioButton*>(name);
+        ASSERT_TRUE(o) << name;
+        QStyleOptionButton opt;
+        opt.initFrom(o);
+        opt.text = o->text();
+        const QRect room = o->style()->subElementRect(QStyle::SE_RadioButtonContents, &opt, o);
+        EXPECT_LE(QFontMetrics(o->font()).horizontalAdvance(o->text()), room.width()) << name;
+        // Inside its group's frame, and clear of the box beside it.
+        EXPECT_LE(o->geometry().right(), o->parentWidget()->contentsRect().right()) << name;
+        if (auto* other = screen->findChild<QWidget*>("cboOther"); other && QString(name) == "optOther")
+            EXPECT_LE(o->geometry().right(), other->geometry().left()) << name;
+    }
+    d.mdi.screens().close(app::screens::frmExpenditures);
+    // On the archived screen the travel frame reaches up beside "In-Town Travel": a click on the option reaches it,
+    // and the travel captions show whole.
+    QWidget* archive = d.open(app::screens::frmExpendituresArchive);
+    ASSERT_TRUE(archive);
+    auto* travel = archive->findChild<QRadioButton*>("optAutoTravel");
+    ASSERT_TRUE(travel);
+    const QPoint middle = travel->mapTo(archive, travel->rect().center());
+    EXPECT_EQ(archive->childAt(middle), travel);
+    for (const char* name : {"lblDestination", "lblDistance"}) {
+        auto* l = archive->findChild<QLabel*>(name);
+        ASSERT_TRUE(l) << name;
+        EXPECT_LE(QFontMetrics(l->font()).horizontalAdvance(l->text()), l->contentsRect().width()) << name;
+    }
 }

@@ -726,7 +726,13 @@ TEST(RoutineScreen, FrameTitlesAreBoldWhatTheyHoldPlain)
         for (QWidget* w : frame->findChildren<QWidget*>()) {
             if (!w->isVisibleTo(r)) continue;
             EXPECT_FALSE(bold(w)) << w->metaObject()->className() << " " << w->objectName().toStdString();
-            EXPECT_EQ(w->font().pointSizeF(), r->font().pointSizeF()) << w->objectName().toStdString();   // the screen's size
+            // The screen's size; the duration list a smaller one, so that "24.0 Hours" shows whole in its width.
+            if (QString(w->objectName()) == "cboDuration" || qobject_cast<QComboBox*>(w->parentWidget()) == r->cboDuration) {
+                EXPECT_LT(w->font().pointSizeF(), r->font().pointSizeF()) << w->objectName().toStdString();
+                EXPECT_GE(w->font().pointSizeF(), r->font().pointSizeF() * 0.75) << w->objectName().toStdString();
+            } else {
+                EXPECT_EQ(w->font().pointSizeF(), r->font().pointSizeF()) << w->objectName().toStdString();
+            }
             ++plain;
         }
         EXPECT_GE(plain, 3);

@@ -613,10 +613,11 @@ TEST_F(EntryScreen, TheListsGoToAndEntryForm)
 }
 
 // Tab walks the controls in the order they stand on the screen, on both
-// twins, browsing and looking up (Lookup beside the description, Save shown).
+// twins, browsing and looking up (Lookup beside the description, Save shown);
+// on the entry screen Posted comes last, after the balance box.
 TEST_F(EntryScreen, TabWalksTheControlsInTheirOrder)
 {
-    const QString shared = "txtDate cmdDateOpen txtTime %1 chkPosted txtDescription cmdOpenGrid %2txtCost txtTax "
+    const QString shared = "txtDate cmdDateOpen txtTime %1txtDescription cmdOpenGrid %2txtCost txtTax "
                            "txtCheck txtReceipt %3 txtRemarks optAd optComm optLegal optMaterial optMeals optOffice "
                            "optRepairs optSupplies optTaxes optTravel optUtilities optWages optVehicle optMachinery "
                            "optProperty optAutoTravel cboDestination txtDistance optOther cboOther %4";
@@ -630,12 +631,12 @@ TEST_F(EntryScreen, TabWalksTheControlsInTheirOrder)
     const QString browsing = "cmdFindPrev cmdFindNext %1cmdDelete %2cmdGrid cmdPrint cmdPrintPopup cmdHelp cmdClose";
     const Case cases[] = {
         {"mnuExpenditures", false,
-         shared.arg("cboAccount", "", "cboPaidTo", browsing.arg("cmdAdd ", "cmdArchive "))},
+         shared.arg("cboAccount ", "", "cboPaidTo", browsing.arg("cmdAdd ", "cmdArchive ") + " chkPosted")},
         {"mnuExpenditures", true,
-         shared.arg("cboAccount", "cmdLookup ", "cboPaidTo", "cmdSave cmdPrintPopup cmdHelp cmdCancel chkBalance")},
-        {"mnuExpendituresArchive", false, shared.arg("txtAccount", "", "txtPaidTo", browsing.arg("", ""))},
+         shared.arg("cboAccount ", "cmdLookup ", "cboPaidTo", "cmdSave cmdPrintPopup cmdHelp cmdCancel chkBalance chkPosted")},
+        {"mnuExpendituresArchive", false, shared.arg("txtAccount chkPosted ", "", "txtPaidTo", browsing.arg("", ""))},
         {"mnuExpendituresArchive", true,
-         shared.arg("txtAccount", "cmdLookup ", "txtPaidTo", "cmdSave cmdPrintPopup cmdHelp cmdCancel")},
+         shared.arg("txtAccount chkPosted ", "cmdLookup ", "txtPaidTo", "cmdSave cmdPrintPopup cmdHelp cmdCancel")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.command << (c.lookingUp ? " looking up" : ""));
@@ -1149,7 +1150,13 @@ TEST_F(EntryScreen, TheCategoryFrameTitleAndRentOrLeaseAreBoldWhatItHoldsPlain)
             if (w == rent || !w->isVisibleTo(s)) continue;
             EXPECT_FALSE(bold(w)) << w->metaObject()->className() << " " << w->objectName().toStdString();
             // In the screen's own size, as every other control: the options' names fit their places.
-            EXPECT_EQ(w->font().pointSizeF(), s->font().pointSizeF()) << w->objectName().toStdString();
+            // The screen's size; "Other Expenses:" a smaller one, whole beside its wider box.
+            if (w->objectName() == "optOther") {
+                EXPECT_LT(w->font().pointSizeF(), s->font().pointSizeF());
+                EXPECT_GE(w->font().pointSizeF(), s->font().pointSizeF() * 0.75);
+            } else {
+                EXPECT_EQ(w->font().pointSizeF(), s->font().pointSizeF()) << w->objectName().toStdString();
+            }
             ++plain;
         }
         EXPECT_EQ(rent->font().pointSizeF(), s->font().pointSizeF());

@@ -1,7 +1,7 @@
 // A list screen given more room than its design, as a maximised window on a
-// large screen gives it: the columns take the room the list grew by, so a
-// long client name and a date show whole, and a taller list shows more rows
-// to a page at the designed row height, the controls under it moving down.
+// large screen gives it: the list keeps its designed grid, columns and page of
+// fourteen rows, and the controls under it stay where they are; the last
+// record is still reached by scrolling.
 #include "app/MainMDI.h"
 #include "app/ScreenNames.h"
 #include "grids/ListBrowser.h"
@@ -83,7 +83,7 @@ int wholeRows(const QTableWidget* grid)
 
 } // namespace
 
-TEST(ListRoom, AMaximisedListGivesItsColumnsAndRowsTheRoomItHas)
+TEST(ListRoom, AMaximisedListKeepsItsDesignedGridAndPage)
 {
     const auto program = programWithTheRows();
 
@@ -95,25 +95,23 @@ TEST(ListRoom, AMaximisedListGivesItsColumnsAndRowsTheRoomItHas)
         ASSERT_TRUE(sub);
         QTableWidget* grid = list->MSFlexGrid1;
         const int name = columnOf(grid, "Client Name");
-        const int date = columnOf(grid, screen == app::screens::GridPayment ? "Date" : "Invoice Date");
         ASSERT_GE(name, 0);
-        ASSERT_GE(date, 0);
         const QSize designedSize = sub->size();
+        const QRect designedGrid = grid->geometry();
         const int designedNameWidth = grid->columnWidth(name);
         const int designedRowHeight = grid->rowHeight(1);
         const int designedRows = wholeRows(grid);
+        const QRect designedClose = list->cmdClose->geometry();
+        EXPECT_GE(designedRows, 14);
 
         // The room a maximised window has on a 1920 x 1080 screen.
         sub->resize(1900, 960);
         settle();
-        const QFontMetrics fm(grid->font());
-        EXPECT_GE(grid->columnWidth(name), fm.horizontalAdvance(kLongName) + 8) << "the name is cut short";
-        EXPECT_GE(grid->columnWidth(date), fm.horizontalAdvance("12/15/2026") + 8) << "the date is cut short";
-        EXPECT_GT(wholeRows(grid), designedRows + 10) << "the page stays at its designed rows";
+        EXPECT_EQ(grid->geometry(), designedGrid);
+        EXPECT_EQ(grid->columnWidth(name), designedNameWidth);
+        EXPECT_EQ(wholeRows(grid), designedRows);
         EXPECT_EQ(grid->rowHeight(1), designedRowHeight);
-        // The commands under the list stay in the window, below the list.
-        EXPECT_GE(list->cmdClose->mapTo(list, QPoint(0, 0)).y(), grid->mapTo(list, QPoint(0, grid->height())).y());
-        EXPECT_LE(list->cmdClose->mapTo(list, QPoint(0, list->cmdClose->height())).y(), list->height());
+        EXPECT_EQ(list->cmdClose->geometry(), designedClose);
         // Scrolling to the end shows the last record.
         list->VScroll1->setValue(list->VScroll1->maximum());
         settle();
@@ -124,11 +122,9 @@ TEST(ListRoom, AMaximisedListGivesItsColumnsAndRowsTheRoomItHas)
                 lastShown = true;
         EXPECT_TRUE(lastShown);
 
-        // Back to its designed size: the stored widths and the page of its design.
         sub->resize(designedSize);
         settle();
-        EXPECT_EQ(grid->columnWidth(name), designedNameWidth);
-        EXPECT_EQ(wholeRows(grid), designedRows);
+        EXPECT_EQ(grid->geometry(), designedGrid);
         list->close();
         settle();
     }

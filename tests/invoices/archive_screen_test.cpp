@@ -278,7 +278,7 @@ TEST_F(ArchiveScreen, DiffersFromTheEntryScreenOnlyWhereItsConfigurationSays)
          designed({{0, 90, 255, 1965}, {0, 2055, 255, 1900}, {255, 90, 8660, 3855}}),
          designed({{20, 120, 255, 1965}, {20, 2080, 255, 1900}, {240, 90, 8660, 3855}})},
         {"totals frame", [](frmInvoice& s) { return placed(s.findChild<QWidget*>("fmTotals")); },
-         designed({{5400, 9280, 3615, 1815}}), designed({{5640, 9280, 3375, 1815}})},
+         designed({{5640, 9280, 3375, 1815}}), designed({{5640, 9280, 3375, 1815}})},
         {"the lock label and its shadow",
          [](frmInvoice& s) {
              return placed(s.findChild<QLabel*>("lblStatus")) + " " + placed(s.findChild<QLabel*>("lblStatusBkgd"));
@@ -296,7 +296,7 @@ TEST_F(ArchiveScreen, DiffersFromTheEntryScreenOnlyWhereItsConfigurationSays)
                  .arg(s.findChild<QWidget*>("Picture2")->height())
                  .arg(max == ui::tw(5500) ? QString("0-5500") : max == toEnd ? QString("to its end") : QString::number(max));
          },
-         QString("%1 high, scrolls to its end").arg(ui::tw(11300)),
+         QString("%1 high, scrolls 0-5500").arg(ui::tw(15000)),
          QString("%1 high, scrolls 0-5500").arg(ui::tw(15000))},
         {"Tab from each field goes to",
          [](frmInvoice& s) {

@@ -53,8 +53,10 @@ struct ModesWindow : InvoiceWindowFixture {
         for (QWidget* w : s->findChildren<QWidget*>()) {
             if (w->objectName().isEmpty() || w->objectName().startsWith("qt_")) continue;
             if (!qobject_cast<QLineEdit*>(w) && !qobject_cast<QTextEdit*>(w) && !qobject_cast<QTableView*>(w)) continue;
-            // The drop-down lists (closed) and the blank box behind a long one.
-            if (qobject_cast<QTableWidget*>(w) || w->objectName() == "txtBackground") continue;
+            // The drop-down lists (closed), the blank box behind a long one, and
+            // the boxes that only draw a borderless box's frame.
+            if (qobject_cast<QTableWidget*>(w) || w->objectName() == "txtBackground" || w->focusPolicy() == Qt::NoFocus)
+                continue;
             const auto* box = qobject_cast<QLineEdit*>(w);
             if (!w->isEnabled() || (box && box->isReadOnly())) closed << w->objectName();
         }

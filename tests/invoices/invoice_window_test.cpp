@@ -402,12 +402,11 @@ TEST(InvoiceWindow, AMaximisedScreenShowsTheWholeFormAndItsButtons)
 
         s->parentWidget()->showMaximized();
         InvoiceWindow::settle();
-        // The whole of the form the scroll box ever shows (the archive's form is taller than that).
+        // The whole of the form the scroll box ever shows (the form is taller than that).
         EXPECT_GE(area->viewport()->height(), area->widget()->height()) << name.toStdString();
         EXPECT_GE(area->widget()->height(), s->findChild<QWidget*>("fmTotals")->geometry().bottom()) << name.toStdString();
         EXPECT_EQ(area->verticalScrollBar()->maximum(), 0) << name.toStdString();
-        EXPECT_EQ(form->size(), QSize(ui::tw(9300) + s->width() - ui::tw(9675),
-                                      ui::tw(name == app::screens::frmInvoice ? 11300 : 15000)))
+        EXPECT_EQ(form->size(), QSize(ui::tw(9300) + s->width() - ui::tw(9675), ui::tw(15000)))
             << "the form keeps its own height and widens with the window";
         for (QPushButton* b : {s->cmdClose, s->cmdFindPrev, s->cmdHelp}) {
             EXPECT_GE(b->y(), area->geometry().bottom()) << name.toStdString() << " " << b->objectName().toStdString();
