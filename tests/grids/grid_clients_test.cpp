@@ -343,6 +343,10 @@ TEST_F(ClientsList, TheSidewaysBarMovesByWholeColumns)
     // The grid lays its bars out over a few passes of the event loop.
     for (int i = 0; i < 5 && !bar->isVisible(); ++i) QCoreApplication::processEvents();
     ASSERT_TRUE(bar->isVisible());
+    // The poller's first tick after the bar came fills the page again for it;
+    // it runs here, before the walk, not at a moment a busy machine picks.
+    l.Timer1_Timer();
+    QCoreApplication::processEvents();
     QHeaderView* h = l.MSFlexGrid1->horizontalHeader();
     const int room = l.MSFlexGrid1->viewport()->width();
     // The column at the list's left edge, "" when it is cut there.
@@ -371,7 +375,7 @@ TEST_F(ClientsList, TheSidewaysBarMovesByWholeColumns)
     }
     EXPECT_EQ(walked.mid(0, 4).join(", ").toStdString(), "Select, Client Name, Billing Method, Blank Lines");
     EXPECT_FALSE(walked.contains(QString())) << walked.join(", ").toStdString();
-    EXPECT_EQ(walked.removeDuplicates(), 0) << "a click that moved nothing";
+    EXPECT_EQ(QStringList(walked).removeDuplicates(), 0) << "a click that moved nothing: " << walked.join(", ").toStdString();
     EXPECT_EQ(bar->value(), bar->maximum());
     // At the end the last shown column ends inside the list, the one left of
     // the leftmost would not fit beside them.
@@ -388,7 +392,7 @@ TEST_F(ClientsList, TheSidewaysBarMovesByWholeColumns)
     }
     EXPECT_EQ(back.last(), "Select");
     EXPECT_FALSE(back.contains(QString())) << back.join(", ").toStdString();
-    EXPECT_EQ(back.removeDuplicates(), 0) << "a click that moved nothing";
+    EXPECT_EQ(QStringList(back).removeDuplicates(), 0) << "a click that moved nothing: " << back.join(", ").toStdString();
 }
 
 TEST_F(ClientsList, ColumnMovesChooserAndLayoutSurviveReopening)
