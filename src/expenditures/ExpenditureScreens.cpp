@@ -3,6 +3,7 @@
 #include "app/MainMDI.h"
 #include "app/ScreenNames.h"
 #include "expenditures/frmExpenditures.h"
+#include "grids/PickerPaging.h"
 #include "platform/help/Help.h"
 
 namespace expenditures {
@@ -36,6 +37,9 @@ ExpenditureScreenConfig ExpenditureScreenConfig::archive()
             .disablesWhenEmpty = true,
             .rowGoneOnShow = "Record has been deleted by another screen or user.",
             .goTo = &app::AppState::goToArchivedExpenditure,
+            // The archive's list takes the shared picker's heights (525, 765, ... twips);
+            // the entry screen's list has its own (520, 760, ...).
+            .descriptionListHeight = &grids::PickerPaging::heightTwips,
             .places = {.categoryLeft = 0,
                        .description = {2200, 1005, 3315, 200},
                        .destination = {3840, 960, 2655, 315},

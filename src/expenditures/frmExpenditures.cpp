@@ -244,9 +244,9 @@ void frmExpenditures::buildControls()
                                         cmdPrint, cmdPrintPopup, this);
     gridReports->setStyleSheet("selection-background-color: rgb(192, 255, 192); selection-color: black;");
 
-    // The description list, just under the description box; its heights are its own.
+    // The description list, just under the description box, at the heights its screen gives it.
     descriptions_ = new grids::DropDowns(this, this, {{
-        "gridDropDown", "VScroll1", cmdOpenGrid, txtDescription, {2160, 1220, 3675, 5570, 1230, 3375, &descriptionListHeightTwips},
+        "gridDropDown", "VScroll1", cmdOpenGrid, txtDescription, {2160, 1220, 3675, 5570, 1230, 3375, config_.descriptionListHeight},
         [this] {
             const QString word = mode == Mode::Browse ? QString() : mode == Mode::Add ? QString("Add") : QString("Edit");
             descriptionList_.open(word, txtDescription->text(), shownIndex());

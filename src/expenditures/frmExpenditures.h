@@ -61,6 +61,8 @@ struct ExpenditureScreenConfig {
     // Told when the row to be shown has gone meanwhile (the timed refresh says "deleted or archived").
     QString rowGoneOnShow = "Record has been deleted or archived by another screen or user.";
     std::optional<app::GoToExpenditure> app::AppState::*goTo = &app::AppState::goToExpenditure;
+    // The description list's height, in twips, for a count of entries.
+    int (*descriptionListHeight)(int) = &descriptionListHeightTwips;
 
     // Where the two screens place some controls differently, in twips.
     struct Place {

@@ -535,6 +535,27 @@ TEST_F(EntryScreen, VendorMemoryDestinationAndDescriptionPick)
 // The description list's height follows its length; a long list keeps its
 // leading blank row just above the view, stands on the blank box, and moving
 // its bar highlights the first entry in view.
+// The archived expenditures' description list has heights of its own, a few
+// twips taller than the entry screen's.
+TEST_F(EntryScreen, TheArchivedDescriptionListTakesItsOwnHeights)
+{
+    const struct { int entries, height; } cases[] = {{1, 250}, {2, 525}, {5, 1265}, {13, 3165}, {14, 3405}, {20, 3405}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.entries);
+        file().execute("DELETE FROM ExpendituresArchive");
+        for (int i = 0; i < c.entries; ++i)
+            file().execute("INSERT INTO ExpendituresArchive (Description) VALUES (?)",
+                           {QString("D%1").arg(i, 2, 10, QChar('0'))});
+        auto* s = open("mnuExpendituresArchive");
+        ASSERT_NE(s, nullptr);
+        s->cmdOpenGrid_Click();
+        ASSERT_TRUE(s->gridDropDown->isVisible());
+        EXPECT_EQ(s->gridDropDown->height(), ui::tw(c.height));
+        s->close();
+        QCoreApplication::processEvents();
+    }
+}
+
 TEST_F(EntryScreen, TheDescriptionListsHeightBlankBoxAndBar)
 {
     struct Case {
