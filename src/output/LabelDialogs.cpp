@@ -1,6 +1,7 @@
 #include "output/LabelDialogs.h"
 
 #include "ui/FrontWindow.h"
+#include "ui/Controls.h"
 #include "ui/Twips.h"
 #include "data/Settings.h"
 #include "platform/reports/ReportError.h"
@@ -95,10 +96,8 @@ void LabelDialogBase::buildTypeFrame(int x, int y, int w)
     cmdDefault->setObjectName("cmdDefault");
     cmdDefault->setAutoDefault(false);
     cmdDefault->setGeometry(ui::twipRect(120, 300, 1575, 360));
-    cboLabelType = new QComboBox(frame);
+    cboLabelType = ui::typingList(frame);
     cboLabelType->setObjectName("cboLabelType");
-    cboLabelType->setEditable(true);
-    cboLabelType->setInsertPolicy(QComboBox::NoInsert);
     cboLabelType->setGeometry(ui::twipRect(1815, 300, w - 1935, 360));
     connect(cmdDefault, &QPushButton::clicked, this, [this] { cmdDefault_Click(); });
     // Only a choice from the list counts as a click; typing changes nothing.

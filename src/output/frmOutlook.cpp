@@ -1,6 +1,7 @@
 #include "output/frmOutlook.h"
 
 #include "app/OutputProgress.h"
+#include "ui/Controls.h"
 #include "ui/Twips.h"
 #include "platform/mail/ClientMailing.h"
 #include "platform/mail/Mail.h"
@@ -92,10 +93,8 @@ frmOutlook::frmOutlook(app::AppState& state, ClientMailing& mailing, QWidget* pa
     txtSubject->setObjectName("txtSubject");
     txtSubject->setGeometry(ui::twipRect(1140, 300, 3195, 330));
     caption("Salutation:", 750);
-    cboSalutation = new QComboBox(Frame2);
+    cboSalutation = ui::typingList(Frame2);
     cboSalutation->setObjectName("cboSalutation");
-    cboSalutation->setEditable(true);
-    cboSalutation->setInsertPolicy(QComboBox::NoInsert);
     cboSalutation->setGeometry(ui::twipRect(1140, 720, 3195, 330));
     caption("Message:", 1170);
     txtMessage = new QTextEdit(Frame2);

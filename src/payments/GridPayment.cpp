@@ -205,7 +205,11 @@ void GridPayment::cmdGoTo_Click()
                                              " WHERE [Index] = ?",
                                          {index.toLongLong()});
             if (payment.empty()) {
-                state().prompt->info("Unable to locating Payment record.  Make another selection.");
+                // With no payment left on file at all there is nothing else to
+                // choose, and the go-to ends without a message.
+                const bool anyLeft = db.scalar("SELECT EXISTS (SELECT 1 FROM " + data::quoteName(definition().table) +
+                                               ")").toBool();
+                if (anyLeft) state().prompt->info("Unable to locating Payment record.  Make another selection.");
                 return;
             }
             const QString name = payment.front()[0].toString();

@@ -111,14 +111,8 @@ void frmPopupPayment::buildControls()
     cmdDateClose = datePicker_->cmdDateClose;
     mvwDate = datePicker_->calendar;
     datePicker_->fills(txtDate);
-    // The calendar's buttons are for the mouse: they take no keys, so Tab
-    // from the date goes to the amount as Enter does, and the digits typed
-    // after a click on one of them still go into the date. Leaving the date
-    // for the amount closes the calendar that lies over it.
-    for (QPushButton* b : {cmdDateOpen, cmdDateClose}) {
-        b->setToolTip("Calendar");
-        b->setFocusPolicy(Qt::NoFocus);
-    }
+    // Leaving the date for the amount closes the calendar that lies over it.
+    for (QPushButton* b : {cmdDateOpen, cmdDateClose}) b->setToolTip("Calendar");
     datePicker_->closeWhenFocused({txtAmount});
 
     MSFlexGrid1->setColumnCount(cColumns);

@@ -82,6 +82,18 @@ void tabOrder(std::initializer_list<QWidget*> order)
     for (auto it = order.begin(); it != order.end() && it + 1 != order.end(); ++it) QWidget::setTabOrder(*it, *(it + 1));
 }
 
+QComboBox* typingList(QWidget* parent)
+{
+    auto* b = new QComboBox(parent);
+    b->setEditable(true);
+    b->setInsertPolicy(QComboBox::NoInsert);
+    // The toolkit's completion would fill in a listed entry that begins with
+    // the typing, and its case-blind match would turn "ACCOUNT 01" back into a
+    // listed "Account 01" when the box is left.
+    b->setCompleter(nullptr);
+    return b;
+}
+
 void refillList(QComboBox* list, const QStringList& items)
 {
     const QString text = list->currentText();

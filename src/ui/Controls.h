@@ -54,6 +54,11 @@ int typingLimit(const QLineEdit* box);
 // Puts `text` into the box whole, past its typing limit if need be.
 void setBoxText(QLineEdit* box, const QString& text);
 
+// A list the user may also type into, whose box holds what is typed: no
+// typed text added to the list, and no listed entry that begins with the
+// typing filled in or put back in the list's letter case when the box is left.
+QComboBox* typingList(QWidget* parent);
+
 // A list's entries replaced by `items`, its text kept as it was, no entry
 // chosen and no change signalled.
 void refillList(QComboBox* list, const QStringList& items);

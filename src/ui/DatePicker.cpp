@@ -21,6 +21,11 @@ DatePicker::DatePicker(QWidget* buttonsIn, QRect b, QWidget* calendarIn, QPoint 
       calendar(new QCalendarWidget(calendarIn))
 {
     cmdDateOpen->setAutoDefault(false);
+    // The buttons are for the mouse: they take no keys, so Tab from the date
+    // box goes to the box after it as Enter does, and what is typed next
+    // never lands in a button that cannot take it.
+    for (QPushButton* b : {cmdDateOpen, cmdDateClose})
+        if (b) b->setFocusPolicy(Qt::NoFocus);
     showPicture(cmdDateOpen, "calendar", "Calendar");
     if (cmdDateClose) showPicture(cmdDateClose, "calendar-close", "Close the calendar");
     calendar->setObjectName(calendarName);
@@ -51,6 +56,7 @@ DatePicker::DatePicker(QWidget* buttonsIn, QRect b, QWidget* calendarIn, QPoint 
 
 void DatePicker::fills(QLineEdit* box, std::function<void(bool changed)> chosen)
 {
+    // Beside the box in the focus chain, which Tab passes by (they take no focus).
     QWidget::setTabOrder(box, cmdDateOpen);
     if (cmdDateClose) QWidget::setTabOrder(cmdDateOpen, cmdDateClose);
     closed = [box] { box->setFocus(); };

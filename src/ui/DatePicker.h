@@ -3,6 +3,7 @@
 // close button (the page crossed) in its place while open, and a month calendar over the screen. A date
 // clicked is handed to `picked`; the screen says what it does with it. A
 // picker of one button has no close button: its open button shows and hides.
+// The buttons are for the mouse alone and never take the focus.
 #include <QDate>
 #include <QList>
 #include <QObject>
@@ -34,9 +35,9 @@ public:
     // Moving on to one of `widgets` closes the calendar: it never stays open
     // over the screen once the user has gone to another command.
     void closeWhenFocused(std::initializer_list<QWidget*> widgets);
-    // The picker of a date box: the buttons follow the box in the Tab order, a
-    // date picked is written into it in the region's form and the calendar
-    // closes, and the focus goes back to the box after either. `chosen` runs
+    // The picker of a date box: a date picked is written into it in the
+    // region's form and the calendar closes, and the focus goes back to the
+    // box after either. `chosen` runs
     // once the date is written, told whether it changed the box's text.
     void fills(QLineEdit* box, std::function<void(bool changed)> chosen = {});
     std::function<void(const QDate&)> picked;

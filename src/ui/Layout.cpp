@@ -49,14 +49,7 @@ QWidget* make(const Control& c, QWidget* parent)
     }
     case Make::List: return new QComboBox(parent);
     case Make::EditList: {
-        auto* b = new QComboBox(parent);
-        b->setEditable(true);
-        b->setInsertPolicy(QComboBox::NoInsert);
-        // What is typed is what the box holds: the toolkit's completion would
-        // fill in a listed entry that begins with the typing, and its
-        // case-blind match would turn "ACCOUNT 01" back into a listed
-        // "Account 01" when the box is left.
-        b->setCompleter(nullptr);
+        QComboBox* b = typingList(parent);
         if (c.maxLength > 0) b->lineEdit()->setMaxLength(c.maxLength);
         return b;
     }

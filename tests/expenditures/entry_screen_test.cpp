@@ -635,10 +635,11 @@ TEST_F(EntryScreen, TheListsGoToAndEntryForm)
 
 // Tab walks the controls in the order they stand on the screen, on both
 // twins, browsing and looking up (Lookup beside the description, Save shown);
-// on the entry screen Posted comes last, after the balance box.
+// on the entry screen Posted comes last, after the balance box. The calendar
+// buttons beside the date are for the mouse and are passed by.
 TEST_F(EntryScreen, TabWalksTheControlsInTheirOrder)
 {
-    const QString shared = "txtDate cmdDateOpen txtTime %1txtDescription cmdOpenGrid %2txtCost txtTax "
+    const QString shared = "txtDate txtTime %1txtDescription cmdOpenGrid %2txtCost txtTax "
                            "txtCheck txtReceipt %3 txtRemarks optAd optComm optLegal optMaterial optMeals optOffice "
                            "optRepairs optSupplies optTaxes optTravel optUtilities optWages optVehicle optMachinery "
                            "optProperty optAutoTravel cboDestination txtDistance optOther cboOther %4";

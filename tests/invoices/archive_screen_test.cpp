@@ -313,7 +313,7 @@ TEST_F(ArchiveScreen, DiffersFromTheEntryScreenOnlyWhereItsConfigurationSays)
              }
              return next.join(" ");
          },
-         "cmdOpenGrid cmdDateOpen txtMyStreet txtMyCity txtMyState txtMyPostalCode txtMyPhone txtMyFax txtMyemail "
+         "cmdOpenGrid txtMyName txtMyStreet txtMyCity txtMyState txtMyPostalCode txtMyPhone txtMyFax txtMyemail "
          "txtMyWeb txtClient cmdOpenGrid2 txtCity txtState txtZip txtPhone txtFax txtemail cmdEmail txtPayment",
          "txtDate txtMyName txtMyStreet txtMyCity txtMyState txtMyPostalCode txtMyPhone txtMyFax txtMyemail txtMyWeb "
          "txtClient txtStreet txtCity txtState txtZip txtPhone txtFax txtemail txtComments txtPayment"},

@@ -9,6 +9,7 @@
 #include "OutputTestSupport.h"
 #include "support/Pictures.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QPrinter>
@@ -155,6 +156,29 @@ TEST_F(LabelDialogs, SelectionIsTakenWhenTheDialogOpens)
     invoices->cmdCancel_Click();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(runner.runs.size(), 1u) << "Cancel runs nothing";
+}
+
+// A label type typed stays as typed in every label dialog: a listed sheet
+// that begins with the typing is not filled in, and the typed name, being no
+// sheet, is refused by OK.
+TEST_F(LabelDialogs, ATypedLabelTypeStaysAsTyped)
+{
+    frmMailingLabel clients(ws->state, runner, "{Clients.Select} = 'x1111'", "");
+    frmInvMailingLabel invoices(ws->state, runner, "{Invoices.Select} = 'x1111'", "");
+    frmMailLblClient single(ws->state, runner, "{Clients.Index} = 7", "");
+    for (LabelDialogBase* d : std::initializer_list<LabelDialogBase*>{&clients, &invoices, &single}) {
+        SCOPED_TRACE(d->windowTitle().toStdString());
+        d->show();
+        QApplication::setActiveWindow(d);
+        d->cboLabelType->setFocus();
+        d->cboLabelType->clearEditText();
+        QTest::keyClicks(d->cboLabelType->lineEdit(), "Avery 51");
+        EXPECT_EQ(d->cboLabelType->currentText().toStdString(), "Avery 51");
+        ws->prompt->clear();
+        d->cmdOK_Click();
+        EXPECT_TRUE(runner.runs.empty());
+        EXPECT_TRUE(ws->prompt->lastText().contains("Avery 51")) << ws->prompt->lastText().toStdString();
+    }
 }
 
 TEST_F(LabelDialogs, UnknownSheetTextIsRefusedWithAMessage)

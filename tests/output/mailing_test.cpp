@@ -121,6 +121,22 @@ TEST_F(MailingChooser, IndividualMailingTakesTheFormAndReportsCompletion)
     EXPECT_TRUE(mailing.progressGiven);
 }
 
+// A salutation typed is sent as typed: a listed one that begins with the
+// typing is not filled in.
+TEST_F(MailingChooser, ATypedSalutationIsSentAsTyped)
+{
+    dialog->show();
+    dialog->cmdSingle->click();
+    QApplication::setActiveWindow(dialog.get());
+    dialog->cboSalutation->setFocus();
+    dialog->cboSalutation->clearEditText();
+    QTest::keyClicks(dialog->cboSalutation->lineEdit(), "Dear");
+    EXPECT_EQ(dialog->cboSalutation->currentText().toStdString(), "Dear");
+    dialog->cmdSend->click();
+    ASSERT_EQ(mailing.calls.size(), 1u);
+    EXPECT_EQ(mailing.calls[0].salutation, "Dear");
+}
+
 TEST_F(MailingChooser, FailedMailingIsNeverReportedAsCompleted)
 {
     mailing.result = false;

@@ -366,6 +366,39 @@ TEST_F(PaymentsList, GoToWithoutAClientToShow)
     }
 }
 
+// Go To on a payment that has gone from the file since the list was read:
+// while another payment is still on file it says the payment cannot be
+// found; once the whole table is empty there is nothing to choose instead,
+// and it ends without a word. The Main Screen stays shut either way.
+TEST_F(PaymentsList, GoToOnAPaymentGoneSinceTheListWasRead)
+{
+    struct Case {
+        const char* name;
+        bool anotherKept;
+        QStringList told;
+    };
+    const Case cases[] = {
+        {"another payment kept", true, {"Unable to locating Payment record.  Make another selection."}},
+        {"the table empty", false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        db.execute("DELETE FROM Payments");
+        const qint64 gone = pay(birch, 0, "4", QDate(2024, 4, 1));
+        const qint64 kept = pay(acme, inv40, "5", QDate(2024, 4, 2));
+        GridPayment& l = openFromMenu();
+        l.MSFlexGrid1_Click(rowOf(l, gone), 3);
+        db.execute("DELETE FROM Payments WHERE [Index] = ?", {gone});
+        if (!c.anotherKept) db.execute("DELETE FROM Payments WHERE [Index] = ?", {kept});
+        ws->prompt->clear();
+        QTest::mouseClick(l.cmdGoTo, Qt::LeftButton);
+        EXPECT_EQ(ws->prompt->texts().join(" / ").toStdString(), c.told.join(" / ").toStdString());
+        EXPECT_FALSE(mdi->screens().isOpen(app::screens::frmMainScreen));
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+        mdi->screens().close(app::screens::GridPayment);
+    }
+}
+
 namespace {
 
 // Answers as scripted, and lets the other workstation act while a question is up.
