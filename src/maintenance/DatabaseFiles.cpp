@@ -241,14 +241,19 @@ QStringList mirrorFiles(const QString& source, const QString& target)
             throw FileWorkError{Problem::Failed, "Cannot copy " + n + " into " + target};
         }
     }
-    // What the source does not hold goes; a file that cannot be removed stays.
-    for (const QString& n : QDir(target).entryList(QDir::Files | QDir::Hidden | QDir::System)) {
-        if (names.contains(n)) continue;
-        const QString p = QDir(target).filePath(n);
+    DeleteLogoFolderFiles(target, names);
+    return names;
+}
+
+void DeleteLogoFolderFiles(const QString& folder, const QStringList& keep)
+{
+    for (const QString& n : QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        if (keep.contains(n)) continue;
+        const QString p = QDir(folder).filePath(n);
         makeWritable(p);
+        // Safe to pass over: a file left behind only stands beside the logo copied in.
         QFile::remove(p);
     }
-    return names;
 }
 
 } // namespace maintenance

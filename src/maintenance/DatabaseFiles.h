@@ -78,11 +78,17 @@ QString keptNameBeside(const QString& file, const QString& words, const QDateTim
 void makeWritable(const QString& path);
 
 // Makes `target` hold exactly the files of `source` (subfolders of target
-// stay; those of source are not copied). Files are copied first and extra
-// files removed after, so a failure never leaves the target emptier than
-// before. Source and target the same folder: nothing to do. Returns the
+// stay; those of source are not copied). Files are copied first and the
+// target's other files deleted after (DeleteLogoFolderFiles), so a failure
+// never leaves the target emptier than before, nor the logo the settings
+// name gone. Source and target the same folder: nothing to do. Returns the
 // names copied, in the order the folder lists them.
 QStringList mirrorFiles(const QString& source, const QString& target);
+
+// Deletes every file of a logo folder but those named in `keep` (the files
+// just copied in), read-only ones included; subfolders and their files
+// stay. A file that cannot be deleted stays.
+void DeleteLogoFolderFiles(const QString& folder, const QStringList& keep);
 
 // Thrown by the helpers above; `problem` is Failed unless said otherwise.
 struct FileWorkError {

@@ -202,7 +202,7 @@ bool UpkeepDialog::releaseDatabase(const QStringList& keepScreens)
 
 QString UpkeepDialog::reloadDatabase() { return state_.services->takeDatabaseBack(); }
 
-void UpkeepDialog::reloadAfterFailure()
+void UpkeepDialog::reopenDatabase()
 {
     const QString failure = reloadDatabase();
     if (failure.isEmpty()) return;
@@ -210,7 +210,16 @@ void UpkeepDialog::reloadAfterFailure()
                    + "\n\nClose Dictalyne and start it again before going on.");
 }
 
-void UpkeepDialog::showRestoredLogo() { state_.services->announce(app::Change::Logo); }
+void UpkeepDialog::reloadMainScreen()
+{
+    // Its rows are read again as when another screen changed them: a client
+    // being typed there stays as typed, where opening the file afresh under
+    // it would throw the edit away.
+    auto* main = dynamic_cast<app::ChangeListener*>(mdi_.screen(app::screens::frmMainScreen));
+    if (!main) return;
+    main->changed(app::Change::Clients);
+    main->changed(app::Change::Logo);
+}
 
 namespace {
 

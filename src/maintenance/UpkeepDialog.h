@@ -101,11 +101,13 @@ protected:
     // Opens the database again and has the open screens show it; the
     // engine's words when that fails.
     QString reloadDatabase();
-    // After a failed run: the database is opened again so the program goes
-    // on; when even that fails the user is told to start the program again.
-    void reloadAfterFailure();
-    // The open screens show the logo the settings name now.
-    void showRestoredLogo();
+    // After a failed or refused run: the database is opened again so the
+    // program goes on; when even that fails the user is told to start the
+    // program again.
+    void reopenDatabase();
+    // The database stayed open: the Main Screen reads its clients and lists
+    // again and shows the logo the settings name now.
+    void reloadMainScreen();
 
     app::MainMDI& mdi_;
     app::AppState& state_;

@@ -84,24 +84,24 @@ void frmCompactRepair::cmdOK_Click()
     // program goes on; success is told only once it is open.
     const QString reopened = reloadDatabase();
     if (!done.ok()) {
-        if (!reopened.isEmpty()) reloadAfterFailure();
-        if (done.problem == Problem::DriveNotReady) tellDiskNotReady();
-        else if (done.problem == Problem::InUse)
-            // Titled as the program's other failures, not "Drive Not Ready":
-            // the drive is ready and the file is only held open elsewhere, as
-            // the text goes on to say; that title would send the user to look
-            // at the drive.
-            prompt().error("Your Database was not Compacted - Repaired.  Check that the database is not currently in use."
-                           + inUseCause());
+        if (!reopened.isEmpty()) reopenDatabase();
+        if (done.problem == Problem::DriveNotReady) {
+            tellDiskNotReady();
+            return;
+        }
+        // The box every failed compaction gives; after it what the user needs
+        // to act where that alone would send them the wrong way: which
+        // workstation holds the file, or that the file itself is damaged
+        // (the engine's own words would only mislead).
+        QString cause = why(done);
+        if (done.problem == Problem::InUse)
+            cause = inUseCause();
         else if (done.problem == Problem::Damaged || done.problem == Problem::NotADatabase)
-            // The cause is the file itself: the engine's own words would only mislead.
-            prompt().error("Your Database was not Compacted - Repaired.  The database file is damaged, and too little "
-                           "of it could be read to repair it. The file was left as it was: restore your last backup "
-                           "of it (Utilities, Restore Database).");
-        else
-            prompt().error("Your Database was not Compacted - Repaired.  Check that the database is not currently in use."
-                               + why(done),
-                           "Drive Not Ready");
+            cause = "\n\nThe database file is damaged, and too little of it could be read to repair it. The file was "
+                    "left as it was: restore your last backup of it (Utilities, Restore Database).";
+        prompt().error("Your Database was not Compacted - Repaired.  Check that the database is not currently in use."
+                           + cause,
+                       "Drive Not Ready");
         return;
     }
     if (!reopened.isEmpty()) {
@@ -109,9 +109,10 @@ void frmCompactRepair::cmdOK_Click()
                        + "\n\nClose Dictalyne and start it again before going on.");
         return;
     }
-    closeDialog();
     if (run.losses().isEmpty()) {
+        // Told while the dialog still stands, which then closes.
         prompt().info("Database was successfully Compacted - Repaired");
+        closeDialog();
         return;
     }
     // Not a plain success: the user learns what is gone and where the
@@ -130,6 +131,7 @@ void frmCompactRepair::cmdOK_Click()
                           + "\n\nThe damaged file is kept, unchanged, as:\n    "
                           + QDir::toNativeSeparators(run.keptOriginal()),
                       ui::kErrorTitle, ui::Buttons::Ok, ui::Icon::Warning, {}});
+    closeDialog();
 }
 
 } // namespace maintenance

@@ -114,15 +114,21 @@ void frmRestore::cmdRestore_Click()
 
     const QString chosen = Dir1->path();
     bool refused = false;
+    bool released = false;
     std::unique_ptr<DatabaseRestore> restored;
 
     if (wantDatabase) {
         backupPath = backupDatabasePath(chosen);
-        // Looked over before anything closes or changes: a file that will not
-        // be restored costs the user no screen and no open database.
+        const QStringList keep{app::screens::frmMainScreen, app::screens::frmWelcome};
+        if (!releaseDatabase(keep)) {
+            tellScreensKeptOpen(keep, "Restore");
+            return;
+        }
+        released = true;
         if (const Outcome checked = checkRestoreSource(backupPath, liveDatabase()); !checked.ok()) {
             const QString refusal = refusalText(checked);
             if (refusal.isEmpty()) {
+                reopenDatabase();
                 tellFailure(checked);
                 return;
             }
@@ -130,16 +136,11 @@ void frmRestore::cmdRestore_Click()
                            checked.problem == Problem::SameFile ? ui::kTitle : ui::kErrorTitle);
             refused = true;
         } else {
-            const QStringList keep{app::screens::frmMainScreen, app::screens::frmWelcome};
-            if (!releaseDatabase(keep)) {
-                tellScreensKeptOpen(keep, "Restore");
-                return;
-            }
             ui::Hourglass wait;
             auto swap = std::make_unique<DatabaseRestore>(backupPath, liveDatabase());
             if (const Outcome done = swap->replace(); !done.ok()) {
                 // The live file is as it was.
-                reloadAfterFailure();
+                reopenDatabase();
                 tellFailure(done);
                 return;
             }
@@ -149,7 +150,7 @@ void frmRestore::cmdRestore_Click()
             if (!up.opened || !up.error.isEmpty()) {
                 state_.gDatabase.reset();
                 const Outcome undone = swap->undo();
-                reloadAfterFailure();
+                reopenDatabase();
                 tellFailure({Problem::Failed, "The restored database could not be opened: " + up.error
                                                   + (undone.ok() ? QString() : "\n" + undone.detail)});
                 return;
@@ -177,26 +178,29 @@ void frmRestore::cmdRestore_Click()
             refused = true;
         } else {
             if (restored) restored->keep();
-            reloadAfterFailure();
+            reopenDatabase();
             tellFailure(done);
             return;
         }
     }
 
     // The Main Screen shows the restored clients and logo; only once that
-    // has worked is the copy of the database as it was let go. A run that
-    // kept the database open (the logo only, or a refused file) leaves the
-    // Main Screen's records, and any edit in it, as they are.
-    if (!restored) {
-        if (logoRestored) showRestoredLogo();
-    } else if (const QString failure = reloadDatabase(); !failure.isEmpty()) {
-        state_.gDatabase.reset();
-        restored->undo();
-        reloadAfterFailure();
-        tellFailure({Problem::Failed, failure});
-        return;
+    // has worked is the copy of the database as it was let go.
+    if (restored) {
+        if (const QString failure = reloadDatabase(); !failure.isEmpty()) {
+            state_.gDatabase.reset();
+            restored->undo();
+            reopenDatabase();
+            tellFailure({Problem::Failed, failure});
+            return;
+        }
+        restored->keep();
+    } else if (released) {
+        // The file chosen was refused: the database as it was opens again.
+        reopenDatabase();
+    } else {
+        reloadMainScreen();
     }
-    if (restored) restored->keep();
 
     if (refused) {
         // What was asked for was not all done: the dialog stays for another choice.

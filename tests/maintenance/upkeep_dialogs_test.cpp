@@ -67,6 +67,17 @@ void writeFile(const QString& path, const QByteArray& bytes)
     f.write(bytes);
 }
 
+// A prompt that notes how things stood each time a box was shown.
+struct WatchingPrompt : ui::ScriptedPrompt {
+    std::function<void()> onMessage;
+    QList<bool> dialogShown;
+    ui::Answer message(const ui::Message& m) override
+    {
+        if (onMessage) onMessage();
+        return ScriptedPrompt::message(m);
+    }
+};
+
 struct Program {
     TestEnv env;
     std::unique_ptr<TestEnv::Workstation> ws = env.workstation("ALPHA", "1111");
@@ -215,7 +226,7 @@ TEST(UpkeepDialogs, RestoreBringsBackTheBackupsRowsAndLogoAndTheMainScreenShowsT
     EXPECT_FALSE(QFile::exists(p.env.dbPath() + ".before-restore"));
 }
 
-TEST(UpkeepDialogs, RestoreOfAnUnsoundFileRefusesWithoutClosingOrChangingAnything)
+TEST(UpkeepDialogs, RestoreOfAnUnsoundFileClosesTheScreensRefusesAndChangesNothing)
 {
     struct Case { const char* name; std::function<void(const QString&)> make; QString says; };
     const Case cases[] = {
@@ -252,8 +263,36 @@ TEST(UpkeepDialogs, RestoreOfAnUnsoundFileRefusesWithoutClosingOrChangingAnythin
             EXPECT_FALSE(p.prompt().lastText().contains(engine)) << p.prompt().lastText().toStdString();
         EXPECT_FALSE(p.prompt().texts().contains("Restoration Completed"));
         EXPECT_EQ(clientNames(p.ws->state), (QStringList{"Ann", "Bob"}));
-        EXPECT_TRUE(p.mdi.screens().isOpen(app::screens::GridClients));
+        // The screens close before the file is looked at, as for every
+        // database restore; the Main Screen shows the database again.
+        EXPECT_FALSE(p.mdi.screens().isOpen(app::screens::GridClients));
+        ASSERT_NE(p.main(), nullptr);
+        EXPECT_EQ(p.main()->cboClientName->count(), 2);
     }
+}
+
+TEST(UpkeepDialogs, ARestoreOfTheLogoAloneReloadsTheMainScreenAndKeepsTheOtherScreens)
+{
+    Program p;
+    p.backUp();
+    ASSERT_NE(p.mdi.openScreen(app::screens::GridClients), nullptr);
+    ASSERT_NE(p.main(), nullptr);
+    ASSERT_EQ(p.main()->cboClientName->count(), 2);
+    // Another workstation adds a client meanwhile.
+    auto beta = p.env.workstation("BETA", "2222");
+    beta->state.gDatabase->execute("INSERT INTO Clients ([Client Name]) VALUES ('Cat')");
+
+    p.prompt().answers = {ui::Answer::Yes};
+    p.run<frmRestore>("mnuRestore", [&](frmRestore& r) {
+        walkTo(r, p.backups);
+        r.chkLogo->setChecked(true);
+        QTest::mouseClick(r.cmdRestore, Qt::LeftButton);
+        EXPECT_FALSE(r.isVisible());
+    });
+    EXPECT_EQ(p.prompt().lastText(), "Restoration Completed");
+    EXPECT_TRUE(p.mdi.screens().isOpen(app::screens::GridClients));
+    ASSERT_NE(p.main(), nullptr);
+    EXPECT_EQ(p.main()->cboClientName->count(), 3);
 }
 
 TEST(UpkeepDialogs, ASecondWorkstationHoldingTheFileStopsRestoreAndCompactAndTheProgramGoesOn)
@@ -297,8 +336,8 @@ TEST(UpkeepDialogs, ASecondWorkstationHoldingTheFileStopsRestoreAndCompactAndThe
         "Your Database was not Compacted - Repaired.  Check that the database is not currently in use."));
     EXPECT_TRUE(p.prompt().lastText().contains("Another workstation has the database open (on the computer BETA)"))
         << p.prompt().lastText().toStdString();
-    // Not a drive's failure.
-    EXPECT_EQ(p.prompt().lastTitle(), "Dictalyne Error Message");
+    // The title every failed compaction has.
+    EXPECT_EQ(p.prompt().lastTitle(), "Drive Not Ready");
     EXPECT_FALSE(QFile::exists(p.env.folder() + "/Dictalyne.mdN"));
     // This workstation works on: the Main Screen shows its clients again.
     ASSERT_NE(p.main(), nullptr);
@@ -321,6 +360,8 @@ TEST(UpkeepDialogs, CompactClosesTheOtherWindowsAndBringsTheMainScreenBackOnItsC
     ASSERT_NE(p.mdi.openScreen(app::screens::GridClients), nullptr);
     writeFile(p.env.folder() + "/Dictalyne.mdN", "left by a run cut off");
 
+    WatchingPrompt watch;
+    p.ws->state.prompt = &watch;
     p.run<frmCompactRepair>("mnuDBCompact", [&](frmCompactRepair& c) {
         EXPECT_EQ(c.windowTitle(), "Compact - Repair Database");
         shoot(c, "compact");
@@ -329,10 +370,14 @@ TEST(UpkeepDialogs, CompactClosesTheOtherWindowsAndBringsTheMainScreenBackOnItsC
         EXPECT_TRUE(c.lblFile->text().isEmpty());
         walkTo(c, p.env.folder());
         EXPECT_TRUE(c.cmdOK->isEnabled());
+        watch.onMessage = [&] { watch.dialogShown << c.isVisible(); };
         QTest::mouseClick(c.cmdOK, Qt::LeftButton);
         EXPECT_FALSE(c.isVisible());
     });
-    EXPECT_EQ(p.prompt().lastText(), "Database was successfully Compacted - Repaired");
+    p.ws->state.prompt = p.ws->prompt.get();
+    EXPECT_EQ(watch.texts(), QStringList{"Database was successfully Compacted - Repaired"});
+    // Told over the dialog, which closes after it.
+    EXPECT_EQ(watch.dialogShown, QList<bool>{true});
     EXPECT_LT(QFileInfo(p.env.dbPath()).size(), before);
     EXPECT_FALSE(QFile::exists(p.env.folder() + "/Dictalyne.mdN"));
     EXPECT_FALSE(p.mdi.screens().isOpen(app::screens::GridClients));
@@ -399,9 +444,13 @@ TEST(UpkeepDialogs, ADamagedFileIsToldAsDamagedNeverInTheEnginesWords)
         });
         bool told = false;
         for (const auto& shown : p.prompt().shown) {
-            EXPECT_NE(shown.title, "Drive Not Ready") << shown.text.toStdString();
             EXPECT_FALSE(shown.text.contains("malformed") || shown.text.contains("syntax")) << shown.text.toStdString();
-            if (shown.text.startsWith("Your Database was not Compacted - Repaired.  The database file is damaged")) told = true;
+            // The box of every failed compaction, then why this one failed.
+            if (shown.text.startsWith("Your Database was not Compacted - Repaired.  Check that the database is not "
+                                      "currently in use.\n\nThe database file is damaged")) {
+                told = true;
+                EXPECT_EQ(shown.title, "Drive Not Ready");
+            }
         }
         EXPECT_TRUE(told) << p.prompt().lastText().toStdString();
     }
