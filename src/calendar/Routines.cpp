@@ -22,11 +22,10 @@ QString weekdayCode(int weekday)
 
 bool daysHold(const QString& days, int weekday)
 {
+    // The code anywhere in the text: no code is part of another code or of
+    // the ", " between them, so the lists stored give no false hit.
     const QString code = weekdayCode(weekday);
-    if (code.isEmpty()) return false;
-    for (const QString& part : days.split(QChar(',')))
-        if (part.trimmed() == code) return true;
-    return false;
+    return !code.isEmpty() && days.contains(code, Qt::CaseSensitive);
 }
 
 QString daysText(const std::array<bool, 7>& ticked)

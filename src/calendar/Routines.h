@@ -20,7 +20,7 @@ namespace calendar {
 int weekdayNumber(const QDate& d);
 // "Su", "M", "Tu", "W", "Th", "F", "Sa"; "" outside 1 to 7.
 QString weekdayCode(int weekday);
-// Whether a `Days` text names the weekday (codes joined by ", ").
+// Whether a `Days` text (codes joined by ", ") holds the weekday's code.
 bool daysHold(const QString& days, int weekday);
 // `Days` text of the ticked weekdays, Sunday first: "Su, W, F"; "" when none.
 QString daysText(const std::array<bool, 7>& ticked);

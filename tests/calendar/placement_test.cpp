@@ -72,10 +72,15 @@ TEST(MonthPlacement, MonthLengthsAndFirstWeekdays)
 
 TEST(RoutineRules, WeekdaysEndTimesAndDayBoxes)
 {
-    EXPECT_TRUE(daysHold("M, W, F", 2));
-    EXPECT_FALSE(daysHold("M, W, F", 3));
-    EXPECT_TRUE(daysHold("Su, Sa", 7));
-    EXPECT_FALSE(daysHold("Th", 3));
+    // A weekday's code anywhere in the text, letter case as written; no
+    // code is part of another, so the stored ", " lists give no false hit.
+    struct Holds { const char* days; int weekday; bool holds; } holds[] = {
+        {"M, W, F", 2, true}, {"M, W, F", 3, false}, {"Su, Sa", 7, true}, {"Th", 3, false},
+        {"Su, M, Tu, W, Th, F, Sa", 5, true}, {"MWF", 4, true}, {"Su;Tu", 3, true}, {"m, w", 2, false},
+        {"", 1, false},
+    };
+    for (const Holds& h : holds) EXPECT_EQ(daysHold(h.days, h.weekday), h.holds) << h.days << " " << h.weekday;
+    EXPECT_TRUE(routine("Gym", "07:00 AM", "1.0 Hours", "MWF").fallsOn(QDate(2004, 3, 3)));   // a Wednesday
     EXPECT_EQ(daysText({true, false, false, false, false, false, true}), "Su, Sa");
     EXPECT_EQ(daysText({true, true, true, true, true, true, true}), "Su, M, Tu, W, Th, F, Sa");
 
