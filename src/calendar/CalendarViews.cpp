@@ -17,51 +17,98 @@ QString weekCaption(const QDate& d)
     return data::userLocale().toString(d, QStringLiteral("dddd")) + QChar('\n') + shortDateText(d);
 }
 
-QString viewBoxText(const DaySlots& boxes, const QList<const Routine*>& routinesOnDay, bool anyRoutine)
+ViewLines appointmentLines(const DaySlots& boxes)
 {
-    QList<ViewLine> lines;
+    // Read entry by entry, an appointment's own words (a box word among them)
+    // show as typed: only the slot's box word is left out.
+    ViewLines lines;
     for (const ScheduleLine& l : scheduleLines(boxes))
         lines.append({l.start, shownTimeText(l.start) + QStringLiteral(" - ") + shownTimeText(l.end) + QStringLiteral("  ") + l.text});
-    for (const Routine* r : routinesOnDay) lines.append({r->time, r->entryText()});
-    if (anyRoutine) lines = orderedByStart(lines);
-    QStringList texts;
-    for (const ViewLine& l : lines) texts << l.text;
-    return texts.join(QChar('\n'));
+    return lines;
 }
 
-WeekView buildWeekView(const QDate& picked, const StoredDays& days, const QList<Routine>& routines)
+QString boxText(const ViewLines& lines)
 {
-    WeekView w;
+    QString text;
+    for (const ViewLine& l : lines) text += l.text + QChar('\n');
+    return text;
+}
+
+WeekLines weekAppointments(const QDate& picked, const StoredDays& days)
+{
+    WeekLines w;
     w.first = picked;
     w.last = picked.addDays(6);
     for (int i = 0; i < 7; ++i) {
         const QDate d = picked.addDays(i);
         w.captions[i] = weekCaption(d);
-        QList<const Routine*> on;
-        for (const Routine& r : routines)
-            if (r.fallsOn(d)) on << &r;
-        const auto it = days.constFind(d);
-        w.boxes[i] = viewBoxText(it == days.cend() ? DaySlots{} : it->boxes, on, !routines.isEmpty());
+        if (const auto it = days.constFind(d); it != days.cend()) w.boxes[i] = appointmentLines(it->boxes);
     }
     return w;
 }
 
-MonthView buildMonthView(const QDate& picked, const StoredDays& days, const QList<Routine>& routines)
+MonthLines monthAppointments(const QDate& picked, const StoredDays& days)
 {
-    MonthView m;
+    MonthLines m;
+    m.firstDay = QDate(picked.year(), picked.month(), 1);
     m.caption = monthCaption(picked);
-    m.daysInMonth = picked.daysInMonth();
-    // Each routine goes to the days of each of its weekdays, Sunday first.
-    std::array<QList<const Routine*>, 31> on;
+    for (int d = 1; d <= m.firstDay.daysInMonth(); ++d)
+        if (const auto it = days.constFind(m.firstDay.addDays(d - 1)); it != days.cend())
+            m.boxes[d - 1] = appointmentLines(it->boxes);
+    return m;
+}
+
+void placeWeekRoutines(WeekLines& week, const QList<Routine>& routines)
+{
+    for (const Routine& r : routines)
+        for (int i = 0; i < 7; ++i)
+            if (r.fallsOn(week.first.addDays(i))) week.boxes[i].append({r.time, r.entryText()});
+    if (!routines.isEmpty())
+        for (ViewLines& box : week.boxes) box = orderedByStart(box);
+}
+
+void placeMonthRoutines(MonthLines& month, const QList<Routine>& routines)
+{
+    const QDate& first = month.firstDay;
     for (const Routine& r : routines)
         for (int w = 1; w <= 7; ++w)
             if (daysHold(r.days, w))
-                for (int d : placeOnMonth(r, w, picked.year(), picked.month())) on[d - 1] << &r;
-    for (int d = 1; d <= m.daysInMonth; ++d) {
-        const auto it = days.constFind(QDate(picked.year(), picked.month(), d));
-        m.boxes[d - 1] = viewBoxText(it == days.cend() ? DaySlots{} : it->boxes, on[d - 1], !routines.isEmpty());
-    }
+                for (int d : LoadWeekday(r, w, first.year(), first.month())) month.boxes[d - 1].append({r.time, r.entryText()});
+    if (!routines.isEmpty())
+        for (ViewLines& box : month.boxes) box = orderedByStart(box);
+}
+
+WeekView shownWeek(const WeekLines& week)
+{
+    WeekView w;
+    w.first = week.first;
+    w.last = week.last;
+    w.captions = week.captions;
+    for (int i = 0; i < 7; ++i) w.boxes[i] = boxText(week.boxes[i]);
+    return w;
+}
+
+MonthView shownMonth(const MonthLines& month)
+{
+    MonthView m;
+    m.caption = month.caption;
+    m.daysInMonth = month.firstDay.daysInMonth();
+    for (int d = 0; d < 31; ++d) m.boxes[d] = boxText(month.boxes[d]);
     return m;
+}
+
+WeekView buildWeekView(const QDate& picked, const StoredDays& days, const QList<Routine>& routines)
+{
+    WeekLines w = weekAppointments(picked, days);
+    placeWeekRoutines(w, routines);
+    return shownWeek(w);
+}
+
+MonthView buildMonthView(const QDate& picked, const StoredDays& days, const QList<Routine>& routines)
+{
+    MonthLines m = monthAppointments(picked, days);
+    placeMonthRoutines(m, routines);
+    return shownMonth(m);
 }
 
 QString compiledNotes(const StoredDays& days, const QDate& from, const QDate& to)
@@ -75,21 +122,27 @@ QString compiledNotes(const StoredDays& days, const QDate& from, const QDate& to
 QString printoutText(PrintChoice choice, const WeekView& week, const MonthView& month, const QString& notes)
 {
     const auto heading = [](QString caption) { return caption.replace(QChar('\n'), QChar(' ')); };
+    // A box's text ends with its last line's break; the printout puts its own
+    // after each day, so the days stand one line after another.
+    const auto lines = [](QString box) {
+        if (box.endsWith(QChar('\n'))) box.chop(1);
+        return box;
+    };
     QString t;
     switch (choice) {
     case PrintChoice::Day:
-        if (!week.boxes[0].isEmpty()) t = heading(week.captions[0]) + "\n\n" + week.boxes[0] + "\n";
+        if (!week.boxes[0].isEmpty()) t = heading(week.captions[0]) + "\n\n" + lines(week.boxes[0]) + "\n";
         t += "\n\nNotes: " + notes;
         break;
     case PrintChoice::Week:
         for (int i = 0; i < 7; ++i)
-            if (!week.boxes[i].isEmpty()) t += heading(week.captions[i]) + "\n" + week.boxes[i] + "\n";
+            if (!week.boxes[i].isEmpty()) t += heading(week.captions[i]) + "\n" + lines(week.boxes[i]) + "\n";
         t += "\nNotes: " + notes;
         break;
     case PrintChoice::Month:
         t = month.caption + "\n\n";
         for (int d = 1; d <= month.daysInMonth; ++d)
-            if (!month.boxes[d - 1].isEmpty()) t += QStringLiteral("Day %1:  ").arg(d) + month.boxes[d - 1] + "\n";
+            if (!month.boxes[d - 1].isEmpty()) t += QStringLiteral("Day %1:  ").arg(d) + lines(month.boxes[d - 1]) + "\n";
         t += "\nNotes: " + notes;
         break;
     }

@@ -25,23 +25,54 @@ QString monthCaption(const QDate& d);
 // Weekday name, a line break and the date: the Week tab's row heading.
 QString weekCaption(const QDate& d);
 
-// A day's box on the Week or Month tab: its appointments, then the
-// routines that fall on it, in start-time order; with no routine at all the
-// appointments keep their slot order. Lines are joined by "\n".
-QString viewBoxText(const DaySlots& boxes, const QList<const Routine*>& routinesOnDay, bool anyRoutine);
+// The lines of a box of the Week or Month tab while it is filled.
+using ViewLines = QList<ViewLine>;
+// A day's appointments as those tabs show them (start, " - ", end, two
+// blanks, the box's text), in slot order.
+ViewLines appointmentLines(const DaySlots& boxes);
+// The text of such a box: every line followed by a line break.
+QString boxText(const ViewLines& lines);
 
+// The tabs as shown: headings and box texts.
 struct WeekView {
     QDate first, last;
     std::array<QString, 7> captions, boxes;
 };
-// Seven days from `picked` (not a calendar week).
-WeekView buildWeekView(const QDate& picked, const StoredDays& days, const QList<Routine>& routines);
-
 struct MonthView {
     QString caption;                    // "March-2004"
     int daysInMonth = 0;
     std::array<QString, 31> boxes;      // box i: day i + 1; days the month lacks stay empty
 };
+
+// The tabs while they are filled: the stored appointments first, then the
+// routines placed among them.
+struct WeekLines {
+    QDate first, last;
+    std::array<QString, 7> captions;
+    std::array<ViewLines, 7> boxes;
+};
+struct MonthLines {
+    QDate firstDay;                     // the 1st of the shown month
+    QString caption;
+    std::array<ViewLines, 31> boxes;
+};
+
+// Seven days from `picked` (not a calendar week) with their appointments.
+WeekLines weekAppointments(const QDate& picked, const StoredDays& days);
+// The month of `picked` with its appointments.
+MonthLines monthAppointments(const QDate& picked, const StoredDays& days);
+// Each routine added to the days it falls on, after their appointments;
+// then, when there is any routine at all, every box in start-time order
+// (without one the appointments keep their slot order).
+void placeWeekRoutines(WeekLines& week, const QList<Routine>& routines);
+// The same on the month: each routine on the days of each of its weekdays,
+// Sunday first.
+void placeMonthRoutines(MonthLines& month, const QList<Routine>& routines);
+WeekView shownWeek(const WeekLines& week);
+MonthView shownMonth(const MonthLines& month);
+
+// Both steps at once, as the tabs show them after a load.
+WeekView buildWeekView(const QDate& picked, const StoredDays& days, const QList<Routine>& routines);
 MonthView buildMonthView(const QDate& picked, const StoredDays& days, const QList<Routine>& routines);
 
 // "M/d/yyyy: notes" for each day from `from` to `to` whose notes are not

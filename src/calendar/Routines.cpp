@@ -193,7 +193,7 @@ QList<int> monthDaysOfWeekday(int firstWeekday, int weekday, int daysInMonth)
     return out;
 }
 
-QList<int> placeOnMonth(const Routine& routine, int weekday, int year, int month)
+QList<int> LoadWeekday(const Routine& routine, int weekday, int year, int month)
 {
     QList<int> out;
     const QDate first(year, month, 1);

@@ -90,8 +90,10 @@ std::array<QString, 48> dayRoutineBoxes(const QList<Routine>& routines, const QD
 // month has. Empty when either weekday is outside 1 to 7.
 QList<int> monthDaysOfWeekday(int firstWeekday, int weekday, int daysInMonth);
 
-// One routine placed on the days of a month that fall on a weekday and are
-// not excluded; the routine's weekday codes are not looked at here.
-QList<int> placeOnMonth(const Routine& routine, int weekday, int year, int month);
+// The Month tab's placement of one routine for one weekday: the days of
+// the month that fall on the weekday and are not excluded. One operation
+// serves all seven weekdays, which differ only in the weekday; the
+// routine's weekday codes are not looked at here.
+QList<int> LoadWeekday(const Routine& routine, int weekday, int year, int month);
 
 } // namespace calendar

@@ -60,10 +60,23 @@ WeekTab::WeekTab(QWidget* screen) : QWidget(screen)
 
 void WeekTab::showView(const WeekView& w)
 {
-    for (int i = 0; i < 7; ++i) {
-        setBoxText(txtWeekNo[i], w.captions[i]);
-        setBoxText(txtWeek[i], w.boxes[i]);
-    }
+    showCaptions(w.captions);
+    showBoxes(w.boxes);
+}
+
+void WeekTab::showCaptions(const std::array<QString, 7>& captions)
+{
+    for (int i = 0; i < 7; ++i) setBoxText(txtWeekNo[i], captions[i]);
+}
+
+void WeekTab::showBoxes(const std::array<QString, 7>& boxes)
+{
+    for (int i = 0; i < 7; ++i) setBoxText(txtWeek[i], boxes[i]);
+}
+
+void WeekTab::ClearWeekTxtBoxes()
+{
+    for (CalendarBox* b : txtWeek) setBoxText(b, {});
 }
 
 WeekView WeekTab::shownView() const
@@ -101,12 +114,27 @@ MonthTab::MonthTab(QWidget* screen) : QWidget(screen)
 
 void MonthTab::showView(const MonthView& m)
 {
-    lblMonth->setText(m.caption);
+    showBoxes(m.boxes);
+    showMonth(m.caption, m.daysInMonth);
+}
+
+void MonthTab::showMonth(const QString& caption, int daysInMonth)
+{
+    lblMonth->setText(caption);
     for (int d = 1; d <= 31; ++d) {
-        setBoxText(txtMonth[d - 1], m.boxes[d - 1]);
-        txtMonth[d - 1]->setVisible(d <= m.daysInMonth);
-        cmdDay[d - 1]->setVisible(d <= m.daysInMonth);
+        txtMonth[d - 1]->setVisible(d <= daysInMonth);
+        cmdDay[d - 1]->setVisible(d <= daysInMonth);
     }
+}
+
+void MonthTab::showBoxes(const std::array<QString, 31>& boxes)
+{
+    for (int d = 0; d < 31; ++d) setBoxText(txtMonth[d], boxes[d]);
+}
+
+void MonthTab::ClearMonthTxtBoxes()
+{
+    for (CalendarBox* b : txtMonth) setBoxText(b, {});
 }
 
 MonthView MonthTab::shownView() const
@@ -117,19 +145,27 @@ MonthView MonthTab::shownView() const
     return month;
 }
 
+void MonthTab::placeBox(int day, bool wide)
+{
+    const BoxPlace p = wide ? monthBoxExpanded(day) : monthBoxAtRest(day);
+    ui::place(txtMonth[day - 1], p.left, p.top, p.width, p.height);
+    txtMonth[day - 1]->heightTwips = p.height;
+    txtMonth[day - 1]->setVerticalScrollBarPolicy(wide ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    setBold(cmdDay[day - 1], !wide);
+}
+
+void MonthTab::ResetMonthBoxes()
+{
+    for (int d = 1; d <= 31; ++d) placeBox(d, false);
+}
+
 void MonthTab::dayButton_Click(int day)
 {
-    // Every box back to its place at rest; the day's box, if it was at rest, opened wide.
+    // The day's box, if it was at rest, opened wide over the others.
     const bool atRest = txtMonth[day - 1]->heightTwips == monthBoxAtRest(day).height;
-    const auto show = [this](int d, const BoxPlace& p, bool wide) {
-        ui::place(txtMonth[d - 1], p.left, p.top, p.width, p.height);
-        txtMonth[d - 1]->heightTwips = p.height;
-        txtMonth[d - 1]->setVerticalScrollBarPolicy(wide ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
-        setBold(cmdDay[d - 1], !wide);
-    };
-    for (int d = 1; d <= 31; ++d) show(d, monthBoxAtRest(d), false);
+    ResetMonthBoxes();
     if (!atRest) return;
-    show(day, monthBoxExpanded(day), true);
+    placeBox(day, true);
     txtMonth[day - 1]->raise();
 }
 

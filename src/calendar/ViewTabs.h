@@ -29,6 +29,10 @@ public:
     QPushButton *cmdPrevWeek = nullptr, *cmdNextWeek = nullptr;
 
     void showView(const WeekView& w);
+    void showCaptions(const std::array<QString, 7>& captions);
+    void showBoxes(const std::array<QString, 7>& boxes);
+    // Every day box empty; the captions stay.
+    void ClearWeekTxtBoxes();
     // The captions and boxes as shown.
     WeekView shownView() const;
 };
@@ -43,9 +47,18 @@ public:
 
     // The days the month lacks are hidden, with their buttons.
     void showView(const MonthView& m);
+    void showMonth(const QString& caption, int daysInMonth);
+    void showBoxes(const std::array<QString, 31>& boxes);
+    // All 31 boxes empty, those of hidden days too.
+    void ClearMonthTxtBoxes();
+    // Every box back to its place and size at rest, every day button bold.
+    void ResetMonthBoxes();
     // The caption and boxes as shown (the number of days is the caller's).
     MonthView shownView() const;
     void dayButton_Click(int day);
+
+private:
+    void placeBox(int day, bool wide);
 };
 
 } // namespace calendar

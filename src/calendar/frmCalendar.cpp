@@ -312,9 +312,7 @@ void frmCalendar::LoadItAll()
     LoadRoutines(true);
     if (session_->rowExists()) FillArray();
     dayNotes_ = session_->stored().notes;
-    LoadMonthView();
-    LoadWeekView();
-    LoadNotesBox();
+    refreshViews();
 }
 
 void frmCalendar::ClearTxtBoxes()
@@ -385,18 +383,36 @@ std::optional<StoredDays> frmCalendar::storedBetween(const QDate& first, const Q
 void frmCalendar::LoadWeekView()
 {
     const QDate picked = pickedDate();
-    const WeekView w = buildWeekView(picked, storedBetween(picked, picked.addDays(6)).value_or(StoredDays{}), routines_);
-    weekStart_ = w.first;
-    weekEnd_ = w.last;
-    weekTab->showView(w);
+    const std::optional<StoredDays> days = storedBetween(picked, picked.addDays(6));
+    week_ = weekAppointments(picked, days.value_or(StoredDays{}));
+    weekStart_ = week_.first;
+    weekEnd_ = week_.last;
+    weekTab->showCaptions(week_.captions);
+    if (days && !days->isEmpty()) weekTab->showBoxes(shownWeek(week_).boxes);
+    else weekTab->ClearWeekTxtBoxes();
+}
+
+void frmCalendar::LoadWeekRoutines()
+{
+    placeWeekRoutines(week_, routines_);
+    weekTab->showBoxes(shownWeek(week_).boxes);
 }
 
 void frmCalendar::LoadMonthView()
 {
     const QDate picked = pickedDate();
     const QDate first(picked.year(), picked.month(), 1);
-    monthTab->showView(buildMonthView(
-        picked, storedBetween(first, first.addDays(first.daysInMonth() - 1)).value_or(StoredDays{}), routines_));
+    const std::optional<StoredDays> days = storedBetween(first, first.addDays(first.daysInMonth() - 1));
+    month_ = monthAppointments(picked, days.value_or(StoredDays{}));
+    if (days && !days->isEmpty()) monthTab->showBoxes(shownMonth(month_).boxes);
+    else monthTab->ClearMonthTxtBoxes();
+    monthTab->showMonth(month_.caption, first.daysInMonth());
+}
+
+void frmCalendar::LoadMonthRoutines()
+{
+    placeMonthRoutines(month_, routines_);
+    monthTab->showBoxes(shownMonth(month_).boxes);
 }
 
 void frmCalendar::LoadNotesBox()
@@ -421,6 +437,8 @@ void frmCalendar::refreshViews()
 {
     LoadMonthView();
     LoadWeekView();
+    LoadWeekRoutines();
+    LoadMonthRoutines();
     LoadNotesBox();
 }
 
@@ -545,8 +563,14 @@ void frmCalendar::SSTab1_Click(int tab)
 {
     UpdateRecords();
     rtbNotes->setReadOnly(tab != 0);
-    if (tab == 1) LoadWeekView();
-    if (tab == 2) LoadMonthView();
+    if (tab == 1) {
+        LoadWeekView();
+        LoadWeekRoutines();
+    }
+    if (tab == 2) {
+        LoadMonthView();
+        LoadMonthRoutines();
+    }
     LoadNotesBox();
 }
 
@@ -555,7 +579,10 @@ void frmCalendar::cmdPrint_Click()
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const PrintChoice choice = optDay->isChecked() ? PrintChoice::Day
                                : optWeek->isChecked() ? PrintChoice::Week : PrintChoice::Month;
-    if (choice == PrintChoice::Day) LoadWeekView();
+    if (choice == PrintChoice::Day) {
+        LoadWeekView();
+        LoadWeekRoutines();
+    }
     MonthView month = monthTab->shownView();
     month.daysInMonth = pickedDate().daysInMonth();
     const QString text = printoutText(choice, weekTab->shownView(), month, rtbNotes->toPlainText());

@@ -106,8 +106,12 @@ private:
     void FillArray();
     void ShowBanner();
     void ClearTxtBoxes();
+    // The Week and Month tabs: the stored appointments first, then the
+    // routines placed among them; every caller runs both, in that order.
     void LoadWeekView();
+    void LoadWeekRoutines();
     void LoadMonthView();
+    void LoadMonthRoutines();
     void LoadNotesBox();
     // The stored days from first to last; none when the file cannot be read.
     std::optional<StoredDays> storedBetween(const QDate& first, const QDate& last) const;
@@ -134,6 +138,8 @@ private:
     std::unique_ptr<DaySession> session_;
     QList<Routine> routines_;
     QDate weekStart_, weekEnd_;
+    WeekLines week_;                // the Week and Month tabs' lines between their two steps
+    MonthLines month_;
     bool loading_ = false;          // myMode "Loading"
     // While one lives the screen fills its own boxes: their changes claim no edit.
     struct Loading {

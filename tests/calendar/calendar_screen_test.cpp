@@ -275,7 +275,7 @@ TEST_F(CalendarScreen, ViewsWithRoutinesAndPrinting)
     a.cal->SSTab1->setCurrentIndex(1);
     EXPECT_EQ(a.cal->weekTab->txtWeek[0]->toPlainText(),
               "08:00 AM - 08:30 AM  Dentist\n09:00 AM - 10:30 AM  Staff meeting\n"
-              "10:30 AM - 11:00 AM  Call the office\nabout the invoice\n11:30 PM - 12:30 AM  Late call");
+              "10:30 AM - 11:00 AM  Call the office\nabout the invoice\n11:30 PM - 12:30 AM  Late call\n");
     EXPECT_FALSE(a.cal->weekTab->txtWeek[1]->toPlainText().contains("Late call"));   // excluded there
     EXPECT_TRUE(a.cal->Frame1->title().startsWith("Notes for " + shortDateText(day)));
     EXPECT_EQ(notes->toPlainText(), shortDateText(day) + ": Bring the forms");

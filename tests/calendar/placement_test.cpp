@@ -33,20 +33,20 @@ TEST(MonthPlacement, March2004EveryWeekday)
     for (int w = 1; w <= 7; ++w) {
         SCOPED_TRACE(weekdayCode(w).toStdString());
         const Routine r = routine("Walk", "07:00 AM", "1.0 Hours", weekdayCode(w));
-        EXPECT_EQ(placeOnMonth(r, w, 2004, 3), expected[w]);
+        EXPECT_EQ(LoadWeekday(r, w, 2004, 3), expected[w]);
         // The second of them excluded: only that day goes.
         QList<int> without = expected[w];
         const int excluded = without.takeAt(1);
         const Routine ex = routine("Walk", "07:00 AM", "1.0 Hours", weekdayCode(w),
                                    QDate(2004, 3, excluded).toString(Qt::ISODate) + ";");
-        EXPECT_EQ(placeOnMonth(ex, w, 2004, 3), without);
+        EXPECT_EQ(LoadWeekday(ex, w, 2004, 3), without);
         // The same date in the short date form earlier versions stored.
         const Routine legacy = routine("Walk", "07:00 AM", "1.0 Hours", weekdayCode(w),
                                        QString("3/%1/2004; 4/%1/2004;").arg(excluded));
-        EXPECT_EQ(placeOnMonth(legacy, w, 2004, 3), without);
+        EXPECT_EQ(LoadWeekday(legacy, w, 2004, 3), without);
         // A date of another month changes nothing.
         const Routine other = routine("Walk", "07:00 AM", "1.0 Hours", weekdayCode(w), "2004-04-07;");
-        EXPECT_EQ(placeOnMonth(other, w, 2004, 3), expected[w]);
+        EXPECT_EQ(LoadWeekday(other, w, 2004, 3), expected[w]);
     }
 }
 
@@ -62,7 +62,7 @@ TEST(MonthPlacement, MonthLengthsAndFirstWeekdays)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(QString("%1-%2 w%3").arg(c.year).arg(c.month).arg(c.weekday).toStdString());
-        EXPECT_EQ(placeOnMonth(routine("x", "09:00 AM", "0.5 Hours", weekdayCode(c.weekday)), c.weekday, c.year,
+        EXPECT_EQ(LoadWeekday(routine("x", "09:00 AM", "0.5 Hours", weekdayCode(c.weekday)), c.weekday, c.year,
                                c.month),
                   c.days);
     }
@@ -136,31 +136,36 @@ TEST(CalendarViews, WeekMonthAndPrintout)
     const WeekView w = buildWeekView(QDate(2004, 3, 10), days, rs);
     EXPECT_EQ(w.captions[0], "Wednesday\n3/10/2004");
     EXPECT_EQ(w.captions[6], "Tuesday\n3/16/2004");
+    // Every line, the last too, ends with a line break.
     EXPECT_EQ(w.boxes[0], "12:30 AM - 01:00 AM  Early\n12:00 AM - 12:30 AM  Walk\n"
-                          "09:00 AM - 09:30 AM  Staff\n09:00 AM - 10:00 AM  Dentist");
-    EXPECT_EQ(w.boxes[5], "12:00 AM - 12:30 AM  Walk");   // Monday
+                          "09:00 AM - 09:30 AM  Staff\n09:00 AM - 10:00 AM  Dentist\n");
+    EXPECT_EQ(w.boxes[5], "12:00 AM - 12:30 AM  Walk\n");   // Monday
     EXPECT_EQ(w.boxes[1], "");
 
     const MonthView m = buildMonthView(QDate(2004, 3, 10), days, rs);
     EXPECT_EQ(m.caption, "March-2004");
     EXPECT_EQ(m.boxes[9], w.boxes[0]);
-    EXPECT_EQ(m.boxes[30], "12:00 AM - 12:30 AM  Walk");   // 31 March is excluded for Staff
+    EXPECT_EQ(m.boxes[30], "12:00 AM - 12:30 AM  Walk\n");   // 31 March is excluded for Staff
     const MonthView april = buildMonthView(QDate(2002, 4, 1), {}, {routine("W", "09:00 AM", "0.5 Hours", "W")});
     EXPECT_EQ(april.daysInMonth, 30);
     EXPECT_EQ(april.boxes[30], "");
 
     // Without any routine the appointments keep their slot order.
     EXPECT_EQ(buildWeekView(QDate(2004, 3, 10), days, {}).boxes[0],
-              "12:30 AM - 01:00 AM  Early\n09:00 AM - 10:00 AM  Dentist");
+              "12:30 AM - 01:00 AM  Early\n09:00 AM - 10:00 AM  Dentist\n");
 
     EXPECT_EQ(compiledNotes(days, QDate(2004, 3, 10), QDate(2004, 3, 16)),
               "3/10/2004: Bring the forms\n3/12/2004: Pay day");
 
+    // The printout's lines: the day's lines, then two empty lines before the notes.
     EXPECT_EQ(printoutText(PrintChoice::Day, w, m, "n"),
-              "Wednesday 3/10/2004\n\n" + w.boxes[0] + "\n\n\nNotes: n");
+              "Wednesday 3/10/2004\n\n" + w.boxes[0] + "\n\nNotes: n");
     EXPECT_EQ(printoutText(PrintChoice::Week, buildWeekView(QDate(2004, 3, 16), {}, {}), m, ""), "\nNotes: ");
     const QString month = printoutText(PrintChoice::Month, w, april, "");
     EXPECT_TRUE(month.startsWith("April-2002\n\nDay 3:  09:00 AM - 09:30 AM  W\nDay 10:  "));
+    // A week's days follow one another without an empty line between them.
+    EXPECT_EQ(printoutText(PrintChoice::Week, w, m, ""),
+              "Wednesday 3/10/2004\n" + w.boxes[0] + "Monday 3/15/2004\n" + w.boxes[5] + "\nNotes: ");
     EXPECT_FALSE(month.contains("Day 31"));
 }
 
@@ -182,8 +187,8 @@ TEST(CalendarViews, WeekPlacementDoesNotDependOnTheSystemsWeekdayNames)
         SCOPED_TRACE(l.name().toStdString());
         QLocale::setDefault(l);
         const WeekView w = buildWeekView(QDate(2004, 3, 10), {}, rs);
-        EXPECT_EQ(w.boxes[0], entry);   // Wednesday
-        EXPECT_EQ(w.boxes[5], entry);   // Monday
+        EXPECT_EQ(w.boxes[0], entry + "\n");   // Wednesday
+        EXPECT_EQ(w.boxes[5], entry + "\n");   // Monday
         EXPECT_EQ(w.boxes[1], "");
     }
 }
