@@ -178,7 +178,9 @@ void frmRestore::cmdRestore_Click()
             refused = true;
         } else {
             if (restored) restored->keep();
-            reopenDatabase();
+            // Opened again only when it was let go: under a logo alone the
+            // screens still work on it, an edit on the Main Screen too.
+            if (released) reopenDatabase();
             tellFailure(done);
             return;
         }

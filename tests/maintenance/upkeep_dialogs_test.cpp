@@ -21,6 +21,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -293,6 +294,35 @@ TEST(UpkeepDialogs, ARestoreOfTheLogoAloneReloadsTheMainScreenAndKeepsTheOtherSc
     EXPECT_TRUE(p.mdi.screens().isOpen(app::screens::GridClients));
     ASSERT_NE(p.main(), nullptr);
     EXPECT_EQ(p.main()->cboClientName->count(), 3);
+
+    // A client being typed on the Main Screen stays as typed.
+    const QString city = p.main()->txtCity->text();
+    QTest::keyClicks(p.main()->txtCity, "-on-Sea");
+    p.prompt().clear();
+    p.prompt().answers = {ui::Answer::Yes};
+    p.run<frmRestore>("mnuRestore", [&](frmRestore& r) {
+        r.chkLogo->setChecked(true);
+        QTest::mouseClick(r.cmdRestore, Qt::LeftButton);
+        EXPECT_FALSE(r.isVisible());
+    });
+    EXPECT_EQ(p.prompt().lastText(), "Restoration Completed");
+    EXPECT_EQ(p.main()->txtCity->text(), city + "-on-Sea");
+
+    // A logo that cannot be copied in (a file stands where the folder
+    // belongs) is told, and the client being typed stays as typed too.
+    QDir(p.env.folder() + "/Logo").removeRecursively();
+    writeFile(p.env.folder() + "/Logo", "not a folder");
+    p.prompt().clear();
+    p.prompt().answers = {ui::Answer::Yes};
+    p.run<frmRestore>("mnuRestore", [&](frmRestore& r) {
+        r.chkLogo->setChecked(true);
+        QTest::mouseClick(r.cmdRestore, Qt::LeftButton);
+        EXPECT_TRUE(r.isVisible());
+        r.close();
+    });
+    EXPECT_EQ(p.prompt().lastTitle(), "Drive Not Ready") << p.prompt().texts().join("|").toStdString();
+    EXPECT_EQ(p.main()->txtCity->text(), city + "-on-Sea");
+    EXPECT_TRUE(p.mdi.screens().isOpen(app::screens::GridClients));
 }
 
 TEST(UpkeepDialogs, ASecondWorkstationHoldingTheFileStopsRestoreAndCompactAndTheProgramGoesOn)
