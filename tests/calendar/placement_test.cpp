@@ -169,6 +169,22 @@ TEST(CalendarViews, WeekMonthAndPrintout)
     EXPECT_FALSE(month.contains("Day 31"));
 }
 
+// An appointment's own words show on the Week and Month tabs as typed,
+// the words of the boxes' kinds among them.
+TEST(CalendarViews, AnAppointmentsOwnWordsShowAsTyped)
+{
+    for (const char* typed : {"Meet at the Shaded Box Inn", "Order a White Box and a Shaded Box "}) {
+        SCOPED_TRACE(typed);
+        DaySlots boxes;
+        boxes[19] = {typed, 540};
+        StoredDays days;
+        days[QDate(2004, 3, 10)].boxes = ReadScheduleItem(SaveArray(boxes));
+        const QString line = QString("09:30 AM - 10:00 AM  ") + typed + "\n";
+        EXPECT_EQ(buildWeekView(QDate(2004, 3, 10), days, {}).boxes[0], line);
+        EXPECT_EQ(buildMonthView(QDate(2004, 3, 10), days, {}).boxes[9], line);
+    }
+}
+
 // Where the system's weekday names are not English the week is placed all
 // the same: a day's routines follow its date, not the name in its caption.
 TEST(CalendarViews, WeekPlacementDoesNotDependOnTheSystemsWeekdayNames)
