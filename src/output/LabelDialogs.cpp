@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -80,6 +81,15 @@ LabelDialogBase::LabelDialogBase(app::AppState& state, ReportRunning& runner, QS
     QFont f = font();
     f.setPointSizeF(8.25);
     setFont(f);
+}
+
+void LabelDialogBase::keyPressEvent(QKeyEvent* e)
+{
+    if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
+        e->accept();
+        return;
+    }
+    QDialog::keyPressEvent(e);
 }
 
 void LabelDialogBase::setSelection(const QString& selection, const QString& sort)
