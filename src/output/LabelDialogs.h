@@ -49,9 +49,6 @@ public:
     virtual void cboLabelType_Click();
 
 protected:
-    // Esc belongs to the control that has the focus (an open drop-down list
-    // closes on it); the dialog itself has no cancel button for it to press.
-    void keyPressEvent(QKeyEvent* e) override;
     // Builds the frames; the top-left corners are in twips.
     void buildTypeFrame(int x, int y, int w);
     void buildSizeFrames(int x, int y);
