@@ -268,14 +268,26 @@ void MySettingsTab::cmdApply_Click()
         const QString folder = state_.programFolder + "/Logo";
         QDir().mkpath(folder);
         const QString destination = folder + "/" + lblFileName->text();
-        if (destination != pendingLogo_) {
-            QFile::remove(destination);
-            QFile::copy(pendingLogo_, destination);
-        }
+        if (destination != pendingLogo_) replaceLogoFile(pendingLogo_, destination);
     }
     pendingLogo_.clear();
     st.sync();
     enableApply(false);
+}
+
+void MySettingsTab::replaceLogoFile(const QString& chosen, const QString& destination)
+{
+    // The copy is made beside the logo it replaces and takes its place only
+    // once it is whole: a copy that fails leaves that logo as it was.
+    const QString fresh = destination + ".new";
+    QFile::remove(fresh);
+    QFile source(chosen);
+    if (source.copy(fresh) && (!QFile::exists(destination) || QFile::remove(destination)) && QFile::rename(fresh, destination))
+        return;
+    const QString why = source.error() != QFileDevice::NoError ? source.errorString() : QString();
+    QFile::remove(fresh);
+    state_.prompt->error("The logo " + QDir::toNativeSeparators(chosen) + " could not be copied into the Logo folder"
+                         + (why.isEmpty() ? QString(".") : ": " + why + "."));
 }
 
 void MySettingsTab::cmdCancelMy_Click()

@@ -72,6 +72,8 @@ private:
     // The numbering lists, tax rate and networking switch as the values in force.
     void showSettingsInForce();
     bool loadLogoFile(const QString& path);
+    // Copies the chosen logo over the Logo folder's file of its name; tells the user when it cannot.
+    void replaceLogoFile(const QString& chosen, const QString& destination);
     void setLogoEmpty();
     void focusLater(QWidget* w);
 

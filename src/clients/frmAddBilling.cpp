@@ -54,6 +54,8 @@ frmAddBilling::frmAddBilling(app::AppState& state, const QString& clientName, QW
     for (QLineEdit* e : {txtGrossCost, txtHourlyCost, txtChar, txtCharacterCost})
         ui::onFocusLeft(e, [this, e] { leaveBox(e); });
     cmdOK->setFocus();
+    // There is no Cancel button: only the close box leaves without writing.
+    ui::noCancelButton(this);
 
     Form_Load(clientName);
 }

@@ -1,6 +1,7 @@
 #include "output/LabelDialogs.h"
 
 #include "ui/FrontWindow.h"
+#include "ui/ControlWatch.h"
 #include "ui/Controls.h"
 #include "ui/Twips.h"
 #include "data/Settings.h"
@@ -80,6 +81,8 @@ LabelDialogBase::LabelDialogBase(app::AppState& state, ReportRunning& runner, QS
     QFont f = font();
     f.setPointSizeF(8.25);
     setFont(f);
+    // Neither OK nor Cancel is the cancel button: Esc is left to the control that has the focus.
+    ui::noCancelButton(this);
 }
 
 void LabelDialogBase::setSelection(const QString& selection, const QString& sort)

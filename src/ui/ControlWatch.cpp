@@ -197,6 +197,11 @@ void onKeyPressed(QWidget* w, std::function<void(const QKeyEvent&)> step)
     });
 }
 
+void noCancelButton(QWidget* dialog)
+{
+    new KeyWatch(dialog, [](const QKeyEvent& k) { return k.key() == Qt::Key_Escape && k.modifiers() == Qt::NoModifier; });
+}
+
 void onTyping(QWidget* w, std::function<bool()> takes)
 {
     new KeyWatch(w, [w, takes = std::move(takes)](const QKeyEvent& k) { return typesText(w, k) && !takes(); });

@@ -34,6 +34,11 @@ void onPressed(QWidget* w, std::function<void()> step);
 // Runs `step` with every key pressed on `w`, before `w` takes it.
 void onKeyPressed(QWidget* w, std::function<void(const QKeyEvent&)> step);
 
+// For a dialog without a cancel button: Esc that no control of `dialog`
+// takes (an open drop-down list closes on it) closes nothing, where a dialog
+// would otherwise close on it as on Cancel.
+void noCancelButton(QWidget* dialog);
+
 // Asks `takes` before `w` takes a key that types: one that gives text
 // (Enter and Backspace among them, Tab where `w` keeps tabs) or Delete, never
 // Esc, a key held with Alt, nor Tab or Shift+Tab that move the focus on.

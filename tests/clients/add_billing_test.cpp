@@ -3,6 +3,7 @@
 #include "support/Regions.h"
 #include "support/TestEnv.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -92,6 +93,33 @@ TEST(AddBilling, TabOrder)
         w = w->nextInFocusChain();
     } while (w != order.front());
     EXPECT_EQ(seen, order);
+}
+
+// The pop-up has no Cancel button: Esc leaves it open with what was typed,
+// and only its close box closes it without writing.
+TEST(AddBilling, EscapeLeavesThePopUpOpenAndTheCloseBoxWritesNothing)
+{
+    TestEnv env;
+    auto a = env.workstation();
+    addTermsClient(**a);
+    frmAddBilling dlg(**a, QString("O") + QChar(0x00B4) + "Neil");
+    dlg.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+    QApplication::setActiveWindow(&dlg);
+    QTest::keyClicks(dlg.txtHourlyCost, "20");
+    for (QWidget* focus : std::initializer_list<QWidget*>{dlg.cmdOK, dlg.txtHourlyCost, dlg.optGross, dlg.chkBlankLines}) {
+        SCOPED_TRACE(focus->objectName().toStdString());
+        focus->setFocus();
+        QTest::keyClick(focus, Qt::Key_Escape);
+        EXPECT_TRUE(dlg.isVisible());
+        dlg.show();
+    }
+    EXPECT_TRUE(dlg.txtHourlyCost->text().contains("20")) << dlg.txtHourlyCost->text().toStdString();
+    dlg.close();
+    EXPECT_FALSE(dlg.isVisible());
+    EXPECT_EQ(dlg.result(), QDialog::Rejected);
+    EXPECT_TRUE(col(**a, "Hourly Cost").isNull());
+    EXPECT_EQ(col(**a, "Billing Method").toString(), "Character");
 }
 
 // A characters per line typed with a fraction is stored as the whole number

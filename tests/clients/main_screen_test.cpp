@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFocusEvent>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -1107,6 +1108,38 @@ TEST(MainScreen, LogoIsFittedAndCopiedIntoTheLogoFolderOnApply)
     QTest::mouseClick(s->tabMySettings->cmdApply, Qt::LeftButton);
     EXPECT_EQ(a->settings->read("WindowSizing", "Dictalyne", "Logo", "x"), "");
     EXPECT_TRUE(QFile::exists(env.folder() + "/Logo/wide.png"));
+}
+
+// A logo that cannot be copied on Apply (its file gone since it was chosen)
+// leaves the logo of that name in the Logo folder as it was, and the user is
+// told; the other settings are applied all the same.
+TEST(MainScreen, ALogoThatCannotBeCopiedKeepsTheOneInTheLogoFolder)
+{
+    TestEnv env;
+    auto a = env.workstation();
+    ASSERT_TRUE(QDir().mkpath(env.folder() + "/Logo"));
+    QImage old(60, 60, QImage::Format_RGB32);
+    old.fill(Qt::green);
+    ASSERT_TRUE(old.save(env.folder() + "/Logo/logo.png"));
+    ASSERT_TRUE(QDir().mkpath(env.folder() + "/chosen"));
+    const QString picture = env.folder() + "/chosen/logo.png";
+    QImage img(80, 40, QImage::Format_RGB32);
+    img.fill(Qt::blue);
+    ASSERT_TRUE(img.save(picture));
+    Screen s(**a);
+    s->SSTab1->setCurrentIndex(3);
+    a->prompt->files.push_back(picture);
+    QTest::mouseClick(s->tabMySettings->cmdSelectLogo, Qt::LeftButton);
+    ASSERT_TRUE(s->tabMySettings->cmdApply->isEnabled());
+    s->tabMySettings->chkNetworking->setChecked(true);
+    ASSERT_TRUE(QFile::remove(picture));
+    a->prompt->clear();
+    QTest::mouseClick(s->tabMySettings->cmdApply, Qt::LeftButton);
+    EXPECT_EQ(QImage(env.folder() + "/Logo/logo.png").size(), QSize(60, 60));
+    EXPECT_TRUE(a->prompt->lastText().contains("logo.png")) << a->prompt->texts().join("|").toStdString();
+    EXPECT_EQ(a->prompt->lastTitle(), "Dictalyne Error Message");
+    EXPECT_EQ(a->settings->read("Options", "Dictalyne", "Networking"), "Disable");
+    EXPECT_EQ(a->settings->read("WindowSizing", "Dictalyne", "Logo"), "logo.png");
 }
 
 TEST(MainScreen, ChoosingAClientFromTheNameListShowsItWithoutStartingALookup)

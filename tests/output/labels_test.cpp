@@ -302,6 +302,31 @@ TEST_F(LabelDialogs, LastBoxOfJ8159LandsAtItsSheetPositionInThePdf)
     EXPECT_GT(QFileInfo(pdf).size(), 500);
 }
 
+// No label dialog has a cancel button: Esc closes none of them and runs
+// nothing, whichever control has the focus; the dialog stays as it was.
+TEST_F(LabelDialogs, EscapeLeavesEveryLabelDialogOpen)
+{
+    frmMailingLabel clients(ws->state, runner, "{Clients.Select} = 'x1111'", "");
+    frmInvMailingLabel invoices(ws->state, runner, "{Invoices.Select} = 'x1111'", "");
+    frmMailLblClient single(ws->state, runner, "{Clients.Index} = 7", "");
+    for (LabelDialogBase* d : std::initializer_list<LabelDialogBase*>{&clients, &invoices, &single}) {
+        d->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(d));
+        QApplication::setActiveWindow(d);
+        for (QWidget* focus : std::initializer_list<QWidget*>{d->cboLabelType, d->cmdOK, d->cmdCancel}) {
+            SCOPED_TRACE((d->objectName() + " " + focus->objectName()).toStdString());
+            focus->setFocus();
+            QTest::keyClick(focus, Qt::Key_Escape);
+            EXPECT_TRUE(d->isVisible());
+            d->show();
+            EXPECT_EQ(d->result(), QDialog::Rejected);
+            EXPECT_EQ(d->cboLabelType->currentText(), "Avery 5160");
+        }
+        d->hide();
+    }
+    EXPECT_TRUE(runner.runs.empty());
+}
+
 // A look at the one-label dialog as the user sees it.
 TEST_F(LabelDialogs, Screenshot)
 {
