@@ -153,7 +153,7 @@ bool RecordScreen::findAfresh(const QString& criteria, const QVariantList& param
              .isValid())
         return false;
     reopen();
-    LoadLists();
+    rereadLists();
     rs_->moveFirst();
     return rs_->findFirst(criteria, params);
 }
@@ -852,7 +852,7 @@ void RecordScreen::AfterDelete()
 {
     reopen();
     mode = restoreWord();
-    LoadLists();
+    rereadLists();
     ClearTxtBoxes();
     if (hasRows()) {
         if (following_ && rs_->contains(*following_)) rs_->setBookmark(*following_);
@@ -888,7 +888,7 @@ void RecordScreen::TimerTick()
         } back{mode};
         mode = refreshWord();
         if (!hasRows()) {
-            if (showRowsAddedElsewhere()) return;
+            if (tickFindsAddedRows && showRowsAddedElsewhere()) return;
             ClearTxtBoxes();
             RestoreButtons();
             return;
@@ -953,10 +953,11 @@ bool RecordScreen::eventFilter(QObject* o, QEvent* e)
 
 // ====================================================================== shared steps
 
-bool RecordScreen::openAndShowFirst()
+bool RecordScreen::openAndShowFirst(bool loading)
 {
     reopen();
-    LoadLists();
+    if (loading) LoadLists();
+    else rereadLists();
     if (!hasRows()) return false;
     recordset()->moveFirst();
     FillTxtBoxes();
@@ -968,7 +969,7 @@ bool RecordScreen::showRowsAddedElsewhere()
 {
     if (!rs_ || hasRows()) return false;
     reopen();
-    LoadLists();
+    rereadLists();
     if (!hasRows()) return false;
     rs_->moveFirst();
     FillTxtBoxes();
@@ -977,11 +978,16 @@ bool RecordScreen::showRowsAddedElsewhere()
     return true;
 }
 
+void RecordScreen::rereadLists()
+{
+    if (listsFollowRows) LoadLists();
+}
+
 void RecordScreen::LoadRows()
 {
     mode = Mode::Load;
     try {
-        if (openAndShowFirst()) return;
+        if (openAndShowFirst(true)) return;
     } catch (const data::DbError& e) {
         tellFailure(e);
         const Filling quiet(*this);
@@ -1019,7 +1025,7 @@ void RecordScreen::rowsChangedHere()
     mode = refreshWord();
     try {
         reopen();
-        LoadLists();
+        rereadLists();
         showRowOrFirst(shown ? std::optional<qint64>(shown) : std::nullopt);
     } catch (const DbError&) {
         // Safe: the change was made and told on another screen; the next tick or activation reads them again.

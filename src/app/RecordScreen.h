@@ -192,6 +192,15 @@ public:
     // Whether the screen adds rows: where it adds none (an archive), typing
     // into its empty table starts nothing.
     bool addsRows = true;
+    // Whether the timed refresh of an empty table reads it again and shows the
+    // rows another workstation has added since (showRowsAddedElsewhere). Where
+    // it does not (an archive), it only empties the screen again, and the rows
+    // come at the next activation.
+    bool tickFindsAddedRows = true;
+    // Whether the screen's lists are read again whenever its rows are (a
+    // delete, a lookup or a list of this program reading them again). Where
+    // they are not, only the load step and a save read them.
+    bool listsFollowRows = true;
     // What a save or a delete of this screen tells the other open screens.
     std::optional<Change> announces;
     // The timer tick: re-read the shown row while browsing with networking on.
@@ -385,9 +394,12 @@ protected:
     // none remain or cannot be read (told); the transient word keeps the change
     // handlers quiet meanwhile.
     void showFirstOrClear();
-    // The rows opened again, the lists read, the first row shown; false when
-    // there is none. A file that cannot be read throws, for the caller to tell.
-    bool openAndShowFirst();
+    // The rows opened again, the lists read (at `loading`, or where they follow
+    // the rows), the first row shown; false when there is none. A file that
+    // cannot be read throws, for the caller to tell.
+    bool openAndShowFirst(bool loading = false);
+    // The lists read again with the rows, where the screen keeps them so (listsFollowRows).
+    void rereadLists();
     // A screen showing an empty table reads it again when the user looks
     // (the timed refresh, Cancel, a switch of tabs): the rows it holds are
     // those there were when it opened them, so with none it would never show
@@ -421,6 +433,8 @@ protected:
     virtual void LoadLists() {}
     // The load step or a reshow found no rows.
     virtual void NoRowsShown() {}
+    // The first row is being shown in the place of the shown one, which has gone meanwhile.
+    bool showingInPlaceOfGoneRow() const { return reshowingGoneRow_; }
     // The Lookup command: the first row whose `column` holds the typed text,
     // shown while browsing with its holder, the focus in `field`. Nothing
     // typed: `askText`. None found: `notFound` with Retry (the typed text stays

@@ -33,7 +33,8 @@ const std::vector<CategoryOption>& categoryOptions()
 
 std::optional<QString> optionForStored(const QString& category)
 {
-    if (category.trimmed().isEmpty()) return std::nullopt;
+    // Only an empty category chooses no option: a text of blanks is an Other text, shown as it is stored.
+    if (category.isEmpty()) return std::nullopt;
     for (const auto& o : categoryOptions())
         if (*o.stored && category == QLatin1String(o.stored)) return QString(o.name);
     return QString("optOther");

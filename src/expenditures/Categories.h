@@ -25,8 +25,8 @@ constexpr const char* kInTownTravel = "In-Town Travel";
 constexpr const char* kOtherStored = "Other";
 
 // The option that shows a stored category: a fixed option whose stored text
-// equals it exactly, else "optOther" for any other non-blank text; nullopt
-// for an empty or Null category.
+// equals it exactly, else "optOther" for any other text, blanks included;
+// nullopt for an empty or Null category.
 std::optional<QString> optionForStored(const QString& category);
 // What an option stores: its fixed text, or for Other the typed text or "Other".
 QString storedForOption(const QString& option, const QString& otherText = {});

@@ -35,6 +35,8 @@ ExpenditureScreenConfig ExpenditureScreenConfig::archive()
             .adds = false,
             .accountLists = false,
             .disablesWhenEmpty = true,
+            .tickFindsAddedRows = false,
+            .listsFollowRows = false,
             .rowGoneOnShow = "Record has been deleted by another screen or user.",
             .goTo = &app::AppState::goToArchivedExpenditure,
             // The archive's list takes the shared picker's heights (525, 765, ... twips);

@@ -78,6 +78,8 @@ frmExpenditures::frmExpenditures(app::AppState& state, ExpenditureScreenConfig c
     useGoToActivation();
     stepAtEndReReads = true;
     addsRows = config_.adds;   // the archive has no Add: on an empty archive nothing starts
+    tickFindsAddedRows = config_.tickFindsAddedRows;
+    listsFollowRows = config_.listsFollowRows;
 
     LoadRows();
     RestoreButtons();
@@ -314,8 +316,11 @@ void frmExpenditures::bindTheFields()
         fields.push_back({"Category", option(o.name), app::FieldKind::Option, app::Typing::Edits,
                           [name = QString(o.name)](const QVariant& v) { return QVariant(optionForStored(v.toString()) == name); }});
     app::Field other = field("Category", cboOther, app::FieldKind::Text, app::Typing::Own);
-    other.shows = [](const QVariant& v) {
-        return QVariant(optionForStored(v.toString()) == QString("optOther") ? v.toString() : QString());
+    other.shows = [this](const QVariant& v) {
+        const QString category = v.toString();
+        // The timed re-read of a row without a category unticks every option and leaves the Other box as it stands.
+        if (refreshing_ && !showingInPlaceOfGoneRow() && category.isEmpty()) return QVariant(cboOther->currentText());
+        return QVariant(optionForStored(category) == QString("optOther") ? category : QString());
     };
     fields.push_back(other);
     fields.push_back(field("Destination", cboDestination, app::FieldKind::Text, app::Typing::Own));
@@ -443,7 +448,10 @@ void frmExpenditures::ClearTxtBoxes()
 
 void frmExpenditures::NoRowsShown()
 {
-    if (config_.disablesWhenEmpty) DisableAllInputs();
+    // The last row gone elsewhere (found by a re-read or a move) only empties
+    // the screen; its inputs close when it is opened or activated again, or
+    // when it deletes its own last row.
+    if (config_.disablesWhenEmpty && !showingInPlaceOfGoneRow()) DisableAllInputs();
 }
 
 void frmExpenditures::DisableAllInputs()

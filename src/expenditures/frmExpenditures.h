@@ -58,6 +58,11 @@ struct ExpenditureScreenConfig {
     bool adds = true;          // Add, and the first keystroke on an empty table enters Add
     bool accountLists = true;  // account and payee lists, the balance label, vendor memory, "DO NOT Update" box
     bool disablesWhenEmpty = false;   // an empty table leaves every input disabled
+    // The timed refresh of an empty table shows rows added elsewhere meanwhile (else the next activation does).
+    bool tickFindsAddedRows = true;
+    // The payee, Other and destination lists are read whenever the rows are
+    // (else only when the screen opens and after a save).
+    bool listsFollowRows = true;
     // Told when the row to be shown has gone meanwhile (the timed refresh says "deleted or archived").
     QString rowGoneOnShow = "Record has been deleted or archived by another screen or user.";
     std::optional<app::GoToExpenditure> app::AppState::*goTo = &app::AppState::goToExpenditure;

@@ -164,8 +164,10 @@ void ListEngine::clickMarkHeader()
 
 bool ListEngine::clickMarkRow(int position, const QString& shown)
 {
-    if (shown == "!") return false;   // held elsewhere: a click there does nothing at all
+    // Every click in the mark column counts for the clearing of this
+    // workstation's ticks; a row held elsewhere, or a spacer row, changes nothing.
     marksSet_ = true;
+    if (shown == "!") return false;
     const qint64 index = indexAt(position);
     if (index < 0) return false;
     data::RecordLocks locks = state_.locks();

@@ -67,8 +67,9 @@ public:
     // A click in the mark column's header: ticks every free row of the list,
     // or on the next click clears this workstation's ticks on the list's rows.
     void clickMarkHeader();
-    // A click on a record's mark cell showing `shown`; returns whether a row
-    // changed. A tick or untick the file refuses is told.
+    // A click on the mark cell at `position` (none: a spacer row) showing
+    // `shown`; returns whether a row changed. A tick or untick the file
+    // refuses is told. Any such click counts as a tick made (marksSet).
     bool clickMarkRow(int position, const QString& shown);
     // Clears this workstation's ticks in the whole table when a mark click
     // happened since the last clearing.

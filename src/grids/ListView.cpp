@@ -481,9 +481,13 @@ void ListView::MSFlexGrid1_Click(int row, int col)
         return;
     }
     const QString shown = gridText(row, ticks);
-    if (shown == "!") return;
     const int position = layout_.positionOf(row);
-    if (position < 0) return;   // a spacer row stands for no record
+    // A row held elsewhere, or a spacer row (no record), changes no tick; on
+    // a list of row marks the click still counts as one made.
+    if (shown == "!" || position < 0) {
+        if (!ownTicks_.clickRow && !ownTicks_.symbol) engine_.clickMarkRow(position, shown);
+        return;
+    }
     {
         Hourglass h;
         if (ownTicks_.clickRow) ownTicks_.clickRow(engine_.indexAt(position));

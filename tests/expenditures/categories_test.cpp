@@ -28,10 +28,10 @@ TEST(Categories, StoredTextsAndOptions)
         {"Supplies ", "optOther"},        // so does a trailing space
         {"Other", "optOther"},
         {"Deposit", "optOther"},
+        {"  ", "optOther"},               // blanks are a text: only an empty category chooses none
     };
     for (const auto& c : cases) EXPECT_EQ(optionForStored(c.stored).value_or("none"), c.option) << c.stored;
     EXPECT_FALSE(optionForStored("").has_value());
-    EXPECT_FALSE(optionForStored("  ").has_value());
     EXPECT_EQ(storedForOption("optComm"), "Commission and Fees");
     EXPECT_EQ(storedForOption("optOther"), "Other");
     EXPECT_EQ(storedForOption("optOther", "Deposit"), "Deposit");

@@ -21,7 +21,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTableWidget>
 #include <QTest>
+#include <functional>
 
 using namespace expenditures;
 using namespace expenditure_test;
@@ -374,5 +376,50 @@ TEST_F(InTheMainWindow, PrintRunsEachListsLayoutForTheTickedRows)
             testing_support::keepPicture(list, "expenditures.png");
         }
         list.cmdClose_Click();
+    }
+}
+
+// Any click in the archived list's mark column counts as a tick made, on a
+// row another workstation holds and on a spacer row too, though it writes
+// nothing: Refresh Grid then clears this workstation's ticks left in the
+// table, as it does after a tick.
+TEST_F(InTheMainWindow, AClickOnAHeldOrSpacerRowOfTheArchivedListCountsForTheClearing)
+{
+    for (int i = 0; i < 20; ++i) addRow(file(), "", cur("1"), QString("Item %1").arg(i, 2, 10, QChar('0')), "ExpendituresArchive");
+    const qint64 left = file().scalar("SELECT MAX([Index]) FROM ExpendituresArchive").toLongLong();   // off the first page
+    const qint64 held = file().scalar("SELECT MIN([Index]) + 1 FROM ExpendituresArchive").toLongLong();
+    file().execute("UPDATE ExpendituresArchive SET [Select] = 'BETA' WHERE [Index] = ?", {held});
+    struct Case {
+        const char* name;
+        std::function<void(GridExpenditures*)> click;
+    };
+    const Case cases[] = {
+        {"a held row",
+         [held](GridExpenditures* list) {
+             for (int r = 1; r < list->gridRows(); ++r)
+                 if (list->gridText(r, 1).trimmed() == QString::number(held)) {
+                     ASSERT_EQ(list->gridText(r, 0), "!");
+                     QTableWidget* g = list->MSFlexGrid1;
+                     QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(r - 1, 0)).center());
+                     return;
+                 }
+             ADD_FAILURE() << "the held row is not on the page";
+         }},
+        {"the spacer row under the page", [](GridExpenditures* list) { list->MSFlexGrid1_Click(list->gridRows() - 1, 0); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A tick of this workstation left in the file from before.
+        file().execute("UPDATE ExpendituresArchive SET [Select] = 'x1111' WHERE [Index] = ?", {left});
+        GridExpenditures* list = openFromMenu("mnuExpendituresArchiveGrid");
+        ASSERT_NE(list, nullptr);
+        ASSERT_EQ(list->gridRows(), 18);
+        c.click(list);
+        EXPECT_EQ(file().scalar("SELECT [Select] FROM ExpendituresArchive WHERE [Index] = ?", {held}).toString(), "BETA");
+        QTest::mouseClick(list->cmdRefGrid, Qt::LeftButton);
+        EXPECT_TRUE(file().scalar("SELECT [Select] FROM ExpendituresArchive WHERE [Index] = ?", {left}).isNull());
+        EXPECT_EQ(file().scalar("SELECT [Select] FROM ExpendituresArchive WHERE [Index] = ?", {held}).toString(), "BETA");
+        list->close();
+        QTest::qWait(30);
     }
 }

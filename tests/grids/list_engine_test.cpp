@@ -12,6 +12,7 @@
 #include <cmath>
 #include <limits>
 #include <gtest/gtest.h>
+#include <utility>
 
 using namespace grids;
 using testing_support::TestEnv;
@@ -67,11 +68,15 @@ TEST_F(Lists, TwoWorkstationsTickTheSameRows)
     // An untick only clears one's own mark.
     EXPECT_FALSE(b.clickMarkRow(0, "x"));
     EXPECT_EQ(select(1), "x1111");
-    // A click on a held row does nothing, not even count as a mark click.
-    ListEngine c(clientsDefinition(), beta->state);
-    c.run();
-    EXPECT_FALSE(c.clickMarkRow(0, "!"));
-    EXPECT_FALSE(c.marksSet());
+    // A click on a held row or a spacer row writes nothing, yet counts as a
+    // mark click: the clearing of this workstation's ticks follows it.
+    for (const auto& [position, shown] : {std::pair{0, "!"}, std::pair{-1, ""}}) {
+        ListEngine c(clientsDefinition(), beta->state);
+        c.run();
+        EXPECT_FALSE(c.clickMarkRow(position, shown));
+        EXPECT_TRUE(c.marksSet());
+    }
+    EXPECT_EQ(select(1), "x1111");
 
     // Header: beta ticks every free row, alpha's stays alpha's.
     b.clickMarkHeader();

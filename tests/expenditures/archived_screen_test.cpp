@@ -1,0 +1,217 @@
+// The archived expenditure screen while another workstation works on the
+// archive: what its five-second re-read shows and leaves, when an empty
+// archive closes the inputs, and when the destination and Other lists are
+// read again. Driven in the main window, the ticks called as the timer calls them.
+#include "ExpenditureFixture.h"
+#include "app/MainMDI.h"
+#include "expenditures/frmExpenditures.h"
+#include "program/ScreenCatalogue.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+using namespace expenditures;
+using namespace expenditure_test;
+
+namespace {
+
+const char* const kArchive = "ExpendituresArchive";
+
+struct ArchivedScreen : TwoWorkstations {
+    app::MainMDI mdi{one->state};
+    ui::ScriptedPrompt& prompt = *one->prompt;
+    data::Database& file() { return *one->state.gDatabase; }
+    data::Database& elsewhere() { return *two->state.gDatabase; }
+
+    void SetUp() override
+    {
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        app::registerProgramScreens(mdi);
+        ASSERT_TRUE(mdi.Load());
+        mdi.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&mdi));
+    }
+    frmExpenditures* open(const char* command = "mnuExpendituresArchive")
+    {
+        mdi.action(command)->trigger();
+        QTest::qWait(20);
+        return mdi.findChild<frmExpenditures*>(QString(command) == "mnuExpenditures" ? "frmExpenditures"
+                                                                                    : "frmExpendituresArchive");
+    }
+    // The user goes to the entry screen and comes back through the menu.
+    frmExpenditures* comeBack()
+    {
+        open("mnuExpenditures");
+        return open();
+    }
+    qint64 archived(const QString& description, const QString& category, const QString& destination = {})
+    {
+        const qint64 idx = addRow(file(), "", cur("1"), description, kArchive);
+        file().execute("UPDATE ExpendituresArchive SET Category = ?, Destination = ? WHERE [Index] = ?",
+                       {category, destination.isEmpty() ? QVariant() : QVariant(destination), idx});
+        return idx;
+    }
+    static std::string listed(const QComboBox* box)
+    {
+        QStringList out;
+        for (int i = 0; i < box->count(); ++i) out << box->itemText(i);
+        return out.join(" | ").toStdString();
+    }
+};
+
+} // namespace
+
+// An empty archive stays empty on the screen when rows arrive meanwhile:
+// the re-read only empties it again. The next activation shows them, with
+// the inputs still closed.
+TEST_F(ArchivedScreen, RowsArchivedElsewhereWaitForTheNextActivation)
+{
+    auto* s = open();
+    ASSERT_NE(s, nullptr);
+    ASSERT_FALSE(s->txtDate->isEnabled());
+    addRow(elsewhere(), "", cur("1"), "Bread", kArchive);
+    s->TimerTick();
+    EXPECT_EQ(s->txtDescription->text().toStdString(), "");
+    EXPECT_FALSE(s->cmdFindNext->isEnabled());
+    EXPECT_FALSE(s->cmdDelete->isEnabled());
+    EXPECT_TRUE(s->cmdGrid->isEnabled());
+
+    s = comeBack();
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->txtDescription->text().toStdString(), "Bread");
+    EXPECT_TRUE(s->cmdFindNext->isEnabled());
+    EXPECT_FALSE(s->txtDate->isEnabled());
+    EXPECT_FALSE(s->txtDescription->isEnabled());
+}
+
+// The re-read of the shown row sets the category another workstation gave
+// it: a row without one leaves the Other box as it stands; any other text,
+// blanks included, is an Other text.
+TEST_F(ArchivedScreen, TheRereadCategoryAndTheOtherBox)
+{
+    struct Case {
+        const char* name;
+        QVariant stored;
+        const char* option;   // "" for none
+        const char* other;
+    };
+    const Case cases[] = {
+        {"null", QVariant(), "", "Deposit"},
+        {"empty", QString(""), "", "Deposit"},
+        {"blanks", QString("   "), "optOther", "   "},
+        {"another case", QString("advertising"), "optOther", "advertising"},
+        {"a fixed text", QString("Travel"), "optTravel", ""},
+        {"another Other text", QString("Grants"), "optOther", "Grants"},
+    };
+    const qint64 row = archived("Bread", "Deposit");
+    auto* s = open();
+    ASSERT_NE(s, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        file().execute("UPDATE ExpendituresArchive SET Category = 'Deposit' WHERE [Index] = ?", {row});
+        s->TimerTick();
+        ASSERT_EQ(s->chosenOption(), "optOther");
+        ASSERT_EQ(s->cboOther->currentText(), "Deposit");
+        elsewhere().execute("UPDATE ExpendituresArchive SET Category = ? WHERE [Index] = ?", {c.stored, row});
+        prompt.clear();
+        s->TimerTick();
+        EXPECT_EQ(s->chosenOption().toStdString(), c.option);
+        EXPECT_EQ(s->cboOther->currentText().toStdString(), c.other);
+        EXPECT_EQ(s->mode, app::Mode::Browse);
+        EXPECT_EQ(prompt.texts(), QStringList());
+    }
+}
+
+// A category of blanks is shown as an Other text when the row is shown too.
+TEST_F(ArchivedScreen, ACategoryOfBlanksIsAnOtherText)
+{
+    archived("Bread", "  ");
+    auto* s = open();
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->chosenOption().toStdString(), "optOther");
+    EXPECT_EQ(s->cboOther->currentText().toStdString(), "  ");
+    EXPECT_EQ(s->mode, app::Mode::Browse);
+}
+
+// The last archived row deleted elsewhere: the re-read tells it and empties
+// the screen, whose inputs stay open until it is activated again. A delete
+// on the screen itself closes them at once.
+TEST_F(ArchivedScreen, TheLastRowDeletedElsewhereClosesTheInputsOnlyAtTheNextActivation)
+{
+    const qint64 row = archived("Bread", "Supplies");
+    auto* s = open();
+    ASSERT_NE(s, nullptr);
+    ASSERT_EQ(s->txtDescription->text(), "Bread");
+    elsewhere().execute("DELETE FROM ExpendituresArchive WHERE [Index] = ?", {row});
+    prompt.clear();
+    s->TimerTick();
+    EXPECT_EQ(prompt.texts(), QStringList{"Record has been deleted or archived by another screen or user."});
+    EXPECT_EQ(s->txtDescription->text().toStdString(), "");
+    EXPECT_EQ(s->chosenOption(), "");
+    for (QPushButton* b : {s->cmdDelete, s->cmdFindNext, s->cmdFindPrev, s->cmdPrint}) EXPECT_FALSE(b->isEnabled());
+    EXPECT_EQ(s->mode, app::Mode::Browse);
+    for (QWidget* w : std::initializer_list<QWidget*>{s->txtDate, s->txtDescription, s->txtTax, s->cboOther,
+                                                      s->cboDestination, s->option("optAd"), s->cmdOpenGrid})
+        EXPECT_TRUE(w->isEnabled()) << w->objectName().toStdString();
+
+    s = comeBack();
+    ASSERT_NE(s, nullptr);
+    EXPECT_FALSE(s->txtDate->isEnabled());
+    EXPECT_FALSE(s->option("optAd")->isEnabled());
+
+    // Deleted here: closed at once.
+    s->close();
+    QTest::qWait(20);
+    archived("Cake", "Supplies");
+    s = open();
+    ASSERT_NE(s, nullptr);
+    ASSERT_TRUE(s->txtDate->isEnabled());
+    prompt.answers = {ui::Answer::Yes};
+    s->cmdDelete_Click();
+    EXPECT_EQ(s->txtDescription->text().toStdString(), "");
+    EXPECT_FALSE(s->txtDate->isEnabled());
+    EXPECT_FALSE(s->option("optAd")->isEnabled());
+}
+
+// The destination and Other lists are read when the screen opens and after
+// each save; a delete, a re-read and an activation leave them as they were.
+TEST_F(ArchivedScreen, TheDestinationAndOtherListsAreReadOnOpeningAndAfterASave)
+{
+    archived("Apples", "Deposit", "Airport");
+    archived("Bread", "In-Town Travel", "Bank");
+    archived("Cake", "Grants");
+    auto* s = open();
+    ASSERT_NE(s, nullptr);
+    ASSERT_EQ(s->txtDescription->text(), "Apples");
+    const std::string destinations = "Airport | Bank", others = "Deposit | Grants";
+    ASSERT_EQ(listed(s->cboDestination), destinations);
+    ASSERT_EQ(listed(s->cboOther), others);
+
+    prompt.answers = {ui::Answer::Yes};
+    s->cmdDelete_Click();
+    ASSERT_EQ(s->txtDescription->text(), "Bread");
+    EXPECT_EQ(listed(s->cboDestination), destinations);
+    EXPECT_EQ(listed(s->cboOther), others);
+
+    archived("Dates", "Rent", "Court");
+    s->TimerTick();
+    s = comeBack();
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(listed(s->cboDestination), destinations);
+    EXPECT_EQ(listed(s->cboOther), others);
+
+    // A save reads both again from the archive as it now stands.
+    ASSERT_EQ(s->txtDescription->text(), "Bread");
+    s->txtRemarks->setFocus();
+    QTest::keyClicks(s->txtRemarks, "x");
+    ASSERT_EQ(s->mode, app::Mode::Edit);
+    s->cmdSave_Click();
+    EXPECT_EQ(s->mode, app::Mode::Browse);
+    EXPECT_EQ(listed(s->cboDestination), "Bank | Court");
+    EXPECT_EQ(listed(s->cboOther), "Grants | Rent");
+}
