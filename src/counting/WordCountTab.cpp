@@ -111,12 +111,12 @@ WordCountTab::WordCountTab(app::AppState& state, CountingState& counting, QWidge
     methodFoot(fraGross, {&txtCostGross, "txtCostGross"}, {&chkLine, "chkLine"}, "Count Blank Lines", "Gross Lines:",
                {&lblGrossCount, "lblGrossCount"}, {&lblGrossCost, "lblGrossCost"});
 
-    // The rows start below the frame's title, as the method frames' first rows do; the frame is as much taller so
-    // the last row stays above its bottom edge.
+    // The frame keeps its designed size: its rows start just below its title, one every 240 twips, so the last
+    // one ends above its bottom edge.
     auto* fraStats = new QGroupBox("Document Statistics", this);
-    ui::place(fraStats, 3600, 840, 3015, 4455);
+    ui::place(fraStats, 3600, 840, 3015, 4335);
     for (int i = 0; i < 16; ++i) {
-        const int top = 360 + i * 240 + (i >= 7 ? 120 : 0);
+        const int top = 300 + i * 240 + (i >= 7 ? 120 : 0);
         label(fraStats, kStatCaptions[i], 120, top, 1920);
         lblstat[size_t(i)] = label(fraStats, QString(), 2040, top, 900);
         lblstat[size_t(i)]->setObjectName(QString("lblstat%1").arg(i + 1));

@@ -26,6 +26,7 @@ frmSettings::frmSettings(app::AppState& state, QWidget* parent)
     ui::useScreenFont(this);
     setModal(true);
     setFixedSize(ui::tw(6150), ui::tw(4425));
+    ui::centreOnScreen(this);
 
     auto* fra = new QGroupBox("Font Changes", this);
     ui::place(fra, 120, 120, 5775, 2535);

@@ -29,6 +29,7 @@ frmSettings2::frmSettings2(app::AppState& state, QWidget* parent)
     ui::useScreenFont(this);
     setModal(true);
     setFixedSize(ui::tw(6150), ui::tw(4755));
+    ui::centreOnScreen(this);
 
     auto* fra = new QGroupBox("Font Changes", this);
     ui::place(fra, 120, 120, 5775, 3015);

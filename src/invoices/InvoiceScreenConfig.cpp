@@ -36,10 +36,6 @@ InvoiceScreenConfig makeCurrent()
                    {"cmdArchive", 4200, 975}, {"cmdGrid", 5240, 855},     {"cmdPrint", 6120, 975},
                    {"cmdPrintPopup", 7080, 255}, {"cmdHelp", 7400, 735},  {"cmdClose", 8160, 1335},
                    {"cmdCancel", 8160, 1335}};
-    // My Information lines up with Client Information below it.
-    c.myInfo = {{1080, 270, 3615, 120, 1000},  {1080, 600, 3615, 120, 1000},  {1080, 960, 2535, 120, 1000},
-                {4440, 960, 1695, 3720, 700},  {7320, 960, 1335, 6240, 1080}, {1080, 1320, 2055, 120, 1000},
-                {3720, 1320, 2055, 3240, 480}, {6480, 1320, 2175, 5880, 600}, {1080, 1680, 3615, 120, 1000}};
     c.insertButton = {0, 90, 255, 1965};
     c.deleteItemButton = {0, 2055, 255, 1900};
     c.itemGrid = {255, 90, 8660, 3855};
@@ -71,11 +67,6 @@ InvoiceScreenConfig makeArchive()
                    {"cmdDelete", 2880, 855},   {"cmdGrid", 4200, 855},      {"cmdPrint", 5520, 975},
                    {"cmdPrintPopup", 6480, 255}, {"cmdHelp", 7080, 735},    {"cmdClose", 8040, 1335},
                    {"cmdCancel", 8040, 1335}};
-    // My Information in two columns: Name to Postal Code, then Phone to Web Site.
-    for (int i = 0; i < 9; ++i) {
-        const int left = i < 5 ? 1080 : 5280;
-        c.myInfo.push_back({left, 240 + 360 * (i < 5 ? i : i - 5), 3135, i < 5 ? 60 : 4320, 960});
-    }
     c.insertButton = {20, 120, 255, 1965};
     c.deleteItemButton = {20, 2080, 255, 1900};
     c.itemGrid = {240, 90, 8660, 3855};

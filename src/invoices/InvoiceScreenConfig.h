@@ -45,13 +45,6 @@ struct InvoiceScreenConfig {
     struct Place {
         int left = 0, top = 0, width = 0, height = 0;
     };
-    // "My Information": the own-business boxes, My Name to My Web Site, each
-    // with its caption's left and width (the caption stands beside its box).
-    struct BoxPlace {
-        int left = 0, top = 0, width = 0;
-        int captionLeft = 0, captionWidth = 0;
-    };
-    std::vector<BoxPlace> myInfo;
     Place insertButton, deleteItemButton, itemGrid;   // in the items frame
     Place statusLabel{6960, 150, 1815, 405}, statusShadow{7005, 270, 1815, 375};   // the lock label, on the invoice frame
     // The fields in the order Tab and Enter move through them, ahead of every

@@ -446,7 +446,7 @@ bool frmInvoice::StartNewRow()
     shownIndex_ = inv.index;
     {
         Filling f(*this);
-        txtInvoice->setText(inv.number);
+        ui::setBoxText(txtInvoice, inv.number);
     }
     UpdateGrid();
     cmdInsert_Click();

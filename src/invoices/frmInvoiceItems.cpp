@@ -188,11 +188,18 @@ void frmInvoice::cmdDeleteItem_Click()
     std::vector<qint64> chosen;
     for (int r = 0; r < items_->rowCount(); ++r)
         if (MSFlexGrid1->selectionModel()->isRowSelected(r, QModelIndex())) chosen.push_back(items_->rows()[size_t(r)].index());
-    if (chosen.empty()) {
+    // With an item cell current the user is first shown how to choose a row;
+    // otherwise an invoice held elsewhere is said before anything else.
+    const QModelIndex current = MSFlexGrid1->currentIndex();
+    if (chosen.empty() && current.isValid() && current.column() != kSelectorColumn) {
         state_.prompt->info(kSelectRow);
         return;
     }
     if (refuseHeldRow()) return;
+    if (chosen.empty()) {
+        state_.prompt->info(kSelectRow);
+        return;
+    }
     const bool wasBrowsing = mode == Mode::Browse;
     SetAddEditMode();
     if (mode != Mode::Edit && mode != Mode::Add) return;

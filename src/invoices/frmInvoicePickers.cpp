@@ -80,7 +80,7 @@ bool frmInvoice::writePick(QLineEdit* box, const QString& text, bool typing)
     // is typing into the name box (while browsing it starts the edit).
     std::optional<Filling> quiet;
     if (!typing) quiet.emplace(*this);
-    box->setText(v);
+    setText(box, v);
     return !box->text().isEmpty();
 }
 

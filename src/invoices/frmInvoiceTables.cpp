@@ -44,13 +44,15 @@ constexpr AddressLine kClientLines[] = {
     {"e-mail:", 5880, 600, 6480, 1320, 1935, 100},
 };
 
-// The captions and lengths of the own-business boxes, My Name to My Web Site (their places are the screen's).
+// The captions and lengths of the own-business boxes, My Name to My Web Site.
 struct MyInfoLine {
     const char* caption;
     int limit;
 };
 constexpr MyInfoLine kMyInfo[] = {{"Name:", 100}, {"Street:", 100}, {"City:", 50},   {"State:", 50},    {"Postal Code:", 20},
                                   {"Phone:", 20}, {"Fax:", 20},      {"e-mail:", 100}, {"Web Site:", 100}};
+// How many of them, from the first, stand in the left column.
+constexpr size_t kMyInfoLeftColumn = 5;
 
 // The boxes of the address columns, each group in its columns' order
 // (InvoiceHeader::kClientAddress, InvoiceHeader::kMyAddress).
@@ -119,11 +121,13 @@ void frmInvoice::buildControls()
         {{Make::TextBox, "txtDate", "", 5400, 240, 1400, 285, "fmInvoice"}, into(txtDate)},
         {{config_.boldMyInfoTitle ? Make::BoldFrame : Make::Frame, "fmMyInfo", "My Information", 120, 1080, 8895, 2055}},
     };
-    // The own-business boxes where this screen has them; a caption sits 30 twips below its box's top.
+    // The own-business boxes in two columns, Name to Postal Code on the left and Phone to
+    // Web Site on the right, one every 360 twips; a caption sits 30 twips below its box's top.
     for (size_t i = 0; i < std::size(kMyInfo); ++i) {
-        const InvoiceScreenConfig::BoxPlace& at = config_.myInfo.at(i);
-        parts.push_back({{Make::Caption, "", kMyInfo[i].caption, at.captionLeft, at.top + 30, at.captionWidth, 285, "fmMyInfo"}});
-        parts.push_back({{Make::TextBox, kMyBoxes[i].name, "", at.left, at.top, at.width, 285, "fmMyInfo",
+        const bool left = i < kMyInfoLeftColumn;
+        const int top = 240 + 360 * int(left ? i : i - kMyInfoLeftColumn);
+        parts.push_back({{Make::Caption, "", kMyInfo[i].caption, left ? 60 : 4320, top + 30, 960, 285, "fmMyInfo"}});
+        parts.push_back({{Make::TextBox, kMyBoxes[i].name, "", left ? 1080 : 5280, top, 3135, 285, "fmMyInfo",
                           kMyInfo[i].limit},
                          into(this->*kMyBoxes[i].member)});
     }

@@ -26,6 +26,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QGuiApplication>
+#include <QScreen>
 
 namespace ui {
 
@@ -292,6 +294,16 @@ void useScreenFont(QWidget* w)
     QFont f(QStringLiteral("Liberation Sans"));
     f.setPointSize(8);
     w->setFont(f);
+}
+
+void centreOnScreen(QWidget* dialog)
+{
+    const QWidget* from = dialog->parentWidget() ? dialog->parentWidget()->window() : nullptr;
+    const QScreen* screen = from ? from->screen() : QGuiApplication::primaryScreen();
+    if (!screen) return;
+    QRect placed(QPoint(), dialog->size());
+    placed.moveCenter(screen->availableGeometry().center());
+    dialog->move(placed.topLeft());
 }
 
 } // namespace ui

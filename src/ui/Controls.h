@@ -93,4 +93,9 @@ void frameBehind(QLineEdit* frame, QLineEdit* box);
 // The small sans-serif face the dialogs' captions were sized for.
 void useScreenFont(QWidget* w);
 
+// Puts a dialog of its final size in the middle of the screen it opens on
+// (the screen of the window it is opened from), where it would otherwise open
+// over the middle of that window.
+void centreOnScreen(QWidget* dialog);
+
 } // namespace ui

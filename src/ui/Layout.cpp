@@ -32,7 +32,10 @@ QWidget* make(const Control& c, QWidget* parent)
     }
     case Make::TextBox: {
         auto* e = new QLineEdit(parent);
-        if (c.maxLength > 0) e->setMaxLength(c.maxLength);
+        // A box's length bounds what the user types; a longer text the file
+        // holds (an invoice number the invoice run made from a long client
+        // name) shows whole and is saved back whole, never cut.
+        if (c.maxLength > 0) limitTyping(e, c.maxLength);
         return e;
     }
     case Make::Notes: return new QPlainTextEdit(parent);

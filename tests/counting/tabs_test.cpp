@@ -30,6 +30,7 @@
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <gtest/gtest.h>
 
 using namespace counting;
@@ -796,4 +797,35 @@ TEST_F(WordCountFixture, RatesKeepEveryDecimalTheyHold)
         EXPECT_EQ(tab->lblCharacterCost->text(), ui::moneyText(*Currency::parse("0.02")));
         EXPECT_EQ(tab->lblGrossCost->text(), ui::moneyText(*Currency::parse("3")));
     });
+}
+
+// Both "Additional Settings" dialogs open in the middle of the screen, not
+// over the middle of the window they were opened from.
+TEST(CountSettings, BothDialogsOpenInTheMiddleOfTheScreen)
+{
+    TestEnv env;
+    auto ws = env.workstation();
+    QWidget owner;
+    owner.setGeometry(0, 0, 200, 150);   // a small window in the screen's corner
+    owner.show();
+    const QPoint middle = owner.screen()->availableGeometry().center();
+    const auto opened = [&](QDialog& dlg) {
+        dlg.show();
+        QCoreApplication::processEvents();
+        const QPoint at = dlg.geometry().center();
+        dlg.close();
+        return at;
+    };
+    {
+        frmSettings dlg(ws->state, &owner);
+        const QPoint at = opened(dlg);
+        EXPECT_LE(std::abs(at.x() - middle.x()), 2) << "frmSettings";
+        EXPECT_LE(std::abs(at.y() - middle.y()), 2) << "frmSettings";
+    }
+    {
+        frmSettings2 dlg(ws->state, &owner);
+        const QPoint at = opened(dlg);
+        EXPECT_LE(std::abs(at.x() - middle.x()), 2) << "frmSettings2";
+        EXPECT_LE(std::abs(at.y() - middle.y()), 2) << "frmSettings2";
+    }
 }

@@ -1,8 +1,9 @@
-// The Check Document tab's statistics show each line whole inside their frame:
-// the first one below the frame's title, the last one above its bottom edge,
-// each line as tall as its text.
+// The Check Document tab's statistics show each line whole inside their frame,
+// which keeps its designed size: the first line below the frame's title, the
+// last one above its bottom edge, each line as tall as its text.
 #include "counting/WordCountTab.h"
 #include "support/TestEnv.h"
+#include "ui/Twips.h"
 
 #include <QFontMetrics>
 #include <QGroupBox>
@@ -45,6 +46,8 @@ TEST(CheckDocumentTab, EveryStatisticsLineShowsWholeInsideItsFrame)
     auto* frame = qobject_cast<QGroupBox*>(first->parentWidget());
     ASSERT_NE(frame, nullptr);
     ASSERT_EQ(frame->title(), "Document Statistics");
+    // The frame stands at its designed place and size; its lines fit inside that.
+    EXPECT_EQ(frame->geometry(), ui::twipRect(3600, 840, 3015, 4335));
     const QRect title = groupBoxPart(*frame, QStyle::SC_GroupBoxLabel);
     const QRect inside = groupBoxPart(*frame, QStyle::SC_GroupBoxContents);
     ASSERT_FALSE(title.isEmpty());

@@ -257,20 +257,6 @@ TEST_F(ArchiveScreen, DiffersFromTheEntryScreenOnlyWhereItsConfigurationSays)
              return moved.toPlainString() + (outsideTheArchive(db) == payments ? " alone" : " with other rows");
          },
          "-30.00 with other rows", "0.00 alone"},
-        {"My Information boxes",
-         [](frmInvoice& s) {
-             QStringList at;
-             for (QLineEdit* b : {s.txtMyName, s.txtMyStreet, s.txtMyCity, s.txtMyState, s.txtMyPostalCode, s.txtMyPhone,
-                                  s.txtMyFax, s.txtMyemail, s.txtMyWeb})
-                 at << placed(b);
-             return at.join(" ");
-         },
-         designed({{1080, 270, 3615, 285}, {1080, 600, 3615, 285}, {1080, 960, 2535, 285}, {4440, 960, 1695, 285},
-                   {7320, 960, 1335, 285}, {1080, 1320, 2055, 285}, {3720, 1320, 2055, 285}, {6480, 1320, 2175, 285},
-                   {1080, 1680, 3615, 285}}),
-         designed({{1080, 240, 3135, 285}, {1080, 600, 3135, 285}, {1080, 960, 3135, 285}, {1080, 1320, 3135, 285},
-                   {1080, 1680, 3135, 285}, {5280, 240, 3135, 285}, {5280, 600, 3135, 285}, {5280, 960, 3135, 285},
-                   {5280, 1320, 3135, 285}})},
         {"+, - and the item grid",
          [](frmInvoice& s) {
              return placed(s.cmdInsert) + " " + placed(s.cmdDeleteItem) + " " + placed(s.MSFlexGrid1);

@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTextEdit>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -58,4 +59,36 @@ TEST(InvoiceNumberWindow, AddSuffixesATakenNumberAndNeverHandsOutOneAnotherInvoi
     ASSERT_EQ(w.s->mode, app::Mode::Add);
     EXPECT_EQ(w.s->txtInvoice->text(), "00101 [#101]");
     EXPECT_EQ(w.db().scalar("SELECT COUNT(*) FROM Invoices WHERE [Invoice Number] = '00101 [#101]'").toInt(), 1);
+}
+
+// The invoice run puts the client's name and phone in front of the number, so a
+// long name makes a number longer than the box lets a user type. The screen
+// shows it whole, and saving the invoice keeps it as it was made.
+TEST(InvoiceNumberWindow, ANumberLongerThanTheBoxTakesIsShownAndSavedWhole)
+{
+    const QString number = "Northwestern Regional Medical Transcription Co 555-010-0100 00001";
+    ASSERT_GT(number.size(), 50);
+    InvoiceWindowFixture w;
+    addClient(w.db(), "Northwestern Regional Medical Transcription Co", m("0"));
+    insertInvoice(w.db(), number, "Northwestern Regional Medical Transcription Co", m("0"), m("40"), m("0"), m("0"),
+                  m("40"));
+    w.open();
+    ASSERT_TRUE(w.s);
+    EXPECT_EQ(w.s->txtInvoice->text().toStdString(), number.toStdString());
+
+    w.s->txtComments->setFocus();
+    QTest::keyClicks(w.s->txtComments, "Net 30");
+    ASSERT_EQ(w.s->mode, app::Mode::Edit);
+    QTest::mouseClick(w.s->cmdSave, Qt::LeftButton);
+    w.settle();
+    EXPECT_EQ(w.s->mode, app::Mode::Browse);
+    EXPECT_EQ(w.db().scalar("SELECT [Invoice Number] FROM Invoices").toString().toStdString(), number.toStdString());
+    EXPECT_EQ(w.db().scalar("SELECT Comment FROM Invoices").toString().toStdString(), "Net 30");
+    EXPECT_EQ(w.s->txtInvoice->text().toStdString(), number.toStdString());
+
+    // Typing stops at the box's 50 characters all the same.
+    w.s->txtInvoice->setFocus();
+    w.s->txtInvoice->selectAll();
+    QTest::keyClicks(w.s->txtInvoice, QString(60, 'A'));
+    EXPECT_EQ(w.s->txtInvoice->text().toStdString(), std::string(50, 'A'));
 }

@@ -89,3 +89,25 @@ TEST(InvoicePlacement, BothScreensStandAsKept)
     ASSERT_TRUE(in.open(QIODevice::ReadOnly)) << golden.toStdString();
     EXPECT_EQ(made.toStdString(), QString::fromUtf8(in.readAll()).toStdString());
 }
+
+// My Information on the entry screen: Name, Street, City, State and Postal Code
+// one under the other in a left column, Phone, Fax, e-mail and Web Site in a
+// right column beside them, each column's boxes in that order from the top.
+TEST(InvoicePlacement, MyInformationStandsInTwoColumns)
+{
+    InvoiceWindowFixture w;
+    w.open();
+    ASSERT_TRUE(w.s);
+    const QList<QLineEdit*> left = {w.s->txtMyName, w.s->txtMyStreet, w.s->txtMyCity, w.s->txtMyState,
+                                    w.s->txtMyPostalCode};
+    const QList<QLineEdit*> right = {w.s->txtMyPhone, w.s->txtMyFax, w.s->txtMyemail, w.s->txtMyWeb};
+    for (const QList<QLineEdit*>& column : {left, right}) {
+        for (qsizetype i = 0; i < column.size(); ++i) {
+            SCOPED_TRACE(column[i]->objectName().toStdString());
+            EXPECT_EQ(column[i]->geometry().left(), column.front()->geometry().left()) << "out of its column";
+            if (i > 0) EXPECT_GT(column[i]->geometry().top(), column[i - 1]->geometry().bottom()) << "not under the box before it";
+        }
+    }
+    EXPECT_GT(right.front()->geometry().left(), left.front()->geometry().right()) << "the right column is not beside the left";
+    EXPECT_EQ(right.front()->geometry().top(), left.front()->geometry().top()) << "the columns do not start on one line";
+}

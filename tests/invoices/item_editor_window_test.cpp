@@ -367,3 +367,38 @@ TEST(InvoiceItemEditor, TheItemButtonsTellWhyNothingHappensOrChangeTheItemsUnder
     EXPECT_EQ(w.ws->prompt->lastText(), "No records are available for deletion");
     EXPECT_EQ(w.s->mode, app::Mode::Browse);
 }
+
+// "-" on an invoice another computer holds: with an item cell current the user
+// is told how to choose a row; otherwise (no cell, or the grey cell's column)
+// the lock comes first, as for a chosen row. Nothing changes either way.
+TEST(InvoiceItemEditor, RemovingFromAnInvoiceHeldElsewhereTellsTheHolderUnlessACellIsCurrent)
+{
+    struct Case {
+        int column;   // the current cell's column; -1: no current cell
+        const char* told;
+    };
+    const Case cases[] = {
+        {-1, "Record is currently locked by Computer: BETA."},
+        {invoices::kSelectorColumn, "Record is currently locked by Computer: BETA."},
+        {invoices::kDescriptionColumn,
+         "Select a row for Deletion by clicking the Grey Cell to the left of the desired row."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.column);
+        ItemEditorWindow w;
+        ASSERT_TRUE(w.s);
+        lockInvoice(w.db(), w.invoice, "BETA");
+        if (c.column >= 0) {
+            w.grid()->selectionModel()->setCurrentIndex(w.grid()->model()->index(0, c.column),
+                                                        QItemSelectionModel::NoUpdate);
+        }
+        ASSERT_TRUE(w.grid()->selectionModel()->selectedRows().isEmpty());
+        w.ws->prompt->clear();
+        QTest::mouseClick(w.s->cmdDeleteItem, Qt::LeftButton);
+        ItemEditorWindow::settle();
+        EXPECT_EQ(w.ws->prompt->texts().join(" / ").toStdString(), c.told);
+        EXPECT_EQ(w.s->mode, app::Mode::Browse);
+        EXPECT_EQ(w.select().toString(), "BETA");
+        EXPECT_EQ(w.db().scalar("SELECT COUNT(*) FROM InvoiceItems WHERE [Invoice Index] = ?", {w.invoice}).toInt(), 2);
+    }
+}
