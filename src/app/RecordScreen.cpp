@@ -283,6 +283,10 @@ void RecordScreen::ShowLockState()
         showLockLabel("Locked By:\r\n" + s, 8);
     } else if (s == me.computerName) {
         // No edit is under way while a row is being shown: the lock is stale.
+        if (ownLockWaitsForTick && mode != refreshWord()) {
+            hideLockLabel();
+            return;
+        }
         try {
             state_.gDatabase->execute(
                 QString("UPDATE %1 SET [Select] = NULL WHERE [Index] = ? AND [Select] = ?").arg(data::quoteName(table_)),

@@ -351,6 +351,10 @@ protected:
     // or the one before it when it was the last).
     virtual void AfterDelete();
     bool afterDeleteShowsFollowing = false;
+    // Where set, a row shown with this computer's own lock in it keeps the
+    // lock (without a flag) until the timed re-read finds it while browsing;
+    // elsewhere showing the row clears it at once.
+    bool ownLockWaitsForTick = false;
     // The Index of the row after the shown one, or of the one before it when
     // the shown is the last (none: it is the only row).
     std::optional<qint64> rowAfterShown() const;

@@ -35,6 +35,7 @@ frmRoutines::frmRoutines(app::AppState& state, QWidget* parent) : RecordScreen(s
     addCaption = "Add Event";
     announces = app::Change::Routines;   // an open calendar shows the routines again
     afterDeleteShowsFollowing = true;
+    ownLockWaitsForTick = true;
     buildControls();
     useGoToActivation();
     LoadRows();

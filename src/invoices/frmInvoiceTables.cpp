@@ -79,6 +79,33 @@ const AddressBox kMyBoxes[] = {
 static_assert(std::size(kMyBoxes) == std::size(kMyInfo));
 static_assert(std::size(kMyBoxes) == std::size(InvoiceHeader::kMyAddress));
 
+// The form's scroll bar: its arrows and a click beside its slider move the
+// form by one fixed step, where a scroll area would make them a line and a
+// whole page.
+class StepBar : public QScrollBar {
+public:
+    explicit StepBar(int step) : QScrollBar(Qt::Vertical), step_(step)
+    {
+        setSingleStep(step);
+        setPageStep(step);
+    }
+
+protected:
+    void sliderChange(SliderChange change) override
+    {
+        // The scroll area sets its own steps at every resize.
+        if (change == SliderStepsChange && (singleStep() != step_ || pageStep() != step_)) {
+            setSingleStep(step_);
+            setPageStep(step_);
+            return;
+        }
+        QScrollBar::sliderChange(change);
+    }
+
+private:
+    int step_;
+};
+
 } // namespace
 
 void frmInvoice::buildControls()
@@ -102,7 +129,7 @@ void frmInvoice::buildControls()
     picScreen->setWidget(reach);
     picScreen->setWidgetResizable(false);
     picScreen->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    picScreen->verticalScrollBar()->setSingleStep(tw(1000));
+    picScreen->setVerticalScrollBar(new StepBar(tw(1000)));
 
     using ui::Make;
     using ui::into;
@@ -296,22 +323,30 @@ void frmInvoice::buildControls()
     // The money boxes show nothing stored as 0, and compare as amounts with what is stored. Both
     // show a stored amount with every decimal it keeps (an older version kept typed prices,
     // balances and payments with up to four), so a re-save does not move it; an amount typed
-    // is kept to the cent.
+    // is kept to the cent. Where nothing is stored, emptying the box changes nothing and any
+    // amount typed is a change, though the box showed 0.
     for (auto [column, box] : {std::pair{"Previous Balance", txtPrevBalance}, std::pair{"Payment", txtPayment}})
         fields.push_back({column, box, FieldKind::Money, Typing::Edits,
                           [](const QVariant& v) { return QVariant(Currency::fromVariant(v).value_or(Currency{}).formatAsKept()); },
                           {}, {}, {},
                           [](const QVariant& now, const QVariant& stored) {
-                              return ui::typedAmountDiffers(now.toString(), Currency::fromVariant(stored).value_or(Currency{}),
+                              return ui::typedAmountDiffers(now.toString(), Currency::fromVariant(stored),
                                                             ui::AmountShown::AsKept);
                           }});
     bindFields(std::move(fields));
     // Where the screen adds no invoice, an empty table closes every input.
     if (config_.disablesWhenEmpty) inputsEnabledIn(Anytime & ~BrowsingEmpty, {cmdDateOpen, cmdOpenGrid, cmdOpenGrid2});
 
-    // The fields' own order, where this screen gives one: every other control follows them.
-    for (qsizetype i = 1; i < config_.tabOrder.size(); ++i)
-        QWidget::setTabOrder(c[config_.tabOrder[i - 1]], c[config_.tabOrder[i]]);
+    // The fields' own order, where this screen gives one, then the report list and the bottom
+    // row from left to right (Tab and Enter go on from the amounts to the buttons below them);
+    // every other control follows.
+    if (!config_.tabOrder.isEmpty()) {
+        QList<QWidget*> chain;
+        for (const QString& name : config_.tabOrder) chain << c[name];
+        chain << gridReports;
+        for (QPushButton* b : buttonRow_) chain << b;
+        for (qsizetype i = 1; i < chain.size(); ++i) QWidget::setTabOrder(chain[i - 1], chain[i]);
+    }
 }
 
 } // namespace invoices

@@ -901,3 +901,27 @@ TEST(RoutineScreen, TabInTheExclusionsMovesOnAndOnlyDatesAreStored)
     const QString stored = a.db().scalar("SELECT Exclusions FROM Routines").toString();
     EXPECT_EQ(stored, "2003-04-05; 2026-12-24;");
 }
+
+// A lock this computer left in a routine (a run that ended mid-edit) stays
+// while the routine is only shown, without a flag, and goes at the next timed
+// re-read while browsing; with networking off nothing re-reads it.
+TEST(RoutineScreen, ALockThisComputerLeftGoesAtTheNextTimedReRead)
+{
+    for (const bool networking : {true, false}) {
+        TestEnv env;
+        Desk a(env);
+        a.ws->state.gNetworking = networking ? "" : "Disable";
+        a.db().execute("INSERT INTO Routines (Event, Time, Duration, Days, [Select]) "
+                       "VALUES ('Walk', '09:00 AM', '1.0 Hours', 'M', 'ALPHA')");
+        auto* r = a.routines();
+        ASSERT_TRUE(r);
+        const auto lock = [&] { return a.db().scalar("SELECT [Select] FROM Routines").toString().toStdString(); };
+        EXPECT_EQ(r->cboEvent->currentText(), "Walk");
+        EXPECT_FALSE(r->lblStatus()->isVisible());
+        EXPECT_EQ(lock(), "ALPHA") << "networking " << networking;
+        r->TimerTick();
+        EXPECT_EQ(lock(), networking ? "" : "ALPHA") << "networking " << networking;
+        EXPECT_FALSE(r->lblStatus()->isVisible());
+        EXPECT_EQ(r->mode, app::Mode::Browse);
+    }
+}

@@ -660,3 +660,92 @@ TEST_F(ArchiveScreen, TheTimedReReadDisablesTheScreenOnceTheLastArchivedInvoiceI
     EXPECT_TRUE(s->cmdGrid->isEnabled());
     EXPECT_EQ(s->mode, app::Mode::Browse);
 }
+
+// An amount box starts the edit when what it holds differs from the amount
+// kept: emptying it is a change only where an amount is kept, and any amount
+// typed is one where none is.
+TEST_F(ArchiveScreen, AnAmountBoxEditsWhereItDiffersFromTheAmountKept)
+{
+    struct Case {
+        const char* kept;   // nullptr: no amount kept
+        const char* typed;  // "": the box emptied; "\b": its last character rubbed out
+        bool edits;
+    };
+    const Case cases[] = {{nullptr, "", false}, {nullptr, "0", true}, {"0", "", true}, {"12.5", "\b", false}};
+    frmInvoice* s = alpha.open(app::screens::frmInvoiceArchive);
+    ASSERT_TRUE(s);
+    for (const char* column : {"Previous Balance", "Payment"}) {
+        QLineEdit* box = QString(column) == "Payment" ? s->txtPayment : s->txtPrevBalance;
+        for (const Case& c : cases) {
+            db.execute(QString("UPDATE InvoicesArchive SET [%1] = ? WHERE [Index] = ?").arg(column),
+                       {c.kept ? m(c.kept) : QVariant(), a1});
+            // The invoice shown afresh, as a user comes back to it.
+            QTest::mouseClick(s->cmdFindNext, Qt::LeftButton);
+            QTest::mouseClick(s->cmdFindPrev, Qt::LeftButton);
+            ASSERT_EQ(s->shownIndex(), a1);
+            ASSERT_EQ(s->mode, app::Mode::Browse);
+            box->setFocus();
+            box->selectAll();
+            if (QString(c.typed) == "\b") {
+                // "$12.50" less its last zero is the same amount.
+                QTest::keyClick(box, Qt::Key_End);
+                QTest::keyClick(box, Qt::Key_Backspace);
+            } else if (*c.typed) {
+                QTest::keyClicks(box, c.typed);
+            } else {
+                QTest::keyClick(box, Qt::Key_Delete);
+            }
+            EXPECT_EQ(s->mode == app::Mode::Edit, c.edits)
+                << column << " kept " << (c.kept ? c.kept : "nothing") << ", typed '" << c.typed << "', shows "
+                << box->text().toStdString();
+            if (s->mode != app::Mode::Browse) QTest::mouseClick(s->cmdCancel, Qt::LeftButton);
+            settle();
+        }
+    }
+}
+
+// After the amounts Tab and Enter go on to the report list and the row of
+// buttons below them, not back up to the buttons at the top of the form.
+TEST_F(ArchiveScreen, FromThePaymentTabAndEnterGoOnToTheButtonRow)
+{
+    frmInvoice* s = alpha.open(app::screens::frmInvoiceArchive);
+    ASSERT_TRUE(s);
+    alpha.mdi->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(alpha.mdi.get()));
+    const auto nextAfterPayment = [&](Qt::Key key) {
+        s->txtPayment->setFocus();
+        QTest::keyClick(s->txtPayment, key);
+        settle();
+        return (QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString("nothing")).toStdString();
+    };
+    EXPECT_EQ(nextAfterPayment(Qt::Key_Tab), "cmdFindPrev");
+    EXPECT_EQ(nextAfterPayment(Qt::Key_Return), "cmdFindPrev");
+    // The report list, while it is open, comes first.
+    QTest::mouseClick(s->cmdPrintPopup, Qt::LeftButton);
+    ASSERT_TRUE(s->gridReports->isVisible());
+    EXPECT_EQ(nextAfterPayment(Qt::Key_Tab), "gridReports");
+    QTest::mouseClick(s->cmdPrintPopup, Qt::LeftButton);
+    // While editing, the first button there is to press is Save.
+    s->txtCity->setFocus();
+    QTest::keyClicks(s->txtCity, "x");
+    ASSERT_EQ(s->mode, app::Mode::Edit);
+    EXPECT_EQ(nextAfterPayment(Qt::Key_Return), "cmdSave");
+    QTest::mouseClick(s->cmdCancel, Qt::LeftButton);
+}
+
+// The form's scroll bar moves it 1000 twips at a time, by its arrows and by a
+// click beside its slider alike.
+TEST_F(ArchiveScreen, TheFormScrollsAThousandTwipsAClick)
+{
+    frmInvoice* s = alpha.open(app::screens::frmInvoiceArchive);
+    ASSERT_TRUE(s);
+    QScrollBar* bar = s->findChild<QScrollArea*>("picScreen")->verticalScrollBar();
+    ASSERT_TRUE(bar->isVisible());
+    ASSERT_EQ(bar->value(), 0);
+    // Below the slider, just above the arrow at the bottom.
+    const int arrow = bar->width();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(bar->width() / 2, bar->height() - arrow - 4));
+    EXPECT_EQ(bar->value(), ui::tw(1000));
+    QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(bar->width() / 2, bar->height() - arrow / 2));
+    EXPECT_EQ(bar->value(), 2 * ui::tw(1000));
+}
