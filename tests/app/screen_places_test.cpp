@@ -465,6 +465,10 @@ TEST(ScreenPlaces, ControlsStandAtTheirDesignedPlacesInTheirDesignedType)
         {"frmPopupAccount", "fmProblem", 80, 0, 5655, 2400},
         // The expenditure screens' category boxes and places.
         {"frmExpenditures", "Frame1/cboOther", 1560, 2240, 2895, 315},
+        // Print with the report list's button at its right; the list opens over both, ending where the button ends.
+        {"frmExpenditures", "cmdPrint", 4680, 5160, 975, 495},
+        {"frmExpenditures", "cmdPrintPopup", 5640, 5160, 255, 495},
+        {"frmExpenditures", "gridReports", 3000, kAny, 2895, kAny},
         {"frmExpendituresArchive", "Frame1/cboOther", 1560, 2240, 2895, 315},
         {"frmExpendituresArchive", "Frame1", 0, 2400, 6735, 2655},
         {"frmExpendituresArchive", "Frame1/cboDestination", 3840, 960, 2655, 315},
