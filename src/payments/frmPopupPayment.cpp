@@ -124,10 +124,6 @@ void frmPopupPayment::buildControls()
     MSFlexGrid1->horizontalHeader()->setMinimumSectionSize(0);
     MSFlexGrid1->horizontalHeader()->setHighlightSections(false);
     MSFlexGrid1->horizontalHeader()->setSectionsClickable(false);
-    // The invoice number takes what the other columns leave of the list's
-    // width: its end, which tells one invoice from the next, never lies past
-    // the list's right edge.
-    MSFlexGrid1->horizontalHeader()->setSectionResizeMode(cNumber, QHeaderView::Stretch);
     MSFlexGrid1->setHorizontalHeaderLabels([] {
         QStringList h;
         for (const char* c : kHeaders) h << c;

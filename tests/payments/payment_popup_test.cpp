@@ -14,6 +14,7 @@
 #include "support/Regions.h"
 #include "support/WholeText.h"
 #include "ui/AmountCells.h"
+#include "ui/Twips.h"
 
 #include <QAction>
 #include <QCalendarWidget>
@@ -32,6 +33,7 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -525,6 +527,32 @@ TEST_F(PaymentPopup, EnterGoesFromTheDateToTheAmountAndEscClosesOnlyTheCalendar)
     EXPECT_TRUE(openAfterEsc);
     EXPECT_EQ(amountAfterEsc, "$25.00");
     EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM Payments").toInt(), payments);
+}
+
+// The invoice list's columns stand at their own widths, the number column
+// too, whether the list is narrow (a few invoices) or wide with its own
+// scroll bar (seven rows and more, the header counted); the hidden key and
+// client columns take no room.
+TEST_F(PaymentPopup, TheInvoiceListColumnsStandAtTheirWidths)
+{
+    const int widths[] = {600, 0, 1700, 1060, 0, 850, 850, 1250};
+    for (const int more : {0, 4}) {
+        for (int i = 0; i < more; ++i)
+            insertInvoice(db, QString("5%1").arg(i), "Acme", m("0"), m("0"), m("0"), m("0"), m("0"), "2023-06-01");
+        SCOPED_TRACE(testing::Message() << more << " more invoices");
+        const bool ran = addPayment(acme, [&](frmPopupPayment& p) {
+            QTableWidget* g = p.MSFlexGrid1;
+            QCoreApplication::processEvents();
+            EXPECT_EQ(g->width(), ui::tw(p.gridRows() > 6 ? 6660 : 6425));
+            for (int c = 0; c < 8; ++c) {
+                SCOPED_TRACE(testing::Message() << "column " << c);
+                EXPECT_EQ(g->isColumnHidden(c), widths[c] == 0);
+                // Within the 30 twips (two pixels) a width in twips takes to land on whole pixels.
+                if (widths[c] > 0) EXPECT_LE(std::abs(g->columnWidth(c) - ui::tw(widths[c])), 2) << g->columnWidth(c);
+            }
+        });
+        ASSERT_TRUE(ran);
+    }
 }
 
 TEST_F(PaymentPopup, LongInvoiceNumbersShowTheirEnd)
