@@ -65,6 +65,8 @@ frmPopupPayment::frmPopupPayment(app::AppState& state, QWidget* parent)
     setModal(true);
     ui::useScreenFont(this);
     setFixedSize(ui::tw(7140), ui::tw(6330));
+    // In the middle of the screen, wherever the main window stands.
+    ui::centreOnScreen(this);
     buildControls();
     // The box opens ticked: a payment lowers the balance unless the user says otherwise.
     chkUpdateClient->setChecked(true);

@@ -93,4 +93,7 @@ void frameBehind(QLineEdit* frame, QLineEdit* box);
 // The small sans-serif face the dialogs' captions were sized for.
 void useScreenFont(QWidget* w);
 
+// Places a window, at its present size, in the middle of its screen's free area.
+void centreOnScreen(QWidget* window);
+
 } // namespace ui

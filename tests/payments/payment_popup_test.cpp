@@ -29,6 +29,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTableWidget>
 #include <QTest>
@@ -527,6 +528,23 @@ TEST_F(PaymentPopup, EnterGoesFromTheDateToTheAmountAndEscClosesOnlyTheCalendar)
     EXPECT_TRUE(openAfterEsc);
     EXPECT_EQ(amountAfterEsc, "$25.00");
     EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM Payments").toInt(), payments);
+}
+
+// The pop-up opens in the middle of the screen, wherever the main window
+// stands and however large it is.
+TEST_F(PaymentPopup, ThePopUpOpensInTheMiddleOfTheScreen)
+{
+    mdi->showNormal();
+    mdi->setGeometry(10, 10, 900, 700);
+    QCoreApplication::processEvents();
+    const bool ran = addPayment(acme, [&](frmPopupPayment& p) {
+        QCoreApplication::processEvents();
+        QScreen* screen = p.screen();
+        ASSERT_NE(screen, nullptr);
+        const QPoint off = p.frameGeometry().center() - screen->availableGeometry().center();
+        EXPECT_LE(off.manhattanLength(), 2) << off.x() << "," << off.y();
+    });
+    ASSERT_TRUE(ran);
 }
 
 // The invoice list's columns stand at their own widths, the number column
