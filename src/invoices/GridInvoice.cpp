@@ -150,10 +150,11 @@ GridInvoice::GridInvoice(const InvoiceListConfig& config, app::AppState& state, 
 
 void GridInvoice::viewButtons()
 {
-    // Archiving and the go-to serve invoices: in the items view they are off
-    // while it shows items (Alt+R and Alt+T still act on the invoices).
+    // Archive goes with the view's other commands; the go-to serves the
+    // invoices and is off while the items view shows items (Alt+T still opens
+    // the invoice whose items are shown).
     const bool items = activeView() == ItemsView;
-    if (cmdArchive) cmdArchive->setEnabled(!items && cmdDelete->isEnabled());
+    if (cmdArchive) cmdArchive->setEnabled(cmdDelete->isEnabled());
     if (items && engine().count() > 0) cmdGoTo->setEnabled(false);
 }
 
@@ -187,6 +188,10 @@ void GridInvoice::cmdGrid2_Click()
     cmdGrid2->hide();
     cmdGrid1->show();
     viewButtons();
+    // The archive moves ticked invoices, not items: off as the items come in,
+    // on again with the view's other commands once the items are read again
+    // (Alt+R acts on the invoices all along).
+    if (cmdArchive) cmdArchive->setEnabled(false);
 }
 
 void GridInvoice::cmdGrid1_Click()

@@ -303,6 +303,29 @@ TEST_F(InvoicesList, DeletesTickedInvoicesAndItemsWithTheChainAndAnotherWorkstat
     EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM Invoices WHERE [Select] = 'x1111'").toInt(), 0);
 }
 
+// Entering the items view leaves "Archive Selected Records" off; once the
+// items are read again (after an items delete here) it is on with the other
+// commands of the view, and still moves the ticked invoices.
+TEST_F(InvoicesList, ArchiveIsOffOnEnteringTheItemsViewAndOnOnceTheItemsAreReadAgain)
+{
+    GridInvoice& l = open();
+    ASSERT_NE(l.cmdArchive, nullptr);
+    EXPECT_TRUE(l.cmdArchive->isEnabled());
+    ASSERT_NO_FATAL_FAILURE(showItemsOf(l, a2));
+    EXPECT_FALSE(l.cmdArchive->isEnabled());
+    EXPECT_TRUE(l.cmdDelete->isEnabled());
+    l.MSFlexGrid1_Click(1, 0);
+    ws->prompt->answers = {ui::Answer::Yes};
+    QTest::mouseClick(l.cmdDelete, Qt::LeftButton);
+    ASSERT_EQ(l.Label8->text(), "1");
+    EXPECT_TRUE(l.cmdArchive->isEnabled());
+    // Back to the invoices and in again: off again on entering.
+    QTest::mouseClick(l.cmdGrid1, Qt::LeftButton);
+    EXPECT_TRUE(l.cmdArchive->isEnabled());
+    ASSERT_NO_FATAL_FAILURE(showItemsOf(l, a2));
+    EXPECT_FALSE(l.cmdArchive->isEnabled());
+}
+
 TEST_F(InvoicesList, AltRArchivesTheTickedInvoicesFromEitherViewAndGoToOpensTheInvoice)
 {
     static const char* const own[] = {"My Name", "My Street", "My City", "My State", "My Postal Code",
