@@ -446,6 +446,7 @@ TEST(ScreenPlaces, ControlsStandAtTheirDesignedPlacesInTheirDesignedType)
         {"GridExpendituresArch", "cmdPrintPopup", 8400, 4440, 255, 465, 0, -1, {}, {}, ""},
         {"GridRoutines", "MSFlexGrid1", 0, 0, 11695, 3940, 0, -1, {}, {}, ""},
         {"GridPayment", "MSFlexGrid1", 0, 0, 11695, 3940, 0, -1, {}, {}, ""},
+        {"GridPayment", "Label8", 10440, 4695, 735, 255, 0, 1},
         {"GridPaymentArch", "MSFlexGrid1", 0, 0, 11695, 3940, 0, -1, {}, {}, ""},
         {"GridClients", "MSFlexGrid1", 0, 0, 11695, 3940, 0, -1, {}, {}, ""},
         // In this face the caption in its bold type needs more room than the count's place leaves it:
