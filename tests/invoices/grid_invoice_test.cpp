@@ -303,10 +303,11 @@ TEST_F(InvoicesList, DeletesTickedInvoicesAndItemsWithTheChainAndAnotherWorkstat
     EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM Invoices WHERE [Select] = 'x1111'").toInt(), 0);
 }
 
-// Entering the items view leaves "Archive Selected Records" off; once the
-// items are read again (after an items delete here) it is on with the other
-// commands of the view, and still moves the ticked invoices.
-TEST_F(InvoicesList, ArchiveIsOffOnEnteringTheItemsViewAndOnOnceTheItemsAreReadAgain)
+// The items view builds its list with "Archive Selected Records" off (on
+// entering it, at Refresh Grid); its held list run again after an items
+// delete turns it on with the view's other commands, and it still moves the
+// ticked invoices.
+TEST_F(InvoicesList, ArchiveIsOffAsTheItemsViewBuildsItsListAndOnAfterAnItemsDelete)
 {
     GridInvoice& l = open();
     ASSERT_NE(l.cmdArchive, nullptr);
@@ -319,6 +320,9 @@ TEST_F(InvoicesList, ArchiveIsOffOnEnteringTheItemsViewAndOnOnceTheItemsAreReadA
     QTest::mouseClick(l.cmdDelete, Qt::LeftButton);
     ASSERT_EQ(l.Label8->text(), "1");
     EXPECT_TRUE(l.cmdArchive->isEnabled());
+    QTest::mouseClick(l.cmdRefGrid, Qt::LeftButton);
+    EXPECT_FALSE(l.cmdArchive->isEnabled());
+    EXPECT_TRUE(l.cmdDelete->isEnabled());
     // Back to the invoices and in again: off again on entering.
     QTest::mouseClick(l.cmdGrid1, Qt::LeftButton);
     EXPECT_TRUE(l.cmdArchive->isEnabled());
