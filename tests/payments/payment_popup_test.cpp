@@ -30,6 +30,7 @@
 #include <QMdiArea>
 #include <QPushButton>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QScrollBar>
 #include <QTableWidget>
 #include <QTest>
@@ -528,6 +529,30 @@ TEST_F(PaymentPopup, EnterGoesFromTheDateToTheAmountAndEscClosesOnlyTheCalendar)
     EXPECT_TRUE(openAfterEsc);
     EXPECT_EQ(amountAfterEsc, "$25.00");
     EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM Payments").toInt(), payments);
+}
+
+// A double click on a free invoice's tick ticks it with its first click and
+// takes the tick away again with the second: no invoice is left ticked.
+// A click outside the tick column changes nothing.
+TEST_F(PaymentPopup, ADoubleClickOnATickLeavesItEmpty)
+{
+    const bool ran = addPayment(acme, [&](frmPopupPayment& p) {
+        QTableWidget* g = p.MSFlexGrid1;
+        const int r = rowOf(p, "40");
+        ASSERT_GT(r, 0);
+        const QPoint tickCell = g->visualRect(g->model()->index(r - 1, 0)).center();
+        const QPoint numberCell = g->visualRect(g->model()->index(r - 1, 2)).center();
+        // The user's double click: a click, then the double click.
+        QSignalSpy clicks(g, &QTableWidget::cellClicked), doubleClicks(g, &QTableWidget::cellDoubleClicked);
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, tickCell);
+        QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, tickCell);
+        ASSERT_EQ(clicks.count(), 1);
+        ASSERT_EQ(doubleClicks.count(), 1);
+        EXPECT_EQ(p.gridText(r, 0).trimmed(), "") << p.gridText(r, 0).toStdString();
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, numberCell);
+        EXPECT_EQ(p.gridText(r, 0).trimmed(), "");
+    });
+    ASSERT_TRUE(ran);
 }
 
 // The pop-up opens in the middle of the screen, wherever the main window
