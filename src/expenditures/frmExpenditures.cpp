@@ -204,11 +204,11 @@ void frmExpenditures::buildControls()
         {.name = "cmdGrid", .caption = "List", .left = 3300, .top = 5160, .width = 735, .height = 495,
          .altKey = Qt::Key_G, .enabled = Browsing, .run = [this] { showGrid(); },
          .into = &cmdGrid},
-        {.name = "cmdPrint", .caption = "Print", .left = 4440, .top = 5160, .width = 975, .height = 495,
+        {.name = "cmdPrint", .caption = "Print", .left = 4680, .top = 5160, .width = 975, .height = 495,
          .altKey = Qt::Key_T, .enabled = BrowsingRows, .run = [this] { cmdPrint_Click(); }, .into = &cmdPrint},
-        {.name = "cmdPrintPopup", .caption = "^", .left = 5400, .top = 5160, .width = 255, .height = 495,
+        {.name = "cmdPrintPopup", .caption = "^", .left = 5640, .top = 5160, .width = 255, .height = 495,
          .into = &cmdPrintPopup},   // the report list's
-        {.name = "cmdHelp", .caption = "Help", .left = 5700, .top = 5160, .width = 420, .height = 495,
+        {.name = "cmdHelp", .caption = "Help", .left = 5940, .top = 5160, .width = 420, .height = 495,
          .altKey = Qt::Key_H, .run = [this] { HelpCommand(); }, .into = &cmdHelp},
         {.name = "cmdClose", .caption = "Close", .left = at.closeButton.left, .top = at.closeButton.top,
          .width = at.closeButton.width, .height = at.closeButton.height,
@@ -225,6 +225,11 @@ void frmExpenditures::buildControls()
         return (k.name == "cmdAdd" && !config_.adds) || (k.name == "cmdArchive" && !config_.tables.hasArchiveMove());
     });
     useCommands(asPictures(std::move(commands)), c);
+    // Tab, and Enter with it, runs through the entry fields first: Enter in
+    // the description goes on to the cost. The command buttons follow the
+    // fields, Lookup first, and the description list's button comes after them.
+    ui::tabOrder({cboOther, cmdLookup});
+    ui::tabOrder({cmdCancel, cmdOpenGrid});
 
     if (lists) {
         const ui::Controls more = ui::build(this, {
@@ -242,7 +247,7 @@ void frmExpenditures::buildControls()
     placeStatusLabels(ui::twipRect(4800, 75, 1815, 405), ui::twipRect(4875, 165, 1815, 375));
     lblStatus()->raise();
 
-    gridReports = new app::ReportPicker(state_, {config_.reportKey, {config_.builtInReport}, config_.reportFolder, 2760},
+    gridReports = new app::ReportPicker(state_, {config_.reportKey, {config_.builtInReport}, config_.reportFolder, 3000},
                                         cmdPrint, cmdPrintPopup, this);
     gridReports->setStyleSheet("selection-background-color: rgb(192, 255, 192); selection-color: black;");
 

@@ -82,7 +82,7 @@ struct ExpenditureScreenConfig {
         Place travelFrame{3000, 960, 3615, 660};
         int destinationCaptionTop = 60;
         Place distance{1080, 330, 855, 285};
-        Place closeButton{6165, 5160, 780, 495};      // Close, and Cancel in its place
+        Place closeButton{6405, 5160, 450, 495};      // Close, and Cancel in its place
     };
     Places places;
 

@@ -142,18 +142,22 @@ GridInvoice::GridInvoice(const InvoiceListConfig& config, app::AppState& state, 
     connect(cmdGrid1, &QPushButton::clicked, this, &GridInvoice::cmdGrid1_Click);
     goesTo("Go &To Invoice Record", "Show the highlighted invoice on the invoice screen");
     for (int i = 0; i < viewCount(); ++i)
-        connect(&view(i), &grids::ListView::queried, this, [this, i] {
-            if (i == activeView()) viewButtons();
+        connect(&view(i), &grids::ListView::queried, this, [this, i](bool rebuilt) {
+            if (i == activeView()) viewButtons(rebuilt);
         });
-    viewButtons();
+    viewButtons(true);
 }
 
-void GridInvoice::viewButtons()
+void GridInvoice::viewButtons(bool rebuilt)
 {
-    // Archiving and the go-to serve invoices: in the items view they are off
-    // while it shows items (Alt+R and Alt+T still act on the invoices).
+    // Archive goes with the view's other commands, but it moves ticked
+    // invoices, not items: the items view turns it off whenever it builds its
+    // list (entered, searched, sorted, refreshed), and only its held list run
+    // again (after an items delete) leaves it on. The go-to serves the
+    // invoices and is off while the items view shows items; Alt+R and Alt+T
+    // act on the invoices all along.
     const bool items = activeView() == ItemsView;
-    if (cmdArchive) cmdArchive->setEnabled(!items && cmdDelete->isEnabled());
+    if (cmdArchive) cmdArchive->setEnabled(cmdDelete->isEnabled() && !(items && rebuilt));
     if (items && engine().count() > 0) cmdGoTo->setEnabled(false);
 }
 
@@ -186,7 +190,7 @@ void GridInvoice::cmdGrid2_Click()
     showView(ItemsView);
     cmdGrid2->hide();
     cmdGrid1->show();
-    viewButtons();
+    viewButtons(true);
 }
 
 void GridInvoice::cmdGrid1_Click()
@@ -204,7 +208,7 @@ void GridInvoice::cmdGrid1_Click()
     cmdGrid1->hide();
     cmdGrid2->show();
     cmdGoTo->setEnabled(true);
-    viewButtons();
+    viewButtons(true);
 }
 
 // --- commands on the ticked rows -------------------------------------------------------------

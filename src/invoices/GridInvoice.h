@@ -61,7 +61,7 @@ private:
     void onTicked(const Texts& t, int target, const std::function<TickedResult(InvoicePosting&)>& command);
     QString refusalText(const QString& heading, const std::vector<TickedRefusal>& refused);
     // The buttons that depend on the view in use, after each of its queries.
-    void viewButtons();
+    void viewButtons(bool rebuilt);
     void openRecordScreen(const app::GoTo& request = {});
     // The `Index` of the invoices view's highlighted row, if it shows an invoice.
     std::optional<qint64> highlightedInvoice();

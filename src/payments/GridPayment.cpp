@@ -48,10 +48,9 @@ grids::ListDefinition paymentList(PaymentList which)
     p.window = {archive ? "GridPaymentArchWindow" : "GridPaymentWindow", 7400, 11800, 0, 0};
     // No entry form: Go To stands lower, Excel and Close a little higher.
     p.rightColumn = {.goToTop = 5280, .entryFormTop = 0, .lastRowTop = 6120};
-    if (archive) {
-        p.frameLook = grids::FrameLook::NavyCaptions;
-        p.boldCount = true;
-    }
+    // Both lists show their record count in bold.
+    p.boldCount = true;
+    if (archive) p.frameLook = grids::FrameLook::NavyCaptions;
     p.helpContext = platform::help::kListScreens;
     p.sheetName = archive ? "Payments Archive" : "Payments";
     p.firstExportColumn = 3;

@@ -65,6 +65,8 @@ frmPopupPayment::frmPopupPayment(app::AppState& state, QWidget* parent)
     setModal(true);
     ui::useScreenFont(this);
     setFixedSize(ui::tw(7140), ui::tw(6330));
+    // In the middle of the screen, wherever the main window stands.
+    ui::centreOnScreen(this);
     buildControls();
     // The box opens ticked: a payment lowers the balance unless the user says otherwise.
     chkUpdateClient->setChecked(true);
@@ -124,10 +126,6 @@ void frmPopupPayment::buildControls()
     MSFlexGrid1->horizontalHeader()->setMinimumSectionSize(0);
     MSFlexGrid1->horizontalHeader()->setHighlightSections(false);
     MSFlexGrid1->horizontalHeader()->setSectionsClickable(false);
-    // The invoice number takes what the other columns leave of the list's
-    // width: its end, which tells one invoice from the next, never lies past
-    // the list's right edge.
-    MSFlexGrid1->horizontalHeader()->setSectionResizeMode(cNumber, QHeaderView::Stretch);
     MSFlexGrid1->setHorizontalHeaderLabels([] {
         QStringList h;
         for (const char* c : kHeaders) h << c;

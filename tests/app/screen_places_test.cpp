@@ -446,6 +446,7 @@ TEST(ScreenPlaces, ControlsStandAtTheirDesignedPlacesInTheirDesignedType)
         {"GridExpendituresArch", "cmdPrintPopup", 8400, 4440, 255, 465, 0, -1, {}, {}, ""},
         {"GridRoutines", "MSFlexGrid1", 0, 0, 11695, 3940, 0, -1, {}, {}, ""},
         {"GridPayment", "MSFlexGrid1", 0, 0, 11695, 3940, 0, -1, {}, {}, ""},
+        {"GridPayment", "Label8", 10440, 4695, 735, 255, 0, 1},
         {"GridPaymentArch", "MSFlexGrid1", 0, 0, 11695, 3940, 0, -1, {}, {}, ""},
         {"GridClients", "MSFlexGrid1", 0, 0, 11695, 3940, 0, -1, {}, {}, ""},
         // In this face the caption in its bold type needs more room than the count's place leaves it:
@@ -465,6 +466,10 @@ TEST(ScreenPlaces, ControlsStandAtTheirDesignedPlacesInTheirDesignedType)
         {"frmPopupAccount", "fmProblem", 80, 0, 5655, 2400},
         // The expenditure screens' category boxes and places.
         {"frmExpenditures", "Frame1/cboOther", 1560, 2240, 2895, 315},
+        // Print with the report list's button at its right; the list opens over both, ending where the button ends.
+        {"frmExpenditures", "cmdPrint", 4680, 5160, 975, 495},
+        {"frmExpenditures", "cmdPrintPopup", 5640, 5160, 255, 495},
+        {"frmExpenditures", "gridReports", 3000, kAny, 2895, kAny},
         {"frmExpendituresArchive", "Frame1/cboOther", 1560, 2240, 2895, 315},
         {"frmExpendituresArchive", "Frame1", 0, 2400, 6735, 2655},
         {"frmExpendituresArchive", "Frame1/cboDestination", 3840, 960, 2655, 315},

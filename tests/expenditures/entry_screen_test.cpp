@@ -633,16 +633,17 @@ TEST_F(EntryScreen, TheListsGoToAndEntryForm)
     EXPECT_FALSE(mdi.screens().isOpen(app::screens::GridExpenditures));
 }
 
-// Tab walks the controls in the order they stand on the screen, on both
-// twins, browsing and looking up (Lookup beside the description, Save shown);
-// on the entry screen Posted comes last, after the balance box. The calendar
-// buttons beside the date are for the mouse and are passed by.
+// Tab walks the entry fields first, on both twins, browsing and looking up
+// (Lookup shown, Save shown), then the command buttons, Lookup first, then the
+// description list's button; on the entry screen Posted comes last, after the
+// balance box. The calendar buttons beside the date are for the mouse and are
+// passed by.
 TEST_F(EntryScreen, TabWalksTheControlsInTheirOrder)
 {
-    const QString shared = "txtDate txtTime %1txtDescription cmdOpenGrid %2txtCost txtTax "
-                           "txtCheck txtReceipt %3 txtRemarks optAd optComm optLegal optMaterial optMeals optOffice "
+    const QString shared = "txtDate txtTime %1txtDescription txtCost txtTax "
+                           "txtCheck txtReceipt %2 txtRemarks optAd optComm optLegal optMaterial optMeals optOffice "
                            "optRepairs optSupplies optTaxes optTravel optUtilities optWages optVehicle optMachinery "
-                           "optProperty optAutoTravel cboDestination txtDistance optOther cboOther %4";
+                           "optProperty optAutoTravel cboDestination txtDistance optOther cboOther %3";
     struct Case {
         const char* command;
         bool lookingUp;
@@ -653,12 +654,14 @@ TEST_F(EntryScreen, TabWalksTheControlsInTheirOrder)
     const QString browsing = "cmdFindPrev cmdFindNext %1cmdDelete %2cmdGrid cmdPrint cmdPrintPopup cmdHelp cmdClose";
     const Case cases[] = {
         {"mnuExpenditures", false,
-         shared.arg("cboAccount ", "", "cboPaidTo", browsing.arg("cmdAdd ", "cmdArchive ") + " chkPosted")},
+         shared.arg("cboAccount ", "cboPaidTo", browsing.arg("cmdAdd ", "cmdArchive ") + " cmdOpenGrid chkPosted")},
         {"mnuExpenditures", true,
-         shared.arg("cboAccount ", "cmdLookup ", "cboPaidTo", "cmdSave cmdPrintPopup cmdHelp cmdCancel chkBalance chkPosted")},
-        {"mnuExpendituresArchive", false, shared.arg("txtAccount chkPosted ", "", "txtPaidTo", browsing.arg("", ""))},
+         shared.arg("cboAccount ", "cboPaidTo",
+                    "cmdLookup cmdSave cmdPrintPopup cmdHelp cmdCancel cmdOpenGrid chkBalance chkPosted")},
+        {"mnuExpendituresArchive", false,
+         shared.arg("txtAccount chkPosted ", "txtPaidTo", browsing.arg("", "") + " cmdOpenGrid")},
         {"mnuExpendituresArchive", true,
-         shared.arg("txtAccount chkPosted ", "cmdLookup ", "txtPaidTo", "cmdSave cmdPrintPopup cmdHelp cmdCancel")},
+         shared.arg("txtAccount chkPosted ", "txtPaidTo", "cmdLookup cmdSave cmdPrintPopup cmdHelp cmdCancel cmdOpenGrid")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.command << (c.lookingUp ? " looking up" : ""));
@@ -684,6 +687,20 @@ TEST_F(EntryScreen, TabWalksTheControlsInTheirOrder)
         s->close();
         QTest::qWait(20);
     }
+}
+
+// Enter in the description moves on to the cost, the next box to fill, as
+// Tab does: not onto the description list's button beside it.
+TEST_F(EntryScreen, EnterInTheDescriptionMovesOnToTheCost)
+{
+    addRow(file(), "", cur("1"), "Apples", "Expenditures");
+    auto* s = open();
+    ASSERT_NE(s, nullptr);
+    s->txtDescription->setFocus();
+    QTest::keyClick(s->txtDescription, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), s->txtCost);
+    EXPECT_FALSE(s->gridDropDown->isVisible());
+    s->close();
 }
 
 // A go-to whose row has gone says so and shows the first row; pending work

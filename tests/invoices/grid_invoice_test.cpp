@@ -303,6 +303,33 @@ TEST_F(InvoicesList, DeletesTickedInvoicesAndItemsWithTheChainAndAnotherWorkstat
     EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM Invoices WHERE [Select] = 'x1111'").toInt(), 0);
 }
 
+// The items view builds its list with "Archive Selected Records" off (on
+// entering it, at Refresh Grid); its held list run again after an items
+// delete turns it on with the view's other commands, and it still moves the
+// ticked invoices.
+TEST_F(InvoicesList, ArchiveIsOffAsTheItemsViewBuildsItsListAndOnAfterAnItemsDelete)
+{
+    GridInvoice& l = open();
+    ASSERT_NE(l.cmdArchive, nullptr);
+    EXPECT_TRUE(l.cmdArchive->isEnabled());
+    ASSERT_NO_FATAL_FAILURE(showItemsOf(l, a2));
+    EXPECT_FALSE(l.cmdArchive->isEnabled());
+    EXPECT_TRUE(l.cmdDelete->isEnabled());
+    l.MSFlexGrid1_Click(1, 0);
+    ws->prompt->answers = {ui::Answer::Yes};
+    QTest::mouseClick(l.cmdDelete, Qt::LeftButton);
+    ASSERT_EQ(l.Label8->text(), "1");
+    EXPECT_TRUE(l.cmdArchive->isEnabled());
+    QTest::mouseClick(l.cmdRefGrid, Qt::LeftButton);
+    EXPECT_FALSE(l.cmdArchive->isEnabled());
+    EXPECT_TRUE(l.cmdDelete->isEnabled());
+    // Back to the invoices and in again: off again on entering.
+    QTest::mouseClick(l.cmdGrid1, Qt::LeftButton);
+    EXPECT_TRUE(l.cmdArchive->isEnabled());
+    ASSERT_NO_FATAL_FAILURE(showItemsOf(l, a2));
+    EXPECT_FALSE(l.cmdArchive->isEnabled());
+}
+
 TEST_F(InvoicesList, AltRArchivesTheTickedInvoicesFromEitherViewAndGoToOpensTheInvoice)
 {
     static const char* const own[] = {"My Name", "My Street", "My City", "My State", "My Postal Code",

@@ -14,6 +14,7 @@
 #include "support/Regions.h"
 #include "support/WholeText.h"
 #include "ui/AmountCells.h"
+#include "ui/Twips.h"
 
 #include <QAction>
 #include <QCalendarWidget>
@@ -28,10 +29,13 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QPushButton>
+#include <QScreen>
+#include <QSignalSpy>
 #include <QScrollBar>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -525,6 +529,73 @@ TEST_F(PaymentPopup, EnterGoesFromTheDateToTheAmountAndEscClosesOnlyTheCalendar)
     EXPECT_TRUE(openAfterEsc);
     EXPECT_EQ(amountAfterEsc, "$25.00");
     EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM Payments").toInt(), payments);
+}
+
+// A double click on a free invoice's tick ticks it with its first click and
+// takes the tick away again with the second: no invoice is left ticked.
+// A click outside the tick column changes nothing.
+TEST_F(PaymentPopup, ADoubleClickOnATickLeavesItEmpty)
+{
+    const bool ran = addPayment(acme, [&](frmPopupPayment& p) {
+        QTableWidget* g = p.MSFlexGrid1;
+        const int r = rowOf(p, "40");
+        ASSERT_GT(r, 0);
+        const QPoint tickCell = g->visualRect(g->model()->index(r - 1, 0)).center();
+        const QPoint numberCell = g->visualRect(g->model()->index(r - 1, 2)).center();
+        // The user's double click: a click, then the double click.
+        QSignalSpy clicks(g, &QTableWidget::cellClicked), doubleClicks(g, &QTableWidget::cellDoubleClicked);
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, tickCell);
+        QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, tickCell);
+        ASSERT_EQ(clicks.count(), 1);
+        ASSERT_EQ(doubleClicks.count(), 1);
+        EXPECT_EQ(p.gridText(r, 0).trimmed(), "") << p.gridText(r, 0).toStdString();
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, numberCell);
+        EXPECT_EQ(p.gridText(r, 0).trimmed(), "");
+    });
+    ASSERT_TRUE(ran);
+}
+
+// The pop-up opens in the middle of the screen, wherever the main window
+// stands and however large it is.
+TEST_F(PaymentPopup, ThePopUpOpensInTheMiddleOfTheScreen)
+{
+    mdi->showNormal();
+    mdi->setGeometry(10, 10, 900, 700);
+    QCoreApplication::processEvents();
+    const bool ran = addPayment(acme, [&](frmPopupPayment& p) {
+        QCoreApplication::processEvents();
+        QScreen* screen = p.screen();
+        ASSERT_NE(screen, nullptr);
+        const QPoint off = p.frameGeometry().center() - screen->availableGeometry().center();
+        EXPECT_LE(off.manhattanLength(), 2) << off.x() << "," << off.y();
+    });
+    ASSERT_TRUE(ran);
+}
+
+// The invoice list's columns stand at their own widths, the number column
+// too, whether the list is narrow (a few invoices) or wide with its own
+// scroll bar (seven rows and more, the header counted); the hidden key and
+// client columns take no room.
+TEST_F(PaymentPopup, TheInvoiceListColumnsStandAtTheirWidths)
+{
+    const int widths[] = {600, 0, 1700, 1060, 0, 850, 850, 1250};
+    for (const int more : {0, 4}) {
+        for (int i = 0; i < more; ++i)
+            insertInvoice(db, QString("5%1").arg(i), "Acme", m("0"), m("0"), m("0"), m("0"), m("0"), "2023-06-01");
+        SCOPED_TRACE(testing::Message() << more << " more invoices");
+        const bool ran = addPayment(acme, [&](frmPopupPayment& p) {
+            QTableWidget* g = p.MSFlexGrid1;
+            QCoreApplication::processEvents();
+            EXPECT_EQ(g->width(), ui::tw(p.gridRows() > 6 ? 6660 : 6425));
+            for (int c = 0; c < 8; ++c) {
+                SCOPED_TRACE(testing::Message() << "column " << c);
+                EXPECT_EQ(g->isColumnHidden(c), widths[c] == 0);
+                // Within the 30 twips (two pixels) a width in twips takes to land on whole pixels.
+                if (widths[c] > 0) EXPECT_LE(std::abs(g->columnWidth(c) - ui::tw(widths[c])), 2) << g->columnWidth(c);
+            }
+        });
+        ASSERT_TRUE(ran);
+    }
 }
 
 TEST_F(PaymentPopup, LongInvoiceNumbersShowTheirEnd)
