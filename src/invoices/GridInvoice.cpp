@@ -132,6 +132,8 @@ GridInvoice::GridInvoice(const InvoiceListConfig& config, app::AppState& state, 
     // leading to the other view shows.
     cmdGrid2 = new QPushButton("View Invoice Items", this);
     cmdGrid1 = new QPushButton("View Invoices", this);
+    cmdGrid2->setObjectName("cmdGrid2");
+    cmdGrid1->setObjectName("cmdGrid1");
     const grids::RightColumn& column = definition().rightColumn;
     for (QPushButton* b : {cmdGrid2, cmdGrid1}) {
         b->setGeometry(ui::twipRect(9240, column.lastRowTop + 480, 2175, column.rowHeight));

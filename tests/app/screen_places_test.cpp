@@ -196,6 +196,43 @@ TEST(ScreenPlaces, ListScreensStandAsDesigned)
     }
 }
 
+// Every list screen's controls go by their own names: the record count's
+// caption, the printout's orientation, the report picker, and on the invoices
+// lists the items view's grid and the two view switches.
+TEST(ScreenPlaces, ListScreensCallTheirControlsByTheirNames)
+{
+    Desk d;
+    const QStringList everyList{"Label7", "Label8", "optPortrait", "optLandscape", "gridReports"};
+    const std::vector<std::pair<QString, QStringList>> lists = {
+        {app::screens::GridExpenditures, everyList},
+        {app::screens::GridExpendituresArch, everyList},
+        {app::screens::GridRoutines, everyList},
+        {app::screens::GridPayment, everyList},
+        {app::screens::GridPaymentArch, everyList},
+        {app::screens::GridClients, everyList},
+        {app::screens::GridInvoice, everyList + QStringList{"MSFlexGrid2", "cmdGrid1", "cmdGrid2"}},
+        {app::screens::GridInvoiceArch, everyList + QStringList{"MSFlexGrid2", "cmdGrid1", "cmdGrid2"}},
+    };
+    for (const auto& [name, controls] : lists) {
+        SCOPED_TRACE(name.toStdString());
+        auto* list = qobject_cast<grids::ListBrowser*>(d.open(name));
+        ASSERT_TRUE(list);
+        for (const QString& control : controls)
+            EXPECT_EQ(list->findChildren<QWidget*>(control).size(), 1) << control.toStdString();
+        auto* caption = list->findChild<QLabel*>("Label7");
+        ASSERT_TRUE(caption);
+        EXPECT_TRUE(caption->text().startsWith("Total"));
+        // The first list's grid stays MSFlexGrid1, the one it shows at its opening.
+        auto* first = list->findChild<QTableWidget*>("MSFlexGrid1");
+        ASSERT_TRUE(first);
+        EXPECT_TRUE(first->isVisible());
+        ASSERT_TRUE(list->findChild<QRadioButton*>("optPortrait"));
+        EXPECT_TRUE(list->findChild<QRadioButton*>("optPortrait")->isChecked());
+        d.mdi.screens().close(name);
+        settle();
+    }
+}
+
 // The archived payments list draws its three large frames' captions in bold
 // navy and the sort and search frames' labels in purple; what the frames
 // hold keeps the plain face. The other lists keep the plain look.
@@ -450,7 +487,7 @@ TEST(ScreenPlaces, ControlsStandAtTheirDesignedPlacesInTheirDesignedType)
         {"GridClients", "MSFlexGrid1", 0, 0, 11695, 3940, 0, -1, {}, {}, ""},
         // In this face the caption in its bold type needs more room than the count's place leaves it:
         // the count follows it.
-        {"GridPaymentArch", "lblTotalRecords", 9240, 4710, kAny, kAny, 9.75, 1, darkRed},
+        {"GridPaymentArch", "Label7", 9240, 4710, kAny, kAny, 9.75, 1, darkRed},
         {"GridPaymentArch", "Label8", kAny, 4695, kAny, kAny, 9.75, 1, darkRed},
         {"GridPaymentArch", "lblLegend1", kAny, kAny, kAny, kAny, 0, -1, red, lightGrey},
         {"GridPaymentArch", "lblLegend2", kAny, kAny, kAny, kAny, 0, -1, red, lightGrey},
