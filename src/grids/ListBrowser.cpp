@@ -706,7 +706,7 @@ void ListBrowser::placeReportPicker()
     const int shownRows = std::clamp(gridReports->count(), 1, 9);
     const int height = shownRows * rowH + 4;
     const QPoint at = cmdPrintPopup->mapTo(this, QPoint(0, 0));
-    gridReports->setGeometry(multiFrame_->x(), at.y() - height - 7, ui::tw(2895), height);
+    gridReports->setGeometry(ui::tw(definition().reportPickerLeft), at.y() - height - 7, ui::tw(2895), height);
 }
 
 void ListBrowser::cmdPrintPopup_Click()

@@ -43,6 +43,8 @@ grids::ListDefinition invoicesView(bool archive)
     d.window = {archive ? "GridInvoiceArchWindow" : "GridInvoiceWindow", 7400, 11800, 0, 0};
     // Rows a little lower than the other lists', so the view switch fits under Excel and Close.
     d.rightColumn = {.goToTop = 5040, .entryFormTop = 5520, .lastRowTop = 6000, .rowHeight = 420};
+    // The archived list's report picker stands a little left of the frame under it.
+    if (archive) d.reportPickerLeft = 5880;
     d.helpContext = platform::help::kListScreens;
     d.sheetName = archive ? "Invoices Archive" : "Invoices";
     return d;

@@ -32,6 +32,7 @@
 #include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
 #include <QTableWidget>
+#include <QTest>
 #include <array>
 #include <limits>
 #include <memory>
@@ -191,6 +192,39 @@ TEST(ScreenPlaces, ListScreensStandAsDesigned)
         EXPECT_TRUE(list->cmdXLS->text().isEmpty());
         EXPECT_FALSE(list->cmdXLS->icon().isNull());
         EXPECT_EQ(list->cmdXLS->toolTip(), "Export to Excel");
+        d.mdi.screens().close(name);
+        settle();
+    }
+}
+
+// The report picker opens above its button, at its list's own left edge: the
+// archived invoices list's a little left of the frame under it, every other
+// list's at the frame's edge.
+TEST(ScreenPlaces, TheReportPickerOpensAtItsListsLeftEdge)
+{
+    Desk d;
+    const std::vector<std::pair<QString, int>> lists = {
+        {app::screens::GridExpenditures, 6000},     {app::screens::GridExpendituresArch, 6000},
+        {app::screens::GridRoutines, 6000},         {app::screens::GridPayment, 6000},
+        {app::screens::GridPaymentArch, 6000},      {app::screens::GridClients, 6000},
+        {app::screens::GridInvoice, 6000},          {app::screens::GridInvoiceArch, 5880},
+    };
+    for (const auto& [name, left] : lists) {
+        SCOPED_TRACE(name.toStdString());
+        auto* list = qobject_cast<grids::ListBrowser*>(d.open(name));
+        ASSERT_TRUE(list);
+        auto* picker = list->findChild<QWidget*>("gridReports");
+        ASSERT_TRUE(picker);
+        QTest::mouseClick(list->cmdPrintPopup, Qt::LeftButton);
+        settle();
+        ASSERT_TRUE(picker->isVisible());
+        EXPECT_EQ(picker->x(), ui::tw(left));
+        EXPECT_EQ(picker->width(), ui::tw(2895));
+        // It ends above its button.
+        EXPECT_LT(picker->geometry().bottom(), list->cmdPrintPopup->mapTo(list, QPoint(0, 0)).y());
+        QTest::mouseClick(list->cmdPrintPopup, Qt::LeftButton);
+        settle();
+        EXPECT_FALSE(picker->isVisible());
         d.mdi.screens().close(name);
         settle();
     }
