@@ -189,6 +189,8 @@ void ListBrowser::addView(ListDefinition def)
     auto* v = new ListView(std::move(def), state_, this);
     v->place(ui::twipRect(0, 0, kListWidth, kListHeight));
     v->setVisible(views_.empty());
+    // The first view's grid is MSFlexGrid1, a second view's MSFlexGrid2.
+    v->MSFlexGrid1->setObjectName("MSFlexGrid" + QString::number(views_.size() + 1));
     connect(v, &ListView::queried, this, [this, v](bool enable) {
         if (v == views_[active_]) afterQuery(enable);
     });
@@ -281,8 +283,10 @@ void ListBrowser::buildControls()
     cmdPrintScreen->setObjectName("cmdPrintScreen");
     ui::showPictureAndLabel(cmdPrintScreen, "print", "Print Scree&n", "Print the list");
     optPortrait = new QRadioButton("Portrait", printFrame);
+    optPortrait->setObjectName("optPortrait");
     ui::place(optPortrait, 1080, 120, 1275, 255);
     optLandscape = new QRadioButton("Landscape", printFrame);
+    optLandscape->setObjectName("optLandscape");
     ui::place(optLandscape, 1080, 390, 1275, 255);
     auto* capLabel = new QLabel("Caption:", printFrame);
     ui::place(capLabel, 120, 675, 660, 255);
@@ -301,6 +305,7 @@ void ListBrowser::buildControls()
     connect(cmdPrintScreen, &QPushButton::clicked, this, &ListBrowser::cmdPrintScreen_Click);
 
     gridReports = new QListWidget(this);
+    gridReports->setObjectName("gridReports");
     gridReports->hide();
     connect(gridReports, &QListWidget::itemClicked, this,
             [this](QListWidgetItem* it) { gridReports_Click(gridReports->row(it)); });
@@ -315,7 +320,7 @@ void ListBrowser::buildControls()
     cmdHelp->setObjectName("cmdHelp");
     ui::showPictureAndLabel(cmdHelp, "help", "&Help");
     lblTotalRecords_ = new QLabel("Total Records:", this);
-    lblTotalRecords_->setObjectName("lblTotalRecords");
+    lblTotalRecords_->setObjectName("Label7");
     lblTotalRecords_->setGeometry(ui::twipRect(kCountLeft, 4710, 1335, 255));
     Label8 = new QLabel("0", this);
     Label8->setObjectName("Label8");
@@ -701,7 +706,7 @@ void ListBrowser::placeReportPicker()
     const int shownRows = std::clamp(gridReports->count(), 1, 9);
     const int height = shownRows * rowH + 4;
     const QPoint at = cmdPrintPopup->mapTo(this, QPoint(0, 0));
-    gridReports->setGeometry(multiFrame_->x(), at.y() - height - 7, ui::tw(2895), height);
+    gridReports->setGeometry(ui::tw(definition().reportPickerLeft), at.y() - height - 7, ui::tw(2895), height);
 }
 
 void ListBrowser::cmdPrintPopup_Click()

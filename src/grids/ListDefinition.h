@@ -95,6 +95,8 @@ struct ListDefinition {
     ReportList reports;
     WindowKeys window;
     RightColumn rightColumn;
+    // Left edge of the report picker, which opens upward above its button.
+    int reportPickerLeft = 6000;
     FrameLook frameLook = FrameLook::Plain;
     bool boldCount = false;       // the record count in bold
     // Print and its picker's button across the top of "Multiple Select

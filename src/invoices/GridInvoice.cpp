@@ -43,6 +43,8 @@ grids::ListDefinition invoicesView(bool archive)
     d.window = {archive ? "GridInvoiceArchWindow" : "GridInvoiceWindow", 7400, 11800, 0, 0};
     // Rows a little lower than the other lists', so the view switch fits under Excel and Close.
     d.rightColumn = {.goToTop = 5040, .entryFormTop = 5520, .lastRowTop = 6000, .rowHeight = 420};
+    // The archived list's report picker stands a little left of the frame under it.
+    if (archive) d.reportPickerLeft = 5880;
     d.helpContext = platform::help::kListScreens;
     d.sheetName = archive ? "Invoices Archive" : "Invoices";
     return d;
@@ -132,6 +134,8 @@ GridInvoice::GridInvoice(const InvoiceListConfig& config, app::AppState& state, 
     // leading to the other view shows.
     cmdGrid2 = new QPushButton("View Invoice Items", this);
     cmdGrid1 = new QPushButton("View Invoices", this);
+    cmdGrid2->setObjectName("cmdGrid2");
+    cmdGrid1->setObjectName("cmdGrid1");
     const grids::RightColumn& column = definition().rightColumn;
     for (QPushButton* b : {cmdGrid2, cmdGrid1}) {
         b->setGeometry(ui::twipRect(9240, column.lastRowTop + 480, 2175, column.rowHeight));

@@ -91,6 +91,8 @@ QWidget* ItemGridKeys::createEditor(QWidget* parent, const QStyleOptionViewItem&
                                     const QModelIndex& index) const
 {
     QWidget* w = QStyledItemDelegate::createEditor(parent, option, index);
+    // The box that floats over the cell being typed into.
+    if (w) w->setObjectName("Text1");
     if (auto* e = qobject_cast<QLineEdit*>(w)) e->setAlignment(editorAlignment(index.column()));
     return w;
 }

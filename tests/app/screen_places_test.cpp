@@ -32,6 +32,7 @@
 #include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
 #include <QTableWidget>
+#include <QTest>
 #include <array>
 #include <limits>
 #include <memory>
@@ -191,6 +192,76 @@ TEST(ScreenPlaces, ListScreensStandAsDesigned)
         EXPECT_TRUE(list->cmdXLS->text().isEmpty());
         EXPECT_FALSE(list->cmdXLS->icon().isNull());
         EXPECT_EQ(list->cmdXLS->toolTip(), "Export to Excel");
+        d.mdi.screens().close(name);
+        settle();
+    }
+}
+
+// The report picker opens above its button, at its list's own left edge: the
+// archived invoices list's a little left of the frame under it, every other
+// list's at the frame's edge.
+TEST(ScreenPlaces, TheReportPickerOpensAtItsListsLeftEdge)
+{
+    Desk d;
+    const std::vector<std::pair<QString, int>> lists = {
+        {app::screens::GridExpenditures, 6000},     {app::screens::GridExpendituresArch, 6000},
+        {app::screens::GridRoutines, 6000},         {app::screens::GridPayment, 6000},
+        {app::screens::GridPaymentArch, 6000},      {app::screens::GridClients, 6000},
+        {app::screens::GridInvoice, 6000},          {app::screens::GridInvoiceArch, 5880},
+    };
+    for (const auto& [name, left] : lists) {
+        SCOPED_TRACE(name.toStdString());
+        auto* list = qobject_cast<grids::ListBrowser*>(d.open(name));
+        ASSERT_TRUE(list);
+        auto* picker = list->findChild<QWidget*>("gridReports");
+        ASSERT_TRUE(picker);
+        QTest::mouseClick(list->cmdPrintPopup, Qt::LeftButton);
+        settle();
+        ASSERT_TRUE(picker->isVisible());
+        EXPECT_EQ(picker->x(), ui::tw(left));
+        EXPECT_EQ(picker->width(), ui::tw(2895));
+        // It ends above its button.
+        EXPECT_LT(picker->geometry().bottom(), list->cmdPrintPopup->mapTo(list, QPoint(0, 0)).y());
+        QTest::mouseClick(list->cmdPrintPopup, Qt::LeftButton);
+        settle();
+        EXPECT_FALSE(picker->isVisible());
+        d.mdi.screens().close(name);
+        settle();
+    }
+}
+
+// Every list screen's controls go by their own names: the record count's
+// caption, the printout's orientation, the report picker, and on the invoices
+// lists the items view's grid and the two view switches.
+TEST(ScreenPlaces, ListScreensCallTheirControlsByTheirNames)
+{
+    Desk d;
+    const QStringList everyList{"Label7", "Label8", "optPortrait", "optLandscape", "gridReports"};
+    const std::vector<std::pair<QString, QStringList>> lists = {
+        {app::screens::GridExpenditures, everyList},
+        {app::screens::GridExpendituresArch, everyList},
+        {app::screens::GridRoutines, everyList},
+        {app::screens::GridPayment, everyList},
+        {app::screens::GridPaymentArch, everyList},
+        {app::screens::GridClients, everyList},
+        {app::screens::GridInvoice, everyList + QStringList{"MSFlexGrid2", "cmdGrid1", "cmdGrid2"}},
+        {app::screens::GridInvoiceArch, everyList + QStringList{"MSFlexGrid2", "cmdGrid1", "cmdGrid2"}},
+    };
+    for (const auto& [name, controls] : lists) {
+        SCOPED_TRACE(name.toStdString());
+        auto* list = qobject_cast<grids::ListBrowser*>(d.open(name));
+        ASSERT_TRUE(list);
+        for (const QString& control : controls)
+            EXPECT_EQ(list->findChildren<QWidget*>(control).size(), 1) << control.toStdString();
+        auto* caption = list->findChild<QLabel*>("Label7");
+        ASSERT_TRUE(caption);
+        EXPECT_TRUE(caption->text().startsWith("Total"));
+        // The first list's grid stays MSFlexGrid1, the one it shows at its opening.
+        auto* first = list->findChild<QTableWidget*>("MSFlexGrid1");
+        ASSERT_TRUE(first);
+        EXPECT_TRUE(first->isVisible());
+        ASSERT_TRUE(list->findChild<QRadioButton*>("optPortrait"));
+        EXPECT_TRUE(list->findChild<QRadioButton*>("optPortrait")->isChecked());
         d.mdi.screens().close(name);
         settle();
     }
@@ -451,7 +522,7 @@ TEST(ScreenPlaces, ControlsStandAtTheirDesignedPlacesInTheirDesignedType)
         {"GridClients", "MSFlexGrid1", 0, 0, 11695, 3940, 0, -1, {}, {}, ""},
         // In this face the caption in its bold type needs more room than the count's place leaves it:
         // the count follows it.
-        {"GridPaymentArch", "lblTotalRecords", 9240, 4710, kAny, kAny, 9.75, 1, darkRed},
+        {"GridPaymentArch", "Label7", 9240, 4710, kAny, kAny, 9.75, 1, darkRed},
         {"GridPaymentArch", "Label8", kAny, 4695, kAny, kAny, 9.75, 1, darkRed},
         {"GridPaymentArch", "lblLegend1", kAny, kAny, kAny, kAny, 0, -1, red, lightGrey},
         {"GridPaymentArch", "lblLegend2", kAny, kAny, kAny, kAny, 0, -1, red, lightGrey},

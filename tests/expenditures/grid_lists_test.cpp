@@ -264,7 +264,7 @@ TEST_F(InTheMainWindow, ACountOfFiveDigitsRunsDownInItsOwnType)
     ASSERT_NE(list, nullptr);
     ASSERT_EQ(list->Label8->text(), "10001");
     const QFont own = ui::figureFont(list->Label8);
-    QLabel* caption = list->findChild<QLabel*>("lblTotalRecords");
+    QLabel* caption = list->findChild<QLabel*>("Label7");
     ASSERT_NE(caption, nullptr);
     std::vector<qint64> shown;
     for (int r = 1; r < list->gridRows() && shown.size() < 3; ++r)

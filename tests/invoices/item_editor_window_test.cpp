@@ -402,3 +402,33 @@ TEST(InvoiceItemEditor, RemovingFromAnInvoiceHeldElsewhereTellsTheHolderUnlessAC
         EXPECT_EQ(w.db().scalar("SELECT COUNT(*) FROM InvoiceItems WHERE [Invoice Index] = ?", {w.invoice}).toInt(), 2);
     }
 }
+
+// The box that floats over an item cell while it is typed into goes by its
+// own name, on the invoice screen and on the archived invoice screen alike.
+TEST(InvoiceItemEditor, TheBoxOverTheCellIsText1OnBothInvoiceScreens)
+{
+    for (const QString& screen : {app::screens::frmInvoice, app::screens::frmInvoiceArchive}) {
+        SCOPED_TRACE(screen.toStdString());
+        InvoiceWindowFixture w;
+        data::Database& db = w.db();
+        addClient(db, "Acme", m("40"));
+        if (screen == app::screens::frmInvoice) {
+            const qint64 invoice = insertInvoice(db, "00001", "Acme", m("0"), m("25"), m("0"), m("0"), m("25"));
+            insertItem(db, invoice, "A1", "25", "0");
+        } else {
+            db.execute("INSERT INTO InvoicesArchive ([Invoice Number], [Invoice Date], [Client Name], SubTotal) "
+                       "VALUES ('00001', '2024-03-01', 'Acme', ?)",
+                       {m("25")});
+            insertArchivedItem(db, db.lastInsertId(), "A1", "25");
+        }
+        w.open(screen);
+        ASSERT_TRUE(w.s);
+        w.grid()->setFocus();
+        w.grid()->setCurrentIndex(w.grid()->model()->index(0, invoices::kDescriptionColumn));
+        InvoiceWindowFixture::settle();
+        QLineEdit* box = shownEditor(w.grid());
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->objectName(), "Text1");
+        EXPECT_EQ(w.s->findChildren<QLineEdit*>("Text1").size(), 1);
+    }
+}
