@@ -169,7 +169,8 @@ void frmAccounts::buildControls()
     // The activity's buttons come before it in the tab order.
     ui::tabOrder({txtCode, cmdReconcile, cmdUpdate, cmdSortGrid, cmdCustomize, cmdGoTo, cmdRefGrid});
 
-    gridReports = new app::ReportPicker(state_, {kReportKey, {kPortrait, kLandscape}, kReportFolder, 1560}, cmdPrint,
+    // The report list opens above the print buttons from the Print button's left edge.
+    gridReports = new app::ReportPicker(state_, {kReportKey, {kPortrait, kLandscape}, kReportFolder, 3240}, cmdPrint,
                                         cmdPrintPopup, this);
     activity_->buildPanels(this, cmdSortGrid, cmdCustomize);
     frmPopupSort = panels().sortPanel;

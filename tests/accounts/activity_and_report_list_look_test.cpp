@@ -1,0 +1,61 @@
+// How the accounts screen shows its activity's highlighted row and where its
+// report list opens, in the main window as the user sees them.
+#include "AccountScreenFixture.h"
+#include "app/ReportPicker.h"
+#include "grids/ListView.h"
+#include "ui/Twips.h"
+
+#include <QImage>
+#include <QPalette>
+#include <QPushButton>
+#include <QTableWidget>
+
+using namespace account_test;
+
+// The highlighted row of the activity is black on light yellow, whether the
+// grid has the focus or another box of the screen has it.
+TEST_F(AccountScreen, TheActivitysHighlightedRowIsBlackOnLightYellow)
+{
+    addAccount(file(), "Checking", "Checking", cur("100"));
+    addRow(file(), "Checking", cur("12.5"), "Paper");
+    addRow(file(), "Checking", cur("40"), "Ink");
+    auto* s = open();
+    ASSERT_NE(s, nullptr);
+    QTableWidget* grid = s->activity()->MSFlexGrid1;
+    const QColor lightYellow(255, 255, 192);
+    for (const bool gridFocused : {true, false}) {
+        SCOPED_TRACE(gridFocused ? "the grid has the focus" : "the Name box has the focus");
+        if (gridFocused) grid->setFocus();
+        else s->txtName->setFocus();
+        QApplication::processEvents();
+        const int row = grid->currentRow();
+        ASSERT_GE(row, 0);
+        ASSERT_TRUE(grid->item(row, grid->currentColumn()) && grid->item(row, grid->currentColumn())->isSelected());
+        // A point of the selected row where no text is drawn: the right end of its Description cell.
+        int description = -1;
+        for (int c = 0; c < grid->columnCount(); ++c)
+            if (grid->horizontalHeaderItem(c) && grid->horizontalHeaderItem(c)->text() == "Description") description = c;
+        ASSERT_GE(description, 0);
+        const QRect cell = grid->visualItemRect(grid->item(row, description));
+        const QImage shot = grid->viewport()->grab().toImage();
+        EXPECT_EQ(QColor(shot.pixel(cell.right() - 3, cell.center().y())), lightYellow);
+        const QPalette::ColorGroup group = gridFocused ? QPalette::Active : QPalette::Inactive;
+        EXPECT_EQ(grid->palette().color(group, QPalette::HighlightedText), QColor(Qt::black));
+    }
+}
+
+// The report list opens above the print buttons with its left edge at
+// 3240 twips, where the Print button begins, 2895 twips wide.
+TEST_F(AccountScreen, TheReportListOpensFromThePrintButtonsLeftEdge)
+{
+    addAccount(file(), "Checking", "Checking", cur("100"));
+    auto* s = open();
+    ASSERT_NE(s, nullptr);
+    QTest::mouseClick(s->cmdPrintPopup, Qt::LeftButton);
+    ASSERT_TRUE(s->gridReports->isVisible());
+    const QRect list = s->gridReports->geometry();
+    EXPECT_EQ(list.left(), ui::tw(3240));
+    EXPECT_EQ(list.width(), ui::tw(2895));
+    EXPECT_EQ(list.left(), s->cmdPrint->geometry().left());
+    EXPECT_EQ(list.bottom() + 1, s->cmdPrintPopup->geometry().top() - ui::tw(100));
+}
