@@ -172,6 +172,7 @@ void frmAccounts::buildControls()
     // The report list opens above the print buttons from the Print button's left edge.
     gridReports = new app::ReportPicker(state_, {kReportKey, {kPortrait, kLandscape}, kReportFolder, 3240}, cmdPrint,
                                         cmdPrintPopup, this);
+    gridReports->showChoiceLightGreen(true);
     activity_->buildPanels(this, cmdSortGrid, cmdCustomize);
     frmPopupSort = panels().sortPanel;
     frmpopupColumns = panels().columnsPanel;

@@ -242,7 +242,7 @@ void frmExpenditures::buildControls()
 
     gridReports = new app::ReportPicker(state_, {config_.reportKey, {config_.builtInReport}, config_.reportFolder, 2760},
                                         cmdPrint, cmdPrintPopup, this);
-    gridReports->setStyleSheet("selection-background-color: rgb(192, 255, 192); selection-color: black;");
+    gridReports->showChoiceLightGreen(false);
 
     // The description list, just under the description box, at the heights its screen gives it.
     descriptions_ = new grids::DropDowns(this, this, {{

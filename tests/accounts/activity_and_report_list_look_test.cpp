@@ -59,3 +59,24 @@ TEST_F(AccountScreen, TheReportListOpensFromThePrintButtonsLeftEdge)
     EXPECT_EQ(list.left(), s->cmdPrint->geometry().left());
     EXPECT_EQ(list.bottom() + 1, s->cmdPrintPopup->geometry().top() - ui::tw(100));
 }
+
+// In the open report list the stored choice shows light green, and the lines
+// between the entries are white like the list itself.
+TEST_F(AccountScreen, TheReportListShowsItsChoiceLightGreenWithoutGridLines)
+{
+    addAccount(file(), "Checking", "Checking", cur("100"));
+    auto* s = open();
+    ASSERT_NE(s, nullptr);
+    QTest::mouseClick(s->cmdPrintPopup, Qt::LeftButton);
+    ASSERT_TRUE(s->gridReports->isVisible());
+    app::ReportPicker* list = s->gridReports;
+    ASSERT_EQ(list->rowCount(), 2);
+    ASSERT_EQ(list->currentRow(), 0);
+    const QImage shot = list->viewport()->grab().toImage();
+    const QRect chosen = list->visualItemRect(list->item(0, 0));
+    EXPECT_EQ(QColor(shot.pixel(chosen.right() - 3, chosen.center().y())), QColor(192, 255, 192));
+    const QRect other = list->visualItemRect(list->item(1, 0));
+    EXPECT_EQ(QColor(shot.pixel(other.right() - 3, other.center().y())), QColor(Qt::white));
+    // The line under the second entry: as white as the cells.
+    EXPECT_EQ(QColor(shot.pixel(other.center().x(), other.bottom() + 1)), QColor(Qt::white));
+}
