@@ -24,6 +24,7 @@ frmPopupAccount::frmPopupAccount(data::Database& db, const QString& designation,
     setObjectName("frmPopupAccount");
     setWindowTitle("Account Status");
     setFixedSize(tw(5940), tw(3150));
+    ui::centreOnScreen(this);
     ui::useScreenFont(this);
     const ui::Hourglass wait;
     auto label = [this](const char* name, int left, int top, int width) {

@@ -1,4 +1,5 @@
 #include "app/frmAbout.h"
+#include "ui/Controls.h"
 #include "ui/Twips.h"
 
 #include "ui/Pictures.h"
@@ -10,7 +11,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 #include <QUrl>
 
 namespace app {
@@ -80,10 +80,7 @@ frmAbout::frmAbout(AppState& state, QWidget* parent)
     cmdOk->installEventFilter(this);
     connect(cmdOk, &QPushButton::clicked, this, &frmAbout::cmdOk_Click);
 
-    if (QScreen* s = QApplication::primaryScreen()) {
-        const QRect g = s->availableGeometry();
-        move(g.center() - QPoint(width() / 2, height() / 2));
-    }
+    ui::centreOnScreen(this);
 }
 
 void frmAbout::cmdOk_Click() { accept(); }

@@ -1,4 +1,5 @@
 #include "app/frmProgress.h"
+#include "ui/Controls.h"
 #include "ui/Twips.h"
 
 #include "app/WindowPlacement.h"
@@ -8,7 +9,6 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 
 namespace app {
 
@@ -73,10 +73,7 @@ bool frmProgress::showPage(int page, int pages)
 
 void frmProgress::showCentred()
 {
-    if (QScreen* s = screen() ? screen() : QApplication::primaryScreen()) {
-        const QRect g = s->availableGeometry();
-        move(g.center() - QPoint(width() / 2, height() / 2));
-    }
+    ui::centreOnScreen(this);
     show();
     raise();
 }

@@ -26,6 +26,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QApplication>
+#include <QScreen>
 
 namespace ui {
 
@@ -292,6 +294,14 @@ void useScreenFont(QWidget* w)
     QFont f(QStringLiteral("Liberation Sans"));
     f.setPointSize(8);
     w->setFont(f);
+}
+
+void centreOnScreen(QWidget* window)
+{
+    QScreen* s = window->screen() ? window->screen() : QApplication::primaryScreen();
+    if (!s) return;
+    const QRect g = s->availableGeometry();
+    window->move(g.center() - QPoint(window->width() / 2, window->height() / 2));
 }
 
 } // namespace ui

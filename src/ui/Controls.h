@@ -90,6 +90,9 @@ QFrame* line(QWidget* parent, const char* name, int x1, int y1, int x2, int y2, 
 // never reached by Tab nor typed into, and the box stands in front of it.
 void frameBehind(QLineEdit* frame, QLineEdit* box);
 
+// Puts a top-level window in the middle of the screen it opens on (the
+// primary screen before it is shown), whatever its parent's place.
+void centreOnScreen(QWidget* window);
 // The small sans-serif face the dialogs' captions were sized for.
 void useScreenFont(QWidget* w);
 

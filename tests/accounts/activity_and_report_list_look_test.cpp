@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QPalette>
 #include <QPushButton>
+#include <QScreen>
 #include <QTableWidget>
 
 using namespace account_test;
@@ -79,4 +80,26 @@ TEST_F(AccountScreen, TheReportListShowsItsChoiceLightGreenWithoutGridLines)
     EXPECT_EQ(QColor(shot.pixel(other.right() - 3, other.center().y())), QColor(Qt::white));
     // The line under the second entry: as white as the cells.
     EXPECT_EQ(QColor(shot.pixel(other.center().x(), other.bottom() + 1)), QColor(Qt::white));
+}
+
+// The account status opens in the middle of the screen, wherever the
+// program's window and the accounts screen stand on it.
+TEST_F(AccountScreen, TheAccountStatusOpensInTheMiddleOfTheScreen)
+{
+    addAccount(file(), "Checking", "Checking", cur("100"));
+    auto* s = open();
+    ASSERT_NE(s, nullptr);
+    QScreen* screen = QApplication::primaryScreen();
+    ASSERT_NE(screen, nullptr);
+    const QRect desk = screen->availableGeometry();
+    // The program's window in the desk's top left corner, smaller than the desk.
+    mdi.showNormal();
+    mdi.setGeometry(desk.left(), desk.top(), desk.width() * 3 / 4, desk.height() * 3 / 4);
+    QApplication::processEvents();
+    frmPopupAccount status(file(), s->txtDesignation->text(), s->txtBalance->text(), s);
+    status.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&status));
+    const QPoint middle = status.frameGeometry().center();
+    EXPECT_LE(std::abs(middle.x() - desk.center().x()), 1) << middle.x() << " " << desk.center().x();
+    EXPECT_LE(std::abs(middle.y() - desk.center().y()), 1) << middle.y() << " " << desk.center().y();
 }
