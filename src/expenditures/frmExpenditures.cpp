@@ -499,6 +499,16 @@ void frmExpenditures::travelRule(QWidget* box, const QString& text)
 
 void frmExpenditures::otherRule()
 {
+    if (filling()) return;
+    if (mode == Mode::Add || mode == Mode::Edit) {
+        // Typed while another category is chosen: the typed one is the
+        // category, so that the save stores it rather than the one before.
+        if (!cboOther->currentText().isEmpty() && !option("optOther")->isChecked()) {
+            Filling f(*this);
+            chooseOption("optOther");
+        }
+        return;
+    }
     if (!changeStartsEdit()) return;
     // Typing into Other chooses it; with it chosen the text is compared as the category.
     if (!hasRows() || option("optOther")->isChecked()) {
