@@ -75,6 +75,12 @@ void AccountActivity::follow(const QString& designation)
     if (designation != pinned_) pin(designation);
 }
 
+void AccountActivity::followAndReread(const QString& designation)
+{
+    if (designation != pinned_) pin(designation);
+    else sortSearch().DoSql();
+}
+
 void AccountActivity::cameToFront()
 {
     if (!pollerStarted_) {

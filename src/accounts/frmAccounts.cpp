@@ -406,7 +406,7 @@ void frmAccounts::RowGoneOnEdit()
 void frmAccounts::AfterSave(qint64 index)
 {
     RecordScreen::AfterSave(index);
-    pinShown();
+    activity_->followAndReread(txtDesignation->text());
 }
 
 void frmAccounts::cmdCancel_Click()
@@ -423,7 +423,7 @@ void frmAccounts::cmdCancel_Click()
 void frmAccounts::AfterCancel(Mode was)
 {
     RecordScreen::AfterCancel(was);
-    pinShown();
+    activity_->followAndReread(txtDesignation->text());
 }
 
 void frmAccounts::cmdDelete_Click()

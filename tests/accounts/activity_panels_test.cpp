@@ -344,3 +344,41 @@ TEST_F(ActivityPanels, TheStoredLayoutListsTheShownColumnsFirst)
     // Closing wrote the last one back shown columns first.
     EXPECT_EQ(stored(), (QStringList{"5", "Description 2200", "Cost 800", "ToNumber 0", "Select 0", "Index 0"}));
 }
+
+// Saving or cancelling an edit of the shown account that leaves its
+// designation as it was keeps the activity's filter and order; a new
+// designation shows that account's whole activity, newest first.
+TEST_F(ActivityPanels, SavingOrCancellingTheSameAccountKeepsTheFilterAndTheOrder)
+{
+    knownFile();
+    auto* s = open();
+    ASSERT_NE(s, nullptr);
+    grids::SortSearch& p = s->sortSearch();
+    s->cmdSortGrid->click();
+    choose(p.Combo1, "Description");
+    p.Combo1_Click();
+    p.cmdSort2->click();
+    filter(s, "Category", "[=] Equals", "Supplies");
+    const QStringList narrowed{"Pens", "Paper", "Ink"};
+    ASSERT_EQ(column(s, "Description"), narrowed);
+
+    // An edit of the street, saved.
+    type(s->txtStreet, "1 Main Street");
+    ASSERT_EQ(s->mode, app::Mode::Edit);
+    s->cmdSave_Click();
+    ASSERT_EQ(s->mode, app::Mode::Browse) << prompt.lastText().toStdString();
+    EXPECT_EQ(column(s, "Description"), narrowed);
+
+    // An edit of the city, cancelled.
+    type(s->txtCity, "Springfield");
+    ASSERT_EQ(s->mode, app::Mode::Edit);
+    s->cmdCancel_Click();
+    ASSERT_EQ(s->mode, app::Mode::Browse);
+    EXPECT_EQ(column(s, "Description"), narrowed);
+
+    // A new designation: its expenditures, all of them, newest first.
+    type(s->txtDesignation, "Main Checking");
+    s->cmdSave_Click();
+    ASSERT_EQ(s->mode, app::Mode::Browse) << prompt.lastText().toStdString();
+    EXPECT_EQ(column(s, "Description"), kNewestFirst);
+}
