@@ -46,31 +46,23 @@ TEST_F(AccountScreen, TheActivitysHighlightedRowIsBlackOnLightYellow)
 }
 
 // The report list opens above the print buttons with its left edge at
-// 3240 twips, where the Print button begins, 2895 twips wide.
-TEST_F(AccountScreen, TheReportListOpensFromThePrintButtonsLeftEdge)
+// 3240 twips, where the Print button begins, 2895 twips wide; the stored
+// choice shows light green, and the lines between the entries are white like
+// the list itself.
+TEST_F(AccountScreen, TheReportListOpensFromThePrintButtonsLeftEdgeWithItsChoiceLightGreen)
 {
     addAccount(file(), "Checking", "Checking", cur("100"));
     auto* s = open();
     ASSERT_NE(s, nullptr);
     QTest::mouseClick(s->cmdPrintPopup, Qt::LeftButton);
-    ASSERT_TRUE(s->gridReports->isVisible());
-    const QRect list = s->gridReports->geometry();
-    EXPECT_EQ(list.left(), ui::tw(3240));
-    EXPECT_EQ(list.width(), ui::tw(2895));
-    EXPECT_EQ(list.left(), s->cmdPrint->geometry().left());
-    EXPECT_EQ(list.bottom() + 1, s->cmdPrintPopup->geometry().top() - ui::tw(100));
-}
-
-// In the open report list the stored choice shows light green, and the lines
-// between the entries are white like the list itself.
-TEST_F(AccountScreen, TheReportListShowsItsChoiceLightGreenWithoutGridLines)
-{
-    addAccount(file(), "Checking", "Checking", cur("100"));
-    auto* s = open();
-    ASSERT_NE(s, nullptr);
-    QTest::mouseClick(s->cmdPrintPopup, Qt::LeftButton);
-    ASSERT_TRUE(s->gridReports->isVisible());
     app::ReportPicker* list = s->gridReports;
+    ASSERT_TRUE(list->isVisible());
+    const QRect place = list->geometry();
+    EXPECT_EQ(place.left(), ui::tw(3240));
+    EXPECT_EQ(place.width(), ui::tw(2895));
+    EXPECT_EQ(place.left(), s->cmdPrint->geometry().left());
+    EXPECT_EQ(place.bottom() + 1, s->cmdPrintPopup->geometry().top() - ui::tw(100));
+
     ASSERT_EQ(list->rowCount(), 2);
     ASSERT_EQ(list->currentRow(), 0);
     const QImage shot = list->viewport()->grab().toImage();
