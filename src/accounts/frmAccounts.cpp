@@ -18,6 +18,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -47,7 +48,6 @@ frmAccounts::frmAccounts(app::AppState& state, QWidget* parent)
     buildControls();
     bindTheFields();
     wireFields();
-    escCloses(cmdClose);
 
     LoadRows();
     activity_->open(txtDesignation->text());
@@ -294,6 +294,16 @@ void frmAccounts::closeEvent(QCloseEvent* e)
     cancelPending();
     activity_->close();
     RecordScreen::closeEvent(e);
+}
+
+void frmAccounts::keyPressEvent(QKeyEvent* e)
+{
+    if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
+        QPushButton* cancel = chooser().cmdCancel;
+        if (cancel->isVisible() && cancel->isEnabled()) cancel->click();
+        return;
+    }
+    RecordScreen::keyPressEvent(e);
 }
 
 void frmAccounts::HelpCommand() { app::ShowHelpPage(state_, platform::help::kAccounts); }

@@ -12,6 +12,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
@@ -381,4 +382,37 @@ TEST_F(ActivityPanels, SavingOrCancellingTheSameAccountKeepsTheFilterAndTheOrder
     s->cmdSave_Click();
     ASSERT_EQ(s->mode, app::Mode::Browse) << prompt.lastText().toStdString();
     EXPECT_EQ(column(s, "Description"), kNewestFirst);
+}
+
+// Esc is the column panel's Cancel: it closes the open panel and leaves the
+// screen open; with the panel closed it does nothing.
+TEST_F(ActivityPanels, EscCancelsTheColumnPanelAndNeverClosesTheScreen)
+{
+    knownFile();
+    auto* s = open();
+    ASSERT_NE(s, nullptr);
+    const QPointer<frmAccounts> alive(s);
+    s->activateWindow();
+    s->txtName->setFocus();
+    QApplication::processEvents();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QApplication::processEvents();
+    ASSERT_TRUE(alive);
+    ASSERT_TRUE(s->isVisible());
+
+    QTest::mouseClick(s->cmdCustomize, Qt::LeftButton);
+    ASSERT_TRUE(s->frmpopupColumns->isVisible());
+    const QStringList shown = items(s->sortSearch().Combo1);
+    for (QWidget* from : {static_cast<QWidget*>(s->cmdCustomize), static_cast<QWidget*>(s->panels().chooser().List1)}) {
+        SCOPED_TRACE(from->objectName().toStdString());
+        if (!s->frmpopupColumns->isVisible()) QTest::mouseClick(s->cmdCustomize, Qt::LeftButton);
+        from->setFocus();
+        QApplication::processEvents();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QApplication::processEvents();
+        ASSERT_TRUE(alive);
+        ASSERT_TRUE(s->isVisible());
+        EXPECT_FALSE(s->frmpopupColumns->isVisible());
+        EXPECT_EQ(items(s->sortSearch().Combo1), shown);
+    }
 }
