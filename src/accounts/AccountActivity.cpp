@@ -9,6 +9,8 @@
 #include "ui/Twips.h"
 
 #include <QCoreApplication>
+#include <QPalette>
+#include <QTableWidget>
 #include <QPrinter>
 #include <QTimer>
 
@@ -33,6 +35,13 @@ AccountActivity::AccountActivity(app::AppState& state, QWidget* frame)
     // The header and the eleven rows of a page share the grid's height.
     list_->place(ui::twipRect(120, 240, 7860, 2980));
     list_->setOwnTicks(idleTicks());
+    // The highlighted row reads black on light yellow, with the focus in the grid or elsewhere.
+    QPalette p = list_->MSFlexGrid1->palette();
+    for (const QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive}) {
+        p.setColor(g, QPalette::Highlight, QColor(255, 255, 192));
+        p.setColor(g, QPalette::HighlightedText, Qt::black);
+    }
+    list_->MSFlexGrid1->setPalette(p);
 }
 
 AccountActivity::~AccountActivity() = default;
@@ -64,6 +73,12 @@ void AccountActivity::pin(const QString& designation)
 void AccountActivity::follow(const QString& designation)
 {
     if (designation != pinned_) pin(designation);
+}
+
+void AccountActivity::followAndReread(const QString& designation)
+{
+    if (designation != pinned_) pin(designation);
+    else sortSearch().DoSql();
 }
 
 void AccountActivity::cameToFront()

@@ -41,6 +41,9 @@ public:
     void pin(const QString& designation);
     // The account shown now, pinned again only when it is another one (a timed refresh).
     void follow(const QString& designation);
+    // After a save or a cancel: another account is pinned; the same one has
+    // its rows read again under the user's filter and order.
+    void followAndReread(const QString& designation);
     const QString& pinned() const { return pinned_; }
 
     // Come to the front: what other screens changed meanwhile shows, in the

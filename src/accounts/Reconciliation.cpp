@@ -15,11 +15,15 @@ QStringList Reconciliation::captions() const
             "Bank Statement should show (c + (a - b)):"};
 }
 
-Reconciliation reconcile(const QString& type, const std::optional<Currency>& balance,
+Reconciliation reconcile(const std::optional<QString>& type, const std::optional<Currency>& balance,
                          const std::vector<std::optional<Currency>>& unpostedCosts)
 {
     Reconciliation r;
-    r.cardKind = isCreditType(type);
+    // With rows pending only "Credit" reads as a card; with none, anything
+    // but "Cash" or "Checking" does. An account no longer found reads as a bank account.
+    if (!type) r.cardKind = false;
+    else if (unpostedCosts.empty()) r.cardKind = *type != QLatin1String("Cash") && *type != QLatin1String("Checking");
+    else r.cardKind = isCreditType(*type);
     for (const auto& cost : unpostedCosts) {
         if (!cost) continue;
         if (cost->raw() > 0) r.a += *cost;
@@ -34,11 +38,13 @@ Reconciliation reconcile(const QString& type, const std::optional<Currency>& bal
 
 Reconciliation reconcileAccount(data::Database& db, const QString& designation, const std::optional<Currency>& balance)
 {
-    const QVariant type = db.scalar("SELECT Type FROM Accounts WHERE Designation = ? ORDER BY [Index] LIMIT 1", {designation});
+    const auto account = db.rows("SELECT Type FROM Accounts WHERE Designation = ? ORDER BY [Index] LIMIT 1", {designation});
     std::vector<std::optional<Currency>> costs;
     for (const auto& row : db.rows("SELECT Cost FROM Expenditures WHERE Account = ? AND Posted = 'NO'", {designation}))
         costs.push_back(storedMoney(row[0]));
-    return reconcile(type.toString(), balance, costs);
+    std::optional<QString> type;
+    if (!account.empty()) type = account.front()[0].toString();
+    return reconcile(type, balance, costs);
 }
 
 } // namespace accounts

@@ -14,7 +14,7 @@ namespace accounts {
 using data::Currency;
 
 struct Reconciliation {
-    bool cardKind = false;                 // "Credit"; every other Type, or none, is the bank kind
+    bool cardKind = false;                 // the card captions and b - a (see reconcile)
     Currency a;                            // unposted costs above zero
     Currency b;                            // unposted costs of zero or below, sign turned
     Currency activity;                     // bank: a - b; card: b - a
@@ -24,14 +24,15 @@ struct Reconciliation {
     QStringList captions() const;
 };
 
-// The figures from the account's Type, its balance text and the costs of its
-// unposted expenditures (Null costs count nowhere).
-Reconciliation reconcile(const QString& type, const std::optional<Currency>& balance,
+// The figures from the account's Type (none: the account is no longer
+// found), its balance text and the costs of its unposted expenditures (Null
+// costs count nowhere). The card kind: a "Credit" account with rows pending;
+// with none pending, any Type but "Cash" and "Checking". An account no longer
+// found takes the bank kind.
+Reconciliation reconcile(const std::optional<QString>& type, const std::optional<Currency>& balance,
                          const std::vector<std::optional<Currency>>& unpostedCosts);
 
 // Reads the account's Type and its unposted expenditures (Posted "NO").
-// An account that is no longer found takes the bank kind, as an account of
-// unknown Type does everywhere.
 Reconciliation reconcileAccount(data::Database& db, const QString& designation, const std::optional<Currency>& balance);
 
 } // namespace accounts

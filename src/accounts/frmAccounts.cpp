@@ -18,6 +18,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -47,7 +48,6 @@ frmAccounts::frmAccounts(app::AppState& state, QWidget* parent)
     buildControls();
     bindTheFields();
     wireFields();
-    escCloses(cmdClose);
 
     LoadRows();
     activity_->open(txtDesignation->text());
@@ -169,8 +169,10 @@ void frmAccounts::buildControls()
     // The activity's buttons come before it in the tab order.
     ui::tabOrder({txtCode, cmdReconcile, cmdUpdate, cmdSortGrid, cmdCustomize, cmdGoTo, cmdRefGrid});
 
-    gridReports = new app::ReportPicker(state_, {kReportKey, {kPortrait, kLandscape}, kReportFolder, 1560}, cmdPrint,
+    // The report list opens above the print buttons from the Print button's left edge.
+    gridReports = new app::ReportPicker(state_, {kReportKey, {kPortrait, kLandscape}, kReportFolder, 3240}, cmdPrint,
                                         cmdPrintPopup, this);
+    gridReports->showChoiceLightGreen(true);
     activity_->buildPanels(this, cmdSortGrid, cmdCustomize);
     frmPopupSort = panels().sortPanel;
     frmpopupColumns = panels().columnsPanel;
@@ -294,6 +296,16 @@ void frmAccounts::closeEvent(QCloseEvent* e)
     RecordScreen::closeEvent(e);
 }
 
+void frmAccounts::keyPressEvent(QKeyEvent* e)
+{
+    if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
+        QPushButton* cancel = chooser().cmdCancel;
+        if (cancel->isVisible() && cancel->isEnabled()) cancel->click();
+        return;
+    }
+    RecordScreen::keyPressEvent(e);
+}
+
 void frmAccounts::HelpCommand() { app::ShowHelpPage(state_, platform::help::kAccounts); }
 
 void frmAccounts::TimerTick()
@@ -404,7 +416,7 @@ void frmAccounts::RowGoneOnEdit()
 void frmAccounts::AfterSave(qint64 index)
 {
     RecordScreen::AfterSave(index);
-    pinShown();
+    activity_->followAndReread(txtDesignation->text());
 }
 
 void frmAccounts::cmdCancel_Click()
@@ -421,7 +433,7 @@ void frmAccounts::cmdCancel_Click()
 void frmAccounts::AfterCancel(Mode was)
 {
     RecordScreen::AfterCancel(was);
-    pinShown();
+    activity_->followAndReread(txtDesignation->text());
 }
 
 void frmAccounts::cmdDelete_Click()

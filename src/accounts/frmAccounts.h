@@ -87,6 +87,9 @@ protected:
     void RowGoneOnEdit() override;
     void TimerTick() override;
     void closeEvent(QCloseEvent* e) override;
+    // Esc presses the column panel's Cancel while the panel is open, and
+    // nothing else: this screen is closed by its Close button.
+    void keyPressEvent(QKeyEvent* e) override;
     void Activated() override;
     void Deactivated() override;
     void LoadLists() override;       // the designation list

@@ -24,6 +24,7 @@ frmPopupAccount::frmPopupAccount(data::Database& db, const QString& designation,
     setObjectName("frmPopupAccount");
     setWindowTitle("Account Status");
     setFixedSize(tw(5940), tw(3150));
+    ui::centreOnScreen(this);
     ui::useScreenFont(this);
     const ui::Hourglass wait;
     auto label = [this](const char* name, int left, int top, int width) {
@@ -92,7 +93,7 @@ frmPopupAccount::frmPopupAccount(data::Database& db, const QString& designation,
     } catch (const DbError&) {
         // Zeros here would pass for a reconciliation with nothing pending:
         // the figures stay empty and the pop-up says why.
-        const QStringList texts = reconcile(QString(), balance, {}).captions();
+        const QStringList texts = reconcile(std::nullopt, balance, {}).captions();
         for (int i = 0; i < 5; ++i) (*captions[i])->setText(texts.value(i));
         lblUnread = ui::caption(this, "The account's expenditures could not be read: the figures cannot be shown.",
                                 60, 2460, 2400, 480);

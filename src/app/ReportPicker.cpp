@@ -92,6 +92,12 @@ void ReportPicker::toggle()
     raise();
 }
 
+void ReportPicker::showChoiceLightGreen(bool whiteGridLines)
+{
+    setStyleSheet(QString("selection-background-color: rgb(192, 255, 192); selection-color: black;%1")
+                      .arg(whiteGridLines ? " gridline-color: white;" : ""));
+}
+
 void ReportPicker::choose(int row)
 {
     const QTableWidgetItem* it = item(row, 0);

@@ -39,6 +39,9 @@ public:
     bool choicePrints() const;
     // A click on a row: stores it as the choice and closes the list.
     void choose(int row);
+    // The chosen entry in black on light green; `whiteGridLines`: no lines
+    // show between the entries.
+    void showChoiceLightGreen(bool whiteGridLines);
 
 private:
     void store(const QString& choice);

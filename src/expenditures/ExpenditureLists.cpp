@@ -30,6 +30,7 @@ grids::ListDefinition listOn(bool archive)
     d.helpContext = platform::help::kListScreens;
     d.sheetName = archive ? "Expenditures Archive" : "Expenditures";
     d.boldCount = true;
+    d.redLegend = !archive;
     d.printOnTop = archive;
     // The accounts screen's activity starts where this list was left, and this list where the activity was.
     if (!archive) d.keptTopShare = "Expenditures";

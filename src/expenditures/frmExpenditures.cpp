@@ -249,7 +249,7 @@ void frmExpenditures::buildControls()
 
     gridReports = new app::ReportPicker(state_, {config_.reportKey, {config_.builtInReport}, config_.reportFolder, 3000},
                                         cmdPrint, cmdPrintPopup, this);
-    gridReports->setStyleSheet("selection-background-color: rgb(192, 255, 192); selection-color: black;");
+    gridReports->showChoiceLightGreen(false);
 
     // The description list, just under the description box, at the heights its screen gives it.
     descriptions_ = new grids::DropDowns(this, this, {{
@@ -512,6 +512,16 @@ void frmExpenditures::travelRule(QWidget* box, const QString& text)
 
 void frmExpenditures::otherRule()
 {
+    if (filling()) return;
+    if (mode == Mode::Add || mode == Mode::Edit) {
+        // Typed while another category is chosen: the typed one is the
+        // category, so that the save stores it rather than the one before.
+        if (!cboOther->currentText().isEmpty() && !option("optOther")->isChecked()) {
+            Filling f(*this);
+            chooseOption("optOther");
+        }
+        return;
+    }
     if (!changeStartsEdit()) return;
     // Typing into Other chooses it; with it chosen the text is compared as the category.
     if (!hasRows() || option("optOther")->isChecked()) {

@@ -381,6 +381,8 @@ void ListBrowser::buildControls()
         ui::line(this, "Line2", 9000, 4680, 11520, 4680, Qt::black);
         ui::line(this, "Line3", 9000, 4920, 11520, 4920, Qt::black);
         ui::line(this, "Line4", 9000, 4965, 11520, 4965, Qt::black);
+    }
+    if (navy || d.redLegend)
         for (QLabel* l : {legend1, legend2}) {
             l->setAutoFillBackground(true);
             QPalette p = l->palette();
@@ -388,7 +390,6 @@ void ListBrowser::buildControls()
             p.setColor(QPalette::Window, QColor(224, 224, 224));
             l->setPalette(p);
         }
-    }
     // A caption longer than its button's place in this face takes a smaller type rather than being cut.
     for (QPushButton* b : findChildren<QPushButton*>())
         if (!b->text().isEmpty()) ui::fitButtonFont(b);

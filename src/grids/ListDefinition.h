@@ -99,6 +99,7 @@ struct ListDefinition {
     int reportPickerLeft = 6000;
     FrameLook frameLook = FrameLook::Plain;
     bool boldCount = false;       // the record count in bold
+    bool redLegend = false;       // the legend red on light grey in the plain face too
     // Print and its picker's button across the top of "Multiple Select
     // Functions", Delete under them (else Delete on top, Print under it).
     bool printOnTop = false;

@@ -37,6 +37,13 @@ TEST(Reconciliation, WorkedCases)
         {"unknown type takes the bank kind", "Savings", "1000", {"40", "-100"}, false, "40", "100", "-60", "940"},
         {"no type takes the bank kind", "", "1000", {"40", "-100"}, false, "40", "100", "-60", "940"},
         {"nothing unposted", "Checking", "250", {}, false, "0", "0", "0", "250"},
+        // With nothing unposted only "Cash" and "Checking" read as the bank kind.
+        {"nothing unposted, cash", "Cash", "250", {}, false, "0", "0", "0", "250"},
+        {"nothing unposted, credit", "Credit", "250", {}, true, "0", "0", "0", "250"},
+        {"nothing unposted, an unknown type takes the card kind", "Savings", "250", {}, true, "0", "0", "0", "250"},
+        {"nothing unposted, no type takes the card kind", "", "250", {}, true, "0", "0", "0", "250"},
+        {"a Null cost is still an unposted row: no type takes the bank kind", "", "250", {nullptr}, false, "0", "0",
+         "0", "250"},
         {"a Null cost counts nowhere, a zero adds nothing", "Checking", "100", {nullptr, "0", "10"}, false, "10", "0", "10", "110"},
         {"an empty balance leaves the statement empty", "Checking", nullptr, {"10"}, false, "10", "0", "10", nullptr},
         {"fractions of a cent: the statement adds the activity as shown", "Checking", "100", {"10.004", "10.004"}, false,
@@ -71,8 +78,15 @@ TEST(Reconciliation, ReadsOnlyTheAccountsUnpostedRows)
     EXPECT_TRUE(r.cardKind);
     EXPECT_EQ(show(r.statement), "560.00");
     EXPECT_EQ(r.captions().at(4), "Bank Statement should show (c + (b - a)):");
-    // An account that is no longer there takes the bank kind.
+    // An account that is no longer there takes the bank kind, with or without unposted rows.
     EXPECT_FALSE(reconcileAccount(db, "Other", cur("0")).cardKind);
+    EXPECT_FALSE(reconcileAccount(db, "Gone", cur("0")).cardKind);
+    // An account without a type and with nothing unposted takes the card kind.
+    addAccount(db, "Untyped", QVariant(), cur("75"));
+    addRow(db, "Untyped", cur("5"), "Paper", "Expenditures", "YES");
+    const Reconciliation untyped = reconcileAccount(db, "Untyped", cur("75"));
+    EXPECT_TRUE(untyped.cardKind);
+    EXPECT_EQ(untyped.captions().at(0), "Charges to Account not yet Posted (a):");
 }
 
 TEST(SummaryPages, PortraitAndLandscape)

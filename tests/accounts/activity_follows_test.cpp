@@ -1,5 +1,6 @@
 // The accounts screen's activity keeps to the account the screen shows at
-// every turn (a step, a pick from the list, an add, a cancel, a save), and
+// every turn (a step, a pick from the list, an add, a cancel, a save; the
+// same account saved or cancelled keeps the user's filter and order), and
 // coming to the front shows what other screens changed meanwhile, except in
 // posting mode, whose ticks stay as they are.
 #include "AccountScreenFixture.h"
@@ -73,16 +74,15 @@ TEST_F(ActivityFollows, TheActivityShowsTheAccountShownAtEveryTurn)
     EXPECT_EQ(s->shownDesignation(), "Card");
     EXPECT_EQ(descriptions(s), (QStringList{"Pens", "Ink"}));
 
-    // An edit cancelled shows the account's rows afresh too.
+    // An edit of the same account cancelled keeps the user's order.
     sortByDescription(s);
     type(s->txtName, "First Bank");
     ASSERT_EQ(s->mode, app::Mode::Edit);
     s->AltKey(Qt::Key_N);
     EXPECT_EQ(s->mode, app::Mode::Browse);
-    EXPECT_EQ(descriptions(s), (QStringList{"Pens", "Ink"}));
+    EXPECT_EQ(descriptions(s), (QStringList{"Ink", "Pens"}));
 
-    // A renamed account saved shows its rows under the new designation.
-    sortByDescription(s);
+    // A renamed account saved shows its rows under the new designation, newest first.
     type(s->txtDesignation, "Visa");
     s->AltKey(Qt::Key_S);
     ASSERT_EQ(s->mode, app::Mode::Browse) << prompt.lastText().toStdString();

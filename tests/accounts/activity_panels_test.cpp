@@ -12,6 +12,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
@@ -343,4 +344,75 @@ TEST_F(ActivityPanels, TheStoredLayoutListsTheShownColumnsFirst)
     }
     // Closing wrote the last one back shown columns first.
     EXPECT_EQ(stored(), (QStringList{"5", "Description 2200", "Cost 800", "ToNumber 0", "Select 0", "Index 0"}));
+}
+
+// Saving or cancelling an edit of the shown account that leaves its
+// designation as it was keeps the activity's filter and order; a new
+// designation shows that account's whole activity, newest first.
+TEST_F(ActivityPanels, SavingOrCancellingTheSameAccountKeepsTheFilterAndTheOrder)
+{
+    knownFile();
+    auto* s = open();
+    ASSERT_NE(s, nullptr);
+    grids::SortSearch& p = s->sortSearch();
+    s->cmdSortGrid->click();
+    choose(p.Combo1, "Description");
+    p.Combo1_Click();
+    p.cmdSort2->click();
+    filter(s, "Category", "[=] Equals", "Supplies");
+    const QStringList narrowed{"Pens", "Paper", "Ink"};
+    ASSERT_EQ(column(s, "Description"), narrowed);
+
+    // An edit of the street, saved.
+    type(s->txtStreet, "1 Main Street");
+    ASSERT_EQ(s->mode, app::Mode::Edit);
+    s->cmdSave_Click();
+    ASSERT_EQ(s->mode, app::Mode::Browse) << prompt.lastText().toStdString();
+    EXPECT_EQ(column(s, "Description"), narrowed);
+
+    // An edit of the city, cancelled.
+    type(s->txtCity, "Springfield");
+    ASSERT_EQ(s->mode, app::Mode::Edit);
+    s->cmdCancel_Click();
+    ASSERT_EQ(s->mode, app::Mode::Browse);
+    EXPECT_EQ(column(s, "Description"), narrowed);
+
+    // A new designation: its expenditures, all of them, newest first.
+    type(s->txtDesignation, "Main Checking");
+    s->cmdSave_Click();
+    ASSERT_EQ(s->mode, app::Mode::Browse) << prompt.lastText().toStdString();
+    EXPECT_EQ(column(s, "Description"), kNewestFirst);
+}
+
+// Esc is the column panel's Cancel: it closes the open panel and leaves the
+// screen open; with the panel closed it does nothing.
+TEST_F(ActivityPanels, EscCancelsTheColumnPanelAndNeverClosesTheScreen)
+{
+    knownFile();
+    auto* s = open();
+    ASSERT_NE(s, nullptr);
+    const QPointer<frmAccounts> alive(s);
+    s->activateWindow();
+    s->txtName->setFocus();
+    QApplication::processEvents();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QApplication::processEvents();
+    ASSERT_TRUE(alive);
+    ASSERT_TRUE(s->isVisible());
+
+    QTest::mouseClick(s->cmdCustomize, Qt::LeftButton);
+    ASSERT_TRUE(s->frmpopupColumns->isVisible());
+    const QStringList shown = items(s->sortSearch().Combo1);
+    for (QWidget* from : {static_cast<QWidget*>(s->cmdCustomize), static_cast<QWidget*>(s->panels().chooser().List1)}) {
+        SCOPED_TRACE(from->objectName().toStdString());
+        if (!s->frmpopupColumns->isVisible()) QTest::mouseClick(s->cmdCustomize, Qt::LeftButton);
+        from->setFocus();
+        QApplication::processEvents();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QApplication::processEvents();
+        ASSERT_TRUE(alive);
+        ASSERT_TRUE(s->isVisible());
+        EXPECT_FALSE(s->frmpopupColumns->isVisible());
+        EXPECT_EQ(items(s->sortSearch().Combo1), shown);
+    }
 }

@@ -511,6 +511,8 @@ TEST(ScreenPlaces, ControlsStandAtTheirDesignedPlacesInTheirDesignedType)
         {"GridExpenditures", "MSFlexGrid1", 0, 0, 11695, 3940, 0, -1, {}, {}, ""},
         {"GridExpenditures", "VScroll1", 11400, 60, 250, 3840, 0, -1, {}, {}, ""},
         {"GridExpenditures", "Label8", 10440, 4695, 735, 255, 0, 1},
+        {"GridExpenditures", "lblLegend1", kAny, kAny, kAny, kAny, 0, -1, red, lightGrey},
+        {"GridExpenditures", "lblLegend2", kAny, kAny, kAny, kAny, 0, -1, red, lightGrey},
         {"GridExpendituresArch", "MSFlexGrid1", 0, 0, 11695, 3940, 0, -1, {}, {}, ""},
         {"GridExpendituresArch", "Label8", 10440, 4695, 735, 255, 0, 1},
         {"GridExpendituresArch", "fraMultipleSelect/cmdPrint", 240, 360, 2160, 465},

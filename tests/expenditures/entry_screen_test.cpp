@@ -978,6 +978,46 @@ TEST_F(EntryScreen, TravelDestinationAndDistanceAreKept)
     EXPECT_EQ(s->cboDestination->currentText(), "");
 }
 
+// Typing into the Other box chooses "Other Expenses:" while a new
+// expenditure is entered and while one is edited, as it does on a browsed
+// one: what was typed is saved as the category, never dropped for the
+// category chosen before.
+TEST_F(EntryScreen, TypingIntoOtherChoosesOtherWhileAddingAndEditing)
+{
+    addAccount(file(), "Checking", "Checking", cur("100"));
+    auto* s = open();
+    ASSERT_NE(s, nullptr);
+    // Adding: Supplies chosen first, then the user's own category typed.
+    s->cmdAdd_Click();
+    ASSERT_EQ(s->mode, app::Mode::Add);
+    type(s->txtDescription, "Opening deposit");
+    type(s->txtCost, "-250");
+    pick(s, "optSupplies");
+    type(s->cboOther->lineEdit(), "Deposit");
+    EXPECT_TRUE(s->option("optOther")->isChecked());
+    EXPECT_FALSE(s->option("optSupplies")->isChecked());
+    EXPECT_EQ(s->cboOther->currentText(), "Deposit");
+    leave(s);
+    s->cmdSave_Click();
+    ASSERT_EQ(s->mode, app::Mode::Browse) << prompt.lastText().toStdString();
+    EXPECT_EQ(file().scalar("SELECT Category FROM Expenditures ORDER BY [Index] DESC LIMIT 1").toString(), "Deposit");
+
+    // Editing: the cost changed first (the edit begins), then the category typed.
+    const qint64 paper = addRow(file(), "Checking", cur("12"), "Paper");   // stored as Supplies
+    one->state.goToExpenditure = app::GoToExpenditure{paper};
+    s->Activate();
+    ASSERT_EQ(s->shownIndex(), paper);
+    ASSERT_TRUE(s->option("optSupplies")->isChecked());
+    type(s->txtCost, "13");
+    ASSERT_EQ(s->mode, app::Mode::Edit);
+    type(s->cboOther->lineEdit(), "Stationery");
+    EXPECT_TRUE(s->option("optOther")->isChecked());
+    leave(s);
+    s->cmdSave_Click();
+    ASSERT_EQ(s->mode, app::Mode::Browse) << prompt.lastText().toStdString();
+    EXPECT_EQ(file().scalar("SELECT Category FROM Expenditures WHERE [Index] = ?", {paper}).toString(), "Stationery");
+}
+
 // With In-Town Travel chosen the destination is reached as any box is: a
 // click on it puts the typing there, and Tab runs from In-Town Travel
 // through the destination to the distance.
