@@ -301,9 +301,7 @@ void centreOnScreen(QWidget* dialog)
     const QWidget* from = dialog->parentWidget() ? dialog->parentWidget()->window() : nullptr;
     const QScreen* screen = from ? from->screen() : QGuiApplication::primaryScreen();
     if (!screen) return;
-    QRect placed(QPoint(), dialog->size());
-    placed.moveCenter(screen->availableGeometry().center());
-    dialog->move(placed.topLeft());
+    dialog->move(screen->availableGeometry().center() - QPoint(dialog->width() / 2, dialog->height() / 2));
 }
 
 } // namespace ui
