@@ -103,7 +103,8 @@ void refillList(QComboBox* list, const QStringList& items)
     list->clear();
     list->addItems(items);
     list->setCurrentIndex(-1);
-    list->setEditText(text);
+    if (list->lineEdit()) setBoxText(list->lineEdit(), text);
+    else list->setEditText(text);
 }
 
 QVariant valueOf(const QWidget* w)
@@ -134,6 +135,22 @@ void limitTyping(QLineEdit* box, int characters)
     });
 }
 
+void limitTyping(QComboBox* list, int characters)
+{
+    QLineEdit* box = list->lineEdit();
+    if (!box) return;
+    limitTyping(box, characters);
+    // The list writes a picked entry into its box itself, through the box's
+    // maximum length; the entry is put back whole before anyone reads it.
+    const auto whole = [list, box](int index) {
+        if (index < 0) return;
+        const QString entry = list->itemText(index);
+        if (box->text() != entry && entry.startsWith(box->text())) setBoxText(box, entry);
+    };
+    QObject::connect(list, &QComboBox::currentIndexChanged, box, whole);
+    QObject::connect(list, &QComboBox::activated, box, whole);
+}
+
 int typingLimit(const QLineEdit* box)
 {
     const QVariant limit = box->property(kTypingLimit);
@@ -156,7 +173,7 @@ void setValueOf(QWidget* w, const QVariant& v, int cursor)
     } else if (auto* b = qobject_cast<QAbstractButton*>(w)) {
         b->setChecked(v.toBool());
     } else if (auto* c = qobject_cast<QComboBox*>(w)) {
-        if (c->isEditable()) c->setEditText(v.toString());
+        if (c->isEditable()) setBoxText(c->lineEdit(), v.toString());
         else c->setCurrentIndex(std::max(0, c->findText(v.toString())));
     } else if (auto* t = qobject_cast<QPlainTextEdit*>(w)) {
         t->setPlainText(v.toString());
