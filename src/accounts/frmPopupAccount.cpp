@@ -19,7 +19,7 @@ using ui::tw;
 
 frmPopupAccount::frmPopupAccount(data::Database& db, const QString& designation, const QString& balanceText,
                                  QWidget* parent)
-    : QDialog(parent)
+    : ui::Dialog(parent)
 {
     setObjectName("frmPopupAccount");
     setWindowTitle("Account Status");

@@ -10,13 +10,12 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 #include <QUrl>
 
 namespace app {
 
 frmAbout::frmAbout(AppState& state, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), state_(state)
+    : ui::Dialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), state_(state)
 {
     setObjectName("frmAbout");
     setWindowTitle("About Dictalyne");
@@ -80,10 +79,6 @@ frmAbout::frmAbout(AppState& state, QWidget* parent)
     cmdOk->installEventFilter(this);
     connect(cmdOk, &QPushButton::clicked, this, &frmAbout::cmdOk_Click);
 
-    if (QScreen* s = QApplication::primaryScreen()) {
-        const QRect g = s->availableGeometry();
-        move(g.center() - QPoint(width() / 2, height() / 2));
-    }
 }
 
 void frmAbout::cmdOk_Click() { accept(); }

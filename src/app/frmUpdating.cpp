@@ -1,4 +1,5 @@
 #include "app/frmUpdating.h"
+#include "ui/Controls.h"
 #include "ui/Twips.h"
 
 #include "app/WindowPlacement.h"
@@ -6,7 +7,6 @@
 #include <QApplication>
 #include <QLabel>
 #include <QProgressBar>
-#include <QScreen>
 #include <QTimer>
 #include <algorithm>
 
@@ -43,10 +43,7 @@ frmUpdating::frmUpdating(QWidget* parent)
     connect(Timer1, &QTimer::timeout, this, &frmUpdating::Timer1_Timer);
     Timer1->start();
 
-    if (QScreen* s = QApplication::primaryScreen()) {
-        const QRect g = s->availableGeometry();
-        move(g.center() - QPoint(width() / 2, height() / 2));
-    }
+    ui::centreOnScreen(this);
 }
 
 void frmUpdating::showProgress(qint64 done, qint64 total)

@@ -57,7 +57,7 @@ QDialog* makePaymentPopup(app::AppState& state, const app::PaymentFor& request, 
 }
 
 frmPopupPayment::frmPopupPayment(app::AppState& state, QWidget* parent)
-    : QDialog(parent), state_(state)
+    : ui::Dialog(parent), state_(state)
 {
     setObjectName("frmPopupPayment");
     setWindowTitle("Add Payment");

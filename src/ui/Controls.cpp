@@ -28,6 +28,7 @@
 #include <QPushButton>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QEvent>
 
 namespace ui {
 
@@ -313,14 +314,41 @@ void useScreenFont(QWidget* w)
     w->setFont(f);
 }
 
+namespace {
+// Places its window in the middle of the screen each time the program shows
+// it, once its size is final: some dialogs set their size in their load step.
+class ScreenCentre : public QObject {
+public:
+    explicit ScreenCentre(QWidget* window) : QObject(window), window_(window) { window->installEventFilter(this); }
+    void place() const
+    {
+        const QWidget* from = window_->parentWidget() ? window_->parentWidget()->window() : nullptr;
+        const QScreen* screen = from ? from->screen() : QGuiApplication::primaryScreen();
+        if (!screen) return;
+        // The frame's size once it is known, so that the title bar is counted too.
+        const QSize outer = window_->isVisible() ? window_->frameGeometry().size() : window_->size();
+        QRect placed(QPoint(), outer);
+        placed.moveCenter(screen->availableGeometry().center());
+        window_->move(placed.topLeft());
+    }
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        // A spontaneous show is the desktop restoring a minimised window: it stays where it stood.
+        if (watched == window_ && e->type() == QEvent::Show && !e->spontaneous()) place();
+        return false;
+    }
+
+private:
+    QWidget* window_;
+};
+} // namespace
+
 void centreOnScreen(QWidget* dialog)
 {
-    const QWidget* from = dialog->parentWidget() ? dialog->parentWidget()->window() : nullptr;
-    const QScreen* screen = from ? from->screen() : QGuiApplication::primaryScreen();
-    if (!screen) return;
-    QRect placed(QPoint(), dialog->size());
-    placed.moveCenter(screen->availableGeometry().center());
-    dialog->move(placed.topLeft());
+    // One keeper a window: a dialog class and its base may both ask.
+    if (dialog->property("dictalyneScreenCentre").toBool()) return;
+    dialog->setProperty("dictalyneScreenCentre", true);
+    (new ScreenCentre(dialog))->place();
 }
 
 } // namespace ui

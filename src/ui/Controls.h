@@ -97,9 +97,10 @@ void frameBehind(QLineEdit* frame, QLineEdit* box);
 // The small sans-serif face the dialogs' captions were sized for.
 void useScreenFont(QWidget* w);
 
-// Puts a dialog of its final size in the middle of the screen it opens on
-// (the screen of the window it is opened from), where it would otherwise open
-// over the middle of that window.
+// Puts a window in the middle of the screen it opens on (the screen of the
+// window it is opened from), now and each time the program shows it, where a
+// dialog would otherwise open over the middle of that window. ui::Dialog asks
+// for it; a window that is no dialog asks itself.
 void centreOnScreen(QWidget* dialog);
 
 } // namespace ui
