@@ -3,12 +3,10 @@
 
 #include "app/WindowPlacement.h"
 
-#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 
 namespace app {
 
@@ -73,10 +71,7 @@ bool frmProgress::showPage(int page, int pages)
 
 void frmProgress::showCentred()
 {
-    if (QScreen* s = screen() ? screen() : QApplication::primaryScreen()) {
-        const QRect g = s->availableGeometry();
-        move(g.center() - QPoint(width() / 2, height() / 2));
-    }
+    // The dialog base puts the box in the middle of the screen as it is shown.
     show();
     raise();
 }

@@ -2,7 +2,10 @@
 // the main window they are opened from: each is opened as the user opens it,
 // from the whole program in a main window standing in a corner of the screen.
 #include "accounts/frmAccounts.h"
+#include "app/ReportPicker.h"
 #include "app/ScreenNames.h"
+#include "app/frmUpdating.h"
+#include "calendar/frmCalendar.h"
 #include "clients/frmMainScreen.h"
 #include "support/ProgramWindow.h"
 
@@ -37,6 +40,11 @@ void click(QWidget* button)
     ASSERT_NE(button, nullptr);
     ASSERT_TRUE(button->isEnabled());
     QTest::mouseClick(button, Qt::LeftButton);
+}
+
+void clickRow(QAbstractItemView* v, int row)
+{
+    QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, v->visualRect(v->model()->index(row, 0)).center());
 }
 
 // Where the centre of the first modal window up stood, and whether one came
@@ -77,6 +85,20 @@ TEST(DialogPlaces, EverySmallDialogOpensInTheMiddleOfTheScreen)
         {"Compact - Repair Database", [](ProgramWindow& p) { menu(p, "mnuDBCompact"); }},
         {"Additional Settings", [](ProgramWindow& p) { click(mainScreen(p)->cmdAddSettings); }},
         {"Add Payment", [](ProgramWindow& p) { click(mainScreen(p)->cmdPayment); }},
+        {"Mail Label Selection",
+         [](ProgramWindow& p) {
+             clients::frmMainScreen* s = mainScreen(p);
+             click(s->cmdPrintPopup);
+             clickRow(s->gridReports, 3);   // "Mailing Label"
+             click(s->cmdPrint);
+         }},
+        {"Print Options",
+         [](ProgramWindow& p) {
+             menu(p, "mnuCalendar");
+             auto* c = qobject_cast<calendar::frmCalendar*>(p.mdi->screen(app::screens::frmCalendar));
+             ASSERT_NE(c, nullptr);
+             click(c->cmdPrint);
+         }},
         {"Customize Grid",
          [](ProgramWindow& p) {
              QWidget* list = p.mdi->openScreen(app::screens::GridClients);
@@ -100,5 +122,24 @@ TEST(DialogPlaces, EverySmallDialogOpensInTheMiddleOfTheScreen)
         EXPECT_LE((seen.centre - screen.center()).manhattanLength(), 6)
             << o.title << " opened with its centre at " << seen.centre.x() << "," << seen.centre.y()
             << ", the screen's middle is " << screen.center().x() << "," << screen.center().y();
+    }
+
+    // The boxes shown without blocking: the print-progress box a list's
+    // printout asks the main window for, and the wait box of a file upgrade.
+    const auto centreOf = [](const QString& title) {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w->windowTitle() == title) return w->frameGeometry().center();
+        return QPoint(-1000, -1000);
+    };
+    {
+        const std::unique_ptr<app::ProgressBox> box = p.mdi->showProgress();
+        QCoreApplication::processEvents();
+        EXPECT_LE((centreOf("Print Screen") - screen.center()).manhattanLength(), 6) << "Print Screen";
+    }
+    {
+        app::frmUpdating box;
+        box.show();
+        QCoreApplication::processEvents();
+        EXPECT_LE((box.frameGeometry().center() - screen.center()).manhattanLength(), 6) << "frmUpdating";
     }
 }
