@@ -7,6 +7,7 @@
 #include "app/frmUpdating.h"
 #include "calendar/frmCalendar.h"
 #include "clients/frmMainScreen.h"
+#include "invoices/frmInvoice.h"
 #include "support/ProgramWindow.h"
 
 #include <QAction>
@@ -71,7 +72,8 @@ void watchFor(ShownAt& seen, int tries = 0)
 TEST(DialogPlaces, EverySmallDialogOpensInTheMiddleOfTheScreen)
 {
     ProgramWindow p({"INSERT INTO Clients ([Client Name], [Billing Method]) VALUES ('Ann', 'Gross')",
-                     "INSERT INTO Accounts (Designation, Type, Balance) VALUES ('Bank', 'Checking', 100)"});
+                     "INSERT INTO Accounts (Designation, Type, Balance) VALUES ('Bank', 'Checking', 100)",
+                     "INSERT INTO Invoices ([Invoice Number], [Client Name]) VALUES ('A-1', 'Ann')"});
     // The main window in the screen's top left corner, smaller than the screen.
     const QRect screen = p.mdi->QWidget::screen()->availableGeometry();
     p.mdi->showNormal();
@@ -104,6 +106,19 @@ TEST(DialogPlaces, EverySmallDialogOpensInTheMiddleOfTheScreen)
              QWidget* list = p.mdi->openScreen(app::screens::GridClients);
              ASSERT_NE(list, nullptr);
              click(list->findChild<QPushButton*>("cmdCustomize"));
+         }},
+        {"Email",
+         [](ProgramWindow& p) {
+             QWidget* list = p.mdi->openScreen(app::screens::GridClients);
+             ASSERT_NE(list, nullptr);
+             click(list->findChild<QPushButton*>("cmdEmail"));
+         }},
+        {"Email Settings",
+         [](ProgramWindow& p) {
+             menu(p, "mnuInvoices");
+             auto* s = p.mdi->findChild<invoices::frmInvoice*>("frmInvoice");
+             ASSERT_NE(s, nullptr);
+             click(s->cmdSend);
          }},
         {"Account Status",
          [](ProgramWindow& p) {
