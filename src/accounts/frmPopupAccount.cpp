@@ -19,12 +19,11 @@ using ui::tw;
 
 frmPopupAccount::frmPopupAccount(data::Database& db, const QString& designation, const QString& balanceText,
                                  QWidget* parent)
-    : QDialog(parent)
+    : ui::Dialog(parent)
 {
     setObjectName("frmPopupAccount");
     setWindowTitle("Account Status");
     setFixedSize(tw(5940), tw(3150));
-    ui::centreOnScreen(this);
     ui::useScreenFont(this);
     const ui::Hourglass wait;
     auto label = [this](const char* name, int left, int top, int width) {

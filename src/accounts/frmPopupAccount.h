@@ -3,13 +3,13 @@
 // should show once the expenditures not yet posted clear. It only reads.
 #include "data/Database.h"
 
-#include <QDialog>
+#include "ui/Dialog.h"
 
 class QLabel;
 
 namespace accounts {
 
-class frmPopupAccount : public QDialog {
+class frmPopupAccount : public ui::Dialog {
     Q_OBJECT
 public:
     frmPopupAccount(data::Database& db, const QString& designation, const QString& balanceText,

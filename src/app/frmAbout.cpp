@@ -1,5 +1,4 @@
 #include "app/frmAbout.h"
-#include "ui/Controls.h"
 #include "ui/Twips.h"
 
 #include "ui/Pictures.h"
@@ -16,7 +15,7 @@
 namespace app {
 
 frmAbout::frmAbout(AppState& state, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), state_(state)
+    : ui::Dialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), state_(state)
 {
     setObjectName("frmAbout");
     setWindowTitle("About Dictalyne");
@@ -80,7 +79,6 @@ frmAbout::frmAbout(AppState& state, QWidget* parent)
     cmdOk->installEventFilter(this);
     connect(cmdOk, &QPushButton::clicked, this, &frmAbout::cmdOk_Click);
 
-    ui::centreOnScreen(this);
 }
 
 void frmAbout::cmdOk_Click() { accept(); }

@@ -3,7 +3,7 @@
 // maker's web site (an Options setting, so it can be changed without a build).
 #include "app/AppState.h"
 
-#include <QDialog>
+#include "ui/Dialog.h"
 
 class QLabel;
 class QPushButton;
@@ -14,7 +14,7 @@ namespace app {
 inline const QString kMakerWebSiteKey = "MakerWebSite";
 inline const QString kMakerWebSiteDefault = "https://www.dictalyne.example/";
 
-class frmAbout : public QDialog {
+class frmAbout : public ui::Dialog {
     Q_OBJECT
 public:
     explicit frmAbout(AppState& state, QWidget* parent = nullptr);

@@ -1,10 +1,8 @@
 #include "app/frmProgress.h"
-#include "ui/Controls.h"
 #include "ui/Twips.h"
 
 #include "app/WindowPlacement.h"
 
-#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QLabel>
@@ -13,7 +11,7 @@
 namespace app {
 
 frmProgress::frmProgress(AppState& state, QWidget* parent, ProgressFor what)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), state_(state), what_(what)
+    : ui::Dialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), state_(state), what_(what)
 {
     setObjectName("frmProgress");
     setWindowTitle(what == ProgressFor::Mailing ? "E-mailing" : "Print Screen");
@@ -73,7 +71,7 @@ bool frmProgress::showPage(int page, int pages)
 
 void frmProgress::showCentred()
 {
-    ui::centreOnScreen(this);
+    // The dialog base puts the box in the middle of the screen as it is shown.
     show();
     raise();
 }

@@ -6,14 +6,14 @@
 #include "app/AppState.h"
 #include "app/ScreenServices.h"
 
-#include <QDialog>
+#include "ui/Dialog.h"
 
 class QLabel;
 class QPushButton;
 
 namespace app {
 
-class frmProgress : public QDialog {
+class frmProgress : public ui::Dialog {
     Q_OBJECT
 public:
     // A mailing's box is titled for the mailing, and its close button and

@@ -182,7 +182,7 @@ void frmRoutines::LoadcboEvent()
     Filling f(*this);
     cboEvent->clear();
     cboEvent->addItems(titles);
-    cboEvent->setEditText(text);
+    ui::setBoxText(cboEvent->lineEdit(), text);
 }
 
 void frmRoutines::NoRowsShown()

@@ -21,7 +21,7 @@
 namespace clients {
 
 frmAddBilling::frmAddBilling(app::AppState& state, const QString& clientName, QWidget* parent)
-    : QDialog(parent), state_(state)
+    : ui::Dialog(parent), state_(state)
 {
     setObjectName("frmAddBilling");
     setWindowTitle("Add Billing");

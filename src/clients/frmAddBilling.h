@@ -4,7 +4,7 @@
 // options, characters per line and rates.
 #include "app/AppState.h"
 
-#include <QDialog>
+#include "ui/Dialog.h"
 #include <optional>
 
 class QCheckBox;
@@ -14,7 +14,7 @@ class QRadioButton;
 
 namespace clients {
 
-class frmAddBilling : public QDialog {
+class frmAddBilling : public ui::Dialog {
     Q_OBJECT
 public:
     // `clientName` is the text of the opener's client-name box (`txtClient` of

@@ -319,7 +319,6 @@ void frmMainScreen::Form_Load()
         // The tab then shows no client, and the rest of the screen still loads.
         tellFailure(e);
     }
-    cboClientName->lineEdit()->setMaxLength(100);
     optGross->setChecked(true);
     LoadcboClient();
     try {

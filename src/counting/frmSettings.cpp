@@ -20,13 +20,12 @@ bool yes(const QVariant& v) { return v.isValid() && !v.isNull() && v.toLongLong(
 } // namespace
 
 frmSettings::frmSettings(app::AppState& state, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), state_(state)
+    : ui::Dialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), state_(state)
 {
     setWindowTitle("Additional Settings");
     ui::useScreenFont(this);
     setModal(true);
     setFixedSize(ui::tw(6150), ui::tw(4425));
-    ui::centreOnScreen(this);
 
     auto* fra = new QGroupBox("Font Changes", this);
     ui::place(fra, 120, 120, 5775, 2535);

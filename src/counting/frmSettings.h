@@ -5,7 +5,7 @@
 // the choices into the shared record gClientCountSettings.
 #include "app/AppState.h"
 
-#include <QDialog>
+#include "ui/Dialog.h"
 #include <array>
 #include <optional>
 
@@ -15,7 +15,7 @@ class QPushButton;
 
 namespace counting {
 
-class frmSettings : public QDialog {
+class frmSettings : public ui::Dialog {
     Q_OBJECT
 public:
     explicit frmSettings(app::AppState& state, QWidget* parent = nullptr);

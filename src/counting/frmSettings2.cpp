@@ -23,13 +23,12 @@ QCheckBox* box(QWidget* parent, const char* name, const char* key, const QString
 } // namespace
 
 frmSettings2::frmSettings2(app::AppState& state, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), state_(state)
+    : ui::Dialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), state_(state)
 {
     setWindowTitle("Additional Settings");
     ui::useScreenFont(this);
     setModal(true);
     setFixedSize(ui::tw(6150), ui::tw(4755));
-    ui::centreOnScreen(this);
 
     auto* fra = new QGroupBox("Font Changes", this);
     ui::place(fra, 120, 120, 5775, 3015);

@@ -3,14 +3,14 @@
 // defaults. Each box is stored the moment it is clicked; "&OK" only closes.
 #include "app/AppState.h"
 
-#include <QDialog>
+#include "ui/Dialog.h"
 
 class QCheckBox;
 class QPushButton;
 
 namespace counting {
 
-class frmSettings2 : public QDialog {
+class frmSettings2 : public ui::Dialog {
     Q_OBJECT
 public:
     explicit frmSettings2(app::AppState& state, QWidget* parent = nullptr);

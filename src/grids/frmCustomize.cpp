@@ -94,7 +94,7 @@ ColumnChooser::ColumnChooser(ColumnChooserHost& host, const QString& word, const
 }
 
 frmCustomize::frmCustomize(ColumnChooserHost& host, const QString& activeGrid, QWidget* parent)
-    : QDialog(parent), ColumnChooser(host, activeGrid, chooserCatalogue(activeGrid), this, true), host_(host)
+    : ui::Dialog(parent), ColumnChooser(host, activeGrid, chooserCatalogue(activeGrid), this, true), host_(host)
 {
     setWindowTitle("Customize Grid");
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);

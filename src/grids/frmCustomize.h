@@ -6,7 +6,7 @@
 // "Customize Grid"; the accounts screen shows it in a panel of its own.
 #include "grids/ListDefinition.h"
 
-#include <QDialog>
+#include "ui/Dialog.h"
 #include <QList>
 #include <functional>
 
@@ -96,7 +96,7 @@ private:
 
 // "Customize Grid": the chooser as a dialog over a list screen, for the list
 // that names itself by `activeGrid`.
-class frmCustomize : public QDialog, public ColumnChooser {
+class frmCustomize : public ui::Dialog, public ColumnChooser {
     Q_OBJECT
 public:
     frmCustomize(ColumnChooserHost& host, const QString& activeGrid, QWidget* parent = nullptr);

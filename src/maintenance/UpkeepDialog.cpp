@@ -40,7 +40,7 @@ constexpr int kFrameMarginTwips = 120;
 } // namespace
 
 UpkeepDialog::UpkeepDialog(app::MainMDI& mdi, const QString& caption, QWidget* parent)
-    : QDialog(parent ? parent : &mdi), mdi_(mdi), state_(mdi.state())
+    : ui::Dialog(parent ? parent : &mdi), mdi_(mdi), state_(mdi.state())
 {
     setWindowTitle(caption);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);

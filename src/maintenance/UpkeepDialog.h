@@ -7,7 +7,7 @@
 #include "app/ScreenNames.h"
 #include "maintenance/DatabaseFiles.h"
 
-#include <QDialog>
+#include "ui/Dialog.h"
 #include <QRect>
 #include <QStringList>
 
@@ -21,7 +21,7 @@ namespace ui { class DriveList; class FolderList; }
 
 namespace maintenance {
 
-class UpkeepDialog : public QDialog {
+class UpkeepDialog : public ui::Dialog {
     Q_OBJECT
 public:
     UpkeepDialog(app::MainMDI& mdi, const QString& caption, QWidget* parent = nullptr);

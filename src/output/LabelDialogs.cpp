@@ -74,7 +74,7 @@ const QString kWindowColour = "background-color: palette(base);";
 
 LabelDialogBase::LabelDialogBase(app::AppState& state, ReportRunning& runner, QString selection, QString sort,
                                  QWidget* parent)
-    : QDialog(parent), state_(state), runner_(runner), selection_(std::move(selection)), sort_(std::move(sort))
+    : ui::Dialog(parent), state_(state), runner_(runner), selection_(std::move(selection)), sort_(std::move(sort))
 {
     setWindowTitle("Mail Label Selection");
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);

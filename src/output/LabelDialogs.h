@@ -9,7 +9,7 @@
 #include "output/LabelSheets.h"
 #include "output/ReportRunning.h"
 
-#include <QDialog>
+#include "ui/Dialog.h"
 #include <QFrame>
 #include <QList>
 
@@ -22,7 +22,7 @@ namespace output {
 
 // The sheet-type box, Save As Default and the ten geometry boxes shared by
 // every label dialog.
-class LabelDialogBase : public QDialog {
+class LabelDialogBase : public ui::Dialog {
     Q_OBJECT
 public:
     LabelDialogBase(app::AppState& state, ReportRunning& runner, QString selection, QString sort, QWidget* parent);

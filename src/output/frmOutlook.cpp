@@ -40,7 +40,7 @@ const QStringList& frmOutlook::salutations()
 }
 
 frmOutlook::frmOutlook(app::AppState& state, ClientMailing& mailing, QWidget* parent)
-    : QDialog(parent), state_(state), mailing_(mailing)
+    : ui::Dialog(parent), state_(state), mailing_(mailing)
 {
     setObjectName("frmOutlook");
     setWindowTitle("Email");

@@ -4,7 +4,7 @@
 // message per client with a salutation, sent at once.
 #include "app/AppState.h"
 
-#include <QDialog>
+#include "ui/Dialog.h"
 #include <QVariantList>
 #include <vector>
 
@@ -49,7 +49,7 @@ private:
     app::AppState& state_;
 };
 
-class frmOutlook : public QDialog {
+class frmOutlook : public ui::Dialog {
     Q_OBJECT
 public:
     frmOutlook(app::AppState& state, ClientMailing& mailing, QWidget* parent = nullptr);

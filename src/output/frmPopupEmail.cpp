@@ -93,7 +93,7 @@ bool InvoiceEmailSender::send(const InvoiceEmail& email, QString* why)
 }
 
 frmPopupEmail::frmPopupEmail(app::AppState& state, ReportRunning& runner, QWidget* parent)
-    : QDialog(parent), state_(state), runner_(runner)
+    : ui::Dialog(parent), state_(state), runner_(runner)
 {
     setObjectName("frmPopupEmail");
     setWindowTitle("Email Settings");

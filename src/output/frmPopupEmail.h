@@ -6,7 +6,7 @@
 #include "app/AppState.h"
 #include "output/ReportRunning.h"
 
-#include <QDialog>
+#include "ui/Dialog.h"
 
 class QCheckBox;
 class QComboBox;
@@ -53,7 +53,7 @@ private:
     bool refused_ = false;
 };
 
-class frmPopupEmail : public QDialog {
+class frmPopupEmail : public ui::Dialog {
     Q_OBJECT
 public:
     frmPopupEmail(app::AppState& state, ReportRunning& runner, QWidget* parent = nullptr);

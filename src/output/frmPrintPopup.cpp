@@ -67,7 +67,7 @@ const QStringList& frmPrintPopup::alignmentEntries()
     return e;
 }
 
-frmPrintPopup::frmPrintPopup(app::AppState& state, QWidget* parent) : QDialog(parent), state_(state)
+frmPrintPopup::frmPrintPopup(app::AppState& state, QWidget* parent) : ui::Dialog(parent), state_(state)
 {
     setObjectName("frmPrintPopup");
     setWindowTitle("Print Options");

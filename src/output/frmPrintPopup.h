@@ -5,7 +5,7 @@
 // defaults (group Options, section Dictalyne).
 #include "app/AppState.h"
 
-#include <QDialog>
+#include "ui/Dialog.h"
 #include <functional>
 #include <memory>
 
@@ -28,7 +28,7 @@ struct PrintOptions {
     void write(data::SettingsStore& settings) const;
 };
 
-class frmPrintPopup : public QDialog {
+class frmPrintPopup : public ui::Dialog {
     Q_OBJECT
 public:
     explicit frmPrintPopup(app::AppState& state, QWidget* parent = nullptr);

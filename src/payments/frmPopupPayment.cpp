@@ -57,7 +57,7 @@ QDialog* makePaymentPopup(app::AppState& state, const app::PaymentFor& request, 
 }
 
 frmPopupPayment::frmPopupPayment(app::AppState& state, QWidget* parent)
-    : QDialog(parent), state_(state)
+    : ui::Dialog(parent), state_(state)
 {
     setObjectName("frmPopupPayment");
     setWindowTitle("Add Payment");
@@ -65,8 +65,6 @@ frmPopupPayment::frmPopupPayment(app::AppState& state, QWidget* parent)
     setModal(true);
     ui::useScreenFont(this);
     setFixedSize(ui::tw(7140), ui::tw(6330));
-    // In the middle of the screen, wherever the main window stands.
-    ui::centreOnScreen(this);
     buildControls();
     // The box opens ticked: a payment lowers the balance unless the user says otherwise.
     chkUpdateClient->setChecked(true);

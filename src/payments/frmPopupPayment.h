@@ -10,7 +10,7 @@
 #include "app/GoTo.h"
 #include "payments/PaymentPosting.h"
 
-#include <QDialog>
+#include "ui/Dialog.h"
 
 class QCalendarWidget;
 class QCheckBox;
@@ -27,7 +27,7 @@ namespace payments {
 
 // The invoice preview, the receipt and the help page go through the
 // program's services (state.services).
-class frmPopupPayment : public QDialog {
+class frmPopupPayment : public ui::Dialog {
     Q_OBJECT
 public:
     explicit frmPopupPayment(app::AppState& state, QWidget* parent = nullptr);

@@ -28,6 +28,7 @@
 #include <QPushButton>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QEvent>
 
 namespace ui {
 
@@ -103,7 +104,8 @@ void refillList(QComboBox* list, const QStringList& items)
     list->clear();
     list->addItems(items);
     list->setCurrentIndex(-1);
-    list->setEditText(text);
+    if (list->lineEdit()) setBoxText(list->lineEdit(), text);
+    else list->setEditText(text);
 }
 
 QVariant valueOf(const QWidget* w)
@@ -134,6 +136,22 @@ void limitTyping(QLineEdit* box, int characters)
     });
 }
 
+void limitTyping(QComboBox* list, int characters)
+{
+    QLineEdit* box = list->lineEdit();
+    if (!box) return;
+    limitTyping(box, characters);
+    // The list writes a picked entry into its box itself, through the box's
+    // maximum length; the entry is put back whole before anyone reads it.
+    const auto whole = [list, box](int index) {
+        if (index < 0) return;
+        const QString entry = list->itemText(index);
+        if (box->text() != entry && entry.startsWith(box->text())) setBoxText(box, entry);
+    };
+    QObject::connect(list, &QComboBox::currentIndexChanged, box, whole);
+    QObject::connect(list, &QComboBox::activated, box, whole);
+}
+
 int typingLimit(const QLineEdit* box)
 {
     const QVariant limit = box->property(kTypingLimit);
@@ -156,7 +174,7 @@ void setValueOf(QWidget* w, const QVariant& v, int cursor)
     } else if (auto* b = qobject_cast<QAbstractButton*>(w)) {
         b->setChecked(v.toBool());
     } else if (auto* c = qobject_cast<QComboBox*>(w)) {
-        if (c->isEditable()) c->setEditText(v.toString());
+        if (c->isEditable()) setBoxText(c->lineEdit(), v.toString());
         else c->setCurrentIndex(std::max(0, c->findText(v.toString())));
     } else if (auto* t = qobject_cast<QPlainTextEdit*>(w)) {
         t->setPlainText(v.toString());
@@ -296,12 +314,39 @@ void useScreenFont(QWidget* w)
     w->setFont(f);
 }
 
+namespace {
+// Places its window in the middle of the screen each time the program shows
+// it, once its size is final: some dialogs set their size in their load step.
+class ScreenCentre : public QObject {
+public:
+    explicit ScreenCentre(QWidget* window) : QObject(window), window_(window) { window->installEventFilter(this); }
+    void place() const
+    {
+        const QWidget* from = window_->parentWidget() ? window_->parentWidget()->window() : nullptr;
+        const QScreen* screen = from ? from->screen() : QGuiApplication::primaryScreen();
+        if (!screen) return;
+        // The frame's size once it is known, so that the title bar is counted too.
+        const QSize outer = window_->isVisible() ? window_->frameGeometry().size() : window_->size();
+        window_->move(screen->availableGeometry().center() - QPoint(outer.width() / 2, outer.height() / 2));
+    }
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        // A spontaneous show is the desktop restoring a minimised window: it stays where it stood.
+        if (watched == window_ && e->type() == QEvent::Show && !e->spontaneous()) place();
+        return false;
+    }
+
+private:
+    QWidget* window_;
+};
+} // namespace
+
 void centreOnScreen(QWidget* dialog)
 {
-    const QWidget* from = dialog->parentWidget() ? dialog->parentWidget()->window() : nullptr;
-    const QScreen* screen = from ? from->screen() : QGuiApplication::primaryScreen();
-    if (!screen) return;
-    dialog->move(screen->availableGeometry().center() - QPoint(dialog->width() / 2, dialog->height() / 2));
+    // One keeper a window: a dialog class and its base may both ask.
+    if (dialog->property("dictalyneScreenCentre").toBool()) return;
+    dialog->setProperty("dictalyneScreenCentre", true);
+    (new ScreenCentre(dialog))->place();
 }
 
 } // namespace ui

@@ -53,6 +53,10 @@ void limitTyping(QLineEdit* box, int characters);
 int typingLimit(const QLineEdit* box);
 // Puts `text` into the box whole, past its typing limit if need be.
 void setBoxText(QLineEdit* box, const QString& text);
+// The same limit for a list the user may type into: what the user types
+// stops at `characters`, while a longer text the program shows (a stored
+// value, or a listed entry the user picks) stands in the box whole.
+void limitTyping(QComboBox* list, int characters);
 
 // A list the user may also type into, whose box holds what is typed: no
 // typed text added to the list, and no listed entry that begins with the
@@ -93,9 +97,10 @@ void frameBehind(QLineEdit* frame, QLineEdit* box);
 // The small sans-serif face the dialogs' captions were sized for.
 void useScreenFont(QWidget* w);
 
-// Puts a dialog of its final size in the middle of the screen it opens on
-// (the screen of the window it is opened from), where it would otherwise open
-// over the middle of that window.
+// Puts a window in the middle of the screen it opens on (the screen of the
+// window it is opened from), now and each time the program shows it, where a
+// dialog would otherwise open over the middle of that window. ui::Dialog asks
+// for it; a window that is no dialog asks itself.
 void centreOnScreen(QWidget* dialog);
 
 } // namespace ui

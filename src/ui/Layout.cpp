@@ -53,7 +53,9 @@ QWidget* make(const Control& c, QWidget* parent)
     case Make::List: return new QComboBox(parent);
     case Make::EditList: {
         QComboBox* b = typingList(parent);
-        if (c.maxLength > 0) b->lineEdit()->setMaxLength(c.maxLength);
+        // As for a text box: the length bounds the typing only, so a longer
+        // stored value shows whole and is saved back whole.
+        if (c.maxLength > 0) limitTyping(b, c.maxLength);
         return b;
     }
     case Make::Check: return new QCheckBox(c.text, parent);

@@ -925,3 +925,40 @@ TEST(RoutineScreen, ALockThisComputerLeftGoesAtTheNextTimedReRead)
         EXPECT_EQ(r->mode, app::Mode::Browse);
     }
 }
+
+// A title longer than the box takes (from an older file, or written by
+// another workstation) shows whole, in the box and in its list, and an
+// unrelated edit saves it back whole; typing still stops at 255 characters.
+TEST(RoutineScreen, ALongerStoredTitleShowsAndSavesWholeWhileTypingStopsAtTheLimit)
+{
+    TestEnv env;
+    Desk a(env);
+    const QString title = QString("Walk the dog ").repeated(23);   // 299 characters
+    ASSERT_GT(title.size(), 255);
+    a.db().execute("INSERT INTO Routines (Event, Time, Duration, Days) VALUES (?, '07:00 AM', '1.0 Hours', 'M')",
+                   {title});
+    auto* r = a.routines();
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->cboEvent->currentText().toStdString(), title.toStdString());
+    ASSERT_GE(r->cboEvent->count(), 1);
+    EXPECT_EQ(r->cboEvent->itemText(0).toStdString(), title.toStdString());
+
+    // The unrelated edit: one more day ticked, saved.
+    r->chkDay[3]->click();
+    ASSERT_EQ(r->mode, app::Mode::Edit);
+    QTest::mouseClick(r->cmdSave, Qt::LeftButton);
+    EXPECT_EQ(r->mode, app::Mode::Browse) << a.prompt().texts().join(" / ").toStdString();
+    EXPECT_EQ(a.db().scalar("SELECT Event FROM Routines").toString().toStdString(), title.toStdString());
+
+    // Picking the listed entry shows it whole as well.
+    r->cboEvent->setCurrentIndex(-1);
+    r->cboEvent->setCurrentIndex(0);
+    EXPECT_EQ(r->cboEvent->currentText().toStdString(), title.toStdString());
+
+    // A new routine's title: the typing stops at the box's length.
+    QTest::mouseClick(r->cmdAdd, Qt::LeftButton);
+    ASSERT_EQ(r->mode, app::Mode::Add);
+    r->cboEvent->setFocus();
+    QTest::keyClicks(r->cboEvent, QString(300, QChar('x')));
+    EXPECT_EQ(r->cboEvent->currentText().size(), 255);
+}

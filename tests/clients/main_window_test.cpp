@@ -660,3 +660,32 @@ TEST(MainWindowReports, ThePreviewAsksAndTellsThroughTheProgramsPrompt)
     EXPECT_EQ(prompt.shown[1].kind, "message");
     EXPECT_EQ(prompt.shown[1].title, ui::kErrorTitle);
 }
+
+// A client name longer than the name box takes (from an older file, or
+// written by another workstation) shows whole and stays whole when another
+// box of the client is edited and saved; typing a name still stops at 100.
+TEST(MainScreenInMainWindow, ALongerStoredClientNameShowsAndSavesWholeWhileTypingStopsAtTheLimit)
+{
+    const QString name = QString("Ann of the long name ").repeated(6);   // 126 characters
+    const QByteArray row = "INSERT INTO Clients ([Client Name], [Billing Method]) VALUES ('" + name.toUtf8() + "', 'Gross')";
+    testing_support::ProgramWindow p({row.constData()});
+    auto* s = qobject_cast<clients::frmMainScreen*>(p.mdi->screen(app::screens::frmMainScreen));
+    ASSERT_NE(s, nullptr);
+    p.mdi->openScreen(app::screens::frmMainScreen, app::MainScreenTab{0});
+    QCoreApplication::processEvents();
+    EXPECT_EQ(s->cboClientName->currentText().toStdString(), name.toStdString());
+
+    QTest::keyClicks(s->txtCity, "x");
+    ASSERT_EQ(s->mode, app::Mode::Edit);
+    QTest::mouseClick(s->cmdSave, Qt::LeftButton);
+    EXPECT_EQ(s->mode, app::Mode::Browse) << p.ws->prompt->texts().join(" / ").toStdString();
+    EXPECT_EQ(p.ws->state.gDatabase->scalar("SELECT [Client Name] FROM Clients").toString().toStdString(),
+              name.toStdString());
+    EXPECT_EQ(p.ws->state.gDatabase->scalar("SELECT City FROM Clients").toString(), "x");
+
+    QTest::mouseClick(s->cmdAdd, Qt::LeftButton);
+    ASSERT_EQ(s->mode, app::Mode::Add);
+    s->cboClientName->setFocus();
+    QTest::keyClicks(s->cboClientName, QString(120, QChar('b')));
+    EXPECT_EQ(s->cboClientName->currentText().size(), 100);
+}

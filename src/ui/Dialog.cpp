@@ -1,0 +1,9 @@
+#include "ui/Dialog.h"
+
+#include "ui/Controls.h"
+
+namespace ui {
+
+Dialog::Dialog(QWidget* parent, Qt::WindowFlags flags) : QDialog(parent, flags) { centreOnScreen(this); }
+
+} // namespace ui
