@@ -2,7 +2,7 @@
 // archive: what its five-second re-read shows and leaves, when an empty
 // archive closes the inputs, and when the destination and Other lists are
 // read again. Driven in the main window, the ticks called as the timer calls them.
-#include "ExpenditureFixture.h"
+#include "ExpenditureWindow.h"
 #include "app/MainMDI.h"
 #include "expenditures/frmExpenditures.h"
 #include "program/ScreenCatalogue.h"
@@ -22,27 +22,9 @@ namespace {
 
 const char* const kArchive = "ExpendituresArchive";
 
-struct ArchivedScreen : TwoWorkstations {
-    app::MainMDI mdi{one->state};
-    ui::ScriptedPrompt& prompt = *one->prompt;
-    data::Database& file() { return *one->state.gDatabase; }
+struct ArchivedScreen : ExpenditureWindow {
     data::Database& elsewhere() { return *two->state.gDatabase; }
-
-    void SetUp() override
-    {
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-        app::registerProgramScreens(mdi);
-        ASSERT_TRUE(mdi.Load());
-        mdi.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&mdi));
-    }
-    frmExpenditures* open(const char* command = "mnuExpendituresArchive")
-    {
-        mdi.action(command)->trigger();
-        QTest::qWait(20);
-        return mdi.findChild<frmExpenditures*>(QString(command) == "mnuExpenditures" ? "frmExpenditures"
-                                                                                    : "frmExpendituresArchive");
-    }
+    frmExpenditures* open(const char* command = "mnuExpendituresArchive") { return openBy(command); }
     // The user goes to the entry screen and comes back through the menu.
     frmExpenditures* comeBack()
     {

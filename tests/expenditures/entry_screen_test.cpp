@@ -1,7 +1,7 @@
 // The expenditure screen and its archived twin inside the main window, driven
 // as a user drives them: typing, picking, clicking; the account balances
 // read back from the file, a second workstation holding rows meanwhile.
-#include "ExpenditureFixture.h"
+#include "ExpenditureWindow.h"
 #include "app/MainMDI.h"
 #include "app/frmWelcome.h"
 #include "data/AmountLimit.h"
@@ -32,30 +32,8 @@ using namespace expenditure_test;
 
 namespace {
 
-struct EntryScreen : TwoWorkstations {
-    app::MainMDI mdi{one->state};
-    ui::ScriptedPrompt& prompt = *one->prompt;
-
-    // The main window opens the file anew: always its present handle.
-    data::Database& file() { return *one->state.gDatabase; }
-
-    void SetUp() override
-    {
-        // The screens write dates in the United States short form; the regional reading agrees with it here.
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-        app::registerProgramScreens(mdi);
-        ASSERT_TRUE(mdi.Load());
-        mdi.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&mdi));
-    }
-    frmExpenditures* open(const char* command = "mnuExpenditures")
-    {
-        mdi.action(command)->trigger();
-        QTest::qWait(20);
-        const QString name = QString(command) == "mnuExpenditures" ? "frmExpenditures" : "frmExpendituresArchive";
-        auto* s = mdi.findChild<frmExpenditures*>(name);
-        return s;
-    }
+struct EntryScreen : ExpenditureWindow {
+    frmExpenditures* open(const char* command = "mnuExpenditures") { return openBy(command); }
     // Replaces a box's text as a user does: select all, type.
     static void type(QLineEdit* box, const QString& text)
     {
