@@ -16,6 +16,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QHeaderView>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -544,6 +545,42 @@ TEST_F(ClientsList, ListPrintoutWithProgressAndCancel)
     program.pdfPath.clear();
     QTest::mouseClick(l.cmdPrintScreen, Qt::LeftButton);
     EXPECT_TRUE(ws->prompt->lastText().startsWith("An Error has been encountered. "));
+}
+
+// The printed table looks like the list: a light grey header row in regular
+// type, cells ruled in a mid grey; only the caption above it is bold.
+TEST_F(ClientsList, ListPrintoutShadesItsHeaderAndBoldsOnlyTheCaption)
+{
+    auto& l = open();
+    const auto fontsOf = [](const QString& pdf) {
+        QProcess p;
+        p.start("pdffonts", {pdf});
+        p.waitForFinished();
+        return QString::fromUtf8(p.readAllStandardOutput());
+    };
+    // Pixels of exactly this grey on the first page, drawn without smoothing.
+    const auto pixelsOf = [this](const QString& pdf, QRgb grey) {
+        const QString png = env.folder() + "/page";
+        EXPECT_EQ(QProcess::execute("pdftoppm", {"-r", "72", "-aa", "no", "-aaVector", "no", "-png", "-singlefile", pdf, png}), 0);
+        const QImage page(png + ".png");
+        int n = 0;
+        for (int y = 0; y < page.height(); ++y)
+            for (int x = 0; x < page.width(); ++x) n += (page.pixel(x, y) & 0xffffff) == (grey & 0xffffff);
+        return n;
+    };
+    struct Case { QString caption; bool bold; };
+    for (const Case& c : {Case{"", false}, Case{"All clients", true}}) {
+        program.pdfPath = env.folder() + "/look.pdf";
+        QFile::remove(program.pdfPath);
+        l.txtCaption->setText(c.caption);
+        QTest::mouseClick(l.cmdPrintScreen, Qt::LeftButton);
+        ASSERT_GT(QFileInfo(program.pdfPath).size(), 0);
+        EXPECT_EQ(fontsOf(program.pdfPath).contains("Bold"), c.bold) << c.caption.toStdString() << "\n"
+                                                                  << fontsOf(program.pdfPath).toStdString();
+        EXPECT_GT(pixelsOf(program.pdfPath, qRgb(224, 224, 224)), 2000) << "the header row is shaded";
+        EXPECT_GT(pixelsOf(program.pdfPath, qRgb(192, 192, 192)), 1000) << "the cells are ruled in grey";
+    }
+    l.cmdClose_Click();
 }
 
 TEST_F(ClientsList, HorizontalBarMovesTheScrollThresholdAndThePollerKeepsToNumberHidden)
