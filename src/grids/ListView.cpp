@@ -569,6 +569,17 @@ void ListView::pollLayout()
     const int P = pageRows();
     const bool hBar = gridShowsHBar();
     VScroll1->setVisible(hasSpacers(n, hBar, P));
+    if (hBar && n > 0) {
+        // The grid's own horizontal bar covers the rows past the first P + 1:
+        // a highlight on the bottom spacer row pages on by one record, one on
+        // the last record row moves up into view.
+        if (currentRow_ == gridRows() - 1 && currentRow_ >= P + 1) {
+            engine_.setTop(engine_.top() + 1);
+            FillGrid();
+        } else if (currentRow_ >= P + 2) {
+            highlight(currentRow_ - 1);
+        }
+    }
     if (!hBar && n >= P + 1 && engine_.top() == n - P) {
         // Without the horizontal bar one more record is in view: show them all.
         engine_.setTop(engine_.top() - 1);

@@ -608,6 +608,30 @@ TEST_F(ClientsList, HorizontalBarMovesTheScrollThresholdAndThePollerKeepsToNumbe
     EXPECT_EQ(l.columnWidths()[last - 1], 2200);
 }
 
+// The grid's own horizontal bar covers the last record row of the page: the
+// poller keeps the highlight out from under it, one row up, after first paging
+// on by one record when it stood on the bottom spacer row.
+TEST_F(ClientsList, ThePollerKeepsTheHighlightAboveTheHorizontalBar)
+{
+    struct Case { int row; int top; int rowAfter; QString shown; };
+    for (const Case& c : {Case{16, 0, 15, "Client 00014"}, Case{17, 1, 15, "Client 00015"}}) {
+        auto& l = open();
+        ASSERT_FALSE(l.gridShowsHBar());
+        ASSERT_EQ(l.gridRows(), 18);
+        l.MSFlexGrid1->setCurrentCell(c.row - 1, 1);   // the highlight stands there as the bar appears
+        l.setColumnWidth(2, 20000);
+        l.Timer1_Timer();
+        ASSERT_TRUE(l.gridShowsHBar());
+        EXPECT_EQ(l.engine().top(), c.top) << c.row;
+        l.Timer1_Timer();                              // a page move first, then the row
+        EXPECT_EQ(l.engine().top(), c.top) << c.row;
+        EXPECT_EQ(l.currentRow(), c.rowAfter) << c.row;
+        EXPECT_EQ(l.gridText(l.currentRow(), 2), c.shown) << c.row;
+        l.setColumnWidth(2, 2000);
+        l.cmdClose_Click();
+    }
+}
+
 TEST_F(ClientsList, ComesBackAtTheSamePlaceAndEscCloses)
 {
     auto& l = open();
