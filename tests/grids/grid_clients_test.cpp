@@ -16,6 +16,9 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QHeaderView>
+#include <QAbstractItemDelegate>
+#include <QStyleOptionViewItem>
+#include <QPainter>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -630,6 +633,39 @@ TEST_F(ClientsList, ThePollerKeepsTheHighlightAboveTheHorizontalBar)
         l.setColumnWidth(2, 2000);
         l.cmdClose_Click();
     }
+}
+
+// Every row under the header shows a box in the mark column, the spacer rows
+// above and below a long page included (an empty one: they hold no record).
+TEST_F(ClientsList, SpacerRowsShowAnEmptyBox)
+{
+    auto& l = open();
+    ASSERT_EQ(l.gridRows(), 18);
+    QTableWidget* g = l.MSFlexGrid1;
+    const auto boxPixels = [g](int gridRow) {
+        QStyleOptionViewItem o;
+        o.rect = QRect(0, 0, g->columnWidth(0), g->rowHeight(gridRow - 1));
+        o.widget = g;
+        o.font = g->font();
+        o.palette = g->palette();
+        QImage cell(o.rect.size(), QImage::Format_RGB32);
+        cell.fill(Qt::white);
+        {
+            QPainter p(&cell);
+            g->itemDelegateForColumn(0)->paint(&p, o, g->model()->index(gridRow - 1, 0));
+        }
+        int n = 0;
+        for (int y = 0; y < cell.height(); ++y)
+            for (int x = 0; x < cell.width(); ++x) n += cell.pixel(x, y) == QColor(Qt::darkGray).rgb();
+        return n;
+    };
+    const int record = boxPixels(2);
+    ASSERT_GT(record, 0);
+    for (int spacer : {1, 17}) {
+        EXPECT_EQ(l.gridText(spacer, 0), "") << spacer;
+        EXPECT_EQ(boxPixels(spacer), record) << spacer;
+    }
+    l.cmdClose_Click();
 }
 
 TEST_F(ClientsList, ComesBackAtTheSamePlaceAndEscCloses)
