@@ -368,7 +368,7 @@ TEST_F(InvoicesList, AltRArchivesTheTickedInvoicesFromEitherViewAndGoToOpensTheI
 }
 
 // A column dropped on the hidden last column moves nothing; the invoices
-// list reads its rows again all the same, the archived twin does nothing.
+// list and its archived twin read their rows again all the same.
 TEST_F(InvoicesList, ADropOnTheHiddenLastColumnReadsTheInvoicesListAgain)
 {
     InvoicePosting(ws->state.gDatabase, ws->state.identity).archive(a1);
@@ -378,7 +378,7 @@ TEST_F(InvoicesList, ADropOnTheHiddenLastColumnReadsTheInvoicesListAgain)
         const char* table;
         QString countAfter;
     } cases[] = {{"mnuInvoiceGrid", app::screens::GridInvoice, "Invoices", "4"},
-                 {"mnuInvoiceArchGrid", app::screens::GridInvoiceArch, "InvoicesArchive", "1"}};
+                 {"mnuInvoiceArchGrid", app::screens::GridInvoiceArch, "InvoicesArchive", "2"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.table);
         GridInvoice& l = open(c.menu, c.screen);
