@@ -392,6 +392,33 @@ TEST_F(InvoicesList, ADropOnTheHiddenLastColumnReadsTheInvoicesListAgain)
     }
 }
 
+// The list run again after a command on the ticked rows turns the commands
+// back on when it finds rows: an emptied list that another workstation has
+// filled meanwhile shows them with its commands at hand, on both lists.
+TEST_F(InvoicesList, ARunAgainThatFindsRowsTurnsTheCommandsOn)
+{
+    const struct {
+        const char* menu;
+        QString screen;
+        const char* table;
+    } cases[] = {{"mnuInvoiceGrid", app::screens::GridInvoice, "Invoices"},
+                 {"mnuInvoiceArchGrid", app::screens::GridInvoiceArch, "InvoicesArchive"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.table);
+        db.execute(QString("DELETE FROM %1").arg(c.table));
+        GridInvoice& l = open(c.menu, c.screen);
+        ASSERT_EQ(l.Label8->text(), "0");
+        ASSERT_FALSE(l.cmdSort1->isEnabled());
+        db.execute(QString("INSERT INTO %1 ([Invoice Number], [Client Name]) VALUES ('N-1', 'Acme')").arg(c.table));
+        QTest::keyClick(l.MSFlexGrid1, Qt::Key_D, Qt::AltModifier);   // nothing ticked: the list is run again
+        EXPECT_EQ(l.Label8->text(), "1");
+        for (QWidget* w : std::initializer_list<QWidget*>{l.cmdSort1, l.cmdSearch, l.cmdDelete, l.cmdPrintScreen, l.cmdSum})
+            EXPECT_TRUE(w->isEnabled()) << w->objectName().toStdString();
+        l.cmdClose_Click();
+        QCoreApplication::processEvents();
+    }
+}
+
 // A stored report choice the picker does not list: the view switch leaves it
 // stored (and names it on the Print button); the screen's activation stores
 // the list's first entry in its place.
