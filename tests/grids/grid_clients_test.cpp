@@ -668,6 +668,34 @@ TEST_F(ClientsList, SpacerRowsShowAnEmptyBox)
     l.cmdClose_Click();
 }
 
+// The list's own vertical bar lies over the grid's right edge only while the
+// list is long enough to scroll; without it the columns and the grid's own
+// sideways bar reach the grid's edge.
+TEST_F(ClientsList, WithoutTheVerticalBarTheColumnsAndTheSidewaysBarReachTheEdge)
+{
+    struct Case { int clients; bool vBar; };
+    for (const Case& c : {Case{5, false}, Case{40, true}}) {
+        ws->state.gDatabase->execute("DELETE FROM Clients");
+        gridtest::addClients(*ws->state.gDatabase, c.clients);
+        auto& l = open();
+        l.setColumnWidth(2, 20000);              // the grid needs its own sideways bar
+        for (int tick = 0; tick < 2; ++tick) {
+            l.Timer1_Timer();
+            QCoreApplication::processEvents();
+        }
+        QTableWidget* g = l.MSFlexGrid1;
+        ASSERT_EQ(l.VScroll1->isVisible(), c.vBar) << c.clients;
+        ASSERT_TRUE(g->horizontalScrollBar()->isVisible()) << c.clients;
+        const int edge = g->width() - g->frameWidth();   // the grid's inside ends here
+        const int end = c.vBar ? l.VScroll1->x() : edge;
+        EXPECT_EQ(g->viewport()->geometry().right() + 1, end) << c.clients;
+        const QScrollBar* h = g->horizontalScrollBar();
+        EXPECT_EQ(h->mapTo(g, QPoint(h->width(), 0)).x(), end) << c.clients;
+        l.setColumnWidth(2, 2000);
+        l.cmdClose_Click();
+    }
+}
+
 TEST_F(ClientsList, ComesBackAtTheSamePlaceAndEscCloses)
 {
     auto& l = open();
