@@ -40,6 +40,7 @@ const grids::ListDefinition& routinesDefinition()
         r.shownAs.insert("Exclusions",
                          [](const QVariant& v) { return routineFields({}, {}, {}, {}, v).exclusions; });
         r.openingOrderColumn = "Time";
+        r.dropOnLastColumnRereads = true;
         r.layout = {"Reports", "Routine Grid", "GridRoutines"};
         r.window = {"GridRoutinesWindow", 7400, 11800, 0, 0};
         r.helpContext = platform::help::kListScreens;

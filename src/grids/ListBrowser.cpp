@@ -453,7 +453,7 @@ void ListBrowser::afterQuery(bool enableButtons)
     if (!enableButtons) sortSearch_->sumAgain();
     if (n > 0) {
         sortSearch_->keepSortListOnSortColumn();
-        if (enableButtons) EnableButtons();
+        if (enableButtons || definition().rerunEnablesButtons) EnableButtons();
     } else {
         DisableButtons();
     }

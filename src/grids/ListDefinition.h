@@ -118,6 +118,9 @@ struct ListDefinition {
     // A column dropped on the hidden last column moves nothing; true: the
     // list is read again all the same.
     bool dropOnLastColumnRereads = false;
+    // The list run again after a command on the ticked rows turns the list's
+    // commands on when it finds rows (true), or leaves them as they were.
+    bool rerunEnablesButtons = false;
     // A failed list printout adds the failure's own description to its message.
     bool printFailureNamesCause = false;
     // The first shown record is kept while the screen is left; lists naming

@@ -4,6 +4,8 @@
 #include "platform/reports/ReportRender.h"
 #include "ui/LineFit.h"
 
+#include <QBrush>
+#include <QColor>
 #include <QFont>
 #include <QPagedPaintDevice>
 #include <QPainter>
@@ -15,6 +17,8 @@ namespace grids {
 namespace {
 
 constexpr int kRowTwips = 245;
+const QColor kHeaderShade(224, 224, 224);
+const QColor kRuleColour(192, 192, 192);
 
 // One printed page's table: the header row and its records, drawn into the
 // target rectangle (squeezed across when wider than the page allows). Paper
@@ -60,9 +64,13 @@ void drawTable(QPainter& p, const QList<QStringList>& rows, const QList<int>& li
         const bool figures = money || kind == ColumnKind::Number;
         for (int r = 0; r < rows.size(); ++r) {
             const QRectF cell(x, r * kRowTwips, w, kRowTwips);
+            // The header row is shaded light grey like the list's own header;
+            // every cell is ruled in a mid grey, the text in regular type.
+            p.setPen(kRuleColour);
+            p.setBrush(r == 0 ? QBrush(kHeaderShade) : QBrush(Qt::NoBrush));
             p.drawRect(cell);
+            p.setPen(Qt::black);
             QFont cf = f;
-            cf.setBold(r == 0);
             // A cell's text is fitted, never cut: an amount whole in a smaller
             // type or "###", other text ending in an ellipsis.
             const QRectF inner = cell.adjusted(20, 0, -20, 0);
@@ -138,8 +146,10 @@ PrintResult printList(ListEngine& engine, const ListPrintout& job, QPagedPaintDe
             startPainter();
             if (pageNo > 1) device.newPage();
             if (!job.caption.isEmpty()) {
+                // 9.75 points, bold: a heading over the table's regular type.
                 QFont f("Arial");
-                f.setPixelSize(200);
+                f.setPixelSize(195);
+                f.setBold(true);
                 painter.setFont(f);
                 painter.drawText(QRectF(100, 400, plan.captionWidth, 300), Qt::AlignLeft | Qt::AlignVCenter, job.caption);
             }

@@ -189,9 +189,7 @@ void ListView::layoutControls()
     VScroll1->setGeometry(width() - ui::tw(kBarTwips + kBarInsetTwips), ui::tw(60), ui::tw(kBarTwips),
                           std::max(0, height() - ui::tw(60) - ui::tw(40)));
     VScroll1->raise();
-    besideBar_ = std::max(0, MSFlexGrid1->width() - MSFlexGrid1->frameWidth() - VScroll1->x());
-    static_cast<ListGrid*>(MSFlexGrid1)->setRightMargin(besideBar_);
-    hBarEnd_->setFixedWidth(besideBar_);
+    fitBesideBar();
     // A page of records under the header fills the grid; its own horizontal
     // bar, when it shows, takes the place of one. A list grown taller than its
     // design shows more records at the designed row height.
@@ -322,6 +320,16 @@ bool ListView::gridShowsHBar() const
     int total = 0;
     for (int c = 0; c < MSFlexGrid1->columnCount(); ++c) total += MSFlexGrid1->columnWidth(c);
     return total > cellsWidth();
+}
+
+void ListView::fitBesideBar()
+{
+    // The cells and the grid's own horizontal bar stop where the list's
+    // vertical bar begins while it shows; without it they reach the edge.
+    besideBar_ = VScroll1->isHidden() ? 0 : std::max(0, MSFlexGrid1->width() - MSFlexGrid1->frameWidth() - VScroll1->x());
+    static_cast<ListGrid*>(MSFlexGrid1)->setRightMargin(besideBar_);
+    hBarEnd_->setFixedWidth(besideBar_);
+    hBarEnd_->setVisible(besideBar_ > 0);
 }
 
 int ListView::cellsWidth() const { return MSFlexGrid1->width() - 2 * MSFlexGrid1->frameWidth() - besideBar_; }
@@ -569,6 +577,18 @@ void ListView::pollLayout()
     const int P = pageRows();
     const bool hBar = gridShowsHBar();
     VScroll1->setVisible(hasSpacers(n, hBar, P));
+    fitBesideBar();
+    if (hBar && n > 0) {
+        // The grid's own horizontal bar covers the rows past the first P + 1:
+        // a highlight on the bottom spacer row pages on by one record, one on
+        // the last record row moves up into view.
+        if (currentRow_ == gridRows() - 1 && currentRow_ >= P + 1) {
+            engine_.setTop(engine_.top() + 1);
+            FillGrid();
+        } else if (currentRow_ >= P + 2) {
+            highlight(currentRow_ - 1);
+        }
+    }
     if (!hBar && n >= P + 1 && engine_.top() == n - P) {
         // Without the horizontal bar one more record is in view: show them all.
         engine_.setTop(engine_.top() - 1);

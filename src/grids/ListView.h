@@ -123,6 +123,8 @@ private:
     void applyWidths();
     // The width the cells have: the grid's inside short of the room under the list's own bar.
     int cellsWidth() const;
+    // Where the cells and the grid's own horizontal bar end: short of the list's vertical bar while it shows.
+    void fitBesideBar();
     int pageRows() const { return engine_.pageRows(); }
     // The page's scroll range and rows again, after a query or a change of the page size.
     void repage();

@@ -15,7 +15,7 @@ void MarkDelegate::paint(QPainter* p, const QStyleOptionViewItem& opt, const QMo
     o.text.clear();
     const QWidget* w = o.widget;
     (w ? w->style() : QApplication::style())->drawControl(QStyle::CE_ItemViewItem, &o, p, w);
-    if (text.isEmpty()) return;   // a spacer row
+    // A spacer row holds no record: its box stays empty.
     const int side = std::min(o.rect.height(), 17) - 2;
     paintMark(p, QRect(o.rect.center().x() - side / 2, o.rect.center().y() - side / 2, side, side), text, o.font);
 }

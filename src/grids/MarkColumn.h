@@ -14,7 +14,7 @@ class MarkDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
     // A cell of " " is a free row, "x" ticked, "!" held; an empty cell is a
-    // spacer row and shows no box.
+    // spacer row and shows the empty box alone.
     void paint(QPainter* p, const QStyleOptionViewItem& opt, const QModelIndex& idx) const override;
 };
 

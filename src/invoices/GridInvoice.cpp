@@ -31,7 +31,8 @@ grids::ListDefinition invoicesView(bool archive)
     d.keptColumns = d.moneyColumns;
     d.endShownColumns = {"Invoice Number"};   // numbered after the client's name and phone, they differ at their end
     d.emptyValueSearches = !archive;   // the invoices list searches for an empty value after telling it
-    d.dropOnLastColumnRereads = !archive;
+    d.dropOnLastColumnRereads = true;
+    d.rerunEnablesButtons = true;
     // Both lists store the invoices view under the same key prefix, each in its own section.
     d.layout = {"Grid Settings", archive ? "InvoicesArchive Grid" : "Invoices Grid", "GridInvoice"};
     if (archive)

@@ -303,6 +303,25 @@ TEST(RoutinesList, SortAndSearchOnTimeAndDays)
     EXPECT_FALSE(a.ws->state.goToRoutine.has_value());
 }
 
+// A column dropped on the hidden last column moves nothing, yet the list is
+// read again: a routine added elsewhere meanwhile shows, and the count with it.
+TEST(RoutinesList, ADropOnTheHiddenLastColumnReadsTheListAgain)
+{
+    TestEnv env;
+    Desk a(env);
+    for (const char* e : {"Gym", "Lunch"})
+        a.db().execute("INSERT INTO Routines (Event, Time, Duration, Days) VALUES (?, '09:00 AM', '1.0 Hours', 'M')", {e});
+    auto* list = qobject_cast<GridRoutines*>(a.mdi->openScreen(app::screens::GridRoutines));
+    ASSERT_TRUE(list);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(list->Label8->text(), "2");
+    const QStringList before = list->headerTexts();
+    a.db().execute("INSERT INTO Routines (Event, Time, Duration, Days) VALUES ('Walk', '10:00 AM', '1.0 Hours', 'M')");
+    list->view().moveColumn(3, int(before.size()) - 1);
+    EXPECT_EQ(list->headerTexts(), before);
+    EXPECT_EQ(list->Label8->text(), "3");
+}
+
 TEST(RoutineScreen, EnterMovesOnFromTimeDurationAndExclusionsAndAGoToOfAMissingRoutineSaysSo)
 {
     TestEnv env;

@@ -16,6 +16,10 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QHeaderView>
+#include <QAbstractItemDelegate>
+#include <QStyleOptionViewItem>
+#include <QPainter>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -546,6 +550,42 @@ TEST_F(ClientsList, ListPrintoutWithProgressAndCancel)
     EXPECT_TRUE(ws->prompt->lastText().startsWith("An Error has been encountered. "));
 }
 
+// The printed table looks like the list: a light grey header row in regular
+// type, cells ruled in a mid grey; only the caption above it is bold.
+TEST_F(ClientsList, ListPrintoutShadesItsHeaderAndBoldsOnlyTheCaption)
+{
+    auto& l = open();
+    const auto fontsOf = [](const QString& pdf) {
+        QProcess p;
+        p.start("pdffonts", {pdf});
+        p.waitForFinished();
+        return QString::fromUtf8(p.readAllStandardOutput());
+    };
+    // Pixels of exactly this grey on the first page, drawn without smoothing.
+    const auto pixelsOf = [this](const QString& pdf, QRgb grey) {
+        const QString png = env.folder() + "/page";
+        EXPECT_EQ(QProcess::execute("pdftoppm", {"-r", "72", "-aa", "no", "-aaVector", "no", "-png", "-singlefile", pdf, png}), 0);
+        const QImage page(png + ".png");
+        int n = 0;
+        for (int y = 0; y < page.height(); ++y)
+            for (int x = 0; x < page.width(); ++x) n += (page.pixel(x, y) & 0xffffff) == (grey & 0xffffff);
+        return n;
+    };
+    struct Case { QString caption; bool bold; };
+    for (const Case& c : {Case{"", false}, Case{"All clients", true}}) {
+        program.pdfPath = env.folder() + "/look.pdf";
+        QFile::remove(program.pdfPath);
+        l.txtCaption->setText(c.caption);
+        QTest::mouseClick(l.cmdPrintScreen, Qt::LeftButton);
+        ASSERT_GT(QFileInfo(program.pdfPath).size(), 0);
+        EXPECT_EQ(fontsOf(program.pdfPath).contains("Bold"), c.bold) << c.caption.toStdString() << "\n"
+                                                                  << fontsOf(program.pdfPath).toStdString();
+        EXPECT_GT(pixelsOf(program.pdfPath, qRgb(224, 224, 224)), 2000) << "the header row is shaded";
+        EXPECT_GT(pixelsOf(program.pdfPath, qRgb(192, 192, 192)), 1000) << "the cells are ruled in grey";
+    }
+    l.cmdClose_Click();
+}
+
 TEST_F(ClientsList, HorizontalBarMovesTheScrollThresholdAndThePollerKeepsToNumberHidden)
 {
     ws->state.gDatabase->execute("DELETE FROM Clients WHERE [Index] > 15");
@@ -569,6 +609,91 @@ TEST_F(ClientsList, HorizontalBarMovesTheScrollThresholdAndThePollerKeepsToNumbe
     l.Timer1_Timer();
     EXPECT_EQ(l.columnWidths()[last], 0);
     EXPECT_EQ(l.columnWidths()[last - 1], 2200);
+}
+
+// The grid's own horizontal bar covers the last record row of the page: the
+// poller keeps the highlight out from under it, one row up, after first paging
+// on by one record when it stood on the bottom spacer row.
+TEST_F(ClientsList, ThePollerKeepsTheHighlightAboveTheHorizontalBar)
+{
+    struct Case { int row; int top; int rowAfter; QString shown; };
+    for (const Case& c : {Case{16, 0, 15, "Client 00014"}, Case{17, 1, 15, "Client 00015"}}) {
+        auto& l = open();
+        ASSERT_FALSE(l.gridShowsHBar());
+        ASSERT_EQ(l.gridRows(), 18);
+        l.MSFlexGrid1->setCurrentCell(c.row - 1, 1);   // the highlight stands there as the bar appears
+        l.setColumnWidth(2, 20000);
+        l.Timer1_Timer();
+        ASSERT_TRUE(l.gridShowsHBar());
+        EXPECT_EQ(l.engine().top(), c.top) << c.row;
+        l.Timer1_Timer();                              // a page move first, then the row
+        EXPECT_EQ(l.engine().top(), c.top) << c.row;
+        EXPECT_EQ(l.currentRow(), c.rowAfter) << c.row;
+        EXPECT_EQ(l.gridText(l.currentRow(), 2), c.shown) << c.row;
+        l.setColumnWidth(2, 2000);
+        l.cmdClose_Click();
+    }
+}
+
+// Every row under the header shows a box in the mark column, the spacer rows
+// above and below a long page included (an empty one: they hold no record).
+TEST_F(ClientsList, SpacerRowsShowAnEmptyBox)
+{
+    auto& l = open();
+    ASSERT_EQ(l.gridRows(), 18);
+    QTableWidget* g = l.MSFlexGrid1;
+    const auto boxPixels = [g](int gridRow) {
+        QStyleOptionViewItem o;
+        o.rect = QRect(0, 0, g->columnWidth(0), g->rowHeight(gridRow - 1));
+        o.widget = g;
+        o.font = g->font();
+        o.palette = g->palette();
+        QImage cell(o.rect.size(), QImage::Format_RGB32);
+        cell.fill(Qt::white);
+        {
+            QPainter p(&cell);
+            g->itemDelegateForColumn(0)->paint(&p, o, g->model()->index(gridRow - 1, 0));
+        }
+        int n = 0;
+        for (int y = 0; y < cell.height(); ++y)
+            for (int x = 0; x < cell.width(); ++x) n += cell.pixel(x, y) == QColor(Qt::darkGray).rgb();
+        return n;
+    };
+    const int record = boxPixels(2);
+    ASSERT_GT(record, 0);
+    for (int spacer : {1, 17}) {
+        EXPECT_EQ(l.gridText(spacer, 0), "") << spacer;
+        EXPECT_EQ(boxPixels(spacer), record) << spacer;
+    }
+    l.cmdClose_Click();
+}
+
+// The list's own vertical bar lies over the grid's right edge only while the
+// list is long enough to scroll; without it the columns and the grid's own
+// sideways bar reach the grid's edge.
+TEST_F(ClientsList, WithoutTheVerticalBarTheColumnsAndTheSidewaysBarReachTheEdge)
+{
+    struct Case { int clients; bool vBar; };
+    for (const Case& c : {Case{5, false}, Case{40, true}}) {
+        ws->state.gDatabase->execute("DELETE FROM Clients");
+        gridtest::addClients(*ws->state.gDatabase, c.clients);
+        auto& l = open();
+        l.setColumnWidth(2, 20000);              // the grid needs its own sideways bar
+        for (int tick = 0; tick < 2; ++tick) {
+            l.Timer1_Timer();
+            QCoreApplication::processEvents();
+        }
+        QTableWidget* g = l.MSFlexGrid1;
+        ASSERT_EQ(l.VScroll1->isVisible(), c.vBar) << c.clients;
+        ASSERT_TRUE(g->horizontalScrollBar()->isVisible()) << c.clients;
+        const int edge = g->width() - g->frameWidth();   // the grid's inside ends here
+        const int end = c.vBar ? l.VScroll1->x() : edge;
+        EXPECT_EQ(g->viewport()->geometry().right() + 1, end) << c.clients;
+        const QScrollBar* h = g->horizontalScrollBar();
+        EXPECT_EQ(h->mapTo(g, QPoint(h->width(), 0)).x(), end) << c.clients;
+        l.setColumnWidth(2, 2000);
+        l.cmdClose_Click();
+    }
 }
 
 TEST_F(ClientsList, ComesBackAtTheSamePlaceAndEscCloses)

@@ -368,7 +368,7 @@ TEST_F(InvoicesList, AltRArchivesTheTickedInvoicesFromEitherViewAndGoToOpensTheI
 }
 
 // A column dropped on the hidden last column moves nothing; the invoices
-// list reads its rows again all the same, the archived twin does nothing.
+// list and its archived twin read their rows again all the same.
 TEST_F(InvoicesList, ADropOnTheHiddenLastColumnReadsTheInvoicesListAgain)
 {
     InvoicePosting(ws->state.gDatabase, ws->state.identity).archive(a1);
@@ -378,7 +378,7 @@ TEST_F(InvoicesList, ADropOnTheHiddenLastColumnReadsTheInvoicesListAgain)
         const char* table;
         QString countAfter;
     } cases[] = {{"mnuInvoiceGrid", app::screens::GridInvoice, "Invoices", "4"},
-                 {"mnuInvoiceArchGrid", app::screens::GridInvoiceArch, "InvoicesArchive", "1"}};
+                 {"mnuInvoiceArchGrid", app::screens::GridInvoiceArch, "InvoicesArchive", "2"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.table);
         GridInvoice& l = open(c.menu, c.screen);
@@ -389,6 +389,33 @@ TEST_F(InvoicesList, ADropOnTheHiddenLastColumnReadsTheInvoicesListAgain)
         l.view().moveColumn(2, last);
         EXPECT_EQ(l.headerTexts(), before);
         EXPECT_EQ(l.Label8->text(), c.countAfter);
+    }
+}
+
+// The list run again after a command on the ticked rows turns the commands
+// back on when it finds rows: an emptied list that another workstation has
+// filled meanwhile shows them with its commands at hand, on both lists.
+TEST_F(InvoicesList, ARunAgainThatFindsRowsTurnsTheCommandsOn)
+{
+    const struct {
+        const char* menu;
+        QString screen;
+        const char* table;
+    } cases[] = {{"mnuInvoiceGrid", app::screens::GridInvoice, "Invoices"},
+                 {"mnuInvoiceArchGrid", app::screens::GridInvoiceArch, "InvoicesArchive"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.table);
+        db.execute(QString("DELETE FROM %1").arg(c.table));
+        GridInvoice& l = open(c.menu, c.screen);
+        ASSERT_EQ(l.Label8->text(), "0");
+        ASSERT_FALSE(l.cmdSort1->isEnabled());
+        db.execute(QString("INSERT INTO %1 ([Invoice Number], [Client Name]) VALUES ('N-1', 'Acme')").arg(c.table));
+        QTest::keyClick(l.MSFlexGrid1, Qt::Key_D, Qt::AltModifier);   // nothing ticked: the list is run again
+        EXPECT_EQ(l.Label8->text(), "1");
+        for (QWidget* w : std::initializer_list<QWidget*>{l.cmdSort1, l.cmdSearch, l.cmdDelete, l.cmdPrintScreen, l.cmdSum})
+            EXPECT_TRUE(w->isEnabled()) << w->objectName().toStdString();
+        l.cmdClose_Click();
+        QCoreApplication::processEvents();
     }
 }
 
