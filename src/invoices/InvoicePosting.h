@@ -30,7 +30,9 @@ namespace invoices {
 struct InvoiceHeader {
     QString number;
     std::optional<QDate> date;      // nullopt: no date (stored as Null)
-    bool keepStoredDate = false;    // the date box held no date: leave the stored one
+    // Leave the stored date as it is: the date box held no date, or still shows
+    // the stored value (which may hold a time of day the box cannot give back).
+    bool keepStoredDate = false;
     qint64 clientIndex = 0;
     QString clientName;
     QString comment;

@@ -293,6 +293,9 @@ InvoiceHeader frmInvoice::headerFromScreen(bool* ok)
     const ui::DateEntry typed = ui::readDateEntry(d);
     if (typed.ok && typed.date.isValid()) {
         h.date = typed.date;
+        // The box still shows the stored value as it was filled: the save leaves it
+        // as stored, so a time of day an older version kept with the date stays.
+        if (mode != Mode::Add && d == ui::dateValueText(shownField("Invoice Date"))) h.keepStoredDate = true;
     } else if (typed.ok) {
         // A time of day alone passes the box, but names no day to bill on.
         state_.prompt->error(app::dateEntryMessage(d));

@@ -311,7 +311,9 @@ void frmInvoice::buildControls()
     // The row's columns as the boxes show them (the archive's number box takes no typing).
     std::vector<Field> fields = {
         {"Invoice Number", txtInvoice},
-        {"Invoice Date", txtDate, FieldKind::Date},
+        // A date stored with a time of day shows it, so that what the box shows is the whole value.
+        {"Invoice Date", txtDate, FieldKind::Date, Typing::Edits,
+         [](const QVariant& v) { return QVariant(ui::dateValueText(v)); }},
         {"Client Name", txtClient},
     };
     const auto addressFields = [&](const auto& columns, const auto& boxes) {

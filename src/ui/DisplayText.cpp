@@ -79,6 +79,12 @@ QString dateTimeText(const QDateTime& when)
     return date + " " + longTimeText(when.time());
 }
 
+QString dateValueText(const QVariant& v)
+{
+    if (v.metaType().id() == QMetaType::QDateTime) return dateTimeText(v.toDateTime());
+    return dateText(v);
+}
+
 QString yesNoText(bool yes) { return yes ? QStringLiteral("True") : QStringLiteral("False"); }
 
 std::optional<bool> readYesNo(const QString& text)

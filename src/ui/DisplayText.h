@@ -42,6 +42,12 @@ QString longTimeText(const QTime& t);
 // A date and time as a list shows one: its short date, and its time with
 // seconds when it has one.
 QString dateTimeText(const QDateTime& when);
+// A stored date as a record screen's date box shows it: its short date, and
+// when the value holds a time of day other than midnight (written by an older
+// version or another program), that time as dateTimeText adds it, so the box
+// shows the whole value and a save of the box as shown changes nothing. Any
+// other value as its own text; Null as the empty text.
+QString dateValueText(const QVariant& v);
 
 // A yes/no value as a list, its printout and its spreadsheet write it, and a
 // report prints it: "True" or "False", the same words in every region, the
