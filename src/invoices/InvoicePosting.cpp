@@ -1070,7 +1070,7 @@ PostingResult InvoicePosting::removeItemsOf(qint64 invoice, const std::vector<qi
     };
     return asOneChange(*db_, checkpoint, data::ChangeScale::Rows, "commit", start, [&](PostingResult result) {
         const auto stored =
-            db_->rows(QString("SELECT [Select], [Client Name] FROM %1 WHERE [Index] = ?").arg(inv), {invoice});
+            db_->rows(QString("SELECT [Select], [Client Name], Tax FROM %1 WHERE [Index] = ?").arg(inv), {invoice});
         // An item whose invoice is gone goes alone: there is no total to lower.
         if (!stored.empty()) {
             if (auto refused = refusal(stored.front()[0], {})) {
@@ -1096,7 +1096,12 @@ PostingResult InvoicePosting::removeItemsOf(qint64 invoice, const std::vector<qi
             const Totals before = computeTotals(all, {}, {});
             const Totals after = computeTotals(kept, {}, {});
             const Currency lessSub = before.subTotal - after.subTotal;
-            const Currency lessTax = before.tax - after.tax;
+            // The Tax the invoice holds, not the one worked out again: an older
+            // version kept an exact half cent rounded to the even cent, and
+            // the difference of today's rounding would leave the Tax a cent off
+            // the remaining items' (below zero once none is left). An empty Tax
+            // takes the rule's own figure.
+            const Currency lessTax = storedMoney(stored.front()[2]).value_or(before.tax) - after.tax;
             const Currency amount = lessSub + lessTax;
             step("items: invoice totals");
             db_->execute(QString("UPDATE %1 SET SubTotal = MoneySub(SubTotal, ?), Tax = MoneySub(Tax, ?), "

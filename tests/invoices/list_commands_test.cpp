@@ -137,6 +137,7 @@ TEST_F(ListCommands, DeletedItemsLowerTheirInvoiceTheLaterInvoicesAndTheClient)
         std::vector<Item> items;
         const char* lessSub;
         const char* lessTax;
+        const char* keptTax = nullptr;   // a Tax an older version stored, rounded half to even
     };
     const Case cases[] = {
         {"100 at 8 %", {{"100", "8", true}, {"10", "0", false}}, "100", "8"},
@@ -147,6 +148,10 @@ TEST_F(ListCommands, DeletedItemsLowerTheirInvoiceTheLaterInvoicesAndTheClient)
         // 0.005 + 0.005 is 0.01, and 0.005 alone a cent too (away from zero).
         {"the tax rounds as the invoice screen rounds it", {{"0.05", "10", true}, {"0.04", "10", false}}, "0.05", "0.01"},
         {"a half cent left rounds away from zero", {{"0.05", "10", true}, {"0.05", "10", false}}, "0.05", "0"},
+        // 10.50 at 5 % is 0.525: kept as 0.52 by an older version, where today's
+        // rule makes 0.53. The items take away what the invoice holds, so its
+        // Tax ends at the remaining items' own, never at -0.01.
+        {"a Tax kept by an older rounding", {{"10.50", "5", true}}, "10.50", "0.52", "0.52"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -161,7 +166,11 @@ TEST_F(ListCommands, DeletedItemsLowerTheirInvoiceTheLaterInvoicesAndTheClient)
             items.push_back(db.lastInsertId());
         }
         // The stored totals as the invoice screen saved them.
-        const Totals t = computeTotals(gridOf(db, first), cur("5"), Currency{});
+        Totals t = computeTotals(gridOf(db, first), cur("5"), Currency{});
+        if (c.keptTax) {
+            t.currentBalance = t.currentBalance - t.tax + cur(c.keptTax);
+            t.tax = cur(c.keptTax);
+        }
         db.execute("UPDATE Invoices SET SubTotal = ?, Tax = ?, [Current Balance] = ? WHERE [Index] = ?",
                    {QVariant::fromValue(t.subTotal), QVariant::fromValue(t.tax), QVariant::fromValue(t.currentBalance), first});
         const qint64 later = insertInvoice(db, "2", "Acme", QVariant::fromValue(t.currentBalance), m("7"), m("0"), m("0"),
