@@ -269,6 +269,19 @@ void tellUnfinishedCompact(app::AppState& state)
                            "database\n"
                            + sibling + "\nhas now been put in the place of the database file.");
         return;
+    case UnfinishedCompact::Found::NotRemoved:
+        state.prompt->info("The last Compact/Repair of the database did not finish. The database was not changed by "
+                           "it, but the unfinished compacted copy it was writing could not be removed:\n"
+                           + sibling + "\n\nDelete it once Dictalyne is closed; Compact/Repair again from the "
+                                       "Utilities Menu if it is still wanted.");
+        return;
+    case UnfinishedCompact::Found::LeftUnsound:
+        state.prompt->error("The last Compact/Repair of the database did not finish its last step: the database file "
+                            "is gone, and the compacted database it left\n"
+                            + sibling + "\nis not whole, so it was not put in its place. It is left where it is."
+                            + "\n\nThe database this start makes is new and empty: close Dictalyne and restore your "
+                              "last backup (Utilities, Restore Database).");
+        return;
     default:
         state.prompt->error("The last Compact/Repair of the database did not finish its last step, and the compacted "
                             "database\n"

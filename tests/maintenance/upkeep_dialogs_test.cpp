@@ -844,6 +844,45 @@ TEST(UpkeepDialogs, ACompactRepairCutOffIsClearedAtTheNextStart)
     }
 }
 
+// What a cut-off compaction left and the start could not settle stays where
+// it is, and the user is told where and why.
+TEST(UpkeepDialogs, ACompactRepairLeftoverThatCannotBeSettledIsKeptAndTold)
+{
+    enum class Left { UnsoundCopyWithTheDatabaseGone, CopyThatCannotBeRemoved };
+    struct Case { const char* name; Left left; const char* says; };
+    const Case cases[] = {
+        {"the database moved away and the copy beside it not whole", Left::UnsoundCopyWithTheDatabaseGone,
+         "is left where it is"},
+        {"the copy cannot be removed", Left::CopyThatCannotBeRemoved, "could not be removed"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestEnv env;
+        auto ws = env.workstation("ALPHA", "1111");
+        ws->state.gDatabase.reset();
+        const QString sibling = env.folder() + "/Dictalyne.mdN";
+        switch (c.left) {
+        case Left::UnsoundCopyWithTheDatabaseGone:
+            ASSERT_TRUE(QFile::rename(env.dbPath(), env.folder() + "/moved.mdb"));
+            writeFile(sibling, "half a file");
+            break;
+        case Left::CopyThatCannotBeRemoved:
+            // A folder of that name: the file system refuses to remove it as a file.
+            ASSERT_TRUE(QDir().mkpath(sibling + "/inside"));
+            break;
+        }
+        app::MainMDI mdi{ws->state};
+        app::registerProgramScreens(mdi);
+        ASSERT_TRUE(mdi.Load());
+        const QString said = ws->prompt->texts().join("|");
+        EXPECT_TRUE(said.contains("The last Compact/Repair of the database did not finish")) << said.toStdString();
+        EXPECT_TRUE(said.contains(c.says)) << said.toStdString();
+        EXPECT_FALSE(said.contains("has been removed")) << said.toStdString();
+        EXPECT_TRUE(said.contains(QDir::toNativeSeparators(sibling))) << said.toStdString();
+        EXPECT_TRUE(QFileInfo::exists(sibling));
+    }
+}
+
 TEST(UpkeepDialogs, TheFolderListsOfBackupAndRestoreFindAFolderByItsTypedName)
 {
     Program p;
