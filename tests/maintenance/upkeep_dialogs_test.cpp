@@ -475,12 +475,13 @@ TEST(UpkeepDialogs, ADamagedFileIsToldAsDamagedNeverInTheEnginesWords)
         bool told = false;
         for (const auto& shown : p.prompt().shown) {
             EXPECT_FALSE(shown.text.contains("malformed") || shown.text.contains("syntax")) << shown.text.toStdString();
-            // The box of every failed compaction, then why this one failed.
-            if (shown.text.startsWith("Your Database was not Compacted - Repaired.  Check that the database is not "
-                                      "currently in use.\n\nThe database file is damaged")) {
+            // The box of every failed compaction, then why this one failed,
+            // without sending the user to look for a workstation using it.
+            if (shown.text.startsWith("Your Database was not Compacted - Repaired.\n\nThe database file is damaged")) {
                 told = true;
                 EXPECT_EQ(shown.title, "Drive Not Ready");
             }
+            EXPECT_FALSE(shown.text.contains("in use")) << shown.text.toStdString();
         }
         EXPECT_TRUE(told) << p.prompt().lastText().toStdString();
     }
