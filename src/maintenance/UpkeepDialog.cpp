@@ -212,13 +212,11 @@ void UpkeepDialog::reopenDatabase()
 
 void UpkeepDialog::reloadMainScreen()
 {
-    // Its rows are read again as when another screen changed them: a client
-    // being typed there stays as typed, where opening the file afresh under
-    // it would throw the edit away.
-    auto* main = dynamic_cast<app::ChangeListener*>(mdi_.screen(app::screens::frmMainScreen));
-    if (!main) return;
-    main->changed(app::Change::Clients);
-    main->changed(app::Change::Logo);
+    // Told as a change made on another screen: the Main Screen reads its rows
+    // again and a client being typed there stays as typed, where opening the
+    // file afresh under it would throw the edit away.
+    state_.services->announce(app::Change::Clients);
+    state_.services->announce(app::Change::Logo);
 }
 
 namespace {

@@ -325,6 +325,30 @@ TEST(UpkeepDialogs, ARestoreOfTheLogoAloneReloadsTheMainScreenAndKeepsTheOtherSc
     EXPECT_TRUE(p.mdi.screens().isOpen(app::screens::GridClients));
 }
 
+TEST(UpkeepDialogs, ALogoRestoreRefusedLeavesTheMainScreenAsItWas)
+{
+    Program p;
+    p.backUp();
+    QDir(p.backups + "/Logo").removeRecursively();
+    ASSERT_NE(p.main(), nullptr);
+    ASSERT_EQ(p.main()->cboClientName->count(), 2);
+    auto beta = p.env.workstation("BETA", "2222");
+    beta->state.gDatabase->execute("INSERT INTO Clients ([Client Name]) VALUES ('Cat')");
+
+    p.prompt().answers = {ui::Answer::Yes};
+    p.run<frmRestore>("mnuRestore", [&](frmRestore& r) {
+        walkTo(r, p.backups);
+        r.chkLogo->setChecked(true);
+        QTest::mouseClick(r.cmdRestore, Qt::LeftButton);
+        r.close();
+    });
+    EXPECT_TRUE(p.prompt().texts().join("|").contains("A Backup Logo Folder does not exist"))
+        << p.prompt().texts().join("|").toStdString();
+    // Nothing was restored, so nothing is read again.
+    ASSERT_NE(p.main(), nullptr);
+    EXPECT_EQ(p.main()->cboClientName->count(), 2);
+}
+
 TEST(UpkeepDialogs, ASecondWorkstationHoldingTheFileStopsRestoreAndCompactAndTheProgramGoesOn)
 {
     Program p;
