@@ -3,6 +3,7 @@
 #include "app/Application.h"
 #include "app/SharedRoutines.h"
 #include "data/Settings.h"
+#include "maintenance/DatabaseFiles.h"
 #include "ui/ControlWatch.h"
 #include "ui/Controls.h"
 #include "ui/DisplayText.h"
@@ -263,31 +264,44 @@ void MySettingsTab::cmdApply_Click()
     // Stored as plain number text, exactly as typed, which every reader of the setting can parse.
     state_.gTaxRate = tax->toPlainString();
     st.write(data::keys::kOptions, section, "TaxRate", state_.gTaxRate);
-    st.write(data::keys::kWindowSizing, section, "Logo", lblFileName->text());
+    // The setting never names a file the Logo folder does not hold: a copy
+    // that fails leaves it as it was, unless a logo of that name is there.
+    bool logoInPlace = true;
     if (!pendingLogo_.isEmpty() && !lblFileName->text().isEmpty()) {
         const QString folder = state_.programFolder + "/Logo";
         QDir().mkpath(folder);
         const QString destination = folder + "/" + lblFileName->text();
-        if (destination != pendingLogo_) replaceLogoFile(pendingLogo_, destination);
+        if (destination != pendingLogo_)
+            logoInPlace = replaceLogoFile(pendingLogo_, destination) || QFileInfo::exists(destination);
     }
+    if (logoInPlace) st.write(data::keys::kWindowSizing, section, "Logo", lblFileName->text());
     pendingLogo_.clear();
     st.sync();
     enableApply(false);
 }
 
-void MySettingsTab::replaceLogoFile(const QString& chosen, const QString& destination)
+bool MySettingsTab::replaceLogoFile(const QString& chosen, const QString& destination)
 {
-    // The copy is made beside the logo it replaces and takes its place only
-    // once it is whole: a copy that fails leaves that logo as it was.
+    // The copy is made beside the logo it replaces and takes its place in one
+    // rename once it is whole: a copy that fails leaves that logo as it was.
     const QString fresh = destination + ".new";
     QFile::remove(fresh);
     QFile source(chosen);
-    if (source.copy(fresh) && (!QFile::exists(destination) || QFile::remove(destination)) && QFile::rename(fresh, destination))
-        return;
-    const QString why = source.error() != QFileDevice::NoError ? source.errorString() : QString();
+    QString why;
+    if (source.copy(fresh)) {
+        try {
+            maintenance::replaceFile(fresh, destination);
+            return true;
+        } catch (const maintenance::FileWorkError& e) {
+            why = e.detail;
+        }
+    } else {
+        why = source.errorString();
+    }
     QFile::remove(fresh);
     state_.prompt->error("The logo " + QDir::toNativeSeparators(chosen) + " could not be copied into the Logo folder"
                          + (why.isEmpty() ? QString(".") : ": " + why + "."));
+    return false;
 }
 
 void MySettingsTab::cmdCancelMy_Click()

@@ -73,7 +73,8 @@ private:
     void showSettingsInForce();
     bool loadLogoFile(const QString& path);
     // Copies the chosen logo over the Logo folder's file of its name; tells the user when it cannot.
-    void replaceLogoFile(const QString& chosen, const QString& destination);
+    // True once the chosen logo is in place; otherwise the user has been told why.
+    bool replaceLogoFile(const QString& chosen, const QString& destination);
     void setLogoEmpty();
     void focusLater(QWidget* w);
 

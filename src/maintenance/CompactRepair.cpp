@@ -100,6 +100,26 @@ QStringList tableNames(sqlite3* db)
 
 } // namespace
 
+namespace {
+
+// The live file gone with a compacted copy beside it is a swap done in two
+// steps and cut off between them: the copy is the database, once it is found
+// sound and whole. NotFound when there is no such copy; an unsound one stays
+// where it is, never deleted, for the user to look at.
+Outcome putCompactedCopyInPlace(const QString& sibling, const QString& liveFile)
+{
+    if (!QFileInfo::exists(sibling) || !inspectDatabase(sibling, programTables()).ok())
+        return {Problem::NotFound, liveFile};
+    try {
+        replaceFile(sibling, liveFile);
+    } catch (const FileWorkError& e) {
+        return {e.problem, e.detail};
+    }
+    return {};
+}
+
+} // namespace
+
 CompactRepair::CompactRepair(QString source) : source_(std::move(source)) {}
 
 QString CompactRepair::siblingPath() const { return source_.left(source_.size() - 1) + "N"; }
@@ -116,18 +136,9 @@ Outcome CompactRepair::run()
     const QString sibling = siblingPath();
     if (!QFileInfo(QFileInfo(source_).absolutePath()).isDir()) return {Problem::DriveNotReady, source_};
     // A run cut off after writing its file but before the swap leaves both:
-    // the source is the truth then, and the sibling is written anew. A
-    // source gone with a sound sibling beside it (a swap done in two steps
-    // and cut off between them) is the sibling put in its place.
-    if (!QFileInfo::exists(source_)) {
-        if (!QFileInfo::exists(sibling) || !inspectDatabase(sibling, programTables()).ok())
-            return {Problem::NotFound, source_};
-        try {
-            replaceFile(sibling, source_);
-        } catch (const FileWorkError& e) {
-            return {e.problem, e.detail};
-        }
-    }
+    // the source is the truth then, and the sibling is written anew.
+    if (!QFileInfo::exists(source_))
+        if (const Outcome put = putCompactedCopyInPlace(sibling, source_); !put.ok()) return put;
     std::unique_ptr<data::FileUse> use = data::FileUse::take(source_, data::FileUse::Mode::Exclusive);
     if (!use) return {Problem::InUse, source_};
 
@@ -237,20 +248,16 @@ UnfinishedCompact settleUnfinishedCompact(const QString& liveFile)
     const std::unique_ptr<data::FileUse> use = data::FileUse::take(liveFile, data::FileUse::Mode::Shared);
     if (!use) return {};
     if (!QFileInfo::exists(liveFile) && QFileInfo::exists(out.sibling)) {
-        // A swap done in two steps and cut off between them: the compacted
-        // file is the database, once it is found sound and whole.
-        if (!inspectDatabase(out.sibling, programTables()).ok()) return {};
-        try {
-            replaceFile(out.sibling, liveFile);
-            out.found = UnfinishedCompact::Found::PutInPlace;
-        } catch (const FileWorkError& e) {
+        const Outcome put = putCompactedCopyInPlace(out.sibling, liveFile);
+        if (put.ok()) out.found = UnfinishedCompact::Found::PutInPlace;
+        else if (put.problem == Problem::NotFound) out.found = UnfinishedCompact::Found::LeftUnsound;
+        else {
             out.found = UnfinishedCompact::Found::NotPutInPlace;
-            out.detail = e.detail;
+            out.detail = put.detail;
         }
         return out;
     }
-    removeWorkFile(out.sibling);
-    out.found = UnfinishedCompact::Found::Removed;
+    out.found = removeWorkFile(out.sibling) ? UnfinishedCompact::Found::Removed : UnfinishedCompact::Found::NotRemoved;
     return out;
 }
 

@@ -55,6 +55,8 @@ struct UnfinishedCompact {
         Removed,      // the live file is as it was; the compacted file being written went, with its journal
         PutInPlace,   // the live file was gone and the compacted file, sound, has taken its name
         NotPutInPlace,   // the live file was gone and the compacted file could not take its name
+        LeftUnsound,     // the live file was gone and the compacted file is not sound: it is left where it is
+        NotRemoved,      // the live file is as it was; the compacted file being written could not be removed
     };
     Found found = Found::Nothing;
     QString sibling;   // the compacted file's path

@@ -191,10 +191,11 @@ void flushToDisk(const QString& path)
 #endif
 }
 
-void removeWorkFile(const QString& path)
+bool removeWorkFile(const QString& path)
 {
     QFile::remove(path);
     QFile::remove(path + "-journal");
+    return !QFileInfo::exists(path) && !QFileInfo::exists(path + "-journal");
 }
 
 void replaceFile(const QString& from, const QString& to)

@@ -63,8 +63,8 @@ void flushToDisk(const QString& path);
 // copy, a compacted sibling) together with the journal the engine keeps
 // beside it: a write that failed for want of room can leave that journal,
 // and it belongs to no other file. Never for the live database, whose
-// journal holds what a cut-off write must undo.
-void removeWorkFile(const QString& path);
+// journal holds what a cut-off write must undo. False when either is still there.
+bool removeWorkFile(const QString& path);
 // Puts `from` in the place of `to` in one step: at every moment `to` is
 // either the old file or the new one.
 void replaceFile(const QString& from, const QString& to);

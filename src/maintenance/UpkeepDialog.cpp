@@ -212,13 +212,11 @@ void UpkeepDialog::reopenDatabase()
 
 void UpkeepDialog::reloadMainScreen()
 {
-    // Its rows are read again as when another screen changed them: a client
-    // being typed there stays as typed, where opening the file afresh under
-    // it would throw the edit away.
-    auto* main = dynamic_cast<app::ChangeListener*>(mdi_.screen(app::screens::frmMainScreen));
-    if (!main) return;
-    main->changed(app::Change::Clients);
-    main->changed(app::Change::Logo);
+    // Told as a change made on another screen: the Main Screen reads its rows
+    // again and a client being typed there stays as typed, where opening the
+    // file afresh under it would throw the edit away.
+    state_.services->announce(app::Change::Clients);
+    state_.services->announce(app::Change::Logo);
 }
 
 namespace {
@@ -268,6 +266,19 @@ void tellUnfinishedCompact(app::AppState& state)
         state.prompt->info("The last Compact/Repair of the database did not finish its last step: the compacted "
                            "database\n"
                            + sibling + "\nhas now been put in the place of the database file.");
+        return;
+    case UnfinishedCompact::Found::NotRemoved:
+        state.prompt->info("The last Compact/Repair of the database did not finish. The database was not changed by "
+                           "it, but the unfinished compacted copy it was writing could not be removed:\n"
+                           + sibling + "\n\nDelete it once Dictalyne is closed; Compact/Repair again from the "
+                                       "Utilities Menu if it is still wanted.");
+        return;
+    case UnfinishedCompact::Found::LeftUnsound:
+        state.prompt->error("The last Compact/Repair of the database did not finish its last step: the database file "
+                            "is gone, and the compacted database it left\n"
+                            + sibling + "\nis not whole, so it was not put in its place. It is left where it is."
+                            + "\n\nThe database this start makes is new and empty: close Dictalyne and restore your "
+                              "last backup (Utilities, Restore Database).");
         return;
     default:
         state.prompt->error("The last Compact/Repair of the database did not finish its last step, and the compacted "

@@ -93,15 +93,16 @@ void frmCompactRepair::cmdOK_Click()
         // to act where that alone would send them the wrong way: which
         // workstation holds the file, or that the file itself is damaged
         // (the engine's own words would only mislead).
-        QString cause = why(done);
-        if (done.problem == Problem::InUse)
-            cause = inUseCause();
-        else if (done.problem == Problem::Damaged || done.problem == Problem::NotADatabase)
-            cause = "\n\nThe database file is damaged, and too little of it could be read to repair it. The file was "
+        // A damaged file is not one in use: the advice to look for a
+        // workstation using it is left out then.
+        QString text = "Your Database was not Compacted - Repaired.";
+        if (done.problem == Problem::Damaged || done.problem == Problem::NotADatabase)
+            text += "\n\nThe database file is damaged, and too little of it could be read to repair it. The file was "
                     "left as it was: restore your last backup of it (Utilities, Restore Database).";
-        prompt().error("Your Database was not Compacted - Repaired.  Check that the database is not currently in use."
-                           + cause,
-                       "Drive Not Ready");
+        else
+            text += "  Check that the database is not currently in use."
+                    + (done.problem == Problem::InUse ? inUseCause() : why(done));
+        prompt().error(text, "Drive Not Ready");
         return;
     }
     if (!reopened.isEmpty()) {

@@ -200,7 +200,7 @@ void frmRestore::cmdRestore_Click()
     } else if (released) {
         // The file chosen was refused: the database as it was opens again.
         reopenDatabase();
-    } else {
+    } else if (logoRestored) {
         reloadMainScreen();
     }
 

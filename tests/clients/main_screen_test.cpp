@@ -1142,6 +1142,34 @@ TEST(MainScreen, ALogoThatCannotBeCopiedKeepsTheOneInTheLogoFolder)
     EXPECT_EQ(a->settings->read("WindowSizing", "Dictalyne", "Logo"), "logo.png");
 }
 
+TEST(MainScreen, ALogoOfANewNameThatCannotBeCopiedLeavesTheSettingOnTheOldLogo)
+{
+    TestEnv env;
+    auto a = env.workstation();
+    ASSERT_TRUE(QDir().mkpath(env.folder() + "/Logo"));
+    QImage old(60, 60, QImage::Format_RGB32);
+    old.fill(Qt::green);
+    ASSERT_TRUE(old.save(env.folder() + "/Logo/old.png"));
+    a->settings->write("WindowSizing", "Dictalyne", "Logo", "old.png");
+    ASSERT_TRUE(QDir().mkpath(env.folder() + "/chosen"));
+    const QString picture = env.folder() + "/chosen/fresh.png";
+    QImage img(80, 40, QImage::Format_RGB32);
+    img.fill(Qt::blue);
+    ASSERT_TRUE(img.save(picture));
+    Screen s(**a);
+    s->SSTab1->setCurrentIndex(3);
+    a->prompt->files.push_back(picture);
+    QTest::mouseClick(s->tabMySettings->cmdSelectLogo, Qt::LeftButton);
+    ASSERT_TRUE(s->tabMySettings->cmdApply->isEnabled());
+    ASSERT_TRUE(QFile::remove(picture));
+    a->prompt->clear();
+    QTest::mouseClick(s->tabMySettings->cmdApply, Qt::LeftButton);
+    EXPECT_EQ(a->prompt->lastTitle(), "Dictalyne Error Message");
+    EXPECT_FALSE(QFileInfo::exists(env.folder() + "/Logo/fresh.png"));
+    EXPECT_EQ(a->settings->read("WindowSizing", "Dictalyne", "Logo"), "old.png");
+    EXPECT_EQ(QImage(env.folder() + "/Logo/old.png").size(), QSize(60, 60));
+}
+
 TEST(MainScreen, ChoosingAClientFromTheNameListShowsItWithoutStartingALookup)
 {
     TestEnv env;

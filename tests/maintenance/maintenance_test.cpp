@@ -407,11 +407,13 @@ TEST(CompactRepair, TheSettlingOfAnUnfinishedCompactionLeavesOneUnderWayAlone)
     EXPECT_EQ(settleUnfinishedCompact(f.live()).found, UnfinishedCompact::Found::Removed);
     EXPECT_FALSE(QFile::exists(sibling));
     EXPECT_EQ(settleUnfinishedCompact(f.live()).found, UnfinishedCompact::Found::Nothing);
-    // The database gone and the file beside it unsound: nothing is put in its place.
+    // The database gone and the file beside it unsound: nothing is put in its
+    // place, and that file stays to be looked at.
     ASSERT_TRUE(QFile::rename(f.live(), f.program + "/elsewhere.mdb"));
     writeFile(sibling, "half a file");
-    EXPECT_EQ(settleUnfinishedCompact(f.live()).found, UnfinishedCompact::Found::Nothing);
+    EXPECT_EQ(settleUnfinishedCompact(f.live()).found, UnfinishedCompact::Found::LeftUnsound);
     EXPECT_FALSE(QFile::exists(f.live()));
+    EXPECT_TRUE(QFile::exists(sibling));
 }
 
 TEST(CompactRepair, AFileHeldElsewhereIsNotTouched)

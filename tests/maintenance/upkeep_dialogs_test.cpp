@@ -325,6 +325,30 @@ TEST(UpkeepDialogs, ARestoreOfTheLogoAloneReloadsTheMainScreenAndKeepsTheOtherSc
     EXPECT_TRUE(p.mdi.screens().isOpen(app::screens::GridClients));
 }
 
+TEST(UpkeepDialogs, ALogoRestoreRefusedLeavesTheMainScreenAsItWas)
+{
+    Program p;
+    p.backUp();
+    QDir(p.backups + "/Logo").removeRecursively();
+    ASSERT_NE(p.main(), nullptr);
+    ASSERT_EQ(p.main()->cboClientName->count(), 2);
+    auto beta = p.env.workstation("BETA", "2222");
+    beta->state.gDatabase->execute("INSERT INTO Clients ([Client Name]) VALUES ('Cat')");
+
+    p.prompt().answers = {ui::Answer::Yes};
+    p.run<frmRestore>("mnuRestore", [&](frmRestore& r) {
+        walkTo(r, p.backups);
+        r.chkLogo->setChecked(true);
+        QTest::mouseClick(r.cmdRestore, Qt::LeftButton);
+        r.close();
+    });
+    EXPECT_TRUE(p.prompt().texts().join("|").contains("A Backup Logo Folder does not exist"))
+        << p.prompt().texts().join("|").toStdString();
+    // Nothing was restored, so nothing is read again.
+    ASSERT_NE(p.main(), nullptr);
+    EXPECT_EQ(p.main()->cboClientName->count(), 2);
+}
+
 TEST(UpkeepDialogs, ASecondWorkstationHoldingTheFileStopsRestoreAndCompactAndTheProgramGoesOn)
 {
     Program p;
@@ -475,12 +499,13 @@ TEST(UpkeepDialogs, ADamagedFileIsToldAsDamagedNeverInTheEnginesWords)
         bool told = false;
         for (const auto& shown : p.prompt().shown) {
             EXPECT_FALSE(shown.text.contains("malformed") || shown.text.contains("syntax")) << shown.text.toStdString();
-            // The box of every failed compaction, then why this one failed.
-            if (shown.text.startsWith("Your Database was not Compacted - Repaired.  Check that the database is not "
-                                      "currently in use.\n\nThe database file is damaged")) {
+            // The box of every failed compaction, then why this one failed,
+            // without sending the user to look for a workstation using it.
+            if (shown.text.startsWith("Your Database was not Compacted - Repaired.\n\nThe database file is damaged")) {
                 told = true;
                 EXPECT_EQ(shown.title, "Drive Not Ready");
             }
+            EXPECT_FALSE(shown.text.contains("in use")) << shown.text.toStdString();
         }
         EXPECT_TRUE(told) << p.prompt().lastText().toStdString();
     }
@@ -841,6 +866,45 @@ TEST(UpkeepDialogs, ACompactRepairCutOffIsClearedAtTheNextStart)
         app::registerProgramScreens(again);
         ASSERT_TRUE(again.Load());
         EXPECT_FALSE(ws->prompt->texts().join("|").contains("did not finish"));
+    }
+}
+
+// What a cut-off compaction left and the start could not settle stays where
+// it is, and the user is told where and why.
+TEST(UpkeepDialogs, ACompactRepairLeftoverThatCannotBeSettledIsKeptAndTold)
+{
+    enum class Left { UnsoundCopyWithTheDatabaseGone, CopyThatCannotBeRemoved };
+    struct Case { const char* name; Left left; const char* says; };
+    const Case cases[] = {
+        {"the database moved away and the copy beside it not whole", Left::UnsoundCopyWithTheDatabaseGone,
+         "is left where it is"},
+        {"the copy cannot be removed", Left::CopyThatCannotBeRemoved, "could not be removed"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestEnv env;
+        auto ws = env.workstation("ALPHA", "1111");
+        ws->state.gDatabase.reset();
+        const QString sibling = env.folder() + "/Dictalyne.mdN";
+        switch (c.left) {
+        case Left::UnsoundCopyWithTheDatabaseGone:
+            ASSERT_TRUE(QFile::rename(env.dbPath(), env.folder() + "/moved.mdb"));
+            writeFile(sibling, "half a file");
+            break;
+        case Left::CopyThatCannotBeRemoved:
+            // A folder of that name: the file system refuses to remove it as a file.
+            ASSERT_TRUE(QDir().mkpath(sibling + "/inside"));
+            break;
+        }
+        app::MainMDI mdi{ws->state};
+        app::registerProgramScreens(mdi);
+        ASSERT_TRUE(mdi.Load());
+        const QString said = ws->prompt->texts().join("|");
+        EXPECT_TRUE(said.contains("The last Compact/Repair of the database did not finish")) << said.toStdString();
+        EXPECT_TRUE(said.contains(c.says)) << said.toStdString();
+        EXPECT_FALSE(said.contains("has been removed")) << said.toStdString();
+        EXPECT_TRUE(said.contains(QDir::toNativeSeparators(sibling))) << said.toStdString();
+        EXPECT_TRUE(QFileInfo::exists(sibling));
     }
 }
 
