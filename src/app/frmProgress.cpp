@@ -3,7 +3,6 @@
 
 #include "app/WindowPlacement.h"
 
-#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QPushButton>
@@ -44,17 +43,6 @@ void frmProgress::reject()
         return;
     }
     QDialog::reject();
-}
-
-void frmProgress::closeEvent(QCloseEvent* e)
-{
-    // The close button: as Esc.
-    if (what_ == ProgressFor::Mailing) {
-        cmdCancel_Click();
-        e->ignore();
-        return;
-    }
-    QDialog::closeEvent(e);
 }
 
 bool frmProgress::showPage(int page, int pages)

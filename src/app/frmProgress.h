@@ -34,10 +34,9 @@ public:
     // Shown without waiting, centred on the screen.
     void showCentred();
 
+    // Esc and the close button (the dialog closes through reject): a mailing
+    // stops as after Cancel, and the box stays until it has told how far it went.
     void reject() override;
-
-protected:
-    void closeEvent(QCloseEvent* e) override;
 
 private:
     AppState& state_;

@@ -43,6 +43,8 @@ public:
     using QTableWidget::QTableWidget;
     void setRightMargin(int pixels)
     {
+        // Asked on every tick of the list's poller: lays the table out only on a change.
+        if (pixels == rightMargin_) return;
         rightMargin_ = pixels;
         updateGeometries();
     }
