@@ -743,8 +743,8 @@ TEST_F(CalendarScreen, TheRefreshLeavesUnchangedViewBoxesAlone)
     a.tick();
     CalendarBox* box = a.cal->monthTab->txtMonth[day.day() - 1];
     CalendarBox* week = a.cal->weekTab->txtWeek[0];
-    ASSERT_TRUE(box->toPlainText().contains("07:00 AM - 07:30 AM  Call 7 AM")) << box->toPlainText().toStdString();
-    ASSERT_TRUE(box->toPlainText().contains("Dentist\n")) << box->toPlainText().toStdString();
+    ASSERT_TRUE(box->toPlainText().contains("08:00 AM - 08:30 AM  Call 8 AM\n08:00 AM - 08:30 AM  Dentist\n"))
+        << box->toPlainText().toStdString();
     ASSERT_EQ(week->toPlainText(), box->toPlainText());
 
     a.cal->monthTab->dayButton_Click(day.day());
