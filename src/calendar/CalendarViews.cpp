@@ -34,31 +34,41 @@ QString boxText(const ViewLines& lines)
     return text;
 }
 
-WeekLines weekAppointments(const QDate& picked, const StoredDays& days)
+WeekLines ClearWeekTxtBoxes(const QDate& picked)
 {
     WeekLines w;
     w.first = picked;
     w.last = picked.addDays(6);
-    for (int i = 0; i < 7; ++i) {
-        const QDate d = picked.addDays(i);
-        w.captions[i] = weekCaption(d);
-        if (const auto it = days.constFind(d); it != days.cend()) w.boxes[i] = appointmentLines(it->boxes);
-    }
+    for (int i = 0; i < 7; ++i) w.captions[i] = weekCaption(picked.addDays(i));
+    return w;
+}
+
+MonthLines ClearMonthTxtBoxes(const QDate& picked)
+{
+    MonthLines m;
+    m.firstDay = QDate(picked.year(), picked.month(), 1);
+    m.caption = monthCaption(picked);
+    return m;
+}
+
+WeekLines weekAppointments(const QDate& picked, const StoredDays& days)
+{
+    WeekLines w = ClearWeekTxtBoxes(picked);
+    for (int i = 0; i < 7; ++i)
+        if (const auto it = days.constFind(w.first.addDays(i)); it != days.cend()) w.boxes[i] = appointmentLines(it->boxes);
     return w;
 }
 
 MonthLines monthAppointments(const QDate& picked, const StoredDays& days)
 {
-    MonthLines m;
-    m.firstDay = QDate(picked.year(), picked.month(), 1);
-    m.caption = monthCaption(picked);
+    MonthLines m = ClearMonthTxtBoxes(picked);
     for (int d = 1; d <= m.firstDay.daysInMonth(); ++d)
         if (const auto it = days.constFind(m.firstDay.addDays(d - 1)); it != days.cend())
             m.boxes[d - 1] = appointmentLines(it->boxes);
     return m;
 }
 
-void placeWeekRoutines(WeekLines& week, const QList<Routine>& routines)
+void LoadWeekRoutines(WeekLines& week, const QList<Routine>& routines)
 {
     for (const Routine& r : routines)
         for (int i = 0; i < 7; ++i)
@@ -67,7 +77,7 @@ void placeWeekRoutines(WeekLines& week, const QList<Routine>& routines)
         for (ViewLines& box : week.boxes) box = orderedByStart(box);
 }
 
-void placeMonthRoutines(MonthLines& month, const QList<Routine>& routines)
+void LoadMonthRoutines(MonthLines& month, const QList<Routine>& routines)
 {
     const QDate& first = month.firstDay;
     for (const Routine& r : routines)
@@ -100,14 +110,14 @@ MonthView shownMonth(const MonthLines& month)
 WeekView buildWeekView(const QDate& picked, const StoredDays& days, const QList<Routine>& routines)
 {
     WeekLines w = weekAppointments(picked, days);
-    placeWeekRoutines(w, routines);
+    LoadWeekRoutines(w, routines);
     return shownWeek(w);
 }
 
 MonthView buildMonthView(const QDate& picked, const StoredDays& days, const QList<Routine>& routines)
 {
     MonthLines m = monthAppointments(picked, days);
-    placeMonthRoutines(m, routines);
+    LoadMonthRoutines(m, routines);
     return shownMonth(m);
 }
 

@@ -44,8 +44,8 @@ struct MonthView {
     std::array<QString, 31> boxes;      // box i: day i + 1; days the month lacks stay empty
 };
 
-// The tabs while they are filled: the stored appointments first, then the
-// routines placed among them.
+// The tabs' lines while they are built: the stored appointments first, then
+// the routines placed among them. The tabs are shown only once all is built.
 struct WeekLines {
     QDate first, last;
     std::array<QString, 7> captions;
@@ -57,21 +57,25 @@ struct MonthLines {
     std::array<ViewLines, 31> boxes;
 };
 
-// Seven days from `picked` (not a calendar week) with their appointments.
+// Seven days from `picked` (not a calendar week) with their captions and
+// every box empty.
+WeekLines ClearWeekTxtBoxes(const QDate& picked);
+// The month of `picked` with every box empty.
+MonthLines ClearMonthTxtBoxes(const QDate& picked);
+// Those, with the stored appointments.
 WeekLines weekAppointments(const QDate& picked, const StoredDays& days);
-// The month of `picked` with its appointments.
 MonthLines monthAppointments(const QDate& picked, const StoredDays& days);
 // Each routine added to the days it falls on, after their appointments;
 // then, when there is any routine at all, every box in start-time order
 // (without one the appointments keep their slot order).
-void placeWeekRoutines(WeekLines& week, const QList<Routine>& routines);
+void LoadWeekRoutines(WeekLines& week, const QList<Routine>& routines);
 // The same on the month: each routine on the days of each of its weekdays,
 // Sunday first.
-void placeMonthRoutines(MonthLines& month, const QList<Routine>& routines);
+void LoadMonthRoutines(MonthLines& month, const QList<Routine>& routines);
 WeekView shownWeek(const WeekLines& week);
 MonthView shownMonth(const MonthLines& month);
 
-// Both steps at once, as the tabs show them after a load.
+// All the steps, as the tabs show them after a load.
 WeekView buildWeekView(const QDate& picked, const StoredDays& days, const QList<Routine>& routines);
 MonthView buildMonthView(const QDate& picked, const StoredDays& days, const QList<Routine>& routines);
 

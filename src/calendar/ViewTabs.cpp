@@ -60,23 +60,10 @@ WeekTab::WeekTab(QWidget* screen) : QWidget(screen)
 
 void WeekTab::showView(const WeekView& w)
 {
-    showCaptions(w.captions);
-    showBoxes(w.boxes);
-}
-
-void WeekTab::showCaptions(const std::array<QString, 7>& captions)
-{
-    for (int i = 0; i < 7; ++i) setBoxText(txtWeekNo[i], captions[i]);
-}
-
-void WeekTab::showBoxes(const std::array<QString, 7>& boxes)
-{
-    for (int i = 0; i < 7; ++i) setBoxText(txtWeek[i], boxes[i]);
-}
-
-void WeekTab::ClearWeekTxtBoxes()
-{
-    for (CalendarBox* b : txtWeek) setBoxText(b, {});
+    for (int i = 0; i < 7; ++i) {
+        setBoxText(txtWeekNo[i], w.captions[i]);
+        setBoxText(txtWeek[i], w.boxes[i]);
+    }
 }
 
 WeekView WeekTab::shownView() const
@@ -114,27 +101,12 @@ MonthTab::MonthTab(QWidget* screen) : QWidget(screen)
 
 void MonthTab::showView(const MonthView& m)
 {
-    showBoxes(m.boxes);
-    showMonth(m.caption, m.daysInMonth);
-}
-
-void MonthTab::showMonth(const QString& caption, int daysInMonth)
-{
-    lblMonth->setText(caption);
+    lblMonth->setText(m.caption);
     for (int d = 1; d <= 31; ++d) {
-        txtMonth[d - 1]->setVisible(d <= daysInMonth);
-        cmdDay[d - 1]->setVisible(d <= daysInMonth);
+        setBoxText(txtMonth[d - 1], m.boxes[d - 1]);
+        txtMonth[d - 1]->setVisible(d <= m.daysInMonth);
+        cmdDay[d - 1]->setVisible(d <= m.daysInMonth);
     }
-}
-
-void MonthTab::showBoxes(const std::array<QString, 31>& boxes)
-{
-    for (int d = 0; d < 31; ++d) setBoxText(txtMonth[d], boxes[d]);
-}
-
-void MonthTab::ClearMonthTxtBoxes()
-{
-    for (CalendarBox* b : txtMonth) setBoxText(b, {});
 }
 
 MonthView MonthTab::shownView() const

@@ -28,11 +28,10 @@ public:
     std::array<CalendarBox*, 7> txtWeekNo{}, txtWeek{};
     QPushButton *cmdPrevWeek = nullptr, *cmdNextWeek = nullptr;
 
+    // Each caption and box written only when its text differs from the one
+    // shown, so that a refresh with nothing new leaves them (their cursor and
+    // scroll position) as they were.
     void showView(const WeekView& w);
-    void showCaptions(const std::array<QString, 7>& captions);
-    void showBoxes(const std::array<QString, 7>& boxes);
-    // Every day box empty; the captions stay.
-    void ClearWeekTxtBoxes();
     // The captions and boxes as shown.
     WeekView shownView() const;
 };
@@ -45,12 +44,9 @@ public:
     std::array<QPushButton*, 31> cmdDay{};          // cmd1 ... cmd31
     QPushButton *cmdPrevMonth = nullptr, *cmdNextMonth = nullptr;
 
-    // The days the month lacks are hidden, with their buttons.
+    // The days the month lacks are hidden, with their buttons; the boxes
+    // are written as the Week tab's are, only when their text differs.
     void showView(const MonthView& m);
-    void showMonth(const QString& caption, int daysInMonth);
-    void showBoxes(const std::array<QString, 31>& boxes);
-    // All 31 boxes empty, those of hidden days too.
-    void ClearMonthTxtBoxes();
     // Every box back to its place and size at rest, every day button bold.
     void ResetMonthBoxes();
     // The caption and boxes as shown (the number of days is the caller's).

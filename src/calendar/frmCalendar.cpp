@@ -383,36 +383,19 @@ std::optional<StoredDays> frmCalendar::storedBetween(const QDate& first, const Q
 void frmCalendar::LoadWeekView()
 {
     const QDate picked = pickedDate();
-    const std::optional<StoredDays> days = storedBetween(picked, picked.addDays(6));
-    week_ = weekAppointments(picked, days.value_or(StoredDays{}));
-    weekStart_ = week_.first;
-    weekEnd_ = week_.last;
-    weekTab->showCaptions(week_.captions);
-    if (days && !days->isEmpty()) weekTab->showBoxes(shownWeek(week_).boxes);
-    else weekTab->ClearWeekTxtBoxes();
-}
-
-void frmCalendar::LoadWeekRoutines()
-{
-    placeWeekRoutines(week_, routines_);
-    weekTab->showBoxes(shownWeek(week_).boxes);
+    const auto days = storedBetween(picked, picked.addDays(6));
+    const WeekView week = buildWeekView(picked, days.value_or(StoredDays{}), routines_);
+    weekStart_ = week.first;
+    weekEnd_ = week.last;
+    weekTab->showView(week);
 }
 
 void frmCalendar::LoadMonthView()
 {
     const QDate picked = pickedDate();
     const QDate first(picked.year(), picked.month(), 1);
-    const std::optional<StoredDays> days = storedBetween(first, first.addDays(first.daysInMonth() - 1));
-    month_ = monthAppointments(picked, days.value_or(StoredDays{}));
-    if (days && !days->isEmpty()) monthTab->showBoxes(shownMonth(month_).boxes);
-    else monthTab->ClearMonthTxtBoxes();
-    monthTab->showMonth(month_.caption, first.daysInMonth());
-}
-
-void frmCalendar::LoadMonthRoutines()
-{
-    placeMonthRoutines(month_, routines_);
-    monthTab->showBoxes(shownMonth(month_).boxes);
+    const auto days = storedBetween(first, first.addDays(first.daysInMonth() - 1));
+    monthTab->showView(buildMonthView(picked, days.value_or(StoredDays{}), routines_));
 }
 
 void frmCalendar::LoadNotesBox()
@@ -437,8 +420,6 @@ void frmCalendar::refreshViews()
 {
     LoadMonthView();
     LoadWeekView();
-    LoadWeekRoutines();
-    LoadMonthRoutines();
     LoadNotesBox();
 }
 
@@ -563,14 +544,8 @@ void frmCalendar::SSTab1_Click(int tab)
 {
     UpdateRecords();
     rtbNotes->setReadOnly(tab != 0);
-    if (tab == 1) {
-        LoadWeekView();
-        LoadWeekRoutines();
-    }
-    if (tab == 2) {
-        LoadMonthView();
-        LoadMonthRoutines();
-    }
+    if (tab == 1) LoadWeekView();
+    if (tab == 2) LoadMonthView();
     LoadNotesBox();
 }
 
@@ -579,10 +554,7 @@ void frmCalendar::cmdPrint_Click()
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const PrintChoice choice = optDay->isChecked() ? PrintChoice::Day
                                : optWeek->isChecked() ? PrintChoice::Week : PrintChoice::Month;
-    if (choice == PrintChoice::Day) {
-        LoadWeekView();
-        LoadWeekRoutines();
-    }
+    if (choice == PrintChoice::Day) LoadWeekView();
     MonthView month = monthTab->shownView();
     month.daysInMonth = pickedDate().daysInMonth();
     const QString text = printoutText(choice, weekTab->shownView(), month, rtbNotes->toPlainText());

@@ -106,12 +106,10 @@ private:
     void FillArray();
     void ShowBanner();
     void ClearTxtBoxes();
-    // The Week and Month tabs: the stored appointments first, then the
-    // routines placed among them; every caller runs both, in that order.
+    // The Week and Month tabs built whole (appointments and routines), then
+    // shown: a box is written only when its text changed.
     void LoadWeekView();
-    void LoadWeekRoutines();
     void LoadMonthView();
-    void LoadMonthRoutines();
     void LoadNotesBox();
     // The stored days from first to last; none when the file cannot be read.
     std::optional<StoredDays> storedBetween(const QDate& first, const QDate& last) const;
@@ -138,8 +136,6 @@ private:
     std::unique_ptr<DaySession> session_;
     QList<Routine> routines_;
     QDate weekStart_, weekEnd_;
-    WeekLines week_;                // the Week and Month tabs' lines between their two steps
-    MonthLines month_;
     bool loading_ = false;          // myMode "Loading"
     // While one lives the screen fills its own boxes: their changes claim no edit.
     struct Loading {

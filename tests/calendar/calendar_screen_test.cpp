@@ -33,6 +33,7 @@
 #include <QSessionManager>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTextBlock>
 #include <QToolButton>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -721,4 +722,53 @@ TEST_F(CalendarScreen, OpeningOnDaysThatCannotBeReadTellsTheFailureOnce)
     ASSERT_EQ(ws->prompt->shown.size(), 1u) << ws->prompt->texts().join("|").toStdString();
     EXPECT_TRUE(ws->prompt->lastText().startsWith("An error has been encountered, please try again\n\n"));
     EXPECT_FALSE(mdi.screens().isOpen(app::screens::frmCalendar));
+}
+
+// The timer's refresh rewrites only the Week and Month boxes whose text has
+// changed: a day with a routine keeps its box untouched from tick to tick, so
+// an opened Month box keeps its cursor and where it was scrolled to.
+TEST_F(CalendarScreen, TheRefreshLeavesUnchangedViewBoxesAlone)
+{
+    Desk a(env, "ALPHA", "1");
+    // More lines than the opened box shows, so that it scrolls.
+    for (const QString half : {"AM", "PM"})
+        for (int h = 1; h <= 11; ++h)
+            addRoutine(a.db(), QStringLiteral("Call %1 %2").arg(h).arg(half),
+                       QStringLiteral("%1:00 %2").arg(h, 2, 10, QChar('0')).arg(half), "0.5 Hours",
+                       "Su, M, Tu, W, Th, F, Sa");
+    a.pick(day);
+    a.type(16, "Dentist");
+    a.leave(16);
+    a.cal->SSTab1->setCurrentIndex(2);
+    a.tick();
+    CalendarBox* box = a.cal->monthTab->txtMonth[day.day() - 1];
+    CalendarBox* week = a.cal->weekTab->txtWeek[0];
+    ASSERT_TRUE(box->toPlainText().contains("08:00 AM - 08:30 AM  Call 8 AM\n08:00 AM - 08:30 AM  Dentist\n"))
+        << box->toPlainText().toStdString();
+    ASSERT_EQ(week->toPlainText(), box->toPlainText());
+
+    a.cal->monthTab->dayButton_Click(day.day());
+    QCoreApplication::processEvents();
+    QTextCursor cursor = box->textCursor();
+    cursor.setPosition(box->document()->findBlockByNumber(5).position() + 3);
+    box->setTextCursor(cursor);
+    box->verticalScrollBar()->setValue(box->verticalScrollBar()->maximum());
+    const int cursorAt = box->textCursor().position();
+    const int scrolledTo = box->verticalScrollBar()->value();
+    ASSERT_GT(scrolledTo, 0);
+
+    int monthChanges = 0, weekChanges = 0;
+    QObject::connect(box->document(), &QTextDocument::contentsChanged, [&] { ++monthChanges; });
+    QObject::connect(week->document(), &QTextDocument::contentsChanged, [&] { ++weekChanges; });
+    a.tick(3);
+    EXPECT_EQ(monthChanges, 0);
+    EXPECT_EQ(weekChanges, 0);
+    EXPECT_EQ(box->textCursor().position(), cursorAt);
+    EXPECT_EQ(box->verticalScrollBar()->value(), scrolledTo);
+
+    // A change in the file still reaches the box on the next tick, written once.
+    a.db().execute("UPDATE Routines SET Event = 'Board meeting' WHERE Event = 'Call 1 PM'");
+    a.tick();
+    EXPECT_EQ(monthChanges, 1);
+    EXPECT_TRUE(box->toPlainText().contains("01:00 PM - 01:30 PM  Board meeting\n"));
 }
