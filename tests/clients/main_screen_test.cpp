@@ -1111,63 +1111,51 @@ TEST(MainScreen, LogoIsFittedAndCopiedIntoTheLogoFolderOnApply)
 }
 
 // A logo that cannot be copied on Apply (its file gone since it was chosen)
-// leaves the logo of that name in the Logo folder as it was, and the user is
-// told; the other settings are applied all the same.
+// leaves the Logo folder's logo as it was, and the user is told; the other
+// settings are applied all the same. The setting never names a file the
+// folder does not hold: a new name stays on the old logo.
 TEST(MainScreen, ALogoThatCannotBeCopiedKeepsTheOneInTheLogoFolder)
 {
-    TestEnv env;
-    auto a = env.workstation();
-    ASSERT_TRUE(QDir().mkpath(env.folder() + "/Logo"));
-    QImage old(60, 60, QImage::Format_RGB32);
-    old.fill(Qt::green);
-    ASSERT_TRUE(old.save(env.folder() + "/Logo/logo.png"));
-    ASSERT_TRUE(QDir().mkpath(env.folder() + "/chosen"));
-    const QString picture = env.folder() + "/chosen/logo.png";
-    QImage img(80, 40, QImage::Format_RGB32);
-    img.fill(Qt::blue);
-    ASSERT_TRUE(img.save(picture));
-    Screen s(**a);
-    s->SSTab1->setCurrentIndex(3);
-    a->prompt->files.push_back(picture);
-    QTest::mouseClick(s->tabMySettings->cmdSelectLogo, Qt::LeftButton);
-    ASSERT_TRUE(s->tabMySettings->cmdApply->isEnabled());
-    s->tabMySettings->chkNetworking->setChecked(true);
-    ASSERT_TRUE(QFile::remove(picture));
-    a->prompt->clear();
-    QTest::mouseClick(s->tabMySettings->cmdApply, Qt::LeftButton);
-    EXPECT_EQ(QImage(env.folder() + "/Logo/logo.png").size(), QSize(60, 60));
-    EXPECT_TRUE(a->prompt->lastText().contains("logo.png")) << a->prompt->texts().join("|").toStdString();
-    EXPECT_EQ(a->prompt->lastTitle(), "Dictalyne Error Message");
-    EXPECT_EQ(a->settings->read("Options", "Dictalyne", "Networking"), "Disable");
-    EXPECT_EQ(a->settings->read("WindowSizing", "Dictalyne", "Logo"), "logo.png");
-}
-
-TEST(MainScreen, ALogoOfANewNameThatCannotBeCopiedLeavesTheSettingOnTheOldLogo)
-{
-    TestEnv env;
-    auto a = env.workstation();
-    ASSERT_TRUE(QDir().mkpath(env.folder() + "/Logo"));
-    QImage old(60, 60, QImage::Format_RGB32);
-    old.fill(Qt::green);
-    ASSERT_TRUE(old.save(env.folder() + "/Logo/old.png"));
-    a->settings->write("WindowSizing", "Dictalyne", "Logo", "old.png");
-    ASSERT_TRUE(QDir().mkpath(env.folder() + "/chosen"));
-    const QString picture = env.folder() + "/chosen/fresh.png";
-    QImage img(80, 40, QImage::Format_RGB32);
-    img.fill(Qt::blue);
-    ASSERT_TRUE(img.save(picture));
-    Screen s(**a);
-    s->SSTab1->setCurrentIndex(3);
-    a->prompt->files.push_back(picture);
-    QTest::mouseClick(s->tabMySettings->cmdSelectLogo, Qt::LeftButton);
-    ASSERT_TRUE(s->tabMySettings->cmdApply->isEnabled());
-    ASSERT_TRUE(QFile::remove(picture));
-    a->prompt->clear();
-    QTest::mouseClick(s->tabMySettings->cmdApply, Qt::LeftButton);
-    EXPECT_EQ(a->prompt->lastTitle(), "Dictalyne Error Message");
-    EXPECT_FALSE(QFileInfo::exists(env.folder() + "/Logo/fresh.png"));
-    EXPECT_EQ(a->settings->read("WindowSizing", "Dictalyne", "Logo"), "old.png");
-    EXPECT_EQ(QImage(env.folder() + "/Logo/old.png").size(), QSize(60, 60));
+    struct Case {
+        const char* name;
+        const char* before;    // the Logo setting before; nullptr: none
+        const char* chosen;    // the chosen file's name
+        const char* setting;   // the Logo setting afterwards
+    };
+    const Case cases[] = {
+        {"the name of the logo in the folder", nullptr, "old.png", "old.png"},
+        {"a new name", "old.png", "fresh.png", "old.png"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestEnv env;
+        auto a = env.workstation();
+        ASSERT_TRUE(QDir().mkpath(env.folder() + "/Logo"));
+        QImage old(60, 60, QImage::Format_RGB32);
+        old.fill(Qt::green);
+        ASSERT_TRUE(old.save(env.folder() + "/Logo/old.png"));
+        if (c.before) a->settings->write("WindowSizing", "Dictalyne", "Logo", c.before);
+        ASSERT_TRUE(QDir().mkpath(env.folder() + "/chosen"));
+        const QString picture = env.folder() + "/chosen/" + c.chosen;
+        QImage img(80, 40, QImage::Format_RGB32);
+        img.fill(Qt::blue);
+        ASSERT_TRUE(img.save(picture));
+        Screen s(**a);
+        s->SSTab1->setCurrentIndex(3);
+        a->prompt->files.push_back(picture);
+        QTest::mouseClick(s->tabMySettings->cmdSelectLogo, Qt::LeftButton);
+        ASSERT_TRUE(s->tabMySettings->cmdApply->isEnabled());
+        s->tabMySettings->chkNetworking->setChecked(true);
+        ASSERT_TRUE(QFile::remove(picture));
+        a->prompt->clear();
+        QTest::mouseClick(s->tabMySettings->cmdApply, Qt::LeftButton);
+        EXPECT_EQ(QImage(env.folder() + "/Logo/old.png").size(), QSize(60, 60));
+        EXPECT_TRUE(a->prompt->lastText().contains(c.chosen)) << a->prompt->texts().join("|").toStdString();
+        EXPECT_EQ(a->prompt->lastTitle(), "Dictalyne Error Message");
+        EXPECT_EQ(a->settings->read("Options", "Dictalyne", "Networking"), "Disable");
+        EXPECT_EQ(a->settings->read("WindowSizing", "Dictalyne", "Logo"), c.setting);
+        if (QString(c.chosen) != "old.png") EXPECT_FALSE(QFileInfo::exists(env.folder() + "/Logo/" + c.chosen));
+    }
 }
 
 TEST(MainScreen, ChoosingAClientFromTheNameListShowsItWithoutStartingALookup)
