@@ -132,7 +132,16 @@ void limitTyping(QLineEdit* box, int characters)
     // Once the user has shortened a longer text the program put there, the
     // limit holds again; what stands is never cut.
     QObject::connect(box, &QLineEdit::textEdited, box, [box](const QString& text) {
-        box->setMaxLength(std::max(typingLimit(box), int(text.size())));
+        const int limit = std::max(typingLimit(box), int(text.size()));
+        if (box->maxLength() == limit) return;
+        // A new maximum length puts the box's text back in it, which sends the
+        // cursor to the end: the user goes on typing where they were.
+        const int cursor = box->cursorPosition();
+        const int start = box->selectionStart(), length = int(box->selectedText().size());
+        box->setMaxLength(limit);
+        if (length > 0 && start == cursor) box->setSelection(start + length, -length);
+        else if (length > 0) box->setSelection(start, length);
+        else box->setCursorPosition(cursor);
     });
 }
 
