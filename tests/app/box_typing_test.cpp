@@ -8,10 +8,14 @@
 #include "clients/MySettingsTab.h"
 #include "clients/frmMainScreen.h"
 #include "data/Database.h"
+#include "support/ModalPrompt.h"
 #include "support/ProgramWindow.h"
+#include "ui/Controls.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -194,4 +198,85 @@ TEST(MidTextTyping, MySettingsSaveTheKeysWhereTheyWereTyped)
         screen->tabMySettings->cmdApply_Click();
         EXPECT_EQ(p.ws->state.gDatabase->scalar(b.stored).toString().toStdString(), expected(b.shown).toStdString());
     }
+}
+
+namespace {
+
+// Ctrl+V of `text` where the box's cursor stands.
+void paste(QWidget* w, const QString& text)
+{
+    QGuiApplication::clipboard()->setText(text);
+    QTest::keyClick(w, Qt::Key_V, Qt::ControlModifier);
+}
+
+// A prompt whose message stays up long enough for the screen's timed re-read
+// of the shown row to come while the user reads it.
+template <class Prompt>
+struct ReadSlowly : Prompt {
+    std::function<void()> whileUp;
+    ui::Answer message(const ui::Message& m) override
+    {
+        if (whileUp) whileUp();
+        return Prompt::message(m);
+    }
+};
+
+QString longText(int characters)
+{
+    QString out;
+    while (out.size() < characters) out += QString("Bahnhofstrasse %1 ").arg(out.size());
+    return out.left(characters);
+}
+
+} // namespace
+
+// A paste longer than the box holds, into a record only shown: the paste starts
+// the edit and keeps what fits, as typing does, and the message says what was
+// left out; the saved row holds what the box shows. The message is shown as a
+// real box too, which takes the focus while it is up, and the screen's timed
+// re-read comes while the user reads it.
+TEST(LongPaste, IntoAShownRecordStartsTheEditAndKeepsWhatFits)
+{
+    namespace s = app::screens;
+    const Case cases[] = {
+        {"invoice Street", s::frmInvoice, {"txtStreet"}, "SELECT Street FROM Invoices", "3 rue des Lilas bis"},
+        {"Client Settings' Street", s::frmMainScreen, {"txtStreet"}, "SELECT Street FROM Clients", "12 quai Voltaire"},
+        {"accounts Street", s::frmAccounts, {"txtStreet"}, "SELECT Street FROM Accounts", "Rivoli"},
+    };
+    const QString pasted = longText(360);
+    for (bool realBox : {false, true})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (realBox ? " (a real message box)" : ""));
+            testing_support::ProgramWindow p({std::begin(kRows), std::end(kRows)});
+            ReadSlowly<testing_support::ModalPrompt> modal;
+            ReadSlowly<ui::ScriptedPrompt> scripted;
+            ui::ScriptedPrompt& told = realBox ? static_cast<ui::ScriptedPrompt&>(modal) : scripted;
+            p.ws->state.prompt = &told;
+            auto* screen = qobject_cast<app::RecordScreen*>(p.mdi->openScreen(c.screen));
+            ASSERT_NE(screen, nullptr);
+            modal.whileUp = scripted.whileUp = [screen] { screen->TimerTick(); };
+            QCoreApplication::processEvents();
+            auto* box = screen->findChild<QLineEdit*>(c.target.box);
+            ASSERT_NE(box, nullptr);
+            const int limit = ui::typingLimit(box);
+            ASSERT_GT(limit, 0);
+            box->setFocus(Qt::TabFocusReason);
+            box->end(false);
+            told.clear();
+            paste(box, pasted);
+            // The message comes once the paste is done with.
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !told.shown.empty(); }));
+            const QString kept = QString(c.shown) + pasted.left(limit - int(QString(c.shown).size()));
+            EXPECT_EQ(box->text().toStdString(), kept.toStdString());
+            EXPECT_EQ(screen->mode, app::Mode::Edit);
+            EXPECT_EQ(told.lastText().toStdString(),
+                      QString("Street holds at most %1 characters; what went past them was left out.")
+                          .arg(limit)
+                          .toStdString());
+            told.clear();
+            screen->cmdSave_Click();
+            EXPECT_EQ(screen->mode, app::Mode::Browse) << told.texts().join("\n").toStdString();
+            EXPECT_EQ(p.ws->state.gDatabase->scalar(c.stored).toString().toStdString(), kept.toStdString());
+            p.ws->state.prompt = p.ws->prompt.get();
+        }
 }
