@@ -7,6 +7,7 @@
 #include <QPlainTextEdit>
 #include <QSpinBox>
 #include <QTextEdit>
+#include <QValidator>
 #include <QFont>
 #include <cmath>
 #include <QStyleOptionButton>
@@ -95,6 +96,44 @@ QComboBox* typingList(QWidget* parent)
     // listed "Account 01" when the box is left.
     b->setCompleter(nullptr);
     return b;
+}
+
+namespace {
+
+// Turns every tab and line break of a box's text into a space, moving the
+// cursor back by what a carriage return and line feed lost.
+class OneLine : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString& text, int& cursor) const override
+    {
+        const auto breaks = [](QChar c) {
+            return c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f' || c == QChar::LineSeparator ||
+                   c == QChar::ParagraphSeparator;
+        };
+        if (std::none_of(text.cbegin(), text.cend(), breaks)) return Acceptable;
+        QString out;
+        out.reserve(text.size());
+        int at = cursor;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+                if (i < cursor) --at;
+                continue;   // the line feed that follows stands for both
+            }
+            out += breaks(text[i]) ? QChar(' ') : text[i];
+        }
+        text = out;
+        cursor = at;
+        return Acceptable;
+    }
+};
+
+} // namespace
+
+void keepOnOneLine(QLineEdit* box)
+{
+    if (box->validator() || qobject_cast<QAbstractSpinBox*>(box->parentWidget())) return;
+    box->setValidator(new OneLine(box));
 }
 
 void refillList(QComboBox* list, const QStringList& items)

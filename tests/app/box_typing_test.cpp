@@ -280,3 +280,51 @@ TEST(LongPaste, IntoAShownRecordStartsTheEditAndKeepsWhatFits)
             p.ws->state.prompt = p.ws->prompt.get();
         }
 }
+
+// A tab or a line break pasted into a box or cell of one line is stored as a
+// space, where it would break the columns of a text export; a box of several
+// lines keeps its line breaks.
+TEST(PastedLineBreaks, AreSpacesInBoxesAndCellsOfOneLine)
+{
+    namespace s = app::screens;
+    const Case cases[] = {
+        {"invoice item description", s::frmInvoice, {"MSFlexGrid1", 7}, "SELECT [Item Description] FROM InvoiceItems",
+         "Transcription"},
+        {"invoice item ID", s::frmInvoice, {"MSFlexGrid1", 6}, "SELECT [Item ID] FROM InvoiceItems", "TR-001"},
+        {"invoice Street", s::frmInvoice, {"txtStreet"}, "SELECT Street FROM Invoices", "3 rue des Lilas bis"},
+        {"invoice Comments", s::frmInvoice, {"txtComments"}, "SELECT Comment FROM Invoices", "first"},
+        {"expenditure Paid To", s::frmExpenditures, {"cboPaidTo"}, "SELECT [Paid To] FROM Expenditures", "Stationers"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testing_support::ProgramWindow p({std::begin(kRows), std::end(kRows)});
+        auto* screen = qobject_cast<app::RecordScreen*>(p.mdi->openScreen(c.screen));
+        ASSERT_NE(screen, nullptr);
+        QCoreApplication::processEvents();
+        QWidget* box = screen->findChild<QWidget*>(c.target.box);
+        ASSERT_NE(box, nullptr);
+        QWidget* w = nullptr;
+        if (c.target.cellColumn >= 0) {
+            auto* grid = qobject_cast<QTableView*>(box);
+            ASSERT_NE(grid, nullptr);
+            grid->setFocus();
+            grid->setCurrentIndex(grid->model()->index(0, c.target.cellColumn));
+            w = focusedEditor();
+        } else {
+            w = typingWidget(box);
+            w->setFocus(Qt::TabFocusReason);
+        }
+        ASSERT_NE(w, nullptr);
+        if (auto* memo = qobject_cast<QTextEdit*>(w)) memo->moveCursor(QTextCursor::End);
+        else if (auto* line = qobject_cast<QLineEdit*>(w)) line->end(false);
+        paste(w, " 12\tpages\r\nproofread\n");
+        ASSERT_EQ(screen->mode, app::Mode::Edit);
+        if (c.target.cellColumn >= 0) key(QApplication::focusWidget(), Qt::Key_Return);
+        p.ws->prompt->clear();
+        screen->cmdSave_Click();
+        EXPECT_EQ(screen->mode, app::Mode::Browse) << p.ws->prompt->texts().join("\n").toStdString();
+        const bool memo = qobject_cast<QTextEdit*>(w) != nullptr;
+        EXPECT_EQ(p.ws->state.gDatabase->scalar(c.stored).toString().toStdString(),
+                  (QString(c.shown) + (memo ? " 12\tpages\nproofread\n" : " 12 pages proofread ")).toStdString());
+    }
+}

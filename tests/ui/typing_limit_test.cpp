@@ -5,6 +5,8 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTest>
@@ -146,5 +148,46 @@ TEST(TypingLimit, APickedEntryLongerThanTheLimitStandsWhole)
         list->lineEdit()->selectAll();
         QTest::keyClicks(list->lineEdit(), "abcdefghijklmno");
         EXPECT_EQ(list->currentText().toStdString(), "abcdefghij");
+    }
+}
+
+// A box of one line takes a tab or a line break put into it as a space: a
+// text pasted from a table or a letter keeps its words apart, and what the
+// box hands on holds no character that would break a line or a column of
+// what it is written into. A box in a list and a grid's cell are such boxes.
+TEST(OneLineBoxes, TakeAPastedTabOrLineBreakAsASpace)
+{
+    struct Case {
+        const char* what;
+        QString pasted, expected;
+    };
+    const Case cases[] = {
+        {"a tab", "Pages\t12", "Pages 12"},
+        {"a line feed", "Proofreading\nchapter 3", "Proofreading chapter 3"},
+        {"a carriage return and line feed as one", "Letter to\r\nMr Smith", "Letter to Mr Smith"},
+        {"a lone carriage return", "one\rtwo", "one two"},
+        {"the Unicode line and paragraph separators", QString("a") + QChar(0x2028) + "b" + QChar(0x2029) + "c",
+         "a b c"},
+        {"several, the cursor after the paste", "x\ty\n", "x y "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Window win;
+        auto* box = new QLineEdit(&win.w);
+        QComboBox* list = ui::typingList(&win.w);
+        box->show();
+        list->show();
+        for (QLineEdit* e : {box, list->lineEdit()}) {
+            e->setText("<>");
+            e->setFocus();
+            e->setCursorPosition(1);
+            QGuiApplication::clipboard()->setText(c.pasted);
+            QTest::keyClick(e, Qt::Key_V, Qt::ControlModifier);
+            EXPECT_EQ(e->text().toStdString(), ("<" + c.expected + ">").toStdString());
+            EXPECT_EQ(e->cursorPosition(), 1 + c.expected.size());
+            // The rest of the typing goes on where the cursor stands.
+            QTest::keyClicks(e, "Z");
+            EXPECT_EQ(e->text().toStdString(), ("<" + c.expected + "Z>").toStdString());
+        }
     }
 }
