@@ -65,6 +65,9 @@ struct Case {
     const char* stored;   // the column as the file keeps it afterwards
     const char* shown;    // what the box shows before any key
     app::Mode typing = app::Mode::Edit;   // what the first key starts
+    // Another workstation's change to another column of the row, made after
+    // the row was shown: the edit's start shows it around the typing.
+    const char* meanwhile = nullptr;
 };
 
 // What a screen with the box holds as typed text.
@@ -135,6 +138,12 @@ TEST(MidTextTyping, EveryRecordScreensBoxesAndCellsSaveTheKeysWhereTheyWereTyped
         {"archived expenditure Remarks", s::frmExpendituresArchive, {"txtRemarks"},
          "SELECT Remarks FROM ExpendituresArchive", "Tinte"},
         {"routine Event", s::frmRoutines, {"cboEvent"}, "SELECT Event FROM Routines", "Weekly backup", app::Mode::Lookup},
+        {"invoice Street, the row changed meanwhile", s::frmInvoice, {"txtStreet"}, "SELECT Street FROM Invoices",
+         "3 rue des Lilas bis", app::Mode::Edit, "UPDATE Invoices SET City = 'Lyon'"},
+        {"Client Settings' City, the row changed meanwhile", s::frmMainScreen, {"txtCity"}, "SELECT City FROM Clients",
+         "Paris", app::Mode::Edit, "UPDATE Clients SET Street = '1 rue Neuve'"},
+        {"accounts Street, the row changed meanwhile", s::frmAccounts, {"txtStreet"}, "SELECT Street FROM Accounts",
+         "Rivoli", app::Mode::Edit, "UPDATE Accounts SET City = 'Leeds'"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -157,6 +166,7 @@ TEST(MidTextTyping, EveryRecordScreensBoxesAndCellsSaveTheKeysWhereTheyWereTyped
         }
         ASSERT_NE(w, nullptr);
         ASSERT_EQ(screen->mode, app::Mode::Browse);
+        if (c.meanwhile) data::Database::open(p.env.dbPath(), false)->execute(c.meanwhile);
         typeMidText(w);
         EXPECT_EQ(screen->mode, c.typing);
         // A cell's editor may be a new one once the edit has read the invoice again.
