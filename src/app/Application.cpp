@@ -2,7 +2,10 @@
 
 #include "ui/Pictures.h"
 
+#include "ui/Controls.h"
 #include "ui/Prompt.h"
+
+#include <QLineEdit>
 
 #include <QtDebug>
 #include <clocale>
@@ -27,6 +30,10 @@ Application* Application::instance() { return dynamic_cast<Application*>(QCoreAp
 
 bool Application::notify(QObject* receiver, QEvent* event)
 {
+    // Every box of one line, a grid's cell editor as much as a screen's box,
+    // takes a pasted tab or line break as a space, whichever screen made it.
+    if (event->type() == QEvent::Polish)
+        if (auto* box = qobject_cast<QLineEdit*>(receiver)) ui::keepOnOneLine(box);
     try {
         return QApplication::notify(receiver, event);
     } catch (const std::exception& e) {

@@ -914,15 +914,23 @@ void RecordScreen::installFieldBehaviour(QLineEdit* edit)
 {
     edit->installEventFilter(this);
     // Text typed or pasted past what the box holds is not taken: say so, and
-    // where it stopped, rather than keep a shorter name without a word.
-    connect(edit, &QLineEdit::inputRejected, this, [this, edit] {
-        const int limit = ui::typingLimit(edit);
-        if (limit <= 0 || edit->text().size() < limit || !state_.prompt) return;
-        QWidget* box = qobject_cast<QComboBox*>(edit->parentWidget()) ? edit->parentWidget() : edit;
-        state_.prompt->info(QString("%1 holds at most %2 characters; what went past them was left out.")
-                                .arg(boxCaption(box))
-                                .arg(limit));
-    });
+    // where it stopped, rather than keep a shorter name without a word. The
+    // box tells the refusal in the middle of its insert, before the part that
+    // fits is in its text and has started the edit: the message waits for
+    // that, else the timed re-read of a row only shown, while the message is
+    // up, would put the stored text back over the paste.
+    connect(
+        edit, &QLineEdit::inputRejected, this,
+        [this, edit = QPointer<QLineEdit>(edit)] {
+            if (!edit) return;
+            const int limit = ui::typingLimit(edit);
+            if (limit <= 0 || edit->text().size() < limit || !state_.prompt) return;
+            QWidget* box = qobject_cast<QComboBox*>(edit->parentWidget()) ? edit->parentWidget() : edit;
+            state_.prompt->info(QString("%1 holds at most %2 characters; what went past them was left out.")
+                                    .arg(boxCaption(box))
+                                    .arg(limit));
+        },
+        Qt::QueuedConnection);
 }
 
 void RecordScreen::enterMovesOn(QWidget* field)

@@ -61,7 +61,11 @@ QVariant ItemRows::data(const QModelIndex& index, int role) const
         if (index.column() == kSelectorColumn) return QBrush(QColor(192, 192, 192));
         return {};
     case Qt::TextAlignmentRole:
-        if ((index.column() == kUnitPriceColumn && r.priceTyped) || (index.column() == kTaxColumn && r.taxTyped))
+        // A price and a percent stand at the right in every row, typed into
+        // or not, as the editor shows them while they are typed: a column
+        // whose figures moved from side to side as rows were edited would
+        // look broken and be hard to read down.
+        if (index.column() == kUnitPriceColumn || index.column() == kTaxColumn)
             return int(Qt::AlignRight | Qt::AlignVCenter);
         return {};
     default: return {};
@@ -96,7 +100,6 @@ bool ItemRows::setData(const QModelIndex& index, const QVariant& value, int role
         break;
     case kTaxColumn:
         r.taxPercent = t.isEmpty() ? std::nullopt : ui::readNumber(t);
-        r.taxTyped = true;
         break;
     default: break;
     }

@@ -25,7 +25,7 @@ struct ItemRow {
     QString itemId, description;
     std::optional<data::Currency> unitPrice;
     std::optional<data::Decimal> taxPercent;
-    bool priceTyped = false, taxTyped = false;   // typed into: shown at the right
+    bool priceTyped = false;   // the price typed into (an emptied one bills nothing)
     qint64 index() const { return stored.size() > 1 ? stored[1].toLongLong() : 0; }
 };
 

@@ -7,6 +7,7 @@
 #include <QPlainTextEdit>
 #include <QSpinBox>
 #include <QTextEdit>
+#include <QValidator>
 #include <QFont>
 #include <cmath>
 #include <QStyleOptionButton>
@@ -97,6 +98,44 @@ QComboBox* typingList(QWidget* parent)
     return b;
 }
 
+namespace {
+
+// Turns every tab and line break of a box's text into a space, moving the
+// cursor back by what a carriage return and line feed lost.
+class OneLine : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString& text, int& cursor) const override
+    {
+        const auto breaks = [](QChar c) {
+            return c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f' || c == QChar::LineSeparator ||
+                   c == QChar::ParagraphSeparator;
+        };
+        if (std::none_of(text.cbegin(), text.cend(), breaks)) return Acceptable;
+        QString out;
+        out.reserve(text.size());
+        int at = cursor;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+                if (i < cursor) --at;
+                continue;   // the line feed that follows stands for both
+            }
+            out += breaks(text[i]) ? QChar(' ') : text[i];
+        }
+        text = out;
+        cursor = at;
+        return Acceptable;
+    }
+};
+
+} // namespace
+
+void keepOnOneLine(QLineEdit* box)
+{
+    if (box->validator() || qobject_cast<QAbstractSpinBox*>(box->parentWidget())) return;
+    box->setValidator(new OneLine(box));
+}
+
 void refillList(QComboBox* list, const QStringList& items)
 {
     const QString text = list->currentText();
@@ -132,7 +171,16 @@ void limitTyping(QLineEdit* box, int characters)
     // Once the user has shortened a longer text the program put there, the
     // limit holds again; what stands is never cut.
     QObject::connect(box, &QLineEdit::textEdited, box, [box](const QString& text) {
-        box->setMaxLength(std::max(typingLimit(box), int(text.size())));
+        const int limit = std::max(typingLimit(box), int(text.size()));
+        if (box->maxLength() == limit) return;
+        // A new maximum length puts the box's text back in it, which sends the
+        // cursor to the end: the user goes on typing where they were.
+        const int cursor = box->cursorPosition();
+        const int start = box->selectionStart(), length = int(box->selectedText().size());
+        box->setMaxLength(limit);
+        if (length > 0 && start == cursor) box->setSelection(start + length, -length);
+        else if (length > 0) box->setSelection(start, length);
+        else box->setCursorPosition(cursor);
     });
 }
 

@@ -58,6 +58,13 @@ void setBoxText(QLineEdit* box, const QString& text);
 // value, or a listed entry the user picks) stands in the box whole.
 void limitTyping(QComboBox* list, int characters);
 
+// A box of one line takes a tab or a line break put into it (pasted, dropped)
+// as a space, a carriage return and line feed together as one: what it hands
+// on holds no character that breaks a line or a column of a text it is
+// written into. The program gives every such box this rule as it is first
+// shown (a box in a spin box keeps its own rule, as does one given a rule of its own).
+void keepOnOneLine(QLineEdit* box);
+
 // A list the user may also type into, whose box holds what is typed: no
 // typed text added to the list, and no listed entry that begins with the
 // typing filled in or put back in the list's letter case when the box is left.

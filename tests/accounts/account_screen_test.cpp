@@ -436,7 +436,9 @@ TEST_F(AccountScreen, TheLockLabelsPlaceAndTheFiguresTwentyCharacters)
     type(s->txtCredit, "12345678901234567890123");
     EXPECT_EQ(s->mode, app::Mode::Edit);
     EXPECT_EQ(s->txtCredit->text(), "12345678901234567890");
-    EXPECT_TRUE(prompt.lastText().contains("holds at most 20 characters")) << prompt.lastText().toStdString();
+    // The message comes once the key is done with.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return prompt.lastText().contains("holds at most 20 characters"); }))
+        << prompt.lastText().toStdString();
     EXPECT_EQ(s->lblStatus()->geometry(), ui::twipRect(6240, 45, 1815, 405));
     EXPECT_EQ(s->lblStatusBkgd()->geometry(), ui::twipRect(6315, 135, 1815, 375));
     EXPECT_TRUE(s->lblStatus()->isVisible() && s->lblStatusBkgd()->isVisible());

@@ -1179,7 +1179,8 @@ TEST_F(EntryScreen, ALongVendorNameShowsItsStartAfterTheSaveAndALongerOneIsToldW
     s->txtPaidTo->selectAll();
     s->txtPaidTo->insert(QString(300, 'v'));
     EXPECT_EQ(s->txtPaidTo->text().size(), 255);
-    EXPECT_TRUE(prompt.lastText().contains("255")) << prompt.lastText().toStdString();
+    // The message comes once the insert is done with.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return prompt.lastText().contains("255"); })) << prompt.lastText().toStdString();
 }
 
 // The category frame's title and its "Rent or Lease" caption are bold; the

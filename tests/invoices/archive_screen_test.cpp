@@ -749,3 +749,42 @@ TEST_F(ArchiveScreen, TheFormScrollsAThousandTwipsAClick)
     QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(bar->width() / 2, bar->height() - arrow / 2));
     EXPECT_EQ(bar->value(), 2 * ui::tw(1000));
 }
+
+// The item grid's Unit Price and Tx% stand at the right, as amounts do, in
+// every row: the one being typed into, the others, and once the invoice is
+// shown again after its save; on both invoice screens.
+TEST_F(ArchiveScreen, ItemPricesAndPercentsStandAtTheRightInEveryRow)
+{
+    insertItem(db, current, "C2", "10", "5");
+    for (const QString screen : {app::screens::frmInvoice, app::screens::frmInvoiceArchive}) {
+        SCOPED_TRACE(screen.toStdString());
+        frmInvoice* s = alpha.open(screen);
+        ASSERT_TRUE(s);
+        QTableView* grid = s->MSFlexGrid1;
+        ASSERT_EQ(grid->model()->rowCount(), 2);
+        const auto alignments = [grid](const char* when) {
+            for (int row = 0; row < grid->model()->rowCount(); ++row)
+                for (int column : {kUnitPriceColumn, kTaxColumn}) {
+                    const int a = grid->model()->index(row, column).data(Qt::TextAlignmentRole).toInt();
+                    EXPECT_EQ(a & Qt::AlignHorizontal_Mask, Qt::AlignRight)
+                        << when << ": row " << row << ", column " << column;
+                }
+        };
+        alignments("shown");
+        grid->setFocus();
+        grid->setCurrentIndex(grid->model()->index(0, kUnitPriceColumn));
+        QLineEdit* editor = shownEditor(grid);
+        ASSERT_NE(editor, nullptr);
+        EXPECT_EQ(editor->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+        QTest::keyClicks(editor, "12.5");
+        QTest::keyClick(editor, Qt::Key_Return);
+        settle();
+        ASSERT_EQ(s->mode, app::Mode::Edit);
+        alignments("typed into the first row");
+        s->cmdSave_Click();
+        settle();
+        EXPECT_EQ(s->mode, app::Mode::Browse) << alpha.prompt().texts().join(" | ").toStdString();
+        alignments("shown again after the save");
+        alpha.close(s);
+    }
+}

@@ -181,8 +181,10 @@ TEST(InvoiceEntryWindow, TheMoneyBoxesTakeTheirTypingLimitsAndShowALongerAmountW
             box->selectAll();
             QTest::keyClicks(box, digits);
             EXPECT_EQ(box->text().toStdString(), QString(digits).left(limit).toStdString());
-            EXPECT_TRUE(w.ws->prompt->lastText().contains(QString("holds at most %1 characters").arg(limit)))
-                << w.ws->prompt->lastText().toStdString();
+            // The message comes once the key is done with.
+            EXPECT_TRUE(QTest::qWaitFor([&] {
+                return w.ws->prompt->lastText().contains(QString("holds at most %1 characters").arg(limit));
+            })) << w.ws->prompt->lastText().toStdString();
             w.ws->prompt->shown.clear();
         }
         w.s->cmdCancel_Click();

@@ -1,0 +1,340 @@
+// Keys typed inside a box's text, on every record screen: the first key starts
+// the edit while the row is only shown, the next ones are typed in the edit
+// under way, and each lands where the cursor stands. What the save writes is
+// read back from the file: a box whose text some step rewrote under the
+// cursor would have sent the later keys to its end and saved the garble.
+#include "app/RecordScreen.h"
+#include "app/ScreenNames.h"
+#include "clients/MySettingsTab.h"
+#include "clients/frmMainScreen.h"
+#include "data/Database.h"
+#include "support/ModalPrompt.h"
+#include "support/ProgramWindow.h"
+#include "ui/Controls.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTableView>
+#include <QTest>
+#include <QTextEdit>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace {
+
+const char* const kRows[] = {
+    "INSERT INTO Options (Name, Street, City) VALUES ('Marie', '5 Long Row', 'Nottingham')",
+    "INSERT INTO Clients ([Client Name], Street, City, Balance, [Billing Method]) "
+    "VALUES ('Etude Moreau', '12 quai Voltaire', 'Paris', 0, 'Gross')",
+    "INSERT INTO Invoices ([Invoice Number], [Invoice Date], [Client Name], Street, City, Comment, "
+    "[Previous Balance], SubTotal, Tax, Payment, [Current Balance]) "
+    "VALUES ('00001', '2024-03-01', 'Etude Moreau', '3 rue des Lilas bis', 'Paris', 'first', 0, 100000, 0, 0, 100000)",
+    "INSERT INTO InvoiceItems ([Invoice Index], [Client Name], [Item ID], [Item Description], [Unit Price], [Tx%], "
+    "[Total Cost]) VALUES (1, 'Etude Moreau', 'TR-001', 'Transcription', 100000, 0, 100000)",
+    "INSERT INTO InvoicesArchive ([Invoice Number], [Invoice Date], [Client Name], Street, City, Comment, "
+    "[Previous Balance], SubTotal, Tax, Payment, [Current Balance]) "
+    "VALUES ('00009', '2023-03-01', 'Etude Moreau', '3 rue des Lilas bis', 'Paris', 'old', 0, 50000, 0, 0, 50000)",
+    "INSERT INTO InvoiceItemsArchive ([Invoice Index], [Client Name], [Item ID], [Item Description], [Unit Price], "
+    "[Tx%], [Total Cost]) VALUES (1, 'Etude Moreau', 'T9', 'Old dictation', 50000, 0, 50000)",
+    "INSERT INTO Accounts (Designation, Type, Balance, [Institution Name], Street, City) "
+    "VALUES ('Bank', 'Checking', 0, 'First Bank', 'Rivoli', 'Derby')",
+    "INSERT INTO Expenditures (Category, [Date], Account, Description, Cost, [Check No], [Receipt No], [Paid To], "
+    "Remarks, Posted) VALUES ('Supplies', '2024-05-01', 'Bank', 'Paper', 100000, '100', 'R1', 'Stationers', "
+    "'Stylos', 'NO')",
+    "INSERT INTO ExpendituresArchive (Category, [Date], Account, Description, Cost, [Check No], [Receipt No], "
+    "[Paid To], Remarks, Posted) VALUES ('Supplies', '2023-05-01', 'Bank', 'Ink', 50000, '90', 'R0', 'Stationers', "
+    "'Tinte', 'YES')",
+    "INSERT INTO Routines (Event, [Time], Duration, Days) VALUES ('Weekly backup', '07:00 AM', '1.0 Hours', 'M')",
+};
+
+// Where the keys go: a box by its name, or a cell of the items grid.
+struct Target {
+    const char* box;
+    int cellColumn = -1;   // the items grid's column when the keys go into a cell
+};
+
+struct Case {
+    const char* what;
+    QString screen;
+    Target target;
+    const char* stored;   // the column as the file keeps it afterwards
+    const char* shown;    // what the box shows before any key
+    app::Mode typing = app::Mode::Edit;   // what the first key starts
+    // Another workstation's change to another column of the row, made after
+    // the row was shown: the edit's start shows it around the typing.
+    const char* meanwhile = nullptr;
+};
+
+// What a screen with the box holds as typed text.
+QWidget* typingWidget(QWidget* box)
+{
+    if (auto* list = qobject_cast<QComboBox*>(box)) return list->lineEdit();
+    return box;
+}
+
+void key(QWidget* w, Qt::Key k) { QTest::keyClick(w, k); }
+
+QWidget* focusedEditor()
+{
+    QWidget* w = QApplication::focusWidget();
+    return qobject_cast<QLineEdit*>(w) ? w : nullptr;
+}
+
+// The keys: two back from the end, "XYZ" (its first key starting the edit);
+// then, in the edit under way, one on from the start and "AB".
+void typeMidText(QWidget* w)
+{
+    if (auto* memo = qobject_cast<QTextEdit*>(w)) memo->moveCursor(QTextCursor::End);
+    else if (auto* line = qobject_cast<QLineEdit*>(w)) line->end(false);
+    key(w, Qt::Key_Left);
+    key(w, Qt::Key_Left);
+    QTest::keyClicks(w, "XYZ");
+}
+void typeInEdit(QWidget* w)
+{
+    if (auto* memo = qobject_cast<QTextEdit*>(w)) memo->moveCursor(QTextCursor::Start);
+    else key(w, Qt::Key_Home);
+    key(w, Qt::Key_Right);
+    QTest::keyClicks(w, "AB");
+}
+
+QString expected(const QString& shown)
+{
+    return shown.left(1) + "AB" + shown.mid(1, shown.size() - 3) + "XYZ" + shown.right(2);
+}
+
+} // namespace
+
+TEST(MidTextTyping, EveryRecordScreensBoxesAndCellsSaveTheKeysWhereTheyWereTyped)
+{
+    namespace s = app::screens;
+    const Case cases[] = {
+        {"Client Settings' name", s::frmMainScreen, {"cboClientName"}, "SELECT [Client Name] FROM Clients", "Etude Moreau",
+         app::Mode::Lookup},
+        {"Client Settings' Street", s::frmMainScreen, {"txtStreet"}, "SELECT Street FROM Clients", "12 quai Voltaire"},
+        {"Client Settings' City", s::frmMainScreen, {"txtCity"}, "SELECT City FROM Clients", "Paris"},
+        {"invoice Street", s::frmInvoice, {"txtStreet"}, "SELECT Street FROM Invoices", "3 rue des Lilas bis"},
+        {"invoice Comments", s::frmInvoice, {"txtComments"}, "SELECT Comment FROM Invoices", "first"},
+        {"invoice item description", s::frmInvoice, {"MSFlexGrid1", 7}, "SELECT [Item Description] FROM InvoiceItems",
+         "Transcription"},
+        {"invoice item ID", s::frmInvoice, {"MSFlexGrid1", 6}, "SELECT [Item ID] FROM InvoiceItems", "TR-001"},
+        {"archived invoice Street", s::frmInvoiceArchive, {"txtStreet"}, "SELECT Street FROM InvoicesArchive",
+         "3 rue des Lilas bis"},
+        {"archived invoice item description", s::frmInvoiceArchive, {"MSFlexGrid1", 7},
+         "SELECT [Item Description] FROM InvoiceItemsArchive", "Old dictation"},
+        {"accounts Street", s::frmAccounts, {"txtStreet"}, "SELECT Street FROM Accounts", "Rivoli"},
+        {"accounts institution", s::frmAccounts, {"txtName"}, "SELECT [Institution Name] FROM Accounts", "First Bank"},
+        {"expenditure Remarks", s::frmExpenditures, {"txtRemarks"}, "SELECT Remarks FROM Expenditures", "Stylos"},
+        {"expenditure Description", s::frmExpenditures, {"txtDescription"}, "SELECT Description FROM Expenditures",
+         "Paper", app::Mode::Lookup},
+        {"expenditure Paid To", s::frmExpenditures, {"cboPaidTo"}, "SELECT [Paid To] FROM Expenditures", "Stationers"},
+        {"archived expenditure Paid To", s::frmExpendituresArchive, {"txtPaidTo"},
+         "SELECT [Paid To] FROM ExpendituresArchive", "Stationers"},
+        {"archived expenditure Remarks", s::frmExpendituresArchive, {"txtRemarks"},
+         "SELECT Remarks FROM ExpendituresArchive", "Tinte"},
+        {"routine Event", s::frmRoutines, {"cboEvent"}, "SELECT Event FROM Routines", "Weekly backup", app::Mode::Lookup},
+        {"invoice Street, the row changed meanwhile", s::frmInvoice, {"txtStreet"}, "SELECT Street FROM Invoices",
+         "3 rue des Lilas bis", app::Mode::Edit, "UPDATE Invoices SET City = 'Lyon'"},
+        {"Client Settings' City, the row changed meanwhile", s::frmMainScreen, {"txtCity"}, "SELECT City FROM Clients",
+         "Paris", app::Mode::Edit, "UPDATE Clients SET Street = '1 rue Neuve'"},
+        {"accounts Street, the row changed meanwhile", s::frmAccounts, {"txtStreet"}, "SELECT Street FROM Accounts",
+         "Rivoli", app::Mode::Edit, "UPDATE Accounts SET City = 'Leeds'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testing_support::ProgramWindow p({std::begin(kRows), std::end(kRows)});
+        auto* screen = qobject_cast<app::RecordScreen*>(p.mdi->openScreen(c.screen));
+        ASSERT_NE(screen, nullptr);
+        QCoreApplication::processEvents();
+        QWidget* box = screen->findChild<QWidget*>(c.target.box);
+        ASSERT_NE(box, nullptr);
+        QWidget* w = nullptr;
+        if (c.target.cellColumn >= 0) {
+            auto* grid = qobject_cast<QTableView*>(box);
+            ASSERT_NE(grid, nullptr);
+            grid->setFocus();
+            grid->setCurrentIndex(grid->model()->index(0, c.target.cellColumn));
+            w = focusedEditor();
+        } else {
+            w = typingWidget(box);
+            w->setFocus(Qt::TabFocusReason);
+        }
+        ASSERT_NE(w, nullptr);
+        ASSERT_EQ(screen->mode, app::Mode::Browse);
+        if (c.meanwhile) data::Database::open(p.env.dbPath(), false)->execute(c.meanwhile);
+        typeMidText(w);
+        EXPECT_EQ(screen->mode, c.typing);
+        // A cell's editor may be a new one once the edit has read the invoice again.
+        if (c.target.cellColumn >= 0) w = focusedEditor();
+        ASSERT_NE(w, nullptr);
+        typeInEdit(w);
+        if (c.target.cellColumn >= 0) key(w, Qt::Key_Return);
+        p.ws->prompt->clear();
+        screen->cmdSave_Click();
+        EXPECT_EQ(screen->mode, app::Mode::Browse) << p.ws->prompt->texts().join("\n").toStdString();
+        EXPECT_EQ(p.ws->state.gDatabase->scalar(c.stored).toString().toStdString(), expected(c.shown).toStdString());
+    }
+}
+
+// The business details on the Main Screen's My Settings tab, saved by Apply.
+TEST(MidTextTyping, MySettingsSaveTheKeysWhereTheyWereTyped)
+{
+    struct Box {
+        QLineEdit* clients::MySettingsTab::*box;
+        const char* stored;
+        const char* shown;
+    };
+    const Box boxes[] = {
+        {&clients::MySettingsTab::txtMyName, "SELECT Name FROM Options", "Marie"},
+        {&clients::MySettingsTab::txtMyStreet, "SELECT Street FROM Options", "5 Long Row"},
+        {&clients::MySettingsTab::txtMyCity, "SELECT City FROM Options", "Nottingham"},
+    };
+    for (const Box& b : boxes) {
+        SCOPED_TRACE(b.shown);
+        testing_support::ProgramWindow p({std::begin(kRows), std::end(kRows)});
+        auto* screen = qobject_cast<clients::frmMainScreen*>(p.mdi->openScreen(app::screens::frmMainScreen));
+        ASSERT_NE(screen, nullptr);
+        screen->SSTab1->setCurrentWidget(screen->tabMySettings);
+        QLineEdit* box = screen->tabMySettings->*b.box;
+        ASSERT_EQ(box->text().toStdString(), b.shown);
+        box->setFocus(Qt::TabFocusReason);
+        typeMidText(box);
+        typeInEdit(box);
+        screen->tabMySettings->cmdApply_Click();
+        EXPECT_EQ(p.ws->state.gDatabase->scalar(b.stored).toString().toStdString(), expected(b.shown).toStdString());
+    }
+}
+
+namespace {
+
+// Ctrl+V of `text` where the box's cursor stands.
+void paste(QWidget* w, const QString& text)
+{
+    QGuiApplication::clipboard()->setText(text);
+    QTest::keyClick(w, Qt::Key_V, Qt::ControlModifier);
+}
+
+// A prompt whose message stays up long enough for the screen's timed re-read
+// of the shown row to come while the user reads it.
+template <class Prompt>
+struct ReadSlowly : Prompt {
+    std::function<void()> whileUp;
+    ui::Answer message(const ui::Message& m) override
+    {
+        if (whileUp) whileUp();
+        return Prompt::message(m);
+    }
+};
+
+QString longText(int characters)
+{
+    QString out;
+    while (out.size() < characters) out += QString("Bahnhofstrasse %1 ").arg(out.size());
+    return out.left(characters);
+}
+
+} // namespace
+
+// A paste longer than the box holds, into a record only shown: the paste starts
+// the edit and keeps what fits, as typing does, and the message says what was
+// left out; the saved row holds what the box shows. The message is shown as a
+// real box too, which takes the focus while it is up, and the screen's timed
+// re-read comes while the user reads it.
+TEST(LongPaste, IntoAShownRecordStartsTheEditAndKeepsWhatFits)
+{
+    namespace s = app::screens;
+    const Case cases[] = {
+        {"invoice Street", s::frmInvoice, {"txtStreet"}, "SELECT Street FROM Invoices", "3 rue des Lilas bis"},
+        {"Client Settings' Street", s::frmMainScreen, {"txtStreet"}, "SELECT Street FROM Clients", "12 quai Voltaire"},
+        {"accounts Street", s::frmAccounts, {"txtStreet"}, "SELECT Street FROM Accounts", "Rivoli"},
+    };
+    const QString pasted = longText(360);
+    for (bool realBox : {false, true})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (realBox ? " (a real message box)" : ""));
+            testing_support::ProgramWindow p({std::begin(kRows), std::end(kRows)});
+            ReadSlowly<testing_support::ModalPrompt> modal;
+            ReadSlowly<ui::ScriptedPrompt> scripted;
+            ui::ScriptedPrompt& told = realBox ? static_cast<ui::ScriptedPrompt&>(modal) : scripted;
+            p.ws->state.prompt = &told;
+            auto* screen = qobject_cast<app::RecordScreen*>(p.mdi->openScreen(c.screen));
+            ASSERT_NE(screen, nullptr);
+            modal.whileUp = scripted.whileUp = [screen] { screen->TimerTick(); };
+            QCoreApplication::processEvents();
+            auto* box = screen->findChild<QLineEdit*>(c.target.box);
+            ASSERT_NE(box, nullptr);
+            const int limit = ui::typingLimit(box);
+            ASSERT_GT(limit, 0);
+            box->setFocus(Qt::TabFocusReason);
+            box->end(false);
+            told.clear();
+            paste(box, pasted);
+            // The message comes once the paste is done with.
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !told.shown.empty(); }));
+            const QString kept = QString(c.shown) + pasted.left(limit - int(QString(c.shown).size()));
+            EXPECT_EQ(box->text().toStdString(), kept.toStdString());
+            EXPECT_EQ(screen->mode, app::Mode::Edit);
+            EXPECT_EQ(told.lastText().toStdString(),
+                      QString("Street holds at most %1 characters; what went past them was left out.")
+                          .arg(limit)
+                          .toStdString());
+            told.clear();
+            screen->cmdSave_Click();
+            EXPECT_EQ(screen->mode, app::Mode::Browse) << told.texts().join("\n").toStdString();
+            EXPECT_EQ(p.ws->state.gDatabase->scalar(c.stored).toString().toStdString(), kept.toStdString());
+            p.ws->state.prompt = p.ws->prompt.get();
+        }
+}
+
+// A tab or a line break pasted into a box or cell of one line is stored as a
+// space, where it would break the columns of a text export; a box of several
+// lines keeps its line breaks.
+TEST(PastedLineBreaks, AreSpacesInBoxesAndCellsOfOneLine)
+{
+    namespace s = app::screens;
+    const Case cases[] = {
+        {"invoice item description", s::frmInvoice, {"MSFlexGrid1", 7}, "SELECT [Item Description] FROM InvoiceItems",
+         "Transcription"},
+        {"invoice item ID", s::frmInvoice, {"MSFlexGrid1", 6}, "SELECT [Item ID] FROM InvoiceItems", "TR-001"},
+        {"invoice Street", s::frmInvoice, {"txtStreet"}, "SELECT Street FROM Invoices", "3 rue des Lilas bis"},
+        {"invoice Comments", s::frmInvoice, {"txtComments"}, "SELECT Comment FROM Invoices", "first"},
+        {"expenditure Paid To", s::frmExpenditures, {"cboPaidTo"}, "SELECT [Paid To] FROM Expenditures", "Stationers"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testing_support::ProgramWindow p({std::begin(kRows), std::end(kRows)});
+        auto* screen = qobject_cast<app::RecordScreen*>(p.mdi->openScreen(c.screen));
+        ASSERT_NE(screen, nullptr);
+        QCoreApplication::processEvents();
+        QWidget* box = screen->findChild<QWidget*>(c.target.box);
+        ASSERT_NE(box, nullptr);
+        QWidget* w = nullptr;
+        if (c.target.cellColumn >= 0) {
+            auto* grid = qobject_cast<QTableView*>(box);
+            ASSERT_NE(grid, nullptr);
+            grid->setFocus();
+            grid->setCurrentIndex(grid->model()->index(0, c.target.cellColumn));
+            w = focusedEditor();
+        } else {
+            w = typingWidget(box);
+            w->setFocus(Qt::TabFocusReason);
+        }
+        ASSERT_NE(w, nullptr);
+        if (auto* memo = qobject_cast<QTextEdit*>(w)) memo->moveCursor(QTextCursor::End);
+        else if (auto* line = qobject_cast<QLineEdit*>(w)) line->end(false);
+        paste(w, " 12\tpages\r\nproofread\n");
+        ASSERT_EQ(screen->mode, app::Mode::Edit);
+        if (c.target.cellColumn >= 0) key(QApplication::focusWidget(), Qt::Key_Return);
+        p.ws->prompt->clear();
+        screen->cmdSave_Click();
+        EXPECT_EQ(screen->mode, app::Mode::Browse) << p.ws->prompt->texts().join("\n").toStdString();
+        const bool memo = qobject_cast<QTextEdit*>(w) != nullptr;
+        EXPECT_EQ(p.ws->state.gDatabase->scalar(c.stored).toString().toStdString(),
+                  (QString(c.shown) + (memo ? " 12\tpages\nproofread\n" : " 12 pages proofread ")).toStdString());
+    }
+}
