@@ -268,7 +268,7 @@ void frmExpenditures::buildControls()
             }
             return out;
         },
-        [this](const QString& description) {
+        [this](const QString& description, qint64) {
             Filling f(*this);   // the pick writes the description; it looks nothing up
             txtDescription->setText(description);
             return !txtDescription->text().isEmpty();

@@ -380,6 +380,8 @@ TEST_F(ThroughTheMailLayer, AMailCommandThatFailsOrCannotStartIsNamedWithItsSett
     for (const auto& c : cases) {
         SCOPED_TRACE(c.command.toStdString());
         ws->settings->write("Options", "Dictalyne", "MailSendCommand", c.command);
+        services.reset();
+        services = std::make_unique<OutputServices>(ws->state, *engine);   // the command as the program starts with it
         ws->prompt->clear();
         auto d = open();
         d->cmdSend_Click();
