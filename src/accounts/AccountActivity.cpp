@@ -112,9 +112,10 @@ qint64 AccountActivity::highlighted() const
     return p >= 0 ? list_->engine().indexAt(p) : -1;
 }
 
-void AccountActivity::startPosting()
+PostingSession::StartResult AccountActivity::startPosting(qint64 account)
 {
-    session_.start(list_->engine().indexes());
+    const PostingSession::StartResult started = session_.start(account, list_->engine().indexes());
+    if (started.outcome != PostingSession::Start::Started) return started;
     // The panels act on the list as the user browses it, not on the ticks.
     panels_->hide();
     // The ticks are drawn in the Posted column, put first and narrow; the
@@ -125,6 +126,7 @@ void AccountActivity::startPosting()
     const ActivityColumns columns = postingColumns({sortSearch().shown(), list_->columnWidths()}, lead);
     panels_->setChosenColumns(QString(), columns.shown, columns.widths);
     sortSearch().DoSql();
+    return started;
 }
 
 void AccountActivity::endPosting()
@@ -135,7 +137,8 @@ void AccountActivity::endPosting()
 
 void AccountActivity::close()
 {
-    // Posting ticks live in memory: closing leaves nothing behind in the table.
+    // Posting ticks live in memory: closing leaves nothing behind in the
+    // table, and gives the account back.
     if (posting()) session_.cancel();
     list_->SaveSettingsToRegistry();
     list_->unload();

@@ -59,9 +59,11 @@ public:
 
     bool posting() const { return session_.active(); }
     PostingSession& session() { return session_; }
-    // Posting starts on the rows shown: ticks in the Posted column, put first;
-    // the panels close. Throws when the rows cannot be read.
-    void startPosting();
+    // Posting starts on the rows shown, holding `account` (its Index) under
+    // this computer's lock: ticks in the Posted column, put first; the panels
+    // close. Nothing starts when another workstation holds the account.
+    // Throws when the rows cannot be read.
+    PostingSession::StartResult startPosting(qint64 account);
     // Back to browsing: no ticks, the rows read again.
     void endPosting();
     // The screen closes: the ticks dropped, the layout kept for the next opening.

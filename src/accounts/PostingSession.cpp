@@ -10,10 +10,30 @@ namespace {
 bool isPosted(const QString& stored) { return stored == QLatin1String("YES"); }
 } // namespace
 
-void PostingSession::start(const std::vector<qint64>& activityRows)
+PostingSession::StartResult PostingSession::start(qint64 account, const std::vector<qint64>& activityRows)
 {
     rows_.clear();
     order_.clear();
+    // Taking the lock is one conditional update: two workstations cannot both win.
+    data::RecordLocks locks(db_, me_);
+    if (!locks.takeLock("Accounts", account)) {
+        const QVariant holder = locks.holder("Accounts", account);
+        if (!holder.isValid()) return {Start::AccountGone, {}};
+        return {Start::HeldByAnother, holder.toString()};
+    }
+    account_ = account;
+    try {
+        readRows(activityRows);
+    } catch (const data::DbError&) {
+        releaseAccount();
+        throw;
+    }
+    active_ = true;
+    return {};
+}
+
+void PostingSession::readRows(const std::vector<qint64>& activityRows)
+{
     // One query for every row of the activity: the keys go in as one bound list.
     const auto found = db_.rows("SELECT e.[Index], e.Posted, e.[Select] FROM json_each(?) AS k JOIN Expenditures AS e "
                                 "ON e.[Index] = k.value",
@@ -32,7 +52,6 @@ void PostingSession::start(const std::vector<qint64>& activityRows)
         rows_[idx] = it->second;
         order_.push_back(idx);
     }
-    active_ = true;
 }
 
 QString PostingSession::cell(qint64 index) const
@@ -90,6 +109,14 @@ PostingSession::SaveResult PostingSession::save()
     SaveResult result;
     try {
         data::Database::Transaction tx(db_);
+        // Another workstation that took the account meanwhile (after an
+        // "Unlock All Records") may be posting it: nothing is written over it.
+        const QVariant holder = data::RecordLocks(db_, me_).holder("Accounts", account_);
+        if (data::isHeldByAnother(holder, me_)) {
+            SaveResult held;
+            held.accountHeldBy = holder.toString();
+            return held;
+        }
         for (qint64 idx : pendingRows()) {
             const RowState& s = rows_.at(idx);
             step("posting: row");
@@ -106,6 +133,8 @@ PostingSession::SaveResult PostingSession::save()
             result.written += db_.execute("UPDATE Expenditures SET Posted = ? WHERE [Index] = ?",
                                           {QString(s.ticked ? "YES" : "NO"), idx});
         }
+        step("posting: account");
+        data::RecordLocks(db_, me_).releaseLock("Accounts", account_);
         step("posting: commit");
         tx.commit();
     } catch (const data::DbError& e) {
@@ -114,15 +143,28 @@ PostingSession::SaveResult PostingSession::save()
         failed.error = e.text();
         return failed;
     }
+    account_ = 0;
     cancel();
     return result;
 }
 
 void PostingSession::cancel()
 {
+    if (active_) releaseAccount();
     rows_.clear();
     order_.clear();
     active_ = false;
+}
+
+void PostingSession::releaseAccount()
+{
+    if (account_ == 0) return;
+    try {
+        data::RecordLocks(db_, me_).releaseLock("Accounts", std::exchange(account_, 0));
+    } catch (const data::DbError&) {
+        // Safe: a lock of this computer is cleared when the accounts screen next shows the account,
+        // and no posting is under way here to need it.
+    }
 }
 
 QString PostingSession::SaveResult::leftAlone() const

@@ -9,12 +9,19 @@
 // transaction, each only while no other workstation holds it and its
 // `Posted` is still what the session read (a row posted elsewhere meanwhile
 // keeps that).
+//
+// The session holds the account itself under this computer's record lock
+// from its start to its save or cancel: a second workstation's posting of
+// the same account is refused as a locked record, so two sets of ticks are
+// never saved over each other (the later save would silently undo the
+// other's).
 #include "data/Database.h"
 #include "data/RecordLock.h"
 
 #include <QString>
 #include <functional>
 #include <map>
+#include <utility>
 #include <vector>
 
 namespace accounts {
@@ -25,9 +32,17 @@ public:
 
     std::function<void(const char* step)> checkpoint;
 
-    // Starts on the rows the activity grid shows (its query's Index values,
-    // which are the shown account's rows). Posted "YES" starts ticked.
-    void start(const std::vector<qint64>& activityRows);
+    enum class Start { Started, HeldByAnother, AccountGone };
+    struct StartResult {
+        Start outcome = Start::Started;
+        QString holder;   // who holds the account, when another does
+    };
+    // Takes the account's record lock and starts on the rows the activity
+    // grid shows (its query's Index values, which are the account's rows).
+    // Posted "YES" starts ticked. Nothing starts when another workstation
+    // holds the account or it is gone. Throws data::DbError when the file
+    // cannot be read or written (the lock is then not kept).
+    StartResult start(qint64 account, const std::vector<qint64>& activityRows);
     bool active() const { return active_; }
 
     // The posting column's text for a row: " " free, "x" ticked, "!" held by another.
@@ -47,13 +62,16 @@ public:
         std::vector<qint64> held;       // the user changed them, but another workstation holds them
         std::vector<qint64> changed;    // their Posted was changed elsewhere meanwhile; kept
         bool failed = false;            // nothing was written
+        QString accountHeldBy;          // nothing was written: another workstation took the account meanwhile
         QString error;
         // What the user is told of the rows the save left as they are; empty when none.
         QString leftAlone() const;
     };
-    // Writes the changed rows in one transaction and ends the session (unless it failed).
+    // Writes the changed rows and gives the account's lock back in one
+    // transaction, and ends the session (unless it failed or the account was
+    // taken meanwhile: the ticks are then kept).
     SaveResult save();
-    // Ends the session; nothing was ever written.
+    // Ends the session and gives the account's lock back; no tick was ever written.
     void cancel();
 
     // The rows whose tick differs from what was read.
@@ -71,6 +89,9 @@ private:
     }
     data::Database& db_;
     data::Identity me_;
+    void readRows(const std::vector<qint64>& activityRows);
+    void releaseAccount();
+    qint64 account_ = 0;
     std::vector<qint64> order_;
     std::map<qint64, RowState> rows_;
     bool active_ = false;

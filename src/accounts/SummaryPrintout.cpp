@@ -38,6 +38,10 @@ SummaryInput summaryInput(const SummaryAccount& account, const grids::ListView& 
 {
     const grids::ListEngine& list = activity.engine();
     // Only what narrows the list beyond the account's own rows is a filter.
+    // Each condition is printed whole, as the user put it: stripping brackets,
+    // quotes, parentheses and the designation out of the query text would
+    // print a wrong value wherever a value holds one of them (a description
+    // "Toner (HP)", or one that contains the account's name).
     QStringList filter;
     for (qsizetype i = list.baseWhere().conditions.size(); i < list.where().conditions.size(); ++i)
         filter << list.where().conditions[i].display;

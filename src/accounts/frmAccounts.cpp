@@ -56,7 +56,11 @@ frmAccounts::frmAccounts(app::AppState& state, QWidget* parent)
     resize(tw(8445), tw(7410));
 }
 
-frmAccounts::~frmAccounts() = default;
+frmAccounts::~frmAccounts()
+{
+    // Destroyed without its close (the program ends): a posting under way gives the account back.
+    if (activity_ && posting()) session().cancel();
+}
 
 void frmAccounts::buildControls()
 {
@@ -195,6 +199,8 @@ void frmAccounts::bindTheFields()
     app::Field designation = field("Designation", cboAccount);
     designation.typing = app::Typing::Own;
     std::vector<app::Field> fields = {designation};
+    // A type chosen by the keyboard starts the edit as a click does: otherwise the choice would
+    // stay on the screen only, and the next re-read of the account would silently undo it.
     for (auto [o, value] : {std::pair{optChecking, "Checking"}, std::pair{optCredit, "Credit"}, std::pair{optCash, "Cash"}})
         fields.push_back({"Type", o, app::FieldKind::Option, app::Typing::Edits,
                           [type, value](const QVariant& v) { return QVariant(type(v) == value); }, {}, value, o == optChecking});
@@ -361,6 +367,11 @@ void frmAccounts::cmdSave_Click()
             state_.prompt->error(kTryAgain);
             return;
         }
+        if (!r.accountHeldBy.isEmpty()) {
+            // Nothing written, the ticks kept: saved again once the account is free, or cancelled.
+            state_.prompt->info(data::lockedByText(r.accountHeldBy));
+            return;
+        }
         endPosting();
         if (const QString left = r.leftAlone(); !left.isEmpty()) state_.prompt->info(left);
         return;
@@ -463,11 +474,28 @@ void frmAccounts::cmdUpdate_Click()
 {
     if (posting() || mode != Mode::Browse || activity()->engine().count() == 0) return;
     mode = Mode::Posting;
+    PostingSession::StartResult started;
     try {
-        activity_->startPosting();
+        started = activity_->startPosting(shownIndex());
     } catch (const DbError&) {
         mode = Mode::Browse;
         state_.prompt->error(kTryAgain);
+        return;
+    }
+    if (started.outcome != PostingSession::Start::Started) {
+        mode = Mode::Browse;
+        if (started.outcome == PostingSession::Start::AccountGone) {
+            RowGoneOnEdit();
+            return;
+        }
+        // Another workstation posts or edits the account: told as any locked record, its flag shown.
+        state_.prompt->info(data::lockedByText(started.holder));
+        try {
+            recordset()->refresh();
+        } catch (const DbError&) {
+            // Safe: the flag follows at the next timed re-read of the account.
+        }
+        ShowLockState();
         return;
     }
     ShowEditButtons();

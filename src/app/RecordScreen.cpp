@@ -126,6 +126,9 @@ void RecordScreen::lookUp(const LookUp& l)
                 return;
             }
         }
+        // A lookup that found nothing and was cancelled refills the boxes too:
+        // the shown row's own name comes back into the name box, so the name
+        // typed for the search is never left there to be saved later as a rename.
         mode = restoreWord();
         FillTxtBoxes();
         if (focus) l.field->setFocus();

@@ -268,7 +268,7 @@ void frmExpenditures::buildControls()
             }
             return out;
         },
-        [this](const QString& description) {
+        [this](const QString& description, qint64) {
             Filling f(*this);   // the pick writes the description; it looks nothing up
             txtDescription->setText(description);
             return !txtDescription->text().isEmpty();
@@ -317,6 +317,9 @@ void frmExpenditures::bindTheFields()
     posted.differs = [](const QVariant& now, const QVariant& stored) { return postedBoxDiffers(now.toBool(), stored); };
     fields.push_back(posted);
     // The category: one option per fixed text, Other for any other; its text in the Other box.
+    // A category chosen by the keyboard (arrow keys, space) starts the edit as a click does:
+    // otherwise the choice would stay on the screen only, and the next re-read of the row
+    // would silently put the stored category back.
     for (const CategoryOption& o : categoryOptions())
         fields.push_back({"Category", option(o.name), app::FieldKind::Option, app::Typing::Edits,
                           [name = QString(o.name)](const QVariant& v) { return QVariant(optionForStored(v.toString()) == name); }});

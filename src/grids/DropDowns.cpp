@@ -140,7 +140,7 @@ void DropDowns::pick(size_t list, int row)
     }
     // The list shows an empty text as one blank.
     const QString text = l.picker->text(row);
-    if (!l.row.write(text == " " ? QString() : text)) {
+    if (!l.row.write(text == " " ? QString() : text, key)) {
         close();
         return;
     }

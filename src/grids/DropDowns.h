@@ -58,7 +58,8 @@ struct DropDownList {
     std::function<DropDownRows()> read;
     PagedPicker::RowSource rows;
     // Writes the picked text into the box; false when there is no more to do.
-    std::function<bool(const QString& text)> write;
+    // `key` is the picked row's.
+    std::function<bool(const QString& text, qint64 key)> write;
     // Shows what the box names now; `key` is the picked row's.
     std::function<void(qint64 key)> load = {};
     // Whether the picked row is there to take; throws data::DbError. Empty: it always is.

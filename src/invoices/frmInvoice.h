@@ -192,6 +192,11 @@ private:
     void useDropDowns(QWidget* panel);
     // A picked text written into its box: as typing, or quietly; false when the box keeps what it had, or is empty.
     bool writePick(QLineEdit* box, const QString& text, bool typing);
+    // The client list's pick: the name written as typing, or the block filled
+    // from the client picked when the box already names it but the block does
+    // not hold that client.
+    bool writeClientPick(const QString& text, qint64 key);
+    bool blockHoldsClient(qint64 key) const;
     void scrollIntoView(QWidget* list);
 
     const InvoiceScreenConfig& config_;

@@ -42,7 +42,7 @@ void frmInvoice::useDropDowns(QWidget* panel)
          // The list goes back to the invoice shown.
          .rows = grids::recordsetRows([this] { return hasRows() ? recordset() : nullptr; }, "Invoice Number",
                                       [this] { return recordset()->contains(shownIndex_) ? shownIndex_ : 0; }),
-         .write = [this](const QString& text) { return writePick(txtInvoice, text, false); },
+         .write = [this](const QString& text, qint64) { return writePick(txtInvoice, text, false); },
          .load = [this](qint64) { LoadInvoiceBox(); },
          .check = [this](qint64 key) {
              if (!hasRows()) return PickCheck::Nothing;
@@ -61,7 +61,7 @@ void frmInvoice::useDropDowns(QWidget* panel)
              return grids::DropDownRows::of(rsClientList_.get());
          },
          .rows = grids::recordsetRows([this] { return rsClientList_.get(); }, "Client Name"),
-         .write = [this](const QString& text) { return writePick(txtClient, text, true); },
+         .write = [this](const QString& text, qint64 key) { return writeClientPick(text, key); },
          .load = [this](qint64) { LoadClientBox(); },
          .check = [this](qint64) { return store_.clientCount() == 0 ? PickCheck::Nothing : PickCheck::Take; },
          .opened = [this] { scrollIntoView(gridDropDown2); }},
@@ -82,6 +82,28 @@ bool frmInvoice::writePick(QLineEdit* box, const QString& text, bool typing)
     if (!typing) quiet.emplace(*this);
     setText(box, v);
     return !box->text().isEmpty();
+}
+
+bool frmInvoice::writeClientPick(const QString& text, qint64 key)
+{
+    // The name the box already shows, picked, fills the block too when the
+    // block was not filled from that client: a name typed by hand, or typed
+    // over another client's address, would otherwise leave the invoice
+    // without the client's address, index and Previous Balance: a wrong bill.
+    if (txtClient->text() != text.trimmed() || blockHoldsClient(key)) return writePick(txtClient, text, true);
+    // No typing starts the edit here: the pick does, under the invoice's lock.
+    if (mode == Mode::Browse) SetAddEditMode();
+    return mode == Mode::Add || mode == Mode::Edit;
+}
+
+bool frmInvoice::blockHoldsClient(qint64 key) const
+{
+    if (key != 0 && clientIndex_ == key) return true;
+    // An invoice kept without its client's index (an earlier version's) that
+    // still shows its own client: the block is the invoice's own copy.
+    if (mode == Mode::Add || clientIndex_ != 0 || !hasRows()) return false;
+    const QVariant storedIndex = shownField("Client Index");
+    return (storedIndex.isNull() || storedIndex.toLongLong() == 0) && txtClient->text() == shownField("Client Name").toString();
 }
 
 void frmInvoice::scrollIntoView(QWidget* list)

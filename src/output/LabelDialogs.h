@@ -4,7 +4,10 @@
 //  - frmInvMailingLabel: one label for each invoice ticked in the invoices list;
 //  - frmMailLblClient: one client's label printed on a chosen box of a sheet.
 // Each takes the selection formula and the sort field of its run when it is
-// opened, so a later caller cannot change what an open dialog prints.
+// opened, so a later caller cannot change what an open dialog prints: read at
+// OK from shared variables, the clients' label dialog left open while the
+// invoice labels are opened would print the invoices' selection with a
+// client label layout.
 #include "app/AppState.h"
 #include "output/LabelSheets.h"
 #include "output/ReportRunning.h"

@@ -454,3 +454,73 @@ TEST_F(AccountScreen, TheLockLabelsPlaceAndTheFiguresTwentyCharacters)
     s->cmdFindPrev_Click();
     EXPECT_EQ(s->txtBalance->text(), "$1,000,000,000,000.50");
 }
+
+// Two workstations posting one account: the second is told the account is
+// locked, with its flag, until the first saves, cancels or closes; so neither
+// save can undo the other's ticks unseen.
+TEST_F(AccountScreen, PostingHoldsTheAccountAgainstASecondWorkstation)
+{
+    const qint64 account = addAccount(file(), "Banque", "Checking", cur("100"));
+    const qint64 deposit = addRow(file(), "Banque", cur("10"), "Deposit", "Expenditures", "NO");
+    const qint64 paper = addRow(file(), "Banque", cur("20"), "Papeterie", "Expenditures", "YES");
+    auto* a = open();
+    ASSERT_NE(a, nullptr);
+    app::MainMDI mdiB{two->state};
+    app::registerProgramScreens(mdiB);
+    ASSERT_TRUE(mdiB.Load());
+    mdiB.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&mdiB));
+    mdiB.action("mnuAccounts")->trigger();
+    auto* b = mdiB.findChild<frmAccounts*>();
+    ASSERT_NE(b, nullptr);
+    const auto held = [&] { return file().scalar("SELECT [Select] FROM Accounts WHERE [Index] = ?", {account}); };
+    const auto tick = [](frmAccounts* s, qint64 row) {
+        grids::ListView* v = s->activity();
+        v->MSFlexGrid1_Click(rowOf(s, row), int(v->headerTexts().indexOf("Posted")));
+    };
+
+    // ALPHA posts and ticks Deposit; BETA is refused and sees who holds the account.
+    a->AltKey(Qt::Key_P);
+    ASSERT_TRUE(a->posting());
+    tick(a, deposit);
+    EXPECT_EQ(held().toString(), "ALPHA");
+    b->AltKey(Qt::Key_P);
+    EXPECT_FALSE(b->posting());
+    EXPECT_EQ(b->mode, app::Mode::Browse);
+    EXPECT_EQ(two->prompt->lastText(), "Record is currently locked by Computer: ALPHA.");
+    EXPECT_TRUE(b->lblStatus()->isVisible());
+    EXPECT_EQ(b->lblStatus()->text(), "Locked By:\r\nALPHA");
+
+    // Saved: the account is free, and BETA posts on what ALPHA stored.
+    a->AltKey(Qt::Key_S);
+    EXPECT_FALSE(a->posting());
+    EXPECT_EQ(posted(deposit), "YES");
+    EXPECT_TRUE(held().isNull());
+    two->prompt->clear();
+    b->AltKey(Qt::Key_P);
+    ASSERT_TRUE(b->posting()) << two->prompt->lastText().toStdString();
+    tick(b, paper);
+    prompt.clear();
+    a->AltKey(Qt::Key_P);
+    EXPECT_FALSE(a->posting());
+    EXPECT_EQ(prompt.lastText(), "Record is currently locked by Computer: BETA.");
+    b->AltKey(Qt::Key_S);
+    EXPECT_EQ(posted(paper), "NO");
+    EXPECT_EQ(posted(deposit), "YES");
+    EXPECT_TRUE(held().isNull());
+
+    // Cancel and close give the account back too.
+    for (const bool viaClose : {false, true}) {
+        SCOPED_TRACE(viaClose);
+        b->AltKey(Qt::Key_P);
+        ASSERT_TRUE(b->posting());
+        EXPECT_EQ(held().toString(), "BETA");
+        if (viaClose) b->close();
+        else b->AltKey(Qt::Key_N);
+        EXPECT_TRUE(held().isNull());
+    }
+    a->AltKey(Qt::Key_P);
+    EXPECT_TRUE(a->posting());
+    a->AltKey(Qt::Key_N);
+    mdiB.close();
+}

@@ -237,7 +237,7 @@ using Posting = Accounts;
 
 TEST_F(Posting, TicksStayApartAndOnlyChangedRowsAreWritten)
 {
-    addAccount(db, "A", "Checking", cur("100"));
+    const qint64 account = addAccount(db, "A", "Checking", cur("100"));
     const qint64 posted = addRow(db, "A", cur("1"), "p", "Expenditures", "YES");
     const qint64 unposted = addRow(db, "A", cur("2"));
     const qint64 lockedElsewhere = addRow(db, "A", cur("3"));
@@ -248,11 +248,21 @@ TEST_F(Posting, TicksStayApartAndOnlyChangedRowsAreWritten)
     ASSERT_TRUE(two->state.locks().takeLock("Expenditures", lockedElsewhere));
     ASSERT_TRUE(two->state.locks().mark("Expenditures", tickedElsewhere));
     ASSERT_TRUE(one->state.locks().mark("Expenditures", myListTick));
-    const QByteArray before = fileBytes(env.dbPath());
+    const auto expenditures = [&] {
+        QStringList out;
+        for (const auto& r : db.rows("SELECT * FROM Expenditures ORDER BY [Index]")) {
+            QStringList cells;
+            for (const QVariant& v : r) cells << v.toString();
+            out << cells.join('|');
+        }
+        return out;
+    };
+    const QStringList before = expenditures();
 
     PostingSession session(db, one->state.identity);
     const std::vector<qint64> shown = {posted, unposted, lockedElsewhere, tickedElsewhere, postedMeanwhile, myListTick};
-    session.start(shown);
+    session.start(account, shown);
+    const QByteArray held = fileBytes(env.dbPath());
     EXPECT_EQ(session.cell(posted), "x");
     EXPECT_EQ(session.cell(unposted), " ");
     EXPECT_EQ(session.cell(lockedElsewhere), "!");
@@ -267,13 +277,14 @@ TEST_F(Posting, TicksStayApartAndOnlyChangedRowsAreWritten)
     EXPECT_TRUE(session.toggle(unposted));
     session.toggleAll();
     session.toggleAll();
-    EXPECT_EQ(fileBytes(env.dbPath()), before);
+    EXPECT_EQ(fileBytes(env.dbPath()), held);
     session.cancel();
     EXPECT_FALSE(session.active());
-    EXPECT_EQ(fileBytes(env.dbPath()), before);
+    EXPECT_EQ(expenditures(), before);
+    EXPECT_TRUE(db.scalar("SELECT [Select] FROM Accounts WHERE [Index] = ?", {account}).isNull());
 
     // Again, and save: meanwhile BETA posts a row and takes another.
-    session.start(shown);
+    session.start(account, shown);
     EXPECT_TRUE(session.toggle(posted));            // YES -> NO
     EXPECT_TRUE(session.toggle(unposted));          // NO -> YES
     EXPECT_TRUE(session.toggle(postedMeanwhile));   // NO -> YES here...
@@ -306,13 +317,69 @@ TEST_F(Posting, TicksStayApartAndOnlyChangedRowsAreWritten)
     EXPECT_EQ(selectOf(myListTick), "");            // my list's tick was cleared by BETA's unlock, not by posting
 }
 
+// Two workstations posting one account: the second is refused as a locked
+// record until the first saves or cancels, so the later save can never undo
+// the other's ticks unseen; a workstation that took the account meanwhile
+// (after an unlock of every record) keeps the first one's save from writing.
+TEST_F(Posting, TheAccountIsHeldAgainstASecondWorkstationsPosting)
+{
+    const qint64 account = addAccount(db, "Banque", "Checking", cur("100"));
+    const qint64 deposit = addRow(db, "Banque", cur("10"), "Deposit", "Expenditures", "NO");
+    const qint64 paper = addRow(db, "Banque", cur("20"), "Papeterie", "Expenditures", "YES");
+    const std::vector<qint64> shown = {deposit, paper};
+    const auto accountSelect = [&] { return db.scalar("SELECT [Select] FROM Accounts WHERE [Index] = ?", {account}); };
+    const auto postedOf = [&](qint64 i) { return db.scalar("SELECT Posted FROM Expenditures WHERE [Index] = ?", {i}).toString(); };
+    PostingSession alpha(db, one->state.identity);
+    PostingSession beta(*two->state.gDatabase, two->state.identity);
+
+    ASSERT_EQ(alpha.start(account, shown).outcome, PostingSession::Start::Started);
+    EXPECT_EQ(accountSelect().toString(), "ALPHA");
+    ASSERT_TRUE(alpha.toggle(deposit));
+    const PostingSession::StartResult refused = beta.start(account, shown);
+    EXPECT_EQ(refused.outcome, PostingSession::Start::HeldByAnother);
+    EXPECT_EQ(refused.holder, "ALPHA");
+    EXPECT_FALSE(beta.active());
+    EXPECT_FALSE(beta.toggle(paper));
+
+    // Saved: the lock goes back with the rows, and BETA posts on what ALPHA stored.
+    EXPECT_EQ(alpha.save().written, 1);
+    EXPECT_TRUE(accountSelect().isNull());
+    ASSERT_EQ(beta.start(account, shown).outcome, PostingSession::Start::Started);
+    EXPECT_EQ(beta.cell(deposit), "x");
+    EXPECT_EQ(alpha.start(account, shown).outcome, PostingSession::Start::HeldByAnother);
+    ASSERT_TRUE(beta.toggle(paper));
+    beta.cancel();
+    EXPECT_TRUE(accountSelect().isNull());
+    EXPECT_EQ(postedOf(paper), "YES");
+
+    // Taken meanwhile by BETA after an unlock: ALPHA's save writes nothing and keeps its ticks.
+    ASSERT_EQ(alpha.start(account, shown).outcome, PostingSession::Start::Started);
+    ASSERT_TRUE(alpha.toggle(paper));
+    data::RecordLocks::unlockAll(*two->state.gDatabase);
+    ASSERT_EQ(beta.start(account, shown).outcome, PostingSession::Start::Started);
+    const PostingSession::SaveResult held = alpha.save();
+    EXPECT_EQ(held.accountHeldBy, "BETA");
+    EXPECT_EQ(held.written, 0);
+    EXPECT_TRUE(alpha.active());
+    EXPECT_EQ(postedOf(paper), "YES");
+    beta.cancel();
+    EXPECT_EQ(alpha.save().written, 1);
+    EXPECT_EQ(postedOf(paper), "NO");
+    EXPECT_TRUE(accountSelect().isNull());
+
+    // An account deleted meanwhile starts nothing.
+    db.execute("DELETE FROM Accounts WHERE [Index] = ?", {account});
+    EXPECT_EQ(alpha.start(account, shown).outcome, PostingSession::Start::AccountGone);
+    EXPECT_FALSE(alpha.active());
+}
+
 TEST_F(Posting, AFailedSaveWritesNothingAndKeepsTheTicks)
 {
-    addAccount(db, "A", "Checking", cur("100"));
+    const qint64 account = addAccount(db, "A", "Checking", cur("100"));
     const qint64 r1 = addRow(db, "A", cur("1"));
     const qint64 r2 = addRow(db, "A", cur("2"), "p", "Expenditures", "YES");
     PostingSession session(db, one->state.identity);
-    session.start({r1, r2});
+    session.start(account, {r1, r2});
     session.toggle(r1);
     session.toggle(r2);
     const QByteArray before = fileBytes(env.dbPath());

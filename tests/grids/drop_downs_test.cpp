@@ -46,7 +46,7 @@ struct Screen {
                 for (int p : positions) out.push_back({QString("Row %1").arg(p + 1), 101 + p});
                 return out;
             },
-            [this](const QString& text) {
+            [this](const QString& text, qint64) {
                 events << "write " + text;
                 box->setText(text);
                 return writes;

@@ -362,6 +362,44 @@ TEST_F(ArchiveScreen, SavingAnEditedArchivedInvoiceChangesNoBalanceInvoiceOrPaym
     EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM InvoiceItemsTemp").toInt(), 0);
 }
 
+// A client's name typed by hand over an archived invoice's client, then
+// picked from the list, fills the block from that client as any other pick
+// does (the archive keeps its own Previous Balance); nothing outside the
+// archive changes.
+TEST_F(ArchiveScreen, ANameTypedByHandThenPickedFillsTheBlockFromThatClient)
+{
+    const qint64 birch = db.scalar("SELECT [Index] FROM Clients WHERE [Client Name] = 'Birch'").toLongLong();
+    db.execute("UPDATE Clients SET Street = '7 Elm Row', City = 'Leeds', [e-mail] = 'accounts@birch.example' "
+               "WHERE [Index] = ?",
+               {birch});
+    frmInvoice* s = alpha.open(app::screens::frmInvoiceArchive);
+    ASSERT_TRUE(s);
+    ASSERT_EQ(s->shownIndex(), a1);
+    const QString before = outsideTheArchive(db);
+    s->txtClient->setFocus();
+    s->txtClient->selectAll();
+    QTest::keyClicks(s->txtClient, "Birch");
+    QTest::keyClick(s->txtClient, Qt::Key_Tab);
+    settle();
+    ASSERT_EQ(s->mode, app::Mode::Edit);
+    ASSERT_EQ(s->txtCity->text(), "Springfield");
+    QTest::mouseClick(s->cmdOpenGrid2, Qt::LeftButton);
+    ASSERT_TRUE(s->gridDropDown2->isVisible());
+    ASSERT_EQ(s->gridDropDown2->item(s->gridDropDown2->currentRow(), 1)->text(), "Birch");
+    QTest::keyClick(s->gridDropDown2, Qt::Key_Return);
+    settle();
+    EXPECT_FALSE(s->gridDropDown2->isVisible());
+    EXPECT_EQ(s->txtStreet->text(), "7 Elm Row");
+    EXPECT_EQ(s->txtCity->text(), "Leeds");
+    EXPECT_EQ(s->txtemail->text(), "accounts@birch.example");
+    EXPECT_EQ(s->txtPrevBalance->text(), ui::moneyText(cur("40")));
+    s->cmdSave_Click();
+    ASSERT_EQ(s->mode, app::Mode::Browse) << alpha.prompt().texts().join(" | ").toStdString();
+    EXPECT_EQ(db.scalar("SELECT [Client Index] FROM InvoicesArchive WHERE [Index] = ?", {a1}).toLongLong(), birch);
+    EXPECT_EQ(db.scalar("SELECT City FROM InvoicesArchive WHERE [Index] = ?", {a1}).toString(), "Leeds");
+    EXPECT_EQ(outsideTheArchive(db), before);
+}
+
 // Emptied money boxes show zero once the totals are worked out, and zero is
 // what the row keeps: never an empty amount beside a balance worked from zero.
 TEST_F(ArchiveScreen, EmptiedMoneyBoxesAreSavedAsTheZeroTheyShow)

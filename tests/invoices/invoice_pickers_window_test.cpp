@@ -384,3 +384,75 @@ TEST(InvoicePickers, APickOfAClientDeletedElsewhereSaysItCannotBeFound)
     QTest::mouseClick(w.s->cmdCancel, Qt::LeftButton);
     EXPECT_EQ(w.s->txtClient->text(), "Acme");
 }
+
+// A client's name typed by hand and then picked from the list fills the block
+// from that client, as a pick of another name does: its address, its index
+// and, as its balance, the invoice's Previous Balance, which the save stores
+// and carries into the client's balance. The same over another client's
+// address in an edit. The block already filled from the client picked is
+// left as it is.
+TEST(InvoicePickers, ANameTypedByHandThenPickedFillsTheBlockFromThatClient)
+{
+    PickersWindow w(1);
+    ASSERT_TRUE(w.s);
+    const qint64 baker = addClient(w.db(), "Baker Law LLC", m("250"));
+    w.db().execute("UPDATE Clients SET Street = '12 Court St', City = 'Albany', State = 'NY', [Postal Code] = '12207', "
+                   "Phone = '555-0100', [e-mail] = 'billing@baker.example' WHERE [Index] = ?",
+                   {baker});
+    const auto block = [&] {
+        return QStringList{w.s->txtClient->text(), w.s->txtStreet->text(), w.s->txtCity->text(), w.s->txtState->text(),
+                           w.s->txtZip->text(),    w.s->txtPhone->text(),  w.s->txtemail->text()};
+    };
+    const QStringList bakers{"Baker Law LLC", "12 Court St", "Albany", "NY", "12207", "555-0100", "billing@baker.example"};
+    const auto typeAndPick = [&] {
+        w.s->txtClient->setFocus();
+        w.s->txtClient->selectAll();
+        QTest::keyClicks(w.s->txtClient, "Baker Law LLC");
+        QTest::keyClick(w.s->txtClient, Qt::Key_Tab);
+        PickersWindow::settle();
+        QTest::mouseClick(w.s->cmdOpenGrid2, Qt::LeftButton);
+        ASSERT_EQ(w.highlighted(w.clients()), "Baker Law LLC");
+        w.key(w.clients(), Qt::Key_Return);
+        EXPECT_FALSE(w.s->gridDropDown2->isVisible());
+    };
+
+    // A new invoice for a client that owes money.
+    QTest::mouseClick(w.s->cmdAdd, Qt::LeftButton);
+    ASSERT_EQ(w.s->mode, app::Mode::Add);
+    typeAndPick();
+    EXPECT_EQ(block(), bakers);
+    EXPECT_EQ(w.s->txtPrevBalance->text(), "$250.00");
+    w.typeCell(0, invoices::kUnitPriceColumn, "100");
+    const qint64 added = w.s->shownIndex();
+    QTest::mouseClick(w.s->cmdSave, Qt::LeftButton);
+    ASSERT_EQ(w.s->mode, app::Mode::Browse) << w.ws->prompt->texts().join(" / ").toStdString();
+    EXPECT_TRUE(w.ws->prompt->texts().isEmpty()) << w.ws->prompt->texts().join(" / ").toStdString();
+    EXPECT_EQ(invoiceMoney(w.db(), added, "Previous Balance"), cur("250"));
+    const Currency current = invoiceMoney(w.db(), added, "Current Balance");
+    EXPECT_EQ(current, cur("250") + invoiceMoney(w.db(), added, "SubTotal") + invoiceMoney(w.db(), added, "Tax"));
+    EXPECT_EQ(clientBalance(w.db(), "Baker Law LLC"), current);
+    EXPECT_EQ(w.db().scalar("SELECT [Client Index] FROM Invoices WHERE [Index] = ?", {added}).toLongLong(), baker);
+    EXPECT_EQ(w.db().scalar("SELECT Street FROM Invoices WHERE [Index] = ?", {added}).toString(), "12 Court St");
+
+    // Picked again while the block holds that client: the list only closes, the block as it is.
+    w.s->txtStreet->setFocus();
+    w.s->txtStreet->selectAll();
+    QTest::keyClicks(w.s->txtStreet, "Suite 4");
+    ASSERT_EQ(w.s->mode, app::Mode::Edit);
+    QTest::mouseClick(w.s->cmdOpenGrid2, Qt::LeftButton);
+    w.key(w.clients(), Qt::Key_Return);
+    EXPECT_EQ(w.s->txtStreet->text(), "Suite 4");
+    QTest::mouseClick(w.s->cmdCancel, Qt::LeftButton);
+
+    // Acme's invoice in an edit: the name typed over Acme's address, then picked.
+    QTest::mouseClick(w.s->cmdFindPrev, Qt::LeftButton);
+    ASSERT_EQ(w.s->txtClient->text(), "Acme");
+    ASSERT_EQ(w.s->txtStreet->text(), "");
+    w.s->txtStreet->setFocus();
+    QTest::keyClicks(w.s->txtStreet, "1 Main St");
+    ASSERT_EQ(w.s->mode, app::Mode::Edit);
+    typeAndPick();
+    EXPECT_EQ(block(), bakers);
+    QTest::mouseClick(w.s->cmdCancel, Qt::LeftButton);
+    EXPECT_EQ(w.s->txtClient->text(), "Acme");
+}

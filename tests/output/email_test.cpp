@@ -364,6 +364,39 @@ TEST_F(ThroughTheMailLayer, AMistypedAddressKeepsTheDialogAndEverythingTyped)
     }
 }
 
+// A mail command that ends with a failure code, or that cannot be started:
+// the message names the command and the setting, and the invoice is not
+// taken for sent.
+TEST_F(ThroughTheMailLayer, AMailCommandThatFailsOrCannotStartIsNamedWithItsSetting)
+{
+    const QString failing = env.writeScript("exits-3.sh", "#!/bin/sh\ncat > /dev/null\nexit 3\n");
+    const struct {
+        QString command;
+        QString said;
+    } cases[] = {
+        {failing + " -t -i", failing + " ended with code 3."},
+        {env.folder() + "/no-such-mailer -t", env.folder() + "/no-such-mailer: "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command.toStdString());
+        ws->settings->write("Options", "Dictalyne", "MailSendCommand", c.command);
+        services.reset();
+        services = std::make_unique<OutputServices>(ws->state, *engine);   // the command as the program starts with it
+        ws->prompt->clear();
+        auto d = open();
+        d->cmdSend_Click();
+        ASSERT_EQ(ws->prompt->texts().size(), 1);
+        const QString told = ws->prompt->lastText();
+        EXPECT_TRUE(told.startsWith("Unable to create email. Check the mail program this workstation sends with")) << told.toStdString();
+        EXPECT_TRUE(told.contains(c.said)) << told.toStdString();
+        EXPECT_TRUE(told.endsWith(platform::mail::mailSetupText(platform::mail::MailWay::Send, ws->state.settings)));
+        EXPECT_TRUE(told.contains("Dictalyne\\MailSendCommand=" + c.command)) << told.toStdString();
+        EXPECT_EQ(ws->prompt->lastTitle(), "Dictalyne Error Message");
+        EXPECT_FALSE(d->sent());
+        EXPECT_FALSE(leftovers());
+    }
+}
+
 TEST_F(ThroughTheMailLayer, BadAddressIsRefusedWithTheReason)
 {
     auto d = open();

@@ -358,7 +358,8 @@ TEST_F(MailEnv, FailuresAreReportedAsFailures)
     QProgressBar bar;
     r = mail::SendOutlookMail(ws->state.gDatabase.get(), ws->state.settings, ws->state.prompt, "Single", kQuery, {}, {"", "News", "Hello"}, &bar);
     EXPECT_TRUE(r.stopped);
-    EXPECT_EQ(ws->prompt->lastText(), mail::cannotOpenMailProgramText(mail::MailWay::Send, ws->state.settings));
+    EXPECT_EQ(ws->prompt->lastText(),
+              mail::cannotOpenMailProgramText(mail::MailWay::Send, ws->state.settings) + "\n\nNo message was sent.");
     EXPECT_TRUE(ws->prompt->lastText().startsWith("An Error was encountered trying to open the mail program \"no-such-sendmail\"."));
     EXPECT_TRUE(ws->prompt->lastText().contains("under [Options] by the line Dictalyne\\MailSendCommand=" + env.folder()
                                                 + "/no-such-sendmail -t"))
@@ -372,6 +373,69 @@ TEST_F(MailEnv, FailuresAreReportedAsFailures)
     EXPECT_FALSE(r.ok());
     EXPECT_EQ(ws->prompt->lastText(), "No record has been selected for e-mailing.");
     EXPECT_FALSE(QFile::exists(spool + "/compose.txt"));
+}
+
+// A mail command that starts but ends with a failure code (xdg-email's 3:
+// no mail program is set up), or that cannot be started after some messages
+// went, is told: the command, what it said, the setting that names it, and
+// what was sent before. The group message is never taken for opened.
+TEST_F(MailEnv, AMailCommandThatFailsIsToldWithItsSettingAndWhatWentBefore)
+{
+    addClient("Adams", "adams@clients.example");
+    addClient("Baker", "baker@clients.example");
+    addClient("Cole", "cole@clients.example");
+    const QString settingsFile = ws->state.settings->path();
+
+    // Group: the desktop's mail command says it has no way to open the message.
+    const QString noMethod = env.writeScript("no-method", "#!/bin/sh\necho 'no method available' >&2\nexit 3\n");
+    ws->settings->write("Options", "Dictalyne", mail::kComposeCommandKey, noMethod);
+    mail::MailingResult r = mail::SendOutlookMail(ws->state.gDatabase.get(), ws->state.settings, ws->state.prompt, "Group", kQuery);
+    EXPECT_FALSE(r.ok());
+    EXPECT_EQ(r.handedOver, 0);
+    ASSERT_EQ(ws->prompt->texts().size(), 1);
+    EXPECT_EQ(ws->prompt->lastText(),
+              "The mail program \"no-method\" reported a failure: no-method ended with code 3. no method available\n\n"
+                  + mail::mailSetupText(mail::MailWay::Compose, ws->state.settings) + "\n\nNo message was opened.");
+    EXPECT_TRUE(ws->prompt->lastText().contains("Dictalyne\\MailComposeCommand=" + noMethod));
+    EXPECT_TRUE(ws->prompt->lastText().contains(settingsFile));
+    EXPECT_EQ(ws->prompt->lastTitle(), "Dictalyne Error Message");
+
+    // Individual: the first message goes, then the command fails with code 3 for every other.
+    const QString firstOnly = env.writeScript(
+        "first-only", "#!/bin/sh\nd='" + spool + "'\nif [ -e \"$d/once\" ]; then cat > /dev/null; exit 3; fi\n"
+                      "touch \"$d/once\"\ncat > \"$d/msg-0.eml\"\n");
+    ws->settings->write("Options", "Dictalyne", mail::kSendCommandKey, firstOnly + " -t -i");
+    ws->prompt->clear();
+    r = mail::SendOutlookMail(ws->state.gDatabase.get(), ws->state.settings, ws->state.prompt, "Single", kQuery, {},
+                              {"", "News", "Hello"});
+    EXPECT_FALSE(r.ok());
+    EXPECT_EQ(r.handedOver, 1);
+    EXPECT_EQ(messages().size(), 1);
+    ASSERT_EQ(ws->prompt->texts().size(), 1);
+    EXPECT_EQ(ws->prompt->lastText(),
+              "2 of the 3 ticked clients could not be mailed:\n\nBaker: " + firstOnly + " ended with code 3.\nCole: "
+                  + firstOnly + " ended with code 3.\n\n1 of the 3 ticked clients were mailed, the last Adams.\n\n"
+                  + mail::mailSetupText(mail::MailWay::Send, ws->state.settings));
+    EXPECT_TRUE(ws->prompt->lastText().contains("Dictalyne\\MailSendCommand=" + firstOnly + " -t -i"));
+    EXPECT_EQ(ws->prompt->lastTitle(), "Dictalyne Error Message");
+
+    // Individual: the command is gone after the first message; the mailing stops and says how far it went.
+    for (const QString& f : QDir(spool).entryList(QDir::Files)) QFile::remove(spool + "/" + f);
+    const QString vanishing =
+        env.writeScript("vanishing", "#!/bin/sh\ncat > '" + spool + "/msg-0.eml'\nrm -f \"$0\"\n");
+    ws->settings->write("Options", "Dictalyne", mail::kSendCommandKey, vanishing + " -t -i");
+    ws->prompt->clear();
+    QProgressBar bar;
+    r = mail::SendOutlookMail(ws->state.gDatabase.get(), ws->state.settings, ws->state.prompt, "Single", kQuery, {},
+                              {"", "News", "Hello"}, &bar);
+    EXPECT_TRUE(r.stopped);
+    EXPECT_EQ(r.handedOver, 1);
+    EXPECT_EQ(messages().size(), 1);
+    ASSERT_EQ(ws->prompt->texts().size(), 1);
+    EXPECT_EQ(ws->prompt->lastText(), mail::cannotOpenMailProgramText(mail::MailWay::Send, ws->state.settings)
+                                          + "\n\n1 of the 3 ticked clients had been mailed, the last Adams; no "
+                                            "message was sent to Baker or the clients after it in the list.");
+    EXPECT_FALSE(bar.isVisible());
 }
 
 TEST_F(MailEnv, GroupMailingOpensOneMessageWithEveryAddressOnceAndNamesTheClientsWithout)

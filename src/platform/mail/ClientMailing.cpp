@@ -48,6 +48,23 @@ QString cannotOpenMailProgramText(MailWay way, const data::SettingsStore* settin
            + mailSetupText(way, settings);
 }
 
+QString mailCommandFailedText(MailWay way, const data::SettingsStore* settings, const QString& detail)
+{
+    const QString command = way == MailWay::Send ? sendCommandOf(settings) : composeCommandOf(settings);
+    return QString("The mail program \"%1\" reported a failure: %2\n\n").arg(programName(command), detail)
+           + mailSetupText(way, settings);
+}
+
+QString sentBeforeText(int sent, int clients, const QString& lastMailed, const QString& stoppedAt)
+{
+    if (sent == 0) return "No message was sent.";
+    return QString("%1 of the %2 ticked clients had been mailed, the last %3; no message was sent to %4 or the "
+                   "clients after it in the list.")
+        .arg(sent)
+        .arg(clients)
+        .arg(lastMailed, stoppedAt);
+}
+
 QString greetingFor(const QString& salutation, const QString& clientName)
 {
     if (salutation == "{Client Name},") return clientName + ",";
@@ -135,6 +152,11 @@ MailingResult SendOutlookMail(data::Database* db, const data::SettingsStore* set
         if (s.status == Status::CannotStart) {
             tell(cannotOpenMailProgramText(MailWay::Compose, settings), ui::kTitle);
             r.stopped = true;
+        } else if (s.status == Status::Failed) {
+            // The command ran and said it could not: which command, where it is set, and that nothing went.
+            tell(mailCommandFailedText(MailWay::Compose, settings, s.detail) + "\n\nNo message was opened.",
+                 ui::kErrorTitle);
+            r.notMailed << s.detail;
         } else if (!s.ok()) {
             tell("The message could not be opened in the mail program:\n" + s.detail, ui::kErrorTitle);
             r.notMailed << s.detail;
@@ -182,6 +204,7 @@ MailingResult SendOutlookMail(data::Database* db, const data::SettingsStore* set
         std::any_of(rows.begin(), rows.end(), [&](const data::Row& x) { return emailOf(x).isEmpty(); });
     QString lastMailed;
     QString stoppedAt;
+    QString commandFailed;   // what the mail command said when it ended with a failure
     for (int i = 0; i < n; ++i) {
         const data::Row& row = rows[size_t(i)];
         if (progress) {
@@ -208,10 +231,13 @@ MailingResult SendOutlookMail(data::Database* db, const data::SettingsStore* set
             ++r.handedOver;
             lastMailed = name;
         } else if (s.status == Status::CannotStart) {
-            tell(cannotOpenMailProgramText(MailWay::Send, settings), ui::kTitle);
+            if (progress) progress->setVisible(false);
+            tell(cannotOpenMailProgramText(MailWay::Send, settings) + "\n\n" + sentBeforeText(r.handedOver, n, lastMailed, name),
+                 ui::kTitle);
             r.stopped = true;
             return r;   // the messages already sent stay sent
         } else {
+            if (s.status == Status::Failed) commandFailed = s.detail;
             r.notMailed << name + ": " + s.detail;
         }
     }
@@ -226,6 +252,15 @@ MailingResult SendOutlookMail(data::Database* db, const data::SettingsStore* set
         if (!told.isEmpty()) told += "\n\n";
         told += QString("%1 of the %2 ticked clients could not be mailed:\n\n").arg(r.notMailed.size()).arg(n)
                 + r.notMailed.join("\n");
+    }
+    // A mail command that failed is named with the setting that names it, and what went through it all the same.
+    if (!commandFailed.isEmpty()) {
+        told += "\n\n" + (r.handedOver == 0 ? QString("No message was sent.")
+                                             : QString("%1 of the %2 ticked clients were mailed, the last %3.")
+                                                   .arg(r.handedOver)
+                                                   .arg(n)
+                                                   .arg(lastMailed));
+        told += "\n\n" + mailSetupText(MailWay::Send, settings);
     }
     if (!told.isEmpty()) tell(told, r.notMailed.isEmpty() ? ui::kTitle : ui::kErrorTitle);
     return r;

@@ -90,6 +90,11 @@ inline const QString kNoRecordSelected = "No record has been selected for e-mail
 // The mail program this workstation names could not be started: which one,
 // and where the user sets another.
 QString cannotOpenMailProgramText(MailWay way, const data::SettingsStore* settings);
+// The mail command this workstation names ran but reported a failure
+// (`detail`): which one, what it said, and where the user sets another.
+QString mailCommandFailedText(MailWay way, const data::SettingsStore* settings, const QString& detail);
+// What an individual mailing that stopped at `stoppedAt` had sent before it.
+QString sentBeforeText(int sent, int clients, const QString& lastMailed, const QString& stoppedAt);
 inline const QString kMissingAddresses = "E-Mail address not found for the following Clients:  ";
 
 } // namespace platform::mail

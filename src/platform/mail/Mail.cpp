@@ -298,7 +298,7 @@ SendResult SendmailSender::send(const Message& m)
     return {Status::Sent, {}};
 }
 
-DesktopComposer::DesktopComposer(QString command) : command_(std::move(command)) {}
+DesktopComposer::DesktopComposer(QString command, int waitMs) : command_(std::move(command)), waitMs_(waitMs) {}
 
 SendResult DesktopComposer::compose(const Message& m)
 {
@@ -316,7 +316,33 @@ SendResult DesktopComposer::compose(const Message& m)
     for (const Attachment& a : m.attachments) args << "--attach" << QFileInfo(a.path).absoluteFilePath();
     // One mailto: argument: it starts with "mailto:", so nothing in it can be taken for an option.
     args << mailtoUrl(m);
-    if (!QProcess::startDetached(program, args)) return {Status::CannotStart, program + " could not be started."};
+    // The command is waited for a moment: xdg-email hands the message to the
+    // desktop's mail program and ends, with a code that tells whether it
+    // could (3: no mail program is set up). A command that runs the mail
+    // program itself is still running after the wait and has opened the
+    // message: it is left to run, and its process object goes when it ends
+    // (if the program ends first the object is never destroyed, so the mail
+    // program is never killed with it).
+    auto* p = new QProcess;
+    p->setStandardOutputFile(QProcess::nullDevice());
+    p->start(program, args);
+    if (!p->waitForStarted(10000)) {
+        const QString why = program + ": " + p->errorString();
+        delete p;
+        return {Status::CannotStart, why};
+    }
+    if (!p->waitForFinished(waitMs_)) {
+        QObject::connect(p, &QProcess::readyReadStandardError, p, [p] { (void)p->readAllStandardError(); });
+        QObject::connect(p, &QProcess::finished, p, &QObject::deleteLater);
+        return {Status::Sent, {}};
+    }
+    const std::unique_ptr<QProcess> ended(p);
+    if (p->exitStatus() != QProcess::NormalExit || p->exitCode() != 0) {
+        QString why = QString("%1 ended with code %2.").arg(programName(command_)).arg(p->exitCode());
+        if (const QString said = QString::fromLocal8Bit(p->readAllStandardError()).trimmed(); !said.isEmpty())
+            why += " " + said;
+        return {Status::Failed, why};
+    }
     return {Status::Sent, {}};
 }
 

@@ -113,14 +113,17 @@ private:
 };
 
 // Starts the compose command with the attachments and one mailto: address
-// as its arguments (never through a shell).
+// as its arguments (never through a shell). A command that ends within
+// `waitMs` with a code other than 0 has failed; one still running then has
+// opened the message and is left to run.
 class DesktopComposer : public MailComposer {
 public:
-    explicit DesktopComposer(QString command = kComposeCommandDefault);
+    explicit DesktopComposer(QString command = kComposeCommandDefault, int waitMs = 5000);
     SendResult compose(const Message& m) override;
 
 private:
     QString command_;
+    int waitMs_;
 };
 
 // The sender and composer this workstation's settings name.
