@@ -6,13 +6,18 @@
 #include "app/MainMDI.h"
 #include "expenditures/frmExpenditures.h"
 #include "program/ScreenCatalogue.h"
+#include "support/Pictures.h"
 
 #include <QAction>
 #include <QComboBox>
+#include <QFontMetrics>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTest>
 
 using namespace expenditures;
@@ -196,4 +201,36 @@ TEST_F(ArchivedScreen, TheDestinationAndOtherListsAreReadOnOpeningAndAfterASave)
     EXPECT_EQ(s->mode, app::Mode::Browse);
     EXPECT_EQ(listed(s->cboDestination), "Bank | Court");
     EXPECT_EQ(listed(s->cboOther), "Grants | Rent");
+}
+
+// The category frame reads alike on both screens: the travel frame's top rule
+// does not run through the "In-Town Travel" option beside it, and "Other
+// Business Property" ends clear of the category frame's right edge.
+TEST_F(ArchivedScreen, TheTravelFrameAndTheLastOptionStandClearOnBothScreens)
+{
+    archived("Taxi", "In-Town Travel", "Court");
+    for (const char* command : {"mnuExpenditures", "mnuExpendituresArchive"}) {
+        SCOPED_TRACE(command);
+        frmExpenditures* s = open(command);
+        ASSERT_NE(s, nullptr);
+        testing_support::keepPicture(*s, QString(command) + "-category.png");
+        QGroupBox* category = s->Frame1;
+        auto* travel = category->findChild<QGroupBox*>("Frame2");
+        auto* inTown = category->findChild<QRadioButton*>("optAutoTravel");
+        auto* property = category->findChild<QRadioButton*>("optProperty");
+        ASSERT_TRUE(travel && inTown && property);
+        // Where the travel frame's rule passes the option, the option covers it.
+        if (travel->y() < inTown->geometry().bottom() && travel->geometry().intersects(inTown->geometry())) {
+            EXPECT_TRUE(inTown->autoFillBackground());
+            const QObjectList order = category->children();
+            EXPECT_GT(order.indexOf(inTown), order.indexOf(travel)) << "the option lies behind the travel frame";
+        }
+        // The option's caption ends at least 6 px inside the frame's edge.
+        QStyleOptionButton option;
+        option.initFrom(property);
+        option.text = property->text();
+        const QRect text = property->style()->subElementRect(QStyle::SE_RadioButtonContents, &option, property);
+        const int textEnd = property->x() + text.x() + QFontMetrics(property->font()).horizontalAdvance(property->text());
+        EXPECT_LE(textEnd, category->width() - 1 - 6) << "frame " << category->width() << " px";
+    }
 }
