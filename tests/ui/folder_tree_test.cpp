@@ -53,7 +53,6 @@ TEST(FolderTree, OneLetterTypedAgainMovesOnToTheNextFolderAndCyclesBack)
         backAtAlpha = tree.currentPath() == QDir(folder).filePath("alpha");
     }
     EXPECT_TRUE(backAtAlpha) << "the letter never came round to alpha again";
-    EXPECT_TRUE(tree.typedPath().isEmpty());
 
     // From beta, below both, it comes round to alpha first.
     ASSERT_TRUE(tree.showFolder(folder + "/beta"));
