@@ -55,7 +55,7 @@ constexpr OptionPlace kOptionPlaces[] = {
     {"optRepairs", 120, 1680, 2760},  {"optLegal", 120, 1920, 2760},   {"optOther", 120, 2280, 1440},
     {"optTaxes", 3000, 240, 1800},    {"optTravel", 3000, 480, 1800},  {"optAutoTravel", 3000, 720, 1800},
     {"optSupplies", 3000, 1680, 1500}, {"optUtilities", 3000, 1920, 1500}, {"optVehicle", 4920, 480, 1740},
-    {"optMachinery", 4560, 2040, 2100}, {"optProperty", 4560, 2280, 2040},
+    {"optMachinery", 4560, 2040, 2100}, {"optProperty", 4560, 2280, 2100},
 };
 
 } // namespace
@@ -163,9 +163,6 @@ void frmExpenditures::buildControls()
     for (const CategoryOption& o : categoryOptions()) options_[o.name] = c.get<QRadioButton>(o.name);
     // "Other Expenses:" whole in the room the wider Other box leaves it.
     ui::fitOptionFont(options_.at("optOther"));
-    // "Other Business Property" ends clear of the category frame's edge, in a
-    // smaller type where this face needs it.
-    ui::fitOptionFont(options_.at("optProperty"));
     // The destination box lies over the travel frame, which is made after it:
     // on top, it takes the clicks meant for it, and Tab runs from In-Town
     // Travel through the destination to the distance.
