@@ -191,6 +191,10 @@ QWidget* ScreenRegistry::open(const QString& name)
     if (spec.fixedGeometry) {
         sub->setGeometry(*spec.fixedGeometry);
         sub->setFixedSize(spec.fixedGeometry->size());
+    } else if (spec.windowSize) {
+        const QMargins frame = sub->contentsMargins();
+        content->setFixedSize(spec.windowSize->shrunkBy(frame));
+        sub->resize(*spec.windowSize);
     } else if (!spec.placementPrefix.isEmpty() && mdi_.state().settings) {
         restorePlacement(sub, *mdi_.state().settings, spec.placementPrefix);
     } else if (content->testAttribute(Qt::WA_Resized)) {

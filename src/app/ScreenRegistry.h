@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QRect>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include "app/GoTo.h"
@@ -40,6 +41,10 @@ struct ScreenSpec {
     // The frame offers no minimise or maximise button: the screen is only
     // ever shown at its own size.
     bool ownSizeOnly = false;
+    // The window's own size in pixels, its title bar and borders included, as
+    // a stored placement sizes the other screens' windows: a screen of one
+    // fixed size takes the inside. Unset: the frame goes around the screen.
+    std::optional<QSize> windowSize{};
 };
 
 // The frame of one screen inside the main window.

@@ -15,7 +15,7 @@ void registerCalendarScreens(app::MainMDI& mdi, output::OutputServices& output)
                        "CalendarWindow");
     // The routine screen opens at the same place every time, at its own size.
     mdi.registerScreen({app::screens::frmRoutines, [](app::MainMDI& m) -> QWidget* { return new frmRoutines(m.state()); },
-                        {}, std::nullopt, QPoint(ui::tw(3000), ui::tw(100)), true});
+                        {}, std::nullopt, QPoint(ui::tw(3000), ui::tw(100)), true, QSize(ui::tw(5805), ui::tw(6540))});
     mdi.registerScreen(app::screens::GridRoutines, [&output](app::MainMDI& m) -> QWidget* {
         return createGridRoutines(m.state(), &output);
     }, "GridRoutinesWindow");

@@ -23,6 +23,7 @@
 #include <QTextCursor>
 #include <QGroupBox>
 #include <QKeyEvent>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -42,7 +43,9 @@ namespace {
 using ui::Make;
 
 const QString Title = QStringLiteral("Dictalyne");
-const QString Banner = QStringLiteral("background: black; color: white; font-weight: bold;");
+// The picked date and "Routines" on the Day tab's navy heading: white on the
+// heading itself. Black boxes of their own stood out on it as patches.
+const QString Banner = QStringLiteral("background: transparent; color: white; font-weight: bold;");
 
 } // namespace
 
@@ -168,6 +171,15 @@ void frmCalendar::buildDayTab(QWidget* page)
     });
     // The white divider after "Time" in the heading.
     ui::line(page, "Line1", 1245, 360, 1245, 120, Qt::white);
+    // The heading's blanks are narrower in this face than in the one its
+    // text was spaced for, so "Appointment" would start under the divider:
+    // the text starts further in, by as much as the word needs to stand clear.
+    if (auto* heading = page->findChild<QLabel*>("lblHeading")) {
+        heading->ensurePolished();
+        const int clear = ui::tw(1245) + 4 - heading->x();
+        const int before = QFontMetrics(heading->font()).horizontalAdvance("  Time             ");
+        if (before < clear) heading->setIndent(clear - before);
+    }
     vsbScrollBar->setRange(0, ScrollBarMax);
     vsbScrollBar->setSingleStep(500);
     vsbScrollBar->setPageStep(2400);

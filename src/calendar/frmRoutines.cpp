@@ -30,6 +30,8 @@ frmRoutines::frmRoutines(app::AppState& state, QWidget* parent) : RecordScreen(s
     setObjectName("frmRoutines");
     setWindowTitle("Routine Event Scheduler");
     ui::useScreenFont(this);
+    // Of one size: its window is 5805 twips wide and 6540 high, title bar and
+    // borders included (registerCalendarScreens); the screen takes the inside.
     setFixedSize(ui::tw(5805), ui::tw(6540));
     rowGoneOnShow = "Record has been deleted by another user.";
     addCaption = "Add Event";
@@ -120,6 +122,9 @@ void frmRoutines::buildControls()
          .altKey = Qt::Key_G, .enabled = Browsing, .run = [this] { cmdGrid_Click(); }, .into = &cmdGrid},
         {.name = "cmdHelp", .caption = "&Help", .left = 4560, .top = 4800, .width = 855, .height = 495,
          .altKey = Qt::Key_H, .run = [this] { cmdHelp_Click(); }, .into = &cmdHelp},
+        // Closing cancels an edit under way and gives its lock back (the
+        // record screen's close): a lock left in the row with nobody working
+        // under it would keep every other workstation out of the routine.
         {.name = "cmdClose", .caption = "&Close", .left = 2160, .top = 5400, .width = 1335, .height = 495,
          .altKey = Qt::Key_C, .shown = Browsing, .run = [this] { close(); }, .into = &cmdClose},
         {.name = "cmdCancel", .caption = "Cancel", .left = 2160, .top = 5400, .width = 1335, .height = 495,
@@ -230,6 +235,8 @@ bool frmRoutines::CheckFields()
         if (why.startsWith("The Title")) cboEvent->setFocus();
         return false;
     }
+    // An entry that is not a date is refused, not dropped: dropped, the day
+    // the user meant to leave out would silently keep its routine.
     const ExclusionList read = readTypedExclusions(rtbExclusions->toPlainText());
     if (!read.ok()) {
         state_.prompt->info(badExclusionMessage(read.badEntry));

@@ -5,7 +5,6 @@
 #include "ui/ControlWatch.h"
 #include "ui/Controls.h"
 #include "ui/DisplayText.h"
-#include "ui/MoneyBox.h"
 #include "ui/Refusal.h"
 #include "counting/frmSettings2.h"
 #include "platform/system/FileSystem.h"
@@ -164,8 +163,9 @@ WordCountTab::~WordCountTab() = default;
 bool WordCountTab::NumberCheck(QLineEdit* box)
 {
     const QString text = box->text();
-    // A rate is written back with every decimal it keeps, as every rate box shows it.
-    if (box == txtCharacters ? text.isEmpty() || isNumericText(text) : ui::tidyRate(box)) return true;
+    // The text stays as typed: nothing on this tab is stored, and the count
+    // reads a rate from the text exactly as it stands (up to four decimals).
+    if (text.isEmpty() || (box == txtCharacters ? isNumericText(text) : ui::readMoney(text).has_value())) return true;
     const QString notANumber = "The entry of '" + text + "' is not a valid number.";
     // A rate past the largest amount is a number: the user is told it is too large.
     ui::refuse(box, [&] {

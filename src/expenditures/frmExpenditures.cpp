@@ -167,8 +167,12 @@ void frmExpenditures::buildControls()
     // on top, it takes the clicks meant for it, and Tab runs from In-Town
     // Travel through the destination to the distance.
     cboDestination->raise();
-    // Where the travel frame reaches up beside "In-Town Travel", the option stays in front to take its clicks.
+    // Where the travel frame reaches up beside "In-Town Travel" (the archived
+    // screen's frame starts level with it), the option stays in front to take
+    // its clicks and covers the frame's top rule where it passes, so the rule
+    // never runs through its caption.
     options_.at("optAutoTravel")->raise();
+    options_.at("optAutoTravel")->setAutoFillBackground(true);
     ui::tabOrder({options_.at("optAutoTravel"), cboDestination, txtDistance});
     // "Rent or Lease" between two short rules, a third under its two options.
     ui::line(Frame1, "lineRentLeft", 4560, 1920, 4800, 1920, Qt::black);

@@ -20,7 +20,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QScrollBar>
 #include <QTableView>
 #include <QTextEdit>
@@ -83,7 +82,7 @@ frmInvoice::frmInvoice(app::AppState& state, InvoiceTables tables, QWidget* pare
     RestoreButtons();
     mode = Mode::Browse;
     // The window frame restores and saves the placement (keys "invoiceWindow..." and "invoicearchWindow...").
-    resize(tw(9675), tw(kWindowHeight));
+    resize(tw(kWindowWidth), tw(kWindowHeight));
 }
 
 frmInvoice::~frmInvoice()
@@ -277,8 +276,9 @@ void frmInvoice::LoadMyInfo()
         if (!mine) return;
         // "My Name" .. "My Web Site" from the Options row's Name .. Web Site.
         const auto& columns = InvoiceHeader::kMyAddress;
+        // Each box shows the start of its text, as a row's fill shows it.
         for (qsizetype i = 0; i < qsizetype(std::size(columns)) && i < mine->size(); ++i)
-            ui::setValueOf(fieldControl(columns[i]), mine->at(i));
+            ui::setValueOf(fieldControl(columns[i]), mine->at(i), 0);
     } catch (const DbError&) {
         state_.prompt->error("Unable to find My Information.");
     }
@@ -492,31 +492,6 @@ bool frmInvoice::KeepsOnLeaving() const
 {
     // The counting run's invoice waits for its save; leaving the window does not discard it.
     return mode == Mode::Add && countedInvoice_;
-}
-
-void frmInvoice::resizeEvent(QResizeEvent* e)
-{
-    RecordScreen::resizeEvent(e);
-    // A window wider than the stored size widens the form by as much (the
-    // items' descriptions take the room); a window taller than it gives the
-    // scroll box its room, up to the whole form, with the button row below
-    // it. The controls keep their own twips otherwise, and a smaller window
-    // keeps the stored layout.
-    auto* area = findChild<QScrollArea*>("picScreen");
-    if (!area || !area->widget() || !items_) return;
-    widenedBy_ = std::max(0, width() - tw(kWindowWidth));
-    for (const SidewaysPlace& p : sideways_) {
-        if (!p.widens) p.control->move(p.stored.x() + widenedBy_, p.stored.y());
-        else if (p.control->minimumWidth() == p.control->maximumWidth())   // the form and its reach are of fixed size
-            p.control->setFixedWidth(p.stored.width() + widenedBy_);
-        else p.control->resize(p.stored.width() + widenedBy_, p.control->height());
-    }
-    SetColumns();
-    const int whole = area->widget()->height() + 2 * area->frameWidth();
-    const int room = height() - tw(kWindowHeight - kScrollBoxHeight);
-    const int h = std::clamp(room, tw(kScrollBoxHeight), std::max(whole, tw(kScrollBoxHeight)));
-    area->resize(area->width(), h);
-    for (QPushButton* b : buttonRow_) b->move(b->x(), h + tw(kButtonRowTop - kScrollBoxHeight));
 }
 
 void frmInvoice::Unload()

@@ -145,12 +145,13 @@ protected:
     void CameToFront() override { gridReports->fill(); }
     void ShowOnFront() override;   // the rows read again; a counted invoice's request enters Add
     bool KeepsOnLeaving() const override;
-    void resizeEvent(QResizeEvent* e) override;
 
 private:
-    // The window at its stored size, in twips: the scroll box's height, the
-    // button row's top below it, the window's height, and how far the scroll
-    // box scrolls the form.
+    // The screen in twips: the scroll box's height, the button row's top
+    // below it, the window's first height, and how far the scroll box scrolls
+    // the form. They hold at every size of the window: a larger or maximised
+    // window leaves its room blank, as the lists do, and the form, its frames
+    // and the command row stay where the user knows them.
     static constexpr int kScrollBoxHeight = 6015, kButtonRowTop = 6240, kWindowHeight = 7400, kScrollRange = 5500,
                          kFormHeight = 15000;
     static constexpr int kWindowWidth = 9675;
@@ -223,16 +224,7 @@ private:
     bool refreshing_ = false;     // the timed re-read is showing the row
     grids::DropDowns* dropDowns_ = nullptr;         // gridDropDown and VScroll1, gridDropDown2 and VScroll2
     ui::DatePicker* datePicker_ = nullptr;          // cmdDateOpen, mvwDate
-    std::vector<QPushButton*> buttonRow_;           // below the scroll box, which grows with the window
-    // What a window wider than the stored size moves, from where the form's twips put it: the
-    // controls that widen by as much as the window, and those that keep to the form's right edge.
-    struct SidewaysPlace {
-        QWidget* control;
-        QRect stored;
-        bool widens;
-    };
-    std::vector<SidewaysPlace> sideways_;
-    int widenedBy_ = 0;   // how much wider than the stored size the window is, in pixels
+    std::vector<QPushButton*> buttonRow_;           // the command row, left to right
 };
 
 } // namespace invoices

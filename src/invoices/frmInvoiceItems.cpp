@@ -80,7 +80,7 @@ void frmInvoice::SetColumns()
     MSFlexGrid1->setColumnWidth(kSelectorColumn, tw(300));
     for (int c = 1; c < kItemGridColumns; ++c) MSFlexGrid1->setColumnHidden(c, !(c >= kItemIdColumn && c <= kTaxColumn));
     MSFlexGrid1->setColumnWidth(kItemIdColumn, tw(900));
-    MSFlexGrid1->setColumnWidth(kDescriptionColumn, tw(5020) + widenedBy_);   // a wider window's room
+    MSFlexGrid1->setColumnWidth(kDescriptionColumn, tw(5020));
     // The Unit Price column narrows to give the vertical scroll bar its room whenever the bar
     // shows, so the Tx% column stands whole beside it and no sideways bar is needed.
     const bool barShown = items_->rowCount() + 1 > 15 || MSFlexGrid1->verticalScrollBar()->maximum() > 0;

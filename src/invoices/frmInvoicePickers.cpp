@@ -174,8 +174,13 @@ void frmInvoice::LoadClientBox()
     // The client's name and Street .. e-mail: the invoice's columns of those names.
     setText(txtClient, c->name);
     const auto& columns = InvoiceHeader::kClientAddress;
-    for (qsizetype i = 0; i < qsizetype(std::size(columns)) && i < c->address.size(); ++i)
-        setText(qobject_cast<QLineEdit*>(fieldControl(columns[i])), c->address[i]);
+    // Each box shows the start of what it was given: an e-mail address longer
+    // than its box would otherwise show its end, cut at the front.
+    for (qsizetype i = 0; i < qsizetype(std::size(columns)) && i < c->address.size(); ++i) {
+        auto* box = qobject_cast<QLineEdit*>(fieldControl(columns[i]));
+        setText(box, c->address[i]);
+        box->setCursorPosition(0);
+    }
     if (!config_.clientBringsBalance) return;
     prevBalanceFilled_ = storedMoney(c->balance).value_or(Currency{});
     ui::showKept(txtPrevBalance, prevBalanceFilled_);

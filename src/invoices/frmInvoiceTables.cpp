@@ -214,8 +214,11 @@ void frmInvoice::buildControls()
     ui::frameBehind(c.get<QLineEdit>("Text3"), txtClient);
     c["cmdOpenGrid"]->raise();
     c["cmdOpenGrid2"]->raise();
-    // The date's calendar button sits inside its box's right end: the text stops short of it.
-    txtDate->setTextMargins(0, 0, ui::tw(6800 - 6510), 0);
+    // "Date:" stands in the middle of the room between the number's box and
+    // the date's, clear of both: at the left of its place it touched the
+    // number's box, which ends just past the caption's left edge.
+    if (auto* date = c.get<QLabel>("lblDate"))
+        date->setAlignment(Qt::AlignHCenter | (date->alignment() & Qt::AlignVertical_Mask));
     // The status flag sits on the invoice frame.
     lblStatus()->setParent(c["fmInvoice"]);
     lblStatusBkgd()->setParent(c["fmInvoice"]);
@@ -231,15 +234,6 @@ void frmInvoice::buildControls()
     for (const char* figure : {"lblSubTotal", "lblTax", "txtPrevBalance", "txtPayment", "lblCurrentBalance"})
         if (auto* caption = c.get<QLabel>(QString(figure) + "Caption"))
             ui::fitLabelFont(caption, caption->font().pointSize());
-    // A wider window widens the scroll box, the form, its full-width frames, the items grid and the
-    // comments; the totals and the status flag keep to the form's right edge.
-    for (QWidget* w : std::initializer_list<QWidget*>{picScreen, reach, Picture2, c["fmInvoice"], c["fmMyInfo"],
-                                                      c["fmClientInfo"], c["fmGrid"], c["MSFlexGrid1"],
-                                                      c["fmComments"], c["txtComments"]})
-        sideways_.push_back({w, w->geometry(), true});
-    for (QWidget* w : std::initializer_list<QWidget*>{c["fmTotals"], lblStatus(), lblStatusBkgd()})
-        sideways_.push_back({w, w->geometry(), false});
-
     useItemRows();
 
     // The drop-down lists and the calendar lie on the inner panel above the frames.

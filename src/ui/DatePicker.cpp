@@ -60,6 +60,13 @@ void DatePicker::fills(QLineEdit* box, std::function<void(bool changed)> chosen)
     QWidget::setTabOrder(box, cmdDateOpen);
     if (cmdDateClose) QWidget::setTabOrder(cmdDateOpen, cmdDateClose);
     closed = [box] { box->setFocus(); };
+    // A button that sits inside the box's right end: the text stops short of
+    // it, so a long date is neither hidden under it nor drawn against it.
+    if (cmdDateOpen->parentWidget() == box->parentWidget() && box->geometry().intersects(cmdDateOpen->geometry())) {
+        QMargins m = box->textMargins();
+        m.setRight(box->x() + box->width() - cmdDateOpen->x());
+        box->setTextMargins(m);
+    }
     picked = [this, box, chosen = std::move(chosen)](const QDate& d) {
         const bool changed = box->text() != dateText(d);
         box->setText(dateText(d));

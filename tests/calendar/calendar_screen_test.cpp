@@ -772,3 +772,37 @@ TEST_F(CalendarScreen, TheRefreshLeavesUnchangedViewBoxesAlone)
     EXPECT_EQ(monthChanges, 1);
     EXPECT_TRUE(box->toPlainText().contains("01:00 PM - 01:30 PM  Board meeting\n"));
 }
+
+// The Day tab's heading reads as one navy bar: "Appointment" starts clear of
+// the white divider after "Time", "Date:" ends before the picked date, and
+// the date and "Routines" stand on the heading's own navy, not on black
+// patches of their own.
+TEST_F(CalendarScreen, TheDayHeadingIsOneBarWithItsWordsClearOfTheDivider)
+{
+    Desk a(env, "ALPHA", "1");
+    a.pick(day);
+    QWidget* page = a.cal->SSTab1->widget(0);
+    auto* heading = page->findChild<QLabel*>("lblHeading");
+    auto* divider = page->findChild<QWidget*>("Line1");
+    ASSERT_TRUE(heading && divider);
+    shot(a.cal, "calendar-day-heading");
+    const QFontMetrics fm(heading->font());
+    const int textLeft = heading->x() + heading->contentsRect().x() + std::max(0, heading->indent());
+    const int appointment = textLeft + fm.horizontalAdvance("  Time             ");
+    EXPECT_GE(appointment, divider->geometry().right() + 3) << "\"Appointment\" starts under the divider";
+    EXPECT_LE(textLeft + fm.horizontalAdvance("  Time             Appointment      Date:"),
+              a.cal->lblDateSelected->x() - 3);
+    EXPECT_LT(textLeft + fm.horizontalAdvance("  Time"), divider->x());
+
+    const QImage bar = page->grab(heading->geometry()).toImage();
+    // The heading between the date and "Routines", where nothing stands on it.
+    const int between = (a.cal->lblDateSelected->geometry().right() + a.cal->Label1->x()) / 2 - heading->x();
+    const QColor navy = bar.pixelColor(between, bar.height() / 2);
+    EXPECT_EQ(navy, QColor(0x00, 0x00, 0x40));
+    for (QLabel* word : {a.cal->lblDateSelected, a.cal->Label1}) {
+        SCOPED_TRACE(word->objectName().toStdString());
+        // A spot of the label beside its text, at its right end.
+        const QPoint spot = word->geometry().topRight() + QPoint(-2, word->height() / 2) - heading->pos();
+        EXPECT_EQ(bar.pixelColor(spot), navy);
+    }
+}

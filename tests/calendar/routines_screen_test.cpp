@@ -20,6 +20,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -201,6 +202,13 @@ TEST(RoutineScreen, TwoWorkstationsAndClosingWithAPendingEdit)
     EXPECT_TRUE(a.mdi->screens().close(app::screens::frmRoutines));
     EXPECT_TRUE(a.prompt().shown.empty()) << a.prompt().texts().join(" / ").toStdString();
     EXPECT_EQ(a.db().scalar("SELECT count(*) FROM Routines").toInt(), 1);
+
+    // The screen's help page tells it so, and promises no question.
+    QFile help(QString(DICTALYNE_SOURCE_DIR) + "/help/1100.html");
+    ASSERT_TRUE(help.open(QIODevice::ReadOnly));
+    const QString page = QString::fromUtf8(help.readAll()).simplified();
+    EXPECT_TRUE(page.contains("drops the changes not yet saved without asking")) << page.toStdString();
+    EXPECT_FALSE(page.contains("asks whether to save")) << page.toStdString();
 }
 
 // The title is what the user types: no stored title that begins with the
@@ -573,7 +581,10 @@ TEST(RoutineScreen, ADeleteShowsTheRoutineThatFollowedAndAltLLooksUpOnlyDuringAL
 
 // The routine screen opens at its own place every time, whatever the user
 // did with it before; the place is not stored.
-TEST(RoutineScreen, OpensAtItsOwnPlaceEveryTime)
+// The window itself, title bar and borders included, is 5805 twips wide and
+// 6540 high, as every other screen's stored size is its window's; the screen
+// takes the inside, and every control lies within it.
+TEST(RoutineScreen, OpensAtItsOwnPlaceAndSizeEveryTime)
 {
     TestEnv env;
     Desk d(env);
@@ -582,6 +593,12 @@ TEST(RoutineScreen, OpensAtItsOwnPlaceEveryTime)
     QWidget* window = r->parentWidget();
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->pos(), QPoint(ui::tw(3000), ui::tw(100)));
+    EXPECT_EQ(window->size(), QSize(ui::tw(5805), ui::tw(6540)));
+    EXPECT_LT(r->height(), window->height());
+    EXPECT_TRUE(window->rect().contains(r->geometry())) << r->width() << "x" << r->height();
+    for (QWidget* c : r->findChildren<QWidget*>())
+        if (c->isVisibleTo(r) && c->parentWidget() == r)
+            EXPECT_TRUE(r->rect().contains(c->geometry())) << c->objectName().toStdString();
     window->move(10, 10);
     d.mdi->screens().close(app::screens::frmRoutines);
     QCoreApplication::processEvents();

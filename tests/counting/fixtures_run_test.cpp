@@ -197,7 +197,7 @@ TEST(FixtureRun, CheckDocumentTheRunAndTheStoredRateAgree)
             QLineEdit* rateBox = gross ? check.txtCostGross : check.txtCostCharacter;
             rateBox->setText(typed);
             ASSERT_TRUE(check.NumberCheck(rateBox));
-            EXPECT_EQ(rateBox->text(), Currency::parse(c.rate)->formatAsKept());
+            EXPECT_EQ(rateBox->text(), typed);   // left as typed
             check.txtFilePath->setText(folder + "/" + doc);
             check.cmdCount_Click();
             const QString priced = (gross ? check.lblGrossCost : check.lblCharacterCost)->text();

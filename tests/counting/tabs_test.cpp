@@ -771,9 +771,10 @@ TEST_F(WordCountFixture, APricePastTheLargestAmountIsToldAndTheCountCompletes)
     });
 }
 
-// The Check Document tab's rate boxes show every decimal a rate keeps once
-// left, and refuse a fifth decimal instead of pricing with a rate nobody typed.
-TEST_F(WordCountFixture, RatesKeepEveryDecimalTheyHold)
+// The Check Document tab's rate boxes keep their text as typed when left
+// ("0.1" is not rewritten as "$0.10") and price with every decimal typed; a
+// fifth decimal is refused instead of pricing with a rate nobody typed.
+TEST_F(WordCountFixture, RatesStayAsTypedAndKeepEveryDecimal)
 {
     using namespace testing_support;
     inEveryRegion([&](const Region& region) {
@@ -785,12 +786,18 @@ TEST_F(WordCountFixture, RatesKeepEveryDecimalTheyHold)
         EXPECT_EQ(tab->txtCostGross->text(), fifth);
 
         tab->txtCharacters->setText("10");
-        tab->txtCostCharacter->setText(typedAmount("0.0125", region.locale));
-        EXPECT_TRUE(tab->NumberCheck(tab->txtCostCharacter));
-        EXPECT_EQ(tab->txtCostCharacter->text(), Currency::parse("0.0125")->formatAsKept());
-        tab->txtCostGross->setText(typedAmount("1.5", region.locale));
-        EXPECT_TRUE(tab->NumberCheck(tab->txtCostGross));
-        EXPECT_EQ(tab->txtCostGross->text(), Currency::parse("1.5")->formatAsKept());
+        const struct {
+            QLineEdit* box;
+            QString typed;
+        } rates[] = {{tab->txtCostGross, typedAmount("0.1", region.locale)},
+                     {tab->txtCostGross, Currency::parse("0.1")->format(region.locale)},
+                     {tab->txtCostCharacter, typedAmount("0.0125", region.locale)},
+                     {tab->txtCostGross, typedAmount("1.5", region.locale)}};
+        for (const auto& r : rates) {
+            r.box->setText(r.typed);
+            EXPECT_TRUE(tab->NumberCheck(r.box)) << r.typed.toStdString();
+            EXPECT_EQ(r.box->text(), r.typed);
+        }
         tab->txtFilePath->setText(doc);
         tab->cmdCount_Click();
         // 19 characters at $0.0125 per 10: 0.02375, rounded once to the cent; 2 lines at $1.50.

@@ -6,9 +6,11 @@
 #include "app/MainMDI.h"
 #include "expenditures/frmExpenditures.h"
 #include "program/ScreenCatalogue.h"
+#include "support/Pictures.h"
 
 #include <QAction>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
@@ -196,4 +198,28 @@ TEST_F(ArchivedScreen, TheDestinationAndOtherListsAreReadOnOpeningAndAfterASave)
     EXPECT_EQ(s->mode, app::Mode::Browse);
     EXPECT_EQ(listed(s->cboDestination), "Bank | Court");
     EXPECT_EQ(listed(s->cboOther), "Grants | Rent");
+}
+
+// On both screens the travel frame's top rule does not run through the
+// "In-Town Travel" option beside it (the archived screen's frame starts level
+// with the option).
+TEST_F(ArchivedScreen, TheTravelFramesRuleStaysBehindInTownTravel)
+{
+    archived("Taxi", "In-Town Travel", "Court");
+    for (const char* command : {"mnuExpenditures", "mnuExpendituresArchive"}) {
+        SCOPED_TRACE(command);
+        frmExpenditures* s = open(command);
+        ASSERT_NE(s, nullptr);
+        testing_support::keepPicture(*s, QString(command) + "-category.png");
+        QGroupBox* category = s->Frame1;
+        auto* travel = category->findChild<QGroupBox*>("Frame2");
+        auto* inTown = category->findChild<QRadioButton*>("optAutoTravel");
+        ASSERT_TRUE(travel && inTown);
+        // Where the travel frame's rule passes the option, the option covers it.
+        if (travel->y() < inTown->geometry().bottom() && travel->geometry().intersects(inTown->geometry())) {
+            EXPECT_TRUE(inTown->autoFillBackground());
+            const QObjectList order = category->children();
+            EXPECT_GT(order.indexOf(inTown), order.indexOf(travel)) << "the option lies behind the travel frame";
+        }
+    }
 }

@@ -12,10 +12,10 @@
 #include <QScrollBar>
 #include <QTableWidget>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include <map>
 
 using namespace invoice_test;
 
@@ -376,104 +376,63 @@ TEST(InvoiceWindow, PickersWithFewRowsShowEveryRowWholeAndEnterChoosesTheHighlig
     EXPECT_EQ(w.s->txtClient->text(), "Bravo");
 }
 
-// Both invoice screens use the window they are given: maximised in a large
-// main window the scroll box shows the whole form with the button row below
-// it in view; at the stored size the form sits as it always has.
-TEST(InvoiceWindow, AMaximisedScreenShowsTheWholeFormAndItsButtons)
+// Both invoice screens keep their layout whatever the size of their window:
+// grown or maximised, every control stands where the form's twips put it
+// (the scroll box 9550 x 6015, the command row at 6240, the frames 8895 wide,
+// the totals at 5640), the items' descriptions keep their width and the
+// scroll box still scrolls the form; the room a larger window has stays blank.
+TEST(InvoiceWindow, AnyWindowSizeKeepsTheFormsLayout)
 {
     InvoiceWindow w(1);
     ASSERT_TRUE(w.s);
     if (!w.mdi->screens().isRegistered(app::screens::frmInvoiceArchive)) invoices::registerInvoiceScreens(*w.mdi);
     w.mdi->resize(1920, 1040);
     InvoiceWindow::settle();
-    for (const QString name : {app::screens::frmInvoice, app::screens::frmInvoiceArchive}) {
-        auto* s = qobject_cast<invoices::frmInvoice*>(w.mdi->openScreen(name));
-        ASSERT_TRUE(s) << name.toStdString();
-        InvoiceWindow::settle();
-        auto* area = s->findChild<QScrollArea*>("picScreen");
-        auto* form = s->findChild<QWidget*>("Picture2");
-        ASSERT_TRUE(area && form);
-        // As stored: the scroll box and the button row where the form's twips put them.
-        s->parentWidget()->showNormal();
-        s->parentWidget()->resize(s->parentWidget()->size() - s->size() + QSize(ui::tw(9675), ui::tw(7400)));
-        InvoiceWindow::settle();
-        EXPECT_EQ(area->geometry(), QRect(0, 0, ui::tw(9550), ui::tw(6015))) << name.toStdString();
-        EXPECT_EQ(s->cmdClose->y(), ui::tw(6240)) << name.toStdString();
-
-        s->parentWidget()->showMaximized();
-        InvoiceWindow::settle();
-        // The whole of the form the scroll box ever shows (the form is taller than that).
-        EXPECT_GE(area->viewport()->height(), area->widget()->height()) << name.toStdString();
-        EXPECT_GE(area->widget()->height(), s->findChild<QWidget*>("fmTotals")->geometry().bottom()) << name.toStdString();
-        EXPECT_EQ(area->verticalScrollBar()->maximum(), 0) << name.toStdString();
-        EXPECT_EQ(form->size(), QSize(ui::tw(9300) + s->width() - ui::tw(9675), ui::tw(15000)))
-            << "the form keeps its own height and widens with the window";
-        for (QPushButton* b : {s->cmdClose, s->cmdFindPrev, s->cmdHelp}) {
-            EXPECT_GE(b->y(), area->geometry().bottom()) << name.toStdString() << " " << b->objectName().toStdString();
-            EXPECT_LE(b->geometry().bottom(), s->height()) << name.toStdString() << " " << b->objectName().toStdString();
-        }
-        s->parentWidget()->showNormal();
-    }
-}
-
-// A window wider than the stored size widens the form by as much: the scroll
-// box, the frames across the form, the items grid, whose descriptions take
-// the room, and the comments; the totals and the status flag keep to the
-// form's right edge and the rest stays. Back at the stored size every control stands where the
-// form's twips put it.
-TEST(InvoiceWindow, AWiderWindowWidensTheFormAndTheItemsDescriptions)
-{
-    InvoiceWindow w(1);
-    ASSERT_TRUE(w.s);
-    if (!w.mdi->screens().isRegistered(app::screens::frmInvoiceArchive)) invoices::registerInvoiceScreens(*w.mdi);
-    w.mdi->resize(1920, 1040);
-    InvoiceWindow::settle();
-    const int wider = 300;
-    const struct {
-        const char* control;
-        int widens, moves;
-    } grows[] = {{"picScreen", wider, 0},   {"Picture2", wider, 0},     {"fmInvoice", wider, 0},
-                 {"fmMyInfo", wider, 0},    {"fmClientInfo", wider, 0}, {"fmGrid", wider, 0},
-                 {"MSFlexGrid1", wider, 0}, {"fmComments", wider, 0},   {"txtComments", wider, 0},
-                 {"fmTotals", 0, wider},    {"txtMyName", 0, 0},        {"cmdClients", 0, 0},
-                 {"cmdClose", 0, 0},        {"lblCurrentBalance", 0, 0}};
     for (const QString name : {app::screens::frmInvoice, app::screens::frmInvoiceArchive}) {
         SCOPED_TRACE(name.toStdString());
         auto* s = qobject_cast<invoices::frmInvoice*>(w.mdi->openScreen(name));
         ASSERT_TRUE(s);
         InvoiceWindow::settle();
-        const auto sizeTo = [s](int extra) {
-            s->parentWidget()->showNormal();
-            s->parentWidget()->resize(s->parentWidget()->size() - s->size() + QSize(ui::tw(9675) + extra, ui::tw(7400)));
-            InvoiceWindow::settle();
+        auto* sub = qobject_cast<QMdiSubWindow*>(s->parentWidget());
+        ASSERT_TRUE(sub);
+        sub->showNormal();
+        sub->resize(sub->size() - s->size() + QSize(ui::tw(9675), ui::tw(7400)));
+        InvoiceWindow::settle();
+        auto* area = s->findChild<QScrollArea*>("picScreen");
+        ASSERT_TRUE(area);
+        EXPECT_EQ(area->geometry(), QRect(0, 0, ui::tw(9550), ui::tw(6015)));
+        EXPECT_EQ(s->cmdClose->y(), ui::tw(6240));
+        EXPECT_EQ(s->findChild<QWidget*>("fmTotals")->geometry(), ui::twipRect(5640, 9280, 3375, 1815));
+        for (const char* frame : {"fmInvoice", "fmMyInfo", "fmClientInfo", "fmGrid"})
+            EXPECT_EQ(s->findChild<QWidget*>(frame)->width(), ui::tw(8895)) << frame;
+        std::vector<std::pair<QWidget*, QRect>> places;
+        for (QWidget* c : s->findChildren<QWidget*>())
+            if (c->isVisibleTo(s)) places.emplace_back(c, c->geometry());
+        const int description = s->MSFlexGrid1->columnWidth(invoices::kDescriptionColumn);
+        EXPECT_EQ(description, ui::tw(5020));
+        const int reach = area->verticalScrollBar()->maximum();
+        EXPECT_GT(reach, 0);
+
+        const auto samePlaces = [&](const char* how) {
+            SCOPED_TRACE(how);
+            for (const auto& [c, at] : places)
+                EXPECT_EQ(c->geometry(), at)
+                    << c->metaObject()->className() << " " << c->objectName().toStdString();
+            EXPECT_EQ(s->MSFlexGrid1->columnWidth(invoices::kDescriptionColumn), description);
+            EXPECT_EQ(area->verticalScrollBar()->maximum(), reach);
         };
-        sizeTo(0);
-        std::map<std::string, QRect> stored;
-        for (const auto& g : grows) {
-            auto* c = s->findChild<QWidget*>(g.control);
-            ASSERT_TRUE(c) << g.control;
-            stored[g.control] = c->geometry();
-        }
-        const QRect flag = s->lblStatus()->geometry();
-        EXPECT_EQ(stored["picScreen"].width(), ui::tw(9550));
-        EXPECT_EQ(stored["MSFlexGrid1"].width(), ui::tw(8660));
-        EXPECT_EQ(s->MSFlexGrid1->columnWidth(invoices::kDescriptionColumn), ui::tw(5020));
-
-        sizeTo(wider);
-        for (const auto& g : grows) {
-            const QRect was = stored[g.control];
-            EXPECT_EQ(s->findChild<QWidget*>(g.control)->geometry(),
-                      QRect(was.x() + g.moves, was.y(), was.width() + g.widens, was.height()))
-                << g.control;
-        }
-        EXPECT_EQ(s->lblStatus()->geometry(), flag.translated(wider, 0));
-        EXPECT_EQ(s->MSFlexGrid1->columnWidth(invoices::kDescriptionColumn), ui::tw(5020) + wider);
-        EXPECT_FALSE(s->MSFlexGrid1->horizontalScrollBar()->isVisible());
-
-        sizeTo(0);
-        for (const auto& g : grows) EXPECT_EQ(s->findChild<QWidget*>(g.control)->geometry(), stored[g.control]) << g.control;
-        EXPECT_EQ(s->lblStatus()->geometry(), flag);
-        EXPECT_EQ(s->MSFlexGrid1->columnWidth(invoices::kDescriptionColumn), ui::tw(5020));
+        sub->resize(sub->width() + 400, sub->height() + 300);
+        InvoiceWindow::settle();
+        samePlaces("grown");
+        sub->showMaximized();
+        InvoiceWindow::settle();
+        ASSERT_GT(s->width(), ui::tw(9675) + 400);
+        samePlaces("maximised");
+        sub->showNormal();
+        InvoiceWindow::settle();
+        samePlaces("normal again");
+        w.mdi->screens().close(name);
+        InvoiceWindow::settle();
     }
 }
 
@@ -762,4 +721,34 @@ TEST(InvoiceWindow, ACountedInvoiceWhoseItemsCannotBeReadIsStillTheOneAdded)
     EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM Invoices WHERE [Index] = ?", {first}).toInt(), 1);
     EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM InvoiceItems WHERE [Invoice Index] = ?", {first}).toInt(), 1);
     EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM Invoices WHERE [Index] = ?", {counted}).toInt(), 0);
+}
+
+// The addresses the screen writes into its boxes, the own business's when an
+// invoice is added and the client's when one is picked, show their start: an
+// e-mail address longer than its box reads from its first letter, not cut
+// at the front.
+TEST(InvoiceWindow, AnAddressLongerThanItsBoxShowsItsStart)
+{
+    InvoiceWindowFixture w;
+    const QString mine = "accounts.and.billing@clearline-transcription.example.com";
+    const QString theirs = "praxis.dr.weiss.abrechnung@kanzlei-example.de";
+    w.db().execute("INSERT INTO Options ([Name], [e-mail]) VALUES ('Clearline', ?)", {mine});
+    addClient(w.db(), "Acme", m("0"));
+    w.db().execute("UPDATE Clients SET [e-mail] = ?", {theirs});
+    w.open();
+    ASSERT_TRUE(w.s);
+    w.s->cmdAdd_Click();
+    ASSERT_EQ(w.s->mode, app::Mode::Add);
+    w.s->cmdOpenGrid2_Click();
+    ASSERT_TRUE(w.s->gridDropDown2->isVisible());
+    w.s->gridDropDown2_Click(0);
+    InvoiceWindow::settle();
+    ASSERT_EQ(w.s->txtClient->text(), "Acme");
+    for (auto [box, text] : {std::pair{w.s->txtMyemail, mine}, std::pair{w.s->txtemail, theirs}}) {
+        SCOPED_TRACE(box->objectName().toStdString());
+        ASSERT_EQ(box->text(), text);
+        ASSERT_GT(box->fontMetrics().horizontalAdvance(text), box->width()) << "the address fits its box";
+        EXPECT_EQ(box->cursorPosition(), 0);
+    }
+    w.s->cmdCancel_Click();
 }

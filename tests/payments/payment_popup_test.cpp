@@ -21,6 +21,8 @@
 #include <QComboBox>
 #include <QApplication>
 #include <QCheckBox>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QStyledItemDelegate>
 #include <QDir>
 #include <QFile>
@@ -1065,4 +1067,27 @@ TEST_F(PaymentPopup, ARefusedBoxIsToldOnceAndCloseAlwaysCloses)
             EXPECT_EQ(dump(db), before);
         }
     }
+}
+
+// The calendar button sits inside the date box's right end: the date's text
+// stops short of it, so even a long date is neither drawn against the button
+// nor hidden under it.
+TEST_F(PaymentPopup, TheDatesTextStopsShortOfTheCalendarButton)
+{
+    const bool ran = addPayment(acme, [&](frmPopupPayment& p) {
+        QLineEdit* box = p.txtDate;
+        ASSERT_EQ(box->parentWidget(), p.cmdDateOpen->parentWidget());
+        ASSERT_TRUE(box->geometry().intersects(p.cmdDateOpen->geometry()));
+        EXPECT_LE(box->x() + box->width() - box->textMargins().right(), p.cmdDateOpen->x());
+        type(box, "12/31/2024 11:59:59 PM");
+        keep(p.grab().toImage(), "payment-popup-date.png");
+        // What the box has room for ends before the button.
+        QStyleOptionFrame option;
+        option.initFrom(box);
+        option.lineWidth = box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, box);
+        const QRect room = box->style()->subElementRect(QStyle::SE_LineEditContents, &option, box)
+                               .marginsRemoved(box->textMargins());
+        EXPECT_LE(box->mapTo(&p, room.topRight()).x(), p.cmdDateOpen->mapTo(&p, QPoint(0, 0)).x());
+    });
+    ASSERT_TRUE(ran);
 }
