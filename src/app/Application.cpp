@@ -4,11 +4,56 @@
 
 #include "ui/Prompt.h"
 
+#include <QPointer>
 #include <QtDebug>
 #include <clocale>
 #include <exception>
+#include <vector>
 
 namespace app {
+
+namespace {
+
+// The receivers whose handlers run on this thread, innermost last, and the
+// deletions that wait for some of them to return. Guarded pointers: a
+// receiver deleted outright under its handler is skipped, never followed.
+thread_local std::vector<QPointer<QObject>> handling;
+thread_local std::vector<QPointer<QObject>> waitingDeletion;
+
+bool handlerRunsIn(const QObject* o)
+{
+    for (const QPointer<QObject>& h : handling)
+        for (const QObject* p = h.data(); p; p = p->parent())
+            if (p == o) return true;
+    return false;
+}
+
+// One event's handling: its receiver counted as running from here to the
+// end, when deletions that waited only for it are posted again.
+class Handling {
+public:
+    explicit Handling(QObject* receiver) { handling.emplace_back(receiver); }
+    ~Handling()
+    {
+        handling.pop_back();
+        if (waitingDeletion.empty()) return;
+        for (auto it = waitingDeletion.begin(); it != waitingDeletion.end();) {
+            if (!*it) {
+                it = waitingDeletion.erase(it);
+            } else if (!handlerRunsIn(*it)) {
+                // Posted anew from here: it runs once the event loop is back below this handler.
+                QCoreApplication::postEvent(it->data(), new QDeferredDeleteEvent);
+                it = waitingDeletion.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+    Handling(const Handling&) = delete;
+    Handling& operator=(const Handling&) = delete;
+};
+
+} // namespace
 
 Application::Application(int& argc, char** argv) : QApplication(argc, argv)
 {
@@ -27,6 +72,11 @@ Application* Application::instance() { return dynamic_cast<Application*>(QCoreAp
 
 bool Application::notify(QObject* receiver, QEvent* event)
 {
+    if (event->type() == QEvent::DeferredDelete && handlerRunsIn(receiver)) {
+        waitingDeletion.emplace_back(receiver);
+        return true;
+    }
+    const Handling running(receiver);
     try {
         return QApplication::notify(receiver, event);
     } catch (const std::exception& e) {

@@ -56,6 +56,21 @@ std::vector<ItemLine> frmInvoice::gridLines() const { return items_->lines(); }
 bool frmInvoice::UpdateGrid()
 {
     Filling f(*this);
+    // The user typing in a cell (a message may be up over the screen) stays
+    // in the grid, on the same cell: the editor the refill lets go of would
+    // otherwise pass the focus on to the next control in the main window, a
+    // control of another screen (the Selection Menu) among them, which then
+    // comes in front of the invoice.
+    const QWidget* typing = window()->focusWidget();
+    const bool inCell = typing && typing != MSFlexGrid1 && MSFlexGrid1->isAncestorOf(typing);
+    const QModelIndex cell = MSFlexGrid1->currentIndex();
+    if (inCell) {
+        dropItemEditor();
+        MSFlexGrid1->setFocus(Qt::OtherFocusReason);
+    }
+    const auto backOnCell = [&] {
+        if (inCell && cell.row() < items_->rowCount()) MSFlexGrid1->setCurrentIndex(items_->index(cell.row(), cell.column()));
+    };
     std::vector<ItemRow> rows;
     itemsRead_ = true;
     if (shownIndex_ != 0) {
@@ -72,6 +87,7 @@ bool frmInvoice::UpdateGrid()
     }
     items_->show(std::move(rows));
     SetColumns();
+    backOnCell();
     return true;
 }
 
