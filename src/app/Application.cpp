@@ -28,8 +28,23 @@ bool handlerRunsIn(const QObject* o)
     return false;
 }
 
+// A deletion that waited, asked for again: this stand-in goes the way any
+// deferred deletion goes and takes its object with it. The object's own
+// request cannot be made again (Qt drops a second one while the object has
+// other events waiting).
+class DeletionAgain : public QObject {
+public:
+    explicit DeletionAgain(QObject* doomed) : doomed_(doomed) {}
+    ~DeletionAgain() override { delete doomed_.data(); }
+    QObject* doomed() const { return doomed_; }
+    void waitAgain() { doomed_.clear(); }
+
+private:
+    QPointer<QObject> doomed_;
+};
+
 // One event's handling: its receiver counted as running from here to the
-// end, when deletions that waited only for it are posted again.
+// end, when the deletions that waited only for it are asked for again.
 class Handling {
 public:
     explicit Handling(QObject* receiver) { handling.emplace_back(receiver); }
@@ -41,8 +56,8 @@ public:
             if (!*it) {
                 it = waitingDeletion.erase(it);
             } else if (!handlerRunsIn(*it)) {
-                // Posted anew from here: it runs once the event loop is back below this handler.
-                QCoreApplication::postEvent(it->data(), new QDeferredDeleteEvent);
+                // Asked from here: it goes once the event loop is back below this handler.
+                (new DeletionAgain(it->data()))->deleteLater();
                 it = waitingDeletion.erase(it);
             } else {
                 ++it;
@@ -72,9 +87,17 @@ Application* Application::instance() { return dynamic_cast<Application*>(QCoreAp
 
 bool Application::notify(QObject* receiver, QEvent* event)
 {
-    if (event->type() == QEvent::DeferredDelete && handlerRunsIn(receiver)) {
-        waitingDeletion.emplace_back(receiver);
-        return true;
+    if (event->type() == QEvent::DeferredDelete) {
+        auto* again = dynamic_cast<DeletionAgain*>(receiver);
+        QObject* doomed = again ? again->doomed() : receiver;
+        if (doomed && handlerRunsIn(doomed)) {
+            waitingDeletion.emplace_back(doomed);
+            if (again) {
+                again->waitAgain();
+                delete again;
+            }
+            return true;
+        }
     }
     const Handling running(receiver);
     try {
