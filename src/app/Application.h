@@ -7,6 +7,12 @@
 // at the top of the event delivery: the user is told, the event loop goes
 // on, and whatever change was under way has rolled back as it unwound (every
 // change that spans rows is one transaction).
+//
+// No object is deleted while one of its own event handlers runs, or one of
+// its children's: a deferred deletion that arrives then (a message box's own
+// event loop runs it while the key that showed the box is still being
+// handled, and a refill of a grid meanwhile lets go of the cell editor that
+// took the key) waits until those handlers have returned.
 #include <QApplication>
 
 namespace ui {

@@ -87,6 +87,8 @@ frmCalendar::frmCalendar(app::AppState& state, QWidget* parent) : QWidget(parent
     });
     txtStatus->setAlignment(Qt::AlignCenter);
     txtStatus->setWordWrap(true);
+    // A click on the banner reaches the box it covers, whose typing is told the lock as any box's is.
+    txtStatus->setAttribute(Qt::WA_TransparentForMouseEvents);
     txtStatus->hide();
     optDay->setChecked(true);
     auto* dayPage = new QWidget;

@@ -56,6 +56,26 @@ std::vector<ItemLine> frmInvoice::gridLines() const { return items_->lines(); }
 bool frmInvoice::UpdateGrid()
 {
     Filling f(*this);
+    // The user in the grid (a message may be up over the screen) stays in
+    // it, on the same cell: the cell editor the refill lets go of would
+    // otherwise pass the focus on to the next control in the main window, a
+    // control of another screen (the Selection Menu) among them, which then
+    // comes in front of the invoice.
+    const QWidget* typing = window()->focusWidget();
+    const bool inGrid = typing && (typing == MSFlexGrid1 || MSFlexGrid1->isAncestorOf(typing));
+    const QModelIndex cell = MSFlexGrid1->currentIndex();
+    if (inGrid && typing != MSFlexGrid1) {
+        dropItemEditor();
+        MSFlexGrid1->setFocus(Qt::OtherFocusReason);
+    }
+    const auto backOnCell = [&] {
+        if (!inGrid || !cell.isValid() || cell.row() >= items_->rowCount()) return;
+        // The cell only: its editor opens again when the user types or clicks.
+        const QAbstractItemView::EditTriggers triggers = MSFlexGrid1->editTriggers();
+        MSFlexGrid1->setEditTriggers(triggers & ~QAbstractItemView::CurrentChanged);
+        MSFlexGrid1->setCurrentIndex(items_->index(cell.row(), cell.column()));
+        MSFlexGrid1->setEditTriggers(triggers);
+    };
     std::vector<ItemRow> rows;
     itemsRead_ = true;
     if (shownIndex_ != 0) {
@@ -72,6 +92,7 @@ bool frmInvoice::UpdateGrid()
     }
     items_->show(std::move(rows));
     SetColumns();
+    backOnCell();
     return true;
 }
 

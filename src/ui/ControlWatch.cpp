@@ -88,11 +88,12 @@ bool takesTab(const QWidget* w)
 
 // A key that types into the text box `w`: one that gives text (Enter and
 // Backspace give theirs, and Tab where the box keeps it) or Delete; Esc, a
-// key held with Alt, and Tab or Shift+Tab that only move the focus on type
-// nothing.
+// key held with Alt, Tab or Shift+Tab that only move the focus on, and
+// select all and copy, which change nothing, type nothing.
 bool typesText(const QWidget* w, const QKeyEvent& k)
 {
     if (k.key() == Qt::Key_Escape || (k.modifiers() & Qt::AltModifier)) return false;
+    if (k.matches(QKeySequence::SelectAll) || k.matches(QKeySequence::Copy)) return false;
     if ((k.key() == Qt::Key_Tab || k.key() == Qt::Key_Backtab) && !takesTab(w)) return false;
     return !k.text().isEmpty() || k.key() == Qt::Key_Delete;
 }

@@ -41,7 +41,8 @@ void noCancelButton(QWidget* dialog);
 
 // Asks `takes` before `w` takes a key that types: one that gives text
 // (Enter and Backspace among them, Tab where `w` keeps tabs) or Delete, never
-// Esc, a key held with Alt, nor Tab or Shift+Tab that move the focus on.
+// Esc, a key held with Alt, Tab or Shift+Tab that move the focus on, nor
+// select all or copy.
 // When `takes` says no, the key does not reach `w`.
 void onTyping(QWidget* w, std::function<bool()> takes);
 

@@ -15,6 +15,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QFontMetrics>
 #include <QStyle>
 #include <QCalendarWidget>
@@ -805,4 +806,49 @@ TEST_F(CalendarScreen, TheDayHeadingIsOneBarWithItsWordsClearOfTheDivider)
         const QPoint spot = word->geometry().topRight() + QPoint(-2, word->height() / 2) - heading->pos();
         EXPECT_EQ(bar.pixelColor(spot), navy);
     }
+}
+
+// The red banner of a day held elsewhere lies over some of the day's boxes:
+// a click on it reaches the box under it, whose typing tells the lock as
+// every box does. Select all and copy change nothing, so a held day's box
+// lets them be.
+TEST_F(CalendarScreen, UnderTheLockBannerTypingIsToldAndCopyingIsAllowed)
+{
+    Desk a(env, "ALPHA", "1"), b(env, "BETA", "2");
+    a.pick(day);
+    b.pick(day);
+    a.type(18, "Dentist");
+    a.leave(18);
+    a.type(20, "Lunch");   // ALPHA holds the day
+    b.tick();
+    ASSERT_TRUE(b.cal->txtStatus->isVisible());
+    ASSERT_EQ(b.cal->txtCalendar[18]->toPlainText(), "Dentist");
+    const QString lockText = "Record is currently locked by Computer: ALPHA.";
+
+    // The box under the middle of the banner, clicked there as the user clicks the window.
+    QWidget* window = b.mdi->window();
+    const QPoint at = b.cal->txtStatus->mapTo(window, b.cal->txtStatus->rect().center());
+    QPlainTextEdit* under = nullptr;
+    for (QPlainTextEdit* box : b.cal->txtCalendar)
+        if (box->isVisible() && QRect(box->mapTo(window, QPoint(0, 0)), box->size()).contains(at)) under = box;
+    ASSERT_NE(under, nullptr);
+    const QString before = under->toPlainText();
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, at);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), under);
+    b.prompt().clear();
+    QTest::keyClicks(QApplication::focusWidget(), "B tape");
+    ASSERT_FALSE(b.prompt().shown.empty());
+    EXPECT_EQ(b.prompt().lastText(), lockText);
+    EXPECT_EQ(under->toPlainText(), before);
+
+    // Select all and copy in a held day's box: nothing said, the text copied, the day still ALPHA's.
+    b.prompt().clear();
+    b.cal->txtCalendar[18]->setFocus();
+    QTest::keyClick(b.cal->txtCalendar[18], Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(b.cal->txtCalendar[18], Qt::Key_C, Qt::ControlModifier);
+    EXPECT_TRUE(b.prompt().shown.empty()) << b.prompt().lastText().toStdString();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "Dentist");
+    EXPECT_EQ(b.cal->txtCalendar[18]->toPlainText(), "Dentist");
+    EXPECT_EQ(b.column(day, "Select").toString(), "ALPHA");
 }

@@ -403,3 +403,85 @@ TEST(ItemRefusalWindow, TypingRightAfterAClickOnTheCurrentCellIsKept)
         }
     }
 }
+
+// A character typed into any item cell of an invoice another workstation is
+// editing: the lock is told once, the cell shows its stored text again, and
+// the user goes on (the same cell, another one, and the invoice's edit once
+// the other workstation lets go), with the invoice, maximised or not, still
+// in front of the screen beside it. The screen's timer ticks while the
+// message is read, refilling the grid whose cell editor took the key.
+TEST(ItemRefusalWindow, TypingIntoAnItemOfAnInvoiceHeldElsewhereIsToldAndTheUserGoesOn)
+{
+    testing_support::RegionScope us(QLocale(QLocale::English, QLocale::UnitedStates));
+    struct Case {
+        const char* what;
+        bool archive;
+        int column;
+        const char* typed;
+        const char* field;   // the item's column the typing is saved into
+    };
+    const Case cases[] = {
+        {"Item ID", false, kItemIdColumn, "x", "Item ID"},
+        {"Item Description", false, kDescriptionColumn, "x", "Item Description"},
+        {"Unit Price", false, kUnitPriceColumn, "5", "Unit Price"},
+        {"Tx%", false, kTaxColumn, "5", "Tx%"},
+        {"archived Item ID", true, kItemIdColumn, "x", "Item ID"},
+        {"archived Item Description", true, kDescriptionColumn, "x", "Item Description"},
+        {"archived Unit Price", true, kUnitPriceColumn, "5", "Unit Price"},
+        {"archived Tx%", true, kTaxColumn, "5", "Tx%"},
+    };
+    for (const bool maximised : {true, false}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (maximised ? ", maximised" : ""));
+            RefusalWindow w(c.archive);
+            ASSERT_TRUE(w.s);
+            if (maximised) {
+                w.frame()->showMaximized();
+                RefusalWindow::wait();
+            }
+            w.modal.whileUp = [&w] { w.s->TimerTick(); };
+            auto other = w.env.workstation("WS-A", "2222");
+            ASSERT_TRUE(other->state.locks().takeLock(w.table(), w.shown()));
+            const QString stored = cellShown(w.grid(), 0, c.column), stored1 = cellShown(w.grid(), 1, c.column);
+            const QString lockText = "Record is currently locked by Computer: WS-A.";
+
+            w.typeInto(0, c.column, c.typed);
+            RefusalWindow::wait();
+            EXPECT_EQ(w.modal.texts(), QStringList{lockText});
+            EXPECT_EQ(w.modal.deepest, 1);
+            EXPECT_EQ(w.s->mode, app::Mode::Browse);
+            EXPECT_EQ(cellShown(w.grid(), 0, c.column), stored);
+            EXPECT_EQ(w.stored("Select").toString(), "WS-A");
+            EXPECT_EQ(w.mdi->mdiArea()->activeSubWindow(), w.frame());
+            EXPECT_EQ(w.frame()->isMaximized(), maximised);
+            EXPECT_TRUE(QApplication::focusWidget() && w.s->isAncestorOf(QApplication::focusWidget()));
+
+            // Typing on, in the same cell and in the next row's, is told each time.
+            w.modal.clear();
+            ASSERT_NE(QApplication::focusWidget(), nullptr);
+            QTest::keyClicks(QApplication::focusWidget(), c.typed);
+            RefusalWindow::wait();
+            w.typeInto(1, c.column, c.typed);
+            RefusalWindow::wait();
+            EXPECT_EQ(w.modal.texts(), (QStringList{lockText, lockText}));
+            EXPECT_EQ(cellShown(w.grid(), 1, c.column), stored1);
+            EXPECT_EQ(w.mdi->mdiArea()->activeSubWindow(), w.frame());
+
+            // Once the other workstation lets go, typing starts this one's edit and is kept.
+            ASSERT_TRUE(other->state.locks().releaseLock(w.table(), w.shown()));
+            w.modal.clear();
+            w.typeInto(0, c.column, c.typed);
+            RefusalWindow::wait();
+            EXPECT_TRUE(w.modal.texts().isEmpty()) << w.modal.lastText().toStdString();
+            EXPECT_EQ(w.s->mode, app::Mode::Edit);
+            ASSERT_NE(w.editor(), nullptr);
+            EXPECT_EQ(w.editor()->text(), c.typed);
+            w.click(w.s->cmdSave);
+            EXPECT_EQ(w.s->mode, app::Mode::Browse);
+            const QVariant saved = w.storedItem(c.field, 0);
+            if (c.column == kUnitPriceColumn) EXPECT_EQ(invoices::storedMoney(saved), cur(c.typed));
+            else if (c.column == kTaxColumn) EXPECT_EQ(saved.toDouble(), 5.0);
+            else EXPECT_EQ(saved.toString(), c.typed);
+        }
+    }
+}

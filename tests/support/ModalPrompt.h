@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <QWindow>
+#include <functional>
 #include <qpa/qwindowsysteminterface.h>
 
 namespace testing_support {
@@ -20,13 +21,16 @@ class ModalPrompt : public ui::ScriptedPrompt {
 public:
     // The most boxes up at once: 1 unless a box was shown over another.
     int deepest = 0;
+    // What happens while a box is up, before it is answered (a screen's timer
+    // ticking while the user reads the message).
+    std::function<void()> whileUp;
 
     ui::Answer message(const ui::Message& m) override
     {
         const ui::Answer a = ui::ScriptedPrompt::message(m);
         ++depth_;
         deepest = std::max(deepest, depth_);
-        QTimer::singleShot(0, [a] { answer(a, 0); });
+        QTimer::singleShot(0, [a, up = whileUp] { answer(a, 0, up); });
         const QPointer<QWidget> under = QApplication::activeWindow();
         ui::QtPrompt real;
         real.message(m);
@@ -40,12 +44,18 @@ public:
 
 private:
     // Presses the button of the answer on the box that is up (it may take a
-    // moment to come up).
-    static void answer(ui::Answer a, int tries)
+    // moment to come up), after `up` has run with the box up and focused.
+    static void answer(ui::Answer a, int tries, const std::function<void()>& up)
     {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box) {
-            if (tries < 50) QTimer::singleShot(1, [a, tries] { answer(a, tries + 1); });
+        if (!box || (up && QApplication::focusWidget() && !box->isAncestorOf(QApplication::focusWidget()))) {
+            if (tries < 50) QTimer::singleShot(1, [a, tries, up] { answer(a, tries + 1, up); });
+            return;
+        }
+        if (up) {
+            // What `up` leaves behind is handled by the box's own event loop, as while the user reads it.
+            up();
+            QTimer::singleShot(0, [a] { answer(a, 0, {}); });
             return;
         }
         QMessageBox::StandardButton b = QMessageBox::Ok;
