@@ -12,6 +12,7 @@
 #include "maintenance/frmBackup.h"
 #include "maintenance/frmCompactRepair.h"
 #include "maintenance/frmRestore.h"
+#include "ui/Pictures.h"
 #include "ui/Twips.h"
 
 #include <QAbstractButton>
@@ -20,6 +21,7 @@
 #include <QCoreApplication>
 #include <QFontMetrics>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
@@ -532,6 +534,15 @@ TEST(ScreenPlaces, ControlsStandAtTheirDesignedPlacesInTheirDesignedType)
         {"GridPaymentArch", "Line2", 9000, 4680, 2520, 15},
         {"GridPaymentArch", "Line3", 9000, 4920, 2520, 15},
         {"GridPaymentArch", "Line4", 9000, 4965, 2520, 15},
+        {"GridPaymentArch", "fraColumnSearch/Line5", 120, 2130, 2655, 15},
+        {"GridPaymentArch", "fraColumnSearch/Line6", 120, 2175, 2655, 15},
+        // The archived invoices list's six rules, where the archived payments list has its own.
+        {"GridInvoiceArch", "Line1", 120, 4000, 11480, 30},
+        {"GridInvoiceArch", "Line2", 9000, 4680, 2520, 15},
+        {"GridInvoiceArch", "Line3", 9000, 4920, 2520, 15},
+        {"GridInvoiceArch", "Line4", 9000, 4965, 2520, 15},
+        {"GridInvoiceArch", "fraColumnSearch/Line5", 120, 2130, 2655, 15},
+        {"GridInvoiceArch", "fraColumnSearch/Line6", 120, 2175, 2655, 15},
         // The calendar's white divider in its header.
         {"frmCalendar", "Line1", 1245, 120, 15, 240, 0, -1, {}, QColor(Qt::white)},
         // The accounts screen's activity grid and the account status's problem panel.
@@ -750,5 +761,99 @@ TEST(ScreenPlaces, OptionsBesideWiderControlsShowTheirCaptionsWhole)
         auto* l = archive->findChild<QLabel*>(name);
         ASSERT_TRUE(l) << name;
         EXPECT_LE(QFontMetrics(l->font()).horizontalAdvance(l->text()), l->contentsRect().width()) << name;
+    }
+}
+
+namespace {
+
+// The row a frame's top line is drawn on, read from the frame drawn alone
+// (without what it holds): the first row drawn across the right part of its
+// width, clear of its caption. -1 when none is.
+int frameTopLine(QGroupBox* frame)
+{
+    QImage drawn(frame->size(), QImage::Format_ARGB32_Premultiplied);
+    drawn.fill(Qt::transparent);
+    frame->render(&drawn, QPoint(), QRegion(), QWidget::DrawWindowBackground);
+    const int from = frame->width() * 3 / 4, to = frame->width() * 19 / 20;
+    for (int y = 0; y < drawn.height(); ++y) {
+        bool across = true;
+        for (int x = from; x < to && across; ++x) across = qAlpha(drawn.pixel(x, y)) > 0;
+        if (across) return y;
+    }
+    return -1;
+}
+
+} // namespace
+
+// The frames' top lines cross none of what the frames hold: "Column to be
+// Searched", the sort buttons and Delete stand under them, their text whole
+// inside their places, on every list screen.
+TEST(ScreenPlaces, NothingAtAFramesTopIsCrossedByItsTopLine)
+{
+    Desk d;
+    for (const QString& name : {app::screens::GridExpenditures, app::screens::GridExpendituresArch,
+                                app::screens::GridRoutines, app::screens::GridPayment, app::screens::GridPaymentArch,
+                                app::screens::GridClients, app::screens::GridInvoice, app::screens::GridInvoiceArch}) {
+        SCOPED_TRACE(name.toStdString());
+        QWidget* list = d.open(name);
+        ASSERT_TRUE(list);
+        for (const char* title : {"Column Sort", "Column Search", "Multiple Select Functions", "Sort Options"}) {
+            SCOPED_TRACE(title);
+            QGroupBox* frame = frameTitled(list, title);
+            ASSERT_TRUE(frame);
+            const int line = frameTopLine(frame);
+            ASSERT_GE(line, 0);
+            for (QWidget* c : frame->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+                if (!c->isVisibleTo(list)) continue;
+                EXPECT_GT(c->y(), line) << c->objectName().toStdString();
+                if (auto* l = qobject_cast<QLabel*>(c)) {
+                    // A label's text stands in the middle of its height.
+                    const int textTop = l->y() + (l->height() - l->fontMetrics().height()) / 2;
+                    EXPECT_GT(textTop, line) << l->text().toStdString();
+                }
+            }
+        }
+        QLabel* searched = labelReading(list, "Column to be Searched");
+        ASSERT_TRUE(searched);
+        EXPECT_LE(searched->geometry().bottom(), list->findChild<QComboBox*>("cboField")->y());
+        d.mdi.screens().close(name);
+        settle();
+    }
+}
+
+// The picture buttons across "Multiple Select Functions" (the list's own
+// command, Delete, Print) show their labels in one type, readable, each whole
+// within its button and clear of its edges.
+TEST(ScreenPlaces, TheCommandsOfTheTickedRowsShowTheirLabelsInOneReadableType)
+{
+    Desk d;
+    for (const QString& name : {app::screens::GridExpenditures, app::screens::GridExpendituresArch,
+                                app::screens::GridRoutines, app::screens::GridPayment, app::screens::GridPaymentArch,
+                                app::screens::GridClients, app::screens::GridInvoice, app::screens::GridInvoiceArch}) {
+        SCOPED_TRACE(name.toStdString());
+        QWidget* list = d.open(name);
+        ASSERT_TRUE(list);
+        QGroupBox* multi = frameTitled(list, "Multiple Select Functions");
+        ASSERT_TRUE(multi);
+        QStringList sizes;
+        int labelled = 0;
+        for (QPushButton* b : multi->findChildren<QPushButton*>(Qt::FindDirectChildrenOnly)) {
+            if (ui::labelOf(b).isEmpty() || !b->isVisibleTo(list)) continue;
+            SCOPED_TRACE(ui::labelOf(b).toStdString());
+            ++labelled;
+            const ui::LabelLook look = ui::labelLook(b);
+            sizes << QString::number(look.font.pointSizeF());
+            EXPECT_GE(look.font.pointSizeF(), list->font().pointSizeF() * 0.8);
+            EXPECT_EQ(look.lines.join(' '), ui::labelOf(b));
+            const QFontMetricsF fm(look.font);
+            for (const QString& line : look.lines) EXPECT_LE(fm.horizontalAdvance(line), look.textRect.width() + 0.01);
+            EXPECT_TRUE(QRectF(b->rect()).adjusted(2, 2, -2, -2).contains(look.textRect))
+                << look.textRect.y() << "+" << look.textRect.height() << " in " << b->height();
+        }
+        EXPECT_GE(labelled, 1);
+        sizes.removeDuplicates();
+        EXPECT_EQ(sizes.size(), 1) << sizes.join(", ").toStdString();
+        d.mdi.screens().close(name);
+        settle();
     }
 }
