@@ -31,6 +31,8 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
+#include <QStyleFactory>
+#include <QApplication>
 #include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
 #include <QTableWidget>
@@ -767,29 +769,39 @@ TEST(ScreenPlaces, OptionsBesideWiderControlsShowTheirCaptionsWhole)
 namespace {
 
 // The row a frame's top line is drawn on, read from the frame drawn alone
-// (without what it holds): the first row drawn across the right part of its
-// width, clear of its caption. -1 when none is.
+// (without what it holds): across the right part of its width, the lowest of
+// the first rows drawn in each column of pixels above the frame's middle
+// (a caption over the line is drawn higher; where the line breaks for the
+// caption, the next row drawn is the frame's foot). -1 when none is.
 int frameTopLine(QGroupBox* frame)
 {
     QImage drawn(frame->size(), QImage::Format_ARGB32_Premultiplied);
     drawn.fill(Qt::transparent);
-    frame->render(&drawn, QPoint(), QRegion(), QWidget::DrawWindowBackground);
-    const int from = frame->width() * 3 / 4, to = frame->width() * 19 / 20;
-    for (int y = 0; y < drawn.height(); ++y) {
-        bool across = true;
-        for (int x = from; x < to && across; ++x) across = qAlpha(drawn.pixel(x, y)) > 0;
-        if (across) return y;
-    }
-    return -1;
+    frame->render(&drawn, QPoint(), QRegion(), QWidget::RenderFlags());
+    int line = -1;
+    for (int x = frame->width() * 3 / 4; x < frame->width() - 8; ++x)
+        for (int y = 0; y < drawn.height() / 2; ++y)
+            if (qAlpha(drawn.pixel(x, y)) > 0) {
+                line = std::max(line, y);
+                break;
+            }
+    return line;
 }
 
 } // namespace
 
 // The frames' top lines cross none of what the frames hold: "Column to be
 // Searched", the sort buttons and Delete stand under them, their text whole
-// inside their places, on every list screen.
+// inside their places, on every list screen, also in the style of the
+// desktops that draw a frame's top line under its caption.
 TEST(ScreenPlaces, NothingAtAFramesTopIsCrossedByItsTopLine)
 {
+    const QString before = QApplication::style()->name();
+    QApplication::setStyle(QStyleFactory::create("Fusion"));
+    struct Restore {
+        QString style;
+        ~Restore() { QApplication::setStyle(QStyleFactory::create(style)); }
+    } restore{before};
     Desk d;
     for (const QString& name : {app::screens::GridExpenditures, app::screens::GridExpendituresArch,
                                 app::screens::GridRoutines, app::screens::GridPayment, app::screens::GridPaymentArch,
