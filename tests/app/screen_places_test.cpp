@@ -288,7 +288,16 @@ TEST(ScreenPlaces, TheArchivedPaymentsListHasNavyCaptionsAndPurpleLabels)
             ASSERT_TRUE(frame);
             EXPECT_EQ(frame->font().bold(), navy);
             EXPECT_EQ(frame->palette().color(QPalette::WindowText) == QColor(0, 0, 128), navy);
-            if (navy) EXPECT_GT(frame->font().pointSizeF(), list->font().pointSizeF());
+            if (navy) {
+                // One size for the three: 9.75 points, or as near as the longest caption fits its frame.
+                EXPECT_EQ(frame->font().pointSizeF(), frameTitled(list, "Column Sort")->font().pointSizeF());
+                EXPECT_LE(frame->font().pointSizeF(), 9.75);
+                EXPECT_GT(frame->font().pointSizeF(), list->font().pointSizeF());
+                QFont full = frame->font();
+                full.setPointSizeF(9.75);
+                if (frame->font().pointSizeF() < 9.75 && QString(title) == "Multiple Select Functions")
+                    EXPECT_GT(QFontMetrics(full).horizontalAdvance(frame->title()), frame->width() - 16);
+            }
             for (QWidget* c : frame->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
                 if (qobject_cast<QGroupBox*>(c)) continue;
                 EXPECT_FALSE(c->font().bold()) << c->objectName().toStdString();
@@ -536,6 +545,7 @@ TEST(ScreenPlaces, ControlsStandAtTheirDesignedPlacesInTheirDesignedType)
         {"GridPaymentArch", "Line2", 9000, 4680, 2520, 15},
         {"GridPaymentArch", "Line3", 9000, 4920, 2520, 15},
         {"GridPaymentArch", "Line4", 9000, 4965, 2520, 15},
+        {"GridPaymentArch", "fraColumnSort/fraSortOptions", 120, 1320, 2535, 540, 8.25, 1},
         {"GridPaymentArch", "fraColumnSearch/Line5", 120, 2130, 2655, 15},
         {"GridPaymentArch", "fraColumnSearch/Line6", 120, 2175, 2655, 15},
         // The archived invoices list's six rules, where the archived payments list has its own.
