@@ -75,22 +75,35 @@ void ownTextColour(QWidget* w, const QColor& c)
 }
 
 // The look of the archived payments list: the large frames' captions in bold
-// navy a size up, "Sort Options" in bold, the lists' labels in purple; every
-// other control in the frames keeps the screen's plain face and colour.
+// navy 9.75 points, "Sort Options" in bold 8.25, the lists' labels in purple;
+// every other control in the frames keeps the screen's plain face and colour.
+// The three captions share one size: where one of them would not fit its
+// frame in this face, all three step down together (to three quarters at most).
 void navyCaptions(std::initializer_list<QGroupBox*> frames, const QList<QLabel*>& labels)
 {
+    constexpr double kCaptionPoints = 9.75, kOptionsPoints = 8.25;
     for (QGroupBox* frame : frames) {
-        const QFont plain = frame->font();
         const QColor text = frame->palette().color(QPalette::WindowText);
-        const QList<QWidget*> inside = frame->findChildren<QWidget*>();
-        for (QWidget* c : inside) {
-            c->setFont(ownFont(c->font(), c->objectName() == "fraSortOptions", c->font().pointSizeF()));
+        // Each control's own face read before any is set, so the options in
+        // "Sort Options" keep the plain face rather than its caption's.
+        std::vector<std::pair<QWidget*, QFont>> faces;
+        for (QWidget* c : frame->findChildren<QWidget*>()) {
+            const bool options = c->objectName() == "fraSortOptions";
+            faces.emplace_back(c, ownFont(c->font(), options, options ? kOptionsPoints : c->font().pointSizeF()));
+        }
+        for (const auto& [c, face] : faces) {
+            c->setFont(face);
             ownTextColour(c, text);
         }
-        // A size up from the plain face, as far as the frame's width holds the caption.
-        const QFont caption = ownFont(plain, true, plain.pointSizeF() * 9.75 / 8.25);
-        const ui::FittedLine fitted = ui::fitLine(frame->title(), caption, frame->width() - 16, false, frame);
-        frame->setFont(ownFont(fitted.font, true, std::max(fitted.font.pointSizeF(), plain.pointSizeF() * 0.75)));
+    }
+    double points = kCaptionPoints;
+    for (QGroupBox* frame : frames) {
+        const ui::FittedLine fitted =
+            ui::fitLine(frame->title(), ownFont(frame->font(), true, kCaptionPoints), frame->width() - 16, false, frame);
+        points = std::min(points, std::max(fitted.font.pointSizeF(), kCaptionPoints * 0.75));
+    }
+    for (QGroupBox* frame : frames) {
+        frame->setFont(ownFont(frame->font(), true, points));
         ownTextColour(frame, QColor(0, 0, 128));
     }
     for (QLabel* l : labels) ownTextColour(l, QColor(128, 0, 128));
@@ -374,14 +387,19 @@ void ListBrowser::buildControls()
     legend2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     ui::place(legend2, 120, 6270, 2775, 450);
 
-    if (navy) {
-        navyCaptions({sortFrame, searchFrame, multi}, sortSearch_->labels());
-        // A rule between the list and the frames, and three short ones about the count.
+    if (navy || d.ruled) {
+        // A rule between the list and the frames, three short ones about the
+        // count, and a double one over the search frame's buttons.
         ui::line(this, "Line1", 120, 4000, 11600, 4000, Qt::black, 2);
         ui::line(this, "Line2", 9000, 4680, 11520, 4680, Qt::black);
         ui::line(this, "Line3", 9000, 4920, 11520, 4920, Qt::black);
         ui::line(this, "Line4", 9000, 4965, 11520, 4965, Qt::black);
+        ui::line(searchFrame, "Line5", 120, 2130, 2775, 2130, Qt::black);
+        ui::line(searchFrame, "Line6", 120, 2175, 2775, 2175, Qt::black);
     }
+    if (navy) navyCaptions({sortFrame, searchFrame, multi}, sortSearch_->labels());
+    // The design puts captions and buttons just under the frames' captions.
+    for (QGroupBox* frame : findChildren<QGroupBox*>()) ui::frameLineThroughCaption(frame);
     if (navy || d.redLegend)
         for (QLabel* l : {legend1, legend2}) {
             l->setAutoFillBackground(true);
@@ -393,6 +411,7 @@ void ListBrowser::buildControls()
     // A caption longer than its button's place in this face takes a smaller type rather than being cut.
     for (QPushButton* b : findChildren<QPushButton*>())
         if (!b->text().isEmpty()) ui::fitButtonFont(b);
+    evenCommandLabels();
     // The controls keep their places: the window never shrinks over them.
     setMinimumSize(kDesignedSize);
 }
@@ -402,12 +421,13 @@ void ListBrowser::goesTo(const QString& label, const QString& tip)
     ui::showPictureAndLabel(cmdGoTo, "go-to", label, tip);
 }
 
-QPushButton* ListBrowser::ownCommand(const char* name, const QString& picture, const QString& label)
+QPushButton* ListBrowser::ownCommand(const char* name, const QString& picture, const QString& label,
+                                     const QString& tip)
 {
     auto* b = new QPushButton(multiFrame_);
     b->setObjectName(name);
+    ui::showPictureAndLabel(b, picture, label, tip);
     besideDelete(b);
-    ui::showPictureAndLabel(b, picture, label);
     return b;
 }
 
@@ -419,7 +439,24 @@ void ListBrowser::besideDelete(QPushButton* own)
     own->setAutoDefault(false);
     own->show();
     cmdDelete->setGeometry(ui::twipRect(1560, top, 1095, 460));
+    ui::showPictureAndLabel(cmdDelete, "delete", "&Delete", "Delete Selected Records");
     QWidget::setTabOrder(own, cmdDelete);
+    evenCommandLabels();
+}
+
+void ListBrowser::evenCommandLabels()
+{
+    QList<QPushButton*> labelled;
+    for (QPushButton* b : multiFrame_->findChildren<QPushButton*>(Qt::FindDirectChildrenOnly))
+        if (!ui::labelOf(b).isEmpty()) labelled << b;
+    // Each measured from the screen's own type, then all set in the smallest of their fits.
+    const double own = font().pointSizeF();
+    double points = own;
+    for (QPushButton* b : labelled) {
+        b->setFont(ownFont(b->font(), b->font().bold(), own));
+        points = std::min(points, ui::labelLook(b).font.pointSizeF());
+    }
+    for (QPushButton* b : labelled) b->setFont(ownFont(b->font(), b->font().bold(), points));
 }
 
 void ListBrowser::resizeEvent(QResizeEvent* e)

@@ -176,11 +176,14 @@ protected:
     // Where a list screen adds its own buttons.
     QWidget* multiSelectFrame() { return multiFrame_; }
     // A screen's own command on the ticked rows (the archive move, the
-    // mailing) at the left of the frame's top row, Delete beside it.
+    // mailing) at the left of the frame's top row, Delete beside it, each
+    // half the row: Delete's label is then its first word ("Delete"), its
+    // whole name in its tool tip.
     void besideDelete(QPushButton* own);
-    // That command's button made there, its picture with its label (the
-    // letter after '&' underlined, the screen's Alt key for it).
-    QPushButton* ownCommand(const char* name, const QString& picture, const QString& label);
+    // That command's button made there, its picture with its `label` (short
+    // enough for half the row: "A&rchive"; the letter after '&' underlined,
+    // the screen's Alt key for it) and its whole name in its tool tip.
+    QPushButton* ownCommand(const char* name, const QString& picture, const QString& label, const QString& tip);
     // The go-to button's label and tool tip, naming where it leads.
     void goesTo(const QString& label, const QString& tip);
     // A finished load: the layout is read and the first page filled.
@@ -203,6 +206,9 @@ protected:
 
 private:
     void buildControls();
+    // The labels of the picture buttons of "Multiple Select Functions" in one
+    // type: the largest at which each fits its button.
+    void evenCommandLabels();
     // The legend's sentence in the room its line leaves it.
     void fitLegend();
     void addView(ListDefinition def);

@@ -56,8 +56,8 @@ struct RightColumn {
 
 // How the frames under the list are drawn: the plain face, or the three large
 // frames' captions in bold navy with the sort and search frames' labels in
-// purple, a rule between the list and the frames, the record count in bold
-// dark red between short rules, and the legend red on light grey.
+// purple, the record count in bold dark red, the legend red on light grey and
+// the rules (see `ruled`).
 enum class FrameLook { Plain, NavyCaptions };
 
 struct ListDefinition {
@@ -76,8 +76,9 @@ struct ListDefinition {
     // show the cent.
     QStringList keptColumns;
     // Text columns whose end tells rows apart (an invoice number after the
-    // client's name and phone): a text too wide is cut at its start, on the
-    // screen and on the printed list.
+    // client's name and phone): on the printed list, which has no tooltip to
+    // give the whole text, one too wide is cut at its start. On the screen
+    // every text keeps its start and ends in "…", whole in its tooltip.
     QStringList endShownColumns;
     // Times of day written "hh:mm AM": text columns that sort and compare by
     // the time, since their text order is not the day's ("01:00 PM" before "09:00 AM").
@@ -98,6 +99,10 @@ struct ListDefinition {
     // Left edge of the report picker, which opens upward above its button.
     int reportPickerLeft = 6000;
     FrameLook frameLook = FrameLook::Plain;
+    // Six rules on the screen: one between the list and the frames, three
+    // short ones about the record count and two over the search buttons (a
+    // list with navy captions has them too).
+    bool ruled = false;
     bool boldCount = false;       // the record count in bold
     bool redLegend = false;       // the legend red on light grey in the plain face too
     // Print and its picker's button across the top of "Multiple Select
@@ -121,6 +126,10 @@ struct ListDefinition {
     // The list run again after a command on the ticked rows turns the list's
     // commands on when it finds rows (true), or leaves them as they were.
     bool rerunEnablesButtons = false;
+    // A highlight kept on the grid's last row is put back on the last record
+    // row in view under the horizontal bar, as one below the grid is (the
+    // invoice items); else it stays there where it can.
+    bool keptLastRowBeyond = false;
     // A failed list printout adds the failure's own description to its message.
     bool printFailureNamesCause = false;
     // The first shown record is kept while the screen is left; lists naming

@@ -30,12 +30,12 @@ PageLayout pageLayout(int n, int start, bool hBar, int pageRows)
     return l;
 }
 
-int highlightRow(int cur, int rows, int n, bool hBar, int P)
+int highlightRow(int cur, int rows, int n, bool hBar, int P, bool lastRowBeyond)
 {
     // A full page has P + 4 grid rows: header, spacer, P + 1 records, spacer.
     if (rows < 1) return 0;
     if (cur <= 0) return n >= P + 1 ? 2 : 1;
-    if (cur >= rows) return rows == P + 4 ? rows - 3 : rows == P + 3 ? rows - 2 : rows - 1;
+    if (cur >= rows - (lastRowBeyond ? 1 : 0)) return rows == P + 4 ? rows - 3 : rows == P + 3 ? rows - 2 : rows - 1;
     if (hBar) {
         if (cur == rows - 1) {
             if (rows == 2) return cur;

@@ -32,8 +32,12 @@ bool hasSpacers(int recordCount, bool hBar, int pageRows = kPageRows);
 // start + pageRows, both included, those past the end left out.
 PageLayout pageLayout(int recordCount, int start, bool hBar, int pageRows = kPageRows);
 
-// Where the highlight goes after a page fill, from where it was.
-int highlightRow(int currentRow, int rows, int recordCount, bool hBar, int pageRows = kPageRows);
+// Where the highlight goes after a page fill, from where it was. With
+// `lastRowBeyond` a highlight kept on the grid's last row counts as past the
+// page, as one below the grid does (the invoice items: it goes to the last
+// record row in view under the horizontal bar, whichever bar shows).
+int highlightRow(int currentRow, int rows, int recordCount, bool hBar, int pageRows = kPageRows,
+                 bool lastRowBeyond = false);
 
 // Lowers the first shown record to count - P, then raises it to 0.
 int clampTop(int top, int recordCount, int pageRows = kPageRows);

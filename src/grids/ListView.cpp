@@ -21,6 +21,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStyleOption>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QTimer>
@@ -62,6 +63,25 @@ private:
     int rightMargin_ = 0;
 };
 
+// The column headers: a caption too long for its column keeps its start and
+// ends in "…", whatever the style would do with it (centred and cut at both
+// ends, else).
+class ListHeader : public QHeaderView {
+public:
+    using QHeaderView::QHeaderView;
+
+protected:
+    void initStyleOptionForIndex(QStyleOptionHeader* option, int logical) const override
+    {
+        QHeaderView::initStyleOptionForIndex(option, logical);
+        const int margin = style()->pixelMetric(QStyle::PM_HeaderMargin, option, this);
+        const int room = sectionSize(logical) - 2 * margin - 1;
+        if (option->fontMetrics.horizontalAdvance(option->text) > room)
+            option->text = option->fontMetrics.elidedText(option->text, Qt::ElideRight, std::max(0, room));
+        if (auto* v2 = qstyleoption_cast<QStyleOptionHeaderV2*>(option)) v2->textElideMode = Qt::ElideRight;
+    }
+};
+
 } // namespace
 
 ListView::ListView(ListDefinition def, app::AppState& state, QWidget* parent)
@@ -76,6 +96,9 @@ void ListView::buildControls()
 {
     MSFlexGrid1 = new ListGrid(this);
     MSFlexGrid1->setObjectName("MSFlexGrid1");
+    auto* header = new ListHeader(Qt::Horizontal, MSFlexGrid1);
+    header->setSectionsClickable(true);
+    MSFlexGrid1->setHorizontalHeader(header);
     MSFlexGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     MSFlexGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
     MSFlexGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -100,14 +123,10 @@ void ListView::buildControls()
     MSFlexGrid1->horizontalHeader()->setHighlightSections(false);
     // Amounts and numbers show whole or as "###", never cut; asked by header
     // text, so a column keeps its kind wherever the user drags it.
-    ui::AmountCells* cells = ui::AmountCells::install(MSFlexGrid1, [this](int column) {
+    ui::AmountCells::install(MSFlexGrid1, [this](int column) {
         const QTableWidgetItem* h = MSFlexGrid1->horizontalHeaderItem(column);
         const ColumnKind kind = h ? definition().kindOf(h->text()) : ColumnKind::Text;
         return kind == ColumnKind::Money || kind == ColumnKind::Number;
-    });
-    cells->setEndShown([this](int column) {
-        const QTableWidgetItem* h = MSFlexGrid1->horizontalHeaderItem(column);
-        return h && definition().endShownColumns.contains(h->text());
     });
     markDelegate_ = new MarkDelegate(MSFlexGrid1);
     MSFlexGrid1->setItemDelegateForColumn(0, markDelegate_);
@@ -324,6 +343,12 @@ bool ListView::gridShowsHBar() const
     return total > cellsWidth();
 }
 
+void ListView::showBarAsPageNeeds()
+{
+    VScroll1->setVisible(hasSpacers(engine_.count(), gridShowsHBar(), pageRows()));
+    fitBesideBar();
+}
+
 void ListView::fitBesideBar()
 {
     // The cells and the grid's own horizontal bar stop where the list's
@@ -367,6 +392,7 @@ void ListView::FillGrid()
     if (n == 0) {
         MSFlexGrid1->setRowCount(0);
         layout_ = PageLayout{};
+        showBarAsPageNeeds();
         return;
     }
     MSFlexGrid1->setUpdatesEnabled(false);
@@ -391,10 +417,11 @@ void ListView::FillGrid()
         }
     }
     gridFilling_ = true;
-    highlight(highlightRow(currentRow_, layout_.rows, n, hBar, pageRows()));
+    highlight(highlightRow(currentRow_, layout_.rows, n, hBar, pageRows(), definition().keptLastRowBeyond));
     gridFilling_ = true;
     MSFlexGrid1->verticalScrollBar()->setValue(layout_.topRow - 1);
     gridFilling_ = false;
+    showBarAsPageNeeds();
     MSFlexGrid1->setUpdatesEnabled(true);
     if (MSFlexGrid1->isVisible() && !customizeOpen_) MSFlexGrid1->setFocus();
 }
@@ -578,8 +605,7 @@ void ListView::pollLayout()
     const int n = engine_.count();
     const int P = pageRows();
     const bool hBar = gridShowsHBar();
-    VScroll1->setVisible(hasSpacers(n, hBar, P));
-    fitBesideBar();
+    showBarAsPageNeeds();
     if (hBar && n > 0) {
         // The grid's own horizontal bar covers the rows past the first P + 1:
         // a highlight on the bottom spacer row pages on by one record, one on

@@ -125,6 +125,10 @@ private:
     int cellsWidth() const;
     // Where the cells and the grid's own horizontal bar end: short of the list's vertical bar while it shows.
     void fitBesideBar();
+    // The list's own vertical bar shown exactly while the page has spacer
+    // rows, and the cells fitted beside it: decided with each page filled, so
+    // a list never shows the bar's room first and takes it back a tick later.
+    void showBarAsPageNeeds();
     int pageRows() const { return engine_.pageRows(); }
     // The page's scroll range and rows again, after a query or a change of the page size.
     void repage();

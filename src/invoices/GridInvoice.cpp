@@ -46,6 +46,7 @@ grids::ListDefinition invoicesView(bool archive)
     d.rightColumn = {.goToTop = 5040, .entryFormTop = 5520, .lastRowTop = 6000, .rowHeight = 420};
     // The archived list's report picker stands a little left of the frame under it.
     if (archive) d.reportPickerLeft = 5880;
+    d.ruled = archive;
     d.helpContext = platform::help::kListScreens;
     d.sheetName = archive ? "Invoices Archive" : "Invoices";
     return d;
@@ -64,6 +65,7 @@ grids::ListDefinition itemsView(bool archive)
     // (the price and its share of the tax), every decimal they keep.
     d.keptColumns = {"Unit Price", "Total Cost"};
     d.numberColumns = {"Tx%"};
+    d.keptLastRowBeyond = true;
     d.layout = archive ? grids::LayoutKeys{"Grid Settings", "InvoiceItemsArchive Grid", "GridInvoiceItemsArchive"}
                        : grids::LayoutKeys{"Grid Settings", "InvoiceItems Grid", "GridInvoiceItems"};
     d.reports = archive ? grids::ReportList{{"InvoiceItemsArchSummary.rpt"}, "", "Data Reports/Invoice Items Archive",
@@ -128,7 +130,7 @@ GridInvoice::GridInvoice(const InvoiceListConfig& config, app::AppState& state, 
 {
     setObjectName(config.screenName);
     if (config.tables.hasArchiveMove()) {
-        cmdArchive = ownCommand("cmdArchive", "archive", "A&rchive Selected Records");
+        cmdArchive = ownCommand("cmdArchive", "archive", "A&rchive", "Archive Selected Records");
         connect(cmdArchive, &QPushButton::clicked, this, &GridInvoice::cmdArchive_Click);
     }
     // The two switches lie at one place, under Excel and Close; only the one

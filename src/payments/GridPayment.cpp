@@ -80,7 +80,7 @@ GridPayment::GridPayment(PaymentList which, app::AppState& state, grids::ListSer
 {
     setObjectName(archived() ? app::screens::GridPaymentArch : app::screens::GridPayment);
     if (!archived()) {
-        cmdArchive = ownCommand("cmdArchive", "archive", "A&rchive Selected Records");
+        cmdArchive = ownCommand("cmdArchive", "archive", "A&rchive", "Archive Selected Records");
         cmdArchive->setEnabled(cmdDelete->isEnabled());
         connect(cmdArchive, &QPushButton::clicked, this, &GridPayment::cmdArchive_Click);
         // The archive move goes with the delete: both need rows in the list.

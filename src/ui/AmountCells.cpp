@@ -16,7 +16,6 @@ struct AmountCells::Fit {
     QStyleOptionViewItem option;   // ready to draw: the fitted text and font
     QString full;                  // the cell's own text
     bool amount = false;
-    bool endShown = false;   // a text cut at its start, if at all
     bool whole = true;
 };
 
@@ -39,17 +38,20 @@ AmountCells::Fit AmountCells::fit(const QStyleOptionViewItem& option, const QMod
     initStyleOption(&f.option, index);
     f.full = f.option.text;
     f.amount = isAmount_ && isAmount_(index.column()) && !f.full.trimmed().isEmpty();
-    f.endShown = !f.amount && endShown_ && endShown_(index.column());
-    if (!f.amount && !f.endShown) return f;
     const QWidget* w = f.option.widget;
     const QStyle* style = w ? w->style() : QApplication::style();
     const QRect textRect = style->subElementRect(QStyle::SE_ItemViewItemText, &f.option, w);
     // The style keeps a margin each side of a cell's text; a pixel more
     // spares the rounding between its measure and ours.
     const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, w) + 1;
-    if (f.endShown) {
-        f.option.text = f.option.fontMetrics.elidedText(f.full, Qt::ElideLeft, textRect.width() - 2 * margin - 1);
-        f.whole = f.option.text == f.full;
+    if (!f.amount) {
+        // A text keeps its start, where one name is told from the next, unless its column keeps its end.
+        if (f.full.contains('\n') || f.option.fontMetrics.horizontalAdvance(f.full) <= textRect.width() - 2 * margin - 1)
+            return f;
+        const bool endShown = endShown_ && endShown_(index.column());
+        f.option.text = f.option.fontMetrics.elidedText(f.full, endShown ? Qt::ElideLeft : Qt::ElideRight,
+                                                        textRect.width() - 2 * margin - 1);
+        f.whole = false;
         f.option.textElideMode = Qt::ElideNone;
         return f;
     }
@@ -71,15 +73,13 @@ QString AmountCells::shownText(const QModelIndex& index) const
     option.fontMetrics = QFontMetrics(option.font);
     option.rect = view_->visualRect(index);
     option.features |= QStyleOptionViewItem::HasDisplay;
-    const Fit f = fit(option, index);
-    if (!f.amount && !f.endShown) return f.full;
-    return f.option.text;
+    return fit(option, index).option.text;
 }
 
 void AmountCells::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     const Fit f = fit(option, index);
-    if (!f.amount && !f.endShown) {
+    if (f.whole && !f.amount) {
         QStyledItemDelegate::paint(painter, option, index);
         return;
     }
@@ -93,7 +93,7 @@ bool AmountCells::helpEvent(QHelpEvent* event, QAbstractItemView* view, const QS
 {
     if (event && event->type() == QEvent::ToolTip && index.isValid()) {
         const Fit f = fit(option, index);
-        if ((f.amount || f.endShown) && !f.whole) {
+        if (!f.whole) {
             QToolTip::showText(event->globalPos(), f.full, view);
             return true;
         }

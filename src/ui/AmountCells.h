@@ -2,7 +2,8 @@
 // The one painter of amount cells in every grid. An amount shows whole: in
 // its own type when it fits, in a smaller one down to a floor when not, and
 // as "###" when even that is too wide, the full amount then in the cell's
-// tooltip. A grid's other cells are drawn as any cell is.
+// tooltip. A grid's other cells keep the start of a text too long for them,
+// ending it in "…" (or, where asked, its end), the whole text in the cell's tooltip.
 //
 //     ui::AmountCells::install(grid, [](int column) { return column >= cSubTotal; });
 //
@@ -22,11 +23,13 @@ public:
     // Makes it the view's item delegate (columns with a delegate of their own keep it).
     static AmountCells* install(QAbstractItemView* view, IsAmount isAmount);
     // The text columns that tell rows apart at their end (an invoice number
-    // after the client's name and phone): one too wide is cut at its start.
+    // after the client's name and phone), where the grid is a picker whose
+    // rows must be told apart: one too wide is cut at its start instead.
     void setEndShown(IsAmount endShown) { endShown_ = std::move(endShown); }
 
-    // What the cell at `index` shows now: its text, "###", or the end of a
-    // text of an end-shown column after "…" (its width and font as the view draws it).
+    // What the cell at `index` shows now: its text, "###", or the start of
+    // a text too long for it followed by "…" (the end after "…" in an
+    // end-shown column), its width and font as the view draws it.
     QString shownText(const QModelIndex& index) const;
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;

@@ -30,6 +30,12 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QEvent>
+#include <qdrawutil.h>
+#include <QApplication>
+#include <QStyleOption>
+#include <QPainter>
+#include <QPointer>
+#include <QProxyStyle>
 
 namespace ui {
 
@@ -270,6 +276,51 @@ void fitButtonFont(QPushButton* button)
     const QFont f = largestFitting(own, ownPointSize(own),
                                    [&](const QFont& g) { return QFontMetrics(g).horizontalAdvance(caption) <= room; });
     if (f.pointSize() != ownPointSize(own)) button->setFont(f);
+}
+
+namespace {
+
+// Frames drawn as the screens were designed: the top line through the middle
+// of the caption, broken where the caption stands. The caption itself is the
+// style's.
+class CaptionOnFrameLine : public QProxyStyle {
+public:
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
+                            const QWidget* widget) const override
+    {
+        const auto* box = qstyleoption_cast<const QStyleOptionGroupBox*>(option);
+        if (control != CC_GroupBox || !box || !(box->subControls & SC_GroupBoxFrame)) {
+            QProxyStyle::drawComplexControl(control, option, painter, widget);
+            return;
+        }
+        const QRect caption = subControlRect(CC_GroupBox, box, SC_GroupBoxLabel, widget);
+        const bool titled = !box->text.isEmpty() && caption.isValid();
+        const int lineY = titled ? caption.center().y() : 0;
+        painter->save();
+        if (titled) {
+            QRegion outside(box->rect);
+            outside -= caption.adjusted(-2, 0, 2, 0);
+            painter->setClipRegion(outside);
+        }
+        const QRect frame = box->rect.adjusted(0, lineY, 0, 0);
+        if (frame.isValid()) qDrawShadeRect(painter, frame, box->palette, true, 1, 0);
+        painter->restore();
+        QStyleOptionGroupBox rest = *box;
+        rest.subControls &= ~SC_GroupBoxFrame;
+        QProxyStyle::drawComplexControl(control, &rest, painter, widget);
+    }
+};
+
+} // namespace
+
+void frameLineThroughCaption(QGroupBox* frame)
+{
+    static QPointer<CaptionOnFrameLine> style;
+    if (!style) {
+        style = new CaptionOnFrameLine;
+        style->setParent(qApp);
+    }
+    frame->setStyle(style);
 }
 
 namespace {

@@ -92,6 +92,11 @@ void fitButtonFont(QPushButton* button);
 // font steps down from the calendar's own until the widest name fits.
 void fitWeekdayNames(QCalendarWidget* calendar);
 
+// The frame drawn as the screens were designed: its top line through the
+// middle of its caption rather than under it (where this style would draw it
+// across the captions and controls the design put at the frame's top).
+void frameLineThroughCaption(QGroupBox* frame);
+
 // A straight line drawn from (x1, y1) to (x2, y2), in twips, `pixels` thick,
 // across or down from that start.
 QFrame* line(QWidget* parent, const char* name, int x1, int y1, int x2, int y2, const QColor& colour, int pixels = 1);

@@ -110,40 +110,66 @@ QStringList wrapped(const QString& text, const QFontMetricsF& fm, qreal width)
     return lines;
 }
 
+// How a button's label is laid out beside its picture: the type, the lines,
+// the picture's square and where the block of text begins.
+struct LabelPlan {
+    QRect inside;
+    int side = 0;
+    int gap = 4;
+    QString text;        // without the '&' marks
+    int marked = -1;     // the letter underlined, in `text`
+    QFont font;
+    QStringList lines;
+    qreal blockWidth = 0;
+    qreal left = 0;      // the picture's left edge; the text follows it after the gap
+    qreal top = 0;       // the first line's top
+};
+
+LabelPlan planLabel(const QAbstractButton* b, const QString& label)
+{
+    LabelPlan plan;
+    const int margin = 3;
+    plan.inside = QRect(QPoint(0, 0), b->size()).adjusted(margin, margin, -margin, -margin);
+    plan.side = std::clamp(std::min(plan.inside.height(), plan.inside.width() / 3), 1, kLargestPicture);
+
+    // The letter marked with '&' for the Alt key, and the label without the mark.
+    for (int i = 0; i < label.size(); ++i) {
+        if (label[i] == '&' && i + 1 < label.size()) {
+            ++i;
+            if (label[i] != '&') plan.marked = int(plan.text.size());
+        }
+        plan.text += label[i];
+    }
+
+    // The largest type, down to six points, whose lines the button's height holds.
+    const qreal room = plan.inside.width() - plan.side - plan.gap;
+    plan.font = b->font();
+    for (qreal points = plan.font.pointSizeF() > 0 ? plan.font.pointSizeF() : 8.0; points >= 6.0; points -= 0.5) {
+        plan.font.setPointSizeF(points);
+        const QFontMetricsF fm(plan.font);
+        plan.lines = wrapped(plan.text, fm, room);
+        if (!plan.lines.isEmpty() && plan.lines.size() * fm.lineSpacing() <= plan.inside.height() + 1) break;
+    }
+    const QFontMetricsF fm(plan.font);
+    if (plan.lines.isEmpty()) plan.lines = {fm.elidedText(plan.text, Qt::ElideRight, room)};
+    for (const QString& l : plan.lines) plan.blockWidth = std::max(plan.blockWidth, fm.horizontalAdvance(l));
+    plan.left = plan.inside.x() + std::max<qreal>(0, (plan.inside.width() - plan.side - plan.gap - plan.blockWidth) / 2);
+    plan.top = plan.inside.y() + (plan.inside.height() - plan.lines.size() * fm.lineSpacing()) / 2;
+    return plan;
+}
+
 // The picture and its label as one drawing in the button's size.
 QPixmap pictureWithLabel(const QAbstractButton* b, const QString& name, const QString& label)
 {
     const QSize whole = b->size();
     const qreal ratio = b->devicePixelRatioF();
-    const int margin = 3, gap = 4;
-    const QRect inside = QRect(QPoint(0, 0), whole).adjusted(margin, margin, -margin, -margin);
-    const int side = std::clamp(std::min(inside.height(), inside.width() / 3), 1, kLargestPicture);
-
-    // The letter marked with '&' for the Alt key, and the label without the mark.
-    int marked = -1;
-    QString text;
-    for (int i = 0; i < label.size(); ++i) {
-        if (label[i] == '&' && i + 1 < label.size()) {
-            ++i;
-            if (label[i] != '&') marked = int(text.size());
-        }
-        text += label[i];
-    }
-
-    // The largest type, down to six points, whose lines the button's height holds.
-    const qreal room = inside.width() - side - gap;
-    QFont font = b->font();
-    QStringList lines;
-    for (qreal points = font.pointSizeF() > 0 ? font.pointSizeF() : 8.0; points >= 6.0; points -= 0.5) {
-        font.setPointSizeF(points);
-        const QFontMetricsF fm(font);
-        lines = wrapped(text, fm, room);
-        if (!lines.isEmpty() && lines.size() * fm.lineSpacing() <= inside.height() + 1) break;
-    }
+    const LabelPlan plan = planLabel(b, label);
+    const QRect& inside = plan.inside;
+    const int side = plan.side, gap = plan.gap, marked = plan.marked;
+    const QString& text = plan.text;
+    const QFont& font = plan.font;
+    const QStringList& lines = plan.lines;
     const QFontMetricsF fm(font);
-    if (lines.isEmpty()) lines = {fm.elidedText(text, Qt::ElideRight, room)};
-    qreal blockWidth = 0;
-    for (const QString& l : lines) blockWidth = std::max(blockWidth, fm.horizontalAdvance(l));
 
     QPixmap pm(whole * ratio);
     pm.setDevicePixelRatio(ratio);
@@ -151,12 +177,12 @@ QPixmap pictureWithLabel(const QAbstractButton* b, const QString& name, const QS
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
-    const qreal left = inside.x() + std::max<qreal>(0, (inside.width() - side - gap - blockWidth) / 2);
+    const qreal left = plan.left;
     picture(name).paint(&p, QRect(int(left), inside.y() + (inside.height() - side) / 2, side, side));
     p.setFont(font);
     p.setPen(b->palette().color(QPalette::Active, QPalette::ButtonText));
     const qreal textLeft = left + side + gap;
-    qreal y = inside.y() + (inside.height() - lines.size() * fm.lineSpacing()) / 2;
+    qreal y = plan.top;
     int start = 0;   // the place in `text` of the line's first letter
     for (const QString& line : lines) {
         start = int(text.indexOf(line, start));
@@ -210,6 +236,7 @@ void give(QAbstractButton* b, const QString& name, const QString& label, const Q
 {
     b->setText({});
     b->setProperty("picture", name);
+    b->setProperty("pictureLabelMarked", label);
     b->setProperty("pictureLabel", QString(label).remove(QRegularExpression("&(?!&)")).replace("&&", "&"));
     const QRegularExpressionMatch marked = QRegularExpression("(?<!&)&([^&])").match(label);
     b->setProperty("pictureLetter", marked.hasMatch() ? marked.captured(1).toUpper() : QString());
@@ -247,6 +274,16 @@ void showPictureAndLabel(QAbstractButton* button, const QString& name, const QSt
     give(button, name, label, tip);
     if (tip.isEmpty()) button->setToolTip(labelOf(button));
     button->setAccessibleName(labelOf(button));
+}
+
+LabelLook labelLook(const QAbstractButton* button)
+{
+    const QString label = button->property("pictureLabelMarked").toString();
+    if (label.isEmpty()) return {};
+    const LabelPlan plan = planLabel(button, label);
+    const QFontMetricsF fm(plan.font);
+    return {plan.font, plan.lines,
+            QRectF(plan.left + plan.side + plan.gap, plan.top, plan.blockWidth, plan.lines.size() * fm.lineSpacing())};
 }
 
 QString pictureOf(const QAbstractButton* button) { return button->property("picture").toString(); }

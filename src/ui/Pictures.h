@@ -3,8 +3,10 @@
 // program's resources (src/ui/pictures/, named without its ".svg"), so a
 // picture is changed by editing its file; every screen gets its buttons'
 // pictures here, by name.
+#include <QFont>
 #include <QIcon>
 #include <QPixmap>
+#include <QRectF>
 #include <QString>
 #include <QStringList>
 
@@ -33,6 +35,14 @@ void showPicture(QAbstractButton* button, const QString& name, const QString& ti
 // `tip` names the command when it says more than the label.
 void showPictureAndLabel(QAbstractButton* button, const QString& name, const QString& label,
                          const QString& tip = {});
+// How a button's label is drawn beside its picture: the type, the lines, and
+// the room the lines take in the button (empty for a button without a label).
+struct LabelLook {
+    QFont font;
+    QStringList lines;
+    QRectF textRect;
+};
+LabelLook labelLook(const QAbstractButton* button);
 // The picture a button was given (empty: none), its drawn label without the
 // '&', and the letter underlined in it (upper case; none: a null character).
 QString pictureOf(const QAbstractButton* button);

@@ -115,12 +115,19 @@ TEST(CommandPictures, ListScreenButtonsArePicturesWithTheirLabels)
         QWidget* w = program.mdi->openScreen(name);
         settle();
         ASSERT_TRUE(w);
+        // Beside the list's own command Delete takes half the row: its first word, its whole name in its tip.
+        const bool halfRow = w->findChild<QPushButton*>("cmdArchive") || w->findChild<QPushButton*>("cmdEmail");
         for (const LabelledButton& l : labelled) {
             SCOPED_TRACE(l.name);
             auto* b = w->findChild<QPushButton*>(l.name);
             ASSERT_TRUE(b);
             EXPECT_TRUE(b->text().isEmpty()) << b->text().toStdString();
-            EXPECT_EQ(ui::labelOf(b), l.label);
+            if (halfRow && QString(l.name) == "cmdDelete") {
+                EXPECT_EQ(ui::labelOf(b), "Delete");
+                EXPECT_EQ(b->toolTip(), l.label);
+            } else {
+                EXPECT_EQ(ui::labelOf(b), l.label);
+            }
             EXPECT_EQ(ui::underlinedLetterOf(b), QChar(l.letter));
             EXPECT_FALSE(b->toolTip().isEmpty());
             EXPECT_TRUE(drawn(b));
@@ -132,7 +139,8 @@ TEST(CommandPictures, ListScreenButtonsArePicturesWithTheirLabels)
         EXPECT_EQ(ui::underlinedLetterOf(goTo), QChar('T'));
         EXPECT_TRUE(drawn(goTo));
         if (auto* archive = w->findChild<QPushButton*>("cmdArchive")) {
-            EXPECT_EQ(ui::labelOf(archive), "Archive Selected Records");
+            EXPECT_EQ(ui::labelOf(archive), "Archive");
+            EXPECT_EQ(archive->toolTip(), "Archive Selected Records");
             EXPECT_EQ(ui::underlinedLetterOf(archive), QChar('R'));
             EXPECT_TRUE(drawn(archive));
         }

@@ -12,6 +12,7 @@
 #include "maintenance/frmBackup.h"
 #include "maintenance/frmCompactRepair.h"
 #include "maintenance/frmRestore.h"
+#include "ui/Pictures.h"
 #include "ui/Twips.h"
 
 #include <QAbstractButton>
@@ -20,6 +21,7 @@
 #include <QCoreApplication>
 #include <QFontMetrics>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
@@ -29,6 +31,8 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
+#include <QStyleFactory>
+#include <QApplication>
 #include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
 #include <QTableWidget>
@@ -284,7 +288,16 @@ TEST(ScreenPlaces, TheArchivedPaymentsListHasNavyCaptionsAndPurpleLabels)
             ASSERT_TRUE(frame);
             EXPECT_EQ(frame->font().bold(), navy);
             EXPECT_EQ(frame->palette().color(QPalette::WindowText) == QColor(0, 0, 128), navy);
-            if (navy) EXPECT_GT(frame->font().pointSizeF(), list->font().pointSizeF());
+            if (navy) {
+                // One size for the three: 9.75 points, or as near as the longest caption fits its frame.
+                EXPECT_EQ(frame->font().pointSizeF(), frameTitled(list, "Column Sort")->font().pointSizeF());
+                EXPECT_LE(frame->font().pointSizeF(), 9.75);
+                EXPECT_GT(frame->font().pointSizeF(), list->font().pointSizeF());
+                QFont full = frame->font();
+                full.setPointSizeF(9.75);
+                if (frame->font().pointSizeF() < 9.75 && QString(title) == "Multiple Select Functions")
+                    EXPECT_GT(QFontMetrics(full).horizontalAdvance(frame->title()), frame->width() - 16);
+            }
             for (QWidget* c : frame->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
                 if (qobject_cast<QGroupBox*>(c)) continue;
                 EXPECT_FALSE(c->font().bold()) << c->objectName().toStdString();
@@ -532,6 +545,16 @@ TEST(ScreenPlaces, ControlsStandAtTheirDesignedPlacesInTheirDesignedType)
         {"GridPaymentArch", "Line2", 9000, 4680, 2520, 15},
         {"GridPaymentArch", "Line3", 9000, 4920, 2520, 15},
         {"GridPaymentArch", "Line4", 9000, 4965, 2520, 15},
+        {"GridPaymentArch", "fraColumnSort/fraSortOptions", 120, 1320, 2535, 540, 8.25, 1},
+        {"GridPaymentArch", "fraColumnSearch/Line5", 120, 2130, 2655, 15},
+        {"GridPaymentArch", "fraColumnSearch/Line6", 120, 2175, 2655, 15},
+        // The archived invoices list's six rules, where the archived payments list has its own.
+        {"GridInvoiceArch", "Line1", 120, 4000, 11480, 30},
+        {"GridInvoiceArch", "Line2", 9000, 4680, 2520, 15},
+        {"GridInvoiceArch", "Line3", 9000, 4920, 2520, 15},
+        {"GridInvoiceArch", "Line4", 9000, 4965, 2520, 15},
+        {"GridInvoiceArch", "fraColumnSearch/Line5", 120, 2130, 2655, 15},
+        {"GridInvoiceArch", "fraColumnSearch/Line6", 120, 2175, 2655, 15},
         // The calendar's white divider in its header.
         {"frmCalendar", "Line1", 1245, 120, 15, 240, 0, -1, {}, QColor(Qt::white)},
         // The accounts screen's activity grid and the account status's problem panel.
@@ -750,5 +773,109 @@ TEST(ScreenPlaces, OptionsBesideWiderControlsShowTheirCaptionsWhole)
         auto* l = archive->findChild<QLabel*>(name);
         ASSERT_TRUE(l) << name;
         EXPECT_LE(QFontMetrics(l->font()).horizontalAdvance(l->text()), l->contentsRect().width()) << name;
+    }
+}
+
+namespace {
+
+// The row a frame's top line is drawn on, read from the frame drawn alone
+// (without what it holds): across the right part of its width, the lowest of
+// the first rows drawn in each column of pixels above the frame's middle
+// (a caption over the line is drawn higher; where the line breaks for the
+// caption, the next row drawn is the frame's foot). -1 when none is.
+int frameTopLine(QGroupBox* frame)
+{
+    QImage drawn(frame->size(), QImage::Format_ARGB32_Premultiplied);
+    drawn.fill(Qt::transparent);
+    frame->render(&drawn, QPoint(), QRegion(), QWidget::RenderFlags());
+    int line = -1;
+    for (int x = frame->width() * 3 / 4; x < frame->width() - 8; ++x)
+        for (int y = 0; y < drawn.height() / 2; ++y)
+            if (qAlpha(drawn.pixel(x, y)) > 0) {
+                line = std::max(line, y);
+                break;
+            }
+    return line;
+}
+
+} // namespace
+
+// The frames' top lines cross none of what the frames hold: "Column to be
+// Searched", the sort buttons and Delete stand under them, their text whole
+// inside their places, on every list screen, also in the style of the
+// desktops that draw a frame's top line under its caption.
+TEST(ScreenPlaces, NothingAtAFramesTopIsCrossedByItsTopLine)
+{
+    const QString before = QApplication::style()->name();
+    QApplication::setStyle(QStyleFactory::create("Fusion"));
+    struct Restore {
+        QString style;
+        ~Restore() { QApplication::setStyle(QStyleFactory::create(style)); }
+    } restore{before};
+    Desk d;
+    for (const QString& name : {app::screens::GridExpenditures, app::screens::GridExpendituresArch,
+                                app::screens::GridRoutines, app::screens::GridPayment, app::screens::GridPaymentArch,
+                                app::screens::GridClients, app::screens::GridInvoice, app::screens::GridInvoiceArch}) {
+        SCOPED_TRACE(name.toStdString());
+        QWidget* list = d.open(name);
+        ASSERT_TRUE(list);
+        for (const char* title : {"Column Sort", "Column Search", "Multiple Select Functions", "Sort Options"}) {
+            SCOPED_TRACE(title);
+            QGroupBox* frame = frameTitled(list, title);
+            ASSERT_TRUE(frame);
+            const int line = frameTopLine(frame);
+            ASSERT_GE(line, 0);
+            for (QWidget* c : frame->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+                if (!c->isVisibleTo(list)) continue;
+                EXPECT_GT(c->y(), line) << c->objectName().toStdString();
+                if (auto* l = qobject_cast<QLabel*>(c)) {
+                    // A label's text stands in the middle of its height.
+                    const int textTop = l->y() + (l->height() - l->fontMetrics().height()) / 2;
+                    EXPECT_GT(textTop, line) << l->text().toStdString();
+                }
+            }
+        }
+        QLabel* searched = labelReading(list, "Column to be Searched");
+        ASSERT_TRUE(searched);
+        EXPECT_LE(searched->geometry().bottom(), list->findChild<QComboBox*>("cboField")->y());
+        d.mdi.screens().close(name);
+        settle();
+    }
+}
+
+// The picture buttons across "Multiple Select Functions" (the list's own
+// command, Delete, Print) show their labels in one type, readable, each whole
+// within its button and clear of its edges.
+TEST(ScreenPlaces, TheCommandsOfTheTickedRowsShowTheirLabelsInOneReadableType)
+{
+    Desk d;
+    for (const QString& name : {app::screens::GridExpenditures, app::screens::GridExpendituresArch,
+                                app::screens::GridRoutines, app::screens::GridPayment, app::screens::GridPaymentArch,
+                                app::screens::GridClients, app::screens::GridInvoice, app::screens::GridInvoiceArch}) {
+        SCOPED_TRACE(name.toStdString());
+        QWidget* list = d.open(name);
+        ASSERT_TRUE(list);
+        QGroupBox* multi = frameTitled(list, "Multiple Select Functions");
+        ASSERT_TRUE(multi);
+        QStringList sizes;
+        int labelled = 0;
+        for (QPushButton* b : multi->findChildren<QPushButton*>(Qt::FindDirectChildrenOnly)) {
+            if (ui::labelOf(b).isEmpty() || !b->isVisibleTo(list)) continue;
+            SCOPED_TRACE(ui::labelOf(b).toStdString());
+            ++labelled;
+            const ui::LabelLook look = ui::labelLook(b);
+            sizes << QString::number(look.font.pointSizeF());
+            EXPECT_GE(look.font.pointSizeF(), list->font().pointSizeF() * 0.8);
+            EXPECT_EQ(look.lines.join(' '), ui::labelOf(b));
+            const QFontMetricsF fm(look.font);
+            for (const QString& line : look.lines) EXPECT_LE(fm.horizontalAdvance(line), look.textRect.width() + 0.01);
+            EXPECT_TRUE(QRectF(b->rect()).adjusted(2, 2, -2, -2).contains(look.textRect))
+                << look.textRect.y() << "+" << look.textRect.height() << " in " << b->height();
+        }
+        EXPECT_GE(labelled, 1);
+        sizes.removeDuplicates();
+        EXPECT_EQ(sizes.size(), 1) << sizes.join(", ").toStdString();
+        d.mdi.screens().close(name);
+        settle();
     }
 }

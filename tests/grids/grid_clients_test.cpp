@@ -10,7 +10,10 @@
 #include "support/PdfText.h"
 #include "support/ZipParts.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QProxyStyle>
+#include <QRegularExpression>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -964,4 +967,90 @@ TEST_F(ClientsList, YesNoColumnsReadAlikeInTheListItsSearchPrintoutAndSpreadshee
         EXPECT_EQ(text(exported), text(onScreen));
         list.reset();
     });
+}
+
+// A count that did not show whole in its place (in a face too large for it:
+// "###" with the count in its tool tip) is no pattern for the next count of
+// as many digits: that one shows itself, whole or as "###" with its own tool tip.
+TEST_F(ClientsList, ACountThatDidNotFitLeavesTheNextOneItsOwnTextAndToolTip)
+{
+    const QFont plain = QApplication::font();
+    QFont huge = plain;
+    huge.setPointSizeF(60);
+    QApplication::setFont(huge);
+    auto& l = open();
+    QApplication::setFont(plain);
+    QLabel* count = l.Label8;
+    ASSERT_EQ(count->toolTip(), "40") << count->text().toStdString();
+    ASSERT_NE(count->text(), "40");
+    const auto down = l.countDown();
+    for (int gone : {1, 2}) {
+        const QString now = QString::number(40 - gone);
+        SCOPED_TRACE(now.toStdString());
+        down(gone);
+        if (count->toolTip().isEmpty()) {
+            EXPECT_EQ(count->text(), now);
+            EXPECT_LE(QFontMetrics(count->font()).horizontalAdvance(count->text()), count->contentsRect().width());
+        } else {
+            EXPECT_EQ(count->toolTip(), now);
+            EXPECT_TRUE(QRegularExpression("^#+$").match(count->text()).hasMatch()) << count->text().toStdString();
+        }
+    }
+}
+
+namespace {
+
+// The texts a style is asked to draw, with the room it draws each in.
+struct DrawnTexts : QProxyStyle {
+    mutable std::vector<std::pair<QString, QRect>> drawn;
+    void drawItemText(QPainter* p, const QRect& r, int flags, const QPalette& pal, bool enabled, const QString& text,
+                      QPalette::ColorRole role) const override
+    {
+        drawn.emplace_back(text, r);
+        QProxyStyle::drawItemText(p, r, flags, pal, enabled, text, role);
+    }
+};
+
+} // namespace
+
+// Columns the chooser adds at its width for a new column, their captions too
+// long for it: each header keeps its caption's start and ends in "…" within
+// its column, as a cut text in a cell does.
+TEST_F(ClientsList, ACutColumnCaptionKeepsItsStartAndEndsInAnEllipsis)
+{
+    auto& l = open();
+    {
+        frmCustomize dlg(l, "Clients", &l);
+        for (const char* name : {"Last Payment Date", "Last Payment Amount"}) {
+            const auto found = dlg.List1->findItems(name, Qt::MatchExactly);
+            ASSERT_EQ(found.size(), 1) << name;
+            dlg.List1->setCurrentItem(found.first());
+            dlg.Command1_Click();
+        }
+        dlg.cmdEnter_Click();
+    }
+    QHeaderView* header = l.MSFlexGrid1->horizontalHeader();
+    auto* style = new DrawnTexts;
+    style->setParent(header);
+    header->setStyle(style);
+    const QFontMetrics fm(header->font());
+    for (const QString caption : {"Last Payment Date", "Last Payment Amount"}) {
+        SCOPED_TRACE(caption.toStdString());
+        const int col = int(l.headerTexts().indexOf(caption));
+        ASSERT_GT(col, 0);
+        l.MSFlexGrid1->scrollTo(l.MSFlexGrid1->model()->index(1, col));
+        style->drawn.clear();
+        header->viewport()->grab();
+        ASSERT_GT(fm.horizontalAdvance(caption), header->sectionSize(col)) << "the caption fits its column";
+        const int left = header->sectionViewportPosition(col), right = left + header->sectionSize(col);
+        QStringList shown;
+        for (const auto& [text, room] : style->drawn) {
+            if (room.left() < left || room.right() >= right || text.isEmpty()) continue;
+            shown << text;
+            EXPECT_LE(fm.horizontalAdvance(text), room.width()) << text.toStdString();
+        }
+        ASSERT_FALSE(shown.isEmpty());
+        EXPECT_TRUE(shown.last().startsWith(caption.left(8))) << shown.join(" | ").toStdString();
+        EXPECT_TRUE(shown.last().endsWith(QChar(0x2026))) << shown.join(" | ").toStdString();
+    }
 }

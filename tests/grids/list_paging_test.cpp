@@ -77,17 +77,22 @@ TEST(ListPaging, ScrollBarRangeAndMapping)
 
 TEST(ListPaging, HighlightAfterFill)
 {
-    struct Case { int cur; int rows; int n; bool hBar; int row; };
+    // `beyond`: a list whose highlight kept on the grid's last row counts as
+    // past the page (the invoice items).
+    struct Case { int cur; int rows; int n; bool hBar; int row; bool beyond = false; };
     const Case cases[] = {
         {0, 18, 100, true, 2},   {0, 5, 4, true, 1},     {0, 16, 15, false, 2},
         {1, 18, 100, true, 2},   {1, 16, 15, false, 1},  {1, 18, 100, false, 2},
         {17, 18, 100, true, 16}, {17, 18, 100, false, 17}, {1, 2, 1, true, 1},
         {25, 18, 100, true, 15}, {25, 17, 100, true, 15}, {25, 10, 9, false, 9},
         {7, 18, 100, true, 7},
+        {17, 18, 100, true, 15, true}, {17, 18, 100, false, 15, true}, {16, 17, 100, true, 15, true},
+        {16, 17, 100, false, 15, true}, {9, 10, 9, false, 9, true}, {16, 18, 100, false, 16, true},
+        {1, 2, 1, true, 1, true},      {0, 18, 100, true, 2, true},    {25, 18, 100, true, 15, true},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(highlightRow(c.cur, c.rows, c.n, c.hBar), c.row)
-            << "cur=" << c.cur << " rows=" << c.rows << " n=" << c.n << " hBar=" << c.hBar;
+        EXPECT_EQ(highlightRow(c.cur, c.rows, c.n, c.hBar, kPageRows, c.beyond), c.row)
+            << "cur=" << c.cur << " rows=" << c.rows << " n=" << c.n << " hBar=" << c.hBar << " beyond=" << c.beyond;
 }
 
 TEST(ListPaging, PageStepsAtThePageEdges)

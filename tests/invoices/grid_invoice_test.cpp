@@ -643,3 +643,30 @@ TEST_F(InvoicesList, AHundredThousandRecordsShowTheirCountWhole)
         QCoreApplication::processEvents();
     }
 }
+
+// The items view puts a highlight kept on its grid's last row back on row 15,
+// the last record row in view under the horizontal bar, whichever bar shows;
+// a highlight kept above it stays where it was. On both lists.
+TEST_F(InvoicesList, TheItemsViewPutsAHighlightKeptOnItsLastRowOnRowFifteen)
+{
+    for (int i = 0; i < 30; ++i) insertItem(db, a2, QString::number(100 + i), "1", "0");
+    for (const bool archived : {false, true}) {
+        SCOPED_TRACE(archived ? "archived" : "current");
+        qint64 invoice = a2;
+        if (archived) {
+            InvoicePosting(ws->state.gDatabase, ws->state.identity).archive(a2);
+            invoice = db.scalar("SELECT [Index] FROM InvoicesArchive WHERE [Invoice Number] = 'A-2'").toLongLong();
+        }
+        GridInvoice& l = archived ? open("mnuInvoiceArchGrid", app::screens::GridInvoiceArch) : open();
+        ASSERT_NO_FATAL_FAILURE(showItemsOf(l, invoice));
+        ASSERT_EQ(l.gridRows(), 18);
+        ASSERT_FALSE(l.gridShowsHBar());
+        for (const auto& [kept, back] : {std::pair{17, 15}, std::pair{16, 16}, std::pair{5, 5}}) {
+            l.MSFlexGrid1_Click(kept, 2);
+            l.FillGrid();
+            EXPECT_EQ(l.currentRow(), back) << "kept " << kept;
+        }
+        l.cmdClose_Click();
+        QCoreApplication::processEvents();
+    }
+}

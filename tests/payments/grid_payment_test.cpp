@@ -624,10 +624,10 @@ TEST_F(PaymentsList, TheKeypadsKeysMoveAsTheOthers)
 }
 
 // Invoice numbers made of the client's name and phone differ only at their
-// end: a number too long for its column loses its start on the payments list,
-// never the digits that tell one invoice from the next ("Alpha Legal
-// 555-1111 00…" for both 00001 and 00004 before).
-TEST_F(PaymentsList, InvoiceNumbersShowTheEndThatTellsThemApart)
+// end. On the list a number too long for its column keeps its start and ends
+// in "…" like every text, the whole number in its tooltip; on the Print List,
+// which has no tooltip, it keeps the digits that tell one invoice from the next.
+TEST_F(PaymentsList, ACutInvoiceNumberKeepsItsStartOnTheListAndItsEndOnThePrintList)
 {
     for (const char* number : {"Alpha Legal 555-1111 00001", "Alpha Legal 555-1111 00004"})
         db.execute("INSERT INTO Payments ([Client Index], [Client Name], [Invoice Number], [Date], Payment, Balance) "
@@ -645,8 +645,11 @@ TEST_F(PaymentsList, InvoiceNumbersShowTheEndThatTellsThemApart)
         for (int r = 0; r < grid->rowCount(); ++r)
             if (grid->item(r, col) && grid->item(r, col)->text().startsWith("Alpha")) shown << cells->shownText(grid->model()->index(r, col));
         ASSERT_EQ(shown.size(), 2);
-        for (const QString& end : {"00001", "00004"})
-            EXPECT_EQ(shown.filter(QRegularExpression("^\u2026.*" + end + "$")).size(), 1) << shown.join(" | ").toStdString();
+        for (const QString& s : shown) {
+            EXPECT_TRUE(s.startsWith("Alpha Legal")) << s.toStdString();
+            EXPECT_TRUE(s.endsWith(QChar(0x2026))) << s.toStdString();
+            EXPECT_LE(grid->fontMetrics().horizontalAdvance(s), grid->columnWidth(col)) << s.toStdString();
+        }
         // Its Print List, in the widths the list shows.
         const QString printed = printedList(l, "payments.pdf");
         for (const char* end : {"00001", "00004"})

@@ -205,10 +205,10 @@ TEST_F(Export, TheWorkbookHoldsTheHeaderAndEveryRowWithTheirKinds)
     EXPECT_DOUBLE_EQ(cell("D2").value.toDouble(), 1234.5);
     EXPECT_TRUE(cell("D2").format.contains("$#,##0.00")) << cell("D2").format.toStdString();
     EXPECT_DOUBLE_EQ(cell("D3").value.toDouble(), -20.25);
-    // A date: the spreadsheet's day number with a date format.
-    EXPECT_EQ(cell("E2").type, "n");
-    EXPECT_EQ(cell("E2").value.toDouble(), 38346.0);   // 25 December 2004
-    EXPECT_TRUE(cell("E2").format.contains("yyyy")) << cell("E2").format.toStdString();
+    // A date: text in the form the list shows, kept as text.
+    EXPECT_EQ(cell("E2").type, "s");
+    EXPECT_EQ(cell("E2").value, "12/25/2004");
+    EXPECT_EQ(cell("E2").format, "@");
     // An empty date leaves its cell empty; the next row goes on.
     EXPECT_FALSE(wb.cells.contains("E3"));
     // Yes/no in the words the list shows.
@@ -224,25 +224,34 @@ TEST_F(Export, TheWorkbookHoldsTheHeaderAndEveryRowWithTheirKinds)
     EXPECT_GE(wb.widths.value(8), 19.0);
 }
 
-// Dates go out in the form the screens show them, under the same regional
-// settings: with no region set (the C locale) that is the United States form.
-TEST_F(Export, DatesTakeTheFormTheScreensShow)
+// Dates go out as text in the form the screens show them, under the same
+// regional settings: with no region set (the C locale) that is the United
+// States form. A date stored with a time of day keeps its time.
+TEST_F(Export, DatesGoOutAsTheTextTheScreensShow)
 {
+    ws->state.gDatabase->execute("UPDATE Clients SET [Last Payment Date] = ? WHERE [Client Name] = 'Cole'",
+                                 {QDateTime(QDate(2005, 1, 2), QTime(14, 30, 5))});
     struct Case {
         QLocale region;
-        const char* format;
+        const char* date;
+        const char* withTime;
     };
     const Case cases[] = {
-        {QLocale(QLocale::English, QLocale::UnitedStates), "m/d/yyyy"},
-        {QLocale::c(), "m/d/yyyy"},
-        {QLocale(QLocale::German, QLocale::Germany), "dd.mm.yyyy"},
+        {QLocale(QLocale::English, QLocale::UnitedStates), "12/25/2004", "1/2/2005 2:30:05 PM"},
+        {QLocale::c(), "12/25/2004", "1/2/2005 2:30:05 PM"},
+        {QLocale(QLocale::German, QLocale::Germany), "25.12.2004", "02.01.2005 14:30:05"},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.region.name().toStdString());
         QLocale::setDefault(c.region);
         const xl::ExportResult r = exportList(kClientsHeaders, "Clients", kClientsQuery);
         ASSERT_TRUE(r.ok) << r.error.toStdString();
         const Workbook wb = readBack(r.path);
-        EXPECT_EQ(wb.cells.value("E2").format, c.format) << c.region.name().toStdString();
+        for (const auto& [ref, text] : {std::pair{"E2", c.date}, std::pair{"E4", c.withTime}}) {
+            EXPECT_EQ(wb.cells.value(ref).type, "s") << ref;
+            EXPECT_EQ(wb.cells.value(ref).value, QString(text)) << ref;
+            EXPECT_EQ(wb.cells.value(ref).format, "@") << ref;
+        }
     }
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
 }

@@ -5,6 +5,7 @@
 #include "app/Printers.h"
 #include "platform/reports/PreviewWidget.h"
 #include "platform/reports/ReportRender.h"
+#include "support/PdfText.h"
 #include "support/Regions.h"
 #include "ui/Prompt.h"
 
@@ -141,3 +142,45 @@ TEST(RegionalPaper, ALabelSheetPrintsOnItsOwnSheet)
 }
 
 } // namespace
+
+// A page prints from the paper's corner at its own size where the paper holds
+// it (a small page is never enlarged to fill the paper), and made smaller
+// just enough to fit where it does not (a Legal page on Letter paper).
+TEST(RegionalPaper, APageKeepsItsOwnSizeUnlessThePaperIsTooSmallForIt)
+{
+    struct Case {
+        const char* what;
+        QSizeF page;            // twips
+        QPageSize::PageSizeId paper;
+        double scale;
+    };
+    const Case cases[] = {
+        {"a 3 by 4 inch page on Letter", QSizeF(4320, 5760), QPageSize::Letter, 1.0},
+        {"a 3 by 4 inch page on A4", QSizeF(4320, 5760), QPageSize::A4, 1.0},
+        {"a Legal page on Letter", QSizeF(12240, 20160), QPageSize::Letter, 15840.0 / 20160.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ReportDocument doc;
+        doc.title = "Sized";
+        doc.pageSize = c.page;
+        Page page;
+        page.size = c.page;
+        PageItem marker;
+        marker.kind = PageItem::Kind::Text;
+        marker.rect = QRectF(1440, 1440, 2880, 400);   // an inch in from the page's corner
+        marker.text = "Marker";
+        page.items << marker;
+        doc.pages << page;
+        Fixture f;
+        const QString pdf = f.env.folder() + "/sized.pdf";
+        auto printer = pdfPrinter(pdf);
+        printer->setPageSize(QPageSize(c.paper));
+        printDocument(doc, *printer);
+        const QList<testing_support::PdfWord> words = testing_support::pdfWords(pdf);
+        const auto found = std::find_if(words.begin(), words.end(), [](const auto& w) { return w.text == "Marker"; });
+        ASSERT_NE(found, words.end());
+        EXPECT_NEAR(found->left, 72.0 * c.scale, 2.0);
+        EXPECT_NEAR(found->top, 72.0 * c.scale, 6.0 * c.scale);
+    }
+}

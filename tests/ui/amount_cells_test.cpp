@@ -74,8 +74,10 @@ TEST(AmountCells, WholeOrHashesNeverCut)
                 }
             }
         }
-        // Other columns are drawn as before: their text is theirs.
-        EXPECT_EQ(cells->shownText(grid.model()->index(0, 0)), amounts[0].format());
+        // Other columns show their text, or its start ending in "…" where too long for them.
+        const QString full = amounts[0].format(), shown = cells->shownText(grid.model()->index(0, 0));
+        EXPECT_TRUE(shown == full || (shown.endsWith(QChar(0x2026)) && full.startsWith(shown.chopped(1))))
+            << shown.toStdString();
     });
 }
 

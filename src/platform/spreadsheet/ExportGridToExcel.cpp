@@ -37,28 +37,6 @@ const QStringList& moneyHeaders()
     return names;
 }
 
-// The date form every screen shows (the regional short form with a
-// four-digit year) as a spreadsheet number format.
-QByteArray dateFormat()
-{
-    const QString f = ui::dateFormat();
-    QString out;
-    bool quoted = false;
-    for (QChar ch : f) {
-        if (ch == '\'') {
-            quoted = !quoted;
-            out += '"';
-            continue;
-        }
-        if (quoted) out += ch;
-        else if (ch == 'M') out += 'm';
-        else if (ch == 'd' || ch == 'y' || ch == '/' || ch == '-' || ch == '.' || ch == ' ' || ch == ',') out += ch;
-        else out += QString("\\") + ch;
-    }
-    if (!out.contains('d') || !out.contains('m') || !out.contains('y')) out = "yyyy-mm-dd";
-    return out.toUtf8();
-}
-
 // The region's currency form as a spreadsheet number format, taken from how
 // the program writes an amount there: "$#,##0.00_);($#,##0.00)" in the United
 // States, "#,##0.00" €"" with a leading minus in Germany. The digits'
@@ -137,24 +115,11 @@ struct Writer {
     lxw_format* money = nullptr;
     lxw_format* keptMoney = nullptr;    // with the third and fourth decimals an amount keeps
     lxw_format* exactMoney = nullptr;   // an amount kept as text, right-aligned as amounts are
-    lxw_format* date = nullptr;
-    lxw_format* dateTime = nullptr;
+    lxw_format* text = nullptr;         // a cell kept as text, as one typed after an apostrophe
     std::vector<double> widths;
 };
 
 void note(Writer& w, int col, double chars) { w.widths[col] = std::max(w.widths[col], chars); }
-
-lxw_datetime toLxw(const QDate& d, const QTime& t = QTime(0, 0))
-{
-    lxw_datetime x{};
-    x.year = d.year();
-    x.month = d.month();
-    x.day = d.day();
-    x.hour = t.hour();
-    x.min = t.minute();
-    x.sec = t.second();
-    return x;
-}
 
 lxw_error writeCell(Writer& w, int row, int col, const SheetColumn& c, const QVariant& raw)
 {
@@ -187,21 +152,21 @@ lxw_error writeCell(Writer& w, int row, int col, const SheetColumn& c, const QVa
         return worksheet_write_number(w.ws, row, col, m->toDouble(), c.keptDecimals ? w.keptMoney : w.money);
     }
     case CellKind::Date: {
+        // As text in the form the list shows it, which the spreadsheet keeps
+        // as it stands rather than reading it as a date of its own region.
         QVariant v = raw;
         if (v.metaType().id() == QMetaType::QString) v = data::Recordset::fromStorage(raw, data::Kind::Date);
-        if (v.metaType().id() == QMetaType::QDateTime) {
+        QString shown;
+        if (v.metaType().id() == QMetaType::QDateTime && v.toDateTime().isValid()) {
             const QDateTime dt = v.toDateTime();
-            lxw_datetime x = toLxw(dt.date(), dt.time());
-            const bool withTime = dt.time() != QTime(0, 0);
-            note(w, col, withTime ? 19 : 10);
-            return worksheet_write_datetime(w.ws, row, col, &x, withTime ? w.dateTime : w.date);
+            shown = dt.time() == QTime(0, 0) ? ui::dateText(dt.date()) : ui::dateTimeText(dt);
+        } else if (v.metaType().id() == QMetaType::QDate && v.toDate().isValid()) {
+            shown = ui::dateText(v.toDate());
         }
-        if (v.metaType().id() == QMetaType::QDate && v.toDate().isValid()) {
-            lxw_datetime x = toLxw(v.toDate());
-            note(w, col, 10);
-            return worksheet_write_datetime(w.ws, row, col, &x, w.date);
-        }
-        break;   // a date column holding other text: kept as text
+        if (shown.isEmpty()) break;   // a date column holding other text: kept as that text
+        note(w, col, shown.size());
+        const QByteArray bytes = shown.toUtf8();
+        return worksheet_write_string(w.ws, row, col, bytes.constData(), w.text);
     }
     case CellKind::Number:
         if (isNumeric(raw)) {
@@ -362,12 +327,8 @@ ExportResult writeWorkbook(const QString& path, const QString& sheetName, const 
     format_set_num_format(w.keptMoney, kf.constData());
     w.exactMoney = workbook_add_format(w.wb);
     format_set_align(w.exactMoney, LXW_ALIGN_RIGHT);
-    const QByteArray df = dateFormat();
-    w.date = workbook_add_format(w.wb);
-    format_set_num_format(w.date, df.constData());
-    w.dateTime = workbook_add_format(w.wb);
-    const QByteArray dtf = df + " hh:mm:ss";
-    format_set_num_format(w.dateTime, dtf.constData());
+    w.text = workbook_add_format(w.wb);
+    format_set_num_format(w.text, "@");
     w.widths.assign(columns.size(), 8.0);
 
     lxw_error err = w.ws ? LXW_NO_ERROR : LXW_ERROR_MEMORY_MALLOC_FAILED;

@@ -5,8 +5,9 @@
 //
 // Cells keep their kinds: text stays text (postal codes and phone numbers
 // keep their leading zeros, and an invoice number is always text), money is
-// a number in the currency format, dates are dates, whole and decimal
-// numbers are numbers, yes/no is "True" or "False" as the lists show it.
+// a number in the currency format, dates are text in the form the lists
+// show them (kept as text, as a date typed after an apostrophe), whole and
+// decimal numbers are numbers, yes/no is "True" or "False" as the lists show it.
 #include "data/Catalogue.h"
 #include "data/Database.h"
 
