@@ -204,6 +204,7 @@ void frmInvoice::buildControls()
 
     ui::showPicture(cmdOpenGrid, "drop-down", "Show the invoice numbers");
     ui::showPicture(cmdOpenGrid2, "drop-down", "Show the clients");
+    for (QPushButton* b : {cmdOpenGrid, cmdOpenGrid2}) ui::besideBox(b);
     for (QLineEdit* money : {txtPrevBalance, txtPayment}) money->setAlignment(Qt::AlignRight);
     // What the user may type; an amount the file holds that is written longer shows whole.
     ui::limitTyping(txtPrevBalance, 15);
@@ -300,6 +301,7 @@ void frmInvoice::buildControls()
          .tip = "Remove Selected Item", .into = &cmdDeleteItem},
     });
     useCommands(asPictures(std::move(commands)), c);
+    ui::besideBox(cmdEmail);
     for (const QString& name : bottomRow) buttonRow_.push_back(command(name));
     escCloses(cmdClose);
     useGoToActivation();
