@@ -40,6 +40,7 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QFileInfo>
+#include <QPointer>
 #include <QPrinter>
 #include <QSessionManager>
 #include <QTimer>
@@ -71,6 +72,30 @@ bool leaveFrontScreenFor(QMdiArea* area, QMdiSubWindow* chosen)
 {
     return !typingInFront(area, chosen) || ui::leaveFor(area);
 }
+
+// Where the user was typing: the box, or the control holding a cell's editor,
+// which leaving the cell closes.
+struct TypingPlace {
+    QPointer<QWidget> box, holder;
+    TypingPlace() : box(QApplication::focusWidget())
+    {
+        for (QWidget* w = box ? box->parentWidget() : nullptr; w && !holder; w = w->parentWidget())
+            if (w->focusPolicy() != Qt::NoFocus) holder = w;
+    }
+    // After a command that was no move to another screen (a dialog, a
+    // question), the user goes on where they were, unless the command put the
+    // focus somewhere itself.
+    void goBack() const
+    {
+        QWidget* now = QApplication::focusWidget();
+        if (now && !qobject_cast<QMdiArea*>(now)) return;
+        for (QWidget* w : {box.data(), holder.data()})
+            if (w && w->isVisible() && w->isEnabled()) {
+                w->setFocus(Qt::OtherFocusReason);
+                return;
+            }
+    }
+};
 
 // Ctrl+Tab (Ctrl+Shift+Tab) moves to the next (previous) screen, which leaves
 // the box being typed in on the screen in front as a click on another screen
@@ -250,23 +275,32 @@ void MainMDI::buildMenus()
         actionScreen_.insert(name, screen);
         connect(a, &QAction::triggered, this, [this, screen]() { openFromMenu(screen); });
     };
+    // Every other command leaves the box being typed in on the screen in front
+    // first, as the Screens menu does: a value the box refuses keeps the user
+    // in it, and the command does not run.
+    auto command = [&](QMenu* menu, const QString& name, const QString& caption, std::function<void()> run) {
+        connect(add(menu, name, caption), &QAction::triggered, this, [this, run = std::move(run)]() {
+            const TypingPlace typing;
+            if (!leaveFrontScreenFor(mdiArea_, nullptr)) return;
+            run();
+            typing.goBack();
+        });
+    };
     auto dialogItem = [&](QMenu* menu, const QString& name, const QString& caption, const QString& dialog) {
-        QAction* a = add(menu, name, caption);
+        command(menu, name, caption, [this, dialog]() { screens_->execDialog(dialog); });
         actionScreen_.insert(name, dialog);
-        connect(a, &QAction::triggered, this, [this, dialog]() { screens_->execDialog(dialog); });
     };
 
-    connect(add(file, "mnuExit", "&Exit"), &QAction::triggered, this, &MainMDI::mnuExit_Click);
+    command(file, "mnuExit", "&Exit", [this] { mnuExit_Click(); });
     file->addSeparator()->setObjectName("mnublank");
-    connect(add(file, "mnuSelectionMenu", "&Open Selection Menu"), &QAction::triggered, this,
-            &MainMDI::mnuSelectionMenu_Click);
+    command(file, "mnuSelectionMenu", "&Open Selection Menu", [this] { mnuSelectionMenu_Click(); });
 
     dialogItem(util, "mnuDBCompact", "&Compact/Repair Database", screens::frmCompactRepair);
     util->addSeparator()->setObjectName("mnuBreak");
     dialogItem(util, "mnuDBBackup", "&Backup Database", screens::frmBackup);
     dialogItem(util, "mnuRestore", "&Restore Database", screens::frmRestore);
     util->addSeparator()->setObjectName("mnublanky");
-    connect(add(util, "mnuUnlock", "Unlock All Records"), &QAction::triggered, this, &MainMDI::mnuUnlock_Click);
+    command(util, "mnuUnlock", "Unlock All Records", [this] { mnuUnlock_Click(); });
 
     screenItem(scr, "mnuMainLineCount", "&Main Screen", screens::frmMainScreen);
     screenItem(scr, "mnuAccounts", "Accoun&ts", screens::frmAccounts);
@@ -283,12 +317,11 @@ void MainMDI::buildMenus()
     screenItem(scr, "mnuInvoiceGrid", "In&voices Grid", screens::GridInvoice);
     screenItem(scr, "mnuInvoiceArchGrid", "Inv&oices Archive Grid", screens::GridInvoiceArch);
 
-    connect(add(win, "mnuRestoreScreens", "&Restore Default Screen Sizes"), &QAction::triggered, this,
-            &MainMDI::mnuRestoreScreens_Click);
+    command(win, "mnuRestoreScreens", "&Restore Default Screen Sizes", [this] { mnuRestoreScreens_Click(); });
 
-    connect(add(help, "mnuHTopics", "&Topics"), &QAction::triggered, this, &MainMDI::mnuHTopics_Click);
+    command(help, "mnuHTopics", "&Topics", [this] { mnuHTopics_Click(); });
     help->addSeparator()->setObjectName("mnuBreak5");
-    connect(add(help, "mnuHAbout", "&About"), &QAction::triggered, this, &MainMDI::mnuHAbout_Click);
+    command(help, "mnuHAbout", "&About", [this] { mnuHAbout_Click(); });
 }
 
 void MainMDI::buildStatusBar()
