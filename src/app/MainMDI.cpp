@@ -3,6 +3,7 @@
 #include "app/ButtonKeys.h"
 #include "ui/Pictures.h"
 #include "app/Printers.h"
+#include "app/RecordScreen.h"
 #include "app/frmProgress.h"
 #include "app/OutputProgress.h"
 #include "app/SharedRoutines.h"
@@ -42,9 +43,11 @@
 #include <QFileInfo>
 #include <QPointer>
 #include <QPrinter>
+#include <QScopedValueRollback>
 #include <QSessionManager>
 #include <QTimer>
 #include <QUrl>
+#include <algorithm>
 #include <sqlite3.h>
 
 namespace app {
@@ -238,7 +241,7 @@ MainMDI::MainMDI(AppState& state, QWidget* parent) : QMainWindow(parent), state_
     connect(qGuiApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager& session) {
         // Asked before any question a screen may put (the platform's leave to interact).
         const bool mayCancel = session.allowsInteraction();
-        if (!EndSession() && mayCancel) session.cancel();
+        if (!EndSession(mayCancel) && mayCancel) session.cancel();
     });
 #endif
 }
@@ -811,6 +814,10 @@ void MainMDI::closeEvent(QCloseEvent* e)
         e->accept();
         return;
     }
+    if (!settleWorkUnderWay()) {
+        e->ignore();
+        return;
+    }
     // Every screen closes first, newest first, while the database is open;
     // each runs its own unload step (a pending add or edit is cancelled and
     // its lock released, the calendar saves its day).
@@ -825,7 +832,68 @@ void MainMDI::closeEvent(QCloseEvent* e)
     e->accept();
 }
 
-bool MainMDI::EndSession() { return close(); }
+bool MainMDI::EndSession(bool mayAsk)
+{
+    const QScopedValueRollback asking(mayAsk_, mayAsk);
+    return close();
+}
+
+bool MainMDI::settleWorkUnderWay()
+{
+    // The screens with an add or an edit under way, the one in front first:
+    // the others (a counting run's invoice waiting for its save) are out of
+    // the user's sight, and their work would go unseen.
+    const auto underWay = [this] {
+        std::vector<std::pair<QString, RecordScreen*>> found;
+        const QMdiSubWindow* front = mdiArea_->activeSubWindow();
+        QStringList names = screens_->openScreens();
+        std::reverse(names.begin(), names.end());
+        for (const QString& name : names) {
+            auto* s = dynamic_cast<RecordScreen*>(screens_->screen(name));
+            if (!s || (s->mode != Mode::Add && s->mode != Mode::Edit)) continue;
+            if (screens_->window(name) == front) found.insert(found.begin(), {name, s});
+            else found.push_back({name, s});
+        }
+        return found;
+    };
+    if (!mayAsk_ || !state_.prompt || underWay().empty()) return true;
+    // The box being typed in has its say first: a cell's typing is committed,
+    // and a value it refuses keeps the program open with the user in it.
+    const TypingPlace typing;
+    if (!leaveFrontScreenFor(mdiArea_, nullptr)) return false;
+    const auto pending = underWay();
+    if (pending.empty()) return true;
+    QStringList names;
+    for (const auto& [name, screen] : pending) {
+        // Each screen by the name the Screens menu gives it.
+        QString shown = screen->windowTitle();
+        for (auto it = actionScreen_.cbegin(); it != actionScreen_.cend(); ++it)
+            if (it.value() == name) shown = actions_.value(it.key())->text().remove('&');
+        names << shown;
+    }
+    const QString listed =
+        names.size() == 1 ? names.front() : names.mid(0, names.size() - 1).join(", ") + " and " + names.back();
+    const ui::Answer answer = state_.prompt->message({"Save the changes to " + listed + " before closing?", ui::kTitle,
+                                                      ui::Buttons::YesNoCancel, ui::Icon::Question, ui::Answer::Yes});
+    if (answer == ui::Answer::Cancel) {
+        typing.goBack();
+        return false;
+    }
+    // No: each screen's own closing drops its work and gives its lock back.
+    if (answer != ui::Answer::Yes) return true;
+    for (const auto& [name, screen] : pending) {
+        const QPointer<RecordScreen> s = screen;
+        s->cmdSave_Click();
+        if (s && s->mode != Mode::Add && s->mode != Mode::Edit) continue;
+        // The save refused (it has said why): the program stays open on that screen.
+        if (QMdiSubWindow* w = screens_->window(name)) {
+            if (w->isMinimized()) w->showNormal();
+            mdiArea_->setActiveSubWindow(w);
+        }
+        return false;
+    }
+    return true;
+}
 
 void MainMDI::Unload()
 {
