@@ -523,3 +523,36 @@ TEST(ScreenLeaving, AnAcceptedValueLetsAMenuCommandRunAndTheEditGoesOn)
         EXPECT_EQ(s->MSFlexGrid1->model()->index(0, invoices::kTaxColumn).data().toString().toStdString(), "8");
     }
 }
+
+// Another screen made the active one by the area itself (a click on its frame)
+// while the focus is still in a box that refuses its value, the refusal's
+// message answered at once: by the time the move has gone through, the
+// refusal is over, and the user is back in the box with the screen's edit
+// and typing as they were.
+TEST(ScreenLeaving, ARefusalAnsweredAtOnceAsTheAreaSwitchesScreensKeepsTheEdit)
+{
+    testing_support::RegionScope us(QLocale(QLocale::English, QLocale::UnitedStates));
+    for (const Refused& c : refusedValues()) {
+        // The account screen puts the focus into its activity list on coming back (told in the closing note).
+        if (c.chosen == app::screens::frmInvoice) continue;
+        SCOPED_TRACE(c.what);
+        Desk d;
+        ui::ScriptedPrompt atOnce;
+        d.ws->state.prompt = &atOnce;
+        auto* beside = new QWidget;
+        (new QPushButton("Today", beside))->setFocusPolicy(Qt::StrongFocus);
+        QMdiSubWindow* other = d.area()->addSubWindow(beside);
+        other->show();
+        wait();
+        app::RecordScreen* s = c.type(d);
+        ASSERT_NE(s, nullptr);
+        ASSERT_EQ(d.area()->activeSubWindow(), frameOf(s));
+
+        d.area()->setActiveSubWindow(other);
+        wait();
+        EXPECT_EQ(atOnce.texts().join('\n').toStdString(), c.message.toStdString());
+        EXPECT_EQ(d.area()->activeSubWindow(), frameOf(s));
+        c.back(d, s);
+        d.ws->state.prompt = &d.modal;
+    }
+}
