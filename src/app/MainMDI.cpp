@@ -873,8 +873,9 @@ bool MainMDI::settleWorkUnderWay()
     }
     const QString listed =
         names.size() == 1 ? names.front() : names.mid(0, names.size() - 1).join(", ") + " and " + names.back();
+    // Enter (the default) keeps the program open: a key pressed out of habit neither drops the work nor saves it.
     const ui::Answer answer = state_.prompt->message({"Save the changes to " + listed + " before closing?", ui::kTitle,
-                                                      ui::Buttons::YesNoCancel, ui::Icon::Question, ui::Answer::Yes});
+                                                      ui::Buttons::YesNoCancel, ui::Icon::Question, ui::Answer::Cancel});
     if (answer == ui::Answer::Cancel) {
         typing.goBack();
         return false;
