@@ -344,8 +344,12 @@ void frmInvoice::buildControls()
     // The fields' own order, where this screen gives one, then the report list and the bottom
     // row from left to right (Tab and Enter go on from the amounts to the buttons below them);
     // every other control follows.
+    // The item grid stands just before the fields: the focus of a cell's
+    // editor that closes goes on to what follows the grid, which so stays on
+    // this screen rather than passing to another screen by way of the
+    // hidden lists at the end of its controls.
     if (!config_.tabOrder.isEmpty()) {
-        QList<QWidget*> chain;
+        QList<QWidget*> chain{MSFlexGrid1};
         for (const QString& name : config_.tabOrder) chain << c[name];
         chain << gridReports;
         for (QPushButton* b : buttonRow_) chain << b;
