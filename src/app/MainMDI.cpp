@@ -3,6 +3,7 @@
 #include "app/ButtonKeys.h"
 #include "ui/Pictures.h"
 #include "app/Printers.h"
+#include "app/RecordScreen.h"
 #include "app/frmProgress.h"
 #include "app/OutputProgress.h"
 #include "app/SharedRoutines.h"
@@ -40,10 +41,13 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QFileInfo>
+#include <QPointer>
 #include <QPrinter>
+#include <QScopedValueRollback>
 #include <QSessionManager>
 #include <QTimer>
 #include <QUrl>
+#include <algorithm>
 #include <sqlite3.h>
 
 namespace app {
@@ -71,6 +75,30 @@ bool leaveFrontScreenFor(QMdiArea* area, QMdiSubWindow* chosen)
 {
     return !typingInFront(area, chosen) || ui::leaveFor(area);
 }
+
+// Where the user was typing: the box, or the control holding a cell's editor,
+// which leaving the cell closes.
+struct TypingPlace {
+    QPointer<QWidget> box, holder;
+    TypingPlace() : box(QApplication::focusWidget())
+    {
+        for (QWidget* w = box ? box->parentWidget() : nullptr; w && !holder; w = w->parentWidget())
+            if (w->focusPolicy() != Qt::NoFocus) holder = w;
+    }
+    // After a command that was no move to another screen (a dialog, a
+    // question), the user goes on where they were, unless the command put the
+    // focus somewhere itself.
+    void goBack() const
+    {
+        QWidget* now = QApplication::focusWidget();
+        if (now && !qobject_cast<QMdiArea*>(now)) return;
+        for (QWidget* w : {box.data(), holder.data()})
+            if (w && w->isVisible() && w->isEnabled()) {
+                w->setFocus(Qt::OtherFocusReason);
+                return;
+            }
+    }
+};
 
 // Ctrl+Tab (Ctrl+Shift+Tab) moves to the next (previous) screen, which leaves
 // the box being typed in on the screen in front as a click on another screen
@@ -213,7 +241,7 @@ MainMDI::MainMDI(AppState& state, QWidget* parent) : QMainWindow(parent), state_
     connect(qGuiApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager& session) {
         // Asked before any question a screen may put (the platform's leave to interact).
         const bool mayCancel = session.allowsInteraction();
-        if (!EndSession() && mayCancel) session.cancel();
+        if (!EndSession(mayCancel) && mayCancel) session.cancel();
     });
 #endif
 }
@@ -250,23 +278,32 @@ void MainMDI::buildMenus()
         actionScreen_.insert(name, screen);
         connect(a, &QAction::triggered, this, [this, screen]() { openFromMenu(screen); });
     };
+    // Every other command leaves the box being typed in on the screen in front
+    // first, as the Screens menu does: a value the box refuses keeps the user
+    // in it, and the command does not run.
+    auto command = [&](QMenu* menu, const QString& name, const QString& caption, std::function<void()> run) {
+        connect(add(menu, name, caption), &QAction::triggered, this, [this, run = std::move(run)]() {
+            const TypingPlace typing;
+            if (!leaveFrontScreenFor(mdiArea_, nullptr)) return;
+            run();
+            typing.goBack();
+        });
+    };
     auto dialogItem = [&](QMenu* menu, const QString& name, const QString& caption, const QString& dialog) {
-        QAction* a = add(menu, name, caption);
+        command(menu, name, caption, [this, dialog]() { screens_->execDialog(dialog); });
         actionScreen_.insert(name, dialog);
-        connect(a, &QAction::triggered, this, [this, dialog]() { screens_->execDialog(dialog); });
     };
 
-    connect(add(file, "mnuExit", "&Exit"), &QAction::triggered, this, &MainMDI::mnuExit_Click);
+    command(file, "mnuExit", "&Exit", [this] { mnuExit_Click(); });
     file->addSeparator()->setObjectName("mnublank");
-    connect(add(file, "mnuSelectionMenu", "&Open Selection Menu"), &QAction::triggered, this,
-            &MainMDI::mnuSelectionMenu_Click);
+    command(file, "mnuSelectionMenu", "&Open Selection Menu", [this] { mnuSelectionMenu_Click(); });
 
     dialogItem(util, "mnuDBCompact", "&Compact/Repair Database", screens::frmCompactRepair);
     util->addSeparator()->setObjectName("mnuBreak");
     dialogItem(util, "mnuDBBackup", "&Backup Database", screens::frmBackup);
     dialogItem(util, "mnuRestore", "&Restore Database", screens::frmRestore);
     util->addSeparator()->setObjectName("mnublanky");
-    connect(add(util, "mnuUnlock", "Unlock All Records"), &QAction::triggered, this, &MainMDI::mnuUnlock_Click);
+    command(util, "mnuUnlock", "Unlock All Records", [this] { mnuUnlock_Click(); });
 
     screenItem(scr, "mnuMainLineCount", "&Main Screen", screens::frmMainScreen);
     screenItem(scr, "mnuAccounts", "Accoun&ts", screens::frmAccounts);
@@ -283,12 +320,11 @@ void MainMDI::buildMenus()
     screenItem(scr, "mnuInvoiceGrid", "In&voices Grid", screens::GridInvoice);
     screenItem(scr, "mnuInvoiceArchGrid", "Inv&oices Archive Grid", screens::GridInvoiceArch);
 
-    connect(add(win, "mnuRestoreScreens", "&Restore Default Screen Sizes"), &QAction::triggered, this,
-            &MainMDI::mnuRestoreScreens_Click);
+    command(win, "mnuRestoreScreens", "&Restore Default Screen Sizes", [this] { mnuRestoreScreens_Click(); });
 
-    connect(add(help, "mnuHTopics", "&Topics"), &QAction::triggered, this, &MainMDI::mnuHTopics_Click);
+    command(help, "mnuHTopics", "&Topics", [this] { mnuHTopics_Click(); });
     help->addSeparator()->setObjectName("mnuBreak5");
-    connect(add(help, "mnuHAbout", "&About"), &QAction::triggered, this, &MainMDI::mnuHAbout_Click);
+    command(help, "mnuHAbout", "&About", [this] { mnuHAbout_Click(); });
 }
 
 void MainMDI::buildStatusBar()
@@ -778,6 +814,10 @@ void MainMDI::closeEvent(QCloseEvent* e)
         e->accept();
         return;
     }
+    if (!settleWorkUnderWay()) {
+        e->ignore();
+        return;
+    }
     // Every screen closes first, newest first, while the database is open;
     // each runs its own unload step (a pending add or edit is cancelled and
     // its lock released, the calendar saves its day).
@@ -792,7 +832,69 @@ void MainMDI::closeEvent(QCloseEvent* e)
     e->accept();
 }
 
-bool MainMDI::EndSession() { return close(); }
+bool MainMDI::EndSession(bool mayAsk)
+{
+    const QScopedValueRollback asking(mayAsk_, mayAsk);
+    return close();
+}
+
+bool MainMDI::settleWorkUnderWay()
+{
+    // The screens with an add or an edit under way, the one in front first:
+    // the others (a counting run's invoice waiting for its save) are out of
+    // the user's sight, and their work would go unseen.
+    const auto underWay = [this] {
+        std::vector<std::pair<QString, RecordScreen*>> found;
+        const QMdiSubWindow* front = mdiArea_->activeSubWindow();
+        QStringList names = screens_->openScreens();
+        std::reverse(names.begin(), names.end());
+        for (const QString& name : names) {
+            auto* s = dynamic_cast<RecordScreen*>(screens_->screen(name));
+            if (!s || (s->mode != Mode::Add && s->mode != Mode::Edit)) continue;
+            if (screens_->window(name) == front) found.insert(found.begin(), {name, s});
+            else found.push_back({name, s});
+        }
+        return found;
+    };
+    if (!mayAsk_ || !state_.prompt || underWay().empty()) return true;
+    // The box being typed in has its say first: a cell's typing is committed,
+    // and a value it refuses keeps the program open with the user in it.
+    const TypingPlace typing;
+    if (!leaveFrontScreenFor(mdiArea_, nullptr)) return false;
+    const auto pending = underWay();
+    if (pending.empty()) return true;
+    QStringList names;
+    for (const auto& [name, screen] : pending) {
+        // Each screen by the name the Screens menu gives it.
+        QString shown = screen->windowTitle();
+        for (auto it = actionScreen_.cbegin(); it != actionScreen_.cend(); ++it)
+            if (it.value() == name) shown = actions_.value(it.key())->text().remove('&');
+        names << shown;
+    }
+    const QString listed =
+        names.size() == 1 ? names.front() : names.mid(0, names.size() - 1).join(", ") + " and " + names.back();
+    // Enter (the default) keeps the program open: a key pressed out of habit neither drops the work nor saves it.
+    const ui::Answer answer = state_.prompt->message({"Save the changes to " + listed + " before closing?", ui::kTitle,
+                                                      ui::Buttons::YesNoCancel, ui::Icon::Question, ui::Answer::Cancel});
+    if (answer == ui::Answer::Cancel) {
+        typing.goBack();
+        return false;
+    }
+    // No: each screen's own closing drops its work and gives its lock back.
+    if (answer != ui::Answer::Yes) return true;
+    for (const auto& [name, screen] : pending) {
+        const QPointer<RecordScreen> s = screen;
+        s->cmdSave_Click();
+        if (s && s->mode != Mode::Add && s->mode != Mode::Edit) continue;
+        // The save refused (it has said why): the program stays open on that screen.
+        if (QMdiSubWindow* w = screens_->window(name)) {
+            if (w->isMinimized()) w->showNormal();
+            mdiArea_->setActiveSubWindow(w);
+        }
+        return false;
+    }
+    return true;
+}
 
 void MainMDI::Unload()
 {

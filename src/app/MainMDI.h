@@ -138,8 +138,10 @@ public:
     // The user logs off or shuts the computer down with the program running.
     // The platform then ends the program without closing its windows, so it
     // closes them itself first, as File, Exit does. False when it stays open
-    // (a screen refused to close): the log-off is then cancelled.
-    bool EndSession();
+    // (a screen refused to close, or the user chose to stay): the log-off is
+    // then cancelled. `mayAsk`: whether the platform lets the program put a
+    // question now; where it does not, work under way is dropped unasked.
+    bool EndSession(bool mayAsk = true);
     void mnuSelectionMenu_Click();
     void mnuUnlock_Click();
     void mnuRestoreScreens_Click();
@@ -162,6 +164,13 @@ private:
     void buildStatusBar();
     void updateCommands();
     void Unload();
+    // Closing the program with an add or an edit under way on a screen asks
+    // once whether to save it, naming each such screen: Yes saves each through
+    // its own Save (one that refuses keeps the program open on its screen), No
+    // leaves it to the screens' own closing, which drops it, and Cancel keeps
+    // the program open. False when the program stays open.
+    bool settleWorkUnderWay();
+    bool mayAsk_ = true;
     // `failure`: the engine-style number of why it could not (0 for a read-only file).
     bool openDatabase(QString* why, int* failure);
     void placeOnceFramed();

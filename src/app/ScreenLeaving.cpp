@@ -82,6 +82,9 @@ void RecordScreen::Activated()
     activationQueued_ = true;
     QTimer::singleShot(0, this, [this] {
         activationQueued_ = false;
+        // The program closed meanwhile (the screen is gone but not yet deleted),
+        // or an upkeep run holds the file: there is nothing to read.
+        if (!state_.gDatabase) return;
         const QScopedValueRollback activating(activating_, true);
         Activate();
     });

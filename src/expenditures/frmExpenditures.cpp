@@ -159,6 +159,7 @@ void frmExpenditures::buildControls()
     chkPosted = c.get<QCheckBox>("chkPosted");
     cmdOpenGrid = c.get<QPushButton>("cmdOpenGrid");
     ui::showPicture(cmdOpenGrid, "drop-down", "Show the descriptions");
+    ui::besideBox(cmdOpenGrid);
     Frame1 = c.get<QGroupBox>("Frame1");
     for (const CategoryOption& o : categoryOptions()) options_[o.name] = c.get<QRadioButton>(o.name);
     // "Other Expenses:" whole in the room the wider Other box leaves it.

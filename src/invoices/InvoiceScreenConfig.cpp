@@ -11,6 +11,14 @@ namespace {
 
 const QString kDeletedOrArchived = "Record has been deleted or archived by another user.";
 
+// The order Tab and Enter take through the boxes of either invoice screen: the
+// number and date, the own business, the client, then the comment and the amounts.
+const QStringList kFieldOrder = {
+    "txtInvoice", "txtDate",   "txtMyName", "txtMyStreet", "txtMyCity", "txtMyState",  "txtMyPostalCode",
+    "txtMyPhone", "txtMyFax",  "txtMyemail", "txtMyWeb",   "txtClient", "txtStreet",   "txtCity",
+    "txtState",   "txtZip",    "txtPhone",  "txtFax",      "txtemail",  "txtComments", "txtPrevBalance",
+    "txtPayment"};
+
 InvoiceScreenConfig makeCurrent()
 {
     InvoiceScreenConfig c;
@@ -39,6 +47,7 @@ InvoiceScreenConfig makeCurrent()
     c.insertButton = {0, 90, 255, 1965};
     c.deleteItemButton = {0, 2055, 255, 1900};
     c.itemGrid = {255, 90, 8660, 3855};
+    c.tabOrder = kFieldOrder;
     return c;
 }
 
@@ -73,10 +82,7 @@ InvoiceScreenConfig makeArchive()
     c.boldMyInfoTitle = true;
     c.statusLabel = {6915, 150, 1815, 405};
     c.statusShadow = {6960, 270, 1815, 375};
-    c.tabOrder = {"txtInvoice", "txtDate",  "txtMyName", "txtMyStreet", "txtMyCity", "txtMyState", "txtMyPostalCode",
-                  "txtMyPhone", "txtMyFax", "txtMyemail", "txtMyWeb",  "txtClient", "txtStreet",  "txtCity",
-                  "txtState",   "txtZip",   "txtPhone",  "txtFax",      "txtemail",  "txtComments", "txtPrevBalance",
-                  "txtPayment"};
+    c.tabOrder = kFieldOrder;
     return c;
 }
 

@@ -204,6 +204,7 @@ void frmInvoice::buildControls()
 
     ui::showPicture(cmdOpenGrid, "drop-down", "Show the invoice numbers");
     ui::showPicture(cmdOpenGrid2, "drop-down", "Show the clients");
+    for (QPushButton* b : {cmdOpenGrid, cmdOpenGrid2}) ui::besideBox(b);
     for (QLineEdit* money : {txtPrevBalance, txtPayment}) money->setAlignment(Qt::AlignRight);
     // What the user may type; an amount the file holds that is written longer shows whole.
     ui::limitTyping(txtPrevBalance, 15);
@@ -294,6 +295,7 @@ void frmInvoice::buildControls()
          .tip = "Remove Selected Item", .into = &cmdDeleteItem},
     });
     useCommands(asPictures(std::move(commands)), c);
+    ui::besideBox(cmdEmail);
     for (const QString& name : bottomRow) buttonRow_.push_back(command(name));
     escCloses(cmdClose);
     useGoToActivation();
@@ -336,8 +338,12 @@ void frmInvoice::buildControls()
     // The fields' own order, where this screen gives one, then the report list and the bottom
     // row from left to right (Tab and Enter go on from the amounts to the buttons below them);
     // every other control follows.
+    // The item grid stands just before the fields: the focus of a cell's
+    // editor that closes goes on to what follows the grid, which so stays on
+    // this screen rather than passing to another screen by way of the
+    // hidden lists at the end of its controls.
     if (!config_.tabOrder.isEmpty()) {
-        QList<QWidget*> chain;
+        QList<QWidget*> chain{MSFlexGrid1};
         for (const QString& name : config_.tabOrder) chain << c[name];
         chain << gridReports;
         for (QPushButton* b : buttonRow_) chain << b;

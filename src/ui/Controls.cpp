@@ -92,6 +92,12 @@ void tabOrder(std::initializer_list<QWidget*> order)
     for (auto it = order.begin(); it != order.end() && it + 1 != order.end(); ++it) QWidget::setTabOrder(*it, *(it + 1));
 }
 
+void besideBox(QPushButton* b)
+{
+    b->setFocusPolicy(Qt::ClickFocus);
+    b->setAutoDefault(false);
+}
+
 QComboBox* typingList(QWidget* parent)
 {
     auto* b = new QComboBox(parent);

@@ -34,6 +34,12 @@ QGroupBox* frame(QWidget* parent, const char* name, const QString& title, int le
 QCheckBox* checkBox(QWidget* parent, const char* name, const QString& caption, int left, int top, int width, int height);
 // Tab (and the Enter rule that follows it) travels the controls in this order.
 void tabOrder(std::initializer_list<QWidget*> order);
+// A small button beside a box (a drop-down's, the e-mail button) is for the
+// mouse: Tab and Enter pass it by, going from the box to the box after it, so
+// what the user types next lands there. A click still takes the focus as on any
+// button: one that took none would hand it to the scrolling form around it,
+// which leaves the box or open list the click was meant for.
+void besideBox(QPushButton* button);
 
 // What an entry control holds: a text box's, a list's or a multi-line box's
 // text, whether a check box or option is ticked, a date box's date, a spin

@@ -1,9 +1,9 @@
 // An add or edit pending on a record screen when the program closes every
-// screen or lets go of its database (File, Exit; the user logging off or
-// shutting down, which closes the program the File, Exit way; a compaction)
-// is cancelled by the screen's own unload step, with no question, and its
-// record lock is released before the database goes: no row stays locked for
-// the other workstations.
+// screen or lets go of its database (File, Exit answered No to its question;
+// the user logging off or shutting down where the desktop lets the program
+// ask nothing; a compaction) is cancelled by the screen's own unload step,
+// and its record lock is released before the database goes: no row stays
+// locked for the other workstations.
 #include "app/MainMDI.h"
 #include "accounts/frmAccounts.h"
 #include "app/RecordScreen.h"
@@ -19,10 +19,12 @@
 #include <QApplication>
 #include <QDialog>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QPushButton>
 #include <QSessionManager>
 #include <QTest>
 #include <QTextEdit>
+#include <qpa/qwindowsysteminterface.h>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -49,6 +51,7 @@ enum class Path { Exit, LogOff, Compact };
 
 struct Case {
     QString screen;
+    const char* shownAs; // the screen's name in the Screens menu
     const char* box;     // the text box typed into
     const char* table;
     const char* column;  // the box's column in the table's one row
@@ -128,7 +131,7 @@ class PendingEdit : public testing::TestWithParam<Case> {};
 
 } // namespace
 
-TEST_P(PendingEdit, IsCancelledWithoutAQuestionAndItsLockReleased)
+TEST_P(PendingEdit, IsCancelledAndItsLockReleased)
 {
     const Case& c = GetParam();
     Program p;
@@ -140,9 +143,13 @@ TEST_P(PendingEdit, IsCancelledWithoutAQuestionAndItsLockReleased)
     ASSERT_EQ(screen->mode, app::Mode::Edit);
     EXPECT_EQ(p.stored(QString("SELECT [Select] FROM %1").arg(c.table)).toString(), "ALPHA");
     p.ws->prompt->clear();
+    p.ws->prompt->answers.push_back(ui::Answer::No);
 
     EXPECT_TRUE(p.run(c.path));
-    EXPECT_EQ(questions(*p.ws), QStringList());
+    // Only File, Exit asks: the log-off here allows no question, and the compaction keeps to its own.
+    EXPECT_EQ(questions(*p.ws), c.path == Path::Exit
+                                    ? QStringList{QString("Save the changes to %1 before closing?").arg(c.shownAs)}
+                                    : QStringList());
     EXPECT_EQ(p.stored(select).toString(), before);
     EXPECT_TRUE(p.stored(QString("SELECT [Select] FROM %1").arg(c.table)).isNull());
 }
@@ -194,12 +201,13 @@ std::vector<Case> cases()
 {
     namespace s = app::screens;
     const Case screens[] = {
-        {s::frmMainScreen, "txtCity", "Clients", "City", Path::Exit},
-        {s::frmInvoice, "txtComments", "Invoices", "Comment", Path::Exit},
-        {s::frmExpenditures, "txtRemarks", "Expenditures", "Remarks", Path::Exit},
-        {s::frmAccounts, "txtCity", "Accounts", "City", Path::Exit},
-        {s::frmInvoiceArchive, "txtComments", "InvoicesArchive", "Comment", Path::Exit},
-        {s::frmExpendituresArchive, "txtRemarks", "ExpendituresArchive", "Remarks", Path::Exit},
+        {s::frmMainScreen, "Main Screen", "txtCity", "Clients", "City", Path::Exit},
+        {s::frmInvoice, "Invoices Entry", "txtComments", "Invoices", "Comment", Path::Exit},
+        {s::frmExpenditures, "Expenditures Entry", "txtRemarks", "Expenditures", "Remarks", Path::Exit},
+        {s::frmAccounts, "Accounts", "txtCity", "Accounts", "City", Path::Exit},
+        {s::frmInvoiceArchive, "Invoices Archive Entry", "txtComments", "InvoicesArchive", "Comment", Path::Exit},
+        {s::frmExpendituresArchive, "Expenditures Archive Entry", "txtRemarks", "ExpendituresArchive", "Remarks",
+         Path::Exit},
     };
     std::vector<Case> out;
     for (const Case& c : screens)
@@ -269,4 +277,141 @@ TEST(ClosingTheScreen, CancelsThePendingAddOrEdit)
             EXPECT_EQ(p.stored(select).toString(), before);
             EXPECT_TRUE(p.stored(QString("SELECT [Select] FROM %1").arg(c.table)).isNull());
         }
+}
+
+namespace {
+
+// How the user closes the program: File, Exit, or the main window's own close
+// (its X, or Alt+F4, which the desktop sends as the same close).
+enum class Closing { FileExit, WindowClose };
+
+void closeProgram(Program& p, Closing how)
+{
+    if (how == Closing::FileExit) p.mdi->action("mnuExit")->trigger();
+    else QWindowSystemInterface::handleCloseEvent<QWindowSystemInterface::SynchronousDelivery>(p.mdi->windowHandle());
+    QCoreApplication::processEvents();
+}
+
+} // namespace
+
+// Closing the program with an edit or an add under way asks once, naming the
+// screen. Yes saves it through the screen's own Save, No drops it, Cancel
+// keeps the program open with the work as it was; whatever the answer, no
+// row stays locked once the program is closed.
+TEST(ClosingTheProgram, AsksAboutWorkUnderWayAndDoesAsAnswered)
+{
+    namespace s = app::screens;
+    struct Work {
+        QString screen;
+        const char* shownAs;
+        const char* box;
+        const char* table;
+        const char* column;
+        bool adding;
+    };
+    const Work works[] = {
+        {s::frmInvoice, "Invoices Entry", "txtComments", "Invoices", "Comment", false},
+        {s::frmExpenditures, "Expenditures Entry", "txtRemarks", "Expenditures", "Remarks", false},
+        {s::frmInvoice, "Invoices Entry", "txtComments", "Invoices", "Comment", true},
+    };
+    for (const Work& w : works)
+        for (Closing how : {Closing::FileExit, Closing::WindowClose})
+            for (ui::Answer answer : {ui::Answer::Yes, ui::Answer::No, ui::Answer::Cancel}) {
+                if (w.adding && answer == ui::Answer::Yes) continue;   // an invoice's add saves as any save does
+                SCOPED_TRACE(w.screen.toStdString() + (w.adding ? " add, " : " edit, ")
+                             + (how == Closing::FileExit ? "File, Exit, " : "window closed, ") + std::to_string(int(answer)));
+                Program p;
+                auto* screen = qobject_cast<app::RecordScreen*>(p.mdi->openScreen(w.screen));
+                ASSERT_NE(screen, nullptr);
+                const QString rows = QString("SELECT COUNT(*) FROM %1").arg(w.table);
+                const QString select = QString("SELECT [%1] FROM %2 ORDER BY [Index] LIMIT 1").arg(w.column, w.table);
+                const QString lock = QString("SELECT [Select] FROM %1 ORDER BY [Index] LIMIT 1").arg(w.table);
+                const QString before = p.stored(select).toString();
+                if (w.adding) ASSERT_TRUE(screen->AltKey(Qt::Key_A));
+                typeInto(screen, w.box);
+                const QString typed = boxText(screen->findChild<QWidget*>(w.box));
+                ASSERT_EQ(screen->mode, w.adding ? app::Mode::Add : app::Mode::Edit);
+                const int count = p.stored(rows).toInt();
+                p.ws->prompt->clear();
+                p.ws->prompt->answers.push_back(answer);
+
+                closeProgram(p, how);
+                EXPECT_EQ(questions(*p.ws), QStringList{QString("Save the changes to %1 before closing?").arg(w.shownAs)});
+                if (answer == ui::Answer::Cancel) {
+                    EXPECT_TRUE(p.mdi->isVisible());
+                    EXPECT_EQ(screen->mode, w.adding ? app::Mode::Add : app::Mode::Edit);
+                    EXPECT_EQ(boxText(screen->findChild<QWidget*>(w.box)), typed);
+                    EXPECT_EQ(p.mdi->mdiArea()->activeSubWindow(), screen->parentWidget());
+                    if (!w.adding) EXPECT_EQ(p.stored(lock).toString(), "ALPHA");
+                    continue;
+                }
+                EXPECT_FALSE(p.mdi->isVisible());
+                EXPECT_EQ(p.stored(rows).toInt(), w.adding ? count - 1 : count);
+                EXPECT_EQ(p.stored(select).toString(), answer == ui::Answer::Yes ? typed : before);
+                EXPECT_TRUE(p.stored(lock).isNull());
+            }
+}
+
+// A save that refuses when the program is closing keeps the program open on
+// the screen, its work as it was; nothing is asked when nothing is under way.
+TEST(ClosingTheProgram, ARefusedSaveKeepsTheProgramOpenOnItsScreen)
+{
+    Program p;
+    auto* screen = qobject_cast<app::RecordScreen*>(p.mdi->openScreen(app::screens::frmExpenditures));
+    ASSERT_NE(screen, nullptr);
+    p.mdi->openScreen(app::screens::frmInvoice);
+    p.mdi->openScreen(app::screens::frmExpenditures);
+    ASSERT_TRUE(screen->AltKey(Qt::Key_A));
+    typeInto(screen, "txtRemarks");   // a new expenditure of nothing but a remark
+    ASSERT_EQ(screen->mode, app::Mode::Add);
+    p.ws->prompt->clear();
+    p.ws->prompt->answers.push_back(ui::Answer::Yes);
+    closeProgram(p, Closing::FileExit);
+    ASSERT_GE(p.ws->prompt->shown.size(), 2u);
+    EXPECT_EQ(p.ws->prompt->shown.front().text, "Save the changes to Expenditures Entry before closing?");
+    EXPECT_TRUE(p.mdi->isVisible());
+    EXPECT_EQ(screen->mode, app::Mode::Add);
+    EXPECT_EQ(boxText(screen->findChild<QWidget*>("txtRemarks")), "x");
+    EXPECT_EQ(p.mdi->mdiArea()->activeSubWindow(), screen->parentWidget());
+    EXPECT_EQ(p.stored("SELECT COUNT(*) FROM Expenditures").toInt(), 1);
+
+    // Given up, nothing is under way: the program closes unasked.
+    QTest::mouseClick(screen->findChild<QPushButton*>("cmdCancel"), Qt::LeftButton);
+    ASSERT_EQ(screen->mode, app::Mode::Browse);
+    p.ws->prompt->clear();
+    closeProgram(p, Closing::WindowClose);
+    EXPECT_EQ(questions(*p.ws), QStringList());
+    EXPECT_FALSE(p.mdi->isVisible());
+}
+
+// The program closed with a dialog over the screen (the desktop ending the
+// session, which may allow no question; or the window closed and No
+// answered): the dialog keeps the screen from being left, so its own closing
+// is what drops the edit and gives the lock back, before the database goes.
+TEST(ClosingTheProgram, WithADialogOverTheScreenTheEditIsDroppedAndItsLockGivenBack)
+{
+    for (bool mayAsk : {false, true}) {
+        SCOPED_TRACE(mayAsk ? "asked, No" : "nothing asked");
+        Program p;
+        auto* screen = qobject_cast<app::RecordScreen*>(p.mdi->openScreen(app::screens::frmExpenditures));
+        ASSERT_NE(screen, nullptr);
+        QCoreApplication::processEvents();
+        typeInto(screen, "txtRemarks");
+        ASSERT_EQ(screen->mode, app::Mode::Edit);
+        ASSERT_EQ(p.stored("SELECT [Select] FROM Expenditures").toString(), "ALPHA");
+        QDialog over(p.mdi.get());
+        over.setWindowModality(Qt::ApplicationModal);
+        over.show();
+        QCoreApplication::processEvents();
+        ASSERT_EQ(QApplication::activeModalWidget(), &over);
+        p.ws->prompt->clear();
+        p.ws->prompt->answers.push_back(ui::Answer::No);
+
+        EXPECT_TRUE(p.mdi->EndSession(mayAsk));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(questions(*p.ws).size(), mayAsk ? 1 : 0);
+        EXPECT_FALSE(p.mdi->isVisible());
+        EXPECT_EQ(p.stored("SELECT Remarks FROM Expenditures").toString(), "first");
+        EXPECT_TRUE(p.stored("SELECT [Select] FROM Expenditures").isNull());
+    }
 }

@@ -15,11 +15,13 @@
 #include "expenditures/frmExpenditures.h"
 #include "invoices/ItemGridKeys.h"
 #include "invoices/frmInvoice.h"
+#include "platform/help/Help.h"
 #include "support/ModalPrompt.h"
 #include "support/ProgramWindow.h"
 #include "support/Regions.h"
 
 #include <QAction>
+#include <QDialog>
 #include <QApplication>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -425,5 +427,132 @@ TEST(ScreenLeaving, AnAcceptedValueLetsTheMoveGoOnAndTheEditIsGivenUp)
         EXPECT_EQ(s->txtStreet->text(), "");
         EXPECT_TRUE(d.stored("SELECT [Select] FROM Invoices").isNull());
         EXPECT_EQ(d.stored("SELECT sum([Tx%]) FROM InvoiceItems").toDouble(), 0.0);
+    }
+}
+
+namespace {
+
+// Every menu command that is no screen of the Screens menu.
+const char* const kOtherCommands[] = {"mnuExit",          "mnuSelectionMenu", "mnuDBCompact",
+                                      "mnuDBBackup",      "mnuRestore",       "mnuUnlock",
+                                      "mnuRestoreScreens", "mnuHTopics",      "mnuHAbout"};
+
+// What a command does that can be seen: a dialog shown, a page opened, the program closed,
+// a message, the locks cleared, the screens closed.
+struct CommandRun {
+    Desk& d;
+    int dialogs = 0;
+    int pages = 0;
+    explicit CommandRun(Desk& desk) : d(desk)
+    {
+        d.mdi->showModal = [this](QDialog&) { ++dialogs; };
+        platform::desktop::setOpener([this](const QUrl&) {
+            ++pages;
+            return true;
+        });
+    }
+    ~CommandRun()
+    {
+        platform::desktop::setOpener({});
+        d.mdi->showModal = nullptr;
+    }
+    CommandRun(const CommandRun&) = delete;
+    CommandRun& operator=(const CommandRun&) = delete;
+};
+
+} // namespace
+
+// A menu command from a box that refuses its value, as the Screens menu: the
+// refusal told once, the command not run (no dialog, no page, no lock
+// cleared, no screen closed, the program still open), and the user back in
+// the box with the edit going on.
+TEST(ScreenLeaving, ARefusedBoxKeepsEveryMenuCommandFromRunning)
+{
+    testing_support::RegionScope us(QLocale(QLocale::English, QLocale::UnitedStates));
+    const Refused taxCell = refusedValues().front();
+    for (const char* command : kOtherCommands) {
+        SCOPED_TRACE(command);
+        Desk d;
+        app::RecordScreen* s = taxCell.type(d);
+        ASSERT_NE(s, nullptr);
+        const QPointer<QMdiSubWindow> frame = frameOf(s);
+        d.modal.clear();
+        {
+            CommandRun run(d);
+            d.mdi->action(command)->trigger();
+            wait();
+            EXPECT_EQ(run.dialogs, 0);
+            EXPECT_EQ(run.pages, 0);
+        }
+        EXPECT_EQ(d.told(), taxCell.message.toStdString());
+        EXPECT_EQ(d.modal.deepest, 1);
+        EXPECT_TRUE(d.mdi->isVisible());
+        ASSERT_TRUE(frame);
+        EXPECT_EQ(d.area()->activeSubWindow(), frame.data());
+        EXPECT_EQ(d.stored("SELECT [Select] FROM Invoices").toString(), "ALPHA");
+        taxCell.back(d, s);
+    }
+}
+
+// A value the box lets go of lets the command run; a dialog over the
+// screen is no leaving of it, so the edit goes on and the user is back at the
+// item afterwards.
+TEST(ScreenLeaving, AnAcceptedValueLetsAMenuCommandRunAndTheEditGoesOn)
+{
+    testing_support::RegionScope us(QLocale(QLocale::English, QLocale::UnitedStates));
+    for (const char* command : {"mnuDBBackup", "mnuDBCompact", "mnuHAbout"}) {
+        SCOPED_TRACE(command);
+        Desk d;
+        auto* s = qobject_cast<invoices::frmInvoice*>(d.mdi->openScreen(app::screens::frmInvoice));
+        ASSERT_NE(s, nullptr);
+        wait();
+        retype(s->txtStreet, "7 Oak Road");
+        typeIntoCell(s, 0, invoices::kTaxColumn, "8");
+        ASSERT_EQ(s->mode, app::Mode::Edit);
+        d.modal.clear();
+        {
+            CommandRun run(d);
+            d.mdi->action(command)->trigger();
+            wait();
+            EXPECT_EQ(run.dialogs + run.pages, 1);
+        }
+        EXPECT_EQ(d.told(), "");
+        EXPECT_EQ(s->mode, app::Mode::Edit);
+        EXPECT_EQ(d.area()->activeSubWindow(), frameOf(s));
+        EXPECT_TRUE(s->isAncestorOf(QApplication::focusWidget()));
+        EXPECT_EQ(s->MSFlexGrid1->model()->index(0, invoices::kTaxColumn).data().toString().toStdString(), "8");
+    }
+}
+
+// Another screen made the active one by the area itself (a click on its frame)
+// while the focus is still in a box that refuses its value, the refusal's
+// message answered at once: by the time the move has gone through, the
+// refusal is over, and the user is back in the box with the screen's edit
+// and typing as they were.
+TEST(ScreenLeaving, ARefusalAnsweredAtOnceAsTheAreaSwitchesScreensKeepsTheEdit)
+{
+    testing_support::RegionScope us(QLocale(QLocale::English, QLocale::UnitedStates));
+    for (const Refused& c : refusedValues()) {
+        // The account screen puts the focus into its activity list on coming back (told in the closing note).
+        if (c.chosen == app::screens::frmInvoice) continue;
+        SCOPED_TRACE(c.what);
+        Desk d;
+        ui::ScriptedPrompt atOnce;
+        d.ws->state.prompt = &atOnce;
+        auto* beside = new QWidget;
+        (new QPushButton("Today", beside))->setFocusPolicy(Qt::StrongFocus);
+        QMdiSubWindow* other = d.area()->addSubWindow(beside);
+        other->show();
+        wait();
+        app::RecordScreen* s = c.type(d);
+        ASSERT_NE(s, nullptr);
+        ASSERT_EQ(d.area()->activeSubWindow(), frameOf(s));
+
+        d.area()->setActiveSubWindow(other);
+        wait();
+        EXPECT_EQ(atOnce.texts().join('\n').toStdString(), c.message.toStdString());
+        EXPECT_EQ(d.area()->activeSubWindow(), frameOf(s));
+        c.back(d, s);
+        d.ws->state.prompt = &d.modal;
     }
 }

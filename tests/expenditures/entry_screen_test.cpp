@@ -630,16 +630,15 @@ TEST_F(EntryScreen, TabWalksTheControlsInTheirOrder)
     addRow(file(), "", cur("1"), "Apples", "Expenditures");
     addRow(file(), "", cur("1"), "Apples", "ExpendituresArchive");
     const QString browsing = "cmdFindPrev cmdFindNext %1cmdDelete %2cmdGrid cmdPrint cmdPrintPopup cmdHelp cmdClose";
+    // The description list's button, like the calendar's, is for the mouse: Tab passes it by.
     const Case cases[] = {
         {"mnuExpenditures", false,
-         shared.arg("cboAccount ", "cboPaidTo", browsing.arg("cmdAdd ", "cmdArchive ") + " cmdOpenGrid chkPosted")},
+         shared.arg("cboAccount ", "cboPaidTo", browsing.arg("cmdAdd ", "cmdArchive ") + " chkPosted")},
         {"mnuExpenditures", true,
-         shared.arg("cboAccount ", "cboPaidTo",
-                    "cmdLookup cmdSave cmdPrintPopup cmdHelp cmdCancel cmdOpenGrid chkBalance chkPosted")},
-        {"mnuExpendituresArchive", false,
-         shared.arg("txtAccount chkPosted ", "txtPaidTo", browsing.arg("", "") + " cmdOpenGrid")},
+         shared.arg("cboAccount ", "cboPaidTo", "cmdLookup cmdSave cmdPrintPopup cmdHelp cmdCancel chkBalance chkPosted")},
+        {"mnuExpendituresArchive", false, shared.arg("txtAccount chkPosted ", "txtPaidTo", browsing.arg("", ""))},
         {"mnuExpendituresArchive", true,
-         shared.arg("txtAccount chkPosted ", "txtPaidTo", "cmdLookup cmdSave cmdPrintPopup cmdHelp cmdCancel cmdOpenGrid")},
+         shared.arg("txtAccount chkPosted ", "txtPaidTo", "cmdLookup cmdSave cmdPrintPopup cmdHelp cmdCancel")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.command << (c.lookingUp ? " looking up" : ""));

@@ -37,6 +37,9 @@ struct InvoiceWindowFixture {
     InvoiceWindowFixture& operator=(const InvoiceWindowFixture&) = delete;
     ~InvoiceWindowFixture()
     {
+        // A test's own prompt is gone by now (its members go first): what the
+        // closing asks goes to the workstation's own.
+        ws->state.prompt = ws->prompt.get();
         if (mdi) mdi->close();
     }
 

@@ -299,8 +299,8 @@ TEST_F(ArchiveScreen, DiffersFromTheEntryScreenOnlyWhereItsConfigurationSays)
              }
              return next.join(" ");
          },
-         "cmdOpenGrid txtMyName txtMyStreet txtMyCity txtMyState txtMyPostalCode txtMyPhone txtMyFax txtMyemail "
-         "txtMyWeb txtClient cmdOpenGrid2 txtCity txtState txtZip txtPhone txtFax txtemail cmdEmail txtPayment",
+         "txtDate txtMyName txtMyStreet txtMyCity txtMyState txtMyPostalCode txtMyPhone txtMyFax txtMyemail txtMyWeb "
+         "txtClient txtStreet txtCity txtState txtZip txtPhone txtFax txtemail txtComments txtPayment",
          "txtDate txtMyName txtMyStreet txtMyCity txtMyState txtMyPostalCode txtMyPhone txtMyFax txtMyemail txtMyWeb "
          "txtClient txtStreet txtCity txtState txtZip txtPhone txtFax txtemail txtComments txtPayment"},
         {"delete question",
