@@ -33,9 +33,15 @@ QMessageBox::StandardButton toStd(Answer a)
 // smaller than a title bar's, so the box is kept as wide as the title with
 // that name, in a bold face a fifth larger, plus an icon and three buttons of
 // about one and a half lines each.
+QString& computerNameInTitles()
+{
+    static QString name = QSysInfo::machineHostName();
+    return name;
+}
+
 int titleBarWidth(const QWidget& box, const QString& shownTitle)
 {
-    const QString host = QSysInfo::machineHostName();
+    const QString& host = computerNameInTitles();
     const QString title = host.isEmpty() ? shownTitle : shownTitle + " (" + host + ")";
     QFont f = box.font();
     f.setBold(true);
@@ -57,6 +63,8 @@ void keepRoomForTitle(QMessageBox& box)
                   grid->rowCount(), 0, 1, grid->columnCount());
 }
 } // namespace
+
+void QtPrompt::setComputerNameInTitles(const QString& name) { computerNameInTitles() = name; }
 
 Answer QtPrompt::message(const Message& m)
 {

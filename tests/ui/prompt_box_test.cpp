@@ -79,12 +79,14 @@ TEST(PromptBox, ALongTextStillWraps)
 // for all of it: the title is never cut, so never in its middle either.
 TEST(PromptBox, TheBoxLeavesRoomForTheComputersNameAfterItsTitle)
 {
-    const QString host = QSysInfo::machineHostName();
+    const QString computer = "WORKSTATION-FRONT-DESK-2";
+    ui::QtPrompt::setComputerNameInTitles(computer);
     for (const QString& title : {ui::kTitle, ui::kErrorTitle, QString("Dictalyne Over-Write Check")}) {
         SCOPED_TRACE(title.toStdString());
         const Seen seen = show({"No.", title, ui::Buttons::Ok, ui::Icon::None, {}});
-        EXPECT_GE(seen.width, titleBarNeeds(title + (host.isEmpty() ? QString() : " (" + host + ")")));
+        EXPECT_GE(seen.width, titleBarNeeds(title + " (" + computer + ")"));
     }
+    ui::QtPrompt::setComputerNameInTitles(QSysInfo::machineHostName());
 }
 
 // A message box is a fixed dialog to the window manager: its title and close
