@@ -14,11 +14,13 @@ public:
     bool eventFilter(QObject* watched, QEvent* e) override
     {
         auto* w = qobject_cast<QWidget*>(watched);
-        if (e->type() == QEvent::WindowStateChange && w && w->isMinimized())
+        // A dialog that leaves the program free (the label dialogs) may be
+        // minimised as any window; only one the program waits on comes back.
+        if (e->type() == QEvent::WindowStateChange && w && w->isModal() && w->isMinimized())
             // After the change has gone through: a window manager may ignore
             // a state set while it is still telling of the last one.
             QTimer::singleShot(0, w, [w] {
-                if (!w->isMinimized()) return;
+                if (!w->isModal() || !w->isMinimized()) return;
                 w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
                 w->show();
                 w->raise();

@@ -14,9 +14,9 @@ inline constexpr Qt::WindowFlags kFixedDialog =
     Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
 
 // A window manager may offer to minimise a dialog whatever its flags ask
-// (openbox does): a dialog minimised on its own leaves the window under it
-// blocked and, on some desktops, undrawn until the program is activated
-// again. The window comes straight back up instead.
+// (openbox does): a modal dialog minimised on its own leaves the window under
+// it blocked and, on some desktops, undrawn until the program is activated
+// again. While it is modal the window comes straight back up instead.
 void keepFromMinimising(QWidget& window);
 
 class Dialog : public QDialog {

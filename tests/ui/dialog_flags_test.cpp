@@ -22,12 +22,14 @@ TEST(DialogFlags, ADialogAsksForItsTitleAndCloseBoxOnly)
     d.close();
 }
 
-// Where a window manager minimises a dialog all the same, it comes straight
-// back up: the window under it would stay blocked out of the user's reach.
-TEST(DialogFlags, ADialogMinimisedComesBackUp)
+// Where a window manager minimises a modal dialog all the same, it comes
+// straight back up: the window under it would stay blocked out of the
+// user's reach. (One that leaves the program free may stay minimised.)
+TEST(DialogFlags, AModalDialogMinimisedComesBackUp)
 {
     ui::Dialog d;
     d.setFixedSize(200, 100);
+    d.setModal(true);
     d.show();
     d.setWindowState(d.windowState() | Qt::WindowMinimized);
     ASSERT_TRUE(d.isMinimized());
