@@ -450,7 +450,22 @@ bool MainMDI::Load()
     // be the same workstation as the first: each would clear the other's record
     // locks as its own stale ones and save over the other's edits. It closes
     // before it touches the file.
-    programCopy_ = data::FileUse::takeProgramCopy(state_.databasePath(), computer);
+    QString cannot;
+    programCopy_ = data::FileUse::takeProgramCopy(state_.databasePath(), computer, &cannot);
+    if (!programCopy_ && !cannot.isEmpty()) {
+        // Not knowing is never taken for "not running": the user learns which
+        // file is in the way and what to do about it.
+        if (state_.prompt)
+            state_.prompt->error(
+                "Dictalyne cannot tell whether it is already running on this computer with this database:\n"
+                + QDir::toNativeSeparators(state_.databasePath()) + "\n\nThe file beside it that tells so cannot be "
+                + "taken by this user:\n" + cannot
+                + "\n\nEvery user of Dictalyne must be able to read and write the files beside the database. Have "
+                  "that file made writable for every user (or removed, with Dictalyne closed on every "
+                  "workstation), then start Dictalyne again.\n\nThis copy will close.",
+                ui::kTitle);
+        return false;
+    }
     if (!programCopy_) {
         if (state_.prompt)
             state_.prompt->error(

@@ -15,7 +15,7 @@
 namespace app {
 
 frmAbout::frmAbout(AppState& state, QWidget* parent)
-    : ui::Dialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), state_(state)
+    : ui::Dialog(parent), state_(state)
 {
     setObjectName("frmAbout");
     setWindowTitle("About Dictalyne");

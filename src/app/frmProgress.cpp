@@ -10,7 +10,7 @@
 namespace app {
 
 frmProgress::frmProgress(AppState& state, QWidget* parent, ProgressFor what)
-    : ui::Dialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), state_(state), what_(what)
+    : ui::Dialog(parent), state_(state), what_(what)
 {
     setObjectName("frmProgress");
     setWindowTitle(what == ProgressFor::Mailing ? "E-mailing" : "Print Screen");

@@ -25,7 +25,6 @@ frmAddBilling::frmAddBilling(app::AppState& state, const QString& clientName, QW
 {
     setObjectName("frmAddBilling");
     setWindowTitle("Add Billing");
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setModal(true);
     QFont f = font();
     f.setPointSize(8);

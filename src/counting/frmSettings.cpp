@@ -20,7 +20,7 @@ bool yes(const QVariant& v) { return v.isValid() && !v.isNull() && v.toLongLong(
 } // namespace
 
 frmSettings::frmSettings(app::AppState& state, QWidget* parent)
-    : ui::Dialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), state_(state)
+    : ui::Dialog(parent), state_(state)
 {
     setWindowTitle("Additional Settings");
     ui::useScreenFont(this);

@@ -23,7 +23,7 @@ QCheckBox* box(QWidget* parent, const char* name, const char* key, const QString
 } // namespace
 
 frmSettings2::frmSettings2(app::AppState& state, QWidget* parent)
-    : ui::Dialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), state_(state)
+    : ui::Dialog(parent), state_(state)
 {
     setWindowTitle("Additional Settings");
     ui::useScreenFont(this);

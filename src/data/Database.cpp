@@ -263,7 +263,16 @@ std::shared_ptr<Database> Database::openFile(const QString& path, bool building)
 {
     // While upkeep has the file (a restore or compaction replacing it) no
     // handle may open it: it would write to a file about to be replaced.
-    std::unique_ptr<FileUse> use = FileUse::take(path, FileUse::Mode::Shared);
+    QString cannot;
+    std::unique_ptr<FileUse> use = FileUse::take(path, FileUse::Mode::Shared, &cannot);
+    if (!use && !cannot.isEmpty())
+        throw DbError(err::MarkNotTaken,
+                      "The file beside the database that tells every workstation and the upkeep that it is in use "
+                      "cannot be taken:\n"
+                          + cannot
+                          + "\n\nEvery user of Dictalyne must be able to read and write the files beside the "
+                            "database. Have that file made writable for every user (or removed, with Dictalyne "
+                            "closed on every workstation), then try again.");
     if (!use)
         throw DbError(err::FileInUse, "The database file is being restored or compacted. Try again when that is done: "
                                           + path);

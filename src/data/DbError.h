@@ -22,6 +22,7 @@ constexpr int ZeroLengthText = 3315;
 constexpr int NotADatabase = 3343;
 constexpr int EmptyFile = 3049;          // a database file that holds nothing: no table at all
 constexpr int FileInUse = 3045;          // the file is taken for upkeep elsewhere
+constexpr int MarkNotTaken = 3051;       // the in-use mark beside the file cannot be opened or marked by this user
 constexpr int FieldNotFound = 3265;      // a column the program needs is not in the table
 constexpr int SyntaxError = 3075;
 constexpr int Generic = 3146;

@@ -10,6 +10,7 @@
 
 #if defined(Q_OS_UNIX)
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -49,9 +50,9 @@ QString FileUse::programCopyPath(const QString& databasePath, const QString& com
            + QString::fromLatin1(computer.toUtf8().toPercentEncoding());
 }
 
-std::unique_ptr<FileUse> FileUse::take(const QString& databasePath, Mode mode)
+std::unique_ptr<FileUse> FileUse::take(const QString& databasePath, Mode mode, QString* cannot)
 {
-    return take(databasePath, mode, holderName());
+    return take(databasePath, mode, holderName(), cannot);
 }
 
 #if defined(Q_OS_UNIX)
@@ -67,21 +68,68 @@ bool stillAtPath(int fd, const QByteArray& path)
            && opened.st_ino == named.st_ino;
 }
 
-// A mark on the file at `path`: its descriptor; -1 when the file cannot be
-// made or marked (nothing can be told), -2 when another's mark stood in the
-// way until `giveUpAt`.
-int markAt(const QByteArray& path, int lock, std::chrono::steady_clock::time_point giveUpAt)
+// Every user who starts the program from the folder takes the same marks, so
+// a mark this user makes is made readable and writable by all of them,
+// whatever the user's umask left it.
+void shareWithEveryUser(int fd)
+{
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || st.st_uid != ::geteuid() || (st.st_mode & 0666) == 0666) return;
+    // Not ours to widen when this fails (a file system without modes): the
+    // mark still works, and a user who cannot open it is told at their start.
+    (void)::fchmod(fd, (st.st_mode & 07777) | 0666);
+}
+
+// Opens the mark file, made when it is not there. A mark another user made
+// that this one cannot write (left from before marks were shared, or made by
+// the administrator) is opened for reading: a mark needs no more.
+int openMark(const QByteArray& path)
+{
+    int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+        shareWithEveryUser(fd);
+        return fd;
+    }
+    if (errno == EACCES || errno == EPERM || errno == EROFS) {
+        const int writing = errno;
+        fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0 && errno == ENOENT) errno = writing;
+    }
+    return fd;
+}
+
+QString failureText(int error, const QByteArray& path)
+{
+    return QString::fromLocal8Bit(std::strerror(error)) + ": " + QDir::toNativeSeparators(QFile::decodeName(path));
+}
+
+// A mark on the file at `path`: its descriptor; -1 when no file stands at the
+// path and none can be made there (a read-only folder: no holder can have a
+// mark there either, so nothing is to be told); -2 when another's mark stood
+// in the way until `giveUpAt`; -3 when the mark is there but cannot be taken
+// (`why` says why): nothing can be told then, and that is never taken for
+// "nobody holds it".
+int markAt(const QByteArray& path, int lock, std::chrono::steady_clock::time_point giveUpAt, QString* why)
 {
     for (;;) {
-        const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-        if (fd < 0) return -1;
+        const int fd = openMark(path);
+        if (fd < 0) {
+            const int error = errno;
+            struct stat there {};
+            if (::lstat(path.constData(), &there) != 0 && errno == ENOENT) return -1;
+            if (why) *why = failureText(error, path);
+            return -3;
+        }
         int rc;
         do rc = ::flock(fd, lock | LOCK_NB);
         while (rc != 0 && errno == EINTR);
         if (rc != 0) {
-            const bool held = errno == EWOULDBLOCK;
+            const int error = errno;
             ::close(fd);
-            if (!held) return -1;
+            if (error != EWOULDBLOCK) {
+                if (why) *why = failureText(error, path);
+                return -3;
+            }
             if (std::chrono::steady_clock::now() >= giveUpAt) return -2;
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
             continue;
@@ -93,8 +141,10 @@ int markAt(const QByteArray& path, int lock, std::chrono::steady_clock::time_poi
 }
 } // namespace
 
-std::unique_ptr<FileUse> FileUse::take(const QString& databasePath, Mode mode, const QString& holder)
+std::unique_ptr<FileUse> FileUse::take(const QString& databasePath, Mode mode, const QString& holder,
+                                       QString* cannot)
 {
+    if (cannot) cannot->clear();
     // This program's own look over the file in the background only reads:
     // it lets go when the file is wanted alone.
     if (mode == Mode::Exclusive) stopBackgroundChecks(databasePath);
@@ -105,25 +155,28 @@ std::unique_ptr<FileUse> FileUse::take(const QString& databasePath, Mode mode, c
     // remove the file; upkeep has it for as long as its work lasts. A mark
     // held past this grace is upkeep's, and only then is the taker refused.
     const auto giveUpAt = std::chrono::steady_clock::now() + std::chrono::milliseconds(250);
-    const int fd = markAt(path, mode == Mode::Shared ? LOCK_SH : LOCK_EX, giveUpAt);
-    if (fd == -2) return nullptr;
+    const int fd = markAt(path, mode == Mode::Shared ? LOCK_SH : LOCK_EX, giveUpAt, cannot);
+    if (fd == -2 || fd == -3) return nullptr;
     std::unique_ptr<FileUse> use(new FileUse(fd, fd < 0 ? QByteArray() : path));
     if (fd >= 0 && mode == Mode::Shared && !holder.isEmpty()) {
         // Only a look at the holders has this mark alone, for an instant.
         const QByteArray named = QFile::encodeName(nameMarkPath(databasePath, holder));
-        const int nfd = markAt(named, LOCK_SH, giveUpAt);
+        const int nfd = markAt(named, LOCK_SH, giveUpAt, nullptr);
         // A name that cannot be marked only leaves the holder unnamed.
         if (nfd >= 0) use->name_.reset(new FileUse(nfd, named));
     }
     return use;
 }
 
-std::unique_ptr<FileUse> FileUse::takeProgramCopy(const QString& databasePath, const QString& computer)
+std::unique_ptr<FileUse> FileUse::takeProgramCopy(const QString& databasePath, const QString& computer,
+                                                  QString* cannot)
 {
+    if (cannot) cannot->clear();
     const QByteArray path = QFile::encodeName(programCopyPath(databasePath, computer));
     // The grace lets a copy closing as the next one starts finish letting go.
-    const int fd = markAt(path, LOCK_EX, std::chrono::steady_clock::now() + std::chrono::milliseconds(250));
-    if (fd == -2) return nullptr;
+    const int fd =
+        markAt(path, LOCK_EX, std::chrono::steady_clock::now() + std::chrono::milliseconds(250), cannot);
+    if (fd == -2 || fd == -3) return nullptr;
     return std::unique_ptr<FileUse>(new FileUse(fd, fd < 0 ? QByteArray() : path));
 }
 
@@ -134,7 +187,9 @@ QStringList FileUse::holders(const QString& databasePath)
     const QString prefix = nameMarkPrefix(databasePath);
     for (const QString& file : folder.entryList({prefix + "*"}, QDir::Files | QDir::Hidden | QDir::System)) {
         const QByteArray path = QFile::encodeName(folder.filePath(file));
-        const int fd = ::open(path.constData(), O_RDWR | O_CLOEXEC);
+        int fd = ::open(path.constData(), O_RDWR | O_CLOEXEC);
+        // Another user's name mark that this one may only read still tells its holder.
+        if (fd < 0) fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
         if (fd < 0) continue;
         int rc;
         do rc = ::flock(fd, LOCK_EX | LOCK_NB);
@@ -164,11 +219,11 @@ FileUse::~FileUse()
 
 #else
 
-std::unique_ptr<FileUse> FileUse::take(const QString&, Mode, const QString&)
+std::unique_ptr<FileUse> FileUse::take(const QString&, Mode, const QString&, QString*)
 {
     return std::unique_ptr<FileUse>(new FileUse(-1, {}));
 }
-std::unique_ptr<FileUse> FileUse::takeProgramCopy(const QString&, const QString&)
+std::unique_ptr<FileUse> FileUse::takeProgramCopy(const QString&, const QString&, QString*)
 {
     return std::unique_ptr<FileUse>(new FileUse(-1, {}));
 }

@@ -97,7 +97,6 @@ frmCustomize::frmCustomize(ColumnChooserHost& host, const QString& activeGrid, Q
     : ui::Dialog(parent), ColumnChooser(host, activeGrid, chooserCatalogue(activeGrid), this, true), host_(host)
 {
     setWindowTitle("Customize Grid");
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setFixedSize(ui::tw(6255), ui::tw(4050));
     onEntered = [this] { accept(); };
     onCancelled = [this] { reject(); };

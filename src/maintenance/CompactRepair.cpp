@@ -139,8 +139,9 @@ Outcome CompactRepair::run()
     // the source is the truth then, and the sibling is written anew.
     if (!QFileInfo::exists(source_))
         if (const Outcome put = putCompactedCopyInPlace(sibling, source_); !put.ok()) return put;
-    std::unique_ptr<data::FileUse> use = data::FileUse::take(source_, data::FileUse::Mode::Exclusive);
-    if (!use) return {Problem::InUse, source_};
+    QString cannot;
+    std::unique_ptr<data::FileUse> use = data::FileUse::take(source_, data::FileUse::Mode::Exclusive, &cannot);
+    if (!use) return cannot.isEmpty() ? Outcome{Problem::InUse, source_} : Outcome{Problem::Failed, cannot};
 
     bool replaced = false;
     auto cleanUp = [&] {

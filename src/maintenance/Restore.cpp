@@ -56,8 +56,9 @@ Outcome DatabaseRestore::replace()
 {
     const Outcome source = checkRestoreSource(backup_, live_);
     if (!source.ok()) return source;
-    std::unique_ptr<data::FileUse> use = data::FileUse::take(live_, data::FileUse::Mode::Exclusive);
-    if (!use) return {Problem::InUse, live_};
+    QString cannot;
+    std::unique_ptr<data::FileUse> use = data::FileUse::take(live_, data::FileUse::Mode::Exclusive, &cannot);
+    if (!use) return cannot.isEmpty() ? Outcome{Problem::InUse, live_} : Outcome{Problem::Failed, cannot};
     const QString staging = stagingPath();
     bool swapped = false;
     try {
@@ -118,8 +119,9 @@ void DatabaseRestore::keep()
 Outcome DatabaseRestore::undo()
 {
     if (!safetyHeld_) return {};
-    std::unique_ptr<data::FileUse> use = data::FileUse::take(live_, data::FileUse::Mode::Exclusive);
-    if (!use) return {Problem::InUse, live_};
+    QString cannot;
+    std::unique_ptr<data::FileUse> use = data::FileUse::take(live_, data::FileUse::Mode::Exclusive, &cannot);
+    if (!use) return cannot.isEmpty() ? Outcome{Problem::InUse, live_} : Outcome{Problem::Failed, cannot};
     try {
         replaceFile(safetyPath(), live_);
     } catch (const FileWorkError& e) {

@@ -43,7 +43,6 @@ UpkeepDialog::UpkeepDialog(app::MainMDI& mdi, const QString& caption, QWidget* p
     : ui::Dialog(parent ? parent : &mdi), mdi_(mdi), state_(mdi.state())
 {
     setWindowTitle(caption);
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setModal(true);
     ui::useScreenFont(this);
 }

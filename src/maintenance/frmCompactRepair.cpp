@@ -92,16 +92,15 @@ void frmCompactRepair::cmdOK_Click()
         // The box every failed compaction gives; after it what the user needs
         // to act where that alone would send them the wrong way: which
         // workstation holds the file, or that the file itself is damaged
-        // (the engine's own words would only mislead).
-        // A damaged file is not one in use: the advice to look for a
-        // workstation using it is left out then.
-        QString text = "Your Database was not Compacted - Repaired.";
+        // (the engine's own words would only mislead). A damaged file was
+        // had alone for the run, so the detail says it is not in use.
+        QString text = "Your Database was not Compacted - Repaired.  Check that the database is not currently in use.";
         if (done.problem == Problem::Damaged || done.problem == Problem::NotADatabase)
-            text += "\n\nThe database file is damaged, and too little of it could be read to repair it. The file was "
-                    "left as it was: restore your last backup of it (Utilities, Restore Database).";
+            text += "\n\nNo workstation is using it: the database file is damaged, and too little of it could be "
+                    "read to repair it. The file was left as it was: restore your last backup of it (Utilities, "
+                    "Restore Database).";
         else
-            text += "  Check that the database is not currently in use."
-                    + (done.problem == Problem::InUse ? inUseCause() : why(done));
+            text += done.problem == Problem::InUse ? inUseCause() : why(done);
         prompt().error(text, "Drive Not Ready");
         return;
     }

@@ -119,16 +119,11 @@ void frmRestore::cmdRestore_Click()
 
     if (wantDatabase) {
         backupPath = backupDatabasePath(chosen);
-        const QStringList keep{app::screens::frmMainScreen, app::screens::frmWelcome};
-        if (!releaseDatabase(keep)) {
-            tellScreensKeptOpen(keep, "Restore");
-            return;
-        }
-        released = true;
+        // The chosen file is looked over while every screen is still open:
+        // one refused changes nothing, so no screen closes and no typing is lost.
         if (const Outcome checked = checkRestoreSource(backupPath, liveDatabase()); !checked.ok()) {
             const QString refusal = refusalText(checked);
             if (refusal.isEmpty()) {
-                reopenDatabase();
                 tellFailure(checked);
                 return;
             }
@@ -136,6 +131,12 @@ void frmRestore::cmdRestore_Click()
                            checked.problem == Problem::SameFile ? ui::kTitle : ui::kErrorTitle);
             refused = true;
         } else {
+            const QStringList keep{app::screens::frmMainScreen, app::screens::frmWelcome};
+            if (!releaseDatabase(keep)) {
+                tellScreensKeptOpen(keep, "Restore");
+                return;
+            }
+            released = true;
             ui::Hourglass wait;
             auto swap = std::make_unique<DatabaseRestore>(backupPath, liveDatabase());
             if (const Outcome done = swap->replace(); !done.ok()) {
@@ -197,15 +198,17 @@ void frmRestore::cmdRestore_Click()
             return;
         }
         restored->keep();
-    } else if (released) {
-        // The file chosen was refused: the database as it was opens again.
-        reopenDatabase();
     } else if (logoRestored) {
         reloadMainScreen();
     }
 
     if (refused) {
-        // What was asked for was not all done: the dialog stays for another choice.
+        // What was asked for was not all done, so the run does not end as a
+        // completed one: closing here and saying "Restoration Completed"
+        // after a refusal would tell the user their backup is back when it is
+        // not. The dialog stays open, on the folder chosen, so the user can
+        // pick the right folder (or untick what cannot be restored) and run
+        // it again, or close it knowing what was not restored.
         if (restored) prompt().info("The Database was restored; the Invoice Logo was not.");
         else if (logoRestored) prompt().info("The Invoice Logo was restored; the Database was not.");
         return;

@@ -77,7 +77,6 @@ LabelDialogBase::LabelDialogBase(app::AppState& state, ReportRunning& runner, QS
     : ui::Dialog(parent), state_(state), runner_(runner), selection_(std::move(selection)), sort_(std::move(sort))
 {
     setWindowTitle("Mail Label Selection");
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     QFont f = font();
     f.setPointSizeF(8.25);
     setFont(f);

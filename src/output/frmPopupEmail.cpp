@@ -97,7 +97,6 @@ frmPopupEmail::frmPopupEmail(app::AppState& state, ReportRunning& runner, QWidge
 {
     setObjectName("frmPopupEmail");
     setWindowTitle("Email Settings");
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     QFont dialogFont = font();
     dialogFont.setPointSizeF(8.25);
     setFont(dialogFont);

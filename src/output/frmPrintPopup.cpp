@@ -71,7 +71,6 @@ frmPrintPopup::frmPrintPopup(app::AppState& state, QWidget* parent) : ui::Dialog
 {
     setObjectName("frmPrintPopup");
     setWindowTitle("Print Options");
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     QFont dialogFont = font();
     dialogFont.setPointSizeF(8.25);
     setFont(dialogFont);

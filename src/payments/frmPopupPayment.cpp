@@ -61,7 +61,7 @@ frmPopupPayment::frmPopupPayment(app::AppState& state, QWidget* parent)
 {
     setObjectName("frmPopupPayment");
     setWindowTitle("Add Payment");
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    setWindowFlags(ui::kFixedDialog | Qt::MSWindowsFixedSizeDialogHint);
     setModal(true);
     ui::useScreenFont(this);
     setFixedSize(ui::tw(7140), ui::tw(6330));

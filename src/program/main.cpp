@@ -1,6 +1,7 @@
 // Dictalyne: the program takes no arguments; everything starts from the main
 // window's start-up.
 #include "app/Application.h"
+#include "app/DatabaseFolder.h"
 #include "app/MainMDI.h"
 #include "ui/Prompt.h"
 #include "program/ScreenCatalogue.h"
@@ -11,22 +12,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
-
-namespace {
-
-// The executable's folder holds the database; when that folder cannot be
-// written (an installed copy), the user's own data folder does.
-QString programFolder()
-{
-    const QString exeDir = QCoreApplication::applicationDirPath();
-    const QFileInfo fi(exeDir);
-    if (fi.isDir() && fi.isWritable()) return exeDir;
-    const QString data = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-    QDir().mkpath(data);
-    return data;
-}
-
-} // namespace
 
 int main(int argc, char** argv)
 {
@@ -40,7 +25,18 @@ int main(int argc, char** argv)
     app::AppState state;
     state.settings = &settings;
     state.prompt = &prompt;
-    state.programFolder = programFolder();
+    // The executable's folder holds the database, unless this user cannot
+    // write there: then the user is told where it is kept, or why the
+    // program does not start.
+    const QString exeDir = QCoreApplication::applicationDirPath();
+    const app::DatabaseFolder where = app::chooseDatabaseFolder(
+        exeDir, app::canWriteIn(exeDir), QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+    if (where.folder.isEmpty()) {
+        prompt.error(where.told, ui::kTitle);
+        return 1;
+    }
+    if (!where.told.isEmpty()) prompt.info(where.told);
+    state.programFolder = where.folder;
 
     app::MainMDI mainWindow(state);
     app::registerProgramScreens(mainWindow);

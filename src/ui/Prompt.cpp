@@ -1,11 +1,14 @@
 #include "ui/Prompt.h"
 
+#include "ui/Dialog.h"
+
 #include <QApplication>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QSpacerItem>
+#include <QSysInfo>
 
 namespace ui {
 
@@ -23,12 +26,23 @@ QMessageBox::StandardButton toStd(Answer a)
 }
 // The window manager draws the title in its own face, often bold and larger
 // than the program's, beside the window's icon and its buttons, and elides it
-// when the box is too narrow ("Dic…ne" over a one-word message). The box's own
-// allowance for its title is smaller than a title bar's, so the box is kept as
-// wide as the title in a bold face a fifth larger, plus an icon and three
-// buttons of about one and a half lines each.
-int titleBarWidth(const QWidget& box, const QString& title)
+// when the box is too narrow ("Dic…ne" over a one-word message), some in the
+// middle, where it loses what tells one box from another. A window manager
+// may add the computer's name to the title of a program started on another
+// computer ("Dictalyne (WS-A)"). The box's own allowance for its title is
+// smaller than a title bar's, so the box is kept as wide as the title with
+// that name, in a bold face a fifth larger, plus an icon and three buttons of
+// about one and a half lines each.
+QString& computerNameInTitles()
 {
+    static QString name = QSysInfo::machineHostName();
+    return name;
+}
+
+int titleBarWidth(const QWidget& box, const QString& shownTitle)
+{
+    const QString& host = computerNameInTitles();
+    const QString title = host.isEmpty() ? shownTitle : shownTitle + " (" + host + ")";
     QFont f = box.font();
     f.setBold(true);
     if (f.pointSizeF() > 0)
@@ -50,9 +64,13 @@ void keepRoomForTitle(QMessageBox& box)
 }
 } // namespace
 
+void QtPrompt::setComputerNameInTitles(const QString& name) { computerNameInTitles() = name; }
+
 Answer QtPrompt::message(const Message& m)
 {
     QMessageBox box(parent_ ? parent_ : QApplication::activeWindow());
+    box.setWindowFlags(kFixedDialog | Qt::MSWindowsFixedSizeDialogHint);
+    keepFromMinimising(box);
     box.setWindowTitle(m.title.isEmpty() ? kTitle : m.title);
     box.setText(m.text);
     switch (m.icon) {
@@ -85,7 +103,7 @@ Answer QtPrompt::message(const Message& m)
 std::optional<QString> QtPrompt::input(const QString& prompt, const QString& title, const QString& defaultText)
 {
     bool ok = false;
-    const QString t = QInputDialog::getText(parent_, title, prompt, QLineEdit::Normal, defaultText, &ok);
+    const QString t = QInputDialog::getText(parent_, title, prompt, QLineEdit::Normal, defaultText, &ok, kFixedDialog);
     if (!ok) return std::nullopt;
     return t;
 }

@@ -58,6 +58,10 @@ public:
     QString saveFile(const QString& title, const QString& path, const QString& filter) override;
     QString chooseFolder(const QString& title, const QString& dir) override;
 
+    // The computer's name a window manager may add to a box's title, which
+    // the box leaves room for: this computer's, unless a test gives another.
+    static void setComputerNameInTitles(const QString& name);
+
 private:
     QWidget* parent_;
 };

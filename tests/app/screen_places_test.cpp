@@ -879,3 +879,23 @@ TEST(ScreenPlaces, TheCommandsOfTheTickedRowsShowTheirLabelsInOneReadableType)
         settle();
     }
 }
+
+// The small dialogs are fixed dialogs to a window manager: their title and
+// close box, no minimise or maximise button. Without the customising flag a
+// window manager is free to add the buttons it draws by default.
+TEST(ScreenPlaces, TheSmallDialogsAskForTheirTitleAndCloseBoxOnly)
+{
+    Desk d;
+    for (const char* name : {"frmPopupAccount", "frmCustomize", "frmBackup", "frmRestore", "frmCompactRepair"}) {
+        SCOPED_TRACE(name);
+        std::vector<std::unique_ptr<QWidget>> owned;
+        QWidget* w = openDesigned(d, name, owned);
+        ASSERT_NE(w, nullptr);
+        ASSERT_TRUE(w->isWindow());
+        const Qt::WindowFlags flags = w->windowFlags();
+        EXPECT_EQ(flags & Qt::WindowType_Mask, Qt::Dialog);
+        EXPECT_TRUE(flags.testFlags(Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint));
+        EXPECT_FALSE(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+        w->close();
+    }
+}

@@ -2,6 +2,7 @@
 
 #include "app/MainMDI.h"
 #include "app/frmWelcome.h"
+#include "data/FileUse.h"
 #include "support/Regions.h"
 
 #include <QAction>
@@ -12,6 +13,7 @@
 #include <QMdiSubWindow>
 #include <QTabWidget>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 using apptest::FakeScreen;
 using apptest::Frame;
@@ -137,6 +139,29 @@ TEST(StartUp, ASecondCopyOnTheSameComputerWithTheSameDatabaseIsToldAndCloses)
     again.state.programFolder = f.state.programFolder;
     app::MainMDI next(again.state);
     EXPECT_TRUE(next.Load()) << again.prompt.texts().join("|").toStdString();
+}
+
+// A mark beside the database that this user cannot take (here a link to
+// itself, which nobody can open) is never taken for "not running" or "not in
+// use": the start names the file, says what to do, and closes.
+TEST(StartUp, AMarkBesideTheDatabaseThatCannotBeTakenIsToldAndTheProgramCloses)
+{
+    struct Case { const char* name; bool copyMark; const char* says; };
+    for (const Case c : {Case{"the mark of a running copy", true, "Dictalyne cannot tell whether it is already running"},
+                         Case{"the mark of the file in use", false, "Dictalyne cannot open its database file"}}) {
+        SCOPED_TRACE(c.name);
+        Frame f;
+        const QString mark = c.copyMark ? data::FileUse::programCopyPath(f.env.dbPath(), f.state.identity.computerName)
+                                        : data::FileUse::markPath(f.env.dbPath());
+        ASSERT_EQ(::symlink(QFile::encodeName(mark).constData(), QFile::encodeName(mark).constData()), 0);
+        app::MainMDI mdi(f.state);
+        EXPECT_FALSE(mdi.Load());
+        EXPECT_FALSE(f.state.gDatabase);
+        ASSERT_EQ(f.prompt.shown.size(), 1u) << f.prompt.texts().join("|").toStdString();
+        EXPECT_TRUE(f.prompt.lastText().startsWith(c.says)) << f.prompt.lastText().toStdString();
+        EXPECT_TRUE(f.prompt.lastText().contains(QDir::toNativeSeparators(mark))) << f.prompt.lastText().toStdString();
+        EXPECT_TRUE(f.prompt.lastText().contains("made writable for every user")) << f.prompt.lastText().toStdString();
+    }
 }
 
 TEST(StartUp, AReadOnlyDatabaseFileOpensAndLosesItsReadOnlyAttribute)

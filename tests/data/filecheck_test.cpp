@@ -17,7 +17,10 @@
 #include <functional>
 #include <future>
 #include <optional>
+#include <grp.h>
 #include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #include <gtest/gtest.h>
@@ -110,6 +113,130 @@ TEST(FileUse, UpkeepTakesTheFileOnlyWhenNoHandleHoldsItAndKeepsOthersOut)
     }
     mine.reset();
     EXPECT_NO_THROW(Database::open(env.dbPath()));
+}
+
+// Every user who starts the program from the folder takes the same marks:
+// whatever this user's umask, a mark made is open to every user.
+TEST(FileUse, EveryMarkIsMadeSoEveryUserOfTheFolderCanTakeIt)
+{
+    TestEnv env;
+    const mode_t before = ::umask(077);
+    auto use = FileUse::take(env.dbPath(), FileUse::Mode::Shared, "ALPHA");
+    auto copy = FileUse::takeProgramCopy(env.dbPath(), "ALPHA");
+    ::umask(before);
+    ASSERT_NE(use, nullptr);
+    ASSERT_NE(copy, nullptr);
+    for (const QString& mark : {FileUse::markPath(env.dbPath()), FileUse::markPath(env.dbPath()) + ".ALPHA",
+                                FileUse::programCopyPath(env.dbPath(), "ALPHA")}) {
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(mark).constData(), &st), 0) << mark.toStdString();
+        EXPECT_EQ(st.st_mode & 0777, 0666u) << mark.toStdString();
+    }
+}
+
+namespace {
+// Runs `work` in a process of its own as another user (nobody), whose
+// permissions are checked as an ordinary user's are; its result is what
+// `work` returns (0 to 125).
+int asAnotherUser(const std::function<int()>& work)
+{
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(126);
+        ::_exit(work());
+    }
+    int status = 0;
+    if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return 127;
+    return WEXITSTATUS(status);
+}
+
+// A mark as an earlier version made it, open to its maker alone for writing
+// (or, with `mode` 0600, for reading too), made by this user.
+int markAsMadeBefore(const QString& path, mode_t mode)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CREAT | O_CLOEXEC, mode);
+    if (fd >= 0) ::fchmod(fd, mode);
+    return fd;
+}
+} // namespace
+
+// User A's marks, made before marks were open to every user (or left by the
+// administrator), hold against user B as any mark does: B's second copy on
+// the computer and B's upkeep are refused while A holds them, and B takes
+// them once A has let go. A mark B cannot even read is told, never taken for
+// "nobody holds it". A user who may write anywhere cannot see this, so it is
+// run only where the test can start a process as another user.
+TEST(FileUse, AMarkAnotherUserMadeHoldsAgainstThisUserAndOneThatCannotBeTakenIsTold)
+{
+    if (::geteuid() != 0) GTEST_SKIP() << "starting a process as another user needs the administrator";
+    TestEnv env;
+    ASSERT_EQ(::chmod(QFile::encodeName(env.folder()).constData(), 0777), 0);
+    const QString db = env.dbPath();
+    const QString copyMark = FileUse::programCopyPath(db, "ALPHA");
+    enum : int { Granted = 1, Held = 2, Told = 3 };
+    auto outcome = [](std::unique_ptr<FileUse> got, const QString& cannot) {
+        return got ? int(Granted) : cannot.isEmpty() ? int(Held) : int(Told);
+    };
+    auto secondCopy = [&] {
+        QString cannot;
+        auto got = FileUse::takeProgramCopy(db, "ALPHA", &cannot);
+        return outcome(std::move(got), cannot);
+    };
+    auto upkeep = [&] {
+        QString cannot;
+        auto got = FileUse::take(db, FileUse::Mode::Exclusive, &cannot);
+        return outcome(std::move(got), cannot);
+    };
+
+    const int copyFd = markAsMadeBefore(copyMark, 0644);
+    const int useFd = markAsMadeBefore(FileUse::markPath(db), 0644);
+    ASSERT_GE(copyFd, 0);
+    ASSERT_GE(useFd, 0);
+    ASSERT_EQ(::flock(copyFd, LOCK_EX), 0);
+    ASSERT_EQ(::flock(useFd, LOCK_SH), 0);
+    EXPECT_EQ(asAnotherUser(secondCopy), Held);
+    EXPECT_EQ(asAnotherUser(upkeep), Held);
+    ::close(copyFd);
+    ::close(useFd);
+    EXPECT_EQ(asAnotherUser(secondCopy), Granted);
+    EXPECT_EQ(asAnotherUser(upkeep), Granted);
+
+    for (const QString& mark : {copyMark, FileUse::markPath(db)}) {
+        QFile::remove(mark);
+        const int fd = markAsMadeBefore(mark, 0600);
+        ASSERT_GE(fd, 0);
+        ::close(fd);
+    }
+    EXPECT_EQ(asAnotherUser(secondCopy), Told);
+    EXPECT_EQ(asAnotherUser(upkeep), Told);
+}
+
+// A mark that stands and cannot be opened by anyone (here a link to itself)
+// refuses every taker with the reason and the file named; only a folder
+// where no mark stands and none can be made grants it.
+TEST(FileUse, AMarkThatCannotBeTakenIsRefusedWithItsReasonNeverGranted)
+{
+    TestEnv env;
+    const QString db = env.dbPath();
+    for (const QString& mark : {FileUse::markPath(db), FileUse::programCopyPath(db, "ALPHA")})
+        ASSERT_EQ(::symlink(QFile::encodeName(mark).constData(), QFile::encodeName(mark).constData()), 0);
+    QString cannot;
+    EXPECT_EQ(FileUse::take(db, FileUse::Mode::Exclusive, &cannot), nullptr);
+    EXPECT_TRUE(cannot.contains(QDir::toNativeSeparators(FileUse::markPath(db)))) << cannot.toStdString();
+    EXPECT_EQ(FileUse::takeProgramCopy(db, "ALPHA", &cannot), nullptr);
+    EXPECT_TRUE(cannot.contains(QDir::toNativeSeparators(FileUse::programCopyPath(db, "ALPHA"))))
+        << cannot.toStdString();
+    try {
+        Database::open(db);
+        ADD_FAILURE() << "opened without its mark";
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.number(), err::MarkNotTaken);
+        EXPECT_TRUE(e.text().contains(QDir::toNativeSeparators(FileUse::markPath(db)))) << e.text().toStdString();
+    }
+    // A folder that is not there: no mark can be made, and none can be held.
+    const QString nowhere = env.folder() + "/missing/Dictalyne.mdb";
+    EXPECT_NE(FileUse::take(nowhere, FileUse::Mode::Exclusive, &cannot), nullptr);
+    EXPECT_EQ(cannot, QString());
 }
 
 // The last handle to close has the mark alone for the moment it removes the

@@ -294,6 +294,34 @@ TEST(Restore, AnOlderBackupWithoutTheLaterTablesIsAccepted)
 // (the first part of them while the restore had not swapped yet, all of them
 // once it had); any other copy may hold the only records the user had, and
 // is kept under a name of its own.
+// A backup put in the place of a file that cannot be opened names the file
+// it kept aside only when there was one: with the file gone, no name of a
+// copy that does not exist, and nothing left beside the restored file.
+TEST(Restore, OverAnUnreadableFileNamesAKeptCopyOnlyWhenThereWasAFile)
+{
+    struct Case { const char* name; bool there; };
+    for (const Case c : {Case{"a text file in its place", true}, Case{"the file gone", false}}) {
+        SCOPED_TRACE(c.name);
+        Folders f;
+        ASSERT_TRUE(QFile::copy(f.live(), f.backup + "/Dictalyne.mdb"));
+        QFile::remove(f.live());
+        if (c.there) writeFile(f.live(), "Minutes of the meeting.");
+        QString kept = "<not set>";
+        ASSERT_TRUE(restoreOverUnreadable(f.backup + "/Dictalyne.mdb", f.live(), &kept).ok());
+        EXPECT_EQ(clientNames(f.live()), (QStringList{"Ann", "Bob"}));
+        if (c.there) {
+            ASSERT_FALSE(kept.isEmpty());
+            QFile k(kept);
+            ASSERT_TRUE(k.open(QIODevice::ReadOnly)) << kept.toStdString();
+            EXPECT_EQ(k.readAll(), "Minutes of the meeting.");
+        } else {
+            EXPECT_EQ(kept, QString());
+        }
+        EXPECT_EQ(names(f.program).filter("unreadable"), c.there ? QStringList{QFileInfo(kept).fileName()}
+                                                                 : QStringList{});
+    }
+}
+
 TEST(Restore, AnUnfinishedRestoresCopySetAsideGoesOnlyWhenItIsTheLiveFilesOwnBytes)
 {
     using Found = UnfinishedRestore::Found;

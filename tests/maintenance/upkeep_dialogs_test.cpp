@@ -5,6 +5,7 @@
 #include "data/FileUse.h"
 #include "calendar/frmCalendar.h"
 #include "clients/frmMainScreen.h"
+#include "invoices/frmInvoice.h"
 #include "maintenance/frmBackup.h"
 #include "maintenance/frmCompactRepair.h"
 #include "maintenance/frmRestore.h"
@@ -227,10 +228,12 @@ TEST(UpkeepDialogs, RestoreBringsBackTheBackupsRowsAndLogoAndTheMainScreenShowsT
     EXPECT_FALSE(QFile::exists(p.env.dbPath() + ".before-restore"));
 }
 
-TEST(UpkeepDialogs, RestoreOfAnUnsoundFileClosesTheScreensRefusesAndChangesNothing)
+TEST(UpkeepDialogs, RestoreOfAnUnsoundFileRefusesAndLeavesEveryScreenAndItsTypingAsItWas)
 {
     struct Case { const char* name; std::function<void(const QString&)> make; QString says; };
     const Case cases[] = {
+        {"a text file", [](const QString& f) { writeFile(f, QByteArray("Minutes of the meeting.\n").repeated(40)); },
+         "is not a database, or it is empty"},
         {"empty", [](const QString& f) { writeFile(f, ""); }, "is not a database, or it is empty"},
         {"foreign",
          [](const QString& f) {
@@ -244,12 +247,22 @@ TEST(UpkeepDialogs, RestoreOfAnUnsoundFileClosesTheScreensRefusesAndChangesNothi
              testing_support::damageClientsPage(f, 300);
          },
          "is damaged. The database was not restored.\n\nThese tables cannot be read in full: Clients."},
+        {"missing", [](const QString&) {}, "does not exist in the selected folder"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Program p;
         c.make(p.backups + "/Dictalyne.mdb");
+        p.ws->state.gDatabase->execute("INSERT INTO Invoices ([Invoice Number], [Invoice Date], [Client Name]) "
+                                       "VALUES ('00001', '2026-03-01', 'Ann')");
         ASSERT_NE(p.mdi.openScreen(app::screens::GridClients), nullptr);
+        auto* invoice = qobject_cast<invoices::frmInvoice*>(p.mdi.openScreen(app::screens::frmInvoice));
+        ASSERT_NE(invoice, nullptr);
+        ASSERT_EQ(invoice->txtInvoice->text(), "00001");
+        invoice->txtStreet->setFocus();
+        QTest::keyClick(invoice->txtStreet, Qt::Key_End);
+        QTest::keyClicks(invoice->txtStreet, "(rear)");
+        ASSERT_EQ(invoice->mode, app::Mode::Edit);
         p.prompt().answers = {ui::Answer::Yes};
         p.run<frmRestore>("mnuRestore", [&](frmRestore& r) {
             walkTo(r, p.backups);
@@ -264,11 +277,18 @@ TEST(UpkeepDialogs, RestoreOfAnUnsoundFileClosesTheScreensRefusesAndChangesNothi
             EXPECT_FALSE(p.prompt().lastText().contains(engine)) << p.prompt().lastText().toStdString();
         EXPECT_FALSE(p.prompt().texts().contains("Restoration Completed"));
         EXPECT_EQ(clientNames(p.ws->state), (QStringList{"Ann", "Bob"}));
-        // The screens close before the file is looked at, as for every
-        // database restore; the Main Screen shows the database again.
-        EXPECT_FALSE(p.mdi.screens().isOpen(app::screens::GridClients));
+        // Nothing was changed, so nothing was closed: the list stays open and
+        // the invoice keeps its edit and what was typed into it.
+        EXPECT_TRUE(p.mdi.screens().isOpen(app::screens::GridClients));
+        ASSERT_TRUE(p.mdi.screens().isOpen(app::screens::frmInvoice));
+        EXPECT_EQ(invoice->mode, app::Mode::Edit);
+        EXPECT_TRUE(invoice->txtStreet->text().endsWith("(rear)")) << invoice->txtStreet->text().toStdString();
         ASSERT_NE(p.main(), nullptr);
         EXPECT_EQ(p.main()->cboClientName->count(), 2);
+        // The edit goes on to its save.
+        QTest::mouseClick(invoice->cmdSave, Qt::LeftButton);
+        EXPECT_EQ(invoice->mode, app::Mode::Browse) << p.prompt().texts().join("|").toStdString();
+        EXPECT_EQ(p.ws->state.gDatabase->scalar("SELECT Street FROM Invoices").toString(), "(rear)");
     }
 }
 
@@ -499,13 +519,14 @@ TEST(UpkeepDialogs, ADamagedFileIsToldAsDamagedNeverInTheEnginesWords)
         bool told = false;
         for (const auto& shown : p.prompt().shown) {
             EXPECT_FALSE(shown.text.contains("malformed") || shown.text.contains("syntax")) << shown.text.toStdString();
-            // The box of every failed compaction, then why this one failed,
-            // without sending the user to look for a workstation using it.
-            if (shown.text.startsWith("Your Database was not Compacted - Repaired.\n\nThe database file is damaged")) {
+            // The box of every failed compaction, in its own words first,
+            // then why this one failed: no workstation is to be looked for.
+            if (shown.text.startsWith("Your Database was not Compacted - Repaired.  Check that the database is not "
+                                      "currently in use.\n\nNo workstation is using it: the database file is "
+                                      "damaged")) {
                 told = true;
                 EXPECT_EQ(shown.title, "Drive Not Ready");
             }
-            EXPECT_FALSE(shown.text.contains("in use")) << shown.text.toStdString();
         }
         EXPECT_TRUE(told) << p.prompt().lastText().toStdString();
     }
@@ -814,10 +835,11 @@ TEST(UpkeepDialogs, AnUnreadableDatabaseDeclinedOrGivenNoSoundBackupStaysAsItWas
 // empty database.
 TEST(UpkeepDialogs, ACompactRepairCutOffIsClearedAtTheNextStart)
 {
-    enum class Left { WritingWithJournal, WrittenWhole, SwapHalfDone };
+    enum class Left { WritingWithJournal, JournalAlone, WrittenWhole, SwapHalfDone };
     struct Case { const char* name; Left left; const char* says; };
     const Case cases[] = {
         {"stopped while writing the compacted file", Left::WritingWithJournal, "has been removed"},
+        {"stopped while removing it, its journal left alone", Left::JournalAlone, "has been removed"},
         {"stopped with the compacted file written", Left::WrittenWhole, "has been removed"},
         {"stopped with the database moved away", Left::SwapHalfDone, "has now been put in the place"},
     };
@@ -844,6 +866,7 @@ TEST(UpkeepDialogs, ACompactRepairCutOffIsClearedAtTheNextStart)
             writeFile(sibling, live.left(live.size() / 2));
             writeFile(sibling + "-journal", QByteArray(512, '\0'));
             break;
+        case Left::JournalAlone: writeFile(sibling + "-journal", QByteArray(512, '\0')); break;
         case Left::WrittenWhole: ASSERT_TRUE(QFile::copy(env.dbPath(), sibling)); break;
         case Left::SwapHalfDone: ASSERT_TRUE(QFile::rename(env.dbPath(), sibling)); break;
         }

@@ -69,6 +69,8 @@ inline void expectNoMinimiseOrMaximise(QWidget& w)
     EXPECT_FALSE(w.windowFlags() & Qt::WindowMinimizeButtonHint);
     EXPECT_FALSE(w.windowFlags() & Qt::WindowMaximizeButtonHint);
     EXPECT_TRUE(w.windowFlags() & Qt::WindowCloseButtonHint);
+    // Without it a window manager is free to add the buttons it draws by default.
+    EXPECT_TRUE(w.windowFlags() & Qt::CustomizeWindowHint);
     ASSERT_NE(w.windowHandle(), nullptr);
     EXPECT_FALSE(w.windowHandle()->flags() & Qt::WindowMinimizeButtonHint);
     EXPECT_FALSE(w.windowHandle()->flags() & Qt::WindowMaximizeButtonHint);

@@ -5,8 +5,10 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCoreApplication>
 #include <QFontMetrics>
 #include <QMessageBox>
+#include <QSysInfo>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -15,6 +17,7 @@ namespace {
 struct Seen {
     QString title;
     int width = 0;
+    Qt::WindowFlags flags;
 };
 
 // Shows the message and reads the box while it is up, then answers it.
@@ -26,6 +29,7 @@ Seen show(const ui::Message& m)
         if (!box) return;
         seen.title = box->windowTitle();
         seen.width = box->width();
+        seen.flags = box->windowFlags();
         box->buttons().first()->click();
     });
     ui::QtPrompt prompt;
@@ -68,4 +72,49 @@ TEST(PromptBox, ALongTextStillWraps)
     const QString text = QString("A line of a long message. ").repeated(40);
     const Seen seen = show({text, ui::kTitle, ui::Buttons::Ok, ui::Icon::None, {}});
     EXPECT_LT(seen.width, QFontMetrics(QApplication::font()).horizontalAdvance(text));
+}
+
+// A window manager that adds the computer's name to the title of a program
+// started on another computer ("Dictalyne Error Message (WS-A)") finds room
+// for all of it: the title is never cut, so never in its middle either.
+TEST(PromptBox, TheBoxLeavesRoomForTheComputersNameAfterItsTitle)
+{
+    const QString computer = "WORKSTATION-FRONT-DESK-2";
+    ui::QtPrompt::setComputerNameInTitles(computer);
+    for (const QString& title : {ui::kTitle, ui::kErrorTitle, QString("Dictalyne Over-Write Check")}) {
+        SCOPED_TRACE(title.toStdString());
+        const Seen seen = show({"No.", title, ui::Buttons::Ok, ui::Icon::None, {}});
+        EXPECT_GE(seen.width, titleBarNeeds(title + " (" + computer + ")"));
+    }
+    ui::QtPrompt::setComputerNameInTitles(QSysInfo::machineHostName());
+}
+
+// A message box is a fixed dialog to the window manager: its title and close
+// box, no minimise or maximise button.
+TEST(PromptBox, TheBoxAsksForNoMinimiseOrMaximiseButton)
+{
+    const Seen seen = show({"Saved.", ui::kTitle, ui::Buttons::Ok, ui::Icon::None, {}});
+    EXPECT_EQ(seen.flags & Qt::WindowType_Mask, Qt::Dialog);
+    EXPECT_TRUE(seen.flags.testFlags(Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint));
+    EXPECT_FALSE(seen.flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+}
+
+// Where a window manager minimises the box all the same, it comes straight
+// back up, still waiting for its answer.
+TEST(PromptBox, ABoxMinimisedComesBackUp)
+{
+    bool minimised = false, back = false;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) return;
+        box->setWindowState(box->windowState() | Qt::WindowMinimized);
+        minimised = box->isMinimized();
+        for (int turns = 0; turns < 100 && box->isMinimized(); ++turns) QCoreApplication::processEvents();
+        back = !box->isMinimized() && box->isVisible();
+        box->buttons().first()->click();
+    });
+    ui::QtPrompt prompt;
+    prompt.message({"Saved.", ui::kTitle, ui::Buttons::Ok, ui::Icon::None, {}});
+    EXPECT_TRUE(minimised);
+    EXPECT_TRUE(back);
 }
