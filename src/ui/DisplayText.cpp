@@ -224,6 +224,13 @@ std::optional<QDate> readDate(const QString& text, const QDate& today)
     return std::nullopt;
 }
 
+QString wholeDateText(const QString& typed)
+{
+    const DateEntry e = readDateEntry(typed);
+    if (!e.ok || !e.date.isValid() || e.time.isValid()) return typed;
+    return dateText(e.date);
+}
+
 DateEntry readDateEntry(const QString& text)
 {
     DateEntry e;
