@@ -989,7 +989,8 @@ TEST_F(PaymentPopup, TabAndEnterLeaveTheDateForTheAmountAndTheCalendarButtonsTak
             EXPECT_FALSE(p.mvwDate->isVisible());
             QTest::keyClicks(p.focusWidget(), "100,5");
             EXPECT_EQ(p.txtAmount->text(), "100,5");
-            EXPECT_EQ(p.txtDate->text(), "10.12.");
+            // The date left shows whole.
+            EXPECT_EQ(p.txtDate->text(), "10.12." + QString::number(QDate::currentDate().year()));
             // Back to the date and out again by Shift+Tab: the date is where it went.
             QTest::keyClick(p.txtAmount, Qt::Key_Backtab, Qt::ShiftModifier);
             EXPECT_EQ(p.focusWidget(), p.txtDate);
@@ -1125,6 +1126,7 @@ TEST_F(PaymentPopup, AShortDateShowsWholeOnceLeftAndTheNoteNamesIt)
         db.execute("UPDATE Invoices SET Comment = NULL");
         ws->prompt->clear();
         const bool ran = addPayment(acme, [&](frmPopupPayment& p) {
+            QApplication::setActiveWindow(&p);
             p.txtDate->setFocus();
             type(p.txtDate, c.typed);
             QTest::keyClick(p.txtDate, Qt::Key_Tab);

@@ -152,7 +152,7 @@ QSize writtenPaper(const QByteArray& text, const char* pattern)
     return s;
 }
 QSize rtfPaper(const QByteArray& rtf) { return writtenPaper(rtf, R"(\\paperw(\d+)\\paperh(\d+))"); }
-QSize docxPaper(const QByteArray& xml) { return writtenPaper(xml, R"(<w:pgSz w:w="(\d+)" w:h="(\d+)")"); }
+QSize docxPaper(const QByteArray& xml) { return writtenPaper(xml, R"re(<w:pgSz w:w="(\d+)" w:h="(\d+)")re"); }
 
 struct KeptAttachment : MailSender {
     void send(const MailMessage& m) override

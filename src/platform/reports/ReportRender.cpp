@@ -108,7 +108,11 @@ QSizeF paperFor(const PageSource& pages)
 {
     const QSizeF page = pages.pageSize();
     if (pages.isSheet()) return page;
-    const QSizeF paper = regionalPaper().size(QPageSize::Point) * 20.0;
+    // From the size the paper is defined in (A4 in millimetres, Letter in
+    // inches): whole points would make A4 six twips narrower than it is.
+    const QPageSize region = regionalPaper();
+    const QSizeF paper = region.definitionUnits() == QPageSize::Millimeter ? region.definitionSize() * (1440.0 / 25.4)
+                                                                           : region.size(QPageSize::Inch) * 1440.0;
     const bool landscape = page.width() > page.height();
     return landscape ? paper.transposed() : paper;
 }
