@@ -88,6 +88,8 @@ TEST(CheckDateEntry, ADateTypedAloneIsShownWholeOnceLeft)
         {us, "12/25/2004", "12/25/2004"},
         {us, "10:30 AM", "10:30 AM"},                     // a time alone is no date to show
         {us, "12/25/2004 9:15 AM", "12/25/2004 9:15 AM"},   // a date with its time stays whole as typed
+        {us, "3/1/2024 10:30:00 AM", "3/1/2024 10:30:00 AM"},
+        {de, "01.03.2024 10:30:00", "01.03.2024 10:30:00"},
         {us, "", ""},
     };
     for (const Case& c : cases) {
