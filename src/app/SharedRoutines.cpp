@@ -3,6 +3,7 @@
 #include "app/ScreenServices.h"
 #include "data/FileCheck.h"
 #include "platform/help/Help.h"
+#include "ui/Controls.h"
 #include "ui/DisplayText.h"
 #include "ui/Prompt.h"
 #include "ui/Refusal.h"
@@ -28,7 +29,12 @@ bool refuseDateEntry(AppState& state, QLineEdit* box)
 {
     state.gDateEntry = box->text();
     CheckDateEntry(state);
-    if (state.gDateCheck != "Hold") return false;
+    if (state.gDateCheck != "Hold") {
+        // Only a changed text is written: a box showing its stored date as it was filled stays untouched.
+        const QString whole = ui::wholeDateText(box->text());
+        if (whole != box->text()) ui::setBoxText(box, whole);
+        return false;
+    }
     state.gDateCheck.clear();
     const QString typed = box->text();
     return ui::refuse(box, [&] { state.prompt->error(dateEntryMessage(typed)); });

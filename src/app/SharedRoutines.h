@@ -20,6 +20,8 @@ void CheckDateEntry(AppState& state);
 // a text that is neither empty nor a date, a date and a time, or a time of day
 // alone is refused in the box (ui::refuse) with dateEntryMessage. True when the
 // refusal was told, for the caller to put its own value back into the box.
+// A date typed alone that passes is shown whole in the regional short form
+// (ui::wholeDateText), so what is saved and written from it is what the box shows.
 bool refuseDateEntry(AppState& state, QLineEdit* box);
 // "Date entry of '<text>' is not a valid date format."
 QString dateEntryMessage(const QString& text);

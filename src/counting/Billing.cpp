@@ -154,8 +154,9 @@ QString fontChangeNote(int fontChangeTotal)
 Currency documentPrice(Currency rate, qint64 count, data::Decimal perLine)
 {
     // A document's count is far below the 9,223,372,036 that keeps count x
-    // the factor's scale in 64 bits.
-    return rate.ratio(count * data::Decimal::kScale, perLine.raw(), 2);
+    // the factor's scale in 64 bits. A price is the cent its currency text
+    // shows, so an exact half cent goes away from zero as that text rounds it.
+    return rate.ratio(count * data::Decimal::kScale, perLine.raw(), 2, data::Rounding::HalfAwayFromZero);
 }
 
 ItemLine billDocument(const QString& documentName, const DocumentCounts& counts, const ClientTerms& client,
@@ -196,8 +197,9 @@ ItemLine billHours(data::Decimal hours, const RunRate& rate, data::Decimal taxPe
     ItemLine item;
     item.taxPercent = taxPercent;
     item.description = formatHours(hours) + " Hours at " + rate.rate.formatAsKept() + "/" + rate.unitWord;
-    // Rounded once, straight to the cent.
-    item.unitPrice = rate.rate.times(hours, 2);
+    // Rounded once, straight to the cent, an exact half away from zero as
+    // the currency text shows it (and as a document's price is rounded).
+    item.unitPrice = rate.rate.times(hours, 2, data::Rounding::HalfAwayFromZero);
     return item;
 }
 

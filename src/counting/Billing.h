@@ -97,8 +97,10 @@ struct ItemLine {
 // The price of a document billed by the line: `count` lines at `rate`, or
 // `count` characters at `rate` for every `perLine` of them, worked out
 // exactly and rounded once, straight to the cent (rounding to four decimals
-// first would turn a price just under a half cent into a tie). The word-count
-// tab and the invoice run both price a document here.
+// first would turn a price just under a half cent into a tie), an exact half
+// cent away from zero as the currency text rounds it: 9 lines at 0.085 bill
+// 0.77, the cent the screen shows. The word-count tab and the invoice run
+// both price a document here.
 data::Currency documentPrice(data::Currency rate, qint64 count, data::Decimal perLine = data::Decimal::fromInt(1));
 
 // The row of one counted document, by the client's billing method.

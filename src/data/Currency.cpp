@@ -260,9 +260,9 @@ Currency Currency::rounded(int decimals, Rounding rounding) const
     return roundedQuotient(raw_, 1, stepOf(decimals), rounding);
 }
 
-Currency Currency::times(Decimal factor, int decimals) const
+Currency Currency::times(Decimal factor, int decimals, Rounding rounding) const
 {
-    return roundedQuotient(__int128(raw_) * factor.raw(), Decimal::kScale, stepOf(decimals));
+    return roundedQuotient(__int128(raw_) * factor.raw(), Decimal::kScale, stepOf(decimals), rounding);
 }
 
 Currency Currency::percent(Decimal percent, int decimals) const
@@ -272,10 +272,10 @@ Currency Currency::percent(Decimal percent, int decimals) const
     return one.rounded(decimals);
 }
 
-Currency Currency::ratio(std::int64_t numerator, std::int64_t denominator, int decimals) const
+Currency Currency::ratio(std::int64_t numerator, std::int64_t denominator, int decimals, Rounding rounding) const
 {
     if (denominator == 0) throw std::domain_error("division by zero");
-    return roundedQuotient(__int128(raw_) * numerator, denominator, stepOf(decimals));
+    return roundedQuotient(__int128(raw_) * numerator, denominator, stepOf(decimals), rounding);
 }
 
 void PercentSum::add(Currency amount, Decimal percent)

@@ -150,12 +150,13 @@ public:
         return fromRaw(r);
     }
     // this x factor and this x percent / 100, worked out exactly (a 128-bit
-    // product) and rounded once, half to even, to `decimals` (0..4). A result
-    // beyond the money range throws AmountTooLarge.
-    Currency times(Decimal factor, int decimals = 4) const;
+    // product) and rounded once to `decimals` (0..4), an exact half to even
+    // unless told otherwise. A result beyond the money range throws AmountTooLarge.
+    Currency times(Decimal factor, int decimals = 4, Rounding rounding = Rounding::HalfEven) const;
     Currency percent(Decimal percent, int decimals = 4) const;
     // this x numerator / denominator, exactly, rounded once as above.
-    Currency ratio(std::int64_t numerator, std::int64_t denominator, int decimals = 4) const;
+    Currency ratio(std::int64_t numerator, std::int64_t denominator, int decimals = 4,
+                   Rounding rounding = Rounding::HalfEven) const;
     constexpr auto operator<=>(const Currency&) const = default;
 
     QVariant toVariant() const { return QVariant::fromValue(*this); }

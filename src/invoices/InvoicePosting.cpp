@@ -342,9 +342,11 @@ void InvoicePosting::writeItemRows(qint64 invoiceIndex, const std::vector<ItemLi
         QStringList sets = {"[Select] = NULL", "[Invoice Index] = ?", "[Client Index] = ?", "[Client Name] = ?",
                             "[Item ID] = ?", "[Item Description] = ?", "[Date] = ?"};
         QVariantList values = {invoiceIndex, clientIndex, clientName, line->itemId, line->description, date};
-        // An empty price cell stays empty, and so does the row's Total Cost (a
-        // row that bills nothing, as an hourly run's document rows, shows no
-        // price, not $0.00); an empty percent cell is stored as 0.
+        // An empty price cell stays empty, and so does the row's Total Cost:
+        // an hourly run writes its document rows with no price (they carry a
+        // line count; the hours row bills), and storing 0 there at the first
+        // save would give them a price nobody typed ($0.00 where the run
+        // showed none). An empty percent cell is stored as 0.
         sets << "[Unit Price] = ?" << "[Tx%] = ?" << "[Total Cost] = ?";
         values << (line->unitPrice ? money(*line->unitPrice) : QVariant())
                << line->taxPercent.value_or(data::Decimal{}).toDouble()

@@ -217,6 +217,9 @@ void frmInvoice::cmdDeleteItem_Click()
         return;
     }
     if (refuseHeldRow()) return;
+    // No row chosen: said at once, with no edit begun. Taking the lock only
+    // to give it back (a browsed invoice's edit cancelled) before this very
+    // message would leave the screen, the file and the lock as they are now.
     if (chosen.empty()) {
         state_.prompt->info(kSelectRow);
         return;

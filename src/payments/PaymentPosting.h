@@ -117,7 +117,8 @@ public:
     PaymentResult removeMarked(const std::function<void(int done)>& onRow = {});
 
     // Moves every payment row this workstation has marked to the archive,
-    // keeping its columns (its client link included). No balance moves.
+    // keeping its columns but its client link: an archived payment names its
+    // client by name only (Client Index 0), its mark cleared. No balance moves.
     PaymentResult archiveMarked();
 
     // Deletes the archived payment rows of `ticked` that still carry this

@@ -177,6 +177,7 @@ void frmPopupPayment::handOver(const app::PaymentFor& request)
     clientIndex_ = 0;
     clientName_.clear();
     listFilled_ = false;
+    refusedTick_ = 0;
     try {
         if (const auto name = clientNameOf(*state_.gDatabase, request.clientIndex)) {
             clientIndex_ = request.clientIndex;
@@ -211,9 +212,12 @@ void frmPopupPayment::UpdateGrid()
         QString tick = c.tick.isEmpty() ? QStringLiteral(" ") : c.tick;
         // A refill keeps the user's choice while that invoice is free, and
         // only it: an invoice marked meanwhile on this workstation does not
-        // take the payment in its place.
+        // take the payment in its place. A choice an apply was refused on
+        // (its invoice held elsewhere) stays even while held: the user has
+        // been told who holds it, and the next Apply tries it again rather
+        // than asking whether to book the payment to no invoice.
         if (!first && tick == "x") tick = " ";
-        if (!first && kept != 0 && c.index == kept && tick == " ") tick = "x";
+        if (!first && kept != 0 && c.index == kept && (tick == " " || kept == refusedTick_)) tick = "x";
         const QString cells[cColumns] = {tick,
                                          QString::number(c.index),
                                          c.number,
@@ -333,6 +337,8 @@ bool frmPopupPayment::readInputs(NewPayment& p)
     ui::setBoxText(txtAmount, ui::moneyText(*amount));
     p.clientIndex = clientIndex_;
     p.date = *date;
+    // The note on the invoice names the whole date, as the box shows it once left.
+    ui::setBoxText(txtDate, ui::wholeDateText(txtDate->text()));
     p.dateText = txtDate->text();
     p.amount = *amount;
     p.updateClientBalance = chkUpdateClient->isChecked();
@@ -389,8 +395,11 @@ void frmPopupPayment::UpdateTables()
         p.invoiceIndex = 0;
     }
     if (!result_.ok()) {
+        // The tick the apply was refused on stays through the message and
+        // every refill after it (the window is activated again once the
+        // message closes).
+        refusedTick_ = p.invoiceIndex;
         reportRefusal(result_);
-        // Show who holds what now; the user's tick stays while its invoice is free.
         UpdateGrid();
         applyCancelled = true;
         return;
@@ -442,7 +451,9 @@ void frmPopupPayment::cmdApplyPrint_Click()
     }
     // The receipt of this payment alone: the layout prints a receipt a page
     // for each payment it is given, so the client alone would hand the client
-    // a receipt for every payment ever made.
+    // a receipt for every payment ever made. It is named by the payment
+    // itself, not by the client's Last Payment: a back-dated payment does not
+    // become the Last Payment, and its receipt would show another one.
     if (!state_.services->previewReport(
             {state_.programFolder + "/PurchaseReceipt.rpt",
              QString("{Clients.Index} = %1 AND {Payments.Index} = %2").arg(client).arg(payment)},

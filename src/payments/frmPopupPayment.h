@@ -95,6 +95,8 @@ private:
     qint64 clientIndex_ = 0;
     QString clientName_;
     bool listFilled_ = false;
+    // The invoice the last refused apply was ticked on; its tick stays while it is held.
+    qint64 refusedTick_ = 0;
     PaymentResult result_;
 };
 

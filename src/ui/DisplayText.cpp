@@ -224,6 +224,15 @@ std::optional<QDate> readDate(const QString& text, const QDate& today)
     return std::nullopt;
 }
 
+QString wholeDateText(const QString& typed)
+{
+    const DateEntry e = readDateEntry(typed);
+    // A time written after the date (a stored date and time as its box shows
+    // it, which the date forms read as the date alone) keeps the whole text.
+    if (!e.ok || !e.date.isValid() || e.time.isValid() || typed.contains(':')) return typed;
+    return dateText(e.date);
+}
+
 DateEntry readDateEntry(const QString& text)
 {
     DateEntry e;

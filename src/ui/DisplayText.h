@@ -85,6 +85,11 @@ struct DateEntry {
     QTime time;
 };
 DateEntry readDateEntry(const QString& text);
+// A date typed alone as its box shows it once left, and as what is written
+// from it reads: the whole date in the regional short form ("15.12." is
+// "15.12.2026" in Germany, "12/15" "12/15/2026" in the United States). Any
+// other text (empty, a time, a date with a time, no date) as it was typed.
+QString wholeDateText(const QString& typed);
 
 // A date written by the program or by an older version of it into the file:
 // ISO first, then the month-first forms, whatever the region.

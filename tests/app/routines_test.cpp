@@ -5,12 +5,15 @@
 #include "app/UpgradeDatabase.h"
 #include "app/frmProgress.h"
 #include "app/frmUpdating.h"
+#include "ui/DisplayText.h"
 #include "app/ItemTotalsUpgrade.h"
 
 #include <QProgressBar>
 #include <QTimer>
 
 #include <QLabel>
+#include <QLineEdit>
+#include <QSignalSpy>
 #include <QRegularExpression>
 #include <QPrinter>
 #include <QProcess>
@@ -56,6 +59,51 @@ TEST(CheckDateEntry, FollowsTheRegionalDateOrder)
     app::CheckDateEntry(f.state);
     EXPECT_EQ(f.state.gDateCheck, "Hold");
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+}
+
+// Every typed date box runs this check when it is left: a date typed alone
+// is shown whole in the region's short form, so what is saved and written
+// from the box (a payment's note on its invoice) names the whole date. A
+// box that already shows its date so is not written again.
+TEST(CheckDateEntry, ADateTypedAloneIsShownWholeOnceLeft)
+{
+    Frame f;
+    const QString year = QString::number(QDate::currentDate().year());
+    struct Case {
+        QLocale region;
+        const char* typed;
+        QString shown;
+    };
+    const QLocale de(QLocale::German, QLocale::Germany), us(QLocale::English, QLocale::UnitedStates),
+        uk(QLocale::English, QLocale::UnitedKingdom);
+    const Case cases[] = {
+        {de, "10.12.", "10.12." + year},
+        {de, "10.12", "10.12." + year},
+        {de, "1.5.24", "01.05.2024"},
+        {de, "2026-12-10", "10.12.2026"},
+        {us, "12/10", "12/10/" + year},
+        {us, "1/2/04", "1/2/2004"},
+        {us, "Saturday, December 25, 2004", "12/25/2004"},
+        {uk, "10/12", "10/12/" + year},
+        {us, "12/25/2004", "12/25/2004"},
+        {us, "10:30 AM", "10:30 AM"},                     // a time alone is no date to show
+        {us, "12/25/2004 9:15 AM", "12/25/2004 9:15 AM"},   // a date with its time stays whole as typed
+        {us, "3/1/2024 10:30:00 AM", "3/1/2024 10:30:00 AM"},
+        {de, "01.03.2024 10:30:00", "01.03.2024 10:30:00"},
+        {us, "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.region.name().toStdString() + " " + c.typed);
+        QLocale::setDefault(c.region);
+        QLineEdit box;
+        box.setText(c.typed);
+        QSignalSpy changed(&box, &QLineEdit::textChanged);
+        EXPECT_FALSE(app::refuseDateEntry(f.state, &box));
+        EXPECT_EQ(box.text(), c.shown);
+        EXPECT_EQ(changed.count(), c.shown == c.typed ? 0 : 1);
+        EXPECT_EQ(ui::wholeDateText(c.typed), c.shown);
+    }
+    QLocale::setDefault(us);
 }
 
 TEST(ShowStatusMessage, WritesTheFirstPanel)

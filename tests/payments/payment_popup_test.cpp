@@ -272,9 +272,9 @@ TEST_F(PaymentPopup, RefusedInputsAndHeldRowsWriteNothingAndKeepTheWindowOpen)
             ws->prompt->answers.assign(c.answers.begin(), c.answers.end());
             QTest::mouseClick(p.cmdApply, Qt::LeftButton);
             stayedOpen = p.isVisible();
-            // A refusal from the other side shows who holds the invoice now.
+            // A refusal from the other side keeps the user's tick on the invoice it was about.
             if (c.message.startsWith("Record is currently locked") && QString(c.name).startsWith("invoice"))
-                EXPECT_EQ(p.gridText(rowOf(p, "40"), 0), "!");
+                EXPECT_EQ(p.gridText(rowOf(p, "40"), 0), "x");
         });
         ASSERT_TRUE(ran);
         EXPECT_TRUE(stayedOpen);
@@ -991,7 +991,8 @@ TEST_F(PaymentPopup, TabAndEnterLeaveTheDateForTheAmountAndTheCalendarButtonsTak
             EXPECT_FALSE(p.mvwDate->isVisible());
             QTest::keyClicks(p.focusWidget(), "100,5");
             EXPECT_EQ(p.txtAmount->text(), "100,5");
-            EXPECT_EQ(p.txtDate->text(), "10.12.");
+            // The date left shows whole.
+            EXPECT_EQ(p.txtDate->text(), "10.12." + QString::number(QDate::currentDate().year()));
             // Back to the date and out again by Shift+Tab: the date is where it went.
             QTest::keyClick(p.txtAmount, Qt::Key_Backtab, Qt::ShiftModifier);
             EXPECT_EQ(p.focusWidget(), p.txtDate);
@@ -1090,4 +1091,81 @@ TEST_F(PaymentPopup, TheDatesTextStopsShortOfTheCalendarButton)
         EXPECT_LE(box->mapTo(&p, room.topRight()).x(), p.cmdDateOpen->mapTo(&p, QPoint(0, 0)).x());
     });
     ASSERT_TRUE(ran);
+}
+
+// A tick refused because another workstation holds its invoice stays on it,
+// through the message and the refill that follows, as a tick stays through
+// any refill: the next Apply tries that invoice again and, once it is free,
+// books the payment there without asking for an invoice.
+TEST_F(PaymentPopup, ATickStaysThroughALockRefusal)
+{
+    const testing_support::RegionScope us(QLocale(QLocale::English, QLocale::UnitedStates));
+    const bool ran = addPayment(acme, [&](frmPopupPayment& p) {
+        type(p.txtDate, "5/2/2024");
+        type(p.txtAmount, "25");
+        tick(p, "40");
+        beta->state.gDatabase->execute("UPDATE Invoices SET [Select] = 'BETA' WHERE [Index] = ?", {inv40});
+        ws->prompt->clear();
+        QTest::mouseClick(p.cmdApply, Qt::LeftButton);
+        EXPECT_TRUE(p.isVisible());
+        EXPECT_EQ(ws->prompt->texts(), QStringList{"Record is currently locked by Computer: BETA."});
+        EXPECT_EQ(p.tickedInvoice(), inv40);
+        // The window coming to the front again after the message refills the list.
+        p.UpdateGrid();
+        EXPECT_EQ(p.tickedInvoice(), inv40);
+        EXPECT_EQ(p.gridText(rowOf(p, "40"), 0), "x");
+        // Still held: refused again, no question about a missing invoice.
+        ws->prompt->clear();
+        QTest::mouseClick(p.cmdApply, Qt::LeftButton);
+        EXPECT_EQ(ws->prompt->texts(), QStringList{"Record is currently locked by Computer: BETA."});
+        EXPECT_EQ(p.tickedInvoice(), inv40);
+        // The other workstation lets it go: the payment goes onto the ticked invoice.
+        beta->state.gDatabase->execute("UPDATE Invoices SET [Select] = NULL WHERE [Index] = ?", {inv40});
+        ws->prompt->clear();
+        QTest::mouseClick(p.cmdApply, Qt::LeftButton);
+        EXPECT_FALSE(p.isVisible());
+        EXPECT_EQ(p.appliedInvoiceIndex, inv40);
+    });
+    ASSERT_TRUE(ran);
+    EXPECT_TRUE(ws->prompt->shown.empty()) << ws->prompt->texts().join(" / ").toStdString();
+    EXPECT_EQ(inv(inv40, "Payment"), cur("25"));
+}
+
+// A date typed without its year shows whole once the box is left, and the
+// note the invoice's customer reads names that whole date.
+TEST_F(PaymentPopup, AShortDateShowsWholeOnceLeftAndTheNoteNamesIt)
+{
+    const QString year = QString::number(QDate::currentDate().year());
+    struct Case {
+        QLocale region;
+        const char *typed, *amount;
+        QString shown;
+    };
+    const Case cases[] = {
+        {QLocale(QLocale::German, QLocale::Germany), "10.12.", "30", "10.12." + year},
+        {QLocale(QLocale::English, QLocale::UnitedStates), "12/10", "30", "12/10/" + year},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        testing_support::RegionScope region(c.region);
+        db.execute("UPDATE Invoices SET Comment = NULL");
+        ws->prompt->clear();
+        const bool ran = addPayment(acme, [&](frmPopupPayment& p) {
+            QApplication::setActiveWindow(&p);
+            p.txtDate->setFocus();
+            type(p.txtDate, c.typed);
+            QTest::keyClick(p.txtDate, Qt::Key_Tab);
+            EXPECT_EQ(p.txtDate->text(), c.shown);
+            type(p.txtAmount, c.amount);
+            tick(p, "39");
+            QTest::mouseClick(p.cmdApply, Qt::LeftButton);
+            EXPECT_FALSE(p.isVisible());
+        });
+        ASSERT_TRUE(ran);
+        EXPECT_TRUE(ws->prompt->shown.empty()) << ws->prompt->texts().join(" / ").toStdString();
+        EXPECT_EQ(db.scalar("SELECT Comment FROM Invoices WHERE [Index] = ?", {inv39}).toString(),
+                  "Payment Received " + c.shown + " for " + ui::moneyText(cur("30")));
+        EXPECT_EQ(db.scalar("SELECT [Date] FROM Payments ORDER BY [Index] DESC LIMIT 1").toString(),
+                  QDate(QDate::currentDate().year(), 12, 10).toString(Qt::ISODate));
+    }
 }

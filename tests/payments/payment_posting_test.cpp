@@ -988,3 +988,36 @@ TEST(PaymentDelete, AFileFromBeforeTheNotesWereKeptGetsTheirColumn)
     EXPECT_TRUE(db.scalar(comment, {l.inv40}).isNull());
     EXPECT_EQ(invoiceMoney(db, l.inv40, "Payment"), cur("0"));
 }
+
+// A note runs to the two blanks that join the next text to it, whatever
+// blanks they are once made plain (no-break spaces a region's text or an
+// editor gave, a line break and a space): deleting the payment takes the note
+// and its joining blanks off and keeps the text after it.
+TEST(PaymentDelete, ANoteEndsAtTwoBlanksOfAnyKind)
+{
+    const char* commentSql = "SELECT Comment FROM Invoices WHERE [Index] = ?";
+    struct Case {
+        const char* name;
+        QString joiner;
+    };
+    const Case cases[] = {{"two no-break spaces", QString(2, QChar(0x00a0))},
+                          {"a line break and a space", "\n "},
+                          {"a tab and a no-break space", QString("\t") + QChar(0x00a0)}};
+    for (const Case& c : cases) {
+        for (bool before : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (before ? ", after other text" : ""));
+            Ledger l;
+            if (before) l.db.execute("UPDATE Invoices SET Comment = 'Net 30' WHERE [Index] = ?", {l.inv40});
+            const qint64 paid = l.engine.apply(l.payment(l.inv40, "25", true, QDate(2026, 12, 5))).paymentIndex;
+            const QString written = l.db.scalar(commentSql, {l.inv40}).toString();
+            ASSERT_TRUE(written.contains("Payment Received ")) << written.toStdString();
+            l.db.execute("UPDATE Invoices SET Comment = ? WHERE [Index] = ?", {written + c.joiner + "Thanks", l.inv40});
+            l.markPayment(paid);
+            const PaymentResult r = l.engine.removeMarked();
+            ASSERT_TRUE(r.ok());
+            EXPECT_TRUE(r.notesLeft.isEmpty()) << r.notesLeft.join("; ").toStdString();
+            EXPECT_EQ(l.db.scalar(commentSql, {l.inv40}).toString().toStdString(),
+                      (before ? "Net 30" + c.joiner + "Thanks" : QString("Thanks")).toStdString());
+        }
+    }
+}

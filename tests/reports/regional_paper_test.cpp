@@ -3,10 +3,12 @@
 // another. A label sheet prints on the sheet it was made for, wherever it is.
 #include "ReportFixture.h"
 #include "app/Printers.h"
+#include "platform/reports/MailSender.h"
 #include "platform/reports/PreviewWidget.h"
 #include "platform/reports/ReportRender.h"
 #include "support/PdfText.h"
 #include "support/Regions.h"
+#include "support/ZipParts.h"
 #include "ui/Prompt.h"
 
 #include <QPageSize>
@@ -139,6 +141,114 @@ TEST(RegionalPaper, ALabelSheetPrintsOnItsOwnSheet)
         ASSERT_FALSE(pages.isEmpty());
         for (const QSize& p : pages) EXPECT_EQ(p, c.sheet);
     }
+}
+
+// The paper of a rich-text or Word document, in twips, portrait.
+QSize writtenPaper(const QByteArray& text, const char* pattern)
+{
+    const auto hit = QRegularExpression(pattern).match(QString::fromLatin1(text));
+    if (!hit.hasMatch()) return {};
+    QSize s(hit.captured(1).toInt(), hit.captured(2).toInt());
+    if (s.width() > s.height()) s.transpose();
+    return s;
+}
+QSize rtfPaper(const QByteArray& rtf) { return writtenPaper(rtf, R"(\\paperw(\d+)\\paperh(\d+))"); }
+QSize docxPaper(const QByteArray& xml) { return writtenPaper(xml, R"re(<w:pgSz w:w="(\d+)" w:h="(\d+)")re"); }
+
+struct KeptAttachment : MailSender {
+    void send(const MailMessage& m) override
+    {
+        QFile f(m.attachmentPath);
+        if (f.open(QIODevice::ReadOnly)) bytes = f.readAll();
+        QFile copy(keepAs);
+        if (copy.open(QIODevice::WriteOnly)) copy.write(bytes);
+    }
+    QString keepAs;
+    QByteArray bytes;
+};
+
+// A file written by an export, or mailed, goes on the paper a printout
+// would: the region's, as a printer made without a dialog holds it. A Letter
+// layout is drawn on A4 from the paper's corner, made smaller to fit whole.
+TEST(RegionalPaper, ExportsAndMailedAttachmentsTakeTheRegionsPaper)
+{
+    const QSize a4Twips(11906, 16838), letterTwips(12240, 15840);
+    struct Case {
+        QLocale region;
+        QSize pdf, twips;
+    };
+    const Case cases[] = {{QLocale(QLocale::English, QLocale::UnitedKingdom), kA4, a4Twips},
+                          {QLocale(QLocale::German, QLocale::Germany), kA4, a4Twips},
+                          {QLocale(QLocale::English, QLocale::UnitedStates), kLetter, letterTwips}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.region.name().toStdString());
+        testing_support::RegionScope region(c.region);
+        Fixture f;
+        ReportRunner runner(f.db);
+        auto exported = [&](ExportType type, const QString& name) {
+            ReportRequest request = f.request("Client_Details.rpt");
+            request.destination = Destination::File;
+            request.exportType = type;
+            request.exportFile = f.env.folder() + "/" + name;
+            EXPECT_TRUE(runner.run(request)) << name.toStdString();
+            return request.exportFile;
+        };
+        const QList<QSize> pdfPages = papers(exported(ExportType::Pdf, "details.pdf"));
+        ASSERT_FALSE(pdfPages.isEmpty());
+        for (const QSize& p : pdfPages) EXPECT_EQ(p, c.pdf);
+        QFile rtf(exported(ExportType::RichText, "details.rtf"));
+        ASSERT_TRUE(rtf.open(QIODevice::ReadOnly));
+        EXPECT_EQ(rtfPaper(rtf.readAll()), c.twips);
+        EXPECT_EQ(docxPaper(testing_support::zipPart(exported(ExportType::WordDocument, "details.docx"), "word/document.xml")),
+                  c.twips);
+
+        // The invoice mailed as a PDF or a Word document.
+        KeptAttachment mail;
+        runner.setMailSender(&mail);
+        for (const ExportType type : {ExportType::Pdf, ExportType::WordDocument}) {
+            mail.keepAs = f.env.folder() + (type == ExportType::Pdf ? "/mailed.pdf" : "/mailed.docx");
+            ReportRequest request = f.request("e-Invoice.rpt", QString("{Invoices.Index} = %1").arg(f.invoice1));
+            request.destination = Destination::Mail;
+            request.exportType = type;
+            request.emailTo = "billing@adamsmed.example";
+            ASSERT_TRUE(runner.run(request));
+            ASSERT_FALSE(mail.bytes.isEmpty());
+            if (type == ExportType::Pdf) {
+                const QList<QSize> mailed = papers(mail.keepAs);
+                ASSERT_FALSE(mailed.isEmpty());
+                for (const QSize& p : mailed) EXPECT_EQ(p, c.pdf);
+            } else {
+                EXPECT_EQ(docxPaper(testing_support::zipPart(mail.keepAs, "word/document.xml")), c.twips);
+            }
+        }
+    }
+}
+
+// A label sheet written to a file keeps its own sheet in every region.
+TEST(RegionalPaper, ALabelSheetExportsOnItsOwnSheet)
+{
+    testing_support::RegionScope britain(QLocale(QLocale::English, QLocale::UnitedKingdom));
+    Fixture f;
+    ReportRunner runner(f.db);
+    ReportRequest request = f.request("Avery5160.rpt");
+    request.destination = Destination::File;
+    request.exportType = ExportType::Pdf;
+    request.exportFile = f.env.folder() + "/labels.pdf";
+    ASSERT_TRUE(runner.run(request));
+    const QList<QSize> pages = papers(request.exportFile);
+    ASSERT_FALSE(pages.isEmpty());
+    for (const QSize& p : pages) EXPECT_EQ(p, kLetter);
+}
+
+// Where the paper is smaller than the page, the page is made smaller to fit
+// whole; where it is larger, the page keeps its own size.
+TEST(RegionalPaper, APageIsMadeSmallerOnlyToFitThePaper)
+{
+    const QSizeF letter(12240, 15840), a4(11906, 16838);
+    EXPECT_DOUBLE_EQ(fitOnPaper(letter, a4), 11906.0 / 12240.0);
+    EXPECT_DOUBLE_EQ(fitOnPaper(a4, letter), 15840.0 / 16838.0);
+    EXPECT_DOUBLE_EQ(fitOnPaper(QSizeF(5000, 5000), a4), 1.0);
+    EXPECT_DOUBLE_EQ(fitOnPaper(QSizeF(), a4), 1.0);
 }
 
 } // namespace

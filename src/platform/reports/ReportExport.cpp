@@ -126,6 +126,21 @@ Extent horizontalExtent(const PageSource& pages)
     return {std::max<Twips>(0, l), std::min(width, r)};
 }
 
+// The same on the paper a written document takes (paperFor): where the
+// pages put it, moved left only as far as a page wider than that paper needs
+// for the text to stay on it.
+Extent extentOnPaper(const PageSource& pages, Twips paperWidth)
+{
+    Extent e = horizontalExtent(pages);
+    const Twips over = e.right - paperWidth;
+    if (over > 0) {
+        const Twips shift = std::min(over, e.left);
+        e.left -= shift;
+        e.right = std::min(paperWidth, e.right - shift);
+    }
+    return e;
+}
+
 QByteArray pngOf(const QImage& img)
 {
     QByteArray png;
@@ -581,7 +596,7 @@ QList<TabStop> tabStops(const FlowRow& row, Twips left, QList<bool>* tabBefore)
 class RtfWriter : public PageWriter {
 public:
     RtfWriter(const PageSource& pages, QIODevice& out)
-        : out_(out), ext_(horizontalExtent(pages)), pageSize_(pages.pageSize()), marginTop_(pages.marginTop()),
+        : out_(out), pageSize_(paperFor(pages)), ext_(extentOnPaper(pages, pageSize_.width())), marginTop_(pages.marginTop()),
           marginBottom_(pages.marginBottom()), body_(scratchFile())
     {
     }
@@ -682,8 +697,9 @@ private:
     }
 
     QIODevice& out_;
-    const Extent ext_;
+    // The paper (the region's, or a label sheet's own), then where the text lies across it.
     const QSizeF pageSize_;
+    const Extent ext_;
     const Twips marginTop_, marginBottom_;
     std::unique_ptr<QTemporaryFile> body_;
     QStringList fonts_;
@@ -705,7 +721,7 @@ QString wordValue(const QString& s) { return platform::filetext::xmlText(s, u" "
 class DocxWriter : public PageWriter {
 public:
     DocxWriter(const PageSource& pages, QIODevice& out)
-        : zip_(out), ext_(horizontalExtent(pages)), pageSize_(pages.pageSize()), marginTop_(pages.marginTop()),
+        : zip_(out), pageSize_(paperFor(pages)), ext_(extentOnPaper(pages, pageSize_.width())), marginTop_(pages.marginTop()),
           marginBottom_(pages.marginBottom()), pictures_(scratchFile())
     {
         zip_.add("[Content_Types].xml",
@@ -856,8 +872,9 @@ private:
     }
 
     ZipWriter zip_;
-    const Extent ext_;
+    // The paper (the region's, or a label sheet's own), then where the text lies across it.
     const QSizeF pageSize_;
+    const Extent ext_;
     const Twips marginTop_, marginBottom_;
     std::unique_ptr<QTemporaryFile> pictures_;
     QList<Image> kept_;

@@ -104,6 +104,25 @@ QPageSize regionalPaper(const QLocale& region)
     }
 }
 
+QSizeF paperFor(const PageSource& pages)
+{
+    const QSizeF page = pages.pageSize();
+    if (pages.isSheet()) return page;
+    // From the size the paper is defined in (A4 in millimetres, Letter in
+    // inches): whole points would make A4 six twips narrower than it is.
+    const QPageSize region = regionalPaper();
+    const QSizeF paper = region.definitionUnits() == QPageSize::Millimeter ? region.definitionSize() * (1440.0 / 25.4)
+                                                                           : region.size(QPageSize::Inch) * 1440.0;
+    const bool landscape = page.width() > page.height();
+    return landscape ? paper.transposed() : paper;
+}
+
+qreal fitOnPaper(const QSizeF& page, const QSizeF& paper)
+{
+    if (page.width() <= 0 || page.height() <= 0) return 1.0;
+    return std::min({1.0, paper.width() / page.width(), paper.height() / page.height()});
+}
+
 namespace {
 
 // Draws pages from..to (1-based, 0 = all) one at a time on a device whose
@@ -169,9 +188,7 @@ bool printPages(const PageSource& pages, QPrinter& printer, int fromPage, int to
     // A page larger than the paper (a Letter page on a narrower paper, say)
     // is made smaller to fit whole; a smaller one keeps its size.
     const QSizeF paper = printer.pageLayout().fullRect(QPageLayout::Point).size() * 20.0;
-    qreal fit = 1.0;
-    if (!pages.isSheet() && page.width() > 0 && page.height() > 0)
-        fit = std::min({1.0, paper.width() / page.width(), paper.height() / page.height()});
+    const qreal fit = pages.isSheet() ? 1.0 : fitOnPaper(page, paper);
     // A print queue's job is drawn into a spool file and handed to the queue
     // only once it is whole.
     std::unique_ptr<QTemporaryFile> spool;
@@ -224,9 +241,13 @@ bool writePdf(const PageSource& pages, const QString& path, const RunProgress& p
     writer.setResolution(1200);
     writer.setTitle(pages.title());
     writer.setCreator("Dictalyne");
-    preparePagedDevice(writer, pages.pageSize());
+    // The paper a printout of it would take, the page drawn from its corner
+    // and made smaller only where it would not fit, as on a printer.
+    const QSizeF paper = paperFor(pages);
+    preparePagedDevice(writer, paper);
+    const qreal fit = fitOnPaper(pages.pageSize(), paper);
     QPainter painter;
-    const bool done = drawPages(painter, writer, pages, writer.resolution(), 0, 0, progress, [&] {
+    const bool done = drawPages(painter, writer, pages, writer.resolution() * fit, 0, 0, progress, [&] {
         if (!painter.begin(&writer))
             throw ReportError(err::ExportFailed, QString("The file %1 cannot be written.").arg(QDir::toNativeSeparators(path)));
     });

@@ -25,6 +25,16 @@ void preparePagedDevice(QPagedPaintDevice& device, const QSizeF& pageTwips);
 // when it is a PDF file, and the paper the preview's print dialog offers first.
 QPageSize regionalPaper(const QLocale& region = QLocale());
 
+// The paper pages go on where no print dialog chose one (a file written by
+// an export, a mailed attachment): a label sheet on its own sheet, any other
+// report on the region's paper (regionalPaper, as a printer made without a
+// dialog holds it), turned as the page is. In twips.
+QSizeF paperFor(const PageSource& pages);
+
+// How much a page is made smaller to fit whole on the paper: 1 where it
+// fits, never more.
+qreal fitOnPaper(const QSizeF& page, const QSizeF& paper);
+
 // Prints every page (or pages from..to, 1-based, 0 = all) on the printer: a
 // label sheet on its own paper, any other report on the paper the printer
 // holds (the print dialog's choice), drawn from the paper's top left corner
