@@ -187,7 +187,7 @@ MainMDI::MainMDI(AppState& state, QWidget* parent) : QMainWindow(parent), state_
     ButtonKeys::install();
     // A screen's Alt letters go to the active screen before the menu bar's.
     ui::routeAltKeys();
-    setWindowTitle("Dictalyne");
+    setWindowTitle(ui::kTitle);
     setWindowIcon(ui::picture("program"));
     state_.services = this;
 
@@ -216,6 +216,7 @@ MainMDI::MainMDI(AppState& state, QWidget* parent) : QMainWindow(parent), state_
     // next click on another screen maximises that one instead of reaching
     // the control it was aimed at.
     mdiArea_->setOption(QMdiArea::DontMaximizeSubWindowOnActivation);
+    connect(mdiArea_, &QMdiArea::subWindowActivated, this, &MainMDI::titleForFrontScreen);
     new ScreenKeysLeave(mdiArea_);
     setCentralWidget(mdiArea_);
 
@@ -244,6 +245,25 @@ MainMDI::MainMDI(AppState& state, QWidget* parent) : QMainWindow(parent), state_
         if (!EndSession(mayCancel) && mayCancel) session.cancel();
     });
 #endif
+}
+
+void MainMDI::titleForFrontScreen(QMdiSubWindow* front)
+{
+    // A maximised screen in front has the area put its caption in the title.
+    if (!front || front->isMaximized() || windowTitle() == ui::kTitle) return;
+    // A maximised screen behind keeps its buttons in the menu bar and watches
+    // the title to put its caption back: it is out of the way while the plain
+    // title goes in, and watches again after, so that it names itself once
+    // back in front.
+    QList<QMdiSubWindow*> watching;
+    for (QMdiSubWindow* w : mdiArea_->subWindowList()) {
+        if (w->maximizedButtonsWidget() && menuBar()->cornerWidget(Qt::TopRightCorner) == w->maximizedButtonsWidget()) {
+            watching << w;
+            removeEventFilter(w);
+        }
+    }
+    setWindowTitle(ui::kTitle);
+    for (QMdiSubWindow* w : watching) installEventFilter(w);
 }
 
 MainMDI::~MainMDI()

@@ -174,6 +174,9 @@ private:
     // `failure`: the engine-style number of why it could not (0 for a read-only file).
     bool openDatabase(QString* why, int* failure);
     void placeOnceFramed();
+    // The title names the screen in front: a screen left maximised behind it
+    // does not keep its caption there.
+    void titleForFrontScreen(QMdiSubWindow* front);
 
     AppState& state_;
     QMdiArea* mdiArea_;

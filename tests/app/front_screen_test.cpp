@@ -231,3 +231,49 @@ TEST(FrontScreen, TheScreenWorkedInStaysInFrontAfterAMessageOrAnotherScreen)
         EXPECT_EQ(topmost(w.mdi->mdiArea()), worked);
     }
 }
+
+TEST(FrontScreen, TheMainWindowTitleNamesTheScreenInFront)
+{
+    const QString archiveTitle = "Dictalyne - [Invoices (Archived Records)]";
+    const struct { const char* command; const QString& screen; } chosen[] = {
+        {"mnuCalendar", app::screens::frmCalendar},
+        {"mnuAccounts", app::screens::frmAccounts},
+    };
+    for (const auto& c : chosen) {
+        SCOPED_TRACE(c.command);
+        Desk d;
+        d.mdi->action("mnuInvoiceArchGrid")->trigger();
+        settle();
+        QMdiSubWindow* archive = d.window(app::screens::GridInvoiceArch);
+        ASSERT_NE(archive, nullptr);
+        archive->showMaximized();
+        settle();
+        ASSERT_EQ(d.mdi->windowTitle().toStdString(), archiveTitle.toStdString());
+
+        // In front and back again, twice: the list keeps its maximised state throughout.
+        for (int time = 1; time <= 2; ++time) {
+            SCOPED_TRACE(time);
+            d.mdi->action(c.command)->trigger();
+            settle();
+            QMdiSubWindow* front = d.window(c.screen);
+            ASSERT_NE(front, nullptr);
+            ASSERT_EQ(d.mdi->mdiArea()->activeSubWindow(), front);
+            ASSERT_FALSE(front->isMaximized());
+            ASSERT_TRUE(archive->isMaximized());
+            EXPECT_EQ(d.mdi->windowTitle().toStdString(), "Dictalyne");
+
+            d.mdi->action("mnuInvoiceArchGrid")->trigger();
+            settle();
+            ASSERT_EQ(d.mdi->mdiArea()->activeSubWindow(), archive);
+            EXPECT_EQ(d.mdi->windowTitle().toStdString(), archiveTitle.toStdString());
+        }
+
+        // A screen maximised in front names itself.
+        d.mdi->action(c.command)->trigger();
+        settle();
+        QMdiSubWindow* front = d.window(c.screen);
+        front->showMaximized();
+        settle();
+        EXPECT_EQ(d.mdi->windowTitle().toStdString(), ("Dictalyne - [" + front->windowTitle() + "]").toStdString());
+    }
+}
