@@ -186,9 +186,13 @@ std::optional<QString> typedToPlain(const QString& input, const QLocale& locale,
     for (QChar ch : fraction)
         if (!ch.isDigit()) return std::nullopt;
     if (!group.isEmpty() && whole.contains(group)) {
-        // Every group after the first holds exactly three digits.
+        // Every group after the first holds exactly three digits, and the
+        // first starts with no zero: nobody groups 125 as "0.125", which is
+        // the other regions' decimal sign ("0.125" in Germany, "0,125" in the
+        // United States) and would otherwise be read a thousand times larger.
         const QStringList groups = whole.split(group);
-        if (groups.front().isEmpty() || groups.front().size() > 3) return std::nullopt;
+        if (groups.front().isEmpty() || groups.front().size() > 3 || groups.front().startsWith(u'0'))
+            return std::nullopt;
         for (qsizetype i = 1; i < groups.size(); ++i)
             if (groups[i].size() != 3) return std::nullopt;
         whole = groups.join(QString());

@@ -1460,6 +1460,37 @@ TEST(MainScreen, RatesKeepEveryDecimalTheyHold)
     });
 }
 
+// A rate typed with the other regions' decimal sign ("0.125" in Germany,
+// "0,125" in the United States) is refused and the stored rate stays, never
+// read as a grouped 125 and billed a thousand times over.
+TEST(MainScreen, ARateTypedWithTheOtherDecimalSignIsRefusedNeverReadAsThousands)
+{
+    using namespace testing_support;
+    inEveryRegion([&](const Region& region) {
+        TestEnv env;
+        auto a = env.workstation();
+        const qint64 ann = addClient(**a, "Ann");
+        a->state.gDatabase->execute("UPDATE Clients SET [Gross Cost] = 1250");
+        Screen s(**a);
+        const QString other = region.locale.decimalPoint() == "," ? "0.125" : "0,125";
+        for (QLineEdit* box : {s->txtGrossCost, s->txtCharacterCost, s->txtHourlyCost}) {
+            retype(box, other);
+            leave(box);
+            EXPECT_EQ(a->prompt->lastText(), "The value of '" + other + "' is not a valid currency format.")
+                << box->objectName().toStdString();
+            EXPECT_EQ(box->text(), other);
+            retype(box, typedAmount("0.125", region.locale));
+            leave(box);
+            EXPECT_EQ(box->text(), data::Currency::parse("0.125")->formatAsKept());
+        }
+        retype(s->txtGrossCost, other);
+        leave(s->txtGrossCost);
+        QTest::mouseClick(s->cmdSave, Qt::LeftButton);
+        EXPECT_EQ(s->mode, app::Mode::Edit);
+        EXPECT_EQ(column(**a, ann, "Gross Cost").toLongLong(), 1250);
+    });
+}
+
 // Nothing bars a negative rate (an hourly correction bills a negative price),
 // and it shows in the region's negative form as every money box writes a
 // negative amount ("($0.0125)" in the United States, "-0,0125 €" in Germany),

@@ -208,6 +208,12 @@ TEST(Currency, ShowsAndReadsTheRegionalForms)
         {"12,50", &us, nullptr},        {"12.50", &de, nullptr},       {"1,2,3", &us, nullptr},
         {"1.2.3", &us, nullptr},        {"12a", &us, nullptr},         {"$", &us, nullptr},
         {"--3", &us, nullptr},          {"1e5", &us, nullptr},         {"", &us, nullptr},
+        // The other regions' decimal sign after a zero is no grouping: a rate
+        // of 0.125 typed with a dot in Germany is refused, never 125.
+        {"0.125", &de, nullptr},        {"0.500", &de, nullptr},       {"00.125", &de, nullptr},
+        {"0,125", &us, nullptr},        {"-0,125", &us, nullptr},      {"$0,125", &us, nullptr},
+        {"0 125", &fr, nullptr},        {"1.125", &de, "1125"},        {"1,125", &us, "1125"},
+        {"0,125", &de, "0.125"},        {"0.125", &us, "0.125"},       {"0", &us, "0"},
     };
     for (const auto& c : cases) {
         const auto got = Currency::parseTyped(QString::fromUtf8(c.text), *c.in);
@@ -328,6 +334,8 @@ TEST(Decimal, ReadsExactlyAndWritesShortest)
         {"8,25", &de, "8.25"}, {"8.25", &us, "8.25"}, {"8.25", &uk, "8.25"}, {"8,25", &fr, "8.25"},
         {"1.250,5", &de, "1250.5"}, {"1,250.5", &us, "1250.5"}, {"+2", &us, "2"}, {"-3,5", &fr, "-3.5"},
         {"8.25", &de, nullptr}, {"8,25", &us, nullptr}, {"1e5", &us, nullptr}, {"", &us, nullptr},
+        // A percent of 0.125 typed with the other decimal sign is refused, never 125.
+        {"0.125", &de, nullptr}, {"0,125", &us, nullptr}, {"0,125", &uk, nullptr}, {"0,125", &de, "0.125"},
     };
     for (const auto& c : cases) {
         const auto got = Decimal::parseTyped(c.text, *c.in);
