@@ -1,8 +1,10 @@
 #include "ui/ProgramFocus.h"
 
 #include <QGuiApplication>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QTimer>
 #include <memory>
 
 namespace ui {
@@ -47,13 +49,40 @@ void onScreenActivation(QWidget* screen, std::function<void()> activated, std::f
     auto* sub = qobject_cast<QMdiSubWindow*>(screen->parentWidget());
     if (!sub) return;
     auto away = std::make_shared<ProgramAway>();
+    // A sub-window hides itself while it is maximised or put back to its size,
+    // and the area makes another screen the active one until it shows again:
+    // the user has gone nowhere. A leaving by hiding is settled once the
+    // events have passed, and counts only when the screen is not the active
+    // one by then (it was closed or hidden for good).
+    enum class Hiding { None, Waiting };
+    auto hiding = std::make_shared<Hiding>(Hiding::None);
+    auto leave = [screen, away, left = std::move(left)] {
+        if (!away->leaving(screen) && left) left();
+    };
     QObject::connect(sub, &QMdiSubWindow::windowStateChanged, screen,
-                     [screen, away, activated = std::move(activated), left = std::move(left)](Qt::WindowStates was,
-                                                                                              Qt::WindowStates now) {
+                     [screen, sub, away, hiding, leave, activated = std::move(activated)](Qt::WindowStates was,
+                                                                                          Qt::WindowStates now) {
                          if (!(was & Qt::WindowActive) && (now & Qt::WindowActive)) {
+                             // Shown again after its own hiding: it was never left.
+                             if (*hiding == Hiding::Waiting) return;
                              if (!away->comingBack() && activated) activated();
                          } else if ((was & Qt::WindowActive) && !(now & Qt::WindowActive)) {
-                             if (!away->leaving(screen) && left) left();
+                             if (sub->isHidden()) {
+                                 if (*hiding == Hiding::Waiting) return;
+                                 *hiding = Hiding::Waiting;
+                                 QTimer::singleShot(0, screen, [sub, hiding, leave] {
+                                     if (*hiding != Hiding::Waiting) return;   // settled meanwhile
+                                     *hiding = Hiding::None;
+                                     const QMdiArea* area = sub->mdiArea();
+                                     if (sub->isVisible() && area && area->activeSubWindow() == sub) return;
+                                     leave();
+                                 });
+                                 return;
+                             }
+                             // Left for another screen after coming back from its own hiding:
+                             // one leaving, now.
+                             *hiding = Hiding::None;
+                             leave();
                          }
                      });
 }

@@ -46,7 +46,10 @@ private:
 // For a screen in a window of screens (an MDI area): runs `activated` when
 // its sub-window becomes the active one and `left` when it stops being it,
 // neither when the program loses the focus to another program or gets it
-// back, nor when the main window is minimised or restored. A screen outside such a window gets neither.
+// back, nor when the main window is minimised or restored, nor while the
+// screen is maximised or put back to its size (its frame hides meanwhile and
+// the area makes another screen active until it shows again). A screen
+// outside such a window gets neither.
 void onScreenActivation(QWidget* screen, std::function<void()> activated, std::function<void()> left = {});
 
 } // namespace ui

@@ -402,6 +402,35 @@ TEST(ScreenLeaving, MinimisingTheProgramKeepsTheWorkUnderWay)
     }
 }
 
+// Maximising the screen in front and bringing it back to its size, by its
+// title-bar buttons, moves to no other screen: the work under way is there as
+// it was left, with nothing said, after each step.
+TEST(ScreenLeaving, MaximisingAScreenKeepsTheWorkUnderWay)
+{
+    testing_support::RegionScope us(QLocale(QLocale::English, QLocale::UnitedStates));
+    for (const Pending& c : pendingWork()) {
+        SCOPED_TRACE(c.what);
+        Desk d;
+        app::RecordScreen* s = c.start(d);
+        ASSERT_NE(s, nullptr);
+        ASSERT_NE(s->mode, app::Mode::Browse);
+        d.modal.clear();
+        QMdiSubWindow* frame = frameOf(s);
+        frame->showMaximized();
+        wait();
+        EXPECT_TRUE(frame->isMaximized());
+        EXPECT_EQ(d.told(), "");
+        EXPECT_EQ(d.area()->activeSubWindow(), frame);
+        c.kept(d, s);
+        frame->showNormal();
+        wait();
+        EXPECT_FALSE(frame->isMaximized());
+        EXPECT_EQ(d.told(), "");
+        EXPECT_EQ(d.area()->activeSubWindow(), frame);
+        c.kept(d, s);
+    }
+}
+
 // A value the box lets go of lets the move go on: the other screen comes to
 // the front, and the invoice's edit is given up as leaving it always gives it
 // up, its lock released, nothing said.
