@@ -93,6 +93,13 @@ void RecordScreen::Activated()
 void RecordScreen::Deactivated()
 {
     if (!goToActivation_) return;
+    // A box here refused its value as the area was making another screen the
+    // active one, and its message was answered before that move was through:
+    // the screen was not left, and is put back in front.
+    if (ui::refusedJustNow(this)) {
+        keptOnLeaving_ = true;
+        return;
+    }
     // The Screens menu and Ctrl+Tab leave the box being typed in before the
     // move, and a click on another screen moves the focus first: the box has
     // had its say already.

@@ -17,6 +17,31 @@ namespace {
 
 int telling = 0;
 int told = 0;
+// The last refusal told, until the step that told it is through.
+QPointer<QWidget> settlingBox;
+int settlingTold = 0;
+
+// The window of screens holding `box`, and the screen's frame in it.
+QMdiSubWindow* frameOf(const QWidget* box)
+{
+    for (QWidget* p = box->parentWidget(); p; p = p->parentWidget())
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(p)) return sub->mdiArea() ? sub : nullptr;
+    return nullptr;
+}
+
+// Whether `box`'s screen is the one in front of its window of screens (a box outside one always is).
+bool inFront(const QWidget* box)
+{
+    const QMdiSubWindow* sub = frameOf(box);
+    return !sub || sub->mdiArea()->activeSubWindow() == sub;
+}
+
+// Makes `box`'s screen the one in front, with the focus in `box`.
+void backToBox(QWidget* box)
+{
+    if (!inFront(box)) frameOf(box)->mdiArea()->setActiveSubWindow(frameOf(box));
+    box->setFocus(Qt::OtherFocusReason);
+}
 
 // Stops the mouse press whose focus move was refused: Qt moves the focus
 // before it hands the press to the control pressed, so the press arrives
@@ -123,6 +148,11 @@ bool refusing() { return telling > 0; }
 
 int refusalsTold() { return told; }
 
+bool refusedJustNow(const QWidget* within)
+{
+    return settlingBox && settlingTold == told && within && (within == settlingBox || within->isAncestorOf(settlingBox));
+}
+
 bool refuse(QWidget* box, const std::function<void()>& tell)
 {
     if (telling > 0 || leavingToAbandon()) return false;
@@ -137,18 +167,25 @@ bool refuse(QWidget* box, const std::function<void()>& tell)
         return true;
     }
     // The box's screen stays in front: the box over it gave the activation
-    // back to the window, not necessarily to this screen.
-    for (QWidget* p = box->parentWidget(); p; p = p->parentWidget()) {
-        if (auto* sub = qobject_cast<QMdiSubWindow*>(p)) {
-            if (QMdiArea* area = sub->mdiArea(); area && area->activeSubWindow() != sub) area->setActiveSubWindow(sub);
-            break;
-        }
-    }
-    // Taking the focus back leaves whatever box the message gave it back to,
-    // which is no leaving of the user's: another box's refusal there would
-    // take it on again, and the two would pass it between them.
-    box->setFocus(Qt::OtherFocusReason);
+    // back to the window, not necessarily to this screen. Taking the focus
+    // back leaves whatever box the message gave it back to, which is no
+    // leaving of the user's: another box's refusal there would take it on
+    // again, and the two would pass it between them.
+    backToBox(box);
     --telling;
+    // The move that left the box may still be going on: the area making
+    // another screen the active one tells the screen left only after the box
+    // has had its say, and a message's own event loop may have answered it
+    // before the window had the activation back. That move comes to nothing:
+    // once it is through, the box's screen is put back in front and the focus
+    // into the box.
+    settlingBox = box;
+    settlingTold = told;
+    QTimer::singleShot(0, box, [box, mine = told] {
+        if (settlingTold != mine) return;
+        settlingBox = nullptr;
+        if (!inFront(box)) backToBox(box);
+    });
     if (PressStop* stop = byPress ? pressStop() : nullptr) {
         stop->window = box->window();
         stop->box = box;

@@ -35,6 +35,11 @@ bool refusing();
 // moves the focus (an Alt letter taking it to its button) compares it before
 // and after to learn whether the move was refused.
 int refusalsTold();
+// Whether a box inside `within` refused its value in the step being handled
+// now, its message answered: a move that left the box and is still going on
+// (another screen made the active one) comes to nothing, for the box's screen
+// is put back in front once that step is through.
+bool refusedJustNow(const QWidget* within);
 
 // Moves the focus to `to` as a click on it would, which leaves the box or
 // cell being typed in (its leave check runs, and a cell's text is committed).

@@ -553,35 +553,46 @@ TEST(ScreenLeaving, AnAcceptedValueLetsAMenuCommandRunAndTheEditGoesOn)
     }
 }
 
-// Another screen made the active one by the area itself (a click on its frame)
-// while the focus is still in a box that refuses its value, the refusal's
-// message answered at once: by the time the move has gone through, the
-// refusal is over, and the user is back in the box with the screen's edit
-// and typing as they were.
+// Another screen made the active one by the area itself (a click on its frame,
+// its next screen) while the focus is still in a box that refuses its value,
+// the refusal's message answered at once, or shown in a real message box with
+// its own event loop, which answers it before the window has the activation
+// back: once the move has gone through, the refusal is over, the screen left
+// is the one in front again, and the user is back in the box with the
+// screen's edit and typing as they were.
 TEST(ScreenLeaving, ARefusalAnsweredAtOnceAsTheAreaSwitchesScreensKeepsTheEdit)
 {
     testing_support::RegionScope us(QLocale(QLocale::English, QLocale::UnitedStates));
-    for (const Refused& c : refusedValues()) {
-        // The account screen puts the focus into its activity list on coming back (told in the closing note).
-        if (c.chosen == app::screens::frmInvoice) continue;
-        SCOPED_TRACE(c.what);
-        Desk d;
-        ui::ScriptedPrompt atOnce;
-        d.ws->state.prompt = &atOnce;
-        auto* beside = new QWidget;
-        (new QPushButton("Today", beside))->setFocusPolicy(Qt::StrongFocus);
-        QMdiSubWindow* other = d.area()->addSubWindow(beside);
-        other->show();
-        wait();
-        app::RecordScreen* s = c.type(d);
-        ASSERT_NE(s, nullptr);
-        ASSERT_EQ(d.area()->activeSubWindow(), frameOf(s));
+    const std::pair<const char*, std::function<void(QMdiArea*, QMdiSubWindow*)>> switches[] = {
+        {"the other screen made active", [](QMdiArea* area, QMdiSubWindow* other) { area->setActiveSubWindow(other); }},
+        {"the next screen", [](QMdiArea* area, QMdiSubWindow*) { area->activateNextSubWindow(); }},
+    };
+    for (const bool realBox : {false, true}) {
+        for (const auto& [how, areaSwitch] : switches) {
+            for (const Refused& c : refusedValues()) {
+                // The account screen puts the focus into its activity list on coming back (told in the closing note).
+                if (c.chosen == app::screens::frmInvoice) continue;
+                SCOPED_TRACE(std::string(c.what) + ", " + how + (realBox ? ", message box" : ", answered at once"));
+                Desk d;
+                ui::ScriptedPrompt atOnce;
+                if (!realBox) d.ws->state.prompt = &atOnce;
+                const ui::ScriptedPrompt& prompt = realBox ? static_cast<const ui::ScriptedPrompt&>(d.modal) : atOnce;
+                auto* beside = new QWidget;
+                (new QPushButton("Today", beside))->setFocusPolicy(Qt::StrongFocus);
+                QMdiSubWindow* other = d.area()->addSubWindow(beside);
+                other->show();
+                wait();
+                app::RecordScreen* s = c.type(d);
+                ASSERT_NE(s, nullptr);
+                ASSERT_EQ(d.area()->activeSubWindow(), frameOf(s));
 
-        d.area()->setActiveSubWindow(other);
-        wait();
-        EXPECT_EQ(atOnce.texts().join('\n').toStdString(), c.message.toStdString());
-        EXPECT_EQ(d.area()->activeSubWindow(), frameOf(s));
-        c.back(d, s);
-        d.ws->state.prompt = &d.modal;
+                areaSwitch(d.area(), other);
+                wait();
+                EXPECT_EQ(prompt.texts().join('\n').toStdString(), c.message.toStdString());
+                EXPECT_EQ(d.area()->activeSubWindow(), frameOf(s));
+                c.back(d, s);
+                d.ws->state.prompt = &d.modal;
+            }
+        }
     }
 }
