@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
+#include <QTest>
 #include <QUrl>
 #include <QUrlQuery>
 #include <gtest/gtest.h>
@@ -476,7 +477,8 @@ TEST_F(MailEnv, WaitingForTheMailProgramKeepsTheProgramHandlingItsEvents)
 {
     const QString go = spool + "/go";
     const QString waits = env.writeScript(
-        "waits-for-go", "#!/bin/sh\nwhile [ ! -e '" + go + "' ]; do sleep 0.02; done\necho 'seen go' >&2\nexit 3\n");
+        "waits-for-go", "#!/bin/sh\nwhile [ ! -e '" + go + "' ]; do [ -d '" + spool
+                            + "' ] || exit 0; sleep 0.02; done\necho 'seen go' >&2\nexit 3\n");
     mail::Message m;
     m.to << mail::Address{"office@acme.example", {}};
 
@@ -498,11 +500,15 @@ TEST_F(MailEnv, WaitingForTheMailProgramKeepsTheProgramHandlingItsEvents)
     QFile::remove(go);
     s = mail::DesktopComposer(waits, 50).compose(m);
     EXPECT_EQ(s.status, mail::Status::Sent);
-    QProcess ps;
-    ps.start("pgrep", {"-f", waits});
-    ASSERT_TRUE(ps.waitForFinished(20000));
-    EXPECT_FALSE(ps.readAllStandardOutput().trimmed().isEmpty()) << "the command was ended";
+    const auto running = [&] {
+        QProcess ps;
+        ps.start("pgrep", {"-f", waits});
+        ps.waitForFinished(20000);
+        return !ps.readAllStandardOutput().trimmed().isEmpty();
+    };
+    EXPECT_TRUE(running()) << "the command was ended";
     QFile(go).open(QIODevice::WriteOnly);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !running(); }, 20000)) << "the command did not end once told to";
 }
 
 TEST_F(MailEnv, OneMessageWithAttachmentsThroughTheMailApi)
