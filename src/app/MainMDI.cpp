@@ -815,9 +815,14 @@ void MainMDI::mnuUnlock_Click()
 
 void MainMDI::mnuRestoreScreens_Click()
 {
+    // The screens that close to reopen at their defaults may hold typing not
+    // yet saved: the user settles it first, as on closing the program, and a
+    // Cancel (or a save that refuses) leaves every screen as it was.
+    const QStringList staying{screens::frmMainScreen, screens::frmWelcome};
+    if (!settleWorkUnderWay(staying)) return;
     // Other screens close first, so their own closing does not write over
     // the defaults.
-    screens_->closeAll({screens::frmMainScreen, screens::frmWelcome});
+    screens_->closeAll(staying);
     for (QWidget* w : QApplication::topLevelWidgets())
         if (w != this && w->isVisible() && !qobject_cast<QDialog*>(w)) w->close();
     if (state_.settings) writeDefaultPlacements(*state_.settings);
@@ -873,17 +878,18 @@ bool MainMDI::EndSession(bool mayAsk)
     return close();
 }
 
-bool MainMDI::settleWorkUnderWay()
+bool MainMDI::settleWorkUnderWay(const QStringList& staying)
 {
     // The screens with an add or an edit under way, the one in front first:
     // the others (a counting run's invoice waiting for its save) are out of
     // the user's sight, and their work would go unseen.
-    const auto underWay = [this] {
+    const auto underWay = [this, &staying] {
         std::vector<std::pair<QString, RecordScreen*>> found;
         const QMdiSubWindow* front = mdiArea_->activeSubWindow();
         QStringList names = screens_->openScreens();
         std::reverse(names.begin(), names.end());
         for (const QString& name : names) {
+            if (staying.contains(name)) continue;
             auto* s = dynamic_cast<RecordScreen*>(screens_->screen(name));
             if (!s || (s->mode != Mode::Add && s->mode != Mode::Edit)) continue;
             if (screens_->window(name) == front) found.insert(found.begin(), {name, s});

@@ -164,12 +164,13 @@ private:
     void buildStatusBar();
     void updateCommands();
     void Unload();
-    // Closing the program with an add or an edit under way on a screen asks
-    // once whether to save it, naming each such screen: Yes saves each through
-    // its own Save (one that refuses keeps the program open on its screen), No
-    // leaves it to the screens' own closing, which drops it, and Cancel keeps
-    // the program open. False when the program stays open.
-    bool settleWorkUnderWay();
+    // Closing the program (or the screens other than `staying`, to reopen
+    // them at their default sizes) with an add or an edit under way on a
+    // screen asks once whether to save it, naming each such screen: Yes saves
+    // each through its own Save (one that refuses keeps everything open on its
+    // screen), No leaves it to the screens' own closing, which drops it, and
+    // Cancel keeps everything open as it was. False when nothing may close.
+    bool settleWorkUnderWay(const QStringList& staying = {});
     bool mayAsk_ = true;
     // `failure`: the engine-style number of why it could not (0 for a read-only file).
     bool openDatabase(QString* why, int* failure);

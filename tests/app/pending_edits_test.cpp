@@ -415,3 +415,100 @@ TEST(ClosingTheProgram, WithADialogOverTheScreenTheEditIsDroppedAndItsLockGivenB
         EXPECT_TRUE(p.stored("SELECT [Select] FROM Expenditures").isNull());
     }
 }
+
+// Restore Default Screen Sizes closes the screens other than the Main Screen
+// and the Selection Menu to reopen them at their defaults: work under way on
+// them is settled first as on closing the program. Yes saves it and the sizes
+// are restored; No drops it, its lock given back, and the sizes are restored;
+// Cancel, or a save that refuses, leaves every screen and its typing as they
+// were and restores nothing.
+TEST(RestoreDefaultScreenSizes, AsksAboutWorkUnderWayAndDoesAsAnswered)
+{
+    namespace s = app::screens;
+    struct Work {
+        QString screen;
+        const char* shownAs;
+        const char* box;
+        const char* table;
+        const char* column;
+        bool adding;
+        ui::Answer answer;
+        bool restored;
+    };
+    const Work works[] = {
+        {s::frmInvoice, "Invoices Entry", "txtComments", "Invoices", "Comment", false, ui::Answer::Yes, true},
+        {s::frmInvoice, "Invoices Entry", "txtComments", "Invoices", "Comment", false, ui::Answer::No, true},
+        {s::frmInvoice, "Invoices Entry", "txtComments", "Invoices", "Comment", false, ui::Answer::Cancel, false},
+        {s::frmInvoice, "Invoices Entry", "txtComments", "Invoices", "Comment", true, ui::Answer::No, true},
+        {s::frmInvoice, "Invoices Entry", "txtComments", "Invoices", "Comment", true, ui::Answer::Cancel, false},
+        {s::frmAccounts, "Accounts", "txtCity", "Accounts", "City", false, ui::Answer::Yes, true},
+        // A new expenditure of nothing but a remark: its save refuses.
+        {s::frmExpenditures, "Expenditures Entry", "txtRemarks", "Expenditures", "Remarks", true, ui::Answer::Yes, false},
+    };
+    for (const Work& w : works) {
+        SCOPED_TRACE(w.screen.toStdString() + (w.adding ? " add, " : " edit, ") + std::to_string(int(w.answer)));
+        Program p;
+        auto* screen = qobject_cast<app::RecordScreen*>(p.mdi->openScreen(w.screen));
+        ASSERT_NE(screen, nullptr);
+        const QString rows = QString("SELECT COUNT(*) FROM %1").arg(w.table);
+        const QString select = QString("SELECT [%1] FROM %2 ORDER BY [Index] LIMIT 1").arg(w.column, w.table);
+        const QString lock = QString("SELECT [Select] FROM %1 ORDER BY [Index] LIMIT 1").arg(w.table);
+        const QString before = p.stored(select).toString();
+        if (w.adding) ASSERT_TRUE(screen->AltKey(Qt::Key_A));
+        typeInto(screen, w.box);
+        const QString typed = boxText(screen->findChild<QWidget*>(w.box));
+        ASSERT_EQ(screen->mode, w.adding ? app::Mode::Add : app::Mode::Edit);
+        const int count = p.stored(rows).toInt();
+        p.ws->settings->write("WindowSizing", "Dictalyne", "GridClientWindowTop", "4321");
+        const QSize mainSize = p.mdi->size();
+        p.ws->prompt->clear();
+        p.ws->prompt->answers.push_back(w.answer);
+
+        p.mdi->action("mnuRestoreScreens")->trigger();
+        QCoreApplication::processEvents();
+        ASSERT_FALSE(p.ws->prompt->shown.empty());
+        EXPECT_EQ(p.ws->prompt->shown.front().text, QString("Save the changes to %1 before closing?").arg(w.shownAs));
+        EXPECT_EQ(p.ws->settings->read("WindowSizing", "Dictalyne", "GridClientWindowTop", ""), w.restored ? "0" : "4321");
+        EXPECT_EQ(p.mdi->screens().isOpen(w.screen), !w.restored);
+        if (!w.restored) {
+            EXPECT_EQ(p.mdi->size(), mainSize);
+            EXPECT_EQ(screen->mode, w.adding ? app::Mode::Add : app::Mode::Edit);
+            EXPECT_EQ(boxText(screen->findChild<QWidget*>(w.box)), typed);
+            EXPECT_EQ(p.mdi->mdiArea()->activeSubWindow(), screen->parentWidget());
+            EXPECT_EQ(p.stored(rows).toInt(), count);
+            if (!w.adding) EXPECT_EQ(p.stored(lock).toString(), "ALPHA");
+            continue;
+        }
+        EXPECT_EQ(p.stored(rows).toInt(), w.adding ? count - 1 : count);
+        EXPECT_EQ(p.stored(select).toString(), w.answer == ui::Answer::Yes ? typed : before);
+        EXPECT_TRUE(p.stored(lock).isNull());
+        // Reopened, the screen stands at its default place.
+        QWidget* again = p.mdi->openScreen(w.screen);
+        ASSERT_NE(again, nullptr);
+        EXPECT_EQ(again->parentWidget()->pos().y(), 0);
+    }
+}
+
+// The Main Screen stays open through Restore Default Screen Sizes: a client
+// edit under way on it is neither asked about nor lost, and nothing else asks.
+TEST(RestoreDefaultScreenSizes, LeavesTheMainScreensEditAsItIs)
+{
+    Program p;
+    auto* screen = qobject_cast<app::RecordScreen*>(p.mdi->openScreen(app::screens::frmMainScreen));
+    ASSERT_NE(screen, nullptr);
+    p.mdi->openScreen(app::screens::frmAccounts);   // nothing under way on it
+    p.mdi->openScreen(app::screens::frmMainScreen);
+    typeInto(screen, "txtCity");
+    ASSERT_EQ(screen->mode, app::Mode::Edit);
+    p.ws->settings->write("WindowSizing", "Dictalyne", "GridClientWindowTop", "4321");
+    p.ws->prompt->clear();
+
+    p.mdi->action("mnuRestoreScreens")->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(questions(*p.ws), QStringList());
+    EXPECT_FALSE(p.mdi->screens().isOpen(app::screens::frmAccounts));
+    EXPECT_EQ(p.ws->settings->read("WindowSizing", "Dictalyne", "GridClientWindowTop", ""), "0");
+    EXPECT_EQ(screen->mode, app::Mode::Edit);
+    EXPECT_EQ(boxText(screen->findChild<QWidget*>("txtCity")), "Derbyx");
+    EXPECT_EQ(p.stored("SELECT [Select] FROM Clients").toString(), "ALPHA");
+}

@@ -397,6 +397,29 @@ TEST_F(ThroughTheMailLayer, AMailCommandThatFailsOrCannotStartIsNamedWithItsSett
     }
 }
 
+// The mail command is the one set when the invoice goes, not the one set
+// when the program started: a command named anew is used at the next send.
+TEST_F(ThroughTheMailLayer, AMailCommandSetWhileTheProgramRunsIsUsedAtTheNextSend)
+{
+    auto d = open();
+    d->cmdSend_Click();
+    ASSERT_TRUE(sentMessage().contains("Subject: Invoice #: 2026-0042")) << ws->prompt->lastText().toStdString();
+
+    const QString marker = env.folder() + "/other-mailer.used";
+    const QString other = env.writeScript("other-mailer.sh", QString("#!/bin/sh\ncat > '%1'\n").arg(marker));
+    ws->settings->write("Options", "Dictalyne", "MailSendCommand", other + " -t -i");
+    QFile::remove(spool);
+    ws->prompt->clear();
+    d = open();
+    d->cmdSend_Click();
+    EXPECT_TRUE(ws->prompt->shown.empty()) << ws->prompt->lastText().toStdString();
+    EXPECT_TRUE(d->sent());
+    QFile used(marker);
+    ASSERT_TRUE(used.open(QIODevice::ReadOnly)) << "the command set now was not run";
+    EXPECT_TRUE(used.readAll().contains("Subject: Invoice #: 2026-0042"));
+    EXPECT_TRUE(sentMessage().isEmpty()) << "the command set at the start was run again";
+}
+
 TEST_F(ThroughTheMailLayer, BadAddressIsRefusedWithTheReason)
 {
     auto d = open();

@@ -13,6 +13,8 @@
 #include <QProgressBar>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
+#include <QTest>
 #include <QUrl>
 #include <QUrlQuery>
 #include <gtest/gtest.h>
@@ -465,6 +467,48 @@ TEST_F(MailEnv, GroupMailingOpensOneMessageWithEveryAddressOnceAndNamesTheClient
     const QUrlQuery q(url);
     EXPECT_EQ(q.queryItemValue("body", QUrl::FullyDecoded),
               "E-Mail address not found for the following Clients:  Cole,  Dunn");
+}
+
+// While the compose command is waited for, the program goes on handling its
+// events (a window paints, a timer ticks): here the command ends only once a
+// timer of the program has fired. A command still running when the wait is
+// over has opened the message and is left to run.
+TEST_F(MailEnv, WaitingForTheMailProgramKeepsTheProgramHandlingItsEvents)
+{
+    const QString go = spool + "/go";
+    const QString waits = env.writeScript(
+        "waits-for-go", "#!/bin/sh\nwhile [ ! -e '" + go + "' ]; do [ -d '" + spool
+                            + "' ] || exit 0; sleep 0.02; done\necho 'seen go' >&2\nexit 3\n");
+    mail::Message m;
+    m.to << mail::Address{"office@acme.example", {}};
+
+    bool ticked = false;
+    QTimer tick;
+    tick.setSingleShot(true);
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        ticked = true;
+        QFile(go).open(QIODevice::WriteOnly);
+    });
+    tick.start(0);
+    // A wait far longer than the command takes once the timer has fired.
+    mail::SendResult s = mail::DesktopComposer(waits, 30000).compose(m);
+    EXPECT_TRUE(ticked);
+    EXPECT_EQ(s.status, mail::Status::Failed);
+    EXPECT_EQ(s.detail, "waits-for-go ended with code 3. seen go");
+
+    // No tick comes to end it: the wait runs out, and the command is left running.
+    QFile::remove(go);
+    s = mail::DesktopComposer(waits, 50).compose(m);
+    EXPECT_EQ(s.status, mail::Status::Sent);
+    const auto running = [&] {
+        QProcess ps;
+        ps.start("pgrep", {"-f", waits});
+        ps.waitForFinished(20000);
+        return !ps.readAllStandardOutput().trimmed().isEmpty();
+    };
+    EXPECT_TRUE(running()) << "the command was ended";
+    QFile(go).open(QIODevice::WriteOnly);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !running(); }, 20000)) << "the command did not end once told to";
 }
 
 TEST_F(MailEnv, OneMessageWithAttachmentsThroughTheMailApi)

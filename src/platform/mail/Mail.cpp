@@ -4,6 +4,7 @@
 #include "platform/text/FileText.h"
 
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
@@ -11,6 +12,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSysInfo>
+#include <QTimer>
 #include <QUrl>
 #include <QUuid>
 
@@ -331,7 +333,19 @@ SendResult DesktopComposer::compose(const Message& m)
         delete p;
         return {Status::CannotStart, why};
     }
-    if (!p->waitForFinished(waitMs_)) {
+    // Waited for in an event loop, so the windows keep painting meanwhile;
+    // the user's clicks and keys wait for its end (the caller shows the busy
+    // pointer), so no second command starts over this one.
+    if (p->state() != QProcess::NotRunning) {
+        QEventLoop wait;
+        QTimer limit;
+        limit.setSingleShot(true);
+        QObject::connect(&limit, &QTimer::timeout, &wait, &QEventLoop::quit);
+        QObject::connect(p, &QProcess::finished, &wait, &QEventLoop::quit);
+        limit.start(waitMs_);
+        wait.exec(QEventLoop::ExcludeUserInputEvents);
+    }
+    if (p->state() != QProcess::NotRunning) {
         QObject::connect(p, &QProcess::readyReadStandardError, p, [p] { (void)p->readAllStandardError(); });
         QObject::connect(p, &QProcess::finished, p, &QObject::deleteLater);
         return {Status::Sent, {}};
@@ -384,14 +398,43 @@ QString mailSetupText(MailWay way, const data::SettingsStore* store)
         .arg(sendCommandOf(store), where, line(kSendCommandKey, sendCommandOf(store)));
 }
 
+namespace {
+
+// The command is read at each message, not once: a setting changed while the
+// program runs holds from the next message on.
+class SenderOfSettings : public MailSender {
+public:
+    explicit SenderOfSettings(const data::SettingsStore* store) : store_(store) {}
+    SendResult send(const Message& m) override
+    {
+        SendmailSender now(sendCommandOf(store_));
+        now.setWhileSending([this] { whileSending(); });
+        return now.send(m);
+    }
+
+private:
+    const data::SettingsStore* store_;
+};
+
+class ComposerOfSettings : public MailComposer {
+public:
+    explicit ComposerOfSettings(const data::SettingsStore* store) : store_(store) {}
+    SendResult compose(const Message& m) override { return DesktopComposer(composeCommandOf(store_)).compose(m); }
+
+private:
+    const data::SettingsStore* store_;
+};
+
+} // namespace
+
 std::unique_ptr<MailSender> senderFromSettings(const data::SettingsStore* store)
 {
-    return std::make_unique<SendmailSender>(sendCommandOf(store));
+    return std::make_unique<SenderOfSettings>(store);
 }
 
 std::unique_ptr<MailComposer> composerFromSettings(const data::SettingsStore* store)
 {
-    return std::make_unique<DesktopComposer>(composeCommandOf(store));
+    return std::make_unique<ComposerOfSettings>(store);
 }
 
 } // namespace platform::mail

@@ -126,7 +126,8 @@ private:
     int waitMs_;
 };
 
-// The sender and composer this workstation's settings name.
+// The sender and composer this workstation's settings name, the setting read
+// at each message.
 std::unique_ptr<MailSender> senderFromSettings(const data::SettingsStore* store);
 std::unique_ptr<MailComposer> composerFromSettings(const data::SettingsStore* store);
 
