@@ -5,10 +5,13 @@
 #include "app/MainMDI.h"
 #include "app/frmWelcome.h"
 #include "data/AmountLimit.h"
+#include "expenditures/Categories.h"
 #include "expenditures/GridExpenditures.h"
 #include "expenditures/frmExpenditures.h"
 #include "program/ScreenCatalogue.h"
+#include "support/Pictures.h"
 #include "support/Regions.h"
+#include "ui/Controls.h"
 #include "ui/DisplayText.h"
 #include "ui/Twips.h"
 
@@ -24,6 +27,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QStyleOption>
 #include <QTableWidget>
 #include <QTest>
 
@@ -1220,6 +1224,74 @@ TEST_F(EntryScreen, TheCategoryFrameTitleAndRentOrLeaseAreBoldWhatItHoldsPlain)
         EXPECT_GE(plain, 17 + 2 + 2 + 4);   // the options, Other and Destination, the travel frame and its boxes
         for (QWidget* w : std::initializer_list<QWidget*>{s->txtDescription, s->txtCost, s->chkPosted, s->cmdSave})
             EXPECT_FALSE(bold(w)) << w->objectName().toStdString();
+    }
+}
+
+// Every category option shows its round box and its whole name inside the
+// category frame, as far from the frame's right side as the left column
+// stands from its left side, on both twins: measured as the style draws it
+// (where its text starts, how wide the text is in the type it is drawn in),
+// not by the option's place alone. "Other Business Property", nearest the
+// frame's right side, is the one at risk; it ends within the rule under the
+// Rent or Lease options, as "Vehicle or Equipment" does.
+TEST_F(EntryScreen, EveryCategoryOptionShowsWholeInsideTheCategoryFrame)
+{
+    addRow(file(), "", cur("1"), "Paper");
+    addRow(file(), "", cur("1"), "Paper", "ExpendituresArchive");
+    for (const char* command : {"mnuExpenditures", "mnuExpendituresArchive"}) {
+        SCOPED_TRACE(command);
+        auto* s = open(command);
+        ASSERT_NE(s, nullptr);
+        testing_support::keepPicture(*s, QString(command) + "-options.png");
+        QGroupBox* frame = s->Frame1;
+        frame->ensurePolished();
+        // Where the style draws the frame's border lines.
+        QStyleOptionGroupBox box;
+        box.initFrom(frame);
+        box.text = frame->title();
+        box.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+        box.lineWidth = 1;
+        const QRect drawn = frame->style()->subControlRect(QStyle::CC_GroupBox, &box, QStyle::SC_GroupBoxFrame, frame);
+        // The ground inside it: as far in from its right side as the left
+        // column's round boxes stand from its left side.
+        QRadioButton* first = s->option("optAd");
+        QStyleOptionButton firstOpt;
+        firstOpt.initFrom(first);
+        firstOpt.text = first->text();
+        const int inset =
+            first->mapTo(frame, first->style()->subElementRect(QStyle::SE_RadioButtonIndicator, &firstOpt, first).topLeft()).x() -
+            drawn.left();
+        ASSERT_GE(inset, 4);   // clear of the border lines
+        const QRect inner = drawn.adjusted(inset, 0, -inset, -inset);
+        int seen = 0;
+        for (const CategoryOption& o : categoryOptions()) {
+            QRadioButton* option = s->option(o.name);
+            ASSERT_NE(option, nullptr) << o.name;
+            option->ensurePolished();
+            QStyleOptionButton opt;
+            opt.initFrom(option);
+            opt.text = option->text();
+            const QRect indicator = option->style()->subElementRect(QStyle::SE_RadioButtonIndicator, &opt, option);
+            const QRect contents = option->style()->subElementRect(QStyle::SE_RadioButtonContents, &opt, option);
+            const int textRight = contents.left() + option->fontMetrics().horizontalAdvance(option->text());
+            // Whole within the option itself, which cuts what it draws at its edge.
+            EXPECT_LE(textRight, option->width()) << o.name;
+            // And within the frame's inner ground.
+            const QPoint start = option->mapTo(frame, indicator.topLeft());
+            const QPoint end = option->mapTo(frame, QPoint(textRight, contents.top()));
+            EXPECT_GE(start.x(), inner.left()) << o.name;
+            EXPECT_LE(end.x(), inner.right()) << o.name << " ends at " << end.x() << ", the frame's ground at "
+                                              << inner.right();
+            ++seen;
+        }
+        EXPECT_EQ(seen, 17);
+        QWidget* under = frame->findChild<QWidget*>("lineRentUnder");
+        ASSERT_NE(under, nullptr);
+        for (const char* name : {"optMachinery", "optProperty"}) {
+            QRadioButton* option = s->option(name);
+            EXPECT_LE(option->x() + ui::optionDrawnWidth(option), under->geometry().right() + 1) << name;
+            EXPECT_EQ(option->x(), s->option("optMachinery")->x()) << name;   // the two stand aligned
+        }
     }
 }
 
