@@ -57,6 +57,8 @@ constexpr OptionPlace kOptionPlaces[] = {
     {"optSupplies", 3000, 1680, 1500}, {"optUtilities", 3000, 1920, 1500}, {"optVehicle", 4920, 480, 1740},
     {"optMachinery", 4560, 2040, 2100}, {"optProperty", 4560, 2280, 2100},
 };
+// Where the rules about "Rent or Lease" and under its two options end, in twips from the frame's corner.
+constexpr int kRentRuleRight = 6600;
 
 } // namespace
 
@@ -164,6 +166,19 @@ void frmExpenditures::buildControls()
     for (const CategoryOption& o : categoryOptions()) options_[o.name] = c.get<QRadioButton>(o.name);
     // "Other Expenses:" whole in the room the wider Other box leaves it.
     ui::fitOptionFont(options_.at("optOther"));
+    // The two Rent or Lease options end within the rule drawn under them, well
+    // inside the frame: in this face "Other Business Property" would run past
+    // the rule's end, against the frame's border. Both move left together, by
+    // what the wider one needs, their type kept at the screen's size.
+    {
+        QRadioButton* const rentOrLease[] = {options_.at("optMachinery"), options_.at("optProperty")};
+        int overrun = 0;
+        for (QRadioButton* o : rentOrLease) overrun = std::max(overrun, o->x() + ui::optionDrawnWidth(o) - tw(kRentRuleRight));
+        for (QRadioButton* o : rentOrLease) {
+            o->move(o->x() - overrun, o->y());
+            o->resize(std::max(o->width(), ui::optionDrawnWidth(o)), o->height());
+        }
+    }
     // The destination box lies over the travel frame, which is made after it:
     // on top, it takes the clicks meant for it, and Tab runs from In-Town
     // Travel through the destination to the distance.
@@ -177,8 +192,8 @@ void frmExpenditures::buildControls()
     ui::tabOrder({options_.at("optAutoTravel"), cboDestination, txtDistance});
     // "Rent or Lease" between two short rules, a third under its two options.
     ui::line(Frame1, "lineRentLeft", 4560, 1920, 4800, 1920, Qt::black);
-    ui::line(Frame1, "lineRentRight", 6240, 1920, 6600, 1920, Qt::black);
-    ui::line(Frame1, "lineRentUnder", 4560, 2520, 6600, 2520, Qt::black);
+    ui::line(Frame1, "lineRentRight", 6240, 1920, kRentRuleRight, 1920, Qt::black);
+    ui::line(Frame1, "lineRentUnder", 4560, 2520, kRentRuleRight, 2520, Qt::black);
     ui::frameBehind(c.get<QLineEdit>("Text1"), txtDescription);
     if (lblBalance) {
         lblBalance->setFrameShape(QFrame::Panel);

@@ -75,11 +75,6 @@ struct ListDefinition {
     // a four-decimal amount never reads as another; the other money columns
     // show the cent.
     QStringList keptColumns;
-    // Text columns whose end tells rows apart (an invoice number after the
-    // client's name and phone): on the printed list, which has no tooltip to
-    // give the whole text, one too wide is cut at its start. On the screen
-    // every text keeps its start and ends in "…", whole in its tooltip.
-    QStringList endShownColumns;
     // Times of day written "hh:mm AM": text columns that sort and compare by
     // the time, since their text order is not the day's ("01:00 PM" before "09:00 AM").
     QStringList timeColumns;

@@ -72,12 +72,12 @@ void drawTable(QPainter& p, const QList<QStringList>& rows, const QList<int>& li
             p.setPen(Qt::black);
             QFont cf = f;
             // A cell's text is fitted, never cut: an amount whole in a smaller
-            // type or "###", other text ending in an ellipsis.
+            // type or "###", other text keeping its start and ending in an
+            // ellipsis, as the list on the screen shows it.
             const QRectF inner = cell.adjusted(20, 0, -20, 0);
             const QString text = rows[r].value(c);
-            const bool endShown = r > 0 && def.endShownColumns.contains(headers.value(c));
-            const ui::FittedLine line = ui::fitLine(text, cf, inner.width(), r > 0 && (figures || ui::isFigure(text)),
-                                                    p.device(), endShown ? Qt::ElideLeft : Qt::ElideRight);
+            const ui::FittedLine line =
+                ui::fitLine(text, cf, inner.width(), r > 0 && (figures || ui::isFigure(text)), p.device());
             p.setFont(line.font);
             const Qt::Alignment a = (money && r > 0) ? (Qt::AlignRight | Qt::AlignVCenter) : (Qt::AlignLeft | Qt::AlignVCenter);
             p.drawText(inner, a, line.text);

@@ -29,7 +29,6 @@ grids::ListDefinition invoicesView(bool archive)
     d.moneyColumns = {"SubTotal", "Previous Balance", "Tax", "Payment", "Current Balance"};
     // As the invoice screen shows them: a four-decimal price, balance or payment reads whole.
     d.keptColumns = d.moneyColumns;
-    d.endShownColumns = {"Invoice Number"};   // numbered after the client's name and phone, they differ at their end
     d.emptyValueSearches = !archive;   // the invoices list searches for an empty value after telling it
     d.dropOnLastColumnRereads = true;
     d.rerunEnablesButtons = true;

@@ -36,8 +36,6 @@ grids::ListDefinition paymentList(PaymentList which)
     // As the pop-up booked it, every decimal typed; the balance it left reads
     // as the invoice screen and the invoices list show it.
     p.keptColumns = {"Payment", "Balance"};
-    // "Alpha Legal 555-1111 00001" and "... 00004" differ at their end.
-    p.endShownColumns = {"Invoice Number"};
     p.emptyValueSearches = !archive;   // the payments list searches for an empty value after telling it
     // Both lists keep their columns under the same key prefix, apart by section.
     p.layout = {"Grid Settings", archive ? "PaymentArchive Grid" : "Payment Grid", "GridPayment"};

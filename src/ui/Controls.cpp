@@ -349,16 +349,21 @@ void stepDownUntil(QWidget* w, const char* kind, const std::function<bool()>& fi
 }
 } // namespace
 
+int optionDrawnWidth(QRadioButton* option)
+{
+    option->ensurePolished();
+    const QString caption = QString(option->text()).remove(QRegularExpression("&(?!&)"));
+    QStyleOptionButton opt;
+    opt.initFrom(option);
+    opt.text = option->text();
+    // The caption starts where the style puts the contents, right of the round box.
+    const int start = option->style()->subElementRect(QStyle::SE_RadioButtonContents, &opt, option).left();
+    return start + option->fontMetrics().horizontalAdvance(caption);
+}
+
 void fitOptionFont(QRadioButton* option)
 {
-    const QString caption = QString(option->text()).remove(QRegularExpression("&(?!&)"));
-    stepDownUntil(option, "QRadioButton", [option, caption] {
-        QStyleOptionButton opt;
-        opt.initFrom(option);
-        opt.text = option->text();
-        const int room = option->style()->subElementRect(QStyle::SE_RadioButtonContents, &opt, option).width();
-        return option->fontMetrics().horizontalAdvance(caption) <= room;
-    });
+    stepDownUntil(option, "QRadioButton", [option] { return optionDrawnWidth(option) <= option->width(); });
 }
 
 void fitListFont(QComboBox* list)

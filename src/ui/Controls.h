@@ -87,6 +87,9 @@ void fitLabelFont(QLabel* label, double largestPointSize);
 // An option's caption fits the room beside its round box: the type steps
 // down by half points from the option's own until it does.
 void fitOptionFont(QRadioButton* option);
+// How far from its left edge an option draws, in pixels: its round box, the
+// gap and its whole caption, in the style and type it is drawn in.
+int optionDrawnWidth(QRadioButton* option);
 // The widest entry of a drop-down list fits its box whole: the type steps
 // down by half points from the list's own until it does (the box keeps its
 // laid-out width).

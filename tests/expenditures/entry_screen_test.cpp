@@ -5,12 +5,17 @@
 #include "app/MainMDI.h"
 #include "app/frmWelcome.h"
 #include "data/AmountLimit.h"
+#include "expenditures/Categories.h"
 #include "expenditures/GridExpenditures.h"
 #include "expenditures/frmExpenditures.h"
 #include "program/ScreenCatalogue.h"
+#include "support/Pictures.h"
 #include "support/Regions.h"
+#include "ui/Controls.h"
 #include "ui/DisplayText.h"
 #include "ui/Twips.h"
+
+#include <functional>
 
 #include <QAction>
 #include <QCalendarWidget>
@@ -24,6 +29,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QStyleOption>
 #include <QTableWidget>
 #include <QTest>
 
@@ -45,6 +51,18 @@ struct EntryScreen : ExpenditureWindow {
     static void leave(frmExpenditures* s) { s->txtRemarks->setFocus(); }
     static void pick(frmExpenditures* s, const char* option) { QTest::mouseClick(s->option(option), Qt::LeftButton, {}, QPoint(5, 5)); }
     int count(const QString& table) { return file().scalar("SELECT COUNT(*) FROM " + table).toInt(); }
+    // Each twin in turn, opened on a row of its own.
+    void onBothScreens(const std::function<void(frmExpenditures*)>& check)
+    {
+        addRow(file(), "", cur("1"), "Paper");
+        addRow(file(), "", cur("1"), "Paper", "ExpendituresArchive");
+        for (const char* command : {"mnuExpenditures", "mnuExpendituresArchive"}) {
+            SCOPED_TRACE(command);
+            auto* s = open(command);
+            ASSERT_NE(s, nullptr);
+            check(s);
+        }
+    }
 };
 
 } // namespace
@@ -1186,12 +1204,7 @@ TEST_F(EntryScreen, ALongVendorNameShowsItsStartAfterTheSaveAndALongerOneIsToldW
 // options, lists, boxes and captions it holds are plain, on both twins.
 TEST_F(EntryScreen, TheCategoryFrameTitleAndRentOrLeaseAreBoldWhatItHoldsPlain)
 {
-    addRow(file(), "", cur("1"), "Paper");
-    addRow(file(), "", cur("1"), "Paper", "ExpendituresArchive");
-    for (const char* command : {"mnuExpenditures", "mnuExpendituresArchive"}) {
-        SCOPED_TRACE(command);
-        auto* s = open(command);
-        ASSERT_NE(s, nullptr);
+    onBothScreens([](frmExpenditures* s) {
         const auto bold = [](QWidget* w) {
             w->ensurePolished();
             return w->font().bold();
@@ -1220,7 +1233,69 @@ TEST_F(EntryScreen, TheCategoryFrameTitleAndRentOrLeaseAreBoldWhatItHoldsPlain)
         EXPECT_GE(plain, 17 + 2 + 2 + 4);   // the options, Other and Destination, the travel frame and its boxes
         for (QWidget* w : std::initializer_list<QWidget*>{s->txtDescription, s->txtCost, s->chkPosted, s->cmdSave})
             EXPECT_FALSE(bold(w)) << w->objectName().toStdString();
-    }
+    });
+}
+
+// Every category option shows its round box and its whole name inside the
+// category frame, as far from the frame's right side as the left column
+// stands from its left side, on both twins: measured as the style draws it
+// (where its text starts, how wide the text is in the type it is drawn in),
+// not by the option's place alone. "Other Business Property", nearest the
+// frame's right side, is the one at risk; it ends within the rule under the
+// Rent or Lease options, as "Vehicle or Equipment" does.
+TEST_F(EntryScreen, EveryCategoryOptionShowsWholeInsideTheCategoryFrame)
+{
+    onBothScreens([](frmExpenditures* s) {
+        testing_support::keepPicture(*s, s->objectName() + "-options.png");
+        QGroupBox* frame = s->Frame1;
+        frame->ensurePolished();
+        // Where the style draws the frame's border lines.
+        QStyleOptionGroupBox box;
+        box.initFrom(frame);
+        box.text = frame->title();
+        box.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+        box.lineWidth = 1;
+        const QRect drawn = frame->style()->subControlRect(QStyle::CC_GroupBox, &box, QStyle::SC_GroupBoxFrame, frame);
+        // Where an option's round box and its text's start stand, as its style places them.
+        const auto part = [](QRadioButton* option, QStyle::SubElement element) {
+            option->ensurePolished();
+            QStyleOptionButton opt;
+            opt.initFrom(option);
+            opt.text = option->text();
+            return option->style()->subElementRect(element, &opt, option);
+        };
+        // The ground inside it: as far in from its right side as the left
+        // column's round boxes stand from its left side.
+        QRadioButton* first = s->option("optAd");
+        const int inset = first->mapTo(frame, part(first, QStyle::SE_RadioButtonIndicator).topLeft()).x() - drawn.left();
+        ASSERT_GE(inset, 4);   // clear of the border lines
+        const QRect inner = drawn.adjusted(inset, 0, -inset, -inset);
+        int seen = 0;
+        for (const CategoryOption& o : categoryOptions()) {
+            QRadioButton* option = s->option(o.name);
+            ASSERT_NE(option, nullptr) << o.name;
+            const QRect indicator = part(option, QStyle::SE_RadioButtonIndicator);
+            const QRect contents = part(option, QStyle::SE_RadioButtonContents);
+            const int textRight = contents.left() + option->fontMetrics().horizontalAdvance(option->text());
+            // Whole within the option itself, which cuts what it draws at its edge.
+            EXPECT_LE(textRight, option->width()) << o.name;
+            // And within the frame's inner ground.
+            const QPoint start = option->mapTo(frame, indicator.topLeft());
+            const QPoint end = option->mapTo(frame, QPoint(textRight, contents.top()));
+            EXPECT_GE(start.x(), inner.left()) << o.name;
+            EXPECT_LE(end.x(), inner.right()) << o.name << " ends at " << end.x() << ", the frame's ground at "
+                                              << inner.right();
+            ++seen;
+        }
+        EXPECT_EQ(seen, 17);
+        QWidget* under = frame->findChild<QWidget*>("lineRentUnder");
+        ASSERT_NE(under, nullptr);
+        for (const char* name : {"optMachinery", "optProperty"}) {
+            QRadioButton* option = s->option(name);
+            EXPECT_LE(option->x() + ui::optionDrawnWidth(option), under->geometry().right() + 1) << name;
+            EXPECT_EQ(option->x(), s->option("optMachinery")->x()) << name;   // the two stand aligned
+        }
+    });
 }
 
 // The description list as the user meets it: its button opens it at the

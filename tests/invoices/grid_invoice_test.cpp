@@ -8,6 +8,7 @@
 #include "grids/GridFixtures.h"
 #include "InvoiceFixture.h"
 #include "grids/ListEngine.h"
+#include "grids/ListPrinter.h"
 #include "invoices/GridInvoice.h"
 #include "payments/GridPayment.h"
 #include "program/ScreenCatalogue.h"
@@ -24,12 +25,14 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QPdfWriter>
 #include <QProcess>
 #include <QXmlStreamReader>
 #include <QFile>
 #include <QMap>
 #include <QUrl>
 #include "platform/help/Help.h"
+#include "support/PdfText.h"
 #include "support/Pictures.h"
 #include "support/Regions.h"
 #include <gtest/gtest.h>
@@ -521,6 +524,46 @@ TEST_F(InvoicesList, PrintsTheTickedRowsOfTheViewShownWithItsChosenReport)
         QTest::mouseClick(l.cmdPrintScreen, Qt::LeftButton);
         EXPECT_EQ(ws->prompt->texts(), QStringList{"An Error has been encountered."});
         l.close();
+    }
+}
+
+// The list printout of either invoices list prints an invoice number too long
+// for its column as the list shows it: its start, ended by "…", never a
+// number whose start is lost ("…9 4440 00004"). In the widths the list shows,
+// in each region.
+TEST_F(InvoicesList, ThePrintListKeepsTheStartOfACutInvoiceNumber)
+{
+    const QString number = QString::fromUtf8("Praxis Dr. Wei\u00df 069 4440 00004");
+    InvoicePosting(ws->state.gDatabase, ws->state.identity).archive(b1);
+    db.execute("UPDATE Invoices SET [Invoice Number] = ? WHERE [Index] = ?", {number, a3});
+    db.execute("UPDATE InvoicesArchive SET [Invoice Number] = ?", {number});
+    for (const auto& region : {QLocale(QLocale::English, QLocale::UnitedStates), QLocale(QLocale::German, QLocale::Germany)}) {
+        testing_support::RegionScope scope(region);
+        for (const InvoiceListConfig* config : {&InvoiceListConfig::current(), &InvoiceListConfig::archive()}) {
+            SCOPED_TRACE(config->screenName.toStdString() + " " + region.name().toStdString());
+            gridtest::FakeServices services;
+            GridInvoice l(*config, ws->state, &services);
+            l.show();
+            QCoreApplication::processEvents();
+            grids::ListPrintout job;
+            job.headers = l.headerTexts();
+            job.widths = l.columnWidths();
+            const int col = int(job.headers.indexOf("Invoice Number"));
+            ASSERT_GE(col, 0);
+            // The column as the list shows it is too narrow for the whole number.
+            ASSERT_GT(l.MSFlexGrid1->fontMetrics().horizontalAdvance(number), l.MSFlexGrid1->columnWidth(col));
+            const QString pdf = env.folder() + "/invoices-" + config->screenName + ".pdf";
+            {
+                QPdfWriter writer(pdf);
+                bool cancelled = false;
+                EXPECT_EQ(grids::printList(l.engine(), job, writer, nullptr, cancelled, [] {}), grids::PrintResult::Printed);
+            }
+            const QString printed = testing_support::pdfText(pdf);
+            static const QRegularExpression cut(QString::fromUtf8("Praxis Dr\\.[^\\n\u2026]*\u2026"));
+            EXPECT_EQ(printed.count(cut), 1) << printed.toStdString();
+            EXPECT_FALSE(printed.contains("00004")) << printed.toStdString();
+            l.close();
+        }
     }
 }
 

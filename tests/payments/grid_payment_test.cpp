@@ -623,11 +623,10 @@ TEST_F(PaymentsList, TheKeypadsKeysMoveAsTheOthers)
     }
 }
 
-// Invoice numbers made of the client's name and phone differ only at their
-// end. On the list a number too long for its column keeps its start and ends
-// in "…" like every text, the whole number in its tooltip; on the Print List,
-// which has no tooltip, it keeps the digits that tell one invoice from the next.
-TEST_F(PaymentsList, ACutInvoiceNumberKeepsItsStartOnTheListAndItsEndOnThePrintList)
+// An invoice number too long for its column keeps its start and ends in "…"
+// like every text, on the list (the whole number in its tooltip) and on its
+// Print List: a number never prints with its start lost.
+TEST_F(PaymentsList, ACutInvoiceNumberKeepsItsStartOnTheListAndOnThePrintList)
 {
     for (const char* number : {"Alpha Legal 555-1111 00001", "Alpha Legal 555-1111 00004"})
         db.execute("INSERT INTO Payments ([Client Index], [Client Name], [Invoice Number], [Date], Payment, Balance) "
@@ -650,10 +649,13 @@ TEST_F(PaymentsList, ACutInvoiceNumberKeepsItsStartOnTheListAndItsEndOnThePrintL
             EXPECT_TRUE(s.endsWith(QChar(0x2026))) << s.toStdString();
             EXPECT_LE(grid->fontMetrics().horizontalAdvance(s), grid->columnWidth(col)) << s.toStdString();
         }
-        // Its Print List, in the widths the list shows.
+        // Its Print List, in the widths the list shows: both numbers start
+        // there and end in "…" where the column stops them.
         const QString printed = printedList(l, "payments.pdf");
+        static const QRegularExpression cut("Alpha Legal[ 0-9-]*\u2026");
+        EXPECT_EQ(printed.count(cut), 2) << printed.toStdString();
         for (const char* end : {"00001", "00004"})
-            EXPECT_TRUE(printed.contains(end)) << printed.toStdString();
+            EXPECT_FALSE(printed.contains(end)) << printed.toStdString();
         l.cmdClose_Click();
         QCoreApplication::processEvents();
     }
