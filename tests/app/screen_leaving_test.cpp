@@ -554,7 +554,8 @@ TEST(ScreenLeaving, AnAcceptedValueLetsAMenuCommandRunAndTheEditGoesOn)
 }
 
 // Another screen made the active one by the area itself (a click on its frame,
-// its next screen) while the focus is still in a box that refuses its value,
+// its next screen), or the screen told it was left before its box loses the
+// focus, while the focus is still in a box that refuses its value,
 // the refusal's message answered at once, or shown in a real message box with
 // its own event loop, which answers it before the window has the activation
 // back: once the move has gone through, the refusal is over, the screen left
@@ -566,6 +567,14 @@ TEST(ScreenLeaving, ARefusalAnsweredAtOnceAsTheAreaSwitchesScreensKeepsTheEdit)
     const std::pair<const char*, std::function<void(QMdiArea*, QMdiSubWindow*)>> switches[] = {
         {"the other screen made active", [](QMdiArea* area, QMdiSubWindow* other) { area->setActiveSubWindow(other); }},
         {"the next screen", [](QMdiArea* area, QMdiSubWindow*) { area->activateNextSubWindow(); }},
+        // A window system may tell the screen it was left while the box
+        // still has the focus: the box has its say only as the move goes on.
+        {"the screen told it was left first",
+         [](QMdiArea* area, QMdiSubWindow* other) {
+             QMdiSubWindow* left = area->activeSubWindow();
+             emit left->windowStateChanged(left->windowState() | Qt::WindowActive, left->windowState() & ~Qt::WindowActive);
+             area->setActiveSubWindow(other);
+         }},
     };
     for (const bool realBox : {false, true}) {
         for (const auto& [how, areaSwitch] : switches) {
