@@ -3,6 +3,7 @@
 #include "grids/ListView.h"
 #include "ui/Hourglass.h"
 #include "ui/LineFit.h"
+#include "ui/MoneyBox.h"
 #include "ui/Twips.h"
 
 #include <QComboBox>
@@ -281,8 +282,13 @@ void SortSearch::cmdSum_Click()
 {
     ui::Hourglass h;
     sumColumn_ = cboField->currentText();
-    sumShown_ = view().engine().sumText(sumColumn_);
-    txtValue->setText(sumShown_);
+    showSum(view().engine().sumText(sumColumn_));
+}
+
+void SortSearch::showSum(const QString& sum)
+{
+    const QString caption = sum.startsWith("Sum = ") ? QStringLiteral("Sum = ") : QString();
+    sumShown_ = ui::showCaptionedFigure(txtValue, caption, sum.mid(caption.size()));
 }
 
 void SortSearch::sumAgain()
@@ -290,8 +296,7 @@ void SortSearch::sumAgain()
     // Only the program's own sum: a value the user typed since stays.
     if (sumShown_.isEmpty() || txtValue->text() != sumShown_) return;
     ui::Hourglass h;
-    sumShown_ = view().engine().sumText(sumColumn_);
-    txtValue->setText(sumShown_);
+    showSum(view().engine().sumText(sumColumn_));
 }
 
 } // namespace grids

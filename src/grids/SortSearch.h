@@ -107,6 +107,9 @@ protected:
 private:
     // DoSqlAgain; `justQueried`: after a search or sort, whose rows stand.
     bool rebuild(bool justQueried);
+    // Puts a sum in the value box from its start: a long total would
+    // otherwise scroll its caption, its sign and its first digits out of view.
+    void showSum(const QString& sum);
     ListView* view_;
     QList<QLabel*> labels_;
     bool markEntry_;

@@ -158,6 +158,19 @@ void fitWhenLeft(QLineEdit* box)
     fitShownAmount(box, isFigure(box->text()));
 }
 
+QString showCaptionedFigure(QLineEdit* box, const QString& caption, const QString& figure)
+{
+    const QString whole = caption + figure;
+    const bool amount = isFigure(figure);
+    const QVariant ownFont = box->property(kOwnFont);
+    const QFont own = ownFont.isValid() ? ownFont.value<QFont>() : box->font();
+    const QString text = !amount || fitLine(whole, own, textRoom(box), true, box).whole ? whole : figure;
+    box->setText(text);
+    fitShownAmount(box, amount);
+    box->setCursorPosition(0);
+    return text;
+}
+
 void showAmount(QLineEdit* box, const std::optional<data::Currency>& amount)
 {
     const QString text = amount ? moneyText(*amount) : QString();

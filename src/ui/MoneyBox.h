@@ -25,6 +25,14 @@ void keepShownAmount(QLineEdit* box, const std::optional<data::Currency>& amount
 // writes it back) is fitted as a shown amount is, and it takes its own type
 // back as soon as the user types again.
 void fitWhenLeft(QLineEdit* box);
+// A figure the program writes into a box after a caption ("Sum = " and a
+// total), shown from its start: the whole line where it fits in the box's
+// type or a smaller one (as an amount is fitted), else the figure alone
+// fitted so, since a line that scrolls or is cut would hide the figure's sign
+// or first digits. A caption with text that is no figure is shown as it
+// stands, from its start. The box takes its own type back as soon as the user
+// types. Gives back the text put in the box.
+QString showCaptionedFigure(QLineEdit* box, const QString& caption, const QString& figure);
 // What the box shows now: its text, or, for an amount too wide for it even in
 // the smallest type and while the user is not in the box, "###" (the whole
 // amount then in its tooltip).

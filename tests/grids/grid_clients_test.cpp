@@ -5,10 +5,12 @@
 #include "grids/frmCustomize.h"
 #include "support/TestEnv.h"
 #include "support/Regions.h"
+#include "data/AmountLimit.h"
 #include "data/Currency.h"
 #include "platform/spreadsheet/ExportGridToExcel.h"
 #include "support/PdfText.h"
 #include "support/ZipParts.h"
+#include "ui/MoneyBox.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -38,6 +40,7 @@
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 using namespace grids;
 using testing_support::TestEnv;
@@ -1052,5 +1055,59 @@ TEST_F(ClientsList, ACutColumnCaptionKeepsItsStartAndEndsInAnEllipsis)
         ASSERT_FALSE(shown.isEmpty());
         EXPECT_TRUE(shown.last().startsWith(caption.left(8))) << shown.join(" | ").toStdString();
         EXPECT_TRUE(shown.last().endsWith(QChar(0x2026))) << shown.join(" | ").toStdString();
+    }
+}
+
+// The Sum box shows the start of its text: a total too wide for "Sum = " and
+// itself in the box's type shows whole in a smaller one, and past that as the
+// amount alone, so neither its sign nor its first digits scroll out of view.
+TEST_F(ClientsList, TheSumOfTheLargestAmountsShowsWholeWithItsSign)
+{
+    data::Database& db = *ws->state.gDatabase;
+    const auto room = [](const QLineEdit* box) {
+        const int frame = box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, box);
+        return box->contentsRect().width() - 2 * frame - 2 * 2 - 1;
+    };
+    const qint64 largest = std::numeric_limits<qint64>::max();
+    struct Case {
+        qint64 raw;
+        bool everyRow;   // every client at `raw`, else the first alone
+    };
+    const std::vector<testing_support::Region> regions = {testing_support::moneyRegions()[1],
+                                                         testing_support::moneyRegions()[2]};
+    for (const auto& r : regions) {
+        for (const Case c : {Case{largest, false}, Case{-largest, false}, Case{-12345, false}, Case{largest, true}}) {
+            SCOPED_TRACE(std::string(r.name) + " " + std::to_string(c.raw) + (c.everyRow ? " every row" : ""));
+            testing_support::RegionScope scope(r.locale);
+            db.execute("UPDATE Clients SET [Gross Cost] = CASE WHEN [Index] = 1 OR ? THEN ? ELSE 0 END",
+                       {c.everyRow ? 1 : 0, c.raw});
+            auto& l = open();
+            l.cboField->setCurrentIndex(l.cboField->findText("Gross Cost"));
+            const QFont own = l.txtValue->font();
+            QTest::mouseClick(l.cmdSum, Qt::LeftButton);
+            const QString shown = l.txtValue->text();
+            // The start shows: the caption and the amount's sign, or the
+            // words that say the total is past the largest amount.
+            EXPECT_EQ(l.txtValue->cursorPosition(), 0);
+            if (c.everyRow) {
+                EXPECT_EQ(shown, "Sum = " + data::amountTooLargeText());
+            } else {
+                const QString amount = data::Currency::fromRaw(c.raw).formatAsKept(r.locale);
+                EXPECT_TRUE(shown == "Sum = " + amount || shown == amount) << shown.toStdString();
+                EXPECT_EQ(ui::shownText(l.txtValue), shown);
+                EXPECT_LE(QFontMetricsF(l.txtValue->font()).horizontalAdvance(shown), room(l.txtValue))
+                    << shown.toStdString();
+                if (c.raw == -12345) {
+                    // A total that fits is shown as it always was, in the box's own type.
+                    EXPECT_EQ(shown, "Sum = " + amount);
+                    EXPECT_EQ(l.txtValue->font(), own);
+                }
+            }
+            // Typing takes the box's own type back.
+            l.txtValue->selectAll();
+            QTest::keyClicks(l.txtValue, "12");
+            EXPECT_EQ(l.txtValue->font(), own);
+            list.reset();
+        }
     }
 }
