@@ -140,6 +140,27 @@ TEST_F(ClientsList, TicksInTheMarkColumnAndTheHeader)
     EXPECT_EQ(marked(), 0);
 }
 
+// A header click while another workstation keeps the file busy (a long
+// delete, a compaction) ticks nothing and says why; the next click, with the
+// file free again, ticks every row rather than taking off ticks never made.
+TEST_F(ClientsList, AHeaderClickOnABusyFileSaysSoAndTheNextOneTicksEveryRow)
+{
+    auto& l = open();
+    auto beta = env.workstation("BETA", "2222");
+    ws->state.gDatabase->execute("PRAGMA busy_timeout = 20");   // the engine's wait for the lock, shortened
+    beta->state.gDatabase->execute("BEGIN EXCLUSIVE");
+    ws->prompt->clear();
+    clickHeader(0);
+    beta->state.gDatabase->execute("ROLLBACK");
+    ASSERT_EQ(ws->prompt->shown.size(), 1u);
+    EXPECT_TRUE(ws->prompt->lastText().startsWith("An error has been encountered, please try again\n\n"))
+        << ws->prompt->lastText().toStdString();
+    EXPECT_EQ(marked(), 0);
+    clickHeader(0);
+    EXPECT_EQ(marked(), 40);
+    EXPECT_EQ(l.gridText(2, 0), "x");
+}
+
 TEST_F(ClientsList, SearchSortSumThroughTheControls)
 {
     auto& l = open();
