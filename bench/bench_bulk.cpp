@@ -7,7 +7,7 @@
 //
 //   bench_bulk FILE [COMMAND...]   FILE: a file bench_lists --write made (copied, never changed)
 //   COMMAND: expenditures-delete, expenditures-archive, payments-delete, payments-archive,
-//            invoices-delete (all when none is named)
+//            clients-delete, invoices-delete (all when none is named)
 #include "BenchTiming.h"
 #include "BenchWorkstation.h"
 
@@ -17,6 +17,7 @@
 #include "app/ScreenNames.h"
 #include "data/Settings.h"
 #include "expenditures/GridExpenditures.h"
+#include "grids/GridClients.h"
 #include "invoices/GridInvoice.h"
 #include "payments/GridPayment.h"
 #include "program/ScreenCatalogue.h"
@@ -82,6 +83,8 @@ int main(int argc, char** argv)
          [](QWidget* w) { static_cast<payments::GridPayment*>(w)->cmdDelete_Click(); }},
         {"payments-archive", "Payments", app::screens::GridPayment,
          [](QWidget* w) { static_cast<payments::GridPayment*>(w)->cmdArchive_Click(); }},
+        {"clients-delete", "Clients", app::screens::GridClients,
+         [](QWidget* w) { static_cast<grids::GridClients*>(w)->cmdDelete_Click(); }},
         // Each deleted invoice takes its amount out of its client's later invoices and Balance.
         {"invoices-delete", "Invoices", app::screens::GridInvoice,
          [](QWidget* w) { static_cast<invoices::GridInvoice*>(w)->cmdDelete_Click(); }},

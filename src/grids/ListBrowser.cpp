@@ -690,12 +690,29 @@ bool ListBrowser::goAheadWithTicked(bool anyTicked, const QString& noneTicked, c
     return true;
 }
 
+namespace {
+
+// Whether the count is drawn again after `gone` rows: each of the first
+// hundred, then each time the rows gone reach a new step of their two leading
+// figures (110, 120 … 1,100, 1,200 …). A count drawn at once waits for the
+// display each time: drawn for each of a hundred thousand rows it took the
+// delete a minute instead of seconds, and nobody reads figures that change so
+// fast. Back to the whole list (0) it is always drawn.
+bool countDrawnAfter(int gone)
+{
+    int step = 1;
+    for (int n = gone; n >= 100; n /= 10) step *= 10;
+    return gone % step == 0;
+}
+
+} // namespace
+
 std::function<void(int)> ListBrowser::countDown()
 {
     const int shown = engine().count();
     return [this, shown](int gone) {
         showCount(std::max(0, shown - gone));
-        Label8->repaint();
+        if (countDrawnAfter(gone)) Label8->repaint();
     };
 }
 

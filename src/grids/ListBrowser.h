@@ -165,7 +165,8 @@ public:
     void setCustomizeOpen(bool open) override;
 
     // What a command that takes ticked rows away one by one calls after each:
-    // "Total Records:" shows the list's count less the rows gone so far.
+    // "Total Records:" shows the list's count less the rows gone so far, drawn
+    // at once for each of the first hundred rows and then at steps.
     std::function<void(int gone)> countDown();
 
 protected:

@@ -142,6 +142,7 @@ void ListEngine::clickMarkHeader()
     marksSet_ = true;
     const QString listRows = "SELECT " + qualified(def_.table, "Index") + " FROM " + data::quoteName(def_.table)
                              + where_.sql();
+    const bool allMarkedBefore = allMarked_;
     try {
         if (allMarked_) {
             allMarked_ = false;
@@ -157,8 +158,13 @@ void ListEngine::clickMarkHeader()
             if (count() == 0) return;
             state_.locks().markAll(def_.table, listRows, where_.params());
         }
-    } catch (const data::DbError&) {
-        // Safe: a write that fails leaves the rows as they were, and the page shows their real state.
+    } catch (const data::DbError& e) {
+        // The rows keep the ticks they had (a file another workstation keeps
+        // busy, say): the next click tries the same again, and the user learns
+        // why this one changed nothing.
+        allMarked_ = allMarkedBefore;
+        marksSet_ = true;
+        if (state_.prompt) state_.prompt->error(app::Application::failureText(e.text()));
     }
 }
 

@@ -20,13 +20,13 @@ QString backupLogoPath(const QString& chosenFolder)
     return joinPath(folder, kLogoFolderName);
 }
 
-Outcome checkRestoreSource(const QString& backupFile, const QString& liveFile)
+Outcome checkRestoreSource(const QString& backupFile, const QString& liveFile, bool thorough)
 {
     // The chosen folder itself gone: its drive or share cannot be reached.
     if (!QFileInfo(QFileInfo(backupFile).absolutePath()).isDir()) return {Problem::DriveNotReady, backupFile};
     if (!QFileInfo(backupFile).isFile()) return {Problem::NotFound, backupFile};
     if (samePlace(backupFile, liveFile)) return {Problem::SameFile, backupFile};
-    return inspectDatabase(backupFile, programTables());
+    return inspectDatabase(backupFile, programTables(), thorough);
 }
 
 DatabaseRestore::DatabaseRestore(QString backupFile, QString liveFile)
@@ -54,7 +54,11 @@ void settleJournal(const QString& path)
 
 Outcome DatabaseRestore::replace()
 {
-    const Outcome source = checkRestoreSource(backup_, live_);
+    // The backup is read through once here; the copy made of it, which is
+    // what takes the live file's place, is then checked in full before
+    // anything of the live file changes, so a second full check of the
+    // backup itself would only double the wait.
+    const Outcome source = checkRestoreSource(backup_, live_, false);
     if (!source.ok()) return source;
     QString cannot;
     std::unique_ptr<data::FileUse> use = data::FileUse::take(live_, data::FileUse::Mode::Exclusive, &cannot);

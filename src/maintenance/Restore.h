@@ -17,8 +17,9 @@ QString backupDatabasePath(const QString& chosenFolder);
 QString backupLogoPath(const QString& chosenFolder);
 
 // The chosen file can be restored over the live one: it exists, is not the
-// live file itself, and is a sound database of this program.
-Outcome checkRestoreSource(const QString& backupFile, const QString& liveFile);
+// live file itself, and is a sound database of this program (`thorough`: its
+// indexes are also read against its rows, which takes seconds on a large file).
+Outcome checkRestoreSource(const QString& backupFile, const QString& liveFile, bool thorough = true);
 
 class DatabaseRestore {
 public:

@@ -346,6 +346,13 @@ bool offerRestoreOfUnreadable(app::AppState& state, const QString& told)
 
 } // namespace
 
+UpkeepDialog::Working::Working(app::AppState& state, const QString& text) : state_(state)
+{
+    app::ShowStatusMessage(state_, text);
+}
+
+UpkeepDialog::Working::~Working() { app::ShowStatusMessage(state_, ""); }
+
 void registerUpkeepDialogs(app::MainMDI& mdi)
 {
     mdi.setUnreadableFileStep(offerRestoreOfUnreadable);

@@ -8,6 +8,7 @@
 #include "maintenance/DatabaseFiles.h"
 
 #include "ui/Dialog.h"
+#include "ui/Hourglass.h"
 #include <QRect>
 #include <QStringList>
 
@@ -108,6 +109,21 @@ protected:
     // The database stayed open: the Main Screen reads its clients and lists
     // again and shows the logo the settings name now.
     void reloadMainScreen();
+
+    // A step the user waits on (a copy or check of the whole file takes
+    // seconds on a large one): the hourglass, and what is under way in the
+    // status bar's first panel, drawn at once and cleared when the step ends.
+    class Working {
+    public:
+        Working(app::AppState& state, const QString& text);
+        ~Working();
+        Working(const Working&) = delete;
+        Working& operator=(const Working&) = delete;
+
+    private:
+        app::AppState& state_;
+        ui::Hourglass wait_;
+    };
 
     app::MainMDI& mdi_;
     app::AppState& state_;

@@ -3,7 +3,6 @@
 #include "maintenance/Backup.h"
 #include "ui/DisplayText.h"
 #include "ui/FolderLists.h"
-#include "ui/Hourglass.h"
 
 #include <QCheckBox>
 #include <QDate>
@@ -71,7 +70,7 @@ void frmBackup::cmdSave_Click()
     r.logo = chkLogo->isChecked();
     Outcome done;
     {
-        ui::Hourglass wait;
+        const Working working(state_, "Backing up the database...");
         done = runBackup(r);
     }
     switch (done.problem) {

@@ -4,7 +4,6 @@
 #include "maintenance/CompactRepair.h"
 #include "ui/Controls.h"
 #include "ui/FolderLists.h"
-#include "ui/Hourglass.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -77,7 +76,7 @@ void frmCompactRepair::cmdOK_Click()
     CompactRepair run(source);
     Outcome done;
     {
-        ui::Hourglass wait;
+        const Working working(state_, "Compacting and repairing the database...");
         done = run.run();
     }
     // The program's database is opened again whatever the outcome, so the

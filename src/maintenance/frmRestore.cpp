@@ -121,7 +121,11 @@ void frmRestore::cmdRestore_Click()
         backupPath = backupDatabasePath(chosen);
         // The chosen file is looked over while every screen is still open:
         // one refused changes nothing, so no screen closes and no typing is lost.
-        if (const Outcome checked = checkRestoreSource(backupPath, liveDatabase()); !checked.ok()) {
+        const Outcome checked = [&] {
+            const Working working(state_, "Checking the backup...");
+            return checkRestoreSource(backupPath, liveDatabase());
+        }();
+        if (!checked.ok()) {
             const QString refusal = refusalText(checked);
             if (refusal.isEmpty()) {
                 tellFailure(checked);
@@ -137,17 +141,22 @@ void frmRestore::cmdRestore_Click()
                 return;
             }
             released = true;
-            ui::Hourglass wait;
             auto swap = std::make_unique<DatabaseRestore>(backupPath, liveDatabase());
-            if (const Outcome done = swap->replace(); !done.ok()) {
+            Outcome done;
+            app::UpgradeResult up;
+            {
+                const Working working(state_, "Restoring the database...");
+                done = swap->replace();
+                // The restored file opens, and an older backup gets the tables
+                // added since it was taken.
+                if (done.ok()) up = app::UpgradeDatabase(state_);
+            }
+            if (!done.ok()) {
                 // The live file is as it was.
                 reopenDatabase();
                 tellFailure(done);
                 return;
             }
-            // The restored file opens, and an older backup gets the tables
-            // added since it was taken.
-            const app::UpgradeResult up = app::UpgradeDatabase(state_);
             if (!up.opened || !up.error.isEmpty()) {
                 state_.gDatabase.reset();
                 const Outcome undone = swap->undo();

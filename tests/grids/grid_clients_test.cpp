@@ -143,6 +143,27 @@ TEST_F(ClientsList, TicksInTheMarkColumnAndTheHeader)
     EXPECT_EQ(marked(), 0);
 }
 
+// A header click while another workstation keeps the file busy (a long
+// delete, a compaction) ticks nothing and says why; the next click, with the
+// file free again, ticks every row rather than taking off ticks never made.
+TEST_F(ClientsList, AHeaderClickOnABusyFileSaysSoAndTheNextOneTicksEveryRow)
+{
+    auto& l = open();
+    auto beta = env.workstation("BETA", "2222");
+    ws->state.gDatabase->execute("PRAGMA busy_timeout = 20");   // the engine's wait for the lock, shortened
+    beta->state.gDatabase->execute("BEGIN EXCLUSIVE");
+    ws->prompt->clear();
+    clickHeader(0);
+    beta->state.gDatabase->execute("ROLLBACK");
+    ASSERT_EQ(ws->prompt->shown.size(), 1u);
+    EXPECT_TRUE(ws->prompt->lastText().startsWith("An error has been encountered, please try again\n\n"))
+        << ws->prompt->lastText().toStdString();
+    EXPECT_EQ(marked(), 0);
+    clickHeader(0);
+    EXPECT_EQ(marked(), 40);
+    EXPECT_EQ(l.gridText(2, 0), "x");
+}
+
 TEST_F(ClientsList, SearchSortSumThroughTheControls)
 {
     auto& l = open();
@@ -213,6 +234,28 @@ TEST_F(ClientsList, DeletesTheTickedClientsAfterTheQuestion)
     EXPECT_EQ(l.Label8->text(), "37");
     EXPECT_EQ(ws->state.gDatabase->scalar("SELECT COUNT(*) FROM Clients").toInt(), 37);
     EXPECT_EQ(l.gridText(2, 2), "Client 00002");
+}
+
+// Thousands of ticked rows: "Total Records:" is drawn for each of the first
+// hundred rows gone and then at steps, not for every row (each drawing waits
+// for the display: a hundred thousand of them made a delete of seconds last a
+// minute); every ticked client still goes and the count ends right.
+TEST_F(ClientsList, ThousandsOfTickedRowsCountDownInStepsAfterTheFirstHundred)
+{
+    gridtest::addClients(*ws->state.gDatabase, 2960, 41);
+    auto& l = open();
+    ASSERT_EQ(l.Label8->text(), "3000");
+    clickHeader(0);
+    ASSERT_EQ(marked(), 3000);
+    ws->prompt->answers = {ui::Answer::Yes};
+    gridtest::PaintedTexts painted(l.Label8);
+    QTest::mouseClick(l.cmdDelete, Qt::LeftButton);
+    EXPECT_EQ(ws->state.gDatabase->scalar("SELECT COUNT(*) FROM Clients").toInt(), 0);
+    EXPECT_EQ(l.Label8->text(), "0");
+    QStringList firstHundred;
+    for (int n = 3000; n >= 2900; --n) firstHundred << QString::number(n);
+    EXPECT_EQ(painted.seen.mid(0, 101), firstHundred);
+    EXPECT_LE(painted.seen.size(), 300) << painted.seen.size();
 }
 
 // The ticked clients' messages go in the order the list shows them: the list

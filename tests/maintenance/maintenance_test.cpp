@@ -244,6 +244,40 @@ TEST(Restore, AGoodBackupBringsBackExactlyItsRowsAndLogo)
     EXPECT_EQ(names(f.liveLogo()), QStringList{"live.png"});
 }
 
+// A backup whose index no longer matches its rows (its pages all sound) is
+// refused as damaged by the full check of the copy the restore made of it,
+// the one that would take the live file's place; the live file stays as it
+// was and the copy goes.
+TEST(Restore, ABackupWhoseIndexDisagreesWithItsRowsIsRefusedOnItsCopy)
+{
+    Folders f;
+    ASSERT_TRUE(runBackup({f.program, f.backup, true, false}).ok());
+    const QString chosen = backupDatabasePath(f.backup);
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(chosen.toUtf8().constData(), &db), SQLITE_OK);
+        // The index on the client's name now claims to index the city.
+        ASSERT_EQ(sqlite3_exec(db,
+                               "PRAGMA writable_schema = ON; UPDATE sqlite_master SET sql = "
+                               "'CREATE UNIQUE INDEX [Clients Client Name] ON [Clients] ([City] COLLATE NOCASE)' "
+                               "WHERE name = 'Clients Client Name'",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(db);
+    }
+    const QByteArray live = digest(f.live());
+    DatabaseRestore r(chosen, f.live());
+    QStringList steps;
+    r.afterStep = [&](const char* step) { steps << step; };
+    EXPECT_EQ(r.replace().problem, Problem::Damaged);
+    EXPECT_EQ(steps, QStringList{"copied"});
+    EXPECT_EQ(digest(f.live()), live);
+    EXPECT_FALSE(QFile::exists(r.stagingPath()));
+    EXPECT_FALSE(QFile::exists(r.safetyPath()));
+    // Chosen in the dialog, the backup is refused before any screen closes.
+    EXPECT_EQ(checkRestoreSource(chosen, f.live()).problem, Problem::Damaged);
+}
+
 TEST(Restore, HeldByAnotherHandleOrCutOffAtAnyStepTheLiveFileStaysAsItWas)
 {
     Folders f;

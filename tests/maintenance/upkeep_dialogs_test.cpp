@@ -21,6 +21,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -226,6 +227,69 @@ TEST(UpkeepDialogs, RestoreBringsBackTheBackupsRowsAndLogoAndTheMainScreenShowsT
     EXPECT_EQ(p.main()->cboClientName->currentText(), "Bob");
     EXPECT_EQ(p.main()->cboClientName->count(), 2);
     EXPECT_FALSE(QFile::exists(p.env.dbPath() + ".before-restore"));
+}
+
+// A copy or check of the whole file takes seconds on a large one: while it
+// works the status bar says what is under way, under the hourglass, and is
+// cleared when it ends; the restore's look over the chosen backup, made before
+// any screen closes, is such a step too.
+TEST(UpkeepDialogs, TheLongStepsSayInTheStatusBarWhatIsUnderWay)
+{
+    // What the first panel was drawn with, and whether the hourglass was up.
+    struct Drawn : QObject {
+        QLabel* panel = nullptr;
+        QStringList seen;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            const QString text = panel->text();
+            const QString now = text.isEmpty() || !QApplication::overrideCursor() ? text : text + " (hourglass)";
+            if (e->type() == QEvent::Paint && (seen.isEmpty() || seen.back() != now)) seen << now;
+            return false;
+        }
+    };
+    const struct {
+        const char* name;
+        std::function<void(Program&)> run;
+        QStringList drawn;
+    } cases[] = {
+        {"backup", [](Program& p) { p.backUp(); }, {"Backing up the database... (hourglass)", ""}},
+        {"restore",
+         [](Program& p) {
+             p.backUp();
+             p.run<frmRestore>("mnuRestore", [&](frmRestore& r) {
+                 r.chkmdb->setChecked(true);
+                 r.chkLogo->setChecked(false);
+                 p.prompt().answers = {ui::Answer::Yes};
+                 QTest::mouseClick(r.cmdRestore, Qt::LeftButton);
+             });
+             EXPECT_EQ(p.prompt().lastText(), "Restoration Completed");
+         },
+         {"Backing up the database... (hourglass)", "", "Checking the backup... (hourglass)", "",
+          "Restoring the database... (hourglass)", ""}},
+        {"compact",
+         [](Program& p) {
+             p.run<frmCompactRepair>("mnuDBCompact", [&](frmCompactRepair& c) { QTest::mouseClick(c.cmdOK, Qt::LeftButton); });
+             EXPECT_EQ(p.prompt().lastText(), "Database was successfully Compacted - Repaired");
+         },
+         {"Compacting and repairing the database... (hourglass)", ""}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Program p;
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&p.mdi));
+        Drawn drawn;
+        drawn.panel = p.mdi.findChild<QLabel*>("StatusBar1Panel1");
+        ASSERT_NE(drawn.panel, nullptr);
+        drawn.panel->installEventFilter(&drawn);
+        c.run(p);
+        drawn.panel->removeEventFilter(&drawn);
+        QStringList longSteps;
+        for (const QString& s : drawn.seen)
+            if ((s.isEmpty() || s.contains("...")) && (longSteps.isEmpty() || longSteps.back() != s)) longSteps << s;
+        while (!longSteps.isEmpty() && longSteps.front().isEmpty()) longSteps.removeFirst();
+        EXPECT_EQ(longSteps, c.drawn) << drawn.seen.join(" | ").toStdString();
+        EXPECT_EQ(drawn.panel->text(), "");
+    }
 }
 
 TEST(UpkeepDialogs, RestoreOfAnUnsoundFileRefusesAndLeavesEveryScreenAndItsTypingAsItWas)
