@@ -4,10 +4,12 @@
 // coming to the front shows what other screens changed meanwhile, except in
 // posting mode, whose ticks stay as they are.
 #include "AccountScreenFixture.h"
+#include "expenditures/frmExpenditures.h"
 #include "grids/SortSearch.h"
 #include "ui/DisplayText.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -182,4 +184,44 @@ TEST_F(ActivityFollows, ComingToTheFrontShowsWhatChangedMeanwhileButPostingKeeps
     s->AltKey(Qt::Key_S);
     EXPECT_FALSE(s->posting());
     EXPECT_EQ(posted(a), "YES");
+}
+
+// The account shown renamed (or deleted) on another workstation: the timed
+// refresh has the activity follow it, behind the screen the user is typing
+// in. That screen stays in front with its edit and the focus, and the keys
+// typed next go on into its box.
+TEST_F(ActivityFollows, FollowingARenameBehindAnotherScreenTakesNotTheFocusFromIt)
+{
+    const qint64 bank = addAccount(file(), "Bank", "Checking", cur("100"));
+    addRow(file(), "Bank", cur("1"), "Tea");
+    auto* s = open();
+    ASSERT_NE(s, nullptr);
+    ASSERT_EQ(descriptions(s), QStringList{"Tea"});
+    mdi.action("mnuExpenditures")->trigger();
+    QTest::qWait(20);
+    auto* e = mdi.findChild<expenditures::frmExpenditures*>("frmExpenditures");
+    ASSERT_NE(e, nullptr);
+    auto* front = qobject_cast<QMdiSubWindow*>(e->parentWidget());
+    ASSERT_EQ(mdi.mdiArea()->activeSubWindow(), front);
+    type(e->txtRemarks, "abc");
+    ASSERT_EQ(e->mode, app::Mode::Edit);
+
+    AccountBook book{two->state.gDatabase, two->state.identity};
+    ASSERT_TRUE(two->state.locks().takeLock("Accounts", bank));
+    AccountFields f;
+    f.designation = "Bank 2";
+    f.balance = f.balanceFilled = cur("100");
+    f.balanceWasFilled = true;
+    ASSERT_TRUE(book.save(AccountMode::Edit, bank, f).ok());
+    static_cast<app::RecordScreen*>(s)->TimerTick();   // the screen's refresh timer
+    ASSERT_EQ(s->shownDesignation(), "Bank 2");
+    ASSERT_EQ(descriptions(s), QStringList{"Tea"});
+
+    EXPECT_EQ(mdi.mdiArea()->activeSubWindow(), front);
+    EXPECT_EQ(e->mode, app::Mode::Edit);
+    ASSERT_EQ(QApplication::focusWidget(), e->txtRemarks);
+    QTest::keyClicks(QApplication::focusWidget(), "def");
+    EXPECT_EQ(e->txtRemarks->text(), "abcdef");
+    e->cmdSave_Click();
+    EXPECT_EQ(file().scalar("SELECT Remarks FROM Expenditures").toString(), "abcdef");
 }
