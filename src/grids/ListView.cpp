@@ -427,7 +427,8 @@ void ListView::FillGrid()
     // The grid takes the focus only on the screen in front: a refill of a
     // screen behind it (the account it shows renamed elsewhere) leaves the
     // user where they are typing.
-    if (MSFlexGrid1->isVisible() && !customizeOpen_ && ui::screenInFront(MSFlexGrid1)) MSFlexGrid1->setFocus();
+    if (MSFlexGrid1->isVisible() && !customizeOpen_ && focusStays_ == 0 && ui::screenInFront(MSFlexGrid1))
+        MSFlexGrid1->setFocus();
 }
 
 void ListView::VScroll1_Change(int value)

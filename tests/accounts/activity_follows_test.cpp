@@ -187,10 +187,11 @@ TEST_F(ActivityFollows, ComingToTheFrontShowsWhatChangedMeanwhileButPostingKeeps
 }
 
 // The account shown renamed (or deleted) on another workstation: the timed
-// refresh has the activity follow it, behind the screen the user is typing
-// in. That screen stays in front with its edit and the focus, and the keys
-// typed next go on into its box.
-TEST_F(ActivityFollows, FollowingARenameBehindAnotherScreenTakesNotTheFocusFromIt)
+// refresh has the activity follow it while the user types, in a screen in
+// front of the accounts screen or in its own filter panel. The box typed in
+// keeps the focus (its screen stays in front with its edit, the panel stays
+// open), and the keys typed next go on into it.
+TEST_F(ActivityFollows, FollowingARenameTakesNotTheFocusFromTheBoxTypedIn)
 {
     const qint64 bank = addAccount(file(), "Bank", "Checking", cur("100"));
     addRow(file(), "Bank", cur("1"), "Tea");
@@ -203,25 +204,49 @@ TEST_F(ActivityFollows, FollowingARenameBehindAnotherScreenTakesNotTheFocusFromI
     ASSERT_NE(e, nullptr);
     auto* front = qobject_cast<QMdiSubWindow*>(e->parentWidget());
     ASSERT_EQ(mdi.mdiArea()->activeSubWindow(), front);
-    type(e->txtRemarks, "abc");
-    ASSERT_EQ(e->mode, app::Mode::Edit);
 
-    AccountBook book{two->state.gDatabase, two->state.identity};
-    ASSERT_TRUE(two->state.locks().takeLock("Accounts", bank));
-    AccountFields f;
-    f.designation = "Bank 2";
-    f.balance = f.balanceFilled = cur("100");
-    f.balanceWasFilled = true;
-    ASSERT_TRUE(book.save(AccountMode::Edit, bank, f).ok());
-    static_cast<app::RecordScreen*>(s)->TimerTick();   // the screen's refresh timer
-    ASSERT_EQ(s->shownDesignation(), "Bank 2");
-    ASSERT_EQ(descriptions(s), QStringList{"Tea"});
+    struct Case {
+        const char* where;
+        QLineEdit* box;
+        std::function<void()> start;    // brings the box forward, with the focus in it
+        std::function<void()> still;    // what stays as it was after the refresh
+    };
+    const Case cases[] = {
+        {"a screen in front", e->txtRemarks, [] {},
+         [&] {
+             EXPECT_EQ(mdi.mdiArea()->activeSubWindow(), front);
+             EXPECT_EQ(e->mode, app::Mode::Edit);
+         }},
+        {"the filter panel", s->sortSearch().txtValue,
+         [&] {
+             activate(s);
+             s->cmdSortGrid->click();
+         },
+         [&] { EXPECT_TRUE(s->frmPopupSort->isVisible()); }},
+    };
+    int n = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        c.start();
+        type(c.box, "abc");
+        AccountBook book{two->state.gDatabase, two->state.identity};
+        ASSERT_TRUE(two->state.locks().takeLock("Accounts", bank));
+        AccountFields f;
+        f.designation = QString("Bank %1").arg(++n);
+        f.balance = f.balanceFilled = cur("100");
+        f.balanceWasFilled = true;
+        ASSERT_TRUE(book.save(AccountMode::Edit, bank, f).ok());
+        static_cast<app::RecordScreen*>(s)->TimerTick();   // the screen's refresh timer
+        ASSERT_EQ(s->shownDesignation(), f.designation);
+        ASSERT_EQ(descriptions(s), QStringList{"Tea"});
 
-    EXPECT_EQ(mdi.mdiArea()->activeSubWindow(), front);
-    EXPECT_EQ(e->mode, app::Mode::Edit);
-    ASSERT_EQ(QApplication::focusWidget(), e->txtRemarks);
-    QTest::keyClicks(QApplication::focusWidget(), "def");
-    EXPECT_EQ(e->txtRemarks->text(), "abcdef");
-    e->cmdSave_Click();
-    EXPECT_EQ(file().scalar("SELECT Remarks FROM Expenditures").toString(), "abcdef");
+        c.still();
+        ASSERT_EQ(QApplication::focusWidget(), c.box);
+        QTest::keyClicks(QApplication::focusWidget(), "def");
+        EXPECT_EQ(c.box->text(), "abcdef");
+        if (c.box == e->txtRemarks) {
+            e->cmdSave_Click();
+            EXPECT_EQ(file().scalar("SELECT Remarks FROM Expenditures").toString(), "abcdef");
+        }
+    }
 }
