@@ -317,6 +317,9 @@ void frmAccounts::HelpCommand() { app::ShowHelpPage(state_, platform::help::kAcc
 void frmAccounts::TimerTick()
 {
     if (posting()) return;
+    // The user may be typing in the sort and filter panel, which closes when
+    // the focus goes to the grid: what the tick shows moves no focus.
+    const grids::ListView::FocusStays focusStays(*activity());
     RecordScreen::TimerTick();
     // The refresh can show another account (the one shown was deleted or
     // renamed elsewhere): the activity follows the account shown.

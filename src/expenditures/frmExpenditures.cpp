@@ -652,9 +652,11 @@ void frmExpenditures::cmdSave_Click()
 
 bool frmExpenditures::CheckFields()
 {
-    // A lookup holds no lock: the boxes the user did not touch are brought up
-    // to the stored row first, so the save carries no older value back.
-    if (mode == Mode::Lookup) ShowStoredRowKeepingTyped();
+    // The boxes the user did not touch are brought up to the stored row
+    // first, so the save carries no older value back: a lookup holds no
+    // lock, and an account renamed while the row is edited is renamed in
+    // the row too (its balance is the one the cost moves).
+    if (mode == Mode::Lookup || mode == Mode::Edit) ShowStoredRowKeepingTyped();
     EntryTexts texts = entryTexts();
     // An amount typed is stored to the cent, as its box writes it when left:
     // a save reached by its key from inside the box (Alt+S) has not left it.

@@ -1,4 +1,5 @@
 #include "grids/ListView.h"
+#include "ui/ProgramFocus.h"
 
 #include "app/TimerTicks.h"
 
@@ -423,7 +424,11 @@ void ListView::FillGrid()
     gridFilling_ = false;
     showBarAsPageNeeds();
     MSFlexGrid1->setUpdatesEnabled(true);
-    if (MSFlexGrid1->isVisible() && !customizeOpen_) MSFlexGrid1->setFocus();
+    // The grid takes the focus only on the screen in front: a refill of a
+    // screen behind it (the account it shows renamed elsewhere) leaves the
+    // user where they are typing.
+    if (MSFlexGrid1->isVisible() && !customizeOpen_ && focusStays_ == 0 && ui::screenInFront(MSFlexGrid1))
+        MSFlexGrid1->setFocus();
 }
 
 void ListView::VScroll1_Change(int value)

@@ -100,6 +100,18 @@ public:
     void setColumns(const QList<int>& widths);
     // While the column chooser is open the grid does not take the focus.
     void setCustomizeOpen(bool open) { customizeOpen_ = open; }
+    // While one stands, a fill leaves the focus where it is: a refill the
+    // user did not ask for (a timer's) takes them from no box they type in.
+    class FocusStays {
+    public:
+        explicit FocusStays(ListView& v) : v_(v) { ++v_.focusStays_; }
+        ~FocusStays() { --v_.focusStays_; }
+        FocusStays(const FocusStays&) = delete;
+        FocusStays& operator=(const FocusStays&) = delete;
+
+    private:
+        ListView& v_;
+    };
 
 signals:
     // A query ran (or rows went): the host shows the count, its sort list and
@@ -155,6 +167,7 @@ private:
     bool gridFilling_ = false;
     bool settingWidths_ = false;
     bool customizeOpen_ = false;
+    int focusStays_ = 0;
     bool unloaded_ = false;
     OwnTicks ownTicks_;
     QStyledItemDelegate* markDelegate_ = nullptr;

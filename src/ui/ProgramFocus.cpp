@@ -43,6 +43,14 @@ void watchForOtherPrograms() { watchProgramState(); }
 
 bool programAway(const QWidget* w) { return programInactive() || (w && w->window()->isMinimized()); }
 
+bool screenInFront(const QWidget* w)
+{
+    for (const QWidget* p = w ? w->parentWidget() : nullptr; p; p = p->parentWidget())
+        if (auto* sub = qobject_cast<const QMdiSubWindow*>(p))
+            return !sub->mdiArea() || sub->mdiArea()->activeSubWindow() == sub;
+    return true;
+}
+
 void onScreenActivation(QWidget* screen, std::function<void()> activated, std::function<void()> left)
 {
     watchProgramState();

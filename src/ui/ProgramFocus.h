@@ -43,6 +43,13 @@ private:
     bool forAnotherProgram_ = false;
 };
 
+// Whether the screen holding `w` is the one in front of its window of screens
+// (a widget outside such a window always is). A step that runs behind the
+// user's back (a timer's refill) moves the focus only within the screen in
+// front: focus given to a control of a screen behind would bring that screen
+// forward and take the user from what they are typing.
+bool screenInFront(const QWidget* w);
+
 // For a screen in a window of screens (an MDI area): runs `activated` when
 // its sub-window becomes the active one and `left` when it stops being it,
 // neither when the program loses the focus to another program or gets it

@@ -1,4 +1,5 @@
 #include "ui/Refusal.h"
+#include "ui/ProgramFocus.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -29,17 +30,10 @@ QMdiSubWindow* frameOf(const QWidget* box)
     return nullptr;
 }
 
-// Whether `box`'s screen is the one in front of its window of screens (a box outside one always is).
-bool inFront(const QWidget* box)
-{
-    const QMdiSubWindow* sub = frameOf(box);
-    return !sub || sub->mdiArea()->activeSubWindow() == sub;
-}
-
 // Makes `box`'s screen the one in front, with the focus in `box`.
 void backToBox(QWidget* box)
 {
-    if (!inFront(box)) frameOf(box)->mdiArea()->setActiveSubWindow(frameOf(box));
+    if (!screenInFront(box)) frameOf(box)->mdiArea()->setActiveSubWindow(frameOf(box));
     box->setFocus(Qt::OtherFocusReason);
 }
 
@@ -184,7 +178,7 @@ bool refuse(QWidget* box, const std::function<void()>& tell)
     QTimer::singleShot(0, box, [box, mine = told] {
         if (settlingTold != mine) return;
         settlingBox = nullptr;
-        if (!inFront(box)) backToBox(box);
+        if (!screenInFront(box)) backToBox(box);
     });
     if (PressStop* stop = byPress ? pressStop() : nullptr) {
         stop->window = box->window();

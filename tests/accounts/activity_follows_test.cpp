@@ -4,10 +4,12 @@
 // coming to the front shows what other screens changed meanwhile, except in
 // posting mode, whose ticks stay as they are.
 #include "AccountScreenFixture.h"
+#include "expenditures/frmExpenditures.h"
 #include "grids/SortSearch.h"
 #include "ui/DisplayText.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -182,4 +184,69 @@ TEST_F(ActivityFollows, ComingToTheFrontShowsWhatChangedMeanwhileButPostingKeeps
     s->AltKey(Qt::Key_S);
     EXPECT_FALSE(s->posting());
     EXPECT_EQ(posted(a), "YES");
+}
+
+// The account shown renamed (or deleted) on another workstation: the timed
+// refresh has the activity follow it while the user types, in a screen in
+// front of the accounts screen or in its own filter panel. The box typed in
+// keeps the focus (its screen stays in front with its edit, the panel stays
+// open), and the keys typed next go on into it.
+TEST_F(ActivityFollows, FollowingARenameTakesNotTheFocusFromTheBoxTypedIn)
+{
+    const qint64 bank = addAccount(file(), "Bank", "Checking", cur("100"));
+    addRow(file(), "Bank", cur("1"), "Tea");
+    auto* s = open();
+    ASSERT_NE(s, nullptr);
+    ASSERT_EQ(descriptions(s), QStringList{"Tea"});
+    mdi.action("mnuExpenditures")->trigger();
+    QTest::qWait(20);
+    auto* e = mdi.findChild<expenditures::frmExpenditures*>("frmExpenditures");
+    ASSERT_NE(e, nullptr);
+    auto* front = qobject_cast<QMdiSubWindow*>(e->parentWidget());
+    ASSERT_EQ(mdi.mdiArea()->activeSubWindow(), front);
+
+    struct Case {
+        const char* where;
+        QLineEdit* box;
+        std::function<void()> start;    // brings the box forward, with the focus in it
+        std::function<void()> still;    // what stays as it was after the refresh
+    };
+    const Case cases[] = {
+        {"a screen in front", e->txtRemarks, [] {},
+         [&] {
+             EXPECT_EQ(mdi.mdiArea()->activeSubWindow(), front);
+             EXPECT_EQ(e->mode, app::Mode::Edit);
+         }},
+        {"the filter panel", s->sortSearch().txtValue,
+         [&] {
+             activate(s);
+             s->cmdSortGrid->click();
+         },
+         [&] { EXPECT_TRUE(s->frmPopupSort->isVisible()); }},
+    };
+    int n = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        c.start();
+        type(c.box, "abc");
+        AccountBook book{two->state.gDatabase, two->state.identity};
+        ASSERT_TRUE(two->state.locks().takeLock("Accounts", bank));
+        AccountFields f;
+        f.designation = QString("Bank %1").arg(++n);
+        f.balance = f.balanceFilled = cur("100");
+        f.balanceWasFilled = true;
+        ASSERT_TRUE(book.save(AccountMode::Edit, bank, f).ok());
+        static_cast<app::RecordScreen*>(s)->TimerTick();   // the screen's refresh timer
+        ASSERT_EQ(s->shownDesignation(), f.designation);
+        ASSERT_EQ(descriptions(s), QStringList{"Tea"});
+
+        c.still();
+        ASSERT_EQ(QApplication::focusWidget(), c.box);
+        QTest::keyClicks(QApplication::focusWidget(), "def");
+        EXPECT_EQ(c.box->text(), "abcdef");
+        if (c.box == e->txtRemarks) {
+            e->cmdSave_Click();
+            EXPECT_EQ(file().scalar("SELECT Remarks FROM Expenditures").toString(), "abcdef");
+        }
+    }
 }

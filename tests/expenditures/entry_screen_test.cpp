@@ -4,6 +4,7 @@
 #include "ExpenditureWindow.h"
 #include "app/MainMDI.h"
 #include "app/frmWelcome.h"
+#include "accounts/AccountBook.h"
 #include "data/AmountLimit.h"
 #include "expenditures/Categories.h"
 #include "expenditures/GridExpenditures.h"
@@ -286,6 +287,57 @@ TEST_F(EntryScreen, EditsTakeTheRecordLockAndLookupsDoNot)
     EXPECT_EQ(s->mode, app::Mode::Browse);
     EXPECT_EQ(s->txtCheck->text(), "");
     EXPECT_TRUE(file().scalar("SELECT [Select] FROM Expenditures WHERE [Index] = ?", {b}).isNull());
+}
+
+// Another workstation renames the account while this one edits an
+// expenditure charged to it: the save keeps the new designation (the account
+// box was not typed into), and the cost moves that account's balance, where
+// the name shown before would have charged an account that is no more.
+TEST_F(EntryScreen, AnAccountRenamedElsewhereDuringAnEditStaysRenamedAfterTheSave)
+{
+    struct Case {
+        const char* command;
+        const char* table;
+        const char* account;
+        bool typesCost;         // else the remarks
+        const char* balance;    // the renamed account's after the save
+    };
+    const Case cases[] = {
+        {"mnuExpenditures", "Expenditures", "Bank", true, "980"},
+        {"mnuExpendituresArchive", "ExpendituresArchive", "Card", false, "1000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        const qint64 account = addAccount(file(), c.account, "Checking", cur("1000"));
+        const qint64 row = addRow(file(), c.account, cur("200"), "Helper", c.table);
+        auto* s = open(c.command);
+        ASSERT_NE(s, nullptr);
+        ASSERT_EQ(s->shownIndex(), row);
+        if (c.typesCost) type(s->txtCost, "220");
+        else type(s->txtRemarks, "typed");
+        ASSERT_EQ(s->mode, app::Mode::Edit);
+
+        const QString renamed = QString(c.account) + " 2";
+        accounts::AccountBook book{two->state.gDatabase, two->state.identity};
+        ASSERT_TRUE(two->state.locks().takeLock("Accounts", account));
+        accounts::AccountFields f;
+        f.designation = renamed;
+        f.balance = f.balanceFilled = cur("1000");
+        f.balanceWasFilled = true;
+        ASSERT_TRUE(book.save(accounts::AccountMode::Edit, account, f).ok());
+
+        prompt.clear();
+        s->cmdSave_Click();
+        EXPECT_EQ(s->mode, app::Mode::Browse) << prompt.lastText().toStdString();
+        EXPECT_TRUE(prompt.shown.empty()) << prompt.lastText().toStdString();
+        EXPECT_EQ(s->txtAccount->text(), renamed);
+        const auto stored = file().rows(QString("SELECT Account, Cost, Remarks FROM %1 WHERE [Index] = ?").arg(c.table), {row});
+        ASSERT_EQ(stored.size(), 1u);
+        EXPECT_EQ(stored.front()[0].toString(), renamed);
+        EXPECT_EQ(show(accounts::storedMoney(stored.front()[1])), show(cur(c.typesCost ? "220" : "200")));
+        EXPECT_EQ(stored.front()[2].toString(), c.typesCost ? QString() : QString("typed"));
+        EXPECT_EQ(show(balance(file(), renamed)), show(cur(c.balance)));
+    }
 }
 
 // A category another workstation changed since the row was shown is asked
