@@ -431,6 +431,78 @@ TEST(ScreenLeaving, MaximisingAScreenKeepsTheWorkUnderWay)
     }
 }
 
+// Maximising a screen the user is browsing and putting it back to its size
+// moves to no other screen: it stays on the row it shows, never read again
+// from its first row as a screen coming back to the front is.
+TEST(ScreenLeaving, MaximisingABrowsedScreenKeepsItsRow)
+{
+    testing_support::RegionScope us(QLocale(QLocale::English, QLocale::UnitedStates));
+    const struct {
+        QString screen;
+        const char* second;   // a second row, the one the user moves to
+    } cases[] = {
+        {app::screens::frmExpenditures,
+         "INSERT INTO Expenditures (Category, [Date], Account, Description, Cost, Posted, Remarks) "
+         "VALUES ('Supplies', '2026-06-01', 'Bank', 'Ink', 0, 'NO', '')"},
+        {app::screens::frmInvoice,
+         "INSERT INTO Invoices ([Invoice Number], [Invoice Date], [Client Index], [Client Name], Street, "
+         "[Previous Balance], Payment, SubTotal, Tax, [Current Balance]) "
+         "VALUES ('00002', '2026-12-02', 1, 'Acme', '', 0, 0, 0, 0, 0)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.screen.toStdString());
+        Desk d;
+        d.ws->state.gDatabase->execute(c.second);
+        auto* s = qobject_cast<app::RecordScreen*>(d.mdi->openScreen(c.screen));
+        ASSERT_NE(s, nullptr);
+        wait();
+        const qint64 first = s->shownIndex();
+        ASSERT_TRUE(s->AltKey(Qt::Key_X));
+        wait();
+        const qint64 moved = s->shownIndex();
+        ASSERT_NE(moved, first);
+        QMdiSubWindow* frame = frameOf(s);
+        frame->showMaximized();
+        wait();
+        EXPECT_EQ(s->shownIndex(), moved);
+        frame->showNormal();
+        wait();
+        EXPECT_EQ(s->shownIndex(), moved);
+        EXPECT_EQ(s->mode, app::Mode::Browse);
+        EXPECT_EQ(d.told(), "");
+    }
+}
+
+// A maximised screen, maximised and put back before, is left when the user
+// chooses another screen: its edit is given up as any leaving gives it up.
+TEST(ScreenLeaving, AScreenMaximisedBeforeGivesUpItsEditWhenLeft)
+{
+    testing_support::RegionScope us(QLocale(QLocale::English, QLocale::UnitedStates));
+    for (const Move how : {Move::ScreensMenu, Move::CtrlTab}) {
+        SCOPED_TRACE(how == Move::CtrlTab ? "Ctrl+Tab" : "Screens menu");
+        Desk d;
+        auto* s = qobject_cast<invoices::frmInvoice*>(d.mdi->openScreen(app::screens::frmInvoice));
+        ASSERT_NE(s, nullptr);
+        wait();
+        QMdiSubWindow* frame = frameOf(s);
+        frame->showMaximized();
+        wait();
+        frame->showNormal();
+        wait();
+        frame->showMaximized();
+        wait();
+        retype(s->txtStreet, "7 Oak Road");
+        ASSERT_EQ(s->mode, app::Mode::Edit);
+        d.modal.clear();
+        move(d, how, "mnuAccounts");
+        EXPECT_EQ(d.told(), "");
+        EXPECT_NE(d.area()->activeSubWindow(), frame);
+        if (how == Move::ScreensMenu) EXPECT_EQ(d.area()->activeSubWindow(), d.mdi->screens().window(app::screens::frmAccounts));
+        EXPECT_EQ(s->mode, app::Mode::Browse);
+        EXPECT_EQ(s->txtStreet->text(), "");
+        EXPECT_TRUE(d.stored("SELECT [Select] FROM Invoices").isNull());
+    }
+}
 // A value the box lets go of lets the move go on: the other screen comes to
 // the front, and the invoice's edit is given up as leaving it always gives it
 // up, its lock released, nothing said.
@@ -456,6 +528,38 @@ TEST(ScreenLeaving, AnAcceptedValueLetsTheMoveGoOnAndTheEditIsGivenUp)
         EXPECT_EQ(s->txtStreet->text(), "");
         EXPECT_TRUE(d.stored("SELECT [Select] FROM Invoices").isNull());
         EXPECT_EQ(d.stored("SELECT sum([Tx%]) FROM InvoiceItems").toDouble(), 0.0);
+    }
+}
+
+// A refusal holds for the move it stopped, not for the next: the value
+// corrected, the user's next move to another screen goes on and gives up the
+// add as any leaving does.
+TEST(ScreenLeaving, AfterARefusedValueIsCorrectedTheNextMoveGoesOn)
+{
+    testing_support::RegionScope us(QLocale(QLocale::English, QLocale::UnitedStates));
+    for (const Move how : {Move::ScreensMenu, Move::CtrlTab}) {
+        SCOPED_TRACE(how == Move::CtrlTab ? "Ctrl+Tab" : "Screens menu");
+        Desk d;
+        auto* s = qobject_cast<expenditures::frmExpenditures*>(d.mdi->openScreen(app::screens::frmExpenditures));
+        ASSERT_NE(s, nullptr);
+        wait();
+        QTest::mouseClick(s->cmdAdd, Qt::LeftButton);
+        wait();
+        retype(s->txtDescription, "Toner");
+        retype(s->txtCost, "12x");
+        d.modal.clear();
+        move(d, how, "mnuAccounts");
+        ASSERT_EQ(d.told(), "The value of '12x' is not a valid currency format.");
+        ASSERT_EQ(d.area()->activeSubWindow(), frameOf(s));
+        ASSERT_EQ(QApplication::focusWidget(), s->txtCost);
+        retype(s->txtCost, "12");
+        ASSERT_EQ(s->mode, app::Mode::Add);
+        d.modal.clear();
+        move(d, how, "mnuAccounts");
+        EXPECT_EQ(d.told(), "");
+        EXPECT_NE(d.area()->activeSubWindow(), frameOf(s));
+        EXPECT_EQ(s->mode, app::Mode::Browse);
+        EXPECT_EQ(d.stored("SELECT COUNT(*) FROM Expenditures").toInt(), 1);
     }
 }
 

@@ -214,6 +214,10 @@ TEST(Currency, ShowsAndReadsTheRegionalForms)
         {"0,125", &us, nullptr},        {"-0,125", &us, nullptr},      {"$0,125", &us, nullptr},
         {"0 125", &fr, nullptr},        {"1.125", &de, "1125"},        {"1,125", &us, "1125"},
         {"0,125", &de, "0.125"},        {"0.125", &us, "0.125"},       {"0", &us, "0"},
+        // A first group of more than three digits, or none, groups nothing:
+        // "1234,567" is no 1234567, ",125" no 125.
+        {"1234,567", &us, nullptr},     {"1234.567", &de, nullptr},    {",125", &us, nullptr},
+        {".125", &de, nullptr},         {"$,125", &us, nullptr},       {"123,456", &us, "123456"},
     };
     for (const auto& c : cases) {
         const auto got = Currency::parseTyped(QString::fromUtf8(c.text), *c.in);

@@ -1133,7 +1133,10 @@ TEST_F(ClientsList, TheSumOfTheLargestAmountsShowsWholeWithItsSign)
             // words that say the total is past the largest amount.
             EXPECT_EQ(l.txtValue->cursorPosition(), 0);
             if (c.everyRow) {
+                // Words, no figure: shown as they stand, in the box's own type.
                 EXPECT_EQ(shown, "Sum = " + data::amountTooLargeText());
+                EXPECT_EQ(ui::shownText(l.txtValue), shown);
+                EXPECT_EQ(l.txtValue->font(), own);
             } else {
                 const QString amount = data::Currency::fromRaw(c.raw).formatAsKept(r.locale);
                 EXPECT_TRUE(shown == "Sum = " + amount || shown == amount) << shown.toStdString();
@@ -1146,6 +1149,13 @@ TEST_F(ClientsList, TheSumOfTheLargestAmountsShowsWholeWithItsSign)
                     EXPECT_EQ(l.txtValue->font(), own);
                 }
             }
+            // Summed again, untouched: the same total shows the same way,
+            // fitted from the box's own type, not from the smaller one it shows in.
+            const QFont fitted = l.txtValue->font();
+            QTest::mouseClick(l.cmdSum, Qt::LeftButton);
+            EXPECT_EQ(l.txtValue->text(), shown);
+            EXPECT_EQ(ui::shownText(l.txtValue), shown);
+            EXPECT_EQ(l.txtValue->font(), fitted);
             // Typing takes the box's own type back.
             l.txtValue->selectAll();
             QTest::keyClicks(l.txtValue, "12");

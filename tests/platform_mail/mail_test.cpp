@@ -9,6 +9,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLineEdit>
 #include <QProcess>
 #include <QProgressBar>
 #include <QTemporaryDir>
@@ -18,6 +19,7 @@
 #include <QUrl>
 #include <QUrlQuery>
 #include <gtest/gtest.h>
+#include <qpa/qwindowsysteminterface.h>
 
 namespace mail = platform::mail;
 
@@ -182,6 +184,31 @@ TEST_F(MailEnv, CancelStopsBeforeTheClientAndTellsHowFarItWent)
         EXPECT_EQ(ws->prompt->lastTitle(), "Dictalyne");
         EXPECT_FALSE(bar.isVisible());
     }
+}
+
+// While a message is handed to the mail command set in the settings, the
+// caller's own step runs (its window paints and takes its Cancel): here the
+// command ends only once that step has run.
+TEST_F(MailEnv, TheCallersStepRunsWhileTheSetMailCommandSends)
+{
+    addClient("Adams", "adams@clients.example");
+    const QString go = spool + "/go";
+    // It gives up after a few hundred looks, so a step never run fails the mailing.
+    const QString waits = env.writeScript(
+        "sends-after-go", "#!/bin/sh\ncat > '" + spool + "/msg-0.eml'\nn=0\nwhile [ ! -e '" + go
+                              + "' ]; do n=$((n+1)); [ $n -lt 500 ] || exit 1; sleep 0.02; done\n");
+    ws->settings->write("Options", "Dictalyne", mail::kSendCommandKey, waits + " -t -i");
+    int steps = 0;
+    const mail::MailingResult r = mail::SendOutlookMail(
+        ws->state.gDatabase.get(), ws->state.settings, ws->state.prompt, "Single", kQuery, {}, {"", "News", "Hello"},
+        nullptr, {}, {}, [&] {
+            ++steps;
+            QFile(go).open(QIODevice::WriteOnly);
+        });
+    EXPECT_TRUE(r.ok()) << ws->prompt->lastText().toStdString();
+    EXPECT_EQ(r.handedOver, 1);
+    EXPECT_GE(steps, 1);
+    EXPECT_TRUE(ws->prompt->shown.empty()) << ws->prompt->lastText().toStdString();
 }
 
 // The messages go in the order the user's list shows the clients, not the
@@ -509,6 +536,45 @@ TEST_F(MailEnv, WaitingForTheMailProgramKeepsTheProgramHandlingItsEvents)
     EXPECT_TRUE(running()) << "the command was ended";
     QFile(go).open(QIODevice::WriteOnly);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !running(); }, 20000)) << "the command did not end once told to";
+}
+
+// The user's keys and clicks wait while the compose command is waited for:
+// one that came meanwhile reaches its box only once the command is over, so
+// nothing typed or clicked starts over the command. The windows' own events
+// (the timer here) go on.
+TEST_F(MailEnv, TheUsersKeysWaitForTheMailProgramsEnd)
+{
+    const QString go = spool + "/go";
+    const QString waits = env.writeScript(
+        "waits-for-go", "#!/bin/sh\nwhile [ ! -e '" + go + "' ]; do [ -d '" + spool + "' ] || exit 0; sleep 0.02; done\n");
+    mail::Message m;
+    m.to << mail::Address{"office@acme.example", {}};
+    QLineEdit box;
+    box.show();
+    box.activateWindow();
+    box.setFocus();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&box));
+
+    QTimer tick;
+    tick.setSingleShot(true);
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        // A key the user presses while the command runs, then the command told to end.
+        QWindowSystemInterface::handleKeyEvent<QWindowSystemInterface::AsynchronousDelivery>(
+            box.windowHandle(), QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, "x");
+        QWindowSystemInterface::handleKeyEvent<QWindowSystemInterface::AsynchronousDelivery>(
+            box.windowHandle(), QEvent::KeyRelease, Qt::Key_X, Qt::NoModifier, "x");
+        QFile(go).open(QIODevice::WriteOnly);
+    });
+    tick.start(0);
+    // The wait ends with the command, long before its limit.
+    QElapsedTimer waited;
+    waited.start();
+    const mail::SendResult s = mail::DesktopComposer(waits, 120000).compose(m);
+    EXPECT_LT(waited.elapsed(), 60000) << "the wait went on after the command ended";
+    EXPECT_TRUE(QFile::exists(go)) << "the timer did not run during the wait";
+    EXPECT_EQ(s.status, mail::Status::Sent);
+    EXPECT_EQ(box.text(), "") << "a key was handled while the command ran";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return box.text() == "x"; }, 20000)) << "the key was lost";
 }
 
 TEST_F(MailEnv, OneMessageWithAttachmentsThroughTheMailApi)

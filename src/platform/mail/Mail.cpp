@@ -416,15 +416,6 @@ private:
     const data::SettingsStore* store_;
 };
 
-class ComposerOfSettings : public MailComposer {
-public:
-    explicit ComposerOfSettings(const data::SettingsStore* store) : store_(store) {}
-    SendResult compose(const Message& m) override { return DesktopComposer(composeCommandOf(store_)).compose(m); }
-
-private:
-    const data::SettingsStore* store_;
-};
-
 } // namespace
 
 std::unique_ptr<MailSender> senderFromSettings(const data::SettingsStore* store)
@@ -434,7 +425,7 @@ std::unique_ptr<MailSender> senderFromSettings(const data::SettingsStore* store)
 
 std::unique_ptr<MailComposer> composerFromSettings(const data::SettingsStore* store)
 {
-    return std::make_unique<ComposerOfSettings>(store);
+    return std::make_unique<DesktopComposer>(composeCommandOf(store));
 }
 
 } // namespace platform::mail

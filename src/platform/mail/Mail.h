@@ -126,8 +126,10 @@ private:
     int waitMs_;
 };
 
-// The sender and composer this workstation's settings name, the setting read
-// at each message.
+// The sender and composer this workstation's settings name. The sender, kept
+// by the program for every message it sends, reads the setting at each
+// message; a composer reads it when it is made, and is made for the one
+// message it opens.
 std::unique_ptr<MailSender> senderFromSettings(const data::SettingsStore* store);
 std::unique_ptr<MailComposer> composerFromSettings(const data::SettingsStore* store);
 
