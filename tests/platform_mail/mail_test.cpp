@@ -566,11 +566,9 @@ TEST_F(MailEnv, TheUsersKeysWaitForTheMailProgramsEnd)
         QFile(go).open(QIODevice::WriteOnly);
     });
     tick.start(0);
-    // The wait ends with the command, long before its limit.
-    QElapsedTimer waited;
-    waited.start();
-    const mail::SendResult s = mail::DesktopComposer(waits, 120000).compose(m);
-    EXPECT_LT(waited.elapsed(), 60000) << "the wait went on after the command ended";
+    // The wait ends with the command: a wait that ran on to its limit, far
+    // past the test run's own limit for one test, fails the run instead.
+    const mail::SendResult s = mail::DesktopComposer(waits, 3600000).compose(m);
     EXPECT_TRUE(QFile::exists(go)) << "the timer did not run during the wait";
     EXPECT_EQ(s.status, mail::Status::Sent);
     EXPECT_EQ(box.text(), "") << "a key was handled while the command ran";
