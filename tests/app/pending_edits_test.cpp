@@ -292,6 +292,53 @@ void closeProgram(Program& p, Closing how)
     QCoreApplication::processEvents();
 }
 
+// An add or an edit under way on a screen, and the row it works on.
+struct Work {
+    QString screen;
+    const char* shownAs;
+    const char* box;
+    const char* table;
+    const char* column;
+    bool adding;
+};
+
+// What the screen and the file held once the user typed.
+struct Underway {
+    app::RecordScreen* screen = nullptr;
+    QString rows, select, lock, before, typed;
+    int count = 0;
+};
+
+// Opens the screen and types into its box, after Add where the work is an add.
+Underway startWork(Program& p, const Work& w)
+{
+    Underway u;
+    u.screen = qobject_cast<app::RecordScreen*>(p.mdi->openScreen(w.screen));
+    if (!u.screen) {
+        ADD_FAILURE() << "the screen did not open";
+        return u;
+    }
+    u.rows = QString("SELECT COUNT(*) FROM %1").arg(w.table);
+    u.select = QString("SELECT [%1] FROM %2 ORDER BY [Index] LIMIT 1").arg(w.column, w.table);
+    u.lock = QString("SELECT [Select] FROM %1 ORDER BY [Index] LIMIT 1").arg(w.table);
+    u.before = p.stored(u.select).toString();
+    if (w.adding) EXPECT_TRUE(u.screen->AltKey(Qt::Key_A));
+    typeInto(u.screen, w.box);
+    u.typed = boxText(u.screen->findChild<QWidget*>(w.box));
+    EXPECT_EQ(u.screen->mode, w.adding ? app::Mode::Add : app::Mode::Edit);
+    u.count = p.stored(u.rows).toInt();
+    return u;
+}
+
+// The work goes on as it was: the screen in front, its mode, its typing, its lock.
+void expectKept(Program& p, const Work& w, const Underway& u)
+{
+    EXPECT_EQ(u.screen->mode, w.adding ? app::Mode::Add : app::Mode::Edit);
+    EXPECT_EQ(boxText(u.screen->findChild<QWidget*>(w.box)), u.typed);
+    EXPECT_EQ(p.mdi->mdiArea()->activeSubWindow(), u.screen->parentWidget());
+    if (!w.adding) EXPECT_EQ(p.stored(u.lock).toString(), "ALPHA");
+}
+
 } // namespace
 
 // Closing the program with an edit or an add under way asks once, naming the
@@ -301,14 +348,6 @@ void closeProgram(Program& p, Closing how)
 TEST(ClosingTheProgram, AsksAboutWorkUnderWayAndDoesAsAnswered)
 {
     namespace s = app::screens;
-    struct Work {
-        QString screen;
-        const char* shownAs;
-        const char* box;
-        const char* table;
-        const char* column;
-        bool adding;
-    };
     const Work works[] = {
         {s::frmInvoice, "Invoices Entry", "txtComments", "Invoices", "Comment", false},
         {s::frmExpenditures, "Expenditures Entry", "txtRemarks", "Expenditures", "Remarks", false},
@@ -321,17 +360,8 @@ TEST(ClosingTheProgram, AsksAboutWorkUnderWayAndDoesAsAnswered)
                 SCOPED_TRACE(w.screen.toStdString() + (w.adding ? " add, " : " edit, ")
                              + (how == Closing::FileExit ? "File, Exit, " : "window closed, ") + std::to_string(int(answer)));
                 Program p;
-                auto* screen = qobject_cast<app::RecordScreen*>(p.mdi->openScreen(w.screen));
-                ASSERT_NE(screen, nullptr);
-                const QString rows = QString("SELECT COUNT(*) FROM %1").arg(w.table);
-                const QString select = QString("SELECT [%1] FROM %2 ORDER BY [Index] LIMIT 1").arg(w.column, w.table);
-                const QString lock = QString("SELECT [Select] FROM %1 ORDER BY [Index] LIMIT 1").arg(w.table);
-                const QString before = p.stored(select).toString();
-                if (w.adding) ASSERT_TRUE(screen->AltKey(Qt::Key_A));
-                typeInto(screen, w.box);
-                const QString typed = boxText(screen->findChild<QWidget*>(w.box));
-                ASSERT_EQ(screen->mode, w.adding ? app::Mode::Add : app::Mode::Edit);
-                const int count = p.stored(rows).toInt();
+                const Underway u = startWork(p, w);
+                ASSERT_NE(u.screen, nullptr);
                 p.ws->prompt->clear();
                 p.ws->prompt->answers.push_back(answer);
 
@@ -339,16 +369,13 @@ TEST(ClosingTheProgram, AsksAboutWorkUnderWayAndDoesAsAnswered)
                 EXPECT_EQ(questions(*p.ws), QStringList{QString("Save the changes to %1 before closing?").arg(w.shownAs)});
                 if (answer == ui::Answer::Cancel) {
                     EXPECT_TRUE(p.mdi->isVisible());
-                    EXPECT_EQ(screen->mode, w.adding ? app::Mode::Add : app::Mode::Edit);
-                    EXPECT_EQ(boxText(screen->findChild<QWidget*>(w.box)), typed);
-                    EXPECT_EQ(p.mdi->mdiArea()->activeSubWindow(), screen->parentWidget());
-                    if (!w.adding) EXPECT_EQ(p.stored(lock).toString(), "ALPHA");
+                    expectKept(p, w, u);
                     continue;
                 }
                 EXPECT_FALSE(p.mdi->isVisible());
-                EXPECT_EQ(p.stored(rows).toInt(), w.adding ? count - 1 : count);
-                EXPECT_EQ(p.stored(select).toString(), answer == ui::Answer::Yes ? typed : before);
-                EXPECT_TRUE(p.stored(lock).isNull());
+                EXPECT_EQ(p.stored(u.rows).toInt(), w.adding ? u.count - 1 : u.count);
+                EXPECT_EQ(p.stored(u.select).toString(), answer == ui::Answer::Yes ? u.typed : u.before);
+                EXPECT_TRUE(p.stored(u.lock).isNull());
             }
 }
 
@@ -425,63 +452,46 @@ TEST(ClosingTheProgram, WithADialogOverTheScreenTheEditIsDroppedAndItsLockGivenB
 TEST(RestoreDefaultScreenSizes, AsksAboutWorkUnderWayAndDoesAsAnswered)
 {
     namespace s = app::screens;
-    struct Work {
-        QString screen;
-        const char* shownAs;
-        const char* box;
-        const char* table;
-        const char* column;
-        bool adding;
+    struct Asked {
+        Work w;
         ui::Answer answer;
         bool restored;
     };
-    const Work works[] = {
-        {s::frmInvoice, "Invoices Entry", "txtComments", "Invoices", "Comment", false, ui::Answer::Yes, true},
-        {s::frmInvoice, "Invoices Entry", "txtComments", "Invoices", "Comment", false, ui::Answer::No, true},
-        {s::frmInvoice, "Invoices Entry", "txtComments", "Invoices", "Comment", false, ui::Answer::Cancel, false},
-        {s::frmInvoice, "Invoices Entry", "txtComments", "Invoices", "Comment", true, ui::Answer::No, true},
-        {s::frmInvoice, "Invoices Entry", "txtComments", "Invoices", "Comment", true, ui::Answer::Cancel, false},
-        {s::frmAccounts, "Accounts", "txtCity", "Accounts", "City", false, ui::Answer::Yes, true},
+    const Asked works[] = {
+        {{s::frmInvoice, "Invoices Entry", "txtComments", "Invoices", "Comment", false}, ui::Answer::Yes, true},
+        {{s::frmInvoice, "Invoices Entry", "txtComments", "Invoices", "Comment", false}, ui::Answer::No, true},
+        {{s::frmInvoice, "Invoices Entry", "txtComments", "Invoices", "Comment", false}, ui::Answer::Cancel, false},
+        {{s::frmInvoice, "Invoices Entry", "txtComments", "Invoices", "Comment", true}, ui::Answer::No, true},
+        {{s::frmInvoice, "Invoices Entry", "txtComments", "Invoices", "Comment", true}, ui::Answer::Cancel, false},
+        {{s::frmAccounts, "Accounts", "txtCity", "Accounts", "City", false}, ui::Answer::Yes, true},
         // A new expenditure of nothing but a remark: its save refuses.
-        {s::frmExpenditures, "Expenditures Entry", "txtRemarks", "Expenditures", "Remarks", true, ui::Answer::Yes, false},
+        {{s::frmExpenditures, "Expenditures Entry", "txtRemarks", "Expenditures", "Remarks", true}, ui::Answer::Yes, false},
     };
-    for (const Work& w : works) {
-        SCOPED_TRACE(w.screen.toStdString() + (w.adding ? " add, " : " edit, ") + std::to_string(int(w.answer)));
+    for (const auto& [w, answer, restored] : works) {
+        SCOPED_TRACE(w.screen.toStdString() + (w.adding ? " add, " : " edit, ") + std::to_string(int(answer)));
         Program p;
-        auto* screen = qobject_cast<app::RecordScreen*>(p.mdi->openScreen(w.screen));
-        ASSERT_NE(screen, nullptr);
-        const QString rows = QString("SELECT COUNT(*) FROM %1").arg(w.table);
-        const QString select = QString("SELECT [%1] FROM %2 ORDER BY [Index] LIMIT 1").arg(w.column, w.table);
-        const QString lock = QString("SELECT [Select] FROM %1 ORDER BY [Index] LIMIT 1").arg(w.table);
-        const QString before = p.stored(select).toString();
-        if (w.adding) ASSERT_TRUE(screen->AltKey(Qt::Key_A));
-        typeInto(screen, w.box);
-        const QString typed = boxText(screen->findChild<QWidget*>(w.box));
-        ASSERT_EQ(screen->mode, w.adding ? app::Mode::Add : app::Mode::Edit);
-        const int count = p.stored(rows).toInt();
+        const Underway u = startWork(p, w);
+        ASSERT_NE(u.screen, nullptr);
         p.ws->settings->write("WindowSizing", "Dictalyne", "GridClientWindowTop", "4321");
         const QSize mainSize = p.mdi->size();
         p.ws->prompt->clear();
-        p.ws->prompt->answers.push_back(w.answer);
+        p.ws->prompt->answers.push_back(answer);
 
         p.mdi->action("mnuRestoreScreens")->trigger();
         QCoreApplication::processEvents();
         ASSERT_FALSE(p.ws->prompt->shown.empty());
         EXPECT_EQ(p.ws->prompt->shown.front().text, QString("Save the changes to %1 before closing?").arg(w.shownAs));
-        EXPECT_EQ(p.ws->settings->read("WindowSizing", "Dictalyne", "GridClientWindowTop", ""), w.restored ? "0" : "4321");
-        EXPECT_EQ(p.mdi->screens().isOpen(w.screen), !w.restored);
-        if (!w.restored) {
+        EXPECT_EQ(p.ws->settings->read("WindowSizing", "Dictalyne", "GridClientWindowTop", ""), restored ? "0" : "4321");
+        EXPECT_EQ(p.mdi->screens().isOpen(w.screen), !restored);
+        if (!restored) {
             EXPECT_EQ(p.mdi->size(), mainSize);
-            EXPECT_EQ(screen->mode, w.adding ? app::Mode::Add : app::Mode::Edit);
-            EXPECT_EQ(boxText(screen->findChild<QWidget*>(w.box)), typed);
-            EXPECT_EQ(p.mdi->mdiArea()->activeSubWindow(), screen->parentWidget());
-            EXPECT_EQ(p.stored(rows).toInt(), count);
-            if (!w.adding) EXPECT_EQ(p.stored(lock).toString(), "ALPHA");
+            expectKept(p, w, u);
+            EXPECT_EQ(p.stored(u.rows).toInt(), u.count);
             continue;
         }
-        EXPECT_EQ(p.stored(rows).toInt(), w.adding ? count - 1 : count);
-        EXPECT_EQ(p.stored(select).toString(), w.answer == ui::Answer::Yes ? typed : before);
-        EXPECT_TRUE(p.stored(lock).isNull());
+        EXPECT_EQ(p.stored(u.rows).toInt(), w.adding ? u.count - 1 : u.count);
+        EXPECT_EQ(p.stored(u.select).toString(), answer == ui::Answer::Yes ? u.typed : u.before);
+        EXPECT_TRUE(p.stored(u.lock).isNull());
         // Reopened, the screen stands at its default place.
         QWidget* again = p.mdi->openScreen(w.screen);
         ASSERT_NE(again, nullptr);
