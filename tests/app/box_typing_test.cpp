@@ -85,6 +85,25 @@ QWidget* focusedEditor()
     return qobject_cast<QLineEdit*>(w) ? w : nullptr;
 }
 
+// Puts the focus where the user types into the target, as a click or Tab
+// does: a box's own line, or the editor of the target's cell in the first row.
+QWidget* focusTarget(QWidget* screen, const Target& target)
+{
+    QCoreApplication::processEvents();
+    QWidget* box = screen->findChild<QWidget*>(target.box);
+    if (!box) return nullptr;
+    if (target.cellColumn < 0) {
+        QWidget* w = typingWidget(box);
+        w->setFocus(Qt::TabFocusReason);
+        return w;
+    }
+    auto* grid = qobject_cast<QTableView*>(box);
+    if (!grid) return nullptr;
+    grid->setFocus();
+    grid->setCurrentIndex(grid->model()->index(0, target.cellColumn));
+    return focusedEditor();
+}
+
 // The keys: two back from the end, "XYZ" (its first key starting the edit);
 // then, in the edit under way, one on from the start and "AB".
 void typeMidText(QWidget* w)
@@ -150,20 +169,7 @@ TEST(MidTextTyping, EveryRecordScreensBoxesAndCellsSaveTheKeysWhereTheyWereTyped
         testing_support::ProgramWindow p({std::begin(kRows), std::end(kRows)});
         auto* screen = qobject_cast<app::RecordScreen*>(p.mdi->openScreen(c.screen));
         ASSERT_NE(screen, nullptr);
-        QCoreApplication::processEvents();
-        QWidget* box = screen->findChild<QWidget*>(c.target.box);
-        ASSERT_NE(box, nullptr);
-        QWidget* w = nullptr;
-        if (c.target.cellColumn >= 0) {
-            auto* grid = qobject_cast<QTableView*>(box);
-            ASSERT_NE(grid, nullptr);
-            grid->setFocus();
-            grid->setCurrentIndex(grid->model()->index(0, c.target.cellColumn));
-            w = focusedEditor();
-        } else {
-            w = typingWidget(box);
-            w->setFocus(Qt::TabFocusReason);
-        }
+        QWidget* w = focusTarget(screen, c.target);
         ASSERT_NE(w, nullptr);
         ASSERT_EQ(screen->mode, app::Mode::Browse);
         if (c.meanwhile) data::Database::open(p.env.dbPath(), false)->execute(c.meanwhile);
@@ -310,20 +316,7 @@ TEST(PastedLineBreaks, AreSpacesInBoxesAndCellsOfOneLine)
         testing_support::ProgramWindow p({std::begin(kRows), std::end(kRows)});
         auto* screen = qobject_cast<app::RecordScreen*>(p.mdi->openScreen(c.screen));
         ASSERT_NE(screen, nullptr);
-        QCoreApplication::processEvents();
-        QWidget* box = screen->findChild<QWidget*>(c.target.box);
-        ASSERT_NE(box, nullptr);
-        QWidget* w = nullptr;
-        if (c.target.cellColumn >= 0) {
-            auto* grid = qobject_cast<QTableView*>(box);
-            ASSERT_NE(grid, nullptr);
-            grid->setFocus();
-            grid->setCurrentIndex(grid->model()->index(0, c.target.cellColumn));
-            w = focusedEditor();
-        } else {
-            w = typingWidget(box);
-            w->setFocus(Qt::TabFocusReason);
-        }
+        QWidget* w = focusTarget(screen, c.target);
         ASSERT_NE(w, nullptr);
         if (auto* memo = qobject_cast<QTextEdit*>(w)) memo->moveCursor(QTextCursor::End);
         else if (auto* line = qobject_cast<QLineEdit*>(w)) line->end(false);
