@@ -297,6 +297,11 @@ void frmAccounts::Deactivated() { activity_->left(); }
 
 void frmAccounts::closeEvent(QCloseEvent* e)
 {
+    // By now the user has said what becomes of an edit under way (saved, or
+    // dropped), or the program is closing. A closed screen can neither save
+    // nor cancel, so the lock of its edit is given back here: left in the row
+    // it would keep every other workstation out of the account, and this one
+    // too the next time it opens it, until someone ran Unlock All Records.
     cancelPending();
     activity_->close();
     RecordScreen::closeEvent(e);

@@ -880,16 +880,27 @@ bool MainMDI::EndSession(bool mayAsk)
 
 bool MainMDI::settleWorkUnderWay(const QStringList& staying)
 {
+    return settleWorkOn([&staying](const QString& name) { return !staying.contains(name); });
+}
+
+bool MainMDI::settleScreenClosing(const QString& name)
+{
+    return settleWorkOn([&name](const QString& screen) { return screen == name; });
+}
+
+bool MainMDI::settleWorkOn(const std::function<bool(const QString&)>& closing)
+{
     // The screens with an add or an edit under way, the one in front first:
-    // the others (a counting run's invoice waiting for its save) are out of
-    // the user's sight, and their work would go unseen.
-    const auto underWay = [this, &staying] {
+    // the others (work the user left for another screen, a counting run's
+    // invoice waiting for its save) are out of the user's sight, and their
+    // work would go unseen.
+    const auto underWay = [this, &closing] {
         std::vector<std::pair<QString, RecordScreen*>> found;
         const QMdiSubWindow* front = mdiArea_->activeSubWindow();
         QStringList names = screens_->openScreens();
         std::reverse(names.begin(), names.end());
         for (const QString& name : names) {
-            if (staying.contains(name)) continue;
+            if (!closing(name)) continue;
             auto* s = dynamic_cast<RecordScreen*>(screens_->screen(name));
             if (!s || (s->mode != Mode::Add && s->mode != Mode::Edit)) continue;
             if (screens_->window(name) == front) found.insert(found.begin(), {name, s});

@@ -127,6 +127,12 @@ public:
     QString statusPanel(int panel) const;
     QString todaysDateText() const;
 
+    // The user closes the screen of that name by itself (its close box,
+    // Ctrl+F4, its Close button): an add or an edit under way on it is
+    // settled as on closing the program, for that screen alone. False keeps
+    // it open (Cancel, or a save that refused).
+    bool settleScreenClosing(const QString& name);
+
     // Menu commands by their control names ("mnuExit", "mnuUnlock", ...).
     QAction* action(const QString& controlName) const;
 
@@ -171,6 +177,8 @@ private:
     // screen), No leaves it to the screens' own closing, which drops it, and
     // Cancel keeps everything open as it was. False when nothing may close.
     bool settleWorkUnderWay(const QStringList& staying = {});
+    // The same for the screens whose name `closing` takes.
+    bool settleWorkOn(const std::function<bool(const QString& name)>& closing);
     bool mayAsk_ = true;
     // `failure`: the engine-style number of why it could not (0 for a read-only file).
     bool openDatabase(QString* why, int* failure);

@@ -254,8 +254,8 @@ public:
     // useGoToActivation; public for tests). Coming to the front reads the rows
     // again and takes a waiting go-to request, except on coming back from a
     // box or dialog over the screen; pending work is never replaced (the
-    // request waits). Leaving cancels the pending work once the box left let go
-    // of its value, unless a box covers the screen (ScreenLeaving.cpp).
+    // request waits). Leaving keeps the pending work and its lock, to be
+    // settled on coming back or when the screen closes (ScreenLeaving.cpp).
     void Activate();
     void Deactivate();
 
@@ -571,8 +571,9 @@ protected:
     virtual void GridCommand() {}
     virtual void HelpCommand() {}
 
-    // Closing the screen, the same on every screen: a pending add, edit or
-    // lookup is cancelled first (cancelPending).
+    // Closing the screen, the same on every screen: once the user has settled
+    // an add or an edit under way (its frame asks, see ScreenWindow), what is
+    // still pending is cancelled first (cancelPending).
     void closeEvent(QCloseEvent* e) override;
     // An add, edit or lookup under way is cancelled through the screen's Cancel.
     void cancelPending();
@@ -605,8 +606,6 @@ protected:
     // request's row shown (see showOnActivation); a file that cannot be read
     // leaves the rows read before, and is told.
     virtual void ShowOnFront();
-    // Leaving keeps the pending work for the screen's own reason.
-    virtual bool KeepsOnLeaving() const { return false; }
     // While one lives the screen's own pop-up is up: leaving for it and coming back from it change nothing.
     struct OwnPopUp {
         explicit OwnPopUp(RecordScreen& s) : s_(s) { ++s_.ownPopUp_; }

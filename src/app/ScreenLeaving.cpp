@@ -1,7 +1,8 @@
-// A record screen leaving the front and coming back to it: what a move to
-// another of the program's screens gives up, what a box or dialog over the
-// screen, another program or a minimised main window leave as it was, and
-// what the screen reads again when it is the one in front once more.
+// A record screen leaving the front and coming back to it: a move to another
+// of the program's screens, a box or dialog over the screen, another program
+// or a minimised main window all leave its work as it was; what the screen
+// reads again when it is the one in front once more; and closing the screen,
+// which drops what is still under way once the user has had the say.
 #include "app/RecordScreen.h"
 
 #include "ui/ProgramFocus.h"
@@ -154,15 +155,11 @@ void RecordScreen::Deactivate()
         return;
     }
     if (ownPopUp_ > 0) return;
-    keptOnLeaving_ = KeepsOnLeaving();
-    if (keptOnLeaving_) return;
-    // The screen's cancel puts the focus back into one of its boxes, which
-    // would bring it back over the screen the user moved to: it takes no focus
-    // meanwhile.
-    const bool enabled = isEnabled();
-    if (enabled) setEnabled(false);
-    cancelPending();
-    if (enabled) setEnabled(true);
+    // An add, edit or lookup under way stays as it is, its lock held, while the
+    // user is at another screen, as it does while they are at another program:
+    // what they typed is theirs until they save it, cancel it, or close the
+    // screen (which asks). Coming back shows it as it was left.
+    keptOnLeaving_ = changing();
 }
 
 } // namespace app

@@ -9,6 +9,7 @@
 #include <QDialog>
 #include <QLayout>
 #include <QMdiArea>
+#include <QScopedValueRollback>
 #include <algorithm>
 #include <exception>
 #include <memory>
@@ -89,6 +90,14 @@ bool ScreenWindow::eventFilter(QObject* o, QEvent* e)
     // it first) is hidden before the focus leaves it; the main window being
     // minimised hides it too, but that is no closing.
     if (e->type() == QEvent::Hide && o == widget() && !e->spontaneous()) handFrontBack(this);
+    // Every way of closing the screen by itself (this frame's close box,
+    // Ctrl+F4 or its menu, the screen's own Close button) closes the screen:
+    // the user settles its work under way first, as on closing the program.
+    if (e->type() == QEvent::Close && o == widget() && !finished_ && !mdi_.screens().closingAll() &&
+        !mdi_.settleScreenClosing(name_)) {
+        e->ignore();
+        return true;
+    }
     const bool handled = QMdiSubWindow::eventFilter(o, e);
     if (e->type() == QEvent::Close && o == widget() && !inClose_ && !finished_) {
         QPointer<QWidget> content = widget();
@@ -226,6 +235,7 @@ bool ScreenRegistry::close(const QString& name)
 
 bool ScreenRegistry::closeAll(const QStringList& keep)
 {
+    const QScopedValueRollback bulk(closingAll_, true);
     // Take the list once and go from the most recently opened to the first.
     const QStringList names = openScreens();
     bool all = true;

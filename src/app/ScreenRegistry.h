@@ -99,6 +99,9 @@ public:
     // Closes every open screen but those kept, newest first; false when a
     // screen refused to close.
     bool closeAll(const QStringList& keep = {});
+    // Whether closeAll is closing the screens: their work under way was
+    // settled before it (or may be dropped unasked), so no screen asks again.
+    bool closingAll() const { return closingAll_; }
 
     // Shows a registered dialog modally; returns its result (-1: unknown).
     int execDialog(const QString& name, const GoTo& request = {});
@@ -115,6 +118,7 @@ private:
     std::map<QString, ScreenSpec> specs_;
     std::map<QString, DialogFactory> dialogs_;
     std::vector<Open> open_;
+    bool closingAll_ = false;
     void forget(const QString& name);
 };
 

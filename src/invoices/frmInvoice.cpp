@@ -488,12 +488,6 @@ void frmInvoice::ShowOnFront()
     }
 }
 
-bool frmInvoice::KeepsOnLeaving() const
-{
-    // The counting run's invoice waits for its save; leaving the window does not discard it.
-    return mode == Mode::Add && countedInvoice_;
-}
-
 void frmInvoice::Unload()
 {
     unloaded_ = true;
@@ -522,7 +516,7 @@ void frmInvoice::closeEvent(QCloseEvent* e)
 void frmInvoice::GridCommand()
 {
     // Also while editing, when the button is off: the list comes to the
-    // front and the screen's deactivation abandons the edit.
+    // front, and the edit waits here for the user to come back.
     openScreen(config_.gridScreen);
 }
 

@@ -144,7 +144,6 @@ protected:
     bool GoToWaiting() const override;
     void CameToFront() override { gridReports->fill(); }
     void ShowOnFront() override;   // the rows read again; a counted invoice's request enters Add
-    bool KeepsOnLeaving() const override;
 
 private:
     // The screen in twips: the scroll box's height, the button row's top

@@ -17,6 +17,7 @@
 #include <QPointer>
 #include <QTextEdit>
 #include <QTimer>
+#include <utility>
 
 namespace ui {
 
@@ -45,13 +46,33 @@ protected:
             } else {
                 // A window or pop-up going or coming back is not the user moving between controls.
                 const Qt::FocusReason why = static_cast<QFocusEvent*>(e)->reason();
-                if (why != Qt::ActiveWindowFocusReason && why != Qt::PopupFocusReason) step_();
+                if (why == Qt::MenuBarFocusReason) {
+                    if (type_ == QEvent::FocusOut) leftForMenuBar(static_cast<QWidget*>(o));
+                } else if (why != Qt::ActiveWindowFocusReason && why != Qt::PopupFocusReason) {
+                    step_();
+                }
             }
         }
         return QObject::eventFilter(o, e);
     }
 
 private:
+    // The menu bar took the focus (Alt pressed, a menu closed with Esc): no
+    // command was chosen, so the control is not left yet, and a value it
+    // would refuse is not refused for a menu merely looked at. It is left when
+    // the focus goes on from the menu bar anywhere else; a chosen command
+    // leaves it by itself before it runs.
+    void leftForMenuBar(QWidget* w)
+    {
+        if (menuBarWait_) return;
+        menuBarWait_ = connect(qApp, &QApplication::focusChanged, this, [this, w](QWidget*, QWidget* now) {
+            if (!now) return;   // another program took the focus: no leaving
+            disconnect(std::exchange(menuBarWait_, {}));
+            if (now != w && step_) step_();
+        });
+    }
+    QMetaObject::Connection menuBarWait_;
+
     QEvent::Type type_;
     std::function<void()> step_;
     FocusMoves counted_;

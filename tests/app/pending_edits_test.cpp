@@ -230,9 +230,9 @@ std::string caseName(const testing::TestParamInfo<Case>& i)
 INSTANTIATE_TEST_SUITE_P(RecordScreens, PendingEdit, testing::ValuesIn(cases()), caseName);
 
 // Closing a record screen's own window while an add or an edit is pending
-// cancels it the same way on every screen: nothing of it is stored, and the
-// row's lock goes back.
-TEST(ClosingTheScreen, CancelsThePendingAddOrEdit)
+// asks about it the same way on every screen; answered No, it is cancelled:
+// nothing of it is stored, and the row's lock goes back.
+TEST(ClosingTheScreen, AnsweredNoCancelsThePendingAddOrEdit)
 {
     namespace s = app::screens;
     struct Screen {
@@ -267,12 +267,13 @@ TEST(ClosingTheScreen, CancelsThePendingAddOrEdit)
             typeInto(screen, c.box);
             ASSERT_EQ(screen->mode, adding ? app::Mode::Add : app::Mode::Edit);
             p.ws->prompt->clear();
+            p.ws->prompt->answers.push_back(ui::Answer::No);
 
             QWidget* frame = screen->parentWidget();
             ASSERT_NE(frame, nullptr);
             EXPECT_TRUE(frame->close());
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            EXPECT_EQ(questions(*p.ws), QStringList());
+            EXPECT_EQ(questions(*p.ws).size(), 1);
             EXPECT_EQ(p.stored(rows).toInt(), 1);
             EXPECT_EQ(p.stored(select).toString(), before);
             EXPECT_TRUE(p.stored(QString("SELECT [Select] FROM %1").arg(c.table)).isNull());
@@ -521,4 +522,43 @@ TEST(RestoreDefaultScreenSizes, LeavesTheMainScreensEditAsItIs)
     EXPECT_EQ(screen->mode, app::Mode::Edit);
     EXPECT_EQ(boxText(screen->findChild<QWidget*>("txtCity")), "Derbyx");
     EXPECT_EQ(p.stored("SELECT [Select] FROM Clients").toString(), "ALPHA");
+}
+
+// An edit whose save refuses is settled as an add's is, whichever closing
+// asks: File, Exit or Restore Default Screen Sizes answered Yes tells why the
+// save refused and keeps everything open on the screen, the edit, its typing
+// and its lock as they were.
+TEST(SettlingWorkUnderWay, AnEditWhoseSaveRefusesKeepsEverythingOpen)
+{
+    for (const char* command : {"mnuExit", "mnuRestoreScreens"})
+        for (bool adding : {false, true}) {
+            SCOPED_TRACE(std::string(command) + (adding ? ", add" : ", edit"));
+            Program p;
+            auto* screen = qobject_cast<app::RecordScreen*>(p.mdi->openScreen(app::screens::frmExpenditures));
+            ASSERT_NE(screen, nullptr);
+            if (adding) ASSERT_TRUE(screen->AltKey(Qt::Key_A));
+            typeInto(screen, "txtRemarks");
+            auto* description = screen->findChild<QLineEdit*>("txtDescription");
+            ASSERT_NE(description, nullptr);
+            description->setFocus(Qt::TabFocusReason);
+            description->selectAll();
+            QTest::keyClick(description, Qt::Key_Delete);   // a save without a description refuses
+            ASSERT_EQ(screen->mode, adding ? app::Mode::Add : app::Mode::Edit);
+            const QString typed = boxText(screen->findChild<QWidget*>("txtRemarks"));
+            p.ws->prompt->clear();
+            p.ws->prompt->answers.push_back(ui::Answer::Yes);
+
+            p.mdi->action(command)->trigger();
+            QCoreApplication::processEvents();
+            ASSERT_GE(p.ws->prompt->shown.size(), 2u);
+            EXPECT_EQ(p.ws->prompt->shown.front().text, "Save the changes to Expenditures Entry before closing?");
+            EXPECT_TRUE(p.mdi->isVisible());
+            EXPECT_TRUE(p.mdi->screens().isOpen(app::screens::frmExpenditures));
+            EXPECT_EQ(screen->mode, adding ? app::Mode::Add : app::Mode::Edit);
+            EXPECT_EQ(boxText(screen->findChild<QWidget*>("txtRemarks")), typed);
+            EXPECT_EQ(p.mdi->mdiArea()->activeSubWindow(), screen->parentWidget());
+            EXPECT_EQ(p.stored("SELECT Remarks FROM Expenditures").toString(), "first");
+            EXPECT_EQ(p.stored("SELECT COUNT(*) FROM Expenditures").toInt(), 1);
+            if (!adding) EXPECT_EQ(p.stored("SELECT [Select] FROM Expenditures").toString(), "ALPHA");
+        }
 }
