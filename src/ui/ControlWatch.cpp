@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QMdiArea>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -66,7 +67,8 @@ private:
     {
         if (menuBarWait_) return;
         menuBarWait_ = connect(qApp, &QApplication::focusChanged, this, [this, w](QWidget*, QWidget* now) {
-            if (!now) return;   // another program took the focus: no leaving
+            // The move to the menu bar itself, and another program taking the focus, leave nothing.
+            if (!now || qobject_cast<QMenuBar*>(now)) return;
             disconnect(std::exchange(menuBarWait_, {}));
             if (now != w && step_) step_();
         });
