@@ -164,6 +164,9 @@ private:
     void buildStatusBar();
     void updateCommands();
     void Unload();
+
+    // Public: the upkeep's compaction and restore ask it too, before they close the screens.
+public:
     // Closing the program (or the screens other than `staying`, to reopen
     // them at their default sizes) with an add or an edit under way on a
     // screen asks once whether to save it, naming each such screen: Yes saves
@@ -171,6 +174,8 @@ private:
     // screen), No leaves it to the screens' own closing, which drops it, and
     // Cancel keeps everything open as it was. False when nothing may close.
     bool settleWorkUnderWay(const QStringList& staying = {});
+
+private:
     bool mayAsk_ = true;
     // `failure`: the engine-style number of why it could not (0 for a read-only file).
     bool openDatabase(QString* why, int* failure);

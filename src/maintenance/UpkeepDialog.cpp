@@ -183,6 +183,9 @@ QString UpkeepDialog::why(const Outcome& o)
     return o.detail.isEmpty() ? QString() : "\n\n" + o.detail;
 }
 
+// The Main Screen is asked about too: letting go of the file cancels its edit.
+bool UpkeepDialog::settleWorkUnderWay() { return mdi_.settleWorkUnderWay(); }
+
 bool UpkeepDialog::releaseDatabase(const QStringList& keepScreens)
 {
     return state_.services->letGoOfDatabase([this, &keepScreens] {

@@ -93,6 +93,11 @@ protected:
     // user has not saved): says which, and that nothing was changed.
     void tellScreensKeptOpen(const QStringList& keepScreens, const QString& task);
 
+    // The screens a run closes, and the Main Screen as it lets go of the file,
+    // would drop an add or an edit under way: the user is asked first, as on
+    // closing the program, before anything changes. False (Cancel, or a save
+    // that refused and said why): the run stops with nothing changed.
+    bool settleWorkUnderWay();
     // Closes every screen and window but the main window, this dialog and
     // the screens kept, newest first, and lets the program's handle on the
     // database file go (through the program's services). False,

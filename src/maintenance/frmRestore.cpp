@@ -136,6 +136,7 @@ void frmRestore::cmdRestore_Click()
             refused = true;
         } else {
             const QStringList keep{app::screens::frmMainScreen, app::screens::frmWelcome};
+            if (!settleWorkUnderWay()) return;
             if (!releaseDatabase(keep)) {
                 tellScreensKeptOpen(keep, "Restore");
                 return;

@@ -9,6 +9,7 @@
 #include "maintenance/frmBackup.h"
 #include "maintenance/frmCompactRepair.h"
 #include "maintenance/frmRestore.h"
+#include "app/RecordScreen.h"
 #include "program/ScreenCatalogue.h"
 #include "support/DamagedFiles.h"
 #include "support/TestEnv.h"
@@ -26,6 +27,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTextEdit>
 #include <gtest/gtest.h>
 
 using namespace maintenance;
@@ -683,6 +685,138 @@ TEST(UpkeepDialogs, ARestoreStoppedByAScreenThatKeepsItsWorkSaysWhich)
     EXPECT_TRUE(p.mdi.screens().isOpen(app::screens::frmCalendar));
     EXPECT_EQ(cal->txtCalendar[18]->toPlainText(), "Dentist");
     EXPECT_EQ(clientNames(p.ws->state), (QStringList{"Ann", "Bob"}));
+}
+
+namespace {
+
+// Types at the end of what the box of that name shows, as a user clicking into it would.
+QString typeAtEnd(QWidget* screen, const char* box, const QString& text)
+{
+    QWidget* w = screen->findChild<QWidget*>(box);
+    if (!w) {
+        ADD_FAILURE() << "no box " << box;
+        return {};
+    }
+    w->setFocus(Qt::MouseFocusReason);
+    QTest::keyClick(w, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(w, text);
+    if (auto* line = qobject_cast<QLineEdit*>(w)) return line->text();
+    if (auto* edit = qobject_cast<QTextEdit*>(w)) return edit->toPlainText();
+    ADD_FAILURE() << box << " is no text box";
+    return {};
+}
+
+} // namespace
+
+// A compaction or a restore of the database closes the screens and has the
+// Main Screen let go of the file: an edit under way on any of them is settled
+// first with the question the program's close asks, naming the screen, while
+// every screen is still open. Cancel stops the run with nothing changed and
+// the typing still there; No drops the edit and the run goes on; Yes saves it
+// first.
+TEST(UpkeepDialogs, CompactAndRestoreAskAboutWorkUnderWayBeforeAnyScreenCloses)
+{
+    enum class Run { Compact, Restore };
+    struct Case {
+        Run run;
+        QString screen;
+        const char* shownAs;
+        const char* box;
+        const char* typed;
+        const char* stored;   // the box's column in the table's one row
+        ui::Answer answer;
+    };
+    namespace s = app::screens;
+    const char* const remarks = "SELECT Remarks FROM Expenditures";
+    const char* const street = "SELECT Street FROM Invoices";
+    const Case cases[] = {
+        {Run::Compact, s::frmExpenditures, "Expenditures Entry", "txtRemarks", " - receipt filed", remarks, ui::Answer::Cancel},
+        {Run::Compact, s::frmExpenditures, "Expenditures Entry", "txtRemarks", " - receipt filed", remarks, ui::Answer::No},
+        {Run::Compact, s::frmExpenditures, "Expenditures Entry", "txtRemarks", " - receipt filed", remarks, ui::Answer::Yes},
+        {Run::Compact, s::frmInvoice, "Invoices Entry", "txtStreet", " (rear)", street, ui::Answer::Cancel},
+        {Run::Compact, s::frmMainScreen, "Main Screen", "txtCity", "-on-Sea", "SELECT City FROM Clients WHERE [Client Name] = 'Ann'", ui::Answer::Cancel},
+        {Run::Restore, s::frmInvoice, "Invoices Entry", "txtStreet", " (rear)", street, ui::Answer::Cancel},
+        {Run::Restore, s::frmInvoice, "Invoices Entry", "txtStreet", " (rear)", street, ui::Answer::No},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.run == Run::Compact ? "compact, " : "restore, ") + c.shownAs + ", "
+                     + std::to_string(int(c.answer)));
+        Program p;
+        p.ws->state.gDatabase->execute("INSERT INTO Invoices ([Invoice Number], [Invoice Date], [Client Name], Street) "
+                                       "VALUES ('00001', '2026-03-01', 'Ann', '1 Mill Lane')");
+        p.ws->state.gDatabase->execute("INSERT INTO Accounts (Designation, Type, Balance, [Institution Name]) "
+                                       "VALUES ('Bank', 'Checking', 0, 'First Bank')");
+        p.ws->state.gDatabase->execute("INSERT INTO Expenditures (Category, [Date], Account, Description, Cost, "
+                                       "[Check No], [Receipt No], Remarks, Posted) "
+                                       "VALUES ('Supplies', '2026-05-01', 'Bank', 'Paper', 100000, '100', 'R1', 'Paid', 'NO')");
+        p.backUp();
+        // Added since the backup: a restore that went through takes it away.
+        p.ws->state.gDatabase->execute("INSERT INTO Clients ([Client Name]) VALUES ('Cat')");
+        const QString before = p.ws->state.gDatabase->scalar(c.stored).toString();
+        ASSERT_NE(p.mdi.openScreen(s::GridClients), nullptr);
+        auto* screen = qobject_cast<app::RecordScreen*>(p.mdi.openScreen(c.screen));
+        ASSERT_NE(screen, nullptr);
+        const QString typed = typeAtEnd(screen, c.box, c.typed);
+        ASSERT_TRUE(typed.endsWith(c.typed)) << typed.toStdString();
+        ASSERT_EQ(screen->mode, app::Mode::Edit);
+
+        // Which screens stood when each box was shown.
+        WatchingPrompt watch;
+        QList<bool> screensOpen;
+        watch.onMessage = [&] {
+            screensOpen << (p.mdi.screens().isOpen(s::GridClients) && p.mdi.screens().isOpen(c.screen));
+        };
+        p.ws->state.prompt = &watch;
+        bool dialogStayed = false;
+        if (c.run == Run::Compact) {
+            watch.answers = {c.answer};
+            p.run<frmCompactRepair>("mnuDBCompact", [&](frmCompactRepair& d) {
+                QTest::mouseClick(d.cmdOK, Qt::LeftButton);
+                dialogStayed = d.isVisible();
+                d.close();
+            });
+        } else {
+            watch.answers = {ui::Answer::Yes, c.answer};
+            p.run<frmRestore>("mnuRestore", [&](frmRestore& d) {
+                walkTo(d, p.backups);
+                d.chkmdb->setChecked(true);
+                QTest::mouseClick(d.cmdRestore, Qt::LeftButton);
+                dialogStayed = d.isVisible();
+                d.close();
+            });
+        }
+        p.ws->state.prompt = p.ws->prompt.get();
+        const QString question = QString("Save the changes to %1 before closing?").arg(c.shownAs);
+        const int asked = int(watch.texts().indexOf(question));
+        ASSERT_GE(asked, 0) << watch.texts().join("|").toStdString();
+        EXPECT_EQ(watch.texts().count(question), 1);
+        EXPECT_TRUE(screensOpen.value(asked)) << "a screen had closed before the question";
+        const QString done = c.run == Run::Compact ? "Database was successfully Compacted - Repaired"
+                                                   : "Restoration Completed";
+        if (c.answer == ui::Answer::Cancel) {
+            // Nothing changed: every screen open, the edit and its typing as they were.
+            EXPECT_EQ(watch.texts().last(), question);
+            EXPECT_TRUE(dialogStayed);
+            EXPECT_TRUE(p.mdi.screens().isOpen(s::GridClients));
+            ASSERT_TRUE(p.mdi.screens().isOpen(c.screen));
+            EXPECT_EQ(screen->mode, app::Mode::Edit);
+            EXPECT_EQ(typeAtEnd(screen, c.box, ""), typed);
+            EXPECT_EQ(clientNames(p.ws->state), (QStringList{"Ann", "Bob", "Cat"}));
+            EXPECT_FALSE(QFile::exists(p.env.folder() + "/Dictalyne.mdN"));
+            // The edit goes on to its save.
+            QTest::mouseClick(screen->findChild<QPushButton*>("cmdSave"), Qt::LeftButton);
+            EXPECT_EQ(screen->mode, app::Mode::Browse) << p.prompt().texts().join("|").toStdString();
+            EXPECT_EQ(p.ws->state.gDatabase->scalar(c.stored).toString(), typed);
+            continue;
+        }
+        EXPECT_EQ(watch.texts().last(), done);
+        EXPECT_FALSE(dialogStayed);
+        EXPECT_FALSE(p.mdi.screens().isOpen(c.screen));
+        const QStringList clients =
+            c.run == Run::Restore ? QStringList{"Ann", "Bob"} : QStringList{"Ann", "Bob", "Cat"};
+        EXPECT_EQ(clientNames(p.ws->state), clients);
+        EXPECT_EQ(p.ws->state.gDatabase->scalar(c.stored).toString(), c.answer == ui::Answer::Yes ? typed : before);
+    }
 }
 
 // The computers named are those whose marks hold the file now. A record lock
