@@ -135,6 +135,11 @@ protected:
     ui::Prompt& prompt() const { return *state_.prompt; }
 };
 
+// A database put back from a backup keeps the ticks this workstation had in
+// its lists when the backup was made; no list of this session set them, so
+// they go, as the lists' own go when they close. A failure is told.
+void clearTicksOfTheBackup(app::AppState& state);
+
 // The menu's three upkeep commands.
 void registerUpkeepDialogs(app::MainMDI& mdi);
 

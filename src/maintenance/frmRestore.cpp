@@ -166,6 +166,7 @@ void frmRestore::cmdRestore_Click()
                                                   + (undone.ok() ? QString() : "\n" + undone.detail)});
                 return;
             }
+            clearTicksOfTheBackup(state_);
             restored = std::move(swap);
         }
     }

@@ -10,6 +10,7 @@
 #include "maintenance/frmCompactRepair.h"
 #include "maintenance/frmRestore.h"
 #include "app/RecordScreen.h"
+#include "grids/GridClients.h"
 #include "program/ScreenCatalogue.h"
 #include "support/DamagedFiles.h"
 #include "support/TestEnv.h"
@@ -26,6 +27,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QHeaderView>
+#include <QTableWidget>
 #include <QTest>
 #include <QTextEdit>
 #include <gtest/gtest.h>
@@ -819,6 +822,67 @@ TEST(UpkeepDialogs, CompactAndRestoreAskAboutWorkUnderWayBeforeAnyScreenCloses)
     }
 }
 
+// A backup made while this workstation had clients ticked in its list, put
+// back later: no tick of this workstation from the time of the backup comes
+// back with it, in any table, so the list opens unticked and its header ticks
+// every free client. Another workstation's tick is its own to clear.
+TEST(UpkeepDialogs, ARestoreBringsBackNoTickOfThisWorkstation)
+{
+    Program p;
+    for (const char* name : {"Cat", "Dan"})
+        p.ws->state.gDatabase->execute("INSERT INTO Clients ([Client Name]) VALUES (?)", {QString(name)});
+    p.ws->state.gDatabase->execute("INSERT INTO Invoices ([Invoice Number], [Invoice Date], [Client Name], [Select]) "
+                                   "VALUES ('00001', '2026-03-01', 'Ann', 'x1111')");
+    auto beta = p.env.workstation("BETA", "2222");
+    beta->state.gDatabase->execute("UPDATE Clients SET [Select] = 'x2222' WHERE [Client Name] = 'Cat'");
+    beta.reset();   // closed before the restore, which no other workstation may hold the file through
+    const auto ours = [&](const char* table) {
+        return p.ws->state.gDatabase->scalar(QString("SELECT COUNT(*) FROM %1 WHERE [Select] = 'x1111'").arg(table)).toInt();
+    };
+    const auto open = [&] {
+        auto* list = qobject_cast<grids::GridClients*>(p.mdi.openScreen(app::screens::GridClients));
+        EXPECT_NE(list, nullptr);
+        return list;
+    };
+    const auto clickMarkOf = [](grids::GridClients* list, const QString& client) {
+        QTableWidget* g = list->MSFlexGrid1;
+        for (int r = 0; r < g->rowCount(); ++r)
+            if (g->item(r, 2) && g->item(r, 2)->text() == client) {
+                QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(r, 0)).center());
+                return;
+            }
+        ADD_FAILURE() << "no row for " << client.toStdString();
+    };
+    const auto clickHeader = [](grids::GridClients* list) {
+        QHeaderView* h = list->MSFlexGrid1->horizontalHeader();
+        QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, QPoint(h->sectionViewportPosition(0) + 5, 5));
+    };
+    auto* list = open();
+    ASSERT_NE(list, nullptr);
+    clickMarkOf(list, "Ann");
+    clickMarkOf(list, "Bob");
+    ASSERT_EQ(ours("Clients"), 2);
+    p.backUp();   // taken with the list open and the two ticked
+
+    p.prompt().answers = {ui::Answer::Yes};
+    p.run<frmRestore>("mnuRestore", [&](frmRestore& r) {
+        walkTo(r, p.backups);
+        r.chkmdb->setChecked(true);
+        QTest::mouseClick(r.cmdRestore, Qt::LeftButton);
+        EXPECT_FALSE(r.isVisible());
+    });
+    ASSERT_EQ(p.prompt().lastText(), "Restoration Completed") << p.prompt().texts().join("|").toStdString();
+    EXPECT_EQ(ours("Clients"), 0);
+    EXPECT_EQ(ours("Invoices"), 0);
+    EXPECT_EQ(p.ws->state.gDatabase->scalar("SELECT [Select] FROM Clients WHERE [Client Name] = 'Cat'").toString(),
+              "x2222");
+
+    list = open();
+    ASSERT_NE(list, nullptr);
+    clickHeader(list);
+    EXPECT_EQ(ours("Clients"), 3);   // every client but the one another workstation holds
+}
+
 // The computers named are those whose marks hold the file now. A record lock
 // left by a computer that stopped (and the name its mark left behind) names
 // no holder; a holder whose mark names no computer leaves the message
@@ -945,7 +1009,8 @@ struct UnreadableFile {
 
     explicit UnreadableFile(const std::function<void(const QString&)>& spoil)
     {
-        ws->state.gDatabase->execute("INSERT INTO Clients ([Client Name]) VALUES ('Ann')");
+        // Ticked in this workstation's clients list when the backup was made.
+        ws->state.gDatabase->execute("INSERT INTO Clients ([Client Name], [Select]) VALUES ('Ann', 'x1111')");
         ws->state.gDatabase.reset();
         QDir().mkpath(backups);
         EXPECT_TRUE(QFile::copy(env.dbPath(), backup));
@@ -992,6 +1057,8 @@ TEST(UpkeepDialogs, AnUnreadableDatabaseCanBeReplacedByABackupBeforeTheProgramCl
         EXPECT_TRUE(shown[2].text.contains("has been restored as the database")) << shown[2].text.toStdString();
 
         EXPECT_EQ(clientNames(u.ws->state), QStringList{"Ann"});
+        // The start that opened it clears the tick the backup kept.
+        EXPECT_TRUE(u.ws->state.gDatabase->scalar("SELECT [Select] FROM Clients").toString().isEmpty());
         const QStringList kept = u.keptCopies();
         ASSERT_EQ(kept.size(), 1);
         EXPECT_TRUE(shown[2].text.contains(QDir::toNativeSeparators(u.env.folder() + "/" + kept.first())));
