@@ -170,6 +170,9 @@ private:
     void buildStatusBar();
     void updateCommands();
     void Unload();
+
+    // Public: the upkeep's compaction and restore ask it too, before they close the screens.
+public:
     // Closing the program (or the screens other than `staying`, to reopen
     // them at their default sizes) with an add or an edit under way on a
     // screen asks once whether to save it, naming each such screen: Yes saves
@@ -179,6 +182,8 @@ private:
     bool settleWorkUnderWay(const QStringList& staying = {});
     // The same for the screens whose name `closing` takes.
     bool settleWorkOn(const std::function<bool(const QString& name)>& closing);
+
+private:
     bool mayAsk_ = true;
     // `failure`: the engine-style number of why it could not (0 for a read-only file).
     bool openDatabase(QString* why, int* failure);

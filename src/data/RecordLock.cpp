@@ -77,16 +77,23 @@ int RecordLocks::markAll(const QString& table, const QString& indexQuery, const 
                        p);
 }
 
-int RecordLocks::unlockAll(Database& db)
+namespace {
+// Empties `Select` where `condition` holds, in every table of the file that has it.
+int clearEverywhere(Database& db, const QString& condition, const QVariantList& params)
 {
     int n = 0;
     Database::Transaction tx(db);
     for (const TableDef& t : Catalogue::instance().tables()) {
         if (!t.has("Select") || !db.tableExists(t.name)) continue;
-        n += db.execute(QString("UPDATE %1 SET [Select] = NULL WHERE [Select] IS NOT NULL").arg(quoteName(t.name)));
+        n += db.execute(QString("UPDATE %1 SET [Select] = NULL WHERE %2").arg(quoteName(t.name), condition), params);
     }
     tx.commit();
     return n;
 }
+} // namespace
+
+int RecordLocks::clearAllMarks() { return clearEverywhere(db_, "[Select] = ?", {me_.rowMark()}); }
+
+int RecordLocks::unlockAll(Database& db) { return clearEverywhere(db, "[Select] IS NOT NULL", {}); }
 
 } // namespace data

@@ -46,6 +46,8 @@ public:
     bool unmark(const QString& table, qint64 index);
     // Clears every mark of this workstation in the table (rows = those cleared).
     int clearMarks(const QString& table);
+    // The same in every table that has the column, in one transaction.
+    int clearAllMarks();
     // Marks every free row whose `Index` the query returns.
     int markAll(const QString& table, const QString& indexQuery, const QVariantList& params = {});
 

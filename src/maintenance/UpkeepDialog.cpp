@@ -2,6 +2,7 @@
 
 #include "app/MainMDI.h"
 #include "app/SharedRoutines.h"
+#include "data/DbError.h"
 #include "data/FileUse.h"
 #include "maintenance/frmBackup.h"
 #include "maintenance/frmCompactRepair.h"
@@ -26,6 +27,9 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+
+#include <memory>
+#include <utility>
 
 namespace maintenance {
 
@@ -182,6 +186,9 @@ QString UpkeepDialog::why(const Outcome& o)
 {
     return o.detail.isEmpty() ? QString() : "\n\n" + o.detail;
 }
+
+// The Main Screen is asked about too: letting go of the file cancels its edit.
+bool UpkeepDialog::settleWorkUnderWay() { return mdi_.settleWorkUnderWay(); }
 
 bool UpkeepDialog::releaseDatabase(const QStringList& keepScreens)
 {
@@ -346,6 +353,19 @@ bool offerRestoreOfUnreadable(app::AppState& state, const QString& told)
 
 } // namespace
 
+void clearTicksOfTheBackup(app::AppState& state)
+{
+    if (!state.gDatabase) return;
+    try {
+        state.locks().clearAllMarks();
+    } catch (const data::DbError& e) {
+        if (state.prompt)
+            state.prompt->error("The database was restored, but the rows this workstation had ticked in its lists when "
+                                "the backup was made could not be unticked:\n"
+                                + e.text() + "\n\nUtilities, Unlock All Records unticks them.");
+    }
+}
+
 UpkeepDialog::Working::Working(app::AppState& state, const QString& text) : state_(state)
 {
     app::ShowStatusMessage(state_, text);
@@ -355,7 +375,15 @@ UpkeepDialog::Working::~Working() { app::ShowStatusMessage(state_, ""); }
 
 void registerUpkeepDialogs(app::MainMDI& mdi)
 {
-    mdi.setUnreadableFileStep(offerRestoreOfUnreadable);
+    // A backup put in place of an unreadable file at the start is opened by
+    // the start itself: its old ticks go once this workstation's id is known.
+    auto restoredAtStart = std::make_shared<bool>(false);
+    mdi.setUnreadableFileStep([restoredAtStart](app::AppState& state, const QString& told) {
+        return *restoredAtStart = offerRestoreOfUnreadable(state, told);
+    });
+    mdi.addStartupStep([restoredAtStart](app::AppState& state) {
+        if (std::exchange(*restoredAtStart, false)) clearTicksOfTheBackup(state);
+    });
     mdi.addBeforeOpenStep(tellUnfinishedRestore);
     mdi.addBeforeOpenStep(tellUnfinishedCompact);
     mdi.registerDialog(app::screens::frmBackup, [](app::MainMDI& m) { return new frmBackup(m); });

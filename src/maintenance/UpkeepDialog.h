@@ -93,6 +93,11 @@ protected:
     // user has not saved): says which, and that nothing was changed.
     void tellScreensKeptOpen(const QStringList& keepScreens, const QString& task);
 
+    // The screens a run closes, and the Main Screen as it lets go of the file,
+    // would drop an add or an edit under way: the user is asked first, as on
+    // closing the program, before anything changes. False (Cancel, or a save
+    // that refused and said why): the run stops with nothing changed.
+    bool settleWorkUnderWay();
     // Closes every screen and window but the main window, this dialog and
     // the screens kept, newest first, and lets the program's handle on the
     // database file go (through the program's services). False,
@@ -129,6 +134,11 @@ protected:
     app::AppState& state_;
     ui::Prompt& prompt() const { return *state_.prompt; }
 };
+
+// A database put back from a backup keeps the ticks this workstation had in
+// its lists when the backup was made; no list of this session set them, so
+// they go, as the lists' own go when they close. A failure is told.
+void clearTicksOfTheBackup(app::AppState& state);
 
 // The menu's three upkeep commands.
 void registerUpkeepDialogs(app::MainMDI& mdi);

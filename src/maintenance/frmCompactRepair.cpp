@@ -69,6 +69,7 @@ void frmCompactRepair::cmdOK_Click()
 {
     const QString source = joinPath(Dir1->path(), kDatabaseName);
     const QStringList keep{app::screens::frmMainScreen};
+    if (!settleWorkUnderWay()) return;
     if (!releaseDatabase(keep)) {
         tellScreensKeptOpen(keep, "Compact - Repair");
         return;

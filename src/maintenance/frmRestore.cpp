@@ -136,6 +136,7 @@ void frmRestore::cmdRestore_Click()
             refused = true;
         } else {
             const QStringList keep{app::screens::frmMainScreen, app::screens::frmWelcome};
+            if (!settleWorkUnderWay()) return;
             if (!releaseDatabase(keep)) {
                 tellScreensKeptOpen(keep, "Restore");
                 return;
@@ -165,6 +166,7 @@ void frmRestore::cmdRestore_Click()
                                                   + (undone.ok() ? QString() : "\n" + undone.detail)});
                 return;
             }
+            clearTicksOfTheBackup(state_);
             restored = std::move(swap);
         }
     }

@@ -146,8 +146,8 @@ TEST_P(PendingEdit, IsCancelledAndItsLockReleased)
     p.ws->prompt->answers.push_back(ui::Answer::No);
 
     EXPECT_TRUE(p.run(c.path));
-    // Only File, Exit asks: the log-off here allows no question, and the compaction keeps to its own.
-    EXPECT_EQ(questions(*p.ws), c.path == Path::Exit
+    // File, Exit and the compaction ask (answered No here); the log-off here allows no question.
+    EXPECT_EQ(questions(*p.ws), c.path != Path::LogOff
                                     ? QStringList{QString("Save the changes to %1 before closing?").arg(c.shownAs)}
                                     : QStringList());
     EXPECT_EQ(p.stored(select).toString(), before);

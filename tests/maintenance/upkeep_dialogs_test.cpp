@@ -9,6 +9,8 @@
 #include "maintenance/frmBackup.h"
 #include "maintenance/frmCompactRepair.h"
 #include "maintenance/frmRestore.h"
+#include "app/RecordScreen.h"
+#include "grids/GridClients.h"
 #include "program/ScreenCatalogue.h"
 #include "support/DamagedFiles.h"
 #include "support/TestEnv.h"
@@ -25,7 +27,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QHeaderView>
+#include <QTableWidget>
 #include <QTest>
+#include <QTextEdit>
 #include <gtest/gtest.h>
 
 using namespace maintenance;
@@ -685,6 +690,199 @@ TEST(UpkeepDialogs, ARestoreStoppedByAScreenThatKeepsItsWorkSaysWhich)
     EXPECT_EQ(clientNames(p.ws->state), (QStringList{"Ann", "Bob"}));
 }
 
+namespace {
+
+// Types at the end of what the box of that name shows, as a user clicking into it would.
+QString typeAtEnd(QWidget* screen, const char* box, const QString& text)
+{
+    QWidget* w = screen->findChild<QWidget*>(box);
+    if (!w) {
+        ADD_FAILURE() << "no box " << box;
+        return {};
+    }
+    w->setFocus(Qt::MouseFocusReason);
+    QTest::keyClick(w, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(w, text);
+    if (auto* line = qobject_cast<QLineEdit*>(w)) return line->text();
+    if (auto* edit = qobject_cast<QTextEdit*>(w)) return edit->toPlainText();
+    ADD_FAILURE() << box << " is no text box";
+    return {};
+}
+
+} // namespace
+
+// A compaction or a restore of the database closes the screens and has the
+// Main Screen let go of the file: an edit under way on any of them is settled
+// first with the question the program's close asks, naming the screen, while
+// every screen is still open. Cancel stops the run with nothing changed and
+// the typing still there; No drops the edit and the run goes on; Yes saves it
+// first.
+TEST(UpkeepDialogs, CompactAndRestoreAskAboutWorkUnderWayBeforeAnyScreenCloses)
+{
+    enum class Run { Compact, Restore };
+    struct Case {
+        Run run;
+        QString screen;
+        const char* shownAs;
+        const char* box;
+        const char* typed;
+        const char* stored;   // the box's column in the table's one row
+        ui::Answer answer;
+    };
+    namespace s = app::screens;
+    const char* const remarks = "SELECT Remarks FROM Expenditures";
+    const char* const street = "SELECT Street FROM Invoices";
+    const Case cases[] = {
+        {Run::Compact, s::frmExpenditures, "Expenditures Entry", "txtRemarks", " - receipt filed", remarks, ui::Answer::Cancel},
+        {Run::Compact, s::frmExpenditures, "Expenditures Entry", "txtRemarks", " - receipt filed", remarks, ui::Answer::No},
+        {Run::Compact, s::frmExpenditures, "Expenditures Entry", "txtRemarks", " - receipt filed", remarks, ui::Answer::Yes},
+        {Run::Compact, s::frmInvoice, "Invoices Entry", "txtStreet", " (rear)", street, ui::Answer::Cancel},
+        {Run::Compact, s::frmMainScreen, "Main Screen", "txtCity", "-on-Sea", "SELECT City FROM Clients WHERE [Client Name] = 'Ann'", ui::Answer::Cancel},
+        {Run::Restore, s::frmInvoice, "Invoices Entry", "txtStreet", " (rear)", street, ui::Answer::Cancel},
+        {Run::Restore, s::frmInvoice, "Invoices Entry", "txtStreet", " (rear)", street, ui::Answer::No},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.run == Run::Compact ? "compact, " : "restore, ") + c.shownAs + ", "
+                     + std::to_string(int(c.answer)));
+        Program p;
+        p.ws->state.gDatabase->execute("INSERT INTO Invoices ([Invoice Number], [Invoice Date], [Client Name], Street) "
+                                       "VALUES ('00001', '2026-03-01', 'Ann', '1 Mill Lane')");
+        p.ws->state.gDatabase->execute("INSERT INTO Accounts (Designation, Type, Balance, [Institution Name]) "
+                                       "VALUES ('Bank', 'Checking', 0, 'First Bank')");
+        p.ws->state.gDatabase->execute("INSERT INTO Expenditures (Category, [Date], Account, Description, Cost, "
+                                       "[Check No], [Receipt No], Remarks, Posted) "
+                                       "VALUES ('Supplies', '2026-05-01', 'Bank', 'Paper', 100000, '100', 'R1', 'Paid', 'NO')");
+        p.backUp();
+        // Added since the backup: a restore that went through takes it away.
+        p.ws->state.gDatabase->execute("INSERT INTO Clients ([Client Name]) VALUES ('Cat')");
+        const QString before = p.ws->state.gDatabase->scalar(c.stored).toString();
+        ASSERT_NE(p.mdi.openScreen(s::GridClients), nullptr);
+        auto* screen = qobject_cast<app::RecordScreen*>(p.mdi.openScreen(c.screen));
+        ASSERT_NE(screen, nullptr);
+        const QString typed = typeAtEnd(screen, c.box, c.typed);
+        ASSERT_TRUE(typed.endsWith(c.typed)) << typed.toStdString();
+        ASSERT_EQ(screen->mode, app::Mode::Edit);
+
+        // Which screens stood when each box was shown.
+        WatchingPrompt watch;
+        QList<bool> screensOpen;
+        watch.onMessage = [&] {
+            screensOpen << (p.mdi.screens().isOpen(s::GridClients) && p.mdi.screens().isOpen(c.screen));
+        };
+        p.ws->state.prompt = &watch;
+        bool dialogStayed = false;
+        if (c.run == Run::Compact) {
+            watch.answers = {c.answer};
+            p.run<frmCompactRepair>("mnuDBCompact", [&](frmCompactRepair& d) {
+                QTest::mouseClick(d.cmdOK, Qt::LeftButton);
+                dialogStayed = d.isVisible();
+                d.close();
+            });
+        } else {
+            watch.answers = {ui::Answer::Yes, c.answer};
+            p.run<frmRestore>("mnuRestore", [&](frmRestore& d) {
+                walkTo(d, p.backups);
+                d.chkmdb->setChecked(true);
+                QTest::mouseClick(d.cmdRestore, Qt::LeftButton);
+                dialogStayed = d.isVisible();
+                d.close();
+            });
+        }
+        p.ws->state.prompt = p.ws->prompt.get();
+        const QString question = QString("Save the changes to %1 before closing?").arg(c.shownAs);
+        const int asked = int(watch.texts().indexOf(question));
+        ASSERT_GE(asked, 0) << watch.texts().join("|").toStdString();
+        EXPECT_EQ(watch.texts().count(question), 1);
+        EXPECT_TRUE(screensOpen.value(asked)) << "a screen had closed before the question";
+        const QString done = c.run == Run::Compact ? "Database was successfully Compacted - Repaired"
+                                                   : "Restoration Completed";
+        if (c.answer == ui::Answer::Cancel) {
+            // Nothing changed: every screen open, the edit and its typing as they were.
+            EXPECT_EQ(watch.texts().last(), question);
+            EXPECT_TRUE(dialogStayed);
+            EXPECT_TRUE(p.mdi.screens().isOpen(s::GridClients));
+            ASSERT_TRUE(p.mdi.screens().isOpen(c.screen));
+            EXPECT_EQ(screen->mode, app::Mode::Edit);
+            EXPECT_EQ(typeAtEnd(screen, c.box, ""), typed);
+            EXPECT_EQ(clientNames(p.ws->state), (QStringList{"Ann", "Bob", "Cat"}));
+            EXPECT_FALSE(QFile::exists(p.env.folder() + "/Dictalyne.mdN"));
+            // The edit goes on to its save.
+            QTest::mouseClick(screen->findChild<QPushButton*>("cmdSave"), Qt::LeftButton);
+            EXPECT_EQ(screen->mode, app::Mode::Browse) << p.prompt().texts().join("|").toStdString();
+            EXPECT_EQ(p.ws->state.gDatabase->scalar(c.stored).toString(), typed);
+            continue;
+        }
+        EXPECT_EQ(watch.texts().last(), done);
+        EXPECT_FALSE(dialogStayed);
+        EXPECT_FALSE(p.mdi.screens().isOpen(c.screen));
+        const QStringList clients =
+            c.run == Run::Restore ? QStringList{"Ann", "Bob"} : QStringList{"Ann", "Bob", "Cat"};
+        EXPECT_EQ(clientNames(p.ws->state), clients);
+        EXPECT_EQ(p.ws->state.gDatabase->scalar(c.stored).toString(), c.answer == ui::Answer::Yes ? typed : before);
+    }
+}
+
+// A backup made while this workstation had clients ticked in its list, put
+// back later: no tick of this workstation from the time of the backup comes
+// back with it, in any table, so the list opens unticked and its header ticks
+// every free client. Another workstation's tick is its own to clear.
+TEST(UpkeepDialogs, ARestoreBringsBackNoTickOfThisWorkstation)
+{
+    Program p;
+    for (const char* name : {"Cat", "Dan"})
+        p.ws->state.gDatabase->execute("INSERT INTO Clients ([Client Name]) VALUES (?)", {QString(name)});
+    p.ws->state.gDatabase->execute("INSERT INTO Invoices ([Invoice Number], [Invoice Date], [Client Name], [Select]) "
+                                   "VALUES ('00001', '2026-03-01', 'Ann', 'x1111')");
+    auto beta = p.env.workstation("BETA", "2222");
+    beta->state.gDatabase->execute("UPDATE Clients SET [Select] = 'x2222' WHERE [Client Name] = 'Cat'");
+    beta.reset();   // closed before the restore, which no other workstation may hold the file through
+    const auto ours = [&](const char* table) {
+        return p.ws->state.gDatabase->scalar(QString("SELECT COUNT(*) FROM %1 WHERE [Select] = 'x1111'").arg(table)).toInt();
+    };
+    const auto open = [&] {
+        auto* list = qobject_cast<grids::GridClients*>(p.mdi.openScreen(app::screens::GridClients));
+        EXPECT_NE(list, nullptr);
+        return list;
+    };
+    const auto clickMarkOf = [](grids::GridClients* list, const QString& client) {
+        QTableWidget* g = list->MSFlexGrid1;
+        for (int r = 0; r < g->rowCount(); ++r)
+            if (g->item(r, 2) && g->item(r, 2)->text() == client) {
+                QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(r, 0)).center());
+                return;
+            }
+        ADD_FAILURE() << "no row for " << client.toStdString();
+    };
+    const auto clickHeader = [](grids::GridClients* list) {
+        QHeaderView* h = list->MSFlexGrid1->horizontalHeader();
+        QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, QPoint(h->sectionViewportPosition(0) + 5, 5));
+    };
+    auto* list = open();
+    ASSERT_NE(list, nullptr);
+    clickMarkOf(list, "Ann");
+    clickMarkOf(list, "Bob");
+    ASSERT_EQ(ours("Clients"), 2);
+    p.backUp();   // taken with the list open and the two ticked
+
+    p.prompt().answers = {ui::Answer::Yes};
+    p.run<frmRestore>("mnuRestore", [&](frmRestore& r) {
+        walkTo(r, p.backups);
+        r.chkmdb->setChecked(true);
+        QTest::mouseClick(r.cmdRestore, Qt::LeftButton);
+        EXPECT_FALSE(r.isVisible());
+    });
+    ASSERT_EQ(p.prompt().lastText(), "Restoration Completed") << p.prompt().texts().join("|").toStdString();
+    EXPECT_EQ(ours("Clients"), 0);
+    EXPECT_EQ(ours("Invoices"), 0);
+    EXPECT_EQ(p.ws->state.gDatabase->scalar("SELECT [Select] FROM Clients WHERE [Client Name] = 'Cat'").toString(),
+              "x2222");
+
+    list = open();
+    ASSERT_NE(list, nullptr);
+    clickHeader(list);
+    EXPECT_EQ(ours("Clients"), 3);   // every client but the one another workstation holds
+}
+
 // The computers named are those whose marks hold the file now. A record lock
 // left by a computer that stopped (and the name its mark left behind) names
 // no holder; a holder whose mark names no computer leaves the message
@@ -811,7 +1009,8 @@ struct UnreadableFile {
 
     explicit UnreadableFile(const std::function<void(const QString&)>& spoil)
     {
-        ws->state.gDatabase->execute("INSERT INTO Clients ([Client Name]) VALUES ('Ann')");
+        // Ticked in this workstation's clients list when the backup was made.
+        ws->state.gDatabase->execute("INSERT INTO Clients ([Client Name], [Select]) VALUES ('Ann', 'x1111')");
         ws->state.gDatabase.reset();
         QDir().mkpath(backups);
         EXPECT_TRUE(QFile::copy(env.dbPath(), backup));
@@ -858,6 +1057,8 @@ TEST(UpkeepDialogs, AnUnreadableDatabaseCanBeReplacedByABackupBeforeTheProgramCl
         EXPECT_TRUE(shown[2].text.contains("has been restored as the database")) << shown[2].text.toStdString();
 
         EXPECT_EQ(clientNames(u.ws->state), QStringList{"Ann"});
+        // The start that opened it clears the tick the backup kept.
+        EXPECT_TRUE(u.ws->state.gDatabase->scalar("SELECT [Select] FROM Clients").toString().isEmpty());
         const QStringList kept = u.keptCopies();
         ASSERT_EQ(kept.size(), 1);
         EXPECT_TRUE(shown[2].text.contains(QDir::toNativeSeparators(u.env.folder() + "/" + kept.first())));
