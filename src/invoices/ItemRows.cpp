@@ -16,11 +16,20 @@ void ItemRows::show(std::vector<ItemRow> rows)
     endResetModel();
 }
 
-std::vector<ItemLine> ItemRows::lines() const
+std::vector<ItemLine> ItemRows::lines() const { return linesOf(rows_); }
+
+std::vector<ItemLine> ItemRows::linesWith(int row, int column, const QString& typed) const
+{
+    std::vector<ItemRow> rows = rows_;
+    if (row >= 0 && row < int(rows.size())) write(rows[size_t(row)], column, typed);
+    return linesOf(rows);
+}
+
+std::vector<ItemLine> ItemRows::linesOf(const std::vector<ItemRow>& rows)
 {
     std::vector<ItemLine> out;
-    out.reserve(rows_.size());
-    for (const ItemRow& r : rows_) {
+    out.reserve(rows.size());
+    for (const ItemRow& r : rows) {
         // A price cell emptied by typing bills nothing: its row is stored with a
         // Unit Price of 0 (and a Total Cost of 0). A price the file holds empty
         // and nobody typed over (an hourly run's document rows) stays empty.
@@ -89,7 +98,14 @@ bool ItemRows::setData(const QModelIndex& index, const QVariant& value, int role
             if (rows_[i].index() == key) row = int(i);
         if (row < 0) return false;
     }
-    ItemRow& r = rows_[size_t(row)];
+    write(rows_[size_t(row)], column, entered);
+    emit dataChanged(this->index(row, column), this->index(row, column));
+    emit typed(row, column);
+    return true;
+}
+
+void ItemRows::write(ItemRow& r, int column, const QString& entered)
+{
     const QString t = entered.trimmed();
     switch (column) {
     case kItemIdColumn: r.itemId = entered; break;
@@ -103,9 +119,6 @@ bool ItemRows::setData(const QModelIndex& index, const QVariant& value, int role
         break;
     default: break;
     }
-    emit dataChanged(this->index(row, column), this->index(row, column));
-    emit typed(row, column);
-    return true;
 }
 
 Qt::ItemFlags ItemRows::flags(const QModelIndex& index) const

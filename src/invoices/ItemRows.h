@@ -45,6 +45,8 @@ public:
     const std::vector<ItemRow>& rows() const { return rows_; }
     // The rows' values as the posting writes them: a price cell emptied by typing as 0.
     std::vector<ItemLine> lines() const;
+    // The same with `typed` written into the cell (row, column), as setData would write it.
+    std::vector<ItemLine> linesWith(int row, int column, const QString& typed) const;
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -59,6 +61,9 @@ signals:
 
 private:
     QString text(const ItemRow& r, int column) const;
+    // Writes the text typed into the row's cell, read as the cell reads it.
+    static void write(ItemRow& r, int column, const QString& typed);
+    static std::vector<ItemLine> linesOf(const std::vector<ItemRow>& rows);
 
     QStringList headers_;
     std::vector<ItemRow> rows_;

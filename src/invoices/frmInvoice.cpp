@@ -332,13 +332,18 @@ void frmInvoice::ComputeTotals()
         for (QLineEdit* b : {txtPrevBalance, txtPayment})
             if (b->text().isEmpty()) ui::showKept(b, Currency{});
     }
-    // The values the boxes keep: each typed amount was read once, when its box was left.
-    const ShownTotals t = shownTotals(gridLines(), ui::amountIn(txtPrevBalance, ui::AmountTyped::ToTheCent),
-                                      ui::amountIn(txtPayment, ui::AmountTyped::ToTheCent));
+    const ShownTotals t = totalsOf(gridLines());
     const auto figure = [](const std::optional<Currency>& c) { return c ? c->formatAsKept() : QString(); };
     ui::showFigure(lblSubTotal, figure(t.subTotal));
     ui::showFigure(lblTax, figure(t.tax));
     if (!t.keepsBalance) ui::showFigure(lblCurrentBalance, figure(t.currentBalance));
+}
+
+ShownTotals frmInvoice::totalsOf(const std::vector<ItemLine>& lines) const
+{
+    // The values the boxes keep: each typed amount was read once, when its box was left.
+    return shownTotals(lines, ui::amountIn(txtPrevBalance, ui::AmountTyped::ToTheCent),
+                       ui::amountIn(txtPayment, ui::AmountTyped::ToTheCent));
 }
 
 void frmInvoice::clearTotals()

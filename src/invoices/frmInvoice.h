@@ -97,6 +97,8 @@ public:
     bool itemsChanged() const { return itemsChanged_; }
     const InvoicePosting& posting() const { return posting_; }
     std::vector<ItemLine> gridLines() const;
+    // The totals the screen shows for these items and the amounts its boxes keep.
+    ShownTotals totalsOf(const std::vector<ItemLine>& lines) const;
     // The item rows the grid shows.
     ItemRows& items() const { return *items_; }
 

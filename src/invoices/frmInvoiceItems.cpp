@@ -5,6 +5,7 @@
 #include "invoices/frmInvoice.h"
 
 #include "app/SharedRoutines.h"
+#include "data/AmountLimit.h"
 #include "data/Catalogue.h"
 #include "ui/DisplayText.h"
 #include "ui/Refusal.h"
@@ -124,19 +125,26 @@ bool frmInvoice::itemTyped(int row, int col, const QString& typed)
     itemsChanged_ = true;
     if (col != kUnitPriceColumn && col != kTaxColumn) return true;
     const QString t = typed.trimmed();
-    if (t.isEmpty() || (col == kUnitPriceColumn ? ui::readMoney(t, ui::AmountTyped::ToTheCent).has_value()
-                                                : ui::readNumber(t).has_value()))
-        return true;
-    MSFlexGrid1->setProperty("cellRefused", true);   // the item editor stays on this cell
     // The Tx% refusal words differ by how the cell was left: for another cell, or out of the grid.
     const bool gridLeft = MSFlexGrid1->property("focusLeavingGrid").toBool();
+    QString refusal;
+    if (!t.isEmpty() && !(col == kUnitPriceColumn ? ui::readMoney(t, ui::AmountTyped::ToTheCent).has_value()
+                                                  : ui::readNumber(t).has_value()))
+        refusal = col == kUnitPriceColumn
+                      ? ui::currencyRefusal(typed)
+                      : "The value of '" + typed + "' is not a valid " + (gridLeft ? "numeric value." : "numerical value.");
+    else if (const ShownTotals totals = totalsOf(items_->linesWith(row, col, typed));
+             !totals.subTotal || (!totals.keepsBalance && !totals.currentBalance))
+        // A price or a percent that takes the totals past the largest amount
+        // is told as the cell is left, as a price too large is, rather than
+        // leaving a blank Current Balance for the save to refuse.
+        refusal = data::amountTooLargeText();
+    else
+        return true;
+    MSFlexGrid1->setProperty("cellRefused", true);   // the item editor stays on this cell
     const QModelIndex cell = items_->index(row, col);
     QWidget* editor = MSFlexGrid1->indexWidget(cell);
-    ui::refuse(editor ? editor : MSFlexGrid1, [&] {
-        state_.prompt->error(col == kUnitPriceColumn ? ui::currencyRefusal(typed)
-                                                     : "The value of '" + typed + "' is not a valid " +
-                                                           (gridLeft ? "numeric value." : "numerical value."));
-    });
+    ui::refuse(editor ? editor : MSFlexGrid1, [&] { state_.prompt->error(refusal); });
     if (MSFlexGrid1->currentIndex() != cell) MSFlexGrid1->setCurrentIndex(cell);
     return false;
 }

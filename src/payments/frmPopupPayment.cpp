@@ -36,6 +36,9 @@ namespace {
 const QString kMinimumInformation =
     "A Name, Date, and Amount is the minimum information required to update a record.";
 const QString kNoInvoice = "An Invoice has not been selected from the Grid. Do you wish to continue?";
+const QString kLockedHere = "Record is currently locked by another user.";
+// The tick cell's note that its invoice is held elsewhere.
+constexpr int kHeldRole = Qt::UserRole + 1;
 
 // The invoice list's columns: the tick, the hidden key, what the user pays
 // against, the hidden client and the three amounts.
@@ -177,7 +180,7 @@ void frmPopupPayment::handOver(const app::PaymentFor& request)
     clientIndex_ = 0;
     clientName_.clear();
     listFilled_ = false;
-    refusedTick_ = 0;
+    toldHeld_ = 0;
     try {
         if (const auto name = clientNameOf(*state_.gDatabase, request.clientIndex)) {
             clientIndex_ = request.clientIndex;
@@ -205,19 +208,22 @@ void frmPopupPayment::UpdateGrid()
     } catch (const data::DbError&) {
         // Passed over without a word: the list stays empty, and Apply reads the ticked invoice afresh anyway.
     }
+    bool keptHeld = false;
     MSFlexGrid1->setRowCount(0);
     MSFlexGrid1->setRowCount(int(list.size()));
     for (int r = 0; r < int(list.size()); ++r) {
         const InvoiceChoice& c = list[size_t(r)];
         QString tick = c.tick.isEmpty() ? QStringLiteral(" ") : c.tick;
-        // A refill keeps the user's choice while that invoice is free, and
-        // only it: an invoice marked meanwhile on this workstation does not
-        // take the payment in its place. A choice an apply was refused on
-        // (its invoice held elsewhere) stays even while held: the user has
-        // been told who holds it, and the next Apply tries it again rather
-        // than asking whether to book the payment to no invoice.
+        // A refill keeps the user's choice, and only it: an invoice marked
+        // meanwhile on this workstation does not take the payment in its
+        // place. The choice stays even when its invoice is taken elsewhere
+        // meanwhile: the user is told, Apply refuses it while it is held, and
+        // a payment never slips onto no invoice behind the user's back.
         if (!first && tick == "x") tick = " ";
-        if (!first && kept != 0 && c.index == kept && (tick == " " || kept == refusedTick_)) tick = "x";
+        if (!first && kept != 0 && c.index == kept) {
+            keptHeld = tick == "!";
+            tick = "x";
+        }
         const QString cells[cColumns] = {tick,
                                          QString::number(c.index),
                                          c.number,
@@ -231,8 +237,19 @@ void frmPopupPayment::UpdateGrid()
             if (col >= cSubTotal) it->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
             MSFlexGrid1->setItem(r, col, it);
         }
+        // Whether the invoice is held, for the tick taken off it again.
+        MSFlexGrid1->item(r, cTick)->setData(kHeldRole, c.tick == "!");
     }
     SetColumns();
+    if (!keptHeld) {
+        toldHeld_ = 0;
+        return;
+    }
+    // Told once for each time the ticked invoice is taken; the refill that
+    // follows the message (the window is active again) says nothing more.
+    if (toldHeld_ == kept) return;
+    toldHeld_ = kept;
+    state_.prompt->info(kLockedHere);
 }
 
 void frmPopupPayment::SetColumns()
@@ -269,18 +286,19 @@ void frmPopupPayment::MSFlexGrid1_Click(int row, int col)
     QTableWidgetItem* cell = MSFlexGrid1->item(row - 1, cTick);
     if (!cell) return;
     if (cell->text() == "x") {
-        cell->setText(" ");
+        cell->setText(cell->data(kHeldRole).toBool() ? "!" : " ");
         return;
     }
     // At most one invoice takes the payment.
     for (int r = 0; r < MSFlexGrid1->rowCount(); ++r)
-        if (QTableWidgetItem* t = MSFlexGrid1->item(r, cTick); t && t->text() == "x") t->setText(" ");
+        if (QTableWidgetItem* t = MSFlexGrid1->item(r, cTick); t && t->text() == "x")
+            t->setText(t->data(kHeldRole).toBool() ? "!" : " ");
     MSFlexGrid1->selectRow(row - 1);
     if (cell->text().trimmed().isEmpty()) {
         cell->setText("x");
         return;
     }
-    state_.prompt->info("Record is currently locked by another user.");
+    state_.prompt->info(kLockedHere);
 }
 
 // ---------------------------------------------------------------- the two boxes and the calendar
@@ -397,8 +415,8 @@ void frmPopupPayment::UpdateTables()
     if (!result_.ok()) {
         // The tick the apply was refused on stays through the message and
         // every refill after it (the window is activated again once the
-        // message closes).
-        refusedTick_ = p.invoiceIndex;
+        // message closes); a held invoice has been told already.
+        if (result_.outcome == Outcome::InvoiceHeld) toldHeld_ = p.invoiceIndex;
         reportRefusal(result_);
         UpdateGrid();
         applyCancelled = true;

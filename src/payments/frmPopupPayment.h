@@ -40,7 +40,7 @@ public:
     qint64 clientIndex() const { return clientIndex_; }
 
     // Fills the invoice list of the pop-up's client; a tick made before stays
-    // on its invoice while that invoice is still free.
+    // on its invoice, and the user is told when that invoice is now held.
     void UpdateGrid();
     // Books the payment from the window's inputs. Sets applyCancelled when
     // nothing was written (declined, refused or failed), else appliedInvoiceIndex.
@@ -95,8 +95,8 @@ private:
     qint64 clientIndex_ = 0;
     QString clientName_;
     bool listFilled_ = false;
-    // The invoice the last refused apply was ticked on; its tick stays while it is held.
-    qint64 refusedTick_ = 0;
+    // The ticked invoice the user has been told is held elsewhere (0: none).
+    qint64 toldHeld_ = 0;
     PaymentResult result_;
 };
 

@@ -6,6 +6,7 @@
 // and the later invoices, and printed as they are billed. An amount an older
 // version stored with four decimals shows and bills as it is kept.
 #include "InvoiceWindowFixture.h"
+#include "data/AmountLimit.h"
 #include "invoices/ItemGridKeys.h"
 #include "support/Regions.h"
 #include "ui/AmountCells.h"
@@ -137,6 +138,63 @@ TEST(InvoiceMoneyWindow, TypedAmountsAreKeptToTheCentAndShownSavedCarriedAndPrin
             }
         }
     });
+}
+
+// A price or a Tx% that takes the invoice's totals past the largest amount is
+// told as its cell is left, in the words the save would use, and the cell
+// keeps the editor with what it held before: the totals shown stay whole.
+// A price that brings them to the largest amount exactly is taken.
+TEST(InvoiceMoneyWindow, TotalsPastTheLargestAmountAreToldAsTheCellIsLeft)
+{
+    const testing_support::RegionScope us(QLocale(QLocale::English, QLocale::UnitedStates));
+    struct Row {
+        const char* name;
+        const char* previous;
+        const char* secondPrice;
+        const char* price;   // typed over the first item's price
+        const char* tax;     // then typed into its Tx% ("" for none)
+        int refusedColumn;   // 0: nothing refused
+    };
+    const Row rows[] = {
+        {"the balance past it", "12.39", "0", "922337203685477", "", invoices::kUnitPriceColumn},
+        {"the items past it", "1", "15", "922337203685477", "", invoices::kUnitPriceColumn},
+        {"the tax past it", "1", "0", "922337203685400", "10", invoices::kTaxColumn},
+        {"up to it exactly", "0.58", "0", "922337203685477", "", 0},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        MoneyWindow w;
+        ASSERT_TRUE(w.s);
+        w.typeAmount(w.s->txtPrevBalance, r.previous);
+        ASSERT_EQ(w.s->mode, app::Mode::Edit);
+        w.typeCell(1, invoices::kUnitPriceColumn, r.secondPrice);
+        const QString balanceBefore = w.s->lblCurrentBalance->text();
+        w.typePrice(r.price);
+        if (*r.tax) {
+            // Enter has taken the editor on to the Tx% cell.
+            QLineEdit* editor = shownEditor(w.grid());
+            ASSERT_NE(editor, nullptr);
+            ASSERT_EQ(w.grid()->currentIndex().column(), invoices::kTaxColumn);
+            QTest::keyClicks(editor, r.tax);
+            QTest::keyClick(editor, Qt::Key_Return);
+            MoneyWindow::settle();
+        }
+        if (!r.refusedColumn) {
+            EXPECT_TRUE(w.ws->prompt->shown.empty()) << w.ws->prompt->texts().join(" / ").toStdString();
+            expectWholeOrHidden(w.s->lblCurrentBalance, "$922,337,203,685,477.58");
+            continue;
+        }
+        EXPECT_EQ(w.ws->prompt->texts(), QStringList{data::amountTooLargeText()});
+        // The editor stays on the cell that was refused, which keeps its value.
+        const QModelIndex cell = w.grid()->model()->index(0, r.refusedColumn);
+        EXPECT_EQ(w.grid()->currentIndex(), cell);
+        EXPECT_NE(w.grid()->indexWidget(cell), nullptr);
+        if (r.refusedColumn == invoices::kUnitPriceColumn) {
+            EXPECT_EQ(w.priceShown(0), "$25.00");
+            EXPECT_EQ(w.s->lblCurrentBalance->text(), balanceBefore);
+        }
+        EXPECT_FALSE(w.s->lblCurrentBalance->text().isEmpty());
+    }
 }
 
 // A new invoice takes the client's Balance as an older version stored it,

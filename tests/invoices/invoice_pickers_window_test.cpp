@@ -456,3 +456,35 @@ TEST(InvoicePickers, ANameTypedByHandThenPickedFillsTheBlockFromThatClient)
     QTest::mouseClick(w.s->cmdCancel, Qt::LeftButton);
     EXPECT_EQ(w.s->txtClient->text(), "Acme");
 }
+
+// The client of a browsed invoice was renamed since, and another client now
+// holds the old name the invoice shows. Picking that name is picking another
+// client: it starts the edit and fills the block and the Previous Balance
+// from the client that holds the name now.
+TEST(InvoicePickers, ANameNowHeldByAnotherClientPickedWhileBrowsingStartsTheEditWithThatClient)
+{
+    PickersWindow w(1);
+    ASSERT_TRUE(w.s);
+    data::Database& db = w.db();
+    const qint64 renamed = db.scalar("SELECT [Index] FROM Clients WHERE [Client Name] = 'Acme'").toLongLong();
+    db.execute("UPDATE Invoices SET [Client Index] = ? WHERE [Index] = ?", {renamed, w.invoices[0]});
+    db.execute("UPDATE Clients SET [Client Name] = 'Acme Holdings' WHERE [Index] = ?", {renamed});
+    const qint64 newAcme = addClient(db, "Acme", m("99"));
+    db.execute("UPDATE Clients SET Street = '7 New Rd', City = 'Tromso' WHERE [Index] = ?", {newAcme});
+    w.s->TimerTick();
+    ASSERT_EQ(w.s->mode, app::Mode::Browse);
+    ASSERT_EQ(w.s->txtClient->text(), "Acme");
+
+    QTest::mouseClick(w.s->cmdOpenGrid2, Qt::LeftButton);
+    ASSERT_EQ(w.highlighted(w.clients()), "Acme");
+    w.key(w.clients(), Qt::Key_Return);
+    EXPECT_FALSE(w.s->gridDropDown2->isVisible());
+    EXPECT_EQ(w.s->mode, app::Mode::Edit);
+    EXPECT_EQ(w.s->txtClient->text(), "Acme");
+    EXPECT_EQ(w.s->txtStreet->text(), "7 New Rd");
+    EXPECT_EQ(w.s->txtCity->text(), "Tromso");
+    EXPECT_EQ(w.totals(), "$10.00 $1.00 $99.00 $0.00 $110.00");
+    QTest::mouseClick(w.s->cmdSave, Qt::LeftButton);
+    ASSERT_EQ(w.s->mode, app::Mode::Browse) << w.ws->prompt->texts().join(" / ").toStdString();
+    EXPECT_EQ(db.scalar("SELECT [Client Index] FROM Invoices WHERE [Index] = ?", {w.invoices[0]}).toLongLong(), newAcme);
+}

@@ -1131,6 +1131,73 @@ TEST_F(PaymentPopup, ATickStaysThroughALockRefusal)
     EXPECT_EQ(inv(inv40, "Payment"), cur("25"));
 }
 
+// The invoice the user ticked is taken for editing on another workstation
+// while the pop-up is open. The tick stays the user's: the pop-up coming to
+// the front again says the invoice is locked (once), and Apply refuses it in
+// the lock's words rather than asking whether to book the payment to no
+// invoice. Only a tick the user takes off leaves the payment without one.
+TEST_F(PaymentPopup, ATickedInvoiceTakenElsewhereKeepsItsTickAndIsTold)
+{
+    const testing_support::RegionScope us(QLocale(QLocale::English, QLocale::UnitedStates));
+    const auto comeToTheFront = [](frmPopupPayment& p) {
+        QEvent activated(QEvent::WindowActivate);
+        QCoreApplication::sendEvent(&p, &activated);
+    };
+    QString before;
+    const bool ran = addPayment(acme, [&](frmPopupPayment& p) {
+        type(p.txtDate, "5/2/2024");
+        type(p.txtAmount, "5");
+        tick(p, "40");
+        ASSERT_TRUE(beta->state.locks().takeLock("Invoices", inv40));
+        ws->prompt->clear();
+        comeToTheFront(p);
+        EXPECT_EQ(ws->prompt->texts(), QStringList{"Record is currently locked by another user."});
+        EXPECT_EQ(p.gridText(rowOf(p, "40"), 0), "x");
+        EXPECT_EQ(p.tickedInvoice(), inv40);
+        // Again after the message: nothing more is said.
+        comeToTheFront(p);
+        EXPECT_EQ(ws->prompt->texts().size(), 1);
+
+        before = dump(db);
+        ws->prompt->clear();
+        ws->prompt->answers = {ui::Answer::Yes};   // were the no-invoice question asked, it would book
+        QTest::mouseClick(p.cmdApply, Qt::LeftButton);
+        EXPECT_TRUE(p.isVisible());
+        EXPECT_EQ(ws->prompt->texts(), QStringList{"Record is currently locked by Computer: BETA."});
+        EXPECT_EQ(dump(db), before);
+        EXPECT_EQ(p.tickedInvoice(), inv40);
+
+        // The user takes the tick off: the invoice shows held again and cannot be ticked.
+        ws->prompt->clear();
+        tick(p, "40");
+        EXPECT_EQ(p.gridText(rowOf(p, "40"), 0), "!");
+        tick(p, "40");
+        EXPECT_EQ(ws->prompt->texts(), QStringList{"Record is currently locked by another user."});
+        EXPECT_EQ(p.tickedInvoice(), 0);
+        // Chosen by the user now: the question, and No writes nothing.
+        ws->prompt->clear();
+        ws->prompt->answers = {ui::Answer::No};
+        QTest::mouseClick(p.cmdApply, Qt::LeftButton);
+        EXPECT_EQ(ws->prompt->texts(),
+                  QStringList{"An Invoice has not been selected from the Grid. Do you wish to continue?"});
+        EXPECT_TRUE(p.isVisible());
+        EXPECT_EQ(dump(db), before);
+
+        // Let go on the other workstation and ticked again: the payment goes onto it.
+        ASSERT_TRUE(beta->state.locks().releaseLock("Invoices", inv40));
+        comeToTheFront(p);
+        tick(p, "40");
+        ws->prompt->clear();
+        QTest::mouseClick(p.cmdApply, Qt::LeftButton);
+        EXPECT_FALSE(p.isVisible());
+        EXPECT_EQ(p.appliedInvoiceIndex, inv40);
+    });
+    ASSERT_TRUE(ran);
+    EXPECT_TRUE(ws->prompt->shown.empty()) << ws->prompt->texts().join(" / ").toStdString();
+    EXPECT_EQ(inv(inv40, "Payment"), cur("5"));
+    EXPECT_EQ(clientBalance(db, "Acme"), cur("295"));
+}
+
 // A date typed without its year shows whole once the box is left, and the
 // note the invoice's customer reads names that whole date.
 TEST_F(PaymentPopup, AShortDateShowsWholeOnceLeftAndTheNoteNamesIt)
