@@ -33,7 +33,9 @@ const ListDefinition& clientsDefinition()
         c.caption = "Clients";
         c.table = "Clients";
         c.printFailureNamesCause = true;
-        // Each column at least as wide as its caption.
+        // Each column at least as wide as its caption in the desktop's type
+        // (1000 twips cut the longer captions, such as "Character Cost",
+        // short), so the columns are told apart without widening one first.
         c.builtInLayout = {{"Select", 600},        {"Index", 0},          {"Client Name", 2000},
                            {"Billing Method", 1500}, {"Blank Lines", 1100}, {"Blank Spaces", 1300},
                            {"Gross Cost", 1100},   {"Character Cost", 1450}, {"Hourly Cost", 1500},

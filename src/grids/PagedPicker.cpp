@@ -177,6 +177,9 @@ void PagedPicker::fill()
     fitRows();
     grid_->show();
     grid_->raise();
+    // The bar stands over the list's right edge: left under the raised list
+    // it would show as a blank strip that no click reaches.
+    bar_->raise();
     grid_->scrollToTop();
     grid_->verticalScrollBar()->setValue(firstRowInView());
     filling_ = was;

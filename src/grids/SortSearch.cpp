@@ -125,6 +125,10 @@ SortSearch::SortSearch(ListView* view, QWidget* sortFrame, QWidget* searchFrame,
     cboOperator->addItems(operatorEntries());
     cboOperator->setCurrentIndex(0);
     caption(searchFrame, c.valueLabel, at.valueLabel);
+    // The value is searched for as typed, apostrophes and all: it reaches the
+    // query as a bound value, so an apostrophe cannot break the clause, and
+    // the names the program stores keep theirs ("O'Brien"). Turning it into
+    // another mark on leaving the box would find none of those rows.
     txtValue = new QLineEdit(searchFrame);
     txtValue->setObjectName("txtValue");
     place(txtValue, at.value);

@@ -94,7 +94,9 @@ public:
     bool sortClicked(bool descending);
     void cmdSum_Click();
     // After rows went from the list (a delete, an archive move): a sum still
-    // shown in the value box is taken again over the rows that are left.
+    // shown in the value box is taken again over the rows that are left. Left
+    // as it was, it would be a total of rows the list no longer holds, and
+    // users copy this figure into their books.
     void sumAgain();
 
 signals:

@@ -13,6 +13,7 @@
 #include <QScrollBar>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -216,6 +217,58 @@ TEST(ListViews, AnEmbeddedListPagesByTenOverItsBaseClause)
     list.engine().refresh();
     list.DoSql(list.engine().shown());
     EXPECT_EQ(list.engine().count(), 30);
+}
+
+// A fill that takes the list past one page shows its bar and stops the
+// cells where the bar begins at once, before the poller's next tick; one
+// that takes it back under a page hides the bar and gives the cells its room.
+TEST(ListViews, AFillSetsTheBarAndItsRoomAtOnce)
+{
+    TestEnv env;
+    auto ws = env.workstation("ALPHA", "1111");
+    {
+        data::Database& db = *ws->state.gDatabase;
+        data::Database::Transaction tx(db);
+        for (int i = 1; i <= 37; ++i)
+            db.execute("INSERT INTO Expenditures ([Account], [Description], [Cost]) VALUES (?, ?, ?)",
+                       {i <= 30 ? "Visa" : "Cash", QString("Item %1").arg(i), qlonglong(i * 10000)});
+        tx.commit();
+    }
+    ListDefinition d;
+    d.word = "Activity";
+    d.table = "Expenditures";
+    d.builtInLayout = {{"Select", 600}, {"Index", 0}, {"Description", 2000}, {"Cost", 1200}, {"ToNumber", 0}};
+    d.moneyColumns = {"Cost"};
+    d.layout = {"Grid Settings", "Activity Grid", "GridActivity"};
+    d.pageRows = 10;
+
+    QWidget screen;
+    screen.resize(800, 600);
+    ListView list(d, ws->state, &screen);
+    list.place(QRect(10, 200, 600, 200));
+    list.engine().setBaseWhere({{{"[Expenditures].[Account] = ?", {"Cash"}}}});
+    list.RetrieveRegistrySettings();
+    screen.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&screen));
+    ASSERT_FALSE(list.Timer1->isActive());
+
+    const QWidget* cells = list.MSFlexGrid1->viewport();
+    const auto cellsEnd = [&] { return cells->mapTo(&list, QPoint(cells->width(), 0)).x(); };
+    const int edge = list.MSFlexGrid1->width() - list.MSFlexGrid1->frameWidth();
+    ASSERT_FALSE(list.VScroll1->isVisible());
+    ASSERT_EQ(cellsEnd(), edge);
+    const struct {
+        const char* account;
+        bool bar;
+    } fills[] = {{"Visa", true}, {"Cash", false}, {"Visa", true}};
+    for (const auto& f : fills) {
+        SCOPED_TRACE(f.account);
+        list.engine().setBaseWhere({{{"[Expenditures].[Account] = ?", {f.account}}}});
+        list.DoSql(list.engine().shown());
+        EXPECT_EQ(list.VScroll1->isVisible(), f.bar);
+        if (f.bar) EXPECT_LE(cellsEnd(), list.VScroll1->x());
+        else EXPECT_EQ(cellsEnd(), edge);
+    }
 }
 
 namespace {

@@ -2,10 +2,12 @@
 // fourteen rows, the spacer rows above and below the records are never chosen.
 #include "grids/PagedPicker.h"
 #include "grids/PickerHover.h"
+#include "support/PickerBar.h"
 
 #include <QScrollBar>
 #include <QTableWidget>
 #include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
 
 using grids::PagedPicker;
@@ -118,6 +120,34 @@ TEST_F(Picker, ShortAndEmptyLists)
     open(0, 0);
     EXPECT_TRUE(picker.isOpen());
     EXPECT_EQ(picker.grid()->rowCount(), 1);
+}
+
+// However the list pages, its bar stays over the list's right edge, where
+// the mouse finds it to page again.
+TEST_F(Picker, TheBarStaysOnTopOfTheListAfterEveryPaging)
+{
+    const struct {
+        const char* how;
+        std::function<void(Picker&)> page;
+    } ways[] = {
+        {"Page Down", [](Picker& p) { p.key(Qt::Key_PageDown); }},
+        {"a click in the bar's track", [](Picker& p) { testing_support::clickLowerTrack(p.picker.bar()); }},
+        {"Down past the last row in view", [](Picker& p) {
+             for (int i = 0; i < PickerPaging::kPage + 1; ++i) p.key(Qt::Key_Down);
+         }},
+    };
+    for (const auto& w : ways) {
+        SCOPED_TRACE(w.how);
+        open(40, 0);
+        ASSERT_TRUE(picker.bar()->isVisible());
+        w.page(*this);
+        const int paged = picker.bar()->value();
+        ASSERT_GT(paged, 0);
+        EXPECT_TRUE(testing_support::barOnTop(picker.bar()));
+        EXPECT_GT(testing_support::clickLowerTrack(picker.bar()), paged);
+        EXPECT_TRUE(picker.isOpen());
+        picker.close();
+    }
 }
 
 TEST(HoverRule, HeldPagingKeyNotesThePointerInsteadOfSelecting)
