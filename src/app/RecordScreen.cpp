@@ -404,35 +404,6 @@ bool isEntryControl(const QWidget* w)
            qobject_cast<const QSpinBox*>(w) || qobject_cast<const QDoubleSpinBox*>(w);
 }
 
-// What the user calls a box: the caption to its left on its line, else its
-// accessible name, else its name without the control prefix ("txtPhone": "Phone").
-QString boxCaption(const QWidget* w)
-{
-    const auto clean = [](QString s) {
-        s.remove('&');
-        s = s.trimmed();
-        if (s.endsWith(':')) s.chop(1);
-        return s.trimmed();
-    };
-    const QRect g = w->geometry();
-    const QLabel* best = nullptr;
-    if (w->parentWidget()) {
-        for (const QLabel* l : w->parentWidget()->findChildren<const QLabel*>(Qt::FindDirectChildrenOnly)) {
-            const QRect lg = l->geometry();
-            const int middle = lg.center().y();
-            if (middle < g.top() || middle > g.bottom() || lg.right() > g.left() + 2 || clean(l->text()).isEmpty())
-                continue;
-            if (!best || lg.right() > best->geometry().right()) best = l;
-        }
-    }
-    if (best) return clean(best->text());
-    if (!w->accessibleName().isEmpty()) return w->accessibleName();
-    QString name = w->objectName();
-    int i = 0;
-    while (i < name.size() && name[i].isLower()) ++i;
-    return i < name.size() ? name.mid(i) : name;
-}
-
 QString valueText(const QVariant& v)
 {
     if (v.metaType().id() == QMetaType::QDateTime) return ui::dateText(v.toDate());
@@ -916,24 +887,7 @@ void RecordScreen::watchCellEditors(QAbstractItemView* grid)
 void RecordScreen::installFieldBehaviour(QLineEdit* edit)
 {
     edit->installEventFilter(this);
-    // Text typed or pasted past what the box holds is not taken: say so, and
-    // where it stopped, rather than keep a shorter name without a word. The
-    // box tells the refusal in the middle of its insert, before the part that
-    // fits is in its text and has started the edit: the message waits for
-    // that, else the timed re-read of a row only shown, while the message is
-    // up, would put the stored text back over the paste.
-    connect(
-        edit, &QLineEdit::inputRejected, this,
-        [this, edit = QPointer<QLineEdit>(edit)] {
-            if (!edit) return;
-            const int limit = ui::typingLimit(edit);
-            if (limit <= 0 || edit->text().size() < limit || !state_.prompt) return;
-            QWidget* box = qobject_cast<QComboBox*>(edit->parentWidget()) ? edit->parentWidget() : edit;
-            state_.prompt->info(QString("%1 holds at most %2 characters; what went past them was left out.")
-                                    .arg(boxCaption(box))
-                                    .arg(limit));
-        },
-        Qt::QueuedConnection);
+    tellWhatIsCut(state_, edit);
 }
 
 void RecordScreen::enterMovesOn(QWidget* field)

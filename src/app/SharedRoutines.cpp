@@ -9,6 +9,8 @@
 #include "ui/Refusal.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPainter>
@@ -105,6 +107,54 @@ int PrintRichText(const QTextDocument& document, QPrinter& printer, int left, in
     }
     painter.end();
     return pages;
+}
+
+QString boxCaption(const QWidget* w)
+{
+    const auto clean = [](QString s) {
+        s.remove('&');
+        s = s.trimmed();
+        if (s.endsWith(':')) s.chop(1);
+        return s.trimmed();
+    };
+    const QRect g = w->geometry();
+    const QLabel* best = nullptr;
+    if (w->parentWidget()) {
+        for (const QLabel* l : w->parentWidget()->findChildren<const QLabel*>(Qt::FindDirectChildrenOnly)) {
+            const QRect lg = l->geometry();
+            const int middle = lg.center().y();
+            if (middle < g.top() || middle > g.bottom() || lg.right() > g.left() + 2 || clean(l->text()).isEmpty())
+                continue;
+            if (!best || lg.right() > best->geometry().right()) best = l;
+        }
+    }
+    if (best) return clean(best->text());
+    if (!w->accessibleName().isEmpty()) return w->accessibleName();
+    QString name = w->objectName();
+    int i = 0;
+    while (i < name.size() && name[i].isLower()) ++i;
+    return i < name.size() ? name.mid(i) : name;
+}
+
+void tellWhatIsCut(AppState& state, QLineEdit* box)
+{
+    // Text typed or pasted past what the box holds is not taken: say so, and
+    // where it stopped, rather than keep a shorter name without a word. The
+    // box tells the refusal in the middle of its insert, before the part that
+    // fits is in its text and has started the edit: the message waits for
+    // that, else the timed re-read of a row only shown, while the message is
+    // up, would put the stored text back over the paste.
+    QObject::connect(
+        box, &QLineEdit::inputRejected, box,
+        [&state, box] {
+            const int limit = ui::typingLimit(box);
+            if (limit <= 0 || box->text().size() < limit || !state.prompt) return;
+            QWidget* named = qobject_cast<QComboBox*>(box->parentWidget()) ? box->parentWidget() : box;
+            state.prompt->info(QString("%1 holds at most %2 characters; what went past them was left out.")
+                                   .arg(boxCaption(named))
+                                   .arg(limit));
+        },
+        Qt::QueuedConnection);
 }
 
 } // namespace app

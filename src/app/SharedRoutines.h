@@ -8,6 +8,7 @@
 #include <QString>
 
 class QLineEdit;
+class QWidget;
 class QPrinter;
 class QTextDocument;
 
@@ -25,6 +26,14 @@ void CheckDateEntry(AppState& state);
 bool refuseDateEntry(AppState& state, QLineEdit* box);
 // "Date entry of '<text>' is not a valid date format."
 QString dateEntryMessage(const QString& text);
+
+// What the user calls a box: the caption to its left on its line, else its
+// accessible name, else its name without the control prefix ("txtPhone": "Phone").
+QString boxCaption(const QWidget* w);
+// A box that cuts what is typed or pasted past its length tells the user so,
+// naming the box and its length, on whichever screen or tab it stands: a
+// shorter text kept without a word is lost typing the user never sees.
+void tellWhatIsCut(AppState& state, QLineEdit* box);
 
 // Writes the text into the first panel of the main window's status bar and
 // redraws it at once. Does nothing while there is no main window.

@@ -119,6 +119,7 @@ void MySettingsTab::build()
                                !(k.modifiers() & Qt::ControlModifier);
             if (k.key() == Qt::Key_Delete || typed) enableApply();
         });
+    for (QLineEdit* b : typedBoxes()) app::tellWhatIsCut(state_, b);
     ui::onFocusLeft(txtTax, [this] { taxIsNumber(); });
     // Cancel puts the rate in force back: leaving the box for it refuses nothing.
     ui::abandonsTyping(cmdCancelMy);

@@ -160,7 +160,10 @@ void frmPopupPayment::buildControls()
     // Twenty characters typed; the amount once left, in its currency form, shows whole however long.
     ui::limitTyping(txtAmount, 20);
     connect(chkUpdateClient, &QCheckBox::clicked, this, &frmPopupPayment::chkUpdateClient_Click);
-    for (QLineEdit* e : {txtDate, txtAmount}) e->installEventFilter(this);
+    for (QLineEdit* e : {txtDate, txtAmount}) {
+        e->installEventFilter(this);
+        app::tellWhatIsCut(state_, e);
+    }
 
     QWidget::setTabOrder(cmdDateClose, txtAmount);
     QWidget::setTabOrder(txtAmount, MSFlexGrid1);

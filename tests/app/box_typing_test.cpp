@@ -10,6 +10,7 @@
 #include "data/Database.h"
 #include "support/ModalPrompt.h"
 #include "support/ProgramWindow.h"
+#include "support/Regions.h"
 #include "ui/Controls.h"
 
 #include <QAbstractItemView>
@@ -294,6 +295,55 @@ TEST(LongPaste, IntoAShownRecordStartsTheEditAndKeepsWhatFits)
             EXPECT_EQ(screen->mode, app::Mode::Browse) << told.texts().join("\n").toStdString();
             EXPECT_EQ(p.ws->state.gDatabase->scalar(c.stored).toString().toStdString(), kept.toStdString());
             p.ws->state.prompt = p.ws->prompt.get();
+        }
+}
+
+// My Settings' boxes tell a cut paste as the record screens' boxes do, each
+// by its caption and length, wherever the paste goes into the text; Apply
+// stores what the box shows. On a French desktop, as the user met it.
+TEST(LongPaste, IntoMySettingsSaysWhatWasLeftOutAndApplyStoresWhatFits)
+{
+    const testing_support::RegionScope french(QLocale(QLocale::French, QLocale::France));
+    struct Box {
+        QLineEdit* clients::MySettingsTab::*box;
+        const char* caption;
+        int limit;
+    };
+    using T = clients::MySettingsTab;
+    const Box boxes[] = {
+        {&T::txtMyName, "Name", 100},         {&T::txtMyStreet, "Street", 100}, {&T::txtMyCity, "City", 50},
+        {&T::txtMyState, "State", 50},        {&T::txtMyPostal, "Postal Code", 20}, {&T::txtMyPhone, "Phone", 20},
+        {&T::txtMyFax, "Fax", 20},            {&T::txtMyemail, "e-mail", 100},  {&T::txtWeb, "Web Site", 100},
+    };
+    // Where the paste goes: after the third character, or at the end.
+    for (bool atEnd : {false, true})
+        for (int i = 0; i < int(std::size(boxes)); ++i) {
+            const Box& b = boxes[i];
+            SCOPED_TRACE(std::string(b.caption) + (atEnd ? " at the end" : " inside the text"));
+            testing_support::ProgramWindow p({std::begin(kRows), std::end(kRows)});
+            auto* screen = qobject_cast<clients::frmMainScreen*>(p.mdi->openScreen(app::screens::frmMainScreen));
+            ASSERT_NE(screen, nullptr);
+            screen->SSTab1->setCurrentWidget(screen->tabMySettings);
+            QLineEdit* box = screen->tabMySettings->*b.box;
+            ui::setBoxText(box, "München");
+            box->setFocus(Qt::TabFocusReason);
+            box->setCursorPosition(atEnd ? 7 : 3);
+            const QString pasted = longText(b.limit + 33);
+            p.ws->prompt->clear();
+            paste(box, pasted);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !p.ws->prompt->shown.empty(); }));
+            EXPECT_EQ(p.ws->prompt->lastText().toStdString(),
+                      QString("%1 holds at most %2 characters; what went past them was left out.")
+                          .arg(b.caption)
+                          .arg(b.limit)
+                          .toStdString());
+            const QString kept = atEnd ? QString("München") + pasted.left(b.limit - 7)
+                                       : QString("Mün") + pasted.left(b.limit - 7) + "chen";
+            EXPECT_EQ(box->text().toStdString(), kept.toStdString());
+            screen->tabMySettings->cmdApply_Click();
+            const QString column = clients::BusinessDetails::columns()[i];
+            EXPECT_EQ(p.ws->state.gDatabase->scalar("SELECT [" + column + "] FROM Options").toString().toStdString(),
+                      kept.toStdString());
         }
 }
 

@@ -21,6 +21,7 @@
 #include <QComboBox>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QStyle>
 #include <QStyleOptionFrame>
 #include <QStyledItemDelegate>
@@ -531,6 +532,40 @@ TEST_F(PaymentPopup, EnterGoesFromTheDateToTheAmountAndEscClosesOnlyTheCalendar)
     EXPECT_TRUE(openAfterEsc);
     EXPECT_EQ(amountAfterEsc, "$25.00");
     EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM Payments").toInt(), payments);
+}
+
+// A paste longer than the date or amount box holds keeps what fits, and the
+// user is told what was left out, as in every box that cuts a paste.
+TEST_F(PaymentPopup, ALongPasteIntoTheDateOrTheAmountSaysWhatWasLeftOut)
+{
+    struct Box {
+        QLineEdit* frmPopupPayment::*box;
+        const char* caption;
+        int limit;
+    };
+    for (const Box& b : {Box{&frmPopupPayment::txtDate, "Payment Date", 50}, Box{&frmPopupPayment::txtAmount, "Amount", 20}}) {
+        SCOPED_TRACE(b.caption);
+        QString told, kept;
+        const bool ran = addPayment(acme, [&](frmPopupPayment& p) {
+            QApplication::setActiveWindow(&p);
+            QLineEdit* box = p.*b.box;
+            box->setFocus();
+            box->clear();
+            ws->prompt->clear();
+            QGuiApplication::clipboard()->setText(QString(b.limit + 9, QChar('7')));
+            QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !ws->prompt->shown.empty(); }));
+            told = ws->prompt->lastText();
+            kept = box->text();
+        });
+        ASSERT_TRUE(ran);
+        EXPECT_EQ(told.toStdString(),
+                  QString("%1 holds at most %2 characters; what went past them was left out.")
+                      .arg(b.caption)
+                      .arg(b.limit)
+                      .toStdString());
+        EXPECT_EQ(kept.toStdString(), QString(b.limit, QChar('7')).toStdString());
+    }
 }
 
 // A double click on a free invoice's tick ticks it with its first click and
