@@ -6,6 +6,7 @@
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QInputDialog>
+#include <QMainWindow>
 #include <QMessageBox>
 #include <QSpacerItem>
 #include <QSysInfo>
@@ -62,13 +63,28 @@ void keepRoomForTitle(QMessageBox& box)
     grid->addItem(new QSpacerItem(titleBarWidth(box, box.windowTitle()), 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
                   grid->rowCount(), 0, 1, grid->columnCount());
 }
+// The window a box opens over, centred on it: the one given, else the active
+// window. Just after another box or a modal dialog closed (a question answered
+// No, the billing pop-up closed) the desktop has not yet given the activation
+// back, and a box with no window under it opens in the middle of the desktop,
+// half outside the program; it goes over the dialog still up, else over the
+// program's main window.
+QWidget* windowUnderBox(QWidget* given)
+{
+    if (given) return given;
+    if (QWidget* w = QApplication::activeWindow()) return w;
+    if (QWidget* w = QApplication::activeModalWidget()) return w;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && qobject_cast<QMainWindow*>(w)) return w;
+    return nullptr;
+}
 } // namespace
 
 void QtPrompt::setComputerNameInTitles(const QString& name) { computerNameInTitles() = name; }
 
 Answer QtPrompt::message(const Message& m)
 {
-    QMessageBox box(parent_ ? parent_ : QApplication::activeWindow());
+    QMessageBox box(windowUnderBox(parent_));
     box.setWindowFlags(kFixedDialog | Qt::MSWindowsFixedSizeDialogHint);
     keepFromMinimising(box);
     box.setWindowTitle(m.title.isEmpty() ? kTitle : m.title);
@@ -103,7 +119,7 @@ Answer QtPrompt::message(const Message& m)
 std::optional<QString> QtPrompt::input(const QString& prompt, const QString& title, const QString& defaultText)
 {
     bool ok = false;
-    const QString t = QInputDialog::getText(parent_, title, prompt, QLineEdit::Normal, defaultText, &ok, kFixedDialog);
+    const QString t = QInputDialog::getText(windowUnderBox(parent_), title, prompt, QLineEdit::Normal, defaultText, &ok, kFixedDialog);
     if (!ok) return std::nullopt;
     return t;
 }

@@ -7,7 +7,10 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QFontMetrics>
+#include <QMainWindow>
 #include <QMessageBox>
+#include <QScreen>
+#include <QTest>
 #include <QSysInfo>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -18,6 +21,7 @@ struct Seen {
     QString title;
     int width = 0;
     Qt::WindowFlags flags;
+    QPoint centre;
 };
 
 // Shows the message and reads the box while it is up, then answers it.
@@ -30,6 +34,7 @@ Seen show(const ui::Message& m)
         seen.title = box->windowTitle();
         seen.width = box->width();
         seen.flags = box->windowFlags();
+        seen.centre = box->frameGeometry().center();
         box->buttons().first()->click();
     });
     ui::QtPrompt prompt;
@@ -117,4 +122,36 @@ TEST(PromptBox, ABoxMinimisedComesBackUp)
     prompt.message({"Saved.", ui::kTitle, ui::Buttons::Ok, ui::Icon::None, {}});
     EXPECT_TRUE(minimised);
     EXPECT_TRUE(back);
+}
+
+// A box shown right after another closed ("Deletion Canceled" after the
+// question answered No, "Record Successfully Copied" after the billing pop-up)
+// comes up before the desktop gives the activation back to the main window.
+// It opens centred on the main window, as every other box, not in the middle
+// of the desktop half outside the program.
+TEST(PromptBox, ABoxShownAfterAnotherClosedOpensCentredOnTheMainWindow)
+{
+    QMainWindow main;
+    const QRect desktop = QApplication::primaryScreen()->availableGeometry();
+    main.setGeometry(desktop.left() + desktop.width() / 2, desktop.top() + desktop.height() / 2, desktop.width() / 3,
+                     desktop.height() / 3);
+    main.show();
+    main.activateWindow();
+    QTRY_VERIFY(main.isActiveWindow());
+    const QPoint mainCentre = main.frameGeometry().center();
+    ASSERT_GT((mainCentre - desktop.center()).manhattanLength(), 100) << "the main window is off the desktop's middle";
+    const ui::Message boxes[] = {
+        {"Are you sure you want to Delete this record?", "Dictalyne Record Deletion Check", ui::Buttons::YesNo,
+         ui::Icon::Warning, ui::Answer::No},
+        {"Deletion Canceled", ui::kTitle, ui::Buttons::Ok, ui::Icon::Information, {}},
+        {"Archive Canceled", ui::kTitle, ui::Buttons::Ok, ui::Icon::Information, {}},
+    };
+    for (const ui::Message& m : boxes) {
+        SCOPED_TRACE(m.text.toStdString());
+        const Seen seen = show(m);
+        ASSERT_EQ(seen.title, m.title);
+        EXPECT_LE((seen.centre - mainCentre).manhattanLength(), 4)
+            << "at " << seen.centre.x() << "," << seen.centre.y() << ", the main window's centre at " << mainCentre.x()
+            << "," << mainCentre.y();
+    }
 }
