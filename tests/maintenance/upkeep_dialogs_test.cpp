@@ -126,6 +126,20 @@ struct Program {
         mdi.showModal = nullptr;
         EXPECT_TRUE(shown);
     }
+    // Restores the database from the backup folder as a user does (the
+    // answers scripted beforehand); true when the dialog closed.
+    bool restoreDatabase()
+    {
+        bool closed = false;
+        run<frmRestore>("mnuRestore", [&](frmRestore& r) {
+            walkTo(r, backups);
+            r.chkmdb->setChecked(true);
+            QTest::mouseClick(r.cmdRestore, Qt::LeftButton);
+            closed = !r.isVisible();
+            if (!closed) r.close();
+        });
+        return closed;
+    }
     void backUp()
     {
         run<frmBackup>("mnuDBBackup", [&](frmBackup& b) {
@@ -333,13 +347,7 @@ TEST(UpkeepDialogs, RestoreOfAnUnsoundFileRefusesAndLeavesEveryScreenAndItsTypin
         QTest::keyClicks(invoice->txtStreet, "(rear)");
         ASSERT_EQ(invoice->mode, app::Mode::Edit);
         p.prompt().answers = {ui::Answer::Yes};
-        p.run<frmRestore>("mnuRestore", [&](frmRestore& r) {
-            walkTo(r, p.backups);
-            r.chkmdb->setChecked(true);
-            QTest::mouseClick(r.cmdRestore, Qt::LeftButton);
-            EXPECT_TRUE(r.isVisible());
-            r.close();
-        });
+        EXPECT_FALSE(p.restoreDatabase());
         EXPECT_TRUE(p.prompt().lastText().contains(c.says)) << p.prompt().lastText().toStdString();
         // The refusal is the user's to act on: none of the engine's own words.
         for (const char* engine : {"malformed", "btree", "Tree ", "Page ", "disk image"})
@@ -780,13 +788,7 @@ TEST(UpkeepDialogs, CompactAndRestoreAskAboutWorkUnderWayBeforeAnyScreenCloses)
             });
         } else {
             watch.answers = {ui::Answer::Yes, c.answer};
-            p.run<frmRestore>("mnuRestore", [&](frmRestore& d) {
-                walkTo(d, p.backups);
-                d.chkmdb->setChecked(true);
-                QTest::mouseClick(d.cmdRestore, Qt::LeftButton);
-                dialogStayed = d.isVisible();
-                d.close();
-            });
+            dialogStayed = !p.restoreDatabase();
         }
         p.ws->state.prompt = p.ws->prompt.get();
         const QString question = QString("Save the changes to %1 before closing?").arg(c.shownAs);
@@ -865,12 +867,7 @@ TEST(UpkeepDialogs, ARestoreBringsBackNoTickOfThisWorkstation)
     p.backUp();   // taken with the list open and the two ticked
 
     p.prompt().answers = {ui::Answer::Yes};
-    p.run<frmRestore>("mnuRestore", [&](frmRestore& r) {
-        walkTo(r, p.backups);
-        r.chkmdb->setChecked(true);
-        QTest::mouseClick(r.cmdRestore, Qt::LeftButton);
-        EXPECT_FALSE(r.isVisible());
-    });
+    EXPECT_TRUE(p.restoreDatabase());
     ASSERT_EQ(p.prompt().lastText(), "Restoration Completed") << p.prompt().texts().join("|").toStdString();
     EXPECT_EQ(ours("Clients"), 0);
     EXPECT_EQ(ours("Invoices"), 0);
