@@ -44,10 +44,15 @@ bool OutputProgress::waiting()
     return runEvents();
 }
 
-bool OutputProgress::serve(const QString& text)
+void OutputProgress::say(const QString& text)
 {
     if (!box_ && state_.services) box_ = state_.services->showProgress(what_);
     if (box_) box_->setText(text);
+}
+
+bool OutputProgress::serve(const QString& text)
+{
+    say(text);
     return runEvents();
 }
 

@@ -33,6 +33,10 @@ public:
     // False once the user has pressed Cancel (the shared flag is cleared then).
     bool waiting();
 
+    // Rewrites the line at once, without looking at Cancel: what a Cancel
+    // just taken means for the work still under way.
+    void say(const QString& text);
+
     // Closes the box (the destructor does too).
     void close();
 

@@ -58,6 +58,10 @@ void SettingsStore::deleteSection(const QString& group, const QString& section)
 
 void SettingsStore::sync() { s_->sync(); }
 
+// QSettings reads the file again on a sync when its size or time changed,
+// and writes what this store set meanwhile over it.
+void SettingsStore::refresh() const { s_->sync(); }
+
 std::optional<Decimal> settingDecimal(const QString& text)
 {
     // The program writes no comma; a text with one was written by hand, in the region's form.

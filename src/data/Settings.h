@@ -26,6 +26,10 @@ public:
     void deleteKey(const QString& group, const QString& section, const QString& key);
     void deleteSection(const QString& group, const QString& section);
     void sync();
+    // Reads the file again when it changed on disk since it was last read
+    // (a line the user edited while the program runs), keeping what this
+    // store wrote meanwhile. Values are otherwise read from memory.
+    void refresh() const;
     QString path() const;
 
 private:

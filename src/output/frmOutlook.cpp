@@ -135,9 +135,12 @@ bool MailLayerMailing::SendOutlookMail(const QString& mode, const QString& query
     platform::mail::MailingStep step;
     std::function<void()> whileSending;
     bool cancelPressed = false;
+    int sending = 0, clientsToMail = 0;   // the client whose message is under way, of how many
     if (mode != "Group") {
         box = std::make_unique<app::OutputProgress>(state_, 0, app::ProgressFor::Mailing);
         step = [&](int client, int clients) {
+            sending = qMin(client, clients);
+            clientsToMail = clients;
             const QString text = QString("E-mailing Client %1 of %2 Clients.").arg(qMin(client, clients)).arg(clients);
             if (client > clients) {
                 // The last message has gone: a Cancel pressed meanwhile may
@@ -152,7 +155,14 @@ bool MailLayerMailing::SendOutlookMail(const QString& mode, const QString& query
             return false;
         };
         whileSending = [&] {
-            if (!box->waiting()) cancelPressed = true;
+            if (box->waiting() || cancelPressed) return;
+            cancelPressed = true;
+            // A mail program may take long over the message under way, which
+            // cannot be stopped halfway: the box says at once that the Cancel
+            // was taken and where the mailing stops.
+            box->say(QString("Cancelled: e-mailing stops after the message being sent (Client %1 of %2 Clients).")
+                         .arg(sending)
+                         .arg(clientsToMail));
         };
     }
     return platform::mail::SendOutlookMail(state_.gDatabase.get(), state_.settings, state_.prompt, mode, query, params,

@@ -207,6 +207,22 @@ int sendIndividually(TestEnv::Workstation& ws)
     return dialog.result();
 }
 
+// Points the workstation's sendmail command at a stand-in that keeps each
+// message in `spool`; before the message that follows `before` others it
+// touches `underWay` and runs `hold` (a shell line: the mail program's delay).
+void sendmailHoldingOne(TestEnv& env, TestEnv::Workstation& ws, const QString& spool, int before,
+                        const QString& underWay, const QString& hold)
+{
+    QDir().mkpath(spool);
+    const QString script = env.writeScript(
+        "holding-sendmail.sh", QString("#!/bin/sh\nif [ \"$(ls '%1' | wc -l)\" -eq %2 ]; then touch '%3'; %4\nfi\n"
+                                       "cat > \"$(mktemp '%1/msg.XXXXXX')\"\n")
+                                   .arg(spool)
+                                   .arg(before)
+                                   .arg(underWay, hold));
+    ws.settings->write("Options", "Dictalyne", "MailSendCommand", script);
+}
+
 } // namespace
 
 // Through the chooser's Send: the program's progress box counts the clients,
@@ -247,13 +263,7 @@ TEST(MailingThroughTheMailLayer, ACancelWhileTheLastMessageGoesIsNotLost)
     addMarkedClients(*ws->state.gDatabase);
     const QString spool = env.folder() + "/spool";
     const QString busy = env.folder() + "/last-under-way";
-    QDir().mkpath(spool);
-    const QString script = env.writeScript(
-        "slow-last-sendmail.sh",
-        QString("#!/bin/sh\nif [ \"$(ls '%1' | wc -l)\" -eq 2 ]; then touch '%2'; sleep 0.5; fi\n"
-                "cat > \"$(mktemp '%1/msg.XXXXXX')\"\n")
-            .arg(spool, busy));
-    ws->settings->write("Options", "Dictalyne", "MailSendCommand", script);
+    sendmailHoldingOne(env, *ws, spool, 2, busy, "sleep 0.5");
     // The user presses Cancel once the last message is under way.
     QTimer user;
     QObject::connect(&user, &QTimer::timeout, [&] {
@@ -481,3 +491,44 @@ TEST(MailingChooserText, BothExplanationsStandWholeAndTheChooserCannotBeMinimise
 }
 
 } // namespace
+
+// A Cancel pressed while a mail program takes long over a message is taken
+// at once: the progress box says so, and where the mailing stops, while that
+// message is still under way.
+TEST(MailingThroughTheMailLayer, ACancelDuringASlowMessageIsToldAtOnce)
+{
+    TestEnv env;
+    auto ws = env.workstation("ALPHA", "1111");
+    addMarkedClients(*ws->state.gDatabase);
+    const QString spool = env.folder() + "/spool";
+    const QString underWay = env.folder() + "/under-way";
+    const QString go = env.folder() + "/go";
+    // The first message waits for the go file (and gives up after some hundred looks, so a go never given fails it).
+    sendmailHoldingOne(env, *ws, spool, 0, underWay,
+                       "n=0; while [ ! -e '" + go + "' ]; do n=$((n+1)); [ $n -lt 1000 ] || exit 1; sleep 0.02; done");
+    const QString stops = "Cancelled: e-mailing stops after the message being sent (Client 1 of 3 Clients).";
+    bool cancelled = false;
+    int sentWhenTold = -1;
+    QTimer user;
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        if (!cancelled && QFile::exists(underWay)) {
+            ws->state.gPrintCancel = true;   // the user presses Cancel
+            cancelled = true;
+        } else if (cancelled && !ws->services->progress.empty() && ws->services->progress.back() == stops) {
+            sentWhenTold = int(QDir(spool).entryList(QDir::Files).size());
+            QFile(go).open(QIODevice::WriteOnly);   // the mail program is done with the message
+            user.stop();
+        }
+    });
+    user.start(10);
+
+    sendIndividually(*ws);
+
+    EXPECT_TRUE(cancelled);
+    EXPECT_EQ(sentWhenTold, 0) << "the box did not say the Cancel was taken while the message was under way";
+    EXPECT_EQ(QDir(spool).entryList(QDir::Files).size(), 1) << "the message under way went whole, no other";
+    EXPECT_EQ(ws->prompt->lastText(),
+              "E-mailing was cancelled. 1 of the 3 ticked clients had been mailed, the last Acme Legal; those "
+              "messages cannot be called back. No message was sent to Baker Clinic or the clients after it in the "
+              "list.");
+}

@@ -250,8 +250,8 @@ TEST_F(MailEnv, MessagesGoInTheListsOrderAndACancelIsToldByIt)
     EXPECT_EQ(to, QStringList({"praxis.klein@clients.example", "schmidt@clients.example"}));
     EXPECT_EQ(ws->prompt->texts(),
               QStringList{"E-mailing was cancelled. 2 of the 4 ticked clients had been mailed, the last Schmidt; those "
-                          "messages cannot be called back. Clients without an e-mail address were passed over. No "
-                          "message was sent to Braun or the clients after it in the list."});
+                          "messages cannot be called back. No message was sent to Braun or the clients after it in the "
+                          "list."});
 }
 
 // A Cancel that comes while the last message goes cannot stop it, but it is
@@ -443,7 +443,7 @@ TEST_F(MailEnv, AMailCommandThatFailsIsToldWithItsSettingAndWhatWentBefore)
     ASSERT_EQ(ws->prompt->texts().size(), 1);
     EXPECT_EQ(ws->prompt->lastText(),
               "2 of the 3 ticked clients could not be mailed:\n\nBaker: " + firstOnly + " ended with code 3.\nCole: "
-                  + firstOnly + " ended with code 3.\n\n1 of the 3 ticked clients were mailed, the last Adams.\n\n"
+                  + firstOnly + " ended with code 3.\n\n1 of the 3 ticked clients was mailed: Adams.\n\n"
                   + mail::mailSetupText(mail::MailWay::Send, ws->state.settings));
     EXPECT_TRUE(ws->prompt->lastText().contains("Dictalyne\\MailSendCommand=" + firstOnly + " -t -i"));
     EXPECT_EQ(ws->prompt->lastTitle(), "Dictalyne Error Message");
@@ -613,4 +613,163 @@ TEST_F(MailEnv, OneMessageWithAttachmentsThroughTheMailApi)
     m.attachments << mail::Attachment{env.folder() + "/gone.pdf", {}, {}};
     EXPECT_EQ(sender->send(m).status, mail::Status::Refused);
     EXPECT_EQ(messages().size(), 1);
+}
+
+namespace {
+
+// The settings file edited as a user edits it while the program runs: one
+// command line replaced by another, in the file on disk.
+void editSettingsFile(const QString& path, const QString& from, const QString& to)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    QString text = QString::fromUtf8(f.readAll());
+    f.close();
+    ASSERT_TRUE(text.contains(from)) << text.toStdString();
+    text.replace(from, to);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(text.toUtf8());
+}
+
+} // namespace
+
+// The user changes the mail command in the settings file while the program
+// runs, as a failure message tells: the next mailing goes through the new
+// command, and its failure quotes the command it ran as the file's line.
+TEST_F(MailEnv, AMailCommandChangedInTheFileWhileTheProgramRunsHoldsForTheNextMessage)
+{
+    addClient("Adams", "adams@clients.example");
+    const QString noMethod = env.writeScript("no-method", "#!/bin/sh\necho 'no method available' >&2\nexit 3\n");
+    struct Case {
+        const char* mode;
+        QString key, before, after, said;
+    };
+    const Case cases[] = {
+        {"Single", mail::kSendCommandKey, env.folder() + "/fake-sendmail -t -i", env.folder() + "/failing-sendmail -t -i",
+         "relay refused"},
+        {"Group", mail::kComposeCommandKey, env.folder() + "/fake-xdg-email", noMethod, "no method available"},
+    };
+    ws->settings->sync();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        ws->prompt->clear();
+        // Read once through the command the program started with.
+        ASSERT_TRUE(mail::SendOutlookMail(ws->state.gDatabase.get(), ws->state.settings, ws->state.prompt, c.mode,
+                                          kQuery, {}, {"", "News", "Hello"})
+                        .ok())
+            << ws->prompt->lastText().toStdString();
+
+        editSettingsFile(ws->state.settings->path(), c.key + "=" + c.before, c.key + "=" + c.after);
+        const mail::MailingResult r = mail::SendOutlookMail(ws->state.gDatabase.get(), ws->state.settings,
+                                                            ws->state.prompt, c.mode, kQuery, {}, {"", "News", "Hello"});
+        EXPECT_FALSE(r.ok());
+        EXPECT_EQ(r.handedOver, 0);
+        ASSERT_EQ(ws->prompt->texts().size(), 1);
+        const QString told = ws->prompt->lastText();
+        EXPECT_TRUE(told.contains(c.said)) << told.toStdString();
+        EXPECT_TRUE(told.contains("Dictalyne\\" + c.key + "=" + c.after + ".")) << told.toStdString();
+        EXPECT_FALSE(told.contains(c.before)) << told.toStdString();
+        EXPECT_TRUE(told.contains("change that line; the next message reads it.")) << told.toStdString();
+    }
+}
+
+// A group message's mail program still running when the wait is over has
+// opened the message as far as can be seen; when it fails later, whenever
+// that is, the user is told then, with what it said. One that ends well
+// later says nothing.
+TEST_F(MailEnv, AGroupMailProgramThatFailsAfterTheWaitIsToldWhenItEnds)
+{
+    addClient("Adams", "adams@clients.example");
+    // Each waits for its own go file, as a mail program waits for the user.
+    const auto waitsFor = [&](const QString& name, const QString& end) {
+        return env.writeScript(name, "#!/bin/sh\nwhile [ ! -e '" + spool + "/" + name + ".go' ]; do [ -d '" + spool
+                                         + "' ] || exit 0; sleep 0.02; done\n" + end);
+    };
+    const auto go = [&](const QString& name) { QFile(spool + "/" + name + ".go").open(QIODevice::WriteOnly); };
+    const QString endsWell = waitsFor("ends-well", "exit 0\n");
+    const QString fails = waitsFor("fails-late", "echo 'could not reach the mail server' >&2\nexit 3\n");
+    const auto running = [](const QString& script) {
+        QProcess ps;
+        ps.start("pgrep", {"-f", script});
+        ps.waitForFinished(20000);
+        return !ps.readAllStandardOutput().trimmed().isEmpty();
+    };
+
+    // No wait at all: both are still running when it is over.
+    mail::DesktopComposer first(endsWell, 0), second(fails, 0);
+    for (mail::MailComposer* composer : {static_cast<mail::MailComposer*>(&first), static_cast<mail::MailComposer*>(&second)})
+        EXPECT_TRUE(mail::SendOutlookMail(ws->state.gDatabase.get(), ws->state.settings, ws->state.prompt, "Group",
+                                          kQuery, {}, {}, nullptr, {nullptr, composer})
+                        .ok());
+    EXPECT_TRUE(ws->prompt->shown.empty()) << ws->prompt->lastText().toStdString();
+
+    go("ends-well");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !running(endsWell); }, 20000));
+    go("fails-late");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !ws->prompt->shown.empty(); }, 20000)) << "the failure was never told";
+    QCoreApplication::processEvents();
+    ASSERT_EQ(ws->prompt->texts().size(), 1) << ws->prompt->texts().join("\n---\n").toStdString();
+    const QString said = "fails-late ended with code 3. could not reach the mail server";
+    EXPECT_EQ(ws->prompt->lastText(), mail::mailCommandFailedText(mail::MailWay::Compose, ws->state.settings, said, fails)
+                                          + "\n\nIt failed after the group message had been handed to it, so the "
+                                            "message may not have opened: look for it in your mail program before "
+                                            "you mail these clients again.");
+    EXPECT_EQ(ws->prompt->lastTitle(), "Dictalyne Error Message");
+}
+
+// However an individual mailing ends short (a command that fails, a Cancel,
+// a command gone), its summary names each ticked client that was not mailed
+// and why, the client without an address too, and counts in good English.
+TEST_F(MailEnv, AMailingsSummaryNamesEachClientNotMailedAndWhy)
+{
+    addClient("Adams", "adams@clients.example");
+    addClient("Baker", "baker@clients.example");
+    addClient("Braun", QVariant());   // first in the query's order: no address sorts first
+    addClient("Cole", "cole@clients.example");
+    const QString firstOnly = env.writeScript(
+        "first-only", "#!/bin/sh\nd='" + spool + "'\nif [ -e \"$d/once\" ]; then cat > /dev/null; exit 3; fi\n"
+                      "touch \"$d/once\"\ncat > \"$d/msg-0.eml\"\n");
+    const QString vanishing = env.writeScript("vanishing", "#!/bin/sh\ncat > '" + spool + "/msg-0.eml'\nrm -f \"$0\"\n");
+    const QString braun = "Braun: no e-mail address.";
+    struct Case {
+        QString command;
+        int cancelAt;   // the client before whose message Cancel is pressed (0: none)
+        int sent;
+        std::function<QString()> told;
+    };
+    const Case cases[] = {
+        {firstOnly + " -t -i", 0, 1,
+         [&] {
+             return "3 of the 4 ticked clients could not be mailed:\n\n" + braun + "\nBaker: " + firstOnly
+                    + " ended with code 3.\nCole: " + firstOnly + " ended with code 3.\n\n1 of the 4 ticked clients "
+                    + "was mailed: Adams.\n\n" + mail::mailSetupText(mail::MailWay::Send, ws->state.settings);
+         }},
+        {env.folder() + "/fake-sendmail -t -i", 4, 2,
+         [&] {
+             return "E-mailing was cancelled. 2 of the 4 ticked clients had been mailed, the last Baker; those "
+                    "messages cannot be called back. No message was sent to Cole or the clients after it in the "
+                    "list.\n\n1 of the 4 ticked clients could not be mailed:\n\n"
+                    + braun;
+         }},
+        {vanishing + " -t -i", 0, 1,
+         [&] {
+             return mail::cannotOpenMailProgramText(mail::MailWay::Send, ws->state.settings)
+                    + "\n\n1 of the 4 ticked clients had been mailed, the last Adams; no message was sent to Baker "
+                      "or the clients after it in the list.\n\n1 of the 4 ticked clients could not be mailed:\n\n"
+                    + braun;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command.toStdString());
+        for (const QString& f : QDir(spool).entryList(QDir::Files)) QFile::remove(spool + "/" + f);
+        ws->prompt->clear();
+        ws->settings->write("Options", "Dictalyne", mail::kSendCommandKey, c.command);
+        const mail::MailingResult r = mail::SendOutlookMail(
+            ws->state.gDatabase.get(), ws->state.settings, ws->state.prompt, "Single", kQuery, {}, {"", "News", "Hello"},
+            nullptr, {}, [&](int client, int) { return c.cancelAt == 0 || client < c.cancelAt; });
+        EXPECT_FALSE(r.ok());
+        EXPECT_EQ(r.handedOver, c.sent);
+        ASSERT_EQ(ws->prompt->texts().size(), 1);
+        EXPECT_EQ(ws->prompt->lastText().toStdString(), c.told().toStdString());
+    }
 }

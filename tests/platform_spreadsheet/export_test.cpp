@@ -256,6 +256,34 @@ TEST_F(Export, DatesGoOutAsTheTextTheScreensShow)
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
 }
 
+// The lists' help page tells what the workbook holds for a date: text in
+// the region's form, its examples the very cells the export writes.
+TEST_F(Export, TheListsHelpPageSaysWhatTheWorkbookHoldsForADate)
+{
+    QFile page(QString(DICTALYNE_SOURCE_DIR) + "/help/1010.html");
+    ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+    const QString html = QString::fromUtf8(page.readAll());
+    const qsizetype at = html.indexOf("<h2>Spreadsheet</h2>");
+    ASSERT_GE(at, 0);
+    const QString section = html.mid(at).simplified();
+    EXPECT_FALSE(section.contains("dates are dates")) << section.toStdString();
+    EXPECT_TRUE(section.contains("Dates are text, written as the list shows them in your region's form"))
+        << section.toStdString();
+
+    ws->state.gDatabase->execute("UPDATE Clients SET [Last Payment Date] = ? WHERE [Client Name] = 'Acme Ltd'",
+                                 {QDate(2024, 12, 25)});
+    for (const QLocale& region : {QLocale(QLocale::German, QLocale::Germany), QLocale(QLocale::English, QLocale::UnitedStates)}) {
+        SCOPED_TRACE(region.name().toStdString());
+        QLocale::setDefault(region);
+        const xl::ExportResult r = exportList(kClientsHeaders, "Clients", kClientsQuery);
+        ASSERT_TRUE(r.ok) << r.error.toStdString();
+        const Cell written = readBack(r.path).cells.value("E2");
+        EXPECT_EQ(written.type, "s");
+        EXPECT_TRUE(section.contains(written.value + " in ")) << written.value.toStdString();
+    }
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+}
+
 TEST_F(Export, AnInvoiceNumberStaysTextAndAnAllDigitNumberColumnIsANumber)
 {
     auto& db = *ws->state.gDatabase;

@@ -41,18 +41,35 @@ Address ownAddress(data::Database& db)
     return {};
 }
 
-QString cannotOpenMailProgramText(MailWay way, const data::SettingsStore* settings)
+namespace {
+// The command that was run, else the one the settings name now.
+QString commandUsed(MailWay way, const data::SettingsStore* settings, const QString& command)
 {
-    const QString command = way == MailWay::Send ? sendCommandOf(settings) : composeCommandOf(settings);
-    return QString("An Error was encountered trying to open the mail program \"%1\".\n\n").arg(programName(command))
-           + mailSetupText(way, settings);
+    if (!command.isEmpty()) return command;
+    return way == MailWay::Send ? sendCommandOf(settings) : composeCommandOf(settings);
+}
+} // namespace
+
+QString cannotOpenMailProgramText(MailWay way, const data::SettingsStore* settings, const QString& command)
+{
+    const QString used = commandUsed(way, settings, command);
+    return QString("An Error was encountered trying to open the mail program \"%1\".\n\n").arg(programName(used))
+           + mailSetupText(way, settings, used);
 }
 
-QString mailCommandFailedText(MailWay way, const data::SettingsStore* settings, const QString& detail)
+QString mailCommandFailedText(MailWay way, const data::SettingsStore* settings, const QString& detail,
+                              const QString& command)
 {
-    const QString command = way == MailWay::Send ? sendCommandOf(settings) : composeCommandOf(settings);
-    return QString("The mail program \"%1\" reported a failure: %2\n\n").arg(programName(command), detail)
-           + mailSetupText(way, settings);
+    const QString used = commandUsed(way, settings, command);
+    return QString("The mail program \"%1\" reported a failure: %2\n\n").arg(programName(used), detail)
+           + mailSetupText(way, settings, used);
+}
+
+QString lateComposeFailureText(const data::SettingsStore* settings, const SendResult& end)
+{
+    return mailCommandFailedText(MailWay::Compose, settings, end.detail, end.command)
+           + "\n\nIt failed after the group message had been handed to it, so the message may not have opened: look "
+             "for it in your mail program before you mail these clients again.";
 }
 
 QString sentBeforeText(int sent, int clients, const QString& lastMailed, const QString& stoppedAt)
@@ -65,6 +82,19 @@ QString sentBeforeText(int sent, int clients, const QString& lastMailed, const Q
         .arg(lastMailed, stoppedAt);
 }
 
+QString notMailedText(const QStringList& why, int ticked)
+{
+    if (why.isEmpty()) return {};
+    return QString("%1 of the %2 ticked clients could not be mailed:\n\n").arg(why.size()).arg(ticked) + why.join("\n");
+}
+
+QString mailedText(int sent, int ticked, const QString& lastMailed)
+{
+    if (sent == 0) return "No message was sent.";
+    if (sent == 1) return QString("1 of the %1 ticked clients was mailed: %2.").arg(ticked).arg(lastMailed);
+    return QString("%1 of the %2 ticked clients were mailed, the last %3.").arg(sent).arg(ticked).arg(lastMailed);
+}
+
 QString greetingFor(const QString& salutation, const QString& clientName)
 {
     if (salutation == "{Client Name},") return clientName + ",";
@@ -73,8 +103,7 @@ QString greetingFor(const QString& salutation, const QString& clientName)
     return {};
 }
 
-QString cancelledMailingText(int sent, int ticked, const QString& lastMailed, const QString& stoppedAt,
-                             bool withoutAddress)
+QString cancelledMailingText(int sent, int ticked, const QString& lastMailed, const QString& stoppedAt)
 {
     QString text = stoppedAt.isEmpty() ? "E-mailing was cancelled while the last message was being sent, too late to "
                                          "stop it."
@@ -84,7 +113,6 @@ QString cancelledMailingText(int sent, int ticked, const QString& lastMailed, co
                 .arg(sent)
                 .arg(ticked)
                 .arg(lastMailed);
-    if (withoutAddress) text += " Clients without an e-mail address were passed over.";
     if (!stoppedAt.isEmpty()) text += QString(" No message was sent to %1 or the clients after it in the list.").arg(stoppedAt);
     return text;
 }
@@ -147,14 +175,20 @@ MailingResult SendOutlookMail(data::Database* db, const data::SettingsStore* set
             ownComposer = composerFromSettings(settings);
             services.composer = ownComposer.get();
         }
+        // The mail program may still fail after the wait, the chooser long
+        // closed: the user is told then, with what it said. (The prompt and
+        // the settings are the program's, there as long as it runs.)
+        services.composer->setWhenEndedLater([prompt, settings](const SendResult& end) {
+            if (prompt) prompt->error(lateComposeFailureText(settings, end));
+        });
         Cursor busy;
         const SendResult s = services.composer->compose(m);
         if (s.status == Status::CannotStart) {
-            tell(cannotOpenMailProgramText(MailWay::Compose, settings), ui::kTitle);
+            tell(cannotOpenMailProgramText(MailWay::Compose, settings, s.command), ui::kTitle);
             r.stopped = true;
         } else if (s.status == Status::Failed) {
             // The command ran and said it could not: which command, where it is set, and that nothing went.
-            tell(mailCommandFailedText(MailWay::Compose, settings, s.detail) + "\n\nNo message was opened.",
+            tell(mailCommandFailedText(MailWay::Compose, settings, s.detail, s.command) + "\n\nNo message was opened.",
                  ui::kErrorTitle);
             r.notMailed << s.detail;
         } else if (!s.ok()) {
@@ -200,11 +234,12 @@ MailingResult SendOutlookMail(data::Database* db, const data::SettingsStore* set
     }
     Cursor busy;
     const int n = int(rows.size());
-    const bool withoutAddress =
-        std::any_of(rows.begin(), rows.end(), [&](const data::Row& x) { return emailOf(x).isEmpty(); });
+    // Each ticked client passed over or not mailed, in the list's order, with why.
+    QStringList notMailedWhy;
     QString lastMailed;
     QString stoppedAt;
     QString commandFailed;   // what the mail command said when it ended with a failure
+    QString failedCommand;   // and that command, as it was read from the settings
     for (int i = 0; i < n; ++i) {
         const data::Row& row = rows[size_t(i)];
         if (progress) {
@@ -219,7 +254,10 @@ MailingResult SendOutlookMail(data::Database* db, const data::SettingsStore* set
             break;
         }
         const QString email = emailOf(row);
-        if (email.isEmpty()) continue;
+        if (email.isEmpty()) {
+            notMailedWhy << name + ": no e-mail address.";
+            continue;
+        }
         const QString greeting = greetingFor(fields.salutation, name);
         Message m;
         m.from = from;
@@ -232,35 +270,38 @@ MailingResult SendOutlookMail(data::Database* db, const data::SettingsStore* set
             lastMailed = name;
         } else if (s.status == Status::CannotStart) {
             if (progress) progress->setVisible(false);
-            tell(cannotOpenMailProgramText(MailWay::Send, settings) + "\n\n" + sentBeforeText(r.handedOver, n, lastMailed, name),
-                 ui::kTitle);
+            QString told = cannotOpenMailProgramText(MailWay::Send, settings, s.command) + "\n\n"
+                           + sentBeforeText(r.handedOver, n, lastMailed, name);
+            if (!notMailedWhy.isEmpty()) told += "\n\n" + notMailedText(notMailedWhy, n);
+            tell(told, ui::kTitle);
             r.stopped = true;
             return r;   // the messages already sent stay sent
         } else {
-            if (s.status == Status::Failed) commandFailed = s.detail;
+            if (s.status == Status::Failed) {
+                commandFailed = s.detail;
+                failedCommand = s.command;
+            }
             r.notMailed << name + ": " + s.detail;
+            notMailedWhy << r.notMailed.last();
         }
     }
     // A Cancel pressed while the last message went is told, not lost.
     if (!r.cancelled && step && !step(n + 1, n)) r.cancelled = true;
     if (progress) progress->setVisible(false);
     // One box tells how the mailing ended: how far a cancelled one went, and
-    // which messages could not be sent.
+    // each client that was not mailed and why, those without an address too
+    // (a mailing that went as it should says nothing of them: its clients
+    // without an address are passed over by design).
     QString told;
-    if (r.cancelled) told = cancelledMailingText(r.handedOver, n, lastMailed, stoppedAt, withoutAddress);
-    if (!r.notMailed.isEmpty()) {
+    if (r.cancelled) told = cancelledMailingText(r.handedOver, n, lastMailed, stoppedAt);
+    if ((r.cancelled || !r.notMailed.isEmpty()) && !notMailedWhy.isEmpty()) {
         if (!told.isEmpty()) told += "\n\n";
-        told += QString("%1 of the %2 ticked clients could not be mailed:\n\n").arg(r.notMailed.size()).arg(n)
-                + r.notMailed.join("\n");
+        told += notMailedText(notMailedWhy, n);
     }
     // A mail command that failed is named with the setting that names it, and what went through it all the same.
     if (!commandFailed.isEmpty()) {
-        told += "\n\n" + (r.handedOver == 0 ? QString("No message was sent.")
-                                             : QString("%1 of the %2 ticked clients were mailed, the last %3.")
-                                                   .arg(r.handedOver)
-                                                   .arg(n)
-                                                   .arg(lastMailed));
-        told += "\n\n" + mailSetupText(MailWay::Send, settings);
+        told += "\n\n" + mailedText(r.handedOver, n, lastMailed);
+        told += "\n\n" + mailSetupText(MailWay::Send, settings, failedCommand);
     }
     if (!told.isEmpty()) tell(told, r.notMailed.isEmpty() ? ui::kTitle : ui::kErrorTitle);
     return r;

@@ -74,10 +74,13 @@ MailingResult SendOutlookMail(data::Database* db, const data::SettingsStore* set
 // What a cancelled individual mailing tells the user: how many of the ticked
 // clients had been mailed (the messages cannot be called back), the last
 // client mailed, and the client from which on none was sent (empty: the
-// Cancel came while the last message went). `withoutAddress`: some ticked
-// client has no address, so fewer are mailed than ticked.
-QString cancelledMailingText(int sent, int ticked, const QString& lastMailed, const QString& stoppedAt,
-                             bool withoutAddress = false);
+// Cancel came while the last message went).
+QString cancelledMailingText(int sent, int ticked, const QString& lastMailed, const QString& stoppedAt);
+// The ticked clients that were not mailed, each "name: why", under a line
+// that counts them ("" when there are none).
+QString notMailedText(const QStringList& why, int ticked);
+// How many of the ticked clients were mailed, and the last.
+QString mailedText(int sent, int ticked, const QString& lastMailed);
 
 // The greeting of a salutation for a client ("" when it is not one of the three).
 QString greetingFor(const QString& salutation, const QString& clientName);
@@ -88,11 +91,16 @@ Address ownAddress(data::Database& db);
 
 inline const QString kNoRecordSelected = "No record has been selected for e-mailing.";
 // The mail program this workstation names could not be started: which one,
-// and where the user sets another.
-QString cannotOpenMailProgramText(MailWay way, const data::SettingsStore* settings);
+// and where the user sets another. `command`: the one that was tried (empty:
+// as the settings name it now).
+QString cannotOpenMailProgramText(MailWay way, const data::SettingsStore* settings, const QString& command = {});
 // The mail command this workstation names ran but reported a failure
 // (`detail`): which one, what it said, and where the user sets another.
-QString mailCommandFailedText(MailWay way, const data::SettingsStore* settings, const QString& detail);
+QString mailCommandFailedText(MailWay way, const data::SettingsStore* settings, const QString& detail,
+                              const QString& command = {});
+// A group message's mail program, left running after the wait, ended
+// later with the failure `end`.
+QString lateComposeFailureText(const data::SettingsStore* settings, const SendResult& end);
 // What an individual mailing that stopped at `stoppedAt` had sent before it.
 QString sentBeforeText(int sent, int clients, const QString& lastMailed, const QString& stoppedAt);
 inline const QString kMissingAddresses = "E-Mail address not found for the following Clients:  ";

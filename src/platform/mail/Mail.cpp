@@ -269,14 +269,14 @@ SendResult SendmailSender::send(const Message& m)
 {
     QString problem;
     const QByteArray text = buildMime(m, &problem);
-    if (!problem.isEmpty()) return {Status::Refused, problem};
+    if (!problem.isEmpty()) return {Status::Refused, problem, {}};
     QStringList args = splitCommand(command_);
-    if (args.isEmpty()) return {Status::CannotStart, "No mail command is set."};
+    if (args.isEmpty()) return {Status::CannotStart, "No mail command is set.", command_};
     const QString program = args.takeFirst();
 
     QProcess p;
     p.start(program, args);
-    if (!p.waitForStarted(10000)) return {Status::CannotStart, program + ": " + p.errorString()};
+    if (!p.waitForStarted(10000)) return {Status::CannotStart, program + ": " + p.errorString(), command_};
     p.write(text);
     p.closeWriteChannel();
     // Waited for in short slices, each followed by the caller's own step.
@@ -288,31 +288,45 @@ SendResult SendmailSender::send(const Message& m)
         if (waited.elapsed() >= timeoutMs_) {
             p.kill();
             p.waitForFinished(2000);
-            return {Status::Failed, program + " did not finish."};
+            return {Status::Failed, program + " did not finish.", command_};
         }
         whileSending();
     }
     if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
         QString why = QString::fromLocal8Bit(p.readAllStandardError()).trimmed();
         if (why.isEmpty()) why = QString("%1 ended with code %2.").arg(program).arg(p.exitCode());
-        return {Status::Failed, why};
+        return {Status::Failed, why, command_};
     }
-    return {Status::Sent, {}};
+    return {Status::Sent, {}, command_};
 }
 
 DesktopComposer::DesktopComposer(QString command, int waitMs) : command_(std::move(command)), waitMs_(waitMs) {}
+
+namespace {
+
+// How a compose command that has ended went: a code other than 0, or an
+// end by a signal, is a failure, told with what the command said.
+SendResult composeEnd(const QProcess& p, const QString& command, const QByteArray& said)
+{
+    if (p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0) return {Status::Sent, {}, command};
+    QString why = QString("%1 ended with code %2.").arg(programName(command)).arg(p.exitCode());
+    if (const QString text = QString::fromLocal8Bit(said).trimmed(); !text.isEmpty()) why += " " + text;
+    return {Status::Failed, why, command};
+}
+
+} // namespace
 
 SendResult DesktopComposer::compose(const Message& m)
 {
     // An empty To line is allowed here: the user addresses it in the mail program.
     for (const auto* list : {&m.to, &m.cc, &m.bcc})
         for (const Address& a : *list)
-            if (!isValidAddress(a.email.trimmed())) return {Status::Refused, "\"" + a.email.simplified() + "\" is not a valid e-mail address."};
+            if (!isValidAddress(a.email.trimmed())) return {Status::Refused, "\"" + a.email.simplified() + "\" is not a valid e-mail address.", {}};
     for (const Attachment& a : m.attachments)
-        if (!QFileInfo(a.path).isFile()) return {Status::Refused, "The attachment " + a.path + " cannot be read."};
+        if (!QFileInfo(a.path).isFile()) return {Status::Refused, "The attachment " + a.path + " cannot be read.", {}};
 
     QStringList args = splitCommand(command_);
-    if (args.isEmpty()) return {Status::CannotStart, "No mail program is set."};
+    if (args.isEmpty()) return {Status::CannotStart, "No mail program is set.", command_};
     const QString program = args.takeFirst();
     args << "--utf8";
     for (const Attachment& a : m.attachments) args << "--attach" << QFileInfo(a.path).absoluteFilePath();
@@ -331,7 +345,7 @@ SendResult DesktopComposer::compose(const Message& m)
     if (!p->waitForStarted(10000)) {
         const QString why = program + ": " + p->errorString();
         delete p;
-        return {Status::CannotStart, why};
+        return {Status::CannotStart, why, command_};
     }
     // Waited for in an event loop, so the windows keep painting meanwhile;
     // the user's clicks and keys wait for its end (the caller shows the busy
@@ -346,24 +360,35 @@ SendResult DesktopComposer::compose(const Message& m)
         wait.exec(QEventLoop::ExcludeUserInputEvents);
     }
     if (p->state() != QProcess::NotRunning) {
-        QObject::connect(p, &QProcess::readyReadStandardError, p, [p] { (void)p->readAllStandardError(); });
-        QObject::connect(p, &QProcess::finished, p, &QObject::deleteLater);
-        return {Status::Sent, {}};
+        // A mail program may still give up long after the wait (a command
+        // that asks the user something first, a slow desktop): what it says
+        // is kept, and a failure at its end is told then. Only the last few
+        // thousand characters are kept, so a chatty program costs nothing.
+        auto said = std::make_shared<QByteArray>();
+        QObject::connect(p, &QProcess::readyReadStandardError, p, [p, said] {
+            *said += p->readAllStandardError();
+            constexpr qsizetype kKept = 4000;
+            if (said->size() > kKept) *said = said->right(kKept);
+        });
+        QObject::connect(p, &QProcess::finished, p, [p, said, command = command_, told = endedLater()] {
+            *said += p->readAllStandardError();
+            const SendResult end = composeEnd(*p, command, *said);
+            if (!end.ok() && told) told(end);
+            p->deleteLater();
+        });
+        return {Status::Sent, {}, command_};
     }
     const std::unique_ptr<QProcess> ended(p);
-    if (p->exitStatus() != QProcess::NormalExit || p->exitCode() != 0) {
-        QString why = QString("%1 ended with code %2.").arg(programName(command_)).arg(p->exitCode());
-        if (const QString said = QString::fromLocal8Bit(p->readAllStandardError()).trimmed(); !said.isEmpty())
-            why += " " + said;
-        return {Status::Failed, why};
-    }
-    return {Status::Sent, {}};
+    return composeEnd(*p, command_, p->readAllStandardError());
 }
 
 namespace {
 
 QString commandOf(const data::SettingsStore* store, const QString& key, const QString& fallback)
 {
+    // The user is told to change this line in the file: it is read as the
+    // file stands now, not as it stood when the program started.
+    if (store) store->refresh();
     const QString cmd = store ? store->read(data::keys::kOptions, data::keys::kProgramSection, key, fallback) : fallback;
     return cmd.trimmed().isEmpty() ? fallback : cmd;
 }
@@ -383,19 +408,23 @@ QString programName(const QString& command)
     return words.isEmpty() ? command : QFileInfo(words.first()).fileName();
 }
 
-QString mailSetupText(MailWay way, const data::SettingsStore* store)
+QString mailSetupText(MailWay way, const data::SettingsStore* store, const QString& command)
 {
     const QString where = store ? store->path() : QString("the program's settings file");
     // As the settings file holds it: the group as the [section], the rest of the name as the key.
-    const auto line = [](const QString& key, const QString& command) {
-        return QString("under [%1] by the line %2\\%3=%4").arg(data::keys::kOptions, data::keys::kProgramSection, key, command);
+    const auto line = [](const QString& key, const QString& value) {
+        return QString("under [%1] by the line %2\\%3=%4").arg(data::keys::kOptions, data::keys::kProgramSection, key, value);
     };
+    const QString used = !command.isEmpty() ? command : way == MailWay::Compose ? composeCommandOf(store) : sendCommandOf(store);
+    const QString change = " To use another, change that line; the next message reads it.";
     if (way == MailWay::Compose)
         return QString("Messages for you to finish open in your mail program through the command \"%1\", set in %2 %3.")
-            .arg(composeCommandOf(store), where, line(kComposeCommandKey, composeCommandOf(store)));
+                   .arg(used, where, line(kComposeCommandKey, used))
+               + change;
     return QString("Messages are sent through the command \"%1\", set in %2 %3. Any command that reads "
                    "a whole message and takes its recipients from it will do (\"msmtp -t\", for one).")
-        .arg(sendCommandOf(store), where, line(kSendCommandKey, sendCommandOf(store)));
+               .arg(used, where, line(kSendCommandKey, used))
+           + change;
 }
 
 namespace {

@@ -64,6 +64,7 @@ enum class Status {
 struct SendResult {
     Status status = Status::Failed;
     QString detail;
+    QString command;   // the command line the message was handed to (empty: refused before)
     bool ok() const { return status == Status::Sent; }
 };
 
@@ -93,6 +94,18 @@ class MailComposer {
 public:
     virtual ~MailComposer() = default;
     virtual SendResult compose(const Message& m) = 0;
+
+    // Told when a mail program that compose() left running (it had opened
+    // the message, as far as could be seen) ends later with a failure: what
+    // it said, whenever that is. None: such a failure goes untold.
+    using EndedLater = std::function<void(const SendResult&)>;
+    void setWhenEndedLater(EndedLater f) { endedLater_ = std::move(f); }
+
+protected:
+    const EndedLater& endedLater() const { return endedLater_; }
+
+private:
+    EndedLater endedLater_;
 };
 
 // Settings keys and their defaults.
@@ -115,7 +128,8 @@ private:
 // Starts the compose command with the attachments and one mailto: address
 // as its arguments (never through a shell). A command that ends within
 // `waitMs` with a code other than 0 has failed; one still running then has
-// opened the message and is left to run.
+// opened the message and is left to run (a failure at its end is told to
+// setWhenEndedLater's function).
 class DesktopComposer : public MailComposer {
 public:
     explicit DesktopComposer(QString command = kComposeCommandDefault, int waitMs = 5000);
@@ -129,7 +143,9 @@ private:
 // The sender and composer this workstation's settings name. The sender, kept
 // by the program for every message it sends, reads the setting at each
 // message; a composer reads it when it is made, and is made for the one
-// message it opens.
+// message it opens. Each reading takes the settings file as it is on disk
+// then, so a line the user changed while the program runs holds from the
+// next message on.
 std::unique_ptr<MailSender> senderFromSettings(const data::SettingsStore* store);
 std::unique_ptr<MailComposer> composerFromSettings(const data::SettingsStore* store);
 
@@ -142,6 +158,8 @@ QString programName(const QString& command);
 enum class MailWay { Send, Compose };
 // What a user needs to put mail right on this workstation: the command that
 // sends (or opens) messages, the setting and the file that name it.
-QString mailSetupText(MailWay way, const data::SettingsStore* store);
+// `command`: the one that was run (a SendResult's), so the text quotes what
+// was read; empty: as the settings file names it now.
+QString mailSetupText(MailWay way, const data::SettingsStore* store, const QString& command = {});
 
 } // namespace platform::mail

@@ -447,7 +447,11 @@ ExportResult ExportGridToExcel(data::Database* db, ui::Prompt* prompt, const QSt
     if (r.cancelled) return r;
     if (!r.ok) return fail(r.error);
 
-    // The workbook is saved whatever opens it: a computer with no program for
+    // The workbook is made here by the program itself, not by driving a
+    // spreadsheet program, so the export never needs one and there is no
+    // "MS Excel program not found." to tell: the file is opened with whatever
+    // program the desktop uses for .xlsx files, which need not be Excel. The
+    // workbook is saved whatever opens it: a computer with no program for
     // spreadsheets is told where the file is, not that the export failed.
     if (options.open && !platform::desktop::open(QUrl::fromLocalFile(r.path))) {
         if (prompt)
