@@ -809,6 +809,10 @@ void MainMDI::mnuUnlock_Click()
     }
     QApplication::restoreOverrideCursor();
     if (!state_.prompt) return;
+    // "Completed" only when every lock and row mark is cleared: a user told
+    // so after a failure (the file busy or read-only) would take records that
+    // are still held for free, and wonder why they stay locked. What failed
+    // is said instead, so the command can be run again once the cause is gone.
     if (failure.isEmpty()) state_.prompt->info("Completed");
     else state_.prompt->error("Unlock All Records could not be done:\n" + failure);
 }
