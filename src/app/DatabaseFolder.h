@@ -12,6 +12,9 @@ namespace app {
 struct DatabaseFolder {
     QString folder;   // where the database is kept; empty: the program does not start
     QString told;     // what the user is told first (or why the program does not start); empty: nothing
+    // The line every start shows while the program runs on a database other
+    // than its program folder's, naming it; empty for the program folder's.
+    QString inUse;
 };
 
 // `programFolderWritable` is asked of the folder by `canWriteIn` in the

@@ -132,8 +132,18 @@ private:
 // cannot be read, or holds nothing, is never taken for a new one: it stood
 // where the user's records were, so the way back to them is said, with the
 // last backup's folder where one was made.
-QString describeOpenFailure(const data::DbError& e, const QString& lastBackup)
+QString describeOpenFailure(const data::DbError& e, const QString& path, const QString& lastBackup)
 {
+    // What stands at the file's place is said first: the engine's failure
+    // for it (no file, no permission) would send the user the wrong way.
+    const QFileInfo at(path);
+    if (at.isSymLink() && !at.exists())
+        return "Dictalyne.mdb in the program folder is a link to\n" + QDir::toNativeSeparators(at.symLinkTarget())
+               + "\nwhich cannot be found: the drive or network folder it is on may not be connected, or the file "
+                 "has been moved or deleted. Connect it, or put the database file itself in the program folder.";
+    if (at.isDir())
+        return "Dictalyne.mdb in the program folder is a folder, not a database file. Rename or move that folder, "
+               "then start Dictalyne again.";
     const QString wayBack =
         "\n\nTo get your records back, restore your last backup: with Dictalyne closed, copy the file Dictalyne.mdb "
         "from your backup folder"
@@ -452,7 +462,7 @@ bool MainMDI::openDatabase(QString* why, int* failure)
         const QString lastBackup = state_.settings ? state_.settings->read(data::keys::kReports, kProgramSection,
                                                                            "LastBackupLocation")
                                                    : QString();
-        *why = describeOpenFailure(e, lastBackup);
+        *why = describeOpenFailure(e, path, lastBackup);
         *failure = e.number();
         return false;
     }
@@ -541,7 +551,17 @@ bool MainMDI::Load()
     // background: a large file's start does not wait for it, and what it
     // finds is told as soon as it is known.
     const data::FileCheck check = data::checkStructure(*state_.gDatabase);
-    const UpgradeResult upgrade = UpgradeDatabase(state_);
+    const UpgradeResult upgrade = UpgradeDatabase(state_, &startWriteWait_);
+    // The file this version has not brought up to date is not worked on: a
+    // table or column it lacks would fail the screens' saves one by one.
+    if (upgrade.busy) {
+        why = QString("Another program has been writing to the file for over %1 seconds, so Dictalyne could not bring "
+                      "it up to date. Start Dictalyne again when that program has finished with the file.")
+                  .arg(startWriteWait_.limitMs / 1000);
+        if (state_.prompt) state_.prompt->error(told() + "\n\nThe program will close.");
+        state_.gDatabase.reset();
+        return false;
+    }
     if (const QString told = check.describe(upgrade.built); !told.isEmpty() && state_.prompt)
         state_.prompt->error(told);
     state_.damageTold = check.unreadableTables;
@@ -809,6 +829,10 @@ void MainMDI::mnuUnlock_Click()
     }
     QApplication::restoreOverrideCursor();
     if (!state_.prompt) return;
+    // "Completed" only when every lock and row mark is cleared: a user told
+    // so after a failure (the file busy or read-only) would take records that
+    // are still held for free, and wonder why they stay locked. What failed
+    // is said instead, so the command can be run again once the cause is gone.
     if (failure.isEmpty()) state_.prompt->info("Completed");
     else state_.prompt->error("Unlock All Records could not be done:\n" + failure);
 }

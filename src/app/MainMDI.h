@@ -20,6 +20,7 @@
 #include "app/ScreenNames.h"
 #include "app/ScreenRegistry.h"
 #include "app/ScreenServices.h"
+#include "app/UpgradeDatabase.h"
 #include "app/WindowPlacement.h"
 
 #include <QMainWindow>
@@ -99,6 +100,8 @@ public:
     {
         unreadableFileStep_ = std::move(step);
     }
+    // How long the start waits for another program's write to the file to end.
+    void setStartWriteWait(int ms) { startWriteWait_.limitMs = ms; }
     // --- ScreenServices ---
     bool previewReport(const ReportRequest& request, QString* error) override;
     bool showHelp(int context) override;
@@ -205,6 +208,7 @@ private:
     std::vector<std::function<void(AppState&)>> startupSteps_;
     std::vector<std::function<void(AppState&)>> beforeOpenSteps_;
     std::function<bool(AppState&, const QString&)> unreadableFileStep_;
+    WriteWait startWriteWait_;
     reports::ReportRunner* runner_;
     std::map<QString, std::function<void(const ReportRequest&)>> layouts_;
     std::unique_ptr<data::FileUse> programCopy_;   // this copy's mark on the file for its computer

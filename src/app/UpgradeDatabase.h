@@ -14,8 +14,16 @@ struct UpgradeResult {
     bool opened = false;       // the handle now points at the file
     QStringList built;         // tables created
     QString error;             // why opening or building failed ("" when it did not)
+    bool busy = false;         // another program's write kept the file past the whole wait
 };
 
-UpgradeResult UpgradeDatabase(AppState& state);
+// How the start waits while another program writes to the file: the wait box
+// says so at once, and the wait ends after `limitMs`. Without it a busy file
+// is waited for as every statement waits (Database::kBusyWaitMs), unseen.
+struct WriteWait {
+    int limitMs = 30000;
+};
+
+UpgradeResult UpgradeDatabase(AppState& state, const WriteWait* wait = nullptr);
 
 } // namespace app

@@ -38,6 +38,12 @@ frmUpdating::frmUpdating(QWidget* parent)
     ProgressBar1->setTextVisible(false);
     ProgressBar1->hide();
 
+    lblWaiting = new QLabel(this);
+    lblWaiting->setObjectName("lblWaiting");
+    lblWaiting->setWordWrap(true);
+    lblWaiting->setGeometry(ui::twipRect(240, 900, 3000, 720));
+    lblWaiting->hide();
+
     Timer1 = new QTimer(this);
     Timer1->setInterval(500);
     connect(Timer1, &QTimer::timeout, this, &frmUpdating::Timer1_Timer);
@@ -55,6 +61,17 @@ void frmUpdating::showProgress(qint64 done, qint64 total)
     ProgressBar1->show();
     repaint();
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void frmUpdating::showWaiting(const QString& text)
+{
+    lblWaiting->setText(text);
+    if (!lblWaiting->isVisible()) {
+        setFixedSize(ui::tw(3480), ui::tw(1800));
+        lblWaiting->show();
+        ui::centreOnScreen(this);
+    }
+    repaint();
 }
 
 void frmUpdating::Timer1_Timer()

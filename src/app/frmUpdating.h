@@ -25,6 +25,10 @@ public:
     // and its dots move on as the work goes, without taking the user's input,
     // whenever the bar moves on by a step.
     void showProgress(qint64 done, qint64 total);
+    // Says, under the dots, what the work waits for.
+    void showWaiting(const QString& text);
+
+    QLabel* lblWaiting;           // hidden until the work waits
 };
 
 } // namespace app

@@ -114,6 +114,15 @@ QString failureText(sqlite3* db, int code, const QString& engineText)
     return engineText;
 }
 
+// Whether a file's tables include one of ours: a file with none of them
+// is some other program's database, however it came by our file's name.
+bool holdsCatalogueTable(const QStringList& tables)
+{
+    for (const QString& t : tables)
+        if (Catalogue::instance().table(t)) return true;
+    return false;
+}
+
 } // namespace
 
 int damagedReads() { return damageMet.load(); }
@@ -234,7 +243,9 @@ std::shared_ptr<Database> Database::open(const QString& path, bool create)
 {
     QFileInfo fi(path);
     if (!fi.exists()) {
-        if (!create) throw DbError(err::FileNotFound, "File not found: " + path);
+        // A link whose file is not there (a drive not connected) is never
+        // replaced by a new, empty database.
+        if (!create || fi.isSymLink()) throw DbError(err::FileNotFound, "File not found: " + path);
         if (!QFileInfo(fi.absolutePath()).isWritable())
             throw DbError(err::PermissionDenied, "Permission denied: " + fi.absolutePath());
         const QString building = buildingName(path);
@@ -290,6 +301,7 @@ std::shared_ptr<Database> Database::openFile(const QString& path, bool building)
     std::shared_ptr<Database> d(new Database(db, path));
     d->use_ = std::move(use);
     // A file that is not a database fails on its first read: find that now.
+    QStringList tables;
     try {
         d->setBusyWait(kBusyWaitMs);
         // Every page is checked as it is read: a page whose list of rows
@@ -297,19 +309,24 @@ std::shared_ptr<Database> Database::openFile(const QString& path, bool building)
         // hand back rows made of whatever bytes lie there, with no error.
         d->execute("PRAGMA cell_size_check = ON");
         d->scalar("SELECT count(*) FROM sqlite_master");
-        // Rollback journal, not WAL: WAL needs shared memory that network shares lack.
-        d->scalar("PRAGMA journal_mode = DELETE");
-        d->execute("PRAGMA foreign_keys = OFF");
-        if (d->tableNames().isEmpty()) {
-            if (!building)
-                throw DbError(err::EmptyFile, "The database file holds nothing (no table, no record): " + path);
-            d->createMissingTables();
-        }
+        tables = d->tableNames();
     } catch (const DbError& e) {
         if (e.number() == err::NotADatabase || e.number() == err::SyntaxError)
             throw DbError(err::NotADatabase, "Unrecognized database format: " + path);
         throw;
     }
+    if (tables.isEmpty() && !building)
+        throw DbError(err::EmptyFile, "The database file holds nothing (no table, no record): " + path);
+    // Another program's database in this file's place is never completed
+    // with our tables: it is refused before anything is written to it (the
+    // journal mode below would already change its header).
+    if (!tables.isEmpty() && !holdsCatalogueTable(tables))
+        throw DbError(err::NotADatabase, "The file is the database of another program: it holds none of Dictalyne's "
+                                         "tables (it holds " + tables.join(", ") + "): " + path);
+    // Rollback journal, not WAL: WAL needs shared memory that network shares lack.
+    d->scalar("PRAGMA journal_mode = DELETE");
+    d->execute("PRAGMA foreign_keys = OFF");
+    if (tables.isEmpty()) d->createMissingTables();
     return d;
 }
 
@@ -354,6 +371,20 @@ void Database::setBusyWait(int ms)
 {
     sqlite3_busy_timeout(db_, ms);
     busyWait_ = ms;
+    busyWaiting_ = nullptr;
+}
+
+void Database::setBusyWaiting(std::function<bool()> waiting)
+{
+    busyWaiting_ = std::move(waiting);
+    sqlite3_busy_handler(
+        db_,
+        [](void* self, int) {
+            if (!static_cast<Database*>(self)->busyWaiting_()) return 0;
+            sqlite3_sleep(50);
+            return 1;
+        },
+        this);
 }
 
 Database::~Database()
@@ -557,12 +588,19 @@ QStringList Database::createMissingColumns()
     for (const TableDef& t : Catalogue::instance().tables()) {
         for (const ColumnDef& c : t.columns) {
             if (!c.addedLater) continue;
+            const auto lacking = [&] {
+                QString table;
+                for (const QString& n : tableNames())
+                    if (n.compare(t.name, Qt::CaseInsensitive) == 0) table = n;
+                return table.isEmpty() || columnNames(table).contains(c.name, Qt::CaseInsensitive) ? QString() : table;
+            };
+            // Looked for first without a transaction: a file that has the
+            // column needs no write, nor the wait for another's write to end.
+            if (lacking().isEmpty()) continue;
             // As with a missing table: of two workstations starting at once, one adds it.
             Transaction tx(*this);
-            QString table;
-            for (const QString& n : tableNames())
-                if (n.compare(t.name, Qt::CaseInsensitive) == 0) table = n;
-            if (table.isEmpty() || columnNames(table).contains(c.name, Qt::CaseInsensitive)) continue;
+            const QString table = lacking();
+            if (table.isEmpty()) continue;
             execute(QString("ALTER TABLE %1 ADD COLUMN %2").arg(quoteName(table), Catalogue::columnDefinition(c)));
             tx.commit();
             added << t.name + ": " + c.name;

@@ -63,6 +63,11 @@ public:
     static constexpr int kBusyWaitMs = 10000;
     int busyWait() const { return busyWait_; }
     void setBusyWait(int ms);
+    // Instead of the plain wait: while another handle holds the lock a
+    // statement needs, `waiting` is asked about every 50 ms whether to wait
+    // on (false: the statement fails with err::Locked). setBusyWait gives the
+    // plain wait back.
+    void setBusyWaiting(std::function<bool()> waiting);
     sqlite3* handle() const { return db_; }
 
     // Runs one statement; returns the number of rows it changed.
@@ -171,6 +176,7 @@ private:
     QString path_;
     int depth_ = 0;
     int busyWait_ = 0;
+    std::function<bool()> busyWaiting_;
     // A statement from the cache for one call, or a fresh one while the
     // cached one is in use further up the stack; reset when the call ends.
     class Lease;

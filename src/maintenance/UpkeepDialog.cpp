@@ -153,7 +153,7 @@ QString UpkeepDialog::inUseCause() const
     // a record lock may have stopped long ago, and is no holder.
     QStringList holding;
     for (const QString& computer : data::FileUse::holders(liveDatabase()))
-        if (computer.compare(state_.identity.computerName, Qt::CaseInsensitive) != 0 && !holding.contains(computer))
+        if (computer != state_.identity.computerName && !holding.contains(computer))
             holding << computer;
     QString text = "\n\nAnother workstation has the database open";
     if (!holding.isEmpty())

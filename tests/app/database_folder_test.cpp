@@ -67,6 +67,11 @@ TEST(DatabaseFolder, AReadOnlyProgramFolderIsNeverSwappedSilentlyForAnotherDatab
             EXPECT_TRUE(where.told.contains(QDir::toNativeSeparators(env.folder() + part))
                         || where.told.contains(part))
                 << where.told.toStdString() << "\nlacks " << part.toStdString();
+        // Every start on the user's own database names it where the user sees it.
+        if (c.expect == Expect::DataFolderTold || c.expect == Expect::DataFolderQuiet)
+            EXPECT_TRUE(where.inUse.contains(QDir::toNativeSeparators(data + "/Dictalyne.mdb"))) << where.inUse.toStdString();
+        else
+            EXPECT_EQ(where.inUse, QString());
         // Nothing is made in a program folder that is not to be written.
         EXPECT_EQ(QFileInfo::exists(program + "/Dictalyne.mdb"), c.databaseInProgramFolder);
         if (c.expect == Expect::DataFolderTold) EXPECT_TRUE(QFileInfo(data).isDir());

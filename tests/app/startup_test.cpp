@@ -1,18 +1,28 @@
 #include "AppFixture.h"
 
+#include "app/ItemTotalsUpgrade.h"
 #include "app/MainMDI.h"
+#include "app/frmUpdating.h"
 #include "app/frmWelcome.h"
 #include "data/FileUse.h"
+#include "platform/system/Identity.h"
 #include "support/Regions.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QFileInfo>
+#include <QLabel>
+#include <QTimer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QSysInfo>
 #include <QTabWidget>
+#include <functional>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <unistd.h>
 
 using apptest::FakeScreen;
@@ -70,31 +80,58 @@ TEST(StartUp, IdentitiesAreTakenWhenNoneAreGiven)
     app::MainMDI mdi(f.state);
     ASSERT_TRUE(mdi.Load());
     EXPECT_FALSE(f.state.gComputerName().isEmpty());
+    // The computer's name exactly as the system gives it, letter case included.
+    if (!QSysInfo::machineHostName().isEmpty()) EXPECT_EQ(f.state.gComputerName(), QSysInfo::machineHostName());
+    for (const char* reported : {"alpha", "Alpha", "ALPHA", "desk-7.office"})
+        EXPECT_EQ(platform::computerNameFrom(reported), reported);
+    EXPECT_EQ(platform::computerNameFrom(""), "localhost");
     bool ok = false;
     f.state.gWorkstationId().toInt(&ok);
     EXPECT_TRUE(ok) << f.state.gWorkstationId().toStdString();
 }
 
+// A file that is not ours, whether no database at all or another program's
+// database with tables of its own, is told as such and left byte for byte:
+// it is never completed with our tables.
 TEST(StartUp, AFileThatIsNotADatabaseIsToldAndTheProgramStops)
 {
-    Frame f;
-    {
-        QFile junk(f.env.dbPath());
-        ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
-        junk.write(QByteArray("These are the minutes of the meeting, not a database.\n").repeated(200));
+    struct Case { const char* name; std::function<void(const QString&)> make; };
+    const Case cases[] = {
+        {"a text file",
+         [](const QString& path) {
+             QFile junk(path);
+             ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+             junk.write(QByteArray("These are the minutes of the meeting, not a database.\n").repeated(200));
+         }},
+        {"another program's database",
+         [](const QString& path) {
+             sqlite3* db = nullptr;
+             ASSERT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &db), SQLITE_OK);
+             ASSERT_EQ(sqlite3_exec(db, "CREATE TABLE notes(a, b); INSERT INTO notes VALUES (1, 'two')", nullptr,
+                                    nullptr, nullptr),
+                       SQLITE_OK);
+             sqlite3_close(db);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Frame f;
+        c.make(f.env.dbPath());
+        const auto bytes = [&] {
+            QFile file(f.env.dbPath());
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+        };
+        const QByteArray before = bytes();
+        app::MainMDI mdi(f.state);
+        EXPECT_FALSE(mdi.Load());
+        EXPECT_FALSE(mdi.isVisible());
+        EXPECT_FALSE(f.state.gDatabase);
+        ASSERT_EQ(f.prompt.shown.size(), 1u) << f.prompt.texts().join("|").toStdString();
+        EXPECT_EQ(f.prompt.lastTitle(), "Dictalyne Error Message");
+        EXPECT_TRUE(f.prompt.lastText().contains("not a Dictalyne database")) << f.prompt.lastText().toStdString();
+        EXPECT_TRUE(f.prompt.lastText().contains("Dictalyne.mdb"));
+        EXPECT_EQ(bytes(), before) << "the file was written";
     }
-    app::MainMDI mdi(f.state);
-    EXPECT_FALSE(mdi.Load());
-    EXPECT_FALSE(mdi.isVisible());
-    EXPECT_FALSE(f.state.gDatabase);
-    ASSERT_EQ(f.prompt.shown.size(), 1u);
-    EXPECT_EQ(f.prompt.lastTitle(), "Dictalyne Error Message");
-    EXPECT_TRUE(f.prompt.lastText().contains("not a Dictalyne database")) << f.prompt.lastText().toStdString();
-    EXPECT_TRUE(f.prompt.lastText().contains("Dictalyne.mdb"));
-    // Nothing of the junk file was touched.
-    QFile junk(f.env.dbPath());
-    ASSERT_TRUE(junk.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(junk.readAll().startsWith("These are the minutes"));
 }
 
 // Two copies of the program on one computer would be one workstation: the
@@ -253,4 +290,88 @@ TEST(StartUp, TheMainScreenOpensLastAndActiveWhenItIsRegistered)
     EXPECT_EQ(mdi.screen(app::screens::frmMainScreen)->findChild<QTabWidget*>("SSTab1")->currentIndex(), 2);
     mdi.selectionMenu()->cmdMainScreen_Click();
     EXPECT_EQ(mdi.screen(app::screens::frmMainScreen)->findChild<QTabWidget*>("SSTab1")->currentIndex(), 0);
+}
+
+// What stands at the database file's place is what the start names: a link
+// to a file that is not there, or a folder, not a refused permission or a
+// file that could not be made.
+TEST(StartUp, ALinkToNoFileOrAFolderInTheFilesPlaceIsToldAsSuch)
+{
+    struct Case { const char* name; bool link; QStringList says; };
+    for (const Case& c : {Case{"a link to no file", true, {"is a link to", "/gone/Dictalyne.mdb", "cannot be found"}},
+                          Case{"a folder", false, {"is a folder, not a database file"}}}) {
+        SCOPED_TRACE(c.name);
+        Frame f;
+        if (c.link)
+            ASSERT_TRUE(QFile::link(f.env.folder() + "/gone/Dictalyne.mdb", f.env.dbPath()));
+        else
+            ASSERT_TRUE(QDir().mkpath(f.env.dbPath()));
+        app::MainMDI mdi(f.state);
+        EXPECT_FALSE(mdi.Load());
+        ASSERT_EQ(f.prompt.shown.size(), 1u) << f.prompt.texts().join("|").toStdString();
+        const QString text = f.prompt.lastText();
+        EXPECT_TRUE(text.startsWith("Dictalyne cannot open its database file")) << text.toStdString();
+        for (const QString& part : c.says)
+            EXPECT_TRUE(text.contains(QDir::toNativeSeparators(f.env.folder() + part)) || text.contains(part))
+                << text.toStdString() << "\nlacks " << part.toStdString();
+        EXPECT_FALSE(text.contains("Permission to read and write")) << text.toStdString();
+        EXPECT_FALSE(text.contains("could not be found or created")) << text.toStdString();
+        // Nothing was made in the file's place, nor where the link leads.
+        EXPECT_EQ(QFileInfo(f.env.dbPath()).isSymLink(), c.link);
+        EXPECT_FALSE(QFileInfo::exists(f.env.folder() + "/gone"));
+    }
+}
+
+// Another program writing to the file when the program starts: the wait box
+// says at once that the file is busy and that the start waits. When the write
+// ends the start goes on and brings the file up to date; when it does not,
+// the start says why and closes, leaving the file as it was.
+TEST(StartUp, AFileBusyWithAnotherProgramsWriteIsToldAtOnceAndWaitedFor)
+{
+    for (const bool writeEnds : {true, false}) {
+        SCOPED_TRACE(writeEnds ? "the write ends" : "the write goes on");
+        Frame f;
+        data::Database::open(f.env.dbPath());
+        sqlite3* other = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(f.env.dbPath()).constData(), &other), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+
+        QString boxSaid;
+        QTimer look;
+        look.setInterval(0);
+        QObject::connect(&look, &QTimer::timeout, [&] {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                auto* box = qobject_cast<app::frmUpdating*>(w);
+                if (!box || !box->isVisible() || !box->lblWaiting->isVisible()) continue;
+                boxSaid = box->lblWaiting->text();
+                look.stop();
+                if (writeEnds) sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+            }
+        });
+        look.start();
+        app::MainMDI mdi(f.state);
+        mdi.setStartWriteWait(writeEnds ? 60000 : 300);
+        const bool started = mdi.Load();
+        look.stop();
+        if (!writeEnds) sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_close(other);
+
+        EXPECT_TRUE(boxSaid.contains("Another program is writing to the database file. Dictalyne waits for it"))
+            << boxSaid.toStdString();
+        EXPECT_EQ(started, writeEnds);
+        const auto version = [&] {
+            return data::Database::open(f.env.dbPath())->scalar("PRAGMA user_version").toInt();
+        };
+        if (writeEnds) {
+            EXPECT_TRUE(f.prompt.shown.empty()) << f.prompt.texts().join("|").toStdString();
+            EXPECT_EQ(version(), app::kLineTotalsVersion);
+            continue;
+        }
+        EXPECT_FALSE(f.state.gDatabase);
+        ASSERT_EQ(f.prompt.shown.size(), 1u) << f.prompt.texts().join("|").toStdString();
+        EXPECT_TRUE(f.prompt.lastText().contains("Another program has been writing to the file"))
+            << f.prompt.lastText().toStdString();
+        EXPECT_TRUE(f.prompt.lastText().endsWith("The program will close.")) << f.prompt.lastText().toStdString();
+        EXPECT_EQ(version(), 0);
+    }
 }

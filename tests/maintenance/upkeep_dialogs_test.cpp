@@ -32,6 +32,7 @@
 #include <QTest>
 #include <QTextEdit>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 using namespace maintenance;
 using testing_support::TestEnv;
@@ -1035,6 +1036,13 @@ TEST(UpkeepDialogs, AnUnreadableDatabaseCanBeReplacedByABackupBeforeTheProgramCl
          }},
         {"cut short inside its first page", [](const QString& p) { ASSERT_TRUE(QFile::resize(p, 700)); }},
         {"empty", [](const QString& p) { ASSERT_TRUE(QFile::resize(p, 0)); }},
+        {"another program's database in its place", [](const QString& p) {
+             ASSERT_TRUE(QFile::remove(p));
+             sqlite3* db = nullptr;
+             ASSERT_EQ(sqlite3_open(QFile::encodeName(p).constData(), &db), SQLITE_OK);
+             sqlite3_exec(db, "CREATE TABLE notes(a, b); INSERT INTO notes VALUES (1, 'two')", nullptr, nullptr, nullptr);
+             sqlite3_close(db);
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -7,12 +7,14 @@
 
 namespace platform {
 
-QString computerName()
+QString computerNameFrom(const QString& reported)
 {
-    QString n = QSysInfo::machineHostName();
-    if (n.isEmpty()) n = "localhost";
-    return n.toUpper();
+    // Exactly as reported, letter case included: two computers whose names
+    // differ only in case are two workstations, each with its own locks.
+    return reported.isEmpty() ? QStringLiteral("localhost") : reported;
 }
+
+QString computerName() { return computerNameFrom(QSysInfo::machineHostName()); }
 
 QString workstationIdFrom(const QString& machineId, const QString& fallback)
 {
