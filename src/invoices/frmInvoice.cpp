@@ -5,6 +5,7 @@
 #include "app/ScreenNames.h"
 #include "app/ScreenServices.h"
 #include "app/SharedRoutines.h"
+#include "data/AmountLimit.h"
 #include "grids/DropDowns.h"
 #include "ui/Refusal.h"
 #include "ui/ControlWatch.h"
@@ -250,7 +251,8 @@ void frmInvoice::amountCheck(QLineEdit* b, const char* column)
     // The amount typed is read here, once, to the cent its currency text shows; the totals
     // and the save take the value the box keeps. An amount shown as stored keeps every
     // decimal it has: a re-save must not move it.
-    if (ui::amountIn(b, ui::AmountTyped::ToTheCent)) {
+    const auto typedAmount = ui::amountIn(b, ui::AmountTyped::ToTheCent);
+    if (typedAmount && !totalsPastLargest(totalsOf(gridLines()))) {
         {
             std::optional<Filling> reformat;   // reformatting a browsed value is no change
             if (mode == Mode::Browse) reformat.emplace(*this);
@@ -260,7 +262,13 @@ void frmInvoice::amountCheck(QLineEdit* b, const char* column)
         return;
     }
     const QString typed = b->text();
-    if (ui::refuse(b, [&] { state_.prompt->error(ui::numericRefusal(typed)); })) putBackStored(b, column);
+    // An amount that takes the Current Balance past the largest amount is told
+    // here, as a price that does is told in its cell, not left to the save.
+    const QString refusal = typedAmount ? data::amountTooLargeText() : ui::numericRefusal(typed);
+    if (!ui::refuse(b, [&] { state_.prompt->error(refusal); })) return;
+    putBackStored(b, column);
+    // The totals shown were worked out from the amount the box held before.
+    if (typedAmount) ComputeTotals();
 }
 
 void frmInvoice::dateCheck()
@@ -337,6 +345,11 @@ void frmInvoice::ComputeTotals()
     ui::showFigure(lblSubTotal, figure(t.subTotal));
     ui::showFigure(lblTax, figure(t.tax));
     if (!t.keepsBalance) ui::showFigure(lblCurrentBalance, figure(t.currentBalance));
+}
+
+bool frmInvoice::totalsPastLargest(const ShownTotals& t)
+{
+    return !t.subTotal || (!t.keepsBalance && !t.currentBalance);
 }
 
 ShownTotals frmInvoice::totalsOf(const std::vector<ItemLine>& lines) const

@@ -99,6 +99,8 @@ public:
     std::vector<ItemLine> gridLines() const;
     // The totals the screen shows for these items and the amounts its boxes keep.
     ShownTotals totalsOf(const std::vector<ItemLine>& lines) const;
+    // Whether the totals could not be worked out: they pass the largest amount.
+    static bool totalsPastLargest(const ShownTotals& t);
     // The item rows the grid shows.
     ItemRows& items() const { return *items_; }
 

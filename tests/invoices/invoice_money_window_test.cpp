@@ -140,26 +140,31 @@ TEST(InvoiceMoneyWindow, TypedAmountsAreKeptToTheCentAndShownSavedCarriedAndPrin
     });
 }
 
-// A price or a Tx% that takes the invoice's totals past the largest amount is
-// told as its cell is left, in the words the save would use, and the cell
-// keeps the editor with what it held before: the totals shown stay whole.
-// A price that brings them to the largest amount exactly is taken.
+// A price, a Tx% or a Previous Balance that takes the invoice's totals past
+// the largest amount is told as its cell or box is left, in the words the
+// save would use: the cell keeps the editor with what it held before, the box
+// what the invoice holds, and the totals shown stay whole. A price that
+// brings them to the largest amount exactly is taken.
 TEST(InvoiceMoneyWindow, TotalsPastTheLargestAmountAreToldAsTheCellIsLeft)
 {
     const testing_support::RegionScope us(QLocale(QLocale::English, QLocale::UnitedStates));
+    const int box = -1;
     struct Row {
         const char* name;
         const char* previous;
         const char* secondPrice;
-        const char* price;   // typed over the first item's price
-        const char* tax;     // then typed into its Tx% ("" for none)
-        int refusedColumn;   // 0: nothing refused
+        const char* price;      // typed over the first item's price
+        const char* tax;        // then typed into its Tx% ("" for none)
+        const char* previousAfter;   // then typed into the Previous Balance ("" for none)
+        int refused;            // the column refused, `box` for the Previous Balance, 0 for none
+        const char* balance;    // the Current Balance shown afterwards
     };
     const Row rows[] = {
-        {"the balance past it", "12.39", "0", "922337203685477", "", invoices::kUnitPriceColumn},
-        {"the items past it", "1", "15", "922337203685477", "", invoices::kUnitPriceColumn},
-        {"the tax past it", "1", "0", "922337203685400", "10", invoices::kTaxColumn},
-        {"up to it exactly", "0.58", "0", "922337203685477", "", 0},
+        {"the balance past it", "12.39", "0", "922337203685477", "", "", invoices::kUnitPriceColumn, "$37.39"},
+        {"the items past it", "1", "15", "922337203685477", "", "", invoices::kUnitPriceColumn, "$41.00"},
+        {"the tax past it", "1", "0", "922337203685400", "10", "", invoices::kTaxColumn, "$922,337,203,685,401.00"},
+        {"the Previous Balance past it", "0.58", "0", "922337203685477", "", "12.39", box, "$922,337,203,685,477.00"},
+        {"up to it exactly", "0.58", "0", "922337203685477", "", "", 0, "$922,337,203,685,477.58"},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
@@ -168,7 +173,6 @@ TEST(InvoiceMoneyWindow, TotalsPastTheLargestAmountAreToldAsTheCellIsLeft)
         w.typeAmount(w.s->txtPrevBalance, r.previous);
         ASSERT_EQ(w.s->mode, app::Mode::Edit);
         w.typeCell(1, invoices::kUnitPriceColumn, r.secondPrice);
-        const QString balanceBefore = w.s->lblCurrentBalance->text();
         w.typePrice(r.price);
         if (*r.tax) {
             // Enter has taken the editor on to the Tx% cell.
@@ -179,21 +183,23 @@ TEST(InvoiceMoneyWindow, TotalsPastTheLargestAmountAreToldAsTheCellIsLeft)
             QTest::keyClick(editor, Qt::Key_Return);
             MoneyWindow::settle();
         }
-        if (!r.refusedColumn) {
+        if (*r.previousAfter) w.typeAmount(w.s->txtPrevBalance, r.previousAfter);
+        expectWholeOrHidden(w.s->lblCurrentBalance, r.balance);
+        if (!r.refused) {
             EXPECT_TRUE(w.ws->prompt->shown.empty()) << w.ws->prompt->texts().join(" / ").toStdString();
-            expectWholeOrHidden(w.s->lblCurrentBalance, "$922,337,203,685,477.58");
             continue;
         }
         EXPECT_EQ(w.ws->prompt->texts(), QStringList{data::amountTooLargeText()});
+        if (r.refused == box) {
+            EXPECT_EQ(w.s->txtPrevBalance->text(), "$0.00");
+            EXPECT_EQ(QApplication::focusWidget(), w.s->txtPrevBalance);
+            continue;
+        }
         // The editor stays on the cell that was refused, which keeps its value.
-        const QModelIndex cell = w.grid()->model()->index(0, r.refusedColumn);
+        const QModelIndex cell = w.grid()->model()->index(0, r.refused);
         EXPECT_EQ(w.grid()->currentIndex(), cell);
         EXPECT_NE(w.grid()->indexWidget(cell), nullptr);
-        if (r.refusedColumn == invoices::kUnitPriceColumn) {
-            EXPECT_EQ(w.priceShown(0), "$25.00");
-            EXPECT_EQ(w.s->lblCurrentBalance->text(), balanceBefore);
-        }
-        EXPECT_FALSE(w.s->lblCurrentBalance->text().isEmpty());
+        if (r.refused == invoices::kUnitPriceColumn) EXPECT_EQ(w.priceShown(0), "$25.00");
     }
 }
 

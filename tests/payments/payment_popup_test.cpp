@@ -108,6 +108,14 @@ struct PaymentPopup : testing::Test {
         return -1;
     }
     static void tick(frmPopupPayment& p, const QString& number) { p.MSFlexGrid1_Click(rowOf(p, number), 0); }
+    // Apply, answered by nothing: the payment goes onto `invoice` and the pop-up closes.
+    void applyOnto(frmPopupPayment& p, qint64 invoice)
+    {
+        ws->prompt->clear();
+        QTest::mouseClick(p.cmdApply, Qt::LeftButton);
+        EXPECT_FALSE(p.isVisible());
+        EXPECT_EQ(p.appliedInvoiceIndex, invoice);
+    }
     // What a cell of the list shows, as the grid's one cell painter fits it.
     static QString drawnText(QTableWidget* g, int row, int column)
     {
@@ -1156,10 +1164,7 @@ TEST_F(PaymentPopup, ATickStaysThroughALockRefusal)
         EXPECT_EQ(p.tickedInvoice(), inv40);
         // The other workstation lets it go: the payment goes onto the ticked invoice.
         beta->state.gDatabase->execute("UPDATE Invoices SET [Select] = NULL WHERE [Index] = ?", {inv40});
-        ws->prompt->clear();
-        QTest::mouseClick(p.cmdApply, Qt::LeftButton);
-        EXPECT_FALSE(p.isVisible());
-        EXPECT_EQ(p.appliedInvoiceIndex, inv40);
+        applyOnto(p, inv40);
     });
     ASSERT_TRUE(ran);
     EXPECT_TRUE(ws->prompt->shown.empty()) << ws->prompt->texts().join(" / ").toStdString();
@@ -1222,10 +1227,7 @@ TEST_F(PaymentPopup, ATickedInvoiceTakenElsewhereKeepsItsTickAndIsTold)
         ASSERT_TRUE(beta->state.locks().releaseLock("Invoices", inv40));
         comeToTheFront(p);
         tick(p, "40");
-        ws->prompt->clear();
-        QTest::mouseClick(p.cmdApply, Qt::LeftButton);
-        EXPECT_FALSE(p.isVisible());
-        EXPECT_EQ(p.appliedInvoiceIndex, inv40);
+        applyOnto(p, inv40);
     });
     ASSERT_TRUE(ran);
     EXPECT_TRUE(ws->prompt->shown.empty()) << ws->prompt->texts().join(" / ").toStdString();
