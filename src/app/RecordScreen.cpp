@@ -908,6 +908,7 @@ bool RecordScreen::eventFilter(QObject* o, QEvent* e)
             editor->setProperty("cellWatched", true);
             // textEdited: the user's typing only, never the view filling the editor.
             connect(editor, &QLineEdit::textEdited, this, [this] { CellTyped(); });
+            tellWhatIsCut(state_, editor);
         }
         return false;
     }

@@ -348,6 +348,39 @@ TEST(LongPaste, IntoMySettingsSaysWhatWasLeftOutAndApplyStoresWhatFits)
         }
 }
 
+// A paste longer than an item cell holds keeps what fits, and the message
+// names the cell by its column's heading.
+TEST(LongPaste, IntoAnItemCellSaysWhatWasLeftOut)
+{
+    struct Cell {
+        int column;
+        const char* heading;
+        int limit;
+    };
+    for (const Cell& c : {Cell{6, "Item ID", 50}, Cell{7, "Item Description", 250}}) {
+        SCOPED_TRACE(c.heading);
+        testing_support::ProgramWindow p({std::begin(kRows), std::end(kRows)});
+        auto* screen = qobject_cast<app::RecordScreen*>(p.mdi->openScreen(app::screens::frmInvoice));
+        ASSERT_NE(screen, nullptr);
+        auto* w = qobject_cast<QLineEdit*>(focusTarget(screen, {"MSFlexGrid1", c.column}));
+        ASSERT_NE(w, nullptr);
+        w->end(false);
+        const int before = int(w->text().size());
+        p.ws->prompt->clear();
+        paste(w, longText(c.limit + 20));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !p.ws->prompt->shown.empty(); }));
+        EXPECT_EQ(p.ws->prompt->lastText().toStdString(),
+                  QString("%1 holds at most %2 characters; what went past them was left out.")
+                      .arg(c.heading)
+                      .arg(c.limit)
+                      .toStdString());
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        ASSERT_NE(editor, nullptr);
+        EXPECT_EQ(editor->text().size(), c.limit);
+        EXPECT_GT(c.limit, before);
+    }
+}
+
 // A tab or a line break pasted into a box or cell of one line is stored as a
 // space, where it would break the columns of a text export; a box of several
 // lines keeps its line breaks.
