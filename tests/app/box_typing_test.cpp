@@ -239,6 +239,12 @@ struct ReadSlowly : Prompt {
     }
 };
 
+// What the user is told of a paste cut to a box's length.
+std::string cutMessage(const QString& caption, int limit)
+{
+    return QString("%1 holds at most %2 characters; what went past them was left out.").arg(caption).arg(limit).toStdString();
+}
+
 QString longText(int characters)
 {
     QString out;
@@ -287,10 +293,7 @@ TEST(LongPaste, IntoAShownRecordStartsTheEditAndKeepsWhatFits)
             const QString kept = QString(c.shown) + pasted.left(limit - int(QString(c.shown).size()));
             EXPECT_EQ(box->text().toStdString(), kept.toStdString());
             EXPECT_EQ(screen->mode, app::Mode::Edit);
-            EXPECT_EQ(told.lastText().toStdString(),
-                      QString("Street holds at most %1 characters; what went past them was left out.")
-                          .arg(limit)
-                          .toStdString());
+            EXPECT_EQ(told.lastText().toStdString(), cutMessage("Street", limit));
             told.clear();
             screen->cmdSave_Click();
             EXPECT_EQ(screen->mode, app::Mode::Browse) << told.texts().join("\n").toStdString();
@@ -334,10 +337,7 @@ TEST(LongPaste, IntoMySettingsSaysWhatWasLeftOutAndApplyStoresWhatFits)
             paste(box, pasted);
             ASSERT_TRUE(QTest::qWaitFor([&] { return !p.ws->prompt->shown.empty(); }));
             EXPECT_EQ(p.ws->prompt->lastText().toStdString(),
-                      QString("%1 holds at most %2 characters; what went past them was left out.")
-                          .arg(b.caption)
-                          .arg(b.limit)
-                          .toStdString());
+                      cutMessage(b.caption, b.limit));
             const QString kept = atEnd ? QString("München") + pasted.left(b.limit - 7)
                                        : QString("Mün") + pasted.left(b.limit - 7) + "chen";
             EXPECT_EQ(box->text().toStdString(), kept.toStdString());
@@ -370,10 +370,7 @@ TEST(LongPaste, IntoAnItemCellSaysWhatWasLeftOut)
         paste(w, longText(c.limit + 20));
         ASSERT_TRUE(QTest::qWaitFor([&] { return !p.ws->prompt->shown.empty(); }));
         EXPECT_EQ(p.ws->prompt->lastText().toStdString(),
-                  QString("%1 holds at most %2 characters; what went past them was left out.")
-                      .arg(c.heading)
-                      .arg(c.limit)
-                      .toStdString());
+                  cutMessage(c.heading, c.limit));
         auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
         ASSERT_NE(editor, nullptr);
         EXPECT_EQ(editor->text().size(), c.limit);
