@@ -887,6 +887,10 @@ void RecordScreen::watchCellEditors(QAbstractItemView* grid)
 void RecordScreen::installFieldBehaviour(QLineEdit* edit)
 {
     edit->installEventFilter(this);
+    // An editable list holds the focus itself and hands keys to its own line
+    // past any filter there: its Enter is caught on the list.
+    if (auto* list = qobject_cast<QComboBox*>(edit->parentWidget()); list && list->lineEdit() == edit)
+        enterMovesOn(list);
     tellWhatIsCut(state_, edit);
 }
 
@@ -904,16 +908,24 @@ bool RecordScreen::eventFilter(QObject* o, QEvent* e)
             editor->setProperty("cellWatched", true);
             // textEdited: the user's typing only, never the view filling the editor.
             connect(editor, &QLineEdit::textEdited, this, [this] { CellTyped(); });
+            tellWhatIsCut(state_, editor);
         }
         return false;
     }
     if (e->type() == QEvent::MouseButtonPress && o->property("editOnPress").toBool())
         return !pressChooses(static_cast<QAbstractButton*>(o));
-    // Enter moves to the next field, from a text box or a field marked to.
+    // Enter moves to the next field, from a text box or a field marked to. An
+    // editable list takes the key itself or in its own line: either way the
+    // focus goes to the control after the list, as a Tab pressed in it goes,
+    // where the next keys are typed.
     if (e->type() == QEvent::KeyPress && (qobject_cast<QLineEdit*>(o) || o->property("enterMovesOn").toBool())) {
         auto* k = static_cast<QKeyEvent*>(e);
         if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
-            focusNextChild();
+            auto* field = static_cast<QWidget*>(o);
+            if (auto* list = qobject_cast<QComboBox*>(field->parentWidget()); list && list->lineEdit() == field)
+                field = list;
+            if (qobject_cast<QComboBox*>(field)) ui::focusAfter(field, this);
+            else focusNextChild();
             return true;
         }
     }

@@ -93,6 +93,8 @@ QWidget* ItemGridKeys::createEditor(QWidget* parent, const QStyleOptionViewItem&
     QWidget* w = QStyledItemDelegate::createEditor(parent, option, index);
     // The box that floats over the cell being typed into.
     if (w) w->setObjectName("Text1");
+    // The box goes by its column's heading: what a message about it calls it.
+    if (w) w->setAccessibleName(index.model()->headerData(index.column(), Qt::Horizontal).toString());
     if (auto* e = qobject_cast<QLineEdit*>(w)) e->setAlignment(editorAlignment(index.column()));
     return w;
 }

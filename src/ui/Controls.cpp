@@ -92,6 +92,16 @@ void tabOrder(std::initializer_list<QWidget*> order)
     for (auto it = order.begin(); it != order.end() && it + 1 != order.end(); ++it) QWidget::setTabOrder(*it, *(it + 1));
 }
 
+void focusAfter(QWidget* box, QWidget* screen)
+{
+    for (QWidget* w = box->nextInFocusChain(); w && w != box; w = w->nextInFocusChain()) {
+        if (box->isAncestorOf(w) || !screen->isAncestorOf(w) || w->focusProxy()) continue;
+        if ((w->focusPolicy() & Qt::TabFocus) != Qt::TabFocus || !w->isVisibleTo(screen) || !w->isEnabled()) continue;
+        w->setFocus(Qt::TabFocusReason);
+        return;
+    }
+}
+
 void besideBox(QPushButton* b)
 {
     b->setFocusPolicy(Qt::ClickFocus);

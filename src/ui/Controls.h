@@ -34,6 +34,10 @@ QGroupBox* frame(QWidget* parent, const char* name, const QString& title, int le
 QCheckBox* checkBox(QWidget* parent, const char* name, const QString& caption, int left, int top, int width, int height);
 // Tab (and the Enter rule that follows it) travels the controls in this order.
 void tabOrder(std::initializer_list<QWidget*> order);
+// The focus to the control Tab reaches after `box` among `screen`'s controls,
+// as a Tab pressed in it would move it: never to a part of the box itself (an
+// editable list's own line), nor to a control Tab passes by.
+void focusAfter(QWidget* box, QWidget* screen);
 // A small button beside a box (a drop-down's, the e-mail button) is for the
 // mouse: Tab and Enter pass it by, going from the box to the box after it, so
 // what the user types next lands there. A click still takes the focus as on any

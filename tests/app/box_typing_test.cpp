@@ -23,6 +23,7 @@
 #include <QTableView>
 #include <QTest>
 #include <QTextEdit>
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -238,6 +239,12 @@ struct ReadSlowly : Prompt {
     }
 };
 
+// What the user is told of a paste cut to a box's length.
+std::string cutMessage(const QString& caption, int limit)
+{
+    return QString("%1 holds at most %2 characters; what went past them was left out.").arg(caption).arg(limit).toStdString();
+}
+
 QString longText(int characters)
 {
     QString out;
@@ -286,10 +293,7 @@ TEST(LongPaste, IntoAShownRecordStartsTheEditAndKeepsWhatFits)
             const QString kept = QString(c.shown) + pasted.left(limit - int(QString(c.shown).size()));
             EXPECT_EQ(box->text().toStdString(), kept.toStdString());
             EXPECT_EQ(screen->mode, app::Mode::Edit);
-            EXPECT_EQ(told.lastText().toStdString(),
-                      QString("Street holds at most %1 characters; what went past them was left out.")
-                          .arg(limit)
-                          .toStdString());
+            EXPECT_EQ(told.lastText().toStdString(), cutMessage("Street", limit));
             told.clear();
             screen->cmdSave_Click();
             EXPECT_EQ(screen->mode, app::Mode::Browse) << told.texts().join("\n").toStdString();
@@ -333,10 +337,7 @@ TEST(LongPaste, IntoMySettingsSaysWhatWasLeftOutAndApplyStoresWhatFits)
             paste(box, pasted);
             ASSERT_TRUE(QTest::qWaitFor([&] { return !p.ws->prompt->shown.empty(); }));
             EXPECT_EQ(p.ws->prompt->lastText().toStdString(),
-                      QString("%1 holds at most %2 characters; what went past them was left out.")
-                          .arg(b.caption)
-                          .arg(b.limit)
-                          .toStdString());
+                      cutMessage(b.caption, b.limit));
             const QString kept = atEnd ? QString("München") + pasted.left(b.limit - 7)
                                        : QString("Mün") + pasted.left(b.limit - 7) + "chen";
             EXPECT_EQ(box->text().toStdString(), kept.toStdString());
@@ -345,6 +346,36 @@ TEST(LongPaste, IntoMySettingsSaysWhatWasLeftOutAndApplyStoresWhatFits)
             EXPECT_EQ(p.ws->state.gDatabase->scalar("SELECT [" + column + "] FROM Options").toString().toStdString(),
                       kept.toStdString());
         }
+}
+
+// A paste longer than an item cell holds keeps what fits, and the message
+// names the cell by its column's heading.
+TEST(LongPaste, IntoAnItemCellSaysWhatWasLeftOut)
+{
+    struct Cell {
+        int column;
+        const char* heading;
+        int limit;
+    };
+    for (const Cell& c : {Cell{6, "Item ID", 50}, Cell{7, "Item Description", 250}}) {
+        SCOPED_TRACE(c.heading);
+        testing_support::ProgramWindow p({std::begin(kRows), std::end(kRows)});
+        auto* screen = qobject_cast<app::RecordScreen*>(p.mdi->openScreen(app::screens::frmInvoice));
+        ASSERT_NE(screen, nullptr);
+        auto* w = qobject_cast<QLineEdit*>(focusTarget(screen, {"MSFlexGrid1", c.column}));
+        ASSERT_NE(w, nullptr);
+        w->end(false);
+        const int before = int(w->text().size());
+        p.ws->prompt->clear();
+        paste(w, longText(c.limit + 20));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !p.ws->prompt->shown.empty(); }));
+        EXPECT_EQ(p.ws->prompt->lastText().toStdString(),
+                  cutMessage(c.heading, c.limit));
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        ASSERT_NE(editor, nullptr);
+        EXPECT_EQ(editor->text().size(), c.limit);
+        EXPECT_GT(c.limit, before);
+    }
 }
 
 // A tab or a line break pasted into a box or cell of one line is stored as a
@@ -380,4 +411,107 @@ TEST(PastedLineBreaks, AreSpacesInBoxesAndCellsOfOneLine)
         EXPECT_EQ(p.ws->state.gDatabase->scalar(c.stored).toString().toStdString(),
                   (QString(c.shown) + (memo ? " 12\tpages\nproofread\n" : " 12 pages proofread ")).toStdString());
     }
+}
+
+namespace {
+
+QString nameOf(const QWidget* w) { return w ? w->objectName() : QString("nothing"); }
+
+} // namespace
+
+// Enter in an editable list of a record screen moves on as Tab does, to the
+// control after the list, whether the key reaches the list (which holds the
+// focus, where a user's keys arrive) or the list's own line: the next key is
+// typed there, never into the list.
+TEST(EnterInEditableLists, MovesToTheControlAfterTheListOnEveryScreen)
+{
+    namespace s = app::screens;
+    struct List {
+        const char* what;
+        QString screen;
+        const char* list;
+        const char* next;
+    };
+    const List lists[] = {
+        {"routine Event", s::frmRoutines, "cboEvent", "cboTime"},
+        {"Client Settings' name", s::frmMainScreen, "cboClientName", "txtStreet"},
+        {"accounts designation", s::frmAccounts, "cboAccount", "optChecking"},
+        {"expenditure account", s::frmExpenditures, "cboAccount", "txtDescription"},
+        {"expenditure Paid To", s::frmExpenditures, "cboPaidTo", "txtRemarks"},
+        {"expenditure Other", s::frmExpenditures, "cboOther", "cmdSave"},
+        {"expenditure destination", s::frmExpenditures, "cboDestination", "txtDistance"},
+        {"archived expenditure Other", s::frmExpendituresArchive, "cboOther", "cmdSave"},
+        {"archived expenditure destination", s::frmExpendituresArchive, "cboDestination", "txtDistance"},
+    };
+    // The table holds every editable list of the record screens.
+    for (const QString& name : {QString(s::frmRoutines), QString(s::frmMainScreen), QString(s::frmAccounts),
+                                QString(s::frmExpenditures), QString(s::frmExpendituresArchive), QString(s::frmInvoice),
+                                QString(s::frmInvoiceArchive)}) {
+        testing_support::ProgramWindow p({std::begin(kRows), std::end(kRows)});
+        QWidget* screen = p.mdi->openScreen(name);
+        ASSERT_NE(screen, nullptr);
+        for (const QComboBox* list : screen->findChildren<QComboBox*>()) {
+            if (!list->isEditable()) continue;
+            const bool listed = std::any_of(std::begin(lists), std::end(lists), [&](const List& c) {
+                return c.screen == name && list->objectName() == c.list;
+            });
+            EXPECT_TRUE(listed) << name.toStdString() << " " << list->objectName().toStdString();
+        }
+    }
+    for (const List& c : lists)
+        for (bool intoLine : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (intoLine ? ", the key in the list's line" : ""));
+            testing_support::ProgramWindow p({std::begin(kRows), std::end(kRows)});
+            QWidget* screen = p.mdi->openScreen(c.screen);
+            ASSERT_NE(screen, nullptr);
+            QCoreApplication::processEvents();
+            // The Main Screen shows the page the client's name is on.
+            if (auto* main = qobject_cast<clients::frmMainScreen*>(screen))
+                main->SSTab1->setCurrentWidget(main->tabClients);
+            auto* list = screen->findChild<QComboBox*>(c.list);
+            ASSERT_TRUE(list && list->isEditable());
+            list->setFocus(Qt::TabFocusReason);
+            const QString before = list->currentText();
+            list->lineEdit()->end(false);
+            QTest::keyClicks(QApplication::focusWidget(), "Z");
+            QTest::keyClick(intoLine ? list->lineEdit() : QApplication::focusWidget(), Qt::Key_Return);
+            EXPECT_EQ(nameOf(QApplication::focusWidget()).toStdString(), c.next);
+            QTest::keyClicks(QApplication::focusWidget(), "y");
+            EXPECT_EQ(list->currentText().toStdString(), (before + "Z").toStdString());
+        }
+}
+
+// The routine's Event as the user met it: the typing and Enter, then the
+// next key, leave the Event as typed and Save stores it; while the routine is
+// only shown, Enter and then Tab go two controls on, as two Tabs do.
+TEST(EnterInEditableLists, TheRoutinesEventSavesWhatWasTypedBeforeEnter)
+{
+    testing_support::ProgramWindow p({std::begin(kRows), std::end(kRows)});
+    auto* screen = qobject_cast<app::RecordScreen*>(p.mdi->openScreen(app::screens::frmRoutines));
+    ASSERT_NE(screen, nullptr);
+    QCoreApplication::processEvents();
+    auto* event = screen->findChild<QComboBox*>("cboEvent");
+    ASSERT_NE(event, nullptr);
+    const auto focused = [] { return nameOf(QApplication::focusWidget()).toStdString(); };
+
+    event->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    const std::string twoOn = focused();
+    event->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(focused(), twoOn);
+    EXPECT_EQ(screen->mode, app::Mode::Browse);
+
+    event->setFocus(Qt::TabFocusReason);
+    key(QApplication::focusWidget(), Qt::Key_End);
+    QTest::keyClicks(QApplication::focusWidget(), "Z");
+    key(QApplication::focusWidget(), Qt::Key_Return);
+    QTest::keyClicks(QApplication::focusWidget(), "y");
+    EXPECT_EQ(event->currentText().toStdString(), "Weekly backupZ");
+    p.ws->prompt->clear();
+    screen->cmdSave_Click();
+    EXPECT_EQ(screen->mode, app::Mode::Browse) << p.ws->prompt->texts().join("\n").toStdString();
+    EXPECT_EQ(p.ws->state.gDatabase->scalar("SELECT Event FROM Routines").toString().toStdString(), "Weekly backupZ");
 }
