@@ -773,21 +773,33 @@ TEST_F(ArchiveScreen, FromThePaymentTabAndEnterGoOnToTheButtonRow)
     QTest::mouseClick(s->cmdCancel, Qt::LeftButton);
 }
 
-// The form's scroll bar moves it 1000 twips at a time, by its arrows and by a
-// click beside its slider alike.
-TEST_F(ArchiveScreen, TheFormScrollsAThousandTwipsAClick)
+// On both invoice screens the form's scroll bar stands at the scroll box's
+// right, 255 twips wide and on top, where the mouse finds it; it moves the
+// form 1000 twips at a time, by a click beside its slider and by its arrows.
+TEST_F(ArchiveScreen, TheFormsScrollBarStandsInItsPlaceAndScrollsAThousandTwipsAClick)
 {
-    frmInvoice* s = alpha.open(app::screens::frmInvoiceArchive);
-    ASSERT_TRUE(s);
-    QScrollBar* bar = s->findChild<QScrollArea*>("picScreen")->verticalScrollBar();
-    ASSERT_TRUE(bar->isVisible());
-    ASSERT_EQ(bar->value(), 0);
-    // Below the slider, just above the arrow at the bottom.
-    const int arrow = bar->width();
-    QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(bar->width() / 2, bar->height() - arrow - 4));
-    EXPECT_EQ(bar->value(), ui::tw(1000));
-    QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(bar->width() / 2, bar->height() - arrow / 2));
-    EXPECT_EQ(bar->value(), 2 * ui::tw(1000));
+    for (const QString screen : {app::screens::frmInvoice, app::screens::frmInvoiceArchive}) {
+        SCOPED_TRACE(screen.toStdString());
+        frmInvoice* s = alpha.open(screen);
+        ASSERT_TRUE(s);
+        auto* area = s->findChild<QScrollArea*>("picScreen");
+        QScrollBar* bar = s->findChild<QScrollBar*>("VScroll3");
+        ASSERT_TRUE(bar);
+        EXPECT_EQ(bar->parentWidget(), area);
+        EXPECT_EQ(bar->geometry(), ui::twipRect(9240, 0, 255, 5960));
+        ASSERT_TRUE(bar->isVisible());
+        EXPECT_TRUE(testing_support::barOnTop(bar));
+        ASSERT_EQ(bar->value(), 0);
+        const QWidget* form = s->findChild<QWidget*>("Picture2");
+        const int top = form->mapTo(area, QPoint()).y();
+        EXPECT_EQ(testing_support::clickLowerTrack(bar), ui::tw(1000));
+        EXPECT_EQ(form->mapTo(area, QPoint()).y(), top - ui::tw(1000));
+        // The arrow at the bottom.
+        QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(bar->width() / 2, bar->height() - bar->width() / 2));
+        EXPECT_EQ(bar->value(), 2 * ui::tw(1000));
+        EXPECT_EQ(form->mapTo(area, QPoint()).y(), top - 2 * ui::tw(1000));
+        alpha.close(s);
+    }
 }
 
 // Each drop-down list of both invoice screens, long enough for its bar:
