@@ -31,6 +31,7 @@
 #include <QTest>
 #include <QTextEdit>
 #include <QTimer>
+#include <QWheelEvent>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -798,6 +799,13 @@ TEST_F(ArchiveScreen, TheFormsScrollBarStandsInItsPlaceAndScrollsAThousandTwipsA
         QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(bar->width() / 2, bar->height() - bar->width() / 2));
         EXPECT_EQ(bar->value(), 2 * ui::tw(1000));
         EXPECT_EQ(form->mapTo(area, QPoint()).y(), top - 2 * ui::tw(1000));
+        // The wheel over the form moves the bar with it.
+        const QPointF over(20, 20);
+        QWheelEvent wheel(over, area->viewport()->mapToGlobal(over), {}, {0, -120}, Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(area->viewport(), &wheel);
+        EXPECT_GT(bar->value(), 2 * ui::tw(1000));
+        EXPECT_EQ(form->mapTo(area, QPoint()).y(), top - bar->value());
         alpha.close(s);
     }
 }
