@@ -99,7 +99,7 @@ void RecordScreen::cmdFindNext_Click() { showStep(true); }
 void RecordScreen::lookUp(const LookUp& l)
 {
     if (mode != Mode::Lookup) return;
-    if (l.typed.isEmpty()) {
+    if (!l.askWhenNoRows && l.typed.isEmpty()) {
         state_.prompt->info(l.askText);
         return;
     }
@@ -108,6 +108,13 @@ void RecordScreen::lookUp(const LookUp& l)
         if (rs_->contains(before)) rs_->setBookmark(before);
     };
     try {
+        // Read afresh: another workstation may have deleted every row since
+        // the screen read its own.
+        if (l.askWhenNoRows
+            && !state_.gDatabase->scalar("SELECT 1 FROM " + data::quoteName(table_) + " LIMIT 1").isValid()) {
+            state_.prompt->info(l.askText);
+            return;
+        }
         rs_->moveFirst();
         const QString column = data::quoteName(l.column);
         bool found = findAfresh(column + " = ?", {l.typed});

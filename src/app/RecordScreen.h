@@ -441,7 +441,8 @@ protected:
     bool showingInPlaceOfGoneRow() const { return reshowingGoneRow_; }
     // The Lookup command: the first row whose `column` holds the typed text,
     // shown while browsing with its holder, the focus in `field`. Nothing
-    // typed: `askText`. None found: `notFound` with Retry (the typed text stays
+    // typed (or, with `askWhenNoRows`, no row in the table as it stands now):
+    // `askText`. None found: `notFound` with Retry (the typed text stays
     // to be mended) or Cancel (the row shown before comes back). A file that
     // cannot be read, or a typed pattern that is none: `failed`, the row shown
     // before kept. `orHolding`: with no row holding exactly the typed text,
@@ -454,6 +455,7 @@ protected:
         QString askText, notFound, failed;
         bool orHolding = false;
         bool focusOnExactHit = true;
+        bool askWhenNoRows = false;
     };
     void lookUp(const LookUp& l);
     // The first row of the screen's order that meets `criteria`, made

@@ -652,7 +652,11 @@ void frmMainScreen::cmdLookup_Click()
             .field = cboClientName,
             .askText = "Enter a Client Name to be searched",
             .notFound = "Unable to find the selected Client Name.",
-            .failed = "Unable to find the entered Client Name."});
+            .failed = "Unable to find the entered Client Name.",
+            // The name box emptied is a name like any other, found in no row
+            // ("Unable to find ...", where Retry keeps the lookup); the ask is
+            // for a file holding no client to find.
+            .askWhenNoRows = true});
 }
 
 void frmMainScreen::cboClientName_Click()

@@ -56,6 +56,12 @@ PagedPicker::PagedPicker(QWidget* panel, const QString& gridName, const QString&
     grid_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     grid_->hide();
     bar_->setObjectName(barName);
+    // A click on the bar leaves the focus in the list. Taking no focus itself,
+    // the bar would let the click hand it to the first container above that
+    // takes it (the invoice screen's scroll box), and the focus leaving for
+    // another control of the screen closes the picker while the click pages it.
+    bar_->setFocusPolicy(Qt::ClickFocus);
+    bar_->setFocusProxy(grid_);
     bar_->hide();
     // Moving the highlight past the rows in view pages the list by one record.
     connect(grid_, &QTableWidget::currentCellChanged, this,

@@ -79,9 +79,8 @@ const AddressBox kMyBoxes[] = {
 static_assert(std::size(kMyBoxes) == std::size(kMyInfo));
 static_assert(std::size(kMyBoxes) == std::size(InvoiceHeader::kMyAddress));
 
-// The form's scroll bar: its arrows and a click beside its slider move the
-// form by one fixed step, where a scroll area would make them a line and a
-// whole page.
+// The scroll box's own bar: one fixed step, where a scroll area would make
+// its steps a line and a whole page.
 class StepBar : public QScrollBar {
 public:
     explicit StepBar(int step) : QScrollBar(Qt::Vertical), step_(step)
@@ -129,7 +128,24 @@ void frmInvoice::buildControls()
     picScreen->setWidget(reach);
     picScreen->setWidgetResizable(false);
     picScreen->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    picScreen->setVerticalScrollBar(new StepBar(tw(1000)));
+    // The scroll box's own bar keeps the form's range and takes the wheel, but
+    // is not shown: a scroll area sets it inside its frame at the style's
+    // width. The bar the user sees is VScroll3, at its designed place over the
+    // form's right edge, and the two move together.
+    auto* own = new StepBar(tw(1000));
+    picScreen->setVerticalScrollBar(own);
+    picScreen->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* VScroll3 = new QScrollBar(Qt::Vertical, picScreen);
+    VScroll3->setObjectName("VScroll3");
+    VScroll3->setFocusPolicy(Qt::NoFocus);
+    VScroll3->setSingleStep(tw(1000));
+    VScroll3->setPageStep(tw(1000));
+    VScroll3->setGeometry(ui::twipRect(9240, 0, 255, 5960));
+    VScroll3->raise();
+    VScroll3->setRange(own->minimum(), own->maximum());
+    connect(own, &QScrollBar::rangeChanged, VScroll3, &QScrollBar::setRange);
+    connect(own, &QScrollBar::valueChanged, VScroll3, &QScrollBar::setValue);
+    connect(VScroll3, &QScrollBar::valueChanged, own, &QScrollBar::setValue);
 
     using ui::Make;
     using ui::into;

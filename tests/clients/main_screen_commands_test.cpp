@@ -66,23 +66,27 @@ TEST(MainScreenCommands, NeighbourButtonsOpenTheirScreensForTheShownClient)
     EXPECT_EQ(a->state.gClientIndex, 0);
 }
 
-// A lookup with the name box emptied asks for a name and stays in the
-// lookup; one typed afterwards is found.
-TEST(MainScreenCommands, ALookupWithNothingTypedAsksForAName)
+// The lookup asks for a name when the file holds no client to find (another
+// workstation deleted them all meanwhile) and stays in the lookup. A name box
+// emptied is looked for as any name: not found, Retry keeps the lookup, and a
+// name typed afterwards is found.
+TEST(MainScreenCommands, ALookupAsksForANameOnlyWhenNoClientIsLeft)
 {
     TestEnv env;
-    auto a = env.workstation();
+    auto a = env.workstation("ALPHA", "1111");
+    auto b = env.workstation("BETA", "2222");
     addClient(**a, "Ann");
     addClient(**a, "Bob");
     auto s = clientsTab(**a);
-
     QLineEdit* name = s->cboClientName->lineEdit();
+
     name->selectAll();
     QTest::keyClick(name, Qt::Key_Delete);
     ASSERT_EQ(s->mode, app::Mode::Lookup);
     a->prompt->clear();
+    a->prompt->answers.push_back(ui::Answer::Retry);
     QTest::mouseClick(s->cmdLookup, Qt::LeftButton);
-    EXPECT_EQ(a->prompt->texts(), QStringList{"Enter a Client Name to be searched"});
+    EXPECT_EQ(a->prompt->texts(), QStringList{"Unable to find the selected Client Name."});
     EXPECT_EQ(s->mode, app::Mode::Lookup);
 
     QTest::keyClicks(name, "bob");
@@ -90,6 +94,17 @@ TEST(MainScreenCommands, ALookupWithNothingTypedAsksForAName)
     EXPECT_EQ(s->mode, app::Mode::Browse);
     EXPECT_EQ(s->cboClientName->currentText(), "Bob");
     EXPECT_TRUE(s->lblStatus()->isHidden());
+
+    // Every client deleted elsewhere while this tab shows Bob.
+    name->selectAll();
+    QTest::keyClicks(name, "Ann");
+    ASSERT_EQ(s->mode, app::Mode::Lookup);
+    b->state.gDatabase->execute("DELETE FROM Clients");
+    a->prompt->clear();
+    QTest::mouseClick(s->cmdLookup, Qt::LeftButton);
+    EXPECT_EQ(a->prompt->texts(), QStringList{"Enter a Client Name to be searched"});
+    EXPECT_EQ(s->mode, app::Mode::Lookup);
+    EXPECT_EQ(name->text(), "Ann");
 }
 
 // Print says what it could not do, whatever the choice: a built-in report

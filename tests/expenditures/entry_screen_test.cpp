@@ -10,6 +10,7 @@
 #include "expenditures/GridExpenditures.h"
 #include "expenditures/frmExpenditures.h"
 #include "program/ScreenCatalogue.h"
+#include "support/PickerBar.h"
 #include "support/Pictures.h"
 #include "support/Regions.h"
 #include "ui/Controls.h"
@@ -647,6 +648,47 @@ TEST_F(EntryScreen, TheDescriptionListsHeightBlankBoxAndBar)
         EXPECT_FALSE(background->isVisible());
         s->close();
         QTest::qWait(20);
+    }
+}
+
+// The description list of both screens, long enough for its bar: however it
+// pages (Page Down, a click in the bar's track), the bar stays on top of the
+// list's right edge, and a click there pages on again.
+TEST_F(EntryScreen, TheDescriptionListsBarStaysOnTopAfterPaging)
+{
+    for (int i = 0; i < 50; ++i) {
+        const QString d = QString("D%1").arg(i, 2, 10, QChar('0'));
+        addRow(file(), "", cur("1"), d);
+        file().execute("INSERT INTO ExpendituresArchive (Description) VALUES (?)", {d});
+    }
+    const struct {
+        const char* how;
+        std::function<void(frmExpenditures*)> page;
+    } ways[] = {
+        {"Page Down", [](frmExpenditures* s) { QTest::keyClick(s->gridDropDown, Qt::Key_PageDown); }},
+        {"a click in the track", [](frmExpenditures* s) { testing_support::clickLowerTrack(s->VScroll1); }},
+    };
+    for (const char* command : {"mnuExpenditures", "mnuExpendituresArchive"}) {
+        auto* s = open(command);
+        ASSERT_NE(s, nullptr);
+        for (const auto& w : ways) {
+            SCOPED_TRACE(std::string(command) + " " + w.how);
+            s->cmdOpenGrid_Click();
+            ASSERT_TRUE(s->gridDropDown->isVisible());
+            ASSERT_TRUE(s->VScroll1->isVisible());
+            s->VScroll1->setValue(0);
+            w.page(s);
+            QCoreApplication::processEvents();
+            const int paged = s->VScroll1->value();
+            ASSERT_GT(paged, 0);
+            EXPECT_TRUE(testing_support::barOnTop(s->VScroll1));
+            EXPECT_GT(testing_support::clickLowerTrack(s->VScroll1), paged);
+            EXPECT_TRUE(s->gridDropDown->isVisible());
+            EXPECT_TRUE(s->VScroll1->isVisible());
+            if (s->gridDropDown->isVisible()) s->cmdOpenGrid_Click();
+        }
+        s->close();
+        QCoreApplication::processEvents();
     }
 }
 

@@ -15,6 +15,7 @@
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <memory>
 #include <sqlite3.h>
 
 using namespace grids;
@@ -163,18 +164,21 @@ TEST(ListViews, TwoViewsKeepTheirOwnSearchSortAndLayout)
     EXPECT_EQ(again.Label8->text(), "3");
 }
 
-TEST(ListViews, AnEmbeddedListPagesByTenOverItsBaseClause)
+namespace {
+
+// Expenditures "Item 01" to "Item 37": thirty on Visa, the last seven on Cash.
+void addAccountRows(data::Database& db)
 {
-    TestEnv env;
-    auto ws = env.workstation("ALPHA", "1111");
-    {
-        data::Database& db = *ws->state.gDatabase;
-        data::Database::Transaction tx(db);
-        for (int i = 1; i <= 37; ++i)
-            db.execute("INSERT INTO Expenditures ([Account], [Description], [Cost]) VALUES (?, ?, ?)",
-                       {i <= 30 ? "Visa" : "Cash", QString("Item %1").arg(i, 2, 10, QChar('0')), qlonglong(i * 10000)});
-        tx.commit();
-    }
+    data::Database::Transaction tx(db);
+    for (int i = 1; i <= 37; ++i)
+        db.execute("INSERT INTO Expenditures ([Account], [Description], [Cost]) VALUES (?, ?, ?)",
+                   {i <= 30 ? "Visa" : "Cash", QString("Item %1").arg(i, 2, 10, QChar('0')), qlonglong(i * 10000)});
+    tx.commit();
+}
+
+// One account's activity, as a record screen holds it: pages of ten.
+ListDefinition activityView()
+{
     ListDefinition d;
     d.word = "Activity";
     d.table = "Expenditures";
@@ -182,15 +186,41 @@ TEST(ListViews, AnEmbeddedListPagesByTenOverItsBaseClause)
     d.moneyColumns = {"Cost"};
     d.layout = {"Grid Settings", "Activity Grid", "GridActivity"};
     d.pageRows = 10;
+    return d;
+}
 
+void showAccount(ListView& list, const char* account)
+{
+    list.engine().setBaseWhere({{{"[Expenditures].[Account] = ?", {account}}}});
+}
+
+// The activity list over one account on a screen of its own, shown; the
+// poller does not run.
+struct EmbeddedList : testing::Test {
+    TestEnv env;
+    std::unique_ptr<TestEnv::Workstation> ws = env.workstation("ALPHA", "1111");
     QWidget screen;
-    screen.resize(800, 600);
-    ListView list(d, ws->state, &screen);
-    list.place(QRect(10, 200, 600, 200));
-    list.engine().setBaseWhere({{{"[Expenditures].[Account] = ?", {"Visa"}}}});
-    list.RetrieveRegistrySettings();
-    screen.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&screen));
+    std::unique_ptr<ListView> shown;
+
+    ListView& open(const char* account)
+    {
+        addAccountRows(*ws->state.gDatabase);
+        screen.resize(800, 600);
+        shown = std::make_unique<ListView>(activityView(), ws->state, &screen);
+        shown->place(QRect(10, 200, 600, 200));
+        showAccount(*shown, account);
+        shown->RetrieveRegistrySettings();
+        screen.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&screen));
+        return *shown;
+    }
+};
+
+} // namespace
+
+TEST_F(EmbeddedList, PagesByTenOverItsBaseClause)
+{
+    ListView& list = open("Visa");
     list.Timer1_Timer();
 
     EXPECT_EQ(list.engine().count(), 30);
@@ -222,34 +252,9 @@ TEST(ListViews, AnEmbeddedListPagesByTenOverItsBaseClause)
 // A fill that takes the list past one page shows its bar and stops the
 // cells where the bar begins at once, before the poller's next tick; one
 // that takes it back under a page hides the bar and gives the cells its room.
-TEST(ListViews, AFillSetsTheBarAndItsRoomAtOnce)
+TEST_F(EmbeddedList, AFillSetsTheBarAndItsRoomAtOnce)
 {
-    TestEnv env;
-    auto ws = env.workstation("ALPHA", "1111");
-    {
-        data::Database& db = *ws->state.gDatabase;
-        data::Database::Transaction tx(db);
-        for (int i = 1; i <= 37; ++i)
-            db.execute("INSERT INTO Expenditures ([Account], [Description], [Cost]) VALUES (?, ?, ?)",
-                       {i <= 30 ? "Visa" : "Cash", QString("Item %1").arg(i), qlonglong(i * 10000)});
-        tx.commit();
-    }
-    ListDefinition d;
-    d.word = "Activity";
-    d.table = "Expenditures";
-    d.builtInLayout = {{"Select", 600}, {"Index", 0}, {"Description", 2000}, {"Cost", 1200}, {"ToNumber", 0}};
-    d.moneyColumns = {"Cost"};
-    d.layout = {"Grid Settings", "Activity Grid", "GridActivity"};
-    d.pageRows = 10;
-
-    QWidget screen;
-    screen.resize(800, 600);
-    ListView list(d, ws->state, &screen);
-    list.place(QRect(10, 200, 600, 200));
-    list.engine().setBaseWhere({{{"[Expenditures].[Account] = ?", {"Cash"}}}});
-    list.RetrieveRegistrySettings();
-    screen.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&screen));
+    ListView& list = open("Cash");
     ASSERT_FALSE(list.Timer1->isActive());
 
     const QWidget* cells = list.MSFlexGrid1->viewport();
@@ -263,7 +268,7 @@ TEST(ListViews, AFillSetsTheBarAndItsRoomAtOnce)
     } fills[] = {{"Visa", true}, {"Cash", false}, {"Visa", true}};
     for (const auto& f : fills) {
         SCOPED_TRACE(f.account);
-        list.engine().setBaseWhere({{{"[Expenditures].[Account] = ?", {f.account}}}});
+        showAccount(list, f.account);
         list.DoSql(list.engine().shown());
         EXPECT_EQ(list.VScroll1->isVisible(), f.bar);
         if (f.bar) EXPECT_LE(cellsEnd(), list.VScroll1->x());

@@ -8,6 +8,7 @@
 #include "invoices/frmInvoice.h"
 #include "platform/help/Help.h"
 #include "program/ScreenCatalogue.h"
+#include "support/PickerBar.h"
 #include "support/Pictures.h"
 #include "support/Regions.h"
 #include "ui/DisplayText.h"
@@ -30,6 +31,8 @@
 #include <QTest>
 #include <QTextEdit>
 #include <QTimer>
+#include <QWheelEvent>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace invoices;
@@ -771,21 +774,96 @@ TEST_F(ArchiveScreen, FromThePaymentTabAndEnterGoOnToTheButtonRow)
     QTest::mouseClick(s->cmdCancel, Qt::LeftButton);
 }
 
-// The form's scroll bar moves it 1000 twips at a time, by its arrows and by a
-// click beside its slider alike.
-TEST_F(ArchiveScreen, TheFormScrollsAThousandTwipsAClick)
+// On both invoice screens the form's scroll bar stands at the scroll box's
+// right, 255 twips wide and on top, where the mouse finds it; it moves the
+// form 1000 twips at a time, by a click beside its slider and by its arrows.
+TEST_F(ArchiveScreen, TheFormsScrollBarStandsInItsPlaceAndScrollsAThousandTwipsAClick)
 {
-    frmInvoice* s = alpha.open(app::screens::frmInvoiceArchive);
-    ASSERT_TRUE(s);
-    QScrollBar* bar = s->findChild<QScrollArea*>("picScreen")->verticalScrollBar();
-    ASSERT_TRUE(bar->isVisible());
-    ASSERT_EQ(bar->value(), 0);
-    // Below the slider, just above the arrow at the bottom.
-    const int arrow = bar->width();
-    QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(bar->width() / 2, bar->height() - arrow - 4));
-    EXPECT_EQ(bar->value(), ui::tw(1000));
-    QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(bar->width() / 2, bar->height() - arrow / 2));
-    EXPECT_EQ(bar->value(), 2 * ui::tw(1000));
+    for (const QString screen : {app::screens::frmInvoice, app::screens::frmInvoiceArchive}) {
+        SCOPED_TRACE(screen.toStdString());
+        frmInvoice* s = alpha.open(screen);
+        ASSERT_TRUE(s);
+        auto* area = s->findChild<QScrollArea*>("picScreen");
+        QScrollBar* bar = s->findChild<QScrollBar*>("VScroll3");
+        ASSERT_TRUE(bar);
+        EXPECT_EQ(bar->parentWidget(), area);
+        EXPECT_EQ(bar->geometry(), ui::twipRect(9240, 0, 255, 5960));
+        ASSERT_TRUE(bar->isVisible());
+        EXPECT_TRUE(testing_support::barOnTop(bar));
+        ASSERT_EQ(bar->value(), 0);
+        const QWidget* form = s->findChild<QWidget*>("Picture2");
+        const int top = form->mapTo(area, QPoint()).y();
+        EXPECT_EQ(testing_support::clickLowerTrack(bar), ui::tw(1000));
+        EXPECT_EQ(form->mapTo(area, QPoint()).y(), top - ui::tw(1000));
+        // The arrow at the bottom.
+        QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(bar->width() / 2, bar->height() - bar->width() / 2));
+        EXPECT_EQ(bar->value(), 2 * ui::tw(1000));
+        EXPECT_EQ(form->mapTo(area, QPoint()).y(), top - 2 * ui::tw(1000));
+        // The wheel over the form moves the bar with it.
+        const QPointF over(20, 20);
+        QWheelEvent wheel(over, area->viewport()->mapToGlobal(over), {}, {0, -120}, Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(area->viewport(), &wheel);
+        EXPECT_GT(bar->value(), 2 * ui::tw(1000));
+        EXPECT_EQ(form->mapTo(area, QPoint()).y(), top - bar->value());
+        alpha.close(s);
+    }
+}
+
+// Each drop-down list of both invoice screens, long enough for its bar:
+// however it pages (Page Down, a click in the bar's track), the bar stays on
+// top of the list's right edge, and a click there pages on again.
+TEST_F(ArchiveScreen, EachPickersBarStaysOnTopAfterPaging)
+{
+    for (int i = 0; i < 50; ++i) {
+        const QString n = QString("%1").arg(i, 2, 10, QChar('0'));
+        addClient(db, "Client " + n, m("0"));
+        insertInvoice(db, "10" + n, "Acme", m("0"), m("1"), m("0"), m("0"), m("1"));
+        insertArchived(db, "B-" + n, "Acme", "0", "1", "0");
+    }
+    struct Way {
+        const char* how;
+        std::function<void(QTableWidget*, QScrollBar*)> page;
+    };
+    const Way ways[] = {
+        {"Page Down", [](QTableWidget* grid, QScrollBar*) { QTest::keyClick(grid, Qt::Key_PageDown); }},
+        {"a click in the track", [](QTableWidget*, QScrollBar* bar) { testing_support::clickLowerTrack(bar); }},
+    };
+    for (const QString screen : {app::screens::frmInvoice, app::screens::frmInvoiceArchive}) {
+        frmInvoice* s = alpha.open(screen);
+        ASSERT_TRUE(s);
+        const struct {
+            const char* list;
+            QPushButton* button;
+            QTableWidget* grid;
+            const char* bar;
+        } lists[] = {{"numbers", s->cmdOpenGrid, s->gridDropDown, "VScroll1"},
+                     {"clients", s->cmdOpenGrid2, s->gridDropDown2, "VScroll2"}};
+        for (const auto& l : lists) {
+            for (const Way& w : ways) {
+                SCOPED_TRACE(screen.toStdString() + " " + l.list + " " + w.how);
+                auto* bar = s->findChild<QScrollBar*>(l.bar);
+                ASSERT_TRUE(bar);
+                QTest::mouseClick(l.button, Qt::LeftButton);
+                settle();
+                ASSERT_TRUE(l.grid->isVisible());
+                ASSERT_TRUE(bar->isVisible());
+                bar->setValue(0);
+                w.page(l.grid, bar);
+                settle();
+                const int paged = bar->value();
+                ASSERT_GT(paged, 0);
+                EXPECT_TRUE(testing_support::barOnTop(bar));
+                EXPECT_GT(testing_support::clickLowerTrack(bar), paged);
+                EXPECT_TRUE(l.grid->isVisible());
+                EXPECT_TRUE(bar->isVisible());
+                EXPECT_EQ(QApplication::focusWidget(), l.grid);   // the keys still page the list
+                if (l.grid->isVisible()) QTest::mouseClick(l.button, Qt::LeftButton);
+                settle();
+            }
+        }
+        alpha.close(s);
+    }
 }
 
 // The item grid's Unit Price and Tx% stand at the right, as amounts do, in
