@@ -10,6 +10,7 @@
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPrinter>
+#include <algorithm>
 #include <stdexcept>
 
 namespace grids {
@@ -20,11 +21,28 @@ constexpr int kRowTwips = 245;
 const QColor kHeaderShade(224, 224, 224);
 const QColor kRuleColour(192, 192, 192);
 
+// The width column c's texts take to show whole in `f`, the cell's margins
+// included, on the page's rows (the header row with them); 0 for a column
+// that does not print (hidden, or the mark's sliver).
+QList<double> wholeWidths(QPainter& p, const QList<QStringList>& rows, const QList<double>& widths, const QFont& f)
+{
+    QList<double> need(widths.size(), 0.0);
+    for (int c = 1; c < widths.size(); ++c) {
+        if (widths[c] <= 0) continue;
+        for (const QStringList& row : rows) need[c] = std::max(need[c], ui::textWidth(row.value(c), f, p.device()) + 42);
+    }
+    return need;
+}
+
 // One printed page's table: the header row and its records, drawn into the
 // target rectangle (squeezed across when wider than the page allows). Paper
-// has no tooltip: a column of figures too narrow for one of the page's takes
-// what it needs of the `spare` width the page leaves beside the table, so the
-// figure prints whole at its size rather than smaller or as "###".
+// has no tooltip, and a list's columns are set for the screen: where the page
+// leaves `spare` width beside the table, the columns widen in proportion,
+// keeping the list's look, until every text of the page shows whole. Where the
+// page has not that much room, the columns cut short take what they lack in
+// turn, from the left: those of figures first, so a figure prints whole at its
+// size rather than smaller or as "###", then the others; what room is left
+// still widens all of them in proportion.
 void drawTable(QPainter& p, const QList<QStringList>& rows, const QList<int>& listWidths, const QStringList& headers,
                const ListDefinition& def, QRectF target, double spare)
 {
@@ -32,20 +50,46 @@ void drawTable(QPainter& p, const QList<QStringList>& rows, const QList<int>& li
     QFont f("Arial");
     f.setPixelSize(int(kRowTwips * 0.65));
     QList<double> widths(listWidths.begin(), listWidths.end());
-    for (int c = 0; c < widths.size() && spare > 0; ++c) {
-        const ColumnKind kind = def.kindOf(headers.value(c));
-        if (widths[c] <= 0) continue;
-        double need = 0;
-        for (int r = 1; r < rows.size(); ++r) {
-            const QString text = rows[r].value(c);
-            if (kind == ColumnKind::Money || kind == ColumnKind::Number || ui::isFigure(text))
-                need = std::max(need, ui::textWidth(text, f, p.device()) + 42 - widths[c]);
-        }
-        const double take = std::min(need, spare);
-        if (take <= 0) continue;
-        widths[c] += take;
-        target.setWidth(target.width() + take);
-        spare -= take;
+    const QList<double> need = wholeWidths(p, rows, widths, f);
+    const auto shownWidth = [&] {
+        double w = 0;
+        for (int c = 1; c < widths.size(); ++c) w += std::max(0.0, widths[c]);
+        return w;
+    };
+    double factor = 1;
+    for (int c = 1; c < widths.size(); ++c)
+        if (widths[c] > 0) factor = std::max(factor, need[c] / widths[c]);
+    if (shownWidth() * (factor - 1) > spare) {
+        // Column c takes what it lacks for `wanted(c)`, as far as the room goes.
+        const auto takeInTurn = [&](const std::function<double(int)>& wanted) {
+            for (int c = 1; c < widths.size() && spare > 0; ++c) {
+                if (widths[c] <= 0) continue;
+                const double take = std::min(wanted(c) - widths[c], spare);
+                if (take <= 0) continue;
+                widths[c] += take;
+                target.setWidth(target.width() + take);
+                spare -= take;
+            }
+        };
+        takeInTurn([&](int c) {
+            const ColumnKind kind = def.kindOf(headers.value(c));
+            double figures = 0;
+            for (int r = 1; r < rows.size(); ++r) {
+                const QString text = rows[r].value(c);
+                if (kind == ColumnKind::Money || kind == ColumnKind::Number || ui::isFigure(text))
+                    figures = std::max(figures, ui::textWidth(text, f, p.device()) + 42);
+            }
+            return figures;
+        });
+        takeInTurn([&](int c) { return need[c]; });
+        const double shown = shownWidth();
+        factor = shown > 0 ? 1 + spare / shown : 1;
+    }
+    if (factor > 1) {
+        const double added = shownWidth() * (factor - 1);
+        for (int c = 1; c < widths.size(); ++c)
+            if (widths[c] > 0) widths[c] *= factor;
+        target.setWidth(target.width() + added);
     }
     double natural = 0;
     for (double w : widths) natural += w;

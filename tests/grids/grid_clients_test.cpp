@@ -783,8 +783,8 @@ TEST_F(ClientsList, GoToFollowsTheHighlightMovedByKeys)
 // The list printout never cuts an amount or a name so that it reads as
 // another: an amount of $12,346,220.28 or the largest in a narrow column
 // prints whole (its column widened into the page's spare width, else in a
-// smaller type, "###" only where even that is too wide), and a long name
-// ends in an ellipsis, in each region.
+// smaller type, "###" only where even that is too wide), and a long name in
+// a narrow column prints whole in the room the page has left, in each region.
 TEST_F(ClientsList, ListPrintoutFitsAmountsAndNames)
 {
     data::Database& db = *ws->state.gDatabase;
@@ -818,8 +818,8 @@ TEST_F(ClientsList, ListPrintoutFitsAmountsAndNames)
         const QString largest = plain(data::Currency::largest().formatAsKept(r.locale));
         EXPECT_TRUE(printed.contains(largest)) << printed.toStdString();
         EXPECT_FALSE(printed.contains("###")) << printed.toStdString();
-        EXPECT_TRUE(printed.contains(QString("Alpha Legal") )) << printed.toStdString();
-        EXPECT_TRUE(printed.contains(QChar(0x2026))) << printed.toStdString();
+        EXPECT_TRUE(printed.contains("Alpha Legal 555-0101 00001")) << printed.toStdString();
+        EXPECT_FALSE(printed.contains(QChar(0x2026))) << printed.toStdString();
         list.reset();
     });
 }

@@ -8,6 +8,7 @@
 #include "grids/GridFixtures.h"
 #include "InvoiceFixture.h"
 #include "grids/ListEngine.h"
+#include "grids/ListPaging.h"
 #include "grids/ListPrinter.h"
 #include "invoices/GridInvoice.h"
 #include "payments/GridPayment.h"
@@ -528,10 +529,11 @@ TEST_F(InvoicesList, PrintsTheTickedRowsOfTheViewShownWithItsChosenReport)
 }
 
 // The list printout of either invoices list prints an invoice number too long
-// for its column as the list shows it: its start, ended by "…", never a
-// number whose start is lost ("…9 4440 00004"). In the widths the list shows,
-// in each region.
-TEST_F(InvoicesList, ThePrintListKeepsTheStartOfACutInvoiceNumber)
+// for its column as the list shows it whole where the page has room for the
+// columns to widen (landscape); where it has none (portrait, the list's
+// columns wider than the page), its start, ended by "…", never a number whose
+// start is lost ("…9 4440 00004"). In each region.
+TEST_F(InvoicesList, ThePrintListPrintsALongInvoiceNumberWholeOrKeepsItsStart)
 {
     const QString number = QString::fromUtf8("Praxis Dr. Wei\u00df 069 4440 00004");
     InvoicePosting(ws->state.gDatabase, ws->state.identity).archive(b1);
@@ -540,29 +542,41 @@ TEST_F(InvoicesList, ThePrintListKeepsTheStartOfACutInvoiceNumber)
     for (const auto& region : {QLocale(QLocale::English, QLocale::UnitedStates), QLocale(QLocale::German, QLocale::Germany)}) {
         testing_support::RegionScope scope(region);
         for (const InvoiceListConfig* config : {&InvoiceListConfig::current(), &InvoiceListConfig::archive()}) {
-            SCOPED_TRACE(config->screenName.toStdString() + " " + region.name().toStdString());
-            gridtest::FakeServices services;
-            GridInvoice l(*config, ws->state, &services);
-            l.show();
-            QCoreApplication::processEvents();
-            grids::ListPrintout job;
-            job.headers = l.headerTexts();
-            job.widths = l.columnWidths();
-            const int col = int(job.headers.indexOf("Invoice Number"));
-            ASSERT_GE(col, 0);
-            // The column as the list shows it is too narrow for the whole number.
-            ASSERT_GT(l.MSFlexGrid1->fontMetrics().horizontalAdvance(number), l.MSFlexGrid1->columnWidth(col));
-            const QString pdf = env.folder() + "/invoices-" + config->screenName + ".pdf";
-            {
-                QPdfWriter writer(pdf);
-                bool cancelled = false;
-                EXPECT_EQ(grids::printList(l.engine(), job, writer, nullptr, cancelled, [] {}), grids::PrintResult::Printed);
+            for (const bool landscape : {true, false}) {
+                SCOPED_TRACE(config->screenName.toStdString() + " " + region.name().toStdString() +
+                             (landscape ? " landscape" : " portrait"));
+                gridtest::FakeServices services;
+                GridInvoice l(*config, ws->state, &services);
+                l.show();
+                QCoreApplication::processEvents();
+                grids::ListPrintout job;
+                job.headers = l.headerTexts();
+                job.widths = l.columnWidths();
+                const int col = int(job.headers.indexOf("Invoice Number"));
+                ASSERT_GE(col, 0);
+                // The column as the list shows it is too narrow for the whole number.
+                ASSERT_GT(l.MSFlexGrid1->fontMetrics().horizontalAdvance(number), l.MSFlexGrid1->columnWidth(col));
+                job.landscape = landscape;
+                int shown = 0;
+                for (qsizetype c = 1; c < job.widths.size(); ++c) shown += job.widths[c];
+                ASSERT_EQ(shown > grids::printPlan(1, landscape).tableWidthLimit, !landscape) << shown;
+                const QString pdf = env.folder() + "/invoices-" + config->screenName + ".pdf";
+                {
+                    QPdfWriter writer(pdf);
+                    bool cancelled = false;
+                    EXPECT_EQ(grids::printList(l.engine(), job, writer, nullptr, cancelled, [] {}), grids::PrintResult::Printed);
+                }
+                const QString printed = testing_support::pdfText(pdf);
+                if (!landscape) {
+                    static const QRegularExpression cut(QString::fromUtf8("Praxis Dr\\.[^\\n\u2026]*\u2026"));
+                    EXPECT_EQ(printed.count(cut), 1) << printed.toStdString();
+                    EXPECT_FALSE(printed.contains("00004")) << printed.toStdString();
+                } else {
+                    EXPECT_EQ(printed.count(number), 1) << printed.toStdString();
+                    EXPECT_FALSE(printed.contains(QChar(0x2026))) << printed.toStdString();
+                }
+                l.close();
             }
-            const QString printed = testing_support::pdfText(pdf);
-            static const QRegularExpression cut(QString::fromUtf8("Praxis Dr\\.[^\\n\u2026]*\u2026"));
-            EXPECT_EQ(printed.count(cut), 1) << printed.toStdString();
-            EXPECT_FALSE(printed.contains("00004")) << printed.toStdString();
-            l.close();
         }
     }
 }

@@ -75,13 +75,16 @@ struct PaymentsList : testing::Test {
     }
     QString moneyState() { return payment_test::moneyState(db); }
     // The list's Print List into a PDF file, in the widths it shows or in
-    // `widths`; the PDF is kept when DICTALYNE_REPORT_OUT names a folder.
-    // Gives the file and the page's printable area, in points.
-    std::pair<QString, QRectF> printList(GridPayment& l, const QString& name, const QList<int>& widths = {})
+    // `widths`, in portrait or landscape; the PDF is kept when
+    // DICTALYNE_REPORT_OUT names a folder. Gives the file and the page's
+    // printable area, in points.
+    std::pair<QString, QRectF> printList(GridPayment& l, const QString& name, const QList<int>& widths = {},
+                                         bool landscape = false)
     {
         grids::ListPrintout job;
         job.headers = l.headerTexts();
         job.widths = widths.isEmpty() ? l.columnWidths() : widths;
+        job.landscape = landscape;
         const QString pdf = env.folder() + "/" + name;
         QRectF printable;
         {
@@ -625,7 +628,8 @@ TEST_F(PaymentsList, TheKeypadsKeysMoveAsTheOthers)
 
 // An invoice number too long for its column keeps its start and ends in "…"
 // like every text, on the list (the whole number in its tooltip) and on its
-// Print List: a number never prints with its start lost.
+// Print List where the page has no room to widen the column: a number never
+// prints with its start lost.
 TEST_F(PaymentsList, ACutInvoiceNumberKeepsItsStartOnTheListAndOnThePrintList)
 {
     for (const char* number : {"Alpha Legal 555-1111 00001", "Alpha Legal 555-1111 00004"})
@@ -649,13 +653,80 @@ TEST_F(PaymentsList, ACutInvoiceNumberKeepsItsStartOnTheListAndOnThePrintList)
             EXPECT_TRUE(s.endsWith(QChar(0x2026))) << s.toStdString();
             EXPECT_LE(grid->fontMetrics().horizontalAdvance(s), grid->columnWidth(col)) << s.toStdString();
         }
-        // Its Print List, in the widths the list shows: both numbers start
-        // there and end in "…" where the column stops them.
-        const QString printed = printedList(l, "payments.pdf");
+        // Its Print List, the number's column as the list shows it and the
+        // client's name taking the rest of the page's width: both numbers
+        // start there and end in "…" where the column stops them.
+        QList<int> widths = l.columnWidths();
+        const int name = int(l.headerTexts().indexOf("Client Name"));
+        ASSERT_GT(name, 0);
+        int shownWidth = 0;
+        for (qsizetype c = 1; c < widths.size(); ++c) shownWidth += widths[c];
+        widths[name] += grids::printPlan(1, false).tableWidthLimit - shownWidth;
+        const QString printed = testing_support::pdfText(printList(l, "payments.pdf", widths).first);
         static const QRegularExpression cut("Alpha Legal[ 0-9-]*\u2026");
         EXPECT_EQ(printed.count(cut), 2) << printed.toStdString();
         for (const char* end : {"00001", "00004"})
             EXPECT_FALSE(printed.contains(end)) << printed.toStdString();
+        l.cmdClose_Click();
+        QCoreApplication::processEvents();
+    }
+}
+
+// A list's columns are set for the screen, which leaves most of a printed
+// page empty. Where the page has room, the Print List's columns widen in
+// proportion to the list's until every text shows whole: two clients whose
+// names differ only at their end, and their invoice numbers, print whole, in
+// portrait and in landscape, and the table ends within the printable width.
+TEST_F(PaymentsList, ThePrintListWidensItsColumnsInProportionUntilTheirTextsShowWhole)
+{
+    const QStringList names{"Aire Valley Medical Practice 00001", "Aire Valley Medical Practice 00002"};
+    const QStringList numbers{"AVMP-2026-000017", "AVMP-2026-000023"};
+    for (int i = 0; i < names.size(); ++i)
+        db.execute("INSERT INTO Payments ([Client Index], [Client Name], [Invoice Number], [Date], Payment, Balance) "
+                   "VALUES (?, ?, ?, '2026-12-15', ?, ?)",
+                   {acme, names[i], numbers[i], m("5"), m("-17")});
+    testing_support::RegionScope scope(QLocale(QLocale::English, QLocale::UnitedStates));
+    for (const bool landscape : {false, true}) {
+        SCOPED_TRACE(landscape ? "landscape" : "portrait");
+        GridPayment& l = openFromMenu();
+        const QStringList headers = l.headerTexts();
+        const QList<int> widths = l.columnWidths();
+        const auto [pdf, printable] =
+            printList(l, landscape ? "payments-wide-landscape.pdf" : "payments-wide-portrait.pdf", {}, landscape);
+        const QString printed = testing_support::pdfText(pdf);
+        for (const QString& whole : names + numbers) EXPECT_EQ(printed.count(whole), 1) << printed.toStdString();
+        EXPECT_FALSE(printed.contains(QChar(0x2026))) << printed.toStdString();
+        const QList<testing_support::PdfWord> words = testing_support::pdfWords(pdf);
+        ASSERT_FALSE(words.isEmpty());
+        for (const testing_support::PdfWord& w : words)
+            EXPECT_LE(w.right, printable.right() + 0.5) << w.text.toStdString() << " ends past the printable width";
+        // In proportion: the header texts stand where the list's widths,
+        // scaled by one factor, put their columns.
+        const auto headerLeft = [&](const QString& header) {
+            const QString first = header.section(' ', 0, 0);
+            double left = -1, top = 0;   // the highest word of that text on the first page
+            for (const testing_support::PdfWord& w : words)
+                if (w.page == 0 && w.text == first && (left < 0 || w.top < top)) {
+                    left = w.left;
+                    top = w.top;
+                }
+            return left;
+        };
+        const auto listLeft = [&](const QString& header) {
+            int x = 0;
+            for (qsizetype c = 1; c < headers.indexOf(header); ++c) x += widths[c];
+            return x;
+        };
+        const QString from = "Invoice Number";
+        double factor = -1;
+        for (const QString& header : {QString("Date"), QString("Client Name"), QString("Payment"), QString("Balance")}) {
+            SCOPED_TRACE(header.toStdString());
+            ASSERT_GT(headerLeft(header), 0);
+            const double f = (headerLeft(header) - headerLeft(from)) / (listLeft(header) - listLeft(from));
+            if (factor < 0) factor = f;
+            EXPECT_NEAR(f, factor, factor * 0.02);
+        }
+        EXPECT_GT(factor, 1.0 / 20 * 1.05) << "the columns are printed no wider than the list's";
         l.cmdClose_Click();
         QCoreApplication::processEvents();
     }

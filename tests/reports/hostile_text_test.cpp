@@ -8,6 +8,7 @@
 #include "platform/text/FileText.h"
 #include "support/ZipParts.h"
 
+#include <QMap>
 #include <QXmlStreamReader>
 #include <gtest/gtest.h>
 
@@ -121,4 +122,31 @@ TEST(FileText, ReportExportsOfAHostileClientAreReadableToTheEnd)
             if (QString(l.file) != "e-Invoice.rpt") EXPECT_TRUE(text.contains("NulStreet 9")) << "a NUL cut the text";
         }
     }
+}
+
+// A tab typed into an invoice's comment shows as a blank on the page, and
+// the text export sets it as one: its lines hold no tab or control
+// character, so the labels right of the comment ("Payment:", "SubTotal:",
+// "Tax:") end in one column in any viewer, whatever its tab stops.
+TEST(FileText, ATabInACommentKeepsTheTextExportsColumns)
+{
+    Fixture f;
+    f.db->execute("UPDATE Invoices SET [Comment] = ? WHERE [Index] = ?", {"Merci.\nligne1\tfin\nligne3", f.invoice1});
+    ReportRunner runner(f.db);
+    const QString text =
+        exportText(runner.render(f.request("e-Invoice.rpt", QString("{Invoices.Index} = %1").arg(f.invoice1))));
+    EXPECT_TRUE(text.contains("ligne1 fin")) << text.toStdString();
+    QMap<QString, qsizetype> ends;   // where each label ends, a tab read at stops of eight
+    for (const QString& line : text.split('\n')) {
+        QString shown;
+        for (const QChar c : line) {
+            EXPECT_GE(c.unicode(), 0x20) << "control character " << int(c.unicode()) << " in: " << line.toStdString();
+            shown += c == '\t' ? QString(8 - shown.size() % 8, ' ') : QString(c);
+        }
+        for (const QString label : {"Payment:", "SubTotal:", "Tax:"})
+            if (!ends.contains(label) && shown.contains(label)) ends[label] = shown.indexOf(label) + label.size();
+    }
+    ASSERT_EQ(ends.size(), 3) << text.toStdString();
+    EXPECT_EQ(ends["SubTotal:"], ends["Payment:"]) << text.toStdString();
+    EXPECT_EQ(ends["Tax:"], ends["Payment:"]) << text.toStdString();
 }

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QFontMetrics>
+#include <QDialog>
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QScreen>
@@ -154,4 +155,30 @@ TEST(PromptBox, ABoxShownAfterAnotherClosedOpensCentredOnTheMainWindow)
             << "at " << seen.centre.x() << "," << seen.centre.y() << ", the main window's centre at " << mainCentre.x()
             << "," << mainCentre.y();
     }
+}
+
+// The same over a dialog still up (a question asked in the billing pop-up):
+// the box after the question opens centred on the dialog.
+TEST(PromptBox, ABoxShownAfterAnotherClosedOverADialogOpensCentredOnTheDialog)
+{
+    QMainWindow main;
+    const QRect desktop = QApplication::primaryScreen()->availableGeometry();
+    main.setGeometry(desktop.adjusted(20, 20, -20, -20));
+    main.show();
+    QDialog dialog(&main);
+    Seen seen;
+    QPoint dialogCentre;
+    QTimer::singleShot(0, [&] {
+        dialog.setGeometry(desktop.left() + 30, desktop.top() + 30, desktop.width() / 3, desktop.height() / 3);
+        dialogCentre = dialog.frameGeometry().center();
+        show({"Over-write the previous record?", ui::kTitle, ui::Buttons::OkCancel, ui::Icon::None, ui::Answer::Ok});
+        seen = show({"Record Successfully Copied", ui::kTitle, ui::Buttons::Ok, ui::Icon::None, {}});
+        dialog.accept();
+    });
+    dialog.exec();
+    ASSERT_EQ(seen.title, ui::kTitle);
+    ASSERT_GT((dialogCentre - desktop.center()).manhattanLength(), 100) << "the dialog is off the desktop's middle";
+    EXPECT_LE((seen.centre - dialogCentre).manhattanLength(), 4)
+        << "at " << seen.centre.x() << "," << seen.centre.y() << ", the dialog's centre at " << dialogCentre.x() << ","
+        << dialogCentre.y();
 }

@@ -197,6 +197,11 @@ Twips characterWidth(const PageSource& pages)
     return std::clamp<Twips>(std::round(widths[widths.size() / 2]), 72, 144);
 }
 
+// A text as it goes into a plain-text line. The page shows a tab (one typed
+// into a comment) as a blank; written as a tab, a viewer would stretch it to
+// its next tab stop and push the rest of the line out of its columns.
+QString lineText(const QString& s) { return platform::filetext::clean(s).replace(u'\t', u' '); }
+
 // One text of a plain-text line: where it is set from, how, and what it says
 // (already fit for plain text).
 struct LineText {
@@ -362,7 +367,7 @@ public:
             texts.clear();
             for (const PageItem* it : row.items)
                 if (it->kind == PageItem::Kind::Text)
-                    texts.append({it->align, TextColumns::anchor(*it), platform::filetext::clean(it->text)});
+                    texts.append({it->align, TextColumns::anchor(*it), lineText(it->text)});
             columns_.widenFor(texts);
             held.putKind(HeldLines::Kind::Texts);
             held.putTwips(row.top);
