@@ -189,6 +189,14 @@ void leave(Program& p, Leave how)
     QCoreApplication::processEvents();
 }
 
+// Starts the work and leaves its screen.
+app::RecordScreen* startAndLeave(Program& p, const Work& w, Leave how)
+{
+    app::RecordScreen* screen = startWork(p, w);
+    if (screen) leave(p, how);
+    return screen;
+}
+
 } // namespace
 
 TEST(LeavingARecordScreen, KeepsItsWorkUntilTheUserComesBackToSaveIt)
@@ -310,9 +318,8 @@ TEST(ClosingARecordScreen, LeftWithItsWorkAsksWhenClosedFromBehind)
 {
     const Work w = works().front();
     Program p;
-    app::RecordScreen* screen = startWork(p, w);
+    app::RecordScreen* screen = startAndLeave(p, w, Leave::ScreensMenu);
     ASSERT_NE(screen, nullptr);
-    leave(p, Leave::ScreensMenu);
     p.ws->prompt->clear();
     p.ws->prompt->answers.push_back(ui::Answer::No);
     closeScreen(screen, Close::CloseBox);
@@ -328,10 +335,9 @@ TEST(LeavingARecordScreen, AGoToWhileItsWorkIsKeptShowsTheWorkAndTheRequestWaits
 {
     const Work w = works().front();
     Program p;
-    app::RecordScreen* screen = startWork(p, w);
+    app::RecordScreen* screen = startAndLeave(p, w, Leave::AltG);
     ASSERT_NE(screen, nullptr);
     const qint64 shown = screen->shownIndex();
-    leave(p, Leave::AltG);
     auto* list = qobject_cast<expenditures::GridExpenditures*>(p.mdi->screen(s::GridExpenditures));
     ASSERT_NE(list, nullptr);
     ASSERT_EQ(p.front(), list->parentWidget());
