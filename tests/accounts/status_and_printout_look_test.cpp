@@ -133,6 +133,8 @@ TEST_F(AccountScreen, BalanceBoxNeverCutsAnAmount)
             EXPECT_TRUE(box->toolTip().isEmpty());
             box->setText(full);
             EXPECT_TRUE(prompt.shown.empty()) << prompt.lastText().toStdString();
+            // The typing started an edit: given up, the screen closes unasked.
+            if (s->mode != app::Mode::Browse) s->cmdCancel_Click();
             mdi.screens().close(app::screens::frmAccounts);
             QTest::qWait(20);
             ASSERT_EQ(mdi.findChild<frmAccounts*>(), nullptr);

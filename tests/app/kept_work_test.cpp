@@ -3,7 +3,7 @@
 // the screen's Alt+G list, a click on another screen) keeps it, its typing
 // and its lock, as going to another program does; coming back finds it as
 // it was left, to be saved there. Closing the screen itself (its close box,
-// Ctrl+F4, its frame's menu) asks what becomes of it, as closing the program
+// Ctrl+F4, its frame's menu, its own close) asks what becomes of it, as closing the program
 // does, for that screen alone: Yes saves (a save that refuses keeps the screen
 // open), No drops it and gives the lock back, Cancel keeps it open.
 #include "app/MainMDI.h"
@@ -189,6 +189,14 @@ void leave(Program& p, Leave how)
     QCoreApplication::processEvents();
 }
 
+// Starts the work and leaves its screen.
+app::RecordScreen* startAndLeave(Program& p, const Work& w, Leave how)
+{
+    app::RecordScreen* screen = startWork(p, w);
+    if (screen) leave(p, how);
+    return screen;
+}
+
 } // namespace
 
 TEST(LeavingARecordScreen, KeepsItsWorkUntilTheUserComesBackToSaveIt)
@@ -222,11 +230,13 @@ TEST(LeavingARecordScreen, KeepsItsWorkUntilTheUserComesBackToSaveIt)
 
 namespace {
 
-// How the user closes the screen itself.
-enum class Close { CloseBox, CtrlF4, FrameMenu };
-const char* const kCloses[] = {"close box", "Ctrl+F4", "frame's menu"};
+// How the user closes the screen itself. Every screen shows its Close button
+// only while browsing; what the button runs, the screen's own close, is the
+// fourth way.
+enum class Close { CloseBox, CtrlF4, FrameMenu, OwnClose };
+const char* const kCloses[] = {"close box", "Ctrl+F4", "frame's menu", "the screen's own close"};
 
-void closeScreen(Program& p, app::RecordScreen* screen, Close how)
+void closeScreen(app::RecordScreen* screen, Close how)
 {
     auto* frame = qobject_cast<QMdiSubWindow*>(screen->parentWidget());
     ASSERT_NE(frame, nullptr);
@@ -247,10 +257,12 @@ void closeScreen(Program& p, app::RecordScreen* screen, Close how)
         close->trigger();
         break;
     }
+    case Close::OwnClose:
+        screen->close();
+        break;
     }
     QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    (void)p;
 }
 
 // What the user answers, and whether the save then refuses.
@@ -262,7 +274,7 @@ const char* const kAnswers[] = {"Yes", "Yes, the save refused", "No", "Cancel"};
 TEST(ClosingARecordScreen, AsksAboutItsWorkAndDoesAsAnswered)
 {
     for (const Work& w : works())
-        for (Close how : {Close::CloseBox, Close::CtrlF4, Close::FrameMenu})
+        for (Close how : {Close::CloseBox, Close::CtrlF4, Close::FrameMenu, Close::OwnClose})
             for (Answer answer : {Answer::Yes, Answer::YesRefused, Answer::No, Answer::Cancel}) {
                 if (answer == Answer::YesRefused && !w.refuse) continue;
                 SCOPED_TRACE(std::string(w.what) + ", " + kCloses[int(how)] + ", " + kAnswers[int(answer)]);
@@ -277,7 +289,7 @@ TEST(ClosingARecordScreen, AsksAboutItsWorkAndDoesAsAnswered)
                                                 : answer == Answer::Cancel ? ui::Answer::Cancel
                                                                            : ui::Answer::Yes);
 
-                closeScreen(p, screen, how);
+                closeScreen(screen, how);
                 ASSERT_FALSE(p.ws->prompt->shown.empty());
                 EXPECT_EQ(p.ws->prompt->shown.front().text,
                           QString("Save the changes to %1 before closing?").arg(w.shownAs));
@@ -306,12 +318,11 @@ TEST(ClosingARecordScreen, LeftWithItsWorkAsksWhenClosedFromBehind)
 {
     const Work w = works().front();
     Program p;
-    app::RecordScreen* screen = startWork(p, w);
+    app::RecordScreen* screen = startAndLeave(p, w, Leave::ScreensMenu);
     ASSERT_NE(screen, nullptr);
-    leave(p, Leave::ScreensMenu);
     p.ws->prompt->clear();
     p.ws->prompt->answers.push_back(ui::Answer::No);
-    closeScreen(p, screen, Close::CloseBox);
+    closeScreen(screen, Close::CloseBox);
     EXPECT_EQ(p.ws->prompt->texts(), QStringList{"Save the changes to Expenditures Entry before closing?"});
     EXPECT_FALSE(p.mdi->screens().isOpen(w.screen));
     EXPECT_EQ(rowValue(p, w), "first");
@@ -324,10 +335,9 @@ TEST(LeavingARecordScreen, AGoToWhileItsWorkIsKeptShowsTheWorkAndTheRequestWaits
 {
     const Work w = works().front();
     Program p;
-    app::RecordScreen* screen = startWork(p, w);
+    app::RecordScreen* screen = startAndLeave(p, w, Leave::AltG);
     ASSERT_NE(screen, nullptr);
     const qint64 shown = screen->shownIndex();
-    leave(p, Leave::AltG);
     auto* list = qobject_cast<expenditures::GridExpenditures*>(p.mdi->screen(s::GridExpenditures));
     ASSERT_NE(list, nullptr);
     ASSERT_EQ(p.front(), list->parentWidget());

@@ -101,13 +101,14 @@ TEST(AnotherProgram, TakingTheFocusKeepsAnEditAndItsLock)
         EXPECT_EQ(lock(), "ALPHA");
         EXPECT_TRUE(p.ws->prompt->shown.empty()) << p.ws->prompt->lastText().toStdString();
 
-        // The user goes on typing where they were, then moves to another screen.
+        // The user goes on typing where they were, then moves to another
+        // screen of the program, which keeps the edit and its lock the same way.
         QTest::keyClicks(box, "2");
         EXPECT_EQ(box->text(), "1112");
         leaveFor(p, app::screens::frmWelcome);
-        EXPECT_EQ(s->mode, app::Mode::Browse);
-        EXPECT_EQ(box->text(), "");
-        EXPECT_EQ(lock(), "");
+        EXPECT_EQ(s->mode, app::Mode::Edit);
+        EXPECT_EQ(box->text(), "1112");
+        EXPECT_EQ(lock(), "ALPHA");
     }
 }
 
@@ -146,10 +147,10 @@ TEST(AnotherProgram, TakingTheFocusLeavesTheCalendarsDayBeingTyped)
 }
 
 // The routine screen keeps an add or an edit while another program has the
-// focus, and gives it up, as every record screen does, when the user moves
-// to another of the program's screens: coming back shows the first routine
-// by title, browsing, nothing written and no lock left.
-TEST(AnotherProgram, TheRoutineScreenKeepsItsAddForAnotherProgramAndDropsItForAnotherScreen)
+// focus, and, as every record screen does, while the user is at another of
+// the program's screens: coming back finds it as it was; cancelled, the
+// first routine by title shows, nothing written and no lock left.
+TEST(AnotherProgram, TheRoutineScreenKeepsItsAddForAnotherProgramAndForAnotherScreen)
 {
     ProgramWindow p({"INSERT INTO Routines (Event, Time, Duration, Days) VALUES ('Walk', '07:00 AM', '1.0 Hours', 'M')",
                      "INSERT INTO Routines (Event, Time, Duration, Days) VALUES ('Billing', '09:00 AM', '0.5 Hours', 'F')"});
@@ -183,9 +184,14 @@ TEST(AnotherProgram, TheRoutineScreenKeepsItsAddForAnotherProgramAndDropsItForAn
         EXPECT_EQ(r->mode, adding ? app::Mode::Add : app::Mode::Edit);
         if (adding) EXPECT_EQ(r->cboEvent->currentText(), "Dentist");
 
+        // Another screen of the program keeps it as well, until the user
+        // comes back and cancels it.
         leaveFor(p, app::screens::frmWelcome);
         p.mdi->openScreen(app::screens::frmRoutines);
         settle();
+        EXPECT_EQ(r->mode, adding ? app::Mode::Add : app::Mode::Edit);
+        if (adding) EXPECT_EQ(r->cboEvent->currentText(), "Dentist");
+        r->cmdCancel_Click();
         EXPECT_EQ(r->mode, app::Mode::Browse);
         EXPECT_EQ(r->cboEvent->currentText(), "Billing");
         EXPECT_EQ(routines(), stored);

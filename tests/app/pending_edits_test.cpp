@@ -550,10 +550,13 @@ TEST(SettlingWorkUnderWay, AnEditWhoseSaveRefusesKeepsEverythingOpen)
 
             p.mdi->action(command)->trigger();
             QCoreApplication::processEvents();
-            ASSERT_GE(p.ws->prompt->shown.size(), 2u);
-            EXPECT_EQ(p.ws->prompt->shown.front().text, "Save the changes to Expenditures Entry before closing?");
+            EXPECT_GE(p.ws->prompt->shown.size(), 2u);
+            EXPECT_EQ(p.ws->prompt->texts().value(0), "Save the changes to Expenditures Entry before closing?");
             EXPECT_TRUE(p.mdi->isVisible());
-            EXPECT_TRUE(p.mdi->screens().isOpen(app::screens::frmExpenditures));
+            if (!p.mdi->screens().isOpen(app::screens::frmExpenditures)) {
+                ADD_FAILURE() << "the screen closed with its work";
+                continue;
+            }
             EXPECT_EQ(screen->mode, adding ? app::Mode::Add : app::Mode::Edit);
             EXPECT_EQ(boxText(screen->findChild<QWidget*>("txtRemarks")), typed);
             EXPECT_EQ(p.mdi->mdiArea()->activeSubWindow(), screen->parentWidget());

@@ -3,7 +3,8 @@
 // A value the box being left refuses keeps the user where they were, however
 // the other screen was chosen (a click, the Screens menu, Ctrl+Tab): told
 // once, the chosen screen stays behind, the focus is back in the box and the
-// edit goes on. Only a move the box let go of gives up a pending edit.
+// edit goes on. A move the box let go of goes on, and the screen left keeps
+// its edit for the user to come back to.
 // Minimising the program and restoring it is no move between screens: the
 // edit, the add and what they typed are all still there afterwards.
 #include "accounts/frmAccounts.h"
@@ -474,8 +475,8 @@ TEST(ScreenLeaving, MaximisingABrowsedScreenKeepsItsRow)
 }
 
 // A maximised screen, maximised and put back before, is left when the user
-// chooses another screen: its edit is given up as any leaving gives it up.
-TEST(ScreenLeaving, AScreenMaximisedBeforeGivesUpItsEditWhenLeft)
+// chooses another screen: its edit is kept as any leaving keeps it.
+TEST(ScreenLeaving, AScreenMaximisedBeforeKeepsItsEditWhenLeft)
 {
     testing_support::RegionScope us(QLocale(QLocale::English, QLocale::UnitedStates));
     for (const Move how : {Move::ScreensMenu, Move::CtrlTab}) {
@@ -498,15 +499,15 @@ TEST(ScreenLeaving, AScreenMaximisedBeforeGivesUpItsEditWhenLeft)
         EXPECT_EQ(d.told(), "");
         EXPECT_NE(d.area()->activeSubWindow(), frame);
         if (how == Move::ScreensMenu) EXPECT_EQ(d.area()->activeSubWindow(), d.mdi->screens().window(app::screens::frmAccounts));
-        EXPECT_EQ(s->mode, app::Mode::Browse);
-        EXPECT_EQ(s->txtStreet->text(), "");
-        EXPECT_TRUE(d.stored("SELECT [Select] FROM Invoices").isNull());
+        EXPECT_EQ(s->mode, app::Mode::Edit);
+        EXPECT_EQ(s->txtStreet->text(), "7 Oak Road");
+        EXPECT_EQ(d.stored("SELECT [Select] FROM Invoices").toString(), "ALPHA");
     }
 }
 // A value the box lets go of lets the move go on: the other screen comes to
-// the front, and the invoice's edit is given up as leaving it always gives it
-// up, its lock released, nothing said.
-TEST(ScreenLeaving, AnAcceptedValueLetsTheMoveGoOnAndTheEditIsGivenUp)
+// the front, and the invoice's edit waits for the user as leaving it always
+// leaves it, the item's typing taken, its lock held, nothing said.
+TEST(ScreenLeaving, AnAcceptedValueLetsTheMoveGoOnAndTheEditWaits)
 {
     for (const Move how : {Move::ScreensMenu, Move::CtrlTab}) {
         SCOPED_TRACE(how == Move::CtrlTab ? "Ctrl+Tab" : "Screens menu");
@@ -524,15 +525,15 @@ TEST(ScreenLeaving, AnAcceptedValueLetsTheMoveGoOnAndTheEditIsGivenUp)
         EXPECT_NE(d.area()->activeSubWindow(), frameOf(s));
         EXPECT_EQ(topmost(d.area()), d.area()->activeSubWindow());
         if (how == Move::ScreensMenu) EXPECT_EQ(d.area()->activeSubWindow(), d.mdi->screens().window(app::screens::frmAccounts));
-        EXPECT_EQ(s->mode, app::Mode::Browse);
-        EXPECT_EQ(s->txtStreet->text(), "");
-        EXPECT_TRUE(d.stored("SELECT [Select] FROM Invoices").isNull());
-        EXPECT_EQ(d.stored("SELECT sum([Tx%]) FROM InvoiceItems").toDouble(), 0.0);
+        EXPECT_EQ(s->mode, app::Mode::Edit);
+        EXPECT_EQ(s->txtStreet->text(), "7 Oak Road");
+        EXPECT_EQ(d.stored("SELECT [Select] FROM Invoices").toString(), "ALPHA");
+        EXPECT_EQ(s->MSFlexGrid1->model()->index(0, invoices::kTaxColumn).data().toString().toStdString(), "8");
     }
 }
 
 // A refusal holds for the move it stopped, not for the next: the value
-// corrected, the user's next move to another screen goes on and gives up the
+// corrected, the user's next move to another screen goes on and keeps the
 // add as any leaving does.
 TEST(ScreenLeaving, AfterARefusedValueIsCorrectedTheNextMoveGoesOn)
 {
@@ -558,7 +559,8 @@ TEST(ScreenLeaving, AfterARefusedValueIsCorrectedTheNextMoveGoesOn)
         move(d, how, "mnuAccounts");
         EXPECT_EQ(d.told(), "");
         EXPECT_NE(d.area()->activeSubWindow(), frameOf(s));
-        EXPECT_EQ(s->mode, app::Mode::Browse);
+        EXPECT_EQ(s->mode, app::Mode::Add);
+        EXPECT_EQ(s->txtDescription->text(), "Toner");
         EXPECT_EQ(d.stored("SELECT COUNT(*) FROM Expenditures").toInt(), 1);
     }
 }

@@ -186,29 +186,32 @@ TEST(RoutineScreen, TwoWorkstationsAndClosingWithAPendingEdit)
     rb->cmdSave_Click();
     EXPECT_EQ(a.db().scalar("SELECT Event FROM Routines").toString(), "Walk");
 
-    // ALPHA closes with its edit pending: nothing is asked and nothing saved;
-    // the edit is dropped with its lock, so BETA can edit the routine at once.
+    // ALPHA closes with its edit pending: asked, it answers No, and nothing is
+    // saved; the edit is dropped with its lock, so BETA can edit the routine at once.
     a.prompt().clear();
+    a.prompt().answers.push_back(ui::Answer::No);
     EXPECT_TRUE(a.mdi->screens().close(app::screens::frmRoutines));
-    EXPECT_TRUE(a.prompt().shown.empty()) << a.prompt().texts().join(" / ").toStdString();
+    EXPECT_EQ(a.prompt().shown.size(), 1u) << a.prompt().texts().join(" / ").toStdString();
     EXPECT_TRUE(a.db().scalar("SELECT [Select] FROM Routines").isNull());
     EXPECT_EQ(a.db().scalar("SELECT Days FROM Routines").toString(), "M");
 
-    // An add under way is dropped the same way: no question, no new routine.
+    // An add under way is dropped the same way: No, and no new routine.
     ra = a.routines();
     ra->cmdAdd_Click();
     enter(ra, "Swim", "09:00 AM", "1.0 Hours", {2}, "");
     ASSERT_EQ(ra->mode, app::Mode::Add);
+    a.prompt().clear();
+    a.prompt().answers.push_back(ui::Answer::No);
     EXPECT_TRUE(a.mdi->screens().close(app::screens::frmRoutines));
-    EXPECT_TRUE(a.prompt().shown.empty()) << a.prompt().texts().join(" / ").toStdString();
+    EXPECT_EQ(a.prompt().shown.size(), 1u) << a.prompt().texts().join(" / ").toStdString();
     EXPECT_EQ(a.db().scalar("SELECT count(*) FROM Routines").toInt(), 1);
 
-    // The screen's help page tells it so, and promises no question.
+    // The screen's help page tells it so.
     QFile help(QString(DICTALYNE_SOURCE_DIR) + "/help/1100.html");
     ASSERT_TRUE(help.open(QIODevice::ReadOnly));
     const QString page = QString::fromUtf8(help.readAll()).simplified();
-    EXPECT_TRUE(page.contains("drops the changes not yet saved without asking")) << page.toStdString();
-    EXPECT_FALSE(page.contains("asks whether to save")) << page.toStdString();
+    EXPECT_TRUE(page.contains("closing the screen asks whether to save them first")) << page.toStdString();
+    EXPECT_FALSE(page.contains("without asking")) << page.toStdString();
 }
 
 // The title is what the user types: no stored title that begins with the

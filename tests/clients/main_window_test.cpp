@@ -32,7 +32,7 @@
 
 using testing_support::TestEnv;
 
-TEST(MainScreenInMainWindow, OpensAtStartUpAndCancelsAnEditWhenLeft)
+TEST(MainScreenInMainWindow, OpensAtStartUpAndKeepsAnEditWhenLeft)
 {
     TestEnv env;
     auto a = env.workstation();
@@ -54,11 +54,17 @@ TEST(MainScreenInMainWindow, OpensAtStartUpAndCancelsAnEditWhenLeft)
     EXPECT_EQ(s->mode, app::Mode::Edit);
     EXPECT_EQ(a->state.gDatabase->scalar("SELECT [Select] FROM Clients WHERE [Client Name] = 'Bob'").toString(), "ALPHA");
 
-    // Another child window becomes the active one: the edit is abandoned.
+    // Another child window becomes the active one: the edit waits, its lock held.
     mdi.mdiArea()->setActiveSubWindow(mdi.screens().window(app::screens::frmWelcome));
     QCoreApplication::processEvents();   // the leaving settles once the move is through
-    EXPECT_EQ(s->mode, app::Mode::Browse);
+    EXPECT_EQ(s->mode, app::Mode::Edit);
+    EXPECT_EQ(a->state.gDatabase->scalar("SELECT [Select] FROM Clients WHERE [Client Name] = 'Bob'").toString(), "ALPHA");
+    mdi.openScreen(app::screens::frmMainScreen);
+    QCoreApplication::processEvents();
+    s->cmdCancel_Click();
     EXPECT_TRUE(a->state.gDatabase->scalar("SELECT [Select] FROM Clients WHERE [Client Name] = 'Bob'").isNull());
+    mdi.mdiArea()->setActiveSubWindow(mdi.screens().window(app::screens::frmWelcome));
+    QCoreApplication::processEvents();
 
     // Coming back starts again from the first client, or from a go-to request.
     a->state.goToClient = app::GoToClient{
@@ -390,11 +396,11 @@ TEST(MainScreenComingToTheFront, ShowsTheFirstClientOrTheOneAskedForAsTheFileHol
     EXPECT_TRUE(w.ws->prompt->shown.empty());
 }
 
-// Going to another window gives up the edit (its lock released, the typed text
-// gone); the client asked for there is shown on coming back. A request made
-// while the screen is in front in an edit waits: the edit stays, and the
-// request is taken when the screen next comes to the front.
-TEST(MainScreenComingToTheFront, AnEditIsGivenUpOnLeavingAndARequestWaitsWhileItLasts)
+// Going to another window keeps the edit (its lock held, the typed text
+// there); once it is cancelled, the client asked for there is shown on coming
+// back. A request made while an edit lasts waits: the edit stays, and the
+// request is taken when the screen next comes to the front after it.
+TEST(MainScreenComingToTheFront, AnEditIsKeptOnLeavingAndARequestWaitsWhileItLasts)
 {
     TestEnv env;
     MainWindow w(env, {"Ann", "Bob", "Cy"});
@@ -411,9 +417,15 @@ TEST(MainScreenComingToTheFront, AnEditIsGivenUpOnLeavingAndARequestWaitsWhileIt
     ASSERT_EQ(holder("Bob").toString(), "ALPHA");
 
     leaveFor(*w.mdi, app::screens::frmWelcome);
-    EXPECT_EQ(s->mode, app::Mode::Browse);
+    EXPECT_EQ(s->mode, app::Mode::Edit);
+    EXPECT_EQ(holder("Bob").toString(), "ALPHA");
+    EXPECT_TRUE(s->txtCity->text().endsWith("x"));
+    w.mdi->openScreen(app::screens::frmMainScreen);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(s->mode, app::Mode::Edit);
+    s->cmdCancel_Click();
     EXPECT_TRUE(holder("Bob").isNull());
-    EXPECT_EQ(s->txtCity->text(), "");
+    leaveFor(*w.mdi, app::screens::frmWelcome);
     askFor(*w.mdi, clientIndex(db, "Cy"));
     EXPECT_EQ(s->cboClientName->currentText(), "Cy");
     EXPECT_EQ(s->mode, app::Mode::Browse);
@@ -428,8 +440,16 @@ TEST(MainScreenComingToTheFront, AnEditIsGivenUpOnLeavingAndARequestWaitsWhileIt
     EXPECT_EQ(holder("Cy").toString(), "ALPHA");
     ASSERT_TRUE(w.ws->state.goToClient);
 
+    // Left and come back to, the edit is still there and the request waits on.
     leaveFor(*w.mdi, app::screens::frmWelcome);
+    EXPECT_EQ(holder("Cy").toString(), "ALPHA");
+    w.mdi->openScreen(app::screens::frmMainScreen);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(s->cboClientName->currentText(), "Cy");
+    EXPECT_TRUE(w.ws->state.goToClient);
+    s->cmdCancel_Click();
     EXPECT_TRUE(holder("Cy").isNull());
+    leaveFor(*w.mdi, app::screens::frmWelcome);
     w.mdi->openScreen(app::screens::frmMainScreen);
     QCoreApplication::processEvents();
     EXPECT_EQ(s->cboClientName->currentText(), "Bob");

@@ -818,10 +818,9 @@ TEST_F(EntryScreen, AGoToOfARowGoneShowsTheFirstAndPendingWorkStays)
         type(s->txtRemarks, "typed");
         ASSERT_NE(s->mode, app::Mode::Browse);
         (one->state.*config.goTo) = app::GoToExpenditure{b};
-        s->Deactivate();   // leaving cancels the pending edit
-        EXPECT_EQ(s->mode, app::Mode::Browse);
-        type(s->txtRemarks, "typed");
         const app::Mode pending = s->mode;
+        s->Deactivate();   // leaving keeps the pending edit
+        EXPECT_EQ(s->mode, pending);
         s->Activate();
         EXPECT_EQ(s->mode, pending);
         EXPECT_TRUE(one->state.*config.goTo);
@@ -835,9 +834,9 @@ TEST_F(EntryScreen, AGoToOfARowGoneShowsTheFirstAndPendingWorkStays)
 }
 
 // A box or dialog over the screen is not the user leaving it: the edit and
-// the row shown stay. Leaving for another window cancels the edit, and coming
-// back reads the rows again from the first.
-TEST_F(EntryScreen, ABoxOverTheScreenKeepsTheEditAndLeavingCancelsIt)
+// the row shown stay. Leaving for another window keeps them too; once the
+// edit is cancelled, coming back reads the rows again from the first.
+TEST_F(EntryScreen, ABoxOverTheScreenKeepsTheEditAndSoDoesLeaving)
 {
     for (const char* command : {"mnuExpenditures", "mnuExpendituresArchive"}) {
         SCOPED_TRACE(command);
@@ -862,9 +861,15 @@ TEST_F(EntryScreen, ABoxOverTheScreenKeepsTheEditAndLeavingCancelsIt)
         EXPECT_EQ(s->shownIndex(), b);
 
         s->Deactivate();   // the user went to another window
-        EXPECT_EQ(s->mode, app::Mode::Browse);
+        EXPECT_EQ(s->mode, app::Mode::Edit);
+        EXPECT_FALSE(file().scalar(QString("SELECT [Select] FROM %1 WHERE [Index] = ?").arg(table), {b}).isNull());
+        EXPECT_EQ(s->txtRemarks->text(), "typed");
+        s->Activate();
+        EXPECT_EQ(s->mode, app::Mode::Edit);
+        EXPECT_EQ(s->shownIndex(), b);
+        s->cmdCancel_Click();
         EXPECT_TRUE(file().scalar(QString("SELECT [Select] FROM %1 WHERE [Index] = ?").arg(table), {b}).isNull());
-        EXPECT_EQ(s->txtRemarks->text(), "");
+        s->Deactivate();
         s->Activate();
         EXPECT_EQ(s->txtDescription->text(), "Apples");
         EXPECT_EQ(s->mode, app::Mode::Browse);

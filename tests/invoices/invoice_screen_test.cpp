@@ -297,7 +297,7 @@ TEST_F(InvoiceScreen, PickByNumberKeepsSaveAndDeleteOnTheShownInvoice)
     EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM Invoices").toInt(), 2);
 }
 
-TEST_F(InvoiceScreen, ModalBoxIsNotLeavingButSwitchingWindowsCancels)
+TEST_F(InvoiceScreen, NeitherAModalBoxNorSwitchingWindowsEndsTheEdit)
 {
     auto s = open(*alpha);
     QTest::keyClicks(s->txtStreet, "Main St");
@@ -314,8 +314,10 @@ TEST_F(InvoiceScreen, ModalBoxIsNotLeavingButSwitchingWindowsCancels)
 
     s->Deactivate();   // the user went to another window, the focus still in the Street box
     QCoreApplication::processEvents();   // the leaving settles once the move is through
-    EXPECT_EQ(s->mode, app::Mode::Browse);
-    EXPECT_TRUE(db.scalar("SELECT [Select] FROM Invoices WHERE [Index] = ?", {first}).isNull());
+    s->Activate();
+    EXPECT_EQ(s->mode, app::Mode::Edit);
+    EXPECT_EQ(s->txtStreet->text(), "Main St");
+    EXPECT_EQ(db.scalar("SELECT [Select] FROM Invoices WHERE [Index] = ?", {first}).toString(), "ALPHA");
 }
 
 TEST_F(InvoiceScreen, CountedInvoiceSurvivesSwitchingWindowsAndPostsOnSave)

@@ -48,13 +48,13 @@ TEST(InvoiceWindow, CountedInvoiceOpensInAddModeAndSurvivesAnotherWindow)
     screen->cmdSave_Click();
     EXPECT_EQ(clientBalance(db, "Acme"), cur("50"));
 
-    // An edit is abandoned when the user goes to another window.
+    // An edit waits, its lock held, while the user is at another window.
     QTest::keyClicks(screen->txtCity, "z");
     ASSERT_EQ(screen->mode, app::Mode::Edit);
     w.mdi->mdiArea()->setActiveSubWindow(other);
     w.settle();
-    EXPECT_EQ(screen->mode, app::Mode::Browse);
-    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM Invoices WHERE [Select] IS NOT NULL").toInt(), 0);
+    EXPECT_EQ(screen->mode, app::Mode::Edit);
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM Invoices WHERE [Select] IS NOT NULL").toInt(), 1);
 }
 
 namespace {
@@ -103,7 +103,7 @@ TEST(InvoiceWindow, GridFollowsWhetherTheInvoicesListIsRegistered)
     EXPECT_EQ(opened, 1);
 }
 
-TEST(InvoiceWindow, AltGDuringAnEditOpensTheInvoicesListAndAbandonsTheEdit)
+TEST(InvoiceWindow, AltGDuringAnEditOpensTheInvoicesListAndKeepsTheEdit)
 {
     InvoiceWindow w(1);
     ASSERT_TRUE(w.s);
@@ -116,9 +116,9 @@ TEST(InvoiceWindow, AltGDuringAnEditOpensTheInvoicesListAndAbandonsTheEdit)
     QTest::keyClick(w.s->txtCity, Qt::Key_G, Qt::AltModifier);
     w.settle();
     EXPECT_NE(w.mdi->screen(list), nullptr);
-    EXPECT_EQ(w.s->mode, app::Mode::Browse);
-    EXPECT_EQ(w.db().scalar("SELECT COUNT(*) FROM Invoices WHERE [Select] IS NOT NULL").toInt(), 0);
-    EXPECT_EQ(w.s->txtCity->text(), "");
+    EXPECT_EQ(w.s->mode, app::Mode::Edit);
+    EXPECT_EQ(w.db().scalar("SELECT COUNT(*) FROM Invoices WHERE [Select] IS NOT NULL").toInt(), 1);
+    EXPECT_TRUE(w.s->txtCity->text().endsWith("z"));
 }
 
 TEST(InvoiceWindow, ArchivingTheLastInvoiceShowsTheOneBeforeIt)

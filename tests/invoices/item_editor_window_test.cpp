@@ -116,7 +116,10 @@ TEST(InvoiceItemEditor, ClosingTheScreenWithUncommittedCellTextLeavesNoLock)
             ASSERT_EQ(w.s->mode, app::Mode::Browse) << c.what;
             QTest::keyClick(w.s->txtCity, Qt::Key_C, Qt::AltModifier);
         } else {
+            // Closing the screen with its edit under way asks first; No drops it.
+            w.ws->prompt->answers.push_back(ui::Answer::No);
             w.frame()->close();
+            EXPECT_EQ(w.ws->prompt->lastText(), "Save the changes to Invoices Entry before closing?") << c.what;
         }
         // The main window takes the focus back from the closed screen.
         w.mdi->mdiArea()->setFocus();
