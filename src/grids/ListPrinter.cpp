@@ -35,14 +35,14 @@ QList<double> wholeWidths(QPainter& p, const QList<QStringList>& rows, const QLi
 }
 
 // One printed page's table: the header row and its records, drawn into the
-// target rectangle (squeezed across when wider than the page allows). Paper
+// target rectangle, the page's printable width at most. Paper
 // has no tooltip, and a list's columns are set for the screen: where the page
 // leaves `spare` width beside the table, the columns widen in proportion,
 // keeping the list's look, until every text of the page shows whole. Where the
 // page has not that much room, the columns cut short take what they lack in
-// turn, from the left: those of figures first, so a figure prints whole at its
-// size rather than smaller or as "###", then the others; what room is left
-// still widens all of them in proportion.
+// turn, the one lacking least first: those of figures first, so a figure
+// prints whole at its size rather than smaller or as "###", then the others;
+// what room is left still widens all of them in proportion.
 void drawTable(QPainter& p, const QList<QStringList>& rows, const QList<int>& listWidths, const QStringList& headers,
                const ListDefinition& def, QRectF target, double spare)
 {
@@ -56,15 +56,52 @@ void drawTable(QPainter& p, const QList<QStringList>& rows, const QList<int>& li
         for (int c = 1; c < widths.size(); ++c) w += std::max(0.0, widths[c]);
         return w;
     };
+    // A list wider than the page allows must shrink to it. Squeezing every
+    // column alike would cut a long name while a short column keeps room it
+    // never uses: each column is first set to its share of the page, then
+    // those whose texts need less than that give up what they can spare, only
+    // as much as the cut columns lack; the room so freed goes to the cut
+    // columns below, as the page's spare room does. Only what still cannot
+    // fit is cut.
+    const double mark = widths.isEmpty() ? 0.0 : std::max(0.0, widths[0]);
+    const double room = target.width() - mark;
+    const bool shrunk = room > 0 && shownWidth() > room;
+    if (shrunk) {
+        const double squeeze = room / shownWidth();
+        double surplus = 0, lack = 0;
+        for (int c = 1; c < widths.size(); ++c) {
+            if (widths[c] <= 0) continue;
+            const double share = widths[c] * squeeze;
+            if (need[c] < share) surplus += share - need[c];
+            else lack += need[c] - share;
+        }
+        const double given = surplus > 0 ? std::min(1.0, lack / surplus) : 0.0;
+        for (int c = 1; c < widths.size(); ++c) {
+            if (widths[c] <= 0) continue;
+            const double share = widths[c] * squeeze;
+            widths[c] = need[c] < share ? share - (share - need[c]) * given : share;
+        }
+        target.setWidth(mark + shownWidth());
+        spare = room - shownWidth();
+    }
     double factor = 1;
     for (int c = 1; c < widths.size(); ++c)
         if (widths[c] > 0) factor = std::max(factor, need[c] / widths[c]);
-    if (shownWidth() * (factor - 1) > spare) {
+    if (shrunk || shownWidth() * (factor - 1) > spare) {
         // Column c takes what it lacks for `wanted(c)`, as far as the room goes.
+        // The column lacking least goes first (from the left among equals),
+        // so one very long text cannot take the room that would show
+        // several others whole.
         const auto takeInTurn = [&](const std::function<double(int)>& wanted) {
-            for (int c = 1; c < widths.size() && spare > 0; ++c) {
-                if (widths[c] <= 0) continue;
-                const double take = std::min(wanted(c) - widths[c], spare);
+            QList<int> order;
+            for (int c = 1; c < widths.size(); ++c)
+                if (widths[c] > 0) order << c;
+            QList<double> lacking(widths.size(), 0.0);
+            for (int c : order) lacking[c] = wanted(c) - widths[c];
+            std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return lacking[a] < lacking[b]; });
+            for (int c : order) {
+                if (spare <= 0) break;
+                const double take = std::min(lacking[c], spare);
                 if (take <= 0) continue;
                 widths[c] += take;
                 target.setWidth(target.width() + take);

@@ -528,23 +528,33 @@ TEST_F(InvoicesList, PrintsTheTickedRowsOfTheViewShownWithItsChosenReport)
     }
 }
 
-// The list printout of either invoices list prints an invoice number too long
-// for its column as the list shows it whole where the page has room for the
-// columns to widen (landscape); where it has none (portrait, the list's
-// columns wider than the page), its start, ended by "…", never a number whose
+// The list printout of either invoices list prints a client name and an
+// invoice number too long for their columns as the list shows them whole
+// where the page has room: in landscape beside the list's columns, and in
+// portrait too, though the list's columns are wider than the page, since the
+// columns of short texts give up the room they do not use. Where the page
+// truly has none (a number longer than the portrait page can hold beside the
+// others), the number keeps its start, ended by "…", never a number whose
 // start is lost ("…9 4440 00004"). In each region.
 TEST_F(InvoicesList, ThePrintListPrintsALongInvoiceNumberWholeOrKeepsItsStart)
 {
+    const QString name = "Pennine Solicitors LLP 0113";
     const QString number = QString::fromUtf8("Praxis Dr. Wei\u00df 069 4440 00004");
+    const QString endless = number + QString(" 069 4440 00004").repeated(6) + " Akte 7";
     InvoicePosting(ws->state.gDatabase, ws->state.identity).archive(b1);
-    db.execute("UPDATE Invoices SET [Invoice Number] = ? WHERE [Index] = ?", {number, a3});
-    db.execute("UPDATE InvoicesArchive SET [Invoice Number] = ?", {number});
-    for (const auto& region : {QLocale(QLocale::English, QLocale::UnitedStates), QLocale(QLocale::German, QLocale::Germany)}) {
-        testing_support::RegionScope scope(region);
-        for (const InvoiceListConfig* config : {&InvoiceListConfig::current(), &InvoiceListConfig::archive()}) {
-            for (const bool landscape : {true, false}) {
+    struct Case {
+        bool landscape;
+        QString number;
+        bool whole;
+    };
+    for (const Case& k : {Case{true, number, true}, Case{false, number, true}, Case{false, endless, false}}) {
+        db.execute("UPDATE Invoices SET [Invoice Number] = ?, [Client Name] = ? WHERE [Index] = ?", {k.number, name, a3});
+        db.execute("UPDATE InvoicesArchive SET [Invoice Number] = ?, [Client Name] = ?", {k.number, name});
+        for (const auto& region : {QLocale(QLocale::English, QLocale::UnitedStates), QLocale(QLocale::German, QLocale::Germany)}) {
+            testing_support::RegionScope scope(region);
+            for (const InvoiceListConfig* config : {&InvoiceListConfig::current(), &InvoiceListConfig::archive()}) {
                 SCOPED_TRACE(config->screenName.toStdString() + " " + region.name().toStdString() +
-                             (landscape ? " landscape" : " portrait"));
+                             (k.landscape ? " landscape " : " portrait ") + k.number.toStdString());
                 gridtest::FakeServices services;
                 GridInvoice l(*config, ws->state, &services);
                 l.show();
@@ -553,13 +563,16 @@ TEST_F(InvoicesList, ThePrintListPrintsALongInvoiceNumberWholeOrKeepsItsStart)
                 job.headers = l.headerTexts();
                 job.widths = l.columnWidths();
                 const int col = int(job.headers.indexOf("Invoice Number"));
+                const int nameCol = int(job.headers.indexOf("Client Name"));
                 ASSERT_GE(col, 0);
-                // The column as the list shows it is too narrow for the whole number.
+                ASSERT_GE(nameCol, 0);
+                // The columns as the list shows them are too narrow for the whole name and number.
                 ASSERT_GT(l.MSFlexGrid1->fontMetrics().horizontalAdvance(number), l.MSFlexGrid1->columnWidth(col));
-                job.landscape = landscape;
+                ASSERT_GT(l.MSFlexGrid1->fontMetrics().horizontalAdvance(name), l.MSFlexGrid1->columnWidth(nameCol));
+                job.landscape = k.landscape;
                 int shown = 0;
                 for (qsizetype c = 1; c < job.widths.size(); ++c) shown += job.widths[c];
-                ASSERT_EQ(shown > grids::printPlan(1, landscape).tableWidthLimit, !landscape) << shown;
+                ASSERT_EQ(shown > grids::printPlan(1, k.landscape).tableWidthLimit, !k.landscape) << shown;
                 const QString pdf = env.folder() + "/invoices-" + config->screenName + ".pdf";
                 {
                     QPdfWriter writer(pdf);
@@ -567,13 +580,14 @@ TEST_F(InvoicesList, ThePrintListPrintsALongInvoiceNumberWholeOrKeepsItsStart)
                     EXPECT_EQ(grids::printList(l.engine(), job, writer, nullptr, cancelled, [] {}), grids::PrintResult::Printed);
                 }
                 const QString printed = testing_support::pdfText(pdf);
-                if (!landscape) {
-                    static const QRegularExpression cut(QString::fromUtf8("Praxis Dr\\.[^\\n\u2026]*\u2026"));
-                    EXPECT_EQ(printed.count(cut), 1) << printed.toStdString();
-                    EXPECT_FALSE(printed.contains("00004")) << printed.toStdString();
-                } else {
+                EXPECT_EQ(printed.count(name), 1) << printed.toStdString();
+                if (k.whole) {
                     EXPECT_EQ(printed.count(number), 1) << printed.toStdString();
                     EXPECT_FALSE(printed.contains(QChar(0x2026))) << printed.toStdString();
+                } else {
+                    static const QRegularExpression cut(QString::fromUtf8("Praxis Dr\\.[^\\n\u2026]*\u2026"));
+                    EXPECT_EQ(printed.count(cut), 1) << printed.toStdString();
+                    EXPECT_FALSE(printed.contains("Akte 7")) << printed.toStdString();
                 }
                 l.close();
             }
