@@ -135,6 +135,14 @@ public:
     // settled as on closing the program, for that screen alone. False keeps
     // it open (Cancel, or a save that refused).
     bool settleScreenClosing(const QString& name);
+    // Closing the program (or the screens other than `staying`, to reopen
+    // them at their default sizes; the upkeep's compaction and restore, before
+    // they close the screens) with an add or an edit under way on a
+    // screen asks once whether to save it, naming each such screen: Yes saves
+    // each through its own Save (one that refuses keeps everything open on its
+    // screen), No leaves it to the screens' own closing, which drops it, and
+    // Cancel keeps everything open as it was. False when nothing may close.
+    bool settleWorkUnderWay(const QStringList& staying = {});
 
     // Menu commands by their control names ("mnuExit", "mnuUnlock", ...).
     QAction* action(const QString& controlName) const;
@@ -174,19 +182,9 @@ private:
     void updateCommands();
     void Unload();
 
-    // Public: the upkeep's compaction and restore ask it too, before they close the screens.
-public:
-    // Closing the program (or the screens other than `staying`, to reopen
-    // them at their default sizes) with an add or an edit under way on a
-    // screen asks once whether to save it, naming each such screen: Yes saves
-    // each through its own Save (one that refuses keeps everything open on its
-    // screen), No leaves it to the screens' own closing, which drops it, and
-    // Cancel keeps everything open as it was. False when nothing may close.
-    bool settleWorkUnderWay(const QStringList& staying = {});
-    // The same for the screens whose name `closing` takes.
+    // The screens with an add or an edit under way among those `closing` takes
+    // are settled as settleWorkUnderWay says.
     bool settleWorkOn(const std::function<bool(const QString& name)>& closing);
-
-private:
     bool mayAsk_ = true;
     // `failure`: the engine-style number of why it could not (0 for a read-only file).
     bool openDatabase(QString* why, int* failure);

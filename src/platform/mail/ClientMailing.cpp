@@ -41,18 +41,9 @@ Address ownAddress(data::Database& db)
     return {};
 }
 
-namespace {
-// The command that was run, else the one the settings name now.
-QString commandUsed(MailWay way, const data::SettingsStore* settings, const QString& command)
-{
-    if (!command.isEmpty()) return command;
-    return way == MailWay::Send ? sendCommandOf(settings) : composeCommandOf(settings);
-}
-} // namespace
-
 QString cannotOpenMailProgramText(MailWay way, const data::SettingsStore* settings, const QString& command)
 {
-    const QString used = commandUsed(way, settings, command);
+    const QString used = mailCommand(way, settings, command);
     return QString("An Error was encountered trying to open the mail program \"%1\".\n\n").arg(programName(used))
            + mailSetupText(way, settings, used);
 }
@@ -60,7 +51,7 @@ QString cannotOpenMailProgramText(MailWay way, const data::SettingsStore* settin
 QString mailCommandFailedText(MailWay way, const data::SettingsStore* settings, const QString& detail,
                               const QString& command)
 {
-    const QString used = commandUsed(way, settings, command);
+    const QString used = mailCommand(way, settings, command);
     return QString("The mail program \"%1\" reported a failure: %2\n\n").arg(programName(used), detail)
            + mailSetupText(way, settings, used);
 }

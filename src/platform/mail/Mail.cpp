@@ -408,6 +408,12 @@ QString programName(const QString& command)
     return words.isEmpty() ? command : QFileInfo(words.first()).fileName();
 }
 
+QString mailCommand(MailWay way, const data::SettingsStore* store, const QString& command)
+{
+    if (!command.isEmpty()) return command;
+    return way == MailWay::Send ? sendCommandOf(store) : composeCommandOf(store);
+}
+
 QString mailSetupText(MailWay way, const data::SettingsStore* store, const QString& command)
 {
     const QString where = store ? store->path() : QString("the program's settings file");
@@ -415,7 +421,7 @@ QString mailSetupText(MailWay way, const data::SettingsStore* store, const QStri
     const auto line = [](const QString& key, const QString& value) {
         return QString("under [%1] by the line %2\\%3=%4").arg(data::keys::kOptions, data::keys::kProgramSection, key, value);
     };
-    const QString used = !command.isEmpty() ? command : way == MailWay::Compose ? composeCommandOf(store) : sendCommandOf(store);
+    const QString used = mailCommand(way, store, command);
     const QString change = " To use another, change that line; the next message reads it.";
     if (way == MailWay::Compose)
         return QString("Messages for you to finish open in your mail program through the command \"%1\", set in %2 %3.")

@@ -156,6 +156,9 @@ QString composeCommandOf(const data::SettingsStore* store);
 QString programName(const QString& command);
 
 enum class MailWay { Send, Compose };
+// The command that was run (`command`, a SendResult's), else the one the
+// settings name now for that way.
+QString mailCommand(MailWay way, const data::SettingsStore* store, const QString& command);
 // What a user needs to put mail right on this workstation: the command that
 // sends (or opens) messages, the setting and the file that name it.
 // `command`: the one that was run (a SendResult's), so the text quotes what
