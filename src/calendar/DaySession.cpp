@@ -89,8 +89,13 @@ DaySession::Tick DaySession::tick()
         return t;
     }
     // A refused save is tried again once the day is free; a lock that passed to
-    // another computer keeps the edit on the screen until then.
-    if (heldByAnother()) return t;
+    // another computer keeps the edit on the screen until then, and the edit,
+    // no longer holding the day, is saved at the first tick that finds it free
+    // (before a third computer can take it), not at its twelfth.
+    if (heldByAnother()) {
+        saveDue_ = true;
+        return t;
+    }
     t.save = saveDue_ || refused_;
     return t;
 }

@@ -6,6 +6,9 @@
 //
 // A save that another computer's lock refuses, or that fails, keeps the edit:
 // the typed text stays on the screen and is saved once the day is free again.
+// So does an edit whose lock another computer took meanwhile (after Unlock All
+// Records): the keys typed while it holds the day are refused, what was typed
+// before stays, and the first tick that finds the day free saves it.
 #include "calendar/AutoSave.h"
 #include "calendar/DayStore.h"
 

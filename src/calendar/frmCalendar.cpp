@@ -494,9 +494,21 @@ bool frmCalendar::claimForChange(QPlainTextEdit* box)
     const auto r = session_->beginEdit();
     if (r.ok) return true;
     state_.prompt->message({r.message, r.title, ui::Buttons::Ok, ui::Icon::None, {}});
-    const Loading quiet(*this);
-    if (box == rtbNotes) setNotes(session_->stored().notes);
-    else setBoxText(box, boxText_);
+    // A refused key never reaches the box; a change that came without one (the
+    // box's own menu) is set back to what the day holds, which is what a day
+    // not being edited here shows: the text the box had when it was entered
+    // may be older (the refresh rewrites the box the user is in), and a box
+    // showing it would be saved over the newer text at the next edit.
+    // Nothing is set back while an edit of the day is pending (another
+    // computer took the day while the user typed): the boxes then hold that
+    // typing, which stays on the screen and is saved once the day is free.
+    if (!session_->edited()) {
+        const Loading quiet(*this);
+        const DayContent& held = session_->stored();
+        if (box == rtbNotes) setNotes(held.notes);
+        else if (const auto at = std::find(txtCalendar.begin(), txtCalendar.end(), box); at != txtCalendar.end())
+            setBoxText(box, held.boxes[at - txtCalendar.begin()].text);
+    }
     ShowBanner();
     return false;
 }

@@ -18,6 +18,8 @@
 #include <QPointer>
 #include <QTextEdit>
 #include <QTimer>
+#include <algorithm>
+#include <iterator>
 #include <utility>
 
 namespace ui {
@@ -109,13 +111,37 @@ bool takesTab(const QWidget* w)
     return false;
 }
 
+// A key the desktop binds to a change of the text: cut, paste, undo, redo,
+// the deletions and the line breaks. Several give no text (Shift+Insert,
+// Shift+Delete, F18 and F20 of some desktops) or are held with Alt
+// (Alt+Backspace undoes where the desktop says so), so the text a key gives
+// does not find them; the desktop's own bindings do, whatever its scheme.
+bool changesText(const QKeyEvent& k)
+{
+    static constexpr QKeySequence::StandardKey changing[] = {
+        QKeySequence::Cut, QKeySequence::Paste, QKeySequence::Undo, QKeySequence::Redo,
+        QKeySequence::Delete, QKeySequence::Backspace, QKeySequence::DeleteStartOfWord,
+        QKeySequence::DeleteEndOfWord, QKeySequence::DeleteEndOfLine, QKeySequence::DeleteCompleteLine,
+        QKeySequence::InsertParagraphSeparator, QKeySequence::InsertLineSeparator};
+    return std::any_of(std::begin(changing), std::end(changing), [&k](auto key) { return k.matches(key); });
+}
+
 // A key that types into the text box `w`: one that gives text (Enter and
-// Backspace give theirs, and Tab where the box keeps it) or Delete; Esc, a
-// key held with Alt, Tab or Shift+Tab that only move the focus on, and
-// select all and copy, which change nothing, type nothing.
+// Backspace give theirs, and Tab where the box keeps it), Delete, or one the
+// desktop binds to a change of the text. Esc, a key held with Alt (but Ctrl
+// with Alt giving a character: some keyboards type their third characters
+// so), Tab or Shift+Tab that only move the focus on, and select all and copy
+// type nothing.
+// Select all and copy change nothing, so they are no typing although copy
+// gives a character: a record they took would only be kept from the other
+// workstations until it is saved, with nothing to save, and a record held
+// elsewhere would refuse the user copying its text.
 bool typesText(const QWidget* w, const QKeyEvent& k)
 {
-    if (k.key() == Qt::Key_Escape || (k.modifiers() & Qt::AltModifier)) return false;
+    if (changesText(k)) return true;
+    const Qt::KeyboardModifiers mods = k.modifiers();
+    const bool thirdCharacter = (mods & Qt::ControlModifier) && !k.text().isEmpty() && k.text().front().isPrint();
+    if (k.key() == Qt::Key_Escape || ((mods & Qt::AltModifier) && !thirdCharacter)) return false;
     if (k.matches(QKeySequence::SelectAll) || k.matches(QKeySequence::Copy)) return false;
     if ((k.key() == Qt::Key_Tab || k.key() == Qt::Key_Backtab) && !takesTab(w)) return false;
     return !k.text().isEmpty() || k.key() == Qt::Key_Delete;

@@ -40,9 +40,11 @@ void onKeyPressed(QWidget* w, std::function<void(const QKeyEvent&)> step);
 void noCancelButton(QWidget* dialog);
 
 // Asks `takes` before `w` takes a key that types: one that gives text
-// (Enter and Backspace among them, Tab where `w` keeps tabs) or Delete, never
-// Esc, a key held with Alt, Tab or Shift+Tab that move the focus on, nor
-// select all or copy.
+// (Enter and Backspace among them, Tab where `w` keeps tabs), Delete, or any
+// key the desktop binds to cut, paste, undo, redo or a deletion (Shift+Insert,
+// Alt+Backspace...); never Esc, a key held with Alt (Ctrl+Alt giving a
+// character apart), Tab or Shift+Tab that move the focus on, nor select all or
+// copy, which change nothing.
 // When `takes` says no, the key does not reach `w`.
 void onTyping(QWidget* w, std::function<bool()> takes);
 

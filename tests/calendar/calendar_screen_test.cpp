@@ -426,8 +426,7 @@ TEST_F(CalendarScreen, EscClosesTheCalendarFromABoxWithoutTakingTheDay)
 // Tab and Shift+Tab only move the focus on from an appointment or a routine
 // box: they change nothing, so the day stays free for the other
 // workstations, on a day that has a row and on one that has none yet, and a
-// routine box lets the user out without a word. (Ctrl+C in an appointment
-// box does take the day, as every key that gives a character does.)
+// routine box lets the user out without a word.
 TEST_F(CalendarScreen, TabMovesOnFromADaysBoxWithoutTakingTheDay)
 {
     Desk a(env, "ALPHA", "1"), b(env, "BETA", "2");
@@ -851,4 +850,197 @@ TEST_F(CalendarScreen, UnderTheLockBannerTypingIsToldAndCopyingIsAllowed)
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "Dentist");
     EXPECT_EQ(b.cal->txtCalendar[18]->toPlainText(), "Dentist");
     EXPECT_EQ(b.column(day, "Select").toString(), "ALPHA");
+}
+
+namespace {
+
+void focusInto(QPlainTextEdit* box)
+{
+    QFocusEvent in(QEvent::FocusIn);
+    QCoreApplication::sendEvent(box, &in);
+}
+
+void selectText(QPlainTextEdit* box, int from, int to)
+{
+    QTextCursor c = box->textCursor();
+    c.setPosition(from);
+    c.setPosition(to, QTextCursor::KeepAnchor);
+    box->setTextCursor(c);
+}
+
+} // namespace
+
+// Another workstation takes a day while it is being typed here (Unlock All
+// Records, then typing into it there): the banner names it and the typing
+// stays. A key then, in the box being typed (the user still in it), in the
+// notes or in another box, is refused with the lock and wipes nothing;
+// leaving the box saves nothing while the day is held; the first tick that
+// finds the day free again saves the kept typing beside the other's.
+TEST_F(CalendarScreen, TypingKeptWhenAnotherWorkstationTakesTheDayIsSavedOnceTheDayIsFree)
+{
+    Desk a(env, "ALPHA", "1"), b(env, "B", "2");
+    a.pick(day);
+    b.pick(day);
+    QPlainTextEdit* notes = a.cal->rtbNotes;
+    focusInto(notes);
+    QTest::keyClicks(notes, "Bring the forms");
+    a.type(14, "Meet");   // 07:00 AM
+    ASSERT_EQ(a.column(day, "Select").toString(), "ALPHA");
+    b.tick();
+    ASSERT_EQ(b.cal->txtStatus->text(), "Locked By:\nALPHA");
+
+    b.mdi->action("mnuUnlock")->trigger();
+    ASSERT_EQ(b.prompt().lastText(), "Completed");
+    b.tick();
+    b.type(20, "Lunch");
+    ASSERT_EQ(b.column(day, "Select").toString(), "B");
+
+    a.tick();
+    EXPECT_TRUE(a.cal->txtStatus->isVisible());
+    EXPECT_EQ(a.cal->txtStatus->text(), "Locked By:\nB");
+    EXPECT_EQ(a.cal->txtCalendar[14]->toPlainText(), "Meet");
+    EXPECT_EQ(notes->toPlainText(), "Bring the forms");
+
+    const QString lockText = "Record is currently locked by Computer: B.";
+    const struct {
+        const char* what;
+        QPlainTextEdit* box;
+        bool entered;   // the focus comes into it first
+    } keys[] = {
+        {"the box being typed", a.cal->txtCalendar[14], false},
+        {"the notes", notes, false},
+        {"another box", a.cal->txtCalendar[16], true},
+        {"the box typed, entered again", a.cal->txtCalendar[14], true},
+    };
+    for (const auto& k : keys) {
+        SCOPED_TRACE(k.what);
+        if (k.entered) focusInto(k.box);
+        a.prompt().clear();
+        QTest::keyClicks(k.box, "i");
+        EXPECT_EQ(a.prompt().texts(), QStringList{lockText});
+        EXPECT_EQ(a.cal->txtCalendar[14]->toPlainText(), "Meet");
+        EXPECT_EQ(a.cal->txtCalendar[16]->toPlainText(), "");
+        EXPECT_EQ(notes->toPlainText(), "Bring the forms");
+    }
+    // Leaving the box while B holds the day saves nothing and says nothing more.
+    a.prompt().clear();
+    a.leave(14);
+    EXPECT_TRUE(a.prompt().shown.empty()) << a.prompt().texts().join("|").toStdString();
+    EXPECT_EQ(a.column(day, "Select").toString(), "B");
+    EXPECT_TRUE(a.column(day, "Schedule Item").isNull());
+
+    // B saves its day; ALPHA's next tick saves the kept typing beside B's.
+    b.leave(20);
+    ASSERT_TRUE(b.column(day, "Select").isNull());
+    a.tick();
+    EXPECT_TRUE(a.column(day, "Select").isNull());
+    const QString schedule = a.column(day, "Schedule Item").toString();
+    EXPECT_TRUE(schedule.contains("07:00 AM White Box - 07:30 AM  Meet")) << schedule.toStdString();
+    EXPECT_TRUE(schedule.contains("Lunch")) << schedule.toStdString();
+    EXPECT_EQ(a.column(day, "Notes").toString(), "Bring the forms");
+    EXPECT_FALSE(a.cal->txtStatus->isVisible());
+    EXPECT_EQ(a.cal->txtCalendar[14]->toPlainText(), "Meet");
+    EXPECT_EQ(a.cal->txtCalendar[20]->toPlainText(), "Lunch");
+    EXPECT_FALSE(a.cal->session().edited());
+    EXPECT_TRUE(a.prompt().shown.empty()) << a.prompt().texts().join("|").toStdString();
+}
+
+// Every key that changes a box's text is typing: on a day another
+// workstation holds it is refused with the lock, as a typed character is, and
+// changes nothing (nothing deleted, cut, pasted or undone), in the keys the
+// desktop gives cut, paste, undo, redo and the deletions too, whatever its
+// scheme. So on a day only looked at here, and on one that was being typed
+// here when the other workstation took it. Select all and copy change
+// nothing: they are let be, the text is copied, nothing is said.
+TEST_F(CalendarScreen, EveryKeyThatChangesTheTextOfADayHeldElsewhereIsRefused)
+{
+    struct Key {
+        QString what;
+        QKeyCombination key;
+    };
+    std::vector<Key> changing = {
+        {"a letter", Qt::Key_X},
+        {"Enter", Qt::Key_Return},
+        {"Backspace", Qt::Key_Backspace},
+        {"Delete", Qt::Key_Delete},
+        {"Ctrl+X", Qt::ControlModifier | Qt::Key_X},
+        {"Ctrl+V", Qt::ControlModifier | Qt::Key_V},
+        {"Ctrl+Z", Qt::ControlModifier | Qt::Key_Z},
+        {"Ctrl+Alt+Q, a third character of some keyboards", Qt::ControlModifier | Qt::AltModifier | Qt::Key_Q},
+    };
+    // And every key the desktop binds to a change of the text (Shift+Insert,
+    // Shift+Delete, Alt+Backspace, Ctrl+U... as its scheme has them).
+    for (const auto standard : {QKeySequence::Cut, QKeySequence::Paste, QKeySequence::Undo, QKeySequence::Redo,
+                                QKeySequence::Delete, QKeySequence::Backspace, QKeySequence::DeleteStartOfWord,
+                                QKeySequence::DeleteEndOfWord, QKeySequence::DeleteEndOfLine,
+                                QKeySequence::DeleteCompleteLine, QKeySequence::InsertParagraphSeparator,
+                                QKeySequence::InsertLineSeparator})
+        for (const QKeySequence& s : QKeySequence::keyBindings(standard))
+            changing.push_back({s.toString(QKeySequence::PortableText), s[0]});
+    std::vector<Key> copying = {{"Ctrl+C", Qt::ControlModifier | Qt::Key_C}};
+    for (const QKeySequence& s : QKeySequence::keyBindings(QKeySequence::Copy))
+        copying.push_back({s.toString(QKeySequence::PortableText), s[0]});
+    const std::size_t copies = copying.size();   // the rest select all
+    copying.push_back({"Ctrl+A", Qt::ControlModifier | Qt::Key_A});
+    for (const QKeySequence& s : QKeySequence::keyBindings(QKeySequence::SelectAll))
+        copying.push_back({s.toString(QKeySequence::PortableText), s[0]});
+
+    Desk a(env, "ALPHA", "1"), b(env, "BETA", "2");
+    a.pick(day);
+    b.pick(day);
+    const QString lockText = "Record is currently locked by Computer: BETA.";
+    const struct {
+        const char* what;
+        int slot;
+        QString text;
+        std::function<void()> reach;   // brings the day to where BETA holds it
+    } states[] = {
+        {"a day only looked at here, the box the user is in rewritten by the refresh", 18, "Dentist", [&] {
+             focusInto(a.cal->txtCalendar[18]);
+             b.type(18, "Dentist");
+             b.leave(18);
+             b.type(30, "Call back");
+             a.tick();
+         }},
+        {"a day being typed here when BETA took it", 14, "Meet", [&] {
+             b.leave(30);
+             a.tick();
+             a.type(14, "Meet");
+             b.mdi->action("mnuUnlock")->trigger();
+             b.tick();
+             b.type(30, " soon");
+             a.tick();
+         }},
+    };
+    for (const auto& state : states) {
+        SCOPED_TRACE(state.what);
+        state.reach();
+        ASSERT_EQ(a.column(day, "Select").toString(), "BETA");
+        ASSERT_EQ(a.cal->txtStatus->text(), "Locked By:\nBETA");
+        QPlainTextEdit* box = a.cal->txtCalendar[state.slot];
+        ASSERT_EQ(box->toPlainText(), state.text);
+        for (const Key& k : changing) {
+            SCOPED_TRACE(k.what.toStdString());
+            QGuiApplication::clipboard()->setText("pasted");
+            selectText(box, 1, 3);
+            a.prompt().clear();
+            QTest::keyClick(box, k.key.key(), k.key.keyboardModifiers());
+            EXPECT_EQ(a.prompt().texts(), QStringList{lockText});
+            EXPECT_EQ(box->toPlainText(), state.text);
+            EXPECT_EQ(QGuiApplication::clipboard()->text(), "pasted");
+            EXPECT_EQ(a.column(day, "Select").toString(), "BETA");
+        }
+        for (std::size_t i = 0; i < copying.size(); ++i) {
+            const Key& k = copying[i];
+            SCOPED_TRACE(k.what.toStdString());
+            QGuiApplication::clipboard()->setText("pasted");
+            selectText(box, 1, 3);
+            a.prompt().clear();
+            QTest::keyClick(box, k.key.key(), k.key.keyboardModifiers());
+            EXPECT_TRUE(a.prompt().shown.empty()) << a.prompt().texts().join("|").toStdString();
+            EXPECT_EQ(box->toPlainText(), state.text);
+            EXPECT_EQ(QGuiApplication::clipboard()->text(), i < copies ? state.text.mid(1, 2) : "pasted");
+            EXPECT_EQ(a.column(day, "Select").toString(), "BETA");
+        }
+    }
 }

@@ -66,37 +66,49 @@ TEST(DaySession, TwoWorkstationsOnOneDay)
     EXPECT_FALSE(b.session.tick().refill);   // nothing changed since
 }
 
+// The lock of an edit passes to another computer (after Unlock All Records):
+// the edit is kept, neither refilled nor saved while the other holds the day,
+// and a key then is refused. The first tick that finds the day free saves it,
+// whether a save of it was refused meanwhile or not (long before its twelfth
+// tick: the edit no longer holds the day), and it goes in beside the other's.
 TEST(DaySession, AnEditIsKeptWhenTheLockPassesToAnotherWorkstation)
 {
-    TestEnv env;
-    Desk a(env, "ALPHA", "1"), b(env, "BETA", "2");
-    const QDate day(2004, 3, 17);
-    a.session.load(day);
-    ASSERT_TRUE(a.session.beginEdit().ok);
-    const DayContent alphaTyped = with({}, 18, "Dentist");
+    for (const bool saveTried : {true, false}) {
+        SCOPED_TRACE(saveTried ? "a save refused meanwhile" : "no save tried meanwhile");
+        TestEnv env;
+        Desk a(env, "ALPHA", "1"), b(env, "BETA", "2");
+        const QDate day(2004, 3, 17);
+        a.session.load(day);
+        ASSERT_TRUE(a.session.beginEdit().ok);
+        const DayContent alphaTyped = with({}, 18, "Dentist");
 
-    // The lock is cleared elsewhere and BETA takes the day.
-    data::RecordLocks::unlockAll(*b.ws->state.gDatabase);
-    b.session.load(day);
-    ASSERT_TRUE(b.session.beginEdit().ok);
+        // The lock is cleared elsewhere and BETA takes the day.
+        data::RecordLocks::unlockAll(*b.ws->state.gDatabase);
+        b.session.load(day);
+        ASSERT_TRUE(b.session.beginEdit().ok);
 
-    // ALPHA's ticks neither refill nor save; its save is refused and keeps the text.
-    const auto tick = a.session.tick();
-    EXPECT_FALSE(tick.refill);
-    EXPECT_FALSE(tick.save);
-    EXPECT_TRUE(a.session.heldByAnother());
-    const auto refused = a.session.save(alphaTyped);
-    EXPECT_FALSE(refused.ok);
-    EXPECT_TRUE(refused.message.startsWith("Record is currently locked by Computer: BETA.  You did not"));
-    EXPECT_TRUE(a.session.savePending());
+        // ALPHA's ticks neither refill nor save; a key and a save are refused and keep the edit.
+        const auto tick = a.session.tick();
+        EXPECT_FALSE(tick.refill);
+        EXPECT_FALSE(tick.save);
+        EXPECT_TRUE(a.session.heldByAnother());
+        EXPECT_FALSE(a.session.beginEdit().ok);
+        EXPECT_TRUE(a.session.edited());
+        if (saveTried) {
+            const auto refused = a.session.save(alphaTyped);
+            EXPECT_FALSE(refused.ok);
+            EXPECT_TRUE(refused.message.startsWith("Record is currently locked by Computer: BETA.  You did not"));
+            EXPECT_TRUE(a.session.savePending());
+        }
 
-    // BETA saves its own box; ALPHA's next tick saves the kept edit beside it.
-    ASSERT_TRUE(b.session.save(with({}, 30, "Call back")).ok);
-    EXPECT_TRUE(a.session.tick().save);
-    ASSERT_TRUE(a.session.save(alphaTyped).ok);
-    EXPECT_EQ(a.session.stored().boxes[18].text, "Dentist");
-    EXPECT_EQ(a.session.stored().boxes[30].text, "Call back");
-    EXPECT_FALSE(a.session.savePending());
+        // BETA saves its own box; ALPHA's next tick saves the kept edit beside it.
+        ASSERT_TRUE(b.session.save(with({}, 30, "Call back")).ok);
+        EXPECT_TRUE(a.session.tick().save);
+        ASSERT_TRUE(a.session.save(alphaTyped).ok);
+        EXPECT_EQ(a.session.stored().boxes[18].text, "Dentist");
+        EXPECT_EQ(a.session.stored().boxes[30].text, "Call back");
+        EXPECT_FALSE(a.session.savePending());
+    }
 }
 
 TEST(DaySession, AFailedSaveKeepsTheEditAndSaysWhy)
@@ -120,3 +132,4 @@ TEST(DaySession, AFailedSaveKeepsTheEditAndSaysWhy)
     ASSERT_TRUE(a.session.save(mine).ok);
     EXPECT_EQ(a.session.stored().notes, "keep me");
 }
+
