@@ -344,8 +344,11 @@ bool offerRestoreOfUnreadable(app::AppState& state, const QString& told)
         }
         QString text = "The backup\n" + QDir::toNativeSeparators(chosen) + "\nhas been restored as the database.";
         if (!kept.isEmpty())
-            text += "\n\nThe file that could not be opened is kept, unchanged, as:\n" + QDir::toNativeSeparators(kept)
-                    + "\nDelete it once it is not needed.";
+            text += (isAnotherProgramsDatabase(kept)
+                         ? QString("\n\nThe file that could not be opened is another program's database; it is kept, "
+                                   "unchanged, as:\n")
+                         : QString("\n\nThe file that could not be opened is kept, unchanged, as:\n"))
+                    + QDir::toNativeSeparators(kept) + "\nDelete it once it is not needed.";
         state.prompt->info(text);
         return true;
     }

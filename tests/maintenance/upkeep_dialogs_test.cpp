@@ -1016,17 +1016,27 @@ struct UnreadableFile {
         spoil(env.dbPath());
         spoiled = bytesOf(env.dbPath());
     }
-    QStringList keptCopies() const { return QDir(env.folder()).entryList({"Dictalyne unreadable *.mdb"}, QDir::Files); }
+    // The copies kept beside the database, by the words of their names.
+    QStringList keptCopies(const QString& named = "unreadable") const
+    {
+        return QDir(env.folder()).entryList({"Dictalyne " + named + " *.mdb"}, QDir::Files);
+    }
 };
 } // namespace
 
 // A database file that is there and cannot be opened: before the program
 // closes, the start offers to put a backup in its place. Chosen, the backup
 // is the database this start goes on with, and the file as it stood is kept
-// beside it, unchanged, under a name of its own.
+// beside it, unchanged, under a name that says what it is: another program's
+// database (which that program reads) is not called unreadable.
 TEST(UpkeepDialogs, AnUnreadableDatabaseCanBeReplacedByABackupBeforeTheProgramCloses)
 {
-    struct Case { const char* name; std::function<void(const QString&)> spoil; };
+    struct Case {
+        const char* name;
+        std::function<void(const QString&)> spoil;
+        QString keptAs = "unreadable";
+        QString told = "The file that could not be opened is kept, unchanged, as:\n";
+    };
     const Case cases[] = {
         {"a text file in its place", [](const QString& p) { writeFile(p, QByteArray("Minutes of the meeting.\n").repeated(300)); }},
         {"its header written over", [](const QString& p) {
@@ -1036,13 +1046,15 @@ TEST(UpkeepDialogs, AnUnreadableDatabaseCanBeReplacedByABackupBeforeTheProgramCl
          }},
         {"cut short inside its first page", [](const QString& p) { ASSERT_TRUE(QFile::resize(p, 700)); }},
         {"empty", [](const QString& p) { ASSERT_TRUE(QFile::resize(p, 0)); }},
-        {"another program's database in its place", [](const QString& p) {
+        {"another program's database in its place",
+         [](const QString& p) {
              ASSERT_TRUE(QFile::remove(p));
              sqlite3* db = nullptr;
              ASSERT_EQ(sqlite3_open(QFile::encodeName(p).constData(), &db), SQLITE_OK);
              sqlite3_exec(db, "CREATE TABLE notes(a, b); INSERT INTO notes VALUES (1, 'two')", nullptr, nullptr, nullptr);
              sqlite3_close(db);
-         }},
+         },
+         "other program", "The file that could not be opened is another program's database; it is kept, unchanged, as:\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -1064,9 +1076,11 @@ TEST(UpkeepDialogs, AnUnreadableDatabaseCanBeReplacedByABackupBeforeTheProgramCl
         EXPECT_EQ(clientNames(u.ws->state), QStringList{"Ann"});
         // The start that opened it clears the tick the backup kept.
         EXPECT_TRUE(u.ws->state.gDatabase->scalar("SELECT [Select] FROM Clients").toString().isEmpty());
-        const QStringList kept = u.keptCopies();
-        ASSERT_EQ(kept.size(), 1);
-        EXPECT_TRUE(shown[2].text.contains(QDir::toNativeSeparators(u.env.folder() + "/" + kept.first())));
+        const QStringList kept = u.keptCopies(c.keptAs);
+        ASSERT_EQ(kept.size(), 1) << QDir(u.env.folder()).entryList(QDir::Files).join("|").toStdString();
+        EXPECT_EQ(u.keptCopies(c.keptAs == "unreadable" ? "other program" : "unreadable"), QStringList{});
+        EXPECT_TRUE(shown[2].text.contains(c.told + QDir::toNativeSeparators(u.env.folder() + "/" + kept.first())))
+            << shown[2].text.toStdString();
         EXPECT_EQ(bytesOf(u.env.folder() + "/" + kept.first()), u.spoiled);
         EXPECT_EQ(QDir(u.env.folder()).entryList({"*.restoring*", "*.before-restore"}, QDir::Files), QStringList{});
     }
