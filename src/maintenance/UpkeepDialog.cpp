@@ -147,14 +147,31 @@ void UpkeepDialog::Drive1_Change(const QString& root)
 
 void UpkeepDialog::tellDiskNotReady() { prompt().error("Please Check Disk Loaded in Drive.", "Disk Not Ready"); }
 
-QString UpkeepDialog::inUseCause() const
+namespace {
+// The other computers whose marks hold the file now: a computer named only by
+// a record lock may have stopped long ago, and is no holder.
+QStringList otherHolders(const app::AppState& state, const QString& file)
 {
-    // The computers whose marks hold the file now: a computer named only by
-    // a record lock may have stopped long ago, and is no holder.
     QStringList holding;
-    for (const QString& computer : data::FileUse::holders(liveDatabase()))
-        if (computer != state_.identity.computerName && !holding.contains(computer))
-            holding << computer;
+    for (const QString& computer : data::FileUse::holders(file))
+        if (computer != state.identity.computerName && !holding.contains(computer)) holding << computer;
+    return holding;
+}
+} // namespace
+
+Outcome UpkeepDialog::heldElsewhere(const QString& file) const
+{
+    if (!otherHolders(state_, file).isEmpty()) return {Problem::InUse, file};
+    // A look, naming nobody: refused while upkeep elsewhere has the file alone.
+    QString cannot;
+    if (!data::FileUse::take(file, data::FileUse::Mode::Shared, QString(), &cannot))
+        return cannot.isEmpty() ? Outcome{Problem::InUse, file} : Outcome{Problem::Failed, cannot};
+    return {};
+}
+
+QString UpkeepDialog::inUseCause(const QString& file) const
+{
+    const QStringList holding = otherHolders(state_, file);
     QString text = "\n\nAnother workstation has the database open";
     if (!holding.isEmpty())
         text += QString(" (on %1 %2)").arg(holding.size() == 1 ? "the computer" : "the computers", holding.join(", "));
@@ -187,8 +204,12 @@ QString UpkeepDialog::why(const Outcome& o)
     return o.detail.isEmpty() ? QString() : "\n\n" + o.detail;
 }
 
-// The Main Screen is asked about too: letting go of the file cancels its edit.
-bool UpkeepDialog::settleWorkUnderWay() { return mdi_.settleWorkUnderWay(); }
+// The screens kept are asked about too: letting go of the file cancels the
+// Main Screen's edit.
+bool UpkeepDialog::settleWorkUnderWay(const QStringList& keepScreens, const QString& task)
+{
+    return mdi_.settleWorkBeforeUpkeep(task, keepScreens);
+}
 
 bool UpkeepDialog::releaseDatabase(const QStringList& keepScreens)
 {

@@ -26,6 +26,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QHeaderView>
 #include <QTableWidget>
@@ -455,6 +456,8 @@ TEST(UpkeepDialogs, ASecondWorkstationHoldingTheFileStopsRestoreAndCompactAndThe
     p.ws->state.gDatabase->execute("INSERT INTO Clients ([Client Name]) VALUES ('Cat')");
     // The file says which workstation: BETA is editing a client.
     ASSERT_TRUE(beta->state.locks().takeLock("Clients", 1));
+    const QPointer<clients::frmMainScreen> mainScreen = p.main();
+    ASSERT_NE(mainScreen, nullptr);
 
     p.prompt().answers = {ui::Answer::Yes};
     p.run<frmRestore>("mnuRestore", [&](frmRestore& r) {
@@ -491,9 +494,9 @@ TEST(UpkeepDialogs, ASecondWorkstationHoldingTheFileStopsRestoreAndCompactAndThe
     // The title every failed compaction has.
     EXPECT_EQ(p.prompt().lastTitle(), "Drive Not Ready");
     EXPECT_FALSE(QFile::exists(p.env.folder() + "/Dictalyne.mdN"));
-    // This workstation works on: the Main Screen shows its clients again.
-    ASSERT_NE(p.main(), nullptr);
-    EXPECT_EQ(p.main()->cboClientName->count(), 3);
+    // This workstation works on: refused before anything was let go, the
+    // Main Screen is the one it was, on the database still open.
+    EXPECT_EQ(p.main(), mainScreen);
     EXPECT_EQ(clientNames(p.ws->state), (QStringList{"Ann", "Bob", "Cat"}));
 }
 
@@ -749,6 +752,7 @@ TEST(UpkeepDialogs, CompactAndRestoreAskAboutWorkUnderWayBeforeAnyScreenCloses)
         {Run::Compact, s::frmMainScreen, "Main Screen", "txtCity", "-on-Sea", "SELECT City FROM Clients WHERE [Client Name] = 'Ann'", ui::Answer::Cancel},
         {Run::Restore, s::frmInvoice, "Invoices Entry", "txtStreet", " (rear)", street, ui::Answer::Cancel},
         {Run::Restore, s::frmInvoice, "Invoices Entry", "txtStreet", " (rear)", street, ui::Answer::No},
+        {Run::Restore, s::frmMainScreen, "Main Screen", "txtCity", "-on-Sea", "SELECT City FROM Clients WHERE [Client Name] = 'Ann'", ui::Answer::No},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.run == Run::Compact ? "compact, " : "restore, ") + c.shownAs + ", "
@@ -792,7 +796,12 @@ TEST(UpkeepDialogs, CompactAndRestoreAskAboutWorkUnderWayBeforeAnyScreenCloses)
             dialogStayed = !p.restoreDatabase();
         }
         p.ws->state.prompt = p.ws->prompt.get();
-        const QString question = QString("Save the changes to %1 before closing?").arg(c.shownAs);
+        // The Main Screen stays open: its edit ends with the run, not with a close.
+        const QString question =
+            c.screen == s::frmMainScreen
+                ? QString("Save the changes to Main Screen before the %1?")
+                      .arg(c.run == Run::Compact ? "Compact - Repair" : "Restore")
+                : QString("Save the changes to %1 before closing?").arg(c.shownAs);
         const int asked = int(watch.texts().indexOf(question));
         ASSERT_GE(asked, 0) << watch.texts().join("|").toStdString();
         EXPECT_EQ(watch.texts().count(question), 1);
@@ -817,11 +826,160 @@ TEST(UpkeepDialogs, CompactAndRestoreAskAboutWorkUnderWayBeforeAnyScreenCloses)
         }
         EXPECT_EQ(watch.texts().last(), done);
         EXPECT_FALSE(dialogStayed);
-        EXPECT_FALSE(p.mdi.screens().isOpen(c.screen));
+        // The Main Screen stays open, its edit ended; the other screens closed.
+        EXPECT_EQ(p.mdi.screens().isOpen(c.screen), c.screen == s::frmMainScreen);
+        if (c.screen == s::frmMainScreen) EXPECT_EQ(screen->mode, app::Mode::Browse);
         const QStringList clients =
             c.run == Run::Restore ? QStringList{"Ann", "Bob"} : QStringList{"Ann", "Bob", "Cat"};
         EXPECT_EQ(clientNames(p.ws->state), clients);
         EXPECT_EQ(p.ws->state.gDatabase->scalar(c.stored).toString(), c.answer == ui::Answer::Yes ? typed : before);
+    }
+}
+
+namespace {
+// A click on the tick column of the client's row in the clients list.
+void clickMarkOf(grids::GridClients* list, const QString& client)
+{
+    QTableWidget* g = list->MSFlexGrid1;
+    for (int r = 0; r < g->rowCount(); ++r)
+        if (g->item(r, 2) && g->item(r, 2)->text() == client) {
+            QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(r, 0)).center());
+            return;
+        }
+    ADD_FAILURE() << "no row for " << client.toStdString();
+}
+} // namespace
+
+namespace {
+// A program with an invoice, an account and an expenditure, backed up.
+struct ProgramWithRecords : Program {
+    ProgramWithRecords()
+    {
+        ws->state.gDatabase->execute("INSERT INTO Invoices ([Invoice Number], [Invoice Date], [Client Name], Street) "
+                                     "VALUES ('00001', '2026-03-01', 'Ann', '1 Mill Lane')");
+        ws->state.gDatabase->execute("INSERT INTO Accounts (Designation, Type, Balance, [Institution Name]) "
+                                     "VALUES ('Bank', 'Checking', 0, 'First Bank')");
+        ws->state.gDatabase->execute("INSERT INTO Expenditures (Category, [Date], Account, Description, Cost, "
+                                     "[Check No], [Receipt No], Remarks, Posted) "
+                                     "VALUES ('Supplies', '2026-05-01', 'Bank', 'Paper', 100000, '100', 'R1', 'Paid', 'NO')");
+        backUp();
+    }
+};
+} // namespace
+
+// Every check that can refuse a compaction or a restore is made before the
+// question about work under way: a run that will be refused asks nothing,
+// and every screen stays open with its typing and its lock, so the edit goes
+// on to its save.
+TEST(UpkeepDialogs, ARunThatWillBeRefusedAsksNothingAndLeavesTheWorkOnItsScreen)
+{
+    enum class Run { Compact, Restore };
+    enum class Refusal { AnotherWorkstation, FolderGone };
+    struct Case {
+        const char* name;
+        Run run;
+        Refusal refusal;
+        QString screen;
+        const char* box;
+        const char* typed;
+        const char* table;
+        QString says;
+    };
+    namespace s = app::screens;
+    const QString beta = "Another workstation has the database open (on the computer BETA)";
+    const Case cases[] = {
+        {"compact, another workstation", Run::Compact, Refusal::AnotherWorkstation, s::frmInvoice, "txtStreet",
+         " Suite 5", "Invoices", beta},
+        {"restore, another workstation", Run::Restore, Refusal::AnotherWorkstation, s::frmExpenditures, "txtRemarks",
+         " - receipt filed", "Expenditures", beta},
+        {"compact, another workstation, the Main Screen", Run::Compact, Refusal::AnotherWorkstation, s::frmMainScreen,
+         "txtCity", "-on-Sea", "Clients", beta},
+        {"compact, its folder gone", Run::Compact, Refusal::FolderGone, s::frmInvoice, "txtStreet", " Suite 5",
+         "Invoices", "Please Check Disk Loaded in Drive."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProgramWithRecords p;
+        const QString gone = p.env.folder() + "/removable";
+        ASSERT_TRUE(QDir().mkpath(gone));
+        ASSERT_TRUE(QFile::copy(p.backups + "/Dictalyne.mdb", gone + "/Dictalyne.mdb"));
+        std::unique_ptr<TestEnv::Workstation> other;
+        if (c.refusal == Refusal::AnotherWorkstation) other = p.env.workstation("BETA", "2222");
+        ASSERT_NE(p.mdi.openScreen(s::GridClients), nullptr);
+        auto* screen = qobject_cast<app::RecordScreen*>(p.mdi.openScreen(c.screen));
+        ASSERT_NE(screen, nullptr);
+        const QString typed = typeAtEnd(screen, c.box, c.typed);
+        ASSERT_TRUE(typed.endsWith(c.typed)) << typed.toStdString();
+        ASSERT_EQ(screen->mode, app::Mode::Edit);
+        const QString lockOf = QString("SELECT [Select] FROM %1 WHERE [Select] IS NOT NULL").arg(c.table);
+        const QString lock = p.ws->state.gDatabase->scalar(lockOf).toString();
+        ASSERT_FALSE(lock.isEmpty());
+
+        bool dialogStayed = false;
+        if (c.run == Run::Compact) {
+            p.run<frmCompactRepair>("mnuDBCompact", [&](frmCompactRepair& d) {
+                if (c.refusal == Refusal::FolderGone) {
+                    walkTo(d, gone);
+                    ASSERT_TRUE(QDir(gone).removeRecursively());
+                }
+                QTest::mouseClick(d.cmdOK, Qt::LeftButton);
+                dialogStayed = d.isVisible();
+                d.close();
+            });
+        } else {
+            p.prompt().answers = {ui::Answer::Yes};   // the over-write question
+            dialogStayed = !p.restoreDatabase();
+        }
+        const QString said = p.prompt().texts().join("|");
+        EXPECT_FALSE(said.contains("Save the changes")) << said.toStdString();
+        EXPECT_TRUE(p.prompt().lastText().contains(c.says)) << said.toStdString();
+        EXPECT_TRUE(dialogStayed);
+        // Nothing closed, nothing dropped: the edit, its typing and its lock are as they were.
+        EXPECT_TRUE(p.mdi.screens().isOpen(s::GridClients));
+        ASSERT_TRUE(p.mdi.screens().isOpen(c.screen));
+        EXPECT_EQ(screen->mode, app::Mode::Edit);
+        EXPECT_EQ(typeAtEnd(screen, c.box, ""), typed);
+        EXPECT_EQ(p.ws->state.gDatabase->scalar(lockOf).toString(), lock);
+        EXPECT_EQ(clientNames(p.ws->state), (QStringList{"Ann", "Bob"}));
+        // The edit goes on to its save.
+        QTest::mouseClick(screen->findChild<QPushButton*>("cmdSave"), Qt::LeftButton);
+        EXPECT_EQ(screen->mode, app::Mode::Browse) << p.prompt().texts().join("|").toStdString();
+        EXPECT_EQ(p.ws->state.gDatabase->scalar(lockOf).toString(), QString());
+    }
+}
+
+// The question names each screen for what the run does to it: those that
+// close are saved "before closing", the Main Screen, which stays open and
+// loses its edit to the run, before the run.
+TEST(UpkeepDialogs, TheQuestionBeforeARunSaysWhichScreensCloseAndWhichStayOpen)
+{
+    for (const char* run : {"mnuDBCompact", "mnuRestore"}) {
+        SCOPED_TRACE(run);
+        const bool compact = QString(run) == "mnuDBCompact";
+        ProgramWithRecords p;
+        auto* invoice = qobject_cast<app::RecordScreen*>(p.mdi.openScreen(app::screens::frmInvoice));
+        ASSERT_NE(invoice, nullptr);
+        typeAtEnd(invoice, "txtStreet", " Suite 5");
+        ASSERT_EQ(invoice->mode, app::Mode::Edit);
+        auto* main = qobject_cast<app::RecordScreen*>(p.mdi.openScreen(app::screens::frmMainScreen));
+        ASSERT_NE(main, nullptr);
+        typeAtEnd(main, "txtCity", "-on-Sea");
+        ASSERT_EQ(main->mode, app::Mode::Edit);
+        if (compact) {
+            p.prompt().answers = {ui::Answer::Cancel};
+            p.run<frmCompactRepair>("mnuDBCompact", [&](frmCompactRepair& d) {
+                QTest::mouseClick(d.cmdOK, Qt::LeftButton);
+                d.close();
+            });
+        } else {
+            p.prompt().answers = {ui::Answer::Yes, ui::Answer::Cancel};
+            p.restoreDatabase();
+        }
+        EXPECT_EQ(p.prompt().lastText(),
+                  QString("Save the changes to Invoices Entry before closing, and to Main Screen before the %1?")
+                      .arg(compact ? "Compact - Repair" : "Restore"));
+        EXPECT_EQ(invoice->mode, app::Mode::Edit);
+        EXPECT_EQ(main->mode, app::Mode::Edit);
     }
 }
 
@@ -846,15 +1004,6 @@ TEST(UpkeepDialogs, ARestoreBringsBackNoTickOfThisWorkstation)
         auto* list = qobject_cast<grids::GridClients*>(p.mdi.openScreen(app::screens::GridClients));
         EXPECT_NE(list, nullptr);
         return list;
-    };
-    const auto clickMarkOf = [](grids::GridClients* list, const QString& client) {
-        QTableWidget* g = list->MSFlexGrid1;
-        for (int r = 0; r < g->rowCount(); ++r)
-            if (g->item(r, 2) && g->item(r, 2)->text() == client) {
-                QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(r, 0)).center());
-                return;
-            }
-        ADD_FAILURE() << "no row for " << client.toStdString();
     };
     const auto clickHeader = [](grids::GridClients* list) {
         QHeaderView* h = list->MSFlexGrid1->horizontalHeader();
