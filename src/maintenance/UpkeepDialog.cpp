@@ -251,11 +251,13 @@ namespace {
 // A restore cut off (the program closed, the computer stopped) is settled at
 // the next start and told once. It runs before the start opens the file: the
 // copy set aside is compared with the file byte for byte, and the start's own
-// writes would read as a restore that swapped.
-void tellUnfinishedRestore(app::AppState& state)
+// writes would read as a restore that swapped. True when the file the start
+// opens is the restored backup.
+bool tellUnfinishedRestore(app::AppState& state)
 {
     const UnfinishedRestore left = settleUnfinishedRestore(state.databasePath());
-    if (left.found == UnfinishedRestore::Found::Nothing || !state.prompt) return;
+    const bool swapped = left.found == UnfinishedRestore::Found::Swapped;
+    if (left.found == UnfinishedRestore::Found::Nothing || !state.prompt) return swapped;
     QString text = "The last Restore of the database did not finish. ";
     if (left.found == UnfinishedRestore::Found::NotChanged) {
         text += "The database was not changed by it; restore again from the Utilities Menu if it is still wanted.";
@@ -272,6 +274,7 @@ void tellUnfinishedRestore(app::AppState& state)
                       "copy the kept file back as the database (with Dictalyne closed on every workstation).";
     }
     state.prompt->info(text);
+    return swapped;
 }
 
 // A compaction cut off leaves the compacted file it was writing (as large as
@@ -399,16 +402,21 @@ UpkeepDialog::Working::~Working() { app::ShowStatusMessage(state_, ""); }
 
 void registerUpkeepDialogs(app::MainMDI& mdi)
 {
-    // A backup put in place of an unreadable file at the start is opened by
-    // the start itself: its old ticks go once this workstation's id is known.
+    // A backup the start opens (put in place of an unreadable file, or left
+    // in place by a restore cut off after its swap) is opened by the start
+    // itself: its old ticks go once this workstation's id is known.
     auto restoredAtStart = std::make_shared<bool>(false);
     mdi.setUnreadableFileStep([restoredAtStart](app::AppState& state, const QString& told) {
-        return *restoredAtStart = offerRestoreOfUnreadable(state, told);
+        const bool restored = offerRestoreOfUnreadable(state, told);
+        if (restored) *restoredAtStart = true;
+        return restored;
     });
     mdi.addStartupStep([restoredAtStart](app::AppState& state) {
         if (std::exchange(*restoredAtStart, false)) clearTicksOfTheBackup(state);
     });
-    mdi.addBeforeOpenStep(tellUnfinishedRestore);
+    mdi.addBeforeOpenStep([restoredAtStart](app::AppState& state) {
+        if (tellUnfinishedRestore(state)) *restoredAtStart = true;
+    });
     mdi.addBeforeOpenStep(tellUnfinishedCompact);
     mdi.registerDialog(app::screens::frmBackup, [](app::MainMDI& m) { return new frmBackup(m); });
     mdi.registerDialog(app::screens::frmRestore, [](app::MainMDI& m) { return new frmRestore(m); });

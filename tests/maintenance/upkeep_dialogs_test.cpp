@@ -1138,6 +1138,51 @@ TEST(UpkeepDialogs, ARestoreCutOffAfterTheSwapIsToldAtTheNextStart)
     }
 }
 
+// A restore cut off after its swap leaves the backup as the database; the
+// start that settles it opens that backup, and the ticks this workstation
+// had in its lists when the backup was made go, as after a restore that
+// finished. Another workstation's tick is its own to clear.
+TEST(UpkeepDialogs, ARestoreCutOffAfterTheSwapBringsBackNoTickOfThisWorkstation)
+{
+    Program p;
+    p.ws->state.gDatabase->execute("INSERT INTO Clients ([Client Name]) VALUES ('Cat')");
+    p.ws->state.gDatabase->execute("INSERT INTO Invoices ([Invoice Number], [Invoice Date], [Client Name], [Select]) "
+                                   "VALUES ('00001', '2026-03-01', 'Ann', 'x1111')");
+    {
+        auto beta = p.env.workstation("BETA", "2222");
+        beta->state.gDatabase->execute("UPDATE Clients SET [Select] = 'x2222' WHERE [Client Name] = 'Cat'");
+    }
+    auto* list = qobject_cast<grids::GridClients*>(p.mdi.openScreen(app::screens::GridClients));
+    ASSERT_NE(list, nullptr);
+    clickMarkOf(list, "Ann");
+    clickMarkOf(list, "Bob");
+    const auto ours = [](data::Database& db, const char* table) {
+        return db.scalar(QString("SELECT COUNT(*) FROM %1 WHERE [Select] = 'x1111'").arg(table)).toInt();
+    };
+    ASSERT_EQ(ours(*p.ws->state.gDatabase, "Clients"), 2);
+    p.backUp();   // taken with the two clients and the invoice ticked
+    ASSERT_TRUE(p.mdi.close());
+    ASSERT_FALSE(p.ws->state.gDatabase);
+
+    // What a restore of that backup cut off after its swap leaves: the
+    // backup in the database's place, the database as it was set aside.
+    const QString live = p.env.dbPath();
+    ASSERT_TRUE(QFile::rename(live, live + ".before-restore"));
+    ASSERT_TRUE(QFile::copy(p.backups + "/Dictalyne.mdb", live));
+
+    p.prompt().clear();
+    app::MainMDI again{p.ws->state};
+    app::registerProgramScreens(again);
+    ASSERT_TRUE(again.Load());
+    const QString said = p.prompt().texts().join("|");
+    EXPECT_TRUE(said.contains("the restored database is the one now open")) << said.toStdString();
+    data::Database& db = *p.ws->state.gDatabase;
+    EXPECT_EQ(ours(db, "Clients"), 0);
+    EXPECT_EQ(ours(db, "Invoices"), 0);
+    EXPECT_EQ(db.scalar("SELECT [Select] FROM Clients WHERE [Client Name] = 'Cat'").toString(), "x2222");
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM Clients").toInt(), 3);
+}
+
 namespace {
 QByteArray bytesOf(const QString& path)
 {
