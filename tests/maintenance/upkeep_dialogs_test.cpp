@@ -721,6 +721,31 @@ QString typeAtEnd(QWidget* screen, const char* box, const QString& text)
     return {};
 }
 
+// A program with an invoice, an account and an expenditure, backed up.
+struct ProgramWithRecords : Program {
+    ProgramWithRecords()
+    {
+        ws->state.gDatabase->execute("INSERT INTO Invoices ([Invoice Number], [Invoice Date], [Client Name], Street) "
+                                     "VALUES ('00001', '2026-03-01', 'Ann', '1 Mill Lane')");
+        ws->state.gDatabase->execute("INSERT INTO Accounts (Designation, Type, Balance, [Institution Name]) "
+                                     "VALUES ('Bank', 'Checking', 0, 'First Bank')");
+        ws->state.gDatabase->execute("INSERT INTO Expenditures (Category, [Date], Account, Description, Cost, "
+                                     "[Check No], [Receipt No], Remarks, Posted) "
+                                     "VALUES ('Supplies', '2026-05-01', 'Bank', 'Paper', 100000, '100', 'R1', 'Paid', 'NO')");
+        backUp();
+    }
+    // With the clients list open, the screen opened and `typed` typed at the
+    // end of its box: the screen, its edit under way, and what the box shows.
+    app::RecordScreen* editOn(const QString& name, const char* box, const char* typed, QString* shows)
+    {
+        if (!mdi.openScreen(app::screens::GridClients)) return nullptr;
+        auto* screen = qobject_cast<app::RecordScreen*>(mdi.openScreen(name));
+        if (!screen) return nullptr;
+        *shows = typeAtEnd(screen, box, typed);
+        return screen->mode == app::Mode::Edit && shows->endsWith(typed) ? screen : nullptr;
+    }
+};
+
 } // namespace
 
 // A compaction or a restore of the database closes the screens and has the
@@ -757,24 +782,13 @@ TEST(UpkeepDialogs, CompactAndRestoreAskAboutWorkUnderWayBeforeAnyScreenCloses)
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.run == Run::Compact ? "compact, " : "restore, ") + c.shownAs + ", "
                      + std::to_string(int(c.answer)));
-        Program p;
-        p.ws->state.gDatabase->execute("INSERT INTO Invoices ([Invoice Number], [Invoice Date], [Client Name], Street) "
-                                       "VALUES ('00001', '2026-03-01', 'Ann', '1 Mill Lane')");
-        p.ws->state.gDatabase->execute("INSERT INTO Accounts (Designation, Type, Balance, [Institution Name]) "
-                                       "VALUES ('Bank', 'Checking', 0, 'First Bank')");
-        p.ws->state.gDatabase->execute("INSERT INTO Expenditures (Category, [Date], Account, Description, Cost, "
-                                       "[Check No], [Receipt No], Remarks, Posted) "
-                                       "VALUES ('Supplies', '2026-05-01', 'Bank', 'Paper', 100000, '100', 'R1', 'Paid', 'NO')");
-        p.backUp();
+        ProgramWithRecords p;
         // Added since the backup: a restore that went through takes it away.
         p.ws->state.gDatabase->execute("INSERT INTO Clients ([Client Name]) VALUES ('Cat')");
         const QString before = p.ws->state.gDatabase->scalar(c.stored).toString();
-        ASSERT_NE(p.mdi.openScreen(s::GridClients), nullptr);
-        auto* screen = qobject_cast<app::RecordScreen*>(p.mdi.openScreen(c.screen));
-        ASSERT_NE(screen, nullptr);
-        const QString typed = typeAtEnd(screen, c.box, c.typed);
-        ASSERT_TRUE(typed.endsWith(c.typed)) << typed.toStdString();
-        ASSERT_EQ(screen->mode, app::Mode::Edit);
+        QString typed;
+        app::RecordScreen* screen = p.editOn(c.screen, c.box, c.typed, &typed);
+        ASSERT_NE(screen, nullptr) << typed.toStdString();
 
         // Which screens stood when each box was shown.
         WatchingPrompt watch;
@@ -850,23 +864,6 @@ void clickMarkOf(grids::GridClients* list, const QString& client)
 }
 } // namespace
 
-namespace {
-// A program with an invoice, an account and an expenditure, backed up.
-struct ProgramWithRecords : Program {
-    ProgramWithRecords()
-    {
-        ws->state.gDatabase->execute("INSERT INTO Invoices ([Invoice Number], [Invoice Date], [Client Name], Street) "
-                                     "VALUES ('00001', '2026-03-01', 'Ann', '1 Mill Lane')");
-        ws->state.gDatabase->execute("INSERT INTO Accounts (Designation, Type, Balance, [Institution Name]) "
-                                     "VALUES ('Bank', 'Checking', 0, 'First Bank')");
-        ws->state.gDatabase->execute("INSERT INTO Expenditures (Category, [Date], Account, Description, Cost, "
-                                     "[Check No], [Receipt No], Remarks, Posted) "
-                                     "VALUES ('Supplies', '2026-05-01', 'Bank', 'Paper', 100000, '100', 'R1', 'Paid', 'NO')");
-        backUp();
-    }
-};
-} // namespace
-
 // Every check that can refuse a compaction or a restore is made before the
 // question about work under way: a run that will be refused asks nothing,
 // and every screen stays open with its typing and its lock, so the edit goes
@@ -905,12 +902,9 @@ TEST(UpkeepDialogs, ARunThatWillBeRefusedAsksNothingAndLeavesTheWorkOnItsScreen)
         ASSERT_TRUE(QFile::copy(p.backups + "/Dictalyne.mdb", gone + "/Dictalyne.mdb"));
         std::unique_ptr<TestEnv::Workstation> other;
         if (c.refusal == Refusal::AnotherWorkstation) other = p.env.workstation("BETA", "2222");
-        ASSERT_NE(p.mdi.openScreen(s::GridClients), nullptr);
-        auto* screen = qobject_cast<app::RecordScreen*>(p.mdi.openScreen(c.screen));
-        ASSERT_NE(screen, nullptr);
-        const QString typed = typeAtEnd(screen, c.box, c.typed);
-        ASSERT_TRUE(typed.endsWith(c.typed)) << typed.toStdString();
-        ASSERT_EQ(screen->mode, app::Mode::Edit);
+        QString typed;
+        app::RecordScreen* screen = p.editOn(c.screen, c.box, c.typed, &typed);
+        ASSERT_NE(screen, nullptr) << typed.toStdString();
         const QString lockOf = QString("SELECT [Select] FROM %1 WHERE [Select] IS NOT NULL").arg(c.table);
         const QString lock = p.ws->state.gDatabase->scalar(lockOf).toString();
         ASSERT_FALSE(lock.isEmpty());
