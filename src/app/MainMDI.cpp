@@ -953,8 +953,8 @@ bool MainMDI::settleWorkOn(const std::function<bool(const QString&)>& closing, c
             if (it.value() == name) shown = actions_.value(it.key())->text().remove('&');
         names << shown;
     }
-    const auto listed = [](const QStringList& names) {
-        return names.size() == 1 ? names.front() : names.mid(0, names.size() - 1).join(", ") + " and " + names.back();
+    const auto listed = [](const QStringList& list) {
+        return list.size() == 1 ? list.front() : list.mid(0, list.size() - 1).join(", ") + " and " + list.back();
     };
     // The question says what happens to each screen: those that close are
     // saved "before closing", those that stay open lose their work to the
