@@ -912,7 +912,13 @@ bool MainMDI::settleScreenClosing(const QString& name)
     return settleWorkOn([&name](const QString& screen) { return screen == name; });
 }
 
-bool MainMDI::settleWorkOn(const std::function<bool(const QString&)>& closing)
+bool MainMDI::settleWorkBeforeUpkeep(const QString& task, const QStringList& staying)
+{
+    return settleWorkOn([](const QString&) { return true; },
+                        {[&staying](const QString& name) { return staying.contains(name); }, task});
+}
+
+bool MainMDI::settleWorkOn(const std::function<bool(const QString&)>& closing, const StayingOpen& staying)
 {
     // The screens with an add or an edit under way, the one in front first:
     // the others (work the user left for another screen, a counting run's
@@ -947,11 +953,21 @@ bool MainMDI::settleWorkOn(const std::function<bool(const QString&)>& closing)
             if (it.value() == name) shown = actions_.value(it.key())->text().remove('&');
         names << shown;
     }
-    const QString listed =
-        names.size() == 1 ? names.front() : names.mid(0, names.size() - 1).join(", ") + " and " + names.back();
+    const auto listed = [](const QStringList& list) {
+        return list.size() == 1 ? list.front() : list.mid(0, list.size() - 1).join(", ") + " and " + list.back();
+    };
+    // The question says what happens to each screen: those that close are
+    // saved "before closing", those that stay open lose their work to the
+    // task, and are named with it.
+    QStringList closed, kept;
+    for (size_t i = 0; i < pending.size(); ++i)
+        (staying.screen && staying.screen(pending[i].first) ? kept : closed) << names[int(i)];
+    QString question = "Save the changes to ";
+    if (!closed.isEmpty()) question += listed(closed) + " before closing";
+    if (!kept.isEmpty()) question += (closed.isEmpty() ? "" : ", and to ") + listed(kept) + " before " + staying.task;
     // Enter (the default) keeps the program open: a key pressed out of habit neither drops the work nor saves it.
-    const ui::Answer answer = state_.prompt->message({"Save the changes to " + listed + " before closing?", ui::kTitle,
-                                                      ui::Buttons::YesNoCancel, ui::Icon::Question, ui::Answer::Cancel});
+    const ui::Answer answer = state_.prompt->message({question + "?", ui::kTitle, ui::Buttons::YesNoCancel,
+                                                      ui::Icon::Question, ui::Answer::Cancel});
     if (answer == ui::Answer::Cancel) {
         typing.goBack();
         return false;

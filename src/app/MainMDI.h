@@ -136,13 +136,18 @@ public:
     // it open (Cancel, or a save that refused).
     bool settleScreenClosing(const QString& name);
     // Closing the program (or the screens other than `staying`, to reopen
-    // them at their default sizes; the upkeep's compaction and restore, before
-    // they close the screens) with an add or an edit under way on a
+    // them at their default sizes) with an add or an edit under way on a
     // screen asks once whether to save it, naming each such screen: Yes saves
     // each through its own Save (one that refuses keeps everything open on its
     // screen), No leaves it to the screens' own closing, which drops it, and
     // Cancel keeps everything open as it was. False when nothing may close.
     bool settleWorkUnderWay(const QStringList& staying = {});
+    // Upkeep that lets go of the database (a compaction, a restore) closes
+    // every screen but `staying`, and those that stay (the Main Screen) lose
+    // their add or edit to it: work under way on any of them is settled as
+    // settleWorkUnderWay says, the question naming the screens that close
+    // "before closing" and those that stay before `task` ("the Restore").
+    bool settleWorkBeforeUpkeep(const QString& task, const QStringList& staying);
 
     // Menu commands by their control names ("mnuExit", "mnuUnlock", ...).
     QAction* action(const QString& controlName) const;
@@ -183,8 +188,13 @@ private:
     void Unload();
 
     // The screens with an add or an edit under way among those `closing` takes
-    // are settled as settleWorkUnderWay says.
-    bool settleWorkOn(const std::function<bool(const QString& name)>& closing);
+    // are settled as settleWorkUnderWay says. Those `staying` takes stay
+    // open and lose their work to its task: the question names them with it.
+    struct StayingOpen {
+        std::function<bool(const QString& name)> screen;
+        QString task;
+    };
+    bool settleWorkOn(const std::function<bool(const QString& name)>& closing, const StayingOpen& staying = {});
     bool mayAsk_ = true;
     // `failure`: the engine-style number of why it could not (0 for a read-only file).
     bool openDatabase(QString* why, int* failure);

@@ -1,4 +1,5 @@
 #include "data/Database.h"
+#include "data/ProgramTables.h"
 #include "data/AmountLimit.h"
 
 #include "data/Catalogue.h"
@@ -114,16 +115,14 @@ QString failureText(sqlite3* db, int code, const QString& engineText)
     return engineText;
 }
 
-// Whether a file's tables include one of ours: a file with none of them
-// is some other program's database, however it came by our file's name.
+} // namespace
+
 bool holdsCatalogueTable(const QStringList& tables)
 {
     for (const QString& t : tables)
         if (Catalogue::instance().table(t)) return true;
     return false;
 }
-
-} // namespace
 
 int damagedReads() { return damageMet.load(); }
 

@@ -106,10 +106,14 @@ namespace {
 // steps and cut off between them: the copy is the database, once it is found
 // sound and whole. NotFound when there is no such copy; an unsound one stays
 // where it is, never deleted, for the user to look at.
+bool soundCompactedCopy(const QString& sibling)
+{
+    return QFileInfo::exists(sibling) && inspectDatabase(sibling, programTables()).ok();
+}
+
 Outcome putCompactedCopyInPlace(const QString& sibling, const QString& liveFile)
 {
-    if (!QFileInfo::exists(sibling) || !inspectDatabase(sibling, programTables()).ok())
-        return {Problem::NotFound, liveFile};
+    if (!soundCompactedCopy(sibling)) return {Problem::NotFound, liveFile};
     try {
         replaceFile(sibling, liveFile);
     } catch (const FileWorkError& e) {
@@ -128,13 +132,20 @@ QString CompactRepair::siblingPath() const { return source_.left(source_.size() 
 // another file.
 QString CompactRepair::keptName() const { return keptNameBeside(source_, "damaged", QDateTime::currentDateTime()); }
 
+Outcome CompactRepair::check() const
+{
+    if (!QFileInfo(QFileInfo(source_).absolutePath()).isDir()) return {Problem::DriveNotReady, source_};
+    if (!QFileInfo::exists(source_) && !soundCompactedCopy(siblingPath())) return {Problem::NotFound, source_};
+    return {};
+}
+
 Outcome CompactRepair::run()
 {
     losses_.clear();
     kept_.clear();
     rebuilt_ = false;
     const QString sibling = siblingPath();
-    if (!QFileInfo(QFileInfo(source_).absolutePath()).isDir()) return {Problem::DriveNotReady, source_};
+    if (const Outcome checked = check(); !checked.ok()) return checked;
     // A run cut off after writing its file but before the swap leaves both:
     // the source is the truth then, and the sibling is written anew.
     if (!QFileInfo::exists(source_))

@@ -21,6 +21,12 @@ class CompactRepair {
 public:
     explicit CompactRepair(QString source);
 
+    // What refuses the run before it touches anything, looked at while the
+    // program still holds the file: its drive or folder cannot be reached
+    // (DriveNotReady), or neither the file nor a sound compacted copy of a
+    // run cut off is there (NotFound). Who holds the file is the caller's to
+    // look at.
+    Outcome check() const;
     // With every handle on the file closed. Success only once the compacted
     // file stands under the source's name and opens.
     Outcome run();

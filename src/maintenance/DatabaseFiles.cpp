@@ -1,6 +1,7 @@
 #include "maintenance/DatabaseFiles.h"
 
 #include "data/Catalogue.h"
+#include "data/ProgramTables.h"
 #include "data/FileCheck.h"
 
 #include <QDir>
@@ -34,6 +35,19 @@ QString canonicalOrNearest(const QString& path)
     if (base.isEmpty()) base = fi.absoluteFilePath();
     for (const QString& t : tail) base = QDir(base).filePath(t);
     return base;
+}
+
+// The names of the file's tables into `out`; the engine's result code of the
+// read (SQLITE_DONE when the whole list was read).
+int readTableNames(sqlite3* db, QStringList* out)
+{
+    sqlite3_stmt* st = nullptr;
+    int rc = sqlite3_prepare_v2(db, "SELECT name FROM sqlite_master WHERE type = 'table'", -1, &st, nullptr);
+    if (rc == SQLITE_OK)
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+            *out << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+    sqlite3_finalize(st);
+    return rc;
 }
 
 } // namespace
@@ -114,14 +128,8 @@ Outcome inspectDatabase(const QString& path, const QStringList& requiredTables, 
     if (fi.size() == 0) return {Problem::NotADatabase, "The file is empty."};
     try {
         FileConnection c(path, SQLITE_OPEN_READONLY);
-        sqlite3_stmt* st = nullptr;
         QStringList tables;
-        int rc = sqlite3_prepare_v2(c.db, "SELECT name FROM sqlite_master WHERE type = 'table'", -1, &st, nullptr);
-        if (rc == SQLITE_OK)
-            while ((rc = sqlite3_step(st)) == SQLITE_ROW)
-                tables << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
-        sqlite3_finalize(st);
-        if (rc != SQLITE_DONE) {
+        if (readTableNames(c.db, &tables) != SQLITE_DONE) {
             // The engine's words ("database disk image is malformed") tell a
             // user nothing the refusal does not say better.
             if ((sqlite3_extended_errcode(c.db) & 0xff) == SQLITE_CORRUPT)
@@ -147,6 +155,18 @@ Outcome inspectDatabase(const QString& path, const QStringList& requiredTables, 
         return {Problem::NotADatabase, e.detail};
     }
     return {};
+}
+
+bool isAnotherProgramsDatabase(const QString& path)
+{
+    if (QFileInfo(path).size() == 0) return false;
+    try {
+        FileConnection c(path, SQLITE_OPEN_READONLY);
+        QStringList tables;
+        return readTableNames(c.db, &tables) == SQLITE_DONE && !tables.isEmpty() && !data::holdsCatalogueTable(tables);
+    } catch (const FileWorkError&) {
+        return false;   // not a database at all: nobody's
+    }
 }
 
 void copyOnline(const QString& source, const QString& target)

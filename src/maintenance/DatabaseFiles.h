@@ -48,6 +48,10 @@ bool samePlace(const QString& a, const QString& b);
 // Opens the file for reading only and looks at it: a database, sound, and
 // holding every table of `requiredTables`. Changes nothing on disk.
 Outcome inspectDatabase(const QString& path, const QStringList& requiredTables, bool thorough = true);
+// Whether the file is a database that can be read and holds tables, none of
+// them this program's: another program's database in this one's place (the
+// start refuses such a file as it refuses one that cannot be read).
+bool isAnotherProgramsDatabase(const QString& path);
 // The tables a file must hold to be this program's: every table of the
 // catalogue but those added in later versions, which a restore builds.
 QStringList programTables();

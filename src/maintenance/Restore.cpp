@@ -196,8 +196,10 @@ Outcome restoreOverUnreadable(const QString& backupFile, const QString& liveFile
     const Outcome source = checkRestoreSource(backupFile, liveFile);
     if (!source.ok()) return source;
     // The file as it stands, byte for byte, before the restore's own steps
-    // (which play back a journal left beside it) can touch it.
-    const QString aside = keptNameBeside(liveFile, "unreadable", QDateTime::currentDateTime());
+    // (which play back a journal left beside it) can touch it, named for what
+    // it is: another program's database can be read, by that program.
+    const QString aside = keptNameBeside(liveFile, isAnotherProgramsDatabase(liveFile) ? "other program" : "unreadable",
+                                         QDateTime::currentDateTime());
     if (QFileInfo::exists(liveFile)) {
         try {
             if (!QFile::copy(liveFile, aside)) throw FileWorkError{Problem::Failed, "Cannot keep a copy of " + liveFile};

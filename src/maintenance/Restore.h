@@ -70,8 +70,10 @@ struct UnfinishedRestore {
 UnfinishedRestore settleUnfinishedRestore(const QString& liveFile);
 
 // The live file is there but cannot be opened (damaged, cut short, not a
-// database): the backup takes its place, as a restore does, and the file as it
-// stood is kept, unchanged, beside it under a name of its own (`kept`). On any
+// database, or another program's database): the backup takes its place, as a
+// restore does, and the file as it stood is kept, unchanged, beside it under a
+// name of its own (`kept`): "Dictalyne other program <date>.mdb" for another
+// program's database, "Dictalyne unreadable <date>.mdb" for any other. On any
 // refusal or failure the live file is as it was and nothing is kept.
 Outcome restoreOverUnreadable(const QString& backupFile, const QString& liveFile, QString* kept);
 

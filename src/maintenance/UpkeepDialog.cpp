@@ -147,14 +147,31 @@ void UpkeepDialog::Drive1_Change(const QString& root)
 
 void UpkeepDialog::tellDiskNotReady() { prompt().error("Please Check Disk Loaded in Drive.", "Disk Not Ready"); }
 
-QString UpkeepDialog::inUseCause() const
+namespace {
+// The other computers whose marks hold the file now: a computer named only by
+// a record lock may have stopped long ago, and is no holder.
+QStringList otherHolders(const app::AppState& state, const QString& file)
 {
-    // The computers whose marks hold the file now: a computer named only by
-    // a record lock may have stopped long ago, and is no holder.
     QStringList holding;
-    for (const QString& computer : data::FileUse::holders(liveDatabase()))
-        if (computer != state_.identity.computerName && !holding.contains(computer))
-            holding << computer;
+    for (const QString& computer : data::FileUse::holders(file))
+        if (computer != state.identity.computerName && !holding.contains(computer)) holding << computer;
+    return holding;
+}
+} // namespace
+
+Outcome UpkeepDialog::heldElsewhere(const QString& file) const
+{
+    if (!otherHolders(state_, file).isEmpty()) return {Problem::InUse, file};
+    // A look, naming nobody: refused while upkeep elsewhere has the file alone.
+    QString cannot;
+    if (!data::FileUse::take(file, data::FileUse::Mode::Shared, QString(), &cannot))
+        return cannot.isEmpty() ? Outcome{Problem::InUse, file} : Outcome{Problem::Failed, cannot};
+    return {};
+}
+
+QString UpkeepDialog::inUseCause(const QString& file) const
+{
+    const QStringList holding = otherHolders(state_, file);
     QString text = "\n\nAnother workstation has the database open";
     if (!holding.isEmpty())
         text += QString(" (on %1 %2)").arg(holding.size() == 1 ? "the computer" : "the computers", holding.join(", "));
@@ -187,8 +204,12 @@ QString UpkeepDialog::why(const Outcome& o)
     return o.detail.isEmpty() ? QString() : "\n\n" + o.detail;
 }
 
-// The Main Screen is asked about too: letting go of the file cancels its edit.
-bool UpkeepDialog::settleWorkUnderWay() { return mdi_.settleWorkUnderWay(); }
+// The screens kept are asked about too: letting go of the file cancels the
+// Main Screen's edit.
+bool UpkeepDialog::settleWorkUnderWay(const QStringList& keepScreens, const QString& task)
+{
+    return mdi_.settleWorkBeforeUpkeep(task, keepScreens);
+}
 
 bool UpkeepDialog::releaseDatabase(const QStringList& keepScreens)
 {
@@ -230,11 +251,13 @@ namespace {
 // A restore cut off (the program closed, the computer stopped) is settled at
 // the next start and told once. It runs before the start opens the file: the
 // copy set aside is compared with the file byte for byte, and the start's own
-// writes would read as a restore that swapped.
-void tellUnfinishedRestore(app::AppState& state)
+// writes would read as a restore that swapped. True when the file the start
+// opens is the restored backup.
+bool tellUnfinishedRestore(app::AppState& state)
 {
     const UnfinishedRestore left = settleUnfinishedRestore(state.databasePath());
-    if (left.found == UnfinishedRestore::Found::Nothing || !state.prompt) return;
+    const bool swapped = left.found == UnfinishedRestore::Found::Swapped;
+    if (left.found == UnfinishedRestore::Found::Nothing || !state.prompt) return swapped;
     QString text = "The last Restore of the database did not finish. ";
     if (left.found == UnfinishedRestore::Found::NotChanged) {
         text += "The database was not changed by it; restore again from the Utilities Menu if it is still wanted.";
@@ -251,6 +274,7 @@ void tellUnfinishedRestore(app::AppState& state)
                       "copy the kept file back as the database (with Dictalyne closed on every workstation).";
     }
     state.prompt->info(text);
+    return swapped;
 }
 
 // A compaction cut off leaves the compacted file it was writing (as large as
@@ -344,8 +368,11 @@ bool offerRestoreOfUnreadable(app::AppState& state, const QString& told)
         }
         QString text = "The backup\n" + QDir::toNativeSeparators(chosen) + "\nhas been restored as the database.";
         if (!kept.isEmpty())
-            text += "\n\nThe file that could not be opened is kept, unchanged, as:\n" + QDir::toNativeSeparators(kept)
-                    + "\nDelete it once it is not needed.";
+            text += (isAnotherProgramsDatabase(kept)
+                         ? QString("\n\nThe file that could not be opened is another program's database; it is kept, "
+                                   "unchanged, as:\n")
+                         : QString("\n\nThe file that could not be opened is kept, unchanged, as:\n"))
+                    + QDir::toNativeSeparators(kept) + "\nDelete it once it is not needed.";
         state.prompt->info(text);
         return true;
     }
@@ -375,16 +402,21 @@ UpkeepDialog::Working::~Working() { app::ShowStatusMessage(state_, ""); }
 
 void registerUpkeepDialogs(app::MainMDI& mdi)
 {
-    // A backup put in place of an unreadable file at the start is opened by
-    // the start itself: its old ticks go once this workstation's id is known.
+    // A backup the start opens (put in place of an unreadable file, or left
+    // in place by a restore cut off after its swap) is opened by the start
+    // itself: its old ticks go once this workstation's id is known.
     auto restoredAtStart = std::make_shared<bool>(false);
     mdi.setUnreadableFileStep([restoredAtStart](app::AppState& state, const QString& told) {
-        return *restoredAtStart = offerRestoreOfUnreadable(state, told);
+        const bool restored = offerRestoreOfUnreadable(state, told);
+        if (restored) *restoredAtStart = true;
+        return restored;
     });
     mdi.addStartupStep([restoredAtStart](app::AppState& state) {
         if (std::exchange(*restoredAtStart, false)) clearTicksOfTheBackup(state);
     });
-    mdi.addBeforeOpenStep(tellUnfinishedRestore);
+    mdi.addBeforeOpenStep([restoredAtStart](app::AppState& state) {
+        if (tellUnfinishedRestore(state)) *restoredAtStart = true;
+    });
     mdi.addBeforeOpenStep(tellUnfinishedCompact);
     mdi.registerDialog(app::screens::frmBackup, [](app::MainMDI& m) { return new frmBackup(m); });
     mdi.registerDialog(app::screens::frmRestore, [](app::MainMDI& m) { return new frmRestore(m); });

@@ -86,18 +86,27 @@ protected:
     virtual void closeDialog() { QDialog::reject(); }
     // The drive or folder picked cannot be reached.
     void tellDiskNotReady();
-    // Why the file is in use, to follow the dialog's own words: another
+    // Why `file` is in use, to follow the dialog's own words: another
     // workstation has it open, named where its mark on the file says which.
-    QString inUseCause() const;
+    QString inUseCause(const QString& file) const;
+    // What would refuse a run on `file` for who holds it, looked at while
+    // every screen is still open and this workstation still holds the
+    // database: another workstation has it open (InUse), upkeep elsewhere
+    // has it alone (InUse), or its mark cannot be taken (Failed, saying
+    // why). A holder whose mark names no computer is found only by the run.
+    Outcome heldElsewhere(const QString& file) const;
     // A run stopped because a screen would not close (it keeps work the
     // user has not saved): says which, and that nothing was changed.
     void tellScreensKeptOpen(const QStringList& keepScreens, const QString& task);
 
-    // The screens a run closes, and the Main Screen as it lets go of the file,
-    // would drop an add or an edit under way: the user is asked first, as on
-    // closing the program, before anything changes. False (Cancel, or a save
-    // that refused and said why): the run stops with nothing changed.
-    bool settleWorkUnderWay();
+    // The screens a run closes (all but `keepScreens`), and those kept as
+    // the program lets go of the file, would drop an add or an edit under
+    // way: the user is asked first, as on closing the program, before
+    // anything changes, the question naming the kept screens with `task`.
+    // Only once every check that can refuse the run has passed: a refused
+    // run leaves every screen and its work as they were. False (Cancel, or a
+    // save that refused and said why): the run stops with nothing changed.
+    bool settleWorkUnderWay(const QStringList& keepScreens, const QString& task);
     // Closes every screen and window but the main window, this dialog and
     // the screens kept, newest first, and lets the program's handle on the
     // database file go (through the program's services). False,

@@ -65,16 +65,47 @@ void frmCompactRepair::Dir1_Change()
     lblFile->setText(there ? kDatabaseName : QString());
 }
 
+void frmCompactRepair::tellNotCompacted(const Outcome& o, const QString& source)
+{
+    if (o.problem == Problem::DriveNotReady) {
+        tellDiskNotReady();
+        return;
+    }
+    // The box every failed compaction gives; after it what the user needs
+    // to act where that alone would send them the wrong way: which
+    // workstation holds the file, or that the file itself is damaged
+    // (the engine's own words would only mislead). A damaged file was
+    // had alone for the run, so the detail says it is not in use.
+    QString text = "Your Database was not Compacted - Repaired.  Check that the database is not currently in use.";
+    if (o.problem == Problem::Damaged || o.problem == Problem::NotADatabase)
+        text += "\n\nNo workstation is using it: the database file is damaged, and too little of it could be "
+                "read to repair it. The file was left as it was: restore your last backup of it (Utilities, "
+                "Restore Database).";
+    else
+        text += o.problem == Problem::InUse ? inUseCause(source) : why(o);
+    prompt().error(text, "Drive Not Ready");
+}
+
 void frmCompactRepair::cmdOK_Click()
 {
     const QString source = joinPath(Dir1->path(), kDatabaseName);
     const QStringList keep{app::screens::frmMainScreen};
-    if (!settleWorkUnderWay()) return;
+    CompactRepair run(source);
+    // What would refuse the run is found while every screen is still open:
+    // refused, nothing was asked, and no screen or typing is lost to it.
+    {
+        Outcome refused = run.check();
+        if (refused.ok()) refused = heldElsewhere(source);
+        if (!refused.ok()) {
+            tellNotCompacted(refused, source);
+            return;
+        }
+    }
+    if (!settleWorkUnderWay(keep, "the Compact - Repair")) return;
     if (!releaseDatabase(keep)) {
         tellScreensKeptOpen(keep, "Compact - Repair");
         return;
     }
-    CompactRepair run(source);
     Outcome done;
     {
         const Working working(state_, "Compacting and repairing the database...");
@@ -85,23 +116,7 @@ void frmCompactRepair::cmdOK_Click()
     const QString reopened = reloadDatabase();
     if (!done.ok()) {
         if (!reopened.isEmpty()) reopenDatabase();
-        if (done.problem == Problem::DriveNotReady) {
-            tellDiskNotReady();
-            return;
-        }
-        // The box every failed compaction gives; after it what the user needs
-        // to act where that alone would send them the wrong way: which
-        // workstation holds the file, or that the file itself is damaged
-        // (the engine's own words would only mislead). A damaged file was
-        // had alone for the run, so the detail says it is not in use.
-        QString text = "Your Database was not Compacted - Repaired.  Check that the database is not currently in use.";
-        if (done.problem == Problem::Damaged || done.problem == Problem::NotADatabase)
-            text += "\n\nNo workstation is using it: the database file is damaged, and too little of it could be "
-                    "read to repair it. The file was left as it was: restore your last backup of it (Utilities, "
-                    "Restore Database).";
-        else
-            text += done.problem == Problem::InUse ? inUseCause() : why(done);
-        prompt().error(text, "Drive Not Ready");
+        tellNotCompacted(done, source);
         return;
     }
     if (!reopened.isEmpty()) {

@@ -23,6 +23,8 @@ public:
 private:
     void Form_Load();
     void Dir1_Change();
+    // The box of a compaction refused or failed, with why.
+    void tellNotCompacted(const Outcome& o, const QString& source);
 };
 
 } // namespace maintenance

@@ -87,7 +87,7 @@ void frmRestore::tellFailure(const Outcome& o)
         prompt().error("An Error was encountered while trying to Restore data. Check that the current database is not "
                        "in use. Restarting Dictalyne and re-attempting to restore data from the Utilities Menu should "
                        "correct the problem."
-                       + inUseCause());
+                       + inUseCause(liveDatabase()));
         return;
     default:
         prompt().error("An Error was encountered while trying to Restore data. Check that the Dictalyne program is not "
@@ -136,7 +136,13 @@ void frmRestore::cmdRestore_Click()
             refused = true;
         } else {
             const QStringList keep{app::screens::frmMainScreen, app::screens::frmWelcome};
-            if (!settleWorkUnderWay()) return;
+            // Who holds the live file, too, while every screen is open:
+            // refused, nothing was asked, and no screen or typing is lost to it.
+            if (const Outcome held = heldElsewhere(liveDatabase()); !held.ok()) {
+                tellFailure(held);
+                return;
+            }
+            if (!settleWorkUnderWay(keep, "the Restore")) return;
             if (!releaseDatabase(keep)) {
                 tellScreensKeptOpen(keep, "Restore");
                 return;

@@ -146,10 +146,12 @@ TEST_P(PendingEdit, IsCancelledAndItsLockReleased)
     p.ws->prompt->answers.push_back(ui::Answer::No);
 
     EXPECT_TRUE(p.run(c.path));
-    // File, Exit and the compaction ask (answered No here); the log-off here allows no question.
-    EXPECT_EQ(questions(*p.ws), c.path != Path::LogOff
-                                    ? QStringList{QString("Save the changes to %1 before closing?").arg(c.shownAs)}
-                                    : QStringList());
+    // File, Exit and the compaction ask (answered No here); the log-off here allows no question. The
+    // compaction keeps the Main Screen open: its edit ends with the compaction, not with a close.
+    const QString question = c.path == Path::Compact && c.screen == app::screens::frmMainScreen
+                                 ? "Save the changes to Main Screen before the Compact - Repair?"
+                                 : QString("Save the changes to %1 before closing?").arg(c.shownAs);
+    EXPECT_EQ(questions(*p.ws), c.path != Path::LogOff ? QStringList{question} : QStringList());
     EXPECT_EQ(p.stored(select).toString(), before);
     EXPECT_TRUE(p.stored(QString("SELECT [Select] FROM %1").arg(c.table)).isNull());
 }

@@ -26,6 +26,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QHeaderView>
 #include <QTableWidget>
@@ -455,6 +456,8 @@ TEST(UpkeepDialogs, ASecondWorkstationHoldingTheFileStopsRestoreAndCompactAndThe
     p.ws->state.gDatabase->execute("INSERT INTO Clients ([Client Name]) VALUES ('Cat')");
     // The file says which workstation: BETA is editing a client.
     ASSERT_TRUE(beta->state.locks().takeLock("Clients", 1));
+    const QPointer<clients::frmMainScreen> mainScreen = p.main();
+    ASSERT_NE(mainScreen, nullptr);
 
     p.prompt().answers = {ui::Answer::Yes};
     p.run<frmRestore>("mnuRestore", [&](frmRestore& r) {
@@ -491,9 +494,9 @@ TEST(UpkeepDialogs, ASecondWorkstationHoldingTheFileStopsRestoreAndCompactAndThe
     // The title every failed compaction has.
     EXPECT_EQ(p.prompt().lastTitle(), "Drive Not Ready");
     EXPECT_FALSE(QFile::exists(p.env.folder() + "/Dictalyne.mdN"));
-    // This workstation works on: the Main Screen shows its clients again.
-    ASSERT_NE(p.main(), nullptr);
-    EXPECT_EQ(p.main()->cboClientName->count(), 3);
+    // This workstation works on: refused before anything was let go, the
+    // Main Screen is the one it was, on the database still open.
+    EXPECT_EQ(p.main(), mainScreen);
     EXPECT_EQ(clientNames(p.ws->state), (QStringList{"Ann", "Bob", "Cat"}));
 }
 
@@ -718,6 +721,31 @@ QString typeAtEnd(QWidget* screen, const char* box, const QString& text)
     return {};
 }
 
+// A program with an invoice, an account and an expenditure, backed up.
+struct ProgramWithRecords : Program {
+    ProgramWithRecords()
+    {
+        ws->state.gDatabase->execute("INSERT INTO Invoices ([Invoice Number], [Invoice Date], [Client Name], Street) "
+                                     "VALUES ('00001', '2026-03-01', 'Ann', '1 Mill Lane')");
+        ws->state.gDatabase->execute("INSERT INTO Accounts (Designation, Type, Balance, [Institution Name]) "
+                                     "VALUES ('Bank', 'Checking', 0, 'First Bank')");
+        ws->state.gDatabase->execute("INSERT INTO Expenditures (Category, [Date], Account, Description, Cost, "
+                                     "[Check No], [Receipt No], Remarks, Posted) "
+                                     "VALUES ('Supplies', '2026-05-01', 'Bank', 'Paper', 100000, '100', 'R1', 'Paid', 'NO')");
+        backUp();
+    }
+    // With the clients list open, the screen opened and `typed` typed at the
+    // end of its box: the screen, its edit under way, and what the box shows.
+    app::RecordScreen* editOn(const QString& name, const char* box, const char* typed, QString* shows)
+    {
+        if (!mdi.openScreen(app::screens::GridClients)) return nullptr;
+        auto* screen = qobject_cast<app::RecordScreen*>(mdi.openScreen(name));
+        if (!screen) return nullptr;
+        *shows = typeAtEnd(screen, box, typed);
+        return screen->mode == app::Mode::Edit && shows->endsWith(typed) ? screen : nullptr;
+    }
+};
+
 } // namespace
 
 // A compaction or a restore of the database closes the screens and has the
@@ -749,28 +777,18 @@ TEST(UpkeepDialogs, CompactAndRestoreAskAboutWorkUnderWayBeforeAnyScreenCloses)
         {Run::Compact, s::frmMainScreen, "Main Screen", "txtCity", "-on-Sea", "SELECT City FROM Clients WHERE [Client Name] = 'Ann'", ui::Answer::Cancel},
         {Run::Restore, s::frmInvoice, "Invoices Entry", "txtStreet", " (rear)", street, ui::Answer::Cancel},
         {Run::Restore, s::frmInvoice, "Invoices Entry", "txtStreet", " (rear)", street, ui::Answer::No},
+        {Run::Restore, s::frmMainScreen, "Main Screen", "txtCity", "-on-Sea", "SELECT City FROM Clients WHERE [Client Name] = 'Ann'", ui::Answer::No},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.run == Run::Compact ? "compact, " : "restore, ") + c.shownAs + ", "
                      + std::to_string(int(c.answer)));
-        Program p;
-        p.ws->state.gDatabase->execute("INSERT INTO Invoices ([Invoice Number], [Invoice Date], [Client Name], Street) "
-                                       "VALUES ('00001', '2026-03-01', 'Ann', '1 Mill Lane')");
-        p.ws->state.gDatabase->execute("INSERT INTO Accounts (Designation, Type, Balance, [Institution Name]) "
-                                       "VALUES ('Bank', 'Checking', 0, 'First Bank')");
-        p.ws->state.gDatabase->execute("INSERT INTO Expenditures (Category, [Date], Account, Description, Cost, "
-                                       "[Check No], [Receipt No], Remarks, Posted) "
-                                       "VALUES ('Supplies', '2026-05-01', 'Bank', 'Paper', 100000, '100', 'R1', 'Paid', 'NO')");
-        p.backUp();
+        ProgramWithRecords p;
         // Added since the backup: a restore that went through takes it away.
         p.ws->state.gDatabase->execute("INSERT INTO Clients ([Client Name]) VALUES ('Cat')");
         const QString before = p.ws->state.gDatabase->scalar(c.stored).toString();
-        ASSERT_NE(p.mdi.openScreen(s::GridClients), nullptr);
-        auto* screen = qobject_cast<app::RecordScreen*>(p.mdi.openScreen(c.screen));
-        ASSERT_NE(screen, nullptr);
-        const QString typed = typeAtEnd(screen, c.box, c.typed);
-        ASSERT_TRUE(typed.endsWith(c.typed)) << typed.toStdString();
-        ASSERT_EQ(screen->mode, app::Mode::Edit);
+        QString typed;
+        app::RecordScreen* screen = p.editOn(c.screen, c.box, c.typed, &typed);
+        ASSERT_NE(screen, nullptr) << typed.toStdString();
 
         // Which screens stood when each box was shown.
         WatchingPrompt watch;
@@ -792,7 +810,12 @@ TEST(UpkeepDialogs, CompactAndRestoreAskAboutWorkUnderWayBeforeAnyScreenCloses)
             dialogStayed = !p.restoreDatabase();
         }
         p.ws->state.prompt = p.ws->prompt.get();
-        const QString question = QString("Save the changes to %1 before closing?").arg(c.shownAs);
+        // The Main Screen stays open: its edit ends with the run, not with a close.
+        const QString question =
+            c.screen == s::frmMainScreen
+                ? QString("Save the changes to Main Screen before the %1?")
+                      .arg(c.run == Run::Compact ? "Compact - Repair" : "Restore")
+                : QString("Save the changes to %1 before closing?").arg(c.shownAs);
         const int asked = int(watch.texts().indexOf(question));
         ASSERT_GE(asked, 0) << watch.texts().join("|").toStdString();
         EXPECT_EQ(watch.texts().count(question), 1);
@@ -817,11 +840,140 @@ TEST(UpkeepDialogs, CompactAndRestoreAskAboutWorkUnderWayBeforeAnyScreenCloses)
         }
         EXPECT_EQ(watch.texts().last(), done);
         EXPECT_FALSE(dialogStayed);
-        EXPECT_FALSE(p.mdi.screens().isOpen(c.screen));
+        // The Main Screen stays open, its edit ended; the other screens closed.
+        EXPECT_EQ(p.mdi.screens().isOpen(c.screen), c.screen == s::frmMainScreen);
+        if (c.screen == s::frmMainScreen) EXPECT_EQ(screen->mode, app::Mode::Browse);
         const QStringList clients =
             c.run == Run::Restore ? QStringList{"Ann", "Bob"} : QStringList{"Ann", "Bob", "Cat"};
         EXPECT_EQ(clientNames(p.ws->state), clients);
         EXPECT_EQ(p.ws->state.gDatabase->scalar(c.stored).toString(), c.answer == ui::Answer::Yes ? typed : before);
+    }
+}
+
+namespace {
+// A click on the tick column of the client's row in the clients list.
+void clickMarkOf(grids::GridClients* list, const QString& client)
+{
+    QTableWidget* g = list->MSFlexGrid1;
+    for (int r = 0; r < g->rowCount(); ++r)
+        if (g->item(r, 2) && g->item(r, 2)->text() == client) {
+            QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(r, 0)).center());
+            return;
+        }
+    ADD_FAILURE() << "no row for " << client.toStdString();
+}
+} // namespace
+
+// Every check that can refuse a compaction or a restore is made before the
+// question about work under way: a run that will be refused asks nothing,
+// and every screen stays open with its typing and its lock, so the edit goes
+// on to its save.
+TEST(UpkeepDialogs, ARunThatWillBeRefusedAsksNothingAndLeavesTheWorkOnItsScreen)
+{
+    enum class Run { Compact, Restore };
+    enum class Refusal { AnotherWorkstation, FolderGone };
+    struct Case {
+        const char* name;
+        Run run;
+        Refusal refusal;
+        QString screen;
+        const char* box;
+        const char* typed;
+        const char* table;
+        QString says;
+    };
+    namespace s = app::screens;
+    const QString beta = "Another workstation has the database open (on the computer BETA)";
+    const Case cases[] = {
+        {"compact, another workstation", Run::Compact, Refusal::AnotherWorkstation, s::frmInvoice, "txtStreet",
+         " Suite 5", "Invoices", beta},
+        {"restore, another workstation", Run::Restore, Refusal::AnotherWorkstation, s::frmExpenditures, "txtRemarks",
+         " - receipt filed", "Expenditures", beta},
+        {"compact, another workstation, the Main Screen", Run::Compact, Refusal::AnotherWorkstation, s::frmMainScreen,
+         "txtCity", "-on-Sea", "Clients", beta},
+        {"compact, its folder gone", Run::Compact, Refusal::FolderGone, s::frmInvoice, "txtStreet", " Suite 5",
+         "Invoices", "Please Check Disk Loaded in Drive."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProgramWithRecords p;
+        const QString gone = p.env.folder() + "/removable";
+        ASSERT_TRUE(QDir().mkpath(gone));
+        ASSERT_TRUE(QFile::copy(p.backups + "/Dictalyne.mdb", gone + "/Dictalyne.mdb"));
+        std::unique_ptr<TestEnv::Workstation> other;
+        if (c.refusal == Refusal::AnotherWorkstation) other = p.env.workstation("BETA", "2222");
+        QString typed;
+        app::RecordScreen* screen = p.editOn(c.screen, c.box, c.typed, &typed);
+        ASSERT_NE(screen, nullptr) << typed.toStdString();
+        const QString lockOf = QString("SELECT [Select] FROM %1 WHERE [Select] IS NOT NULL").arg(c.table);
+        const QString lock = p.ws->state.gDatabase->scalar(lockOf).toString();
+        ASSERT_FALSE(lock.isEmpty());
+
+        bool dialogStayed = false;
+        if (c.run == Run::Compact) {
+            p.run<frmCompactRepair>("mnuDBCompact", [&](frmCompactRepair& d) {
+                if (c.refusal == Refusal::FolderGone) {
+                    walkTo(d, gone);
+                    ASSERT_TRUE(QDir(gone).removeRecursively());
+                }
+                QTest::mouseClick(d.cmdOK, Qt::LeftButton);
+                dialogStayed = d.isVisible();
+                d.close();
+            });
+        } else {
+            p.prompt().answers = {ui::Answer::Yes};   // the over-write question
+            dialogStayed = !p.restoreDatabase();
+        }
+        const QString said = p.prompt().texts().join("|");
+        EXPECT_FALSE(said.contains("Save the changes")) << said.toStdString();
+        EXPECT_TRUE(p.prompt().lastText().contains(c.says)) << said.toStdString();
+        EXPECT_TRUE(dialogStayed);
+        // Nothing closed, nothing dropped: the edit, its typing and its lock are as they were.
+        EXPECT_TRUE(p.mdi.screens().isOpen(s::GridClients));
+        ASSERT_TRUE(p.mdi.screens().isOpen(c.screen));
+        EXPECT_EQ(screen->mode, app::Mode::Edit);
+        EXPECT_EQ(typeAtEnd(screen, c.box, ""), typed);
+        EXPECT_EQ(p.ws->state.gDatabase->scalar(lockOf).toString(), lock);
+        EXPECT_EQ(clientNames(p.ws->state), (QStringList{"Ann", "Bob"}));
+        // The edit goes on to its save.
+        QTest::mouseClick(screen->findChild<QPushButton*>("cmdSave"), Qt::LeftButton);
+        EXPECT_EQ(screen->mode, app::Mode::Browse) << p.prompt().texts().join("|").toStdString();
+        EXPECT_EQ(p.ws->state.gDatabase->scalar(lockOf).toString(), QString());
+    }
+}
+
+// The question names each screen for what the run does to it: those that
+// close are saved "before closing", the Main Screen, which stays open and
+// loses its edit to the run, before the run.
+TEST(UpkeepDialogs, TheQuestionBeforeARunSaysWhichScreensCloseAndWhichStayOpen)
+{
+    for (const char* run : {"mnuDBCompact", "mnuRestore"}) {
+        SCOPED_TRACE(run);
+        const bool compact = QString(run) == "mnuDBCompact";
+        ProgramWithRecords p;
+        auto* invoice = qobject_cast<app::RecordScreen*>(p.mdi.openScreen(app::screens::frmInvoice));
+        ASSERT_NE(invoice, nullptr);
+        typeAtEnd(invoice, "txtStreet", " Suite 5");
+        ASSERT_EQ(invoice->mode, app::Mode::Edit);
+        auto* main = qobject_cast<app::RecordScreen*>(p.mdi.openScreen(app::screens::frmMainScreen));
+        ASSERT_NE(main, nullptr);
+        typeAtEnd(main, "txtCity", "-on-Sea");
+        ASSERT_EQ(main->mode, app::Mode::Edit);
+        if (compact) {
+            p.prompt().answers = {ui::Answer::Cancel};
+            p.run<frmCompactRepair>("mnuDBCompact", [&](frmCompactRepair& d) {
+                QTest::mouseClick(d.cmdOK, Qt::LeftButton);
+                d.close();
+            });
+        } else {
+            p.prompt().answers = {ui::Answer::Yes, ui::Answer::Cancel};
+            p.restoreDatabase();
+        }
+        EXPECT_EQ(p.prompt().lastText(),
+                  QString("Save the changes to Invoices Entry before closing, and to Main Screen before the %1?")
+                      .arg(compact ? "Compact - Repair" : "Restore"));
+        EXPECT_EQ(invoice->mode, app::Mode::Edit);
+        EXPECT_EQ(main->mode, app::Mode::Edit);
     }
 }
 
@@ -846,15 +998,6 @@ TEST(UpkeepDialogs, ARestoreBringsBackNoTickOfThisWorkstation)
         auto* list = qobject_cast<grids::GridClients*>(p.mdi.openScreen(app::screens::GridClients));
         EXPECT_NE(list, nullptr);
         return list;
-    };
-    const auto clickMarkOf = [](grids::GridClients* list, const QString& client) {
-        QTableWidget* g = list->MSFlexGrid1;
-        for (int r = 0; r < g->rowCount(); ++r)
-            if (g->item(r, 2) && g->item(r, 2)->text() == client) {
-                QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(r, 0)).center());
-                return;
-            }
-        ADD_FAILURE() << "no row for " << client.toStdString();
     };
     const auto clickHeader = [](grids::GridClients* list) {
         QHeaderView* h = list->MSFlexGrid1->horizontalHeader();
@@ -989,6 +1132,51 @@ TEST(UpkeepDialogs, ARestoreCutOffAfterTheSwapIsToldAtTheNextStart)
     }
 }
 
+// A restore cut off after its swap leaves the backup as the database; the
+// start that settles it opens that backup, and the ticks this workstation
+// had in its lists when the backup was made go, as after a restore that
+// finished. Another workstation's tick is its own to clear.
+TEST(UpkeepDialogs, ARestoreCutOffAfterTheSwapBringsBackNoTickOfThisWorkstation)
+{
+    Program p;
+    p.ws->state.gDatabase->execute("INSERT INTO Clients ([Client Name]) VALUES ('Cat')");
+    p.ws->state.gDatabase->execute("INSERT INTO Invoices ([Invoice Number], [Invoice Date], [Client Name], [Select]) "
+                                   "VALUES ('00001', '2026-03-01', 'Ann', 'x1111')");
+    {
+        auto beta = p.env.workstation("BETA", "2222");
+        beta->state.gDatabase->execute("UPDATE Clients SET [Select] = 'x2222' WHERE [Client Name] = 'Cat'");
+    }
+    auto* list = qobject_cast<grids::GridClients*>(p.mdi.openScreen(app::screens::GridClients));
+    ASSERT_NE(list, nullptr);
+    clickMarkOf(list, "Ann");
+    clickMarkOf(list, "Bob");
+    const auto ours = [](data::Database& db, const char* table) {
+        return db.scalar(QString("SELECT COUNT(*) FROM %1 WHERE [Select] = 'x1111'").arg(table)).toInt();
+    };
+    ASSERT_EQ(ours(*p.ws->state.gDatabase, "Clients"), 2);
+    p.backUp();   // taken with the two clients and the invoice ticked
+    ASSERT_TRUE(p.mdi.close());
+    ASSERT_FALSE(p.ws->state.gDatabase);
+
+    // What a restore of that backup cut off after its swap leaves: the
+    // backup in the database's place, the database as it was set aside.
+    const QString live = p.env.dbPath();
+    ASSERT_TRUE(QFile::rename(live, live + ".before-restore"));
+    ASSERT_TRUE(QFile::copy(p.backups + "/Dictalyne.mdb", live));
+
+    p.prompt().clear();
+    app::MainMDI again{p.ws->state};
+    app::registerProgramScreens(again);
+    ASSERT_TRUE(again.Load());
+    const QString said = p.prompt().texts().join("|");
+    EXPECT_TRUE(said.contains("the restored database is the one now open")) << said.toStdString();
+    data::Database& db = *p.ws->state.gDatabase;
+    EXPECT_EQ(ours(db, "Clients"), 0);
+    EXPECT_EQ(ours(db, "Invoices"), 0);
+    EXPECT_EQ(db.scalar("SELECT [Select] FROM Clients WHERE [Client Name] = 'Cat'").toString(), "x2222");
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM Clients").toInt(), 3);
+}
+
 namespace {
 QByteArray bytesOf(const QString& path)
 {
@@ -1016,17 +1204,27 @@ struct UnreadableFile {
         spoil(env.dbPath());
         spoiled = bytesOf(env.dbPath());
     }
-    QStringList keptCopies() const { return QDir(env.folder()).entryList({"Dictalyne unreadable *.mdb"}, QDir::Files); }
+    // The copies kept beside the database, by the words of their names.
+    QStringList keptCopies(const QString& named = "unreadable") const
+    {
+        return QDir(env.folder()).entryList({"Dictalyne " + named + " *.mdb"}, QDir::Files);
+    }
 };
 } // namespace
 
 // A database file that is there and cannot be opened: before the program
 // closes, the start offers to put a backup in its place. Chosen, the backup
 // is the database this start goes on with, and the file as it stood is kept
-// beside it, unchanged, under a name of its own.
+// beside it, unchanged, under a name that says what it is: another program's
+// database (which that program reads) is not called unreadable.
 TEST(UpkeepDialogs, AnUnreadableDatabaseCanBeReplacedByABackupBeforeTheProgramCloses)
 {
-    struct Case { const char* name; std::function<void(const QString&)> spoil; };
+    struct Case {
+        const char* name;
+        std::function<void(const QString&)> spoil;
+        QString keptAs = "unreadable";
+        QString told = "The file that could not be opened is kept, unchanged, as:\n";
+    };
     const Case cases[] = {
         {"a text file in its place", [](const QString& p) { writeFile(p, QByteArray("Minutes of the meeting.\n").repeated(300)); }},
         {"its header written over", [](const QString& p) {
@@ -1036,13 +1234,15 @@ TEST(UpkeepDialogs, AnUnreadableDatabaseCanBeReplacedByABackupBeforeTheProgramCl
          }},
         {"cut short inside its first page", [](const QString& p) { ASSERT_TRUE(QFile::resize(p, 700)); }},
         {"empty", [](const QString& p) { ASSERT_TRUE(QFile::resize(p, 0)); }},
-        {"another program's database in its place", [](const QString& p) {
+        {"another program's database in its place",
+         [](const QString& p) {
              ASSERT_TRUE(QFile::remove(p));
              sqlite3* db = nullptr;
              ASSERT_EQ(sqlite3_open(QFile::encodeName(p).constData(), &db), SQLITE_OK);
              sqlite3_exec(db, "CREATE TABLE notes(a, b); INSERT INTO notes VALUES (1, 'two')", nullptr, nullptr, nullptr);
              sqlite3_close(db);
-         }},
+         },
+         "other program", "The file that could not be opened is another program's database; it is kept, unchanged, as:\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -1064,9 +1264,11 @@ TEST(UpkeepDialogs, AnUnreadableDatabaseCanBeReplacedByABackupBeforeTheProgramCl
         EXPECT_EQ(clientNames(u.ws->state), QStringList{"Ann"});
         // The start that opened it clears the tick the backup kept.
         EXPECT_TRUE(u.ws->state.gDatabase->scalar("SELECT [Select] FROM Clients").toString().isEmpty());
-        const QStringList kept = u.keptCopies();
-        ASSERT_EQ(kept.size(), 1);
-        EXPECT_TRUE(shown[2].text.contains(QDir::toNativeSeparators(u.env.folder() + "/" + kept.first())));
+        const QStringList kept = u.keptCopies(c.keptAs);
+        ASSERT_EQ(kept.size(), 1) << QDir(u.env.folder()).entryList(QDir::Files).join("|").toStdString();
+        EXPECT_EQ(u.keptCopies(c.keptAs == "unreadable" ? "other program" : "unreadable"), QStringList{});
+        EXPECT_TRUE(shown[2].text.contains(c.told + QDir::toNativeSeparators(u.env.folder() + "/" + kept.first())))
+            << shown[2].text.toStdString();
         EXPECT_EQ(bytesOf(u.env.folder() + "/" + kept.first()), u.spoiled);
         EXPECT_EQ(QDir(u.env.folder()).entryList({"*.restoring*", "*.before-restore"}, QDir::Files), QStringList{});
     }

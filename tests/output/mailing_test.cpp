@@ -193,13 +193,15 @@ void addMarkedClients(data::Database& db)
 }
 
 // The chooser on the mail layer, as the user drives it: Individual E-mailing,
-// a subject and a message, Send. Returns the chooser's result.
-int sendIndividually(TestEnv::Workstation& ws)
+// a subject and a message, Send. `listOrder`: the clients as the clients list
+// shows them. Returns the chooser's result.
+int sendIndividually(TestEnv::Workstation& ws, const std::vector<qint64>& listOrder = {})
 {
     MailLayerMailing mailing(ws.state);
     frmOutlook dialog(ws.state, mailing);
     dialog.myQuery = kQuery;
     dialog.myParams = {"x1111"};
+    dialog.myListOrder = listOrder;
     dialog.cmdSingle->click();
     dialog.txtSubject->setText("Holiday hours");
     dialog.txtMessage->setPlainText("We close on the 24th.");
@@ -531,4 +533,56 @@ TEST(MailingThroughTheMailLayer, ACancelDuringASlowMessageIsToldAtOnce)
               "E-mailing was cancelled. 1 of the 3 ticked clients had been mailed, the last Acme Legal; those "
               "messages cannot be called back. No message was sent to Baker Clinic or the clients after it in the "
               "list.");
+}
+
+// A mailing that stops part way (Cancel, or a mail program that cannot be
+// started) says it sent nothing to "the clients after it in the list"; the
+// ticked clients among them that have no address are named with why, so the
+// stop is not read as what kept a message from them.
+TEST(MailingThroughTheMailLayer, AMailingStoppedPartWayNamesTheClientsAfterItThatHaveNoAddress)
+{
+    struct Case {
+        const char* name;
+        int cancelAt;          // the progress text whose showing is the user's Cancel (0: none)
+        bool noMailProgram;
+        QString says;
+    };
+    const QString noAddress = "2 of the 5 ticked clients could not be mailed:\n\nDunn Partners: no e-mail address.\n"
+                              "Evans: no e-mail address.";
+    const Case cases[] = {
+        {"cancelled during the first message", 2, false,
+         "E-mailing was cancelled. 1 of the 5 ticked clients had been mailed, the last Acme Legal; those messages "
+         "cannot be called back. No message was sent to Sch\u00e4fer & Co or the clients after it in the list.\n\n"
+             + noAddress},
+        {"cancelled before the first message", 1, false, "E-mailing was cancelled. No message was sent.\n\n" + noAddress},
+        {"the mail program cannot be started", 0, true, "No message was sent.\n\n" + noAddress},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestEnv env;
+        auto ws = env.workstation("ALPHA", "1111");
+        // Ticked in the clients list in this order; two have no address.
+        const std::pair<QString, QString> clients[] = {{"Acme Legal", "acme@clients.example"},
+                                                       {QString::fromUtf8("Sch\u00e4fer & Co"), "s@clients.example"},
+                                                       {"Dunn Partners", ""},
+                                                       {"Cole & Co", "cole@clients.example"},
+                                                       {"Evans", QString()}};
+        std::vector<qint64> listOrder;
+        for (const auto& [name, email] : clients) {
+            ws->state.gDatabase->execute("INSERT INTO Clients ([Client Name], [e-mail], [Select]) VALUES (?, ?, 'x1111')",
+                                         {name, email.isNull() ? QVariant() : QVariant(email)});
+            listOrder.push_back(ws->state.gDatabase->scalar("SELECT max([Index]) FROM Clients").toLongLong());
+        }
+        const QString spool = sendmailIntoSpool(env, *ws);
+        if (c.noMailProgram)
+            ws->settings->write("Options", "Dictalyne", "MailSendCommand", env.folder() + "/no-such-sendmail");
+        ws->services->cancelFlag = &ws->state.gPrintCancel;
+        ws->services->cancelAtText = c.cancelAt;
+
+        sendIndividually(*ws, listOrder);
+
+        EXPECT_EQ(QDir(spool).entryList(QDir::Files).size(), c.cancelAt == 2 ? 1 : 0);
+        EXPECT_FALSE(ws->prompt->texts().contains("E-mailing Completed"));
+        EXPECT_TRUE(ws->prompt->lastText().endsWith(c.says)) << ws->prompt->lastText().toStdString();
+    }
 }

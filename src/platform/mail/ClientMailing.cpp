@@ -227,6 +227,15 @@ MailingResult SendOutlookMail(data::Database* db, const data::SettingsStore* set
     const int n = int(rows.size());
     // Each ticked client passed over or not mailed, in the list's order, with why.
     QStringList notMailedWhy;
+    const auto noAddress = [&](const data::Row& row) { notMailedWhy << nameOf(row) + ": no e-mail address."; };
+    // A mailing that stops before its end still names the clients after the
+    // stop that have no address: they would not have been mailed had it
+    // gone on, and "the clients after it" must not read as if the stop kept
+    // a message from them.
+    const auto noAddressFrom = [&](int first) {
+        for (int j = first; j < n; ++j)
+            if (emailOf(rows[size_t(j)]).isEmpty()) noAddress(rows[size_t(j)]);
+    };
     QString lastMailed;
     QString stoppedAt;
     QString commandFailed;   // what the mail command said when it ended with a failure
@@ -242,11 +251,12 @@ MailingResult SendOutlookMail(data::Database* db, const data::SettingsStore* set
         if (step && !step(i + 1, n)) {
             r.cancelled = true;
             stoppedAt = name;
+            noAddressFrom(i);
             break;
         }
         const QString email = emailOf(row);
         if (email.isEmpty()) {
-            notMailedWhy << name + ": no e-mail address.";
+            noAddress(row);
             continue;
         }
         const QString greeting = greetingFor(fields.salutation, name);
@@ -261,6 +271,7 @@ MailingResult SendOutlookMail(data::Database* db, const data::SettingsStore* set
             lastMailed = name;
         } else if (s.status == Status::CannotStart) {
             if (progress) progress->setVisible(false);
+            noAddressFrom(i + 1);
             QString told = cannotOpenMailProgramText(MailWay::Send, settings, s.command) + "\n\n"
                            + sentBeforeText(r.handedOver, n, lastMailed, name);
             if (!notMailedWhy.isEmpty()) told += "\n\n" + notMailedText(notMailedWhy, n);
