@@ -139,7 +139,7 @@ void frmInvoice::FillTxtBoxes()
     // A row gone meanwhile is said, and the first shown in its place (or none).
     if (!readShownRow(refreshing_ ? config_.deletedOnRefresh : config_.deletedOnShow)) return;
     auto* rs = recordset();
-    enableInputs(situation());   // an invoice to show again opens the inputs an empty table closed
+    enableInputs(situation());   // a row shown must be correctable: inputs an empty archive closed open again
     Filling f(*this);
     shownIndex_ = rs->bookmark();
     const QVariant ci = rs->field("Client Index");
