@@ -233,6 +233,7 @@ TEST(RecordScreen, SaveFromLookupNeverOverwritesALockTakenMeanwhile)
     ClientCard card(**a);
     QTest::keyClicks(card.txtName, "Anne");
     ASSERT_EQ(card.mode, app::Mode::Lookup);
+    const QString typed = card.txtName->text();
     // The other workstation takes the row after the first look at its holder.
     card.duringCheck = [&] { ASSERT_TRUE(b->state.locks().takeLock("Clients", ann)); };
     EXPECT_FALSE(card.SaveRecord());
@@ -241,7 +242,7 @@ TEST(RecordScreen, SaveFromLookupNeverOverwritesALockTakenMeanwhile)
     EXPECT_EQ(a->state.gDatabase->scalar("SELECT [Client Name] FROM Clients").toString(), "Ann");
     // What was typed stays on the screen for a later save.
     EXPECT_EQ(card.mode, app::Mode::Lookup);
-    EXPECT_EQ(card.txtName->text(), "Anne");
+    EXPECT_EQ(card.txtName->text(), typed);
 }
 
 TEST(RecordScreen, AnAddKeepsTheRowToComeBackToAndMayKeepWhatWasTyped)
