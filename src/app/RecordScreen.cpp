@@ -39,12 +39,6 @@
 
 namespace app {
 
-QString editedMeanwhileText()
-{
-    return "Record has recently been edited by another user. You did not initially receive a red "
-           "'Locked By' flag because you both edited the record at about the same time.";
-}
-
 using data::DbError;
 
 RecordScreen::RecordScreen(AppState& state, QString table, QWidget* parent)
@@ -453,6 +447,21 @@ QString choiceCaption(const QList<QWidget*>& members)
     return boxCaption(members.front());
 }
 
+// A box, or a choice of options, with what it shows: `City "Leeds"`, or with
+// `joint` between them (`City to "Leeds"`).
+QString changeText(const QList<QWidget*>& choice, const QString& joint = " ")
+{
+    if (choice.size() > 1) {
+        const auto on = std::find_if(choice.begin(), choice.end(), [](QWidget* w) { return ui::valueOf(w).toBool(); });
+        return choiceCaption(choice) + joint + "\"" +
+               (on == choice.end() ? QString() : optionCaption(static_cast<QAbstractButton*>(*on))) + "\"";
+    }
+    QWidget* box = choice.front();
+    const QVariant v = ui::valueOf(box);
+    if (v.metaType().id() == QMetaType::Bool) return boxCaption(box) + joint + (v.toBool() ? "ticked" : "not ticked");
+    return boxCaption(box) + joint + valueText(v);
+}
+
 } // namespace
 
 QHash<QWidget*, QVariant> RecordScreen::boxValues() const
@@ -464,7 +473,7 @@ QHash<QWidget*, QVariant> RecordScreen::boxValues() const
     return values;
 }
 
-void RecordScreen::ShowStoredRowKeepingTyped()
+QStringList RecordScreen::ShowStoredRowKeepingTyped()
 {
     const data::Row before = rs_->storedRow();
     rs_->refresh();
@@ -476,7 +485,7 @@ void RecordScreen::ShowStoredRowKeepingTyped()
         const QVariant& b = now[size_t(i)];
         changed = (a.isNull() != b.isNull()) || (!a.isNull() && a != b);
     }
-    if (!changed || now.empty()) return;
+    if (!changed || now.empty()) return {};
 
     // What the user has typed since the row was shown is kept as typed; every
     // other box shows the stored row. A typed box whose own field changed in
@@ -508,6 +517,20 @@ void RecordScreen::ShowStoredRowKeepingTyped()
         throw;
     }
     refilling_ = false;
+    // What the screen shows of the other workstation's change: each box or
+    // choice that shows otherwise than it was shown, with what it holds now.
+    QStringList told;
+    QList<QWidget*> toldOf;
+    const auto showing = boxValues();
+    for (auto it = shownBefore.begin(); it != shownBefore.end(); ++it) {
+        const auto shown = showing.constFind(it.key());
+        if (shown == showing.constEnd() || *shown == it.value()) continue;
+        const QList<QWidget*> choice = choiceOf(it.key());
+        if (std::any_of(choice.begin(), choice.end(), [&](QWidget* w) { return toldOf.contains(w); })) continue;
+        toldOf << choice;
+        told << changeText(choice);
+    }
+    told.sort();
     for (const Typed& t : typed) {
         if (!t.box) continue;
         const QVariant stored = ui::valueOf(t.box);
@@ -520,14 +543,8 @@ void RecordScreen::ShowStoredRowKeepingTyped()
             return shown != shownBefore.constEnd() && *shown != ui::valueOf(w);
         });
         if (changedElsewhere) {
-            QString what = boxCaption(t.box), now = valueText(stored);
-            if (choice.size() > 1) {
-                what = choiceCaption(choice);
-                const auto on = std::find_if(choice.begin(), choice.end(), [](QWidget* w) { return ui::valueOf(w).toBool(); });
-                now = "\"" + (on == choice.end() ? QString() : optionCaption(static_cast<QAbstractButton*>(*on))) + "\"";
-            }
             const ui::Answer keepTyped = state_.prompt->message(
-                {"Another workstation has changed " + what + " to " + now +
+                {"Another workstation has changed " + changeText(choice, " to ") +
                      " since this record was shown.\n\nKeep your change?  Yes keeps what you typed; No shows the stored value.",
                  ui::kTitle, ui::Buttons::YesNo, ui::Icon::Question, ui::Answer::No});
             if (keepTyped != ui::Answer::Yes || !t.box) {
@@ -538,6 +555,7 @@ void RecordScreen::ShowStoredRowKeepingTyped()
         if (t.box != pressed) ui::setValueOf(t.box, t.value, t.cursor);
     }
     mode = keep;
+    return told;
 }
 
 void RecordScreen::editOnPress(const QList<QAbstractButton*>& options)
@@ -587,47 +605,33 @@ void RecordScreen::BeginAdd(AddStart how)
 
 bool RecordScreen::SaveRecord()
 {
-    if (mode != Mode::Add && hasRows()) {
-        QVariant sel;
-        try {
-            sel = state_.locks().holder(table_, rs_->bookmark());
-        } catch (const DbError&) {
-            // Safe: the write below reads the row again under the transaction and tells its own failure.
-        }
-        // A row gone meanwhile (no holder to read) is left to the write, which
-        // meets it and says so.
-        const QString s = sel.toString();
-        if (sel.isValid() && data::isHeldByAnother(s, state_.identity)) {
-            state_.prompt->info(data::lockedMeanwhileText(s));
-            CancelRecord();
-            return false;
-        }
-        if (sel.isValid() && s.isEmpty() && mode == Mode::Edit) {
-            state_.prompt->info(editedMeanwhileText());
-            CancelRecord();
-            return false;
-        }
-    }
+    if (mode != Mode::Add && hasRows() && !lockAllowsSave()) return false;
     if (!CheckFields()) return false;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
     SaveResult r;
-    try {
-        // The write is one change, in a transaction of its own: a screen
-        // whose write is a posting leaves it to the posting's frame.
-        r = WriteRecord();
-    } catch (const DbError& e) {
-        if (rs_->editMode() != data::Recordset::EditMode::None) rs_->cancelUpdate();
-        QApplication::restoreOverrideCursor();
-        if (SaveFailed(e)) {
+    // A lock cleared elsewhere between that look and the write is met by the
+    // write: taken back as at the look, and the write made once more.
+    for (bool again = true;; again = false) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        try {
+            // The write is one change, in a transaction of its own: a screen
+            // whose write is a posting leaves it to the posting's frame.
+            r = WriteRecord();
+        } catch (const DbError& e) {
+            if (rs_->editMode() != data::Recordset::EditMode::None) rs_->cancelUpdate();
+            QApplication::restoreOverrideCursor();
+            if (SaveFailed(e)) {
+                return false;
+            }
+            state_.prompt->error("Error: " + e.text());
+            CancelRecord();
             return false;
         }
-        state_.prompt->error("Error: " + e.text());
-        CancelRecord();
-        return false;
+        if (r.outcome != SaveResult::Outcome::Saved && rs_->editMode() != data::Recordset::EditMode::None)
+            rs_->cancelUpdate();
+        QApplication::restoreOverrideCursor();
+        if (r.outcome != SaveResult::Outcome::LockLost || !again) break;
+        if (!lockTakenBack()) return false;
     }
-    if (r.outcome != SaveResult::Outcome::Saved && rs_->editMode() != data::Recordset::EditMode::None)
-        rs_->cancelUpdate();
-    QApplication::restoreOverrideCursor();
     switch (r.outcome) {
     case SaveResult::Outcome::Saved:
         try {
@@ -639,18 +643,76 @@ bool RecordScreen::SaveRecord()
         announceChange();
         return true;
     case SaveResult::Outcome::TakenMeanwhile:
-        state_.prompt->info(data::lockedMeanwhileText(r.holder));
-        CancelRecord();
+        heldOnSave(r.holder);
         return false;
     case SaveResult::Outcome::LockLost:
-        state_.prompt->info(editedMeanwhileText());
-        CancelRecord();
+        // Cleared again the moment it was taken back: nothing was written.
+        state_.prompt->info(
+            "The lock on this record was cleared on another workstation while it was being saved, so nothing has been "
+            "saved." + keptText());
         return false;
     case SaveResult::Outcome::Refused:
         if (!SaveRefused(r)) CancelRecord();
         return false;
     }
     return false;
+}
+
+QString RecordScreen::keptText() { return "\n\nWhat you typed is still on the screen: save it again, or Cancel to drop it."; }
+
+bool RecordScreen::lockAllowsSave()
+{
+    QVariant sel;
+    try {
+        sel = state_.locks().holder(table_, rs_->bookmark());
+    } catch (const DbError&) {
+        // Safe: the write below reads the row again under the transaction and tells its own failure.
+        return true;
+    }
+    // A row gone meanwhile (no holder to read) is left to the write, which
+    // meets it and says so.
+    if (!sel.isValid()) return true;
+    const QString s = sel.toString();
+    if (data::isHeldByAnother(s, state_.identity)) {
+        heldOnSave(s);
+        return false;
+    }
+    // The edit's lock cleared elsewhere (Unlock All Records): nobody has
+    // edited the row for that, so it is taken back and the save goes on.
+    if (s.isEmpty() && mode == Mode::Edit) return lockTakenBack();
+    return true;
+}
+
+bool RecordScreen::lockTakenBack()
+{
+    const qint64 key = rs_->bookmark();
+    QStringList changed;
+    try {
+        if (!state_.locks().takeLock(table_, key)) {
+            const QVariant h = state_.locks().holder(table_, key);
+            if (!h.isValid()) return true;   // gone: the write meets it and says so
+            heldOnSave(h.toString());
+            return false;
+        }
+        changed = ShowStoredRowKeepingTyped();
+    } catch (const DbError& e) {
+        saveFailedKeepingTyped("\n\n" + e.text());
+        return false;
+    }
+    // What the user saw is what the file still holds: the save writes their changes over it.
+    if (changed.isEmpty()) return true;
+    // Another workstation changed what the screen shows while the row was
+    // free: the screen shows it now beside the typing, for the user to see
+    // before saving over it.
+    state_.prompt->info("This record was unlocked on another workstation and changed there since you began: " +
+                        changed.join(", ") + ".\n\nNothing has been saved yet. What you typed is still on the "
+                        "screen, the other changes beside it: check them and save again, or Cancel to drop yours.");
+    return false;
+}
+
+void RecordScreen::heldOnSave(const QString& holder)
+{
+    state_.prompt->info(data::lockedMeanwhileText(holder) + keptText());
 }
 
 SaveResult RecordScreen::WriteRecord()

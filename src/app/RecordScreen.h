@@ -50,16 +50,12 @@ enum class Mode {
     Posting,    // the accounts screen ticking cleared expenditures
 };
 
-// The other message a save gives when the row turned out to be changed meanwhile
-// (data::lockedMeanwhileText the one for a row taken meanwhile).
-QString editedMeanwhileText();
-
 // What a screen's write of the row came to (see RecordScreen::WriteRecord).
 struct SaveResult {
     enum class Outcome {
         Saved,            // written and committed
-        TakenMeanwhile,   // another holds the row: told, then Cancel
-        LockLost,         // the edit's lock was released elsewhere: told, then Cancel
+        TakenMeanwhile,   // another holds the row: told, the typing kept
+        LockLost,         // the edit's lock was released elsewhere: taken back (see SaveRecord)
         Refused,          // the screen's own reason, handed to SaveRefused
     };
     Outcome outcome = Outcome::Saved;
@@ -174,7 +170,10 @@ public:
     virtual void SetAddEditMode();
     virtual void SetAddEditLookupMode();
     // Save: re-check the lock, CheckFields, WriteRecord (one change in one
-    // transaction), AfterSave. Returns true when the row was written.
+    // transaction), AfterSave. Returns true when the row was written. A
+    // lock cleared elsewhere is taken back: the save goes on where the row
+    // still shows as it did, else the change is shown and told. A row
+    // another holds is refused. Either way the typing stays on the screen.
     bool SaveRecord();
     // Cancel: AbandonChanges, give the lock back, AfterCancel.
     void CancelRecord();
@@ -367,8 +366,10 @@ protected:
     // was shown, shows what the file holds now in every box the user has not
     // touched. Run when the lock for an edit is taken (and before a save from
     // a lookup, which holds no lock): a save then writes back nothing older
-    // than what the file held at that moment.
-    void ShowStoredRowKeepingTyped();
+    // than what the file held at that moment. Returns what the screen shows
+    // of that change, each box (or choice) with what it shows now; empty
+    // when the boxes show the row as they showed it.
+    QStringList ShowStoredRowKeepingTyped();
 
     // A pick from `list` runs `first`, then, when it changed the text the list
     // held on entry or when its row was shown (keepListTexts), starts the edit
@@ -624,6 +625,18 @@ protected:
 private:
     // The default write of the row, inside WriteRecord's transaction.
     SaveResult writeRow();
+    // The save's look at the row's lock before anything is checked or
+    // written. False when the save is not to go on: the user has been told
+    // why, and what they typed stays on the screen, in its mode.
+    bool lockAllowsSave();
+    // The edit's lock was cleared elsewhere: taken back, and true when the
+    // boxes show the row as it still is (the save goes on). Where another
+    // workstation changed what they show meanwhile, it is shown beside the
+    // typing and told, and false is returned; so it is where another took it.
+    bool lockTakenBack();
+    // The row is another's now: said, and the typing kept for a later save.
+    void heldOnSave(const QString& holder);
+    static QString keptText();
     QString table_;
     std::unique_ptr<data::Recordset> rs_;
     std::optional<qint64> addReturn_;

@@ -462,6 +462,9 @@ void frmExpenditures::FillTxtBoxes()
 {
     // The row may have gone meanwhile (deleted or archived elsewhere).
     if (!readShownRow(refreshing_ ? kRowGone : config_.rowGoneOnShow)) return;
+    // A row on the screen is one to correct: inputs an empty archive closed
+    // open again, or a row archived since would stay grey until a reopening.
+    if (config_.disablesWhenEmpty) setAllInputsEnabled(true);
     fillFields();
     showBalance();
     keepListTexts();
@@ -482,10 +485,12 @@ void frmExpenditures::NoRowsShown()
     if (config_.disablesWhenEmpty && !showingInPlaceOfGoneRow()) DisableAllInputs();
 }
 
-void frmExpenditures::DisableAllInputs()
+void frmExpenditures::DisableAllInputs() { setAllInputsEnabled(false); }
+
+void frmExpenditures::setAllInputsEnabled(bool on)
 {
-    setFieldsEnabled(false);
-    for (QWidget* w : {cmdOpenGrid, cmdDateOpen, cmdDateClose}) w->setEnabled(false);
+    setFieldsEnabled(on);
+    for (QWidget* w : {cmdOpenGrid, cmdDateOpen, cmdDateClose}) w->setEnabled(on);
 }
 
 void frmExpenditures::LoadLists()

@@ -171,6 +171,7 @@ private:
     void otherRule();
     void optionChosen(const QString& name);
     void DisableAllInputs();
+    void setAllInputsEnabled(bool on);
     void showBalance();
     void moneyLeft(QLineEdit* box);
     void dateLeft();

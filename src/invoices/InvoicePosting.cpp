@@ -128,6 +128,24 @@ InvoicePosting::NewInvoice InvoicePosting::addInvoice(const NumberSettings& sett
     return out;
 }
 
+InvoicePosting::NewInvoice InvoicePosting::addInvoiceAgain(const NumberSettings& settings, int year,
+                                                           const QString& number, std::vector<ItemLine>& lines,
+                                                           qint64 clientIndex)
+{
+    Database::Transaction tx(*db_);
+    NewInvoice out = addInvoice(settings, year);
+    if (out.number != number && checkNumber(out.index, number).ok()) {
+        db_->execute(QString("UPDATE %1 SET [Invoice Number] = ? WHERE [Index] = ?").arg(quoteName(tables_.invoices)),
+                     {number, out.index});
+        out.number = number;
+    }
+    // The item rows went with the invoice: each line gets a row again, and its values.
+    for (ItemLine& line : lines) line.index = addItem(out.index, line.taxPercent.value_or(data::Decimal{}));
+    writeItems(out.index, lines, clientIndex);
+    tx.commit();
+    return out;
+}
+
 PostingResult InvoicePosting::checkNumber(qint64 index, const QString& number) const
 {
     PostingResult r;

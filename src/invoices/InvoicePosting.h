@@ -117,6 +117,13 @@ public:
         QString number;
     };
     NewInvoice addInvoice(const NumberSettings& settings, int year);   // throws data::DbError
+    // An add whose row went meanwhile (deleted or archived elsewhere) made
+    // again as addInvoice makes a row, with `lines` as its items (each given
+    // its new row, in `lines`). It keeps `number` where no invoice and no
+    // archived invoice has it; else it has the new row's own number. One
+    // transaction; throws data::DbError, having stored nothing.
+    NewInvoice addInvoiceAgain(const NumberSettings& settings, int year, const QString& number,
+                               std::vector<ItemLine>& lines, qint64 clientIndex);
 
     // The number checks of a save: not empty, no other invoice with it, not archived.
     PostingResult checkNumber(qint64 index, const QString& number) const;

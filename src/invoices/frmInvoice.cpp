@@ -139,7 +139,7 @@ void frmInvoice::FillTxtBoxes()
     // A row gone meanwhile is said, and the first shown in its place (or none).
     if (!readShownRow(refreshing_ ? config_.deletedOnRefresh : config_.deletedOnShow)) return;
     auto* rs = recordset();
-    enableInputs(situation());   // an invoice to show again opens the inputs an empty table closed
+    enableInputs(situation());   // a row shown must be correctable: inputs an empty archive closed open again
     Filling f(*this);
     shownIndex_ = rs->bookmark();
     const QVariant ci = rs->field("Client Index");
@@ -568,15 +568,16 @@ app::SaveResult frmInvoice::WriteRecord()
     const PostingResult p = posting_.save(shownIndex_, mode == Mode::Add, *checked_, gridLines());
     app::SaveResult r = app::saveResultOf(p.outcome, p.index, p.holder);
     if (p.outcome == Outcome::Failed) r.subject = p.error;   // the cause, told with the failure
-    // Items of a row another holds now are not this edit's to put back.
-    if (r.outcome == app::SaveResult::Outcome::TakenMeanwhile || r.outcome == app::SaveResult::Outcome::LockLost)
-        itemsChanged_ = false;
+    // Items of a row another holds now are not this edit's to put back. (A
+    // lock cleared elsewhere is taken back, and the edit goes on.)
+    if (r.outcome == app::SaveResult::Outcome::TakenMeanwhile) itemsChanged_ = false;
     return r;
 }
 
 bool frmInvoice::SaveRefused(const app::SaveResult& r)
 {
     Outcome o = Outcome(r.reason);
+    if (o == Outcome::RowGone && mode == Mode::Add) return addAgainAsNew();
     if (o == Outcome::RowGone) {
         state_.prompt->info(kRowGone);
         itemsChanged_ = false;
@@ -595,6 +596,42 @@ bool frmInvoice::SaveRefused(const app::SaveResult& r)
         if (refusal->mendsNumber) txtInvoice->setFocus();
     }
     return true;   // nothing was stored: the typed values stay to be mended and saved again
+}
+
+bool frmInvoice::addAgainAsNew()
+{
+    // The add stored its row at once and holds no lock, so another
+    // workstation could delete or archive it meanwhile. What the user typed
+    // is theirs still: it becomes a new invoice, saved by the next Save, and
+    // keeps its number unless another invoice (or the archive) has it now.
+    const QString was = txtInvoice->text();
+    std::vector<ItemLine> lines = gridLines();
+    const NumberSettings ns = state_.settings ? NumberSettings::fromStore(*state_.settings) : NumberSettings{};
+    InvoicePosting::NewInvoice inv;
+    try {
+        inv = posting_.addInvoiceAgain(ns, QDate::currentDate().year(), was, lines, clientIndex_);
+    } catch (const DbError& e) {
+        // Nothing was stored: the screen keeps the typing, and Save tries again.
+        state_.prompt->info(kRowGone);
+        tellFailure(e);
+        return true;
+    }
+    addedIndex_ = inv.index;
+    shownIndex_ = inv.index;
+    reopen();
+    if (recordset()->contains(inv.index)) recordset()->setBookmark(inv.index);
+    if (inv.number != was) {
+        Filling f(*this);
+        ui::setBoxText(txtInvoice, inv.number);
+    }
+    UpdateGrid();
+    const QString number = inv.number == was
+                               ? "It keeps its number, " + was + "."
+                               : "Its number " + was + " is taken now (by another invoice, or in the archive), so it is "
+                                     "numbered " + inv.number + " instead.";
+    state_.prompt->info(kRowGone + "\n\nWhat you typed is kept on the screen as a new invoice. " + number +
+                        " Nothing has been saved yet: save it, or Cancel to drop it.");
+    return true;
 }
 
 void frmInvoice::AfterSave(qint64 index)

@@ -140,6 +140,8 @@ protected:
     void HelpCommand() override;
     app::SaveResult WriteRecord() override;
     bool SaveRefused(const app::SaveResult& r) override;
+    // An add whose row went meanwhile: what was typed made a new invoice, and told.
+    bool addAgainAsNew();
     void AfterSave(qint64 index) override;
     void AbandonChanges(app::Mode was) override;
     void AfterCancel(app::Mode was) override;

@@ -39,6 +39,7 @@ struct SaveCase {
     const char* accountsText;       // what the accounts screen says
     const char* expendituresText;   // what the expenditure screen says
     bool keepsEdit;                 // the typed values stay for another save
+    bool saves = false;             // the save goes through
 };
 
 const QString kTryAgain = "An Error has been encountered.  Please try again.";
@@ -46,16 +47,16 @@ const QString kTryAgain = "An Error has been encountered.  Please try again.";
 const SaveCase kSaveCases[] = {
     {"row deleted", Meanwhile::DeletesRow, "Record has been deleted by another screen or user.",
      "Record has been deleted or archived by another screen or user.", false},
-    {"lock taken", Meanwhile::TakesLock, nullptr, nullptr, false},    // the taken-meanwhile text, BETA named
-    {"lock cleared", Meanwhile::ClearsLock, nullptr, nullptr, false}, // the edited-meanwhile text
+    {"lock taken", Meanwhile::TakesLock, nullptr, nullptr, true},     // the taken-meanwhile text, BETA named
+    {"lock cleared", Meanwhile::ClearsLock, "", "", false, true},     // taken back, nothing told
     {"file held", Meanwhile::HoldsFile, "An Error has been encountered.  Please try again.",
      "An Error has been encountered.  Please try again.", true},
 };
 
 QString expectedText(const SaveCase& c, bool accounts)
 {
-    if (c.meanwhile == Meanwhile::TakesLock) return data::lockedMeanwhileText("BETA");
-    if (c.meanwhile == Meanwhile::ClearsLock) return app::editedMeanwhileText();
+    if (c.meanwhile == Meanwhile::TakesLock)
+        return data::lockedMeanwhileText("BETA") + "\n\nWhat you typed is still on the screen: save it again, or Cancel to drop it.";
     return accounts ? c.accountsText : c.expendituresText;
 }
 
@@ -98,7 +99,7 @@ TEST_F(MoneyScreens, AnExpenditureSaveMetByAnotherWorkstationMovesNoMoney)
         s->cmdSave_Click();
         EXPECT_EQ(prompt.lastText(), expectedText(c, false));
         EXPECT_EQ(s->mode, c.keepsEdit ? app::Mode::Edit : app::Mode::Browse);
-        EXPECT_EQ(show(balance(file(), "Checking")), "100.00");
+        EXPECT_EQ(show(balance(file(), "Checking")), c.saves ? "85.00" : "100.00");
         if (held) {
             EXPECT_EQ(fileBytes(one->state.databasePath()), before);
             held.reset();
@@ -109,6 +110,7 @@ TEST_F(MoneyScreens, AnExpenditureSaveMetByAnotherWorkstationMovesNoMoney)
             EXPECT_EQ(s->mode, app::Mode::Browse) << prompt.lastText().toStdString();
             EXPECT_EQ(show(balance(file(), "Checking")), "85.00");
         }
+        if (s->mode != app::Mode::Browse) s->cmdCancel_Click();
         s->close();
         QTest::qWait(20);
     }
@@ -132,7 +134,8 @@ TEST_F(MoneyScreens, AnAccountSaveMetByAnotherWorkstationRenamesNothing)
         s->cmdSave_Click();
         EXPECT_EQ(prompt.lastText(), expectedText(c, true));
         EXPECT_EQ(s->mode, c.keepsEdit ? app::Mode::Edit : app::Mode::Browse);
-        EXPECT_EQ(file().scalar("SELECT Account FROM Expenditures WHERE [Index] = ?", {row}).toString(), "Card");
+        EXPECT_EQ(file().scalar("SELECT Account FROM Expenditures WHERE [Index] = ?", {row}).toString(),
+                  c.saves ? "Visa" : "Card");
         if (held) {
             held.reset();
             file().setBusyWait(data::Database::kBusyWaitMs);
@@ -141,6 +144,7 @@ TEST_F(MoneyScreens, AnAccountSaveMetByAnotherWorkstationRenamesNothing)
             EXPECT_EQ(file().scalar("SELECT Account FROM Expenditures WHERE [Index] = ?", {row}).toString(), "Visa");
             EXPECT_EQ(show(balance(file(), "Visa")), "50.00");
         }
+        if (s->mode != app::Mode::Browse) s->cmdCancel_Click();
         s->close();
         QTest::qWait(20);
     }

@@ -903,7 +903,8 @@ TEST(RoutineScreen, CancelPutsTheFocusInTheTitleBox)
     cancelFrom("edit", [&] { r->chkDay[2]->click(); }, app::Mode::Edit);
     cancelFrom("lookup", [&] { r->cboEvent->setEditText("Gam"); }, app::Mode::Lookup);
 
-    // A Save that finds the lock taken over cancels the same way.
+    // A Save that finds the lock taken over is refused with the tick kept;
+    // the Cancel that drops it then goes the same way.
     r->chkDay[2]->click();
     ASSERT_EQ(r->mode, app::Mode::Edit);
     b.db().execute("UPDATE Routines SET [Select] = 'BETA' WHERE Event = 'Alpha'");
@@ -912,8 +913,13 @@ TEST(RoutineScreen, CancelPutsTheFocusInTheTitleBox)
     QTest::mouseClick(r->cmdSave, Qt::LeftButton);
     QCoreApplication::processEvents();
     EXPECT_EQ(a.prompt().texts().size(), 1);
+    EXPECT_EQ(r->mode, app::Mode::Edit);
+    EXPECT_TRUE(r->chkDay[2]->isChecked());
+    QTest::mouseClick(r->cmdCancel, Qt::LeftButton);
+    QCoreApplication::processEvents();
     EXPECT_EQ(r->mode, app::Mode::Browse);
     EXPECT_TRUE(r->cboEvent->hasFocus());
+    EXPECT_EQ(b.db().scalar("SELECT [Select] FROM Routines WHERE Event = 'Alpha'").toString(), "BETA");
 }
 
 TEST(RoutineScreen, TabInTheExclusionsMovesOnAndOnlyDatesAreStored)

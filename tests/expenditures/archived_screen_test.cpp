@@ -4,6 +4,7 @@
 // read again. Driven in the main window, the ticks called as the timer calls them.
 #include "ExpenditureWindow.h"
 #include "app/MainMDI.h"
+#include "expenditures/GridExpenditures.h"
 #include "expenditures/frmExpenditures.h"
 #include "program/ScreenCatalogue.h"
 #include "support/Pictures.h"
@@ -51,8 +52,7 @@ struct ArchivedScreen : ExpenditureWindow {
 } // namespace
 
 // An empty archive stays empty on the screen when rows arrive meanwhile:
-// the re-read only empties it again. The next activation shows them, with
-// the inputs still closed.
+// the re-read only empties it again. The next activation shows them.
 TEST_F(ArchivedScreen, RowsArchivedElsewhereWaitForTheNextActivation)
 {
     auto* s = open();
@@ -69,8 +69,62 @@ TEST_F(ArchivedScreen, RowsArchivedElsewhereWaitForTheNextActivation)
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(s->txtDescription->text().toStdString(), "Bread");
     EXPECT_TRUE(s->cmdFindNext->isEnabled());
-    EXPECT_FALSE(s->txtDate->isEnabled());
-    EXPECT_FALSE(s->txtDescription->isEnabled());
+}
+
+// A screen that has seen an empty archive shows an expenditure archived
+// elsewhere since with its inputs open, whichever way the user comes back:
+// the row can be corrected there and then, without closing the screen.
+TEST_F(ArchivedScreen, ARowArchivedElsewhereWhileEmptyIsShownReadyToCorrect)
+{
+    struct Way {
+        const char* name;
+        std::function<frmExpenditures*(ArchivedScreen&, qint64)> comeBack;
+    };
+    const std::vector<Way> ways = {
+        {"the Screens menu", [](ArchivedScreen& t, qint64) { return t.comeBack(); }},
+        {"the archive list's Go To",
+         [](ArchivedScreen& t, qint64 row) -> frmExpenditures* {
+             t.mdi.action("mnuExpendituresArchiveGrid")->trigger();
+             auto* list = t.mdi.findChild<GridExpenditures*>();
+             if (!list || !QTest::qWaitFor([&] { return list->gridRows() > 1; })) return nullptr;
+             for (int r = 1; r < list->gridRows(); ++r)
+                 if (list->gridText(r, 1).trimmed() == QString::number(row)) list->view().MSFlexGrid1_Click(r, 3);
+             list->cmdGoTo_Click();
+             frmExpenditures* s = nullptr;
+             const bool shown = QTest::qWaitFor([&] {
+                 s = t.mdi.findChild<frmExpenditures*>("frmExpendituresArchive");
+                 return s && s->shownIndex() == row;
+             });
+             return shown ? s : nullptr;
+         }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        file().execute("DELETE FROM ExpendituresArchive");
+        auto* s = open();
+        ASSERT_NE(s, nullptr);
+        ASSERT_FALSE(s->txtRemarks->isEnabled());
+
+        // Another workstation archives an expenditure.
+        const qint64 spent = addRow(elsewhere(), "", cur("4"), "Stamps");
+        const auto moved = ExpenditurePosting(two->state.gDatabase, two->state.identity).archive(spent);
+        ASSERT_TRUE(moved.ok());
+
+        s = way.comeBack(*this, moved.index);
+        ASSERT_NE(s, nullptr);
+        ASSERT_EQ(s->shownIndex(), moved.index);
+        for (QWidget* w : std::initializer_list<QWidget*>{s->txtDate, s->txtDescription, s->txtRemarks, s->txtTax,
+                                                          s->cboOther, s->option("optAd"), s->cmdOpenGrid, s->cmdDateOpen})
+            EXPECT_TRUE(w->isEnabled()) << w->objectName().toStdString();
+
+        QTest::keyClicks(s->txtRemarks, "s");
+        EXPECT_EQ(s->mode, app::Mode::Edit);
+        QTest::keyClick(s->txtRemarks, Qt::Key_S, Qt::AltModifier);
+        EXPECT_EQ(s->mode, app::Mode::Browse);
+        EXPECT_EQ(file().scalar("SELECT Remarks FROM ExpendituresArchive WHERE [Index] = ?", {moved.index}).toString(), "s");
+        s->close();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !mdi.findChild<frmExpenditures*>("frmExpendituresArchive"); }));
+    }
 }
 
 // The re-read of the shown row sets the category another workstation gave

@@ -171,12 +171,17 @@ TEST(RecordScreen, SaveRechecksTheLock)
     EXPECT_TRUE(a->prompt->lastText().startsWith("Record is currently locked by Computer: BETA."));
     EXPECT_EQ(selectOf(**a, ann), "BETA");
     EXPECT_EQ(a->state.gDatabase->scalar("SELECT City FROM Clients").toString(), "");
+    // The typing stays on the screen for a later save.
+    EXPECT_EQ(card.mode, app::Mode::Edit);
+    EXPECT_EQ(card.txtCity->text(), "Bath");
 
+    // The lock cleared and the row as it was: taken back, and the typing saved.
     a->state.gDatabase->execute("UPDATE Clients SET [Select] = NULL");
-    QTest::keyClicks(card.txtCity, "Bath");
-    a->state.gDatabase->execute("UPDATE Clients SET [Select] = NULL");
-    EXPECT_FALSE(card.SaveRecord());
-    EXPECT_TRUE(a->prompt->lastText().startsWith("Record has recently been edited by another user."));
+    a->prompt->clear();
+    EXPECT_TRUE(card.SaveRecord());
+    EXPECT_EQ(a->prompt->texts(), QStringList{});
+    EXPECT_EQ(a->state.gDatabase->scalar("SELECT City FROM Clients").toString(), "Bath");
+    EXPECT_EQ(selectOf(**a, ann), "");
 }
 
 TEST(RecordScreen, ValidationHoldKeepsTheTypedValues)
@@ -228,13 +233,16 @@ TEST(RecordScreen, SaveFromLookupNeverOverwritesALockTakenMeanwhile)
     ClientCard card(**a);
     QTest::keyClicks(card.txtName, "Anne");
     ASSERT_EQ(card.mode, app::Mode::Lookup);
+    const QString typed = card.txtName->text();
     // The other workstation takes the row after the first look at its holder.
     card.duringCheck = [&] { ASSERT_TRUE(b->state.locks().takeLock("Clients", ann)); };
     EXPECT_FALSE(card.SaveRecord());
     EXPECT_TRUE(a->prompt->lastText().startsWith("Record is currently locked by Computer: BETA."));
     EXPECT_EQ(selectOf(**a, ann), "BETA");
     EXPECT_EQ(a->state.gDatabase->scalar("SELECT [Client Name] FROM Clients").toString(), "Ann");
-    EXPECT_EQ(card.mode, app::Mode::Browse);
+    // What was typed stays on the screen for a later save.
+    EXPECT_EQ(card.mode, app::Mode::Lookup);
+    EXPECT_EQ(card.txtName->text(), typed);
 }
 
 TEST(RecordScreen, AnAddKeepsTheRowToComeBackToAndMayKeepWhatWasTyped)

@@ -8,6 +8,7 @@
 #include "counting/frmSettings.h"
 #include "expenditures/frmExpenditures.h"
 #include "invoices/frmInvoice.h"
+#include "OneRowScreens.h"
 #include "support/TestEnv.h"
 
 #include <QCheckBox>
@@ -25,37 +26,7 @@ using testing_support::TestEnv;
 
 namespace {
 
-using Open = std::function<std::unique_ptr<app::RecordScreen>(app::AppState&)>;
-
-template <class Screen, class... Args>
-Open opener(Args... args)
-{
-    return [=](app::AppState& st) -> std::unique_ptr<app::RecordScreen> { return std::make_unique<Screen>(st, args...); };
-}
-
-void retype(QLineEdit* box, const QString& text)
-{
-    box->setFocus();
-    box->selectAll();
-    QTest::keyClicks(box, text);
-}
-
-template <class Screen>
-Screen& as(app::RecordScreen& s)
-{
-    return dynamic_cast<Screen&>(s);
-}
-
-// What a box shows, as text.
-std::string boxText(QWidget* w)
-{
-    if (auto* e = qobject_cast<QLineEdit*>(w)) return e->text().toStdString();
-    if (auto* c = qobject_cast<QComboBox*>(w)) return c->currentText().toStdString();
-    if (auto* b = qobject_cast<QAbstractButton*>(w)) return b->isChecked() ? "ticked" : "unticked";
-    if (auto* t = qobject_cast<QPlainTextEdit*>(w)) return t->toPlainText().toStdString();
-    if (auto* t = qobject_cast<QTextEdit*>(w)) return t->toPlainText().toStdString();
-    return "?";
-}
+using namespace one_row;
 
 // Workstations A and B on one file.
 struct TwoDesks {
@@ -90,22 +61,6 @@ struct Case {
     const char* myColumn;
     QString myStored;
 };
-
-const char* const kClient =
-    "INSERT INTO Clients ([Client Name], Street, City, Phone, Fax, Balance, [Billing Method]) "
-    "VALUES ('Acme', '1 Mill Lane', 'Derby', '555 0100', '555 0199', 0, 'Gross')";
-const char* const kInvoice =
-    "INSERT INTO %1 ([Invoice Number], [Invoice Date], [Client Name], City, Fax, Comment, [Previous Balance], "
-    "SubTotal, Tax, Payment, [Current Balance]) VALUES ('00001', '2024-03-01', 'Acme', 'Derby', '555 0199', "
-    "'first', 0, 0, 0, 0, 0)";
-const char* const kExpenditure =
-    "INSERT INTO %1 (Category, [Date], Account, Description, Cost, [Check No], [Receipt No], Remarks, Posted) "
-    "VALUES ('Supplies', '2024-05-01', 'Bank', 'Paper', 100000, '100', 'R1', 'first', 'NO')";
-const char* const kAccount =
-    "INSERT INTO Accounts (Designation, Type, Balance, [Institution Name], Street, City) "
-    "VALUES ('Bank', 'Checking', 0, 'First Bank', '2 High St', 'Derby')";
-const char* const kRoutine =
-    "INSERT INTO Routines (Event, Time, Duration, Days) VALUES ('Walk', '07:00 AM', '1.0 Hours', 'M')";
 
 std::vector<Case> cases()
 {
