@@ -346,12 +346,14 @@ TEST(MainScreen, CancelReleasesTheLockAndShowsTheStoredValues)
     EXPECT_EQ(s->txtCity->text(), "Leeds");
     EXPECT_FALSE(s->chkBlankLines->isChecked());
 
-    // Leaving the tab abandons an edit as well.
+    // Another tab shown keeps an edit and its lock, to be settled on the tab.
     QTest::keyClicks(s->txtCity, "Y");
     EXPECT_EQ(s->mode, app::Mode::Edit);
     s->SSTab1->setCurrentIndex(3);
-    EXPECT_EQ(s->mode, app::Mode::Browse);
-    EXPECT_TRUE(column(**a, ann, "Select").isNull());
+    EXPECT_EQ(s->mode, app::Mode::Edit);
+    EXPECT_EQ(column(**a, ann, "Select").toString(), "ALPHA");
+    s->SSTab1->setCurrentIndex(2);
+    EXPECT_EQ(s->txtCity->text(), "LeedsY");
 }
 
 TEST(MainScreen, DeleteAsksAndShowsTheFirstClient)
