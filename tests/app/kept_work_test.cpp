@@ -540,6 +540,35 @@ void endBy(Program& p, QWidget* screen, const Typed& t, Way way)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+// One row of the table: the work started, the way run (a question answered Cancel).
+void keptOrAsked(const Typed& t, Way way)
+{
+    Program p;
+    auto* screen = qobject_cast<app::RecordScreen*>(p.mdi->openScreen(t.screen));
+    ASSERT_NE(screen, nullptr);
+    QCoreApplication::processEvents();
+    if (t.tab >= 0) clickTab(screen, t.tab);
+    t.start(screen);
+    ASSERT_EQ(t.showing(screen), t.shows);
+    EXPECT_TRUE(screen->workUnderWay());
+    const QPointer<app::RecordScreen> alive = screen;
+    p.ws->prompt->clear();
+    p.ws->prompt->answers.push_back(ui::Answer::Cancel);
+
+    endBy(p, screen, t, way);
+    QStringList questions;
+    for (const auto& m : p.ws->prompt->shown)
+        if (m.buttons != ui::Buttons::Ok) questions << m.text;
+    EXPECT_EQ(questions, ruleFor(t, way) == Outcome::Asked
+                             ? QStringList{QString("Save the changes to %1 before closing?").arg(t.shownAs)}
+                             : QStringList());
+    ASSERT_TRUE(alive) << "the screen closed with the work";
+    EXPECT_TRUE(p.mdi->isVisible());
+    EXPECT_TRUE(screen->workUnderWay());
+    EXPECT_EQ(t.showing(screen), t.shows);
+    if (t.tab >= 0) EXPECT_EQ(screen->findChild<QTabWidget*>("SSTab1")->currentIndex(), t.tab);
+}
+
 } // namespace
 
 TEST(TheRule, EveryWayWorkEndsKeepsWhatWasTypedOrAsks)
@@ -550,31 +579,7 @@ TEST(TheRule, EveryWayWorkEndsKeepsWhatWasTypedOrAsks)
             if (way == Way::TabChange && t.tab < 0) continue;
             if (way == Way::CalendarToFront && t.screen != s::frmRoutines) continue;
             SCOPED_TRACE(std::string(t.what) + ", " + kWays[int(way)]);
-            Program p;
-            auto* screen = qobject_cast<app::RecordScreen*>(p.mdi->openScreen(t.screen));
-            ASSERT_NE(screen, nullptr);
-            QCoreApplication::processEvents();
-            if (t.tab >= 0) clickTab(screen, t.tab);
-            t.start(screen);
-            ASSERT_EQ(t.showing(screen), t.shows);
-            ASSERT_TRUE(screen->workUnderWay());
-            const QPointer<app::RecordScreen> alive = screen;
-            p.ws->prompt->clear();
-            p.ws->prompt->answers.push_back(ui::Answer::Cancel);
-
-            endBy(p, screen, t, way);
-            const Outcome outcome = ruleFor(t, way);
-            QStringList questions;
-            for (const auto& m : p.ws->prompt->shown)
-                if (m.buttons != ui::Buttons::Ok) questions << m.text;
-            EXPECT_EQ(questions, outcome == Outcome::Asked
-                                     ? QStringList{QString("Save the changes to %1 before closing?").arg(t.shownAs)}
-                                     : QStringList());
-            ASSERT_TRUE(alive) << "the screen closed with the work";
-            EXPECT_TRUE(p.mdi->isVisible());
-            EXPECT_TRUE(screen->workUnderWay());
-            EXPECT_EQ(t.showing(screen), t.shows);
-            if (t.tab >= 0) EXPECT_EQ(screen->findChild<QTabWidget*>("SSTab1")->currentIndex(), t.tab);
+            keptOrAsked(t, way);
         }
 }
 
