@@ -569,9 +569,11 @@ void frmMainScreen::cmdSave_Click()
 }
 
 // Changes typed on My Settings and not applied are work under way like a
-// client edit: closing the screen or the program, the upkeep and Restore
-// Default Screen Sizes ask about them, Yes applies, a refused Apply keeps the
-// screen open, No drops them.
+// client edit: closing the screen or the program and the upkeep ask about
+// them (Restore Default Screen Sizes leaves the Main Screen open with them),
+// Yes applies, a refused Apply keeps the screen open, No drops them. Closing
+// the screen used to discard them without a question, which threw away what
+// the user typed without their word.
 bool frmMainScreen::workUnderWay() const { return RecordScreen::workUnderWay() || tabMySettings->unapplied(); }
 
 void frmMainScreen::saveWorkUnderWay()
