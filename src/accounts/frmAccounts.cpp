@@ -363,6 +363,13 @@ void frmAccounts::cmdAdd_Click()
     cboAccount->setFocus();
 }
 
+// The ticks the user changed are their choices as typing is, and are not
+// dropped unasked; a posting whose ticks all stand as read holds nothing.
+bool frmAccounts::workUnderWay() const
+{
+    return RecordScreen::workUnderWay() || (posting() && !activity_->session().pendingRows().empty());
+}
+
 void frmAccounts::cmdSave_Click()
 {
     if (posting()) {

@@ -53,6 +53,9 @@ public:
     void cboAccount_Click();     // a pick from the designation list
 
     bool posting() const { return activity_->posting(); }
+    // An add or an edit, and posting ticks not yet saved: closing the screen
+    // or the program asks about them, Yes saves them (cmdSave_Click).
+    bool workUnderWay() const override;
     PostingSession& session() { return activity_->session(); }
     grids::ListView* activity() const { return activity_->list(); }
     QString shownDesignation() const { return activity_->pinned(); }

@@ -920,7 +920,7 @@ bool MainMDI::settleWorkBeforeUpkeep(const QString& task, const QStringList& sta
 
 bool MainMDI::settleWorkOn(const std::function<bool(const QString&)>& closing, const StayingOpen& staying)
 {
-    // The screens with an add or an edit under way, the one in front first:
+    // The screens with work under way, the one in front first:
     // the others (work the user left for another screen, a counting run's
     // invoice waiting for its save) are out of the user's sight, and their
     // work would go unseen.
@@ -932,7 +932,7 @@ bool MainMDI::settleWorkOn(const std::function<bool(const QString&)>& closing, c
         for (const QString& name : names) {
             if (!closing(name)) continue;
             auto* s = dynamic_cast<RecordScreen*>(screens_->screen(name));
-            if (!s || (s->mode != Mode::Add && s->mode != Mode::Edit)) continue;
+            if (!s || !s->workUnderWay()) continue;
             if (screens_->window(name) == front) found.insert(found.begin(), {name, s});
             else found.push_back({name, s});
         }
@@ -976,8 +976,8 @@ bool MainMDI::settleWorkOn(const std::function<bool(const QString&)>& closing, c
     if (answer != ui::Answer::Yes) return true;
     for (const auto& [name, screen] : pending) {
         const QPointer<RecordScreen> s = screen;
-        s->cmdSave_Click();
-        if (s && s->mode != Mode::Add && s->mode != Mode::Edit) continue;
+        s->saveWorkUnderWay();
+        if (s && !s->workUnderWay()) continue;
         // The save refused (it has said why): the program stays open on that screen.
         if (QMdiSubWindow* w = screens_->window(name)) {
             if (w->isMinimized()) w->showNormal();

@@ -131,14 +131,15 @@ public:
     QString todaysDateText() const;
 
     // The user closes the screen of that name by itself (its close box,
-    // Ctrl+F4, its Close button): an add or an edit under way on it is
-    // settled as on closing the program, for that screen alone. False keeps
+    // Ctrl+F4, its Close button): work under way on it (an add, an edit,
+    // My Settings not applied: RecordScreen::workUnderWay) is settled as on closing the program, for that screen alone. False keeps
     // it open (Cancel, or a save that refused).
     bool settleScreenClosing(const QString& name);
     // Closing the program (or the screens other than `staying`, to reopen
-    // them at their default sizes) with an add or an edit under way on a
-    // screen asks once whether to save it, naming each such screen: Yes saves
-    // each through its own Save (one that refuses keeps everything open on its
+    // them at their default sizes; the upkeep's compaction and restore, before
+    // they close the screens) with work under way on a screen asks once
+    // whether to save it, naming each such screen: Yes saves each through its
+    // own Save and Apply (one that refuses keeps everything open on its
     // screen), No leaves it to the screens' own closing, which drops it, and
     // Cancel keeps everything open as it was. False when nothing may close.
     bool settleWorkUnderWay(const QStringList& staying = {});
@@ -187,9 +188,9 @@ private:
     void updateCommands();
     void Unload();
 
-    // The screens with an add or an edit under way among those `closing` takes
-    // are settled as settleWorkUnderWay says. Those `staying` takes stay
-    // open and lose their work to its task: the question names them with it.
+    // The screens with work under way among those `closing` takes are
+    // settled as settleWorkUnderWay says. Those `staying` takes stay open and
+    // lose their work to its task: the question names them with it.
     struct StayingOpen {
         std::function<bool(const QString& name)> screen;
         QString task;

@@ -211,6 +211,14 @@ public:
     virtual void cmdCancel_Click() { CancelRecord(); }
     virtual void cmdSave_Click() { SaveRecord(); }
     virtual void cmdPrint_Click() {}
+    // Work that closing the screen would drop, which the closing question asks
+    // about: an add or an edit, and what a screen keeps unsaved beside its
+    // record (the Main Screen's My Settings not yet applied, the accounts
+    // screen's posting ticks not yet saved).
+    virtual bool workUnderWay() const { return mode == Mode::Add || mode == Mode::Edit; }
+    // The question's Yes: the work saved through the screen's own Save (and
+    // Apply). Where a save refuses it has said why, and the work stays under way.
+    virtual void saveWorkUnderWay() { cmdSave_Click(); }
     // One row back or on while browsing (at either end a beep and the row stays).
     virtual void cmdFindPrev_Click();
     virtual void cmdFindNext_Click();

@@ -195,6 +195,7 @@ void MySettingsTab::focusLater(QWidget* w)
 
 void MySettingsTab::enableApply(bool enabled)
 {
+    unapplied_ = enabled;
     cmdApply->setEnabled(enabled);
     cmdCancelMy->setEnabled(enabled);
 }
@@ -245,12 +246,24 @@ void MySettingsTab::cmdApply_Click()
     const auto tax = ui::readNumber(txtTax->text());
     auto& st = *state_.settings;
     const QString section = data::keys::kProgramSection;
+    QStringList storedElsewhere;
     try {
         BusinessDetails d;
         for (QLineEdit* e : myBoxes_) d.values << e->text();
-        writeBusinessDetails(*state_.gDatabase, d, detailsUnread_ ? std::optional(BusinessDetails{}) : options_);
+        // What the boxes were filled with: the row as last read, or nothing
+        // (there was no row, or it could not be read). Only the boxes the user
+        // changed since are written: another workstation may have stored the
+        // details meanwhile, and a box this one never touched must not write
+        // its old text (or Null) over them.
+        const BusinessDetails shown = options_ && !detailsUnread_ ? *options_ : BusinessDetails{};
+        writeBusinessDetails(*state_.gDatabase, d, shown);
         options_ = readBusinessDetails(*state_.gDatabase);
-        if (std::exchange(detailsUnread_, false)) FillOptionsTxtBoxes();
+        const QStringList& columns = BusinessDetails::columns();
+        for (int i = 0; options_ && !detailsUnread_ && i < columns.size(); ++i)
+            if (d.value(columns[i]) == shown.value(columns[i]) && options_->value(columns[i]) != shown.value(columns[i]))
+                storedElsewhere << columns[i];
+        // The boxes show the row as it now stands.
+        if (std::exchange(detailsUnread_, false) || !storedElsewhere.isEmpty()) FillOptionsTxtBoxes();
     } catch (const data::DbError& e) {
         // Nothing is stored: the typed values stay, to be applied again or cancelled.
         state_.prompt->error("An Error has been encountered.  Please try again.\n\n" + e.text());
@@ -262,7 +275,9 @@ void MySettingsTab::cmdApply_Click()
         state_.*part.inForce = st.read(data::keys::kReports, section, part.key, part.fallback);
     state_.gNetworking = chkNetworking->isChecked() ? "Disable" : "";
     st.write(data::keys::kOptions, section, "Networking", state_.gNetworking);
-    // Stored as plain number text, exactly as typed, which every reader of the setting can parse.
+    // Stored as the plain number text of the rate typed (a point for the
+    // decimals, no grouping, whatever the region), which every reader of the
+    // setting parses alike; the box keeps the text as the user typed it.
     state_.gTaxRate = tax->toPlainString();
     st.write(data::keys::kOptions, section, "TaxRate", state_.gTaxRate);
     // The setting never names a file the Logo folder does not hold: a copy
@@ -279,6 +294,10 @@ void MySettingsTab::cmdApply_Click()
     pendingLogo_.clear();
     st.sync();
     enableApply(false);
+    // Said, since boxes the user did not touch have just changed under their eyes.
+    if (!storedElsewhere.isEmpty())
+        state_.prompt->info("Another workstation has changed My Information since this tab showed it. Your changes "
+                            "are applied, and these boxes now show what it stored: " + storedElsewhere.join(", ") + ".");
 }
 
 bool MySettingsTab::replaceLogoFile(const QString& chosen, const QString& destination)

@@ -39,6 +39,15 @@ public:
     // The boxes the user types into, in which Enter moves on.
     QList<QLineEdit*> typedBoxes() const;
 
+    // Something changed and not yet applied (Apply and Cancel enabled): work
+    // under way, which closing the Main Screen or the program asks about.
+    bool unapplied() const { return unapplied_; }
+    // What is not applied is dropped, as Cancel drops it.
+    void dropUnapplied()
+    {
+        if (unapplied_) cmdCancelMy_Click();
+    }
+
     void FillOptionsTxtBoxes();
     void ShowStoredLogo(bool clearNameWhenMissing);
     void ReducePicture();
@@ -85,6 +94,7 @@ private:
     bool detailsUnread_ = false;   // the load could not read the stored details: the boxes show none of them
     QString pendingLogo_;
     int filling_ = 0;   // the tab's own fills, which are no change of the user's
+    bool unapplied_ = false;
 };
 
 } // namespace clients

@@ -82,7 +82,9 @@ void frmAddBilling::Form_Load(const QString& name)
     ui::showRate(txtCharacterCost, data::Currency::fromVariant(r[1]));
     ui::showRate(txtHourlyCost, data::Currency::fromVariant(r[2]));
     const QString m = r[3].toString();
-    if (!m.isEmpty()) (m == "Character" ? optCharacters : m == "Hourly" ? optHourly : optGross)->setChecked(true);
+    // A client with no method (one just copied from an invoice) shows Gross:
+    // what OK stores for it, so the pop-up shows the terms it writes.
+    (m == "Character" ? optCharacters : m == "Hourly" ? optHourly : optGross)->setChecked(true);
     chkBlankLines->setChecked(!r[4].isNull() && r[4].toBool());
     chkCountSpaces->setChecked(!r[5].isNull() && r[5].toBool());
     txtChar->setText(r[6].isNull() ? QString() : r[6].toString());

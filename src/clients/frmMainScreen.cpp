@@ -363,7 +363,11 @@ void frmMainScreen::ShowOnFront()
 
 void frmMainScreen::SSTab1_Click(int)
 {
-    cancelPending();
+    // A client add, edit or lookup stays as it is, its lock held, while another
+    // tab is shown, as it does while the user is at another screen: the boxes
+    // keep what was typed, and it is settled on the tab (Save, Cancel) or by
+    // the question on closing the screen or the program. Cancelling it here
+    // would drop the typing and the lock without a word.
     gridReports->hide();
     lookForClientsAddedElsewhere();
 }
@@ -395,7 +399,9 @@ void frmMainScreen::closeEvent(QCloseEvent* e)
 
 void frmMainScreen::UnloadMyDB()
 {
+    // Work still under way here is what the user chose to drop when the upkeep asked.
     cancelPending();
+    tabMySettings->dropUnapplied();
     mode = restoreWord();
     try {
         keptClient_ = hasRows() ? recordset()->bookmark() : 0;
@@ -560,6 +566,26 @@ void frmMainScreen::cmdAdd_Click()
 void frmMainScreen::cmdSave_Click()
 {
     if (changing()) SaveRecord();
+}
+
+// Changes typed on My Settings and not applied are work under way like a
+// client edit: closing the screen or the program and the upkeep ask about
+// them (Restore Default Screen Sizes leaves the Main Screen open with them),
+// Yes applies, a refused Apply keeps the screen open, No drops them. Closing
+// the screen used to discard them without a question, which threw away what
+// the user typed without their word.
+bool frmMainScreen::workUnderWay() const { return RecordScreen::workUnderWay() || tabMySettings->unapplied(); }
+
+void frmMainScreen::saveWorkUnderWay()
+{
+    if (RecordScreen::workUnderWay()) {
+        cmdSave_Click();
+        if (RecordScreen::workUnderWay()) return;
+    }
+    if (!tabMySettings->unapplied()) return;
+    // On its tab, so that a value Apply refuses is shown where it is mended.
+    SSTab1->setCurrentWidget(tabMySettings);
+    tabMySettings->cmdApply_Click();
 }
 
 void frmMainScreen::cmdCancel_Click()

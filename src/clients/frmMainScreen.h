@@ -90,6 +90,9 @@ public:
     void cmdSave_Click() override;
     void cmdCancel_Click() override;
     void cmdDelete_Click() override;
+    // The client's add or edit, and My Settings not yet applied.
+    bool workUnderWay() const override;
+    void saveWorkUnderWay() override;
     void cmdLookup_Click();
     void cmdGrid_Click();
     void cmdHelp_Click();

@@ -8,12 +8,18 @@
 // open), No drops it and gives the lock back, Cancel keeps it open.
 #include "app/MainMDI.h"
 #include "app/RecordScreen.h"
+#include "accounts/frmAccounts.h"
 #include "app/ScreenNames.h"
+#include "clients/frmMainScreen.h"
+#include "grids/ListView.h"
 #include "expenditures/GridExpenditures.h"
+#include "maintenance/frmCompactRepair.h"
 #include "support/ProgramWindow.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
+#include <QDialog>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -21,6 +27,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 #include <QTextEdit>
 #include <functional>
@@ -43,6 +51,9 @@ const char* const kRows[] = {
     "Posted) VALUES ('Supplies', '2024-05-02', 'Bank', 'Toner', 200000, '101', 'R2', 'second', 'NO')",
     "INSERT INTO ExpendituresArchive (Category, [Date], Account, Description, Cost, [Check No], [Receipt No], "
     "Remarks, Posted) VALUES ('Supplies', '2023-05-01', 'Bank', 'Ink', 50000, '90', 'R0', 'old', 'YES')",
+    "INSERT INTO InvoicesArchive ([Invoice Number], [Invoice Date], [Client Name], City, Comment, [Previous Balance], "
+    "SubTotal, Tax, Payment, [Current Balance]) VALUES ('00009', '2023-03-01', 'Acme', 'Derby', 'old', 0, 0, 0, 0, 0)",
+    "INSERT INTO Routines (Event, Time, Duration, Days) VALUES ('Walk', '07:00 AM', '1.0 Hours', 'M')",
 };
 
 struct Program : testing_support::ProgramWindow {
@@ -352,4 +363,319 @@ TEST(LeavingARecordScreen, AGoToWhileItsWorkIsKeptShowsTheWorkAndTheRequestWaits
     expectKept(p, w, screen, "first");
     EXPECT_TRUE(p.ws->state.goToExpenditure.has_value());
     EXPECT_EQ(p.ws->prompt->texts(), QStringList());
+}
+
+// ---------------------------------------------------------------------------
+// The rule, as a table: nothing the user typed or chose on a record screen is
+// dropped without their word. Every record screen with work under way, by
+// every way its work can end without the user's own Save or Cancel: the way
+// either keeps the work as it was (the typing shown, the work still under
+// way, nothing asked) or asks the closing question, whose Cancel keeps it
+// just as well. src/app/README.md, "Ways work ends", lists the ways.
+
+namespace {
+
+// The Main Screen's tabs as the user clicks them.
+void clickTab(QWidget* screen, int tab)
+{
+    auto* tabs = screen->findChild<QTabWidget*>("SSTab1");
+    ASSERT_NE(tabs, nullptr);
+    QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(tab).center());
+    QCoreApplication::processEvents();
+    ASSERT_EQ(tabs->currentIndex(), tab);
+}
+
+// A record screen with work under way: typed, or chosen.
+struct Typed {
+    const char* what;
+    QString screen;
+    const char* shownAs;   // the screen's name in the closing question
+    int tab;               // the Main Screen's tab the work is on (-1: no tabs)
+    std::function<void(QWidget*)> start;
+    std::function<QString(QWidget*)> showing;   // what the control typed into or chosen shows
+    QString shows;                              // once the work started
+};
+
+// What the box or check box of that name shows.
+std::function<QString(QWidget*)> shownIn(const char* control)
+{
+    return [control](QWidget* screen) {
+        QWidget* c = screen->findChild<QWidget*>(control);
+        if (auto* box = qobject_cast<QCheckBox*>(c)) return QString(box->isChecked() ? "ticked" : "unticked");
+        return boxText(c);
+    };
+}
+
+// The accounts screen's activity: the first expenditure's Posted column.
+QString firstPosted(QWidget* screen)
+{
+    grids::ListView* v = static_cast<accounts::frmAccounts*>(screen)->activity();
+    return v->gridText(1, int(v->headerTexts().indexOf("Posted")));
+}
+
+std::vector<Typed> typedWork()
+{
+    const auto typing = [](const char* box, const char* text) {
+        return [box, text](QWidget* w) { typeInto(w, box, text); };
+    };
+    return {
+        {"a client edit", s::frmMainScreen, "Main Screen", 2, typing("txtCity", " North"), shownIn("txtCity"),
+         "Derby North"},
+        {"My Settings not applied", s::frmMainScreen, "Main Screen", 3, typing("txtMyCity", "Dayton"),
+         shownIn("txtMyCity"), "Dayton"},
+        {"an invoice edit", s::frmInvoice, "Invoices Entry", -1, typing("txtComments", " typed"),
+         shownIn("txtComments"), "first typed"},
+        {"an archived invoice edit", s::frmInvoiceArchive, "Invoices Archive Entry", -1,
+         typing("txtComments", " typed"), shownIn("txtComments"), "old typed"},
+        {"an expenditure edit", s::frmExpenditures, "Expenditures Entry", -1, typing("txtRemarks", " typed"),
+         shownIn("txtRemarks"), "first typed"},
+        {"an archived expenditure edit", s::frmExpendituresArchive, "Expenditures Archive Entry", -1,
+         typing("txtRemarks", " typed"), shownIn("txtRemarks"), "old typed"},
+        {"an account edit", s::frmAccounts, "Accounts", -1, typing("txtCity", " North"), shownIn("txtCity"),
+         "Derby North"},
+        {"posting ticks", s::frmAccounts, "Accounts", -1,
+         [](QWidget* w) {
+             auto* a = static_cast<accounts::frmAccounts*>(w);
+             ASSERT_TRUE(a->AltKey(Qt::Key_P));
+             ASSERT_TRUE(a->posting());
+             a->activity()->MSFlexGrid1_Click(1, int(a->activity()->headerTexts().indexOf("Posted")));
+         },
+         firstPosted, "x"},
+        {"a routine's day ticked", s::frmRoutines, "Routine Event Scheduler", -1,
+         [](QWidget* w) {
+             auto* tuesday = w->findChild<QCheckBox*>("chkTuesday");
+             ASSERT_NE(tuesday, nullptr);
+             QTest::mouseClick(tuesday, Qt::LeftButton);
+         },
+         shownIn("chkTuesday"), "ticked"},
+    };
+}
+
+// The ways work ends without the user's own Save or Cancel.
+enum class Way {
+    LeaveAndComeBack,
+    TabChange,
+    TimedReRead,
+    CloseBox,
+    CalendarToFront,
+    ProgramExit,
+    RestoreScreenSizes,
+    Compaction
+};
+const char* const kWays[] = {"leaving for another screen and coming back", "a click on another tab",
+                             "the timed re-read", "the screen's close box",
+                             "the calendar coming to the front (it closes the routine screen)", "File, Exit",
+                             "Restore Default Screen Sizes", "Compact/Repair Database"};
+
+// What the way does with the work: keeps it unasked, or asks (answered Cancel here).
+enum class Outcome { Kept, Asked };
+
+Outcome ruleFor(const Typed& t, Way way)
+{
+    switch (way) {
+    case Way::LeaveAndComeBack:
+    case Way::TabChange:
+    case Way::TimedReRead:
+        return Outcome::Kept;
+    case Way::RestoreScreenSizes:
+        // The Main Screen stays open through it, and its work with it.
+        return t.screen == s::frmMainScreen ? Outcome::Kept : Outcome::Asked;
+    default:
+        return Outcome::Asked;
+    }
+}
+
+// Runs the way on the program whose screen holds the work.
+void endBy(Program& p, QWidget* screen, const Typed& t, Way way)
+{
+    switch (way) {
+    case Way::LeaveAndComeBack:
+        p.mdi->action("mnuPayments")->trigger();
+        QTRY_VERIFY(p.front() != screen->parentWidget());
+        p.mdi->openScreen(t.screen);
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(p.front(), screen->parentWidget());
+        break;
+    case Way::TabChange:
+        clickTab(screen, t.tab == 2 ? 3 : 2);
+        clickTab(screen, 0);
+        clickTab(screen, t.tab);
+        break;
+    case Way::TimedReRead:
+        static_cast<app::RecordScreen*>(screen)->TimerTick();
+        break;
+    case Way::CloseBox:
+        screen->parentWidget()->close();
+        break;
+    case Way::CalendarToFront:
+        // The user opens the routine screen from the calendar and goes back to it.
+        p.mdi->action("mnuCalendar")->trigger();
+        QCoreApplication::processEvents();
+        p.mdi->openScreen(t.screen);
+        QCoreApplication::processEvents();
+        p.mdi->action("mnuCalendar")->trigger();
+        QCoreApplication::processEvents();
+        break;
+    case Way::ProgramExit:
+        p.mdi->action("mnuExit")->trigger();
+        break;
+    case Way::RestoreScreenSizes:
+        p.mdi->action("mnuRestoreScreens")->trigger();
+        break;
+    case Way::Compaction:
+        p.mdi->showModal = [](QDialog& d) {
+            auto* c = dynamic_cast<maintenance::frmCompactRepair*>(&d);
+            ASSERT_NE(c, nullptr);
+            d.setWindowModality(Qt::ApplicationModal);
+            d.show();
+            QTest::mouseClick(c->cmdOK, Qt::LeftButton);
+            if (c->isVisible()) QTest::mouseClick(c->cmdCancel, Qt::LeftButton);
+        };
+        p.mdi->action("mnuDBCompact")->trigger();
+        p.mdi->showModal = nullptr;
+        break;
+    }
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// One row of the table: the work started, the way run (a question answered Cancel).
+void keptOrAsked(const Typed& t, Way way)
+{
+    Program p;
+    auto* screen = qobject_cast<app::RecordScreen*>(p.mdi->openScreen(t.screen));
+    ASSERT_NE(screen, nullptr);
+    QCoreApplication::processEvents();
+    if (t.tab >= 0) clickTab(screen, t.tab);
+    t.start(screen);
+    ASSERT_EQ(t.showing(screen), t.shows);
+    EXPECT_TRUE(screen->workUnderWay());
+    const QPointer<app::RecordScreen> alive = screen;
+    p.ws->prompt->clear();
+    p.ws->prompt->answers.push_back(ui::Answer::Cancel);
+
+    endBy(p, screen, t, way);
+    QStringList questions;
+    for (const auto& m : p.ws->prompt->shown)
+        if (m.buttons != ui::Buttons::Ok) questions << m.text;
+    EXPECT_EQ(questions, ruleFor(t, way) == Outcome::Asked
+                             ? QStringList{QString("Save the changes to %1 before closing?").arg(t.shownAs)}
+                             : QStringList());
+    ASSERT_TRUE(alive) << "the screen closed with the work";
+    EXPECT_TRUE(p.mdi->isVisible());
+    EXPECT_TRUE(screen->workUnderWay());
+    EXPECT_EQ(t.showing(screen), t.shows);
+    if (t.tab >= 0) EXPECT_EQ(screen->findChild<QTabWidget*>("SSTab1")->currentIndex(), t.tab);
+}
+
+} // namespace
+
+TEST(TheRule, EveryWayWorkEndsKeepsWhatWasTypedOrAsks)
+{
+    for (const Typed& t : typedWork())
+        for (Way way : {Way::LeaveAndComeBack, Way::TabChange, Way::TimedReRead, Way::CloseBox, Way::CalendarToFront,
+                        Way::ProgramExit, Way::RestoreScreenSizes, Way::Compaction}) {
+            if (way == Way::TabChange && t.tab < 0) continue;
+            if (way == Way::CalendarToFront && t.screen != s::frmRoutines) continue;
+            SCOPED_TRACE(std::string(t.what) + ", " + kWays[int(way)]);
+            keptOrAsked(t, way);
+        }
+}
+
+// A click on another tab of the Main Screen keeps a client edit as leaving
+// the screen does: the boxes keep the typing and the row its lock; Save on
+// coming back stores it, and closing the screen with it asks.
+TEST(TheRule, ATabClickKeepsTheClientEditAndItsLock)
+{
+    for (bool saved : {true, false}) {
+        SCOPED_TRACE(saved ? "saved" : "closed");
+        Program p;
+        auto* screen = qobject_cast<clients::frmMainScreen*>(p.mdi->openScreen(s::frmMainScreen));
+        ASSERT_NE(screen, nullptr);
+        clickTab(screen, 2);
+        typeInto(screen, "txtCity", "ville");
+        ASSERT_EQ(screen->mode, app::Mode::Edit);
+        ASSERT_EQ(p.stored("SELECT [Select] FROM Clients").toString(), "ALPHA");
+
+        clickTab(screen, 3);
+        EXPECT_EQ(p.stored("SELECT [Select] FROM Clients").toString(), "ALPHA");
+        clickTab(screen, 2);
+        EXPECT_EQ(screen->mode, app::Mode::Edit);
+        EXPECT_EQ(screen->txtCity->text(), "Derbyville");
+        EXPECT_EQ(p.stored("SELECT [Select] FROM Clients").toString(), "ALPHA");
+        if (saved) {
+            QTest::keyClick(screen->txtCity, Qt::Key_S, Qt::AltModifier);
+            EXPECT_EQ(screen->mode, app::Mode::Browse);
+            EXPECT_EQ(p.stored("SELECT City FROM Clients").toString(), "Derbyville");
+        } else {
+            p.ws->prompt->clear();
+            p.ws->prompt->answers.push_back(ui::Answer::No);
+            screen->parentWidget()->close();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            EXPECT_EQ(p.ws->prompt->texts(), QStringList{"Save the changes to Main Screen before closing?"});
+            EXPECT_FALSE(p.mdi->screens().isOpen(s::frmMainScreen));
+            EXPECT_EQ(p.stored("SELECT City FROM Clients").toString(), "Derby");
+        }
+        EXPECT_TRUE(p.stored("SELECT [Select] FROM Clients").isNull());
+    }
+}
+
+// My Settings typed and not applied is work under way: closing the Main
+// Screen, File, Exit and Compact/Repair ask. Yes applies it (a refused Apply
+// keeps everything open on the tab), No drops it, Cancel keeps it.
+TEST(TheRule, MySettingsNotAppliedIsAskedAboutAndDoneAsAnswered)
+{
+    enum class Answer { Yes, YesRefused, No, Cancel };
+    const char* const answers[] = {"Yes", "Yes, Apply refused", "No", "Cancel"};
+    for (Way way : {Way::CloseBox, Way::ProgramExit, Way::Compaction})
+        for (Answer answer : {Answer::Yes, Answer::YesRefused, Answer::No, Answer::Cancel}) {
+            SCOPED_TRACE(std::string(kWays[int(way)]) + ", " + answers[int(answer)]);
+            Program p;
+            auto* screen = qobject_cast<clients::frmMainScreen*>(p.mdi->openScreen(s::frmMainScreen));
+            ASSERT_NE(screen, nullptr);
+            clickTab(screen, 3);
+            clients::MySettingsTab& my = *screen->tabMySettings;
+            typeInto(screen, "txtMyCity", "Dayton");
+            // The business details cannot be written: Apply refuses, and says why.
+            if (answer == Answer::YesRefused)
+                data::Database::open(p.env.dbPath(), false)->execute("ALTER TABLE Options RENAME TO Gone");
+            clickTab(screen, 0);   // the question comes from wherever the user is
+            const QPointer<clients::frmMainScreen> alive = screen;
+            p.ws->prompt->clear();
+            p.ws->prompt->answers.push_back(answer == Answer::No       ? ui::Answer::No
+                                            : answer == Answer::Cancel ? ui::Answer::Cancel
+                                                                       : ui::Answer::Yes);
+            const Typed t{"My Settings", s::frmMainScreen, "Main Screen", 3, {}, shownIn("txtMyCity"), "Dayton"};
+            endBy(p, screen, t, way);
+            ASSERT_FALSE(p.ws->prompt->shown.empty());
+            EXPECT_EQ(p.ws->prompt->shown.front().text, "Save the changes to Main Screen before closing?");
+            const QString city =
+                answer == Answer::YesRefused ? QString() : p.stored("SELECT City FROM Options").toString();
+            if (answer == Answer::YesRefused || answer == Answer::Cancel) {
+                ASSERT_TRUE(alive);
+                EXPECT_TRUE(p.mdi->isVisible());
+                if (way != Way::Compaction) EXPECT_EQ(p.front(), screen->parentWidget());
+                EXPECT_TRUE(my.unapplied());
+                EXPECT_EQ(my.txtMyCity->text(), "Dayton");
+                EXPECT_EQ(city, "");
+                if (answer == Answer::YesRefused) {
+                    EXPECT_TRUE(p.ws->prompt->texts().value(1).startsWith("An Error has been encountered."))
+                        << p.ws->prompt->texts().join('|').toStdString();
+                    EXPECT_EQ(screen->SSTab1->currentWidget(), &my);
+                }
+                continue;
+            }
+            EXPECT_EQ(city, answer == Answer::Yes ? "Dayton" : "");
+            if (way == Way::Compaction) {
+                // The screen stays, showing what is stored; nothing is left unapplied.
+                ASSERT_TRUE(alive);
+                EXPECT_FALSE(my.unapplied());
+                EXPECT_EQ(my.txtMyCity->text(), city);
+            } else if (way == Way::CloseBox) {
+                EXPECT_FALSE(p.mdi->screens().isOpen(s::frmMainScreen));
+            } else {
+                EXPECT_FALSE(p.mdi->isVisible());
+            }
+        }
 }

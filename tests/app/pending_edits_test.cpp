@@ -156,9 +156,11 @@ TEST_P(PendingEdit, IsCancelledAndItsLockReleased)
     EXPECT_TRUE(p.stored(QString("SELECT [Select] FROM %1").arg(c.table)).isNull());
 }
 
-// The other changes a screen holds unsaved go the same way: the Main
-// Screen's My Settings not yet applied, the account's posting ticks.
-TEST(OtherPendingChanges, AreDroppedWithoutAQuestion)
+// The other changes a screen holds unsaved go the same way where nothing may
+// be asked (the log-off): the Main Screen's My Settings not yet applied and
+// the account's posting ticks. Where a question may be put they are asked
+// about (kept_work_test.cpp, TheRule).
+TEST(OtherPendingChanges, AreDroppedUnaskedWhereTheDesktopAllowsNoQuestion)
 {
     struct Kind {
         const char* what;
@@ -183,18 +185,17 @@ TEST(OtherPendingChanges, AreDroppedWithoutAQuestion)
          },
          "SELECT Posted FROM Expenditures", "NO"},
     };
-    for (const Kind& k : kinds)
-        for (Path path : {Path::Exit, Path::LogOff, Path::Compact}) {
-            SCOPED_TRACE(std::string(k.what) + " " + std::to_string(int(path)));
-            Program p;
-            QWidget* screen = p.mdi->openScreen(k.screen);
-            ASSERT_NE(screen, nullptr);
-            k.change(screen);
-            p.ws->prompt->clear();
-            EXPECT_TRUE(p.run(path));
-            EXPECT_EQ(questions(*p.ws), QStringList());
-            EXPECT_EQ(p.stored(k.select).toString(), k.before);
-        }
+    for (const Kind& k : kinds) {
+        SCOPED_TRACE(k.what);
+        Program p;
+        QWidget* screen = p.mdi->openScreen(k.screen);
+        ASSERT_NE(screen, nullptr);
+        k.change(screen);
+        p.ws->prompt->clear();
+        EXPECT_TRUE(p.run(Path::LogOff));
+        EXPECT_EQ(questions(*p.ws), QStringList());
+        EXPECT_EQ(p.stored(k.select).toString(), k.before);
+    }
 }
 
 namespace {

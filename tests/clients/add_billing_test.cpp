@@ -174,3 +174,23 @@ TEST(AddBilling, RatesKeepEveryDecimalTheyHold)
         EXPECT_EQ(col(**a, "Character Cost").toLongLong(), 150);
     });
 }
+
+// A client with no billing method (one just copied from an invoice) shows
+// the gross option, which is what OK stores for it; a word that is none of
+// the three shows it too.
+TEST(AddBilling, AClientWithNoMethodShowsGross)
+{
+    for (const char* stored : {"", "NULL", "Lines"}) {
+        SCOPED_TRACE(stored);
+        TestEnv env;
+        auto a = env.workstation();
+        a->state.gDatabase->execute(QString("INSERT INTO Clients ([Client Name], [Billing Method]) VALUES ('Copied', %1)")
+                                        .arg(QString(stored) == "NULL" ? "NULL" : QString("'%1'").arg(stored)));
+        frmAddBilling dlg(**a, "Copied");
+        EXPECT_TRUE(dlg.optGross->isChecked());
+        EXPECT_FALSE(dlg.optCharacters->isChecked() || dlg.optHourly->isChecked());
+        QTest::mouseClick(dlg.cmdOK, Qt::LeftButton);
+        EXPECT_EQ(dlg.result(), QDialog::Accepted);
+        EXPECT_EQ(col(**a, "Billing Method").toString(), "Gross");
+    }
+}

@@ -346,12 +346,14 @@ TEST(MainScreen, CancelReleasesTheLockAndShowsTheStoredValues)
     EXPECT_EQ(s->txtCity->text(), "Leeds");
     EXPECT_FALSE(s->chkBlankLines->isChecked());
 
-    // Leaving the tab abandons an edit as well.
+    // Another tab shown keeps an edit and its lock, to be settled on the tab.
     QTest::keyClicks(s->txtCity, "Y");
     EXPECT_EQ(s->mode, app::Mode::Edit);
     s->SSTab1->setCurrentIndex(3);
-    EXPECT_EQ(s->mode, app::Mode::Browse);
-    EXPECT_TRUE(column(**a, ann, "Select").isNull());
+    EXPECT_EQ(s->mode, app::Mode::Edit);
+    EXPECT_EQ(column(**a, ann, "Select").toString(), "ALPHA");
+    s->SSTab1->setCurrentIndex(2);
+    EXPECT_EQ(s->txtCity->text(), "LeedsY");
 }
 
 TEST(MainScreen, DeleteAsksAndShowsTheFirstClient)
@@ -1613,5 +1615,64 @@ TEST(MainScreen, AnEmptyTabFindsAClientAnotherWorkstationAdded)
         setName(*sb, "Ann");
         EXPECT_NE(sb->mode, app::Mode::Add);
         EXPECT_TRUE(b->prompt->texts().isEmpty()) << b->prompt->lastText().toStdString();
+    }
+}
+
+// Two workstations apply My Information one after the other: the later Apply
+// writes only the boxes its user changed, never the old (or empty) text of
+// the boxes it was filled with over what the other stored meanwhile; its
+// boxes then show the row as it stands, and the user is told which changed.
+TEST(MainScreen, MySettingsApplyKeepsDetailsAnotherWorkstationStoredMeanwhile)
+{
+    struct Case {
+        const char* what;
+        const char* before;   // the Options row when both screens were filled ("" : none)
+    };
+    for (const Case& c : {Case{"an empty Options table", ""}, Case{"a stored row", "Old Name"}}) {
+        SCOPED_TRACE(c.what);
+        TestEnv env;
+        auto a = env.workstation("ALPHA", "1111");
+        auto b = env.workstation("BETA", "2222");
+        if (*c.before) a->state.gDatabase->execute("INSERT INTO Options (Name, Street) VALUES (?, 'Old Street')", {c.before});
+        Screen one(**a);
+        Screen two(**b);
+        one->SSTab1->setCurrentIndex(3);
+        two->SSTab1->setCurrentIndex(3);
+        MySettingsTab& first = *one->tabMySettings;
+        MySettingsTab& second = *two->tabMySettings;
+
+        retype(second.txtMyName, "Beta Typing");
+        retype(second.txtMyStreet, "2 High St");
+        retype(second.txtMyCity, "Leeds");
+        QTest::mouseClick(second.cmdApply, Qt::LeftButton);
+        ASSERT_FALSE(second.cmdApply->isEnabled());
+
+        // The first workstation still shows what it was filled with, and changes only the Name.
+        EXPECT_EQ(first.txtMyCity->text(), "");
+        retype(first.txtMyName, "Alpha Typing");
+        a->prompt->clear();
+        QTest::mouseClick(first.cmdApply, Qt::LeftButton);
+        EXPECT_FALSE(first.cmdApply->isEnabled());
+        const data::Row row =
+            a->state.gDatabase->rows("SELECT Name, Street, City, State FROM Options").front();
+        EXPECT_EQ(a->state.gDatabase->scalar("SELECT COUNT(*) FROM Options").toInt(), 1);
+        EXPECT_EQ(row[0].toString(), "Alpha Typing");
+        EXPECT_EQ(row[1].toString(), "2 High St");
+        EXPECT_EQ(row[2].toString(), "Leeds");
+        EXPECT_TRUE(row[3].isNull());
+        EXPECT_EQ(first.txtMyStreet->text(), "2 High St");
+        EXPECT_EQ(first.txtMyCity->text(), "Leeds");
+        EXPECT_EQ(first.txtMyName->text(), "Alpha Typing");
+        EXPECT_EQ(a->prompt->texts(),
+                  QStringList{"Another workstation has changed My Information since this tab showed it. Your changes "
+                              "are applied, and these boxes now show what it stored: Street, City."});
+
+        // A second Apply from there writes nothing of the other's back as it was.
+        retype(first.txtMyState, "Yorks");
+        a->prompt->clear();
+        QTest::mouseClick(first.cmdApply, Qt::LeftButton);
+        EXPECT_EQ(a->prompt->texts(), QStringList());
+        EXPECT_EQ(a->state.gDatabase->scalar("SELECT City FROM Options").toString(), "Leeds");
+        EXPECT_EQ(a->state.gDatabase->scalar("SELECT State FROM Options").toString(), "Yorks");
     }
 }
