@@ -136,11 +136,14 @@ void frmRoutines::buildControls()
     lblStatus()->raise();
 
     // The row's columns as the boxes show them: typing a title looks a
-    // routine up; every other field starts an edit under the lock, the dates
-    // while browsing only (a date picked starts one in a lookup too).
+    // routine up, while a title picked from the list shows its routine
+    // (eventChosen): the pick writes the title into the box, which is no
+    // typing, so it neither starts a lookup nor renames the routine shown.
+    // Every other field starts an edit under the lock, the dates while
+    // browsing only (a date picked starts one in a lookup too).
     const auto days = [this] { return routineColumns(typed(), {}).days; };
     std::vector<app::Field> fields = {
-        {"Event", cboEvent, app::FieldKind::Text, app::Typing::LooksUp},
+        {"Event", cboEvent, app::FieldKind::Text, app::Typing::LooksUpByTyping},
         {"Time", cboTime, app::FieldKind::Time, app::Typing::Edits,
          [](const QVariant& v) { return QVariant(shownTimeText(v.toString())); },
          [this] { return routineColumns(typed(), {}).time; }},

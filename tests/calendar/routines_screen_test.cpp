@@ -91,11 +91,19 @@ frmRoutines* shownWith(Desk& a, std::initializer_list<std::pair<const char*, con
     return r;
 }
 
+// A title typed over the title box's text, as the user types it (empty: the text deleted).
+void typeTitle(frmRoutines* r, const QString& typed)
+{
+    r->cboEvent->setFocus();
+    r->cboEvent->lineEdit()->selectAll();
+    if (typed.isEmpty()) QTest::keyClick(r->cboEvent->lineEdit(), Qt::Key_Delete);
+    else QTest::keyClicks(r->cboEvent->lineEdit(), typed);
+}
+
 // A title typed into the title box, then a click on Lookup.
 void typeAndLookUp(Desk& a, frmRoutines* r, const QString& typed)
 {
-    r->cboEvent->setFocus();
-    r->cboEvent->setEditText(typed);
+    typeTitle(r, typed);
     EXPECT_EQ(r->mode, app::Mode::Lookup) << typed.toStdString();
     a.prompt().clear();
     QTest::mouseClick(r->cmdLookup, Qt::LeftButton);
@@ -181,7 +189,7 @@ TEST(RoutineScreen, TwoWorkstationsAndClosingWithAPendingEdit)
     EXPECT_EQ(rb->mode, app::Mode::Browse);
 
     // Typing a title on BETA looks up; its Save takes the lock first and is refused.
-    rb->cboEvent->setEditText("Walk the cat");
+    typeTitle(rb, "Walk the cat");
     EXPECT_EQ(rb->mode, app::Mode::Lookup);
     rb->cmdSave_Click();
     EXPECT_EQ(a.db().scalar("SELECT Event FROM Routines").toString(), "Walk");
@@ -461,7 +469,7 @@ TEST(RoutineScreen, ALookupADeleteAndAChosenTitleThatFailSaySo)
 
     // A lookup that cannot read the table: the typed title stays for another try.
     b.db().execute("ALTER TABLE RoutinesAway RENAME TO Routines");
-    r->cboEvent->setEditText("Gam");
+    typeTitle(r, "Gam");
     ASSERT_EQ(r->mode, app::Mode::Lookup);
     b.db().execute("ALTER TABLE Routines RENAME TO RoutinesAway");
     a.prompt().clear();
@@ -560,7 +568,7 @@ TEST(RoutineScreen, ADeleteShowsTheRoutineThatFollowedAndAltLLooksUpOnlyDuringAL
     QTest::keyClick(r->cboEvent, Qt::Key_L, Qt::AltModifier);
     EXPECT_EQ(r->mode, app::Mode::Browse);
     EXPECT_TRUE(a.prompt().shown.empty());
-    r->cboEvent->setEditText("Gam");
+    typeTitle(r, "Gam");
     ASSERT_EQ(r->mode, app::Mode::Lookup);
     EXPECT_FALSE(r->cmdLookup->isHidden());
     QTest::keyClick(r->cboEvent, Qt::Key_L, Qt::AltModifier);
@@ -901,7 +909,7 @@ TEST(RoutineScreen, CancelPutsTheFocusInTheTitleBox)
     };
     cancelFrom("add", [&] { r->cmdAdd->click(); }, app::Mode::Add);
     cancelFrom("edit", [&] { r->chkDay[2]->click(); }, app::Mode::Edit);
-    cancelFrom("lookup", [&] { r->cboEvent->setEditText("Gam"); }, app::Mode::Lookup);
+    cancelFrom("lookup", [&] { typeTitle(r, "Gam"); }, app::Mode::Lookup);
 
     // A Save that finds the lock taken over cancels the same way.
     r->chkDay[2]->click();
