@@ -12,6 +12,7 @@
 #include "ui/Twips.h"
 #include "support/Pictures.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
@@ -98,6 +99,18 @@ void typeTitle(frmRoutines* r, const QString& typed)
     r->cboEvent->lineEdit()->selectAll();
     if (typed.isEmpty()) QTest::keyClick(r->cboEvent->lineEdit(), Qt::Key_Delete);
     else QTest::keyClicks(r->cboEvent->lineEdit(), typed);
+}
+
+// Entry `entry` of the title list picked as the user picks it: the list
+// opened with Alt+Down, the entry clicked.
+void pickTitle(frmRoutines* r, int entry)
+{
+    r->cboEvent->setFocus();
+    QTest::keyClick(r->cboEvent, Qt::Key_Down, Qt::AltModifier);
+    QAbstractItemView* view = r->cboEvent->view();
+    ASSERT_TRUE(view->isVisible());
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(view->model()->index(entry, 0)).center());
+    QCoreApplication::processEvents();
 }
 
 // A title typed into the title box, then a click on Lookup.
@@ -453,7 +466,7 @@ TEST(RoutineScreen, ALookupADeleteAndAChosenTitleThatFailSaySo)
     ASSERT_EQ(r->cboEvent->currentText(), "Gamma");
     b.db().execute("UPDATE Routines SET Event = 'Bravo' WHERE Event = 'Beta'");
     a.prompt().clear();
-    emit r->cboEvent->activated(beta);
+    pickTitle(r, beta);
     EXPECT_EQ(a.prompt().texts(), QStringList{"Unable to find the selected Event"});
     EXPECT_EQ(a.prompt().lastTitle(), "Dictalyne");
     EXPECT_EQ(r->cboEvent->currentText(), "Alpha");
@@ -462,7 +475,7 @@ TEST(RoutineScreen, ALookupADeleteAndAChosenTitleThatFailSaySo)
     // The same choice when the table cannot be read.
     b.db().execute("ALTER TABLE Routines RENAME TO RoutinesAway");
     a.prompt().clear();
-    emit r->cboEvent->activated(beta);
+    pickTitle(r, beta);
     EXPECT_EQ(a.prompt().texts(), QStringList{"Unable to find the selected Event."});
     EXPECT_EQ(a.prompt().lastTitle(), "Dictalyne");
     EXPECT_EQ(r->mode, app::Mode::Browse);
@@ -868,7 +881,7 @@ TEST(RoutineScreen, EachEntryOfATitleStoredTwiceShowsItsOwnRoutine)
     for (int entry : {1, 2}) {
         ASSERT_EQ(r->cboEvent->itemText(entry), "Staff meeting");
         a.prompt().clear();
-        emit r->cboEvent->activated(entry);
+        pickTitle(r, entry);
         EXPECT_TRUE(a.prompt().texts().isEmpty());
         EXPECT_EQ(r->cboEvent->currentText(), "Staff meeting");
         EXPECT_EQ(r->mode, app::Mode::Browse);
@@ -878,7 +891,7 @@ TEST(RoutineScreen, EachEntryOfATitleStoredTwiceShowsItsOwnRoutine)
     EXPECT_EQ(shownTimes, (QStringList{"02:00 PM", "09:00 AM"}));
 
     // The routine shown is the one the screen stands on: a change is saved into it.
-    emit r->cboEvent->activated(2);
+    pickTitle(r, 2);
     const QString second = r->cboTime->currentText();
     r->chkDay[5]->click();
     ASSERT_EQ(r->mode, app::Mode::Edit);
