@@ -4,8 +4,9 @@
 // base. After a save or a delete an open calendar shows the routines again.
 // An add, edit or lookup under way stays, an edit's lock held, while the user
 // is at another screen or program; closing the screen asks about an add or
-// edit first (save, drop or stay), as on every record screen, and only what
-// the user has let go is then cancelled, an edit's lock given back.
+// edit first (save, drop or stay), as on every record screen, and what is
+// still under way after the answer (a lookup too) is then cancelled, an
+// edit's lock given back.
 #include "app/RecordScreen.h"
 
 #include <QDate>
