@@ -122,9 +122,10 @@ void frmRoutines::buildControls()
          .altKey = Qt::Key_G, .enabled = Browsing, .run = [this] { cmdGrid_Click(); }, .into = &cmdGrid},
         {.name = "cmdHelp", .caption = "&Help", .left = 4560, .top = 4800, .width = 855, .height = 495,
          .altKey = Qt::Key_H, .run = [this] { cmdHelp_Click(); }, .into = &cmdHelp},
-        // Closing cancels an edit under way and gives its lock back (the
-        // record screen's close): a lock left in the row with nobody working
-        // under it would keep every other workstation out of the routine.
+        // Closing asks about an add or edit under way first (the screen's
+        // frame); what the user lets go is cancelled and its lock given back:
+        // a lock left in the row with nobody working under it would keep every
+        // other workstation out of the routine.
         {.name = "cmdClose", .caption = "&Close", .left = 2160, .top = 5400, .width = 1335, .height = 495,
          .altKey = Qt::Key_C, .shown = Browsing, .run = [this] { close(); }, .into = &cmdClose},
         {.name = "cmdCancel", .caption = "Cancel", .left = 2160, .top = 5400, .width = 1335, .height = 495,
@@ -135,11 +136,14 @@ void frmRoutines::buildControls()
     lblStatus()->raise();
 
     // The row's columns as the boxes show them: typing a title looks a
-    // routine up; every other field starts an edit under the lock, the dates
-    // while browsing only (a date picked starts one in a lookup too).
+    // routine up, while a title picked from the list shows its routine
+    // (eventChosen): the pick writes the title into the box, which is no
+    // typing, so it neither starts a lookup nor renames the routine shown.
+    // Every other field starts an edit under the lock, the dates while
+    // browsing only (a date picked starts one in a lookup too).
     const auto days = [this] { return routineColumns(typed(), {}).days; };
     std::vector<app::Field> fields = {
-        {"Event", cboEvent, app::FieldKind::Text, app::Typing::LooksUp},
+        {"Event", cboEvent, app::FieldKind::Text, app::Typing::LooksUpByTyping},
         {"Time", cboTime, app::FieldKind::Time, app::Typing::Edits,
          [](const QVariant& v) { return QVariant(shownTimeText(v.toString())); },
          [this] { return routineColumns(typed(), {}).time; }},
@@ -300,9 +304,9 @@ std::optional<qint64> frmRoutines::TakeGoTo()
 
 void frmRoutines::Form_Activate()
 {
-    // Leaving for another of the program's screens gave up an add, edit or
-    // lookup under way, as on every record screen; a switch to another
-    // program keeps it and does not come here.
+    // Coming to the front while browsing: an add, edit or lookup under way
+    // was kept as it was left, at another screen or another program alike,
+    // and the base does not come here for it (it never replaces pending work).
     const std::optional<qint64> wanted = TakeGoTo();
     // A go-to shows the table in its own order, the one the list numbers it in.
     orderedSql_ = wanted ? "SELECT * FROM Routines" : "SELECT * FROM Routines ORDER BY [Event]";

@@ -2,8 +2,11 @@
 // "Routine Event Scheduler": the record screen over table `Routines` (title,
 // start time, duration, weekdays and the dates left out), on the record-screen
 // base. After a save or a delete an open calendar shows the routines again.
-// Closing asks nothing and saves nothing: an add or edit under way is dropped
-// (an edit's lock given back), as the record-screen base closes every screen.
+// An add, edit or lookup under way stays, an edit's lock held, while the user
+// is at another screen or program; closing the screen asks about an add or
+// edit first (save, drop or stay), as on every record screen, and what is
+// still under way after the answer (a lookup too) is then cancelled, an
+// edit's lock given back.
 #include "app/RecordScreen.h"
 
 #include <QDate>

@@ -258,8 +258,8 @@ bool PagedPicker::pageKey(int key)
     const int at = selectedPosition();
     int target = -1;
     switch (key) {
-    case Qt::Key_PageDown: target = paging_.pageDownFrom(at < 0 ? paging_.topRow() : at); break;
-    case Qt::Key_PageUp: target = paging_.pageUpFrom(at < 0 ? paging_.topRow() : at); break;
+    case Qt::Key_PageDown: target = paging_.pageDownChoosingLast(); break;
+    case Qt::Key_PageUp: target = paging_.pageUpChoosingFirst(); break;
     case Qt::Key_Up:
         // The list moves, and pages by one at the top row in view; the spacer
         // above the first record is never chosen.

@@ -86,21 +86,16 @@ void PickerPaging::up(bool page)
     clamp();
 }
 
-int PickerPaging::pageDownFrom(int position)
+int PickerPaging::pageDownChoosingLast()
 {
-    const int chosen = std::clamp(position + kPage, 0, std::max(0, count_ - 1));
     down(true);
-    if (chosen > top_ + kPage) top_ = chosen - kPage;
-    clamp();
-    return chosen;
+    return std::max(0, std::min(top_ + kPage - 1, count_ - 1));
 }
 
-int PickerPaging::pageUpFrom(int position)
+int PickerPaging::pageUpChoosingFirst()
 {
-    const int chosen = std::clamp(position - kPage, 0, std::max(0, count_ - 1));
     up(true);
-    if (chosen < top_) top_ = chosen;
-    return chosen;
+    return top_;
 }
 
 int PickerPaging::positionOfRow(int gridRow) const

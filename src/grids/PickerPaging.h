@@ -35,11 +35,13 @@ public:
     void fromBar(int value);
     void down(bool page);
     void up(bool page);
-    // Page Down and Page Up from the chosen record at `position`: the choice
-    // moves fourteen records (no further than the first or last) and the page
-    // with it, so that the chosen record is on the page. Returns the new choice.
-    int pageDownFrom(int position);
-    int pageUpFrom(int position);
+    // Page Down and Page Up: the page moves fourteen records (no further
+    // than the last page or the first), and the choice goes to the page's
+    // last record in view (Page Down) or its first (Page Up), wherever on the
+    // page it stood: a list that pages by itself leaves the choice at the
+    // edge it paged past. Returns the new choice.
+    int pageDownChoosingLast();
+    int pageUpChoosingFirst();
     // The record position of a grid row on the present page; -1 for a spacer.
     int positionOfRow(int gridRow) const;
     // The grid row that shows a record position; -1 when it is not on the page.

@@ -3,6 +3,7 @@
 #include "ui/Dialog.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QInputDialog>
@@ -78,6 +79,37 @@ QWidget* windowUnderBox(QWidget* given)
         if (w->isVisible() && qobject_cast<QMainWindow*>(w)) return w;
     return nullptr;
 }
+
+// Keys that reach a box before anyone could have read it were typed on for
+// what the user was typing into: the Enter that ends a cell right after a key
+// the program refuses would answer the refusal the moment it comes up, and
+// the user would never see it. The box takes keys from the time a reader can
+// react to it (a click needs aiming at it, and is always taken).
+class KeysOnceReadable : public QObject {
+public:
+    static constexpr qint64 kReadingStartsMs = 500;
+
+    explicit KeysOnceReadable(QWidget& box) : box_(box)
+    {
+        qApp->installEventFilter(this);
+    }
+    ~KeysOnceReadable() override { qApp->removeEventFilter(this); }
+
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (o == &box_ && e->type() == QEvent::Show) shown_.start();
+        if (e->type() != QEvent::KeyPress && e->type() != QEvent::KeyRelease && e->type() != QEvent::ShortcutOverride)
+            return false;
+        auto* w = qobject_cast<QWidget*>(o);
+        if (!w || (w != &box_ && !box_.isAncestorOf(w))) return false;
+        return !shown_.isValid() || shown_.elapsed() < kReadingStartsMs;
+    }
+
+private:
+    QWidget& box_;
+    QElapsedTimer shown_;
+};
+
 } // namespace
 
 void QtPrompt::setComputerNameInTitles(const QString& name) { computerNameInTitles() = name; }
@@ -107,6 +139,7 @@ Answer QtPrompt::message(const Message& m)
     box.setStandardButtons(b);
     if (m.defaultAnswer) box.setDefaultButton(toStd(*m.defaultAnswer));
     keepRoomForTitle(box);
+    const KeysOnceReadable typedOn(box);
     switch (box.exec()) {
     case QMessageBox::Cancel: return Answer::Cancel;
     case QMessageBox::Yes: return Answer::Yes;

@@ -12,6 +12,7 @@
 #include "ui/Twips.h"
 #include "support/Pictures.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
@@ -91,11 +92,31 @@ frmRoutines* shownWith(Desk& a, std::initializer_list<std::pair<const char*, con
     return r;
 }
 
+// A title typed over the title box's text, as the user types it (empty: the text deleted).
+void typeTitle(frmRoutines* r, const QString& typed)
+{
+    r->cboEvent->setFocus();
+    r->cboEvent->lineEdit()->selectAll();
+    if (typed.isEmpty()) QTest::keyClick(r->cboEvent->lineEdit(), Qt::Key_Delete);
+    else QTest::keyClicks(r->cboEvent->lineEdit(), typed);
+}
+
+// Entry `entry` of the title list picked as the user picks it: the list
+// opened with Alt+Down, the entry clicked.
+void pickTitle(frmRoutines* r, int entry)
+{
+    r->cboEvent->setFocus();
+    QTest::keyClick(r->cboEvent, Qt::Key_Down, Qt::AltModifier);
+    QAbstractItemView* view = r->cboEvent->view();
+    ASSERT_TRUE(view->isVisible());
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(view->model()->index(entry, 0)).center());
+    QCoreApplication::processEvents();
+}
+
 // A title typed into the title box, then a click on Lookup.
 void typeAndLookUp(Desk& a, frmRoutines* r, const QString& typed)
 {
-    r->cboEvent->setFocus();
-    r->cboEvent->setEditText(typed);
+    typeTitle(r, typed);
     EXPECT_EQ(r->mode, app::Mode::Lookup) << typed.toStdString();
     a.prompt().clear();
     QTest::mouseClick(r->cmdLookup, Qt::LeftButton);
@@ -181,7 +202,7 @@ TEST(RoutineScreen, TwoWorkstationsAndClosingWithAPendingEdit)
     EXPECT_EQ(rb->mode, app::Mode::Browse);
 
     // Typing a title on BETA looks up; its Save takes the lock first and is refused.
-    rb->cboEvent->setEditText("Walk the cat");
+    typeTitle(rb, "Walk the cat");
     EXPECT_EQ(rb->mode, app::Mode::Lookup);
     rb->cmdSave_Click();
     EXPECT_EQ(a.db().scalar("SELECT Event FROM Routines").toString(), "Walk");
@@ -445,7 +466,7 @@ TEST(RoutineScreen, ALookupADeleteAndAChosenTitleThatFailSaySo)
     ASSERT_EQ(r->cboEvent->currentText(), "Gamma");
     b.db().execute("UPDATE Routines SET Event = 'Bravo' WHERE Event = 'Beta'");
     a.prompt().clear();
-    emit r->cboEvent->activated(beta);
+    pickTitle(r, beta);
     EXPECT_EQ(a.prompt().texts(), QStringList{"Unable to find the selected Event"});
     EXPECT_EQ(a.prompt().lastTitle(), "Dictalyne");
     EXPECT_EQ(r->cboEvent->currentText(), "Alpha");
@@ -454,14 +475,14 @@ TEST(RoutineScreen, ALookupADeleteAndAChosenTitleThatFailSaySo)
     // The same choice when the table cannot be read.
     b.db().execute("ALTER TABLE Routines RENAME TO RoutinesAway");
     a.prompt().clear();
-    emit r->cboEvent->activated(beta);
+    pickTitle(r, beta);
     EXPECT_EQ(a.prompt().texts(), QStringList{"Unable to find the selected Event."});
     EXPECT_EQ(a.prompt().lastTitle(), "Dictalyne");
     EXPECT_EQ(r->mode, app::Mode::Browse);
 
     // A lookup that cannot read the table: the typed title stays for another try.
     b.db().execute("ALTER TABLE RoutinesAway RENAME TO Routines");
-    r->cboEvent->setEditText("Gam");
+    typeTitle(r, "Gam");
     ASSERT_EQ(r->mode, app::Mode::Lookup);
     b.db().execute("ALTER TABLE Routines RENAME TO RoutinesAway");
     a.prompt().clear();
@@ -560,7 +581,7 @@ TEST(RoutineScreen, ADeleteShowsTheRoutineThatFollowedAndAltLLooksUpOnlyDuringAL
     QTest::keyClick(r->cboEvent, Qt::Key_L, Qt::AltModifier);
     EXPECT_EQ(r->mode, app::Mode::Browse);
     EXPECT_TRUE(a.prompt().shown.empty());
-    r->cboEvent->setEditText("Gam");
+    typeTitle(r, "Gam");
     ASSERT_EQ(r->mode, app::Mode::Lookup);
     EXPECT_FALSE(r->cmdLookup->isHidden());
     QTest::keyClick(r->cboEvent, Qt::Key_L, Qt::AltModifier);
@@ -860,7 +881,7 @@ TEST(RoutineScreen, EachEntryOfATitleStoredTwiceShowsItsOwnRoutine)
     for (int entry : {1, 2}) {
         ASSERT_EQ(r->cboEvent->itemText(entry), "Staff meeting");
         a.prompt().clear();
-        emit r->cboEvent->activated(entry);
+        pickTitle(r, entry);
         EXPECT_TRUE(a.prompt().texts().isEmpty());
         EXPECT_EQ(r->cboEvent->currentText(), "Staff meeting");
         EXPECT_EQ(r->mode, app::Mode::Browse);
@@ -870,7 +891,7 @@ TEST(RoutineScreen, EachEntryOfATitleStoredTwiceShowsItsOwnRoutine)
     EXPECT_EQ(shownTimes, (QStringList{"02:00 PM", "09:00 AM"}));
 
     // The routine shown is the one the screen stands on: a change is saved into it.
-    emit r->cboEvent->activated(2);
+    pickTitle(r, 2);
     const QString second = r->cboTime->currentText();
     r->chkDay[5]->click();
     ASSERT_EQ(r->mode, app::Mode::Edit);
@@ -901,7 +922,7 @@ TEST(RoutineScreen, CancelPutsTheFocusInTheTitleBox)
     };
     cancelFrom("add", [&] { r->cmdAdd->click(); }, app::Mode::Add);
     cancelFrom("edit", [&] { r->chkDay[2]->click(); }, app::Mode::Edit);
-    cancelFrom("lookup", [&] { r->cboEvent->setEditText("Gam"); }, app::Mode::Lookup);
+    cancelFrom("lookup", [&] { typeTitle(r, "Gam"); }, app::Mode::Lookup);
 
     // A Save that finds the lock taken over is refused with the tick kept;
     // the Cancel that drops it then goes the same way.

@@ -692,6 +692,51 @@ TEST_F(EntryScreen, TheDescriptionListsBarStaysOnTopAfterPaging)
     }
 }
 
+// Page Down in the description list moves it a page of fourteen and chooses
+// the last description in view, Page Up the first; Enter shows the one chosen.
+TEST_F(EntryScreen, PageDownInTheDescriptionListChoosesTheLastDescriptionInView)
+{
+    for (int i = 0; i < 40; ++i) {
+        const QString d = QString("D%1").arg(i, 2, 10, QChar('0'));
+        addRow(file(), "", cur("1"), d);
+        file().execute("INSERT INTO ExpendituresArchive (Description) VALUES (?)", {d});
+    }
+    for (const char* command : {"mnuExpenditures", "mnuExpendituresArchive"}) {
+        SCOPED_TRACE(command);
+        auto* s = open(command);
+        ASSERT_NE(s, nullptr);
+        ASSERT_EQ(s->txtDescription->text(), "D00");
+        QTableWidget* g = s->gridDropDown;
+        const auto chosen = [g] { return g->item(g->currentRow(), 1)->text(); };
+        const auto inView = [g](int row) {
+            const QRect r = g->visualRect(g->model()->index(row, 1));
+            return r.isValid() && r.top() >= 0 && r.bottom() < g->viewport()->height();
+        };
+        QTest::mouseClick(s->cmdOpenGrid, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(g->isVisible());
+        ASSERT_EQ(chosen(), "D00");
+        QTest::keyClick(g, Qt::Key_Down);
+        QTest::keyClick(g, Qt::Key_Down);
+        ASSERT_EQ(chosen(), "D02");
+        for (const char* expected : {"D27", "D39"}) {
+            QTest::keyClick(g, Qt::Key_PageDown);
+            EXPECT_EQ(chosen(), expected);
+            EXPECT_TRUE(inView(g->currentRow()) && !inView(g->currentRow() + 1));
+        }
+        QTest::keyClick(g, Qt::Key_PageUp);
+        EXPECT_EQ(chosen(), "D12");
+        QTest::keyClick(g, Qt::Key_PageDown);
+        QTest::keyClick(g, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(g->isVisible());
+        EXPECT_EQ(s->txtDescription->text(), "D39");
+        EXPECT_EQ(s->mode, app::Mode::Browse);
+        s->close();
+        QCoreApplication::processEvents();
+    }
+}
+
 // The lists' Go To shows the highlighted row on the entry screen; Entry Form
 // opens it and closes the list.
 TEST_F(EntryScreen, TheListsGoToAndEntryForm)

@@ -42,52 +42,75 @@ struct Picker : testing::Test {
 
 } // namespace
 
-TEST(PickerPaging, PageKeysMoveTheChoiceAndThePageByFourteen)
+// Page Down and Page Up move the page by fourteen records, no further than
+// the last page or the first, and choose the page's last record in view
+// (Page Down) or its first (Page Up).
+TEST(PickerPaging, PageKeysMoveThePageByFourteenAndChooseItsEdgeRecord)
 {
     struct {
-        int count, top, from;
+        int count, top;
         bool down;
         int chosen, topAfter;
     } cases[] = {
-        {40, 0, 0, true, 14, 14},  {40, 14, 14, true, 28, 26},  {40, 26, 28, true, 39, 26},
-        {40, 26, 39, true, 39, 26}, {40, 26, 39, false, 25, 12}, {40, 12, 25, false, 11, 0},
-        {40, 0, 11, false, 0, 0},   {40, 0, 3, false, 0, 0},     {10, 0, 2, true, 9, 0},
-        {10, 0, 9, false, 0, 0},
+        {40, 0, true, 27, 14},  {40, 14, true, 39, 26}, {40, 26, true, 39, 26}, {40, 26, false, 12, 12},
+        {40, 12, false, 0, 0},  {40, 0, false, 0, 0},   {15, 0, true, 14, 1},   {15, 1, false, 0, 0},
+        {14, 0, true, 13, 0},   {10, 0, true, 9, 0},    {10, 0, false, 0, 0},   {1, 0, true, 0, 0},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.count << " " << c.top << " " << c.from << " " << c.down);
+        SCOPED_TRACE(testing::Message() << c.count << " " << c.top << " " << c.down);
         PickerPaging p;
         p.open(c.count, c.top);
-        ASSERT_EQ(p.topRow(), std::min(c.top, std::max(0, c.count - PickerPaging::kPage)));
-        EXPECT_EQ(c.down ? p.pageDownFrom(c.from) : p.pageUpFrom(c.from), c.chosen);
+        ASSERT_EQ(p.topRow(), c.top);
+        EXPECT_EQ(c.down ? p.pageDownChoosingLast() : p.pageUpChoosingFirst(), c.chosen);
         EXPECT_EQ(p.topRow(), c.topAfter);
         EXPECT_GE(p.rowOfPosition(c.chosen), 0);
     }
 }
 
+// Page Down puts the choice on the last record in view, from wherever it
+// stood on the page; Page Up on the first. Never on a spacer.
 TEST_F(Picker, PageDownStepsAPageAndNeverStopsOnASpacer)
 {
     open(40, 0);
     EXPECT_EQ(chosen(), "Row 01");
     EXPECT_EQ(picker.key(picker.grid()->currentRow()), 100);
+    QTableWidget* g = picker.grid();
+    const auto inView = [g](int row) {
+        const QRect r = g->visualRect(g->model()->index(row, 1));
+        return r.isValid() && r.top() >= 0 && r.bottom() < g->viewport()->height();
+    };
+    const auto fullyInView = [&] { return inView(g->currentRow()); };
+    // The choice is the last record the list shows whole.
+    const auto lastInView = [&] { return inView(g->currentRow()) && !inView(g->currentRow() + 1); };
     key(Qt::Key_PageDown);
-    EXPECT_EQ(chosen(), "Row 15");
-    key(Qt::Key_PageDown);
-    EXPECT_EQ(chosen(), "Row 29");
+    EXPECT_EQ(chosen(), "Row 28");
+    EXPECT_TRUE(lastInView());
     key(Qt::Key_PageDown);
     EXPECT_EQ(chosen(), "Row 40");
+    EXPECT_TRUE(lastInView());
     EXPECT_EQ(picker.bar()->value(), picker.bar()->maximum());
     key(Qt::Key_PageDown);
     EXPECT_EQ(chosen(), "Row 40");
     key(Qt::Key_Down);
     EXPECT_EQ(chosen(), "Row 40");
     key(Qt::Key_PageUp);
-    EXPECT_EQ(chosen(), "Row 26");
-    key(Qt::Key_PageUp);
-    EXPECT_EQ(chosen(), "Row 12");
+    EXPECT_EQ(chosen(), "Row 13");
+    EXPECT_EQ(firstInView(), "Row 13");
+    EXPECT_TRUE(fullyInView());
     key(Qt::Key_PageUp);
     EXPECT_EQ(chosen(), "Row 01");
     EXPECT_EQ(picker.bar()->value(), 0);
+
+    // From the middle of the page: the last record of the next page in view, then the first of the one before.
+    for (int i = 0; i < 5; ++i) key(Qt::Key_Down);
+    ASSERT_EQ(chosen(), "Row 06");
+    key(Qt::Key_PageDown);
+    EXPECT_EQ(chosen(), "Row 28");
+    EXPECT_TRUE(lastInView());
+    for (int i = 0; i < 4; ++i) key(Qt::Key_Up);
+    ASSERT_EQ(chosen(), "Row 24");
+    key(Qt::Key_PageUp);
+    EXPECT_EQ(chosen(), "Row 01");
 }
 
 TEST_F(Picker, UpFromTheFirstRecordDropsTheTopSpacer)

@@ -509,19 +509,20 @@ TEST_F(InvoiceScreen, NumberPickerKeysPageByFourteenAndSkipTheSpacers)
     QTest::keyClick(g, Qt::Key_Up);
     EXPECT_EQ(chosen(), "00001");
     EXPECT_EQ(g->item(g->rowAt(1), 1)->text(), "00001");
-    // Page Down: a page of fourteen at a time, to the last record, never onto the spacer below.
-    for (const char* expected : {"00015", "00029", "00040", "00040"}) {
+    // Page Down: a page of fourteen at a time, the last record in view chosen, to the last
+    // record, never onto the spacer below; Page Up: the first record in view.
+    for (const char* expected : {"00028", "00040", "00040"}) {
         QTest::keyClick(g, Qt::Key_PageDown);
         EXPECT_EQ(chosen(), expected);
     }
     EXPECT_EQ(s->VScroll1->value(), s->VScroll1->maximum());
-    for (const char* expected : {"00026", "00012", "00001"}) {
+    for (const char* expected : {"00013", "00001", "00001"}) {
         QTest::keyClick(g, Qt::Key_PageUp);
         EXPECT_EQ(chosen(), expected);
     }
     QTest::keyClick(g, Qt::Key_PageDown);
     s->gridDropDown_Click(g->currentRow());
-    EXPECT_EQ(s->txtInvoice->text(), "00015");
+    EXPECT_EQ(s->txtInvoice->text(), "00028");
 }
 
 TEST_F(InvoiceScreen, ReportChoiceAndTimedRefresh)

@@ -17,10 +17,12 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTableView>
+#include <QTableWidget>
 #include <QTest>
 #include <QTextEdit>
 #include <functional>
 #include <gtest/gtest.h>
+#include <qpa/qwindowsysteminterface.h>
 
 using namespace invoice_test;
 using invoices::kDescriptionColumn;
@@ -483,5 +485,112 @@ TEST(ItemRefusalWindow, TypingIntoAnItemOfAnInvoiceHeldElsewhereIsToldAndTheUser
             else if (c.column == kTaxColumn) EXPECT_EQ(saved.toDouble(), 5.0);
             else EXPECT_EQ(saved.toString(), c.typed);
         }
+    }
+}
+
+// The same typing into an invoice the user reached through the number list
+// beside "Invoice No:" (a click on its row, or its keys), into a cell clicked
+// and left with Enter, or opened by a double-click: the lock is told once,
+// the cell shows its stored text again, and the file keeps the item. An
+// Enter typed on at once, which reaches the message as it comes up, before
+// anyone could have read it, does not answer it: the user reads the message
+// and answers it.
+TEST(ItemRefusalWindow, TypingIntoAnItemOfAnInvoicePickedFromTheListHeldElsewhereIsTold)
+{
+    testing_support::RegionScope us(QLocale(QLocale::English, QLocale::UnitedStates));
+    enum class Reach { ClickOnTheRow, Keys };
+    enum class Open { ClickThenType, DoubleClickThenType };
+    struct Case {
+        const char* what;
+        bool archive;
+        Reach reach;
+        int column;
+        Open open;
+        char typed;
+        bool enterAtOnce;   // else Enter once the message is answered
+    };
+    const Case cases[] = {
+        {"Unit Price, row clicked", false, Reach::ClickOnTheRow, kUnitPriceColumn, Open::ClickThenType, '5', true},
+        {"Tx%, row clicked", false, Reach::ClickOnTheRow, kTaxColumn, Open::ClickThenType, '5', true},
+        {"Item Description, row clicked", false, Reach::ClickOnTheRow, kDescriptionColumn, Open::ClickThenType, '5', true},
+        {"Unit Price double-clicked, row clicked", false, Reach::ClickOnTheRow, kUnitPriceColumn,
+         Open::DoubleClickThenType, '7', true},
+        {"Unit Price, keys, Enter after the message", false, Reach::Keys, kUnitPriceColumn, Open::ClickThenType, '5',
+         false},
+        {"Item Description double-clicked, keys", false, Reach::Keys, kDescriptionColumn, Open::DoubleClickThenType,
+         '7', true},
+        {"archived Unit Price, row clicked", true, Reach::ClickOnTheRow, kUnitPriceColumn, Open::ClickThenType, '5',
+         true},
+        {"archived Tx% double-clicked, keys, Enter after the message", true, Reach::Keys, kTaxColumn,
+         Open::DoubleClickThenType, '7', false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RefusalWindow w(c.archive);
+        ASSERT_TRUE(w.s);
+        // A second invoice, held by another workstation typing into it.
+        const qint64 held = c.archive ? insertArchived(w.db(), "A-2", "Acme", "2")
+                                      : insertInvoice(w.db(), "00002", "Acme", m("0"), m("2"), m("0"), m("0"), m("2"));
+        if (c.archive) insertArchivedItem(w.db(), held, "C1", "2");
+        else insertItem(w.db(), held, "C1", "2", "0");
+        const auto storedItem = [&w, &c, held] {
+            return w.db().rows(QString("SELECT [Item ID], [Item Description], [Unit Price], [Tx%] FROM ") +
+                                   (c.archive ? "InvoiceItemsArchive" : "InvoiceItems") + " WHERE [Invoice Index] = ?",
+                               {held});
+        };
+        const auto itemBefore = storedItem();
+        ASSERT_EQ(itemBefore.size(), 1u);
+        auto other = w.env.workstation("WS-A", "2222");
+        ASSERT_TRUE(other->state.locks().takeLock(w.table(), held));
+
+        // The number list: opened by its button, the held invoice picked.
+        w.click(w.s->cmdOpenGrid);
+        QTableWidget* list = w.s->gridDropDown;
+        ASSERT_TRUE(list->isVisible());
+        const QString number = c.archive ? "A-2" : "00002";
+        const QList<QTableWidgetItem*> found = list->findItems(number, Qt::MatchExactly);
+        ASSERT_EQ(found.size(), 1);
+        if (c.reach == Reach::ClickOnTheRow) {
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(found.front()).center());
+        } else {
+            while (list->currentRow() < found.front()->row()) QTest::keyClick(list, Qt::Key_Down);
+            QTest::keyClick(list, Qt::Key_Return);
+        }
+        RefusalWindow::wait();
+        ASSERT_FALSE(list->isVisible());
+        ASSERT_EQ(w.s->txtInvoice->text(), number);
+        ASSERT_EQ(w.s->shownIndex(), held);
+        EXPECT_EQ(w.s->lblStatus()->text(), "Locked By:\r\nWS-A");
+        ASSERT_EQ(w.s->mode, app::Mode::Browse);
+        EXPECT_TRUE(w.modal.texts().isEmpty()) << w.modal.lastText().toStdString();
+
+        const QString stored = cellShown(w.grid(), 0, c.column);
+        const QPoint cell = w.grid()->visualRect(w.grid()->model()->index(0, c.column)).center();
+        if (c.open == Open::ClickThenType) QTest::mouseClick(w.grid()->viewport(), Qt::LeftButton, {}, cell);
+        else QTest::mouseDClick(w.grid()->viewport(), Qt::LeftButton, {}, cell);
+        RefusalWindow::wait();
+        QWidget* typing = QApplication::focusWidget();
+        ASSERT_NE(typing, nullptr);
+        ASSERT_EQ(typing, w.editor());
+        if (c.enterAtOnce) {
+            // The Enter typed on goes where the keyboard is when it arrives: to the message, just come up.
+            w.modal.whileUp = [] {
+                for (const QEvent::Type t : {QEvent::KeyPress, QEvent::KeyRelease})
+                    QWindowSystemInterface::handleKeyEvent<QWindowSystemInterface::SynchronousDelivery>(
+                        nullptr, t, Qt::Key_Return, Qt::NoModifier, "\r");
+            };
+        }
+        QTest::keyClicks(typing, QString(QChar(c.typed)));
+        RefusalWindow::wait();
+        if (!c.enterAtOnce && QApplication::focusWidget()) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        RefusalWindow::wait();
+
+        EXPECT_EQ(w.modal.texts(), QStringList{"Record is currently locked by Computer: WS-A."});
+        EXPECT_EQ(w.modal.answered(), 1);
+        EXPECT_EQ(w.s->mode, app::Mode::Browse);
+        EXPECT_EQ(w.s->shownIndex(), held);
+        EXPECT_EQ(cellShown(w.grid(), 0, c.column), stored);
+        EXPECT_EQ(storedItem(), itemBefore);
+        EXPECT_EQ(w.db().scalar("SELECT [Select] FROM " + w.table() + " WHERE [Index] = ?", {held}).toString(), "WS-A");
     }
 }
