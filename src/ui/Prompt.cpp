@@ -85,10 +85,14 @@ QWidget* windowUnderBox(QWidget* given)
 // the program refuses would answer the refusal the moment it comes up, and
 // the user would never see it. The box takes keys from the time a reader can
 // react to it (a click needs aiming at it, and is always taken).
+qint64& keysUnreadMs()
+{
+    static qint64 ms = 500;
+    return ms;
+}
+
 class KeysOnceReadable : public QObject {
 public:
-    static constexpr qint64 kReadingStartsMs = 500;
-
     explicit KeysOnceReadable(QWidget& box) : box_(box)
     {
         qApp->installEventFilter(this);
@@ -102,7 +106,7 @@ public:
             return false;
         auto* w = qobject_cast<QWidget*>(o);
         if (!w || (w != &box_ && !box_.isAncestorOf(w))) return false;
-        return !shown_.isValid() || shown_.elapsed() < kReadingStartsMs;
+        return !shown_.isValid() || shown_.elapsed() < keysUnreadMs();
     }
 
 private:
@@ -113,6 +117,7 @@ private:
 } // namespace
 
 void QtPrompt::setComputerNameInTitles(const QString& name) { computerNameInTitles() = name; }
+void QtPrompt::setKeysUnreadFor(qint64 ms) { keysUnreadMs() = ms; }
 
 Answer QtPrompt::message(const Message& m)
 {

@@ -61,6 +61,9 @@ public:
     // The computer's name a window manager may add to a box's title, which
     // the box leaves room for: this computer's, unless a test gives another.
     static void setComputerNameInTitles(const QString& name);
+    // How long a box just come up leaves keys unread (half a second): a
+    // test that types on into a box sets a time no slow machine can reach.
+    static void setKeysUnreadFor(qint64 ms);
 
 private:
     QWidget* parent_;

@@ -12,6 +12,7 @@
 #include "ui/DisplayText.h"
 
 #include <QApplication>
+#include <QScopeGuard>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -498,6 +499,10 @@ TEST(ItemRefusalWindow, TypingIntoAnItemOfAnInvoiceHeldElsewhereIsToldAndTheUser
 TEST(ItemRefusalWindow, TypingIntoAnItemOfAnInvoicePickedFromTheListHeldElsewhereIsTold)
 {
     testing_support::RegionScope us(QLocale(QLocale::English, QLocale::UnitedStates));
+    // The Enter typed on must meet the box while it still leaves keys unread,
+    // however long a loaded machine takes to deliver it.
+    ui::QtPrompt::setKeysUnreadFor(3'600'000);
+    const auto readAgain = qScopeGuard([] { ui::QtPrompt::setKeysUnreadFor(500); });
     enum class Reach { ClickOnTheRow, Keys };
     enum class Open { ClickThenType, DoubleClickThenType };
     struct Case {
