@@ -381,9 +381,12 @@ void registerUpkeepDialogs(app::MainMDI& mdi)
     mdi.setUnreadableFileStep([restoredAtStart](app::AppState& state, const QString& told) {
         return *restoredAtStart = offerRestoreOfUnreadable(state, told);
     });
-    mdi.addStartupStep([restoredAtStart](app::AppState& state) {
-        if (std::exchange(*restoredAtStart, false)) clearTicksOfTheBackup(state);
-    });
+    mdi.addStartupStep({"unticks the rows the restored backup had ticked",
+                        "The rows this workstation had ticked in its lists when the backup was made are still ticked: "
+                        "Utilities, Unlock All Records unticks them.",
+                        [restoredAtStart](app::AppState& state) {
+                            if (std::exchange(*restoredAtStart, false)) clearTicksOfTheBackup(state);
+                        }});
     mdi.addBeforeOpenStep(tellUnfinishedRestore);
     mdi.addBeforeOpenStep(tellUnfinishedCompact);
     mdi.registerDialog(app::screens::frmBackup, [](app::MainMDI& m) { return new frmBackup(m); });
