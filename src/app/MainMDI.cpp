@@ -658,19 +658,23 @@ bool MainMDI::Load()
     if (state_.identity.workstationId.isEmpty()) state_.identity.workstationId = platform::workstationId();
     if (state_.identity.computerName.isEmpty()) state_.identity.computerName = platform::computerName();
     for (const StartupStep& step : startupSteps_) {
-        StartWait::Step during(startWait, step.waits);
-        during.waitOn(*state_.gDatabase);
-        try {
-            step.run(state_);
-        } catch (const data::DbError& e) {
-            // The step is left undone and the start goes on: it is done at a later start.
-            if (state_.prompt)
-                state_.prompt->error((during.ranOut() ? QString("Another program has been writing to the database file "
-                                                                "for over %1 seconds.")
-                                                            .arg(startWriteWaitMs_ / 1000)
-                                                      : "The database file could not be written: " + e.text())
-                                     + "\n\n" + step.skipped);
+        QString leftUndone;
+        {
+            StartWait::Step during(startWait, step.waits);
+            during.waitOn(*state_.gDatabase);
+            try {
+                step.run(state_);
+            } catch (const data::DbError& e) {
+                // The step is left undone and the start goes on: it is done at a later start.
+                leftUndone = (during.ranOut() ? QString("Another program has been writing to the database file for "
+                                                        "over %1 seconds.")
+                                                    .arg(startWriteWaitMs_ / 1000)
+                                              : "The database file could not be written: " + e.text())
+                             + "\n\n" + step.skipped;
+            }
         }
+        // Told once the wait box is gone.
+        if (!leftUndone.isEmpty() && state_.prompt) state_.prompt->error(leftUndone);
     }
 
     // 10-11: the Selection Menu, then the Main Screen, which ends active.

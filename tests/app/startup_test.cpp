@@ -349,6 +349,17 @@ void expectWholeAndCentred(const app::frmUpdating& box)
     EXPECT_TRUE(std::abs(off.x()) <= 1 && std::abs(off.y()) <= 1)
         << box.frameGeometry().center().x() << "," << box.frameGeometry().center().y();
 }
+
+// A prompt that notes each message shown while the wait box still stands.
+struct WaitWatchingPrompt : ui::ScriptedPrompt {
+    int overTheWaitBox = 0;
+    ui::Answer message(const ui::Message& m) override
+    {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (qobject_cast<app::frmUpdating*>(w) && w->isVisible()) ++overTheWaitBox;
+        return ScriptedPrompt::message(m);
+    }
+};
 } // namespace
 
 // Another program holding the file when the program starts. A step of the
@@ -380,6 +391,8 @@ TEST(StartUp, AFileBusyWithAnotherProgramsWriteIsToldAtOnceAndWaitedFor)
         for (const bool holdEnds : {true, false}) {
             SCOPED_TRACE(std::string(c.name) + (holdEnds ? ", the hold ends" : ", the hold goes on"));
             Frame f;
+            WaitWatchingPrompt prompt;
+            f.state.prompt = &prompt;
             qint64 cutOff = 0;
             {
                 auto db = data::Database::open(f.env.dbPath());
@@ -416,12 +429,13 @@ TEST(StartUp, AFileBusyWithAnotherProgramsWriteIsToldAtOnceAndWaitedFor)
             look.stop();
             sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
             sqlite3_close(other);
-            const QString told = f.prompt.texts().join("|");
+            const QString told = prompt.texts().join("|");
+            EXPECT_EQ(prompt.overTheWaitBox, 0) << "a message stood over the wait box";
 
             if (!c.waits) {
                 EXPECT_EQ(boxSaid, "") << "the start waited for the file";
                 EXPECT_TRUE(started);
-                EXPECT_TRUE(f.prompt.shown.empty()) << told.toStdString();
+                EXPECT_TRUE(prompt.shown.empty()) << told.toStdString();
                 continue;
             }
             EXPECT_TRUE(boxSaid.startsWith("Another program is writing to the database file. Dictalyne waits for it "
@@ -432,12 +446,12 @@ TEST(StartUp, AFileBusyWithAnotherProgramsWriteIsToldAtOnceAndWaitedFor)
             EXPECT_EQ(started, !closes);
             const auto db = [&] { return data::Database::open(f.env.dbPath()); };
             if (holdEnds) {
-                EXPECT_TRUE(f.prompt.shown.empty()) << told.toStdString();
+                EXPECT_TRUE(prompt.shown.empty()) << told.toStdString();
                 EXPECT_EQ(db()->scalar("PRAGMA user_version").toInt(), app::kLineTotalsVersion);
                 EXPECT_EQ(db()->scalar("SELECT count(*) FROM Invoices").toInt(), 0);
                 continue;
             }
-            ASSERT_EQ(f.prompt.shown.size(), 1u) << told.toStdString();
+            ASSERT_EQ(prompt.shown.size(), 1u) << told.toStdString();
             if (closes) {
                 EXPECT_FALSE(f.state.gDatabase);
                 EXPECT_TRUE(told.contains("Another program has been writing to the file for over")) << told.toStdString();
