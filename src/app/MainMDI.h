@@ -92,7 +92,7 @@ public:
     // database error in it is the step's to handle.
     struct StartupStep {
         QString waits;     // "removes …"
-        QString skipped;   // "… were not removed: …"
+        QString skipped;   // "… have not been removed: they are removed at a later start."
         std::function<void(AppState&)> run;
     };
     void addStartupStep(StartupStep step) { startupSteps_.push_back(std::move(step)); }

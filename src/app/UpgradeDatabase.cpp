@@ -55,7 +55,6 @@ UpgradeResult UpgradeDatabase(AppState& state, StartWait::Step* wait)
         state.gDatabase->createMissingColumns();
         // An older file's items are restated once, the box showing how far.
         if (itemTotalsDue(*state.gDatabase)) {
-            showBox();
             frmUpdating& box = showBox();
             restateItemTotals(*state.gDatabase, [&box](qint64 done, qint64 total) { box.showProgress(done, total); });
         } else {
