@@ -14,7 +14,7 @@ const QString kDatabaseName = "Dictalyne.mdb";
 DatabaseFolder chooseDatabaseFolder(const QString& programFolder, bool programFolderWritable,
                                     const QString& dataFolder)
 {
-    if (programFolderWritable) return {programFolder, {}, {}};
+    if (programFolderWritable) return {programFolder, {}, {}, {}};
     const QString shown = QDir::toNativeSeparators(programFolder);
     const QString database = QDir(dataFolder).filePath(kDatabaseName);
     if (QFileInfo::exists(QDir(programFolder).filePath(kDatabaseName))) {
@@ -32,6 +32,7 @@ DatabaseFolder chooseDatabaseFolder(const QString& programFolder, bool programFo
                       "write it and its files), or copy the whole folder to one you can write to and start "
                       "Dictalyne from there."
                     + earlier + "\n\nDictalyne will close.",
+                {},
                 {}};
     }
     QDir().mkpath(dataFolder);
@@ -39,15 +40,16 @@ DatabaseFolder chooseDatabaseFolder(const QString& programFolder, bool programFo
     // share, is not the one in use.
     const QString inUse = "In use: your own database " + QDir::toNativeSeparators(database)
                           + " (the program folder cannot be written)";
+    const QString inUseFolder = QDir::toNativeSeparators(database.chopped(kDatabaseName.size() + 1));
     // Told when the database there is made: afterwards it is the user's own.
-    if (QFileInfo::exists(database)) return {dataFolder, {}, inUse};
+    if (QFileInfo::exists(database)) return {dataFolder, {}, inUse, inUseFolder};
     return {dataFolder, "Dictalyne cannot write in its program folder\n" + shown
                             + "\nand there is no database there, so it keeps its database in your own data folder:\n"
                             + QDir::toNativeSeparators(database)
                             + "\n\nA new, empty database is made there now. Other users of this computer and other "
                               "workstations do not share it: to share one database, start Dictalyne from a folder "
                               "every user can write to.",
-            inUse};
+            inUse, inUseFolder};
 }
 
 bool canWriteIn(const QString& folder)

@@ -15,6 +15,9 @@ struct DatabaseFolder {
     // The line every start shows while the program runs on a database other
     // than its program folder's, naming it; empty for the program folder's.
     QString inUse;
+    // The part of `inUse` that may be shortened where it is shown too
+    // narrow: the folder, never the file's name.
+    QString inUseFolder;
 };
 
 // `programFolderWritable` is asked of the folder by `canWriteIn` in the

@@ -57,6 +57,54 @@ namespace {
 using data::keys::kOptions;
 using data::keys::kProgramSection;
 
+// A panel of the status bar. Its text shows whole where it fits; where it
+// does not, the part given as the one that may be shortened (a folder) is
+// shortened in its middle, so that what follows it (a file's name) still
+// shows whole. The whole text is then the panel's tip.
+class StatusPanel : public QLabel {
+public:
+    using QLabel::QLabel;
+    void setWholeText(const QString& text, const QString& shortenable)
+    {
+        whole_ = text;
+        shortenable_ = text.contains(shortenable) ? shortenable : QString();
+        fit();
+    }
+    const QString& wholeText() const { return whole_; }
+
+protected:
+    void resizeEvent(QResizeEvent* e) override
+    {
+        QLabel::resizeEvent(e);
+        fit();
+    }
+
+private:
+    void fit()
+    {
+        const QFontMetrics fm(font());
+        const int room = contentsRect().width() - 2 * margin();
+        QString shown = whole_;
+        if (!shortenable_.isEmpty() && fm.horizontalAdvance(whole_) > room) {
+            const qsizetype at = whole_.indexOf(shortenable_);
+            const QString before = whole_.left(at), after = whole_.mid(at + shortenable_.size());
+            const QString ellipsis(QChar(0x2026));
+            const int left = room - fm.horizontalAdvance(before + after);
+            const QString part = fm.horizontalAdvance(ellipsis) < left
+                                     ? fm.elidedText(shortenable_, Qt::ElideMiddle, left)
+                                     : ellipsis;
+            // Where even the whole folder shortened leaves too little room,
+            // the end of the text gives way, and says so.
+            shown = fm.elidedText(before + part + after, Qt::ElideRight, room);
+        }
+        if (shown != text()) QLabel::setText(shown);
+        setToolTip(shown == whole_ ? QString() : whole_);
+    }
+
+    QString whole_;
+    QString shortenable_;
+};
+
 // Whether the focus is in the screen in front, other than `chosen`: a box
 // being typed in there is left before another screen comes over it.
 bool typingInFront(QMdiArea* area, QMdiSubWindow* chosen = nullptr)
@@ -364,11 +412,15 @@ void MainMDI::buildStatusBar()
     bar->setSizeGripEnabled(true);
     const int widths[3] = {7339, 1500, 3001};
     for (int i = 0; i < 3; ++i) {
-        auto* l = new QLabel(bar);
+        auto* l = new StatusPanel(bar);
         l->setObjectName(QString("StatusBar1Panel%1").arg(i + 1));
         l->setFrameShape(QFrame::Panel);
         l->setFrameShadow(QFrame::Sunken);
-        l->setMinimumWidth(twipsToPixels(widths[i]));
+        // The first panel takes the room the other two leave. Its own width
+        // and theirs, with the bar's margins and its size grip, are more than
+        // a window of the first size has: held to it, the first panel ran on
+        // under the second, which hid the end of its text.
+        l->setMinimumWidth(i == 0 ? 0 : twipsToPixels(widths[i]));
         l->setContentsMargins(4, 0, 4, 0);
         panels_[i] = l;
         bar->addPermanentWidget(l, i == 0 ? 1 : 0);
@@ -428,14 +480,14 @@ void MainMDI::showStatusMessage(const QString& text)
     panels_[0]->repaint();
 }
 
-void MainMDI::setStatusPanel(int panel, const QString& text)
+void MainMDI::setStatusPanel(int panel, const QString& text, const QString& shortenable)
 {
-    if (panel >= 1 && panel <= 3) panels_[panel - 1]->setText(text);
+    if (panel >= 1 && panel <= 3) static_cast<StatusPanel*>(panels_[panel - 1])->setWholeText(text, shortenable);
 }
 
 QString MainMDI::statusPanel(int panel) const
 {
-    return panel >= 1 && panel <= 3 ? panels_[panel - 1]->text() : QString();
+    return panel >= 1 && panel <= 3 ? static_cast<StatusPanel*>(panels_[panel - 1])->wholeText() : QString();
 }
 
 QString MainMDI::todaysDateText() const
@@ -443,12 +495,12 @@ QString MainMDI::todaysDateText() const
     return "Today's Date is: " + ui::dateText(QDate::currentDate());
 }
 
-bool MainMDI::openDatabase(QString* why, int* failure)
+bool MainMDI::openDatabase(QString* why, int* failure, const std::function<bool()>& busyWaiting)
 {
     const QString path = state_.databasePath();
     *failure = 0;
     try {
-        auto db = data::Database::open(path);
+        auto db = data::Database::open(path, true, busyWaiting);
         // A file the system keeps read-only opens for reading only; the
         // program must be able to write, so that counts as a failure here.
         if (sqlite3_db_readonly(db->handle(), "main") == 1
@@ -509,13 +561,28 @@ bool MainMDI::Load()
         return false;
     }
     for (const auto& step : beforeOpenSteps_) step(state_);
+    // Another program holding the file makes each step below that needs it
+    // wait: the user is told at once what waits, and the wait has an end.
+    const StartWait startWait(startWriteWaitMs_);
+    const auto keptBusy = [&](const QString& couldNot) {
+        return QString("Another program has been writing to the file for over %1 seconds, so Dictalyne could not %2. "
+                       "Start Dictalyne again when that program has finished with the file.")
+            .arg(startWriteWaitMs_ / 1000)
+            .arg(couldNot);
+    };
     // 1-3: open the database; a failure is retried once after the file's
     // read-only attribute is cleared.
     QString why;
     int failure = 0;
-    bool opened = openDatabase(&why, &failure);
+    bool opened = false;
+    {
+        StartWait::Step opening(startWait, "opens it");
+        opened = openDatabase(&why, &failure, opening.busyWaiting());
+        if (opening.ranOut()) why = keptBusy("open it");
+    }
     setStatusPanel(3, todaysDateText());
-    if (!opened) {
+    // A file kept busy has had its whole wait: a second would only double it.
+    if (!opened && failure != data::err::Locked) {
         state_.gDatabase.reset();
         const QString path = state_.databasePath();
         if (QFile::exists(path))
@@ -551,17 +618,24 @@ bool MainMDI::Load()
     // background: a large file's start does not wait for it, and what it
     // finds is told as soon as it is known.
     const data::FileCheck check = data::checkStructure(*state_.gDatabase);
-    const UpgradeResult upgrade = UpgradeDatabase(state_, &startWriteWait_);
+    UpgradeResult upgrade;
+    {
+        StartWait::Step upgrading(startWait, "brings it up to date");
+        upgrade = UpgradeDatabase(state_, &upgrading);
+    }
     // The file this version has not brought up to date is not worked on: a
     // table or column it lacks would fail the screens' saves one by one.
     if (upgrade.busy) {
-        why = QString("Another program has been writing to the file for over %1 seconds, so Dictalyne could not bring "
-                      "it up to date. Start Dictalyne again when that program has finished with the file.")
-                  .arg(startWriteWait_.limitMs / 1000);
+        why = keptBusy("bring it up to date");
         if (state_.prompt) state_.prompt->error(told() + "\n\nThe program will close.");
         state_.gDatabase.reset();
         return false;
     }
+    // Tables built anew are told though nothing failed: a table of a file
+    // that has been in use goes missing only with its records (a damaged or
+    // half-copied file), and the user must learn that they are gone, not
+    // find empty lists. A file older than those tables gains them told the
+    // same way, as tables that are new and empty.
     if (const QString told = check.describe(upgrade.built); !told.isEmpty() && state_.prompt)
         state_.prompt->error(told);
     state_.damageTold = check.unreadableTables;
@@ -583,7 +657,25 @@ bool MainMDI::Load()
     // 8-9: this workstation's identities, before any screen shows a row.
     if (state_.identity.workstationId.isEmpty()) state_.identity.workstationId = platform::workstationId();
     if (state_.identity.computerName.isEmpty()) state_.identity.computerName = platform::computerName();
-    for (const auto& step : startupSteps_) step(state_);
+    for (const StartupStep& step : startupSteps_) {
+        QString leftUndone;
+        {
+            StartWait::Step during(startWait, step.waits);
+            during.waitOn(*state_.gDatabase);
+            try {
+                step.run(state_);
+            } catch (const data::DbError& e) {
+                // The step is left undone and the start goes on: it is done at a later start.
+                leftUndone = (during.ranOut() ? QString("Another program has been writing to the database file for "
+                                                        "over %1 seconds.")
+                                                    .arg(startWriteWaitMs_ / 1000)
+                                              : "The database file could not be written: " + e.text())
+                             + "\n\n" + step.skipped;
+            }
+        }
+        // Told once the wait box is gone.
+        if (!leftUndone.isEmpty() && state_.prompt) state_.prompt->error(leftUndone);
+    }
 
     // 10-11: the Selection Menu, then the Main Screen, which ends active.
     screens_->open(screens::frmWelcome);

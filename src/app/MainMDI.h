@@ -84,8 +84,18 @@ public:
     reports::ReportRunner& reportRunner() { return *runner_; }
     // A feature's own step of the start-up, run once the database is open and
     // the workstation's identities are known, before any screen shows a row.
-    // A database error in it is the step's to handle.
-    void addStartupStep(std::function<void(AppState&)> step) { startupSteps_.push_back(std::move(step)); }
+    // While another program holds the file, the step's statements wait as
+    // the start's do: the wait box says at once that the file is busy and
+    // that Dictalyne waits "before it " + `waits`; a wait that runs out fails
+    // the step with err::Locked, and the start goes on after telling
+    // `skipped` (what is left undone and when it is done). Any other
+    // database error in it is the step's to handle.
+    struct StartupStep {
+        QString waits;     // "removes …"
+        QString skipped;   // "… have not been removed: they are removed at a later start."
+        std::function<void(AppState&)> run;
+    };
+    void addStartupStep(StartupStep step) { startupSteps_.push_back(std::move(step)); }
     // A feature's step on the database file as the last session left it, run
     // before this start opens it: the start itself may write to the file (a
     // column added, an older file's rows restated), and what such a step judges
@@ -101,7 +111,7 @@ public:
         unreadableFileStep_ = std::move(step);
     }
     // How long the start waits for another program's write to the file to end.
-    void setStartWriteWait(int ms) { startWriteWait_.limitMs = ms; }
+    void setStartWriteWait(int ms) { startWriteWaitMs_ = ms; }
     // --- ScreenServices ---
     bool previewReport(const ReportRequest& request, QString* error) override;
     bool showHelp(int context) override;
@@ -126,8 +136,10 @@ public:
 
     // --- status bar (panels 1 to 3) ---
     void showStatusMessage(const QString& text);     // panel 1, redrawn at once
-    void setStatusPanel(int panel, const QString& text);
-    QString statusPanel(int panel) const;
+    // `shortenable`, a part of `text` (a folder), is shortened in its middle
+    // where the panel is too narrow for the whole text; the rest stays whole.
+    void setStatusPanel(int panel, const QString& text, const QString& shortenable = QString());
+    QString statusPanel(int panel) const;   // the whole text
     QString todaysDateText() const;
 
     // The user closes the screen of that name by itself (its close box,
@@ -198,7 +210,7 @@ private:
     bool settleWorkOn(const std::function<bool(const QString& name)>& closing, const StayingOpen& staying = {});
     bool mayAsk_ = true;
     // `failure`: the engine-style number of why it could not (0 for a read-only file).
-    bool openDatabase(QString* why, int* failure);
+    bool openDatabase(QString* why, int* failure, const std::function<bool()>& busyWaiting = {});
     void placeOnceFramed();
     // The title names the screen in front: a screen left maximised behind it
     // does not keep its caption there.
@@ -214,10 +226,10 @@ private:
     std::optional<Placement> restored_;   // the stored placement the window was given at load
     QRect placedAt_;                      // where that placement put it (frame position, client size)
     bool placedFramed_ = false;           // placed again once the window manager framed it
-    std::vector<std::function<void(AppState&)>> startupSteps_;
+    std::vector<StartupStep> startupSteps_;
     std::vector<std::function<void(AppState&)>> beforeOpenSteps_;
     std::function<bool(AppState&, const QString&)> unreadableFileStep_;
-    WriteWait startWriteWait_;
+    int startWriteWaitMs_ = 30000;
     reports::ReportRunner* runner_;
     std::map<QString, std::function<void(const ReportRequest&)>> layouts_;
     std::unique_ptr<data::FileUse> programCopy_;   // this copy's mark on the file for its computer

@@ -5,69 +5,39 @@
 #include "data/Catalogue.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <memory>
-#include <optional>
 
 namespace app {
 
-namespace {
-
-// Gives the handle its plain wait for a busy file back when the upgrade ends.
-class PlainWaitAfter {
-public:
-    explicit PlainWaitAfter(std::shared_ptr<data::Database> db) : db_(std::move(db)), ms_(db_->busyWait()) {}
-    ~PlainWaitAfter() { db_->setBusyWait(ms_); }
-    PlainWaitAfter(const PlainWaitAfter&) = delete;
-    PlainWaitAfter& operator=(const PlainWaitAfter&) = delete;
-
-private:
-    std::shared_ptr<data::Database> db_;
-    int ms_;
-};
-
-} // namespace
-
-UpgradeResult UpgradeDatabase(AppState& state, const WriteWait* wait)
+UpgradeResult UpgradeDatabase(AppState& state, StartWait::Step* wait)
 {
     UpgradeResult r;
     // A new connection replaces the one held; when the file cannot be opened
     // the handle keeps what it had.
     try {
-        state.gDatabase = data::Database::open(state.databasePath());
+        state.gDatabase = data::Database::open(state.databasePath(), true,
+                                               wait ? wait->busyWaiting() : std::function<bool()>());
     } catch (const data::DbError& e) {
         r.error = e.text();
+        r.busy = e.number() == data::err::Locked && wait && wait->ranOut();
     }
     if (!state.gDatabase) return r;
     r.opened = r.error.isEmpty();
 
-    std::unique_ptr<frmUpdating> box;
-    const auto showBox = [&box] {
-        if (box) return;
-        box = std::make_unique<frmUpdating>();
-        box->show();
-        box->repaint();
-        QCoreApplication::processEvents();
-    };
     // Another program writing to the file holds it for as long as it writes:
     // the user learns at once why the start waits, and the wait has an end.
-    QElapsedTimer waiting;
-    std::optional<PlainWaitAfter> plainWaitAfter;
-    if (wait) {
-        plainWaitAfter.emplace(state.gDatabase);
-        state.gDatabase->setBusyWaiting([&, wait] {
-            if (!waiting.isValid()) {
-                waiting.start();
-                showBox();
-                box->showWaiting(QString("Another program is writing to the database file. Dictalyne waits for it "
-                                         "to finish (at most %1 seconds).")
-                                     .arg(wait->limitMs / 1000));
-            }
-            if (waiting.elapsed() >= wait->limitMs) return false;
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-            return true;
-        });
-    }
+    std::unique_ptr<frmUpdating> ownBox;
+    const auto showBox = [&]() -> frmUpdating& {
+        if (wait) return wait->box();
+        if (!ownBox) {
+            ownBox = std::make_unique<frmUpdating>();
+            ownBox->show();
+            ownBox->repaint();
+            QCoreApplication::processEvents();
+        }
+        return *ownBox;
+    };
+    if (wait) wait->waitOn(*state.gDatabase);
 
     try {
         const QStringList present = state.gDatabase->tableNames();
@@ -85,14 +55,14 @@ UpgradeResult UpgradeDatabase(AppState& state, const WriteWait* wait)
         state.gDatabase->createMissingColumns();
         // An older file's items are restated once, the box showing how far.
         if (itemTotalsDue(*state.gDatabase)) {
-            showBox();
-            restateItemTotals(*state.gDatabase, [&box](qint64 done, qint64 total) { box->showProgress(done, total); });
+            frmUpdating& box = showBox();
+            restateItemTotals(*state.gDatabase, [&box](qint64 done, qint64 total) { box.showProgress(done, total); });
         } else {
             restateItemTotals(*state.gDatabase);
         }
     } catch (const data::DbError& e) {
         r.error = e.text();
-        r.busy = e.number() == data::err::Locked && waiting.isValid();
+        r.busy = e.number() == data::err::Locked && wait && wait->ranOut();
     }
     try {
         if (r.error.isEmpty()) state.gDatabase->createMissingIndexes();

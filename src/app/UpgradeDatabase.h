@@ -3,6 +3,7 @@
 // file lacks, showing the "Updating Records" box meanwhile. Called at
 // start-up and by the restore right after a backup was copied back.
 #include "app/AppState.h"
+#include "app/StartWait.h"
 
 #include <QStringList>
 
@@ -17,13 +18,10 @@ struct UpgradeResult {
     bool busy = false;         // another program's write kept the file past the whole wait
 };
 
-// How the start waits while another program writes to the file: the wait box
-// says so at once, and the wait ends after `limitMs`. Without it a busy file
-// is waited for as every statement waits (Database::kBusyWaitMs), unseen.
-struct WriteWait {
-    int limitMs = 30000;
-};
-
-UpgradeResult UpgradeDatabase(AppState& state, const WriteWait* wait = nullptr);
+// `wait`: the start's step that brings the file up to date, whose wait for a
+// file another program holds is told at once and has an end (see StartWait).
+// Without it a busy file is waited for as every statement waits
+// (Database::kBusyWaitMs), unseen.
+UpgradeResult UpgradeDatabase(AppState& state, StartWait::Step* wait = nullptr);
 
 } // namespace app

@@ -41,6 +41,7 @@ frmUpdating::frmUpdating(QWidget* parent)
     lblWaiting = new QLabel(this);
     lblWaiting->setObjectName("lblWaiting");
     lblWaiting->setWordWrap(true);
+    lblWaiting->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     lblWaiting->setGeometry(ui::twipRect(240, 900, 3000, 720));
     lblWaiting->hide();
 
@@ -66,11 +67,13 @@ void frmUpdating::showProgress(qint64 done, qint64 total)
 void frmUpdating::showWaiting(const QString& text)
 {
     lblWaiting->setText(text);
-    if (!lblWaiting->isVisible()) {
-        setFixedSize(ui::tw(3480), ui::tw(1800));
-        lblWaiting->show();
-        ui::centreOnScreen(this);
-    }
+    // The box grows to hold every line of the text under the dots, with the
+    // margin the dots have above them, and stands in the middle of the
+    // screen again at its new size.
+    lblWaiting->resize(lblWaiting->width(), lblWaiting->heightForWidth(lblWaiting->width()));
+    setFixedSize(width(), lblWaiting->geometry().bottom() + 1 + lblStatus->y());
+    lblWaiting->show();
+    ui::centreOnScreen(this);
     repaint();
 }
 

@@ -238,7 +238,7 @@ QString buildingName(const QString& path)
 }
 } // namespace
 
-std::shared_ptr<Database> Database::open(const QString& path, bool create)
+std::shared_ptr<Database> Database::open(const QString& path, bool create, const std::function<bool()>& busyWaiting)
 {
     QFileInfo fi(path);
     if (!fi.exists()) {
@@ -266,10 +266,11 @@ std::shared_ptr<Database> Database::open(const QString& path, bool create)
     } else if (!fi.isReadable()) {
         throw DbError(err::PermissionDenied, "Permission denied: " + path);
     }
-    return openFile(path, false);
+    return openFile(path, false, busyWaiting);
 }
 
-std::shared_ptr<Database> Database::openFile(const QString& path, bool building)
+std::shared_ptr<Database> Database::openFile(const QString& path, bool building,
+                                             const std::function<bool()>& busyWaiting)
 {
     // While upkeep has the file (a restore or compaction replacing it) no
     // handle may open it: it would write to a file about to be replaced.
@@ -302,7 +303,8 @@ std::shared_ptr<Database> Database::openFile(const QString& path, bool building)
     // A file that is not a database fails on its first read: find that now.
     QStringList tables;
     try {
-        d->setBusyWait(kBusyWaitMs);
+        if (busyWaiting) d->setBusyWaiting(busyWaiting);
+        else d->setBusyWait(kBusyWaitMs);
         // Every page is checked as it is read: a page whose list of rows
         // points outside it fails its read, where the engine would otherwise
         // hand back rows made of whatever bytes lie there, with no error.
@@ -326,6 +328,7 @@ std::shared_ptr<Database> Database::openFile(const QString& path, bool building)
     d->scalar("PRAGMA journal_mode = DELETE");
     d->execute("PRAGMA foreign_keys = OFF");
     if (tables.isEmpty()) d->createMissingTables();
+    d->setBusyWait(kBusyWaitMs);
     return d;
 }
 

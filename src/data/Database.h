@@ -53,7 +53,11 @@ public:
     // every table of the catalogue. Throws DbError: 53 missing file, 70 no
     // permission, 3343 not a database, 3049 a file that holds nothing (empty,
     // or without a table), 3045 taken for upkeep (restore, compact).
-    static std::shared_ptr<Database> open(const QString& path, bool create = true);
+    // `busyWaiting`, when given, is the wait (see setBusyWaiting) of the
+    // opening's own reads while another handle holds the file; the handle
+    // has the plain wait afterwards.
+    static std::shared_ptr<Database> open(const QString& path, bool create = true,
+                                          const std::function<bool()>& busyWaiting = {});
     ~Database();
 
     const QString& path() const { return path_; }
@@ -168,7 +172,8 @@ public:
 private:
     Database(sqlite3* db, QString path);
     // Opens a file that exists, or, `building`, makes one with every table.
-    static std::shared_ptr<Database> openFile(const QString& path, bool building);
+    static std::shared_ptr<Database> openFile(const QString& path, bool building,
+                                              const std::function<bool()>& busyWaiting = {});
     QVariant setForAWhile(const char* pragma, const std::function<QString(qint64)>& wanted);
     void restoreAfterAWhile(const char* pragma, const QString& value);
     std::unique_ptr<FileUse> use_;      // held for as long as the handle is open

@@ -712,24 +712,31 @@ int InvoicePosting::clearCutOffAdds(Database& db, const QString& computerName)
 {
     const InvoiceTables t = InvoiceTables::current();
     const QString unposted = quoteName(unpostedTable());
-    Database::Transaction tx(db);
     // Never saved: the row still has no client (a save always stores the
     // screen's client; the counting run writes its client with the row).
-    const auto rows = db.rows(QString("SELECT u.[Invoice Index] FROM %1 u JOIN %2 i ON i.[Index] = u.[Invoice Index] "
-                                      "WHERE u.[Computer Name] = ? AND i.[Client Name] IS NULL")
-                                  .arg(unposted, quoteName(t.invoices)),
-                              {computerName});
+    const QString cutOff = QString("SELECT u.[Invoice Index] FROM %1 u JOIN %2 i ON i.[Index] = u.[Invoice Index] "
+                                   "WHERE u.[Computer Name] = ? AND i.[Client Name] IS NULL")
+                               .arg(unposted, quoteName(t.invoices));
+    const QString markGone = QString("FROM %1 WHERE [Invoice Index] NOT IN (SELECT [Index] FROM %2)")
+                                 .arg(unposted, quoteName(t.invoices));
+    const QString bookingGone = QString("FROM %1 WHERE [Payment Index] NOT IN (SELECT [Index] FROM %2)")
+                                    .arg(quoteName(paymentBookingsTable()), quoteName(t.payments));
+    // Looked for first without a write: a start with nothing to clear
+    // neither writes nor waits for another program's write to end.
+    if (!db.scalar(cutOff + " LIMIT 1", {computerName}).isValid() && !db.scalar("SELECT 1 " + markGone + " LIMIT 1").isValid()
+        && !db.scalar("SELECT 1 " + bookingGone + " LIMIT 1").isValid())
+        return 0;
+    Database::Transaction tx(db);
+    const auto rows = db.rows(cutOff, {computerName});
     for (const auto& r : rows) {
         db.execute(QString("DELETE FROM %1 WHERE [Invoice Index] = ?").arg(quoteName(t.items)), {r[0]});
         db.execute(QString("DELETE FROM %1 WHERE [Index] = ?").arg(quoteName(t.invoices)), {r[0]});
     }
     // Marks whose invoice is gone (deleted or archived by other means) mean nothing.
-    db.execute(QString("DELETE FROM %1 WHERE [Invoice Index] NOT IN (SELECT [Index] FROM %2)")
-                   .arg(unposted, quoteName(t.invoices)));
+    db.execute("DELETE " + markGone);
     // So do bookings whose payment is gone (an invoice deleted with its
     // payments by an earlier version left them).
-    db.execute(QString("DELETE FROM %1 WHERE [Payment Index] NOT IN (SELECT [Index] FROM %2)")
-                   .arg(quoteName(paymentBookingsTable()), quoteName(t.payments)));
+    db.execute("DELETE " + bookingGone);
     tx.commit();
     return int(rows.size());
 }

@@ -9,14 +9,20 @@ namespace invoices {
 
 void registerInvoiceScreens(app::MainMDI& mdi)
 {
-    mdi.addStartupStep([](app::AppState& state) {
-        try {
-            // An invoice Add that this computer was in when it stopped left its numbered row.
-            InvoicePosting::clearCutOffAdds(*state.gDatabase, state.identity.computerName);
-        } catch (const data::DbError&) {
-            // Cleared on a later start; the row is only an unsaved number meanwhile.
-        }
-    });
+    // An invoice Add that this computer was in when it stopped left its numbered row.
+    mdi.addStartupStep({"removes the unsaved invoices left by an Add cut off when Dictalyne last stopped",
+                        "The unsaved invoices left by an Add cut off when Dictalyne last stopped have not been removed: "
+                        "they are removed at a later start. Until then they show among the invoices, numbered and "
+                        "without a client.",
+                        [](app::AppState& state) {
+                            try {
+                                InvoicePosting::clearCutOffAdds(*state.gDatabase, state.identity.computerName);
+                            } catch (const data::DbError& e) {
+                                // A file kept busy past the start's wait is the start's to tell.
+                                if (e.number() == data::err::Locked) throw;
+                                // Cleared on a later start; the row is only an unsaved number meanwhile.
+                            }
+                        }});
     mdi.registerScreen(app::screens::frmInvoice,
                        [](app::MainMDI& m) { return new frmInvoice(m.state(), InvoiceTables::current()); },
                        "invoiceWindow");

@@ -411,9 +411,12 @@ void registerUpkeepDialogs(app::MainMDI& mdi)
         if (restored) *restoredAtStart = true;
         return restored;
     });
-    mdi.addStartupStep([restoredAtStart](app::AppState& state) {
-        if (std::exchange(*restoredAtStart, false)) clearTicksOfTheBackup(state);
-    });
+    mdi.addStartupStep({"unticks the rows the restored backup had ticked",
+                        "The rows this workstation had ticked in its lists when the backup was made are still ticked: "
+                        "Utilities, Unlock All Records unticks them.",
+                        [restoredAtStart](app::AppState& state) {
+                            if (std::exchange(*restoredAtStart, false)) clearTicksOfTheBackup(state);
+                        }});
     mdi.addBeforeOpenStep([restoredAtStart](app::AppState& state) {
         if (tellUnfinishedRestore(state)) *restoredAtStart = true;
     });

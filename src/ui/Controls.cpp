@@ -435,11 +435,17 @@ void useScreenFont(QWidget* w)
 }
 
 namespace {
+const QString kScreenCentre = QStringLiteral("dictalyneScreenCentre");
+
 // Places its window in the middle of the screen each time the program shows
 // it, once its size is final: some dialogs set their size in their load step.
 class ScreenCentre : public QObject {
 public:
-    explicit ScreenCentre(QWidget* window) : QObject(window), window_(window) { window->installEventFilter(this); }
+    explicit ScreenCentre(QWidget* window) : QObject(window), window_(window)
+    {
+        setObjectName(kScreenCentre);
+        window->installEventFilter(this);
+    }
     void place() const
     {
         const QWidget* from = window_->parentWidget() ? window_->parentWidget()->window() : nullptr;
@@ -463,9 +469,10 @@ private:
 
 void centreOnScreen(QWidget* dialog)
 {
-    // One keeper a window: a dialog class and its base may both ask.
-    if (dialog->property("dictalyneScreenCentre").toBool()) return;
-    dialog->setProperty("dictalyneScreenCentre", true);
+    // One keeper a window: a dialog class and its base may both ask, and a
+    // window whose size changed while shown asks again to be placed anew.
+    if (auto* keeper = dialog->findChild<QObject*>(kScreenCentre, Qt::FindDirectChildrenOnly))
+        return static_cast<ScreenCentre*>(keeper)->place();
     (new ScreenCentre(dialog))->place();
 }
 

@@ -125,7 +125,8 @@ void useScreenFont(QWidget* w);
 // Puts a window in the middle of the screen it opens on (the screen of the
 // window it is opened from), now and each time the program shows it, where a
 // dialog would otherwise open over the middle of that window. ui::Dialog asks
-// for it; a window that is no dialog asks itself.
+// for it; a window that is no dialog asks itself. Asked again, it places the
+// window anew at once (its size changed while it was shown).
 void centreOnScreen(QWidget* dialog);
 
 } // namespace ui

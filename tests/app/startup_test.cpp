@@ -1,17 +1,26 @@
 #include "AppFixture.h"
 
+#include "app/DatabaseFolder.h"
 #include "app/ItemTotalsUpgrade.h"
 #include "app/MainMDI.h"
+#include "app/StartWait.h"
 #include "app/frmUpdating.h"
 #include "app/frmWelcome.h"
 #include "data/FileUse.h"
+#include "invoices/InvoicePosting.h"
+#include "program/ScreenCatalogue.h"
 #include "platform/system/Identity.h"
 #include "support/Regions.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QFileInfo>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWindow>
 #include <QLabel>
+#include <QTest>
 #include <QTimer>
 #include <QCoreApplication>
 #include <QDir>
@@ -322,56 +331,189 @@ TEST(StartUp, ALinkToNoFileOrAFolderInTheFilesPlaceIsToldAsSuch)
     }
 }
 
-// Another program writing to the file when the program starts: the wait box
-// says at once that the file is busy and that the start waits. When the write
-// ends the start goes on and brings the file up to date; when it does not,
-// the start says why and closes, leaving the file as it was.
+namespace {
+// The wait box as the user sees it: every line of what it says whole inside
+// it, and the box in the middle of the screen.
+void expectWholeAndCentred(const app::frmUpdating& box)
+{
+    const QLabel* said = box.lblWaiting;
+    const QRect needed = QFontMetrics(said->font())
+                             .boundingRect(said->contentsRect(), int(said->alignment()) | Qt::TextWordWrap, said->text());
+    EXPECT_TRUE(said->contentsRect().contains(needed))
+        << "the text needs " << needed.height() << " pixels, the label has " << said->contentsRect().height();
+    EXPECT_TRUE(box.rect().contains(said->geometry()))
+        << "the label ends at " << said->geometry().bottom() << ", the box at " << box.rect().bottom();
+    const QPoint middle = QGuiApplication::primaryScreen()->availableGeometry().center();
+    // Within the pixel that halving an even size leaves.
+    const QPoint off = box.frameGeometry().center() - middle;
+    EXPECT_TRUE(std::abs(off.x()) <= 1 && std::abs(off.y()) <= 1)
+        << box.frameGeometry().center().x() << "," << box.frameGeometry().center().y();
+}
+
+// A prompt that notes each message shown while the wait box still stands.
+struct WaitWatchingPrompt : ui::ScriptedPrompt {
+    int overTheWaitBox = 0;
+    ui::Answer message(const ui::Message& m) override
+    {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (qobject_cast<app::frmUpdating*>(w) && w->isVisible()) ++overTheWaitBox;
+        return ScriptedPrompt::message(m);
+    }
+};
+} // namespace
+
+// Another program holding the file when the program starts. A step of the
+// start that needs the file waits, and the wait box says at once that the
+// file is busy and what waits. When the hold ends the step goes on; when it
+// does not, the start says what it could not do: it closes for a file it
+// could not open or bring up to date, and goes on past a step a later start
+// does as well. A start with nothing to write does not wait at all.
 TEST(StartUp, AFileBusyWithAnotherProgramsWriteIsToldAtOnceAndWaitedFor)
 {
-    for (const bool writeEnds : {true, false}) {
-        SCOPED_TRACE(writeEnds ? "the write ends" : "the write goes on");
-        Frame f;
-        data::Database::open(f.env.dbPath());
-        sqlite3* other = nullptr;
-        ASSERT_EQ(sqlite3_open(QFile::encodeName(f.env.dbPath()).constData(), &other), SQLITE_OK);
-        ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
-
-        QString boxSaid;
-        QTimer look;
-        look.setInterval(0);
-        QObject::connect(&look, &QTimer::timeout, [&] {
-            for (QWidget* w : QApplication::topLevelWidgets()) {
-                auto* box = qobject_cast<app::frmUpdating*>(w);
-                if (!box || !box->isVisible() || !box->lblWaiting->isVisible()) continue;
-                boxSaid = box->lblWaiting->text();
-                look.stop();
-                if (writeEnds) sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    enum class File { NeedsUpgrade, UpToDate, WithACutOffAdd };
+    struct Case {
+        const char* name;
+        File file;
+        const char* hold;       // what the other program runs and keeps open
+        const char* waits;      // what the box says waits; nullptr: the start never waits
+        const char* couldNot;   // the start closes saying it could not do this; nullptr: it goes on
+    };
+    const char* writing = "BEGIN IMMEDIATE; INSERT INTO Accounts (Designation) VALUES ('Other program')";
+    const Case cases[] = {
+        {"a file that needs the upgrade", File::NeedsUpgrade, writing, "before it brings it up to date.",
+         "could not bring it up to date"},
+        {"an up-to-date file", File::UpToDate, writing, nullptr, nullptr},
+        {"an up-to-date file with an invoice Add cut off", File::WithACutOffAdd, writing,
+         "before it removes the unsaved invoices left by an Add cut off when Dictalyne last stopped.", nullptr},
+        {"a file locked whole", File::UpToDate, "BEGIN EXCLUSIVE", "before it opens it.", "could not open it"},
+    };
+    for (const Case& c : cases) {
+        for (const bool holdEnds : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (holdEnds ? ", the hold ends" : ", the hold goes on"));
+            Frame f;
+            WaitWatchingPrompt prompt;
+            f.state.prompt = &prompt;
+            qint64 cutOff = 0;
+            {
+                auto db = data::Database::open(f.env.dbPath());
+                if (c.file != File::NeedsUpgrade)
+                    db->execute(QString("PRAGMA user_version = %1").arg(app::kLineTotalsVersion));
+                if (c.file == File::WithACutOffAdd) {
+                    db->execute("INSERT INTO Invoices ([Invoice Number]) VALUES ('00001')");
+                    cutOff = db->lastInsertId();
+                    invoices::InvoicePosting::recordUnposted(*db, cutOff, "ALPHA");
+                }
             }
-        });
-        look.start();
-        app::MainMDI mdi(f.state);
-        mdi.setStartWriteWait(writeEnds ? 60000 : 300);
-        const bool started = mdi.Load();
-        look.stop();
-        if (!writeEnds) sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
-        sqlite3_close(other);
+            sqlite3* other = nullptr;
+            ASSERT_EQ(sqlite3_open(QFile::encodeName(f.env.dbPath()).constData(), &other), SQLITE_OK);
+            ASSERT_EQ(sqlite3_exec(other, c.hold, nullptr, nullptr, nullptr), SQLITE_OK);
 
-        EXPECT_TRUE(boxSaid.contains("Another program is writing to the database file. Dictalyne waits for it"))
-            << boxSaid.toStdString();
-        EXPECT_EQ(started, writeEnds);
-        const auto version = [&] {
-            return data::Database::open(f.env.dbPath())->scalar("PRAGMA user_version").toInt();
-        };
-        if (writeEnds) {
-            EXPECT_TRUE(f.prompt.shown.empty()) << f.prompt.texts().join("|").toStdString();
-            EXPECT_EQ(version(), app::kLineTotalsVersion);
-            continue;
+            QString boxSaid;
+            QTimer look;
+            look.setInterval(0);
+            QObject::connect(&look, &QTimer::timeout, [&] {
+                for (QWidget* w : QApplication::topLevelWidgets()) {
+                    auto* box = qobject_cast<app::frmUpdating*>(w);
+                    if (!box || !box->isVisible() || !box->lblWaiting->isVisible()) continue;
+                    boxSaid = box->lblWaiting->text();
+                    expectWholeAndCentred(*box);
+                    look.stop();
+                    if (holdEnds) sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+                }
+            });
+            look.start();
+            app::MainMDI mdi(f.state);
+            app::registerProgramScreens(mdi);
+            mdi.setStartWriteWait(holdEnds ? 60000 : 300);
+            const bool started = mdi.Load();
+            look.stop();
+            sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+            sqlite3_close(other);
+            const QString told = prompt.texts().join("|");
+            EXPECT_EQ(prompt.overTheWaitBox, 0) << "a message stood over the wait box";
+
+            if (!c.waits) {
+                EXPECT_EQ(boxSaid, "") << "the start waited for the file";
+                EXPECT_TRUE(started);
+                EXPECT_TRUE(prompt.shown.empty()) << told.toStdString();
+                continue;
+            }
+            EXPECT_TRUE(boxSaid.startsWith("Another program is writing to the database file. Dictalyne waits for it "
+                                           "to finish (at most "))
+                << boxSaid.toStdString();
+            EXPECT_TRUE(boxSaid.endsWith(c.waits)) << boxSaid.toStdString();
+            const bool closes = c.couldNot && !holdEnds;
+            EXPECT_EQ(started, !closes);
+            const auto db = [&] { return data::Database::open(f.env.dbPath()); };
+            if (holdEnds) {
+                EXPECT_TRUE(prompt.shown.empty()) << told.toStdString();
+                EXPECT_EQ(db()->scalar("PRAGMA user_version").toInt(), app::kLineTotalsVersion);
+                EXPECT_EQ(db()->scalar("SELECT count(*) FROM Invoices").toInt(), 0);
+                continue;
+            }
+            ASSERT_EQ(prompt.shown.size(), 1u) << told.toStdString();
+            if (closes) {
+                EXPECT_FALSE(f.state.gDatabase);
+                EXPECT_TRUE(told.contains("Another program has been writing to the file for over")) << told.toStdString();
+                EXPECT_TRUE(told.contains(c.couldNot)) << told.toStdString();
+                EXPECT_TRUE(told.endsWith("The program will close.")) << told.toStdString();
+                if (c.file == File::NeedsUpgrade) EXPECT_EQ(db()->scalar("PRAGMA user_version").toInt(), 0);
+                continue;
+            }
+            // What the start left undone is told, and left for a later start.
+            EXPECT_TRUE(told.startsWith("Another program has been writing to the database file for over"))
+                << told.toStdString();
+            EXPECT_TRUE(told.contains("The unsaved invoices left by an Add cut off when Dictalyne last stopped have "
+                                      "not been removed: they are removed at a later start."))
+                << told.toStdString();
+            EXPECT_TRUE(db()->scalar("SELECT [Index] FROM Invoices WHERE [Index] = ?", {cutOff}).isValid());
         }
-        EXPECT_FALSE(f.state.gDatabase);
-        ASSERT_EQ(f.prompt.shown.size(), 1u) << f.prompt.texts().join("|").toStdString();
-        EXPECT_TRUE(f.prompt.lastText().contains("Another program has been writing to the file"))
-            << f.prompt.lastText().toStdString();
-        EXPECT_TRUE(f.prompt.lastText().endsWith("The program will close.")) << f.prompt.lastText().toStdString();
-        EXPECT_EQ(version(), 0);
     }
+}
+
+// The wait box shows, whole and in the middle of the screen, as soon as a
+// step meets the busy file: before the step has waited at all.
+TEST(StartUp, TheWaitBoxShowsWholeAndCentredBeforeTheWaitBegins)
+{
+    const app::StartWait wait(30000);
+    app::StartWait::Step step(wait, "brings it up to date");
+    const auto waiting = step.busyWaiting();
+    ASSERT_TRUE(waiting());   // the engine's first ask, before any pause
+    app::frmUpdating* box = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* b = qobject_cast<app::frmUpdating*>(w); b && b->isVisible()) box = b;
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->windowHandle() && box->windowHandle()->isExposed());
+    EXPECT_TRUE(box->lblWaiting->isVisible());
+    EXPECT_EQ(box->lblWaiting->text(), step.waitingText());
+    expectWholeAndCentred(*box);
+}
+
+// The status bar names the user's own database at every start where the
+// program folder cannot be written. At the window's first size, beside the
+// invoice run's count of files, the file's name shows whole: a long folder
+// is shortened in its middle instead, and the whole line is the panel's tip.
+TEST(StartUp, TheDatabaseInUseShowsItsFileNameWholeInTheStatusBar)
+{
+    Frame f;
+    const QString data = f.env.folder() + "/home of a user with a long name/.local/share/Dictalyne/Dictalyne data";
+    const app::DatabaseFolder where = app::chooseDatabaseFolder(f.env.folder() + "/program", false, data);
+    ASSERT_EQ(where.folder, data);
+    f.state.programFolder = where.folder;
+    app::MainMDI mdi(f.state);
+    ASSERT_TRUE(mdi.Load());
+    mdi.setStatusPanel(1, where.inUse, where.inUseFolder);
+    mdi.setStatusPanel(2, "0 Files");
+    mdi.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&mdi));
+    const auto* panel = mdi.findChild<QLabel*>("StatusBar1Panel1");
+    const auto* files = mdi.findChild<QLabel*>("StatusBar1Panel2");
+    ASSERT_TRUE(panel && files);
+    const QString shown = panel->text();
+    EXPECT_TRUE(shown.startsWith("In use: your own database ")) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QDir::separator() + QString("Dictalyne.mdb"))) << shown.toStdString();
+    EXPECT_LE(QFontMetrics(panel->font()).horizontalAdvance(shown), panel->contentsRect().width()) << shown.toStdString();
+    EXPECT_LT(panel->geometry().right(), files->geometry().left());
+    EXPECT_EQ(mdi.statusPanel(1), where.inUse);
+    EXPECT_EQ(panel->toolTip(), where.inUse);
 }
