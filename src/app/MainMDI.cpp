@@ -154,6 +154,8 @@ struct TypingPlace {
 // Installed after the area, so it sees the key before the area does; the
 // area's own switch would wait for the Ctrl key's release, by when the focus
 // has left the screen it asks about.
+// Ctrl+F6 (Ctrl+Shift+F6) moves the same way on every desktop: Qt leaves that
+// key to the desktop's scheme, and a Linux desktop has none for it.
 class ScreenKeysLeave : public QObject {
 public:
     explicit ScreenKeysLeave(QMdiArea* area) : QObject(area), area_(area) { qApp->installEventFilter(this); }
@@ -161,13 +163,22 @@ public:
 protected:
     bool eventFilter(QObject* o, QEvent* e) override
     {
-        if (e->type() != QEvent::KeyPress || o != QApplication::focusWidget()) return false;
+        if (e->type() != QEvent::KeyPress && e->type() != QEvent::ShortcutOverride) return false;
         const auto* k = static_cast<QKeyEvent*>(e);
-        if (!(k->modifiers() & Qt::ControlModifier) || (k->key() != Qt::Key_Tab && k->key() != Qt::Key_Backtab) ||
-            !typingInFront(area_))
-            return false;
+        const bool tab = k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab;
+        if (!(k->modifiers() & Qt::ControlModifier) || (!tab && k->key() != Qt::Key_F6)) return false;
+        // The key once, where it is pressed: the box being typed in, or the
+        // main window when no control has the focus; a dialog or a menu
+        // keeps its keys.
+        QWidget* at = QApplication::focusWidget() ? QApplication::focusWidget() : area_->window();
+        if (o != at || at->window() != area_->window()) return false;
+        if (tab && !typingInFront(area_)) return false;
+        // No shortcut takes the key meanwhile.
+        e->accept();
+        if (e->type() == QEvent::ShortcutOverride) return true;
         if (!ui::leaveFor(area_)) return true;
-        if (k->key() == Qt::Key_Tab) area_->activateNextSubWindow();
+        if (k->key() == Qt::Key_Tab || (k->key() == Qt::Key_F6 && !(k->modifiers() & Qt::ShiftModifier)))
+            area_->activateNextSubWindow();
         else area_->activatePreviousSubWindow();
         return true;
     }

@@ -3,12 +3,16 @@
 #include "app/MainMDI.h"
 #include "app/WindowPlacement.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QChildEvent>
 #include <QCloseEvent>
 #include <QDialog>
+#include <QKeySequence>
 #include <QLayout>
 #include <QMdiArea>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QScopedValueRollback>
 #include <algorithm>
 #include <exception>
@@ -42,6 +46,13 @@ ScreenWindow::ScreenWindow(QString name, QString placementPrefix, MainMDI& mdi)
 {
     setObjectName(name_ + "Window");
     setAttribute(Qt::WA_DeleteOnClose);
+    // The frame's Close takes Ctrl+F4 on every desktop, and Ctrl+W as well.
+    // Qt gives it the desktop's own close keys, and a Linux desktop's are
+    // Ctrl+W alone; the menu shows the first.
+    const QList<QKeySequence> desktops = QKeySequence::keyBindings(QKeySequence::Close);
+    for (QAction* a : systemMenu() ? systemMenu()->actions() : QList<QAction*>())
+        if (!a->shortcuts().isEmpty() && a->shortcuts() == desktops)
+            a->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_F4), QKeySequence(Qt::CTRL | Qt::Key_W)});
 }
 
 void ScreenWindow::setScreen(QWidget* content)
@@ -74,6 +85,22 @@ void ScreenWindow::closeEvent(QCloseEvent* e)
     inClose_ = false;
     if (!e->isAccepted()) return;
     finishClose();
+}
+
+void ScreenWindow::mousePressEvent(QMouseEvent* e)
+{
+    // The frame presses the title-bar button it last saw the pointer move
+    // onto, and a box shown over it (the close question) makes it forget that
+    // one. Answered with the keyboard, or with the pointer brought back
+    // without a move the frame sees, the next click on the close box would
+    // press nothing: the frame is told where the pointer is first, as a move
+    // there would tell it.
+    if (e->button() == Qt::LeftButton && e->buttons() == Qt::LeftButton) {
+        QMouseEvent at(QEvent::MouseMove, e->position(), e->scenePosition(), e->globalPosition(), Qt::NoButton,
+                       Qt::NoButton, e->modifiers(), e->pointingDevice());
+        QMdiSubWindow::mouseMoveEvent(&at);
+    }
+    QMdiSubWindow::mousePressEvent(e);
 }
 
 void ScreenWindow::finishClose()

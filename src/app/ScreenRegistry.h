@@ -60,6 +60,7 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
     // A screen that closes itself (its own Close button) takes its frame along.
     bool eventFilter(QObject* o, QEvent* e) override;
     // A screen deleted directly, without its close, takes its frame along too.

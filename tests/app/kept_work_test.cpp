@@ -14,6 +14,8 @@
 #include "grids/ListView.h"
 #include "expenditures/GridExpenditures.h"
 #include "maintenance/frmCompactRepair.h"
+#include "support/CloseBox.h"
+#include "support/ModalPrompt.h"
 #include "support/ProgramWindow.h"
 
 #include <QAction>
@@ -321,6 +323,48 @@ TEST(ClosingARecordScreen, AsksAboutItsWorkAndDoesAsAnswered)
                 EXPECT_EQ(rowValue(p, w), answer == Answer::Yes ? w.typed : before);
                 EXPECT_TRUE(rowLock(p, w).isNull());
             }
+}
+
+// One click on the close box, one question, however often the user answers
+// Cancel: each Cancel leaves the screen as it was, with its work and with the
+// focus where the user was typing, and the next click asks again. The boxes
+// are the program's real ones, whose answering gives the focus back.
+TEST(ClosingARecordScreen, EachClickOnItsCloseBoxAsks)
+{
+    for (const Work& w : works()) {
+        SCOPED_TRACE(w.what);
+        testing_support::ModalPrompt modal;   // outlives the program, which may show a box as it goes
+        Program p;
+        p.ws->state.prompt = &modal;
+        app::RecordScreen* screen = startWork(p, w);
+        ASSERT_NE(screen, nullptr);
+        auto* frame = qobject_cast<QMdiSubWindow*>(screen->parentWidget());
+        ASSERT_NE(frame, nullptr);
+        QWidget* typing = QApplication::focusWidget();
+        const QString before = rowValue(p, w);
+        for (int click = 1; click <= 3; ++click) {
+            SCOPED_TRACE("click " + std::to_string(click));
+            modal.clear();
+            modal.answers.push_back(ui::Answer::Cancel);
+            testing_support::clickCloseBox(frame);
+            QCoreApplication::processEvents();
+            ASSERT_EQ(modal.texts().join('|').toStdString(),
+                      QString("Save the changes to %1 before closing?").arg(w.shownAs).toStdString());
+            ASSERT_TRUE(p.mdi->screens().isOpen(w.screen));
+            EXPECT_EQ(p.front(), frame);
+            EXPECT_EQ(QApplication::focusWidget(), typing);
+            expectKept(p, w, screen, before);
+        }
+        // The answer No closes it, dropping the work.
+        modal.clear();
+        modal.answers.push_back(ui::Answer::No);
+        testing_support::clickCloseBox(frame);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(modal.texts().join('|').toStdString(),
+                  QString("Save the changes to %1 before closing?").arg(w.shownAs).toStdString());
+        EXPECT_FALSE(p.mdi->screens().isOpen(w.screen));
+        EXPECT_EQ(rowValue(p, w), before);
+    }
 }
 
 // A screen left with its work under way is closed by the user from another

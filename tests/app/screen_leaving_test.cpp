@@ -1,7 +1,7 @@
 // Leaving a screen for another of the program's screens, and the main window
 // minimised and restored, in the whole program with its own message boxes.
 // A value the box being left refuses keeps the user where they were, however
-// the other screen was chosen (a click, the Screens menu, Ctrl+Tab): told
+// the other screen was chosen (a click, the Screens menu, Ctrl+Tab, Ctrl+F6): told
 // once, the chosen screen stays behind, the focus is back in the box and the
 // edit goes on. A move the box let go of goes on, and the screen left keeps
 // its edit for the user to come back to.
@@ -117,7 +117,8 @@ struct Desk : testing_support::ProgramWindow {
 };
 
 // How the user moves to another screen.
-enum class Move { ScreensMenu, CtrlTab };
+enum class Move { ScreensMenu, CtrlTab, CtrlF6 };
+const char* const kMoves[] = {"Screens menu", "Ctrl+Tab", "Ctrl+F6"};
 
 void move(Desk& d, Move how, const char* command)
 {
@@ -130,7 +131,7 @@ void move(Desk& d, Move how, const char* command)
             return QApplication::focusWidget() ? QApplication::focusWidget() : d.mdi.get();
         };
         QTest::keyPress(focus(), Qt::Key_Control, Qt::ControlModifier);
-        QTest::keyClick(focus(), Qt::Key_Tab, Qt::ControlModifier);
+        QTest::keyClick(focus(), how == Move::CtrlF6 ? Qt::Key_F6 : Qt::Key_Tab, Qt::ControlModifier);
         QTest::keyRelease(focus(), Qt::Key_Control);
     }
     wait();
@@ -538,8 +539,8 @@ TEST(ScreenLeaving, AnAcceptedValueLetsTheMoveGoOnAndTheEditWaits)
 TEST(ScreenLeaving, AfterARefusedValueIsCorrectedTheNextMoveGoesOn)
 {
     testing_support::RegionScope us(QLocale(QLocale::English, QLocale::UnitedStates));
-    for (const Move how : {Move::ScreensMenu, Move::CtrlTab}) {
-        SCOPED_TRACE(how == Move::CtrlTab ? "Ctrl+Tab" : "Screens menu");
+    for (const Move how : {Move::ScreensMenu, Move::CtrlTab, Move::CtrlF6}) {
+        SCOPED_TRACE(kMoves[int(how)]);
         Desk d;
         auto* s = qobject_cast<expenditures::frmExpenditures*>(d.mdi->openScreen(app::screens::frmExpenditures));
         ASSERT_NE(s, nullptr);

@@ -9,6 +9,7 @@
 #include "maintenance/frmCompactRepair.h"
 #include "output/frmPrintPopup.h"
 #include "platform/help/Help.h"
+#include "support/DesktopKeys.h"
 #include "support/FailingStatements.h"
 #include "support/TestEnv.h"
 #include "support/Pictures.h"
@@ -805,6 +806,63 @@ TEST_F(CalendarScreen, TheDayHeadingIsOneBarWithItsWordsClearOfTheDivider)
         const QPoint spot = word->geometry().topRight() + QPoint(-2, word->height() / 2) - heading->pos();
         EXPECT_EQ(bar.pixelColor(spot), navy);
     }
+}
+
+// A day held elsewhere keeps its boxes as they are against every key that
+// edits a box on the user's desktop, those without text of their own too
+// (Shift+Insert pastes everywhere; a Linux desktop adds Ctrl+Shift+Insert,
+// Ctrl+D, Ctrl+K, Ctrl+U and the Paste, Cut and Undo keys): each is told, as
+// a typed letter is, and changes nothing.
+TEST_F(CalendarScreen, EveryEditingKeyOfTheDesktopIsRefusedInADayHeldElsewhere)
+{
+    struct Key {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+        bool linuxOnly = false;   // a key that does nothing on Windows, so nothing to tell there
+    };
+    const Key keys[] = {
+        {"Ctrl+V", Qt::Key_V, Qt::ControlModifier},
+        {"Shift+Insert", Qt::Key_Insert, Qt::ShiftModifier},
+        {"Ctrl+Shift+Insert", Qt::Key_Insert, Qt::ControlModifier | Qt::ShiftModifier, true},
+        {"Paste key", Qt::Key_F18, Qt::NoModifier, true},
+        {"Ctrl+X", Qt::Key_X, Qt::ControlModifier},
+        {"Shift+Delete", Qt::Key_Delete, Qt::ShiftModifier},
+        {"Cut key", Qt::Key_F20, Qt::NoModifier, true},
+        {"Delete", Qt::Key_Delete, Qt::NoModifier},
+        {"Ctrl+D", Qt::Key_D, Qt::ControlModifier},
+        {"Ctrl+K", Qt::Key_K, Qt::ControlModifier},
+        {"Ctrl+U", Qt::Key_U, Qt::ControlModifier},
+        {"Ctrl+Delete", Qt::Key_Delete, Qt::ControlModifier},
+        {"Ctrl+Backspace", Qt::Key_Backspace, Qt::ControlModifier},
+    };
+    Desk a(env, "ALPHA", "1"), b(env, "BETA", "2");
+    a.pick(day);
+    b.pick(day);
+    a.type(18, "Dentist");
+    a.leave(18);
+    a.type(20, "Lunch");   // ALPHA holds the day
+    b.tick();
+    ASSERT_EQ(b.cal->txtCalendar[18]->toPlainText(), "Dentist");
+    QPlainTextEdit* box = b.cal->txtCalendar[18];
+    // A key's meaning is the desktop's as it is pressed.
+    for (const testing_support::KeyScheme& desktop : testing_support::desktopKeySchemes()) {
+        testing_support::KeySchemeScope scheme(desktop.scheme);
+        for (const Key& k : keys) {
+            SCOPED_TRACE(std::string(desktop.desktop) + ", " + k.name);
+            QGuiApplication::clipboard()->setText("Pasted");
+            box->setFocus();
+            box->moveCursor(QTextCursor::End);
+            box->moveCursor(QTextCursor::StartOfLine, QTextCursor::KeepAnchor);   // the text selected
+            b.prompt().clear();
+            QTest::keyClick(box, k.key, k.mods);
+            EXPECT_EQ(box->toPlainText().toStdString(), "Dentist");
+            if (!k.linuxOnly || desktop.scheme != QPlatformTheme::WindowsKeyboardScheme)
+                EXPECT_EQ(b.prompt().lastText().toStdString(), "Record is currently locked by Computer: ALPHA.");
+            if (box->toPlainText() != "Dentist") box->setPlainText("Dentist");
+        }
+    }
+    EXPECT_EQ(b.column(day, "Select").toString(), "ALPHA");
 }
 
 // The red banner of a day held elsewhere lies over some of the day's boxes:

@@ -8,7 +8,11 @@
 // (support/Regions.h). The C library's locale is left as the program leaves
 // it, so whatever of the program still reads the desktop's region through it
 // fails here as it would for a user of that desktop.
+//
+// Every test also has a Linux desktop's keys (support/DesktopKeys.h), not the
+// Windows ones Qt's offscreen platform would answer.
 #include "app/Application.h"
+#include "support/DesktopKeys.h"
 
 #include <QLocale>
 #include <gtest/gtest.h>
@@ -16,6 +20,7 @@
 int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    testing_support::useDesktopKeys();
     app::Application app(argc, argv);
     QApplication::setApplicationName("Dictalyne");
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
