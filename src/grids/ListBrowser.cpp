@@ -57,10 +57,11 @@ constexpr int kCountLeft = 9240;
 constexpr int kCountRight = 10440 + 735;
 // The legend of the grey "!": its start beside the box's picture, the whole
 // sentence. The box is grey on a row held anywhere, by this computer's own
-// edit too, so the sentence names the edit without saying where.
+// edit too, so the sentence names the lock without saying whose. It fills
+// the three lines the screen has for it.
 constexpr const char* kLegendStart = "If Grid Check Box is Grey with";
 constexpr const char* kLegend =
-    "If Grid Check Box is Grey with exclamation mark then the record is being edited or another workstation has "
+    "If Grid Check Box is Grey with exclamation mark then the record is locked or another workstation has "
     "selected it.";
 
 using ui::Hourglass;

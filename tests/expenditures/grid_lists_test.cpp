@@ -195,8 +195,8 @@ TEST_F(InTheMainWindow, RowOnAHeldAccountIsSkippedAndReported)
 }
 
 // A row this computer is editing shows the grey "!" as a row held elsewhere
-// does, and the legend beside the list explains both: it does not tell the
-// user that another workstation has the row. Both expenditures lists alike.
+// does, and the legend beside the list explains both: a locked record, not
+// only one another workstation has. Both expenditures lists alike.
 TEST_F(InTheMainWindow, TheLegendExplainsTheMarkOfAnEditOnThisComputerToo)
 {
     addAccount(file(), "Checking", "Checking", cur("100"));
@@ -223,7 +223,7 @@ TEST_F(InTheMainWindow, TheLegendExplainsTheMarkOfAnEditOnThisComputerToo)
         auto* end = list->findChild<QLabel*>("lblLegend2");
         ASSERT_TRUE(start && end);
         const QString sentence = start->text() + " " + end->text();
-        EXPECT_EQ(sentence, "If Grid Check Box is Grey with exclamation mark then the record is being edited or "
+        EXPECT_EQ(sentence, "If Grid Check Box is Grey with exclamation mark then the record is locked or "
                             "another workstation has selected it.");
         list->cmdClose_Click();
     }

@@ -165,7 +165,7 @@ TEST(ClientsListInTheMainWindow, TheLegendShowsTheGreyBoxWithItsExclamationMark)
     ASSERT_TRUE(before && after);
     // The sentence whole across its two parts.
     EXPECT_EQ(before->text() + " " + after->text(), "If Grid Check Box is Grey with exclamation mark then the record "
-                                                    "is being edited or another workstation has selected it.");
+                                                    "is locked or another workstation has selected it.");
     EXPECT_TRUE(before->text().startsWith("If Grid Check Box"));
     auto* mark = list->findChild<QLabel*>("legendMark");
     ASSERT_TRUE(mark);
