@@ -64,6 +64,11 @@ void frmSettings::Form_Load()
 {
     for (int i = 1; i <= 10; ++i) cboValue->addItem(QString::number(i));
     std::vector<data::Row> rows;
+    // The footnotes box shows and writes the client's `FootNote`, the column
+    // the clients tab saves and the invoice run counts by, so a tick here is
+    // what the next count does. The table's `HeadFooter` is a column of the
+    // shipped file that nothing reads: a box kept there would show one value
+    // while the count used another.
     try {
         rows = state_.gDatabase->rows(
             "SELECT FontBold, FontItalic, FontUnderline, FontName, FontSize, FontCaps, FontSub, FontSuper, "

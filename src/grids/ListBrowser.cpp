@@ -55,6 +55,14 @@ constexpr QSize kDesignedSize(ui::tw(11685), ui::tw(6990));
 // "Total Records:" and its count, from the caption's left to the count's right.
 constexpr int kCountLeft = 9240;
 constexpr int kCountRight = 10440 + 735;
+// The legend of the grey "!": its start beside the box's picture, the whole
+// sentence. The box is grey on a row held anywhere, by this computer's own
+// edit too, so the sentence names the lock without saying whose. It fills
+// the three lines the screen has for it.
+constexpr const char* kLegendStart = "If Grid Check Box is Grey with";
+constexpr const char* kLegend =
+    "If Grid Check Box is Grey with exclamation mark then the record is locked or another workstation has "
+    "selected it.";
 
 using ui::Hourglass;
 
@@ -378,10 +386,10 @@ void ListBrowser::buildControls()
     legendMark->setPixmap(markPicture("!", 15, font()));
     legendMark->setAlignment(Qt::AlignCenter);
     ui::place(legendMark, 120, 6075, 330, 255);
-    auto* legend1 = legend1_ = new QLabel("If Grid Check Box is Grey with", this);
+    auto* legend1 = legend1_ = new QLabel(kLegendStart, this);
     legend1->setObjectName("lblLegend1");
     ui::place(legend1, 450, 6075, 2445, 255);   // beside the box (designed 15 twips over it)
-    auto* legend2 = legend2_ = new QLabel("exclamation mark then another workstation has selected the record.", this);
+    auto* legend2 = legend2_ = new QLabel(QString(kLegend).mid(QString(kLegendStart).size() + 1), this);
     legend2->setObjectName("lblLegend2");
     legend2->setWordWrap(true);
     legend2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -532,13 +540,12 @@ void ListBrowser::fitLegend()
 {
     // The sentence's start beside the box, as many of its words as fit there;
     // the rest wraps below across the sort frame's width, never cut.
-    const QString sentence = "If Grid Check Box is Grey with exclamation mark then another workstation has "
-                             "selected the record.";
+    const QString sentence = kLegend;
     const int beside = ui::tw(2895) - legend1_->x();
     const QFontMetrics fm = legend1_->fontMetrics();
     QStringList start = sentence.split(' ');
     QStringList rest;
-    const int firstLine = int(QString("If Grid Check Box is Grey with").count(' ')) + 1;
+    const int firstLine = int(QString(kLegendStart).count(' ')) + 1;
     while (start.size() > firstLine) rest.prepend(start.takeLast());
     while (start.size() > 1 && fm.horizontalAdvance(start.join(' ')) + 2 > beside) rest.prepend(start.takeLast());
     legend1_->setText(start.join(' '));

@@ -264,6 +264,13 @@ ListEngine::SortResult ListEngine::sort(const QString& column, bool descending, 
     SortOrder next{column, descending, false};
     if (numericChosen && sortTypeOf(column) == SortType::String) {
         if (count() > 4000) {
+            // The question users know, in its words, when the list as it
+            // stands holds more than 4000 rows and the column sorts as text
+            // (any but a date or number column, amounts included). Its
+            // "several minutes" no longer holds: the numbers are worked out
+            // by the one query that orders the list and nothing is written,
+            // so the sort takes about as long as a text sort of the same
+            // list. No leaves the order as it was.
             const ui::Message q{"Sorting the selected column as a numerical value may take several minutes to "
                                  "complete.  Do you wish to proceed?",
                                  "Dictalyne Check", ui::Buttons::YesNo, ui::Icon::Warning, ui::Answer::No};

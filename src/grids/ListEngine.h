@@ -112,7 +112,8 @@ public:
     enum class SortResult { Sorted, NoColumn, Declined, Failed };
     // `numericChosen`: the "Numeric Sort" option: the list is ordered by the
     // number of each row's digits (every row, whoever holds it), which the
-    // ToNumber cell then shows. More than 4000 rows ask first.
+    // ToNumber cell then shows; no row is written. Over more than 4000 rows
+    // of a column that sorts as text it asks first (Declined: the order stays).
     SortResult sort(const QString& column, bool descending, bool numericChosen);
     // "Sum = ..." over every row of the list.
     QString sumText(const QString& column);

@@ -7,6 +7,8 @@
 #include <QBrush>
 #include <QColor>
 #include <QFont>
+#include <QFontMetricsF>
+#include <QHash>
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPrinter>
@@ -21,17 +23,60 @@ constexpr int kRowTwips = 245;
 const QColor kHeaderShade(224, 224, 224);
 const QColor kRuleColour(192, 192, 192);
 
-// The width column c's texts take to show whole in `f`, the cell's margins
-// included, on the page's rows (the header row with them); 0 for a column
-// that does not print (hidden, or the mark's sliver).
-QList<double> wholeWidths(QPainter& p, const QList<QStringList>& rows, const QList<double>& widths, const QFont& f)
+// A page's cells measured once each in the table's type: what each text
+// takes, whether it prints as a figure, and from them what each column takes
+// to show its texts whole, the cell's margins included.
+struct PageMeasure {
+    QList<QList<double>> text;     // [row][column]: the width of the cell's text; -1 where not measured
+    QList<QList<bool>> figure;     // [row][column]: a record's cell that prints as a figure (never cut)
+    QList<double> whole;           // the column's texts, the header's with them; 0 for the mark's sliver
+    QList<double> figures;         // the column's figures alone: the records of a money or number column, and
+                                   // any other record's text that reads as a figure
+};
+
+// `known`: the widths measured on the pages before, by text (the same type
+// on the same device): a name, a date or an amount that comes again is
+// measured once for the printout.
+PageMeasure measurePage(QPainter& p, const QList<QStringList>& rows, const QList<double>& widths,
+                        const QStringList& headers, const ListDefinition& def, const QFont& f,
+                        QHash<QString, double>& known)
 {
-    QList<double> need(widths.size(), 0.0);
-    for (int c = 1; c < widths.size(); ++c) {
-        if (widths[c] <= 0) continue;
-        for (const QStringList& row : rows) need[c] = std::max(need[c], ui::textWidth(row.value(c), f, p.device()) + 42);
+    constexpr double margins = 42;
+    PageMeasure m;
+    m.whole = QList<double>(widths.size(), 0.0);
+    m.figures = QList<double>(widths.size(), 0.0);
+    QList<bool> figureColumn(widths.size(), false);
+    for (int c = 0; c < widths.size(); ++c) {
+        const ColumnKind kind = def.kindOf(headers.value(c));
+        figureColumn[c] = kind == ColumnKind::Money || kind == ColumnKind::Number;
     }
-    return need;
+    // ui::textWidth's measure, its metrics made once for the page.
+    const QFontMetricsF metrics(f, p.device());
+    m.text.reserve(rows.size());
+    m.figure.reserve(rows.size());
+    for (int r = 0; r < rows.size(); ++r) {
+        QList<double> text(widths.size(), -1.0);
+        QList<bool> figure(widths.size(), false);
+        for (int c = 0; c < widths.size(); ++c) {
+            if (widths[c] <= 0) continue;
+            const QString cell = rows[r].value(c);
+            figure[c] = r > 0 && (figureColumn[c] || ui::isFigure(cell));
+            // The mark's sliver takes no room of its own and has none to fit a text in.
+            if (c == 0) continue;
+            auto at = known.constFind(cell);
+            if (at == known.cend()) {
+                // Kept within bounds however many different texts a long list holds.
+                if (known.size() >= 8192) known.clear();
+                at = known.insert(cell, metrics.horizontalAdvance(cell));
+            }
+            text[c] = *at;
+            m.whole[c] = std::max(m.whole[c], text[c] + margins);
+            if (figure[c]) m.figures[c] = std::max(m.figures[c], text[c] + margins);
+        }
+        m.text << text;
+        m.figure << figure;
+    }
+    return m;
 }
 
 // One printed page's table: the header row and its records, drawn into the
@@ -44,13 +89,14 @@ QList<double> wholeWidths(QPainter& p, const QList<QStringList>& rows, const QLi
 // prints whole at its size rather than smaller or as "###", then the others;
 // what room is left still widens all of them in proportion.
 void drawTable(QPainter& p, const QList<QStringList>& rows, const QList<int>& listWidths, const QStringList& headers,
-               const ListDefinition& def, QRectF target, double spare)
+               const ListDefinition& def, QRectF target, double spare, QHash<QString, double>& known)
 {
     if (rows.isEmpty()) return;
     QFont f("Arial");
     f.setPixelSize(int(kRowTwips * 0.65));
     QList<double> widths(listWidths.begin(), listWidths.end());
-    const QList<double> need = wholeWidths(p, rows, widths, f);
+    const PageMeasure measured = measurePage(p, rows, widths, headers, def, f, known);
+    const QList<double>& need = measured.whole;
     const auto shownWidth = [&] {
         double w = 0;
         for (int c = 1; c < widths.size(); ++c) w += std::max(0.0, widths[c]);
@@ -108,16 +154,7 @@ void drawTable(QPainter& p, const QList<QStringList>& rows, const QList<int>& li
                 spare -= take;
             }
         };
-        takeInTurn([&](int c) {
-            const ColumnKind kind = def.kindOf(headers.value(c));
-            double figures = 0;
-            for (int r = 1; r < rows.size(); ++r) {
-                const QString text = rows[r].value(c);
-                if (kind == ColumnKind::Money || kind == ColumnKind::Number || ui::isFigure(text))
-                    figures = std::max(figures, ui::textWidth(text, f, p.device()) + 42);
-            }
-            return figures;
-        });
+        takeInTurn([&](int c) { return measured.figures[c]; });
         takeInTurn([&](int c) { return need[c]; });
         const double shown = shownWidth();
         factor = shown > 0 ? 1 + spare / shown : 1;
@@ -140,9 +177,7 @@ void drawTable(QPainter& p, const QList<QStringList>& rows, const QList<int>& li
     for (int c = 0; c < widths.size(); ++c) {
         const double w = widths[c];
         if (w <= 0) continue;
-        const ColumnKind kind = def.kindOf(headers.value(c));
-        const bool money = kind == ColumnKind::Money;
-        const bool figures = money || kind == ColumnKind::Number;
+        const bool money = def.kindOf(headers.value(c)) == ColumnKind::Money;
         for (int r = 0; r < rows.size(); ++r) {
             const QRectF cell(x, r * kRowTwips, w, kRowTwips);
             // The header row is shaded light grey like the list's own header;
@@ -157,8 +192,8 @@ void drawTable(QPainter& p, const QList<QStringList>& rows, const QList<int>& li
             // ellipsis, as the list on the screen shows it.
             const QRectF inner = cell.adjusted(20, 0, -20, 0);
             const QString text = rows[r].value(c);
-            const ui::FittedLine line =
-                ui::fitLine(text, cf, inner.width(), r > 0 && (figures || ui::isFigure(text)), p.device());
+            const ui::FittedLine line = ui::fitLine(text, cf, inner.width(), measured.figure[r][c], p.device(),
+                                                    Qt::ElideRight, measured.text[r][c]);
             p.setFont(line.font);
             const Qt::Alignment a = (money && r > 0) ? (Qt::AlignRight | Qt::AlignVCenter) : (Qt::AlignLeft | Qt::AlignVCenter);
             p.drawText(inner, a, line.text);
@@ -202,6 +237,7 @@ PrintResult printList(ListEngine& engine, const ListPrintout& job, QPagedPaintDe
     };
     auto draw = [&] {
         QList<QStringList> rows;
+        QHash<QString, double> known;
         const long long pages = static_cast<long long>(plan.pages.size());
         long long pageNo = 0;
         for (const PrintPage& pg : plan.pages) {
@@ -235,7 +271,7 @@ PrintResult printList(ListEngine& engine, const ListPrintout& job, QPagedPaintDe
                 painter.drawText(QRectF(100, 400, plan.captionWidth, 300), Qt::AlignLeft | Qt::AlignVCenter, job.caption);
             }
             drawTable(painter, rows, widths, job.headers, engine.definition(),
-                      QRectF(50, 800, tableWidth + 10, pg.drawnHeight), plan.tableWidthLimit - tableWidth);
+                      QRectF(50, 800, tableWidth + 10, pg.drawnHeight), plan.tableWidthLimit - tableWidth, known);
         }
         return PrintResult::Printed;
     };

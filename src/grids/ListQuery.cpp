@@ -156,7 +156,12 @@ QString timeKey(const QString& col)
 
 QString orderText(const ListDefinition& def, const SortOrder& order)
 {
-    if (order.column.isEmpty() || order.byNumber || !def.timeColumns.contains(order.column)) return order.sql(def.table);
+    // Unsorted, a list keeps the table's own order, the order the rows were
+    // entered in, so a new row comes last. Left to itself the file answers
+    // from whichever index is smallest (the expenditures by account, the
+    // clients by name), and the list's rows would follow that index.
+    if (order.column.isEmpty()) return " ORDER BY " + qualified(def.table, "Index");
+    if (order.byNumber || !def.timeColumns.contains(order.column)) return order.sql(def.table);
     return " ORDER BY " + timeKey(qualified(def.table, order.column)) + (order.descending ? " DESC" : "")
            + tieBreak(def.table, order);
 }

@@ -46,7 +46,8 @@ struct SortOrder {
 };
 
 QString qualified(const QString& table, const QString& column);   // [Clients].[Client Name]
-// The ORDER BY of a list: a time-of-day column goes by the time, not its text.
+// The ORDER BY of a list: a time-of-day column goes by the time, not its
+// text; without a sort column the table's own order (`Index`).
 QString orderText(const ListDefinition& def, const SortOrder& order);
 // The minutes after midnight of a time as users type them ("9:00 AM", "09:00 PM", "21:00").
 std::optional<int> parseUserTime(const QString& text);

@@ -110,6 +110,13 @@ void ListView::buildControls()
     MSFlexGrid1->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     MSFlexGrid1->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
     MSFlexGrid1->setHorizontalScrollMode(QAbstractItemView::ScrollPerItem);   // sideways by whole columns
+    // The sideways bar is the grid's own, along the grid's bottom edge and
+    // ending under the list's vertical bar (hBarEnd_ below), shown only while
+    // the columns do not fit, as thick as the desktop draws its bars. No bar
+    // of the screen's is laid over it: such a bar is there only to move the
+    // columns one whole column a step, which this grid does itself
+    // (ScrollPerItem, stepColumns), and a second bar over the first would
+    // leave two in step, the hidden one still moved by the wheel and the keys.
     HScroll1 = MSFlexGrid1->horizontalScrollBar();
     MSFlexGrid1->verticalHeader()->hide();
     QFont f = MSFlexGrid1->font();

@@ -39,10 +39,10 @@ qreal textWidth(const QString& text, const QFont& font, const QPaintDevice* devi
 }
 
 FittedLine fitLine(const QString& text, const QFont& font, qreal width, bool figure, const QPaintDevice* device,
-                   Qt::TextElideMode elide)
+                   Qt::TextElideMode elide, qreal measured)
 {
     FittedLine out{text, font, true};
-    if (width <= 0 || advance(text, font, device) <= width) return out;
+    if (width <= 0 || (measured >= 0 ? measured : advance(text, font, device)) <= width) return out;
     const qreal full = sizeOf(font);
     const qreal floor = full * (figure ? 2.0 / 3.0 : 0.75);
     // Whole pixels for a pixel-sized font, tenths of the size otherwise.

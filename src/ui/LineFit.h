@@ -25,15 +25,17 @@ struct FittedLine {
     bool whole = true;   // the whole text shows
 };
 
+// The width `text` takes in `font` (in the font size's units on `device`, or on the screen when null).
+qreal textWidth(const QString& text, const QFont& font, const QPaintDevice* device = nullptr);
 // `text` fitted into `width` (in the units of the font's size on `device`,
 // or on the screen when null). A figure shrinks to two thirds of its size at
 // most, then becomes "###"; other text shrinks to three quarters at most and
 // is then elided at its end, or at its start (`elide`) for a text whose end
 // tells it from others (an invoice number after the client's name and phone).
-// The width `text` takes in `font` (in the font size's units on `device`, or on the screen when null).
-qreal textWidth(const QString& text, const QFont& font, const QPaintDevice* device = nullptr);
+// `measured`: the textWidth() of `text` in `font` on `device` where the
+// caller has it already (a printout measures each cell once), or negative.
 FittedLine fitLine(const QString& text, const QFont& font, qreal width, bool figure, const QPaintDevice* device = nullptr,
-                   Qt::TextElideMode elide = Qt::ElideRight);
+                   Qt::TextElideMode elide = Qt::ElideRight, qreal measured = -1);
 
 // `count` of the font's widest digit: no number of as many digits is wider in
 // `font`, so a box that holds it holds them all (a count running down

@@ -194,6 +194,41 @@ TEST_F(InTheMainWindow, RowOnAHeldAccountIsSkippedAndReported)
     EXPECT_TRUE(file().scalar("SELECT [Select] FROM Expenditures WHERE [Index] = ?", {held}).toString().isEmpty());
 }
 
+// A row this computer is editing shows the grey "!" as a row held elsewhere
+// does, and the legend beside the list explains both: a locked record, not
+// only one another workstation has. Both expenditures lists alike.
+TEST_F(InTheMainWindow, TheLegendExplainsTheMarkOfAnEditOnThisComputerToo)
+{
+    addAccount(file(), "Checking", "Checking", cur("100"));
+    const qint64 mine = addRow(file(), "Checking", cur("10"));
+    const qint64 mineArchived = addRow(file(), "Checking", cur("12"), "Toner", "ExpendituresArchive");
+    ASSERT_TRUE(one->state.locks().takeLock("Expenditures", mine));
+    ASSERT_TRUE(one->state.locks().takeLock("ExpendituresArchive", mineArchived));
+    struct Case {
+        const char* command;
+        QString screen;
+        qint64 index;
+    };
+    for (const Case& c : {Case{"mnuExpendituresGrid", app::screens::GridExpenditures, mine},
+                          Case{"mnuExpendituresArchiveGrid", app::screens::GridExpendituresArch, mineArchived}}) {
+        SCOPED_TRACE(c.command);
+        mdi.action(c.command)->trigger();
+        auto* list = qobject_cast<grids::ListBrowser*>(mdi.screen(c.screen));
+        ASSERT_NE(list, nullptr);
+        int row = 1;
+        while (row < list->gridRows() && list->gridText(row, 1).trimmed() != QString::number(c.index)) ++row;
+        ASSERT_LT(row, list->gridRows());
+        EXPECT_EQ(list->gridText(row, 0), "!");
+        auto* start = list->findChild<QLabel*>("lblLegend1");
+        auto* end = list->findChild<QLabel*>("lblLegend2");
+        ASSERT_TRUE(start && end);
+        const QString sentence = start->text() + " " + end->text();
+        EXPECT_EQ(sentence, "If Grid Check Box is Grey with exclamation mark then the record is locked or "
+                            "another workstation has selected it.");
+        list->cmdClose_Click();
+    }
+}
+
 TEST_F(InTheMainWindow, AltRMovesTheTickedRowsToTheArchiveWithoutTouchingBalances)
 {
     addAccount(file(), "Checking", "Checking", cur("100"));

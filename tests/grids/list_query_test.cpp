@@ -27,7 +27,7 @@ TEST(ListQuery, DefaultClientsQueryAndOrder)
     EXPECT_EQ(listQueryText(def, def.builtInShown(), {}, {}),
               "SELECT [Clients].[Select], [Clients].[Index], [Clients].[Client Name], [Clients].[Billing Method], "
               "[Clients].[Blank Lines], [Clients].[Blank Spaces], [Clients].[Gross Cost], [Clients].[Character Cost], "
-              "[Clients].[Hourly Cost], [Clients].[ToNumber] FROM [Clients]");
+              "[Clients].[Hourly Cost], [Clients].[ToNumber] FROM [Clients] ORDER BY [Clients].[Index]");
     SearchClause w;
     w.conditions << Condition{"[Clients].[Balance] > ?", {1}} << Condition{"[Clients].[City] = ?", {"Oslo"}};
     EXPECT_EQ(listQueryText(def, {"City"}, w, {"City", true, false}),

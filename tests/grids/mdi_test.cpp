@@ -164,8 +164,8 @@ TEST(ClientsListInTheMainWindow, TheLegendShowsTheGreyBoxWithItsExclamationMark)
     QLabel* after = list->findChild<QLabel*>("lblLegend2");
     ASSERT_TRUE(before && after);
     // The sentence whole across its two parts.
-    EXPECT_EQ(before->text() + " " + after->text(), "If Grid Check Box is Grey with exclamation mark then another "
-                                                    "workstation has selected the record.");
+    EXPECT_EQ(before->text() + " " + after->text(), "If Grid Check Box is Grey with exclamation mark then the record "
+                                                    "is locked or another workstation has selected it.");
     EXPECT_TRUE(before->text().startsWith("If Grid Check Box"));
     auto* mark = list->findChild<QLabel*>("legendMark");
     ASSERT_TRUE(mark);

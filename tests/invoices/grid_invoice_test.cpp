@@ -613,8 +613,8 @@ TEST_F(InvoicesList, FourDecimalAmountsReadWhole)
 }
 
 // Excel on the invoices list: the worksheet holds the list's rows in the
-// order the list shows them, which a query without an order of its own need
-// not give again (here the invoices of one client together).
+// order the list shows them, sorted here by client (the invoices of one
+// client together), not in the order they were added.
 TEST_F(InvoicesList, TheWorkbookHoldsTheRowsInTheOrderTheListShows)
 {
     for (int i = 0; i < 8; ++i)
@@ -629,6 +629,10 @@ TEST_F(InvoicesList, TheWorkbookHoldsTheRowsInTheOrderTheListShows)
         return true;
     });
     GridInvoice& l = open();
+    l.Combo1->setCurrentIndex(l.Combo1->findText("Client Name"));
+    l.Combo1_Click();
+    l.optText->setChecked(true);
+    QTest::mouseClick(l.cmdSort1, Qt::LeftButton);
     int numberColumn = -1;
     for (int c = 0; c < l.view().columns().size(); ++c)
         if (l.gridText(0, c) == "Invoice Number") numberColumn = c;
