@@ -603,8 +603,11 @@ void keptOrAsked(const Typed& t, Way way)
     QStringList questions;
     for (const auto& m : p.ws->prompt->shown)
         if (m.buttons != ui::Buttons::Ok) questions << m.text;
+    // The Main Screen stays open through a compaction: the question names the run it loses its work to.
+    const QString before =
+        way == Way::Compaction && t.screen == s::frmMainScreen ? "the Compact - Repair" : "closing";
     EXPECT_EQ(questions, ruleFor(t, way) == Outcome::Asked
-                             ? QStringList{QString("Save the changes to %1 before closing?").arg(t.shownAs)}
+                             ? QStringList{QString("Save the changes to %1 before %2?").arg(t.shownAs, before)}
                              : QStringList());
     ASSERT_TRUE(alive) << "the screen closed with the work";
     EXPECT_TRUE(p.mdi->isVisible());
@@ -693,7 +696,9 @@ TEST(TheRule, MySettingsNotAppliedIsAskedAboutAndDoneAsAnswered)
             const Typed t{"My Settings", s::frmMainScreen, "Main Screen", 3, {}, shownIn("txtMyCity"), "Dayton"};
             endBy(p, screen, t, way);
             ASSERT_FALSE(p.ws->prompt->shown.empty());
-            EXPECT_EQ(p.ws->prompt->shown.front().text, "Save the changes to Main Screen before closing?");
+            EXPECT_EQ(p.ws->prompt->shown.front().text,
+                      way == Way::Compaction ? "Save the changes to Main Screen before the Compact - Repair?"
+                                             : "Save the changes to Main Screen before closing?");
             const QString city =
                 answer == Answer::YesRefused ? QString() : p.stored("SELECT City FROM Options").toString();
             if (answer == Answer::YesRefused || answer == Answer::Cancel) {

@@ -251,7 +251,7 @@ TEST_F(MailEnv, MessagesGoInTheListsOrderAndACancelIsToldByIt)
     EXPECT_EQ(ws->prompt->texts(),
               QStringList{"E-mailing was cancelled. 2 of the 4 ticked clients had been mailed, the last Schmidt; those "
                           "messages cannot be called back. No message was sent to Braun or the clients after it in the "
-                          "list."});
+                          "list.\n\n1 of the 4 ticked clients could not be mailed:\n\nBraun: no e-mail address."});
 }
 
 // A Cancel that comes while the last message goes cannot stop it, but it is
