@@ -104,6 +104,17 @@ struct CalendarScreen : ::testing::Test {
                    {event, time, duration, days, exclusions});
     }
     static void shot(QWidget* w, const QString& name) { testing_support::keepPicture(*w, name + ".png"); }
+    // Both desks on the day; ALPHA saved "Dentist" at 18 and holds the day
+    // by typing at 20; BETA has read it.
+    void alphaHoldsTheDay(Desk& a, Desk& b) const
+    {
+        a.pick(day);
+        b.pick(day);
+        a.type(18, "Dentist");
+        a.leave(18);
+        a.type(20, "Lunch");
+        b.tick();
+    }
 };
 
 } // namespace
@@ -837,12 +848,7 @@ TEST_F(CalendarScreen, EveryEditingKeyOfTheDesktopIsRefusedInADayHeldElsewhere)
         {"Ctrl+Backspace", Qt::Key_Backspace, Qt::ControlModifier},
     };
     Desk a(env, "ALPHA", "1"), b(env, "BETA", "2");
-    a.pick(day);
-    b.pick(day);
-    a.type(18, "Dentist");
-    a.leave(18);
-    a.type(20, "Lunch");   // ALPHA holds the day
-    b.tick();
+    alphaHoldsTheDay(a, b);
     ASSERT_EQ(b.cal->txtCalendar[18]->toPlainText(), "Dentist");
     QPlainTextEdit* box = b.cal->txtCalendar[18];
     // A key's meaning is the desktop's as it is pressed.
@@ -872,12 +878,7 @@ TEST_F(CalendarScreen, EveryEditingKeyOfTheDesktopIsRefusedInADayHeldElsewhere)
 TEST_F(CalendarScreen, UnderTheLockBannerTypingIsToldAndCopyingIsAllowed)
 {
     Desk a(env, "ALPHA", "1"), b(env, "BETA", "2");
-    a.pick(day);
-    b.pick(day);
-    a.type(18, "Dentist");
-    a.leave(18);
-    a.type(20, "Lunch");   // ALPHA holds the day
-    b.tick();
+    alphaHoldsTheDay(a, b);
     ASSERT_TRUE(b.cal->txtStatus->isVisible());
     ASSERT_EQ(b.cal->txtCalendar[18]->toPlainText(), "Dentist");
     const QString lockText = "Record is currently locked by Computer: ALPHA.";
