@@ -29,7 +29,12 @@ frmProgress::frmProgress(AppState& state, QWidget* parent, ProgressFor what)
     cmdCancel->setObjectName("cmdCancel");
     cmdCancel->setGeometry(ui::twipRect(1200, 840, 1575, 495));
     cmdCancel->setAutoDefault(false);
-    connect(cmdCancel, &QPushButton::clicked, this, &frmProgress::cmdCancel_Click);
+    // A mailing's Cancel is taken as the button goes down (mouse, Space, its
+    // Alt key): the click comes only as it comes up again, Alt's a tenth of a
+    // second later, and a mail program done with a message meanwhile would
+    // have the next one handed on after the user had pressed Cancel.
+    if (what == ProgressFor::Mailing) connect(cmdCancel, &QPushButton::pressed, this, &frmProgress::cmdCancel_Click);
+    else connect(cmdCancel, &QPushButton::clicked, this, &frmProgress::cmdCancel_Click);
 }
 
 void frmProgress::cmdCancel_Click() { state_.gPrintCancel = true; }

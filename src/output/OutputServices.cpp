@@ -114,7 +114,7 @@ OutputServices& registerOutputs(app::MainMDI& mdi)
     mdi.registerDialog(app::screens::frmPopupEmail, [&output](app::MainMDI& m, const app::GoTo& request) -> QDialog* {
         const auto* mail = std::get_if<app::InvoiceMail>(&request);
         if (!mail) return nullptr;
-        auto* dialog = new frmPopupEmail(m.state(), output.runner(), &m);
+        auto* dialog = new frmPopupEmail(m.state(), output.runner(), &m, output.mailSender());
         dialog->selectedRecord = mail->selection;
         dialog->txtTo->setText(mail->to);
         dialog->txtSubject->setText(mail->subject);

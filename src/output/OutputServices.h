@@ -63,6 +63,8 @@ public:
     ~OutputServices();
 
     ReportRunning& runner() { return adapter_; }
+    // The mail layer's sender behind the runner's e-mail destination.
+    platform::mail::MailSender* mailSender() { return mailSender_.get(); }
     InvoicePreviews& previews() { return *previews_; }
     void setClientMailing(ClientMailing* mailing) { mailing_ = mailing; }
 

@@ -1,6 +1,6 @@
 #include "output/frmOutlook.h"
 
-#include "app/OutputProgress.h"
+#include "output/MailingProgress.h"
 #include "ui/Controls.h"
 #include "ui/Twips.h"
 #include "platform/mail/ClientMailing.h"
@@ -122,52 +122,27 @@ frmOutlook::frmOutlook(app::AppState& state, ClientMailing& mailing, QWidget* pa
     cboSalutation->setCurrentIndex(0);
 }
 
-bool MailLayerMailing::SendOutlookMail(const QString& mode, const QString& query, const QVariantList& params,
-                                       const MailingForm& form)
+platform::mail::MailingResult MailLayerMailing::SendOutlookMail(const QString& mode, const QString& query,
+                                                                const QVariantList& params, const MailingForm& form)
 {
     const platform::mail::IndividualMail fields{form.salutation, form.subject, form.message, form.listOrder};
+    if (mode == "Group")
+        return platform::mail::SendOutlookMail(state_.gDatabase.get(), state_.settings, state_.prompt, mode, query,
+                                               params, fields, form.progress);
     // The program's progress box counts the clients from the first message,
-    // and its Cancel is looked at before each one. While a message is handed
-    // over the box paints and takes the Cancel, which then stops the mailing
-    // before the next client; after the last one it is told as a Cancel that
-    // came too late.
-    std::unique_ptr<app::OutputProgress> box;
-    platform::mail::MailingStep step;
-    std::function<void()> whileSending;
-    bool cancelPressed = false;
-    int sending = 0, clientsToMail = 0;   // the client whose message is under way, of how many
-    if (mode != "Group") {
-        box = std::make_unique<app::OutputProgress>(state_, 0, app::ProgressFor::Mailing);
-        step = [&](int client, int clients) {
-            sending = qMin(client, clients);
-            clientsToMail = clients;
-            const QString text = QString("E-mailing Client %1 of %2 Clients.").arg(qMin(client, clients)).arg(clients);
-            if (client > clients) {
-                // The last message has gone: a Cancel pressed meanwhile may
-                // still wait among the events (a quick mail program leaves no
-                // wait to take it in).
-                const bool goOn = !cancelPressed && box->stepNow(text);
-                box->close();
-                return goOn;
-            }
-            if (!cancelPressed && box->stepNow(text)) return true;
-            box->close();   // before the mailing tells how far it went
-            return false;
-        };
-        whileSending = [&] {
-            if (box->waiting() || cancelPressed) return;
-            cancelPressed = true;
-            // A mail program may take long over the message under way, which
-            // cannot be stopped halfway: the box says at once that the Cancel
-            // was taken and where the mailing stops.
-            box->say(QString("Cancelled: e-mailing stops after the message being sent (Client %1 of %2 Clients).")
-                         .arg(sending)
-                         .arg(clientsToMail));
-        };
-    }
+    // and its Cancel is looked at before each one; pressed while a message is
+    // handed over, it stops the mailing before the next client; after the
+    // last one it is told as a Cancel that came too late.
+    MailingProgress box(state_);
+    const platform::mail::MailingStep step = [&box](int client, int clients) {
+        if (client > clients) return box.after();
+        return box.before(QString("E-mailing Client %1 of %2 Clients.").arg(client).arg(clients),
+                          QString("Cancelled: e-mailing stops after the message being sent (Client %1 of %2 Clients).")
+                              .arg(client)
+                              .arg(clients));
+    };
     return platform::mail::SendOutlookMail(state_.gDatabase.get(), state_.settings, state_.prompt, mode, query, params,
-                                           fields, form.progress, {}, step, whileSending)
-        .ok();
+                                           fields, form.progress, {}, step, [&box] { box.whileSending(); });
 }
 
 MailingForm frmOutlook::form()
@@ -201,11 +176,17 @@ void frmOutlook::cmdSend_Click()
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     MailingForm f = form();
-    const bool ok = mailing_.SendOutlookMail("Single", myQuery, myParams, f);
+    const platform::mail::MailingResult r = mailing_.SendOutlookMail("Single", myQuery, myParams, f);
     QApplication::restoreOverrideCursor();
     // The mailing has told the user what failed; a failed mailing is never
-    // reported as completed.
-    if (ok) state_.prompt->info("E-mailing Completed");
+    // reported as completed, and a completed one names the ticked clients it
+    // passed over for want of an address.
+    if (r.ok()) state_.prompt->info(platform::mail::completedMailingText(r));
+    // After a failure the chooser stays with the subject, salutation and
+    // message as typed: what failed is told with what to put right, and Send
+    // tries again without typing it all anew. A Cancel, a mailing made and
+    // one with no client to mail close it.
+    if (r.failed()) return;
     accept();
 }
 

@@ -3,6 +3,7 @@
 // message opened in the mail program for the user to finish, or as one
 // message per client with a salutation, sent at once.
 #include "app/AppState.h"
+#include "platform/mail/ClientMailing.h"
 
 #include "ui/Dialog.h"
 #include <QVariantList>
@@ -32,9 +33,9 @@ public:
     virtual ~ClientMailing() = default;
     // Mode "Group" or "Single"; the query yields the clients (columns
     // e-mail and Client Name) with its values bound. Tells the user about a
-    // failure itself and returns false; true when the mailing was made.
-    virtual bool SendOutlookMail(const QString& mode, const QString& query, const QVariantList& params,
-                                 const MailingForm& form) = 0;
+    // failure itself; ok() when the mailing was made.
+    virtual platform::mail::MailingResult SendOutlookMail(const QString& mode, const QString& query,
+                                                          const QVariantList& params, const MailingForm& form) = 0;
 };
 
 // The mail layer's mailing: group messages open in the user's mail program,
@@ -42,8 +43,8 @@ public:
 class MailLayerMailing : public ClientMailing {
 public:
     explicit MailLayerMailing(app::AppState& state) : state_(state) {}
-    bool SendOutlookMail(const QString& mode, const QString& query, const QVariantList& params,
-                         const MailingForm& form) override;
+    platform::mail::MailingResult SendOutlookMail(const QString& mode, const QString& query,
+                                                  const QVariantList& params, const MailingForm& form) override;
 
 private:
     app::AppState& state_;

@@ -1,5 +1,6 @@
 #include "output/frmPopupEmail.h"
 
+#include "output/MailingProgress.h"
 #include "ui/Twips.h"
 #include "platform/mail/Mail.h"
 #include "platform/reports/ReportError.h"
@@ -38,8 +39,8 @@ const QStringList& attachmentTypeNames()
     return names;
 }
 
-InvoiceEmailSender::InvoiceEmailSender(ReportRunning& runner, QString programFolder)
-    : runner_(runner), folder_(std::move(programFolder))
+InvoiceEmailSender::InvoiceEmailSender(ReportRunning& runner, QString programFolder, platform::mail::MailSender* mail)
+    : runner_(runner), folder_(std::move(programFolder)), mail_(mail)
 {
 }
 
@@ -63,7 +64,7 @@ QString InvoiceEmailSender::LoadInvoiceAsText(const QString& selectedRecord)
     return text;
 }
 
-bool InvoiceEmailSender::send(const InvoiceEmail& email, QString* why)
+bool InvoiceEmailSender::send(const InvoiceEmail& email, QString* why, const std::function<void()>& whileSending)
 {
     QString body = email.message;
     if (email.includeBody) body += "\r\n\r\n" + LoadInvoiceAsText(email.selectedRecord);
@@ -79,6 +80,19 @@ bool InvoiceEmailSender::send(const InvoiceEmail& email, QString* why)
     request.emailSubject = email.subject;
     request.emailMessage = body;
 
+    // The sender is the program's, kept for every message: it waits its own
+    // way again after this one.
+    struct Waiting {
+        platform::mail::MailSender* mail;
+        explicit Waiting(platform::mail::MailSender* m, const std::function<void()>& f) : mail(m)
+        {
+            if (mail) mail->setWhileSending(f);
+        }
+        ~Waiting()
+        {
+            if (mail) mail->setWhileSending({});
+        }
+    } waiting(mail_, whileSending);
     bool ok = true;
     try {
         ok = runner_.run(request);
@@ -92,8 +106,9 @@ bool InvoiceEmailSender::send(const InvoiceEmail& email, QString* why)
     return ok;
 }
 
-frmPopupEmail::frmPopupEmail(app::AppState& state, ReportRunning& runner, QWidget* parent)
-    : ui::Dialog(parent), state_(state), runner_(runner)
+frmPopupEmail::frmPopupEmail(app::AppState& state, ReportRunning& runner, QWidget* parent,
+                             platform::mail::MailSender* mail)
+    : ui::Dialog(parent), state_(state), runner_(runner), mail_(mail)
 {
     setObjectName("frmPopupEmail");
     setWindowTitle("Email Settings");
@@ -171,19 +186,31 @@ void frmPopupEmail::cmdSend_Click()
     email.type = AttachmentType(qMax(0, cboFileType->currentIndex()));
     email.includeBody = chkBody->isChecked();
 
-    InvoiceEmailSender sender(runner_, state_.programFolder);
+    InvoiceEmailSender sender(runner_, state_.programFolder, mail_);
     bool ok = false;
+    bool tooLateToCancel = false;
+    bool cancelledFirst = false;   // Cancel pressed before anything was made
     QString why;
     {
         QApplication::setOverrideCursor(Qt::WaitCursor);
-        if (email.includeBody) RichTextBox2->setPlainText(sender.LoadInvoiceAsText(email.selectedRecord));
-        InvoiceEmail mail = email;
-        if (email.includeBody) {
-            // The body text is already in hand; the send does not make it again.
-            mail.includeBody = false;
-            mail.message = email.message + "\r\n\r\n" + RichTextBox2->toPlainText();
+        // The box of the clients list's mailing: the windows paint while the
+        // mail command has the message, and its Cancel is taken at once.
+        MailingProgress progress(state_);
+        if (progress.before(QString("E-mailing the invoice to %1.").arg(email.to.trimmed()),
+                            "Cancelled: the invoice's message is with the mail program already and goes whole; a "
+                            "message cannot be stopped halfway.")) {
+            if (email.includeBody) RichTextBox2->setPlainText(sender.LoadInvoiceAsText(email.selectedRecord));
+            InvoiceEmail mail = email;
+            if (email.includeBody) {
+                // The body text is already in hand; the send does not make it again.
+                mail.includeBody = false;
+                mail.message = email.message + "\r\n\r\n" + RichTextBox2->toPlainText();
+            }
+            ok = sender.send(mail, &why, [&progress] { progress.whileSending(); });
+            tooLateToCancel = !progress.after() && ok;
+        } else {
+            cancelledFirst = true;
         }
-        ok = sender.send(mail, &why);
         QApplication::restoreOverrideCursor();
     }
     if (!ok && sender.refused()) {
@@ -194,10 +221,18 @@ void frmPopupEmail::cmdSend_Click()
     }
     // The message goes out through the mail command this workstation's
     // settings name: the user is told which, and where to set another.
-    if (!ok && !sender.cancelled())
+    // The dialog stays with everything typed, so that "try again" is one
+    // click once the mail program is put right, not the invoice looked up
+    // and the message typed anew.
+    if (!ok && !sender.cancelled() && !cancelledFirst) {
         state_.prompt->error(QString(kCannotCreate) + " Check the mail program this workstation sends with, and try again."
                              + (why.isEmpty() ? QString() : "\n\n" + why) + "\n\n"
                              + platform::mail::mailSetupText(platform::mail::MailWay::Send, state_.settings));
+        return;
+    }
+    if (tooLateToCancel)
+        state_.prompt->info("The invoice was e-mailed: Cancel came while its message was with the mail program, too "
+                            "late to stop it.");
     sent_ = ok;
     accept();
 }

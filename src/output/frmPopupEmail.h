@@ -8,11 +8,17 @@
 
 #include "ui/Dialog.h"
 
+#include <functional>
+
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
 class QPushButton;
 class QTextEdit;
+
+namespace platform::mail {
+class MailSender;
+}
 
 namespace output {
 
@@ -32,14 +38,18 @@ struct InvoiceEmail {
 // whatever the outcome.
 class InvoiceEmailSender {
 public:
-    InvoiceEmailSender(ReportRunning& runner, QString programFolder);
+    // `mail`: the mail layer's sender that the runner's e-mail destination
+    // hands the message to (none: the send simply waits for it).
+    InvoiceEmailSender(ReportRunning& runner, QString programFolder, platform::mail::MailSender* mail = nullptr);
 
     // The invoice as plain text through the text layout; "" when it cannot be made.
     QString LoadInvoiceAsText(const QString& selectedRecord);
     // Makes the e-mail run; false with the engine's reason when it fails,
     // false and cancelled() when the user stopped it (nothing was sent),
     // false and refused() when the message as typed cannot go (`why` is the cause).
-    bool send(const InvoiceEmail& email, QString* why = nullptr);
+    // `whileSending` runs every few hundredths of a second while the mail
+    // command has the message, so a window paints and takes a Cancel.
+    bool send(const InvoiceEmail& email, QString* why = nullptr, const std::function<void()>& whileSending = {});
     bool cancelled() const { return cancelled_; }
     bool refused() const { return refused_; }
 
@@ -49,6 +59,7 @@ public:
 private:
     ReportRunning& runner_;
     QString folder_;
+    platform::mail::MailSender* mail_;
     bool cancelled_ = false;
     bool refused_ = false;
 };
@@ -56,7 +67,9 @@ private:
 class frmPopupEmail : public ui::Dialog {
     Q_OBJECT
 public:
-    frmPopupEmail(app::AppState& state, ReportRunning& runner, QWidget* parent = nullptr);
+    // `mail`: the mail layer's sender behind the runner's e-mail destination.
+    frmPopupEmail(app::AppState& state, ReportRunning& runner, QWidget* parent = nullptr,
+                  platform::mail::MailSender* mail = nullptr);
 
     QString selectedRecord;
 
@@ -78,6 +91,7 @@ public:
 private:
     app::AppState& state_;
     ReportRunning& runner_;
+    platform::mail::MailSender* mail_;
     bool sent_ = false;
 };
 

@@ -7,16 +7,23 @@
 #include "support/TestEnv.h"
 #include "OutputTestSupport.h"
 #include "support/Pictures.h"
+#include "support/ProgramWindow.h"
+#include "app/frmProgress.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTextEdit>
 #include <QCoreApplication>
+#include <QApplication>
+#include <QPointer>
+#include <QTest>
+#include <QTimer>
 #include "platform/mail/Mail.h"
 #include <gtest/gtest.h>
 
@@ -173,6 +180,54 @@ TEST_F(InvoiceEmailTest, FailedSendIsReportedAndLeavesNoFiles)
     EXPECT_FALSE(ws->prompt->lastText().contains("Microsoft"));
     EXPECT_EQ(ws->prompt->lastTitle(), "Dictalyne Error Message");
     EXPECT_FALSE(d->sent());
+    EXPECT_FALSE(leftovers());
+}
+
+// A send that fails leaves the dialog open with everything typed, so that
+// "try again" is the same Send once the mail program is put right.
+TEST_F(InvoiceEmailTest, AFailedSendKeepsTheDialogAndEverythingTypedForTheNextTry)
+{
+    mail.fail = true;
+    auto d = open();
+    d->show();
+    QApplication::setActiveWindow(d.get());
+    d->txtTo->clear();
+    QTest::keyClicks(d->txtTo, "accounts@acme.example");
+    QTest::keyClicks(d->txtCC, "me@keys.example");
+    d->txtSubject->selectAll();
+    QTest::keyClicks(d->txtSubject, "March transcripts");
+    d->RichTextBox1->selectAll();
+    QTest::keyClicks(d->RichTextBox1, "Here is the invoice.");
+    d->cboFileType->setCurrentIndex(2);
+    QTest::mouseClick(d->chkBody, Qt::LeftButton);
+    QTest::mouseClick(d->cmdSend, Qt::LeftButton);
+
+    ASSERT_EQ(ws->prompt->texts().size(), 1);
+    EXPECT_TRUE(ws->prompt->lastText().startsWith("Unable to create email. Check the mail program")) << ws->prompt->lastText().toStdString();
+    EXPECT_TRUE(d->isVisible()) << "the dialog closed with the typing";
+    EXPECT_EQ(d->result(), 0);
+    EXPECT_FALSE(d->sent());
+    EXPECT_EQ(d->txtTo->text(), "accounts@acme.example");
+    EXPECT_EQ(d->txtCC->text(), "me@keys.example");
+    EXPECT_EQ(d->txtSubject->text(), "March transcripts");
+    EXPECT_EQ(d->RichTextBox1->toPlainText(), "Here is the invoice.");
+    EXPECT_EQ(d->cboFileType->currentIndex(), 2);
+    EXPECT_TRUE(d->chkBody->isChecked());
+    EXPECT_FALSE(leftovers());
+
+    // Put right, the same Send goes, once, and closes the dialog.
+    mail.fail = false;
+    ws->prompt->clear();
+    QTest::mouseClick(d->cmdSend, Qt::LeftButton);
+    EXPECT_TRUE(ws->prompt->shown.empty()) << ws->prompt->lastText().toStdString();
+    ASSERT_EQ(mail.sent.size(), 1u);
+    EXPECT_EQ(mail.sent[0].message.to, "accounts@acme.example");
+    EXPECT_EQ(mail.sent[0].message.cc, "me@keys.example");
+    EXPECT_EQ(mail.sent[0].message.subject, "March transcripts");
+    EXPECT_TRUE(mail.sent[0].message.body.startsWith("Here is the invoice.\r\n\r\n"));
+    EXPECT_TRUE(mail.sent[0].message.attachmentName.endsWith(".html"));
+    EXPECT_TRUE(d->sent());
+    EXPECT_FALSE(d->isVisible());
     EXPECT_FALSE(leftovers());
 }
 
@@ -393,6 +448,7 @@ TEST_F(ThroughTheMailLayer, AMailCommandThatFailsOrCannotStartIsNamedWithItsSett
         EXPECT_TRUE(told.contains("Dictalyne\\MailSendCommand=" + c.command)) << told.toStdString();
         EXPECT_EQ(ws->prompt->lastTitle(), "Dictalyne Error Message");
         EXPECT_FALSE(d->sent());
+        EXPECT_EQ(d->result(), 0) << "the dialog is left for the next try";
         EXPECT_FALSE(leftovers());
     }
 }
@@ -449,3 +505,75 @@ TEST_F(InvoiceEmailTest, Screenshot)
 }
 
 } // namespace
+
+namespace {
+
+// The program's progress box, shown; else nullptr.
+app::frmProgress* progressBox()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* box = qobject_cast<app::frmProgress*>(w); box && box->isVisible()) return box;
+    return nullptr;
+}
+
+} // namespace
+
+// In the whole program: while the mail command has the invoice's message the
+// windows keep painting, the mailing's progress box says the invoice is being
+// e-mailed, and its Cancel is taken at once; as the message cannot be stopped
+// halfway it goes whole, and the user is told the Cancel came too late.
+TEST(InvoiceEmailInTheProgram, TheProgressBoxShowsWhileTheMailCommandHasTheMessageAndTakesCancel)
+{
+    testing_support::ProgramWindow p({});
+    for (const QString& layout : {"e-Invoice.rpt", "m-Invoice.rpt"}) output_tests::copyLayout(p.env.folder(), layout);
+    const qint64 invoice =
+        output_tests::addInvoice(*p.ws->state.gDatabase, "2026-0042", "Acme Legal", "billing@acme.example");
+    const QString spool = p.env.folder() + "/sent.eml";
+    const QString underWay = p.env.folder() + "/under-way";
+    const QString go = p.env.folder() + "/go";
+    // It holds the message until the test lets it go, and gives up after some hundred looks (a go never given fails it).
+    const QString script = p.env.writeScript(
+        "waiting-sendmail.sh", QString("#!/bin/sh\ntouch '%1'\ni=0\nwhile [ ! -e '%2' ]; do i=$((i+1)); "
+                                       "[ $i -lt 400 ] || exit 1; sleep 0.02; done\ncat > '%3'\n")
+                                   .arg(underWay, go, spool));
+    p.ws->settings->write("Options", "Dictalyne", "MailSendCommand", script + " -t -i");
+
+    QPointer<frmPopupEmail> dialog;
+    QTimer::singleShot(0, [&] {
+        dialog = qobject_cast<frmPopupEmail*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        QTest::mouseClick(dialog->cmdSend, Qt::LeftButton);   // returns when the send ends
+        if (dialog && dialog->isVisible()) dialog->reject();  // a failed send leaves it open
+    });
+    QString seen, title, afterCancel;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        app::frmProgress* box = progressBox();
+        if (!box || !QFile::exists(underWay)) return;
+        if (seen.isEmpty()) {
+            seen = box->lblProgress->text();
+            title = box->windowTitle();
+            QTest::mouseClick(box->cmdCancel, Qt::LeftButton);
+        } else if (afterCancel.isEmpty() && box->lblProgress->text() != seen) {
+            afterCancel = box->lblProgress->text();
+            QFile(go).open(QIODevice::WriteOnly);   // the mail program is done with the message
+        }
+    });
+    watch.start(10);
+    p.mdi->openDialog(app::screens::frmPopupEmail,
+                      app::InvoiceMail{"{Invoices.Index} = " + QString::number(invoice), "billing@acme.example",
+                                       "Invoice #: 2026-0042", "Attached you will find the subject invoice."});
+    watch.stop();
+
+    EXPECT_EQ(seen, "E-mailing the invoice to billing@acme.example.") << "nothing painted while the mail command ran";
+    EXPECT_EQ(title, "E-mailing");
+    EXPECT_EQ(afterCancel, "Cancelled: the invoice's message is with the mail program already and goes whole; a "
+                           "message cannot be stopped halfway.");
+    QFile sent(spool);
+    ASSERT_TRUE(sent.open(QIODevice::ReadOnly)) << p.ws->prompt->lastText().toStdString();
+    EXPECT_TRUE(sent.readAll().contains("Subject: Invoice #: 2026-0042"));
+    EXPECT_EQ(p.ws->prompt->texts(), QStringList{"The invoice was e-mailed: Cancel came while its message was with the "
+                                                 "mail program, too late to stop it."});
+    EXPECT_EQ(dialog, nullptr) << "the dialog went with the send";
+    EXPECT_EQ(progressBox(), nullptr);
+}

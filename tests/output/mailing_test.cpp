@@ -18,7 +18,9 @@
 #include <QApplication>
 #include <QLabel>
 #include <QTest>
+#include <QPointer>
 #include <QTimer>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace output;
@@ -49,13 +51,17 @@ public:
     bool result = true;
     bool progressGiven = false;
     ui::Prompt* prompt = nullptr;
-    bool SendOutlookMail(const QString& mode, const QString& query, const QVariantList& params,
-                         const MailingForm& form) override
+    platform::mail::MailingResult SendOutlookMail(const QString& mode, const QString& query, const QVariantList& params,
+                                                  const MailingForm& form) override
     {
         calls.push_back({mode, query, params, form.subject, form.salutation, form.message});
         progressGiven = form.progress != nullptr;
+        platform::mail::MailingResult r;
+        r.clients = 1;
+        r.handedOver = result ? 1 : 0;
+        r.stopped = !result;
         if (!result && prompt) prompt->info("An Error was encountered trying to open the mail program \"sendmail\".");
-        return result;
+        return r;
     }
 };
 
@@ -321,13 +327,16 @@ struct ClientRows {
 };
 
 // A mail program that takes a second over each message and keeps it, one
-// file each, in the returned folder.
+// file each, in the returned folder; the message after n others touches
+// under-way-n in the program folder as it begins.
 QString slowSendmail(testing_support::ProgramWindow& p)
 {
     const QString spool = p.env.folder() + "/spool";
     QDir().mkpath(spool);
     const QString script = p.env.writeScript(
-        "slow-sendmail.sh", QString("#!/bin/sh\nsleep 1\ncat > \"$(mktemp '%1/msg.XXXXXX')\"\n").arg(spool));
+        "slow-sendmail.sh", QString("#!/bin/sh\ntouch '%2/under-way-'$(ls '%1' | wc -l)\nsleep 1\n"
+                                    "cat > \"$(mktemp '%1/msg.XXXXXX')\"\n")
+                                .arg(spool, p.env.folder()));
     p.ws->settings->write("Options", "Dictalyne", "MailSendCommand", script);
     return spool;
 }
@@ -383,7 +392,9 @@ TEST(MailingInTheProgram, TheProgressBoxOverTheChooserShowsAndItsCancelStopsTheM
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [&] {
         if (!seen.isEmpty()) return;
-        if (app::frmProgress* box = progressBoxShowing("E-mailing Client 2 of 8 Clients.")) {
+        // Pressed while the second message is with the mail program.
+        app::frmProgress* box = progressBoxShowing("E-mailing Client 2 of 8 Clients.");
+        if (box && QFile::exists(p.env.folder() + "/under-way-1")) {
             seen = box->lblProgress->text();
             QWidget* focus = QApplication::focusWidget() ? QApplication::focusWidget() : QApplication::activeWindow();
             ASSERT_NE(focus, nullptr);
@@ -584,5 +595,205 @@ TEST(MailingThroughTheMailLayer, AMailingStoppedPartWayNamesTheClientsAfterItTha
         EXPECT_EQ(QDir(spool).entryList(QDir::Files).size(), c.cancelAt == 2 ? 1 : 0);
         EXPECT_FALSE(ws->prompt->texts().contains("E-mailing Completed"));
         EXPECT_TRUE(ws->prompt->lastText().endsWith(c.says)) << ws->prompt->lastText().toStdString();
+    }
+}
+
+// A failed individual mailing leaves the chooser open on its form with the
+// subject, salutation and message as typed, so that Send tries again once the
+// mail program is put right; the second try sends and closes it.
+TEST(MailingThroughTheMailLayer, AFailedMailingKeepsTheChooserAndWhatWasTypedForTheNextTry)
+{
+    struct Case {
+        const char* name;
+        const char* script;   // the mail command's stand-in; empty: one that cannot be started
+        const char* told;     // how the failure message begins
+    };
+    const Case cases[] = {
+        {"the mail command fails", "#!/bin/sh\ncat > /dev/null\necho 'relay refused' >&2\nexit 75\n",
+         "2 of the 2 ticked clients could not be mailed"},
+        {"the mail command cannot be started", "", "An Error was encountered trying to open the mail program"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestEnv env;
+        auto ws = env.workstation("ALPHA", "1111");
+        auto& db = *ws->state.gDatabase;
+        db.execute("INSERT INTO Clients ([Client Name], [e-mail], [Select]) VALUES ('Acme Legal', 'a@acme.example', 'x1111')");
+        db.execute("INSERT INTO Clients ([Client Name], [e-mail], [Select]) VALUES ('Baker Clinic', 'b@baker.example', 'x1111')");
+        ws->settings->write("Options", "Dictalyne", "MailSendCommand",
+                            *c.script ? env.writeScript("failing-sendmail.sh", c.script) + " -t -i"
+                                      : env.folder() + "/no-such-sendmail -t -i");
+
+        MailLayerMailing mailing(ws->state);
+        frmOutlook dialog(ws->state, mailing);
+        dialog.myQuery = kQuery;
+        dialog.myParams = {"x1111"};
+        dialog.show();
+        QApplication::setActiveWindow(&dialog);
+        QTest::mouseClick(dialog.cmdSingle, Qt::LeftButton);
+        QTest::keyClicks(dialog.txtSubject, "Holiday hours");
+        dialog.cboSalutation->setCurrentIndex(2);
+        QTest::keyClicks(dialog.txtMessage, "We close on the 24th.");
+        QTest::mouseClick(dialog.cmdSend, Qt::LeftButton);
+
+        ASSERT_EQ(ws->prompt->texts().size(), 1);
+        EXPECT_TRUE(ws->prompt->lastText().contains(c.told)) << ws->prompt->lastText().toStdString();
+        EXPECT_TRUE(dialog.isVisible()) << "the chooser closed with the typing";
+        EXPECT_EQ(dialog.result(), 0);
+        EXPECT_FALSE(dialog.Frame2->isHidden());
+        EXPECT_EQ(dialog.txtSubject->text(), "Holiday hours");
+        EXPECT_EQ(dialog.cboSalutation->currentText(), "Hi {Client Name},");
+        EXPECT_EQ(dialog.txtMessage->toPlainText(), "We close on the 24th.");
+        EXPECT_TRUE(dialog.ProgressBar1->isHidden());
+
+        // Put right, the same Send mails both clients and closes the chooser.
+        const QString spool = sendmailIntoSpool(env, *ws);
+        ws->prompt->clear();
+        QTest::mouseClick(dialog.cmdSend, Qt::LeftButton);
+        EXPECT_EQ(ws->prompt->texts(), QStringList{"E-mailing Completed"});
+        EXPECT_EQ(QDir(spool).entryList(QDir::Files).size(), 2);
+        EXPECT_FALSE(dialog.isVisible());
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    }
+}
+
+// The summary of an individual mailing names where a Cancel stopped it — the
+// client whose message it kept back — and, apart, each ticked client passed
+// over for want of an address; a mailing that went as it should names those
+// too after "E-mailing Completed".
+TEST(MailingThroughTheMailLayer, TheSummaryNamesWhereItStoppedAndTheClientsWithNoAddressApart)
+{
+    const QString passedOver = "1 of the 3 ticked clients could not be mailed:\n\nBrighton Legal LLP: no e-mail address.";
+    struct Case {
+        const char* name;
+        int cancelAt;   // the progress text whose showing is the user's Cancel (0: none)
+        int sent;
+        QString told;
+    };
+    const Case cases[] = {
+        {"completed", 0, 2, "E-mailing Completed\n\n" + passedOver},
+        // The Cancel is taken before the next message: Brighton, next in the
+        // list, would have had none.
+        {"cancelled after the first message", 2, 1,
+         "E-mailing was cancelled. 1 of the 3 ticked clients had been mailed, the last Acme Legal; those messages "
+         "cannot be called back. No message was sent to Cole & Co or the clients after it in the list.\n\n"
+             + passedOver},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestEnv env;
+        auto ws = env.workstation("ALPHA", "1111");
+        std::vector<qint64> listOrder;
+        for (const auto& [name, email] : {std::pair<QString, QString>{"Acme Legal", "acme@clients.example"},
+                                          {"Brighton Legal LLP", ""},
+                                          {"Cole & Co", "cole@clients.example"}}) {
+            ws->state.gDatabase->execute("INSERT INTO Clients ([Client Name], [e-mail], [Select]) VALUES (?, ?, 'x1111')",
+                                         {name, email});
+            listOrder.push_back(ws->state.gDatabase->scalar("SELECT max([Index]) FROM Clients").toLongLong());
+        }
+        const QString spool = sendmailIntoSpool(env, *ws);
+        ws->services->cancelFlag = &ws->state.gPrintCancel;
+        ws->services->cancelAtText = c.cancelAt;
+
+        sendIndividually(*ws, listOrder);
+
+        EXPECT_EQ(QDir(spool).entryList(QDir::Files).size(), c.sent);
+        EXPECT_EQ(ws->prompt->texts(), QStringList{c.told});
+    }
+}
+
+namespace {
+
+// Points the workstation's sendmail command at a stand-in that, for the
+// message after n others, touches `folder`/under-way-n and waits for
+// `folder`/go-n before it keeps the message in `folder`/spool (it gives up
+// after some hundred looks, so a go never given fails the message).
+QString sendmailWaitingForGo(TestEnv& env, TestEnv::Workstation& ws)
+{
+    const QString spool = env.folder() + "/spool";
+    QDir().mkpath(spool);
+    const QString script = env.writeScript(
+        "waiting-sendmail.sh",
+        QString("#!/bin/sh\nn=$(ls '%1' | wc -l)\ntouch '%2/under-way-'$n\ni=0\n"
+                "while [ ! -e '%2/go-'$n ]; do i=$((i+1)); [ $i -lt 400 ] || exit 1; sleep 0.02; done\n"
+                "cat > '%1/msg-'$n\n")
+            .arg(spool, env.folder()));
+    ws.settings->write("Options", "Dictalyne", "MailSendCommand", script + " -t -i");
+    return spool;
+}
+
+void letGo(TestEnv& env, int message) { QFile(env.folder() + "/go-" + QString::number(message)).open(QIODevice::WriteOnly); }
+
+bool underWay(TestEnv& env, int message) { return QFile::exists(env.folder() + "/under-way-" + QString::number(message)); }
+
+} // namespace
+
+// Cancel pressed while the first message is with a mail program that holds
+// it: however long the button is held down, the next message is not handed
+// on once the first has gone — by the mouse and by the Space key.
+TEST(MailingInTheProgram, ACancelPressedWhileAMessageGoesStopsBeforeTheNextIsHandedOn)
+{
+    struct Way {
+        const char* name;
+        std::function<void(QWidget*)> down, up;
+    };
+    const Way ways[] = {
+        {"the mouse", [](QWidget* b) { QTest::mousePress(b, Qt::LeftButton); },
+         [](QWidget* b) { QTest::mouseRelease(b, Qt::LeftButton); }},
+        {"the Space key", [](QWidget* b) { QTest::keyPress(b, Qt::Key_Space); },
+         [](QWidget* b) { QTest::keyRelease(b, Qt::Key_Space); }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        const ClientRows rows(3);
+        testing_support::ProgramWindow p(rows.sql);
+        const QString spool = sendmailWaitingForGo(p.env, *p.ws);
+        grids::GridClients* list = clientsAllTicked(p);
+        ASSERT_NE(list, nullptr);
+
+        QTimer::singleShot(0, [&] {
+            auto* chooser = qobject_cast<frmOutlook*>(QApplication::activeModalWidget());
+            ASSERT_NE(chooser, nullptr);
+            QTest::mouseClick(chooser->cmdSingle, Qt::LeftButton);
+            chooser->txtSubject->setText("Holiday hours");
+            QTest::mouseClick(chooser->cmdSend, Qt::LeftButton);   // returns when the mailing ends
+        });
+        QPointer<QPushButton> held;   // the Cancel button, down
+        bool pressed = false, released = false, secondHandedOn = false;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            if (!pressed) {
+                app::frmProgress* box = progressBoxShowing("E-mailing Client 1 of 3 Clients.");
+                if (!box || !underWay(p.env, 0)) return;
+                pressed = true;
+                held = box->cmdCancel;
+                way.down(held);
+                letGo(p.env, 0);   // the mail program is done with the first message
+                return;
+            }
+            // Held down until the mailing has answered: said it stops, closed its box, or handed the next message on.
+            secondHandedOn = secondHandedOn || underWay(p.env, 1);
+            if (secondHandedOn) letGo(p.env, 1), letGo(p.env, 2);   // no message waits for a go never given
+            const bool answered = secondHandedOn || !held
+                                  || progressBoxShowing("Cancelled: e-mailing stops after the message being sent "
+                                                        "(Client 1 of 3 Clients).");
+            if (held && !released && answered) {
+                way.up(held);
+                released = true;
+            }
+        });
+        watch.start(10);
+        QTest::mouseClick(list->cmdEmail, Qt::LeftButton);
+        watch.stop();
+        // The box went with the mailing, the button still down: the mouse or key comes up over the main window.
+        if (pressed && !released) way.up(p.mdi.get());
+
+        ASSERT_TRUE(pressed);
+        EXPECT_FALSE(secondHandedOn) << "the next message was handed to the mail program after Cancel";
+        EXPECT_EQ(QDir(spool).entryList(QDir::Files).size(), 1);
+        EXPECT_EQ(p.ws->prompt->lastText().toStdString(),
+                  "E-mailing was cancelled. 1 of the 3 ticked clients had been mailed, the last Client 1; those "
+                  "messages cannot be called back. No message was sent to Client 2 or the clients after it in the "
+                  "list.");
     }
 }

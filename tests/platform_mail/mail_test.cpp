@@ -233,8 +233,13 @@ TEST_F(MailEnv, MessagesGoInTheListsOrderAndACancelIsToldByIt)
     QStringList to;
     for (const QString& f : messages()) to << parse(f)["to"].toString();
     EXPECT_EQ(to, QStringList({"praxis.klein@clients.example", "schmidt@clients.example", "buero@weber.example"}));
+    // Its word of completion names the ticked client passed over, and why.
+    EXPECT_EQ(mail::completedMailingText(r),
+              "E-mailing Completed\n\n1 of the 4 ticked clients could not be mailed:\n\nBraun: no e-mail address.");
 
-    // Cancelled before the third client of the list.
+    // Cancelled after the second client of the list. Braun, next, has no
+    // address: the Cancel is looked at before the client whose message it
+    // keeps back, Weber, and Braun is named apart with why.
     for (const QString& f : QDir(spool).entryList(QDir::Files)) QFile::remove(spool + "/" + f);
     ws->prompt->clear();
     std::vector<int> told;
@@ -245,12 +250,13 @@ TEST_F(MailEnv, MessagesGoInTheListsOrderAndACancelIsToldByIt)
                                   return client < 3;
                               });
     EXPECT_TRUE(r.cancelled);
+    EXPECT_EQ(told, (std::vector<int>{1, 2, 4}));
     to.clear();
     for (const QString& f : messages()) to << parse(f)["to"].toString();
     EXPECT_EQ(to, QStringList({"praxis.klein@clients.example", "schmidt@clients.example"}));
     EXPECT_EQ(ws->prompt->texts(),
               QStringList{"E-mailing was cancelled. 2 of the 4 ticked clients had been mailed, the last Schmidt; those "
-                          "messages cannot be called back. No message was sent to Braun or the clients after it in the "
+                          "messages cannot be called back. No message was sent to Weber or the clients after it in the "
                           "list.\n\n1 of the 4 ticked clients could not be mailed:\n\nBraun: no e-mail address."});
 }
 

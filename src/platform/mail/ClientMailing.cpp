@@ -86,6 +86,12 @@ QString mailedText(int sent, int ticked, const QString& lastMailed)
     return QString("%1 of the %2 ticked clients were mailed, the last %3.").arg(sent).arg(ticked).arg(lastMailed);
 }
 
+QString completedMailingText(const MailingResult& r)
+{
+    const QString done = "E-mailing Completed";
+    return r.passedOver.isEmpty() ? done : done + "\n\n" + notMailedText(r.passedOver, r.clients);
+}
+
 QString greetingFor(const QString& salutation, const QString& clientName)
 {
     if (salutation == "{Client Name},") return clientName + ",";
@@ -227,7 +233,10 @@ MailingResult SendOutlookMail(data::Database* db, const data::SettingsStore* set
     const int n = int(rows.size());
     // Each ticked client passed over or not mailed, in the list's order, with why.
     QStringList notMailedWhy;
-    const auto noAddress = [&](const data::Row& row) { notMailedWhy << nameOf(row) + ": no e-mail address."; };
+    const auto noAddress = [&](const data::Row& row) {
+        notMailedWhy << nameOf(row) + ": no e-mail address.";
+        r.passedOver << notMailedWhy.last();
+    };
     // A mailing that stops before its end still names the clients after the
     // stop that have no address: they would not have been mailed had it
     // gone on, and "the clients after it" must not read as if the stop kept
@@ -247,17 +256,21 @@ MailingResult SendOutlookMail(data::Database* db, const data::SettingsStore* set
             progress->repaint();
         }
         const QString name = nameOf(row);
+        const QString email = emailOf(row);
+        // A client without an address is passed over before Cancel is looked
+        // at: a stop is then named at the client whose message it kept back,
+        // never at one that would have had none, and those passed over are
+        // told apart, each with why.
+        if (email.isEmpty()) {
+            noAddress(row);
+            continue;
+        }
         // Cancel is seen between two messages only, so none goes half.
         if (step && !step(i + 1, n)) {
             r.cancelled = true;
             stoppedAt = name;
-            noAddressFrom(i);
+            noAddressFrom(i + 1);
             break;
-        }
-        const QString email = emailOf(row);
-        if (email.isEmpty()) {
-            noAddress(row);
-            continue;
         }
         const QString greeting = greetingFor(fields.salutation, name);
         Message m;
@@ -292,8 +305,8 @@ MailingResult SendOutlookMail(data::Database* db, const data::SettingsStore* set
     if (progress) progress->setVisible(false);
     // One box tells how the mailing ended: how far a cancelled one went, and
     // each client that was not mailed and why, those without an address too
-    // (a mailing that went as it should says nothing of them: its clients
-    // without an address are passed over by design).
+    // (a mailing that went as it should leaves them to the caller's word of
+    // completion, completedMailingText).
     QString told;
     if (r.cancelled) told = cancelledMailingText(r.handedOver, n, lastMailed, stoppedAt);
     if ((r.cancelled || !r.notMailed.isEmpty()) && !notMailedWhy.isEmpty()) {

@@ -37,12 +37,17 @@ struct MailingResult {
     bool stopped = false;        // the mail program could not be started; the rest was not tried
     bool refused = false;        // nothing was tried: the subject was unsafe
     bool cancelled = false;      // the user stopped it; the clients from there on were not mailed
+    QStringList passedOver;      // "client: no e-mail address." for the ticked clients passed over, in the list's order
     bool ok() const { return clients > 0 && !stopped && !refused && !cancelled && notMailed.isEmpty(); }
+    // Something kept a message from going that a second try may send: the
+    // mail program, a message it refused, the subject, the database. A
+    // Cancel is the user's word, and nothing to mail is no failure.
+    bool failed() const { return !cancelled && (stopped || refused || !notMailed.isEmpty()); }
 };
 
-// Told before each client of an individual mailing: the client's place
-// (from 1) and how many clients there are. False stops the mailing before
-// that client's message. Told once more when the last message has gone,
+// Told before each client of an individual mailing that has an address to
+// send to: the client's place (from 1) and how many clients there are. False
+// stops the mailing before that client's message. Told once more when the last message has gone,
 // with `client` one past `clients`: false there is a Cancel that came while
 // the last message went, too late to stop it, and the mailing is told as
 // cancelled all the same.
@@ -81,6 +86,9 @@ QString cancelledMailingText(int sent, int ticked, const QString& lastMailed, co
 QString notMailedText(const QStringList& why, int ticked);
 // How many of the ticked clients were mailed, and the last.
 QString mailedText(int sent, int ticked, const QString& lastMailed);
+// What an individual mailing that went as it should tells: "E-mailing
+// Completed", and the ticked clients it passed over for want of an address.
+QString completedMailingText(const MailingResult& r);
 
 // The greeting of a salutation for a client ("" when it is not one of the three).
 QString greetingFor(const QString& salutation, const QString& clientName);
