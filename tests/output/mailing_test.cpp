@@ -698,7 +698,7 @@ TEST(MailingThroughTheMailLayer, TheSummaryNamesWhereItStoppedAndTheClientsWithN
         sendIndividually(*ws, listOrder);
 
         EXPECT_EQ(QDir(spool).entryList(QDir::Files).size(), c.sent);
-        EXPECT_EQ(ws->prompt->texts(), QStringList{c.told});
+        EXPECT_EQ(ws->prompt->texts().join("\n--\n").toStdString(), c.told.toStdString());
     }
 }
 
