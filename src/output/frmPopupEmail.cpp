@@ -80,19 +80,7 @@ bool InvoiceEmailSender::send(const InvoiceEmail& email, QString* why, const std
     request.emailSubject = email.subject;
     request.emailMessage = body;
 
-    // The sender is the program's, kept for every message: it waits its own
-    // way again after this one.
-    struct Waiting {
-        platform::mail::MailSender* mail;
-        explicit Waiting(platform::mail::MailSender* m, const std::function<void()>& f) : mail(m)
-        {
-            if (mail) mail->setWhileSending(f);
-        }
-        ~Waiting()
-        {
-            if (mail) mail->setWhileSending({});
-        }
-    } waiting(mail_, whileSending);
+    const platform::mail::WhileSendingFor waiting(mail_, whileSending);
     bool ok = true;
     try {
         ok = runner_.run(request);

@@ -207,12 +207,7 @@ MailingResult SendOutlookMail(data::Database* db, const data::SettingsStore* set
         ownSender = senderFromSettings(settings);
         services.sender = ownSender.get();
     }
-    // The sender may be the caller's: it waits its own way again afterwards.
-    struct Waiting {
-        MailSender* sender;
-        ~Waiting() { sender->setWhileSending({}); }
-    } waiting{services.sender};
-    services.sender->setWhileSending(whileSending);
+    const WhileSendingFor waiting(services.sender, whileSending);
     const Address from = ownAddress(*db);
     if (!fields.listOrder.empty() && indexCol >= 0) {
         std::map<qint64, size_t> place;

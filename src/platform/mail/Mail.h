@@ -89,6 +89,26 @@ private:
     std::function<void()> whileSending_;
 };
 
+// A sender's step set for one piece of work (a mailing, one invoice's send)
+// and taken off again at its end, however it ends: the sender may be the
+// program's, kept for every message, and waits its own way afterwards.
+class WhileSendingFor {
+public:
+    WhileSendingFor(MailSender* sender, std::function<void()> f) : sender_(sender)
+    {
+        if (sender_) sender_->setWhileSending(std::move(f));
+    }
+    ~WhileSendingFor()
+    {
+        if (sender_) sender_->setWhileSending({});
+    }
+    WhileSendingFor(const WhileSendingFor&) = delete;
+    WhileSendingFor& operator=(const WhileSendingFor&) = delete;
+
+private:
+    MailSender* sender_;
+};
+
 // Opens one message in the user's mail program for the user to finish.
 class MailComposer {
 public:
