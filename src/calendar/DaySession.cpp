@@ -109,7 +109,11 @@ DaySession::Result DaySession::beginEdit()
     } catch (const data::DbError& e) {
         return failed(e.text(), e.number());
     }
-    if (heldByAnother()) return told(data::lockedByText(holder_));
+    if (heldByAnother()) {
+        // An edit the other took meanwhile is saved at the first tick that finds the day free.
+        if (edited_) saveDue_ = true;
+        return told(data::lockedByText(holder_));
+    }
     if (edited_ && !holder_.isEmpty()) return {};
     const auto claimed = store_.claim(date_);
     if (claimed.kind == DayStore::Outcome::HeldByAnother) {

@@ -236,6 +236,13 @@ void frmCalendar::showPicked(const QDate& date)
 
 void frmCalendar::setBoxText(QPlainTextEdit* box, const QString& text)
 {
+    // What the screen itself writes into the box the user is in (a refresh
+    // of another workstation's save, another day shown, a refused change set
+    // back) is no typing: leaving the box afterwards compares with it, so
+    // nothing typed means no claim and no save. Comparing with the text the
+    // box had when it was entered took the day for nothing, and said another
+    // workstation held it when it had taken it since.
+    if (boxSlot_ >= 0 && box == txtCalendar[boxSlot_]) boxText_ = text;
     if (box->toPlainText() == text) return;
     // The auto-save can refill the box the user is typing in: the next key
     // lands where the cursor was, not at the start.
@@ -334,7 +341,7 @@ void frmCalendar::ClearTxtBoxes()
 {
     const Loading quiet(*this);
     for (int s = 0; s < SlotCount; ++s) {
-        txtCalendar[s]->clear();
+        setBoxText(txtCalendar[s], {});
         setBoxHeight(s, BoxHeight);
         txtRoutine[s]->clear();
     }
@@ -467,6 +474,11 @@ bool frmCalendar::saveDay(bool timed)
     }
     if (saved.ok) {
         FillArray();
+        // The notes as stored too: the next edit counts the day as read from
+        // what the screen shows, and the save may have brought another
+        // workstation's notes in.
+        dayNotes_ = session_->stored().notes;
+        if (SSTab1->currentIndex() == 0) setNotes(dayNotes_);
         return true;
     }
     if (timed && saved.busy) {
