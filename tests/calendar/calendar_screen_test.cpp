@@ -11,6 +11,7 @@
 #include "platform/help/Help.h"
 #include "support/DesktopKeys.h"
 #include "support/FailingStatements.h"
+#include "support/ModalPrompt.h"
 #include "support/TestEnv.h"
 #include "support/Pictures.h"
 #include "support/Regions.h"
@@ -1281,4 +1282,47 @@ TEST_F(CalendarScreen, AKeyIsTestedAgainstTheLockAsTheFileHoldsIt)
     a.leave(30);
     EXPECT_TRUE(a.column(day, "Select").isNull());
     EXPECT_TRUE(a.column(day, "Schedule Item").toString().contains("Call"));
+}
+
+// The timer's save meets another workstation's change to the box being typed:
+// its question is a real message box, which takes the focus from the box, and
+// the ticks go on under it; one question is asked, and the day is saved as
+// the user answered once it is.
+TEST_F(CalendarScreen, TheTimersQuestionAboutAnotherWorkstationsChangeIsAskedOnce)
+{
+    Desk a(env, "ALPHA", "1"), b(env, "BETA", "2");
+    testing_support::ModalPrompt modal;
+    a.ws->state.prompt = &modal;
+    QApplication::setActiveWindow(a.mdi.get());
+    a.pick(day);
+    b.pick(day);
+    b.type(14, "Meet");
+    b.leave(14);
+    a.tick();
+    typeAtEnd(a.cal->txtCalendar[14], " XZ");
+    b.tick();
+    b.mdi->action("mnuUnlock")->trigger();
+    b.tick();
+    b.cal->txtCalendar[14]->moveCursor(QTextCursor::End);
+    b.type(14, " Y");
+    b.leave(14);
+    ASSERT_TRUE(b.column(day, "Select").isNull());
+
+    int under = 0;
+    modal.whileUp = [&] {
+        ++under;
+        a.tick();
+    };
+    modal.answers.push_back(ui::Answer::No);
+    a.tick(12);
+    EXPECT_EQ(modal.answered(), 1);
+    EXPECT_EQ(modal.deepest, 1);
+    EXPECT_EQ(under, 1);
+    ASSERT_EQ(modal.shown.size(), 1u);
+    EXPECT_TRUE(modal.shown.front().text.contains("\"Meet Y\"")) << modal.shown.front().text.toStdString();
+    EXPECT_TRUE(a.column(day, "Select").isNull());
+    EXPECT_TRUE(a.column(day, "Schedule Item").toString().contains("Meet Y"));
+    EXPECT_EQ(a.cal->txtCalendar[14]->toPlainText(), "Meet Y");
+    EXPECT_FALSE(a.cal->session().edited());
+    a.ws->state.prompt = a.ws->prompt.get();
 }
