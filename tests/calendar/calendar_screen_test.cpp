@@ -1326,3 +1326,30 @@ TEST_F(CalendarScreen, TheTimersQuestionAboutAnotherWorkstationsChangeIsAskedOnc
     EXPECT_FALSE(a.cal->session().edited());
     a.ws->state.prompt = a.ws->prompt.get();
 }
+
+// The refresh rewrites the box the user is in (another workstation saved the
+// day); leaving it with nothing typed takes and saves nothing, says nothing,
+// whether the day is free or the other workstation has taken it since the tick.
+TEST_F(CalendarScreen, LeavingABoxTheRefreshRewroteWithNothingTypedDoesNothing)
+{
+    Desk a(env, "ALPHA", "1"), b(env, "BETA", "2");
+    int n = 0;
+    for (const bool takenSince : {false, true}) {
+        SCOPED_TRACE(takenSince ? "BETA took the day after the tick" : "the day free");
+        const QDate d = day.addDays(++n);
+        a.pick(d);
+        b.pick(d);
+        focusInto(a.cal->txtCalendar[18]);
+        b.type(18, "Dentist");
+        b.leave(18);
+        a.tick();
+        ASSERT_EQ(a.cal->txtCalendar[18]->toPlainText(), "Dentist");
+        if (takenSince) b.type(30, "Call");
+        a.prompt().clear();
+        a.leave(18);
+        EXPECT_TRUE(a.prompt().shown.empty()) << a.prompt().texts().join("|").toStdString();
+        EXPECT_FALSE(a.cal->session().edited());
+        EXPECT_EQ(a.column(d, "Select").toString(), takenSince ? "BETA" : "");
+        if (takenSince) b.leave(30);
+    }
+}
