@@ -198,8 +198,10 @@ void frmCalendar::buildDayTab(QWidget* page)
     for (int s = 0; s < SlotCount; ++s) {
         const QString shade = shadeIf(isShaded(s));
         const QString look = isShaded(s) ? "Shaded" : "White";
-        // The labels read "07:00 AM" in every region: the day's times as they are kept.
-        txtTime[s] = new QLabel(" " + timeText(slotMinutes(s)), picControls);
+        // The labels read the desktop's clock ("17:30" in Britain, "05:30 PM"
+        // in the United States), as the routines beside them and the Week and
+        // Month tabs do: one clock on one screen.
+        txtTime[s] = new QLabel(" " + shownTimeText(timeText(slotMinutes(s))), picControls);
         ui::place(txtTime[s], 0, slotTop(s), 1095, BoxHeight);
         txtTime[s]->setStyleSheet("border: 1px solid black; font-weight: bold;" + shade);
         auto* box = new CalendarBox(picControls);
