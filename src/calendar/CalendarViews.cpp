@@ -70,6 +70,11 @@ MonthLines monthAppointments(const QDate& picked, const StoredDays& days)
 
 void LoadWeekRoutines(WeekLines& week, const QList<Routine>& routines)
 {
+    // Each row's weekday is its date's own, not a weekday name looked for in
+    // its heading: the headings carry the region's names ("Mittwoch",
+    // "mercredi"), so a search for the English ones would place no routine
+    // at all on a German or French desktop, and a name found inside another
+    // text could place one on the wrong row.
     for (const Routine& r : routines)
         for (int i = 0; i < 7; ++i)
             if (r.fallsOn(week.first.addDays(i))) week.boxes[i].append({r.time, r.entryText()});
