@@ -1247,41 +1247,61 @@ TEST_F(CalendarScreen, ASaveNeverWritesOverWhatAnotherWorkstationSavedUnasked)
 TEST_F(CalendarScreen, AKeyIsTestedAgainstTheLockAsTheFileHoldsIt)
 {
     Desk a(env, "ALPHA", "1"), b(env, "BETA", "2");
-    a.pick(day);
-    b.pick(day);
-
-    // ALPHA types; BETA clears the locks and takes the day; ALPHA's next key comes before its tick.
-    a.type(14, "Meet");
-    b.tick();
-    b.mdi->action("mnuUnlock")->trigger();
-    b.tick();
-    b.type(20, "Lunch");
-    ASSERT_EQ(a.column(day, "Select").toString(), "BETA");
-    a.prompt().clear();
-    QTest::keyClicks(a.cal->txtCalendar[14], "s");
-    EXPECT_EQ(a.prompt().texts(), QStringList{"Record is currently locked by Computer: BETA."});
-    EXPECT_EQ(a.cal->txtCalendar[14]->toPlainText(), "Meet");
-    EXPECT_EQ(a.cal->txtStatus->text(), "Locked By:\nBETA");
-    EXPECT_TRUE(a.cal->txtStatus->isVisible());
-    b.leave(20);
-    a.tick();
-    ASSERT_TRUE(a.column(day, "Select").isNull());
-    ASSERT_FALSE(a.cal->session().edited());
-
-    // BETA holds the day and ALPHA has seen it; ALPHA clears the locks and types at once.
-    b.type(22, "Tea");
-    a.tick();
-    ASSERT_EQ(a.cal->txtStatus->text(), "Locked By:\nBETA");
-    a.mdi->action("mnuUnlock")->trigger();
-    a.prompt().clear();
-    a.type(30, "Call");
-    EXPECT_TRUE(a.prompt().shown.empty()) << a.prompt().texts().join("|").toStdString();
-    EXPECT_EQ(a.cal->txtCalendar[30]->toPlainText(), "Call");
-    EXPECT_EQ(a.column(day, "Select").toString(), "ALPHA");
-    EXPECT_FALSE(a.cal->txtStatus->isVisible());
-    a.leave(30);
-    EXPECT_TRUE(a.column(day, "Select").isNull());
-    EXPECT_TRUE(a.column(day, "Schedule Item").toString().contains("Call"));
+    const struct {
+        const char* what;
+        std::function<void()> reach;   // ALPHA's last tick saw otherwise than the file now holds
+        bool refused;
+    } cases[] = {
+        {"BETA took the day, cleared by its Unlock All Records, while ALPHA typed", [&] {
+             a.type(14, "Meet");
+             b.tick();
+             b.mdi->action("mnuUnlock")->trigger();
+             b.tick();
+             b.type(20, "Lunch");
+         }, true},
+        {"ALPHA cleared BETA's lock by its own Unlock All Records", [&] {
+             b.type(20, "Lunch");
+             a.tick();
+             ASSERT_EQ(a.cal->txtStatus->text(), "Locked By:\nBETA");
+             a.mdi->action("mnuUnlock")->trigger();
+         }, false},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QDate d = day.addDays(++n);
+        a.pick(d);
+        b.pick(d);
+        c.reach();
+        ASSERT_EQ(a.column(d, "Select").toString(), c.refused ? "BETA" : "");
+        a.prompt().clear();
+        focusInto(a.cal->txtCalendar[14]);
+        a.cal->txtCalendar[14]->moveCursor(QTextCursor::End);
+        QTest::keyClicks(a.cal->txtCalendar[14], "s");
+        if (c.refused) {
+            EXPECT_EQ(a.prompt().texts(), QStringList{"Record is currently locked by Computer: BETA."});
+            EXPECT_EQ(a.cal->txtCalendar[14]->toPlainText(), "Meet");   // the typing before it kept
+            EXPECT_EQ(a.cal->txtStatus->text(), "Locked By:\nBETA");
+            EXPECT_TRUE(a.cal->txtStatus->isVisible());
+            EXPECT_EQ(a.column(d, "Select").toString(), "BETA");
+        } else {
+            EXPECT_TRUE(a.prompt().shown.empty()) << a.prompt().texts().join("|").toStdString();
+            EXPECT_EQ(a.cal->txtCalendar[14]->toPlainText(), "s");
+            EXPECT_EQ(a.column(d, "Select").toString(), "ALPHA");
+            EXPECT_FALSE(a.cal->txtStatus->isVisible());
+        }
+        // Both leave their boxes and tick: both typings go in, one beside the other.
+        b.leave(20);
+        a.leave(14);
+        a.tick();
+        b.tick();
+        EXPECT_TRUE(a.column(d, "Select").isNull());
+        EXPECT_FALSE(b.cal->session().edited());
+        const QString schedule = a.column(d, "Schedule Item").toString();
+        EXPECT_TRUE(schedule.contains(c.refused ? "  Meet0" : "  s0")) << schedule.toStdString();
+        EXPECT_TRUE(schedule.contains("  Lunch0")) << schedule.toStdString();
+        EXPECT_FALSE(a.cal->session().edited());
+    }
 }
 
 // The timer's save meets another workstation's change to the box being typed:
